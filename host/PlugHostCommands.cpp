@@ -1,0 +1,18 @@
+#include "host/PlugHostCommands.h"
+
+int RunListCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+
+const std::vector<PlugHostCommand>& PlugHostCommands() {
+  static const std::vector<PlugHostCommand> commands = {
+      {"list", "list",
+       "load the plug-ins and list each one's load result, the tables it serves, its menus, toolbars and tools",
+       &RunListCommand},
+  };
+  return commands;
+}
+
+const PlugHostCommand* FindPlugHostCommand(const std::string& name) {
+  for (const PlugHostCommand& command : PlugHostCommands())
+    if (command.name == name) return &command;
+  return nullptr;
+}

@@ -1,0 +1,32 @@
+// The commands of plughost. Each runs against a host whose plug-ins are
+// loaded and started, prints what a user would see, and answers the exit code.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class Host;
+
+struct PlugHostContext {
+  Host& host;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct PlugHostCommand {
+  std::string name;
+  std::string synopsis;
+  std::string summary;
+  // Runs with the command's arguments; answers the process exit code.
+  std::function<int(PlugHostContext&, const std::vector<std::string>&)> run;
+};
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+const std::vector<PlugHostCommand>& PlugHostCommands();
+const PlugHostCommand* FindPlugHostCommand(const std::string& name);

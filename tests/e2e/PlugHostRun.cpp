@@ -1,0 +1,55 @@
+#include "tests/e2e/PlugHostRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args{DV_PLUGHOST};
+  if (std::find(arguments.begin(), arguments.end(), "--plugins") == arguments.end()) {
+    args.push_back("--plugins");
+    args.push_back(DV_PLUGINS_DIR);
+  }
+  args.insert(args.end(), arguments.begin(), arguments.end());
+
+  char outPath[] = "/tmp/plughost-out-XXXXXX";
+  char errPath[] = "/tmp/plughost-err-XXXXXX";
+  int outFd = mkstemp(outPath);
+  int errFd = mkstemp(errPath);
+  PlugHostResult result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  close(outFd);
+  close(errFd);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  unlink(outPath);
+  unlink(errPath);
+  return result;
+}
