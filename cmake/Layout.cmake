@@ -7,6 +7,7 @@ set(DV_STAGE_DIR "${CMAKE_BINARY_DIR}/stage")
 set(DV_HOST_DIR "${DV_STAGE_DIR}/Acrobat")
 set(DV_PLUGINS_DIR "${DV_HOST_DIR}/plug_ins")
 set(DV_CMAP_DIR "${DV_STAGE_DIR}/Resource/CMap")
+file(MAKE_DIRECTORY "${DV_CMAP_DIR}")
 
 # A static library of one subsystem folder: position-independent, hidden.
 function(dv_add_library name)
