@@ -145,7 +145,7 @@ TEST(HostBinding, BetaMinimumIsMarkedInTheDebugText) {
 }
 
 TEST(HostBinding, OlderHostsGetAPrivateEditWriteTable) {
-  for (ASInt16 major : {6, 7}) {
+  for (ASInt16 major : {6, 7, 8}) {
     SCOPED_TRACE(major);
     HostSettings settings;
     settings.appMajor = major;
