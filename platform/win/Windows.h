@@ -44,3 +44,32 @@ void OutputDebugStringA(LPCSTR text);
 // Formats at most 1024 characters, like its Windows namesake; answers the
 // number of characters written.
 int wsprintfA(LPSTR buffer, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+
+// Code pages, converted through iconv. The system's default ANSI code page is
+// 1252 unless the environment variable DV_SYSTEM_CODEPAGE names another.
+using LCID = DWORD;
+using LCTYPE = DWORD;
+inline constexpr UINT CP_ACP = 0;
+inline constexpr UINT CP_UTF8 = 65001;
+inline constexpr DWORD MB_PRECOMPOSED = 0x1;
+inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
+inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+inline constexpr LCTYPE LOCALE_IDEFAULTANSICODEPAGE = 0x1004;
+inline constexpr DWORD ERROR_INVALID_FLAGS = 1004;
+inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+// Answers the units written (or needed, when dstUnits is 0); 0 on failure:
+// an unknown code page, a too small buffer, or with MB_ERR_INVALID_CHARS a
+// byte sequence the code page does not define (without it such bytes become
+// U+FFFD). srcBytes -1: up to and with the terminating zero.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, char16_t* dst,
+                        int dstUnits);
+// Answers the bytes written (or needed); characters the code page lacks
+// become defaultChar ('?' when null) and set *usedDefaultChar.
+int WideCharToMultiByte(UINT codePage, DWORD flags, const char16_t* src, int srcUnits, LPSTR dst,
+                        int dstBytes, LPCSTR defaultChar, BOOL* usedDefaultChar);
+LCID GetSystemDefaultLCID();
+// LOCALE_IDEFAULTANSICODEPAGE only: the code page in decimal; answers the
+// characters written with the terminating zero.
+int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
+UINT GetACP();

@@ -1,0 +1,256 @@
+#include "foundation/base/UnicodeEncoding.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/base/GEncodingTables.h"
+#include "foundation/base/WinAnsiEncoding.h"
+
+namespace {
+
+constexpr std::array<uint16_t, 256> MakeASCIITable() {
+  std::array<uint16_t, 256> t{};
+  for (int i = 0x07; i <= 0x7F; ++i) t[i] = static_cast<uint16_t>(i);
+  return t;
+}
+
+GEncodingSlot gASCIISlot;
+GEncodingSlot gUnicodeSlot;
+
+// Reverse tables: UTF-16 unit below 256 to the lowest byte, 0 for none.
+uint8_t gPDFDocReverse[256];
+uint8_t gWinAnsiReverse[256];
+uint8_t gMacRomanReverse[256];
+
+// The glyph-name maps. Names point into the constant glyph list.
+using NameList = std::vector<const char*>;  // shortest first
+std::unordered_map<uint16_t, NameList>* gCodeToNames = nullptr;
+std::unordered_map<std::string_view, uint16_t>* gNameToCode = nullptr;
+
+std::string_view View(const GBytes& bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.Data()),
+                          static_cast<size_t>(bytes.Length()));
+}
+
+uint16_t UnitAt(const GBytes& bytes, int32_t i) {
+  uint16_t u;
+  std::memcpy(&u, bytes.Data() + 2 * i, 2);
+  return u;
+}
+
+// UTF-16 units into a single-byte encoding through its reverse table; units
+// from 256 up search the encoding's table for the lowest code.
+int FromUnicodeByTable(const GBytes& utf16, const uint8_t* reverse, const uint16_t* table,
+                       GBytes& out) {
+  GBytes result;
+  const int32_t n = utf16.Length() / 2;
+  result.Reserve(n);
+  bool substituted = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint16_t u = UnitAt(utf16, i);
+    uint8_t b = 0;
+    if (u <= 255) {
+      b = reverse[u];
+    } else {
+      for (int c = 0; c < 256; ++c) {
+        if (table[c] == u) {
+          b = static_cast<uint8_t>(c);
+          break;
+        }
+      }
+    }
+    if (b == 0) {
+      b = GetSubstituteChar();
+      substituted = true;
+    }
+    result.AppendByte(b);
+  }
+  out = result;
+  return substituted ? kSubstituted : kConverted;
+}
+
+void AddReverse(uint8_t* reverse, const uint16_t* table, int code) {
+  const uint16_t u = table[code];
+  if (u > 0 && u < 256 && reverse[u] == 0) reverse[u] = static_cast<uint8_t>(code);
+}
+
+}  // namespace
+
+const std::array<uint16_t, 256> kASCIITable = MakeASCIITable();
+
+namespace {
+const std::array<uint16_t, 256>& kASCII = kASCIITable;
+}  // namespace
+
+// ---- ASCIIEncoding
+
+GEncoding* ASCIIEncoding::Instance() { return gASCIISlot.Get(); }
+void ASCIIEncoding::SetInstance(GEncoding* encoding) { gASCIISlot.Set(encoding); }
+
+int ASCIIEncoding::Convert(const GBytes& src, GEncoding* srcEncoding, GBytes& out) {
+  return srcEncoding->ConvertToASCII(src, this, out);
+}
+
+int ASCIIEncoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out) {
+  GBytes result;
+  result.Reserve(own.Length() * 2);
+  bool substituted = false;
+  for (int32_t i = 0; i < own.Length(); ++i) {
+    uint16_t u = kASCII[own[i]];
+    if (u == 0) {
+      u = GetSubstituteChar();
+      substituted = true;
+    }
+    result.AppendUnit(u);
+  }
+  out = result;
+  return substituted ? kSubstituted : kConverted;
+}
+
+void ASCIIEncoding::CodeToName(const GCharCode& code, GBytes& name) {
+  GEncoding* unicode = UnicodeEncoding::Instance();
+  if (code.Length() != 1 || unicode == nullptr) {
+    name.SetLength(0);
+    return;
+  }
+  unicode->CodeToName(GCharCode(kASCII[code.Data()[0]]), name);
+}
+
+void ASCIIEncoding::NameToCode(const GBytes& name, GCharCode& code) {
+  GEncoding* unicode = UnicodeEncoding::Instance();
+  code.Clear();
+  if (unicode == nullptr) return;
+  GCharCode wide;
+  unicode->NameToCode(name, wide);
+  if (wide.Length() != 2) return;
+  GBytes utf16;
+  wide.ToUnicodeBytes(utf16);
+  GBytes ascii;
+  if (unicode->ConvertToASCII(utf16, this, ascii) == kConverted) code.SetByte(ascii[0]);
+}
+
+const GBytes& ASCIIEncoding::Name() const {
+  static const GBytes name("ASCIIEncoding");
+  return name;
+}
+
+// ---- UnicodeEncoding
+
+GEncoding* UnicodeEncoding::Instance() { return gUnicodeSlot.Get(); }
+void UnicodeEncoding::SetInstance(GEncoding* encoding) { gUnicodeSlot.Set(encoding); }
+
+int UnicodeEncoding::Convert(const GBytes& src, GEncoding* srcEncoding, GBytes& out) {
+  return srcEncoding->ConvertToUnicode(src, this, out);
+}
+
+int UnicodeEncoding::ConvertToPDFDoc(const GBytes& own, GEncoding*, GBytes& out) {
+  return FromUnicodeByTable(own, gPDFDocReverse, kPDFDocTable.data(), out);
+}
+
+int UnicodeEncoding::ConvertToWinAnsi(const GBytes& own, GEncoding*, GBytes& out) {
+  return FromUnicodeByTable(own, gWinAnsiReverse, kWinAnsiTable.data(), out);
+}
+
+int UnicodeEncoding::ConvertToMacRoman(const GBytes& own, GEncoding*, GBytes& out) {
+  return FromUnicodeByTable(own, gMacRomanReverse, kMacRomanTable.data(), out);
+}
+
+int UnicodeEncoding::ConvertToGeneric(const GBytes& own, GEncoding* target, GBytes& out) {
+  return target->FromUnicode(own, out);
+}
+
+int UnicodeEncoding::ConvertToASCII(const GBytes& own, GEncoding*, GBytes& out) {
+  GBytes result;
+  const int32_t n = own.Length() / 2;
+  result.Reserve(n);
+  bool substituted = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint16_t u = UnitAt(own, i);
+    if (u < 256 && kASCII[u] != 0) {
+      result.AppendByte(static_cast<uint8_t>(u));
+    } else {
+      result.AppendByte(GetSubstituteChar());
+      substituted = true;
+    }
+  }
+  out = result;
+  return substituted ? kSubstituted : kConverted;
+}
+
+int UnicodeEncoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out) {
+  out = own;
+  return kConverted;
+}
+
+void UnicodeEncoding::NamesOfCode(const GCharCode& code, GBytesArray& names) {
+  names.RemoveAll();
+  if ((code.Length() != 1 && code.Length() != 2) || gCodeToNames == nullptr) return;
+  const auto it = gCodeToNames->find(static_cast<uint16_t>(code.Value()));
+  if (it == gCodeToNames->end()) return;
+  for (const char* n : it->second) names.Append(GBytes(n, static_cast<int32_t>(std::strlen(n))));
+}
+
+void UnicodeEncoding::CodeToName(const GCharCode& code, GBytes& name) {
+  name.SetLength(0);
+  if ((code.Length() != 1 && code.Length() != 2) || gCodeToNames == nullptr) return;
+  const auto it = gCodeToNames->find(static_cast<uint16_t>(code.Value()));
+  if (it == gCodeToNames->end()) return;
+  name.Assign(it->second.front(), static_cast<int32_t>(std::strlen(it->second.front())));
+}
+
+void UnicodeEncoding::NameToCode(const GBytes& name, GCharCode& code) {
+  code.Clear();
+  if (gNameToCode == nullptr) return;
+  const auto it = gNameToCode->find(View(name));
+  if (it != gNameToCode->end()) code.SetUnit(it->second);
+}
+
+const GBytes& UnicodeEncoding::Name() const {
+  static const GBytes name("UnicodeEncoding");
+  return name;
+}
+
+// ---- Start and stop
+
+void BuildSingleByteReverseMaps() {
+  std::memset(gPDFDocReverse, 0, sizeof gPDFDocReverse);
+  std::memset(gWinAnsiReverse, 0, sizeof gWinAnsiReverse);
+  std::memset(gMacRomanReverse, 0, sizeof gMacRomanReverse);
+  for (int i = 0; i < 256; ++i) {
+    AddReverse(gMacRomanReverse, kMacRomanTable.data(), i);
+    AddReverse(gWinAnsiReverse, kWinAnsiTable.data(), i);
+    AddReverse(gPDFDocReverse, kPDFDocTable.data(), i);
+  }
+  FreeSingleByteReverseMaps();
+  gCodeToNames = new std::unordered_map<uint16_t, NameList>();
+  gNameToCode = new std::unordered_map<std::string_view, uint16_t>();
+  for (int i = 0; i < kGlyphListCount; ++i) {
+    const GGlyphListEntry& e = kGlyphList[i];
+    (*gNameToCode)[e.name] = e.code;
+    NameList& list = (*gCodeToNames)[e.code];
+    if (!list.empty() && std::strlen(e.name) < std::strlen(list.front())) {
+      list.insert(list.begin(), e.name);
+    } else {
+      list.push_back(e.name);
+    }
+  }
+}
+
+void FreeSingleByteReverseMaps() {
+  delete gCodeToNames;
+  gCodeToNames = nullptr;
+  delete gNameToCode;
+  gNameToCode = nullptr;
+}
+
+namespace {
+// At program unload the slots drop their reference once.
+struct SlotRelease {
+  ~SlotRelease() {
+    gASCIISlot.ReleaseAtExit();
+    gUnicodeSlot.ReleaseAtExit();
+  }
+} gSlotRelease;
+}  // namespace
