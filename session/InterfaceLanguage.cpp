@@ -1,0 +1,59 @@
+#include "session/InterfaceLanguage.h"
+
+#include <cstring>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
+#include "plugin/HostBinding.h"
+#include "platform/hostapi/AcroView.h"
+
+namespace {
+
+struct HostLanguage {
+  const char* code;
+  const char* name;
+};
+
+const HostLanguage kHostLanguages[] = {
+    {"FRA", "frFR"}, {"DEU", "deDE"}, {"ESP", "esES"}, {"JPN", "jaJA"},
+    {"ITA", "itIT"}, {"NLD", "nlNL"}, {"SVE", "svSV"},
+};
+
+bool IsKnown(const GText& language) { return GetKnownLanguages().IndexOf(language) >= 0; }
+
+}  // namespace
+
+void GetHostLanguage(GText& out) {
+  const char* name = "enUS";
+  if (HFT table = gHostBinding.acroView.table) {
+    char code[8] = {};
+    HostEntry<AVAppGetLanguageProc>(table, kAcroViewSel_AVAppGetLanguage)(code);
+    for (const HostLanguage& language : kHostLanguages) {
+      if (std::strcmp(code, language.code) == 0) name = language.name;
+    }
+  }
+  out = GText(name);
+}
+
+void SelectInterfaceLanguage(const GText& language) {
+  GText host;
+  GetHostLanguage(host);
+  const GText& wanted = language.IsEmpty() ? host : language;
+  if (IsKnown(wanted)) {
+    SetCurrentLanguage(wanted);
+  } else if (IsKnown(host)) {
+    SetCurrentLanguage(host);
+  } else {
+    SetCurrentLanguage(GText("enUS"));
+  }
+}
+
+void KeepOnlyLanguages(const GText& language) {
+  const GText english("enUS");
+  // Copies: removing a language changes the known-language list.
+  GTextArray doomed;
+  for (const GText& known : GetKnownLanguages()) {
+    if (known != language && known != english) doomed.Append(known);
+  }
+  for (const GText& name : doomed) RemoveLanguage(name);
+}
