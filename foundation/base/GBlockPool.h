@@ -34,7 +34,7 @@ class GBlockPool {
 
   struct Slab {
     char* base;       // kSlabBytes from the heap
-    void* freeHead;   // first free block; each free block links to the next
+    void* freeHead;   // first free block; each links to the next by offset
     int blockSize;
     int freeCount;    // the free chain is trusted only this far
     int blockCount;

@@ -2,6 +2,7 @@
 // behaviour they rely on, made to work on this platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using BOOL = int;
@@ -17,6 +18,7 @@ using HANDLE = void*;
 using HINSTANCE = void*;
 using HMODULE = void*;
 using HWND = void*;
+using SIZE_T = size_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
@@ -73,3 +75,20 @@ LCID GetSystemDefaultLCID();
 // characters written with the terminating zero.
 int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
 UINT GetACP();
+
+// Memory status. The available physical memory is the system's own figure
+// unless a test has set one with StandInSetAvailablePhysicalMemory.
+struct MEMORYSTATUS {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;
+  SIZE_T dwTotalPhys;
+  SIZE_T dwAvailPhys;
+  SIZE_T dwTotalPageFile;
+  SIZE_T dwAvailPageFile;
+  SIZE_T dwTotalVirtual;
+  SIZE_T dwAvailVirtual;
+};
+void GlobalMemoryStatus(MEMORYSTATUS* status);
+// Stand-in control: the available physical memory that GlobalMemoryStatus
+// reports from now on; 0 returns to the system's figure.
+void StandInSetAvailablePhysicalMemory(SIZE_T bytes);

@@ -1,0 +1,5 @@
+#include "pdfmodel/elements/XAPage.h"
+
+XAPage::EXNilContent::EXNilContent() = default;
+
+XAPage::EXPageSaveError::EXPageSaveError() = default;
