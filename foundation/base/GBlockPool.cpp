@@ -36,6 +36,14 @@ void* HeapAlloc(size_t size) {
 // The runtime's operator new calls this without the size.
 void PoolNewHandler() { GBlockPool::OnOutOfMemory(0); }
 
+// The runtime's handler is one for the whole process, while the pool lives in
+// a plug-in that the host may unload: when the code goes, so does its handler.
+struct NewHandlerRelease {
+  ~NewHandlerRelease() {
+    if (std::get_new_handler() == &PoolNewHandler) std::set_new_handler(gPreviousHandler);
+  }
+} gNewHandlerRelease;
+
 // A free block of a slab links to the next one by its offset in the slab: a
 // 32-bit word fits even the 4-byte blocks.
 void SetLink(GBlockPool::Slab* slab, void* block, void* next) {

@@ -162,7 +162,10 @@ const char* GBytes::CStr() const {
     self->fData[fLength + 1] = 0;
     return reinterpret_cast<const char*>(fData);
   }
-  if (fData[fLength] == 0) return reinterpret_cast<const char*>(fData);
+  // The lender's terminator counts only inside the capacity it stated.
+  if ((fCapacity & kSizeMask) > static_cast<uint32_t>(fLength) && fData[fLength] == 0) {
+    return reinterpret_cast<const char*>(fData);
+  }
   self->MoveToOwned(static_cast<uint32_t>(fLength) + 2);
   self->fData[fLength] = 0;
   self->fData[fLength + 1] = 0;

@@ -32,6 +32,17 @@ TEST(GBytesTest, AssigningACStringBorrowsItAndCopiesShareIt) {
   EXPECT_EQ(Str(a), "abc");
 }
 
+TEST(GBytesTest, CStrOfABorrowedPrefixCopiesInsteadOfWritingIntoTheLender) {
+  static const char lender[] = "abcd";
+  GBytes a;
+  a = lender;
+  a.SetLength(2);
+  EXPECT_FALSE(a.IsOwned()) << "the stated capacity had room";
+  EXPECT_STREQ(a.CStr(), "ab");
+  EXPECT_TRUE(a.IsOwned());
+  EXPECT_STREQ(lender, "abcd");
+}
+
 TEST(GBytesTest, CopiesOfOwnedStringsAreDeep) {
   GBytes a("xyz");
   EXPECT_TRUE(a.IsOwned());
