@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/base/GPlatformEncoding.h"
+#include "foundation/base/UTF8Encoding.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 
@@ -72,7 +73,14 @@ int GEncoding::GenericConvert(const GBytes& src, GEncoding* srcEncoding, GBytes&
     status = FromUnicode(utf16, out);
     if (status == kConverted) return kConverted;
   }
-  // Retry by glyph names, one source byte a character.
+  // Retry by glyph names, one source byte a character. That reading is only
+  // meaningful for single-byte sources: for UTF-16 and UTF-8 it would turn
+  // the bytes of one character into several unrelated ones (U+3042 into "B0")
+  // and report success, so their first attempt stands.
+  if (dynamic_cast<UnicodeEncoding*>(srcEncoding) != nullptr ||
+      dynamic_cast<UTF8Encoding*>(srcEncoding) != nullptr) {
+    return status;
+  }
   const GBytes firstAttempt(out);
   out.SetLength(0);
   GBytes name;

@@ -1,8 +1,8 @@
 #include "foundation/base/GPlatformEncoding.h"
 
 #include <cstdio>
-#include <unordered_map>
 
+#include "foundation/base/GHashTable.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "platform/win/Windows.h"
 
@@ -59,7 +59,6 @@ WinPlatformEncoding::WinPlatformEncoding(uint32_t codePage) : fCodePage(codePage
   char name[64];
   std::snprintf(name, sizeof name, "WinPlatformEncoding_CodePage%u", codePage);
   fName.AssignCString(name);
-  fName.SetLength(fName.Length() - 1);  // the terminator is not part of the name
 }
 
 int WinPlatformEncoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out) {
@@ -111,7 +110,7 @@ int WinPlatformEncoding::FromUnicode(const GBytes& utf16, GBytes& out) {
 // ---- WinPlatformServices
 
 struct WinPlatformServices::CodePageCache {
-  std::unordered_map<uint32_t, GEncoding*> map;
+  GIntMap map;  // code page -> encoding
 };
 
 WinPlatformServices::WinPlatformServices() : fCache(new CodePageCache) {}
@@ -119,16 +118,16 @@ WinPlatformServices::WinPlatformServices() : fCache(new CodePageCache) {}
 WinPlatformServices::~WinPlatformServices() {
   GEncoding::Assign(fSystem, nullptr);
   GEncoding::Assign(fJapanese, nullptr);
-  for (auto& entry : fCache->map) entry.second->Release();
+  for (GIntMap::Iterator it(fCache->map); it.Next();) static_cast<GEncoding*>(it.Value())->Release();
   delete fCache;
 }
 
 GEncoding* WinPlatformServices::GetCodePageEncoding(uint32_t codePage) {
-  const auto it = fCache->map.find(codePage);
-  if (it != fCache->map.end()) return it->second;
+  const int32_t key = static_cast<int32_t>(codePage);
+  if (void* const* cached = fCache->map.FindValue(key)) return static_cast<GEncoding*>(*cached);
   GEncoding* encoding = new WinPlatformEncoding(codePage);
   encoding->AddRef();
-  fCache->map[codePage] = encoding;
+  fCache->map.Set(key, encoding);
   return encoding;
 }
 

@@ -59,7 +59,8 @@ int UTF8Encoding::Convert(const GBytes& src, GEncoding* srcEncoding, GBytes& out
   if (status != kConverted && status != (kConverted | kSubstituted) && status != kSubstituted) {
     return status;
   }
-  return status | WriteUTF8(utf16, out);
+  // The source's status; a lone surrogate the writer substituted adds 2.
+  return status | (WriteUTF8(utf16, out) == kSubstituted ? kSubstituted : 0);
 }
 
 int UTF8Encoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out) {

@@ -9,7 +9,7 @@
 //
 // The writer writes a surrogate pair as one four-byte sequence; a surrogate
 // unit without its partner is not a character and is written as the
-// substitute character '@' (status 2).
+// substitute character '@' (status 2 added to the source's).
 #pragma once
 
 #include "foundation/base/GEncoding.h"

@@ -1,11 +1,9 @@
 #include "foundation/base/UnicodeEncoding.h"
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "foundation/base/GEncodingTables.h"
+#include "foundation/base/GHashTable.h"
 #include "foundation/base/WinAnsiEncoding.h"
 
 namespace {
@@ -24,14 +22,25 @@ uint8_t gPDFDocReverse[256];
 uint8_t gWinAnsiReverse[256];
 uint8_t gMacRomanReverse[256];
 
-// The glyph-name maps. Names point into the constant glyph list.
-using NameList = std::vector<const char*>;  // shortest first
-std::unordered_map<uint16_t, NameList>* gCodeToNames = nullptr;
-std::unordered_map<std::string_view, uint16_t>* gNameToCode = nullptr;
+// The glyph-name maps: codes with one name, codes with several (shortest
+// first) and names to codes. The names borrow the constant glyph list.
+GHashTable<int32_t, GBytes>* gCodeToName = nullptr;
+GHashTable<int32_t, GBytesArray*>* gCodeToNames = nullptr;
+GBytesIntMap* gNameToCode = nullptr;
 
-std::string_view View(const GBytes& bytes) {
-  return std::string_view(reinterpret_cast<const char*>(bytes.Data()),
-                          static_cast<size_t>(bytes.Length()));
+GBytes Borrowed(const char* name) {
+  GBytes b;
+  b = name;
+  return b;
+}
+
+// The shortest name first; of equally short names the earlier one.
+void AddName(GBytesArray& list, const GBytes& name) {
+  if (name.Length() < list[0].Length()) {
+    list.InsertAt(0, name);
+  } else {
+    list.Append(name);
+  }
 }
 
 uint16_t UnitAt(const GBytes& bytes, int32_t i) {
@@ -186,25 +195,30 @@ int UnicodeEncoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out
 
 void UnicodeEncoding::NamesOfCode(const GCharCode& code, GBytesArray& names) {
   names.RemoveAll();
-  if ((code.Length() != 1 && code.Length() != 2) || gCodeToNames == nullptr) return;
-  const auto it = gCodeToNames->find(static_cast<uint16_t>(code.Value()));
-  if (it == gCodeToNames->end()) return;
-  for (const char* n : it->second) names.Append(GBytes(n, static_cast<int32_t>(std::strlen(n))));
+  if ((code.Length() != 1 && code.Length() != 2) || gCodeToName == nullptr) return;
+  const int32_t value = static_cast<int32_t>(code.Value());
+  if (const GBytes* one = gCodeToName->FindValue(value)) {
+    names.Append(*one);
+  } else if (GBytesArray* const* several = gCodeToNames->FindValue(value)) {
+    names.AppendArray(**several);
+  }
 }
 
 void UnicodeEncoding::CodeToName(const GCharCode& code, GBytes& name) {
   name.SetLength(0);
-  if ((code.Length() != 1 && code.Length() != 2) || gCodeToNames == nullptr) return;
-  const auto it = gCodeToNames->find(static_cast<uint16_t>(code.Value()));
-  if (it == gCodeToNames->end()) return;
-  name.Assign(it->second.front(), static_cast<int32_t>(std::strlen(it->second.front())));
+  if ((code.Length() != 1 && code.Length() != 2) || gCodeToName == nullptr) return;
+  const int32_t value = static_cast<int32_t>(code.Value());
+  if (const GBytes* one = gCodeToName->FindValue(value)) {
+    name = *one;
+  } else if (GBytesArray* const* several = gCodeToNames->FindValue(value)) {
+    name = (**several)[0];
+  }
 }
 
 void UnicodeEncoding::NameToCode(const GBytes& name, GCharCode& code) {
   code.Clear();
   if (gNameToCode == nullptr) return;
-  const auto it = gNameToCode->find(View(name));
-  if (it != gNameToCode->end()) code.SetUnit(it->second);
+  if (const int32_t* value = gNameToCode->FindValue(name)) code.SetUnit(static_cast<uint16_t>(*value));
 }
 
 const GBytes& UnicodeEncoding::Name() const {
@@ -224,21 +238,36 @@ void BuildSingleByteReverseMaps() {
     AddReverse(gPDFDocReverse, kPDFDocTable.data(), i);
   }
   FreeSingleByteReverseMaps();
-  gCodeToNames = new std::unordered_map<uint16_t, NameList>();
-  gNameToCode = new std::unordered_map<std::string_view, uint16_t>();
+  gCodeToName = new GHashTable<int32_t, GBytes>();
+  gCodeToNames = new GHashTable<int32_t, GBytesArray*>();
+  gNameToCode = new GBytesIntMap();
   for (int i = 0; i < kGlyphListCount; ++i) {
     const GGlyphListEntry& e = kGlyphList[i];
-    (*gNameToCode)[e.name] = e.code;
-    NameList& list = (*gCodeToNames)[e.code];
-    if (!list.empty() && std::strlen(e.name) < std::strlen(list.front())) {
-      list.insert(list.begin(), e.name);
+    const GBytes name = Borrowed(e.name);
+    const int32_t code = e.code;
+    gNameToCode->Set(name, code);
+    int32_t slot;
+    const int32_t home = gCodeToName->Find(code, slot);
+    if (home >= 0) {
+      GBytesArray* list = new GBytesArray();
+      list->Append(gCodeToName->SlotAt(slot).Value());
+      AddName(*list, name);
+      gCodeToNames->Set(code, list);
+      gCodeToName->RemoveAt(slot, home);
+    } else if (GBytesArray** list = gCodeToNames->FindValue(code)) {
+      AddName(**list, name);
     } else {
-      list.push_back(e.name);
+      gCodeToName->Set(code, name);
     }
   }
 }
 
 void FreeSingleByteReverseMaps() {
+  if (gCodeToNames != nullptr) {
+    for (GHashTable<int32_t, GBytesArray*>::Iterator it(*gCodeToNames); it.Next();) delete it.Value();
+  }
+  delete gCodeToName;
+  gCodeToName = nullptr;
   delete gCodeToNames;
   gCodeToNames = nullptr;
   delete gNameToCode;

@@ -1,10 +1,9 @@
 #include "foundation/base/WinAnsiEncoding.h"
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 #include "foundation/base/GEncodingTables.h"
+#include "foundation/base/GHashTable.h"
 
 namespace {
 
@@ -73,11 +72,6 @@ constexpr Table MakeMacRoman() {
   return t;
 }
 
-std::string_view View(const GBytes& bytes) {
-  return std::string_view(reinterpret_cast<const char*>(bytes.Data()),
-                          static_cast<size_t>(bytes.Length()));
-}
-
 GEncodingSlot gPDFDocSlot;
 GEncodingSlot gWinAnsiSlot;
 GEncodingSlot gMacRomanSlot;
@@ -91,7 +85,7 @@ const Table kMacRomanTable = MakeMacRoman();
 // The name tables of one encoding; names point into the constant Latin table.
 struct GSingleByteEncoding::NameTables {
   const char* codeToName[256] = {};
-  std::unordered_map<std::string_view, uint8_t>* nameToCode = nullptr;
+  GBytesIntMap* nameToCode = nullptr;
 };
 
 namespace {
@@ -105,13 +99,17 @@ template <class Column>
 void BuildNames(GSingleByteEncoding::NameTables& names, bool bullets, Column column) {
   for (int c = 0; c < 256; ++c) names.codeToName[c] = bullets && c > 0x20 ? "bullet" : "";
   delete names.nameToCode;
-  names.nameToCode = new std::unordered_map<std::string_view, uint8_t>();
+  names.nameToCode = new GBytesIntMap();
   for (int i = 0; i < kLatinCharCount; ++i) {
     const GLatinCharRow& row = kLatinCharTable[i];
     const uint8_t c = column(row);
     if (c == 0) continue;
     names.codeToName[c] = row.name;
-    if (c != 0x09) (*names.nameToCode)[row.name] = c;
+    if (c != 0x09) {
+      GBytes name;
+      name = row.name;  // borrows the constant table
+      names.nameToCode->Set(name, c);
+    }
   }
 }
 
@@ -153,8 +151,7 @@ void GSingleByteEncoding::NameToCode(const GBytes& name, GCharCode& code) {
   code.Clear();
   const auto* map = Names().nameToCode;
   if (map == nullptr) return;
-  const auto it = map->find(View(name));
-  if (it != map->end()) code.SetByte(it->second);
+  if (const int32_t* c = map->FindValue(name)) code.SetByte(static_cast<uint8_t>(*c));
 }
 
 // ---- PDFDocEncoding
