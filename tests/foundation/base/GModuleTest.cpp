@@ -93,13 +93,20 @@ TEST(GModuleTest, LibraryStartAndStopRunTheModulesOnceInRegistrationOrder) {
   TestLibraryStop();
 }
 
-TEST(GModuleTest, ModuleListGrowsPastItsFirstCapacity) {
+TEST(GModuleTest, ModuleListGrowsPastItsFirstCapacityKeepingTheOrder) {
+  struct Quiet : GModule {
+    void Init() override { gModuleLog.push_back("init"); }
+    void Exit() override { gModuleLog.push_back("exit"); }
+  };
+  Quiet modules[5];
   GModuleList list;
-  NamedModule* modules = static_cast<NamedModule*>(::operator new(sizeof(NamedModule) * 5));
-  for (int i = 0; i < 5; ++i) list.Add(reinterpret_cast<GModule*>(&modules[i]));
-  EXPECT_EQ(list.Count(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(list.At(i), reinterpret_cast<GModule*>(&modules[i]));
-  ::operator delete(modules);
+  for (Quiet& m : modules) list.Add(&m);
+  ASSERT_EQ(list.Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(list.At(i), &modules[i]);
+  gModuleLog.clear();
+  list.InitAll();
+  list.ExitAll();
+  EXPECT_EQ(gModuleLog.size(), 10u);
 }
 
 TEST(GModuleTest, IdTableFindsReplacesAndFrees) {
