@@ -139,12 +139,14 @@ void FlushDeferredNotifications() {
   while (it.NextPtr(p)) static_cast<GKeyedWatcher*>(p)->OnDeferredNotify();
 }
 
+// The idle ticks run from the host's idle procedure and from modal loops: a
+// failing idle listener ends its tick, never the caller's loop.
 void BroadcastIdle() {
   uint8_t record = 0;
-  GEventChannel::GetOrCreate(kIdleChannel)->Broadcast(&record);
+  GEventChannel::BroadcastFromHost(kIdleChannel, &record);
 }
 
 void BroadcastIdleLate() {
   uint8_t record = 0;
-  GEventChannel::GetOrCreate(kIdleLateChannel)->Broadcast(&record);
+  GEventChannel::BroadcastFromHost(kIdleLateChannel, &record);
 }

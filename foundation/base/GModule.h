@@ -124,7 +124,8 @@ class GKeyedWatcher {
 };
 
 // Idle work, in this order: tells the watchers of pending objects (each
-// watcher once), then broadcasts channels 100 and 101.
+// watcher once), then broadcasts channels 100 and 101. An exception of an idle
+// listener ends that broadcast and goes no further.
 void FlushDeferredNotifications();
 void BroadcastIdle();
 void BroadcastIdleLate();

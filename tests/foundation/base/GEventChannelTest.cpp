@@ -223,4 +223,10 @@ TEST(GEventChannelTest, IdleBroadcastsTickChannels100And101) {
   EXPECT_EQ(log, (std::vector<std::string>{"idle", "late"}));
   EXPECT_EQ(idle.lastId, 100);
   EXPECT_EQ(late.lastId, 101);
+
+  idle.action = [] { throw GMemoryException(); };
+  log.clear();
+  EXPECT_NO_THROW(BroadcastIdle());
+  EXPECT_NO_THROW(BroadcastIdleLate());
+  EXPECT_EQ(log, (std::vector<std::string>{"idle", "late"}));
 }
