@@ -23,6 +23,33 @@ using SIZE_T = size_t;
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 
+// Further value types of the system calls. Wide text is UTF-16 in char16_t.
+using CHAR = char;
+using WCHAR = char16_t;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+using SHORT = int16_t;
+using USHORT = uint16_t;
+using ULONG = uint32_t;
+using LONGLONG = int64_t;
+using ULONGLONG = uint64_t;
+using DWORDLONG = uint64_t;
+using SIZE_T = size_t;
+using DWORD_PTR = uintptr_t;
+using INT_PTR = intptr_t;
+using LPBOOL = BOOL*;
+using LPDWORD = DWORD*;
+using LPBYTE = BYTE*;
+using LPCVOID = const void*;
+using HRESULT = int32_t;
+using LANGID = WORD;
+using HKEY = struct WinRegistryKey*;
+using HGLOBAL = void*;
+using FARPROC = void (*)();
+
+// The services by family; each header names its own calls.
+#include "platform/win/WinSystem.h"
+
 // Reasons of a library entry procedure.
 inline constexpr DWORD DLL_PROCESS_DETACH = 0;
 inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
