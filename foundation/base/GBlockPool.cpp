@@ -84,6 +84,7 @@ void* PoolAlloc(uint32_t size) { return GetBlockPool()->Alloc(size); }
 void PoolFree(void* block, uint32_t size) { GetBlockPool()->Free(block, size); }
 
 void* GBlockPool::Alloc(uint32_t size) {
+  if (size == 0) size = 1;  // a wrong size of 0 is served as 1, not left to crash
   if (size <= kMaxSlabBlock) return SizeClassAlloc(fSizeClasses[RoundedSize(size)]);
   if (size <= kMaxCachedBlock) {
     const uint32_t rounded = RoundedSize(size);
@@ -131,6 +132,7 @@ void* GBlockPool::SizeClassAlloc(SizeClass* sizeClass) {
 
 void GBlockPool::Free(void* block, uint32_t size) {
   if (!block) return;
+  if (size == 0) size = 1;
   if (size <= kMaxSlabBlock) {
     SizeClass* sizeClass = fSizeClasses[RoundedSize(size)];
     Slab* slab = sizeClass->releaseSlab ? SlabHolding(sizeClass->releaseSlab, block) : nullptr;

@@ -181,6 +181,14 @@ TEST_F(GBlockPoolTest, ReleaseCachedCountsRoundedSizesAndFreeSlabs) {
   EXPECT_EQ(pool_->ReleaseCached(-1), 0);
 }
 
+TEST_F(GBlockPoolTest, ASizeOfZeroIsServedAsOne) {
+  void* a = pool_->Alloc(0);
+  ASSERT_NE(a, nullptr);
+  pool_->Free(a, 0);
+  EXPECT_EQ(pool_->Alloc(1), a);
+  pool_->Free(a, 1);
+}
+
 TEST_F(GBlockPoolTest, NullIsIgnoredAndFreeFunctionsUseThePool) {
   pool_->Free(nullptr, 16);
   pool_->Free(nullptr, 500);
