@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/HostDocuments.h"
+#include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -30,7 +32,11 @@ constexpr TableShape kPlainTables[] = {
 bool OldEditLayout(const HostSettings& settings) { return settings.appMajor <= 6; }
 }  // namespace
 
-Host::Host(HostSettings settings) : settings_(std::move(settings)), plugins_(*this) {
+Host::Host(HostSettings settings)
+    : settings_(std::move(settings)),
+      plugins_(*this),
+      files_(std::make_unique<HostFiles>()),
+      documents_(std::make_unique<HostDocuments>(*files_)) {
   if (gRunningHost) {
     std::fputs("plughost: a second host in one process\n", stderr);
     std::abort();
@@ -40,6 +46,11 @@ Host::Host(HostSettings settings) : settings_(std::move(settings)), plugins_(*th
   InstallCoreEntries(*this);
   InstallSupportTableEntries(*this);
   InstallViewAppEntries(*this);
+  InstallFileEntries(*this);
+  InstallCosEntries(*this);
+  InstallPDDocEntries(*this);
+  InstallPDPageEntries(*this);
+  InstallPDNavigationEntries(*this);
 }
 
 Host::~Host() {

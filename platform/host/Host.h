@@ -3,6 +3,7 @@
 // the table entries reach it through Host::Running().
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/host/HostAtoms.h"
@@ -10,6 +11,9 @@
 #include "platform/host/HostSettings.h"
 #include "platform/host/HostTableRegistry.h"
 #include "platform/host/PluginLoader.h"
+
+class HostDocuments;
+class HostFiles;
 
 class Host {
  public:
@@ -26,6 +30,9 @@ class Host {
   HostExceptions& Exceptions() { return exceptions_; }
   HostTableRegistry& Tables() { return tables_; }
   PluginLoader& Plugins() { return plugins_; }
+  // Files, streams and path names; documents and their Cos objects.
+  HostFiles& Files() { return *files_; }
+  HostDocuments& Documents() { return *documents_; }
 
   // The host's own table of a name, in the binding asked at the version.
   HFT Table(const std::string& name, ASVersion version = 0x40000) const;
@@ -44,9 +51,16 @@ class Host {
   HostExceptions exceptions_;
   HostTableRegistry tables_;
   PluginLoader plugins_;
+  std::unique_ptr<HostFiles> files_;
+  std::unique_ptr<HostDocuments> documents_;
 };
 
 // Entry installers, one per table family.
 void InstallCoreEntries(Host& host);
 void InstallSupportTableEntries(Host& host);
 void InstallViewAppEntries(Host& host);
+void InstallFileEntries(Host& host);
+void InstallCosEntries(Host& host);
+void InstallPDDocEntries(Host& host);
+void InstallPDPageEntries(Host& host);
+void InstallPDNavigationEntries(Host& host);

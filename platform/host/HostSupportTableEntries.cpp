@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/hostapi/AcroSupport.h"
 
 namespace {
@@ -42,7 +43,7 @@ const char* ErrorText(ASInt32 code) {
     case kErrNoMemory: return "Out of memory.";
     case kErrBadParameter: return "Bad parameter.";
     case kErrNoColorConverter: return "No colour converter for these colour spaces.";
-    default: return nullptr;
+    default: return HostDocumentErrorText(code);
   }
 }
 const char* GetErrorString(ASInt32 code, char* buffer, ASUns32 size) {

@@ -2,21 +2,19 @@
 #pragma once
 
 #include "platform/hostapi/AcroSupport.h"
+#include "platform/hostapi/ASExtra.h"
 #include "platform/hostapi/AcroView.h"
 #include "platform/hostapi/Core.h"
+#include "platform/hostapi/Cos.h"
+#include "platform/hostapi/PDModel.h"
+#include "platform/hostapi/PDSWrite.h"
 
-inline constexpr const char kCosHFTName[] = "Cos";
-inline constexpr const char kPDModelHFTName[] = "PDModel";
 inline constexpr const char kPDFEditReadHFTName[] = "PDFEditRead";
 inline constexpr const char kPDFEditWriteHFTName[] = "PDFEditWrite";
 inline constexpr const char kPDSysFontHFTName[] = "PDSysFont";
 inline constexpr const char kPagePDEContentHFTName[] = "PagePDEContent";
-inline constexpr const char kPDSWriteHFTName[] = "PDSWrite";
 inline constexpr const char kWinHFTName[] = "Win";
-inline constexpr const char kASExtraHFTName[] = "ASExtra";
 
-inline constexpr ASUns32 kCosSel_Count = 128;
-inline constexpr ASUns32 kPDModelSel_Count = 400;
 inline constexpr ASUns32 kPDFEditReadSel_Count = 160;
 // The layout of hosts of version 7. Hosts of version 6 or less lack entry 104
 // and end at 130 (kPDFEditWriteOldSel_Count entries).
@@ -25,6 +23,4 @@ inline constexpr ASUns32 kPDFEditWriteOldSel_Count = 131;
 inline constexpr ASUns32 kPDFEditWriteFirstMovedSel = 104;
 inline constexpr ASUns32 kPDSysFontSel_Count = 32;
 inline constexpr ASUns32 kPagePDEContentSel_Count = 32;
-inline constexpr ASUns32 kPDSWriteSel_Count = 16;
 inline constexpr ASUns32 kWinSel_Count = 16;
-inline constexpr ASUns32 kASExtraSel_Count = 32;

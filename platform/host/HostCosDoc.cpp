@@ -1,0 +1,112 @@
+#include "platform/host/HostCosDoc.h"
+
+#include "platform/host/HostExceptions.h"
+#include "platform/hostapi/PDModel.h"
+
+HostCosDoc::HostCosDoc(ASUns32 id) : id_(id), qpdf_(std::make_unique<QPDF>()) {
+  qpdf_->setSuppressWarnings(true);
+}
+
+CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
+  if (!object.isInitialized() || object.isNull()) return CosObj{};
+  const QPDFObject* key = object.getObjectPtr();
+  auto it = index_.find(key);
+  if (it != index_.end()) {
+    Entry& e = entries_[it->second - 1];
+    // A direct object keeps the container it was first reached through; one
+    // reached first on its own takes the container that hands it out later.
+    if (!e.parent && parent && parent != it->second && !e.object.isIndirect()) e.parent = parent;
+    return CosObj{id_, it->second};
+  }
+  entries_.push_back(Entry{object, object.isIndirect() ? 0 : parent});
+  auto n = static_cast<ASUns32>(entries_.size());
+  index_.emplace(key, n);
+  return CosObj{id_, n};
+}
+
+QPDFObjectHandle& HostCosDoc::Object(CosObj obj) {
+  if (!Owns(obj)) HostExceptions::Raise(kErrPDBadObject);
+  return entries_[obj.b - 1].object;
+}
+
+void HostCosDoc::Touch(CosObj obj) {
+  if (!Owns(obj)) return;
+  ++changeCount_;
+  // Follow the containers up to an indirect object; the walk is bounded by
+  // the table size so that a cycle cannot hold it.
+  ASUns32 n = obj.b;
+  for (size_t steps = 0; n && steps <= entries_.size(); ++steps) {
+    Entry& e = entries_[n - 1];
+    if (e.object.isIndirect()) {
+      MarkChanged(e.object.getObjGen());
+      if (e.object.isDictionary() && e.object.getKey("/Type").isNameAndEquals("/Pages")) pageTreeTouched_ = true;
+      return;
+    }
+    n = e.parent;
+  }
+}
+
+void HostCosDoc::Adopt(CosObj container, CosObj value) {
+  if (!Owns(container) || !Owns(value) || container.b == value.b) return;
+  Entry& e = entries_[value.b - 1];
+  if (!e.object.isIndirect()) e.parent = container.b;
+}
+
+void HostCosDoc::MarkChanged(QPDFObjGen og) {
+  if (!og.isIndirect()) return;
+  changed_.insert(og);
+  ++changeCount_;
+}
+
+void HostCosDoc::SetHex(QPDFObjectHandle string, bool hex) {
+  if (hex)
+    hex_.insert(string.getObjectPtr());
+  else
+    hex_.erase(string.getObjectPtr());
+}
+
+bool HostCosDoc::IsHex(QPDFObjectHandle string) const { return hex_.count(string.getObjectPtr()) != 0; }
+
+const std::map<int, int>& HostCosDoc::ObjectStreams() {
+  if (!objectStreamsRead_) {
+    objectStreamsRead_ = true;
+    try {
+      for (const auto& [og, entry] : qpdf_->getXRefTable())
+        if (entry.getType() == 2) objectStreams_[og.getObj()] = entry.getObjStreamNumber();
+    } catch (const std::exception&) {
+      objectStreams_.clear();
+    }
+  }
+  return objectStreams_;
+}
+
+const std::string& HostCosDoc::KeepString(CosObj obj, std::string value) {
+  std::string& slot = strings_[obj.b];
+  if (slot != value) slot = std::move(value);
+  return slot;
+}
+
+CosObj HostCosDoc::KeyName(const std::string& key) {
+  auto it = keyNames_.find(key);
+  if (it != keyNames_.end()) return it->second;
+  CosObj h = Handle(QPDFObjectHandle::newName(key));
+  keyNames_.emplace(key, h);
+  return h;
+}
+
+ASUns32 HostCosDoc::FontIndex(QPDFObjectHandle fontDict) {
+  auto it = fontIndex_.find(fontDict.getObjectPtr());
+  if (it != fontIndex_.end()) return it->second;
+  fonts_.push_back(fontDict);
+  auto n = static_cast<ASUns32>(fonts_.size());
+  fontIndex_.emplace(fontDict.getObjectPtr(), n);
+  return n;
+}
+
+QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& description) {
+  qpdf_ = std::make_unique<QPDF>();
+  qpdf_->setSuppressWarnings(true);
+  memoryFile_ = std::move(bytes);
+  qpdf_->processMemoryFile(description.c_str(), memoryFile_.data(), memoryFile_.size());
+  return *qpdf_;
+}

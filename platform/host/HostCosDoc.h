@@ -1,0 +1,99 @@
+// One Cos document of the host: a qpdf document and the Cos object handles
+// handed out for it. A handle is (document id, index in the document's object
+// table); the table keeps every object it names, so a handle stays valid and
+// names the same object for the life of the document. qpdf shares one object
+// between a container and every handle of its element, so a change through
+// either is seen through both.
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/hostapi/HostTypes.h"
+
+class HostCosDoc {
+ public:
+  explicit HostCosDoc(ASUns32 id);
+  HostCosDoc(const HostCosDoc&) = delete;
+  HostCosDoc& operator=(const HostCosDoc&) = delete;
+
+  ASUns32 Id() const { return id_; }
+  QPDF& Qpdf() { return *qpdf_; }
+  // Starts over with a new qpdf document reading the bytes from memory.
+  QPDF& RestartFromMemory(std::string bytes, const std::string& description);
+
+  // The handle of an object of this document; `parent` is the handle of the
+  // container it was reached through (0 for none), so that a later change of
+  // a direct object marks its indirect owner changed. Null objects answer the
+  // null handle.
+  CosObj Handle(QPDFObjectHandle object, ASUns32 parent = 0);
+  // The object of a handle of this document; raises for a handle it never gave.
+  QPDFObjectHandle& Object(CosObj obj);
+  bool Owns(CosObj obj) const { return obj.a == id_ && obj.b >= 1 && obj.b <= entries_.size(); }
+
+  // Records that an object changed: an indirect object itself, a direct one
+  // through the chain of containers it was reached through.
+  void Touch(CosObj obj);
+  // Records that a value now lives in a container (its new owner).
+  void Adopt(CosObj container, CosObj value);
+  void MarkChanged(QPDFObjGen og);
+  const std::set<QPDFObjGen>& Changed() const { return changed_; }
+  void ClearChanged() { changed_.clear(); }
+  bool AnyChanged() const { return !changed_.empty(); }
+  // Grows with every change; the document's needs-save flag follows it.
+  uint64_t ChangeCount() const { return changeCount_; }
+  // Set when a page-tree node changed through Cos calls.
+  bool TakePageTreeTouched() { bool t = pageTreeTouched_; pageTreeTouched_ = false; return t; }
+
+  // Strings that every save writes in hexadecimal.
+  void SetHex(QPDFObjectHandle string, bool hex);
+  bool IsHex(QPDFObjectHandle string) const;
+  bool AnyHex() const { return !hex_.empty(); }
+
+  // Objects that must be written outside object streams.
+  void Uncompress(QPDFObjGen og) { uncompressed_.insert(og); }
+  bool IsUncompressed(QPDFObjGen og) const { return uncompressed_.count(og) != 0; }
+  // Object number -> object stream number, of the file as opened or saved.
+  const std::map<int, int>& ObjectStreams();
+  void ResetObjectStreams(std::map<int, int> map) { objectStreams_ = std::move(map); objectStreamsRead_ = true; }
+
+  // Bytes kept alive for CosStringValue answers.
+  const std::string& KeepString(CosObj obj, std::string value);
+
+  // The handle of a name object for a dictionary key ("/Key"), made once.
+  CosObj KeyName(const std::string& key);
+
+  // Fonts of the document handed out as PDFont: index from 1.
+  ASUns32 FontIndex(QPDFObjectHandle fontDict);
+  QPDFObjectHandle* Font(ASUns32 index) { return index >= 1 && index <= fonts_.size() ? &fonts_[index - 1] : nullptr; }
+
+  size_t HandleCount() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    QPDFObjectHandle object;
+    ASUns32 parent;  // index of the container it was reached through, 0 none
+  };
+  ASUns32 id_;
+  std::string memoryFile_;  // the bytes qpdf reads when the file was rebuilt in memory
+  std::unique_ptr<QPDF> qpdf_;
+  std::vector<Entry> entries_;
+  std::unordered_map<const QPDFObject*, ASUns32> index_;
+  std::set<QPDFObjGen> changed_;
+  uint64_t changeCount_ = 0;
+  bool pageTreeTouched_ = false;
+  std::set<const QPDFObject*> hex_;
+  std::set<QPDFObjGen> uncompressed_;
+  std::map<int, int> objectStreams_;
+  bool objectStreamsRead_ = false;
+  std::unordered_map<ASUns32, std::string> strings_;
+  std::unordered_map<std::string, CosObj> keyNames_;
+  std::vector<QPDFObjectHandle> fonts_;
+  std::unordered_map<const QPDFObject*, ASUns32> fontIndex_;
+};

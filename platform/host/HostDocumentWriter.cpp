@@ -1,0 +1,409 @@
+#include "platform/host/HostDocumentWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace {
+std::string ReadWholeFile(const std::string& path) {
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    HostNoteError(path + ": " + std::strerror(errno));
+    HostExceptions::Raise(kErrPDSaveFailed);
+  }
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool bad = std::ferror(f);
+  std::fclose(f);
+  if (bad) HostExceptions::Raise(kErrPDSaveFailed);
+  return out;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The offset after the last "startxref", or -1.
+long long LastStartXref(const std::string& file) {
+  size_t at = file.rfind("startxref");
+  if (at == std::string::npos) return -1;
+  size_t p = at + 9;
+  while (p < file.size() && std::isspace(static_cast<unsigned char>(file[p]))) ++p;
+  size_t q = p;
+  while (q < file.size() && std::isdigit(static_cast<unsigned char>(file[q]))) ++q;
+  if (q == p || q - p > 15) return -1;
+  long long v = std::stoll(file.substr(p, q - p));
+  return v >= 0 && static_cast<size_t>(v) < file.size() ? v : -1;
+}
+
+std::string Offset10(long long v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%010lld", v);
+  return b;
+}
+
+std::string HexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2 + 2);
+  out += '<';
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  out += '>';
+  return out;
+}
+
+void PutBigEndian(std::string& out, unsigned long long v, int width) {
+  for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+}  // namespace
+
+void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail) {
+  std::filesystem::path target(path);
+  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".saving-XXXXXX")).string();
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    HostNoteError(path + ": " + std::strerror(errno));
+    HostExceptions::Raise(kErrPDSaveFailed);
+  }
+  bool ok = WriteAll(fd, head) && WriteAll(fd, tail) && ::fsync(fd) == 0;
+  struct stat st {};
+  if (ok && ::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  else if (ok) ::fchmod(fd, 0644);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(name.data(), path.c_str()) != 0) {
+    HostNoteError(path + ": " + std::strerror(errno));
+    std::remove(name.data());
+    HostExceptions::Raise(kErrPDSaveFailed);
+  }
+}
+
+std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
+  if (depth > 256) HostExceptions::Raise(kErrCosCycle);
+  if (o.isIndirect() && depth > 0) return std::to_string(o.getObjectID()) + " " + std::to_string(o.getGeneration()) + " R";
+  if (o.isString()) return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparse();
+  if (o.isArray()) {
+    std::string out = "[";
+    int n = o.getArrayNItems();
+    for (int i = 0; i < n; ++i) {
+      if (i) out += ' ';
+      out += Serialize(o.getArrayItem(i), depth + 1);
+    }
+    return out + "]";
+  }
+  if (o.isDictionary()) {
+    std::string out = "<<";
+    for (const auto& key : o.getKeys()) {
+      QPDFObjectHandle v = o.getKey(key);
+      if (v.isNull() && !v.isIndirect()) continue;
+      out += QPDFObjectHandle::newName(key).unparse();
+      out += ' ';
+      out += Serialize(v, depth + 1);
+    }
+    return out + ">>";
+  }
+  if (o.isStream()) return Serialize(o.getDict(), depth + 1);
+  return o.unparse();
+}
+
+std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjectHandle o) {
+  std::string out = std::to_string(number) + " " + std::to_string(generation) + " obj\n";
+  if (o.isStream()) {
+    std::shared_ptr<Buffer> raw = o.getRawStreamData();
+    QPDFObjectHandle dict = o.getDict().shallowCopy();
+    dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(raw->getSize())));
+    out += Serialize(dict, 1);
+    out += "\nstream\n";
+    out.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    out += "\nendstream";
+  } else {
+    out += Serialize(o, 0);
+  }
+  out += "\nendobj\n";
+  return out;
+}
+
+std::string HostDocumentWriter::NewFileID() {
+  static std::mt19937_64 rng(std::random_device{}() ^
+                             static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::string id;
+  for (int i = 0; i < 2; ++i) PutBigEndian(id, rng(), 8);
+  return id;
+}
+
+std::string HostDocumentWriter::TrailerEntries(int size) {
+  QPDF& q = doc_.cos->Qpdf();
+  QPDFObjectHandle trailer = q.getTrailer();
+  std::string out = "/Size " + std::to_string(size);
+  out += " /Root " + Serialize(trailer.getKey("/Root"), 1);
+  QPDFObjectHandle info = trailer.getKey("/Info");
+  if (info.isIndirect()) out += " /Info " + Serialize(info, 1);
+  if (trailer.hasKey("/Encrypt")) out += " /Encrypt " + Serialize(trailer.getKey("/Encrypt"), 1);
+  // The first part of the identifier stays; the second marks this revision.
+  QPDFObjectHandle id = trailer.getKey("/ID");
+  std::string first = id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString()
+                          ? id.getArrayItem(0).getStringValue()
+                          : NewFileID();
+  std::string second = NewFileID();
+  if (trailer.hasKey("/Encrypt") && id.isArray() && id.getArrayNItems() == 2) second = id.getArrayItem(1).getStringValue();
+  trailer.replaceKey("/ID", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                QPDFObjectHandle::newString(first), QPDFObjectHandle::newString(second)}));
+  out += " /ID [" + HexOf(first) + " " + HexOf(second) + "]";
+  return out;
+}
+
+void HostDocumentWriter::WriteFull(const std::string& target) {
+  QPDF& q = doc_.cos->Qpdf();
+  if (doc_.encrypted) {
+    // The file keeps its security: qpdf encrypts the strings and streams again.
+    std::string tmp = target + ".qpdf-saving";
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.setObjectStreamMode(qpdf_o_preserve);
+    if (!version_.empty()) w.setMinimumPDFVersion(version_);
+    w.write();
+    std::shared_ptr<Buffer> out = w.getBufferSharedPointer();
+    HostWriteFileAtomically(target, std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize()), "");
+    return;
+  }
+  // Every object reachable from the trailer, with the numbers it has, so that
+  // the document in memory and its new file keep agreeing.
+  QPDFObjectHandle trailer = q.getTrailer();
+  std::map<int, QPDFObjectHandle> reached;
+  std::vector<QPDFObjectHandle> todo;
+  for (const char* key : {"/Root", "/Info"})
+    if (trailer.getKey(key).isIndirect()) todo.push_back(trailer.getKey(key));
+  std::vector<QPDFObjectHandle> direct;
+  while (!todo.empty()) {
+    QPDFObjectHandle o = todo.back();
+    todo.pop_back();
+    if (!reached.emplace(o.getObjectID(), o).second) continue;
+    direct.assign(1, o.isStream() ? o.getDict() : o);
+    while (!direct.empty()) {
+      QPDFObjectHandle d = direct.back();
+      direct.pop_back();
+      auto visit = [&](QPDFObjectHandle v) {
+        if (v.isIndirect()) {
+          if (!reached.count(v.getObjectID()) && !v.isNull()) todo.push_back(v);
+        } else if (v.isArray() || v.isDictionary()) {
+          direct.push_back(v);
+        }
+      };
+      if (d.isArray()) {
+        for (int i = 0, n = d.getArrayNItems(); i < n; ++i) visit(d.getArrayItem(i));
+      } else if (d.isDictionary()) {
+        for (const auto& key : d.getKeys()) visit(d.getKey(key));
+      }
+    }
+  }
+  std::string version = version_.empty() ? q.getPDFVersion() : version_;
+  std::string out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
+  int size = reached.empty() ? 1 : reached.rbegin()->first + 1;
+  std::vector<std::pair<long long, int>> offsets(static_cast<size_t>(size), {-1, 0});
+  for (auto& [number, o] : reached) {
+    offsets[static_cast<size_t>(number)] = {static_cast<long long>(out.size()), o.getGeneration()};
+    out += ObjectText(number, o.getGeneration(), o);
+  }
+  long long xref = static_cast<long long>(out.size());
+  out += "xref\n0 " + std::to_string(size) + "\n";
+  // Free entries are linked from object 0 in number order.
+  std::vector<int> freeList;
+  for (int i = 1; i < size; ++i)
+    if (offsets[static_cast<size_t>(i)].first < 0) freeList.push_back(i);
+  size_t nextFree = 0;
+  for (int i = 0; i < size; ++i) {
+    if (i == 0 || offsets[static_cast<size_t>(i)].first < 0) {
+      int link = nextFree < freeList.size() ? freeList[nextFree] : 0;
+      if (i != 0) ++nextFree;
+      if (i == 0) link = freeList.empty() ? 0 : freeList[0];
+      out += Offset10(link) + (i == 0 ? " 65535 f\r\n" : " 00001 f\r\n");
+    } else {
+      char gen[8];
+      std::snprintf(gen, sizeof gen, "%05d", offsets[static_cast<size_t>(i)].second);
+      out += Offset10(offsets[static_cast<size_t>(i)].first) + " " + gen + " n\r\n";
+    }
+  }
+  out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  HostWriteFileAtomically(target, out, "");
+  doc_.cos->ResetObjectStreams({});
+}
+
+bool HostDocumentWriter::WriteIncremental(const std::string& target) {
+  QPDF& q = doc_.cos->Qpdf();
+  std::string file = ReadWholeFile(doc_.path);
+  long long prev = LastStartXref(file);
+  if (prev < 0) return false;
+  const bool xrefStream = file.compare(static_cast<size_t>(prev), 4, "xref") != 0;
+
+  // A later version than the header's goes into the catalog.
+  if (!version_.empty() && version_ > q.getPDFVersion()) {
+    QPDFObjectHandle root = q.getRoot();
+    QPDFObjectHandle current = root.getKey("/Version");
+    if (!current.isName() || current.getName().substr(1) < version_) {
+      root.replaceKey("/Version", QPDFObjectHandle::newName("/" + version_));
+      doc_.cos->MarkChanged(root.getObjGen());
+    }
+  }
+
+  std::string out;
+  if (!file.empty() && file.back() != '\n' && file.back() != '\r') out += "\n";
+  const long long base = static_cast<long long>(file.size());
+  std::map<int, std::pair<long long, int>> entries;
+  for (const QPDFObjGen& og : doc_.cos->Changed()) {
+    QPDFObjectHandle o = q.getObject(og);
+    entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
+    out += ObjectText(og.getObj(), og.getGen(), o);
+  }
+  int size = std::max<int>(static_cast<int>(q.getObjectCount()) + 1,
+                           q.getTrailer().getKey("/Size").isInteger()
+                               ? static_cast<int>(q.getTrailer().getKey("/Size").getIntValue())
+                               : 0);
+  if (!entries.empty()) size = std::max(size, entries.rbegin()->first + 1);
+  const long long xrefAt = base + static_cast<long long>(out.size());
+  // Subsections of consecutive object numbers.
+  std::vector<std::pair<int, int>> runs;
+  auto addRuns = [&](const std::map<int, std::pair<long long, int>>& all) {
+    runs.clear();
+    for (const auto& [n, e] : all) {
+      if (!runs.empty() && runs.back().first + runs.back().second == n)
+        ++runs.back().second;
+      else
+        runs.emplace_back(n, 1);
+    }
+  };
+  if (!xrefStream) {
+    addRuns(entries);
+    out += "xref\n";
+    for (const auto& [start, count] : runs) {
+      out += std::to_string(start) + " " + std::to_string(count) + "\n";
+      for (int n = start; n < start + count; ++n) {
+        char gen[8];
+        std::snprintf(gen, sizeof gen, "%05d", entries[n].second);
+        out += Offset10(entries[n].first) + " " + gen + " n\r\n";
+      }
+    }
+    out += "trailer\n<<" + TrailerEntries(size) + " /Prev " + std::to_string(prev) + ">>\n";
+  } else {
+    // The file reads its cross-references from streams: so does the new revision.
+    int self = size++;
+    entries[self] = {xrefAt, 0};
+    addRuns(entries);
+    std::string data, index;
+    for (const auto& [start, count] : runs) {
+      index += (index.empty() ? "" : " ") + std::to_string(start) + " " + std::to_string(count);
+      for (int n = start; n < start + count; ++n) {
+        data += '\x01';
+        PutBigEndian(data, static_cast<unsigned long long>(entries[n].first), 4);
+        PutBigEndian(data, static_cast<unsigned long long>(entries[n].second), 2);
+      }
+    }
+    out += std::to_string(self) + " 0 obj\n<</Type /XRef " + TrailerEntries(size) + " /Prev " + std::to_string(prev) +
+           " /W [1 4 2] /Index [" + index + "] /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+           "\nendstream\nendobj\n";
+  }
+  out += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+
+  if (target == doc_.path) {
+    // Appended in place; a failure cuts the file back to its old length.
+    int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+      HostNoteError(target + ": " + std::strerror(errno));
+      HostExceptions::Raise(kErrPDSaveFailed);
+    }
+    bool ok = WriteAll(fd, out) && ::fsync(fd) == 0;
+    if (!ok && ::ftruncate(fd, static_cast<off_t>(file.size())) != 0) {}
+    ::close(fd);
+    if (!ok) {
+      HostNoteError(target + ": " + std::strerror(errno));
+      HostExceptions::Raise(kErrPDSaveFailed);
+    }
+  } else {
+    HostWriteFileAtomically(target, file, out);
+  }
+  // What was written now stands outside object streams.
+  std::map<int, int> streams = doc_.cos->ObjectStreams();
+  for (const auto& [n, e] : entries) streams.erase(n);
+  doc_.cos->ResetObjectStreams(std::move(streams));
+  return true;
+}
+
+void HostDocuments::Save(PDDoc handle, PDDocSaveParamsRec params) {
+  HostDocument& doc = Doc(handle);
+  Acquire(handle);  // the document stays while the hooks run
+  struct Releaser {
+    HostDocuments& self;
+    PDDoc doc;
+    ~Releaser() {
+      if (self.Find(doc)) self.Release(doc);
+    }
+  } releaser{*this, handle};
+  if (hooks_.willSave) hooks_.willSave(handle, params);
+  ASInt32 error = 0;
+  try {
+    if (params.cancelProc && params.cancelProc(params.cancelClientData)) HostExceptions::Raise(kErrPDSaveCancelled);
+    WriteSave(doc, params);
+  } catch (const HostError& e) {
+    error = e.Code();
+  } catch (const std::exception& e) {
+    HostNoteError(e.what());
+    error = kErrPDSaveFailed;
+  }
+  if (hooks_.didSave) hooks_.didSave(handle, error);
+  if (error) HostExceptions::Raise(error);
+}
+
+void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
+  std::string target = params.newPath ? files_.Path(params.newPath) : doc.path;
+  if (target.empty()) {
+    HostNoteError("the document has no file yet: give a path to save it to");
+    HostExceptions::Raise(kErrPDSaveFailed);
+  }
+  if (!files_.IsFileSys(params.fileSys)) HostExceptions::Raise(kErrBadParameter);
+  std::string version;
+  if (params.major > 0) version = std::to_string(params.major) + "." + std::to_string(params.minor);
+  HostDocumentWriter writer(doc, version);
+  // A new, repaired or encrypted document has no revision the host can append
+  // to; it is written whole.
+  bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave || doc.encrypted;
+  bool replaced = HostQpdfCall(kErrPDSaveFailed, [&] {
+    if (!full && writer.WriteIncremental(target)) return target != doc.path;
+    writer.WriteFull(target);
+    return true;  // a new file now stands at the path
+  });
+  doc.cos->ClearChanged();
+  doc.needsFullSave = false;
+  doc.flags &= ~PDDocNeedsSave;
+  doc.seenChanges = doc.cos->ChangeCount();
+  if (replaced) {
+    doc.path = target;
+    if (doc.file && files_.File(doc.file).Repoint(target) != 0) {
+      files_.Close(doc.file);
+      doc.file = nullptr;
+    }
+  }
+}

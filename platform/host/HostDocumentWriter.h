@@ -1,0 +1,35 @@
+// Writes a document's file: a whole new file without unreferenced objects, or
+// a revision appended after the file's bytes, which stay as they were.
+#pragma once
+
+#include <string>
+
+#include "platform/host/HostDocuments.h"
+
+class HostDocumentWriter {
+ public:
+  HostDocumentWriter(HostDocument& doc, std::string version) : doc_(doc), version_(std::move(version)) {}
+
+  // The whole document into target (through a temporary file and a rename).
+  void WriteFull(const std::string& target);
+  // The changed objects as a revision appended to the document's file, into
+  // target: the same file (appended in place) or a copy of the file plus the
+  // revision. False when the file has no cross-reference to append to (the
+  // caller then saves whole).
+  bool WriteIncremental(const std::string& target);
+
+  // One object as PDF text: strings marked hexadecimal are written so.
+  std::string Serialize(QPDFObjectHandle object, int depth = 0);
+
+ private:
+  std::string ObjectText(int number, int generation, QPDFObjectHandle object);
+  std::string TrailerEntries(int size);
+  std::string NewFileID();
+
+  HostDocument& doc_;
+  std::string version_;  // header version to write, empty: the document's
+};
+
+// Writes bytes to path through a temporary file in the same folder, renamed
+// over the path when complete. Raises kErrPDSaveFailed.
+void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail);

@@ -1,0 +1,431 @@
+#include "platform/host/HostDocuments.h"
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+std::string gLastError;
+
+QPDFObjectHandle MediaBoxArray(const ASFixedRect& r) {
+  auto num = [](ASFixed f) {
+    if (f % fixedOne == 0) return QPDFObjectHandle::newInteger(f / fixedOne);
+    return QPDFObjectHandle::newReal(f / 65536.0, 4, true);
+  };
+  // PDF rectangles are left, bottom, right, top.
+  return QPDFObjectHandle::newArray(
+      std::vector<QPDFObjectHandle>{num(r.left), num(r.bottom), num(r.right), num(r.top)});
+}
+}  // namespace
+
+void HostNoteError(const std::string& text) { gLastError = text; }
+const std::string& HostLastErrorText() { return gLastError; }
+
+const char* HostDocumentErrorText(ASInt32 code) {
+  switch (code) {
+    case kErrPDFileOpen: return "The file cannot be opened as a PDF document.";
+    case kErrPDBadFile: return "The file is damaged and could not be repaired.";
+    case kErrPDNeedPassword: return "The document is protected by a password.";
+    case kErrPDBadPage: return "The document has no such page.";
+    case kErrPDSaveFailed: return "The document could not be saved.";
+    case kErrPDSaveCancelled: return "The save was cancelled.";
+    case kErrPDBadObject: return "The object does not belong to an open document.";
+    case kErrCosBadType: return "The object is not of the expected type.";
+    case kErrCosRange: return "The index is outside the array.";
+    case kErrCosFilter: return "The stream uses a filter that cannot be applied.";
+    case kErrCosCycle: return "An object cannot be put inside itself.";
+    case kErrFileOpen: return "The file cannot be opened.";
+    case kErrFileRead: return "The file cannot be read.";
+    case kErrFileWrite: return "The file cannot be written.";
+    case kErrFileNotFound: return "The file does not exist.";
+    case kErrFileReadOnly: return "The file is open for reading only.";
+    case kErrBadPath: return "The path is not valid.";
+    case kErrStreamClosed: return "The stream is closed.";
+    default: return nullptr;
+  }
+}
+
+HostDocuments::HostDocuments(HostFiles& files) : files_(files) {}
+
+HostDocuments::~HostDocuments() {
+  pages_.clear();
+  for (auto& [id, doc] : docs_)
+    if (doc->file) files_.Close(doc->file);
+  docs_.clear();
+}
+
+PDDoc HostDocuments::Open(const std::string& path, bool repair) {
+  auto doc = std::make_unique<HostDocument>();
+  doc->id = nextDoc_++;
+  doc->cos = std::make_unique<HostCosDoc>(doc->id);
+  QPDF* q = &doc->cos->Qpdf();
+  q->setAttemptRecovery(repair);
+  // The catalog and the page tree must be readable; qpdf repairs what it can
+  // while walking them.
+  auto check = [](QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot();
+    if (!root.isDictionary() || !root.getKey("/Pages").isDictionary())
+      throw std::runtime_error("the document has no page tree");
+    pdf.getAllPages();
+  };
+  try {
+    q->processFile(path.c_str(), "");
+    check(*q);
+  } catch (const QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password) {
+      HostNoteError(path + ": " + e.what());
+      HostExceptions::Raise(kErrPDNeedPassword);
+    }
+    HostNoteError(path + ": " + e.what());
+    if (!repair) HostExceptions::Raise(kErrPDFileOpen);
+    q = nullptr;
+  } catch (const std::exception& e) {
+    HostNoteError(path + ": " + e.what());
+    if (!repair) HostExceptions::Raise(kErrPDFileOpen);
+    q = nullptr;
+  }
+  if (!q) {
+    // The cross-references lead astray: rebuild them from the objects
+    // themselves, by reading the file without its pointer to them.
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buf[65536];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+      std::fclose(f);
+    }
+    if (bytes.compare(0, 5, "%PDF-") != 0 && bytes.find("%PDF-") == std::string::npos) HostExceptions::Raise(kErrPDFileOpen);
+    for (size_t at = bytes.find("startxref"); at != std::string::npos; at = bytes.find("startxref", at + 9))
+      bytes.replace(at, 9, "startxxxx");
+    try {
+      q = &doc->cos->RestartFromMemory(std::move(bytes), path);
+      check(*q);
+    } catch (const std::exception& e) {
+      HostNoteError(path + ": " + e.what());
+      HostExceptions::Raise(kErrPDBadFile);
+    }
+    doc->warnings.push_back("the cross-reference table was rebuilt");
+  }
+  for (const QPDFExc& w : q->getWarnings()) doc->warnings.push_back(w.what());
+  if (!doc->warnings.empty()) {
+    doc->flags |= PDDocWasRepaired;
+    doc->needsFullSave = true;
+  }
+  if (q->isLinearized()) doc->flags |= PDDocIsLinearized;
+  int R = 0, P = 0, V = 0;
+  QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
+  if (q->isEncrypted(R, P, V, stream, string, file)) {
+    doc->encrypted = true;
+    doc->security.permissions = static_cast<ASUns32>(P) & 0xFFFFu;
+    doc->security.revision = R;
+    doc->security.version = V;
+    QPDFObjectHandle enc = q->getTrailer().getKey("/Encrypt");
+    int bits = 40;
+    if (enc.getKey("/Length").isInteger()) bits = static_cast<int>(enc.getKey("/Length").getIntValue());
+    if (V >= 5) bits = 256;
+    doc->security.keyLength = bits / 8;
+    doc->security.cryptMethod = file == QPDF::e_aesv3 ? 6 : file == QPDF::e_aes ? 5 : 1;
+    doc->security.hasOwnerPassword = 1;
+  }
+  doc->path = path;
+  doc->seenChanges = doc->cos->ChangeCount();
+  ASUns32 id = doc->id;
+  docs_.emplace(id, std::move(doc));
+  if (hooks_.didOpen) hooks_.didOpen(DocHandle(id));
+  return DocHandle(id);
+}
+
+PDDoc HostDocuments::Create() {
+  auto doc = std::make_unique<HostDocument>();
+  doc->id = nextDoc_++;
+  doc->cos = std::make_unique<HostCosDoc>(doc->id);
+  HostQpdfCall(kErrNoMemory, [&] { doc->cos->Qpdf().emptyPDF(); });
+  doc->needsFullSave = true;
+  ASUns32 id = doc->id;
+  docs_.emplace(id, std::move(doc));
+  if (hooks_.didOpen) hooks_.didOpen(DocHandle(id));
+  return DocHandle(id);
+}
+
+HostDocument* HostDocuments::Find(PDDoc doc) {
+  auto it = docs_.find(IdOf(doc));
+  return it == docs_.end() ? nullptr : it->second.get();
+}
+
+HostDocument& HostDocuments::Doc(PDDoc doc) {
+  HostDocument* d = Find(doc);
+  if (!d) HostExceptions::Raise(kErrPDBadObject);
+  return *d;
+}
+
+HostDocument& HostDocuments::DocOf(CosDoc doc) { return Doc(DocHandle(IdOf(doc))); }
+HostCosDoc& HostDocuments::Cos(CosDoc doc) { return *DocOf(doc).cos; }
+
+HostCosDoc* HostDocuments::FindCos(ASUns32 id) {
+  auto it = docs_.find(id);
+  return it == docs_.end() ? nullptr : it->second->cos.get();
+}
+
+HostCosDoc& HostDocuments::CosOf(CosObj obj) {
+  HostCosDoc* cos = FindCos(obj.a);
+  if (!cos || !cos->Owns(obj)) HostExceptions::Raise(kErrPDBadObject);
+  return *cos;
+}
+
+std::vector<PDDoc> HostDocuments::Documents() const {
+  std::vector<PDDoc> out;
+  for (const auto& [id, doc] : docs_) out.push_back(DocHandle(id));
+  return out;
+}
+
+void HostDocuments::Close(PDDoc doc) {
+  Doc(doc);
+  if (hooks_.willClose) hooks_.willClose(doc);
+  Destroy(IdOf(doc));
+  if (hooks_.didClose) hooks_.didClose(doc);
+}
+
+void HostDocuments::Acquire(PDDoc doc) { ++Doc(doc).refs; }
+
+void HostDocuments::Release(PDDoc doc) {
+  HostDocument& d = Doc(doc);
+  if (--d.refs <= 0) Close(doc);
+}
+
+void HostDocuments::Destroy(ASUns32 id) {
+  auto it = docs_.find(id);
+  if (it == docs_.end()) return;
+  for (auto p = pages_.begin(); p != pages_.end();) p = p->second.doc == id ? pages_.erase(p) : std::next(p);
+  if (it->second->file) files_.Close(it->second->file);
+  docs_.erase(it);
+}
+
+ASInt32 HostDocuments::Flags(PDDoc doc) {
+  HostDocument& d = Doc(doc);
+  if (d.cos->ChangeCount() != d.seenChanges) {
+    d.flags |= PDDocNeedsSave;
+    d.seenChanges = d.cos->ChangeCount();
+  }
+  return d.flags;
+}
+
+void HostDocuments::SetFlags(PDDoc doc, ASInt32 flags) {
+  Flags(doc);
+  Doc(doc).flags |= flags;
+}
+
+void HostDocuments::ClearFlags(PDDoc doc, ASInt32 flags) {
+  Flags(doc);
+  Doc(doc).flags &= ~flags;
+}
+
+ASFile HostDocuments::File(PDDoc doc) {
+  HostDocument& d = Doc(doc);
+  if (!d.file && !d.path.empty()) {
+    ASFile f = nullptr;
+    if (files_.Open(d.path, ASFILE_READ, &f) != 0) HostExceptions::Raise(kErrFileOpen);
+    d.file = f;
+  }
+  return d.file;
+}
+
+void HostDocuments::Version(PDDoc doc, ASInt16* major, ASInt16* minor) {
+  HostDocument& d = Doc(doc);
+  std::string v = HostQpdfCall(kErrPDBadFile, [&] {
+    std::string header = d.cos->Qpdf().getPDFVersion();
+    QPDFObjectHandle cat = d.cos->Qpdf().getRoot().getKey("/Version");
+    if (cat.isName()) {
+      std::string c = cat.getName().substr(1);
+      if (PDFVersion(0, 0) < PDFVersion(0, 0) || c > header) header = c;
+    }
+    return header;
+  });
+  int ma = 1, mi = 0;
+  if (std::sscanf(v.c_str(), "%d.%d", &ma, &mi) < 1) ma = 1;
+  if (major) *major = static_cast<ASInt16>(ma);
+  if (minor) *minor = static_cast<ASInt16>(mi);
+}
+
+// Pages.
+
+void HostDocuments::RefreshPages(HostDocument& doc) {
+  if (doc.cos->TakePageTreeTouched()) HostQpdfCall(kErrPDBadFile, [&] { doc.cos->Qpdf().updateAllPagesCache(); });
+}
+
+ASInt32 HostDocuments::PageCount(PDDoc doc) {
+  HostDocument& d = Doc(doc);
+  RefreshPages(d);
+  return HostQpdfCall(kErrPDBadFile, [&] { return static_cast<ASInt32>(d.cos->Qpdf().getAllPages().size()); });
+}
+
+PDPage HostDocuments::AcquirePage(PDDoc doc, ASInt32 index) {
+  HostDocument& d = Doc(doc);
+  RefreshPages(d);
+  QPDFObjectHandle page = HostQpdfCall(kErrPDBadFile, [&] {
+    const auto& all = d.cos->Qpdf().getAllPages();
+    return index >= 0 && static_cast<size_t>(index) < all.size() ? all[static_cast<size_t>(index)] : QPDFObjectHandle();
+  });
+  if (!page.isInitialized()) HostExceptions::Raise(kErrPDBadPage);
+  return AcquirePage(doc, page);
+}
+
+PDPage HostDocuments::AcquirePage(PDDoc doc, const QPDFObjectHandle& pageDict) {
+  ASUns32 id = Doc(doc).id;
+  for (auto& [pid, p] : pages_)
+    if (p.doc == id && p.dict.isSameObjectAs(pageDict)) {
+      ++p.refs;
+      return reinterpret_cast<PDPage>(static_cast<uintptr_t>(pid));
+    }
+  ASUns32 pid = nextPage_++;
+  pages_.emplace(pid, Page{id, pageDict, 1});
+  return reinterpret_cast<PDPage>(static_cast<uintptr_t>(pid));
+}
+
+void HostDocuments::AcquirePage(PDPage page) {
+  auto it = pages_.find(IdOf(page));
+  if (it == pages_.end()) HostExceptions::Raise(kErrPDBadObject);
+  ++it->second.refs;
+}
+
+void HostDocuments::ReleasePage(PDPage page) {
+  auto it = pages_.find(IdOf(page));
+  if (it == pages_.end()) return;
+  if (--it->second.refs <= 0) pages_.erase(it);
+}
+
+QPDFObjectHandle& HostDocuments::PageDict(PDPage page) {
+  auto it = pages_.find(IdOf(page));
+  if (it == pages_.end()) HostExceptions::Raise(kErrPDBadObject);
+  return it->second.dict;
+}
+
+PDDoc HostDocuments::PageDoc(PDPage page) {
+  auto it = pages_.find(IdOf(page));
+  if (it == pages_.end()) HostExceptions::Raise(kErrPDBadObject);
+  return DocHandle(it->second.doc);
+}
+
+ASInt32 HostDocuments::PageIndex(PDPage page) {
+  auto it = pages_.find(IdOf(page));
+  if (it == pages_.end()) HostExceptions::Raise(kErrPDBadObject);
+  HostDocument& d = Doc(DocHandle(it->second.doc));
+  RefreshPages(d);
+  return HostQpdfCall(kErrPDBadPage, [&] { return static_cast<ASInt32>(d.cos->Qpdf().findPage(it->second.dict)); });
+}
+
+void HostDocuments::TouchPageTree(HostDocument& doc) {
+  QPDF& q = doc.cos->Qpdf();
+  for (const QPDFObjectHandle& p : q.getAllPages()) doc.cos->MarkChanged(p.getObjGen());
+  doc.cos->MarkChanged(q.getRoot().getKey("/Pages").getObjGen());
+  doc.cos->MarkChanged(q.getRoot().getObjGen());
+}
+
+PDPage HostDocuments::CreatePage(PDDoc doc, ASInt32 afterIndex, const ASFixedRect& mediaBox) {
+  HostDocument& d = Doc(doc);
+  RefreshPages(d);
+  QPDF& q = d.cos->Qpdf();
+  ASInt32 count = PageCount(doc);
+  if (afterIndex < -1 || afterIndex >= count) HostExceptions::Raise(kErrPDBadPage);
+  QPDFObjectHandle page = HostQpdfCall(kErrPDBadFile, [&] {
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    dict.replaceKey("/MediaBox", MediaBoxArray(mediaBox));
+    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle ind = q.makeIndirectObject(dict);
+    if (afterIndex + 1 >= count)
+      q.addPage(ind, false);
+    else
+      q.addPageAt(ind, true, q.getAllPages()[static_cast<size_t>(afterIndex + 1)]);
+    TouchPageTree(d);
+    return ind;
+  });
+  if (hooks_.didInsertPages) hooks_.didInsertPages(doc, afterIndex + 1, afterIndex + 1);
+  return AcquirePage(doc, page);
+}
+
+void HostDocuments::DeletePages(PDDoc doc, ASInt32 first, ASInt32 last) {
+  HostDocument& d = Doc(doc);
+  ASInt32 count = PageCount(doc);
+  if (last == PDLastPage) last = count - 1;
+  if (first < 0 || last < first || last >= count) HostExceptions::Raise(kErrPDBadPage);
+  if (hooks_.willDeletePages) hooks_.willDeletePages(doc, first, last);
+  HostQpdfCall(kErrPDBadFile, [&] {
+    QPDF& q = d.cos->Qpdf();
+    std::vector<QPDFObjectHandle> gone(q.getAllPages().begin() + first, q.getAllPages().begin() + last + 1);
+    for (QPDFObjectHandle& p : gone) q.removePage(p);
+    TouchPageTree(d);
+  });
+  if (hooks_.didDeletePages) hooks_.didDeletePages(doc, first, last);
+}
+
+void HostDocuments::InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASInt32 first, ASInt32 count) {
+  HostDocument& d = Doc(doc);
+  HostDocument& s = Doc(source);
+  ASInt32 have = PageCount(source);
+  ASInt32 mine = PageCount(doc);
+  if (count == PDAllPages) count = have - first;
+  if (first < 0 || count < 0 || first + count > have) HostExceptions::Raise(kErrPDBadPage);
+  if (afterIndex == PDLastPage) afterIndex = mine - 1;
+  if (afterIndex < -1 || afterIndex >= mine) HostExceptions::Raise(kErrPDBadPage);
+  if (count == 0) return;
+  HostQpdfCall(kErrPDBadFile, [&] {
+    QPDF& q = d.cos->Qpdf();
+    std::vector<QPDFObjectHandle> from(s.cos->Qpdf().getAllPages().begin() + first,
+                                       s.cos->Qpdf().getAllPages().begin() + first + count);
+    size_t highest = q.getObjectCount();
+    // Inherited attributes go onto the copies, so that they look as they did.
+    std::vector<QPDFObjectHandle> copies;
+    for (QPDFObjectHandle& p : from) {
+      QPDFObjectHandle local = &s == &d ? q.makeIndirectObject(p.shallowCopy()) : q.copyForeignObject(p);
+      local.removeKey("/Parent");
+      for (const char* key : {"/MediaBox", "/CropBox", "/Rotate", "/Resources"}) {
+        if (local.hasKey(key)) continue;
+        QPDFObjectHandle v = Inherited(p, key);
+        if (v.isNull()) continue;
+        if (&s == &d || v.isScalar())
+          local.replaceKey(key, v.isScalar() ? v : v.shallowCopy());
+        else
+          local.replaceKey(key, q.copyForeignObject(v.isIndirect() ? v : s.cos->Qpdf().makeIndirectObject(v.shallowCopy())));
+      }
+      copies.push_back(local);
+    }
+    const auto& all = q.getAllPages();
+    QPDFObjectHandle before = afterIndex + 1 < static_cast<ASInt32>(all.size())
+                                  ? all[static_cast<size_t>(afterIndex + 1)]
+                                  : QPDFObjectHandle();
+    for (QPDFObjectHandle& c : copies) {
+      if (before.isInitialized())
+        q.addPageAt(c, true, before);
+      else
+        q.addPage(c, false);
+    }
+    for (QPDFObjectHandle& c : copies) {
+      // Annotations point back to their page.
+      QPDFObjectHandle annots = c.getKey("/Annots");
+      if (annots.isArray())
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+          QPDFObjectHandle a = annots.getArrayItem(i);
+          if (a.isDictionary() && a.hasKey("/P")) {
+            a.replaceKey("/P", c);
+            d.cos->MarkChanged(a.getObjGen());
+          }
+        }
+    }
+    // Every object the copy brought is new in this document.
+    for (size_t n = highest + 1; n <= q.getObjectCount(); ++n) d.cos->MarkChanged(QPDFObjGen(static_cast<int>(n), 0));
+    TouchPageTree(d);
+  });
+  if (hooks_.didInsertPages) hooks_.didInsertPages(doc, afterIndex + 1, afterIndex + count);
+}
+
+QPDFObjectHandle HostDocuments::Inherited(const QPDFObjectHandle& pageDict, const std::string& key) {
+  QPDFObjectHandle node = pageDict;
+  // The walk stops at a loop in the /Parent chain.
+  for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
+    QPDFObjectHandle v = node.getKey(key);
+    if (!v.isNull()) return v;
+    node = node.getKey("/Parent");
+  }
+  return QPDFObjectHandle::newNull();
+}

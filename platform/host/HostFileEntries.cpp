@@ -1,0 +1,283 @@
+// "AcroSupport" entries for file systems, path names, files, streams, memory
+// and fixed-point matrices; "ASExtra" host texts.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostFiles.h"
+#include "platform/hostapi/ASExtra.h"
+#include "platform/hostapi/AcroSupport.h"
+
+namespace {
+Host& H() { return *Host::Running(); }
+HostFiles& F() { return H().Files(); }
+
+char* HostCopy(const std::string& text) {
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!out) H().Exceptions().RaiseHere(kErrNoMemory);
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+// Streams over files, memory and procedures.
+class FileReadStream : public HostStream {
+ public:
+  FileReadStream(ASFile file, ASFilePos start) : file_(file), start_(start), pos_(start) {}
+  ASInt32 Read(char* buffer, ASInt32 n) override {
+    ASInt32 got = F().File(file_).ReadAt(pos_, buffer, n);
+    pos_ += got;
+    return got;
+  }
+  bool Rewind() override { pos_ = start_; return true; }
+
+ private:
+  ASFile file_;
+  ASFilePos start_, pos_;
+};
+
+class FileWriteStream : public HostStream {
+ public:
+  explicit FileWriteStream(ASFile file) : file_(file) {}
+  ASInt32 Write(const char* buffer, ASInt32 n) override { return F().File(file_).Write(buffer, n); }
+
+ private:
+  ASFile file_;
+};
+
+class MemoryReadStream : public HostStream {
+ public:
+  MemoryReadStream(const char* bytes, ASUns32 length) : bytes_(bytes), length_(length) {}
+  ASInt32 Read(char* buffer, ASInt32 n) override {
+    if (n <= 0 || pos_ >= length_) return 0;
+    ASUns32 take = std::min<ASUns32>(static_cast<ASUns32>(n), length_ - pos_);
+    std::memcpy(buffer, bytes_ + pos_, take);
+    pos_ += take;
+    return static_cast<ASInt32>(take);
+  }
+  bool Rewind() override { pos_ = 0; return true; }
+
+ private:
+  const char* bytes_;
+  ASUns32 length_;
+  ASUns32 pos_ = 0;
+};
+
+class ProcReadStream : public HostStream {
+ public:
+  ProcReadStream(ASStmProc proc, void* data) : proc_(proc), data_(data) {}
+  ASInt32 Read(char* buffer, ASInt32 n) override {
+    if (done_ || n <= 0) return 0;
+    ASInt32 got = proc_(buffer, n, data_);
+    if (got <= 0) {
+      done_ = true;
+      return 0;
+    }
+    return std::min(got, n);
+  }
+
+ private:
+  ASStmProc proc_;
+  void* data_;
+  bool done_ = false;
+};
+
+ASFileSys GetDefaultFileSys() { return F().DefaultFileSys(); }
+
+ASPathName CreatePathName(ASFileSys fs, ASAtom type, const void* spec, const void*) {
+  if (!F().IsFileSys(fs) || !spec) return nullptr;
+  const char* typeName = H().Atoms().GetString(type);
+  std::string text = static_cast<const char*>(spec);
+  if (text.empty()) return nullptr;
+  if (typeName && std::strcmp(typeName, "DIPath") == 0) text = HostPathFromDIPath(text, {});
+  else if (!typeName || (std::strcmp(typeName, "Cstring") != 0 && std::strcmp(typeName, "SysPath") != 0))
+    return nullptr;
+  return F().NewPath(text);
+}
+void ReleasePath(ASFileSys, ASPathName path) {
+  if (path) F().ReleasePath(path);
+}
+ASPathName CopyPath(ASFileSys, ASPathName path) { return F().NewPath(F().Path(path)); }
+char* DIPathFromPath(ASFileSys, ASPathName path, ASPathName relativeTo) {
+  return HostCopy(HostDIPathFromPath(F().Path(path), relativeTo ? F().Path(relativeTo) : std::string()));
+}
+ASPathName PathFromDIPath(ASFileSys, const char* diPath, ASPathName relativeTo) {
+  if (!diPath || !*diPath) return nullptr;
+  return F().NewPath(HostPathFromDIPath(diPath, relativeTo ? F().Path(relativeTo) : std::string()));
+}
+char* DisplayStringFromPath(ASFileSys, ASPathName path, ASUns32) { return HostCopy(F().Path(path)); }
+
+ASErrorCode OpenFile(ASFileSys fs, ASPathName path, ASUns16 mode, ASFile* file) {
+  if (file) *file = nullptr;
+  if (!F().IsFileSys(fs) || !path || !file) return kErrBadParameter;
+  std::string text;
+  try {
+    text = F().Path(path);
+  } catch (const HostError& e) {
+    return e.Code();
+  }
+  return F().Open(text, mode, file);
+}
+ASErrorCode RemoveFile(ASFileSys, ASPathName path) {
+  return std::remove(F().Path(path).c_str()) == 0 ? 0 : kErrFileNotFound;
+}
+ASPathName AcquirePathName(ASFile file) { return F().NewPath(F().File(file).Path()); }
+ASFileSys GetFileSys(ASFile file) {
+  F().File(file);
+  return F().DefaultFileSys();
+}
+ASErrorCode Close(ASFile file) { return F().Close(file); }
+ASInt32 Read(ASFile file, char* buffer, ASInt32 n) { return F().File(file).Read(buffer, n); }
+ASInt32 Write(ASFile file, const char* buffer, ASInt32 n) { return F().File(file).Write(buffer, n); }
+ASFilePos GetPos(ASFile file) { return F().File(file).Pos(); }
+void SetPos(ASFile file, ASFilePos pos) { F().File(file).SetPos(pos); }
+ASFilePos GetEOF(ASFile file) { return F().File(file).Size(); }
+ASErrorCode SetMode(ASFile file, ASUns16 mode) {
+  HostFile* f = F().FindFile(file);
+  return f ? f->SetMode(mode) : kErrBadParameter;
+}
+void Flush(ASFile file) { F().File(file); }
+
+ASStm FileStmRdOpen(ASFile file, ASUns32) { return F().AddStream(std::make_unique<FileReadStream>(file, F().File(file).Pos())); }
+ASStm FileStmWrOpen(ASFile file, ASUns32) {
+  F().File(file);
+  return F().AddStream(std::make_unique<FileWriteStream>(file));
+}
+ASStm MemStmRdOpen(const char* bytes, ASUns32 length) {
+  if (!bytes && length) H().Exceptions().RaiseHere(kErrBadParameter);
+  return F().AddStream(std::make_unique<MemoryReadStream>(bytes, length));
+}
+ASStm ProcStmRdOpen(ASStmProc proc, void* data) {
+  if (!proc) H().Exceptions().RaiseHere(kErrBadParameter);
+  return F().AddStream(std::make_unique<ProcReadStream>(proc, data));
+}
+ASInt32 StmRead(char* buffer, ASInt32 itemSize, ASInt32 count, ASStm stm) {
+  if (itemSize <= 0 || count <= 0) return 0;
+  HostStream& s = F().Stream(stm);
+  ASInt32 want = itemSize * count, got = 0;
+  while (got < want) {
+    ASInt32 n = s.Read(buffer + got, want - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  return got / itemSize;
+}
+ASInt32 StmWrite(const char* buffer, ASInt32 itemSize, ASInt32 count, ASStm stm) {
+  if (itemSize <= 0 || count <= 0) return 0;
+  return F().Stream(stm).Write(buffer, itemSize * count) / itemSize;
+}
+void StmClose(ASStm stm) { F().CloseStream(stm); }
+
+void* Malloc(size_t size) { return std::malloc(size ? size : 1); }
+void* Realloc(void* block, size_t size) { return std::realloc(block, size ? size : 1); }
+void Free(void* block) { std::free(block); }
+
+// Fixed-point arithmetic through doubles, rounded to the nearest 16.16 value.
+ASFixed ToFixed(double v) {
+  double f = std::round(v * 65536.0);
+  if (f > std::numeric_limits<ASInt32>::max()) return std::numeric_limits<ASInt32>::max();
+  if (f < std::numeric_limits<ASInt32>::min()) return std::numeric_limits<ASInt32>::min();
+  return static_cast<ASFixed>(f);
+}
+double D(ASFixed f) { return f / 65536.0; }
+
+// first then second: x' = x * first * second (row vectors).
+void MatrixConcat(ASFixedMatrix* result, const ASFixedMatrix* m1, const ASFixedMatrix* m2) {
+  ASFixedMatrix r;
+  r.a = ToFixed(D(m1->a) * D(m2->a) + D(m1->b) * D(m2->c));
+  r.b = ToFixed(D(m1->a) * D(m2->b) + D(m1->b) * D(m2->d));
+  r.c = ToFixed(D(m1->c) * D(m2->a) + D(m1->d) * D(m2->c));
+  r.d = ToFixed(D(m1->c) * D(m2->b) + D(m1->d) * D(m2->d));
+  r.h = ToFixed(D(m1->h) * D(m2->a) + D(m1->v) * D(m2->c) + D(m2->h));
+  r.v = ToFixed(D(m1->h) * D(m2->b) + D(m1->v) * D(m2->d) + D(m2->v));
+  *result = r;
+}
+void MatrixInvert(ASFixedMatrix* result, const ASFixedMatrix* m) {
+  double det = D(m->a) * D(m->d) - D(m->b) * D(m->c);
+  if (det == 0) H().Exceptions().RaiseHere(kErrBadParameter);
+  ASFixedMatrix r;
+  r.a = ToFixed(D(m->d) / det);
+  r.b = ToFixed(-D(m->b) / det);
+  r.c = ToFixed(-D(m->c) / det);
+  r.d = ToFixed(D(m->a) / det);
+  r.h = ToFixed((D(m->c) * D(m->v) - D(m->d) * D(m->h)) / det);
+  r.v = ToFixed((D(m->b) * D(m->h) - D(m->a) * D(m->v)) / det);
+  *result = r;
+}
+void MatrixTransform(ASFixedPoint* result, const ASFixedMatrix* m, const ASFixedPoint* p) {
+  ASFixedPoint r;
+  r.h = ToFixed(D(m->a) * D(p->h) + D(m->c) * D(p->v) + D(m->h));
+  r.v = ToFixed(D(m->b) * D(p->h) + D(m->d) * D(p->v) + D(m->v));
+  *result = r;
+}
+void MatrixTransformRect(ASFixedRect* result, const ASFixedMatrix* m, const ASFixedRect* r) {
+  ASFixedPoint corners[4] = {{r->left, r->top}, {r->right, r->top}, {r->right, r->bottom}, {r->left, r->bottom}};
+  ASFixedRect out;
+  for (int i = 0; i < 4; ++i) {
+    ASFixedPoint t;
+    MatrixTransform(&t, m, &corners[i]);
+    if (i == 0 || t.h < out.left) out.left = t.h;
+    if (i == 0 || t.h > out.right) out.right = t.h;
+    if (i == 0 || t.v > out.top) out.top = t.v;
+    if (i == 0 || t.v < out.bottom) out.bottom = t.v;
+  }
+  *result = out;
+}
+ASFixed FixedDiv(ASFixed a, ASFixed b) {
+  if (b == 0) return a >= 0 ? std::numeric_limits<ASInt32>::max() : std::numeric_limits<ASInt32>::min();
+  return ToFixed(D(a) / D(b));
+}
+ASFixed FixedMul(ASFixed a, ASFixed b) { return ToFixed(D(a) * D(b)); }
+
+ASText TextFromUnicode(const char16_t* text) {
+  std::u16string t;
+  if (text) t = text;
+  return F().NewText(std::move(t));
+}
+void TextDestroy(ASText text) { F().DestroyText(text); }
+const char16_t* TextGetUnicode(ASText text) { return F().Text(text).c_str(); }
+}  // namespace
+
+void InstallFileEntries(Host& host) {
+  auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroSupportHFTName, sel, reinterpret_cast<void*>(fn)); };
+  set(kAcroSupportSel_ASGetDefaultFileSys, &GetDefaultFileSys);
+  set(kAcroSupportSel_ASFileSysCreatePathName, &CreatePathName);
+  set(kAcroSupportSel_ASFileSysReleasePath, &ReleasePath);
+  set(kAcroSupportSel_ASFileSysCopyPath, &CopyPath);
+  set(kAcroSupportSel_ASFileSysDIPathFromPath, &DIPathFromPath);
+  set(kAcroSupportSel_ASFileSysPathFromDIPath, &PathFromDIPath);
+  set(kAcroSupportSel_ASFileSysDisplayStringFromPath, &DisplayStringFromPath);
+  set(kAcroSupportSel_ASFileSysOpenFile, &OpenFile);
+  set(kAcroSupportSel_ASFileSysRemoveFile, &RemoveFile);
+  set(kAcroSupportSel_ASFileAcquirePathName, &AcquirePathName);
+  set(kAcroSupportSel_ASFileGetFileSys, &GetFileSys);
+  set(kAcroSupportSel_ASFileClose, &Close);
+  set(kAcroSupportSel_ASFileRead, &Read);
+  set(kAcroSupportSel_ASFileWrite, &Write);
+  set(kAcroSupportSel_ASFileGetPos, &GetPos);
+  set(kAcroSupportSel_ASFileSetPos, &SetPos);
+  set(kAcroSupportSel_ASFileGetEOF, &GetEOF);
+  set(kAcroSupportSel_ASFileSetMode, &SetMode);
+  set(kAcroSupportSel_ASFileFlush, &Flush);
+  set(kAcroSupportSel_ASFileStmRdOpen, &FileStmRdOpen);
+  set(kAcroSupportSel_ASFileStmWrOpen, &FileStmWrOpen);
+  set(kAcroSupportSel_ASMemStmRdOpen, &MemStmRdOpen);
+  set(kAcroSupportSel_ASProcStmRdOpen, &ProcStmRdOpen);
+  set(kAcroSupportSel_ASStmRead, &StmRead);
+  set(kAcroSupportSel_ASStmWrite, &StmWrite);
+  set(kAcroSupportSel_ASStmClose, &StmClose);
+  set(kAcroSupportSel_ASmalloc, &Malloc);
+  set(kAcroSupportSel_ASrealloc, &Realloc);
+  set(kAcroSupportSel_ASfree, &Free);
+  set(kAcroSupportSel_ASFixedMatrixConcat, &MatrixConcat);
+  set(kAcroSupportSel_ASFixedMatrixInvert, &MatrixInvert);
+  set(kAcroSupportSel_ASFixedMatrixTransform, &MatrixTransform);
+  set(kAcroSupportSel_ASFixedMatrixTransformRect, &MatrixTransformRect);
+  set(kAcroSupportSel_ASFixedDiv, &FixedDiv);
+  set(kAcroSupportSel_ASFixedMul, &FixedMul);
+  auto extra = [&](ASUns32 sel, auto fn) { host.InstallEntry(kASExtraHFTName, sel, reinterpret_cast<void*>(fn)); };
+  extra(kASExtraSel_ASTextFromUnicode, &TextFromUnicode);
+  extra(kASExtraSel_ASTextDestroy, &TextDestroy);
+  extra(kASExtraSel_ASTextGetUnicode, &TextGetUnicode);
+}

@@ -1,0 +1,339 @@
+// "PDModel" entries of pages and annotations.
+#include <cmath>
+#include <cstring>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostDocuments.h"
+#include "platform/hostapi/PDModel.h"
+
+namespace {
+Host& H() { return *Host::Running(); }
+HostDocuments& Docs() { return H().Documents(); }
+[[noreturn]] void Fail(ASInt32 code) { H().Exceptions().RaiseHere(code); }
+
+ASFixed Fx(double v) {
+  double f = std::round(v * 65536.0);
+  return static_cast<ASFixed>(std::clamp(f, -2147483648.0, 2147483647.0));
+}
+QPDFObjectHandle Num(ASFixed f) {
+  if (f % fixedOne == 0) return QPDFObjectHandle::newInteger(f / fixedOne);
+  return QPDFObjectHandle::newReal(f / 65536.0, 4, true);
+}
+// A PDF rectangle (left, bottom, right, top, in any corner order) as a fixed
+// rectangle; false when the value is not four numbers.
+bool RectOf(QPDFObjectHandle a, ASFixedRect* r) {
+  if (!a.isArray() || a.getArrayNItems() != 4) return false;
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    if (!a.getArrayItem(i).isNumber()) return false;
+    v[i] = a.getArrayItem(i).getNumericValue();
+  }
+  r->left = Fx(std::min(v[0], v[2]));
+  r->right = Fx(std::max(v[0], v[2]));
+  r->bottom = Fx(std::min(v[1], v[3]));
+  r->top = Fx(std::max(v[1], v[3]));
+  return true;
+}
+QPDFObjectHandle ArrayOf(const ASFixedRect& r) {
+  return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{Num(r.left), Num(r.bottom), Num(r.right), Num(r.top)});
+}
+
+struct PageRef {
+  HostDocument& doc;
+  QPDFObjectHandle& dict;
+};
+PageRef Page(PDPage page) {
+  QPDFObjectHandle& dict = Docs().PageDict(page);
+  return PageRef{Docs().Doc(Docs().PageDoc(page)), dict};
+}
+void Changed(PDPage page, PageRef& p) {
+  p.doc.cos->MarkChanged(p.dict.getObjGen());
+  if (Docs().Hooks().pageChanged) Docs().Hooks().pageChanged(page);
+}
+
+PDPage DocAcquirePage(PDDoc doc, ASInt32 index) { return Docs().AcquirePage(doc, index); }
+PDPage DocCreatePage(PDDoc doc, ASInt32 after, ASFixedRect box) { return Docs().CreatePage(doc, after, box); }
+void DocDeletePages(PDDoc doc, ASInt32 first, ASInt32 last, void*, void*) { Docs().DeletePages(doc, first, last); }
+void DocInsertPages(PDDoc doc, ASInt32 after, PDDoc source, ASInt32 first, ASInt32 count, ASUns16, void*, void*) {
+  Docs().InsertPages(doc, after, source, first, count);
+}
+void PageRelease(PDPage page) { Docs().ReleasePage(page); }
+CosObj PageGetCosObj(PDPage page) {
+  PageRef p = Page(page);
+  return p.doc.cos->Handle(p.dict);
+}
+CosObj PageGetCosResources(PDPage page) {
+  PageRef p = Page(page);
+  return p.doc.cos->Handle(Docs().Inherited(p.dict, "/Resources"));
+}
+PDDoc PageGetDoc(PDPage page) { return Docs().PageDoc(page); }
+ASInt32 PageGetNumber(PDPage page) { return Docs().PageIndex(page); }
+
+void GetMediaBox(PDPage page, ASFixedRect* box) {
+  PageRef p = Page(page);
+  ASFixedRect r;
+  // A page without a usable media box is shown as US Letter.
+  if (!RectOf(Docs().Inherited(p.dict, "/MediaBox"), &r)) r = ASFixedRect{0, 792 * fixedOne, 612 * fixedOne, 0};
+  if (box) *box = r;
+}
+void SetMediaBox(PDPage page, ASFixedRect box) {
+  PageRef p = Page(page);
+  p.dict.replaceKey("/MediaBox", ArrayOf(box));
+  Changed(page, p);
+}
+void GetCropBox(PDPage page, ASFixedRect* box) {
+  PageRef p = Page(page);
+  ASFixedRect media, crop;
+  GetMediaBox(page, &media);
+  if (!RectOf(Docs().Inherited(p.dict, "/CropBox"), &crop)) crop = media;
+  // The crop box is seen through the media box.
+  crop.left = std::max(crop.left, media.left);
+  crop.bottom = std::max(crop.bottom, media.bottom);
+  crop.right = std::min(crop.right, media.right);
+  crop.top = std::min(crop.top, media.top);
+  if (crop.right < crop.left || crop.top < crop.bottom) crop = media;
+  if (box) *box = crop;
+}
+void SetCropBox(PDPage page, ASFixedRect box) {
+  PageRef p = Page(page);
+  p.dict.replaceKey("/CropBox", ArrayOf(box));
+  Changed(page, p);
+}
+ASInt32 GetRotate(PDPage page) {
+  PageRef p = Page(page);
+  QPDFObjectHandle r = Docs().Inherited(p.dict, "/Rotate");
+  long long v = r.isInteger() ? r.getIntValue() : r.isReal() ? std::llround(r.getNumericValue()) : 0;
+  v = ((v % 360) + 360) % 360;
+  return static_cast<ASInt32>(v - v % 90);
+}
+void SetRotate(PDPage page, ASInt32 angle) {
+  if (angle % 90 != 0) Fail(kErrBadParameter);
+  PageRef p = Page(page);
+  p.dict.replaceKey("/Rotate", QPDFObjectHandle::newInteger(((angle % 360) + 360) % 360));
+  Changed(page, p);
+}
+// The matrix from user space to the page as shown: rotated and with the
+// crop box's top-left corner at the origin, y downwards.
+void GetDefaultMatrix(PDPage page, ASFixedMatrix* m) {
+  ASFixedRect c;
+  GetCropBox(page, &c);
+  ASFixedMatrix r;
+  switch (GetRotate(page)) {
+    case 90: r = ASFixedMatrix{0, fixedOne, fixedOne, 0, -c.bottom, -c.left}; break;
+    case 180: r = ASFixedMatrix{-fixedOne, 0, 0, fixedOne, c.right, -c.bottom}; break;
+    case 270: r = ASFixedMatrix{0, -fixedOne, -fixedOne, 0, c.top, c.right}; break;
+    default: r = ASFixedMatrix{fixedOne, 0, 0, -fixedOne, -c.left, c.top}; break;
+  }
+  if (m) *m = r;
+}
+void PageNotifyChanged(PDPage page) {
+  Page(page);
+  if (Docs().Hooks().pageChanged) Docs().Hooks().pageChanged(page);
+}
+void PageEntry262(PDPage page, ASInt32) { Page(page); }
+// The image the host draws for an image object: the image itself.
+CosObj ImageDisplayEntry(CosObj image, ASUns16, void*, void*, void*) { return image; }
+
+// Annotations.
+QPDFObjectHandle Annots(PageRef& p, bool make) {
+  QPDFObjectHandle a = p.dict.getKey("/Annots");
+  if (a.isArray() || !make) return a;
+  a = QPDFObjectHandle::newArray();
+  p.dict.replaceKey("/Annots", a);
+  p.doc.cos->MarkChanged(p.dict.getObjGen());
+  return a;
+}
+void TouchAnnots(PageRef& p, QPDFObjectHandle annots) {
+  p.doc.cos->MarkChanged(annots.isIndirect() ? annots.getObjGen() : p.dict.getObjGen());
+}
+ASInt32 PageGetNumAnnots(PDPage page) {
+  PageRef p = Page(page);
+  QPDFObjectHandle a = Annots(p, false);
+  return a.isArray() ? a.getArrayNItems() : 0;
+}
+PDAnnot PageGetAnnot(PDPage page, ASInt32 index) {
+  PageRef p = Page(page);
+  QPDFObjectHandle a = Annots(p, false);
+  if (!a.isArray() || index < 0 || index >= a.getArrayNItems()) Fail(kErrCosRange);
+  return p.doc.cos->Handle(a.getArrayItem(index), p.doc.cos->Handle(a).b);
+}
+QPDFObjectHandle AnnotDict(PDAnnot annot, HostCosDoc** doc = nullptr) {
+  HostCosDoc& cos = Docs().CosOf(annot);
+  QPDFObjectHandle& o = cos.Object(annot);
+  if (!o.isDictionary()) Fail(kErrCosBadType);
+  if (doc) *doc = &cos;
+  return o;
+}
+ASInt32 PageGetAnnotIndex(PDPage page, PDAnnot annot) {
+  PageRef p = Page(page);
+  QPDFObjectHandle d = AnnotDict(annot);
+  QPDFObjectHandle a = Annots(p, false);
+  for (int i = 0; a.isArray() && i < a.getArrayNItems(); ++i)
+    if (a.getArrayItem(i).isSameObjectAs(d)) return i;
+  Fail(kErrCosRange);
+}
+void PageAddAnnot(PDPage page, ASInt32 after, PDAnnot annot) {
+  PageRef p = Page(page);
+  QPDFObjectHandle d = AnnotDict(annot);
+  if (!d.isIndirect()) d = p.doc.cos->Qpdf().makeIndirectObject(d);
+  QPDFObjectHandle a = Annots(p, true);
+  ASInt32 at = std::clamp(after + 1, 0, a.getArrayNItems());
+  if (after < -1 || after >= a.getArrayNItems()) at = a.getArrayNItems();
+  if (at == a.getArrayNItems())
+    a.appendItem(d);
+  else
+    a.insertItem(at, d);
+  d.replaceKey("/P", p.dict);
+  p.doc.cos->MarkChanged(d.getObjGen());
+  TouchAnnots(p, a);
+  if (Docs().Hooks().didAddAnnot) Docs().Hooks().didAddAnnot(page, at);
+}
+PDAnnot PageCreateAnnot(PDPage page, ASInt32 position, ASAtom subtype, ASFixedRect rect) {
+  PageRef p = Page(page);
+  const char* name = H().Atoms().GetString(subtype);
+  if (!name) Fail(kErrBadParameter);
+  QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+  d.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+  d.replaceKey("/Subtype", QPDFObjectHandle::newName(std::string("/") + name));
+  d.replaceKey("/Rect", ArrayOf(rect));
+  d.replaceKey("/P", p.dict);
+  d = p.doc.cos->Qpdf().makeIndirectObject(d);
+  p.doc.cos->MarkChanged(d.getObjGen());
+  QPDFObjectHandle a = Annots(p, true);
+  ASInt32 at = position < 0 || position > a.getArrayNItems() ? a.getArrayNItems() : position;
+  if (at == a.getArrayNItems())
+    a.appendItem(d);
+  else
+    a.insertItem(at, d);
+  TouchAnnots(p, a);
+  if (Docs().Hooks().didAddAnnot) Docs().Hooks().didAddAnnot(page, at);
+  return p.doc.cos->Handle(d);
+}
+void PageRemoveAnnot(PDPage page, ASInt32 index) {
+  PageRef p = Page(page);
+  QPDFObjectHandle a = Annots(p, false);
+  if (!a.isArray() || index < 0 || index >= a.getArrayNItems()) Fail(kErrCosRange);
+  a.eraseItem(index);
+  TouchAnnots(p, a);
+  if (Docs().Hooks().didRemoveAnnot) Docs().Hooks().didRemoveAnnot(page, index);
+}
+
+PDAnnot AnnotFromCosObj(CosObj obj) {
+  AnnotDict(obj);
+  return obj;
+}
+ASBool AnnotIsValid(PDAnnot annot) {
+  HostCosDoc* cos = Docs().FindCos(annot.a);
+  if (!cos || !cos->Owns(annot)) return false;
+  QPDFObjectHandle& o = cos->Object(annot);
+  return o.isDictionary() && (o.getKey("/Subtype").isName() || o.getKey("/Type").isNameAndEquals("/Annot"));
+}
+CosObj AnnotGetCosObj(PDAnnot annot) {
+  AnnotDict(annot);
+  return annot;
+}
+ASAtom AnnotGetSubtype(PDAnnot annot) {
+  QPDFObjectHandle d = AnnotDict(annot);
+  QPDFObjectHandle s = d.getKey("/Subtype");
+  if (!s.isName()) Fail(kErrCosBadType);
+  return H().Atoms().FromString(s.getName().c_str() + 1);
+}
+ASBool AnnotEqual(PDAnnot a, PDAnnot b) { return a == b; }
+void AnnotGetRect(PDAnnot annot, ASFixedRect* rect) {
+  ASFixedRect r;
+  if (!RectOf(AnnotDict(annot).getKey("/Rect"), &r)) Fail(kErrCosBadType);
+  if (rect) *rect = r;
+}
+void Notified(PDAnnot annot, const char* key, const std::function<void(HostCosDoc&, QPDFObjectHandle&)>& change) {
+  HostCosDoc* cos = nullptr;
+  QPDFObjectHandle d = AnnotDict(annot, &cos);
+  ASAtom atom = H().Atoms().FromString(key);
+  auto& hooks = Docs().Hooks();
+  if (hooks.annotWillChange) hooks.annotWillChange(annot, atom);
+  change(*cos, d);
+  cos->Touch(annot);
+  if (hooks.annotDidChange) hooks.annotDidChange(annot, atom, 0);
+}
+void AnnotSetRect(PDAnnot annot, const ASFixedRect* rect) {
+  if (!rect) Fail(kErrBadParameter);
+  Notified(annot, "Rect", [&](HostCosDoc&, QPDFObjectHandle& d) { d.replaceKey("/Rect", ArrayOf(*rect)); });
+}
+ASUns32 AnnotGetFlags(PDAnnot annot) {
+  QPDFObjectHandle f = AnnotDict(annot).getKey("/F");
+  return f.isInteger() ? static_cast<ASUns32>(f.getIntValue()) : 0;
+}
+void AnnotSetFlags(PDAnnot annot, ASUns32 flags) {
+  Notified(annot, "F", [&](HostCosDoc&, QPDFObjectHandle& d) {
+    d.replaceKey("/F", QPDFObjectHandle::newInteger(static_cast<long long>(flags)));
+  });
+}
+ASBool AnnotGetColor(PDAnnot annot, PDColorValueRec* color) {
+  QPDFObjectHandle c = AnnotDict(annot).getKey("/C");
+  if (!c.isArray()) return false;
+  int n = c.getArrayNItems();
+  if (n != 1 && n != 3 && n != 4) return false;
+  PDColorValueRec out;
+  out.space = n == 1 ? 0 : n == 3 ? 1 : 2;
+  for (int i = 0; i < n; ++i) out.value[i] = c.getArrayItem(i).isNumber() ? Fx(c.getArrayItem(i).getNumericValue()) : 0;
+  if (color) *color = out;
+  return true;
+}
+void AnnotNotifyWillChange(PDAnnot annot, ASAtom key) {
+  AnnotDict(annot);
+  if (Docs().Hooks().annotWillChange) Docs().Hooks().annotWillChange(annot, key);
+}
+void AnnotNotifyDidChange(PDAnnot annot, ASAtom key, ASInt32 error) {
+  HostCosDoc* cos = nullptr;
+  AnnotDict(annot, &cos);
+  cos->Touch(annot);
+  if (Docs().Hooks().annotDidChange) Docs().Hooks().annotDidChange(annot, key, error);
+}
+void AnnotSetBorderWidth(PDAnnot annot, ASFixed width) {
+  Notified(annot, "Border", [&](HostCosDoc&, QPDFObjectHandle& d) {
+    d.replaceKey("/Border", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), Num(width)}));
+  });
+}
+}  // namespace
+
+void InstallPDPageEntries(Host& host) {
+  auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kPDModelHFTName, sel, reinterpret_cast<void*>(fn)); };
+  set(kPDModelSel_PDDocAcquirePage, &DocAcquirePage);
+  set(kPDModelSel_PDDocCreatePage, &DocCreatePage);
+  set(kPDModelSel_PDDocDeletePages, &DocDeletePages);
+  set(kPDModelSel_PDDocInsertPages, &DocInsertPages);
+  set(kPDModelSel_PDPageRelease, &PageRelease);
+  set(kPDModelSel_PDPageGetCosObj, &PageGetCosObj);
+  set(kPDModelSel_PDPageGetCosResources, &PageGetCosResources);
+  set(kPDModelSel_PDPageGetDoc, &PageGetDoc);
+  set(kPDModelSel_PDPageGetNumber, &PageGetNumber);
+  set(kPDModelSel_PDPageGetMediaBox, &GetMediaBox);
+  set(kPDModelSel_PDPageSetMediaBox, &SetMediaBox);
+  set(kPDModelSel_PDPageGetCropBox, &GetCropBox);
+  set(kPDModelSel_PDPageSetCropBox, &SetCropBox);
+  set(kPDModelSel_PDPageGetRotate, &GetRotate);
+  set(kPDModelSel_PDPageSetRotate, &SetRotate);
+  set(kPDModelSel_PDPageGetDefaultMatrix, &GetDefaultMatrix);
+  set(kPDModelSel_PDPageNotifyChanged, &PageNotifyChanged);
+  set(kPDModelSel_PDPageEntry262, &PageEntry262);
+  set(kPDModelSel_PDImageDisplayEntry, &ImageDisplayEntry);
+  set(kPDModelSel_PDPageGetNumAnnots, &PageGetNumAnnots);
+  set(kPDModelSel_PDPageGetAnnot, &PageGetAnnot);
+  set(kPDModelSel_PDPageGetAnnotIndex, &PageGetAnnotIndex);
+  set(kPDModelSel_PDPageAddAnnot, &PageAddAnnot);
+  set(kPDModelSel_PDPageCreateAnnot, &PageCreateAnnot);
+  set(kPDModelSel_PDPageRemoveAnnot, &PageRemoveAnnot);
+  set(kPDModelSel_PDAnnotFromCosObj, &AnnotFromCosObj);
+  set(kPDModelSel_PDAnnotIsValid, &AnnotIsValid);
+  set(kPDModelSel_PDAnnotGetCosObj, &AnnotGetCosObj);
+  set(kPDModelSel_PDAnnotGetSubtype, &AnnotGetSubtype);
+  set(kPDModelSel_PDAnnotEqual, &AnnotEqual);
+  set(kPDModelSel_PDAnnotGetRect, &AnnotGetRect);
+  set(kPDModelSel_PDAnnotSetRect, &AnnotSetRect);
+  set(kPDModelSel_PDAnnotGetFlags, &AnnotGetFlags);
+  set(kPDModelSel_PDAnnotSetFlags, &AnnotSetFlags);
+  set(kPDModelSel_PDAnnotGetColor, &AnnotGetColor);
+  set(kPDModelSel_PDAnnotNotifyWillChange, &AnnotNotifyWillChange);
+  set(kPDModelSel_PDAnnotNotifyDidChange, &AnnotNotifyDidChange);
+  set(kPDModelSel_PDAnnotSetBorderWidth, &AnnotSetBorderWidth);
+}

@@ -1,0 +1,47 @@
+// A host with the test plug-in loaded through the real handshake: the tests
+// call the document, Cos and file entries by their selectors, as plug-ins do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host/Host.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostFrame.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/SupportCalls.h"
+#include "tests/platform/host/PdfFixtures.h"
+#include "tests/plugin/TestPlugin.h"
+
+class HostDocTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(LoadTestPlugin(host_).loaded);
+    dir_ = FixtureTempDir();
+  }
+  std::string TempPath(const std::string& name) const { return dir_ + "/" + name; }
+  ASPathName PathName(const std::string& path) {
+    return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
+  }
+  PDDoc Open(const std::string& path) {
+    ASPathName p = PathName(path);
+    PDDoc doc = PDDocOpen(p, ASGetDefaultFileSys(), nullptr, true);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+    return doc;
+  }
+  // The host error an entry raises inside a frame, 0 when none.
+  template <class F>
+  ASInt32 ErrorOf(F&& body) {
+    return RunInHostFrame(std::forward<F>(body));
+  }
+  void Save(PDDoc doc, ASUns16 flags, const std::string& path = {}) {
+    ASPathName p = path.empty() ? nullptr : PathName(path);
+    PDDocSave(doc, flags, p, ASGetDefaultFileSys(), nullptr, nullptr);
+    if (p) ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+  }
+  ASAtom A(const char* text) { return ASAtomFromString(text); }
+
+  Host host_;
+  std::string dir_;
+};

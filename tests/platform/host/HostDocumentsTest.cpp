@@ -1,0 +1,371 @@
+#include <cstring>
+
+#include "platform/host/HostDocuments.h"
+#include "tests/platform/host/HostDocTestBase.h"
+
+namespace {
+class HostDocumentsTest : public HostDocTest {};
+
+std::string InfoText(PDDoc doc, const char* key) {
+  char buf[256] = {};
+  ASInt32 n = PDDocGetInfo(doc, key, buf, sizeof buf);
+  return std::string(buf, static_cast<size_t>(std::max(0, std::min<ASInt32>(n, sizeof buf))));
+}
+
+std::string DecodedContents(PDPage page) {
+  CosObj contents = CosDictGet(PDPageGetCosObj(page), ASAtomFromString("Contents"));
+  ASStm stm = CosStreamOpenStm(contents, cosOpenFiltered);
+  std::string out;
+  char buf[256];
+  for (ASInt32 n; (n = ASStmRead(buf, 1, sizeof buf, stm)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ASStmClose(stm);
+  return out;
+}
+}  // namespace
+
+TEST_F(HostDocumentsTest, OpensAFileWithItsPagesVersionIdentifierAndInformation) {
+  std::string path = WriteFixturePdf(TempPath("a.pdf"));
+  PDDoc doc = Open(path);
+  EXPECT_EQ(PDDocGetNumPages(doc), 3);
+  ASInt16 major = 0, minor = 0;
+  PDDocGetVersion(doc, &major, &minor);
+  EXPECT_EQ(major, 1);
+  EXPECT_GE(minor, 3);
+  EXPECT_EQ(PDDocGetFlags(doc) & (PDDocNeedsSave | PDDocWasRepaired), 0);
+  EXPECT_EQ(PDDocGetID(doc, 0, nullptr, 0), 16);
+  EXPECT_EQ(InfoText(doc, "Title"), "Fixture");
+  CosObj info = CosDocGetInfoDict(PDDocGetCosDoc(doc));
+  ASInt32 len = 0;
+  const char* author = CosStringValue(CosDictGet(info, A("Author")), &len);
+  EXPECT_EQ(std::string(author, static_cast<size_t>(len)), "Host tests");
+  EXPECT_EQ(CosDocGetPDDoc(PDDocGetCosDoc(doc)), doc);
+  ASFile file = PDDocGetFile(doc);
+  EXPECT_EQ(ASFileGetEOF(file), static_cast<ASFilePos>(ReadFileBytes(path).size()));
+  PDDocClose(doc);
+}
+
+TEST_F(HostDocumentsTest, FilesThatAreNotPdfRaiseAClearError) {
+  WriteFileBytes(TempPath("text.pdf"), "just some words, no PDF here\n");
+  WriteFileBytes(TempPath("empty.pdf"), "");
+  for (const char* name : {"missing.pdf", "text.pdf", "empty.pdf"}) {
+    SCOPED_TRACE(name);
+    PDDoc doc = nullptr;
+    EXPECT_EQ(ErrorOf([&] { doc = Open(TempPath(name)); }), kErrPDFileOpen);
+    EXPECT_EQ(doc, nullptr);
+  }
+  EXPECT_TRUE(host_.Documents().Documents().empty());
+}
+
+TEST_F(HostDocumentsTest, DamagedFilesOpenRepairedOrFailCleanly) {
+  const std::string good = ReadFileBytes(WriteFixturePdf(TempPath("good.pdf")));
+  auto replaced = [&](const std::string& what, const std::string& with) {
+    std::string s = good;
+    size_t at = s.find(what);
+    if (at != std::string::npos) s.replace(at, what.size(), with);
+    return s;
+  };
+  std::string brokenXref = good;
+  size_t xref = brokenXref.rfind("\nxref");
+  for (size_t i = xref + 10; i < brokenXref.size() && i < xref + 200; ++i)
+    if (std::isdigit(static_cast<unsigned char>(brokenXref[i]))) brokenXref[i] = '7';
+  std::string noStartxref = good.substr(0, good.rfind("startxref"));
+  std::string loopKids = replaced("/Type /Pages", "/Type /Pages /Parent 1 0 R");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool mustOpen;
+    int pages;
+  };
+  const Case cases[] = {
+      {"broken cross-reference", brokenXref, true, 3},
+      {"no startxref", noStartxref, true, 3},
+      {"truncated", good.substr(0, good.size() * 3 / 5), false, -1},
+      {"cut in the header", good.substr(0, 12), false, -1},
+      {"page tree loop", loopKids, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = TempPath(std::string(c.name) + ".pdf");
+    WriteFileBytes(path, c.bytes);
+    PDDoc doc = nullptr;
+    ASInt32 error = ErrorOf([&] { doc = Open(path); });
+    if (c.mustOpen) {
+      ASSERT_EQ(error, 0);
+    }
+    if (error) {
+      EXPECT_TRUE(error == kErrPDFileOpen || error == kErrPDBadFile) << std::hex << error;
+      continue;
+    }
+    EXPECT_NE(PDDocGetFlags(doc) & PDDocWasRepaired, 0);
+    ASInt32 pages = -1;
+    EXPECT_EQ(ErrorOf([&] { pages = PDDocGetNumPages(doc); }), 0);
+    if (c.pages >= 0) {
+      EXPECT_EQ(pages, c.pages);
+    }
+    // Walking every page of what was recovered does not fail.
+    for (ASInt32 i = 0; i < pages; ++i)
+      EXPECT_EQ(ErrorOf([&] {
+                  PDPage page = PDDocAcquirePage(doc, i);
+                  ASFixedRect box;
+                  PDPageGetMediaBox(page, &box);
+                  PDPageRelease(page);
+                }),
+                0);
+    // A repaired file is saved whole; the result opens cleanly.
+    std::string saved = TempPath(std::string(c.name) + "-saved.pdf");
+    EXPECT_EQ(ErrorOf([&] { Save(doc, PDSaveIncremental, saved); }), 0);
+    PDDoc again = Open(saved);
+    EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
+    EXPECT_EQ(PDDocGetNumPages(again), pages);
+    PDDocClose(again);
+    PDDocClose(doc);
+  }
+}
+
+TEST_F(HostDocumentsTest, InheritanceLoopsAnswerDefaults) {
+  PDDoc doc = Open(WriteFixturePdf(TempPath("p.pdf"), PdfSpec{1, false, "", "", false}));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  CosObj dict = PDPageGetCosObj(page);
+  CosObj tree = CosDictGet(dict, A("Parent"));
+  // The page tree root names the page as its parent and holds no media box:
+  // the walk for inherited attributes ends and the page gets the default.
+  CosDictRemove(tree, A("MediaBox"));
+  CosDictPut(tree, A("Parent"), dict);
+  ASFixedRect box;
+  PDPageGetMediaBox(page, &box);
+  EXPECT_EQ(box.right, 612 * fixedOne);
+  EXPECT_EQ(box.top, 792 * fixedOne);
+  EXPECT_EQ(PDPageGetRotate(page), 90);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+
+TEST_F(HostDocumentsTest, EncryptedFilesOpenWithTheirPermissions) {
+  for (const char* method : {"rc4", "aes128", "aes256"}) {
+    SCOPED_TRACE(method);
+    PdfSpec spec;
+    spec.encryption = method;
+    std::string path = WriteFixturePdf(TempPath(std::string(method) + ".pdf"), spec);
+    PDDoc doc = Open(path);
+    EXPECT_EQ(PDDocGetNumPages(doc), 3);
+    EXPECT_EQ(std::string(ASAtomGetString(PDDocGetNewSecurityHandler(doc))), "Standard");
+    auto* data = static_cast<PDStdSecurityDataRec*>(PDDocGetSecurityData(doc));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->size, kPDStdSecurityDataSize);
+    EXPECT_EQ(data->permissions & 0x4u, 0u);   // no printing
+    EXPECT_EQ(data->permissions & 0x10u, 0u);  // no copying
+    EXPECT_NE(data->permissions & 0x20u, 0u);  // annotating
+    EXPECT_EQ(data->keyLength, std::string(method) == "aes256" ? 32 : 16);
+    EXPECT_EQ(data->cryptMethod, std::string(method) == "aes256" ? 6 : std::string(method) == "aes128" ? 5 : 1);
+    EXPECT_NE(PDDocPermRequest(doc, 1, 11, nullptr), kPDPermAllowed);  // print
+    EXPECT_NE(PDDocPermRequest(doc, 1, 5, nullptr), kPDPermAllowed);   // copy
+    EXPECT_EQ(PDDocPermRequest(doc, 6, 2, nullptr), kPDPermAllowed);   // annotate
+    EXPECT_EQ(PDDocGetPermissions(doc) & 0x4u, 0u);
+    PDPage page = PDDocAcquirePage(doc, 0);
+    EXPECT_NE(DecodedContents(page).find("(Page 1)"), std::string::npos);
+    PDPageRelease(page);
+    EXPECT_EQ(InfoText(doc, "Title"), "Fixture");
+    // A save keeps the security.
+    PDDocSetInfo(doc, "Subject", "changed", 7);
+    std::string saved = TempPath(std::string(method) + "-saved.pdf");
+    Save(doc, PDSaveIncremental, saved);
+    PDDocClose(doc);
+    PDDoc again = Open(saved);
+    ASSERT_NE(PDDocGetSecurityData(again), nullptr);
+    EXPECT_EQ(InfoText(again, "Subject"), "changed");
+    PDDocClose(again);
+  }
+  PdfSpec locked;
+  locked.encryption = "aes128";
+  locked.userPassword = "secret";
+  std::string path = WriteFixturePdf(TempPath("locked.pdf"), locked);
+  EXPECT_EQ(ErrorOf([&] { Open(path); }), kErrPDNeedPassword);
+  PDDoc plain = Open(WriteFixturePdf(TempPath("plain.pdf")));
+  EXPECT_EQ(PDDocGetSecurityData(plain), nullptr);
+  EXPECT_EQ(PDDocGetNewSecurityHandler(plain), ASAtomNull);
+  EXPECT_EQ(PDDocPermRequest(plain, 1, 11, nullptr), kPDPermAllowed);
+}
+
+TEST_F(HostDocumentsTest, NewDocumentsAreSavedWholeToTheirFirstPath) {
+  PDDoc doc = PDDocCreate();
+  EXPECT_EQ(PDDocGetNumPages(doc), 0);
+  EXPECT_EQ(PDDocGetFile(doc), nullptr);
+  ASFixedRect letter{0, 792 * fixedOne, 612 * fixedOne, 0};
+  PDPage p0 = PDDocCreatePage(doc, -1, letter);
+  ASFixedRect a5{0, 595 * fixedOne, 420 * fixedOne, 0};
+  PDPage p1 = PDDocCreatePage(doc, -1, a5);  // before the first
+  EXPECT_EQ(PDPageGetNumber(p1), 0);
+  EXPECT_EQ(PDPageGetNumber(p0), 1);
+  PDPageRelease(p0);
+  PDPageRelease(p1);
+  PDDocSetInfo(doc, "Title", "New", 3);
+  EXPECT_NE(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+  // Nowhere to save to yet.
+  EXPECT_EQ(ErrorOf([&] { Save(doc, PDSaveFull); }), kErrPDSaveFailed);
+  std::string path = TempPath("new.pdf");
+  Save(doc, PDSaveIncremental, path);
+  EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+  EXPECT_EQ(ReadFileBytes(path).rfind("%PDF-1.", 0), 0u);
+  ASFile file = PDDocGetFile(doc);
+  ASSERT_NE(file, nullptr);
+  ASPathName filePath = ASFileAcquirePathName(file);
+  char* shown = ASFileSysDisplayStringFromPath(ASGetDefaultFileSys(), filePath, 0);
+  EXPECT_EQ(std::string(shown), path);
+  ASfree(shown);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), filePath);
+  PDDocClose(doc);
+
+  PDDoc again = Open(path);
+  EXPECT_EQ(PDDocGetNumPages(again), 2);
+  EXPECT_EQ(InfoText(again, "Title"), "New");
+  PDPage first = PDDocAcquirePage(again, 0);
+  ASFixedRect box;
+  PDPageGetMediaBox(first, &box);
+  EXPECT_EQ(box.right, 420 * fixedOne);
+  EXPECT_EQ(box.top, 595 * fixedOne);
+  PDPageRelease(first);
+}
+
+TEST_F(HostDocumentsTest, IncrementalSavesAppendARevisionAfterTheUnchangedBytes) {
+  for (bool objectStreams : {false, true}) {
+    SCOPED_TRACE(objectStreams ? "cross-reference streams" : "cross-reference table");
+    PdfSpec spec;
+    spec.objectStreams = objectStreams;
+    std::string path = WriteFixturePdf(TempPath(objectStreams ? "os.pdf" : "xt.pdf"), spec);
+    const std::string before = ReadFileBytes(path);
+    PDDoc doc = Open(path);
+    CosDoc cos = PDDocGetCosDoc(doc);
+    CosObj root = CosDocGetRoot(cos);
+    CosObj stamp = CosNewDict(cos, true, 2);
+    const char key[16] = {'\0', '\1', 'a', 'b', '(', ')', '\\', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
+    CosObj string = CosNewString(cos, false, key, 16);
+    CosStringSetHexFlag(string, true);
+    CosDictPut(stamp, A("Key"), string);
+    CosDictPut(root, A("Stamp"), stamp);
+    PDPage page = PDDocAcquirePage(doc, 2);
+    PDPageSetRotate(page, 180);
+    PDPageRelease(page);
+    Save(doc, PDSaveIncremental);
+    const std::string after = ReadFileBytes(path);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after.compare(0, before.size(), before), 0);
+    const std::string tail = after.substr(before.size());
+    EXPECT_NE(tail.find("/Prev"), std::string::npos);
+    EXPECT_NE(tail.find("<0001616228295C7A7A7A7A7A7A7A7A7A>"), std::string::npos);
+    EXPECT_EQ(tail.find(objectStreams ? "\nxref\n" : "/Type /XRef"), std::string::npos);
+    // A second revision goes after the first.
+    PDDocSetInfo(doc, "Subject", "second", 6);
+    std::string copy = TempPath(objectStreams ? "os-copy.pdf" : "xt-copy.pdf");
+    Save(doc, PDSaveIncremental, copy);
+    EXPECT_EQ(ReadFileBytes(path), after);  // the original stays as it was
+    const std::string second = ReadFileBytes(copy);
+    EXPECT_EQ(second.compare(0, after.size(), after), 0);
+    PDDocClose(doc);
+
+    PDDoc again = Open(copy);
+    EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
+    EXPECT_EQ(PDDocGetNumPages(again), 3);
+    PDPage p = PDDocAcquirePage(again, 2);
+    EXPECT_EQ(PDPageGetRotate(p), 180);
+    PDPageRelease(p);
+    EXPECT_EQ(InfoText(again, "Subject"), "second");
+    CosObj saved = CosDictGet(CosDictGet(CosDocGetRoot(PDDocGetCosDoc(again)), A("Stamp")), A("Key"));
+    ASInt32 len = 0;
+    const char* bytes = CosStringValue(saved, &len);
+    EXPECT_EQ(std::string(bytes, static_cast<size_t>(len)), std::string(key, 16));
+    PDDocClose(again);
+  }
+}
+
+TEST_F(HostDocumentsTest, FullSavesDropUnusedObjectsAndWriteTheAskedVersion) {
+  std::string path = WriteFixturePdf(TempPath("f.pdf"));
+  PDDoc doc = Open(path);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  CosObj orphan = CosNewDict(cos, true, 1);
+  CosDictPut(orphan, A("Lonely"), CosNewInteger(cos, false, 1));
+  CosObj kept = CosNewDict(cos, true, 1);
+  CosDictPut(CosDocGetRoot(cos), A("Kept"), kept);
+  ASInt32 orphanID = CosObjGetID(orphan), keptID = CosObjGetID(kept);
+  PDDocSaveParamsRec params;
+  params.saveFlags = PDSaveFull | PDSaveCollectGarbage;
+  params.major = 1;
+  params.minor = 6;
+  std::string out = TempPath("f-full.pdf");
+  params.newPath = PathName(out);
+  PDDocSaveWithParams(doc, &params);
+  EXPECT_EQ(ReadFileBytes(out).rfind("%PDF-1.6\n", 0), 0u);
+  PDDoc again = Open(out);
+  CosDoc cos2 = PDDocGetCosDoc(again);
+  EXPECT_EQ(CosObjGetType(CosDocGetObjByID(cos2, orphanID)), CosNull);
+  EXPECT_EQ(CosObjGetType(CosDocGetObjByID(cos2, keptID)), CosDict);
+  EXPECT_EQ(PDDocGetNumPages(again), 3);
+  // The document's objects keep their numbers: an incremental save after a
+  // full one appends to the new file.
+  PDDocSetInfo(doc, "Title", "after", 5);
+  const std::string full = ReadFileBytes(out);
+  Save(doc, PDSaveIncremental);
+  EXPECT_EQ(ReadFileBytes(out).compare(0, full.size(), full), 0);
+  PDDoc third = Open(out);
+  EXPECT_EQ(InfoText(third, "Title"), "after");
+}
+
+TEST_F(HostDocumentsTest, SaveHooksRunInsideEverySaveAndMayChangeIt) {
+  std::string path = WriteFixturePdf(TempPath("h.pdf"));
+  const std::string before = ReadFileBytes(path);
+  PDDoc doc = Open(path);
+  std::vector<std::string> events;
+  auto& hooks = host_.Documents().Hooks();
+  hooks.willSave = [&](PDDoc d, PDDocSaveParamsRec& params) {
+    EXPECT_EQ(d, doc);
+    events.push_back("will " + std::to_string(params.saveFlags));
+    // Turn a full save into an incremental one.
+    params.saveFlags = static_cast<ASUns16>((params.saveFlags | 0x60) & ~(PDSaveFull | PDSaveLinearized));
+  };
+  hooks.didSave = [&](PDDoc d, ASInt32 error) {
+    events.push_back("did " + std::to_string(error));
+    if (error) return;
+    // The saved file is open and may be written in place.
+    ASFile file = PDDocGetFile(d);
+    ASSERT_EQ(ASFileSetMode(file, kASFileModeWrite), 0);
+    ASFileSetPos(file, 5);
+    EXPECT_EQ(ASFileWrite(file, "9", 1), 1);
+    ASFileSetMode(file, kASFileModeRead);
+  };
+  PDDocSetInfo(doc, "Title", "hooked", 6);
+  Save(doc, PDSaveFull | PDSaveCollectGarbage);
+  EXPECT_EQ(events, (std::vector<std::string>{"will 33", "did 0"}));
+  std::string after = ReadFileBytes(path);
+  EXPECT_EQ(after.substr(0, 5) + after.substr(6, before.size() - 6), before.substr(0, 5) + before.substr(6));
+  EXPECT_EQ(after[5], '9');
+
+  // A cancel procedure that answers true abandons the save.
+  events.clear();
+  hooks.willSave = [&](PDDoc, PDDocSaveParamsRec& params) {
+    params.cancelProc = [](void*) -> ASBool { return true; };
+  };
+  PDDocSetInfo(doc, "Title", "never", 5);
+  EXPECT_EQ(ErrorOf([&] { Save(doc, PDSaveIncremental); }), kErrPDSaveCancelled);
+  EXPECT_EQ(events, (std::vector<std::string>{"did " + std::to_string(kErrPDSaveCancelled)}));
+  EXPECT_EQ(ReadFileBytes(path), after);
+  EXPECT_NE(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+}
+
+TEST_F(HostDocumentsTest, FlagsReferencesAndClosedHandles) {
+  PDDoc doc = Open(WriteFixturePdf(TempPath("r.pdf")));
+  EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+  CosDictPut(CosDocGetRoot(PDDocGetCosDoc(doc)), A("Touched"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
+  EXPECT_NE(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+  PDDocClearFlags(doc, PDDocNeedsSave);
+  EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+  PDDocSetFlags(doc, PDDocNeedsSave);
+  EXPECT_NE(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+
+  CosObj root = CosDocGetRoot(PDDocGetCosDoc(doc));
+  PDDocAcquire(doc);
+  PDDocRelease(doc);
+  EXPECT_EQ(PDDocGetNumPages(doc), 3);  // still one reference
+  PDDocRelease(doc);                     // the last one closes it
+  EXPECT_EQ(ErrorOf([&] { PDDocGetNumPages(doc); }), kErrPDBadObject);
+  EXPECT_EQ(ErrorOf([&] { CosObjGetType(root); }), kErrPDBadObject);
+  EXPECT_EQ(ErrorOf([&] { PDDocAcquirePage(doc, 0); }), kErrPDBadObject);
+}
