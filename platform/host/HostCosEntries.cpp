@@ -21,6 +21,7 @@ struct Ref {
   QPDFObjectHandle& obj;
 };
 Ref Get(CosObj obj) {
+  if (obj == CosObj{}) Fail(kErrCosBadType);  // the null object has no value
   HostCosDoc& doc = Docs().CosOf(obj);
   return Ref{doc, doc.Object(obj)};
 }

@@ -1,0 +1,327 @@
+#include <cstring>
+#include <map>
+
+#include "tests/platform/host/HostDocTestBase.h"
+
+namespace {
+class HostCosTest : public HostDocTest {
+ protected:
+  void SetUp() override {
+    HostDocTest::SetUp();
+    doc_ = PDDocCreate();
+    cos_ = PDDocGetCosDoc(doc_);
+  }
+  std::string ReadAll(ASStm stm) {
+    std::string out;
+    char buf[100];
+    for (ASInt32 n; (n = ASStmRead(buf, 1, sizeof buf, stm)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ASStmClose(stm);
+    return out;
+  }
+  std::string Bytes(CosObj stream, ASInt32 mode) { return ReadAll(CosStreamOpenStm(stream, mode)); }
+  CosObj Name(const char* n) { return CosNewName(cos_, false, A(n)); }
+  CosObj NewStream(const std::string& data, CosObj attrs, ASBool encode, ASInt32 start = 0, ASInt32 length = -1) {
+    ASStm src = ASMemStmRdOpen(data.data(), static_cast<ASUns32>(data.size()));
+    CosObj s = CosNewStream(cos_, true, src, start, encode, attrs, CosNewNull(), length);
+    ASStmClose(src);
+    return s;
+  }
+
+  PDDoc doc_ = nullptr;
+  CosDoc cos_ = nullptr;
+};
+
+std::string Sample() {
+  std::string s;
+  for (int i = 0; i < 3000; ++i) s += static_cast<char>((i * 7) % 256);
+  s += std::string(500, 'x');
+  s.push_back('\0');
+  return s;
+}
+}  // namespace
+
+TEST_F(HostCosTest, ValuesHaveTheirTypesAndGettersCheckThem) {
+  const char bytes[] = {'a', '\0', 'b', '\xFF'};
+  struct Case {
+    const char* what;
+    CosObj obj;
+    CosType type;
+  };
+  const Case cases[] = {
+      {"null", CosNewNull(), CosNull},
+      {"integer", CosNewInteger(cos_, false, -42), CosInteger},
+      {"fixed", CosNewFixed(cos_, false, -3 * fixedOne / 2), CosFixed},
+      {"boolean", CosNewBoolean(cos_, false, true), CosBoolean},
+      {"name", Name("Font"), CosName},
+      {"string", CosNewString(cos_, false, bytes, 4), CosString},
+      {"dictionary", CosNewDict(cos_, false, 3), CosDict},
+      {"array", CosNewArray(cos_, true, 3), CosArray},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CosObjGetType(c.obj), c.type);
+    if (c.type != CosInteger && c.type != CosFixed) {
+      EXPECT_EQ(ErrorOf([&] { CosIntegerValue(c.obj); }), kErrCosBadType);
+    }
+    if (c.type != CosName) {
+      EXPECT_EQ(ErrorOf([&] { CosNameValue(c.obj); }), kErrCosBadType);
+    }
+  }
+  EXPECT_EQ(CosIntegerValue(cases[1].obj), -42);
+  EXPECT_EQ(CosFixedValue(cases[1].obj), -42 * fixedOne);   // the fixed getter takes integers
+  EXPECT_EQ(CosFixedValue(cases[2].obj), -3 * fixedOne / 2);
+  EXPECT_EQ(CosIntegerValue(cases[2].obj), -2);              // rounded
+  EXPECT_TRUE(CosBooleanValue(cases[3].obj));
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(cases[4].obj)), "Font");
+  ASInt32 len = 0;
+  const char* got = CosStringValue(cases[5].obj, &len);
+  EXPECT_EQ(std::string(got, static_cast<size_t>(len)), std::string(bytes, 4));
+  EXPECT_FALSE(CosObjIsIndirect(cases[6].obj));
+  EXPECT_TRUE(CosObjIsIndirect(cases[7].obj));
+  EXPECT_EQ(CosObjGetDoc(cases[7].obj), cos_);
+  EXPECT_GT(CosObjGetID(cases[7].obj), 0);
+  EXPECT_EQ(CosObjGetGeneration(cases[7].obj), 0);
+  EXPECT_TRUE(CosObjEqual(CosDocGetObjByID(cos_, CosObjGetID(cases[7].obj)), cases[7].obj));
+}
+
+TEST_F(HostCosTest, ContainersHandOutTheirOwnElements) {
+  CosObj outer = CosNewArray(cos_, true, 2);
+  CosObj inner = CosNewDict(cos_, false, 2);
+  CosArrayPut(outer, 0, inner);
+  CosDictPut(inner, A("A"), CosNewInteger(cos_, false, 1));
+  // The element read back is the same object, with the same two words.
+  CosObj again = CosArrayGet(outer, 0);
+  EXPECT_EQ(again, inner);
+  EXPECT_TRUE(CosObjEqual(again, inner));
+  CosDictPut(again, A("B"), CosNewInteger(cos_, false, 2));
+  EXPECT_TRUE(CosDictKnown(inner, A("B")));
+  EXPECT_EQ(CosIntegerValue(CosDictGet(CosArrayGet(outer, 0), A("A"))), 1);
+  // Equal contents are not the same object.
+  CosObj twin = CosNewDict(cos_, false, 2);
+  CosDictPut(twin, A("A"), CosNewInteger(cos_, false, 1));
+  CosDictPut(twin, A("B"), CosNewInteger(cos_, false, 2));
+  EXPECT_FALSE(CosObjEqual(twin, inner));
+  // Handles work as hash keys.
+  std::map<std::pair<ASUns32, ASUns32>, int> seen;
+  seen[{inner.a, inner.b}] = 1;
+  EXPECT_EQ(seen.count({CosArrayGet(outer, 0).a, CosArrayGet(outer, 0).b}), 1u);
+
+  // Absent keys read as null and remove quietly; arrays check their range.
+  EXPECT_EQ(CosObjGetType(CosDictGet(inner, A("Missing"))), CosNull);
+  EXPECT_EQ(ErrorOf([&] { CosDictRemove(inner, A("Missing")); }), 0);
+  EXPECT_EQ(ErrorOf([&] { CosArrayGet(outer, 1); }), kErrCosRange);
+  EXPECT_EQ(ErrorOf([&] { CosArrayGet(outer, -1); }), kErrCosRange);
+  CosArrayPut(outer, 1, Name("End"));  // at the length: appends
+  CosArrayInsert(outer, 0, Name("Start"));
+  EXPECT_EQ(CosArrayLength(outer), 3);
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(CosArrayGet(outer, 0))), "Start");
+  CosArrayRemove(outer, 0);
+  EXPECT_EQ(CosArrayGet(outer, 0), inner);
+  CosDictRemove(inner, A("B"));
+  EXPECT_FALSE(CosDictKnown(inner, A("B")));
+  // A direct container cannot go inside itself.
+  CosObj list = CosNewArray(cos_, false, 1);
+  CosArrayPut(list, 0, CosNewArray(cos_, false, 1));
+  EXPECT_EQ(ErrorOf([&] { CosArrayPut(CosArrayGet(list, 0), 0, list); }), kErrCosCycle);
+  EXPECT_EQ(ErrorOf([&] { CosDictPut(inner, A("Self"), inner); }), kErrCosCycle);
+  // Objects of another document are refused.
+  PDDoc other = PDDocCreate();
+  EXPECT_EQ(ErrorOf([&] { CosDictPut(inner, A("X"), CosNewDict(PDDocGetCosDoc(other), true, 1)); }), kErrBadParameter);
+}
+
+TEST_F(HostCosTest, EnumerationVisitsEveryEntryAndStopsWhenAsked) {
+  CosObj dict = CosNewDict(cos_, false, 4);
+  for (const char* k : {"A", "B", "C", "D"}) CosDictPut(dict, A(k), CosNewInteger(cos_, false, k[0]));
+  struct Walk {
+    std::vector<std::string> keys;
+    size_t stopAt;
+  };
+  auto proc = [](CosObj key, CosObj value, void* data) -> ASBool {
+    auto* w = static_cast<Walk*>(data);
+    w->keys.push_back(std::string(ASAtomGetString(CosNameValue(key))) + "=" + std::to_string(CosIntegerValue(value)));
+    return w->keys.size() < w->stopAt;
+  };
+  Walk all{{}, 100};
+  EXPECT_TRUE(CosObjEnum(dict, proc, &all));
+  EXPECT_EQ(all.keys, (std::vector<std::string>{"A=65", "B=66", "C=67", "D=68"}));
+  Walk two{{}, 2};
+  EXPECT_FALSE(CosObjEnum(dict, proc, &two));
+  EXPECT_EQ(two.keys.size(), 2u);
+  // Arrays: each element with a null value.
+  CosObj array = CosNewArray(cos_, false, 2);
+  CosArrayPut(array, 0, CosNewInteger(cos_, false, 5));
+  CosArrayPut(array, 1, CosNewInteger(cos_, false, 6));
+  int sum = 0;
+  CosObjEnum(array, [](CosObj e, CosObj v, void* d) -> ASBool {
+    *static_cast<int*>(d) += CosIntegerValue(e) + CosObjGetType(v);
+    return true;
+  }, &sum);
+  EXPECT_EQ(sum, 11);
+  EXPECT_EQ(ErrorOf([&] { CosObjEnum(CosNewInteger(cos_, false, 1), proc, &all); }), kErrCosBadType);
+}
+
+TEST_F(HostCosTest, StreamsStoreOrEncodeTheirBytesAndDecodeThem) {
+  const std::string sample = Sample();
+  struct Case {
+    const char* filters;
+    const char* parms;
+  };
+  const Case cases[] = {
+      {"FlateDecode", nullptr},
+      {"FlateDecode", "2"},  // TIFF predictor
+      {"ASCII85Decode", nullptr},
+      {"RunLengthDecode", nullptr},
+      {"ASCIIHexDecode", nullptr},
+      {"ASCII85Decode FlateDecode", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.filters) + (c.parms ? " predictor" : ""));
+    // Predicted data comes in whole rows (3 colours x 10 columns).
+    const std::string data = c.parms ? sample.substr(0, 3000) : sample;
+    CosObj attrs = CosNewDict(cos_, false, 2);
+    std::vector<std::string> names;
+    for (const char* p = c.filters; *p;) {
+      const char* e = std::strchr(p, ' ');
+      names.emplace_back(p, e ? static_cast<size_t>(e - p) : std::strlen(p));
+      p = e ? e + 1 : p + std::strlen(p);
+    }
+    if (names.size() == 1) {
+      CosDictPut(attrs, A("Filter"), Name(names[0].c_str()));
+    } else {
+      CosObj list = CosNewArray(cos_, false, 2);
+      for (size_t i = 0; i < names.size(); ++i) CosArrayPut(list, static_cast<ASInt32>(i), Name(names[i].c_str()));
+      CosDictPut(attrs, A("Filter"), list);
+    }
+    if (c.parms) {
+      CosObj parms = CosNewDict(cos_, false, 3);
+      CosDictPut(parms, A("Predictor"), CosNewInteger(cos_, false, 2));
+      CosDictPut(parms, A("Colors"), CosNewInteger(cos_, false, 3));
+      CosDictPut(parms, A("Columns"), CosNewInteger(cos_, false, 10));
+      CosDictPut(attrs, A("DecodeParms"), parms);
+    }
+    CosObj stream = NewStream(data, attrs, true);
+    EXPECT_EQ(CosObjGetType(stream), CosStream);
+    EXPECT_EQ(CosStreamDict(stream), attrs);  // the attributes are the stream's dictionary
+    EXPECT_TRUE(Bytes(stream, cosOpenFiltered) == data);
+    std::string stored = Bytes(stream, cosOpenRaw);
+    EXPECT_TRUE(stored != data);
+    EXPECT_EQ(CosStreamLength(stream), static_cast<ASInt32>(stored.size()));
+    EXPECT_EQ(CosIntegerValue(CosDictGet(attrs, A("Length"))), static_cast<ASInt32>(stored.size()));
+    // Stored bytes given as they are stay as they are.
+    CosObj copyAttrs = CosNewDict(cos_, false, 2);
+    CosDictPut(copyAttrs, A("Filter"), CosObjCopy(CosDictGet(attrs, A("Filter")), cos_, false));
+    if (c.parms) CosDictPut(copyAttrs, A("DecodeParms"), CosObjCopy(CosDictGet(attrs, A("DecodeParms")), cos_, false));
+    CosObj asStored = NewStream(stored, copyAttrs, false);
+    EXPECT_TRUE(Bytes(asStored, cosOpenRaw) == stored);
+    EXPECT_TRUE(Bytes(asStored, cosOpenFiltered) == data);
+  }
+  // A filter the host cannot decode: stored bytes only.
+  CosObj attrs = CosNewDict(cos_, false, 1);
+  CosDictPut(attrs, A("Filter"), Name("JBIG2Decode"));
+  CosObj jbig = NewStream("not decodable", attrs, false);
+  EXPECT_EQ(Bytes(jbig, cosOpenRaw), "not decodable");
+  EXPECT_EQ(ErrorOf([&] { CosStreamOpenStm(jbig, cosOpenFiltered); }), kErrCosFilter);
+  // Nor encode.
+  CosObj dct = CosNewDict(cos_, false, 1);
+  CosDictPut(dct, A("Filter"), Name("DCTDecode"));
+  EXPECT_EQ(ErrorOf([&] { NewStream("pixels", dct, true); }), kErrCosFilter);
+}
+
+TEST_F(HostCosTest, NewStreamsReadTheirSourceFromWhereTheyAreAsked) {
+  const std::string data = "0123456789";
+  ASStm src = ASMemStmRdOpen(data.data(), static_cast<ASUns32>(data.size()));
+  char skip[3];
+  ASStmRead(skip, 1, 3, src);
+  CosObj fromHere = CosNewStream(cos_, true, src, -1, false, CosNewNull(), CosNewNull(), 4);
+  EXPECT_EQ(Bytes(fromHere, cosOpenRaw), "3456");
+  CosObj fromStart = CosNewStream(cos_, true, src, 0, false, CosNewNull(), CosNewNull(), -1);
+  EXPECT_EQ(Bytes(fromStart, cosOpenRaw), data);
+  ASStmClose(src);
+  // A procedure stream.
+  struct Source {
+    int left = 3;
+  } source;
+  ASStm proc = ASProcStmRdOpen(
+      [](char* buf, ASInt32 n, void* d) -> ASInt32 {
+        auto* s = static_cast<Source*>(d);
+        if (s->left-- <= 0 || n < 2) return 0;
+        std::memcpy(buf, "ab", 2);
+        return 2;
+      },
+      &source);
+  CosObj fromProc = CosNewStream(cos_, true, proc, -1, false, CosNewNull(), CosNewNull(), -1);
+  ASStmClose(proc);
+  EXPECT_EQ(Bytes(fromProc, cosOpenRaw), "ababab");
+}
+
+TEST_F(HostCosTest, DeepCopiesCopySharedObjectsOnceAndFollowCycles) {
+  CosObj shared = CosNewDict(cos_, true, 1);
+  CosDictPut(shared, A("V"), CosNewInteger(cos_, false, 7));
+  CosObj a = CosNewDict(cos_, true, 3), b = CosNewDict(cos_, true, 3);
+  CosDictPut(a, A("Next"), b);
+  CosDictPut(b, A("Next"), a);  // a cycle of indirect objects
+  CosDictPut(a, A("S1"), shared);
+  CosDictPut(b, A("S2"), shared);
+  CosObj skipped = CosNewDict(cos_, true, 1);
+  CosDictPut(a, A("Skip"), skipped);
+  CosObj data = NewStream("stream data", CosNewNull(), false);
+  CosDictPut(b, A("Data"), data);
+
+  PDDoc target = PDDocCreate();
+  CosDoc to = PDDocGetCosDoc(target);
+  struct Filter {
+    CosObj leaveOut;
+  } filter{skipped};
+  CosObj copy = CosObjCopyFiltered(a, to, true, [](CosObj obj, void* d) -> ASBool {
+    return !CosObjEqual(obj, static_cast<Filter*>(d)->leaveOut);
+  }, &filter);
+  EXPECT_EQ(CosObjGetDoc(copy), to);
+  CosObj copyB = CosDictGet(copy, A("Next"));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(copyB, A("Next")), copy));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(copy, A("S1")), CosDictGet(copyB, A("S2"))));
+  EXPECT_FALSE(CosObjEqual(CosDictGet(copy, A("S1")), shared));
+  EXPECT_EQ(CosIntegerValue(CosDictGet(CosDictGet(copy, A("S1")), A("V"))), 7);
+  EXPECT_FALSE(CosDictKnown(copy, A("Skip")));
+  EXPECT_EQ(Bytes(CosDictGet(copyB, A("Data")), cosOpenRaw), "stream data");
+  // Without the flag, a copy in the same document shares the indirect objects.
+  CosObj direct = CosNewArray(cos_, false, 1);
+  CosArrayPut(direct, 0, shared);
+  CosObj same = CosObjCopy(direct, cos_, false);
+  EXPECT_NE(same, direct);
+  EXPECT_TRUE(CosObjEqual(CosArrayGet(same, 0), shared));
+}
+
+TEST_F(HostCosTest, StringsKeepTheirHexFlagAndIndirectObjectsCanGo) {
+  CosObj s = CosNewString(cos_, false, "abc", 3);
+  EXPECT_FALSE(CosStringGetHexFlag(s));
+  CosStringSetHexFlag(s, true);
+  EXPECT_TRUE(CosStringGetHexFlag(s));
+  EXPECT_EQ(ErrorOf([&] { CosStringGetHexFlag(Name("N")); }), kErrCosBadType);
+  CosObj gone = CosNewDict(cos_, true, 1);
+  CosObj holder = CosNewArray(cos_, false, 1);
+  CosArrayPut(holder, 0, gone);
+  CosObjDestroy(gone);
+  EXPECT_EQ(CosObjGetType(CosArrayGet(holder, 0)), CosNull);
+}
+
+TEST_F(HostCosTest, ObjectsInObjectStreamsCanBeTakenOut) {
+  PdfSpec spec;
+  spec.objectStreams = true;
+  std::string path = WriteFixturePdf(TempPath("os.pdf"), spec);
+  PDDoc doc = Open(path);
+  CosObj info = CosDocGetInfoDict(PDDocGetCosDoc(doc));
+  ASSERT_EQ(CosObjGetType(info), CosDict);
+  ASSERT_TRUE(CosObjIsCompressed(info));
+  ASInt32 id = CosObjGetID(info);
+  CosObjUncompress(info);
+  EXPECT_FALSE(CosObjIsCompressed(info));
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  PDDoc again = Open(path);
+  CosObj saved = CosDocGetObjByID(PDDocGetCosDoc(again), id);
+  EXPECT_EQ(CosObjGetType(saved), CosDict);
+  EXPECT_FALSE(CosObjIsCompressed(saved));
+  // The trailer and the catalog.
+  CosObj trailer = CosDocGetTrailer(PDDocGetCosDoc(again));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(trailer, A("Root")), CosDocGetRoot(PDDocGetCosDoc(again))));
+}
