@@ -383,8 +383,10 @@ void HostDocuments::InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASI
         if (local.hasKey(key)) continue;
         QPDFObjectHandle v = Inherited(p, key);
         if (v.isNull()) continue;
-        if (&s == &d || v.isScalar())
-          local.replaceKey(key, v.isScalar() ? v : v.shallowCopy());
+        if (v.isScalar())
+          local.replaceKey(key, QPDFObjectHandle::parse(v.unparse()));  // a value of no document
+        else if (&s == &d)
+          local.replaceKey(key, v.shallowCopy());
         else
           local.replaceKey(key, q.copyForeignObject(v.isIndirect() ? v : s.cos->Qpdf().makeIndirectObject(v.shallowCopy())));
       }
