@@ -1,0 +1,166 @@
+#include <cstring>
+
+#include "tests/platform/host/HostDocTestBase.h"
+
+namespace {
+class HostFilesTest : public HostDocTest {
+ protected:
+  ASFileSys fs() { return ASGetDefaultFileSys(); }
+  ASErrorCode OpenFile(const std::string& path, ASUns16 mode, ASFile* file) {
+    ASPathName p = PathName(path);
+    ASErrorCode e = ASFileSysOpenFile(fs(), p, mode, file);
+    ASFileSysReleasePath(fs(), p);
+    return e;
+  }
+};
+
+constexpr ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0); }
+}  // namespace
+
+TEST_F(HostFilesTest, PathNamesHaveDeviceIndependentAndDisplayForms) {
+  ASPathName p = PathName("/data/reports/a.pdf");
+  ASSERT_NE(p, nullptr);
+  char* shown = ASFileSysDisplayStringFromPath(fs(), p, 0);
+  EXPECT_STREQ(shown, "/data/reports/a.pdf");
+  ASfree(shown);
+  char* di = ASFileSysDIPathFromPath(fs(), p, nullptr);
+  EXPECT_STREQ(di, "/data/reports/a.pdf");
+  ASfree(di);
+  ASPathName base = PathName("/data/other.pdf");
+  char* rel = ASFileSysDIPathFromPath(fs(), p, base);
+  EXPECT_STREQ(rel, "reports/a.pdf");
+  ASPathName back = ASFileSysPathFromDIPath(fs(), rel, base);
+  char* backShown = ASFileSysDisplayStringFromPath(fs(), back, 0);
+  EXPECT_STREQ(backShown, "/data/reports/a.pdf");
+  ASfree(rel);
+  ASfree(backShown);
+  ASPathName windows = PathName("C:\\a\\b.pdf");
+  char* portable = ASFileSysDIPathFromPath(fs(), windows, nullptr);
+  EXPECT_STREQ(portable, "/C/a/b.pdf");
+  ASfree(portable);
+  ASPathName copy = ASFileSysCopyPath(fs(), p);
+  EXPECT_NE(copy, p);
+  for (ASPathName x : {p, base, back, windows, copy}) ASFileSysReleasePath(fs(), x);
+  // Not a path.
+  EXPECT_EQ(ASFileSysCreatePathName(fs(), A("Cstring"), "", nullptr), nullptr);
+  EXPECT_EQ(ASFileSysCreatePathName(fs(), A("Unknown"), "/x", nullptr), nullptr);
+  EXPECT_EQ(ErrorOf([&] { ASFileSysDisplayStringFromPath(fs(), p, 0); }), kErrBadPath);  // released
+}
+
+TEST_F(HostFilesTest, FilesOpenInTheirModesAndReadWriteAtTheirPosition) {
+  const std::string path = TempPath("f.bin");
+  ASFile file = nullptr;
+  EXPECT_EQ(OpenFile(path, ASFILE_READ, &file), kErrFileNotFound);  // answered, not raised
+  EXPECT_EQ(file, nullptr);
+  ASSERT_EQ(OpenFile(path, ASFILE_WRITE | ASFILE_CREATE, &file), 0);
+  EXPECT_EQ(ASFileWrite(file, "hello world", 11), 11);
+  EXPECT_EQ(ASFileGetPos(file), 11);
+  ASFileSetPos(file, 6);
+  EXPECT_EQ(ASFileWrite(file, "WORLD", 5), 5);  // in place: the length stays
+  EXPECT_EQ(ASFileGetEOF(file), 11);
+  ASFileClose(file);
+  ASSERT_EQ(OpenFile(path, ASFILE_READ, &file), 0);
+  char buf[32] = {};
+  EXPECT_EQ(ASFileRead(file, buf, 5), 5);
+  EXPECT_EQ(ASFileRead(file, buf + 5, 100), 6);
+  EXPECT_EQ(ASFileRead(file, buf, 10), 0);  // at the end
+  EXPECT_STREQ(buf, "hello WORLD");
+  EXPECT_EQ(ErrorOf([&] { ASFileWrite(file, "x", 1); }), kErrFileReadOnly);
+  ASPathName acquired = ASFileAcquirePathName(file);
+  char* shown = ASFileSysDisplayStringFromPath(ASFileGetFileSys(file), acquired, 0);
+  EXPECT_EQ(std::string(shown), path);
+  ASfree(shown);
+  ASFileSysReleasePath(fs(), acquired);
+  // A file read stream starts at the file's position.
+  ASFileSetPos(file, 6);
+  ASStm stm = ASFileStmRdOpen(file, 0);
+  char word[8] = {};
+  EXPECT_EQ(ASStmRead(word, 1, 7, stm), 5);
+  EXPECT_STREQ(word, "WORLD");
+  ASStmClose(stm);
+  ASFileClose(file);
+  // Read, write and create: write through a stream.
+  ASSERT_EQ(OpenFile(TempPath("g.bin"), ASFILE_READ | ASFILE_WRITE | ASFILE_CREATE, &file), 0);
+  ASStm out = ASFileStmWrOpen(file, 0);
+  EXPECT_EQ(ASStmWrite("abcdef", 2, 3, out), 3);
+  ASStmClose(out);
+  EXPECT_EQ(ASFileGetEOF(file), 6);
+  ASFileClose(file);
+  ASPathName g = PathName(TempPath("g.bin"));
+  EXPECT_EQ(ASFileSysRemoveFile(fs(), g), 0);
+  EXPECT_EQ(ASFileSysOpenFile(fs(), g, ASFILE_READ, &file), kErrFileNotFound);
+  ASFileSysReleasePath(fs(), g);
+  EXPECT_EQ(OpenFile(dir_, ASFILE_READ, &file), kErrFileOpen);  // a folder is not a file
+}
+
+TEST_F(HostFilesTest, StreamsOverMemoryAndProceduresReadInItems) {
+  const char bytes[] = "0123456789";
+  ASStm mem = ASMemStmRdOpen(bytes, 10);
+  char buf[16] = {};
+  EXPECT_EQ(ASStmRead(buf, 4, 2, mem), 2);  // items of four bytes
+  EXPECT_EQ(ASStmRead(buf, 4, 2, mem), 0);  // two bytes left: no whole item
+  ASStmClose(mem);
+  EXPECT_EQ(ErrorOf([&] { ASStmRead(buf, 1, 1, mem); }), kErrStreamClosed);
+  int calls = 0;
+  ASStm proc = ASProcStmRdOpen([](char* b, ASInt32 n, void* d) -> ASInt32 {
+    int& c = *static_cast<int*>(d);
+    if (++c > 3) return 0;
+    std::memset(b, 'a' + c - 1, static_cast<size_t>(std::min(n, 2)));
+    return std::min(n, 2);
+  }, &calls);
+  std::string got;
+  for (ASInt32 n; (n = ASStmRead(buf, 1, 3, proc)) > 0;) got.append(buf, static_cast<size_t>(n));
+  EXPECT_EQ(got, "aabcc");  // each call fills what is still wanted of the item count
+  ASStmClose(proc);
+  // Memory from the host's allocator.
+  void* block = ASmalloc(64);
+  ASSERT_NE(block, nullptr);
+  ASfree(block);
+}
+
+TEST_F(HostFilesTest, MatrixProductAppliesTheFirstOperandFirst) {
+  const ASFixedMatrix scale{F(2), 0, 0, F(3), 0, 0};
+  const ASFixedMatrix shift{fixedOne, 0, 0, fixedOne, F(10), F(20)};
+  const ASFixedPoint p{F(1), F(1)};
+  ASFixedMatrix m;
+  ASFixedPoint q;
+  ASFixedMatrixConcat(&m, &scale, &shift);  // scale, then shift
+  ASFixedMatrixTransform(&q, &m, &p);
+  EXPECT_EQ(q.h, F(12));
+  EXPECT_EQ(q.v, F(23));
+  ASFixedMatrixConcat(&m, &shift, &scale);  // shift, then scale
+  ASFixedMatrixTransform(&q, &m, &p);
+  EXPECT_EQ(q.h, F(22));
+  EXPECT_EQ(q.v, F(63));
+  // In place, and the inverse undoes it.
+  ASFixedMatrix inv = m;
+  ASFixedMatrixInvert(&inv, &inv);
+  ASFixedPoint back;
+  ASFixedMatrixTransform(&back, &inv, &q);
+  EXPECT_NEAR(back.h, p.h, 64);  // 1/3 is not exact in 16.16
+  EXPECT_NEAR(back.v, p.v, 64);
+  const ASFixedMatrix rotate{0, fixedOne, -fixedOne, 0, 0, 0};  // 90 degrees
+  ASFixedRect r{0, F(2), F(4), 0}, out;
+  ASFixedMatrixTransformRect(&out, &rotate, &r);
+  EXPECT_EQ(out.left, F(-2));
+  EXPECT_EQ(out.right, 0);
+  EXPECT_EQ(out.top, F(4));
+  EXPECT_EQ(out.bottom, 0);
+  EXPECT_EQ(ASFixedDiv(F(3), F(2)), F(1.5));
+  EXPECT_EQ(ASFixedMul(F(-1.5), F(2)), F(-3));
+  const ASFixedMatrix flat{fixedOne, 0, fixedOne, 0, 0, 0};
+  EXPECT_EQ(ErrorOf([&] { ASFixedMatrixInvert(&inv, &flat); }), kErrBadParameter);
+}
+
+TEST_F(HostFilesTest, ErrorTextsAndHostTexts) {
+  char text[1024];
+  ASGetErrorString(kErrPDBadFile, text, sizeof text);
+  EXPECT_STREQ(text, "The file is damaged and could not be repaired.");
+  ASGetErrorString(kErrCosFilter, text, sizeof text);
+  EXPECT_NE(std::string(text).find("filter"), std::string::npos);
+  ASSERT_NE(gHostBinding.asExtra.table, nullptr);
+  ASText t = ASTextFromUnicode(u"Seite 1 von 2");
+  EXPECT_EQ(std::u16string(ASTextGetUnicode(t)), u"Seite 1 von 2");
+  ASTextDestroy(t);
+  EXPECT_EQ(ErrorOf([&] { ASTextGetUnicode(t); }), kErrBadParameter);
+}
