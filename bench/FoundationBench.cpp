@@ -32,23 +32,26 @@ std::vector<std::string> Words(int n, const char* prefix) {
   return words;
 }
 
-// Text comparison: equality and order of 40-character texts that differ in
-// their last characters.
-void BM_CompareGText(benchmark::State& state) {
-  const GText a("Preflight/Checks/Fonts/EmbeddedSubset-01");
-  const GText b("Preflight/Checks/Fonts/EmbeddedSubset-02");
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(a == b);
-    benchmark::DoNotOptimize(a < b);
-  }
+// Text comparison: equality and order of two 40-character ASCII texts that
+// differ in their last character.
+const char kLeft[] = "Preflight/Checks/Fonts/EmbeddedSubset-01";
+const char kRight[] = "Preflight/Checks/Fonts/EmbeddedSubset-02";
+
+void BM_EqualGText(benchmark::State& state) {
+  const GText a(kLeft), b(kRight);
+  for (auto _ : state) benchmark::DoNotOptimize(a == b);
 }
-void BM_CompareStdString(benchmark::State& state) {
-  const std::string a("Preflight/Checks/Fonts/EmbeddedSubset-01");
-  const std::string b("Preflight/Checks/Fonts/EmbeddedSubset-02");
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(a == b);
-    benchmark::DoNotOptimize(a < b);
-  }
+void BM_EqualStdString(benchmark::State& state) {
+  const std::string a(kLeft), b(kRight);
+  for (auto _ : state) benchmark::DoNotOptimize(a == b);
+}
+void BM_LessGText(benchmark::State& state) {
+  const GText a(kLeft), b(kRight);
+  for (auto _ : state) benchmark::DoNotOptimize(a < b);
+}
+void BM_LessStdString(benchmark::State& state) {
+  const std::string a(kLeft), b(kRight);
+  for (auto _ : state) benchmark::DoNotOptimize(a < b);
 }
 
 // Appending 1000 pieces of 8 characters to an empty text.
@@ -163,8 +166,10 @@ void BM_AllocFreeMalloc(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CompareGText);
-BENCHMARK(BM_CompareStdString);
+BENCHMARK(BM_EqualGText);
+BENCHMARK(BM_EqualStdString);
+BENCHMARK(BM_LessGText);
+BENCHMARK(BM_LessStdString);
 BENCHMARK(BM_AppendGText);
 BENCHMARK(BM_AppendStdString);
 BENCHMARK(BM_InsertGTextMap);
