@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/PlugHostCommands.h"
+#include "host/PlugHostSession.h"
 
 namespace {
 bool ParseTableVersion(const std::string& text, HostSettings* settings, std::string* error) {
@@ -39,10 +40,18 @@ std::string PlugHostUsage() {
       "  --no-table-versions    the host cannot tell the versions of its tables\n"
       "  --table NAME=VERSION   serve a host table up to VERSION (0: not at all)\n"
       "  --language CODE        the host's three-letter language code (default ENU)\n"
+      "  --answer BUTTON        answer the next alert or dialog with this button (repeatable;\n"
+      "                         unanswered ones take their default)\n"
       "\n"
       "commands:\n";
   for (const PlugHostCommand& command : PlugHostCommands())
     usage += "  " + command.synopsis + "\n      " + command.summary + "\n";
+  usage +=
+      "\nsession commands (in a script run by 'plughost run SCRIPT', typed after 'plughost run',\n"
+      "or one at a time on the command line; a line is a command, # starts a comment):\n";
+  for (const PlugHostCommand& command : PlugHostSessionCommands())
+    usage += "  " + command.synopsis + "\n      " + command.summary + "\n";
+  usage += "  quit\n      end the session\n";
   return usage;
 }
 
@@ -86,6 +95,9 @@ bool ParsePlugHostOptions(int argc, char** argv, PlugHostOptions* options, std::
         return false;
       }
       options->settings.language = v;
+    } else if (arg == "--answer") {
+      if (!value(arg, &v)) return false;
+      options->answers.push_back(v);
     } else if (arg.rfind("--", 0) == 0) {
       *error = "unknown option " + arg;
       return false;

@@ -12,6 +12,7 @@ struct PlugHostOptions {
   HostSettings settings;
   std::string command;
   std::vector<std::string> arguments;
+  std::vector<std::string> answers;  // scripted answers to alerts and dialogs, in order
 };
 
 // False with a message for bad arguments.

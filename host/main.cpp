@@ -1,10 +1,30 @@
 // plughost: the host program. It loads the plug-ins as the host application
 // does and runs what a user does in it.
+#include <unistd.h>
+
+#include <algorithm>
 #include <iostream>
 
 #include "host/PlugHostCommands.h"
 #include "host/PlugHostOptions.h"
+#include "host/PlugHostSession.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
+
+namespace {
+// A progress bar on standard error while the monitor runs, when it is a
+// terminal.
+void ShowProgress(const HostAlerts& alerts) {
+  const int width = 30;
+  const ASInt32 duration = alerts.ProgressDuration();
+  const int done = duration > 0 ? static_cast<int>(static_cast<long long>(alerts.ProgressValue()) * width / duration) : 0;
+  std::cerr << "\r[" << std::string(static_cast<size_t>(std::clamp(done, 0, width)), '=')
+            << std::string(static_cast<size_t>(width - std::clamp(done, 0, width)), ' ') << "] "
+            << alerts.ProgressText() << "\x1b[K";
+  if (!alerts.ProgressRunning()) std::cerr << "\n";
+  std::cerr.flush();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   PlugHostOptions options;
@@ -18,6 +38,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const PlugHostCommand* command = FindPlugHostCommand(options.command);
+  if (!command) command = FindSessionCommand(options.command);
   if (!command) {
     std::cerr << "plughost: unknown command '" << options.command << "'\n\n" << PlugHostUsage();
     return kExitUsage;
@@ -27,9 +48,16 @@ int main(int argc, char** argv) {
     std::cerr << "plughost: " << error << "\n";
     return kExitUsage;
   }
+  HostApplication& app = host.App();
+  for (const std::string& answer : options.answers) app.Alerts().ScriptAnswer(answer);
+  if (isatty(2)) app.Alerts().onProgress = &ShowProgress;
   host.Plugins().StartAll();
+  app.Started();
   PlugHostContext context{host, std::cout, std::cerr};
   int status = command->run(context, options.arguments);
+  ReportWhatHappened(context);
+  app.Quit();
+  ReportWhatHappened(context);
   host.Plugins().UnloadAll();
   return status;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostFiles.h"
+#include "platform/host/HostApplication.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -36,7 +37,8 @@ Host::Host(HostSettings settings)
     : settings_(std::move(settings)),
       plugins_(*this),
       files_(std::make_unique<HostFiles>()),
-      documents_(std::make_unique<HostDocuments>(*files_)) {
+      documents_(std::make_unique<HostDocuments>(*files_)),
+      app_(std::make_unique<HostApplication>(atoms_)) {
   if (gRunningHost) {
     std::fputs("plughost: a second host in one process\n", stderr);
     std::abort();
@@ -46,6 +48,9 @@ Host::Host(HostSettings settings)
   InstallCoreEntries(*this);
   InstallSupportTableEntries(*this);
   InstallViewAppEntries(*this);
+  InstallViewMenuEntries(*this);
+  InstallViewToolEntries(*this);
+  InstallViewDocEntries(*this);
   InstallFileEntries(*this);
   InstallCosEntries(*this);
   InstallPDDocEntries(*this);

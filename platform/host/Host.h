@@ -12,6 +12,8 @@
 #include "platform/host/HostTableRegistry.h"
 #include "platform/host/PluginLoader.h"
 
+class HostApplication;
+
 class HostDocuments;
 class HostFiles;
 
@@ -30,6 +32,8 @@ class Host {
   HostExceptions& Exceptions() { return exceptions_; }
   HostTableRegistry& Tables() { return tables_; }
   PluginLoader& Plugins() { return plugins_; }
+  // The application of "AcroView": views, menus, toolbars, tools, notifications.
+  HostApplication& App() { return *app_; }
   // Files, streams and path names; documents and their Cos objects.
   HostFiles& Files() { return *files_; }
   HostDocuments& Documents() { return *documents_; }
@@ -53,12 +57,16 @@ class Host {
   PluginLoader plugins_;
   std::unique_ptr<HostFiles> files_;
   std::unique_ptr<HostDocuments> documents_;
+  std::unique_ptr<HostApplication> app_;
 };
 
 // Entry installers, one per table family.
 void InstallCoreEntries(Host& host);
 void InstallSupportTableEntries(Host& host);
 void InstallViewAppEntries(Host& host);
+void InstallViewMenuEntries(Host& host);
+void InstallViewToolEntries(Host& host);
+void InstallViewDocEntries(Host& host);
 void InstallFileEntries(Host& host);
 void InstallCosEntries(Host& host);
 void InstallPDDocEntries(Host& host);

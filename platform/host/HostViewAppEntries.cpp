@@ -1,17 +1,86 @@
-// The application entries of "AcroView".
+// The application entries of "AcroView": version, language, alerts,
+// notifications, idle, open views, the progress monitor, full-screen mode,
+// the mouse button, handlers and the application's questions.
+#include <cstring>
+
 #include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
 #include "platform/hostapi/AcroView.h"
 
 namespace {
 Host& H() { return *Host::Running(); }
+HostApplication& App() { return H().App(); }
+ASExtension RunningExtension() {
+  LoadedPlugin* p = H().Plugins().Running();
+  return p ? p->Extension() : nullptr;
+}
 
 void AppGetVersion(ASInt16* major, ASInt16* minor) {
   if (major) *major = H().Settings().appMajor;
   if (minor) *minor = H().Settings().appMinor;
 }
+void AppGetLanguage(char* code) {
+  if (!code) HostExceptions::Raise(kErrBadParameter);
+  std::strncpy(code, H().Settings().language.c_str(), 3);
+  code[3] = '\0';
+}
+void AlertNote(const char* text) { App().Alerts().Show("note", text ? text : "", {"OK"}); }
+void RegisterNotification(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData) {
+  App().Notifications().Register(selector, owner, proc, clientData);
+}
+void UnregisterNotification(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData) {
+  App().Notifications().Unregister(selector, owner, proc, clientData);
+}
+void RegisterIdleProc(ASCallback proc, void* clientData, ASUns32 period) {
+  App().Notifications().RegisterIdle(proc, clientData, period);
+}
+void UnregisterIdleProc(ASCallback proc, void* clientData) { App().Notifications().UnregisterIdle(proc, clientData); }
+ASInt32 AppGetNumDocs() { return static_cast<ASInt32>(App().Views().size()); }
+AVDoc AppGetActiveDoc() { return HostApplication::Handle(App().Active()); }
+void AppEnumDocs(ASCallback proc, void* clientData) {
+  if (!proc) HostExceptions::Raise(kErrBadParameter);
+  const std::vector<HostDocView*> views = App().Views();  // the procedure may close views
+  for (HostDocView* v : views)
+    if (!reinterpret_cast<AVDocEnumProc>(proc)(HostApplication::Handle(v), clientData)) break;
+}
+AVDocProgressMonitor* AppGetDocProgressMonitor(void** clientData) { return App().Alerts().Monitor(clientData); }
+ASBool AppBeginFullScreen(const void*) {
+  if (!App().Active()) return false;
+  App().SetFullScreen(true);
+  return true;
+}
+ASBool AppDoingFullScreen() { return App().FullScreen(); }
+void AppEndFullScreen() { App().SetFullScreen(false); }
+ASBool SysMouseIsStillDown() { return App().Input().ButtonDown(); }
+void AppRegisterAnnotHandler(AVAnnotHandlerRec* handler) {
+  App().Tools().RegisterAnnotHandler(handler, RunningExtension());
+}
+void AppRegisterActionHandler(AVActionHandlerProcs* procs, void* clientData, ASAtom type, const char* userName) {
+  if (!procs) HostExceptions::Raise(kErrBadParameter);
+  App().Tools().RegisterActionHandler(*procs, clientData, type, userName ? userName : "", RunningExtension());
+}
+// No modal window of the host is ever open without a screen.
+ASBool AppModalWindowIsOpen() { return false; }
 }  // namespace
 
 void InstallViewAppEntries(Host& host) {
-  host.InstallEntry(kAcroViewHFTName, kAcroViewSel_AVAppGetVersion,
-                    reinterpret_cast<void*>(&AppGetVersion));
+  auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroViewHFTName, sel, reinterpret_cast<void*>(fn)); };
+  set(kAcroViewSel_AVAppGetVersion, &AppGetVersion);
+  set(kAcroViewSel_AVAppGetLanguage, &AppGetLanguage);
+  set(kAcroViewSel_AVAlertNote, &AlertNote);
+  set(kAcroViewSel_AVAppRegisterNotification, &RegisterNotification);
+  set(kAcroViewSel_AVAppUnregisterNotification, &UnregisterNotification);
+  set(kAcroViewSel_AVAppRegisterIdleProc, &RegisterIdleProc);
+  set(kAcroViewSel_AVAppUnregisterIdleProc, &UnregisterIdleProc);
+  set(kAcroViewSel_AVAppGetNumDocs, &AppGetNumDocs);
+  set(kAcroViewSel_AVAppGetActiveDoc, &AppGetActiveDoc);
+  set(kAcroViewSel_AVAppEnumDocs, &AppEnumDocs);
+  set(kAcroViewSel_AVAppGetDocProgressMonitor, &AppGetDocProgressMonitor);
+  set(kAcroViewSel_AVAppBeginFullScreen, &AppBeginFullScreen);
+  set(kAcroViewSel_AVAppDoingFullScreen, &AppDoingFullScreen);
+  set(kAcroViewSel_AVAppEndFullScreen, &AppEndFullScreen);
+  set(kAcroViewSel_AVSysMouseIsStillDown, &SysMouseIsStillDown);
+  set(kAcroViewSel_AVAppRegisterAnnotHandler, &AppRegisterAnnotHandler);
+  set(kAcroViewSel_AVAppRegisterActionHandler, &AppRegisterActionHandler);
+  set(kAcroViewSel_AVAppModalWindowIsOpen, &AppModalWindowIsOpen);
 }

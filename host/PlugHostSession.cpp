@@ -1,0 +1,133 @@
+#include "host/PlugHostSession.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
+
+namespace {
+// Ticks the host lets pass between two commands: a second, so every idle
+// procedure runs once.
+constexpr ASUns32 kPauseTicks = 60;
+
+struct ReportState {
+  size_t alerts = 0;
+  size_t failures = 0;
+};
+ReportState gReported;
+}  // namespace
+
+bool SplitCommandLine(const std::string& line, std::vector<std::string>* words, std::string* error) {
+  words->clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string word;
+    bool quoted = false;
+    while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r'))) {
+      char c = line[i++];
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c == '\\' && quoted && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+        word += line[i++];
+      } else {
+        word += c;
+      }
+    }
+    if (quoted) {
+      *error = "a quoted word is not closed";
+      return false;
+    }
+    words->push_back(word);
+  }
+  return true;
+}
+
+void ReportWhatHappened(PlugHostContext& context) {
+  HostApplication& app = context.host.App();
+  const auto& alerts = app.Alerts().Shown();
+  for (; gReported.alerts < alerts.size(); ++gReported.alerts) {
+    const HostAlerts::Alert& a = alerts[gReported.alerts];
+    context.out << "alert (" << a.kind << "): " << a.text;
+    if (a.buttons.size() > 1 || !a.scripted.empty())
+      context.out << " -> " << a.buttons[static_cast<size_t>(a.answer)];
+    context.out << "\n";
+    if (!a.problem.empty()) context.err << "plughost: " << a.problem << "\n";
+  }
+  const std::vector<std::string> failures = app.Failures();
+  for (; gReported.failures < failures.size(); ++gReported.failures)
+    context.err << "plughost: a plug-in procedure failed: " << failures[gReported.failures] << "\n";
+}
+
+void HostPause(PlugHostContext& context) {
+  HostApplication& app = context.host.App();
+  for (HostDocView* view : std::vector<HostDocView*>(app.Views())) app.DrawNow(*view->pageView);
+  app.Notifications().RunIdle(kPauseTicks);
+  ReportWhatHappened(context);
+}
+
+const PlugHostCommand* FindSessionCommand(const std::string& name) {
+  for (const PlugHostCommand& command : PlugHostSessionCommands())
+    if (command.name == name) return &command;
+  return FindPlugHostCommand(name);
+}
+
+int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::string& source, bool interactive) {
+  std::string line;
+  int number = 0;
+  for (;;) {
+    if (interactive) context.out << "plughost> " << std::flush;
+    if (!std::getline(in, line)) break;
+    ++number;
+    std::vector<std::string> words;
+    std::string error;
+    const std::string where = interactive ? std::string() : source + ":" + std::to_string(number) + ": ";
+    if (!SplitCommandLine(line, &words, &error)) {
+      context.err << "plughost: " << where << error << "\n";
+      if (!interactive) return kExitUsage;
+      continue;
+    }
+    if (words.empty()) continue;
+    if (words[0] == "quit" || words[0] == "exit") break;
+    const PlugHostCommand* command = FindSessionCommand(words[0]);
+    int status = kExitUsage;
+    if (!command || command->name == "run") {
+      context.err << "plughost: " << where << (command ? "run cannot be nested" : "unknown command '" + words[0] + "'")
+                  << "\n";
+    } else {
+      // Each command reports its own errors, prefixed here with the place.
+      std::ostringstream err;
+      PlugHostContext inner{context.host, context.out, err};
+      status = command->run(inner, {words.begin() + 1, words.end()});
+      const std::string text = err.str();
+      if (!text.empty()) {
+        const std::string prefix = "plughost: ";
+        context.err << (text.rfind(prefix, 0) == 0 ? prefix + where + text.substr(prefix.size()) : text);
+      }
+    }
+    HostPause(context);
+    if (status != kExitOk && !interactive) return status;
+  }
+  return kExitOk;
+}
+
+int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  if (arguments.size() > 1) {
+    context.err << "plughost: run takes one script file (or - for standard input)\n";
+    return kExitUsage;
+  }
+  HostPause(context);
+  if (arguments.empty() || arguments[0] == "-")
+    return RunPlugHostSession(context, std::cin, "stdin", isatty(0) != 0);
+  std::ifstream script(arguments[0]);
+  if (!script) {
+    context.err << "plughost: run: cannot read the script " << arguments[0] << "\n";
+    return kExitUsage;
+  }
+  return RunPlugHostSession(context, script, arguments[0], false);
+}

@@ -1,0 +1,515 @@
+// The commands of a plughost session: views and pages, tools and input,
+// menus and toolbars, alerts, idle, and what the plug-ins showed.
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <iomanip>
+#include <sstream>
+
+#include "host/PlugHostSession.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
+
+namespace {
+using Args = std::vector<std::string>;
+
+// A command's failure: its message is printed as "plughost: CMD: reason".
+struct CommandError {
+  int status;
+  std::string message;
+};
+[[noreturn]] void Fail(const std::string& message, int status = kExitFailed) { throw CommandError{status, message}; }
+[[noreturn]] void Usage(const std::string& message) { Fail(message, kExitUsage); }
+
+void Count(const Args& a, size_t min, size_t max, const char* synopsis) {
+  if (a.size() < min || a.size() > max) Usage(std::string("usage: ") + synopsis);
+}
+
+double Number(const std::string& text, const char* what) {
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end || errno || !std::isfinite(v)) Usage("'" + text + "' is not a number (" + what + ")");
+  return v;
+}
+
+ASInt32 Integer(const std::string& text, const char* what) {
+  double v = Number(text, what);
+  if (v != std::floor(v) || std::fabs(v) > 2147483647.0) Usage("'" + text + "' is not a whole number (" + what + ")");
+  return static_cast<ASInt32>(v);
+}
+
+// "shift", "ctrl", "alt", joined with "+"; "none" for none.
+ASInt16 Modifiers(const std::string& text) {
+  ASInt16 flags = 0;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, '+')) {
+    if (strcasecmp(part.c_str(), "shift") == 0) flags |= kAVFlagShift;
+    else if (strcasecmp(part.c_str(), "ctrl") == 0 || strcasecmp(part.c_str(), "control") == 0) flags |= kAVFlagControl;
+    else if (strcasecmp(part.c_str(), "alt") == 0 || strcasecmp(part.c_str(), "option") == 0) flags |= kAVFlagOption;
+    else if (strcasecmp(part.c_str(), "none") != 0) Usage("'" + part + "' is not a modifier (shift, ctrl, alt or none)");
+  }
+  return flags;
+}
+
+HostApplication& App(PlugHostContext& c) { return c.host.App(); }
+
+HostDocView& Front(PlugHostContext& c) {
+  HostDocView* doc = App(c).Active();
+  if (!doc) Fail("no document is open");
+  return *doc;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string HostErrorText(const HostError& e) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "the host raised error 0x%08X", static_cast<unsigned>(e.Code()));
+  return buffer;
+}
+
+// Runs a command body, turning its failures into messages and exit codes.
+int Run(PlugHostContext& c, const char* name, const std::function<void()>& body) {
+  try {
+    body();
+    return kExitOk;
+  } catch (const CommandError& e) {
+    c.err << "plughost: " << name << ": " << e.message << "\n";
+    return e.status;
+  } catch (const HostError& e) {
+    c.err << "plughost: " << name << ": " << HostErrorText(e) << "\n";
+    return kExitFailed;
+  }
+}
+
+void PrintView(PlugHostContext& c, HostDocView& doc, size_t index) {
+  HostApplication& app = App(c);
+  HostPageView& v = *doc.pageView;
+  c.out << index << ". " << Quoted(doc.title) << "  page " << v.pageNum + 1 << " of " << app.PageCount(v)
+        << "  zoom " << std::setprecision(4) << v.zoom * 100 << "%  layout " << v.layout << "  scroll " << v.scrollX
+        << "," << v.scrollY << "  drawn " << std::count_if(v.drawLog.begin(), v.drawLog.end(), [](auto& d) {
+             return d.what == "draw";
+           }) << " times";
+  if (doc.selectionType != ASAtomNull) c.out << "  selection " << c.host.Atoms().GetString(doc.selectionType);
+  c.out << "\n";
+}
+
+int Open(PlugHostContext& c, const Args& a) {
+  return Run(c, "open", [&] {
+    Count(a, 1, 2, "open PATH [TITLE]");
+    HostDocView& doc = App(c).OpenFile(a[0], a.size() > 1 ? a[1] : "");
+    c.out << "opened " << Quoted(doc.title) << " with " << App(c).PageCount(*doc.pageView) << " pages\n";
+  });
+}
+
+int Close(PlugHostContext& c, const Args& a) {
+  return Run(c, "close", [&] {
+    Count(a, 0, 1, "close [save|discard]");
+    HostDocView& doc = Front(c);
+    const std::string title = doc.title;
+    if (!a.empty()) {
+      if (a[0] == "save") {
+        if (!App(c).Documents().save) Fail("this host cannot save");
+        App(c).Documents().save(doc.pdDoc);
+      } else if (a[0] != "discard") {
+        Usage("close takes save or discard, not '" + a[0] + "'");
+      }
+    }
+    if (!App(c).Close(doc, !a.empty())) {
+      c.out << "kept " << Quoted(title) << " open\n";
+      return;
+    }
+    c.out << "closed " << Quoted(title) << "\n";
+  });
+}
+
+int Save(PlugHostContext& c, const Args& a) {
+  return Run(c, "save", [&] {
+    Count(a, 0, 1, "save [PATH]");
+    HostDocView& doc = Front(c);
+    HostDocumentLayer& layer = App(c).Documents();
+    if (a.empty()) {
+      if (!layer.save) Fail("this host cannot save");
+      layer.save(doc.pdDoc);
+      c.out << "saved " << Quoted(doc.title) << "\n";
+    } else {
+      if (!layer.saveAs) Fail("this host cannot save");
+      layer.saveAs(doc.pdDoc, a[0]);
+      c.out << "saved " << Quoted(doc.title) << " as " << a[0] << "\n";
+    }
+  });
+}
+
+int Views(PlugHostContext& c, const Args& a) {
+  return Run(c, "views", [&] {
+    Count(a, 0, 0, "views");
+    if (App(c).Views().empty()) c.out << "no documents are open\n";
+    size_t i = 1;
+    for (HostDocView* doc : App(c).Views()) PrintView(c, *doc, i++);
+  });
+}
+
+int Activate(PlugHostContext& c, const Args& a) {
+  return Run(c, "activate", [&] {
+    Count(a, 1, 1, "activate NUMBER|TITLE");
+    const auto& views = App(c).Views();
+    HostDocView* found = nullptr;
+    char* end = nullptr;
+    long n = std::strtol(a[0].c_str(), &end, 10);
+    if (!a[0].empty() && !*end) {
+      if (n < 1 || n > static_cast<long>(views.size())) Fail("there is no view " + a[0]);
+      found = views[static_cast<size_t>(n - 1)];
+    } else {
+      for (HostDocView* v : views)
+        if (v->title == a[0]) found = v;
+      if (!found) Fail("no view is titled " + Quoted(a[0]));
+    }
+    App(c).Activate(*found);
+    c.out << "front: " << Quoted(found->title) << "\n";
+  });
+}
+
+int Page(PlugHostContext& c, const Args& a) {
+  return Run(c, "page", [&] {
+    Count(a, 1, 1, "page NUMBER");
+    HostPageView& v = *Front(c).pageView;
+    const ASInt32 n = Integer(a[0], "a page number");
+    const ASInt32 count = App(c).PageCount(v);
+    if (n < 1 || n > count) Fail("the document has pages 1 to " + std::to_string(count) + ", not " + a[0]);
+    App(c).GoTo(v, n - 1);
+    c.out << "page " << n << " of " << count << "\n";
+  });
+}
+
+int Zoom(PlugHostContext& c, const Args& a) {
+  return Run(c, "zoom", [&] {
+    Count(a, 1, 1, "zoom fit|width|height|PERCENT");
+    HostPageView& v = *Front(c).pageView;
+    if (a[0] == "fit") App(c).ZoomTo(v, kAVZoomFitPage, 1);
+    else if (a[0] == "width") App(c).ZoomTo(v, kAVZoomFitWidth, 1);
+    else if (a[0] == "height") App(c).ZoomTo(v, kAVZoomFitHeight, 1);
+    else {
+      double percent = Number(a[0], "a zoom in percent");
+      if (percent <= 0 || percent > 6400) Usage("the zoom must lie above 0 and up to 6400 percent");
+      App(c).ZoomTo(v, kAVZoomNoVary, percent / 100);
+    }
+    c.out << "zoom " << std::setprecision(4) << v.zoom * 100 << "%\n";
+  });
+}
+
+int Scroll(PlugHostContext& c, const Args& a) {
+  return Run(c, "scroll", [&] {
+    Count(a, 2, 2, "scroll X Y");
+    HostPageView& v = *Front(c).pageView;
+    App(c).ScrollTo(v, Integer(a[0], "a device x"), Integer(a[1], "a device y"));
+    c.out << "scrolled to " << v.scrollX << "," << v.scrollY << "\n";
+  });
+}
+
+std::string ToolName(PlugHostContext& c, const HostTool& t) {
+  const char* name = c.host.Atoms().GetString(t.type);
+  return name ? name : "(unnamed)";
+}
+
+int Tool(PlugHostContext& c, const Args& a) {
+  return Run(c, "tool", [&] {
+    Count(a, 1, 1, "tool NAME");
+    HostTools& tools = App(c).Tools();
+    HostTool* tool = c.host.Atoms().Exists(a[0].c_str()) ? tools.ByName(c.host.Atoms().FromString(a[0].c_str())) : nullptr;
+    if (!tool) Fail("there is no tool " + Quoted(a[0]) + " (the command tools lists them)");
+    if (!tools.Enabled(*tool)) Fail("the tool " + Quoted(a[0]) + " is disabled");
+    tools.SetActive(tool, true);
+    c.out << "tool " << a[0] << "\n";
+  });
+}
+
+int Tools(PlugHostContext& c, const Args& a) {
+  return Run(c, "tools", [&] {
+    Count(a, 0, 0, "tools");
+    HostTools& tools = App(c).Tools();
+    for (const auto& t : tools.All()) {
+      c.out << (t.get() == tools.Active() ? "* " : "  ") << ToolName(c, *t);
+      if (t->hostOwn) c.out << "  (host)";
+      if (t.get() == tools.Default()) c.out << "  default";
+      if (!t->hostOwn && !tools.Enabled(*t)) c.out << "  disabled";
+      c.out << "\n";
+    }
+  });
+}
+
+void DevicePoint(PlugHostContext& c, HostPageView& v, const std::string& x, const std::string& y, ASInt32* dx,
+                 ASInt32* dy) {
+  double px = Number(x, "a page x"), py = Number(y, "a page y");
+  double fx, fy;
+  App(c).Transform(v).PageToDevice(px, py, &fx, &fy);
+  *dx = HostRoundToDevice(fx);
+  *dy = HostRoundToDevice(fy);
+}
+
+void ReportClick(PlugHostContext& c, HostPageView& v, bool handled, ASInt32 x, ASInt32 y) {
+  c.out << "device " << x << "," << y << ": " << (handled ? "handled" : "not handled") << "\n";
+  (void)v;
+}
+
+int Click(PlugHostContext& c, const Args& a) {
+  return Run(c, "click", [&] {
+    Count(a, 2, 4, "click X Y [MODIFIERS] [COUNT]  (page coordinates)");
+    HostPageView& v = *Front(c).pageView;
+    ASInt32 x, y;
+    DevicePoint(c, v, a[0], a[1], &x, &y);
+    const ASInt16 flags = a.size() > 2 ? Modifiers(a[2]) : 0;
+    const ASInt32 count = a.size() > 3 ? Integer(a[3], "a click count") : 1;
+    if (count < 1 || count > 3) Usage("a click count is 1, 2 or 3");
+    App(c).Input().Clear();
+    ReportClick(c, v, App(c).Click(v, x, y, flags, static_cast<ASInt16>(count)), x, y);
+  });
+}
+
+int Drag(PlugHostContext& c, const Args& a) {
+  return Run(c, "drag", [&] {
+    Count(a, 4, 6, "drag X1 Y1 X2 Y2 [MODIFIERS] [STEPS]  (page coordinates)");
+    HostPageView& v = *Front(c).pageView;
+    ASInt32 x1, y1, x2, y2;
+    DevicePoint(c, v, a[0], a[1], &x1, &y1);
+    DevicePoint(c, v, a[2], a[3], &x2, &y2);
+    const ASInt16 flags = a.size() > 4 ? Modifiers(a[4]) : 0;
+    const ASInt32 steps = a.size() > 5 ? Integer(a[5], "a number of steps") : 4;
+    if (steps < 1 || steps > 1000) Usage("a drag takes 1 to 1000 steps");
+    HostInput& input = App(c).Input();
+    input.Clear();
+    // The pointer moves while the button is held; the queue empties when the
+    // button is released at the end point.
+    for (ASInt32 i = 1; i <= steps; ++i)
+      input.Push({x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, flags});
+    const bool handled = App(c).Click(v, x1, y1, flags, 1);
+    input.Clear();
+    ReportClick(c, v, handled, x1, y1);
+  });
+}
+
+ASUns16 KeyCode(const std::string& key) {
+  static const std::pair<const char*, ASUns16> kNames[] = {
+      {"Backspace", 8}, {"Tab", 9},    {"Enter", 13},  {"Return", 13}, {"Escape", 27},   {"Space", 32},
+      {"PageUp", 33},   {"PageDown", 34}, {"End", 35}, {"Home", 36},   {"Left", 37},     {"Up", 38},
+      {"Right", 39},    {"Down", 40},  {"Delete", 46}};
+  for (auto [name, code] : kNames)
+    if (strcasecmp(name, key.c_str()) == 0) return code;
+  if (key.size() == 1) return static_cast<unsigned char>(key[0]);
+  Usage("'" + key + "' is not a key (a character, or Enter, Escape, Tab, Backspace, Delete, Space, Left, Right, Up, "
+        "Down, PageUp, PageDown, Home, End)");
+}
+
+int Key(PlugHostContext& c, const Args& a) {
+  return Run(c, "key", [&] {
+    Count(a, 1, 2, "key KEY [MODIFIERS]");
+    const ASUns16 code = KeyCode(a[0]);
+    const ASInt16 flags = a.size() > 1 ? Modifiers(a[1]) : 0;
+    App(c).Input().MoveTo(App(c).Input().X(), App(c).Input().Y(), flags);
+    c.out << "key " << a[0] << ": " << (App(c).Key(code, flags) ? "handled" : "not handled") << "\n";
+  });
+}
+
+void PrintItems(PlugHostContext& c, HostMenu& menu, int depth) {
+  HostMenus& menus = App(c).Menus();
+  for (HostMenuItem* item : menu.items) {
+    c.out << std::string(static_cast<size_t>(depth) * 2, ' ') << item->name;
+    if (item->IsSeparator()) {
+      c.out << "  -\n";
+      continue;
+    }
+    std::string failure;
+    const bool enabled = menus.ComputeEnabled(*item, &failure);  // may retitle the item
+    const bool marked = menus.ComputeMarked(*item, &failure);
+    c.out << "  " << Quoted(item->title);
+    if (item->shortcut) c.out << "  key " << item->shortcut << " (" << item->modifiers << ")";
+    if (!enabled && !item->submenu) c.out << "  disabled";
+    if (marked) c.out << "  marked";
+    c.out << "\n";
+    if (!failure.empty()) c.err << "plughost: " << failure << "\n";
+    if (item->submenu) PrintItems(c, *item->submenu, depth + 1);
+  }
+}
+
+int Menus(PlugHostContext& c, const Args& a) {
+  return Run(c, "menus", [&] {
+    Count(a, 0, 1, "menus [MENU]");
+    HostMenus& menus = App(c).Menus();
+    if (!a.empty()) {
+      HostMenu* menu = menus.FindMenu(a[0]);
+      if (!menu) Fail("there is no menu " + Quoted(a[0]));
+      c.out << menu->name << "  " << Quoted(menu->title) << "\n";
+      PrintItems(c, *menu, 1);
+      return;
+    }
+    for (HostMenu* menu : menus.BarMenus()) {
+      c.out << menu->name << "  " << Quoted(menu->title) << "\n";
+      PrintItems(c, *menu, 1);
+    }
+  });
+}
+
+HostMenuItem* FindItem(HostMenus& menus, const std::string& text) {
+  if (HostMenuItem* item = menus.FindItem(text)) return item;
+  std::vector<HostMenu*> pending(menus.BarMenus());
+  while (!pending.empty()) {
+    HostMenu* menu = pending.back();
+    pending.pop_back();
+    for (HostMenuItem* item : menu->items) {
+      if (!item->IsSeparator() && item->title == text) return item;
+      if (item->submenu) pending.push_back(item->submenu);
+    }
+  }
+  return nullptr;
+}
+
+int Menu(PlugHostContext& c, const Args& a) {
+  return Run(c, "menu", [&] {
+    Count(a, 1, 1, "menu NAME|TITLE");
+    HostMenus& menus = App(c).Menus();
+    HostMenuItem* item = FindItem(menus, a[0]);
+    if (!item) Fail("there is no menu item " + Quoted(a[0]) + " (the command menus lists them)");
+    if (item->submenu || item->IsSeparator()) Fail(Quoted(a[0]) + " opens a submenu; name one of its items");
+    std::string failure;
+    switch (menus.Execute(*item, &failure)) {
+      case HostMenus::Run::Ran: c.out << "ran " << item->name << "\n"; break;
+      case HostMenus::Run::Disabled: Fail("the item " + Quoted(a[0]) + " is disabled");
+      case HostMenus::Run::NoProcedure: Fail("the item " + Quoted(a[0]) + " does nothing in this host");
+      case HostMenus::Run::Failed: Fail(failure);
+    }
+  });
+}
+
+void PrintButtons(PlugHostContext& c, HostToolBar& bar, int depth) {
+  HostToolbars& bars = App(c).Toolbars();
+  for (HostToolButton* b : bar.buttons) {
+    const char* name = c.host.Atoms().GetString(b->name);
+    c.out << std::string(static_cast<size_t>(depth) * 2, ' ') << (name ? name : "(unnamed)");
+    if (b->separator) {
+      c.out << "  -\n";
+      continue;
+    }
+    std::string failure;
+    const bool enabled = bars.ComputeEnabled(*b, &failure);
+    const bool marked = bars.ComputeMarked(*b, &failure);
+    if (!b->helpText.empty()) c.out << "  " << Quoted(b->helpText);
+    if (!enabled) c.out << "  disabled";
+    if (marked) c.out << "  marked";
+    c.out << "\n";
+    if (!failure.empty()) c.err << "plughost: " << failure << "\n";
+    if (b->flyout) PrintButtons(c, *b->flyout, depth + 1);
+  }
+}
+
+int Toolbars(PlugHostContext& c, const Args& a) {
+  return Run(c, "toolbars", [&] {
+    Count(a, 0, 0, "toolbars");
+    for (HostToolBar* bar : App(c).Toolbars().TopBars()) {
+      c.out << bar->name << "  " << Quoted(bar->title);
+      if (bar->hasPosition) c.out << "  position " << bar->position.toolbarNumber << " (" << bar->positionValue << ")";
+      c.out << "\n";
+      PrintButtons(c, *bar, 1);
+    }
+  });
+}
+
+int Button(PlugHostContext& c, const Args& a) {
+  return Run(c, "button", [&] {
+    Count(a, 1, 1, "button NAME");
+    HostToolbars& bars = App(c).Toolbars();
+    HostToolButton* b = bars.FindButton(a[0]);
+    if (!b || b->separator) Fail("there is no button " + Quoted(a[0]) + " (the command toolbars lists them)");
+    std::string failure;
+    switch (bars.Execute(*b, &failure)) {
+      case HostToolbars::Run::Ran: c.out << "ran " << a[0] << "\n"; break;
+      case HostToolbars::Run::Disabled: Fail("the button " + Quoted(a[0]) + " is disabled");
+      case HostToolbars::Run::NoProcedure: Fail("the button " + Quoted(a[0]) + " does nothing in this host");
+      case HostToolbars::Run::Failed: Fail(failure);
+    }
+  });
+}
+
+int Answer(PlugHostContext& c, const Args& a) {
+  return Run(c, "answer", [&] {
+    Count(a, 1, 1, "answer BUTTON|NUMBER");
+    App(c).Alerts().ScriptAnswer(a[0]);
+    c.out << "the next alert will be answered " << Quoted(a[0]) << "\n";
+  });
+}
+
+int Alerts(PlugHostContext& c, const Args& a) {
+  return Run(c, "alerts", [&] {
+    Count(a, 0, 0, "alerts");
+    const auto& shown = App(c).Alerts().Shown();
+    if (shown.empty()) c.out << "no alerts\n";
+    for (const auto& alert : shown)
+      c.out << alert.kind << ": " << alert.text << " -> " << alert.buttons[static_cast<size_t>(alert.answer)] << "\n";
+  });
+}
+
+int Progress(PlugHostContext& c, const Args& a) {
+  return Run(c, "progress", [&] {
+    Count(a, 0, 0, "progress");
+    const auto& log = App(c).Alerts().ProgressLog();
+    if (log.empty()) c.out << "no progress was shown\n";
+    for (const auto& e : log) {
+      c.out << e.what;
+      if (e.what == "text") c.out << " " << Quoted(e.text);
+      else if (e.what == "duration" || e.what == "value") c.out << " " << e.value;
+      c.out << "\n";
+    }
+  });
+}
+
+int Idle(PlugHostContext& c, const Args& a) {
+  return Run(c, "idle", [&] {
+    Count(a, 0, 1, "idle [TIMES]");
+    const ASInt32 times = a.empty() ? 1 : Integer(a[0], "a number of times");
+    if (times < 1 || times > 100000) Usage("idle runs 1 to 100000 times");
+    int ran = 0;
+    for (ASInt32 i = 0; i < times; ++i) ran += App(c).Notifications().RunIdle(60);
+    c.out << "idle procedures ran " << ran << " times\n";
+  });
+}
+
+int Echo(PlugHostContext& c, const Args& a) {
+  for (size_t i = 0; i < a.size(); ++i) c.out << (i ? " " : "") << a[i];
+  c.out << "\n";
+  return kExitOk;
+}
+}  // namespace
+
+const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
+  static const std::vector<PlugHostCommand> commands = {
+      {"open", "open PATH [TITLE]", "open a PDF file in a document view, in front", &Open},
+      {"close", "close [save|discard]", "close the front view; without an answer it asks when there are changes",
+       &Close},
+      {"save", "save [PATH]", "save the front document in place, or whole to a new file", &Save},
+      {"views", "views", "list the open views, front first, with page, zoom and selection", &Views},
+      {"activate", "activate NUMBER|TITLE", "bring a view to the front", &Activate},
+      {"page", "page NUMBER", "show a page of the front view (counted from 1)", &Page},
+      {"zoom", "zoom fit|width|height|PERCENT", "zoom the front view", &Zoom},
+      {"scroll", "scroll X Y", "scroll the front view to a device position", &Scroll},
+      {"tool", "tool NAME", "choose a tool by its name (\"Hand\", a plug-in's tool)", &Tool},
+      {"tools", "tools", "list the tools, the active one marked *", &Tools},
+      {"click", "click X Y [MODIFIERS] [COUNT]",
+       "click at page coordinates of the front view; MODIFIERS: shift, ctrl, alt joined with +", &Click},
+      {"drag", "drag X1 Y1 X2 Y2 [MODIFIERS] [STEPS]", "press at the first point, move to the second and release",
+       &Drag},
+      {"key", "key KEY [MODIFIERS]", "press a key: a character or Enter, Escape, Tab, Delete, Left, ...", &Key},
+      {"menus", "menus [MENU]", "print the menus with their items, enabled and marked as now", &Menus},
+      {"menu", "menu NAME|TITLE", "run a menu item, as a user's pick", &Menu},
+      {"toolbars", "toolbars", "print the toolbars with their buttons and flyouts", &Toolbars},
+      {"button", "button NAME", "press a toolbar button", &Button},
+      {"answer", "answer BUTTON|NUMBER", "answer the next alert or dialog with a button", &Answer},
+      {"alerts", "alerts", "print every alert shown and how it was answered", &Alerts},
+      {"progress", "progress", "print what the progress monitor showed", &Progress},
+      {"idle", "idle [TIMES]", "let the host be idle, running the idle procedures", &Idle},
+      {"echo", "echo TEXT...", "print the text", &Echo},
+  };
+  return commands;
+}

@@ -1,0 +1,71 @@
+// The host's notifications and idle procedures. Handlers are registered per
+// selector; Send calls every handler of the selector in registration order
+// with the notification's arguments and the handler's client data. Idle
+// procedures run when the host is idle, each at most once per its period.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/hostapi/AcroView.h"
+
+class HostNotifications {
+ public:
+  using Word = uintptr_t;
+  struct Handler {
+    ASInt32 selector;
+    ASExtension owner;
+    ASCallback proc;
+    void* clientData;
+  };
+  struct Sent {
+    ASInt32 selector;
+    std::vector<Word> args;
+  };
+  struct Idle {
+    ASCallback proc;
+    void* clientData;
+    ASUns32 period;
+    bool ran = false;
+    uint64_t lastRun = 0;
+  };
+
+  // Raises kErrBadParameter for a selector the host does not send or a null
+  // procedure.
+  void Register(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData);
+  // Removes the registration with the same four values; nothing when absent.
+  void Unregister(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData);
+  // Sends a notification. The number of arguments must be the selector's
+  // (kAVNotificationArgCount); a handler removed by an earlier handler of the
+  // same round is not called.
+  void Send(ASInt32 selector, std::initializer_list<Word> args);
+  void Send(ASInt32 selector, const std::vector<Word>& args);
+  // Handlers registered for a selector.
+  size_t CountFor(ASInt32 selector) const;
+  const std::vector<Handler>& Handlers() const { return handlers_; }
+  const std::vector<Sent>& SentLog() const { return sent_; }
+
+  void RegisterIdle(ASCallback proc, void* clientData, ASUns32 period);
+  void UnregisterIdle(ASCallback proc, void* clientData);
+  // The host has been idle for `ticks` more ticks: every idle procedure whose
+  // period has passed since its last run (or that never ran) runs once.
+  // Answers how many ran.
+  int RunIdle(ASUns32 ticks);
+  const std::vector<Idle>& IdleProcs() const { return idle_; }
+
+  // Runs a plug-in procedure; what it throws is recorded, never passed on.
+  static bool Guard(const std::function<void()>& call, std::string* failure);
+  const std::vector<std::string>& Failures() const { return failures_; }
+
+ private:
+  std::vector<Handler> handlers_;
+  uint64_t nextId_ = 0;
+  std::vector<uint64_t> ids_;
+  std::vector<Sent> sent_;
+  std::vector<Idle> idle_;
+  uint64_t clock_ = 0;
+  std::vector<std::string> failures_;
+};

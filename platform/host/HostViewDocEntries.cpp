@@ -1,0 +1,370 @@
+// The document-view, window and page-view entries of "AcroView", the
+// page-view calls in both bindings (16-bit device coordinates at the older
+// positions, 32-bit ones at the newer), and the wiring of the views to the
+// host's documents.
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostDocuments.h"
+#include "platform/hostapi/AcroView.h"
+
+namespace {
+Host& H() { return *Host::Running(); }
+HostApplication& App() { return H().App(); }
+HostDocView& Doc(AVDoc doc) { return App().Doc(doc); }
+HostPageView& View(AVPageView view) { return App().PageView(view); }
+
+PDDoc DocGetPDDoc(AVDoc doc) { return Doc(doc).pdDoc; }
+AVPageView DocGetPageView(AVDoc doc) { return HostApplication::Handle(Doc(doc).pageView.get()); }
+AVWindow DocGetAVWindow(AVDoc doc) { return HostApplication::Handle(Doc(doc).window); }
+ASBool DocIsExternal(AVDoc doc) { return Doc(doc).external; }
+AVDoc DocOpenFromFile(ASPathName path, ASFileSys, const char* tempTitle) {
+  if (!path) HostExceptions::Raise(kErrBadParameter);
+  return HostApplication::Handle(&App().OpenFile(H().Files().Path(path), tempTitle ? tempTitle : ""));
+}
+AVDoc DocOpenFromPDDoc(PDDoc doc, const char* tempTitle) {
+  return HostApplication::Handle(&App().OpenDoc(doc, tempTitle ? tempTitle : ""));
+}
+ASBool DocClose(AVDoc doc, ASBool noSave) { return App().Close(Doc(doc), noSave != 0); }
+ASBool DocPermRequest(AVDoc doc, ASInt32 object, ASInt32 operation) {
+  HostDocView& d = Doc(doc);
+  if (object == kAVPermObjDoc && operation == kAVPermOpModify) return d.modifyAllowed;
+  return true;
+}
+ASInt32 DocGetViewMode(AVDoc doc) { return Doc(doc).viewMode; }
+ASInt32 DocGetTitle(AVDoc doc, char* buffer, ASInt32 maximum) {
+  if (!buffer) HostExceptions::Raise(kErrBadParameter);
+  if (maximum <= 0) maximum = 255;
+  const std::string& title = Doc(doc).title;
+  const auto n = static_cast<ASInt32>(std::min<size_t>(title.size(), static_cast<size_t>(maximum - 1)));
+  std::memcpy(buffer, title.data(), static_cast<size_t>(n));
+  buffer[n] = '\0';
+  return n;
+}
+void DocBringToFront(AVDoc doc) { App().Activate(Doc(doc)); }
+
+void WindowGetFrame(AVWindow window, AVRect16* frame) {
+  if (!frame) HostExceptions::Raise(kErrBadParameter);
+  *frame = App().Window(window).frame;
+}
+void WindowSetState(AVWindow window, ASInt32 state) { App().Window(window).state = state; }
+AVWindow WindowNewFromPlatformThing(ASInt32 layer, ASUns32 flags, void* handler, ASExtension owner, void* thing) {
+  HostWindow* w = App().NewWindow();
+  w->layer = layer;
+  w->flags = flags;
+  w->handler = handler;
+  w->owner = owner;
+  w->platformThing = thing;
+  return HostApplication::Handle(w);
+}
+void* WindowGetPlatformThing(AVWindow window) { return App().Window(window).platformThing; }
+void WindowSetOwnerData(AVWindow window, void* data) { App().Window(window).ownerData = data; }
+void* WindowGetOwnerData(AVWindow window) { return App().Window(window).ownerData; }
+void WindowDestroy(AVWindow window) {
+  if (window) App().DestroyWindow(App().Window(window));
+}
+void WindowSetTitle(AVWindow window, const char* title) { App().Window(window).title = title ? title : ""; }
+void WindowShow(AVWindow window) { App().Window(window).visible = true; }
+void WindowHide(AVWindow window) { App().Window(window).visible = false; }
+void WindowBringToFront(AVWindow window) {
+  HostWindow& w = App().Window(window);
+  w.visible = true;
+  if (w.doc) App().Activate(*w.doc);
+}
+void WindowMaximize(AVWindow window, ASBool maximize) { App().Window(window).maximized = maximize != 0; }
+// Whether the window is the one that takes the keys: the front view's.
+ASInt32 WindowIsKey(AVWindow window) {
+  HostWindow& w = App().Window(window);
+  return w.doc && w.doc == App().Active();
+}
+
+ASInt32 PageViewGetPageNum(AVPageView view) { return View(view).pageNum; }
+PDPage PageViewGetPage(AVPageView view) { return View(view).page; }
+AVDoc PageViewGetAVDoc(AVPageView view) { return HostApplication::Handle(View(view).doc); }
+void PageViewGoTo(AVPageView view, ASInt32 pageNum) { App().GoTo(View(view), pageNum); }
+ASInt32 PageViewGetLayoutMode(AVPageView view) { return View(view).layout; }
+void PageViewSetLayoutMode(AVPageView view, ASInt32 mode) {
+  if (mode < kAVLayoutSinglePage || mode > kAVLayoutContinuousFacing) HostExceptions::Raise(kErrBadParameter);
+  HostPageView& v = View(view);
+  if (v.layout == mode) return;
+  v.layout = mode;
+  App().Invalidate(v, nullptr);
+}
+ASInt32 PageViewGetFirstVisiblePageNum(AVPageView view) { return App().FirstVisiblePage(View(view)); }
+ASInt32 PageViewGetLastVisiblePageNum(AVPageView view) { return App().LastVisiblePage(View(view)); }
+void PageViewZoomTo(AVPageView view, ASInt32 type, ASFixed scale) {
+  App().ZoomTo(View(view), type, HostDoubleFromFixed(scale));
+}
+ASFixed PageViewGetZoom(AVPageView view) { return HostFixedFromDouble(View(view).zoom); }
+void PageViewDrawNow(AVPageView view) { App().DrawNow(View(view)); }
+AVViewDest PageViewToViewDest(AVPageView view, ASAtom fitType) {
+  return reinterpret_cast<AVViewDest>(App().NewDest(View(view), fitType));
+}
+void PageViewUseViewDest(AVPageView view, AVViewDest dest) {
+  HostPageView& v = View(view);
+  const HostViewDest d = App().Dest(dest);
+  if (d.pageNum != v.pageNum) App().GoTo(v, std::min(d.pageNum, App().PageCount(v) - 1));
+  App().ZoomTo(v, d.zoomType, d.zoom);
+  App().ScrollTo(v, d.scrollX, d.scrollY);
+}
+void ViewDestDestroy(AVViewDest dest) { App().DestroyDest(dest); }
+AVPlatformPort* PageViewAcquireMachinePort(AVPageView view) {
+  HostPageView& v = View(view);
+  v.port.window = v.doc->window;
+  v.port.deviceContext = &v.port;
+  ++v.portUsers;
+  v.drawLog.push_back({"port acquired", v.Aperture()});
+  return &v.port;
+}
+void PageViewReleaseMachinePort(AVPageView view, AVPlatformPort* port) {
+  HostPageView& v = View(view);
+  if (port != &v.port || v.portUsers == 0) HostExceptions::Raise(kErrBadParameter);
+  --v.portUsers;
+  v.drawLog.push_back({"port released", v.Aperture()});
+}
+void PageViewDeviceDistanceToPage(AVPageView view, ASInt32 dx, ASInt32 dy, ASFixedPoint* distance) {
+  if (!distance) HostExceptions::Raise(kErrBadParameter);
+  HostViewTransform t = App().Transform(View(view));
+  double x0, y0, x1, y1;
+  t.DeviceToPage(0, 0, &x0, &y0);
+  t.DeviceToPage(dx, dy, &x1, &y1);
+  distance->h = HostFixedFromDouble(x1 - x0);
+  distance->v = HostFixedFromDouble(y1 - y0);
+}
+ASBool PageViewGetAnnotAtPoint(AVPageView view, ASInt32 x, ASInt32 y, PDAnnot* annot) {
+  HostPageAnnot found;
+  if (!App().AnnotAt(View(view), x, y, &found)) return false;
+  if (annot) *annot = found.annot;
+  return true;
+}
+
+// The page-view calls, for one binding's coordinate types.
+template <class C, class D>
+struct PageViewCalls {
+  static AVDevRect In(const D& r) { return {r.left, r.top, r.right, r.bottom}; }
+  static C Out(ASInt32 v) {
+    if constexpr (std::is_same_v<C, ASInt16>) return static_cast<C>(std::clamp(v, -32768, 32767));
+    return v;
+  }
+  static D Out(const AVDevRect& r) { return {Out(r.left), Out(r.top), Out(r.right), Out(r.bottom)}; }
+  template <class T>
+  static T& Need(T* p) {
+    if (!p) HostExceptions::Raise(kErrBadParameter);
+    return *p;
+  }
+
+  static void DeviceRectToPage(AVPageView view, const D* device, ASFixedRect* page) {
+    HostPageView& v = View(view);
+    const AVDevRect r = device ? In(*device) : v.Aperture();
+    HostViewTransform t = App().Transform(v);
+    double x0, y0, x1, y1;
+    t.DeviceToPage(r.left, r.top, &x0, &y0);
+    t.DeviceToPage(r.right, r.bottom, &x1, &y1);
+    ASFixedRect& out = Need(page);
+    out.left = HostFixedFromDouble(std::min(x0, x1));
+    out.right = HostFixedFromDouble(std::max(x0, x1));
+    out.top = HostFixedFromDouble(std::max(y0, y1));
+    out.bottom = HostFixedFromDouble(std::min(y0, y1));
+  }
+  static void RectToDevice(AVPageView view, const ASFixedRect* page, D* device) {
+    HostViewTransform t = App().Transform(View(view));
+    const ASFixedRect& r = Need(const_cast<ASFixedRect*>(page));
+    double x0, y0, x1, y1;
+    t.PageToDevice(HostDoubleFromFixed(r.left), HostDoubleFromFixed(r.top), &x0, &y0);
+    t.PageToDevice(HostDoubleFromFixed(r.right), HostDoubleFromFixed(r.bottom), &x1, &y1);
+    Need(device) = Out(AVDevRect{HostRoundToDevice(std::min(x0, x1)), HostRoundToDevice(std::min(y0, y1)),
+                                 HostRoundToDevice(std::max(x0, x1)), HostRoundToDevice(std::max(y0, y1))});
+  }
+  static void PointToDevice(AVPageView view, const ASFixedPoint* page, C* x, C* y) {
+    HostViewTransform t = App().Transform(View(view));
+    const ASFixedPoint& p = Need(const_cast<ASFixedPoint*>(page));
+    double dx, dy;
+    t.PageToDevice(HostDoubleFromFixed(p.h), HostDoubleFromFixed(p.v), &dx, &dy);
+    Need(x) = Out(HostRoundToDevice(dx));
+    Need(y) = Out(HostRoundToDevice(dy));
+  }
+  static void DevicePointToPage(AVPageView view, C x, C y, ASFixedPoint* page) {
+    HostViewTransform t = App().Transform(View(view));
+    double px, py;
+    t.DeviceToPage(x, y, &px, &py);
+    ASFixedPoint& out = Need(page);
+    out.h = HostFixedFromDouble(px);
+    out.v = HostFixedFromDouble(py);
+  }
+  static void GetAperture(AVPageView view, D* aperture) { Need(aperture) = Out(View(view).Aperture()); }
+  static void InvalidateRect(AVPageView view, const D* area) {
+    AVDevRect r;
+    if (area) r = In(*area);
+    App().Invalidate(View(view), area ? &r : nullptr);
+  }
+  static void ScrollTo(AVPageView view, C x, C y) {
+    App().ScrollTo(View(view), x, y);
+  }
+  static void ScrollToRect(AVPageView view, const D* area, ASBool favorLeft, ASBool favorTop, C margin) {
+    AVDevRect r;
+    if (area) r = In(*area);
+    App().ScrollToRect(View(view), area ? &r : nullptr, favorLeft != 0, favorTop != 0, margin);
+  }
+  static void GetMousePosition(AVPageView view, C* x, C* y) {
+    View(view);
+    HostInput& input = App().Input();
+    input.Next();
+    Need(x) = Out(input.X());
+    Need(y) = Out(input.Y());
+  }
+  static void DragOutNewRect(AVPageView view, C xStart, C yStart, D* result) {
+    Need(result) = Out(App().DragOutNewRect(View(view), xStart, yStart));
+  }
+  static void DragRect(AVPageView view, C xStart, C yStart, const D* start, D* result, C dragType,
+                       const D* extrema) {
+    AVDevRect s, e;
+    if (start) s = In(*start);
+    if (extrema) e = In(*extrema);
+    Need(result) =
+        Out(App().DragRect(View(view), xStart, yStart, start ? &s : nullptr, dragType, extrema ? &e : nullptr));
+  }
+  static void GetViewRect(AVPageView view, D* rect) { Need(rect) = Out(View(view).Aperture()); }
+};
+
+template <class Calls, class Set>
+void InstallPageViewCalls(Set set, const ASUns32 (&sel)[12]) {
+  set(sel[0], &Calls::DeviceRectToPage);
+  set(sel[1], &Calls::RectToDevice);
+  set(sel[2], &Calls::PointToDevice);
+  set(sel[3], &Calls::DevicePointToPage);
+  set(sel[4], &Calls::GetAperture);
+  set(sel[5], &Calls::InvalidateRect);
+  set(sel[6], &Calls::ScrollTo);
+  set(sel[7], &Calls::ScrollToRect);
+  set(sel[8], &Calls::GetMousePosition);
+  set(sel[9], &Calls::DragOutNewRect);
+  set(sel[10], &Calls::DragRect);
+  set(sel[11], &Calls::GetViewRect);
+}
+
+// The views over the host's documents.
+void WireDocuments(Host& host) {
+  HostDocuments& docs = host.Documents();
+  HostDocumentLayer& layer = host.App().Documents();
+  layer.open = [&docs](const std::string& path) { return docs.Open(path); };
+  layer.acquire = [&docs](PDDoc d) { docs.Acquire(d); };
+  layer.release = [&docs](PDDoc d) { docs.Release(d); };
+  layer.pageCount = [&docs](PDDoc d) { return docs.PageCount(d); };
+  layer.page = [&docs](PDDoc d, ASInt32 i) { return docs.PageCount(d) > i ? docs.AcquirePage(d, i) : nullptr; };
+  layer.releasePage = [&docs](PDPage p) { docs.ReleasePage(p); };
+  layer.fileName = [&docs](PDDoc d) {
+    const std::string& path = docs.Doc(d).path;
+    auto slash = path.find_last_of('/');
+    return path.empty() ? std::string("Untitled") : path.substr(slash == std::string::npos ? 0 : slash + 1);
+  };
+  layer.save = [&docs](PDDoc d) {
+    PDDocSaveParamsRec params;
+    params.saveFlags = docs.Doc(d).needsFullSave ? (PDSaveFull | PDSaveCollectGarbage) : PDSaveIncremental;
+    docs.Save(d, params);
+  };
+  layer.saveAs = [&host, &docs](PDDoc d, const std::string& path) {
+    PDDocSaveParamsRec params;
+    params.saveFlags = PDSaveFull | PDSaveCollectGarbage;
+    params.newPath = host.Files().NewPath(path);
+    try {
+      docs.Save(d, params);
+    } catch (...) {
+      host.Files().ReleasePath(params.newPath);
+      throw;
+    }
+    host.Files().ReleasePath(params.newPath);
+  };
+  layer.needsSave = [&docs](PDDoc d) { return (docs.Flags(d) & PDDocNeedsSave) != 0; };
+  layer.pageBox = [&docs](PDDoc d, ASInt32 index) {
+    HostPageBox box;
+    PDPage page = docs.AcquirePage(d, index);
+    QPDFObjectHandle dict = docs.PageDict(page);
+    QPDFObjectHandle rect = docs.Inherited(dict, "/CropBox");
+    if (!rect.isRectangle()) rect = docs.Inherited(dict, "/MediaBox");
+    if (rect.isRectangle()) {
+      QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
+      box.left = std::min(r.llx, r.urx), box.right = std::max(r.llx, r.urx);
+      box.bottom = std::min(r.lly, r.ury), box.top = std::max(r.lly, r.ury);
+    }
+    QPDFObjectHandle rotate = docs.Inherited(dict, "/Rotate");
+    if (rotate.isInteger()) box.rotate = static_cast<int>(rotate.getIntValue());
+    docs.ReleasePage(page);
+    return box;
+  };
+  HostNotifications& n = host.App().Notifications();
+  using W = HostNotifications::Word;
+  HostDocumentHooks& hooks = docs.Hooks();
+  hooks.willSave = [&n](PDDoc d, PDDocSaveParamsRec& params) {
+    n.Send(kPDDocWillSave, {reinterpret_cast<W>(d), reinterpret_cast<W>(&params)});
+  };
+  hooks.didSave = [&n](PDDoc d, ASInt32 error) {
+    n.Send(kPDDocDidSave, {reinterpret_cast<W>(d), static_cast<W>(static_cast<uintptr_t>(static_cast<intptr_t>(error)))});
+  };
+  hooks.didClose = [&n](PDDoc d) { n.Send(kPDDocDidClose, {reinterpret_cast<W>(d)}); };
+}
+}  // namespace
+
+void InstallViewDocEntries(Host& host) {
+  auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroViewHFTName, sel, reinterpret_cast<void*>(fn)); };
+  set(kAcroViewSel_AVPageViewGetAnnotAtPoint, &PageViewGetAnnotAtPoint);
+  set(kAcroViewSel_AVDocGetPDDoc, &DocGetPDDoc);
+  set(kAcroViewSel_AVDocGetPageView, &DocGetPageView);
+  set(kAcroViewSel_AVDocGetAVWindow, &DocGetAVWindow);
+  set(kAcroViewSel_AVDocIsExternal, &DocIsExternal);
+  set(kAcroViewSel_AVDocOpenFromFile, &DocOpenFromFile);
+  set(kAcroViewSel_AVDocOpenFromPDDoc, &DocOpenFromPDDoc);
+  set(kAcroViewSel_AVDocClose, &DocClose);
+  set(kAcroViewSel_AVDocPermRequest, &DocPermRequest);
+  set(kAcroViewSel_AVDocGetViewMode, &DocGetViewMode);
+  set(kAcroViewSel_AVDocGetTitle, &DocGetTitle);
+  set(kAcroViewSel_AVDocBringToFront, &DocBringToFront);
+  set(kAcroViewSel_AVWindowGetFrame, &WindowGetFrame);
+  set(kAcroViewSel_AVWindowSetState, &WindowSetState);
+  set(kAcroViewSel_AVWindowNewFromPlatformThing, &WindowNewFromPlatformThing);
+  set(kAcroViewSel_AVWindowGetPlatformThing, &WindowGetPlatformThing);
+  set(kAcroViewSel_AVWindowSetOwnerData, &WindowSetOwnerData);
+  set(kAcroViewSel_AVWindowGetOwnerData, &WindowGetOwnerData);
+  set(kAcroViewSel_AVWindowDestroy, &WindowDestroy);
+  set(kAcroViewSel_AVWindowSetTitle, &WindowSetTitle);
+  set(kAcroViewSel_AVWindowShow, &WindowShow);
+  set(kAcroViewSel_AVWindowHide, &WindowHide);
+  set(kAcroViewSel_AVWindowBringToFront, &WindowBringToFront);
+  set(kAcroViewSel_AVWindowMaximize, &WindowMaximize);
+  set(kAcroViewSel_AVWindowIsKey, &WindowIsKey);
+  set(kAcroViewSel_AVPageViewGetPageNum, &PageViewGetPageNum);
+  set(kAcroViewSel_AVPageViewGetPage, &PageViewGetPage);
+  set(kAcroViewSel_AVPageViewGetAVDoc, &PageViewGetAVDoc);
+  set(kAcroViewSel_AVPageViewGoTo, &PageViewGoTo);
+  set(kAcroViewSel_AVPageViewGetLayoutMode, &PageViewGetLayoutMode);
+  set(kAcroViewSel_AVPageViewSetLayoutMode, &PageViewSetLayoutMode);
+  set(kAcroViewSel_AVPageViewGetFirstVisiblePageNum, &PageViewGetFirstVisiblePageNum);
+  set(kAcroViewSel_AVPageViewGetLastVisiblePageNum, &PageViewGetLastVisiblePageNum);
+  set(kAcroViewSel_AVPageViewZoomTo, &PageViewZoomTo);
+  set(kAcroViewSel_AVPageViewGetZoom, &PageViewGetZoom);
+  set(kAcroViewSel_AVPageViewDrawNow, &PageViewDrawNow);
+  set(kAcroViewSel_AVPageViewToViewDest, &PageViewToViewDest);
+  set(kAcroViewSel_AVPageViewUseViewDest, &PageViewUseViewDest);
+  set(kAcroViewSel_AVViewDestDestroy, &ViewDestDestroy);
+  set(kAcroViewSel_AVPageViewAcquireMachinePort, &PageViewAcquireMachinePort);
+  set(kAcroViewSel_AVPageViewReleaseMachinePort, &PageViewReleaseMachinePort);
+  set(kAcroViewSel_AVPageViewDeviceDistanceToPage, &PageViewDeviceDistanceToPage);
+
+  InstallPageViewCalls<PageViewCalls<ASInt16, AVRect16>>(
+      set, {kAcroViewSel_PageViewDeviceRectToPage, kAcroViewSel_PageViewRectToDevice,
+            kAcroViewSel_PageViewPointToDevice, kAcroViewSel_PageViewDevicePointToPage,
+            kAcroViewSel_PageViewGetAperture, kAcroViewSel_PageViewInvalidateRect, kAcroViewSel_PageViewScrollTo,
+            kAcroViewSel_PageViewScrollToRect, kAcroViewSel_PageViewGetMousePosition,
+            kAcroViewSel_PageViewDragOutNewRect, kAcroViewSel_PageViewDragRect, kAcroViewSel_PageViewGetViewRect});
+  auto setV6 = [&](ASUns32 sel, auto fn) { host.InstallAcroViewV6Entry(sel, reinterpret_cast<void*>(fn)); };
+  InstallPageViewCalls<PageViewCalls<ASInt32, AVDevRect>>(
+      setV6, {kAcroViewV6Sel_PageViewDeviceRectToPage, kAcroViewV6Sel_PageViewRectToDevice,
+              kAcroViewV6Sel_PageViewPointToDevice, kAcroViewV6Sel_PageViewDevicePointToPage,
+              kAcroViewV6Sel_PageViewGetAperture, kAcroViewV6Sel_PageViewInvalidateRect,
+              kAcroViewV6Sel_PageViewScrollTo, kAcroViewV6Sel_PageViewScrollToRect,
+              kAcroViewV6Sel_PageViewGetMousePosition, kAcroViewV6Sel_PageViewDragOutNewRect,
+              kAcroViewV6Sel_PageViewDragRect, kAcroViewV6Sel_PageViewGetViewRect});
+  WireDocuments(host);
+}

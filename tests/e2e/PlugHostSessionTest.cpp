@@ -1,0 +1,150 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/PlugHostRun.h"
+
+using testing::HasSubstr;
+
+namespace {
+namespace fs = std::filesystem;
+
+// A temporary folder of one test with a three-page PDF (the second page
+// turned, the third smaller) and the scripts the test writes.
+class SessionFolder {
+ public:
+  SessionFolder() {
+    char name[] = "/tmp/plughost-session-XXXXXX";
+    dir_ = mkdtemp(name);
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < std::size(objects); ++i) {
+      offsets.push_back(pdf.size());
+      pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 6\n0000000000 65535 f \n";
+    for (size_t o : offsets) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+      pdf += line;
+    }
+    pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(Path("three.pdf"), std::ios::binary) << pdf;
+  }
+  ~SessionFolder() { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+  std::string Script(const std::string& text) {
+    const std::string path = Path("script" + std::to_string(++scripts_) + ".txt");
+    std::ofstream(path) << text;
+    return path;
+  }
+
+ private:
+  std::string dir_;
+  int scripts_ = 0;
+};
+}  // namespace
+
+TEST(PlugHostSession, AScriptDrivesViewsPagesToolsAndMenus) {
+  SessionFolder folder;
+  const std::string script = folder.Script(
+      "# open a document and move around in it\n"
+      "open " + folder.Path("three.pdf") + " \"Three Pages\"\n"
+      "page 2\n"
+      "zoom 200\n"
+      "scroll 100 50\n"
+      "views\n"
+      "tool Zoom\n"
+      "tools\n"
+      "click 100 700 shift+ctrl 2\n"
+      "drag 10 10 200 200 alt 3\n"
+      "key a ctrl\n"
+      "menu \"Last Page\"\n"
+      "menu FitPage\n"
+      "views\n"
+      "button Hand\n"
+      "tools\n"
+      "close\n"
+      "views\n");
+  PlugHostResult r = RunPlugHost({"run", script});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("opened \"Three Pages\" with 3 pages\n"));
+  EXPECT_THAT(r.out, HasSubstr("page 2 of 3\n"));
+  EXPECT_THAT(r.out, HasSubstr("1. \"Three Pages\"  page 2 of 3  zoom 200%  layout 1  scroll 100,50"));
+  EXPECT_THAT(r.out, HasSubstr("* Zoom  (host)\n"));
+  // Page (100, 700) on the turned page at 200%, scrolled by (100, 50).
+  EXPECT_THAT(r.out, HasSubstr("device 1300,150: not handled\n"));
+  EXPECT_THAT(r.out, HasSubstr("key a: not handled\n"));
+  EXPECT_THAT(r.out, HasSubstr("ran LastPage\n"));
+  EXPECT_THAT(r.out, HasSubstr("page 3 of 3  zoom 266.7%"));
+  EXPECT_THAT(r.out, HasSubstr("* Hand  (host)  default\n"));
+  EXPECT_THAT(r.out, HasSubstr("closed \"Three Pages\"\n"));
+  EXPECT_THAT(r.out, HasSubstr("no documents are open\n"));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(PlugHostSession, MenusAndToolbarsArePrintedWithTheHostsOwnItems) {
+  PlugHostResult r = RunPlugHost({"menus", "Edit"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Edit  \"Edit\"\n"));
+  EXPECT_THAT(r.out, HasSubstr("  Redo  \"Redo\""));
+  EXPECT_THAT(r.out, HasSubstr("  Paste  \"Paste\"  disabled\n"));
+  EXPECT_THAT(r.out, HasSubstr("  endFindGroup  -\n"));
+  EXPECT_THAT(r.out, HasSubstr("    GeneralPrefs  \"General...\"\n"));  // the "Prefs" submenu
+  r = RunPlugHost({"toolbars"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("  Print  \"Print\"\n  endDialogGroup  -\n"));
+  EXPECT_THAT(r.out, HasSubstr("  endToolsGroup  -\n"));
+}
+
+TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
+  SessionFolder folder;
+  struct Case {
+    std::string script;
+    int exitCode;
+    std::string message;
+  };
+  const std::string open = "open " + folder.Path("three.pdf") + "\n";
+  const Case cases[] = {
+      {"echo one\nfrobnicate\n", 2, ":2: unknown command 'frobnicate'"},
+      {"page 1\n", 1, ":1: page: no document is open"},
+      {open + "page 4\n", 1, ":2: page: the document has pages 1 to 3, not 4"},
+      {open + "click ten 20\n", 2, ":2: click: 'ten' is not a number (a page x)"},
+      {open + "click 1 2 hyper\n", 2, ":2: click: 'hyper' is not a modifier"},
+      {"menu \"Select All\"\n", 1, ":1: menu: the item \"Select All\" is disabled"},
+      {"menu Nothing\n", 1, ":1: menu: there is no menu item \"Nothing\""},
+      {"button Nothing\n", 1, ":1: button: there is no button \"Nothing\""},
+      {"tool Laser\n", 1, ":1: tool: there is no tool \"Laser\""},
+      {"echo \"unclosed\n", 2, ":1: a quoted word is not closed"},
+      {"open " + folder.Path("missing.pdf") + "\n", 1, ":1: open: the host raised error"},
+      {"key F13\n", 2, ":1: key: 'F13' is not a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    PlugHostResult r = RunPlugHost({"run", folder.Script(c.script + "echo not reached\n")});
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+  }
+  PlugHostResult r = RunPlugHost({"run", folder.Path("no-such-script.txt")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, HasSubstr("run: cannot read the script"));
+}
+
+TEST(PlugHostSession, StandardInputWithoutCommandsEndsCleanly) {
+  PlugHostResult r = RunPlugHost({"run"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
