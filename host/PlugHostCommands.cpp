@@ -1,6 +1,8 @@
 #include "host/PlugHostCommands.h"
 
 int RunListCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 
 const std::vector<PlugHostCommand>& PlugHostCommands() {
@@ -8,6 +10,11 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
       {"list", "list",
        "load the plug-ins and list each one's load result, the tables it serves, its menus, toolbars and tools",
        &RunListCommand},
+      {"open", "open FILE", "open a PDF file and show its page count, version, security and document information",
+       &RunOpenCommand},
+      {"save", "save FILE NEWPATH [full|incremental]",
+       "open a PDF file and save it to a new path, whole or as a revision appended to its bytes (the default)",
+       &RunSaveCommand},
       {"run", "run [SCRIPT]",
        "run the session commands of a script file, or typed on standard input when there is none or it is -",
        &RunScriptCommand},

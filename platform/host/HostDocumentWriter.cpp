@@ -270,6 +270,11 @@ bool HostDocumentWriter::WriteIncremental(const std::string& target) {
     }
   }
 
+  if (doc_.cos->Changed().empty()) {
+    // Nothing changed: the file as it is is the saved document.
+    if (target != doc_.path) HostWriteFileAtomically(target, file, "");
+    return true;
+  }
   std::string out;
   if (!file.empty() && file.back() != '\n' && file.back() != '\r') out += "\n";
   const long long base = static_cast<long long>(file.size());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/HostCosDoc.h"
+#include "platform/host/HostErrorText.h"
 #include "platform/host/HostExceptions.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/PDModel.h"
@@ -147,12 +148,6 @@ class HostDocuments {
   std::map<ASUns32, std::unique_ptr<HostDocument>> docs_;
   std::unordered_map<ASUns32, Page> pages_;
 };
-
-// Keeps the text of the last failure (ASGetErrorString adds it to the code's text).
-void HostNoteError(const std::string& text);
-const std::string& HostLastErrorText();
-// The text of an error code of the document entries, or null.
-const char* HostDocumentErrorText(ASInt32 code);
 
 // Runs qpdf work; a qpdf failure becomes a host error with the code.
 template <class F>

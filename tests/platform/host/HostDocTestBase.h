@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/host/Host.h"
@@ -19,6 +20,10 @@ class HostDocTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(LoadTestPlugin(host_).loaded);
     dir_ = FixtureTempDir();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   std::string TempPath(const std::string& name) const { return dir_ + "/" + name; }
   ASPathName PathName(const std::string& path) {

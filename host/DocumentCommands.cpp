@@ -1,0 +1,176 @@
+// plughost open and save: a PDF file opened by the host as a user would, its
+// pages, version, security and document information shown; saved whole or as
+// an appended revision to a new path.
+#include <string>
+#include <vector>
+
+#include "host/PlugHostCommands.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostErrorText.h"
+#include "platform/hostapi/HostTables.h"
+
+namespace {
+// The host's own entries, called as a plug-in would call them.
+template <class Proc>
+Proc Entry(Host& host, const char* table, ASUns32 selector) {
+  return reinterpret_cast<Proc>(host.Table(table)[selector]);
+}
+
+std::string ErrorMessage(Host& host, ASInt32 code) {
+  char text[1024];
+  Entry<ASGetErrorStringProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetErrorString)(code, text, sizeof text);
+  std::string out = text;
+  if (!HostLastErrorText().empty()) out += " (" + HostLastErrorText() + ")";
+  return out;
+}
+
+// A PDF text string (PDFDocEncoding or UTF-16BE with its mark) as UTF-8.
+std::string TextToUtf8(const std::string& bytes) {
+  std::string out;
+  auto put = [&](uint32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      uint32_t u = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
+      if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+        uint32_t lo = (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+        u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      }
+      put(u);
+    }
+    return out;
+  }
+  for (unsigned char c : bytes) put(c < 0x20 ? ' ' : c);
+  return out;
+}
+
+struct OpenedDoc {
+  Host& host;
+  PDDoc doc = nullptr;
+  ~OpenedDoc() {
+    if (doc) Entry<PDDocCloseProc>(host, kPDModelHFTName, kPDModelSel_PDDocClose)(doc);
+  }
+};
+
+// Opens the file, or prints why not and answers false.
+bool OpenFile(PlugHostContext& context, const std::string& path, OpenedDoc& opened) {
+  Host& host = context.host;
+  auto fileSys = Entry<ASGetDefaultFileSysProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetDefaultFileSys)();
+  try {
+    ASPathName name = Entry<ASFileSysCreatePathNameProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysCreatePathName)(
+        fileSys, host.Atoms().FromString("Cstring"), path.c_str(), nullptr);
+    opened.doc = Entry<PDDocOpenProc>(host, kPDModelHFTName, kPDModelSel_PDDocOpen)(name, fileSys, nullptr, true);
+    Entry<ASFileSysReleasePathProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysReleasePath)(fileSys, name);
+  } catch (const HostError& e) {
+    context.err << "plughost: cannot open " << path << ": " << ErrorMessage(host, e.Code()) << "\n";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) {
+    context.err << "plughost: open takes one PDF file\n";
+    return kExitUsage;
+  }
+  Host& host = context.host;
+  OpenedDoc opened{host};
+  if (!OpenFile(context, arguments[0], opened)) return kExitFailed;
+  PDDoc doc = opened.doc;
+  try {
+    ASInt16 major = 0, minor = 0;
+    Entry<PDDocGetVersionProc>(host, kPDModelHFTName, kPDModelSel_PDDocGetVersion)(doc, &major, &minor);
+    ASInt32 flags = Entry<PDDocGetFlagsProc>(host, kPDModelHFTName, kPDModelSel_PDDocGetFlags)(doc);
+    ASAtom handler = Entry<PDDocGetNewSecurityHandlerProc>(host, kPDModelHFTName, kPDModelSel_PDDocGetNewSecurityHandler)(doc);
+    context.out << "file: " << arguments[0] << "\n";
+    context.out << "pages: " << Entry<PDDocGetNumPagesProc>(host, kPDModelHFTName, kPDModelSel_PDDocGetNumPages)(doc) << "\n";
+    context.out << "version: " << major << "." << minor << "\n";
+    context.out << "encrypted: " << (handler == ASAtomNull ? "no" : std::string("yes (") + host.Atoms().GetString(handler) + ")")
+                << "\n";
+    context.out << "repaired: " << ((flags & PDDocWasRepaired) ? "yes" : "no") << "\n";
+    context.out << "linearized: " << ((flags & PDDocIsLinearized) ? "yes" : "no") << "\n";
+    CosDoc cos = Entry<PDDocGetCosDocProc>(host, kPDModelHFTName, kPDModelSel_PDDocGetCosDoc)(doc);
+    CosObj info = Entry<CosDocGetInfoDictProc>(host, kCosHFTName, kCosSel_CosDocGetInfoDict)(cos);
+    if (Entry<CosObjGetTypeProc>(host, kCosHFTName, kCosSel_CosObjGetType)(info) != CosDict) return kExitOk;
+    struct Walk {
+      Host* host;
+      PlugHostContext* context;
+    } walk{&host, &context};
+    Entry<CosObjEnumEntryProc>(host, kCosHFTName, kCosSel_CosObjEnum)(
+        info,
+        [](CosObj key, CosObj value, void* data) -> ASBool {
+          auto* w = static_cast<Walk*>(data);
+          Host& h = *w->host;
+          const char* name = h.Atoms().GetString(Entry<CosNameValueProc>(h, kCosHFTName, kCosSel_CosNameValue)(key));
+          CosType type = Entry<CosObjGetTypeProc>(h, kCosHFTName, kCosSel_CosObjGetType)(value);
+          std::string shown;
+          if (type == CosString) {
+            ASInt32 n = 0;
+            const char* bytes = Entry<CosStringValueProc>(h, kCosHFTName, kCosSel_CosStringValue)(value, &n);
+            shown = TextToUtf8(std::string(bytes, static_cast<size_t>(n)));
+          } else if (type == CosName) {
+            shown = h.Atoms().GetString(Entry<CosNameValueProc>(h, kCosHFTName, kCosSel_CosNameValue)(value));
+          } else {
+            return true;
+          }
+          w->context->out << name << ": " << shown << "\n";
+          return true;
+        },
+        &walk);
+  } catch (const HostError& e) {
+    context.err << "plughost: " << arguments[0] << ": " << ErrorMessage(host, e.Code()) << "\n";
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || arguments.size() > 3 ||
+      (arguments.size() == 3 && arguments[2] != "full" && arguments[2] != "incremental")) {
+    context.err << "plughost: save takes a PDF file, a new path and optionally full or incremental\n";
+    return kExitUsage;
+  }
+  if (arguments[0] == arguments[1]) {
+    context.err << "plughost: save writes to a new path; give another path than " << arguments[0] << "\n";
+    return kExitUsage;
+  }
+  Host& host = context.host;
+  OpenedDoc opened{host};
+  if (!OpenFile(context, arguments[0], opened)) return kExitFailed;
+  const bool full = arguments.size() == 3 && arguments[2] == "full";
+  auto fileSys = Entry<ASGetDefaultFileSysProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetDefaultFileSys)();
+  try {
+    ASPathName target = Entry<ASFileSysCreatePathNameProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysCreatePathName)(
+        fileSys, host.Atoms().FromString("Cstring"), arguments[1].c_str(), nullptr);
+    if (!target) {
+      context.err << "plughost: " << arguments[1] << " is not a path\n";
+      return kExitUsage;
+    }
+    Entry<PDDocSaveProc>(host, kPDModelHFTName, kPDModelSel_PDDocSave)(
+        opened.doc, full ? static_cast<ASUns16>(PDSaveFull | PDSaveCollectGarbage) : PDSaveIncremental, target, fileSys,
+        nullptr, nullptr);
+    Entry<ASFileSysReleasePathProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysReleasePath)(fileSys, target);
+  } catch (const HostError& e) {
+    context.err << "plughost: cannot save " << arguments[1] << ": " << ErrorMessage(host, e.Code()) << "\n";
+    return kExitFailed;
+  }
+  context.out << "saved " << arguments[1] << " (" << (full ? "whole" : "appended revision") << ")\n";
+  return kExitOk;
+}

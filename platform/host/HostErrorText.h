@@ -1,0 +1,13 @@
+// Texts of the host's errors: the last failure's own words, and the text of
+// the document entries' error codes.
+#pragma once
+
+#include <string>
+
+#include "platform/hostapi/HostTypes.h"
+
+// Keeps the text of the last failure (a file's name and what went wrong).
+void HostNoteError(const std::string& text);
+const std::string& HostLastErrorText();
+// The text of an error code of the document, Cos and file entries, or null.
+const char* HostDocumentErrorText(ASInt32 code);
