@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
 
 #include "platform/host/HostAtoms.h"
 #include "platform/host/HostExceptions.h"
@@ -16,19 +18,21 @@ AVDevRect Normalized(AVDevRect r) {
   return r;
 }
 
+// Calls a selection-server procedure; what it throws is recorded. A
+// procedure without a result answers true once it ran.
 template <class Proc, class... Args>
-bool CallSel(HostNotifications& log, ASCallback proc, Args... args) {
+bool CallSel(std::vector<std::string>& failures, ASCallback proc, Args... args) {
   bool answer = false;
   std::string why;
   if (!HostNotifications::Guard([&] {
-        if constexpr (std::is_same_v<decltype(reinterpret_cast<Proc>(proc)(args...)), void>) {
+        if constexpr (std::is_void_v<decltype(reinterpret_cast<Proc>(proc)(args...))>) {
           reinterpret_cast<Proc>(proc)(args...);
           answer = true;
         } else {
           answer = reinterpret_cast<Proc>(proc)(args...) != 0;
         }
       }, &why))
-    (void)log;
+    failures.push_back("a selection server's procedure " + why);
   return answer;
 }
 }  // namespace
@@ -61,17 +65,17 @@ void HostApplication::WireHostCommands() {
       HostDocView* doc = Active();
       HostSelectionServer* s = doc ? SelectionServer(*doc) : nullptr;
       if (!s || !(s->record.*c.can)) return false;
-      return c.withData ? CallSel<AVSelCanProc>(notifications_, s->record.*c.can, Handle(doc), doc->selectionData)
-                        : CallSel<AVSelCanPasteProc>(notifications_, s->record.*c.can, Handle(doc));
+      return c.withData ? CallSel<AVSelCanProc>(failures_, s->record.*c.can, Handle(doc), doc->selectionData)
+                        : CallSel<AVSelCanPasteProc>(failures_, s->record.*c.can, Handle(doc));
     };
     item->hostExecute = [this, c] {
       HostDocView* doc = Active();
       HostSelectionServer* s = doc ? SelectionServer(*doc) : nullptr;
       if (!s || !(s->record.*c.run)) return;
       if (c.withData)
-        CallSel<AVSelDoProc>(notifications_, s->record.*c.run, Handle(doc), doc->selectionData);
+        CallSel<AVSelDoProc>(failures_, s->record.*c.run, Handle(doc), doc->selectionData);
       else
-        CallSel<AVSelPasteProc>(notifications_, s->record.*c.run, Handle(doc));
+        CallSel<AVSelPasteProc>(failures_, s->record.*c.run, Handle(doc));
     };
   }
   auto hasDoc = [this] { return Active() != nullptr; };
@@ -187,7 +191,7 @@ bool HostApplication::Close(HostDocView& doc, bool noSave) {
   HostDocView* before = Active();
   notifications_.Send(kAVDocWillClose, {Word(&doc)});
   if (HostSelectionServer* s = SelectionServer(doc); s && s->record.losingSelection)
-    CallSel<AVSelNoteProc>(notifications_, s->record.losingSelection, Handle(&doc), doc.selectionData, ASBool(0));
+    CallSel<AVSelNoteProc>(failures_, s->record.losingSelection, Handle(&doc), doc.selectionData, ASBool(0));
   order_.erase(std::find(order_.begin(), order_.end(), &doc));
   notifications_.Send(kAVDocDidClose, {Word(&doc)});
   HostPageView& view = *doc.pageView;
@@ -225,11 +229,11 @@ bool HostApplication::SetSelection(HostDocView& doc, ASAtom type, void* data, bo
   doc.selectionType = type;
   doc.selectionData = data;
   if (old && old->record.losingSelection)
-    CallSel<AVSelNoteProc>(notifications_, old->record.losingSelection, Handle(&doc), oldData, ASBool(highlight));
+    CallSel<AVSelNoteProc>(failures_, old->record.losingSelection, Handle(&doc), oldData, ASBool(highlight));
   // The old server may have made another selection current meanwhile.
   if (doc.selectionType != type || doc.selectionData != data) return true;
   if (HostSelectionServer* now = SelectionServer(doc); now && now->record.gettingSelection)
-    CallSel<AVSelNoteProc>(notifications_, now->record.gettingSelection, Handle(&doc), data, ASBool(highlight));
+    CallSel<AVSelNoteProc>(failures_, now->record.gettingSelection, Handle(&doc), data, ASBool(highlight));
   return true;
 }
 
@@ -447,7 +451,7 @@ bool HostApplication::Key(ASUns16 key, ASInt16 flags) {
   HostDocView* doc = Active();
   HostSelectionServer* s = doc ? SelectionServer(*doc) : nullptr;
   if (!s || !s->record.keyDown) return false;
-  return CallSel<AVSelKeyDownProc>(notifications_, s->record.keyDown, Handle(doc), doc->selectionData, key, flags);
+  return CallSel<AVSelKeyDownProc>(failures_, s->record.keyDown, Handle(doc), doc->selectionData, key, flags);
 }
 
 bool HostApplication::PerformAction(ASAtom type, CosObj action, PDDoc doc) {

@@ -294,9 +294,81 @@ void WireDocuments(Host& host) {
     docs.ReleasePage(page);
     return box;
   };
-  HostNotifications& n = host.App().Notifications();
+  layer.annotations = [&docs](PDDoc d, ASInt32 index) {
+    std::vector<HostPageAnnot> out;
+    HostDocument& doc = docs.Doc(d);
+    PDPage page = docs.AcquirePage(d, index);
+    QPDFObjectHandle dict = docs.PageDict(page);
+    docs.ReleasePage(page);
+    QPDFObjectHandle annots = dict.getKey("/Annots");
+    if (!annots.isArray()) return out;
+    const ASUns32 parent = doc.cos->Handle(annots).b;
+    for (int i = 0; i < annots.getArrayNItems(); ++i) {
+      QPDFObjectHandle a = annots.getArrayItem(i);
+      if (!a.isDictionary() || !a.getKey("/Rect").isRectangle()) continue;
+      HostPageAnnot annot;
+      annot.annot = doc.cos->Handle(a, parent);
+      QPDFObjectHandle subtype = a.getKey("/Subtype");
+      if (subtype.isName())
+        annot.subtype = Host::Running()->Atoms().FromString(subtype.getName().substr(1).c_str());
+      QPDFObjectHandle::Rectangle r = a.getKey("/Rect").getArrayAsRectangle();
+      annot.rect = {HostFixedFromDouble(std::min(r.llx, r.urx)), HostFixedFromDouble(std::max(r.lly, r.ury)),
+                    HostFixedFromDouble(std::max(r.llx, r.urx)), HostFixedFromDouble(std::min(r.lly, r.ury))};
+      out.push_back(annot);
+    }
+    return out;
+  };
+  HostApplication& app = host.App();
+  HostNotifications& n = app.Notifications();
   using W = HostNotifications::Word;
   HostDocumentHooks& hooks = docs.Hooks();
+  auto word = [](auto v) { return static_cast<W>(static_cast<intptr_t>(v)); };
+  auto annotWord = [](PDAnnot a) {
+    W w = 0;
+    std::memcpy(&w, &a, sizeof a);
+    return w;
+  };
+  // A view of a changed document redraws; one whose page went shows the last.
+  auto refresh = [&app](PDDoc d) {
+    if (HostDocView* view = app.ViewOf(d)) {
+      HostPageView& v = *view->pageView;
+      const ASInt32 count = app.PageCount(v);
+      if (count > 0 && v.pageNum >= count) app.GoTo(v, count - 1);
+      app.Invalidate(v, nullptr);
+    }
+  };
+  hooks.didInsertPages = [&n, refresh](PDDoc d, ASInt32 first, ASInt32 last) {
+    n.Send(kPDDocDidInsertPages, {reinterpret_cast<W>(d)});
+    PDDocInsertPagesRecord record{first - 1, d, first, last};
+    n.Send(kPDDocDidInsertPagesEx, {reinterpret_cast<W>(&record)});
+    refresh(d);
+  };
+  hooks.willDeletePages = [&n, word](PDDoc d, ASInt32 first, ASInt32 last) {
+    n.Send(kPDDocWillDeletePages, {reinterpret_cast<W>(d), word(first), word(last)});
+  };
+  hooks.didDeletePages = [&n, refresh, word](PDDoc d, ASInt32 first, ASInt32 last) {
+    n.Send(kPDDocDidDeletePages, {reinterpret_cast<W>(d), word(first), word(last), 0});
+    refresh(d);
+  };
+  hooks.pageChanged = [&n, &docs, refresh](PDPage page) {
+    n.Send(kPDPageContentsDidChange, {reinterpret_cast<W>(page)});
+    n.Send(kPDPageContentsDidChangeEx, {reinterpret_cast<W>(page)});
+    refresh(docs.PageDoc(page));
+  };
+  hooks.didAddAnnot = [&n, &docs, refresh, word](PDPage page, ASInt32 index) {
+    n.Send(kPDPageDidAddAnnot, {reinterpret_cast<W>(page), word(index), 0});
+    refresh(docs.PageDoc(page));
+  };
+  hooks.didRemoveAnnot = [&n, &docs, refresh, word](PDPage page, ASInt32 index) {
+    n.Send(kPDPageDidRemoveAnnot, {reinterpret_cast<W>(page), word(index)});
+    refresh(docs.PageDoc(page));
+  };
+  hooks.annotWillChange = [&n, annotWord](PDAnnot annot, ASAtom key) {
+    n.Send(kPDAnnotWillChange, {annotWord(annot), key});
+  };
+  hooks.annotDidChange = [&n, annotWord](PDAnnot annot, ASAtom key, ASInt32) {
+    n.Send(kPDAnnotDidChange, {annotWord(annot), key});
+  };
   hooks.willSave = [&n](PDDoc d, PDDocSaveParamsRec& params) {
     n.Send(kPDDocWillSave, {reinterpret_cast<W>(d), reinterpret_cast<W>(&params)});
   };

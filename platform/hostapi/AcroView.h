@@ -297,6 +297,14 @@ inline constexpr ASInt32 kAVNotificationArgCount[kAVNotificationCount] = {
     -1, -1, -1, 1, 0, 2, 2, 1, 1, -1,   // 70-79
     2, 2, 2};                           // 80-82
 
+// The argument record of notification 78: pages first to last were inserted
+// after insertAfter into the document of the second word.
+struct PDDocInsertPagesRecord {
+  ASInt32 insertAfter;
+  PDDoc doc;
+  ASInt32 first, last;
+};
+
 // Positions of the binding asked below version 6. 7, 37, 203 and the
 // page-view calls stand where the plug-ins call them by number.
 enum AcroViewSelector : ASUns32 {

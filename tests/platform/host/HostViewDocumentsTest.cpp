@@ -1,0 +1,110 @@
+// Views over the host's own documents: page geometry from the file, links
+// found under the pointer, and the notifications of saves and closes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host/HostDocuments.h"
+#include "tests/platform/host/HostAppFixture.h"
+
+using testing::ElementsAre;
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string TwoPagePdf() {
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
+      "<< /Type /Page /Parent 2 0 R /CropBox [10 20 610 790] /Rotate 90 /Annots [5 0 R] >>",
+      "<< /Type /Page /Parent 2 0 R >>",
+      "<< /Type /Annot /Subtype /Dorvane /Rect [100 600 200 700] >>",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 6\n0000000000 65535 f \n";
+  for (size_t o : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+std::string Arg(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
+void WillSave(PDDoc doc, PDDocSaveParamsRec* params, void*) {
+  Called("56 " + Arg(doc) + " flags " + std::to_string(params->saveFlags));
+}
+void DidSave(PDDoc doc, ASInt32 error, void*) { Called("33 " + Arg(doc) + " " + std::to_string(error)); }
+void DidCloseView(AVDoc, void*) { Called("8"); }
+void DidClosePD(PDDoc doc, void*) { Called("77 " + Arg(doc)); }
+
+class ViewDocumentsTest : public HostAppTest {
+ protected:
+  ViewDocumentsTest() {
+    char name[] = "/tmp/host-views-XXXXXX";
+    dir_ = mkdtemp(name);
+    std::ofstream(Path("two.pdf"), std::ios::binary) << TwoPagePdf();
+  }
+  ~ViewDocumentsTest() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+
+  std::string dir_;
+};
+}  // namespace
+
+TEST_F(ViewDocumentsTest, ViewsShowTheFilesPagesAndFindItsLinks) {
+  // The fixture put fakes in; installing the entries again wires the host's
+  // own documents.
+  InstallViewDocEntries(host_);
+  HostDocView& doc = App().OpenFile(Path("two.pdf"), "");
+  EXPECT_EQ(doc.title, "two.pdf");
+  AVPageView view = AVDocGetPageView(HostApplication::Handle(&doc));
+  EXPECT_EQ(App().PageCount(App().PageView(view)), 2);
+  EXPECT_NE(AVPageViewGetPage(view), nullptr);
+  // The crop box (10 20 610 790), turned by 90 degrees: page (110, 620) is
+  // 600 from the crop box's bottom and 100 from its left.
+  const ASFixedPoint page{HostFixedFromDouble(110), HostFixedFromDouble(620)};
+  ASInt32 x = 0, y = 0;
+  AVPageViewPointToDeviceEx(view, &page, &x, &y);
+  EXPECT_EQ(x, 600);
+  EXPECT_EQ(y, 100);
+  // The link of subtype "Dorvane" lies at page (100..200, 600..700).
+  const ASFixedPoint inLink{HostFixedFromDouble(150), HostFixedFromDouble(650)};
+  AVPageViewPointToDeviceEx(view, &inLink, &x, &y);
+  PDAnnot annot{};
+  EXPECT_TRUE(AVPageViewGetAnnotAtPoint(view, x, y, &annot));
+  HostPageAnnot found;
+  ASSERT_TRUE(App().AnnotAt(App().PageView(view), x, y, &found));
+  EXPECT_STREQ(ASAtomGetString(found.subtype), "Dorvane");
+  EXPECT_FALSE(AVPageViewGetAnnotAtPoint(view, 1, 1, &annot));
+  AVPageViewGoTo(view, 1);  // the inherited media box, not turned
+  const ASFixedPoint top{HostFixedFromDouble(0), HostFixedFromDouble(792)};
+  AVPageViewPointToDeviceEx(view, &top, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+}
+
+TEST_F(ViewDocumentsTest, SavesAndClosesAreAnnouncedToThePlugIns) {
+  InstallViewDocEntries(host_);
+  ASExtension me = gHostBinding.extension;
+  AVAppRegisterNotification(kPDDocWillSave, me, MakeHostCallback(&WillSave), nullptr);
+  AVAppRegisterNotification(kPDDocDidSave, me, MakeHostCallback(&DidSave), nullptr);
+  AVAppRegisterNotification(kAVDocDidClose, me, MakeHostCallback(&DidCloseView), nullptr);
+  AVAppRegisterNotification(kPDDocDidClose, me, MakeHostCallback(&DidClosePD), nullptr);
+  HostDocView& doc = App().OpenFile(Path("two.pdf"), "");
+  PDDoc pd = doc.pdDoc;
+  App().Documents().saveAs(pd, Path("copy.pdf"));
+  EXPECT_TRUE(fs::exists(Path("copy.pdf")));
+  App().Close(doc, true);
+  EXPECT_THAT(gCalls, ElementsAre("56 " + Arg(pd) + " flags 33", "33 " + Arg(pd) + " 0", "8", "77 " + Arg(pd)));
+}
