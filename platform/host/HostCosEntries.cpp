@@ -507,6 +507,9 @@ CosObj DocGetObjByID(CosDoc doc, ASInt32 id) {
   HostCosDoc& cos = Docs().Cos(doc);
   if (id <= 0) return CosObj{};
   return HostQpdfCall(kErrPDBadFile, [&] {
+    // Most objects have generation 0; others are looked up in the table.
+    QPDFObjectHandle first = cos.Qpdf().getObject(id, 0);
+    if (!first.isNull()) return cos.Handle(first);
     int gen = 0;
     auto xref = cos.Qpdf().getXRefTable();
     auto it = xref.lower_bound(QPDFObjGen(id, 0));

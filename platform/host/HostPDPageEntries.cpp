@@ -64,7 +64,14 @@ CosObj PageGetCosObj(PDPage page) {
 }
 CosObj PageGetCosResources(PDPage page) {
   PageRef p = Page(page);
-  return p.doc.cos->Handle(Docs().Inherited(p.dict, "/Resources"));
+  // Handed out with the node that holds it, so that changes reach the file.
+  QPDFObjectHandle node = p.dict;
+  for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
+    QPDFObjectHandle v = node.getKey("/Resources");
+    if (!v.isNull()) return p.doc.cos->Handle(v, p.doc.cos->Handle(node).b);
+    node = node.getKey("/Parent");
+  }
+  return CosObj{};
 }
 PDDoc PageGetDoc(PDPage page) { return Docs().PageDoc(page); }
 ASInt32 PageGetNumber(PDPage page) { return Docs().PageIndex(page); }

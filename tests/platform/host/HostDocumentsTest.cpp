@@ -70,6 +70,7 @@ TEST_F(HostDocumentsTest, DamagedFilesOpenRepairedOrFailCleanly) {
     if (std::isdigit(static_cast<unsigned char>(brokenXref[i]))) brokenXref[i] = '7';
   std::string noStartxref = good.substr(0, good.rfind("startxref"));
   std::string loopKids = replaced("/Type /Pages", "/Type /Pages /Parent 1 0 R");
+  std::string cyclic = replaced("/Type /Catalog", "/Type /Catalog /Loop [1 0 R << /Back 1 0 R >>]");
   struct Case {
     const char* name;
     std::string bytes;
@@ -82,6 +83,7 @@ TEST_F(HostDocumentsTest, DamagedFilesOpenRepairedOrFailCleanly) {
       {"truncated", good.substr(0, good.size() * 3 / 5), false, -1},
       {"cut in the header", good.substr(0, 12), false, -1},
       {"page tree loop", loopKids, false, -1},
+      {"cyclic references", cyclic, true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +246,9 @@ TEST_F(HostDocumentsTest, IncrementalSavesAppendARevisionAfterTheUnchangedBytes)
     CosDictPut(root, A("Stamp"), stamp);
     PDPage page = PDDocAcquirePage(doc, 2);
     PDPageSetRotate(page, 180);
+    // A change deep inside a direct dictionary of the page reaches the file.
+    CosObj fonts = CosDictGet(PDPageGetCosResources(page), A("Font"));
+    CosDictPut(fonts, A("FMarker"), CosDictGet(fonts, A("F1")));
     PDPageRelease(page);
     Save(doc, PDSaveIncremental);
     const std::string after = ReadFileBytes(path);
@@ -267,6 +272,7 @@ TEST_F(HostDocumentsTest, IncrementalSavesAppendARevisionAfterTheUnchangedBytes)
     EXPECT_EQ(PDDocGetNumPages(again), 3);
     PDPage p = PDDocAcquirePage(again, 2);
     EXPECT_EQ(PDPageGetRotate(p), 180);
+    EXPECT_TRUE(CosDictKnown(CosDictGet(PDPageGetCosResources(p), A("Font")), A("FMarker")));
     PDPageRelease(p);
     EXPECT_EQ(InfoText(again, "Subject"), "second");
     CosObj saved = CosDictGet(CosDictGet(CosDocGetRoot(PDDocGetCosDoc(again)), A("Stamp")), A("Key"));
@@ -285,6 +291,9 @@ TEST_F(HostDocumentsTest, FullSavesDropUnusedObjectsAndWriteTheAskedVersion) {
   CosDictPut(orphan, A("Lonely"), CosNewInteger(cos, false, 1));
   CosObj kept = CosNewDict(cos, true, 1);
   CosDictPut(CosDocGetRoot(cos), A("Kept"), kept);
+  CosObj hex = CosNewString(cos, false, "\x01\x02zz", 4);
+  CosStringSetHexFlag(hex, true);
+  CosDictPut(kept, A("Hex"), hex);
   ASInt32 orphanID = CosObjGetID(orphan), keptID = CosObjGetID(kept);
   PDDocSaveParamsRec params;
   params.saveFlags = PDSaveFull | PDSaveCollectGarbage;
@@ -294,6 +303,7 @@ TEST_F(HostDocumentsTest, FullSavesDropUnusedObjectsAndWriteTheAskedVersion) {
   params.newPath = PathName(out);
   PDDocSaveWithParams(doc, &params);
   EXPECT_EQ(ReadFileBytes(out).rfind("%PDF-1.6\n", 0), 0u);
+  EXPECT_NE(ReadFileBytes(out).find("/Hex <01027A7A>"), std::string::npos);
   PDDoc again = Open(out);
   CosDoc cos2 = PDDocGetCosDoc(again);
   EXPECT_EQ(CosObjGetType(CosDocGetObjByID(cos2, orphanID)), CosNull);
