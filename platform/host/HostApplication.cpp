@@ -114,7 +114,9 @@ void HostApplication::WireHostCommands() {
     menus_.FindItem(item)->hostExecute = choose;
     toolbars_.FindButton(button)->hostExecute = choose;
   }
-  toolbars_.FindButton("Save")->hostExecute = save->hostExecute;
+  HostToolButton* saveButton = toolbars_.FindButton("Save");
+  saveButton->hostExecute = save->hostExecute;
+  saveButton->hostEnabled = save->hostEnabled;
 }
 
 void HostApplication::Started() { notifications_.Send(kAVAppDidInitialize, {}); }

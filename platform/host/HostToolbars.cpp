@@ -87,7 +87,7 @@ std::vector<HostToolBar*> HostToolbars::TopBars() const {
 
 bool HostToolbars::ComputeEnabled(HostToolButton& button, std::string* failure) {
   if (button.separator) return false;
-  if (!button.enabled) return true;
+  if (!button.enabled) return button.hostEnabled ? button.hostEnabled() : true;
   bool answer = false;
   std::string why;
   if (!HostNotifications::Guard(

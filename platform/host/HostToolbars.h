@@ -29,6 +29,7 @@ struct HostToolButton {
   HostToolBar* bar = nullptr;  // where it was added
   ASExtension owner = nullptr;
   std::function<void()> hostExecute;
+  std::function<bool()> hostEnabled;
 };
 
 struct HostToolBar {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,4 +148,58 @@ TEST(PlugHostSession, StandardInputWithoutCommandsEndsCleanly) {
   PlugHostResult r = RunPlugHost({"run"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
+}
+
+TEST(PlugHostSession, AScriptDrivesALoadedPlugIn) {
+  SessionFolder folder;
+  const std::string script = folder.Script(
+      "menu \"Say Hello\"\n"
+      "toolbars\n"
+      "open " + folder.Path("three.pdf") + "\n"
+      "button KWEL:UITest_Button\n"
+      "tool KWEL:UITest_Tool\n"
+      "click 100 700 shift 2\n"
+      "drag 0 792 100 692 none 5\n"
+      "key x ctrl\n"
+      "page 2\n"
+      "menu KWEL:UITest_Counter\n"
+      "menus Tools\n"
+      "menu Work\n"
+      "progress\n"
+      "close\n");
+  PlugHostResult r = RunPlugHost({"--plugins", DV_TEST_PLUGINS_DIR, "run", script});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  const char* expected[] = {
+      "[plug-in] the host has started\n",
+      "ran KWEL:UITest_Hello\nalert (note): Hello from the test plug-in\n",
+      // Its button is disabled while no document is open.
+      "KWEL:Toolbar:UITest  \"Test Buttons\"  position 15000 (0)\n  KWEL:UITest_Button  \"Test Button (T)|T\"  disabled\n",
+      "[plug-in] view opened: three.pdf\n[plug-in] front view: a view\n",
+      "ran KWEL:UITest_Button\nalert (note): button 7\n",
+      "device 100,92: handled\nalert (note): click at 100,92 flags 1 count 2, released at page 100,700 after 0 moves\n",
+      "device 0,0: handled\nalert (note): click at 0,0 flags 0 count 1, released at page 100,692 after 5 moves\n",
+      "key x: handled\nalert (note): key 120 flags 2\n",
+      "[plug-in] page 2 shown\npage 2 of 3\n",
+      "  KWEL:UITest_Counter  \"Picked 1, idle ran ",
+      "\"  marked\n",
+      "ran KWEL:UITest_Work\nbegin\nduration 3\nvalue 1\nvalue 2\nvalue 3\nend\n",
+      "[plug-in] view closed\n[plug-in] front view: none\nclosed \"three.pdf\"\n",
+      "[plug-in] the host quits\n",
+  };
+  size_t at = 0;
+  for (const char* text : expected) {
+    size_t found = r.out.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << text << "\n" << r.out;
+    at = found + std::strlen(text);
+  }
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(PlugHostSession, AlertsAreAnsweredAndAPlugInsDisabledButtonRefuses) {
+  SessionFolder folder;
+  PlugHostResult r =
+      RunPlugHost({"--plugins", DV_TEST_PLUGINS_DIR, "--answer", "OK", "run", folder.Script("menu \"Say Hello\"\nbutton KWEL:UITest_Button\n")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.out, HasSubstr("alert (note): Hello from the test plug-in -> OK\n"));
+  EXPECT_THAT(r.err, HasSubstr(":2: button: the button \"KWEL:UITest_Button\" is disabled\n"));
 }
