@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
@@ -103,10 +103,79 @@ void HostWriteFileAtomically(const std::string& path, const std::string& head, c
   }
 }
 
+// Encryption with the file's own key and methods (RC4, AES-128, AES-256).
+class HostDocumentWriter::Encryptor {
+ public:
+  explicit Encryptor(QPDF& q) : crypto_(QPDFCryptoProvider::getImpl()) {
+    int R = 0, P = 0;
+    q.isEncrypted(R, P, V_, streamMethod_, stringMethod_, fileMethod_);
+    R_ = R;
+    // Before crypt filters (V < 4) everything is RC4 and qpdf names no method.
+    if (V_ < 4) streamMethod_ = stringMethod_ = fileMethod_ = QPDF::e_rc4;
+    key_ = q.getEncryptionKey();
+    QPDFObjectHandle enc = q.getTrailer().getKey("/Encrypt");
+    QPDFObjectHandle em = enc.getKey("/EncryptMetadata");
+    encryptMetadata_ = !em.isBool() || em.getBoolValue();
+  }
+  std::string String(const std::string& data, int num, int gen) { return Apply(stringMethod_, data, num, gen); }
+  std::string Stream(QPDFObjectHandle dict, const std::string& data, int num, int gen) {
+    if (dict.getKey("/Type").isNameAndEquals("/XRef")) return data;
+    if (!encryptMetadata_ && dict.getKey("/Type").isNameAndEquals("/Metadata")) return data;
+    return Apply(streamMethod_, data, num, gen);
+  }
+
+ private:
+  std::string Apply(QPDF::encryption_method_e method, const std::string& data, int num, int gen) {
+    if (method == QPDF::e_none || method == QPDF::e_unknown) return data;
+    const bool aes = method == QPDF::e_aes || method == QPDF::e_aesv3;
+    std::string key = QPDF::compute_data_key(key_, num, gen, aes, V_, R_);
+    if (!aes) {
+      std::string out(data.size(), '\0');
+      crypto_->RC4_init(reinterpret_cast<const unsigned char*>(key.data()), static_cast<int>(key.size()));
+      crypto_->RC4_process(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                           reinterpret_cast<unsigned char*>(out.data()));
+      crypto_->RC4_finalize();
+      return out;
+    }
+    // AES in CBC mode: a random first block, then the data padded to whole blocks.
+    unsigned char iv[16];
+    crypto_->provideRandomData(iv, sizeof iv);
+    std::string padded = data;
+    size_t pad = 16 - padded.size() % 16;
+    padded.append(pad, static_cast<char>(pad));
+    std::string out(reinterpret_cast<const char*>(iv), sizeof iv);
+    out.resize(16 + padded.size());
+    unsigned char chain[16];
+    std::memcpy(chain, iv, sizeof chain);
+    crypto_->rijndael_init(true, reinterpret_cast<const unsigned char*>(key.data()), key.size(), true, chain);
+    for (size_t i = 0; i < padded.size(); i += 16)
+      crypto_->rijndael_process(reinterpret_cast<unsigned char*>(padded.data() + i),
+                                reinterpret_cast<unsigned char*>(out.data() + 16 + i));
+    crypto_->rijndael_finalize();
+    return out;
+  }
+
+  std::shared_ptr<QPDFCryptoImpl> crypto_;
+  int V_ = 0, R_ = 0;
+  QPDF::encryption_method_e streamMethod_ = QPDF::e_none, stringMethod_ = QPDF::e_none, fileMethod_ = QPDF::e_none;
+  std::string key_;
+  bool encryptMetadata_ = true;
+};
+
+HostDocumentWriter::HostDocumentWriter(HostDocument& doc, std::string version)
+    : doc_(doc), version_(std::move(version)) {
+  if (doc_.encrypted) encryptor_ = std::make_unique<Encryptor>(doc_.cos->Qpdf());
+}
+
+HostDocumentWriter::~HostDocumentWriter() = default;
+
 std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
   if (depth > 256) HostExceptions::Raise(kErrCosCycle);
   if (o.isIndirect() && depth > 0) return std::to_string(o.getObjectID()) + " " + std::to_string(o.getGeneration()) + " R";
-  if (o.isString()) return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparse();
+  if (o.isString()) {
+    if (encryptor_ && !plain_) return HexOf(encryptor_->String(o.getStringValue(), objectNumber_, objectGeneration_));
+    return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparse();
+  }
   if (o.isArray()) {
     std::string out = "[";
     int n = o.getArrayNItems();
@@ -131,20 +200,26 @@ std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
   return o.unparse();
 }
 
-std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjectHandle o) {
+std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjectHandle o, bool plain) {
+  objectNumber_ = number;
+  objectGeneration_ = generation;
+  plain_ = plain;
   std::string out = std::to_string(number) + " " + std::to_string(generation) + " obj\n";
   if (o.isStream()) {
     std::shared_ptr<Buffer> raw = o.getRawStreamData();
+    std::string data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    if (encryptor_ && !plain) data = encryptor_->Stream(o.getDict(), data, number, generation);
     QPDFObjectHandle dict = o.getDict().shallowCopy();
-    dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(raw->getSize())));
+    dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
     out += Serialize(dict, 1);
     out += "\nstream\n";
-    out.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    out += data;
     out += "\nendstream";
   } else {
     out += Serialize(o, 0);
   }
   out += "\nendobj\n";
+  plain_ = true;
   return out;
 }
 
@@ -179,18 +254,6 @@ std::string HostDocumentWriter::TrailerEntries(int size) {
 
 void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
-  if (doc_.encrypted) {
-    // The file keeps its security: qpdf encrypts the strings and streams again.
-    std::string tmp = target + ".qpdf-saving";
-    QPDFWriter w(q);
-    w.setOutputMemory();
-    w.setObjectStreamMode(qpdf_o_preserve);
-    if (!version_.empty()) w.setMinimumPDFVersion(version_);
-    w.write();
-    std::shared_ptr<Buffer> out = w.getBufferSharedPointer();
-    HostWriteFileAtomically(target, std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize()), "");
-    return;
-  }
   // Every object reachable from the trailer, with the numbers it has, so that
   // the document in memory and its new file keep agreeing.
   QPDFObjectHandle trailer = q.getTrailer();
@@ -225,9 +288,19 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   std::string out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
   int size = reached.empty() ? 1 : reached.rbegin()->first + 1;
   std::vector<std::pair<long long, int>> offsets(static_cast<size_t>(size), {-1, 0});
+  QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
+  if (encrypt.isIndirect() && encrypt.getObjectID() >= size) {
+    size = encrypt.getObjectID() + 1;
+    offsets.resize(static_cast<size_t>(size), {-1, 0});
+  }
   for (auto& [number, o] : reached) {
     offsets[static_cast<size_t>(number)] = {static_cast<long long>(out.size()), o.getGeneration()};
     out += ObjectText(number, o.getGeneration(), o);
+  }
+  // The file keeps its security: the encryption dictionary, as it is.
+  if (encrypt.isIndirect() && !reached.count(encrypt.getObjectID())) {
+    offsets[static_cast<size_t>(encrypt.getObjectID())] = {static_cast<long long>(out.size()), encrypt.getGeneration()};
+    out += ObjectText(encrypt.getObjectID(), encrypt.getGeneration(), encrypt, true);
   }
   long long xref = static_cast<long long>(out.size());
   out += "xref\n0 " + std::to_string(size) + "\n";
@@ -392,9 +465,9 @@ void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
   std::string version;
   if (params.major > 0) version = std::to_string(params.major) + "." + std::to_string(params.minor);
   HostDocumentWriter writer(doc, version);
-  // A new, repaired or encrypted document has no revision the host can append
-  // to; it is written whole.
-  bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave || doc.encrypted;
+  // A new or repaired document has no revision the host can append to; it
+  // is written whole.
+  bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave;
   bool replaced = HostQpdfCall(kErrPDSaveFailed, [&] {
     if (!full && writer.WriteIncremental(target)) return target != doc.path;
     writer.WriteFull(target);

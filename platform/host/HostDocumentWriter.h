@@ -2,13 +2,15 @@
 // a revision appended after the file's bytes, which stay as they were.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/host/HostDocuments.h"
 
 class HostDocumentWriter {
  public:
-  HostDocumentWriter(HostDocument& doc, std::string version) : doc_(doc), version_(std::move(version)) {}
+  HostDocumentWriter(HostDocument& doc, std::string version);
+  ~HostDocumentWriter();
 
   // The whole document into target (through a temporary file and a rename).
   void WriteFull(const std::string& target);
@@ -22,12 +24,19 @@ class HostDocumentWriter {
   std::string Serialize(QPDFObjectHandle object, int depth = 0);
 
  private:
-  std::string ObjectText(int number, int generation, QPDFObjectHandle object);
+  class Encryptor;
+  // plain: the object is written as it is (the encryption dictionary).
+  std::string ObjectText(int number, int generation, QPDFObjectHandle object, bool plain = false);
   std::string TrailerEntries(int size);
   std::string NewFileID();
 
   HostDocument& doc_;
   std::string version_;  // header version to write, empty: the document's
+  // Strings and streams of an encrypted document are encrypted again with
+  // the file's key, for the object being written.
+  std::unique_ptr<Encryptor> encryptor_;
+  int objectNumber_ = 0, objectGeneration_ = 0;
+  bool plain_ = true;
 };
 
 // Writes bytes to path through a temporary file in the same folder, renamed

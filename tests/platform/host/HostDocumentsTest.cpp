@@ -151,8 +151,10 @@ TEST_F(HostDocumentsTest, EncryptedFilesOpenWithTheirPermissions) {
     PDDoc doc = Open(path);
     EXPECT_EQ(PDDocGetNumPages(doc), 3);
     EXPECT_EQ(std::string(ASAtomGetString(PDDocGetNewSecurityHandler(doc))), "Standard");
-    auto* data = static_cast<PDStdSecurityDataRec*>(PDDocGetSecurityData(doc));
-    ASSERT_NE(data, nullptr);
+    auto* found = static_cast<PDStdSecurityDataRec*>(PDDocGetSecurityData(doc));
+    ASSERT_NE(found, nullptr);
+    const PDStdSecurityDataRec copy = *found;
+    const PDStdSecurityDataRec* data = &copy;
     EXPECT_EQ(data->size, kPDStdSecurityDataSize);
     EXPECT_EQ(data->permissions & 0x4u, 0u);   // no printing
     EXPECT_EQ(data->permissions & 0x10u, 0u);  // no copying
@@ -167,15 +169,35 @@ TEST_F(HostDocumentsTest, EncryptedFilesOpenWithTheirPermissions) {
     EXPECT_NE(DecodedContents(page).find("(Page 1)"), std::string::npos);
     PDPageRelease(page);
     EXPECT_EQ(InfoText(doc, "Title"), "Fixture");
-    // A save keeps the security.
+    // Saves keep the security: an appended revision encrypted with the
+    // file's key after the untouched bytes, and a whole new file.
     PDDocSetInfo(doc, "Subject", "changed", 7);
+    CosObj note = CosNewString(PDDocGetCosDoc(doc), false, "secret note", 11);
+    CosDictPut(CosDocGetRoot(PDDocGetCosDoc(doc)), A("Note"), note);
     std::string saved = TempPath(std::string(method) + "-saved.pdf");
     Save(doc, PDSaveIncremental, saved);
+    const std::string original = ReadFileBytes(path), appended = ReadFileBytes(saved);
+    EXPECT_EQ(appended.compare(0, original.size(), original), 0);
+    EXPECT_EQ(appended.find("secret note"), std::string::npos);
+    std::string whole = TempPath(std::string(method) + "-whole.pdf");
+    Save(doc, PDSaveFull, whole);
     PDDocClose(doc);
-    PDDoc again = Open(saved);
-    ASSERT_NE(PDDocGetSecurityData(again), nullptr);
-    EXPECT_EQ(InfoText(again, "Subject"), "changed");
-    PDDocClose(again);
+    for (const std::string& file : {saved, whole}) {
+      SCOPED_TRACE(file);
+      PDDoc again = Open(file);
+      EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
+      auto* security = static_cast<PDStdSecurityDataRec*>(PDDocGetSecurityData(again));
+      ASSERT_NE(security, nullptr);
+      EXPECT_EQ(security->permissions, data->permissions);
+      EXPECT_EQ(InfoText(again, "Subject"), "changed");
+      ASInt32 n = 0;
+      const char* text = CosStringValue(CosDictGet(CosDocGetRoot(PDDocGetCosDoc(again)), A("Note")), &n);
+      EXPECT_EQ(std::string(text, static_cast<size_t>(n)), "secret note");
+      PDPage first = PDDocAcquirePage(again, 0);
+      EXPECT_NE(DecodedContents(first).find("(Page 1)"), std::string::npos);
+      PDPageRelease(first);
+      PDDocClose(again);
+    }
   }
   PdfSpec locked;
   locked.encryption = "aes128";
