@@ -9,6 +9,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostFiles.h"
 #include "platform/hostapi/AcroView.h"
 
 namespace {
@@ -92,6 +93,7 @@ void PageViewSetLayoutMode(AVPageView view, ASInt32 mode) {
   if (v.layout == mode) return;
   v.layout = mode;
   App().Invalidate(v, nullptr);
+  App().Notifications().Send(kAVDocViewDidChange, {reinterpret_cast<HostNotifications::Word>(v.doc)});
 }
 ASInt32 PageViewGetFirstVisiblePageNum(AVPageView view) { return App().FirstVisiblePage(View(view)); }
 ASInt32 PageViewGetLastVisiblePageNum(AVPageView view) { return App().LastVisiblePage(View(view)); }
@@ -245,6 +247,33 @@ void InstallPageViewCalls(Set set, const ASUns32 (&sel)[12]) {
   set(sel[11], &Calls::GetViewRect);
 }
 
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = 0xFFFD;  // a lone surrogate
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 // The views over the host's documents.
 void WireDocuments(Host& host) {
   HostDocuments& docs = host.Documents();
@@ -319,6 +348,8 @@ void WireDocuments(Host& host) {
     return out;
   };
   HostApplication& app = host.App();
+  HostFiles& files = host.Files();
+  app.Alerts().textOf = [&files](void* text) { return Utf8(files.Text(static_cast<ASText>(text))); };
   HostNotifications& n = app.Notifications();
   using W = HostNotifications::Word;
   HostDocumentHooks& hooks = docs.Hooks();

@@ -259,3 +259,34 @@ TEST_F(HostAppTest, LanguageAndVersionAreTheHostSettings) {
   EXPECT_EQ(major, 7);
   EXPECT_FALSE(AVAppModalWindowIsOpen());
 }
+
+namespace {
+void AnyHandler(void*) {}
+void Throws(AVDoc, void*) { ASRaise(kErrGeneral); }
+}  // namespace
+
+TEST_F(HostAppTest, EverySelectorThePlugInsRegisterForIsSent) {
+  // The order in which both plug-ins register, and the one selector 77
+  // that their reports add.
+  const ASInt32 selectors[] = {0,  2,  1,  74, 14, 13, 4,  7,  8,  57, 58, 56, 33, 23, 24, 21, 22,
+                               17, 18, 16, 78, 20, 62, 73, 61, 63, 35, 36, 37, 38, 40, 41, 46, 44,
+                               47, 82, 43, 30, 31, 42, 25, 60, 75, 76, 80, 81, 34, 50, 77};
+  for (ASInt32 s : selectors) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(RunInHostFrame([&] {
+                AVAppRegisterNotification(s, gHostBinding.extension, MakeHostCallback(&AnyHandler), nullptr);
+              }),
+              0);
+    EXPECT_EQ(App().Notifications().CountFor(s), 1u);
+  }
+  EXPECT_EQ(App().Notifications().Handlers().size(), std::size(selectors));
+}
+
+TEST_F(HostAppTest, AFailingHandlerIsRecordedAndTheOthersStillRun) {
+  AVAppRegisterNotification(kAVDocDidClose, gHostBinding.extension, MakeHostCallback(&Throws), nullptr);
+  AVAppRegisterNotification(kAVDocDidClose, gHostBinding.extension, MakeHostCallback(&OnViewClosed), nullptr);
+  App().Notifications().Send(kAVDocDidClose, {3});
+  EXPECT_THAT(gCalls, ElementsAre("8 3 0"));
+  ASSERT_EQ(App().Failures().size(), 1u);
+  EXPECT_THAT(App().Failures()[0], testing::HasSubstr("raised host error 0x40000001"));
+}

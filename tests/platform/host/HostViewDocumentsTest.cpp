@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostFiles.h"
 #include "tests/platform/host/HostAppFixture.h"
 
 using testing::ElementsAre;
@@ -107,4 +108,14 @@ TEST_F(ViewDocumentsTest, SavesAndClosesAreAnnouncedToThePlugIns) {
   EXPECT_TRUE(fs::exists(Path("copy.pdf")));
   App().Close(doc, true);
   EXPECT_THAT(gCalls, ElementsAre("56 " + Arg(pd) + " flags 33", "33 " + Arg(pd) + " 0", "8", "77 " + Arg(pd)));
+}
+
+TEST_F(ViewDocumentsTest, TheProgressMonitorShowsTheHostsTexts) {
+  InstallViewDocEntries(host_);
+  void* data = nullptr;
+  AVDocProgressMonitor* monitor = AVAppGetDocProgressMonitor(&data);
+  ASText text = host_.Files().NewText(u"Seite 2 von 3 \u2013 gepr\u00fcft \U0001F600");
+  monitor->setText(text, data);
+  host_.Files().DestroyText(text);
+  EXPECT_EQ(App().Alerts().ProgressText(), "Seite 2 von 3 \xE2\x80\x93 gepr\xC3\xBC" "ft \xF0\x9F\x98\x80");
 }
