@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/hostapi/Cos.h"
@@ -545,48 +546,48 @@ void ObjUncompress(CosObj obj) {
 
 void InstallCosEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kCosHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kCosSel_CosObjEqual, &ObjEqual);
-  set(kCosSel_CosObjGetType, &ObjGetType);
-  set(kCosSel_CosObjIsIndirect, &ObjIsIndirect);
-  set(kCosSel_CosObjEnum, &ObjEnum);
-  set(kCosSel_CosObjGetDoc, &ObjGetDoc);
-  set(kCosSel_CosNewNull, &NewNull);
-  set(kCosSel_CosNewInteger, &NewInteger);
-  set(kCosSel_CosNewFixed, &NewFixed);
-  set(kCosSel_CosNewBoolean, &NewBoolean);
-  set(kCosSel_CosNewName, &NewName);
-  set(kCosSel_CosNewString, &NewString);
-  set(kCosSel_CosNewArray, &NewArray);
-  set(kCosSel_CosNewDict, &NewDict);
-  set(kCosSel_CosNewStream, &NewStream);
-  set(kCosSel_CosIntegerValue, &IntegerValue);
-  set(kCosSel_CosFixedValue, &FixedValue);
-  set(kCosSel_CosBooleanValue, &BooleanValue);
-  set(kCosSel_CosStringValue, &StringValue);
-  set(kCosSel_CosNameValue, &NameValue);
-  set(kCosSel_CosObjDestroy, &ObjDestroy);
-  set(kCosSel_CosDictGet, &DictGet);
-  set(kCosSel_CosDictPut, &DictPut);
-  set(kCosSel_CosDictRemove, &DictRemove);
-  set(kCosSel_CosDictKnown, &DictKnown);
-  set(kCosSel_CosArrayGet, &ArrayGet);
-  set(kCosSel_CosArrayPut, &ArrayPut);
-  set(kCosSel_CosArrayInsert, &ArrayInsert);
-  set(kCosSel_CosArrayRemove, &ArrayRemove);
-  set(kCosSel_CosArrayLength, &ArrayLength);
-  set(kCosSel_CosStreamLength, &StreamLength);
-  set(kCosSel_CosStreamDict, &StreamDict);
-  set(kCosSel_CosStreamOpenStm, &StreamOpenStm);
-  set(kCosSel_CosObjCopy, &ObjCopy);
-  set(kCosSel_CosObjCopyFiltered, &ObjCopyFiltered);
-  set(kCosSel_CosDocGetRoot, &DocGetRoot);
-  set(kCosSel_CosDocGetInfoDict, &DocGetInfoDict);
-  set(kCosSel_CosDocGetTrailer, &DocGetTrailer);
-  set(kCosSel_CosObjGetID, &ObjGetID);
-  set(kCosSel_CosObjGetGeneration, &ObjGetGeneration);
-  set(kCosSel_CosDocGetObjByID, &DocGetObjByID);
-  set(kCosSel_CosStringGetHexFlag, &StringGetHexFlag);
-  set(kCosSel_CosStringSetHexFlag, &StringSetHexFlag);
-  set(kCosSel_CosObjIsCompressed, &ObjIsCompressed);
-  set(kCosSel_CosObjUncompress, &ObjUncompress);
+  set(kCosSel_CosObjEqual, HostGuarded<&ObjEqual>);
+  set(kCosSel_CosObjGetType, HostGuarded<&ObjGetType>);
+  set(kCosSel_CosObjIsIndirect, HostGuarded<&ObjIsIndirect>);
+  set(kCosSel_CosObjEnum, HostGuarded<&ObjEnum>);
+  set(kCosSel_CosObjGetDoc, HostGuarded<&ObjGetDoc>);
+  set(kCosSel_CosNewNull, HostGuarded<&NewNull>);
+  set(kCosSel_CosNewInteger, HostGuarded<&NewInteger>);
+  set(kCosSel_CosNewFixed, HostGuarded<&NewFixed>);
+  set(kCosSel_CosNewBoolean, HostGuarded<&NewBoolean>);
+  set(kCosSel_CosNewName, HostGuarded<&NewName>);
+  set(kCosSel_CosNewString, HostGuarded<&NewString>);
+  set(kCosSel_CosNewArray, HostGuarded<&NewArray>);
+  set(kCosSel_CosNewDict, HostGuarded<&NewDict>);
+  set(kCosSel_CosNewStream, HostGuarded<&NewStream>);
+  set(kCosSel_CosIntegerValue, HostGuarded<&IntegerValue>);
+  set(kCosSel_CosFixedValue, HostGuarded<&FixedValue>);
+  set(kCosSel_CosBooleanValue, HostGuarded<&BooleanValue>);
+  set(kCosSel_CosStringValue, HostGuarded<&StringValue>);
+  set(kCosSel_CosNameValue, HostGuarded<&NameValue>);
+  set(kCosSel_CosObjDestroy, HostGuarded<&ObjDestroy>);
+  set(kCosSel_CosDictGet, HostGuarded<&DictGet>);
+  set(kCosSel_CosDictPut, HostGuarded<&DictPut>);
+  set(kCosSel_CosDictRemove, HostGuarded<&DictRemove>);
+  set(kCosSel_CosDictKnown, HostGuarded<&DictKnown>);
+  set(kCosSel_CosArrayGet, HostGuarded<&ArrayGet>);
+  set(kCosSel_CosArrayPut, HostGuarded<&ArrayPut>);
+  set(kCosSel_CosArrayInsert, HostGuarded<&ArrayInsert>);
+  set(kCosSel_CosArrayRemove, HostGuarded<&ArrayRemove>);
+  set(kCosSel_CosArrayLength, HostGuarded<&ArrayLength>);
+  set(kCosSel_CosStreamLength, HostGuarded<&StreamLength>);
+  set(kCosSel_CosStreamDict, HostGuarded<&StreamDict>);
+  set(kCosSel_CosStreamOpenStm, HostGuarded<&StreamOpenStm>);
+  set(kCosSel_CosObjCopy, HostGuarded<&ObjCopy>);
+  set(kCosSel_CosObjCopyFiltered, HostGuarded<&ObjCopyFiltered>);
+  set(kCosSel_CosDocGetRoot, HostGuarded<&DocGetRoot>);
+  set(kCosSel_CosDocGetInfoDict, HostGuarded<&DocGetInfoDict>);
+  set(kCosSel_CosDocGetTrailer, HostGuarded<&DocGetTrailer>);
+  set(kCosSel_CosObjGetID, HostGuarded<&ObjGetID>);
+  set(kCosSel_CosObjGetGeneration, HostGuarded<&ObjGetGeneration>);
+  set(kCosSel_CosDocGetObjByID, HostGuarded<&DocGetObjByID>);
+  set(kCosSel_CosStringGetHexFlag, HostGuarded<&StringGetHexFlag>);
+  set(kCosSel_CosStringSetHexFlag, HostGuarded<&StringSetHexFlag>);
+  set(kCosSel_CosObjIsCompressed, HostGuarded<&ObjIsCompressed>);
+  set(kCosSel_CosObjUncompress, HostGuarded<&ObjUncompress>);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/ASExtra.h"
 #include "platform/hostapi/AcroSupport.h"
@@ -241,43 +242,43 @@ const char16_t* TextGetUnicode(ASText text) { return F().Text(text).c_str(); }
 
 void InstallFileEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroSupportHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kAcroSupportSel_ASGetDefaultFileSys, &GetDefaultFileSys);
-  set(kAcroSupportSel_ASFileSysCreatePathName, &CreatePathName);
-  set(kAcroSupportSel_ASFileSysReleasePath, &ReleasePath);
-  set(kAcroSupportSel_ASFileSysCopyPath, &CopyPath);
-  set(kAcroSupportSel_ASFileSysDIPathFromPath, &DIPathFromPath);
-  set(kAcroSupportSel_ASFileSysPathFromDIPath, &PathFromDIPath);
-  set(kAcroSupportSel_ASFileSysDisplayStringFromPath, &DisplayStringFromPath);
-  set(kAcroSupportSel_ASFileSysOpenFile, &OpenFile);
-  set(kAcroSupportSel_ASFileSysRemoveFile, &RemoveFile);
-  set(kAcroSupportSel_ASFileAcquirePathName, &AcquirePathName);
-  set(kAcroSupportSel_ASFileGetFileSys, &GetFileSys);
-  set(kAcroSupportSel_ASFileClose, &Close);
-  set(kAcroSupportSel_ASFileRead, &Read);
-  set(kAcroSupportSel_ASFileWrite, &Write);
-  set(kAcroSupportSel_ASFileGetPos, &GetPos);
-  set(kAcroSupportSel_ASFileSetPos, &SetPos);
-  set(kAcroSupportSel_ASFileGetEOF, &GetEOF);
-  set(kAcroSupportSel_ASFileSetMode, &SetMode);
-  set(kAcroSupportSel_ASFileFlush, &Flush);
-  set(kAcroSupportSel_ASFileStmRdOpen, &FileStmRdOpen);
-  set(kAcroSupportSel_ASFileStmWrOpen, &FileStmWrOpen);
-  set(kAcroSupportSel_ASMemStmRdOpen, &MemStmRdOpen);
-  set(kAcroSupportSel_ASProcStmRdOpen, &ProcStmRdOpen);
-  set(kAcroSupportSel_ASStmRead, &StmRead);
-  set(kAcroSupportSel_ASStmWrite, &StmWrite);
-  set(kAcroSupportSel_ASStmClose, &StmClose);
-  set(kAcroSupportSel_ASmalloc, &Malloc);
-  set(kAcroSupportSel_ASrealloc, &Realloc);
-  set(kAcroSupportSel_ASfree, &Free);
-  set(kAcroSupportSel_ASFixedMatrixConcat, &MatrixConcat);
-  set(kAcroSupportSel_ASFixedMatrixInvert, &MatrixInvert);
-  set(kAcroSupportSel_ASFixedMatrixTransform, &MatrixTransform);
-  set(kAcroSupportSel_ASFixedMatrixTransformRect, &MatrixTransformRect);
-  set(kAcroSupportSel_ASFixedDiv, &FixedDiv);
-  set(kAcroSupportSel_ASFixedMul, &FixedMul);
+  set(kAcroSupportSel_ASGetDefaultFileSys, HostGuarded<&GetDefaultFileSys>);
+  set(kAcroSupportSel_ASFileSysCreatePathName, HostGuarded<&CreatePathName>);
+  set(kAcroSupportSel_ASFileSysReleasePath, HostGuarded<&ReleasePath>);
+  set(kAcroSupportSel_ASFileSysCopyPath, HostGuarded<&CopyPath>);
+  set(kAcroSupportSel_ASFileSysDIPathFromPath, HostGuarded<&DIPathFromPath>);
+  set(kAcroSupportSel_ASFileSysPathFromDIPath, HostGuarded<&PathFromDIPath>);
+  set(kAcroSupportSel_ASFileSysDisplayStringFromPath, HostGuarded<&DisplayStringFromPath>);
+  set(kAcroSupportSel_ASFileSysOpenFile, HostGuarded<&OpenFile>);
+  set(kAcroSupportSel_ASFileSysRemoveFile, HostGuarded<&RemoveFile>);
+  set(kAcroSupportSel_ASFileAcquirePathName, HostGuarded<&AcquirePathName>);
+  set(kAcroSupportSel_ASFileGetFileSys, HostGuarded<&GetFileSys>);
+  set(kAcroSupportSel_ASFileClose, HostGuarded<&Close>);
+  set(kAcroSupportSel_ASFileRead, HostGuarded<&Read>);
+  set(kAcroSupportSel_ASFileWrite, HostGuarded<&Write>);
+  set(kAcroSupportSel_ASFileGetPos, HostGuarded<&GetPos>);
+  set(kAcroSupportSel_ASFileSetPos, HostGuarded<&SetPos>);
+  set(kAcroSupportSel_ASFileGetEOF, HostGuarded<&GetEOF>);
+  set(kAcroSupportSel_ASFileSetMode, HostGuarded<&SetMode>);
+  set(kAcroSupportSel_ASFileFlush, HostGuarded<&Flush>);
+  set(kAcroSupportSel_ASFileStmRdOpen, HostGuarded<&FileStmRdOpen>);
+  set(kAcroSupportSel_ASFileStmWrOpen, HostGuarded<&FileStmWrOpen>);
+  set(kAcroSupportSel_ASMemStmRdOpen, HostGuarded<&MemStmRdOpen>);
+  set(kAcroSupportSel_ASProcStmRdOpen, HostGuarded<&ProcStmRdOpen>);
+  set(kAcroSupportSel_ASStmRead, HostGuarded<&StmRead>);
+  set(kAcroSupportSel_ASStmWrite, HostGuarded<&StmWrite>);
+  set(kAcroSupportSel_ASStmClose, HostGuarded<&StmClose>);
+  set(kAcroSupportSel_ASmalloc, HostGuarded<&Malloc>);
+  set(kAcroSupportSel_ASrealloc, HostGuarded<&Realloc>);
+  set(kAcroSupportSel_ASfree, HostGuarded<&Free>);
+  set(kAcroSupportSel_ASFixedMatrixConcat, HostGuarded<&MatrixConcat>);
+  set(kAcroSupportSel_ASFixedMatrixInvert, HostGuarded<&MatrixInvert>);
+  set(kAcroSupportSel_ASFixedMatrixTransform, HostGuarded<&MatrixTransform>);
+  set(kAcroSupportSel_ASFixedMatrixTransformRect, HostGuarded<&MatrixTransformRect>);
+  set(kAcroSupportSel_ASFixedDiv, HostGuarded<&FixedDiv>);
+  set(kAcroSupportSel_ASFixedMul, HostGuarded<&FixedMul>);
   auto extra = [&](ASUns32 sel, auto fn) { host.InstallEntry(kASExtraHFTName, sel, reinterpret_cast<void*>(fn)); };
-  extra(kASExtraSel_ASTextFromUnicode, &TextFromUnicode);
-  extra(kASExtraSel_ASTextDestroy, &TextDestroy);
-  extra(kASExtraSel_ASTextGetUnicode, &TextGetUnicode);
+  extra(kASExtraSel_ASTextFromUnicode, HostGuarded<&TextFromUnicode>);
+  extra(kASExtraSel_ASTextDestroy, HostGuarded<&TextDestroy>);
+  extra(kASExtraSel_ASTextGetUnicode, HostGuarded<&TextGetUnicode>);
 }

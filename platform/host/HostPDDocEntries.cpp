@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -144,28 +145,28 @@ ASInt32 DocGetNumPages(PDDoc doc) { return Docs().PageCount(doc); }
 
 void InstallPDDocEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kPDModelHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kPDModelSel_PDDocCreate, &DocCreate);
-  set(kPDModelSel_PDDocOpen, &DocOpen);
-  set(kPDModelSel_PDDocClose, &DocClose);
-  set(kPDModelSel_PDDocAcquire, &DocAcquire);
-  set(kPDModelSel_PDDocRelease, &DocRelease);
-  set(kPDModelSel_PDDocSave, &DocSave);
-  set(kPDModelSel_PDDocSaveWithParams, &DocSaveWithParams);
-  set(kPDModelSel_PDDocGetFile, &DocGetFile);
-  set(kPDModelSel_PDDocGetCosDoc, &DocGetCosDoc);
-  set(kPDModelSel_CosDocGetPDDoc, &CosDocGetPDDoc);
-  set(kPDModelSel_PDDocGetFlags, &DocGetFlags);
-  set(kPDModelSel_PDDocSetFlags, &DocSetFlags);
-  set(kPDModelSel_PDDocClearFlags, &DocClearFlags);
-  set(kPDModelSel_PDDocGetVersion, &DocGetVersion);
-  set(kPDModelSel_PDDocGetID, &DocGetID);
-  set(kPDModelSel_PDDocSetInfo, &DocSetInfo);
-  set(kPDModelSel_PDDocGetInfo, &DocGetInfo);
-  set(kPDModelSel_PDDocGetSecurityData, &DocGetSecurityData);
-  set(kPDModelSel_PDDocGetNewSecurityHandler, &DocGetNewSecurityHandler);
-  set(kPDModelSel_PDDocGetPermissions, &DocGetPermissions);
-  set(kPDModelSel_PDDocPermRequest, &DocPermRequest);
-  set(kPDModelSel_PDDocHasOptionalContent, &DocHasOptionalContent);
-  set(kPDModelSel_PDDocSetPageMode, &DocSetPageMode);
-  set(kPDModelSel_PDDocGetNumPages, &DocGetNumPages);
+  set(kPDModelSel_PDDocCreate, HostGuarded<&DocCreate>);
+  set(kPDModelSel_PDDocOpen, HostGuarded<&DocOpen>);
+  set(kPDModelSel_PDDocClose, HostGuarded<&DocClose>);
+  set(kPDModelSel_PDDocAcquire, HostGuarded<&DocAcquire>);
+  set(kPDModelSel_PDDocRelease, HostGuarded<&DocRelease>);
+  set(kPDModelSel_PDDocSave, HostGuarded<&DocSave>);
+  set(kPDModelSel_PDDocSaveWithParams, HostGuarded<&DocSaveWithParams>);
+  set(kPDModelSel_PDDocGetFile, HostGuarded<&DocGetFile>);
+  set(kPDModelSel_PDDocGetCosDoc, HostGuarded<&DocGetCosDoc>);
+  set(kPDModelSel_CosDocGetPDDoc, HostGuarded<&CosDocGetPDDoc>);
+  set(kPDModelSel_PDDocGetFlags, HostGuarded<&DocGetFlags>);
+  set(kPDModelSel_PDDocSetFlags, HostGuarded<&DocSetFlags>);
+  set(kPDModelSel_PDDocClearFlags, HostGuarded<&DocClearFlags>);
+  set(kPDModelSel_PDDocGetVersion, HostGuarded<&DocGetVersion>);
+  set(kPDModelSel_PDDocGetID, HostGuarded<&DocGetID>);
+  set(kPDModelSel_PDDocSetInfo, HostGuarded<&DocSetInfo>);
+  set(kPDModelSel_PDDocGetInfo, HostGuarded<&DocGetInfo>);
+  set(kPDModelSel_PDDocGetSecurityData, HostGuarded<&DocGetSecurityData>);
+  set(kPDModelSel_PDDocGetNewSecurityHandler, HostGuarded<&DocGetNewSecurityHandler>);
+  set(kPDModelSel_PDDocGetPermissions, HostGuarded<&DocGetPermissions>);
+  set(kPDModelSel_PDDocPermRequest, HostGuarded<&DocPermRequest>);
+  set(kPDModelSel_PDDocHasOptionalContent, HostGuarded<&DocHasOptionalContent>);
+  set(kPDModelSel_PDDocSetPageMode, HostGuarded<&DocSetPageMode>);
+  set(kPDModelSel_PDDocGetNumPages, HostGuarded<&DocGetNumPages>);
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -613,42 +614,42 @@ void DocEnumFonts(PDDoc doc, ASInt32 first, ASInt32 last, PDFontEnumProc proc, v
 
 void InstallPDNavigationEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kPDModelHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kPDModelSel_PDDocGetBookmarkRoot, &DocGetBookmarkRoot);
-  set(kPDModelSel_PDBookmarkRemoveChildren, &BookmarkRemoveChildren);
-  set(kPDModelSel_PDBookmarkDestroy, &BookmarkDestroy);
-  set(kPDModelSel_PDBookmarkAddNewChild, &BookmarkAddNewChild);
-  set(kPDModelSel_PDBookmarkSetAction, &BookmarkSetAction);
-  set(kPDModelSel_PDBookmarkGetCosObj, &BookmarkGetCosObj);
-  set(kPDModelSel_PDBookmarkIsValid, &BookmarkIsValid);
-  set(kPDModelSel_PDActionFromCosObj, &ActionFromCosObj);
-  set(kPDModelSel_PDActionGetCosObj, &ActionGetCosObj);
-  set(kPDModelSel_PDDocGetNumThreads, &DocGetNumThreads);
-  set(kPDModelSel_PDDocGetThread, &DocGetThread);
-  set(kPDModelSel_PDDocAddThread, &DocAddThread);
-  set(kPDModelSel_PDDocRemoveThread, &DocRemoveThread);
-  set(kPDModelSel_PDThreadDestroy, &ThreadDestroy);
-  set(kPDModelSel_PDThreadGetFirstBead, &ThreadGetFirstBead);
-  set(kPDModelSel_PDThreadFromCosObj, &ThreadFromCosObj);
-  set(kPDModelSel_PDBeadGetNext, &BeadGetNext);
-  set(kPDModelSel_PDBeadEqual, &BeadEqual);
-  set(kPDModelSel_PDBeadGetCosObj, &BeadGetCosObj);
-  set(kPDModelSel_PDThreadOrPageLabelGetCosObj, &ThreadOrPageLabelGetCosObj);
-  set(kPDModelSel_PDPageLabelFromCosObj, &PageLabelFromCosObj);
-  set(kPDModelSel_PDDocGetPageLabel, &DocGetPageLabel);
-  set(kPDModelSel_PDDocSetPageLabel, &DocSetPageLabel);
-  set(kPDModelSel_PDDocRemovePageLabel, &DocRemovePageLabel);
-  set(kPDModelSel_PDDocFindPageNumForLabel, &DocFindPageNumForLabel);
-  set(kPDModelSel_PDNameTreeFromCosObj, &NameTreeFromCosObj);
-  set(kPDModelSel_PDNameTreeLookup, &NameTreeLookup);
-  set(kPDModelSel_PDNameTreeEnum, &NameTreeEnum);
-  set(kPDModelSel_PDNameTreeRemove, &NameTreeRemove);
-  set(kPDModelSel_PDFontFromCosObj, &FontFromCosObj);
-  set(kPDModelSel_PDFontGetCosObj, &FontGetCosObj);
-  set(kPDModelSel_PDFontGetSubtype, &FontGetSubtype);
-  set(kPDModelSel_PDFontGetName, &FontGetName);
-  set(kPDModelSel_PDFontIsEmbedded, &FontIsEmbedded);
-  set(kPDModelSel_PDFontGetAttrs, &FontGetAttrs);
-  set(kPDModelSel_PDFontGetEncodingName, &FontGetEncodingName);
-  set(kPDModelSel_PDFontXlateToUCS, &FontXlateToUCS);
-  set(kPDModelSel_PDDocEnumFonts, &DocEnumFonts);
+  set(kPDModelSel_PDDocGetBookmarkRoot, HostGuarded<&DocGetBookmarkRoot>);
+  set(kPDModelSel_PDBookmarkRemoveChildren, HostGuarded<&BookmarkRemoveChildren>);
+  set(kPDModelSel_PDBookmarkDestroy, HostGuarded<&BookmarkDestroy>);
+  set(kPDModelSel_PDBookmarkAddNewChild, HostGuarded<&BookmarkAddNewChild>);
+  set(kPDModelSel_PDBookmarkSetAction, HostGuarded<&BookmarkSetAction>);
+  set(kPDModelSel_PDBookmarkGetCosObj, HostGuarded<&BookmarkGetCosObj>);
+  set(kPDModelSel_PDBookmarkIsValid, HostGuarded<&BookmarkIsValid>);
+  set(kPDModelSel_PDActionFromCosObj, HostGuarded<&ActionFromCosObj>);
+  set(kPDModelSel_PDActionGetCosObj, HostGuarded<&ActionGetCosObj>);
+  set(kPDModelSel_PDDocGetNumThreads, HostGuarded<&DocGetNumThreads>);
+  set(kPDModelSel_PDDocGetThread, HostGuarded<&DocGetThread>);
+  set(kPDModelSel_PDDocAddThread, HostGuarded<&DocAddThread>);
+  set(kPDModelSel_PDDocRemoveThread, HostGuarded<&DocRemoveThread>);
+  set(kPDModelSel_PDThreadDestroy, HostGuarded<&ThreadDestroy>);
+  set(kPDModelSel_PDThreadGetFirstBead, HostGuarded<&ThreadGetFirstBead>);
+  set(kPDModelSel_PDThreadFromCosObj, HostGuarded<&ThreadFromCosObj>);
+  set(kPDModelSel_PDBeadGetNext, HostGuarded<&BeadGetNext>);
+  set(kPDModelSel_PDBeadEqual, HostGuarded<&BeadEqual>);
+  set(kPDModelSel_PDBeadGetCosObj, HostGuarded<&BeadGetCosObj>);
+  set(kPDModelSel_PDThreadOrPageLabelGetCosObj, HostGuarded<&ThreadOrPageLabelGetCosObj>);
+  set(kPDModelSel_PDPageLabelFromCosObj, HostGuarded<&PageLabelFromCosObj>);
+  set(kPDModelSel_PDDocGetPageLabel, HostGuarded<&DocGetPageLabel>);
+  set(kPDModelSel_PDDocSetPageLabel, HostGuarded<&DocSetPageLabel>);
+  set(kPDModelSel_PDDocRemovePageLabel, HostGuarded<&DocRemovePageLabel>);
+  set(kPDModelSel_PDDocFindPageNumForLabel, HostGuarded<&DocFindPageNumForLabel>);
+  set(kPDModelSel_PDNameTreeFromCosObj, HostGuarded<&NameTreeFromCosObj>);
+  set(kPDModelSel_PDNameTreeLookup, HostGuarded<&NameTreeLookup>);
+  set(kPDModelSel_PDNameTreeEnum, HostGuarded<&NameTreeEnum>);
+  set(kPDModelSel_PDNameTreeRemove, HostGuarded<&NameTreeRemove>);
+  set(kPDModelSel_PDFontFromCosObj, HostGuarded<&FontFromCosObj>);
+  set(kPDModelSel_PDFontGetCosObj, HostGuarded<&FontGetCosObj>);
+  set(kPDModelSel_PDFontGetSubtype, HostGuarded<&FontGetSubtype>);
+  set(kPDModelSel_PDFontGetName, HostGuarded<&FontGetName>);
+  set(kPDModelSel_PDFontIsEmbedded, HostGuarded<&FontIsEmbedded>);
+  set(kPDModelSel_PDFontGetAttrs, HostGuarded<&FontGetAttrs>);
+  set(kPDModelSel_PDFontGetEncodingName, HostGuarded<&FontGetEncodingName>);
+  set(kPDModelSel_PDFontXlateToUCS, HostGuarded<&FontXlateToUCS>);
+  set(kPDModelSel_PDDocEnumFonts, HostGuarded<&DocEnumFonts>);
 }

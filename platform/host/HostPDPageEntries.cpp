@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -305,42 +306,42 @@ void AnnotSetBorderWidth(PDAnnot annot, ASFixed width) {
 
 void InstallPDPageEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kPDModelHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kPDModelSel_PDDocAcquirePage, &DocAcquirePage);
-  set(kPDModelSel_PDDocCreatePage, &DocCreatePage);
-  set(kPDModelSel_PDDocDeletePages, &DocDeletePages);
-  set(kPDModelSel_PDDocInsertPages, &DocInsertPages);
-  set(kPDModelSel_PDPageRelease, &PageRelease);
-  set(kPDModelSel_PDPageGetCosObj, &PageGetCosObj);
-  set(kPDModelSel_PDPageGetCosResources, &PageGetCosResources);
-  set(kPDModelSel_PDPageGetDoc, &PageGetDoc);
-  set(kPDModelSel_PDPageGetNumber, &PageGetNumber);
-  set(kPDModelSel_PDPageGetMediaBox, &GetMediaBox);
-  set(kPDModelSel_PDPageSetMediaBox, &SetMediaBox);
-  set(kPDModelSel_PDPageGetCropBox, &GetCropBox);
-  set(kPDModelSel_PDPageSetCropBox, &SetCropBox);
-  set(kPDModelSel_PDPageGetRotate, &GetRotate);
-  set(kPDModelSel_PDPageSetRotate, &SetRotate);
-  set(kPDModelSel_PDPageGetDefaultMatrix, &GetDefaultMatrix);
-  set(kPDModelSel_PDPageNotifyChanged, &PageNotifyChanged);
-  set(kPDModelSel_PDPageEntry262, &PageEntry262);
-  set(kPDModelSel_PDImageDisplayEntry, &ImageDisplayEntry);
-  set(kPDModelSel_PDPageGetNumAnnots, &PageGetNumAnnots);
-  set(kPDModelSel_PDPageGetAnnot, &PageGetAnnot);
-  set(kPDModelSel_PDPageGetAnnotIndex, &PageGetAnnotIndex);
-  set(kPDModelSel_PDPageAddAnnot, &PageAddAnnot);
-  set(kPDModelSel_PDPageCreateAnnot, &PageCreateAnnot);
-  set(kPDModelSel_PDPageRemoveAnnot, &PageRemoveAnnot);
-  set(kPDModelSel_PDAnnotFromCosObj, &AnnotFromCosObj);
-  set(kPDModelSel_PDAnnotIsValid, &AnnotIsValid);
-  set(kPDModelSel_PDAnnotGetCosObj, &AnnotGetCosObj);
-  set(kPDModelSel_PDAnnotGetSubtype, &AnnotGetSubtype);
-  set(kPDModelSel_PDAnnotEqual, &AnnotEqual);
-  set(kPDModelSel_PDAnnotGetRect, &AnnotGetRect);
-  set(kPDModelSel_PDAnnotSetRect, &AnnotSetRect);
-  set(kPDModelSel_PDAnnotGetFlags, &AnnotGetFlags);
-  set(kPDModelSel_PDAnnotSetFlags, &AnnotSetFlags);
-  set(kPDModelSel_PDAnnotGetColor, &AnnotGetColor);
-  set(kPDModelSel_PDAnnotNotifyWillChange, &AnnotNotifyWillChange);
-  set(kPDModelSel_PDAnnotNotifyDidChange, &AnnotNotifyDidChange);
-  set(kPDModelSel_PDAnnotSetBorderWidth, &AnnotSetBorderWidth);
+  set(kPDModelSel_PDDocAcquirePage, HostGuarded<&DocAcquirePage>);
+  set(kPDModelSel_PDDocCreatePage, HostGuarded<&DocCreatePage>);
+  set(kPDModelSel_PDDocDeletePages, HostGuarded<&DocDeletePages>);
+  set(kPDModelSel_PDDocInsertPages, HostGuarded<&DocInsertPages>);
+  set(kPDModelSel_PDPageRelease, HostGuarded<&PageRelease>);
+  set(kPDModelSel_PDPageGetCosObj, HostGuarded<&PageGetCosObj>);
+  set(kPDModelSel_PDPageGetCosResources, HostGuarded<&PageGetCosResources>);
+  set(kPDModelSel_PDPageGetDoc, HostGuarded<&PageGetDoc>);
+  set(kPDModelSel_PDPageGetNumber, HostGuarded<&PageGetNumber>);
+  set(kPDModelSel_PDPageGetMediaBox, HostGuarded<&GetMediaBox>);
+  set(kPDModelSel_PDPageSetMediaBox, HostGuarded<&SetMediaBox>);
+  set(kPDModelSel_PDPageGetCropBox, HostGuarded<&GetCropBox>);
+  set(kPDModelSel_PDPageSetCropBox, HostGuarded<&SetCropBox>);
+  set(kPDModelSel_PDPageGetRotate, HostGuarded<&GetRotate>);
+  set(kPDModelSel_PDPageSetRotate, HostGuarded<&SetRotate>);
+  set(kPDModelSel_PDPageGetDefaultMatrix, HostGuarded<&GetDefaultMatrix>);
+  set(kPDModelSel_PDPageNotifyChanged, HostGuarded<&PageNotifyChanged>);
+  set(kPDModelSel_PDPageEntry262, HostGuarded<&PageEntry262>);
+  set(kPDModelSel_PDImageDisplayEntry, HostGuarded<&ImageDisplayEntry>);
+  set(kPDModelSel_PDPageGetNumAnnots, HostGuarded<&PageGetNumAnnots>);
+  set(kPDModelSel_PDPageGetAnnot, HostGuarded<&PageGetAnnot>);
+  set(kPDModelSel_PDPageGetAnnotIndex, HostGuarded<&PageGetAnnotIndex>);
+  set(kPDModelSel_PDPageAddAnnot, HostGuarded<&PageAddAnnot>);
+  set(kPDModelSel_PDPageCreateAnnot, HostGuarded<&PageCreateAnnot>);
+  set(kPDModelSel_PDPageRemoveAnnot, HostGuarded<&PageRemoveAnnot>);
+  set(kPDModelSel_PDAnnotFromCosObj, HostGuarded<&AnnotFromCosObj>);
+  set(kPDModelSel_PDAnnotIsValid, HostGuarded<&AnnotIsValid>);
+  set(kPDModelSel_PDAnnotGetCosObj, HostGuarded<&AnnotGetCosObj>);
+  set(kPDModelSel_PDAnnotGetSubtype, HostGuarded<&AnnotGetSubtype>);
+  set(kPDModelSel_PDAnnotEqual, HostGuarded<&AnnotEqual>);
+  set(kPDModelSel_PDAnnotGetRect, HostGuarded<&AnnotGetRect>);
+  set(kPDModelSel_PDAnnotSetRect, HostGuarded<&AnnotSetRect>);
+  set(kPDModelSel_PDAnnotGetFlags, HostGuarded<&AnnotGetFlags>);
+  set(kPDModelSel_PDAnnotSetFlags, HostGuarded<&AnnotSetFlags>);
+  set(kPDModelSel_PDAnnotGetColor, HostGuarded<&AnnotGetColor>);
+  set(kPDModelSel_PDAnnotNotifyWillChange, HostGuarded<&AnnotNotifyWillChange>);
+  set(kPDModelSel_PDAnnotNotifyDidChange, HostGuarded<&AnnotNotifyDidChange>);
+  set(kPDModelSel_PDAnnotSetBorderWidth, HostGuarded<&AnnotSetBorderWidth>);
 }

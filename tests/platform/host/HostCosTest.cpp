@@ -221,6 +221,13 @@ TEST_F(HostCosTest, StreamsStoreOrEncodeTheirBytesAndDecodeThem) {
   CosObj jbig = NewStream("not decodable", attrs, false);
   EXPECT_EQ(Bytes(jbig, cosOpenRaw), "not decodable");
   EXPECT_EQ(ErrorOf([&] { CosStreamOpenStm(jbig, cosOpenFiltered); }), kErrCosFilter);
+  // Damaged compressed data: a host error on the decoded read, the stored
+  // bytes still there.
+  CosObj flate = CosNewDict(cos_, false, 1);
+  CosDictPut(flate, A("Filter"), Name("FlateDecode"));
+  CosObj broken = NewStream("this is not deflated data at all", flate, false);
+  EXPECT_EQ(ErrorOf([&] { ReadAll(CosStreamOpenStm(broken, cosOpenFiltered)); }), kErrCosFilter);
+  EXPECT_EQ(Bytes(broken, cosOpenRaw), "this is not deflated data at all");
   // Nor encode.
   CosObj dct = CosNewDict(cos_, false, 1);
   CosDictPut(dct, A("Filter"), Name("DCTDecode"));
