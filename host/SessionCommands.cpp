@@ -270,6 +270,17 @@ int Click(PlugHostContext& c, const Args& a) {
   });
 }
 
+int Move(PlugHostContext& c, const Args& a) {
+  return Run(c, "move", [&] {
+    Count(a, 2, 2, "move X Y  (page coordinates)");
+    HostPageView& v = *Front(c).pageView;
+    ASInt32 x, y;
+    DevicePoint(c, v, a[0], a[1], &x, &y);
+    c.out << "pointer at device " << x << "," << y << ": "
+          << (App(c).MovePointer(v, x, y) ? "a plug-in set the cursor" : "the host's cursor") << "\n";
+  });
+}
+
 int Drag(PlugHostContext& c, const Args& a) {
   return Run(c, "drag", [&] {
     Count(a, 4, 6, "drag X1 Y1 X2 Y2 [MODIFIERS] [STEPS]  (page coordinates)");
@@ -498,6 +509,7 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"tools", "tools", "list the tools, the active one marked *", &Tools},
       {"click", "click X Y [MODIFIERS] [COUNT]",
        "click at page coordinates of the front view; MODIFIERS: shift, ctrl, alt joined with +", &Click},
+      {"move", "move X Y", "move the pointer over page coordinates of the front view, the button up", &Move},
       {"drag", "drag X1 Y1 X2 Y2 [MODIFIERS] [STEPS]", "press at the first point, move to the second and release",
        &Drag},
       {"key", "key KEY [MODIFIERS]", "press a key: a character or Enter, Escape, Tab, Delete, Left, ...", &Key},

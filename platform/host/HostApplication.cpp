@@ -420,16 +420,23 @@ bool HostApplication::Click(HostPageView& view, ASInt32 x, ASInt32 y, ASInt16 fl
   input_.MoveTo(x, y, flags);
   if (tools_.Click(Handle(&view), x, y, flags, clickCount)) return true;
   HostPageAnnot annot;
-  if (!AnnotAt(view, x, y, &annot)) return false;
+  if (!AnnotAt(view, x, y, &annot)) {
+    HostTool* tool = tools_.Active();
+    if (tool && tool->hostOwn && view.doc->selectionType != ASAtomNull)
+      SetSelection(*view.doc, ASAtomNull, nullptr, false);
+    return false;
+  }
   HostAnnotHandler* handler = tools_.AnnotHandler(annot.subtype);
-  if (!handler) return false;
+  if (!handler) return annot.actionType != ASAtomNull && PerformAction(annot.actionType, annot.action, view.doc->pdDoc);
   AVAnnotHandlerRec* rec = handler->record;
   if (handler->copy.ptInAnnot) {
     bool inside = false;
     std::string why;
-    HostNotifications::Guard([&] {
-      inside = reinterpret_cast<AVAnnotPointProc>(handler->copy.ptInAnnot)(rec, annot.annot, Handle(&view), x, y) != 0;
-    }, &why);
+    if (!HostNotifications::Guard([&] {
+          inside =
+              reinterpret_cast<AVAnnotPointProc>(handler->copy.ptInAnnot)(rec, annot.annot, Handle(&view), x, y) != 0;
+        }, &why))
+      Record("the annotation handler's point procedure " + why);
     if (!inside) return false;
   }
   if (!handler->copy.doClick) return false;
@@ -440,6 +447,23 @@ bool HostApplication::Click(HostPageView& view, ASInt32 x, ASInt32 y, ASInt16 fl
                                                                               flags, clickCount) != 0;
       }, &why))
     Record("the annotation handler's click procedure " + why);
+  return handled;
+}
+
+bool HostApplication::MovePointer(HostPageView& view, ASInt32 x, ASInt32 y) {
+  input_.MoveTo(x, y, input_.Modifiers());
+  if (tools_.AdjustCursor(Handle(&view), x, y)) return true;
+  HostPageAnnot annot;
+  if (!AnnotAt(view, x, y, &annot)) return false;
+  HostAnnotHandler* handler = tools_.AnnotHandler(annot.subtype);
+  if (!handler || !handler->copy.adjustCursor) return false;
+  bool handled = false;
+  std::string why;
+  if (!HostNotifications::Guard([&] {
+        handled = reinterpret_cast<AVAnnotPointProc>(handler->copy.adjustCursor)(handler->record, annot.annot,
+                                                                                   Handle(&view), x, y) != 0;
+      }, &why))
+    Record("the annotation handler's cursor procedure " + why);
   return handled;
 }
 

@@ -86,9 +86,14 @@ class HostApplication {
                      const AVDevRect* extrema);
 
   // Events a user causes: the active tool first; a click it leaves goes to
-  // the handler of the annotation under it, a key to the selection server.
-  // Answers whether something handled it.
+  // the handler of the annotation under it, else the host follows the
+  // annotation's action (its action handler performs it) or, with one of
+  // its own tools, clears the selection. A key the tool leaves goes to the
+  // selection server. Answers whether a plug-in handled it.
   bool Click(HostPageView& view, ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 clickCount);
+  // The pointer moved over the view: the tool's, else the annotation
+  // handler's adjust-cursor procedure.
+  bool MovePointer(HostPageView& view, ASInt32 x, ASInt32 y);
   bool Key(ASUns16 key, ASInt16 flags);
   // Runs the action handler of the action's type; false without one.
   bool PerformAction(ASAtom type, CosObj action, PDDoc doc);

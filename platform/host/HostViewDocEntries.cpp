@@ -340,6 +340,11 @@ void WireDocuments(Host& host) {
       QPDFObjectHandle subtype = a.getKey("/Subtype");
       if (subtype.isName())
         annot.subtype = Host::Running()->Atoms().FromString(subtype.getName().substr(1).c_str());
+      QPDFObjectHandle action = a.getKey("/A");
+      if (action.isDictionary() && action.getKey("/S").isName()) {
+        annot.action = doc.cos->Handle(action, annot.annot.b);
+        annot.actionType = Host::Running()->Atoms().FromString(action.getKey("/S").getName().substr(1).c_str());
+      }
       QPDFObjectHandle::Rectangle r = a.getKey("/Rect").getArrayAsRectangle();
       annot.rect = {HostFixedFromDouble(std::min(r.llx, r.urx)), HostFixedFromDouble(std::max(r.lly, r.ury)),
                     HostFixedFromDouble(std::max(r.llx, r.urx)), HostFixedFromDouble(std::min(r.lly, r.ury))};

@@ -24,6 +24,10 @@ struct HostPageAnnot {
   CosObj annot;
   ASAtom subtype = ASAtomNull;
   ASFixedRect rect;  // page space
+  // The action the annotation runs when the host follows it (its "A"
+  // dictionary) and the action's type; ASAtomNull when it has none.
+  PDAction action;
+  ASAtom actionType = ASAtomNull;
 };
 
 // What the views ask of the document layer. The application wires these to

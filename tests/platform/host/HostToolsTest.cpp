@@ -235,3 +235,39 @@ TEST_F(HostAppTest, FullScreenEndsWithEscape) {
   EXPECT_FALSE(AVAppDoingFullScreen());
   EXPECT_EQ(App().Notifications().SentLog().back().selector, kAVAppFullScreenDidEnd);
 }
+
+namespace {
+void LosingNote(AVDoc doc, void* data, ASBool) {
+  const char* now = ASAtomGetString(AVDocGetSelectionType(doc));
+  Called("losing " + Arg(data) + " now " + (now ? now : "none"));
+}
+ASBool Cursor(AVAnnotHandlerRec*, PDAnnot annot, AVPageView, ASInt32 x, ASInt32 y) {
+  Called("cursor " + N(annot.a) + " " + N(x) + " " + N(y));
+  return true;
+}
+}  // namespace
+
+TEST_F(HostAppTest, TheHandToolClearsTheSelectionAndHoverReachesTheAnnotationHandler) {
+  PDDoc pd = fakes_.Add({HostPageBox{}});
+  HostPageAnnot note;
+  note.annot = {5, 0};
+  note.subtype = ASAtomFromString("Dorvane");
+  note.rect = {HostFixedFromDouble(0), HostFixedFromDouble(792), HostFixedFromDouble(50), HostFixedFromDouble(742)};
+  fakes_.Of(pd).annots.push_back(note);
+  AVDoc doc = AVDocOpenFromPDDoc(pd, "Notes.pdf");
+  AVDocSelectionServerRec own;
+  own.getType = MakeHostCallback(&SelType);
+  own.losingSelection = MakeHostCallback(&LosingNote);
+  AVDocRegisterSelectionServer(&own);
+  AVDocSetSelection(doc, SelType(), reinterpret_cast<void*>(8), false);
+  AVAnnotHandlerRec handler;
+  handler.adjustCursor = MakeHostCallback(&Cursor);
+  handler.getType = MakeHostCallback(&AnnotType);
+  AVAppRegisterAnnotHandler(&handler);
+  HostPageView& view = App().PageView(AVDocGetPageView(doc));
+  EXPECT_TRUE(App().MovePointer(view, 10, 20));
+  EXPECT_FALSE(App().MovePointer(view, 300, 300));
+  EXPECT_FALSE(App().Click(view, 300, 300, 0, 1));
+  EXPECT_EQ(AVDocGetSelectionType(doc), ASAtomNull);
+  EXPECT_THAT(gCalls, ElementsAre("cursor 5 10 20", "losing 8 now none"));
+}

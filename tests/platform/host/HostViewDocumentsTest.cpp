@@ -21,9 +21,10 @@ std::string TwoPagePdf() {
   const std::string objects[] = {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
-      "<< /Type /Page /Parent 2 0 R /CropBox [10 20 610 790] /Rotate 90 /Annots [5 0 R] >>",
+      "<< /Type /Page /Parent 2 0 R /CropBox [10 20 610 790] /Rotate 90 /Annots [5 0 R 6 0 R] >>",
       "<< /Type /Page /Parent 2 0 R >>",
       "<< /Type /Annot /Subtype /Dorvane /Rect [100 600 200 700] >>",
+      "<< /Type /Annot /Subtype /Link /Rect [300 600 400 700] /A << /S /Dorvane /F (Checked.pdf) >> >>",
   };
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
@@ -32,13 +33,13 @@ std::string TwoPagePdf() {
     pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
   }
   const size_t xref = pdf.size();
-  pdf += "xref\n0 6\n0000000000 65535 f \n";
+  pdf += "xref\n0 7\n0000000000 65535 f \n";
   for (size_t o : offsets) {
     char line[32];
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
     pdf += line;
   }
-  return pdf + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf + "trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
 std::string Arg(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
@@ -47,6 +48,9 @@ void WillSave(PDDoc doc, PDDocSaveParamsRec* params, void*) {
 }
 void DidSave(PDDoc doc, ASInt32 error, void*) { Called("33 " + Arg(doc) + " " + std::to_string(error)); }
 void DidCloseView(AVDoc, void*) { Called("8"); }
+void Perform(void* data, PDAction action, PDDoc doc) {
+  Called("perform " + Arg(data) + (action.a ? " an action" : " no action") + " of " + Arg(doc));
+}
 void DidClosePD(PDDoc doc, void*) { Called("77 " + Arg(doc)); }
 
 class ViewDocumentsTest : public HostAppTest {
@@ -118,4 +122,18 @@ TEST_F(ViewDocumentsTest, TheProgressMonitorShowsTheHostsTexts) {
   monitor->setText(text, data);
   host_.Files().DestroyText(text);
   EXPECT_EQ(App().Alerts().ProgressText(), "Seite 2 von 3 \xE2\x80\x93 gepr\xC3\xBC" "ft \xF0\x9F\x98\x80");
+}
+
+TEST_F(ViewDocumentsTest, TheHostFollowsALinkThroughItsActionHandler) {
+  InstallViewDocEntries(host_);
+  HostDocView& doc = App().OpenFile(Path("two.pdf"), "");
+  AVPageView view = AVDocGetPageView(HostApplication::Handle(&doc));
+  AVActionHandlerProcs procs;
+  procs.perform = MakeHostCallback(&Perform);
+  AVAppRegisterActionHandler(&procs, reinterpret_cast<void*>(4), ASAtomFromString("Dorvane"), "Dorvane");
+  const ASFixedPoint inLink{HostFixedFromDouble(350), HostFixedFromDouble(650)};
+  ASInt32 x = 0, y = 0;
+  AVPageViewPointToDeviceEx(view, &inLink, &x, &y);
+  EXPECT_TRUE(App().Click(App().PageView(view), x, y, 0, 1));  // the Hand tool follows the link
+  EXPECT_THAT(gCalls, ElementsAre("perform 4 an action of " + Arg(doc.pdDoc)));
 }
