@@ -7,6 +7,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/hostapi/AcroView.h"
 #include "platform/hostapi/PDModel.h"
 
 namespace {
@@ -594,7 +595,25 @@ void CollectFonts(QPDFObjectHandle resources, std::vector<QPDFObjectHandle>& fon
         CollectFonts(form.getDict().getKey("/Resources"), fonts, forms, seen, depth + 1);
     }
 }
-void DocEnumFonts(PDDoc doc, ASInt32 first, ASInt32 last, PDFontEnumProc proc, void* data, void*, void*) {
+// The progress monitor runs from the first page to the last; it is ended
+// whichever way the walk ends.
+struct Progress {
+  AVDocProgressMonitor* monitor;
+  void* data;
+  Progress(void* m, void* d, ASInt32 duration) : monitor(static_cast<AVDocProgressMonitor*>(m)), data(d) {
+    if (!monitor) return;
+    if (monitor->beginOperation) monitor->beginOperation(data);
+    if (monitor->setDuration) monitor->setDuration(duration, data);
+  }
+  void Set(ASInt32 value) {
+    if (monitor && monitor->setCurrValue) monitor->setCurrValue(value, data);
+  }
+  ~Progress() {
+    if (monitor && monitor->endOperation) monitor->endOperation(data);
+  }
+};
+void DocEnumFonts(PDDoc doc, ASInt32 first, ASInt32 last, PDFontEnumProc proc, void* data, void* monitor,
+                  void* monitorData) {
   HostDocument& d = Docs().Doc(doc);
   if (!proc) Fail(kErrBadParameter);
   ASInt32 pages = Docs().PageCount(doc);
@@ -602,13 +621,16 @@ void DocEnumFonts(PDDoc doc, ASInt32 first, ASInt32 last, PDFontEnumProc proc, v
   if (first < 0) first = 0;
   std::set<QPDFObjGen> forms;
   std::set<const QPDFObject*> seen;
+  Progress progress(monitor, monitorData, std::max(0, last - first + 1));
   for (ASInt32 i = first; i <= last; ++i) {
+    progress.Set(i - first);
     std::vector<QPDFObjectHandle> fonts;
     QPDFObjectHandle page = d.cos->Qpdf().getAllPages()[static_cast<size_t>(i)];
     CollectFonts(Docs().Inherited(page, "/Resources"), fonts, forms, seen, 0);
     for (QPDFObjectHandle& font : fonts)
       if (!proc(FontHandle(*d.cos, font), data)) return;
   }
+  progress.Set(std::max(0, last - first + 1));
 }
 }  // namespace
 

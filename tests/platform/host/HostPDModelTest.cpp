@@ -308,6 +308,17 @@ TEST_F(HostPDModelTest, FontsOfPagesWithTheirAttributes) {
   EXPECT_EQ(out[1], 0x63);
   EXPECT_EQ(PDFontXlateToUCS(fonts[0], codeZ, 1, nullptr, 0), 2);
   EXPECT_TRUE(CosObjEqual(PDFontGetCosObj(PDFontFromCosObj(PDFontGetCosObj(fonts[1]))), PDFontGetCosObj(fonts[1])));
+  // The progress monitor goes from 0 to the page count.
+  struct Seen {
+    std::vector<std::string> calls;
+  } seen;
+  AVDocProgressMonitor monitor;
+  monitor.beginOperation = [](void* d) { static_cast<Seen*>(d)->calls.push_back("begin"); };
+  monitor.endOperation = [](void* d) { static_cast<Seen*>(d)->calls.push_back("end"); };
+  monitor.setDuration = [](ASInt32 n, void* d) { static_cast<Seen*>(d)->calls.push_back("of " + std::to_string(n)); };
+  monitor.setCurrValue = [](ASInt32 n, void* d) { static_cast<Seen*>(d)->calls.push_back(std::to_string(n)); };
+  PDDocEnumFonts(doc_, 1, 2, [](PDFont, void*) -> ASBool { return true; }, nullptr, &monitor, &seen);
+  EXPECT_EQ(seen.calls, (std::vector<std::string>{"begin", "of 2", "0", "1", "2", "end"}));
   // Stopping after the first.
   int count = 0;
   PDDocEnumFonts(doc_, 0, 2, [](PDFont, void* d) -> ASBool { return ++*static_cast<int*>(d) < 1; }, &count, nullptr, nullptr);
