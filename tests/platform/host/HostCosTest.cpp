@@ -332,3 +332,51 @@ TEST_F(HostCosTest, ObjectsInObjectStreamsCanBeTakenOut) {
   CosObj trailer = CosDocGetTrailer(PDDocGetCosDoc(again));
   EXPECT_TRUE(CosObjEqual(CosDictGet(trailer, A("Root")), CosDocGetRoot(PDDocGetCosDoc(again))));
 }
+
+// The positions the plug-ins call by number hold the entries they mean.
+TEST_F(HostCosTest, FixedPositionsHoldTheirEntries) {
+  struct Fixed {
+    HFT table;
+    ASUns32 position;
+    ASUns32 selector;
+  };
+  HFT cos = gHostBinding.cos.table, pd = gHostBinding.pdModel.table, sup = gHostBinding.acroSupport.table;
+  const Fixed fixed[] = {
+      {cos, 2, kCosSel_CosObjGetType},        {cos, 3, kCosSel_CosObjIsIndirect},   {cos, 5, kCosSel_CosObjGetDoc},
+      {cos, 6, kCosSel_CosNewNull},           {cos, 7, kCosSel_CosNewInteger},      {cos, 8, kCosSel_CosNewFixed},
+      {cos, 10, kCosSel_CosNewName},          {cos, 12, kCosSel_CosNewArray},       {cos, 13, kCosSel_CosNewDict},
+      {cos, 14, kCosSel_CosNewStream},        {cos, 19, kCosSel_CosNameValue},      {cos, 21, kCosSel_CosDictGet},
+      {cos, 22, kCosSel_CosDictPut},          {cos, 23, kCosSel_CosDictRemove},     {cos, 24, kCosSel_CosDictKnown},
+      {cos, 25, kCosSel_CosArrayGet},         {cos, 26, kCosSel_CosArrayPut},       {cos, 29, kCosSel_CosArrayLength},
+      {cos, 31, kCosSel_CosStreamDict},       {cos, 34, kCosSel_CosDocGetRoot},     {cos, 63, kCosSel_CosObjIsCompressed},
+      {cos, 68, kCosSel_CosObjUncompress},    {pd, 27, kPDModelSel_PDAnnotFromCosObj},
+      {pd, 41, kPDModelSel_PDBookmarkDestroy}, {pd, 47, kPDModelSel_PDBookmarkRemoveChildren},
+      {pd, 78, kPDModelSel_PDDocGetCosDoc},   {pd, 82, kPDModelSel_PDDocGetBookmarkRoot},
+      {pd, 83, kPDModelSel_PDDocGetNumPages}, {pd, 90, kPDModelSel_PDDocGetNumThreads},
+      {pd, 91, kPDModelSel_PDDocGetThread},   {pd, 93, kPDModelSel_PDDocAddThread},
+      {pd, 94, kPDModelSel_PDDocRemoveThread}, {pd, 140, kPDModelSel_PDPageGetCosObj},
+      {pd, 154, kPDModelSel_PDPageAddAnnot},  {pd, 192, kPDModelSel_PDThreadDestroy},
+      {pd, 193, kPDModelSel_PDThreadGetFirstBead}, {pd, 199, kPDModelSel_PDThreadFromCosObj},
+      {pd, 202, kPDModelSel_PDBeadGetNext},   {pd, 212, kPDModelSel_PDBeadEqual},
+      {pd, 213, kPDModelSel_PDBeadGetCosObj}, {pd, 262, kPDModelSel_PDPageEntry262},
+      {pd, 331, kPDModelSel_PDThreadOrPageLabelGetCosObj}, {pd, 332, kPDModelSel_PDPageLabelFromCosObj},
+      {pd, 336, kPDModelSel_PDDocGetPageLabel}, {pd, 338, kPDModelSel_PDDocSetPageLabel},
+      {pd, 339, kPDModelSel_PDDocRemovePageLabel}, {pd, 345, kPDModelSel_PDImageDisplayEntry},
+      {sup, 41, kAcroSupportSel_ASMemStmRdOpen}, {sup, 45, kAcroSupportSel_ASStmClose},
+  };
+  for (const Fixed& f : fixed) {
+    SCOPED_TRACE(f.position);
+    EXPECT_EQ(f.selector, f.position);
+    EXPECT_NE(f.table[f.position], nullptr);
+  }
+  // Through the numbers alone: a name at 10, read back at 19, in a
+  // dictionary made at 13 and read at 21.
+  auto newDict = reinterpret_cast<CosNewDictProc>(cos[13]);
+  auto newName = reinterpret_cast<CosNewNameProc>(cos[10]);
+  auto put = reinterpret_cast<CosDictPutProc>(cos[22]);
+  auto get = reinterpret_cast<CosDictGetProc>(cos[21]);
+  auto nameValue = reinterpret_cast<CosNameValueProc>(cos[19]);
+  CosObj dict = newDict(cos_, false, 5);
+  put(dict, A("Type"), newName(cos_, false, A("Page")));
+  EXPECT_STREQ(ASAtomGetString(nameValue(get(dict, A("Type")))), "Page");
+}
