@@ -11,6 +11,7 @@
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/AcroView.h"
+#include "platform/hostapi/HostTables.h"
 
 namespace {
 Host& H() { return *Host::Running(); }
@@ -32,8 +33,9 @@ AVDoc DocOpenFromPDDoc(PDDoc doc, const char* tempTitle) {
 ASBool DocClose(AVDoc doc, ASBool noSave) { return App().Close(Doc(doc), noSave != 0); }
 ASBool DocPermRequest(AVDoc doc, ASInt32 object, ASInt32 operation) {
   HostDocView& d = Doc(doc);
-  if (object == kAVPermObjDoc && operation == kAVPermOpModify) return d.modifyAllowed;
-  return true;
+  if (object == kAVPermObjDoc && operation == kAVPermOpModify && !d.modifyAllowed) return false;
+  const auto& permitted = App().Documents().permitted;
+  return permitted ? permitted(d.pdDoc, object, operation) : true;
 }
 ASInt32 DocGetViewMode(AVDoc doc) { return Doc(doc).viewMode; }
 ASInt32 DocGetTitle(AVDoc doc, char* buffer, ASInt32 maximum) {
@@ -305,6 +307,12 @@ void WireDocuments(Host& host) {
       throw;
     }
     host.Files().ReleasePath(params.newPath);
+  };
+  // The document's own answer, as "PDModel" gives it to the plug-ins.
+  layer.permitted = [&host](PDDoc d, ASInt32 object, ASInt32 operation) {
+    using PermRequest = ASInt32 (*)(PDDoc, ASInt32, ASInt32, void*);
+    auto request = reinterpret_cast<PermRequest>(host.Table(kPDModelHFTName)[kPDModelSel_PDDocPermRequest]);
+    return !request || request(d, object, operation, nullptr) == kPDPermAllowed;
   };
   layer.needsSave = [&docs](PDDoc d) { return (docs.Flags(d) & PDDocNeedsSave) != 0; };
   layer.pageBox = [&docs](PDDoc d, ASInt32 index) {

@@ -45,6 +45,8 @@ struct HostDocumentLayer {
   std::function<void(PDDoc)> save;                            // in place
   std::function<void(PDDoc, const std::string& path)> saveAs;  // whole, to a new file
   std::function<std::vector<HostPageAnnot>(PDDoc, ASInt32)> annotations;
+  // Whether the document allows an (object, operation) request.
+  std::function<bool(PDDoc, ASInt32 object, ASInt32 operation)> permitted;
 };
 
 // Page space to device space of one view: device = (page - box) rotated,

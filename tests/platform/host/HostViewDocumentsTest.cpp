@@ -11,6 +11,7 @@
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostFiles.h"
 #include "tests/platform/host/HostAppFixture.h"
+#include "tests/platform/host/PdfFixtures.h"
 
 using testing::ElementsAre;
 
@@ -136,4 +137,17 @@ TEST_F(ViewDocumentsTest, TheHostFollowsALinkThroughItsActionHandler) {
   AVPageViewPointToDeviceEx(view, &inLink, &x, &y);
   EXPECT_TRUE(App().Click(App().PageView(view), x, y, 0, 1));  // the Hand tool follows the link
   EXPECT_THAT(gCalls, ElementsAre("perform 4 an action of " + Arg(doc.pdDoc)));
+}
+
+TEST_F(ViewDocumentsTest, PermissionRequestsAreTheDocumentsOwn) {
+  InstallViewDocEntries(host_);
+  PdfSpec restricted;
+  restricted.encryption = "rc4";
+  restricted.extras = false;
+  AVDoc locked = HostApplication::Handle(&App().OpenFile(WriteFixturePdf(Path("locked.pdf"), restricted), ""));
+  AVDoc open = HostApplication::Handle(&App().OpenFile(Path("two.pdf"), ""));
+  EXPECT_FALSE(AVDocPermRequest(locked, 1, 11));  // print
+  EXPECT_FALSE(AVDocPermRequest(locked, 1, 5));   // copy
+  for (auto [object, operation] : {std::pair{1, 11}, {1, 5}, {1, kAVPermOpModify}})
+    EXPECT_TRUE(AVDocPermRequest(open, object, operation));
 }
