@@ -49,6 +49,16 @@ using FARPROC = void (*)();
 
 // The services by family; each header names its own calls.
 #include "platform/win/WinSystem.h"
+#include "platform/win/WinFiles.h"
+#include "platform/win/WinFolders.h"
+#include "platform/win/WinRegistry.h"
+#include "platform/win/WinClipboard.h"
+#include "platform/win/WinVersion.h"
+#include "platform/win/WinShell.h"
+#include "platform/win/WinCom.h"
+#include "platform/win/WinNetwork.h"
+#include "platform/win/WinLibraries.h"
+#include "platform/win/WinStandIn.h"
 
 // Reasons of a library entry procedure.
 inline constexpr DWORD DLL_PROCESS_DETACH = 0;
