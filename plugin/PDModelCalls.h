@@ -232,8 +232,17 @@ inline ASInt32 PDDocFindPageNumForLabel(PDDoc doc, const char* label, ASInt32 le
 inline CosObj PDPageGetCosResources(PDPage page) {
   return HostEntry<PDPageGetCosResourcesProc>(gHostBinding.pdModel.table, kPDModelSel_PDPageGetCosResources)(page);
 }
+inline void* PDGetHostEncoding() {
+  return HostEntry<PDGetHostEncodingProc>(gHostBinding.pdModel.table, kPDModelSel_PDGetHostEncoding)();
+}
 inline CosDoc PDDocGetCosDoc(PDDoc doc) {
   return HostEntry<PDDocGetCosDocProc>(gHostBinding.pdModel.table, kPDModelSel_PDDocGetCosDoc)(doc);
+}
+inline ASUns16* PDFontAcquireXlateTable(PDFont font) {
+  return HostEntry<PDFontAcquireXlateTableProc>(gHostBinding.pdModel.table, kPDModelSel_PDFontAcquireXlateTable)(font);
+}
+inline void PDFontReleaseXlateTable(PDFont font, ASUns16* table) {
+  HostEntry<PDFontReleaseXlateTableProc>(gHostBinding.pdModel.table, kPDModelSel_PDFontReleaseXlateTable)(font, table);
 }
 inline PDBookmark PDDocGetBookmarkRoot(PDDoc doc) {
   return HostEntry<PDDocGetBookmarkRootProc>(gHostBinding.pdModel.table, kPDModelSel_PDDocGetBookmarkRoot)(doc);

@@ -1,5 +1,6 @@
 // "PDModel" entries of bookmarks, article threads and beads, page labels,
 // name trees, actions and the document's fonts.
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -7,6 +8,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostFontEncodings.h"
 #include "platform/hostapi/AcroView.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -566,12 +568,64 @@ std::string ToUnicode(QPDFObjectHandle font, const std::string& code) {
   }
   return {};
 }
+// The Unicode value a simple font's code shows through its encoding and
+// its differences; 0 when the font does not tell.
+char16_t SimpleFontUnicode(QPDFObjectHandle font, unsigned char code) {
+  QPDFObjectHandle enc = font.getKey("/Encoding");
+  std::string base = "StandardEncoding";
+  if (enc.isName()) base = enc.getName().substr(1);
+  if (enc.isDictionary()) {
+    if (enc.getKey("/BaseEncoding").isName()) base = enc.getKey("/BaseEncoding").getName().substr(1);
+    QPDFObjectHandle diffs = enc.getKey("/Differences");
+    long long at = -1;
+    char16_t found = 0;
+    bool named = false;
+    for (int i = 0; diffs.isArray() && i < diffs.getArrayNItems(); ++i) {
+      QPDFObjectHandle item = diffs.getArrayItem(i);
+      if (item.isInteger()) {
+        at = item.getIntValue();
+      } else if (item.isName()) {
+        if (at == code) {
+          found = HostGlyphNameUnicode(item.getName().substr(1));
+          named = true;
+        }
+        ++at;
+      }
+    }
+    if (named) return found;
+  }
+  return HostBaseEncodingUnicode(base, code);
+}
+std::string UnicodeOf(QPDFObjectHandle font, const std::string& code) {
+  std::string u = ToUnicode(font, code);
+  if (u.empty() && code.size() == 1 && !font.getKey("/Subtype").isNameAndEquals("/Type0")) {
+    char16_t c = SimpleFontUnicode(font, static_cast<unsigned char>(code[0]));
+    if (c) u = std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+  }
+  return u;
+}
+void* GetHostEncoding() {
+  static char kWindows1252[] = "windows-1252";
+  return kWindows1252;
+}
+ASUns16* FontAcquireXlateTable(PDFont font) {
+  FontRef f = Font(font);
+  auto* table = static_cast<ASUns16*>(std::calloc(256, sizeof(ASUns16)));
+  if (!table) Fail(kErrNoMemory);
+  for (int j = 0; j < 256; ++j) {
+    std::string u = UnicodeOf(f.font, std::string(1, static_cast<char>(j)));
+    if (u.size() != 2) continue;
+    int b = HostWinAnsiByte(static_cast<char16_t>((static_cast<unsigned char>(u[0]) << 8) | static_cast<unsigned char>(u[1])));
+    if (b >= 0) table[j] = static_cast<ASUns16>(b);
+  }
+  return table;
+}
+void FontReleaseXlateTable(PDFont, ASUns16* table) { std::free(table); }
 ASInt32 FontXlateToUCS(PDFont font, const ASUns8* code, ASInt32 length, ASUns8* out, ASInt32 size) {
   FontRef f = Font(font);
   if (!code || length <= 0) Fail(kErrBadParameter);
   std::string c(reinterpret_cast<const char*>(code), static_cast<size_t>(length));
-  std::string u = ToUnicode(f.font, c);
-  if (u.empty() && length == 1) u = std::string{'\0', static_cast<char>(code[0])};
+  std::string u = UnicodeOf(f.font, c);
   if (u.size() > 8) u.resize(8);
   if (out && size > 0) std::memcpy(out, u.data(), std::min<size_t>(u.size(), static_cast<size_t>(size)));
   return static_cast<ASInt32>(u.size());
@@ -673,5 +727,8 @@ void InstallPDNavigationEntries(Host& host) {
   set(kPDModelSel_PDFontGetAttrs, HostGuarded<&FontGetAttrs>);
   set(kPDModelSel_PDFontGetEncodingName, HostGuarded<&FontGetEncodingName>);
   set(kPDModelSel_PDFontXlateToUCS, HostGuarded<&FontXlateToUCS>);
+  set(kPDModelSel_PDGetHostEncoding, HostGuarded<&GetHostEncoding>);
+  set(kPDModelSel_PDFontAcquireXlateTable, HostGuarded<&FontAcquireXlateTable>);
+  set(kPDModelSel_PDFontReleaseXlateTable, HostGuarded<&FontReleaseXlateTable>);
   set(kPDModelSel_PDDocEnumFonts, HostGuarded<&DocEnumFonts>);
 }

@@ -180,7 +180,10 @@ enum PDModelSelector : ASUns32 {
   kPDModelSel_PDBookmarkSetAction = 74,
   kPDModelSel_PDDocFindPageNumForLabel = 75,
   kPDModelSel_PDPageGetCosResources = 76,
+  kPDModelSel_PDGetHostEncoding = 77,
   kPDModelSel_PDDocGetCosDoc = 78,
+  kPDModelSel_PDFontAcquireXlateTable = 79,
+  kPDModelSel_PDFontReleaseXlateTable = 80,
   kPDModelSel_PDDocGetBookmarkRoot = 82,
   kPDModelSel_PDDocGetNumPages = 83,
   kPDModelSel_PDDocGetNumThreads = 90,
@@ -283,6 +286,11 @@ using PDFontGetNameProc = ASInt32 (*)(PDFont font, char* buffer, ASInt32 size);
 using PDFontIsEmbeddedProc = ASBool (*)(PDFont font);
 using PDFontGetAttrsProc = void (*)(PDFont font, void* attrs, ASInt32 size);
 using PDFontGetEncodingNameProc = const char* (*)(PDFont font);
+// The host's platform encoding (code page 1252 here), or null.
+using PDGetHostEncodingProc = void* (*)();
+// 256 entries: entry j is the platform-encoding byte that code j shows (0 none).
+using PDFontAcquireXlateTableProc = ASUns16* (*)(PDFont font);
+using PDFontReleaseXlateTableProc = void (*)(PDFont font, ASUns16* table);
 using PDFontXlateToUCSProc = ASInt32 (*)(PDFont font, const ASUns8* code, ASInt32 length, ASUns8* out,
                                          ASInt32 size);
 

@@ -307,6 +307,36 @@ TEST_F(HostPDModelTest, FontsOfPagesWithTheirAttributes) {
   ASSERT_EQ(PDFontXlateToUCS(fonts[1], codeC, 1, out, sizeof out), 2);
   EXPECT_EQ(out[1], 0x63);
   EXPECT_EQ(PDFontXlateToUCS(fonts[0], codeZ, 1, nullptr, 0), 2);
+  // Simple fonts without a ToUnicode map: their encoding and differences.
+  const ASUns8 euro[] = {0x80};
+  ASSERT_EQ(PDFontXlateToUCS(fonts[0], euro, 1, out, sizeof out), 2);  // WinAnsiEncoding
+  EXPECT_EQ((out[0] << 8) | out[1], 0x20AC);
+  CosObj dict = CosNewDict(cos_, true, 3);
+  CosDictPut(dict, A("Type"), CosNewName(cos_, false, A("Font")));
+  CosDictPut(dict, A("Subtype"), CosNewName(cos_, false, A("Type1")));
+  CosObj enc = CosNewDict(cos_, false, 1), diffs = CosNewArray(cos_, false, 3);
+  CosArrayPut(diffs, 0, CosNewInteger(cos_, false, 65));
+  CosArrayPut(diffs, 1, CosNewName(cos_, false, A("Euro")));
+  CosArrayPut(diffs, 2, CosNewName(cos_, false, A("eacute")));
+  CosDictPut(enc, A("Differences"), diffs);
+  CosDictPut(dict, A("Encoding"), enc);
+  PDFont custom = PDFontFromCosObj(dict);
+  struct Expect {
+    ASUns8 code;
+    int unicode;
+  };
+  for (Expect e : {Expect{65, 0x20AC}, Expect{66, 0xE9}, Expect{67, 'C'}, Expect{0x27, 0x2019}}) {
+    SCOPED_TRACE(e.code);
+    ASSERT_EQ(PDFontXlateToUCS(custom, &e.code, 1, out, sizeof out), 2);
+    EXPECT_EQ((out[0] << 8) | out[1], e.unicode);
+  }
+  // The platform encoding and the translation table into it.
+  EXPECT_NE(PDGetHostEncoding(), nullptr);
+  ASUns16* table = PDFontAcquireXlateTable(custom);
+  EXPECT_EQ(table[65], 0x80);  // the euro of code page 1252
+  EXPECT_EQ(table[66], 0xE9);
+  EXPECT_EQ(table[67], 'C');
+  PDFontReleaseXlateTable(custom, table);
   EXPECT_TRUE(CosObjEqual(PDFontGetCosObj(PDFontFromCosObj(PDFontGetCosObj(fonts[1]))), PDFontGetCosObj(fonts[1])));
   // The progress monitor goes from 0 to the page count.
   struct Seen {
