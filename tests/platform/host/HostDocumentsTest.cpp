@@ -1,4 +1,5 @@
 #include <cstring>
+#include <set>
 
 #include "platform/host/HostDocuments.h"
 #include "tests/platform/host/HostDocTestBase.h"
@@ -400,4 +401,72 @@ TEST_F(HostDocumentsTest, FlagsReferencesAndClosedHandles) {
   EXPECT_EQ(ErrorOf([&] { PDDocGetNumPages(doc); }), kErrPDBadObject);
   EXPECT_EQ(ErrorOf([&] { CosObjGetType(root); }), kErrPDBadObject);
   EXPECT_EQ(ErrorOf([&] { PDDocAcquirePage(doc, 0); }), kErrPDBadObject);
+}
+
+namespace {
+// Visits every object reachable from an object through the Cos entries.
+void Walk(CosObj obj, std::set<std::pair<ASUns32, ASUns32>>& seen, int depth) {
+  if (depth > 200) return;
+  CosType type = CosObjGetType(obj);
+  if ((type == CosDict || type == CosArray || type == CosStream) && !seen.insert({obj.a, obj.b}).second) return;
+  if (type == CosStream) {
+    Walk(CosStreamDict(obj), seen, depth + 1);
+    ASStm s = CosStreamOpenStm(obj, cosOpenFiltered);
+    char buf[512];
+    while (ASStmRead(buf, 1, sizeof buf, s) > 0) {
+    }
+    ASStmClose(s);
+  } else if (type == CosDict) {
+    struct Ctx {
+      std::set<std::pair<ASUns32, ASUns32>>* seen;
+      int depth;
+    } ctx{&seen, depth};
+    CosObjEnum(obj, [](CosObj, CosObj v, void* d) -> ASBool {
+      auto* c = static_cast<Ctx*>(d);
+      Walk(v, *c->seen, c->depth + 1);
+      return true;
+    }, &ctx);
+  } else if (type == CosArray) {
+    for (ASInt32 i = 0; i < CosArrayLength(obj); ++i) Walk(CosArrayGet(obj, i), seen, depth + 1);
+  }
+}
+}  // namespace
+
+TEST_F(HostDocumentsTest, CorruptedBytesNeverBringTheHostDown) {
+  for (bool objectStreams : {false, true}) {
+    PdfSpec spec;
+    spec.objectStreams = objectStreams;
+    const std::string good = ReadFileBytes(WriteFixturePdf(TempPath("c.pdf"), spec));
+    uint32_t seed = objectStreams ? 7u : 1u;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 40; ++round) {
+      SCOPED_TRACE(round);
+      std::string bytes = good;
+      // A burst of damaged bytes somewhere, or the file cut short.
+      size_t at = next() % bytes.size();
+      if (round % 5 == 4) {
+        bytes.resize(at);
+      } else {
+        for (size_t i = 0; i < 1 + next() % 40 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<char>(next() >> 13);
+      }
+      std::string path = TempPath("damaged.pdf");
+      WriteFileBytes(path, bytes);
+      PDDoc doc = nullptr;
+      if (ErrorOf([&] { doc = Open(path); }) != 0) continue;
+      ErrorOf([&] {
+        std::set<std::pair<ASUns32, ASUns32>> seen;
+        Walk(CosDocGetRoot(PDDocGetCosDoc(doc)), seen, 0);
+        for (ASInt32 i = 0; i < PDDocGetNumPages(doc); ++i) {
+          PDPage page = PDDocAcquirePage(doc, i);
+          ASFixedRect box;
+          PDPageGetCropBox(page, &box);
+          PDPageRelease(page);
+        }
+      });
+      ErrorOf([&] { Save(doc, PDSaveIncremental, TempPath("damaged-saved.pdf")); });
+      PDDocClose(doc);
+    }
+  }
+  EXPECT_TRUE(host_.Documents().Documents().empty());
+  EXPECT_EQ(host_.Exceptions().Depth(), 0);
 }
