@@ -1,6 +1,9 @@
 #include "host/PlugHostSession.h"
 
+#include <iconv.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <iostream>
@@ -20,6 +23,26 @@ struct ReportState {
 };
 ReportState gReported;
 }  // namespace
+
+std::string DisplayText(const std::string& systemText) {
+  bool ascii = true;
+  for (unsigned char c : systemText) ascii = ascii && c < 0x80;
+  if (ascii) return systemText;
+  const char* page = std::getenv("DV_SYSTEM_CODEPAGE");
+  const std::string from = std::string("CP") + (page && *page ? page : "1252");
+  iconv_t cd = iconv_open("UTF-8", from.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return systemText;
+  std::string out(systemText.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(systemText.data());
+  size_t inLeft = systemText.size();
+  char* to = out.data();
+  size_t toLeft = out.size();
+  const size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) return systemText;
+  out.resize(out.size() - toLeft);
+  return out;
+}
 
 bool SplitCommandLine(const std::string& line, std::vector<std::string>* words, std::string* error) {
   words->clear();
@@ -53,7 +76,7 @@ void ReportWhatHappened(PlugHostContext& context) {
   const auto& alerts = app.Alerts().Shown();
   for (; gReported.alerts < alerts.size(); ++gReported.alerts) {
     const HostAlerts::Alert& a = alerts[gReported.alerts];
-    context.out << "alert (" << a.kind << "): " << a.text;
+    context.out << "alert (" << a.kind << "): " << DisplayText(a.text);
     if (a.buttons.size() > 1 || !a.scripted.empty())
       context.out << " -> " << a.buttons[static_cast<size_t>(a.answer)];
     context.out << "\n";

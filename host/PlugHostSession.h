@@ -30,5 +30,10 @@ void ReportWhatHappened(PlugHostContext& context);
 // The host's pause between commands: redraw, then idle.
 void HostPause(PlugHostContext& context);
 
+// A text the plug-ins gave the host (menu and window titles, help texts,
+// alerts are in the system code page: 1252 unless DV_SYSTEM_CODEPAGE names
+// another) as UTF-8 for the terminal; unchanged when it cannot be converted.
+std::string DisplayText(const std::string& systemText);
+
 // "run [SCRIPT]": the command that starts a session.
 int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& arguments);

@@ -66,6 +66,8 @@ HostDocView& Front(PlugHostContext& c) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A text the plug-ins gave the host, quoted for the terminal.
+std::string Shown(const std::string& systemText) { return Quoted(DisplayText(systemText)); }
 
 std::string HostErrorText(const HostError& e) {
   char buffer[256];
@@ -90,7 +92,7 @@ int Run(PlugHostContext& c, const char* name, const std::function<void()>& body)
 void PrintView(PlugHostContext& c, HostDocView& doc, size_t index) {
   HostApplication& app = App(c);
   HostPageView& v = *doc.pageView;
-  c.out << index << ". " << Quoted(doc.title) << "  page " << v.pageNum + 1 << " of " << app.PageCount(v)
+  c.out << index << ". " << Shown(doc.title) << "  page " << v.pageNum + 1 << " of " << app.PageCount(v)
         << "  zoom " << std::setprecision(4) << v.zoom * 100 << "%  layout " << v.layout << "  scroll " << v.scrollX
         << "," << v.scrollY << "  drawn " << std::count_if(v.drawLog.begin(), v.drawLog.end(), [](auto& d) {
              return d.what == "draw";
@@ -103,7 +105,7 @@ int Open(PlugHostContext& c, const Args& a) {
   return Run(c, "open", [&] {
     Count(a, 1, 2, "open PATH [TITLE]");
     HostDocView& doc = App(c).OpenFile(a[0], a.size() > 1 ? a[1] : "");
-    c.out << "opened " << Quoted(doc.title) << " with " << App(c).PageCount(*doc.pageView) << " pages\n";
+    c.out << "opened " << Shown(doc.title) << " with " << App(c).PageCount(*doc.pageView) << " pages\n";
   });
 }
 
@@ -121,10 +123,10 @@ int Close(PlugHostContext& c, const Args& a) {
       }
     }
     if (!App(c).Close(doc, !a.empty())) {
-      c.out << "kept " << Quoted(title) << " open\n";
+      c.out << "kept " << Shown(title) << " open\n";
       return;
     }
-    c.out << "closed " << Quoted(title) << "\n";
+    c.out << "closed " << Shown(title) << "\n";
   });
 }
 
@@ -136,11 +138,11 @@ int Save(PlugHostContext& c, const Args& a) {
     if (a.empty()) {
       if (!layer.save) Fail("this host cannot save");
       layer.save(doc.pdDoc);
-      c.out << "saved " << Quoted(doc.title) << "\n";
+      c.out << "saved " << Shown(doc.title) << "\n";
     } else {
       if (!layer.saveAs) Fail("this host cannot save");
       layer.saveAs(doc.pdDoc, a[0]);
-      c.out << "saved " << Quoted(doc.title) << " as " << a[0] << "\n";
+      c.out << "saved " << Shown(doc.title) << " as " << a[0] << "\n";
     }
   });
 }
@@ -166,11 +168,11 @@ int Activate(PlugHostContext& c, const Args& a) {
       found = views[static_cast<size_t>(n - 1)];
     } else {
       for (HostDocView* v : views)
-        if (v->title == a[0]) found = v;
+        if (DisplayText(v->title) == a[0]) found = v;
       if (!found) Fail("no view is titled " + Quoted(a[0]));
     }
     App(c).Activate(*found);
-    c.out << "front: " << Quoted(found->title) << "\n";
+    c.out << "front: " << Shown(found->title) << "\n";
   });
 }
 
@@ -336,7 +338,7 @@ void PrintItems(PlugHostContext& c, HostMenu& menu, int depth) {
     std::string failure;
     const bool enabled = menus.ComputeEnabled(*item, &failure);  // may retitle the item
     const bool marked = menus.ComputeMarked(*item, &failure);
-    c.out << "  " << Quoted(item->title);
+    c.out << "  " << Shown(item->title);
     if (item->shortcut) c.out << "  key " << item->shortcut << " (" << item->modifiers << ")";
     if (!enabled && !item->submenu) c.out << "  disabled";
     if (marked) c.out << "  marked";
@@ -353,12 +355,12 @@ int Menus(PlugHostContext& c, const Args& a) {
     if (!a.empty()) {
       HostMenu* menu = menus.FindMenu(a[0]);
       if (!menu) Fail("there is no menu " + Quoted(a[0]));
-      c.out << menu->name << "  " << Quoted(menu->title) << "\n";
+      c.out << menu->name << "  " << Shown(menu->title) << "\n";
       PrintItems(c, *menu, 1);
       return;
     }
     for (HostMenu* menu : menus.BarMenus()) {
-      c.out << menu->name << "  " << Quoted(menu->title) << "\n";
+      c.out << menu->name << "  " << Shown(menu->title) << "\n";
       PrintItems(c, *menu, 1);
     }
   });
@@ -371,7 +373,7 @@ HostMenuItem* FindItem(HostMenus& menus, const std::string& text) {
     HostMenu* menu = pending.back();
     pending.pop_back();
     for (HostMenuItem* item : menu->items) {
-      if (!item->IsSeparator() && item->title == text) return item;
+      if (!item->IsSeparator() && (item->title == text || DisplayText(item->title) == text)) return item;
       if (item->submenu) pending.push_back(item->submenu);
     }
   }
@@ -407,7 +409,7 @@ void PrintButtons(PlugHostContext& c, HostToolBar& bar, int depth) {
     std::string failure;
     const bool enabled = bars.ComputeEnabled(*b, &failure);
     const bool marked = bars.ComputeMarked(*b, &failure);
-    if (!b->helpText.empty()) c.out << "  " << Quoted(b->helpText);
+    if (!b->helpText.empty()) c.out << "  " << Shown(b->helpText);
     if (!enabled) c.out << "  disabled";
     if (marked) c.out << "  marked";
     c.out << "\n";
@@ -420,7 +422,7 @@ int Toolbars(PlugHostContext& c, const Args& a) {
   return Run(c, "toolbars", [&] {
     Count(a, 0, 0, "toolbars");
     for (HostToolBar* bar : App(c).Toolbars().TopBars()) {
-      c.out << bar->name << "  " << Quoted(bar->title);
+      c.out << bar->name << "  " << Shown(bar->title);
       if (bar->hasPosition) c.out << "  position " << bar->position.toolbarNumber << " (" << bar->positionValue << ")";
       c.out << "\n";
       PrintButtons(c, *bar, 1);
@@ -458,7 +460,7 @@ int Alerts(PlugHostContext& c, const Args& a) {
     const auto& shown = App(c).Alerts().Shown();
     if (shown.empty()) c.out << "no alerts\n";
     for (const auto& alert : shown)
-      c.out << alert.kind << ": " << alert.text << " -> " << alert.buttons[static_cast<size_t>(alert.answer)] << "\n";
+      c.out << alert.kind << ": " << DisplayText(alert.text) << " -> " << alert.buttons[static_cast<size_t>(alert.answer)] << "\n";
   });
 }
 

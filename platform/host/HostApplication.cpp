@@ -184,6 +184,7 @@ HostDocView& HostApplication::OpenDoc(PDDoc doc, const std::string& title) {
 }
 
 bool HostApplication::Close(HostDocView& doc, bool noSave) {
+  if (doc.closing) return false;  // a handler of its own closing asked again
   if (!noSave && documents_.needsSave && documents_.needsSave(doc.pdDoc)) {
     int answer = alerts_.Show("save changes", "Save changes to \"" + doc.title + "\" before closing?",
                               {"Yes", "No", "Cancel"}, 1);
@@ -191,6 +192,7 @@ bool HostApplication::Close(HostDocView& doc, bool noSave) {
     if (answer == 0 && documents_.save) documents_.save(doc.pdDoc);
   }
   HostDocView* before = Active();
+  doc.closing = true;
   notifications_.Send(kAVDocWillClose, {Word(&doc)});
   if (HostSelectionServer* s = SelectionServer(doc); s && s->record.losingSelection)
     CallSel<AVSelNoteProc>(failures_, s->record.losingSelection, Handle(&doc), doc.selectionData, ASBool(0));
@@ -204,11 +206,12 @@ bool HostApplication::Close(HostDocView& doc, bool noSave) {
   std::unique_ptr<HostDocView> gone = std::move(*it);
   docs_.erase(it);
   if (documents_.release) documents_.release(pd);
-  if (before == gone.get()) SendFrontChanged(before);
+  if (before == gone.get() || Active() != before) SendFrontChanged(before);
   return true;
 }
 
 void HostApplication::Activate(HostDocView& doc) {
+  if (doc.closing) return;
   HostDocView* before = Active();
   order_.erase(std::find(order_.begin(), order_.end(), &doc));
   order_.insert(order_.begin(), &doc);

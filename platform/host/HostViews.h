@@ -126,6 +126,7 @@ struct HostDocView {
   bool external = false;
   ASInt32 viewMode = 1;
   bool modifyAllowed = true;
+  bool closing = false;  // between the will-close and did-close notifications
 };
 
 // Pointer samples while the button is held; an empty queue means the button

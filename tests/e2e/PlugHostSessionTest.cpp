@@ -195,6 +195,16 @@ TEST(PlugHostSession, AScriptDrivesALoadedPlugIn) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(PlugHostSession, TextsInTheSystemCodePageAreShownAsUtf8) {
+  SessionFolder folder;
+  // The title is picked as the user reads and types it.
+  PlugHostResult r =
+      RunPlugHost({"--plugins", DV_TEST_PLUGINS_DIR, "run", folder.Script("menus Tools\nmenu Gr\xC3\xBC\xC3\x9F\n")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("  KWEL:UITest_Greet  \"Gr\xC3\xBC\xC3\x9F\"\n"));
+  EXPECT_THAT(r.out, HasSubstr("alert (note): Gr\xC3\xBC\xC3\x9F Gott \xE2\x82\xAC 5\n"));
+}
+
 TEST(PlugHostSession, AlertsAreAnsweredAndAPlugInsDisabledButtonRefuses) {
   SessionFolder folder;
   PlugHostResult r =

@@ -16,6 +16,8 @@ AVMenuItem gCounter = nullptr;
 void Note(const std::string& text) { AVAlertNote(text.c_str()); }
 
 void SayHello(void*) { Note("Hello from the test plug-in"); }
+// Texts for the host are in the system code page (1252 here).
+void Greet(void*) { Note("Gr\xFC\xDF Gott \x80 5"); }
 void CountPick(void*) { ++gPicks; }
 ASBool CounterEnabled(void*) {
   // Retitles the item whenever the host shows the menu.
@@ -95,6 +97,7 @@ ASBool Init() {
   AVMenuItemSetComputeEnabledProc(gCounter, MakeHostCallback(&CounterEnabled), nullptr);
   AVMenuItemSetComputeMarkedProc(gCounter, MakeHostCallback(&MarkedAfterAPick), nullptr);
   AVMenuItemRelease(NewItem(tools, "Work", "KWEL:UITest_Work", &Work));
+  AVMenuItemRelease(NewItem(tools, "Gr\xFC\xDF", "KWEL:UITest_Greet", &Greet));
   AVMenuRelease(tools);
 
   AVToolBar bar = AVToolBarNew("KWEL:Toolbar:UITest", "Test Buttons");

@@ -271,3 +271,18 @@ TEST_F(HostAppTest, TheHandToolClearsTheSelectionAndHoverReachesTheAnnotationHan
   EXPECT_EQ(AVDocGetSelectionType(doc), ASAtomNull);
   EXPECT_THAT(gCalls, ElementsAre("cursor 5 10 20", "losing 8 now none"));
 }
+
+namespace {
+void ClosesAgain(AVDoc doc, void*) {
+  Called("closing; again: " + std::to_string(AVDocClose(doc, true)));
+  AVDocBringToFront(doc);
+}
+}  // namespace
+
+TEST_F(HostAppTest, AViewAskedToCloseFromItsOwnClosingStaysClosedOnce) {
+  AVDoc doc = OpenFake({HostPageBox{}});
+  AVAppRegisterNotification(kAVDocWillClose, gHostBinding.extension, MakeHostCallback(&ClosesAgain), nullptr);
+  EXPECT_TRUE(AVDocClose(doc, true));
+  EXPECT_EQ(AVAppGetNumDocs(), 0);
+  EXPECT_THAT(gCalls, ElementsAre("closing; again: 0"));
+}
