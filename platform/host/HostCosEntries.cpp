@@ -197,7 +197,7 @@ CosObj NewStream(CosDoc doc, ASBool, ASStm source, ASInt32 start, ASBool encode,
     QPDFObjectHandle encodeWith = parms;
     if (encodeParms != CosObj{} && encodeParms.a == cos.Id() && cos.Object(encodeParms).isDictionary())
       encodeWith = cos.Object(encodeParms);
-    data = HostEncodeStreamData(std::move(data), filter, encodeWith);
+    data = HostEncodeStreamData(std::move(data), filter, encodeWith, dict);
   }
   QPDFObjectHandle stream = HostQpdfCall(kErrNoMemory, [&] {
     QPDFObjectHandle s = QPDFObjectHandle::newStream(&cos.Qpdf());

@@ -1,9 +1,11 @@
 #include "platform/host/HostCosFilters.h"
 
+#include <qpdf/Pl_DCT.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_RunLength.hh>
 #include <qpdf/Pl_String.hh>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/host/HostExceptions.h"
@@ -65,6 +67,42 @@ std::string RunLength(const std::string& data) {
   return out;
 }
 
+// JPEG with the quality a QFactor asks for (0.15 best, 1.3 low).
+class QualityConfig : public Pl_DCT::CompressConfig {
+ public:
+  explicit QualityConfig(int quality) : quality_(quality) {}
+  void apply(jpeg_compress_struct* cinfo) override { jpeg_set_quality(cinfo, quality_, TRUE); }
+
+ private:
+  int quality_;
+};
+
+std::string DCT(const std::string& data, QPDFObjectHandle parms, QPDFObjectHandle dict) {
+  int columns = IntParm(parms, "/Columns", 0), rows = IntParm(parms, "/Rows", 0), colors = IntParm(parms, "/Colors", 0);
+  if (dict.isDictionary()) {
+    if (!columns) columns = IntParm(dict, "/Width", 0);
+    if (!rows) rows = IntParm(dict, "/Height", 0);
+    QPDFObjectHandle cs = dict.getKey("/ColorSpace");
+    if (!colors && cs.isName())
+      colors = cs.getName() == "/DeviceGray" ? 1 : cs.getName() == "/DeviceRGB" ? 3 : cs.getName() == "/DeviceCMYK" ? 4 : 0;
+  }
+  if (!colors) colors = 3;
+  if (columns <= 0 || rows <= 0 || (colors != 1 && colors != 3 && colors != 4) ||
+      data.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows) * static_cast<size_t>(colors))
+    HostExceptions::Raise(kErrCosFilter);
+  double q = 0.76;
+  if (parms.isDictionary() && parms.getKey("/QFactor").isNumber()) q = parms.getKey("/QFactor").getNumericValue();
+  int quality = static_cast<int>(std::lround(std::clamp(100.0 - q * 50.0, 5.0, 100.0)));
+  QualityConfig config(quality);
+  std::string out;
+  Pl_String sink("encoded", nullptr, out);
+  Pl_DCT dct("dct", &sink, static_cast<JDIMENSION>(columns), static_cast<JDIMENSION>(rows), colors,
+             colors == 1 ? JCS_GRAYSCALE : colors == 3 ? JCS_RGB : JCS_CMYK, &config);
+  dct.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  dct.finish();
+  return out;
+}
+
 std::string ASCIIHex(const std::string& data) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
@@ -110,7 +148,8 @@ std::string ASCII85(const std::string& data) {
 }
 }  // namespace
 
-std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPDFObjectHandle parms) {
+std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPDFObjectHandle parms,
+                                 QPDFObjectHandle dict) {
   std::vector<QPDFObjectHandle> names, parmList;
   if (filters.isName()) {
     names.push_back(filters);
@@ -137,6 +176,8 @@ std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPD
       data = ASCII85(data);
     else if (name == "/ASCIIHexDecode" || name == "/AHx")
       data = ASCIIHex(data);
+    else if (name == "/DCTDecode" || name == "/DCT")
+      data = DCT(data, parmList[k], dict);
     else
       HostExceptions::Raise(kErrCosFilter);
   }

@@ -10,4 +10,7 @@
 // applied in order when decoding) give them back; parms is the matching
 // DecodeParms (a dictionary, an array, or null). Raises kErrCosFilter for a
 // filter the host cannot encode.
-std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPDFObjectHandle parms);
+// DCT takes Columns, Rows, Colors and QFactor from parms, or the image's
+// Width, Height and ColorSpace from its dictionary.
+std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPDFObjectHandle parms,
+                                 QPDFObjectHandle dict = QPDFObjectHandle::newNull());

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -228,10 +229,30 @@ TEST_F(HostCosTest, StreamsStoreOrEncodeTheirBytesAndDecodeThem) {
   CosObj broken = NewStream("this is not deflated data at all", flate, false);
   EXPECT_EQ(ErrorOf([&] { ReadAll(CosStreamOpenStm(broken, cosOpenFiltered)); }), kErrCosFilter);
   EXPECT_EQ(Bytes(broken, cosOpenRaw), "this is not deflated data at all");
-  // Nor encode.
-  CosObj dct = CosNewDict(cos_, false, 1);
-  CosDictPut(dct, A("Filter"), Name("DCTDecode"));
-  EXPECT_EQ(ErrorOf([&] { NewStream("pixels", dct, true); }), kErrCosFilter);
+  // JPEG: the samples come back close to what went in.
+  std::string pixels;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) pixels += {static_cast<char>(x * 16), static_cast<char>(y * 16), static_cast<char>(128)};
+  CosObj image = CosNewDict(cos_, false, 5);
+  CosDictPut(image, A("Filter"), Name("DCTDecode"));
+  CosDictPut(image, A("Width"), CosNewInteger(cos_, false, 16));
+  CosDictPut(image, A("Height"), CosNewInteger(cos_, false, 16));
+  CosDictPut(image, A("ColorSpace"), Name("DeviceRGB"));
+  CosDictPut(image, A("BitsPerComponent"), CosNewInteger(cos_, false, 8));
+  CosObj jpeg = NewStream(pixels, image, true);
+  std::string stored = Bytes(jpeg, cosOpenRaw);
+  EXPECT_EQ(stored.compare(0, 2, "\xFF\xD8"), 0);
+  std::string decoded = Bytes(jpeg, cosOpenFiltered);
+  ASSERT_EQ(decoded.size(), pixels.size());
+  int worst = 0;
+  for (size_t i = 0; i < pixels.size(); ++i)
+    worst = std::max(worst, std::abs(static_cast<unsigned char>(decoded[i]) - static_cast<unsigned char>(pixels[i])));
+  EXPECT_LT(worst, 40);
+  // Samples that do not fill the image cannot be encoded.
+  EXPECT_EQ(ErrorOf([&] { NewStream("pixels", image, true); }), kErrCosFilter);
+  CosObj ccitt = CosNewDict(cos_, false, 1);
+  CosDictPut(ccitt, A("Filter"), Name("CCITTFaxDecode"));
+  EXPECT_EQ(ErrorOf([&] { NewStream("bits", ccitt, true); }), kErrCosFilter);
 }
 
 TEST_F(HostCosTest, NewStreamsReadTheirSourceFromWhereTheyAreAsked) {
