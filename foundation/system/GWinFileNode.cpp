@@ -769,7 +769,10 @@ void GWinFileNode::BuildNativePath(GText& out, const GText& root, const GTextArr
                                    const GText& name, const GText& extension) const {
   std::u16string text = RootPrefix(root);
   for (const GText& folder : folders) text += kSep + Wide(folder);
-  if (!name.IsEmpty()) {
+  // A file whose name begins with "." parses to an empty name and an
+  // extension; it keeps its extension here, or the path would name the
+  // folder that holds it.
+  if (!name.IsEmpty() || !extension.IsEmpty()) {
     text += kSep + Wide(name);
     if (!extension.IsEmpty()) text += u"." + Wide(extension);
   }

@@ -50,7 +50,7 @@ TEST_F(GFileAlgebraTest, BuildsNativePaths) {
       {"srv", {"share", "x"}, "", "", "//srv/share/x"},
       {"", {"tmp", "d"}, "f", "pdf", "/tmp/d/f.pdf"},
       {"", {"tmp"}, "f", "", "/tmp/f"},
-      {"", {"tmp"}, "", "cfg", "/tmp"},  // the extension follows the name only
+      {"", {"tmp"}, "", "cfg", "/tmp/.cfg"},  // a name that begins with "."
   };
   GFile f;
   for (const Case& c : cases) {
