@@ -35,6 +35,16 @@ function(dv_add_plugin name)
     "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map")
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/plugin.map")
   file(MAKE_DIRECTORY "${DV_PLUGINS_DIR}/${name}/Resources")
+  # The generic ICC profiles made at build time (platform/icm).
+  get_property(icc_profiles GLOBAL PROPERTY DV_GENERIC_ICC_PROFILES)
+  if(icc_profiles)
+    file(MAKE_DIRECTORY "${DV_PLUGINS_DIR}/${name}/Resources/ICC")
+    add_custom_target(${name}_icc_profiles
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icc_profiles} "${DV_PLUGINS_DIR}/${name}/Resources/ICC"
+      VERBATIM)
+    add_dependencies(${name}_icc_profiles generic_icc_profiles)
+    add_dependencies(${name} ${name}_icc_profiles)
+  endif()
   if(P_RESOURCES)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_RESOURCES} "${DV_PLUGINS_DIR}/${name}/Resources"
