@@ -204,6 +204,25 @@ int Zoom(PlugHostContext& c, const Args& a) {
   });
 }
 
+int Layout(PlugHostContext& c, const Args& a) {
+  return Run(c, "layout", [&] {
+    Count(a, 1, 1, "layout single|continuous|facing|continuous-facing");
+    static const std::pair<const char*, ASInt32> kModes[] = {{"single", kAVLayoutSinglePage},
+                                                             {"continuous", kAVLayoutContinuous},
+                                                             {"facing", kAVLayoutFacing},
+                                                             {"continuous-facing", kAVLayoutContinuousFacing}};
+    for (auto [name, mode] : kModes)
+      if (a[0] == name) {
+        HostPageView& v = *Front(c).pageView;
+        App(c).SetLayout(v, mode);
+        c.out << "layout " << name << ", pages " << App(c).FirstVisiblePage(v) + 1 << " to "
+              << App(c).LastVisiblePage(v) + 1 << " visible\n";
+        return;
+      }
+    Usage("'" + a[0] + "' is not a layout (single, continuous, facing or continuous-facing)");
+  });
+}
+
 int Scroll(PlugHostContext& c, const Args& a) {
   return Run(c, "scroll", [&] {
     Count(a, 2, 2, "scroll X Y");
@@ -506,6 +525,7 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"activate", "activate NUMBER|TITLE", "bring a view to the front", &Activate},
       {"page", "page NUMBER", "show a page of the front view (counted from 1)", &Page},
       {"zoom", "zoom fit|width|height|PERCENT", "zoom the front view", &Zoom},
+      {"layout", "layout single|continuous|facing|continuous-facing", "the page layout of the front view", &Layout},
       {"scroll", "scroll X Y", "scroll the front view to a device position", &Scroll},
       {"tool", "tool NAME", "choose a tool by its name (\"Hand\", a plug-in's tool)", &Tool},
       {"tools", "tools", "list the tools, the active one marked *", &Tools},

@@ -292,6 +292,14 @@ void HostApplication::ZoomTo(HostPageView& view, ASInt32 type, double scale) {
   }
 }
 
+void HostApplication::SetLayout(HostPageView& view, ASInt32 mode) {
+  if (mode < kAVLayoutSinglePage || mode > kAVLayoutContinuousFacing) HostExceptions::Raise(kErrBadParameter);
+  if (view.layout == mode) return;
+  view.layout = mode;
+  Invalidate(view, nullptr);
+  notifications_.Send(kAVDocViewDidChange, {Word(view.doc)});
+}
+
 void HostApplication::ScrollTo(HostPageView& view, ASInt32 x, ASInt32 y) {
   HostViewTransform t = Transform(view);
   const ASInt32 maxX = std::max(0, HostRoundToDevice(t.DeviceWidth()) - view.width);

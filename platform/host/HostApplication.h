@@ -71,6 +71,9 @@ class HostApplication {
   // with flags 2.
   void GoTo(HostPageView& view, ASInt32 pageNum);
   void ZoomTo(HostPageView& view, ASInt32 type, double scale);
+  // Raises kErrBadParameter for a mode that is none of AVLayoutMode; sends
+  // 57 when the layout changed.
+  void SetLayout(HostPageView& view, ASInt32 mode);
   void ScrollTo(HostPageView& view, ASInt32 x, ASInt32 y);
   void ScrollToRect(HostPageView& view, const AVDevRect* rect, bool favorLeft, bool favorTop, ASInt32 margin);
   void Invalidate(HostPageView& view, const AVDevRect* rect);

@@ -89,14 +89,7 @@ PDPage PageViewGetPage(AVPageView view) { return View(view).page; }
 AVDoc PageViewGetAVDoc(AVPageView view) { return HostApplication::Handle(View(view).doc); }
 void PageViewGoTo(AVPageView view, ASInt32 pageNum) { App().GoTo(View(view), pageNum); }
 ASInt32 PageViewGetLayoutMode(AVPageView view) { return View(view).layout; }
-void PageViewSetLayoutMode(AVPageView view, ASInt32 mode) {
-  if (mode < kAVLayoutSinglePage || mode > kAVLayoutContinuousFacing) HostExceptions::Raise(kErrBadParameter);
-  HostPageView& v = View(view);
-  if (v.layout == mode) return;
-  v.layout = mode;
-  App().Invalidate(v, nullptr);
-  App().Notifications().Send(kAVDocViewDidChange, {reinterpret_cast<HostNotifications::Word>(v.doc)});
-}
+void PageViewSetLayoutMode(AVPageView view, ASInt32 mode) { App().SetLayout(View(view), mode); }
 ASInt32 PageViewGetFirstVisiblePageNum(AVPageView view) { return App().FirstVisiblePage(View(view)); }
 ASInt32 PageViewGetLastVisiblePageNum(AVPageView view) { return App().LastVisiblePage(View(view)); }
 void PageViewZoomTo(AVPageView view, ASInt32 type, ASFixed scale) {

@@ -74,6 +74,7 @@ TEST(PlugHostSession, AScriptDrivesViewsPagesToolsAndMenus) {
       "key a ctrl\n"
       "menu \"Last Page\"\n"
       "menu FitPage\n"
+      "layout continuous\n"
       "views\n"
       "button Hand\n"
       "tools\n"
@@ -89,7 +90,8 @@ TEST(PlugHostSession, AScriptDrivesViewsPagesToolsAndMenus) {
   EXPECT_THAT(r.out, HasSubstr("device 1300,150: not handled\n"));
   EXPECT_THAT(r.out, HasSubstr("key a: not handled\n"));
   EXPECT_THAT(r.out, HasSubstr("ran LastPage\n"));
-  EXPECT_THAT(r.out, HasSubstr("page 3 of 3  zoom 266.7%"));
+  EXPECT_THAT(r.out, HasSubstr("layout continuous, pages 3 to 3 visible\n"));
+  EXPECT_THAT(r.out, HasSubstr("page 3 of 3  zoom 266.7%  layout 2"));
   EXPECT_THAT(r.out, HasSubstr("* Hand  (host)  default\n"));
   EXPECT_THAT(r.out, HasSubstr("closed \"Three Pages\"\n"));
   EXPECT_THAT(r.out, HasSubstr("no documents are open\n"));
@@ -131,6 +133,7 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
       {"echo \"unclosed\n", 2, ":1: a quoted word is not closed"},
       {"open " + folder.Path("missing.pdf") + "\n", 1, ":1: open: the host raised error"},
       {"key F13\n", 2, ":1: key: 'F13' is not a key"},
+      {open + "layout diagonal\n", 2, ":2: layout: 'diagonal' is not a layout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
