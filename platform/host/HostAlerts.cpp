@@ -6,6 +6,8 @@
 
 int HostAlerts::Show(const std::string& kind, const std::string& text, std::vector<std::string> buttons,
                      int defaultButton) {
+  if (buttons.empty()) buttons.push_back("OK");
+  if (defaultButton < 0 || static_cast<size_t>(defaultButton) >= buttons.size()) defaultButton = 0;
   Alert alert{kind, text, std::move(buttons), defaultButton, {}, {}};
   if (!scripted_.empty()) {
     alert.scripted = scripted_.front();

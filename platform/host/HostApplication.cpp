@@ -272,7 +272,8 @@ void HostApplication::GoTo(HostPageView& view, ASInt32 pageNum) {
 void HostApplication::ZoomTo(HostPageView& view, ASInt32 type, double scale) {
   HostViewTransform t = Transform(view);
   t.zoom = 1.0;
-  const double w = t.DeviceWidth(), h = t.DeviceHeight();
+  // A page without extent fits as if it were a point wide and high.
+  const double w = std::max(t.DeviceWidth(), 1.0), h = std::max(t.DeviceHeight(), 1.0);
   double zoom = scale;
   switch (type) {
     case kAVZoomNoVary: break;

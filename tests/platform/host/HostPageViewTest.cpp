@@ -229,3 +229,13 @@ TEST_F(OlderHostTest, AVersion5HostHasOnlyTheOlderPageViewCalls) {
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 92);
 }
+
+TEST_F(PageViewTest, APageWithoutExtentStillFits) {
+  AVPageView view = Open({Letter(), HostPageBox{0, 0, 0, 0, 0}});
+  AVPageViewZoomTo(view, kAVZoomFitPage, F(1));
+  AVPageViewGoTo(view, 1);
+  EXPECT_EQ(AVPageViewGetPageNum(view), 1);
+  EXPECT_GT(AVPageViewGetZoom(view), 0);
+  EXPECT_NE(RunInHostFrame([&] { AVPageViewZoomTo(view, kAVZoomNoVary, 0); }), 0);
+  EXPECT_NE(RunInHostFrame([&] { AVPageViewZoomTo(view, 17, F(1)); }), 0);
+}
