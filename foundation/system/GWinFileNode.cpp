@@ -204,7 +204,11 @@ int32_t GWinFileNode::GetDriveKind() const {
     }
   };
   const std::u16string prefix = RootPrefix(fRoot);
-  int32_t answer = kind(prefix + u"/");
+  // Without a root the path lies on this platform's one tree: ask for the
+  // file system that holds its folder.
+  GText folder;
+  GetFolderNativePath(folder);
+  int32_t answer = kind(fRoot.IsEmpty() ? WithSeparator(Wide(folder)) : prefix + u"/");
   if (answer == kDriveOther && !fFolders.IsEmpty()) {
     answer = kind(prefix + u"/" + Wide(fFolders[0]) + u"/");
   }

@@ -285,6 +285,10 @@ TEST_F(GWinFileNodeTest, AnswersFileSizesAndTypes) {
   EXPECT_TRUE(fs::exists(dir_ / "s.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "s.bin"));
   EXPECT_EQ(GFile().Node()->GetDriveKind(), kDriveOther);
+  EXPECT_EQ(Native(dir_ / "s.txt").Node()->GetDriveKind(), kDriveFixed);  // a local disk
+  GFile drive;
+  drive.SetPortablePath(GText("/Q/nowhere/"));
+  EXPECT_EQ(drive.Node()->GetDriveKind(), kDriveOther);  // no such drive here
 }
 
 }  // namespace
