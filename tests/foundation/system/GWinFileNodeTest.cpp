@@ -2,12 +2,15 @@
 // shortcuts, in-use tests, create, rename, move, copy and delete, attributes
 // and times, special folders and the file-size service.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 #include <vector>
 
 #include "foundation/base/GDayTime.h"
 #include "foundation/system/GFileType.h"
+#include "foundation/system/GOSVersion.h"
 #include "platform/win/Windows.h"
 #include "tests/foundation/system/FileTestSupport.h"
 
@@ -289,6 +292,51 @@ TEST_F(GWinFileNodeTest, AnswersFileSizesAndTypes) {
   GFile drive;
   drive.SetPortablePath(GText("/Q/nowhere/"));
   EXPECT_EQ(drive.Node()->GetDriveKind(), kDriveOther);  // no such drive here
+}
+
+TEST_F(GWinFileNodeTest, OpensInTheShell) {
+  Write(dir_ / "doc.pdf", "%PDF-");
+  Write(dir_ / "app.exe", "");
+  StandInClearShellRequests();
+  GFile doc = Native(dir_ / "doc.pdf");
+  EXPECT_TRUE(doc.Node()->OpenInShell());
+  EXPECT_TRUE(doc.Node()->OpenWith(*Native(dir_ / "app.exe").Node()));
+  EXPECT_FALSE(Native(dir_ / "missing.pdf").Node()->OpenInShell());
+  const auto requests = StandInShellRequests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0].verb, "open");
+  EXPECT_EQ(requests[0].file, (dir_ / "doc.pdf").string());
+  EXPECT_EQ(requests[1].file, (dir_ / "app.exe").string());
+  EXPECT_EQ(requests[1].parameters, "\"" + (dir_ / "doc.pdf").string() + "\"");
+}
+
+// On the Windows 9x family the ANSI calls carry names in the system code
+// page; the version code is kept per process, so this runs in a child.
+TEST_F(GWinFileNodeTest, NamesReachTheAnsiCallsInTheSystemCodePage) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OSVERSIONINFOEXA v{};
+    v.dwPlatformId = 1;  // the Windows 9x family
+    v.dwMajorVersion = 4;
+    v.dwMinorVersion = 10;
+    StandInSetWindowsVersion(v);
+    if (!IsOSVersion9x(GetOSVersionCode())) _exit(2);  // fixed earlier in this process
+    GFile f = Native(dir_ / "caf\u00e9" / "d\u00e9j\u00e0.txt");
+    bool ok = f.CreateWithFolders() && fs::is_regular_file(dir_ / "caf\u00e9" / "d\u00e9j\u00e0.txt");
+    ok = ok && f.Exists() && f.SetHidden(false);
+    GFile listed;
+    GFile folder = Native(dir_ / "caf\u00e9");
+    ok = ok && folder.BeginListing(1, 0) && folder.NextListed(listed) && listed.Equals(f);
+    folder.EndListing();
+    ok = ok && f.Delete() && !fs::exists(dir_ / "caf\u00e9" / "d\u00e9j\u00e0.txt");
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the version code was read before, run the test alone";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
