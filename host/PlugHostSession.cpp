@@ -71,9 +71,9 @@ bool SplitCommandLine(const std::string& line, std::vector<std::string>* words, 
   return true;
 }
 
-void ReportWhatHappened(PlugHostContext& context) {
-  HostApplication& app = context.host.App();
-  const auto& alerts = app.Alerts().Shown();
+namespace {
+void ReportAlerts(PlugHostContext& context) {
+  const auto& alerts = context.host.App().Alerts().Shown();
   for (; gReported.alerts < alerts.size(); ++gReported.alerts) {
     const HostAlerts::Alert& a = alerts[gReported.alerts];
     context.out << "alert (" << a.kind << "): " << DisplayText(a.text);
@@ -82,6 +82,16 @@ void ReportWhatHappened(PlugHostContext& context) {
     context.out << "\n";
     if (!a.problem.empty()) context.err << "plughost: " << a.problem << "\n";
   }
+}
+}  // namespace
+
+void ShowAlertsAsTheyCome(PlugHostContext& context) {
+  context.host.App().Alerts().onShow = [&context](const HostAlerts::Alert&) { ReportAlerts(context); };
+}
+
+void ReportWhatHappened(PlugHostContext& context) {
+  HostApplication& app = context.host.App();
+  ReportAlerts(context);
   const std::vector<std::string> failures = app.Failures();
   for (; gReported.failures < failures.size(); ++gReported.failures)
     context.err << "plughost: a plug-in procedure failed: " << failures[gReported.failures] << "\n";

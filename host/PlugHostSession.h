@@ -27,6 +27,8 @@ int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::st
 // What the plug-ins showed since the last call: new alerts and failures of
 // their procedures, printed after each command.
 void ReportWhatHappened(PlugHostContext& context);
+// Prints every alert as it is shown, from now on.
+void ShowAlertsAsTheyCome(PlugHostContext& context);
 // The host's pause between commands: redraw, then idle.
 void HostPause(PlugHostContext& context);
 

@@ -297,8 +297,9 @@ int Move(PlugHostContext& c, const Args& a) {
     HostPageView& v = *Front(c).pageView;
     ASInt32 x, y;
     DevicePoint(c, v, a[0], a[1], &x, &y);
-    c.out << "pointer at device " << x << "," << y << ": "
-          << (App(c).MovePointer(v, x, y) ? "a plug-in set the cursor" : "the host's cursor") << "\n";
+    const bool handled = App(c).MovePointer(v, x, y);
+    c.out << "pointer at device " << x << "," << y << ": " << (handled ? "a plug-in set the cursor" : "the host's cursor")
+          << "\n";
   });
 }
 
@@ -342,7 +343,8 @@ int Key(PlugHostContext& c, const Args& a) {
     const ASUns16 code = KeyCode(a[0]);
     const ASInt16 flags = a.size() > 1 ? Modifiers(a[1]) : 0;
     App(c).Input().MoveTo(App(c).Input().X(), App(c).Input().Y(), flags);
-    c.out << "key " << a[0] << ": " << (App(c).Key(code, flags) ? "handled" : "not handled") << "\n";
+    const bool handled = App(c).Key(code, flags);
+    c.out << "key " << a[0] << ": " << (handled ? "handled" : "not handled") << "\n";
   });
 }
 

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   host.Plugins().StartAll();
   app.Started();
   PlugHostContext context{host, std::cout, std::cerr};
+  ShowAlertsAsTheyCome(context);
   int status = command->run(context, options.arguments);
   ReportWhatHappened(context);
   app.Quit();

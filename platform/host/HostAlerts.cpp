@@ -25,6 +25,7 @@ int HostAlerts::Show(const std::string& kind, const std::string& text, std::vect
       alert.problem = "the scripted answer '" + alert.scripted + "' fits no button; the default was taken";
   }
   shown_.push_back(alert);
+  if (onShow) onShow(shown_.back());
   return alert.answer;
 }
 

@@ -31,6 +31,8 @@ class HostAlerts {
   void ScriptAnswer(const std::string& answer) { scripted_.push_back(answer); }
   size_t PendingAnswers() const { return scripted_.size(); }
   const std::vector<Alert>& Shown() const { return shown_; }
+  // Called with each alert once it is answered.
+  std::function<void(const Alert&)> onShow;
 
   // The progress monitor.
   struct ProgressEvent {

@@ -178,6 +178,7 @@ HostDocView& HostApplication::OpenDoc(PDDoc doc, const std::string& title) {
   HostDocView* v = view.get();
   docs_.push_back(std::move(view));
   order_.insert(order_.begin(), v);
+  Invalidate(*v->pageView, nullptr);  // drawn when the host is next idle
   notifications_.Send(kAVDocDidOpen, {Word(v)});
   SendFrontChanged(before);
   return *v;

@@ -174,14 +174,14 @@ TEST(PlugHostSession, AScriptDrivesALoadedPlugIn) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   const char* expected[] = {
       "[plug-in] the host has started\n",
-      "ran KWEL:UITest_Hello\nalert (note): Hello from the test plug-in\n",
+      "alert (note): Hello from the test plug-in\nran KWEL:UITest_Hello\n",
       // Its button is disabled while no document is open.
       "KWEL:Toolbar:UITest  \"Test Buttons\"  position 15000 (0)\n  KWEL:UITest_Button  \"Test Button (T)|T\"  disabled\n",
       "[plug-in] view opened: three.pdf\n[plug-in] front view: a view\n",
-      "ran KWEL:UITest_Button\nalert (note): button 7\n",
-      "device 100,92: handled\nalert (note): click at 100,92 flags 1 count 2, released at page 100,700 after 0 moves\n",
-      "device 0,0: handled\nalert (note): click at 0,0 flags 0 count 1, released at page 100,692 after 5 moves\n",
-      "key x: handled\nalert (note): key 120 flags 2\n",
+      "alert (note): button 7\nran KWEL:UITest_Button\n",
+      "alert (note): click at 100,92 flags 1 count 2, released at page 100,700 after 0 moves\ndevice 100,92: handled\n",
+      "alert (note): click at 0,0 flags 0 count 1, released at page 100,692 after 5 moves\ndevice 0,0: handled\n",
+      "alert (note): key 120 flags 2\nkey x: handled\n",
       "[plug-in] page 2 shown\npage 2 of 3\n",
       "  KWEL:UITest_Counter  \"Picked 1, idle ran ",
       "\"  marked\n",
@@ -206,6 +206,38 @@ TEST(PlugHostSession, TextsInTheSystemCodePageAreShownAsUtf8) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("  KWEL:UITest_Greet  \"Gr\xC3\xBC\xC3\x9F\"\n"));
   EXPECT_THAT(r.out, HasSubstr("alert (note): Gr\xC3\xBC\xC3\x9F Gott \xE2\x82\xAC 5\n"));
+}
+
+TEST(PlugHostSession, ClosingAChangedDocumentAsksAndSavesWhenTold) {
+  SessionFolder folder;
+  const std::string pdf = folder.Path("three.pdf");
+  const auto before = fs::file_size(pdf);
+  const std::string script = folder.Script(
+      "open " + pdf + "\nmenu KWEL:UITest_Touch\nclose\n"              // unanswered: the default, No
+      "open " + pdf + "\nmenu KWEL:UITest_Touch\nanswer Cancel\nclose\n"  // stays open
+      "answer yes\nclose\n"                                             // saved, then closed
+      "open " + pdf + "\nsave " + folder.Path("copy.pdf") + "\nclose\n"
+      "alerts\n");
+  PlugHostResult r = RunPlugHost({"--plugins", DV_TEST_PLUGINS_DIR, "run", script});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  const char* expected[] = {
+      "alert (save changes): Save changes to \"three.pdf\" before closing? -> No\n",
+      "closed \"three.pdf\"\n",
+      "alert (save changes): Save changes to \"three.pdf\" before closing? -> Cancel\n",
+      "kept \"three.pdf\" open\n",
+      "alert (save changes): Save changes to \"three.pdf\" before closing? -> Yes\n",
+      "[plug-in] will save, flags 0\n[plug-in] saved, error 0\n",
+      "closed \"three.pdf\"\n",
+  };
+  size_t at = 0;
+  for (const char* text : expected) {
+    size_t found = r.out.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << text << "\n" << r.out;
+    at = found + std::strlen(text);
+  }
+  EXPECT_THAT(r.out, HasSubstr("saved \"three.pdf\" as " + folder.Path("copy.pdf") + "\n"));
+  EXPECT_GT(fs::file_size(folder.Path("copy.pdf")), 0u);
+  EXPECT_GE(fs::file_size(pdf), before);
 }
 
 TEST(PlugHostSession, AlertsAreAnsweredAndAPlugInsDisabledButtonRefuses) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugin/HostCalls.h"
+#include "plugin/PDModelCalls.h"
 #include "plugin/ViewCalls.h"
 
 namespace {
@@ -35,6 +36,10 @@ void Work(void*) {
   for (int i = 1; i <= 3; ++i) monitor->setCurrValue(i, data);
   monitor->endOperation(data);
 }
+
+// Marks the front document changed, so that closing it asks.
+void Touch(void*) { PDDocSetFlags(AVDocGetPDDoc(AVAppGetActiveDoc()), PDDocNeedsSave); }
+ASBool HasFrontDoc(void*) { return AVAppGetActiveDoc() != nullptr; }
 
 ASAtom ToolType(AVTool) { return ASAtomFromString("KWEL:UITest_Tool"); }
 ASBool ToolClick(AVTool, AVPageView view, ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 count) {
@@ -66,6 +71,10 @@ void OnPageViewChanged(AVPageView view, ASInt16 flags, void*) {
   if (flags & kAVPageViewChangedPage) std::printf("[plug-in] page %d shown\n", AVPageViewGetPageNum(view) + 1);
 }
 void OnViewClosed(AVDoc, void*) { std::printf("[plug-in] view closed\n"); }
+void OnWillSave(PDDoc, PDDocSaveParamsRec* params, void*) {
+  std::printf("[plug-in] will save, flags %d\n", params->saveFlags);
+}
+void OnSaved(PDDoc, ASInt32 error, void*) { std::printf("[plug-in] saved, error %d\n", error); }
 void OnStarted(void*) { std::printf("[plug-in] the host has started\n"); }
 void OnQuit(void*) { std::printf("[plug-in] the host quits\n"); }
 void Idle(void*) { ++gIdleRuns; }
@@ -81,6 +90,8 @@ const Handler kHandlers[] = {
     {kAVAppFrontDocDidChange, reinterpret_cast<void*>(&OnFrontChanged)},
     {kAVPageViewDidChange, reinterpret_cast<void*>(&OnPageViewChanged)},
     {kAVDocDidClose, reinterpret_cast<void*>(&OnViewClosed)},
+    {kPDDocWillSave, reinterpret_cast<void*>(&OnWillSave)},
+    {kPDDocDidSave, reinterpret_cast<void*>(&OnSaved)},
 };
 
 AVMenuItem NewItem(AVMenu menu, const char* title, const char* name, void (*execute)(void*)) {
@@ -98,6 +109,9 @@ ASBool Init() {
   AVMenuItemSetComputeMarkedProc(gCounter, MakeHostCallback(&MarkedAfterAPick), nullptr);
   AVMenuItemRelease(NewItem(tools, "Work", "KWEL:UITest_Work", &Work));
   AVMenuItemRelease(NewItem(tools, "Gr\xFC\xDF", "KWEL:UITest_Greet", &Greet));
+  AVMenuItem touch = NewItem(tools, "Touch", "KWEL:UITest_Touch", &Touch);
+  AVMenuItemSetComputeEnabledProc(touch, MakeHostCallback(&HasFrontDoc), nullptr);
+  AVMenuItemRelease(touch);
   AVMenuRelease(tools);
 
   AVToolBar bar = AVToolBarNew("KWEL:Toolbar:UITest", "Test Buttons");
