@@ -8,6 +8,12 @@ set(DV_HOST_DIR "${DV_STAGE_DIR}/Acrobat")
 set(DV_PLUGINS_DIR "${DV_HOST_DIR}/plug_ins")
 set(DV_CMAP_DIR "${DV_STAGE_DIR}/Resource/CMap")
 file(MAKE_DIRECTORY "${DV_CMAP_DIR}")
+# The CMap files of Debian's poppler-data, laid flat into the CMap folder
+# (the folder scan does not descend into subfolders).
+file(GLOB_RECURSE DV_POPPLER_CMAPS "/usr/share/poppler/cMap/*")
+if(DV_POPPLER_CMAPS)
+  file(COPY ${DV_POPPLER_CMAPS} DESTINATION "${DV_CMAP_DIR}")
+endif()
 
 # A static library of one subsystem folder: position-independent, hidden.
 function(dv_add_library name)

@@ -1,17 +1,27 @@
 #include "fonts/GFFontSystem.h"
 
 #include "foundation/base/StandardEncoding.h"
+#include "fonts/GFCMapReader.h"
+#include "fonts/GFCMapRegistry.h"
+#include "fonts/GFFontRecordTable.h"
 
 namespace {
 int gUseCount = 0;
 }  // namespace
 
-bool GFFontSystemStart() {
-  if (gUseCount++ > 0) return true;
+void GFStartFontServices() {
   MacExpertEncoding::SetInstance(new MacExpertEncoding);
   StandardEncoding::SetInstance(new StandardEncoding);
   SymbolEncoding::SetInstance(new SymbolEncoding);
   ZapfDingbatsEncoding::SetInstance(new ZapfDingbatsEncoding);
+  GFCMapRegistry::Install(new GFCMapRegistry);
+}
+
+bool GFFontSystemStart() {
+  if (gUseCount++ > 0) return true;
+  GFCMapKeywordsInit();
+  GFStartFontServices();
+  GFStartFontDatabase();
   return true;
 }
 
@@ -21,8 +31,11 @@ void GFFontSystemStop() {
     return;
   }
   if (--gUseCount > 0) return;
+  GFStopFontDatabase();
   ZapfDingbatsEncoding::SetInstance(nullptr);
   SymbolEncoding::SetInstance(nullptr);
   StandardEncoding::SetInstance(nullptr);
   MacExpertEncoding::SetInstance(nullptr);
+  GFCMapRegistry::Install(nullptr);
+  GFCMapKeywordsFree();
 }

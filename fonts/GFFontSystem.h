@@ -1,8 +1,11 @@
-// Start and stop of the font technology, counted: the first start creates the
-// built-in font encodings and installs them in their slots, the last stop
-// empties the slots again.
+// Start and stop of the font technology, counted: the first start builds the
+// process-wide state (built-in font encodings, CMap registry and keywords,
+// font database tables, font source, PostScript names, exception texts), the
+// last stop tears it down in reverse order.
 #pragma once
 
-// True when the font technology is started.
+// True, always.
 bool GFFontSystemStart();
 void GFFontSystemStop();
+// The built-in font encodings and a fresh CMap registry.
+void GFStartFontServices();
