@@ -122,6 +122,25 @@ bool DeleteFilePath(const GText& path) {
   return DeleteFileW(Wide(path).c_str()) != 0;
 }
 
+// Puts a file in the place of an existing one in one step, so the old file
+// is never lost when the step fails. A read-only target is replaced too:
+// its attribute is cleared first and restored on failure.
+bool ReplaceWith(const GText& from, const GText& to) {
+  const DWORD attributes = Attributes(to);
+  const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (readOnly) SetAttributes(to, attributes & ~FILE_ATTRIBUTE_READONLY);
+  const BOOL moved = UseAnsiCalls()
+                         ? MoveFileExA(Ansi(from).c_str(), Ansi(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+                         : MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!moved && readOnly) SetAttributes(to, attributes);
+  return moved != 0;
+}
+
+BOOL CopyEntry(const GText& from, const GText& to) {
+  if (UseAnsiCalls()) return CopyFileA(Ansi(from).c_str(), Ansi(to).c_str(), TRUE);
+  return CopyFileW(Wide(from).c_str(), Wide(to).c_str(), TRUE);
+}
+
 // The root as the native form writes it: "C:" or "//server".
 std::u16string RootPrefix(const GText& root) {
   if (root.IsEmpty()) return std::u16string();
@@ -466,8 +485,10 @@ bool GWinFileNode::MoveToFolder(const GFileNode& destination, bool replace) {
   GetFileName(fileName);
   GetNativePath(from);
   const GText to = FromWide(WithSeparator(Wide(folder)) + Wide(fileName));
-  if (replace && Attributes(to) != INVALID_FILE_ATTRIBUTES) DeleteFilePath(to);
-  if (!MoveEntry(from, to)) return false;
+  // An existing target is replaced in one step rather than deleted first.
+  const bool moved = replace && Attributes(to) != INVALID_FILE_ATTRIBUTES ? ReplaceWith(from, to)
+                                                                         : IsTrue(MoveEntry(from, to));
+  if (!moved) return false;
   SetFolderOf(destination);
   return true;
 }
@@ -478,9 +499,14 @@ bool GWinFileNode::CopyTo(const GFileNode& destination, bool, bool replace) {
   GText to;
   GetNativePath(from);
   destination.GetNativePath(to);
-  if (replace && destination.Exists()) DeleteFilePath(to);
-  if (UseAnsiCalls()) return IsTrue(CopyFileA(Ansi(from).c_str(), Ansi(to).c_str(), TRUE));
-  return IsTrue(CopyFileW(Wide(from).c_str(), Wide(to).c_str(), TRUE));
+  if (!replace || !destination.Exists()) return IsTrue(CopyEntry(from, to));
+  // The copy is made beside the destination and then put in its place, so
+  // a failed copy leaves the destination as it was.
+  const GText temp = FromWide(Wide(to) + u".~copy");
+  DeleteFilePath(temp);
+  if (CopyEntry(from, temp) && ReplaceWith(temp, to)) return true;
+  DeleteFilePath(temp);
+  return false;
 }
 
 bool GWinFileNode::Delete() {

@@ -126,6 +126,30 @@ TEST_F(GWinFileNodeTest, CopiesWithAndWithoutReplace) {
   EXPECT_EQ(Read(dir_ / "b.txt"), "new");
   GFile empty;
   EXPECT_FALSE(empty.CopyTo(b, false, true));
+  // A copy that fails leaves the destination as it was.
+  ASSERT_TRUE(b.Node()->SetReadOnly(true));
+  EXPECT_FALSE(Native(dir_ / "missing.txt").CopyTo(b, false, true));
+  EXPECT_EQ(Read(dir_ / "b.txt"), "new");
+  EXPECT_TRUE(b.Node()->IsReadOnly());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(GWinFileNodeTest, MovesOverAnExistingFileInOneStep) {
+  Write(dir_ / "to" / "m.txt", "old");
+  Write(dir_ / "m.txt", "new");
+  GFile to = Native(dir_ / "to");
+  GFile m = Native(dir_ / "m.txt");
+  // A source that another handle holds cannot move: the target stays.
+  HANDLE h = CreateFileA((dir_ / "m.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(m.Node()->MoveToFolder(*to.Node(), true));
+  EXPECT_EQ(Read(dir_ / "to" / "m.txt"), "old");
+  CloseHandle(h);
+  ASSERT_TRUE(Native(dir_ / "to" / "m.txt").Node()->SetReadOnly(true));
+  ASSERT_TRUE(m.Node()->MoveToFolder(*to.Node(), true));
+  EXPECT_EQ(Read(dir_ / "to" / "m.txt"), "new");
+  EXPECT_FALSE(fs::exists(dir_ / "m.txt"));
 }
 
 TEST_F(GWinFileNodeTest, CreatesRenamesMovesAndDeletes) {
