@@ -48,10 +48,16 @@ bool Save(cmsHPROFILE profile, const std::string& path) {
   if (!cmsSaveProfileToMem(profile, bytes.data(), &size)) return false;
   const unsigned char date[12] = {0x07, 0xEA, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};  // 2026-01-01
   std::memcpy(bytes.data() + 24, date, sizeof date);
-  FILE* file = std::fopen(path.c_str(), "wb");
+  // Written beside the target and moved over it, so that a failed build
+  // never leaves a half-written profile in place.
+  const std::string partial = path + ".partial";
+  FILE* file = std::fopen(partial.c_str(), "wb");
   if (!file) return false;
   const bool written = std::fwrite(bytes.data(), 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
+  if (std::fclose(file) == 0 && written && std::rename(partial.c_str(), path.c_str()) == 0)
+    return true;
+  std::remove(partial.c_str());
+  return false;
 }
 
 // A profile of version 2.1 from the start, so that every tag written takes
@@ -279,7 +285,6 @@ int main(int argc, char** argv) {
     const std::string path = folder + "/" + p.name;
     if (!p.make(path)) {
       std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
-      std::remove(path.c_str());
       return 1;
     }
   }
