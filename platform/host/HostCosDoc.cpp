@@ -42,8 +42,37 @@ void HostCosDoc::Touch(CosObj obj) {
       if (e.object.isDictionary() && e.object.getKey("/Type").isNameAndEquals("/Pages")) pageTreeTouched_ = true;
       return;
     }
+    if (!e.parent) {
+      if (loose_.insert(e.object.getObjectPtr()).second) looseKept_.push_back(e.object);
+      return;
+    }
     n = e.parent;
   }
+}
+
+void HostCosDoc::FindHoldersOfLooseChanges() {
+  if (loose_.empty()) return;
+  for (QPDFObjectHandle& o : qpdf_->getAllObjects()) {
+    if (changed_.count(o.getObjGen())) continue;
+    std::vector<QPDFObjectHandle> todo{o.isStream() ? o.getDict() : o};
+    bool holds = false;
+    while (!todo.empty() && !holds) {
+      QPDFObjectHandle d = todo.back();
+      todo.pop_back();
+      auto look = [&](QPDFObjectHandle v) {
+        if (v.isIndirect() || !(v.isArray() || v.isDictionary())) return;
+        if (loose_.count(v.getObjectPtr())) holds = true;
+        todo.push_back(v);
+      };
+      if (d.isArray())
+        for (int i = 0; i < d.getArrayNItems(); ++i) look(d.getArrayItem(i));
+      else if (d.isDictionary())
+        for (const auto& key : d.getKeys()) look(d.getKey(key));
+    }
+    if (holds) changed_.insert(o.getObjGen());
+  }
+  loose_.clear();
+  looseKept_.clear();
 }
 
 void HostCosDoc::Adopt(CosObj container, CosObj value) {

@@ -44,7 +44,13 @@ class HostCosDoc {
   void Adopt(CosObj container, CosObj value);
   void MarkChanged(QPDFObjGen og);
   const std::set<QPDFObjGen>& Changed() const { return changed_; }
-  void ClearChanged() { changed_.clear(); }
+  void ClearChanged() {
+    changed_.clear();
+    loose_.clear();
+  }
+  // Direct objects changed without a known indirect holder: before an
+  // appended revision the document is searched for the objects holding them.
+  void FindHoldersOfLooseChanges();
   bool AnyChanged() const { return !changed_.empty(); }
   // Grows with every change; the document's needs-save flag follows it.
   uint64_t ChangeCount() const { return changeCount_; }
@@ -86,6 +92,8 @@ class HostCosDoc {
   std::vector<Entry> entries_;
   std::unordered_map<const QPDFObject*, ASUns32> index_;
   std::set<QPDFObjGen> changed_;
+  std::set<const QPDFObject*> loose_;
+  std::vector<QPDFObjectHandle> looseKept_;  // keeps the loose objects alive while they are looked for
   uint64_t changeCount_ = 0;
   bool pageTreeTouched_ = false;
   std::set<const QPDFObject*> hex_;

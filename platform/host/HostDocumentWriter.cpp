@@ -343,6 +343,7 @@ bool HostDocumentWriter::WriteIncremental(const std::string& target) {
     }
   }
 
+  doc_.cos->FindHoldersOfLooseChanges();
   if (doc_.cos->Changed().empty()) {
     // Nothing changed: the file as it is is the saved document.
     if (target != doc_.path) HostWriteFileAtomically(target, file, "");

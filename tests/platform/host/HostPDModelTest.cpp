@@ -252,8 +252,18 @@ TEST_F(HostPDModelTest, PageLabelsNameTheirRanges) {
   EXPECT_EQ(last, 0);
   PDDocRemovePageLabel(doc_, 1);
   EXPECT_EQ(PDDocFindPageNumForLabel(doc_, "ii", 2), 1);
+  // A change made through a label's own dictionary reaches an appended revision.
+  PDDocSetPageLabel(doc_, 2, PDPageLabelFromCosObj(upper));
+  Save(doc_, PDSaveIncremental);
+  PDPageLabel label = PDDocGetPageLabel(doc_, 2, &first, &last);
+  CosDictPut(label, A("P"), CosNewString(cos_, false, "Annex ", 6));
+  Save(doc_, PDSaveIncremental);
+  PDDoc reopened = Open(path_);
+  EXPECT_EQ(PDDocFindPageNumForLabel(reopened, "Annex A", 7), 2);
+  PDDocClose(reopened);
   PDDocRemovePageLabel(doc_, 0);
   PDDocRemovePageLabel(doc_, 2);
+  PDDocRemovePageLabel(doc_, 1);
   EXPECT_EQ(CosObjGetType(PDDocGetPageLabel(doc_, 0, &first, &last)), CosNull);
   EXPECT_EQ(first, -1);
   EXPECT_EQ(PDDocFindPageNumForLabel(doc_, "3", 1), 2);  // plain numbers without labels
