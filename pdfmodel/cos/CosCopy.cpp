@@ -1,0 +1,231 @@
+#include "pdfmodel/cos/CosCopy.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "pdfmodel/cos/CosUtilities.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostFrame.h"
+#include "plugin/SupportCalls.h"
+
+namespace {
+
+struct CopyState {
+  std::vector<std::pair<CosObj, CosObj>> map;  // indirect source -> copy
+  std::vector<CosObj> streamsInProgress;       // streams whose dictionary is being copied
+  CosCopyFilter filter = nullptr;
+  void* filterData = nullptr;
+  CosDoc target = nullptr;
+};
+CopyState gCopy;
+
+bool FindCopy(CosObj source, CosObj& copy) {
+  for (auto it = gCopy.map.rbegin(); it != gCopy.map.rend(); ++it) {
+    if (CosObjEqual(it->first, source)) {
+      copy = it->second;
+      return true;
+    }
+  }
+  return false;
+}
+void Enter(CosObj source, CosObj copy) {
+  if (CosObjIsIndirect(source)) gCopy.map.emplace_back(source, copy);
+}
+
+struct Entry {
+  ASAtom key;
+  CosObj value;
+};
+std::vector<Entry> DictEntries(CosObj dict) {
+  std::vector<Entry> entries;
+  CosObjEnum(
+      dict,
+      [](CosObj key, CosObj value, void* data) -> ASBool {
+        static_cast<std::vector<Entry>*>(data)->push_back({CosNameValue(key), value});
+        return true;
+      },
+      &entries);
+  return entries;
+}
+
+CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
+  if (depth > kCosMaxCopyDepth) ASRaise(kErrGeneral);
+  const ASBool ind = indirect ? 1 : 0;
+  switch (CosObjGetType(obj)) {
+    case CosNull: return CosNewNull();
+    case CosInteger: return CosNewInteger(target, ind, CosIntegerValue(obj));
+    case CosFixed: return CosNewFixed(target, ind, CosFixedValue(obj));
+    case CosBoolean: return CosNewBoolean(target, ind, CosBooleanValue(obj));
+    case CosName: return CosNewName(target, ind, CosNameValue(obj));
+    case CosString: {
+      ASInt32 n = 0;
+      const char* bytes = CosStringValue(obj, &n);
+      const GBytes copy(bytes, n);
+      CosObj result = CosNewString(target, ind, reinterpret_cast<const char*>(copy.Data()), n);
+      CosStringSetHexFlag(result, CosStringGetHexFlag(obj));
+      return result;
+    }
+    case CosDict: {
+      CosObj result;
+      if (FindCopy(obj, result)) return result;
+      bool taken = false;
+      if (gCopy.filter != nullptr) {
+        CosObj replacement;
+        const ASInt32 error =
+            RunInHostFrame([&] { taken = gCopy.filter(obj, &replacement, gCopy.filterData) != 0; });
+        if (error != 0) taken = false;
+        if (taken) result = replacement;
+      }
+      if (!taken) result = CosNewDict(target, ind, 1);
+      Enter(obj, result);
+      if (taken) return result;
+      for (const Entry& e : DictEntries(obj))
+        CosDictPut(result, e.key, CopyRecursive(e.value, target, CosObjIsIndirect(e.value), depth + 1));
+      return result;
+    }
+    case CosArray: {
+      CosObj result;
+      if (FindCopy(obj, result)) return result;
+      const ASInt32 n = CosArrayLength(obj);
+      result = CosNewArray(target, ind, n);
+      Enter(obj, result);
+      for (ASInt32 i = 0; i < n; ++i) {
+        const CosObj e = CosArrayGet(obj, i);
+        CosArrayPut(result, i, CopyRecursive(e, target, CosObjIsIndirect(e), depth + 1));
+      }
+      return result;
+    }
+    case CosStream: {
+      CosObj result;
+      if (FindCopy(obj, result)) return result;
+      // A stream reached again through its own dictionary cannot be made
+      // before that dictionary is: the inner reference becomes null.
+      for (const CosObj& s : gCopy.streamsInProgress)
+        if (CosObjEqual(s, obj)) return CosNewNull();
+      gCopy.streamsInProgress.push_back(obj);
+      CosObj dict;
+      try {
+        const CosObj sourceDict = CosStreamDict(obj);
+        dict = CopyRecursive(sourceDict, target, CosObjIsIndirect(sourceDict), depth + 1);
+      } catch (...) {
+        gCopy.streamsInProgress.pop_back();
+        throw;
+      }
+      gCopy.streamsInProgress.pop_back();
+      ASStm source = CosStreamOpenStm(obj, cosOpenRaw);
+      try {
+        result = CosNewStream(target, 1, source, -1, 0, dict, CosNewNull(), -1);
+      } catch (...) {
+        ASStmClose(source);
+        throw;
+      }
+      ASStmClose(source);
+      Enter(obj, result);
+      return result;
+    }
+    default: return CosNewNull();
+  }
+}
+
+CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
+  gCopy.map.clear();
+  gCopy.streamsInProgress.clear();
+  gCopy.target = target;
+  CosObj result;
+  const ASInt32 code = RunInHostFrame([&] { result = CopyRecursive(obj, target, indirect, 0); });
+  gCopy.map.clear();
+  gCopy.streamsInProgress.clear();
+  if (error != nullptr) *error = code;
+  return code == 0 ? result : CosObj{};
+}
+
+bool NameEquals(CosObj value, const char* text) {
+  return CosObjGetType(value) == CosName && std::strcmp(ASAtomGetString(CosNameValue(value)), text) == 0;
+}
+
+}  // namespace
+
+CosObj CopyCosObjToDoc(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
+  gCopy.filter = nullptr;
+  gCopy.filterData = nullptr;
+  return CopyTopLevel(obj, target, indirect, error);
+}
+
+CosObj CopyCosObjToDocFiltered(CosObj obj, CosDoc target, bool indirect, CosCopyFilter filter,
+                               void* filterData, ASInt32* error) {
+  gCopy.filter = filter;
+  gCopy.filterData = filterData;
+  return CopyTopLevel(obj, target, indirect, error);
+}
+
+CosDoc CosCopyTargetDoc() { return gCopy.target; }
+
+ASUns8 SkipTypesFilter(CosObj dict, CosObj* result, void* typeNames) {
+  const CosObj type = CosDictGet(dict, CosAtoms().type);
+  if (CosObjGetType(type) != CosName) return 0;
+  const char* text = ASAtomGetString(CosNameValue(type));
+  const GBytes name(text, static_cast<int32_t>(std::strlen(text)));
+  const auto* list = static_cast<const GArray<GBytes>*>(typeNames);
+  for (const GBytes& skip : *list) {
+    if (skip == name) {
+      *result = CosNewDict(gCopy.target, CosObjIsIndirect(dict), 1);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+ASUns8 MakeRepositoryLink(CosObj dict, CosObj* result, void* sourceDoc) {
+  const CosSharedAtoms& atoms = CosAtoms();
+  const CosObj type = CosDictGet(dict, atoms.type);
+  if (CosObjGetType(type) != CosName) return 0;
+  const ASAtom kind = CosNameValue(type);
+  if (kind == atoms.page) {
+    const ASInt32 index = PageIndexOfCosObj(*static_cast<PDDoc*>(sourceDoc), dict);
+    if (index < 0) return 0;
+    const CosObj link = CosNewDict(gCopy.target, CosObjIsIndirect(dict), 1);
+    CosDictPut(link, atoms.linkKey, CosNewName(gCopy.target, 1, atoms.page));
+    CosDictPut(link, atoms.pageNr, CosNewInteger(gCopy.target, 0, index));
+    *result = link;
+    return 1;
+  }
+  if (kind == atoms.catalog) {
+    const CosObj link = CosNewDict(gCopy.target, CosObjIsIndirect(dict), 1);
+    CosDictPut(link, atoms.linkKey, CosNewName(gCopy.target, 1, atoms.catalog));
+    *result = link;
+    return 1;
+  }
+  return 0;
+}
+
+ASUns8 ResolveRepositoryLink(CosObj dict, CosObj* result, void* targetDoc) {
+  const CosSharedAtoms& atoms = CosAtoms();
+  const CosObj link = CosDictGet(dict, atoms.linkKey);
+  if (CosObjGetType(link) != CosName) return 0;
+  PDDoc doc = *static_cast<PDDoc*>(targetDoc);
+  if (NameEquals(link, "Page")) {
+    const CosObj nr = CosDictGet(dict, atoms.pageNr);
+    if (CosObjGetType(nr) != CosInteger) ASRaise(kErrBadParameter);
+    PDPage page = PDDocAcquirePage(doc, CosIntegerValue(nr));
+    *result = PDPageGetCosObj(page);
+    PDPageRelease(page);
+    return 1;
+  }
+  if (NameEquals(link, "Catalog")) {
+    *result = CosDocGetRoot(PDDocGetCosDoc(doc));
+    return 1;
+  }
+  return 0;
+}
+
+ASInt32 PageIndexOfCosObj(PDDoc doc, CosObj pageDict) {
+  const ASInt32 n = PDDocGetNumPages(doc);
+  for (ASInt32 i = 0; i < n; ++i) {
+    PDPage page = PDDocAcquirePage(doc, i);
+    const CosObj obj = PDPageGetCosObj(page);
+    PDPageRelease(page);
+    if (CosObjEqual(obj, pageDict)) return i;
+  }
+  return -1;
+}

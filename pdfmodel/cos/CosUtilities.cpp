@@ -1,0 +1,361 @@
+#include "pdfmodel/cos/CosUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UnicodeEncoding.h"
+#include "foundation/base/WinAnsiEncoding.h"
+#include "foundation/system/GFile.h"
+#include "pdfmodel/cos/GCosObjectPool.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+#include "plugin/SupportCalls.h"
+
+// Both comparisons read the stored bytes block by block.
+bool StreamBytesEqual(CosObj a, CosObj b, int32_t block);
+
+namespace {
+
+GModuleList& ModuleList() {
+  static GModuleList list;
+  return list;
+}
+GLibraryStartCount gStartCount;
+
+constexpr int32_t kStreamBlock = 16384;
+constexpr int32_t kStreamBlockSmall = 16;
+
+// ---- Cos-utilities module: comparison buffers and string tables ----------
+
+const GStringTableEntry kMessages[] = {
+    {2990, "Tarlemo"},
+    {2991, "Documentation"},
+    {2992, "Error"},
+    {2993, "The manual file '%1' is missing"},
+    {2994, "Acrobat Exception"},
+    {2995, "Acrobat raised the following exception:\n\n%1"},
+    {2996, "Ignore"},
+    {2997, "Debug"},
+};
+const GStringTableEntry kSpotNames[] = {
+    {65000, "Round"},     {65001, "Diamond"},          {65002, "Ellipse"},
+    {65003, "EllipseA"},  {65004, "InvertedEllipseA"}, {65005, "EllipseB"},
+    {65006, "EllipseC"},  {65007, "InvertedEllipseC"}, {65008, "Line"},
+    {65009, "LineX"},     {65010, "LineY"},            {65011, "Square"},
+    {65012, "Cross"},     {65013, "Rhombold"},         {65014, "DoubleDot"},
+    {65015, "InvertedDoubleDot"}, {65016, "SimpleDot"}, {65017, "InvertedSimpleDot"},
+    {65018, "CosineDot"}, {65019, "Double"},           {65020, "InvertedDouble"},
+};
+const GStringTableEntry kSpotDisplayNames[] = {
+    {66000, "Round"},      {66001, "Diamond"},            {66002, "Ellipse"},
+    {66003, "Ellipse A"},  {66004, "Inverted ellipse A"}, {66005, "Ellipse B"},
+    {66006, "Ellipse C"},  {66007, "Inverted ellipse C"}, {66008, "Line"},
+    {66009, "Line X"},     {66010, "Line Y"},             {66011, "Square"},
+    {66012, "Cross"},      {66013, "Rhombold"},           {66014, "Double Dot"},
+    {66015, "Inverted Double Dot"}, {66016, "Simple Dot"}, {66017, "Inverted Simple Dot"},
+    {66018, "Cosine Dot"}, {66019, "Double"},             {66020, "Inverted Double"},
+};
+
+struct CosUtilitiesModule : GModule {
+  CosUtilitiesModule() { RegisterCosUtilitiesModule(this); }
+  void Init() override {
+    initialised = true;
+    streamA.clear();
+    streamB.clear();
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kMessages,
+                        static_cast<int32_t>(std::size(kMessages)));
+    RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kSpotNames,
+                        static_cast<int32_t>(std::size(kSpotNames)));
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kSpotDisplayNames,
+                        static_cast<int32_t>(std::size(kSpotDisplayNames)));
+  }
+  void Exit() override {
+    std::vector<char>().swap(streamA);
+    std::vector<char>().swap(streamB);
+    initialised = false;
+  }
+  bool initialised = false;
+  std::vector<char> streamA, streamB;  // stream comparison blocks
+};
+CosUtilitiesModule gCosUtilitiesModule;
+
+// ---- Cos copy module: shared atoms and the scratch document --------------
+
+struct ScratchDocument {
+  bool created = false;
+  PDDoc doc = nullptr;
+  CosDoc cosDoc = nullptr;
+  GCosObjectPool* pool = nullptr;
+  std::vector<PDPage> pages;
+};
+
+struct CosCopyModule : GModule {
+  CosCopyModule() { RegisterCosUtilitiesModule(this); }
+  void Init() override {
+    atoms.type = ASAtomFromString("Type");
+    atoms.page = ASAtomFromString("Page");
+    atoms.linkKey = ASAtomFromString("KWEL:CosObjRepos_LinkKey");
+    atoms.pageNr = ASAtomFromString("PageNr");
+    atoms.catalog = ASAtomFromString("Catalog");
+    atoms.lastModified = ASAtomFromString("LastModified");
+    atoms.filter = ASAtomFromString("Filter");
+    atoms.contents = ASAtomFromString("Contents");
+    scratch = ScratchDocument();
+  }
+  void Exit() override { CloseScratch(); }
+  void CloseScratch() {
+    if (!scratch.created) return;
+    if (scratch.pool != nullptr) {
+      scratch.pool->RemoveAll();
+      delete scratch.pool;
+    }
+    for (int i = static_cast<int>(scratch.pages.size()) - 1; i >= 0; --i) {
+      PDPageRelease(scratch.pages[i]);
+      PDDocDeletePages(scratch.doc, i, i, nullptr, nullptr);
+    }
+    PDDocClose(scratch.doc);
+    scratch = ScratchDocument();
+  }
+  void EnsureScratch() {
+    if (scratch.created) return;
+    scratch.doc = PDDocCreate();
+    scratch.cosDoc = PDDocGetCosDoc(scratch.doc);
+    scratch.pool = new GCosObjectPool(scratch.cosDoc, true);
+    scratch.created = true;
+  }
+  CosSharedAtoms atoms{};
+  ScratchDocument scratch;
+};
+CosCopyModule gCosCopyModule;
+
+// ---- Deep comparison ------------------------------------------------------
+
+struct ComparePair {
+  CosObj a, b;
+};
+
+struct DeepCompare {
+  std::vector<ComparePair> inProgress;  // indirect pairs being compared
+
+  bool Equal(CosObj a, CosObj b, int depth) {
+    if (CosObjEqual(a, b)) return true;
+    const CosType type = CosObjGetType(a);
+    if (type != CosObjGetType(b)) return false;
+    switch (type) {
+      case CosNull: return true;
+      case CosInteger: return CosIntegerValue(a) == CosIntegerValue(b);
+      case CosFixed: return CosFixedValue(a) == CosFixedValue(b);
+      case CosBoolean: return CosBooleanValue(a) == CosBooleanValue(b);
+      case CosName: return CosNameValue(a) == CosNameValue(b);
+      case CosString: return StringsEqual(a, b);
+      case CosDict:
+      case CosArray:
+      case CosStream: break;
+      default: return false;
+    }
+    if (depth >= kCosMaxCompareDepth) return false;
+    // A pair met again while it is compared (a cycle) decides nothing new.
+    const bool indirect = CosObjIsIndirect(a) && CosObjIsIndirect(b);
+    if (indirect) {
+      for (const ComparePair& p : inProgress)
+        if (p.a == a && p.b == b) return true;
+      inProgress.push_back({a, b});
+    }
+    bool equal = false;
+    if (type == CosDict) equal = DictsEqual(a, b, depth);
+    else if (type == CosArray) equal = ArraysEqual(a, b, depth);
+    else equal = Equal(CosStreamDict(a), CosStreamDict(b), depth + 1) && StreamBytesEqual(a, b, kStreamBlock);
+    if (indirect) inProgress.pop_back();
+    return equal;
+  }
+
+  static bool StringsEqual(CosObj a, CosObj b) {
+    ASInt32 na = 0, nb = 0;
+    const char* pa = CosStringValue(a, &na);
+    GBytes copy(pa, na);  // the host may reuse its buffer for the next read
+    const char* pb = CosStringValue(b, &nb);
+    return na == nb && (na == 0 || std::memcmp(copy.Data(), pb, na) == 0);
+  }
+
+  bool DictsEqual(CosObj a, CosObj b, int depth) {
+    GArray<CosDictEntry> ea, eb;
+    CollectSortedDictEntries(a, ea);
+    CollectSortedDictEntries(b, eb);
+    if (ea.Count() != eb.Count()) return false;
+    for (int i = ea.Count() - 1; i >= 0; --i) {
+      if (ea[i].key != eb[i].key) return false;
+      if (!Equal(ea[i].value, eb[i].value, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  bool ArraysEqual(CosObj a, CosObj b, int depth) {
+    const ASInt32 n = CosArrayLength(a);
+    if (n != CosArrayLength(b)) return false;
+    for (ASInt32 i = n - 1; i >= 0; --i)
+      if (!Equal(CosArrayGet(a, i), CosArrayGet(b, i), depth + 1)) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool StreamBytesEqual(CosObj a, CosObj b, int32_t block) {
+  std::vector<char>& bufA = gCosUtilitiesModule.streamA;
+  std::vector<char>& bufB = gCosUtilitiesModule.streamB;
+  if (bufA.size() < static_cast<size_t>(block)) bufA.resize(block);
+  if (bufB.size() < static_cast<size_t>(block)) bufB.resize(block);
+  ASStm sa = CosStreamOpenStm(a, cosOpenRaw);
+  ASStm sb = nullptr;
+  bool equal = true;
+  try {
+    sb = CosStreamOpenStm(b, cosOpenRaw);
+    for (;;) {
+      const ASInt32 na = ASStmRead(bufA.data(), 1, block, sa);
+      const ASInt32 nb = ASStmRead(bufB.data(), 1, block, sb);
+      if (na != nb || (na > 0 && std::memcmp(bufA.data(), bufB.data(), na) != 0)) {
+        equal = false;
+        break;
+      }
+      if (na < block) break;
+    }
+  } catch (...) {
+    ASStmClose(sa);
+    if (sb != nullptr) ASStmClose(sb);
+    throw;
+  }
+  ASStmClose(sa);
+  ASStmClose(sb);
+  return equal;
+}
+
+void RegisterCosUtilitiesModule(GModule* module) { ModuleList().Add(module); }
+
+bool StartCosUtilities() {
+  return gStartCount.Start([] { ModuleList().InitAll(); });
+}
+void StopCosUtilities() {
+  gStartCount.Stop([] { ModuleList().ExitAll(); });
+}
+int CosUtilitiesStartCount() { return gStartCount.Count(); }
+
+const CosSharedAtoms& CosAtoms() { return gCosCopyModule.atoms; }
+
+CosDoc GetScratchCosDoc() {
+  gCosCopyModule.EnsureScratch();
+  return gCosCopyModule.scratch.cosDoc;
+}
+GCosObjectPool* GetScratchObjectPool() {
+  gCosCopyModule.EnsureScratch();
+  return gCosCopyModule.scratch.pool;
+}
+PDPage CreateScratchPage(const ASFixedRect& rect) {
+  gCosCopyModule.EnsureScratch();
+  ScratchDocument& s = gCosCopyModule.scratch;
+  PDPage page = PDDocCreatePage(s.doc, static_cast<ASInt32>(s.pages.size()) - 1, rect);
+  s.pages.push_back(page);
+  return page;
+}
+void ReleaseScratchPage(PDPage page) {
+  ScratchDocument& s = gCosCopyModule.scratch;
+  auto it = std::find(s.pages.begin(), s.pages.end(), page);
+  if (it == s.pages.end()) return;
+  const ASInt32 i = static_cast<ASInt32>(it - s.pages.begin());
+  s.pages.erase(it);
+  PDPageRelease(page);
+  PDDocDeletePages(s.doc, i, i, nullptr, nullptr);
+}
+
+ASFixed DoubleToFixed(double value) {
+  const double v = value * 65536.0 + 0.5;
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<ASFixed>(v);  // truncation toward zero
+}
+void FixedMatrixToDoubles(const ASFixed in[6], double out[6]) {
+  for (int i = 0; i < 6; ++i) out[i] = FixedToDouble(in[i]);
+}
+void DoubleMatrixToFixed(const double in[6], ASFixed out[6]) {
+  for (int i = 0; i < 6; ++i) out[i] = DoubleToFixed(in[i]);
+}
+void FixedRectToDoubles(const ASFixedRect& rect, double out[4]) {
+  out[0] = FixedToDouble(rect.left);
+  out[1] = FixedToDouble(rect.bottom);
+  out[2] = FixedToDouble(rect.right);
+  out[3] = FixedToDouble(rect.top);
+}
+void DoubleRectToFixed(const double in[4], ASFixedRect& out) {
+  out.left = DoubleToFixed(in[0]);
+  out.bottom = DoubleToFixed(in[1]);
+  out.right = DoubleToFixed(in[2]);
+  out.top = DoubleToFixed(in[3]);
+}
+void ReadCosMatrix(CosObj array, double out[6]) {
+  for (int i = 0; i < 6; ++i) out[i] = FixedToDouble(CosFixedValue(CosArrayGet(array, i)));
+}
+
+static GEncoding* SystemEncoding() {
+  GEncoding* e = GetSystemEncoding();
+  return e != nullptr ? e : WinAnsiEncoding::Instance();
+}
+void ToPlatformText(const GBytes& bytes, GText& out) { out.AssignBytes(bytes, SystemEncoding()); }
+GText PlatformText(const GBytes& bytes) { return GText(bytes, SystemEncoding()); }
+void ToPlatformBytes(const GText& text, GBytes& out) { text.ConvertTo(out, SystemEncoding()); }
+GBytes PlatformBytes(const GText& text) {
+  GBytes out;
+  ToPlatformBytes(text, out);
+  return out;
+}
+
+void SpotFunctionDisplayName(const char* name, GBytes& out) {
+  for (uint32_t id = 65000;; ++id) {
+    GBytes bytes;
+    GetLocalizedText(id).ConvertTo(bytes, ASCIIEncoding::Instance());
+    if (bytes.IsEmpty()) break;
+    if (std::strcmp(bytes.CStr(), name) == 0) {
+      GetLocalizedText(id + 1000).ConvertTo(out, ASCIIEncoding::Instance());
+      return;
+    }
+  }
+  out.AssignCString(name);
+  out.SetLength(static_cast<int32_t>(std::strlen(name)));
+}
+
+ASPathName CreateHostPathName(const GFile& file) {
+  GText path;
+  file.GetNativePath(path);
+  GBytes bytes = PlatformBytes(path);
+  return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), bytes.CStr(), nullptr);
+}
+
+bool CosObjSame(CosObj a, CosObj b) { return CosObjEqual(a, b) != 0; }
+
+bool CosObjDeepEqual(CosObj a, CosObj b) {
+  DeepCompare compare;
+  return compare.Equal(a, b, 0);
+}
+
+void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out) {
+  CosObjEnum(
+      dict,
+      [](CosObj key, CosObj value, void* data) -> ASBool {
+        static_cast<GArray<CosDictEntry>*>(data)->Append({CosNameValue(key), value});
+        return true;
+      },
+      &out);
+  std::sort(out.begin(), out.end(), [](const CosDictEntry& x, const CosDictEntry& y) {
+    const uint16_t kx = static_cast<uint16_t>(x.key), ky = static_cast<uint16_t>(y.key);
+    if (kx != ky) return kx < ky;
+    if (x.value.a != y.value.a) return static_cast<int32_t>(x.value.a) < static_cast<int32_t>(y.value.a);
+    return static_cast<int32_t>(x.value.b) < static_cast<int32_t>(y.value.b);
+  });
+}
+
+bool CosStreamsEqual(CosObj a, CosObj b) {
+  if (CosObjGetType(a) != CosStream || CosObjGetType(b) != CosStream) return false;
+  return StreamBytesEqual(a, b, kStreamBlockSmall);
+}

@@ -1,0 +1,67 @@
+// The Cos-utilities library: fixed-number and matrix conversions, texts in
+// the system code page, host path names, comparison of Cos objects by
+// content, and the hidden scratch document in which objects can be made that
+// belong to no user document. Everything runs on the host's UI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GArray.h"
+#include "foundation/base/GBytes.h"
+#include "foundation/base/GModule.h"
+#include "foundation/base/GText.h"
+#include "plugin/PDModelCalls.h"
+
+class GFile;
+class GCosObjectPool;
+
+// Library start and stop (reference counted; modules run on the first start
+// and the last stop).
+bool StartCosUtilities();
+void StopCosUtilities();
+void RegisterCosUtilitiesModule(GModule* module);
+int CosUtilitiesStartCount();
+
+// Scratch document (made on first use, closed at the library's stop).
+CosDoc GetScratchCosDoc();
+GCosObjectPool* GetScratchObjectPool();
+PDPage CreateScratchPage(const ASFixedRect& rect);
+void ReleaseScratchPage(PDPage page);
+
+// Numbers and matrices. A double is stored as v * 65536 + 0.5 truncated
+// toward zero; values outside the fixed range are clamped to it.
+ASFixed DoubleToFixed(double value);
+inline double FixedToDouble(ASFixed value) { return value / 65536.0; }
+void FixedMatrixToDoubles(const ASFixed in[6], double out[6]);
+void DoubleMatrixToFixed(const double in[6], ASFixed out[6]);
+void FixedRectToDoubles(const ASFixedRect& rect, double out[4]);  // left, bottom, right, top
+void DoubleRectToFixed(const double in[4], ASFixedRect& out);
+void ReadCosMatrix(CosObj array, double out[6]);
+
+// Texts.
+void ToPlatformText(const GBytes& bytes, GText& out);
+GText PlatformText(const GBytes& bytes);
+void ToPlatformBytes(const GText& text, GBytes& out);
+GBytes PlatformBytes(const GText& text);
+void SpotFunctionDisplayName(const char* name, GBytes& out);
+ASPathName CreateHostPathName(const GFile& file);
+
+// Comparison.
+struct CosDictEntry {
+  int32_t key;  // the key's atom
+  CosObj value;
+};
+bool CosObjSame(CosObj a, CosObj b);
+// Structural equality. Cycles through indirect objects are compared once
+// (a pair met again while it is being compared counts as equal), and nesting
+// deeper than kCosMaxCompareDepth answers false, so crafted files end.
+inline constexpr int kCosMaxCompareDepth = 256;
+bool CosObjDeepEqual(CosObj a, CosObj b);
+void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
+bool CosStreamsEqual(CosObj a, CosObj b);
+
+// Shared atoms made by the Cos copy module's start.
+struct CosSharedAtoms {
+  ASAtom type, page, linkKey, pageNr, catalog, lastModified, filter, contents;
+};
+const CosSharedAtoms& CosAtoms();

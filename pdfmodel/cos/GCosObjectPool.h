@@ -1,0 +1,34 @@
+// One shared Cos object per distinct content: a caller hands an object in
+// and gets back the pooled object equal to it. With copy-foreign on, objects
+// of other documents are first copied into the pool's document.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GArray.h"
+#include "platform/hostapi/Cos.h"
+
+class GCosObjectPool {
+ public:
+  struct Entry {
+    uint32_t hash;
+    CosObj object;
+  };
+
+  GCosObjectPool(CosDoc doc, bool copyForeign) : fDoc(doc), fCopyForeign(copyForeign) {}
+  GCosObjectPool(const GCosObjectPool&) = delete;
+  GCosObjectPool& operator=(const GCosObjectPool&) = delete;
+
+  CosObj Intern(const CosObj& object);
+  static void HashObject(CosObj object, Entry& entry);
+  static uint32_t Hash(CosObj object);
+  void RemoveAll() { fEntries.RemoveAll(); }
+  int Count() const { return fEntries.Count(); }
+  int Capacity() const { return fEntries.Capacity(); }
+  CosDoc Doc() const { return fDoc; }
+
+ private:
+  CosDoc fDoc;
+  bool fCopyForeign;
+  GArray<Entry> fEntries;
+};

@@ -1,0 +1,52 @@
+// A host with the test plug-in loaded through the real handshake, the
+// Cos-utilities library started, and a new document made through the host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "foundation/base/GLocalizedText.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+#include "tests/plugin/TestPlugin.h"
+#include "tests/support/EncodingEnvironment.h"
+
+class CosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(LoadTestPlugin(host).loaded);
+    InitLocalization();
+    StartCosUtilities();
+    doc = PDDocCreate();
+    cos = PDDocGetCosDoc(doc);
+  }
+  void TearDown() override {
+    PDDocClose(doc);
+    StopCosUtilities();
+    FreeLocalization();
+  }
+
+  CosObj Int(ASInt32 v, bool indirect = false) { return CosNewInteger(cos, indirect, v); }
+  CosObj Fixed(double v) { return CosNewFixed(cos, 0, DoubleToFixed(v)); }
+  CosObj Name(const char* n) { return CosNewName(cos, 0, ASAtomFromString(n)); }
+  CosObj Str(const char* s, ASInt32 n = -1) { return CosNewString(cos, 0, s, n < 0 ? ASInt32(strlen(s)) : n); }
+  CosObj Dict(bool indirect = false) { return CosNewDict(cos, indirect, 1); }
+  CosObj Array(bool indirect = false) { return CosNewArray(cos, indirect, 1); }
+  void Put(CosObj dict, const char* key, CosObj value) { CosDictPut(dict, ASAtomFromString(key), value); }
+  CosObj Get(CosObj dict, const char* key) { return CosDictGet(dict, ASAtomFromString(key)); }
+  CosObj Stream(const char* bytes, CosObj dict, CosDoc in = nullptr) {
+    ASStm stm = ASMemStmRdOpen(bytes, static_cast<ASUns32>(strlen(bytes)));
+    CosObj s = CosNewStream(in ? in : cos, 1, stm, 0, 0, dict, CosNewNull(), -1);
+    ASStmClose(stm);
+    return s;
+  }
+  std::string Text(CosObj str) {
+    ASInt32 n = 0;
+    const char* s = CosStringValue(str, &n);
+    return std::string(s, n);
+  }
+
+  Host host;
+  PDDoc doc = nullptr;
+  CosDoc cos = nullptr;
+};
