@@ -8,12 +8,12 @@
 #include "platform/hostapi/Cos.h"
 #include "platform/hostapi/PDModel.h"
 #include "platform/hostapi/PDSWrite.h"
+#include "platform/hostapi/Win.h"
 
 inline constexpr const char kPDFEditReadHFTName[] = "PDFEditRead";
 inline constexpr const char kPDFEditWriteHFTName[] = "PDFEditWrite";
 inline constexpr const char kPDSysFontHFTName[] = "PDSysFont";
 inline constexpr const char kPagePDEContentHFTName[] = "PagePDEContent";
-inline constexpr const char kWinHFTName[] = "Win";
 
 inline constexpr ASUns32 kPDFEditReadSel_Count = 160;
 // The layout of hosts of version 7. Hosts of version 6 or less lack entry 104
@@ -23,4 +23,3 @@ inline constexpr ASUns32 kPDFEditWriteOldSel_Count = 131;
 inline constexpr ASUns32 kPDFEditWriteFirstMovedSel = 104;
 inline constexpr ASUns32 kPDSysFontSel_Count = 32;
 inline constexpr ASUns32 kPagePDEContentSel_Count = 32;
-inline constexpr ASUns32 kWinSel_Count = 16;
