@@ -8,6 +8,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/CosCalls.h"
 #include "plugin/HostCalls.h"
+#include "plugin/SupportCalls.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/EncodingEnvironment.h"
 
