@@ -286,3 +286,26 @@ TEST_F(HostAppTest, AViewAskedToCloseFromItsOwnClosingStaysClosedOnce) {
   EXPECT_EQ(AVAppGetNumDocs(), 0);
   EXPECT_THAT(gCalls, ElementsAre("closing; again: 0"));
 }
+
+TEST_F(HostAppTest, WindowsOverNativeWindowsKeepTheirOwnerDataAndState) {
+  int native = 0, owner = 0;
+  AVWindow w = AVWindowNewFromPlatformThing(0, 0, nullptr, gHostBinding.extension, &native);
+  EXPECT_EQ(AVWindowGetPlatformThing(w), &native);
+  AVWindowSetOwnerData(w, &owner);
+  EXPECT_EQ(AVWindowGetOwnerData(w), &owner);
+  AVWindowSetTitle(w, "Inspector");
+  AVWindowShow(w);
+  AVWindowMaximize(w, true);
+  HostWindow& window = App().Window(w);
+  EXPECT_TRUE(window.visible);
+  EXPECT_TRUE(window.maximized);
+  EXPECT_EQ(window.title, "Inspector");
+  AVWindowHide(w);
+  EXPECT_FALSE(window.visible);
+  EXPECT_EQ(AVWindowIsKey(w), 0);  // only a front document's window takes the keys
+  AVDoc doc = OpenFake({HostPageBox{}});
+  EXPECT_NE(AVWindowIsKey(AVDocGetAVWindow(doc)), 0);
+  EXPECT_FALSE(AVDocIsExternal(doc));
+  AVWindowDestroy(w);
+  EXPECT_NE(RunInHostFrame([&] { AVWindowGetOwnerData(w); }), 0);
+}
