@@ -7,6 +7,7 @@
 #include "host/PlugHostCommands.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostErrorText.h"
+#include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -73,10 +74,10 @@ bool OpenFile(PlugHostContext& context, const std::string& path, OpenedDoc& open
   Host& host = context.host;
   auto fileSys = Entry<ASGetDefaultFileSysProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetDefaultFileSys)();
   try {
-    ASPathName name = Entry<ASFileSysCreatePathNameProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysCreatePathName)(
-        fileSys, host.Atoms().FromString("Cstring"), path.c_str(), nullptr);
+    // The command line names files as the file system does (UTF-8).
+    ASPathName name = host.Files().NewPath(path);
     opened.doc = Entry<PDDocOpenProc>(host, kPDModelHFTName, kPDModelSel_PDDocOpen)(name, fileSys, nullptr, true);
-    Entry<ASFileSysReleasePathProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysReleasePath)(fileSys, name);
+    host.Files().ReleasePath(name);
   } catch (const HostError& e) {
     context.err << "plughost: cannot open " << path << ": " << ErrorMessage(host, e.Code()) << "\n";
     return false;
@@ -157,16 +158,11 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
   const bool full = arguments.size() == 3 && arguments[2] == "full";
   auto fileSys = Entry<ASGetDefaultFileSysProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetDefaultFileSys)();
   try {
-    ASPathName target = Entry<ASFileSysCreatePathNameProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysCreatePathName)(
-        fileSys, host.Atoms().FromString("Cstring"), arguments[1].c_str(), nullptr);
-    if (!target) {
-      context.err << "plughost: " << arguments[1] << " is not a path\n";
-      return kExitUsage;
-    }
+    ASPathName target = host.Files().NewPath(arguments[1]);
     Entry<PDDocSaveProc>(host, kPDModelHFTName, kPDModelSel_PDDocSave)(
         opened.doc, full ? static_cast<ASUns16>(PDSaveFull | PDSaveCollectGarbage) : PDSaveIncremental, target, fileSys,
         nullptr, nullptr);
-    Entry<ASFileSysReleasePathProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASFileSysReleasePath)(fileSys, target);
+    host.Files().ReleasePath(target);
   } catch (const HostError& e) {
     context.err << "plughost: cannot save " << arguments[1] << ": " << ErrorMessage(host, e.Code()) << "\n";
     return kExitFailed;

@@ -10,6 +10,7 @@
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/ASExtra.h"
 #include "platform/hostapi/AcroSupport.h"
+#include "platform/win/WinText.h"
 
 namespace {
 Host& H() { return *Host::Running(); }
@@ -86,10 +87,15 @@ class ProcReadStream : public HostStream {
 
 ASFileSys GetDefaultFileSys() { return F().DefaultFileSys(); }
 
+// Path texts come from the plug-ins in the system code page and go back to
+// them in it; the file system itself names files in UTF-8.
+std::string FromSystem(const char* text) { return winimpl::AnsiToUtf8(text); }
+char* ToSystem(const std::string& text) { return HostCopy(winimpl::Utf8ToAnsi(text)); }
+
 ASPathName CreatePathName(ASFileSys fs, ASAtom type, const void* spec, const void*) {
   if (!F().IsFileSys(fs) || !spec) return nullptr;
   const char* typeName = H().Atoms().GetString(type);
-  std::string text = static_cast<const char*>(spec);
+  std::string text = FromSystem(static_cast<const char*>(spec));
   if (text.empty()) return nullptr;
   if (typeName && std::strcmp(typeName, "DIPath") == 0) text = HostPathFromDIPath(text, {});
   else if (!typeName || (std::strcmp(typeName, "Cstring") != 0 && std::strcmp(typeName, "SysPath") != 0))
@@ -101,13 +107,13 @@ void ReleasePath(ASFileSys, ASPathName path) {
 }
 ASPathName CopyPath(ASFileSys, ASPathName path) { return F().NewPath(F().Path(path)); }
 char* DIPathFromPath(ASFileSys, ASPathName path, ASPathName relativeTo) {
-  return HostCopy(HostDIPathFromPath(F().Path(path), relativeTo ? F().Path(relativeTo) : std::string()));
+  return ToSystem(HostDIPathFromPath(F().Path(path), relativeTo ? F().Path(relativeTo) : std::string()));
 }
 ASPathName PathFromDIPath(ASFileSys, const char* diPath, ASPathName relativeTo) {
   if (!diPath || !*diPath) return nullptr;
-  return F().NewPath(HostPathFromDIPath(diPath, relativeTo ? F().Path(relativeTo) : std::string()));
+  return F().NewPath(HostPathFromDIPath(FromSystem(diPath), relativeTo ? F().Path(relativeTo) : std::string()));
 }
-char* DisplayStringFromPath(ASFileSys, ASPathName path, ASUns32) { return HostCopy(F().Path(path)); }
+char* DisplayStringFromPath(ASFileSys, ASPathName path, ASUns32) { return ToSystem(F().Path(path)); }
 
 ASErrorCode OpenFile(ASFileSys fs, ASPathName path, ASUns16 mode, ASFile* file) {
   if (file) *file = nullptr;

@@ -47,6 +47,20 @@ TEST_F(HostFilesTest, PathNamesHaveDeviceIndependentAndDisplayForms) {
   EXPECT_EQ(ErrorOf([&] { ASFileSysDisplayStringFromPath(fs(), p, 0); }), kErrBadPath);  // released
 }
 
+TEST_F(HostFilesTest, PathTextsAreInTheSystemCodePage) {
+  // "Bericht \xC4" in code page 1252 names the file "Bericht Ä" on disk.
+  const std::string ansi = dir_ + "/Bericht \xC4.txt";
+  ASPathName p = ASFileSysCreatePathName(fs(), A("Cstring"), ansi.c_str(), nullptr);
+  ASFile file = nullptr;
+  ASSERT_EQ(ASFileSysOpenFile(fs(), p, ASFILE_WRITE | ASFILE_CREATE, &file), 0);
+  ASFileClose(file);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/Bericht \xC3\x84.txt"));
+  char* shown = ASFileSysDisplayStringFromPath(fs(), p, 0);
+  EXPECT_EQ(std::string(shown), ansi);
+  ASfree(shown);
+  ASFileSysReleasePath(fs(), p);
+}
+
 TEST_F(HostFilesTest, FilesOpenInTheirModesAndReadWriteAtTheirPosition) {
   const std::string path = TempPath("f.bin");
   ASFile file = nullptr;
