@@ -51,7 +51,14 @@ ASBool AppBeginFullScreen(const void*) {
 }
 ASBool AppDoingFullScreen() { return App().FullScreen(); }
 void AppEndFullScreen() { App().SetFullScreen(false); }
-ASBool SysMouseIsStillDown() { return App().Input().ButtonDown(); }
+// Each poll of a drag loop takes the next pointer sample; the button is up
+// once they are all taken.
+ASBool SysMouseIsStillDown() {
+  HostInput& input = App().Input();
+  if (!input.ButtonDown()) return false;
+  input.Next();
+  return true;
+}
 void AppRegisterAnnotHandler(AVAnnotHandlerRec* handler) {
   App().Tools().RegisterAnnotHandler(handler, RunningExtension());
 }

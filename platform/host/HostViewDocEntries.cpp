@@ -207,8 +207,7 @@ struct PageViewCalls {
   }
   static void GetMousePosition(AVPageView view, C* x, C* y) {
     View(view);
-    HostInput& input = App().Input();
-    input.Next();
+    const HostInput& input = App().Input();
     Need(x) = Out(input.X());
     Need(y) = Out(input.Y());
   }

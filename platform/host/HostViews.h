@@ -131,7 +131,8 @@ struct HostDocView {
 
 // Pointer samples while the button is held; an empty queue means the button
 // is up. The current position and modifiers are those of the last sample
-// taken.
+// taken: a click sets them, each poll of the button takes the next sample,
+// and the host's drag helpers take them all.
 class HostInput {
  public:
   struct Sample {

@@ -15,7 +15,11 @@ void Activate(AVTool, ASBool persistent) { Called("activate " + N(persistent)); 
 void Deactivate(AVTool) { Called("deactivate"); }
 ASBool Click(AVTool, AVPageView view, ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 count) {
   Called("click " + Arg(view) + " " + N(x) + " " + N(y) + " " + N(flags) + " " + N(count));
-  // A drag loop as the tools run it: poll the button, read the pointer.
+  // The pointer starts where the click was; a drag loop as the tools run
+  // it polls the button, then reads the pointer.
+  ASInt32 sx = 0, sy = 0;
+  AVPageViewGetMousePositionEx(view, &sx, &sy);
+  Called("from " + N(sx) + " " + N(sy));
   while (AVSysMouseIsStillDown()) {
     ASInt32 mx = 0, my = 0;
     AVPageViewGetMousePositionEx(view, &mx, &my);
@@ -85,7 +89,7 @@ TEST_F(HostAppTest, ToolsActivateInTurnAndGetTheInjectedEvents) {
   EXPECT_EQ(App().Input().Modifiers(), kAVFlagShift);
   EXPECT_TRUE(App().Key('S', kAVFlagShift));
   AVAppSetActiveTool(AVAppGetDefaultTool(), true);
-  EXPECT_THAT(gCalls, ElementsAre("activate 1", "click " + Arg(view) + " 10 11 2 1", "at 12 14", "at 30 40",
+  EXPECT_THAT(gCalls, ElementsAre("activate 1", "click " + Arg(view) + " 10 11 2 1", "from 10 11", "at 12 14", "at 30 40",
                                   "key 83 1", "deactivate"));
   EXPECT_EQ(AVAppGetActiveTool(), hand);
   EXPECT_EQ(AVAppGetLastActiveTool(), tool);
@@ -152,8 +156,8 @@ TEST_F(HostAppTest, ClicksTheToolLeavesGoToTheAnnotationHandler) {
   // tool leaves clicks at negative x to the host.
   EXPECT_TRUE(App().Click(view, 150, 142, 0, 1));
   EXPECT_FALSE(App().Click(view, -5, 142, 0, 1));
-  EXPECT_THAT(gCalls, ElementsAre("click " + Arg(AVDocGetPageView(doc)) + " 150 142 0 1",
-                                  "click " + Arg(AVDocGetPageView(doc)) + " -5 142 0 1"));
+  EXPECT_THAT(gCalls, ElementsAre("click " + Arg(AVDocGetPageView(doc)) + " 150 142 0 1", "from 150 142",
+                                  "click " + Arg(AVDocGetPageView(doc)) + " -5 142 0 1", "from -5 142"));
   App().Tools().SetActive(nullptr, true);
   gCalls.clear();
   EXPECT_TRUE(App().Click(view, 150, 142, 0, 1));
