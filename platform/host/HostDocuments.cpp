@@ -379,6 +379,13 @@ void HostDocuments::InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASI
     for (QPDFObjectHandle& p : from) {
       QPDFObjectHandle local = &s == &d ? q.makeIndirectObject(p.shallowCopy()) : q.copyForeignObject(p);
       local.removeKey("/Parent");
+      if (&s == &d && local.getKey("/Annots").isArray()) {
+        // A copy within the document gets annotations of its own.
+        QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+        for (QPDFObjectHandle a : local.getKey("/Annots").getArrayAsVector())
+          annots.appendItem(a.isDictionary() ? q.makeIndirectObject(a.shallowCopy()) : a);
+        local.replaceKey("/Annots", annots);
+      }
       for (const char* key : {"/MediaBox", "/CropBox", "/Rotate", "/Resources"}) {
         if (local.hasKey(key)) continue;
         QPDFObjectHandle v = Inherited(p, key);

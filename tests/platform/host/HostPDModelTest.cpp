@@ -137,6 +137,18 @@ TEST_F(HostPDModelTest, PagesAreCreatedDeletedAndCopiedFromOtherDocuments) {
   ASStmClose(s);
   EXPECT_NE(std::string(buf).find("(Page 3)"), std::string::npos);
   PDPageRelease(last);
+
+  // Pages copied within one document get annotations of their own.
+  PDDocInsertPages(again, PDLastPage, again, 0, 1, 3, nullptr, nullptr);
+  ASSERT_EQ(PDDocGetNumPages(again), 4);
+  PDPage original = PDDocAcquirePage(again, 0), twin = PDDocAcquirePage(again, 3);
+  ASSERT_EQ(PDPageGetNumAnnots(twin), PDPageGetNumAnnots(original));
+  ASSERT_GT(PDPageGetNumAnnots(twin), 0);
+  EXPECT_FALSE(CosObjEqual(PDPageGetAnnot(twin, 0), PDPageGetAnnot(original, 0)));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(PDPageGetAnnot(original, 0), A("P")), PDPageGetCosObj(original)));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(PDPageGetAnnot(twin, 0), A("P")), PDPageGetCosObj(twin)));
+  PDPageRelease(original);
+  PDPageRelease(twin);
 }
 
 TEST_F(HostPDModelTest, AnnotationsAreReadChangedAddedAndRemoved) {
