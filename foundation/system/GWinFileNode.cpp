@@ -20,6 +20,8 @@ using gpath::Wide;
 namespace {
 
 constexpr char16_t kSep = u'/';
+// Deeper listings than this cannot name a path the system can open.
+constexpr size_t kMaxListingDepth = 128;
 
 // The Windows calls in their wide form, or in their ANSI form on the 9x
 // family, with the path in the system encoding.
@@ -178,6 +180,8 @@ struct GWinFileNode::Listing {
   uint32_t descendFlags = 0;
   GText pattern;
   std::u16string folder;
+  // The folders of the listings this one is nested in, from the top.
+  std::vector<std::u16string> outer;
   std::unique_ptr<GWinFileNode> nested;
   std::unique_ptr<GWinFileNode> target;
   FoundEntry entry;
@@ -298,6 +302,23 @@ void GWinFileNode::BeginListing(uint32_t reportFlags, uint32_t descendFlags) {
   fListing = std::move(listing);
 }
 
+void GWinFileNode::StartNested(Listing& l, const GText& folder) {
+  // A shortcut that leads back to a folder being listed, or a nesting
+  // deeper than any path can be, would never end: such folders are handed
+  // out but not entered.
+  const std::u16string text = WithSeparator(Wide(folder));
+  if (l.outer.size() >= kMaxListingDepth || text == l.folder) return;
+  for (const std::u16string& outer : l.outer) {
+    if (outer == text) return;
+  }
+  l.nested = std::make_unique<GWinFileNode>();
+  l.nested->SetNativePath(folder);
+  l.nested->BeginListing(l.reportFlags, l.descendFlags);
+  l.nested->fListing->outer = l.outer;
+  l.nested->fListing->outer.push_back(l.folder);
+  l.nestedListing = true;
+}
+
 bool GWinFileNode::HandOutPending(GText& out) {
   Listing& l = *fListing;
   if (l.pendingTarget) {
@@ -338,10 +359,7 @@ bool GWinFileNode::NextEntry(GText& out) {
     if (name != u"." && name != u"..") {
       if (l.entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         if ((l.descendFlags & kListFolders) && (!hidden || (l.descendFlags & kListHidden))) {
-          l.nested = std::make_unique<GWinFileNode>();
-          l.nested->SetNativePath(FromWide(full));
-          l.nested->BeginListing(l.reportFlags, l.descendFlags);
-          l.nestedListing = true;
+          StartNested(l, FromWide(full));
         }
         if ((l.reportFlags & kListFolders) && (!hidden || (l.reportFlags & kListHidden))) {
           out = FromWide(full);
@@ -372,12 +390,11 @@ bool GWinFileNode::NextEntry(GText& out) {
                 l.pendingTarget = true;
                 l.target = std::make_unique<GWinFileNode>();
                 l.target->SetNativePath(FromAnsi(target));
+                GText targetPath;
+                l.target->GetNativePath(targetPath);
                 if (l.target->IsFolderPath() && (l.descendFlags & kListFolders) &&
                     (!hidden || (l.descendFlags & kListHidden))) {
-                  l.nested = std::make_unique<GWinFileNode>();
-                  l.nested->CopyPath(*l.target);
-                  l.nested->BeginListing(l.reportFlags, l.descendFlags);
-                  l.nestedListing = true;
+                  StartNested(l, targetPath);
                 }
               }
               file->Release();

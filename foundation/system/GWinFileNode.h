@@ -72,6 +72,7 @@ class GWinFileNode : public GFileNode {
 
  private:
   struct Listing;
+  void StartNested(Listing& l, const GText& folder);
   bool HandOutPending(GText& out);
   bool GetShellFolder(int csidl, GFileNode& target) const;
   bool GetTime(GDayTime& out, bool creation) const;

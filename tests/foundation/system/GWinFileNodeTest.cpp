@@ -99,6 +99,27 @@ TEST_F(GWinFileNodeTest, ResolvesShortcutsWhileListing) {
   CoUninitialize();
 }
 
+TEST_F(GWinFileNodeTest, ListingsThatLeadBackEnd) {
+  ASSERT_GE(CoInitialize(nullptr), 0);
+  const fs::path l = dir_ / "S";
+  Write(l / "f.txt", "");
+  fs::create_directory_symlink(l, l / "back.lnk");  // a shortcut to its own folder
+  GFile folder = Native(l);
+  ASSERT_TRUE(folder.BeginListing(7, 6));
+  int count = 0;
+  for (GFile entry; folder.NextListed(entry);) ++count;
+  folder.EndListing();
+  EXPECT_EQ(count, 3);  // f.txt, the shortcut and its target, not entered
+  fs::remove(l / "back.lnk");
+  fs::create_directory_symlink(l, l / "loop");  // a plain link: the path grows
+  count = 0;
+  ASSERT_TRUE(folder.BeginListing(3, 2));
+  for (GFile entry; folder.NextListed(entry) && count < 100000;) ++count;
+  folder.EndListing();
+  EXPECT_LT(count, 1000);
+  CoUninitialize();
+}
+
 TEST_F(GWinFileNodeTest, InUseOnlyWhileAnotherHandleHoldsTheFile) {
   Write(dir_ / "held.txt", "x");
   GFile f = Native(dir_ / "held.txt");
