@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <tuple>
 #include <type_traits>
 
@@ -190,7 +191,17 @@ bool HostApplication::Close(HostDocView& doc, bool noSave) {
     int answer = alerts_.Show("save changes", "Save changes to \"" + doc.title + "\" before closing?",
                               {"Yes", "No", "Cancel"}, 1);
     if (answer == 2) return false;
-    if (answer == 0 && documents_.save) documents_.save(doc.pdDoc);
+    if (answer == 0 && documents_.save) {
+      try {
+        documents_.save(doc.pdDoc);
+      } catch (const HostError& e) {
+        // The view stays open with its changes; the user is told.
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(e.Code()));
+        alerts_.Show("note", "\"" + doc.title + "\" could not be saved (error " + code + ").", {"OK"});
+        return false;
+      }
+    }
   }
   HostDocView* before = Active();
   doc.closing = true;

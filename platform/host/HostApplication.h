@@ -55,7 +55,7 @@ class HostApplication {
   // Closes a view. Unless noSave, a document that needs saving asks the
   // user first ("Yes" saves, "No" discards, "Cancel" keeps the view; the
   // default is "No"). Sends 7, 8 and then 2 when the front view changed.
-  // False when the user cancelled.
+  // False when the user cancelled or the save failed (then a note says so).
   bool Close(HostDocView& doc, bool noSave);
   void Activate(HostDocView& doc);
 

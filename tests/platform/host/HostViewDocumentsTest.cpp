@@ -151,3 +151,15 @@ TEST_F(ViewDocumentsTest, PermissionRequestsAreTheDocumentsOwn) {
   for (auto [object, operation] : {std::pair{1, 11}, {1, 5}, {1, kAVPermOpModify}})
     EXPECT_TRUE(AVDocPermRequest(open, object, operation));
 }
+
+TEST_F(ViewDocumentsTest, ADocumentThatCannotBeSavedStaysOpen) {
+  InstallViewDocEntries(host_);
+  HostDocView& doc = App().OpenFile(Path("two.pdf"), "");
+  host_.Documents().SetFlags(doc.pdDoc, PDDocNeedsSave);
+  fs::remove_all(dir_);  // the file's folder is gone: the save cannot be written
+  App().Alerts().ScriptAnswer("Yes");
+  EXPECT_FALSE(App().Close(doc, false));
+  EXPECT_EQ(AVAppGetNumDocs(), 1);
+  ASSERT_EQ(App().Alerts().Shown().size(), 2u);
+  EXPECT_THAT(App().Alerts().Shown()[1].text, testing::HasSubstr("\"two.pdf\" could not be saved"));
+}
