@@ -237,7 +237,7 @@ std::string HostDocumentWriter::TrailerEntries(int size) {
   std::string out = "/Size " + std::to_string(size);
   out += " /Root " + Serialize(trailer.getKey("/Root"), 1);
   QPDFObjectHandle info = trailer.getKey("/Info");
-  if (info.isIndirect()) out += " /Info " + Serialize(info, 1);
+  if (info.isDictionary()) out += " /Info " + Serialize(info, info.isIndirect() ? 1 : 0);
   if (trailer.hasKey("/Encrypt")) out += " /Encrypt " + Serialize(trailer.getKey("/Encrypt"), 1);
   // The first part of the identifier stays; the second marks this revision.
   QPDFObjectHandle id = trailer.getKey("/ID");
