@@ -569,6 +569,15 @@ bool GWinFileNode::DeleteFolder(uint32_t whatFlags, uint32_t recurseFlags) {
       }
       continue;
     }
+    // A folder that is a link to another place is removed as the link it
+    // is; emptying it would delete what lies outside this folder.
+    if (whatFlags & kListFolders) {
+      GText link;
+      entry.GetNativePath(link);
+      const BOOL unlinked =
+          UseAnsiCalls() ? DeleteFileA(Ansi(link).c_str()) : DeleteFileW(Wide(link).c_str());
+      if (unlinked) continue;
+    }
     if ((recurseFlags & kListFolders) && !entry.DeleteFolder(whatFlags, recurseFlags)) ok = false;
     if (whatFlags & kListFolders) {
       if (entry.Exists() && !entry.DeleteFolder(0, 0)) ok = false;

@@ -242,6 +242,13 @@ TEST_F(GWinFileNodeTest, DeletesFoldersByWhatAndRecurseFlags) {
   fill();
   EXPECT_TRUE(d.DeleteFolder(3, 2));
   EXPECT_FALSE(fs::exists(dir_ / "d"));
+  // A linked folder inside goes as a link: what it links to stays.
+  Write(dir_ / "outside" / "keep.txt", "keep");
+  fill();
+  fs::create_directory_symlink(dir_ / "outside", dir_ / "d" / "linked");
+  EXPECT_TRUE(d.DeleteFolder(3, 2));
+  EXPECT_FALSE(fs::exists(dir_ / "d"));
+  EXPECT_EQ(Read(dir_ / "outside" / "keep.txt"), "keep");
   fs::create_directories(dir_ / "e");
   EXPECT_TRUE(Native(dir_ / "e").DeleteFolder(0, 0));
   EXPECT_FALSE(Native(dir_ / "e").DeleteFolder(0, 0));
