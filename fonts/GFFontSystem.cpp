@@ -1,9 +1,13 @@
 #include "fonts/GFFontSystem.h"
 
 #include "foundation/base/StandardEncoding.h"
+#include "fonts/GFAFMReader.h"
 #include "fonts/GFCMapReader.h"
 #include "fonts/GFCMapRegistry.h"
+#include "fonts/GFException.h"
 #include "fonts/GFFontRecordTable.h"
+#include "fonts/GFFontSource.h"
+#include "fonts/GFPostScript.h"
 
 namespace {
 int gUseCount = 0;
@@ -19,7 +23,11 @@ void GFStartFontServices() {
 
 bool GFFontSystemStart() {
   if (gUseCount++ > 0) return true;
+  GFFontSourceStart();
+  GFRegisterExceptionStrings();
+  GFAFMKeywordsInit();
   GFCMapKeywordsInit();
+  GFPostScriptStart();
   GFStartFontServices();
   GFStartFontDatabase();
   return true;
@@ -37,5 +45,9 @@ void GFFontSystemStop() {
   StandardEncoding::SetInstance(nullptr);
   MacExpertEncoding::SetInstance(nullptr);
   GFCMapRegistry::Install(nullptr);
+  GFPostScriptStop();
   GFCMapKeywordsFree();
+  GFMetricsListClear();
+  GFAFMKeywordsFree();
+  GFFontSourceStop();
 }

@@ -1,13 +1,19 @@
-#include <gtest/gtest.h>
-
 #include "fonts/GFException.h"
 
-// Which handler a thrown exception reaches.
+#include "fonts/GFPostScript.h"
+#include "tests/fonts/FontTestSupport.h"
+
+namespace {
+// Which handler a thrown exception reaches first.
 template <class E>
-const char* CaughtBy(const E& thrown) {
+std::string CaughtBy(const E& thrown) {
   try {
     try {
       throw thrown;
+    } catch (const GFExtendedException&) {
+      return "GFExtendedException";
+    } catch (const GFSimpleException&) {
+      return "GFSimpleException";
     } catch (const GException&) {
       return "GException";
     }
@@ -17,15 +23,78 @@ const char* CaughtBy(const E& thrown) {
   return "none";
 }
 
-TEST(GFExceptionTest, FontErrorsAreFoundationExceptionsButFloatingPointOnesAreNot) {
-  EXPECT_STREQ(CaughtBy(GFException(kMsgUnexpectedEndOfData)), "GException");
-  EXPECT_STREQ(CaughtBy(GFFloatingPointException()), "GFFloatingPointException");
+std::string Detail(const GFExtendedException& e) { return Ascii(*e.GetDetailText()); }
+
+class GFExceptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GFFontSystemStart(); }
+  void TearDown() override { GFFontSystemStop(); }
+};
+}  // namespace
+
+TEST_F(GFExceptionTest, FamiliesAndHandlers) {
+  EXPECT_EQ(CaughtBy(GFException(kMsgUnexpectedEndOfData)), "GException");
+  EXPECT_EQ(CaughtBy(GFInvalidCompactFont()), "GFSimpleException");
+  EXPECT_EQ(CaughtBy(GFType1StackUnderflow("hstem")), "GFExtendedException");
+  EXPECT_EQ(CaughtBy(IFloorOverflowException()), "GFFloatingPointException");
+  EXPECT_EQ(CaughtBy(IRoundUnderflowException()), "GFFloatingPointException");
 }
 
-TEST(GFExceptionTest, FontErrorCarriesItsMessageIdThroughTheBase) {
-  try {
-    throw GFException(kMsgUnexpectedEndOfData);
-  } catch (const GException& e) {
-    EXPECT_EQ(e.GetMessageId(), kMsgUnexpectedEndOfData);
+TEST_F(GFExceptionTest, MessagesAndDetails) {
+  const struct {
+    GFExtendedException e;
+    int32_t id;
+    const char* detail;
+  } cases[] = {
+      {GFNotEnoughArgsException(3072 + 6), 1300010,
+       "Corrupt Font: Insufficient arguments in CFF DICT structure for operator 0xc06"},
+      {GFTooManyPDArgsException(3072 + 12), 1300011,
+       "Corrupt Font: Too many arguments in CFF Private DICT for operator 0xc0c"},
+      {GFCFFUnknownSubr(true, 1200), 1300022, "Corrupt Font: CFF font unknown global subr: 1200"},
+      {GFCFFIllegalSEAC(300), 1300027, "Corrupt Font: CFF Illegal SEAC instruction, character code: 300"},
+      {GFType1StackOverflow("number"), 1300000, "Corrupt Font: Type1 charstring stack overflow. Operator: number"},
+      {GFType1BadArgstack("hstem"), 1300002,
+       "Corrupt Font: Type1 charstring inappropriate number of args on stack. Operator:  hstem\n"},
+      {GFPostScriptException(10, "CALLOTHERSUBR not supported"), 1300003,
+       "%% [ Error: invalidfont; CALLOTHERSUBR not supported ] %%"},
+      {GFPostScriptException(12, "x"), 1300003, "%% [ Error: ioerror; x ] %%"},
+      {GFPostScriptException(31, "x"), 1300003, "%% [ Error: unknownerror; x ] %%"},
+      {GFPostScriptException(999, "x"), 1300003, "%% [ Error: unknownerror; x ] %%"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.e.GetMessageId(), c.id);
+    EXPECT_EQ(Detail(c.e), c.detail);
+    EXPECT_EQ(Ascii(*c.e.GetMessageText()).rfind("Corrupt Font:", 0), 0u);
   }
+  GFExtendedException* original = new GFCFFUnknownSubr(false, 3);
+  GFExtendedException copy(*original);
+  delete original;
+  EXPECT_EQ(Detail(copy), "Corrupt Font: CFF font unknown local subr: 3");
+}
+
+TEST_F(GFExceptionTest, IntegerConversions) {
+  EXPECT_EQ(ifloor(-2.5f), -3);
+  EXPECT_EQ(ifloor(-2.0f), -2);
+  EXPECT_EQ(ifloor(2.7f), 2);
+  EXPECT_EQ(iround(2.5f), 3);
+  EXPECT_EQ(iround(-2.5f), -3);
+  EXPECT_EQ(iround(-0.4f), 0);
+  EXPECT_THROW(ifloor(3.0e9f), IFloorOverflowException);
+  EXPECT_THROW(ifloor(-3.0e9f), IFloorUnderflowException);
+  EXPECT_THROW(iround(3.0e9f), IRoundOverflowException);
+  EXPECT_THROW(iround(-3.0e9f), IRoundUnderflowException);
+}
+
+TEST_F(GFExceptionTest, InternedNames) {
+  const char* ab = GFPSInternName("ab", 2);
+  EXPECT_EQ(ab, GFPSInternNameText("ab"));
+  EXPECT_NE(ab, GFPSInternNameText("ba"));
+  EXPECT_EQ(GFPSNameBucket(reinterpret_cast<const uint8_t*>("ab"), 2), 486);
+  EXPECT_EQ(GFPSNameBucket(reinterpret_cast<const uint8_t*>("ba"), 2), 489);
+  const char* long1 = GFPSInternNameText("abcdefX");
+  const char* long2 = GFPSInternNameText("abcdefY");
+  EXPECT_NE(long1, long2);
+  EXPECT_STREQ(long2, "abcdefY");
+  EXPECT_STREQ(GFPSInternNameText("q"), "q");
+  EXPECT_STREQ(GFPSErrorName(10), "invalidfont");
 }

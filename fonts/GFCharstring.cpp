@@ -1,0 +1,630 @@
+#include "fonts/GFCharstring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "fonts/GFException.h"
+
+namespace {
+constexpr int kInvalidFont = 10;
+constexpr int kLimitCheck = 13;
+constexpr int kRangeCheck = 16;
+
+using Ctx = GFCharstringContext;
+
+int NextByte(Ctx& c) {
+  Ctx::Frame& f = c.fFrames[c.fDepth];
+  if (f.offset >= f.length) throw GFPostScriptException(kInvalidFont, "charstring ends inside an operator");
+  return f.data[f.offset++];
+}
+
+void Push(Ctx& c, float v, const char* op) {
+  if (c.fSP >= Ctx::kStackSize) throw GFType1StackOverflow(op);
+  c.fStack[c.fSP++] = v;
+}
+
+void Need(const Ctx& c, int n, const char* op) {
+  if (c.fSP < n) throw GFType1StackUnderflow(op);
+}
+
+void ClosePath(Ctx& c) {
+  if (c.fRecorder.LastOperation() != 0) c.fRecorder.ClosePath();
+}
+
+void Metrics(Ctx& c, float sbx, float sby, float wx, float wy) {
+  if (!c.fAccentMode) {
+    c.fSBX = sbx + c.fAccentX;
+    c.fSBY = sby + c.fAccentY;
+    c.fAdvX = wx;
+    c.fAdvY = wy;
+  }
+  c.MoveTo(sbx + c.fAccentX, sby + c.fAccentY);
+}
+
+// The stem operators' width rule and pairs; answers nothing, clears nothing.
+void Stems(Ctx& c, GFCharstringSource* source, bool horizontal, const char* op) {
+  int first = 0;
+  if (c.fWidthPending && (c.fSP % 2) == 1) {
+    c.fAdvX = source->fNominalWidth + c.fStack[0];
+    first = 1;
+  }
+  if ((c.fSP - first) % 2) throw GFType1BadArgstack(op);
+  float edge = 0;
+  for (int i = first; i + 1 < c.fSP; i += 2) {
+    edge += c.fStack[i];
+    if (horizontal) {
+      c.AddHStem(edge, c.fStack[i + 1]);
+      ++c.fHStems;
+    } else {
+      c.AddVStem(edge, c.fStack[i + 1]);
+      ++c.fVStems;
+    }
+    edge += c.fStack[i + 1];
+  }
+  c.fWidthPending = false;
+}
+
+void ReadMask(Ctx& c, uint8_t* mask) {
+  const int64_t stems = int64_t{c.fHStems} + c.fVStems;
+  const int64_t bytes = (stems + 7) / 8;
+  for (int64_t b = 0; b < bytes; ++b) {
+    const int v = NextByte(c);
+    for (int bit = 0; bit < 8; ++bit) {
+      const int64_t index = b * 8 + bit;
+      if (index < Ctx::kMaskSize) mask[index] = (v >> (7 - bit)) & 1;
+    }
+  }
+}
+
+// The curve-count rules of vvcurveto, hhcurveto, vhcurveto and hvcurveto.
+bool CurveCountValid(int n) { return (n % 2) ? ((n - 1) % 4 == 0) : (n % 4 == 0); }
+}  // namespace
+
+int32_t GFTruncate(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// Outline recorder
+
+void GFOutlineRecorder::MoveTo(double x, double y) {
+  fOutline->MoveTo({x, y});
+  fLast = 1;
+}
+
+void GFOutlineRecorder::LineTo(double x, double y) {
+  fOutline->LineTo({x, y});
+  fLast = 3;
+}
+
+void GFOutlineRecorder::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  fOutline->CurveTo({x1, y1}, {x2, y2}, {x3, y3});
+  fLast = 4;
+}
+
+void GFOutlineRecorder::ClosePath() {
+  if (fLast == 5) return;
+  fOutline->ClosePath();
+  fLast = 5;
+}
+
+// Run context
+
+GFCharstringContext::GFCharstringContext(GFOutline* outline, bool forceBold, bool hintData, float defaultWidth,
+                                         int32_t)
+    : fAdvX(defaultWidth), fRecorder(outline), fForceBold(forceBold), fHintData(hintData) {
+  fDepth = 0;
+}
+
+void GFCharstringContext::AddEdges(float* edges, int32_t& count, float low, float high) {
+  for (int i = 0; i < count; ++i) {
+    if (edges[i] > low && edges[i] <= high) return;  // overlaps a recorded stem
+    if (edges[i] == low || edges[i] == high) return;
+  }
+  if (count + 2 > kMaxEdges) return;  // a full table takes no more edges
+  edges[count++] = low;
+  edges[count++] = high;
+  std::sort(edges, edges + count);
+}
+
+void GFCharstringContext::AddHStem(float position, float width) {
+  if (fHCount < 0) return;
+  if (width < 0) {
+    position += width;
+    width = -width;
+  }
+  position += fSBY;
+  AddEdges(fHEdges, fHCount, position, position + width);
+}
+
+void GFCharstringContext::AddVStem(float position, float width) {
+  if (fVCount < 0) return;
+  if (width < 0) {
+    position += width;
+    width = -width;
+  }
+  position += fSBX;
+  AddEdges(fVEdges, fVCount, position, position + width);
+}
+
+void GFCharstringContext::AddHStem3(const float v[6]) {
+  fHCount = 0;
+  for (int i = 0; i < 6; i += 2) AddHStem(v[i], v[i + 1]);
+}
+
+void GFCharstringContext::AddVStem3(const float v[6]) {
+  fVCount = 0;
+  for (int i = 0; i < 6; i += 2) AddVStem(v[i], v[i + 1]);
+}
+
+void GFCharstringContext::ReplaceHints() {
+  fHCount = 0;
+  fVCount = 0;
+}
+
+void GFCharstringContext::MapPoint(float& x, float& y) const {
+  const float mx = fMatrix[0] * x + fMatrix[2] * y + fMatrix[4];
+  const float my = fMatrix[1] * x + fMatrix[3] * y + fMatrix[5];
+  x = mx;
+  y = my;
+}
+
+int32_t GFCharstringContext::MoveTo(float x, float y) {
+  fX = x;
+  fY = y;
+  fJustMoved = true;
+  return 0;
+}
+
+int32_t GFCharstringContext::LineTo(float dx, float dy) {
+  float sx = fDeviceX, sy = fDeviceY;
+  if (fJustMoved) {
+    sx = fX;
+    sy = fY;
+    MapPoint(sx, sy);
+  }
+  float ex = fX + dx, ey = fY + dy;
+  MapPoint(ex, ey);
+  if (!fHintData) {
+    if (dx == 0) ex = sx;
+    else if (dy == 0) ey = sy;
+  }
+  if (fJustMoved) fRecorder.MoveTo(sx, sy);
+  if (ex != sx || ey != sy) fRecorder.LineTo(ex, ey);
+  fJustMoved = false;
+  fDeviceX = ex;
+  fDeviceY = ey;
+  fX += dx;
+  fY += dy;
+  return 0;
+}
+
+int32_t GFCharstringContext::CurveTo(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
+  float px = fDeviceX, py = fDeviceY;
+  if (fJustMoved) {
+    px = fX;
+    py = fY;
+    MapPoint(px, py);
+    fRecorder.MoveTo(px, py);
+  }
+  const float steps[3][2] = {{dx1, dy1}, {dx2, dy2}, {dx3, dy3}};
+  float device[3][2];
+  for (int i = 0; i < 3; ++i) {
+    fX += steps[i][0];
+    fY += steps[i][1];
+    float x = fX, y = fY;
+    MapPoint(x, y);
+    if (steps[i][0] == 0) x = px;
+    if (steps[i][1] == 0) y = py;
+    device[i][0] = px = x;
+    device[i][1] = py = y;
+  }
+  fRecorder.CurveTo(device[0][0], device[0][1], device[1][0], device[1][1], device[2][0], device[2][1]);
+  fJustMoved = false;
+  fDeviceX = px;
+  fDeviceY = py;
+  return 0;
+}
+
+// Interpreter
+
+int32_t GFCharstringInterpreter::RunProgram(const GFSubrRef& program, std::vector<float>& operands) {
+  if (operands.size() > static_cast<size_t>(Ctx::kStackSize)) throw GFType1StackOverflow("number");
+  GFOutline outline;
+  Ctx c(&outline, fSource->fHints.forceBold, fSource->fHints.present, fSource->fDefaultWidth, 2);
+  const int32_t length = program.data ? std::max(program.length, 0) : 0;
+  c.fFrames[0] = {program.data, length, std::clamp(program.start, 0, length)};
+  c.fDepth = 0;
+  c.fWidthPending = fSource->fKind == 2;
+  for (float v : operands) c.fStack[c.fSP++] = v;
+  c.fState = Ctx::kRunning;
+  try {
+    while (c.fState == Ctx::kRunning) Run(c);
+  } catch (const GFFloatingPointException& e) {
+    throw GFPostScriptException(kRangeCheck, e.GetMessage());
+  }
+  operands.assign(c.fStack, c.fStack + c.fSP);
+  return c.fFrames[0].offset;
+}
+
+int32_t GFCharstringInterpreter::Run(Ctx& c) {
+  while (c.fState == Ctx::kRunning) Step(c);
+  return 0;
+}
+
+void GFCharstringInterpreter::Enter(Ctx& c, const GFSubrRef& ref) {
+  if (!ref.data) return;
+  if (c.fDepth + 1 >= Ctx::kFrames) throw GFPostScriptException(kLimitCheck, "subroutines nested too deeply");
+  const int32_t length = std::max(ref.length, 0);
+  c.fFrames[++c.fDepth] = {ref.data, length, std::clamp(ref.start, 0, length)};
+}
+
+int32_t GFCharstringInterpreter::CallSubr(Ctx& c, int32_t number) {
+  Enter(c, fSource->LocalSubr(number, c));
+  return 0;
+}
+
+int32_t GFCharstringInterpreter::AlternatingCurves(Ctx& c, int32_t count, bool horizontal) {
+  const float* a = c.fStack;
+  const int curves = count / 4;
+  for (int i = 0; i < curves; ++i, a += 4) {
+    const float e = (i == curves - 1 && (count % 2)) ? a[4] : 0;
+    if (horizontal) c.CurveTo(a[0], 0, a[1], a[2], e, a[3]);
+    else c.CurveTo(0, a[0], a[1], a[2], a[3], e);
+    horizontal = !horizontal;
+  }
+  return 0;
+}
+
+void GFCharstringInterpreter::Step(Ctx& c) {
+  Ctx::Frame& frame = c.fFrames[c.fDepth];
+  if (frame.offset >= frame.length) {
+    // Running off the end: a subroutine returns, the charstring ends.
+    if (c.fDepth > 0) --c.fDepth;
+    else c.fState = Ctx::kFinished;
+    return;
+  }
+  const int v = NextByte(c);
+  if (v >= 32) {
+    float value;
+    if (v <= 246) {
+      value = static_cast<float>(v - 139);
+    } else if (v <= 250) {
+      value = static_cast<float>((v - 247) * 256 + NextByte(c) + 108);
+    } else if (v <= 254) {
+      value = static_cast<float>(-(v - 251) * 256 - NextByte(c) - 108);
+    } else {
+      uint32_t u = 0;
+      for (int i = 0; i < 4; ++i) u = u << 8 | static_cast<uint32_t>(NextByte(c));
+      const int32_t n = static_cast<int32_t>(u);
+      value = fSource->fKind == 1 ? static_cast<float>(n) : static_cast<float>(n / 65536.0);
+    }
+    Push(c, value, "number");
+    return;
+  }
+  float* s = c.fStack;
+  const int n = c.fSP;
+  switch (v) {
+    case 1: case 18:
+      Stems(c, fSource, true, "hstem");
+      c.fSP = 0;
+      break;
+    case 3: case 23:
+      Stems(c, fSource, false, "vstem");
+      c.fSP = 0;
+      break;
+    case 4: case 21: case 22: {
+      const char* name = v == 4 ? "vmoveto" : v == 21 ? "rmoveto" : "hmoveto";
+      const int args = v == 21 ? 2 : 1;
+      Need(c, args, name);
+      ClosePath(c);
+      int first = 0;
+      if (c.fWidthPending && n == args + 1) {
+        c.fAdvX = fSource->fNominalWidth + s[0];
+        first = 1;
+      }
+      const float dx = v == 4 ? 0 : s[first];
+      const float dy = v == 4 ? s[first] : v == 21 ? s[first + 1] : 0;
+      c.MoveTo(c.fX + dx, c.fY + dy);
+      c.fWidthPending = false;
+      c.fSP = 0;
+      break;
+    }
+    case 5:
+      Need(c, 2, "rlineto");
+      if (n % 2) throw GFType1BadArgstack("rlineto");
+      for (int i = 0; i < n; i += 2) c.LineTo(s[i], s[i + 1]);
+      c.fSP = 0;
+      break;
+    case 6: case 7: {
+      Need(c, 1, v == 6 ? "hlineto" : "vlineto");
+      bool horizontal = v == 6;
+      for (int i = 0; i < n; ++i, horizontal = !horizontal) {
+        if (horizontal) c.LineTo(s[i], 0);
+        else c.LineTo(0, s[i]);
+      }
+      c.fSP = 0;
+      break;
+    }
+    case 8:
+      if (n % 6) throw GFType1BadArgstack("rrcurveto");
+      for (int i = 0; i < n; i += 6) c.CurveTo(s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5]);
+      c.fSP = 0;
+      break;
+    case 9:
+      ClosePath(c);
+      c.fSP = 0;
+      break;
+    case 10: {
+      Need(c, 1, "callsubr");
+      const int32_t number = GFTruncate(s[--c.fSP]);
+      CallSubr(c, number);
+      break;
+    }
+    case 11:
+      if (c.fDepth == 0) throw GFPostScriptException(kInvalidFont, "return outside a subroutine");
+      --c.fDepth;
+      break;
+    case 13:
+      Need(c, 1, "hsbw");
+      if (n == 2) Metrics(c, s[0], 0, s[1], 0);
+      else Metrics(c, 0, 0, s[0], 0);
+      c.fSP = 0;
+      break;
+    case 14:
+      if (fSource->fKind == 2 && c.fWidthPending && (n == 4 || n == 5)) {
+        const int f = n - 4;
+        if (n == 5) c.fAdvX = fSource->fNominalWidth + s[0];
+        c.fAccentSB = 0;
+        c.fAccentX = s[f];
+        c.fAccentY = s[f + 1];
+        c.fBaseCode = GFTruncate(s[f + 2]);
+        c.fAccentCode = GFTruncate(s[f + 3]);
+        c.fState = Ctx::kAccentPending;
+        break;
+      }
+      ClosePath(c);
+      if (c.fWidthPending && n == 1) c.fAdvX = fSource->fNominalWidth + s[0];
+      c.fWidthPending = false;
+      c.fState = Ctx::kFinished;
+      break;
+    case 16: {
+      Need(c, 2, "blend");
+      const int64_t count = GFTruncate(s[n - 1]);
+      const int64_t k = fSource->fWeights ? fSource->fMasters : 0;
+      if (count < 0 || count * std::max<int64_t>(k, 1) + 1 > n) throw GFType1BadArgstack("=blend\n");
+      if (k < 1) throw GFType1IlegalBlend();
+      const int64_t base = n - 1 - count * k;
+      float results[Ctx::kStackSize];
+      for (int64_t i = 0; i < count; ++i) {
+        float r = fSource->fWeights[0] * s[base + i];
+        for (int64_t j = 1; j < k; ++j) r += fSource->fWeights[j] * s[base + count + i * (k - 1) + (j - 1)];
+        results[i] = r;
+      }
+      std::copy(results, results + count, s + base);
+      c.fSP = static_cast<int32_t>(base + count);
+      break;
+    }
+    case 19: case 20: {
+      const char* name = v == 19 ? "hintmask" : "cntrmask";
+      if (n > 0) Stems(c, fSource, false, name);
+      c.fWidthPending = false;
+      ReadMask(c, v == 19 ? c.fHintMask : c.fCounterMask);
+      c.fSP = 0;
+      break;
+    }
+    case 24:
+      Need(c, 8, "rcurveline");
+      if ((n - 2) % 6) throw GFType1BadArgstack("rcurveline");
+      for (int i = 0; i + 6 <= n - 2; i += 6) c.CurveTo(s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5]);
+      c.LineTo(s[n - 2], s[n - 1]);
+      c.fSP = 0;
+      break;
+    case 25:
+      Need(c, 8, "rlinecurve");
+      if ((n - 6) % 2) throw GFType1BadArgstack("rlinecurve");
+      for (int i = 0; i + 2 <= n - 6; i += 2) c.LineTo(s[i], s[i + 1]);
+      c.CurveTo(s[n - 6], s[n - 5], s[n - 4], s[n - 3], s[n - 2], s[n - 1]);
+      c.fSP = 0;
+      break;
+    case 26: case 27: {
+      const char* name = v == 26 ? "vvcurveto" : "hhcurveto";
+      Need(c, 4, name);
+      if (!CurveCountValid(n)) throw GFType1BadArgstack(name);
+      int i = 0;
+      float extra = 0;
+      if (n % 2) extra = s[i++];
+      for (; i + 4 <= n; i += 4) {
+        if (v == 26) c.CurveTo(extra, s[i], s[i + 1], s[i + 2], 0, s[i + 3]);
+        else c.CurveTo(s[i], extra, s[i + 1], s[i + 2], s[i + 3], 0);
+        extra = 0;
+      }
+      c.fSP = 0;
+      break;
+    }
+    case 28: {
+      const int hi = NextByte(c);
+      const int lo = NextByte(c);
+      Push(c, static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(hi << 8 | lo))), "shortint");
+      break;
+    }
+    case 29: {
+      Need(c, 1, "callsubr");
+      const int32_t number = GFTruncate(s[--c.fSP]);
+      Enter(c, fSource->GlobalSubr(number, c));
+      break;
+    }
+    case 30: case 31:
+      Need(c, 4, v == 30 ? "vhcurveto" : "hvcurveto");
+      if (!CurveCountValid(n)) throw GFType1BadArgstack("=hvcurveto");
+      AlternatingCurves(c, n, v == 31);
+      c.fSP = 0;
+      break;
+    case 12:
+      Escape(c, NextByte(c));
+      break;
+    default:
+      break;  // 0, 2, 15, 17: skipped
+  }
+}
+
+void GFCharstringInterpreter::Escape(Ctx& c, int op) {
+  float* s = c.fStack;
+  const int n = c.fSP;
+  auto unary = [&](const char* name) { Need(c, 1, name); };
+  auto binary = [&](const char* name) {
+    Need(c, 2, name);
+    --c.fSP;
+  };
+  switch (op) {
+    case 1: case 2: {
+      Need(c, 6, op == 1 ? "vstem3" : "hstem3");
+      float v[6];
+      std::copy(s, s + 6, v);
+      if (op == 1) c.AddVStem3(v);
+      else c.AddHStem3(v);
+      c.fSP = 0;
+      break;
+    }
+    case 3: binary("and"); s[n - 2] = (s[n - 2] != 0 && s[n - 1] != 0) ? 1 : 0; break;
+    case 4: binary("or"); s[n - 2] = (s[n - 2] != 0 || s[n - 1] != 0) ? 1 : 0; break;
+    case 5: unary("not"); s[n - 1] = s[n - 1] == 0 ? 1 : 0; break;
+    case 6:
+      Need(c, 5, "seac");
+      c.fAccentSB = s[0];
+      c.fAccentX = s[1] - s[0] + c.fSBX;
+      c.fAccentY = s[2];
+      c.fBaseCode = GFTruncate(s[3]);
+      c.fAccentCode = GFTruncate(s[4]);
+      c.fState = Ctx::kAccentPending;
+      break;
+    case 7:
+      Need(c, 4, "sbw");
+      Metrics(c, s[0], s[1], s[2], s[3]);
+      c.fSP = 0;
+      break;
+    case 8:
+      Need(c, 4, "store");
+      fSource->Store(GFTruncate(s[n - 4]), GFTruncate(s[n - 3]), GFTruncate(s[n - 2]), GFTruncate(s[n - 1]),
+                     c.fTransient);
+      c.fSP -= 4;
+      break;
+    case 9: unary("abs"); s[n - 1] = std::fabs(s[n - 1]); break;
+    case 10: binary("add"); s[n - 2] = s[n - 2] + s[n - 1]; break;
+    case 11: binary("sub"); s[n - 2] = s[n - 2] - s[n - 1]; break;
+    case 12: binary("div"); s[n - 2] = s[n - 1] == 0 ? 0 : s[n - 2] / s[n - 1]; break;
+    case 13:
+      Need(c, 3, "load");
+      fSource->Load(GFTruncate(s[n - 3]), GFTruncate(s[n - 2]), GFTruncate(s[n - 1]), c.fTransient);
+      c.fSP -= 3;
+      break;
+    case 14: unary("neg"); s[n - 1] = -s[n - 1]; break;
+    case 15: binary("eq"); s[n - 2] = s[n - 2] == s[n - 1] ? 1 : 0; break;
+    case 16: {
+      Need(c, 2, "callothersubr");
+      Ctx::Frame& f = c.fFrames[c.fDepth];
+      if (GFTruncate(s[n - 1]) == 3 && f.offset + 2 <= f.length && f.data[f.offset] == 12 &&
+          f.data[f.offset + 1] == 17) {
+        c.fSP -= 2;
+        f.offset += 2;
+        c.ReplaceHints();
+        break;
+      }
+      throw GFPostScriptException(kInvalidFont, "CALLOTHERSUBR not supported");
+    }
+    case 17: throw GFPostScriptException(kInvalidFont, "POP in type1font not supported");
+    case 18: unary("drop"); --c.fSP; break;
+    case 20: {
+      Need(c, 2, "put");
+      const int32_t i = GFTruncate(s[n - 1]);
+      if (i >= 0 && i < Ctx::kMaxTransient) {
+        if (c.fTransient.size() <= static_cast<size_t>(i)) c.fTransient.resize(static_cast<size_t>(i) + 1, 0);
+        c.fTransient[i] = s[n - 2];
+      }
+      c.fSP -= 2;
+      break;
+    }
+    case 21: {
+      unary("get");
+      const int32_t i = GFTruncate(s[n - 1]);
+      s[n - 1] = (i >= 0 && static_cast<size_t>(i) < c.fTransient.size()) ? c.fTransient[i] : 0;
+      break;
+    }
+    case 22:
+      Need(c, 4, "ifelse");
+      s[n - 4] = s[n - 2] <= s[n - 1] ? s[n - 4] : s[n - 3];
+      c.fSP -= 3;
+      break;
+    case 23: Push(c, static_cast<float>(std::rand() * (1.0 / 32767)), "random"); break;
+    case 24: binary("mul"); s[n - 2] = s[n - 2] * s[n - 1]; break;
+    case 26: unary("sqrt"); s[n - 1] = s[n - 1] > 0 ? std::sqrt(s[n - 1]) : 0; break;
+    case 27: unary("dup"); Push(c, s[n - 1], "dup"); break;
+    case 28: Need(c, 2, "exch"); std::swap(s[n - 1], s[n - 2]); break;
+    case 29: {
+      Need(c, 2, "index");
+      const int32_t i = GFTruncate(s[n - 1]);
+      if (i <= 0) {
+        s[n - 1] = s[n - 2];
+      } else {
+        if (n < int64_t{i} + 2) throw GFType1StackUnderflow("index");
+        s[n - 1] = s[n - 2 - i];
+      }
+      break;
+    }
+    case 30: {
+      Need(c, 2, "roll");
+      const int32_t j = GFTruncate(s[n - 1]);
+      const int32_t count = GFTruncate(s[n - 2]);
+      c.fSP -= 2;
+      if (count > c.fSP) throw GFType1StackUnderflow("roll");
+      if (j == 0 || count <= 0) break;
+      float* top = s + c.fSP - count;
+      const int32_t shift = static_cast<int32_t>(std::llabs(static_cast<long long>(j)) % count);
+      if (j > 0) std::rotate(top, top + count - shift, top + count);
+      else std::rotate(top, top + shift, top + count);
+      break;
+    }
+    case 33:
+      Need(c, 2, "setcurrentpoint");
+      c.fX = s[0];
+      c.fY = s[1];
+      c.fJustMoved = true;
+      c.fSP = 0;
+      break;
+    case 34:
+      if (n != 7) throw GFType1BadArgstack("hflex");
+      c.CurveTo(s[0], 0, s[1], s[2], s[3], 0);
+      c.CurveTo(s[4], 0, s[5], -s[2], s[6], 0);
+      c.fSP = 0;
+      break;
+    case 35:
+      if (n != 13) throw GFType1BadArgstack("flex");
+      c.CurveTo(s[0], s[1], s[2], s[3], s[4], s[5]);
+      c.CurveTo(s[6], s[7], s[8], s[9], s[10], s[11]);
+      c.fSP = 0;
+      break;
+    case 36:
+      if (n != 9) throw GFType1BadArgstack("hflex1");
+      c.CurveTo(s[0], s[1], s[2], s[3], s[4], 0);
+      c.CurveTo(s[5], 0, s[6], s[7], s[8], -(s[1] + s[3] + s[7]));
+      c.fSP = 0;
+      break;
+    case 37: {
+      if (n != 11) throw GFType1BadArgstack("flex1");
+      c.CurveTo(s[0], s[1], s[2], s[3], s[4], s[5]);
+      const float dx = s[0] + s[2] + s[4] + s[6] + s[8];
+      const float dy = s[1] + s[3] + s[5] + s[7] + s[9];
+      if (std::abs(static_cast<int64_t>(GFTruncate(dx))) > std::abs(static_cast<int64_t>(GFTruncate(dy)))) {
+        c.CurveTo(s[6], s[7], s[8], s[9], s[10], -dy);
+      } else {
+        c.CurveTo(s[6], s[7], s[8], s[9], -dx, s[10]);
+      }
+      c.fSP = 0;
+      break;
+    }
+    default: break;  // not listed: skipped
+  }
+}

@@ -1,0 +1,47 @@
+#include "fonts/GFFontSource.h"
+
+#include "fonts/GFATM.h"
+#include "fonts/GFFontRecord.h"
+
+namespace {
+GFFontSource* gSource = nullptr;
+int gStartCount = 0;
+}  // namespace
+
+GFFontSource::~GFFontSource() {
+  fType1.Clear();
+  fMultipleMaster.Clear();
+  fTrueType.Clear();
+  fOpenTypeCFF.Clear();
+}
+
+void GFFontSource::AddType1(GFFontRecord* r, const GFNormalizedName& n) { fType1.Add(r, n); }
+void GFFontSource::AddMultipleMasterType1(GFFontRecord* r, const GFNormalizedName& n) { fMultipleMaster.Add(r, n); }
+void GFFontSource::AddTrueType(GFFontRecord* r, const GFNormalizedName& n) { fTrueType.Add(r, n); }
+void GFFontSource::AddOpenTypeCFF(GFFontRecord* r, const GFNormalizedName& n) { fOpenTypeCFF.Add(r, n); }
+void GFFontSource::SetType1ActiveInFolder(const GFile& f, bool a) { fType1.SetActiveAt(f, a); }
+void GFFontSource::SetMultipleMasterActiveInFolder(const GFile& f, bool a) { fMultipleMaster.SetActiveAt(f, a); }
+void GFFontSource::SetTrueTypeActiveInFolder(const GFile& f, bool a) { fTrueType.SetActiveAt(f, a); }
+void GFFontSource::SetOpenTypeCFFActiveInFolder(const GFile& f, bool a) { fOpenTypeCFF.SetActiveAt(f, a); }
+
+void GFFontSource::Install(GFFontSource* source) {
+  if (source == gSource) return;
+  delete gSource;
+  gSource = source;
+}
+
+GFFontSource* GFFontSource::Get() { return gSource; }
+
+bool GFFontSourceStart() {
+  if (gStartCount++ == 0) {
+    GFFontSource::Install(new GFWindowsFontSource);
+    GFATMInfo::Get();
+  }
+  return true;
+}
+
+void GFFontSourceStop() {
+  if (gStartCount <= 0 || --gStartCount > 0) return;
+  GFFontSource::Install(nullptr);
+  GFATMInfo::Release();
+}

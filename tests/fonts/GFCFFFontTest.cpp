@@ -1,0 +1,217 @@
+#include "fonts/GFCFFFont.h"
+
+#include <memory>
+
+#include "fonts/GFException.h"
+#include "foundation/base/GLocalizedText.h"
+#include "tests/fonts/CFFBuilder.h"
+#include "tests/fonts/FontTestSupport.h"
+
+namespace {
+class GFCFFFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GFFontSystemStart(); }
+  void TearDown() override { GFFontSystemStop(); }
+
+  static std::unique_ptr<GFCFFFont> Load(const std::string& data, const std::string& name = "") {
+    auto font = std::make_unique<GFCFFFont>();
+    auto stream = Mem(data);
+    font->Load(stream.get(), B(name));
+    return font;
+  }
+  static std::string Detail(const GFExtendedException& e) { return Ascii(*e.GetDetailText()); }
+};
+}  // namespace
+
+TEST_F(GFCFFFontTest, DefaultsOfATopDictWithOnlyCharStrings) {
+  auto font = Load(cff::Font().Build());
+  EXPECT_EQ(font->FontCount(), 1);
+  EXPECT_EQ(font->TopDict().charstringType, 2);
+  EXPECT_FLOAT_EQ(font->TopDict().fontMatrix[0], 0.001f);
+  EXPECT_EQ(font->TopDict().cidCount, 8720);
+  EXPECT_EQ(font->GlyphCount(), 3);
+  EXPECT_EQ(font->CharsetAt(2), 2);  // ISOAdobe
+  EXPECT_FALSE(font->IsCIDKeyed());
+}
+
+TEST_F(GFCFFFontTest, SelectsFontsWithAndWithoutSubsetTags) {
+  const struct {
+    std::vector<std::string> names;
+    const char* wanted;
+    int selected;  // 0: not found
+  } cases[] = {
+      {{"Alpha", "Beta"}, "Beta", 2},
+      {{"Alpha", "Beta"}, "", 1},
+      {{"Alpha", "Beta"}, "ABCDEF+Beta", 2},
+      {{"Alpha", "XYZABC+Beta"}, "Beta", 2},
+      {{"Alpha", "abcdef+Beta"}, "Beta", 0},
+      {{"Alpha"}, "Gamma", 0},
+  };
+  for (const auto& c : cases) {
+    cff::Font f;
+    f.names = c.names;
+    if (c.selected) {
+      EXPECT_EQ(Load(f.Build(), c.wanted)->SelectedFont(), c.selected) << c.wanted;
+    } else {
+      try {
+        Load(f.Build(), c.wanted);
+        ADD_FAILURE() << c.wanted;
+      } catch (const GFCFFFontNameNotFound& e) {
+        EXPECT_NE(Detail(e).find(c.wanted), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST_F(GFCFFFontTest, DictOperandsAndTheirFaults) {
+  // 1 a 5 f: the real 1.5.
+  const uint8_t real[] = {30, 0x1a, 0x5f, 13};
+  float registry[48] = {};
+  GFCFFDictReader reader(real, real + sizeof real, registry);
+  EXPECT_EQ(reader.NextOperator(), 13);
+  EXPECT_FLOAT_EQ(reader.Real(), 1.5f);
+  EXPECT_EQ(reader.Int(), 1);
+
+  std::string tooMany;
+  for (int i = 0; i < 49; ++i) tooMany += static_cast<char>(139);
+  std::string longReal = "\x1e" + std::string(40, '\x11') + "\xff";  // 80 digits
+  const struct {
+    std::string top;
+    int kind;  // 1 too many, 2 not enough, 3 invalid
+  } faults[] = {
+      {tooMany + "\x0d", 1},
+      {std::string("\x0c\x06", 2), 2},
+      {longReal + "\x0d", 3},
+      {std::string("\x1c\x01", 2), 3},  // a 16-bit integer cut off
+      {std::string("\x1e\x11", 2), 3},  // a real without its end
+  };
+  for (const auto& f : faults) {
+    cff::Font font;
+    font.topExtra = f.top;
+    try {
+      Load(font.Build());
+      ADD_FAILURE() << f.kind;
+    } catch (const GFTooManyArgsException&) {
+      EXPECT_EQ(f.kind, 1);
+    } catch (const GFNotEnoughArgsException& e) {
+      EXPECT_EQ(f.kind, 2);
+      EXPECT_NE(Detail(e).find("operator 0xc06"), std::string::npos) << Detail(e);
+    } catch (const GFInvalidCompactFont&) {
+      EXPECT_EQ(f.kind, 3);
+    }
+  }
+}
+
+TEST_F(GFCFFFontTest, MultipleMasterCharsetAndEmbeddedPrograms) {
+  cff::Font f;
+  // MultipleMaster with 4 operands is ignored; a program 10 20 endchar leaves
+  // 10 20 for UniqueID.
+  f.topExtra = cff::Entry({2, 1, 1, 1}, 3072 + 24) + std::string("\x1f\x95\x9f\x0e", 4) + cff::Op(13);
+  f.strings = {"one", "two"};
+  f.charset = std::string("\x00\x01\x87\x01\x88", 5);  // format 0: SIDs 391, 392
+  auto font = Load(f.Build());
+  EXPECT_EQ(font->TopDict().masters, 0);
+  EXPECT_EQ(font->TopDict().uniqueID, 10);
+  EXPECT_EQ(font->CharsetAt(1), 391);
+  EXPECT_EQ(font->CharsetAt(2), 392);
+  GHashTable<GText, int32_t> map;
+  font->BuildGlyphNameMap(map);
+  ASSERT_NE(map.FindValue(GText("two")), nullptr);
+  EXPECT_EQ(*map.FindValue(GText("two")), 2);
+
+  cff::Font range;
+  range.charset = std::string("\x01\x01\x87\xff", 4);  // a range of 256 SIDs for 2 glyphs
+  EXPECT_EQ(Load(range.Build())->CharsetAt(2), 392);
+
+  cff::Font calls;
+  calls.topExtra = std::string("\x1f\x8b\x0a", 3) + cff::Op(13);  // callsubr inside a DICT
+  EXPECT_THROW(Load(calls.Build()), GFIllegalType2Exception);
+}
+
+TEST_F(GFCFFFontTest, StructuralFaults) {
+  cff::Font twoNames;
+  twoNames.names = {"A", "B"};
+  twoNames.topDicts = 1;
+  EXPECT_THROW(Load(twoNames.Build()), GFInvalidCompactFont);
+
+  cff::Font cid;
+  cid.topExtra = cff::Entry({391, 392, 0}, 3072 + 30);
+  cid.strings = {"Adobe", "Identity"};
+  EXPECT_THROW(Load(cid.Build()), GFInvalidCompactFont);  // no FDArray
+  cid.fdArray = {cff::Entry({0}, 3072 + 38)};
+  auto font = Load(cid.Build());
+  EXPECT_TRUE(font->IsCIDKeyed());
+  EXPECT_EQ(font->FontDictCount(), 1);
+  GHashTable<GText, int32_t> map;
+  EXPECT_THROW(font->BuildGlyphNameMap(map), GFInvalidCompactFont);
+
+  cff::Font farOffset;
+  farOffset.topExtra = cff::Entry({1 << 30}, 15);  // charset far outside the data
+  EXPECT_THROW(Load(farOffset.Build()), GFInvalidCompactFont);
+
+  // Every prefix of a good font either parses or throws a font exception.
+  cff::Font good;
+  good.strings = {"x"};
+  good.privateDict = cff::Entry({-15, 15}, 6);
+  good.subrs = {"\x0b"};
+  const std::string bytes = good.Build();
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    try {
+      Load(bytes.substr(0, n));
+    } catch (const GFException&) {
+    }
+  }
+}
+
+TEST_F(GFCFFFontTest, PrivateDictHintsAndSubroutineBias) {
+  cff::Font f;
+  f.privateDict = cff::Entry({-15, 15}, 6) + cff::Entry({-250, 10}, 7) + cff::Entry({20, -10}, 8);
+  for (int i = 0; i < 100; ++i) f.subrs.push_back("\x0b");
+  auto font = Load(f.Build());
+  GFCFFCharstringSource* source = font->Source(0);
+  EXPECT_EQ(source->fHints.bottomZones, 2);
+  EXPECT_EQ(source->fHints.topZones, 0);
+  EXPECT_FLOAT_EQ(source->fHints.bottom[1][0], -250);
+  EXPECT_FLOAT_EQ(source->fHints.bottom[1][1], -240);  // delta-coded
+  EXPECT_FLOAT_EQ(source->fHints.familyBottom[0][0], 10);  // 20, 10 put in order
+  EXPECT_EQ(source->LocalBias(), 107);
+  GFOutline outline;
+  GFCharstringContext context(&outline, false, false, 0, 2);
+  EXPECT_EQ(source->LocalSubr(-107, context).length, 1);
+  try {
+    source->LocalSubr(-108, context);
+    ADD_FAILURE();
+  } catch (const GFCFFUnknownSubr& e) {
+    EXPECT_NE(Detail(e).find("local subr: -1"), std::string::npos) << Detail(e);
+  }
+  EXPECT_THROW(source->AccentComponent(300), GFCFFIllegalSEAC);
+
+  for (const auto& [count, bias] : std::vector<std::pair<int, int>>{{1239, 107}, {1240, 1131}}) {
+    cff::Font g;
+    g.globals.assign(static_cast<size_t>(count), "\x0b");
+    EXPECT_EQ(Load(g.Build())->Source(0)->GlobalBias(), bias);
+  }
+
+  cff::Font odd;
+  odd.privateDict = cff::Entry({1, 2, 3}, 6);
+  EXPECT_THROW(Load(odd.Build()), GFInvalidCFFHintData);
+  cff::Font wide;  // 49 operands are refused by the DICT reader before the array is
+  std::vector<int32_t> many(49, 1);
+  wide.privateDict = cff::Entry(many, 3072 + 12);
+  EXPECT_THROW(Load(wide.Build()), GFTooManyArgsException);
+}
+
+TEST_F(GFCFFFontTest, StoreAndLoadStayInsideTheRegistry) {
+  float registry[48] = {};
+  GFIsolatedCharstringSource source(registry);
+  std::vector<float> transient{1, 2, 3, 4, 5};
+  source.Store(1, 2, 0, 3, transient);
+  EXPECT_EQ(registry[18], 1);
+  EXPECT_EQ(registry[20], 3);
+  source.Store(2, 14, 0, 5, transient);  // words 46, 47 only
+  EXPECT_EQ(registry[47], 2);
+  source.Store(-5, 0, -2, 1000000, transient);
+  std::vector<float> back(3, 0);
+  source.Load(1, 0, 100, back);
+  EXPECT_EQ(back, std::vector<float>({0, 0, 1}));
+}

@@ -1,0 +1,180 @@
+#include "fonts/GFCharstring.h"
+
+#include <cstring>
+
+#include "fonts/GFException.h"
+#include "tests/fonts/FontTestSupport.h"
+
+namespace {
+// A source with local subroutines and optional master weights.
+class TestSource : public GFCharstringSource {
+ public:
+  GFSubrRef LocalSubr(int32_t n, GFCharstringContext&) override {
+    if (n < 0 || n >= static_cast<int32_t>(subrs.size())) return {};
+    return {reinterpret_cast<const uint8_t*>(subrs[n].data()), static_cast<int32_t>(subrs[n].size()), 0};
+  }
+  GFSubrRef GlobalSubr(int32_t n, GFCharstringContext& c) override { return LocalSubr(n, c); }
+  GFSubrRef AccentComponent(int32_t) override { return {}; }
+  GFSubrRef LocalSubrRecorded(int32_t n, GFCharstringContext& c) override { return LocalSubr(n, c); }
+  GFSubrRef GlobalSubrRecorded(int32_t n, GFCharstringContext& c) override { return LocalSubr(n, c); }
+  GFSubrRef AccentComponentRecorded(int32_t) override { return {}; }
+  void Store(int32_t, int32_t, int32_t, int32_t, std::vector<float>&) override {}
+  void Load(int32_t, int32_t, int32_t, std::vector<float>&) override {}
+  std::vector<std::string> subrs;
+};
+
+// Numbers as single bytes (-107..107).
+std::string N(int v) { return std::string(1, static_cast<char>(v + 139)); }
+std::string Op(int op) { return op >= 3072 ? std::string{'\x0c', static_cast<char>(op - 3072)} : std::string(1, static_cast<char>(op)); }
+
+struct Result {
+  std::vector<float> stack;
+  int32_t offset;
+};
+
+Result Exec(const std::string& program, std::vector<float> operands = {}, TestSource* source = nullptr,
+           int kind = 2) {
+  TestSource local;
+  if (!source) source = &local;
+  source->fKind = kind;
+  GFCharstringInterpreter interpreter(source);
+  GFSubrRef ref{reinterpret_cast<const uint8_t*>(program.data()), static_cast<int32_t>(program.size()), 0};
+  const int32_t offset = interpreter.RunProgram(ref, operands);
+  return {operands, offset};
+}
+
+class GFCharstringTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GFFontSystemStart(); }
+  void TearDown() override { GFFontSystemStop(); }
+};
+}  // namespace
+
+TEST_F(GFCharstringTest, NumbersAndProgramResults) {
+  const Result r = Exec(N(10) + N(20) + Op(14) + N(1));
+  EXPECT_EQ(r.stack, std::vector<float>({10, 20}));
+  EXPECT_EQ(r.offset, 3);
+  EXPECT_EQ(Exec(std::string("\xff\x00\x01\x80\x00\x0e", 6)).stack, std::vector<float>({1.5f}));
+  EXPECT_EQ(Exec(std::string("\xff\x00\x01\x80\x00\x0e", 6), {}, nullptr, 1).stack, std::vector<float>({98304}));
+  EXPECT_EQ(Exec(std::string("\xf7\x00\xfb\x00\x1c\xff\xfe\x0e", 8)).stack, std::vector<float>({108, -108, -2}));
+}
+
+TEST_F(GFCharstringTest, Arithmetic) {
+  const struct {
+    std::string program;
+    std::vector<float> operands;
+    std::vector<float> expected;
+  } cases[] = {
+      {Op(3072 + 12), {5, 0}, {0}},
+      {Op(3072 + 26), {-4}, {0}},
+      {Op(3072 + 5), {3}, {0}},
+      {Op(3072 + 5), {0}, {1}},
+      {Op(3072 + 9), {-2.5f}, {2.5f}},
+      {Op(3072 + 30), {1, 2, 3, 4, 3, 1}, {1, 4, 2, 3}},
+      {Op(3072 + 30), {1, 2, 3, 4, 3, -1}, {1, 3, 4, 2}},
+      {Op(3072 + 29), {7, 8, 9, 1}, {7, 8, 9, 8}},
+      {Op(3072 + 22), {1, 2, 3, 4}, {1}},
+      {Op(3072 + 22), {1, 2, 5, 4}, {2}},
+      {Op(3072 + 20) + N(5) + Op(3072 + 21), {7, -1}, {0}},
+      {Op(3072 + 20) + N(2) + Op(3072 + 21), {7, 2}, {7}},
+      {Op(3072 + 20) + N(100) + Op(3072 + 21), {7, 1e9f}, {0}},  // capped: nothing stored
+      {Op(3072 + 27) + Op(3072 + 24) + Op(3072 + 28), {3, 2}, {4, 3}},
+      {Op(0) + Op(2) + Op(3072 + 19), {1}, {1}},  // unlisted operators change nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(Exec(c.program + Op(14), c.operands).stack, c.expected) << c.program.size();
+}
+
+TEST_F(GFCharstringTest, Faults) {
+  std::string overflow;
+  for (int i = 0; i < 49; ++i) overflow += N(1);
+  std::string deep = N(0) + Op(10);  // subroutine 0 calls itself
+  TestSource recursive;
+  recursive.subrs = {N(0) + Op(10)};
+  TestSource blend;
+  const struct {
+    std::string program;
+    std::vector<float> operands;
+    TestSource* source;
+    const char* expected;
+  } cases[] = {
+      {overflow, {}, nullptr, "overflow"},
+      {"", std::vector<float>(49, 1), nullptr, "overflow"},
+      {Op(5), {1, 2, 3}, nullptr, "badargstack"},
+      {Op(5), {1}, nullptr, "underflow"},
+      {N(5) + N(1) + Op(16), {}, &blend, "illegalblend"},
+      {Op(3072 + 16), {1, 3}, nullptr, "postscript"},
+      {Op(3072 + 17), {}, nullptr, "postscript"},
+      {Op(11), {}, nullptr, "postscript"},  // return at the top level
+      {deep, {}, &recursive, "postscript"},  // nesting deeper than 10
+      {std::string("\x1c\x01", 2), {}, nullptr, "postscript"},  // number cut off
+      {std::string("\x0c", 1), {}, nullptr, "postscript"},
+      {Op(3072 + 35), {1, 2}, nullptr, "badargstack"},
+      {Op(26), {1, 2, 3, 4, 5, 6}, nullptr, "badargstack"},
+      {Op(3072 + 29), {1, 5}, nullptr, "underflow"},
+      {Op(3072 + 30), {1, 5, 1}, nullptr, "underflow"},
+  };
+  for (const auto& c : cases) {
+    std::string got = "none";
+    try {
+      Exec(c.program, c.operands, c.source);
+    } catch (const GFType1StackOverflow&) {
+      got = "overflow";
+    } catch (const GFType1StackUnderflow&) {
+      got = "underflow";
+    } catch (const GFType1BadArgstack&) {
+      got = "badargstack";
+    } catch (const GFType1IlegalBlend&) {
+      got = "illegalblend";
+    } catch (const GFPostScriptException&) {
+      got = "postscript";
+    }
+    EXPECT_EQ(got, c.expected) << c.program.size() << " " << c.operands.size();
+  }
+}
+
+TEST_F(GFCharstringTest, PathsWidthsMasksAndBlend) {
+  TestSource source;
+  source.fNominalWidth = 100;
+  source.fKind = 2;
+  GFOutline outline;
+  GFCharstringContext c(&outline, false, false, 0, 2);
+  // width 10, hstem 0 50, hintmask (one byte), rmoveto 5 5, rlineto 10 0,
+  // a degenerate lineto 0 0, endchar.
+  const std::string program = N(10) + N(0) + N(50) + Op(1) + N(20) + N(30) + Op(19) + std::string(1, '\x80') + N(5) +
+                              N(5) + Op(21) + N(10) + N(0) + Op(5) + N(0) + N(0) + Op(5) + Op(14);
+  c.fFrames[0] = {reinterpret_cast<const uint8_t*>(program.data()), static_cast<int32_t>(program.size()), 0};
+  c.fWidthPending = true;
+  GFCharstringInterpreter interpreter(&source);
+  interpreter.Run(c);
+  EXPECT_EQ(c.fState, GFCharstringContext::kFinished);
+  EXPECT_FLOAT_EQ(c.fAdvX, 110);
+  EXPECT_EQ(c.fHStems, 1);
+  EXPECT_EQ(c.fVStems, 1);
+  EXPECT_EQ(c.fHintMask[0], 1);
+  EXPECT_EQ(c.fHintMask[1], 0);
+  EXPECT_EQ(c.HEdgeCount(), 2);
+  // move, line, close: 1 + 16, 1 + 16, 1
+  const GBytes& records = outline.Records();
+  ASSERT_EQ(records.Length(), 35);
+  EXPECT_EQ(records[0], 1);
+  EXPECT_EQ(records[17], 3);
+  EXPECT_EQ(records[34], 5);
+
+  // A Type 2 endchar with four arguments after a stem is not an accent.
+  EXPECT_EQ(Exec(N(0) + N(5) + Op(1) + N(1) + N(2) + N(3) + N(4) + Op(14)).stack, std::vector<float>({1, 2, 3, 4}));
+
+  // blend with two masters: 1 value, weights 0.25 / 0.75.
+  const float weights[2] = {0.25f, 0.75f};
+  TestSource mm;
+  mm.fMasters = 2;
+  mm.fWeights = weights;
+  EXPECT_EQ(Exec(N(8) + N(4) + N(1) + Op(16) + Op(14), {}, &mm).stack, std::vector<float>({5}));
+
+  // hintmask over 200 stems reads 25 bytes and keeps 192 entries.
+  std::string stems;
+  for (int i = 0; i < 24; ++i) stems += N(1) + N(1);
+  std::string many;
+  for (int i = 0; i < 9; ++i) many += stems + Op(18);
+  many += Op(19) + std::string(27, '\xff') + N(7) + Op(14);
+  EXPECT_EQ(Exec(many).stack, std::vector<float>({7}));
+}
