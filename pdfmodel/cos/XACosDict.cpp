@@ -1,0 +1,516 @@
+#include "pdfmodel/cos/XACosDict.h"
+
+#include <cstring>
+#include <memory>
+
+#include "operations/framework/PrototypeRegistry.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/DocumentInfo.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+
+namespace {
+
+const std::vector<int32_t> kEmptySelection;
+
+bool IsNumber(CosObj v) {
+  const CosType t = CosObjGetType(v);
+  return t == CosFixed || t == CosInteger;
+}
+double NumberValue(CosObj v) { return FixedToDouble(CosFixedValue(v)); }
+bool IsTagName(CosObj v, const char* tag) {
+  return CosObjGetType(v) == CosName && std::strcmp(ASAtomGetString(CosNameValue(v)), tag) == 0;
+}
+
+// The effective version of an instance under the key's version v, or -1.
+int32_t EffectiveVersion(CosObj instance, int32_t v) {
+  const CosObj list = CosDictGet(instance, ParamKeyToAtom(kRecordVersionKey));
+  const CosType t = CosObjGetType(list);
+  if (t == CosNull) return 1;
+  if (t != CosArray) return -1;
+  for (ASInt32 i = CosArrayLength(list) - 1; i >= 0; --i) {
+    const CosObj e = CosArrayGet(list, i);
+    if (CosObjGetType(e) == CosInteger && CosIntegerValue(e) <= v) return CosIntegerValue(e);
+  }
+  return -1;
+}
+
+// Writes or reads the OPI record's fields in their stored order.
+struct OPIWriter {
+  CosDoc doc;
+  CosObj array;
+  ASInt32 i = 1;
+  void Put(CosObj v) { CosArrayPut(array, i++, v); }
+  void Int(int32_t& v) { Put(CosNewInteger(doc, 0, v)); }
+  void Real(double& v) { Put(CosNewFixed(doc, 0, DoubleToFixed(v))); }
+  void Bool(bool& v) { Put(CosNewBoolean(doc, 0, v)); }
+  void Bytes(GBytes& v) {
+    const char* d = reinterpret_cast<const char*>(v.Data());
+    Put(CosNewString(doc, 0, d != nullptr ? d : "", v.Length()));
+  }
+  void Ints(int32_t* v, int n) {
+    CosObj a = CosNewArray(doc, 0, n);
+    for (int k = 0; k < n; ++k) CosArrayPut(a, k, CosNewInteger(doc, 0, v[k]));
+    Put(a);
+  }
+  void Reals(double* v, int n) {
+    CosObj a = CosNewArray(doc, 0, n);
+    for (int k = 0; k < n; ++k) CosArrayPut(a, k, CosNewFixed(doc, 0, DoubleToFixed(v[k])));
+    Put(a);
+  }
+};
+
+struct OPIReader {
+  CosObj array;
+  ASInt32 length;
+  ASInt32 i = 1;
+  bool ok = true;
+  CosObj Next(CosType type) {
+    if (!ok || i >= length) {
+      ok = false;
+      return CosObj{};
+    }
+    const CosObj v = CosArrayGet(array, i++);
+    const CosType t = CosObjGetType(v);
+    if (!(t == type || (type == CosFixed && t == CosInteger))) ok = false;
+    return v;
+  }
+  void Int(int32_t& v) {
+    const CosObj o = Next(CosInteger);
+    if (ok) v = CosIntegerValue(o);
+  }
+  void Real(double& v) {
+    const CosObj o = Next(CosFixed);
+    if (ok) v = NumberValue(o);
+  }
+  void Bool(bool& v) {
+    const CosObj o = Next(CosBoolean);
+    if (ok) v = CosBooleanValue(o) != 0;
+  }
+  void Bytes(GBytes& v) {
+    const CosObj o = Next(CosString);
+    if (!ok) return;
+    ASInt32 n = 0;
+    const char* s = CosStringValue(o, &n);
+    v.Assign(s, n);
+    if (n == 0) v.SetLength(0);
+  }
+  template <class T, class Read>
+  void List(T* v, int n, CosType type, Read read) {
+    const CosObj a = Next(CosArray);
+    if (!ok) return;
+    if (CosArrayLength(a) != n) {
+      ok = false;
+      return;
+    }
+    for (int k = 0; k < n; ++k) {
+      const CosObj e = CosArrayGet(a, k);
+      const CosType t = CosObjGetType(e);
+      if (!(t == type || (type == CosFixed && t == CosInteger))) {
+        ok = false;
+        return;
+      }
+      v[k] = read(e);
+    }
+  }
+  void Ints(int32_t* v, int n) { List(v, n, CosInteger, [](CosObj e) { return CosIntegerValue(e); }); }
+  void Reals(double* v, int n) { List(v, n, CosFixed, [](CosObj e) { return NumberValue(e); }); }
+};
+
+template <class Codec>
+void VisitOPI(XAOPIInfo& o, Codec& c) {
+  c.Int(o.present);
+  c.Ints(o.cropRect13, 4);
+  c.Reals(o.cropFixed13, 4);
+  c.Reals(o.color13, 4);
+  c.Bytes(o.colorName13);
+  c.Int(o.colorType13);
+  c.Real(o.tint13);
+  c.Bytes(o.comments13);
+  c.Int(o.imageType13[0]);
+  c.Int(o.imageType13[1]);
+  c.Bool(o.overprint13);
+  c.Reals(o.position13, 8);
+  c.Reals(o.resolution13, 2);
+  c.Ints(o.size13, 2);
+  c.Int(o.transparency13);
+  c.Bytes(o.file13);
+  c.Reals(o.size20, 2);
+  c.Reals(o.cropRect20, 4);
+  c.Ints(o.includeImageDimensions20, 2);
+  c.Int(o.includeImageQuality20);
+  c.Int(o.inks20);
+  c.Bytes(o.mainImage20);
+  c.Bool(o.overprint20);
+  c.Bytes(o.file20);
+  c.Bool(o.scitexAPR);
+}
+constexpr ASInt32 kOPIElements = 26;
+
+}  // namespace
+
+int32_t RecordKeyVersion(int32_t key) {
+  std::unique_ptr<XAVOperation> operation(CreateOperationByType(key));
+  if (operation) return operation->GetClassVersion();
+  return key >= 0 && key <= 20 ? 1 : -1;
+}
+
+// ---- XAObjectRef -------------------------------------------------------------
+
+void XAObjectRef::Build(int32_t p, const GArray<int32_t>& path1, const GArray<int32_t>& path2,
+                        const GArray<int32_t>& path3, double x0, double y0, double x1, double y1) {
+  page = p;
+  paths[0].Assign(path1);
+  paths[1].Assign(path2);
+  paths[2].Assign(path3);
+  bbox[0] = x0, bbox[1] = y0, bbox[2] = x1, bbox[3] = y1;
+}
+void XAObjectRef::GetBBox(double out[4]) const {
+  for (int i = 0; i < 4; ++i) out[i] = bbox[i];
+}
+
+// ---- opening -------------------------------------------------------------------
+
+const std::vector<int32_t>& XACosDict::Selection(int32_t key) {
+  const CosObj array = CosDictGet(fOwner->Root(), ParamKeyToAtom(key));
+  if (CosObjGetType(array) != CosArray) return kEmptySelection;
+  const ASInt32 length = CosArrayLength(array);
+  if (const std::vector<int32_t>* cached = fOwner->FindSelection(key, length)) return *cached;
+  std::vector<int32_t> selection;
+  const int32_t v = RecordKeyVersion(key);
+  if (v >= 0) {
+    int32_t best = -1;
+    for (ASInt32 i = 0; i < length; ++i) {
+      const CosObj instance = CosArrayGet(array, i);
+      if (CosObjGetType(instance) != CosDict) continue;
+      int32_t e = EffectiveVersion(instance, v);
+      if (e < best) e = -1;
+      if (e == -1) continue;
+      if (e == best) {
+        selection.push_back(i);
+      } else {
+        selection.assign(1, i);
+        best = e;
+      }
+    }
+  }
+  fOwner->StoreSelection(key, length, std::move(selection));
+  return *fOwner->FindSelection(key, length);
+}
+
+std::vector<int32_t> XACosDict::PlainSelection(int32_t key) {
+  std::vector<int32_t> selection;
+  const CosObj array = CosDictGet(fOwner->Root(), ParamKeyToAtom(key));
+  if (CosObjGetType(array) != CosArray || RecordKeyVersion(key) < 0) return selection;
+  const ASInt32 length = CosArrayLength(array);
+  for (ASInt32 i = 0; i < length; ++i)
+    if (CosObjGetType(CosArrayGet(array, i)) == CosDict) selection.push_back(i);
+  return selection;
+}
+
+CosObj XACosDict::Pick(const std::vector<int32_t>& selection, int32_t key, int32_t n, int32_t& index) {
+  if (selection.empty()) {
+    index = -1;
+    return CosNewNull();
+  }
+  if (n < 0 || n >= static_cast<int32_t>(selection.size())) n = 0;
+  index = selection[n];
+  return CosArrayGet(CosDictGet(fOwner->Root(), ParamKeyToAtom(key)), index);
+}
+
+CosObj XACosDict::GetInstanceDict(int32_t key, int32_t n, int32_t& index) {
+  return Pick(Selection(key), key, n, index);
+}
+CosObj XACosDict::GetInstanceDictAlt(int32_t key, int32_t n, int32_t& index) {
+  return Pick(PlainSelection(key), key, n, index);
+}
+
+void XACosDict::OpenSelected(int32_t key, int32_t n, bool plain) {
+  int32_t index = -1;
+  const CosObj instance = plain ? GetInstanceDictAlt(key, n, index) : GetInstanceDict(key, n, index);
+  fDict = index >= 0 ? instance : CosNewDict(fOwner->Doc(), 0, 1);
+  SetCurrentRecordInstance(index);
+}
+
+XACosDict XACosDict::OpenChild(ReportDatabase* owner, int32_t key, bool append) {
+  XACosDict d(owner, CosObj{});
+  const ASAtom atom = ParamKeyToAtom(key);
+  const CosObj root = owner->Root();
+  if (!CosDictKnown(root, atom)) {
+    const CosObj array = CosNewArray(owner->Doc(), 1, 1);
+    CosDictPut(root, atom, array);
+    d.fDict = CosNewDict(owner->Doc(), 1, 1);
+    CosArrayInsert(array, 0, d.fDict);
+    SetCurrentRecordInstance(0);
+    return d;
+  }
+  const CosObj array = CosDictGet(root, atom);
+  if (CosObjGetType(array) != CosArray) {
+    // Not a record array: left alone; writes go to a dictionary stored nowhere.
+    d.fDict = CosNewDict(owner->Doc(), 0, 1);
+    SetCurrentRecordInstance(-1);
+    return d;
+  }
+  if (!append && !IsReportDataMode()) {
+    int32_t index = -1;
+    const CosObj instance = d.GetInstanceDict(key, 0, index);
+    if (index >= 0) {
+      d.fDict = instance;
+      SetCurrentRecordInstance(index);
+      return d;
+    }
+  }
+  const ASInt32 length = CosArrayLength(array);
+  d.fDict = CosNewDict(owner->Doc(), 1, 1);
+  CosArrayInsert(array, length, d.fDict);
+  SetCurrentRecordInstance(length);
+  return d;
+}
+
+XACosDict XACosDict::OpenChildAt(ReportDatabase* owner, int32_t key, int32_t n) {
+  XACosDict d(owner, CosObj{});
+  d.CountChildren(key);
+  d.OpenSelected(key, n, false);
+  return d;
+}
+
+XACosDict XACosDict::OpenChildRef(ReportDatabase* owner, int32_t key) {
+  XACosDict d(owner, CosObj{});
+  d.OpenSelected(key, 0, false);
+  return d;
+}
+
+bool XACosDict::InstanceSelected(ReportDatabase* owner, int32_t key, int32_t index) {
+  XACosDict d(owner, CosObj{});
+  for (int32_t i : d.Selection(key))
+    if (i == index) return true;
+  return false;
+}
+
+void XACosDict::SelectChild(int32_t key, int32_t n) { OpenSelected(key, n, false); }
+void XACosDict::SelectChildAlt(int32_t key, int32_t n) { OpenSelected(key, n, true); }
+int32_t XACosDict::CountChildren(int32_t key) { return static_cast<int32_t>(Selection(key).size()); }
+int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(PlainSelection(key).size()); }
+
+// ---- values --------------------------------------------------------------------
+
+CosObj XACosDict::Value(int32_t key) const {
+  const ASAtom atom = ParamKeyToAtom(key);
+  if (!CosDictKnown(fDict, atom)) return CosNewNull();
+  return CosDictGet(fDict, atom);
+}
+void XACosDict::Put(int32_t key, CosObj value) { CosDictPut(fDict, ParamKeyToAtom(key), value); }
+CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
+
+void XACosDict::SetBool(int32_t key, bool value) { Put(key, CosNewBoolean(fOwner->Doc(), 0, value)); }
+void XACosDict::SetInt(int32_t key, int32_t value) { Put(key, CosNewInteger(fOwner->Doc(), 0, value)); }
+void XACosDict::SetReal(int32_t key, double value) {
+  Put(key, CosNewFixed(fOwner->Doc(), 0, DoubleToFixed(value)));
+}
+void XACosDict::SetName(int32_t key, const ParamKeyRef& value) {
+  Put(key, CosNewName(fOwner->Doc(), 0, value.ToAtom()));
+}
+void XACosDict::SetText(int32_t key, const GText& value) {
+  GBytes bytes;
+  EncodePdfTextString(value, bytes);
+  SetString(key, bytes);
+}
+void XACosDict::SetString(int32_t key, const GBytes& value) {
+  const char* d = reinterpret_cast<const char*>(value.Data());
+  Put(key, CosNewString(fOwner->Doc(), 0, d != nullptr ? d : "", value.Length()));
+}
+void XACosDict::SetIntList(int32_t key, const GArray<int32_t>& value) {
+  const CosObj a = NewArray(value.Count());
+  for (int i = 0; i < value.Count(); ++i) PutArrayInt(a, i, value[i]);
+  Put(key, a);
+}
+void XACosDict::SetRealList(int32_t key, const GArray<double>& value) {
+  const CosObj a = NewArray(value.Count());
+  for (int i = 0; i < value.Count(); ++i) PutArrayReal(a, i, value[i]);
+  Put(key, a);
+}
+void XACosDict::SetStringList(int32_t key, const GArray<GBytes>& value) {
+  const CosObj a = NewArray(value.Count());
+  for (int i = 0; i < value.Count(); ++i) {
+    const char* d = reinterpret_cast<const char*>(value[i].Data());
+    CosArrayPut(a, i, CosNewString(fOwner->Doc(), 0, d != nullptr ? d : "", value[i].Length()));
+  }
+  Put(key, a);
+}
+void XACosDict::SetRangeList(int32_t key, const GRangeList& value) {
+  const CosObj a = NewArray(1 + 2 * value.Count());
+  CosArrayPut(a, 0, CosNewName(fOwner->Doc(), 0, ASAtomFromString("0")));
+  for (int i = 0; i < value.Count(); ++i) {
+    int32_t first = 0, count = 0;
+    value.GetRange(i, first, count);
+    PutArrayInt(a, 1 + 2 * i, first);
+    PutArrayInt(a, 2 + 2 * i, count);
+  }
+  Put(key, a);
+}
+void XACosDict::SetObjectRef(int32_t key, const XAObjectRef& value) {
+  const CosObj a = NewArray(9);
+  CosArrayPut(a, 0, CosNewName(fOwner->Doc(), 0, ASAtomFromString("1")));
+  PutArrayInt(a, 1, value.page);
+  for (int p = 0; p < 3; ++p) {
+    const GArray<int32_t>& path = value.paths[p];
+    PutArrayInt(a, 2 + p, path.IsEmpty() ? -1 : path[path.Count() - 1]);
+  }
+  for (int i = 0; i < 4; ++i) PutArrayReal(a, 5 + i, value.bbox[i]);
+  Put(key, a);
+}
+void XACosDict::SetOPIInfo(int32_t key, const XAOPIInfo& value) {
+  XAOPIInfo copy = value;
+  OPIWriter writer{fOwner->Doc(), NewArray(kOPIElements)};
+  CosArrayPut(writer.array, 0, CosNewName(fOwner->Doc(), 0, ASAtomFromString("3")));
+  VisitOPI(copy, writer);
+  Put(key, writer.array);
+}
+
+bool XACosDict::GetBool(int32_t key, bool& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosBoolean) return false;
+  out = CosBooleanValue(v) != 0;
+  return true;
+}
+bool XACosDict::GetInt(int32_t key, int32_t& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosInteger) return false;
+  out = CosIntegerValue(v);
+  return true;
+}
+bool XACosDict::GetReal(int32_t key, double& out) const {
+  const CosObj v = Value(key);
+  if (!IsNumber(v)) return false;
+  out = NumberValue(v);
+  return true;
+}
+bool XACosDict::GetName(int32_t key, ParamKeyRef& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosName) return false;
+  out.SetFromAtom(CosNameValue(v));
+  return true;
+}
+bool XACosDict::GetText(int32_t key, GText& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosString) return false;
+  CosObjToText(v, out);
+  return true;
+}
+bool XACosDict::GetString(int32_t key, GBytes& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosString) return false;
+  ASInt32 n = 0;
+  const char* s = CosStringValue(v, &n);
+  out.Assign(s, n);
+  if (n == 0) out.SetLength(0);
+  return true;
+}
+bool XACosDict::GetIntList(int32_t key, GArray<int32_t>& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosArray) return false;
+  for (ASInt32 i = 0, n = CosArrayLength(v); i < n; ++i) {
+    const CosObj e = CosArrayGet(v, i);
+    if (CosObjGetType(e) != CosInteger) return false;
+    out.Append(CosIntegerValue(e));
+  }
+  return true;
+}
+bool XACosDict::GetRealList(int32_t key, GArray<double>& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosArray) return false;
+  for (ASInt32 i = 0, n = CosArrayLength(v); i < n; ++i) {
+    const CosObj e = CosArrayGet(v, i);
+    if (!IsNumber(e)) return false;
+    out.Append(NumberValue(e));
+  }
+  return true;
+}
+bool XACosDict::GetStringList(int32_t key, GArray<GBytes>& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosArray) return false;
+  for (ASInt32 i = 0, n = CosArrayLength(v); i < n; ++i) {
+    const CosObj e = CosArrayGet(v, i);
+    if (CosObjGetType(e) != CosString) return false;
+    ASInt32 len = 0;
+    const char* s = CosStringValue(e, &len);
+    GBytes bytes(s, len);
+    out.Append(bytes);
+  }
+  return true;
+}
+bool XACosDict::GetRangeList(int32_t key, GRangeList& out) const {
+  out.Clear();
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosArray || CosArrayLength(v) < 1 || !IsTagName(CosArrayGet(v, 0), "0")) return false;
+  const ASInt32 pairs = (CosArrayLength(v) - 1) / 2;
+  for (ASInt32 p = 0; p < pairs; ++p) {
+    const CosObj first = CosArrayGet(v, 1 + 2 * p), count = CosArrayGet(v, 2 + 2 * p);
+    if (CosObjGetType(first) != CosInteger || CosObjGetType(count) != CosInteger) return false;
+    out.AddSpan(CosIntegerValue(first), CosIntegerValue(count));
+  }
+  return true;
+}
+bool XACosDict::HasObjectRef(int32_t key) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosArray || CosArrayLength(v) != 9 || !IsTagName(CosArrayGet(v, 0), "1")) return false;
+  for (ASInt32 i = 1; i <= 4; ++i)
+    if (CosObjGetType(CosArrayGet(v, i)) != CosInteger) return false;
+  for (ASInt32 i = 5; i <= 8; ++i)
+    if (!IsNumber(CosArrayGet(v, i))) return false;
+  return true;
+}
+bool XACosDict::GetObjectRef(int32_t key, XAObjectRef& out) const {
+  if (!HasObjectRef(key)) return false;
+  const CosObj v = Value(key);
+  out.page = CosIntegerValue(CosArrayGet(v, 1));
+  for (int p = 0; p < 3; ++p) {
+    out.paths[p].RemoveAll();
+    out.paths[p].Append(CosIntegerValue(CosArrayGet(v, 2 + p)));
+  }
+  for (int i = 0; i < 4; ++i) out.bbox[i] = NumberValue(CosArrayGet(v, 5 + i));
+  return true;
+}
+bool XACosDict::GetOPIInfo(int32_t key, XAOPIInfo& out) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosArray || CosArrayLength(v) < 1 || !IsTagName(CosArrayGet(v, 0), "3")) return false;
+  OPIReader reader{v, CosArrayLength(v)};
+  VisitOPI(out, reader);
+  return reader.ok;
+}
+
+bool XACosDict::IsBool(int32_t key) const { return CosObjGetType(Value(key)) == CosBoolean; }
+bool XACosDict::IsInt(int32_t key) const { return CosObjGetType(Value(key)) == CosInteger; }
+bool XACosDict::IsName(int32_t key) const { return CosObjGetType(Value(key)) == CosName; }
+bool XACosDict::IsIntArray(int32_t key) const {
+  const CosObj v = Value(key);
+  if (CosObjGetType(v) != CosArray) return false;
+  for (ASInt32 i = 0, n = CosArrayLength(v); i < n; ++i)
+    if (CosObjGetType(CosArrayGet(v, i)) != CosInteger) return false;
+  return true;
+}
+
+void XACosDict::PutArrayInt(CosObj array, int32_t index, int32_t value) {
+  CosArrayPut(array, index, CosNewInteger(fOwner->Doc(), 0, value));
+}
+void XACosDict::PutArrayReal(CosObj array, int32_t index, double value) {
+  CosArrayPut(array, index, CosNewFixed(fOwner->Doc(), 0, DoubleToFixed(value)));
+}
+
+void XACosDict::SetVersionRange(int32_t first, int32_t second) {
+  const CosObj a = NewArray(second == -1 ? 1 : 2);
+  PutArrayInt(a, 0, first);
+  if (second != -1) PutArrayInt(a, 1, second);
+  Put(kRecordVersionKey, a);
+}
+
+int32_t XACosDict::GetVersion(int32_t v) const {
+  const CosObj list = Value(kRecordVersionKey);
+  if (CosObjGetType(list) == CosNull) return v < 1 ? -1 : 1;
+  if (CosObjGetType(list) != CosArray) return -1;
+  for (ASInt32 i = CosArrayLength(list) - 1; i >= 0; --i) {
+    const CosObj e = CosArrayGet(list, i);
+    if (CosObjGetType(e) == CosInteger && CosIntegerValue(e) <= v) return CosIntegerValue(e);
+  }
+  return -1;
+}

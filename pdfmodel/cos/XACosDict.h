@@ -1,0 +1,110 @@
+// Report records: the report database's root dictionary maps integer keys
+// (base-62 names) to arrays of instance dictionaries, each tagged with a
+// version list under key 29. An accessor is opened on one instance and reads
+// and writes typed values under further integer keys.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/base/GArray.h"
+#include "foundation/base/GBytes.h"
+#include "foundation/base/GRangeList.h"
+#include "foundation/base/GText.h"
+#include "pdfmodel/cos/XAParamStore.h"
+#include "pdfmodel/elements/XAOPIInfo.h"
+#include "platform/hostapi/Cos.h"
+#include "report/ReportDatabase.h"
+
+inline constexpr int32_t kRecordVersionKey = 29;
+
+// A located page object: page, three index paths through nested containers,
+// and its bounding box.
+class XAObjectRef {
+ public:
+  XAObjectRef() = default;
+  void Build(int32_t page, const GArray<int32_t>& path1, const GArray<int32_t>& path2,
+             const GArray<int32_t>& path3, double x0, double y0, double x1, double y1);
+  void GetBBox(double out[4]) const;
+
+  int32_t page = 0;
+  GArray<int32_t> paths[3];
+  double bbox[4] = {0, 0, 0, 0};
+};
+
+class XACosDict {
+ public:
+  // Opens for writing: creates the array and an instance when needed;
+  // appends when asked or in the report's append mode.
+  static XACosDict OpenChild(ReportDatabase* owner, int32_t key, bool append);
+  // Opens instance n of the version selection for reading; an empty scratch
+  // dictionary when there is none.
+  static XACosDict OpenChildAt(ReportDatabase* owner, int32_t key, int32_t n);
+  static XACosDict OpenChildRef(ReportDatabase* owner, int32_t key);
+  static bool InstanceSelected(ReportDatabase* owner, int32_t key, int32_t index);
+
+  void SelectChild(int32_t key, int32_t n);
+  void SelectChildAlt(int32_t key, int32_t n);
+  int32_t CountChildren(int32_t key);
+  int32_t CountChildrenAlt(int32_t key);
+  CosObj GetInstanceDict(int32_t key, int32_t n, int32_t& index);
+  CosObj GetInstanceDictAlt(int32_t key, int32_t n, int32_t& index);
+
+  CosObj Dict() const { return fDict; }
+
+  void SetBool(int32_t key, bool value);
+  void SetInt(int32_t key, int32_t value);
+  void SetReal(int32_t key, double value);
+  void SetName(int32_t key, const ParamKeyRef& value);
+  void SetText(int32_t key, const GText& value);
+  void SetString(int32_t key, const GBytes& value);
+  void SetIntList(int32_t key, const GArray<int32_t>& value);
+  void SetRealList(int32_t key, const GArray<double>& value);
+  void SetStringList(int32_t key, const GArray<GBytes>& value);
+  void SetRangeList(int32_t key, const GRangeList& value);
+  void SetObjectRef(int32_t key, const XAObjectRef& value);
+  void SetOPIInfo(int32_t key, const XAOPIInfo& value);
+
+  bool GetBool(int32_t key, bool& out) const;
+  bool GetInt(int32_t key, int32_t& out) const;
+  bool GetReal(int32_t key, double& out) const;
+  bool GetName(int32_t key, ParamKeyRef& out) const;
+  bool GetText(int32_t key, GText& out) const;
+  bool GetString(int32_t key, GBytes& out) const;
+  bool GetIntList(int32_t key, GArray<int32_t>& out) const;
+  bool GetRealList(int32_t key, GArray<double>& out) const;
+  bool GetStringList(int32_t key, GArray<GBytes>& out) const;
+  bool GetRangeList(int32_t key, GRangeList& out) const;
+  bool GetObjectRef(int32_t key, XAObjectRef& out) const;
+  bool GetOPIInfo(int32_t key, XAOPIInfo& out) const;
+
+  bool IsBool(int32_t key) const;
+  bool IsInt(int32_t key) const;
+  bool IsName(int32_t key) const;
+  bool IsIntArray(int32_t key) const;
+  bool HasObjectRef(int32_t key) const;
+
+  void PutArrayInt(CosObj array, int32_t index, int32_t value);
+  void PutArrayReal(CosObj array, int32_t index, double value);
+
+  void SetVersionRange(int32_t first, int32_t second);
+  int32_t GetVersion(int32_t v) const;
+
+ private:
+  XACosDict(ReportDatabase* owner, CosObj dict) : fOwner(owner), fDict(dict) {}
+  CosObj Value(int32_t key) const;  // null when absent
+  void Put(int32_t key, CosObj value);
+  CosObj NewArray(int32_t n);
+  // The version selection of a key (cached in the owner) and the plain one.
+  const std::vector<int32_t>& Selection(int32_t key);
+  std::vector<int32_t> PlainSelection(int32_t key);
+  CosObj Pick(const std::vector<int32_t>& selection, int32_t key, int32_t n, int32_t& index);
+  void OpenSelected(int32_t key, int32_t n, bool plain);
+
+  ReportDatabase* fOwner;
+  CosObj fDict;
+};
+
+// The current version of a record key: the class version of the operation
+// with that type code, else 1 for keys 0 to 20 and -1 otherwise.
+int32_t RecordKeyVersion(int32_t key);

@@ -1,0 +1,248 @@
+#include "pdfmodel/cos/XACosDict.h"
+
+#include "operations/framework/PrototypeRegistry.h"
+#include "tests/pdfmodel/cos/CosTestFixture.h"
+
+namespace {
+
+class VersionedOperation : public XAVOperation {
+ public:
+  VersionedOperation(int32_t code, int32_t version) : code_(code), version_(version) {}
+  XAVOperation* Clone() const override { return new VersionedOperation(*this); }
+  int32_t GetTypeCode() const override { return code_; }
+  int32_t GetClassVersion() const override { return version_; }
+
+ private:
+  int32_t code_, version_;
+};
+
+class XACosDictTest : public CosTest {
+ protected:
+  void SetUp() override {
+    CosTest::SetUp();
+    db = std::make_unique<ReportDatabase>(cos, Dict(true));
+    PrototypeRegistry::Create();
+    SetReportDataMode(false);
+  }
+  void TearDown() override {
+    PrototypeRegistry::Destroy();
+    db.reset();
+    CosTest::TearDown();
+  }
+  // Three instances under key: versions [1], [1], [1, 2].
+  void WriteThreeVersions(int32_t key) {
+    XACosDict a = XACosDict::OpenChild(db.get(), key, true);
+    a.SetVersionRange(1, -1);
+    a.SetInt(1, 10);
+    XACosDict b = XACosDict::OpenChild(db.get(), key, true);
+    b.SetVersionRange(1, -1);
+    b.SetInt(1, 11);
+    XACosDict c = XACosDict::OpenChild(db.get(), key, true);
+    c.SetVersionRange(1, 2);
+    c.SetInt(1, 12);
+  }
+  std::unique_ptr<ReportDatabase> db;
+};
+
+TEST_F(XACosDictTest, OpeningForWritingCreatesAppendsAndReopens) {
+  XACosDict first = XACosDict::OpenChild(db.get(), 5, false);
+  EXPECT_EQ(GetCurrentRecordInstance(), 0);
+  CosObj array = Get(db->Root(), "5");
+  ASSERT_EQ(CosObjGetType(array), CosArray);
+  EXPECT_TRUE(CosObjIsIndirect(array));
+  EXPECT_TRUE(CosObjIsIndirect(first.Dict()));
+  XACosDict::OpenChild(db.get(), 5, true);
+  EXPECT_EQ(GetCurrentRecordInstance(), 1);
+  XACosDict again = XACosDict::OpenChild(db.get(), 5, false);
+  EXPECT_EQ(GetCurrentRecordInstance(), 0);
+  EXPECT_TRUE(CosObjEqual(again.Dict(), first.Dict()));
+  SetReportDataMode(true);
+  XACosDict::OpenChild(db.get(), 5, false);
+  EXPECT_EQ(GetCurrentRecordInstance(), 2);
+  // A key without a current version (no prototype, above 20) always appends.
+  SetReportDataMode(false);
+  XACosDict::OpenChild(db.get(), 500, false);
+  XACosDict::OpenChild(db.get(), 500, false);
+  EXPECT_EQ(GetCurrentRecordInstance(), 1);
+}
+
+TEST_F(XACosDictTest, InstancesAreSelectedByTheirBestVersion) {
+  const struct {
+    int32_t classVersion;
+    std::vector<int32_t> values;
+  } cases[] = {{2, {12}}, {1, {10, 11, 12}}};
+  int32_t code = 3000;
+  for (const auto& c : cases) {
+    ++code;
+    PrototypeRegistry::Append(new VersionedOperation(code, c.classVersion));
+    WriteThreeVersions(code);
+    XACosDict reader = XACosDict::OpenChildRef(db.get(), code);
+    ASSERT_EQ(reader.CountChildren(code), static_cast<int32_t>(c.values.size()));
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      reader.SelectChild(code, static_cast<int32_t>(i));
+      int32_t v = 0;
+      EXPECT_TRUE(reader.GetInt(1, v));
+      EXPECT_EQ(v, c.values[i]);
+    }
+    EXPECT_EQ(reader.CountChildrenAlt(code), 3);
+  }
+  EXPECT_TRUE(XACosDict::InstanceSelected(db.get(), 3001, 2));
+  EXPECT_FALSE(XACosDict::InstanceSelected(db.get(), 3001, 0));
+}
+
+TEST_F(XACosDictTest, InstancesWithoutVersionCountAsOneAndOutOfRangeIndicesPickTheFirst) {
+  PrototypeRegistry::Append(new VersionedOperation(4000, 0));
+  XACosDict w = XACosDict::OpenChild(db.get(), 4000, true);
+  w.SetInt(1, 7);
+  XACosDict::OpenChild(db.get(), 4000, true).SetInt(1, 8);
+  for (int32_t n : {5, -3, 0}) {
+    XACosDict r = XACosDict::OpenChildAt(db.get(), 4000, n);
+    int32_t v = 0;
+    EXPECT_TRUE(r.GetInt(1, v));
+    EXPECT_EQ(v, 7) << n;
+  }
+  // A key whose value is no array selects nothing and reads nothing.
+  Put(db->Root(), "7", Int(1));
+  XACosDict none = XACosDict::OpenChildAt(db.get(), 7, 0);
+  EXPECT_EQ(GetCurrentRecordInstance(), -1);
+  EXPECT_EQ(none.CountChildren(7), 0);
+  int32_t v = 0;
+  EXPECT_FALSE(none.GetInt(1, v));
+  XACosDict::OpenChild(db.get(), 7, false).SetInt(1, 2);  // not written into the integer
+  EXPECT_EQ(CosObjGetType(Get(db->Root(), "7")), CosInteger);
+}
+
+TEST_F(XACosDictTest, TypedValuesRoundTripAndWrongFormsLeaveOutputs) {
+  XACosDict d = XACosDict::OpenChild(db.get(), 1, false);
+  d.SetBool(2, true);
+  d.SetReal(3, 0.5);
+  ParamKeyRef ref;
+  ref.key = 1004;
+  d.SetName(4, ref);
+  d.SetText(5, GText(u"\u4E2D"));
+  d.SetString(6, GBytes("raw"));
+  Put(d.Dict(), "7", Int(3));
+  EXPECT_EQ(CosFixedValue(Get(d.Dict(), "3")), 32768);
+  d.SetReal(3, -0.5);
+  EXPECT_EQ(CosFixedValue(Get(d.Dict(), "3")), -32767);
+  bool b = false;
+  double r = 0;
+  ParamKeyRef name;
+  GText t;
+  GBytes s;
+  int32_t i = 99;
+  EXPECT_TRUE(d.GetBool(2, b) && b);
+  EXPECT_TRUE(d.GetReal(7, r));
+  EXPECT_EQ(r, 3.0);
+  EXPECT_TRUE(d.GetName(4, name));
+  EXPECT_EQ(name.key, 1004);
+  EXPECT_TRUE(d.GetText(5, t));
+  EXPECT_EQ(t, GText(u"\u4E2D"));
+  EXPECT_TRUE(d.GetString(6, s));
+  EXPECT_EQ(s, GBytes("raw"));
+  EXPECT_FALSE(d.GetInt(2, i));
+  EXPECT_EQ(i, 99);
+  EXPECT_FALSE(d.GetInt(50, i));
+  EXPECT_TRUE(d.IsBool(2) && d.IsName(4) && d.IsInt(7));
+  EXPECT_FALSE(d.IsInt(50));
+}
+
+TEST_F(XACosDictTest, ListsRangesAndVersions) {
+  XACosDict d = XACosDict::OpenChild(db.get(), 1, false);
+  CosObj mixed = Array();
+  CosArrayPut(mixed, 0, Int(1)), CosArrayPut(mixed, 1, Int(2)), CosArrayPut(mixed, 2, Str("x")), CosArrayPut(mixed, 3, Int(4));
+  Put(d.Dict(), "2", mixed);
+  GArray<int32_t> ints;
+  EXPECT_FALSE(d.GetIntList(2, ints));
+  EXPECT_EQ(ints.Count(), 2);
+  EXPECT_FALSE(d.IsIntArray(2));
+  Put(d.Dict(), "3", Array());
+  EXPECT_TRUE(d.IsIntArray(3));
+  CosObj ranges = Array();
+  CosArrayPut(ranges, 0, Name("0"));
+  for (int v : {3, 2, 10, 1, 99}) CosArrayPut(ranges, CosArrayLength(ranges), Int(v));
+  Put(d.Dict(), "4", ranges);
+  GRangeList list;
+  EXPECT_TRUE(d.GetRangeList(4, list));
+  ASSERT_EQ(list.Count(), 2);
+  int32_t first = 0, count = 0;
+  list.GetRange(0, first, count);
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(count, 2);
+  d.SetRangeList(5, list);
+  GRangeList back;
+  EXPECT_TRUE(d.GetRangeList(5, back));
+  EXPECT_EQ(back.Count(), 2);
+  GArray<GBytes> strings;
+  strings.Append(GBytes("a")), strings.Append(GBytes("bc"));
+  d.SetStringList(6, strings);
+  GArray<GBytes> readStrings;
+  EXPECT_TRUE(d.GetStringList(6, readStrings));
+  EXPECT_EQ(readStrings.Count(), 2);
+  GArray<double> reals;
+  reals.Append(1.5);
+  d.SetRealList(7, reals);
+  GArray<double> readReals;
+  EXPECT_TRUE(d.GetRealList(7, readReals));
+  EXPECT_EQ(readReals[0], 1.5);
+  EXPECT_EQ(d.GetVersion(0), -1);  // no list, v below 1
+  EXPECT_EQ(d.GetVersion(3), 1);
+  d.SetVersionRange(1, 3);
+  EXPECT_EQ(d.GetVersion(2), 1);
+  EXPECT_EQ(d.GetVersion(5), 3);
+  EXPECT_EQ(d.GetVersion(0), -1);
+}
+
+TEST_F(XACosDictTest, ObjectReferencesStoreTheLastIndexOfEachPath) {
+  XACosDict d = XACosDict::OpenChild(db.get(), 1, false);
+  GArray<int32_t> p1, p2, p3;
+  p1.Append(4), p1.Append(5), p1.Append(6);
+  p3.Append(9);
+  XAObjectRef ref;
+  ref.Build(2, p1, p2, p3, 1, 2, 3.5, 4);
+  d.SetObjectRef(2, ref);
+  EXPECT_TRUE(d.HasObjectRef(2));
+  XAObjectRef back;
+  ASSERT_TRUE(d.GetObjectRef(2, back));
+  EXPECT_EQ(back.page, 2);
+  const int32_t expected[3] = {6, -1, 9};
+  for (int p = 0; p < 3; ++p) {
+    ASSERT_EQ(back.paths[p].Count(), 1);
+    EXPECT_EQ(back.paths[p][0], expected[p]);
+  }
+  double box[4];
+  back.GetBBox(box);
+  EXPECT_EQ(box[2], 3.5);
+  CosArrayPut(Get(d.Dict(), "2"), 3, Fixed(1.5));
+  EXPECT_FALSE(d.HasObjectRef(2));
+}
+
+TEST_F(XACosDictTest, OPIRecordsRoundTripAndAShortArrayFails) {
+  XACosDict d = XACosDict::OpenChild(db.get(), 1, false);
+  XAOPIInfo info;
+  info.present = 3;
+  info.cropRect13[2] = 40;
+  info.colorName13 = GBytes("Spot 1");
+  info.tint13 = 0.25;
+  info.position13[7] = 8.5;
+  info.transparency13 = 1;
+  info.file20 = GBytes("image.tif");
+  info.scitexAPR = true;
+  d.SetOPIInfo(2, info);
+  EXPECT_EQ(CosArrayLength(Get(d.Dict(), "2")), 26);
+  XAOPIInfo back;
+  ASSERT_TRUE(d.GetOPIInfo(2, back));
+  EXPECT_EQ(back.present, 3);
+  EXPECT_EQ(back.cropRect13[2], 40);
+  EXPECT_EQ(back.colorName13, GBytes("Spot 1"));
+  EXPECT_EQ(back.tint13, 0.25);
+  EXPECT_EQ(back.position13[7], 8.5);
+  EXPECT_EQ(back.file20, GBytes("image.tif"));
+  EXPECT_TRUE(back.scitexAPR);
+  CosArrayRemove(Get(d.Dict(), "2"), 25);
+  XAOPIInfo partial;
+  EXPECT_FALSE(d.GetOPIInfo(2, partial));
+  EXPECT_EQ(partial.present, 3);  // fields before the failure keep their values
+}
+
+}  // namespace
