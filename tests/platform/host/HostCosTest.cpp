@@ -216,6 +216,19 @@ TEST_F(HostCosTest, StreamsStoreOrEncodeTheirBytesAndDecodeThem) {
     EXPECT_TRUE(Bytes(asStored, cosOpenRaw) == stored);
     EXPECT_TRUE(Bytes(asStored, cosOpenFiltered) == data);
   }
+  // The decoded read follows the filters the dictionary names at the time.
+  CosObj cut = CosNewDict(cos_, false, 1);
+  CosObj twoFilters = CosNewArray(cos_, false, 2);
+  CosArrayPut(twoFilters, 0, Name("ASCIIHexDecode"));
+  CosArrayPut(twoFilters, 1, Name("FlateDecode"));
+  CosDictPut(cut, A("Filter"), twoFilters);
+  CosObj layered = NewStream(sample, cut, true);
+  CosArrayRemove(twoFilters, 1);  // only the hexadecimal layer is left named
+  std::string halfway = Bytes(layered, cosOpenFiltered);
+  EXPECT_TRUE(halfway != sample);
+  EXPECT_TRUE(halfway.size() < sample.size());  // still compressed
+  CosDictRemove(cut, A("Filter"));
+  EXPECT_TRUE(Bytes(layered, cosOpenFiltered) == Bytes(layered, cosOpenRaw));
   // A filter the host cannot decode: stored bytes only.
   CosObj attrs = CosNewDict(cos_, false, 1);
   CosDictPut(attrs, A("Filter"), Name("JBIG2Decode"));
