@@ -510,6 +510,35 @@ int Idle(PlugHostContext& c, const Args& a) {
   });
 }
 
+// Arguments of an injected notification: the front view's objects by name,
+// or numbers.
+int Notify(PlugHostContext& c, const Args& a) {
+  return Run(c, "notify", [&] {
+    if (a.empty()) Usage("usage: notify SELECTOR [view|pageview|doc|page|null|NUMBER]...");
+    const ASInt32 selector = Integer(a[0], "a notification selector");
+    if (selector < 0 || selector >= kAVNotificationCount || kAVNotificationArgCount[selector] < 0)
+      Fail("the host sends no notification " + a[0]);
+    const size_t wanted = static_cast<size_t>(kAVNotificationArgCount[selector]);
+    if (a.size() - 1 != wanted)
+      Usage("notification " + a[0] + " takes " + std::to_string(wanted) + " arguments, not " +
+            std::to_string(a.size() - 1));
+    std::vector<HostNotifications::Word> words;
+    for (size_t i = 1; i < a.size(); ++i) {
+      const std::string& arg = a[i];
+      auto word = [](const void* p) { return reinterpret_cast<HostNotifications::Word>(p); };
+      if (arg == "view") words.push_back(word(&Front(c)));
+      else if (arg == "pageview") words.push_back(word(Front(c).pageView.get()));
+      else if (arg == "doc") words.push_back(word(Front(c).pdDoc));
+      else if (arg == "page") words.push_back(word(Front(c).pageView->page));
+      else if (arg == "null") words.push_back(0);
+      else words.push_back(static_cast<HostNotifications::Word>(static_cast<intptr_t>(Integer(arg, "an argument"))));
+    }
+    App(c).Notifications().Send(selector, words);
+    c.out << "sent notification " << selector << " to " << App(c).Notifications().CountFor(selector)
+          << " handlers\n";
+  });
+}
+
 int Echo(PlugHostContext& c, const Args& a) {
   for (size_t i = 0; i < a.size(); ++i) c.out << (i ? " " : "") << a[i];
   c.out << "\n";
@@ -545,6 +574,9 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"alerts", "alerts", "print every alert shown and how it was answered", &Alerts},
       {"progress", "progress", "print what the progress monitor showed", &Progress},
       {"idle", "idle [TIMES]", "let the host be idle, running the idle procedures", &Idle},
+      {"notify", "notify SELECTOR [ARGUMENT]...",
+       "send a host notification; arguments: view, pageview, doc, page (of the front view), null or a number",
+       &Notify},
       {"echo", "echo TEXT...", "print the text", &Echo},
   };
   return commands;

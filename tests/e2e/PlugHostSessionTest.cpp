@@ -134,6 +134,8 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
       {"open " + folder.Path("missing.pdf") + "\n", 1, ":1: open: the host raised error"},
       {"key F13\n", 2, ":1: key: 'F13' is not a key"},
       {open + "layout diagonal\n", 2, ":2: layout: 'diagonal' is not a layout"},
+      {"notify 3\n", 1, ":1: notify: the host sends no notification 3"},
+      {"notify 14 1\n", 2, ":1: notify: notification 14 takes 2 arguments, not 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -165,6 +167,7 @@ TEST(PlugHostSession, AScriptDrivesALoadedPlugIn) {
       "drag 0 792 100 692 none 5\n"
       "key x ctrl\n"
       "page 2\n"
+      "notify 14 pageview 2\n"
       "menu KWEL:UITest_Counter\n"
       "menus Tools\n"
       "menu Work\n"
@@ -183,6 +186,7 @@ TEST(PlugHostSession, AScriptDrivesALoadedPlugIn) {
       "alert (note): click at 0,0 flags 0 count 1, released at page 100,692 after 5 moves\ndevice 0,0: handled\n",
       "alert (note): key 120 flags 2\nkey x: handled\n",
       "[plug-in] page 2 shown\npage 2 of 3\n",
+      "[plug-in] page 2 shown\nsent notification 14 to 1 handlers\n",
       "  KWEL:UITest_Counter  \"Picked 1, idle ran ",
       "\"  marked\n",
       "ran KWEL:UITest_Work\nbegin\nduration 3\nvalue 1\nvalue 2\nvalue 3\nend\n",
