@@ -284,7 +284,7 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
       }
     }
   }
-  std::string version = version_.empty() ? q.getPDFVersion() : version_;
+  std::string version = !version_.empty() ? version_ : !doc_.newVersion.empty() ? doc_.newVersion : q.getPDFVersion();
   std::string out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
   int size = reached.empty() ? 1 : reached.rbegin()->first + 1;
   std::vector<std::pair<long long, int>> offsets(static_cast<size_t>(size), {-1, 0});

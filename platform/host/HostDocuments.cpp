@@ -142,6 +142,7 @@ PDDoc HostDocuments::Create() {
   doc->cos = std::make_unique<HostCosDoc>(doc->id);
   HostQpdfCall(kErrNoMemory, [&] { doc->cos->Qpdf().emptyPDF(); });
   doc->needsFullSave = true;
+  doc->newVersion = "1.6";  // what a version-7 application writes
   ASUns32 id = doc->id;
   docs_.emplace(id, std::move(doc));
   if (hooks_.didOpen) hooks_.didOpen(DocHandle(id));
@@ -233,7 +234,7 @@ ASFile HostDocuments::File(PDDoc doc) {
 void HostDocuments::Version(PDDoc doc, ASInt16* major, ASInt16* minor) {
   HostDocument& d = Doc(doc);
   std::string v = HostQpdfCall(kErrPDBadFile, [&] {
-    std::string header = d.cos->Qpdf().getPDFVersion();
+    std::string header = d.newVersion.empty() ? d.cos->Qpdf().getPDFVersion() : d.newVersion;
     QPDFObjectHandle cat = d.cos->Qpdf().getRoot().getKey("/Version");
     if (cat.isName()) {
       std::string c = cat.getName().substr(1);

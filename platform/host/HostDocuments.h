@@ -52,6 +52,7 @@ struct HostDocument {
   int refs = 1;
   bool encrypted = false;
   bool needsFullSave = false;  // a new or repaired document has no revision to append to
+  std::string newVersion;      // the version a new document is written at ("1.6" as this host)
   PDStdSecurityDataRec security;
   std::vector<std::string> warnings;  // what qpdf reported while opening or repairing
 };

@@ -230,7 +230,7 @@ TEST_F(HostDocumentsTest, NewDocumentsAreSavedWholeToTheirFirstPath) {
   std::string path = TempPath("new.pdf");
   Save(doc, PDSaveIncremental, path);
   EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
-  EXPECT_EQ(ReadFileBytes(path).rfind("%PDF-1.", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(path).rfind("%PDF-1.6\n", 0), 0u);
   ASFile file = PDDocGetFile(doc);
   ASSERT_NE(file, nullptr);
   ASPathName filePath = ASFileAcquirePathName(file);
