@@ -151,6 +151,7 @@ std::string StandInFolderPath(StandInFolder folder) {
     case StandInFolder::kDocuments: return root + "/User/Documents";
     case StandInFolder::kRegistry: return root + "/Registry";
     case StandInFolder::kClipboard: return root + "/Clipboard";
+    case StandInFolder::kInput: return root + "/Input";
     case StandInFolder::kTrash:
       return Env("DV_WIN_ROOT").empty() ? UserDataHome() + "/Trash" : root + "/Trash";
   }

@@ -15,6 +15,7 @@
 //   User/Desktop, User/Documents    the user's desktop and documents
 //   Registry                        the registry's files (WinRegistry.h)
 //   Clipboard                       the clipboard's formats (WinClipboard.h)
+//   Input/keys                      the key state (WinSystem.h)
 //   Trash                           the recycle bin, in the freedesktop.org
 //                                   trash layout; without DV_WIN_ROOT the
 //                                   user's own trash ($XDG_DATA_HOME/Trash)
@@ -41,6 +42,7 @@ enum class StandInFolder {
   kDocuments,
   kRegistry,
   kClipboard,
+  kInput,
   kTrash,
 };
 
@@ -71,6 +73,13 @@ std::vector<StandInShellRequest> StandInShellRequests();
 void StandInClearShellRequests();
 
 int StandInBeepCount();
+
+// Presses (down) or releases a virtual key for GetAsyncKeyState and
+// GetKeyState; a press toggles the key's toggle state. False when the state
+// could not be written.
+bool StandInSetKeyState(int key, bool down);
+// Releases every key and clears the toggles.
+void StandInResetKeys();
 
 // A library that another stand-in serves in place of a Windows DLL:
 // LoadLibrary of its name (letter case ignored, ".dll" optional) answers it,

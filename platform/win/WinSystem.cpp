@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <mutex>
 
+#include "platform/win/WinText.h"
 #include "platform/win/Windows.h"
 
 namespace {
@@ -262,3 +264,63 @@ void StandInResetWindowsVersion() {
 void StandInSetUserLanguage(LANGID language) { gLanguage = language; }
 void StandInAdvanceClock(DWORD milliseconds) { gClockOffsetMs += milliseconds; }
 int StandInBeepCount() { return gBeeps.load(); }
+
+namespace {
+constexpr BYTE kDown = 0x80;
+constexpr BYTE kToggled = 0x01;
+
+std::string KeysFile() { return StandInFolderPath(StandInFolder::kInput) + "/keys"; }
+
+bool ReadKeys(BYTE (&keys)[256]) {
+  std::memset(keys, 0, sizeof keys);
+  FILE* f = std::fopen(KeysFile().c_str(), "rb");
+  if (!f) return false;
+  const size_t n = std::fread(keys, 1, sizeof keys, f);
+  std::fclose(f);
+  if (n != sizeof keys) std::memset(keys, 0, sizeof keys);
+  return n == sizeof keys;
+}
+
+bool WriteKeys(const BYTE (&keys)[256]) {
+  if (!winimpl::MakeFolders(StandInFolderPath(StandInFolder::kInput))) return false;
+  const std::string path = KeysFile();
+  const std::string temp = path + ".new" + std::to_string(getpid());
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(keys, 1, sizeof keys, f) == sizeof keys;
+  if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+BYTE KeyByte(int key) {
+  if (key < 0 || key > 255) return 0;
+  BYTE keys[256];
+  ReadKeys(keys);
+  return keys[key];
+}
+}  // namespace
+
+SHORT GetAsyncKeyState(int key) { return (KeyByte(key) & kDown) ? static_cast<SHORT>(0x8000) : 0; }
+
+SHORT GetKeyState(int key) {
+  const BYTE state = KeyByte(key);
+  return static_cast<SHORT>(((state & kDown) ? 0x8000 : 0) | ((state & kToggled) ? 1 : 0));
+}
+
+bool StandInSetKeyState(int key, bool down) {
+  if (key < 0 || key > 255) return false;
+  BYTE keys[256];
+  ReadKeys(keys);
+  const bool wasDown = keys[key] & kDown;
+  if (down && !wasDown) keys[key] ^= kToggled;
+  keys[key] = static_cast<BYTE>(down ? (keys[key] | kDown) : (keys[key] & ~kDown));
+  return WriteKeys(keys);
+}
+
+void StandInResetKeys() {
+  const BYTE keys[256] = {};
+  WriteKeys(keys);
+}

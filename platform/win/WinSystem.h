@@ -148,3 +148,15 @@ LANGID GetUserDefaultLangID();
 // The default beep; recorded (StandInBeepCount), never sounded.
 inline constexpr UINT MB_OK = 0;
 BOOL MessageBeep(UINT type);
+
+// Key state "at this moment". There is no keyboard here: the state is what
+// the host program or a test set with StandInSetKeyState, kept in the
+// root's "Input/keys" file (one byte per virtual key), so the plug-ins see
+// what the host set. 0x8000 while down; GetKeyState adds 1 while toggled.
+inline constexpr int VK_LBUTTON = 0x01;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+inline constexpr int VK_CAPITAL = 0x14;
+SHORT GetAsyncKeyState(int key);
+SHORT GetKeyState(int key);

@@ -1,4 +1,6 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -111,6 +113,27 @@ TEST_F(SystemTest, SystemInformationAndClock) {
   const uint64_t a = (uint64_t{after.dwHighDateTime} << 32) | after.dwLowDateTime;
   EXPECT_GE(a - b, 50000000u);
   EXPECT_GE(GetTickCount() - ticks, 5000u);
+}
+
+TEST_F(SystemTest, KeyStateIsWhatTheHostSet) {
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+  ASSERT_TRUE(StandInSetKeyState(VK_SHIFT, true));
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_SHIFT)), 0x8000);
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);  // down reads as negative
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, 1);
+  EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
+  // Another process (a plug-in's own copy of these calls alike) sees it.
+  const pid_t child = fork();
+  if (child == 0) _exit(GetAsyncKeyState(VK_SHIFT) != 0 ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(StandInSetKeyState(VK_SHIFT, false));
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 1);  // still toggled
+  StandInResetKeys();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(GetAsyncKeyState(300), 0);
 }
 
 TEST_F(SystemTest, WinsockStartsAndStopsByCount) {
