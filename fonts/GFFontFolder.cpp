@@ -1,0 +1,201 @@
+#include "fonts/GFFontFolder.h"
+
+#include <memory>
+
+#include "foundation/base/UnicodeEncoding.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFileSniff.h"
+#include "foundation/system/GForkSpec.h"
+#include "foundation/system/GStream.h"
+#include "fonts/GFAFMReader.h"
+#include "fonts/GFCMapReader.h"
+#include "fonts/GFCMapRegistry.h"
+#include "fonts/GFException.h"
+#include "fonts/GFFontFileProbe.h"
+#include "fonts/GFFontRecord.h"
+#include "fonts/GFFontRecordTable.h"
+#include "fonts/GFFontSource.h"
+
+namespace {
+// Hands clones of a filled TrueType template over under its PostScript
+// name and, when different, its TrueType name.
+bool AddTrueTypeClones(GFFontSource* source, const GFFontRecord& sample) {
+  bool added = false;
+  if (!sample.PostScriptName().IsEmpty()) {
+    source->AddTrueType(sample.Clone(), GFNormalizeName(sample.PostScriptName()));
+    added = true;
+  }
+  if (!sample.TrueTypeName().IsEmpty() && sample.TrueTypeName() != sample.PostScriptName()) {
+    source->AddTrueType(sample.Clone(), GFNormalizeName(sample.TrueTypeName()));
+    added = true;
+  }
+  return added;
+}
+
+bool ScanTrueType(GFFontSource* source, const GForkSpec& fork, GStream& stream, int32_t infoType, int32_t offset) {
+  GFWinSfntFontRecord sample(fork, false);
+  sample.SetInfoType(infoType);
+  sample.SetOffset(offset);
+  GFReadSfntNames(stream, sample, offset);
+  return AddTrueTypeClones(source, sample);
+}
+
+bool ScanOpenTypeCFF(GFFontSource* source, const GForkSpec& fork, GStream& stream) {
+  GPtrArray names;
+  GFReadCFFFontNames(stream, names);
+  bool added = false;
+  try {
+    for (int i = 0; i < names.Count(); ++i) {
+      const GText& name = *static_cast<GText*>(names[i]);
+      auto* record = new GFWinSfntFontRecord(fork, name, kInfoWinFontFileOpenTypeCFF, false, 0);
+      std::unique_ptr<GFWinSfntFontRecord> owned(record);
+      GFReadSfntNames(stream, *record, 0);
+      record->SetCFFName(name);
+      record->SetCIDFont(GFIsCIDKeyedCFF(stream, name));
+      source->AddOpenTypeCFF(owned.release(), GFNormalizeName(name));
+      added = true;
+    }
+  } catch (...) {
+    for (int i = 0; i < names.Count(); ++i) delete static_cast<GText*>(names[i]);
+    throw;
+  }
+  for (int i = 0; i < names.Count(); ++i) delete static_cast<GText*>(names[i]);
+  return added;
+}
+
+bool ScanCollection(GFFontSource* source, const GForkSpec& fork, GStream& stream) {
+  GFFontFileProbe probe;
+  probe.OpenCollection(stream);
+  bool added = false;
+  GFWinSfntFontRecord sample(fork, false);
+  int32_t offset, kind;
+  while (probe.NextCollectionFont(sample, offset, kind)) {
+    if (offset < 0) continue;
+    sample.SetOffset(offset);
+    if (kind == kInfoWinFontFileOpenTypeCFF) {
+      sample.SetInfoType(kInfoWinFontInfoTTCOpenTypeCFF);
+      if (sample.PostScriptName().IsEmpty()) continue;
+      GFFontRecord* clone = sample.Clone();
+      static_cast<GFWinSfntFontRecord*>(clone)->SetCFFName(sample.PostScriptName());
+      source->AddOpenTypeCFF(clone, GFNormalizeName(sample.PostScriptName()));
+      added = true;
+    } else {
+      sample.SetInfoType(kInfoWinFontFileTTCTrueType);
+      added = AddTrueTypeClones(source, sample) || added;
+    }
+  }
+  probe.CloseCollection();
+  return added;
+}
+
+bool ScanType1(GFFontSource* source, const GForkSpec& fork, GStream& stream, int32_t kind) {
+  GText name;
+  GFReadType1FontName(stream, name);
+  if (name.IsEmpty()) return false;
+  const GFNormalizedName key = GFNormalizeName(name);
+  if (kind == kFileKindMultipleMaster) {
+    source->AddMultipleMasterType1(new GFWinType1FontRecord(fork, name, false, kInfoWinFontFileMMType1), key);
+  } else if (kind == kFileKindPFB) {
+    source->AddType1(new GFWinType1FontRecord(fork, name, false, kInfoWinFontFileType1), key);
+  } else {
+    source->AddType1(new GFPSType1FontRecord(fork, name, false), key);
+  }
+  return true;
+}
+
+bool ScanFork(const GFile& file, const GForkSpec& fork) {
+  std::unique_ptr<GStream> stream(fork.OpenStream(file));
+  if (!stream) return false;
+  GFFontSource* source = GFFontSource::Get();
+  const int32_t kind = SniffFontFileKind(*stream);
+  stream->Rewind();
+  switch (kind) {
+    case kFileKindEmpty:
+      return false;
+    case kFileKindCMap: {
+      GFCMapRegistry* registry = GFCMapRegistry::Get();
+      GText name;
+      GFCMapReader().ReadName(stream.get(), name);
+      if (name.IsEmpty() || !registry) return false;
+      registry->Add(new GFCMapFileInfo(fork, name, false));
+      return true;
+    }
+    case kFileKindMultipleMaster: case kFileKindPFB: case kFileKindPFA:
+      return source && ScanType1(source, fork, *stream, kind);
+    case kFileKindOpenTypeCFF:
+      return source && ScanOpenTypeCFF(source, fork, *stream);
+    case kFileKindTrueType: case kFileKindTrueWrapper:
+      return source && ScanTrueType(source, fork, *stream, kInfoWinFontFileTrueType, 0);
+    case kFileKindOpenTypeAndTrueType: {
+      if (!source) return false;
+      const bool cff = ScanOpenTypeCFF(source, fork, *stream);
+      return ScanTrueType(source, fork, *stream, kInfoWinFontFileTrueType, 0) || cff;
+    }
+    case kFileKindTrueTypeCollection:
+      return source && ScanCollection(source, fork, *stream);
+    case kFileKindMacResource:
+      return false;  // Mac resource files are not read here
+    case kFileKindAFM:
+      GFRegisterAFMFile(fork, false);
+      return false;  // read again by every scan
+    default: {
+      if (source && source->AcceptFile(file, false, false)) return false;
+      GFFontRecordTable& unknown = GFUnknownFileTable();
+      GText key("Unknown");
+      key.Append(GText(unknown.KeyCount()));
+      unknown.Add(new GFUnknownFileInfo(fork, false), GFNormalizeName(key));
+      return true;
+    }
+  }
+}
+}  // namespace
+
+bool GFScanFontFile(const GFile& file) {
+  GText path;
+  file.GetNativePath(path);
+  GHashTable<GText, uint8_t>* scanned = GFScannedFileTable();
+  if (scanned && scanned->Contains(path)) return true;
+  if (!file.IsFilePath() || !file.Exists()) return false;
+  GPtrArray forks;
+  ListFileForks(file, forks);
+  bool registered = false;
+  try {
+    for (int i = 0; i < forks.Count(); ++i) {
+      registered = ScanFork(file, *static_cast<GForkSpec*>(forks[i])) || registered;
+    }
+  } catch (...) {
+    for (int i = 0; i < forks.Count(); ++i) delete static_cast<GForkSpec*>(forks[i]);
+    throw;
+  }
+  for (int i = 0; i < forks.Count(); ++i) delete static_cast<GForkSpec*>(forks[i]);
+  if (registered && scanned) scanned->Set(path, 1);
+  return registered;
+}
+
+bool GFAddFontFolder(const GFile& folder) {
+  if (!folder.IsFolderPath() || !folder.Exists()) return false;
+  GFile listed(folder);
+  if (!listed.BeginListing(kListFiles | kListFolders, 0)) return false;
+  GFile entry;
+  while (listed.NextListed(entry)) {
+    // One corrupt or unreadable file must not end the scan: it is skipped.
+    try {
+      GFScanFontFile(entry);
+    } catch (const GException&) {
+    } catch (const GFFloatingPointException&) {
+    }
+  }
+  listed.EndListing();
+  return true;
+}
+
+void GFRegisterFontLocation(const GFile& folder, bool active) {
+  if (GFFontSource* source = GFFontSource::Get()) {
+    source->SetType1ActiveInFolder(folder, active);
+    source->SetMultipleMasterActiveInFolder(folder, active);
+    source->SetTrueTypeActiveInFolder(folder, active);
+    source->SetOpenTypeCFFActiveInFolder(folder, active);
+  }
+  GFMetricsListSetActiveInFolder(folder, active);
+  if (GFCMapRegistry* registry = GFCMapRegistry::Get()) registry->SetActiveAt(folder, active);
+}
