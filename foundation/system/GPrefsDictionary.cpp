@@ -231,6 +231,9 @@ void GPrefsFile::WriteStore() {
   if (written) {
     const WidePath from(temporary);
     const WidePath to(fFile);
+    // The new file keeps the attributes of the one it replaces (hidden).
+    const DWORD attributes = GetFileAttributesW(to.Get());
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(from.Get(), attributes);
     written = MoveFileExW(from.Get(), to.Get(), MOVEFILE_REPLACE_EXISTING) != 0;
   }
   if (!written) {

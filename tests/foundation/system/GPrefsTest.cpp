@@ -11,6 +11,7 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefsDictionary.h"
+#include "platform/win/Windows.h"
 #include "tests/foundation/system/TextFormatsFixture.h"
 
 namespace {
@@ -62,6 +63,18 @@ TEST_F(GPrefsTest, WritesTheFileByteForByte) {
   GBytesArray names;
   back.GetSectionNames(names);
   EXPECT_EQ(names.Count(), 1);  // the section without entries was not written
+}
+
+TEST_F(GPrefsTest, ReplacedFileKeepsItsHiddenAttribute) {
+  WriteFile("h.uprefs", "");
+  GFile file = File("h.uprefs");
+  if (!file.SetHidden(true)) GTEST_SKIP() << "no hidden files on this file system";
+  GPrefsFile prefs(file, UnicodeEncoding::Instance());
+  prefs.Set(GBytes("G"), GBytes("1"), GText("x"));
+  prefs.Save();
+  const std::u16string path = U16(GText(Path("h.uprefs").c_str())) + u'\0';
+  EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(ReadFile("h.uprefs").substr(0, 2), kBom);
 }
 
 TEST_F(GPrefsTest, ValuesSurviveAWriteAndARead) {
