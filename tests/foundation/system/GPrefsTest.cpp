@@ -2,7 +2,11 @@
 // registry of preference stores with its saving at stop.
 #include "foundation/system/GPrefs.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -192,6 +196,35 @@ TEST_F(GPrefsTest, FailedSaveKeepsTheFileAndTheChanges) {
       EXPECT_EQ(U16(back.Get(GBytes("G"), GBytes("1"))), u"value");
     }
   }
+}
+
+TEST_F(GPrefsTest, WriteThatFallsShortKeepsTheOldFile) {
+  // A second process whose files may not grow beyond 64 bytes: the new
+  // contents cannot be written in full.
+  const std::string old = kBom + Utf16le("#BEGINPREFS\r\n#ENDPREFS\r\n");
+  WriteFile("big.uprefs", old);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    GPrefsFile prefs(File("big.uprefs"), UnicodeEncoding::Instance());
+    prefs.Set(GBytes("G"), GBytes("1"), GText(std::string(200, 'v').c_str()));
+    int code = 1;
+    try {
+      prefs.Save();
+    } catch (const GExtendedException& e) {
+      code = e.GetMessageId() == kMsgCouldNotOpenStreamFile && prefs.IsDirty() ? 0 : 2;
+    }
+    _exit(code);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile("big.uprefs"), old);
+  EXPECT_TRUE(NoTemporaryLeft());
 }
 
 TEST_F(GPrefsTest, StoresAnswerInRegistrationOrder) {
