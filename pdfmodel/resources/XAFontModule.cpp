@@ -1,0 +1,26 @@
+#include "pdfmodel/resources/XAFontModule.h"
+
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
+#include "fonts/GFCMapReader.h"
+#include "fonts/GFCMapRegistry.h"
+#include "fonts/GFFontFolder.h"
+
+void XAFontModule::Init() {
+  GFCMapKeywordsInit();
+  GFCMapRegistry::Install(new GFCMapRegistry);
+  GFile folder;
+  if (!GetFolderCopy(kCMapFolderKind, folder)) return;
+  GFAddFontFolder(folder);
+  GFRegisterFontLocation(folder, true);
+}
+
+void XAFontModule::Exit() {
+  GFCMapRegistry::Install(nullptr);
+  GFCMapKeywordsFree();
+}
+
+XAFontModule& XAFontModule::Instance() {
+  static XAFontModule module;
+  return module;
+}
