@@ -10,6 +10,7 @@
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GFile.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
+#include "pdfmodel/cos/HostVersion.h"
 #include "plugin/CosCalls.h"
 #include "plugin/HostCalls.h"
 #include "plugin/SupportCalls.h"
@@ -63,6 +64,7 @@ struct CosUtilitiesModule : GModule {
   CosUtilitiesModule() { RegisterCosUtilitiesModule(this); }
   void Init() override {
     initialised = true;
+    DetectHostVersion();
     streamA.clear();
     streamB.clear();
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kMessages,
@@ -73,6 +75,7 @@ struct CosUtilitiesModule : GModule {
                         static_cast<int32_t>(std::size(kSpotDisplayNames)));
   }
   void Exit() override {
+    ClearHostVersion();
     std::vector<char>().swap(streamA);
     std::vector<char>().swap(streamB);
     initialised = false;
