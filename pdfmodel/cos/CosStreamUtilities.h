@@ -1,0 +1,36 @@
+// The simple Cos copier that rebuilds an object inside one target document,
+// and small utilities over streams and dictionaries: copying a stream
+// dictionary's entries, stamping "LastModified", writing a stream's decoded
+// data into a file, and the encoding analysis of a document's streams.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GArray.h"
+#include "plugin/PDModelCalls.h"
+
+class GFile;
+class GFileType;
+
+void SetCosCopyTarget(CosDoc doc);
+CosDoc GetCosCopyTarget();
+// Copies are made in the copy target; objects already indirect in it are
+// shared. An object met again while it is being copied (a cycle outside the
+// target) becomes a null object, and nesting beyond kCosMaxCopyDepth too.
+CosObj CopyCosObjToTarget(CosObj obj);
+CosObj CloneCosObj(CosObj obj, bool useObjectsDocument);
+void CopyStreamDictEntries(CosObj stream, CosObj target, const GArray<ASAtom>& excluded);
+void SetLastModified(CosObj dict);
+// Writes the stream's decoded data into a temporary file beside the target
+// and puts it in the target's place only when every byte was written: the
+// old file stays as it was on any failure, and the answer says which.
+bool WriteStreamToFile(CosObj stream, const GFile& file, const GFileType* fileType);
+
+// Stream encoding analysis.
+bool IsFlateEncodedStreamDict(CosObj dict);
+bool AllPageContentsFlate(PDDoc doc);
+bool AnalyseStreamEncoding(PDDoc doc, GArray<int32_t>& filters, bool& allAscii, bool& someBinaryFilter,
+                           bool collectFilters, bool testUnfilteredData, bool skipMetadata);
+bool DocumentIsAscii(PDDoc doc, bool& allAscii, bool skipMetadata);
+void FilterBitOfName(ASAtom name, GArray<int32_t>& filters);
+void AddUniqueInt(int32_t value, GArray<int32_t>& values);
