@@ -56,6 +56,9 @@ Host::Host(HostSettings settings)
   InstallPDDocEntries(*this);
   InstallPDPageEntries(*this);
   InstallPDNavigationEntries(*this);
+  InstallPDFEditReadEntries(*this);
+  InstallPDFEditWriteEntries(*this);
+  InstallPageContentEntries(*this);
 }
 
 Host::~Host() {

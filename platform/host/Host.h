@@ -72,3 +72,6 @@ void InstallCosEntries(Host& host);
 void InstallPDDocEntries(Host& host);
 void InstallPDPageEntries(Host& host);
 void InstallPDNavigationEntries(Host& host);
+void InstallPDFEditReadEntries(Host& host);
+void InstallPDFEditWriteEntries(Host& host);
+void InstallPageContentEntries(Host& host);

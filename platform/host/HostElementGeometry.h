@@ -1,0 +1,34 @@
+// Geometry of editing-layer elements: bounding boxes, character quads and
+// advances from the fonts' widths and the text state, and the hit tests of
+// points and rectangles against painted areas (fill rules, stroke widths,
+// text quads, image unit squares), clips respected.
+#pragma once
+
+#include <vector>
+
+#include "platform/host/HostElements.h"
+
+struct HostPoint {
+  double x = 0, y = 0;
+};
+
+struct HostCharGeometry {
+  ASInt32 run = 0;
+  ASInt32 offset = 0;  // byte offset in the run's codes
+  ASInt32 length = 1;
+  HostPoint quad[4];   // bottom-left, bottom-right, top-right, top-left, in user space
+  HostPoint advance;   // in text space (before the text matrix)
+};
+
+// The characters of a text element in order, with their quads in the space
+// the element's matrix maps into.
+std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text);
+
+// The box of an element in the space its matrix maps into: left, bottom,
+// right, top; false for an element without area (an empty path or text).
+bool HostElementBox(const HostPDEObj& elem, double box[4]);
+
+// Whether the element paints at the point / in the rectangle (left, bottom,
+// right, top), its clip respected.
+bool HostElementAtPoint(const HostPDEObj& elem, HostPoint p);
+bool HostElementAtRect(const HostPDEObj& elem, const double rect[4]);

@@ -1,0 +1,248 @@
+#include "platform/host/HostElements.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/Host.h"
+
+namespace {
+std::string FamilyName(QPDFObjectHandle cs) {
+  QPDFObjectHandle head = cs.isArray() && cs.getArrayNItems() > 0 ? cs.getArrayItem(0) : cs;
+  if (!head.isName()) return {};
+  std::string n = head.getName().substr(1);
+  // The abbreviations of inline images.
+  if (n == "G") return "DeviceGray";
+  if (n == "RGB") return "DeviceRGB";
+  if (n == "CMYK") return "DeviceCMYK";
+  if (n == "I") return "Indexed";
+  return n;
+}
+
+ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
+  if (family == "DeviceRGB" || family == "CalRGB" || family == "Lab") return 3;
+  if (family == "DeviceCMYK") return 4;
+  if (family == "ICCBased" && cs.isArray() && cs.getArrayNItems() > 1) {
+    QPDFObjectHandle s = cs.getArrayItem(1);
+    if (s.isStream() && s.getDict().getKey("/N").isInteger()) return s.getDict().getKey("/N").getIntValueAsInt();
+    return 3;
+  }
+  if (family == "DeviceN" && cs.isArray() && cs.getArrayNItems() > 1 && cs.getArrayItem(1).isArray())
+    return cs.getArrayItem(1).getArrayNItems();
+  if (family == "Pattern") {
+    // An uncoloured pattern's colour has the base space's components.
+    if (cs.isArray() && cs.getArrayNItems() > 1) {
+      QPDFObjectHandle base = cs.getArrayItem(1);
+      return ComponentsOf(FamilyName(base), base);
+    }
+    return 0;
+  }
+  return 1;
+}
+}  // namespace
+
+namespace {
+HostElements& Registry() {
+  static HostElements elements;
+  return elements;
+}
+}  // namespace
+
+HostElements& HostElements::Of() { return Registry(); }
+
+void HostElements::Reset() {
+  Registry().objects_.clear();
+  Registry().next_ = 1;
+}
+
+PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
+  auto obj = std::make_unique<HostPDEObj>();
+  obj->type = type;
+  obj->id = next_++;
+  if (next_ == 0) next_ = 1;
+  obj->cosDoc = cosDoc;
+  PDEId id = obj->id;
+  objects_.emplace(id, std::move(obj));
+  return id;
+}
+
+HostPDEObj* HostElements::Find(PDEId id) {
+  auto it = objects_.find(id);
+  return it == objects_.end() ? nullptr : it->second.get();
+}
+
+HostPDEObj& HostElements::Get(PDEObject handle, ASInt32 type) {
+  HostPDEObj* obj = Find(IdOf(handle));
+  if (!obj || (type >= 0 && obj->type != type)) HostExceptions::Raise(kErrPDEBadObject);
+  return *obj;
+}
+
+bool HostElements::IsElement(const HostPDEObj& obj) const {
+  switch (obj.type) {
+    case kPDEText: case kPDEPath: case kPDEImage: case kPDEForm: case kPDEPS: case kPDEXObject:
+    case kPDEPlace: case kPDEContainer: case kPDEShading: case kPDEGroup: case kPDEUnknown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HostElements::Acquire(PDEId id) {
+  if (!id) return;
+  if (HostPDEObj* obj = Find(id)) ++obj->refs;
+}
+
+void HostElements::Release(PDEId id) {
+  HostPDEObj* obj = Find(id);
+  if (!obj || --obj->refs > 0) return;
+  // Take it out first so that a cycle of holders cannot come back to it.
+  std::unique_ptr<HostPDEObj> gone = std::move(objects_[id]);
+  objects_.erase(id);
+  Release(gone->clip);
+  if (gone->hasGState) ReleaseGState(gone->gstate);
+  for (PDEId e : gone->elems) Release(e);
+  for (const HostTextRun& r : gone->runs) {
+    Release(r.font);
+    ReleaseGState(r.gstate);
+  }
+  Release(gone->content);
+  Release(gone->colorSpace);
+  Release(gone->smask);
+}
+
+void HostElements::AcquireGState(const PDEGraphicState& gs) {
+  for (const PDEColorSpec* c : {&gs.fillColorSpec, &gs.strokeColorSpec}) {
+    Acquire(IdOf(c->space));
+    Acquire(IdOf(c->colors));
+    Acquire(IdOf(c->pattern));
+  }
+  Acquire(IdOf(gs.extGState));
+}
+
+void HostElements::ReleaseGState(const PDEGraphicState& gs) {
+  for (const PDEColorSpec* c : {&gs.fillColorSpec, &gs.strokeColorSpec}) {
+    Release(IdOf(c->space));
+    Release(IdOf(c->colors));
+    Release(IdOf(c->pattern));
+  }
+  Release(IdOf(gs.extGState));
+}
+
+void HostElements::SetGState(HostPDEObj& elem, const PDEGraphicState& gs) {
+  AcquireGState(gs);
+  if (elem.hasGState) ReleaseGState(elem.gstate);
+  elem.gstate = gs;
+  elem.hasGState = true;
+}
+
+PDEGraphicState HostElements::DefaultGState() {
+  PDEGraphicState gs;
+  gs.fillColorSpec.space = Handle(DeviceSpace("DeviceGray"));
+  gs.strokeColorSpec.space = Handle(DeviceSpace("DeviceGray"));
+  gs.lineWidth = fixedOne;
+  gs.miterLimit = 10 * fixedOne;
+  gs.flatness = 0;
+  gs.renderIntent = Host::Running()->Atoms().FromString("RelativeColorimetric");
+  // The caller's record holds no references: the spaces made here are let
+  // go when the last holder releases them.
+  HostPDEObj& f = Get(IdOf(gs.fillColorSpec.space));
+  HostPDEObj& s = Get(IdOf(gs.strokeColorSpec.space));
+  f.refs = 0;
+  s.refs = 0;
+  return gs;
+}
+
+PDEId HostElements::ColorSpaceFromCos(ASUns32 cosDoc, QPDFObjectHandle cs) {
+  std::string family = FamilyName(cs);
+  if (family.empty()) HostExceptions::Raise(kErrPDEBadObject);
+  PDEId id = New(kPDEColorSpace, cosDoc);
+  HostPDEObj& obj = Get(id);
+  obj.cos = cs;
+  obj.family = Host::Running()->Atoms().FromString(family.c_str());
+  obj.comps = ComponentsOf(family, cs);
+  if (family == "Indexed" && cs.isArray() && cs.getArrayNItems() > 1) {
+    PDEId base = ColorSpaceFromCos(cosDoc, cs.getArrayItem(1));
+    Get(id).colorSpace = base;
+  }
+  return id;
+}
+
+PDEId HostElements::DeviceSpace(const std::string& family) {
+  return ColorSpaceFromCos(0, QPDFObjectHandle::newName("/" + family));
+}
+
+PDEId HostElements::FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font) {
+  PDEId id = New(kPDEFont, cosDoc);
+  Get(id).cos = font;
+  Get(id).metrics = HostFontMetricsOf(font);
+  return id;
+}
+
+PDEId HostElements::Copy(PDEId id, bool withClip) {
+  HostPDEObj& src = Get(id);
+  PDEId copy = New(src.type, src.cosDoc);
+  HostPDEObj& dst = Get(copy);
+  HostPDEObj& from = Get(id);  // the map may have moved nothing, but stay safe
+  PDEId keepId = dst.id;
+  dst = from;
+  dst.id = keepId;
+  dst.refs = 1;
+  if (!withClip) dst.clip = 0;
+  Acquire(dst.clip);
+  if (dst.hasGState) AcquireGState(dst.gstate);
+  for (HostTextRun& r : dst.runs) {
+    Acquire(r.font);
+    AcquireGState(r.gstate);
+  }
+  Acquire(dst.colorSpace);
+  Acquire(dst.smask);
+  // Contents and clips are copied element by element; what is inside a
+  // container or group is copied too, so edits of the copy stay its own.
+  std::vector<PDEId> elems = dst.elems;
+  PDEId content = dst.content;
+  Get(copy).elems.clear();
+  Get(copy).content = 0;
+  for (PDEId e : elems) {
+    PDEId c = Copy(e, true);
+    Get(copy).elems.push_back(c);
+  }
+  if (content) Get(copy).content = Copy(content, true);
+  return copy;
+}
+
+// Matrices.
+
+ASFixed HostFixed(double v) {
+  double f = std::round(v * 65536.0);
+  if (!std::isfinite(f)) f = 0;
+  return static_cast<ASFixed>(std::clamp(f, -2147483647.0, 2147483647.0));
+}
+
+HostMatrix HostMatrix::Of(const ASFixedMatrix& m) {
+  return HostMatrix{HostReal(m.a), HostReal(m.b), HostReal(m.c), HostReal(m.d), HostReal(m.h), HostReal(m.v)};
+}
+
+ASFixedMatrix HostMatrix::Fixed() const {
+  return ASFixedMatrix{HostFixed(a), HostFixed(b), HostFixed(c), HostFixed(d), HostFixed(e), HostFixed(f)};
+}
+
+HostMatrix HostMatrix::Then(const HostMatrix& m) const {
+  return HostMatrix{a * m.a + b * m.c,       a * m.b + b * m.d,       c * m.a + d * m.c,
+                    c * m.b + d * m.d,       e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
+}
+
+void HostMatrix::Apply(double x, double y, double* ox, double* oy) const {
+  *ox = a * x + c * y + e;
+  *oy = b * x + d * y + f;
+}
+
+bool HostMatrix::Invert(HostMatrix* out) const {
+  double det = a * d - b * c;
+  if (std::fabs(det) < 1e-12) return false;
+  out->a = d / det;
+  out->b = -b / det;
+  out->c = -c / det;
+  out->d = a / det;
+  out->e = (c * f - d * e) / det;
+  out->f = (b * e - a * f) / det;
+  return true;
+}

@@ -1,0 +1,148 @@
+// The editing layer's objects: elements of page and form content with their
+// graphics state, clips, text runs and path data, and the colour spaces,
+// ExtGStates, patterns and fonts they use. Every object is counted: a
+// creation gives one reference, a content, clip, container, group or
+// graphics state that holds an object keeps one of its own.
+#pragma once
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/host/HostFontMetrics.h"
+#include "platform/hostapi/PDFEdit.h"
+
+class Host;
+
+using PDEId = ASUns32;
+
+struct HostTextRun {
+  std::string codes;  // the character codes as shown
+  PDEId font = 0;
+  PDEGraphicState gstate;  // holds its own references
+  PDETextState tstate;
+  ASFixedMatrix textMatrix;    // text space to user space, rise not applied
+  ASFixedMatrix strokeMatrix;  // identity unless set
+  // TJ adjustments: (byte offset of the character they precede, thousandths
+  // of text space), written back as a TJ array.
+  std::vector<std::pair<ASInt32, double>> kerns;
+  // Set while a run that was shown right after the one before it keeps the
+  // text matrix it was read with: it is written without its own position,
+  // so the reader places it exactly as before.
+  bool follows = false;
+  ASFixedMatrix parsedMatrix;
+};
+
+// A character's place in the text element: its run and its byte range.
+struct HostTextChar {
+  ASInt32 run;
+  ASInt32 offset;
+  ASInt32 length;
+};
+
+struct HostPDEObj {
+  ASInt32 type = kPDEUnknown;
+  PDEId id = 0;
+  int refs = 1;
+  ASUns32 cosDoc = 0;  // the Cos document its Cos objects belong to, 0 none
+
+  // Elements.
+  ASFixedMatrix matrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDEId clip = 0;
+  bool hasGState = false;
+  PDEGraphicState gstate;
+  // Content, clip: the elements, in painting order.
+  std::vector<PDEId> elems;
+  // Content: the resources its names refer to; its attributes.
+  QPDFObjectHandle resources;
+  PDEContentAttrs attrs;
+  // Path.
+  std::vector<ASInt32> path;
+  ASUns32 paintOp = 0;
+  // Text.
+  std::vector<HostTextRun> runs;
+  // Image: its attributes, the XObject stream or the inline image's
+  // dictionary (full keys) and stored data; colour space and soft mask.
+  PDEImageAttrs image;
+  PDEId colorSpace = 0;
+  PDEId smask = 0;
+  std::string inlineData;
+  // Form, XObject, PostScript, shading, pattern, ExtGState, colour space,
+  // font: the Cos object. Container and place: the property dictionary.
+  QPDFObjectHandle cos;
+  std::string resourceName;  // the name it had in the resources, if any
+  bool inlineDict = false;
+  // Form, container, group: the content inside (made on first ask for forms).
+  PDEId content = 0;
+  // Container, place: the tag.
+  ASAtom tag = ASAtomNull;
+  // Colour space: family and component count. DeviceN colours: values.
+  ASAtom family = ASAtomNull;
+  ASInt32 comps = 0;
+  std::vector<ASFixed> values;
+  // Font.
+  ASInt32 createFlags = 0;
+  std::shared_ptr<const HostFontMetrics> metrics;
+  // Unknown element: the operator with its operands, written back as read.
+  std::string raw;
+};
+
+class HostElements {
+ public:
+  // The registry of the running host.
+  static HostElements& Of();
+  // Drops every object: a new host starts with none.
+  static void Reset();
+
+  PDEId New(ASInt32 type, ASUns32 cosDoc = 0);
+  // The object of a handle; raises kErrPDEBadObject for a handle that is no
+  // live object (or not of the type asked, when one is given).
+  HostPDEObj& Get(PDEObject handle, ASInt32 type = -1);
+  HostPDEObj& Get(PDEId id) { return Get(Handle(id)); }
+  HostPDEObj* Find(PDEId id);
+  void Acquire(PDEId id);
+  // One reference less; the last one lets go of everything the object holds.
+  void Release(PDEId id);
+  bool IsElement(const HostPDEObj& obj) const;
+
+  // Graphics state records hold references to their spaces, values,
+  // patterns and ExtGState.
+  void AcquireGState(const PDEGraphicState& gs);
+  void ReleaseGState(const PDEGraphicState& gs);
+  void SetGState(HostPDEObj& elem, const PDEGraphicState& gs);
+  PDEGraphicState DefaultGState();
+
+  // A colour space from its Cos object (a name or an array), made once per
+  // object within a document and shared; one reference for the caller.
+  PDEId ColorSpaceFromCos(ASUns32 cosDoc, QPDFObjectHandle cs);
+  PDEId DeviceSpace(const std::string& family);
+  PDEId FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font);
+
+  // A deep copy of an element (with its content), one reference.
+  PDEId Copy(PDEId id, bool withClip);
+
+  size_t LiveCount() const { return objects_.size(); }
+
+  static PDEObject Handle(PDEId id) { return reinterpret_cast<PDEObject>(static_cast<uintptr_t>(id)); }
+  static PDEId IdOf(PDEObject obj) { return static_cast<PDEId>(reinterpret_cast<uintptr_t>(obj)); }
+
+ private:
+  PDEId next_ = 1;
+  std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
+};
+
+// Matrix helpers in 16.16 and in doubles.
+struct HostMatrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  static HostMatrix Of(const ASFixedMatrix& m);
+  ASFixedMatrix Fixed() const;
+  // this applied first, then m.
+  HostMatrix Then(const HostMatrix& m) const;
+  void Apply(double x, double y, double* ox, double* oy) const;
+  bool Invert(HostMatrix* out) const;
+};
+ASFixed HostFixed(double v);
+inline double HostReal(ASFixed f) { return f / 65536.0; }

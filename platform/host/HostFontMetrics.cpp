@@ -1,0 +1,216 @@
+#include "platform/host/HostFontMetrics.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/host/HostFontEncodings.h"
+
+namespace {
+struct AfmFile {
+  std::unordered_map<std::string, double> byName;
+  std::unordered_map<unsigned, double> byCode;     // the font's built-in encoding
+  std::unordered_map<char16_t, double> byUnicode;
+  double bbox[4] = {0, -200, 1000, 800};
+  bool loaded = false;
+};
+
+const char* const kStandard[][2] = {
+    {"Helvetica", "NimbusSans-Regular"},         {"Helvetica-Bold", "NimbusSans-Bold"},
+    {"Helvetica-Oblique", "NimbusSans-Italic"},  {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
+    {"Times-Roman", "NimbusRoman-Regular"},      {"Times-Bold", "NimbusRoman-Bold"},
+    {"Times-Italic", "NimbusRoman-Italic"},      {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
+    {"Courier", "NimbusMonoPS-Regular"},         {"Courier-Bold", "NimbusMonoPS-Bold"},
+    {"Courier-Oblique", "NimbusMonoPS-Italic"},  {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
+    {"Symbol", "StandardSymbolsPS"},             {"ZapfDingbats", "D050000L"},
+    // Names that readers take for the standard fonts.
+    {"Arial", "NimbusSans-Regular"},             {"Arial,Bold", "NimbusSans-Bold"},
+    {"Arial,Italic", "NimbusSans-Italic"},       {"Arial,BoldItalic", "NimbusSans-BoldItalic"},
+    {"ArialMT", "NimbusSans-Regular"},           {"TimesNewRoman", "NimbusRoman-Regular"},
+    {"TimesNewRoman,Bold", "NimbusRoman-Bold"},  {"CourierNew", "NimbusMonoPS-Regular"},
+};
+
+const AfmFile& Afm(const std::string& file) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, AfmFile> cache;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = cache.find(file);
+  if (it != cache.end()) return it->second;
+  AfmFile& afm = cache[file];
+  std::ifstream in(HostStandardMetricsFolder() + "/" + file + ".afm");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("FontBBox", 0) == 0) {
+      std::istringstream s(line.substr(8));
+      s >> afm.bbox[0] >> afm.bbox[1] >> afm.bbox[2] >> afm.bbox[3];
+    } else if (line.rfind("C ", 0) == 0) {
+      int code = -1;
+      double wx = 0;
+      std::string name;
+      std::istringstream s(line);
+      std::string item;
+      while (std::getline(s, item, ';')) {
+        std::istringstream f(item);
+        std::string key;
+        f >> key;
+        if (key == "C") f >> code;
+        else if (key == "WX") f >> wx;
+        else if (key == "N") f >> name;
+      }
+      if (!name.empty()) {
+        afm.byName.emplace(name, wx);
+        if (char16_t u = HostGlyphNameUnicode(name)) afm.byUnicode.emplace(u, wx);
+      }
+      if (code >= 0) afm.byCode.emplace(static_cast<unsigned>(code), wx);
+      afm.loaded = true;
+    }
+  }
+  return afm;
+}
+
+double Num(QPDFObjectHandle o, double fallback) { return o.isNumber() ? o.getNumericValue() : fallback; }
+
+void ReadBBox(QPDFObjectHandle a, double* out) {
+  if (!a.isArray() || a.getArrayNItems() != 4) return;
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    if (!a.getArrayItem(i).isNumber()) return;
+    v[i] = a.getArrayItem(i).getNumericValue();
+  }
+  out[0] = std::min(v[0], v[2]);
+  out[1] = std::min(v[1], v[3]);
+  out[2] = std::max(v[0], v[2]);
+  out[3] = std::max(v[1], v[3]);
+}
+
+void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const std::string& file) {
+  const AfmFile& afm = Afm(file);
+  if (!afm.loaded) return;
+  m.standard14 = true;
+  for (int i = 0; i < 4; ++i) m.bbox[i] = afm.bbox[i];
+  std::string base = "StandardEncoding";
+  bool builtin = file == "StandardSymbolsPS" || file == "D050000L";
+  QPDFObjectHandle enc = font.getKey("/Encoding");
+  QPDFObjectHandle diffs;
+  if (enc.isName()) base = enc.getName().substr(1);
+  if (enc.isDictionary()) {
+    if (enc.getKey("/BaseEncoding").isName()) base = enc.getKey("/BaseEncoding").getName().substr(1);
+    diffs = enc.getKey("/Differences");
+  }
+  for (unsigned code = 0; code < 256; ++code) {
+    if (builtin && !enc.isName()) {
+      auto it = afm.byCode.find(code);
+      if (it != afm.byCode.end()) m.widths[code] = it->second;
+      continue;
+    }
+    char16_t u = HostBaseEncodingUnicode(base, static_cast<unsigned char>(code));
+    auto it = afm.byUnicode.find(u);
+    if (u && it != afm.byUnicode.end()) m.widths[code] = it->second;
+  }
+  if (diffs.isArray()) {
+    unsigned code = 0;
+    for (QPDFObjectHandle d : diffs.aitems()) {
+      if (d.isInteger()) {
+        code = static_cast<unsigned>(d.getIntValueAsInt());
+      } else if (d.isName()) {
+        auto it = afm.byName.find(d.getName().substr(1));
+        if (code < 256 && it != afm.byName.end()) m.widths[code] = it->second;
+        ++code;
+      }
+    }
+  }
+  m.haveWidths = true;
+}
+}  // namespace
+
+std::string HostStandardMetricsFolder() {
+  const char* dir = std::getenv("HOST_AFM_DIR");
+  return dir && *dir ? dir : "/usr/share/fonts/type1/urw-base35";
+}
+
+size_t HostFontMetrics::CharLength(const std::string& codes, size_t at) const {
+  if (!multiByte) return 1;
+  return at + 1 < codes.size() ? 2 : 1;
+}
+
+unsigned HostFontMetrics::CodeAt(const std::string& codes, size_t at) const {
+  unsigned c = static_cast<unsigned char>(codes[at]);
+  if (CharLength(codes, at) == 2) c = (c << 8) | static_cast<unsigned char>(codes[at + 1]);
+  return c;
+}
+
+double HostFontMetrics::Width(unsigned code) const {
+  auto it = widths.find(code);
+  return it != widths.end() ? it->second : missingWidth;
+}
+
+std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) {
+  auto m = std::make_shared<HostFontMetrics>();
+  try {
+    if (!font.isDictionary()) return m;
+    std::string subtype = font.getKey("/Subtype").isName() ? font.getKey("/Subtype").getName() : "";
+    QPDFObjectHandle desc = font.getKey("/FontDescriptor");
+    if (subtype == "/Type0") {
+      m->multiByte = true;
+      QPDFObjectHandle dfs = font.getKey("/DescendantFonts");
+      QPDFObjectHandle cid = dfs.isArray() && dfs.getArrayNItems() > 0 ? dfs.getArrayItem(0) : QPDFObjectHandle();
+      if (cid.isDictionary()) {
+        m->missingWidth = Num(cid.getKey("/DW"), 1000);
+        desc = cid.getKey("/FontDescriptor");
+        QPDFObjectHandle w = cid.getKey("/W");
+        // Only Identity CMaps map codes to CIDs one to one; other CMaps keep
+        // the default width.
+        if (w.isArray()) {
+          int n = w.getArrayNItems();
+          for (int i = 0; i + 1 < n && i < 200000;) {
+            QPDFObjectHandle first = w.getArrayItem(i), next = w.getArrayItem(i + 1);
+            if (!first.isInteger()) break;
+            long long c = first.getIntValue();
+            if (next.isArray()) {
+              for (QPDFObjectHandle v : next.aitems()) m->widths[static_cast<unsigned>(c++)] = Num(v, 0);
+              i += 2;
+            } else if (i + 2 < n && next.isInteger()) {
+              long long last = next.getIntValue();
+              double v = Num(w.getArrayItem(i + 2), 0);
+              for (long long k = c; k <= last && k - c < 65536; ++k) m->widths[static_cast<unsigned>(k)] = v;
+              i += 3;
+            } else {
+              break;
+            }
+          }
+        }
+        m->haveWidths = true;
+      } else {
+        m->missingWidth = 1000;
+      }
+    } else {
+      if (subtype == "/Type3") {
+        QPDFObjectHandle fm = font.getKey("/FontMatrix");
+        if (fm.isArray() && fm.getArrayNItems() == 6) m->scale = Num(fm.getArrayItem(0), 0.001);
+        ReadBBox(font.getKey("/FontBBox"), m->bbox);
+      }
+      QPDFObjectHandle widths = font.getKey("/Widths");
+      if (widths.isArray()) {
+        long long first = font.getKey("/FirstChar").isInteger() ? font.getKey("/FirstChar").getIntValue() : 0;
+        int i = 0;
+        for (QPDFObjectHandle v : widths.aitems()) m->widths[static_cast<unsigned>(first + i++)] = Num(v, 0);
+        m->haveWidths = true;
+      } else if (font.getKey("/BaseFont").isName()) {
+        std::string name = font.getKey("/BaseFont").getName().substr(1);
+        // A subset prefix "ABCDEF+" does not change the metrics.
+        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+        for (const auto& s : kStandard)
+          if (name == s[0]) StandardWidths(*m, font, s[1]);
+      }
+    }
+    if (desc.isDictionary()) {
+      ReadBBox(desc.getKey("/FontBBox"), m->bbox);
+      if (!m->multiByte) m->missingWidth = Num(desc.getKey("/MissingWidth"), m->missingWidth);
+    }
+  } catch (const std::exception&) {
+    // A damaged font keeps what was read.
+  }
+  return m;
+}

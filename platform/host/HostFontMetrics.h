@@ -1,0 +1,35 @@
+// The metrics the editing layer needs of a document font: how its codes
+// split into characters, each character's advance width and the font's
+// bounding box, from the font's own widths, or for the standard 14 fonts
+// from the metrics of the installed URW base-35 fonts that stand for them.
+#pragma once
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct HostFontMetrics {
+  bool multiByte = false;  // Type 0: two-byte codes
+  // Glyph-space units to text space (0.001, or a Type 3 font's matrix).
+  double scale = 0.001;
+  std::map<unsigned, double> widths;  // per code, glyph space
+  double missingWidth = 0;
+  bool haveWidths = false;
+  // Font bounding box in glyph space: left, bottom, right, top.
+  double bbox[4] = {0, -200, 1000, 800};
+  bool standard14 = false;
+
+  // The byte length of the character that starts at `codes[at]`.
+  size_t CharLength(const std::string& codes, size_t at) const;
+  unsigned CodeAt(const std::string& codes, size_t at) const;
+  // The advance width of a code in glyph space.
+  double Width(unsigned code) const;
+};
+
+// The metrics of a font dictionary; never raises (a damaged font gives
+// default metrics).
+std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font);
+// The folder of the standard fonts' metric files; HOST_AFM_DIR moves it.
+std::string HostStandardMetricsFolder();

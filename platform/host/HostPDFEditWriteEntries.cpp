@@ -1,0 +1,483 @@
+// "PDFEditWrite" entries: creating and changing editing-layer objects.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostContentWriter.h"
+#include "platform/host/HostCosFilters.h"
+#include "platform/host/HostDocuments.h"
+#include "platform/host/HostElementGeometry.h"
+#include "platform/host/HostEntryGuard.h"
+#include "platform/hostapi/HostTables.h"
+
+namespace {
+HostElements& E() { return HostElements::Of(); }
+[[noreturn]] void Fail(ASInt32 code) { HostExceptions::Raise(code); }
+PDEId Id(PDEObject o) { return HostElements::IdOf(o); }
+PDEObject H(PDEId id) { return HostElements::Handle(id); }
+
+QPDFObjectHandle CosValue(CosObj obj) {
+  if (obj == CosObj{}) return QPDFObjectHandle::newNull();
+  return Host::Running()->Documents().CosOf(obj).Object(obj);
+}
+HostPDEObj& Element(PDEObject o) {
+  HostPDEObj& obj = E().Get(o);
+  if (!E().IsElement(obj)) Fail(kErrPDEBadObject);
+  return obj;
+}
+template <class T>
+T RecordIn(const T* in, ASUns32 size) {
+  if (!in) Fail(kErrBadParameter);
+  T out{};
+  std::memcpy(static_cast<void*>(&out), in, std::min<size_t>(size, sizeof(T)));
+  return out;
+}
+
+void ElementSetMatrix(PDEElement e, ASFixedMatrix m) { Element(e).matrix = m; }
+void ElementSetGState(PDEElement e, const PDEGraphicState* gs, ASUns32 size) {
+  HostPDEObj& elem = Element(e);
+  E().SetGState(elem, RecordIn(gs, size));
+}
+void ElementSetClip(PDEElement e, PDEClip clip) {
+  HostPDEObj& elem = Element(e);
+  if (clip) E().Get(clip, kPDEClip);
+  E().Acquire(Id(clip));
+  PDEId old = elem.clip;
+  elem.clip = Id(clip);
+  E().Release(old);
+}
+PDEElement ElementCopy(PDEElement e, ASUns32 flags) {
+  Element(e);
+  return H(E().Copy(Id(e), (flags & kPDEElementCopyClipping) != 0));
+}
+
+PDEPath PathCreate() { return H(E().New(kPDEPath)); }
+void PathSetPaintOp(PDEPath p, ASUns32 op) { E().Get(p, kPDEPath).paintOp = op; }
+void PathAddSegment(PDEPath p, ASUns32 op, ASFixed x1, ASFixed y1, ASFixed x2, ASFixed y2, ASFixed x3, ASFixed y3) {
+  HostPDEObj& path = E().Get(p, kPDEPath);
+  std::vector<ASInt32>& d = path.path;
+  switch (op) {
+    case kPDEMoveTo: case kPDELineTo: d.insert(d.end(), {static_cast<ASInt32>(op), x1, y1}); break;
+    case kPDECurveTo: d.insert(d.end(), {static_cast<ASInt32>(op), x1, y1, x2, y2, x3, y3}); break;
+    case kPDECurveToV: d.insert(d.end(), {static_cast<ASInt32>(op), x2, y2, x3, y3}); break;
+    case kPDECurveToY: d.insert(d.end(), {static_cast<ASInt32>(op), x1, y1, x3, y3}); break;
+    case kPDERect: d.insert(d.end(), {static_cast<ASInt32>(op), x1, y1, x2, y2}); break;
+    case kPDEClosePath: d.push_back(kPDEClosePath); break;
+    default: Fail(kErrBadParameter);
+  }
+}
+void PathSetData(PDEPath p, const ASInt32* data, ASUns32 size) {
+  HostPDEObj& path = E().Get(p, kPDEPath);
+  if (!data && size) Fail(kErrBadParameter);
+  path.path.assign(data, data + size / sizeof(ASInt32));
+}
+
+PDEExtGState ExtGStateCreate(CosObj dict) {
+  QPDFObjectHandle d = CosValue(dict);
+  if (!d.isDictionary()) Fail(kErrCosBadType);
+  PDEId id = E().New(kPDEExtGState, dict.a);
+  E().Get(id).cos = d;
+  return H(id);
+}
+PDEPattern PatternCreate(CosObj pattern) {
+  QPDFObjectHandle p = CosValue(pattern);
+  if (!p.isDictionary() && !p.isStream()) Fail(kErrCosBadType);
+  PDEId id = E().New(kPDEPattern, pattern.a);
+  E().Get(id).cos = p;
+  return H(id);
+}
+
+PDEContent ContentCreate() {
+  PDEId id = E().New(kPDEContent);
+  E().Get(id).attrs.matrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  return H(id);
+}
+// Adds into a list of elements after an index (-1: before the first; an
+// index at or past the last appends), taking a reference.
+void AddAfter(std::vector<PDEId>& list, ASInt32 after, PDEId elem) {
+  size_t at = after < 0 ? 0 : std::min<size_t>(static_cast<size_t>(after) + 1, list.size());
+  E().Acquire(elem);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), elem);
+}
+void RemoveAt(std::vector<PDEId>& list, ASInt32 index) {
+  if (index < 0 || static_cast<size_t>(index) >= list.size()) Fail(kErrPDEBadIndex);
+  PDEId id = list[index];
+  list.erase(list.begin() + index);
+  E().Release(id);
+}
+void ContentAddElem(PDEContent c, ASInt32 after, PDEElement e) {
+  E().Get(c, kPDEContent);
+  Element(e);
+  AddAfter(E().Get(c, kPDEContent).elems, after, Id(e));
+}
+void ContentRemoveElem(PDEContent c, ASInt32 index) { RemoveAt(E().Get(c, kPDEContent).elems, index); }
+
+// Writes the content as a stream with its resources into a Cos document.
+// With the form flag the stream is a form XObject with the attributes' box
+// and matrix.
+void ContentToCosObj(PDEContent c, ASUns32 flags, const PDEContentAttrs* attrs, ASUns32 attrsSize, CosDoc doc,
+                     const PDEFilterArray* filters, CosObj* contents, CosObj* resources) {
+  HostPDEObj& content = E().Get(c, kPDEContent);
+  HostCosDoc& target = Host::Running()->Documents().Cos(doc);
+  HostWrittenContent written = HostWriteContent(Id(c), target.Qpdf(), content.cosDoc == target.Id());
+  QPDFObjectHandle filter = QPDFObjectHandle::newNull(), parms = QPDFObjectHandle::newNull();
+  if (filters && filters->numFilters > 0) {
+    std::vector<QPDFObjectHandle> names, ps;
+    for (ASInt32 i = 0; i < filters->numFilters && i < 4; ++i) {
+      const char* n = Host::Running()->Atoms().GetString(filters->spec[i].name);
+      if (!n) Fail(kErrBadParameter);
+      names.push_back(QPDFObjectHandle::newName(std::string("/") + n));
+      ps.push_back(CosValue(filters->spec[i].encodeParms));
+    }
+    filter = QPDFObjectHandle::newArray(names);
+    parms = QPDFObjectHandle::newArray(ps);
+  }
+  std::string data = HostEncodeStreamData(written.bytes, filter, parms);
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&target.Qpdf());
+  QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  if (!filter.isNull()) dict.replaceKey("/Filter", filter);
+  bool anyParms = false;
+  for (int i = 0; parms.isArray() && i < parms.getArrayNItems(); ++i) anyParms |= !parms.getArrayItem(i).isNull();
+  if (anyParms) dict.replaceKey("/DecodeParms", parms);
+  QPDFObjectHandle res = target.Qpdf().makeIndirectObject(written.resources);
+  if (flags & kPDEContentToForm) {
+    PDEContentAttrs a = attrs ? RecordIn(attrs, attrsSize) : content.attrs;
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                 QPDFObjectHandle::newReal(HostReal(a.bbox.left), 5, true),
+                                 QPDFObjectHandle::newReal(HostReal(a.bbox.bottom), 5, true),
+                                 QPDFObjectHandle::newReal(HostReal(a.bbox.right), 5, true),
+                                 QPDFObjectHandle::newReal(HostReal(a.bbox.top), 5, true)}));
+    HostMatrix m = HostMatrix::Of(a.matrix);
+    if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1 || m.e != 0 || m.f != 0)
+      dict.replaceKey("/Matrix", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                     QPDFObjectHandle::newReal(m.a, 5, true), QPDFObjectHandle::newReal(m.b, 5, true),
+                                     QPDFObjectHandle::newReal(m.c, 5, true), QPDFObjectHandle::newReal(m.d, 5, true),
+                                     QPDFObjectHandle::newReal(m.e, 5, true), QPDFObjectHandle::newReal(m.f, 5, true)}));
+    dict.replaceKey("/Resources", res);
+  }
+  stream.replaceStreamData(data, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
+  for (auto& [k, v] : dict.ditems())
+    if (k != "/Filter" && k != "/DecodeParms") stream.getDict().replaceKey(k, v);
+  target.MarkChanged(stream.getObjGen());
+  target.MarkChanged(res.getObjGen());
+  if (contents) *contents = target.Handle(stream);
+  if (resources) *resources = target.Handle(res);
+}
+
+PDEContainer ContainerCreate(ASAtom tag, const CosObj* dict, ASBool isInline) {
+  PDEId id = E().New(kPDEContainer, dict ? dict->a : 0);
+  HostPDEObj& c = E().Get(id);
+  c.tag = tag;
+  if (dict && !(*dict == CosObj{})) c.cos = CosValue(*dict);
+  c.inlineDict = isInline;
+  PDEId inner = E().New(kPDEContent);
+  E().Get(id).content = inner;
+  return H(id);
+}
+void SetInnerContent(HostPDEObj& holder, PDEContent content) {
+  E().Get(content, kPDEContent);
+  E().Acquire(Id(content));
+  PDEId old = holder.content;
+  holder.content = Id(content);
+  E().Release(old);
+}
+void ContainerSetContent(PDEContainer c, PDEContent content) { SetInnerContent(E().Get(c, kPDEContainer), content); }
+void ContainerSetTag(PDEContainer c, ASAtom tag) { E().Get(c, kPDEContainer).tag = tag; }
+void MarkedSetDict(HostPDEObj& obj, const CosObj* dict, ASBool isInline) {
+  obj.cos = dict && !(*dict == CosObj{}) ? CosValue(*dict) : QPDFObjectHandle();
+  if (dict && !(*dict == CosObj{})) obj.cosDoc = dict->a;
+  obj.inlineDict = isInline;
+  obj.resourceName.clear();
+}
+void ContainerSetDict(PDEContainer c, const CosObj* dict, ASBool isInline) {
+  MarkedSetDict(E().Get(c, kPDEContainer), dict, isInline);
+}
+void PlaceSetTag(PDEPlace p, ASAtom tag) { E().Get(p, kPDEPlace).tag = tag; }
+void PlaceSetDict(PDEPlace p, const CosObj* dict, ASBool isInline) { MarkedSetDict(E().Get(p, kPDEPlace), dict, isInline); }
+PDEGroup GroupCreate() {
+  PDEId id = E().New(kPDEGroup);
+  PDEId inner = E().New(kPDEContent);
+  E().Get(id).content = inner;
+  return H(id);
+}
+void GroupSetContent(PDEGroup g, PDEContent content) { SetInnerContent(E().Get(g, kPDEGroup), content); }
+
+PDEClip ClipCreate() { return H(E().New(kPDEClip)); }
+void ClipAddElem(PDEClip c, ASInt32 after, PDEElement e) {
+  E().Get(c, kPDEClip);
+  HostPDEObj& elem = E().Get(e);
+  if (!E().IsElement(elem) && elem.type != kPDEClip) Fail(kErrPDEBadObject);
+  AddAfter(E().Get(c, kPDEClip).elems, after, Id(e));
+}
+void ClipRemoveElem(PDEClip c, ASInt32 index) { RemoveAt(E().Get(c, kPDEClip).elems, index); }
+
+PDEForm FormCreateFromCosObj(const CosObj* xobject, const CosObj* resources, const ASFixedMatrix* matrix) {
+  if (!xobject) Fail(kErrBadParameter);
+  QPDFObjectHandle x = CosValue(*xobject);
+  if (!x.isStream()) Fail(kErrCosBadType);
+  PDEId id = E().New(kPDEForm, xobject->a);
+  HostPDEObj& f = E().Get(id);
+  f.cos = x;
+  QPDFObjectHandle res = resources ? CosValue(*resources) : QPDFObjectHandle::newNull();
+  f.resources = res.isDictionary() ? res : x.getDict().getKey("/Resources");
+  if (matrix) f.matrix = *matrix;
+  E().SetGState(f, E().DefaultGState());
+  return H(id);
+}
+PDEImage ImageCreateFromCosObj(const CosObj* xobject, const ASFixedMatrix* matrix, PDEColorSpace space,
+                               PDEColorSpec* colorValue) {
+  if (!xobject) Fail(kErrBadParameter);
+  QPDFObjectHandle x = CosValue(*xobject);
+  if (!x.isStream()) Fail(kErrCosBadType);
+  QPDFObjectHandle d = x.getDict();
+  PDEId id = E().New(kPDEImage, xobject->a);
+  HostPDEObj& img = E().Get(id);
+  img.cos = x;
+  img.image.flags = kPDEImageIsXObject;
+  img.image.width = d.getKey("/Width").isInteger() ? d.getKey("/Width").getIntValueAsInt() : 0;
+  img.image.height = d.getKey("/Height").isInteger() ? d.getKey("/Height").getIntValueAsInt() : 0;
+  img.image.bitsPerComponent = d.getKey("/BitsPerComponent").isInteger() ? d.getKey("/BitsPerComponent").getIntValueAsInt() : 0;
+  if (d.getKey("/ImageMask").isBool() && d.getKey("/ImageMask").getBoolValue()) img.image.flags |= kPDEImageIsMask;
+  if (matrix) img.matrix = *matrix;
+  PDEGraphicState gs = E().DefaultGState();
+  if (colorValue) {
+    gs.fillColorSpec = *colorValue;
+    gs.wasSetFlags |= 0x3;
+  }
+  E().SetGState(E().Get(id), gs);
+  if (space) {
+    E().Get(space, kPDEColorSpace);
+    E().Acquire(Id(space));
+    E().Get(id).colorSpace = Id(space);
+  } else if (!d.getKey("/ColorSpace").isNull()) {
+    PDEId cs = E().ColorSpaceFromCos(xobject->a, d.getKey("/ColorSpace"));
+    E().Get(id).colorSpace = cs;
+  }
+  return H(id);
+}
+PDEShading ShadingCreateFromCosObj(const CosObj* shading, const ASFixedMatrix* matrix) {
+  if (!shading) Fail(kErrBadParameter);
+  QPDFObjectHandle s = CosValue(*shading);
+  if (!s.isDictionary() && !s.isStream()) Fail(kErrCosBadType);
+  PDEId id = E().New(kPDEShading, shading->a);
+  E().Get(id).cos = s;
+  if (matrix) E().Get(id).matrix = *matrix;
+  E().SetGState(E().Get(id), E().DefaultGState());
+  return H(id);
+}
+PDEColorSpace ColorSpaceCreateFromCosObj(const CosObj* space) {
+  if (!space) Fail(kErrBadParameter);
+  return H(E().ColorSpaceFromCos(space->a, CosValue(*space)));
+}
+PDEColorSpace ColorSpaceCreateFromName(ASAtom family) {
+  const char* name = Host::Running()->Atoms().GetString(family);
+  if (!name) Fail(kErrBadParameter);
+  std::string n = name;
+  if (n != "DeviceGray" && n != "DeviceRGB" && n != "DeviceCMYK" && n != "Pattern") Fail(kErrBadParameter);
+  return H(E().DeviceSpace(n));
+}
+PDEColorSpace ColorSpaceCreateIndexed(PDEColorSpace base, ASInt32 highest, const ASUns8* lookup, ASUns32 lookupLen) {
+  HostPDEObj& b = E().Get(base, kPDEColorSpace);
+  if (highest < 0 || highest > 255 || (!lookup && lookupLen)) Fail(kErrBadParameter);
+  if (lookupLen < static_cast<ASUns32>((highest + 1) * b.comps)) Fail(kErrBadParameter);
+  QPDFObjectHandle a = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+      QPDFObjectHandle::newName("/Indexed"), b.cos, QPDFObjectHandle::newInteger(highest),
+      QPDFObjectHandle::newString(std::string(reinterpret_cast<const char*>(lookup), lookupLen))});
+  return H(E().ColorSpaceFromCos(b.cosDoc, a));
+}
+PDEDeviceNColors DeviceNColorsCreate(const ASFixed* values, ASInt32 count) {
+  if (count < 0 || (count && !values)) Fail(kErrBadParameter);
+  PDEId id = E().New(kPDEDeviceNColors);
+  E().Get(id).values.assign(values, values + count);
+  return H(id);
+}
+
+HostPDEObj& Text(PDEText t) { return E().Get(t, kPDEText); }
+PDEText TextCreate() {
+  PDEId id = E().New(kPDEText);
+  return H(id);
+}
+void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt32 count, PDEFont font,
+             const PDEGraphicState* gs, ASUns32 gsSize, const PDETextState* ts, ASUns32 tsSize,
+             const ASFixedMatrix* textMatrix, const ASFixedMatrix* strokeMatrix) {
+  HostPDEObj& text = Text(t);
+  if (flags != kPDETextRun || count < 0 || (count && !codes)) Fail(kErrBadParameter);
+  E().Get(font, kPDEFont);
+  HostTextRun run;
+  run.codes.assign(reinterpret_cast<const char*>(codes), static_cast<size_t>(count));
+  run.font = Id(font);
+  run.gstate = gs ? RecordIn(gs, gsSize) : E().DefaultGState();
+  if (ts) run.tstate = RecordIn(ts, tsSize);
+  run.textMatrix = textMatrix ? *textMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  run.strokeMatrix = strokeMatrix ? *strokeMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  E().Acquire(run.font);
+  E().AcquireGState(run.gstate);
+  if (text.cosDoc == 0) text.cosDoc = E().Get(font).cosDoc;
+  size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
+  text.runs.insert(text.runs.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
+  // The run after it no longer follows the run it was read after.
+  if (at + 1 < text.runs.size()) text.runs[at + 1].follows = false;
+}
+void DropRun(HostPDEObj& text, size_t i) {
+  E().Release(text.runs[i].font);
+  E().ReleaseGState(text.runs[i].gstate);
+  text.runs.erase(text.runs.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i < text.runs.size()) text.runs[i].follows = false;
+}
+void TextRemove(PDEText t, ASUns32 flags, ASInt32 index, ASInt32 count) {
+  HostPDEObj& text = Text(t);
+  if (count < 0 || index < 0) Fail(kErrBadParameter);
+  if (flags == kPDETextRun) {
+    if (static_cast<size_t>(index) + static_cast<size_t>(count) > text.runs.size()) Fail(kErrPDEBadIndex);
+    for (ASInt32 k = 0; k < count; ++k) DropRun(text, static_cast<size_t>(index));
+    return;
+  }
+  if (flags != kPDETextChar) Fail(kErrBadParameter);
+  // Characters go from the end, so the earlier places stay valid; a run left
+  // empty goes too.
+  std::vector<HostCharGeometry> chars = HostTextCharacters(text);
+  if (static_cast<size_t>(index) + static_cast<size_t>(count) > chars.size()) Fail(kErrPDEBadIndex);
+  for (ASInt32 k = index + count - 1; k >= index; --k) {
+    const HostCharGeometry& g = chars[k];
+    HostTextRun& run = text.runs[g.run];
+    run.codes.erase(static_cast<size_t>(g.offset), static_cast<size_t>(g.length));
+    for (auto& kern : run.kerns)
+      if (kern.first > g.offset) kern.first -= g.length;
+  }
+  for (size_t r = text.runs.size(); r-- > 0;)
+    if (text.runs[r].codes.empty()) DropRun(text, r);
+  for (size_t r = 0; r < text.runs.size(); ++r) text.runs[r].follows = false;
+}
+void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
+  HostPDEObj& text = Text(t);
+  std::vector<HostCharGeometry> chars = HostTextCharacters(text);
+  if (charIndex < 0 || static_cast<size_t>(charIndex) >= chars.size()) Fail(kErrPDEBadIndex);
+  const HostCharGeometry& g = chars[charIndex];
+  if (g.offset == 0) return;  // a run starts there already
+  HostTextRun& run = text.runs[g.run];
+  // The second part starts where the character's origin is.
+  double x = 0;
+  for (ASInt32 k = charIndex - 1; k >= 0 && chars[k].run == g.run; --k) x += chars[k].advance.x;
+  for (const auto& kern : run.kerns)
+    if (kern.first <= g.offset) x -= kern.second / 1000.0 * HostReal(run.tstate.fontSize) * HostReal(run.tstate.hScale) / 100.0;
+  HostTextRun tail = run;
+  tail.codes = run.codes.substr(static_cast<size_t>(g.offset));
+  run.codes.resize(static_cast<size_t>(g.offset));
+  tail.kerns.clear();
+  std::vector<std::pair<ASInt32, double>> head;
+  for (const auto& kern : run.kerns) {
+    if (kern.first < g.offset) head.push_back(kern);
+    else if (kern.first > g.offset) tail.kerns.emplace_back(kern.first - g.offset, kern.second);
+  }
+  run.kerns = head;
+  tail.textMatrix = HostMatrix{1, 0, 0, 1, x, 0}.Then(HostMatrix::Of(run.textMatrix)).Fixed();
+  tail.parsedMatrix = tail.textMatrix;
+  tail.follows = true;  // shown right after the head, as it was
+  E().Acquire(tail.font);
+  E().AcquireGState(tail.gstate);
+  text.runs.insert(text.runs.begin() + g.run + 1, std::move(tail));
+}
+HostTextRun& Run(PDEText t, ASInt32 index) {
+  HostPDEObj& text = Text(t);
+  if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
+  return text.runs[index];
+}
+void TextRunSetFont(PDEText t, ASInt32 index, PDEFont font) {
+  E().Get(font, kPDEFont);
+  HostTextRun& run = Run(t, index);
+  E().Acquire(Id(font));
+  E().Release(run.font);
+  run.font = Id(font);
+  // Widths change with the font: the runs after it keep their places.
+  HostPDEObj& text = Text(t);
+  for (size_t k = static_cast<size_t>(index) + 1; k < text.runs.size(); ++k) text.runs[k].follows = false;
+}
+void TextRunSetGState(PDEText t, ASInt32 index, const PDEGraphicState* gs, ASUns32 size) {
+  PDEGraphicState g = RecordIn(gs, size);
+  HostTextRun& run = Run(t, index);
+  E().AcquireGState(g);
+  E().ReleaseGState(run.gstate);
+  run.gstate = g;
+}
+void TextRunSetState(PDEText t, ASInt32 index, const PDETextState* ts, ASUns32 size) {
+  Run(t, index).tstate = RecordIn(ts, size);
+  HostPDEObj& text = Text(t);
+  for (size_t k = static_cast<size_t>(index) + 1; k < text.runs.size(); ++k) text.runs[k].follows = false;
+}
+void TextRunSetTextMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
+  if (!m) Fail(kErrBadParameter);
+  Run(t, index).textMatrix = *m;
+}
+void TextRunSetStrokeMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
+  if (!m) Fail(kErrBadParameter);
+  Run(t, index).strokeMatrix = *m;
+}
+
+PDEFont FontCreateFromCosObj(const CosObj* font) {
+  if (!font) Fail(kErrBadParameter);
+  QPDFObjectHandle f = CosValue(*font);
+  if (!f.isDictionary()) Fail(kErrCosBadType);
+  return H(E().FontFromCos(font->a, f));
+}
+ASInt32 FontGetCreateFlags(PDEFont font) { return E().Get(font, kPDEFont).createFlags; }
+void FontCreateCosObj(PDEFont font, CosDoc doc) {
+  HostPDEObj& f = E().Get(font, kPDEFont);
+  HostCosDoc& target = Host::Running()->Documents().Cos(doc);
+  if (f.cos.isNull()) Fail(kErrPDEBadObject);
+  if (f.cosDoc != target.Id()) {
+    f.cos = f.cos.isIndirect() ? target.Qpdf().copyForeignObject(f.cos) : target.Qpdf().makeIndirectObject(f.cos);
+    f.cosDoc = target.Id();
+    target.MarkChanged(f.cos.getObjGen());
+  }
+}
+}  // namespace
+
+void InstallPDFEditWriteEntries(Host& host) {
+  auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kPDFEditWriteHFTName, sel, reinterpret_cast<void*>(fn)); };
+  set(kPDFEditWriteSel_PDEElementSetMatrix, HostGuarded<&ElementSetMatrix>);
+  set(kPDFEditWriteSel_PDEElementSetGState, HostGuarded<&ElementSetGState>);
+  set(kPDFEditWriteSel_PDEElementSetClip, HostGuarded<&ElementSetClip>);
+  set(kPDFEditWriteSel_PDEElementCopy, HostGuarded<&ElementCopy>);
+  set(kPDFEditWriteSel_PDEPathCreate, HostGuarded<&PathCreate>);
+  set(kPDFEditWriteSel_PDEPathSetPaintOp, HostGuarded<&PathSetPaintOp>);
+  set(kPDFEditWriteSel_PDEPathAddSegment, HostGuarded<&PathAddSegment>);
+  set(kPDFEditWriteSel_PDEPathSetData, HostGuarded<&PathSetData>);
+  set(kPDFEditWriteSel_PDEExtGStateCreate, HostGuarded<&ExtGStateCreate>);
+  set(kPDFEditWriteSel_PDEPatternCreate, HostGuarded<&PatternCreate>);
+  set(kPDFEditWriteSel_PDEContentCreate, HostGuarded<&ContentCreate>);
+  set(kPDFEditWriteSel_PDEContentAddElem, HostGuarded<&ContentAddElem>);
+  set(kPDFEditWriteSel_PDEContentRemoveElem, HostGuarded<&ContentRemoveElem>);
+  set(kPDFEditWriteSel_PDEContentToCosObj, HostGuarded<&ContentToCosObj>);
+  set(kPDFEditWriteSel_PDEContainerCreate, HostGuarded<&ContainerCreate>);
+  set(kPDFEditWriteSel_PDEContainerSetContent, HostGuarded<&ContainerSetContent>);
+  set(kPDFEditWriteSel_PDEContainerSetTag, HostGuarded<&ContainerSetTag>);
+  set(kPDFEditWriteSel_PDEContainerSetDict, HostGuarded<&ContainerSetDict>);
+  set(kPDFEditWriteSel_PDEPlaceSetTag, HostGuarded<&PlaceSetTag>);
+  set(kPDFEditWriteSel_PDEPlaceSetDict, HostGuarded<&PlaceSetDict>);
+  set(kPDFEditWriteSel_PDEGroupCreate, HostGuarded<&GroupCreate>);
+  set(kPDFEditWriteSel_PDEGroupSetContent, HostGuarded<&GroupSetContent>);
+  set(kPDFEditWriteSel_PDEClipCreate, HostGuarded<&ClipCreate>);
+  set(kPDFEditWriteSel_PDEClipAddElem, HostGuarded<&ClipAddElem>);
+  set(kPDFEditWriteSel_PDEClipRemoveElem, HostGuarded<&ClipRemoveElem>);
+  set(kPDFEditWriteSel_PDEFormCreateFromCosObj, HostGuarded<&FormCreateFromCosObj>);
+  set(kPDFEditWriteSel_PDEImageCreateFromCosObj, HostGuarded<&ImageCreateFromCosObj>);
+  set(kPDFEditWriteSel_PDEShadingCreateFromCosObj, HostGuarded<&ShadingCreateFromCosObj>);
+  set(kPDFEditWriteSel_PDEColorSpaceCreateFromCosObj, HostGuarded<&ColorSpaceCreateFromCosObj>);
+  set(kPDFEditWriteSel_PDEColorSpaceCreateFromName, HostGuarded<&ColorSpaceCreateFromName>);
+  set(kPDFEditWriteSel_PDEColorSpaceCreateIndexed, HostGuarded<&ColorSpaceCreateIndexed>);
+  set(kPDFEditWriteSel_PDEDeviceNColorsCreate, HostGuarded<&DeviceNColorsCreate>);
+  set(kPDFEditWriteSel_PDETextCreate, HostGuarded<&TextCreate>);
+  set(kPDFEditWriteSel_PDETextAdd, HostGuarded<&TextAdd>);
+  set(kPDFEditWriteSel_PDETextRemove, HostGuarded<&TextRemove>);
+  set(kPDFEditWriteSel_PDETextSplitRunAt, HostGuarded<&TextSplitRunAt>);
+  set(kPDFEditWriteSel_PDETextRunSetFont, HostGuarded<&TextRunSetFont>);
+  set(kPDFEditWriteSel_PDETextRunSetGState, HostGuarded<&TextRunSetGState>);
+  set(kPDFEditWriteSel_PDETextRunSetState, HostGuarded<&TextRunSetState>);
+  set(kPDFEditWriteSel_PDETextRunSetTextMatrix, HostGuarded<&TextRunSetTextMatrix>);
+  set(kPDFEditWriteSel_PDETextRunSetStrokeMatrix, HostGuarded<&TextRunSetStrokeMatrix>);
+  set(kPDFEditWriteSel_PDEFontCreateFromCosObj, HostGuarded<&FontCreateFromCosObj>);
+  set(kPDFEditWriteSel_PDEFontGetCreateFlags, HostGuarded<&FontGetCreateFlags>);
+  set(kPDFEditWriteSel_PDEFontCreateCosObj, HostGuarded<&FontCreateCosObj>);
+}

@@ -1,0 +1,482 @@
+// The editing layer through the test plug-in: page content parsed into
+// elements, read, edited and written back; round trips rendered with poppler
+// and compared pixel by pixel.
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/HostElements.h"
+#include "plugin/PDFEditCalls.h"
+#include "plugin/PagePDEContentCalls.h"
+#include "tests/platform/host/HostDocTestBase.h"
+
+namespace {
+QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
+QPDFObjectHandle Num(double v) { return QPDFObjectHandle::newReal(v, 3, true); }
+QPDFObjectHandle Arr(std::vector<QPDFObjectHandle> v) { return QPDFObjectHandle::newArray(v); }
+QPDFObjectHandle Dict(std::map<std::string, QPDFObjectHandle> m) { return QPDFObjectHandle::newDictionary(m); }
+
+// One page of 300 x 300 with the content and resources a test gives;
+// "/Helv" is Helvetica, "/Im1" a 2 x 2 RGB image, "/Fm1" a form, "/GS1"
+// half-transparent filling, "/CS1" an ICC-less calibrated RGB.
+std::string WritePage(const std::string& path, const std::string& content, bool compress = true) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle font = q.makeIndirectObject(
+      Dict({{"/Type", Name("/Font")}, {"/Subtype", Name("/Type1")}, {"/BaseFont", Name("/Helvetica")},
+            {"/Encoding", Name("/WinAnsiEncoding")}}));
+  QPDFObjectHandle image = QPDFObjectHandle::newStream(&q, std::string("\xff\0\0\0\xff\0\0\0\xff\xff\xff\0", 12));
+  image.getDict().replaceKey("/Type", Name("/XObject"));
+  image.getDict().replaceKey("/Subtype", Name("/Image"));
+  image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(2));
+  image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(2));
+  image.getDict().replaceKey("/ColorSpace", Name("/DeviceRGB"));
+  image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  QPDFObjectHandle form = QPDFObjectHandle::newStream(&q, "0 0 1 rg 0 0 40 40 re f 1 0 0 RG 3 w 5 5 m 35 35 l S");
+  form.getDict().replaceKey("/Type", Name("/XObject"));
+  form.getDict().replaceKey("/Subtype", Name("/Form"));
+  form.getDict().replaceKey("/BBox", Arr({Num(0), Num(0), Num(40), Num(40)}));
+  form.getDict().replaceKey("/Matrix", Arr({Num(1), Num(0), Num(0), Num(1), Num(5), Num(5)}));
+  QPDFObjectHandle gs = q.makeIndirectObject(Dict({{"/Type", Name("/ExtGState")}, {"/ca", Num(0.5)}}));
+  QPDFObjectHandle cal = Arr({Name("/CalRGB"), Dict({{"/WhitePoint", Arr({Num(0.9505), Num(1), Num(1.089)})}})});
+  QPDFObjectHandle res = Dict({{"/Font", Dict({{"/Helv", font}})},
+                               {"/XObject", Dict({{"/Im1", image}, {"/Fm1", form}})},
+                               {"/ExtGState", Dict({{"/GS1", gs}})},
+                               {"/ColorSpace", Dict({{"/CS1", cal}})},
+                               {"/Properties", Dict({{"/MC0", Dict({{"/Layer", Name("/Top")}})}})}});
+  QPDFObjectHandle contents = QPDFObjectHandle::newStream(&q, content);
+  QPDFObjectHandle page = q.makeIndirectObject(Dict({{"/Type", Name("/Page")},
+                                                     {"/MediaBox", Arr({Num(0), Num(0), Num(300), Num(300)})},
+                                                     {"/Resources", res},
+                                                     {"/Contents", contents}}));
+  QPDFPageDocumentHelper(q).addPage(page, false);
+  QPDFWriter w(q, path.c_str());
+  w.setCompressStreams(compress);
+  w.write();
+  return path;
+}
+
+// A page with most of what content holds: paths with dashes, joins and
+// colours in several spaces, text with kerning, rise and spacing, images
+// (XObject and inline), a form, clips (paths and text), marked content,
+// an ExtGState, nested states.
+const char kRichContent[] =
+    "q 1 0 0 1 10 20 cm 0.5 g 2 w [3 1] 0 d 1 J 1 j\n"
+    "0 0 m 100 0 l 100 50 l h f\n"
+    "0 0 1 RG 20 20 m 60 80 70 10 90 40 c S Q\n"
+    "q 10 10 200 200 re W n\n"
+    "/P <</MCID 0>> BDC BT /Helv 24 Tf 1 0 0 1 40 250 Tm (Hello) Tj [(W) 120 (orld)] TJ ET EMC\n"
+    "/OC /MC0 BDC 1 0 0 rg 120 120 40 30 re f EMC\n"
+    "q 60 0 0 60 150 20 cm /Im1 Do Q\n"
+    "q 20 0 0 20 220 20 cm BI /W 2 /H 1 /CS /G /BPC 8 ID \x20\xe0 EI Q\n"
+    "Q\n"
+    "q /Fm1 Do Q\n"
+    "q /GS1 gs 0 1 0 rg 30 100 80 60 re f Q\n"
+    "q /CS1 cs 0.2 0.7 0.3 sc 200 200 50 50 re f Q\n"
+    "q 0 0 0 1 k 0.3 0.2 0.1 0 K 4 w 200 150 m 280 180 l S Q\n"
+    "BT 7 Tr /Helv 40 Tf 20 280 Td (Clip) Tj ET 0 0 1 rg 0 240 300 60 re f\n";
+
+class HostEditTest : public HostDocTest {
+ protected:
+  // Renders page 1 at 72 dpi; answers the PPM bytes.
+  std::string Render(const std::string& pdf) {
+    std::string prefix = pdf + ".render";
+    std::string cmd = "pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + prefix + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadFileBytes(prefix + ".ppm");
+  }
+  // The RGB of a pixel of a PPM rendering (top-left origin).
+  std::array<int, 3> Pixel(const std::string& ppm, int x, int y) {
+    int w = 0, h = 0, max = 0, pos = 0;
+    EXPECT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &max, &pos), 3);
+    size_t at = static_cast<size_t>(pos + 1) + (static_cast<size_t>(y) * w + x) * 3;
+    if (at + 2 >= ppm.size()) return {-1, -1, -1};
+    return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
+            static_cast<unsigned char>(ppm[at + 2])};
+  }
+  // Opens the file, acquires page 1's content, writes it back, saves whole
+  // to a new file; answers its path.
+  std::string RoundTrip(const std::string& in, const std::string& out) {
+    PDDoc doc = Open(in);
+    PDPage page = PDDocAcquirePage(doc, 0);
+    PDPageSetPDEContentFlags(page, PDPageGetPDEContentFlags(page) | kPDPageContentFlag10);
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    EXPECT_GT(PDEContentGetNumElems(content), 0);
+    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+    Save(doc, PDSaveFull | PDSaveCollectGarbage, out);
+    PDDocClose(doc);
+    return out;
+  }
+};
+
+ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+}  // namespace
+
+TEST_F(HostEditTest, PageContentParsesIntoElementsWithStateAndClips) {
+  PDDoc doc = Open(WritePage(TempPath("rich.pdf"), kRichContent));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  EXPECT_EQ(PDPageAcquirePDEContent(page, gHostBinding.extension), content);  // one content per page and extension
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+
+  std::vector<ASInt32> types;
+  for (ASInt32 i = 0; i < PDEContentGetNumElems(content); ++i) types.push_back(PDEObjectGetType(PDEContentGetElem(content, i)));
+  const std::vector<ASInt32> expected = {kPDEPath, kPDEPath, kPDEContainer, kPDEContainer, kPDEImage, kPDEImage,
+                                         kPDEForm, kPDEPath, kPDEPath, kPDEPath, kPDEText, kPDEPath};
+  EXPECT_EQ(types, expected);
+
+  // The filled triangle: its matrix, path data and graphics state.
+  PDEElement tri = PDEContentGetElem(content, 0);
+  ASFixedMatrix m;
+  PDEElementGetMatrix(tri, &m);
+  EXPECT_EQ(m.h, F(10));
+  EXPECT_EQ(m.v, F(20));
+  std::vector<ASInt32> data(PDEPathGetData(tri, nullptr, 0) / sizeof(ASInt32));
+  PDEPathGetData(tri, data.data(), static_cast<ASUns32>(data.size() * sizeof(ASInt32)));
+  EXPECT_EQ(data, (std::vector<ASInt32>{kPDEMoveTo, 0, 0, kPDELineTo, F(100), 0, kPDELineTo, F(100), F(50), kPDEClosePath}));
+  EXPECT_EQ(PDEPathGetPaintOp(tri), kPDEFill);
+  PDEGraphicState gs;
+  PDEElementGetGState(tri, &gs, sizeof gs);
+  EXPECT_EQ(gs.lineWidth, F(2));
+  EXPECT_EQ(gs.dashLen, 2);
+  EXPECT_EQ(gs.dashes[0], F(3));
+  EXPECT_EQ(gs.lineCap, 1);
+  EXPECT_EQ(gs.fillColorSpec.value[0], F(0.5));
+  EXPECT_EQ(PDEColorSpaceGetName(gs.fillColorSpec.space), ASAtomFromString("DeviceGray"));
+  EXPECT_TRUE(gs.wasSetFlags & kPDELineWidthWasSet);
+  ASFixedRect box;
+  PDEElementGetBBox(tri, &box);
+  EXPECT_EQ(box.left, F(10));
+  EXPECT_EQ(box.right, F(110));
+  EXPECT_EQ(box.top, F(70));
+
+  // Marked content with an inline dictionary holds the text, clipped.
+  PDEContainer mc = PDEContentGetElem(content, 2);
+  EXPECT_EQ(PDEContainerGetMCTag(mc), ASAtomFromString("P"));
+  CosObj props;
+  ASBool isInline = false;
+  EXPECT_TRUE(PDEContainerGetDict(mc, &props, &isInline));
+  EXPECT_TRUE(isInline);
+  EXPECT_EQ(CosIntegerValue(CosDictGet(props, ASAtomFromString("MCID"))), 0);
+  PDEContent inner = PDEContainerGetContent(mc);
+  ASSERT_EQ(PDEContentGetNumElems(inner), 1);
+  PDEText text = PDEContentGetElem(inner, 0);
+  PDEClip clip = PDEElementGetClip(text);
+  ASSERT_NE(clip, nullptr);
+  ASSERT_EQ(PDEClipGetNumElems(clip), 1);
+  EXPECT_EQ(PDEObjectGetType(PDEClipGetElem(clip, 0)), kPDEPath);
+
+  // Text runs, codes, fonts and geometry from Helvetica's widths.
+  ASSERT_EQ(PDETextGetNumRuns(text), 2);
+  ASUns8 codes[32];
+  ASSERT_EQ(PDETextGetText(text, kPDETextRun, 0, codes), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(codes), 5), "Hello");
+  EXPECT_EQ(PDETextGetText(text, kPDETextRun, 1, nullptr), 5);
+  EXPECT_EQ(PDETextGetNumChars(text), 10);
+  EXPECT_EQ(PDETextGetRunForChar(text, 7), 1);
+  EXPECT_EQ(PDETextRunGetCharOffset(text, 1), 5);
+  EXPECT_EQ(PDETextRunGetNumChars(text, 1), 5);
+  PDEFontAttrs fa;
+  PDEFontGetAttrs(PDETextGetFont(text, kPDETextRun, 0), &fa, sizeof fa);
+  EXPECT_EQ(fa.name, ASAtomFromString("Helvetica"));
+  EXPECT_FALSE(PDEFontIsMultiByte(PDETextGetFont(text, kPDETextRun, 0)));
+  PDETextState ts;
+  PDETextGetTextState(text, kPDETextRun, 0, &ts, sizeof ts);
+  EXPECT_EQ(ts.fontSize, F(24));
+  // "Hello" is 722 + 556 + 222 + 222 + 556 thousandths wide.
+  EXPECT_EQ(PDETextRunGetWidth(text, 0, 5), 2278);
+  ASFixedRect runBox;
+  PDETextGetBBox(text, kPDETextRun, 0, &runBox);
+  EXPECT_NEAR(HostReal(runBox.left), 40, 0.01);
+  EXPECT_NEAR(HostReal(runBox.right), 40 + 2.278 * 24, 0.01);
+  ASFixedMatrix tm;
+  PDETextGetTextMatrix(text, kPDETextRun, 1, &tm);
+  EXPECT_NEAR(HostReal(tm.h), 40 + 2.278 * 24, 0.01);  // the second run starts where the first ends
+  ASFixedPoint adv;
+  PDETextGetAdvance(text, kPDETextChar, 0, &adv);
+  EXPECT_NEAR(HostReal(adv.h), 0.722 * 24, 0.01);
+  ASFixedRect charBox;
+  PDETextGetBBox(text, kPDETextChar, 6, &charBox);  // "o" after the kerned "W"
+  EXPECT_NEAR(HostReal(charBox.left), 40 + 2.278 * 24 + 0.944 * 24 - 0.12 * 24, 0.01);
+  EXPECT_EQ(ErrorOf([&] { PDETextGetBBox(text, kPDETextChar, 10, &charBox); }), kErrPDEBadIndex);
+
+  // Images: attributes, XObject or inline, samples.
+  PDEImage im = PDEContentGetElem(content, 4);
+  PDEImageAttrs ia;
+  PDEImageGetAttrs(im, &ia, sizeof ia);
+  EXPECT_EQ(ia.width, 2);
+  EXPECT_EQ(ia.flags & kPDEImageIsXObject, kPDEImageIsXObject);
+  EXPECT_TRUE(PDEImageIsCosObj(im));
+  EXPECT_EQ(PDEImageGetDataLen(im), 12);
+  EXPECT_EQ(PDEColorSpaceGetNumComps(PDEImageGetColorSpace(im)), 3);
+  PDEImage inl = PDEContentGetElem(content, 5);
+  EXPECT_FALSE(PDEImageIsCosObj(inl));
+  ASSERT_EQ(PDEImageGetDataLen(inl), 2);
+  ASUns8 samples[2];
+  PDEImageGetData(inl, 0, samples);
+  EXPECT_EQ(samples[0], 0x20);
+  EXPECT_EQ(samples[1], 0xe0);
+  PDEElementGetBBox(inl, &box);
+  EXPECT_EQ(box.left, F(220));
+  EXPECT_EQ(box.right, F(240));
+
+  // A form's content is parsed from its stream with its own resources.
+  PDEContent formContent = PDEFormGetContent(PDEContentGetElem(content, 6));
+  EXPECT_EQ(PDEContentGetNumElems(formContent), 2);
+  PDEContentAttrs fattrs;
+  PDEContentGetAttrs(formContent, &fattrs, sizeof fattrs);
+  EXPECT_EQ(fattrs.matrix.h, F(5));
+  EXPECT_EQ(fattrs.bbox.top, F(40));
+
+  // ExtGState and a named colour space.
+  PDEElementGetGState(PDEContentGetElem(content, 7), &gs, sizeof gs);
+  ASSERT_NE(gs.extGState, nullptr);
+  CosObj x;
+  PDEExtGStateGetCosObj(gs.extGState, &x);
+  EXPECT_EQ(CosObjGetType(x), CosDict);
+  PDEElementGetGState(PDEContentGetElem(content, 8), &gs, sizeof gs);
+  EXPECT_EQ(PDEColorSpaceGetName(gs.fillColorSpec.space), ASAtomFromString("CalRGB"));
+  EXPECT_EQ(gs.fillColorSpec.value[1], F(0.7));
+  PDEColorSpaceGetCosObj(gs.fillColorSpec.space, &x);
+  EXPECT_EQ(CosObjGetType(x), CosArray);
+
+  // Text in clipping mode clips what follows.
+  PDEElement last = PDEContentGetElem(content, 11);
+  clip = PDEElementGetClip(last);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(PDEObjectGetType(PDEClipGetElem(clip, 0)), kPDEText);
+
+  // Fonts used by the content's text.
+  EXPECT_EQ(PDEContentGetResources(content, 0, nullptr), 1);
+
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+
+TEST_F(HostEditTest, HitTestsFollowFillRulesStrokesQuadsAndClips) {
+  PDDoc doc = Open(WritePage(TempPath("hit.pdf"),
+                             "0 0 m 100 0 l 100 100 l 0 100 l h 25 25 m 75 25 l 75 75 l 25 75 l h f*\n"
+                             "5 w 150 10 m 250 10 l S\n"
+                             "q 150 150 20 20 re W n 0 1 0 rg 100 100 150 150 re f Q\n"
+                             "BT /Helv 20 Tf 10 200 Td (Hi) Tj ET\n"));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEElement ring = PDEContentGetElem(content, 0), line = PDEContentGetElem(content, 1);
+  PDEElement clipped = PDEContentGetElem(content, 2), text = PDEContentGetElem(content, 3);
+  struct Case {
+    PDEElement elem;
+    double x, y;
+    bool hit;
+  };
+  const Case cases[] = {
+      {ring, 10, 10, true},  {ring, 50, 50, false},   // even-odd hole
+      {line, 200, 12, true}, {line, 200, 14, false},  // half the line width
+      {clipped, 160, 160, true}, {clipped, 120, 120, false},
+      {text, 15, 205, true}, {text, 60, 205, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(PDEElementIsAtPoint(c.elem, ASFixedPoint{F(c.x), F(c.y)}) != 0, c.hit);
+  }
+  EXPECT_TRUE(PDEElementIsAtRect(ring, ASFixedRect{F(40), F(90), F(60), F(80)}));
+  EXPECT_FALSE(PDEElementIsAtRect(ring, ASFixedRect{F(40), F(60), F(60), F(40)}));
+  EXPECT_FALSE(PDEElementIsAtRect(clipped, ASFixedRect{F(100), F(140), F(140), F(100)}));
+  ASFixedRect box;
+  PDEElementGetBBox(line, &box);
+  EXPECT_EQ(box.top, F(12.5));  // strokes count their width
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+
+TEST_F(HostEditTest, UnchangedContentWrittenBackRendersTheSame) {
+  const std::pair<const char*, std::string> pages[] = {
+      {"rich", kRichContent},
+      {"plain", "1 0 0 rg 10 10 100 100 re f 0 0 1 RG 3 w 20 200 m 280 250 l S"},
+      {"nested", "q 0.5 0 0 0.5 0 0 cm q 2 0 0 2 0 0 cm 0 1 0 rg 10 10 50 50 re f Q Q "
+                 "BT /Helv 12 Tf 14 TL 10 150 Td (Line one) Tj T* (Line two) ' 2 Tc 3 Tw 2 Ts 80 Tz (a b c) Tj ET"},
+  };
+  for (const auto& [name, content] : pages) {
+    SCOPED_TRACE(name);
+    std::string in = WritePage(TempPath(std::string(name) + ".pdf"), content);
+    std::string out = RoundTrip(in, TempPath(std::string(name) + "-out.pdf"));
+    std::string before = Render(in), after = Render(out);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.size(), after.size());
+    EXPECT_TRUE(before == after) << "renders differ";
+    EXPECT_NE(ReadFileBytes(in), ReadFileBytes(out));  // the content was really rewritten
+  }
+}
+
+TEST_F(HostEditTest, DamagedContentParsesWhatIsReadableAndKeepsIt) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"unbalanced", "Q Q q q 1 0 0 rg 0 0 50 50 re f EMC ET"},
+      {"unknown operator", "1 2 3 foo 0 0 50 50 re f"},
+      {"huge numbers", "99999999999999999999999 0 m 1e400 5 l n 0 0 50 50 re f"},
+      {"bad tokens", ") ] >> 0 0 50 50 re f"},
+      {"deep nesting", std::string(5000, '[') + " 0 0 50 50 re f"},
+      {"inline image without end", "0 0 50 50 re f BI /W 2 /H 2 /BPC 8 /CS /G ID abc"},
+      {"operands missing", "re m l c f 0 0 50 50 re f"},
+  };
+  for (const auto& [name, content] : cases) {
+    SCOPED_TRACE(name);
+    PDDoc doc = Open(WritePage(TempPath("damaged.pdf"), content));
+    PDPage page = PDDocAcquirePage(doc, 0);
+    PDEContent c = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    bool rect = false;
+    std::vector<PDEElement> stack;
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(c); ++i) {
+      PDEElement e = PDEContentGetElem(c, i);
+      if (PDEObjectGetType(e) == kPDEPath && PDEPathGetData(e, nullptr, 0) == 5 * sizeof(ASInt32)) rect = true;
+    }
+    EXPECT_TRUE(rect) << "the readable rectangle is kept";
+    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    // Read again from what was written: the rectangle is still there.
+    PDEContent again = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    EXPECT_GE(PDEContentGetNumElems(again), 1);
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+    PDDocClose(doc);
+  }
+}
+
+TEST_F(HostEditTest, UnknownOperatorsAndTruncatedStreamsSurviveAWriteBack) {
+  std::string path = WritePage(TempPath("unknown.pdf"), "0 0 50 50 re f /X 1 foo 60 60 20 20 re f");
+  PDDoc doc = Open(path);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent c = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(c), 3);
+  EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(c, 1)), kPDEUnknown);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  CosObj contents = CosDictGet(PDPageGetCosObj(page), ASAtomFromString("Contents"));
+  ASStm stm = CosStreamOpenStm(contents, cosOpenFiltered);
+  std::string bytes;
+  char buf[256];
+  for (ASInt32 n; (n = ASStmRead(buf, 1, sizeof buf, stm)) > 0;) bytes.append(buf, n);
+  ASStmClose(stm);
+  EXPECT_NE(bytes.find("/X 1 foo"), std::string::npos) << bytes;
+  PDPageRelease(page);
+  PDDocClose(doc);
+
+  // A Flate stream cut in the middle gives the content decoded before the cut.
+  std::string full = ReadFileBytes(WritePage(TempPath("long.pdf"), std::string(2000, ' ') + "0 0 50 50 re f " + std::string(3000, ' ') + "60 60 5 5 re f"));
+  (void)full;
+  QPDF q;
+  q.processFile(TempPath("long.pdf").c_str());
+  QPDFObjectHandle pg = q.getAllPages().at(0);
+  QPDFObjectHandle s = pg.getKey("/Contents");
+  std::shared_ptr<Buffer> raw = s.getRawStreamData();
+  std::string cut(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize() / 2);
+  s.replaceStreamData(cut, Name("/FlateDecode"), QPDFObjectHandle::newNull());
+  QPDFWriter w(q, TempPath("cut.pdf").c_str());
+  w.setCompressStreams(false);
+  w.setDecodeLevel(qpdf_dl_none);
+  w.write();
+  doc = Open(TempPath("cut.pdf"));
+  page = PDDocAcquirePage(doc, 0);
+  c = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  EXPECT_GE(PDEContentGetNumElems(c), 0);  // whatever was decoded, without a crash
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+
+TEST_F(HostEditTest, EditedContentIsWrittenIntoThePage) {
+  std::string in = WritePage(TempPath("edit.pdf"), "0 0 1 rg 0 0 100 100 re f BT /Helv 20 Tf 10 250 Td (Gone) Tj ET");
+  PDDoc doc = Open(in);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(content), 2);
+  // A red square made from scratch, a copy of the blue one moved, the text removed.
+  PDEPath path = PDEPathCreate();
+  PDEPathAddSegment(path, kPDERect, F(150), F(150), F(100), F(100), 0, 0);
+  PDEPathSetPaintOp(path, kPDEFill);
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  gs.fillColorSpec.space = PDEColorSpaceCreateFromName(ASAtomFromString("DeviceRGB"));
+  gs.fillColorSpec.value[0] = fixedOne;
+  gs.wasSetFlags = 0x3;
+  PDEElementSetGState(path, &gs, sizeof gs);
+  PDERelease(gs.fillColorSpec.space);
+  PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, path);
+  PDERelease(path);
+  PDEElement copy = PDEElementCopy(PDEContentGetElem(content, 0), 0);
+  PDEElementSetMatrix(copy, ASFixedMatrix{fixedOne, 0, 0, fixedOne, F(0), F(150)});
+  PDEContentAddElem(content, -1, copy);
+  PDERelease(copy);
+  PDEContentRemoveElem(content, 2);  // the text
+  ASSERT_EQ(PDEContentGetNumElems(content), 3);
+  ASInt32 changed = 0;
+  static ASInt32* counter;
+  counter = &changed;
+  PDPageContentCallback cb = [](PDPage, void*) { ++*counter; };
+  PDPageRegisterForPDEContentChanged(cb, gHostBinding.extension);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageUnRegisterForPDEContentChanged(cb, gHostBinding.extension);
+  EXPECT_EQ(changed, 1);
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  std::string out = TempPath("edit-out.pdf");
+  Save(doc, PDSaveFull, out);
+  PDDocClose(doc);
+  std::string ppm = Render(out);
+  EXPECT_EQ(Pixel(ppm, 50, 250), (std::array<int, 3>{0, 0, 255}));   // original square, bottom left
+  EXPECT_EQ(Pixel(ppm, 50, 100), (std::array<int, 3>{0, 0, 255}));   // its copy, moved up
+  EXPECT_EQ(Pixel(ppm, 200, 100), (std::array<int, 3>{255, 0, 0}));  // the new square
+  EXPECT_EQ(Pixel(ppm, 20, 45), (std::array<int, 3>{255, 255, 255}));  // no text
+}
+
+TEST_F(HostEditTest, TextRunsAreSplitRemovedAndAddedByIndex) {
+  PDDoc doc = Open(WritePage(TempPath("text.pdf"), "BT /Helv 10 Tf 10 10 Td (abcdef) Tj ET"));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEText text = PDEContentGetElem(content, 0);
+  PDETextSplitRunAt(text, 2);
+  ASSERT_EQ(PDETextGetNumRuns(text), 2);
+  ASUns8 buf[8];
+  EXPECT_EQ(PDETextGetText(text, kPDETextRun, 1, buf), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "cdef");
+  ASFixedMatrix tm;
+  PDETextGetTextMatrix(text, kPDETextRun, 1, &tm);
+  EXPECT_NEAR(HostReal(tm.h), 10 + (0.556 + 0.556) * 10, 0.01);
+  PDETextRemove(text, kPDETextChar, 0, 1);
+  EXPECT_EQ(PDETextGetNumChars(text), 5);
+  PDEFont font = PDETextGetFont(text, kPDETextRun, 0);
+  PDETextState ts;
+  PDETextGetTextState(text, kPDETextRun, 0, &ts, sizeof ts);
+  PDEGraphicState gs;
+  PDETextGetGState(text, kPDETextRun, 0, &gs, sizeof gs);
+  ASFixedMatrix at{fixedOne, 0, 0, fixedOne, F(10), F(100)};
+  PDETextAdd(text, kPDETextRun, 2, reinterpret_cast<const ASUns8*>("xyz"), 3, font, &gs, sizeof gs, &ts, sizeof ts, &at, &at);
+  EXPECT_EQ(PDETextGetNumRuns(text), 3);
+  PDETextRemove(text, kPDETextRun, 0, 1);
+  EXPECT_EQ(PDETextGetNumRuns(text), 2);
+  EXPECT_EQ(ErrorOf([&] { PDETextRemove(text, kPDETextRun, 1, 5); }), kErrPDEBadIndex);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+
+TEST_F(HostEditTest, BadHandlesRaiseHostErrors) {
+  EXPECT_EQ(ErrorOf([&] { PDEContentGetNumElems(reinterpret_cast<PDEContent>(0x7fffffff)); }), kErrPDEBadObject);
+  PDEPath path = PDEPathCreate();
+  PDEGraphicState gs;
+  EXPECT_EQ(ErrorOf([&] { PDEElementGetGState(path, &gs, sizeof gs); }), kErrPDENoGState);
+  EXPECT_EQ(ErrorOf([&] { PDETextGetNumRuns(path); }), kErrPDEBadObject);
+  PDEContent content = PDEContentCreate();
+  EXPECT_EQ(ErrorOf([&] { PDEContentGetElem(content, 0); }), kErrPDEBadIndex);
+  PDEContentAddElem(content, -1, path);
+  PDERelease(path);
+  EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(content, 0)), kPDEPath);  // the content holds its own reference
+  PDERelease(content);
+  EXPECT_EQ(ErrorOf([&] { PDEObjectGetType(path); }), kErrPDEBadObject);  // gone with its last holder
+}
