@@ -9,6 +9,7 @@
 #include "platform/host/HostErrorText.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
+#include "platform/win/WinText.h"
 
 namespace {
 // The host's own entries, called as a plug-in would call them.
@@ -27,37 +28,14 @@ std::string ErrorMessage(Host& host, ASInt32 code) {
 
 // A PDF text string (PDFDocEncoding or UTF-16BE with its mark) as UTF-8.
 std::string TextToUtf8(const std::string& bytes) {
-  std::string out;
-  auto put = [&](uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      uint32_t u = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
-      if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-        uint32_t lo = (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
-        u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-        i += 2;
-      }
-      put(u);
-    }
-    return out;
+    std::u16string units;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+      units += static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]));
+    return winimpl::Utf16ToUtf8(units.data(), units.size());
   }
-  for (unsigned char c : bytes) put(c < 0x20 ? ' ' : c);
+  std::string out;
+  for (unsigned char c : bytes) winimpl::AppendUtf8(out, c < 0x20 ? ' ' : c);
   return out;
 }
 

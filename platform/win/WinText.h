@@ -9,6 +9,9 @@
 
 namespace winimpl {
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, uint32_t c);
+// Lone surrogates become U+FFFD.
 std::string Utf16ToUtf8(const char16_t* text, size_t length);
 std::string Utf16ToUtf8(const char16_t* text);
 std::u16string Utf8ToUtf16(const std::string& text);
