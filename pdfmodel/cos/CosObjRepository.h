@@ -1,0 +1,44 @@
+// The Cos object repository: copies of Cos objects kept across documents in
+// a hidden document of its own, under integer ids, in buckets of at most
+// 10000 entries chained from the catalog.
+#pragma once
+
+#include <vector>
+
+#include "pdfmodel/cos/CosCopy.h"
+#include "plugin/PDModelCalls.h"
+
+inline constexpr int kRepositoryBucketSize = 10000;
+
+class CosObjRepository {
+ public:
+  // The singleton between StartCosObjRepository and StopCosObjRepository.
+  static CosObjRepository* Instance();
+
+  // -1 when the copy failed; nothing is stored then.
+  int Add(CosObj obj, bool unfiltered);
+  int AddFiltered(CosObj obj, CosCopyFilter filter, void* filterData);
+  CosObj Get(int id);
+  bool Has(int id);
+  void Remove(int id);
+  PDDoc Document() const { return fDoc; }
+  int BucketCount() const { return static_cast<int>(fBuckets.size()); }
+
+  CosObjRepository();
+  ~CosObjRepository();
+  CosObjRepository(const CosObjRepository&) = delete;
+  CosObjRepository& operator=(const CosObjRepository&) = delete;
+
+ private:
+  void CreateStorage();
+  // The bucket of an id, or a null object for ids no bucket holds.
+  CosObj BucketOf(int id) const;
+
+  PDDoc fDoc = nullptr;
+  CosDoc fCosDoc = nullptr;
+  std::vector<CosObj> fBuckets;
+  int fNextId = 0;
+};
+
+void StartCosObjRepository();
+void StopCosObjRepository();

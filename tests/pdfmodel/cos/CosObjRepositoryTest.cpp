@@ -1,0 +1,76 @@
+#include "pdfmodel/cos/CosObjRepository.h"
+
+#include "pdfmodel/cos/DocumentInfo.h"
+#include "plugin/GProductInfo.h"
+#include "tests/pdfmodel/cos/CosTestFixture.h"
+
+namespace {
+
+class RepositoryTest : public CosTest {
+ protected:
+  void SetUp() override {
+    CosTest::SetUp();
+    GProductInfo::Set(new GProductInfo(GText("Dorvane"), GText("DV"), 6, 530));
+    StartCosObjRepository();
+    repo = CosObjRepository::Instance();
+    ASSERT_NE(repo, nullptr);
+  }
+  void TearDown() override {
+    StopCosObjRepository();
+    GProductInfo::Set(nullptr);
+    CosTest::TearDown();
+  }
+  CosObjRepository* repo = nullptr;
+};
+
+TEST_F(RepositoryTest, StoresCopiesUnderCountingIdsAndForgetsThem) {
+  CosObj d = Dict(true);
+  Put(d, "V", Int(7));
+  EXPECT_EQ(repo->Add(d, true), 0);
+  EXPECT_EQ(repo->Add(Int(3), true), 1);
+  CosObj stored = repo->Get(0);
+  EXPECT_EQ(CosObjGetDoc(stored), PDDocGetCosDoc(repo->Document()));
+  EXPECT_EQ(CosIntegerValue(Get(stored, "V")), 7);
+  repo->Remove(0);
+  repo->Remove(0);
+  EXPECT_FALSE(repo->Has(0));
+  EXPECT_EQ(CosObjGetType(repo->Get(0)), CosNull);
+  EXPECT_EQ(repo->Add(d, true), 2);  // ids are not reused
+  for (int id : {-1, -5, 99999}) {
+    EXPECT_FALSE(repo->Has(id));
+    EXPECT_EQ(CosObjGetType(repo->Get(id)), CosNull);
+  }
+  GText creator;
+  EXPECT_TRUE(GetDocInfoText(repo->Document(), "Creator", creator));
+  EXPECT_EQ(creator, GText("Tarlemo_DV_6.530"));
+}
+
+TEST_F(RepositoryTest, PagesAndCatalogsAreLeftOutUnlessUnfiltered) {
+  ASFixedRect r;
+  r.right = 100 << 16, r.top = 100 << 16;
+  PDPage page = PDDocCreatePage(doc, -1, r);
+  CosObj pageDict = PDPageGetCosObj(page);
+  PDPageRelease(page);
+  CosObj annot = Dict(true);
+  Put(annot, "P", pageDict);
+  const int filtered = repo->Add(annot, false);
+  const int whole = repo->Add(annot, true);
+  CosObj p1 = Get(repo->Get(filtered), "P");
+  CosObj p2 = Get(repo->Get(whole), "P");
+  EXPECT_FALSE(CosDictKnown(p1, ASAtomFromString("Type")));
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(Get(p2, "Type"))), "Page");
+}
+
+TEST_F(RepositoryTest, BucketsChainEveryTenThousandIds) {
+  for (int i = 0; i < kRepositoryBucketSize; ++i) ASSERT_EQ(repo->Add(Int(i), true), i);
+  EXPECT_EQ(repo->BucketCount(), 2);
+  CosObj root = CosDocGetRoot(PDDocGetCosDoc(repo->Document()));
+  CosObj bucket0 = Get(root, "KWEL:CosObjRepository");
+  CosObj bucket1 = Get(bucket0, "KWEL:CosObjRepository");
+  EXPECT_EQ(CosObjGetType(bucket1), CosDict);
+  EXPECT_EQ(repo->Add(Int(5), true), kRepositoryBucketSize);
+  EXPECT_TRUE(CosDictKnown(bucket1, ASAtomFromString("CosObj10000")));
+  EXPECT_TRUE(CosDictKnown(bucket0, ASAtomFromString("CosObj9999")));
+}
+
+}  // namespace
