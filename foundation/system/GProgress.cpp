@@ -77,3 +77,8 @@ void SetProgressTracker(GProgressTracker* tracker) {
 }
 
 GProgressTracker* GetProgressTracker() { return gTracker; }
+
+bool CheckAbortRequested() {
+  if (GProgressTracker* tracker = GetProgressTracker()) tracker->CheckAbort();
+  return false;
+}

@@ -87,3 +87,6 @@ class GNestedProgress : public GProgressTracker {
 // The process-wide tracker: the setter deletes the installed one.
 void SetProgressTracker(GProgressTracker* tracker);
 GProgressTracker* GetProgressTracker();
+// The abort check of long work: when the published tracker has an abort
+// request, clears it and throws GAbortException; otherwise answers false.
+bool CheckAbortRequested();

@@ -96,3 +96,14 @@ TEST(GProgressTest, ProcessWideTrackerSlot) {
 }
 
 }  // namespace
+
+TEST(GProgressTest, AbortCheckOfThePublishedTrackerThrowsOnceThenAnswersFalse) {
+  EXPECT_FALSE(CheckAbortRequested());  // no tracker published
+  auto* tracker = new GNestedProgress;
+  SetProgressTracker(tracker);
+  EXPECT_FALSE(CheckAbortRequested());
+  tracker->RequestAbort();
+  EXPECT_THROW(CheckAbortRequested(), GAbortException);
+  EXPECT_FALSE(CheckAbortRequested());  // the request was cleared
+  SetProgressTracker(nullptr);
+}
