@@ -61,6 +61,9 @@ double Number(const std::vector<std::string>& w, size_t i) {
   return std::isfinite(v) ? v : 0;
 }
 
+// A code as an integer; values outside the 32-bit range give -1 (no code).
+int32_t Code(double v) { return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int32_t>(v) : -1; }
+
 std::string Rest(const std::string& line, const std::string& keyword) {
   size_t i = line.find(keyword) + keyword.size();
   while (i < line.size() && IsBlank(line[i])) ++i;
@@ -81,7 +84,7 @@ void CharLine(GFFontMetrics& metrics, const std::string& line) {
     const auto w = Words(line.substr(start, end - start));
     if (!w.empty()) {
       switch (Lookup(w[0])) {
-        case kC: metric->fCode = static_cast<int32_t>(Number(w, 1)); any = true; break;
+        case kC: metric->fCode = Code(Number(w, 1)); any = true; break;
         case kWX: metric->fWX = Number(w, 1); any = true; break;
         case kN: if (w.size() > 1) metric->fName = Text(w[1]); any = true; break;
         case kB: for (int k = 0; k < 4; ++k) metric->fBBox[k] = Number(w, 1 + k); any = true; break;

@@ -135,12 +135,24 @@ int GFCMap::MaxCodeLength() const {
 
 bool GFCMap::SplitCodes(const GBytes& bytes, std::vector<GCharCode>& out) const {
   out.clear();
-  const int max = MaxCodeLength();
+  // Only the code lengths that the code spaces hold are tried.
+  std::vector<int> lengths;
+  {
+    bool seen[256] = {};
+    int depth = 0;
+    for (const GFCMap* m = this; m && depth < kMaxParentDepth; m = m->fParent, ++depth) {
+      for (int i = 0; i < m->fCodeSpace.Count(); ++i) seen[m->fCodeSpace.Range(i).Length()] = true;
+    }
+    for (int len = 1; len < 256; ++len) {
+      if (seen[len]) lengths.push_back(len);
+    }
+  }
   const int32_t n = bytes.Length();
   int32_t pos = 0;
   while (pos < n) {
     bool found = false;
-    for (int len = 1; len <= max && pos + len <= n; ++len) {
+    for (int len : lengths) {
+      if (pos + len > n) break;
       GCharCode code;
       code.SetBytes(bytes.Data() + pos, len);
       if (IsInCodeSpace(code)) {

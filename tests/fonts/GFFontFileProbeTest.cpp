@@ -114,9 +114,11 @@ TEST_F(GFFontFileProbeTest, AFMFilesLineByLine) {
   EXPECT_EQ(real->fCapHeight, 722);
   EXPECT_GT(real->CharCount(), 800);
 
-  std::unique_ptr<GFFontMetrics> broken(GFReadAFM(Mem("FontName\nStartCharMetrics\nC ; B 1\nC nan ; WX inf").get()));
+  std::unique_ptr<GFFontMetrics> broken(
+      GFReadAFM(Mem("FontName\nStartCharMetrics\nC ; B 1\nC nan ; WX inf\nC 2e61 ; N huge").get()));
   EXPECT_TRUE(broken->fFontName.IsEmpty());
-  EXPECT_EQ(broken->CharCount(), 2);
+  ASSERT_EQ(broken->CharCount(), 3);
+  EXPECT_EQ(broken->CharAt(2)->fCode, -1);  // a code out of range is no code
 }
 
 TEST_F(GFFontFileProbeTest, SfntNamesAndRights) {
