@@ -9,6 +9,7 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GFile.h"
+#include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/CosCalls.h"
@@ -107,8 +108,12 @@ struct CosCopyModule : GModule {
     atoms.filter = ASAtomFromString("Filter");
     atoms.contents = ASAtomFromString("Contents");
     scratch = ScratchDocument();
+    InitExtGStateDefaults();
   }
-  void Exit() override { CloseScratch(); }
+  void Exit() override {
+    ExitExtGStateDefaults();
+    CloseScratch();
+  }
   void CloseScratch() {
     if (!scratch.created) return;
     if (scratch.pool != nullptr) {

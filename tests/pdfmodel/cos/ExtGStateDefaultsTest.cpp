@@ -1,0 +1,104 @@
+#include "pdfmodel/cos/ExtGStateDefaults.h"
+
+#include "tests/pdfmodel/cos/CosTestFixture.h"
+
+namespace {
+
+class ExtGStateTest : public CosTest {
+ protected:
+  std::string NameAt(CosObj d, const char* key) {
+    CosObj v = Get(d, key);
+    return CosObjGetType(v) == CosName ? ASAtomGetString(CosNameValue(v)) : "?";
+  }
+  bool BoolAt(CosObj d, const char* key) { return CosBooleanValue(Get(d, key)) != 0; }
+};
+
+TEST_F(ExtGStateTest, MissingEntriesComeFromTheDefaults) {
+  CosObj gs = Dict(true);
+  Put(gs, "OP", CosNewBoolean(cos, 0, 1));
+  CosObj done = CompleteExtGStateDict(gs);
+  EXPECT_EQ(CosObjGetDoc(done), GetScratchCosDoc());
+  EXPECT_TRUE(BoolAt(done, "op"));  // taken from OP
+  EXPECT_EQ(CosIntegerValue(Get(done, "OPM")), 0);
+  EXPECT_FALSE(BoolAt(done, "SA"));
+  EXPECT_FALSE(BoolAt(done, "AIS"));
+  for (const char* key : {"BG2", "UCR2", "TR2", "HT"}) EXPECT_EQ(NameAt(done, key), "Default") << key;
+  EXPECT_EQ(NameAt(done, "BM"), "Normal");
+  EXPECT_EQ(NameAt(done, "SMask"), "None");
+  EXPECT_EQ(NameAt(done, "Type"), "ExtGState");
+  EXPECT_EQ(CosFixedValue(Get(done, "ca")), fixedOne);
+
+  CosObj withBG = Dict(true);
+  Put(withBG, "BG", Name("Fn"));
+  Put(withBG, "UCR2", Name("Fn"));
+  Put(withBG, "AIS", CosNewBoolean(cos, 0, 1));
+  Put(withBG, "CA", Fixed(0.5));
+  CosObj done2 = CompleteExtGStateDict(withBG);
+  EXPECT_FALSE(CosDictKnown(done2, ASAtomFromString("BG2")));
+  EXPECT_FALSE(CosDictKnown(done2, ASAtomFromString("UCR")));
+  EXPECT_EQ(CosFixedValue(Get(done2, "CA")), fixedOne / 2);
+  EXPECT_EQ(CosFixedValue(Get(done2, "ca")), fixedOne);
+}
+
+TEST_F(ExtGStateTest, EqualSourcesShareOneCompletedDictionaryAndAreCached) {
+  CosObj a = Dict(true), b = Dict(true);
+  Put(a, "LW", Int(2)), Put(b, "LW", Int(2));
+  CosObj ca = CompleteExtGStateDict(a);
+  EXPECT_TRUE(CosObjEqual(CompleteExtGStateDict(b), ca));
+  EXPECT_TRUE(CosObjEqual(CompleteExtGStateDict(a), ca));
+  // The cache answers by source identity, also after the content changed.
+  Put(a, "LW", Int(3));
+  EXPECT_TRUE(CosObjEqual(CompleteExtGStateDict(a), ca));
+  ClearExtGStateCache();
+  EXPECT_FALSE(CosObjEqual(CompleteExtGStateDict(a), ca));
+}
+
+TEST_F(ExtGStateTest, FormsPassOnDeviceParametersOnly) {
+  CosObj form = Dict(true);
+  Put(form, "OP", CosNewBoolean(cos, 0, 1));
+  Put(form, "CA", Fixed(0.25));
+  Put(form, "BM", Name("Multiply"));
+  ExtGStateDefaults saved;
+  GetExtGStateDefaults(saved);
+  ExtGStateDefaultsFromDict(form, true);
+  ClearExtGStateCache();
+  CosObj child = CompleteExtGStateDict(Dict(true));
+  EXPECT_TRUE(BoolAt(child, "OP"));
+  EXPECT_EQ(CosFixedValue(Get(child, "CA")), fixedOne);
+  EXPECT_EQ(NameAt(child, "BM"), "Normal");
+  ExtGStateDefaultsFromDict(form, false);
+  ClearExtGStateCache();
+  CosObj all = CompleteExtGStateDict(Dict(true));
+  EXPECT_EQ(CosFixedValue(Get(all, "CA")), fixedOne / 4);
+  EXPECT_EQ(NameAt(all, "BM"), "Multiply");
+  SetExtGStateDefaults(saved);
+  ClearExtGStateCache();
+  EXPECT_FALSE(BoolAt(CompleteExtGStateDict(Dict(true)), "OP"));
+}
+
+TEST_F(ExtGStateTest, GraphicsStatesGetCompletedExtGStates) {
+  PDEGraphicState gs;
+  ASInt32 changed = 0;
+  CompleteExtGState(&gs, &changed);
+  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(gs.wasSetFlags & kPDEExtGStateWasSet);
+  ASSERT_NE(gs.extGState, nullptr);
+  CosObj d;
+  PDEExtGStateGetCosObj(gs.extGState, &d);
+  EXPECT_EQ(NameAt(d, "SMask"), "None");
+  PDERelease(gs.extGState);
+
+  CosObj own = Dict(true);
+  Put(own, "SA", CosNewBoolean(cos, 0, 1));
+  PDEGraphicState withOwn;
+  withOwn.extGState = PDEExtGStateCreate(own);
+  PDEExtGState original = withOwn.extGState;
+  CompleteExtGState(&withOwn, &changed);
+  PDEExtGStateGetCosObj(withOwn.extGState, &d);
+  EXPECT_TRUE(BoolAt(d, "SA"));
+  EXPECT_EQ(NameAt(d, "BM"), "Normal");
+  PDERelease(withOwn.extGState);
+  PDERelease(original);
+}
+
+}  // namespace
