@@ -94,6 +94,16 @@ class Parser {
   std::vector<QPDFObjectHandle> ops_;
   std::string raw_;  // the operands as read, for operators kept as they are
   std::vector<ASInt32> path_;
+  std::vector<double> exact_;  // the same data in doubles
+  void Segment(ASInt32 op, size_t count) {
+    path_.push_back(op);
+    exact_.push_back(op);
+    for (size_t i = count; i > 0; --i) {
+      double v = N(ops_.size() - i);
+      path_.push_back(HostFixed(v));
+      exact_.push_back(v);
+    }
+  }
   int pendingClip_ = 0;  // 1 W, 2 W*
   PDEId text_ = 0;
   bool inText_ = false;
@@ -240,7 +250,7 @@ done:
 
 void Parser::Emit(PDEId id, bool withState) {
   HostPDEObj& elem = E_.Get(id);
-  elem.matrix = st_.ctm.Fixed();
+  HostSetExactMatrix(elem, st_.ctm);
   if (withState) {
     E_.SetGState(elem, st_.gs);
   }
@@ -260,7 +270,7 @@ void Parser::FlushText() {
   }
   bool clips = false;
   for (const HostTextRun& r : obj.runs) clips |= r.tstate.renderMode >= 4;
-  obj.matrix = st_.ctm.Fixed();
+  HostSetExactMatrix(obj, st_.ctm);
   obj.clip = st_.clip;
   E_.Acquire(st_.clip);
   E_.Get(Content()).elems.push_back(t);
@@ -280,10 +290,14 @@ void Parser::FlushText() {
 }
 
 void Parser::PaintPath(ASUns32 paint, bool close) {
-  if (close) path_.push_back(kPDEClosePath);
+  if (close) {
+    path_.push_back(kPDEClosePath);
+    exact_.push_back(kPDEClosePath);
+  }
   if (paint && !path_.empty()) {
     PDEId p = E_.New(kPDEPath, doc_);
     E_.Get(p).path = path_;
+    E_.Get(p).exactPath = exact_;
     E_.Get(p).paintOp = paint;
     Emit(p);
   }
@@ -298,13 +312,15 @@ void Parser::PaintPath(ASUns32 paint, bool close) {
     PDEId p = E_.New(kPDEPath, doc_);
     HostPDEObj& cp = E_.Get(p);
     cp.path = path_;
+    cp.exactPath = exact_;
     cp.paintOp = pendingClip_ == 2 ? kPDEEoFill : kPDEFill;
-    cp.matrix = st_.ctm.Fixed();
+    HostSetExactMatrix(cp, st_.ctm);
     E_.Get(clip).elems.push_back(p);
     st_.clip = clip;
   }
   pendingClip_ = 0;
   path_.clear();
+  exact_.clear();
 }
 
 void Parser::SetColorSpace(bool fill, QPDFObjectHandle name) {
@@ -624,12 +640,12 @@ void Parser::Operator(const std::string& op) {
         gs.wasSetFlags |= kPDEDashWasSet;
       }
       return;
-    case 'm': if (need(2)) { path_.insert(path_.end(), {kPDEMoveTo, pt(2), pt(1)}); } return;
-    case 'l': if (need(2)) { path_.insert(path_.end(), {kPDELineTo, pt(2), pt(1)}); } return;
-    case 'c': if (need(6)) { path_.insert(path_.end(), {kPDECurveTo, pt(6), pt(5), pt(4), pt(3), pt(2), pt(1)}); } return;
-    case 'v': if (need(4)) { path_.insert(path_.end(), {kPDECurveToV, pt(4), pt(3), pt(2), pt(1)}); } return;
-    case 'y': if (need(4)) { path_.insert(path_.end(), {kPDECurveToY, pt(4), pt(3), pt(2), pt(1)}); } return;
-    case 'h': path_.push_back(kPDEClosePath); return;
+    case 'm': if (need(2)) Segment(kPDEMoveTo, 2); return;
+    case 'l': if (need(2)) Segment(kPDELineTo, 2); return;
+    case 'c': if (need(6)) Segment(kPDECurveTo, 6); return;
+    case 'v': if (need(4)) Segment(kPDECurveToV, 4); return;
+    case 'y': if (need(4)) Segment(kPDECurveToY, 4); return;
+    case 'h': path_.push_back(kPDEClosePath); exact_.push_back(kPDEClosePath); return;
     case 'S': PaintPath(kPDEStroke, false); return;
     case 's': PaintPath(kPDEStroke, true); return;
     case 'f': case 'F': PaintPath(kPDEFill, false); return;
@@ -661,7 +677,7 @@ void Parser::Operator(const std::string& op) {
   if (op == "cm") {
     if (need(6)) st_.ctm = MatrixOperand(n - 6).Then(st_.ctm);
   } else if (op == "re") {
-    if (need(4)) path_.insert(path_.end(), {kPDERect, pt(4), pt(3), pt(2), pt(1)});
+    if (need(4)) Segment(kPDERect, 4);
   } else if (op == "f*") {
     PaintPath(kPDEEoFill, false);
   } else if (op == "B*") {

@@ -61,7 +61,8 @@ class Writer {
   std::string Name(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted);
   void Element(PDEId id, std::string& out);
   void Clip(PDEId clip, std::string& out);
-  void PathData(const std::vector<ASInt32>& data, const HostMatrix* through, std::string& out);
+  void PathData(const std::vector<ASInt32>& data, const std::vector<double>& exact, const HostMatrix* through,
+                std::string& out);
   void GState(const PDEGraphicState& gs, const PDEGraphicState* before, std::string& out);
   void Color(const PDEColorSpec& spec, bool fill, std::string& out);
   void Runs(const HostPDEObj& text, const HostMatrix* through, bool asClip, std::string& out);
@@ -125,9 +126,15 @@ std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHan
   }
 }
 
-void Writer::PathData(const std::vector<ASInt32>& d, const HostMatrix* through, std::string& out) {
+void Writer::PathData(const std::vector<ASInt32>& d, const std::vector<double>& exact, const HostMatrix* through,
+                      std::string& out) {
+  // The values as read while the data is unchanged.
+  bool useExact = exact.size() == d.size();
+  for (size_t i = 0; useExact && i < d.size(); ++i)
+    useExact = HostFixed(exact[i]) == d[i] || static_cast<ASInt32>(exact[i]) == d[i];
+  auto val = [&](size_t i) { return useExact ? exact[i] : HostReal(d[i]); };
   auto pt = [&](size_t i) {
-    double x = HostReal(d[i]), y = HostReal(d[i + 1]);
+    double x = val(i), y = val(i + 1);
     if (through) through->Apply(x, y, &x, &y);
     return Num(x) + " " + Num(y) + " ";
   };
@@ -145,7 +152,7 @@ void Writer::PathData(const std::vector<ASInt32>& d, const HostMatrix* through, 
       case kPDECurveToY: out += pt(i + 1) + pt(i + 3) + "y\n"; break;
       case kPDERect:
         if (axisAligned) {
-          double x = HostReal(d[i + 1]), y = HostReal(d[i + 2]), w = HostReal(d[i + 3]), h = HostReal(d[i + 4]);
+          double x = val(i + 1), y = val(i + 2), w = val(i + 3), h = val(i + 4);
           if (through) {
             double x2 = x + w, y2 = y + h;
             through->Apply(x, y, &x, &y);
@@ -155,7 +162,7 @@ void Writer::PathData(const std::vector<ASInt32>& d, const HostMatrix* through, 
           }
           out += Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " re\n";
         } else {
-          double x = HostReal(d[i + 1]), y = HostReal(d[i + 2]), w = HostReal(d[i + 3]), h = HostReal(d[i + 4]);
+          double x = val(i + 1), y = val(i + 2), w = val(i + 3), h = val(i + 4);
           const double px[4] = {x, x + w, x + w, x}, py[4] = {y, y, y + h, y + h};
           for (int k = 0; k < 4; ++k) {
             double tx, ty;
@@ -293,9 +300,9 @@ void Writer::Clip(PDEId clipId, std::string& out) {
   for (PDEId e : clip->elems) {
     HostPDEObj* c = E_.Find(e);
     if (!c) continue;
-    HostMatrix m = HostMatrix::Of(c->matrix);
+    HostMatrix m = HostElementMatrix(*c);
     if (c->type == kPDEPath) {
-      PathData(c->path, &m, out);
+      PathData(c->path, c->exactPath, &m, out);
       out += c->paintOp & kPDEEoFill ? "W* n\n" : "W n\n";
     } else if (c->type == kPDEText) {
       Runs(*c, &m, true, out);
@@ -341,9 +348,8 @@ void Writer::Element(PDEId id, std::string& out) {
   }
   out += "q\n";
   Clip(e.clip, out);
-  if (e.type != kPDEText && !IsIdentity(e.matrix)) out += Matrix(HostMatrix::Of(e.matrix)) + " cm\n";
+  if (!IsIdentity(e.matrix)) out += Matrix(HostElementMatrix(e)) + " cm\n";
   if (e.type == kPDEText) {
-    if (!IsIdentity(e.matrix)) out += Matrix(HostMatrix::Of(e.matrix)) + " cm\n";
     Runs(e, nullptr, false, out);
     out += "Q\n";
     return;
@@ -351,7 +357,7 @@ void Writer::Element(PDEId id, std::string& out) {
   if (e.hasGState) GState(e.gstate, nullptr, out);
   switch (e.type) {
     case kPDEPath: {
-      PathData(e.path, nullptr, out);
+      PathData(e.path, e.exactPath, nullptr, out);
       ASUns32 op = e.paintOp;
       const char* paint = (op & kPDEStroke) ? ((op & kPDEEoFill) ? "B*" : (op & kPDEFill) ? "B" : "S")
                                             : ((op & kPDEEoFill) ? "f*" : (op & kPDEFill) ? "f" : "n");

@@ -246,3 +246,19 @@ bool HostMatrix::Invert(HostMatrix* out) const {
   out->f = (b * e - a * f) / det;
   return true;
 }
+
+HostMatrix HostElementMatrix(const HostPDEObj& e) {
+  const double* x = e.exactMatrix;
+  HostMatrix exact{x[0], x[1], x[2], x[3], x[4], x[5]};
+  ASFixedMatrix f = exact.Fixed();
+  if (f.a == e.matrix.a && f.b == e.matrix.b && f.c == e.matrix.c && f.d == e.matrix.d && f.h == e.matrix.h &&
+      f.v == e.matrix.v)
+    return exact;
+  return HostMatrix::Of(e.matrix);
+}
+
+void HostSetExactMatrix(HostPDEObj& e, const HostMatrix& m) {
+  e.matrix = m.Fixed();
+  const double x[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  std::copy(x, x + 6, e.exactMatrix);
+}

@@ -49,8 +49,10 @@ struct HostPDEObj {
   int refs = 1;
   ASUns32 cosDoc = 0;  // the Cos document its Cos objects belong to, 0 none
 
-  // Elements.
+  // Elements. The matrix as read is kept exactly as well: 16.16 values lose
+  // precision that a write-back would show.
   ASFixedMatrix matrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  double exactMatrix[6] = {1, 0, 0, 1, 0, 0};
   PDEId clip = 0;
   bool hasGState = false;
   PDEGraphicState gstate;
@@ -59,8 +61,9 @@ struct HostPDEObj {
   // Content: the resources its names refer to; its attributes.
   QPDFObjectHandle resources;
   PDEContentAttrs attrs;
-  // Path.
+  // Path; its data as read, in doubles, while it is unchanged.
   std::vector<ASInt32> path;
+  std::vector<double> exactPath;
   ASUns32 paintOp = 0;
   // Text.
   std::vector<HostTextRun> runs;
@@ -89,6 +92,11 @@ struct HostPDEObj {
   // Unknown element: the operator with its operands, written back as read.
   std::string raw;
 };
+
+// The element's matrix: exactly as read while it is unchanged.
+struct HostMatrix;
+HostMatrix HostElementMatrix(const HostPDEObj& elem);
+void HostSetExactMatrix(HostPDEObj& elem, const HostMatrix& m);
 
 class HostElements {
  public:

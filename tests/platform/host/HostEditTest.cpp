@@ -97,22 +97,87 @@ class HostEditTest : public HostDocTest {
     return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
             static_cast<unsigned char>(ppm[at + 2])};
   }
-  // Opens the file, acquires page 1's content, writes it back, saves whole
-  // to a new file; answers its path.
+  // Opens the file, acquires each page's content, writes it back, saves
+  // whole to a new file; answers its path.
   std::string RoundTrip(const std::string& in, const std::string& out) {
     PDDoc doc = Open(in);
-    PDPage page = PDDocAcquirePage(doc, 0);
-    PDPageSetPDEContentFlags(page, PDPageGetPDEContentFlags(page) | kPDPageContentFlag10);
-    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-    EXPECT_GT(PDEContentGetNumElems(content), 0);
-    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-    PDPageReleasePDEContent(page, gHostBinding.extension);
-    PDPageRelease(page);
+    for (ASInt32 i = 0; i < PDDocGetNumPages(doc); ++i) {
+      PDPage page = PDDocAcquirePage(doc, i);
+      PDPageSetPDEContentFlags(page, PDPageGetPDEContentFlags(page) | kPDPageContentFlag10);
+      PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+      EXPECT_GT(PDEContentGetNumElems(content), 0);
+      EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+      PDPageReleasePDEContent(page, gHostBinding.extension);
+      PDPageRelease(page);
+    }
     Save(doc, PDSaveFull | PDSaveCollectGarbage, out);
     PDDocClose(doc);
     return out;
   }
+  // Renders every page; answers the PPM bytes of each.
+  std::vector<std::string> RenderAll(const std::string& pdf, int pages) {
+    std::vector<std::string> out;
+    for (int p = 1; p <= pages; ++p) {
+      std::string prefix = pdf + ".p" + std::to_string(p);
+      std::string cmd = "pdftoppm -r 72 -f " + std::to_string(p) + " -l " + std::to_string(p) + " -singlefile '" + pdf +
+                        "' '" + prefix + "' 2>/dev/null";
+      EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+      out.push_back(ReadFileBytes(prefix + ".ppm"));
+    }
+    return out;
+  }
+  // Whether two renders are the same up to anti-aliasing: equal sizes and no
+  // channel apart by more than 8 of 255 (a clip written in the space of the
+  // element it clips rounds its edges' coverage a little differently).
+  bool SameRender(const std::string& a, const std::string& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 8) return false;
+    return true;
+  }
+  // How two renders differ: the count of bytes that differ by more than 8 and
+  // the first such pixel.
+  std::string Differences(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    int w = 0, h = 0, max = 0, pos = 0;
+    std::sscanf(a.c_str(), "P6 %d %d %d%n", &w, &h, &max, &pos);
+    size_t count = 0, first = 0;
+    for (size_t i = static_cast<size_t>(pos + 1); i < a.size(); ++i)
+      if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 8 && count++ == 0) first = i;
+    size_t px = (first - static_cast<size_t>(pos + 1)) / 3;
+    return std::to_string(count) + " bytes, first at " + std::to_string(px % w) + "," + std::to_string(px / w);
+  }
+  // Runs a command of a Debian tool that makes a test file.
+  bool Make(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
 };
+
+// A PostScript page set that Ghostscript turns into PDF: standard fonts,
+// kerned and rotated text, dashed curves, clips, CMYK, an RGB image, an
+// axial shading under a clip, and a second page.
+const char kPostScript[] = R"(%!PS
+<< /PageSize [300 300] >> setpagedevice
+/Times-Roman findfont 18 scalefont setfont
+20 260 moveto (Quarterly report, page one) show
+/Helvetica-Bold findfont 12 scalefont setfont
+20 240 moveto (Kerning: AVAWAY To Ta) show
+/Courier findfont 10 scalefont setfont
+20 225 moveto (monospace 0123456789) show
+gsave 0.2 0.4 0.8 setrgbcolor 3 setlinewidth [6 3] 0 setdash
+30 150 moveto 80 210 130 90 180 150 curveto stroke grestore
+gsave 200 120 60 60 rectclip 1 0 0 setrgbcolor 190 110 100 100 rectfill grestore
+gsave 0 0 0 0.6 setcmykcolor newpath 60 60 40 0 360 arc fill grestore
+gsave 150 20 translate 80 60 scale
+4 3 8 [4 0 0 -3 0 3] {<ff0000 00ff00 0000ff ffff00 00ffff ff00ff 808080 000000 ffffff 800000 008000 000080>} false 3 colorimage grestore
+gsave newpath 20 20 moveto 120 20 lineto 70 110 lineto closepath clip
+<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 20 120 110] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.5 1] /N 1 >> >> shfill grestore
+/Times-Italic findfont 30 scalefont setfont
+gsave 0.5 setgray 150 200 moveto 30 rotate (Rotated) show grestore
+showpage
+/Helvetica findfont 14 scalefont setfont
+20 150 moveto (Second page) show
+0 1 0 setrgbcolor 50 50 100 40 rectfill
+showpage
+)";
 
 ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
 }  // namespace
@@ -308,9 +373,30 @@ TEST_F(HostEditTest, UnchangedContentWrittenBackRendersTheSame) {
     std::string out = RoundTrip(in, TempPath(std::string(name) + "-out.pdf"));
     std::string before = Render(in), after = Render(out);
     ASSERT_FALSE(before.empty());
-    EXPECT_EQ(before.size(), after.size());
-    EXPECT_TRUE(before == after) << "renders differ";
+    EXPECT_TRUE(SameRender(before, after)) << "renders differ: " << Differences(before, after);
     EXPECT_NE(ReadFileBytes(in), ReadFileBytes(out));  // the content was really rewritten
+  }
+}
+
+// Files made by Ghostscript and by cairo (through poppler's pdftocairo):
+// compressed streams, embedded subset fonts, TJ arrays, images, shadings.
+TEST_F(HostEditTest, FilesOfOtherProducersRenderTheSameAfterAWriteBack) {
+  WriteFileBytes(TempPath("corpus.ps"), kPostScript);
+  ASSERT_TRUE(Make("gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sOutputFile='" + TempPath("gs.pdf") + "' '" +
+                   TempPath("corpus.ps") + "'"));
+  ASSERT_TRUE(Make("pdftocairo -pdf '" + TempPath("gs.pdf") + "' '" + TempPath("cairo.pdf") + "'"));
+  ASSERT_TRUE(Make("gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -dEmbedAllFonts=true -dSubsetFonts=true "
+                   "-sOutputFile='" + TempPath("gs-embedded.pdf") + "' '" + TempPath("corpus.ps") + "'"));
+  for (const char* name : {"gs", "cairo", "gs-embedded"}) {
+    SCOPED_TRACE(name);
+    std::string in = TempPath(std::string(name) + ".pdf");
+    std::string out = RoundTrip(in, TempPath(std::string(name) + "-out.pdf"));
+    std::vector<std::string> before = RenderAll(in, 2), after = RenderAll(out, 2);
+    for (size_t p = 0; p < before.size(); ++p) {
+      SCOPED_TRACE(p + 1);
+      ASSERT_FALSE(before[p].empty());
+      EXPECT_TRUE(SameRender(before[p], after[p])) << "renders differ: " << Differences(before[p], after[p]);
+    }
   }
 }
 
