@@ -1,0 +1,64 @@
+// The system services layer: a foundation reference plus the service objects
+// of the colour management and the about box's support pane.
+#include "color/GWinICCProfileService.h"
+#include "foundation/system/GClipboardService.h"
+#include "foundation/system/GFoundation.h"
+#include "foundation/system/GSystemInfoService.h"
+
+namespace {
+
+int32_t gSystemServicesCount = 0;
+int32_t gServicesRefCount = 0;
+GClipboardService* gSupportClipboard = nullptr;
+GSystemInfoService* gSupportInfo = nullptr;
+
+template <class T>
+void Replace(T*& slot, T* object) {
+  T* old = slot;
+  slot = object;
+  delete old;
+}
+
+}  // namespace
+
+bool GServicesAddRef() {
+  if (gServicesRefCount++ == 0) {
+    GICCProfileService::Install(new GWinICCProfileService);
+    SetSupportClipboardService(new GWinClipboardService);
+    SetSupportInfoService(new GWinSystemInfoService);
+  }
+  return true;
+}
+
+void GServicesRelease() {
+  if (gServicesRefCount-- == 1) {
+    GICCProfileService::Install(nullptr);
+    SetSupportClipboardService(nullptr);
+    SetSupportInfoService(nullptr);
+  }
+  if (gServicesRefCount < 0) gServicesRefCount = 0;
+}
+
+bool GSystemServicesStart() {
+  if (!GFoundationStart()) return false;
+  if (!GServicesAddRef()) {
+    GFoundationStop();
+    return false;
+  }
+  ++gSystemServicesCount;
+  return true;
+}
+
+void GSystemServicesStop() {
+  if (--gSystemServicesCount < 0) gSystemServicesCount = 0;
+  GServicesRelease();
+  GFoundationStop();
+}
+
+int32_t GetSystemServicesUseCount() { return gSystemServicesCount; }
+int32_t GetServicesRefCount() { return gServicesRefCount; }
+
+void SetSupportClipboardService(GClipboardService* service) { Replace(gSupportClipboard, service); }
+GClipboardService* GetSupportClipboardService() { return gSupportClipboard; }
+void SetSupportInfoService(GSystemInfoService* service) { Replace(gSupportInfo, service); }
+GSystemInfoService* GetSupportInfoService() { return gSupportInfo; }
