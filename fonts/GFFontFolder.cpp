@@ -1,5 +1,6 @@
 #include "fonts/GFFontFolder.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "foundation/base/UnicodeEncoding.h"
@@ -15,6 +16,8 @@
 #include "fonts/GFFontRecord.h"
 #include "fonts/GFFontRecordTable.h"
 #include "fonts/GFFontSource.h"
+#include "fonts/GFMacResourceStream.h"
+#include "fonts/GFSfnt.h"
 
 namespace {
 // Hands clones of a filled TrueType template over under its PostScript
@@ -103,6 +106,52 @@ bool ScanType1(GFFontSource* source, const GForkSpec& fork, GStream& stream, int
   return true;
 }
 
+// The fonts of a Mac resource file: "sfnt" resources (TrueType or wrapped
+// Type 1) and a Type 1 font in "POST" resources whose companion holds the
+// rest of its program.
+bool ScanMacResources(GFFontSource* source, const GFile& file, const GForkSpec& fork, GStream& stream) {
+  bool added = false;
+  GFMacResourceIterator sfnts(stream, GFTag("sfnt"));
+  while (sfnts.Next()) {
+    const GMacResourceRecord& location = sfnts.Record();
+    if (location.fOffset > INT32_MAX) continue;
+    std::unique_ptr<GStream> window(GStreamWindow::OverClone(
+        stream, static_cast<int32_t>(location.fOffset), static_cast<int32_t>(std::min<uint32_t>(location.fLength, INT32_MAX))));
+    if (!window) continue;
+    const int32_t kind = SniffFontFileKind(*window);
+    window->Rewind();
+    if (kind == kFileKindTrueType || kind == kFileKindTrueWrapper) {
+      GFMacRsrcTrueTypeRecord sample(fork, GText(), location, false);
+      GFReadSfntNames(*window, sample, 0);
+      added = AddTrueTypeClones(source, sample) || added;
+    } else if (kind == kFileKindTyp1Wrapper) {
+      GText name;
+      GFReadType1FontName(*window, name);
+      if (name.IsEmpty()) continue;
+      source->AddType1(new GFMacRsrcType1Record(fork, name, location, false), GFNormalizeName(name));
+      added = true;
+    }
+  }
+  GMacResourceFile resources(stream);
+  if (resources.GetResourcesOfType(GFTag("POST")).count <= 0) return added;
+  GForkSpec companion;
+  if (!fork.ForkName().IsEmpty()) {
+    companion = GForkSpec(GText(), file);
+  } else {
+    GFile up(file);
+    GText removed;
+    up.RemoveLastFolder(removed);
+    if (removed.IsEmpty() || !up.Exists() || up.Equals(file)) return added;
+    companion = GForkSpec(GText(), up);
+  }
+  GFPostResourceStream program(companion, resources);
+  GText name;
+  GFReadType1FontName(program, name);
+  if (name.IsEmpty()) return added;
+  source->AddType1(new GFMacType1FontRecord(fork, name, false), GFNormalizeName(name));
+  return true;
+}
+
 bool ScanFork(const GFile& file, const GForkSpec& fork) {
   std::unique_ptr<GStream> stream(fork.OpenStream(file));
   if (!stream) return false;
@@ -134,7 +183,7 @@ bool ScanFork(const GFile& file, const GForkSpec& fork) {
     case kFileKindTrueTypeCollection:
       return source && ScanCollection(source, fork, *stream);
     case kFileKindMacResource:
-      return false;  // Mac resource files are not read here
+      return source && ScanMacResources(source, file, fork, *stream);
     case kFileKindAFM:
       GFRegisterAFMFile(fork, false);
       return false;  // read again by every scan

@@ -88,6 +88,36 @@ GFFontRecord* GFPSType1FontRecord::Clone() const {
   return copy;
 }
 
+namespace {
+void CopyNamesAndRights(const GFFontRecord& from, GFFontRecord& to) {
+  to.SetPostScriptName(from.PostScriptName());
+  to.SetTrueTypeName(from.TrueTypeName());
+  to.SetCFFName(from.CFFName());
+  to.SetLicenseRights(from.GetLicenseRights());
+}
+}  // namespace
+
+GFFontRecord* GFMacType1FontRecord::Clone() const {
+  auto* copy = new GFMacType1FontRecord(fFork, GetPrimaryName(), fInSystemFolder);
+  CopyNamesAndRights(*this, *copy);
+  return copy;
+}
+
+bool GFMacRsrcFontRecord::Equals(const GFFileInfo& other) const {
+  const auto* mac = dynamic_cast<const GFMacRsrcFontRecord*>(&other);
+  return mac && GFFontRecord::Equals(other) && fLocation == mac->fLocation;
+}
+
+GFFontRecord* GFMacRsrcFontRecord::Clone() const {
+  auto* copy = new GFMacRsrcFontRecord(fFork, GetPrimaryName(), fLocation, fInSystemFolder, fInfoType);
+  CopyNamesAndRights(*this, *copy);
+  return copy;
+}
+
+const GText& GFMacRsrcFontRecord::GetPrimaryName() const {
+  return fInfoType == kInfoMacFontFileRsrcTrueType ? fTrueTypeName : fPostScriptName;
+}
+
 GText GFStripSubsetPrefix(const GText& name) {
   GText text(name);
   for (;;) {

@@ -9,6 +9,7 @@
 #include "foundation/base/GText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GForkSpec.h"
+#include "fonts/GMacResourceFile.h"
 
 class GStream;
 
@@ -149,6 +150,44 @@ class GFPSType1FontRecord : public GFFontRecord {
   GFPSType1FontRecord(const GForkSpec& fork, const GText& name, bool inSystemFolder)
       : GFFontRecord(fork, name, inSystemFolder, kInfoPSFontFileType1) {}
   GFFontRecord* Clone() const override;
+};
+
+// A Mac Type 1 font kept in "POST" resources.
+class GFMacType1FontRecord : public GFFontRecord {
+ public:
+  GFMacType1FontRecord(const GForkSpec& fork, const GText& name, bool inSystemFolder)
+      : GFFontRecord(fork, name, inSystemFolder, kInfoMacFontFileType1) {}
+  // Made afresh: inactive and without the CID flag.
+  GFFontRecord* Clone() const override;
+};
+
+// A font in an "sfnt" resource: TrueType (8) or wrapped Type 1 (9).
+class GFMacRsrcFontRecord : public GFFontRecord {
+ public:
+  GFMacRsrcFontRecord(const GForkSpec& fork, const GText& name, const GMacResourceRecord& location,
+                      bool inSystemFolder, int32_t infoType)
+      : GFFontRecord(fork, name, inSystemFolder, infoType), fLocation(location) {}
+  bool Equals(const GFFileInfo& other) const override;
+  GFFontRecord* Clone() const override;
+  const GText& GetPrimaryName() const override;
+  const GMacResourceRecord& Location() const { return fLocation; }
+
+ private:
+  GMacResourceRecord fLocation;
+};
+
+class GFMacRsrcTrueTypeRecord : public GFMacRsrcFontRecord {
+ public:
+  GFMacRsrcTrueTypeRecord(const GForkSpec& fork, const GText& name, const GMacResourceRecord& location,
+                          bool inSystemFolder)
+      : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, kInfoMacFontFileRsrcTrueType) {}
+};
+
+class GFMacRsrcType1Record : public GFMacRsrcFontRecord {
+ public:
+  GFMacRsrcType1Record(const GForkSpec& fork, const GText& name, const GMacResourceRecord& location,
+                       bool inSystemFolder)
+      : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, kInfoMacFontFileRsrcType1) {}
 };
 
 // Removes leading subset tags ("ABCDEF+"), several in a row.
