@@ -28,7 +28,16 @@ void AppendLine(GText& out, const char* label, int64_t value) {
 
 void AppendEnd(GText& out) { AppendAscii(out, "\t\n"); }
 
-bool IsExistingFile(const GFile& file) { return file.IsFilePath() && file.Exists(); }
+// Exists and is a file, not a folder.
+bool IsExistingFile(const GFile& file) {
+  if (!file.IsFilePath()) return false;
+  GText native;
+  file.GetNativePath(native);
+  GBytes path;
+  native.ConvertTo(path, GetSystemEncoding());
+  const DWORD attributes = GetFileAttributesA(path.CStr());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
 bool TryLibraryIn(const GFile& folder, const GText& name, GFile& out) {
   if (folder.IsEmpty()) return false;
