@@ -1,0 +1,100 @@
+#include "pdfmodel/resources/XAFont.h"
+
+#include "tests/pdfmodel/cos/CosTestFixture.h"
+
+namespace {
+
+class FontTest : public CosTest {
+ protected:
+  PDEFont Helvetica() {
+    CosObj d = Dict(true);
+    Put(d, "Type", Name("Font"));
+    Put(d, "Subtype", Name("Type1"));
+    Put(d, "BaseFont", Name("Helvetica"));
+    Put(d, "Encoding", Name("WinAnsiEncoding"));
+    return PDEFontCreateFromCosObj(&d);
+  }
+};
+
+TEST_F(FontTest, HandlesHoldReferencesAndCompareByObject) {
+  PDEFont font = Helvetica();
+  ASSERT_NE(font, nullptr);
+  XAFont empty1, empty2;
+  EXPECT_FALSE(empty1 == empty2);
+  XAFont copy(empty1);
+  EXPECT_FALSE(copy.IsSet());
+  XAFont a(font);
+  {
+    XAFont b(a);
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.Hash(), b.Hash());
+    b = a;  // same font: nothing changes
+    b = b;
+  }
+  XAFont system(reinterpret_cast<PDSysFont>(font));
+  EXPECT_FALSE(system == a);  // same value, other kind
+  EXPECT_NE(system.Hash(), a.Hash());
+  EXPECT_TRUE(system.IsSystemFont());
+  system = a;
+  EXPECT_FALSE(system.IsSystemFont());
+  a.Clear();
+  EXPECT_FALSE(a.IsSet());
+  a.Attach(font);
+  EXPECT_EQ(a.GetPDEFont(), font);
+  PDERelease(font);  // the creation's reference; the handles keep theirs
+}
+
+TEST_F(FontTest, StandardNamesAndCreationRecords) {
+  EXPECT_TRUE(IsStandardFontName("ZapfDingbats"));
+  EXPECT_FALSE(IsStandardFontName("Arial"));
+  FontCreateArgs a, b;
+  a.SetEncodingName(GBytes("WinAnsiEncoding"));
+  b.SetEncodingName(GBytes("WinAnsiEncoding"));
+  std::vector<GBytes> diffs(256), other(256);
+  other[65] = GBytes("Aring");
+  a.SetDifferences(diffs);
+  b.SetDifferences(other);
+  RefHolder none;
+  FontRequest ra(nullptr, true, false, a, none), rb(nullptr, true, false, b, none);
+  EXPECT_EQ(ra.Hash(), rb.Hash());  // differences do not enter the hash
+  EXPECT_FALSE(ra == rb);
+  FontRequest rc(nullptr, false, false, a, none);
+  EXPECT_NE(ra.Hash(), rc.Hash());
+}
+
+TEST_F(FontTest, SimpleFontsEncodeAndDecodeAndReportLostCharacters) {
+  PDEFont font = Helvetica();
+  const struct {
+    std::u16string text;
+    bool complete;
+    std::string codes;
+  } cases[] = {
+      {u"Hello", true, "Hello"},
+      {u"caf\u00E9", true, "caf\xE9"},
+      {u"a\u4E2Db", false, "a b"},  // no code: a space stands in, and the answer says so
+      {u"", true, ""},
+  };
+  for (const auto& c : cases) {
+    GBytes codes;
+    EXPECT_EQ(XAFont::EncodeText(font, GText(c.text.c_str()), codes), c.complete);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(codes.Data()), codes.Length()), c.codes);
+  }
+  GText text;
+  EXPECT_TRUE(XAFont::DecodeText(font, GBytes("Hi"), text));
+  EXPECT_EQ(text, GText(u"Hi"));
+  PDERelease(font);
+}
+
+TEST_F(FontTest, SpaceCodesAreTheRealSpaceCharacters) {
+  PDEFont font = Helvetica();
+  const struct {
+    std::string code;
+    bool space;
+  } cases[] = {{" ", true}, {"\xA0", true}, {"A", false}, {"\x14", false}, {"  ", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(XAFont::IsSpaceCode(GBytes(c.code.data(), static_cast<int32_t>(c.code.size())), font), c.space)
+        << static_cast<int>(static_cast<unsigned char>(c.code[0]));
+  PDERelease(font);
+}
+
+}  // namespace
