@@ -93,6 +93,7 @@ class GFCharstringContext {
   void MapPoint(float& x, float& y) const;
   int32_t HEdgeCount() const { return fHCount; }
   int32_t VEdgeCount() const { return fVCount; }
+  bool IsForceBold() const { return fForceBold; }
 
   int32_t fState = kRunning;
   // Accent record.
