@@ -329,6 +329,9 @@ inline ASInt32 PDEFontGetCreateFlags(PDEFont font) {
 inline void PDEFontCreateCosObj(PDEFont font, CosDoc doc) {
   HostEntry<PDEFontCreateCosObjProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreateCosObj)(font, doc);
 }
+inline PDEFont PDEFontCreateFromSysFont(struct _t_PDSysFont* sysFont, ASUns32 flags) {
+  return HostEntry<PDEFontCreateFromSysFontProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreateFromSysFont)(sysFont, flags);
+}
 inline void PDEPathAddSegment(PDEPath path, ASUns32 op, ASFixed x1, ASFixed y1, ASFixed x2, ASFixed y2, ASFixed x3, ASFixed y3) {
   HostEntry<PDEPathAddSegmentProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEPathAddSegment)(path, op, x1, y1, x2, y2, x3, y3);
 }

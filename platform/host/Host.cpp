@@ -59,6 +59,7 @@ Host::Host(HostSettings settings)
   InstallPDFEditReadEntries(*this);
   InstallPDFEditWriteEntries(*this);
   InstallPageContentEntries(*this);
+  InstallSysFontEntries(*this);
 }
 
 Host::~Host() {

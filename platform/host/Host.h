@@ -75,3 +75,4 @@ void InstallPDNavigationEntries(Host& host);
 void InstallPDFEditReadEntries(Host& host);
 void InstallPDFEditWriteEntries(Host& host);
 void InstallPageContentEntries(Host& host);
+void InstallSysFontEntries(Host& host);

@@ -89,6 +89,8 @@ struct HostPDEObj {
   // Font.
   ASInt32 createFlags = 0;
   std::shared_ptr<const HostFontMetrics> metrics;
+  std::string fontFile;  // a font made from a system font: its file, embedded on request
+  std::string fontFileKey;  // "/FontFile2" or "/FontFile3" with its subtype
   // Unknown element: the operator with its operands, written back as read.
   std::string raw;
 };

@@ -1,6 +1,8 @@
 // "PDFEditWrite" entries: creating and changing editing-layer objects.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentWriter.h"
@@ -430,6 +432,22 @@ void FontCreateCosObj(PDEFont font, CosDoc doc) {
     f.cos = f.cos.isIndirect() ? target.Qpdf().copyForeignObject(f.cos) : target.Qpdf().makeIndirectObject(f.cos);
     f.cosDoc = target.Id();
     target.MarkChanged(f.cos.getObjGen());
+    // A font made from an installed font carries its file when asked to.
+    QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
+    if ((f.createFlags & kPDEFontCreateEmbedded) && !f.fontFileKey.empty() && desc.isDictionary()) {
+      std::ifstream in(f.fontFile, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.empty()) Fail(kErrFileRead);
+      QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
+      QPDFObjectHandle file = QPDFObjectHandle::newStream(&target.Qpdf());
+      file.replaceStreamData(HostEncodeStreamData(bytes, flate, QPDFObjectHandle::newNull()), flate,
+                             QPDFObjectHandle::newNull());
+      if (f.fontFileKey == "/FontFile2") file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
+      else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+      desc.replaceKey(f.fontFileKey, file);
+      target.MarkChanged(file.getObjGen());
+    }
+    f.metrics = HostFontMetricsOf(f.cos);
   }
 }
 }  // namespace

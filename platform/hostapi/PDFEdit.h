@@ -312,6 +312,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontCreateFromCosObj = 42,
   kPDFEditWriteSel_PDEFontGetCreateFlags = 43,
   kPDFEditWriteSel_PDEFontCreateCosObj = 44,
+  kPDFEditWriteSel_PDEFontCreateFromSysFont = 45,
   kPDFEditWriteSel_PDEPathAddSegment = 56,
   kPDFEditWriteSel_PDEDeviceNColorsCreate = 59,
   kPDFEditWriteSel_PDEShadingCreateFromCosObj = 60,
@@ -433,6 +434,11 @@ using PDETextRunSetMatrixProc = void (*)(PDEText text, ASInt32 runIndex, const A
 using PDEFontCreateFromCosObjProc = PDEFont (*)(const CosObj* fontDict);
 using PDEFontGetCreateFlagsProc = ASInt32 (*)(PDEFont font);
 using PDEFontCreateCosObjProc = void (*)(PDEFont font, CosDoc doc);
+// Flags: 1 embed, 2 subset. The system font is a PDSysFont (PDSysFont.h).
+using PDEFontCreateFromSysFontProc = PDEFont (*)(struct _t_PDSysFont* sysFont, ASUns32 flags);
+// Creation flags of an editing-layer font.
+inline constexpr ASInt32 kPDEFontCreateEmbedded = 0x10000;
+inline constexpr ASInt32 kPDEFontCreateSubset = 0x20000;
 
 // Errors of the editing layer.
 inline constexpr ASInt32 kErrPDEBadObject = 0x40050001;   // a handle that is no object of the kind asked

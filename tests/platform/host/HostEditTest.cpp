@@ -6,10 +6,13 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/host/HostElements.h"
 #include "plugin/PDFEditCalls.h"
+#include "plugin/PDSysFontCalls.h"
 #include "plugin/PagePDEContentCalls.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
@@ -565,4 +568,73 @@ TEST_F(HostEditTest, BadHandlesRaiseHostErrors) {
   EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(content, 0)), kPDEPath);  // the content holds its own reference
   PDERelease(content);
   EXPECT_EQ(ErrorOf([&] { PDEObjectGetType(path); }), kErrPDEBadObject);  // gone with its last holder
+}
+
+// Installed fonts come from the stand-in's font folder: Debian's DejaVu
+// (TrueType), URW (Type 1 with its metrics, and OpenType CFF).
+TEST_F(HostEditTest, SystemFontsOfTheFontFolderMakeDocumentFonts) {
+  std::string root = TempPath("root");
+  std::filesystem::create_directories(root + "/Windows/Fonts/urw");
+  setenv("DV_WIN_ROOT", root.c_str(), 1);
+  const std::pair<const char*, const char*> files[] = {
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVuSans.ttf"},
+      {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", "urw/NimbusSans-Regular.t1"},
+      {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm", "urw/NimbusSans-Regular.afm"},
+      {"/usr/share/fonts/opentype/urw-base35/C059-Roman.otf", "urw/C059-Roman.otf"},
+  };
+  for (const auto& [from, to] : files) std::filesystem::copy_file(from, root + "/Windows/Fonts/" + to);
+
+  std::vector<std::string> names;
+  PDEnumSysFonts([](PDSysFont f, void* names) {
+    PDSysFontInfo info;
+    PDSysFontGetInfo(f, &info, sizeof info);
+    static_cast<std::vector<std::string>*>(names)->push_back(ASAtomGetString(info.name) + std::string(":") + ASAtomGetString(info.type));
+    return ASBool(true);
+  }, &names);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"C059-Roman:Type1", "DejaVuSans:TrueType", "NimbusSans-Regular:Type1"}));
+
+  PDEFontAttrs want;
+  want.name = ASAtomFromString("DejaVu Sans");  // a family name finds the font too
+  PDSysFont dejavu = PDFindSysFont(&want, sizeof want, 0);
+  ASSERT_NE(dejavu, nullptr);
+  want.name = ASAtomFromString("Arial");
+  EXPECT_EQ(PDFindSysFont(&want, sizeof want, 0), nullptr);
+  want.name = ASAtomFromString("C059-Roman");
+  PDEFontAttrs attrs;
+  PDSysFontGetAttrs(PDFindSysFont(&want, sizeof want, 0), &attrs, sizeof attrs);
+  EXPECT_EQ(attrs.packageType, kPDSysFontPackageOpenTypeCFF);
+  EXPECT_EQ(attrs.flags, kPDFontNonsymbolic);
+  EXPECT_EQ(PDSysFontGetCreateFlags(dejavu, nullptr), 0);
+
+  // A document font from DejaVu, embedded, shows text on a page.
+  PDDoc doc = Open(WritePage(TempPath("font.pdf"), "0 0 1 rg 0 0 10 10 re f"));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEFont font = PDEFontCreateFromSysFont(dejavu, 1);
+  EXPECT_EQ(PDEFontGetCreateFlags(font), kPDEFontCreateEmbedded);
+  PDEFontCreateCosObj(font, PDDocGetCosDoc(doc));
+  EXPECT_EQ(PDFindSysFontForPDEFont(font, 1), dejavu);
+  PDEText text = PDETextCreate();
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  PDETextState ts;
+  ts.fontSize = F(60);
+  ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(150)}, id{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>("HIH"), 3, font, &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+  EXPECT_EQ(PDETextRunGetWidth(text, 0, 1), 752);  // DejaVu Sans "H"
+  PDEContentAddElem(content, 0, text);
+  PDERelease(text);
+  PDERelease(font);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  std::string out = TempPath("font-out.pdf");
+  Save(doc, PDSaveFull, out);
+  PDDocClose(doc);
+  EXPECT_NE(ReadFileBytes(out).find("/FontFile2"), std::string::npos);
+  std::string ppm = Render(out);
+  EXPECT_EQ(Pixel(ppm, 29, 300 - 170), (std::array<int, 3>{0, 0, 0}));  // the stem of the first "H"
+  EXPECT_EQ(Pixel(ppm, 5, 300 - 5), (std::array<int, 3>{0, 0, 255}));
+  unsetenv("DV_WIN_ROOT");
 }
