@@ -9,6 +9,7 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GFile.h"
+#include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
 #include "pdfmodel/cos/HostVersion.h"
@@ -108,6 +109,7 @@ struct CosCopyModule : GModule {
     atoms.filter = ASAtomFromString("Filter");
     atoms.contents = ASAtomFromString("Contents");
     scratch = ScratchDocument();
+    SetExactCurveBounds(false);
     InitExtGStateDefaults();
   }
   void Exit() override {
