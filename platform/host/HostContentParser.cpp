@@ -704,10 +704,43 @@ void Parser::Operator(const std::string& op) {
       E_.Get(id).resourceName = key.substr(1);
       extGStates_[key] = id;
     }
-    // One ExtGState per record: a second one replaces the first, whose
-    // settings stay in the parameters it set.
+    QPDFObjectHandle dict = E_.Get(id).cos;
+    if (HostPDEObj* before = E_.Find(E_.IdOf(gs.extGState)); before && before->id != id && before->cos.isDictionary() &&
+        dict.isDictionary()) {
+      // One ExtGState per record: a second one in the same state merges into
+      // the first, so what either set still holds when written back.
+      QPDFObjectHandle merged = QPDFObjectHandle::newDictionary();
+      for (auto& [k, v] : before->cos.ditems()) merged.replaceKey(k, v);
+      for (auto& [k, v] : dict.ditems()) merged.replaceKey(k, v);
+      id = Pool(E_.New(kPDEExtGState, doc_));
+      E_.Get(id).cos = merged;
+    }
     gs.extGState = E_.Handle(id);
     gs.wasSetFlags |= kPDEExtGStateWasSet;
+    // The parameters it sets are the state's from now on, so that values set
+    // before it do not win when the state is written again.
+    if (dict.isDictionary()) {
+      QPDFObjectHandle v = dict.getKey("/LW");
+      if (v.isNumber()) { gs.lineWidth = HostFixed(NumOf(v)); gs.wasSetFlags |= kPDELineWidthWasSet; }
+      v = dict.getKey("/LC");
+      if (v.isInteger()) { gs.lineCap = v.getIntValueAsInt(); gs.wasSetFlags |= kPDELineCapWasSet; }
+      v = dict.getKey("/LJ");
+      if (v.isInteger()) { gs.lineJoin = v.getIntValueAsInt(); gs.wasSetFlags |= kPDELineJoinWasSet; }
+      v = dict.getKey("/ML");
+      if (v.isNumber()) { gs.miterLimit = HostFixed(NumOf(v)); gs.wasSetFlags |= kPDEMiterLimitWasSet; }
+      v = dict.getKey("/FL");
+      if (v.isNumber()) { gs.flatness = HostFixed(NumOf(v)); gs.wasSetFlags |= kPDEFlatnessWasSet; }
+      v = dict.getKey("/RI");
+      if (v.isName()) { gs.renderIntent = Atom(v.getName().substr(1)); gs.wasSetFlags |= kPDERenderIntentWasSet; }
+      v = dict.getKey("/D");
+      if (v.isArray() && v.getArrayNItems() == 2 && v.getArrayItem(0).isArray()) {
+        QPDFObjectHandle a = v.getArrayItem(0);
+        gs.dashLen = std::min(a.getArrayNItems(), 11);
+        for (int i = 0; i < gs.dashLen; ++i) gs.dashes[i] = HostFixed(NumOf(a.getArrayItem(i)));
+        gs.dashPhase = HostFixed(NumOf(v.getArrayItem(1)));
+        gs.wasSetFlags |= kPDEDashWasSet;
+      }
+    }
   } else if (op == "CS" || op == "cs") {
     if (need(1)) SetColorSpace(op == "cs", ops_[n - 1]);
   } else if (op == "SC" || op == "SCN") {

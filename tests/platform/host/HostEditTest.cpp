@@ -44,10 +44,12 @@ std::string WritePage(const std::string& path, const std::string& content, bool 
   form.getDict().replaceKey("/BBox", Arr({Num(0), Num(0), Num(40), Num(40)}));
   form.getDict().replaceKey("/Matrix", Arr({Num(1), Num(0), Num(0), Num(1), Num(5), Num(5)}));
   QPDFObjectHandle gs = q.makeIndirectObject(Dict({{"/Type", Name("/ExtGState")}, {"/ca", Num(0.5)}}));
+  QPDFObjectHandle gs2 = Dict({{"/LW", Num(12)}, {"/CA", Num(0.5)}, {"/D", Arr({Arr({Num(20), Num(10)}), Num(0)})}});
+  QPDFObjectHandle gs3 = Dict({{"/LW", Num(4)}, {"/LC", QPDFObjectHandle::newInteger(1)}});
   QPDFObjectHandle cal = Arr({Name("/CalRGB"), Dict({{"/WhitePoint", Arr({Num(0.9505), Num(1), Num(1.089)})}})});
   QPDFObjectHandle res = Dict({{"/Font", Dict({{"/Helv", font}})},
                                {"/XObject", Dict({{"/Im1", image}, {"/Fm1", form}})},
-                               {"/ExtGState", Dict({{"/GS1", gs}})},
+                               {"/ExtGState", Dict({{"/GS1", gs}, {"/GS2", gs2}, {"/GS3", gs3}})},
                                {"/ColorSpace", Dict({{"/CS1", cal}})},
                                {"/Properties", Dict({{"/MC0", Dict({{"/Layer", Name("/Top")}})}})}});
   QPDFObjectHandle contents = QPDFObjectHandle::newStream(&q, content);
@@ -367,6 +369,7 @@ TEST_F(HostEditTest, UnchangedContentWrittenBackRendersTheSame) {
   const std::pair<const char*, std::string> pages[] = {
       {"rich", kRichContent},
       {"plain", "1 0 0 rg 10 10 100 100 re f 0 0 1 RG 3 w 20 200 m 280 250 l S"},
+      {"states", "q 2 w /GS1 gs /GS2 gs 0 0 1 RG 20 20 m 250 250 l S Q q /GS3 gs 30 w 20 250 m 250 20 l S Q"},
       {"nested", "q 0.5 0 0 0.5 0 0 cm q 2 0 0 2 0 0 cm 0 1 0 rg 10 10 50 50 re f Q Q "
                  "BT /Helv 12 Tf 14 TL 10 150 Td (Line one) Tj T* (Line two) ' 2 Tc 3 Tw 2 Ts 80 Tz (a b c) Tj ET"},
   };
