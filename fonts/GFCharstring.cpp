@@ -119,15 +119,48 @@ GFCharstringContext::GFCharstringContext(GFOutline* outline, bool forceBold, boo
   fDepth = 0;
 }
 
-void GFCharstringContext::AddEdges(float* edges, int32_t& count, float low, float high) {
-  for (int i = 0; i < count; ++i) {
-    if (edges[i] > low && edges[i] <= high) return;  // overlaps a recorded stem
-    if (edges[i] == low || edges[i] == high) return;
+namespace {
+// The nearest standard or snap width, when within 0.6 device pixels.
+float SnapStemWidth(float w, float scale, float standard, const float* snaps, int32_t count) {
+  bool have = false;
+  float best = 0, distance = 0;
+  if (standard != 0) {
+    best = standard;
+    distance = std::fabs(w - standard);
+    have = true;
   }
-  if (count + 2 > kMaxEdges) return;  // a full table takes no more edges
-  edges[count++] = low;
-  edges[count++] = high;
-  std::sort(edges, edges + count);
+  for (int32_t i = 0; i < count && i < 48; ++i) {
+    const float d = std::fabs(w - snaps[i]);
+    if (!have || d < distance) {
+      best = snaps[i];
+      distance = d;
+      have = true;
+    }
+  }
+  return have && std::fabs(scale) * distance < 0.6f ? best : w;
+}
+}  // namespace
+
+bool GFCharstringContext::AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow,
+                                   float devHigh) {
+  for (int i = 0; i < count; ++i) {
+    if (edges[i] > low && edges[i] <= high) return false;  // overlaps a recorded stem
+    if (edges[i] == low) return false;
+  }
+  if (count + 2 > kMaxEdges) return false;  // a full table takes no more edges
+  const float values[2][2] = {{low, devLow}, {high, devHigh}};
+  for (const auto& v : values) {
+    int at = count;
+    while (at > 0 && edges[at - 1] > v[0]) {
+      edges[at] = edges[at - 1];
+      device[at] = device[at - 1];
+      --at;
+    }
+    edges[at] = v[0];
+    device[at] = v[1];
+    ++count;
+  }
+  return true;
 }
 
 void GFCharstringContext::AddHStem(float position, float width) {
@@ -137,7 +170,52 @@ void GFCharstringContext::AddHStem(float position, float width) {
     width = -width;
   }
   position += fSBY;
-  AddEdges(fHEdges, fHCount, position, position + width);
+  const float sy = fMatrix[3], ty = fMatrix[5];
+  float bottom = position;
+  const float top = position + width;
+  // Alignment zones: a top zone catches the top, a bottom zone the bottom.
+  int aligned = 0;
+  float zoneDevice = 0;
+  if (const GFHintData* h = fHintParams) {
+    const float fuzz = static_cast<float>(h->blueFuzz);
+    for (int i = 0; i < h->topZones && !aligned; ++i) {
+      if (top >= h->top[i][0] - fuzz && top <= h->top[i][1] + fuzz) {
+        const float flat = static_cast<float>(iround(h->top[i][0] * sy + ty));
+        const float o = top - h->top[i][0], f = sy * o;
+        zoneDevice = (o >= h->blueShift || f >= 0.5f) ? flat + std::max(f, 1.0f) : flat;
+        aligned = 1;
+      }
+    }
+    for (int i = 0; i < h->bottomZones && !aligned; ++i) {
+      if (bottom >= h->bottom[i][0] - fuzz && bottom <= h->bottom[i][1] + fuzz) {
+        const float flat = static_cast<float>(iround(h->bottom[i][1] * sy + ty));
+        const float o = h->bottom[i][1] - bottom, f = sy * o;
+        zoneDevice = (o >= h->blueShift || f >= 0.5f) ? flat - std::max(f, 1.0f) : flat;
+        aligned = 2;
+      }
+    }
+  }
+  const float snapped = fHintParams ? SnapStemWidth(width, sy, fHintParams->stdHW, fHintParams->stemSnapH,
+                                                    fHintParams->stemSnapHCount)
+                                    : width;
+  if (!aligned) bottom += (width - snapped) / 2;
+  float deviceWidth = snapped * sy;
+  if (snapped != static_cast<float>(ifloor(width)) && deviceWidth < 2.4f) {
+    deviceWidth = 1;
+    fForcedPixel = true;
+  }
+  float devBottom, devTop;
+  if (aligned == 1) {
+    devTop = zoneDevice;
+    devBottom = devTop - deviceWidth;
+  } else if (aligned == 2) {
+    devBottom = zoneDevice;
+    devTop = devBottom + deviceWidth;
+  } else {
+    devBottom = bottom * sy + ty;
+    devTop = devBottom + deviceWidth;
+  }
+  AddEdges(fHEdges, fHDevice, fHCount, position, top, devBottom, devTop);
 }
 
 void GFCharstringContext::AddVStem(float position, float width) {
@@ -147,7 +225,21 @@ void GFCharstringContext::AddVStem(float position, float width) {
     width = -width;
   }
   position += fSBX;
-  AddEdges(fVEdges, fVCount, position, position + width);
+  const float sx = fMatrix[0], tx = fMatrix[4];
+  const float snapped = fHintParams ? SnapStemWidth(width, sx, fHintParams->stdVW, fHintParams->stemSnapV,
+                                                    fHintParams->stemSnapVCount)
+                                    : width;
+  // The snapped stem keeps its left edge, middle or right edge by where it
+  // lies in the advance width.
+  float left = position;
+  const float middle = position + width / 2;
+  if (snapped != width) {
+    if (middle <= 0.33f * fAdvX) left = position;
+    else if (middle <= 0.67f * fAdvX) left = middle - snapped / 2;
+    else left = position + width - snapped;
+  }
+  const float devLeft = static_cast<float>(iround(left * sx + tx));
+  AddEdges(fVEdges, fVDevice, fVCount, position, position + width, devLeft, devLeft + snapped * sx);
 }
 
 void GFCharstringContext::AddHStem3(const float v[6]) {
@@ -163,9 +255,28 @@ void GFCharstringContext::AddVStem3(const float v[6]) {
 void GFCharstringContext::ReplaceHints() {
   fHCount = 0;
   fVCount = 0;
+  fForcedPixel = false;
+}
+
+float GFCharstringContext::MapAxis(float v, const float* e, const float* d, int32_t n, float s, float t) const {
+  if (n <= 0) return v * s + t;
+  if (v <= e[0]) return d[0] - s * (e[0] - v);
+  if (v >= e[n - 1]) return d[n - 1] + s * (v - e[n - 1]);
+  int i = 1;
+  while (i < n && e[i] <= v) ++i;
+  const float de = e[i] - e[i - 1], dd = d[i] - d[i - 1];
+  const float slope = (de != 0 && dd != 0) ? dd / de : 0;
+  return d[i - 1] + (v - e[i - 1]) * slope;
 }
 
 void GFCharstringContext::MapPoint(float& x, float& y) const {
+  const float mx = MapAxis(x, fVEdges, fVDevice, fVCount, fMatrix[0], fMatrix[4]);
+  const float my = MapAxis(y, fHEdges, fHDevice, fHCount, fMatrix[3], fMatrix[5]);
+  x = mx;
+  y = my;
+}
+
+void GFCharstringContext::MapMatrix(float& x, float& y) const {
   const float mx = fMatrix[0] * x + fMatrix[2] * y + fMatrix[4];
   const float my = fMatrix[1] * x + fMatrix[3] * y + fMatrix[5];
   x = mx;
@@ -184,10 +295,10 @@ int32_t GFCharstringContext::LineTo(float dx, float dy) {
   if (fJustMoved) {
     sx = fX;
     sy = fY;
-    MapPoint(sx, sy);
+    Map(sx, sy);
   }
   float ex = fX + dx, ey = fY + dy;
-  MapPoint(ex, ey);
+  Map(ex, ey);
   if (!fHintData) {
     if (dx == 0) ex = sx;
     else if (dy == 0) ey = sy;
@@ -207,7 +318,7 @@ int32_t GFCharstringContext::CurveTo(float dx1, float dy1, float dx2, float dy2,
   if (fJustMoved) {
     px = fX;
     py = fY;
-    MapPoint(px, py);
+    Map(px, py);
     fRecorder.MoveTo(px, py);
   }
   const float steps[3][2] = {{dx1, dy1}, {dx2, dy2}, {dx3, dy3}};
@@ -216,7 +327,7 @@ int32_t GFCharstringContext::CurveTo(float dx1, float dy1, float dx2, float dy2,
     fX += steps[i][0];
     fY += steps[i][1];
     float x = fX, y = fY;
-    MapPoint(x, y);
+    Map(x, y);
     if (steps[i][0] == 0) x = px;
     if (steps[i][1] == 0) y = py;
     device[i][0] = px = x;
@@ -235,6 +346,7 @@ int32_t GFCharstringInterpreter::RunProgram(const GFSubrRef& program, std::vecto
   if (operands.size() > static_cast<size_t>(Ctx::kStackSize)) throw GFType1StackOverflow("number");
   GFOutline outline;
   Ctx c(&outline, fSource->fHints.forceBold, fSource->fHints.present, fSource->fDefaultWidth, 2);
+  c.fHintParams = &fSource->fHints;
   const int32_t length = program.data ? std::max(program.length, 0) : 0;
   c.fFrames[0] = {program.data, length, std::clamp(program.start, 0, length)};
   c.fDepth = 0;

@@ -81,7 +81,9 @@ class GFCharstringContext {
 
   GFCharstringContext(GFOutline* outline, bool forceBold, bool hintData, float defaultWidth, int32_t mode);
 
-  // Hints: stems are recorded (two edges each, at most 96 edges per axis).
+  // Hints: stems are snapped to the standard and snap widths, horizontal
+  // stems aligned to the alignment zones, and their edges (at most 96 per
+  // axis) map character space piecewise onto whole device pixels.
   void AddHStem(float position, float width);
   void AddVStem(float position, float width);
   void AddHStem3(const float v[6]);
@@ -90,7 +92,14 @@ class GFCharstringContext {
   int32_t MoveTo(float x, float y);
   int32_t LineTo(float dx, float dy);
   int32_t CurveTo(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3);
+  // Through the hint maps; MapMatrix through the matrix alone.
   void MapPoint(float& x, float& y) const;
+  void MapMatrix(float& x, float& y) const;
+  // The device position of an edge of the axis (for tests).
+  float HDevice(int i) const { return fHDevice[i]; }
+  float HEdge(int i) const { return fHEdges[i]; }
+  bool ForcedPixel() const { return fForcedPixel; }
+  const GFHintData* fHintParams = nullptr;
   int32_t HEdgeCount() const { return fHCount; }
   int32_t VEdgeCount() const { return fVCount; }
   bool IsForceBold() const { return fForceBold; }
@@ -121,11 +130,18 @@ class GFCharstringContext {
   std::vector<float> fTransient;
 
  private:
-  void AddEdges(float* edges, int32_t& count, float low, float high);
+  bool AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow, float devHigh);
+  float MapAxis(float v, const float* edges, const float* device, int32_t count, float s, float t) const;
+  void Map(float& x, float& y) const {
+    if (fHintData) MapMatrix(x, y);
+    else MapPoint(x, y);
+  }
   float fDeviceX = 0, fDeviceY = 0;
   bool fForceBold;
   bool fHintData;
   float fHEdges[kMaxEdges] = {}, fVEdges[kMaxEdges] = {};
+  float fHDevice[kMaxEdges] = {}, fVDevice[kMaxEdges] = {};
+  bool fForcedPixel = false;
   int32_t fHCount = 0, fVCount = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "fonts/GFCharstring.h"
 
 #include <cstring>
+#include <memory>
 
 #include "fonts/GFException.h"
 #include "tests/fonts/FontTestSupport.h"
@@ -177,4 +178,60 @@ TEST_F(GFCharstringTest, PathsWidthsMasksAndBlend) {
   for (int i = 0; i < 9; ++i) many += stems + Op(18);
   many += Op(19) + std::string(27, '\xff') + N(7) + Op(14);
   EXPECT_EQ(Exec(many).stack, std::vector<float>({7}));
+}
+
+TEST_F(GFCharstringTest, StemHintsSnapAlignAndMap) {
+  GFHintData hints;
+  hints.stdHW = 50;
+  hints.topZones = 1;
+  hints.top[0][0] = 700;
+  hints.top[0][1] = 710;
+  hints.blueShift = 7;
+  hints.blueFuzz = 1;
+  auto context = [&](float scale) {
+    auto c = std::make_unique<GFCharstringContext>(nullptr, false, false, 0, 2);
+    c->fHintParams = &hints;
+    c->fMatrix[0] = c->fMatrix[3] = scale;
+    return c;
+  };
+  const struct {
+    float scale, position, width, deviceWidth;
+  } widths[] = {
+      {0.1f, 0, 52, 5.0f},     // within 0.6 pixels of StdHW: snapped to 50
+      {1.0f, 0, 52, 52.0f},    // 2 pixels away: kept
+      {0.1f, 0, 22.5f, 1.0f},  // 2.25 pixels, snapped width off its floor: one pixel
+      {0.1f, 0, 24.5f, 2.45f},
+      {0.1f, 52, -52, 5.0f},   // a negative width is turned round
+  };
+  for (const auto& w : widths) {
+    auto c = context(w.scale);
+    c->AddHStem(w.position, w.width);
+    ASSERT_EQ(c->HEdgeCount(), 2);
+    EXPECT_FLOAT_EQ(c->HEdge(0), std::min(w.position, w.position + w.width));
+    EXPECT_NEAR(c->HDevice(1) - c->HDevice(0), w.deviceWidth, 1e-4) << w.width << " at " << w.scale;
+    c->AddHStem(w.position, w.width);  // the same stem again is ignored
+    EXPECT_EQ(c->HEdgeCount(), 2);
+  }
+  // A top zone takes the top edge: overshoot kept at full size, suppressed
+  // when small.
+  auto big = context(1.0f);
+  big->AddHStem(650, 55);
+  EXPECT_FLOAT_EQ(big->HDevice(1), 705);
+  auto small = context(0.05f);
+  small->AddHStem(650, 55);
+  EXPECT_FLOAT_EQ(small->HDevice(1), 35);
+
+  auto plain = context(2.0f);
+  float x = 3, y = 4;
+  plain->MapPoint(x, y);
+  EXPECT_FLOAT_EQ(x, 6);
+  EXPECT_FLOAT_EQ(y, 8);
+  auto mapped = context(1.0f);
+  mapped->AddHStem(100, 40);
+  x = 0, y = 120;
+  mapped->MapPoint(x, y);
+  EXPECT_FLOAT_EQ(y, 120);  // between the edges of an unsnapped stem
+  y = 0;
+  mapped->MapPoint(x, y);
+  EXPECT_FLOAT_EQ(y, 0);
 }
