@@ -95,7 +95,14 @@ GICCProfileSet* GWinICCProfileService::GetSystemProfileSet() {
   return GetGenericProfileSet();
 }
 
-GWinICCProfileService::~GWinICCProfileService() = default;
+// The service goes at the system services' last stop: the sets it handed out
+// go with it, so that nothing of colour management outlives that stop.
+GWinICCProfileService::~GWinICCProfileService() {
+  ReleaseSystemProfileSet();
+  FreeGenericProfileSet();
+  // A later service tries the library again.
+  gTried = false;
+}
 
 void GWinICCProfileService::ReleaseSystemProfileSet() {
   GSystemProfileSet* set = gSystemSet;

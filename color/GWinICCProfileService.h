@@ -2,7 +2,7 @@
 // colour management ("mscms.dll"). The library is loaded on the first request
 // for the system set; when it cannot be loaded, the generic set serves every
 // request from then on (the load is tried once until the system set is
-// released again).
+// released again or the service is deleted).
 #pragma once
 
 #include "color/GICCProfileService.h"
@@ -29,6 +29,8 @@ class GSystemProfileSet : public GICCProfileSet {
 class GWinICCProfileService : public GICCProfileService {
  public:
   GICCProfileSet* GetSystemProfileSet() override;
+  // Releases the system set, frees the generic set and lets the next
+  // service try the library again.
   ~GWinICCProfileService() override;
   void ReleaseSystemProfileSet() override;
 };
