@@ -37,6 +37,25 @@ class XAFont {
   bool operator==(const XAFont& other) const;
   uint32_t Hash() const;
 
+  // Queries (font type codes: 0 other, 1 Type1, 2 Type3, 3 Type0, 4 MMType1,
+  // 5 TrueType). System fonts answer only what needs no system-font table:
+  // their embedding state and the multi-byte test.
+  int32_t GetFontType() const;
+  void GetName(GText& out) const;
+  bool IsEmbedded() const;
+  bool IsSubset() const;
+  int32_t GetEmbeddingState() const;  // 1 full, 2 subset, 3 not embedded, 4 system font
+  bool IsOpenType() const;
+  int32_t GetDescendantSubtype() const;
+  bool IsMultiByte() const;
+  bool IsVertical() const;
+  bool IsStandard14() const;
+  uint32_t GetFlags() const;
+  bool IsNonSymbolic() const { return (GetFlags() & 32) != 0; }
+  int32_t GetEncodingKind() const;
+  void GetEncodingName(GText& out) const;
+  void GetMMDesignVector(GArray<int32_t>& out) const;
+
   // Text through a simple (single-byte) font. EncodeText answers false when
   // a character of a non-empty text has no code: such characters still get
   // the space code 32 in the output, so callers that accept the
@@ -57,6 +76,11 @@ class XAFont {
 struct XAFontHash {
   size_t operator()(const XAFont& f) const { return f.Hash(); }
 };
+
+int32_t GetPDEFontType(PDEFont font);
+// A name without its subset prefix (six characters and a plus sign).
+void StripSubsetPrefix(GBytes& name);
+bool HasSubsetPrefix(const char* name);
 
 // The fourteen standard font names.
 bool IsStandardFontName(const char* name);

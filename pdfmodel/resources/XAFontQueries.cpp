@@ -1,0 +1,199 @@
+// The questions checks and fixes ask of a font through its handle.
+#include <cstdlib>
+#include <cstring>
+
+#include "pdfmodel/resources/XAFont.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+#include "plugin/HostFrame.h"
+
+namespace {
+
+CosObj FontDict(PDEFont font) {
+  CosObj dict;
+  PDEFontGetCosObj(font, &dict);
+  return dict;
+}
+
+int32_t TypeOfAtom(ASAtom atom) {
+  static const struct {
+    const char* name;
+    int32_t code;
+  } kTypes[] = {{"Type1", 1}, {"TrueType", 5}, {"Type0", 3}, {"MMType1", 4}, {"Type3", 2}};
+  if (atom == ASAtomNull) return 0;
+  const char* text = ASAtomGetString(atom);
+  for (const auto& t : kTypes)
+    if (std::strcmp(t.name, text) == 0) return t.code;
+  return 0;
+}
+
+GBytes HostName(PDFont host) {
+  char buffer[65] = {0};
+  PDFontGetName(host, buffer, sizeof buffer);
+  buffer[64] = 0;
+  return GBytes(buffer);
+}
+
+CosObj FirstDescendant(CosObj dict) {
+  const CosObj list = CosDictGet(dict, ASAtomFromString("DescendantFonts"));
+  if (CosObjGetType(list) != CosArray || CosArrayLength(list) < 1) return CosNewNull();
+  return CosArrayGet(list, 0);
+}
+
+}  // namespace
+
+bool HasSubsetPrefix(const char* name) { return name != nullptr && std::strlen(name) > 6 && name[6] == '+'; }
+
+void StripSubsetPrefix(GBytes& name) {
+  if (HasSubsetPrefix(name.CStr())) name.Erase(0, 7);
+}
+
+int32_t GetPDEFontType(PDEFont font) {
+  if (font == nullptr) return 0;
+  return TypeOfAtom(PDFontGetSubtype(PDFontFromCosObj(FontDict(font))));
+}
+
+int32_t XAFont::GetFontType() const { return fKind == 1 ? GetPDEFontType(GetPDEFont()) : 0; }
+
+void XAFont::GetName(GText& out) const {
+  out.Clear();
+  if (fKind != 1) return;
+  GBytes name = HostName(PDFontFromCosObj(FontDict(GetPDEFont())));
+  StripSubsetPrefix(name);
+  out = GText(name.CStr() != nullptr ? name.CStr() : "");
+}
+
+bool XAFont::IsEmbedded() const {
+  if (GetFontType() == 2) return true;
+  if (fKind != 1) return false;
+  auto it = FontRequestCache().find(*this);
+  if (it != FontRequestCache().end()) return it->second.embed;
+  bool embedded = false;
+  if (RunInHostFrame([&] { embedded = PDFontIsEmbedded(PDFontFromCosObj(FontDict(GetPDEFont()))) != 0; }) != 0)
+    return false;
+  return embedded;
+}
+
+bool XAFont::IsSubset() const {
+  if (!IsEmbedded() || fKind != 1) return false;
+  auto it = FontRequestCache().find(*this);
+  if (it != FontRequestCache().end()) return it->second.subset;
+  const CosObj dict = FontDict(GetPDEFont());
+  if (GetFontType() == 3) {
+    const CosObj base = CosDictGet(FirstDescendant(dict), ASAtomFromString("BaseFont"));
+    return CosObjGetType(base) == CosName && HasSubsetPrefix(ASAtomGetString(CosNameValue(base)));
+  }
+  return HasSubsetPrefix(HostName(PDFontFromCosObj(dict)).CStr());
+}
+
+int32_t XAFont::GetEmbeddingState() const {
+  if (IsSystemFont()) return 4;
+  if (!IsEmbedded()) return 3;
+  return IsSubset() ? 2 : 1;
+}
+
+bool XAFont::IsOpenType() const {
+  const int32_t type = GetFontType();
+  if (fKind != 1 || (type != 1 && type != 3 && type != 5) || !IsEmbedded()) return false;
+  CosObj dict = FontDict(GetPDEFont());
+  if (type == 3) {
+    dict = FirstDescendant(dict);
+    if (CosObjGetType(dict) != CosDict) return false;
+  }
+  const CosObj descriptor = CosDictGet(dict, ASAtomFromString("FontDescriptor"));
+  if (CosObjGetType(descriptor) != CosDict) return false;
+  const CosObj file = CosDictGet(descriptor, ASAtomFromString("FontFile3"));
+  if (CosObjGetType(file) != CosStream) return false;
+  const CosObj subtype = CosDictGet(CosStreamDict(file), ASAtomFromString("Subtype"));
+  return CosObjGetType(subtype) == CosName && std::strcmp(ASAtomGetString(CosNameValue(subtype)), "OpenType") == 0;
+}
+
+int32_t XAFont::GetDescendantSubtype() const {
+  const int32_t type = GetFontType();
+  if (type != 3) return type;
+  const CosObj list = CosDictGet(FontDict(GetPDEFont()), ASAtomFromString("DescendantFonts"));
+  if (CosObjGetType(list) != CosArray || CosArrayLength(list) != 1) return 0;
+  const CosObj subtype = CosDictGet(CosArrayGet(list, 0), ASAtomFromString("Subtype"));
+  if (CosObjGetType(subtype) != CosName) return 0;
+  const char* text = ASAtomGetString(CosNameValue(subtype));
+  if (std::strcmp(text, "CIDFontType0") == 0) return 1;
+  if (std::strcmp(text, "CIDFontType2") == 0) return 5;
+  return 0;
+}
+
+bool XAFont::IsMultiByte() const {
+  if (fKind == 1) return PDEFontIsMultiByte(GetPDEFont()) != 0;
+  return GetFontType() == 3;
+}
+
+bool XAFont::IsVertical() const {
+  if (fKind != 1 || GetFontType() != 3) return false;
+  PDEFontAttrs attrs;
+  PDEFontGetAttrs(GetPDEFont(), &attrs, sizeof attrs);
+  return attrs.wMode != 0;
+}
+
+bool XAFont::IsStandard14() const {
+  if (fKind != 1 || GetFontType() == 3) return false;
+  GText name;
+  GetName(name);
+  GBytes bytes;
+  name.ConvertTo(bytes, name.Encoding());
+  if (bytes.CStr() != nullptr && IsStandardFontName(bytes.CStr())) return true;
+  const CosObj dict = FontDict(GetPDEFont());
+  return CosObjGetType(dict) == CosDict &&
+         CosObjGetType(CosDictGet(dict, ASAtomFromString("FontDescriptor"))) != CosDict;
+}
+
+uint32_t XAFont::GetFlags() const {
+  if (fKind != 1) return 0;
+  ASUns32 record[13] = {0};  // the host font's attribute record, flags first
+  PDFontGetAttrs(PDFontFromCosObj(FontDict(GetPDEFont())), record, sizeof record);
+  return record[0];
+}
+
+int32_t XAFont::GetEncodingKind() const {
+  if (fKind == 0) return 8;
+  if (fKind != 1) return 1;
+  PDFont host = PDFontFromCosObj(FontDict(GetPDEFont()));
+  const char* encoding = PDFontGetEncodingName(host);
+  if (encoding != nullptr && *encoding != 0) {
+    static const struct {
+      const char* name;
+      int32_t kind;
+    } kKinds[] = {{"MacRomanEncoding", 2}, {"MacExpertEncoding", 3}, {"WinAnsiEncoding", 4}, {"StandardEncoding", 5},
+                  {"90ms-RKSJ-H", 9},     {"90msp-RKSJ-H", 10},     {"83pv-RKSJ-H", 11},     {"90pv-RKSJ-H", 12},
+                  {"Identity-H", 13},     {"90ms-RKSJ-V", 14},      {"90msp-RKSJ-V", 15},    {"83pv-RKSJ-V", 16},
+                  {"90pv-RKSJ-V", 17},    {"Identity-V", 18}};
+    for (const auto& k : kKinds)
+      if (std::strcmp(k.name, encoding) == 0) return k.kind;
+  }
+  const uint32_t flags = GetFlags();
+  const CosObj dict = FontDict(GetPDEFont());
+  if (CosObjGetType(dict) == CosDict && CosDictKnown(dict, ASAtomFromString("Encoding"))) return 6;
+  if (flags & 32) return 5;
+  return (flags & 4) ? 7 : 1;
+}
+
+void XAFont::GetEncodingName(GText& out) const {
+  out.Clear();
+  if (fKind != 1) return;
+  const char* encoding = PDFontGetEncodingName(PDFontFromCosObj(FontDict(GetPDEFont())));
+  if (encoding != nullptr) out = GText(encoding);
+}
+
+void XAFont::GetMMDesignVector(GArray<int32_t>& out) const {
+  out.RemoveAll();
+  if (GetFontType() != 4) return;
+  GText name;
+  GetName(name);
+  GBytes bytes;
+  name.ConvertTo(bytes, name.Encoding());
+  const char* text = bytes.CStr();
+  if (text == nullptr) return;
+  const char* mm = std::strstr(text, "MM_");
+  if (mm == nullptr || mm == text) return;
+  out.Append(static_cast<int32_t>(std::strtol(mm + 3, nullptr, 10)));
+  const char* underscore = std::strchr(mm + 3, '_');
+  if (underscore != nullptr && underscore > text) out.Append(static_cast<int32_t>(std::strtol(underscore + 1, nullptr, 10)));
+}
