@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "fonts/GFCMap.h"
+#include "fonts/GFCMapEncoding.h"
+#include "fonts/GFCMapReader.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GStream.h"
+#include "plugin/SupportCalls.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "plugin/CosCalls.h"
@@ -74,6 +79,42 @@ PDFont HostFontOf(PDEFont font) {
   return PDFontFromCosObj(dict);
 }
 
+// The font's "ToUnicode" CMap as an encoding (one reference for the
+// caller), or null.
+GFCMapEncoding* ToUnicodeEncoding(PDEFont font) {
+  CosObj dict;
+  PDEFontGetCosObj(font, &dict);
+  const CosObj stream = CosDictGet(dict, ASAtomFromString("ToUnicode"));
+  if (CosObjGetType(stream) != CosStream) return nullptr;
+  GBytes data;
+  ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
+  try {
+    char buffer[4096];
+    for (;;) {
+      const ASInt32 n = ASStmRead(buffer, 1, sizeof buffer, stm);
+      if (n <= 0 || data.Length() > (1 << 24)) break;
+      data.AppendBytes(buffer, n);
+    }
+  } catch (...) {
+    ASStmClose(stm);
+    throw;
+  }
+  ASStmClose(stm);
+  GMemoryStream in(&data);
+  GFCMapReader reader;
+  GFCMap* cmap = reader.Parse(&in);
+  if (cmap == nullptr) return nullptr;
+  if (cmap->GetKind() != GFCMap::kUnicode) {
+    cmap->AddRef();
+    cmap->Release();
+    return nullptr;
+  }
+  auto* encoding = new GFCMapEncoding;
+  encoding->SetUnicodeCMap(static_cast<GFUnicodeCMap*>(cmap));
+  encoding->AddRef();
+  return encoding;
+}
+
 bool IsSpaceCharacter(uint32_t c) {
   return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
          c == 0x3000;
@@ -85,7 +126,13 @@ bool XAFont::EncodeText(PDEFont font, const GText& text, GBytes& codes) {
   codes.SetLength(0);
   if (font == nullptr) return false;
   if (text.IsEmpty()) return true;
-  if (PDEFontIsMultiByte(font)) return false;
+  if (PDEFontIsMultiByte(font)) {
+    GFCMapEncoding* encoding = ToUnicodeEncoding(font);
+    if (encoding == nullptr) return false;
+    const int status = text.ConvertTo(codes, encoding);
+    encoding->Release();
+    return status == kConverted && !codes.IsEmpty();
+  }
   PDFont host = HostFontOf(font);
   bool complete = true;
   if (PDGetHostEncoding() == nullptr) {
@@ -131,7 +178,16 @@ bool XAFont::EncodeText(PDEFont font, const GText& text, GBytes& codes) {
 
 bool XAFont::DecodeText(PDEFont font, const GBytes& codes, GText& text) {
   text.Clear();
-  if (font == nullptr || codes.IsEmpty() || PDEFontIsMultiByte(font)) return false;
+  if (font == nullptr || codes.IsEmpty()) return false;
+  if (PDEFontIsMultiByte(font)) {
+    GFCMapEncoding* encoding = ToUnicodeEncoding(font);
+    if (encoding == nullptr) return false;
+    GBytes units;
+    GText(codes, encoding).ConvertTo(units, UnicodeEncoding::Instance());
+    encoding->Release();
+    text.AssignBytes(units, UnicodeEncoding::Instance());
+    return !units.IsEmpty();
+  }
   PDFont host = HostFontOf(font);
   // One code at a time: the host translates a single character code.
   GBytes units;

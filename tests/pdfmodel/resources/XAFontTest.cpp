@@ -97,4 +97,30 @@ TEST_F(FontTest, SpaceCodesAreTheRealSpaceCharacters) {
   PDERelease(font);
 }
 
+TEST_F(FontTest, MultiByteFontsGoThroughTheirToUnicodeCMap) {
+  const char* cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "/CMapName /Test-UCS2 def /CMapType 2 def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+      "2 beginbfchar <0001> <4E2D> <0003> <0020> endbfchar\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+  CosObj d = Dict(true), desc = Dict(true), list = Array();
+  Put(desc, "Type", Name("Font")), Put(desc, "Subtype", Name("CIDFontType2")), Put(desc, "BaseFont", Name("Test"));
+  CosArrayPut(list, 0, desc);
+  Put(d, "Type", Name("Font")), Put(d, "Subtype", Name("Type0")), Put(d, "BaseFont", Name("Test"));
+  Put(d, "Encoding", Name("Identity-H")), Put(d, "DescendantFonts", list);
+  Put(d, "ToUnicode", Stream(cmap, Dict()));
+  PDEFont font = PDEFontCreateFromCosObj(&d);
+  ASSERT_TRUE(PDEFontIsMultiByte(font));
+  GBytes codes;
+  EXPECT_TRUE(XAFont::EncodeText(font, GText(u"\u4E2D"), codes));
+  EXPECT_EQ(codes, GBytes("\x00\x01", 2));
+  GText text;
+  EXPECT_TRUE(XAFont::DecodeText(font, GBytes("\x00\x01\x00\x03", 4), text));
+  EXPECT_EQ(text, GText(u"\u4E2D "));
+  EXPECT_TRUE(XAFont::IsSpaceCode(GBytes("\x00\x03", 2), font));
+  EXPECT_FALSE(XAFont::EncodeText(font, GText(u"Q"), codes));  // no code for Q
+  PDERelease(font);
+}
+
 }  // namespace
