@@ -1,6 +1,7 @@
 #include "fonts/GFFontSystem.h"
 
 #include "foundation/base/StandardEncoding.h"
+#include "foundation/system/GFoundation.h"
 #include "fonts/GFAFMReader.h"
 #include "fonts/GFCMapReader.h"
 #include "fonts/GFCMapRegistry.h"
@@ -11,6 +12,21 @@
 
 namespace {
 int gUseCount = 0;
+
+// The stop steps, in the reverse order of the start steps' owners.
+void StopFontSystem() {
+  GFStopFontDatabase();
+  ZapfDingbatsEncoding::SetInstance(nullptr);
+  SymbolEncoding::SetInstance(nullptr);
+  StandardEncoding::SetInstance(nullptr);
+  MacExpertEncoding::SetInstance(nullptr);
+  GFCMapRegistry::Install(nullptr);
+  GFPostScriptStop();
+  GFCMapKeywordsFree();
+  GFMetricsListClear();
+  GFAFMKeywordsFree();
+  GFFontSourceStop();
+}
 }  // namespace
 
 void GFStartFontServices() {
@@ -22,6 +38,7 @@ void GFStartFontServices() {
 }
 
 bool GFFontSystemStart() {
+  GFoundationStart();  // every start, balanced by the stop
   if (gUseCount++ > 0) return true;
   GFFontSourceStart();
   GFRegisterExceptionStrings();
@@ -38,16 +55,6 @@ void GFFontSystemStop() {
     gUseCount = 0;
     return;
   }
-  if (--gUseCount > 0) return;
-  GFStopFontDatabase();
-  ZapfDingbatsEncoding::SetInstance(nullptr);
-  SymbolEncoding::SetInstance(nullptr);
-  StandardEncoding::SetInstance(nullptr);
-  MacExpertEncoding::SetInstance(nullptr);
-  GFCMapRegistry::Install(nullptr);
-  GFPostScriptStop();
-  GFCMapKeywordsFree();
-  GFMetricsListClear();
-  GFAFMKeywordsFree();
-  GFFontSourceStop();
+  if (--gUseCount == 0) StopFontSystem();
+  GFoundationStop();
 }

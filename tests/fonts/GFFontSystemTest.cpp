@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/base/StandardEncoding.h"
+#include "fonts/GFCMapReader.h"
+#include "fonts/GFCMapRegistry.h"
+#include "fonts/GFFontRecordTable.h"
+#include "fonts/GFFontSource.h"
 #include "tests/support/EncodingEnvironment.h"
 
 TEST(GFFontSystemTest, StartsAndStopsTheBuiltInEncodingsByUseCount) {
@@ -29,4 +34,23 @@ TEST(GFFontSystemTest, StartsAndStopsTheBuiltInEncodingsByUseCount) {
   EXPECT_TRUE(GFFontSystemStart());
   EXPECT_NE(StandardEncoding::Instance(), nullptr);
   GFFontSystemStop();
+}
+
+TEST(GFFontSystemTest, BuildsTheFontStateOnceAndTearsItDown) {
+  ASSERT_TRUE(GFFontSystemStart());
+  GFCMapRegistry* registry = GFCMapRegistry::Get();
+  GFFontSource* source = GFFontSource::Get();
+  ASSERT_NE(registry, nullptr);
+  ASSERT_NE(source, nullptr);
+  EXPECT_NE(GFScannedFileTable(), nullptr);
+  EXPECT_FALSE(GetLocalizedText(1300005).IsEmpty());
+  ASSERT_TRUE(GFFontSystemStart());
+  EXPECT_EQ(GFCMapRegistry::Get(), registry);
+  GFFontSystemStop();
+  EXPECT_EQ(GFFontSource::Get(), source);
+  GFCMapKeywordsFree();  // the PDF font module frees them first; freeing twice is harmless
+  GFFontSystemStop();
+  EXPECT_EQ(GFCMapRegistry::Get(), nullptr);
+  EXPECT_EQ(GFFontSource::Get(), nullptr);
+  EXPECT_EQ(GFScannedFileTable(), nullptr);
 }
