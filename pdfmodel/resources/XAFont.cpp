@@ -214,6 +214,13 @@ bool XAFont::IsSpaceCode(const GBytes& codes, PDEFont font) {
   return IsSpaceCharacter(u);
 }
 
+bool TranscodeText(const GBytes& codes, const XAFont& from, const XAFont& to, GBytes& out) {
+  out.SetLength(0);
+  GText text;
+  if (!XAFont::DecodeText(from.GetPDEFont(), codes, text)) return false;
+  return XAFont::EncodeText(to.GetPDEFont(), text, out);
+}
+
 // ---- standard fonts and creation records -------------------------------------------
 
 bool IsStandardFontName(const char* name) {

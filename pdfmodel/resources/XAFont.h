@@ -77,6 +77,9 @@ struct XAFontHash {
   size_t operator()(const XAFont& f) const { return f.Hash(); }
 };
 
+// Codes of one font as codes of another, through Unicode.
+bool TranscodeText(const GBytes& codes, const XAFont& from, const XAFont& to, GBytes& out);
+
 int32_t GetPDEFontType(PDEFont font);
 // A name without its subset prefix (six characters and a plus sign).
 void StripSubsetPrefix(GBytes& name);

@@ -82,6 +82,11 @@ TEST_F(FontTest, SimpleFontsEncodeAndDecodeAndReportLostCharacters) {
   GText text;
   EXPECT_TRUE(XAFont::DecodeText(font, GBytes("Hi"), text));
   EXPECT_EQ(text, GText(u"Hi"));
+  XAFont from(font), to(Helvetica());
+  PDERelease(to.GetPDEFont());  // the handle keeps its own reference
+  GBytes out;
+  EXPECT_TRUE(TranscodeText(GBytes("caf\xE9", 4), from, to, out));
+  EXPECT_EQ(out, GBytes("caf\xE9", 4));
   PDERelease(font);
 }
 
