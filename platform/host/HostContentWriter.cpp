@@ -50,7 +50,7 @@ bool IsIdentity(const ASFixedMatrix& m) {
 
 class Writer {
  public:
-  Writer(QPDF& target, QPDFObjectHandle start) : target_(target), res_(start) {}
+  Writer(HostCosDoc& doc, QPDFObjectHandle start) : doc_(doc), target_(doc.Qpdf()), res_(start) {}
 
   void Content(PDEId id, std::string& out);
   QPDFObjectHandle Resources() { return res_; }
@@ -72,6 +72,7 @@ class Writer {
     return Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " + Num(m.e) + " " + Num(m.f);
   }
 
+  HostCosDoc& doc_;
   QPDF& target_;
   QPDFObjectHandle res_;
   HostElements& E_ = HostElements::Of();
@@ -365,6 +366,19 @@ void Writer::Element(PDEId id, std::string& out) {
       break;
     }
     case kPDEImage:
+      if ((e.image.flags & kPDEImageIsXObject) && !e.cos.isStream()) {
+        // An image the host made: its XObject stream is made in the target.
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&target_);
+        stream.replaceStreamData(e.inlineData, Import(e.cos.getKey("/Filter")), Import(e.cos.getKey("/DecodeParms")));
+        for (auto& [k, v] : e.cos.ditems())
+          if (k != "/Filter" && k != "/DecodeParms") stream.getDict().replaceKey(k, Import(v));
+        stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        doc_.MarkChanged(stream.getObjGen());
+        e.cos = stream;
+        e.cosDoc = doc_.Id();
+        e.inlineData.clear();
+      }
       if (e.image.flags & kPDEImageIsXObject || e.cos.isStream()) {
         out += NameText(Name("/XObject", "Im", e.cos, e.resourceName)) + " Do\n";
       } else {
@@ -429,11 +443,11 @@ std::string HostNumberText(double v) {
   return s == "-0" ? "0" : s;
 }
 
-HostWrittenContent HostWriteContent(PDEId content, QPDF& target, bool sameDocument) {
+HostWrittenContent HostWriteContent(PDEId content, HostCosDoc& target) {
   HostElements& E = HostElements::Of();
   HostPDEObj& c = E.Get(content);
   QPDFObjectHandle start = QPDFObjectHandle::newDictionary();
-  if (sameDocument && c.resources.isDictionary()) {
+  if (c.cosDoc == target.Id() && c.resources.isDictionary()) {
     for (auto& [k, v] : c.resources.ditems()) start.replaceKey(k, v.isDictionary() && !v.isIndirect() ? v.shallowCopy() : v);
     // Categories held indirectly are copied so that new names do not change
     // other holders of the same dictionary.

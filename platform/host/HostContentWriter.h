@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/host/HostCosDoc.h"
 #include "platform/host/HostElements.h"
 
 struct HostWrittenContent {
@@ -17,12 +18,12 @@ struct HostWrittenContent {
   QPDFObjectHandle resources;  // a direct dictionary
 };
 
-// Writes a content for the qpdf document `target`. Cos objects of another
-// document are copied into the target. The content's own resources are the
-// start of the dictionary when the content came from the same document
-// (sameDocument), so
-// that names the host does not interpret stay valid.
-HostWrittenContent HostWriteContent(PDEId content, QPDF& target, bool sameDocument);
+// Writes a content for the Cos document `target`. Cos objects of another
+// document are copied into the target; images made by the host get their
+// XObject stream there. The content's own resources are the start of the
+// dictionary when the content came from the same document, so that names the
+// host does not interpret stay valid.
+HostWrittenContent HostWriteContent(PDEId content, HostCosDoc& target);
 
 // A number as content-stream text: integers without a point, others with at
 // most five decimals.

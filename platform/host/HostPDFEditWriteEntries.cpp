@@ -10,6 +10,7 @@
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostEntryGuard.h"
+#include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -121,7 +122,8 @@ void ContentToCosObj(PDEContent c, ASUns32 flags, const PDEContentAttrs* attrs, 
                      const PDEFilterArray* filters, CosObj* contents, CosObj* resources) {
   HostPDEObj& content = E().Get(c, kPDEContent);
   HostCosDoc& target = Host::Running()->Documents().Cos(doc);
-  HostWrittenContent written = HostWriteContent(Id(c), target.Qpdf(), content.cosDoc == target.Id());
+  (void)content;
+  HostWrittenContent written = HostWriteContent(Id(c), target);
   QPDFObjectHandle filter = QPDFObjectHandle::newNull(), parms = QPDFObjectHandle::newNull();
   if (filters && filters->numFilters > 0) {
     std::vector<QPDFObjectHandle> names, ps;
@@ -259,6 +261,85 @@ PDEImage ImageCreateFromCosObj(const CosObj* xobject, const ASFixedMatrix* matri
   }
   return H(id);
 }
+// A new image from attributes and samples (encoded with the filters given
+// unless flag 1 says the data is encoded already), from a stream or from
+// bytes; an XObject when the attributes say so, else an inline image. The
+// XObject stream is made when the image is written into a document.
+PDEImage ImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixedMatrix* matrix, ASUns32 flags,
+                     PDEColorSpace space, const PDEColorSpec* colorValue, const PDEFilterArray* filters, ASStm stm,
+                     const ASUns8* data, ASUns32 length) {
+  PDEImageAttrs a = RecordIn(attrs, attrsSize);
+  if (a.width <= 0 || a.height <= 0 || a.bitsPerComponent <= 0) Fail(kErrBadParameter);
+  std::string bytes;
+  if (data) {
+    bytes.assign(reinterpret_cast<const char*>(data), length);
+  } else if (stm) {
+    HostStream& in = Host::Running()->Files().Stream(stm);
+    char buf[65536];
+    for (ASInt32 n; (n = in.Read(buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+  } else {
+    Fail(kErrBadParameter);
+  }
+  bool mask = (a.flags & kPDEImageIsMask) != 0;
+  HostPDEObj* cs = space ? &E().Get(space, kPDEColorSpace) : nullptr;
+  if (!cs && !mask) Fail(kErrBadParameter);
+  QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(a.width));
+  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(a.height));
+  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(mask ? 1 : a.bitsPerComponent));
+  if (mask) dict.replaceKey("/ImageMask", QPDFObjectHandle::newBool(true));
+  else dict.replaceKey("/ColorSpace", cs->cos);
+  if (a.flags & kPDEImageHaveDecode) {
+    int n = mask ? 1 : std::max(1, std::min(cs->comps, 4));
+    std::vector<QPDFObjectHandle> d;
+    for (int i = 0; i < 2 * n; ++i) d.push_back(QPDFObjectHandle::newReal(HostReal(a.decode[i]), 5, true));
+    dict.replaceKey("/Decode", QPDFObjectHandle::newArray(d));
+  }
+  const char* intent = a.intent == ASAtomNull ? nullptr : Host::Running()->Atoms().GetString(a.intent);
+  if (intent && *intent) dict.replaceKey("/Intent", QPDFObjectHandle::newName(std::string("/") + intent));
+  QPDFObjectHandle names = QPDFObjectHandle::newNull(), decodeParms = QPDFObjectHandle::newNull();
+  QPDFObjectHandle encodeParms = QPDFObjectHandle::newNull();
+  if (filters && filters->numFilters > 0) {
+    std::vector<QPDFObjectHandle> n, dp, ep;
+    bool anyParms = false;
+    for (ASInt32 i = 0; i < filters->numFilters && i < 4; ++i) {
+      const char* name = Host::Running()->Atoms().GetString(filters->spec[i].name);
+      if (!name) Fail(kErrBadParameter);
+      n.push_back(QPDFObjectHandle::newName(std::string("/") + name));
+      dp.push_back(CosValue(filters->spec[i].decodeParms));
+      ep.push_back(CosValue(filters->spec[i].encodeParms));
+      anyParms |= !dp.back().isNull() || !ep.back().isNull();
+    }
+    names = QPDFObjectHandle::newArray(n);
+    encodeParms = QPDFObjectHandle::newArray(ep);
+    // The parameters a reader needs: the decode ones, else those encoded with.
+    std::vector<QPDFObjectHandle> readParms;
+    for (size_t i = 0; i < dp.size(); ++i) readParms.push_back(dp[i].isNull() ? ep[i] : dp[i]);
+    if (anyParms) decodeParms = QPDFObjectHandle::newArray(readParms);
+    if (!(flags & 1)) bytes = HostEncodeStreamData(bytes, names, encodeParms, dict);
+    dict.replaceKey("/Filter", names);
+    if (!decodeParms.isNull()) dict.replaceKey("/DecodeParms", decodeParms);
+  }
+  PDEId id = E().New(kPDEImage, cs ? cs->cosDoc : 0);
+  HostPDEObj& img = E().Get(id);
+  img.image = a;
+  img.image.flags &= kPDEImageIsXObject | kPDEImageIsMask | kPDEImageHaveDecode | kPDEImageIsIndexed;
+  img.cos = dict;
+  img.inlineData = bytes;
+  if (matrix) HostSetExactMatrix(img, HostMatrix::Of(*matrix));
+  PDEGraphicState gs = E().DefaultGState();
+  if (colorValue) {
+    gs.fillColorSpec = *colorValue;
+    gs.wasSetFlags |= 0x3;
+  }
+  E().SetGState(E().Get(id), gs);
+  if (space) {
+    E().Acquire(Id(space));
+    E().Get(id).colorSpace = Id(space);
+  }
+  return H(id);
+}
+
 PDEShading ShadingCreateFromCosObj(const CosObj* shading, const ASFixedMatrix* matrix) {
   if (!shading) Fail(kErrBadParameter);
   QPDFObjectHandle s = CosValue(*shading);
@@ -481,6 +562,7 @@ void InstallPDFEditWriteEntries(Host& host) {
   set(kPDFEditWriteSel_PDEClipRemoveElem, HostGuarded<&ClipRemoveElem>);
   set(kPDFEditWriteSel_PDEFormCreateFromCosObj, HostGuarded<&FormCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEImageCreateFromCosObj, HostGuarded<&ImageCreateFromCosObj>);
+  set(kPDFEditWriteSel_PDEImageCreate, HostGuarded<&ImageCreate>);
   set(kPDFEditWriteSel_PDEShadingCreateFromCosObj, HostGuarded<&ShadingCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEColorSpaceCreateFromCosObj, HostGuarded<&ColorSpaceCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEColorSpaceCreateFromName, HostGuarded<&ColorSpaceCreateFromName>);

@@ -93,7 +93,7 @@ ASBool SetPDEContent(PDPage page, ASExtension ext) {
   HostDocument& doc = Docs().Doc(Docs().PageDoc(page));
   QPDF& q = doc.cos->Qpdf();
   QPDFObjectHandle dict = Docs().PageDict(page);
-  HostWrittenContent written = HostWriteContent(it->second.content, q, true);
+  HostWrittenContent written = HostWriteContent(it->second.content, *doc.cos);
   QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
   std::string data = HostEncodeStreamData(written.bytes, flate, QPDFObjectHandle::newNull());
   QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);

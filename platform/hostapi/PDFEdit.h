@@ -313,6 +313,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontGetCreateFlags = 43,
   kPDFEditWriteSel_PDEFontCreateCosObj = 44,
   kPDFEditWriteSel_PDEFontCreateFromSysFont = 45,
+  kPDFEditWriteSel_PDEImageCreate = 46,
   kPDFEditWriteSel_PDEPathAddSegment = 56,
   kPDFEditWriteSel_PDEDeviceNColorsCreate = 59,
   kPDFEditWriteSel_PDEShadingCreateFromCosObj = 60,
@@ -413,6 +414,10 @@ using PDEFormCreateFromCosObjProc = PDEForm (*)(const CosObj* xobject, const Cos
                                                 const ASFixedMatrix* matrix);
 using PDEImageCreateFromCosObjProc = PDEImage (*)(const CosObj* xobject, const ASFixedMatrix* matrix,
                                                   PDEColorSpace space, PDEColorSpec* colorValue);
+// Flags 1: the data is encoded with the filters already; 0: the host encodes.
+using PDEImageCreateProc = PDEImage (*)(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixedMatrix* matrix,
+                                        ASUns32 flags, PDEColorSpace space, const PDEColorSpec* colorValue,
+                                        const PDEFilterArray* filters, ASStm stm, const ASUns8* data, ASUns32 length);
 using PDEShadingCreateFromCosObjProc = PDEShading (*)(const CosObj* shading, const ASFixedMatrix* matrix);
 using PDEColorSpaceCreateFromCosObjProc = PDEColorSpace (*)(const CosObj* space);
 using PDEColorSpaceCreateFromNameProc = PDEColorSpace (*)(ASAtom family);

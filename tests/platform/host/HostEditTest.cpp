@@ -641,3 +641,86 @@ TEST_F(HostEditTest, SystemFontsOfTheFontFolderMakeDocumentFonts) {
   EXPECT_EQ(Pixel(ppm, 5, 300 - 5), (std::array<int, 3>{0, 0, 255}));
   unsetenv("DV_WIN_ROOT");
 }
+
+// Images made from samples: encoded with the filters asked (Flate with a
+// predictor, RunLength, ASCII, DCT), inline or as XObjects, drawn where
+// their matrix puts them; a filter the host cannot encode is a host error.
+TEST_F(HostEditTest, ImagesAreCreatedFromSamplesWithTheFiltersGiven) {
+  PDDoc doc = Open(WritePage(TempPath("img.pdf"), "0 0 1 rg 0 0 10 10 re f"));
+  CosDoc cos = PDDocGetCosDoc(doc);
+  CosObj predictor = CosNewDict(cos, false, 4);
+  CosDictPut(predictor, ASAtomFromString("Predictor"), CosNewInteger(cos, false, 2));
+  CosDictPut(predictor, ASAtomFromString("Colors"), CosNewInteger(cos, false, 3));
+  CosDictPut(predictor, ASAtomFromString("Columns"), CosNewInteger(cos, false, 2));
+  struct Case {
+    const char* filter;
+    bool xobject;
+    CosObj parms;
+    int tolerance;  // DCT is lossy
+  };
+  const Case cases[] = {
+      {nullptr, false, {}, 0},          {"FlateDecode", true, predictor, 0}, {"RunLengthDecode", false, {}, 0},
+      {"ASCIIHexDecode", true, {}, 0},  {"ASCII85Decode", false, {}, 0},     {"DCTDecode", true, {}, 40},
+  };
+  // 32 x 32 in quadrants of one JPEG block each: red, green / blue, white,
+  // rows from the top.
+  std::vector<ASUns8> samples;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      static const ASUns8 q[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+      const ASUns8* c = q[(y / 16) * 2 + x / 16];
+      samples.insert(samples.end(), c, c + 3);
+    }
+  PDEColorSpace rgb = PDEColorSpaceCreateFromName(ASAtomFromString("DeviceRGB"));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  int at = 0;
+  for (const Case& c : cases) {
+    PDEImageAttrs attrs;
+    attrs.flags = c.xobject ? kPDEImageIsXObject : 0;
+    attrs.width = 32;
+    attrs.height = 32;
+    attrs.bitsPerComponent = 8;
+    PDEFilterArray filters;
+    if (c.filter) {
+      filters.numFilters = 1;
+      filters.spec[0].name = ASAtomFromString(c.filter);
+      filters.spec[0].encodeParms = c.parms;
+    }
+    ASFixedMatrix m{F(40), 0, 0, F(40), F(10 + 48 * at), F(200)};
+    PDEImage img = PDEImageCreate(&attrs, sizeof attrs, &m, 0, rgb, nullptr, c.filter ? &filters : nullptr, nullptr,
+                                  samples.data(), static_cast<ASUns32>(samples.size()));
+    EXPECT_EQ(PDEImageIsCosObj(img), false);  // the stream is made when it is written
+    EXPECT_EQ(PDEImageGetDataLen(img), 32 * 32 * 3);
+    PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, img);
+    PDERelease(img);
+    ++at;
+  }
+  PDEImageAttrs attrs;
+  attrs.width = attrs.height = 2;
+  attrs.bitsPerComponent = 8;
+  PDEFilterArray jbig2;
+  jbig2.numFilters = 1;
+  jbig2.spec[0].name = ASAtomFromString("JBIG2Decode");
+  EXPECT_EQ(ErrorOf([&] { PDEImageCreate(&attrs, sizeof attrs, nullptr, 0, rgb, nullptr, &jbig2, nullptr, samples.data(), 12); }),
+            kErrCosFilter);
+  PDERelease(rgb);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  std::string out = TempPath("img-out.pdf");
+  Save(doc, PDSaveFull, out);
+  PDDocClose(doc);
+  std::string ppm = Render(out);
+  for (int i = 0; i < at; ++i) {
+    SCOPED_TRACE(cases[i].filter ? cases[i].filter : "none");
+    int x = 10 + 48 * i, top = 300 - 240;  // the image's top-left corner in the render
+    const std::pair<std::array<int, 3>, std::pair<int, int>> expect[] = {
+        {{255, 0, 0}, {x + 10, top + 10}}, {{0, 255, 0}, {x + 30, top + 10}},
+        {{0, 0, 255}, {x + 10, top + 30}}, {{255, 255, 255}, {x + 30, top + 30}}};
+    for (const auto& [rgbValue, p] : expect) {
+      std::array<int, 3> got = Pixel(ppm, p.first, p.second);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], rgbValue[k], cases[i].tolerance) << p.first << "," << p.second;
+    }
+  }
+}
