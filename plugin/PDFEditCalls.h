@@ -335,6 +335,12 @@ inline PDEFont PDEFontCreateFromSysFont(struct _t_PDSysFont* sysFont, ASUns32 fl
 inline PDEImage PDEImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixedMatrix* matrix, ASUns32 flags, PDEColorSpace space, const PDEColorSpec* colorValue, const PDEFilterArray* filters, ASStm stm, const ASUns8* data, ASUns32 length) {
   return HostEntry<PDEImageCreateProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEImageCreate)(attrs, attrsSize, matrix, flags, space, colorValue, filters, stm, data, length);
 }
+inline void PDEImageSetSMask(PDEImage image, PDEImage smask) {
+  HostEntry<PDEImageSetSMaskProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEImageSetSMask)(image, smask);
+}
+inline PDEColorSpace PDEColorSpaceCreate(ASAtom family, const PDEColorSpaceStruct* params) {
+  return HostEntry<PDEColorSpaceCreateProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEColorSpaceCreate)(family, params);
+}
 inline void PDEPathAddSegment(PDEPath path, ASUns32 op, ASFixed x1, ASFixed y1, ASFixed x2, ASFixed y2, ASFixed x3, ASFixed y3) {
   HostEntry<PDEPathAddSegmentProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEPathAddSegment)(path, op, x1, y1, x2, y2, x3, y3);
 }

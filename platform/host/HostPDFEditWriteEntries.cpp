@@ -340,6 +340,41 @@ PDEImage ImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixe
   return H(id);
 }
 
+void ImageSetSMask(PDEImage image, PDEImage smask) {
+  HostPDEObj& img = E().Get(image, kPDEImage);
+  if (smask) E().Get(smask, kPDEImage);
+  E().Acquire(Id(smask));
+  PDEId old = img.smask;
+  img.smask = Id(smask);
+  E().Release(old);
+  // An XObject image names its mask in its dictionary when the mask is one.
+  HostPDEObj* m = E().Find(Id(smask));
+  if (img.cos.isStream() && m && m->cos.isStream()) img.cos.getDict().replaceKey("/SMask", m->cos);
+  else if (img.cos.isStream() && !smask) img.cos.getDict().removeKey("/SMask");
+}
+
+PDEColorSpace ColorSpaceCreate(ASAtom family, const PDEColorSpaceStruct* params) {
+  const char* name = Host::Running()->Atoms().GetString(family);
+  if (!name || !params) Fail(kErrBadParameter);
+  std::string n = name;
+  if (n != "CalGray" && n != "CalRGB" && n != "Lab") Fail(kErrBadParameter);
+  if (!params->whitePoint) Fail(kErrBadParameter);
+  auto arr = [](const float* v, int count) {
+    std::vector<QPDFObjectHandle> items;
+    for (int i = 0; i < count; ++i) items.push_back(QPDFObjectHandle::newReal(v[i], 5, true));
+    return QPDFObjectHandle::newArray(items);
+  };
+  QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+  d.replaceKey("/WhitePoint", arr(params->whitePoint, 3));
+  if (params->blackPoint) d.replaceKey("/BlackPoint", arr(params->blackPoint, 3));
+  if (n == "CalGray" && params->gamma) d.replaceKey("/Gamma", QPDFObjectHandle::newReal(params->gamma[0], 5, true));
+  if (n == "CalRGB" && params->gamma) d.replaceKey("/Gamma", arr(params->gamma, 3));
+  if (n == "CalRGB" && params->matrix) d.replaceKey("/Matrix", arr(params->matrix, 9));
+  if (n == "Lab" && params->range) d.replaceKey("/Range", arr(params->range, 4));
+  return H(E().ColorSpaceFromCos(0, QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                        QPDFObjectHandle::newName("/" + n), d})));
+}
+
 PDEShading ShadingCreateFromCosObj(const CosObj* shading, const ASFixedMatrix* matrix) {
   if (!shading) Fail(kErrBadParameter);
   QPDFObjectHandle s = CosValue(*shading);
@@ -563,6 +598,8 @@ void InstallPDFEditWriteEntries(Host& host) {
   set(kPDFEditWriteSel_PDEFormCreateFromCosObj, HostGuarded<&FormCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEImageCreateFromCosObj, HostGuarded<&ImageCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEImageCreate, HostGuarded<&ImageCreate>);
+  set(kPDFEditWriteSel_PDEImageSetSMask, HostGuarded<&ImageSetSMask>);
+  set(kPDFEditWriteSel_PDEColorSpaceCreate, HostGuarded<&ColorSpaceCreate>);
   set(kPDFEditWriteSel_PDEShadingCreateFromCosObj, HostGuarded<&ShadingCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEColorSpaceCreateFromCosObj, HostGuarded<&ColorSpaceCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEColorSpaceCreateFromName, HostGuarded<&ColorSpaceCreateFromName>);

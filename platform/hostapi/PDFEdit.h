@@ -314,6 +314,8 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontCreateCosObj = 44,
   kPDFEditWriteSel_PDEFontCreateFromSysFont = 45,
   kPDFEditWriteSel_PDEImageCreate = 46,
+  kPDFEditWriteSel_PDEImageSetSMask = 47,
+  kPDFEditWriteSel_PDEColorSpaceCreate = 48,
   kPDFEditWriteSel_PDEPathAddSegment = 56,
   kPDFEditWriteSel_PDEDeviceNColorsCreate = 59,
   kPDFEditWriteSel_PDEShadingCreateFromCosObj = 60,
@@ -418,6 +420,18 @@ using PDEImageCreateFromCosObjProc = PDEImage (*)(const CosObj* xobject, const A
 using PDEImageCreateProc = PDEImage (*)(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixedMatrix* matrix,
                                         ASUns32 flags, PDEColorSpace space, const PDEColorSpec* colorValue,
                                         const PDEFilterArray* filters, ASStm stm, const ASUns8* data, ASUns32 length);
+using PDEImageSetSMaskProc = void (*)(PDEImage image, PDEImage smask);
+// The parameters of a calibrated space; a null pointer leaves the entry out.
+// WhitePoint 3, BlackPoint 3, Gamma 1 (CalGray) or 3 (CalRGB), Matrix 9
+// (CalRGB), Range 4 (Lab).
+struct PDEColorSpaceStruct {
+  const float* whitePoint = nullptr;
+  const float* blackPoint = nullptr;
+  const float* gamma = nullptr;
+  const float* matrix = nullptr;
+  const float* range = nullptr;
+};
+using PDEColorSpaceCreateProc = PDEColorSpace (*)(ASAtom family, const PDEColorSpaceStruct* params);
 using PDEShadingCreateFromCosObjProc = PDEShading (*)(const CosObj* shading, const ASFixedMatrix* matrix);
 using PDEColorSpaceCreateFromCosObjProc = PDEColorSpace (*)(const CosObj* space);
 using PDEColorSpaceCreateFromNameProc = PDEColorSpace (*)(ASAtom family);

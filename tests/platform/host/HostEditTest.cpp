@@ -724,3 +724,45 @@ TEST_F(HostEditTest, ImagesAreCreatedFromSamplesWithTheFiltersGiven) {
     }
   }
 }
+
+// The positions the plug-ins call by number.
+static_assert(kPDFEditReadSel_PDEElementGetGState == 7 && kPDFEditReadSel_PDEImageIsCosObj == 27 &&
+              kPDFEditReadSel_PDEImageGetCosObj == 33 && kPDFEditReadSel_PDEColorSpaceGetCosObj == 45 &&
+              kPDFEditReadSel_PDEAcquire == 51 && kPDFEditReadSel_PDERelease == 52 &&
+              kPDFEditReadSel_PDEDefaultGState == 64 && kPDFEditReadSel_PDEShadingGetCosObj == 79);
+static_assert(kPDFEditWriteSel_PDEElementSetGState == 5 && kPDFEditWriteSel_PDEPathSetPaintOp == 18 &&
+              kPDFEditWriteSel_PDEPathCreate == 19 && kPDFEditWriteSel_PDEImageCreateFromCosObj == 23 &&
+              kPDFEditWriteSel_PDEColorSpaceCreateFromCosObj == 38 && kPDFEditWriteSel_PDEPathAddSegment == 56 &&
+              kPDFEditWriteSel_PDEDeviceNColorsCreate == 59 && kPDFEditWriteSel_PDEShadingCreateFromCosObj == 60);
+
+// On a host of version 6 the plug-in calls "PDFEditWrite" through its own
+// copy of the table; every entry below 104 is where it is on version 7.
+TEST(HostEditOldHostTest, EditingEntriesWorkThroughThePrivateTableOfOlderHosts) {
+  HostSettings settings;
+  settings.appMajor = 6;
+  Host host(settings);
+  ASSERT_TRUE(LoadTestPlugin(host).loaded);
+  PDEPath path = PDEPathCreate();
+  PDEPathAddSegment(path, kPDERect, 0, 0, F(10), F(10), 0, 0);
+  PDEPathSetPaintOp(path, kPDEFill | kPDEStroke);
+  EXPECT_EQ(PDEObjectGetType(path), kPDEPath);
+  EXPECT_EQ(PDEPathGetPaintOp(path), kPDEFill | kPDEStroke);
+  EXPECT_EQ(PDEPathGetData(path, nullptr, 0), 5 * sizeof(ASInt32));
+  const float white[3] = {0.9505f, 1.0f, 1.089f}, gamma[3] = {2.2f, 2.2f, 2.2f};
+  PDEColorSpaceStruct cal;
+  cal.whitePoint = white;
+  cal.gamma = gamma;
+  PDEColorSpace space = PDEColorSpaceCreate(ASAtomFromString("CalRGB"), &cal);
+  EXPECT_EQ(PDEColorSpaceGetName(space), ASAtomFromString("CalRGB"));
+  EXPECT_EQ(PDEColorSpaceGetNumComps(space), 3);
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  gs.fillColorSpec.space = space;
+  gs.wasSetFlags = 0x3;
+  PDEElementSetGState(path, &gs, sizeof gs);
+  PDERelease(space);
+  PDEGraphicState back;
+  PDEElementGetGState(path, &back, sizeof back);
+  EXPECT_EQ(PDEColorSpaceGetName(back.fillColorSpec.space), ASAtomFromString("CalRGB"));  // held by the state
+  PDERelease(path);
+}
