@@ -19,8 +19,8 @@ struct IoStatusBlock {
 };
 using NtQueryInformationFileProc = int32_t (*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
 constexpr int kFileStreamInformation = 22;
-constexpr uint32_t kStatusBufferOverflow = 0x80000005u;
-constexpr uint32_t kStatusInfoLengthMismatch = 0xC0000004u;
+constexpr uint32_t STATUS_BUFFER_OVERFLOW = 0x80000005u;
+constexpr uint32_t STATUS_INFO_LENGTH_MISMATCH = 0xC0000004u;
 
 HANDLE OpenForReading(const GText& path, DWORD flags) {
   if (gpath::UseAnsiCalls()) {
@@ -58,7 +58,7 @@ void ListFileForks(const GFile& file, GPtrArray& out) {
   for (;;) {
     status = static_cast<uint32_t>(query(handle, &io, buffer.data(), static_cast<ULONG>(buffer.size()),
                                          kFileStreamInformation));
-    if (status != kStatusBufferOverflow && status != kStatusInfoLengthMismatch) break;
+    if (status != STATUS_BUFFER_OVERFLOW && status != STATUS_INFO_LENGTH_MISMATCH) break;
     buffer.assign(buffer.size() * 2, 0);
   }
   if (status == 0 && io.information != 0) {
