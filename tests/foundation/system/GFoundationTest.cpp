@@ -275,6 +275,23 @@ TEST_F(FoundationTest, SystemServicesTakeAFoundationAndAServiceReferenceEach) {
   ExpectStarted(false);
 }
 
+TEST_F(FoundationTest, SystemServicesFailWithTheFoundationAndHoldNothing) {
+  OSVERSIONINFOEXA old{};
+  old.dwOSVersionInfoSize = sizeof old;
+  old.dwMajorVersion = 3;
+  StandInSetWindowsVersion(old);
+  EXPECT_FALSE(GSystemServicesStart());
+  EXPECT_EQ(GetFoundationUseCount(), 0);
+  EXPECT_EQ(GetServicesRefCount(), 0);
+  EXPECT_EQ(GetSystemServicesUseCount(), 0);
+  EXPECT_EQ(GICCProfileService::Get(), nullptr);
+  StandInResetWindowsVersion();
+  EXPECT_TRUE(GSystemServicesStart());
+  ExpectStarted(true);
+  GSystemServicesStop();
+  ExpectStarted(false);
+}
+
 TEST_F(FoundationTest, NetworkLayerStartsWinsockAndTheSessionFactory) {
   EXPECT_TRUE(GNetStart());
   EXPECT_TRUE(GNetStart());
