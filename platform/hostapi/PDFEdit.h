@@ -8,7 +8,14 @@
 #include "platform/hostapi/HostTypes.h"
 #include "platform/hostapi/PDModel.h"
 
-// The table names and sizes are in HostTables.h.
+inline constexpr const char kPDFEditReadHFTName[] = "PDFEditRead";
+inline constexpr const char kPDFEditWriteHFTName[] = "PDFEditWrite";
+inline constexpr ASUns32 kPDFEditReadSel_Count = 160;
+// The layout of hosts of version 7. Hosts of version 6 or less lack entry 104
+// and end at 130 (kPDFEditWriteOldSel_Count entries).
+inline constexpr ASUns32 kPDFEditWriteSel_Count = 134;
+inline constexpr ASUns32 kPDFEditWriteOldSel_Count = 131;
+inline constexpr ASUns32 kPDFEditWriteFirstMovedSel = 104;
 
 // Every editing-layer object is a small integer in a pointer type.
 using PDEObject = struct _t_PDEObject*;

@@ -3,6 +3,9 @@
 
 #include "platform/hostapi/PDFEdit.h"
 
+inline constexpr const char kPDSysFontHFTName[] = "PDSysFont";
+inline constexpr ASUns32 kPDSysFontSel_Count = 32;
+
 // A system font: a small integer in a pointer type.
 using PDSysFont = struct _t_PDSysFont*;
 using PDSysEncoding = struct _t_PDSysEncoding*;

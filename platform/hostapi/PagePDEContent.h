@@ -4,6 +4,9 @@
 
 #include "platform/hostapi/PDFEdit.h"
 
+inline constexpr const char kPagePDEContentHFTName[] = "PagePDEContent";
+inline constexpr ASUns32 kPagePDEContentSel_Count = 32;
+
 // The flag the plug-ins set before they acquire or commit a page's content.
 // Its meaning is the host's; the host keeps it and answers it back.
 inline constexpr ASUns32 kPDPageContentFlag10 = 0x10;
