@@ -458,13 +458,18 @@ TEST_F(HostEditTest, UnknownOperatorsAndTruncatedStreamsSurviveAWriteBack) {
   PDPageRelease(page);
   PDDocClose(doc);
 
-  // A Flate stream cut in the middle gives the content decoded before the cut.
-  std::string full = ReadFileBytes(WritePage(TempPath("long.pdf"), std::string(2000, ' ') + "0 0 50 50 re f " + std::string(3000, ' ') + "60 60 5 5 re f"));
-  (void)full;
+  // A Flate stream cut in the middle gives the content decoded before the cut:
+  // the first rectangle, then comments that do not compress, then a second.
+  std::string noise;
+  for (unsigned v = 1, i = 0; i < 4000; ++i) {
+    v = v * 1103515245u + 12345u;
+    noise += "% " + std::to_string(v) + "\n";
+  }
+  WritePage(TempPath("long.pdf"), "0 0 50 50 re f\n" + noise + "60 60 5 5 re f\n");
   QPDF q;
   q.processFile(TempPath("long.pdf").c_str());
-  QPDFObjectHandle pg = q.getAllPages().at(0);
-  QPDFObjectHandle s = pg.getKey("/Contents");
+  QPDFObjectHandle first = q.getAllPages().at(0);
+  QPDFObjectHandle s = first.getKey("/Contents");
   std::shared_ptr<Buffer> raw = s.getRawStreamData();
   std::string cut(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize() / 2);
   s.replaceStreamData(cut, Name("/FlateDecode"), QPDFObjectHandle::newNull());
@@ -475,7 +480,9 @@ TEST_F(HostEditTest, UnknownOperatorsAndTruncatedStreamsSurviveAWriteBack) {
   doc = Open(TempPath("cut.pdf"));
   page = PDDocAcquirePage(doc, 0);
   c = PDPageAcquirePDEContent(page, gHostBinding.extension);
-  EXPECT_GE(PDEContentGetNumElems(c), 0);  // whatever was decoded, without a crash
+  ASSERT_EQ(PDEContentGetNumElems(c), 1);
+  EXPECT_EQ(PDEPathGetData(PDEContentGetElem(c, 0), nullptr, 0), 5 * sizeof(ASInt32));
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
   PDPageReleasePDEContent(page, gHostBinding.extension);
   PDPageRelease(page);
   PDDocClose(doc);
@@ -765,4 +772,45 @@ TEST(HostEditOldHostTest, EditingEntriesWorkThroughThePrivateTableOfOlderHosts) 
   PDEElementGetGState(path, &back, sizeof back);
   EXPECT_EQ(PDEColorSpaceGetName(back.fillColorSpec.space), ASAtomFromString("CalRGB"));  // held by the state
   PDERelease(path);
+}
+
+// A page's content written as a form into another document: the stream is
+// made there with the resources it names copied along, and the form drawn on
+// a new page paints what the page painted.
+TEST_F(HostEditTest, ContentIsWrittenAsAFormIntoAnotherDocument) {
+  std::string in = WritePage(TempPath("src.pdf"), kRichContent);
+  PDDoc src = Open(in);
+  PDPage page = PDDocAcquirePage(src, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDDoc dst = PDDocCreate();
+  CosDoc cos = PDDocGetCosDoc(dst);
+  PDEContentAttrs attrs;
+  attrs.bbox = ASFixedRect{0, F(300), F(300), 0};
+  attrs.matrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDEFilterArray flate;
+  flate.numFilters = 1;
+  flate.spec[0].name = ASAtomFromString("FlateDecode");
+  CosObj form, resources;
+  PDEContentToCosObj(content, kPDEContentToForm, &attrs, sizeof attrs, cos, &flate, &form, &resources);
+  EXPECT_EQ(CosObjGetType(form), CosStream);
+  EXPECT_EQ(CosObjGetDoc(form), cos);
+  EXPECT_EQ(CosObjGetType(CosDictGet(resources, ASAtomFromString("Font"))), CosDict);
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+
+  // A page of the new document that draws the form.
+  PDPage target = PDDocCreatePage(dst, -1, ASFixedRect{0, F(300), F(300), 0});
+  PDEContent drawn = PDPageAcquirePDEContent(target, gHostBinding.extension);
+  ASFixedMatrix id{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDEForm f = PDEFormCreateFromCosObj(&form, &resources, &id);
+  PDEContentAddElem(drawn, -1, f);
+  PDERelease(f);
+  EXPECT_TRUE(PDPageSetPDEContent(target, gHostBinding.extension));
+  PDPageReleasePDEContent(target, gHostBinding.extension);
+  PDPageRelease(target);
+  std::string out = TempPath("dst.pdf");
+  Save(dst, PDSaveFull, out);
+  PDDocClose(dst);
+  PDDocClose(src);
+  EXPECT_TRUE(SameRender(Render(in), Render(out))) << Differences(Render(in), Render(out));
 }
