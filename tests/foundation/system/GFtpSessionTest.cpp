@@ -15,6 +15,7 @@
 #include "foundation/system/GProgress.h"
 #include "platform/ftp/FtpClient.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/support/FtpTestServer.h"
 
 namespace {
 
@@ -37,35 +38,11 @@ class FtpSessionTest : public StartedFoundation {
     ASSERT_TRUE(GNetStart());
     fs::create_directories(root_ / "served");
     fs::create_directories(root_ / "local");
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    server_ = fork();
-    ASSERT_GE(server_, 0);
-    if (server_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      const std::string served = (root_ / "served").string();
-      execl("/usr/bin/python3", "python3", DV_FTP_SERVER_SCRIPT, served.c_str(), kUser, nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    const std::string line = std::string(kPassword) + "\n";
-    ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    close(in[1]);
-    FILE* f = fdopen(out[0], "r");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fscanf(f, "%d", &port_), 1) << "the FTP server did not start";
-    std::fclose(f);
+    ASSERT_TRUE(server_.Start((root_ / "served").string(), kUser, kPassword)) << "the FTP server did not start";
+    port_ = server_.Port();
   }
   void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
+    server_.Stop();
     while (GetNetUseCount() > 0) GNetStop();
     StartedFoundation::TearDown();
   }
@@ -93,7 +70,7 @@ class FtpSessionTest : public StartedFoundation {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  pid_t server_ = -1;
+  FtpTestServer server_;
   int port_ = 0;
 };
 

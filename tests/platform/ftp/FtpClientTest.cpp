@@ -1,6 +1,7 @@
 #include "platform/ftp/FtpClient.h"
 
 #include "platform/win/Windows.h"
+#include "tests/support/FtpTestServer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,36 +30,12 @@ class FtpClientTest : public ::testing::Test {
     folder_ = pattern;
     std::filesystem::create_directories(folder_ + "/served/sub");
     std::filesystem::create_directories(folder_ + "/local");
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    server_ = fork();
-    ASSERT_GE(server_, 0);
-    if (server_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      const std::string served = folder_ + "/served";
-      execl("/usr/bin/python3", "python3", DV_FTP_SERVER_SCRIPT, served.c_str(), kUser, nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    const std::string line = std::string(kPassword) + "\n";
-    ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    close(in[1]);
-    FILE* f = fdopen(out[0], "r");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fscanf(f, "%d", &port_), 1) << "the FTP server did not start";
-    std::fclose(f);
+    ASSERT_TRUE(server_.Start(folder_ + "/served", kUser, kPassword)) << "the FTP server did not start";
+    port_ = server_.Port();
   }
 
   void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
+    server_.Stop();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
@@ -80,7 +57,7 @@ class FtpClientTest : public ::testing::Test {
   }
 
   std::string folder_;
-  pid_t server_ = -1;
+  FtpTestServer server_;
   int port_ = 0;
 };
 
