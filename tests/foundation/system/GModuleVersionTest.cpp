@@ -6,33 +6,10 @@
 #include "foundation/system/GWinFileNode.h"
 #include "platform/win/Windows.h"
 #include "tests/foundation/system/FileTestSupport.h"
+#include "tests/support/VersionBlockWriter.h"
 
 namespace {
 
-// A version block as Windows resources hold it.
-struct BlockWriter {
-  std::string out;
-  void Word(uint16_t w) { out += static_cast<char>(w & 0xFF), out += static_cast<char>(w >> 8); }
-  void Key(const std::string& k) {
-    for (char c : k) Word(static_cast<uint8_t>(c));
-    Word(0);
-  }
-  void Align() {
-    while (out.size() % 4) out += '\0';
-  }
-  template <typename F>
-  void Node(const std::string& key, uint16_t valueLength, uint16_t type, F body) {
-    Align();
-    const size_t start = out.size();
-    Word(0), Word(valueLength), Word(type);
-    Key(key);
-    Align();
-    body();
-    const size_t length = out.size() - start;
-    out[start] = static_cast<char>(length & 0xFF);
-    out[start + 1] = static_cast<char>(length >> 8);
-  }
-};
 
 // A file of another format carrying a version block with the given
 // "FileVersion" text in the string table, and the translations.

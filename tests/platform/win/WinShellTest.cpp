@@ -5,6 +5,7 @@
 
 #include "platform/win/Windows.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/VersionBlockWriter.h"
 
 namespace {
 
@@ -94,34 +95,6 @@ TEST_F(ShellTest, ShortcutsAreLinkFilesResolvedThroughCom) {
   CoUninitialize();
 }
 
-// A version block as Windows resources hold it.
-struct BlockWriter {
-  std::string out;
-  void Word(uint16_t w) { out += static_cast<char>(w & 0xFF), out += static_cast<char>(w >> 8); }
-  void Key(const std::string& k) {
-    for (char c : k) Word(static_cast<uint8_t>(c));
-    Word(0);
-  }
-  void Align() {
-    while (out.size() % 4) out += '\0';
-  }
-  // Writes a node; body adds the value and children. Answers its start.
-  template <typename F>
-  void Node(const std::string& key, uint16_t valueLength, uint16_t type, F body) {
-    Align();
-    const size_t start = out.size();
-    Word(0), Word(valueLength), Word(type);
-    Key(key);
-    Align();
-    body();
-    const size_t length = out.size() - start;
-    out[start] = static_cast<char>(length & 0xFF);
-    out[start + 1] = static_cast<char>(length >> 8);
-  }
-  void Text(const std::string& key, const std::string& value) {
-    Node(key, static_cast<uint16_t>(value.size() + 1), 1, [&] { Key(value); });
-  }
-};
 
 std::string VersionBlock(uint32_t fileMS, uint32_t fileLS, const std::string& fileVersion, int translations) {
   BlockWriter w;
