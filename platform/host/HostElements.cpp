@@ -52,6 +52,7 @@ HostElements& HostElements::Of() { return Registry(); }
 void HostElements::Reset() {
   Registry().objects_.clear();
   Registry().next_ = 1;
+  Registry().defaultGray_ = 0;
 }
 
 PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
@@ -135,19 +136,16 @@ void HostElements::SetGState(HostPDEObj& elem, const PDEGraphicState& gs) {
 }
 
 PDEGraphicState HostElements::DefaultGState() {
+  // The default record's gray space is one object that the registry holds
+  // for the life of the host; the record itself holds no reference.
+  if (!Find(defaultGray_)) defaultGray_ = DeviceSpace("DeviceGray");
   PDEGraphicState gs;
-  gs.fillColorSpec.space = Handle(DeviceSpace("DeviceGray"));
-  gs.strokeColorSpec.space = Handle(DeviceSpace("DeviceGray"));
+  gs.fillColorSpec.space = Handle(defaultGray_);
+  gs.strokeColorSpec.space = Handle(defaultGray_);
   gs.lineWidth = fixedOne;
   gs.miterLimit = 10 * fixedOne;
   gs.flatness = 0;
   gs.renderIntent = Host::Running()->Atoms().FromString("RelativeColorimetric");
-  // The caller's record holds no references: the spaces made here are let
-  // go when the last holder releases them.
-  HostPDEObj& f = Get(IdOf(gs.fillColorSpec.space));
-  HostPDEObj& s = Get(IdOf(gs.strokeColorSpec.space));
-  f.refs = 0;
-  s.refs = 0;
   return gs;
 }
 

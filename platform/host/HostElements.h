@@ -141,6 +141,7 @@ class HostElements {
 
  private:
   PDEId next_ = 1;
+  PDEId defaultGray_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
 };
 

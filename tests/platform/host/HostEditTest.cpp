@@ -814,3 +814,24 @@ TEST_F(HostEditTest, ContentIsWrittenAsAFormIntoAnotherDocument) {
   PDDocClose(src);
   EXPECT_TRUE(SameRender(Render(in), Render(out))) << Differences(Render(in), Render(out));
 }
+
+// Everything parsed goes when its last holder lets go; default states hold
+// nothing.
+TEST_F(HostEditTest, ReleasedContentLeavesNoObjectsBehind) {
+  PDDoc doc = Open(WritePage(TempPath("leak.pdf"), kRichContent));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  size_t before = HostElements::Of().LiveCount();
+  for (int i = 0; i < 3; ++i) {
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    PDEFormGetContent(PDEContentGetElem(content, 6));
+    PDEElement copy = PDEElementCopy(PDEContentGetElem(content, 2), kPDEElementCopyClipping);
+    PDERelease(copy);
+    PDEDefaultGState(&gs, sizeof gs);
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+  }
+  EXPECT_EQ(HostElements::Of().LiveCount(), before);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
