@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/base/StandardEncoding.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/system/GStream.h"
+#include "fonts/GFCFFStandardData.h"
 #include "fonts/GFException.h"
 #include "fonts/GFFontRecord.h"
 #include "fonts/GFSfnt.h"
@@ -546,13 +548,20 @@ void GFCFFFont::ReadCharset() {
 
 int32_t GFCFFFont::CharsetAt(int32_t glyph) const {
   if (glyph <= 0 || glyph >= GlyphCount()) return 0;
-  if (fPredefinedCharset == 0) return glyph <= 228 ? glyph : 0;  // ISOAdobe: SID = glyph
-  if (fPredefinedCharset > 0) return 0;
+  if (fPredefinedCharset == 0) return glyph < kGFCFFISOAdobeCharsetCount ? glyph : 0;  // ISOAdobe: SID = glyph
+  if (fPredefinedCharset == 1) return glyph < kGFCFFExpertCharsetCount ? kGFCFFExpertCharset[glyph] : 0;
+  if (fPredefinedCharset == 2) {
+    return glyph < kGFCFFExpertSubsetCharsetCount ? kGFCFFExpertSubsetCharset[glyph] : 0;
+  }
   return fCharset[glyph];
 }
 
 GBytes GFCFFFont::StringOf(int32_t sid) const {
-  const int32_t i = sid - 391;
+  if (sid >= 0 && sid < kGFCFFStandardStringCount) {
+    const char* text = kGFCFFStandardStrings[sid];
+    return GBytes(text, static_cast<int32_t>(std::strlen(text)));
+  }
+  const int32_t i = sid - kGFCFFStandardStringCount;
   if (i < 0 || i >= fStrings.Count()) return GBytes();
   return GBytes(fStrings.ItemData(i), fStrings.ItemLength(i));
 }
@@ -561,8 +570,7 @@ void GFCFFFont::BuildGlyphNameMap(GHashTable<GText, int32_t>& map) const {
   if (fCIDKeyed) throw GFInvalidCompactFont();
   for (int32_t g = 0; g < GlyphCount(); ++g) {
     const int32_t sid = CharsetAt(g);
-    if (sid <= 390) continue;  // standard strings are not kept
-    if (sid - 391 >= fStrings.Count()) throw GFInvalidCompactFont();
+    if (sid - kGFCFFStandardStringCount >= fStrings.Count()) throw GFInvalidCompactFont();
     map.Set(GText(StringOf(sid), ASCIIEncoding::Instance()), g);
   }
 }

@@ -169,7 +169,8 @@ class GFCFFFont {
   const GFCFFPrivateDict* PrivateDict() const { return fPrivate.get(); }
   int32_t FontDictCount() const { return static_cast<int32_t>(fFontDicts.size()); }
   GFCFFCharstringSource* Source(int32_t i) const { return fSources[i].get(); }
-  // A custom string by SID (SIDs above 390); empty for standard SIDs.
+  // The string of a SID: a standard string (0 to 390) or a custom one;
+  // empty for a SID beyond both.
   GBytes StringOf(int32_t sid) const;
   // Glyph name to glyph index; throws GFInvalidCompactFont for CID fonts.
   void BuildGlyphNameMap(GHashTable<GText, int32_t>& map) const;

@@ -1,8 +1,10 @@
 #include "fonts/GFCFFFont.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "fonts/GFException.h"
+#include "fonts/GFSfnt.h"
 #include "foundation/base/GLocalizedText.h"
 #include "tests/fonts/CFFBuilder.h"
 #include "tests/fonts/FontTestSupport.h"
@@ -214,4 +216,73 @@ TEST_F(GFCFFFontTest, StoreAndLoadStayInsideTheRegistry) {
   std::vector<float> back(3, 0);
   source.Load(1, 0, 100, back);
   EXPECT_EQ(back, std::vector<float>({0, 0, 1}));
+}
+
+TEST_F(GFCFFFontTest, PredefinedCharsetsNameTheirGlyphsByStandardStrings) {
+  struct Case {
+    int32_t charset, glyph, sid;
+    const char* name;
+  };
+  const Case cases[] = {
+      {0, 2, 2, "exclam"},          {0, 1, 1, "space"},
+      {1, 2, 229, "exclamsmall"},   {1, 12, 13, "comma"},
+      {2, 2, 231, "dollaroldstyle"}, {2, 54, 158, "onequarter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cff::Font f;
+    f.charStrings.assign(static_cast<size_t>(c.glyph + 1), "\x0e");
+    f.topExtra = cff::Entry({c.charset}, 15);
+    auto font = Load(f.Build());
+    EXPECT_EQ(font->CharsetAt(c.glyph), c.sid);
+    EXPECT_EQ(S(font->StringOf(c.sid)), c.name);
+    GHashTable<GText, int32_t> map;
+    font->BuildGlyphNameMap(map);
+    ASSERT_NE(map.FindValue(GText(c.name)), nullptr);
+    EXPECT_EQ(*map.FindValue(GText(c.name)), c.glyph);
+  }
+  // Glyphs past the end of a predefined charset have SID 0.
+  cff::Font longer;
+  longer.charStrings.assign(100, "\x0e");
+  longer.topExtra = cff::Entry({2}, 15);
+  auto font = Load(longer.Build());
+  EXPECT_EQ(font->CharsetAt(86), 346);  // commainferior, the last of ExpertSubset
+  EXPECT_EQ(font->CharsetAt(87), 0);
+  // The last standard string, then the font's own strings.
+  cff::Font own;
+  own.strings = {"mine"};
+  auto strings = Load(own.Build());
+  EXPECT_EQ(S(strings->StringOf(390)), "Semibold");
+  EXPECT_EQ(S(strings->StringOf(391)), "mine");
+  EXPECT_TRUE(strings->StringOf(392).IsEmpty());
+  EXPECT_TRUE(strings->StringOf(-1).IsEmpty());
+}
+
+TEST_F(GFCFFFontTest, AccentComponentsOfARealFontByStandardName) {
+  const std::string path = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+  if (!std::filesystem::exists(path)) GTEST_FAIL() << path << " is missing (scripts/setup installs it)";
+  auto file = Mem(ReadFileBytes(path));
+  GFSfntTableStream table(*file, GFTag("CFF "));
+  ASSERT_TRUE(table.Found());
+  GFCFFFont font;
+  font.Load(&table, B(""));
+  GHashTable<GText, int32_t> map;
+  font.BuildGlyphNameMap(map);
+  // StandardEncoding codes of a base letter and of accents; their names are
+  // standard strings, which the font's charset names by SID.
+  struct Case {
+    int32_t code;
+    const char* name;
+  };
+  for (const Case& c : {Case{65, "A"}, Case{97, "a"}, Case{194, "acute"}, Case{200, "dieresis"}}) {
+    SCOPED_TRACE(c.name);
+    const int32_t* glyph = map.FindValue(GText(c.name));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(S(font.StringOf(font.CharsetAt(*glyph))), c.name);
+    const GFSubrRef ref = font.Source(0)->AccentComponent(c.code);
+    EXPECT_GT(ref.length, 0);
+    EXPECT_EQ(ref.data, font.Source(0)->AccentComponent(c.code).data);
+  }
+  EXPECT_NE(font.Source(0)->AccentComponent(65).data, font.Source(0)->AccentComponent(97).data);
+  EXPECT_THROW(font.Source(0)->AccentComponent(0), GFCFFIllegalSEAC);  // not encoded
 }
