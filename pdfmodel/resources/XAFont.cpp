@@ -5,6 +5,8 @@
 #include "fonts/GFCMap.h"
 #include "fonts/GFCMapEncoding.h"
 #include "fonts/GFCMapReader.h"
+#include "fonts/GFCMapRegistry.h"
+#include "fonts/GFFontRecordTable.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GStream.h"
 #include "plugin/SupportCalls.h"
@@ -79,13 +81,8 @@ PDFont HostFontOf(PDEFont font) {
   return PDFontFromCosObj(dict);
 }
 
-// The font's "ToUnicode" CMap as an encoding (one reference for the
-// caller), or null.
-GFCMapEncoding* ToUnicodeEncoding(PDEFont font) {
-  CosObj dict;
-  PDEFontGetCosObj(font, &dict);
-  const CosObj stream = CosDictGet(dict, ASAtomFromString("ToUnicode"));
-  if (CosObjGetType(stream) != CosStream) return nullptr;
+// The CMap in a stream, or null (at most 16 MB are read).
+GFCMap* ParseCMapStream(const CosObj& stream) {
   GBytes data;
   ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
   try {
@@ -102,17 +99,69 @@ GFCMapEncoding* ToUnicodeEncoding(PDEFont font) {
   ASStmClose(stm);
   GMemoryStream in(&data);
   GFCMapReader reader;
-  GFCMap* cmap = reader.Parse(&in);
-  if (cmap == nullptr) return nullptr;
-  if (cmap->GetKind() != GFCMap::kUnicode) {
-    cmap->AddRef();
-    cmap->Release();
-    return nullptr;
-  }
+  return reader.Parse(&in);
+}
+
+// The text encoding of a font's codes (one reference for the caller), or
+// null: its "ToUnicode" CMap when that is a Unicode CMap; for a Type0 font
+// also its CID-keyed CMap, named by "Encoding" and found in the installed
+// CMap registry, with the character collection of its descendant's
+// "CIDSystemInfo", so codes reach Unicode through CIDs.
+GFCMapEncoding* ToUnicodeEncoding(PDEFont font) {
+  CosObj dict;
+  PDEFontGetCosObj(font, &dict);
   auto* encoding = new GFCMapEncoding;
-  encoding->SetUnicodeCMap(static_cast<GFUnicodeCMap*>(cmap));
   encoding->AddRef();
-  return encoding;
+  bool usable = false;
+  try {
+    const CosObj stream = CosDictGet(dict, ASAtomFromString("ToUnicode"));
+    if (CosObjGetType(stream) == CosStream) {
+      GFCMap* cmap = ParseCMapStream(stream);
+      if (cmap != nullptr && cmap->GetKind() == GFCMap::kUnicode) {
+        encoding->SetUnicodeCMap(static_cast<GFUnicodeCMap*>(cmap));
+        usable = true;
+      } else if (cmap != nullptr) {
+        cmap->AddRef();
+        cmap->Release();
+      }
+    }
+    const CosObj subtype = CosDictGet(dict, ASAtomFromString("Subtype"));
+    const CosObj name = CosDictGet(dict, ASAtomFromString("Encoding"));
+    GFCMapRegistry* registry = GFCMapRegistry::Get();
+    if (registry != nullptr && CosObjGetType(subtype) == CosName &&
+        CosNameValue(subtype) == ASAtomFromString("Type0") && CosObjGetType(name) == CosName) {
+      const char* cmapName = ASAtomGetString(CosNameValue(name));
+      GFCMap* cmap = registry->Find(GFNormalizeName(GBytes(cmapName, static_cast<int32_t>(std::strlen(cmapName)))));
+      const CosObj descendants = CosDictGet(dict, ASAtomFromString("DescendantFonts"));
+      CosObj info = CosNewNull();
+      if (CosObjGetType(descendants) == CosArray && CosArrayLength(descendants) > 0) {
+        const CosObj descendant = CosArrayGet(descendants, 0);
+        if (CosObjGetType(descendant) == CosDict) info = CosDictGet(descendant, ASAtomFromString("CIDSystemInfo"));
+      }
+      if (cmap != nullptr && cmap->GetKind() == GFCMap::kCIDKeyed && CosObjGetType(info) == CosDict) {
+        auto text = [&](const char* key) {
+          const CosObj value = CosDictGet(info, ASAtomFromString(key));
+          ASInt32 n = 0;
+          const char* bytes = CosObjGetType(value) == CosString ? CosStringValue(value, &n) : nullptr;
+          return bytes != nullptr ? GBytes(bytes, n) : GBytes();
+        };
+        const CosObj supplement = CosDictGet(info, ASAtomFromString("Supplement"));
+        encoding->SetOrdering(text("Registry"), text("Ordering"),
+                              CosObjGetType(supplement) == CosInteger ? CosIntegerValue(supplement) : 0);
+        encoding->SetCIDCMap(cmap);
+        usable = true;
+      } else if (cmap != nullptr) {
+        cmap->AddRef();
+        cmap->Release();
+      }
+    }
+  } catch (...) {
+    encoding->Release();
+    throw;
+  }
+  if (usable) return encoding;
+  encoding->Release();
+  return nullptr;
 }
 
 bool IsSpaceCharacter(uint32_t c) {

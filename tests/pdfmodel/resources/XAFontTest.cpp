@@ -1,5 +1,13 @@
 #include "pdfmodel/resources/XAFont.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "fonts/GFFontSystem.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
+#include "pdfmodel/resources/XAFontModule.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -126,6 +134,57 @@ TEST_F(FontTest, MultiByteFontsGoThroughTheirToUnicodeCMap) {
   EXPECT_TRUE(XAFont::IsSpaceCode(GBytes("\x00\x03", 2), font));
   EXPECT_FALSE(XAFont::EncodeText(font, GText(u"Q"), codes));  // no code for Q
   PDERelease(font);
+}
+
+// Without a ToUnicode CMap, a Type0 font's codes reach Unicode through its
+// named CID-keyed CMap and the Unicode CMap of its character collection,
+// both from the CMap folder.
+TEST_F(FontTest, CIDFontsGoThroughTheirNamedCMapAndCharacterCollection) {
+  namespace fs = std::filesystem;
+  const fs::path poppler = "/usr/share/poppler/cMap/Adobe-Japan1";
+  ASSERT_TRUE(fs::exists(poppler / "90ms-RKSJ-H")) << "poppler-data is missing";
+  std::string pattern = (fs::temp_directory_path() / "dvcid-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = fs::path(pattern) / "CMap";
+  fs::create_directories(folder);
+  for (const char* name : {"90ms-RKSJ-H", "Adobe-Japan1-UCS2"}) fs::copy_file(poppler / name, folder / name);
+  GFFontSystemStart();
+  GFile handle;
+  handle.SetNativePath(GText((folder.string() + "/").c_str(), ASCIIEncoding::Instance()));
+  SetFolder(kCMapFolderKind, handle);
+  XAFontModule::Instance().Init();
+
+  auto type0 = [&](const char* encoding, const char* ordering) {
+    CosObj d = Dict(true), desc = Dict(true), info = Dict(), list = Array();
+    Put(info, "Registry", Str("Adobe")), Put(info, "Ordering", Str(ordering)), Put(info, "Supplement", Int(2));
+    Put(desc, "Type", Name("Font")), Put(desc, "Subtype", Name("CIDFontType0")), Put(desc, "BaseFont", Name("J"));
+    Put(desc, "CIDSystemInfo", info);
+    CosArrayPut(list, 0, desc);
+    Put(d, "Type", Name("Font")), Put(d, "Subtype", Name("Type0")), Put(d, "BaseFont", Name("J"));
+    Put(d, "Encoding", Name(encoding)), Put(d, "DescendantFonts", list);
+    return PDEFontCreateFromCosObj(&d);
+  };
+  PDEFont font = type0("90ms-RKSJ-H", "Japan1");
+  ASSERT_TRUE(PDEFontIsMultiByte(font));
+  GText text;
+  EXPECT_TRUE(XAFont::DecodeText(font, GBytes("A\x82\xa0", 3), text));  // one byte, then two
+  EXPECT_EQ(text, GText(u"A\u3042"));
+  GBytes codes;
+  EXPECT_TRUE(XAFont::EncodeText(font, GText(u"\u3042"), codes));
+  EXPECT_EQ(codes, GBytes("\x82\xa0", 2));
+  PDERelease(font);
+  // A CMap the folder lacks, or a collection without its Unicode CMap, gives no text.
+  for (const auto& [encoding, ordering] : {std::pair{"83pv-RKSJ-H", "Japan1"}, std::pair{"90ms-RKSJ-H", "GB1"}}) {
+    PDEFont other = type0(encoding, ordering);
+    EXPECT_FALSE(XAFont::DecodeText(other, GBytes("A", 1), text)) << encoding << " " << ordering;
+    PDERelease(other);
+  }
+
+  XAFontModule::Instance().Exit();
+  GFFontSystemStop();
+  FreeFolderTable();
+  std::error_code ec;
+  fs::remove_all(pattern, ec);
 }
 
 }  // namespace
