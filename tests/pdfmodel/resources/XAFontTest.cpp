@@ -148,7 +148,10 @@ TEST_F(FontTest, CIDFontsGoThroughTheirNamedCMapAndCharacterCollection) {
   const fs::path folder = fs::path(pattern) / "CMap";
   fs::create_directories(folder);
   for (const char* name : {"90ms-RKSJ-H", "Adobe-Japan1-UCS2"}) fs::copy_file(poppler / name, folder / name);
-  GFFontSystemStart();
+  // Started once for the rest of the program: its last stop would free the
+  // foundation that the test environment set up for every test.
+  static const bool started = GFFontSystemStart();
+  ASSERT_TRUE(started);
   GFile handle;
   handle.SetNativePath(GText((folder.string() + "/").c_str(), ASCIIEncoding::Instance()));
   SetFolder(kCMapFolderKind, handle);
@@ -181,7 +184,6 @@ TEST_F(FontTest, CIDFontsGoThroughTheirNamedCMapAndCharacterCollection) {
   }
 
   XAFontModule::Instance().Exit();
-  GFFontSystemStop();
   FreeFolderTable();
   std::error_code ec;
   fs::remove_all(pattern, ec);
