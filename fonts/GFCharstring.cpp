@@ -139,6 +139,59 @@ float SnapStemWidth(float w, float scale, float standard, const float* snaps, in
   }
   return have && std::fabs(scale) * distance < 0.6f ? best : w;
 }
+
+// Alignment zones: a top zone catches the top, a bottom zone the bottom.
+// Answers 1 (top-aligned), 2 (bottom-aligned) or 0, with the device
+// position of the aligned edge.
+int AlignToZones(const GFHintData* h, float bottom, float top, float sy, float ty, float& zoneDevice) {
+  if (!h) return 0;
+  const float fuzz = static_cast<float>(h->blueFuzz);
+  for (int i = 0; i < h->topZones; ++i) {
+    if (top >= h->top[i][0] - fuzz && top <= h->top[i][1] + fuzz) {
+      const float flat = static_cast<float>(iround(h->top[i][0] * sy + ty));
+      const float o = top - h->top[i][0], f = sy * o;
+      zoneDevice = (o >= h->blueShift || f >= 0.5f) ? flat + std::max(f, 1.0f) : flat;
+      return 1;
+    }
+  }
+  for (int i = 0; i < h->bottomZones; ++i) {
+    if (bottom >= h->bottom[i][0] - fuzz && bottom <= h->bottom[i][1] + fuzz) {
+      const float flat = static_cast<float>(iround(h->bottom[i][1] * sy + ty));
+      const float o = h->bottom[i][1] - bottom, f = sy * o;
+      zoneDevice = (o >= h->blueShift || f >= 0.5f) ? flat - std::max(f, 1.0f) : flat;
+      return 2;
+    }
+  }
+  return 0;
+}
+
+// The whole-pixel width of a stem w device pixels wide; vertical stems
+// round a hair lower.
+float DeviceStemWidth(float w, bool forceBold, bool vertical) {
+  float v = forceBold ? w + 0.5f - 0.07f : w - 0.07f;
+  if (vertical) v -= 0.00103f;
+  return static_cast<float>(iround(v));
+}
+
+// Three stems of equal design gaps get equal device gaps: one or two of them
+// move by a pixel. dev holds {bottom, top} of the stems in order.
+void EqualizeGaps(float dev[3][2], float position1, float position2, float scale) {
+  const int32_t g1 = GFTruncate(dev[1][0] - dev[0][1]), g2 = GFTruncate(dev[2][0] - dev[1][1]);
+  const int32_t r = iround((position2 - position1) * scale - (dev[0][1] - dev[0][0]));
+  auto move = [&](int stem, float by) {
+    dev[stem][0] += by;
+    dev[stem][1] += by;
+  };
+  if (g1 < g2) {
+    if (g2 - g1 == 2) move(1, 1);
+    else if (r < g2) move(2, -1);
+    else move(1, 1), move(2, 1);
+  } else if (g1 > g2) {
+    if (g1 - g2 == 2) move(1, -1);
+    else if (r >= g1) move(2, 1);
+    else move(1, -1), move(2, -1);
+  }
+}
 }  // namespace
 
 bool GFCharstringContext::AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow,
@@ -173,28 +226,8 @@ void GFCharstringContext::AddHStem(float position, float width) {
   const float sy = fMatrix[3], ty = fMatrix[5];
   float bottom = position;
   const float top = position + width;
-  // Alignment zones: a top zone catches the top, a bottom zone the bottom.
-  int aligned = 0;
   float zoneDevice = 0;
-  if (const GFHintData* h = fHintParams) {
-    const float fuzz = static_cast<float>(h->blueFuzz);
-    for (int i = 0; i < h->topZones && !aligned; ++i) {
-      if (top >= h->top[i][0] - fuzz && top <= h->top[i][1] + fuzz) {
-        const float flat = static_cast<float>(iround(h->top[i][0] * sy + ty));
-        const float o = top - h->top[i][0], f = sy * o;
-        zoneDevice = (o >= h->blueShift || f >= 0.5f) ? flat + std::max(f, 1.0f) : flat;
-        aligned = 1;
-      }
-    }
-    for (int i = 0; i < h->bottomZones && !aligned; ++i) {
-      if (bottom >= h->bottom[i][0] - fuzz && bottom <= h->bottom[i][1] + fuzz) {
-        const float flat = static_cast<float>(iround(h->bottom[i][1] * sy + ty));
-        const float o = h->bottom[i][1] - bottom, f = sy * o;
-        zoneDevice = (o >= h->blueShift || f >= 0.5f) ? flat - std::max(f, 1.0f) : flat;
-        aligned = 2;
-      }
-    }
-  }
+  const int aligned = AlignToZones(fHintParams, bottom, top, sy, ty, zoneDevice);
   const float snapped = fHintParams ? SnapStemWidth(width, sy, fHintParams->stdHW, fHintParams->stemSnapH,
                                                     fHintParams->stemSnapHCount)
                                     : width;
@@ -242,14 +275,69 @@ void GFCharstringContext::AddVStem(float position, float width) {
   AddEdges(fVEdges, fVDevice, fVCount, position, position + width, devLeft, devLeft + snapped * sx);
 }
 
-void GFCharstringContext::AddHStem3(const float v[6]) {
-  fHCount = 0;
-  for (int i = 0; i < 6; i += 2) AddHStem(v[i], v[i + 1]);
-}
+void GFCharstringContext::AddHStem3(const float v[6]) { AddStem3(v, false); }
 
-void GFCharstringContext::AddVStem3(const float v[6]) {
-  fVCount = 0;
-  for (int i = 0; i < 6; i += 2) AddVStem(v[i], v[i + 1]);
+void GFCharstringContext::AddVStem3(const float v[6]) { AddStem3(v, true); }
+
+void GFCharstringContext::AddStem3(const float v[6], bool vertical) {
+  struct Stem {
+    float position, width;
+  } stems[3];
+  for (int i = 0; i < 3; ++i) {
+    stems[i] = {v[2 * i], v[2 * i + 1]};
+    if (stems[i].width < 0) stems[i] = {stems[i].position + stems[i].width, -stems[i].width};
+    stems[i].position += vertical ? fSBX : fSBY;
+  }
+  std::sort(stems, stems + 3, [](const Stem& a, const Stem& b) { return a.position < b.position; });
+  float edges[6];
+  for (int i = 0; i < 3; ++i) {
+    edges[2 * i] = stems[i].position;
+    edges[2 * i + 1] = stems[i].position + stems[i].width;
+  }
+  for (int i = 1; i < 6; ++i) {
+    if (edges[i] < edges[i - 1]) return;  // overlapping stems make no table
+  }
+  const float s = vertical ? fMatrix[0] : fMatrix[3], t = vertical ? fMatrix[4] : fMatrix[5];
+  float dev[3][2];
+  for (int i = 0; i < 3; ++i) {
+    const float width = stems[i].width;
+    float bottom = stems[i].position, zoneDevice = 0;
+    const int aligned = vertical ? 0 : AlignToZones(fHintParams, bottom, bottom + width, s, t, zoneDevice);
+    float snapped = width;
+    if (fHintParams) {
+      snapped = vertical ? SnapStemWidth(width, s, fHintParams->stdVW, fHintParams->stemSnapV,
+                                         fHintParams->stemSnapVCount)
+                         : SnapStemWidth(width, s, fHintParams->stdHW, fHintParams->stemSnapH,
+                                         fHintParams->stemSnapHCount);
+    }
+    if (!vertical && !aligned) bottom += (width - snapped) / 2;
+    float pixels = snapped * s;
+    // The outer two vertical stems take the one-pixel rule.
+    if (vertical && i != 1 && snapped != static_cast<float>(ifloor(width)) && pixels < 2.4f) {
+      pixels = 1;
+      fForcedPixel = true;
+    }
+    float d = DeviceStemWidth(pixels, fForceBold, vertical);
+    if (d == 0) d = pixels < 0 ? -1.0f : 1.0f;
+    if (aligned == 1) {
+      dev[i][1] = zoneDevice;
+      dev[i][0] = zoneDevice - d;
+    } else if (aligned == 2) {
+      dev[i][0] = zoneDevice;
+      dev[i][1] = zoneDevice + d;
+    } else {
+      dev[i][0] = vertical ? static_cast<float>(iround(bottom * s + t)) : bottom * s + t;
+      dev[i][1] = dev[i][0] + d;
+    }
+  }
+  EqualizeGaps(dev, stems[0].position, stems[1].position, s);
+  float* table = vertical ? fVEdges : fHEdges;
+  float* device = vertical ? fVDevice : fHDevice;
+  for (int i = 0; i < 6; ++i) {
+    table[i] = edges[i];
+    device[i] = dev[i / 2][i % 2];
+  }
+  (vertical ? fVCount : fHCount) = -1;  // the table is complete: later stems are not added
 }
 
 void GFCharstringContext::ReplaceHints() {
@@ -259,6 +347,7 @@ void GFCharstringContext::ReplaceHints() {
 }
 
 float GFCharstringContext::MapAxis(float v, const float* e, const float* d, int32_t n, float s, float t) const {
+  if (n == -1) n = 6;  // the three stems of hstem3 or vstem3
   if (n <= 0) return v * s + t;
   if (v <= e[0]) return d[0] - s * (e[0] - v);
   if (v >= e[n - 1]) return d[n - 1] + s * (v - e[n - 1]);

@@ -98,6 +98,7 @@ class GFCharstringContext {
   // The device position of an edge of the axis (for tests).
   float HDevice(int i) const { return fHDevice[i]; }
   float HEdge(int i) const { return fHEdges[i]; }
+  float VDevice(int i) const { return fVDevice[i]; }
   bool ForcedPixel() const { return fForcedPixel; }
   const GFHintData* fHintParams = nullptr;
   int32_t HEdgeCount() const { return fHCount; }
@@ -131,6 +132,7 @@ class GFCharstringContext {
 
  private:
   bool AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow, float devHigh);
+  void AddStem3(const float v[6], bool vertical);
   float MapAxis(float v, const float* edges, const float* device, int32_t count, float s, float t) const;
   void Map(float& x, float& y) const {
     if (fHintData) MapMatrix(x, y);

@@ -235,3 +235,43 @@ TEST_F(GFCharstringTest, StemHintsSnapAlignAndMap) {
   mapped->MapPoint(x, y);
   EXPECT_FLOAT_EQ(y, 0);
 }
+
+TEST_F(GFCharstringTest, Stem3KeepsEqualGapsAndFixesTheTable) {
+  // Three stems 60 units wide, 140 units apart, at scales that round their
+  // positions differently: the device gaps come out equal.
+  const float v[6] = {500, 60, 100, 60, 300, 60};  // any order
+  for (bool vertical : {true, false}) {
+    for (float scale = 0.011f; scale < 0.08f; scale += 0.0013f) {
+      GFCharstringContext c(nullptr, false, false, 500, 2);
+      c.fMatrix[0] = c.fMatrix[3] = scale;
+      c.fMatrix[4] = c.fMatrix[5] = 0.37f;
+      if (vertical) c.AddVStem3(v);
+      else c.AddHStem3(v);
+      auto device = [&](int i) { return vertical ? c.VDevice(i) : c.HDevice(i); };
+      const int32_t g1 = GFTruncate(device(2) - device(1)), g2 = GFTruncate(device(4) - device(3));
+      EXPECT_EQ(g1, g2) << (vertical ? "vstem3" : "hstem3") << " at " << scale;
+      EXPECT_NEAR(device(1) - device(0), device(5) - device(4), 1e-3);
+      EXPECT_EQ(vertical ? c.VEdgeCount() : c.HEdgeCount(), -1);
+    }
+  }
+  // The six edges map their points; later stems leave the table alone until
+  // the hints are replaced.
+  GFCharstringContext c(nullptr, false, false, 500, 2);
+  c.fMatrix[0] = c.fMatrix[3] = 0.05f;
+  c.AddHStem3(v);
+  EXPECT_FLOAT_EQ(c.HEdge(0), 100);
+  EXPECT_FLOAT_EQ(c.HEdge(5), 560);
+  float x = 0, y = 300;
+  c.MapPoint(x, y);
+  EXPECT_FLOAT_EQ(y, c.HDevice(2));
+  c.AddHStem(700, 30);
+  EXPECT_EQ(c.HEdgeCount(), -1);
+  c.ReplaceHints();
+  c.AddHStem(700, 30);
+  EXPECT_EQ(c.HEdgeCount(), 2);
+  // Overlapping stems make no table.
+  const float overlapping[6] = {100, 60, 130, 60, 300, 60};
+  GFCharstringContext o(nullptr, false, false, 500, 2);
+  o.AddVStem3(overlapping);
+  EXPECT_EQ(o.VEdgeCount(), 0);
+}
