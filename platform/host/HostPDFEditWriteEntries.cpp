@@ -122,7 +122,11 @@ void ContentToCosObj(PDEContent c, ASUns32 flags, const PDEContentAttrs* attrs, 
                      const PDEFilterArray* filters, CosObj* contents, CosObj* resources) {
   HostPDEObj& content = E().Get(c, kPDEContent);
   HostCosDoc& target = Host::Running()->Documents().Cos(doc);
-  (void)content;
+  // One destination at most: a page's or a glyph's content stream (the
+  // default), or a form XObject. Forms inside are always written as the
+  // XObjects they are, so kPDEContentDoNotResolveForms changes nothing.
+  ASUns32 kinds = flags & (kPDEContentToPage | kPDEContentToForm | kPDEContentToCharProc);
+  if (kinds & (kinds - 1)) Fail(kErrBadParameter);
   HostWrittenContent written = HostWriteContent(Id(c), target);
   QPDFObjectHandle filter = QPDFObjectHandle::newNull(), parms = QPDFObjectHandle::newNull();
   if (filters && filters->numFilters > 0) {

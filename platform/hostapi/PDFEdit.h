@@ -107,10 +107,11 @@ inline constexpr ASUns32 kPDEImageEncodedData = 1;
 // Element copy flag: the copy takes the element's clip.
 inline constexpr ASUns32 kPDEElementCopyClipping = 0x2;
 
-// Flags of PDEContentToCosObj.
-inline constexpr ASUns32 kPDEContentToPage = 0x2;
-inline constexpr ASUns32 kPDEContentToForm = 0x4;
-inline constexpr ASUns32 kPDEContentToCharProc = 0x8;
+// Flags of PDEContentToCosObj. A form's write-back passes 18: a form
+// XObject whose nested forms stay the XObjects they are.
+inline constexpr ASUns32 kPDEContentToPage = 0x1;
+inline constexpr ASUns32 kPDEContentToForm = 0x2;
+inline constexpr ASUns32 kPDEContentToCharProc = 0x4;
 inline constexpr ASUns32 kPDEContentDoNotResolveForms = 0x10;
 
 // A colour: its space, up to seven components, the DeviceN values (DeviceN

@@ -835,3 +835,135 @@ TEST_F(HostEditTest, ReleasedContentLeavesNoObjectsBehind) {
   PDPageRelease(page);
   PDDocClose(doc);
 }
+
+// A page's content written back through a read procedure that filters it: the
+// host reads the procedure in the pieces it delivers, encodes the result with
+// the old stream's filters, and the page then holds, parses and renders the
+// filtered content only.
+TEST_F(HostEditTest, PageContentIsWrittenBackThroughAFilteringReadProcedure) {
+  const std::string marker = "/KWEL:RI_to_be_removed ri";
+  std::string in = WritePage(TempPath("hook.pdf"), "0 0 1 rg " + marker + " 0 0 100 100 re f " + marker +
+                                                         "\n1 0 0 rg 150 150 100 100 re f /Perceptual ri");
+  PDDoc doc = Open(in);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  CosObj dict = PDPageGetCosObj(page);
+  CosObj old = CosDictGet(dict, ASAtomFromString("Contents"));
+  ASSERT_EQ(CosObjGetType(old), CosStream);
+  ASSERT_EQ(CosObjGetType(CosDictGet(CosStreamDict(old), ASAtomFromString("Filter"))), CosName);
+  // The filter: every marker of the decoded source goes; the rest comes out
+  // in pieces of at most seven bytes, whatever the host asks for.
+  struct Filter {
+    ASStm source;
+    std::string marker, pending;
+    bool read = false;
+    int calls = 0;
+  } filter{CosStreamOpenStm(old, cosOpenFiltered), marker, {}, false, 0};
+  ASStm proc = ASProcStmRdOpen(
+      [](char* buf, ASInt32 n, void* d) -> ASInt32 {
+        auto* f = static_cast<Filter*>(d);
+        ++f->calls;
+        if (!f->read) {
+          char chunk[64];
+          for (ASInt32 got; (got = ASStmRead(chunk, 1, sizeof chunk, f->source)) > 0;) f->pending.append(chunk, got);
+          for (size_t at; (at = f->pending.find(f->marker)) != std::string::npos;) f->pending.erase(at, f->marker.size());
+          f->read = true;
+        }
+        ASInt32 k = std::min<ASInt32>({n, 7, static_cast<ASInt32>(f->pending.size())});
+        std::memcpy(buf, f->pending.data(), static_cast<size_t>(k));
+        f->pending.erase(0, static_cast<size_t>(k));
+        return k;
+      },
+      &filter);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  CosObj attrs = CosNewDict(cos, false, 2);
+  CosDictPut(attrs, ASAtomFromString("Filter"), CosNewName(cos, false, ASAtomFromString("FlateDecode")));
+  CosObj fresh = CosNewStream(cos, true, proc, -1, true, attrs, CosNewNull(), -1);
+  ASStmClose(proc);
+  ASStmClose(filter.source);
+  EXPECT_GT(filter.calls, 5);
+  CosDictPut(dict, ASAtomFromString("Contents"), fresh);
+
+  auto bytes = [](CosObj s, ASInt32 mode) {
+    std::string out;
+    ASStm stm = CosStreamOpenStm(s, mode);
+    char chunk[256];
+    for (ASInt32 got; (got = ASStmRead(chunk, 1, sizeof chunk, stm)) > 0;) out.append(chunk, got);
+    ASStmClose(stm);
+    return out;
+  };
+  std::string decoded = bytes(fresh, cosOpenFiltered);
+  EXPECT_EQ(decoded.find("KWEL"), std::string::npos);
+  EXPECT_NE(decoded.find("/Perceptual ri"), std::string::npos);  // other intents stay
+  EXPECT_NE(bytes(fresh, cosOpenRaw), decoded);                  // stored compressed
+  EXPECT_NE(bytes(old, cosOpenFiltered).find("KWEL"), std::string::npos);  // the old stream is unchanged
+
+  // The editing layer reads the new content: two paths, no marker intent.
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  EXPECT_EQ(PDEContentGetNumElems(content), 2);
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  std::string out = TempPath("hook-out.pdf");
+  Save(doc, PDSaveFull, out);
+  PDDocClose(doc);
+  std::string ppm = Render(out);
+  EXPECT_EQ(Pixel(ppm, 50, 250), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(Pixel(ppm, 200, 100), (std::array<int, 3>{255, 0, 0}));
+}
+
+// The destination flags: a form XObject (also with the write-back's 18) takes
+// the attributes' box and matrix and its resources; a page's or a glyph's
+// content is a bare stream; two destinations at once are refused.
+TEST_F(HostEditTest, ContentIsWrittenForTheDestinationItsFlagsName) {
+  PDEContent content = PDEContentCreate();
+  PDEPath path = PDEPathCreate();
+  PDEPathAddSegment(path, kPDERect, F(10), F(10), F(20), F(20), 0, 0);
+  PDEPathSetPaintOp(path, kPDEFill);
+  PDEContentAddElem(content, -1, path);
+  PDERelease(path);
+  PDDoc doc = PDDocCreate();
+  CosDoc cos = PDDocGetCosDoc(doc);
+  PDEContentAttrs attrs;
+  attrs.bbox = ASFixedRect{F(5), F(40), F(40), F(5)};
+  attrs.matrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, F(7), F(9)};
+  struct Case {
+    ASUns32 flags;
+    bool form;
+    ASInt32 error;
+  };
+  const Case cases[] = {
+      {kPDEContentToForm, true, 0},
+      {kPDEContentToForm | kPDEContentDoNotResolveForms, true, 0},  // 18
+      {kPDEContentToPage, false, 0},
+      {kPDEContentToCharProc, false, 0},
+      {0, false, 0},
+      {kPDEContentToPage | kPDEContentToForm, false, kErrBadParameter},
+      {kPDEContentToForm | kPDEContentToCharProc, false, kErrBadParameter},
+  };
+  auto key = [](CosObj d, const char* k) { return CosDictGet(d, ASAtomFromString(k)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    CosObj stream, resources;
+    if (c.error) {
+      EXPECT_EQ(ErrorOf([&] { PDEContentToCosObj(content, c.flags, &attrs, sizeof attrs, cos, nullptr, &stream, &resources); }),
+                c.error);
+      continue;
+    }
+    PDEContentToCosObj(content, c.flags, &attrs, sizeof attrs, cos, nullptr, &stream, &resources);
+    ASSERT_EQ(CosObjGetType(stream), CosStream);
+    EXPECT_EQ(CosObjGetType(resources), CosDict);
+    CosObj d = CosStreamDict(stream);
+    if (c.form) {
+      EXPECT_EQ(CosNameValue(key(d, "Subtype")), ASAtomFromString("Form"));
+      EXPECT_EQ(CosObjGetType(key(d, "Resources")), CosDict);
+      ASSERT_EQ(CosArrayLength(key(d, "BBox")), 4);
+      EXPECT_EQ(CosFixedValue(CosArrayGet(key(d, "BBox"), 3)), F(40));
+      ASSERT_EQ(CosArrayLength(key(d, "Matrix")), 6);
+      EXPECT_EQ(CosFixedValue(CosArrayGet(key(d, "Matrix"), 4)), F(7));
+    } else {
+      for (const char* k : {"Type", "Subtype", "BBox", "Matrix", "Resources"})
+        EXPECT_EQ(CosObjGetType(key(d, k)), CosNull) << k;
+    }
+  }
+  PDERelease(content);
+  PDDocClose(doc);
+}
