@@ -195,24 +195,27 @@ void EqualizeGaps(float dev[3][2], float position1, float position2, float scale
 }  // namespace
 
 bool GFCharstringContext::AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow,
-                                   float devHigh) {
+                                   float devHigh, float* adjusted, float adjLow, float adjHigh) {
   for (int i = 0; i < count; ++i) {
     if (edges[i] > low && edges[i] <= high) return false;  // overlaps a recorded stem
     if (edges[i] == low) return false;
   }
   if (count + 2 > kMaxEdges) return false;  // a full table takes no more edges
-  const float values[2][2] = {{low, devLow}, {high, devHigh}};
+  const float values[2][3] = {{low, devLow, adjLow}, {high, devHigh, adjHigh}};
   for (const auto& v : values) {
     int at = count;
     while (at > 0 && edges[at - 1] > v[0]) {
       edges[at] = edges[at - 1];
       device[at] = device[at - 1];
+      if (adjusted) adjusted[at] = adjusted[at - 1];
       --at;
     }
     edges[at] = v[0];
     device[at] = v[1];
+    if (adjusted) adjusted[at] = v[2];
     ++count;
   }
+  fHintsChanged = true;
   return true;
 }
 
@@ -272,7 +275,8 @@ void GFCharstringContext::AddVStem(float position, float width) {
     else left = position + width - snapped;
   }
   const float devLeft = static_cast<float>(iround(left * sx + tx));
-  AddEdges(fVEdges, fVDevice, fVCount, position, position + width, devLeft, devLeft + snapped * sx);
+  AddEdges(fVEdges, fVDevice, fVCount, position, position + width, devLeft, devLeft + snapped * sx, fVAdjusted, left,
+           left + snapped);
 }
 
 void GFCharstringContext::AddHStem3(const float v[6]) { AddStem3(v, false); }
@@ -340,7 +344,69 @@ void GFCharstringContext::AddStem3(const float v[6], bool vertical) {
   (vertical ? fVCount : fHCount) = -1;  // the table is complete: later stems are not added
 }
 
+void GFCharstringContext::FitVStems() {
+  fHintsChanged = false;
+  const int32_t n = fVCount;
+  if (n <= 0) return;  // none, or the fixed table of vstem3
+  const float sx = fMatrix[0], tx = fMatrix[4];
+  const float lsb = fSBX, advance = fAdvX;
+  // Anchors: the side bearing and the advance width on whole pixels.
+  const int32_t left = ifloor(lsb * sx + tx), right = ifloor(advance * sx + tx);
+  float S = sx, T = tx;
+  if (right > 0 && advance != lsb && right != left) {
+    S = static_cast<float>(right - left) / (advance - lsb);
+    T = static_cast<float>(left);
+  } else {
+    fSBX = 0;
+  }
+  if (S < 0) S = -S, T = -T;
+  const int32_t stems = n / 2;
+  for (int32_t k = 0; k < stems; ++k) {
+    const float a0 = fVAdjusted[2 * k], a1 = fVAdjusted[2 * k + 1];
+    const float dl = (a0 - lsb) * S + T, dr = (a1 - lsb) * S + T;
+    float D = DeviceStemWidth(std::fabs((a1 - a0) * sx), fForceBold, true);
+    if (D == 0 && a1 - a0 > 5) D = 1;
+    float l, r;
+    if (stems >= 2 && k == 0) {
+      l = std::floor(dl);
+      r = l + D;
+    } else if (stems >= 2 && k == stems - 1) {
+      r = static_cast<float>(iround(dr));
+      l = r - D;
+    } else {
+      const float c = dl + dr;
+      const float centre = (static_cast<int32_t>(D) % 2) ? static_cast<float>(iround((c + 1) / 2)) - 0.5f
+                                                           : static_cast<float>(iround(c / 2));
+      l = std::trunc(centre - D / 2);
+      r = std::trunc(centre + D / 2);
+    }
+    fVDevice[2 * k] = l;
+    fVDevice[2 * k + 1] = r;
+  }
+  // Three stems of equal design gaps keep equal device gaps.
+  if (stems == 3) {
+    const float* a = fVAdjusted;
+    float* d = fVDevice;
+    if (S * std::fabs((a[2] - a[1]) - (a[4] - a[3])) < 0.5f) {
+      const int32_t C = GFTruncate((d[2] - d[1]) - (d[4] - d[3]));
+      auto move = [&](int stem, float by) {
+        d[2 * stem] += by;
+        d[2 * stem + 1] += by;
+      };
+      if (C > 1) move(1, -1);
+      else if (C == 1) move(0, 1);
+      else if (C < -1) move(1, 1);
+      else if (C != 0) move(2, -1);
+    }
+  }
+  if (sx < 0) {
+    for (int32_t i = 0; i < n; ++i) fVDevice[i] = -fVDevice[i];
+  }
+}
+
 void GFCharstringContext::ReplaceHints() {
+  if (fHintsChanged) FitVStems();
+  fHintsChanged = true;
   fHCount = 0;
   fVCount = 0;
   fForcedPixel = false;
@@ -373,6 +439,7 @@ void GFCharstringContext::MapMatrix(float& x, float& y) const {
 }
 
 int32_t GFCharstringContext::MoveTo(float x, float y) {
+  if (fHintsChanged && !fHintData) FitVStems();
   fX = x;
   fY = y;
   fJustMoved = true;
@@ -380,6 +447,7 @@ int32_t GFCharstringContext::MoveTo(float x, float y) {
 }
 
 int32_t GFCharstringContext::LineTo(float dx, float dy) {
+  if (fHintsChanged && !fHintData) FitVStems();
   float sx = fDeviceX, sy = fDeviceY;
   if (fJustMoved) {
     sx = fX;
@@ -403,6 +471,7 @@ int32_t GFCharstringContext::LineTo(float dx, float dy) {
 }
 
 int32_t GFCharstringContext::CurveTo(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
+  if (fHintsChanged && !fHintData) FitVStems();
   float px = fDeviceX, py = fDeviceY;
   if (fJustMoved) {
     px = fX;

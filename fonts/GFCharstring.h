@@ -89,6 +89,9 @@ class GFCharstringContext {
   void AddHStem3(const float v[6]);
   void AddVStem3(const float v[6]);
   void ReplaceHints();
+  // Places the vertical stems on whole pixels between the side bearing and
+  // the advance width (done before the next mapping after a change).
+  void FitVStems();
   int32_t MoveTo(float x, float y);
   int32_t LineTo(float dx, float dy);
   int32_t CurveTo(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3);
@@ -131,7 +134,8 @@ class GFCharstringContext {
   std::vector<float> fTransient;
 
  private:
-  bool AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow, float devHigh);
+  bool AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow, float devHigh,
+                float* adjusted = nullptr, float adjLow = 0, float adjHigh = 0);
   void AddStem3(const float v[6], bool vertical);
   float MapAxis(float v, const float* edges, const float* device, int32_t count, float s, float t) const;
   void Map(float& x, float& y) const {
@@ -143,6 +147,8 @@ class GFCharstringContext {
   bool fHintData;
   float fHEdges[kMaxEdges] = {}, fVEdges[kMaxEdges] = {};
   float fHDevice[kMaxEdges] = {}, fVDevice[kMaxEdges] = {};
+  float fVAdjusted[kMaxEdges] = {};  // the vertical stems with their snapped widths
+  bool fHintsChanged = false;
   bool fForcedPixel = false;
   int32_t fHCount = 0, fVCount = 0;
 };

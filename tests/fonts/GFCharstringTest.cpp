@@ -1,5 +1,6 @@
 #include "fonts/GFCharstring.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -274,4 +275,46 @@ TEST_F(GFCharstringTest, Stem3KeepsEqualGapsAndFixesTheTable) {
   GFCharstringContext o(nullptr, false, false, 500, 2);
   o.AddVStem3(overlapping);
   EXPECT_EQ(o.VEdgeCount(), 0);
+}
+
+TEST_F(GFCharstringTest, VerticalStemsFitOnWholePixelsBetweenTheAnchors) {
+  // Scale 0.05 with a 0.6-pixel offset: the anchors are pixels 0 and 50, so
+  // the offset's fraction does not move the stems.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, float>> stems;  // position, width
+    std::vector<float> device;                   // left, right of each
+  };
+  const Case cases[] = {
+      {"one stem, centred", {{483, 60}}, {24, 27}},
+      {"first from its floor, last from its rounded right", {{110, 60}, {790, 60}}, {5, 8, 40, 43}},
+      {"an inner stem, centred", {{110, 60}, {470, 40}, {790, 60}}, {5, 8, 24, 26, 40, 43}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GFCharstringContext context(nullptr, false, false, 1000, 2);
+    context.fMatrix[0] = context.fMatrix[3] = 0.05f;
+    context.fMatrix[4] = 0.6f;
+    for (const auto& [position, width] : c.stems) context.AddVStem(position, width);
+    context.MoveTo(0, 0);  // fits before anything is mapped
+    ASSERT_EQ(context.VEdgeCount(), static_cast<int32_t>(c.device.size()));
+    for (size_t i = 0; i < c.device.size(); ++i) EXPECT_FLOAT_EQ(context.VDevice(static_cast<int>(i)), c.device[i]) << i;
+  }
+  // Three stems with equal design gaps keep equal device gaps at any scale;
+  // a mirrored scale mirrors the positions.
+  for (float scale = 0.011f; scale < 0.08f; scale += 0.0017f) {
+    for (float sign : {1.0f, -1.0f}) {
+      GFCharstringContext c(nullptr, false, false, 1000, 2);
+      c.fMatrix[0] = sign * scale;
+      c.fMatrix[3] = scale;
+      for (float x : {130.0f, 440.0f, 750.0f}) c.AddVStem(x, 70);
+      c.FitVStems();
+      auto d = [&](int i) { return sign * c.VDevice(i); };
+      EXPECT_FLOAT_EQ(d(2) - d(1), d(4) - d(3)) << scale << " " << sign;
+      for (int i = 0; i < 6; i += 2) {
+        EXPECT_FLOAT_EQ(d(i + 1) - d(i), d(1) - d(0));
+        EXPECT_FLOAT_EQ(d(i), std::round(d(i)));
+      }
+    }
+  }
 }
