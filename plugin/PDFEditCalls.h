@@ -332,6 +332,15 @@ inline void PDEFontCreateCosObj(PDEFont font, CosDoc doc) {
 inline PDEFont PDEFontCreateFromSysFont(struct _t_PDSysFont* sysFont, ASUns32 flags) {
   return HostEntry<PDEFontCreateFromSysFontProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreateFromSysFont)(sysFont, flags);
 }
+inline struct _t_PDSysEncoding* PDSysEncodingCreateFromBaseName(ASAtom baseEncoding, const char** differences) {
+  return HostEntry<PDSysEncodingCreateFromBaseNameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDSysEncodingCreateFromBaseName)(baseEncoding, differences);
+}
+inline struct _t_PDSysEncoding* PDSysEncodingCreateFromCMapName(ASAtom cmapName) {
+  return HostEntry<PDSysEncodingCreateFromCMapNameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDSysEncodingCreateFromCMapName)(cmapName);
+}
+inline PDEFont PDEFontCreateFromSysFontAndEncoding(struct _t_PDSysFont* sysFont, struct _t_PDSysEncoding* encoding, ASAtom baseFont, ASInt32 flags) {
+  return HostEntry<PDEFontCreateFromSysFontAndEncodingProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding)(sysFont, encoding, baseFont, flags);
+}
 inline PDEImage PDEImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixedMatrix* matrix, ASUns32 flags, PDEColorSpace space, const PDEColorSpec* colorValue, const PDEFilterArray* filters, ASStm stm, const ASUns8* data, ASUns32 length) {
   return HostEntry<PDEImageCreateProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEImageCreate)(attrs, attrsSize, matrix, flags, space, colorValue, filters, stm, data, length);
 }

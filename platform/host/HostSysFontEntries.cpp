@@ -3,6 +3,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -81,9 +82,55 @@ PDSysFont FindSysFontForPDEFont(PDEFont font, ASUns32) {
 // -1 only for a font that is not installed.
 ASInt32 SysFontGetCreateFlags(PDSysFont font, PDSysEncoding) { return HostSysFonts::Of().Get(font) ? 0 : -1; }
 
-// Widths of codes 32-255 in WinAnsiEncoding, in thousandths: from the font's
-// advances (TrueType, OpenType) or its metrics file (Type 1, .afm beside it).
-std::vector<double> WinAnsiWidths(const HostSysFont& f) {
+// A system encoding: base encoding name ("" for the font's own) and the
+// glyph names of the codes that differ, or a CMap name.
+struct HostSysEncoding {
+  std::string base;
+  std::vector<std::string> differences;
+  std::string cmap;
+};
+std::vector<HostSysEncoding>& Encodings() {
+  static std::vector<HostSysEncoding> encodings;
+  return encodings;
+}
+const HostSysEncoding* EncodingOf(PDSysEncoding e) {
+  size_t i = reinterpret_cast<size_t>(e);
+  return i >= 1 && i <= Encodings().size() ? &Encodings()[i - 1] : nullptr;
+}
+PDSysEncoding AddEncoding(HostSysEncoding e) {
+  Encodings().push_back(std::move(e));
+  return reinterpret_cast<PDSysEncoding>(Encodings().size());
+}
+PDSysEncoding EncodingCreateFromBaseName(ASAtom base, const char** differences) {
+  HostSysEncoding e;
+  if (base != ASAtomNull) {
+    const char* name = Atoms().GetString(base);
+    static const char* const known[] = {"WinAnsiEncoding", "MacRomanEncoding", "StandardEncoding", "PDFDocEncoding"};
+    if (!name || std::none_of(std::begin(known), std::end(known), [&](const char* k) { return std::strcmp(k, name) == 0; }))
+      Fail(kErrBadParameter);
+    e.base = name;
+  }
+  if (differences) {
+    e.differences.resize(256);
+    for (int c = 0; c < 256; ++c)
+      if (differences[c]) e.differences[c] = differences[c];
+  }
+  return AddEncoding(std::move(e));
+}
+PDSysEncoding EncodingCreateFromCMapName(ASAtom cmap) {
+  const char* name = cmap == ASAtomNull ? "Identity-H" : Atoms().GetString(cmap);
+  // Fonts are written with the identity CMaps only: codes are glyph ids.
+  if (!name || (std::strcmp(name, "Identity-H") != 0 && std::strcmp(name, "Identity-V") != 0)) Fail(kErrBadParameter);
+  HostSysEncoding e;
+  e.cmap = name;
+  return AddEncoding(std::move(e));
+}
+
+// Widths of codes 32-255, in thousandths, for the Unicode values an encoding
+// gives them: from the font's advances (TrueType, OpenType) or its metrics
+// file (Type 1, .afm beside it).
+template <typename UnicodeOf>
+std::vector<double> Widths(const HostSysFont& f, UnicodeOf unicodeOf) {
   std::vector<double> widths(224, 0);
   std::unordered_map<char16_t, double> byUnicode;
   if (f.packageType == kPDSysFontPackageType1) {
@@ -110,7 +157,7 @@ std::vector<double> WinAnsiWidths(const HostSysFont& f) {
   hb_font_t* font = face ? hb_font_create(face) : nullptr;
   unsigned upem = face ? std::max(1u, hb_face_get_upem(face)) : 1000;
   for (unsigned code = 32; code < 256; ++code) {
-    char16_t u = HostBaseEncodingUnicode("WinAnsiEncoding", static_cast<unsigned char>(code));
+    char16_t u = unicodeOf(static_cast<unsigned char>(code));
     if (!u) continue;
     if (font) {
       hb_codepoint_t glyph;
@@ -127,20 +174,23 @@ std::vector<double> WinAnsiWidths(const HostSysFont& f) {
   return widths;
 }
 
-// A simple font with "WinAnsiEncoding" (the font's own encoding when it is
-// symbolic); its dictionary goes into a document with PDEFontCreateCosObj,
-// which also embeds the font file when flag 1 asked for it.
-PDEFont FontCreateFromSysFont(PDSysFont sysFont, ASUns32 flags) {
-  const HostSysFont& f = Font(sysFont);
+// A simple font with an encoding; its dictionary goes into a document with
+// PDEFontCreateCosObj, which also embeds the font file when flag 1 asked for
+// it.
+PDEFont SimpleFont(const HostSysFont& f, ASUns32 flags, const HostSysEncoding& enc, const std::string& baseFont) {
   if ((flags & 1) && f.cantEmbed) Fail(kErrPDEBadObject);
   auto name = [](const std::string& n) { return QPDFObjectHandle::newName("/" + n); };
   auto num = [](double v) { return QPDFObjectHandle::newReal(v, 3, true); };
   bool trueType = f.type == "TrueType";
   std::vector<QPDFObjectHandle> widths;
-  for (double w : WinAnsiWidths(f)) widths.push_back(num(w));
+  for (double w : Widths(f, [&](unsigned char c) -> char16_t {
+         if (c < enc.differences.size() && !enc.differences[c].empty()) return HostGlyphNameUnicode(enc.differences[c]);
+         return HostBaseEncodingUnicode(enc.base.empty() ? "StandardEncoding" : enc.base, c);
+       }))
+    widths.push_back(num(w));
   QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
   desc.replaceKey("/Type", name("FontDescriptor"));
-  desc.replaceKey("/FontName", name(f.psName));
+  desc.replaceKey("/FontName", name(baseFont));
   desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(f.flags));
   desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{num(f.bbox[0]), num(f.bbox[1]), num(f.bbox[2]), num(f.bbox[3])}));
   desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(f.italicAngle));
@@ -151,8 +201,22 @@ PDEFont FontCreateFromSysFont(PDSysFont sysFont, ASUns32 flags) {
   QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
   dict.replaceKey("/Type", name("Font"));
   dict.replaceKey("/Subtype", name(trueType ? "TrueType" : "Type1"));
-  dict.replaceKey("/BaseFont", name(f.psName));
-  if (!(f.flags & kPDFontSymbolic)) dict.replaceKey("/Encoding", name("WinAnsiEncoding"));
+  dict.replaceKey("/BaseFont", name(baseFont));
+  std::vector<QPDFObjectHandle> diffs;
+  for (size_t c = 0; c < enc.differences.size(); ++c) {
+    if (enc.differences[c].empty()) continue;
+    if (c == 0 || enc.differences[c - 1].empty()) diffs.push_back(QPDFObjectHandle::newInteger(static_cast<long long>(c)));
+    diffs.push_back(name(enc.differences[c]));
+  }
+  if (!diffs.empty()) {
+    QPDFObjectHandle e = QPDFObjectHandle::newDictionary();
+    e.replaceKey("/Type", name("Encoding"));
+    if (!enc.base.empty()) e.replaceKey("/BaseEncoding", name(enc.base));
+    e.replaceKey("/Differences", QPDFObjectHandle::newArray(diffs));
+    dict.replaceKey("/Encoding", e);
+  } else if (!enc.base.empty()) {
+    dict.replaceKey("/Encoding", name(enc.base));
+  }
   dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(32));
   dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(255));
   dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
@@ -163,6 +227,24 @@ PDEFont FontCreateFromSysFont(PDSysFont sysFont, ASUns32 flags) {
   obj.fontFile = f.path;
   obj.fontFileKey = trueType ? "/FontFile2" : f.packageType == kPDSysFontPackageType1 ? "" : "/FontFile3";
   return HostElements::Handle(id);
+}
+
+// "WinAnsiEncoding", or the font's own encoding when it is symbolic.
+PDEFont FontCreateFromSysFont(PDSysFont sysFont, ASUns32 flags) {
+  const HostSysFont& f = Font(sysFont);
+  HostSysEncoding enc;
+  if (!(f.flags & kPDFontSymbolic)) enc.base = "WinAnsiEncoding";
+  return SimpleFont(f, flags, enc, f.psName);
+}
+
+PDEFont FontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding encoding, ASAtom baseFont, ASInt32 flags) {
+  const HostSysFont& f = Font(sysFont);
+  const HostSysEncoding* enc = EncodingOf(encoding);
+  if (!enc || flags < 0) Fail(kErrBadParameter);
+  const char* base = baseFont == ASAtomNull ? nullptr : Atoms().GetString(baseFont);
+  std::string baseName = base && *base ? base : f.psName;
+  if (!enc->cmap.empty()) Fail(kErrBadParameter);  // CID fonts are not made yet
+  return SimpleFont(f, static_cast<ASUns32>(flags), *enc, baseName);
 }
 }  // namespace
 
@@ -177,4 +259,11 @@ void InstallSysFontEntries(Host& host) {
   set(kPDSysFontSel_PDSysFontGetCreateFlags, HostGuarded<&SysFontGetCreateFlags>);
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreateFromSysFont,
                     reinterpret_cast<void*>(HostGuarded<&FontCreateFromSysFont>));
+  Encodings().clear();
+  host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDSysEncodingCreateFromBaseName,
+                    reinterpret_cast<void*>(HostGuarded<&EncodingCreateFromBaseName>));
+  host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDSysEncodingCreateFromCMapName,
+                    reinterpret_cast<void*>(HostGuarded<&EncodingCreateFromCMapName>));
+  host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding,
+                    reinterpret_cast<void*>(HostGuarded<&FontCreateFromSysFontAndEncoding>));
 }

@@ -327,6 +327,9 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEPathAddSegment = 56,
   kPDFEditWriteSel_PDEDeviceNColorsCreate = 59,
   kPDFEditWriteSel_PDEShadingCreateFromCosObj = 60,
+  kPDFEditWriteSel_PDSysEncodingCreateFromBaseName = 61,
+  kPDFEditWriteSel_PDSysEncodingCreateFromCMapName = 62,
+  kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding = 63,
 };
 
 // "PDFEditRead" procedures.
@@ -463,6 +466,14 @@ using PDEFontGetCreateFlagsProc = ASInt32 (*)(PDEFont font);
 using PDEFontCreateCosObjProc = void (*)(PDEFont font, CosDoc doc);
 // Flags: 1 embed, 2 subset. The system font is a PDSysFont (PDSysFont.h).
 using PDEFontCreateFromSysFontProc = PDEFont (*)(struct _t_PDSysFont* sysFont, ASUns32 flags);
+// A system encoding: a base encoding (or the null atom) with up to 256 glyph
+// names for the codes that differ (null entries keep the base), or a CMap.
+using PDSysEncodingCreateFromBaseNameProc = struct _t_PDSysEncoding* (*)(ASAtom baseEncoding, const char** differences);
+using PDSysEncodingCreateFromCMapNameProc = struct _t_PDSysEncoding* (*)(ASAtom cmapName);
+// Flags as PDEFontCreateFromSysFont's; -1 (a pair that cannot be made) is refused.
+using PDEFontCreateFromSysFontAndEncodingProc = PDEFont (*)(struct _t_PDSysFont* sysFont,
+                                                            struct _t_PDSysEncoding* encoding, ASAtom baseFont,
+                                                            ASInt32 flags);
 // Creation flags of an editing-layer font.
 inline constexpr ASInt32 kPDEFontCreateEmbedded = 0x10000;
 inline constexpr ASInt32 kPDEFontCreateSubset = 0x20000;

@@ -967,3 +967,86 @@ TEST_F(HostEditTest, ContentIsWrittenForTheDestinationItsFlagsName) {
   PDERelease(content);
   PDDocClose(doc);
 }
+
+// A document font from an installed font with an encoding of the caller's:
+// the differences name other glyphs for their codes, the widths follow them,
+// the font program is embedded whole and the page shows the named glyphs.
+TEST_F(HostEditTest, SystemFontsWithAnEncodingShowTheGlyphsItNames) {
+  std::string root = TempPath("root");
+  std::filesystem::create_directories(root + "/Windows/Fonts");
+  setenv("DV_WIN_ROOT", root.c_str(), 1);
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::filesystem::copy_file(ttf, root + "/Windows/Fonts/DejaVuSans.ttf");
+  PDEFontAttrs want;
+  want.name = ASAtomFromString("DejaVuSans");
+  PDSysFont dejavu = PDFindSysFont(&want, sizeof want, 0);
+  ASSERT_NE(dejavu, nullptr);
+
+  const char* differences[256] = {};
+  differences['A'] = "Omega";
+  differences['B'] = "Omega";
+  PDSysEncoding omega = PDSysEncodingCreateFromBaseName(ASAtomFromString("WinAnsiEncoding"), differences);
+  PDSysEncoding plain = PDSysEncodingCreateFromBaseName(ASAtomFromString("WinAnsiEncoding"), nullptr);
+  EXPECT_EQ(ErrorOf([&] { PDSysEncodingCreateFromBaseName(ASAtomFromString("NoSuchEncoding"), nullptr); }), kErrBadParameter);
+  EXPECT_EQ(ErrorOf([&] { PDSysEncodingCreateFromCMapName(ASAtomFromString("90ms-RKSJ-H")); }), kErrBadParameter);
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(dejavu, plain, ASAtomNull, -1); }), kErrBadParameter);
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(dejavu, nullptr, ASAtomNull, 0); }), kErrBadParameter);
+
+  // One page per encoding, the same codes shown.
+  std::string renders[2];
+  ASFixed widthOfA[2];
+  for (int i = 0; i < 2; ++i) {
+    PDDoc doc = Open(WritePage(TempPath("enc" + std::to_string(i) + ".pdf"), "0 0 1 rg 0 0 10 10 re f"));
+    PDPage page = PDDocAcquirePage(doc, 0);
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    ASInt32 flags = PDSysFontGetCreateFlags(dejavu, i ? omega : plain);
+    ASSERT_NE(flags, -1);
+    PDEFont font = PDEFontCreateFromSysFontAndEncoding(dejavu, i ? omega : plain, ASAtomFromString("DejaVuSans"), flags | 1);
+    EXPECT_EQ(PDEFontGetCreateFlags(font), kPDEFontCreateEmbedded);
+    CosDoc cos = PDDocGetCosDoc(doc);
+    PDEFontCreateCosObj(font, cos);
+    PDEText text = PDETextCreate();
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    PDETextState ts;
+    ts.fontSize = F(60);
+    ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(150)}, id{fixedOne, 0, 0, fixedOne, 0, 0};
+    PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>("AB"), 2, font, &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+    widthOfA[i] = PDETextRunGetWidth(text, 0, 1);
+    PDEContentAddElem(content, 0, text);
+    PDERelease(text);
+    PDERelease(font);
+    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+    std::string out = TempPath("enc-out" + std::to_string(i) + ".pdf");
+    Save(doc, PDSaveFull, out);
+    PDDocClose(doc);
+
+    // The saved font: its encoding and its whole program.
+    QPDF q;
+    q.processFile(out.c_str());
+    QPDFObjectHandle dict = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle()
+                                .getKey("/Resources").getKey("/Font");
+    ASSERT_TRUE(dict.isDictionary());
+    QPDFObjectHandle f;
+    for (auto& [k, v] : dict.ditems())
+      if (v.getKey("/BaseFont").isNameAndEquals("/DejaVuSans")) f = v;
+    ASSERT_TRUE(f.isDictionary());
+    QPDFObjectHandle enc = f.getKey("/Encoding");
+    if (i) {
+      EXPECT_EQ(enc.getKey("/BaseEncoding").getName(), "/WinAnsiEncoding");
+      EXPECT_EQ(enc.getKey("/Differences").unparse(), "[ 65 /Omega /Omega ]");
+    } else {
+      EXPECT_EQ(enc.getName(), "/WinAnsiEncoding");
+    }
+    QPDFObjectHandle file = f.getKey("/FontDescriptor").getKey("/FontFile2");
+    ASSERT_TRUE(file.isStream());
+    auto program = file.getStreamData(qpdf_dl_all);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(program->getBuffer()), program->getSize()) == ReadFileBytes(ttf));
+    renders[i] = Render(out);
+    EXPECT_EQ(Pixel(renders[i], 25, 300 - 152), (std::array<int, 3>{0, 0, 0})) << i;  // ink at the baseline
+  }
+  EXPECT_NE(widthOfA[0], widthOfA[1]);  // "A" and "Omega" advance differently
+  EXPECT_FALSE(SameRender(renders[0], renders[1]));
+}
