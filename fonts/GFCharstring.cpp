@@ -195,24 +195,29 @@ void EqualizeGaps(float dev[3][2], float position1, float position2, float scale
 }  // namespace
 
 bool GFCharstringContext::AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow,
-                                   float devHigh, float* adjusted, float adjLow, float adjHigh) {
+                                   float devHigh, float* adjusted, float adjLow, float adjHigh, uint8_t* marks,
+                                   uint8_t markLow, uint8_t markHigh) {
   for (int i = 0; i < count; ++i) {
     if (edges[i] > low && edges[i] <= high) return false;  // overlaps a recorded stem
     if (edges[i] == low) return false;
   }
   if (count + 2 > kMaxEdges) return false;  // a full table takes no more edges
   const float values[2][3] = {{low, devLow, adjLow}, {high, devHigh, adjHigh}};
-  for (const auto& v : values) {
+  const uint8_t mark[2] = {markLow, markHigh};
+  for (int k = 0; k < 2; ++k) {
+    const float* v = values[k];
     int at = count;
     while (at > 0 && edges[at - 1] > v[0]) {
       edges[at] = edges[at - 1];
       device[at] = device[at - 1];
       if (adjusted) adjusted[at] = adjusted[at - 1];
+      if (marks) marks[at] = marks[at - 1];
       --at;
     }
     edges[at] = v[0];
     device[at] = v[1];
     if (adjusted) adjusted[at] = v[2];
+    if (marks) marks[at] = mark[k];
     ++count;
   }
   fHintsChanged = true;
@@ -251,7 +256,9 @@ void GFCharstringContext::AddHStem(float position, float width) {
     devBottom = bottom * sy + ty;
     devTop = devBottom + deviceWidth;
   }
-  AddEdges(fHEdges, fHDevice, fHCount, position, top, devBottom, devTop);
+  if (fHBaseline && fHCount > 0) DropBaseline();
+  AddEdges(fHEdges, fHDevice, fHCount, position, top, devBottom, devTop, nullptr, 0, 0, fHMarks,
+           aligned == 2 ? 2 : 0, aligned == 1 ? 1 : 0);
 }
 
 void GFCharstringContext::AddVStem(float position, float width) {
@@ -341,6 +348,7 @@ void GFCharstringContext::AddStem3(const float v[6], bool vertical) {
     table[i] = edges[i];
     device[i] = dev[i / 2][i % 2];
   }
+  if (!vertical) fHBaseline = false;
   (vertical ? fVCount : fHCount) = -1;  // the table is complete: later stems are not added
 }
 
@@ -404,8 +412,145 @@ void GFCharstringContext::FitVStems() {
   }
 }
 
+void GFCharstringContext::DropBaseline() {
+  for (int32_t i = 1; i < fHCount; ++i) {
+    fHEdges[i - 1] = fHEdges[i];
+    fHDevice[i - 1] = fHDevice[i];
+    fHMarks[i - 1] = fHMarks[i];
+  }
+  --fHCount;
+  fHBaseline = false;
+}
+
+void GFCharstringContext::FitHints() {
+  FitVStems();
+  FitHStems();
+}
+
+void GFCharstringContext::FitHStems() {
+  fHintsChanged = false;
+  if (fHBaseline && fHCount > 0) DropBaseline();
+  const int32_t n = fHCount;
+  if (n <= 0 || n % 2) return;  // none, or the fixed table of hstem3
+  // Fitted with an upward axis; a mirrored one is mirrored back at the end.
+  const bool mirrored = fMatrix[3] < 0;
+  const float s = std::fabs(fMatrix[3]), t = mirrored ? -fMatrix[5] : fMatrix[5];
+  float* e = fHEdges;
+  float* d = fHDevice;
+  const uint8_t* m = fHMarks;
+  if (mirrored) {
+    for (int32_t i = 0; i < n; ++i) d[i] = -d[i];
+  }
+  const int32_t stems = n / 2;
+  float D[kMaxEdges / 2];
+  for (int32_t k = 0; k < stems; ++k) {
+    D[k] = DeviceStemWidth(d[2 * k + 1] - d[2 * k], fForceBold, false);
+    const int32_t width = GFTruncate(e[2 * k + 1] - e[2 * k]);
+    if (D[k] == 0 && width != 20 && width != 21) D[k] = 1;  // ghost stems keep no height
+  }
+  auto pixel = [](float v) { return static_cast<float>(iround(v)); };
+  // Anchors: the zone-aligned edges nearest the middle from either side.
+  int32_t lo = -1, hi = -1;
+  for (int32_t i = 0; i < n && m[i] != 1; ++i) {
+    if (m[i] == 2) lo = i;
+  }
+  for (int32_t i = n - 1; i >= 0 && m[i] != 2; --i) {
+    if (m[i] == 1) hi = i;
+  }
+  const bool single = stems == 1;
+  if (lo < 0) {
+    lo = 0;
+    if (single && m[1] == 1) {
+      d[0] = d[1] - D[0];
+    } else if (!(single && m[0] == 0 && m[1] == 0)) {
+      const float distance = d[1] - d[0];
+      d[0] = pixel(d[0]);
+      if (n > 1 && hi != 1) d[1] = d[0] + distance;
+    }
+  }
+  if (hi < 0) {
+    hi = n - 1;
+    if (single && m[0] == 2) {
+      d[1] = d[0] + D[0];
+    } else if (!(single && m[0] == 0 && m[1] == 0)) {
+      const float distance = d[n - 1] - d[n - 2];
+      d[n - 1] = pixel(d[n - 1]);
+      if (n - 2 != lo) d[n - 2] = d[n - 1] - distance;
+    }
+  }
+  if (hi <= lo) hi = lo;
+  if (hi > lo && d[hi] - d[lo] < static_cast<float>(hi - lo)) {
+    const float middle = (d[lo] + d[hi]) / 2;
+    d[lo] = pixel(d[lo]);
+    d[hi] = pixel(d[hi]);
+    if (d[lo] == d[hi]) {
+      if (m[lo] == 2) d[hi] += 1;
+      else if (m[hi] == 1 || middle <= d[lo]) d[lo] -= 1;
+      else d[hi] += 1;
+    }
+  } else if (hi > lo) {
+    d[lo] = pixel(d[lo]);
+    d[hi] = pixel(d[hi]);
+    const float span = e[hi] - e[lo];
+    const float factor = span != 0 ? (d[hi] - d[lo]) / span : 1;
+    if (lo % 2 == 0 && lo + 1 < hi) d[lo + 1] = d[lo] + D[lo / 2];
+    if (hi % 2 == 1 && hi - 1 > lo) d[hi - 1] = d[hi] - D[hi / 2];
+    for (int32_t k = 0; k < stems; ++k) {
+      const int32_t b = 2 * k;
+      if (b <= lo || b + 1 >= hi) continue;  // the anchors' own stems are placed
+      const float dl = d[lo] + (e[b] - e[lo]) * factor, dr = d[lo] + (e[b + 1] - e[lo]) * factor;
+      const float c = dl + dr;
+      const float centre = (static_cast<int32_t>(D[k]) % 2) ? pixel((c + 1) / 2) - 0.5f : pixel(c / 2);
+      float l = std::trunc(centre - D[k] / 2), r = std::trunc(centre + D[k] / 2);
+      if (l < d[b - 1]) r += d[b - 1] - l, l = d[b - 1];
+      if (r > d[hi]) r = d[hi];
+      if (l > r) l = r;
+      if (r > l + D[k]) r = l + D[k];
+      d[b] = l;
+      d[b + 1] = r;
+    }
+  }
+  // Edges beyond the anchors: whole-pixel steps away from them; a stem keeps
+  // its width, a gap of more than 21 units one pixel more than its
+  // truncated size.
+  auto step = [&](int32_t i, int32_t j) {  // between edges i < j
+    if (i % 2 == 0 && j == i + 1) return D[i / 2];
+    const float gap = e[j] - e[i];
+    return static_cast<float>(GFTruncate(gap * s)) + (gap > 21 ? 1.0f : 0.0f);
+  };
+  for (int32_t i = lo - 1; i >= 0; --i) d[i] = d[i + 1] - step(i, i + 1);
+  for (int32_t i = hi + 1; i < n; ++i) d[i] = d[i - 1] + step(i - 1, i);
+  // Ghost stems at the anchors share the span between them.
+  if (n > 2 && hi > lo && e[hi] != e[lo]) {
+    const float ratio = (d[hi] - d[lo]) / (e[hi] - e[lo]);
+    auto ghost = [&](int32_t i, int32_t j) {
+      const int32_t w = GFTruncate(e[j] - e[i]);
+      return w == 20 || w == 21;
+    };
+    if (m[lo] == 2 && lo % 2 == 0 && lo + 1 < n && ghost(lo, lo + 1)) d[lo + 1] = d[lo] + ratio * (e[lo + 1] - e[lo]);
+    if (m[hi] == 1 && hi % 2 == 1 && ghost(hi - 1, hi)) d[hi - 1] = d[lo] + ratio * (e[hi - 1] - e[lo]);
+  }
+  // A baseline edge below stems that all lie well above it.
+  if (e[0] > 50 && n < kMaxEdges) {
+    for (int32_t i = n; i > 0; --i) {
+      e[i] = e[i - 1];
+      d[i] = d[i - 1];
+      fHMarks[i] = fHMarks[i - 1];
+    }
+    e[0] = 0;
+    d[0] = t;
+    fHMarks[0] = 0;
+    ++fHCount;
+    fHBaseline = true;
+  }
+  if (mirrored) {
+    for (int32_t i = 0; i < fHCount; ++i) d[i] = -d[i];
+  }
+}
+
 void GFCharstringContext::ReplaceHints() {
-  if (fHintsChanged) FitVStems();
+  if (fHintsChanged) FitHints();
+  fHBaseline = false;
   fHintsChanged = true;
   fHCount = 0;
   fVCount = 0;
@@ -439,7 +584,7 @@ void GFCharstringContext::MapMatrix(float& x, float& y) const {
 }
 
 int32_t GFCharstringContext::MoveTo(float x, float y) {
-  if (fHintsChanged && !fHintData) FitVStems();
+  if (fHintsChanged && !fHintData) FitHints();
   fX = x;
   fY = y;
   fJustMoved = true;
@@ -447,7 +592,7 @@ int32_t GFCharstringContext::MoveTo(float x, float y) {
 }
 
 int32_t GFCharstringContext::LineTo(float dx, float dy) {
-  if (fHintsChanged && !fHintData) FitVStems();
+  if (fHintsChanged && !fHintData) FitHints();
   float sx = fDeviceX, sy = fDeviceY;
   if (fJustMoved) {
     sx = fX;
@@ -471,7 +616,7 @@ int32_t GFCharstringContext::LineTo(float dx, float dy) {
 }
 
 int32_t GFCharstringContext::CurveTo(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
-  if (fHintsChanged && !fHintData) FitVStems();
+  if (fHintsChanged && !fHintData) FitHints();
   float px = fDeviceX, py = fDeviceY;
   if (fJustMoved) {
     px = fX;

@@ -92,6 +92,10 @@ class GFCharstringContext {
   // Places the vertical stems on whole pixels between the side bearing and
   // the advance width (done before the next mapping after a change).
   void FitVStems();
+  // Places the horizontal stems: zone-aligned anchors, the stems between
+  // them interpolated onto whole pixels, ghost stems and a baseline edge.
+  void FitHStems();
+  void FitHints();
   int32_t MoveTo(float x, float y);
   int32_t LineTo(float dx, float dy);
   int32_t CurveTo(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3);
@@ -135,7 +139,9 @@ class GFCharstringContext {
 
  private:
   bool AddEdges(float* edges, float* device, int32_t& count, float low, float high, float devLow, float devHigh,
-                float* adjusted = nullptr, float adjLow = 0, float adjHigh = 0);
+                float* adjusted = nullptr, float adjLow = 0, float adjHigh = 0, uint8_t* marks = nullptr,
+                uint8_t markLow = 0, uint8_t markHigh = 0);
+  void DropBaseline();
   void AddStem3(const float v[6], bool vertical);
   float MapAxis(float v, const float* edges, const float* device, int32_t count, float s, float t) const;
   void Map(float& x, float& y) const {
@@ -149,6 +155,8 @@ class GFCharstringContext {
   float fHDevice[kMaxEdges] = {}, fVDevice[kMaxEdges] = {};
   float fVAdjusted[kMaxEdges] = {};  // the vertical stems with their snapped widths
   bool fHintsChanged = false;
+  uint8_t fHMarks[kMaxEdges] = {};  // 1 a zone-aligned top, 2 a zone-aligned bottom
+  bool fHBaseline = false;         // the first horizontal edge is the added baseline
   bool fForcedPixel = false;
   int32_t fHCount = 0, fVCount = 0;
 };

@@ -318,3 +318,44 @@ TEST_F(GFCharstringTest, VerticalStemsFitOnWholePixelsBetweenTheAnchors) {
     }
   }
 }
+
+TEST_F(GFCharstringTest, HorizontalStemsFitBetweenZoneAnchors) {
+  GFHintData hints;
+  hints.topZones = hints.bottomZones = 1;
+  hints.top[0][0] = 700, hints.top[0][1] = 710;
+  hints.bottom[0][0] = -25, hints.bottom[0][1] = 0;
+  hints.blueShift = 7;
+  hints.blueFuzz = 1;
+  auto context = [&](std::initializer_list<std::pair<float, float>> stems) {
+    auto c = std::make_unique<GFCharstringContext>(nullptr, false, false, 1000, 2);
+    c->fHintParams = &hints;
+    c->fMatrix[0] = c->fMatrix[3] = 0.05f;
+    c->fMatrix[5] = 0.3f;
+    for (const auto& [position, width] : stems) c->AddHStem(position, width);
+    c->FitHints();
+    return c;
+  };
+  // A bottom-aligned stem (overshoot kept) and a top-aligned one (overshoot
+  // suppressed) anchor the stem between them, interpolated onto pixels.
+  auto o = context({{-12, 40}, {330, 40}, {670, 35}});
+  const float placed[] = {-1, 1, 16, 18, 33, 35};
+  ASSERT_EQ(o->HEdgeCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(o->HDevice(i), placed[i]) << i;
+  // A 21-unit ghost stem at the lower anchor shares the anchors' span.
+  auto ghost = context({{-21, 21}, {330, 40}, {670, 35}});
+  EXPECT_FLOAT_EQ(ghost->HDevice(0), -1);
+  EXPECT_FLOAT_EQ(ghost->HDevice(5), 35);
+  EXPECT_NEAR(ghost->HDevice(1), -1 + 36.0f * 21 / 726, 1e-4);
+  // Stems well above the baseline get a baseline edge at the origin; it goes
+  // when the hints are replaced.
+  auto high = context({{300, 50}});
+  ASSERT_EQ(high->HEdgeCount(), 3);
+  EXPECT_FLOAT_EQ(high->HEdge(0), 0);
+  float x = 0, y = 0;
+  high->MapPoint(x, y);
+  EXPECT_FLOAT_EQ(y, 0.3f);
+  EXPECT_FLOAT_EQ(high->HDevice(1), std::round(high->HDevice(1)));
+  high->ReplaceHints();
+  high->AddHStem(300, 50);
+  EXPECT_EQ(high->HEdgeCount(), 2);
+}
