@@ -268,6 +268,17 @@ inline CosObj PDBookmarkGetCosObj(PDBookmark bookmark) {
 inline ASBool PDBookmarkIsValid(PDBookmark bookmark) {
   return HostEntry<PDBookmarkIsValidProc>(gHostBinding.pdModel.table, kPDModelSel_PDBookmarkIsValid)(bookmark);
 }
+inline void PDDrawCosObjToWindow(CosObj stream, void* window, void* displayContext, ASFixedMatrix* matrix,
+                                 ASFixedRect* updateRect, void* cancelProc, void* cancelProcClientData) {
+  HostEntry<PDDrawCosObjToWindowProc>(gHostBinding.pdModel.table, kPDModelSel_PDDrawCosObjToWindow)(
+      stream, window, displayContext, matrix, updateRect, cancelProc, cancelProcClientData);
+}
+inline void PDPageDrawContentsToWindow(PDPage page, void* window, void* displayContext, ASBool isDPS,
+                                       ASFixedMatrix* matrix, ASFixedRect* updateRect, void* cancelProc,
+                                       void* cancelProcClientData) {
+  HostEntry<PDPageDrawContentsToWindowProc>(gHostBinding.pdModel.table, kPDModelSel_PDPageDrawContentsToWindow)(
+      page, window, displayContext, isDPS, matrix, updateRect, cancelProc, cancelProcClientData);
+}
 inline CosObj PDPageGetCosObj(PDPage page) {
   return HostEntry<PDPageGetCosObjProc>(gHostBinding.pdModel.table, kPDModelSel_PDPageGetCosObj)(page);
 }

@@ -55,6 +55,7 @@ Host::Host(HostSettings settings)
   InstallCosEntries(*this);
   InstallPDDocEntries(*this);
   InstallPDPageEntries(*this);
+  InstallPDDrawEntries(*this);
   InstallPDNavigationEntries(*this);
   InstallPDFEditReadEntries(*this);
   InstallPDFEditWriteEntries(*this);

@@ -71,6 +71,7 @@ void InstallFileEntries(Host& host);
 void InstallCosEntries(Host& host);
 void InstallPDDocEntries(Host& host);
 void InstallPDPageEntries(Host& host);
+void InstallPDDrawEntries(Host& host);
 void InstallPDNavigationEntries(Host& host);
 void InstallPDFEditReadEntries(Host& host);
 void InstallPDFEditWriteEntries(Host& host);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentParser.h"
@@ -13,6 +15,10 @@
 namespace {
 // Forms drawing themselves again and again stop here.
 constexpr int kMaxDepth = 32;
+
+// The live bitmaps, so that a window handle can be checked.
+std::mutex gLiveMutex;
+std::set<const void*> gLive;
 
 void SetMatrix(cairo_t* cr, const HostMatrix& m) {
   cairo_matrix_t cm;
@@ -160,9 +166,15 @@ HostRasterizer::HostRasterizer(int width, int height, const HostMatrix& toDevice
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
   cr_ = cairo_create(surface_);
   Clear();
+  std::lock_guard<std::mutex> lock(gLiveMutex);
+  gLive.insert(this);
 }
 
 HostRasterizer::~HostRasterizer() {
+  {
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    gLive.erase(this);
+  }
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
 }
@@ -188,6 +200,23 @@ void HostRasterizer::Clear() {
 }
 
 void HostRasterizer::DrawContent(PDEId content) { DrawContentAt(content, toDevice_, 0); }
+
+void HostRasterizer::DrawContent(PDEId content, const HostMatrix& toDevice, const int* rect) {
+  cairo_save(cr_);
+  if (rect) {
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+    cairo_clip(cr_);
+  }
+  DrawContentAt(content, toDevice, 0);
+  cairo_restore(cr_);
+}
+
+HostRasterizer* HostRasterizer::FromWindow(void* window) {
+  std::lock_guard<std::mutex> lock(gLiveMutex);
+  return gLive.count(window) ? static_cast<HostRasterizer*>(window) : nullptr;
+}
 
 void HostRasterizer::DrawElement(PDEId elem) {
   if (HostPDEObj* e = HostElements::Of().Find(elem)) Draw(*e, toDevice_, 0);

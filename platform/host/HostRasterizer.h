@@ -38,6 +38,14 @@ class HostRasterizer {
   void DrawElement(PDEId elem);
   // Parses and draws a page's content (the page's Cos document is cosDoc).
   void DrawPage(ASUns32 cosDoc, QPDFObjectHandle page);
+  // Draws a content through another matrix, limited to the pixel
+  // rectangle rect = {left, top, right, bottom} when one is given.
+  void DrawContent(PDEId content, const HostMatrix& toDevice, const int* rect);
+
+  // The bitmap as a window the drawing entries take, and the bitmap of such
+  // a window: null for a handle that is no live bitmap.
+  void* Window() { return this; }
+  static HostRasterizer* FromWindow(void* window);
 
   // Whether any pixel of the rectangle [left, right) x [top, bottom) in
   // pixels was painted; parts outside the bitmap count as unpainted.

@@ -186,6 +186,8 @@ enum PDModelSelector : ASUns32 {
   kPDModelSel_PDFontReleaseXlateTable = 80,
   kPDModelSel_PDDocGetBookmarkRoot = 82,
   kPDModelSel_PDDocGetNumPages = 83,
+  kPDModelSel_PDDrawCosObjToWindow = 84,
+  kPDModelSel_PDPageDrawContentsToWindow = 85,
   kPDModelSel_PDDocGetNumThreads = 90,
   kPDModelSel_PDDocGetThread = 91,
   kPDModelSel_PDDocAddThread = 93,
@@ -209,6 +211,17 @@ enum PDModelSelector : ASUns32 {
   kPDModelSel_PDImageDisplayEntry = 345,
   kPDModelSel_Count = 400
 };
+
+// Drawing into a window. The host's windows are off-screen bitmaps: the
+// window is the host's bitmap handle and the device context is not used. The
+// matrix maps the content's space to the window's pixels (y down); the
+// update rectangle (left, top, right, bottom, in pixels) limits the drawing,
+// none draws everywhere. Cancel procedures are not called.
+using PDDrawCosObjToWindowProc = void (*)(CosObj stream, void* window, void* displayContext, ASFixedMatrix* matrix,
+                                          ASFixedRect* updateRect, void* cancelProc, void* cancelProcClientData);
+using PDPageDrawContentsToWindowProc = void (*)(PDPage page, void* window, void* displayContext, ASBool isDPS,
+                                                ASFixedMatrix* matrix, ASFixedRect* updateRect, void* cancelProc,
+                                                void* cancelProcClientData);
 
 using PDDocCreateProc = PDDoc (*)();
 using PDDocOpenProc = PDDoc (*)(ASPathName path, ASFileSys fileSys, void* authProc, ASBool doRepair);
