@@ -332,6 +332,9 @@ inline void PDEFontCreateCosObj(PDEFont font, CosDoc doc) {
 inline PDEFont PDEFontCreateFromSysFont(struct _t_PDSysFont* sysFont, ASUns32 flags) {
   return HostEntry<PDEFontCreateFromSysFontProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreateFromSysFont)(sysFont, flags);
 }
+inline PDEFont PDEFontCreate(const PDEFontAttrs* attrs, ASUns32 attrsSize, ASInt32 firstChar, ASInt32 lastChar, const ASInt16* widths, const char** differences) {
+  return HostEntry<PDEFontCreateProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreate)(attrs, attrsSize, firstChar, lastChar, widths, differences);
+}
 inline struct _t_PDSysEncoding* PDSysEncodingCreateFromBaseName(ASAtom baseEncoding, const char** differences) {
   return HostEntry<PDSysEncodingCreateFromBaseNameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDSysEncodingCreateFromBaseName)(baseEncoding, differences);
 }

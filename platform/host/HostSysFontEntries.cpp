@@ -101,7 +101,7 @@ PDSysEncoding AddEncoding(HostSysEncoding e) {
   Encodings().push_back(std::move(e));
   return reinterpret_cast<PDSysEncoding>(Encodings().size());
 }
-PDSysEncoding EncodingCreateFromBaseName(ASAtom base, const char** differences) {
+HostSysEncoding MakeEncoding(ASAtom base, const char** differences) {
   HostSysEncoding e;
   if (base != ASAtomNull) {
     const char* name = Atoms().GetString(base);
@@ -115,7 +115,27 @@ PDSysEncoding EncodingCreateFromBaseName(ASAtom base, const char** differences) 
     for (int c = 0; c < 256; ++c)
       if (differences[c]) e.differences[c] = differences[c];
   }
-  return AddEncoding(std::move(e));
+  return e;
+}
+PDSysEncoding EncodingCreateFromBaseName(ASAtom base, const char** differences) {
+  return AddEncoding(MakeEncoding(base, differences));
+}
+// The "Encoding" of a simple font: a dictionary with the differences, the
+// base encoding's name, or null for the font's own.
+QPDFObjectHandle EncodingValue(const HostSysEncoding& enc) {
+  auto name = [](const std::string& n) { return QPDFObjectHandle::newName("/" + n); };
+  std::vector<QPDFObjectHandle> diffs;
+  for (size_t c = 0; c < enc.differences.size(); ++c) {
+    if (enc.differences[c].empty()) continue;
+    if (c == 0 || enc.differences[c - 1].empty()) diffs.push_back(QPDFObjectHandle::newInteger(static_cast<long long>(c)));
+    diffs.push_back(name(enc.differences[c]));
+  }
+  if (diffs.empty()) return enc.base.empty() ? QPDFObjectHandle::newNull() : name(enc.base);
+  QPDFObjectHandle e = QPDFObjectHandle::newDictionary();
+  e.replaceKey("/Type", name("Encoding"));
+  if (!enc.base.empty()) e.replaceKey("/BaseEncoding", name(enc.base));
+  e.replaceKey("/Differences", QPDFObjectHandle::newArray(diffs));
+  return e;
 }
 PDSysEncoding EncodingCreateFromCMapName(ASAtom cmap) {
   const char* name = cmap == ASAtomNull ? "Identity-H" : Atoms().GetString(cmap);
@@ -202,21 +222,7 @@ PDEFont SimpleFont(const HostSysFont& f, ASUns32 flags, const HostSysEncoding& e
   dict.replaceKey("/Type", name("Font"));
   dict.replaceKey("/Subtype", name(trueType ? "TrueType" : "Type1"));
   dict.replaceKey("/BaseFont", name(baseFont));
-  std::vector<QPDFObjectHandle> diffs;
-  for (size_t c = 0; c < enc.differences.size(); ++c) {
-    if (enc.differences[c].empty()) continue;
-    if (c == 0 || enc.differences[c - 1].empty()) diffs.push_back(QPDFObjectHandle::newInteger(static_cast<long long>(c)));
-    diffs.push_back(name(enc.differences[c]));
-  }
-  if (!diffs.empty()) {
-    QPDFObjectHandle e = QPDFObjectHandle::newDictionary();
-    e.replaceKey("/Type", name("Encoding"));
-    if (!enc.base.empty()) e.replaceKey("/BaseEncoding", name(enc.base));
-    e.replaceKey("/Differences", QPDFObjectHandle::newArray(diffs));
-    dict.replaceKey("/Encoding", e);
-  } else if (!enc.base.empty()) {
-    dict.replaceKey("/Encoding", name(enc.base));
-  }
+  if (QPDFObjectHandle e = EncodingValue(enc); !e.isNull()) dict.replaceKey("/Encoding", e);
   dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(32));
   dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(255));
   dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
@@ -235,6 +241,49 @@ PDEFont FontCreateFromSysFont(PDSysFont sysFont, ASUns32 flags) {
   HostSysEncoding enc;
   if (!(f.flags & kPDFontSymbolic)) enc.base = "WinAnsiEncoding";
   return SimpleFont(f, flags, enc, f.psName);
+}
+
+PDEFont FontCreate(const PDEFontAttrs* attrs, ASUns32 size, ASInt32 firstChar, ASInt32 lastChar, const ASInt16* widths,
+                   const char** differences) {
+  if (!attrs || size < sizeof(ASAtom) * 2) Fail(kErrBadParameter);
+  PDEFontAttrs a;
+  std::memcpy(static_cast<void*>(&a), attrs, std::min<size_t>(size, sizeof a));
+  const char* fontName = Atoms().GetString(a.name);
+  const char* type = a.type == ASAtomNull ? "Type1" : Atoms().GetString(a.type);
+  if (!fontName || !*fontName || !type) Fail(kErrBadParameter);
+  if (std::strcmp(type, "Type1") != 0 && std::strcmp(type, "TrueType") != 0) Fail(kErrBadParameter);
+  if (widths && (firstChar < 0 || lastChar > 255 || firstChar > lastChar)) Fail(kErrBadParameter);
+  auto name = [](const std::string& n) { return QPDFObjectHandle::newName("/" + n); };
+  QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  dict.replaceKey("/Type", name("Font"));
+  dict.replaceKey("/Subtype", name(type));
+  dict.replaceKey("/BaseFont", name(fontName));
+  if (QPDFObjectHandle e = EncodingValue(MakeEncoding(a.encoding, differences)); !e.isNull()) dict.replaceKey("/Encoding", e);
+  if (widths) {
+    std::vector<QPDFObjectHandle> w;
+    for (ASInt32 c = firstChar; c <= lastChar; ++c) w.push_back(QPDFObjectHandle::newInteger(widths[c - firstChar]));
+    dict.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(firstChar));
+    dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(lastChar));
+    dict.replaceKey("/Widths", QPDFObjectHandle::newArray(w));
+  }
+  // A descriptor for fonts other than the standard ones, or when the caller
+  // gives flags (a symbolic standard font says so).
+  if (a.flags || widths) {
+    QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
+    desc.replaceKey("/Type", name("FontDescriptor"));
+    desc.replaceKey("/FontName", name(fontName));
+    desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(a.flags));
+    auto num = [](ASFixed v) { return QPDFObjectHandle::newReal(HostReal(v), 3, true); };
+    desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                     num(a.fontBBox.left), num(a.fontBBox.bottom), num(a.fontBBox.right), num(a.fontBBox.top)}));
+    desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(a.italicAngle));
+    desc.replaceKey("/Ascent", QPDFObjectHandle::newInteger(a.ascent));
+    desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(a.descent));
+    desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(a.capHeight));
+    desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(a.stemV));
+    dict.replaceKey("/FontDescriptor", desc);
+  }
+  return HostElements::Handle(HostElements::Of().FontFromCos(0, dict));
 }
 
 PDEFont FontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding encoding, ASAtom baseFont, ASInt32 flags) {
@@ -264,6 +313,7 @@ void InstallSysFontEntries(Host& host) {
                     reinterpret_cast<void*>(HostGuarded<&EncodingCreateFromBaseName>));
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDSysEncodingCreateFromCMapName,
                     reinterpret_cast<void*>(HostGuarded<&EncodingCreateFromCMapName>));
+  host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreate, reinterpret_cast<void*>(HostGuarded<&FontCreate>));
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding,
                     reinterpret_cast<void*>(HostGuarded<&FontCreateFromSysFontAndEncoding>));
 }

@@ -330,6 +330,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDSysEncodingCreateFromBaseName = 61,
   kPDFEditWriteSel_PDSysEncodingCreateFromCMapName = 62,
   kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding = 63,
+  kPDFEditWriteSel_PDEFontCreate = 64,
 };
 
 // "PDFEditRead" procedures.
@@ -474,6 +475,12 @@ using PDSysEncodingCreateFromCMapNameProc = struct _t_PDSysEncoding* (*)(ASAtom 
 using PDEFontCreateFromSysFontAndEncodingProc = PDEFont (*)(struct _t_PDSysFont* sysFont,
                                                             struct _t_PDSysEncoding* encoding, ASAtom baseFont,
                                                             ASInt32 flags);
+// A font not embedded, described by its attributes (name, type, flags,
+// encoding as the base encoding), the widths of firstChar..lastChar (null:
+// the standard fonts' own) and the glyph names of codes that differ from the
+// base encoding (256 entries or null).
+using PDEFontCreateProc = PDEFont (*)(const PDEFontAttrs* attrs, ASUns32 attrsSize, ASInt32 firstChar,
+                                      ASInt32 lastChar, const ASInt16* widths, const char** differences);
 // Creation flags of an editing-layer font.
 inline constexpr ASInt32 kPDEFontCreateEmbedded = 0x10000;
 inline constexpr ASInt32 kPDEFontCreateSubset = 0x20000;

@@ -1050,3 +1050,91 @@ TEST_F(HostEditTest, SystemFontsWithAnEncodingShowTheGlyphsItNames) {
   EXPECT_NE(widthOfA[0], widthOfA[1]);  // "A" and "Omega" advance differently
   EXPECT_FALSE(SameRender(renders[0], renders[1]));
 }
+
+// Fonts described by their attributes: standard fonts with a base encoding or
+// their own (a symbolic one with descriptor flags), widths of the caller's;
+// the page shows their text.
+TEST_F(HostEditTest, FontsAreMadeFromTheirAttributes) {
+  struct Case {
+    const char* name;
+    const char* encoding;
+    ASUns32 flags;
+    bool widths;
+  };
+  const Case cases[] = {
+      {"Times-Roman", "WinAnsiEncoding", 0, false},
+      {"ZapfDingbats", nullptr, 36, false},
+      {"Helvetica", "WinAnsiEncoding", 34, true},
+  };
+  PDDoc doc = Open(WritePage(TempPath("attrs.pdf"), "0 0 1 rg 0 0 10 10 re f"));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  const ASInt16 widths[3] = {500, 900, 500};  // "H" (72) wide
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    PDEFontAttrs attrs;
+    attrs.name = ASAtomFromString(c.name);
+    attrs.type = ASAtomFromString("Type1");
+    attrs.charSet = ASAtomFromString("Roman");
+    attrs.flags = c.flags;
+    attrs.encoding = c.encoding ? ASAtomFromString(c.encoding) : ASAtomNull;
+    PDEFont font = PDEFontCreate(&attrs, sizeof attrs, 71, 73, c.widths ? widths : nullptr, nullptr);
+    PDEFontCreateCosObj(font, cos);
+    CosObj dict;
+    PDEFontGetCosObj(font, &dict);
+    EXPECT_EQ(CosNameValue(CosDictGet(dict, ASAtomFromString("BaseFont"))), attrs.name);
+    CosObj enc = CosDictGet(dict, ASAtomFromString("Encoding"));
+    if (c.encoding) {
+      EXPECT_EQ(CosNameValue(enc), attrs.encoding);
+    } else {
+      EXPECT_EQ(CosObjGetType(enc), CosNull);
+    }
+    CosObj desc = CosDictGet(dict, ASAtomFromString("FontDescriptor"));
+    if (c.flags) {
+      EXPECT_EQ(CosIntegerValue(CosDictGet(desc, ASAtomFromString("Flags"))), static_cast<ASInt32>(c.flags));
+    } else {
+      EXPECT_EQ(CosObjGetType(desc), CosNull);
+    }
+    if (CosObjGetType(desc) == CosDict) {
+      EXPECT_FALSE(CosDictKnown(desc, ASAtomFromString("FontFile")));  // never embedded
+    }
+    PDEText text = PDETextCreate();
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    PDETextState ts;
+    ts.fontSize = F(40);
+    ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(200 - 60 * static_cast<double>(i))}, id{fixedOne, 0, 0, fixedOne, 0, 0};
+    PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>("HHH"), 3, font, &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+    if (c.widths) {
+      EXPECT_EQ(PDETextRunGetWidth(text, 0, 1), 900);
+    } else if (i == 0) {
+      EXPECT_EQ(PDETextRunGetWidth(text, 0, 1), 722);  // Times-Roman "H"
+    }
+    PDEContentAddElem(content, -1, text);
+    PDERelease(text);
+    PDERelease(font);
+  }
+  PDEFontAttrs bad;
+  bad.name = ASAtomFromString("Helvetica");
+  bad.type = ASAtomFromString("Type3");
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreate(&bad, sizeof bad, 0, 0, nullptr, nullptr); }), kErrBadParameter);
+  bad.type = ASAtomFromString("Type1");
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreate(&bad, sizeof bad, 40, 30, widths, nullptr); }), kErrBadParameter);
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreate(nullptr, 0, 0, 0, nullptr, nullptr); }), kErrBadParameter);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  std::string out = TempPath("attrs-out.pdf");
+  Save(doc, PDSaveFull, out);
+  PDDocClose(doc);
+  std::string ppm = Render(out);
+  for (int i = 0; i < 3; ++i) {
+    // Ink on each line, above its baseline.
+    bool ink = false;
+    for (int x = 20; x < 160 && !ink; ++x)
+      for (int y = 100 + 60 * i - 35; y < 100 + 60 * i && !ink; ++y) ink = Pixel(ppm, x, y)[0] < 100;
+    EXPECT_TRUE(ink) << "line " << i;
+  }
+}
