@@ -356,6 +356,8 @@ void GFCharstringContext::FitVStems() {
   fHintsChanged = false;
   const int32_t n = fVCount;
   if (n <= 0) return;  // none, or the fixed table of vstem3
+  fSaved = false;
+  if (ReusePrevious(fVEdges, fVDevice, n, fPrevV)) return;
   const float sx = fMatrix[0], tx = fMatrix[4];
   const float lsb = fSBX, advance = fAdvX;
   // Anchors: the side bearing and the advance width on whole pixels.
@@ -387,6 +389,32 @@ void GFCharstringContext::FitVStems() {
                                                            : static_cast<float>(iround(c / 2));
       l = std::trunc(centre - D / 2);
       r = std::trunc(centre + D / 2);
+    }
+    // Edges within a pixel of those of earlier hint sets take their places.
+    auto nearest = [&](float v) {
+      int32_t found = -1;
+      float best = 0;
+      for (int32_t i = 0; i < fMerged.count; ++i) {
+        const float distance = std::fabs(fMerged.edges[i] - v);
+        if (S * distance < 1 && (found < 0 || distance < best)) found = i, best = distance;
+      }
+      return found;
+    };
+    const float sign = sx < 0 ? -1.0f : 1.0f;
+    const int32_t li = nearest(fVEdges[2 * k]), ri = nearest(fVEdges[2 * k + 1]);
+    bool done = false;
+    if (!(stems >= 2 && k == stems - 1) && li >= 0) {
+      l = sign * fMerged.device[li];
+      if (ri == li + 1) {
+        r = sign * fMerged.device[ri];
+        done = true;
+      } else {
+        r = l + D;
+      }
+    }
+    if (!done && ri >= 0) {
+      r = sign * fMerged.device[ri];
+      l = r - D;
     }
     fVDevice[2 * k] = l;
     fVDevice[2 * k + 1] = r;
@@ -432,6 +460,8 @@ void GFCharstringContext::FitHStems() {
   if (fHBaseline && fHCount > 0) DropBaseline();
   const int32_t n = fHCount;
   if (n <= 0 || n % 2) return;  // none, or the fixed table of hstem3
+  fSaved = false;
+  if (ReusePrevious(fHEdges, fHDevice, n, fPrevH)) return;
   // Fitted with an upward axis; a mirrored one is mirrored back at the end.
   const bool mirrored = fMatrix[3] < 0;
   const float s = std::fabs(fMatrix[3]), t = mirrored ? -fMatrix[5] : fMatrix[5];
@@ -449,6 +479,12 @@ void GFCharstringContext::FitHStems() {
     if (D[k] == 0 && width != 20 && width != 21) D[k] = 1;  // ghost stems keep no height
   }
   auto pixel = [](float v) { return static_cast<float>(iround(v)); };
+  // An edge of the previous set keeps its device position there.
+  auto Previous = [&](int32_t i) {
+    for (int32_t j = 0; j < fPrevH.count; ++j) {
+      if (fPrevH.edges[j] == e[i]) d[i] = mirrored ? -fPrevH.device[j] : fPrevH.device[j];
+    }
+  };
   // Anchors: the zone-aligned edges nearest the middle from either side.
   int32_t lo = -1, hi = -1;
   for (int32_t i = 0; i < n && m[i] != 1; ++i) {
@@ -508,6 +544,7 @@ void GFCharstringContext::FitHStems() {
       if (r > l + D[k]) r = l + D[k];
       d[b] = l;
       d[b + 1] = r;
+      Previous(b), Previous(b + 1);
     }
   }
   // Edges beyond the anchors: whole-pixel steps away from them; a stem keeps
@@ -518,8 +555,8 @@ void GFCharstringContext::FitHStems() {
     const float gap = e[j] - e[i];
     return static_cast<float>(GFTruncate(gap * s)) + (gap > 21 ? 1.0f : 0.0f);
   };
-  for (int32_t i = lo - 1; i >= 0; --i) d[i] = d[i + 1] - step(i, i + 1);
-  for (int32_t i = hi + 1; i < n; ++i) d[i] = d[i - 1] + step(i - 1, i);
+  for (int32_t i = lo - 1; i >= 0; --i) d[i] = d[i + 1] - step(i, i + 1), Previous(i);
+  for (int32_t i = hi + 1; i < n; ++i) d[i] = d[i - 1] + step(i - 1, i), Previous(i);
   // Ghost stems at the anchors share the span between them.
   if (n > 2 && hi > lo && e[hi] != e[lo]) {
     const float ratio = (d[hi] - d[lo]) / (e[hi] - e[lo]);
@@ -548,8 +585,50 @@ void GFCharstringContext::FitHStems() {
   }
 }
 
+bool GFCharstringContext::ReusePrevious(const float* edges, float* device, int32_t count, const EdgeSet& previous) {
+  if (count <= 0 || count > previous.count) return false;
+  int32_t j = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    while (j < previous.count && previous.edges[j] < edges[i]) ++j;
+    if (j == previous.count || previous.edges[j] != edges[i]) return false;
+  }
+  for (int32_t i = 0, k = 0; i < count; ++i) {
+    while (previous.edges[k] != edges[i]) ++k;
+    device[i] = previous.device[k];
+  }
+  return true;
+}
+
 void GFCharstringContext::ReplaceHints() {
   if (fHintsChanged) FitHints();
+  if (!fSaved) {
+    // This set becomes the previous one; its vertical edges join the list
+    // later stems line up with.
+    const int32_t skip = fHBaseline ? 1 : 0;
+    fPrevH.count = std::max(0, fHCount - skip);
+    for (int32_t i = 0; i < fPrevH.count; ++i) {
+      fPrevH.edges[i] = fHEdges[i + skip];
+      fPrevH.device[i] = fHDevice[i + skip];
+    }
+    fPrevV.count = std::max(0, fVCount);
+    std::copy(fVEdges, fVEdges + fPrevV.count, fPrevV.edges);
+    std::copy(fVDevice, fVDevice + fPrevV.count, fPrevV.device);
+    if (fMerged.count + fPrevV.count < kMaxEdges) {
+      for (int32_t i = 0; i < fPrevV.count; ++i) {
+        int32_t at = 0;
+        while (at < fMerged.count && fMerged.edges[at] < fVEdges[i]) ++at;
+        if (at < fMerged.count && fMerged.edges[at] == fVEdges[i]) continue;
+        for (int32_t k = fMerged.count; k > at; --k) {
+          fMerged.edges[k] = fMerged.edges[k - 1];
+          fMerged.device[k] = fMerged.device[k - 1];
+        }
+        fMerged.edges[at] = fVEdges[i];
+        fMerged.device[at] = fVDevice[i];
+        ++fMerged.count;
+      }
+    }
+    fSaved = true;
+  }
   fHBaseline = false;
   fHintsChanged = true;
   fHCount = 0;

@@ -157,6 +157,15 @@ class GFCharstringContext {
   bool fHintsChanged = false;
   uint8_t fHMarks[kMaxEdges] = {};  // 1 a zone-aligned top, 2 a zone-aligned bottom
   bool fHBaseline = false;         // the first horizontal edge is the added baseline
+  // The previous hint set of each axis and the vertical edges of all earlier
+  // sets, so that stems repeated across hint replacements keep their pixels.
+  struct EdgeSet {
+    float edges[kMaxEdges] = {}, device[kMaxEdges] = {};
+    int32_t count = 0;
+  };
+  EdgeSet fPrevH, fPrevV, fMerged;
+  bool fSaved = false;
+  static bool ReusePrevious(const float* edges, float* device, int32_t count, const EdgeSet& previous);
   bool fForcedPixel = false;
   int32_t fHCount = 0, fVCount = 0;
 };

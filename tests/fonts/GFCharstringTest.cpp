@@ -359,3 +359,36 @@ TEST_F(GFCharstringTest, HorizontalStemsFitBetweenZoneAnchors) {
   high->AddHStem(300, 50);
   EXPECT_EQ(high->HEdgeCount(), 2);
 }
+
+TEST_F(GFCharstringTest, StemsRepeatedAcrossHintSetsKeepTheirPixels) {
+  auto context = [](float scale) {
+    auto c = std::make_unique<GFCharstringContext>(nullptr, false, false, 1000, 2);
+    c->fMatrix[0] = c->fMatrix[3] = scale;
+    c->fMatrix[4] = 0.6f;
+    return c;
+  };
+  // At 0.052 a fresh stem at 118 starts at pixel 6; after a set that put it
+  // at pixel 5 it stays there, whether the new set is a subset of the
+  // previous one or a different set that shares the stem.
+  auto fresh = context(0.052f);
+  fresh->AddVStem(118, 60);
+  fresh->AddVStem(500, 40);
+  fresh->AddVStem(790, 60);
+  fresh->FitHints();
+  EXPECT_FLOAT_EQ(fresh->VDevice(0), 6);
+  for (bool subset : {true, false}) {
+    SCOPED_TRACE(subset ? "subset" : "shared stem");
+    auto c = context(0.05f);
+    c->AddVStem(118, 60);
+    c->AddVStem(790, 60);
+    c->FitHints();
+    ASSERT_FLOAT_EQ(c->VDevice(0), 5);
+    c->ReplaceHints();
+    c->fMatrix[0] = 0.052f;
+    c->AddVStem(118, 60);
+    if (!subset) c->AddVStem(500, 40);
+    c->FitHints();
+    EXPECT_FLOAT_EQ(c->VDevice(0), 5);
+    EXPECT_FLOAT_EQ(c->VDevice(1), 8);
+  }
+}
