@@ -89,6 +89,7 @@ GFFloatingPointException::GFFloatingPointException() = default;
 GFFloatingPointException::~GFFloatingPointException() = default;
 
 int32_t ifloor(float value) {
+  if (std::isnan(value)) return 0;  // a NaN has no integer; converting it would be undefined
   const long double x = value;
   if (x > 2147483647.0L) throw IFloorOverflowException();
   if (x < -2147483648.0L) throw IFloorUnderflowException();
@@ -98,6 +99,7 @@ int32_t ifloor(float value) {
 }
 
 int32_t iround(float value) {
+  if (std::isnan(value)) return 0;
   const long double x = value;
   if (x >= 0) {
     const long double y = x + 0.5L;

@@ -1,5 +1,7 @@
 #include "fonts/GFException.h"
 
+#include <cmath>
+
 #include "fonts/GFPostScript.h"
 #include "tests/fonts/FontTestSupport.h"
 
@@ -83,6 +85,8 @@ TEST_F(GFExceptionTest, IntegerConversions) {
   EXPECT_THROW(ifloor(-3.0e9f), IFloorUnderflowException);
   EXPECT_THROW(iround(3.0e9f), IRoundOverflowException);
   EXPECT_THROW(iround(-3.0e9f), IRoundUnderflowException);
+  EXPECT_EQ(ifloor(std::nanf("")), 0);
+  EXPECT_EQ(iround(std::nanf("")), 0);
 }
 
 TEST_F(GFExceptionTest, InternedNames) {
