@@ -335,6 +335,12 @@ inline PDEFont PDEFontCreateFromSysFont(struct _t_PDSysFont* sysFont, ASUns32 fl
 inline PDEFont PDEFontCreate(const PDEFontAttrs* attrs, ASUns32 attrsSize, ASInt32 firstChar, ASInt32 lastChar, const ASInt16* widths, const char** differences) {
   return HostEntry<PDEFontCreateProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreate)(attrs, attrsSize, firstChar, lastChar, widths, differences);
 }
+inline void PDEFontEmbedNow(PDEFont font, CosDoc doc) {
+  HostEntry<PDEFontEmbedNowProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontEmbedNow)(font, doc);
+}
+inline void PDEFontSubsetNow(PDEFont font, CosDoc doc) {
+  HostEntry<PDEFontEmbedNowProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontSubsetNow)(font, doc);
+}
 inline struct _t_PDSysEncoding* PDSysEncodingCreateFromBaseName(ASAtom baseEncoding, const char** differences) {
   return HostEntry<PDSysEncodingCreateFromBaseNameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDSysEncodingCreateFromBaseName)(baseEncoding, differences);
 }

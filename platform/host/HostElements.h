@@ -91,6 +91,7 @@ struct HostPDEObj {
   std::shared_ptr<const HostFontMetrics> metrics;
   std::string fontFile;  // a font made from a system font: its file, embedded on request
   std::string fontFileKey;  // "/FontFile2" or "/FontFile3" with its subtype
+  std::string usedCodes;    // such a font: the codes shown with it, for its subset
   // Unknown element: the operator with its operands, written back as read.
   std::string raw;
 };

@@ -11,6 +11,7 @@
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostFiles.h"
+#include "platform/host/HostSysFonts.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -430,6 +431,7 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   HostTextRun run;
   run.codes.assign(reinterpret_cast<const char*>(codes), static_cast<size_t>(count));
   run.font = Id(font);
+  if (HostPDEObj& f = E().Get(font); !f.fontFile.empty()) f.usedCodes += run.codes;
   run.gstate = gs ? RecordIn(gs, gsSize) : E().DefaultGState();
   if (ts) run.tstate = RecordIn(ts, tsSize);
   run.textMatrix = textMatrix ? *textMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
@@ -553,20 +555,7 @@ void FontCreateCosObj(PDEFont font, CosDoc doc) {
     f.cosDoc = target.Id();
     target.MarkChanged(f.cos.getObjGen());
     // A font made from an installed font carries its file when asked to.
-    QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
-    if ((f.createFlags & kPDEFontCreateEmbedded) && !f.fontFileKey.empty() && desc.isDictionary()) {
-      std::ifstream in(f.fontFile, std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (bytes.empty()) Fail(kErrFileRead);
-      QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
-      QPDFObjectHandle file = QPDFObjectHandle::newStream(&target.Qpdf());
-      file.replaceStreamData(HostEncodeStreamData(bytes, flate, QPDFObjectHandle::newNull()), flate,
-                             QPDFObjectHandle::newNull());
-      if (f.fontFileKey == "/FontFile2") file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
-      else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
-      desc.replaceKey(f.fontFileKey, file);
-      target.MarkChanged(file.getObjGen());
-    }
+    if (f.createFlags & kPDEFontCreateEmbedded) HostEmbedFontFile(f, target, std::string());
     f.metrics = HostFontMetricsOf(f.cos);
   }
 }

@@ -1,6 +1,7 @@
 // "PDSysFont" entries over the installed fonts, and the editing-layer fonts
 // made from them ("PDFEditWrite").
 #include <hb-ot.h>
+#include <hb-subset.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostElements.h"
+#include "platform/host/HostCosFilters.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostFontEncodings.h"
 #include "platform/host/HostSysFonts.h"
@@ -286,6 +289,76 @@ PDEFont FontCreate(const PDEFontAttrs* attrs, ASUns32 size, ASInt32 firstChar, A
   return HostElements::Handle(HostElements::Of().FontFromCos(0, dict));
 }
 
+HostPDEObj& FontIn(PDEFont font, CosDoc doc, HostCosDoc*& target) {
+  HostPDEObj& f = HostElements::Of().Get(font, kPDEFont);
+  target = &Host::Running()->Documents().Cos(doc);
+  if (f.cosDoc != target->Id() || !f.cos.isDictionary()) Fail(kErrPDEBadObject);  // no dictionary there yet
+  return f;
+}
+void FontEmbedNow(PDEFont font, CosDoc doc) {
+  HostCosDoc* target;
+  HostPDEObj& f = FontIn(font, doc, target);
+  QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
+  if (desc.isDictionary() && !f.fontFileKey.empty() && !desc.hasKey(f.fontFileKey)) HostEmbedFontFile(f, *target, std::string());
+}
+// TrueType programs are cut to the glyphs of the codes shown; the font's
+// name gets the subset tag made from those codes. Other programs stay whole.
+void FontSubsetNow(PDEFont font, CosDoc doc) {
+  HostCosDoc* target;
+  HostPDEObj& f = FontIn(font, doc, target);
+  if (f.fontFileKey != "/FontFile2") return;
+  QPDFObjectHandle base = f.cos.getKey("/BaseFont");
+  if (!base.isName() || (base.getName().size() > 7 && base.getName()[7] == '+')) return;  // already a subset
+  std::string codes(f.usedCodes);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(f.fontFile.c_str());
+  if (!blob) Fail(kErrFileRead);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  QPDFObjectHandle enc = f.cos.getKey("/Encoding");
+  std::string baseEnc = enc.isName() ? enc.getName().substr(1)
+                        : enc.isDictionary() && enc.getKey("/BaseEncoding").isName() ? enc.getKey("/BaseEncoding").getName().substr(1)
+                                                                                     : "StandardEncoding";
+  std::vector<std::string> diffs(256);
+  QPDFObjectHandle d = enc.isDictionary() ? enc.getKey("/Differences") : QPDFObjectHandle();
+  for (int i = 0, code = 0; d.isArray() && i < d.getArrayNItems(); ++i) {
+    QPDFObjectHandle item = d.getArrayItem(i);
+    if (item.isInteger()) code = static_cast<int>(item.getIntValue());
+    else if (item.isName() && code >= 0 && code < 256) diffs[static_cast<size_t>(code++)] = item.getName().substr(1);
+  }
+  for (unsigned char c : codes) {
+    char16_t u = diffs[c].empty() ? HostBaseEncodingUnicode(baseEnc, c) : HostGlyphNameUnicode(diffs[c]);
+    if (u) hb_set_add(hb_subset_input_unicode_set(input), u);
+  }
+  hb_face_t* subset = input ? hb_subset_or_fail(face, input) : nullptr;
+  std::string program;
+  if (subset) {
+    hb_blob_t* out = hb_face_reference_blob(subset);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(out, &length);
+    program.assign(data, length);
+    hb_blob_destroy(out);
+    hb_face_destroy(subset);
+  }
+  if (input) hb_subset_input_destroy(input);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  if (program.empty()) Fail(kErrFileRead);
+  // The tag: six capital letters from the codes kept.
+  size_t h = std::hash<std::string>{}(codes);
+  std::string tag;
+  for (int i = 0; i < 6; ++i, h /= 26) tag += static_cast<char>('A' + h % 26);
+  QPDFObjectHandle name = QPDFObjectHandle::newName("/" + tag + "+" + base.getName().substr(1));
+  f.cos.replaceKey("/BaseFont", name);
+  QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
+  if (desc.isDictionary()) {
+    desc.replaceKey("/FontName", name);
+    HostEmbedFontFile(f, *target, program);
+  }
+  target->MarkChanged(f.cos.getObjGen());
+}
+
 PDEFont FontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding encoding, ASAtom baseFont, ASInt32 flags) {
   const HostSysFont& f = Font(sysFont);
   const HostSysEncoding* enc = EncodingOf(encoding);
@@ -296,6 +369,26 @@ PDEFont FontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding encodi
   return SimpleFont(f, static_cast<ASUns32>(flags), *enc, baseName);
 }
 }  // namespace
+
+void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program) {
+  QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
+  if (f.fontFileKey.empty() || !desc.isDictionary()) return;
+  std::string bytes = program;
+  if (bytes.empty()) {
+    std::ifstream in(f.fontFile, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  if (bytes.empty()) Fail(kErrFileRead);
+  QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
+  QPDFObjectHandle file = QPDFObjectHandle::newStream(&target.Qpdf());
+  file.replaceStreamData(HostEncodeStreamData(bytes, flate, QPDFObjectHandle::newNull()), flate,
+                         QPDFObjectHandle::newNull());
+  if (f.fontFileKey == "/FontFile2") file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
+  else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+  desc.replaceKey(f.fontFileKey, file);
+  target.MarkChanged(file.getObjGen());
+  if (desc.isIndirect()) target.MarkChanged(desc.getObjGen());
+}
 
 void InstallSysFontEntries(Host& host) {
   HostSysFonts::Reset();
@@ -313,6 +406,8 @@ void InstallSysFontEntries(Host& host) {
                     reinterpret_cast<void*>(HostGuarded<&EncodingCreateFromBaseName>));
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDSysEncodingCreateFromCMapName,
                     reinterpret_cast<void*>(HostGuarded<&EncodingCreateFromCMapName>));
+  host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontEmbedNow, reinterpret_cast<void*>(HostGuarded<&FontEmbedNow>));
+  host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontSubsetNow, reinterpret_cast<void*>(HostGuarded<&FontSubsetNow>));
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreate, reinterpret_cast<void*>(HostGuarded<&FontCreate>));
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding,
                     reinterpret_cast<void*>(HostGuarded<&FontCreateFromSysFontAndEncoding>));

@@ -22,6 +22,13 @@ struct HostSysFont {
   int ascent = 0, descent = 0, capHeight = 0, italicAngle = 0;
 };
 
+struct HostPDEObj;
+class HostCosDoc;
+// Puts the program of a font made from a system font into its descriptor in
+// `target` (the whole file when `program` is empty); nothing for a font that
+// has no program to embed.
+void HostEmbedFontFile(HostPDEObj& font, HostCosDoc& target, const std::string& program);
+
 class HostSysFonts {
  public:
   // The fonts of the folder, scanned on first use.

@@ -331,6 +331,8 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDSysEncodingCreateFromCMapName = 62,
   kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding = 63,
   kPDFEditWriteSel_PDEFontCreate = 64,
+  kPDFEditWriteSel_PDEFontEmbedNow = 65,
+  kPDFEditWriteSel_PDEFontSubsetNow = 66,
 };
 
 // "PDFEditRead" procedures.
@@ -481,6 +483,10 @@ using PDEFontCreateFromSysFontAndEncodingProc = PDEFont (*)(struct _t_PDSysFont*
 // base encoding (256 entries or null).
 using PDEFontCreateProc = PDEFont (*)(const PDEFontAttrs* attrs, ASUns32 attrsSize, ASInt32 firstChar,
                                       ASInt32 lastChar, const ASInt16* widths, const char** differences);
+// A font made from a system font: its program embedded into the font's
+// dictionary in the document (made by PDEFontCreateCosObj) / replaced by
+// the subset of the glyphs of the codes shown with it.
+using PDEFontEmbedNowProc = void (*)(PDEFont font, CosDoc doc);
 // Creation flags of an editing-layer font.
 inline constexpr ASInt32 kPDEFontCreateEmbedded = 0x10000;
 inline constexpr ASInt32 kPDEFontCreateSubset = 0x20000;

@@ -1,6 +1,7 @@
 // The editing layer through the test plug-in: page content parsed into
 // elements, read, edited and written back; round trips rendered with poppler
 // and compared pixel by pixel.
+#include <hb.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -1137,4 +1138,78 @@ TEST_F(HostEditTest, FontsAreMadeFromTheirAttributes) {
       for (int y = 100 + 60 * i - 35; y < 100 + 60 * i && !ink; ++y) ink = Pixel(ppm, x, y)[0] < 100;
     EXPECT_TRUE(ink) << "line " << i;
   }
+}
+
+// A font made from an installed TrueType font is embedded when asked and then
+// cut to the glyphs of the codes shown with it; the page still shows them.
+TEST_F(HostEditTest, FontsAreEmbeddedAndSubsetWhenAsked) {
+  std::string root = TempPath("root");
+  std::filesystem::create_directories(root + "/Windows/Fonts");
+  setenv("DV_WIN_ROOT", root.c_str(), 1);
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::filesystem::copy_file(ttf, root + "/Windows/Fonts/DejaVuSans.ttf");
+  PDEFontAttrs want;
+  want.name = ASAtomFromString("DejaVuSans");
+  PDSysFont dejavu = PDFindSysFont(&want, sizeof want, 0);
+  ASSERT_NE(dejavu, nullptr);
+
+  PDDoc doc = Open(WritePage(TempPath("subset.pdf"), "0 0 1 rg 0 0 10 10 re f"));
+  CosDoc cos = PDDocGetCosDoc(doc);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEFont font = PDEFontCreateFromSysFont(dejavu, 0);
+  EXPECT_EQ(ErrorOf([&] { PDEFontEmbedNow(font, cos); }), kErrPDEBadObject);  // no dictionary in the document yet
+  PDEText text = PDETextCreate();
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  PDETextState ts;
+  ts.fontSize = F(60);
+  ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(150)}, id{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDEFontCreateCosObj(font, cos);
+  CosObj dict;
+  PDEFontGetCosObj(font, &dict);
+  CosObj desc = CosDictGet(dict, ASAtomFromString("FontDescriptor"));
+  EXPECT_FALSE(CosDictKnown(desc, ASAtomFromString("FontFile2")));  // not asked to embed
+  PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>("HIH\xe9"), 4, font, &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+  PDEContentAddElem(content, 0, text);
+  PDERelease(text);
+  PDEFontEmbedNow(font, cos);
+  PDEFontSubsetNow(font, cos);
+  PDEFontSubsetNow(font, cos);  // once a subset, it stays that subset
+  PDERelease(font);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  std::string out = TempPath("subset-out.pdf");
+  Save(doc, PDSaveFull, out);
+  PDDocClose(doc);
+
+  QPDF q;
+  q.processFile(out.c_str());
+  QPDFObjectHandle fonts = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/Font");
+  QPDFObjectHandle f;
+  for (auto& [k, v] : fonts.ditems())
+    if (v.getKey("/Subtype").isNameAndEquals("/TrueType")) f = v;
+  ASSERT_TRUE(f.isDictionary());
+  std::string name = f.getKey("/BaseFont").getName();
+  ASSERT_EQ(name.size(), 1 + 7 + std::string("DejaVuSans").size());
+  EXPECT_EQ(name.substr(7), "+DejaVuSans");
+  EXPECT_TRUE(std::all_of(name.begin() + 1, name.begin() + 7, [](char c) { return c >= 'A' && c <= 'Z'; }));
+  EXPECT_EQ(f.getKey("/FontDescriptor").getKey("/FontName").getName(), name);
+  auto program = f.getKey("/FontDescriptor").getKey("/FontFile2").getStreamData(qpdf_dl_all);
+  std::string bytes(reinterpret_cast<const char*>(program->getBuffer()), program->getSize());
+  EXPECT_LT(bytes.size(), ReadFileBytes(ttf).size() / 10);
+  // The subset holds the glyphs shown and no others.
+  hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* hb = hb_font_create(face);
+  hb_codepoint_t glyph;
+  for (char16_t u : {u'H', u'I', u'\u00e9'}) EXPECT_TRUE(hb_font_get_nominal_glyph(hb, u, &glyph)) << int(u);
+  EXPECT_FALSE(hb_font_get_nominal_glyph(hb, u'Z', &glyph));
+  EXPECT_LE(hb_face_get_glyph_count(face), 6u);
+  hb_font_destroy(hb);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  std::string ppm = Render(out);
+  EXPECT_EQ(Pixel(ppm, 29, 300 - 170), (std::array<int, 3>{0, 0, 0}));  // the stem of the first "H"
 }
