@@ -5,6 +5,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -289,6 +290,68 @@ PDEFont FontCreate(const PDEFontAttrs* attrs, ASUns32 size, ASInt32 firstChar, A
   return HostElements::Handle(HostElements::Of().FontFromCos(0, dict));
 }
 
+// A CID font over a TrueType or OpenType program whose codes are its glyph
+// ids (an identity CMap), with the advances of every glyph.
+PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmap, const std::string& baseFont) {
+  if (f.packageType == kPDSysFontPackageType1) Fail(kErrBadParameter);
+  if ((flags & 1) && f.cantEmbed) Fail(kErrPDEBadObject);
+  auto name = [](const std::string& n) { return QPDFObjectHandle::newName("/" + n); };
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(f.path.c_str());
+  if (!blob) Fail(kErrFileRead);
+  hb_face_t* face = hb_face_create(blob, f.faceIndex);
+  hb_font_t* font = hb_font_create(face);
+  unsigned upem = std::max(1u, hb_face_get_upem(face)), glyphs = hb_face_get_glyph_count(face);
+  std::vector<QPDFObjectHandle> advances;
+  for (unsigned g = 0; g < glyphs; ++g)
+    advances.push_back(QPDFObjectHandle::newInteger(std::lround(hb_font_get_glyph_h_advance(font, g) * 1000.0 / upem)));
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  bool trueType = f.type == "TrueType";
+  auto num = [](double v) { return QPDFObjectHandle::newReal(v, 3, true); };
+  QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
+  desc.replaceKey("/Type", name("FontDescriptor"));
+  desc.replaceKey("/FontName", name(baseFont));
+  desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(f.flags));
+  desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{num(f.bbox[0]), num(f.bbox[1]), num(f.bbox[2]), num(f.bbox[3])}));
+  desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(f.italicAngle));
+  desc.replaceKey("/Ascent", QPDFObjectHandle::newInteger(f.ascent));
+  desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(f.descent));
+  desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(f.capHeight));
+  desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+  QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+  info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
+  info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
+  info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+  QPDFObjectHandle cid = QPDFObjectHandle::newDictionary();
+  cid.replaceKey("/Type", name("Font"));
+  cid.replaceKey("/Subtype", name(trueType ? "CIDFontType2" : "CIDFontType0"));
+  cid.replaceKey("/BaseFont", name(baseFont));
+  cid.replaceKey("/CIDSystemInfo", info);
+  cid.replaceKey("/FontDescriptor", desc);
+  cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
+  cid.replaceKey("/W", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newArray(advances)}));
+  if (trueType) cid.replaceKey("/CIDToGIDMap", name("Identity"));
+  QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  dict.replaceKey("/Type", name("Font"));
+  dict.replaceKey("/Subtype", name("Type0"));
+  dict.replaceKey("/BaseFont", name(baseFont));
+  dict.replaceKey("/Encoding", name(cmap));
+  dict.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{cid}));
+  PDEId id = HostElements::Of().FontFromCos(0, dict);
+  HostPDEObj& obj = HostElements::Of().Get(id);
+  obj.createFlags = ((flags & 1) ? kPDEFontCreateEmbedded : 0) | ((flags & 2) ? kPDEFontCreateSubset : 0);
+  obj.fontFile = f.path;
+  obj.fontFileKey = trueType ? "/FontFile2" : "/FontFile3";
+  return HostElements::Handle(id);
+}
+// The dictionary that holds the descriptor: the font's or, for a CID
+// font, its descendant's.
+QPDFObjectHandle DescriptorHolder(QPDFObjectHandle font) {
+  QPDFObjectHandle d = font.getKey("/DescendantFonts");
+  return d.isArray() && d.getArrayNItems() > 0 ? d.getArrayItem(0) : font;
+}
+
 HostPDEObj& FontIn(PDEFont font, CosDoc doc, HostCosDoc*& target) {
   HostPDEObj& f = HostElements::Of().Get(font, kPDEFont);
   target = &Host::Running()->Documents().Cos(doc);
@@ -298,7 +361,7 @@ HostPDEObj& FontIn(PDEFont font, CosDoc doc, HostCosDoc*& target) {
 void FontEmbedNow(PDEFont font, CosDoc doc) {
   HostCosDoc* target;
   HostPDEObj& f = FontIn(font, doc, target);
-  QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
+  QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
   if (desc.isDictionary() && !f.fontFileKey.empty() && !desc.hasKey(f.fontFileKey)) HostEmbedFontFile(f, *target, std::string());
 }
 // TrueType programs are cut to the glyphs of the codes shown; the font's
@@ -327,9 +390,16 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
     if (item.isInteger()) code = static_cast<int>(item.getIntValue());
     else if (item.isName() && code >= 0 && code < 256) diffs[static_cast<size_t>(code++)] = item.getName().substr(1);
   }
-  for (unsigned char c : codes) {
-    char16_t u = diffs[c].empty() ? HostBaseEncodingUnicode(baseEnc, c) : HostGlyphNameUnicode(diffs[c]);
-    if (u) hb_set_add(hb_subset_input_unicode_set(input), u);
+  if (f.cos.getKey("/Subtype").isNameAndEquals("/Type0")) {
+    // Codes are glyph ids, two bytes each: those glyphs keep their ids.
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    for (size_t i = 0; i + 1 < f.usedCodes.size(); i += 2)
+      hb_set_add(hb_subset_input_glyph_set(input), (static_cast<unsigned char>(f.usedCodes[i]) << 8) | static_cast<unsigned char>(f.usedCodes[i + 1]));
+  } else {
+    for (unsigned char c : codes) {
+      char16_t u = diffs[c].empty() ? HostBaseEncodingUnicode(baseEnc, c) : HostGlyphNameUnicode(diffs[c]);
+      if (u) hb_set_add(hb_subset_input_unicode_set(input), u);
+    }
   }
   hb_face_t* subset = input ? hb_subset_or_fail(face, input) : nullptr;
   std::string program;
@@ -351,7 +421,8 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
   for (int i = 0; i < 6; ++i, h /= 26) tag += static_cast<char>('A' + h % 26);
   QPDFObjectHandle name = QPDFObjectHandle::newName("/" + tag + "+" + base.getName().substr(1));
   f.cos.replaceKey("/BaseFont", name);
-  QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
+  DescriptorHolder(f.cos).replaceKey("/BaseFont", name);
+  QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
   if (desc.isDictionary()) {
     desc.replaceKey("/FontName", name);
     HostEmbedFontFile(f, *target, program);
@@ -365,13 +436,13 @@ PDEFont FontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding encodi
   if (!enc || flags < 0) Fail(kErrBadParameter);
   const char* base = baseFont == ASAtomNull ? nullptr : Atoms().GetString(baseFont);
   std::string baseName = base && *base ? base : f.psName;
-  if (!enc->cmap.empty()) Fail(kErrBadParameter);  // CID fonts are not made yet
+  if (!enc->cmap.empty()) return CIDFont(f, static_cast<ASUns32>(flags), enc->cmap, baseName);
   return SimpleFont(f, static_cast<ASUns32>(flags), *enc, baseName);
 }
 }  // namespace
 
 void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program) {
-  QPDFObjectHandle desc = f.cos.getKey("/FontDescriptor");
+  QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
   if (f.fontFileKey.empty() || !desc.isDictionary()) return;
   std::string bytes = program;
   if (bytes.empty()) {

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cmath>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -1212,4 +1213,88 @@ TEST_F(HostEditTest, FontsAreEmbeddedAndSubsetWhenAsked) {
   hb_blob_destroy(blob);
   std::string ppm = Render(out);
   EXPECT_EQ(Pixel(ppm, 29, 300 - 170), (std::array<int, 3>{0, 0, 0}));  // the stem of the first "H"
+}
+
+// A CID font with the identity CMap: codes are glyph ids; the program is
+// embedded, subset with the glyph ids kept, and the page shows the glyphs.
+TEST_F(HostEditTest, CIDFontsWithIdentityCodesAreEmbeddedAndSubset) {
+  std::string root = TempPath("root");
+  std::filesystem::create_directories(root + "/Windows/Fonts");
+  setenv("DV_WIN_ROOT", root.c_str(), 1);
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::filesystem::copy_file(ttf, root + "/Windows/Fonts/DejaVuSans.ttf");
+  PDEFontAttrs want;
+  want.name = ASAtomFromString("DejaVuSans");
+  PDSysFont dejavu = PDFindSysFont(&want, sizeof want, 0);
+  ASSERT_NE(dejavu, nullptr);
+  // The glyph ids of "H" and of a Greek Omega, from the font itself.
+  hb_blob_t* blob = hb_blob_create_from_file(ttf.c_str());
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* hb = hb_font_create(face);
+  hb_codepoint_t gH = 0, gOmega = 0;
+  ASSERT_TRUE(hb_font_get_nominal_glyph(hb, u'H', &gH));
+  ASSERT_TRUE(hb_font_get_nominal_glyph(hb, u'\u03a9', &gOmega));
+  ASFixed advanceH = static_cast<ASFixed>(std::lround(hb_font_get_glyph_h_advance(hb, gH) * 1000.0 / hb_face_get_upem(face)));
+  hb_font_destroy(hb);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+
+  PDSysEncoding identity = PDSysEncodingCreateFromCMapName(ASAtomNull);  // Identity-H
+  PDDoc doc = Open(WritePage(TempPath("cid.pdf"), "0 0 1 rg 0 0 10 10 re f"));
+  CosDoc cos = PDDocGetCosDoc(doc);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEFont font = PDEFontCreateFromSysFontAndEncoding(dejavu, identity, ASAtomNull, PDSysFontGetCreateFlags(dejavu, identity) | 1 | 2);
+  EXPECT_EQ(PDEFontGetCreateFlags(font), kPDEFontCreateEmbedded | kPDEFontCreateSubset);
+  PDEFontCreateCosObj(font, cos);
+  const unsigned char codes[] = {static_cast<unsigned char>(gH >> 8), static_cast<unsigned char>(gH & 0xff),
+                                 static_cast<unsigned char>(gOmega >> 8), static_cast<unsigned char>(gOmega & 0xff)};
+  PDEText text = PDETextCreate();
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  PDETextState ts;
+  ts.fontSize = F(60);
+  ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(150)}, id{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDETextAdd(text, kPDETextRun, 0, codes, 4, font, &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+  EXPECT_EQ(PDETextRunGetWidth(text, 0, 1), advanceH);
+  PDEContentAddElem(content, 0, text);
+  PDERelease(text);
+  PDEFontSubsetNow(font, cos);
+  PDERelease(font);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  std::string out = TempPath("cid-out.pdf");
+  Save(doc, PDSaveFull, out);
+  PDDocClose(doc);
+
+  QPDF q;
+  q.processFile(out.c_str());
+  QPDFObjectHandle fonts = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/Font");
+  QPDFObjectHandle f;
+  for (auto& [k, v] : fonts.ditems())
+    if (v.getKey("/Subtype").isNameAndEquals("/Type0")) f = v;
+  ASSERT_TRUE(f.isDictionary());
+  EXPECT_EQ(f.getKey("/Encoding").getName(), "/Identity-H");
+  QPDFObjectHandle cid = f.getKey("/DescendantFonts").getArrayItem(0);
+  EXPECT_EQ(cid.getKey("/Subtype").getName(), "/CIDFontType2");
+  EXPECT_EQ(cid.getKey("/CIDToGIDMap").getName(), "/Identity");
+  EXPECT_EQ(cid.getKey("/BaseFont").getName().substr(7), "+DejaVuSans");
+  auto program = cid.getKey("/FontDescriptor").getKey("/FontFile2").getStreamData(qpdf_dl_all);
+  std::string bytes(reinterpret_cast<const char*>(program->getBuffer()), program->getSize());
+  EXPECT_LT(bytes.size(), ReadFileBytes(ttf).size() / 10);
+  // The glyphs shown keep their ids; others are empty.
+  blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  face = hb_face_create(blob, 0);
+  hb = hb_font_create(face);
+  hb_glyph_extents_t extents;
+  EXPECT_TRUE(hb_font_get_glyph_extents(hb, gH, &extents) && extents.width > 0);
+  EXPECT_TRUE(hb_font_get_glyph_extents(hb, gOmega, &extents) && extents.width > 0);
+  hb_codepoint_t gA = 0;
+  EXPECT_FALSE(hb_font_get_nominal_glyph(hb, u'A', &gA) && hb_font_get_glyph_extents(hb, gA, &extents) && extents.width > 0);
+  hb_font_destroy(hb);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  std::string ppm = Render(out);
+  EXPECT_EQ(Pixel(ppm, 29, 300 - 170), (std::array<int, 3>{0, 0, 0}));  // the stem of the "H"
 }
