@@ -33,21 +33,6 @@ void Enter(CosObj source, CosObj copy) {
   if (CosObjIsIndirect(source)) gCopy.map.emplace_back(source, copy);
 }
 
-struct Entry {
-  ASAtom key;
-  CosObj value;
-};
-std::vector<Entry> DictEntries(CosObj dict) {
-  std::vector<Entry> entries;
-  CosObjEnum(
-      dict,
-      [](CosObj key, CosObj value, void* data) -> ASBool {
-        static_cast<std::vector<Entry>*>(data)->push_back({CosNameValue(key), value});
-        return true;
-      },
-      &entries);
-  return entries;
-}
 
 CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
   if (depth > kCosMaxCopyDepth) ASRaise(kErrGeneral);
@@ -80,7 +65,7 @@ CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
       if (!taken) result = CosNewDict(target, ind, 1);
       Enter(obj, result);
       if (taken) return result;
-      for (const Entry& e : DictEntries(obj))
+      for (const CosDictEntry& e : CosDictEntriesOf(obj))
         CosDictPut(result, e.key, CopyRecursive(e.value, target, CosObjIsIndirect(e.value), depth + 1));
       return result;
     }

@@ -20,21 +20,6 @@ namespace {
 
 CosDoc gCopyTarget = nullptr;
 
-struct Entry {
-  ASAtom key;
-  CosObj value;
-};
-std::vector<Entry> Entries(CosObj dict) {
-  std::vector<Entry> out;
-  CosObjEnum(
-      dict,
-      [](CosObj key, CosObj value, void* data) -> ASBool {
-        static_cast<std::vector<Entry>*>(data)->push_back({CosNameValue(key), value});
-        return true;
-      },
-      &out);
-  return out;
-}
 
 struct TargetCopier {
   std::vector<CosObj> inProgress;  // indirect sources on the current path
@@ -69,14 +54,14 @@ struct TargetCopier {
     CosObj result;
     if (type == CosDict) {
       result = CosNewDict(target, 1, 5);
-      for (const Entry& e : Entries(obj)) CosDictPut(result, e.key, Copy(e.value, depth + 1));
+      for (const CosDictEntry& e : CosDictEntriesOf(obj)) CosDictPut(result, e.key, Copy(e.value, depth + 1));
     } else if (type == CosArray) {
       const ASInt32 n = CosArrayLength(obj);
       result = CosNewArray(target, 1, n);
       for (ASInt32 i = 0; i < n; ++i) CosArrayPut(result, i, Copy(CosArrayGet(obj, i), depth + 1));
     } else {
       const CosObj dict = CosNewDict(target, 0, 3);
-      for (const Entry& e : Entries(CosStreamDict(obj))) CosDictPut(dict, e.key, Copy(e.value, depth + 1));
+      for (const CosDictEntry& e : CosDictEntriesOf(CosStreamDict(obj))) CosDictPut(dict, e.key, Copy(e.value, depth + 1));
       ASStm source = CosStreamOpenStm(obj, cosOpenRaw);
       try {
         result = CosNewStream(target, 1, source, -1, 0, dict, CosNewNull(), -1);
@@ -185,7 +170,7 @@ CosObj CloneCosObj(CosObj obj, bool useObjectsDocument) {
 void CopyStreamDictEntries(CosObj stream, CosObj target, const GArray<ASAtom>& excluded) {
   gCopyTarget = CosObjGetDoc(target);
   RunInHostFrame([&] {
-    for (const Entry& e : Entries(CosStreamDict(stream))) {
+    for (const CosDictEntry& e : CosDictEntriesOf(CosStreamDict(stream))) {
       if (excluded.IndexOf(e.key) >= 0 || CosDictKnown(target, e.key)) continue;
       CosDictPut(target, e.key, CloneCosObj(e.value, false));
     }

@@ -349,14 +349,20 @@ bool CosObjDeepEqual(CosObj a, CosObj b) {
   return compare.Equal(a, b, 0);
 }
 
-void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out) {
+std::vector<CosDictEntry> CosDictEntriesOf(CosObj dict) {
+  std::vector<CosDictEntry> entries;
   CosObjEnum(
       dict,
       [](CosObj key, CosObj value, void* data) -> ASBool {
-        static_cast<GArray<CosDictEntry>*>(data)->Append({CosNameValue(key), value});
+        static_cast<std::vector<CosDictEntry>*>(data)->push_back({CosNameValue(key), value});
         return true;
       },
-      &out);
+      &entries);
+  return entries;
+}
+
+void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out) {
+  for (const CosDictEntry& e : CosDictEntriesOf(dict)) out.Append(e);
   std::sort(out.begin(), out.end(), [](const CosDictEntry& x, const CosDictEntry& y) {
     const uint16_t kx = static_cast<uint16_t>(x.key), ky = static_cast<uint16_t>(y.key);
     if (kx != ky) return kx < ky;

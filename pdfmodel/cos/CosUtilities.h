@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
@@ -57,6 +58,8 @@ bool CosObjSame(CosObj a, CosObj b);
 // deeper than kCosMaxCompareDepth answers false, so crafted files end.
 inline constexpr int kCosMaxCompareDepth = 256;
 bool CosObjDeepEqual(CosObj a, CosObj b);
+// The entries of a dictionary in the host's enumeration order.
+std::vector<CosDictEntry> CosDictEntriesOf(CosObj dict);
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
 bool CosStreamsEqual(CosObj a, CosObj b);
 
