@@ -30,6 +30,22 @@ bool NameIs(const GBytes& name, const char* what) {
 
 }  // namespace
 
+int GEncoding::TableToUnicode(const uint16_t* table, const GBytes& own, GBytes& out) {
+  GBytes result;
+  result.Reserve(own.Length() * 2);
+  bool substituted = false;
+  for (int32_t i = 0; i < own.Length(); ++i) {
+    uint16_t u = table[own[i]];
+    if (u == 0) {
+      u = GetSubstituteChar();
+      substituted = true;
+    }
+    result.AppendUnit(u);
+  }
+  out = result;
+  return substituted ? kSubstituted : kConverted;
+}
+
 int GEncoding::ConvertToPDFDoc(const GBytes& own, GEncoding* target, GBytes& out) {
   return ThroughUnicode(this, own, [&](GEncoding* u, const GBytes& s) {
     return u->ConvertToPDFDoc(s, target, out);

@@ -69,6 +69,9 @@ class GEncoding {
   // The conversion of the code-page and font families: through UTF-16 and
   // FromUnicode, then a retry that maps each source byte through glyph names.
   int GenericConvert(const GBytes& src, GEncoding* srcEncoding, GBytes& out);
+  // One-byte codes to UTF-16 through a 256-entry table; a 0 entry becomes the
+  // substitute character.
+  static int TableToUnicode(const uint16_t* table, const GBytes& own, GBytes& out);
 
  private:
   uint32_t fRefCount;

@@ -103,19 +103,7 @@ int ASCIIEncoding::Convert(const GBytes& src, GEncoding* srcEncoding, GBytes& ou
 }
 
 int ASCIIEncoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out) {
-  GBytes result;
-  result.Reserve(own.Length() * 2);
-  bool substituted = false;
-  for (int32_t i = 0; i < own.Length(); ++i) {
-    uint16_t u = kASCII[own[i]];
-    if (u == 0) {
-      u = GetSubstituteChar();
-      substituted = true;
-    }
-    result.AppendUnit(u);
-  }
-  out = result;
-  return substituted ? kSubstituted : kConverted;
+  return TableToUnicode(kASCII.data(), own, out);
 }
 
 void ASCIIEncoding::CodeToName(const GCharCode& code, GBytes& name) {

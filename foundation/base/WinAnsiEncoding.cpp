@@ -122,20 +122,7 @@ void FreeNames(GSingleByteEncoding::NameTables& names) {
 }  // namespace
 
 int GSingleByteEncoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out) {
-  const uint16_t* table = Table();
-  GBytes result;
-  result.Reserve(own.Length() * 2);
-  bool substituted = false;
-  for (int32_t i = 0; i < own.Length(); ++i) {
-    uint16_t u = table[own[i]];
-    if (u == 0) {
-      u = GetSubstituteChar();
-      substituted = true;
-    }
-    result.AppendUnit(u);
-  }
-  out = result;
-  return substituted ? kSubstituted : kConverted;
+  return TableToUnicode(Table(), own, out);
 }
 
 void GSingleByteEncoding::CodeToName(const GCharCode& code, GBytes& name) {
