@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/support/HandWrittenPdf.h"
 
 using testing::HasSubstr;
 
@@ -30,22 +31,7 @@ std::string MinimalPdf() {
       "<< /Type /Page /Parent 2 0 R /Rotate 90 >>",
       "<< /Title (Quarterly report) /Author <FEFF00C4006E006E0061> >>",
   };
-  std::string out = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return HandWrittenPdf(objects, " /Info 5 0 R");
 }
 
 class PlugHostDocument : public testing::Test {

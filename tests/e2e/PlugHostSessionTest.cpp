@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/support/HandWrittenPdf.h"
 
 using testing::HasSubstr;
 
@@ -28,20 +29,7 @@ class SessionFolder {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>",
     };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < std::size(objects); ++i) {
-      offsets.push_back(pdf.size());
-      pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 6\n0000000000 65535 f \n";
-    for (size_t o : offsets) {
-      char line[32];
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-      pdf += line;
-    }
-    pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string pdf = HandWrittenPdf({std::begin(objects), std::end(objects)});
     std::ofstream(Path("three.pdf"), std::ios::binary) << pdf;
   }
   ~SessionFolder() { fs::remove_all(dir_); }

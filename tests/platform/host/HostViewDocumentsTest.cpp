@@ -12,6 +12,7 @@
 #include "platform/host/HostFiles.h"
 #include "tests/platform/host/HostAppFixture.h"
 #include "tests/platform/host/PdfFixtures.h"
+#include "tests/support/HandWrittenPdf.h"
 
 using testing::ElementsAre;
 
@@ -27,20 +28,7 @@ std::string TwoPagePdf() {
       "<< /Type /Annot /Subtype /Dorvane /Rect [100 600 200 700] >>",
       "<< /Type /Annot /Subtype /Link /Rect [300 600 400 700] /A << /S /Dorvane /F (Checked.pdf) >> >>",
   };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < std::size(objects); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 7\n0000000000 65535 f \n";
-  for (size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  return pdf + "trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return HandWrittenPdf({std::begin(objects), std::end(objects)});
 }
 
 std::string Arg(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }

@@ -1,0 +1,27 @@
+// A PDF file written by hand from its objects (numbered from 1, the first
+// being the catalog), with a classic cross-reference table: small fixtures
+// that do not depend on the code under test.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+inline std::string HandWrittenPdf(const std::vector<std::string>& objects, const std::string& extraTrailer = "") {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  const std::string size = std::to_string(objects.size() + 1);
+  pdf += "xref\n0 " + size + "\n0000000000 65535 f \n";
+  for (size_t o : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size " + size + " /Root 1 0 R" + extraTrailer + " >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+}
