@@ -83,6 +83,15 @@ inline ASInt32 PDEColorSpaceGetNumComps(PDEColorSpace space) {
 inline ASAtom PDEColorSpaceGetName(PDEColorSpace space) {
   return HostEntry<PDEColorSpaceGetNameProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEColorSpaceGetName)(space);
 }
+inline PDEColorSpace PDEColorSpaceGetBase(PDEColorSpace space) {
+  return HostEntry<PDEColorSpaceGetBaseProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEColorSpaceGetBase)(space);
+}
+inline ASInt32 PDEColorSpaceGetHiVal(PDEColorSpace space) {
+  return HostEntry<PDEColorSpaceGetHiValProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEColorSpaceGetHiVal)(space);
+}
+inline void PDEColorSpaceGetCTable(PDEColorSpace space, ASUns8* table) {
+  HostEntry<PDEColorSpaceGetCTableProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEColorSpaceGetCTable)(space, table);
+}
 inline ASBool PDEImageIsCosObj(PDEImage image) {
   return HostEntry<PDEImageIsCosObjProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEImageIsCosObj)(image);
 }

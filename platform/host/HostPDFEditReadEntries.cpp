@@ -177,6 +177,32 @@ void ColorSpaceGetCosObj(PDEColorSpace c, CosObj* out) {
 }
 ASInt32 ColorSpaceGetNumComps(PDEColorSpace c) { return E().Get(c, kPDEColorSpace).comps; }
 ASAtom ColorSpaceGetName(PDEColorSpace c) { return E().Get(c, kPDEColorSpace).family; }
+HostPDEObj& Indexed(PDEColorSpace c) {
+  HostPDEObj& obj = E().Get(c, kPDEColorSpace);
+  if (!obj.colorSpace || !obj.cos.isArray() || obj.cos.getArrayNItems() < 4) Fail(kErrPDEBadObject);
+  return obj;
+}
+PDEColorSpace ColorSpaceGetBase(PDEColorSpace c) { return HostElements::Handle(Indexed(c).colorSpace); }
+ASInt32 ColorSpaceGetHiVal(PDEColorSpace c) {
+  QPDFObjectHandle hival = Indexed(c).cos.getArrayItem(2);
+  return hival.isInteger() ? std::clamp<ASInt32>(hival.getIntValueAsInt(), 0, 255) : 0;
+}
+// The lookup string or stream's bytes; a short table reads as zeros beyond its end.
+void ColorSpaceGetCTable(PDEColorSpace c, ASUns8* table) {
+  if (!table) Fail(kErrBadParameter);
+  HostPDEObj& obj = Indexed(c);
+  const size_t size = static_cast<size_t>(ColorSpaceGetHiVal(c) + 1) * E().Get(obj.colorSpace).comps;
+  QPDFObjectHandle lookup = obj.cos.getArrayItem(3);
+  std::string bytes;
+  if (lookup.isString()) {
+    bytes = lookup.getStringValue();
+  } else if (lookup.isStream()) {
+    std::shared_ptr<Buffer> b = lookup.getStreamData(qpdf_dl_all);
+    bytes.assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+  }
+  std::memset(table, 0, size);
+  std::memcpy(table, bytes.data(), std::min(size, bytes.size()));
+}
 ASFixed DeviceNColorsGetColorValue(PDEDeviceNColors c, ASInt32 i) {
   HostPDEObj& obj = E().Get(c, kPDEDeviceNColors);
   if (i < 0 || static_cast<size_t>(i) >= obj.values.size()) Fail(kErrPDEBadIndex);
@@ -609,6 +635,9 @@ void InstallPDFEditReadEntries(Host& host) {
   set(kPDFEditReadSel_PDEColorSpaceGetCosObj, HostGuarded<&ColorSpaceGetCosObj>);
   set(kPDFEditReadSel_PDEColorSpaceGetNumComps, HostGuarded<&ColorSpaceGetNumComps>);
   set(kPDFEditReadSel_PDEColorSpaceGetName, HostGuarded<&ColorSpaceGetName>);
+  set(kPDFEditReadSel_PDEColorSpaceGetBase, HostGuarded<&ColorSpaceGetBase>);
+  set(kPDFEditReadSel_PDEColorSpaceGetHiVal, HostGuarded<&ColorSpaceGetHiVal>);
+  set(kPDFEditReadSel_PDEColorSpaceGetCTable, HostGuarded<&ColorSpaceGetCTable>);
   set(kPDFEditReadSel_PDEDeviceNColorsGetColorValue, HostGuarded<&DeviceNColorsGetColorValue>);
   set(kPDFEditReadSel_PDEPathGetData, HostGuarded<&PathGetData>);
   set(kPDFEditReadSel_PDEPathGetPaintOp, HostGuarded<&PathGetPaintOp>);

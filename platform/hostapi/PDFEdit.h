@@ -275,6 +275,9 @@ enum PDFEditReadSelector : ASUns32 {
   kPDFEditReadSel_PDEDefaultGState = 64,
   kPDFEditReadSel_PDEXObjectGetCosObj = 65,
   kPDFEditReadSel_PDEPSGetCosObj = 66,
+  kPDFEditReadSel_PDEColorSpaceGetBase = 67,
+  kPDFEditReadSel_PDEColorSpaceGetHiVal = 68,
+  kPDFEditReadSel_PDEColorSpaceGetCTable = 69,
   kPDFEditReadSel_PDEShadingGetCosObj = 79,
 };
 
@@ -363,6 +366,11 @@ using PDEGetCosObjProc = void (*)(PDEObject obj, CosObj* cosObj);
 using PDEFormGetContentProc = PDEContent (*)(PDEForm form);
 using PDEColorSpaceGetNumCompsProc = ASInt32 (*)(PDEColorSpace space);
 using PDEColorSpaceGetNameProc = ASAtom (*)(PDEColorSpace space);
+// Indexed spaces: the base space (not acquired), the highest index and the
+// lookup table ((highest + 1) x base components bytes into the buffer).
+using PDEColorSpaceGetBaseProc = PDEColorSpace (*)(PDEColorSpace space);
+using PDEColorSpaceGetHiValProc = ASInt32 (*)(PDEColorSpace space);
+using PDEColorSpaceGetCTableProc = void (*)(PDEColorSpace space, ASUns8* table);
 using PDEDeviceNColorsGetColorValueProc = ASFixed (*)(PDEDeviceNColors colors, ASInt32 index);
 using PDEPathGetDataProc = ASUns32 (*)(PDEPath path, ASInt32* data, ASUns32 size);
 using PDEPathGetPaintOpProc = ASUns32 (*)(PDEPath path);
