@@ -1,10 +1,13 @@
 #include "color/GICCProfileService.h"
 
+#include "color/GICCProfileSet.h"
+
 namespace {
 GICCProfileService* gService = nullptr;
-}
+int32_t gSource = 0;
+}  // namespace
 
-GICCProfileService::~GICCProfileService() = default;
+GICCProfileService::~GICCProfileService() { GICCProfileFallbackSet::Release(); }
 
 GICCProfileService* GICCProfileService::Get() { return gService; }
 
@@ -12,4 +15,29 @@ void GICCProfileService::Install(GICCProfileService* service) {
   GICCProfileService* old = gService;
   gService = service;
   delete old;
+}
+
+int32_t GICCProfileService::GetSource() { return gSource; }
+
+int32_t GICCProfileService::SetSource(int32_t source) {
+  const int32_t previous = gSource;
+  gSource = source == 1 ? 1 : 0;
+  return previous;
+}
+
+GICCProfileSet* GICCProfileService::GetProfileSet(GICCProfileService* service) {
+  if (gSource == 1 && service != nullptr) return service->GetSystemSet();
+  return GICCProfileFallbackSet::Instance();
+}
+
+bool GICCProfileService::HasSystemProfiles(GICCProfileService* service) {
+  if (service == nullptr) return false;
+  if (service->fAvailability == kICCAvailabilityUnasked) {
+    const int32_t kept = SetSource(1);
+    GICCProfileSet* set = GetProfileSet(service);
+    service->fAvailability =
+        set != nullptr && set->IsAvailable() ? kICCAvailabilityYes : kICCAvailabilityNone;
+    SetSource(kept);
+  }
+  return service->fAvailability == kICCAvailabilityYes;
 }

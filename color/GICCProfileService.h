@@ -1,9 +1,19 @@
-// The ICC profile service: which profile set colour management uses. The
-// system services layer installs the Windows service (GWinICCProfileService.h)
-// at its first start and removes it at its last stop.
+// The ICC profile service: which profile set colour management uses and
+// whether system profiles are available. The system services install the
+// Windows service (GWinICCProfileService.h) at their first start and remove
+// it at their last stop.
 #pragma once
 
+#include <cstdint>
+
 class GICCProfileSet;
+
+// Availability of system profiles, asked once per service.
+enum : int32_t {
+  kICCAvailabilityNone = 0,
+  kICCAvailabilityUnasked = 1,
+  kICCAvailabilityYes = 2,
+};
 
 class GICCProfileService {
  public:
@@ -11,14 +21,28 @@ class GICCProfileService {
   GICCProfileService(const GICCProfileService&) = delete;
   GICCProfileService& operator=(const GICCProfileService&) = delete;
 
-  // The profile set to use; never null.
-  virtual GICCProfileSet* GetSystemProfileSet() = 0;
+  // The system profile set, or the fallback set when it cannot be made.
+  virtual GICCProfileSet* GetSystemSet() = 0;
+  // Deletes the fallback set's instance.
   virtual ~GICCProfileService();
-  // Lets go of the set that GetSystemProfileSet made, if any.
-  virtual void ReleaseSystemProfileSet() = 0;
+  // Deletes the system set's instance.
+  virtual void ReleaseSystemSet() = 0;
 
   // The installed service, or null.
   static GICCProfileService* Get();
   // Deletes the installed service and installs the given one (may be null).
   static void Install(GICCProfileService* service);
+  // The profile source: 0 the default (fallback set), 1 the system set.
+  static int32_t GetSource();
+  // Stores 0 or 1 (anything else stores 0); answers the previous source.
+  static int32_t SetSource(int32_t source);
+  // With source 1 the service's system set, else the fallback set.
+  static GICCProfileSet* GetProfileSet(GICCProfileService* service);
+  // Whether the system set is available; asked once per service.
+  static bool HasSystemProfiles(GICCProfileService* service);
+
+  int32_t GetAvailability() const { return fAvailability; }
+
+ private:
+  int32_t fAvailability = kICCAvailabilityUnasked;
 };

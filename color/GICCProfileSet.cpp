@@ -1,73 +1,73 @@
 #include "color/GICCProfileSet.h"
 
 #include "foundation/base/GText.h"
+#include "foundation/system/GFolderTable.h"
 
 namespace {
-
-// The stand-by set: the base's behaviour, never available.
-class GGenericProfileSet final : public GICCProfileSet {};
-
-GICCProfileSet* gGenericSet = nullptr;
-
-constexpr uint32_t Signature(const char (&s)[5]) {
-  return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
-         (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
-}
-
+GICCProfileFallbackSet* gFallbackSet = nullptr;
 }  // namespace
-
-GICCProfileList& GetSharedProfileList() {
-  static GICCProfileList list;
-  return list;
-}
-
-uint32_t ProfileKindSignature(int32_t kind) {
-  switch (kind) {
-    case 0:
-    case 3:
-      return Signature("GRAY");
-    case 1:
-    case 4:
-      return Signature("RGB ");
-    case 2:
-      return Signature("CMYK");
-    case 5:
-      return Signature("Lab ");
-    default:
-      return 0;
-  }
-}
 
 GICCProfileSet::~GICCProfileSet() = default;
 
-void GICCProfileSet::ListProfiles(int32_t kind, GICCProfileList& out) {
-  Scan();
-  const uint32_t wanted = ProfileKindSignature(kind);
-  if (wanted == 0) return;
-  for (const GICCProfileEntry& entry : GetSharedProfileList()) {
-    if (entry.colorSpace == wanted) out.push_back(entry);
-  }
+void GICCProfileSet::ListForKind(int32_t kind, GICCProfileFileArray& list) {
+  Refresh();
+  const int32_t wanted = ProfileKindToFamily(kind);
+  list.RemoveAll();
+  for (const GICCProfileFile& entry : GICCProfileList())
+    if (entry.GetColorCode() == wanted) list.Append(entry);
 }
 
-bool GICCProfileSet::FindProfile(const GText& name, GFile& out) {
-  Scan();
-  for (const GICCProfileEntry& entry : GetSharedProfileList()) {
-    GText fileName;
-    entry.file.GetFileName(fileName);
-    if (GText::EqualsIgnoreCase(fileName, name)) {
-      out = entry.file;
-      return true;
+bool GICCProfileSet::FindByName(int32_t kind, const GText& name, GICCProfileFile& out) {
+  GICCProfileFileArray listed;
+  ListForKind(kind, listed);
+  bool found = false;
+  for (const GICCProfileFile& entry : listed) {
+    GText entryName;
+    entry.GetFile().GetName(entryName);
+    if (entryName == name) {
+      out = entry;
+      found = true;
     }
   }
-  return false;
+  return found;
 }
 
-GICCProfileSet* GetGenericProfileSet() {
-  if (gGenericSet == nullptr) gGenericSet = new GGenericProfileSet;
-  return gGenericSet;
+const char* GenericProfileName(int32_t kind) {
+  switch (kind) {
+    case 0: return "Generic Tarlemo Gray.icm";
+    case 1: return "Generic Tarlemo RGB.icm";
+    case 2: return "Generic Tarlemo CMYK.icm";
+    case 5: return "Generic Tarlemo Lab.icm";
+    default: return nullptr;
+  }
 }
 
-void FreeGenericProfileSet() {
-  delete gGenericSet;
-  gGenericSet = nullptr;
+void GICCProfileSet::LoadGeneric(int32_t kind, GICCProfileFileArray& list) {
+  ListForKind(kind, list);
+  const char* fileName = GenericProfileName(kind);
+  if (fileName == nullptr) return;
+  GFile file = ::GetFolder(kPluginModuleKind);
+  file.SetFileName(GText());
+  file.AppendFolder(GText("Resources"));
+  file.AppendFolder(GText("ICC"));
+  file.SetFileName(GText(fileName));
+  if (!file.IsFilePath() || !file.Exists()) return;
+  GICCProfileFile generic(file);
+  GText description;
+  file.GetName(description);
+  // The entry carries the colour code of its kind's family, as every listed
+  // profile does, so that it counts as usable and matches its kind.
+  generic.Set(file, description, ProfileKindToFamily(kind));
+  list.InsertAt(0, generic);
+}
+
+GICCProfileFallbackSet* GICCProfileFallbackSet::Instance() {
+  if (gFallbackSet == nullptr) gFallbackSet = new GICCProfileFallbackSet;
+  return gFallbackSet;
+}
+
+void GICCProfileFallbackSet::Release() {
+  GICCProfileFallbackSet* set = gFallbackSet;
+  gFallbackSet = nullptr;
+  delete set;
 }

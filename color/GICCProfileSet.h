@@ -1,31 +1,16 @@
-// Profile sets: the ICC profiles that colour management offers, listed by
-// kind from one process-wide list of profile entries. The base lists and
-// finds; a set bound to the system colour management (GWinICCProfileService.h)
-// fills the list from the colour folder. The generic set stands in when there
-// is no system colour management.
+// Profile sets: the ICC profiles colour management offers, listed by kind
+// from the process-wide profile list (GICCProfileList), with the plug-in's
+// generic profile of the kind in front. A set bound to the system colour
+// management (GWinICCProfileService.h) fills the list from the colour
+// folder; the fallback set stands in when there is none and lists the list
+// as it is.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "foundation/system/GFile.h"
+#include "color/GICCProfile.h"
 
 class GText;
-
-// One usable profile: its file and the colour-space signature of its header
-// ('GRAY', 'RGB ', 'CMYK', 'Lab ').
-struct GICCProfileEntry {
-  GFile file;
-  uint32_t colorSpace = 0;
-};
-using GICCProfileList = std::vector<GICCProfileEntry>;
-
-// The shared profile list, filled by a set's scan.
-GICCProfileList& GetSharedProfileList();
-
-// Profile kinds: 0 gray, 1 RGB, 2 CMYK, 3 gray, 4 RGB, 5 Lab. The colour-space
-// signature of a kind, 0 for an unknown kind.
-uint32_t ProfileKindSignature(int32_t kind);
 
 class GICCProfileSet {
  public:
@@ -33,20 +18,32 @@ class GICCProfileSet {
   GICCProfileSet(const GICCProfileSet&) = delete;
   GICCProfileSet& operator=(const GICCProfileSet&) = delete;
 
-  // Scans, then appends the shared list's profiles of the kind's colour
-  // space to out, in list order.
-  virtual void ListProfiles(int32_t kind, GICCProfileList& out);
-  // The profile whose file name (letter case ignored) is the name; false
-  // and out unchanged when none is.
-  virtual bool FindProfile(const GText& name, GFile& out);
+  // Refreshes, then makes the list the profile list's entries of the kind's
+  // colour code, in list order.
+  virtual void ListForKind(int32_t kind, GICCProfileFileArray& list);
+  // Copies every entry of the kind whose file name (without extension)
+  // equals the name into out, so that the last match stays; true when one
+  // did. Generic profiles are not searched.
+  virtual bool FindByName(int32_t kind, const GText& name, GICCProfileFile& out);
   virtual ~GICCProfileSet();
   virtual bool IsAvailable() { return false; }
   // The folder the set's profiles come from; the base sets nothing.
-  virtual void GetProfileFolder(GFile& out) { (void)out; }
-  // Fills the shared list; the base does nothing.
-  virtual void Scan() {}
+  virtual void GetFolder(GFile& out) { (void)out; }
+  // Fills the profile list; the base does nothing.
+  virtual void Refresh() {}
+
+  // Lists the kind and puts the plug-in's generic profile of the kind
+  // ("Resources/ICC" beside the plug-in) in front when it is there.
+  void LoadGeneric(int32_t kind, GICCProfileFileArray& list);
 };
 
-// The generic set: made on first request, kept until freed.
-GICCProfileSet* GetGenericProfileSet();
-void FreeGenericProfileSet();
+// The generic profile's file name of a kind, null for a kind without one.
+const char* GenericProfileName(int32_t kind);
+
+// The set used without system colour management: the base's behaviour.
+class GICCProfileFallbackSet : public GICCProfileSet {
+ public:
+  // Made on first use and kept until released.
+  static GICCProfileFallbackSet* Instance();
+  static void Release();
+};

@@ -12,19 +12,9 @@
 
 namespace {
 
-GSystemProfileSet* gSystemSet = nullptr;
+GICCProfileSystemSet* gSystemSet = nullptr;
 bool gTried = false;
 bool gScanned = false;
-
-constexpr uint32_t Signature(const char (&s)[5]) {
-  return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
-         (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
-}
-
-bool IsListedColorSpace(uint32_t space) {
-  return space == Signature("CMYK") || space == Signature("GRAY") || space == Signature("Lab ") ||
-         space == Signature("RGB ");
-}
 
 // The header's colour space of a profile file, 0 when it does not open as a
 // profile or its header cannot be read.
@@ -46,14 +36,13 @@ uint32_t ProfileColorSpace(const GFile& file) {
 
 }  // namespace
 
-GSystemProfileSet::GSystemProfileSet(HMODULE library) : fLibrary(library) {}
+GICCProfileSystemSet::GICCProfileSystemSet(HMODULE library) : fLibrary(library) {}
 
-GSystemProfileSet::~GSystemProfileSet() {
+GICCProfileSystemSet::~GICCProfileSystemSet() {
   if (fLibrary != nullptr) FreeLibrary(fLibrary);
-  gTried = false;
 }
 
-void GSystemProfileSet::GetProfileFolder(GFile& out) {
+void GICCProfileSystemSet::GetFolder(GFile& out) {
   DWORD size = 0;
   GetColorDirectoryA(nullptr, nullptr, &size);
   if (size == 0) return;
@@ -67,47 +56,46 @@ void GSystemProfileSet::GetProfileFolder(GFile& out) {
   out.SetNativePath(GText(folder.c_str(), GetSystemEncoding()));
 }
 
-void GSystemProfileSet::Scan() {
+void GICCProfileSystemSet::Refresh() {
   if (gScanned) return;
   gScanned = true;
-  GICCProfileList& list = GetSharedProfileList();
-  list.clear();
+  GICCProfileFileArray& list = GICCProfileList();
+  list.RemoveAll();
   GFile folder;
-  GetProfileFolder(folder);
+  GetFolder(folder);
   if (folder.IsEmpty() || !folder.BeginListing(kListFiles, 0)) return;
   GFile entry;
   while (folder.NextListed(entry)) {
     if (!entry.IsFilePath()) continue;
-    const uint32_t space = ProfileColorSpace(entry);
-    if (IsListedColorSpace(space)) list.push_back(GICCProfileEntry{entry, space});
+    if (ICCColorCode(ProfileColorSpace(entry)) != kICCCodeUnusable)
+      list.Append(GICCProfileFile(entry));
   }
   folder.EndListing();
 }
 
-GICCProfileSet* GWinICCProfileService::GetSystemProfileSet() {
-  if (gSystemSet != nullptr) return gSystemSet;
-  if (!gTried) {
+GICCProfileSystemSet* GICCProfileSystemSet::Instance() {
+  if (gSystemSet == nullptr && !gTried) {
     gTried = true;
     IcmRegisterLibraries();
-    if (HMODULE library = LoadLibraryA("mscms.dll")) gSystemSet = new GSystemProfileSet(library);
+    if (HMODULE library = LoadLibraryA("mscms.dll")) gSystemSet = new GICCProfileSystemSet(library);
   }
-  if (gSystemSet != nullptr) return gSystemSet;
-  return GetGenericProfileSet();
+  return gSystemSet;
 }
 
-// The service goes at the system services' last stop: the sets it handed out
-// go with it, so that nothing of colour management outlives that stop.
-GWinICCProfileService::~GWinICCProfileService() {
-  ReleaseSystemProfileSet();
-  FreeGenericProfileSet();
-  // A later service tries the library again.
-  gTried = false;
-}
-
-void GWinICCProfileService::ReleaseSystemProfileSet() {
-  GSystemProfileSet* set = gSystemSet;
+void GICCProfileSystemSet::Release() {
+  GICCProfileSystemSet* set = gSystemSet;
   gSystemSet = nullptr;
+  gTried = false;
   delete set;
 }
+
+GICCProfileSet* GWinICCProfileService::GetSystemSet() {
+  if (GICCProfileSystemSet* set = GICCProfileSystemSet::Instance()) return set;
+  return GICCProfileFallbackSet::Instance();
+}
+
+GWinICCProfileService::~GWinICCProfileService() { ReleaseSystemSet(); }
+
+void GWinICCProfileService::ReleaseSystemSet() { GICCProfileSystemSet::Release(); }
 
 bool SystemProfileScanDone() { return gScanned; }

@@ -1,26 +1,30 @@
-// The Windows ICC profile service and the profile set bound to the system
-// colour management ("mscms.dll"). The library is loaded on the first request
-// for the system set; when it cannot be loaded, the generic set serves every
-// request from then on (the load is tried once until the system set is
-// released again or the service is deleted).
+// The Windows ICC profile service and the profile set over the system's
+// colour folder, bound to the system colour management ("mscms.dll"). The
+// library is loaded on the first request for the system set; when it cannot
+// be loaded, the fallback set serves every request until the system set is
+// released (or the service deleted), after which the load is tried again.
 #pragma once
 
 #include "color/GICCProfileService.h"
 #include "color/GICCProfileSet.h"
 #include "platform/win/Windows.h"
 
-class GSystemProfileSet : public GICCProfileSet {
+class GICCProfileSystemSet : public GICCProfileSet {
  public:
-  explicit GSystemProfileSet(HMODULE library);
-  // Frees the colour-management library and clears the "tried" flag, so
-  // that the next request loads it again.
-  ~GSystemProfileSet() override;
+  explicit GICCProfileSystemSet(HMODULE library);
+  // Frees the colour-management library.
+  ~GICCProfileSystemSet() override;
   bool IsAvailable() override { return true; }
   // The operating system's colour folder; unset when it has none.
-  void GetProfileFolder(GFile& out) override;
-  // Once per process: the shared list becomes the colour folder's files
+  void GetFolder(GFile& out) override;
+  // Once per process: the profile list becomes the colour folder's profiles
   // whose header names a gray, RGB, CMYK or Lab colour space.
-  void Scan() override;
+  void Refresh() override;
+
+  // The set, or null when the library cannot be loaded; the load is tried
+  // once until Release.
+  static GICCProfileSystemSet* Instance();
+  static void Release();
 
  private:
   HMODULE fLibrary;
@@ -28,12 +32,11 @@ class GSystemProfileSet : public GICCProfileSet {
 
 class GWinICCProfileService : public GICCProfileService {
  public:
-  GICCProfileSet* GetSystemProfileSet() override;
-  // Releases the system set, frees the generic set and lets the next
-  // service try the library again.
+  GICCProfileSet* GetSystemSet() override;
+  // Releases the system set (the base deletes the fallback set).
   ~GWinICCProfileService() override;
-  void ReleaseSystemProfileSet() override;
+  void ReleaseSystemSet() override;
 };
 
-// Whether the scan has run in this process (for tests and diagnostics).
+// Whether the colour folder has been read in this process.
 bool SystemProfileScanDone();

@@ -1,25 +1,110 @@
 #include "color/XAColorSystem.h"
 
-#include "color/GICCProfileService.h"
 #include "foundation/base/GModule.h"
 #include "foundation/system/GFoundation.h"
+#include "platform/win/WinLibraries.h"
+#include "platform/win/WinSystem.h"
 
 namespace {
-GLibraryStartCount gCount;
+
+// The stand-in of an entry not bound: the failure of a missing function.
+template <class F>
+struct Unbound;
+template <class R, class... A>
+struct Unbound<R (*)(A...)> {
+  static R Call(A...) {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return R{};
+  }
+  // The palette entry fails without a last-error value.
+  static R Quiet(A...) { return R{}; }
+};
+
+IcmApiTable UnboundTable() {
+  IcmApiTable table{};
+#define DV_ICM_UNBOUND(name, module) table.name = &Unbound<decltype(&::name)>::Call;
+  DV_ICM_ENTRIES(DV_ICM_UNBOUND)
+#undef DV_ICM_UNBOUND
+  table.ColorCorrectPalette = &Unbound<decltype(&::ColorCorrectPalette)>::Quiet;
+  return table;
+}
+
+const IcmApiTable kUnbound = UnboundTable();
+
+struct EntryName {
+  const char* name;
+  int32_t module;
+};
+const EntryName kEntries[kIcmEntryCount] = {
+#define DV_ICM_NAME(name, module) {#name, module},
+    DV_ICM_ENTRIES(DV_ICM_NAME)
+#undef DV_ICM_NAME
+};
+
+// The table's places in binding order.
+void** Slots(IcmApiTable& table) { return reinterpret_cast<void**>(&table); }
+void* const* Slots(const IcmApiTable& table) { return reinterpret_cast<void* const*>(&table); }
+static_assert(sizeof(IcmApiTable) == kIcmEntryCount * sizeof(void*));
+
+HMODULE gMscms = nullptr;
+HMODULE gIcmui = nullptr;
+GLibraryStartCount gColorCount;
+GLibraryStartCount gIcmCount;
+
+}  // namespace
+
+IcmApiTable IcmApi = UnboundTable();
+bool IcmAvailable = false;
+
+bool IcmEntryIsUnbound(int32_t index) {
+  if (index < 0 || index >= kIcmEntryCount) return false;
+  return Slots(IcmApi)[index] == Slots(kUnbound)[index];
 }
 
 bool XAColorSystemStart() {
-  return gCount.Start([] {
-    if (GICCProfileService* service = GICCProfileService::Get()) service->GetSystemProfileSet();
+  return gColorCount.Start([] {
+    IcmStart();
     GFoundationStart();
   });
 }
 
 void XAColorSystemStop() {
-  gCount.Stop([] {
-    if (GICCProfileService* service = GICCProfileService::Get()) service->ReleaseSystemProfileSet();
+  gColorCount.Stop([] {
+    IcmStop();
     GFoundationStop();
   });
 }
 
-int32_t GetColorSystemUseCount() { return gCount.Count(); }
+int32_t GetColorSystemUseCount() { return gColorCount.Count(); }
+
+bool IcmStart() { return gIcmCount.Start([] { BindIcmApi(); }); }
+
+void IcmStop() { gIcmCount.Stop([] { ReleaseIcmApi(); }); }
+
+void BindIcmApi() {
+  IcmAvailable = false;
+  if (gMscms == nullptr) gMscms = LoadLibraryA("MSCMS.DLL");
+  if (gMscms == nullptr) return;
+  if (gIcmui == nullptr) gIcmui = LoadLibraryA("ICMUI.DLL");
+  if (gIcmui == nullptr) return;
+  HMODULE gdi = GetModuleHandleA("GDI32");
+  if (gdi == nullptr) return;
+  const HMODULE modules[3] = {gMscms, gIcmui, gdi};
+  void** slots = Slots(IcmApi);
+  for (int32_t i = 0; i < kIcmEntryCount; ++i) {
+    FARPROC address = GetProcAddress(modules[kEntries[i].module], kEntries[i].name);
+    if (address == nullptr) return;
+    slots[i] = reinterpret_cast<void*>(address);
+  }
+  IcmAvailable = true;
+}
+
+void ReleaseIcmApi() {
+  if (gMscms != nullptr) FreeLibrary(gMscms);
+  if (gIcmui != nullptr) FreeLibrary(gIcmui);
+  gMscms = nullptr;
+  gIcmui = nullptr;
+  // Nothing may call into the freed modules: the stand-ins return.
+  IcmApi = kUnbound;
+  IcmAvailable = false;
+}

@@ -41,11 +41,11 @@ class ICCProfileServiceTest : public StartedFoundation {
     if (space) bytes.replace(16, 4, space, 4);
     Write(fs::path(color_) / name, bytes);
   }
-  static std::vector<std::string> Names(const GICCProfileList& list) {
+  static std::vector<std::string> Names(const GICCProfileFileArray& list) {
     std::vector<std::string> names;
-    for (const GICCProfileEntry& e : list) {
+    for (const GICCProfileFile& e : list) {
       GText name;
-      e.file.GetFileName(name);
+      e.GetFile().GetFileName(name);
       names.push_back(S(name));
     }
     std::sort(names.begin(), names.end());
@@ -62,54 +62,57 @@ TEST_F(ICCProfileServiceTest, TheSystemSetListsTheColourFoldersProfilesOnce) {
   Write(fs::path(color_) / "readme.txt", "not a profile");
   GICCProfileService* service = GICCProfileService::Get();
   ASSERT_NE(service, nullptr);
-  GICCProfileSet* set = service->GetSystemProfileSet();
+  GICCProfileSet* set = service->GetSystemSet();
   ASSERT_NE(set, nullptr);
   EXPECT_TRUE(set->IsAvailable());
-  EXPECT_EQ(service->GetSystemProfileSet(), set);
+  EXPECT_EQ(service->GetSystemSet(), set);
   GFile folder;
-  set->GetProfileFolder(folder);
+  set->GetFolder(folder);
   EXPECT_EQ(fs::path(NativeOf(folder)).lexically_normal(), fs::path(color_).lexically_normal());
 
-  GICCProfileList rgb, lab, gray, cmyk;
-  set->ListProfiles(1, rgb);
-  set->ListProfiles(5, lab);
-  set->ListProfiles(0, gray);
-  set->ListProfiles(2, cmyk);
+  GICCProfileFileArray rgb, lab, gray, cmyk;
+  set->ListForKind(1, rgb);
+  set->ListForKind(5, lab);
+  set->ListForKind(0, gray);
+  set->ListForKind(2, cmyk);
   EXPECT_EQ(Names(rgb), std::vector<std::string>{"screen.icm"});
   EXPECT_EQ(Names(lab), std::vector<std::string>{"lab.icc"});
-  EXPECT_TRUE(gray.empty());
-  EXPECT_TRUE(cmyk.empty());
-  EXPECT_EQ(GetSharedProfileList().size(), 2u);
+  EXPECT_TRUE(gray.IsEmpty());
+  EXPECT_TRUE(cmyk.IsEmpty());
+  EXPECT_EQ(GICCProfileList().Count(), 2);
 
   // The folder is scanned once per process.
   AddProfile("Generic Tarlemo CMYK.icm", "press.icm");
-  cmyk.clear();
-  set->ListProfiles(2, cmyk);
-  EXPECT_TRUE(cmyk.empty());
-  GFile found;
-  EXPECT_TRUE(set->FindProfile(T("SCREEN.ICM"), found));
-  EXPECT_EQ(NativeOf(found), color_ + "/screen.icm");
-  EXPECT_FALSE(set->FindProfile(T("press.icm"), found));
+  cmyk.RemoveAll();
+  set->ListForKind(2, cmyk);
+  EXPECT_TRUE(cmyk.IsEmpty());
+  GICCProfileFile found;
+  EXPECT_FALSE(set->FindByName(1, T("SCREEN"), found));
+  EXPECT_TRUE(found.IsUnloaded());
+  EXPECT_TRUE(set->FindByName(1, T("screen"), found));
+  EXPECT_EQ(NativeOf(found.GetFile()), color_ + "/screen.icm");
+  EXPECT_EQ(found.GetColorCode(), 2);
+  EXPECT_FALSE(set->FindByName(2, T("press"), found));
   EXPECT_TRUE(SystemProfileScanDone());
 }
 
 TEST_F(ICCProfileServiceTest, WithoutColourManagementTheGenericSetServes) {
   setenv("DV_ICM_ABSENT", "1", 1);
   GICCProfileService* service = GICCProfileService::Get();
-  GICCProfileSet* set = service->GetSystemProfileSet();
-  EXPECT_EQ(set, GetGenericProfileSet());
+  GICCProfileSet* set = service->GetSystemSet();
+  EXPECT_EQ(set, GICCProfileFallbackSet::Instance());
   EXPECT_FALSE(set->IsAvailable());
   // A failed load is not retried while the service lives.
   unsetenv("DV_ICM_ABSENT");
-  EXPECT_EQ(service->GetSystemProfileSet(), GetGenericProfileSet());
+  EXPECT_EQ(service->GetSystemSet(), GICCProfileFallbackSet::Instance());
 }
 
 TEST_F(ICCProfileServiceTest, ReleasingTheSystemSetLoadsTheLibraryAgainLater) {
   GICCProfileService* service = GICCProfileService::Get();
-  ASSERT_TRUE(service->GetSystemProfileSet()->IsAvailable());
-  service->ReleaseSystemProfileSet();
+  ASSERT_TRUE(service->GetSystemSet()->IsAvailable());
+  service->ReleaseSystemSet();
   setenv("DV_ICM_ABSENT", "1", 1);
-  EXPECT_FALSE(service->GetSystemProfileSet()->IsAvailable());
+  EXPECT_FALSE(service->GetSystemSet()->IsAvailable());
   unsetenv("DV_ICM_ABSENT");
 }
 
@@ -117,8 +120,8 @@ class CountingService : public GICCProfileService {
  public:
   explicit CountingService(int* deleted) : deleted_(deleted) {}
   ~CountingService() override { ++*deleted_; }
-  GICCProfileSet* GetSystemProfileSet() override { return GetGenericProfileSet(); }
-  void ReleaseSystemProfileSet() override {}
+  GICCProfileSet* GetSystemSet() override { return GICCProfileFallbackSet::Instance(); }
+  void ReleaseSystemSet() override {}
 
  private:
   int* deleted_;
@@ -136,13 +139,13 @@ TEST_F(ICCProfileServiceTest, InstallDeletesTheServiceItReplaces) {
 }
 
 TEST_F(ICCProfileServiceTest, TheLastServicesStopLetsColourManagementGo) {
-  ASSERT_TRUE(GICCProfileService::Get()->GetSystemProfileSet()->IsAvailable());
+  ASSERT_TRUE(GICCProfileService::Get()->GetSystemSet()->IsAvailable());
   GSystemServicesStop();
   EXPECT_EQ(GICCProfileService::Get(), nullptr);
   // The next start loads the library again, and finds it missing now.
   setenv("DV_ICM_ABSENT", "1", 1);
   ASSERT_TRUE(GSystemServicesStart());
-  EXPECT_FALSE(GICCProfileService::Get()->GetSystemProfileSet()->IsAvailable());
+  EXPECT_FALSE(GICCProfileService::Get()->GetSystemSet()->IsAvailable());
 }
 
 TEST_F(ICCProfileServiceTest, ColourCodeStartsAndStopsTheFoundationOnce) {
