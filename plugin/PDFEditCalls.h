@@ -359,6 +359,9 @@ inline struct _t_PDSysEncoding* PDSysEncodingCreateFromCMapName(ASAtom cmapName)
 inline PDEFont PDEFontCreateFromSysFontAndEncoding(struct _t_PDSysFont* sysFont, struct _t_PDSysEncoding* encoding, ASAtom baseFont, ASInt32 flags) {
   return HostEntry<PDEFontCreateFromSysFontAndEncodingProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding)(sysFont, encoding, baseFont, flags);
 }
+inline PDEFont PDEFontCreateFromSysFontEx(struct _t_PDSysFont* sysFont, struct _t_PDSysEncoding* encoding, ASInt32 flags, ASAtom snapshotName, const ASFixed* designVector, ASInt32 designCount) {
+  return HostEntry<PDEFontCreateFromSysFontExProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEFontCreateFromSysFontEx)(sysFont, encoding, flags, snapshotName, designVector, designCount);
+}
 inline PDEImage PDEImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixedMatrix* matrix, ASUns32 flags, PDEColorSpace space, const PDEColorSpec* colorValue, const PDEFilterArray* filters, ASStm stm, const ASUns8* data, ASUns32 length) {
   return HostEntry<PDEImageCreateProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEImageCreate)(attrs, attrsSize, matrix, flags, space, colorValue, filters, stm, data, length);
 }

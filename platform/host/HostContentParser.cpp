@@ -407,7 +407,7 @@ void Parser::ShowText(QPDFObjectHandle operand) {
     run.codes += s;
     for (size_t i = at; i < run.codes.size();) {
       size_t len = m ? m->CharLength(run.codes, i) : 1;
-      double w0 = m ? m->Width(m->CodeAt(run.codes, i)) * m->scale : 0;
+      double w0 = m ? m->WidthAt(run.codes, i) * m->scale : 0;
       advance += w0 * tp.size + tp.tc;
       if (len == 1 && run.codes[i] == ' ') advance += tp.tw;
       i += len;

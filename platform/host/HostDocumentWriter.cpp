@@ -197,7 +197,8 @@ std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
     return out + ">>";
   }
   if (o.isStream()) return Serialize(o.getDict(), depth + 1);
-  return o.unparse();
+  // An indirect number or name is written as its value, not a reference to itself.
+  return o.isIndirect() ? o.unparseResolved() : o.unparse();
 }
 
 std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjectHandle o, bool plain) {

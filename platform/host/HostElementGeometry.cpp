@@ -201,7 +201,7 @@ std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
         ++k;
       }
       size_t len = fm.CharLength(run.codes, i);
-      double w0 = fm.Width(fm.CodeAt(run.codes, i)) * fm.scale;
+      double w0 = fm.WidthAt(run.codes, i) * fm.scale;
       double adv = (w0 * size + tc + (len == 1 && run.codes[i] == ' ' ? tw : 0)) * th;
       double glyph = w0 * size * th;
       HostCharGeometry g;

@@ -132,13 +132,21 @@ std::string HostStandardMetricsFolder() {
 
 size_t HostFontMetrics::CharLength(const std::string& codes, size_t at) const {
   if (!multiByte) return 1;
+  if (cmap) return cmap->CharLength(codes, at);
   return at + 1 < codes.size() ? 2 : 1;
 }
 
 unsigned HostFontMetrics::CodeAt(const std::string& codes, size_t at) const {
-  unsigned c = static_cast<unsigned char>(codes[at]);
-  if (CharLength(codes, at) == 2) c = (c << 8) | static_cast<unsigned char>(codes[at + 1]);
+  unsigned c = 0;
+  for (size_t i = 0, n = CharLength(codes, at); i < n && at + i < codes.size(); ++i)
+    c = (c << 8) | static_cast<unsigned char>(codes[at + i]);
   return c;
+}
+
+double HostFontMetrics::WidthAt(const std::string& codes, size_t at) const {
+  unsigned code = CodeAt(codes, at);
+  if (multiByte && cmap) return Width(cmap->CID(code, CharLength(codes, at)));
+  return Width(code);
 }
 
 double HostFontMetrics::Width(unsigned code) const {
@@ -154,14 +162,25 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
     QPDFObjectHandle desc = font.getKey("/FontDescriptor");
     if (subtype == "/Type0") {
       m->multiByte = true;
+      // The CMap: a name of the host's folder or a stream (which may use a
+      // named one); an unknown one leaves two-byte identity codes.
+      QPDFObjectHandle enc = font.getKey("/Encoding");
+      if (enc.isName()) {
+        m->cmap = HostNamedCMap(enc.getName().substr(1));
+      } else if (enc.isStream()) {
+        QPDFObjectHandle use = enc.getDict().getKey("/UseCMap");
+        auto data = enc.getStreamData(qpdf_dl_generalized);
+        m->cmap = HostParseCMap(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                                use.isName() ? use.getName().substr(1) : std::string());
+        if (m->cmap->spaces.empty()) m->cmap = nullptr;
+      }
       QPDFObjectHandle dfs = font.getKey("/DescendantFonts");
       QPDFObjectHandle cid = dfs.isArray() && dfs.getArrayNItems() > 0 ? dfs.getArrayItem(0) : QPDFObjectHandle();
       if (cid.isDictionary()) {
         m->missingWidth = Num(cid.getKey("/DW"), 1000);
         desc = cid.getKey("/FontDescriptor");
         QPDFObjectHandle w = cid.getKey("/W");
-        // Only Identity CMaps map codes to CIDs one to one; other CMaps keep
-        // the default width.
+        // Widths by CID.
         if (w.isArray()) {
           int n = w.getArrayNItems();
           for (int i = 0; i + 1 < n && i < 200000;) {

@@ -10,11 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/HostCMaps.h"
+
 struct HostFontMetrics {
-  bool multiByte = false;  // Type 0: two-byte codes
+  bool multiByte = false;  // Type 0: codes through its CMap (two bytes, identity, without one)
+  std::shared_ptr<const HostCMap> cmap;
   // Glyph-space units to text space (0.001, or a Type 3 font's matrix).
   double scale = 0.001;
-  std::map<unsigned, double> widths;  // per code, glyph space
+  std::map<unsigned, double> widths;  // per code (CID for Type 0), glyph space
   double missingWidth = 0;
   bool haveWidths = false;
   // Font bounding box in glyph space: left, bottom, right, top.
@@ -24,8 +27,10 @@ struct HostFontMetrics {
   // The byte length of the character that starts at `codes[at]`.
   size_t CharLength(const std::string& codes, size_t at) const;
   unsigned CodeAt(const std::string& codes, size_t at) const;
-  // The advance width of a code in glyph space.
+  // The advance width of a code in glyph space (a CID for Type 0 fonts).
   double Width(unsigned code) const;
+  // The advance width of the character that starts at `codes[at]`.
+  double WidthAt(const std::string& codes, size_t at) const;
 };
 
 // The metrics of a font dictionary; never raises (a damaged font gives

@@ -374,7 +374,7 @@ ASInt32 TextRunGetWidth(PDEText t, ASInt32 run, ASInt32 numChars) {
   double w = 0;
   ASInt32 n = 0;
   for (size_t i = 0; i < r.codes.size() && n < numChars; ++n) {
-    w += fm.Width(fm.CodeAt(r.codes, i)) * fm.scale * 1000;
+    w += fm.WidthAt(r.codes, i) * fm.scale * 1000;
     i += fm.CharLength(r.codes, i);
   }
   return static_cast<ASInt32>(w + 0.5);

@@ -439,6 +439,15 @@ PDEFont FontCreateFromSysFontAndEncoding(PDSysFont sysFont, PDSysEncoding encodi
   if (!enc->cmap.empty()) return CIDFont(f, static_cast<ASUns32>(flags), enc->cmap, baseName);
   return SimpleFont(f, static_cast<ASUns32>(flags), *enc, baseName);
 }
+// Installed fonts have no design axes (none is a multiple-master font): the
+// font without coordinates is the font itself, named by the snapshot name.
+PDEFont FontCreateFromSysFontEx(PDSysFont sysFont, PDSysEncoding encoding, ASInt32 flags, ASAtom snapshotName,
+                                const ASFixed* designVector, ASInt32 designCount) {
+  Font(sysFont);
+  (void)designVector;
+  if (designCount != 0) Fail(kErrBadParameter);  // no axes to set
+  return FontCreateFromSysFontAndEncoding(sysFont, encoding, snapshotName, flags);
+}
 }  // namespace
 
 void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program) {
@@ -482,4 +491,6 @@ void InstallSysFontEntries(Host& host) {
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreate, reinterpret_cast<void*>(HostGuarded<&FontCreate>));
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreateFromSysFontAndEncoding,
                     reinterpret_cast<void*>(HostGuarded<&FontCreateFromSysFontAndEncoding>));
+  host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreateFromSysFontEx,
+                    reinterpret_cast<void*>(HostGuarded<&FontCreateFromSysFontEx>));
 }

@@ -336,6 +336,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontCreate = 64,
   kPDFEditWriteSel_PDEFontEmbedNow = 65,
   kPDFEditWriteSel_PDEFontSubsetNow = 66,
+  kPDFEditWriteSel_PDEFontCreateFromSysFontEx = 67,
 };
 
 // "PDFEditRead" procedures.
@@ -485,6 +486,14 @@ using PDSysEncodingCreateFromCMapNameProc = struct _t_PDSysEncoding* (*)(ASAtom 
 using PDEFontCreateFromSysFontAndEncodingProc = PDEFont (*)(struct _t_PDSysFont* sysFont,
                                                             struct _t_PDSysEncoding* encoding, ASAtom baseFont,
                                                             ASInt32 flags);
+// A multiple-master instance: the font with the encoding and flags as
+// PDEFontCreateFromSysFontAndEncoding, named by the snapshot name
+// ("Name_367_400_"), at the design coordinates (16.16). No coordinates
+// (count 0) makes the font itself; coordinates for a font without design
+// axes are refused (kErrBadParameter).
+using PDEFontCreateFromSysFontExProc = PDEFont (*)(struct _t_PDSysFont* sysFont, struct _t_PDSysEncoding* encoding,
+                                                   ASInt32 flags, ASAtom snapshotName, const ASFixed* designVector,
+                                                   ASInt32 designCount);
 // A font not embedded, described by its attributes (name, type, flags,
 // encoding as the base encoding), the widths of firstChar..lastChar (null:
 // the standard fonts' own) and the glyph names of codes that differ from the

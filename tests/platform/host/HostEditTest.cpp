@@ -16,7 +16,7 @@
 #include "plugin/PDFEditCalls.h"
 #include "plugin/PDSysFontCalls.h"
 #include "plugin/PagePDEContentCalls.h"
-#include "tests/platform/host/HostDocTestBase.h"
+#include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {
 QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
@@ -86,77 +86,7 @@ const char kRichContent[] =
     "q 0 0 0 1 k 0.3 0.2 0.1 0 K 4 w 200 150 m 280 180 l S Q\n"
     "BT 7 Tr /Helv 40 Tf 20 280 Td (Clip) Tj ET 0 0 1 rg 0 240 300 60 re f\n";
 
-class HostEditTest : public HostDocTest {
- protected:
-  // Renders page 1 at 72 dpi; answers the PPM bytes.
-  std::string Render(const std::string& pdf) {
-    std::string prefix = pdf + ".render";
-    std::string cmd = "pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + prefix + "' 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    return ReadFileBytes(prefix + ".ppm");
-  }
-  // The RGB of a pixel of a PPM rendering (top-left origin).
-  std::array<int, 3> Pixel(const std::string& ppm, int x, int y) {
-    int w = 0, h = 0, max = 0, pos = 0;
-    EXPECT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &max, &pos), 3);
-    size_t at = static_cast<size_t>(pos + 1) + (static_cast<size_t>(y) * w + x) * 3;
-    if (at + 2 >= ppm.size()) return {-1, -1, -1};
-    return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
-            static_cast<unsigned char>(ppm[at + 2])};
-  }
-  // Opens the file, acquires each page's content, writes it back, saves
-  // whole to a new file; answers its path.
-  std::string RoundTrip(const std::string& in, const std::string& out) {
-    PDDoc doc = Open(in);
-    for (ASInt32 i = 0; i < PDDocGetNumPages(doc); ++i) {
-      PDPage page = PDDocAcquirePage(doc, i);
-      PDPageSetPDEContentFlags(page, PDPageGetPDEContentFlags(page) | kPDPageContentFlag10);
-      PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-      EXPECT_GT(PDEContentGetNumElems(content), 0);
-      EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-      PDPageReleasePDEContent(page, gHostBinding.extension);
-      PDPageRelease(page);
-    }
-    Save(doc, PDSaveFull | PDSaveCollectGarbage, out);
-    PDDocClose(doc);
-    return out;
-  }
-  // Renders every page; answers the PPM bytes of each.
-  std::vector<std::string> RenderAll(const std::string& pdf, int pages) {
-    std::vector<std::string> out;
-    for (int p = 1; p <= pages; ++p) {
-      std::string prefix = pdf + ".p" + std::to_string(p);
-      std::string cmd = "pdftoppm -r 72 -f " + std::to_string(p) + " -l " + std::to_string(p) + " -singlefile '" + pdf +
-                        "' '" + prefix + "' 2>/dev/null";
-      EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-      out.push_back(ReadFileBytes(prefix + ".ppm"));
-    }
-    return out;
-  }
-  // Whether two renders are the same up to anti-aliasing: equal sizes and no
-  // channel apart by more than 8 of 255 (a clip written in the space of the
-  // element it clips rounds its edges' coverage a little differently).
-  bool SameRender(const std::string& a, const std::string& b) {
-    if (a.empty() || a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 8) return false;
-    return true;
-  }
-  // How two renders differ: the count of bytes that differ by more than 8 and
-  // the first such pixel.
-  std::string Differences(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-    int w = 0, h = 0, max = 0, pos = 0;
-    std::sscanf(a.c_str(), "P6 %d %d %d%n", &w, &h, &max, &pos);
-    size_t count = 0, first = 0;
-    for (size_t i = static_cast<size_t>(pos + 1); i < a.size(); ++i)
-      if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 8 && count++ == 0) first = i;
-    size_t px = (first - static_cast<size_t>(pos + 1)) / 3;
-    return std::to_string(count) + " bytes, first at " + std::to_string(px % w) + "," + std::to_string(px / w);
-  }
-  // Runs a command of a Debian tool that makes a test file.
-  bool Make(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
-};
+class HostEditTest : public HostRenderTest {};
 
 // A PostScript page set that Ghostscript turns into PDF: standard fonts,
 // kerned and rotated text, dashed curves, clips, CMYK, an RGB image, an
