@@ -139,13 +139,16 @@ void GFCFFDictReader::ReadReal() {
   }
 }
 
-void GFCFFDictReader::RunProgram() {
+int64_t GFCFFDictProgram::Run(const uint8_t* start, const uint8_t* end, std::vector<float>& values) {
   GFIsolatedCharstringSource source(fRegistry);
   GFCharstringInterpreter interpreter(&source);
+  GFSubrRef program{start, static_cast<int32_t>(std::min<int64_t>(end - start, INT32_MAX)), 0};
+  return std::clamp<int64_t>(interpreter.RunProgram(program, values), 0, end - start);
+}
+
+void GFCFFDictReader::RunProgram() {
   std::vector<float> values;
-  GFSubrRef program{fPos, static_cast<int32_t>(std::min<int64_t>(fEnd - fPos, INT32_MAX)), 0};
-  const int32_t used = interpreter.RunProgram(program, values);
-  fPos += std::clamp<int64_t>(used, 0, fEnd - fPos);
+  fPos += GFCFFDictProgram(fRegistry).Run(fPos, fEnd, values);
   if (fCount + static_cast<int64_t>(values.size()) > kMaxOperands) throw GFTooManyArgsException();
   for (float v : values) {
     fInts[fCount] = GFTruncate(v);
@@ -174,6 +177,16 @@ std::vector<float> GFCFFDictReader::RealArray(int minimum) const {
   return std::vector<float>(fReals, fReals + fCount);
 }
 
+void GFCFFDictReader::CopyInts(int32_t* destination, int n) const {
+  Need(n);
+  std::copy(fInts, fInts + n, destination);
+}
+
+void GFCFFDictReader::CopyReals(float* destination, int n) const {
+  Need(n);
+  std::copy(fReals, fReals + n, destination);
+}
+
 void GFCFFDictReader::DeltaToAbsolute() {
   for (int i = 1; i < fCount; ++i) {
     fInts[i] = static_cast<int32_t>(static_cast<uint32_t>(fInts[i]) + static_cast<uint32_t>(fInts[i - 1]));
@@ -200,15 +213,21 @@ void GFCFFTopDict::Parse(const uint8_t* start, const uint8_t* end) {
       case 3076: underlineThickness = r.Real(); break;
       case 3077: paintType = r.Int(); break;
       case 3078: charstringType = r.Int(); break;
-      case 3079: { auto v = r.RealArray(6); std::copy(v.begin(), v.begin() + 6, fontMatrix); break; }
+      case 3079: r.CopyReals(fontMatrix, 6); break;
       case 13: uniqueID = r.Int(); break;
-      case 5: { auto v = r.RealArray(4); std::copy(v.begin(), v.begin() + 4, fontBBox); break; }
+      case 5: r.CopyReals(fontBBox, 4); break;
       case 3080: strokeWidth = r.Real(); break;
       case 14: xuid = r.IntArray(1); break;
       case 15: charset = r.Int(); break;
       case 16: encoding = r.Int(); break;
       case 17: charStrings = r.Int(); break;
-      case 18: { auto v = r.IntArray(2); privateSize = v[0]; privateOffset = v[1]; break; }
+      case 18: {
+        int32_t v[2];
+        r.CopyInts(v, 2);
+        privateSize = v[0];
+        privateOffset = v[1];
+        break;
+      }
       case 3092: syntheticBase = r.Int(); break;
       case 3093: postScript = r.Int(); break;
       case 3094: baseFontName = r.Int(); break;

@@ -37,6 +37,20 @@ class GFCFFIndex {
   const uint8_t* fEnd = nullptr;
 };
 
+// An embedded program of a DICT (operator byte 31): a Type 2 charstring run
+// with no operands over an isolated charstring source, whose store and load
+// use the DICT's registry.
+class GFCFFDictProgram {
+ public:
+  explicit GFCFFDictProgram(float* registry) : fRegistry(registry) {}
+  // Runs the program that starts at start and may extend to end; the values
+  // it left go to values. Answers the bytes the run used.
+  int64_t Run(const uint8_t* start, const uint8_t* end, std::vector<float>& values);
+
+ private:
+  float* fRegistry;
+};
+
 class GFCFFDictReader {
  public:
   static constexpr int kMaxOperands = 48;
@@ -49,6 +63,9 @@ class GFCFFDictReader {
   float Real() const;
   std::vector<int32_t> IntArray(int minimum) const;
   std::vector<float> RealArray(int minimum) const;
+  // The first n operands into destination.
+  void CopyInts(int32_t* destination, int n) const;
+  void CopyReals(float* destination, int n) const;
   void DeltaToAbsolute();
   int Count() const { return fCount; }
   void Need(int n) const;

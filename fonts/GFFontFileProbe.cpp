@@ -133,7 +133,7 @@ bool GFFontFileProbe::NextCollectionFont(GFFontRecord& record, int32_t& offset, 
   const uint32_t at = GFBigEndian(b.Data(), 4);
   --fCollection->left;
   if (at > INT32_MAX) {  // a member beyond what a stream can reach: skip it
-    kind = kInfoWinFontFileTrueType;
+    kind = GFInfoType::WinFontFileTrueType;
     return true;
   }
   offset = static_cast<int32_t>(at);
@@ -141,7 +141,7 @@ bool GFFontFileProbe::NextCollectionFont(GFFontRecord& record, int32_t& offset, 
   if (!window) return true;
   GBytes tag;
   GFReadBytes(*window, 4, tag);
-  kind = tag == GBytes("OTTO", 4) ? kInfoWinFontFileOpenTypeCFF : kInfoWinFontFileTrueType;
+  kind = tag == GBytes("OTTO", 4) ? GFInfoType::WinFontFileOpenTypeCFF : GFInfoType::WinFontFileTrueType;
   GFReadSfntNames(*window, record, offset);
   return true;
 }

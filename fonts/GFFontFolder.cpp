@@ -50,7 +50,7 @@ bool ScanOpenTypeCFF(GFFontSource* source, const GForkSpec& fork, GStream& strea
   try {
     for (int i = 0; i < names.Count(); ++i) {
       const GText& name = *static_cast<GText*>(names[i]);
-      auto* record = new GFWinSfntFontRecord(fork, name, kInfoWinFontFileOpenTypeCFF, false, 0);
+      auto* record = new GFWinSfntFontRecord(fork, name, GFInfoType::WinFontFileOpenTypeCFF, false, 0);
       std::unique_ptr<GFWinSfntFontRecord> owned(record);
       GFReadSfntNames(stream, *record, 0);
       record->SetCFFName(name);
@@ -75,15 +75,15 @@ bool ScanCollection(GFFontSource* source, const GForkSpec& fork, GStream& stream
   while (probe.NextCollectionFont(sample, offset, kind)) {
     if (offset < 0) continue;
     sample.SetOffset(offset);
-    if (kind == kInfoWinFontFileOpenTypeCFF) {
-      sample.SetInfoType(kInfoWinFontInfoTTCOpenTypeCFF);
+    if (kind == GFInfoType::WinFontFileOpenTypeCFF) {
+      sample.SetInfoType(GFInfoType::WinFontInfoTTCOpenTypeCFF);
       if (sample.PostScriptName().IsEmpty()) continue;
       GFFontRecord* clone = sample.Clone();
       static_cast<GFWinSfntFontRecord*>(clone)->SetCFFName(sample.PostScriptName());
       source->AddOpenTypeCFF(clone, GFNormalizeName(sample.PostScriptName()));
       added = true;
     } else {
-      sample.SetInfoType(kInfoWinFontFileTTCTrueType);
+      sample.SetInfoType(GFInfoType::WinFontFileTTCTrueType);
       added = AddTrueTypeClones(source, sample) || added;
     }
   }
@@ -97,9 +97,9 @@ bool ScanType1(GFFontSource* source, const GForkSpec& fork, GStream& stream, int
   if (name.IsEmpty()) return false;
   const GFNormalizedName key = GFNormalizeName(name);
   if (kind == kFileKindMultipleMaster) {
-    source->AddMultipleMasterType1(new GFWinType1FontRecord(fork, name, false, kInfoWinFontFileMMType1), key);
+    source->AddMultipleMasterType1(new GFWinType1FontRecord(fork, name, false, GFInfoType::WinFontFileMMType1), key);
   } else if (kind == kFileKindPFB) {
-    source->AddType1(new GFWinType1FontRecord(fork, name, false, kInfoWinFontFileType1), key);
+    source->AddType1(new GFWinType1FontRecord(fork, name, false, GFInfoType::WinFontFileType1), key);
   } else {
     source->AddType1(new GFPSType1FontRecord(fork, name, false), key);
   }
@@ -174,11 +174,11 @@ bool ScanFork(const GFile& file, const GForkSpec& fork) {
     case kFileKindOpenTypeCFF:
       return source && ScanOpenTypeCFF(source, fork, *stream);
     case kFileKindTrueType: case kFileKindTrueWrapper:
-      return source && ScanTrueType(source, fork, *stream, kInfoWinFontFileTrueType, 0);
+      return source && ScanTrueType(source, fork, *stream, GFInfoType::WinFontFileTrueType, 0);
     case kFileKindOpenTypeAndTrueType: {
       if (!source) return false;
       const bool cff = ScanOpenTypeCFF(source, fork, *stream);
-      return ScanTrueType(source, fork, *stream, kInfoWinFontFileTrueType, 0) || cff;
+      return ScanTrueType(source, fork, *stream, GFInfoType::WinFontFileTrueType, 0) || cff;
     }
     case kFileKindTrueTypeCollection:
       return source && ScanCollection(source, fork, *stream);
@@ -240,10 +240,10 @@ bool GFAddFontFolder(const GFile& folder) {
 
 void GFRegisterFontLocation(const GFile& folder, bool active) {
   if (GFFontSource* source = GFFontSource::Get()) {
-    source->SetType1ActiveInFolder(folder, active);
-    source->SetMultipleMasterActiveInFolder(folder, active);
-    source->SetTrueTypeActiveInFolder(folder, active);
-    source->SetOpenTypeCFFActiveInFolder(folder, active);
+    for (auto table : {GFFontSource::kType1Table, GFFontSource::kMultipleMasterTable, GFFontSource::kTrueTypeTable,
+                       GFFontSource::kOpenTypeCFFTable}) {
+      source->SetActiveInFolder(table, folder, active);
+    }
   }
   GFMetricsListSetActiveInFolder(folder, active);
   if (GFCMapRegistry* registry = GFCMapRegistry::Get()) registry->SetActiveAt(folder, active);

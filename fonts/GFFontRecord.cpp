@@ -58,7 +58,7 @@ GFWinSfntFontRecord::GFWinSfntFontRecord(const GForkSpec& fork, const GText& nam
     : GFFontRecord(fork, name, inSystemFolder, infoType), fOffset(offset) {}
 
 GFWinSfntFontRecord::GFWinSfntFontRecord(const GForkSpec& fork, bool inSystemFolder)
-    : GFFontRecord(fork, GText(), inSystemFolder, kInfoUnknown), fOffset(0) {}
+    : GFFontRecord(fork, GText(), inSystemFolder, GFInfoType::Unknown), fOffset(0) {}
 
 GFFontRecord* GFWinSfntFontRecord::Clone() const {
   auto* copy = new GFWinSfntFontRecord(fFork, GText(), fInfoType, fInSystemFolder, fOffset);
@@ -72,7 +72,7 @@ bool GFWinSfntFontRecord::Equals(const GFFileInfo& other) const {
 }
 
 const GText& GFWinSfntFontRecord::GetPrimaryName() const {
-  if (fInfoType == kInfoWinFontFileOpenTypeCFF || fInfoType == kInfoWinFontInfoTTCOpenTypeCFF) return fCFFName;
+  if (fInfoType == GFInfoType::WinFontFileOpenTypeCFF || fInfoType == GFInfoType::WinFontInfoTTCOpenTypeCFF) return fCFFName;
   return fTrueTypeName;
 }
 
@@ -115,7 +115,7 @@ GFFontRecord* GFMacRsrcFontRecord::Clone() const {
 }
 
 const GText& GFMacRsrcFontRecord::GetPrimaryName() const {
-  return fInfoType == kInfoMacFontFileRsrcTrueType ? fTrueTypeName : fPostScriptName;
+  return fInfoType == GFInfoType::MacFontFileRsrcTrueType ? fTrueTypeName : fPostScriptName;
 }
 
 GText GFStripSubsetPrefix(const GText& name) {

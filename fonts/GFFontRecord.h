@@ -13,20 +13,23 @@
 
 class GStream;
 
-enum GFInfoType : int32_t {
-  kInfoUnknown = 0,
-  kInfoFileCMap = 1,
-  kInfoWinFontFileTrueType = 2,
-  kInfoWinFontFileType1 = 3,
-  kInfoPSFontFileType1 = 4,
-  kInfoWinFontFileOpenTypeCFF = 5,
-  kInfoWinFontFileTTCTrueType = 6,
-  kInfoWinFontInfoTTCOpenTypeCFF = 7,
-  kInfoMacFontFileRsrcTrueType = 8,
-  kInfoMacFontFileRsrcType1 = 9,
-  kInfoMacFontFileType1 = 10,
-  kInfoFileFontMetrics = 11,
-  kInfoWinFontFileMMType1 = 12,
+// The info types of the records, by their names.
+struct GFInfoType {
+  enum : int32_t {
+    Unknown = 0,
+    FileCMap = 1,
+    WinFontFileTrueType = 2,
+    WinFontFileType1 = 3,
+    PSFontFileType1 = 4,
+    WinFontFileOpenTypeCFF = 5,
+    WinFontFileTTCTrueType = 6,
+    WinFontInfoTTCOpenTypeCFF = 7,
+    MacFontFileRsrcTrueType = 8,
+    MacFontFileRsrcType1 = 9,
+    MacFontFileType1 = 10,
+    FileFontMetrics = 11,
+    WinFontFileMMType1 = 12,
+  };
 };
 
 class GFFileInfo {
@@ -60,7 +63,7 @@ class GFFileInfo {
 
 class GFUnknownFileInfo : public GFFileInfo {
  public:
-  GFUnknownFileInfo(const GForkSpec& fork, bool inSystemFolder) : GFFileInfo(fork, inSystemFolder, kInfoUnknown) {}
+  GFUnknownFileInfo(const GForkSpec& fork, bool inSystemFolder) : GFFileInfo(fork, inSystemFolder, GFInfoType::Unknown) {}
 };
 
 // A record that carries one name: CMap files and font metrics files.
@@ -78,13 +81,13 @@ class GFNamedFileInfo : public GFFileInfo {
 class GFCMapFileInfo : public GFNamedFileInfo {
  public:
   GFCMapFileInfo(const GForkSpec& fork, const GText& name, bool inSystemFolder)
-      : GFNamedFileInfo(fork, name, inSystemFolder, kInfoFileCMap) {}
+      : GFNamedFileInfo(fork, name, inSystemFolder, GFInfoType::FileCMap) {}
 };
 
 class GFFontMetricsFileInfo : public GFNamedFileInfo {
  public:
   GFFontMetricsFileInfo(const GForkSpec& fork, const GText& name, bool inSystemFolder)
-      : GFNamedFileInfo(fork, name, inSystemFolder, kInfoFileFontMetrics) {}
+      : GFNamedFileInfo(fork, name, inSystemFolder, GFInfoType::FileFontMetrics) {}
 };
 
 class GFFontRecord : public GFFileInfo {
@@ -148,7 +151,7 @@ class GFWinType1FontRecord : public GFFontRecord {
 class GFPSType1FontRecord : public GFFontRecord {
  public:
   GFPSType1FontRecord(const GForkSpec& fork, const GText& name, bool inSystemFolder)
-      : GFFontRecord(fork, name, inSystemFolder, kInfoPSFontFileType1) {}
+      : GFFontRecord(fork, name, inSystemFolder, GFInfoType::PSFontFileType1) {}
   GFFontRecord* Clone() const override;
 };
 
@@ -156,7 +159,7 @@ class GFPSType1FontRecord : public GFFontRecord {
 class GFMacType1FontRecord : public GFFontRecord {
  public:
   GFMacType1FontRecord(const GForkSpec& fork, const GText& name, bool inSystemFolder)
-      : GFFontRecord(fork, name, inSystemFolder, kInfoMacFontFileType1) {}
+      : GFFontRecord(fork, name, inSystemFolder, GFInfoType::MacFontFileType1) {}
   // Made afresh: inactive and without the CID flag.
   GFFontRecord* Clone() const override;
 };
@@ -180,14 +183,14 @@ class GFMacRsrcTrueTypeRecord : public GFMacRsrcFontRecord {
  public:
   GFMacRsrcTrueTypeRecord(const GForkSpec& fork, const GText& name, const GMacResourceRecord& location,
                           bool inSystemFolder)
-      : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, kInfoMacFontFileRsrcTrueType) {}
+      : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, GFInfoType::MacFontFileRsrcTrueType) {}
 };
 
 class GFMacRsrcType1Record : public GFMacRsrcFontRecord {
  public:
   GFMacRsrcType1Record(const GForkSpec& fork, const GText& name, const GMacResourceRecord& location,
                        bool inSystemFolder)
-      : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, kInfoMacFontFileRsrcType1) {}
+      : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, GFInfoType::MacFontFileRsrcType1) {}
 };
 
 // Removes leading subset tags ("ABCDEF+"), several in a row.

@@ -19,10 +19,10 @@ void GFFontSource::AddType1(GFFontRecord* r, const GFNormalizedName& n) { fType1
 void GFFontSource::AddMultipleMasterType1(GFFontRecord* r, const GFNormalizedName& n) { fMultipleMaster.Add(r, n); }
 void GFFontSource::AddTrueType(GFFontRecord* r, const GFNormalizedName& n) { fTrueType.Add(r, n); }
 void GFFontSource::AddOpenTypeCFF(GFFontRecord* r, const GFNormalizedName& n) { fOpenTypeCFF.Add(r, n); }
-void GFFontSource::SetType1ActiveInFolder(const GFile& f, bool a) { fType1.SetActiveAt(f, a); }
-void GFFontSource::SetMultipleMasterActiveInFolder(const GFile& f, bool a) { fMultipleMaster.SetActiveAt(f, a); }
-void GFFontSource::SetTrueTypeActiveInFolder(const GFile& f, bool a) { fTrueType.SetActiveAt(f, a); }
-void GFFontSource::SetOpenTypeCFFActiveInFolder(const GFile& f, bool a) { fOpenTypeCFF.SetActiveAt(f, a); }
+void GFFontSource::SetActiveInFolder(Table table, const GFile& folder, bool active) {
+  GFFontRecordTable* tables[] = {&fType1, &fMultipleMaster, &fTrueType, &fOpenTypeCFF};
+  tables[table]->SetActiveAt(folder, active);
+}
 
 void GFFontSource::Install(GFFontSource* source) {
   if (source == gSource) return;

@@ -22,10 +22,11 @@ class GFFontSource {
   virtual void AddOpenTypeCFF(GFFontRecord* record, const GFNormalizedName& name);
   // Offered every file the scan does not recognise; true takes it.
   virtual bool AcceptFile(const GFile& file, bool flag1, bool flag2) = 0;
-  virtual void SetType1ActiveInFolder(const GFile& folder, bool active);
-  virtual void SetMultipleMasterActiveInFolder(const GFile& folder, bool active);
-  virtual void SetTrueTypeActiveInFolder(const GFile& folder, bool active);
-  virtual void SetOpenTypeCFFActiveInFolder(const GFile& folder, bool active);
+  // The four tables, in the order that registering a location switches them.
+  enum Table { kType1Table, kMultipleMasterTable, kTrueTypeTable, kOpenTypeCFFTable };
+  // Every record of the table whose file lies directly in the folder takes
+  // the flag as its active state.
+  virtual void SetActiveInFolder(Table table, const GFile& folder, bool active);
 
   GFFontRecordTable& Type1() { return fType1; }
   GFFontRecordTable& MultipleMaster() { return fMultipleMaster; }

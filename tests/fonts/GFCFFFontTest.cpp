@@ -74,6 +74,25 @@ TEST_F(GFCFFFontTest, DictOperandsAndTheirFaults) {
   EXPECT_FLOAT_EQ(reader.Real(), 1.5f);
   EXPECT_EQ(reader.Int(), 1);
 
+  // 5 -3 2.5 and an operator: the first operands copied, in both forms.
+  const uint8_t three[] = {144, 136, 30, 0x2a, 0x5f, 5};
+  GFCFFDictReader copies(three, three + sizeof three, registry);
+  ASSERT_EQ(copies.NextOperator(), 5);
+  int32_t ints[3] = {};
+  float reals[3] = {};
+  copies.CopyInts(ints, 3);
+  copies.CopyReals(reals, 2);
+  EXPECT_EQ(std::vector<int32_t>(ints, ints + 3), (std::vector<int32_t>{5, -3, 2}));
+  EXPECT_EQ(std::vector<float>(reals, reals + 3), (std::vector<float>{5, -3, 0}));
+  EXPECT_THROW(copies.CopyInts(ints, 4), GFNotEnoughArgsException);
+  EXPECT_THROW(copies.CopyReals(reals, 4), GFNotEnoughArgsException);
+
+  // A DICT program: 7 5 2 div endchar leaves 7 2.5 and ends after endchar.
+  const uint8_t program[] = {146, 144, 141, 12, 12, 14, 99};
+  std::vector<float> values;
+  EXPECT_EQ(GFCFFDictProgram(registry).Run(program, program + sizeof program, values), 6);
+  EXPECT_EQ(values, (std::vector<float>{7, 2.5f}));
+
   std::string tooMany;
   for (int i = 0; i < 49; ++i) tooMany += static_cast<char>(139);
   std::string longReal = "\x1e" + std::string(40, '\x11') + "\xff";  // 80 digits

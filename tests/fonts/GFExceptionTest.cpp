@@ -1,7 +1,10 @@
 #include "fonts/GFException.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
+#include "fonts/GFPSMemory.h"
 #include "fonts/GFPostScript.h"
 #include "tests/fonts/FontTestSupport.h"
 
@@ -90,15 +93,63 @@ TEST_F(GFExceptionTest, IntegerConversions) {
 }
 
 TEST_F(GFExceptionTest, InternedNames) {
-  const char* ab = GFPSInternName("ab", 2);
+  const uint32_t ab = GFPSInternName("ab", 2);
+  EXPECT_EQ(ab & kGFPSNameFlag, kGFPSNameFlag);
+  EXPECT_EQ(ab & kGFPSExecutableFlag, 0u);
   EXPECT_EQ(ab, GFPSInternNameText("ab"));
   EXPECT_NE(ab, GFPSInternNameText("ba"));
+  EXPECT_STREQ(GFPSNameText(ab), "ab");
+  EXPECT_STREQ(GFPSNameText(ab | kGFPSExecutableFlag), "ab");
   EXPECT_EQ(GFPSNameBucket(reinterpret_cast<const uint8_t*>("ab"), 2), 486);
   EXPECT_EQ(GFPSNameBucket(reinterpret_cast<const uint8_t*>("ba"), 2), 489);
-  const char* long1 = GFPSInternNameText("abcdefX");
-  const char* long2 = GFPSInternNameText("abcdefY");
+  // Names of five or more bytes share a bucket by their first five bytes.
+  EXPECT_EQ(GFPSNameBucket(reinterpret_cast<const uint8_t*>("abcdefX"), 7),
+            GFPSNameBucket(reinterpret_cast<const uint8_t*>("abcdeY"), 6));
+  const uint32_t long1 = GFPSInternNameText("abcdefX");
+  const uint32_t long2 = GFPSInternNameText("abcdeY");
+  const uint32_t long3 = GFPSInternNameText("abcdefY");
   EXPECT_NE(long1, long2);
-  EXPECT_STREQ(long2, "abcdefY");
-  EXPECT_STREQ(GFPSInternNameText("q"), "q");
+  EXPECT_NE(long1, long3);
+  EXPECT_EQ(long2, GFPSInternNameText("abcdeY"));
+  EXPECT_STREQ(GFPSNameText(long1), "abcdefX");
+  EXPECT_STREQ(GFPSNameText(long3), "abcdefY");
+  // One-byte names are slots of a static table, each its own text.
+  const uint32_t q = GFPSInternNameText("q");
+  EXPECT_EQ(q, GFPSInternName("q", 1));
+  EXPECT_STREQ(GFPSNameText(q), "q");
+  EXPECT_EQ(GFPSInternNameText("r") - q, 4u);
+  EXPECT_STREQ(GFPSNameText(GFPSInternNameText("")), "");
+  EXPECT_STREQ(GFPSNameText(0), "");
+  // The longest name that fits a name chunk, and one byte more.
+  const std::string longest(16355, 'n');
+  const uint32_t big = GFPSInternName(longest.data(), 16355);
+  ASSERT_NE(big, 0u);
+  EXPECT_EQ(GFPSNameText(big), longest);
+  EXPECT_EQ(GFPSInternName(longest.data(), 16355), big);
+  EXPECT_EQ(GFPSInternName((longest + "n").data(), 16356), 0u);
   EXPECT_STREQ(GFPSErrorName(10), "invalidfont");
+}
+
+TEST(GFPostScriptLayerTest, CountedStartAndStop) {
+  EXPECT_EQ(GFPSInternNameText("x1"), 0u);  // not started
+  EXPECT_EQ(GFPSAlloc(8), nullptr);
+  GFPostScriptStart();
+  const uint32_t name = GFPSInternNameText("counted");
+  GFPSMemory* memory = GFPSGetMemory();
+  ASSERT_NE(memory, nullptr);
+  GFPostScriptStart();  // builds nothing
+  EXPECT_EQ(GFPSGetMemory(), memory);
+  EXPECT_EQ(GFPSInternNameText("counted"), name);
+  GFPostScriptStop();  // releases nothing
+  EXPECT_STREQ(GFPSNameText(name), "counted");
+  EXPECT_STREQ(GFPSErrorName(12), "ioerror");
+  auto* block = static_cast<uint8_t*>(GFPSAlloc(10));
+  ASSERT_NE(block, nullptr);
+  uint32_t header;
+  std::memcpy(&header, block - 4, 4);
+  EXPECT_EQ(header, 12u);  // the rounded size
+  GFPostScriptStop();
+  EXPECT_EQ(GFPSGetMemory(), nullptr);
+  EXPECT_STREQ(GFPSNameText(name), "");
+  EXPECT_STREQ(GFPSErrorName(12), "ioerror");  // the static texts still name it
 }

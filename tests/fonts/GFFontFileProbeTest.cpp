@@ -145,7 +145,7 @@ TEST_F(GFFontFileProbeTest, OpenTypeCFFNamesAndCollections) {
   while (probe.NextCollectionFont(r, offset, kind)) {
     if (members++ == 0) {
       first = Ascii(r.PostScriptName());
-      EXPECT_EQ(kind, kInfoWinFontFileOpenTypeCFF);
+      EXPECT_EQ(kind, GFInfoType::WinFontFileOpenTypeCFF);
       // Table offsets of collection members count from the start of the file.
       std::unique_ptr<GStream> member(GStreamWindow::OverClone(*ttc, offset, -1));
       GFSfntHeader header;

@@ -117,13 +117,13 @@ TEST_F(GFFontRecordTest, RightsIdentityClonesAndNames) {
     record.SetLicenseRights(r.in);
     EXPECT_EQ(record.GetLicenseRights(), r.out);
   }
-  GFWinSfntFontRecord cff(GForkSpec(), GText("Name"), kInfoWinFontFileOpenTypeCFF, false, 0);
+  GFWinSfntFontRecord cff(GForkSpec(), GText("Name"), GFInfoType::WinFontFileOpenTypeCFF, false, 0);
   cff.SetCFFName(GText("CFF"));
   EXPECT_EQ(Ascii(cff.GetPrimaryName()), "CFF");
-  GFWinSfntFontRecord member(GForkSpec(), GText("Name"), kInfoWinFontFileTTCTrueType, false, 12);
+  GFWinSfntFontRecord member(GForkSpec(), GText("Name"), GFInfoType::WinFontFileTTCTrueType, false, 12);
   member.SetTrueTypeName(GText("TT"));
   EXPECT_EQ(Ascii(member.GetPrimaryName()), "TT");
-  GFWinSfntFontRecord other(GForkSpec(), GText("Name"), kInfoWinFontFileTTCTrueType, true, 12);
+  GFWinSfntFontRecord other(GForkSpec(), GText("Name"), GFInfoType::WinFontFileTTCTrueType, true, 12);
   other.SetTrueTypeName(GText("TT"));
   other.SetActive(true);
   other.SetCIDFont(true);

@@ -136,14 +136,14 @@ TEST_F(GMacResourceFileTest, FolderScanReadsSuitcasesAndPostFonts) {
   const GPtrArray* tt = source->TrueType().Records(GFNormalizeName(GText("MacSans")));
   ASSERT_NE(tt, nullptr);
   EXPECT_EQ(tt->Count(), 2);  // one per suitcase
-  EXPECT_EQ(static_cast<GFFileInfo*>((*tt)[0])->GetInfoType(), kInfoMacFontFileRsrcTrueType);
+  EXPECT_EQ(static_cast<GFFileInfo*>((*tt)[0])->GetInfoType(), GFInfoType::MacFontFileRsrcTrueType);
   EXPECT_NE(source->TrueType().Records(GFNormalizeName(GText("Mac Sans"))), nullptr);
   // Only the suitcase whose companion one folder up exists gives the POST font.
   const GPtrArray* t1 = source->Type1().Records(GFNormalizeName(GText("MacTypeOne")));
   ASSERT_NE(t1, nullptr);
   EXPECT_EQ(t1->Count(), 1);
   auto* record = static_cast<GFFontRecord*>((*t1)[0]);
-  EXPECT_EQ(record->GetInfoType(), kInfoMacFontFileType1);
+  EXPECT_EQ(record->GetInfoType(), GFInfoType::MacFontFileType1);
   record->SetActive(true);
   std::unique_ptr<GFFontRecord> clone(record->Clone());
   EXPECT_FALSE(clone->IsActive());
