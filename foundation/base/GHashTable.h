@@ -198,7 +198,7 @@ class GHashTable {
   void RemoveSlot(int32_t slot, int32_t home) { RemoveAt(slot, home); }
   void FreeBuckets() { FreeSlots(); }
 
- private:
+ protected:
   static int32_t HomeOf(uint32_t hash, int32_t size) {
     return static_cast<int32_t>(hash % static_cast<uint32_t>(size));
   }

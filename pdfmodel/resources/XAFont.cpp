@@ -2,16 +2,7 @@
 
 #include <cstring>
 
-#include "fonts/GFCMap.h"
-#include "fonts/GFCMapEncoding.h"
-#include "fonts/GFCMapReader.h"
-#include "fonts/GFCMapRegistry.h"
-#include "fonts/GFFontRecordTable.h"
-#include "foundation/base/GLocalizedText.h"
-#include "foundation/system/GStream.h"
-#include "plugin/SupportCalls.h"
-#include "foundation/base/UnicodeEncoding.h"
-#include "foundation/base/WinAnsiEncoding.h"
+#include "pdfmodel/elements/XAEngine.h"
 #include "plugin/CosCalls.h"
 #include "plugin/HostCalls.h"
 
@@ -64,6 +55,14 @@ bool XAFont::operator==(const XAFont& other) const {
   return fKind == other.fKind && (fKind == 1 || fKind == 2) && fObject == other.fObject;
 }
 
+PDEFont XAFont::GetPDEFont() {
+  if (fKind != 2) return HeldPDEFont();
+  PDEFont created = CreatePDEFontFromSysFont(GetSysFont(), false, false, FontCreateArgs(), RefHolder(), GArray<int32_t>());
+  fKind = created != nullptr ? 1 : 0;
+  fObject = created;  // the creation's reference is the handle's
+  return created;
+}
+
 uint32_t XAFont::Hash() const {
   const uint32_t v = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fObject));
   if (fKind == 1) return v;
@@ -71,216 +70,95 @@ uint32_t XAFont::Hash() const {
   return 0;
 }
 
-// ---- text through simple fonts ------------------------------------------------
+// ---- font module -----------------------------------------------------------
 
 namespace {
 
-PDFont HostFontOf(PDEFont font) {
-  CosObj dict;
-  PDEFontGetCosObj(font, &dict);
-  return PDFontFromCosObj(dict);
+struct FontModuleState {
+  XAFontNameSet* standardFonts = nullptr;
+  XAFontArray* systemFonts = nullptr;
+  ASCallback documentFontProc = nullptr;
+  ASCallback systemFontProc = nullptr;
+};
+FontModuleState& State() {
+  static FontModuleState state;
+  return state;
 }
 
-// The CMap in a stream, or null (at most 16 MB are read).
-GFCMap* ParseCMapStream(const CosObj& stream) {
-  GBytes data;
-  ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
-  try {
-    char buffer[4096];
-    for (;;) {
-      const ASInt32 n = ASStmRead(buffer, 1, sizeof buffer, stm);
-      if (n <= 0 || data.Length() > (1 << 24)) break;
-      data.AppendBytes(buffer, n);
-    }
-  } catch (...) {
-    ASStmClose(stm);
-    throw;
-  }
-  ASStmClose(stm);
-  GMemoryStream in(&data);
-  GFCMapReader reader;
-  return reader.Parse(&in);
+ASBool AppendDocumentFont(PDFont font, void* clientData) {
+  static_cast<XAFontArray*>(clientData)->Append(XAFont(font));
+  return true;
 }
-
-// The text encoding of a font's codes (one reference for the caller), or
-// null: its "ToUnicode" CMap when that is a Unicode CMap; for a Type0 font
-// also its CID-keyed CMap, named by "Encoding" and found in the installed
-// CMap registry, with the character collection of its descendant's
-// "CIDSystemInfo", so codes reach Unicode through CIDs.
-GFCMapEncoding* ToUnicodeEncoding(PDEFont font) {
-  CosObj dict;
-  PDEFontGetCosObj(font, &dict);
-  auto* encoding = new GFCMapEncoding;
-  encoding->AddRef();
-  bool usable = false;
-  try {
-    const CosObj stream = CosDictGet(dict, ASAtomFromString("ToUnicode"));
-    if (CosObjGetType(stream) == CosStream) {
-      GFCMap* cmap = ParseCMapStream(stream);
-      if (cmap != nullptr && cmap->GetKind() == GFCMap::kUnicode) {
-        encoding->SetUnicodeCMap(static_cast<GFUnicodeCMap*>(cmap));
-        usable = true;
-      } else if (cmap != nullptr) {
-        cmap->AddRef();
-        cmap->Release();
-      }
-    }
-    const CosObj subtype = CosDictGet(dict, ASAtomFromString("Subtype"));
-    const CosObj name = CosDictGet(dict, ASAtomFromString("Encoding"));
-    GFCMapRegistry* registry = GFCMapRegistry::Get();
-    if (registry != nullptr && CosObjGetType(subtype) == CosName &&
-        CosNameValue(subtype) == ASAtomFromString("Type0") && CosObjGetType(name) == CosName) {
-      const char* cmapName = ASAtomGetString(CosNameValue(name));
-      GFCMap* cmap = registry->Find(GFNormalizeName(GBytes(cmapName, static_cast<int32_t>(std::strlen(cmapName)))));
-      const CosObj descendants = CosDictGet(dict, ASAtomFromString("DescendantFonts"));
-      CosObj info = CosNewNull();
-      if (CosObjGetType(descendants) == CosArray && CosArrayLength(descendants) > 0) {
-        const CosObj descendant = CosArrayGet(descendants, 0);
-        if (CosObjGetType(descendant) == CosDict) info = CosDictGet(descendant, ASAtomFromString("CIDSystemInfo"));
-      }
-      if (cmap != nullptr && cmap->GetKind() == GFCMap::kCIDKeyed && CosObjGetType(info) == CosDict) {
-        auto text = [&](const char* key) {
-          const CosObj value = CosDictGet(info, ASAtomFromString(key));
-          ASInt32 n = 0;
-          const char* bytes = CosObjGetType(value) == CosString ? CosStringValue(value, &n) : nullptr;
-          return bytes != nullptr ? GBytes(bytes, n) : GBytes();
-        };
-        const CosObj supplement = CosDictGet(info, ASAtomFromString("Supplement"));
-        encoding->SetOrdering(text("Registry"), text("Ordering"),
-                              CosObjGetType(supplement) == CosInteger ? CosIntegerValue(supplement) : 0);
-        encoding->SetCIDCMap(cmap);
-        usable = true;
-      } else if (cmap != nullptr) {
-        cmap->AddRef();
-        cmap->Release();
-      }
-    }
-  } catch (...) {
-    encoding->Release();
-    throw;
-  }
-  if (usable) return encoding;
-  encoding->Release();
-  return nullptr;
-}
-
-bool IsSpaceCharacter(uint32_t c) {
-  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-}  // namespace
-
-bool XAFont::EncodeText(PDEFont font, const GText& text, GBytes& codes) {
-  codes.SetLength(0);
-  if (font == nullptr) return false;
-  if (text.IsEmpty()) return true;
-  if (PDEFontIsMultiByte(font)) {
-    GFCMapEncoding* encoding = ToUnicodeEncoding(font);
-    if (encoding == nullptr) return false;
-    const int status = text.ConvertTo(codes, encoding);
-    encoding->Release();
-    return status == kConverted && !codes.IsEmpty();
-  }
-  PDFont host = HostFontOf(font);
-  bool complete = true;
-  if (PDGetHostEncoding() == nullptr) {
-    // The host's table: entry j is the platform byte that code j shows.
-    ASUns16* table = PDFontAcquireXlateTable(host);
-    if (table == nullptr) return false;
-    GBytes platform;
-    GEncoding* system = GetSystemEncoding() != nullptr ? GetSystemEncoding() : WinAnsiEncoding::Instance();
-    text.ConvertTo(platform, system);
-    for (int32_t i = 0; i < platform.Length(); ++i) {
-      int code = -1;
-      for (int j = 0; j < 256 && code < 0; ++j)
-        if (table[j] == platform[i]) code = j;
-      if (code < 0) complete = false, code = 32;
-      codes.AppendByte(static_cast<uint8_t>(code));
-    }
-    PDFontReleaseXlateTable(host, table);
-  } else {
-    std::unordered_map<uint16_t, uint8_t> map;
-    for (int code = 255; code >= 0; --code) {
-      const ASUns8 byte = static_cast<ASUns8>(code);
-      ASUns8 out[8] = {0};
-      if (PDFontXlateToUCS(host, &byte, 1, out, sizeof out) == 2)
-        map[static_cast<uint16_t>((out[0] << 8) | out[1])] = byte;
-    }
-    {
-      const ASUns8 space = 32;
-      ASUns8 out[8] = {0};
-      if (PDFontXlateToUCS(host, &space, 1, out, sizeof out) == 2 && out[0] == 0 && out[1] == 0x20) map[0x20] = 32;
-    }
-    GBytes units;
-    text.ConvertTo(units, UnicodeEncoding::Instance());
-    for (int32_t i = 0; i + 1 < units.Length(); i += 2) {
-      uint16_t u;
-      std::memcpy(&u, units.Data() + i, 2);
-      auto it = map.find(u);
-      if (it == map.end()) complete = false;
-      codes.AppendByte(it != map.end() ? it->second : 32);
-    }
-  }
-  return complete && !codes.IsEmpty();
-}
-
-bool XAFont::DecodeText(PDEFont font, const GBytes& codes, GText& text) {
-  text.Clear();
-  if (font == nullptr || codes.IsEmpty()) return false;
-  if (PDEFontIsMultiByte(font)) {
-    GFCMapEncoding* encoding = ToUnicodeEncoding(font);
-    if (encoding == nullptr) return false;
-    GBytes units;
-    GText(codes, encoding).ConvertTo(units, UnicodeEncoding::Instance());
-    encoding->Release();
-    text.AssignBytes(units, UnicodeEncoding::Instance());
-    return !units.IsEmpty();
-  }
-  PDFont host = HostFontOf(font);
-  // One code at a time: the host translates a single character code.
-  GBytes units;
-  for (int32_t i = 0; i < codes.Length(); ++i) {
-    const ASUns8 code = codes[i];
-    ASUns8 out[8] = {0};
-    const ASInt32 written = PDFontXlateToUCS(host, &code, 1, out, sizeof out);
-    for (ASInt32 k = 0; k + 1 < written && k + 1 < static_cast<ASInt32>(sizeof out); k += 2)
-      units.AppendUnit(static_cast<uint16_t>((out[k] << 8) | out[k + 1]));
-  }
-  if (units.IsEmpty()) return false;
-  text.AssignBytes(units, UnicodeEncoding::Instance());
+ASBool AppendSystemFont(PDSysFont font, void* clientData) {
+  static_cast<XAFontArray*>(clientData)->Append(XAFont(font));
   return true;
 }
 
-bool XAFont::IsSpaceCode(const GBytes& codes, PDEFont font) {
-  GText text;
-  if (!DecodeText(font, codes, text)) return false;
-  GBytes units;
-  text.ConvertTo(units, UnicodeEncoding::Instance());
-  if (units.Length() != 2) return false;  // one character, no pairs beyond the BMP spaces
-  uint16_t u;
-  std::memcpy(&u, units.Data(), 2);
-  return IsSpaceCharacter(u);
+void DestroyCallback(ASCallback& callback) {
+  if (callback != nullptr) HostEntry<ASCallbackDestroyProc>(gHostBinding.core.table, kCoreSel_ASCallbackDestroy)(callback);
+  callback = nullptr;
 }
 
-bool TranscodeText(const GBytes& codes, const XAFont& from, const XAFont& to, GBytes& out) {
-  out.SetLength(0);
-  GText text;
-  if (!XAFont::DecodeText(from.GetPDEFont(), codes, text)) return false;
-  return XAFont::EncodeText(to.GetPDEFont(), text, out);
+struct FontModuleRegistration {
+  FontModuleRegistration() { RegisterEngineModule(&XAFontHandleModule::Instance()); }
+} gFontModuleRegistration;
+
+}  // namespace
+
+void XAFontHandleModule::Init() {
+  StandardFontSet();
+  if (gHostBinding.core.table == nullptr) return;  // made on first use then
+  State().documentFontProc = MakeHostCallback(&AppendDocumentFont);
+  State().systemFontProc = MakeHostCallback(&AppendSystemFont);
+}
+
+void XAFontHandleModule::Exit() {
+  FontModuleState& state = State();
+  delete state.standardFonts;
+  state.standardFonts = nullptr;
+  ClearFontCaches();
+  delete state.systemFonts;  // releases the handles last first
+  state.systemFonts = nullptr;
+  DestroyCallback(state.documentFontProc);
+  DestroyCallback(state.systemFontProc);
+}
+
+XAFontHandleModule& XAFontHandleModule::Instance() {
+  static XAFontHandleModule module;
+  return module;
+}
+
+PDFontEnumProc DocumentFontCallback() {
+  if (State().documentFontProc == nullptr) State().documentFontProc = MakeHostCallback(&AppendDocumentFont);
+  return reinterpret_cast<PDFontEnumProc>(State().documentFontProc);
+}
+
+XAFontArray& GetSystemFontList() {
+  FontModuleState& state = State();
+  if (state.systemFonts != nullptr) return *state.systemFonts;
+  if (state.systemFontProc == nullptr) state.systemFontProc = MakeHostCallback(&AppendSystemFont);
+  state.systemFonts = new XAFontArray;
+  PDEnumSysFonts(reinterpret_cast<PDSysFontEnumProc>(state.systemFontProc), state.systemFonts);
+  return *state.systemFonts;
 }
 
 // ---- standard fonts and creation records -------------------------------------------
 
-bool IsStandardFontName(const char* name) {
-  static const char* const kNames[] = {"Courier",     "Courier-Bold",        "Courier-BoldOblique", "Courier-Oblique",
-                                       "Helvetica",   "Helvetica-Bold",      "Helvetica-BoldOblique",
-                                       "Helvetica-Oblique", "Times-Roman",   "Times-Bold",          "Times-BoldItalic",
-                                       "Times-Italic", "Symbol",             "ZapfDingbats"};
-  for (const char* n : kNames)
-    if (std::strcmp(n, name) == 0) return true;
-  return false;
+const XAFontNameSet& StandardFontSet() {
+  FontModuleState& state = State();
+  if (state.standardFonts == nullptr) {
+    static const char* const kNames[] = {"Courier",     "Courier-Bold",        "Courier-BoldOblique", "Courier-Oblique",
+                                         "Helvetica",   "Helvetica-Bold",      "Helvetica-BoldOblique",
+                                         "Helvetica-Oblique", "Times-Roman",   "Times-Bold",          "Times-BoldItalic",
+                                         "Times-Italic", "Symbol",             "ZapfDingbats"};
+    auto* set = new XAFontNameSet(7);
+    for (const char* n : kNames) set->Set(GBytes(n), 1);
+    state.standardFonts = set;
+  }
+  return *state.standardFonts;
 }
+
+bool IsStandardFontName(const char* name) { return name != nullptr && StandardFontSet().Contains(GBytes(name)); }
 
 void FontCreateArgs::Clear() {
   fEncodingName.SetLength(0);
@@ -289,6 +167,26 @@ void FontCreateArgs::Clear() {
 
 bool FontCreateArgs::operator==(const FontCreateArgs& other) const {
   return fEncodingName == other.fEncodingName && fDifferences == other.fDifferences;
+}
+
+CosObj FontCreateArgs::MakeEncoding(CosDoc doc) const {
+  CosObj value = CosNewNull();
+  if (!fEncodingName.IsEmpty()) value = CosNewName(doc, 0, ASAtomFromString(fEncodingName.CStr()));
+  if (fDifferences.empty()) return value;
+  const CosObj differences = CosNewArray(doc, 1, static_cast<ASInt32>(fDifferences.size()) + 1);
+  ASInt32 n = 0;
+  for (size_t code = 0; code < fDifferences.size(); ++code) {
+    if (fDifferences[code].IsEmpty()) continue;
+    if (code == 0 || fDifferences[code - 1].IsEmpty())
+      CosArrayPut(differences, n++, CosNewInteger(doc, 0, static_cast<ASInt32>(code)));
+    CosArrayPut(differences, n++, CosNewName(doc, 0, ASAtomFromString(fDifferences[code].CStr())));
+  }
+  if (n == 0) return value;
+  const CosObj dict = CosNewDict(doc, 1, 3);
+  CosDictPut(dict, ASAtomFromString("Type"), CosNewName(doc, 0, ASAtomFromString("Encoding")));
+  if (!fEncodingName.IsEmpty()) CosDictPut(dict, ASAtomFromString("BaseEncoding"), value);
+  CosDictPut(dict, ASAtomFromString("Differences"), differences);
+  return dict;
 }
 
 bool FontRequest::operator==(const FontRequest& other) const {
@@ -303,15 +201,17 @@ uint32_t FontRequest::Hash() const {
   return h;
 }
 
-std::unordered_map<FontRequest, XAFont, FontRequestHash>& FontCreationCache() {
-  static std::unordered_map<FontRequest, XAFont, FontRequestHash> cache;
-  return cache;
+// Never destroyed at process exit: their handles can only be released while
+// the host runs, which the module's stop does.
+XAFontCreationCache& FontCreationCache() {
+  static auto* cache = new XAFontCreationCache(7);
+  return *cache;
 }
-std::unordered_map<XAFont, FontRequest, XAFontHash>& FontRequestCache() {
-  static std::unordered_map<XAFont, FontRequest, XAFontHash> cache;
-  return cache;
+XAFontRequestCache& FontRequestCache() {
+  static auto* cache = new XAFontRequestCache(7);
+  return *cache;
 }
 void ClearFontCaches() {
-  FontCreationCache().clear();
-  FontRequestCache().clear();
+  FontCreationCache().Clear();
+  FontRequestCache().Clear();
 }

@@ -1,7 +1,7 @@
 // The font handle: an editing-layer font of the host (holding one reference)
-// or an installed system font (holding none), with the encoding and decoding
-// of text through simple fonts, and the records of fonts created from system
-// fonts that key the creation caches.
+// or an installed system font (holding none); its queries, the fonts made
+// from system fonts (embedding, subsets, un-embedding) with the records and
+// caches of those creations, and text through fonts.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,19 @@
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
+#include "foundation/base/GHashTable.h"
+#include "foundation/base/GModule.h"
 #include "foundation/base/GText.h"
 #include "pdfmodel/resources/XAFontWidths.h"
 #include "plugin/PDFEditCalls.h"
 #include "plugin/PDModelCalls.h"
+#include "plugin/PDSysFontCalls.h"
+#include "platform/hostapi/AcroView.h"
 
-using PDSysFont = struct _t_PDSysFont*;
+class FontCreateArgs;
+class GFCMap;
+class GFCMapEncoding;
+class XAFontArray;
 
 class XAFont {
  public:
@@ -32,14 +39,18 @@ class XAFont {
   bool IsSet() const { return fKind != 0; }
   bool IsSystemFont() const { return fKind == 2; }
   int32_t Kind() const { return fKind; }
-  PDEFont GetPDEFont() const { return fKind == 1 ? static_cast<PDEFont>(fObject) : nullptr; }
+  // The editing-layer font (borrowed); a system-font handle becomes a
+  // handle on the font created from it (empty when that fails).
+  PDEFont GetPDEFont();
+  // The editing-layer font held, without conversion (null for kind 0 and 2).
+  PDEFont HeldPDEFont() const { return fKind == 1 ? static_cast<PDEFont>(fObject) : nullptr; }
   PDSysFont GetSysFont() const { return fKind == 2 ? static_cast<PDSysFont>(fObject) : nullptr; }
   bool operator==(const XAFont& other) const;
   uint32_t Hash() const;
 
   // Queries (font type codes: 0 other, 1 Type1, 2 Type3, 3 Type0, 4 MMType1,
-  // 5 TrueType). System fonts answer only what needs no system-font table:
-  // their embedding state and the multi-byte test.
+  // 5 TrueType). Editing-layer fonts answer from their dictionary and host
+  // font, system fonts from the host's attribute records.
   int32_t GetFontType() const;
   void GetName(GText& out) const;
   bool IsEmbedded() const;
@@ -56,11 +67,29 @@ class XAFont {
   void GetEncodingName(GText& out) const;
   void GetMMDesignVector(GArray<int32_t>& out) const;
 
-  // Text through a simple (single-byte) font. EncodeText answers false when
-  // a character of a non-empty text has no code: such characters still get
-  // the space code 32 in the output, so callers that accept the
-  // substitution can use it, but the loss is reported. Multi-byte fonts are
-  // not encoded here (false).
+  // Matching system fonts and making fonts from them.
+  PDSysFont FindSystemFont() const;
+  bool HasSystemFont() const;
+  void GetBaseName(GText& out) const;
+  void GetCreateAttrs(FontCreateArgs& out) const;
+  // Appends the 256 glyph names of the encoding's differences (empty names
+  // for codes without one), or nothing.
+  void GetEncodingDelta(std::vector<GBytes>& out) const;
+  void GetWidths(RefHolder& out) const;
+  static void FromFontName(XAFont& out, const GText& name, const FontCreateArgs& args, const RefHolder& widths);
+  bool Embed();
+  bool EmbedSubset();
+  bool Unembed();
+  bool CreatePDEFontLike(const XAFont& other);
+  // 0 a system font of that name is installed, 1 embedded and editable (or
+  // no "OS/2" table), 2 embedded TrueType that forbids editable embedding,
+  // 3 embedded but no readable TrueType program, 4 not embedded.
+  int32_t GetEmbeddingPermission() const;
+
+  // Text through fonts. EncodeText answers false when a character of a
+  // non-empty text has no code: single-byte fonts still put the space code
+  // 32 in its place, so callers that accept the substitution can use the
+  // codes, but the loss is reported.
   static bool EncodeText(PDEFont font, const GText& text, GBytes& codes);
   static bool DecodeText(PDEFont font, const GBytes& codes, GText& text);
   // True when the codes decode to one space character: U+0020, U+00A0,
@@ -73,23 +102,63 @@ class XAFont {
   void* fObject = nullptr;
 };
 
-struct XAFontHash {
-  size_t operator()(const XAFont& f) const { return f.Hash(); }
-};
+// The foundation's growable array of handles; its destructor releases them
+// last first.
+class XAFontArray : public GArray<XAFont> {};
 
-// Codes of one font as codes of another, through Unicode.
-bool TranscodeText(const GBytes& codes, const XAFont& from, const XAFont& to, GBytes& out);
+// Codes of one font as codes of another: code -> CID -> code between two
+// CID fonts of one character collection without ToUnicode CMaps, else
+// through Unicode.
+bool TranscodeText(const GBytes& codes, XAFont from, XAFont to, GBytes& out);
+
+// The CMaps of multi-byte fonts (one reference for the caller, or null).
+GFCMapEncoding* GetToUnicodeEncoding(PDEFont font);
+bool GetCIDSystemInfo(PDEFont font, GBytes& registry, GBytes& ordering, int32_t& supplement);
+GFCMap* GetEncodingCMap(PDEFont font);
+GFCMapEncoding* GetCMapEncoding(PDEFont font);
+
+// Points of a page through a matrix and a page view to device space.
+void PagePointToDevice(int32_t& x, int32_t& y, const ASFixedPoint& point, const ASFixedMatrix& matrix,
+                       AVPageView view);
+// As PagePointToDevice; the transformed point seeds the rectangle (first
+// set: then cleared) or extends it.
+void ExtendDeviceBounds(ASFixedRect& rect, int32_t& x, int32_t& y, const ASFixedPoint& point,
+                        const ASFixedMatrix& matrix, AVPageView view, bool& first);
+// The point stored at the offset of the data (x then y, 16.16); the offset
+// advances by 8.
+void ExtendDeviceBoundsAt(ASFixedRect& rect, int32_t& x, int32_t& y, const uint8_t* data, int32_t& offset,
+                          const ASFixedMatrix& matrix, AVPageView view, bool& first);
 
 int32_t GetPDEFontType(PDEFont font);
 // A name without its subset prefix (six characters and a plus sign).
 void StripSubsetPrefix(GBytes& name);
 bool HasSubsetPrefix(const char* name);
 
-// The fourteen standard font names.
+// The fourteen standard font names, each with the value 1.
+using XAFontNameSet = GHashTable<GBytes, uint8_t>;
+const XAFontNameSet& StandardFontSet();
 bool IsStandardFontName(const char* name);
+
+// System fonts, the fonts of documents and pages.
+XAFontArray& GetSystemFontList();
+// The host callback that appends each document font to the XAFontArray
+// given as client data.
+PDFontEnumProc DocumentFontCallback();
+void EnumDocumentFonts(PDDoc doc, XAFontArray& out, bool withProgress);
+void CollectPageFonts(PDPage page, XAFontArray& out);
+// A font made from a system font (one reference for the caller), from the
+// creation cache when the same request was made before; null on failure.
+PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const FontCreateArgs& args,
+                                 const RefHolder& widths, const GArray<int32_t>& designVector);
+// Replaces a name entry of a dictionary by the name without its subset prefix.
+void StripSubsetPrefixEntry(CosObj dict, ASAtom key);
+// The table with the four-character tag in a TrueType program: its offset and
+// length, checked against the data; false when absent or out of bounds.
+bool FindTrueTypeTable(const uint8_t* data, size_t length, const char* tag, size_t& offset, size_t& tableLength);
 
 class FontCreateArgs {
  public:
+  FontCreateArgs() = default;
   void Clear();
   void SetEncodingName(const GBytes& name) { fEncodingName = name; }
   const GBytes& EncodingName() const { return fEncodingName; }
@@ -97,6 +166,9 @@ class FontCreateArgs {
   const std::vector<GBytes>& GetDifferences() const { return fDifferences; }
   bool operator==(const FontCreateArgs& other) const;
   uint32_t Hash() const { return fEncodingName.Hash(); }
+  // The "Encoding" value of the attributes in a document: null, the base
+  // encoding's name, or a dictionary with the differences.
+  CosObj MakeEncoding(CosDoc doc) const;
 
  private:
   GBytes fEncodingName;
@@ -116,12 +188,20 @@ struct FontRequest {
   RefHolder widths;
 };
 
-struct FontRequestHash {
-  size_t operator()(const FontRequest& r) const { return r.Hash(); }
-};
-
 // The creation caches: which font was made for a request, and the request a
-// created font was made for. Filled only by font creation; emptied at stop.
-std::unordered_map<FontRequest, XAFont, FontRequestHash>& FontCreationCache();
-std::unordered_map<XAFont, FontRequest, XAFontHash>& FontRequestCache();
+// created font was made for. Filled only by font creation; emptied when the
+// font module stops.
+using XAFontCreationCache = GHashTable<FontRequest, XAFont>;
+using XAFontRequestCache = GHashTable<XAFont, FontRequest>;
+XAFontCreationCache& FontCreationCache();
+XAFontRequestCache& FontRequestCache();
 void ClearFontCaches();
+
+// The font module: atoms, standard names, callbacks, the system-font list and
+// the caches live from its Init to its Exit.
+class XAFontHandleModule : public GModule {
+ public:
+  void Init() override;
+  void Exit() override;
+  static XAFontHandleModule& Instance();
+};

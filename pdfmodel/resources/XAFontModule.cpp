@@ -5,6 +5,7 @@
 #include "fonts/GFCMapReader.h"
 #include "fonts/GFCMapRegistry.h"
 #include "fonts/GFFontFolder.h"
+#include "pdfmodel/elements/XAEngine.h"
 
 void XAFontModule::Init() {
   GFCMapKeywordsInit();
@@ -19,6 +20,12 @@ void XAFontModule::Exit() {
   GFCMapRegistry::Install(nullptr);
   GFCMapKeywordsFree();
 }
+
+namespace {
+struct TextModuleRegistration {
+  TextModuleRegistration() { RegisterEngineModule(&XAFontModule::Instance()); }
+} gTextModuleRegistration;
+}  // namespace
 
 XAFontModule& XAFontModule::Instance() {
   static XAFontModule module;

@@ -34,6 +34,20 @@ GBytes HostName(PDFont host) {
   return GBytes(buffer);
 }
 
+// The host's records of a system font: the short one (name, type) and the
+// full attribute record.
+PDSysFontInfo ShortRecord(PDSysFont font) {
+  PDSysFontInfo info;
+  PDSysFontGetInfo(font, &info, sizeof info);
+  return info;
+}
+PDEFontAttrs FullRecord(PDSysFont font) {
+  PDEFontAttrs attrs;
+  PDSysFontGetAttrs(font, &attrs, sizeof attrs);
+  return attrs;
+}
+const char* AtomText(ASAtom atom) { return atom == ASAtomNull ? nullptr : ASAtomGetString(atom); }
+
 CosObj FirstDescendant(CosObj dict) {
   const CosObj list = CosDictGet(dict, ASAtomFromString("DescendantFonts"));
   if (CosObjGetType(list) != CosArray || CosArrayLength(list) < 1) return CosNewNull();
@@ -53,12 +67,24 @@ int32_t GetPDEFontType(PDEFont font) {
   return TypeOfAtom(PDFontGetSubtype(PDFontFromCosObj(FontDict(font))));
 }
 
-int32_t XAFont::GetFontType() const { return fKind == 1 ? GetPDEFontType(GetPDEFont()) : 0; }
+int32_t XAFont::GetFontType() const {
+  if (fKind == 1) return GetPDEFontType(HeldPDEFont());
+  if (fKind == 2) return TypeOfAtom(ShortRecord(GetSysFont()).type);
+  return 0;
+}
 
 void XAFont::GetName(GText& out) const {
   out.Clear();
-  if (fKind != 1) return;
-  GBytes name = HostName(PDFontFromCosObj(FontDict(GetPDEFont())));
+  GBytes name;
+  if (fKind == 1) {
+    name = HostName(PDFontFromCosObj(FontDict(HeldPDEFont())));
+  } else if (fKind == 2) {
+    const char* text = AtomText(ShortRecord(GetSysFont()).name);
+    if (text == nullptr) return;
+    name = GBytes(text);
+  } else {
+    return;
+  }
   StripSubsetPrefix(name);
   out = GText(name.CStr() != nullptr ? name.CStr() : "");
 }
@@ -66,19 +92,17 @@ void XAFont::GetName(GText& out) const {
 bool XAFont::IsEmbedded() const {
   if (GetFontType() == 2) return true;
   if (fKind != 1) return false;
-  auto it = FontRequestCache().find(*this);
-  if (it != FontRequestCache().end()) return it->second.embed;
+  if (const FontRequest* request = FontRequestCache().FindValue(*this)) return request->embed;
   bool embedded = false;
-  if (RunInHostFrame([&] { embedded = PDFontIsEmbedded(PDFontFromCosObj(FontDict(GetPDEFont()))) != 0; }) != 0)
+  if (RunInHostFrame([&] { embedded = PDFontIsEmbedded(PDFontFromCosObj(FontDict(HeldPDEFont()))) != 0; }) != 0)
     return false;
   return embedded;
 }
 
 bool XAFont::IsSubset() const {
   if (!IsEmbedded() || fKind != 1) return false;
-  auto it = FontRequestCache().find(*this);
-  if (it != FontRequestCache().end()) return it->second.subset;
-  const CosObj dict = FontDict(GetPDEFont());
+  if (const FontRequest* request = FontRequestCache().FindValue(*this)) return request->subset;
+  const CosObj dict = FontDict(HeldPDEFont());
   if (GetFontType() == 3) {
     const CosObj base = CosDictGet(FirstDescendant(dict), ASAtomFromString("BaseFont"));
     return CosObjGetType(base) == CosName && HasSubsetPrefix(ASAtomGetString(CosNameValue(base)));
@@ -94,8 +118,12 @@ int32_t XAFont::GetEmbeddingState() const {
 
 bool XAFont::IsOpenType() const {
   const int32_t type = GetFontType();
+  if (fKind == 2 && (type == 1 || type == 3 || type == 5)) {
+    const ASInt32 package = FullRecord(GetSysFont()).packageType;
+    return package == 6 || package == 7 || package == 8;
+  }
   if (fKind != 1 || (type != 1 && type != 3 && type != 5) || !IsEmbedded()) return false;
-  CosObj dict = FontDict(GetPDEFont());
+  CosObj dict = FontDict(HeldPDEFont());
   if (type == 3) {
     dict = FirstDescendant(dict);
     if (CosObjGetType(dict) != CosDict) return false;
@@ -111,7 +139,14 @@ bool XAFont::IsOpenType() const {
 int32_t XAFont::GetDescendantSubtype() const {
   const int32_t type = GetFontType();
   if (type != 3) return type;
-  const CosObj list = CosDictGet(FontDict(GetPDEFont()), ASAtomFromString("DescendantFonts"));
+  if (fKind == 2) {
+    const char* subtype = AtomText(FullRecord(GetSysFont()).cidFontType);
+    if (subtype == nullptr) return 0;
+    if (std::strcmp(subtype, "CIDFontType0") == 0) return 1;
+    if (std::strcmp(subtype, "CIDFontType2") == 0) return 5;
+    return 0;
+  }
+  const CosObj list = CosDictGet(FontDict(HeldPDEFont()), ASAtomFromString("DescendantFonts"));
   if (CosObjGetType(list) != CosArray || CosArrayLength(list) != 1) return 0;
   const CosObj subtype = CosDictGet(CosArrayGet(list, 0), ASAtomFromString("Subtype"));
   if (CosObjGetType(subtype) != CosName) return 0;
@@ -122,41 +157,51 @@ int32_t XAFont::GetDescendantSubtype() const {
 }
 
 bool XAFont::IsMultiByte() const {
-  if (fKind == 1) return PDEFontIsMultiByte(GetPDEFont()) != 0;
+  if (fKind == 1) return PDEFontIsMultiByte(HeldPDEFont()) != 0;
   return GetFontType() == 3;
 }
 
 bool XAFont::IsVertical() const {
-  if (fKind != 1 || GetFontType() != 3) return false;
+  if (fKind == 0 || GetFontType() != 3) return false;
+  if (fKind == 2) return FullRecord(GetSysFont()).wMode != 0;
   PDEFontAttrs attrs;
-  PDEFontGetAttrs(GetPDEFont(), &attrs, sizeof attrs);
+  PDEFontGetAttrs(HeldPDEFont(), &attrs, sizeof attrs);
   return attrs.wMode != 0;
 }
 
 bool XAFont::IsStandard14() const {
-  if (fKind != 1 || GetFontType() == 3) return false;
+  if (fKind == 0 || GetFontType() == 3) return false;
   GText name;
   GetName(name);
   GBytes bytes;
   name.ConvertTo(bytes, name.Encoding());
   if (bytes.CStr() != nullptr && IsStandardFontName(bytes.CStr())) return true;
-  const CosObj dict = FontDict(GetPDEFont());
+  if (fKind != 1) return false;
+  const CosObj dict = FontDict(HeldPDEFont());
   return CosObjGetType(dict) == CosDict &&
          CosObjGetType(CosDictGet(dict, ASAtomFromString("FontDescriptor"))) != CosDict;
 }
 
 uint32_t XAFont::GetFlags() const {
+  if (fKind == 2) return FullRecord(GetSysFont()).flags;
   if (fKind != 1) return 0;
   ASUns32 record[13] = {0};  // the host font's attribute record, flags first
-  PDFontGetAttrs(PDFontFromCosObj(FontDict(GetPDEFont())), record, sizeof record);
+  PDFontGetAttrs(PDFontFromCosObj(FontDict(HeldPDEFont())), record, sizeof record);
   return record[0];
 }
 
 int32_t XAFont::GetEncodingKind() const {
   if (fKind == 0) return 8;
-  if (fKind != 1) return 1;
-  PDFont host = PDFontFromCosObj(FontDict(GetPDEFont()));
-  const char* encoding = PDFontGetEncodingName(host);
+  const char* encoding = nullptr;
+  uint32_t flags = 0;
+  if (fKind == 1) {
+    encoding = PDFontGetEncodingName(PDFontFromCosObj(FontDict(HeldPDEFont())));
+    flags = GetFlags();
+  } else {
+    const PDEFontAttrs attrs = FullRecord(GetSysFont());
+    encoding = AtomText(attrs.encoding);
+    flags = attrs.flags;
+  }
   if (encoding != nullptr && *encoding != 0) {
     static const struct {
       const char* name;
@@ -168,17 +213,22 @@ int32_t XAFont::GetEncodingKind() const {
     for (const auto& k : kKinds)
       if (std::strcmp(k.name, encoding) == 0) return k.kind;
   }
-  const uint32_t flags = GetFlags();
-  const CosObj dict = FontDict(GetPDEFont());
-  if (CosObjGetType(dict) == CosDict && CosDictKnown(dict, ASAtomFromString("Encoding"))) return 6;
-  if (flags & 32) return 5;
+  if (fKind == 1) {
+    const CosObj dict = FontDict(HeldPDEFont());
+    if (CosObjGetType(dict) == CosDict && CosDictKnown(dict, ASAtomFromString("Encoding"))) return 6;
+    if (flags & 32) return 5;
+  }
   return (flags & 4) ? 7 : 1;
 }
 
 void XAFont::GetEncodingName(GText& out) const {
   out.Clear();
+  if (fKind == 2) {
+    if (const char* name = AtomText(FullRecord(GetSysFont()).encoding)) out = GText(name);
+    return;
+  }
   if (fKind != 1) return;
-  const char* encoding = PDFontGetEncodingName(PDFontFromCosObj(FontDict(GetPDEFont())));
+  const char* encoding = PDFontGetEncodingName(PDFontFromCosObj(FontDict(HeldPDEFont())));
   if (encoding != nullptr) out = GText(encoding);
 }
 

@@ -89,18 +89,16 @@ XACIDFontWidths::XACIDFontWidths(CosObj fontDict) {
     for (ASInt32 i = 0; i < n;) {
       // A group missing elements at the end of the array is dropped.
       if (i + 1 < n && CosObjGetType(CosArrayGet(w, i + 1)) == CosArray) {
-        CIDWidthEntry e;
-        e.kind = 0;
-        e.first = IntOf(CosArrayGet(w, i));
-        e.widths = IntsOf(CosArrayGet(w, i + 1));
+        auto e = std::make_unique<CIDWidthList>();
+        e->first = IntOf(CosArrayGet(w, i));
+        e->widths = IntsOf(CosArrayGet(w, i + 1));
         horizontal.push_back(std::move(e));
         i += 2;
       } else if (i + 2 < n) {
-        CIDWidthEntry e;
-        e.kind = 1;
-        e.first = IntOf(CosArrayGet(w, i));
-        e.last = IntOf(CosArrayGet(w, i + 1));
-        e.width = IntOf(CosArrayGet(w, i + 2));
+        auto e = std::make_unique<CIDWidthRange>();
+        e->first = IntOf(CosArrayGet(w, i));
+        e->last = IntOf(CosArrayGet(w, i + 1));
+        e->width = IntOf(CosArrayGet(w, i + 2));
         horizontal.push_back(std::move(e));
         i += 3;
       } else {
@@ -118,20 +116,18 @@ XACIDFontWidths::XACIDFontWidths(CosObj fontDict) {
     const ASInt32 n = CosArrayLength(w2);
     for (ASInt32 i = 0; i < n;) {
       if (i + 1 < n && CosObjGetType(CosArrayGet(w2, i + 1)) == CosArray) {
-        CIDVerticalEntry e;
-        e.kind = 0;
-        e.first = IntOf(CosArrayGet(w2, i));
-        e.numbers = IntsOf(CosArrayGet(w2, i + 1));
+        auto e = std::make_unique<CIDVerticalList>();
+        e->first = IntOf(CosArrayGet(w2, i));
+        e->numbers = IntsOf(CosArrayGet(w2, i + 1));
         vertical.push_back(std::move(e));
         i += 2;
       } else if (i + 4 < n) {
-        CIDVerticalEntry e;
-        e.kind = 1;
-        e.first = IntOf(CosArrayGet(w2, i));
-        e.last = IntOf(CosArrayGet(w2, i + 1));
-        e.advance = IntOf(CosArrayGet(w2, i + 2));
-        e.originX = IntOf(CosArrayGet(w2, i + 3));
-        e.originY = IntOf(CosArrayGet(w2, i + 4));
+        auto e = std::make_unique<CIDVerticalRange>();
+        e->first = IntOf(CosArrayGet(w2, i));
+        e->last = IntOf(CosArrayGet(w2, i + 1));
+        e->advance = IntOf(CosArrayGet(w2, i + 2));
+        e->originX = IntOf(CosArrayGet(w2, i + 3));
+        e->originY = IntOf(CosArrayGet(w2, i + 4));
         vertical.push_back(std::move(e));
         i += 5;
       } else {
@@ -148,13 +144,14 @@ void XACIDFontWidths::WriteTo(CosObj fontDict) const {
   if (defaultWidth != 0) CosDictPut(d, Atom("DW"), CosNewInteger(doc, 0, defaultWidth));
   if (!horizontal.empty()) {
     const CosObj w = CosNewArray(doc, 1, 1);
-    for (const CIDWidthEntry& e : horizontal) {
-      Append(w, CosNewInteger(doc, 0, e.first));
-      if (e.kind == 1) {
-        Append(w, CosNewInteger(doc, 0, e.last));
-        Append(w, CosNewInteger(doc, 0, e.width));
+    for (const auto& e : horizontal) {
+      Append(w, CosNewInteger(doc, 0, e->first));
+      if (e->Kind() == 1) {
+        const auto& r = static_cast<const CIDWidthRange&>(*e);
+        Append(w, CosNewInteger(doc, 0, r.last));
+        Append(w, CosNewInteger(doc, 0, r.width));
       } else {
-        Append(w, DirectInts(doc, e.widths));
+        Append(w, DirectInts(doc, static_cast<const CIDWidthList&>(*e).widths));
       }
     }
     CosDictPut(d, Atom("W"), w);
@@ -163,12 +160,13 @@ void XACIDFontWidths::WriteTo(CosObj fontDict) const {
     CosDictPut(d, Atom("DW2"), DirectInts(doc, {verticalOriginY, verticalAdvance}));
   if (!vertical.empty()) {
     const CosObj w2 = CosNewArray(doc, 1, 1);
-    for (const CIDVerticalEntry& e : vertical) {
-      Append(w2, CosNewInteger(doc, 0, e.first));
-      if (e.kind == 1) {
-        for (int32_t v : {e.last, e.advance, e.originX, e.originY}) Append(w2, CosNewInteger(doc, 0, v));
+    for (const auto& e : vertical) {
+      Append(w2, CosNewInteger(doc, 0, e->first));
+      if (e->Kind() == 1) {
+        const auto& r = static_cast<const CIDVerticalRange&>(*e);
+        for (int32_t v : {r.last, r.advance, r.originX, r.originY}) Append(w2, CosNewInteger(doc, 0, v));
       } else {
-        Append(w2, DirectInts(doc, e.numbers));
+        Append(w2, DirectInts(doc, static_cast<const CIDVerticalList&>(*e).numbers));
       }
     }
     CosDictPut(d, Atom("W2"), w2);
@@ -183,9 +181,41 @@ uint32_t XACIDFontWidths::Hash() const {
   return static_cast<uint32_t>(low) ^ high ^ static_cast<uint32_t>(defaultWidth);
 }
 
+namespace {
+
+bool SameEntry(const CIDWidthEntry& a, const CIDWidthEntry& b) {
+  if (a.Kind() != b.Kind() || a.first != b.first) return false;
+  if (a.Kind() == 1) {
+    const auto &x = static_cast<const CIDWidthRange&>(a), &y = static_cast<const CIDWidthRange&>(b);
+    return x.last == y.last && x.width == y.width;
+  }
+  return static_cast<const CIDWidthList&>(a).widths == static_cast<const CIDWidthList&>(b).widths;
+}
+
+bool SameEntry(const CIDVerticalEntry& a, const CIDVerticalEntry& b) {
+  if (a.Kind() != b.Kind() || a.first != b.first) return false;
+  if (a.Kind() == 1) {
+    const auto &x = static_cast<const CIDVerticalRange&>(a), &y = static_cast<const CIDVerticalRange&>(b);
+    return x.last == y.last && x.advance == y.advance && x.originX == y.originX && x.originY == y.originY;
+  }
+  return static_cast<const CIDVerticalList&>(a).numbers == static_cast<const CIDVerticalList&>(b).numbers;
+}
+
+// Compared from the last entry to the first.
+template <class Entries>
+bool SameEntries(const Entries& a, const Entries& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = a.size(); i-- > 0;)
+    if (!SameEntry(*a[i], *b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 bool XACIDFontWidths::operator==(const XACIDFontWidths& o) const {
   return defaultWidth == o.defaultWidth && verticalOriginY == o.verticalOriginY &&
-         verticalAdvance == o.verticalAdvance && horizontal == o.horizontal && vertical == o.vertical;
+         verticalAdvance == o.verticalAdvance && SameEntries(horizontal, o.horizontal) &&
+         SameEntries(vertical, o.vertical);
 }
 
 // ---- RefHolder ---------------------------------------------------------------

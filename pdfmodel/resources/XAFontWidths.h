@@ -8,15 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "fonts/GInterface.h"
 #include "platform/hostapi/Cos.h"
 
-class XAFontWidths {
+class XAFontWidths : public GInterface {
  public:
-  virtual ~XAFontWidths() = default;
   virtual int Kind() const = 0;  // 1 simple, 2 CID
   virtual void WriteTo(CosObj fontDict) const = 0;
   virtual uint32_t Hash() const = 0;
-  int32_t refCount = 0;
 };
 
 // A simple font's codes run from 0 to 255; more widths than this are never
@@ -36,22 +35,42 @@ class XASimpleFontWidths : public XAFontWidths {
   std::vector<int32_t> widths;
 };
 
-struct CIDWidthEntry {
-  int kind = 0;  // 1 range, 0 list
-  int32_t first = 0, last = 0, width = 0;
-  std::vector<int32_t> widths;  // a list's widths
-  bool operator==(const CIDWidthEntry& o) const {
-    return kind == o.kind && first == o.first && last == o.last && width == o.width && widths == o.widths;
-  }
+// A group of "W": a range of CIDs with one width (kind 1) or a run of CIDs
+// with a width each (kind 0).
+class CIDWidthEntry {
+ public:
+  virtual ~CIDWidthEntry() = default;
+  virtual int Kind() const = 0;
+  int32_t first = 0;
 };
-struct CIDVerticalEntry {
-  int kind = 0;  // 1 range, 0 list
-  int32_t first = 0, last = 0, advance = 0, originX = 0, originY = 0;
-  std::vector<int32_t> numbers;  // a list's numbers, three per CID
-  bool operator==(const CIDVerticalEntry& o) const {
-    return kind == o.kind && first == o.first && last == o.last && advance == o.advance &&
-           originX == o.originX && originY == o.originY && numbers == o.numbers;
-  }
+class CIDWidthRange : public CIDWidthEntry {
+ public:
+  int Kind() const override { return 1; }
+  int32_t last = 0, width = 0;
+};
+class CIDWidthList : public CIDWidthEntry {
+ public:
+  int Kind() const override { return 0; }
+  std::vector<int32_t> widths;
+};
+
+// A group of "W2": a range of CIDs with one vertical metric (kind 1) or a run
+// of CIDs with three numbers each (kind 0: advance, origin x, origin y).
+class CIDVerticalEntry {
+ public:
+  virtual ~CIDVerticalEntry() = default;
+  virtual int Kind() const = 0;
+  int32_t first = 0;
+};
+class CIDVerticalRange : public CIDVerticalEntry {
+ public:
+  int Kind() const override { return 1; }
+  int32_t last = 0, advance = 0, originX = 0, originY = 0;
+};
+class CIDVerticalList : public CIDVerticalEntry {
+ public:
+  int Kind() const override { return 0; }
+  std::vector<int32_t> numbers;
 };
 
 class XACIDFontWidths : public XAFontWidths {
@@ -63,10 +82,10 @@ class XACIDFontWidths : public XAFontWidths {
   bool operator==(const XACIDFontWidths& other) const;
 
   int32_t defaultWidth = 0;
-  std::vector<CIDWidthEntry> horizontal;
+  std::vector<std::unique_ptr<CIDWidthEntry>> horizontal;
   int32_t verticalOriginY = 880;
   int32_t verticalAdvance = -1000;
-  std::vector<CIDVerticalEntry> vertical;
+  std::vector<std::unique_ptr<CIDVerticalEntry>> vertical;
 };
 
 class RefHolder {

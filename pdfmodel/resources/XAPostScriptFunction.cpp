@@ -1,10 +1,13 @@
 #include "pdfmodel/resources/XAPostScriptFunction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "foundation/base/GHashTable24.h"
 #include "plugin/CosCalls.h"
 #include "plugin/HostCalls.h"
 #include "plugin/SupportCalls.h"
@@ -24,33 +27,28 @@ enum Op {
 
 constexpr double kPi = 3.14159265358979323846;
 
-XACalcOperand Int(int32_t v) {
-  XACalcOperand o;
-  o.type = 0, o.i = v;
-  return o;
-}
-XACalcOperand Real(double v) {
-  XACalcOperand o;
-  o.type = 1, o.r = v;
-  return o;
-}
-XACalcOperand Bool(bool v) {
-  XACalcOperand o;
-  o.type = 2, o.b = v;
-  return o;
-}
+using Operand = std::unique_ptr<XACalcOperand>;
+Operand Int(int32_t v) { return std::make_unique<XACalcInteger>(v); }
+Operand Real(double v) { return std::make_unique<XACalcReal>(v); }
+Operand Bool(bool v) { return std::make_unique<XACalcBoolean>(v); }
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 }  // namespace
 
-int32_t XACalcOperand::AsInteger() const {
-  if (type == 0) return i;
-  if (type == 2) return b ? 1 : 0;
-  // Truncation toward zero, kept inside the integer range.
-  if (std::isnan(r)) return 0;
-  if (r >= 2147483647.0) return INT32_MAX;
-  if (r <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
+int32_t XACalcReal::AsInteger() const {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+const GHashTable24& CalcOperatorMap() {
+  static GHashTable24* map = [] {
+    auto* m = new GHashTable24(7);
+    for (int op = 0; op < kOperatorCount; ++op) m->Set(GBytes(kOperators[op]), op);
+    return m;
+  }();
+  return *map;
 }
 
 XAPostScriptFunction::XAPostScriptFunction(CosObj stream) : XAFunction(stream) {
@@ -115,9 +113,8 @@ int XAPostScriptFunction::NextToken() {
     }
     fToken.AppendByte(static_cast<uint8_t>(c));
   }
+  if (const int32_t* op = CalcOperatorMap().FindValue(fToken)) return *op;
   const char* token = fToken.CStr();
-  for (int op = 0; op < kOperatorCount; ++op)
-    if (std::strcmp(kOperators[op], token) == 0) return op;
   if (std::strchr(token, '.') != nullptr && std::sscanf(token, "%lf", &fLastReal) == 1) return kCalcReal;
   long long value = 0;
   if (std::sscanf(token, "%lld", &value) == 1) {
@@ -182,12 +179,17 @@ bool XAPostScriptFunction::ParseConditional(int depth) {
 bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<double>& out) const {
   out.clear();
   if (!fValid) return false;
-  std::vector<XACalcOperand> s;
+  std::vector<Operand> s;
   s.reserve(in.size() + 8);
   for (double v : in) s.push_back(Real(v));
   const uint8_t* code = fProgram.Data();
   const int32_t length = fProgram.Length();
   auto need = [&](size_t n) { return s.size() >= n; };
+  auto pop = [&] {
+    Operand o = std::move(s.back());
+    s.pop_back();
+    return o;
+  };
   int32_t pc = 0;
   while (pc < length) {
     const uint8_t op = code[pc++];
@@ -203,9 +205,7 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
         pc = operand;
       } else {
         if (!need(1)) return false;
-        const bool cond = s.back().AsBoolean();
-        s.pop_back();
-        if (!cond) {
+        if (!pop()->AsBoolean()) {
           if (operand <= pc - 5 || operand > length) return false;
           pc = operand;
         }
@@ -228,23 +228,20 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
       case kOr:
       case kXor: {
         if (!need(2)) return false;
-        const XACalcOperand b = s.back();
-        s.pop_back();
-        const XACalcOperand a = s.back();
-        s.pop_back();
-        if (b.type == 0) {
-          const int32_t x = a.AsInteger(), y = b.i;
+        const Operand b = pop(), a = pop();
+        if (b->GetType() == 0) {
+          const int32_t x = a->AsInteger(), y = b->AsInteger();
           s.push_back(Int(op == kAnd ? (x & y) : op == kOr ? (x | y) : (x ^ y)));
         } else {
-          const bool x = a.AsBoolean(), y = b.AsBoolean();
+          const bool x = a->AsBoolean(), y = b->AsBoolean();
           s.push_back(Bool(op == kAnd ? (x && y) : op == kOr ? (x || y) : (x != y)));
         }
         break;
       }
       case kNot: {
         if (!need(1)) return false;
-        XACalcOperand& b = s.back();
-        b = b.type == 0 ? Int(~b.i) : Bool(!b.AsBoolean());
+        const Operand b = pop();
+        s.push_back(b->GetType() == 0 ? Int(~b->AsInteger()) : Bool(!b->AsBoolean()));
         break;
       }
       case kEq:
@@ -254,16 +251,13 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
       case kLt:
       case kLe: {
         if (!need(2)) return false;
-        const XACalcOperand b = s.back();
-        s.pop_back();
-        const XACalcOperand a = s.back();
-        s.pop_back();
+        const Operand b = pop(), a = pop();
         int cmp;
-        if (a.type != 1 && b.type != 1) {
-          const int32_t x = a.AsInteger(), y = b.AsInteger();
+        if (a->GetType() != 1 && b->GetType() != 1) {
+          const int32_t x = a->AsInteger(), y = b->AsInteger();
           cmp = x < y ? -1 : x > y ? 1 : 0;
         } else {
-          const double x = a.AsReal(), y = b.AsReal();
+          const double x = a->AsReal(), y = b->AsReal();
           cmp = x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;  // 2: unordered
         }
         bool r = false;
@@ -283,16 +277,15 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
         break;
       case kDup:
         if (!need(1)) return false;
-        s.push_back(s.back());
+        s.emplace_back(s.back()->Clone());
         break;
       case kCopy: {
         if (!need(1)) return false;
-        const int32_t n = s.back().AsInteger();
-        s.pop_back();
+        const int32_t n = pop()->AsInteger();
         if (n <= 0) break;
         if (!need(static_cast<size_t>(n))) return false;
         const size_t from = s.size() - n;
-        for (int32_t k = 0; k < n; ++k) s.push_back(s[from + k]);
+        for (int32_t k = 0; k < n; ++k) s.emplace_back(s[from + k]->Clone());
         break;
       }
       case kExch:
@@ -301,36 +294,32 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
         break;
       case kIndex: {
         if (!need(1)) return false;
-        const int32_t n = s.back().AsInteger();
-        s.pop_back();
+        const int32_t n = pop()->AsInteger();
         if (n < 0 || !need(static_cast<size_t>(n) + 1)) return false;
-        s.push_back(s[s.size() - 1 - n]);
+        s.emplace_back(s[s.size() - 1 - n]->Clone());
         break;
       }
       case kRoll: {
         if (!need(2)) return false;
-        int64_t j = s.back().AsInteger();
-        s.pop_back();
-        const int64_t n = s.back().AsInteger();
-        s.pop_back();
+        int64_t j = pop()->AsInteger();
+        const int64_t n = pop()->AsInteger();
         if (n <= 0 || !need(static_cast<size_t>(n))) return false;
         j %= n;
         if (j < 0) j += n;
-        const size_t base = s.size() - n;
-        std::vector<XACalcOperand> part(s.begin() + base, s.end());
-        for (int64_t i = 0; i < n; ++i) s[base + i] = part[((i - j) % n + n) % n];
+        // Rolling up by j: the top j operands move to the bottom of the n.
+        std::rotate(s.end() - n, s.end() - j, s.end());
         break;
       }
       case kAbs:
       case kNeg: {
         if (!need(1)) return false;
-        XACalcOperand& b = s.back();
-        if (b.type == 0) {
-          const int64_t v = b.i;
-          b = Int(Wrap(op == kNeg ? -v : (v < 0 ? -v : v)));
+        const Operand b = pop();
+        if (b->GetType() == 0) {
+          const int64_t v = b->AsInteger();
+          s.push_back(Int(Wrap(op == kNeg ? -v : (v < 0 ? -v : v))));
         } else {
-          const double v = b.AsReal();
-          b = Real(op == kNeg ? -v : std::fabs(v));
+          const double v = b->AsReal();
+          s.push_back(Real(op == kNeg ? -v : std::fabs(v)));
         }
         break;
       }
@@ -338,15 +327,12 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
       case kSub:
       case kMul: {
         if (!need(2)) return false;
-        const XACalcOperand b = s.back();
-        s.pop_back();
-        const XACalcOperand a = s.back();
-        s.pop_back();
-        if (a.type == 0 && b.type == 0) {
-          const int64_t x = a.i, y = b.i;
+        const Operand b = pop(), a = pop();
+        if (a->GetType() == 0 && b->GetType() == 0) {
+          const int64_t x = a->AsInteger(), y = b->AsInteger();
           s.push_back(Int(Wrap(op == kAdd ? x + y : op == kSub ? x - y : x * y)));
         } else {
-          const double x = a.AsReal(), y = b.AsReal();
+          const double x = a->AsReal(), y = b->AsReal();
           s.push_back(Real(op == kAdd ? x + y : op == kSub ? x - y : x * y));
         }
         break;
@@ -358,20 +344,17 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
       case kAtan:
       case kExp: {
         if (!need(2)) return false;
-        const XACalcOperand b = s.back();
-        s.pop_back();
-        const XACalcOperand a = s.back();
-        s.pop_back();
+        const Operand b = pop(), a = pop();
         if (op == kDiv) {
-          const double y = b.AsReal();
-          s.push_back(Real(y == 0 ? 0.0 : a.AsReal() / y));
+          const double y = b->AsReal();
+          s.push_back(Real(y == 0 ? 0.0 : a->AsReal() / y));
         } else if (op == kIdiv || op == kMod) {
-          const int64_t x = a.AsInteger(), y = b.AsInteger();
+          const int64_t x = a->AsInteger(), y = b->AsInteger();
           // In 64 bits: the smallest integer by -1 wraps instead of trapping.
           s.push_back(Int(y == 0 ? 0 : Wrap(op == kIdiv ? x / y : x % y)));
         } else if (op == kBitshift) {
-          const uint32_t x = static_cast<uint32_t>(a.AsInteger());
-          const int32_t n = b.AsInteger();
+          const uint32_t x = static_cast<uint32_t>(a->AsInteger());
+          const int32_t n = b->AsInteger();
           int32_t r;
           if (n >= 32) r = 0;
           else if (n >= 0) r = static_cast<int32_t>(x << n);
@@ -379,12 +362,12 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
           else r = static_cast<int32_t>(x) >> -n;
           s.push_back(Int(r));
         } else if (op == kAtan) {
-          double deg = std::atan2(a.AsReal(), b.AsReal()) * 180.0 / kPi;
+          double deg = std::atan2(a->AsReal(), b->AsReal()) * 180.0 / kPi;
           if (deg < 0) deg += 360.0;
           if (deg >= 360.0) deg -= 360.0;
           s.push_back(Real(deg));
         } else {
-          s.push_back(Real(std::pow(a.AsReal(), b.AsReal())));
+          s.push_back(Real(std::pow(a->AsReal(), b->AsReal())));
         }
         break;
       }
@@ -397,8 +380,7 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
       case kCeiling:
       case kCvr: {
         if (!need(1)) return false;
-        XACalcOperand& b = s.back();
-        const double v = b.AsReal();
+        const double v = pop()->AsReal();
         double r = v;
         switch (op) {
           case kSin: r = std::sin(v * kPi / 180.0); break;
@@ -410,19 +392,21 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
           case kCeiling: r = std::ceil(v); break;
           default: break;
         }
-        b = Real(r);
+        s.push_back(Real(r));
         break;
       }
       case kRound:
       case kTruncate: {
         if (!need(1)) return false;
-        XACalcOperand& b = s.back();
-        if (b.type == 1) b = Real(op == kRound ? std::floor(b.r + 0.5) : std::trunc(b.r));
+        if (s.back()->GetType() == 1) {
+          const double v = pop()->AsReal();
+          s.push_back(Real(op == kRound ? std::floor(v + 0.5) : std::trunc(v)));
+        }
         break;
       }
       case kCvi: {
         if (!need(1)) return false;
-        s.back() = Int(s.back().AsInteger());
+        s.push_back(Int(pop()->AsInteger()));
         break;
       }
       case kTrue: s.push_back(Bool(true)); break;
@@ -431,7 +415,7 @@ bool XAPostScriptFunction::Execute(const std::vector<double>& in, std::vector<do
     }
     if (s.size() > static_cast<size_t>(kCalcMaxStack)) return false;
   }
-  for (const XACalcOperand& o : s) out.push_back(o.AsReal());
+  for (const Operand& o : s) out.push_back(o->AsReal());
   return true;
 }
 

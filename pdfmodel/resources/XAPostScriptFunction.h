@@ -30,16 +30,54 @@ enum : int {
   kCalcOther = 50,
 };
 
-// One operand: type 0 integer, 1 real, 2 boolean.
-struct XACalcOperand {
-  int type = 0;
-  int32_t i = 0;
-  double r = 0;
-  bool b = false;
-  bool AsBoolean() const { return type == 0 ? i != 0 : type == 1 ? r != 0.0 : b; }
-  int32_t AsInteger() const;
-  double AsReal() const { return type == 0 ? i : type == 1 ? r : (b ? 1.0 : 0.0); }
+// One operand on the calculator's stack: type 0 integer, 1 real, 2 boolean.
+class XACalcOperand {
+ public:
+  virtual ~XACalcOperand() = default;
+  virtual XACalcOperand* Clone() const = 0;
+  virtual int GetType() const = 0;
+  virtual bool AsBoolean() const = 0;
+  virtual int32_t AsInteger() const = 0;
+  virtual double AsReal() const = 0;
 };
+
+class XACalcInteger : public XACalcOperand {
+ public:
+  explicit XACalcInteger(int32_t v) : value(v) {}
+  XACalcOperand* Clone() const override { return new XACalcInteger(value); }
+  int GetType() const override { return 0; }
+  bool AsBoolean() const override { return value != 0; }
+  int32_t AsInteger() const override { return value; }
+  double AsReal() const override { return value; }
+  int32_t value;
+};
+
+class XACalcReal : public XACalcOperand {
+ public:
+  explicit XACalcReal(double v) : value(v) {}
+  XACalcOperand* Clone() const override { return new XACalcReal(value); }
+  int GetType() const override { return 1; }
+  bool AsBoolean() const override { return value != 0.0; }
+  // Truncated toward zero, kept inside the integer range (NaN gives 0).
+  int32_t AsInteger() const override;
+  double AsReal() const override { return value; }
+  double value;
+};
+
+class XACalcBoolean : public XACalcOperand {
+ public:
+  explicit XACalcBoolean(bool v) : value(v ? 1 : 0) {}
+  XACalcOperand* Clone() const override { return new XACalcBoolean(value != 0); }
+  int GetType() const override { return 2; }
+  bool AsBoolean() const override { return value != 0; }
+  int32_t AsInteger() const override { return value != 0 ? 1 : 0; }
+  double AsReal() const override { return value != 0 ? 1.0 : 0.0; }
+  uint8_t value;
+};
+
+// The operator names and their codes (0 "and" to 41 "false").
+class GHashTable24;
+const GHashTable24& CalcOperatorMap();
 
 class XAPostScriptFunction : public XAFunction {
  public:

@@ -81,7 +81,7 @@ TEST_F(FontQueryTest, CreatedFontsAnswerEmbeddingFromTheirRequests) {
   XAFont font = Font("TrueType", "Arial", nullptr, 32, false);
   FontCreateArgs args;
   FontRequest request(nullptr, true, false, args, RefHolder());
-  FontRequestCache().emplace(font, request);
+  FontRequestCache().Set(font, request);
   EXPECT_TRUE(font.IsEmbedded());
   EXPECT_FALSE(font.IsSubset());
   EXPECT_EQ(font.GetEmbeddingState(), 1);

@@ -80,12 +80,13 @@ TEST_F(FontWidthsTest, CIDWidthsReadAndWriteInOrder) {
   Put(d, "DW2", Ints({900, -1000}));
   XACIDFontWidths widths(font);
   ASSERT_EQ(widths.horizontal.size(), 2u);
-  EXPECT_EQ(widths.horizontal[0].kind, 0);
-  EXPECT_EQ(widths.horizontal[0].widths, (std::vector<int32_t>{500, 600}));
-  EXPECT_EQ(widths.horizontal[1].kind, 1);
-  EXPECT_EQ(widths.horizontal[1].width, 700);
+  ASSERT_EQ(widths.horizontal[0]->Kind(), 0);
+  EXPECT_EQ(static_cast<const CIDWidthList&>(*widths.horizontal[0]).widths, (std::vector<int32_t>{500, 600}));
+  ASSERT_EQ(widths.horizontal[1]->Kind(), 1);
+  EXPECT_EQ(static_cast<const CIDWidthRange&>(*widths.horizontal[1]).width, 700);
   ASSERT_EQ(widths.vertical.size(), 1u);
-  EXPECT_EQ(widths.vertical[0].originY, 880);
+  ASSERT_EQ(widths.vertical[0]->Kind(), 1);
+  EXPECT_EQ(static_cast<const CIDVerticalRange&>(*widths.vertical[0]).originY, 880);
 
   CosObj outD;
   CosObj out = CIDFont(&outD);
