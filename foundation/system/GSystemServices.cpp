@@ -1,9 +1,12 @@
 // The system services layer: a foundation reference plus the service objects
 // of the colour management and the about box's support pane.
+#include "color/GSystemReportService.h"
 #include "color/GWinICCProfileService.h"
 #include "foundation/system/GClipboardService.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GSystemInfoService.h"
+
+#include <new>
 
 namespace {
 
@@ -26,6 +29,7 @@ bool GServicesAddRef() {
     GICCProfileService::Install(new GWinICCProfileService);
     SetSupportClipboardService(new GWinClipboardService);
     SetSupportInfoService(new GWinSystemInfoService);
+    InstallSystemReportService(new (std::nothrow) GWinSystemReportService);
   }
   return true;
 }
@@ -35,6 +39,7 @@ void GServicesRelease() {
     GICCProfileService::Install(nullptr);
     SetSupportClipboardService(nullptr);
     SetSupportInfoService(nullptr);
+    InstallSystemReportService(nullptr);
   }
   if (gServicesRefCount < 0) gServicesRefCount = 0;
 }
