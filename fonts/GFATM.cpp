@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fonts/GFATM16.h"
 #include "platform/win/WinLibraries.h"
 #include "platform/win/WinSystem.h"
 
@@ -17,21 +18,29 @@ const char* const kNames32[kEntries] = {
     "ATMGetVersionExA", "ATMMakePFMA", "ATMMakePSSA", "ATMRemoveFontA", "ATMSelectObject", "ATMSetFlags",
     "ATMXYShowTextA"};
 
-const char* const kThunks[] = {
-    "FT_Exit12", "FT_Exit16", "FT_Exit20", "FT_Exit24", "FT_Exit36", "FT_Exit48", "FT_Prolog", "FT_Thunk",
-    "QT_Thunk", "SMapLS", "SMapLS_IP_EBP_8", "SMapLS_IP_EBP_12", "SMapLS_IP_EBP_16", "SMapLS_IP_EBP_20",
-    "SMapLS_IP_EBP_24", "SMapLS_IP_EBP_28", "SMapLS_IP_EBP_36", "SMapLS_IP_EBP_40", "SUnMapLS",
-    "SUnMapLS_IP_EBP_8", "SUnMapLS_IP_EBP_12", "SUnMapLS_IP_EBP_16", "SUnMapLS_IP_EBP_20",
-    "SUnMapLS_IP_EBP_24", "SUnMapLS_IP_EBP_28", "SUnMapLS_IP_EBP_36", "SUnMapLS_IP_EBP_40"};
+const char* const kNames16[kEntries] = {
+    "ATMIsUp", "", "ATMAddFont", "ATMBBoxBaseXYShowText", "ATMBeginFontChange", "ATMForceFontChange",
+    "ATMEndFontChange", "ATMEnumFonts", "ATMEnumMMFonts", "ATMFontAvailable", "ATMFontSelected", "",
+    "ATMGetBuildStr", "ATMGetFontBBox", "ATMGetFontPaths", "ATMGetMenuName", "ATMGetOutline", "",
+    "ATMGetPostScriptName", "ATMGetVersion", "", "ATMMakePFM", "ATMMakePSS", "ATMRemoveFont", "ATMSelectObject",
+    "ATMSetFlags", "ATMXYShowText"};
 
 using ProperlyLoaded = int (*)();
 using Finish = int (*)();
 
 FARPROC gEntries[kEntries + 1] = {};
+uint32_t gEntries16[kEntries] = {};  // 16:16 addresses on the 16-bit path
 bool gStarted = false;
 bool gSixteenBit = false;
 HMODULE gLibrary = nullptr;
-bool gThunksBound = false;
+GFKernel16 gKernel16;
+uint16_t gATM16 = 0;
+GFCallbackBlock gCallbackBlock;
+
+void ClearEntries() {
+  std::memset(gEntries, 0, sizeof gEntries);
+  std::memset(gEntries16, 0, sizeof gEntries16);
+}
 
 bool BindATM32() {
   gLibrary = LoadLibraryA("ATMLIB");
@@ -40,18 +49,34 @@ bool BindATM32() {
   return gEntries[0] && reinterpret_cast<ProperlyLoaded>(gEntries[0])() != 0;
 }
 
-// The 16-bit module is reached through the flat thunks of KERNEL32; a system
-// that lacks any of them has no 16-bit font manager either.
+// A 16-bit call with a text argument, mapped to a 16:16 alias for the call.
+uint32_t CallWithText(uint32_t target, std::initializer_list<uint16_t> before, const char* text) {
+  GF16BitServices& services = GFGet16BitServices();
+  const uint32_t alias = services.MapFlat(text, static_cast<uint32_t>(std::strlen(text) + 1));
+  if (!alias) return 0;
+  uint16_t words[4] = {};
+  int n = 0;
+  for (uint16_t w : before) words[n++] = w;
+  words[n++] = static_cast<uint16_t>(alias >> 16);
+  words[n++] = static_cast<uint16_t>(alias);
+  const uint32_t result = services.Call16(target, words, n);
+  services.UnmapFlat(alias);
+  return result;
+}
+
+// The 16-bit module is reached through the flat thunks of KERNEL32 and the
+// 16-bit KERNEL; a system that lacks them has no 16-bit font manager.
 bool BindATM16() {
-  if (!gThunksBound) {
-    HMODULE kernel = GetModuleHandleA("KERNEL32");
-    if (!kernel) return false;
-    for (const char* name : kThunks) {
-      if (!GetProcAddress(kernel, name)) return false;
-    }
-    gThunksBound = true;
+  if (!GFBindFlatThunks() || !GFBindKernel16(gKernel16)) return false;
+  gATM16 = 0;
+  for (const char* name : {"ATM", "ATM32", "ATM16"}) {
+    if ((gATM16 = static_cast<uint16_t>(CallWithText(gKernel16.getModuleHandle, {}, name)))) break;
   }
-  return false;  // no 16-bit module can be found on this platform
+  if (!gATM16) return false;
+  for (int i = 0; i < kEntries; ++i) {
+    if (*kNames16[i]) gEntries16[i] = CallWithText(gKernel16.getProcAddress, {gATM16}, kNames16[i]);
+  }
+  return gEntries16[0] && GFATMPrepareCallbackBlock(gKernel16, gEntries16[0], gCallbackBlock);
 }
 }  // namespace
 
@@ -62,12 +87,14 @@ bool GFATMStart() {
   version.dwOSVersionInfoSize = sizeof version;
   if (!GetVersionExA(&version)) return false;
   gSixteenBit = version.dwPlatformId == 1;
-  const bool bound = gSixteenBit ? BindATM16() : BindATM32();
+  const bool bound = gSixteenBit ? BindATM16() && GFGet16BitServices().Call16(gEntries16[0], nullptr, 0) != 0
+                                 : BindATM32();
   if (bound) {
     gStarted = true;
     return true;
   }
   GFATMStop();
+  ClearEntries();  // nothing of a failed binding stays
   return false;
 }
 
@@ -81,9 +108,10 @@ int32_t GFATMStop() {
       result = kATMNotStarted;
     }
   } else {
-    result = kATMNotStarted;  // the callback block is never made here
+    result = GFATMReleaseCallbackBlock(gKernel16, gCallbackBlock);
+    if (result != kATMSuccess) return result;
   }
-  std::memset(gEntries, 0, sizeof gEntries);
+  ClearEntries();
   if (gLibrary) FreeLibrary(gLibrary);
   gLibrary = nullptr;
   gStarted = false;
@@ -94,7 +122,7 @@ bool GFATMIsStarted() { return gStarted; }
 
 int32_t GFATMEntryCount() {
   int32_t n = 0;
-  for (int i = 0; i < kEntries; ++i) n += gEntries[i] != nullptr;
+  for (int i = 0; i < kEntries; ++i) n += gEntries[i] != nullptr || gEntries16[i] != 0;
   return n;
 }
 
