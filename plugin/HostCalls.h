@@ -22,6 +22,9 @@ inline const char* ASAtomGetString(ASAtom atom) {
 inline ASCallback ASCallbackCreate(ASExtension extension, void* proc) {
   return HostEntry<ASCallbackCreateProc>(gHostBinding.core.table, kCoreSel_ASCallbackCreate)(extension, proc);
 }
+inline void ASCallbackDestroy(ASCallback callback) {
+  HostEntry<ASCallbackDestroyProc>(gHostBinding.core.table, kCoreSel_ASCallbackDestroy)(callback);
+}
 // A procedure of this plug-in as a host callback.
 template <class Proc>
 inline ASCallback MakeHostCallback(Proc proc) {

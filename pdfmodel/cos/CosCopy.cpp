@@ -11,8 +11,32 @@
 
 namespace {
 
+// The objects copied during one top-level copy: indirect sources and their
+// copies at the same index, searched from the last entry.
+struct CosCopyMap {
+  std::vector<CosObj> sources, copies;
+  void Clear() {
+    sources.clear();
+    copies.clear();
+  }
+  bool Find(CosObj source, CosObj& copy) const {
+    for (size_t i = sources.size(); i-- > 0;) {
+      if (CosObjEqual(sources[i], source)) {
+        copy = copies[i];
+        return true;
+      }
+    }
+    return false;
+  }
+  void Enter(CosObj source, CosObj copy) {
+    if (!CosObjIsIndirect(source)) return;
+    sources.push_back(source);
+    copies.push_back(copy);
+  }
+};
+
 struct CopyState {
-  std::vector<std::pair<CosObj, CosObj>> map;  // indirect source -> copy
+  CosCopyMap map;
   std::vector<CosObj> streamsInProgress;       // streams whose dictionary is being copied
   CosCopyFilter filter = nullptr;
   void* filterData = nullptr;
@@ -20,21 +44,13 @@ struct CopyState {
 };
 CopyState gCopy;
 
-bool FindCopy(CosObj source, CosObj& copy) {
-  for (auto it = gCopy.map.rbegin(); it != gCopy.map.rend(); ++it) {
-    if (CosObjEqual(it->first, source)) {
-      copy = it->second;
-      return true;
-    }
-  }
-  return false;
-}
-void Enter(CosObj source, CosObj copy) {
-  if (CosObjIsIndirect(source)) gCopy.map.emplace_back(source, copy);
-}
+bool FindCopy(CosObj source, CosObj& copy) { return gCopy.map.Find(source, copy); }
+void Enter(CosObj source, CosObj copy) { gCopy.map.Enter(source, copy); }
 
 
-CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
+}  // namespace
+
+CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
   if (depth > kCosMaxCopyDepth) ASRaise(kErrGeneral);
   const ASBool ind = indirect ? 1 : 0;
   switch (CosObjGetType(obj)) {
@@ -66,7 +82,7 @@ CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
       Enter(obj, result);
       if (taken) return result;
       for (const CosDictEntry& e : CosDictEntriesOf(obj))
-        CosDictPut(result, e.key, CopyRecursive(e.value, target, CosObjIsIndirect(e.value), depth + 1));
+        CosDictPut(result, e.key, CopyCosObjRecursive(e.value, target, CosObjIsIndirect(e.value), depth + 1));
       return result;
     }
     case CosArray: {
@@ -77,7 +93,7 @@ CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
       Enter(obj, result);
       for (ASInt32 i = 0; i < n; ++i) {
         const CosObj e = CosArrayGet(obj, i);
-        CosArrayPut(result, i, CopyRecursive(e, target, CosObjIsIndirect(e), depth + 1));
+        CosArrayPut(result, i, CopyCosObjRecursive(e, target, CosObjIsIndirect(e), depth + 1));
       }
       return result;
     }
@@ -92,7 +108,7 @@ CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
       CosObj dict;
       try {
         const CosObj sourceDict = CosStreamDict(obj);
-        dict = CopyRecursive(sourceDict, target, CosObjIsIndirect(sourceDict), depth + 1);
+        dict = CopyCosObjRecursive(sourceDict, target, CosObjIsIndirect(sourceDict), depth + 1);
       } catch (...) {
         gCopy.streamsInProgress.pop_back();
         throw;
@@ -113,13 +129,15 @@ CosObj CopyRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
   }
 }
 
+namespace {
+
 CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
-  gCopy.map.clear();
+  gCopy.map.Clear();
   gCopy.streamsInProgress.clear();
   gCopy.target = target;
   CosObj result;
-  const ASInt32 code = RunInHostFrame([&] { result = CopyRecursive(obj, target, indirect, 0); });
-  gCopy.map.clear();
+  const ASInt32 code = RunInHostFrame([&] { result = CopyCosObjRecursive(obj, target, indirect, 0); });
+  gCopy.map.Clear();
   gCopy.streamsInProgress.clear();
   if (error != nullptr) *error = code;
   return code == 0 ? result : CosObj{};

@@ -21,6 +21,9 @@ inline constexpr int kCosMaxCopyDepth = 512;
 CosObj CopyCosObjToDoc(CosObj obj, CosDoc target, bool indirect, ASInt32* error = nullptr);
 CosObj CopyCosObjToDocFiltered(CosObj obj, CosDoc target, bool indirect, CosCopyFilter filter,
                                void* filterData, ASInt32* error = nullptr);
+// The worker of the two entry points: copies one object (and what it refers
+// to) with the running copy's map and filter. Host errors pass on.
+CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth = 0);
 // The target document of the running top-level copy (read by the filters).
 CosDoc CosCopyTargetDoc();
 

@@ -10,7 +10,7 @@
 #include "plugin/HostCalls.h"
 
 namespace {
-bool gExactCurveBounds = false;
+bool ExactCurveBounds = false;
 const char* const kIntents[] = {"AbsoluteColorimetric", "RelativeColorimetric", "Perceptual", "Saturation"};
 }  // namespace
 
@@ -120,5 +120,5 @@ int32_t RenderingIntentCode(const GText& name) {
   return 5;
 }
 
-bool GetExactCurveBounds() { return gExactCurveBounds; }
-void SetExactCurveBounds(bool on) { gExactCurveBounds = on; }
+bool GetExactCurveBounds() { return ExactCurveBounds; }
+void SetExactCurveBounds(bool on) { ExactCurveBounds = on; }

@@ -81,78 +81,73 @@ bool IsName(CosObj obj, const char* name) {
 }
 bool IsAsciiFilterName(CosObj obj) { return IsName(obj, "ASCIIHexDecode") || IsName(obj, "ASCII85Decode"); }
 
-struct Analysis {
-  bool allAscii = true;
-  bool someBinary = false;
-  bool collect = false;
-  bool testUnfiltered = false;
-  bool foundStream = false;
-  GArray<int32_t> filters;
-  std::unordered_set<ASInt32> visited;
+}  // namespace
 
-  void Walk(CosObj value, int depth) {
-    if (depth > kCosMaxCopyDepth) return;
-    if (CosObjIsIndirect(value) && !visited.insert(CosObjGetID(value)).second) return;
-    switch (CosObjGetType(value)) {
-      case CosDict: {
-        GArray<CosDictEntry> entries;
-        CollectSortedDictEntries(value, entries);
-        for (const CosDictEntry& e : entries) Walk(e.value, depth + 1);
-        break;
-      }
-      case CosArray:
-        for (ASInt32 i = 0, n = CosArrayLength(value); i < n; ++i) Walk(CosArrayGet(value, i), depth + 1);
-        break;
-      case CosStream:
-        foundStream = true;
-        RunInHostFrame([&] { Examine(value); });
-        break;
-      default: break;
+void WalkStreamsOfValue(CosObj value, StreamEncodingAnalysis& a, int depth) {
+  if (depth > kCosMaxCopyDepth) return;
+  if (CosObjIsIndirect(value) && !a.visited.insert(CosObjGetID(value)).second) return;
+  switch (CosObjGetType(value)) {
+    case CosDict: {
+      GArray<CosDictEntry> entries;
+      CollectSortedDictEntries(value, entries);
+      for (const CosDictEntry& e : entries) WalkStreamsOfValue(e.value, a, depth + 1);
+      break;
     }
+    case CosArray:
+      for (ASInt32 i = 0, n = CosArrayLength(value); i < n; ++i) WalkStreamsOfValue(CosArrayGet(value, i), a, depth + 1);
+      break;
+    case CosStream:
+      a.foundStream = true;
+      RunInHostFrame([&] { ExamineStreamEncoding(value, a); });
+      break;
+    default: break;
   }
+}
 
-  void Examine(CosObj stream) {
-    const CosObj filter = CosDictGet(CosStreamDict(stream), ASAtomFromString("Filter"));
-    const CosType t = CosObjGetType(filter);
-    if (t == CosName) {
-      if (collect) FilterBitOfName(CosNameValue(filter), filters);
-      if (!IsAsciiFilterName(filter)) allAscii = false, someBinary = true;
-    } else if (t == CosArray) {
-      bool first = true;
-      for (ASInt32 i = 0, n = CosArrayLength(filter); i < n; ++i) {
-        const CosObj e = CosArrayGet(filter, i);
-        if (CosObjGetType(e) != CosName) continue;
-        if (collect) FilterBitOfName(CosNameValue(e), filters);
-        if (first && !IsAsciiFilterName(e)) allAscii = false;
-        if (!IsAsciiFilterName(e)) someBinary = true;
-        first = false;
-      }
-    } else if (allAscii && testUnfiltered) {
-      ASStm stm = CosStreamOpenStm(stream, cosOpenRaw);
-      try {
-        unsigned char buffer[4096];
-        for (bool done = false; !done;) {
-          const ASInt32 n = ASStmRead(reinterpret_cast<char*>(buffer), 1, sizeof buffer, stm);
-          if (n <= 0) break;
-          for (ASInt32 i = 0; i < n; ++i) {
-            const unsigned char c = buffer[i];
-            if (c > 0x7F || (c < 0x20 && c != 0x0A && c != 0x0D)) {
-              allAscii = false;
-              done = true;
-              break;
-            }
+ASBool WalkStreamsEnumProc(CosObj, CosObj value, void* analysis) {
+  WalkStreamsOfValue(value, *static_cast<StreamEncodingAnalysis*>(analysis), 1);
+  return true;
+}
+
+void ExamineStreamEncoding(CosObj stream, StreamEncodingAnalysis& a) {
+  const CosObj filter = CosDictGet(CosStreamDict(stream), ASAtomFromString("Filter"));
+  const CosType t = CosObjGetType(filter);
+  if (t == CosName) {
+    if (a.collect) FilterBitOfName(CosNameValue(filter), a.filters);
+    if (!IsAsciiFilterName(filter)) a.allAscii = false, a.someBinary = true;
+  } else if (t == CosArray) {
+    bool first = true;
+    for (ASInt32 i = 0, n = CosArrayLength(filter); i < n; ++i) {
+      const CosObj e = CosArrayGet(filter, i);
+      if (CosObjGetType(e) != CosName) continue;
+      if (a.collect) FilterBitOfName(CosNameValue(e), a.filters);
+      if (first && !IsAsciiFilterName(e)) a.allAscii = false;
+      if (!IsAsciiFilterName(e)) a.someBinary = true;
+      first = false;
+    }
+  } else if (a.allAscii && a.testUnfiltered) {
+    ASStm stm = CosStreamOpenStm(stream, cosOpenRaw);
+    try {
+      unsigned char buffer[4096];
+      for (bool done = false; !done;) {
+        const ASInt32 n = ASStmRead(reinterpret_cast<char*>(buffer), 1, sizeof buffer, stm);
+        if (n <= 0) break;
+        for (ASInt32 i = 0; i < n; ++i) {
+          const unsigned char c = buffer[i];
+          if (c > 0x7F || (c < 0x20 && c != 0x0A && c != 0x0D)) {
+            a.allAscii = false;
+            done = true;
+            break;
           }
         }
-      } catch (...) {
-        ASStmClose(stm);
-        throw;
       }
+    } catch (...) {
       ASStmClose(stm);
+      throw;
     }
+    ASStmClose(stm);
   }
-};
-
-}  // namespace
+}
 
 void SetCosCopyTarget(CosDoc doc) { gCopyTarget = doc; }
 CosDoc GetCosCopyTarget() { return gCopyTarget; }
@@ -306,7 +301,7 @@ void AddUniqueInt(int32_t value, GArray<int32_t>& values) {
 
 bool AnalyseStreamEncoding(PDDoc doc, GArray<int32_t>& filters, bool& allAscii, bool& someBinaryFilter,
                            bool collectFilters, bool testUnfilteredData, bool skipMetadata) {
-  Analysis a;
+  StreamEncodingAnalysis a;
   a.collect = collectFilters;
   a.testUnfiltered = testUnfilteredData;
   const CosDoc cosDoc = PDDocGetCosDoc(doc);
@@ -317,9 +312,7 @@ bool AnalyseStreamEncoding(PDDoc doc, GArray<int32_t>& filters, bool& allAscii, 
   CosObj catalog;
   if (GetDocumentDict(doc, 2, catalog, CosDict)) {
     if (CosObjIsIndirect(catalog)) a.visited.insert(CosObjGetID(catalog));
-    GArray<CosDictEntry> entries;
-    CollectSortedDictEntries(catalog, entries);
-    for (const CosDictEntry& e : entries) a.Walk(e.value, 1);
+    CosObjEnum(catalog, reinterpret_cast<CosObjEnumProc>(CosStreamWalkCallback()), &a);
   }
   filters.RemoveAll();
   filters.AppendArray(a.filters);
@@ -327,6 +320,26 @@ bool AnalyseStreamEncoding(PDDoc doc, GArray<int32_t>& filters, bool& allAscii, 
   allAscii = a.allAscii;
   someBinaryFilter = a.someBinary;
   return a.foundStream;
+}
+
+std::unique_ptr<ASUns8[]> GetImageData(PDEImage image, ASUns32& length, bool& encoded) {
+  std::unique_ptr<ASUns8[]> buffer;
+  ASUns32 size = 0;
+  bool isEncoded = false;
+  const ASInt32 error = RunInHostFrame([&] {
+    ASUns32 encodedLength = 0;
+    isEncoded = PDEImageDataIsEncoded(image, &encodedLength) != 0;
+    size = isEncoded ? encodedLength : static_cast<ASUns32>(PDEImageGetDataLen(image));
+    buffer.reset(new ASUns8[size > 0 ? size : 1]);
+    PDEImageGetData(image, isEncoded ? kPDEImageEncodedData : 0, buffer.get());
+  });
+  if (error != 0) {
+    buffer.reset();
+    ASRaise(error);
+  }
+  length = size;
+  encoded = isEncoded;
+  return buffer;
 }
 
 bool DocumentIsAscii(PDDoc doc, bool& allAscii, bool skipMetadata) {

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
 
 #include "foundation/base/GArray.h"
+#include "plugin/PDFEditCalls.h"
 #include "plugin/PDModelCalls.h"
 
 class GFile;
@@ -25,6 +28,9 @@ void SetLastModified(CosObj dict);
 // and puts it in the target's place only when every byte was written: the
 // old file stays as it was on any failure, and the answer says which.
 bool WriteStreamToFile(CosObj stream, const GFile& file, const GFileType* fileType);
+// The image's sample data as the host keeps it (its stored bytes when
+// encoded is true). Host errors pass on to the caller.
+std::unique_ptr<ASUns8[]> GetImageData(PDEImage image, ASUns32& length, bool& encoded);
 
 // Stream encoding analysis.
 bool IsFlateEncodedStreamDict(CosObj dict);
@@ -34,3 +40,20 @@ bool AnalyseStreamEncoding(PDDoc doc, GArray<int32_t>& filters, bool& allAscii, 
 bool DocumentIsAscii(PDDoc doc, bool& allAscii, bool skipMetadata);
 void FilterBitOfName(ASAtom name, GArray<int32_t>& filters);
 void AddUniqueInt(int32_t value, GArray<int32_t>& values);
+
+// The state of one ASCII/binary walk over a document's streams.
+struct StreamEncodingAnalysis {
+  bool allAscii = true;
+  bool someBinary = false;
+  bool collect = false;
+  bool testUnfiltered = false;
+  bool foundStream = false;
+  GArray<int32_t> filters;
+  std::unordered_set<ASInt32> visited;  // indirect object numbers met
+};
+// The walk step for one value: each indirect object once, dictionaries in
+// key order, arrays in order, streams examined.
+void WalkStreamsOfValue(CosObj value, StreamEncodingAnalysis& analysis, int depth);
+// The enumeration step behind the host callback the Cos copy module makes.
+ASBool WalkStreamsEnumProc(CosObj key, CosObj value, void* analysis);
+void ExamineStreamEncoding(CosObj stream, StreamEncodingAnalysis& analysis);

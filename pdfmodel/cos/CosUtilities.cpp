@@ -9,7 +9,9 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GFile.h"
+#include "foundation/system/GFoundation.h"
 #include "pdfmodel/cos/CosGeometry.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
 #include "pdfmodel/cos/HostVersion.h"
@@ -22,11 +24,12 @@ bool StreamBytesEqual(CosObj a, CosObj b, int32_t block);
 
 namespace {
 
-GModuleList& ModuleList() {
+GModuleList& CosUtilitiesModuleList() {
   static GModuleList list;
   return list;
 }
 GLibraryStartCount gStartCount;
+bool gFoundationStarted = false;  // by this library's first start
 
 constexpr int32_t kStreamBlock = 16384;
 constexpr int32_t kStreamBlockSmall = 16;
@@ -62,13 +65,58 @@ const GStringTableEntry kSpotDisplayNames[] = {
     {66018, "Cosine Dot"}, {66019, "Double"},             {66020, "Inverted Double"},
 };
 
+// The two blocks that stream comparisons read into, allocated by the first
+// comparison and kept until the module's exit.
+struct StreamCompareBuffers {
+  std::vector<char> a, b;
+  void Reserve(size_t n) {
+    if (a.size() < n) a.resize(n);
+    if (b.size() < n) b.resize(n);
+  }
+  void Free() {
+    std::vector<char>().swap(a);
+    std::vector<char>().swap(b);
+  }
+};
+
+// The first string of a comparison is copied here before the second is read
+// (the host may reuse its buffer): strings up to 256 bytes without an
+// allocation, longer ones into a temporary buffer for that one comparison.
+struct StringCompareBuffer {
+  static constexpr int32_t kCapacity = 256;
+  char* buffer = nullptr;
+  int32_t capacity = 0;
+  char* temporary = nullptr;
+
+  void Make() {
+    buffer = new char[kCapacity];
+    capacity = kCapacity;
+  }
+  void Free() {
+    delete[] temporary;
+    delete[] buffer;
+    buffer = temporary = nullptr;
+    capacity = 0;
+  }
+  const char* Hold(const char* bytes, int32_t n) {
+    char* to = buffer;
+    if (n > capacity || to == nullptr) to = temporary = new char[n > 0 ? n : 1];
+    if (n > 0) std::memcpy(to, bytes, n);
+    return to;
+  }
+  void Drop() {
+    delete[] temporary;
+    temporary = nullptr;
+  }
+};
+
 struct CosUtilitiesModule : GModule {
   CosUtilitiesModule() { RegisterCosUtilitiesModule(this); }
   void Init() override {
     initialised = true;
     DetectHostVersion();
-    streamA.clear();
-    streamB.clear();
+    streams.Free();
+    strings.Make();
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kMessages,
                         static_cast<int32_t>(std::size(kMessages)));
     RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kSpotNames,
@@ -78,12 +126,13 @@ struct CosUtilitiesModule : GModule {
   }
   void Exit() override {
     ClearHostVersion();
-    std::vector<char>().swap(streamA);
-    std::vector<char>().swap(streamB);
+    streams.Free();
+    strings.Free();
     initialised = false;
   }
   bool initialised = false;
-  std::vector<char> streamA, streamB;  // stream comparison blocks
+  StreamCompareBuffers streams;
+  StringCompareBuffer strings;
 };
 CosUtilitiesModule gCosUtilitiesModule;
 
@@ -108,11 +157,14 @@ struct CosCopyModule : GModule {
     atoms.lastModified = ASAtomFromString("LastModified");
     atoms.filter = ASAtomFromString("Filter");
     atoms.contents = ASAtomFromString("Contents");
+    walkCallback = MakeHostCallback(&WalkStreamsEnumProc);
     scratch = ScratchDocument();
     SetExactCurveBounds(false);
     InitExtGStateDefaults();
   }
   void Exit() override {
+    if (walkCallback != nullptr) ASCallbackDestroy(walkCallback);
+    walkCallback = nullptr;
     ExitExtGStateDefaults();
     CloseScratch();
   }
@@ -137,6 +189,7 @@ struct CosCopyModule : GModule {
     scratch.created = true;
   }
   CosSharedAtoms atoms{};
+  ASCallback walkCallback = nullptr;  // the stream-encoding walk's enumeration step
   ScratchDocument scratch;
 };
 CosCopyModule gCosCopyModule;
@@ -182,13 +235,7 @@ struct DeepCompare {
     return equal;
   }
 
-  static bool StringsEqual(CosObj a, CosObj b) {
-    ASInt32 na = 0, nb = 0;
-    const char* pa = CosStringValue(a, &na);
-    GBytes copy(pa, na);  // the host may reuse its buffer for the next read
-    const char* pb = CosStringValue(b, &nb);
-    return na == nb && (na == 0 || std::memcmp(copy.Data(), pb, na) == 0);
-  }
+  static bool StringsEqual(CosObj a, CosObj b);
 
   bool DictsEqual(CosObj a, CosObj b, int depth) {
     GArray<CosDictEntry> ea, eb;
@@ -211,13 +258,30 @@ struct DeepCompare {
   }
 };
 
+bool DeepCompare::StringsEqual(CosObj a, CosObj b) {
+  StringCompareBuffer& held = gCosUtilitiesModule.strings;
+  ASInt32 na = 0, nb = 0;
+  const char* first = CosStringValue(a, &na);
+  const char* pa = held.Hold(first, na);
+  bool equal = false;
+  try {
+    const char* pb = CosStringValue(b, &nb);
+    equal = na == nb && (na == 0 || std::memcmp(pa, pb, na) == 0);
+  } catch (...) {
+    held.Drop();
+    throw;
+  }
+  held.Drop();
+  return equal;
+}
+
 }  // namespace
 
 bool StreamBytesEqual(CosObj a, CosObj b, int32_t block) {
-  std::vector<char>& bufA = gCosUtilitiesModule.streamA;
-  std::vector<char>& bufB = gCosUtilitiesModule.streamB;
-  if (bufA.size() < static_cast<size_t>(block)) bufA.resize(block);
-  if (bufB.size() < static_cast<size_t>(block)) bufB.resize(block);
+  StreamCompareBuffers& buffers = gCosUtilitiesModule.streams;
+  buffers.Reserve(static_cast<size_t>(block));
+  std::vector<char>& bufA = buffers.a;
+  std::vector<char>& bufB = buffers.b;
   ASStm sa = CosStreamOpenStm(a, cosOpenRaw);
   ASStm sb = nullptr;
   bool equal = true;
@@ -242,14 +306,22 @@ bool StreamBytesEqual(CosObj a, CosObj b, int32_t block) {
   return equal;
 }
 
-void RegisterCosUtilitiesModule(GModule* module) { ModuleList().Add(module); }
+void RegisterCosUtilitiesModule(GModule* module) { CosUtilitiesModuleList().Add(module); }
 
 bool StartCosUtilities() {
-  return gStartCount.Start([] { ModuleList().InitAll(); });
+  return gStartCount.Start([] {
+    gFoundationStarted = GFoundationStart();
+    CosUtilitiesModuleList().InitAll();
+  });
 }
 void StopCosUtilities() {
-  gStartCount.Stop([] { ModuleList().ExitAll(); });
+  gStartCount.Stop([] {
+    CosUtilitiesModuleList().ExitAll();
+    if (gFoundationStarted) GFoundationStop();
+    gFoundationStarted = false;
+  });
 }
+ASCallback CosStreamWalkCallback() { return gCosCopyModule.walkCallback; }
 int CosUtilitiesStartCount() { return gStartCount.Count(); }
 
 const CosSharedAtoms& CosAtoms() { return gCosCopyModule.atoms; }

@@ -68,3 +68,5 @@ struct CosSharedAtoms {
   ASAtom type, page, linkKey, pageNr, catalog, lastModified, filter, contents;
 };
 const CosSharedAtoms& CosAtoms();
+// The host callback around the stream-encoding walk's enumeration step.
+ASCallback CosStreamWalkCallback();

@@ -18,7 +18,8 @@ PDEExtGState gDefaultExtGState = nullptr;
 struct KeyHash {
   size_t operator()(const CosObj& o) const { return o.a ^ o.b; }
 };
-std::unordered_map<CosObj, CosObj, KeyHash>& Cache() {
+// Completed dictionaries by source dictionary (host identity).
+std::unordered_map<CosObj, CosObj, KeyHash>& ExtGStateCache() {
   static std::unordered_map<CosObj, CosObj, KeyHash> cache;
   return cache;
 }
@@ -72,7 +73,7 @@ void ResetExtGStateDefaults() {
 
 void GetExtGStateDefaults(ExtGStateDefaults& out) { out = gDefaults; }
 void SetExtGStateDefaults(const ExtGStateDefaults& in) { gDefaults = in; }
-void ClearExtGStateCache() { Cache().clear(); }
+void ClearExtGStateCache() { ExtGStateCache().clear(); }
 
 void InitExtGStateDefaults() {
   gDefaultExtGState = nullptr;
@@ -117,8 +118,8 @@ void ExtGStateDefaultsFromDict(CosObj dict, bool onlyDeviceParameters) {
 }
 
 CosObj CompleteExtGStateDict(CosObj source) {
-  auto hit = Cache().find(source);
-  if (hit != Cache().end()) return hit->second;
+  auto hit = ExtGStateCache().find(source);
+  if (hit != ExtGStateCache().end()) return hit->second;
   GCosObjectPool* pool = GetScratchObjectPool();
   const CosObj d = CosNewDict(GetScratchCosDoc(), 1, 3);
   struct Entry {
@@ -140,7 +141,7 @@ CosObj CompleteExtGStateDict(CosObj source) {
   }
   AddMissing(d, false);
   const CosObj pooled = pool->Intern(d);
-  Cache()[source] = pooled;
+  ExtGStateCache()[source] = pooled;
   return pooled;
 }
 

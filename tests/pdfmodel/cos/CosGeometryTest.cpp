@@ -27,7 +27,7 @@ TEST_F(CosTest, RectanglesAsCosArraysKeepTheirOrder) {
   EXPECT_EQ(back.bottom, 100 << 16);
 }
 
-TEST(CosGeometry, PointsRectanglesAndIntents) {
+TEST_F(CosTest, PointsRectanglesAndIntents) {
   const ASFixedRect r = Rect(0, 10, 10, 0);
   EXPECT_FALSE(RectContainsPoint(r, {0, 5 << 16}));  // on the edge
   EXPECT_TRUE(RectContainsPoint(r, {1 << 16, 5 << 16}));

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/CosUtilities.h"
@@ -11,6 +15,26 @@
 #include "plugin/SupportCalls.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/EncodingEnvironment.h"
+
+// The stand-in's folders under a temporary root of the test's own while it
+// lives: starting the Cos utilities starts the foundation, which makes them.
+class CosTestRoot {
+ public:
+  CosTestRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dvcos-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+    setenv("DV_WIN_ROOT", (root_ / "win").c_str(), 1);
+  }
+  ~CosTestRoot() {
+    unsetenv("DV_WIN_ROOT");
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  const std::filesystem::path& Path() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
 
 class CosTest : public ::testing::Test {
  protected:
@@ -47,6 +71,7 @@ class CosTest : public ::testing::Test {
     return std::string(s, n);
   }
 
+  CosTestRoot root;
   Host host;
   PDDoc doc = nullptr;
   CosDoc cos = nullptr;

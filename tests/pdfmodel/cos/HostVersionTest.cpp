@@ -2,6 +2,7 @@
 
 #include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/PDModelCalls.h"
+#include "tests/pdfmodel/cos/CosTestFixture.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/EncodingEnvironment.h"
 
@@ -23,6 +24,7 @@ HostSettings Version(ASInt16 major, ASInt16 minor) {
 
 TEST_P(HostVersionTest, FlagsFollowTheReportedVersion) {
   const VersionCase c = GetParam();
+  CosTestRoot root;
   Host host(Version(c.major, c.minor));
   ASSERT_TRUE(LoadTestPlugin(host).loaded);
   StartCosUtilities();
@@ -64,6 +66,7 @@ TEST(DeviceCoordinates, ClampInsteadOfWrapping) {
 class PageViewTest : public ::testing::TestWithParam<ASInt16> {};
 
 TEST_P(PageViewTest, WrappersAgreeAcrossHostGenerations) {
+  CosTestRoot root;
   Host host(Version(GetParam(), 0));
   ASSERT_TRUE(LoadTestPlugin(host).loaded);
   StartCosUtilities();

@@ -1,0 +1,54 @@
+// Path data of the editing layer: a flat array of 32-bit words, each operator
+// code followed by its 16.16 operands (0 move to, 1 line to, 2 curve, 3 curve
+// from the current point, 4 curve to its end point, 5 rectangle, 6 close).
+// Every move-to and rectangle starts a sub-path. These operations count,
+// extract, remove, open, close and reverse sub-paths, insert one path's data
+// into another, bound a sub-path in page space with its stroke, and make
+// rectangle and ellipse paths. Data that ends inside an operator's operands
+// is read up to that operator only.
+#pragma once
+
+#include "plugin/PDFEditCalls.h"
+
+class XASubPath;
+
+// The one module-wide buffer the operations read path data into when the
+// data and the room an operation adds stay below its size; larger data (and
+// a nested use) takes a heap buffer for the call.
+struct PathDataScratchBuffer {
+  static constexpr ASUns32 kBytes = 8192;
+  alignas(8) ASInt32 words[kBytes / 4];
+  bool inUse = false;
+};
+// Whether the last read of path data used the module buffer (for tests).
+bool PathDataLastReadUsedScratch();
+
+ASInt32 CountSubPaths(PDEPath path);
+// A copy of the path element whose data is sub-path n alone (empty data when
+// there is none); null when the element cannot be copied.
+PDEPath ExtractSubPath(PDEPath path, ASInt32 n);
+void RemoveSubPath(PDEPath path, ASInt32 n);
+bool IsSubPathOpen(PDEPath path, ASInt32 n);
+bool IsSubPathClosed(PDEPath path, ASInt32 n);
+void OpenSubPath(PDEPath path, ASInt32 n);
+void CloseSubPath(PDEPath path, ASInt32 n);
+// A rectangle operator is reversed as the same rectangle drawn from its
+// other lower corner with a negative width.
+void ReverseSubPath(PDEPath path, ASInt32 n);
+// position: the target sub-path to insert before, -1 the start, -2 the end.
+void InsertPathData(PDEPath target, ASInt32 position, PDEPath source);
+
+void GetSubPathBounds(const XASubPath& element, ASFixedRect& out);
+void ExtendBoundsByPoint(ASFixedRect& box, const ASFixedPoint& point, const ASFixedMatrix& matrix);
+
+PDEPath CreateRectanglePath(ASFixed x, ASFixed y, ASFixed width, ASFixed height, bool stroked);
+PDEPath CreateEllipsePath(ASFixed x, ASFixed y, ASFixed width, ASFixed height, bool stroked);
+
+// The slope that marks a vertical line.
+inline constexpr double kVerticalSlope = 1e37;
+// A point of the run's baseline and its slope: from the run's start along
+// its advance, or with fromQuad from the bottom-left to the bottom-right
+// corner of its quadrilateral.
+void GetTextRunLine(PDEText text, ASInt32 run, double& x0, double& y0, double& slope, bool fromQuad);
+bool IsPointOnTextRunLine(double x, double y, double slope, PDEText text, ASInt32 run, bool slopeOnly,
+                          bool fromQuad);

@@ -1,0 +1,275 @@
+#include "pdfmodel/cos/CosPathData.h"
+
+#include <cmath>
+#include <vector>
+
+#include "pdfmodel/cos/CosGeometry.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "plugin/PDFEditCalls.h"
+#include "tests/pdfmodel/cos/CosTestFixture.h"
+
+namespace {
+
+constexpr ASInt32 F = 65536;  // one in 16.16
+using Words = std::vector<ASInt32>;
+
+// Path operators with whole-number operands.
+Words M(int x, int y) { return {kPDEMoveTo, x * F, y * F}; }
+Words L(int x, int y) { return {kPDELineTo, x * F, y * F}; }
+Words C(int x1, int y1, int x2, int y2, int x3, int y3) {
+  return {kPDECurveTo, x1 * F, y1 * F, x2 * F, y2 * F, x3 * F, y3 * F};
+}
+Words V(int x2, int y2, int x3, int y3) { return {kPDECurveToV, x2 * F, y2 * F, x3 * F, y3 * F}; }
+Words R(int x, int y, int w, int h) { return {kPDERect, x * F, y * F, w * F, h * F}; }
+Words H() { return {kPDEClosePath}; }
+Words Cat(std::initializer_list<Words> parts) {
+  Words out;
+  for (const Words& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class PathDataTest : public CosTest {
+ protected:
+  void TearDown() override {
+    for (PDEObject o : held) PDERelease(o);
+    CosTest::TearDown();
+  }
+  PDEPath Path(const Words& data) {
+    PDEPath p = PDEPathCreate();
+    PDEPathSetData(p, data.data(), static_cast<ASUns32>(data.size() * 4));
+    held.push_back(p);
+    return p;
+  }
+  static Words Data(PDEPath p) {
+    Words w(PDEPathGetData(p, nullptr, 0) / 4);
+    PDEPathGetData(p, w.data(), static_cast<ASUns32>(w.size() * 4));
+    return w;
+  }
+  static void SetMatrix(PDEPath p, double a, double b, double c, double d, double e, double f) {
+    ASFixedMatrix m;
+    auto exact = [](double v) { return static_cast<ASFixed>(std::lround(v * 65536)); };
+    m.a = exact(a), m.b = exact(b), m.c = exact(c), m.d = exact(d), m.h = exact(e), m.v = exact(f);
+    PDEElementSetMatrix(p, m);
+  }
+  static void Stroke(PDEPath p, double width, ASInt32 cap, ASInt32 join, double miter) {
+    PDEGraphicState s;
+    PDEDefaultGState(&s, sizeof s);
+    s.lineWidth = DoubleToFixed(width), s.lineCap = cap, s.lineJoin = join, s.miterLimit = DoubleToFixed(miter);
+    s.wasSetFlags |= kPDELineWidthWasSet | kPDELineCapWasSet | kPDELineJoinWasSet | kPDEMiterLimitWasSet;
+    PDEElementSetGState(p, &s, sizeof s);
+    PDEPathSetPaintOp(p, kPDEStroke);
+  }
+  std::vector<PDEObject> held;
+};
+
+TEST_F(PathDataTest, SubPathsAreCountedAndTheirEndsRead) {
+  const struct {
+    Words data;
+    ASInt32 count;
+    std::vector<bool> closed;  // per sub-path, and one beyond
+  } cases[] = {
+      {Cat({R(0, 0, 5, 5), R(10, 10, 5, 5)}), 2, {true, true, false}},
+      {Cat({M(0, 0), L(1, 1), H(), M(5, 5), L(6, 6)}), 2, {true, false, false}},
+      {Cat({M(0, 0), L(1, 1), H(), L(2, 2)}), 1, {false, false}},  // segments after a close reopen it
+      {Cat({M(0, 0), {99}, L(1, 1)}), 1, {false, false}},         // an unknown word is skipped
+      {Cat({M(0, 0), L(1, 1), {kPDECurveTo, 1, 2}}), 1, {false, false}},  // cut-off operands
+      {{}, 0, {false}},
+  };
+  for (const auto& c : cases) {
+    PDEPath p = Path(c.data);
+    EXPECT_EQ(CountSubPaths(p), c.count);
+    for (size_t n = 0; n < c.closed.size(); ++n) {
+      EXPECT_EQ(IsSubPathClosed(p, ASInt32(n)), c.closed[n]) << n;
+      EXPECT_EQ(IsSubPathOpen(p, ASInt32(n)), !c.closed[n] || n == size_t(c.count)) << n;
+    }
+  }
+}
+
+TEST_F(PathDataTest, RemoveAndExtractWorkOnOneSubPath) {
+  const Words data = Cat({M(0, 0), L(1, 1), H(), M(5, 5), L(6, 6)});
+  PDEPath p = Path(data);
+  RemoveSubPath(p, 0);
+  EXPECT_EQ(Data(p), Cat({M(5, 5), L(6, 6)}));
+  RemoveSubPath(p, 3);  // no such sub-path: unchanged
+  EXPECT_EQ(Data(p), Cat({M(5, 5), L(6, 6)}));
+
+  PDEPath q = Path(data);
+  SetMatrix(q, 2, 0, 0, 2, 0, 0);
+  PDEPath first = ExtractSubPath(q, 0);
+  ASSERT_NE(first, nullptr);
+  held.push_back(first);
+  EXPECT_EQ(Data(first), Cat({M(0, 0), L(1, 1), H()}));
+  ASFixedMatrix m;
+  PDEElementGetMatrix(first, &m);
+  EXPECT_EQ(m.a, 2 * F);  // a copy of the element, not a bare path
+  EXPECT_EQ(Data(q), data);
+  PDEPath none = ExtractSubPath(q, 7);
+  held.push_back(none);
+  EXPECT_TRUE(Data(none).empty());
+}
+
+TEST_F(PathDataTest, OpeningAndClosingRewriteTheData) {
+  PDEPath rect = Path(Cat({R(10, 20, 30, 40), M(0, 0), L(1, 1), H()}));
+  OpenSubPath(rect, 0);
+  EXPECT_EQ(Data(rect), Cat({M(10, 20), L(10, 60), L(40, 60), L(40, 20), M(0, 0), L(1, 1), H()}));
+  OpenSubPath(rect, 1);
+  EXPECT_EQ(Data(rect), Cat({M(10, 20), L(10, 60), L(40, 60), L(40, 20), M(0, 0), L(1, 1)}));
+
+  const Words open = Cat({M(0, 0), L(1, 0), L(1, 1), M(5, 5), L(6, 6)});
+  PDEPath a = Path(open);
+  CloseSubPath(a, 0);
+  EXPECT_EQ(Data(a), Cat({M(0, 0), L(1, 0), L(1, 1), H(), M(5, 5), L(6, 6)}));
+  PDEPath b = Path(open);
+  CloseSubPath(b, 1);
+  EXPECT_EQ(Data(b), Cat({open, H()}));
+  for (const Words& closed : {Cat({M(0, 0), L(1, 1), H()}), R(0, 0, 1, 1)}) {
+    PDEPath c = Path(closed);
+    CloseSubPath(c, 0);
+    EXPECT_EQ(Data(c), closed);
+  }
+  PDEPath d = Path(open);
+  CloseSubPath(d, 4);  // no such sub-path
+  EXPECT_EQ(Data(d), open);
+}
+
+TEST_F(PathDataTest, ReversingKeepsTheBytesAndTurnsTheDirection) {
+  PDEPath open = Path(Cat({M(9, 9), M(0, 0), L(1, 1), C(2, 2, 3, 3, 4, 4), V(5, 5, 6, 6)}));
+  ReverseSubPath(open, 1);
+  EXPECT_EQ(Data(open), Cat({M(9, 9), M(6, 6), {kPDECurveToY, 5 * F, 5 * F, 4 * F, 4 * F}, C(3, 3, 2, 2, 1, 1),
+                             L(0, 0)}));
+  PDEPath closed = Path(Cat({M(0, 0), L(1, 0), L(1, 1), H()}));
+  ReverseSubPath(closed, 0);
+  EXPECT_EQ(Data(closed), Cat({M(1, 1), L(1, 0), L(0, 0), H()}));
+  PDEPath rect = Path(R(10, 20, 30, 40));
+  ReverseSubPath(rect, 0);
+  EXPECT_EQ(Data(rect), R(40, 20, -30, 40));
+}
+
+TEST_F(PathDataTest, InsertedDataTakesTheTargetsCoordinates) {
+  const Words target = Cat({M(0, 0), L(1, 1), M(5, 5), L(6, 6)});
+  const struct {
+    ASInt32 position;
+    Words expected;
+  } cases[] = {
+      {-1, Cat({M(7, 7), target})},
+      {1, Cat({M(0, 0), L(1, 1), M(7, 7), M(5, 5), L(6, 6)})},
+      {5, Cat({target, M(7, 7)})},
+      {-2, Cat({target, M(7, 7)})},
+  };
+  for (const auto& c : cases) {
+    PDEPath t = Path(target), s = Path(M(7, 7));
+    InsertPathData(t, c.position, s);
+    EXPECT_EQ(Data(t), c.expected) << c.position;
+  }
+  // Source scaled and moved against the target: a rectangle stays one.
+  PDEPath t = Path({}), s = Path(R(1, 2, 3, 4));
+  SetMatrix(t, 2, 0, 0, 2, 10, 10);
+  SetMatrix(s, 4, 0, 0, 4, 10, 10);
+  InsertPathData(t, -2, s);
+  EXPECT_EQ(Data(t), R(2, 4, 6, 8));
+  // Rotated by 90 degrees: four corners and a close (negative values are
+  // rounded one unit toward zero, as every stored fixed number).
+  PDEPath t2 = Path({}), s2 = Path(R(1, 2, 3, 4));
+  SetMatrix(s2, 0, 1, -1, 0, 0, 0);
+  InsertPathData(t2, -2, s2);
+  const ASFixed m2 = DoubleToFixed(-2), m6 = DoubleToFixed(-6);
+  EXPECT_EQ(Data(t2), Cat({{kPDEMoveTo, m2, 1 * F}, {kPDELineTo, m2, 4 * F}, {kPDELineTo, m6, 4 * F},
+                           {kPDELineTo, m6, 1 * F}, H()}));
+}
+
+TEST_F(PathDataTest, BoundsIncludeTheStroke) {
+  const struct {
+    ASInt32 cap;
+    double extension;
+  } caps[] = {{0, 5}, {2, 7.07106781}};
+  for (const auto& c : caps) {
+    PDEPath p = Path(Cat({M(0, 0), L(100, 0)}));
+    Stroke(p, 10, c.cap, 1, 10);
+    ASFixedRect box{};
+    GetSubPathBounds(XASubPath(p, 0), box);
+    EXPECT_NEAR(FixedToDouble(box.left), -c.extension, 1e-4);
+    EXPECT_NEAR(FixedToDouble(box.right), 100 + c.extension, 1e-4);
+    EXPECT_NEAR(FixedToDouble(box.bottom), -c.extension, 1e-4);
+    EXPECT_NEAR(FixedToDouble(box.top), c.extension, 1e-4);
+  }
+  // Not stroked, through the element's matrix; a missing sub-path leaves
+  // the box as given.
+  PDEPath p = Path(Cat({M(0, 0), L(10, 0), R(1, 1, 2, 3)}));
+  SetMatrix(p, 2, 0, 0, 2, 5, 0);
+  ASFixedRect box{};
+  GetSubPathBounds(XASubPath(p, 1), box);
+  EXPECT_EQ(box.left, 7 * F);
+  EXPECT_EQ(box.right, 11 * F);
+  EXPECT_EQ(box.bottom, 2 * F);
+  EXPECT_EQ(box.top, 8 * F);
+  ASFixedRect untouched{1, 2, 3, 4};
+  GetSubPathBounds(XASubPath(p, 2), untouched);
+  EXPECT_EQ(untouched.left, 1);
+  EXPECT_EQ(untouched.bottom, 4);
+}
+
+TEST_F(PathDataTest, MiterJoinsReachTheirTipWithinTheLimit) {
+  // Legs from the corner (0, 0) to (100, 0) and at 20 degrees: the tip lies
+  // width / 2 / sin(10 degrees) = 28.8 beyond the corner, to the left.
+  const double tip = 5 / std::sin(10 * 3.14159265358979 / 180) * std::cos(10 * 3.14159265358979 / 180);
+  for (double limit : {10.0, 2.0}) {
+    const Words legs = {kPDEMoveTo, 100 * F, 0, kPDELineTo, 0, 0, kPDELineTo,
+                        DoubleToFixed(100 * std::cos(0.34906585)), DoubleToFixed(100 * std::sin(0.34906585))};
+    PDEPath p = Path(legs);
+    Stroke(p, 10, 0, 0, limit);
+    ASFixedRect box{};
+    GetSubPathBounds(XASubPath(p, 0), box);
+    if (limit == 10.0) EXPECT_NEAR(FixedToDouble(box.left), -tip, 0.01);
+    else EXPECT_NEAR(FixedToDouble(box.left), -5, 1e-4);
+  }
+}
+
+TEST_F(PathDataTest, CurvesAreBoundedByTheirControlsOrExactly) {
+  PDEPath p = Path(Cat({M(0, 0), C(0, 100, 100, 100, 100, 0)}));
+  ASFixedRect box{};
+  GetSubPathBounds(XASubPath(p, 0), box);
+  EXPECT_EQ(box.top, 100 * F);
+  const bool saved = GetExactCurveBounds();
+  SetExactCurveBounds(true);
+  GetSubPathBounds(XASubPath(p, 0), box);
+  SetExactCurveBounds(saved);
+  EXPECT_NEAR(FixedToDouble(box.top), 75, 1e-3);
+}
+
+TEST_F(PathDataTest, LargeDataIsReadOutsideTheModuleBuffer) {
+  Words big;
+  while (big.size() * 4 < 9000) big.insert(big.end(), {kPDEMoveTo, 0, 0});
+  EXPECT_EQ(CountSubPaths(Path(big)), ASInt32(big.size() / 3));
+  EXPECT_FALSE(PathDataLastReadUsedScratch());
+  Words small(Cat({M(0, 0), L(1, 1)}));
+  CountSubPaths(Path(small));
+  EXPECT_TRUE(PathDataLastReadUsedScratch());
+}
+
+TEST_F(PathDataTest, NewRectanglesAndEllipses) {
+  PDEPath e = CreateEllipsePath(0, 0, 100 * F, 50 * F, true);
+  held.push_back(e);
+  const Words d = Data(e);
+  ASSERT_GE(d.size(), 10u);
+  EXPECT_EQ(Words(d.begin(), d.begin() + 3), M(50, 0));
+  EXPECT_EQ(d[3], kPDECurveTo);
+  EXPECT_NEAR(FixedToDouble(d[4]), 77.6, 1e-4);
+  EXPECT_EQ(d[5], 0);
+  EXPECT_NEAR(FixedToDouble(d[6]), 100, 1e-4);
+  EXPECT_NEAR(FixedToDouble(d[7]), 11.2, 1e-4);
+  EXPECT_EQ(d.back(), kPDEClosePath);
+  EXPECT_EQ(CountSubPaths(e), 1);
+
+  for (bool stroked : {true, false}) {
+    PDEPath r = CreateRectanglePath(10 * F, 20 * F, 30 * F, 40 * F, stroked);
+    held.push_back(r);
+    EXPECT_EQ(Data(r), Cat({M(10, 20), L(40, 20), L(40, 60), L(10, 60), H()}));
+    PDEGraphicState s;
+    PDEElementGetGState(r, &s, sizeof s);
+    EXPECT_EQ(s.lineWidth, F);
+    EXPECT_NE(s.wasSetFlags & kPDELineWidthWasSet, 0u);
+    EXPECT_EQ(PDEPathGetPaintOp(r), kPDEStroke);
+  }
+}
+
+}  // namespace
