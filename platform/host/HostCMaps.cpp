@@ -1,5 +1,6 @@
 #include "platform/host/HostCMaps.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -289,4 +290,52 @@ const std::unordered_map<unsigned, char32_t>& HostCollectionUnicode(const std::s
   std::unordered_map<unsigned, char32_t>& out = cache[registryOrdering];
   if (std::shared_ptr<const HostCMap> m = HostNamedCMap(registryOrdering + "-UCS2")) out = m->unicode;
   return out;
+}
+
+namespace {
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out = "<";
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out + ">";
+}
+std::string Utf16Hex(char32_t u) {
+  std::string bytes;
+  auto unit = [&](unsigned v) {
+    bytes += static_cast<char>(v >> 8);
+    bytes += static_cast<char>(v & 0xFF);
+  };
+  if (u >= 0x10000) {
+    unit(0xD800 + ((u - 0x10000) >> 10));
+    unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+  } else {
+    unit(static_cast<unsigned>(u));
+  }
+  return Hex(bytes);
+}
+}  // namespace
+
+std::string HostToUnicodeCMap(const std::vector<HostCMap::Space>& spaces,
+                              const std::vector<std::pair<std::string, char32_t>>& codes) {
+  std::string out =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n";
+  std::vector<HostCMap::Space> space = spaces;
+  if (space.empty()) space.push_back(HostCMap::Space{2, {0, 0}, {0xFF, 0xFF}});
+  out += std::to_string(space.size()) + " begincodespacerange\n";
+  for (const HostCMap::Space& s : space)
+    out += Hex(std::string(reinterpret_cast<const char*>(s.lo), s.length)) + " " +
+           Hex(std::string(reinterpret_cast<const char*>(s.hi), s.length)) + "\n";
+  out += "endcodespacerange\n";
+  for (size_t i = 0; i < codes.size(); i += 100) {
+    size_t n = std::min<size_t>(100, codes.size() - i);
+    out += std::to_string(n) + " beginbfchar\n";
+    for (size_t k = i; k < i + n; ++k) out += Hex(codes[k].first) + " " + Utf16Hex(codes[k].second) + "\n";
+    out += "endbfchar\n";
+  }
+  return out + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }

@@ -53,3 +53,8 @@ std::shared_ptr<const HostCMap> HostParseCMap(const std::string& text, const std
 // CID to Unicode of a character collection ("Adobe-Japan1"): from its
 // "-UCS2" CMap of the folder; empty when there is none.
 const std::unordered_map<unsigned, char32_t>& HostCollectionUnicode(const std::string& registryOrdering);
+
+// A ToUnicode CMap: the code space of `spaces` (two-byte codes when empty)
+// and each code (its bytes) with its Unicode value, codes in order.
+std::string HostToUnicodeCMap(const std::vector<HostCMap::Space>& spaces,
+                              const std::vector<std::pair<std::string, char32_t>>& codes);

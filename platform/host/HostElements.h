@@ -92,6 +92,11 @@ struct HostPDEObj {
   std::string fontFile;  // a font made from a system font: its file, embedded on request
   std::string fontFileKey;  // "/FontFile2" or "/FontFile3" with its subtype
   std::string usedCodes;    // such a font: the codes shown with it, for its subset
+  unsigned fontFace = 0;    // its face in a font collection
+  // A composite font made so: its CIDToGIDMap (two bytes per CID, empty for
+  // identity) and ToUnicode CMap, written as streams with its dictionary.
+  std::string cidToGidMap;
+  std::string toUnicode;
   // Unknown element: the operator with its operands, written back as read.
   std::string raw;
 };

@@ -555,6 +555,7 @@ void FontCreateCosObj(PDEFont font, CosDoc doc) {
     f.cosDoc = target.Id();
     target.MarkChanged(f.cos.getObjGen());
     // A font made from an installed font carries its file when asked to.
+    HostAddFontStreams(f, target);
     if (f.createFlags & kPDEFontCreateEmbedded) HostEmbedFontFile(f, target, std::string());
     f.metrics = HostFontMetricsOf(f.cos);
   }

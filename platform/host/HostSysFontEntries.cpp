@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -16,7 +17,9 @@
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostEntryGuard.h"
+#include "platform/host/HostCMaps.h"
 #include "platform/host/HostFontEncodings.h"
+#include "platform/host/HostFontPrograms.h"
 #include "platform/host/HostSysFonts.h"
 #include "platform/hostapi/HostTables.h"
 
@@ -73,9 +76,17 @@ void SysFontGetAttrs(PDSysFont font, PDEFontAttrs* attrs, ASUns32 size) {
   PDEFontAttrs a = AttrsOf(Font(font));
   std::memcpy(static_cast<void*>(attrs), &a, std::min<size_t>(size, sizeof a));
 }
+// The dictionary that holds the descriptor: the font's or, for a CID
+// font, its descendant's.
+QPDFObjectHandle DescriptorHolder(QPDFObjectHandle font) {
+  QPDFObjectHandle d = font.getKey("/DescendantFonts");
+  return d.isArray() && d.getArrayNItems() > 0 ? d.getArrayItem(0) : font;
+}
+
 PDSysFont FindSysFontForPDEFont(PDEFont font, ASUns32) {
   HostPDEObj& f = HostElements::Of().Get(font, kPDEFont);
-  QPDFObjectHandle base = f.cos.isDictionary() ? f.cos.getKey("/BaseFont") : QPDFObjectHandle();
+  // A composite font by its descendant's name, which has no CMap name in it.
+  QPDFObjectHandle base = f.cos.isDictionary() ? DescriptorHolder(f.cos).getKey("/BaseFont") : QPDFObjectHandle();
   if (!base.isName()) return nullptr;
   std::string name = base.getName().substr(1);
   if (name.size() > 7 && name[6] == '+') name = name.substr(7);
@@ -143,8 +154,8 @@ QPDFObjectHandle EncodingValue(const HostSysEncoding& enc) {
 }
 PDSysEncoding EncodingCreateFromCMapName(ASAtom cmap) {
   const char* name = cmap == ASAtomNull ? "Identity-H" : Atoms().GetString(cmap);
-  // Fonts are written with the identity CMaps only: codes are glyph ids.
-  if (!name || (std::strcmp(name, "Identity-H") != 0 && std::strcmp(name, "Identity-V") != 0)) Fail(kErrBadParameter);
+  // A CMap of the host's CMap folder, or an identity CMap.
+  if (!name || !HostNamedCMap(name)) Fail(kErrBadParameter);
   HostSysEncoding e;
   e.cmap = name;
   return AddEncoding(std::move(e));
@@ -235,6 +246,7 @@ PDEFont SimpleFont(const HostSysFont& f, ASUns32 flags, const HostSysEncoding& e
   HostPDEObj& obj = HostElements::Of().Get(id);
   obj.createFlags = ((flags & 1) ? kPDEFontCreateEmbedded : 0) | ((flags & 2) ? kPDEFontCreateSubset : 0);
   obj.fontFile = f.path;
+  obj.fontFace = f.faceIndex;
   obj.fontFileKey = trueType ? "/FontFile2" : f.packageType == kPDSysFontPackageType1 ? "" : "/FontFile3";
   return HostElements::Handle(id);
 }
@@ -290,24 +302,83 @@ PDEFont FontCreate(const PDEFontAttrs* attrs, ASUns32 size, ASInt32 firstChar, A
   return HostElements::Handle(HostElements::Of().FontFromCos(0, dict));
 }
 
-// A CID font over a TrueType or OpenType program whose codes are its glyph
-// ids (an identity CMap), with the advances of every glyph.
-PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmap, const std::string& baseFont) {
+// A CID font over a TrueType or OpenType program. With an identity CMap its
+// codes are glyph ids; with another CMap codes name CIDs of the CMap's
+// character collection, which reach the glyphs through their Unicode values
+// (a CIDToGIDMap for TrueType programs). A CFF program keeps its own glyph
+// order, so with such a CMap it is named but cannot be embedded.
+PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmapName, const std::string& baseFont) {
   if (f.packageType == kPDSysFontPackageType1) Fail(kErrBadParameter);
   if ((flags & 1) && f.cantEmbed) Fail(kErrPDEBadObject);
+  std::shared_ptr<const HostCMap> cmap = HostNamedCMap(cmapName);
+  if (!cmap) Fail(kErrBadParameter);
+  bool trueType = f.type == "TrueType";
+  if (!cmap->identity && !trueType && (flags & 1)) Fail(kErrBadParameter);
   auto name = [](const std::string& n) { return QPDFObjectHandle::newName("/" + n); };
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(f.path.c_str());
   if (!blob) Fail(kErrFileRead);
   hb_face_t* face = hb_face_create(blob, f.faceIndex);
   hb_font_t* font = hb_font_create(face);
   unsigned upem = std::max(1u, hb_face_get_upem(face)), glyphs = hb_face_get_glyph_count(face);
-  std::vector<QPDFObjectHandle> advances;
-  for (unsigned g = 0; g < glyphs; ++g)
-    advances.push_back(QPDFObjectHandle::newInteger(std::lround(hb_font_get_glyph_h_advance(font, g) * 1000.0 / upem)));
+  auto advance = [&](hb_codepoint_t g) { return std::lround(hb_font_get_glyph_h_advance(font, g) * 1000.0 / upem); };
+  std::map<unsigned, long> widths;  // by CID
+  std::vector<std::pair<std::string, char32_t>> toUnicode;
+  std::string cidToGid;
+  if (cmap->identity) {
+    for (unsigned g = 0; g < glyphs; ++g) widths[g] = advance(g);
+    // Each glyph's lowest Unicode value, radicals and compatibility
+    // ideographs only when the glyph has no other.
+    auto variant = [](char32_t u) { return (u >= 0x2E80 && u < 0x2FE0) || (u >= 0xF900 && u < 0xFB00); };
+    std::map<unsigned, char32_t> byGlyph;
+    hb_set_t* unicodes = hb_set_create();
+    hb_face_collect_unicodes(face, unicodes);
+    for (hb_codepoint_t u = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &u);) {
+      hb_codepoint_t g;
+      if (!hb_font_get_nominal_glyph(font, u, &g) || !g) continue;
+      auto it = byGlyph.emplace(g, u).first;
+      if (variant(it->second) && !variant(u)) it->second = u;
+    }
+    hb_set_destroy(unicodes);
+    for (const auto& [g, u] : byGlyph) toUnicode.emplace_back(std::string{static_cast<char>(g >> 8), static_cast<char>(g & 0xFF)}, u);
+  } else {
+    const auto& collection = HostCollectionUnicode(cmap->registry + "-" + cmap->ordering);
+    std::map<unsigned, unsigned> gidOf;
+    for (const auto& [cid, u] : collection) {
+      hb_codepoint_t g;
+      if (cid && hb_font_get_nominal_glyph(font, u, &g) && g) {
+        gidOf[cid] = g;
+        widths[cid] = advance(g);
+      }
+    }
+    if (trueType && !gidOf.empty()) {
+      cidToGid.assign(2 * (gidOf.rbegin()->first + 1), '\0');
+      for (const auto& [cid, g] : gidOf) {
+        cidToGid[2 * cid] = static_cast<char>(g >> 8);
+        cidToGid[2 * cid + 1] = static_cast<char>(g & 0xFF);
+      }
+    }
+    for (auto& [code, cid] : cmap->Codes()) {
+      auto u = collection.find(cid);
+      if (u != collection.end() && cid) toUnicode.emplace_back(code, u->second);
+    }
+    std::sort(toUnicode.begin(), toUnicode.end());
+  }
   hb_font_destroy(font);
   hb_face_destroy(face);
   hb_blob_destroy(blob);
-  bool trueType = f.type == "TrueType";
+  // "W": runs of consecutive CIDs with their widths.
+  std::vector<QPDFObjectHandle> w, run;
+  unsigned next = 0;
+  for (const auto& [cid, width] : widths) {
+    if (run.empty() || cid != next) {
+      if (!run.empty()) w.push_back(QPDFObjectHandle::newArray(run));
+      run.clear();
+      w.push_back(QPDFObjectHandle::newInteger(cid));
+    }
+    run.push_back(QPDFObjectHandle::newInteger(width));
+    next = cid + 1;
+  }
+  if (!run.empty()) w.push_back(QPDFObjectHandle::newArray(run));
   auto num = [](double v) { return QPDFObjectHandle::newReal(v, 3, true); };
   QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
   desc.replaceKey("/Type", name("FontDescriptor"));
@@ -320,9 +391,9 @@ PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmap, co
   desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(f.capHeight));
   desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
   QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-  info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
-  info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
-  info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+  info.replaceKey("/Registry", QPDFObjectHandle::newString(cmap->identity ? "Adobe" : cmap->registry));
+  info.replaceKey("/Ordering", QPDFObjectHandle::newString(cmap->identity ? "Identity" : cmap->ordering));
+  info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(cmap->identity ? 0 : cmap->supplement));
   QPDFObjectHandle cid = QPDFObjectHandle::newDictionary();
   cid.replaceKey("/Type", name("Font"));
   cid.replaceKey("/Subtype", name(trueType ? "CIDFontType2" : "CIDFontType0"));
@@ -330,28 +401,24 @@ PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmap, co
   cid.replaceKey("/CIDSystemInfo", info);
   cid.replaceKey("/FontDescriptor", desc);
   cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
-  cid.replaceKey("/W", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newArray(advances)}));
-  if (trueType) cid.replaceKey("/CIDToGIDMap", name("Identity"));
+  cid.replaceKey("/W", QPDFObjectHandle::newArray(w));
+  if (trueType && cmap->identity) cid.replaceKey("/CIDToGIDMap", name("Identity"));
   QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
   dict.replaceKey("/Type", name("Font"));
   dict.replaceKey("/Subtype", name("Type0"));
-  dict.replaceKey("/BaseFont", name(baseFont));
-  dict.replaceKey("/Encoding", name(cmap));
+  dict.replaceKey("/BaseFont", name(cmap->identity ? baseFont : baseFont + "-" + cmapName));
+  dict.replaceKey("/Encoding", name(cmapName));
   dict.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{cid}));
   PDEId id = HostElements::Of().FontFromCos(0, dict);
   HostPDEObj& obj = HostElements::Of().Get(id);
   obj.createFlags = ((flags & 1) ? kPDEFontCreateEmbedded : 0) | ((flags & 2) ? kPDEFontCreateSubset : 0);
   obj.fontFile = f.path;
+  obj.fontFace = f.faceIndex;
   obj.fontFileKey = trueType ? "/FontFile2" : "/FontFile3";
+  obj.cidToGidMap = std::move(cidToGid);
+  obj.toUnicode = HostToUnicodeCMap(cmap->spaces, toUnicode);
   return HostElements::Handle(id);
 }
-// The dictionary that holds the descriptor: the font's or, for a CID
-// font, its descendant's.
-QPDFObjectHandle DescriptorHolder(QPDFObjectHandle font) {
-  QPDFObjectHandle d = font.getKey("/DescendantFonts");
-  return d.isArray() && d.getArrayNItems() > 0 ? d.getArrayItem(0) : font;
-}
-
 HostPDEObj& FontIn(PDEFont font, CosDoc doc, HostCosDoc*& target) {
   HostPDEObj& f = HostElements::Of().Get(font, kPDEFont);
   target = &Host::Running()->Documents().Cos(doc);
@@ -364,68 +431,67 @@ void FontEmbedNow(PDEFont font, CosDoc doc) {
   QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
   if (desc.isDictionary() && !f.fontFileKey.empty() && !desc.hasKey(f.fontFileKey)) HostEmbedFontFile(f, *target, std::string());
 }
-// TrueType programs are cut to the glyphs of the codes shown; the font's
-// name gets the subset tag made from those codes. Other programs stay whole.
+// The program is cut to the glyphs of the codes shown: a simple font's
+// through their Unicode values, a composite font's glyphs (through its CMap
+// and CIDToGIDMap) keeping their ids. The font's name gets the subset tag
+// made from those codes.
 void FontSubsetNow(PDEFont font, CosDoc doc) {
   HostCosDoc* target;
   HostPDEObj& f = FontIn(font, doc, target);
-  if (f.fontFileKey != "/FontFile2") return;
+  if (f.fontFileKey.empty()) return;
   QPDFObjectHandle base = f.cos.getKey("/BaseFont");
   if (!base.isName() || (base.getName().size() > 7 && base.getName()[7] == '+')) return;  // already a subset
   std::string codes(f.usedCodes);
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-  hb_blob_t* blob = hb_blob_create_from_file_or_fail(f.fontFile.c_str());
-  if (!blob) Fail(kErrFileRead);
-  hb_face_t* face = hb_face_create(blob, 0);
-  hb_subset_input_t* input = hb_subset_input_create_or_fail();
-  QPDFObjectHandle enc = f.cos.getKey("/Encoding");
-  std::string baseEnc = enc.isName() ? enc.getName().substr(1)
-                        : enc.isDictionary() && enc.getKey("/BaseEncoding").isName() ? enc.getKey("/BaseEncoding").getName().substr(1)
-                                                                                     : "StandardEncoding";
-  std::vector<std::string> diffs(256);
-  QPDFObjectHandle d = enc.isDictionary() ? enc.getKey("/Differences") : QPDFObjectHandle();
-  for (int i = 0, code = 0; d.isArray() && i < d.getArrayNItems(); ++i) {
-    QPDFObjectHandle item = d.getArrayItem(i);
-    if (item.isInteger()) code = static_cast<int>(item.getIntValue());
-    else if (item.isName() && code >= 0 && code < 256) diffs[static_cast<size_t>(code++)] = item.getName().substr(1);
-  }
-  if (f.cos.getKey("/Subtype").isNameAndEquals("/Type0")) {
-    // Codes are glyph ids, two bytes each: those glyphs keep their ids.
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    for (size_t i = 0; i + 1 < f.usedCodes.size(); i += 2)
-      hb_set_add(hb_subset_input_glyph_set(input), (static_cast<unsigned char>(f.usedCodes[i]) << 8) | static_cast<unsigned char>(f.usedCodes[i + 1]));
+  std::vector<unsigned> glyphs;
+  std::vector<char32_t> unicodes;
+  bool composite = f.cos.getKey("/Subtype").isNameAndEquals("/Type0");
+  if (composite) {
+    const HostFontMetrics* m = f.metrics.get();
+    for (size_t i = 0; i < f.usedCodes.size();) {
+      size_t len = m ? m->CharLength(f.usedCodes, i) : 2;
+      unsigned code = m ? m->CodeAt(f.usedCodes, i) : 0;
+      unsigned cid = m && m->cmap ? m->cmap->CID(code, len) : code;
+      if (f.cidToGidMap.empty()) {
+        glyphs.push_back(cid);
+      } else if (2 * cid + 1 < f.cidToGidMap.size()) {
+        glyphs.push_back((static_cast<unsigned char>(f.cidToGidMap[2 * cid]) << 8) | static_cast<unsigned char>(f.cidToGidMap[2 * cid + 1]));
+      }
+      i += len;
+    }
   } else {
+    QPDFObjectHandle enc = f.cos.getKey("/Encoding");
+    std::string baseEnc = enc.isName() ? enc.getName().substr(1)
+                          : enc.isDictionary() && enc.getKey("/BaseEncoding").isName() ? enc.getKey("/BaseEncoding").getName().substr(1)
+                                                                                       : "StandardEncoding";
+    std::vector<std::string> diffs(256);
+    QPDFObjectHandle d = enc.isDictionary() ? enc.getKey("/Differences") : QPDFObjectHandle();
+    for (int i = 0, code = 0; d.isArray() && i < d.getArrayNItems(); ++i) {
+      QPDFObjectHandle item = d.getArrayItem(i);
+      if (item.isInteger()) code = static_cast<int>(item.getIntValue());
+      else if (item.isName() && code >= 0 && code < 256) diffs[static_cast<size_t>(code++)] = item.getName().substr(1);
+    }
     for (unsigned char c : codes) {
       char16_t u = diffs[c].empty() ? HostBaseEncodingUnicode(baseEnc, c) : HostGlyphNameUnicode(diffs[c]);
-      if (u) hb_set_add(hb_subset_input_unicode_set(input), u);
+      if (u) unicodes.push_back(u);
     }
   }
-  hb_face_t* subset = input ? hb_subset_or_fail(face, input) : nullptr;
-  std::string program;
-  if (subset) {
-    hb_blob_t* out = hb_face_reference_blob(subset);
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(out, &length);
-    program.assign(data, length);
-    hb_blob_destroy(out);
-    hb_face_destroy(subset);
-  }
-  if (input) hb_subset_input_destroy(input);
-  hb_face_destroy(face);
-  hb_blob_destroy(blob);
-  if (program.empty()) Fail(kErrFileRead);
+  HostFontSubset subset = HostSubsetFontProgram(f.fontFile, f.fontFace, glyphs, unicodes, composite, composite);
+  if (subset.program.empty()) Fail(kErrFileRead);
   // The tag: six capital letters from the codes kept.
   size_t h = std::hash<std::string>{}(codes);
   std::string tag;
   for (int i = 0; i < 6; ++i, h /= 26) tag += static_cast<char>('A' + h % 26);
-  QPDFObjectHandle name = QPDFObjectHandle::newName("/" + tag + "+" + base.getName().substr(1));
-  f.cos.replaceKey("/BaseFont", name);
-  DescriptorHolder(f.cos).replaceKey("/BaseFont", name);
-  QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
+  QPDFObjectHandle holder = DescriptorHolder(f.cos);
+  QPDFObjectHandle inner = holder.getKey("/BaseFont");
+  QPDFObjectHandle descName = QPDFObjectHandle::newName("/" + tag + "+" + (inner.isName() ? inner : base).getName().substr(1));
+  f.cos.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + tag + "+" + base.getName().substr(1)));
+  holder.replaceKey("/BaseFont", descName);
+  QPDFObjectHandle desc = holder.getKey("/FontDescriptor");
   if (desc.isDictionary()) {
-    desc.replaceKey("/FontName", name);
-    HostEmbedFontFile(f, *target, program);
+    desc.replaceKey("/FontName", descName);
+    HostEmbedFontFile(f, *target, subset.program, subset.subtype);
   }
   target->MarkChanged(f.cos.getObjGen());
 }
@@ -450,24 +516,32 @@ PDEFont FontCreateFromSysFontEx(PDSysFont sysFont, PDSysEncoding encoding, ASInt
 }
 }  // namespace
 
-void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program) {
+void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program, const std::string& subtype) {
   QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
   if (f.fontFileKey.empty() || !desc.isDictionary()) return;
-  std::string bytes = program;
-  if (bytes.empty()) {
-    std::ifstream in(f.fontFile, std::ios::binary);
-    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string bytes = program.empty() ? HostFontFaceProgram(f.fontFile, f.fontFace) : program;
   if (bytes.empty()) Fail(kErrFileRead);
   QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
   QPDFObjectHandle file = QPDFObjectHandle::newStream(&target.Qpdf());
   file.replaceStreamData(HostEncodeStreamData(bytes, flate, QPDFObjectHandle::newNull()), flate,
                          QPDFObjectHandle::newNull());
   if (f.fontFileKey == "/FontFile2") file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
-  else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+  else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/" + (subtype.empty() ? std::string("OpenType") : subtype)));
   desc.replaceKey(f.fontFileKey, file);
   target.MarkChanged(file.getObjGen());
   if (desc.isIndirect()) target.MarkChanged(desc.getObjGen());
+}
+
+void HostAddFontStreams(HostPDEObj& f, HostCosDoc& target) {
+  QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
+  auto stream = [&](const std::string& bytes) {
+    QPDFObjectHandle s = QPDFObjectHandle::newStream(&target.Qpdf());
+    s.replaceStreamData(HostEncodeStreamData(bytes, flate, QPDFObjectHandle::newNull()), flate, QPDFObjectHandle::newNull());
+    target.MarkChanged(s.getObjGen());
+    return s;
+  };
+  if (!f.cidToGidMap.empty()) DescriptorHolder(f.cos).replaceKey("/CIDToGIDMap", stream(f.cidToGidMap));
+  if (!f.toUnicode.empty()) f.cos.replaceKey("/ToUnicode", stream(f.toUnicode));
 }
 
 void InstallSysFontEntries(Host& host) {

@@ -27,7 +27,12 @@ class HostCosDoc;
 // Puts the program of a font made from a system font into its descriptor in
 // `target` (the whole file when `program` is empty); nothing for a font that
 // has no program to embed.
-void HostEmbedFontFile(HostPDEObj& font, HostCosDoc& target, const std::string& program);
+// `subtype` names a "/FontFile3" program's kind ("OpenType" when empty).
+void HostEmbedFontFile(HostPDEObj& font, HostCosDoc& target, const std::string& program,
+                       const std::string& subtype = std::string());
+// Writes the streams a font made from a system font carries besides its
+// program (CIDToGIDMap, ToUnicode) into its dictionary in `target`.
+void HostAddFontStreams(HostPDEObj& font, HostCosDoc& target);
 
 class HostSysFonts {
  public:

@@ -920,7 +920,8 @@ TEST_F(HostEditTest, SystemFontsWithAnEncodingShowTheGlyphsItNames) {
   PDSysEncoding omega = PDSysEncodingCreateFromBaseName(ASAtomFromString("WinAnsiEncoding"), differences);
   PDSysEncoding plain = PDSysEncodingCreateFromBaseName(ASAtomFromString("WinAnsiEncoding"), nullptr);
   EXPECT_EQ(ErrorOf([&] { PDSysEncodingCreateFromBaseName(ASAtomFromString("NoSuchEncoding"), nullptr); }), kErrBadParameter);
-  EXPECT_EQ(ErrorOf([&] { PDSysEncodingCreateFromCMapName(ASAtomFromString("90ms-RKSJ-H")); }), kErrBadParameter);
+  for (const char* cmap : {"NoSuchCMap-H", "../Adobe-Japan1/90ms-RKSJ-H", ""})
+    EXPECT_EQ(ErrorOf([&] { PDSysEncodingCreateFromCMapName(ASAtomFromString(cmap)); }), kErrBadParameter) << cmap;
   EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(dejavu, plain, ASAtomNull, -1); }), kErrBadParameter);
   EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(dejavu, nullptr, ASAtomNull, 0); }), kErrBadParameter);
 

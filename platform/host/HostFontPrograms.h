@@ -1,0 +1,30 @@
+// Font programs of installed fonts as documents embed them: one face of a
+// collection as a font file of its own, subsets cut with HarfBuzz's
+// subsetter, and the CFF table of an OpenType font with its kind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The face of a font file: the file itself, or for a collection the face's
+// tables as a font file of their own. Empty when the file cannot be read.
+std::string HostFontFaceProgram(const std::string& path, unsigned face);
+
+// Whether a CFF program is CID-keyed (its top dictionary holds ROS).
+bool HostCFFIsCIDKeyed(const std::string& cff);
+
+struct HostFontSubset {
+  std::string program;
+  // The font file entry and its subtype: "/FontFile2" (TrueType),
+  // "/FontFile3" with "Type1C" or "CIDFontType0C" (a bare CFF program) or
+  // "OpenType" (a CFF program that does not fit the font's kind bare).
+  std::string key;
+  std::string subtype;
+};
+
+// A subset of a face keeping the glyphs given and those of the Unicode values
+// given. `keepIds`: the glyphs keep their ids (codes that are glyph ids or
+// CIDs through a map). `cidFont`: for a composite font, else a simple one.
+// An empty program when the subsetter fails.
+HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, const std::vector<unsigned>& glyphs,
+                                     const std::vector<char32_t>& unicodes, bool keepIds, bool cidFont);

@@ -1,0 +1,262 @@
+// Document fonts made from installed fonts: named CMaps with ToUnicode,
+// OpenType CFF programs and faces of collections subset, and the
+// multiple-master creation entry.
+#include <hb-ot.h>
+#include <hb.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cmath>
+#include <filesystem>
+
+#include "plugin/PDSysFontCalls.h"
+#include "tests/platform/host/HostRenderTestBase.h"
+
+namespace {
+ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+
+const char kDroid[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+const char kNotoCJK[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char kC059[] = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+
+// A font file's glyph for a Unicode value, its advance in thousandths and
+// its PostScript name (of face `face`).
+struct FaceFacts {
+  hb_codepoint_t glyph = 0;
+  long advance = 0;
+  std::string psName;
+};
+FaceFacts Facts(const char* path, unsigned face, char32_t u) {
+  FaceFacts out;
+  hb_blob_t* blob = hb_blob_create_from_file(path);
+  hb_face_t* f = hb_face_create(blob, face);
+  hb_font_t* font = hb_font_create(f);
+  if (hb_font_get_nominal_glyph(font, u, &out.glyph))
+    out.advance = std::lround(hb_font_get_glyph_h_advance(font, out.glyph) * 1000.0 / hb_face_get_upem(f));
+  char name[128];
+  unsigned len = sizeof name;
+  if (hb_ot_name_get_utf8(f, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &len, name)) out.psName = name;
+  hb_font_destroy(font);
+  hb_face_destroy(f);
+  hb_blob_destroy(blob);
+  return out;
+}
+
+// A page of 300 x 300 with a small blue square and no resources.
+std::string WritePlainPage(const std::string& path) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Page /MediaBox [0 0 300 300] /Resources << >> >>"));
+  page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, "0 0 1 rg 0 0 10 10 re f"));
+  QPDFPageDocumentHelper(q).addPage(page, false);
+  QPDFWriter w(q, path.c_str());
+  w.write();
+  return path;
+}
+
+std::string Bytes(QPDFObjectHandle stream) {
+  auto data = stream.getStreamData(qpdf_dl_all);
+  return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+class HostSysFontTest : public HostRenderTest {
+ protected:
+  void SetUp() override {
+    HostRenderTest::SetUp();
+    std::string root = TempPath("root");
+    std::filesystem::create_directories(root + "/Windows/Fonts");
+    setenv("DV_WIN_ROOT", root.c_str(), 1);
+    for (const char* file : {kDroid, kNotoCJK, kC059})
+      std::filesystem::create_symlink(file, root + "/Windows/Fonts/" + std::filesystem::path(file).filename().string());
+  }
+  PDSysFont Find(const std::string& name) {
+    PDEFontAttrs want;
+    want.name = ASAtomFromString(name.c_str());
+    return PDFindSysFont(&want, sizeof want, 0);
+  }
+  // A page with one text run of `codes` in `font` at 40 points, saved; the
+  // saved file's path. `subset` cuts the font first.
+  std::string ShowAndSave(const std::string& name, PDEFont font, const std::string& codes, bool subset,
+                          ASInt32* chars = nullptr, std::vector<ASInt32>* widths = nullptr) {
+    PDDoc doc = Open(WritePlainPage(TempPath(name + ".pdf")));
+    CosDoc cos = PDDocGetCosDoc(doc);
+    PDPage page = PDDocAcquirePage(doc, 0);
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    PDEFontCreateCosObj(font, cos);
+    PDEText text = PDETextCreate();
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    PDETextState ts;
+    ts.fontSize = F(40);
+    ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(100)}, id{fixedOne, 0, 0, fixedOne, 0, 0};
+    PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.data()), static_cast<ASInt32>(codes.size()), font,
+               &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+    if (chars) *chars = PDETextGetNumChars(text);
+    for (ASInt32 i = 0; widths && i < PDETextGetNumChars(text); ++i) {
+      ASFixedPoint advance;
+      PDETextGetAdvance(text, kPDETextChar, i, &advance);
+      widths->push_back(static_cast<ASInt32>(std::lround(HostRealOf(advance.h) * 1000 / 40)));
+    }
+    PDEContentAddElem(content, 0, text);
+    PDERelease(text);
+    if (subset) PDEFontSubsetNow(font, cos);
+    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+    std::string out = TempPath(name + "-out.pdf");
+    Save(doc, PDSaveFull, out);
+    PDDocClose(doc);
+    return out;
+  }
+  static double HostRealOf(ASFixed f) { return f / 65536.0; }
+  // The first font of the saved page.
+  QPDFObjectHandle SavedFont(QPDF& q, const std::string& file) {
+    q.processFile(file.c_str());
+    QPDFObjectHandle fonts = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/Font");
+    for (auto& [k, v] : fonts.ditems()) return v;
+    return QPDFObjectHandle::newNull();
+  }
+  // Whether the render has dark ink in the text's line.
+  bool InkInLine(const std::string& ppm) {
+    for (int x = 20; x < 200; ++x)
+      for (int y = 300 - 130; y < 300 - 100; ++y)
+        if (Pixel(ppm, x, y)[0] < 100) return true;
+    return false;
+  }
+  std::string Text(const std::string& pdf) {
+    std::string txt = pdf + ".txt";
+    EXPECT_TRUE(Make("pdftotext -q '" + pdf + "' '" + txt + "'"));
+    std::string s = ReadFileBytes(txt);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\f')) s.pop_back();
+    return s;
+  }
+};
+
+// Shift-JIS text through "90msp-RKSJ-H": one- and two-byte codes, widths of
+// the glyphs the CIDs reach through their Unicode values, a TrueType program
+// subset with a CIDToGIDMap, and text that reads back as it was written.
+TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
+  PDSysFont droid = Find("DroidSansFallback");
+  ASSERT_NE(droid, nullptr);
+  PDSysEncoding sjis = PDSysEncodingCreateFromCMapName(ASAtomFromString("90msp-RKSJ-H"));
+  PDEFont font = PDEFontCreateFromSysFontAndEncoding(droid, sjis, ASAtomNull, PDSysFontGetCreateFlags(droid, sjis) | 1 | 2);
+  EXPECT_TRUE(PDEFontIsMultiByte(font));
+  const std::string codes = "\xb1\x93\xfa\x96\x7b";  // a half-width katakana and the two kanji of "Nihon"
+  ASInt32 chars = 0;
+  std::vector<ASInt32> widths;
+  std::string out = ShowAndSave("sjis", font, codes, true, &chars, &widths);
+  PDERelease(font);
+  EXPECT_EQ(chars, 3);
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_EQ(widths[0], Facts(kDroid, 0, U'\uff71').advance);
+  EXPECT_EQ(widths[1], Facts(kDroid, 0, U'\u65e5').advance);
+
+  QPDF q;
+  QPDFObjectHandle f = SavedFont(q, out);
+  EXPECT_EQ(f.getKey("/Encoding").getName(), "/90msp-RKSJ-H");
+  QPDFObjectHandle cid = f.getKey("/DescendantFonts").getArrayItem(0);
+  EXPECT_EQ(cid.getKey("/Subtype").getName(), "/CIDFontType2");
+  EXPECT_EQ(cid.getKey("/CIDSystemInfo").getKey("/Ordering").getStringValue(), "Japan1");
+  ASSERT_TRUE(cid.getKey("/CIDToGIDMap").isStream());
+  std::string map = Bytes(cid.getKey("/CIDToGIDMap"));
+  const unsigned cidKana = 343;  // code B1 in Adobe-Japan1
+  ASSERT_GT(map.size(), 2 * cidKana + 1);
+  EXPECT_EQ((static_cast<unsigned char>(map[2 * cidKana]) << 8) | static_cast<unsigned char>(map[2 * cidKana + 1]),
+            Facts(kDroid, 0, U'\uff71').glyph);
+  EXPECT_TRUE(f.getKey("/ToUnicode").isStream());
+  EXPECT_EQ(cid.getKey("/BaseFont").getName().substr(7), "+DroidSansFallback");
+  std::string program = Bytes(cid.getKey("/FontDescriptor").getKey("/FontFile2"));
+  EXPECT_LT(program.size(), std::filesystem::file_size(kDroid) / 10);  // glyph ids kept: empty slots remain
+  EXPECT_EQ(Text(out), "\uff71\u65e5\u672c");
+  EXPECT_TRUE(InkInLine(Render(out)));
+}
+
+// OpenType CFF programs are subset to their CFF table: a name-keyed one for a
+// simple font as "Type1C", a CID-keyed face of a collection (not its first)
+// for a composite font as "CIDFontType0C"; embedding such a face whole
+// embeds that face alone.
+TEST_F(HostSysFontTest, CFFProgramsAndFacesOfCollectionsAreEmbeddedAndSubset) {
+  PDSysFont c059 = Find("C059-Roman");
+  ASSERT_NE(c059, nullptr);
+  PDEFont simple = PDEFontCreateFromSysFont(c059, 1 | 2);
+  std::string out = ShowAndSave("cff", simple, "Quiz", true);
+  PDERelease(simple);
+  {
+    QPDF q;
+    QPDFObjectHandle f = SavedFont(q, out);
+    QPDFObjectHandle file = f.getKey("/FontDescriptor").getKey("/FontFile3");
+    ASSERT_TRUE(file.isStream());
+    EXPECT_EQ(file.getDict().getKey("/Subtype").getName(), "/Type1C");
+    std::string cff = Bytes(file);
+    ASSERT_GT(cff.size(), 4u);
+    EXPECT_EQ(cff[0], 1);  // a bare CFF program, version 1
+    EXPECT_LT(cff.size(), std::filesystem::file_size(kC059) / 10);
+    EXPECT_EQ(f.getKey("/BaseFont").getName().substr(7), "+C059-Roman");
+    EXPECT_EQ(Text(out), "Quiz");
+    EXPECT_TRUE(InkInLine(Render(out)));
+  }
+
+  FaceFacts kr = Facts(kNotoCJK, 1, U'\u4e00');
+  ASSERT_EQ(kr.psName, "NotoSansCJKkr-Regular");
+  PDSysFont noto = Find(kr.psName);
+  ASSERT_NE(noto, nullptr);
+  PDSysEncoding identity = PDSysEncodingCreateFromCMapName(ASAtomNull);
+  const std::string codes{static_cast<char>(kr.glyph >> 8), static_cast<char>(kr.glyph & 0xff)};
+  for (bool subset : {true, false}) {
+    SCOPED_TRACE(subset);
+    PDEFont font = PDEFontCreateFromSysFontAndEncoding(noto, identity, ASAtomNull, 1 | (subset ? 2 : 0));
+    out = ShowAndSave(subset ? "face" : "face-whole", font, codes, subset);
+    PDERelease(font);
+    QPDF q;
+    QPDFObjectHandle f = SavedFont(q, out);
+    QPDFObjectHandle cid = f.getKey("/DescendantFonts").getArrayItem(0);
+    EXPECT_EQ(cid.getKey("/Subtype").getName(), "/CIDFontType0");
+    QPDFObjectHandle file = cid.getKey("/FontDescriptor").getKey("/FontFile3");
+    ASSERT_TRUE(file.isStream());
+    std::string program = Bytes(file);
+    if (subset) {
+      EXPECT_EQ(file.getDict().getKey("/Subtype").getName(), "/CIDFontType0C");
+      EXPECT_LT(program.size(), 200000u);
+    } else {
+      // The face alone: an OpenType font, not the collection.
+      EXPECT_EQ(file.getDict().getKey("/Subtype").getName(), "/OpenType");
+      ASSERT_GT(program.size(), 4u);
+      EXPECT_NE(program.substr(0, 4), "ttcf");
+      hb_blob_t* blob = hb_blob_create(program.data(), static_cast<unsigned>(program.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+      EXPECT_EQ(hb_face_count(blob), 1u);
+      hb_face_t* face = hb_face_create(blob, 0);
+      char name[128];
+      unsigned len = sizeof name;
+      ASSERT_TRUE(hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &len, name));
+      EXPECT_EQ(std::string(name), kr.psName);
+      hb_face_destroy(face);
+      hb_blob_destroy(blob);
+    }
+    EXPECT_EQ(Text(out), "\u4e00");
+    EXPECT_TRUE(InkInLine(Render(out)));
+  }
+}
+
+// Installed fonts have no design axes: without coordinates the entry makes
+// the font under the snapshot name; coordinates are refused.
+TEST_F(HostSysFontTest, MultipleMasterCreationRefusesCoordinatesForFontsWithoutAxes) {
+  PDSysFont c059 = Find("C059-Roman");
+  ASSERT_NE(c059, nullptr);
+  PDEFontAttrs attrs;
+  PDSysFontGetAttrs(c059, &attrs, sizeof attrs);
+  EXPECT_STRNE(ASAtomGetString(attrs.type), "MMType1");
+  PDSysEncoding win = PDSysEncodingCreateFromBaseName(ASAtomFromString("WinAnsiEncoding"), nullptr);
+  const ASFixed design[2] = {367 << 16, 400 << 16};
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontEx(c059, win, 0, ASAtomFromString("C059-Roman_367_400_"), design, 2); }),
+            kErrBadParameter);
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontEx(nullptr, win, 0, ASAtomNull, nullptr, 0); }), kErrPDEBadObject);
+  PDEFont font = PDEFontCreateFromSysFontEx(c059, win, 0, ASAtomFromString("C059-Roman_367_400_"), nullptr, 0);
+  PDEFontAttrs made;
+  PDEFontGetAttrs(font, &made, sizeof made);
+  EXPECT_STREQ(ASAtomGetString(made.name), "C059-Roman_367_400_");
+  EXPECT_EQ(PDEFontGetCreateFlags(font), 0);
+  PDERelease(font);
+}
+}  // namespace
