@@ -87,6 +87,16 @@ bool StripDescriptor(CosObj fontDict) {
   return true;
 }
 
+// Imposes a width table on a created font. A font whose dictionary is in no
+// document yet (the host gives it one when the font is written into a
+// document) cannot take objects, and keeps the widths of its program.
+void WriteWidths(const RefHolder& widths, PDEFont font) {
+  const CosObj dict = FontDict(font);
+  CosDoc doc = nullptr;
+  if (RunInHostFrame([&] { doc = CosObjGetDoc(dict); }) != 0 || doc == nullptr) return;
+  widths.WriteTo(dict);
+}
+
 // Fills both caches with a created font; each handle holds its reference.
 void Remember(const FontRequest& request, PDEFont font) {
   const XAFont handle(font);
@@ -241,8 +251,7 @@ PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const 
           created = PDEFontCreateFromSysFontAndEncoding(font, encoding, info.name, flags);
         }
         if (created == nullptr) return;
-        const CosObj dict = FontDict(created);
-        if ((widths.Kind() == 2 && type0) || (widths.Kind() == 1 && !type0)) widths.WriteTo(dict);
+        if ((widths.Kind() == 2 && type0) || (widths.Kind() == 1 && !type0)) WriteWidths(widths, created);
         Remember(request, created);
       });
       // The stand-in's system encodings are kept by the host for its life
@@ -252,8 +261,10 @@ PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const 
       created = PDEFontCreateFromSysFont(font, (embed ? 1u : 0u) | (subset ? 2u : 0u));
       if (created == nullptr) return;
       const CosObj dict = FontDict(created);
-      CosDictPut(dict, Atom("Encoding"), args.MakeEncoding(CosObjGetDoc(dict)));
-      if (widths.Kind() == 1) widths.WriteTo(dict);
+      CosDoc doc = nullptr;
+      if (RunInHostFrame([&] { doc = CosObjGetDoc(dict); }) == 0 && doc != nullptr)
+        CosDictPut(dict, Atom("Encoding"), args.MakeEncoding(doc));
+      if (widths.Kind() == 1) WriteWidths(widths, created);
       Remember(request, created);
     }
   });

@@ -90,9 +90,12 @@ void XAFont::GetName(GText& out) const {
 }
 
 bool XAFont::IsEmbedded() const {
+  // A font made here from a system font is never a Type 3 font, and its
+  // request answers before its dictionary is in any document.
+  if (fKind == 1)
+    if (const FontRequest* request = FontRequestCache().FindValue(*this)) return request->embed;
   if (GetFontType() == 2) return true;
   if (fKind != 1) return false;
-  if (const FontRequest* request = FontRequestCache().FindValue(*this)) return request->embed;
   bool embedded = false;
   if (RunInHostFrame([&] { embedded = PDFontIsEmbedded(PDFontFromCosObj(FontDict(HeldPDEFont()))) != 0; }) != 0)
     return false;

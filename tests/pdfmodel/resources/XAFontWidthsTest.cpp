@@ -1,5 +1,8 @@
 #include "pdfmodel/resources/XAFontWidths.h"
 
+#include <functional>
+#include <memory>
+
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -152,6 +155,39 @@ TEST_F(FontWidthsTest, HoldersShareCompareAndHash) {
     EXPECT_EQ(ha.Table()->refCount, 3);
   }
   EXPECT_EQ(ha.Table()->refCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Entries compare by kind and every field: a list and a range over the same
+// CIDs, or lists with other widths, make unequal tables.
+TEST_F(FontWidthsTest, CIDEntriesCompareByKindAndFields) {
+  auto table = [&](std::function<void(CosObj)> fill) {
+    CosObj d;
+    CosObj font = CIDFont(&d);
+    CosObj w = Array();
+    fill(w);
+    Put(d, "W", w);
+    return std::make_unique<XACIDFontWidths>(font);
+  };
+  auto list = [&](int a, int b) {
+    return [=, this](CosObj w) {
+      CosArrayPut(w, 0, Int(1));
+      CosArrayPut(w, 1, Ints({a, b}));
+    };
+  };
+  auto range = [&](int width) {
+    return [=, this](CosObj w) {
+      for (int v : {1, 2, width}) CosArrayPut(w, CosArrayLength(w), Int(v));
+    };
+  };
+  EXPECT_TRUE(*table(list(500, 500)) == *table(list(500, 500)));
+  EXPECT_FALSE(*table(list(500, 500)) == *table(list(500, 600)));
+  EXPECT_FALSE(*table(list(500, 500)) == *table(range(500)));
+  EXPECT_TRUE(*table(range(500)) == *table(range(500)));
+  EXPECT_FALSE(*table(range(500)) == *table(range(501)));
 }
 
 }  // namespace

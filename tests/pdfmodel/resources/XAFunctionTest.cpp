@@ -1,8 +1,10 @@
 #include "pdfmodel/resources/XAFunction.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "foundation/base/GHashTable24.h"
 #include "pdfmodel/resources/XAPostScriptFunction.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
@@ -278,6 +280,56 @@ TEST_F(FunctionTest, BadCalculatorProgramsGiveNothing) {
   std::vector<double> out;
   EXPECT_TRUE(ok.Execute({}, out));
   EXPECT_EQ(out, std::vector<double>{5});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalculatorOperands, KindsConvertAndClone) {
+  const XACalcInteger i(-7);
+  const XACalcReal r(-2.9), nan(std::nan("")), huge(1e12);
+  const XACalcBoolean t(true), f(false);
+  const struct {
+    const XACalcOperand* o;
+    int type;
+    bool b;
+    int32_t i;
+    double r;
+  } cases[] = {{&i, 0, true, -7, -7.0},   {&r, 1, true, -2, -2.9},  {&nan, 1, true, 0, std::nan("")},
+               {&huge, 1, true, INT32_MAX, 1e12}, {&t, 2, true, 1, 1.0}, {&f, 2, false, 0, 0.0}};
+  for (const auto& c : cases) {
+    std::unique_ptr<XACalcOperand> copy(c.o->Clone());
+    for (const XACalcOperand* o : {c.o, static_cast<const XACalcOperand*>(copy.get())}) {
+      EXPECT_EQ(o->GetType(), c.type);
+      EXPECT_EQ(o->AsBoolean(), c.b);
+      EXPECT_EQ(o->AsInteger(), c.i);
+      if (!std::isnan(c.r)) {
+        EXPECT_EQ(o->AsReal(), c.r);
+      }
+    }
+  }
+  // The operator names, exactly and case-sensitively.
+  const GHashTable24& ops = CalcOperatorMap();
+  EXPECT_EQ(ops.Count(), 42);
+  ASSERT_NE(ops.FindValue(GBytes("roll")), nullptr);
+  EXPECT_EQ(*ops.FindValue(GBytes("roll")), 17);
+  EXPECT_EQ(*ops.FindValue(GBytes("false")), 41);
+  EXPECT_EQ(ops.FindValue(GBytes("Roll")), nullptr);
+}
+
+TEST(ByteStringTables, ReserveGrowsAndRemoveAllEmpties) {
+  GHashTable24 table;
+  EXPECT_EQ(table.Size(), 7);
+  table.Reserve(20);
+  EXPECT_GT(table.Size() * 3 / 4, 20);
+  for (int32_t k = 0; k < 20; ++k) table.Set(GBytes(k), k * 2);
+  const int32_t size = table.Size();
+  EXPECT_EQ(*table.FindValue(GBytes(13)), 26);
+  EXPECT_EQ(table.Size(), size);  // no growth while filling what was reserved
+  table.RemoveAll();
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.FindValue(GBytes(13)), nullptr);
 }
 
 }  // namespace
