@@ -112,9 +112,9 @@ PDEColorSpace CreateICCBased(const GFile* file) {
     ASFileClose(asFile);
     return nullptr;
   }
-  // N by the data colour space: gray 1, CMYK 4, every other kind 3.
-  ASInt32 components = 3;
-  if (std::memcmp(header + 16, "GRAY", 4) == 0) components = 1;
+  // N by the data colour space: RGB and Lab 3, CMYK 4, gray and any other 1.
+  ASInt32 components = 1;
+  if (std::memcmp(header + 16, "RGB ", 4) == 0 || std::memcmp(header + 16, "Lab ", 4) == 0) components = 3;
   if (std::memcmp(header + 16, "CMYK", 4) == 0) components = 4;
 
   CosDoc doc = GetScratchCosDoc();

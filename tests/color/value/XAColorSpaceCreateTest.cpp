@@ -105,6 +105,14 @@ TEST_F(XAColorSpaceCreateTest, ICCBasedSpacesHoldTheWholeProfile) {
     EXPECT_TRUE(CosObjIsIndirect(space));
     EXPECT_NEAR(icc.GetComponent(3), 0.4, 1.0 / 65536);
   }
+  // A profile of another data colour space is tagged with one component.
+  std::string twoColour = ReadAll(std::filesystem::path(DV_ICC_DIR) / "Generic Tarlemo RGB.icm");
+  twoColour.replace(16, 4, "2CLR");
+  GFile file = FileAt(WriteFile("two.icc", twoColour));
+  XAColor other(0.0);
+  other.MakeICCBased(file, 0, 0, 0, 0);
+  ASSERT_TRUE(other.IsValid());
+  EXPECT_EQ(CosIntegerValue(Get(CosStreamDict(CosArrayGet(other.GetCosColorSpace(), 1)), "N")), 1);
 }
 
 TEST_F(XAColorSpaceCreateTest, FilesThatAreNoProfileMakeNoSpace) {
