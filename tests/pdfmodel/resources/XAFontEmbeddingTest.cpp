@@ -211,6 +211,8 @@ TEST_F(FontEmbeddingTest, DocumentFontsAreEmbeddedSubsetAndMatched) {
   XAFont font = Font("TrueType", "DejaVuSans");
   EXPECT_FALSE(font.IsEmbedded());
   EXPECT_EQ(font.FindSystemFont(), System("DejaVuSans"));
+  // Not in the list by that spelling: the host's own search finds it.
+  EXPECT_EQ(Font("TrueType", "DEJAVUSANS").FindSystemFont(), System("DejaVuSans"));
   EXPECT_TRUE(font.HasSystemFont());
   EXPECT_EQ(font.GetEmbeddingPermission(), 0);
   FontCreateArgs attrs;
@@ -416,6 +418,50 @@ TEST_F(FontEmbeddingTest, FontsOfPagesAndDocuments) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Helvetica", "Times-Roman"}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Hosts before version 5 make fonts from system fonts with the plain entry,
+// no composite fonts, and are not asked to match a font themselves.
+TEST(FontEmbeddingOlderHost, PlainCreationAndNoHostSearch) {
+  CosTestRoot root;
+  const fs::path fonts = root.Path() / "win" / "Windows" / "Fonts";
+  fs::create_directories(fonts);
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / "DejaVuSans.ttf");
+  HostSettings settings;
+  settings.appMajor = 4;
+  Host host(settings);
+  ASSERT_TRUE(LoadTestPlugin(host).loaded);
+  StartCosUtilities();
+  {
+    PDDoc doc = PDDocCreate();
+    XAFontArray& list = GetSystemFontList();
+    ASSERT_EQ(list.Count(), 1);
+    PDSysFont dejavu = list[0].GetSysFont();
+    FontCreateArgs args;
+    PDEFont font = CreatePDEFontFromSysFont(dejavu, true, false, args, RefHolder(), GArray<int32_t>());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(PDEFontGetCreateFlags(font), kPDEFontCreateEmbedded);
+    XAFont created(font);
+    PDERelease(font);
+    EXPECT_TRUE(created.IsEmbedded());
+    // A document font of another name: the list has no match and the host
+    // is not asked.
+    CosObj d = CosNewDict(PDDocGetCosDoc(doc), true, 4);
+    CosDictPut(d, ASAtomFromString("Type"), CosNewName(PDDocGetCosDoc(doc), 0, ASAtomFromString("Font")));
+    CosDictPut(d, ASAtomFromString("Subtype"), CosNewName(PDDocGetCosDoc(doc), 0, ASAtomFromString("TrueType")));
+    CosDictPut(d, ASAtomFromString("BaseFont"), CosNewName(PDDocGetCosDoc(doc), 0, ASAtomFromString("DEJAVUSANS")));
+    PDEFont other = PDEFontCreateFromCosObj(&d);
+    XAFont handle(other);
+    PDERelease(other);
+    EXPECT_EQ(handle.FindSystemFont(), nullptr);
+    XAFontHandleModule::Instance().Exit();
+    PDDocClose(doc);
+  }
+  StopCosUtilities();
 }
 
 }  // namespace
