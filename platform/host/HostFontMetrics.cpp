@@ -1,5 +1,7 @@
 #include "platform/host/HostFontMetrics.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -206,9 +208,26 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
       }
     } else {
       if (subtype == "/Type3") {
-        QPDFObjectHandle fm = font.getKey("/FontMatrix");
-        if (fm.isArray() && fm.getArrayNItems() == 6) m->scale = Num(fm.getArrayItem(0), 0.001);
-        ReadBBox(font.getKey("/FontBBox"), m->bbox);
+        // Glyph space through the font matrix: advances scale by its first
+        // entry; the box is the matrix's image of the font's box (glyph
+        // spaces that point downwards, as bitmap fonts' do, included).
+        double fm[6] = {0.001, 0, 0, 0.001, 0, 0};
+        QPDFObjectHandle matrix = font.getKey("/FontMatrix");
+        if (matrix.isArray() && matrix.getArrayNItems() == 6)
+          for (int i = 0; i < 6; ++i) fm[i] = Num(matrix.getArrayItem(i), fm[i]);
+        if (fm[0] != 0) m->scale = std::abs(fm[0]);
+        double box[4] = {0, 0, 0, 0};
+        ReadBBox(font.getKey("/FontBBox"), box);
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (double x : {box[0], box[2]})
+          for (double y : {box[1], box[3]}) {
+            double p[2] = {fm[0] * x + fm[2] * y + fm[4], fm[1] * x + fm[3] * y + fm[5]};
+            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+          }
+        if (box[0] != box[2] || box[1] != box[3]) {
+          const double b[4] = {lo[0], lo[1], hi[0], hi[1]};
+          for (int k = 0; k < 4; ++k) m->bbox[k] = b[k] / m->scale;
+        }
       }
       QPDFObjectHandle widths = font.getKey("/Widths");
       if (widths.isArray()) {
@@ -225,7 +244,7 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
       }
     }
     if (desc.isDictionary()) {
-      ReadBBox(desc.getKey("/FontBBox"), m->bbox);
+      if (subtype != "/Type3") ReadBBox(desc.getKey("/FontBBox"), m->bbox);
       if (!m->multiByte) m->missingWidth = Num(desc.getKey("/MissingWidth"), m->missingWidth);
     }
   } catch (const std::exception&) {
