@@ -177,3 +177,27 @@ TEST_F(FontTextTest, PointsExtendDeviceBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Codes that show the same character: the lowest wins, but a space is code
+// 32 whenever code 32 shows one.
+TEST_F(FontTextTest, SimpleFontsEncodeWithTheLowestCodeOfACharacter) {
+  CosObj d = Dict(true), enc = Dict(), diffs = Array();
+  CosArrayPut(diffs, 0, Int(0));
+  CosArrayPut(diffs, 1, Name("space"));
+  CosArrayPut(diffs, 2, Int(97));
+  CosArrayPut(diffs, 3, Name("A"));
+  Put(enc, "Type", Name("Encoding")), Put(enc, "BaseEncoding", Name("WinAnsiEncoding")), Put(enc, "Differences", diffs);
+  Put(d, "Type", Name("Font")), Put(d, "Subtype", Name("Type1")), Put(d, "BaseFont", Name("Helvetica"));
+  Put(d, "Encoding", enc);
+  PDEFont font = PDEFontCreateFromCosObj(&d);
+  GBytes codes;
+  EXPECT_TRUE(XAFont::EncodeText(font, GText(u"A "), codes));
+  EXPECT_EQ(codes, GBytes("A ", 2));  // 65 before 97, 32 before 0
+  EXPECT_FALSE(XAFont::EncodeText(font, GText(u"A a"), codes));
+  EXPECT_EQ(codes, GBytes("A  ", 3));  // 'a' is shown by no code: a space stands in
+  PDERelease(font);
+}
+
+}  // namespace
