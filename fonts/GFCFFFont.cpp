@@ -23,20 +23,25 @@ int32_t Bias(int32_t count, int32_t charstringType) {
   return count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
 }
 
+// The k of 0 <= k < n for which both to + k and from + k lie inside their
+// arrays; a count of two thousand million walks nothing outside them.
+void Overlap(int64_t to, int64_t toSize, int64_t from, int64_t fromSize, int64_t n, int64_t& first, int64_t& end) {
+  first = std::max<int64_t>({0, -to, -from});
+  end = std::min<int64_t>({n, toSize - to, fromSize - from});
+}
+
 void StoreWords(float* registry, int32_t r, int32_t i, int32_t j, int32_t n, std::vector<float>& transient) {
-  for (int64_t k = 0; k < n; ++k) {
-    const int64_t to = int64_t{r} * 16 + i + k, from = int64_t{j} + k;
-    if (to < 0 || to >= GFCFFFont::kRegistryWords || from < 0 || from >= static_cast<int64_t>(transient.size())) continue;
-    registry[to] = transient[from];
-  }
+  const int64_t to = int64_t{r} * 16 + i;
+  int64_t first, end;
+  Overlap(to, GFCFFFont::kRegistryWords, j, static_cast<int64_t>(transient.size()), n, first, end);
+  for (int64_t k = first; k < end; ++k) registry[to + k] = transient[j + k];
 }
 
 void LoadWords(const float* registry, int32_t r, int32_t j, int32_t n, std::vector<float>& transient) {
-  for (int64_t k = 0; k < n; ++k) {
-    const int64_t from = int64_t{r} * 16 + k, to = int64_t{j} + k;
-    if (from < 0 || from >= GFCFFFont::kRegistryWords || to < 0 || to >= static_cast<int64_t>(transient.size())) continue;
-    transient[to] = registry[from];
-  }
+  const int64_t from = int64_t{r} * 16;
+  int64_t first, end;
+  Overlap(j, static_cast<int64_t>(transient.size()), from, GFCFFFont::kRegistryWords, n, first, end);
+  for (int64_t k = first; k < end; ++k) transient[j + k] = registry[from + k];
 }
 }  // namespace
 

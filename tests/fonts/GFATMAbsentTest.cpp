@@ -4,6 +4,7 @@
 #include "fonts/GFATM.h"
 #include "fonts/GFATM16.h"
 #include "platform/atm/ATMLibrary.h"
+#include "platform/win/WinDescriptors.h"
 
 TEST(GFATMAbsentTest, TheStandInHasNoFontManager) {
   ATMStandInRegister();
@@ -25,4 +26,19 @@ TEST(GFATMAbsentTest, NoSixteenBitSubsystemHere) {
   GFCallbackBlock block;
   EXPECT_FALSE(GFATMPrepareCallbackBlock(kernel, 0x01000010, block));
   EXPECT_EQ(GFATMReleaseCallbackBlock(kernel, block), kATMNotStarted);
+}
+
+TEST(GFATMAbsentTest, ProcessMemoryIsReadWhereMappedOnly) {
+  // What the 16-bit path's reads rest on: no fault on an unmapped address.
+  const char text[] = "NE module";
+  char out[sizeof text] = {};
+  SIZE_T read = 0;
+  EXPECT_TRUE(ReadProcessMemory(GetCurrentProcess(), text, out, sizeof text, &read));
+  EXPECT_EQ(read, sizeof text);
+  EXPECT_STREQ(out, text);
+  EXPECT_FALSE(ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(uintptr_t{16}), out, 4, &read));
+  EXPECT_EQ(GetLastError(), ERROR_PARTIAL_COPY);
+  LDT_ENTRY entry{};
+  EXPECT_FALSE(GetThreadSelectorEntry(GetCurrentThread(), 0x10F, &entry));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }

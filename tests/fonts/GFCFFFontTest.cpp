@@ -235,6 +235,16 @@ TEST_F(GFCFFFontTest, StoreAndLoadStayInsideTheRegistry) {
   std::vector<float> back(3, 0);
   source.Load(1, 0, 100, back);
   EXPECT_EQ(back, std::vector<float>({0, 0, 1}));
+  // The largest counts copy just the words inside both arrays (and finish).
+  source.Store(0, 10, -3, INT32_MAX, transient);  // transient 0..4 to words 13..17
+  EXPECT_EQ(std::vector<float>(registry + 12, registry + 18), std::vector<float>({0, 1, 2, 3, 4, 5}));
+  std::vector<float> all(60, -1);
+  source.Load(0, 50, INT32_MAX, all);  // words 0..9 to transient 50..59
+  EXPECT_EQ(all[49], -1);
+  EXPECT_EQ(all[50], registry[0]);
+  EXPECT_EQ(all[59], registry[9]);
+  source.Load(INT32_MAX, INT32_MIN, INT32_MAX, all);
+  EXPECT_EQ(all[0], -1);
 }
 
 TEST_F(GFCFFFontTest, PredefinedCharsetsNameTheirGlyphsByStandardStrings) {
