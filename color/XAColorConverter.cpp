@@ -5,20 +5,30 @@
 
 #include "color/ImageSampleBuffer.h"
 #include "color/ImageSampleRecord.h"
+#include "color/XAColor.h"
+#include "color/XAColorSettings.h"
 #include "color/XAColorSystem.h"
 #include "color/XAStreamReader.h"
 #include "platform/hostapi/HostError.h"
 #include "plugin/HostFrame.h"
 #include "plugin/PDFEditCalls.h"
 #include "plugin/SupportCalls.h"
+#include "session/EditLibrary.h"
 
 namespace {
 
-bool NoSettings() { return false; }
-PDEColorSpace NoColor(int32_t, bool) { return nullptr; }
+// The current colour settings: a chosen colour stands for its side only
+// while it is valid.
+bool HasCurrentSettings() { return GetCurrentEditManager() != nullptr; }
+PDEColorSpace SettingsColorSpace(int32_t family, bool source) {
+  const XAColorSettings* settings = GetCurrentEditManager();
+  if (!settings) return nullptr;
+  const XAColor* color = source ? settings->GetSourceColor(family) : settings->GetDestinationColor(family);
+  return color && color->IsValid() ? color->GetColorSpace() : nullptr;
+}
 
 XAPseudoPathSource& PseudoPathSource() {
-  static XAPseudoPathSource source{&NoSettings, &NoColor};
+  static XAPseudoPathSource source{&HasCurrentSettings, &SettingsColorSpace};
   return source;
 }
 
@@ -61,8 +71,8 @@ uint8_t GetChannel(const COLOR& color, COLORTYPE type, int32_t c) {
 }  // namespace
 
 void SetPseudoPathSource(const XAPseudoPathSource& source) {
-  PseudoPathSource().hasSettings = source.hasSettings ? source.hasSettings : &NoSettings;
-  PseudoPathSource().colorSpace = source.colorSpace ? source.colorSpace : &NoColor;
+  PseudoPathSource().hasSettings = source.hasSettings ? source.hasSettings : &HasCurrentSettings;
+  PseudoPathSource().colorSpace = source.colorSpace ? source.colorSpace : &SettingsColorSpace;
 }
 
 const XAPseudoPathSource& GetPseudoPathSource() { return PseudoPathSource(); }

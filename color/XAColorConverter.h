@@ -42,7 +42,8 @@ struct XAPseudoPathSource {
   bool (*hasSettings)() = nullptr;
   PDEColorSpace (*colorSpace)(int32_t family, bool source) = nullptr;
 };
-// The source the converters use; by default the current colour settings.
+// The source the converters use; the current colour settings (the edit
+// library's) unless another is set; an empty source sets them back.
 void SetPseudoPathSource(const XAPseudoPathSource& source);
 const XAPseudoPathSource& GetPseudoPathSource();
 
