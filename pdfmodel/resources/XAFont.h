@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/base/GArray.h"
@@ -197,7 +196,7 @@ XAFontCreationCache& FontCreationCache();
 XAFontRequestCache& FontRequestCache();
 void ClearFontCaches();
 
-// The font module: atoms, standard names, callbacks, the system-font list and
+// The font module: standard names, callbacks, the system-font list and
 // the caches live from its Init to its Exit.
 class XAFontHandleModule : public GModule {
  public:
