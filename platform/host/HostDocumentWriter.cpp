@@ -174,7 +174,7 @@ std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
   if (o.isIndirect() && depth > 0) return std::to_string(o.getObjectID()) + " " + std::to_string(o.getGeneration()) + " R";
   if (o.isString()) {
     if (encryptor_ && !plain_) return HexOf(encryptor_->String(o.getStringValue(), objectNumber_, objectGeneration_));
-    return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparse();
+    return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparseResolved();
   }
   if (o.isArray()) {
     std::string out = "[";
