@@ -20,7 +20,9 @@ constexpr double kTolerance = 0.000016;
 PathDataScratchBuffer gPathDataScratch;
 bool gLastReadUsedScratch = false;
 
-ASUns32 OpBytes(ASInt32 code) {
+}  // namespace
+
+ASUns32 PathOpBytes(ASInt32 code) {
   switch (code) {
     case kPDEMoveTo:
     case kPDELineTo: return 12;
@@ -31,76 +33,14 @@ ASUns32 OpBytes(ASInt32 code) {
     default: return 4;  // close path, and unknown codes skipped one word at a time
   }
 }
+
+namespace {
+
+ASUns32 OpBytes(ASInt32 code) { return PathOpBytes(code); }
 bool StartsSubPath(ASInt32 code) { return code == kPDEMoveTo || code == kPDERect; }
 
 // Wrapping addition of fixed numbers (crafted data must not overflow).
 ASFixed Add(ASFixed a, ASFixed b) { return static_cast<ASFixed>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-
-// The path data of one operation, read into the module buffer or the heap
-// with room for `extra` more bytes.
-class PathData {
- public:
-  PathData(PDEPath path, ASUns32 extra) {
-    const ASUns32 size = PDEPathGetData(path, nullptr, 0) & ~3u;
-    capacity_ = size + extra;
-    if (capacity_ < PathDataScratchBuffer::kBytes && !gPathDataScratch.inUse) {
-      words_ = gPathDataScratch.words;
-      gPathDataScratch.inUse = true;
-      scratch_ = true;
-    } else {
-      heap_.resize(capacity_ / 4 + 1);
-      words_ = heap_.data();
-    }
-    gLastReadUsedScratch = scratch_;
-    if (size > 0) {
-      const ASUns32 got = PDEPathGetData(path, words_, size) & ~3u;
-      size_ = got < size ? got : size;
-    }
-  }
-  ~PathData() {
-    if (scratch_) gPathDataScratch.inUse = false;
-  }
-  PathData(const PathData&) = delete;
-  PathData& operator=(const PathData&) = delete;
-
-  ASInt32* At(ASUns32 offset) { return words_ + offset / 4; }
-  ASInt32 Word(ASUns32 offset) const { return words_[offset / 4]; }
-  ASUns32 Bytes() const { return size_; }
-  // Whether a whole operator starts at offset (before limit).
-  bool OpAt(ASUns32 offset, ASUns32 limit, ASInt32& code) const {
-    if (offset + 4 > limit || offset + 4 > size_) return false;
-    code = Word(offset);
-    return offset + OpBytes(code) <= limit && offset + OpBytes(code) <= size_;
-  }
-  // Moves the bytes from offset on up by n (the room was asked for).
-  void Open(ASUns32 offset, ASUns32 n) {
-    if (size_ + n > capacity_) Grow(size_ + n);
-    std::memmove(At(offset + n), At(offset), size_ - offset);
-    size_ += n;
-  }
-  void Erase(ASUns32 offset, ASUns32 n) {
-    std::memmove(At(offset), At(offset + n), size_ - offset - n);
-    size_ -= n;
-  }
-  void WriteBack(PDEPath path) { PDEPathSetData(path, words_, size_); }
-
- private:
-  void Grow(ASUns32 capacity) {
-    std::vector<ASInt32> bigger(capacity / 4 + 1);
-    std::memcpy(bigger.data(), words_, size_);
-    heap_.swap(bigger);
-    if (scratch_) gPathDataScratch.inUse = false;
-    scratch_ = false;
-    words_ = heap_.data();
-    capacity_ = capacity;
-  }
-
-  std::vector<ASInt32> heap_;
-  ASInt32* words_ = nullptr;
-  ASUns32 size_ = 0;
-  ASUns32 capacity_ = 0;
-  bool scratch_ = false;
-};
 
 // Where sub-path n lies: from its starting operator up to the next starting
 // operator or the end of the data.
@@ -108,7 +48,7 @@ struct SubPathRange {
   bool found = false;
   ASUns32 start = 0, end = 0;
 };
-SubPathRange FindSubPath(const PathData& d, ASInt32 n) {
+SubPathRange FindSubPath(const PathDataBuffer& d, ASInt32 n) {
   SubPathRange r;
   ASInt32 index = -1, code = 0;
   ASUns32 off = 0;
@@ -171,8 +111,60 @@ void Put(std::vector<ASInt32>& out, ASInt32 code, std::initializer_list<ASFixedP
 
 bool PathDataLastReadUsedScratch() { return gLastReadUsedScratch; }
 
+PathDataBuffer::PathDataBuffer(PDEPath path, ASUns32 extra) {
+  const ASUns32 size = PDEPathGetData(path, nullptr, 0) & ~3u;
+  capacity_ = size + extra;
+  if (capacity_ < PathDataScratchBuffer::kBytes && !gPathDataScratch.inUse) {
+    words_ = gPathDataScratch.words;
+    gPathDataScratch.inUse = true;
+    scratch_ = true;
+  } else {
+    heap_.resize(capacity_ / 4 + 1);
+    words_ = heap_.data();
+  }
+  gLastReadUsedScratch = scratch_;
+  if (size > 0) {
+    const ASUns32 got = PDEPathGetData(path, words_, size) & ~3u;
+    size_ = got < size ? got : size;
+  }
+}
+
+PathDataBuffer::~PathDataBuffer() {
+  if (scratch_) gPathDataScratch.inUse = false;
+}
+
+bool PathDataBuffer::OpAt(ASUns32 offset, ASUns32 limit, ASInt32& code) const {
+  if (offset + 4 > limit || offset + 4 > size_) return false;
+  code = Word(offset);
+  return offset + PathOpBytes(code) <= limit && offset + PathOpBytes(code) <= size_;
+}
+
+void PathDataBuffer::Open(ASUns32 offset, ASUns32 n) {
+  if (size_ + n > capacity_) Grow(size_ + n);
+  std::memmove(At(offset + n), At(offset), size_ - offset);
+  size_ += n;
+}
+
+void PathDataBuffer::Erase(ASUns32 offset, ASUns32 n) {
+  std::memmove(At(offset), At(offset + n), size_ - offset - n);
+  size_ -= n;
+}
+
+void PathDataBuffer::WriteBack(PDEPath path) { PDEPathSetData(path, words_, size_); }
+
+void PathDataBuffer::Grow(ASUns32 capacity) {
+  std::vector<ASInt32> bigger(capacity / 4 + 1);
+  std::memcpy(bigger.data(), words_, size_);
+  heap_.swap(bigger);
+  if (scratch_) gPathDataScratch.inUse = false;
+  scratch_ = false;
+  words_ = heap_.data();
+  capacity_ = capacity;
+}
+
+
 ASInt32 CountSubPaths(PDEPath path) {
-  PathData d(path, 0);
+  PathDataBuffer d(path, 0);
   ASInt32 count = 0, code = 0;
   for (ASUns32 off = 0; d.OpAt(off, d.Bytes(), code); off += OpBytes(code))
     if (StartsSubPath(code)) ++count;
@@ -182,7 +174,7 @@ ASInt32 CountSubPaths(PDEPath path) {
 PDEPath ExtractSubPath(PDEPath path, ASInt32 n) {
   PDEPath copy = CopyHostElement(path, kPDEElementCopyClipping, false, false, nullptr);
   if (copy == nullptr) return nullptr;
-  PathData d(path, 0);
+  PathDataBuffer d(path, 0);
   const SubPathRange r = FindSubPath(d, n);
   if (r.found) PDEPathSetData(copy, d.At(r.start), r.end - r.start);
   else PDEPathSetData(copy, nullptr, 0);
@@ -190,7 +182,7 @@ PDEPath ExtractSubPath(PDEPath path, ASInt32 n) {
 }
 
 void RemoveSubPath(PDEPath path, ASInt32 n) {
-  PathData d(path, 0);
+  PathDataBuffer d(path, 0);
   const SubPathRange r = FindSubPath(d, n);
   if (!r.found) return;
   d.Erase(r.start, r.end - r.start);
@@ -198,7 +190,7 @@ void RemoveSubPath(PDEPath path, ASInt32 n) {
 }
 
 static bool SubPathEndsClosed(PDEPath path, ASInt32 n, bool absent) {
-  PathData d(path, 0);
+  PathDataBuffer d(path, 0);
   const SubPathRange r = FindSubPath(d, n);
   if (!r.found) return absent;
   bool closed = false;
@@ -213,7 +205,7 @@ bool IsSubPathOpen(PDEPath path, ASInt32 n) { return !SubPathEndsClosed(path, n,
 bool IsSubPathClosed(PDEPath path, ASInt32 n) { return SubPathEndsClosed(path, n, false); }
 
 void OpenSubPath(PDEPath path, ASInt32 n) {
-  PathData d(path, 28);
+  PathDataBuffer d(path, 28);
   SubPathRange r = FindSubPath(d, n);
   if (!r.found) return;
   ASInt32 code = 0;
@@ -239,7 +231,7 @@ void OpenSubPath(PDEPath path, ASInt32 n) {
 }
 
 void CloseSubPath(PDEPath path, ASInt32 n) {
-  PathData d(path, 4);
+  PathDataBuffer d(path, 4);
   const SubPathRange r = FindSubPath(d, n);
   if (!r.found) return;
   bool closed = true;
@@ -255,7 +247,7 @@ void CloseSubPath(PDEPath path, ASInt32 n) {
 }
 
 void ReverseSubPath(PDEPath path, ASInt32 n) {
-  PathData d(path, 0);
+  PathDataBuffer d(path, 0);
   const SubPathRange r = FindSubPath(d, n);
   if (!r.found) return;
   std::vector<PathNodeRef> nodes;
@@ -356,7 +348,7 @@ void InsertPathData(PDEPath target, ASInt32 position, PDEPath source) {
   // The source's operators, converted into the target's space.
   std::vector<ASInt32> src;
   {
-    PathData s(source, 0);
+    PathDataBuffer s(source, 0);
     ASInt32 code = 0;
     ASUns32 end = 0;
     while (s.OpAt(end, s.Bytes(), code)) end += OpBytes(code);
@@ -396,7 +388,7 @@ void InsertPathData(PDEPath target, ASInt32 position, PDEPath source) {
   }
   const ASUns32 len = static_cast<ASUns32>(src.size() * 4);
 
-  PathData t(target, len);
+  PathDataBuffer t(target, len);
   ASUns32 at = t.Bytes();
   if (position == -1) {
     at = 0;
@@ -426,7 +418,7 @@ void GetSubPathBounds(const XASubPath& element, ASFixedRect& out) {
   bool found = false;
   ASFixedPoint current{};
   {
-    PathData d(element.GetHostPath(), 0);
+    PathDataBuffer d(element.GetHostPath(), 0);
     ASInt32 index = -1, code = 0;
     for (ASUns32 off = 0; d.OpAt(off, d.Bytes(), code) && index <= n; off += OpBytes(code)) {
       if (StartsSubPath(code)) ++index;

@@ -8,6 +8,8 @@
 // is read up to that operator only.
 #pragma once
 
+#include <vector>
+
 #include "plugin/PDFEditCalls.h"
 
 class XASubPath;
@@ -22,6 +24,38 @@ struct PathDataScratchBuffer {
 };
 // Whether the last read of path data used the module buffer (for tests).
 bool PathDataLastReadUsedScratch();
+
+// The size in bytes of an operator with its operands (unknown codes: one word).
+ASUns32 PathOpBytes(ASInt32 code);
+
+// The path data of one operation, read into the module buffer or the heap
+// with room for `extra` more bytes.
+class PathDataBuffer {
+ public:
+  PathDataBuffer(PDEPath path, ASUns32 extra);
+  ~PathDataBuffer();
+  PathDataBuffer(const PathDataBuffer&) = delete;
+  PathDataBuffer& operator=(const PathDataBuffer&) = delete;
+
+  ASInt32* At(ASUns32 offset) { return words_ + offset / 4; }
+  const ASInt32* At(ASUns32 offset) const { return words_ + offset / 4; }
+  ASInt32 Word(ASUns32 offset) const { return words_[offset / 4]; }
+  ASUns32 Bytes() const { return size_; }
+  // Whether a whole operator starts at offset (before limit); its code.
+  bool OpAt(ASUns32 offset, ASUns32 limit, ASInt32& code) const;
+  // Moves the bytes from offset on up by n, or down over n bytes.
+  void Open(ASUns32 offset, ASUns32 n);
+  void Erase(ASUns32 offset, ASUns32 n);
+  void WriteBack(PDEPath path);
+
+ private:
+  void Grow(ASUns32 capacity);
+  std::vector<ASInt32> heap_;
+  ASInt32* words_ = nullptr;
+  ASUns32 size_ = 0;
+  ASUns32 capacity_ = 0;
+  bool scratch_ = false;
+};
 
 ASInt32 CountSubPaths(PDEPath path);
 // A copy of the path element whose data is sub-path n alone (empty data when

@@ -58,6 +58,7 @@ using FARPROC = void (*)();
 #include "platform/win/WinCom.h"
 #include "platform/win/WinNetwork.h"
 #include "platform/win/WinLibraries.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinStandIn.h"
 
 // Reasons of a library entry procedure.
