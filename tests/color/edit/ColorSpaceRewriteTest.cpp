@@ -66,6 +66,19 @@ TEST_F(ColorSpaceRewriteTest, IndexedSpotBaseGivesUpOnAWrongTintTransform) {
   EXPECT_FALSE(XAColor(0.5).ConvertIndexedSpotBase());
 }
 
+TEST_F(ColorSpaceRewriteTest, IndexedSpotBaseOverLabKeepsAnEmptyRangeAtZero) {
+  CosObj lab = Dict();
+  Put(lab, "WhitePoint", Nums({0.9505, 1, 1.089}));
+  Put(lab, "Range", Nums({0, 0, -100, 100}));  // a has no extent
+  const CosObj spot = Array({Name("Separation"), Name("S"), Array({Name("Lab"), lab}),
+                             Sampled(std::string("\0\0\0\xFF\0\xFF", 6), {0, 100, 0, 0, -100, 100})});
+  const std::string bytes("\x00\xFF", 2);
+  XAColor color = Make(Array({Name("Indexed"), spot, Int(1), CosNewString(cos, false, bytes.data(), 2)}), {1});
+  ASSERT_TRUE(color.ConvertIndexedSpotBase());
+  EXPECT_EQ(color.GetBaseFamily(false), kColorFamilyLab);
+  EXPECT_EQ(Hex(Text(CosArrayGet(color.GetCosColorSpace(), 3))), "000000" "FF00FF");
+}
+
 TEST_F(ColorSpaceRewriteTest, CMYKBecomesDeviceNOfTheProcessColorantsOnThePage) {
   OpenPage("", "0.1 0.2 0.3 0.4 k 10 10 50 50 re f");
   XAColor fill = FillOf(0);
