@@ -141,6 +141,17 @@ TEST_F(ColorSpaceRewriteTest, ColoursAreRetaggedWithAnICCBasedSpaceOfTheirFamily
   EXPECT_EQ(NameOf(CosArrayGet(spotSpace, 2)), "DeviceCMYK");  // the document's own array is unchanged
   EXPECT_NEAR(spot.GetComponent(0), 0.5, 1e-4);
   EXPECT_FALSE(spot.ConvertToSpaceOf(rgbICC));
+
+  // An Indexed colour over DeviceRGB gets the profile as its base, in a copy.
+  const std::string bytes("\x00\x80\xFF", 3);
+  const CosObj indexedSpace =
+      Array({Name("Indexed"), Name("DeviceRGB"), Int(0), CosNewString(cos, false, bytes.data(), 3)});
+  XAColor indexed = Make(indexedSpace, {0});
+  ASSERT_TRUE(indexed.ConvertToSpaceOf(rgbICC));
+  EXPECT_EQ(indexed.GetFamily(), kColorFamilyIndexed);
+  EXPECT_EQ(indexed.GetBaseFamily(false), kColorFamilyICCBased);
+  EXPECT_EQ(NameOf(CosArrayGet(indexedSpace, 1)), "DeviceRGB");
+  EXPECT_FALSE(Make(indexedSpace, {0}).ConvertToSpaceOf(cmykICC));
 }
 
 TEST_F(ColorSpaceRewriteTest, ICCBasedSpacesBecomeTheirDeviceSpace) {
@@ -224,6 +235,17 @@ TEST_F(ColorSpaceRewriteTest, NChannelMarkIsClearedOnACopy) {
   EXPECT_EQ(NameOf(Get(attributes, "Subtype")), "NChannel");  // the document's array is unchanged
   EXPECT_NEAR(color.GetComponent(0), 0.4, 1e-4);
   EXPECT_FALSE(color.ConvertNChannelToDeviceN());
+
+  // An Indexed space over an NChannel base.
+  const std::string bytes("\x00\xFF", 2);
+  const CosObj base = NChannel(true);
+  XAColor indexed = Make(Array({Name("Indexed"), base, Int(1), CosNewString(cos, false, bytes.data(), 2)}), {1});
+  ASSERT_TRUE(indexed.IsNChannel());
+  ASSERT_TRUE(indexed.ConvertNChannelToDeviceN());
+  EXPECT_FALSE(indexed.IsNChannel());
+  EXPECT_EQ(indexed.GetBaseFamily(false), kColorFamilyDeviceN);
+  EXPECT_EQ(indexed.GetComponent(0), 1.0);
+  EXPECT_EQ(NameOf(Get(CosArrayGet(base, 4), "Subtype")), "NChannel");
 
   const struct {
     CosObj array;
