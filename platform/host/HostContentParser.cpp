@@ -353,7 +353,7 @@ void Parser::SetColorSpace(bool fill, QPDFObjectHandle name) {
 void Parser::SetColor(bool fill, const char* family, size_t n) {
   SetColorSpace(fill, QPDFObjectHandle::newName(std::string("/") + family));
   PDEColorSpec& spec = fill ? st_.gs.fillColorSpec : st_.gs.strokeColorSpec;
-  for (size_t i = 0; i < n && i < 7; ++i) spec.value[i] = HostFixed(N(ops_.size() >= n ? ops_.size() - n + i : i));
+  for (size_t i = 0; i < n && i < 7; ++i) spec.value[i] = E_.ExactFixed(N(ops_.size() >= n ? ops_.size() - n + i : i));
 }
 
 void Parser::SetColorValues(bool fill) {
@@ -367,7 +367,7 @@ void Parser::SetColorValues(bool fill) {
     spec.pattern = E_.Handle(id);
     --n;
   }
-  for (size_t i = 0; i < n && i < 7; ++i) spec.value[i] = HostFixed(NumOf(ops_[i]));
+  for (size_t i = 0; i < n && i < 7; ++i) spec.value[i] = E_.ExactFixed(NumOf(ops_[i]));
   if (HostPDEObj* cs = E_.Find(E_.IdOf(spec.space))) {
     if (cs->family == Atom("DeviceN") && n > 0) {
       PDEId dn = Pool(E_.New(kPDEDeviceNColors, doc_));
@@ -390,12 +390,12 @@ void Parser::ShowText(QPDFObjectHandle operand) {
   E_.AcquireGState(run.gstate);
   const TextParams& tp = st_.text;
   run.tstate.wasSetFlags = tp.setFlags;
-  run.tstate.charSpacing = HostFixed(tp.tc);
-  run.tstate.wordSpacing = HostFixed(tp.tw);
+  run.tstate.charSpacing = E_.ExactFixed(tp.tc);
+  run.tstate.wordSpacing = E_.ExactFixed(tp.tw);
   run.tstate.renderMode = tp.tr;
-  run.tstate.fontSize = HostFixed(tp.size);
-  run.tstate.hScale = HostFixed(tp.tz);
-  run.tstate.textRise = HostFixed(tp.ts);
+  run.tstate.fontSize = E_.ExactFixed(tp.size);
+  run.tstate.hScale = E_.ExactFixed(tp.tz);
+  run.tstate.textRise = E_.ExactFixed(tp.ts);
   run.textMatrix = tm_.Fixed();
   run.parsedMatrix = run.textMatrix;
   run.strokeMatrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
@@ -599,7 +599,7 @@ void Parser::Operator(const std::string& op) {
     Warn("too few operands for " + op);
     return false;
   };
-  auto pt = [&](size_t i) { return HostFixed(N(n - i)); };
+  auto pt = [&](size_t i) { return E_.ExactFixed(N(n - i)); };
   PDEGraphicState& gs = st_.gs;
   if (inImage_) {
     Warn("operator inside an inline image dictionary: " + op);
@@ -635,7 +635,7 @@ void Parser::Operator(const std::string& op) {
       if (need(2) && ops_[n - 2].isArray()) {
         QPDFObjectHandle a = ops_[n - 2];
         gs.dashLen = std::min(a.getArrayNItems(), 11);
-        for (int i = 0; i < gs.dashLen; ++i) gs.dashes[i] = HostFixed(NumOf(a.getArrayItem(i)));
+        for (int i = 0; i < gs.dashLen; ++i) gs.dashes[i] = E_.ExactFixed(NumOf(a.getArrayItem(i)));
         gs.dashPhase = pt(1);
         gs.wasSetFlags |= kPDEDashWasSet;
       }

@@ -67,7 +67,17 @@ class Writer {
   void Color(const PDEColorSpec& spec, bool fill, std::string& out);
   void Runs(const HostPDEObj& text, const HostMatrix* through, bool asClip, std::string& out);
   std::string Num(double v) { return HostNumberText(v); }
-  std::string Fx(ASFixed f) { return HostNumberText(HostReal(f)); }
+  // A number of a state as it was read, else the shortest decimal that
+  // reads back as the same 16.16 value.
+  std::string Fx(ASFixed f) {
+    double v = E_.ExactValue(f);
+    if (v != HostReal(f)) return HostNumberText(v);
+    for (double scale = 1; scale <= 1e5; scale *= 10) {
+      double d = std::round(v * scale) / scale;
+      if (HostFixed(d) == f) return HostNumberText(d);
+    }
+    return HostNumberText(v);
+  }
   std::string Matrix(const HostMatrix& m) {
     return Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " + Num(m.e) + " " + Num(m.f);
   }

@@ -53,6 +53,19 @@ void HostElements::Reset() {
   Registry().objects_.clear();
   Registry().next_ = 1;
   Registry().defaultGray_ = 0;
+  Registry().exact_.clear();
+}
+
+ASFixed HostElements::ExactFixed(double v) {
+  ASFixed f = HostFixed(v);
+  if (exact_.size() > 65536) exact_.clear();  // bounded: a value not kept is written rounded
+  if (std::isfinite(v) && HostFixed(v) == f) exact_[f] = v;
+  return f;
+}
+
+double HostElements::ExactValue(ASFixed f) const {
+  auto it = exact_.find(f);
+  return it != exact_.end() ? it->second : HostReal(f);
 }
 
 PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {

@@ -142,6 +142,12 @@ class HostElements {
 
   size_t LiveCount() const { return objects_.size(); }
 
+  // 16.16 loses digits of the numbers content states read: the value a
+  // 16.16 number was read from is kept, so that it is written as it stood.
+  ASFixed ExactFixed(double v);
+  // That value, or the number's own when none was read.
+  double ExactValue(ASFixed f) const;
+
   static PDEObject Handle(PDEId id) { return reinterpret_cast<PDEObject>(static_cast<uintptr_t>(id)); }
   static PDEId IdOf(PDEObject obj) { return static_cast<PDEId>(reinterpret_cast<uintptr_t>(obj)); }
 
@@ -149,6 +155,7 @@ class HostElements {
   PDEId next_ = 1;
   PDEId defaultGray_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
+  std::unordered_map<ASFixed, double> exact_;
 };
 
 // Matrix helpers in 16.16 and in doubles.

@@ -28,7 +28,8 @@ TEST_F(HostCorpusTest, EveryPageOfTheCorpusRendersTheSameAfterAWriteBack) {
     q.processFile(in.c_str());
     int pages = static_cast<int>(QPDFPageDocumentHelper(q).getAllPages().size());
     std::string out = RoundTrip(in, TempPath(name + "-out.pdf"));
-    std::vector<std::string> before = RenderAll(in, pages), after = RenderAll(out, pages);
+    // At 150 dpi: a glyph or edge moved by a fraction of a point shows.
+    std::vector<std::string> before = RenderAll(in, pages, 150), after = RenderAll(out, pages, 150);
     for (int p = 0; p < pages; ++p) {
       SCOPED_TRACE(p + 1);
       ASSERT_FALSE(before[p].empty());

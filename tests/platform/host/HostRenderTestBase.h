@@ -48,12 +48,12 @@ class HostRenderTest : public HostDocTest {
     PDDocClose(doc);
     return out;
   }
-  // Renders every page; answers the PPM bytes of each.
-  std::vector<std::string> RenderAll(const std::string& pdf, int pages) {
+  // Renders every page (at 72 dpi unless told); answers the PPM bytes of each.
+  std::vector<std::string> RenderAll(const std::string& pdf, int pages, int dpi = 72) {
     std::vector<std::string> out;
     for (int p = 1; p <= pages; ++p) {
       std::string prefix = pdf + ".p" + std::to_string(p);
-      std::string cmd = "pdftoppm -r 72 -f " + std::to_string(p) + " -l " + std::to_string(p) + " -singlefile '" + pdf +
+      std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(p) + " -l " + std::to_string(p) + " -singlefile '" + pdf +
                         "' '" + prefix + "' 2>/dev/null";
       EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
       out.push_back(ReadFileBytes(prefix + ".ppm"));
