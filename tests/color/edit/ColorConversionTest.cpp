@@ -199,13 +199,15 @@ class ColorManagementTest : public ColorConversionTest {
   void SetUp() override {
     ColorConversionTest::SetUp();
     XAScratchStack::Instance().Push(&entry);
+    installed = GetColorValueConverter();
   }
   void TearDown() override {
     XAScratchStack::Instance().Pop();
-    SetColorValueConverter(nullptr);
+    SetColorValueConverter(installed);
     ColorConversionTest::TearDown();
   }
   FixedScratchEntry entry;
+  XAColorValueConverter installed = nullptr;
 };
 
 TEST_F(ColorManagementTest, SameFamilyDiffersOnlyThroughTwoDifferentProfiles) {
@@ -281,6 +283,7 @@ TEST_F(ColorManagementTest, ConvertToFamilyHandsTheProfilesToTheValueConverter) 
   entry.source[kColorFamilyDeviceRGB] = "Screen";
   entry.target[kColorFamilyDeviceGray] = "Dot Gain";
   XAColor rgb(1, 0, 0);
+  SetColorValueConverter(nullptr);
   EXPECT_FALSE(rgb.ConvertToFamily(kColorIndexDeviceGray, nullptr));  // no converter installed
   EXPECT_EQ(rgb.GetFamily(), kColorFamilyDeviceRGB);
 
