@@ -2,7 +2,7 @@
 // a full copy of their resources, marked-content containers are rebuilt with
 // their tag, and clips can be copied instead of shared. Also the test whether
 // a content marks the page, the acquisition of a page's content for this
-// plug-in.
+// plug-in, and the embedding of the fonts the page model created.
 #pragma once
 
 #include "plugin/PDFEditCalls.h"
@@ -17,3 +17,7 @@ PDEClip CopyClip(PDEClip clip);
 PDEContent CopyContent(PDEContent content, CosDoc* targetDoc);
 bool ContentHasMarkingElements(PDEContent* content);
 PDEContent AcquirePageContent(PDPage* page);
+// Gives the fonts the page model created for an ordinary document their Cos
+// objects in it and, on hosts of version 5 or later, embeds and subsets
+// them as they were created to be; a font that fails is left as it is.
+void EmbedCreatedFonts(PDDoc doc);

@@ -1,0 +1,28 @@
+// The records the document sessions keep per open document, found by the
+// document's Cos document.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/hostapi/Cos.h"
+
+class XADocument;
+
+class XADocumentRecord {
+ public:
+  // Kinds: 1 an ordinary document with a session, 2 a report, 3 an edit log.
+  XADocumentRecord(int32_t kind, XADocument* model) : fKind(kind), fModel(model) {}
+  int32_t GetKind() const { return fKind; }
+  // The document model (owned by the session, not the record).
+  XADocument* GetDocumentModel() const { return fModel; }
+
+ private:
+  int32_t fKind;
+  XADocument* fModel;
+};
+
+// The session enters its record when the document opens and removes it
+// when it closes; the record stays the session's.
+void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record);
+void UnregisterDocumentRecord(CosDoc doc);
+XADocumentRecord* GetDocumentRecordByPD(CosDoc doc);
