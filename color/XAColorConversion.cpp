@@ -3,6 +3,7 @@
 // their first colourant, and any colour to a target family.
 #include "color/XAColorConversion.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 

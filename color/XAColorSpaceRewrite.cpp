@@ -3,7 +3,8 @@
 // changed only where stated), and the colour given the resulting space.
 #include "color/XAColorSpaceRewrite.h"
 
-#include <cmath>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "color/GICCProfile.h"
