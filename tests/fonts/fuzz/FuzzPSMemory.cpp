@@ -9,8 +9,10 @@
 
 #include "fonts/GFPSMemory.h"
 #include "fonts/GFPostScript.h"
+#include "tests/fonts/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzStartFoundation();  // the layer's own start then only counts it
   GFPostScriptStart();
   GFPSMemory& memory = *GFPSGetMemory();
   std::map<uint32_t, uint32_t> used;

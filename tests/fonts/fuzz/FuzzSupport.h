@@ -11,11 +11,14 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GFile.h"
+#include "foundation/system/GFoundation.h"
 #include "foundation/system/GStream.h"
 #include "foundation/system/GWinFileNode.h"
 #include "fonts/GFFontSystem.h"
 
-inline void FuzzStart() {
+// The encodings and the foundation only, for targets that start and stop a
+// font layer of their own for every input.
+inline void FuzzStartFoundation() {
   static const bool started = [] {
     BuildSingleByteReverseMaps();
     WinAnsiEncoding::BuildTables();
@@ -29,6 +32,15 @@ inline void FuzzStart() {
     WinAnsiEncoding::SetInstance(new WinAnsiEncoding);
     SetPlatformServices(new WinPlatformServices);
     SetFileNodePrototype(new GWinFileNode);
+    GFoundationStart();
+    return true;
+  }();
+  (void)started;
+}
+
+inline void FuzzStart() {
+  static const bool started = [] {
+    FuzzStartFoundation();
     GFFontSystemStart();
     return true;
   }();
