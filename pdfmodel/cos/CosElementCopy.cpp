@@ -45,8 +45,21 @@ PDEElement CopyWithClip(PDEElement element, ASUns32 flags, bool ownClipCopies) {
   return copy.Keep();
 }
 
+// Containers nested deeper than this fail the whole copy (crafted content).
+constexpr int kMaxContainerDepth = 256;
+int gContainerDepth = 0;
+bool gTooDeep = false;
+
 PDEElement CopyContainer(PDEContainer source, ASUns32 flags, bool copyChildren, bool ownClipCopies,
                          CosDoc* target) {
+  struct Nesting {
+    Nesting() { ++gContainerDepth; }
+    ~Nesting() { --gContainerDepth; }
+  } nesting;
+  if (gContainerDepth > kMaxContainerDepth) {
+    gTooDeep = true;
+    ASRaise(kErrGeneral);
+  }
   Held clipCopy;
   PDEClip clip = nullptr;
   if ((flags & kPDEElementCopyClipping) != 0) {
@@ -65,6 +78,7 @@ PDEElement CopyContainer(PDEContainer source, ASUns32 flags, bool copyChildren, 
     PDEElement child = PDEContentGetElem(from, i);
     if (copyChildren) {
       Held copy(CopyHostElement(child, flags, copyChildren, ownClipCopies, target));
+      if (gTooDeep) ASRaise(kErrGeneral);
       if (copy.obj != nullptr) PDEContentAddElem(to, i, copy.obj);
     } else {
       PDEContentAddElem(to, i, child);
@@ -109,6 +123,8 @@ PDEElement CopyForm(PDEForm source, ASUns32 flags, bool ownClipCopies, CosDoc* t
 PDEElement CopyHostElement(PDEElement element, ASUns32 copyFlags, bool copyChildren, bool ownClipCopies,
                            CosDoc* targetDoc) {
   PDEElement result = nullptr;
+  const bool top = gContainerDepth == 0;
+  if (top) gTooDeep = false;
   const ASInt32 error = RunInHostFrame([&] {
     const ASInt32 type = PDEObjectGetType(element);
     switch (type) {
@@ -124,6 +140,7 @@ PDEElement CopyHostElement(PDEElement element, ASUns32 copyFlags, bool copyChild
       }
     }
   });
+  if (top) gTooDeep = false;
   if (error != 0) {
     if (result != nullptr) PDERelease(result);
     return nullptr;

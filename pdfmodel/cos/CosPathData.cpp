@@ -12,6 +12,7 @@
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "plugin/AttributeSamples.h"
+#include "plugin/HostCalls.h"
 
 namespace {
 
@@ -113,6 +114,9 @@ bool PathDataLastReadUsedScratch() { return gLastReadUsedScratch; }
 
 PathDataBuffer::PathDataBuffer(PDEPath path, ASUns32 extra) {
   const ASUns32 size = PDEPathGetData(path, nullptr, 0) & ~3u;
+  // Data beyond a gigabyte is no path: refused as memory the block pool
+  // cannot give, before a size that wraps could allocate too little.
+  if (static_cast<uint64_t>(size) + extra > (1u << 30)) ASRaise(kErrNoMemory);
   capacity_ = size + extra;
   if (capacity_ < PathDataScratchBuffer::kBytes && !gPathDataScratch.inUse) {
     words_ = gPathDataScratch.words;

@@ -76,6 +76,24 @@ TEST_F(ElementCopyTest, ContainersKeepTheirTagAndChildren) {
   EXPECT_NE(PDEElementGetClip(child), sourceClip);
 }
 
+TEST_F(ElementCopyTest, AbsurdlyNestedContainersFailTheCopy) {
+  for (int depth : {10, 300}) {
+    PDEContainer outer = Hold(PDEContainerCreate(ASAtomFromString("Span"), nullptr, true));
+    PDEContainer at = outer;
+    for (int i = 1; i < depth; ++i) {
+      PDEContent inner = PDEContentCreate();
+      PDEContainerSetContent(at, inner);
+      PDERelease(inner);
+      PDEContainer next = PDEContainerCreate(ASAtomFromString("Span"), nullptr, true);
+      PDEContentAddElem(PDEContainerGetContent(at), -1, next);
+      PDERelease(next);
+      at = next;
+    }
+    PDEElement copy = Hold(CopyHostElement(outer, 0, true, false, nullptr));
+    EXPECT_EQ(copy != nullptr, depth == 10) << depth;
+  }
+}
+
 TEST_F(ElementCopyTest, ContentsAndClipsCopyInOrder) {
   PDEContent copy = Hold(CopyContent(content, &cos));
   ASSERT_EQ(PDEContentGetNumElems(copy), PDEContentGetNumElems(content));
