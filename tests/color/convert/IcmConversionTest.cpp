@@ -274,3 +274,23 @@ TEST_F(ConvertTest, FamilyPairsFollowTheConverterTable) {
       EXPECT_EQ(Convert(CalGray(), to, gray, 3, fromPath, path), Convert(Device("DeviceGray"), to, gray, 3, fromPath, path));
   }
 }
+
+TEST_F(ConvertTest, RowsThroughTheSystemReportItsFailures) {
+  const std::string rgbPath = GenericProfilePath("RGB"), cmykPath = GenericProfilePath("CMYK");
+  PixelSampleBuffer source(3, 1, 3), target(3, 1, 4);
+  for (int x = 0; x < 3; ++x) target.SetSample(x, 0, 0, 77);
+  // A signature without a colour type, and one the transform does not take.
+  const std::pair<uint32_t, ASInt32> cases[] = {{IccSignature("HSV "), kErrNoColorConverter},
+                                                {kIccSigGray, kErrGeneral}};
+  for (const auto& [signature, error] : cases) {
+    XAFormulaConverter converter(XAColorFormula::kRGBToCMYK);
+    converter.InitFromPaths(signature, kIccSigCMYK, rgbPath.c_str(), cmykPath.c_str());
+    ASSERT_TRUE(converter.HasTransform());
+    EXPECT_EQ(ErrorOf([&] { converter.Convert(&source, &target, 0); }), error);
+    EXPECT_EQ(target.GetSample(2, 0, 0), 77);  // nothing written
+  }
+  // A path that names no profile: no transform, the formula.
+  XAFormulaConverter noProfile(XAColorFormula::kRGBToCMYK);
+  noProfile.InitFromPaths(kIccSigRGB, kIccSigCMYK, (root / "missing.icc").c_str(), cmykPath.c_str());
+  EXPECT_FALSE(noProfile.HasTransform());
+}
