@@ -173,6 +173,78 @@ TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
   EXPECT_TRUE(InkInLine(Render(out)));
 }
 
+// A CFF program keeps its own glyph order: with a CMap of another character
+// collection the font is named, not embedded.
+TEST_F(HostSysFontTest, CFFFontsWithANamedCMapAreMadeButNotEmbedded) {
+  PDSysFont noto = Find("NotoSansCJKjp-Regular");
+  ASSERT_NE(noto, nullptr);
+  PDSysEncoding sjis = PDSysEncodingCreateFromCMapName(ASAtomFromString("90msp-RKSJ-H"));
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(noto, sjis, ASAtomNull, 1); }), kErrBadParameter);
+  PDEFont font = PDEFontCreateFromSysFontAndEncoding(noto, sjis, ASAtomNull, 0);
+  PDEFontAttrs attrs;
+  PDEFontGetAttrs(font, &attrs, sizeof attrs);
+  EXPECT_STREQ(ASAtomGetString(attrs.cidFontType), "CIDFontType0");
+  EXPECT_STREQ(ASAtomGetString(attrs.ordering), "Japan1");
+  EXPECT_STREQ(ASAtomGetString(attrs.encoding), "90msp-RKSJ-H");
+  PDERelease(font);
+}
+
+// Composite fonts of documents split their codes by their CMaps' code
+// spaces and take widths by CID: a named CMap of the folder, and a CMap
+// stream that uses one.
+TEST_F(HostSysFontTest, CompositeFontsOfDocumentsSplitCodesByTheirCMaps) {
+  std::string path = TempPath("cmaps.pdf");
+  {
+    QPDF q;
+    q.emptyPDF();
+    auto font = [&](QPDFObjectHandle encoding) {
+      QPDFObjectHandle f = q.makeIndirectObject(QPDFObjectHandle::parse(
+          "<< /Type /Font /Subtype /Type0 /BaseFont /Test /DescendantFonts [ << /Type /Font /Subtype /CIDFontType2 "
+          "/BaseFont /Test /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /DW 1000 "
+          "/W [ 264 [ 600 700 ] 2335 [ 400 ] 7000 [ 800 900 ] ] >> ] >>"));
+      f.replaceKey("/Encoding", encoding);
+      return f;
+    };
+    // Its own codes 0x41-0x42 name CIDs 7000 and 7001 (264 and 265, half
+    // width, in the named CMap); two-byte codes come from "90ms-RKSJ-H" it uses.
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q,
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Test-H def\n"
+        "1 begincodespacerange <00> <7F> endcodespacerange\n1 begincidrange <41> <42> 7000 endcidrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end\n");
+    stream.getDict().replaceKey("/UseCMap", QPDFObjectHandle::newName("/90ms-RKSJ-H"));
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 300] >>"));
+    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/F1", font(QPDFObjectHandle::newName("/90ms-RKSJ-H")));
+    fonts.replaceKey("/F2", font(stream));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary({{"/Font", fonts}}));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q,
+        "BT /F1 10 Tf 10 100 Td <41428EF1> Tj ET BT /F2 10 Tf 10 200 Td <41428EF1> Tj ET"));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    QPDFWriter w(q, path.c_str());
+    w.write();
+  }
+  PDDoc doc = Open(path);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(content), 2);
+  for (ASInt32 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    PDEText text = PDEContentGetElem(content, i);
+    ASSERT_EQ(PDETextGetNumChars(text), 3);  // "A", "B" and a kanji
+    // CIDs 264 and 265 (7000 and 7001 through the stream) and 2335 (code
+    // 8EF1), at 10 points.
+    const double widths[2][3] = {{6, 7, 4}, {8, 9, 4}};
+    for (ASInt32 c = 0; c < 3; ++c) {
+      ASFixedPoint advance;
+      PDETextGetAdvance(text, kPDETextChar, c, &advance);
+      EXPECT_NEAR(HostRealOf(advance.h), widths[i][c], 0.01) << c;
+    }
+  }
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+
 // OpenType CFF programs are subset to their CFF table: a name-keyed one for a
 // simple font as "Type1C", a CID-keyed face of a collection (not its first)
 // for a composite font as "CIDFontType0C"; embedding such a face whole
