@@ -121,7 +121,7 @@ SampleRowWriter::SampleRowWriter(const ImageSampleRecord* record, PDEColorSpace 
                          SampleComponentCount(record->attributes, space), record->attributes.bitsPerComponent,
                          nullptr),
       fStream(stream) {
-  fData = static_cast<uint8_t*>(HostAlloc(static_cast<size_t>(fRowBytes)));
+  fData = static_cast<uint8_t*>(HostAlloc(std::max<size_t>(static_cast<size_t>(fRowBytes), 1)));
   CheckAllocation(fData);
   std::memset(fData, 0, static_cast<size_t>(fRowBytes));
 }
@@ -169,7 +169,7 @@ SampleMemoryReader::SampleMemoryReader(const ImageSampleRecord* record, PDEColor
     const ASInt32 highest = std::clamp<ASInt32>(PDEColorSpaceGetHiVal(space), 0, 255);
     fLookupEntries = highest + 1;
     const size_t size = static_cast<size_t>(fLookupEntries) * static_cast<size_t>(std::max(fComponents, 1));
-    fLookup = static_cast<uint8_t*>(HostAlloc(size));
+    fLookup = static_cast<uint8_t*>(HostAlloc(std::max<size_t>(size, 1)));
     CheckAllocation(fLookup);
     PDEColorSpaceGetCTable(space, fLookup);
   } else {
