@@ -447,12 +447,18 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
   std::vector<unsigned> glyphs;
   std::vector<char32_t> unicodes;
   bool composite = f.cos.getKey("/Subtype").isNameAndEquals("/Type0");
+  std::map<unsigned, double> usedWidths;                   // by CID
+  std::map<std::string, char32_t> usedUnicode;            // by code
   if (composite) {
     const HostFontMetrics* m = f.metrics.get();
+    std::shared_ptr<const HostCMap> toUnicode = HostParseCMap(f.toUnicode);
     for (size_t i = 0; i < f.usedCodes.size();) {
       size_t len = m ? m->CharLength(f.usedCodes, i) : 2;
       unsigned code = m ? m->CodeAt(f.usedCodes, i) : 0;
       unsigned cid = m && m->cmap ? m->cmap->CID(code, len) : code;
+      if (m) usedWidths[cid] = m->Width(cid);
+      auto u = toUnicode->unicode.find(code);
+      if (u != toUnicode->unicode.end()) usedUnicode[f.usedCodes.substr(i, len)] = u->second;
       if (f.cidToGidMap.empty()) {
         glyphs.push_back(cid);
       } else if (2 * cid + 1 < f.cidToGidMap.size()) {
@@ -492,6 +498,21 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
   if (desc.isDictionary()) {
     desc.replaceKey("/FontName", descName);
     HostEmbedFontFile(f, *target, subset.program, subset.subtype);
+  }
+  if (composite) {
+    // Widths and Unicode values of the characters kept only.
+    std::vector<QPDFObjectHandle> w;
+    for (const auto& [cid, width] : usedWidths) {
+      w.push_back(QPDFObjectHandle::newInteger(cid));
+      w.push_back(QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{QPDFObjectHandle::newInteger(std::lround(width))}));
+    }
+    holder.replaceKey("/W", QPDFObjectHandle::newArray(w));
+    if (!f.toUnicode.empty()) {
+      f.toUnicode = HostToUnicodeCMap(f.metrics && f.metrics->cmap ? f.metrics->cmap->spaces : std::vector<HostCMap::Space>(),
+                                      std::vector<std::pair<std::string, char32_t>>(usedUnicode.begin(), usedUnicode.end()));
+      HostAddFontStreams(f, *target);
+    }
+    f.metrics = HostFontMetricsOf(f.cos);
   }
   target->MarkChanged(f.cos.getObjGen());
 }

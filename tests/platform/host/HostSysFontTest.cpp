@@ -165,7 +165,10 @@ TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
   ASSERT_GT(map.size(), 2 * cidKana + 1);
   EXPECT_EQ((static_cast<unsigned char>(map[2 * cidKana]) << 8) | static_cast<unsigned char>(map[2 * cidKana + 1]),
             Facts(kDroid, 0, U'\uff71').glyph);
-  EXPECT_TRUE(f.getKey("/ToUnicode").isStream());
+  // The subset keeps the widths and Unicode values of its characters only.
+  ASSERT_TRUE(f.getKey("/ToUnicode").isStream());
+  EXPECT_NE(Bytes(f.getKey("/ToUnicode")).find("3 beginbfchar\n<93FA> <65E5>\n<967B> <672C>\n<B1> <FF71>\n"), std::string::npos);
+  EXPECT_EQ(cid.getKey("/W").getArrayNItems(), 6);
   EXPECT_EQ(cid.getKey("/BaseFont").getName().substr(7), "+DroidSansFallback");
   std::string program = Bytes(cid.getKey("/FontDescriptor").getKey("/FontFile2"));
   EXPECT_LT(program.size(), std::filesystem::file_size(kDroid) / 10);  // glyph ids kept: empty slots remain
