@@ -39,7 +39,8 @@ PDEFontAttrs AttrsOf(const HostSysFont& f) {
   a.type = Atoms().FromString(f.type.c_str());
   a.charSet = Atoms().FromString(f.flags & kPDFontSymbolic ? "Special" : "Roman");
   a.flags = f.flags;
-  a.encoding = f.flags & kPDFontSymbolic ? ASAtomNull : Atoms().FromString("WinAnsiEncoding");
+  a.encoding = f.flags & kPDFontSymbolic || f.type == "Type0" ? ASAtomNull : Atoms().FromString("WinAnsiEncoding");
+  if (f.type == "Type0") a.cidFontType = Atoms().FromString("CIDFontType0");
   a.fontBBox = ASFixedRect{HostFixed(f.bbox[0]), HostFixed(f.bbox[3]), HostFixed(f.bbox[2]), HostFixed(f.bbox[1])};
   a.ascent = static_cast<ASInt16>(f.ascent);
   a.descent = static_cast<ASInt16>(f.descent);

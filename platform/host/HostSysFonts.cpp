@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/HostFontPrograms.h"
 #include "platform/win/WinStandIn.h"
 
 namespace {
@@ -39,8 +40,13 @@ void ReadSfnt(const std::string& path, std::vector<HostSysFont>& out) {
     f.faceIndex = i;
     f.psName = NameOf(face, HB_OT_NAME_ID_POSTSCRIPT_NAME);
     f.family = NameOf(face, HB_OT_NAME_ID_FONT_FAMILY);
-    bool cff = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' ')) != hb_blob_get_empty();
-    f.type = cff ? "Type1" : "TrueType";
+    hb_blob_t* cffTable = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
+    unsigned cffLength = 0;
+    const char* cffData = hb_blob_get_data(cffTable, &cffLength);
+    bool cff = cffLength > 0;
+    // A CID-keyed CFF program is a composite (CJK) font.
+    f.type = !cff ? "TrueType" : HostCFFIsCIDKeyed(std::string(cffData, std::min(cffLength, 65536u))) ? "Type0" : "Type1";
+    hb_blob_destroy(cffTable);
     bool otf = path.size() > 4 && Lower(path.substr(path.size() - 4)) == ".otf";
     f.packageType = cff ? kPDSysFontPackageOpenTypeCFF : otf ? kPDSysFontPackageOpenTypeTT : kPDSysFontPackageTrueType;
     unsigned upem = std::max(1u, hb_face_get_upem(face));

@@ -181,6 +181,15 @@ TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
 TEST_F(HostSysFontTest, CFFFontsWithANamedCMapAreMadeButNotEmbedded) {
   PDSysFont noto = Find("NotoSansCJKjp-Regular");
   ASSERT_NE(noto, nullptr);
+  // A CID-keyed program is a composite font; name-keyed CFF and TrueType
+  // programs are simple ones.
+  const std::pair<const char*, const char*> kinds[] = {
+      {"NotoSansCJKjp-Regular", "Type0"}, {"C059-Roman", "Type1"}, {"DroidSansFallback", "TrueType"}};
+  for (const auto& [name, type] : kinds) {
+    PDSysFontInfo info;
+    PDSysFontGetInfo(Find(name), &info, sizeof info);
+    EXPECT_STREQ(ASAtomGetString(info.type), type) << name;
+  }
   PDSysEncoding sjis = PDSysEncodingCreateFromCMapName(ASAtomFromString("90msp-RKSJ-H"));
   EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(noto, sjis, ASAtomNull, 1); }), kErrBadParameter);
   PDEFont font = PDEFontCreateFromSysFontAndEncoding(noto, sjis, ASAtomNull, 0);
