@@ -105,12 +105,12 @@ PackedSampleBuffer::PackedSampleBuffer(int32_t width, int32_t height, int32_t co
       fData(data) {}
 
 uint8_t PackedSampleBuffer::GetSample(int32_t x, int32_t y, int32_t component) {
-  if (!fData || !IsInside(x, y) || !KnownDepth(fBits)) return 0;
+  if (!fData || !IsInside(x, y) || !KnownDepth(fBits) || !HasComponent(component)) return 0;
   return ReadPackedSample(fData + static_cast<size_t>(y) * fRowBytes, fBits, x * fComponents + component);
 }
 
 void PackedSampleBuffer::SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) {
-  if (!fData || !IsInside(x, y) || !KnownDepth(fBits)) return;
+  if (!fData || !IsInside(x, y) || !KnownDepth(fBits) || !HasComponent(component)) return;
   WritePackedSample(fData + static_cast<size_t>(y) * fRowBytes, fBits, x * fComponents + component, value);
 }
 
@@ -129,12 +129,12 @@ SampleRowWriter::SampleRowWriter(const ImageSampleRecord* record, PDEColorSpace 
 SampleRowWriter::~SampleRowWriter() { HostFree(fData); }
 
 uint8_t SampleRowWriter::GetSample(int32_t x, int32_t y, int32_t component) {
-  if (!IsInside(x, y) || y != fRow) return 0;
+  if (!IsInside(x, y) || y != fRow || !KnownDepth(fBits) || !HasComponent(component)) return 0;
   return ReadPackedSample(fData, fBits, x * fComponents + component);
 }
 
 void SampleRowWriter::SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) {
-  if (!IsInside(x, y) || !KnownDepth(fBits)) return;
+  if (!IsInside(x, y) || !KnownDepth(fBits) || !HasComponent(component)) return;
   if (y == fRow + 1) {
     // A row never written still goes out (as zeros), so rows keep their places.
     fDirty = true;
@@ -186,7 +186,7 @@ const uint8_t* SampleMemoryReader::RowData(int32_t y) {
 }
 
 uint8_t SampleMemoryReader::GetSample(int32_t x, int32_t y, int32_t component) {
-  if (!IsInside(x, y) || component < 0 || component >= fComponents) return 0;
+  if (!IsInside(x, y) || !HasComponent(component)) return 0;
   if (fLookup) {
     // Indices are 1, 2, 4 or 8 bits (16 is no Indexed depth).
     if (fBits != 1 && fBits != 2 && fBits != 4 && fBits != 8) return 0;
@@ -251,9 +251,9 @@ uint8_t* PixelSampleBuffer::PixelAddress(int32_t x, int32_t y) {
 }
 
 uint8_t PixelSampleBuffer::GetSample(int32_t x, int32_t y, int32_t component) {
-  return IsInside(x, y) ? PixelAddress(x, y)[component] : 0;
+  return IsInside(x, y) && HasComponent(component) ? PixelAddress(x, y)[component] : 0;
 }
 
 void PixelSampleBuffer::SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) {
-  if (IsInside(x, y)) PixelAddress(x, y)[component] = value;
+  if (IsInside(x, y) && HasComponent(component)) PixelAddress(x, y)[component] = value;
 }

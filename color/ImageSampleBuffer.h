@@ -1,6 +1,8 @@
 // Image samples read and written one value at a time: the abstract buffer,
 // readers and writers over packed rows, and the in-memory pixel buffer.
 //
+// Outside the buffer, and for a component the pixel does not have, samples
+// read 0 and writes do nothing.
 // Samples are bytes (0-255) whatever the stored depth: 1-bit samples read as
 // 0 or 255; 2- and 4-bit samples read as their value in the high bits
 // (0xF reads 240); 16-bit samples read as their high byte. Writing keeps the
@@ -32,6 +34,11 @@ class ImageSampleBuffer {
   virtual int32_t GetMaxValue();
 
  protected:
+  // A component beyond the pixel's (a space whose component count differs
+  // from its profile's) would reach the next pixel or past the buffer: the
+  // buffers answer 0 and write nothing for it.
+  bool HasComponent(int32_t component) const { return component >= 0 && component < fComponents; }
+
   int32_t fWidth;
   int32_t fHeight;
   int32_t fComponents;

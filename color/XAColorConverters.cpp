@@ -30,10 +30,10 @@ class TemporaryRow : public ImageSampleBuffer {
       : ImageSampleBuffer(width, height, components),
         fRow(static_cast<size_t>(fWidth) * static_cast<size_t>(fComponents), 0) {}
   uint8_t GetSample(int32_t x, int32_t y, int32_t c) override {
-    return IsInside(x, y) ? fRow[static_cast<size_t>(x) * fComponents + c] : 0;
+    return IsInside(x, y) && HasComponent(c) ? fRow[static_cast<size_t>(x) * fComponents + c] : 0;
   }
   void SetSample(int32_t x, int32_t y, int32_t c, uint8_t v) override {
-    if (IsInside(x, y)) fRow[static_cast<size_t>(x) * fComponents + c] = v;
+    if (IsInside(x, y) && HasComponent(c)) fRow[static_cast<size_t>(x) * fComponents + c] = v;
   }
 
  private:

@@ -178,6 +178,10 @@ TEST_F(ConvertTest, WithoutColourManagementTheFormulasServe) {
   // ICC-based RGB to ICC-based CMYK: the DeviceRGB to DeviceCMYK formula.
   EXPECT_EQ(Convert(IccSpace(rgbBytes, 3), IccSpace(cmykBytes, 4), {0, 0, 0, 255, 255, 0}, 2),
             (std::vector<int>{0, 0, 0, 255, 0, 0, 255, 0}));
+  // A space of one component over an RGB profile: the formula's missing
+  // channels read 0, never the next pixel's samples.
+  EXPECT_EQ(Convert(IccSpace(rgbBytes, 1), Device("DeviceCMYK"), {255, 100}, 2),
+            (std::vector<int>{0, 255, 255, 0, 0, 100, 100, 155}));
 }
 
 TEST_F(ConvertTest, AnXyzProfileConvertsInItsSourceRow) {

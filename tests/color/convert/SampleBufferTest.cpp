@@ -70,6 +70,17 @@ TEST_F(ConvertTest, PixelBufferAddressesPixelsAndIgnoresOutside) {
   EXPECT_EQ(buffer.GetSample(2, 0, 0), 0);
   EXPECT_EQ(buffer.GetSample(0, -1, 0), 0);
   EXPECT_EQ(buffer.GetMaxValue(), 255);
+  // A component the pixel does not have reaches neither the next pixel nor
+  // past the end.
+  buffer.SetSample(0, 0, 3, 42);
+  EXPECT_EQ(buffer.GetSample(1, 0, 0), 0);
+  buffer.SetSample(1, 1, 0, 8);
+  EXPECT_EQ(buffer.GetSample(0, 1, 3), 0);
+  uint8_t bytes[2] = {1, 2};
+  PackedSampleBuffer packed(1, 1, 1, 8, bytes);
+  packed.SetSample(0, 0, 1, 9);
+  EXPECT_EQ(bytes[1], 2);
+  EXPECT_EQ(packed.GetSample(0, 0, 1), 0);
 }
 
 TEST_F(ConvertTest, IndexedDataReadsItsLookupEntries) {
