@@ -396,7 +396,8 @@ void Parser::ShowText(QPDFObjectHandle operand) {
   run.tstate.fontSize = E_.ExactFixed(tp.size);
   run.tstate.hScale = E_.ExactFixed(tp.tz);
   run.tstate.textRise = E_.ExactFixed(tp.ts);
-  run.textMatrix = tm_.Fixed();
+  run.textMatrix = ASFixedMatrix{E_.ExactFixed(tm_.a), E_.ExactFixed(tm_.b), E_.ExactFixed(tm_.c),
+                                 E_.ExactFixed(tm_.d), E_.ExactFixed(tm_.e), E_.ExactFixed(tm_.f)};
   run.parsedMatrix = run.textMatrix;
   run.strokeMatrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   run.follows = lastShown_;

@@ -282,9 +282,9 @@ void Writer::Runs(const HostPDEObj& text, const HostMatrix* through, bool asClip
     }
     bool keepPlace = wrote && r.follows && !through && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
     if (!keepPlace) {
-      HostMatrix m = HostMatrix::Of(r.textMatrix);
-      if (through) m = m.Then(*through);
-      out += Matrix(m) + " Tm\n";
+      const ASFixedMatrix& t = r.textMatrix;
+      if (through) out += Matrix(HostMatrix::Of(t).Then(*through)) + " Tm\n";
+      else out += Fx(t.a) + " " + Fx(t.b) + " " + Fx(t.c) + " " + Fx(t.d) + " " + Fx(t.h) + " " + Fx(t.v) + " Tm\n";
     }
     if (r.kerns.empty()) {
       out += StringText(r.codes) + " Tj\n";
