@@ -173,7 +173,11 @@ TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
   std::string program = Bytes(cid.getKey("/FontDescriptor").getKey("/FontFile2"));
   EXPECT_LT(program.size(), std::filesystem::file_size(kDroid) / 10);  // glyph ids kept: empty slots remain
   EXPECT_EQ(Text(out), "\uff71\u65e5\u672c");
-  EXPECT_TRUE(InkInLine(Render(out)));
+  std::string ppm = Render(out);
+  EXPECT_TRUE(InkInLine(ppm));
+  // Parsed and written back: codes of one and two bytes kept as they were.
+  std::string back = RoundTrip(out, TempPath("sjis-back.pdf"));
+  EXPECT_TRUE(SameRender(ppm, Render(back))) << Differences(ppm, Render(back));
 }
 
 // A CFF program keeps its own glyph order: with a CMap of another character
