@@ -13,12 +13,14 @@ namespace {
 // StructParents and a soft mask) and an inline image.
 std::string ImagePage() {
   const std::string content =
-      "q 10 0 0 10 0 0 cm /Im1 Do Q q 20 0 0 10 20 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x01\x02\x03\x04\x05\x06 EI Q";
+      "q 10 0 0 10 0 0 cm /Im1 Do Q q 20 0 0 10 20 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x01\x02\x03\x04\x05\x06 EI Q "
+      "/Im2 Do";
   const std::string hex = "FF0000 00FF00 0000FF 102030>";
+  const std::string flate("\x78\x9c\x6b\x00\x00\x00\x81\x00\x81", 9);  // one sample, 0x80
   return HandWrittenPdf({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Im1 5 0 R >> >> "
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Im1 5 0 R /Im2 7 0 R >> >> "
       "/Contents 4 0 R >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
@@ -26,6 +28,8 @@ std::string ImagePage() {
           std::to_string(hex.size()) + " >>\nstream\n" + hex + "\nendstream",
       "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 "
       "/Length 4 >>\nstream\n\x10\x20\x30\x40\nendstream",
+      "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+      "/Filter [/FlateDecode] /DecodeParms [<< /Columns 1 >>] /Length 9 >>\nstream\n" + flate + "\nendstream",
   });
 }
 
@@ -44,7 +48,7 @@ class ImageRecordTest : public ConvertTest {
     ASSERT_NE(file, nullptr);
     page = PDDocAcquirePage(file, 0);
     content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-    ASSERT_EQ(PDEContentGetNumElems(content), 2);
+    ASSERT_EQ(PDEContentGetNumElems(content), 3);
     xobject = PDEContentGetElem(content, 0);
     inlineImage = PDEContentGetElem(content, 1);
     ASSERT_EQ(PDEObjectGetType(xobject), kPDEImage);
@@ -126,6 +130,16 @@ TEST_F(ImageRecordTest, InlineImagesReadTheirData) {
 
 TEST_F(ImageRecordTest, StreamFiltersComeWithTheirDecodeParameters) {
   PDEFilterArray* filters = static_cast<PDEFilterArray*>(HostAlloc(FilterArrayBytes(2)));
+  // An image's own filters: every encode parameters are its decode parameters.
+  PDEFilterArray* copy = CopyImageFilterArray(PDEContentGetElem(content, 2));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->numFilters, 1);
+  EXPECT_STREQ(ASAtomGetString(copy->spec[0].name), "FlateDecode");
+  EXPECT_EQ(CosIntegerValue(CosDictGet(copy->spec[0].encodeParms, ASAtomFromString("Columns"))), 1);
+  EXPECT_TRUE(CosObjEqual(copy->spec[0].encodeParms, copy->spec[0].decodeParms));
+  HostFree(copy);
+  EXPECT_EQ(CopyImageFilterArray(inlineImage), nullptr);
+
   ASSERT_EQ(ReadImageStreamInfo(Stream("dct"), filters), 1);
   EXPECT_STREQ(ASAtomGetString(filters->spec[0].name), "DCTDecode");
   EXPECT_EQ(CosObjGetType(filters->spec[0].decodeParms), CosNull);
