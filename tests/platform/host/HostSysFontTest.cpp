@@ -206,8 +206,8 @@ TEST_F(HostSysFontTest, CFFFontsWithANamedCMapAreMadeButNotEmbedded) {
 }
 
 // Composite fonts of documents split their codes by their CMaps' code
-// spaces and take widths by CID: a named CMap of the folder, and a CMap
-// stream that uses one.
+// spaces and take widths by CID: a named CMap of the folder, a CMap stream
+// that uses one, and a damaged CMap stream.
 TEST_F(HostSysFontTest, CompositeFontsOfDocumentsSplitCodesByTheirCMaps) {
   std::string path = TempPath("cmaps.pdf");
   {
@@ -232,9 +232,15 @@ TEST_F(HostSysFontTest, CompositeFontsOfDocumentsSplitCodesByTheirCMaps) {
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/F1", font(QPDFObjectHandle::newName("/90ms-RKSJ-H")));
     fonts.replaceKey("/F2", font(stream));
+    // A damaged CMap: one good code space range, broken ranges and an
+    // unterminated string; what it names is kept, the rest is one byte, CID 0.
+    fonts.replaceKey("/F3", font(QPDFObjectHandle::newStream(&q,
+        "2 begincodespacerange <00> <7F> <8140 endcodespacerange 3 begincidrange <41> <ZZ> 5 <42> <41> 9 "
+        "<0000> <FFFFFFFF> 1 endcidrange 1 beginbfrange <00> <FF> <0041 endbfrange (unterminated")));
     page.replaceKey("/Resources", QPDFObjectHandle::newDictionary({{"/Font", fonts}}));
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q,
-        "BT /F1 10 Tf 10 100 Td <41428EF1> Tj ET BT /F2 10 Tf 10 200 Td <41428EF1> Tj ET"));
+        "BT /F1 10 Tf 10 100 Td <41428EF1> Tj ET BT /F2 10 Tf 10 200 Td <41428EF1> Tj ET "
+        "BT /F3 10 Tf 10 250 Td <41428EF1> Tj ET"));
     QPDFPageDocumentHelper(q).addPage(page, false);
     QPDFWriter w(q, path.c_str());
     w.write();
@@ -242,7 +248,12 @@ TEST_F(HostSysFontTest, CompositeFontsOfDocumentsSplitCodesByTheirCMaps) {
   PDDoc doc = Open(path);
   PDPage page = PDDocAcquirePage(doc, 0);
   PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-  ASSERT_EQ(PDEContentGetNumElems(content), 2);
+  ASSERT_EQ(PDEContentGetNumElems(content), 3);
+  PDEText damaged = PDEContentGetElem(content, 2);
+  ASSERT_EQ(PDETextGetNumChars(damaged), 4);
+  ASFixedPoint missing;
+  PDETextGetAdvance(damaged, kPDETextChar, 0, &missing);
+  EXPECT_NEAR(HostRealOf(missing.h), 10, 0.01);  // CID 0: the default width
   for (ASInt32 i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     PDEText text = PDEContentGetElem(content, i);
