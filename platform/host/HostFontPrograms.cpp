@@ -80,30 +80,99 @@ std::string HostFontFaceProgram(const std::string& path, unsigned face) {
   return program;
 }
 
-bool HostCFFIsCIDKeyed(const std::string& cff) {
+namespace {
+// The last operand before an operator of the top dictionary (12 x as
+// 1200 + x): its place, byte length and integer value.
+struct DictOperand {
+  size_t at = 0, length = 0;
+  long value = 0;
+};
+bool TopDictOperand(const std::string& cff, int op, DictOperand& out) {
   if (cff.size() < 4) return false;
   size_t first = 0, end = 0;
   size_t at = Index(cff, static_cast<unsigned char>(cff[2]), first, end);  // names
   if (!at || !Index(cff, at, first, end)) return false;                   // top dictionaries
+  DictOperand last;
   for (size_t i = first; i < end;) {
     unsigned char b = static_cast<unsigned char>(cff[i]);
-    if (b == 12) {
-      if (i + 1 < end && static_cast<unsigned char>(cff[i + 1]) == 30) return true;  // ROS
-      i += 2;
-    } else if (b == 30) {  // a real: nibbles up to the end nibble
+    if (b <= 21) {
+      int code = b;
+      if (b == 12) code = i + 1 < end ? 1200 + static_cast<unsigned char>(cff[i + 1]) : -1;
+      i += b == 12 ? 2 : 1;
+      if (code == op) {
+        out = last;
+        return last.length > 0;
+      }
+      last = DictOperand();
+      continue;
+    }
+    DictOperand o;
+    o.at = i;
+    if (b == 30) {  // a real: nibbles up to the end nibble
       for (++i; i < end;) {
         unsigned char n = static_cast<unsigned char>(cff[i++]);
         if ((n & 0x0F) == 0x0F || (n >> 4) == 0x0F) break;
       }
     } else {
-      i += b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1;
+      size_t n = b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1;
+      if (i + n > end) return false;
+      if (b == 28) o.value = static_cast<int16_t>(U(cff, i + 1, 2));
+      else if (b == 29) o.value = static_cast<int32_t>(U(cff, i + 1, 4));
+      else if (b >= 247 && b <= 250) o.value = (b - 247) * 256 + static_cast<unsigned char>(cff[i + 1]) + 108;
+      else if (b >= 251 && b <= 254) o.value = -(b - 251) * 256 - static_cast<unsigned char>(cff[i + 1]) - 108;
+      else o.value = b - 139;
+      i += n;
     }
+    o.length = i - o.at;
+    last = o;
   }
   return false;
 }
+}  // namespace
+
+bool HostCFFIsCIDKeyed(const std::string& cff) {
+  DictOperand ros;
+  return TopDictOperand(cff, 1230, ros);
+}
+
+bool HostRekeyCFF(std::string& cff, const std::map<unsigned, unsigned>& cidOfGlyph) {
+  DictOperand charset, charStrings, count;
+  if (!HostCFFIsCIDKeyed(cff) || !TopDictOperand(cff, 15, charset) || charset.length != 5 ||
+      !TopDictOperand(cff, 17, charStrings) || charStrings.value < 0 ||
+      static_cast<size_t>(charStrings.value) + 2 > cff.size())
+    return false;
+  long cidCount = TopDictOperand(cff, 1234, count) ? count.value : 8720;
+  unsigned glyphs = U(cff, static_cast<size_t>(charStrings.value), 2);
+  std::vector<bool> used(static_cast<size_t>(std::max(cidCount, 1L)), false);
+  for (const auto& [glyph, cid] : cidOfGlyph) {
+    if (cid >= used.size()) return false;
+    used[cid] = true;
+  }
+  // Format 0: the CID of every glyph after the first.
+  std::string table(1, '\0');
+  unsigned free = 1;
+  for (unsigned g = 1; g < glyphs; ++g) {
+    auto it = cidOfGlyph.find(g);
+    unsigned cid;
+    if (it != cidOfGlyph.end()) {
+      cid = it->second;
+    } else {
+      while (free < used.size() && used[free]) ++free;
+      if (free >= used.size()) return false;
+      cid = free++;
+    }
+    table += static_cast<char>(cid >> 8);
+    table += static_cast<char>(cid & 0xFF);
+  }
+  size_t offset = cff.size();
+  for (int k = 0; k < 4; ++k) cff[charset.at + 1 + k] = static_cast<char>((offset >> (24 - 8 * k)) & 0xFF);
+  cff += table;
+  return true;
+}
 
 HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, const std::vector<unsigned>& glyphs,
-                                     const std::vector<char32_t>& unicodes, bool keepIds, bool cidFont) {
+                                     const std::vector<char32_t>& unicodes, bool keepIds, bool cidFont,
+                                     const std::map<unsigned, unsigned>* cidOfGlyph) {
   HostFontSubset out;
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
   if (!blob) return out;
@@ -124,6 +193,10 @@ HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, con
       hb_blob_t* bytes = hb_face_reference_blob(subset);
       out.program = BlobBytes(bytes);
       hb_blob_destroy(bytes);
+    } else if (cidOfGlyph) {
+      out.key = "/FontFile3";
+      out.subtype = "CIDFontType0C";
+      if (cidFont && HostRekeyCFF(cff, *cidOfGlyph)) out.program = cff;
     } else if (HostCFFIsCIDKeyed(cff) == cidFont) {
       out.key = "/FontFile3";
       out.subtype = cidFont ? "CIDFontType0C" : "Type1C";

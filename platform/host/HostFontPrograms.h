@@ -3,6 +3,7 @@
 // subsetter, and the CFF table of an OpenType font with its kind.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,18 @@ struct HostFontSubset {
   std::string subtype;
 };
 
+// Gives the glyphs of a CID-keyed CFF program the CIDs of another character
+// collection: a new charset (glyph id to CID) is appended and the top
+// dictionary's charset offset points to it; glyphs without a CID of their own
+// get CIDs no glyph uses. False (the program unchanged) when it cannot take
+// it: its charset offset not written in five bytes, or too few CIDs.
+bool HostRekeyCFF(std::string& cff, const std::map<unsigned, unsigned>& cidOfGlyph);
+
 // A subset of a face keeping the glyphs given and those of the Unicode values
 // given. `keepIds`: the glyphs keep their ids (codes that are glyph ids or
 // CIDs through a map). `cidFont`: for a composite font, else a simple one.
-// An empty program when the subsetter fails.
+// `cidOfGlyph`: a CID-keyed CFF program is rekeyed to these CIDs. An empty
+// program when the subsetter fails or the program cannot be rekeyed.
 HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, const std::vector<unsigned>& glyphs,
-                                     const std::vector<char32_t>& unicodes, bool keepIds, bool cidFont);
+                                     const std::vector<char32_t>& unicodes, bool keepIds, bool cidFont,
+                                     const std::map<unsigned, unsigned>* cidOfGlyph = nullptr);

@@ -306,15 +306,16 @@ PDEFont FontCreate(const PDEFontAttrs* attrs, ASUns32 size, ASInt32 firstChar, A
 // A CID font over a TrueType or OpenType program. With an identity CMap its
 // codes are glyph ids; with another CMap codes name CIDs of the CMap's
 // character collection, which reach the glyphs through their Unicode values
-// (a CIDToGIDMap for TrueType programs). A CFF program keeps its own glyph
-// order, so with such a CMap it is named but cannot be embedded.
+// (a CIDToGIDMap for TrueType programs; a CID-keyed CFF program is given
+// those CIDs when embedded). A name-keyed CFF program has no CIDs to give, so
+// with such a CMap it is named but cannot be embedded.
 PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmapName, const std::string& baseFont) {
   if (f.packageType == kPDSysFontPackageType1) Fail(kErrBadParameter);
   if ((flags & 1) && f.cantEmbed) Fail(kErrPDEBadObject);
   std::shared_ptr<const HostCMap> cmap = HostNamedCMap(cmapName);
   if (!cmap) Fail(kErrBadParameter);
   bool trueType = f.type == "TrueType";
-  if (!cmap->identity && !trueType && (flags & 1)) Fail(kErrBadParameter);
+  if (!cmap->identity && f.type == "Type1" && (flags & 1)) Fail(kErrBadParameter);
   auto name = [](const std::string& n) { return QPDFObjectHandle::newName("/" + n); };
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(f.path.c_str());
   if (!blob) Fail(kErrFileRead);
@@ -351,7 +352,7 @@ PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmapName
         widths[cid] = advance(g);
       }
     }
-    if (trueType && !gidOf.empty()) {
+    if (!gidOf.empty()) {
       cidToGid.assign(2 * (gidOf.rbegin()->first + 1), '\0');
       for (const auto& [cid, g] : gidOf) {
         cidToGid[2 * cid] = static_cast<char>(g >> 8);
@@ -450,6 +451,7 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
   bool composite = f.cos.getKey("/Subtype").isNameAndEquals("/Type0");
   std::map<unsigned, double> usedWidths;                   // by CID
   std::map<std::string, char32_t> usedUnicode;            // by code
+  std::map<unsigned, unsigned> cidOfGlyph;                // CFF programs given other CIDs
   if (composite) {
     const HostFontMetrics* m = f.metrics.get();
     std::shared_ptr<const HostCMap> toUnicode = HostParseCMap(f.toUnicode);
@@ -464,6 +466,7 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
         glyphs.push_back(cid);
       } else if (2 * cid + 1 < f.cidToGidMap.size()) {
         glyphs.push_back((static_cast<unsigned char>(f.cidToGidMap[2 * cid]) << 8) | static_cast<unsigned char>(f.cidToGidMap[2 * cid + 1]));
+        if (glyphs.back()) cidOfGlyph.emplace(glyphs.back(), cid);
       }
       i += len;
     }
@@ -484,7 +487,9 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
       if (u) unicodes.push_back(u);
     }
   }
-  HostFontSubset subset = HostSubsetFontProgram(f.fontFile, f.fontFace, glyphs, unicodes, composite, composite);
+  bool rekey = composite && f.fontFileKey == "/FontFile3" && !f.cidToGidMap.empty();
+  HostFontSubset subset =
+      HostSubsetFontProgram(f.fontFile, f.fontFace, glyphs, unicodes, composite, composite, rekey ? &cidOfGlyph : nullptr);
   if (subset.program.empty()) Fail(kErrFileRead);
   // The tag: six capital letters from the codes kept.
   size_t h = std::hash<std::string>{}(codes);
@@ -541,14 +546,35 @@ PDEFont FontCreateFromSysFontEx(PDSysFont sysFont, PDSysEncoding encoding, ASInt
 void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program, const std::string& subtype) {
   QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
   if (f.fontFileKey.empty() || !desc.isDictionary()) return;
-  std::string bytes = program.empty() ? HostFontFaceProgram(f.fontFile, f.fontFace) : program;
+  std::string bytes = program, kind = subtype;
+  if (bytes.empty() && f.fontFileKey == "/FontFile3" && !f.cidToGidMap.empty()) {
+    // A CFF program given the CIDs of the font's collection: every glyph a
+    // CID reaches, named by the CID the font's CMap reaches first.
+    std::map<unsigned, unsigned> cidOfGlyph;
+    std::vector<unsigned> glyphs;
+    std::vector<bool> reachable(f.cidToGidMap.size() / 2, false);
+    if (f.metrics && f.metrics->cmap)
+      for (const auto& [code, cid] : f.metrics->cmap->Codes())
+        if (cid < reachable.size()) reachable[cid] = true;
+    for (int pass = 0; pass < 2; ++pass)
+      for (unsigned cid = 1; 2 * cid + 1 < f.cidToGidMap.size(); ++cid) {
+        unsigned g = (static_cast<unsigned char>(f.cidToGidMap[2 * cid]) << 8) | static_cast<unsigned char>(f.cidToGidMap[2 * cid + 1]);
+        if (!g || reachable[cid] != (pass == 0)) continue;
+        if (cidOfGlyph.emplace(g, cid).second) glyphs.push_back(g);
+      }
+    HostFontSubset all = HostSubsetFontProgram(f.fontFile, f.fontFace, glyphs, {}, true, true, &cidOfGlyph);
+    bytes = all.program;
+    kind = all.subtype;
+  } else if (bytes.empty()) {
+    bytes = HostFontFaceProgram(f.fontFile, f.fontFace);
+  }
   if (bytes.empty()) Fail(kErrFileRead);
   QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
   QPDFObjectHandle file = QPDFObjectHandle::newStream(&target.Qpdf());
   file.replaceStreamData(HostEncodeStreamData(bytes, flate, QPDFObjectHandle::newNull()), flate,
                          QPDFObjectHandle::newNull());
   if (f.fontFileKey == "/FontFile2") file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
-  else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/" + (subtype.empty() ? std::string("OpenType") : subtype)));
+  else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/" + (kind.empty() ? std::string("OpenType") : kind)));
   desc.replaceKey(f.fontFileKey, file);
   target.MarkChanged(file.getObjGen());
   if (desc.isIndirect()) target.MarkChanged(desc.getObjGen());
@@ -562,7 +588,8 @@ void HostAddFontStreams(HostPDEObj& f, HostCosDoc& target) {
     target.MarkChanged(s.getObjGen());
     return s;
   };
-  if (!f.cidToGidMap.empty()) DescriptorHolder(f.cos).replaceKey("/CIDToGIDMap", stream(f.cidToGidMap));
+  if (!f.cidToGidMap.empty() && f.fontFileKey == "/FontFile2")
+    DescriptorHolder(f.cos).replaceKey("/CIDToGIDMap", stream(f.cidToGidMap));
   if (!f.toUnicode.empty()) f.cos.replaceKey("/ToUnicode", stream(f.toUnicode));
 }
 

@@ -180,9 +180,10 @@ TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
   EXPECT_TRUE(SameRender(ppm, Render(back))) << Differences(ppm, Render(back));
 }
 
-// A CFF program keeps its own glyph order: with a CMap of another character
-// collection the font is named, not embedded.
-TEST_F(HostSysFontTest, CFFFontsWithANamedCMapAreMadeButNotEmbedded) {
+// A CID-keyed CFF program with a CMap of another character collection is
+// given that collection's CIDs when embedded, whole or subset; a name-keyed
+// one has no CIDs to give and is made unembedded only.
+TEST_F(HostSysFontTest, CFFFontsWithANamedCMapAreGivenTheCollectionsCIDs) {
   PDSysFont noto = Find("NotoSansCJKjp-Regular");
   ASSERT_NE(noto, nullptr);
   // A CID-keyed program is a composite font; name-keyed CFF and TrueType
@@ -195,14 +196,42 @@ TEST_F(HostSysFontTest, CFFFontsWithANamedCMapAreMadeButNotEmbedded) {
     EXPECT_STREQ(ASAtomGetString(info.type), type) << name;
   }
   PDSysEncoding sjis = PDSysEncodingCreateFromCMapName(ASAtomFromString("90msp-RKSJ-H"));
-  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(noto, sjis, ASAtomNull, 1); }), kErrBadParameter);
-  PDEFont font = PDEFontCreateFromSysFontAndEncoding(noto, sjis, ASAtomNull, 0);
-  PDEFontAttrs attrs;
-  PDEFontGetAttrs(font, &attrs, sizeof attrs);
-  EXPECT_STREQ(ASAtomGetString(attrs.cidFontType), "CIDFontType0");
-  EXPECT_STREQ(ASAtomGetString(attrs.ordering), "Japan1");
-  EXPECT_STREQ(ASAtomGetString(attrs.encoding), "90msp-RKSJ-H");
-  PDERelease(font);
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(Find("C059-Roman"), sjis, ASAtomNull, 1); }), kErrBadParameter);
+  PDERelease(PDEFontCreateFromSysFontAndEncoding(Find("C059-Roman"), sjis, ASAtomNull, 0));
+  // The same text with identity codes (glyph ids) and the program as it is.
+  std::string ids;
+  for (char32_t u : {U'\uff71', U'\u65e5', U'\u672c'}) {
+    hb_codepoint_t g = Facts(kNotoCJK, 0, u).glyph;
+    ids += static_cast<char>(g >> 8);
+    ids += static_cast<char>(g & 0xff);
+  }
+  PDEFont identity = PDEFontCreateFromSysFontAndEncoding(noto, PDSysEncodingCreateFromCMapName(ASAtomNull), ASAtomNull, 1 | 2);
+  std::string expected = Render(ShowAndSave("noto-identity", identity, ids, true));
+  PDERelease(identity);
+  for (bool subset : {true, false}) {
+    SCOPED_TRACE(subset);
+    PDEFont font = PDEFontCreateFromSysFontAndEncoding(noto, sjis, ASAtomNull, 1 | (subset ? 2 : 0));
+    PDEFontAttrs attrs;
+    PDEFontGetAttrs(font, &attrs, sizeof attrs);
+    EXPECT_STREQ(ASAtomGetString(attrs.cidFontType), "CIDFontType0");
+    EXPECT_STREQ(ASAtomGetString(attrs.ordering), "Japan1");
+    std::string out = ShowAndSave(subset ? "noto-sjis" : "noto-sjis-whole", font, "\xb1\x93\xfa\x96\x7b", subset);
+    PDERelease(font);
+    QPDF q;
+    QPDFObjectHandle f = SavedFont(q, out);
+    QPDFObjectHandle cid = f.getKey("/DescendantFonts").getArrayItem(0);
+    EXPECT_FALSE(cid.hasKey("/CIDToGIDMap"));
+    QPDFObjectHandle file = cid.getKey("/FontDescriptor").getKey("/FontFile3");
+    ASSERT_TRUE(file.isStream());
+    EXPECT_EQ(file.getDict().getKey("/Subtype").getName(), "/CIDFontType0C");
+    EXPECT_LT(Bytes(file).size(), std::filesystem::file_size(kNotoCJK) / (subset ? 20 : 2));  // ids kept: empty slots remain
+    EXPECT_EQ(Text(out), "\uff71\u65e5\u672c");
+    // The glyphs shown are those of the font: the render matches the same
+    // text in the font made with identity codes.
+    std::string ppm = Render(out);
+    EXPECT_TRUE(InkInLine(ppm));
+    EXPECT_TRUE(SameRender(ppm, expected)) << Differences(ppm, expected);
+  }
 }
 
 // Composite fonts of documents split their codes by their CMaps' code
