@@ -50,9 +50,19 @@ bool ReadRecord(ASStm stm, std::vector<uint8_t>& buffer, size_t n, size_t at = 0
   return got == static_cast<ASInt32>(n);
 }
 
+bool OnSegment(const XAMeshVertex& a, const XAMeshVertex& b, double x, double y) {
+  const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+  const double scale = std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
+  if (std::fabs(cross) > 1e-9 * (scale > 1 ? scale : 1)) return false;
+  return x >= std::min(a.x, b.x) && x <= std::max(a.x, b.x) && y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y);
+}
+
+// Inside by the nonzero winding rule, or on an edge: the winding walk
+// leaves some edges out, and a vertex or edge point belongs to its triangle.
 bool PointInTriangle(const XAMeshVertex* v[3], double x, double y) {
   const XAPoint points[3] = {{v[0]->x, v[0]->y}, {v[1]->x, v[1]->y}, {v[2]->x, v[2]->y}};
-  return PointInPolygon(x, y, points, 3);
+  if (PointInPolygon(x, y, points, 3)) return true;
+  return OnSegment(*v[0], *v[1], x, y) || OnSegment(*v[1], *v[2], x, y) || OnSegment(*v[2], *v[0], x, y);
 }
 
 // Crossing of the edge a-b at height y: x and the values there.

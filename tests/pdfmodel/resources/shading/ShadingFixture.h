@@ -13,6 +13,15 @@
 #include "tests/color/value/ColorValueFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 
+// One gray component near the expected value.
+#define EXPECT_GRAY_TOL(got, expected, tolerance) \
+  do {                                            \
+    const std::vector<double> gray_ = (got);      \
+    ASSERT_EQ(gray_.size(), 1u);                  \
+    EXPECT_NEAR(gray_[0], (expected), tolerance); \
+  } while (0)
+#define EXPECT_GRAY(got, expected) EXPECT_GRAY_TOL(got, expected, 0.001)
+
 class ShadingTest : public ColorValueTest {
  protected:
   void TearDown() override {

@@ -4,13 +4,6 @@
 
 namespace {
 
-// One gray component near the expected value.
-#define EXPECT_GRAY(got, expected)               \
-  do {                                           \
-    const std::vector<double> gray_ = (got);     \
-    ASSERT_EQ(gray_.size(), 1u);                 \
-    EXPECT_NEAR(gray_[0], (expected), 0.001);    \
-  } while (0)
 
 TEST_F(ShadingTest, BaseReadsPatternMatrixShadingBBoxAndBackground) {
   CosObj shading = Shading(2, "DeviceGray", Linear({0}, {1}));
