@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "plugin/PDModelCalls.h"
+#include "plugin/ViewCalls.h"
+
 namespace {
 std::map<CosDoc, XADocumentRecord*>& Records() {
   static std::map<CosDoc, XADocumentRecord*> records;
@@ -14,4 +17,11 @@ void UnregisterDocumentRecord(CosDoc doc) { Records().erase(doc); }
 XADocumentRecord* GetDocumentRecordByPD(CosDoc doc) {
   auto it = Records().find(doc);
   return it != Records().end() ? it->second : nullptr;
+}
+
+XADocumentRecord* GetCurrentDocumentRecord() {
+  AVDoc front = AVAppGetActiveDoc();
+  if (front == nullptr) return nullptr;
+  PDDoc doc = AVDocGetPDDoc(front);
+  return doc != nullptr ? GetDocumentRecordByPD(PDDocGetCosDoc(doc)) : nullptr;
 }

@@ -26,3 +26,5 @@ class XADocumentRecord {
 void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record);
 void UnregisterDocumentRecord(CosDoc doc);
 XADocumentRecord* GetDocumentRecordByPD(CosDoc doc);
+// The record of the front document, or null.
+XADocumentRecord* GetCurrentDocumentRecord();

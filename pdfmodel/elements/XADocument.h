@@ -1,8 +1,10 @@
 // The document node of the page object model over a host document.
 #pragma once
 
+#include "foundation/base/GHashTable.h"
 #include "plugin/PDModelCalls.h"
 
+class XAFont;
 class XAFontArray;
 
 class XADocument {
@@ -17,8 +19,16 @@ class XADocument {
   // first use; they get their Cos objects, embedded and subset, when the
   // edits are finished (EmbedCreatedFonts).
   XAFontArray& GetFontList();
+  // The fonts used on the document's pages, enumerated again at every call.
+  XAFontArray& GetDocumentFonts();
+  // The un-embedded replacement kept for an embedded font (a cleared handle
+  // when there is none); the map holds its own references.
+  void GetFontReplacement(const XAFont& font, XAFont& out) const;
+  void SetFontReplacement(const XAFont& font, const XAFont& replacement);
 
  private:
   PDDoc fDoc;
   XAFontArray* fFonts = nullptr;
+  XAFontArray* fDocumentFonts = nullptr;
+  GHashTable<XAFont, XAFont>* fReplacements = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "plugin/CosCalls.h"
@@ -15,6 +16,7 @@
 #include "plugin/PagePDEContentCalls.h"
 #include "plugin/SupportCalls.h"
 #include "plugin/ViewCalls.h"
+#include "session/XADocumentRecord.h"
 
 namespace {
 
@@ -95,6 +97,12 @@ void WriteWidths(const RefHolder& widths, PDEFont font) {
   CosDoc doc = nullptr;
   if (RunInHostFrame([&] { doc = CosObjGetDoc(dict); }) != 0 || doc == nullptr) return;
   widths.WriteTo(dict);
+}
+
+// The document model of the front document, or null.
+XADocument* CurrentDocumentModel() {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  return record != nullptr ? record->GetDocumentModel() : nullptr;
 }
 
 // Fills both caches with a created font; each handle holds its reference.
@@ -274,6 +282,14 @@ PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const 
 void XAFont::FromFontName(XAFont& out, const GText& name, const FontCreateArgs& args, const RefHolder& widths) {
   out.Clear();
   const std::string wanted = Bytes(name);
+  if (XADocument* model = CurrentDocumentModel()) {
+    XAFontArray& fonts = model->GetDocumentFonts();
+    for (int i = fonts.Count() - 1; i >= 0; --i) {
+      if (NameOf(fonts[i]) != wanted) continue;
+      out = fonts[i];
+      return;
+    }
+  }
   XAFontArray& list = GetSystemFontList();
   for (int i = list.Count() - 1; i >= 0; --i) {
     if (NameOf(list[i]) != wanted) continue;
@@ -316,6 +332,13 @@ bool XAFont::EmbedSubset() {
   if (created == nullptr) return false;
   ReleaseHeld();
   fKind = 1, fObject = created;
+  // The document embeds and subsets the fonts of its list when its edits end.
+  if (XADocument* model = CurrentDocumentModel()) {
+    XAFontArray& list = model->GetFontList();
+    bool listed = false;
+    for (int i = list.Count() - 1; i >= 0 && !listed; --i) listed = list[i].HeldPDEFont() == created;
+    if (!listed) list.Append(*this);
+  }
   return true;
 }
 
@@ -323,7 +346,19 @@ bool XAFont::Unembed() {
   if (!IsEmbedded()) return true;
   if (fKind != 1) return false;
   PDEFont replacement = nullptr;
+  bool made = false;
+  XADocument* model = CurrentDocumentModel();
   const ASInt32 error = RunInHostFrame([&] {
+    if (model != nullptr) {
+      XAFont known;
+      model->GetFontReplacement(*this, known);
+      if (known.IsSet()) {
+        replacement = known.HeldPDEFont();
+        PDEAcquire(replacement);
+        return;
+      }
+    }
+    made = true;
     const CosObj dict = FontDict(HeldPDEFont());
     CosObj copy = CopyCosObjToDoc(dict, CosObjGetDoc(dict), true);
     if (CosObjGetType(copy) != CosDict) return;
@@ -344,6 +379,10 @@ bool XAFont::Unembed() {
   });
   if (error != 0 || replacement == nullptr) {
     if (replacement != nullptr) PDERelease(replacement);
+    return false;
+  }
+  if (made && model != nullptr && RunInHostFrame([&] { model->SetFontReplacement(*this, XAFont(replacement)); }) != 0) {
+    PDERelease(replacement);
     return false;
   }
   Attach(replacement);

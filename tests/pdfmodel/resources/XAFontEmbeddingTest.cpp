@@ -6,8 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "plugin/PagePDEContentCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XADocumentRecord.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -81,6 +84,30 @@ class FontEmbeddingTest : public CosTest {
     XAFont handle(font);
     PDERelease(font);
     return handle;
+  }
+  PDPage NewPage() {
+    ASFixedRect media;
+    media.right = 612 << 16, media.top = 792 << 16;
+    return PDDocCreatePage(doc, -1, media);
+  }
+  // One text element with a run in each font.
+  void Show(PDPage page, std::initializer_list<XAFont*> fonts) {
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    PDETextState ts;
+    ts.fontSize = 12 << 16;
+    ASFixedMatrix m{1 << 16, 0, 0, 1 << 16, 72 << 16, 700 << 16}, id{1 << 16, 0, 0, 1 << 16, 0, 0};
+    PDEText text = PDETextCreate();
+    for (XAFont* f : fonts) {
+      PDEFontCreateCosObj(f->HeldPDEFont(), cos);
+      PDETextAdd(text, kPDETextRun, PDETextGetNumRuns(text), reinterpret_cast<const ASUns8*>("Hi"), 2,
+                 f->HeldPDEFont(), &gs, sizeof gs, &ts, sizeof ts, &m, &id);
+    }
+    PDEContentAddElem(content, -1, text);
+    PDERelease(text);
+    ASSERT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+    PDPageReleasePDEContent(page, gHostBinding.extension);
   }
   CosObj DictOf(const XAFont& font) {
     CosObj d;
@@ -378,31 +405,12 @@ TEST_F(FontEmbeddingTest, UnembeddingDropsProgramsAndSubsetPrefixes) {
 }
 
 TEST_F(FontEmbeddingTest, FontsOfPagesAndDocuments) {
-  ASFixedRect media;
-  media.right = 612 << 16, media.top = 792 << 16;
-  PDPage page = PDDocCreatePage(doc, -1, media);
   XAFontArray fonts;
+  PDPage page = NewPage();
   CollectPageFonts(page, fonts);
   EXPECT_EQ(fonts.Count(), 0);  // nothing shown yet
-
-  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-  PDEGraphicState gs;
-  PDEDefaultGState(&gs, sizeof gs);
-  PDETextState ts;
-  ts.fontSize = 12 << 16;
-  ASFixedMatrix m{1 << 16, 0, 0, 1 << 16, 72 << 16, 700 << 16}, id{1 << 16, 0, 0, 1 << 16, 0, 0};
   XAFont serif = Font("Type1", "Times-Roman"), sans = Font("Type1", "Helvetica");
-  PDEText text = PDETextCreate();
-  for (XAFont* f : {&serif, &sans}) {
-    PDEFontCreateCosObj(f->HeldPDEFont(), cos);
-    PDETextAdd(text, kPDETextRun, PDETextGetNumRuns(text), reinterpret_cast<const ASUns8*>("Hi"), 2, f->HeldPDEFont(),
-               &gs, sizeof gs, &ts, sizeof ts, &m, &id);
-  }
-  PDEContentAddElem(content, -1, text);
-  PDERelease(text);
-  ASSERT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-
+  Show(page, {&serif, &sans});
   CollectPageFonts(page, fonts);
   ASSERT_EQ(fonts.Count(), 2);
   EXPECT_EQ(NameOf(fonts[0]), "Times-Roman");
@@ -418,6 +426,49 @@ TEST_F(FontEmbeddingTest, FontsOfPagesAndDocuments) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Helvetica", "Times-Roman"}));
   }
+}
+
+// With a session on the front document: fonts by name come from the
+// document first, subset fonts join the document's list of created fonts
+// once, and un-embedded fonts are shared through the document's map.
+TEST_F(FontEmbeddingTest, TheFrontDocumentsModelTakesPart) {
+  PDPage page = NewPage();
+  XAFont sans = Font("Type1", "Helvetica");
+  Show(page, {&sans});
+  PDPageRelease(page);
+  XAFont none;
+  XAFont::FromFontName(none, GText("Helvetica"), FontCreateArgs(), RefHolder());
+  EXPECT_FALSE(none.IsSet());  // no session: only installed fonts, and none has that name
+
+  ASSERT_NE(AVDocOpenFromPDDoc(doc, "fonts"), nullptr);
+  XADocument model(doc);
+  XADocumentRecord record(1, &model);
+  RegisterDocumentRecord(cos, &record);
+  ASSERT_EQ(GetCurrentDocumentRecord(), &record);
+  {
+    XAFont byName;
+    XAFont::FromFontName(byName, GText("Helvetica"), FontCreateArgs(), RefHolder());
+    ASSERT_TRUE(byName.IsSet());
+    EXPECT_EQ(NameOf(byName), "Helvetica");
+    XAFont::FromFontName(byName, GText("DejaVuSans"), FontCreateArgs(), RefHolder());
+    EXPECT_EQ(byName.Kind(), 1);  // not in the document: made from the installed font
+
+    XAFont font = Font("TrueType", "DejaVuSans");
+    ASSERT_TRUE(font.EmbedSubset());
+    ASSERT_EQ(model.GetFontList().Count(), 1);
+    EXPECT_EQ(model.GetFontList()[0].HeldPDEFont(), font.HeldPDEFont());
+    XAFont again = Font("TrueType", "DejaVuSans");
+    ASSERT_TRUE(again.EmbedSubset());  // the same request: the same font, listed once
+    EXPECT_EQ(again.HeldPDEFont(), font.HeldPDEFont());
+    EXPECT_EQ(model.GetFontList().Count(), 1);
+
+    XAFont a = Font("TrueType", "ABCDEF+Arial", "FontFile2", "program");
+    XAFont b(a);
+    ASSERT_TRUE(a.Unembed());
+    ASSERT_TRUE(b.Unembed());
+    EXPECT_EQ(a.HeldPDEFont(), b.HeldPDEFont());  // the replacement the document keeps
+  }
+  UnregisterDocumentRecord(cos);
 }
 
 }  // namespace
