@@ -193,10 +193,10 @@ HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, con
       hb_blob_t* bytes = hb_face_reference_blob(subset);
       out.program = BlobBytes(bytes);
       hb_blob_destroy(bytes);
-    } else if (cidOfGlyph) {
+    } else if (cidOfGlyph && cidFont && HostCFFIsCIDKeyed(cff)) {
       out.key = "/FontFile3";
       out.subtype = "CIDFontType0C";
-      if (cidFont && HostRekeyCFF(cff, *cidOfGlyph)) out.program = cff;
+      if (HostRekeyCFF(cff, *cidOfGlyph)) out.program = cff;
     } else if (HostCFFIsCIDKeyed(cff) == cidFont) {
       out.key = "/FontFile3";
       out.subtype = cidFont ? "CIDFontType0C" : "Type1C";

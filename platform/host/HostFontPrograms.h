@@ -33,8 +33,9 @@ bool HostRekeyCFF(std::string& cff, const std::map<unsigned, unsigned>& cidOfGly
 // A subset of a face keeping the glyphs given and those of the Unicode values
 // given. `keepIds`: the glyphs keep their ids (codes that are glyph ids or
 // CIDs through a map). `cidFont`: for a composite font, else a simple one.
-// `cidOfGlyph`: a CID-keyed CFF program is rekeyed to these CIDs. An empty
-// program when the subsetter fails or the program cannot be rekeyed.
+// `cidOfGlyph`: a CID-keyed CFF program of a composite font is rekeyed to
+// these CIDs. An empty program when the subsetter fails or the program cannot
+// be rekeyed.
 HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, const std::vector<unsigned>& glyphs,
                                      const std::vector<char32_t>& unicodes, bool keepIds, bool cidFont,
                                      const std::map<unsigned, unsigned>* cidOfGlyph = nullptr);

@@ -451,7 +451,7 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
   bool composite = f.cos.getKey("/Subtype").isNameAndEquals("/Type0");
   std::map<unsigned, double> usedWidths;                   // by CID
   std::map<std::string, char32_t> usedUnicode;            // by code
-  std::map<unsigned, unsigned> cidOfGlyph;                // CFF programs given other CIDs
+  std::map<unsigned, unsigned> cidOfGlyph;                // the CIDs of a CFF program's glyphs
   if (composite) {
     const HostFontMetrics* m = f.metrics.get();
     std::shared_ptr<const HostCMap> toUnicode = HostParseCMap(f.toUnicode);
@@ -464,6 +464,7 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
       if (u != toUnicode->unicode.end()) usedUnicode[f.usedCodes.substr(i, len)] = u->second;
       if (f.cidToGidMap.empty()) {
         glyphs.push_back(cid);
+        if (cid) cidOfGlyph.emplace(cid, cid);  // identity codes: CID and glyph id are one
       } else if (2 * cid + 1 < f.cidToGidMap.size()) {
         glyphs.push_back((static_cast<unsigned char>(f.cidToGidMap[2 * cid]) << 8) | static_cast<unsigned char>(f.cidToGidMap[2 * cid + 1]));
         if (glyphs.back()) cidOfGlyph.emplace(glyphs.back(), cid);
@@ -487,7 +488,9 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
       if (u) unicodes.push_back(u);
     }
   }
-  bool rekey = composite && f.fontFileKey == "/FontFile3" && !f.cidToGidMap.empty();
+  // A CID-keyed CFF program names its glyphs by the font's CIDs, whatever
+  // CIDs it came with.
+  bool rekey = composite && f.fontFileKey == "/FontFile3";
   HostFontSubset subset =
       HostSubsetFontProgram(f.fontFile, f.fontFace, glyphs, unicodes, composite, composite, rekey ? &cidOfGlyph : nullptr);
   if (subset.program.empty()) Fail(kErrFileRead);

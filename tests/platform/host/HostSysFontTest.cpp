@@ -332,6 +332,7 @@ TEST_F(HostSysFontTest, CFFProgramsAndFacesOfCollectionsAreEmbeddedAndSubset) {
   ASSERT_NE(noto, nullptr);
   PDSysEncoding identity = PDSysEncodingCreateFromCMapName(ASAtomNull);
   const std::string codes{static_cast<char>(kr.glyph >> 8), static_cast<char>(kr.glyph & 0xff)};
+  std::string renders[2];
   for (bool subset : {true, false}) {
     SCOPED_TRACE(subset);
     PDEFont font = PDEFontCreateFromSysFontAndEncoding(noto, identity, ASAtomNull, 1 | (subset ? 2 : 0));
@@ -363,8 +364,10 @@ TEST_F(HostSysFontTest, CFFProgramsAndFacesOfCollectionsAreEmbeddedAndSubset) {
       hb_blob_destroy(blob);
     }
     EXPECT_EQ(Text(out), "\u4e00");
-    EXPECT_TRUE(InkInLine(Render(out)));
+    renders[subset] = Render(out);
+    EXPECT_TRUE(InkInLine(renders[subset]));
   }
+  EXPECT_TRUE(SameRender(renders[0], renders[1])) << Differences(renders[0], renders[1]);  // the same glyph
 }
 
 // Installed fonts have no design axes: without coordinates the entry makes
