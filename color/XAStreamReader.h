@@ -28,9 +28,9 @@ class XAStreamReader : public GInputStream {
   // Never beyond the limit; a short read gives 0 and keeps the position.
   int32_t ReadBytes(void* buffer, int32_t count) override;
 
-  CosObj GetCosStream() const { return fStream; }
+  virtual CosObj GetCosStream() const { return fStream; }
   // Reads another Cos stream from its start.
-  void Attach(CosObj stream);
+  virtual void Attach(CosObj stream);
   uint8_t Flag() const { return fFlag; }
 
  private:
