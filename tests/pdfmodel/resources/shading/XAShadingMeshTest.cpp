@@ -1,5 +1,6 @@
 #include "pdfmodel/resources/XAShadingMesh.h"
 
+#include "pdfmodel/resources/XAShadingElement.h"
 #include "tests/pdfmodel/resources/shading/ShadingFixture.h"
 
 namespace {
@@ -158,6 +159,35 @@ TEST_F(MeshTest, LatticeRowsMakeTwoTrianglesPerCell) {
   EXPECT_EQ(gray(lattice(3, 1), 0, 50), -1);  // one vertex per row forms nothing
 }
 
+TEST_F(MeshTest, MeshOfAPageIsReadThroughItsFilters) {
+  BitPacker p;
+  RGBTriangle(p);
+  std::string hex;
+  for (unsigned char c : p.Bytes()) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02X", c);
+    hex += two;
+  }
+  hex += ">";
+  OpenPage("/Shading << /Sh0 5 0 R >>", "q 1 0 0 1 100 100 cm /Sh0 sh Q",
+           {"<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+            "/Decode [0 255 0 255 0 1 0 1 0 1] /Filter /ASCIIHexDecode /Length " +
+            std::to_string(hex.size()) + " >>\nstream\n" + hex + "\nendstream"});
+  ASSERT_EQ(PDEObjectGetType(Element(0)), kPDEShading);
+  XAShadingElement element(Element(0));
+  XAColor out(-1.0);
+  int32_t flag = 0;
+  ASSERT_TRUE(element.GetColorAt(out, flag, Pt(130, 130)));
+  double r, g, b;
+  out.GetRGB(r, g, b);
+  EXPECT_NEAR(r, 1.0 / 3, 0.002);
+  EXPECT_NEAR(g, 1.0 / 3, 0.002);
+  EXPECT_NEAR(b, 1.0 / 3, 0.002);
+  XAColor kept(0.5);
+  EXPECT_FALSE(element.GetColorAt(kept, flag, Pt(30, 30)));
+  EXPECT_NEAR(kept.GetGray(), 0.5, 0.001);
+}
+
 class PatchTest : public MeshTest {
  protected:
   // A flag-0 Coons patch: the square (x0, 0)-(x0 + 90, 90) with straight
@@ -208,6 +238,21 @@ TEST_F(PatchTest, FlaggedPatchSharesTheEdgeAndColoursOfThePrevious) {
   for (const auto& q : pts) alone.Put(q[0], 8).Put(q[1], 8);
   alone.Put(0, 8).Put(0, 8).EndRecord();
   EXPECT_TRUE(ColorOf(Patch(alone.Bytes()), 135, 45).empty());
+}
+
+TEST_F(PatchTest, TensorPatchReadsItsInnerPoints) {
+  const int pts[16][2] = {{0, 0},  {0, 30}, {0, 60}, {0, 90}, {30, 90}, {60, 90}, {90, 90}, {90, 60},
+                          {90, 30}, {90, 0}, {60, 0}, {30, 0}, {30, 30}, {30, 60}, {60, 60}, {60, 30}};
+  BitPacker p;
+  p.Put(0, 8);
+  for (const auto& q : pts) p.Put(q[0], 8).Put(q[1], 8);
+  for (int c : {0, 51, 255, 153}) p.Put(c, 8);
+  p.EndRecord();
+  CosObj s = Mesh(7, "DeviceGray", 8, 8, 8, {0, 255, 0, 255, 0, 1}, p.Bytes());
+  EXPECT_GRAY_TOL(ColorOf(s, 45, 45), 0.45, 0.003);
+  // A record one byte short is no patch.
+  CosObj cut = Mesh(7, "DeviceGray", 8, 8, 8, {0, 255, 0, 255, 0, 1}, p.Bytes().substr(0, p.Bytes().size() - 1));
+  EXPECT_TRUE(ColorOf(cut, 45, 45).empty());
 }
 
 TEST_F(PatchTest, TolerancesFollowTheMatrixScale) {
