@@ -331,6 +331,22 @@ TEST_F(FontEmbeddingTest, EditingPermissionFollowsTheTrueTypeLicence) {
     EXPECT_EQ(font.GetEmbeddingPermission(), c.permission) << c.subtype << " " << c.key << " " << c.program.size();
   }
   EXPECT_EQ(Font("TrueType", "Serif").GetEmbeddingPermission(), 4);
+
+  // A composite font: its one CIDFontType2 descendant holds the program.
+  for (const auto& [subtype, permission] : {std::pair{"CIDFontType2", 2}, std::pair{"CIDFontType0", 3}}) {
+    CosObj d = Dict(true), list = Array(), desc = Dict(true), fd = Dict(true);
+    Put(fd, "Type", Name("FontDescriptor")), Put(fd, "FontName", Name("QWERTY+Serif"));
+    Put(fd, "FontFile2", Binary(WithFsType(program, 4), Dict()));
+    Put(desc, "Type", Name("Font")), Put(desc, "Subtype", Name(subtype)), Put(desc, "BaseFont", Name("QWERTY+Serif"));
+    Put(desc, "FontDescriptor", fd);
+    CosArrayPut(list, 0, desc);
+    Put(d, "Type", Name("Font")), Put(d, "Subtype", Name("Type0")), Put(d, "BaseFont", Name("QWERTY+Serif"));
+    Put(d, "Encoding", Name("Identity-H")), Put(d, "DescendantFonts", list);
+    PDEFont type0 = PDEFontCreateFromCosObj(&d);
+    XAFont cid(type0);
+    PDERelease(type0);
+    EXPECT_EQ(cid.GetEmbeddingPermission(), permission) << subtype;
+  }
 }
 
 TEST_F(FontEmbeddingTest, TableDirectoriesAreReadWithinTheData) {
