@@ -134,50 +134,64 @@ class HostSysFontTest : public HostRenderTest {
   }
 };
 
-// Shift-JIS text through "90msp-RKSJ-H": one- and two-byte codes, widths of
-// the glyphs the CIDs reach through their Unicode values, a TrueType program
-// subset with a CIDToGIDMap, and text that reads back as it was written.
+// Text through "90msp-RKSJ-H" (Shift-JIS: one- and two-byte codes) and
+// "UniJIS-UCS2-H": widths of the glyphs the CIDs reach through their Unicode
+// values, a TrueType program subset with a CIDToGIDMap, and text that reads
+// back as it was written.
 TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
   PDSysFont droid = Find("DroidSansFallback");
   ASSERT_NE(droid, nullptr);
-  PDSysEncoding sjis = PDSysEncodingCreateFromCMapName(ASAtomFromString("90msp-RKSJ-H"));
-  PDEFont font = PDEFontCreateFromSysFontAndEncoding(droid, sjis, ASAtomNull, PDSysFontGetCreateFlags(droid, sjis) | 1 | 2);
-  EXPECT_TRUE(PDEFontIsMultiByte(font));
-  const std::string codes = "\xb1\x93\xfa\x96\x7b";  // a half-width katakana and the two kanji of "Nihon"
-  ASInt32 chars = 0;
-  std::vector<ASInt32> widths;
-  std::string out = ShowAndSave("sjis", font, codes, true, &chars, &widths);
-  PDERelease(font);
-  EXPECT_EQ(chars, 3);
-  ASSERT_EQ(widths.size(), 3u);
-  EXPECT_EQ(widths[0], Facts(kDroid, 0, U'\uff71').advance);
-  EXPECT_EQ(widths[1], Facts(kDroid, 0, U'\u65e5').advance);
+  // A half-width katakana and the two kanji of "Nihon", in Shift-JIS and in
+  // UCS-2.
+  struct Case {
+    const char* cmap;
+    std::string codes;
+    const char* toUnicode;
+  };
+  const Case cases[] = {
+      {"90msp-RKSJ-H", "\xb1\x93\xfa\x96\x7b", "3 beginbfchar\n<93FA> <65E5>\n<967B> <672C>\n<B1> <FF71>\n"},
+      {"UniJIS-UCS2-H", std::string("\xff\x71\x65\xe5\x67\x2c", 6), "3 beginbfchar\n<65E5> <65E5>\n<672C> <672C>\n<FF71> <FF71>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmap);
+    PDSysEncoding encoding = PDSysEncodingCreateFromCMapName(ASAtomFromString(c.cmap));
+    PDEFont font = PDEFontCreateFromSysFontAndEncoding(droid, encoding, ASAtomNull, PDSysFontGetCreateFlags(droid, encoding) | 1 | 2);
+    EXPECT_TRUE(PDEFontIsMultiByte(font));
+    ASInt32 chars = 0;
+    std::vector<ASInt32> widths;
+    std::string out = ShowAndSave(c.cmap, font, c.codes, true, &chars, &widths);
+    PDERelease(font);
+    EXPECT_EQ(chars, 3);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_EQ(widths[0], Facts(kDroid, 0, U'\uff71').advance);
+    EXPECT_EQ(widths[1], Facts(kDroid, 0, U'\u65e5').advance);
 
-  QPDF q;
-  QPDFObjectHandle f = SavedFont(q, out);
-  EXPECT_EQ(f.getKey("/Encoding").getName(), "/90msp-RKSJ-H");
-  QPDFObjectHandle cid = f.getKey("/DescendantFonts").getArrayItem(0);
-  EXPECT_EQ(cid.getKey("/Subtype").getName(), "/CIDFontType2");
-  EXPECT_EQ(cid.getKey("/CIDSystemInfo").getKey("/Ordering").getStringValue(), "Japan1");
-  ASSERT_TRUE(cid.getKey("/CIDToGIDMap").isStream());
-  std::string map = Bytes(cid.getKey("/CIDToGIDMap"));
-  const unsigned cidKana = 343;  // code B1 in Adobe-Japan1
-  ASSERT_GT(map.size(), 2 * cidKana + 1);
-  EXPECT_EQ((static_cast<unsigned char>(map[2 * cidKana]) << 8) | static_cast<unsigned char>(map[2 * cidKana + 1]),
-            Facts(kDroid, 0, U'\uff71').glyph);
-  // The subset keeps the widths and Unicode values of its characters only.
-  ASSERT_TRUE(f.getKey("/ToUnicode").isStream());
-  EXPECT_NE(Bytes(f.getKey("/ToUnicode")).find("3 beginbfchar\n<93FA> <65E5>\n<967B> <672C>\n<B1> <FF71>\n"), std::string::npos);
-  EXPECT_EQ(cid.getKey("/W").getArrayNItems(), 6);
-  EXPECT_EQ(cid.getKey("/BaseFont").getName().substr(7), "+DroidSansFallback");
-  std::string program = Bytes(cid.getKey("/FontDescriptor").getKey("/FontFile2"));
-  EXPECT_LT(program.size(), std::filesystem::file_size(kDroid) / 10);  // glyph ids kept: empty slots remain
-  EXPECT_EQ(Text(out), "\uff71\u65e5\u672c");
-  std::string ppm = Render(out);
-  EXPECT_TRUE(InkInLine(ppm));
-  // Parsed and written back: codes of one and two bytes kept as they were.
-  std::string back = RoundTrip(out, TempPath("sjis-back.pdf"));
-  EXPECT_TRUE(SameRender(ppm, Render(back))) << Differences(ppm, Render(back));
+    QPDF q;
+    QPDFObjectHandle f = SavedFont(q, out);
+    EXPECT_EQ(f.getKey("/Encoding").getName(), std::string("/") + c.cmap);
+    QPDFObjectHandle cid = f.getKey("/DescendantFonts").getArrayItem(0);
+    EXPECT_EQ(cid.getKey("/Subtype").getName(), "/CIDFontType2");
+    EXPECT_EQ(cid.getKey("/CIDSystemInfo").getKey("/Ordering").getStringValue(), "Japan1");
+    ASSERT_TRUE(cid.getKey("/CIDToGIDMap").isStream());
+    std::string map = Bytes(cid.getKey("/CIDToGIDMap"));
+    const unsigned cidKana = 343;  // the half-width katakana in Adobe-Japan1
+    ASSERT_GT(map.size(), 2 * cidKana + 1);
+    EXPECT_EQ((static_cast<unsigned char>(map[2 * cidKana]) << 8) | static_cast<unsigned char>(map[2 * cidKana + 1]),
+              Facts(kDroid, 0, U'\uff71').glyph);
+    // The subset keeps the widths and Unicode values of its characters only.
+    ASSERT_TRUE(f.getKey("/ToUnicode").isStream());
+    EXPECT_NE(Bytes(f.getKey("/ToUnicode")).find(c.toUnicode), std::string::npos);
+    EXPECT_EQ(cid.getKey("/W").getArrayNItems(), 6);
+    EXPECT_EQ(cid.getKey("/BaseFont").getName().substr(7), "+DroidSansFallback");
+    std::string program = Bytes(cid.getKey("/FontDescriptor").getKey("/FontFile2"));
+    EXPECT_LT(program.size(), std::filesystem::file_size(kDroid) / 10);  // glyph ids kept: empty slots remain
+    EXPECT_EQ(Text(out), "\uff71\u65e5\u672c");
+    std::string ppm = Render(out);
+    EXPECT_TRUE(InkInLine(ppm));
+    // Parsed and written back: codes of one and two bytes kept as they were.
+    std::string back = RoundTrip(out, TempPath(std::string(c.cmap) + "-back.pdf"));
+    EXPECT_TRUE(SameRender(ppm, Render(back))) << Differences(ppm, Render(back));
+  }
 }
 
 // A CID-keyed CFF program with a CMap of another character collection is
