@@ -132,6 +132,10 @@ PDEElement CopyHostElement(PDEElement element, ASUns32 copyFlags, bool copyChild
       case kPDEPlace: result = CopyWithClip(element, copyFlags, ownClipCopies); break;
       case kPDEContainer: result = CopyContainer(element, copyFlags, copyChildren, ownClipCopies, targetDoc); break;
       case kPDEForm: result = CopyForm(element, copyFlags, ownClipCopies, targetDoc); break;
+      // Clips nested in clips and contents in contents are no elements to the
+      // host's copy: they are copied member by member.
+      case kPDEClip: result = CopyClip(element); break;
+      case kPDEContent: result = CopyContent(element, targetDoc); break;
       default: {
         const PDEGraphicState state = ReadGState(element);
         Held copy(CopyWithClip(element, copyFlags, ownClipCopies));

@@ -312,7 +312,10 @@ bool AnalyseStreamEncoding(PDDoc doc, GArray<int32_t>& filters, bool& allAscii, 
   CosObj catalog;
   if (GetDocumentDict(doc, 2, catalog, CosDict)) {
     if (CosObjIsIndirect(catalog)) a.visited.insert(CosObjGetID(catalog));
-    CosObjEnum(catalog, reinterpret_cast<CosObjEnumProc>(CosStreamWalkCallback()), &a);
+    // The Cos copy module's callback; the step itself while the library is
+    // not started.
+    const ASCallback callback = CosStreamWalkCallback();
+    CosObjEnum(catalog, callback != nullptr ? reinterpret_cast<CosObjEnumProc>(callback) : &WalkStreamsEnumProc, &a);
   }
   filters.RemoveAll();
   filters.AppendArray(a.filters);

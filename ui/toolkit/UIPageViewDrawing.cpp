@@ -43,7 +43,13 @@ void DropPenAndBrush() {
 void BeginPageViewDrawing(AVPageView view) {
   if (++gDraw.depth > 1) return;
   gDraw.view = view;
-  gDraw.port = AVPageViewAcquireMachinePort(view);
+  try {
+    gDraw.port = AVPageViewAcquireMachinePort(view);
+  } catch (...) {
+    gDraw.depth = 0;
+    gDraw.view = nullptr;
+    throw;
+  }
   gDraw.ourPen = gDraw.brush = nullptr;
   gDraw.previousPen = nullptr;
 }

@@ -105,6 +105,18 @@ TEST_F(ElementCopyTest, ContentsAndClipsCopyInOrder) {
   PDEClip emptyCopy = Hold(CopyClip(empty));
   ASSERT_NE(emptyCopy, nullptr);
   EXPECT_EQ(PDEClipGetNumElems(emptyCopy), 0);
+  // A clip inside a clip is copied with it.
+  PDEClip outer = Hold(PDEClipCreate());
+  PDEClip inner = Hold(PDEClipCreate());
+  PDEPath edge = Hold(CreateRectanglePath(0, 0, 65536, 65536, true));
+  PDEClipAddElem(inner, -1, edge);
+  PDEClipAddElem(outer, -1, inner);
+  PDEClip outerCopy = Hold(CopyClip(outer));
+  ASSERT_EQ(PDEClipGetNumElems(outerCopy), 1);
+  PDEClip innerCopy = PDEClipGetElem(outerCopy, 0);
+  EXPECT_NE(innerCopy, inner);
+  EXPECT_EQ(PDEObjectGetType(innerCopy), kPDEClip);
+  EXPECT_EQ(PDEClipGetNumElems(innerCopy), 1);
 
   // A path with its graphics state, copied with and without its clip.
   PDEPath path = PDEContentGetElem(PDEContainerGetContent(Find(kPDEContainer)), 0);
