@@ -30,7 +30,7 @@ XAShadingElement::XAShadingElement(PDEElement host) : fHost(host) {
 }
 
 XAShadingElement::XAShadingElement(const XAShadingElement& other)
-    : fHost(other.fHost), fFlags(other.fFlags), fHasBBox(other.fHasBBox) {
+    : fHost(other.fHost), fLinked(other.fLinked), fFlags(other.fFlags), fHasBBox(other.fHasBBox) {
   if (fHost) PDEAcquire(fHost);
   for (int i = 0; i < 4; ++i) fSaved[i] = other.fSaved[i];
 }
@@ -50,6 +50,10 @@ bool XAShadingElement::IsKindOf(uint32_t kind) const {
 }
 
 void XAShadingElement::GetFixedBBox(ASFixedRect& out) const {
+  if (fLinked) {
+    fLinked->GetFixedBBox(out);
+    return;
+  }
   out.left = out.bottom = INT32_MIN;
   out.right = out.top = INT32_MAX;
 }

@@ -17,6 +17,24 @@
 inline constexpr uint32_t kShadingElementKind = 0x80000;
 inline constexpr uint32_t kGraphicElementKind = 0x200;
 
+class XAShadingElement;
+
+// The node a shading element may be linked to, whose box bounds it.
+class XALinkedNode {
+ public:
+  virtual ~XALinkedNode() = default;
+  virtual void GetFixedBBox(ASFixedRect& out) const = 0;
+};
+
+// The shading-element entries of an operation, one per pass.
+class XAShadingElementVisitor {
+ public:
+  virtual ~XAShadingElementVisitor() = default;
+  virtual void ExecuteShadingElement(XAShadingElement& element) = 0;
+  virtual void UndoShadingElement(XAShadingElement& element) = 0;
+  virtual void RedoShadingElement(XAShadingElement& element) = 0;
+};
+
 class XAShadingElement {
  public:
   // Takes its own reference on the host shading element and saves the
@@ -29,9 +47,12 @@ class XAShadingElement {
   virtual XAShadingElement* Clone() const { return new XAShadingElement(*this); }
   uint32_t GetKind() const { return kShadingElementKind; }
   bool IsKindOf(uint32_t kind) const;
-  // The unbounded rectangle: a shading paints its whole clip and has no
-  // linked node whose box would bound it.
+  // The linked node's box; without one the unbounded rectangle, since a
+  // shading paints its whole clip.
   void GetFixedBBox(ASFixedRect& out) const;
+  // The node is not owned; null unlinks.
+  void SetLinkedNode(const XALinkedNode* node) { fLinked = node; }
+  const XALinkedNode* GetLinkedNode() const { return fLinked; }
   void SetMatrixEnabled(bool enabled);
   void SetMatrixSuspended(bool suspended);
   // A filled rectangle of the element's box with its clip, painted
@@ -49,6 +70,10 @@ class XAShadingElement {
   bool GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoint& point) const;
   bool IntersectsRect(const ASFixedRect& rect) const;
 
+  void ExecuteVisit(XAShadingElementVisitor& visitor) { visitor.ExecuteShadingElement(*this); }
+  void UndoVisit(XAShadingElementVisitor& visitor) { visitor.UndoShadingElement(*this); }
+  void RedoVisit(XAShadingElementVisitor& visitor) { visitor.RedoShadingElement(*this); }
+
   PDEElement GetHostElement() const { return fHost; }
   CosObj GetShading() const;
   bool HadBBox() const { return fHasBBox != 0; }
@@ -58,6 +83,7 @@ class XAShadingElement {
   void Restore();
 
   PDEElement fHost;
+  const XALinkedNode* fLinked = nullptr;
   uint32_t fFlags = 0;  // 2: suspended (request B), 4: disabled (request A)
   uint8_t fHasBBox = 0;
   ASFixed fSaved[4] = {0, 0, 0, 0};  // left, right, top, bottom

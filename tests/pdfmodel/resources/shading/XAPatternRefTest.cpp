@@ -140,6 +140,54 @@ TEST_F(PatternTest, ShadingElementAnswersColoursUnderItsMatrix) {
   EXPECT_EQ(copy->GetHostElement(), cmyk.GetHostElement());
 }
 
+TEST_F(PatternTest, LinkedShadingElementIsBoundedByItsNode) {
+  OpenPage("/Shading << /Sh0 5 0 R >>", "/Sh0 sh", {std::string("<< /ShadingType 2 ") + kGrayRamp + " >>"});
+  struct Node : XALinkedNode {
+    void GetFixedBBox(ASFixedRect& out) const override {
+      out.left = DoubleToFixed(10), out.bottom = DoubleToFixed(20), out.right = DoubleToFixed(110), out.top = DoubleToFixed(70);
+    }
+  } node;
+  XAShadingElement element(Element(0));
+  element.SetLinkedNode(&node);
+  auto rect = [](double l, double b, double r, double t) {
+    ASFixedRect x;
+    x.left = DoubleToFixed(l), x.bottom = DoubleToFixed(b), x.right = DoubleToFixed(r), x.top = DoubleToFixed(t);
+    return x;
+  };
+  EXPECT_TRUE(element.IntersectsRect(rect(110, 70, 120, 80)));  // touching counts
+  EXPECT_FALSE(element.IntersectsRect(rect(111, 0, 120, 80)));
+  EXPECT_FALSE(element.IntersectsRect(rect(0, 0, 100, 19)));
+
+  // Its host copy is a rectangle of that box filled with DeviceGray 0.
+  PDEElement copy = element.MakeHostCopy();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(PDEObjectGetType(copy), kPDEPath);
+  EXPECT_EQ(PDEPathGetPaintOp(static_cast<PDEPath>(copy)) & 2u, 2u);
+  PDEGraphicState gs;
+  PDEElementGetGState(copy, &gs, sizeof gs);
+  XAColor fill(-1.0);
+  fill.InitFrom(gs.fillColorSpec);
+  EXPECT_EQ(fill.GetFamily(), kColorFamilyDeviceGray);
+  EXPECT_EQ(fill.GetGray(), 0);
+  ASFixedRect box;
+  PDEElementGetBBox(copy, &box);
+  EXPECT_NEAR(FixedToDouble(box.left), 10, 1.0);
+  EXPECT_NEAR(FixedToDouble(box.right), 110, 1.0);
+  PDERelease(copy);
+
+  // Each pass reaches the operation's shading-element entry.
+  struct Visitor : XAShadingElementVisitor {
+    std::string passes;
+    void ExecuteShadingElement(XAShadingElement&) override { passes += "e"; }
+    void UndoShadingElement(XAShadingElement&) override { passes += "u"; }
+    void RedoShadingElement(XAShadingElement&) override { passes += "r"; }
+  } visitor;
+  element.ExecuteVisit(visitor);
+  element.UndoVisit(visitor);
+  element.RedoVisit(visitor);
+  EXPECT_EQ(visitor.passes, "eur");
+}
+
 TEST_F(PatternTest, ShadingReferenceTakesTheMatrixItIsGiven) {
   CosObj s = Shading(2, "DeviceGray", Linear({0}, {1}));
   Put(s, "Coords", Nums({0, 0, 100, 0}));
