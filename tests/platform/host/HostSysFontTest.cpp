@@ -138,7 +138,7 @@ class HostSysFontTest : public HostRenderTest {
 // "UniJIS-UCS2-H": widths of the glyphs the CIDs reach through their Unicode
 // values, a TrueType program subset with a CIDToGIDMap, and text that reads
 // back as it was written.
-TEST_F(HostSysFontTest, CIDFontsWithANamedCMapShowShiftJISText) {
+TEST_F(HostSysFontTest, CIDFontsWithNamedCMapsShowTheirText) {
   PDSysFont droid = Find("DroidSansFallback");
   ASSERT_NE(droid, nullptr);
   // A half-width katakana and the two kanji of "Nihon", in Shift-JIS and in
