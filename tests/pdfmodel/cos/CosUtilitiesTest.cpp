@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/system/GFoundation.h"
 #include "plugin/SupportCalls.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
@@ -51,12 +52,17 @@ TEST_F(CosTest, SpotFunctionsHaveDisplayNamesAndUnknownNamesComeBackUnchanged) {
 
 TEST_F(CosTest, LibraryStartsAndStopsByCount) {
   EXPECT_EQ(CosUtilitiesStartCount(), 1);
+  const int32_t foundation = GetFoundationUseCount();
+  EXPECT_GE(foundation, 1);  // the first start started the foundation
   StartCosUtilities();
   EXPECT_EQ(CosUtilitiesStartCount(), 2);
+  EXPECT_EQ(GetFoundationUseCount(), foundation);
   StopCosUtilities();
   StopCosUtilities();
+  EXPECT_EQ(GetFoundationUseCount(), foundation - 1);  // and the last stop stopped it
   StopCosUtilities();  // unbalanced: stays at 0
   EXPECT_EQ(CosUtilitiesStartCount(), 0);
+  EXPECT_EQ(GetFoundationUseCount(), foundation - 1);
   StartCosUtilities();  // for the fixture's stop
 }
 
