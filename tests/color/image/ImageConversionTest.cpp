@@ -366,3 +366,96 @@ TEST_F(ImageConversionTest, EightBitColourImagesAreRecompressedWithDct) {
   EXPECT_EQ(SaveWithImage(recompressed, true).substr(0, 2), "\xFF\xD8");  // a JPEG stream
   EXPECT_EQ(SavedName("Filter"), "DCTDecode");
 }
+
+TEST_F(ImageConversionTest, IndexedImagesConvertTheirPaletteColours) {
+  OpenImage("/Width 4 /Height 1 /ColorSpace [/Indexed /DeviceRGB 2 <FF000000FF00102030>] /BitsPerComponent 8",
+            std::string("\x00\x01\x02\x01", 4), 40, 10);
+  PDEColorSpace target = nullptr;
+  PDEImage converted = nullptr;
+  ASSERT_EQ(ReencodeImageData(image, rgb.c_str(), cmyk.c_str(), kFamilyIndexDeviceCMYK, &target, &converted), 0);
+  Keep(target);
+  EXPECT_EQ(Bytes(SaveWithImage(converted)),
+            LittleCms(rgb, TYPE_RGB_16, cmyk, TYPE_CMYK_16, {255, 0, 0, 0, 255, 0, 16, 32, 48, 0, 255, 0}, 3, 4));
+  EXPECT_EQ(SavedName("ColorSpace"), "DeviceCMYK");
+}
+
+TEST_F(ImageConversionTest, InlineImagesRecompressFromTheirSamplesUnlessHeldEncoded) {
+  const std::string samples = "\x10\x20\x30\x40";
+  for (bool encoded : {false, true}) {
+    const std::string inlineImage = encoded ? "BI /W 4 /H 1 /CS /G /BPC 8 /F /AHx ID 10203040> EI"
+                                            : "BI /W 4 /H 1 /CS /G /BPC 8 ID " + samples + " EI";
+    const std::string ops = "q 40 0 0 10 0 0 cm " + inlineImage + " Q";
+    const std::filesystem::path path = root / (encoded ? "inline-encoded.pdf" : "inline.pdf");
+    std::ofstream(path, std::ios::binary) << HandWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(ops.size()) + " >>\nstream\n" + ops + "\nendstream",
+    });
+    PDDoc d = Open(path);
+    ASSERT_NE(d, nullptr);
+    PDPage p = PDDocAcquirePage(d, 0);
+    PDEContent c = PDPageAcquirePDEContent(p, gHostBinding.extension);
+    GArray<XAFilter> filters;
+    filters.Append(XAFilter(kFilterRunLength, kFilterParamUnset));
+    PDEImage recompressed = nullptr;
+    bool changed = true;
+    const int32_t result = RecompressImage(PDEContentGetElem(c, 0), filters, &recompressed, &changed);
+    if (encoded) {
+      EXPECT_EQ(result, kRecompressEncodedData);
+      EXPECT_EQ(recompressed, nullptr);
+    } else {
+      ASSERT_EQ(result, 0);
+      ASSERT_NE(recompressed, nullptr);
+      // The new inline image holds its data run-length encoded.
+      ASUns32 length = 0;
+      ASSERT_TRUE(PDEImageDataIsEncoded(recompressed, &length));
+      std::string stored(length, '\0');
+      PDEImageGetData(recompressed, kPDEImageEncodedData, reinterpret_cast<ASUns8*>(stored.data()));
+      EXPECT_EQ(stored, "\x03" + samples + "\x80");
+      PDERelease(recompressed);
+    }
+    PDPageReleasePDEContent(p, gHostBinding.extension);
+    PDPageRelease(p);
+  }
+}
+
+TEST_F(ColorHelperTest, DeviceNColorantsAreReplacedInANewSpace) {
+  CosObj fn = CosNewDict(cos, 1, 4);
+  CosDictPut(fn, ASAtomFromString("FunctionType"), CosNewInteger(cos, 0, 2));
+  CosDictPut(fn, ASAtomFromString("Domain"), Numbers({0, 1}));
+  CosDictPut(fn, ASAtomFromString("N"), CosNewInteger(cos, 0, 1));
+  CosObj colorants = CosNewDict(cos, 0, 2);
+  CosObj attributes = CosNewDict(cos, 0, 1);
+  CosDictPut(attributes, ASAtomFromString("Colorants"), colorants);
+  PDEColorSpace deviceN =
+      FromCos(Array({Name("DeviceN"), Array({Name("A"), Name("B")}), Name("DeviceCMYK"), fn, attributes}));
+  PDEColorSpace gold = FromCos(Array({Name("Separation"), Name("Gold"), Name("DeviceCMYK"), fn}));
+  EXPECT_STREQ(SeparationColorantName(gold), "Gold");
+  EXPECT_TRUE(CosObjEqual(TintTransformOf(deviceN), fn));
+
+  const XADeviceNColorant replace[] = {{1, gold}};
+  PDEColorSpace replaced = nullptr;
+  ASSERT_EQ(ReplaceDeviceNColorants(deviceN, &replaced, replace, 1), 0);
+  ASSERT_NE(replaced, nullptr);
+  Keep(replaced);
+  CosObj array{};
+  PDEColorSpaceGetCosObj(replaced, &array);
+  const CosObj names = CosArrayGet(array, 1);
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(CosArrayGet(names, 0))), "A");
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(CosArrayGet(names, 1))), "Gold");
+  EXPECT_TRUE(CosObjEqual(CosArrayGet(array, 3), fn));
+  const CosObj registered =
+      CosDictGet(CosDictGet(CosArrayGet(array, 4), ASAtomFromString("Colorants")), ASAtomFromString("Gold"));
+  ASSERT_EQ(CosObjGetType(registered), CosArray);
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(CosArrayGet(registered, 1))), "Gold");
+  // The given space keeps its colourants.
+  CosObj original{};
+  PDEColorSpaceGetCosObj(deviceN, &original);
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(CosArrayGet(CosArrayGet(original, 1), 1))), "B");
+  EXPECT_EQ(CosObjGetType(CosDictGet(colorants, ASAtomFromString("Gold"))), CosNull);
+
+  const XADeviceNColorant outside[] = {{2, gold}};
+  EXPECT_EQ(ReplaceDeviceNColorants(deviceN, &replaced, outside, 1), kErrBadParameter);
+  EXPECT_EQ(replaced, nullptr);
+}
