@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -113,6 +114,32 @@ char32_t FirstCodePoint(const std::string& bytes) {
   return u;
 }
 
+// Maps lo..hi to CIDs from cid, over what was mapped there before: ranges
+// it overlaps keep their parts outside it.
+void AddRange(HostCMap& m, size_t length, unsigned lo, unsigned hi, unsigned cid) {
+  auto it = m.cids.lower_bound({length, lo});
+  if (it != m.cids.begin()) {
+    auto prev = std::prev(it);
+    if (prev->first.first == length && prev->second.last >= lo) {
+      HostCMap::Range r = prev->second;
+      unsigned start = prev->first.second;
+      prev->second.last = lo - 1;
+      if (r.last > hi) m.cids[{length, hi + 1}] = HostCMap::Range{r.last, r.cid + (hi + 1 - start)};
+    }
+  }
+  it = m.cids.lower_bound({length, lo});
+  while (it != m.cids.end() && it->first.first == length && it->first.second <= hi) {
+    HostCMap::Range r = it->second;
+    unsigned start = it->first.second;
+    it = m.cids.erase(it);
+    if (r.last > hi) {
+      m.cids[{length, hi + 1}] = HostCMap::Range{r.last, r.cid + (hi + 1 - start)};
+      break;
+    }
+  }
+  m.cids[{length, lo}] = HostCMap::Range{hi, cid};
+}
+
 void Merge(HostCMap& into, const HostCMap& from) {
   into.registry = from.registry;
   into.ordering = from.ordering;
@@ -120,7 +147,7 @@ void Merge(HostCMap& into, const HostCMap& from) {
   into.wmode = from.wmode;
   into.identity = from.identity;
   into.spaces.insert(into.spaces.end(), from.spaces.begin(), from.spaces.end());
-  for (const auto& [k, v] : from.cids) into.cids[k] = v;
+  for (const auto& [k, v] : from.cids) AddRange(into, k.first, k.second, v.last, v.cid);
   for (const auto& [k, v] : from.unicode) into.unicode[k] = v;
 }
 
@@ -165,7 +192,7 @@ void Parse(HostCMap& m, const std::string& text, int depth) {
         char* stop = nullptr;
         long cid = std::strtol(t.c_str(), &stop, 10);
         if (stop == t.c_str() || cid < 0 || hi.size() != lo.size() || Value(hi) < Value(lo)) continue;
-        m.cids[{lo.size(), Value(lo)}] = HostCMap::Range{Value(hi), static_cast<unsigned>(cid)};
+        AddRange(m, lo.size(), Value(lo), Value(hi), static_cast<unsigned>(cid));
       }
     } else if (t == "beginbfchar") {
       while (in.Next(t) && t != "endbfchar") {

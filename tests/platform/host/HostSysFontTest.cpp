@@ -260,7 +260,7 @@ TEST_F(HostSysFontTest, CompositeFontsOfDocumentsSplitCodesByTheirCMaps) {
       QPDFObjectHandle f = q.makeIndirectObject(QPDFObjectHandle::parse(
           "<< /Type /Font /Subtype /Type0 /BaseFont /Test /DescendantFonts [ << /Type /Font /Subtype /CIDFontType2 "
           "/BaseFont /Test /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /DW 1000 "
-          "/W [ 264 [ 600 700 ] 2335 [ 400 ] 7000 [ 800 900 ] ] >> ] >>"));
+          "/W [ 264 [ 600 700 500 ] 2335 [ 400 ] 7000 [ 800 900 ] ] >> ] >>"));
       f.replaceKey("/Encoding", encoding);
       return f;
     };
@@ -282,8 +282,8 @@ TEST_F(HostSysFontTest, CompositeFontsOfDocumentsSplitCodesByTheirCMaps) {
         "<0000> <FFFFFFFF> 1 endcidrange 1 beginbfrange <00> <FF> <0041 endbfrange (unterminated")));
     page.replaceKey("/Resources", QPDFObjectHandle::newDictionary({{"/Font", fonts}}));
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q,
-        "BT /F1 10 Tf 10 100 Td <41428EF1> Tj ET BT /F2 10 Tf 10 200 Td <41428EF1> Tj ET "
-        "BT /F3 10 Tf 10 250 Td <41428EF1> Tj ET"));
+        "BT /F1 10 Tf 10 100 Td <4142438EF1> Tj ET BT /F2 10 Tf 10 200 Td <4142438EF1> Tj ET "
+        "BT /F3 10 Tf 10 250 Td <4142438EF1> Tj ET"));
     QPDFPageDocumentHelper(q).addPage(page, false);
     QPDFWriter w(q, path.c_str());
     w.write();
@@ -293,18 +293,18 @@ TEST_F(HostSysFontTest, CompositeFontsOfDocumentsSplitCodesByTheirCMaps) {
   PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
   ASSERT_EQ(PDEContentGetNumElems(content), 3);
   PDEText damaged = PDEContentGetElem(content, 2);
-  ASSERT_EQ(PDETextGetNumChars(damaged), 4);
+  ASSERT_EQ(PDETextGetNumChars(damaged), 5);
   ASFixedPoint missing;
   PDETextGetAdvance(damaged, kPDETextChar, 0, &missing);
   EXPECT_NEAR(HostRealOf(missing.h), 10, 0.01);  // CID 0: the default width
   for (ASInt32 i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     PDEText text = PDEContentGetElem(content, i);
-    ASSERT_EQ(PDETextGetNumChars(text), 3);  // "A", "B" and a kanji
-    // CIDs 264 and 265 (7000 and 7001 through the stream) and 2335 (code
-    // 8EF1), at 10 points.
-    const double widths[2][3] = {{6, 7, 4}, {8, 9, 4}};
-    for (ASInt32 c = 0; c < 3; ++c) {
+    ASSERT_EQ(PDETextGetNumChars(text), 4);  // "A", "B", "C" and a kanji
+    // CIDs 264 and 265 (7000 and 7001 through the stream, which leaves
+    // "C" its CID 266) and 2335 (code 8EF1), at 10 points.
+    const double widths[2][4] = {{6, 7, 5, 4}, {8, 9, 5, 4}};
+    for (ASInt32 c = 0; c < 4; ++c) {
       ASFixedPoint advance;
       PDETextGetAdvance(text, kPDETextChar, c, &advance);
       EXPECT_NEAR(HostRealOf(advance.h), widths[i][c], 0.01) << c;
