@@ -257,7 +257,17 @@ int32_t ConvertColorValue(const PDEColorSpec& source, const char* sourceProfile,
 
     ASFixed lo[9], hi[9];
     ColorSpaceRange(source.space, lo, hi);
-    for (int32_t c = 0; c < from->GetComponents(); ++c) {
+    if (IsIndexedColorSpace(source.space)) {
+      // An index converts as the palette entry it selects, as the samples
+      // of an Indexed image do.
+      const int32_t n = from->GetComponents();
+      const ASInt32 highest = std::clamp<ASInt32>(PDEColorSpaceGetHiVal(source.space), 0, 255);
+      std::unique_ptr<uint8_t[]> table(new uint8_t[static_cast<size_t>(highest + 1) * std::max(n, 1)]());
+      PDEColorSpaceGetCTable(source.space, table.get());
+      const ASInt32 index = std::clamp<ASInt32>(static_cast<ASInt32>(std::lround(ToReal(source.value[0]))), 0, highest);
+      for (int32_t c = 0; c < n; ++c) from->SetSample(0, 0, c, table[static_cast<size_t>(index) * n + c]);
+    }
+    for (int32_t c = 0; !IsIndexedColorSpace(source.space) && c < from->GetComponents(); ++c) {
       double v = 0;
       if (c < 7)
         v = ToReal(source.value[c]);

@@ -459,3 +459,18 @@ TEST_F(ColorHelperTest, DeviceNColorantsAreReplacedInANewSpace) {
   EXPECT_EQ(ReplaceDeviceNColorants(deviceN, &replaced, outside, 1), kErrBadParameter);
   EXPECT_EQ(replaced, nullptr);
 }
+
+TEST_F(ColorHelperTest, IndexedValuesConvertAsTheirPaletteEntry) {
+  const CosObj indexed = Array({Name("Indexed"), Name("DeviceRGB"), CosNewInteger(cos, 0, 1),
+                                CosNewString(cos, 0, "\x00\x00\x00\x40\x80\xC0", 6)});
+  PDEColorSpec viaIndex, viaEntry;
+  ASSERT_EQ(ConvertColorValue(Spec(FromCos(indexed), {1}), nullptr, nullptr, kFamilyIndexDeviceCMYK, viaIndex), 0);
+  Keep(viaIndex.space);
+  const std::vector<int> entry = Convert(Device("DeviceRGB"), Device("DeviceCMYK"), {0x40, 0x80, 0xC0}, 1);
+  ASSERT_EQ(entry.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(viaIndex.value[i], Fixed(entry[i] / 255.0)) << i;
+  // An index beyond the palette takes its last entry.
+  ASSERT_EQ(ConvertColorValue(Spec(FromCos(indexed), {7}), nullptr, nullptr, kFamilyIndexDeviceCMYK, viaEntry), 0);
+  Keep(viaEntry.space);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(viaEntry.value[i], viaIndex.value[i]) << i;
+}
