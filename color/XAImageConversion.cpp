@@ -118,7 +118,7 @@ void XATempImageFile::CloseStream() {
 }
 
 void XATempImageFile::Close() {
-  RunInHostFrame([&] { CloseStream(); });
+  if (stream) RunInHostFrame([&] { CloseStream(); });
   if (file) {
     ASFile f = file;
     file = nullptr;
