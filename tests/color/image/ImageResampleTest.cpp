@@ -2,6 +2,7 @@
 // documents brought down to a target resolution.
 #include <cmath>
 
+#include "color/XAImageConversion.h"
 #include "color/XAImageResample.h"
 #include "tests/color/image/ImageTestFixture.h"
 
@@ -168,5 +169,23 @@ TEST_F(ImageResampleDocTest, ImagesBelowTheMinimumAreLeftAlone) {
   EXPECT_EQ(attributes.width, 1);
   EXPECT_EQ(attributes.height, 1);
   EXPECT_EQ(SaveWithImage(smaller), std::string(1, source[0]));
+  EXPECT_EQ(TempImageFiles(), 0);
+}
+
+TEST_F(ImageResampleDocTest, FailuresLeaveNoTemporaryFile) {
+  // LZW data the host reads but cannot write again: the new image fails
+  // after its samples went to the temporary file.
+  OpenImage("/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /LZWDecode",
+            std::string("\x80\x10\x48\x50\x10", 5), 1, 1);
+  PDEImage made = nullptr;
+  const int32_t resampled = ProcessImageSamples(image, nullptr, kResampleNearest, 72, 0, &made);
+  EXPECT_NE(resampled, 0);
+  EXPECT_NE(resampled, kResampleBelowMinimum);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(TempImageFiles(), 0);
+
+  PDEColorSpace target = Device("DeviceRGB");
+  EXPECT_NE(ReencodeImageData(image, nullptr, nullptr, 1, &target, &made), 0);
+  EXPECT_EQ(made, nullptr);
   EXPECT_EQ(TempImageFiles(), 0);
 }
