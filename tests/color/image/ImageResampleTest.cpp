@@ -189,3 +189,20 @@ TEST_F(ImageResampleDocTest, FailuresLeaveNoTemporaryFile) {
   EXPECT_EQ(made, nullptr);
   EXPECT_EQ(TempImageFiles(), 0);
 }
+
+TEST_F(ImageResampleDocTest, ImageMasksStayMasks) {
+  // Alternate rows of set and clear bits, 16 x 16 at 72 per inch.
+  std::string bits;
+  for (int y = 0; y < 16; ++y) bits += y % 2 ? std::string("\x00\x00", 2) : std::string("\xFF\xFF", 2);
+  OpenImage("/Width 16 /Height 16 /ImageMask true", bits, 16, 16);
+  PDEImage smaller = nullptr;
+  ASSERT_EQ(ProcessImageSamples(image, nullptr, kResampleNearest, 36, 0, &smaller), 0);
+  PDEImageAttrs attributes;
+  PDEImageGetAttrs(smaller, &attributes, sizeof attributes);
+  EXPECT_TRUE(attributes.flags & kPDEImageIsMask);
+  EXPECT_EQ(attributes.width, 8);
+  // Destination row i takes source row round(i x 15 / 7): 0, 2, 4, 6, 9, 11, 13, 15.
+  const std::string expected = std::string("\xFF\xFF\xFF\xFF", 4) + std::string("\x00\x00\x00\x00", 4);
+  EXPECT_EQ(Bytes(SaveWithImage(smaller)), Bytes(expected));
+  EXPECT_TRUE(CosBooleanValue(SavedEntry("ImageMask")));
+}
