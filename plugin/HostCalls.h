@@ -44,6 +44,18 @@ inline ASVersion HFTGetVersion(HFT table) {
 inline ASBool HFTIsValid(HFT table) {
   return HostEntry<HFTIsValidProc>(gHostBinding.acroSupport.table, kAcroSupportSel_HFTIsValid)(table);
 }
+inline HFTServer HFTServerNew(const char* name, ASCallback provider, ASCallback destroy, void* clientData) {
+  return HostEntry<HFTServerNewProc>(gHostBinding.acroSupport.table, kAcroSupportSel_HFTServerNew)(name, provider, destroy, clientData);
+}
+inline void HFTServerDestroy(HFTServer server) {
+  HostEntry<HFTServerDestroyEntryProc>(gHostBinding.acroSupport.table, kAcroSupportSel_HFTServerDestroy)(server);
+}
+inline HFT HFTNew(HFTServer server, ASUns32 numEntries) {
+  return HostEntry<HFTNewProc>(gHostBinding.acroSupport.table, kAcroSupportSel_HFTNew)(server, numEntries);
+}
+inline void HFTReplaceEntry(HFT table, ASUns32 selector, ASCallback callback, ASUns32 flags) {
+  HostEntry<HFTReplaceEntryProc>(gHostBinding.acroSupport.table, kAcroSupportSel_HFTReplaceEntry)(table, selector, callback, flags);
+}
 
 inline void AVAppGetVersion(ASInt16* major, ASInt16* minor) {
   HostEntry<AVAppGetVersionProc>(gHostBinding.acroView.table, kAcroViewSel_AVAppGetVersion)(major, minor);

@@ -1,6 +1,38 @@
 #include "plugin/PluginLifecycle.h"
 
+#include <cstdio>
+
+#include "foundation/base/GException.h"
+#include "foundation/base/GText.h"
+#include "foundation/system/GFoundation.h"
+#include "foundation/system/GPrefs.h"
+#include "plugin/DorvaneHft.h"
+#include "plugin/GModuleRegistry.h"
+#include "plugin/GProductInfo.h"
+#include "plugin/GServiceRegistry.h"
 #include "plugin/HostCalls.h"
+#include "plugin/PluginFolders.h"
+#include "plugin/PreferencesStartup.h"
+
+namespace {
+// Runs a callback's steps; nothing they throw reaches the host. The callback
+// still answers true: a step that fails is handled inside its own code.
+template <class Steps>
+ASBool AtHostBoundary(const char* callback, Steps&& steps) {
+  char message[128];
+  try {
+    steps();
+    return true;
+  } catch (const GException& e) {
+    std::snprintf(message, sizeof message, "%s: stopped by an error with message %d\n", callback,
+                  static_cast<int>(e.GetMessageId()));
+  } catch (...) {
+    std::snprintf(message, sizeof message, "%s: stopped by an error\n", callback);
+  }
+  OutputDebugStringA(message);
+  return true;
+}
+}  // namespace
 
 ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
   if (handshakeVersion != kHandshakeVersionV0200 || !data) return false;
@@ -13,8 +45,39 @@ ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
 }
 
 // The subsystems these callbacks start, register and release join them as
-// they are built; each callback answers true once the handshake is accepted.
-ASBool PluginExportHFTs() { return true; }
-ASBool PluginImportReplaceAndRegister() { return true; }
-ASBool PluginInit() { return true; }
-ASBool PluginUnload() { return true; }
+// they are built, in the order of start-up and shut-down.
+ASBool PluginImportReplaceAndRegister() {
+  return AtHostBoundary("import", [] {
+    ModuleHandle::Store();
+    GFoundationStart();
+    SetupPluginFolders();
+    RegisterFileNameTable();
+    SetupWorkFolders(kWorkAllFolders, true);
+    GProductInfo::Set(NewDorvaneProductInfo());
+    GServiceRegistry::Reset();
+  });
+}
+
+ASBool PluginInit() {
+  return AtHostBoundary("init", [] {
+    GText shortName;
+    if (const GProductInfo* info = GProductInfo::Get()) info->GetShortName(shortName);
+    InitPrefsStores(shortName);
+    RegisterPreferenceFolders();
+    GSystemServicesStart();
+    InitPreferences();
+    GModuleRegistry::Get().StartAll();
+  });
+}
+
+ASBool PluginUnload() {
+  return AtHostBoundary("unload", [] {
+    // First, so that no other plug-in calls into what unload takes down.
+    WithdrawDorvaneHft();
+    GModuleRegistry::Get().StopAll();
+    GSystemServicesStop();
+    TemporaryFolder::Remove();
+    GProductInfo::Set(nullptr);
+    GFoundationStop();
+  });
+}

@@ -1,6 +1,7 @@
 #include "foundation/base/GEventChannel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/base/GException.h"
 #include "platform/win/Windows.h"
@@ -25,6 +26,36 @@ void GEventChannel::Broadcast(const void* record) {
   // A listener may have freed the keyed objects, this channel with them.
   if (it.State() == GArrayIterator::kFinished) return;
   MarkPending();
+}
+
+GEventChannel::~GEventChannel() {
+  if (fPending) PoolFree(fPending, fPendingSize);
+}
+
+void GEventChannel::SetPendingEvent(const void* record, uint32_t size) {
+  void* copy = PoolAlloc(size);
+  if (record && size > 0) std::memcpy(copy, record, size);
+  if (fPending) PoolFree(fPending, fPendingSize);
+  fPending = copy;
+  fPendingSize = size;
+}
+
+void GEventChannel::DeliverPending() {
+  if (!fPending) return;
+  void* const event = fPending;
+  const uint32_t size = fPendingSize;
+  fPending = nullptr;
+  fPendingSize = 0;
+  const int32_t id = Id();
+  try {
+    GArrayIterator it(fPendingListeners);
+    void* listener = nullptr;
+    while (it.NextPtr(listener)) static_cast<GEventListener*>(listener)->OnEvent(id, event);
+  } catch (...) {
+    PoolFree(event, size);
+    throw;
+  }
+  PoolFree(event, size);
 }
 
 bool GEventChannel::BroadcastFromHost(int32_t id, const void* record) {
@@ -53,7 +84,21 @@ void GEventListener::Unsubscribe(int32_t id) {
   GEventChannel::GetOrCreate(id)->fListeners.RemoveItem(this);
 }
 
+void GEventListener::JoinPending(int32_t id) {
+  fPendingIds.Append(id);
+  GEventChannel::GetOrCreate(id)->fPendingListeners.Append(this);
+}
+
+void GEventListener::LeavePending(int32_t id) {
+  fPendingIds.RemoveItem(id);
+  GEventChannel::GetOrCreate(id)->fPendingListeners.RemoveItem(this);
+}
+
 GEventListener::~GEventListener() {
+  for (int i = 0; i < fPendingIds.Count(); ++i) {
+    if (GKeyedObject* found = FindKeyedObject(fPendingIds[i]))
+      static_cast<GEventChannel*>(found)->fPendingListeners.RemoveItem(this);
+  }
   for (int i = 0; i < fIds.Count(); ++i) {
     try {
       GEventChannel::GetOrCreate(fIds[i])->fListeners.RemoveItem(this);

@@ -4,6 +4,10 @@
 // makes its channel; channels are keyed objects, owned by the id table.
 // Listeners may subscribe, unsubscribe, broadcast or be destroyed from inside
 // OnEvent: the broadcast walks its listeners with a live iterator.
+//
+// A channel may also hold one pending event, a copy of a record kept until
+// DeliverPending hands it to the channel's second list of listeners (those
+// that joined with JoinPending) and frees it.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +34,30 @@ class GEventChannel : public GKeyedObject {
   int ListenerCount() const { return fListeners.Count(); }
   GEventListener* ListenerAt(int i) const { return static_cast<GEventListener*>(fListeners[i]); }
 
-  // Does nothing: channels are only broadcast.
-  void Poke() override {}
+  // Keeps a copy of size bytes of the record as the pending event, in place
+  // of an earlier one.
+  void SetPendingEvent(const void* record, uint32_t size);
+  bool HasPendingEvent() const { return fPending != nullptr; }
+  // When an event is pending: takes it off the channel, hands it to every
+  // listener of the second list (live iterator: listeners may join or leave
+  // meanwhile), then frees it. An event set during the walk stays pending.
+  // Nothing happens without a pending event.
+  void DeliverPending();
+  int PendingListenerCount() const { return fPendingListeners.Count(); }
+
+  // Delivers the pending event (nothing when there is none).
+  void Poke() override { DeliverPending(); }
+
+  ~GEventChannel() override;
 
  private:
   friend class GEventListener;
   explicit GEventChannel(int32_t id) : GKeyedObject(id) {}
 
-  GPtrArray fListeners;  // GEventListener*, not owned, repeats allowed
+  GPtrArray fListeners;         // GEventListener*, not owned, repeats allowed
+  GPtrArray fPendingListeners;  // GEventListener*, told of the pending event
+  void* fPending = nullptr;     // owned copy of the pending record, or null
+  uint32_t fPendingSize = 0;
 };
 
 class GEventListener {
@@ -51,9 +71,14 @@ class GEventListener {
   // No check for an earlier subscription: joining twice means two calls.
   virtual void Subscribe(int32_t id);
   virtual void Unsubscribe(int32_t id);
+  // Joins and leaves the second list of the channel of the id, the one that
+  // receives its pending event.
+  void JoinPending(int32_t id);
+  void LeavePending(int32_t id);
 
   const GArray<int32_t>& SubscribedIds() const { return fIds; }
 
  private:
-  GArray<int32_t> fIds;  // one entry per subscription, in order
+  GArray<int32_t> fIds;         // one entry per subscription, in order
+  GArray<int32_t> fPendingIds;  // one entry per JoinPending, in order
 };

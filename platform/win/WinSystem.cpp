@@ -194,6 +194,8 @@ DWORD GetTickCount() {
   return static_cast<DWORD>((MonotonicNs() - start) / 1000000 + gClockOffsetMs.load());
 }
 
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
 void Sleep(DWORD milliseconds) {
   timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
   while (nanosleep(&ts, &ts) != 0) {

@@ -87,6 +87,8 @@ BOOL FileTimeToSystemTime(const FILETIME* file, SYSTEMTIME* system);
 // Milliseconds since the stand-in started, wrapping after 49.7 days.
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
+// The id of the running process.
+DWORD GetCurrentProcessId();
 
 // Processor and memory-page facts.
 struct SYSTEM_INFO {

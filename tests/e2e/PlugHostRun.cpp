@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,9 +31,14 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
   char errPath[] = "/tmp/plughost-err-XXXXXX";
   int outFd = mkstemp(outPath);
   int errFd = mkstemp(errPath);
+  // A run without a stand-in root of its own gets a fresh one, so that the
+  // plug-ins' folders and preferences stay inside a temporary folder.
+  char rootPath[] = "/tmp/plughost-root-XXXXXX";
+  const bool ownRoot = !std::getenv("DV_WIN_ROOT") && mkdtemp(rootPath) != nullptr;
   PlugHostResult result;
   pid_t pid = fork();
   if (pid == 0) {
+    if (ownRoot) setenv("DV_WIN_ROOT", rootPath, 1);
     dup2(outFd, 1);
     dup2(errFd, 2);
     int devNull = open("/dev/null", O_RDONLY);
@@ -51,5 +57,9 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
   result.err = ReadFile(errPath);
   unlink(outPath);
   unlink(errPath);
+  if (ownRoot) {
+    std::error_code ec;
+    std::filesystem::remove_all(rootPath, ec);
+  }
   return result;
 }

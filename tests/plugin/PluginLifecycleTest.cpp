@@ -1,10 +1,34 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "platform/host/Host.h"
 #include "plugin/HostBinding.h"
 #include "plugin/PluginLifecycle.h"
 
+namespace {
+// The stand-in's folders under a temporary root of the test's own.
+class TemporaryRoot {
+ public:
+  TemporaryRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dvlifecycle-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root_ = pattern;
+    setenv("DV_WIN_ROOT", root_.c_str(), 1);
+  }
+  ~TemporaryRoot() {
+    unsetenv("DV_WIN_ROOT");
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+ private:
+  std::string root_;
+};
+}  // namespace
+
 TEST(PluginLifecycle, HandshakeDataNamesTheExtensionAndItsFourCallbacksInOrder) {
+  TemporaryRoot root;
   Host host;
   LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
   ASSERT_TRUE(plugin.loaded) << plugin.failure;
@@ -21,6 +45,7 @@ TEST(PluginLifecycle, HandshakeDataNamesTheExtensionAndItsFourCallbacksInOrder) 
 }
 
 TEST(PluginLifecycle, HandshakeDataOfAnotherVersionIsRefusedAndLeavesTheRecord) {
+  TemporaryRoot root;
   Host host;
   ASSERT_TRUE(host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr).loaded);
   for (ASUns32 version : {0x10000u, 0x30000u}) {

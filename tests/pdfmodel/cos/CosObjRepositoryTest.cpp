@@ -10,7 +10,7 @@ class RepositoryTest : public CosTest {
  protected:
   void SetUp() override {
     CosTest::SetUp();
-    GProductInfo::Set(new GProductInfo(GText("Dorvane"), GText("DV"), 6, 530));
+    GProductInfo::Set(new GProductInfo("Dorvane Test", "DV", "DT", 6, 530, kBuildRelease, 0, 1, GText(), 2));
     StartCosObjRepository();
     repo = CosObjRepository::Instance();
     ASSERT_NE(repo, nullptr);
@@ -42,7 +42,7 @@ TEST_F(RepositoryTest, StoresCopiesUnderCountingIdsAndForgetsThem) {
   }
   GText creator;
   EXPECT_TRUE(GetDocInfoText(repo->Document(), "Creator", creator));
-  EXPECT_EQ(creator, GText("Tarlemo_DV_6.530"));
+  EXPECT_EQ(creator, GText("Tarlemo_DV_6.53"));
 }
 
 TEST_F(RepositoryTest, PagesAndCatalogsAreLeftOutUnlessUnfiltered) {
