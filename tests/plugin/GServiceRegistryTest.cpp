@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "foundation/base/GModule.h"
+#include "plugin/DorvaneHft.h"
 #include "plugin/GModuleRegistry.h"
 
 namespace {
@@ -175,4 +177,31 @@ TEST(GModuleRegistryTest, StartsAndStopsInRegistrationOrder) {
   registry.StopAll();
   // The stops are not reversed.
   EXPECT_EQ(log, (std::vector<int>{1, 2, 1, -1, -2, -1}));
+}
+
+namespace {
+intptr_t Throws(intptr_t) { throw std::runtime_error("service failed"); }
+}  // namespace
+
+TEST_F(ServiceRegistryTest, TheTableEntriesForwardAndAnswerZeroForAThrowingService) {
+  GServiceRegistry::Register(11, &Twice);
+  GServiceRegistry::Register(12, &Throws);
+  GServiceRegistry::RegisterInstanceService(13, 3, &OnOpen, &OnQuery, &OnClose);
+  EXPECT_EQ(HftCallService(11, 4), 8);
+  EXPECT_EQ(HftCallService(12, 4), 0);
+
+  ASInt32 handle = -1;
+  const ASInt32 opened = HftOpenServiceSession(&handle, 13, const_cast<char*>("abc"),
+                                               reinterpret_cast<void*>(&OnCallerClose));
+  ASSERT_GT(opened, 0);
+  EXPECT_EQ(handle, opened);
+  ASInt32 found = 0;
+  char out[3];
+  EXPECT_EQ(HftReadServiceSession(opened, &found, out, 3), 3);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(std::string(out, 3), "Xbc");
+  EXPECT_EQ(HftReadServiceSession(opened, nullptr, nullptr, 0), 77);
+  EXPECT_EQ(HftCloseServiceSession(opened), 0);
+  EXPECT_EQ(seen_.told, (std::vector<int32_t>{opened, 13}));
+  EXPECT_EQ(GServiceRegistry::InstanceCount(), 0);
 }
