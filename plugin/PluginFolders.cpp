@@ -9,6 +9,54 @@
 namespace {
 constexpr DWORD kModuleNameBuffer = 520;
 
+// Each instance's temporary folder holds this file open, and so in use, for
+// as long as the instance runs; a folder whose marker is no longer in use
+// belongs to an instance that ended without removing it.
+constexpr char kInstanceMarkerName[] = "_Instance.tmp";
+HANDLE gInstanceMarker = INVALID_HANDLE_VALUE;
+
+bool IsInstanceMarker(const GFile& file) {
+  GText name;
+  file.GetFileName(name);
+  return name == GText(kInstanceMarkerName);
+}
+
+void ReleaseInstanceMarker() {
+  if (gInstanceMarker == INVALID_HANDLE_VALUE) return;
+  CloseHandle(gInstanceMarker);
+  gInstanceMarker = INVALID_HANDLE_VALUE;
+}
+
+void HoldInstanceMarker(const GFile& folder) {
+  ReleaseInstanceMarker();
+  GFile marker(folder);
+  marker.SetFileName(GText(kInstanceMarkerName));
+  GText path;
+  marker.GetNativePath(path);
+  GBytes bytes;
+  path.ConvertTo(bytes, GetSystemEncoding());
+  gInstanceMarker =
+      CreateFileA(bytes.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Removes the temporary folders of instances that ended without removing
+// them; a folder without a marker may be an instance still starting, and
+// stays.
+void RemoveAbandonedFolders(GFile& shared, const GFile& own) {
+  GArray<GFile> folders;
+  if (shared.BeginListing(kListFolders | kListHidden, 0)) {
+    GFile entry;
+    while (shared.NextListed(entry))
+      if (!entry.IsFilePath() && !entry.Equals(own)) folders.Append(entry);
+    shared.EndListing();
+  }
+  for (int i = 0; i < folders.Count(); ++i) {
+    GFile marker(folders[i]);
+    marker.SetFileName(GText(kInstanceMarkerName));
+    if (marker.Exists() && !marker.IsInUse()) folders[i].DeleteFolder(kListAll, kListAll);
+  }
+}
+
 const GStringTableEntry kFileNames[] = {
     {kPDFProfileMarkerTextId, "PDFProfileDB"},
     {kActionListMarkerTextId, "ActionDB"},
@@ -88,7 +136,12 @@ void SetupWorkFolders(uint32_t selection, bool emptyTemporaryFolder) {
     GFile own;
     shared.CreateSubFolder(GText(static_cast<int32_t>(GetCurrentProcessId())), own);
     SetFolder(kTempFolderKind, own);
-    if (emptyTemporaryFolder) TemporaryFolder::Clear(false);
+    ReleaseInstanceMarker();
+    if (emptyTemporaryFolder) {
+      TemporaryFolder::Clear(false);
+      RemoveAbandonedFolders(shared, own);
+    }
+    HoldInstanceMarker(own);
   }
   GFile prefs;
   if (selection & kWorkSharedPrefsFolder)
@@ -120,6 +173,7 @@ void RegisterPreferenceFolders() {
 }
 
 void TemporaryFolder::Clear(bool removeFolder) {
+  if (removeFolder) ReleaseInstanceMarker();
   GFile folder;
   if (!GetFolderCopy(kTempFolderKind, folder) || folder.IsEmpty() || !folder.Exists()) return;
   GArray<GFile> entries;
@@ -130,7 +184,7 @@ void TemporaryFolder::Clear(bool removeFolder) {
   }
   // A file in use stays; the walk goes on.
   for (int i = entries.Count() - 1; i >= 0; --i)
-    if (entries[i].IsFilePath()) entries[i].Delete();
+    if (entries[i].IsFilePath() && !IsInstanceMarker(entries[i])) entries[i].Delete();
   if (removeFolder) folder.DeleteFolder(kListAll, kListAll);
 }
 

@@ -62,7 +62,10 @@ bool SetupPluginFolders();
 // Kinds -2 (temporary), -3 (shared preferences) and -4 (user preferences),
 // as selected, each created when missing. Several hosts may run at once, so
 // kind -2 is a subfolder of "Dorvane 4 Temporary Folder" named after this
-// process: emptying it at start touches no other instance's files.
+// process: emptying it at start touches no other instance's files. The
+// instance keeps a marker file in its folder open while it runs; emptying
+// also removes the folders whose marker is no longer held (instances that
+// ended without unloading).
 void SetupWorkFolders(uint32_t selection, bool emptyTemporaryFolder);
 
 // The preference folder (kind 1) and its files (2, 3, 4, 16, 15), then the

@@ -4,6 +4,8 @@
 // version object.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "color/GICCProfileService.h"
@@ -49,6 +51,14 @@ TEST_F(ShellStartupTest, EachProcessEmptiesOnlyItsOwnTemporaryFolder) {
   Write(own / "kept" / "inner.tmp", "y");
   Write(shared / "99999999" / "other.tmp", "another instance's");
   Write(shared / "loose.tmp", "z");
+  // An instance that is still running holds its marker; one that ended
+  // without unloading left it; one that is starting has none yet.
+  Write(shared / "88888888" / "_Instance.tmp", "");
+  Write(shared / "88888888" / "left.tmp", "left behind");
+  Write(shared / "77777777" / "_Instance.tmp", "");
+  const int held = open((shared / "77777777" / "_Instance.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
 
   SetupWorkFolders(kWorkAllFolders, true);
   EXPECT_EQ(PathOf(kTempFolderKind), own);
@@ -56,6 +66,11 @@ TEST_F(ShellStartupTest, EachProcessEmptiesOnlyItsOwnTemporaryFolder) {
   EXPECT_TRUE(fs::exists(own / "kept" / "inner.tmp"));  // subfolders stay at start
   EXPECT_TRUE(fs::exists(shared / "99999999" / "other.tmp"));
   EXPECT_TRUE(fs::exists(shared / "loose.tmp"));
+  EXPECT_FALSE(fs::exists(shared / "88888888"));
+  EXPECT_TRUE(fs::exists(shared / "77777777" / "_Instance.tmp"));
+  close(held);
+  // This instance's own marker is held while it runs.
+  EXPECT_TRUE(Native(own / "_Instance.tmp").IsInUse());
   const fs::path common = StandInFolderPath(StandInFolder::kCommonAppData);
   const fs::path user = StandInFolderPath(StandInFolder::kAppData);
   EXPECT_EQ(PathOf(kCommonAppDataFolderKind), common / "Tarlemo Prefs Folder");
