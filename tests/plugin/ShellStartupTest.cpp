@@ -299,3 +299,21 @@ TEST_F(ShellStartupTest, ProductVersionTextsAndThePublishedObject) {
   info.GetBuildDateText(built);
   EXPECT_EQ(S(built).size(), 20u);  // "Aug 25 2005 18:00:56"
 }
+
+TEST_F(ShellStartupTest, TheFileDateIsTheLaterOfThePlugInFilesTimes) {
+  const fs::path file = root_ / "plug-in.api";
+  Write(file, "plug-in");
+  SetFolder(kPluginModuleKind, Native(file));
+  GFile handle = Native(file);
+  GDayTime created;
+  ASSERT_TRUE(handle.GetCreationTime(created));
+  GProductInfo info("Full", "Short", "SC", 6, 530, 4, 0, 304, GText(), 2);
+  const int32_t years[] = {2001, 2090};
+  for (int32_t year : years) {
+    ASSERT_TRUE(handle.SetModificationTime(GDayTime(1, 6, year, true)));
+    GDayTime date;
+    info.GetFileDate(date);
+    // An old modification time gives way to the creation time.
+    EXPECT_EQ(date.Year(), year == 2001 ? created.Year() : 2090);
+  }
+}
