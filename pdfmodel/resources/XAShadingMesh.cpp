@@ -205,7 +205,6 @@ bool XAFreeFormMeshShading::ColorAt(CosObj shading, const ASFixedMatrix& matrix,
       XAMeshVertex vertex;
       ReadVertex(record.data(), static_cast<size_t>(fBitsPerFlag), vertex);
       if (filled > 0 || flag == 0) {
-        if (filled == 0 || filled == 3) filled = 0;
         ring[filled++] = std::move(vertex);
         if (filled < 3) continue;
         any = true;
