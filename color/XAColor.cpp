@@ -359,11 +359,6 @@ XAColorModule& XAColorModule::Instance() {
   return module;
 }
 
-bool XAColorModule::Touch() {
-  if (fInitialised) fUsed = true;
-  return fInitialised;
-}
-
 const XAColorAtoms& ColorAtoms() { return XAColorModule::Instance().Atoms(); }
 
 const XAColor* XAColorModule::GetProcessColor(int32_t i) const {
@@ -371,7 +366,7 @@ const XAColor* XAColorModule::GetProcessColor(int32_t i) const {
 }
 
 void XAColorModule::Init() {
-  fInitialised = true;
+  SetStarted(true);
   XAColorAtoms& a = fAtoms;
   struct {
     ASAtom* atom;
@@ -408,7 +403,7 @@ void XAColorModule::Init() {
 }
 
 void XAColorModule::Exit() {
-  fInitialised = false;
+  SetStarted(false);
   for (XAColor*& color : fProcess) DeleteOwnedColor(color);
   if (fBlackSpace) PDERelease(fBlackSpace);
   fBlackSpace = nullptr;

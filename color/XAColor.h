@@ -269,9 +269,7 @@ class XAColorModule : public GModule {
   void Init() override;
   void Exit() override;
   static XAColorModule& Instance();
-  bool IsInitialised() const { return fInitialised; }
-  // Marks the module used; answers whether it is started.
-  bool Touch();
+  bool IsInitialised() const { return IsStarted(); }
   const XAColorAtoms& Atoms() const { return fAtoms; }
   // The four process Separation colours at tint 1: 0 Cyan, 1 Magenta,
   // 2 Yellow, 3 Black; null outside the module's life.
@@ -283,8 +281,6 @@ class XAColorModule : public GModule {
   XAColorAtoms fAtoms{};
   XAColor* fProcess[4] = {nullptr, nullptr, nullptr, nullptr};
   PDEColorSpace fBlackSpace = nullptr;
-  bool fInitialised = false;
-  bool fUsed = false;
 };
 
 // The colour module's atoms (valid between its start and stop).

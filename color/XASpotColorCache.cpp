@@ -24,18 +24,13 @@ XASpotColorModule& XASpotColorModule::Instance() {
   return module;
 }
 
-bool XASpotColorModule::Touch() {
-  if (fStarted) fUsed = true;
-  return fStarted;
-}
-
 void XASpotColorModule::Init() {
-  fStarted = true;
+  SetStarted(true);
   gColors = new (std::nothrow) GPtrArray();
 }
 
 void XASpotColorModule::Exit() {
-  fStarted = false;
+  SetStarted(false);
   if (gColors == nullptr) return;
   for (int32_t i = gColors->Count() - 1; i >= 0; --i) delete At(i);
   delete gColors;

@@ -27,10 +27,6 @@ class XASpotColorModule : public GModule {
   void Init() override;
   void Exit() override;
   static XASpotColorModule& Instance();
-  bool IsStarted() const { return fStarted; }
-  bool Touch();
 
  private:
-  bool fStarted = false;
-  bool fUsed = false;
 };

@@ -17,9 +17,24 @@ class GModule {
   virtual void Init() = 0;
   virtual void Exit() = 0;
 
+  // Called on entry of a module's constructors and main operations: answers
+  // whether the module is started and, when it is, marks it used.
+  bool Touch() {
+    if (fStarted) fUsed = true;
+    return fStarted;
+  }
+  bool IsStarted() const { return fStarted; }
+  bool IsUsed() const { return fUsed; }
+
  protected:
   GModule() = default;
   ~GModule() = default;  // static objects only, never deleted through it
+  // A module's Init marks it started, its Exit marks it stopped.
+  void SetStarted(bool started) { fStarted = started; }
+
+ private:
+  bool fStarted = false;
+  bool fUsed = false;
 };
 
 // A library's module list, in registration order. Lives in a function-local

@@ -87,10 +87,10 @@ void XABlendModeModule::Init() {
   XABlendModeList& table = BlendModeTable();
   table.RemoveAll();
   for (const char* name : kBlendModeNames) table.Append(ASAtomFromString(name));
-  fInitialised = true;
+  SetStarted(true);
 }
 
-void XABlendModeModule::Exit() { fInitialised = false; }
+void XABlendModeModule::Exit() { SetStarted(false); }
 
 void GetBlendModes(CosObj extGState, XABlendModeList& out) {
   out.RemoveAll();

@@ -33,10 +33,9 @@ class XABlendModeModule : public GModule {
   void Init() override;
   void Exit() override;
   static XABlendModeModule& Instance();
-  bool IsInitialised() const { return fInitialised; }
+  bool IsInitialised() const { return IsStarted(); }
 
  private:
-  bool fInitialised = false;
 };
 
 // The table of blend-mode atoms, filled by the module's start.

@@ -84,18 +84,13 @@ XAICCSpaceCacheModule& XAICCSpaceCacheModule::Instance() {
   return module;
 }
 
-bool XAICCSpaceCacheModule::Touch() {
-  if (fStarted) fUsed = true;
-  return fStarted;
-}
-
 void XAICCSpaceCacheModule::Init() {
-  fStarted = true;
+  SetStarted(true);
   Entries();
 }
 
 void XAICCSpaceCacheModule::Exit() {
-  fStarted = false;
+  SetStarted(false);
   if (gEntries == nullptr) return;
   for (int32_t i = gEntries->Count() - 1; i >= 0; --i) delete At(i);
   delete gEntries;

@@ -37,10 +37,6 @@ class XAICCSpaceCacheModule : public GModule {
   void Exit() override;
   static XAICCSpaceCacheModule& Instance();
   // Marks the module used; answers whether it is started.
-  bool Touch();
-  bool IsUsed() const { return fUsed; }
 
  private:
-  bool fStarted = false;
-  bool fUsed = false;
 };

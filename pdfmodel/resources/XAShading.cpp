@@ -37,15 +37,10 @@ void XAShadingModule::Init() {
                           Atom("BitsPerComponent"), Atom("BitsPerFlag"), Atom("VerticesPerRow"), Atom("Decode"),
                           Atom("ExtGState"),   Atom("Resources"), Atom("DeviceCMYK"), Atom("DeviceGray"),
                           Atom("DeviceN"),     Atom("DeviceRGB")};
-  fInitialised = true;
+  SetStarted(true);
 }
 
-void XAShadingModule::Exit() { fInitialised = false; }
-
-bool XAShadingModule::Touch() {
-  if (fInitialised) fUsed = true;
-  return fInitialised;
-}
+void XAShadingModule::Exit() { SetStarted(false); }
 
 const XAShadingAtoms& ShadingAtoms() {
   XAShadingModule& module = XAShadingModule::Instance();

@@ -30,14 +30,11 @@ class XAShadingModule : public GModule {
   void Init() override;
   void Exit() override;
   static XAShadingModule& Instance();
-  bool Touch();
-  bool IsInitialised() const { return fInitialised; }
+  bool IsInitialised() const { return IsStarted(); }
   const XAShadingAtoms& Atoms() const { return fAtoms; }
 
  private:
   XAShadingAtoms fAtoms{};
-  bool fInitialised = false;
-  bool fUsed = false;
 };
 
 const XAShadingAtoms& ShadingAtoms();

@@ -26,8 +26,14 @@ void TestLibraryStop() {
 class NamedModule : public GModule {
  public:
   explicit NamedModule(const char* name) : name_(name) { TestLibraryModules().Add(this); }
-  void Init() override { gModuleLog.push_back(std::string("init ") + name_); }
-  void Exit() override { gModuleLog.push_back(std::string("exit ") + name_); }
+  void Init() override {
+    SetStarted(true);
+    gModuleLog.push_back(std::string("init ") + name_);
+  }
+  void Exit() override {
+    SetStarted(false);
+    gModuleLog.push_back(std::string("exit ") + name_);
+  }
 
  private:
   const char* name_;
@@ -91,6 +97,18 @@ TEST(GModuleTest, LibraryStartAndStopRunTheModulesOnceInRegistrationOrder) {
   TestLibraryStart();
   EXPECT_EQ(gModuleLog.size(), 3u) << "a new first start runs Init again";
   TestLibraryStop();
+}
+
+TEST(GModuleTest, TouchMarksOnlyAStartedModuleUsed) {
+  EXPECT_FALSE(gFirstModule.Touch());
+  EXPECT_FALSE(gFirstModule.IsUsed()) << "a stopped module is not marked";
+  TestLibraryStart();
+  EXPECT_TRUE(gFirstModule.Touch());
+  EXPECT_TRUE(gFirstModule.IsUsed());
+  EXPECT_FALSE(gSecondModule.IsUsed());
+  TestLibraryStop();
+  EXPECT_FALSE(gFirstModule.IsStarted());
+  EXPECT_FALSE(gFirstModule.Touch());
 }
 
 TEST(GModuleTest, ModuleListGrowsPastItsFirstCapacityKeepingTheOrder) {
