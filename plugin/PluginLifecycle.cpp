@@ -36,11 +36,15 @@ ASBool AtHostBoundary(const char* callback, Steps&& steps) {
 
 ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
   if (handshakeVersion != kHandshakeVersionV0200 || !data) return false;
-  data->extensionName = ASAtomFromString(kDorvaneExtensionName);
-  data->exportHFTsCallback = MakeHostCallback(&PluginExportHFTs);
-  data->importReplaceAndRegisterCallback = MakeHostCallback(&PluginImportReplaceAndRegister);
-  data->initCallback = MakeHostCallback(&PluginInit);
-  data->unloadCallback = MakeHostCallback(&PluginUnload);
+  try {
+    data->extensionName = ASAtomFromString(kDorvaneExtensionName);
+    data->exportHFTsCallback = MakeHostCallback(&PluginExportHFTs);
+    data->importReplaceAndRegisterCallback = MakeHostCallback(&PluginImportReplaceAndRegister);
+    data->initCallback = MakeHostCallback(&PluginInit);
+    data->unloadCallback = MakeHostCallback(&PluginUnload);
+  } catch (...) {
+    return false;  // the host could not make the atom or a callback
+  }
   return true;
 }
 
