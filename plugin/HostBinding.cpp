@@ -105,7 +105,8 @@ bool ImportHostTable(const char* name, ASVersion minimum, ASVersion* outVersion,
   return version != 0;
 }
 
-ASBool PluginHandshake(ASUns32 handshakeVersion, void* handshakeData) {
+namespace {
+ASBool BindHostTables(ASUns32 handshakeVersion, void* handshakeData) {
   auto* data = static_cast<HostHandshakeData*>(handshakeData);
   if (handshakeVersion != kHandshakeVersionV0200 || !data || data->handshakeVersion != kHandshakeVersionV0200)
     return false;
@@ -151,6 +152,17 @@ ASBool PluginHandshake(ASUns32 handshakeVersion, void* handshakeData) {
                               &gHostBinding.pdfEditRead})
     Cap(*b, 0x50000);
   return true;
+}
+}  // namespace
+
+ASBool PluginHandshake(ASUns32 handshakeVersion, void* handshakeData) {
+  // The host calls this directly: an error it raises while the tables are
+  // imported refuses the plug-in rather than unwinding into the host.
+  try {
+    return BindHostTables(handshakeVersion, handshakeData);
+  } catch (...) {
+    return false;
+  }
 }
 
 void RestoreHostExceptionFrame(void* savedContext) {

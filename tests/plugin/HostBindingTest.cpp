@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostExceptions.h"
 #include "plugin/HostBinding.h"
 #include "tests/plugin/TestPlugin.h"
 
@@ -25,6 +26,8 @@ HostSettings NonReporting() {
 void Entry103() {}
 void Entry105() {}
 void Entry131() {}
+
+void RaisingGetVersion(ASInt16*, ASInt16*) { HostExceptions::Raise(kErrBadParameter); }
 }  // namespace
 
 TEST(HostBinding, ReportingHostBindsEachTableAtItsReportedVersionThenCaps) {
@@ -132,6 +135,17 @@ TEST(HostBinding, NeededTableMissingRefusesTheLoadAndSaysWhich) {
   // A plug-in that was refused is never started.
   host.Plugins().StartAll();
   EXPECT_FALSE(plugin.exported);
+}
+
+TEST(HostBinding, AHostErrorDuringTheHandshakeRefusesThePlugin) {
+  Host host;
+  host.Tables().SetEntry(host.Table(kAcroViewHFTName), kAcroViewSel_AVAppGetVersion,
+                         reinterpret_cast<HFTEntry>(&RaisingGetVersion));
+  LoadedPlugin& plugin = LoadTestPlugin(host);
+  EXPECT_FALSE(plugin.loaded);
+  // The plug-in answered the handshake with a refusal: nothing escaped into the host.
+  EXPECT_NE(plugin.failure.find("refused the handshake at version 0x20000 (a host table"), std::string::npos)
+      << plugin.failure;
 }
 
 TEST(HostBinding, BetaMinimumIsMarkedInTheDebugText) {
