@@ -81,7 +81,7 @@ void XAFilter::SetDecodeParms(CosObj obj) {
 }
 
 void XAFilter::WriteDecodeParms(CosObj& encodeParms, CosObj& decodeParms, CosDoc doc, int colors, int columns,
-                                int rows) const {
+                                int rows, int bitsPerComponent) const {
   switch (fType) {
     case kFilterCCITTFax: {
       const CosObj d = NewDict(doc, 3);
@@ -105,8 +105,11 @@ void XAFilter::WriteDecodeParms(CosObj& encodeParms, CosObj& decodeParms, CosDoc
     }
     case kFilterFlate: {
       const CosObj d = NewDict(doc, 4);
-      const bool valid = fParameter == 1 || fParameter == 2 || fParameter == 4 || fParameter == 8;
-      PutInt(d, "BitsPerComponent", valid ? fParameter : 8);
+      // A predictor at another depth than the samples' would garble them.
+      const auto depth = [](int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16; };
+      PutInt(d, "BitsPerComponent", depth(bitsPerComponent) ? bitsPerComponent
+                                    : depth(fParameter) && fParameter != 16 ? fParameter
+                                                                            : 8);
       PutInt(d, "Predictor", 2);
       PutInt(d, "Columns", columns);
       PutInt(d, "Colors", colors);

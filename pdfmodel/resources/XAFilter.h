@@ -42,8 +42,10 @@ class XAFilter {
   void SetType(int32_t bit) { fType = bit; }
   void SetFromCosName(CosObj obj);
   void SetDecodeParms(CosObj obj);
+  // bitsPerComponent: the image's depth when known (0: not known); Flate's
+  // predictor works at that depth, whatever the filter's parameter says.
   void WriteDecodeParms(CosObj& encodeParms, CosObj& decodeParms, CosDoc doc, int colors, int columns,
-                        int rows) const;
+                        int rows, int bitsPerComponent = 0) const;
 
  private:
   int32_t fType;

@@ -89,9 +89,8 @@ bool StripDescriptor(CosObj fontDict) {
   return true;
 }
 
-// Imposes a width table on a created font. A font whose dictionary is in no
-// document yet (the host gives it one when the font is written into a
-// document) cannot take objects, and keeps the widths of its program.
+// Imposes a width table on a created font, in its dictionary's document; a
+// font without a dictionary keeps the widths of its program.
 void WriteWidths(const RefHolder& widths, PDEFont font) {
   const CosObj dict = FontDict(font);
   CosDoc doc = nullptr;
@@ -262,8 +261,7 @@ PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const 
         if ((widths.Kind() == 2 && type0) || (widths.Kind() == 1 && !type0)) WriteWidths(widths, created);
         Remember(request, created);
       });
-      // The stand-in's system encodings are kept by the host for its life
-      // and are no editing-layer objects, so they are not released here.
+      if (encoding != nullptr) PDERelease(reinterpret_cast<PDEObject>(encoding));
     } else {
       if (type0) return;
       created = PDEFontCreateFromSysFont(font, (embed ? 1u : 0u) | (subset ? 2u : 0u));

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostDocuments.h"
 
 namespace {
 std::string AtomText(ASAtom a) {
@@ -376,18 +377,14 @@ void Writer::Element(PDEId id, std::string& out) {
       break;
     }
     case kPDEImage:
-      if ((e.image.flags & kPDEImageIsXObject) && !e.cos.isStream()) {
-        // An image the host made: its XObject stream is made in the target.
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&target_);
-        stream.replaceStreamData(e.inlineData, Import(e.cos.getKey("/Filter")), Import(e.cos.getKey("/DecodeParms")));
-        for (auto& [k, v] : e.cos.ditems())
-          if (k != "/Filter" && k != "/DecodeParms") stream.getDict().replaceKey(k, Import(v));
-        stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        doc_.MarkChanged(stream.getObjGen());
-        e.cos = stream;
-        e.cosDoc = doc_.Id();
-        e.inlineData.clear();
+      if (e.hostMade && e.cos.isStream()) {
+        // An image the host made: its stream moves from the host's own
+        // document into the target, and is new there.
+        if (e.cos.getOwningQPDF() != &target_ && Host::Running()->Documents().IsScratch(e.cosDoc)) {
+          e.cos = Import(e.cos);
+          e.cosDoc = doc_.Id();
+        }
+        if (e.cos.getOwningQPDF() == &target_) doc_.MarkChanged(e.cos.getObjGen());
       }
       if (e.image.flags & kPDEImageIsXObject || e.cos.isStream()) {
         out += NameText(Name("/XObject", "Im", e.cos, e.resourceName)) + " Do\n";

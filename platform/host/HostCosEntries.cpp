@@ -360,10 +360,7 @@ ASStm StreamOpenStm(CosObj stream, ASInt32 mode) {
       bytes.assign(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
     });
   } else if (mode == cosOpenFiltered) {
-    HostQpdfCall(kErrCosFilter, [&] {
-      std::shared_ptr<Buffer> data = s.getStreamData(qpdf_dl_all);
-      bytes.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-    });
+    bytes = HostDecodeStreamData(s);
   } else {
     Fail(kErrBadParameter);
   }

@@ -5,9 +5,14 @@
 #include <qpdf/Pl_RunLength.hh>
 #include <qpdf/Pl_String.hh>
 
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <vector>
 
+#include "platform/host/HostDocuments.h"
 #include "platform/host/HostExceptions.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -18,24 +23,55 @@ int IntParm(QPDFObjectHandle parms, const char* key, int fallback) {
   return v.isInteger() ? static_cast<int>(v.getIntValue()) : fallback;
 }
 
-// The predictor of Flate data: TIFF 2 subtracts each 8-bit sample from the one
-// a pixel before; PNG predictors (10 and up) are written with the "None" row
-// filter, which every PNG predictor reader accepts.
+// A sample of `bits` (1, 2, 4, 8 or 16) at index i of a row, most
+// significant bits first, and its setter.
+unsigned SampleAt(const unsigned char* row, size_t i, int bits) {
+  if (bits == 16) return (static_cast<unsigned>(row[2 * i]) << 8) | row[2 * i + 1];
+  if (bits == 8) return row[i];
+  size_t bit = i * static_cast<size_t>(bits);
+  return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+void SetSampleAt(unsigned char* row, size_t i, int bits, unsigned v) {
+  if (bits == 16) {
+    row[2 * i] = static_cast<unsigned char>(v >> 8);
+    row[2 * i + 1] = static_cast<unsigned char>(v);
+    return;
+  }
+  if (bits == 8) {
+    row[i] = static_cast<unsigned char>(v);
+    return;
+  }
+  size_t bit = i * static_cast<size_t>(bits);
+  int shift = 8 - bits - static_cast<int>(bit % 8);
+  unsigned mask = ((1u << bits) - 1) << shift;
+  row[bit / 8] = static_cast<unsigned char>((row[bit / 8] & ~mask) | ((v << shift) & mask));
+}
+
+// The predictor of Flate data: TIFF 2 subtracts each sample from the one a
+// pixel before, at the samples' depth (1, 2, 4, 8 or 16 bits, modulo that
+// depth); PNG predictors (10 and up) are written with the "None" row filter,
+// which every PNG predictor reader accepts.
 std::string Predict(const std::string& data, QPDFObjectHandle parms) {
   int predictor = IntParm(parms, "/Predictor", 1);
   if (predictor <= 1) return data;
   int colors = IntParm(parms, "/Colors", 1), bpc = IntParm(parms, "/BitsPerComponent", 8);
   int columns = IntParm(parms, "/Columns", 1);
-  if (colors < 1 || columns < 1 || bpc < 1 || colors > 64 || bpc > 16) HostExceptions::Raise(kErrCosFilter);
-  size_t row = (static_cast<size_t>(colors) * static_cast<size_t>(bpc) * static_cast<size_t>(columns) + 7) / 8;
+  if (colors < 1 || columns < 1 || colors > 64 || (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16))
+    HostExceptions::Raise(kErrCosFilter);
+  const size_t samples = static_cast<size_t>(colors) * static_cast<size_t>(columns);
+  const size_t row = (samples * static_cast<size_t>(bpc) + 7) / 8;
   std::string out;
   if (predictor == 2) {
-    if (bpc != 8) HostExceptions::Raise(kErrCosFilter);
     out = data;
+    // A last partial row is predicted as far as it goes.
     for (size_t start = 0; start < out.size(); start += row) {
-      size_t end = std::min(out.size(), start + row);
-      for (size_t i = end; i-- > start + static_cast<size_t>(colors);)
-        out[i] = static_cast<char>(static_cast<unsigned char>(data[i]) - static_cast<unsigned char>(data[i - static_cast<size_t>(colors)]));
+      size_t bytes = std::min(row, out.size() - start);
+      size_t count = std::min(samples, bytes * 8 / static_cast<size_t>(bpc));
+      const unsigned char* in = reinterpret_cast<const unsigned char*>(data.data()) + start;
+      unsigned char* to = reinterpret_cast<unsigned char*>(&out[start]);
+      const unsigned mask = bpc == 16 ? 0xFFFFu : (1u << bpc) - 1;
+      for (size_t i = static_cast<size_t>(colors); i < count; ++i)
+        SetSampleAt(to, i, bpc, (SampleAt(in, i, bpc) - SampleAt(in, i - static_cast<size_t>(colors), bpc)) & mask);
     }
     return out;
   }
@@ -182,4 +218,112 @@ std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPD
       HostExceptions::Raise(kErrCosFilter);
   }
   return data;
+}
+
+namespace {
+// libjpeg reports a fatal error by calling error_exit, which must not
+// return: it jumps back to the decoder, which holds no C++ objects.
+struct JpegError {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+};
+void JpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void JpegQuiet(j_common_ptr) {}
+
+// Fills `out` (sized by the caller's second call) with the samples; false on
+// damaged data. colorTransform: -1 as the markers say, 0 none, 1 YCC.
+bool DecodeJpeg(const unsigned char* data, size_t size, int colorTransform, std::vector<unsigned char>* out) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = JpegFail;
+  err.pub.output_message = JpegQuiet;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  const int comps = cinfo.num_components;
+  if (comps != 1 && comps != 3 && comps != 4) JpegFail(reinterpret_cast<j_common_ptr>(&cinfo));
+  if (comps == 3 && colorTransform >= 0) cinfo.jpeg_color_space = colorTransform ? JCS_YCbCr : JCS_RGB;
+  if (comps == 4 && colorTransform >= 0) cinfo.jpeg_color_space = colorTransform ? JCS_YCCK : JCS_CMYK;
+  cinfo.out_color_space = comps == 1 ? JCS_GRAYSCALE : comps == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_start_decompress(&cinfo);
+  const size_t row = static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components);
+  if (row == 0 || cinfo.output_height == 0 || row * cinfo.output_height > (size_t{1} << 31))
+    JpegFail(reinterpret_cast<j_common_ptr>(&cinfo));
+  out->resize(row * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW line = out->data() + row * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &line, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+std::vector<QPDFObjectHandle> ListOf(QPDFObjectHandle o) {
+  if (o.isArray()) return o.getArrayAsVector();
+  if (o.isNull()) return {};
+  return {o};
+}
+}  // namespace
+
+bool HostTryDecodeDCT(const std::string& data, QPDFObjectHandle parms, std::string* out) {
+  int transform = IntParm(parms, "/ColorTransform", -1);
+  std::vector<unsigned char> samples;
+  if (!DecodeJpeg(reinterpret_cast<const unsigned char*>(data.data()), data.size(), transform < 0 ? -1 : transform != 0,
+                  &samples))
+    return false;
+  out->assign(samples.begin(), samples.end());
+  return true;
+}
+
+bool HostTryDecodeStreamData(QPDFObjectHandle stream, std::string* out) {
+  try {
+    QPDFObjectHandle dict = stream.getDict();
+    std::vector<QPDFObjectHandle> filters = ListOf(dict.getKey("/Filter"));
+    QPDFObjectHandle parmsObj = dict.getKey("/DecodeParms");
+    size_t dct = filters.size();
+    for (size_t i = 0; i < filters.size(); ++i)
+      if (filters[i].isName() && (filters[i].getName() == "/DCTDecode" || filters[i].getName() == "/DCT")) dct = i;
+    auto parmsAt = [&](size_t i) {
+      if (parmsObj.isArray())
+        return i < static_cast<size_t>(parmsObj.getArrayNItems()) ? parmsObj.getArrayItem(static_cast<int>(i))
+                                                                   : QPDFObjectHandle::newNull();
+      return i == 0 ? parmsObj : QPDFObjectHandle::newNull();
+    };
+    if (dct == filters.size()) {
+      std::shared_ptr<Buffer> b = stream.getStreamData(qpdf_dl_all);
+      out->assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+      return true;
+    }
+    // Nothing decodes after DCT: a JPEG's samples are the data's end.
+    if (dct + 1 != filters.size()) return false;
+    std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+    std::string data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    if (dct > 0) {
+      // The filters before DCT, through a stream of a scratch document.
+      QPDF scratch;
+      scratch.emptyPDF();
+      std::vector<QPDFObjectHandle> before(filters.begin(), filters.begin() + static_cast<long>(dct)), parms;
+      for (size_t i = 0; i < dct; ++i) parms.push_back(parmsAt(i).isIndirect() ? parmsAt(i).shallowCopy() : parmsAt(i));
+      QPDFObjectHandle s = QPDFObjectHandle::newStream(&scratch);
+      s.replaceStreamData(data, QPDFObjectHandle::newArray(before), QPDFObjectHandle::newArray(parms));
+      std::shared_ptr<Buffer> b = s.getStreamData(qpdf_dl_all);
+      data.assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    }
+    return HostTryDecodeDCT(data, parmsAt(dct), out);
+  } catch (const std::exception& e) {
+    HostNoteError(e.what());
+    return false;
+  }
+}
+
+std::string HostDecodeStreamData(QPDFObjectHandle stream) {
+  std::string out;
+  if (!HostTryDecodeStreamData(stream, &out)) HostExceptions::Raise(kErrCosFilter);
+  return out;
 }

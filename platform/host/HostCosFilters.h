@@ -1,5 +1,6 @@
 // Encoding of stream data with the filters a stream dictionary names, for new
-// streams whose bytes the host is asked to encode. Decoding is qpdf's.
+// streams whose bytes the host is asked to encode; decoding of stream data,
+// qpdf's except for DCT, which is decoded here with libjpeg.
 #pragma once
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -14,3 +15,14 @@
 // Width, Height and ColorSpace from its dictionary.
 std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPDFObjectHandle parms,
                                  QPDFObjectHandle dict = QPDFObjectHandle::newNull());
+
+// The decoded bytes of a stream through every filter it names. DCT data
+// decodes to its components with the colour transform that /ColorTransform
+// asks for, else the one the JPEG's own markers say; Adobe CMYK and YCCK data
+// gives the inverted values it stores, which such images' Decode arrays
+// ([1 0 1 0 1 0 1 0]) turn back. Raises kErrCosFilter for data the host
+// cannot decode; the Try form answers false instead and raises nothing.
+std::string HostDecodeStreamData(QPDFObjectHandle stream);
+bool HostTryDecodeStreamData(QPDFObjectHandle stream, std::string* out);
+// A JPEG's samples; `parms` may carry /ColorTransform.
+bool HostTryDecodeDCT(const std::string& data, QPDFObjectHandle parms, std::string* out);

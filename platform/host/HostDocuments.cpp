@@ -176,8 +176,22 @@ HostCosDoc& HostDocuments::CosOf(CosObj obj) {
 
 std::vector<PDDoc> HostDocuments::Documents() const {
   std::vector<PDDoc> out;
-  for (const auto& [id, doc] : docs_) out.push_back(DocHandle(id));
+  for (const auto& [id, doc] : docs_)
+    if (id != scratch_) out.push_back(DocHandle(id));
   return out;
+}
+
+HostCosDoc& HostDocuments::Scratch() {
+  if (HostCosDoc* cos = FindCos(scratch_)) return *cos;
+  auto doc = std::make_unique<HostDocument>();
+  doc->id = nextDoc_++;
+  doc->cos = std::make_unique<HostCosDoc>(doc->id);
+  HostQpdfCall(kErrNoMemory, [&] { doc->cos->Qpdf().emptyPDF(); });
+  doc->needsFullSave = true;
+  scratch_ = doc->id;
+  HostCosDoc& cos = *doc->cos;
+  docs_.emplace(scratch_, std::move(doc));
+  return cos;
 }
 
 void HostDocuments::Close(PDDoc doc) {

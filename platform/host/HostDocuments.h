@@ -90,6 +90,11 @@ class HostDocuments {
   // handle of a closed document.
   HostCosDoc& CosOf(CosObj obj);
   HostCosDoc* FindCos(ASUns32 id);
+  // The host's own Cos document for objects made before they belong to a
+  // document (image XObjects and fonts the editing layer creates); made on
+  // first ask and never listed among the documents.
+  HostCosDoc& Scratch();
+  bool IsScratch(ASUns32 cosDoc) const { return cosDoc != 0 && cosDoc == scratch_; }
   std::vector<PDDoc> Documents() const;
   static PDDoc DocHandle(ASUns32 id) { return reinterpret_cast<PDDoc>(static_cast<uintptr_t>(id)); }
   static CosDoc CosHandle(ASUns32 id) { return reinterpret_cast<CosDoc>(static_cast<uintptr_t>(id)); }
@@ -145,6 +150,7 @@ class HostDocuments {
   HostFiles& files_;
   HostDocumentHooks hooks_;
   ASUns32 nextDoc_ = 1;
+  ASUns32 scratch_ = 0;
   ASUns32 nextPage_ = 1;
   std::map<ASUns32, std::unique_ptr<HostDocument>> docs_;
   std::unordered_map<ASUns32, Page> pages_;

@@ -193,26 +193,42 @@ std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
     HostMatrix tm = HostMatrix::Of(run.textMatrix);
     double lo = fm.bbox[1] * fm.scale * size + rise, hi = fm.bbox[3] * fm.scale * size + rise;
     if (hi - lo < 1e-9) hi = lo + std::fabs(size);
-    double x = 0;
+    double x = 0, y = 0;
     size_t k = 0;
     for (size_t i = 0; i < run.codes.size();) {
       while (k < run.kerns.size() && static_cast<size_t>(run.kerns[k].first) <= i) {
-        x -= run.kerns[k].second / 1000.0 * size * th;
+        if (fm.vertical) y -= run.kerns[k].second / 1000.0 * size;
+        else x -= run.kerns[k].second / 1000.0 * size * th;
         ++k;
       }
       size_t len = fm.CharLength(run.codes, i);
       double w0 = fm.WidthAt(run.codes, i) * fm.scale;
-      double adv = (w0 * size + tc + (len == 1 && run.codes[i] == ' ' ? tw : 0)) * th;
-      double glyph = w0 * size * th;
+      double spacing = tc + (len == 1 && run.codes[i] == ' ' ? tw : 0);
       HostCharGeometry g;
       g.run = static_cast<ASInt32>(r);
       g.offset = static_cast<ASInt32>(i);
       g.length = static_cast<ASInt32>(len);
-      const double xs[4] = {x, x + glyph, x + glyph, x}, ys[4] = {lo, lo, hi, hi};
-      for (int c = 0; c < 4; ++c) tm.Apply(xs[c], ys[c], &g.quad[c].x, &g.quad[c].y);
-      g.advance = HostPoint{adv, 0};
+      g.origin = HostPoint{x, y};
+      if (fm.vertical) {
+        // Vertical writing: the glyph hangs from its origin by the position
+        // vector, centred on the line, and the pen moves down by w1y.
+        HostFontMetrics::Vertical v = fm.VerticalAt(run.codes, i);
+        double left = x - v.vx * fm.scale * size, right = left + w0 * size;
+        double top = y + rise, bottom = y + v.w1y * fm.scale * size + rise;
+        const double xs[4] = {left, right, right, left}, ys[4] = {std::min(top, bottom), std::min(top, bottom),
+                                                                  std::max(top, bottom), std::max(top, bottom)};
+        for (int c = 0; c < 4; ++c) tm.Apply(xs[c], ys[c], &g.quad[c].x, &g.quad[c].y);
+        g.advance = HostPoint{0, v.w1y * fm.scale * size + spacing};
+        y += g.advance.y;
+      } else {
+        double adv = (w0 * size + spacing) * th;
+        double glyph = w0 * size * th;
+        const double xs[4] = {x, x + glyph, x + glyph, x}, ys[4] = {lo, lo, hi, hi};
+        for (int c = 0; c < 4; ++c) tm.Apply(xs[c], ys[c], &g.quad[c].x, &g.quad[c].y);
+        g.advance = HostPoint{adv, 0};
+        x += adv;
+      }
       out.push_back(g);
-      x += adv;
       i += len;
     }
   }

@@ -18,6 +18,7 @@ struct HostCharGeometry {
   ASInt32 length = 1;
   HostPoint quad[4];   // bottom-left, bottom-right, top-right, top-left, in user space
   HostPoint advance;   // in text space (before the text matrix)
+  HostPoint origin;    // where the character starts in its run's text space
 };
 
 // The characters of a text element in order, with their quads in the space

@@ -1,5 +1,7 @@
 #include "platform/host/HostElements.h"
 
+#include <qpdf/QPDF.hh>
+
 #include <algorithm>
 #include <cmath>
 
@@ -272,4 +274,19 @@ void HostSetExactMatrix(HostPDEObj& e, const HostMatrix& m) {
   e.matrix = m.Fixed();
   const double x[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
   std::copy(x, x + 6, e.exactMatrix);
+}
+
+QPDFObjectHandle HostLocalObject(QPDF& q, QPDFObjectHandle o) {
+  if (o.isIndirect()) return o.getOwningQPDF() == &q ? o : q.copyForeignObject(o);
+  if (o.isArray()) {
+    std::vector<QPDFObjectHandle> items;
+    for (QPDFObjectHandle i : o.aitems()) items.push_back(HostLocalObject(q, i));
+    return QPDFObjectHandle::newArray(items);
+  }
+  if (o.isDictionary()) {
+    QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+    for (auto& [k, v] : o.ditems()) d.replaceKey(k, HostLocalObject(q, v));
+    return d;
+  }
+  return o;
 }

@@ -43,6 +43,17 @@ struct HostTextChar {
   ASInt32 length;
 };
 
+// Editing-layer objects of the host's own kinds, apart from the element types.
+inline constexpr ASInt32 kHostPDESysEncoding = 0x100;
+
+// A system encoding: base encoding name ("" for the font's own) and the
+// glyph names of the codes that differ, or a CMap name.
+struct HostSysEncoding {
+  std::string base;
+  std::vector<std::string> differences;
+  std::string cmap;
+};
+
 struct HostPDEObj {
   ASInt32 type = kPDEUnknown;
   PDEId id = 0;
@@ -73,6 +84,7 @@ struct HostPDEObj {
   PDEId colorSpace = 0;
   PDEId smask = 0;
   std::string inlineData;
+  bool hostMade = false;  // an XObject stream the host made for a new image
   // Form, XObject, PostScript, shading, pattern, ExtGState, colour space,
   // font: the Cos object. Container and place: the property dictionary.
   QPDFObjectHandle cos;
@@ -97,6 +109,8 @@ struct HostPDEObj {
   // identity) and ToUnicode CMap, written as streams with its dictionary.
   std::string cidToGidMap;
   std::string toUnicode;
+  // System encoding.
+  HostSysEncoding encoding;
   // Unknown element: the operator with its operands, written back as read.
   std::string raw;
 };
@@ -169,4 +183,7 @@ struct HostMatrix {
   bool Invert(HostMatrix* out) const;
 };
 ASFixed HostFixed(double v);
+// An object fit to be held by objects of `q`: indirect objects of another
+// document are copied into it (once per object), containers walked.
+QPDFObjectHandle HostLocalObject(QPDF& q, QPDFObjectHandle o);
 inline double HostReal(ASFixed f) { return f / 65536.0; }

@@ -151,9 +151,46 @@ double HostFontMetrics::WidthAt(const std::string& codes, size_t at) const {
   return Width(code);
 }
 
+HostFontMetrics::Vertical HostFontMetrics::VerticalAt(const std::string& codes, size_t at) const {
+  unsigned cid = CodeAt(codes, at);
+  if (multiByte && cmap) cid = cmap->CID(cid, CharLength(codes, at));
+  auto it = verticals.find(cid);
+  if (it != verticals.end()) return it->second;
+  return Vertical{dw2[1], Width(cid) / 2, dw2[0]};
+}
+
 double HostFontMetrics::Width(unsigned code) const {
   auto it = widths.find(code);
   return it != widths.end() ? it->second : missingWidth;
+}
+
+// DW2 and W2 of a CIDFont: "c [w1y vx vy ...]" or "first last w1y vx vy".
+static void ReadVerticals(HostFontMetrics& m, QPDFObjectHandle cid) {
+  QPDFObjectHandle dw2 = cid.getKey("/DW2");
+  if (dw2.isArray() && dw2.getArrayNItems() == 2)
+    for (int k = 0; k < 2; ++k) m.dw2[k] = Num(dw2.getArrayItem(k), m.dw2[k]);
+  QPDFObjectHandle w2 = cid.getKey("/W2");
+  if (!w2.isArray()) return;
+  const int n = w2.getArrayNItems();
+  for (int i = 0; i + 1 < n && i < 200000;) {
+    QPDFObjectHandle first = w2.getArrayItem(i), next = w2.getArrayItem(i + 1);
+    if (!first.isInteger()) break;
+    long long c = first.getIntValue();
+    if (next.isArray()) {
+      for (int k = 0; k + 2 < next.getArrayNItems(); k += 3)
+        m.verticals[static_cast<unsigned>(c++)] = {Num(next.getArrayItem(k), m.dw2[1]), Num(next.getArrayItem(k + 1), 0),
+                                                   Num(next.getArrayItem(k + 2), m.dw2[0])};
+      i += 2;
+    } else if (i + 4 < n && next.isInteger()) {
+      long long last = next.getIntValue();
+      HostFontMetrics::Vertical v{Num(w2.getArrayItem(i + 2), m.dw2[1]), Num(w2.getArrayItem(i + 3), 0),
+                                 Num(w2.getArrayItem(i + 4), m.dw2[0])};
+      for (long long k = c; k <= last && k - c < 65536; ++k) m.verticals[static_cast<unsigned>(k)] = v;
+      i += 5;
+    } else {
+      break;
+    }
+  }
 }
 
 std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) {
@@ -203,8 +240,11 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
           }
         }
         m->haveWidths = true;
+        m->vertical = m->cmap && m->cmap->wmode == 1;
+        if (m->vertical) ReadVerticals(*m, cid);
       } else {
         m->missingWidth = 1000;
+        m->vertical = m->cmap && m->cmap->wmode == 1;
       }
     } else {
       if (subtype == "/Type3") {

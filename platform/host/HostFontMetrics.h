@@ -23,6 +23,15 @@ struct HostFontMetrics {
   // Font bounding box in glyph space: left, bottom, right, top.
   double bbox[4] = {0, -200, 1000, 800};
   bool standard14 = false;
+  // Vertical writing (a CMap of writing mode 1): per CID the vertical
+  // advance w1y and the position vector (vx, vy) in glyph space, from W2;
+  // DW2 gives vy and w1y of the others (880 and -1000 unless the font says).
+  struct Vertical {
+    double w1y, vx, vy;
+  };
+  bool vertical = false;
+  std::map<unsigned, Vertical> verticals;
+  double dw2[2] = {880, -1000};
 
   // The byte length of the character that starts at `codes[at]`.
   size_t CharLength(const std::string& codes, size_t at) const;
@@ -31,6 +40,9 @@ struct HostFontMetrics {
   double Width(unsigned code) const;
   // The advance width of the character that starts at `codes[at]`.
   double WidthAt(const std::string& codes, size_t at) const;
+  // The vertical metrics of that character; vx is half its width unless W2
+  // gives it.
+  Vertical VerticalAt(const std::string& codes, size_t at) const;
 };
 
 // The metrics of a font dictionary; never raises (a damaged font gives

@@ -4,6 +4,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentParser.h"
+#include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostEntryGuard.h"
@@ -326,11 +327,14 @@ void TextGetAdvance(PDEText t, ASUns32 flags, ASInt32 index, ASFixedPoint* out) 
   if (!out) Fail(kErrBadParameter);
   HostPDEObj& text = Text(t);
   RunAt(text, flags, index);
-  double x = 0;
+  double x = 0, y = 0;
   std::vector<HostCharGeometry> chars = HostTextCharacters(text);
   for (size_t i = 0; i < chars.size(); ++i)
-    if (flags == kPDETextChar ? static_cast<ASInt32>(i) == index : chars[i].run == index) x += chars[i].advance.x;
-  *out = ASFixedPoint{HostFixed(x), 0};
+    if (flags == kPDETextChar ? static_cast<ASInt32>(i) == index : chars[i].run == index) {
+      x += chars[i].advance.x;
+      y += chars[i].advance.y;
+    }
+  *out = ASFixedPoint{HostFixed(x), HostFixed(y)};
 }
 ASInt32 TextGetRunForChar(PDEText t, ASInt32 charIndex) {
   HostCharGeometry ch;
@@ -479,12 +483,7 @@ bool InlineEncoded(HostPDEObj& img) {
 // cannot decode.
 std::string Samples(HostPDEObj& img) {
   if (img.cos.isStream()) {
-    std::string out;
-    HostQpdfCall(kErrCosFilter, [&] {
-      std::shared_ptr<Buffer> b = img.cos.getStreamData(qpdf_dl_all);
-      out.assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
-    });
-    return out;
+    return HostDecodeStreamData(img.cos);
   }
   if (!InlineEncoded(img)) return img.inlineData;
   // Inline data with filters: decoded through a scratch stream.
@@ -512,8 +511,7 @@ std::string Samples(HostPDEObj& img) {
     s.replaceDict(QPDFObjectHandle::newDictionary());
     s.getDict().replaceKey("/Filter", f);
     if (!ImageDict(img).getKey("/DecodeParms").isNull()) s.getDict().replaceKey("/DecodeParms", ImageDict(img).getKey("/DecodeParms"));
-    std::shared_ptr<Buffer> b = s.getStreamData(qpdf_dl_all);
-    out.assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    out = HostDecodeStreamData(s);
     (void)d;
   });
   return out;

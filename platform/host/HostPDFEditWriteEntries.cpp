@@ -329,8 +329,30 @@ PDEImage ImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixe
   HostPDEObj& img = E().Get(id);
   img.image = a;
   img.image.flags &= kPDEImageIsXObject | kPDEImageIsMask | kPDEImageHaveDecode | kPDEImageIsIndexed;
-  img.cos = dict;
-  img.inlineData = bytes;
+  if (a.flags & kPDEImageIsXObject) {
+    // The XObject stream exists from now on, so that attributes put into its
+    // dictionary (Decode, Interpolate, StructParents...) go with the image:
+    // in the colour space's document, else in the host's own until the image
+    // is written into a document.
+    HostDocuments& docs = Host::Running()->Documents();
+    HostCosDoc* home = cs && cs->cosDoc ? docs.FindCos(cs->cosDoc) : nullptr;
+    if (!home) home = &docs.Scratch();
+    HostQpdfCall(kErrNoMemory, [&] {
+      QPDFObjectHandle stream = QPDFObjectHandle::newStream(&home->Qpdf());
+      stream.replaceStreamData(bytes, HostLocalObject(home->Qpdf(), dict.getKey("/Filter")),
+                               HostLocalObject(home->Qpdf(), dict.getKey("/DecodeParms")));
+      stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+      stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+      for (auto& [k, v] : dict.ditems())
+        if (k != "/Filter" && k != "/DecodeParms") stream.getDict().replaceKey(k, HostLocalObject(home->Qpdf(), v));
+      img.cos = stream;
+    });
+    img.cosDoc = home->Id();
+    img.hostMade = true;
+  } else {
+    img.cos = dict;
+    img.inlineData = bytes;
+  }
   if (matrix) HostSetExactMatrix(img, HostMatrix::Of(*matrix));
   PDEGraphicState gs = E().DefaultGState();
   if (colorValue) {
@@ -354,7 +376,8 @@ void ImageSetSMask(PDEImage image, PDEImage smask) {
   E().Release(old);
   // An XObject image names its mask in its dictionary when the mask is one.
   HostPDEObj* m = E().Find(Id(smask));
-  if (img.cos.isStream() && m && m->cos.isStream()) img.cos.getDict().replaceKey("/SMask", m->cos);
+  if (img.cos.isStream() && m && m->cos.isStream())
+    img.cos.getDict().replaceKey("/SMask", HostLocalObject(*img.cos.getOwningQPDF(), m->cos));
   else if (img.cos.isStream() && !smask) img.cos.getDict().removeKey("/SMask");
 }
 
@@ -438,7 +461,7 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   run.strokeMatrix = strokeMatrix ? *strokeMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   E().Acquire(run.font);
   E().AcquireGState(run.gstate);
-  if (text.cosDoc == 0) text.cosDoc = E().Get(font).cosDoc;
+  if (text.cosDoc == 0 && !Host::Running()->Documents().IsScratch(E().Get(font).cosDoc)) text.cosDoc = E().Get(font).cosDoc;
   size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
   text.runs.insert(text.runs.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
   // The run after it no longer follows the run it was read after.
@@ -482,10 +505,7 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
   if (g.offset == 0) return;  // a run starts there already
   HostTextRun& run = text.runs[g.run];
   // The second part starts where the character's origin is.
-  double x = 0;
-  for (ASInt32 k = charIndex - 1; k >= 0 && chars[k].run == g.run; --k) x += chars[k].advance.x;
-  for (const auto& kern : run.kerns)
-    if (kern.first <= g.offset) x -= kern.second / 1000.0 * HostReal(run.tstate.fontSize) * HostReal(run.tstate.hScale) / 100.0;
+  const double x = g.origin.x, y = g.origin.y;
   HostTextRun tail = run;
   tail.codes = run.codes.substr(static_cast<size_t>(g.offset));
   run.codes.resize(static_cast<size_t>(g.offset));
@@ -496,7 +516,7 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
     else if (kern.first > g.offset) tail.kerns.emplace_back(kern.first - g.offset, kern.second);
   }
   run.kerns = head;
-  tail.textMatrix = HostMatrix{1, 0, 0, 1, x, 0}.Then(HostMatrix::Of(run.textMatrix)).Fixed();
+  tail.textMatrix = HostMatrix{1, 0, 0, 1, x, y}.Then(HostMatrix::Of(run.textMatrix)).Fixed();
   tail.parsedMatrix = tail.textMatrix;
   tail.follows = true;  // shown right after the head, as it was
   E().Acquire(tail.font);

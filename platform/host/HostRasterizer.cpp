@@ -10,6 +10,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentParser.h"
+#include "platform/host/HostCosFilters.h"
 #include "platform/host/HostElementGeometry.h"
 
 namespace {
@@ -137,12 +138,7 @@ cairo_surface_t* ImageSurface(const HostPDEObj& e) {
       (a.flags & 0x8))
     return nullptr;
   std::string data;
-  try {
-    std::shared_ptr<Buffer> buf = cos.getStreamData(qpdf_dl_all);
-    data.assign(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  if (!HostTryDecodeStreamData(cos, &data)) return nullptr;
   if (data.size() < static_cast<size_t>(a.width) * a.height * comps) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
   cairo_surface_flush(s);

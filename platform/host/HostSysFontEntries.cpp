@@ -98,24 +98,16 @@ PDSysFont FindSysFontForPDEFont(PDEFont font, ASUns32) {
 // -1 only for a font that is not installed.
 ASInt32 SysFontGetCreateFlags(PDSysFont font, PDSysEncoding) { return HostSysFonts::Of().Get(font) ? 0 : -1; }
 
-// A system encoding: base encoding name ("" for the font's own) and the
-// glyph names of the codes that differ, or a CMap name.
-struct HostSysEncoding {
-  std::string base;
-  std::vector<std::string> differences;
-  std::string cmap;
-};
-std::vector<HostSysEncoding>& Encodings() {
-  static std::vector<HostSysEncoding> encodings;
-  return encodings;
-}
+// System encodings are editing-layer objects of their own kind: counted,
+// released with PDERelease, and never taken for another object's handle.
 const HostSysEncoding* EncodingOf(PDSysEncoding e) {
-  size_t i = reinterpret_cast<size_t>(e);
-  return i >= 1 && i <= Encodings().size() ? &Encodings()[i - 1] : nullptr;
+  HostPDEObj* obj = HostElements::Of().Find(HostElements::IdOf(reinterpret_cast<PDEObject>(e)));
+  return obj && obj->type == kHostPDESysEncoding ? &obj->encoding : nullptr;
 }
 PDSysEncoding AddEncoding(HostSysEncoding e) {
-  Encodings().push_back(std::move(e));
-  return reinterpret_cast<PDSysEncoding>(Encodings().size());
+  PDEId id = HostElements::Of().New(kHostPDESysEncoding);
+  HostElements::Of().Get(id).encoding = std::move(e);
+  return reinterpret_cast<PDSysEncoding>(HostElements::Handle(id));
 }
 HostSysEncoding MakeEncoding(ASAtom base, const char** differences) {
   HostSysEncoding e;
@@ -160,6 +152,14 @@ PDSysEncoding EncodingCreateFromCMapName(ASAtom cmap) {
   HostSysEncoding e;
   e.cmap = name;
   return AddEncoding(std::move(e));
+}
+
+// A new font's dictionary is held by the host's own document until the font is
+// made in a document (PDEFontCreateCosObj), so that its creator can change it
+// (impose widths, an encoding) from the start.
+PDEId NewFont(QPDFObjectHandle dict) {
+  HostCosDoc& scratch = Host::Running()->Documents().Scratch();
+  return HostElements::Of().FontFromCos(scratch.Id(), scratch.Qpdf().makeIndirectObject(dict));
 }
 
 // Widths of codes 32-255, in thousandths, for the Unicode values an encoding
@@ -243,7 +243,7 @@ PDEFont SimpleFont(const HostSysFont& f, ASUns32 flags, const HostSysEncoding& e
   dict.replaceKey("/LastChar", QPDFObjectHandle::newInteger(255));
   dict.replaceKey("/Widths", QPDFObjectHandle::newArray(widths));
   dict.replaceKey("/FontDescriptor", desc);
-  PDEId id = HostElements::Of().FontFromCos(0, dict);
+  PDEId id = NewFont(dict);
   HostPDEObj& obj = HostElements::Of().Get(id);
   obj.createFlags = ((flags & 1) ? kPDEFontCreateEmbedded : 0) | ((flags & 2) ? kPDEFontCreateSubset : 0);
   obj.fontFile = f.path;
@@ -300,7 +300,7 @@ PDEFont FontCreate(const PDEFontAttrs* attrs, ASUns32 size, ASInt32 firstChar, A
     desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(a.stemV));
     dict.replaceKey("/FontDescriptor", desc);
   }
-  return HostElements::Handle(HostElements::Of().FontFromCos(0, dict));
+  return HostElements::Handle(NewFont(dict));
 }
 
 // A CID font over a TrueType or OpenType program. With an identity CMap its
@@ -411,7 +411,7 @@ PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmapName
   dict.replaceKey("/BaseFont", name(cmap->identity ? baseFont : baseFont + "-" + cmapName));
   dict.replaceKey("/Encoding", name(cmapName));
   dict.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{cid}));
-  PDEId id = HostElements::Of().FontFromCos(0, dict);
+  PDEId id = NewFont(dict);
   HostPDEObj& obj = HostElements::Of().Get(id);
   obj.createFlags = ((flags & 1) ? kPDEFontCreateEmbedded : 0) | ((flags & 2) ? kPDEFontCreateSubset : 0);
   obj.fontFile = f.path;
@@ -607,7 +607,6 @@ void InstallSysFontEntries(Host& host) {
   set(kPDSysFontSel_PDSysFontGetCreateFlags, HostGuarded<&SysFontGetCreateFlags>);
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDEFontCreateFromSysFont,
                     reinterpret_cast<void*>(HostGuarded<&FontCreateFromSysFont>));
-  Encodings().clear();
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDSysEncodingCreateFromBaseName,
                     reinterpret_cast<void*>(HostGuarded<&EncodingCreateFromBaseName>));
   host.InstallEntry(kPDFEditWriteHFTName, kPDFEditWriteSel_PDSysEncodingCreateFromCMapName,

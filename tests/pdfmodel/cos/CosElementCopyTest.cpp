@@ -240,8 +240,8 @@ TEST_F(EmbedFontsTest, CreatedFontsOfOrdinaryDocumentsAreEmbeddedAndSubset) {
     EmbedCreatedFonts(doc);
     CosObj dict;
     const ASInt32 error = RunInHostFrame([&] { PDEFontGetCosObj(font, &dict); });
-    if (kind == 2) {  // a report: its fonts are left alone
-      EXPECT_TRUE(error != 0 || CosObjGetType(dict) != CosDict);
+    if (kind == 2) {  // a report: its fonts are not made in it
+      EXPECT_TRUE(error != 0 || CosObjGetDoc(dict) != cos);
       UnregisterDocumentRecord(cos);
       model.reset();
       continue;

@@ -91,6 +91,25 @@ TEST_F(FilterTest, DecodeParametersByFilter) {
   }
 }
 
+// Flate's predictor works at the image's depth when it is given, whatever
+// the filter's parameter (unset after a DCT filter gave way to Flate).
+TEST_F(FilterTest, FlateParametersTakeTheImagesDepth) {
+  const struct {
+    int32_t parameter;
+    int depth;  // 0: not given
+    int bits;
+  } cases[] = {{kFilterParamUnset, 1, 1}, {kFilterParamUnset, 4, 4},  {kFilterParamUnset, 16, 16},
+               {8, 2, 2},                 {kFilterParamUnset, 0, 8}, {4, 0, 4},
+               {kFilterParamUnset, 5, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    CosObj enc, dec;
+    XAFilter(kFilterFlate, c.parameter).WriteDecodeParms(enc, dec, cos, 1, 10, 10, c.depth);
+    EXPECT_EQ(CosIntegerValue(Get(enc, "BitsPerComponent")), c.bits);
+    EXPECT_EQ(CosIntegerValue(Get(dec, "BitsPerComponent")), c.bits);
+  }
+}
+
 TEST_F(FilterTest, ImageDataStreamsReadForwardWithinTheirLength) {
   std::string data(100, 'a');
   for (int i = 0; i < 100; ++i) data[i] = static_cast<char>(i);

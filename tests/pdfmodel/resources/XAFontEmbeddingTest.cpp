@@ -186,6 +186,11 @@ TEST_F(FontEmbeddingTest, CreationsAreCachedByRequest) {
   PDEFont c = CreatePDEFontFromSysFont(dejavu, true, false, args, widths, noDesign);
   ASSERT_NE(c, nullptr);
   EXPECT_NE(c, created.HeldPDEFont());
+  CosObj imposed;  // the widths are in the new font's dictionary from its creation on
+  PDEFontGetCosObj(c, &imposed);
+  const CosObj first = CosDictGet(imposed, ASAtomFromString("FirstChar"));
+  ASSERT_EQ(CosObjGetType(first), CosInteger);
+  EXPECT_EQ(CosIntegerValue(CosArrayGet(CosDictGet(imposed, ASAtomFromString("Widths")), 65 - CosIntegerValue(first))), 999);
   EXPECT_EQ(CreatePDEFontFromSysFont(dejavu, true, false, args, widths, noDesign), c);
   PDERelease(c);
   PDERelease(c);

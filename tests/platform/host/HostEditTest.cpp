@@ -629,7 +629,7 @@ TEST_F(HostEditTest, ImagesAreCreatedFromSamplesWithTheFiltersGiven) {
     ASFixedMatrix m{F(40), 0, 0, F(40), F(10 + 48 * at), F(200)};
     PDEImage img = PDEImageCreate(&attrs, sizeof attrs, &m, 0, rgb, nullptr, c.filter ? &filters : nullptr, nullptr,
                                   samples.data(), static_cast<ASUns32>(samples.size()));
-    EXPECT_EQ(PDEImageIsCosObj(img), false);  // the stream is made when it is written
+    EXPECT_EQ(PDEImageIsCosObj(img), c.xobject);  // an XObject has its stream from the start
     EXPECT_EQ(PDEImageGetDataLen(img), 32 * 32 * 3);
     PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, img);
     PDERelease(img);

@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -403,5 +404,150 @@ TEST_F(HostSysFontTest, MultipleMasterCreationRefusesCoordinatesForFontsWithoutA
   EXPECT_STREQ(ASAtomGetString(made.name), "C059-Roman_367_400_");
   EXPECT_EQ(PDEFontGetCreateFlags(font), 0);
   PDERelease(font);
+}
+
+// A font made from an installed font has its dictionary from creation on, in
+// a Cos document: widths imposed there go with the font into the document
+// it is made in.
+TEST_F(HostSysFontTest, FontsFromInstalledFontsTakeImposedWidthsFromCreation) {
+  PDSysFont c059 = Find("C059-Roman");
+  ASSERT_NE(c059, nullptr);
+  PDSysEncoding win = PDSysEncodingCreateFromBaseName(ASAtomFromString("WinAnsiEncoding"), nullptr);
+  PDEFont font = PDEFontCreateFromSysFontAndEncoding(c059, win, ASAtomNull, 0);
+  PDERelease(reinterpret_cast<PDEObject>(win));
+  CosObj dict;
+  PDEFontGetCosObj(font, &dict);
+  ASSERT_EQ(CosObjGetType(dict), CosDict);
+  CosDoc home = CosObjGetDoc(dict);
+  ASSERT_NE(home, nullptr);
+  CosObj widths = CosNewArray(home, false, 1);
+  CosArrayPut(widths, 0, CosNewInteger(home, false, 999));
+  CosDictPut(dict, A("FirstChar"), CosNewInteger(home, false, 65));
+  CosDictPut(dict, A("LastChar"), CosNewInteger(home, false, 65));
+  CosDictPut(dict, A("Widths"), widths);
+  ASInt32 chars = 0;
+  std::vector<ASInt32> advances;
+  std::string out = ShowAndSave("imposed", font, "AA", false, &chars, &advances);
+  EXPECT_EQ(advances, (std::vector<ASInt32>{999, 999}));
+  QPDF q;
+  QPDFObjectHandle saved = SavedFont(q, out);
+  EXPECT_EQ(saved.getKey("/FirstChar").getIntValueAsInt(), 65);
+  EXPECT_EQ(saved.getKey("/Widths").unparse(), "[ 999 ]");
+  EXPECT_EQ(saved.getKey("/BaseFont").getName(), "/C059-Roman");
+  PDERelease(font);
+  // The older creation entry gives a dictionary as well.
+  PDEFont plain = PDEFontCreateFromSysFont(c059, 0);
+  PDEFontGetCosObj(plain, &dict);
+  EXPECT_EQ(CosObjGetType(dict), CosDict);
+  PDERelease(plain);
+}
+
+// System encodings are counted objects of their own: releasing one never
+// releases an element whose handle it could share, and a released one is
+// refused.
+TEST_F(HostSysFontTest, SystemEncodingsAreReleasedWithoutTouchingOtherObjects) {
+  PDSysFont c059 = Find("C059-Roman");
+  ASSERT_NE(c059, nullptr);
+  std::vector<PDEPath> paths;
+  std::vector<PDSysEncoding> encodings;
+  for (int i = 0; i < 4; ++i) {
+    paths.push_back(PDEPathCreate());
+    encodings.push_back(PDSysEncodingCreateFromBaseName(ASAtomFromString("WinAnsiEncoding"), nullptr));
+  }
+  encodings.push_back(PDSysEncodingCreateFromCMapName(ASAtomFromString("Identity-H")));
+  for (PDSysEncoding e : encodings)
+    for (PDEPath p : paths) EXPECT_NE(static_cast<void*>(e), static_cast<void*>(p));
+  PDEAcquire(reinterpret_cast<PDEObject>(encodings[0]));
+  for (PDSysEncoding e : encodings) PDERelease(reinterpret_cast<PDEObject>(e));
+  for (PDEPath p : paths) {
+    ASInt32 type = -1;
+    EXPECT_EQ(ErrorOf([&] { type = PDEObjectGetType(p); }), 0);
+    EXPECT_EQ(type, kPDEPath);
+    PDERelease(p);
+  }
+  // The first one had a second reference; the others are gone.
+  PDERelease(PDEFontCreateFromSysFontAndEncoding(c059, encodings[0], ASAtomNull, 0));
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(c059, encodings[1], ASAtomNull, 0); }), kErrBadParameter);
+  PDERelease(reinterpret_cast<PDEObject>(encodings[0]));
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(c059, encodings[0], ASAtomNull, 0); }), kErrBadParameter);
+  // Encodings are not elements: a path handle is no encoding.
+  PDEPath path = PDEPathCreate();
+  EXPECT_EQ(ErrorOf([&] { PDEFontCreateFromSysFontAndEncoding(c059, reinterpret_cast<PDSysEncoding>(path), ASAtomNull, 0); }),
+            kErrBadParameter);
+  PDERelease(path);
+}
+
+// Text of a vertical CMap advances down the line by the font's vertical
+// metrics: W2 where it gives them, else DW2 (880 and -1000 by default), the
+// glyph centred on the line unless W2 places it.
+TEST_F(HostSysFontTest, VerticalTextAdvancesDownByItsVerticalMetrics) {
+  QPDF q;
+  q.emptyPDF();
+  auto font = [&](const char* dw2) {
+    std::string cid = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Vert /CIDSystemInfo << /Registry (Adobe) "
+                      "/Ordering (Identity) /Supplement 0 >> /DW 1000 /W [3 [600]] /W2 [2 [-500 300 700]] " +
+                      std::string(dw2) + " >>";
+    return q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Vert /Encoding /Identity-V /DescendantFonts [" + cid + "] >>"));
+  };
+  QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Page /MediaBox [0 0 300 300] /Resources << /Font << >> >> >>"));
+  page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font(""));
+  page.getKey("/Resources").getKey("/Font").replaceKey("/F2", font("/DW2 [900 -800]"));
+  page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                   &q, "BT /F1 20 Tf 1 0 0 1 100 200 Tm <000100020003> Tj ET "
+                                       "BT /F2 20 Tf 1 0 0 1 200 200 Tm <0001> Tj ET"));
+  QPDFPageDocumentHelper(q).addPage(page, false);
+  std::string path = TempPath("vertical.pdf");
+  QPDFWriter w(q, path.c_str());
+  w.write();
+
+  PDDoc doc = Open(path);
+  PDPage pdPage = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(pdPage, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(content), 2);
+  struct Box {
+    double left, right, bottom, top;
+  };
+  auto box = [](PDEText text, ASInt32 i) {
+    ASFixedQuad quad;
+    PDETextGetQuad(text, kPDETextChar, i, &quad);
+    double xs[4] = {HostRealOf(quad.tl.h), HostRealOf(quad.tr.h), HostRealOf(quad.bl.h), HostRealOf(quad.br.h)};
+    double ys[4] = {HostRealOf(quad.tl.v), HostRealOf(quad.tr.v), HostRealOf(quad.bl.v), HostRealOf(quad.br.v)};
+    return Box{*std::min_element(xs, xs + 4), *std::max_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+               *std::max_element(ys, ys + 4)};
+  };
+  PDEText text = PDEContentGetElem(content, 0);
+  ASSERT_EQ(PDETextGetNumChars(text), 3);
+  const Box want[] = {
+      {90, 110, 180, 200},  // default: centred, 1000 down
+      {94, 114, 170, 180},  // W2: vx 300, 500 down
+      {94, 106, 150, 170},  // width 600, centred
+  };
+  for (ASInt32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Box got = box(text, i);
+    EXPECT_NEAR(got.left, want[i].left, 0.01);
+    EXPECT_NEAR(got.right, want[i].right, 0.01);
+    EXPECT_NEAR(got.bottom, want[i].bottom, 0.01);
+    EXPECT_NEAR(got.top, want[i].top, 0.01);
+  }
+  ASFixedPoint advance;
+  PDETextGetAdvance(text, kPDETextRun, 0, &advance);
+  EXPECT_EQ(advance.h, 0);
+  EXPECT_NEAR(HostRealOf(advance.v), -50, 0.01);
+  // DW2 [900 -800]: 16 down.
+  Box other = box(PDEContentGetElem(content, 1), 0);
+  EXPECT_NEAR(other.bottom, 184, 0.01);
+  EXPECT_NEAR(other.top, 200, 0.01);
+  // A run split in the middle starts where its character stood.
+  PDETextSplitRunAt(text, 2);
+  ASSERT_EQ(PDETextGetNumRuns(text), 2);
+  Box split = box(text, 2);
+  EXPECT_NEAR(split.bottom, 150, 0.01);
+  EXPECT_NEAR(split.top, 170, 0.01);
+  PDPageReleasePDEContent(pdPage, gHostBinding.extension);
+  PDPageRelease(pdPage);
+  PDDocClose(doc);
 }
 }  // namespace
