@@ -403,12 +403,13 @@ void Parser::ShowText(QPDFObjectHandle operand) {
   run.follows = lastShown_;
   double advance = 0;  // text space, before horizontal scaling
   const HostFontMetrics* m = tp.metrics.get();
+  const bool vertical = m && m->vertical;  // the pen moves down by w1y
   auto add = [&](const std::string& s) {
     size_t at = run.codes.size();
     run.codes += s;
     for (size_t i = at; i < run.codes.size();) {
       size_t len = m ? m->CharLength(run.codes, i) : 1;
-      double w0 = m ? m->WidthAt(run.codes, i) * m->scale : 0;
+      double w0 = !m ? 0 : vertical ? m->VerticalAt(run.codes, i).w1y * m->scale : m->WidthAt(run.codes, i) * m->scale;
       advance += w0 * tp.size + tp.tc;
       if (len == 1 && run.codes[i] == ' ') advance += tp.tw;
       i += len;
@@ -429,7 +430,7 @@ void Parser::ShowText(QPDFObjectHandle operand) {
   } else {
     return;
   }
-  tm_ = HostMatrix{1, 0, 0, 1, advance * tp.tz / 100.0, 0}.Then(tm_);
+  tm_ = (vertical ? HostMatrix{1, 0, 0, 1, 0, advance} : HostMatrix{1, 0, 0, 1, advance * tp.tz / 100.0, 0}).Then(tm_);
   E_.Get(text_).runs.push_back(std::move(run));
   lastShown_ = true;
 }

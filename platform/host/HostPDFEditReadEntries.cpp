@@ -198,8 +198,7 @@ void ColorSpaceGetCTable(PDEColorSpace c, ASUns8* table) {
   if (lookup.isString()) {
     bytes = lookup.getStringValue();
   } else if (lookup.isStream()) {
-    std::shared_ptr<Buffer> b = lookup.getStreamData(qpdf_dl_all);
-    bytes.assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    bytes = HostDecodeStreamData(lookup);
   }
   std::memset(table, 0, size);
   std::memcpy(table, bytes.data(), std::min(size, bytes.size()));

@@ -478,7 +478,7 @@ TEST_F(HostSysFontTest, SystemEncodingsAreReleasedWithoutTouchingOtherObjects) {
 }
 
 // Text of a vertical CMap advances down the line by the font's vertical
-// metrics: W2 where it gives them, else DW2 (880 and -1000 by default), the
+// metrics, within a run and from one shown string to the next: W2 where it gives them, else DW2 (880 and -1000 by default), the
 // glyph centred on the line unless W2 places it.
 TEST_F(HostSysFontTest, VerticalTextAdvancesDownByItsVerticalMetrics) {
   QPDF q;
@@ -495,7 +495,7 @@ TEST_F(HostSysFontTest, VerticalTextAdvancesDownByItsVerticalMetrics) {
   page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font(""));
   page.getKey("/Resources").getKey("/Font").replaceKey("/F2", font("/DW2 [900 -800]"));
   page.replaceKey("/Contents", QPDFObjectHandle::newStream(
-                                   &q, "BT /F1 20 Tf 1 0 0 1 100 200 Tm <000100020003> Tj ET "
+                                   &q, "BT /F1 20 Tf 1 0 0 1 100 200 Tm <00010002> Tj <0003> Tj ET "
                                        "BT /F2 20 Tf 1 0 0 1 200 200 Tm <0001> Tj ET"));
   QPDFPageDocumentHelper(q).addPage(page, false);
   std::string path = TempPath("vertical.pdf");
@@ -535,17 +535,17 @@ TEST_F(HostSysFontTest, VerticalTextAdvancesDownByItsVerticalMetrics) {
   ASFixedPoint advance;
   PDETextGetAdvance(text, kPDETextRun, 0, &advance);
   EXPECT_EQ(advance.h, 0);
-  EXPECT_NEAR(HostRealOf(advance.v), -50, 0.01);
+  EXPECT_NEAR(HostRealOf(advance.v), -30, 0.01);
   // DW2 [900 -800]: 16 down.
   Box other = box(PDEContentGetElem(content, 1), 0);
   EXPECT_NEAR(other.bottom, 184, 0.01);
   EXPECT_NEAR(other.top, 200, 0.01);
   // A run split in the middle starts where its character stood.
-  PDETextSplitRunAt(text, 2);
-  ASSERT_EQ(PDETextGetNumRuns(text), 2);
-  Box split = box(text, 2);
-  EXPECT_NEAR(split.bottom, 150, 0.01);
-  EXPECT_NEAR(split.top, 170, 0.01);
+  PDETextSplitRunAt(text, 1);
+  ASSERT_EQ(PDETextGetNumRuns(text), 3);
+  Box split = box(text, 1);
+  EXPECT_NEAR(split.bottom, 170, 0.01);
+  EXPECT_NEAR(split.top, 180, 0.01);
   PDPageReleasePDEContent(pdPage, gHostBinding.extension);
   PDPageRelease(pdPage);
   PDDocClose(doc);
