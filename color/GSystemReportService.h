@@ -47,7 +47,9 @@ void InstallSystemReportService(GSystemReportService* service);
 
 // The control-factory registry of the UI toolkit: the class codes and, at the
 // same index, their factories. Both null until the first registration, which
-// creates the two arrays together.
+// creates the two arrays together. Only the toolkit's RegisterControlFactory
+// and CreateControlByClassCode reach the arrays; everyone else goes through
+// those calls.
 struct GControlFactoryRegistry {
   GPtrArray* classCodes = nullptr;
   GPtrArray* factories = nullptr;

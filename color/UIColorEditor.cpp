@@ -3,13 +3,16 @@
 #include <cmath>
 
 #include "color/XAColor.h"
+#include "panels/SpotColorPicker.h"
 #include "pdfmodel/cos/XAParamStore.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "plugin/HostFrame.h"
 #include "plugin/PDFEditCalls.h"
+#include "session/XARepositoryDocument.h"
+#include "session/XASelection.h"
+#include "ui/toolkit/UIDialog.h"
 
 namespace {
-
-UIColorEditorServices* gServices = nullptr;
 
 bool IsDeviceKind(int32_t kind) { return kind >= kColorKindGray && kind <= kColorKindCMYK; }
 
@@ -20,46 +23,54 @@ XAColor BlackOfKind(int32_t kind) {
   return XAColor(0.0, 0.0, 0.0, 1.0);
 }
 
-void Check(UIColorEditorDialog& dialog, int32_t id, bool checked) {
+void Check(UIDialog& dialog, int32_t id, bool checked) {
   if (checked)
     dialog.CheckControl(id);
   else
     dialog.UncheckControl(id);
 }
 
-void DisableAndUncheck(UIColorEditorDialog& dialog, int32_t id) {
+void DisableAndUncheck(UIDialog& dialog, int32_t id) {
   dialog.EnableControl(id, false);
   dialog.UncheckControl(id);
 }
 
 // A value field in percent of a component, 0 when the colour is absent.
-void ShowComponent(UIColorEditorDialog& dialog, int32_t id, bool present, const XAColor& color, int32_t component) {
+void ShowComponent(UIDialog& dialog, int32_t id, bool present, const XAColor& color, int32_t component) {
   dialog.SetControlReal(id, present ? color.GetComponent(component) * 100.0 : 0.0, -2);
 }
 
 }  // namespace
 
-void SetColorEditorServices(UIColorEditorServices* services) { gServices = services; }
-UIColorEditorServices* GetColorEditorServices() { return gServices; }
-
 void UIColorEditor::GetSelectionColors(bool& commonFill, bool& commonStroke) {
   commonFill = commonStroke = false;
-  if (fSelectionFlag == 0 || gServices == nullptr) return;
-  const int32_t count = gServices->CountSelectedPageElements();
-  if (count <= 0) return;
+  if (fSelectionFlag == 0) return;
+  const XASelection* selection = XASelection::HasKind(kElementKind);
+  if (!selection) return;
   for (bool stroke : {false, true}) {
+    auto has = [stroke](const XAElement* e) { return stroke ? e->HasStroke() : e->HasFill(); };
+    auto colorOf = [stroke](const XAElement* e, XAColor& out) {
+      if (stroke)
+        e->GetStrokeColor(out);
+      else
+        e->GetFillColor(out);
+    };
+    const XAElement* first = selection->Item(0);
+    bool common = has(first);
     XAColor reference(-1.0);
-    bool common = gServices->GetSelectedElementColor(0, stroke, reference);
-    for (int32_t i = 1; common && i < count; ++i) {
+    if (common) colorOf(first, reference);
+    for (int32_t i = 1; common && i < selection->Count(); ++i) {
+      const XAElement* element = selection->Item(i);
+      if (!has(element)) continue;  // elements without that colour are skipped
       XAColor other(-1.0);
-      // Elements without that colour are skipped.
-      if (gServices->GetSelectedElementColor(i, stroke, other) && !other.Equals(reference)) common = false;
+      colorOf(element, other);
+      if (!other.Equals(reference)) common = false;
     }
     (stroke ? commonStroke : commonFill) = common;
   }
 }
 
-void UIColorEditor::UpdateControls(UIColorEditorDialog& dialog, bool fillPresent, const XAColor& fill,
+void UIColorEditor::UpdateControls(UIDialog& dialog, bool fillPresent, const XAColor& fill,
                                    bool strokePresent, const XAColor& stroke, int32_t mode, int32_t& fillKind,
                                    int32_t& strokeKind) {
   bool commonFill = false, commonStroke = false;
@@ -70,7 +81,7 @@ void UIColorEditor::UpdateControls(UIColorEditorDialog& dialog, bool fillPresent
               stroke, strokeKind, commonFill, commonStroke);
 }
 
-void UIColorEditor::UpdateBlock(UIColorEditorDialog& dialog, int32_t block, bool active, bool present,
+void UIColorEditor::UpdateBlock(UIDialog& dialog, int32_t block, bool active, bool present,
                                 const XAColor& color, int32_t& kind, bool commonFill, bool commonStroke) {
   auto id = [&](int32_t offset) { return ControlId(block + offset); };
   if (!active) {
@@ -162,7 +173,7 @@ void UIColorEditor::UpdateBlock(UIColorEditorDialog& dialog, int32_t block, bool
   }
 }
 
-void UIColorEditor::HandleControl(UIColorEditorDialog& dialog, int32_t id, bool& fillPresent, XAColor& fill,
+void UIColorEditor::HandleControl(UIDialog& dialog, int32_t id, bool& fillPresent, XAColor& fill,
                                   bool& strokePresent, XAColor& stroke, int32_t& mode, int32_t& fillKind,
                                   int32_t& strokeKind) {
   const int32_t offset = id - fBaseId;
@@ -172,7 +183,7 @@ void UIColorEditor::HandleControl(UIColorEditorDialog& dialog, int32_t id, bool&
     HandleBlock(dialog, offset - kColorStrokeBlock, true, strokePresent, stroke, mode, strokeKind);
 }
 
-void UIColorEditor::HandleBlock(UIColorEditorDialog& dialog, int32_t offset, bool stroke, bool& present,
+void UIColorEditor::HandleBlock(UIDialog& dialog, int32_t offset, bool stroke, bool& present,
                                 XAColor& color, int32_t& mode, int32_t& kind) {
   const int32_t block = stroke ? kColorStrokeBlock : 0;
   if (offset == kColorUseBox) {
@@ -186,7 +197,17 @@ void UIColorEditor::HandleBlock(UIColorEditorDialog& dialog, int32_t offset, boo
     return;
   }
 
-  const int32_t elements = gServices ? gServices->CountSelectedPageElements() : -1;
+  // The first selected element's fill or stroke colour, when the selection
+  // holds page elements only.
+  auto takeSelected = [&] {
+    const XASelection* selection = XASelection::HasKind(kElementKind);
+    if (!selection) return;
+    if (kind == kColorKindSelectionStroke)
+      selection->Item(0)->GetStrokeColor(color);
+    else
+      selection->Item(0)->GetFillColor(color);
+    present = true;
+  };
   switch (offset) {
     case kColorRepositoryRadio:
     case kColorLoadButton: {
@@ -194,7 +215,7 @@ void UIColorEditor::HandleBlock(UIColorEditorDialog& dialog, int32_t offset, boo
       kind = kColorKindRepository;
       XAColor picked = stroke ? XAColor(0.0) : XAColor(-1.0);
       GBytes name;
-      if (gServices && gServices->PickSpotColor(picked, name, 0)) {
+      if (PickSpotColor(picked, name, 0)) {
         if (!present) color = XAColor(0.0);
         present = true;
         color.Assign(picked);
@@ -208,15 +229,13 @@ void UIColorEditor::HandleBlock(UIColorEditorDialog& dialog, int32_t offset, boo
         kind = commonFill ? kColorKindSelectionFill : kColorKindSelectionStroke;
       else
         kind = commonStroke ? kColorKindSelectionStroke : kColorKindSelectionFill;
-      if (elements > 0 && gServices->GetSelectedElementColor(0, kind == kColorKindSelectionStroke, color))
-        present = true;
+      takeSelected();
       return;
     }
     case kColorSelectionFillOption:
     case kColorSelectionStrokeOption:
       kind = offset == kColorSelectionFillOption ? kColorKindSelectionFill : kColorKindSelectionStroke;
-      if (elements > 0 && gServices->GetSelectedElementColor(0, kind == kColorKindSelectionStroke, color))
-        present = true;
+      takeSelected();
       return;
     case kColorDeviceRadio:
     case kColorGrayRadio:
@@ -248,20 +267,20 @@ void UIColorEditor::HandleBlock(UIColorEditorDialog& dialog, int32_t offset, boo
   }
 }
 
-void UIColorEditor::SaveColors(XAParamStore& store, int32_t& key, const GBytes& baseName, bool saveFill,
-                               bool saveStroke, const XAColor& fill, const XAColor& stroke) {
-  if (saveFill) SaveColor(store, key, baseName, false, fill);
+void UIColorEditor::SaveColors(XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+                               const GBytes& baseName, bool saveFill, bool saveStroke, const XAColor& fill,
+                               const XAColor& stroke) {
+  if (saveFill) SaveColor(store, repository, key, baseName, false, fill);
   ++key;
-  if (saveStroke) SaveColor(store, key, baseName, true, stroke);
+  if (saveStroke) SaveColor(store, repository, key, baseName, true, stroke);
   ++key;
 }
 
-void UIColorEditor::SaveColor(XAParamStore& store, int32_t key, const GBytes& baseName, bool stroke,
-                              const XAColor& color) {
-  if (!gServices) return;
+void UIColorEditor::SaveColor(XAParamStore& store, XARepositoryDocument& repository, int32_t key,
+                              const GBytes& baseName, bool stroke, const XAColor& color) {
   GBytes name;
   if (!store.Has(key) || !store.GetString(key, name)) {
-    name = gServices->MakeUniqueName(baseName);
+    name = repository.MakeUniqueName(baseName);
     store.SetString(key, name, true);
   }
   PDEPath path = nullptr;
@@ -281,22 +300,23 @@ void UIColorEditor::SaveColor(XAParamStore& store, int32_t key, const GBytes& ba
     PDEElementSetGState(path, &state, sizeof state);
     PDEPathSetPaintOp(path, stroke ? kPDEStroke : kPDEFill);
     PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
-    gServices->StoreElement(name, path);
+    repository.StoreElement(name, path);
   });
   if (path) RunInHostFrame([&] { PDERelease(path); });
 }
 
-void UIColorEditor::LoadColors(XAParamStore& store, int32_t& key, bool& fillPresent, bool& strokePresent,
-                               XAColor& fill, XAColor& stroke) {
-  fillPresent = LoadColor(store, key++, false, fill);
-  strokePresent = LoadColor(store, key++, true, stroke);
+void UIColorEditor::LoadColors(XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+                               bool& fillPresent, bool& strokePresent, XAColor& fill, XAColor& stroke) {
+  fillPresent = LoadColor(store, repository, key++, false, fill);
+  strokePresent = LoadColor(store, repository, key++, true, stroke);
 }
 
-bool UIColorEditor::LoadColor(XAParamStore& store, int32_t key, bool stroke, XAColor& color) {
+bool UIColorEditor::LoadColor(XAParamStore& store, XARepositoryDocument& repository, int32_t key, bool stroke,
+                              XAColor& color) {
   GBytes name;
-  if (!gServices || !store.Has(key) || !store.GetString(key, name)) return false;
+  if (!store.Has(key) || !store.GetString(key, name)) return false;
   // A name without its element leaves the colour absent.
-  PDEElement element = gServices->FindElement(name);
+  PDEElement element = repository.FindElement(name);
   if (!element) return false;
   bool loaded = false;
   RunInHostFrame([&] {

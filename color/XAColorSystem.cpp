@@ -9,9 +9,9 @@ namespace {
 
 // The stand-in of an entry not bound: the failure of a missing function.
 template <class F>
-struct Unbound;
+struct IcmUnboundEntry;
 template <class R, class... A>
-struct Unbound<R (*)(A...)> {
+struct IcmUnboundEntry<R (*)(A...)> {
   static R Call(A...) {
     SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return R{};
@@ -22,10 +22,10 @@ struct Unbound<R (*)(A...)> {
 
 IcmApiTable UnboundTable() {
   IcmApiTable table{};
-#define DV_ICM_UNBOUND(name, module) table.name = &Unbound<decltype(&::name)>::Call;
+#define DV_ICM_UNBOUND(name, module) table.name = &IcmUnboundEntry<decltype(&::name)>::Call;
   DV_ICM_ENTRIES(DV_ICM_UNBOUND)
 #undef DV_ICM_UNBOUND
-  table.ColorCorrectPalette = &Unbound<decltype(&::ColorCorrectPalette)>::Quiet;
+  table.ColorCorrectPalette = &IcmUnboundEntry<decltype(&::ColorCorrectPalette)>::Quiet;
   return table;
 }
 

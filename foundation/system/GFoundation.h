@@ -35,6 +35,11 @@ bool GSystemServicesStart();
 void GSystemServicesStop();
 bool GServicesAddRef();
 void GServicesRelease();
+// Run by the first GServicesAddRef and the last GServicesRelease: install
+// the ICC profile service, the clipboard service, the system-information
+// service and the system report service, or put null in each slot.
+void GRegisterServices();
+void GUnregisterServices();
 
 // The use counts, for the diagnostics of the start-up and for tests.
 int32_t GetFoundationUseCount();

@@ -24,23 +24,29 @@ void Replace(T*& slot, T* object) {
 
 }  // namespace
 
+// An object that cannot be allocated is installed as null.
+void GRegisterServices() {
+  GICCProfileService::Install(new (std::nothrow) GWinICCProfileService);
+  SetSupportClipboardService(new (std::nothrow) GWinClipboardService);
+  SetSupportInfoService(new (std::nothrow) GWinSystemInfoService);
+  InstallSystemReportService(new (std::nothrow) GWinSystemReportService);
+}
+
+// Each slot deletes the object it held.
+void GUnregisterServices() {
+  GICCProfileService::Install(nullptr);
+  SetSupportClipboardService(nullptr);
+  SetSupportInfoService(nullptr);
+  InstallSystemReportService(nullptr);
+}
+
 bool GServicesAddRef() {
-  if (gServicesRefCount++ == 0) {
-    GICCProfileService::Install(new GWinICCProfileService);
-    SetSupportClipboardService(new GWinClipboardService);
-    SetSupportInfoService(new GWinSystemInfoService);
-    InstallSystemReportService(new (std::nothrow) GWinSystemReportService);
-  }
+  if (gServicesRefCount++ == 0) GRegisterServices();
   return true;
 }
 
 void GServicesRelease() {
-  if (gServicesRefCount-- == 1) {
-    GICCProfileService::Install(nullptr);
-    SetSupportClipboardService(nullptr);
-    SetSupportInfoService(nullptr);
-    InstallSystemReportService(nullptr);
-  }
+  if (gServicesRefCount-- == 1) GUnregisterServices();
   if (gServicesRefCount < 0) gServicesRefCount = 0;
 }
 

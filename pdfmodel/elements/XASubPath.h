@@ -3,28 +3,21 @@
 // and line style). A temporary sub-path element may wrap a whole new path.
 #pragma once
 
-#include "plugin/PDFEditCalls.h"
+#include "pdfmodel/elements/XAElement.h"
 
-class XASubPath {
+class XASubPath : public XAElement {
  public:
   // Takes its own reference on the host path.
   XASubPath(PDEPath path, ASInt32 index);
-  XASubPath(const XASubPath& other);
-  XASubPath& operator=(const XASubPath&) = delete;
-  ~XASubPath();
+  XASubPath(const XASubPath& other) = default;
 
-  PDEPath GetHostPath() const { return fPath; }
+  XASubPath* Clone() const override { return new XASubPath(*this); }
+  PDEPath GetHostPath() const { return static_cast<PDEPath>(fHost); }
   ASInt32 GetSubPathIndex() const { return fIndex; }
-  // The element's matrix (page from path space), six 16.16 values.
-  void GetMatrix(ASFixedMatrix& out) const;
-  bool HasStroke() const;
-  ASInt32 GetLineCap() const;
-  ASInt32 GetLineJoin() const;
-  double GetLineWidth() const;
-  double GetMiterLimit() const;
+  // Painted with a fill or a stroke by the path's paint operation.
+  bool HasFill() const override;
+  bool HasStroke() const override;
 
  private:
-  PDEGraphicState GState() const;
-  PDEPath fPath;
   ASInt32 fIndex;
 };

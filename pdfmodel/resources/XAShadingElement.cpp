@@ -4,20 +4,13 @@
 #include <climits>
 
 #include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/resources/XAPatternRef.h"
 #include "plugin/CosCalls.h"
 #include "plugin/PDFEditCalls.h"
 
-namespace {
-
-constexpr uint32_t kSuspended = 2;
-constexpr uint32_t kDisabled = 4;
-
-}  // namespace
-
-XAShadingElement::XAShadingElement(PDEElement host) : fHost(host) {
+XAShadingElement::XAShadingElement(PDEElement host) : XAElement(host) {
   XAShadingModule::Instance().Touch();
-  if (fHost) PDEAcquire(fHost);
   CosObj shading = GetShading();
   if (!IsCosDictLike(shading)) return;
   CosObj bbox = CosDictGet(shading, ShadingAtoms().BBox);
@@ -29,14 +22,8 @@ XAShadingElement::XAShadingElement(PDEElement host) : fHost(host) {
   fSaved[3] = CosFixedValue(CosArrayGet(bbox, 1));
 }
 
-XAShadingElement::XAShadingElement(const XAShadingElement& other)
-    : fHost(other.fHost), fLinked(other.fLinked), fFlags(other.fFlags), fHasBBox(other.fHasBBox) {
-  if (fHost) PDEAcquire(fHost);
+XAShadingElement::XAShadingElement(const XAShadingElement& other) : XAElement(other), fHasBBox(other.fHasBBox) {
   for (int i = 0; i < 4; ++i) fSaved[i] = other.fSaved[i];
-}
-
-XAShadingElement::~XAShadingElement() {
-  if (fHost) PDERelease(fHost);
 }
 
 CosObj XAShadingElement::GetShading() const {
@@ -46,35 +33,41 @@ CosObj XAShadingElement::GetShading() const {
 }
 
 bool XAShadingElement::IsKindOf(uint32_t kind) const {
-  return kind == kShadingElementKind || kind == 0x4000000 || kind == 0x8000000 || kind == kGraphicElementKind;
+  return kind == kShadingElementKind || kind == 0x4000000 || kind == 0x8000000 || XAElement::IsKindOf(kind);
 }
 
 void XAShadingElement::GetFixedBBox(ASFixedRect& out) const {
-  if (fLinked) {
-    fLinked->GetFixedBBox(out);
+  if (const XANode* linked = GetLinkedNode()) {
+    linked->GetFixedBBox(out);
     return;
   }
   out.left = out.bottom = INT32_MIN;
   out.right = out.top = INT32_MAX;
 }
 
+void XAShadingElement::DrawHighlight(AVPageView view, const ASFixedMatrix&) const {
+  ASFixedRect box;
+  GetFixedBBox(box);
+  DrawBoxHighlight(view, box, false);
+}
+
 void XAShadingElement::SetMatrixEnabled(bool enabled) {
-  if (!enabled && !(fFlags & kDisabled)) {
-    fFlags |= kDisabled;
-    if (!(fFlags & kSuspended)) Hide();
-  } else if (enabled && (fFlags & kDisabled)) {
-    fFlags &= ~kDisabled;
-    if (!(fFlags & kSuspended)) Restore();
+  if (!enabled && !(fFlags & kMatrixDisabled)) {
+    fFlags |= kMatrixDisabled;
+    if (!(fFlags & kMatrixSuspended)) Hide();
+  } else if (enabled && (fFlags & kMatrixDisabled)) {
+    fFlags &= ~kMatrixDisabled;
+    if (!(fFlags & kMatrixSuspended)) Restore();
   }
 }
 
 void XAShadingElement::SetMatrixSuspended(bool suspended) {
-  if (suspended && !(fFlags & kSuspended)) {
-    fFlags |= kSuspended;
-    if (!(fFlags & kDisabled)) Hide();
-  } else if (!suspended && (fFlags & kSuspended)) {
-    fFlags &= ~kSuspended;
-    if (!(fFlags & kDisabled)) Restore();
+  if (suspended && !(fFlags & kMatrixSuspended)) {
+    fFlags |= kMatrixSuspended;
+    if (!(fFlags & kMatrixDisabled)) Hide();
+  } else if (!suspended && (fFlags & kMatrixSuspended)) {
+    fFlags &= ~kMatrixSuspended;
+    if (!(fFlags & kMatrixDisabled)) Restore();
   }
 }
 
@@ -117,12 +110,7 @@ PDEElement XAShadingElement::MakeHostCopy() const {
   if (path == nullptr) return nullptr;
   if (fHost) PDEElementSetClip(path, PDEElementGetClip(fHost));
   PDEPathSetPaintOp(path, 2);
-  PDEGraphicState gs;
-  PDEElementGetGState(path, &gs, sizeof gs);
-  XAColor gray(0.0);
-  gs.fillColorSpec = gray.GetSpec();
-  gs.wasSetFlags |= kPDEFillCSpaceWasSet | kPDEFillCValueWasSet;
-  PDEElementSetGState(path, &gs, sizeof gs);
+  XASubPath(path, 0).SetFillColor(XAColor(0.0), false);
   return path;
 }
 

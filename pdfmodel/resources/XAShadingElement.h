@@ -12,19 +12,13 @@
 
 #include "color/XAColor.h"
 #include "platform/hostapi/AcroSupport.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/PDFEdit.h"
 
 inline constexpr uint32_t kShadingElementKind = 0x80000;
-inline constexpr uint32_t kGraphicElementKind = 0x200;
+inline constexpr uint32_t kGraphicElementKind = kElementKind;
 
 class XAShadingElement;
-
-// The node a shading element may be linked to, whose box bounds it.
-class XALinkedNode {
- public:
-  virtual ~XALinkedNode() = default;
-  virtual void GetFixedBBox(ASFixedRect& out) const = 0;
-};
 
 // The shading-element entries of an operation, one per pass.
 class XAShadingElementVisitor {
@@ -35,46 +29,43 @@ class XAShadingElementVisitor {
   virtual void RedoShadingElement(XAShadingElement& element) = 0;
 };
 
-class XAShadingElement {
+class XAShadingElement : public XAElement {
  public:
   // Takes its own reference on the host shading element and saves the
   // shading's BBox.
   explicit XAShadingElement(PDEElement host);
   XAShadingElement(const XAShadingElement& other);
-  XAShadingElement& operator=(const XAShadingElement&) = delete;
-  virtual ~XAShadingElement();
 
-  virtual XAShadingElement* Clone() const { return new XAShadingElement(*this); }
-  uint32_t GetKind() const { return kShadingElementKind; }
-  bool IsKindOf(uint32_t kind) const;
+  XAShadingElement* Clone() const override { return new XAShadingElement(*this); }
+  uint32_t GetKind() const override { return kShadingElementKind; }
+  bool IsKindOf(uint32_t kind) const override;
   // The linked node's box; without one the unbounded rectangle, since a
   // shading paints its whole clip.
-  void GetFixedBBox(ASFixedRect& out) const;
-  // The node is not owned; null unlinks.
-  void SetLinkedNode(const XALinkedNode* node) { fLinked = node; }
-  const XALinkedNode* GetLinkedNode() const { return fLinked; }
-  void SetMatrixEnabled(bool enabled);
-  void SetMatrixSuspended(bool suspended);
+  void GetFixedBBox(ASFixedRect& out) const override;
+  // The box (the caller's matrix is not applied) with both diagonals, in
+  // the usual highlight pen.
+  void DrawHighlight(AVPageView view, const ASFixedMatrix& matrix) const override;
+  void SetMatrixEnabled(bool enabled) override;
+  void SetMatrixSuspended(bool suspended) override;
   // A filled rectangle of the element's box with its clip, painted
   // DeviceGray 0; the caller owns it.
-  PDEElement MakeHostCopy() const;
-  bool HasFill() const { return true; }
-  bool HasStroke() const { return false; }
-  bool UsesFill() const { return true; }
-  bool UsesStroke() const { return false; }
+  PDEElement MakeHostCopy() const override;
+  bool HasFill() const override { return true; }
+  bool HasStroke() const override { return false; }
+  bool UsesFill() const override { return true; }
+  bool UsesStroke() const override { return false; }
   // A colour in the shading's space with every component 0.
-  void GetFillColor(XAColor& out) const;
+  void GetFillColor(XAColor& out) const override;
   // Invalid: a shading has no stroke.
-  void GetStrokeColor(XAColor& out) const;
+  void GetStrokeColor(XAColor& out) const override;
   // The shading's colour at a point of the page, under the element's matrix.
-  bool GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoint& point) const;
-  bool IntersectsRect(const ASFixedRect& rect) const;
+  bool GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoint& point) const override;
+  bool IntersectsRect(const ASFixedRect& rect) const override;
 
   void ExecuteVisit(XAShadingElementVisitor& visitor) { visitor.ExecuteShadingElement(*this); }
   void UndoVisit(XAShadingElementVisitor& visitor) { visitor.UndoShadingElement(*this); }
   void RedoVisit(XAShadingElementVisitor& visitor) { visitor.RedoShadingElement(*this); }
 
-  PDEElement GetHostElement() const { return fHost; }
   CosObj GetShading() const;
   bool HadBBox() const { return fHasBBox != 0; }
 
@@ -82,9 +73,6 @@ class XAShadingElement {
   void Hide();
   void Restore();
 
-  PDEElement fHost;
-  const XALinkedNode* fLinked = nullptr;
-  uint32_t fFlags = 0;  // 2: suspended (request B), 4: disabled (request A)
   uint8_t fHasBBox = 0;
   ASFixed fSaved[4] = {0, 0, 0, 0};  // left, right, top, bottom
 };

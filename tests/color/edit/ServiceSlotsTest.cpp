@@ -1,9 +1,14 @@
 // The system report service slot, the Windows report service as the system
-// services install it, and the release of the control-factory registry.
+// services install it, and the control-factory registry with its release.
+#include <memory>
 #include <string>
 
 #include "color/GSystemReportService.h"
+#include "color/GWinICCProfileService.h"
 #include "foundation/base/GArray.h"
+#include "foundation/system/GFoundation.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewObject.h"
 #include "tests/foundation/system/StartedFoundation.h"
 
 namespace {
@@ -134,26 +139,55 @@ TEST_F(SystemReportServiceTest, FileVersionTextByValue) {
   EXPECT_EQ(service.GetFileVersionText(Native(root_ / "plain.dll")).Length(), 0);
 }
 
-TEST(ControlFactoryRegistryTest, ReleaseFreesBothArraysAndIsIdempotent) {
-  GControlFactoryRegistry& registry = GetControlFactoryRegistry();
-  ReleaseControlFactories();  // never registered: only clears
-  EXPECT_EQ(registry.classCodes, nullptr);
-  EXPECT_EQ(registry.factories, nullptr);
+UIViewObject* MakeFirst(const int32_t*, int32_t id) { return new UIViewObject(1, id); }
+UIViewObject* MakeSecond(const int32_t*, int32_t id) { return new UIViewObject(2, id); }
 
-  registry.classCodes = new GPtrArray;
-  registry.factories = new GPtrArray;
-  registry.classCodes->Append(reinterpret_cast<void*>(intptr_t{0x42}));
-  registry.factories->Append(reinterpret_cast<void*>(&ReleaseControlFactories));
+// The class a code's factory made, or 0 for none.
+int32_t MadeBy(int32_t code) {
+  std::unique_ptr<UIViewObject> made(CreateControlByClassCode(code, nullptr, 7));
+  return made ? made->GetClassCode() : 0;
+}
+
+TEST(ControlFactoryRegistryTest, ReleaseEmptiesTheRegistryAndIsIdempotent) {
+  ReleaseControlFactories();  // never registered: only clears
+  EXPECT_EQ(MadeBy(0x100), 0);
+
+  RegisterControlFactory(0x100, &MakeFirst);
+  RegisterControlFactory(0x200, &MakeFirst);
+  RegisterControlFactory(0x100, &MakeSecond);  // replaced in place
+  EXPECT_EQ(MadeBy(0x100), 2);
+  EXPECT_EQ(MadeBy(0x200), 1);
+  EXPECT_EQ(MadeBy(0x300), 0);
+
   // A walk over the class codes that is still open when the registry goes.
-  auto* walk = new GArrayIterator(*registry.classCodes);
+  auto* walk = new GArrayIterator(*GetControlFactoryRegistry().classCodes);
   ReleaseControlFactories();
   EXPECT_EQ(walk->State(), GArrayIterator::kFinished);
   delete walk;
-  EXPECT_EQ(registry.classCodes, nullptr);
-  EXPECT_EQ(registry.factories, nullptr);
+  EXPECT_EQ(GetControlFactoryRegistry().classCodes, nullptr);
+  EXPECT_EQ(GetControlFactoryRegistry().factories, nullptr);
   ReleaseControlFactories();  // a second call changes nothing
-  EXPECT_EQ(registry.classCodes, nullptr);
-  EXPECT_EQ(registry.factories, nullptr);
+  EXPECT_EQ(GetControlFactoryRegistry().classCodes, nullptr);
+
+  // Registering after a release makes new arrays that hold only that entry.
+  RegisterControlFactory(0x200, &MakeSecond);
+  EXPECT_EQ(GetControlFactoryRegistry().classCodes->Count(), 1);
+  EXPECT_EQ(GetControlFactoryRegistry().factories->Count(), 1);
+  EXPECT_EQ(MadeBy(0x200), 2);
+  EXPECT_EQ(MadeBy(0x100), 0);
+  ReleaseControlFactories();
+}
+
+TEST_F(SystemReportServiceTest, RegisteringInstallsEveryServiceAndUnregisteringRemovesThem) {
+  GRegisterServices();
+  EXPECT_NE(dynamic_cast<GWinICCProfileService*>(GICCProfileService::Get()), nullptr);
+  EXPECT_NE(GetSupportClipboardService(), nullptr);
+  EXPECT_NE(dynamic_cast<GWinSystemReportService*>(GetSystemReportService()), nullptr);
+  EXPECT_EQ(GetServicesRefCount(), 0);  // the count is the callers' business
+  GUnregisterServices();
+  EXPECT_EQ(GICCProfileService::Get(), nullptr);
+  EXPECT_EQ(GetSupportClipboardService(), nullptr);
+  EXPECT_EQ(GetSystemReportService(), nullptr);
 }
 
 }  // namespace

@@ -1,90 +1,35 @@
-// The colour editor's block of controls over a recording dialog, its
-// handling of control changes, the common colours of a selection, and the
-// colours stored as named path elements of a repository kept in memory.
+// The colour editor's block of controls in a toolkit dialog, its handling of
+// control changes, the common colours of the current selection, and the
+// colours stored as named path elements of a repository document.
 #include <cmath>
-#include <map>
+#include <memory>
+#include <vector>
 
 #include "color/UIColorEditor.h"
 #include "color/XAColor.h"
 #include "pdfmodel/cos/XAParamStore.h"
-#include "pdfmodel/elements/XAEngine.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "plugin/HostBinding.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/PagePDEContentCalls.h"
+#include "session/XARepositoryDocument.h"
+#include "session/XASelection.h"
 #include "tests/color/value/ColorValueFixture.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewObject.h"
 
 namespace {
 
-// Control states as a dialog keeps them.
-class RecordingDialog : public UIColorEditorDialog {
+// A colour swatch that remembers whether it was given a colour to show.
+class Swatch : public UIViewObject {
  public:
-  struct Control {
-    std::string text;
-    bool checked = false, enabled = false, shown = true, coloured = false;
-  };
-  void SetControlText(int32_t id, const char* text) override { controls[id].text = text; }
-  void ClearControlText(int32_t id) override { controls[id].text.clear(); }
-  void SetControlReal(int32_t id, double value, int32_t precision) override {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", 2 + precision, value);
-    controls[id].text = buffer;
-  }
-  double GetControlReal(int32_t id) override {
-    char* end = nullptr;
-    const double v = std::strtod(controls[id].text.c_str(), &end);
-    return end == controls[id].text.c_str() ? NAN : v;
-  }
-  void CheckControl(int32_t id) override { controls[id].checked = true; }
-  void UncheckControl(int32_t id) override { controls[id].checked = false; }
-  bool IsControlChecked(int32_t id) override { return controls[id].checked; }
-  void EnableControl(int32_t id, bool enable) override { controls[id].enabled = enable; }
-  void ShowControl(int32_t id, bool show) override { controls[id].shown = show; }
-  void SetControlColor(int32_t id, const XAColor&) override { controls[id].coloured = true; }
-
-  std::map<int32_t, Control> controls;
+  explicit Swatch(int32_t id) : UIViewObject(kClassColorField, id) {}
+  void SetColor(const XAColor&) override { coloured = true; }
+  bool coloured = false;
 };
 
-// A selection of page elements given by their colours (an invalid colour:
-// no fill or stroke), a picker answering a fixed colour, and a repository
-// of element copies by name.
-class MemoryServices : public UIColorEditorServices {
- public:
-  ~MemoryServices() override {
-    for (auto& [name, element] : repository) PDERelease(element);
-  }
-  int32_t CountSelectedPageElements() override { return pageElements ? static_cast<int32_t>(fills.size()) : -1; }
-  bool GetSelectedElementColor(int32_t i, bool stroke, XAColor& out) override {
-    const XAColor& c = stroke ? strokes[i] : fills[i];
-    if (!c.IsValid()) return false;
-    out.Assign(c);
-    return true;
-  }
-  bool PickSpotColor(XAColor& color, GBytes&, int32_t) override {
-    ++picks;
-    pickStartValid = color.IsValid();
-    if (!pickAnswer.IsValid()) return false;
-    color.Assign(pickAnswer);
-    return true;
-  }
-  GBytes MakeUniqueName(const GBytes& name) override {
-    std::string candidate = name.CStr();
-    for (int n = 1; repository.count(candidate); ++n) candidate = std::string(name.CStr()) + "_" + std::to_string(n);
-    return GBytes(candidate.c_str());
-  }
-  void StoreElement(const GBytes& name, PDEElement element) override {
-    PDEElement& slot = repository[name.CStr()];
-    if (slot) PDERelease(slot);
-    slot = PDEElementCopy(element, 0);
-  }
-  PDEElement FindElement(const GBytes& name) override {
-    auto it = repository.find(name.CStr());
-    return it == repository.end() ? nullptr : PDEElementCopy(it->second, 0);
-  }
-
-  bool pageElements = true;
-  std::vector<XAColor> fills, strokes;
-  XAColor pickAnswer{-1.0};
-  int picks = 0;
-  bool pickStartValid = true;
-  std::map<std::string, PDEElement> repository;
-};
+std::string Str(const GText& text) { return std::string(text.CStr(), static_cast<size_t>(text.Length())); }
 
 }  // namespace
 
@@ -92,43 +37,85 @@ class ColorEditorTest : public ColorValueTest {
  protected:
   void SetUp() override {
     ColorValueTest::SetUp();
-    SetColorEditorServices(&services);
+    ASSERT_TRUE(InitUIToolkit(""));
+    // The two blocks' controls, made by the toolkit's factories.
+    UIViewObject* root = CreateControlByClassCode(kClassDialogWindow, nullptr, 1);
+    ASSERT_NE(root, nullptr);
+    for (int32_t block : {int32_t{0}, int32_t{kColorStrokeBlock}}) {
+      for (int32_t offset = kColorUseBox; offset <= kColorPercent4; ++offset) {
+        const int32_t id = editor.ControlId(block + offset);
+        root->AddChild(offset == kColorSwatch ? new Swatch(id) : CreateControlByClassCode(kClassEditField, nullptr, id));
+      }
+    }
+    dialog.SetWindowView(root);
+    repository.Reset();
   }
   void TearDown() override {
-    SetColorEditorServices(nullptr);
+    XASelection::Post(nullptr);
+    elements.clear();
     fill = XAColor(-1.0);
     stroke = XAColor(-1.0);
-    services.fills.clear();
-    services.strokes.clear();
-    services.pickAnswer = XAColor(-1.0);
-    for (auto& [name, element] : services.repository) PDERelease(element);
-    services.repository.clear();
+    repository.Close();
+    dialog.SetWindowView(nullptr);
+    TermUIToolkit();
     ColorValueTest::TearDown();
   }
-  const RecordingDialog::Control& At(int32_t offset) { return dialog.controls[editor.ControlId(offset)]; }
+
+  UIViewObject& At(int32_t offset) { return *dialog.GetControl(editor.ControlId(offset)); }
+  std::string TextAt(int32_t offset) { return Str(At(offset).GetText()); }
+  bool Checked(int32_t offset) { return At(offset).GetValue() != 0; }
   void Update() { editor.UpdateControls(dialog, fillPresent, fill, strokePresent, stroke, mode, fillKind, strokeKind); }
   void Click(int32_t offset) {
     editor.HandleControl(dialog, editor.ControlId(offset), fillPresent, fill, strokePresent, stroke, mode, fillKind,
                          strokeKind);
   }
   void Type(int32_t offset, const char* text) {
-    dialog.controls[editor.ControlId(offset)].text = text;
+    At(offset).SetTextFrom(GText(text));
     Click(offset);
   }
   static void ExpectComponents(const XAColor& color, std::vector<double> values) {
-    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(color.GetComponent(static_cast<int32_t>(i)), values[i], 1e-4) << i;
+    for (size_t i = 0; i < values.size(); ++i)
+      EXPECT_NEAR(color.GetComponent(static_cast<int32_t>(i)), values[i], 1e-4) << i;
+  }
+
+  // A path element painted with the colours that are valid.
+  void AddPath(const XAColor& pathFill, const XAColor& pathStroke) {
+    PDEPath path = PDEPathCreate();
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    if (pathFill.IsValid()) pathFill.CopyTo(gs.fillColorSpec);
+    if (pathStroke.IsValid()) pathStroke.CopyTo(gs.strokeColorSpec);
+    PDEElementSetGState(path, &gs, sizeof gs);
+    PDEPathSetPaintOp(path, (pathFill.IsValid() ? kPDEFill : 0) | (pathStroke.IsValid() ? kPDEStroke : 0));
+    PDEPathAddSegment(path, kPDERect, 0, 0, 10 * fixedOne, 10 * fixedOne, 0, 0);
+    elements.push_back(std::make_unique<XASubPath>(path, 0));
+    PDERelease(path);
+  }
+  void SelectPaths() {
+    GPtrArray list;
+    for (auto& e : elements) list.Append(e.get());
+    selection.SetList(list);
+  }
+  XAColor FillOfStored(const char* name) {
+    PDEElement element = repository.FindElement(GBytes(name));
+    XAColor color(-1.0);
+    if (!element) return color;
+    XASubPath(static_cast<PDEPath>(element), 0).GetFillColor(color);
+    PDERelease(element);
+    return color;
   }
 
   UIColorEditor editor{1000, 1};
-  RecordingDialog dialog;
-  MemoryServices services;
+  UIDialog dialog{4700, 0};
+  XARepositoryDocument repository;
+  std::vector<std::unique_ptr<XAElement>> elements;
+  XASelection selection;
   bool fillPresent = false, strokePresent = false;
   XAColor fill{-1.0}, stroke{-1.0};
   int32_t mode = kColorModeFill, fillKind = kColorKindCMYK, strokeKind = kColorKindGray;
 };
 
 TEST_F(ColorEditorTest, DeviceColoursShowTheirComponentsInPercent) {
-  services.pageElements = false;
   struct Case {
     XAColor color;
     int32_t kind;
@@ -145,25 +132,25 @@ TEST_F(ColorEditorTest, DeviceColoursShowTheirComponentsInPercent) {
     fillKind = c.kind;
     Update();
     const int32_t fields[] = {kColorField1, kColorField2, kColorField3, kColorField4};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(At(fields[i]).text, c.fields[i]) << c.kind << " field " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(TextAt(fields[i]), c.fields[i]) << c.kind << " field " << i;
     const int32_t labels[] = {kColorLabel1, kColorLabel2, kColorLabel3};
-    for (size_t i = 0; i < c.labels.size() && i < 3; ++i) EXPECT_EQ(At(labels[i]).text, c.labels[i]) << c.kind;
-    EXPECT_EQ(At(kColorField2).shown, c.shown[0]) << c.kind;
-    EXPECT_EQ(At(kColorField3).shown, c.shown[1]) << c.kind;
-    EXPECT_EQ(At(kColorField4).shown, c.shown[2]) << c.kind;
-    EXPECT_EQ(At(kColorPercent2).shown, c.shown[0]) << c.kind;
-    EXPECT_TRUE(At(kColorField1).enabled);
-    EXPECT_TRUE(At(kColorUseBox).checked);
-    EXPECT_TRUE(At(kColorSwatch).coloured);
-    EXPECT_TRUE(At(kColorDeviceRadio).checked);
-    EXPECT_TRUE(At(kColorGrayRadio + c.kind - kColorKindGray).checked);
-    EXPECT_FALSE(At(kColorSelectionRadio).enabled);  // the selection is not offered
+    for (size_t i = 0; i < c.labels.size() && i < 3; ++i) EXPECT_EQ(TextAt(labels[i]), c.labels[i]) << c.kind;
+    EXPECT_EQ(At(kColorField2).IsVisible(), c.shown[0]) << c.kind;
+    EXPECT_EQ(At(kColorField3).IsVisible(), c.shown[1]) << c.kind;
+    EXPECT_EQ(At(kColorField4).IsVisible(), c.shown[2]) << c.kind;
+    EXPECT_EQ(At(kColorPercent2).IsVisible(), c.shown[0]) << c.kind;
+    EXPECT_TRUE(At(kColorField1).IsEnabled());
+    EXPECT_TRUE(Checked(kColorUseBox));
+    EXPECT_TRUE(static_cast<Swatch&>(At(kColorSwatch)).coloured);
+    EXPECT_TRUE(Checked(kColorDeviceRadio));
+    EXPECT_TRUE(Checked(kColorGrayRadio + c.kind - kColorKindGray));
+    EXPECT_FALSE(At(kColorSelectionRadio).IsEnabled());  // nothing selected: not offered
   }
   // The stroke block is inactive in mode 2: everything off and empty.
-  EXPECT_FALSE(At(kColorStrokeBlock + kColorUseBox).checked);
-  EXPECT_FALSE(At(kColorStrokeBlock + kColorField1).enabled);
-  EXPECT_FALSE(At(kColorStrokeBlock + kColorRepositoryRadio).enabled);
-  EXPECT_EQ(At(kColorStrokeBlock + kColorField1).text, "");
+  EXPECT_FALSE(Checked(kColorStrokeBlock + kColorUseBox));
+  EXPECT_FALSE(At(kColorStrokeBlock + kColorField1).IsEnabled());
+  EXPECT_FALSE(At(kColorStrokeBlock + kColorRepositoryRadio).IsEnabled());
+  EXPECT_EQ(TextAt(kColorStrokeBlock + kColorField1), "");
 }
 
 TEST_F(ColorEditorTest, TypedValuesAreClampedToPercent) {
@@ -189,7 +176,7 @@ TEST_F(ColorEditorTest, UseBoxesChangeTheMode) {
   };
   for (const Case& c : cases) {
     mode = c.before;
-    dialog.controls[editor.ControlId(c.block + kColorUseBox)].checked = c.checked;
+    At(c.block + kColorUseBox).SetValue(c.checked ? 1 : 0);
     Click(c.block + kColorUseBox);
     EXPECT_EQ(mode, c.after) << c.block << " " << c.checked << " " << c.before;
   }
@@ -220,47 +207,40 @@ TEST_F(ColorEditorTest, DeviceButtonsConvertOrMakeBlack) {
   ExpectComponents(fill, {0.25});
 }
 
-TEST_F(ColorEditorTest, RepositoryColoursComeFromThePicker) {
-  fillKind = kColorKindRepository;
-  Click(kColorRepositoryRadio);  // already the kind: nothing happens
-  EXPECT_EQ(services.picks, 0);
-
+TEST_F(ColorEditorTest, ACancelledRepositoryPickKeepsTheColour) {
   fillKind = kColorKindGray;
-  Click(kColorRepositoryRadio);  // cancelled
-  EXPECT_EQ(services.picks, 1);
+  Click(kColorRepositoryRadio);
   EXPECT_EQ(fillKind, kColorKindRepository);
-  EXPECT_FALSE(services.pickStartValid);  // the fill picker starts without a colour
   EXPECT_FALSE(fillPresent);
 
-  services.pickAnswer = XAColor(0.1, 0.2, 0.3, 0.4);
+  stroke = XAColor(0.4);
+  strokePresent = true;
   Click(kColorStrokeBlock + kColorLoadButton);
-  EXPECT_TRUE(services.pickStartValid);  // the stroke picker starts at gray 0
+  EXPECT_EQ(strokeKind, kColorKindRepository);
   EXPECT_TRUE(strokePresent);
-  ExpectComponents(stroke, {0.1, 0.2, 0.3, 0.4});
+  ExpectComponents(stroke, {0.4});
 }
 
 TEST_F(ColorEditorTest, TheSelectionOffersItsCommonColours) {
-  services.fills = {XAColor(1, 0, 0), XAColor(-1.0), XAColor(1, 0, 0)};
-  services.strokes = {XAColor(0.5), XAColor(0.7), XAColor(-1.0)};
+  AddPath(XAColor(1, 0, 0), XAColor(0.5));
+  AddPath(XAColor(-1.0), XAColor(0.7));  // no fill: skipped for the fill
+  AddPath(XAColor(1, 0, 0), XAColor(-1.0));
+  SelectPaths();
   bool commonFill = false, commonStroke = true;
   editor.GetSelectionColors(commonFill, commonStroke);
-  EXPECT_TRUE(commonFill);  // the element without fill is skipped
+  EXPECT_TRUE(commonFill);
   EXPECT_FALSE(commonStroke);
 
   UIColorEditor without(0, 0);  // the selection flag off
   without.GetSelectionColors(commonFill, commonStroke);
   EXPECT_FALSE(commonFill);
-  services.pageElements = false;
-  editor.GetSelectionColors(commonFill, commonStroke);
-  EXPECT_FALSE(commonFill);
-  services.pageElements = true;
 
   // With a common fill only, fill kind 3 is shown and the stroke option is off.
   fillKind = kColorKindSelectionFill;
   Update();
-  EXPECT_TRUE(At(kColorSelectionRadio).checked);
-  EXPECT_TRUE(At(kColorSelectionFillOption).checked);
-  EXPECT_FALSE(At(kColorSelectionStrokeOption).enabled);
+  EXPECT_TRUE(Checked(kColorSelectionRadio));
+  EXPECT_TRUE(Checked(kColorSelectionFillOption));
+  EXPECT_FALSE(At(kColorSelectionStrokeOption).IsEnabled());
 
   Click(kColorSelectionRadio);
   EXPECT_EQ(fillKind, kColorKindSelectionFill);
@@ -269,8 +249,11 @@ TEST_F(ColorEditorTest, TheSelectionOffersItsCommonColours) {
   Click(kColorSelectionStrokeOption);
   EXPECT_EQ(fillKind, kColorKindSelectionStroke);
   ExpectComponents(fill, {0.5});
-  // Clicked without a selection of page elements: the kind changes only.
-  services.pageElements = false;
+
+  // An empty selection offers nothing, and a click changes the kind only.
+  selection.Clear();
+  editor.GetSelectionColors(commonFill, commonStroke);
+  EXPECT_FALSE(commonFill);
   fill = XAColor(0.9);
   Click(kColorSelectionFillOption);
   EXPECT_EQ(fillKind, kColorKindSelectionFill);
@@ -280,7 +263,7 @@ TEST_F(ColorEditorTest, TheSelectionOffersItsCommonColours) {
 TEST_F(ColorEditorTest, ColoursAreStoredAsNamedElementsAndReadBack) {
   XAParamStore store(CosNewDict(cos, 0, 4), true, false);
   int32_t key = 10;
-  editor.SaveColors(store, key, GBytes("Spot"), false, true, XAColor(0.3), XAColor(0.1, 0.2, 0.3, 0.4));
+  editor.SaveColors(store, repository, key, GBytes("Spot"), false, true, XAColor(0.3), XAColor(0.1, 0.2, 0.3, 0.4));
   EXPECT_EQ(key, 12);
   EXPECT_FALSE(store.Has(10));
   ASSERT_TRUE(store.Has(11));
@@ -290,29 +273,43 @@ TEST_F(ColorEditorTest, ColoursAreStoredAsNamedElementsAndReadBack) {
 
   // Both now: the fill takes a new unique name, the stroke keeps its own.
   key = 10;
-  editor.SaveColors(store, key, GBytes("Spot"), true, true, XAColor(-1.0), XAColor(0, 0, 1));
+  editor.SaveColors(store, repository, key, GBytes("Spot"), true, true, XAColor(-1.0), XAColor(0, 0, 1));
   ASSERT_TRUE(store.GetString(10, name));
   EXPECT_STREQ(name.CStr(), "Spot_1");
-  EXPECT_EQ(services.repository.size(), 2u);
-  PDEElement element = services.repository["Spot"];
-  EXPECT_EQ(PDEPathGetPaintOp(element), kPDEStroke);
+  PDEElement element = repository.FindElement(GBytes("Spot"));
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(PDEPathGetPaintOp(static_cast<PDEPath>(element)), kPDEStroke);
+  PDERelease(element);
+  EXPECT_EQ(FillOfStored("Spot_1").GetFamily(), kColorFamilyDeviceCMYK);  // an invalid colour is stored as black
+  // Two items on the repository's second page, each a tagged container
+  // holding its path: the stroke's was replaced, not added.
+  PDPage itemsPage = PDDocAcquirePage(repository.GetDocument(), 1);
+  PDEContent items = PDPageAcquirePDEContent(itemsPage, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(items), 2);
+  for (ASInt32 i = 0; i < 2; ++i) {
+    PDEElement item = PDEContentGetElem(items, i);
+    ASSERT_EQ(PDEObjectGetType(item), kPDEContainer);
+    EXPECT_EQ(PDEContainerGetMCTag(static_cast<PDEContainer>(item)), ASAtomFromString("KWEL:Repository"));
+    EXPECT_EQ(PDEContentGetNumElems(PDEContainerGetContent(static_cast<PDEContainer>(item))), 1);
+  }
+  PDPageReleasePDEContent(itemsPage, gHostBinding.extension);
+  PDPageRelease(itemsPage);
 
   key = 10;
   bool fillLoaded = false, strokeLoaded = false;
   XAColor fillBack(-1.0), strokeBack(-1.0);
-  editor.LoadColors(store, key, fillLoaded, strokeLoaded, fillBack, strokeBack);
+  editor.LoadColors(store, repository, key, fillLoaded, strokeLoaded, fillBack, strokeBack);
   EXPECT_EQ(key, 12);
   ASSERT_TRUE(fillLoaded && strokeLoaded);
-  EXPECT_EQ(fillBack.GetFamily(), kColorFamilyDeviceCMYK);  // an invalid colour is stored as black
+  EXPECT_EQ(fillBack.GetFamily(), kColorFamilyDeviceCMYK);
   ExpectComponents(fillBack, {0, 0, 0, 1});
   EXPECT_EQ(strokeBack.GetFamily(), kColorFamilyDeviceRGB);
   ExpectComponents(strokeBack, {0, 0, 1});
 
-  // A name whose element is gone leaves its colour absent.
-  PDERelease(services.repository["Spot"]);
-  services.repository.erase("Spot");
+  // A name whose element is missing leaves its colour absent.
+  store.SetString(11, GBytes("Gone"), true);
   key = 10;
-  editor.LoadColors(store, key, fillLoaded, strokeLoaded, fillBack, strokeBack);
+  editor.LoadColors(store, repository, key, fillLoaded, strokeLoaded, fillBack, strokeBack);
   EXPECT_TRUE(fillLoaded);
   EXPECT_FALSE(strokeLoaded);
 }

@@ -142,7 +142,10 @@ TEST_F(PatternTest, ShadingElementAnswersColoursUnderItsMatrix) {
 
 TEST_F(PatternTest, LinkedShadingElementIsBoundedByItsNode) {
   OpenPage("/Shading << /Sh0 5 0 R >>", "/Sh0 sh", {std::string("<< /ShadingType 2 ") + kGrayRamp + " >>"});
-  struct Node : XALinkedNode {
+  // A node whose box is (10, 20, 110, 70).
+  struct Node : XANode {
+    XANode* Clone() const override { return new Node(*this); }
+    uint32_t GetKind() const override { return 0x4; }
     void GetFixedBBox(ASFixedRect& out) const override {
       out.left = DoubleToFixed(10), out.bottom = DoubleToFixed(20), out.right = DoubleToFixed(110), out.top = DoubleToFixed(70);
     }

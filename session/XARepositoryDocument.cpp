@@ -1,0 +1,124 @@
+#include "session/XARepositoryDocument.h"
+
+#include <string>
+
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+#include "plugin/HostBinding.h"
+#include "plugin/PagePDEContentCalls.h"
+
+namespace {
+
+ASAtom gRepositoryAtom = ASAtomNull;
+ASAtom gIDAtom = ASAtomNull;
+
+constexpr ASInt32 kItemsPage = 1;
+
+void EnsureAtoms() {
+  if (gRepositoryAtom == ASAtomNull) XARepositoryDocument::InitAtoms();
+}
+
+// The items page's content, acquired and given back around one use.
+class ItemsContent {
+ public:
+  explicit ItemsContent(PDDoc doc) : fPage(PDDocAcquirePage(doc, kItemsPage)) {
+    fContent = PDPageAcquirePDEContent(fPage, gHostBinding.extension);
+  }
+  ~ItemsContent() {
+    PDPageReleasePDEContent(fPage, gHostBinding.extension);
+    PDPageRelease(fPage);
+  }
+  PDEContent Get() const { return fContent; }
+  void Save() { PDPageSetPDEContent(fPage, gHostBinding.extension); }
+
+ private:
+  PDPage fPage;
+  PDEContent fContent = nullptr;
+};
+
+// The ID of an item container, or empty for elements that are no item.
+std::string ItemName(PDEElement element) {
+  if (PDEObjectGetType(element) != kPDEContainer) return {};
+  PDEContainer container = static_cast<PDEContainer>(element);
+  if (PDEContainerGetMCTag(container) != gRepositoryAtom) return {};
+  CosObj dict{};
+  ASBool isInline = false;
+  if (!PDEContainerGetDict(container, &dict, &isInline) || CosObjGetType(dict) != CosDict) return {};
+  CosObj id = CosDictGet(dict, gIDAtom);
+  if (CosObjGetType(id) != CosString) return {};
+  ASInt32 length = 0;
+  const char* bytes = CosStringValue(id, &length);
+  return std::string(bytes, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+void XARepositoryDocument::InitAtoms() {
+  gRepositoryAtom = ASAtomFromString("KWEL:Repository");
+  gIDAtom = ASAtomFromString("ID");
+}
+
+void XARepositoryDocument::Reset() {
+  Close();
+  EnsureAtoms();
+  fDoc = PDDocCreate();
+  fOwner = true;
+  const ASFixedRect box{0, 500 * fixedOne, 500 * fixedOne, 0};
+  for (ASInt32 i = 0; i < 2; ++i) PDPageRelease(PDDocCreatePage(fDoc, i - 1, box));
+}
+
+void XARepositoryDocument::Close() {
+  if (fDoc && fOwner) PDDocClose(fDoc);
+  fDoc = nullptr;
+  fOwner = false;
+}
+
+ASInt32 XARepositoryDocument::IndexOf(PDEContent content, const char* name) {
+  const ASInt32 count = PDEContentGetNumElems(content);
+  for (ASInt32 i = 0; i < count; ++i)
+    if (ItemName(PDEContentGetElem(content, i)) == name) return i;
+  return -1;
+}
+
+GBytes XARepositoryDocument::MakeUniqueName(const GBytes& name) {
+  if (!fDoc) return name;
+  EnsureAtoms();
+  ItemsContent items(fDoc);
+  std::string candidate = name.CStr();
+  for (int n = 1; IndexOf(items.Get(), candidate.c_str()) >= 0; ++n)
+    candidate = std::string(name.CStr()) + "_" + std::to_string(n);
+  return GBytes(candidate.c_str());
+}
+
+void XARepositoryDocument::StoreElement(const GBytes& name, PDEElement element) {
+  if (!fDoc || !element) return;
+  EnsureAtoms();
+  ItemsContent items(fDoc);
+  const ASInt32 old = IndexOf(items.Get(), name.CStr());
+  if (old >= 0) PDEContentRemoveElem(items.Get(), old);
+
+  CosDoc cosDoc = PDDocGetCosDoc(fDoc);
+  CosObj dict = CosNewDict(cosDoc, false, 1);
+  CosDictPut(dict, gIDAtom, CosNewString(cosDoc, false, name.CStr(), static_cast<ASInt32>(name.Length())));
+  PDEContainer container = PDEContainerCreate(gRepositoryAtom, &dict, false);
+  PDEContent inner = PDEContentCreate();
+  PDEElement copy = PDEElementCopy(element, 0);
+  PDEContentAddElem(inner, -1, copy);
+  PDERelease(copy);
+  PDEContainerSetContent(container, inner);
+  PDERelease(inner);
+  PDEContentAddElem(items.Get(), PDEContentGetNumElems(items.Get()) - 1, container);
+  PDERelease(container);
+  items.Save();
+}
+
+PDEElement XARepositoryDocument::FindElement(const GBytes& name) {
+  if (!fDoc) return nullptr;
+  EnsureAtoms();
+  ItemsContent items(fDoc);
+  const ASInt32 index = IndexOf(items.Get(), name.CStr());
+  if (index < 0) return nullptr;
+  PDEContent inner = PDEContainerGetContent(static_cast<PDEContainer>(PDEContentGetElem(items.Get(), index)));
+  if (!inner || PDEContentGetNumElems(inner) < 1) return nullptr;
+  return PDEElementCopy(PDEContentGetElem(inner, 0), 0);
+}

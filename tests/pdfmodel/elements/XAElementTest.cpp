@@ -1,0 +1,151 @@
+// Elements of the page model over the host's elements: their highlight in a
+// page view, the shading element's box from its linked node, and the
+// current selection's kind test.
+#include "pdfmodel/elements/XAElement.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "pdfmodel/cos/HostVersion.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/resources/XAShadingElement.h"
+#include "platform/win/Windows.h"
+#include "plugin/ViewCalls.h"
+#include "session/XASelection.h"
+#include "tests/pdfmodel/resources/shading/ShadingFixture.h"
+
+namespace {
+
+using Point = std::pair<LONG, LONG>;
+
+class XAElementTest : public ShadingTest {
+ protected:
+  // A filled rectangle (0, 0, 100, 50) and an axial shading, on a page
+  // shown in a view whose drawing is recorded.
+  void SetUp() override {
+    ShadingTest::SetUp();
+    OpenPage("/Shading << /Sh0 5 0 R >>", "0 0 100 50 re f /Sh0 sh",
+             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
+              "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
+    ASSERT_EQ(PDEContentGetNumElems(content), 2);
+    av = AVDocOpenFromPDDoc(pageDoc, "highlight");
+    ASSERT_NE(av, nullptr);
+    view = AVDocGetPageView(av);
+    AVPlatformPort* port = AVPageViewAcquireMachinePort(view);
+    dc = port->deviceContext;
+    AVPageViewReleaseMachinePort(view, port);
+    WinGdiClearDrawing(dc);
+  }
+  void TearDown() override {
+    XASelection::Post(nullptr);
+    if (av) AVDocClose(av, true);
+    ShadingTest::TearDown();
+  }
+  Point Device(double x, double y) {
+    const ASFixedPoint p{DoubleToFixed(x), DoubleToFixed(y)};
+    int32_t dx = 0, dy = 0;
+    PageViewPointToDevice(view, &p, &dx, &dy);
+    return {dx, dy - 1};  // lines land one pixel higher
+  }
+  // The end points of the lines drawn, and the one colour they were drawn in.
+  std::set<Point> LineEnds(COLORREF& color) {
+    std::set<Point> ends;
+    for (const WinGdiRecord& r : WinGdiDrawing(dc)) {
+      if (r.call != "line") continue;
+      color = r.color;
+      for (const POINT& p : r.points) ends.insert({p.x, p.y});
+    }
+    return ends;
+  }
+
+  AVDoc av = nullptr;
+  AVPageView view = nullptr;
+  void* dc = nullptr;
+};
+
+ASFixedMatrix Translation(double x, double y) {
+  return ASFixedMatrix{fixedOne, 0, 0, fixedOne, DoubleToFixed(x), DoubleToFixed(y)};
+}
+
+TEST_F(XAElementTest, HighlightIsTheBoxThroughTheMatrixInThePenOfFlag3) {
+  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
+  path.DrawHighlight(view, Translation(10, 20));
+  COLORREF usual = 0;
+  const std::set<Point> ends = LineEnds(usual);
+  EXPECT_EQ(ends, (std::set<Point>{Device(10, 20), Device(110, 20), Device(110, 70), Device(10, 70)}));
+
+  WinGdiClearDrawing(dc);
+  path.SetFlag3(true);
+  path.DrawHighlight(view, Translation(10, 20));
+  COLORREF flagged = 0;
+  EXPECT_EQ(LineEnds(flagged), ends);
+  EXPECT_NE(flagged, usual);
+}
+
+TEST_F(XAElementTest, ShadingHighlightIsItsLinkedBoxWithoutTheMatrix) {
+  XASubPath box(static_cast<PDEPath>(Element(0)), 0);
+  XAShadingElement shading(Element(1));
+  shading.SetLinkedNode(&box);
+  shading.SetFlag3(true);  // the shading always takes the usual pen
+  shading.DrawHighlight(view, Translation(10, 20));
+  COLORREF color = 0;
+  const std::set<Point> ends = LineEnds(color);
+  EXPECT_EQ(ends, (std::set<Point>{Device(0, 0), Device(100, 0), Device(100, 50), Device(0, 50)}));
+
+  WinGdiClearDrawing(dc);
+  box.DrawHighlight(view, Translation(0, 0));
+  COLORREF usual = 0;
+  EXPECT_EQ(LineEnds(usual), ends);
+  EXPECT_EQ(color, usual);
+}
+
+TEST_F(XAElementTest, SelectionAnswersOnlyWhenEveryElementHasTheKind) {
+  EXPECT_EQ(XASelection::HasKind(kElementKind), nullptr);  // nothing posted
+  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
+  XAShadingElement shading(Element(1));
+  XASelection selection;
+  GPtrArray list;
+  list.Append(&path);
+  list.Append(&shading);
+  selection.SetList(list);
+  EXPECT_EQ(XASelection::HasKind(kElementKind), &selection);
+  EXPECT_EQ(XASelection::HasKind(kShadingElementKind), nullptr);
+  EXPECT_TRUE(shading.IsKindOf(kElementKind));
+  EXPECT_FALSE(shading.IsKindOf(0x8000));
+
+  selection.Lock();  // a locked selection posts nothing
+  selection.Clear();
+  EXPECT_EQ(XASelection::GetCurrentRaw(), &selection);
+  selection.Unlock();
+  selection.Notify();
+  EXPECT_EQ(XASelection::GetCurrentRaw(), &selection);
+  EXPECT_EQ(XASelection::GetCurrent(), nullptr);  // empty
+  EXPECT_EQ(XASelection::HasKind(kElementKind), nullptr);
+}
+
+TEST_F(XAElementTest, SuspendedMatrixKeepsTheBoxAndIsRestored) {
+  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
+  ASFixedMatrix moved = Translation(5, 5);
+  PDEElementSetMatrix(Element(0), moved);
+  ASFixedRect before;
+  path.GetFixedBBox(before);
+  path.SetMatrixEnabled(false);
+  path.SetMatrixSuspended(true);
+  ASFixedMatrix now;
+  path.GetMatrix(now);
+  EXPECT_EQ(now.h, 0);
+  ASFixedRect during;
+  path.GetFixedBBox(during);
+  EXPECT_EQ(during.left, before.left);
+  EXPECT_EQ(during.top, before.top);
+  path.SetMatrixEnabled(true);  // one request still holds
+  path.GetMatrix(now);
+  EXPECT_EQ(now.h, 0);
+  path.SetMatrixSuspended(false);
+  path.GetMatrix(now);
+  EXPECT_EQ(now.h, moved.h);
+  EXPECT_EQ(now.v, moved.v);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "ui/toolkit/UIDialog.h"
+
+#include "ui/toolkit/UIViewObject.h"
+
+UIViewObject* UIPanel::GetControl(int32_t id) { return fRootView ? fRootView->FindById(id) : nullptr; }
+
+void UIPanel::SetControlText(int32_t id, const GText& text) {
+  UIViewObject* control = GetControl(id);
+  if (control && control->GetText() != text) control->SetTextFrom(text);
+}
+
+void UIPanel::ClearControlText(int32_t id) {
+  UIViewObject* control = GetControl(id);
+  if (control && control->GetText().Length() != 0) control->SetTextFrom(GText());
+}
+
+void UIPanel::SetControlReal(int32_t id, double value, int32_t precision) {
+  int decimals = 2 + precision;
+  if (decimals < 0) decimals = 0;
+  SetControlText(id, GText(value, decimals));
+}
+
+void UIPanel::GetControlText(int32_t id, GText& out) {
+  UIViewObject* control = GetControl(id);
+  out = control ? control->GetText() : GText();
+}
+
+double UIPanel::GetControlReal(int32_t id) {
+  UIViewObject* control = GetControl(id);
+  return control ? control->GetText().ToDouble() : 0;
+}
+
+void UIPanel::SetControlColor(int32_t id, const XAColor& color) {
+  if (UIViewObject* control = GetControl(id)) control->SetColor(color);
+}
+
+void UIPanel::SetControlValue(int32_t id, int32_t value) {
+  UIViewObject* control = GetControl(id);
+  if (control && control->GetValue() != value) control->SetValue(value);
+}
+
+int32_t UIPanel::GetControlValue(int32_t id) {
+  UIViewObject* control = GetControl(id);
+  return control ? control->GetValue() : 0;
+}
+
+bool UIPanel::IsControlEnabled(int32_t id) {
+  UIViewObject* control = GetControl(id);
+  return control && control->IsEnabled();
+}
+
+void UIPanel::EnableControl(int32_t id, bool enable) {
+  UIViewObject* control = GetControl(id);
+  if (!control) return;
+  if (enable)
+    control->Enable();
+  else
+    control->Disable();
+}
+
+void UIPanel::ShowControl(int32_t id, bool show) {
+  UIViewObject* control = GetControl(id);
+  if (!control) return;
+  if (show)
+    control->Show();
+  else
+    control->Hide();
+}
+
+UIDialog::~UIDialog() { delete fWindowView; }
+
+void UIDialog::SetWindowView(UIViewObject* view) {
+  if (view == fWindowView) return;
+  delete fWindowView;
+  fWindowView = view;
+  SetRootView(view);
+}

@@ -1,0 +1,66 @@
+// The controllers of dialogs, palette pages and panes: a panel is bound to
+// one root view and reads and writes the controls inside it by id; a dialog
+// is a panel of a top-level window built from a layout definition.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GText.h"
+
+class UIViewObject;
+class XAColor;
+
+class UIPanel {
+ public:
+  // A panel over an existing view (not owned; null: none yet).
+  explicit UIPanel(UIViewObject* rootView = nullptr) : fRootView(rootView) {}
+  UIPanel(const UIPanel&) = delete;
+  UIPanel& operator=(const UIPanel&) = delete;
+  virtual ~UIPanel() = default;
+
+  UIViewObject* GetRootView() const { return fRootView; }
+
+  // Each finds the control by id in the root view and does nothing (or
+  // answers 0, false or an empty text) without a root view or such control.
+  // The setters write only when the state differs.
+  void SetControlText(int32_t id, const GText& text);
+  void ClearControlText(int32_t id);
+  // The value with 2 + precision decimals (precision -2: none).
+  void SetControlReal(int32_t id, double value, int32_t precision);
+  void GetControlText(int32_t id, GText& out);
+  // The control's text as a number; 0 when it is none.
+  double GetControlReal(int32_t id);
+  void SetControlColor(int32_t id, const XAColor& color);
+  void SetControlValue(int32_t id, int32_t value);
+  int32_t GetControlValue(int32_t id);
+  void CheckControl(int32_t id) { SetControlValue(id, 1); }
+  void UncheckControl(int32_t id) { SetControlValue(id, 0); }
+  bool IsControlChecked(int32_t id) { return GetControlValue(id) != 0; }
+  bool IsControlEnabled(int32_t id);
+  void EnableControl(int32_t id, bool enable);
+  void ShowControl(int32_t id, bool show);
+  UIViewObject* GetControl(int32_t id);
+
+ protected:
+  void SetRootView(UIViewObject* view) { fRootView = view; }
+
+ private:
+  UIViewObject* fRootView;
+};
+
+class UIDialog : public UIPanel {
+ public:
+  // A dialog of the layout definition, not yet built.
+  UIDialog(int32_t definitionId, int32_t userValue) : fDefinitionId(definitionId), fUserValue(userValue) {}
+  ~UIDialog() override;
+
+  int32_t GetDefinitionId() const { return fDefinitionId; }
+  int32_t GetUserValue() const { return fUserValue; }
+  // Takes the view of the dialog's window (owned from now on).
+  void SetWindowView(UIViewObject* view);
+
+ private:
+  int32_t fDefinitionId;
+  int32_t fUserValue;
+  UIViewObject* fWindowView = nullptr;
+};

@@ -1,0 +1,60 @@
+// The start and stop of the UI toolkit and its control-factory registry:
+// the class code of every control type with the factory that makes it.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GBytes.h"
+
+class UIViewObject;
+
+// Makes a control from its layout parameters (tag list) and its id; null
+// when it cannot.
+using UIControlFactory = UIViewObject* (*)(const int32_t* parameters, int32_t value);
+
+// The class codes of the toolkit's own control types.
+enum : int32_t {
+  kClassCaption = 0x7FFFFFD0,
+  kClassCheckBox = 0x7FFFFFD1,
+  kClassColorField = 0x7FFFFFD2,
+  kClassDialogWindow = 0x7FFFFFD4,
+  kClassEditChoice = 0x7FFFFFD5,
+  kClassEditField = 0x7FFFFFD6,
+  kClassEditText = 0x7FFFFFD7,
+  kClassGroupBox = 0x7FFFFFD8,
+  kClassIconButton = 0x7FFFFFD9,
+  kClassListBox = 0x7FFFFFDA,
+  kClassPopupMenu = 0x7FFFFFDC,
+  kClassRadioButton = 0x7FFFFFDD,
+  kClassScreenColorField = 0x7FFFFFDE,
+  kClassScrollBar = 0x7FFFFFDF,
+  kClassScrollView = 0x7FFFFFE1,
+  kClassSliderButton = 0x7FFFFFE2,
+  kClassSpinValue = 0x7FFFFFE3,
+  kClassTabListBox = 0x7FFFFFE4,
+  kClassTabPages = 0x7FFFFFE5,
+  kClassTextButton = 0x7FFFFFE6,
+  kClassView = 0x7FFFFFE7,
+  kClassWheelButton = 0x7FFFFFE8,
+  kClassWindow = 0x7FFFFFE9,
+  kClassProgressBar = 0x7FFFFFEE,
+};
+
+// Counted: the first start keeps the resource folder, starts the
+// foundation and registers the standard control factories; false when the
+// foundation does not start (nothing is counted then). Later starts answer
+// true.
+bool InitUIToolkit(const char* resourceFolder);
+// Counted: the stop that brings the count to 0 releases the factory
+// registry first and stops the foundation last.
+void TermUIToolkit();
+int32_t GetUIToolkitStartCount();
+// The resource folder the first start was given.
+const GBytes& GetUIResourceFolder();
+
+// Registers the factory of a class code, replacing the one it had; the
+// first registration creates the registry.
+void RegisterControlFactory(int32_t classCode, UIControlFactory factory);
+// What the code's factory makes of the parameters and value; null for a
+// code that is not registered.
+UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* parameters, int32_t value);
