@@ -121,11 +121,18 @@ void XAElement::GetStrokeColor(XAColor& out) const {
   out.Assign(color);
 }
 
-void XAElement::SetFillColor(const XAColor& color, bool /*keepTint*/) {
+void XAElement::SetFillColor(const XAColor& color, bool keepTint) {
   if (!fHost) return;
   PDEGraphicState gs = GetGState();
   color.CopyTo(gs.fillColorSpec);
-  gs.wasSetFlags |= kPDEFillCSpaceWasSet | kPDEFillCValueWasSet;
+  if (keepTint) {
+    // A Separation fill keeps its tint whatever the new colour is.
+    XAColor current(0.0);
+    GetFillColor(current);
+    if (current.GetFamily() == kColorFamilySeparation)
+      gs.fillColorSpec.value[0] = static_cast<ASFixed>(current.GetComponent(0) * 65536.0 + 0.5);
+  }
+  gs.wasSetFlags = kPDEFillCSpaceWasSet | kPDEFillCValueWasSet;
   PDEElementSetGState(fHost, &gs, sizeof gs);
 }
 

@@ -71,9 +71,8 @@ class XAElement : public XANode {
   // The colours of the host graphics state.
   virtual void GetFillColor(XAColor& out) const;
   virtual void GetStrokeColor(XAColor& out) const;
-  // The fill colour of the host graphics state, marked as set; the tint of
-  // the current colour is not carried over by the callers so far, so
-  // keepTint is taken for them and changes nothing yet.
+  // The fill colour of the host graphics state (an invalid colour as black),
+  // marked as set; with keepTint a Separation fill keeps its tint.
   void SetFillColor(const XAColor& color, bool keepTint);
   virtual bool GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoint& point) const;
   // The host's hit test against the rectangle.

@@ -148,4 +148,31 @@ TEST_F(XAElementTest, SuspendedMatrixKeepsTheBoxAndIsRestored) {
   EXPECT_EQ(now.v, moved.v);
 }
 
+TEST_F(XAElementTest, FillColourKeepsASeparationTintOnRequest) {
+  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
+  auto rawFill = [&] {
+    PDEGraphicState gs;
+    PDEElementGetGState(Element(0), &gs, sizeof gs);
+    return gs.fillColorSpec.value[0];
+  };
+  XAColor spot(0.0), full(0.0);
+  spot.MakeSeparation("Spot", 0, 1, 0, 0, 0.4);
+  full.MakeSeparation("Spot", 0, 1, 0, 0, 1.0);
+  path.SetFillColor(spot, false);
+  XAColor back(-1.0);
+  path.GetFillColor(back);
+  EXPECT_EQ(back.GetFamily(), kColorFamilySeparation);
+  path.SetFillColor(full, true);  // the current tint stays
+  EXPECT_EQ(rawFill(), 26214);
+  path.SetFillColor(full, false);
+  EXPECT_EQ(rawFill(), fixedOne);
+
+  path.SetFillColor(XAColor(1.0, 0.0, 0.0), false);
+  path.SetFillColor(full, true);  // the current fill is no Separation
+  EXPECT_EQ(rawFill(), fixedOne);
+  path.SetFillColor(XAColor(-1.0), false);  // an invalid colour is black
+  path.GetFillColor(back);
+  EXPECT_EQ(back.GetFamily(), kColorFamilyDeviceCMYK);
+}
+
 }  // namespace
