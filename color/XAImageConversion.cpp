@@ -481,12 +481,9 @@ int32_t RecompressImage(PDEImage image, GArray<XAFilter>& filters, PDEImage* new
         filter = XAFilter(kFilterFlate, kFilterParamUnset);
         *changed = true;
       }
+      // The predictor's rows are the image's own: its depth, not 8 bits.
       filter.WriteDecodeParms(array->spec[i].encodeParms, array->spec[i].decodeParms, doc, components,
-                              attributes.width, attributes.height);
-      // The Flate predictor's parameters speak of 8-bit samples: rows of
-      // fewer bits would not decode to the image, so those go unpredicted.
-      if (filter.Type() == kFilterFlate && attributes.bitsPerComponent < 8)
-        array->spec[i].encodeParms = array->spec[i].decodeParms = CosNewNull();
+                              attributes.width, attributes.height, attributes.bitsPerComponent);
       array->spec[i].name = Atom(filter.GetName());
     }
 

@@ -351,6 +351,12 @@ TEST_F(ImageConversionTest, DctCannotEncodeOneBitImagesSoFlateDoes) {
   EXPECT_EQ(filters[0].Type(), kFilterFlate);
   EXPECT_EQ(SaveWithImage(recompressed), "\xF0\x0F");
   EXPECT_EQ(SavedName("Filter"), "FlateDecode");
+  // The predictor runs over rows of 1-bit samples, as the image has them.
+  CosObj parms = SavedEntry("DecodeParms");
+  if (CosObjGetType(parms) == CosArray) parms = CosArrayGet(parms, 0);
+  ASSERT_EQ(CosObjGetType(parms), CosDict);
+  EXPECT_EQ(CosIntegerValue(CosDictGet(parms, ASAtomFromString("Predictor"))), 2);
+  EXPECT_EQ(CosIntegerValue(CosDictGet(parms, ASAtomFromString("BitsPerComponent"))), 1);
 }
 
 TEST_F(ImageConversionTest, EightBitColourImagesAreRecompressedWithDct) {
