@@ -37,6 +37,9 @@ class ColorEditorTest : public ColorValueTest {
  protected:
   void SetUp() override {
     ColorValueTest::SetUp();
+    // The repository's module makes its atoms when the plug-in starts; each
+    // test runs a new host with a new atom table.
+    XARepositoryDocument::InitAtoms();
     ASSERT_TRUE(InitUIToolkit(""));
     // The two blocks' controls, made by the toolkit's factories.
     UIViewObject* root = CreateControlByClassCode(kClassDialogWindow, nullptr, 1);
