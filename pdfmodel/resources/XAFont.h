@@ -97,6 +97,9 @@ class XAFont {
 
  private:
   void ReleaseHeld();
+  // Replaces the held font by one made anew from its installed font,
+  // embedded whole or as a subset.
+  bool RecreateFromSystemFont(bool subset);
   int32_t fKind = 0;
   void* fObject = nullptr;
 };

@@ -297,9 +297,7 @@ void XAFont::FromFontName(XAFont& out, const GText& name, const FontCreateArgs& 
   }
 }
 
-bool XAFont::Embed() {
-  if (fKind != 1) return false;
-  if (IsEmbedded() && !IsSubset()) return true;
+bool XAFont::RecreateFromSystemFont(bool subset) {
   PDSysFont system = FindSystemFont();
   if (system == nullptr) return false;
   FontCreateArgs args;
@@ -308,33 +306,28 @@ bool XAFont::Embed() {
   GetWidths(widths);
   GArray<int32_t> design;
   GetMMDesignVector(design);
-  PDEFont created = CreatePDEFontFromSysFont(system, true, false, args, widths, design);
+  PDEFont created = CreatePDEFontFromSysFont(system, true, subset, args, widths, design);
   if (created == nullptr) return false;
   ReleaseHeld();
   fKind = 1, fObject = created;
   return true;
 }
 
+bool XAFont::Embed() {
+  if (fKind != 1) return false;
+  if (IsEmbedded() && !IsSubset()) return true;
+  return RecreateFromSystemFont(false);
+}
+
 bool XAFont::EmbedSubset() {
   if (fKind != 1) return false;
   if (IsEmbedded() && IsSubset()) return true;
-  PDSysFont system = FindSystemFont();
-  if (system == nullptr) return false;
-  FontCreateArgs args;
-  GetCreateAttrs(args);
-  RefHolder widths;
-  GetWidths(widths);
-  GArray<int32_t> design;
-  GetMMDesignVector(design);
-  PDEFont created = CreatePDEFontFromSysFont(system, true, true, args, widths, design);
-  if (created == nullptr) return false;
-  ReleaseHeld();
-  fKind = 1, fObject = created;
+  if (!RecreateFromSystemFont(true)) return false;
   // The document embeds and subsets the fonts of its list when its edits end.
   if (XADocument* model = CurrentDocumentModel()) {
     XAFontArray& list = model->GetFontList();
     bool listed = false;
-    for (int i = list.Count() - 1; i >= 0 && !listed; --i) listed = list[i].HeldPDEFont() == created;
+    for (int i = list.Count() - 1; i >= 0 && !listed; --i) listed = list[i].HeldPDEFont() == fObject;
     if (!listed) list.Append(*this);
   }
   return true;
