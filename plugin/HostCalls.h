@@ -57,6 +57,10 @@ inline void HFTReplaceEntry(HFT table, ASUns32 selector, ASCallback callback, AS
   HostEntry<HFTReplaceEntryProc>(gHostBinding.acroSupport.table, kAcroSupportSel_HFTReplaceEntry)(table, selector, callback, flags);
 }
 
+inline HFTEntry HFTGetReplacedEntry(HFT table, ASUns32 selector, ASCallback replacing) {
+  return HostEntry<HFTGetReplacedEntryProc>(gHostBinding.acroSupport.table, kAcroSupportSel_HFTGetReplacedEntry)(table, selector, replacing);
+}
+
 inline void AVAppGetVersion(ASInt16* major, ASInt16* minor) {
   HostEntry<AVAppGetVersionProc>(gHostBinding.acroView.table, kAcroViewSel_AVAppGetVersion)(major, minor);
 }

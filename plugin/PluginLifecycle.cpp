@@ -6,6 +6,7 @@
 #include "foundation/base/GText.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
+#include "plugin/AlternateImageHook.h"
 #include "plugin/DorvaneHft.h"
 #include "plugin/GModuleRegistry.h"
 #include "plugin/GProductInfo.h"
@@ -59,6 +60,7 @@ ASBool PluginImportReplaceAndRegister() {
     SetupWorkFolders(kWorkAllFolders, true);
     GProductInfo::Set(NewDorvaneProductInfo());
     GServiceRegistry::Reset();
+    AlternateImageHook::Install();
   });
 }
 
@@ -78,6 +80,7 @@ ASBool PluginUnload() {
   return AtHostBoundary("unload", [] {
     // First, so that no other plug-in calls into what unload takes down.
     WithdrawDorvaneHft();
+    AlternateImageHook::Remove();
     GModuleRegistry::Get().StopAll();
     GSystemServicesStop();
     TemporaryFolder::Remove();
