@@ -12,6 +12,7 @@
 #include "plugin/GProductInfo.h"
 #include "plugin/GServiceRegistry.h"
 #include "plugin/HostCalls.h"
+#include "plugin/Menus.h"
 #include "plugin/PluginFolders.h"
 #include "plugin/PreferencesStartup.h"
 
@@ -57,6 +58,7 @@ ASBool PluginImportReplaceAndRegister() {
     GFoundationStart();
     SetupPluginFolders();
     RegisterFileNameTable();
+    RegisterMenuStrings();
     SetupWorkFolders(kWorkAllFolders, true);
     GProductInfo::Set(NewDorvaneProductInfo());
     GServiceRegistry::Reset();
@@ -73,6 +75,7 @@ ASBool PluginInit() {
     GSystemServicesStart();
     InitPreferences();
     GModuleRegistry::Get().StartAll();
+    RegisterUI();
   });
 }
 
@@ -80,6 +83,7 @@ ASBool PluginUnload() {
   return AtHostBoundary("unload", [] {
     // First, so that no other plug-in calls into what unload takes down.
     WithdrawDorvaneHft();
+    UnregisterUI();
     AlternateImageHook::Remove();
     GModuleRegistry::Get().StopAll();
     GSystemServicesStop();
