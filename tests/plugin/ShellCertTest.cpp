@@ -12,6 +12,7 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "plugin/EngineLink.h"
 #include "plugin/EngineRecords.h"
+#include "plugin/EngineSession.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/HostCalls.h"
 #include "tests/foundation/system/StartedFoundation.h"
@@ -248,4 +249,349 @@ TEST_F(EngineRecordsTest, FileListChainsItsItemsBeforeTheTexts) {
   EXPECT_EQ(PointerAt(b, item), 0u);
   EXPECT_EQ(PointerAt(b, P + 4), 0u);  // an empty file is a null pointer
   EXPECT_EQ(TextAt(PointerAt(b, item + 2 * P + 4)), u"second");
+}
+
+// ---- The links and the session against the fake certification plug-in ----
+namespace {
+// What the fake engine saw, and how it answers.
+struct FakeEngine {
+  std::vector<std::string> calls;
+  ASInt32 registerAnswer = 0, registerIndex = 3;
+  std::vector<std::string> registered;
+  ASBool certified = true, checked = true;
+  ASInt32 privateAnswer = 1;
+  uint32_t guard = 0;
+  std::u16string product;
+  int32_t productVersion = 0;
+  int32_t personalSize = 0;
+  const char16_t* engineText = nullptr;
+  std::vector<intptr_t> listenerArgs;
+  int32_t statusWrite = kEngineNotCertified;
+  bool redirectPath = false;  // the answer points the path outside the block
+};
+FakeEngine* gFake = nullptr;
+std::vector<uint8_t> gElsewhere(32, 0);
+
+void Saw(const std::string& what) { gFake->calls.push_back(what); }
+
+ASInt32 PubRegister(const char* shortName, const char* name, const char* code, const char* version, ASInt32* index) {
+  Saw("register");
+  gFake->registered = {shortName, name, code, version};
+  *index = gFake->registerIndex;
+  return gFake->registerAnswer;
+}
+ASInt32 PubUnregister(ASInt32 index) { return Saw("unregister " + std::to_string(index)), 0; }
+ASInt32 PubIsCertified(PDDoc, ASBool* out) { return Saw("is certified"), *out = gFake->certified, 0; }
+ASInt32 PubCheckCertified(PDDoc, ASBool* out) { return Saw("check certified"), *out = gFake->checked, 0; }
+ASInt32 PubBegin(ASInt32 index, PDDoc) { return Saw("begin " + std::to_string(index)), 0; }
+ASInt32 PubEnd(ASInt32 index, PDDoc) { return Saw("end " + std::to_string(index)), 0; }
+ASInt32 PubRemove(ASInt32 index, PDDoc, ASInt32 id) {
+  return Saw("remove " + std::to_string(index) + " " + std::to_string(id)), 0;
+}
+
+ASInt32 PrivOpen(ASUns32 guard, ASInt32* session, ASInt32 version, void* block) {
+  Saw("open");
+  gFake->guard = guard;
+  if (version != 1) return -1;
+  const char16_t* name;
+  std::memcpy(&name, block, sizeof name);
+  gFake->product = name;
+  std::memcpy(&gFake->productVersion, static_cast<uint8_t*>(block) + 3 * P, 4);
+  if (gFake->privateAnswer > 0) *session = 41;
+  return gFake->privateAnswer;
+}
+ASInt32 PrivClose(ASInt32 session) { return Saw("close " + std::to_string(session)), gFake->privateAnswer; }
+ASInt32 PrivRefresh(ASInt32 session) { return Saw("refresh " + std::to_string(session)), gFake->privateAnswer; }
+ASInt32 PrivAddListener(ASInt32 session, ASInt32 id, EngineEventProc cb) {
+  Saw("add listener");
+  gFake->listenerArgs = {session, id, reinterpret_cast<intptr_t>(cb)};
+  return gFake->privateAnswer;
+}
+ASInt32 PrivRemoveListener(ASInt32 session, ASInt32 id, EngineEventProc cb) {
+  Saw("remove listener");
+  EXPECT_EQ(gFake->listenerArgs, (std::vector<intptr_t>{session, id, reinterpret_cast<intptr_t>(cb)}));
+  return gFake->privateAnswer;
+}
+ASInt32 PrivPersonal(ASInt32, ASInt32, void* block) {
+  Saw(block ? "personal block" : "personal size");
+  if (!block) return gFake->personalSize;
+  PersonalInfoRecord r;
+  r.texts[0] = GText(u"Eve");
+  return r.Store(1, block) ? gFake->privateAnswer : -1;
+}
+ASInt32 PrivStart(ASInt32 session, ASInt32, void* block) {
+  int32_t document;
+  std::memcpy(&document, block, 4);
+  Saw("start " + std::to_string(session) + " " + std::to_string(document));
+  return gFake->privateAnswer;
+}
+ASInt32 PrivPreflight(ASInt32, ASInt32, void* block) {
+  Saw("preflight");
+  const int32_t one = 1;
+  std::memcpy(static_cast<uint8_t*>(block) + 4, &one, 4);  // the engine writes the first flag back
+  return gFake->privateAnswer;
+}
+ASInt32 PrivStatus(ASInt32, ASInt32, void* block) {
+  Saw("status");
+  auto* b = static_cast<uint8_t*>(block);
+  std::memcpy(b + 8 + P, &gFake->statusWrite, 4);
+  const int32_t same = kEngineProfileSame;
+  std::memcpy(b + 12 + P, &same, 4);
+  if (gFake->redirectPath) {
+    const void* p = gElsewhere.data();
+    std::memcpy(b + 8, &p, P);
+  }
+  return gFake->privateAnswer;
+}
+ASInt32 PrivConfirm(ASInt32, ASInt32, void* block) {
+  int32_t document;
+  std::memcpy(&document, block, 4);
+  return Saw("confirm " + std::to_string(document)), gFake->privateAnswer;
+}
+ASInt32 PrivText(ASInt32, const char16_t** out) {
+  Saw("text");
+  *out = gFake->engineText;
+  return gFake->privateAnswer;
+}
+ASInt32 PrivFiles(ASInt32, ASInt32, void* block) {
+  const char16_t* text;
+  std::memcpy(&text, static_cast<uint8_t*>(block) + 2 * P + 4, P);
+  std::u16string t(text);
+  return Saw("files " + std::string(t.begin(), t.end())), gFake->privateAnswer;
+}
+
+HFTServer gPublicServer = nullptr, gPrivateServer = nullptr;
+HFT ProvidePublic(HFTServer, ASVersion, void*) {
+  HFT t = HFTNew(gPublicServer, 10);
+  auto put = [&](ASUns32 sel, auto fn) { HFTReplaceEntry(t, sel, MakeHostCallback(fn), 0); };
+  put(kEnginePublicSel_Register, &PubRegister);
+  put(kEnginePublicSel_Unregister, &PubUnregister);
+  put(kEnginePublicSel_IsCertified, &PubIsCertified);
+  put(kEnginePublicSel_CheckCertified, &PubCheckCertified);
+  put(kEnginePublicSel_BeginChanges, &PubBegin);
+  put(kEnginePublicSel_EndChanges, &PubEnd);
+  put(kEnginePublicSel_RemoveChangeDescription, &PubRemove);
+  return t;
+}
+HFT ProvidePrivate(HFTServer, ASVersion, void*) {
+  HFT t = HFTNew(gPrivateServer, 17);
+  auto put = [&](ASUns32 sel, auto fn) { HFTReplaceEntry(t, sel, MakeHostCallback(fn), 0); };
+  put(kEnginePrivateSel_OpenSession, &PrivOpen);
+  put(kEnginePrivateSel_CloseSession, &PrivClose);
+  put(kEnginePrivateSel_RefreshSession, &PrivRefresh);
+  put(kEnginePrivateSel_AddListener, &PrivAddListener);
+  put(kEnginePrivateSel_RemoveListener, &PrivRemoveListener);
+  put(kEnginePrivateSel_GetPersonalInfo, &PrivPersonal);
+  put(kEnginePrivateSel_StartCertification, &PrivStart);
+  put(kEnginePrivateSel_RunPreflight, &PrivPreflight);
+  put(kEnginePrivateSel_QueryStatus, &PrivStatus);
+  put(kEnginePrivateSel_ConfirmPreflight, &PrivConfirm);
+  put(kEnginePrivateSel_GetEngineText, &PrivText);
+  put(kEnginePrivateSel_SendFileList, &PrivFiles);
+  return t;
+}
+
+void EngineEvent(int32_t, void*) {}
+
+// A host with the test plug-in loaded, a started foundation with the product
+// object, and, when asked, the fake certification plug-in's two tables.
+class EngineLinkTest : public StartedFoundation {
+ protected:
+  void SetUp() override {
+    StartedFoundation::SetUp();
+    ASSERT_TRUE(LoadTestPlugin(host_).loaded);
+    GProductInfo::Set(new GProductInfo("Dorvane Pro", "Dorvane", "DV", 6, 530, kBuildRelease, 0, 12, GText(), 0));
+    gFake = &fake_;
+  }
+  void TearDown() override {
+    EngineSession::Destroy();
+    SetCertificationHooks(nullptr);
+    EnginePrivateLink::Set(nullptr);
+    SetEngineLink(nullptr);
+    gEnginePublicHft = gEnginePrivateHft = nullptr;
+    GProductInfo::Set(nullptr);
+    gFake = nullptr;
+    StartedFoundation::TearDown();
+  }
+  void ServeEngine() {
+    gPublicServer = HFTServerNew(kEnginePublicHftName, MakeHostCallback(&ProvidePublic), nullptr, nullptr);
+    gPrivateServer = HFTServerNew(kEnginePrivateHftName, MakeHostCallback(&ProvidePrivate), nullptr, nullptr);
+  }
+  // The plug-in's start-up of the links, the hooks and the session.
+  void StartLinks() {
+    SetEngineLink(new EngineLink());
+    EnginePrivateLink::Set(new EnginePrivateLink());
+    SetCertificationHooks(new EngineCertificationHooks());
+    EngineSession::Create();
+  }
+  Host host_;
+  FakeEngine fake_;
+};
+}  // namespace
+
+TEST_F(EngineLinkTest, WithoutTheCertificationPlugInNothingIsCalledAndEverythingAnswersFalse) {
+  StartLinks();
+  EngineLink& link = *GetEngineLink();
+  link.Register();
+  EXPECT_EQ(link.GetApplicationIndex(), -1);
+  EXPECT_FALSE(link.IsCertified(nullptr) || link.CheckCertified(nullptr) || link.BeginChanges(nullptr, 0) ||
+               link.EndChanges(nullptr, 0) || link.RemoveChangeDescription(nullptr, 0, 1));
+  EnginePrivateLink& priv = *EnginePrivateLink::Get();
+  EXPECT_FALSE(priv.IsPresent());
+  EXPECT_FALSE(priv.OpenSession(EngineProductRecord()) || priv.AddListener(0, &EngineEvent) ||
+               priv.RefreshSession(0) || priv.CloseSession(0));
+  // The session stayed closed but joined its channel; a refresh answers false.
+  ASSERT_NE(EngineSession::Get(), nullptr);
+  EXPECT_FALSE(EngineSession::Get()->IsOpen());
+  EXPECT_EQ(GEventChannel::GetOrCreate(kEngineRefreshChannel)->ListenerCount(), 1);
+  GEventChannel::GetOrCreate(kEngineRefreshChannel)->Broadcast(nullptr);
+  EXPECT_FALSE(EngineSession::Get()->LastRefreshResult());
+  CertificationHooks& hooks = *GetCertificationHooks();
+  PersonalInfoRecord info;
+  EngineFlagsRecord flags;
+  EngineStatusRecord status;
+  GText text;
+  EXPECT_FALSE(hooks.GetPersonalInfo(info) || hooks.RunPreflight(flags) || hooks.QueryStatus(status) ||
+               hooks.ConfirmPreflight(DocumentNumberRecord()) || hooks.GetEngineText(text) ||
+               hooks.SendFileList({}));
+  EXPECT_EQ(hooks.StartCertification(EngineRunRecord()), -1);
+  link.Unregister();
+  EngineSession::Destroy();
+  EXPECT_EQ(GEventChannel::GetOrCreate(kEngineRefreshChannel)->ListenerCount(), 0);
+  EXPECT_TRUE(fake_.calls.empty());
+}
+
+TEST_F(EngineLinkTest, RegisteredLinkPassesItsIndexAndAsksTheSecondQueryOnlyForCertifiedDocuments) {
+  ServeEngine();
+  StartLinks();
+  EngineLink& link = *GetEngineLink();
+  EXPECT_FALSE(link.IsCertified(nullptr));  // nothing bound before registration
+  link.Register();
+  EXPECT_EQ(link.GetApplicationIndex(), 3);
+  EXPECT_EQ(fake_.registered, (std::vector<std::string>{"Dorvane", "Dorvane Pro", "DV", Str([] {
+                                                          GText v;
+                                                          GProductInfo::Get()->GetVersionText(v);
+                                                          return v;
+                                                        }())}));
+  fake_.certified = false;
+  EXPECT_FALSE(link.CheckCertified(nullptr));
+  fake_.certified = true;
+  fake_.checked = false;
+  EXPECT_FALSE(link.CheckCertified(nullptr));
+  fake_.checked = true;
+  EXPECT_TRUE(link.CheckCertified(nullptr));
+  EXPECT_TRUE(link.BeginChanges(nullptr, 3));
+  EXPECT_TRUE(link.EndChanges(nullptr, 3));
+  EXPECT_TRUE(link.RemoveChangeDescription(nullptr, 3, 8));
+  link.Unregister();
+  EXPECT_FALSE(link.IsCertified(nullptr));
+  EXPECT_EQ(fake_.calls,
+            (std::vector<std::string>{"open", "register", "is certified", "is certified", "check certified",
+                                      "is certified", "check certified", "begin 3", "end 3", "remove 3 8",
+                                      "unregister 3"}));
+}
+
+TEST_F(EngineLinkTest, RefusedRegistrationNeverActsUnderTheEnginesOwnIndex) {
+  ServeEngine();
+  fake_.registerAnswer = 3;  // bad application
+  EngineLink link;
+  link.Register();
+  EXPECT_EQ(link.GetApplicationIndex(), 0);
+  EXPECT_FALSE(link.IsRegistered());
+  EXPECT_FALSE(link.BeginChanges(nullptr, 0) || link.EndChanges(nullptr, 0) ||
+               link.RemoveChangeDescription(nullptr, 0, 1));
+  link.Unregister();
+  EXPECT_EQ(fake_.calls, std::vector<std::string>{"register"});
+}
+
+TEST_F(EngineLinkTest, SessionOpensWithTheProductRecordRefreshesOnItsChannelAndClosesOnce) {
+  ServeEngine();
+  StartLinks();
+  EnginePrivateLink& priv = *EnginePrivateLink::Get();
+  EXPECT_TRUE(priv.IsPresent());
+  EXPECT_TRUE(EngineSession::Get()->IsOpen());
+  EXPECT_EQ(fake_.guard, kEngineSessionGuard);
+  EXPECT_EQ(fake_.product, u"Dorvane Pro");
+  EXPECT_EQ(fake_.productVersion, 6530);
+  EXPECT_EQ(priv.GetSessionId(), 41);
+  EXPECT_TRUE(priv.AddListener(0, &EngineEvent));
+  EXPECT_TRUE(priv.RemoveListener(0, &EngineEvent));
+  EXPECT_EQ(fake_.listenerArgs, (std::vector<intptr_t>{41, 0, reinterpret_cast<intptr_t>(&EngineEvent)}));
+  GEventChannel::GetOrCreate(603)->Broadcast(nullptr);  // not the session's channel
+  GEventChannel::GetOrCreate(kEngineRefreshChannel)->Broadcast(nullptr);
+  EXPECT_TRUE(EngineSession::Get()->LastRefreshResult());
+  EngineSession::Destroy();
+  EXPECT_EQ(fake_.calls, (std::vector<std::string>{"open", "add listener", "remove listener", "refresh 41",
+                                                   "close 41"}));
+
+  // A session the engine refused is not closed.
+  fake_.calls.clear();
+  fake_.privateAnswer = -1;
+  EngineSession::Create();
+  EXPECT_FALSE(EngineSession::Get()->IsOpen());
+  EngineSession::Destroy();
+  EXPECT_EQ(fake_.calls, std::vector<std::string>{"open"});
+}
+
+TEST_F(EngineLinkTest, RequestsFlattenTheirRecordsAndReadTheAnswersBack) {
+  ServeEngine();
+  StartLinks();
+  CertificationHooks& hooks = *GetCertificationHooks();
+  fake_.calls.clear();
+
+  PersonalInfoRecord info;
+  EXPECT_FALSE(hooks.GetPersonalInfo(info));  // size 0: no second call
+  fake_.personalSize = PersonalInfoRecord().Size(1) + 6;
+  EXPECT_TRUE(hooks.GetPersonalInfo(info));
+  EXPECT_EQ(Str(info.texts[0]), "Eve");
+
+  EngineRunRecord run;
+  run.document = 17;
+  EXPECT_EQ(hooks.StartCertification(run), 1);
+
+  EngineFlagsRecord flags;
+  flags.document = 17;
+  flags.flags[0] = flags.flags[1] = flags.flags[2] = false;
+  flags.flags[3] = true;
+  EXPECT_TRUE(hooks.RunPreflight(flags));
+  EXPECT_TRUE(flags.flags[0]);  // written back by the engine
+
+  EngineStatusRecord status;
+  status.file.SetNativePath(U("/docs/a.pdf"));
+  fake_.statusWrite = kEnginePreflightedWithoutErrors;
+  EXPECT_TRUE(hooks.QueryStatus(status));
+  EXPECT_EQ(status.certificationState, kEnginePreflightedWithoutErrors);
+  EXPECT_EQ(status.profileState, kEngineProfileSame);
+  // An answer whose path points outside the block is refused; the record
+  // keeps what it was sent with.
+  fake_.redirectPath = true;
+  fake_.statusWrite = kEngineNotCertified;
+  EXPECT_FALSE(hooks.QueryStatus(status));
+  EXPECT_EQ(status.certificationState, kEnginePreflightedWithoutErrors);
+
+  DocumentNumberRecord number;
+  number.document = 17;
+  EXPECT_TRUE(hooks.ConfirmPreflight(number));
+
+  GText text = U("Report: ");
+  EXPECT_TRUE(hooks.GetEngineText(text));  // a null text leaves it alone
+  EXPECT_EQ(Str(text), "Report: ");
+  fake_.engineText = u"engine 2.1";
+  EXPECT_TRUE(hooks.GetEngineText(text));
+  EXPECT_EQ(Str(text), "Report: engine 2.1");
+
+  std::vector<FileListElement> files(1);
+  files[0].text = U("job");
+  EXPECT_TRUE(hooks.SendFileList(files));
+
+  // A failing entry answers false, and in-and-out records keep their values.
+  fake_.privateAnswer = -1;
+  flags.flags[0] = false;
+  EXPECT_FALSE(hooks.RunPreflight(flags));
+  EXPECT_FALSE(flags.flags[0]);
+  EXPECT_EQ(hooks.StartCertification(run), -1);
+
+  EXPECT_EQ(fake_.calls, (std::vector<std::string>{"personal size", "personal size", "personal block", "start 41 17",
+                                                   "preflight", "status", "status", "confirm 17", "text", "text",
+                                                   "files job", "preflight", "start 41 17"}));
 }

@@ -1,0 +1,64 @@
+// The main plug-in's session with the certification engine, kept open while
+// the plug-in runs and refreshed on event channel 604, and the request
+// interface through which the profile control panel and the support
+// information ask the engine about a document.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/base/GEventChannel.h"
+#include "foundation/base/GText.h"
+#include "plugin/EngineRecords.h"
+
+// Broadcast by the profile control panel when the engine should refresh.
+inline constexpr int32_t kEngineRefreshChannel = 604;
+
+class EngineSession : public GEventListener {
+ public:
+  // Makes the session object and installs it.
+  static void Create();
+  // Destroys the installed object and clears the holder.
+  static void Destroy();
+  static EngineSession* Get();
+
+  ~EngineSession() override;
+  void OnEvent(int32_t id, const void* record) override;
+
+  bool IsOpen() const { return fOpen; }
+  // The answer of the last refresh, false before any.
+  bool LastRefreshResult() const { return fLastRefresh; }
+
+ private:
+  EngineSession();
+  bool fOpen = false;
+  bool fLastRefresh = false;
+};
+
+class CertificationHooks {
+ public:
+  virtual ~CertificationHooks() = default;
+  virtual bool GetPersonalInfo(PersonalInfoRecord& out) = 0;
+  virtual int32_t StartCertification(const EngineRunRecord& record) = 0;
+  virtual bool RunPreflight(EngineFlagsRecord& record) = 0;
+  virtual bool QueryStatus(EngineStatusRecord& record) = 0;
+  virtual bool ConfirmPreflight(const DocumentNumberRecord& record) = 0;
+  virtual bool GetEngineText(GText& appendTo) = 0;
+  virtual bool SendFileList(const std::vector<FileListElement>& list) = 0;
+};
+
+// The requests through the private table with the engine session's id.
+class EngineCertificationHooks final : public CertificationHooks {
+ public:
+  bool GetPersonalInfo(PersonalInfoRecord& out) override;
+  int32_t StartCertification(const EngineRunRecord& record) override;
+  bool RunPreflight(EngineFlagsRecord& record) override;
+  bool QueryStatus(EngineStatusRecord& record) override;
+  bool ConfirmPreflight(const DocumentNumberRecord& record) override;
+  bool GetEngineText(GText& appendTo) override;
+  bool SendFileList(const std::vector<FileListElement>& list) override;
+};
+
+// Deletes the installed hooks and installs the given ones (null at unload).
+void SetCertificationHooks(CertificationHooks* hooks);
+CertificationHooks* GetCertificationHooks();
