@@ -8,6 +8,8 @@
 #include "foundation/system/GPrefs.h"
 #include "plugin/AlternateImageHook.h"
 #include "plugin/DorvaneHft.h"
+#include "plugin/EngineLink.h"
+#include "plugin/EngineSession.h"
 #include "plugin/GModuleRegistry.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/GServiceRegistry.h"
@@ -74,6 +76,12 @@ ASBool PluginInit() {
     RegisterPreferenceFolders();
     GSystemServicesStart();
     InitPreferences();
+    // The certification engine's links, requests and session; each runs
+    // without the certification plug-in.
+    SetEngineLink(new EngineLink());
+    EnginePrivateLink::Set(new EnginePrivateLink());
+    SetCertificationHooks(new EngineCertificationHooks());
+    EngineSession::Create();
     GModuleRegistry::Get().StartAll();
     RegisterUI();
   });
@@ -86,6 +94,10 @@ ASBool PluginUnload() {
     UnregisterUI();
     AlternateImageHook::Remove();
     GModuleRegistry::Get().StopAll();
+    EngineSession::Destroy();
+    SetCertificationHooks(nullptr);
+    EnginePrivateLink::Set(nullptr);
+    SetEngineLink(nullptr);
     GSystemServicesStop();
     TemporaryFolder::Remove();
     GProductInfo::Set(nullptr);
