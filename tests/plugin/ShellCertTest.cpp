@@ -11,6 +11,8 @@
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "plugin/EngineLink.h"
+#include "plugin/EngineNotifierProxy.h"
+#include "plugin/PDModelCalls.h"
 #include "plugin/EngineRecords.h"
 #include "plugin/EngineSession.h"
 #include "plugin/GProductInfo.h"
@@ -268,6 +270,8 @@ struct FakeEngine {
   std::vector<intptr_t> listenerArgs;
   int32_t statusWrite = kEngineNotCertified;
   bool redirectPath = false;  // the answer points the path outside the block
+  ASInt32 versionAnswer = 0;  // entries 15 and 16 answer 0 for success
+  int32_t keptMajor = 1, keptMinor = 3;
 };
 FakeEngine* gFake = nullptr;
 std::vector<uint8_t> gElsewhere(32, 0);
@@ -360,6 +364,24 @@ ASInt32 PrivFiles(ASInt32, ASInt32, void* block) {
   return Saw("files " + std::string(t.begin(), t.end())), gFake->privateAnswer;
 }
 
+// The version record: the document in a pointer-sized slot, major, minor.
+ASInt32 PrivGetVersion(ASInt32 session, ASInt32, void* block) {
+  Saw("get version " + std::to_string(session));
+  auto* b = static_cast<uint8_t*>(block);
+  if (gFake->versionAnswer == 0) {
+    std::memcpy(b + P, &gFake->keptMajor, 4);
+    std::memcpy(b + P + 4, &gFake->keptMinor, 4);
+  }
+  return gFake->versionAnswer;
+}
+ASInt32 PrivSetVersion(ASInt32, ASInt32, void* block) {
+  int32_t major, minor;
+  std::memcpy(&major, static_cast<uint8_t*>(block) + P, 4);
+  std::memcpy(&minor, static_cast<uint8_t*>(block) + P + 4, 4);
+  Saw("set version " + std::to_string(major) + "." + std::to_string(minor));
+  return gFake->versionAnswer;
+}
+
 HFTServer gPublicServer = nullptr, gPrivateServer = nullptr;
 HFT ProvidePublic(HFTServer, ASVersion, void*) {
   HFT t = HFTNew(gPublicServer, 10);
@@ -388,6 +410,8 @@ HFT ProvidePrivate(HFTServer, ASVersion, void*) {
   put(kEnginePrivateSel_ConfirmPreflight, &PrivConfirm);
   put(kEnginePrivateSel_GetEngineText, &PrivText);
   put(kEnginePrivateSel_SendFileList, &PrivFiles);
+  put(kEnginePrivateSel_GetDocumentVersion, &PrivGetVersion);
+  put(kEnginePrivateSel_SetDocumentVersion, &PrivSetVersion);
   return t;
 }
 
@@ -594,4 +618,31 @@ TEST_F(EngineLinkTest, RequestsFlattenTheirRecordsAndReadTheAnswersBack) {
   EXPECT_EQ(fake_.calls, (std::vector<std::string>{"personal size", "personal size", "personal block", "start 41 17",
                                                    "preflight", "status", "status", "confirm 17", "text", "text",
                                                    "files job", "preflight", "start 41 17"}));
+}
+
+TEST_F(EngineLinkTest, NotifierAsksTheEngineForTheKeptVersionElseTheHostsAndRefreshesWithIt) {
+  PDDoc doc = PDDocCreate();
+  ASInt16 hostMajor = 0, hostMinor = 0;
+  PDDocGetVersion(doc, &hostMajor, &hostMinor);
+  EngineNotifierProxy notifier;
+  int32_t major = -1, minor = -1;
+  // No certification plug-in: the host's version, and nothing to set.
+  EnginePrivateLink::Set(new EnginePrivateLink());
+  EXPECT_FALSE(notifier.GetDocumentVersion(doc, major, minor));
+  EXPECT_EQ(major, hostMajor);
+  EXPECT_EQ(minor, hostMinor);
+  EXPECT_FALSE(notifier.SetDocumentVersion(doc, 1, 4) || notifier.RefreshDocumentVersion(doc));
+
+  ServeEngine();
+  StartLinks();
+  fake_.calls.clear();
+  EXPECT_TRUE(notifier.GetDocumentVersion(doc, major, minor));
+  EXPECT_EQ(major, 1);
+  EXPECT_EQ(minor, 3);
+  EXPECT_TRUE(notifier.RefreshDocumentVersion(doc));
+  fake_.versionAnswer = 9;  // the engine keeps nothing for the document
+  EXPECT_FALSE(notifier.RefreshDocumentVersion(doc));
+  EXPECT_EQ(fake_.calls, (std::vector<std::string>{"get version 41", "get version 41", "set version 1.3",
+                                                   "get version 41"}));
+  PDDocClose(doc);
 }
