@@ -9,6 +9,7 @@
 #include "plugin/AlternateImageHook.h"
 #include "plugin/DorvaneHft.h"
 #include "plugin/EngineLink.h"
+#include "plugin/EngineNotifierProxy.h"
 #include "plugin/EngineSession.h"
 #include "plugin/GModuleRegistry.h"
 #include "plugin/GProductInfo.h"
@@ -81,6 +82,7 @@ ASBool PluginInit() {
     SetEngineLink(new EngineLink());
     EnginePrivateLink::Set(new EnginePrivateLink());
     SetCertificationHooks(new EngineCertificationHooks());
+    SetEngineNotifier(new EngineNotifierProxy());
     EngineSession::Create();
     GModuleRegistry::Get().StartAll();
     RegisterUI();
@@ -94,11 +96,13 @@ ASBool PluginUnload() {
     UnregisterUI();
     AlternateImageHook::Remove();
     GModuleRegistry::Get().StopAll();
+    GSystemServicesStop();
+    // The links go after the libraries, the session first.
     EngineSession::Destroy();
+    SetEngineNotifier(nullptr);
     SetCertificationHooks(nullptr);
     EnginePrivateLink::Set(nullptr);
     SetEngineLink(nullptr);
-    GSystemServicesStop();
     TemporaryFolder::Remove();
     GProductInfo::Set(nullptr);
     GFoundationStop();
