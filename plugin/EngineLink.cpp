@@ -4,9 +4,12 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "foundation/base/UnicodeEncoding.h"
+#include "foundation/base/WinAnsiEncoding.h"
 #include "plugin/EngineRecords.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/HostCalls.h"
+#include "session/XAEditSnapshot.h"
 
 HFT gEnginePublicHft = nullptr;
 HFT gEnginePrivateHft = nullptr;
@@ -22,6 +25,25 @@ GBytes NeutralAnsi(uint32_t id) {
   GBytes out;
   text.ConvertTo(out, GetSystemEncoding());
   out.CStr();  // terminated
+  return out;
+}
+
+// A text as a PDF text string: PDFDocEncoding when that holds it, else
+// UTF-16 big-endian with its byte-order mark; ends with a zero of its width.
+GBytes PdfTextString(const GText& text) {
+  GBytes out;
+  if (text.ConvertTo(out, PDFDocEncoding::Instance()) == kConverted) {
+    out.AppendBytes("", 1);
+    return out;
+  }
+  GBytes utf16;
+  text.ConvertTo(utf16, UnicodeEncoding::Instance());
+  out.Assign("\xFE\xFF", 2);
+  for (int32_t i = 0; i + 1 < utf16.Length(); i += 2) {
+    const uint8_t be[2] = {utf16[i + 1], utf16[i]};  // machine order is little-endian
+    out.AppendBytes(be, 2);
+  }
+  out.AppendBytes("\0\0", 2);
   return out;
 }
 }  // namespace
@@ -50,6 +72,33 @@ bool EngineLink::BeginChanges(PDDoc doc, int32_t applicationIndex) {
 bool EngineLink::EndChanges(PDDoc doc, int32_t applicationIndex) {
   if (!gEnginePublicHft || !fRegistered) return false;
   return HostEntry<EnginePublicIndexDocProc>(gEnginePublicHft, kEnginePublicSel_EndChanges)(applicationIndex, doc) == 0;
+}
+
+bool EngineLink::AddChangeDescription(PDDoc doc, int32_t, const XAEditSnapshot& changes, int32_t* outChangeId) {
+  if (!gEnginePublicHft || !fRegistered) return false;
+  // The strings and copies live until the call returns, then are freed.
+  std::vector<GBytes> strings;
+  strings.reserve(2 * changes.texts.size());
+  std::vector<EngineChangePair> pairs;
+  for (const XAEditText& t : changes.texts) {
+    GBytes code;
+    t.languageCode.ConvertTo(code, ASCIIEncoding::Instance());
+    code.AppendBytes("", 1);
+    strings.push_back(code);
+    strings.push_back(PdfTextString(t.text));
+    pairs.push_back({reinterpret_cast<const char*>(strings[strings.size() - 2].Data()),
+                     reinterpret_cast<const char*>(strings.back().Data())});
+  }
+  std::vector<std::vector<ASFixedRect>> copies;
+  copies.reserve(changes.items.size());
+  std::vector<EngineChangeGroup> groups;
+  for (const XAEditItem& item : changes.items) {
+    copies.push_back(item.GetRectangles());
+    groups.push_back({item.GetPageNumber(), static_cast<int32_t>(copies.back().size()), copies.back().data()});
+  }
+  return HostEntry<EnginePublicAddChangeProc>(gEnginePublicHft, kEnginePublicSel_AddChangeDescription)(
+             fApplicationIndex, doc, static_cast<ASInt32>(pairs.size()), pairs.data(),
+             static_cast<ASInt32>(groups.size()), groups.data(), outChangeId) == 0;
 }
 
 bool EngineLink::RemoveChangeDescription(PDDoc doc, int32_t applicationIndex, int32_t changeId) {

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "platform/hostapi/AcroSupport.h"
 #include "plugin/HostBinding.h"
 
 struct EngineProductRecord;
+struct XAEditSnapshot;
 
 inline constexpr const char kEnginePublicHftName[] = "KWEL_SealifyPDF";
 inline constexpr ASVersion kEnginePublicHftVersion = 1;
@@ -57,6 +59,19 @@ typedef ASInt32 (*EnginePublicRegisterProc)(const char* shortName, const char* p
 typedef ASInt32 (*EnginePublicIndexProc)(ASInt32 index);
 typedef ASInt32 (*EnginePublicDocFlagProc)(PDDoc doc, ASBool* out);
 typedef ASInt32 (*EnginePublicIndexDocProc)(ASInt32 index, PDDoc doc);
+// The wire forms of a change description: a language code (ASCII) with its
+// text (a PDF text string), and the rectangles changed on one page.
+struct EngineChangePair {
+  const char* languageCode;
+  const char* text;
+};
+struct EngineChangeGroup {
+  int32_t pageNumber;
+  int32_t rectangleCount;
+  const ASFixedRect* rectangles;
+};
+typedef ASInt32 (*EnginePublicAddChangeProc)(ASInt32 index, PDDoc doc, ASInt32 pairCount, const EngineChangePair* pairs,
+                                             ASInt32 groupCount, const EngineChangeGroup* groups, ASInt32* outChangeId);
 typedef ASInt32 (*EnginePublicRemoveChangeProc)(ASInt32 index, PDDoc doc, ASInt32 changeId);
 typedef ASInt32 (*EnginePrivateOpenProc)(ASUns32 guard, ASInt32* outSession, ASInt32 version, void* block);
 typedef ASInt32 (*EnginePrivateSessionProc)(ASInt32 session);
@@ -80,6 +95,7 @@ class EngineLink {
   virtual bool CheckCertified(PDDoc doc);
   virtual bool BeginChanges(PDDoc doc, int32_t applicationIndex);
   virtual bool EndChanges(PDDoc doc, int32_t applicationIndex);
+  virtual bool AddChangeDescription(PDDoc doc, int32_t unused, const XAEditSnapshot& changes, int32_t* outChangeId);
   virtual bool RemoveChangeDescription(PDDoc doc, int32_t applicationIndex, int32_t changeId);
   virtual void Unregister();
   virtual void Register();

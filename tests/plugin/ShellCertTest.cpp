@@ -13,6 +13,7 @@
 #include "plugin/EngineLink.h"
 #include "plugin/EngineNotifierProxy.h"
 #include "plugin/PDModelCalls.h"
+#include "session/XAEditSnapshot.h"
 #include "plugin/EngineRecords.h"
 #include "plugin/EngineSession.h"
 #include "plugin/GProductInfo.h"
@@ -270,6 +271,8 @@ struct FakeEngine {
   std::vector<intptr_t> listenerArgs;
   int32_t statusWrite = kEngineNotCertified;
   bool redirectPath = false;  // the answer points the path outside the block
+  std::vector<std::string> changeTexts;  // code, then text bytes, per pair
+  std::vector<int32_t> changeAreas;       // page, count, first left, per group
   ASInt32 versionAnswer = 0;  // entries 15 and 16 answer 0 for success
   int32_t keptMajor = 1, keptMinor = 3;
 };
@@ -289,6 +292,28 @@ ASInt32 PubIsCertified(PDDoc, ASBool* out) { return Saw("is certified"), *out = 
 ASInt32 PubCheckCertified(PDDoc, ASBool* out) { return Saw("check certified"), *out = gFake->checked, 0; }
 ASInt32 PubBegin(ASInt32 index, PDDoc) { return Saw("begin " + std::to_string(index)), 0; }
 ASInt32 PubEnd(ASInt32 index, PDDoc) { return Saw("end " + std::to_string(index)), 0; }
+ASInt32 PubAdd(ASInt32 index, PDDoc, ASInt32 pairCount, const EngineChangePair* pairs, ASInt32 groupCount,
+               const EngineChangeGroup* groups, ASInt32* outId) {
+  Saw("add " + std::to_string(index));
+  for (ASInt32 i = 0; i < pairCount; ++i) {
+    gFake->changeTexts.push_back(pairs[i].languageCode);
+    std::string text(pairs[i].text);
+    if (text.size() >= 2 && uint8_t(text[0]) == 0xFE) {  // UTF-16 up to its 16-bit zero
+      const char* p = pairs[i].text;
+      size_t n = 2;
+      while (p[n] || p[n + 1]) n += 2;
+      text.assign(p, n);
+    }
+    gFake->changeTexts.push_back(text);
+  }
+  for (ASInt32 i = 0; i < groupCount; ++i) {
+    gFake->changeAreas.push_back(groups[i].pageNumber);
+    gFake->changeAreas.push_back(groups[i].rectangleCount);
+    if (groups[i].rectangleCount > 0) gFake->changeAreas.push_back(groups[i].rectangles[0].left);
+  }
+  *outId = 5;
+  return 0;
+}
 ASInt32 PubRemove(ASInt32 index, PDDoc, ASInt32 id) {
   return Saw("remove " + std::to_string(index) + " " + std::to_string(id)), 0;
 }
@@ -393,6 +418,7 @@ HFT ProvidePublic(HFTServer, ASVersion, void*) {
   put(kEnginePublicSel_BeginChanges, &PubBegin);
   put(kEnginePublicSel_EndChanges, &PubEnd);
   put(kEnginePublicSel_RemoveChangeDescription, &PubRemove);
+  put(kEnginePublicSel_AddChangeDescription, &PubAdd);
   return t;
 }
 HFT ProvidePrivate(HFTServer, ASVersion, void*) {
@@ -523,7 +549,8 @@ TEST_F(EngineLinkTest, RefusedRegistrationNeverActsUnderTheEnginesOwnIndex) {
   EXPECT_EQ(link.GetApplicationIndex(), 0);
   EXPECT_FALSE(link.IsRegistered());
   EXPECT_FALSE(link.BeginChanges(nullptr, 0) || link.EndChanges(nullptr, 0) ||
-               link.RemoveChangeDescription(nullptr, 0, 1));
+               link.RemoveChangeDescription(nullptr, 0, 1) ||
+               link.AddChangeDescription(nullptr, 0, XAEditSnapshot(), nullptr));
   link.Unregister();
   EXPECT_EQ(fake_.calls, std::vector<std::string>{"register"});
 }
@@ -645,4 +672,26 @@ TEST_F(EngineLinkTest, NotifierAsksTheEngineForTheKeptVersionElseTheHostsAndRefr
   EXPECT_EQ(fake_.calls, (std::vector<std::string>{"get version 41", "get version 41", "set version 1.3",
                                                    "get version 41"}));
   PDDocClose(doc);
+}
+
+TEST_F(EngineLinkTest, ChangeDescriptionsTravelAsLanguagePairsAndPageAreas) {
+  ServeEngine();
+  EngineLink link;
+  int32_t id = 0;
+  EXPECT_FALSE(link.AddChangeDescription(nullptr, 0, XAEditSnapshot(), &id));  // not registered yet
+  link.Register();
+  XAEditSnapshot changes;
+  changes.texts.push_back({U("enUS"), U("Colours converted")});
+  changes.texts.push_back({U("jaJA"), GText(u"\u8272")});  // not in PDFDocEncoding
+  XAEditItem page(2);
+  page.AddRectangle(ASFixedRect{0x10000, 0x20000, 0x30000, 0});
+  page.AddRectangle(ASFixedRect{0, 0, 0, 0});
+  changes.items.push_back(page);
+  changes.items.push_back(XAEditItem(4));
+  ASSERT_TRUE(link.AddChangeDescription(nullptr, 0, changes, &id));
+  EXPECT_EQ(id, 5);
+  EXPECT_EQ(fake_.changeTexts, (std::vector<std::string>{"enUS", "Colours converted", "jaJA",
+                                                         std::string("\xFE\xFF\x82\x72", 4)}));
+  EXPECT_EQ(fake_.changeAreas, (std::vector<int32_t>{2, 2, 0x10000, 4, 0}));
+  EXPECT_EQ(fake_.calls, (std::vector<std::string>{"register", "add 3"}));
 }
