@@ -7,6 +7,7 @@
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/AlternateImageHook.h"
+#include "plugin/Notifications.h"
 #include "plugin/DorvaneHft.h"
 #include "plugin/EngineLink.h"
 #include "plugin/EngineNotifierProxy.h"
@@ -85,6 +86,7 @@ ASBool PluginInit() {
     SetEngineNotifier(new EngineNotifierProxy());
     EngineSession::Create();
     GModuleRegistry::Get().StartAll();
+    Notifications::Install();
     RegisterUI();
   });
 }
@@ -95,6 +97,7 @@ ASBool PluginUnload() {
     WithdrawDorvaneHft();
     UnregisterUI();
     AlternateImageHook::Remove();
+    Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
     GSystemServicesStop();
     // The links go after the libraries, the session first.

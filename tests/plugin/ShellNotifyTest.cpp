@@ -5,13 +5,18 @@
 
 #include <memory>
 
+#include "foundation/base/GEventChannel.h"
 #include "foundation/system/GPrefs.h"
+#include "platform/host/HostApplication.h"
 #include "plugin/AlternateImageHook.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CosCalls.h"
 #include "plugin/HostCalls.h"
 #include "plugin/HostFrame.h"
+#include "plugin/Notifications.h"
 #include "plugin/PDModelCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XADocumentRecord.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 
@@ -175,4 +180,176 @@ TEST_F(ShellNotifyTest, RemoveStopsSubstitutingAndGivesTheTableItsEntryBack) {
   // A caller that kept the hook's address is forwarded as well.
   EXPECT_TRUE(AlternateImageHook::Draw(big, 0, nullptr, nullptr, nullptr) == DisplayRecorder::answer);
   EXPECT_EQ(DisplayRecorder::calls, 2);
+}
+
+namespace {
+// Records the channel and the first words of every record it is told of.
+class ChannelLog : public GEventListener {
+ public:
+  struct Event {
+    int32_t id;
+    uintptr_t first, second;
+  };
+  explicit ChannelLog(std::initializer_list<int32_t> ids, int words = 2) : words_(words) {
+    for (int32_t id : ids) Subscribe(id);
+  }
+  void OnEvent(int32_t id, const void* record) override {
+    const auto* w = static_cast<const uintptr_t*>(record);
+    events.push_back({id, w ? w[0] : 0, w && words_ > 1 ? w[1] : 0});
+  }
+  std::vector<Event> events;
+
+ private:
+  int words_;
+};
+
+class NotificationsTest : public ShellNotifyTest {
+ protected:
+  void SetUp() override {
+    ShellNotifyTest::SetUp();
+    ASFixedRect box{0, 792 << 16, 612 << 16, 0};
+    PDDocCreatePage(doc_, -1, box);
+    view_ = AVDocOpenFromPDDoc(doc_, "recorded");
+    ASSERT_NE(view_, nullptr);
+    other_ = PDDocCreate();
+    PDDocCreatePage(other_, -1, box);
+    otherView_ = AVDocOpenFromPDDoc(other_, "other");
+    RegisterDocumentRecord(PDDocGetCosDoc(doc_), &record_);
+    ASSERT_TRUE(Notifications::Install());
+  }
+  void TearDown() override {
+    Notifications::Unregister();
+    UnregisterDocumentRecord(PDDocGetCosDoc(doc_));
+    AVDocClose(otherView_, true);
+    AVDocClose(view_, true);
+    ShellNotifyTest::TearDown();
+  }
+  HostNotifications& N() { return host_->App().Notifications(); }
+  static uintptr_t W(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+  XADocumentRecord record_{1, nullptr};
+  AVDoc view_ = nullptr, otherView_ = nullptr;
+  PDDoc other_ = nullptr;
+};
+}  // namespace
+
+TEST_F(NotificationsTest, InstallRegistersEveryHandlerAndTheIdleProcedureAndUnregisterRemovesAll) {
+  const ASInt32 selectors[] = {0,  2,  1,  74, 14, 13, 4,  7,  8,  57, 58, 56, 33, 23, 24, 21,
+                               22, 17, 18, 16, 78, 20, 62, 73, 61, 63, 35, 36, 37, 38, 40, 41,
+                               46, 44, 47, 82, 43, 30, 31, 42, 25, 60, 75, 76, 80, 81, 34, 50};
+  std::vector<ASInt32> registered;
+  for (const auto& h : N().Handlers())
+    if (h.owner == gHostBinding.extension) registered.push_back(h.selector);
+  EXPECT_EQ(registered, std::vector<ASInt32>(std::begin(selectors), std::end(selectors)));
+  ASSERT_EQ(N().IdleProcs().size(), 1u);
+  EXPECT_EQ(N().IdleProcs()[0].period, 4u);
+  Notifications::Unregister();
+  EXPECT_TRUE(N().Handlers().empty());  // the start-up handler too
+  EXPECT_TRUE(N().IdleProcs().empty());
+}
+
+TEST_F(NotificationsTest, DocumentNotificationsBroadcastOnlyForDocumentsWithARecord) {
+  struct Case {
+    ASInt32 selector;
+    int32_t channel;
+    std::vector<uintptr_t> rest;  // the arguments after the document
+  } cases[] = {{16, 1000027, {}},        {20, 1000029, {}},         {73, 1000030, {}},
+               {30, 1000040, {}},        {31, 1000041, {}},         {25, 1000043, {}},
+               {60, 1000044, {}},        {56, 1000014, {7}},        {22, 1000025, {1, 2, 3}},
+               {24, 1000024, {0x10005, 1, 2, 3}}, {18, 1000026, {1, 2, W(other_), 3, 4, 5}}};
+  for (const Case& c : cases) {
+    ChannelLog log({c.channel});
+    for (PDDoc doc : {other_, doc_}) {
+      std::vector<uintptr_t> args{W(doc)};
+      args.insert(args.end(), c.rest.begin(), c.rest.end());
+      N().Send(c.selector, args);
+    }
+    ASSERT_EQ(log.events.size(), 1u) << c.selector;
+    EXPECT_EQ(log.events[0].first, W(doc_)) << c.selector;
+    if (c.selector == 24) {
+      EXPECT_EQ(log.events[0].second, 5u);  // the 16-bit value alone
+    }
+  }
+  EXPECT_TRUE(N().Failures().empty());
+}
+
+TEST_F(NotificationsTest, SavedBroadcastsToEveryoneAndToRecordsOnlyForDocumentsWithOne) {
+  ChannelLog log({1000015, 1000050});
+  N().Send(33, {W(other_), 0});
+  N().Send(33, {W(doc_), static_cast<uintptr_t>(-5)});
+  ASSERT_EQ(log.events.size(), 3u);
+  EXPECT_EQ(log.events[0].id, 1000050);
+  EXPECT_EQ(log.events[1].id, 1000015);
+  EXPECT_EQ(static_cast<ASInt32>(log.events[1].second), -5);
+  EXPECT_EQ(log.events[2].id, 1000050);
+}
+
+TEST_F(NotificationsTest, FrontDocumentChangesBroadcastOnlyWhenTheCurrentRecordChanges) {
+  ChannelLog log({1000018});
+  N().Send(2, {W(view_)});
+  EXPECT_EQ(Notifications::CurrentRecord(), &record_);
+  N().Send(2, {W(view_)});
+  ASSERT_EQ(log.events.size(), 1u);
+  EXPECT_EQ(log.events[0].first, W(doc_));
+  N().Send(2, {0});
+  EXPECT_EQ(Notifications::CurrentRecord(), nullptr);
+  ASSERT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[1].first, 0u);
+}
+
+TEST_F(NotificationsTest, ClosingRemovesTheRecordOfItsDocumentOnly) {
+  ChannelLog log({1000016, 1000017});
+  N().Send(7, {W(otherView_)});
+  EXPECT_TRUE(log.events.empty());
+  N().Send(2, {W(view_)});
+  N().Send(7, {W(view_)});
+  N().Send(8, {W(view_)});
+  ASSERT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[0].id, 1000016);
+  EXPECT_EQ(log.events[0].first, W(doc_));
+  EXPECT_EQ(log.events[1].id, 1000017);
+  EXPECT_EQ(GetDocumentRecordByPD(PDDocGetCosDoc(doc_)), nullptr);
+  EXPECT_EQ(Notifications::CurrentRecord(), nullptr);
+}
+
+TEST_F(NotificationsTest, PageChangeWithFlagTwoNeedsARecordOtherFlagsAlwaysBroadcast) {
+  ChannelLog log({1000019});
+  AVPageView withRecord = AVDocGetPageView(view_), without = AVDocGetPageView(otherView_);
+  N().Send(14, {W(without), 2});
+  N().Send(14, {W(without), 0});
+  N().Send(14, {W(withRecord), 2});
+  ASSERT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[0].first, W(without));
+  EXPECT_EQ(log.events[0].second, 0u);
+  EXPECT_EQ(log.events[1].first, W(withRecord));
+  EXPECT_EQ(log.events[1].second, 2u);
+}
+
+TEST_F(NotificationsTest, ArgumentNotificationsBroadcastWhatTheyCarry) {
+  ChannelLog log({1000036, 1000048, 1000035, 1000022, 1000023, 1000020, 1000028});
+  PDDocInsertPagesRecord inserted{0, doc_, 1, 1};
+  N().Send(44, {11, 12});
+  N().Send(81, {13, 14});
+  N().Send(46, {15, 0x30009, 0});
+  N().Send(34, {21});
+  N().Send(50, {22});
+  N().Send(13, {23});
+  N().Send(78, {W(&inserted)});
+  const std::vector<std::pair<int32_t, uintptr_t>> expected = {
+      {1000036, 11}, {1000048, 13}, {1000035, 15}, {1000022, 21}, {1000023, 22}, {1000020, 23}, {1000028, W(doc_)}};
+  ASSERT_EQ(log.events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.events[i].id, expected[i].first);
+    EXPECT_EQ(log.events[i].first, expected[i].second);
+  }
+  EXPECT_EQ(log.events[0].second, 12u);
+  EXPECT_EQ(log.events[2].second, 0x30009u);
+}
+
+TEST_F(NotificationsTest, IdleTicksChannel100ThenChannel101) {
+  ChannelLog log({101, 100});
+  EXPECT_EQ(N().RunIdle(4), 1);
+  ASSERT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[0].id, 100);
+  EXPECT_EQ(log.events[1].id, 101);
 }
