@@ -6,6 +6,7 @@
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GModule.h"
 #include "plugin/CosCalls.h"
+#include "plugin/EngineLink.h"
 #include "plugin/HostCalls.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/PagePDEContentCalls.h"
@@ -66,7 +67,20 @@ void SessionOnly3(Word, Word, Word, void*) {}
 void SessionOnly4(Word, Word, Word, Word, void*) {}
 void SessionOnly6(Word, Word, Word, Word, Word, Word, void*) {}
 void SessionOnly2(Word, Word, void*) {}
-void NoArguments(void*) {}
+// Host start-up ended: the plug-in registers as an application of the
+// certification plug-in.
+void AppDidInitialize(void*) {
+  AtHost([] {
+    if (EngineLink* link = GetEngineLink()) link->Register();
+  });
+}
+// The host quits: the plug-in leaves the certification plug-in.
+void AppWillQuit(void*) {
+  AtHost([] {
+    if (EngineLink* link = GetEngineLink()) link->Unregister();
+  });
+}
+void FullScreenDidEnd(void*) {}
 
 void FrontDocDidChange(Word view, void*) {
   AtHost([&] {
@@ -191,10 +205,10 @@ constexpr Registration On(ASInt32 selector, Proc proc) {
 // The handlers in registration order; 35 and 37 share one handler, each with
 // its own callback.
 const Registration kHandlers[] = {
-    On(0, &NoArguments),
+    On(0, &AppDidInitialize),
     On(2, &FrontDocDidChange),
-    On(1, &NoArguments),
-    On(74, &NoArguments),
+    On(1, &AppWillQuit),
+    On(74, &FullScreenDidEnd),
     On(14, &PageViewDidChange),
     On(13, &PageViewDidDraw),
     On(4, &SessionOnly1),

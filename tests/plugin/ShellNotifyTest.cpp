@@ -11,6 +11,7 @@
 #include "plugin/AlternateImageHook.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CosCalls.h"
+#include "plugin/EngineLink.h"
 #include "plugin/HostCalls.h"
 #include "plugin/HostFrame.h"
 #include "plugin/Notifications.h"
@@ -352,4 +353,27 @@ TEST_F(NotificationsTest, IdleTicksChannel100ThenChannel101) {
   ASSERT_EQ(log.events.size(), 2u);
   EXPECT_EQ(log.events[0].id, 100);
   EXPECT_EQ(log.events[1].id, 101);
+}
+
+namespace {
+class CountingLink : public EngineLink {
+ public:
+  explicit CountingLink(std::vector<std::string>* log) : log_(log) {}
+  void Register() override { log_->push_back("register"); }
+  void Unregister() override { log_->push_back("unregister"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+}  // namespace
+
+TEST_F(NotificationsTest, StartUpEndedRegistersWithTheCertificationPluginAndQuittingLeavesIt) {
+  std::vector<std::string> log;
+  SetEngineLink(new CountingLink(&log));
+  N().Send(0, {});
+  N().Send(1, {});
+  SetEngineLink(nullptr);
+  N().Send(0, {});  // no link: nothing to do, nothing thrown
+  EXPECT_EQ(log, (std::vector<std::string>{"register", "unregister"}));
+  EXPECT_TRUE(N().Failures().empty());
 }
