@@ -5,17 +5,23 @@
 
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GModule.h"
+#include "foundation/system/GPrefs.h"
+#include "plugin/CachedPrefs.h"
 #include "plugin/CosCalls.h"
 #include "plugin/EngineLink.h"
 #include "plugin/HostCalls.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/PagePDEContentCalls.h"
 #include "plugin/ViewCalls.h"
+#include "session/EngineNotifier.h"
 #include "session/XADocumentRecord.h"
 
 namespace {
 using Word = uintptr_t;
 constexpr ASUns32 kIdlePeriod = 4;
+// The preference of the product's section that asks for the certified
+// document version to be refreshed when a document opens.
+constexpr int32_t kRefreshVersionPref = 35;
 
 XADocumentRecord* gCurrent = nullptr;
 
@@ -81,6 +87,20 @@ void AppWillQuit(void*) {
   });
 }
 void FullScreenDidEnd(void*) {}
+
+// A document view opened: its session asks the certification plug-in to
+// refresh the document's version when the preference says so.
+void DocDidOpen(Word view, void*) {
+  AtHost([&] {
+    PDDoc doc = DocOfView(view);
+    XADocumentRecord* record = RecordOf(doc);
+    if (!record || record->GetKind() != 1) return;
+    GBytes section;
+    ProductShortName(section);
+    if (GPrefs::Get(section, kRefreshVersionPref).ToInteger() == 0) return;
+    if (EngineNotifier* notifier = GetEngineNotifier()) notifier->RefreshDocumentVersion(doc);
+  });
+}
 
 void FrontDocDidChange(Word view, void*) {
   AtHost([&] {
@@ -211,7 +231,7 @@ const Registration kHandlers[] = {
     On(74, &FullScreenDidEnd),
     On(14, &PageViewDidChange),
     On(13, &PageViewDidDraw),
-    On(4, &SessionOnly1),
+    On(4, &DocDidOpen),
     On(7, &DocWillClose),
     On(8, &DocDidClose),
     On(57, &SessionOnly1),

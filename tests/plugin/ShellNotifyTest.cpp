@@ -17,6 +17,7 @@
 #include "plugin/Notifications.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/ViewCalls.h"
+#include "session/EngineNotifier.h"
 #include "session/XADocumentRecord.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
@@ -376,4 +377,35 @@ TEST_F(NotificationsTest, StartUpEndedRegistersWithTheCertificationPluginAndQuit
   N().Send(0, {});  // no link: nothing to do, nothing thrown
   EXPECT_EQ(log, (std::vector<std::string>{"register", "unregister"}));
   EXPECT_TRUE(N().Failures().empty());
+}
+
+namespace {
+class RefreshLog : public EngineNotifier {
+ public:
+  explicit RefreshLog(std::vector<PDDoc>* log) : log_(log) {}
+  bool GetDocumentVersion(PDDoc, int32_t&, int32_t&) override { return false; }
+  bool SetDocumentVersion(PDDoc, int32_t, int32_t) override { return false; }
+  bool RefreshDocumentVersion(PDDoc doc) override {
+    log_->push_back(doc);
+    return true;
+  }
+
+ private:
+  std::vector<PDDoc>* log_;
+};
+}  // namespace
+
+TEST_F(NotificationsTest, OpeningRefreshesTheVersionOfSessionDocumentsWhenThePreferenceAsks) {
+  std::vector<PDDoc> refreshed;
+  SetEngineNotifier(new RefreshLog(&refreshed));
+  XADocumentRecord report{2, nullptr};
+  RegisterDocumentRecord(PDDocGetCosDoc(other_), &report);
+  SetPref(35, 0);
+  N().Send(4, {W(view_)});
+  SetPref(35, 1);
+  N().Send(4, {W(otherView_)});  // a report: not a session
+  N().Send(4, {W(view_)});
+  UnregisterDocumentRecord(PDDocGetCosDoc(other_));
+  SetEngineNotifier(nullptr);
+  EXPECT_EQ(refreshed, std::vector<PDDoc>{doc_});
 }
