@@ -8,6 +8,8 @@
 #include "foundation/system/GPrefs.h"
 #include "plugin/AlternateImageHook.h"
 #include "plugin/Notifications.h"
+#include "plugin/AttributeSamples.h"
+#include "plugin/CachedPrefs.h"
 #include "plugin/DorvaneHft.h"
 #include "plugin/EngineLink.h"
 #include "plugin/EngineNotifierProxy.h"
@@ -62,6 +64,7 @@ ASBool PluginImportReplaceAndRegister() {
     GFoundationStart();
     SetupPluginFolders();
     RegisterFileNameTable();
+    AttributeSamples::RegisterStrings();
     RegisterMenuStrings();
     SetupWorkFolders(kWorkAllFolders, true);
     GProductInfo::Set(NewDorvaneProductInfo());
@@ -85,6 +88,7 @@ ASBool PluginInit() {
     SetCertificationHooks(new EngineCertificationHooks());
     SetEngineNotifier(new EngineNotifierProxy());
     EngineSession::Create();
+    CachedPrefs::Init();
     GModuleRegistry::Get().StartAll();
     Notifications::Install();
     RegisterUI();
@@ -106,6 +110,7 @@ ASBool PluginUnload() {
     SetCertificationHooks(nullptr);
     EnginePrivateLink::Set(nullptr);
     SetEngineLink(nullptr);
+    CachedPrefs::Shutdown();
     TemporaryFolder::Remove();
     GProductInfo::Set(nullptr);
     GFoundationStop();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/Cos.h"
 
 class XADocument;
@@ -15,6 +16,11 @@ class XADocumentRecord {
   int32_t GetKind() const { return fKind; }
   // The document model (owned by the session, not the record).
   XADocument* GetDocumentModel() const { return fModel; }
+  // A matrix that undoes the rotation of 90, 180 or 270 degrees of a page
+  // (-1: the page shown in the front view), mapping the rotated media box
+  // back to the origin; the identity for an unrotated page or without a
+  // document.
+  void GetPageRotationMatrix(ASInt32 page, ASFixedMatrix& out) const;
 
  private:
   int32_t fKind;

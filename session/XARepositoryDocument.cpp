@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "foundation/base/UTF8Encoding.h"
 #include "plugin/CosCalls.h"
+#include "plugin/SupportCalls.h"
 #include "plugin/HostCalls.h"
 #include "plugin/HostBinding.h"
 #include "plugin/PagePDEContentCalls.h"
@@ -13,6 +15,15 @@ ASAtom gRepositoryAtom = ASAtomNull;
 ASAtom gIDAtom = ASAtomNull;
 
 constexpr ASInt32 kItemsPage = 1;
+
+// The host's path name of a file, for the caller to release.
+ASPathName HostPathOf(const GFile& file) {
+  GText native;
+  file.GetNativePath(native);
+  GBytes bytes;
+  native.ConvertTo(bytes, UTF8Encoding::Instance());
+  return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), bytes.CStr(), nullptr);
+}
 
 void EnsureAtoms() {
   if (gRepositoryAtom == ASAtomNull) XARepositoryDocument::InitAtoms();
@@ -67,6 +78,32 @@ void XARepositoryDocument::Reset() {
   for (ASInt32 i = 0; i < 2; ++i) PDPageRelease(PDDocCreatePage(fDoc, i - 1, box));
 }
 
+XARepositoryDocument::XARepositoryDocument(const GFile& file, bool readOnly, bool create)
+    : fFile(file), fHasFile(true), fReadOnly(readOnly) {
+  EnsureAtoms();
+  if (file.Exists()) {
+    ASPathName path = HostPathOf(file);
+    try {
+      fDoc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true);
+    } catch (...) {
+      fDoc = nullptr;  // not a PDF we can read: start afresh below
+    }
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    if (fDoc && PDDocGetNumPages(fDoc) < 2) {
+      PDDocClose(fDoc);
+      fDoc = nullptr;
+    }
+    if (fDoc) {
+      fOwner = true;
+      return;
+    }
+  }
+  if (create) {
+    Reset();
+    fChanged = true;
+  }
+}
+
 void XARepositoryDocument::Close() {
   if (fDoc && fOwner) PDDocClose(fDoc);
   fDoc = nullptr;
@@ -110,6 +147,41 @@ void XARepositoryDocument::StoreElement(const GBytes& name, PDEElement element) 
   PDEContentAddElem(items.Get(), PDEContentGetNumElems(items.Get()) - 1, container);
   PDERelease(container);
   items.Save();
+  fChanged = true;
+}
+
+bool XARepositoryDocument::FindElementIndex(const GBytes& name) {
+  if (!fDoc) return false;
+  EnsureAtoms();
+  ItemsContent items(fDoc);
+  return IndexOf(items.Get(), name.CStr()) >= 0;
+}
+
+void XARepositoryDocument::RemoveElement(const GBytes& name) {
+  if (!fDoc) return;
+  EnsureAtoms();
+  {
+    ItemsContent items(fDoc);
+    const ASInt32 index = IndexOf(items.Get(), name.CStr());
+    if (index < 0) return;
+    PDEContentRemoveElem(items.Get(), index);
+    items.Save();
+  }
+  fChanged = true;
+  Save();
+}
+
+void XARepositoryDocument::Save() {
+  if (!fDoc || !fHasFile || fReadOnly || !fChanged) return;
+  ASPathName path = HostPathOf(fFile);
+  try {
+    PDDocSave(fDoc, PDSaveFull | PDSaveCollectGarbage, path, ASGetDefaultFileSys(), nullptr, nullptr);
+  } catch (...) {
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    throw;
+  }
+  ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+  fChanged = false;
 }
 
 PDEElement XARepositoryDocument::FindElement(const GBytes& name) {

@@ -5,12 +5,17 @@
 #pragma once
 
 #include "foundation/base/GBytes.h"
+#include "foundation/system/GFile.h"
 #include "plugin/PDFEditCalls.h"
 #include "plugin/PDModelCalls.h"
 
 class XARepositoryDocument {
  public:
   XARepositoryDocument() = default;
+  // A document over a file: the file is opened when it holds a PDF, else a
+  // new empty document is made that is written to the file when saved. With
+  // readOnly set nothing is ever written.
+  XARepositoryDocument(const GFile& file, bool readOnly, bool create);
   XARepositoryDocument(const XARepositoryDocument&) = delete;
   XARepositoryDocument& operator=(const XARepositoryDocument&) = delete;
   ~XARepositoryDocument() { Close(); }
@@ -32,6 +37,13 @@ class XARepositoryDocument {
   void StoreElement(const GBytes& name, PDEElement element);
   // A copy of the named item's element for the caller to release, or null.
   PDEElement FindElement(const GBytes& name);
+  // True when an item has the name.
+  bool FindElementIndex(const GBytes& name);
+  // Removes the named item and saves when there was one.
+  void RemoveElement(const GBytes& name);
+  // Writes the document to its file when it changed since it was opened or
+  // last saved.
+  void Save();
 
  private:
   // The index of the named item in the items page's content, or -1.
@@ -39,4 +51,8 @@ class XARepositoryDocument {
 
   PDDoc fDoc = nullptr;
   bool fOwner = false;
+  GFile fFile;             // empty for a document kept in memory
+  bool fHasFile = false;
+  bool fReadOnly = false;
+  bool fChanged = false;
 };
