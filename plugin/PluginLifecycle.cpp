@@ -99,8 +99,8 @@ ASBool PluginUnload() {
   return AtHostBoundary("unload", [] {
     // First, so that no other plug-in calls into what unload takes down.
     WithdrawDorvaneHft();
-    UnregisterUI();
     AlternateImageHook::Remove();
+    UnregisterUI();
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
     GSystemServicesStop();
