@@ -5,25 +5,12 @@
 #include <filesystem>
 
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class PlugHostMenus : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dvmenus-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("DV_WIN_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("DV_WIN_ROOT");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path root_;
-};
+class PlugHostMenus : public WinRootTest {};
 
 TEST_F(PlugHostMenus, MenusShowTheMainPluginsItemsWithTheirTitles) {
   PlugHostResult r = RunPlugHost({"menus", "Edit"});

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -23,25 +24,13 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class PlugHostShell : public testing::Test {
+class PlugHostShell : public WinRootTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dvshell-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("DV_WIN_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("DV_WIN_ROOT");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   void WriteDefaults(const std::string& text) {
-    const fs::path file = root_ / "ProgramData" / "Tarlemo Prefs Folder" / "Dorvane 4 Preferences.ini";
+    const fs::path file = fs::path(root_) / "ProgramData" / "Tarlemo Prefs Folder" / "Dorvane 4 Preferences.ini";
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
-  fs::path root_;
 };
 }  // namespace
 
@@ -49,7 +38,7 @@ TEST_F(PlugHostShell, PreferencesAreImportedAtTheFirstStartAndReadBackAfterwards
   WriteDefaults("200150 1\r\n200100 30\r\n");
   PlugHostResult first = RunPlugHost({"list"});
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  const fs::path store = root_ / "User" / "AppData" / "Roaming" / "Tarlemo Prefs Folder" / "Dorvane.uprefs";
+  const fs::path store = fs::path(root_) / "User" / "AppData" / "Roaming" / "Tarlemo Prefs Folder" / "Dorvane.uprefs";
   const std::string written = ReadAll(store);
   EXPECT_NE(written.find(Utf16("frFR")), std::string::npos) << store;
   EXPECT_NE(written.find(Utf16("30")), std::string::npos);
@@ -64,7 +53,7 @@ TEST_F(PlugHostShell, PreferencesAreImportedAtTheFirstStartAndReadBackAfterwards
   EXPECT_EQ(kept.find(Utf16("40")), std::string::npos);
 
   // Unload removed this run's temporary folder.
-  const fs::path temporary = root_ / "Temp" / "Dorvane 4 Temporary Folder";
+  const fs::path temporary = fs::path(root_) / "Temp" / "Dorvane 4 Temporary Folder";
   ASSERT_TRUE(fs::is_directory(temporary));
   EXPECT_TRUE(fs::is_empty(temporary));
 }
