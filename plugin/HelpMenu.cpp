@@ -1,0 +1,147 @@
+#include "plugin/HelpMenu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/base/GBytes.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
+#include "foundation/system/GPrefs.h"
+#include "plugin/CachedPrefs.h"
+#include "plugin/HostFrame.h"
+#include "plugin/SupportCalls.h"
+#include "plugin/ViewCalls.h"
+#include "platform/win/WinShell.h"
+
+namespace {
+
+constexpr int32_t kPluginFileKind = -6;
+constexpr int32_t kFirstStartKey = 3;
+constexpr int32_t kPreferenceStore = -2;
+
+// The maker's site; the named pages live under its "/go/" folder.
+constexpr const char* kMakerSite = "https://www.tarlemo.com";
+
+const GStringTableEntry kHelpAddresses[] = {
+    {3720, "https://www.tarlemo.com/"},
+    {3721, "https://www.tarlemo.com/go/pdfprofilelibrary.htm"},
+    {3722, "https://www.tarlemo.com/go/actionlistindex.htm"},
+};
+
+const GStringTableEntry kHelpTexts[] = {
+    {3712, "Documentation missing"},
+    {3713, "The documentation file '%1' is missing"},
+    {5304, "Dorvane Manual.pdf"},
+    {5305, "Dorvane Read Me.pdf"},
+    {5306, "Dorvane License.pdf"},
+    {5307, "Documentation"},
+    {5308, "Dorvane QuickTour.pdf"},
+    {5309, "Dorvane QuickReference.pdf"},
+};
+
+template <size_t N>
+void Register(const char* language, const GStringTableEntry (&table)[N]) {
+  RegisterStringTable(GBytes(language), GBytes("WinAnsiEncoding"), table, static_cast<int32_t>(N));
+}
+
+void SystemBytes(const GText& text, GBytes& out) { text.ConvertTo(out, GetSystemEncoding()); }
+
+void DocumentationFile(int32_t nameId, GFile& out) {
+  out.SetFolderOf(GetFolder(kPluginFileKind));
+  out.AppendFolder(GetLocalizedText(kDocumentationFolderTextId));
+  out.SetFileName(GetLocalizedText(static_cast<uint32_t>(nameId)));
+}
+
+void OpenAddress(const char* address) { ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL); }
+
+void OpenAddressText(uint32_t id) {
+  GBytes address;
+  SystemBytes(GetLocalizedText(id), address);
+  OpenAddress(address.CStr());
+}
+
+void OpenNamedPage(const char* pageName) {
+  char address[256];
+  GetHelpPageAddress(pageName, address, sizeof address);
+  OpenAddress(address);
+}
+
+void HelpGetLatestVersion(void*) { OpenNamedPage("latestversion"); }
+void HelpManual(void*) { OpenDocumentation(kManualTextId, 0); }
+void HelpReadMe(void*) { OpenDocumentation(kReadMeTextId, 0); }
+void HelpLicense(void*) { OpenDocumentation(kLicenseTextId, 0); }
+void HelpOnlineDocumentation(void*) { OpenNamedPage("documentation"); }
+void HelpQuickReference(void*) { OpenDocumentation(kQuickReferenceTextId, 0); }
+void HelpQuickTour(void*) { OpenDocumentation(kQuickTourTextId, 0); }
+void HelpHomePage(void*) { OpenAddressText(3720); }
+void HelpProfileLib(void*) { OpenAddressText(3721); }
+void HelpActionListLib(void*) { OpenAddressText(3722); }
+void HelpKnowledgeBase(void*) { OpenNamedPage("knowledgebase"); }
+void HelpReportAProblem(void*) { OpenNamedPage("reportaproblem"); }
+
+}  // namespace
+
+void RegisterHelpStrings() {
+  Register("Neutral", kHelpAddresses);
+  Register("enUS", kHelpTexts);
+}
+
+void GetHelpPageAddress(const char* pageName, char* out, size_t size) {
+  std::snprintf(out, size, "%s/go/%s.htm", kMakerSite, pageName ? pageName : "");
+}
+
+bool OpenDocumentation(int32_t nameId, int32_t fallbackId) {
+  GFile file;
+  DocumentationFile(nameId, file);
+  if (!file.Exists() && fallbackId != 0) DocumentationFile(fallbackId, file);
+  if (!file.Exists()) {
+    GText message(GetLocalizedText(3713));
+    message.Format1(GetLocalizedText(static_cast<uint32_t>(nameId)));
+    GBytes text;
+    SystemBytes(message, text);
+    AVAlertNote(text.CStr());
+    return false;
+  }
+  GText native;
+  file.GetNativePath(native);
+  GBytes path;
+  SystemBytes(native, path);
+  ASFileSys fileSys = ASGetDefaultFileSys();
+  ASPathName pathName = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), path.CStr(), nullptr);
+  if (!pathName) return true;
+  // An error of the host while opening ends the attempt without a message.
+  RunInHostFrame([&] {
+    AVDoc doc = AVDocOpenFromFile(pathName, fileSys, nullptr);
+    if (AVPageView view = doc ? AVDocGetPageView(doc) : nullptr) AVPageViewZoomTo(view, 1, 0x10000);
+  });
+  ASFileSysReleasePath(fileSys, pathName);
+  return true;
+}
+
+void OpenDocumentationOnFirstStart() {
+  GBytes section;
+  CachedPrefs::GeneralSection(section);
+  if (GPrefs::Get(section, kFirstStartKey).ToInteger() > 1) return;
+  GPrefs::Set(kPreferenceStore, section, kFirstStartKey, GText("2"));
+  OpenDocumentation(kQuickTourTextId, kManualTextId);
+}
+
+AVExecuteProc HelpItemExecuteProc(int32_t nameId) {
+  switch (nameId) {
+    case 3049: return &HelpGetLatestVersion;
+    case 3051: return &HelpManual;
+    case 3052: return &HelpReadMe;
+    case 3053: return &HelpLicense;
+    case 3054: return &HelpOnlineDocumentation;
+    case 3055: return &HelpQuickReference;
+    case 3056: return &HelpQuickTour;
+    case 3066: return &HelpHomePage;
+    case 3067: return &HelpProfileLib;
+    case 3068: return &HelpActionListLib;
+    case 3070: return &HelpKnowledgeBase;
+    case 3071: return &HelpReportAProblem;
+    default: return nullptr;
+  }
+}

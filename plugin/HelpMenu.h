@@ -1,0 +1,38 @@
+// The Help submenu's procedures: the documentation files beside the plug-in,
+// the maker's web pages, and the Quick Tour opened once after the first start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/hostapi/AcroView.h"
+
+// Texts of the documentation file names (localised) and of the alert.
+enum : int32_t {
+  kManualTextId = 5304,
+  kReadMeTextId = 5305,
+  kLicenseTextId = 5306,
+  kDocumentationFolderTextId = 5307,
+  kQuickTourTextId = 5308,
+  kQuickReferenceTextId = 5309,
+};
+
+// Registers the Help texts (file names, alert, fixed addresses).
+void RegisterHelpStrings();
+
+// Opens one documentation file of the "Documentation" folder beside the
+// plug-in; a missing file falls back to the second name (0 for none), and
+// when that is missing too an alert names the first. True when a file was
+// found.
+bool OpenDocumentation(int32_t nameId, int32_t fallbackId);
+
+// Once the host has started: opens the Quick Tour (or the Manual) the first
+// time only, recording the start in the "General" preferences.
+void OpenDocumentationOnFirstStart();
+
+// The address a Help web item opens: a fixed text or the maker's named page.
+void GetHelpPageAddress(const char* pageName, char* out, size_t size);
+
+// The execute procedure of a Help item by its name text id (3049...3071);
+// null for separators and unknown ids.
+AVExecuteProc HelpItemExecuteProc(int32_t nameId);
