@@ -21,6 +21,7 @@
 #include "plugin/Menus.h"
 #include "plugin/PluginFolders.h"
 #include "plugin/PreferencesStartup.h"
+#include "plugin/ReportLinks.h"
 
 namespace {
 // Runs a callback's steps; nothing they throw reaches the host. The callback
@@ -92,6 +93,8 @@ ASBool PluginInit() {
     GModuleRegistry::Get().StartAll();
     Notifications::Install();
     RegisterUI();
+    ReportLinks::RegisterHandlers();
+    ReportLinks::AddEngineListener();
   });
 }
 
@@ -101,6 +104,7 @@ ASBool PluginUnload() {
     WithdrawDorvaneHft();
     AlternateImageHook::Remove();
     UnregisterUI();
+    ReportLinks::RemoveEngineListener();
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
     GSystemServicesStop();

@@ -1,0 +1,124 @@
+#include "plugin/ReportLinks.h"
+
+#include "panels/ProfileControlPanel.h"
+#include "plugin/CosCalls.h"
+#include "plugin/EngineLink.h"
+#include "plugin/HostCalls.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/ViewCalls.h"
+#include "report/XAReportRecord.h"
+#include "session/XADocumentRecord.h"
+#include "ui/toolkit/UICursor.h"
+
+namespace {
+constexpr const char kHandlerType[] = "Dorvane";
+constexpr int32_t kLinkCursor = 1001;
+
+// Both handler records stay registered while the host runs.
+AVAnnotHandlerRec gAnnotHandler;
+AVActionHandlerProcs gActionHandler;
+
+// The current record when it is a preflight report, else null.
+XAReportRecord* CurrentReport() {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  return record && record->GetKind() == 2 ? static_cast<XAReportRecord*>(record) : nullptr;
+}
+
+// A report shown inside a web browser leaves its links to the host.
+bool InExternalView() {
+  AVDoc front = AVAppGetActiveDoc();
+  return front && AVDocIsExternal(front);
+}
+
+// No error of the plug-in passes back into the host.
+template <class Body>
+auto Guarded(auto fallback, Body&& body) -> decltype(fallback) {
+  try {
+    return body();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+void EngineEvent(int32_t eventId, void* data) { ReportLinks::OnEngineEvent(eventId, data); }
+
+// Properties and fill do nothing; the text entries answer no text.
+void NoProperties(void*, PDAction, AVDoc) {}
+void NoFill(void*, CosObj, AVDoc) {}
+const char* NoText(void*) { return nullptr; }
+}  // namespace
+
+ASBool ReportLinks::Click(AVAnnotHandlerRec*, PDAnnot annot, AVPageView, ASInt32, ASInt32, ASInt16, ASInt16) {
+  return Guarded(ASBool(true), [&]() -> ASBool {
+    XAReportRecord* report = CurrentReport();
+    if (!report) return true;
+    if (InExternalView()) return false;
+    CosObj action = CosDictGet(PDAnnotGetCosObj(annot), ASAtomFromString("A"));
+    report->LocateOriginal(PDActionFromCosObj(action));
+    return true;
+  });
+}
+
+ASBool ReportLinks::AdjustCursor(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
+  return Guarded(ASBool(true), []() -> ASBool {
+    if (!CurrentReport()) return true;
+    if (InExternalView()) return false;
+    SetResourceCursor(kLinkCursor);
+    return true;
+  });
+}
+
+ASBool ReportLinks::PointInAnnot(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
+  return Guarded(ASBool(true), []() -> ASBool { return !(CurrentReport() && InExternalView()); });
+}
+
+ASAtom ReportLinks::GetType(AVAnnotHandlerRec*) {
+  return Guarded(ASAtomNull, [] { return ASAtomFromString(kHandlerType); });
+}
+
+void ReportLinks::Perform(void*, PDAction action, PDDoc doc) {
+  Guarded(0, [&] {
+    XADocumentRecord* record = doc ? GetDocumentRecordByPD(PDDocGetCosDoc(doc)) : nullptr;
+    if (record && record->GetKind() == 2) static_cast<XAReportRecord*>(record)->LocateOriginal(action);
+    return 0;
+  });
+}
+
+bool ReportLinks::OnEngineEvent(int32_t, void*) {
+  return Guarded(false, [] {
+    ProfileControlPanel* panel = GetProfileControlPanel();
+    return panel && panel->IsShown() ? panel->RefreshPanes() : false;
+  });
+}
+
+void ReportLinks::RegisterHandlers() {
+  gAnnotHandler = AVAnnotHandlerRec{};
+  gAnnotHandler.size = 104;
+  gAnnotHandler.flags = 2;
+  gAnnotHandler.doClick = MakeHostCallback(&Click);
+  gAnnotHandler.adjustCursor = MakeHostCallback(&AdjustCursor);
+  gAnnotHandler.ptInAnnot = MakeHostCallback(&PointInAnnot);
+  gAnnotHandler.getType = MakeHostCallback(&GetType);
+  AVAppRegisterAnnotHandler(&gAnnotHandler);
+
+  gActionHandler = AVActionHandlerProcs{};
+  gActionHandler.size = 48;
+  gActionHandler.perform = MakeHostCallback(&Perform);
+  gActionHandler.doProperties = MakeHostCallback(&NoProperties);
+  gActionHandler.fillActionDict = MakeHostCallback(&NoFill);
+  gActionHandler.getInstructions = MakeHostCallback(&NoText);
+  gActionHandler.getButtonText = MakeHostCallback(&NoText);
+  gActionHandler.getStringOneText = MakeHostCallback(&NoText);
+  gActionHandler.getStringTwoText = MakeHostCallback(&NoText);
+  AVAppRegisterActionHandler(&gActionHandler, nullptr, ASAtomFromString(kHandlerType), kHandlerType);
+}
+
+bool ReportLinks::AddEngineListener() {
+  EnginePrivateLink* link = EnginePrivateLink::Get();
+  return link && link->AddListener(0, &EngineEvent);
+}
+
+bool ReportLinks::RemoveEngineListener() {
+  EnginePrivateLink* link = EnginePrivateLink::Get();
+  return link && link->RemoveListener(0, &EngineEvent);
+}
