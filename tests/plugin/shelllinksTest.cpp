@@ -10,6 +10,7 @@
 #include "panels/ProfileControlPanel.h"
 #include "platform/host/HostApplication.h"
 #include "plugin/CosCalls.h"
+#include "plugin/EngineLink.h"
 #include "plugin/HostCalls.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/ReportLinks.h"
@@ -41,6 +42,20 @@ class CountingPanel : public ProfileControlPanel {
   bool answer = true;
 };
 
+// A private engine link that keeps the listener it is given for event 0.
+class ListeningLink : public EnginePrivateLink {
+ public:
+  bool AddListener(int32_t eventId, EngineEventProc callback, int32_t) override {
+    if (eventId == 0) listener = callback;
+    return true;
+  }
+  bool RemoveListener(int32_t eventId, EngineEventProc callback, int32_t) override {
+    if (eventId == 0 && callback == listener) listener = nullptr;
+    return true;
+  }
+  EngineEventProc listener = nullptr;
+};
+
 class ShellLinksTest : public StartedFoundation {
  protected:
   void SetUp() override {
@@ -55,6 +70,7 @@ class ShellLinksTest : public StartedFoundation {
   void TearDown() override {
     UnregisterDocumentRecord(cos_);
     SetProfileControlPanel(nullptr);
+    EnginePrivateLink::Set(nullptr);
     AVDocClose(view_, true);
     PDDocClose(doc_);
     host_.reset();
@@ -186,4 +202,19 @@ TEST_F(ShellLinksTest, EngineEventsRefreshTheProfilePanelWhenShown) {
   panel->answer = false;
   EXPECT_FALSE(ReportLinks::OnEngineEvent(0, nullptr));
   EXPECT_EQ(panel->refreshes, 2);
+}
+
+TEST_F(ShellLinksTest, TheEngineListenerJoinsAndLeavesThroughThePrivateLink) {
+  EXPECT_FALSE(ReportLinks::AddEngineListener());  // no link
+  auto* link = new ListeningLink;
+  EnginePrivateLink::Set(link);
+  auto* panel = new CountingPanel;
+  panel->SetShown(true);
+  SetProfileControlPanel(panel);
+  ASSERT_TRUE(ReportLinks::AddEngineListener());
+  ASSERT_NE(link->listener, nullptr);
+  link->listener(0, nullptr);
+  EXPECT_EQ(panel->refreshes, 1);
+  EXPECT_TRUE(ReportLinks::RemoveEngineListener());
+  EXPECT_EQ(link->listener, nullptr);
 }
