@@ -7,6 +7,7 @@
 #include "foundation/system/GPrefs.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/GProductInfo.h"
+#include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
 #include "plugin/Toolbars.h"
 #include "plugin/ViewCalls.h"
@@ -197,6 +198,7 @@ void RegisterMenuStrings() {
   Register("Neutral", kMenuNames);
   Register("enUS", kMenuTitles);
   RegisterToolbarStrings();
+  RegisterHelpStrings();
 }
 
 GBytes& GetMenuText(GBytes& out, int32_t id) {
@@ -314,12 +316,13 @@ void AddHelpMenuItems() {
       GBytes title;
       name.ConvertTo(title, GetSystemEncoding());
       AVMenu help = AddSubmenu(using_, 3065, 3065, title);
-      AppendItems(help,
-                  {{3049, 3546, 0, 0}, {3050, 3503, 0, 0}, {3051, 3547, 0, 0}, {3052, 3550, 0, 0},
-                   {3053, 3551, 0, 0}, {3054, 3552, 0, 0}, {3055, 3553, 0, 0}, {3056, 3554, 0, 0},
-                   {3057, 3503, 0, 0}, {3066, 3555, 0, 0}, {3067, 3556, 0, 0}, {3068, 3557, 0, 0},
-                   {3069, 3503, 0, 0}, {3070, 3560, 0, 0}, {3071, 3561, 0, 0}},
-                  {&GatedCommand, nullptr});
+      // The Help items open documents and pages: no gate, always enabled.
+      for (const TableItem& i : {TableItem{3049, 3546, 0, 0}, TableItem{3050, 3503, 0, 0}, TableItem{3051, 3547, 0, 0},
+                                 TableItem{3052, 3550, 0, 0}, TableItem{3053, 3551, 0, 0}, TableItem{3054, 3552, 0, 0},
+                                 TableItem{3055, 3553, 0, 0}, TableItem{3056, 3554, 0, 0}, TableItem{3057, 3503, 0, 0},
+                                 TableItem{3066, 3555, 0, 0}, TableItem{3067, 3556, 0, 0}, TableItem{3068, 3557, 0, 0},
+                                 TableItem{3069, 3503, 0, 0}, TableItem{3070, 3560, 0, 0}, TableItem{3071, 3561, 0, 0}})
+        AppendItems(help, {i}, {HelpItemExecuteProc(i.nameId), nullptr});
       AVMenuRelease(help);
     }
     AVMenuRelease(using_);

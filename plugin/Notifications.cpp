@@ -9,6 +9,7 @@
 #include "plugin/CachedPrefs.h"
 #include "plugin/CosCalls.h"
 #include "plugin/EngineLink.h"
+#include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/PagePDEContentCalls.h"
@@ -79,6 +80,7 @@ void AppDidInitialize(void*) {
   AtHost([] {
     if (EngineLink* link = GetEngineLink()) link->Register();
   });
+  AtHost([] { OpenDocumentationOnFirstStart(); });
 }
 // The host quits: the plug-in leaves the certification plug-in.
 void AppWillQuit(void*) {
