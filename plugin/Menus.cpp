@@ -6,6 +6,7 @@
 #include "foundation/base/GText.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/CachedPrefs.h"
+#include "plugin/CommandGuards.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
@@ -156,7 +157,7 @@ ASInt32 HostItemIndex(AVMenu menu, const char* name) {
 
 // Every command first passes the certification-link gate; the features
 // behind the commands join their procedures as their subsystems are built.
-void GatedCommand(void*) { RequireCertificationLink(); }
+void GatedCommand(void*) { RequireCertificationPlugin(); }
 ASBool AlwaysEnabled(void*) { return true; }
 // Commands on the ordinary document: the document's session answers for the
 // selection; without an ordinary document there is nothing to act on.
@@ -206,13 +207,6 @@ GBytes& GetMenuText(GBytes& out, int32_t id) {
   return out;
 }
 
-bool RequireCertificationLink() {
-  if (ASExtensionMgrGetHFT(ASAtomFromString("KWEL_SealifyPDF_Private"), 0x20000)) return true;
-  GBytes title;
-  AVAlertNote(GetMenuText(title, 7040).CStr());
-  return false;
-}
-
 ASBool MenuUndoEnabled(void*) {
   if (!OrdinaryDocument()) return false;
   SetTitle(gHeld[kUndo], 3504);
@@ -223,8 +217,8 @@ ASBool MenuRedoEnabled(void*) {
   SetTitle(gHeld[kRedo], 3505);
   return false;
 }
-void MenuUndo(void*) { RequireCertificationLink(); }
-void MenuRedo(void*) { RequireCertificationLink(); }
+void MenuUndo(void*) { RequireCertificationPlugin(); }
+void MenuRedo(void*) { RequireCertificationPlugin(); }
 
 void AddMenuItemAt(AVMenu menu, AVMenuItem item, ASInt32 index) {
   AVMenuAddMenuItem(menu, item, index);

@@ -12,9 +12,6 @@ void RegisterMenuStrings();
 // The localised text of a string id in the system code page.
 GBytes& GetMenuText(GBytes& out, int32_t id);
 
-// True when a command may run; alerts and answers false while the
-// certification plug-in's private table is missing.
-bool RequireCertificationLink();
 
 void RegisterUI();
 void UnregisterUI();

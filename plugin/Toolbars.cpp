@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/base/GLocalizedText.h"
+#include "plugin/CommandGuards.h"
 #include "plugin/HostCalls.h"
 #include "plugin/Menus.h"
 #include "plugin/ViewCalls.h"
@@ -54,14 +55,14 @@ bool OrdinaryDocument() {
   XADocumentRecord* record = GetCurrentDocumentRecord();
   return record && record->GetKind() == 1;
 }
-void ToolButtonSelect(void*) { RequireCertificationLink(); }
+void ToolButtonSelect(void*) { RequireCertificationPlugin(); }
 ASBool ToolButtonEnabled(void* client) {
   const auto tool = reinterpret_cast<intptr_t>(client);
   if (!GetCurrentDocumentRecord() || tool < 1 || tool > 22 || tool == 21) return false;
   return tool == 15 || tool == 16;
 }
 ASBool NeverMarked(void*) { return false; }
-void ViewCommand(void*) { RequireCertificationLink(); }
+void ViewCommand(void*) { RequireCertificationPlugin(); }
 ASBool ViewButtonEnabled(void*) { return OrdinaryDocument(); }
 ASBool ViewMarked(void*) { return false; }
 

@@ -149,7 +149,7 @@ TEST_F(ShellMenus, CommandsWithoutTheCertificationPluginAlertAndWithoutADocument
   std::string failure;
   ASSERT_EQ(Menus().Execute(*inspector, &failure), HostMenus::Run::Ran) << failure;
   ASSERT_EQ(host_->App().Alerts().Shown().size(), 1u);
-  EXPECT_EQ(host_->App().Alerts().Shown()[0].text, "Required plug-in missing");
+  EXPECT_EQ(host_->App().Alerts().Shown()[0].text.rfind("Required plug-in missing\n\n", 0), 0u);
   for (const char* name : {"KWEL:Dorvane_Undo", "KWEL:Dorvane_HideSelection", "KWEL:Dorvane_Extract_ICC_Profile"})
     EXPECT_FALSE(Menus().ComputeEnabled(*Menus().FindItem(name))) << name;
   EXPECT_FALSE(Bars().ComputeEnabled(*Bars().FindButton("KWEL:Dorvane_ToolSelect")));
