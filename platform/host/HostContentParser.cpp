@@ -25,6 +25,26 @@ double NumOf(QPDFObjectHandle o) {
   return std::isfinite(v) ? v : 0;
 }
 
+// The sample attributes an image XObject and an inline image share.
+void ReadImageSampleAttributes(QPDFObjectHandle dict, PDEImageAttrs& image) {
+  const auto integer = [&](const char* key) {
+    QPDFObjectHandle v = dict.getKey(key);
+    return v.isInteger() ? v.getIntValueAsInt() : 0;
+  };
+  image.width = integer("/Width");
+  image.height = integer("/Height");
+  image.bitsPerComponent = integer("/BitsPerComponent");
+  if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue()) {
+    image.flags |= kPDEImageIsMask;
+    image.bitsPerComponent = 1;
+  }
+  QPDFObjectHandle decode = dict.getKey("/Decode");
+  if (decode.isArray()) {
+    image.flags |= kPDEImageHaveDecode;
+    for (int i = 0; i < decode.getArrayNItems() && i < 8; ++i) image.decode[i] = HostFixed(NumOf(decode.getArrayItem(i)));
+  }
+}
+
 struct TextParams {
   PDEId font = 0;
   std::shared_ptr<const HostFontMetrics> metrics;
@@ -454,18 +474,7 @@ void Parser::XObject(QPDFObjectHandle name) {
   obj.resourceName = name.getName().substr(1);
   if (type == kPDEImage) {
     obj.image.flags = kPDEImageIsXObject;
-    obj.image.width = dict.getKey("/Width").isInteger() ? dict.getKey("/Width").getIntValueAsInt() : 0;
-    obj.image.height = dict.getKey("/Height").isInteger() ? dict.getKey("/Height").getIntValueAsInt() : 0;
-    obj.image.bitsPerComponent = dict.getKey("/BitsPerComponent").isInteger() ? dict.getKey("/BitsPerComponent").getIntValueAsInt() : 0;
-    if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue()) {
-      obj.image.flags |= kPDEImageIsMask;
-      obj.image.bitsPerComponent = 1;
-    }
-    QPDFObjectHandle decode = dict.getKey("/Decode");
-    if (decode.isArray()) {
-      obj.image.flags |= kPDEImageHaveDecode;
-      for (int i = 0; i < decode.getArrayNItems() && i < 8; ++i) obj.image.decode[i] = HostFixed(NumOf(decode.getArrayItem(i)));
-    }
+    ReadImageSampleAttributes(dict, obj.image);
     if (dict.getKey("/Intent").isName()) obj.image.intent = Atom(dict.getKey("/Intent").getName().substr(1));
     QPDFObjectHandle cs = dict.getKey("/ColorSpace");
     if (!cs.isNull()) {
@@ -500,18 +509,7 @@ void Parser::InlineImage(const std::string& data) {
   // The data ends before the white space in front of "EI": unfiltered data
   // has a known length; filtered data loses the one separating byte.
   if (!obj.inlineData.empty() && std::strchr(" \t\r\n\f", obj.inlineData.back())) obj.inlineData.pop_back();
-  obj.image.width = dict.getKey("/Width").isInteger() ? dict.getKey("/Width").getIntValueAsInt() : 0;
-  obj.image.height = dict.getKey("/Height").isInteger() ? dict.getKey("/Height").getIntValueAsInt() : 0;
-  obj.image.bitsPerComponent = dict.getKey("/BitsPerComponent").isInteger() ? dict.getKey("/BitsPerComponent").getIntValueAsInt() : 0;
-  if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue()) {
-    obj.image.flags |= kPDEImageIsMask;
-    obj.image.bitsPerComponent = 1;
-  }
-  QPDFObjectHandle decode = dict.getKey("/Decode");
-  if (decode.isArray()) {
-    obj.image.flags |= kPDEImageHaveDecode;
-    for (int i = 0; i < decode.getArrayNItems() && i < 8; ++i) obj.image.decode[i] = HostFixed(NumOf(decode.getArrayItem(i)));
-  }
+  ReadImageSampleAttributes(dict, obj.image);
   QPDFObjectHandle cs = dict.getKey("/ColorSpace");
   if (dict.getKey("/Filter").isNull()) {
     std::string family = cs.isName() ? cs.getName() : cs.isArray() && cs.getArrayNItems() ? "/Array" : "";

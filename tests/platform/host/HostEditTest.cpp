@@ -117,6 +117,15 @@ showpage
 )";
 
 ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+
+// The last font of the first page's resources with the given subtype.
+QPDFObjectHandle FirstPageFont(QPDF& q, const char* subtype) {
+  QPDFObjectHandle fonts = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/Font");
+  QPDFObjectHandle f;
+  for (auto& [k, v] : fonts.ditems())
+    if (v.getKey("/Subtype").isNameAndEquals(subtype)) f = v;
+  return f;
+}
 }  // namespace
 
 TEST_F(HostEditTest, PageContentParsesIntoElementsWithStateAndClips) {
@@ -1118,10 +1127,7 @@ TEST_F(HostEditTest, FontsAreEmbeddedAndSubsetWhenAsked) {
 
   QPDF q;
   q.processFile(out.c_str());
-  QPDFObjectHandle fonts = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/Font");
-  QPDFObjectHandle f;
-  for (auto& [k, v] : fonts.ditems())
-    if (v.getKey("/Subtype").isNameAndEquals("/TrueType")) f = v;
+  QPDFObjectHandle f = FirstPageFont(q, "/TrueType");
   ASSERT_TRUE(f.isDictionary());
   std::string name = f.getKey("/BaseFont").getName();
   ASSERT_EQ(name.size(), 1 + 7 + std::string("DejaVuSans").size());
@@ -1201,10 +1207,7 @@ TEST_F(HostEditTest, CIDFontsWithIdentityCodesAreEmbeddedAndSubset) {
 
   QPDF q;
   q.processFile(out.c_str());
-  QPDFObjectHandle fonts = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().getKey("/Resources").getKey("/Font");
-  QPDFObjectHandle f;
-  for (auto& [k, v] : fonts.ditems())
-    if (v.getKey("/Subtype").isNameAndEquals("/Type0")) f = v;
+  QPDFObjectHandle f = FirstPageFont(q, "/Type0");
   ASSERT_TRUE(f.isDictionary());
   EXPECT_EQ(f.getKey("/Encoding").getName(), "/Identity-H");
   QPDFObjectHandle cid = f.getKey("/DescendantFonts").getArrayItem(0);
