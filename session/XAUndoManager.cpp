@@ -1,0 +1,103 @@
+#include "session/XAUndoManager.h"
+
+#include "foundation/base/GLocalizedText.h"
+
+namespace {
+constexpr int32_t kCantUndoText = 1200, kCantRedoText = 1201, kUndoText = 1202, kRedoText = 1203;
+
+void Caption(int32_t id, const char* fallback, GText& out) {
+  out = GetLocalizedText(id);
+  if (out.IsEmpty()) out = GText(fallback);
+}
+}  // namespace
+
+XAUndoManager::XAUndoManager(int32_t depth) : fCapacity(depth < 3 ? 4 : depth + 1) {
+  fEntries = new XAUndoable*[fCapacity]();
+}
+
+XAUndoManager::~XAUndoManager() {
+  for (int32_t i = 0; i < fCapacity; ++i) delete fEntries[i];
+  delete[] fEntries;
+}
+
+void XAUndoManager::Delete(int32_t slot) {
+  delete fEntries[slot];
+  fEntries[slot] = nullptr;
+}
+
+void XAUndoManager::Push(XAUndoable* entry) {
+  if (!entry) return;
+  entry->Apply();
+  XAUndoable* last = fEntries[Before(fTop)];
+  if (fMerge && last && last->MergeWith(entry)) {
+    delete entry;
+    return;
+  }
+  Delete(fTop);
+  fEntries[fTop] = entry;
+  fTop = After(fTop);
+  Delete(fTop);
+  fMerge = true;
+}
+
+void XAUndoManager::Undo() {
+  const int32_t slot = Before(fTop);
+  if (fEntries[slot]) {
+    fTop = slot;
+    fUndoing = true;
+    if (fEntries[slot]->IsApplied()) fEntries[slot]->Revert();
+    fUndoing = false;
+  }
+  fMerge = false;
+}
+
+void XAUndoManager::Redo() {
+  if (fEntries[fTop]) {
+    fEntries[fTop]->Apply();
+    fTop = After(fTop);
+  }
+  fMerge = false;
+}
+
+void XAUndoManager::UndoIfAny() {
+  if (fMerge) Undo();
+}
+
+void XAUndoManager::Clear() {
+  for (int32_t i = 0; i < fCapacity; ++i) Delete(i);
+  fTop = 0;
+  fMerge = false;
+}
+
+bool XAUndoManager::CanUndo() const {
+  const XAUndoable* entry = fEntries[Before(fTop)];
+  return entry && entry->IsApplied();
+}
+
+bool XAUndoManager::CanRedo() const {
+  const XAUndoable* entry = fEntries[fTop];
+  return entry && !entry->IsApplied();
+}
+
+void XAUndoManager::UndoMenuText(GText& out) const {
+  const XAUndoable* entry = fUndoing ? fEntries[fTop] : CanUndo() ? fEntries[Before(fTop)] : nullptr;
+  if (!entry) {
+    Caption(kCantUndoText, "Can't Undo", out);
+    return;
+  }
+  GText name;
+  entry->GetName(name);
+  Caption(kUndoText, "Undo ", out);
+  out.Append(name);
+}
+
+void XAUndoManager::RedoMenuText(GText& out) const {
+  if (!CanRedo()) {
+    Caption(kCantRedoText, "Can't Redo", out);
+    return;
+  }
+  GText name;
+  fEntries[fTop]->GetName(name);
+  Caption(kRedoText, "Redo ", out);
+  out.Append(name);
+}

@@ -1,0 +1,62 @@
+// The undo history of a document session: a ring of undoable entries with a
+// position that separates what can be undone from what can be redone. The
+// ring always keeps one empty slot between the newest and the oldest entry.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GText.h"
+
+// One undoable change. Apply runs it (the first time: its first run, later:
+// its redo); Revert runs its undo.
+class XAUndoable {
+ public:
+  virtual ~XAUndoable() = default;
+  virtual void Apply() = 0;
+  virtual void Revert() = 0;
+  virtual bool IsApplied() const = 0;
+  // The entry's name for the Undo and Redo menu items.
+  virtual void GetName(GText& out) const = 0;
+  // Whether the newer entry may be folded into this one (it is then
+  // deleted); no merging by default.
+  virtual bool MergeWith(XAUndoable* newer) {
+    (void)newer;
+    return false;
+  }
+};
+
+class XAUndoManager {
+ public:
+  // Depth n: n steps for n of 3 or more, else 3.
+  explicit XAUndoManager(int32_t depth);
+  ~XAUndoManager();
+  XAUndoManager(const XAUndoManager&) = delete;
+  XAUndoManager& operator=(const XAUndoManager&) = delete;
+
+  // Applies the entry and stores it (null does nothing); the redo entries
+  // after it go. Right after another push the entry before may absorb it.
+  void Push(XAUndoable* entry);
+  void Undo();
+  void Redo();
+  // Undoes the last entry only when the last change of the ring was a push.
+  void UndoIfAny();
+  // Deletes every entry.
+  void Clear();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // "Undo <name>" / "Can't Undo" and "Redo <name>" / "Can't Redo".
+  void UndoMenuText(GText& out) const;
+  void RedoMenuText(GText& out) const;
+  int32_t GetCapacity() const { return fCapacity; }
+
+ private:
+  int32_t Before(int32_t slot) const { return slot == 0 ? fCapacity - 1 : slot - 1; }
+  int32_t After(int32_t slot) const { return slot == fCapacity - 1 ? 0 : slot + 1; }
+  void Delete(int32_t slot);
+
+  XAUndoable** fEntries;
+  int32_t fCapacity;
+  int32_t fTop = 0;
+  bool fMerge = false;
+  bool fUndoing = false;
+};
