@@ -2,7 +2,12 @@
 // tool. Each is a free function; a refusal is an alert with fixed texts.
 #pragma once
 
+#include <cstdint>
+
+#include "foundation/base/GBytes.h"
 #include "platform/hostapi/AcroView.h"
+
+class XADocumentRecord;
 
 // The alert texts of the guards, added to the enUS table.
 void RegisterCommandGuardStrings();
@@ -17,3 +22,20 @@ ASAtom DorvaneSelectionType();
 // Makes the plug-in's selection type current for a document, with no data
 // and no highlighting, unless it is current already.
 void ClaimDocumentSelection(AVDoc doc);
+
+// Whether a preflight check or an Action List batch is running; every enable
+// procedure answers false while one runs.
+bool IsBatchRunning();
+
+// The front document is an ordinary document whose selection is empty or the
+// plug-in's own, and (unless read-only documents are allowed) may be
+// modified; never while a batch runs.
+bool EnableForOrdinaryDocument(bool allowReadOnly);
+
+// The standard alert with OK and Cancel, answered or remembered under the
+// key of the preference section; true for OK.
+bool ConfirmAlert(int32_t titleId, int32_t messageId, int32_t icon, const GBytes& section, int32_t rememberedKey);
+
+// The editing tools need the single-page layout: true when the record's view
+// shows it, or when the user agrees to switch the view to it.
+bool RequireSinglePageLayout(XADocumentRecord* record);

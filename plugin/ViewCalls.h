@@ -18,6 +18,10 @@ inline auto AcroViewV6Call(ASUns32 selector, Args... args) {
 // Application.
 inline void AVAppGetLanguage(char* code) { AcroViewCall<AVAppGetLanguageProc>(kAcroViewSel_AVAppGetLanguage, code); }
 inline void AVAlertNote(const char* text) { AcroViewCall<AVAlertNoteProc>(kAcroViewSel_AVAlertNote, text); }
+inline ASInt32 AVAlert(ASInt32 iconType, const char* text, const char* button1, const char* button2,
+                       const char* button3, ASBool beep) {
+  return AcroViewCall<AVAlertProc>(kAcroViewSel_AVAlert, iconType, text, button1, button2, button3, beep);
+}
 inline void AVAppRegisterNotification(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData) {
   AcroViewCall<AVAppRegisterNotificationProc>(kAcroViewSel_AVAppRegisterNotification, selector, owner, proc,
                                               clientData);

@@ -25,6 +25,13 @@ void AppGetLanguage(char* code) {
   code[3] = '\0';
 }
 void AlertNote(const char* text) { App().Alerts().Show("note", text ? text : "", {"OK"}); }
+ASInt32 Alert(ASInt32, const char* text, const char* button1, const char* button2, const char* button3, ASBool) {
+  std::vector<std::string> buttons;
+  for (const char* b : {button1, button2, button3})
+    if (b) buttons.emplace_back(b);
+  if (buttons.empty()) buttons.emplace_back("OK");
+  return App().Alerts().Show("alert", text ? text : "", buttons) + 1;
+}
 void RegisterNotification(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData) {
   App().Notifications().Register(selector, owner, proc, clientData);
 }
@@ -75,6 +82,7 @@ void InstallViewAppEntries(Host& host) {
   set(kAcroViewSel_AVAppGetVersion, &AppGetVersion);
   set(kAcroViewSel_AVAppGetLanguage, &AppGetLanguage);
   set(kAcroViewSel_AVAlertNote, &AlertNote);
+  set(kAcroViewSel_AVAlert, &Alert);
   set(kAcroViewSel_AVAppRegisterNotification, &RegisterNotification);
   set(kAcroViewSel_AVAppUnregisterNotification, &UnregisterNotification);
   set(kAcroViewSel_AVAppRegisterIdleProc, &RegisterIdleProc);

@@ -308,6 +308,7 @@ struct PDDocInsertPagesRecord {
 // Positions of the binding asked below version 6. 7, 37, 203 and the
 // page-view calls stand where the plug-ins call them by number.
 enum AcroViewSelector : ASUns32 {
+  kAcroViewSel_AVAlert = 6,
   kAcroViewSel_AVAppGetVersion = 7,
   kAcroViewSel_AVAppGetLanguage = 8,
   kAcroViewSel_AVAlertNote = 9,
@@ -448,6 +449,10 @@ using AVAppGetVersionProc = void (*)(ASInt16* major, ASInt16* minor);
 // Writes the three-letter language code and a terminating zero (4 bytes).
 using AVAppGetLanguageProc = void (*)(char* code);
 using AVAlertNoteProc = void (*)(const char* text);
+// An alert with up to three buttons (null: none; the first is the default);
+// answers the number of the button pressed, 1 to 3.
+using AVAlertProc = ASInt32 (*)(ASInt32 iconType, const char* text, const char* button1, const char* button2,
+                                const char* button3, ASBool beep);
 using AVAppRegisterNotificationProc = void (*)(ASInt32 selector, ASExtension owner, ASCallback proc,
                                                void* clientData);
 using AVAppUnregisterNotificationProc = AVAppRegisterNotificationProc;

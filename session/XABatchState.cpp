@@ -1,0 +1,6 @@
+#include "session/XABatchState.h"
+
+XABatchState& XABatchState::Instance() {
+  static XABatchState state;
+  return state;
+}
