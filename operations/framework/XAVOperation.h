@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class XAEditContext;
+
 class XAVOperation {
  public:
   virtual ~XAVOperation() = default;
@@ -12,4 +14,8 @@ class XAVOperation {
   virtual int32_t GetTypeCode() const = 0;
   // The newest version of the class's stored parameters and records.
   virtual int32_t GetClassVersion() const { return 1; }
+  // Runs the operation once over the selected elements of the edit's page;
+  // true when it changed the page. Operations that do not work on the
+  // selection change nothing.
+  virtual bool ExecuteOnSelection(XAEditContext&) { return false; }
 };
