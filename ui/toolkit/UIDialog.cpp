@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIDialog.h"
 
+#include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
 UIViewObject* UIPanel::GetControl(int32_t id) { return fRootView ? fRootView->FindById(id) : nullptr; }
@@ -74,4 +75,32 @@ void UIDialog::SetWindowView(UIViewObject* view) {
   delete fWindowView;
   fWindowView = view;
   SetRootView(view);
+}
+
+UIViewObject* UIDialog::CreateWindowView() { return new UIViewObject(kClassWindow, fDefinitionId); }
+
+void UIDialog::Show(int32_t userValue, bool) {
+  if (userValue != 0) fUserValue = userValue;
+  if (!fWindowView) SetWindowView(CreateWindowView());
+  Activate();
+}
+
+void UIDialog::Close() { SetWindowView(nullptr); }
+
+namespace {
+UIModalDialog::Driver gModalDriver = nullptr;
+void* gModalDriverData = nullptr;
+}  // namespace
+
+void UIModalDialog::SetDriver(Driver driver, void* clientData) {
+  gModalDriver = driver;
+  gModalDriverData = clientData;
+}
+
+int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
+  Show(startValue, beep);
+  int32_t answer = gModalDriver ? gModalDriver(*this, gModalDriverData) : fDefaultButton;
+  if (answer != fDefaultButton) answer = fCancelButton;
+  Close();
+  return answer;
 }

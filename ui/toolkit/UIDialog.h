@@ -56,11 +56,63 @@ class UIDialog : public UIPanel {
 
   int32_t GetDefinitionId() const { return fDefinitionId; }
   int32_t GetUserValue() const { return fUserValue; }
+  void SetUserValue(int32_t value) { fUserValue = value; }
   // Takes the view of the dialog's window (owned from now on).
   void SetWindowView(UIViewObject* view);
+
+  // Builds the window when there is none, keeps a non-zero user value, and
+  // brings the dialog up to date (Activate).
+  void Show(int32_t userValue = 0, bool beep = false);
+  // Deletes the window and its controls; the dialog object stays.
+  void Close();
+  // Shown: the dialog has its window.
+  bool HasWindow() const { return fWindowView != nullptr; }
+  // Brings the controls up to date with the dialog's state.
+  void Activate() {
+    if (HasWindow()) Refresh();
+  }
+
+ protected:
+  // The window's view with the controls of the layout; the default is an
+  // empty window of the definition.
+  virtual UIViewObject* CreateWindowView();
+  virtual void Refresh() {}
 
  private:
   int32_t fDefinitionId;
   int32_t fUserValue;
   UIViewObject* fWindowView = nullptr;
+};
+
+// A dialog that runs until one of its buttons ends it. Without a screen the
+// user's part is played by the modal driver: it may change controls (Fire)
+// and answers the id of the button that ends the run. Without a driver the
+// run ends with the default button, as an unanswered alert does.
+class UIModalDialog : public UIDialog {
+ public:
+  using Driver = int32_t (*)(UIModalDialog& dialog, void* clientData);
+
+  UIModalDialog(int32_t definitionId, int32_t userValue, int32_t defaultButton, int32_t cancelButton)
+      : UIDialog(definitionId, userValue), fDefaultButton(defaultButton), fCancelButton(cancelButton) {}
+
+  // Shows the dialog, lets the driver act, closes the window; answers the id
+  // of the ending button (an unknown answer counts as the cancel button).
+  int32_t Run(int32_t startValue, bool beep);
+  int32_t GetDefaultButton() const { return fDefaultButton; }
+  int32_t GetCancelButton() const { return fCancelButton; }
+  // A control changed by the user: the dialog's handler, then Activate.
+  void Fire(int32_t id) {
+    OnControl(id);
+    Activate();
+  }
+
+  // The process-wide driver (null: none).
+  static void SetDriver(Driver driver, void* clientData);
+
+ protected:
+  virtual void OnControl(int32_t) {}
+
+ private:
+  int32_t fDefaultButton;
+  int32_t fCancelButton;
 };

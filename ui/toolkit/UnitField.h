@@ -16,4 +16,13 @@ class UnitField {
       default: return 1.0;
     }
   }
+  // The program-wide unit the fields show their lengths in.
+  static int32_t GetUnit() { return gUnit; }
+  static void SetUnit(int32_t unit) { gUnit = unit >= 0 && unit <= 4 ? unit : 0; }
+  // A length in points as the unit's number, and back.
+  static double FromPoints(double points) { return points / FactorOf(gUnit); }
+  static double ToPoints(double value) { return value * FactorOf(gUnit); }
+
+ private:
+  static inline int32_t gUnit = 0;
 };
