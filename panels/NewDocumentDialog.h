@@ -1,0 +1,68 @@
+// The "Create New Document" dialog: the number of pages and a page size,
+// from a list of paper sizes or typed as a custom width and height in the
+// program-wide measurement unit. The last size and the custom size are kept
+// in the user preferences.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/toolkit/UIDialog.h"
+
+// One entry of the paper size table: its text id and size in points.
+struct NewDocumentPaper {
+  int32_t textId;
+  double width, height;
+};
+
+class NewDocumentDialog : public UIModalDialog {
+ public:
+  enum : int32_t {
+    kDefinition = 60000,
+    kOK = 60001,
+    kCancel = 60002,
+    kPages = 60011,
+    kSize = 60021,
+    kFirstSize = 60022,
+    kCustomSize = 60035,
+    kDimensions = 60060,
+    kWidthCaption = 60041,
+    kWidth = 60042,
+    kHeightCaption = 60043,
+    kHeight = 60044,
+    kUnitCaption = 60045,
+    kUnit = 60046,
+  };
+  // Preference keys of the product section: the last size id, and the
+  // custom size as "%lf %lf" in points.
+  enum : int32_t { kLastSizeKey = 26, kCustomSizeKey = 27 };
+
+  // Starts from the last size chosen (A4 the first time) and one page.
+  NewDocumentDialog();
+
+  int32_t GetPageCount() const { return fPages; }
+  int32_t GetSizeId() const { return fSizeId; }
+  double GetWidth() const { return fWidth; }
+  double GetHeight() const { return fHeight; }
+
+  // The 14 entries, index = text id - 60022; the last is the custom size.
+  static const NewDocumentPaper* PaperSizes();
+  static void RegisterStrings();
+
+ protected:
+  UIViewObject* CreateWindowView() override;
+  void Refresh() override;
+  void OnControl(int32_t id) override;
+
+ private:
+  void SelectSize(int32_t sizeId);
+  void StoreCustomSize() const;
+
+  int32_t fPages = 1;
+  int32_t fSizeId = kFirstSize;
+  double fWidth = 0, fHeight = 0;
+  double fCustomWidth = 0, fCustomHeight = 0;
+};
+
+// Runs the dialog; true when it was confirmed, with the number of pages and
+// the page size in points.
+bool RunNewDocumentDialog(int32_t& pages, double& width, double& height);
