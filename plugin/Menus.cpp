@@ -7,6 +7,7 @@
 #include "foundation/system/GPrefs.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CommandGuards.h"
+#include "plugin/ExtractICCProfile.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
@@ -297,7 +298,7 @@ void AddToolsMenuItems() {
   GetMenuText(title, 3566);
   AVMenu pdfx = AVMenuNew(title.CStr(), GetMenuText(menuName, 3058).CStr(), gHostBinding.extension);
   AddMenuItemAt(tools, NewItem(3059, title, pdfx, 0, 0, {}), 0);
-  AddMenuItemAt(pdfx, NewItem(3060, 3567, 0, 0, {&GatedCommand, &OrdinaryDocumentCommandEnabled}), 9999);
+  AddMenuItemAt(pdfx, NewItem(3060, 3567, 0, 0, {&MenuExtractICC, &MenuExtractICCEnabled}), 9999);
   AVMenuRelease(pdfx);
   AVMenuRelease(tools);
 }

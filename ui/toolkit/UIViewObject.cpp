@@ -14,3 +14,9 @@ UIViewObject* UIViewObject::FindById(int32_t id) {
     if (UIViewObject* found = static_cast<UIViewObject*>(fChildren[i])->FindById(id)) return found;
   return nullptr;
 }
+
+void UIViewObject::RemoveChildAt(int index) {
+  if (index < 0 || index >= fChildren.Count()) return;
+  delete static_cast<UIViewObject*>(fChildren[index]);
+  fChildren.RemoveAt(index);
+}

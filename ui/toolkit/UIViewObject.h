@@ -24,6 +24,11 @@ class UIViewObject {
   void AddChild(UIViewObject* child);
   // This object or the first descendant with the id, depth first; or null.
   UIViewObject* FindById(int32_t id);
+  // The children in order (a selector's entries, a window's panes).
+  int CountChildren() const { return fChildren.Count(); }
+  UIViewObject* ChildAt(int index) const { return static_cast<UIViewObject*>(fChildren[index]); }
+  // Deletes the child at the index; nothing for an index out of range.
+  void RemoveChildAt(int index);
 
   const GText& GetText() const { return fText; }
   virtual void SetTextFrom(const GText& text) { fText = text; }
