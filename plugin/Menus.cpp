@@ -5,6 +5,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GPrefs.h"
+#include "plugin/AboutBox.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CommandGuards.h"
 #include "plugin/ExtractICCProfile.h"
@@ -326,7 +327,7 @@ void AddHelpMenuItems() {
     if (!GeneralKeyIsSet(4)) {
       GBytes title;
       ProductMenuTitle(title);
-      AddMenuItemAt(about, NewItem(3001, title, nullptr, 0, 0, {&GatedCommand, nullptr}), 9999);
+      AddMenuItemAt(about, NewItem(3001, title, nullptr, 0, 0, {&MenuAbout, nullptr}), 9999);
     }
     AVMenuRelease(about);
   }

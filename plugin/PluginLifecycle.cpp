@@ -6,6 +6,7 @@
 #include "foundation/base/GText.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
+#include "plugin/AboutBox.h"
 #include "plugin/AlternateImageHook.h"
 #include "plugin/Notifications.h"
 #include "plugin/AttributeSamples.h"
@@ -91,6 +92,7 @@ ASBool PluginInit() {
     EngineSession::Create();
     CachedPrefs::Init();
     GModuleRegistry::Get().StartAll();
+    AboutModule::Init();
     Notifications::Install();
     RegisterUI();
     ReportLinks::RegisterHandlers();
@@ -107,6 +109,7 @@ ASBool PluginUnload() {
     ReportLinks::RemoveEngineListener();
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
+    AboutModule::Exit();
     GSystemServicesStop();
     // The links go after the libraries, the session first.
     EngineSession::Destroy();

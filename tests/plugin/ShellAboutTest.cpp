@@ -23,6 +23,9 @@
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinStandIn.h"
+#include "foundation/base/GEventChannel.h"
+#include "foundation/system/GClipboardService.h"
+#include "plugin/AboutBox.h"
 #include "plugin/CosCalls.h"
 #include "plugin/ExtractICCProfile.h"
 #include "plugin/GProductInfo.h"
@@ -32,6 +35,8 @@
 #include "plugin/PluginFolders.h"
 #include "plugin/SupportCalls.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "ui/toolkit/UIModalDriver.h"
+#include "ui/toolkit/UIViewObject.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +106,9 @@ class ShellAboutTest : public StartedFoundation {
     fs::create_directories(out_);
   }
   void TearDown() override {
+    while (AboutModule::GetUseCount() > 0) AboutModule::Exit();
+    UIModalDialog::SetDriver(nullptr, nullptr);
+    StandInResetKeys();
     SetSupportInfo(nullptr);
     GProductInfo::Set(nullptr);
     plugHost_.reset();
@@ -404,6 +412,136 @@ TEST_F(ShellAboutTest, AHostileDescriptionIsProposedAsAPlainNameInTheChosenFolde
   EXPECT_EQ(dialogs[0].contents, "escaped_profile.icm");
   EXPECT_EQ(ReadFile(out_ / "kept.icc"), profile);
   EXPECT_FALSE(fs::exists(root_ / "escaped"));
+}
+
+// ---- about box -------------------------------------------------------------
+
+// The texts of a selector's entries, in order.
+std::vector<std::string> SelectorEntries(AboutDialog& dialog) {
+  std::vector<std::string> entries;
+  UIViewObject* selector = dialog.GetControl(kAboutSelectorId);
+  for (int i = 0; selector && i < selector->CountChildren(); ++i) entries.push_back(Utf8(selector->ChildAt(i)->GetText()));
+  return entries;
+}
+std::string PaneText(AboutPane& pane, int32_t id) {
+  GText text;
+  pane.GetControlText(id, text);
+  return Utf8(text);
+}
+
+TEST_F(ShellAboutTest, TheSelectorOffersProductNoticesAndSupportAndTheRollOnlyWithShiftAltCtrl) {
+  AboutModule::Init();
+  {
+    AboutDialog dialog;
+    EXPECT_FALSE(dialog.HasRollPane());
+    EXPECT_EQ(SelectorEntries(dialog), (std::vector<std::string>{"Product", "Notices", "Support Info"}));
+    ASSERT_EQ(dialog.CountPanes(), 3);
+    EXPECT_EQ(dialog.PaneAt(3), nullptr);  // the list ends with a null entry
+    EXPECT_EQ(dialog.PaneNumberOfEntry(1), kNoticesPaneNumber);
+    EXPECT_EQ(dialog.GetControlValue(kAboutSelectorId), 0);
+    GText title;
+    dialog.GetControlText(kAboutDialogId, title);
+    EXPECT_EQ(Utf8(title), "About Tarlemo Dorvane Professional");
+  }
+  // Two of the three keys are not enough.
+  StandInSetKeyState(VK_SHIFT, true);
+  StandInSetKeyState(VK_CONTROL, true);
+  EXPECT_FALSE(AboutDialog().HasRollPane());
+  StandInSetKeyState(VK_MENU, true);
+  AboutDialog dialog;
+  EXPECT_TRUE(dialog.HasRollPane());
+  EXPECT_EQ(SelectorEntries(dialog), (std::vector<std::string>{"Product", "Notices", "Support Info", "Credits"}));
+  EXPECT_EQ(dialog.PaneNumberOfEntry(3), kRollPaneNumber);
+}
+
+TEST_F(ShellAboutTest, WithoutTheCreditsTextTheEntryAfterTheProductIsTheSupportPane) {
+  AboutDialog dialog;  // the about texts are not registered
+  ASSERT_EQ(dialog.CountPanes(), 2);
+  EXPECT_EQ(SelectorEntries(dialog).size(), 2u);
+  EXPECT_EQ(dialog.PaneNumberOfEntry(1), kSupportPaneNumber);
+}
+
+TEST_F(ShellAboutTest, TheDialogRunsFromTheProductPaneAndTheSupportPaneCopiesTheReport) {
+  AboutModule::Init();
+  SetSupportInfo(GSupportInfo::Create());
+  SetClipboardService(new GWinClipboardService);
+  InstallStandInModalDriver();
+
+  // Unanswered, the dialog shows the product pane and closes.
+  ShowAboutBox();
+  std::vector<StandInDialog> dialogs = StandInDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].kind, "modal");
+  EXPECT_EQ(dialogs[0].title, "About Tarlemo Dorvane Professional");
+  EXPECT_NE(dialogs[0].contents.find("1: Tarlemo Dorvane Professional 6.53\n"), std::string::npos) << dialogs[0].contents;
+  EXPECT_NE(dialogs[0].contents.find("2: Copyright"), std::string::npos);
+  EXPECT_EQ(dialogs[0].contents.find("Application:"), std::string::npos);
+
+  // The support entry, then its copy button, then the close button.
+  ASSERT_TRUE(StandInScriptDialogAnswer("1911=2,2,1916"));
+  ShowAboutBox();
+  dialogs = StandInDialogs();
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_NE(dialogs[1].contents.find("1: Application:\tTarlemo Dorvane Professional\n"), std::string::npos)
+      << dialogs[1].contents;
+  EXPECT_EQ(dialogs[1].contents.find("6.53\n2: Copyright"), std::string::npos);  // the product pane is hidden
+  GText copied;
+  GetClipboardService()->GetText(copied);
+  const std::string clipboard = Utf8(copied);
+  EXPECT_NE(clipboard.find("Application:\tTarlemo Dorvane Professional"), std::string::npos);
+  EXPECT_NE(clipboard.find("*** Start Installed Module Files"), std::string::npos);
+
+  // Without a collector the support pane is empty.
+  SetSupportInfo(nullptr);
+  AboutDialog dialog;
+  dialog.SetUserValue(kSupportPaneNumber);
+  dialog.Activate();
+  auto* support = static_cast<AboutSupportPane*>(dialog.PaneAt(2));
+  EXPECT_EQ(support->GetReport().Length(), 0);
+}
+
+TEST_F(ShellAboutTest, TheAboutItemAlertsWithoutTheCertificationPluginAndShowsTheBoxAllTheSame) {
+  AboutModule::Init();
+  InstallStandInModalDriver();
+  MenuAbout(nullptr);
+  ASSERT_EQ(App().Alerts().Shown().size(), 1u);
+  EXPECT_EQ(App().Alerts().Shown()[0].text.rfind("Required plug-in missing", 0), 0u);
+  ASSERT_EQ(StandInDialogs().size(), 1u);
+  EXPECT_EQ(StandInDialogs()[0].title, "About Tarlemo Dorvane Professional");
+}
+
+TEST_F(ShellAboutTest, TheRollPaneCyclesThroughItsGroupsAtMostEveryTwoSeconds) {
+  AboutModule::Init();
+  const GStringTableEntry roll[] = {{400, "Group A"}, {401, "a1"}, {402, "a2"}, {420, "Group B"},
+                                    {421, "b1"},      {440, "Group C"}, {441, "c1"}};
+  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), roll, 7);
+  StandInSetKeyState(VK_SHIFT, true);
+  StandInSetKeyState(VK_MENU, true);
+  StandInSetKeyState(VK_CONTROL, true);
+  AboutDialog dialog;
+  ASSERT_TRUE(dialog.HasRollPane());
+  AboutPane& pane = *dialog.PaneAt(dialog.CountPanes() - 1);
+  GEventChannel* idle = GEventChannel::GetOrCreate(101);
+  const int listeners = idle->ListenerCount();
+
+  dialog.SetControlValue(kAboutSelectorId, 3);
+  dialog.Fire(kAboutSelectorId);
+  EXPECT_EQ(dialog.GetPaneNumber(), kRollPaneNumber);
+  EXPECT_EQ(idle->ListenerCount(), listeners + 1);
+  std::vector<std::string> shown = {PaneText(pane, 5) + "/" + PaneText(pane, 6)};
+  idle->Broadcast(nullptr);  // too early: no change
+  EXPECT_EQ(PaneText(pane, 6), "a1");
+  for (int i = 0; i < 5; ++i) {
+    StandInAdvanceClock(2000);
+    idle->Broadcast(nullptr);
+    shown.push_back(PaneText(pane, 5) + "/" + PaneText(pane, 6));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Group A/a1", "Group A/a2", "Group B/b1", "Group C/c1", "Group A/a1",
+                                             "Group A/a2"}));
+  // Another pane: the roll leaves the channel.
+  dialog.SetControlValue(kAboutSelectorId, 0);
+  dialog.Fire(kAboutSelectorId);
+  EXPECT_EQ(idle->ListenerCount(), listeners);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "color/GSystemReportService.h"
 #include "foundation/base/GArray.h"
 #include "foundation/system/GFoundation.h"
+#include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
@@ -45,6 +46,9 @@ bool InitUIToolkit(const char* resourceFolder) {
                    kClassProgressBar, kClassRadioButton, kClassScreenColorField, kClassScrollBar, kClassScrollView,
                    kClassSliderButton, kClassSpinValue, kClassTabListBox, kClassTabPages, kClassTextButton,
                    kClassView, kClassWheelButton, kClassWindow>();
+  // Without a screen the modal dialogs are played from the platform's dialog
+  // stand-in, which the host program scripts.
+  InstallStandInModalDriver();
   return true;
 }
 
