@@ -1,0 +1,6 @@
+#include "panels/InspectorPalette.h"
+
+InspectorPalette& InspectorPalette::Instance() {
+  static InspectorPalette palette;
+  return palette;
+}

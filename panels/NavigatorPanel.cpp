@@ -1,0 +1,6 @@
+#include "panels/NavigatorPanel.h"
+
+NavigatorPanel& NavigatorPanel::Instance() {
+  static NavigatorPanel panel;
+  return panel;
+}

@@ -1,0 +1,4 @@
+// Whether a modifier key is held down now.
+#pragma once
+
+bool IsControlKeyDown();
