@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "host/PlugHostSession.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/win/WinDialogs.h"
 
 namespace {
 using Args = std::vector<std::string>;
@@ -485,6 +487,36 @@ int Alerts(PlugHostContext& c, const Args& a) {
   });
 }
 
+// The plug-ins' own dialogs (the platform's save dialog, the toolkit's modal
+// dialogs) take their answers from the platform stand-in.
+int Dialog(PlugHostContext& c, const Args& a) {
+  return Run(c, "dialog", [&] {
+    Count(a, 1, 1, "dialog PATH|cancel|PRESSES  (presses: ID or ID=VALUE, joined by commas)");
+    std::string answer = a[0];
+    const bool presses = answer.find_first_not_of("0123456789=,-") == std::string::npos;
+    if (answer != "cancel" && !presses) answer = std::filesystem::absolute(answer).lexically_normal().string();
+    if (!StandInScriptDialogAnswer(answer)) Fail("the answer could not be kept under the stand-in's root");
+    c.out << "the next dialog will be answered " << Quoted(answer) << "\n";
+  });
+}
+
+int Dialogs(PlugHostContext& c, const Args& a) {
+  return Run(c, "dialogs", [&] {
+    Count(a, 0, 0, "dialogs");
+    const std::vector<StandInDialog> shown = StandInDialogs();
+    if (shown.empty()) c.out << "no dialogs\n";
+    for (const StandInDialog& d : shown) {
+      c.out << d.kind << " dialog " << Shown(d.title);
+      if (d.kind == "save") c.out << " proposing " << Shown(d.contents);
+      c.out << " -> " << (d.answer.empty() ? std::string("(not answered)") : Quoted(d.answer)) << "\n";
+      if (d.kind != "save") {
+        std::istringstream lines(d.contents);
+        for (std::string line; std::getline(lines, line);) c.out << "  " << DisplayText(line) << "\n";
+      }
+    }
+  });
+}
+
 int Progress(PlugHostContext& c, const Args& a) {
   return Run(c, "progress", [&] {
     Count(a, 0, 0, "progress");
@@ -572,6 +604,9 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"button", "button NAME", "press a toolbar button", &Button},
       {"answer", "answer BUTTON|NUMBER", "answer the next alert or dialog with a button", &Answer},
       {"alerts", "alerts", "print every alert shown and how it was answered", &Alerts},
+      {"dialog", "dialog PATH|cancel|PRESSES",
+       "answer the next dialog of a plug-in: a file to save, cancel, or control presses (1911=2,2)", &Dialog},
+      {"dialogs", "dialogs", "print the plug-ins' dialogs shown, what they showed and how they were answered", &Dialogs},
       {"progress", "progress", "print what the progress monitor showed", &Progress},
       {"idle", "idle [TIMES]", "let the host be idle, running the idle procedures", &Idle},
       {"notify", "notify SELECTOR [ARGUMENT]...",
