@@ -124,8 +124,9 @@ void NewDocumentDialog::StoreCustomSize() const {
 void NewDocumentDialog::OnControl(int32_t id) {
   switch (id) {
     case kPages: {
-      const double typed = GetControlReal(kPages);
-      fPages = typed < 1 ? 1 : static_cast<int32_t>(typed);
+      // The spin field's number; fewer than one page means one.
+      const int32_t typed = GetControlValue(kPages);
+      fPages = typed < 1 ? 1 : typed;
       break;
     }
     case kSize:

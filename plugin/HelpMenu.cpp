@@ -67,21 +67,20 @@ void OpenNamedPage(const char* pageName) {
   GetHelpPageAddress(pageName, address, sizeof address);
   OpenAddress(address);
 }
-
-void HelpGetLatestVersion(void*) { OpenNamedPage("latestversion"); }
-void HelpManual(void*) { OpenDocumentation(kManualTextId, 0); }
-void HelpReadMe(void*) { OpenDocumentation(kReadMeTextId, 0); }
-void HelpLicense(void*) { OpenDocumentation(kLicenseTextId, 0); }
-void HelpOnlineDocumentation(void*) { OpenNamedPage("documentation"); }
-void HelpQuickReference(void*) { OpenDocumentation(kQuickReferenceTextId, 0); }
-void HelpQuickTour(void*) { OpenDocumentation(kQuickTourTextId, 0); }
-void HelpHomePage(void*) { OpenAddressText(3720); }
-void HelpProfileLib(void*) { OpenAddressText(3721); }
-void HelpActionListLib(void*) { OpenAddressText(3722); }
-void HelpKnowledgeBase(void*) { OpenNamedPage("knowledgebase"); }
-void HelpReportAProblem(void*) { OpenNamedPage("reportaproblem"); }
-
 }  // namespace
+
+void MenuGetLatestVersion(void*) { OpenNamedPage("latestversion"); }
+void MenuManual(void*) { OpenDocumentation(kManualTextId, 0); }
+void MenuReadMe(void*) { OpenDocumentation(kReadMeTextId, 0); }
+void MenuLicenseAgreement(void*) { OpenDocumentation(kLicenseTextId, 0); }
+void MenuOnlineDocumentation(void*) { OpenNamedPage("documentation"); }
+void MenuQuickReference(void*) { OpenDocumentation(kQuickReferenceTextId, 0); }
+void MenuQuickTour(void*) { OpenDocumentation(kQuickTourTextId, 0); }
+void MenuHomePage(void*) { OpenAddressText(3720); }
+void MenuProfileLibrary(void*) { OpenAddressText(3721); }
+void MenuActionListLibrary(void*) { OpenAddressText(3722); }
+void MenuKnowledgeBase(void*) { OpenNamedPage("knowledgebase"); }
+void MenuReportProblem(void*) { OpenNamedPage("reportaproblem"); }
 
 void RegisterHelpStrings() {
   Register("Neutral", kHelpAddresses);
@@ -130,18 +129,18 @@ void OpenDocumentationOnFirstStart() {
 
 AVExecuteProc HelpItemExecuteProc(int32_t nameId) {
   switch (nameId) {
-    case 3049: return &HelpGetLatestVersion;
-    case 3051: return &HelpManual;
-    case 3052: return &HelpReadMe;
-    case 3053: return &HelpLicense;
-    case 3054: return &HelpOnlineDocumentation;
-    case 3055: return &HelpQuickReference;
-    case 3056: return &HelpQuickTour;
-    case 3066: return &HelpHomePage;
-    case 3067: return &HelpProfileLib;
-    case 3068: return &HelpActionListLib;
-    case 3070: return &HelpKnowledgeBase;
-    case 3071: return &HelpReportAProblem;
+    case 3049: return &MenuGetLatestVersion;
+    case 3051: return &MenuManual;
+    case 3052: return &MenuReadMe;
+    case 3053: return &MenuLicenseAgreement;
+    case 3054: return &MenuOnlineDocumentation;
+    case 3055: return &MenuQuickReference;
+    case 3056: return &MenuQuickTour;
+    case 3066: return &MenuHomePage;
+    case 3067: return &MenuProfileLibrary;
+    case 3068: return &MenuActionListLibrary;
+    case 3070: return &MenuKnowledgeBase;
+    case 3061: return &MenuReportProblem;
     default: return nullptr;
   }
 }

@@ -29,10 +29,26 @@ bool OpenDocumentation(int32_t nameId, int32_t fallbackId);
 // Once the host has started: opens the Quick Tour (or the Manual) the first
 // time only, recording the start in the "General" preferences.
 void OpenDocumentationOnFirstStart();
+// The same procedure under the name the start-up notification calls it by.
+inline void ShowQuickTourOnFirstStart() { OpenDocumentationOnFirstStart(); }
 
 // The address a Help web item opens: a fixed text or the maker's named page.
 void GetHelpPageAddress(const char* pageName, char* out, size_t size);
 
-// The execute procedure of a Help item by its name text id (3049...3071);
+// The Help items' execute procedures: documentation files and web pages.
+void MenuGetLatestVersion(void* clientData);
+void MenuManual(void* clientData);
+void MenuReadMe(void* clientData);
+void MenuLicenseAgreement(void* clientData);
+void MenuOnlineDocumentation(void* clientData);
+void MenuQuickReference(void* clientData);
+void MenuQuickTour(void* clientData);
+void MenuHomePage(void* clientData);
+void MenuProfileLibrary(void* clientData);
+void MenuActionListLibrary(void* clientData);
+void MenuKnowledgeBase(void* clientData);
+void MenuReportProblem(void* clientData);
+
+// The execute procedure of a Help item by its name text id (3049...3070, 3061);
 // null for separators and unknown ids.
 AVExecuteProc HelpItemExecuteProc(int32_t nameId);

@@ -5,6 +5,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GPrefs.h"
+#include "panels/ListToolbars.h"
 #include "plugin/AboutBox.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CommandGuards.h"
@@ -12,6 +13,8 @@
 #include "plugin/GProductInfo.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
+#include "plugin/MenuCommands.h"
+#include "plugin/ReportLinks.h"
 #include "plugin/Toolbars.h"
 #include "plugin/ViewCalls.h"
 #include "session/XADocumentRecord.h"
@@ -50,7 +53,7 @@ const GStringTableEntry kMenuNames[] = {
     {3057, "KWEL:Dorvane_HelpDiv2"}, {3066, "KWEL:Dorvane_HelpHomePage"},
     {3067, "KWEL:Dorvane_HelpProfileLib"}, {3068, "KWEL:Dorvane_HelpActionListLib"},
     {3069, "KWEL:Dorvane_HelpDiv3"}, {3070, "KWEL:Dorvane_HelpKnowledgeBase"},
-    {3071, "KWEL:Dorvane_HelpReportAProblem"}, {3065, "KWEL:Dorvane_ShowHelp"},
+    {3061, "KWEL:Dorvane_HelpReportAProblem"}, {3065, "KWEL:Dorvane_ShowHelp"},
 };
 const GStringTableEntry kMenuTitles[] = {
     {3503, "-"}, {3504, "Dorvane Can't Undo"}, {3505, "Dorvane Can't Redo"}, {3506, "Replace"},
@@ -64,12 +67,12 @@ const GStringTableEntry kMenuTitles[] = {
     {3529, "Show Dorvane Global Change..."}, {3531, "Hide Dorvane Inspector..."},
     {3532, "Hide Dorvane PDF Profile Panel..."}, {3533, "Show Dorvane Action List Panel..."},
     {3534, "Hide Dorvane Action List Panel..."}, {3535, "Send Backward"}, {3536, "Bring to Front"},
-    {3537, "Send to Back"}, {3538, "New..."}, {3539, "Show Dorvane Image Matching Panel..."},
+    {3537, "Send to Back"}, {3538, "New..."}, {3546, "Show Dorvane Image Matching Panel..."},
     {3540, "Hide Dorvane Global Change..."},
-    {3546, "Get Latest Version"}, {3547, "Manual"}, {3550, "Read Me"}, {3551, "License Agreement"},
-    {3552, "Online Documentation"}, {3553, "Quick Reference"}, {3554, "Quick Tour"},
-    {3555, "Tarlemo Home Page"}, {3556, "PDF Profile Library"}, {3557, "Action List Library"},
-    {3560, "Knowledge Base"}, {3561, "Report a Problem"},
+    {3551, "Get Latest Version"}, {3552, "Manual"}, {3553, "Read Me"}, {3554, "License Agreement"},
+    {3555, "Online Documentation"}, {3565, "Quick Reference"}, {3564, "Quick Tour"},
+    {3556, "Tarlemo Home Page"}, {3557, "PDF Profile Library"}, {3558, "Action List Library"},
+    {3559, "Knowledge Base"}, {3560, "Report a Problem"},
     {3566, "PDF/X"}, {3567, "Extract ICC Profile"}, {5605, "%1..."}, {7040, "Required plug-in missing"},
 };
 
@@ -165,21 +168,26 @@ ASBool AlwaysEnabled(void*) { return true; }
 // selection; without an ordinary document there is nothing to act on.
 ASBool OrdinaryDocumentCommandEnabled(void*) { return OrdinaryDocument(); }
 
+// The panel items show whether their panel is on screen; the palettes are
+// not switched while a batch runs, the two control panels always are.
 ASBool MenuGlobalChangeEnabled(void*) {
-  SetTitle(gHeld[kGlobalChangeEdit], 3529);
-  SetTitle(gHeld[kGlobalChangeWindow], 3529);
+  if (IsBatchRunning()) return false;
+  const int32_t title = IsPanelShown(kPanelGlobalChange) ? 3540 : 3529;
+  SetTitle(gHeld[kGlobalChangeEdit], title);
+  SetTitle(gHeld[kGlobalChangeWindow], title);
   return true;
 }
 ASBool MenuInspectorEnabled(void*) {
-  SetTitle(gHeld[kInspector], 3527);
+  if (IsBatchRunning()) return false;
+  SetTitle(gHeld[kInspector], IsPanelShown(kPanelInspector) ? 3531 : 3527);
   return true;
 }
 ASBool MenuProfilePanelEnabled(void*) {
-  SetTitle(gHeld[kProfilePanel], 3528);
+  SetTitle(gHeld[kProfilePanel], IsPanelShown(kPanelProfile) ? 3532 : 3528);
   return true;
 }
 ASBool MenuActionListPanelEnabled(void*) {
-  SetTitle(gHeld[kActionListPanel], 3533);
+  SetTitle(gHeld[kActionListPanel], IsPanelShown(kPanelActionList) ? 3534 : 3533);
   return true;
 }
 
@@ -230,7 +238,7 @@ void AddMenuItemAt(AVMenu menu, AVMenuItem item, ASInt32 index) {
 void AddFileMenuItem() {
   AVMenu file = FindMenu("File");
   if (!file) return;
-  AddMenuItemAt(file, NewItem(3038, 3538, 'N', 12, {&GatedCommand, &AlwaysEnabled}), 0);
+  AddMenuItemAt(file, NewItem(3038, 3538, 'N', 12, {&MenuNewDocument, &AlwaysEnabled}), 0);
   AVMenuRelease(file);
 }
 
@@ -238,7 +246,7 @@ void AddEditMenuItems() {
   if (AVMenu prefs = FindMenu("Prefs")) {
     GBytes title;
     ProductMenuTitle(title);
-    AddMenuItemAt(prefs, NewItem(3002, title, nullptr, 'K', 12, {&GatedCommand, &AlwaysEnabled}), 9999);
+    AddMenuItemAt(prefs, NewItem(3002, title, nullptr, 'K', 12, {&MenuPreferences, &AlwaysEnabled}), 9999);
     AVMenuRelease(prefs);
   }
   AVMenu edit = FindMenu("Edit");
@@ -251,7 +259,7 @@ void AddEditMenuItems() {
   const ASInt32 paste = HostItemIndex(edit, "Paste");
   if (paste >= 0)
     AddMenuItemAt(edit, NewItem(3007, 3506, 'V', 9, {&GatedCommand, &OrdinaryDocumentCommandEnabled}), paste + 1);
-  AddHeld(edit, NewItem(3008, 3529, 'G', 12, {&GatedCommand, &MenuGlobalChangeEnabled}),
+  AddHeld(edit, NewItem(3008, 3529, 'G', 12, {&MenuToggleGlobalChange, &MenuGlobalChangeEnabled}),
           HostItemIndex(edit, "endFindGroup") - 1, kGlobalChangeEdit);
   AddMenuItemAt(edit, NewItem(3006, 3503, 0, 0, {}), 9999);
   AppendItems(edit, {{3009, 3507, 'H', 12}, {3010, 3508, 'S', 12}, {3011, 3509, 'D', 12}, {3012, 3510, 'T', 12}},
@@ -282,13 +290,15 @@ void AddEditMenuItems() {
 void AddWindowMenuItems() {
   AVMenu window = FindMenu("Window");
   if (!window) return;
-  AddHeld(window, NewItem(3040, 3527, 'I', 12, {&GatedCommand, &MenuInspectorEnabled}), 100, kInspector);
-  AddHeld(window, NewItem(3041, 3529, 'G', 12, {&GatedCommand, &MenuGlobalChangeEnabled}), 100,
+  AddHeld(window, NewItem(3040, 3527, 'I', 12, {&MenuToggleInspector, &MenuInspectorEnabled}), 100, kInspector);
+  AddHeld(window, NewItem(3041, 3529, 'G', 12, {&MenuToggleGlobalChange, &MenuGlobalChangeEnabled}), 100,
           kGlobalChangeWindow);
-  AddHeld(window, NewItem(3042, 3528, 'P', 12, {&GatedCommand, &MenuProfilePanelEnabled}), 100, kProfilePanel);
-  AddHeld(window, NewItem(3043, 3533, 'A', 12, {&GatedCommand, &MenuActionListPanelEnabled}), 100,
+  AddHeld(window, NewItem(3042, 3528, 'P', 12, {&MenuToggleProfilePanel, &MenuProfilePanelEnabled}), 100,
+          kProfilePanel);
+  AddHeld(window, NewItem(3043, 3533, 'A', 12, {&MenuToggleActionListPanel, &MenuActionListPanelEnabled}), 100,
           kActionListPanel);
-  AddHeld(window, NewItem(3044, 3539, 'M', 12, {&GatedCommand, &AlwaysEnabled}), 100, kImageMatchingPanel);
+  AddHeld(window, NewItem(3044, 3546, 'M', 12, {&MenuShowImageMatchingPanel, &AlwaysEnabled}), 100,
+          kImageMatchingPanel);
   AVMenuRelease(window);
 }
 
@@ -313,11 +323,11 @@ void AddHelpMenuItems() {
       name.ConvertTo(title, GetSystemEncoding());
       AVMenu help = AddSubmenu(using_, 3065, 3065, title);
       // The Help items open documents and pages: no gate, always enabled.
-      for (const TableItem& i : {TableItem{3049, 3546, 0, 0}, TableItem{3050, 3503, 0, 0}, TableItem{3051, 3547, 0, 0},
-                                 TableItem{3052, 3550, 0, 0}, TableItem{3053, 3551, 0, 0}, TableItem{3054, 3552, 0, 0},
-                                 TableItem{3055, 3553, 0, 0}, TableItem{3056, 3554, 0, 0}, TableItem{3057, 3503, 0, 0},
-                                 TableItem{3066, 3555, 0, 0}, TableItem{3067, 3556, 0, 0}, TableItem{3068, 3557, 0, 0},
-                                 TableItem{3069, 3503, 0, 0}, TableItem{3070, 3560, 0, 0}, TableItem{3071, 3561, 0, 0}})
+      for (const TableItem& i : {TableItem{3049, 3551, 0, 0}, TableItem{3050, 3503, 0, 0}, TableItem{3051, 3552, 0, 0},
+                                 TableItem{3052, 3553, 0, 0}, TableItem{3053, 3554, 0, 0}, TableItem{3054, 3555, 0, 0},
+                                 TableItem{3055, 3565, 0, 0}, TableItem{3056, 3564, 0, 0}, TableItem{3057, 3503, 0, 0},
+                                 TableItem{3066, 3556, 0, 0}, TableItem{3067, 3557, 0, 0}, TableItem{3068, 3558, 0, 0},
+                                 TableItem{3069, 3503, 0, 0}, TableItem{3070, 3559, 0, 0}, TableItem{3061, 3560, 0, 0}})
         AppendItems(help, {i}, {HelpItemExecuteProc(i.nameId), nullptr});
       AVMenuRelease(help);
     }
@@ -345,10 +355,18 @@ void RegisterUI() {
   AddExternalToolButtons(atLeast5);
   AddEditingToolButtons(atLeast5);
   AddUndoRedoButtons(atLeast5);
+  CreatePanelsToolbar();
+  CreateProfilesToolbar();
+  CreateActionListsToolbar();
   AddHelpMenuItems();
+  ReportLinks::RegisterHandlers();
+  ReportLinks::AddEngineListener();
 }
 
 void UnregisterUI() {
+  ReportLinks::RemoveEngineListener();
+  ProfilesToolbarReleaseDatabase();
+  ActionListsToolbarReleaseDatabase();
   for (Held slot : {kUndo, kRedo, kInspector, kProfilePanel, kGlobalChangeEdit, kGlobalChangeWindow,
                     kActionListPanel, kImageMatchingPanel}) {
     if (gHeld[slot]) AVMenuItemRelease(gHeld[slot]);

@@ -22,7 +22,6 @@
 #include "plugin/Menus.h"
 #include "plugin/PluginFolders.h"
 #include "plugin/PreferencesStartup.h"
-#include "plugin/ReportLinks.h"
 
 namespace {
 // Runs a callback's steps; nothing they throw reaches the host. The callback
@@ -95,8 +94,6 @@ ASBool PluginInit() {
     AboutModule::Init();
     Notifications::Install();
     RegisterUI();
-    ReportLinks::RegisterHandlers();
-    ReportLinks::AddEngineListener();
   });
 }
 
@@ -106,7 +103,6 @@ ASBool PluginUnload() {
     WithdrawDorvaneHft();
     AlternateImageHook::Remove();
     UnregisterUI();
-    ReportLinks::RemoveEngineListener();
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
     AboutModule::Exit();

@@ -40,7 +40,7 @@ auto Guarded(auto fallback, Body&& body) -> decltype(fallback) {
   }
 }
 
-void EngineEvent(int32_t eventId, void* data) { ReportLinks::OnEngineEvent(eventId, data); }
+void EngineEvent(int32_t eventId, void* data) { ReportLinks::RefreshProfilePanelFromEngine(eventId, data); }
 
 // Properties and fill do nothing; the text entries answer no text.
 void NoProperties(void*, PDAction, AVDoc) {}
@@ -48,7 +48,7 @@ void NoFill(void*, CosObj, AVDoc) {}
 const char* NoText(void*) { return nullptr; }
 }  // namespace
 
-ASBool ReportLinks::Click(AVAnnotHandlerRec*, PDAnnot annot, AVPageView, ASInt32, ASInt32, ASInt16, ASInt16) {
+ASBool ReportLinks::ReportClickPerform(AVAnnotHandlerRec*, PDAnnot annot, AVPageView, ASInt32, ASInt32, ASInt16, ASInt16) {
   return Guarded(ASBool(true), [&]() -> ASBool {
     XAReportRecord* report = CurrentReport();
     if (!report) return true;
@@ -59,7 +59,7 @@ ASBool ReportLinks::Click(AVAnnotHandlerRec*, PDAnnot annot, AVPageView, ASInt32
   });
 }
 
-ASBool ReportLinks::AdjustCursor(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
+ASBool ReportLinks::ReportClickCursor(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
   return Guarded(ASBool(true), []() -> ASBool {
     if (!CurrentReport()) return true;
     if (InExternalView()) return false;
@@ -68,15 +68,15 @@ ASBool ReportLinks::AdjustCursor(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt3
   });
 }
 
-ASBool ReportLinks::PointInAnnot(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
+ASBool ReportLinks::ReportClickTest(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
   return Guarded(ASBool(true), []() -> ASBool { return !(CurrentReport() && InExternalView()); });
 }
 
-ASAtom ReportLinks::GetType(AVAnnotHandlerRec*) {
+ASAtom ReportLinks::ReportClickType(AVAnnotHandlerRec*) {
   return Guarded(ASAtomNull, [] { return ASAtomFromString(kHandlerType); });
 }
 
-void ReportLinks::Perform(void*, PDAction action, PDDoc doc) {
+void ReportLinks::ReportActionPerform(void*, PDAction action, PDDoc doc) {
   Guarded(0, [&] {
     XADocumentRecord* record = doc ? GetDocumentRecordByPD(PDDocGetCosDoc(doc)) : nullptr;
     if (record && record->GetKind() == 2) static_cast<XAReportRecord*>(record)->LocateOriginal(action);
@@ -84,7 +84,7 @@ void ReportLinks::Perform(void*, PDAction action, PDDoc doc) {
   });
 }
 
-bool ReportLinks::OnEngineEvent(int32_t, void*) {
+bool ReportLinks::RefreshProfilePanelFromEngine(int32_t, void*) {
   return Guarded(false, [] {
     ProfileControlPanel* panel = GetProfileControlPanel();
     return panel && panel->IsShown() ? panel->RefreshPanes() : false;
@@ -95,15 +95,15 @@ void ReportLinks::RegisterHandlers() {
   gAnnotHandler = AVAnnotHandlerRec{};
   gAnnotHandler.size = 104;
   gAnnotHandler.flags = 2;
-  gAnnotHandler.doClick = MakeHostCallback(&Click);
-  gAnnotHandler.adjustCursor = MakeHostCallback(&AdjustCursor);
-  gAnnotHandler.ptInAnnot = MakeHostCallback(&PointInAnnot);
-  gAnnotHandler.getType = MakeHostCallback(&GetType);
+  gAnnotHandler.doClick = MakeHostCallback(&ReportClickPerform);
+  gAnnotHandler.adjustCursor = MakeHostCallback(&ReportClickCursor);
+  gAnnotHandler.ptInAnnot = MakeHostCallback(&ReportClickTest);
+  gAnnotHandler.getType = MakeHostCallback(&ReportClickType);
   AVAppRegisterAnnotHandler(&gAnnotHandler);
 
   gActionHandler = AVActionHandlerProcs{};
   gActionHandler.size = 48;
-  gActionHandler.perform = MakeHostCallback(&Perform);
+  gActionHandler.perform = MakeHostCallback(&ReportActionPerform);
   gActionHandler.doProperties = MakeHostCallback(&NoProperties);
   gActionHandler.fillActionDict = MakeHostCallback(&NoFill);
   gActionHandler.getInstructions = MakeHostCallback(&NoText);

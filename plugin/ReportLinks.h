@@ -20,16 +20,16 @@ class ReportLinks {
   static bool RemoveEngineListener();
 
   // The handlers' procedures, as the host calls them.
-  static ASBool Click(AVAnnotHandlerRec* handler, PDAnnot annot, AVPageView pageView, ASInt32 x, ASInt32 y,
+  static ASBool ReportClickPerform(AVAnnotHandlerRec* handler, PDAnnot annot, AVPageView pageView, ASInt32 x, ASInt32 y,
                       ASInt16 flags, ASInt16 clickCount);
-  static ASBool AdjustCursor(AVAnnotHandlerRec* handler, PDAnnot annot, AVPageView pageView, ASInt32 x,
+  static ASBool ReportClickCursor(AVAnnotHandlerRec* handler, PDAnnot annot, AVPageView pageView, ASInt32 x,
                              ASInt32 y);
-  static ASBool PointInAnnot(AVAnnotHandlerRec* handler, PDAnnot annot, AVPageView pageView, ASInt32 x,
+  static ASBool ReportClickTest(AVAnnotHandlerRec* handler, PDAnnot annot, AVPageView pageView, ASInt32 x,
                              ASInt32 y);
-  static ASAtom GetType(AVAnnotHandlerRec* handler);
-  static void Perform(void* clientData, PDAction action, PDDoc doc);
+  static ASAtom ReportClickType(AVAnnotHandlerRec* handler);
+  static void ReportActionPerform(void* clientData, PDAction action, PDDoc doc);
 
   // The engine listener: the PDF Profile control panel's refresh when the
   // panel is shown, else false.
-  static bool OnEngineEvent(int32_t eventId, void* data);
+  static bool RefreshProfilePanelFromEngine(int32_t eventId, void* data);
 };

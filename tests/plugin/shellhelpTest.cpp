@@ -113,7 +113,7 @@ TEST_F(ShellHelpTest, WebItemsHandTheirAddressToTheShell) {
       {3049, "https://www.tarlemo.com/go/latestversion.htm"},
       {3054, "https://www.tarlemo.com/go/documentation.htm"},
       {3070, "https://www.tarlemo.com/go/knowledgebase.htm"},
-      {3071, "https://www.tarlemo.com/go/reportaproblem.htm"},
+      {3061, "https://www.tarlemo.com/go/reportaproblem.htm"},
   };
   for (const auto& c : cases) {
     StandInClearShellRequests();

@@ -112,7 +112,7 @@ TEST_F(ShellLinksTest, HandlersAreRegisteredUnderTheirType) {
   EXPECT_NE(annot->copy.adjustCursor, nullptr);
   EXPECT_NE(annot->copy.ptInAnnot, nullptr);
   EXPECT_EQ(annot->copy.unset5, nullptr);
-  EXPECT_EQ(ReportLinks::GetType(nullptr), type);
+  EXPECT_EQ(ReportLinks::ReportClickType(nullptr), type);
   HostActionHandler* action = host_->App().Tools().ActionHandler(type);
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->procs.size, 48u);
@@ -125,19 +125,19 @@ TEST_F(ShellLinksTest, ReportLinksFollowTheirActionUnlessShownInABrowser) {
   RegisterDocumentRecord(cos_, &report);
   PDAnnot link = Link(Action(12, 3));
 
-  EXPECT_TRUE(ReportLinks::AdjustCursor(nullptr, link, nullptr, 0, 0));
+  EXPECT_TRUE(ReportLinks::ReportClickCursor(nullptr, link, nullptr, 0, 0));
   EXPECT_EQ(GetShownCursor(), 1001);
-  EXPECT_TRUE(ReportLinks::PointInAnnot(nullptr, link, nullptr, 0, 0));
-  EXPECT_TRUE(ReportLinks::Click(nullptr, link, nullptr, 0, 0, 0, 1));
+  EXPECT_TRUE(ReportLinks::ReportClickTest(nullptr, link, nullptr, 0, 0));
+  EXPECT_TRUE(ReportLinks::ReportClickPerform(nullptr, link, nullptr, 0, 0, 0, 1));
   EXPECT_EQ(report.followed, std::vector<ASInt32>{1203});
 
   // Inside a web browser the host's own link handling takes over.
   SetExternal(true);
   SetArrowCursor();
-  EXPECT_FALSE(ReportLinks::AdjustCursor(nullptr, link, nullptr, 0, 0));
+  EXPECT_FALSE(ReportLinks::ReportClickCursor(nullptr, link, nullptr, 0, 0));
   EXPECT_EQ(GetShownCursor(), 0);
-  EXPECT_FALSE(ReportLinks::PointInAnnot(nullptr, link, nullptr, 0, 0));
-  EXPECT_FALSE(ReportLinks::Click(nullptr, link, nullptr, 0, 0, 0, 1));
+  EXPECT_FALSE(ReportLinks::ReportClickTest(nullptr, link, nullptr, 0, 0));
+  EXPECT_FALSE(ReportLinks::ReportClickPerform(nullptr, link, nullptr, 0, 0, 0, 1));
   EXPECT_EQ(report.followed.size(), 1u);
 }
 
@@ -148,10 +148,10 @@ TEST_F(ShellLinksTest, LinksOutsideAReportAreHandledWithoutEffect) {
     if (record) RegisterDocumentRecord(cos_, record);
     for (bool external : {false, true}) {
       SetExternal(external);
-      EXPECT_TRUE(ReportLinks::AdjustCursor(nullptr, link, nullptr, 0, 0));
+      EXPECT_TRUE(ReportLinks::ReportClickCursor(nullptr, link, nullptr, 0, 0));
       EXPECT_EQ(GetShownCursor(), 0);
-      EXPECT_TRUE(ReportLinks::PointInAnnot(nullptr, link, nullptr, 0, 0));
-      EXPECT_TRUE(ReportLinks::Click(nullptr, link, nullptr, 0, 0, 0, 1));
+      EXPECT_TRUE(ReportLinks::ReportClickTest(nullptr, link, nullptr, 0, 0));
+      EXPECT_TRUE(ReportLinks::ReportClickPerform(nullptr, link, nullptr, 0, 0, 0, 1));
     }
   }
 }
@@ -192,15 +192,15 @@ TEST_F(ShellLinksTest, LinkTargetsAreReadFromTheActionDictionary) {
 }
 
 TEST_F(ShellLinksTest, EngineEventsRefreshTheProfilePanelWhenShown) {
-  EXPECT_FALSE(ReportLinks::OnEngineEvent(0, nullptr));  // no panel
+  EXPECT_FALSE(ReportLinks::RefreshProfilePanelFromEngine(0, nullptr));  // no panel
   auto* panel = new CountingPanel;
   SetProfileControlPanel(panel);
-  EXPECT_FALSE(ReportLinks::OnEngineEvent(0, nullptr));
+  EXPECT_FALSE(ReportLinks::RefreshProfilePanelFromEngine(0, nullptr));
   EXPECT_EQ(panel->refreshes, 0);
   panel->SetShown(true);
-  EXPECT_TRUE(ReportLinks::OnEngineEvent(0, nullptr));
+  EXPECT_TRUE(ReportLinks::RefreshProfilePanelFromEngine(0, nullptr));
   panel->answer = false;
-  EXPECT_FALSE(ReportLinks::OnEngineEvent(0, nullptr));
+  EXPECT_FALSE(ReportLinks::RefreshProfilePanelFromEngine(0, nullptr));
   EXPECT_EQ(panel->refreshes, 2);
 }
 

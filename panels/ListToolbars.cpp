@@ -1,0 +1,301 @@
+#include "panels/ListToolbars.h"
+
+#include <string>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GPrefs.h"
+#include "panels/ActionListPanel.h"
+#include "panels/GlobalChangePalette.h"
+#include "panels/InspectorPalette.h"
+#include "panels/ProfileControlPanel.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "plugin/CommandGuards.h"
+#include "plugin/HostCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XADocumentRecord.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewObject.h"
+
+const ListToolbarKind kProfilesToolbar{96000, 96100, 0, 95000, 10000};
+const ListToolbarKind kActionListsToolbar{96500, 96600, 1000, 95500, 10200};
+
+namespace {
+const GStringTableEntry kNames[] = {
+    {96000, "KWEL:Toolbar:PDFProfiles"}, {96001, "KWEL:Toolbar:PDFProfiles:Profile%1"},
+    {96002, "KWEL:Toolbar:PDFProfiles:SelectWindow"}, {96003, "KWEL:Toolbar:PDFProfiles:Sep1"},
+    {96500, "KWEL:Toolbar:ActionLists"}, {96501, "KWEL:Toolbar:ActionLists:ActionList%1"},
+    {96502, "KWEL:Toolbar:ActionLists:SelectWindow"}, {96503, "KWEL:Toolbar:ActionLists:Sep1"},
+    {97000, "KWEL:Toolbar:Panels"}, {97011, "KWEL:Toolbar:Panels:Inspector"},
+    {97012, "KWEL:Toolbar:Panels:GlobalChange"}, {97013, "KWEL:Toolbar:Panels:Profile"},
+    {97014, "KWEL:Toolbar:Panels:ActionList"},
+};
+const GStringTableEntry kTitles[] = {
+    {96100, "Tarlemo Dorvane PDF Profiles"}, {96101, "Preflight with: %1"},
+    {96102, "Click to select a PDF Profile"}, {96103, "Select PDF Profiles for this Toolbar"},
+    {96600, "Tarlemo Dorvane Action List Toolbar"}, {96601, "Execute: %1"},
+    {96602, "Click to select an Action List"}, {96603, "Select Action Lists for this Toolbar"},
+    {97500, "Tarlemo Dorvane Panels"}, {97511, "Toggle Inspector"}, {97512, "Toggle Global Change"},
+    {97513, "Toggle PDF Profile Control Panel"}, {97514, "Toggle Action List Control Panel"},
+    {95000, "Tarlemo PDF Profile Toolbar Setup"}, {95001, "Cancel"}, {95002, "OK"}, {95003, "Nr."},
+    {95004, "PDF Profile"}, {95005, "<No PDF Profile>"}, {95006, "<Invalid PDF Profile>"}, {95007, "Set"},
+    {95008, "Select a PDF Profile and click 'Set' to associate it with the selected tool button"},
+    {95009, "<Unnamed Profile>"},
+    {95500, "Tarlemo Action List Toolbar Setup"}, {95501, "Cancel"}, {95502, "OK"}, {95503, "Nr."},
+    {95504, "Action List"}, {95505, "<No Action List>"}, {95506, "<Invalid Action List>"}, {95507, "Set"},
+    {95508, "Select an Action List and click 'Set' to associate it with the selected tool button"},
+    {95509, "<Unnamed Action List>"},
+};
+
+// Module state of one list toolbar. The database is taken from the
+// database registry once it can hand one out; until then none is held.
+struct ListToolbarState {
+  AVToolBar bar = nullptr;
+  bool held = false;
+  bool shutdown = false;
+};
+ListToolbarState gProfiles, gActionLists;
+ListToolbarState& StateOf(const ListToolbarKind& kind) { return &kind == &kProfilesToolbar ? gProfiles : gActionLists; }
+
+void RegisterTexts() {
+  if (GetLocalizedText(97514).Length() != 0) return;
+  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNames,
+                      static_cast<int32_t>(sizeof kNames / sizeof kNames[0]));
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTitles,
+                      static_cast<int32_t>(sizeof kTitles / sizeof kTitles[0]));
+}
+
+std::string SystemText(const GText& text) {
+  GBytes bytes;
+  text.ConvertTo(bytes, GetSystemEncoding());
+  return bytes.CStr() ? bytes.CStr() : "";
+}
+std::string Text(int32_t id) { return SystemText(GetLocalizedText(static_cast<uint32_t>(id))); }
+std::string ButtonName(const ListToolbarKind& kind, int32_t k) {
+  GText name(GetLocalizedText(static_cast<uint32_t>(kind.firstText + 1)));
+  name.Format1(GText(k));
+  return SystemText(name);
+}
+
+const GBytes& ToolBarSection() {
+  static const GBytes section("ToolBar");
+  return section;
+}
+
+AVToolBar NewToolbar(int32_t nameId, int32_t titleId, ASInt32 value12, ASInt32 number) {
+  AVToolBar bar = AVToolBarNew(Text(nameId).c_str(), Text(titleId).c_str());
+  AVToolBarPositionRec position;
+  position.value12 = value12;
+  position.toolbarNumber = number;
+  AVAppRegisterToolBarPosition(bar, &position, 0);
+  return bar;
+}
+
+template <class Execute, class Enabled, class Marked>
+AVToolButton NewButton(const std::string& name, Execute execute, Enabled enabled, Marked marked, intptr_t client) {
+  AVToolButton button = AVToolButtonNew(ASAtomFromString(name.c_str()), nullptr, false, false);
+  void* data = reinterpret_cast<void*>(client);
+  if (execute) AVToolButtonSetExecuteProc(button, MakeHostCallback(execute), data);
+  if (enabled) AVToolButtonSetComputeEnabledProc(button, MakeHostCallback(enabled), data);
+  if (marked) AVToolButtonSetComputeMarkedProc(button, MakeHostCallback(marked), data);
+  return button;
+}
+
+// The help texts of the bound buttons: bound to an entry of the database,
+// or the text that asks for a choice.
+void RefreshButtons(const ListToolbarKind& kind) {
+  ListToolbarState& state = StateOf(kind);
+  if (state.shutdown || !state.bar) return;
+  const int32_t count = ListToolbarButtonCount(kind);
+  for (int32_t k = 0; k < count; ++k) {
+    AVToolButton button = AVToolBarGetButtonByName(state.bar, ASAtomFromString(ButtonName(kind, k).c_str()));
+    // Without the database no binding can be shown as valid.
+    if (button) AVToolButtonSetHelpText(button, Text(kind.firstTitle + 2).c_str());
+  }
+}
+
+bool RunSetupDialog(const ListToolbarKind& kind, int32_t row) {
+  GPrefs::BeginChangesAll();
+  bool confirmed = false;
+  {
+    ListToolbarSetupDialog dialog(kind, row);
+    confirmed = dialog.Run(0, false) == ListToolbarSetupDialog::kOK;
+  }
+  // Cancel puts every store back, bindings made with Set included.
+  GPrefs::EndChangesAll(confirmed);
+  return confirmed;
+}
+
+template <class Body>
+void Guarded(Body&& body) {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+ASBool BoundButtonEnabled(void*) {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  return record && record->GetKind() == 1;
+}
+// A button whose entry is in the database runs it on the ordinary document;
+// any other opens the setup dialog on its row.
+void BoundButtonExecute(const ListToolbarKind& kind, void* client) {
+  Guarded([&] {
+    if (!RequireCertificationPlugin() || StateOf(kind).shutdown) return;
+    const auto k = static_cast<int32_t>(reinterpret_cast<intptr_t>(client));
+    if (RunSetupDialog(kind, k)) RefreshButtons(kind);
+  });
+}
+void ProfileButtonExecute(void* client) { BoundButtonExecute(kProfilesToolbar, client); }
+void ActionListButtonExecute(void* client) { BoundButtonExecute(kActionListsToolbar, client); }
+void SetupExecute(const ListToolbarKind& kind) {
+  Guarded([&] {
+    if (!RequireCertificationPlugin()) return;
+    RunSetupDialog(kind, -1);
+    RefreshButtons(kind);
+  });
+}
+void ProfilesSetupExecute(void*) { SetupExecute(kProfilesToolbar); }
+void ActionListsSetupExecute(void*) { SetupExecute(kActionListsToolbar); }
+
+void CreateListToolbar(const ListToolbarKind& kind, ASInt32 number, AVExecuteProc buttonExecute,
+                       AVExecuteProc setupExecute) {
+  ListToolbarState& state = StateOf(kind);
+  state.shutdown = false;
+  RegisterTexts();
+  if (!HostIsAtLeast5()) return;
+  state.bar = NewToolbar(kind.firstText, kind.firstTitle, 1, number);
+  const int32_t count = ListToolbarButtonCount(kind);
+  for (int32_t k = 0; k < count; ++k)
+    AVToolBarAddButton(state.bar,
+                       NewButton(ButtonName(kind, k), buttonExecute, &BoundButtonEnabled, (AVComputeMarkedProc) nullptr, k),
+                       false, nullptr);
+  AVToolBarAddButton(state.bar, AVToolButtonNew(ASAtomFromString(Text(kind.firstText + 3).c_str()), nullptr, false, true),
+                     false, nullptr);
+  AVToolButton setup = NewButton(Text(kind.firstText + 2), setupExecute, (AVComputeEnabledProc) nullptr,
+                                 (AVComputeMarkedProc) nullptr, 0);
+  AVToolButtonSetHelpText(setup, Text(kind.firstTitle + 3).c_str());
+  AVToolBarAddButton(state.bar, setup, false, nullptr);
+  RefreshButtons(kind);
+}
+
+void ReleaseDatabase(ListToolbarState& state) {
+  if (!state.held) return;
+  state.held = false;
+}
+
+void PanelExecute(void* client) {
+  Guarded([&] {
+    if (RequireCertificationPlugin()) TogglePanel(static_cast<int32_t>(reinterpret_cast<intptr_t>(client)));
+  });
+}
+ASBool PanelEnabled(void*) { return true; }
+ASBool PanelMarked(void* client) { return IsPanelShown(static_cast<int32_t>(reinterpret_cast<intptr_t>(client))); }
+}  // namespace
+
+bool IsPanelShown(int32_t panel) {
+  switch (panel) {
+    case kPanelInspector: return InspectorPalette::Instance().IsShown();
+    case kPanelGlobalChange: return GlobalChangePalette::IsShown();
+    case kPanelProfile: {
+      const ProfileControlPanel* control = GetProfileControlPanel();
+      return control && control->IsShown();
+    }
+    case kPanelActionList: return ActionListPanel::IsShown();
+    default: return false;
+  }
+}
+
+void TogglePanel(int32_t panel) {
+  const bool shown = IsPanelShown(panel);
+  UIDialog* dialog = nullptr;
+  switch (panel) {
+    case kPanelInspector:
+      if (shown)
+        InspectorPalette::Instance().Hide();
+      else
+        InspectorPalette::Instance().Show();
+      return;
+    case kPanelGlobalChange: dialog = GlobalChangePalette::Instance(); break;
+    case kPanelActionList: dialog = ActionListPanel::Instance(); break;
+    case kPanelProfile:
+      // The control panel is made at start-up; without it there is none.
+      if (ProfileControlPanel* control = GetProfileControlPanel()) control->SetShown(!shown);
+      return;
+    default: return;
+  }
+  if (shown)
+    dialog->Close();
+  else
+    dialog->Show();
+}
+
+int32_t ListToolbarButtonCount(const ListToolbarKind& kind) {
+  if (!GPrefs::Has(ToolBarSection(), kind.countKey)) return 5;
+  const long count = GPrefs::Get(ToolBarSection(), kind.countKey).ToInteger();
+  return count < 0 ? 0 : count > 999 ? 999 : static_cast<int32_t>(count);
+}
+
+void CreatePanelsToolbar() {
+  RegisterTexts();
+  if (!HostIsAtLeast5()) return;
+  AVToolBar bar = NewToolbar(97000, 97500, 0, 15000);
+  for (int32_t i = 1; i <= 4; ++i) {
+    AVToolButton button = NewButton(Text(97010 + i), &PanelExecute, &PanelEnabled, &PanelMarked, i);
+    AVToolButtonSetHelpText(button, Text(97510 + i).c_str());
+    AVToolBarAddButton(bar, button, false, nullptr);
+  }
+}
+
+void CreateProfilesToolbar() {
+  CreateListToolbar(kProfilesToolbar, 15001, &ProfileButtonExecute, &ProfilesSetupExecute);
+}
+void CreateActionListsToolbar() {
+  CreateListToolbar(kActionListsToolbar, 15001, &ActionListButtonExecute, &ActionListsSetupExecute);
+}
+void ProfilesToolbarReleaseDatabase() { ReleaseDatabase(gProfiles); }
+void ActionListsToolbarReleaseDatabase() { ReleaseDatabase(gActionLists); }
+void ProfilesToolbarShutdown() {
+  gProfiles.shutdown = true;
+  ReleaseDatabase(gProfiles);
+}
+void ActionListsToolbarShutdown() {
+  gActionLists.shutdown = true;
+  ReleaseDatabase(gActionLists);
+}
+
+ListToolbarSetupDialog::ListToolbarSetupDialog(const ListToolbarKind& kind, int32_t selectedRow)
+    : UIModalDialog(kind.dialog, 0, kOK, kCancel), fKind(kind), fSelectedRow(selectedRow) {
+  RegisterTexts();
+}
+
+int32_t ListToolbarSetupDialog::RowCount() const { return ListToolbarButtonCount(fKind); }
+
+GText ListToolbarSetupDialog::RowText(int32_t row) const {
+  GText text(row + 1);
+  text.Append(GText("\t"));
+  // Without the database a bound id names no entry.
+  const bool bound = GPrefs::Has(ToolBarSection(), fKind.countKey + row + 1);
+  text.Append(GetLocalizedText(static_cast<uint32_t>(fKind.dialog + (bound ? 6 : 5))));
+  return text;
+}
+
+UIViewObject* ListToolbarSetupDialog::CreateWindowView() {
+  UIViewObject* window = new UIViewObject(kClassDialogWindow, fKind.dialog);
+  window->SetTextFrom(GetLocalizedText(static_cast<uint32_t>(fKind.dialog)));
+  auto* buttons = new UIViewObject(kClassTabListBox, kButtonList);
+  for (int32_t row = 0; row < RowCount(); ++row) {
+    auto* line = new UIViewObject(kClassCaption, 0);
+    line->SetTextFrom(RowText(row));
+    buttons->AddChild(line);
+  }
+  buttons->SetValue(fSelectedRow >= 0 && fSelectedRow < RowCount() ? fSelectedRow : -1);
+  window->AddChild(buttons);
+  window->AddChild(new UIViewObject(kClassListBox, kDatabaseList));
+  window->AddChild(new UIViewObject(kClassTextButton, kSetButton));
+  window->AddChild(new UIViewObject(kClassTextButton, kOK));
+  window->AddChild(new UIViewObject(kClassTextButton, kCancel));
+  return window;
+}
+
+void ListToolbarSetupDialog::Refresh() { EnableControl(kSetButton, GetControlValue(kButtonList) >= 0); }

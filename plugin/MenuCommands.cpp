@@ -1,0 +1,70 @@
+#include "plugin/MenuCommands.h"
+
+#include "foundation/base/GLocalizedText.h"
+#include "panels/ImageMatchingPanel.h"
+#include "panels/ListToolbars.h"
+#include "panels/NewDocumentDialog.h"
+#include "panels/PreferencesDialog.h"
+#include "plugin/CommandGuards.h"
+#include "plugin/HostFrame.h"
+#include "plugin/Menus.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/ViewCalls.h"
+
+namespace {
+constexpr int32_t kNewDocumentTitle = 7030;
+
+const GStringTableEntry kCommandTexts[] = {{kNewDocumentTitle, "New Document"}};
+
+// A value in points as host fixed point, rounded to the nearest.
+ASFixed ToFixed(double value) { return static_cast<ASFixed>(value * 65536.0 + 0.5); }
+
+// Runs a command body; nothing it throws passes back into the host.
+template <class Body>
+void Command(Body&& body) {
+  try {
+    if (RequireCertificationLink()) body();
+  } catch (...) {
+  }
+}
+}  // namespace
+
+bool RequireCertificationLink() { return RequireCertificationPlugin(); }
+
+AVDoc CreateNewDocument(int32_t pages, double width, double height) {
+  if (&GetLocalizedText(kNewDocumentTitle) == &gEmptyText)
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kCommandTexts, 1);
+  PDDoc doc = PDDocCreate();
+  AVDoc view = nullptr;
+  // A host error leaves no half-made document behind.
+  const ASInt32 error = RunInHostFrame([&] {
+    ASFixedRect box;
+    box.left = 0;
+    box.bottom = 0;
+    box.right = ToFixed(width);
+    box.top = ToFixed(height);
+    for (int32_t i = 1; i <= pages; ++i) PDPageRelease(PDDocCreatePage(doc, -1, box));
+    GBytes title;
+    view = AVDocOpenFromPDDoc(doc, GetMenuText(title, kNewDocumentTitle).CStr());
+    PDDocSetFlags(doc, PDDocGetFlags(doc) | PDDocNeedsSave);
+  });
+  // The view holds the document now; without one it goes away with ours.
+  PDDocRelease(doc);
+  return error == 0 ? view : nullptr;
+}
+
+void MenuNewDocument(void*) {
+  Command([] {
+    int32_t pages = 0;
+    double width = 0, height = 0;
+    if (RunNewDocumentDialog(pages, width, height)) CreateNewDocument(pages, width, height);
+  });
+}
+
+void MenuPreferences(void*) { Command([] { ShowPreferencesDialog(); }); }
+void MenuToggleInspector(void*) { Command([] { TogglePanel(kPanelInspector); }); }
+void MenuToggleGlobalChange(void*) { Command([] { TogglePanel(kPanelGlobalChange); }); }
+void MenuToggleProfilePanel(void*) { Command([] { TogglePanel(kPanelProfile); }); }
+void MenuToggleActionListPanel(void*) { Command([] { TogglePanel(kPanelActionList); }); }
+void MenuShowImageMatchingPanel(void*) { Command([] { ShowImageMatchingPanel(0); }); }
+

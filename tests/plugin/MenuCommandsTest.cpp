@@ -1,0 +1,454 @@
+// The File, Prefs, Window and Help items' procedures, the list and panel
+// toolbars, in process: the shell's code in a test plug-in loaded into a host
+// stand-in, the modal dialogs answered by a driver.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFolderTable.h"
+#include "foundation/system/GPrefs.h"
+#include "panels/ListToolbars.h"
+#include "panels/NewDocumentDialog.h"
+#include "panels/ProfileControlPanel.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostMenus.h"
+#include "platform/host/HostToolbars.h"
+#include "platform/win/WinStandIn.h"
+#include "plugin/EngineLink.h"
+#include "plugin/HelpMenu.h"
+#include "plugin/HostCalls.h"
+#include "plugin/MenuCommands.h"
+#include "plugin/Menus.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/PreferencesStartup.h"
+#include "plugin/SupportCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XABatchState.h"
+#include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/TestPlugin.h"
+#include "ui/toolkit/UIViewObject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A private link whose table counts as found.
+class PresentLink : public EnginePrivateLink {
+ public:
+  bool IsPresent() const override { return true; }
+};
+
+class MenuCommandsTest : public StartedFoundation {
+ protected:
+  void SetUp() override {
+    StartedFoundation::SetUp();
+    host_ = std::make_unique<Host>();
+    ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    InitPrefsStores(GText("Dorvane"));
+    RegisterMenuStrings();
+    DetectHostVersion();
+    EnginePrivateLink::Set(new PresentLink());
+    UIModalDialog::SetDriver(&Drive, this);
+  }
+  void TearDown() override {
+    UIModalDialog::SetDriver(nullptr, nullptr);
+    // The stand-in link has no table to leave.
+    EnginePrivateLink::Set(nullptr);
+    UnregisterUI();
+    SetProfileControlPanel(nullptr);
+    host_.reset();
+    StartedFoundation::TearDown();
+  }
+  static int32_t Drive(UIModalDialog& dialog, void* self) {
+    auto* test = static_cast<MenuCommandsTest*>(self);
+    test->dialogs_.push_back(dialog.GetDefinitionId());
+    return test->user_ ? test->user_(dialog) : dialog.GetDefaultButton();
+  }
+
+  HostApplication& App() { return host_->App(); }
+  HostMenus& Menus() { return App().Menus(); }
+  HostToolbars& Bars() { return App().Toolbars(); }
+  HostMenuItem& Item(const char* name) {
+    HostMenuItem* item = Menus().FindItem(name);
+    EXPECT_NE(item, nullptr) << name;
+    return *item;
+  }
+  // The title the host shows after asking the item's enable procedure.
+  std::string TitleNow(const char* name, bool* enabled = nullptr) {
+    const bool on = Menus().ComputeEnabled(Item(name));
+    if (enabled) *enabled = on;
+    return Item(name).title;
+  }
+  HostToolBar* BarNamed(const std::string& name) {
+    for (HostToolBar* bar : Bars().TopBars())
+      if (bar->name == name) return bar;
+    return nullptr;
+  }
+  std::vector<std::string> ButtonNames(const HostToolBar& bar) {
+    std::vector<std::string> names;
+    for (HostToolButton* b : bar.buttons) names.push_back(host_->Atoms().GetString(b->name));
+    return names;
+  }
+  PDDoc FrontDocument() { return App().Active() ? App().Active()->pdDoc : nullptr; }
+  void MediaBoxOf(PDDoc doc, ASInt32 page, double& width, double& height) {
+    PDPage p = PDDocAcquirePage(doc, page);
+    ASFixedRect box;
+    PDPageGetMediaBox(p, &box);
+    PDPageRelease(p);
+    width = (box.right - box.left) / 65536.0;
+    height = (box.top - box.bottom) / 65536.0;
+  }
+  ASPathName PathOf(const fs::path& path) {
+    return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
+  }
+
+  std::unique_ptr<Host> host_;
+  std::vector<int32_t> dialogs_;
+  std::function<int32_t(UIModalDialog&)> user_;
+};
+
+TEST_F(MenuCommandsTest, PanelItemsSwitchTheirPanelAndTellItInTheirTitle) {
+  SetProfileControlPanel(new ProfileControlPanel());
+  AddEditMenuItems();
+  AddWindowMenuItems();
+  const struct {
+    const char* item;
+    int32_t panel;
+    const char* show;
+    const char* hide;
+  } cases[] = {
+      {"KWEL:Dorvane_ShowInspector", kPanelInspector, "Show Dorvane Inspector...", "Hide Dorvane Inspector..."},
+      {"KWEL:Dorvane_SearchAndChange2", kPanelGlobalChange, "Show Dorvane Global Change...",
+       "Hide Dorvane Global Change..."},
+      {"KWEL:Dorvane_ShowPreflightControlPanel", kPanelProfile, "Show Dorvane PDF Profile Panel...",
+       "Hide Dorvane PDF Profile Panel..."},
+      {"KWEL:Dorvane_ShowActionListControlPanel", kPanelActionList, "Show Dorvane Action List Panel...",
+       "Hide Dorvane Action List Panel..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(TitleNow(c.item), c.show);
+    ASSERT_EQ(Menus().Execute(Item(c.item), nullptr), HostMenus::Run::Ran);
+    EXPECT_TRUE(IsPanelShown(c.panel));
+    EXPECT_EQ(TitleNow(c.item), c.hide);
+    ASSERT_EQ(Menus().Execute(Item(c.item), nullptr), HostMenus::Run::Ran);
+    EXPECT_FALSE(IsPanelShown(c.panel));
+    EXPECT_EQ(TitleNow(c.item), c.show);
+  }
+  // The Edit menu's Global Change item switches the same palette and both
+  // items follow it.
+  ASSERT_EQ(Menus().Execute(Item("KWEL:Dorvane_SearchAndChange"), nullptr), HostMenus::Run::Ran);
+  EXPECT_EQ(TitleNow("KWEL:Dorvane_SearchAndChange"), "Hide Dorvane Global Change...");
+  EXPECT_EQ(Item("KWEL:Dorvane_SearchAndChange2").title, "Hide Dorvane Global Change...");
+  TogglePanel(kPanelGlobalChange);
+  EXPECT_TRUE(App().Alerts().Shown().empty());
+}
+
+TEST_F(MenuCommandsTest, WhileABatchRunsOnlyTheControlPanelItemsStayEnabled) {
+  AddWindowMenuItems();
+  XABatchState::Instance().Begin();
+  bool enabled = true;
+  for (const char* item : {"KWEL:Dorvane_ShowInspector", "KWEL:Dorvane_SearchAndChange2"}) {
+    TitleNow(item, &enabled);
+    EXPECT_FALSE(enabled) << item;
+  }
+  for (const char* item : {"KWEL:Dorvane_ShowPreflightControlPanel", "KWEL:Dorvane_ShowActionListControlPanel",
+                           "KWEL:Dorvane_ShowImageMatchingPanel"}) {
+    TitleNow(item, &enabled);
+    EXPECT_TRUE(enabled) << item;
+  }
+  XABatchState::Instance().End();
+}
+
+TEST_F(MenuCommandsTest, WithoutTheCertificationPlugInTheCommandsAlertAndDoNothing) {
+  EnginePrivateLink::Set(nullptr);
+  const struct {
+    AVExecuteProc proc;
+    int32_t panel;
+  } cases[] = {{&MenuToggleInspector, kPanelInspector}, {&MenuToggleGlobalChange, kPanelGlobalChange},
+               {&MenuToggleActionListPanel, kPanelActionList}};
+  for (const auto& c : cases) {
+    c.proc(nullptr);
+    EXPECT_FALSE(IsPanelShown(c.panel));
+  }
+  MenuNewDocument(nullptr);
+  MenuPreferences(nullptr);
+  MenuShowImageMatchingPanel(nullptr);
+  EXPECT_TRUE(dialogs_.empty());
+  EXPECT_TRUE(App().Views().empty());
+  ASSERT_EQ(App().Alerts().Shown().size(), 6u);
+  EXPECT_EQ(App().Alerts().Shown().back().text.rfind("Required plug-in missing", 0), 0u);
+}
+
+TEST_F(MenuCommandsTest, NewDocumentHasThePagesOfTheChosenSizeAndSavesThem) {
+  AddFileMenuItem();
+  // The user asks for 3 Letter pages.
+  user_ = [](UIModalDialog& dialog) {
+    dialog.SetControlValue(NewDocumentDialog::kPages, 3);
+    dialog.Fire(NewDocumentDialog::kPages);
+    dialog.SetControlValue(NewDocumentDialog::kSize, 10);
+    dialog.Fire(NewDocumentDialog::kSize);
+    return dialog.GetDefaultButton();
+  };
+  ASSERT_EQ(Menus().Execute(Item("KWEL:Dorvane_NewDocument"), nullptr), HostMenus::Run::Ran);
+  EXPECT_EQ(dialogs_, std::vector<int32_t>{NewDocumentDialog::kDefinition});
+  ASSERT_EQ(App().Views().size(), 1u);
+  EXPECT_EQ(App().Active()->title, "New Document");
+  PDDoc doc = FrontDocument();
+  EXPECT_NE(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+  ASSERT_EQ(PDDocGetNumPages(doc), 3);
+  for (ASInt32 page = 0; page < 3; ++page) {
+    double width = 0, height = 0;
+    MediaBoxOf(doc, page, width, height);
+    EXPECT_NEAR(width, 612, 1.0 / 65536);
+    EXPECT_NEAR(height, 792, 1.0 / 65536);
+  }
+
+  // Saved whole and opened again, the file has the three pages.
+  const fs::path file = root_ / "new.pdf";
+  ASPathName path = PathOf(file);
+  PDDocSave(doc, PDSaveFull, path, ASGetDefaultFileSys(), nullptr, nullptr);
+  PDDoc reopened = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, false);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_EQ(PDDocGetNumPages(reopened), 3);
+  double width = 0, height = 0;
+  MediaBoxOf(reopened, 2, width, height);
+  EXPECT_NEAR(width, 612, 1.0 / 65536);
+  EXPECT_NEAR(height, 792, 1.0 / 65536);
+  PDDocClose(reopened);
+
+  // The next dialog starts from the size chosen last.
+  int32_t shownSize = -1;
+  user_ = [&](UIModalDialog& dialog) {
+    shownSize = dialog.GetControlValue(NewDocumentDialog::kSize);
+    return dialog.GetCancelButton();
+  };
+  ASSERT_EQ(Menus().Execute(Item("KWEL:Dorvane_NewDocument"), nullptr), HostMenus::Run::Ran);
+  EXPECT_EQ(shownSize, 10);
+  EXPECT_EQ(App().Views().size(), 1u);  // cancelled: no new document
+}
+
+TEST_F(MenuCommandsTest, NewDocumentOfNoPagesOpensEmpty) {
+  AVDoc view = CreateNewDocument(0, 595.44, 841.68);
+  ASSERT_NE(view, nullptr);
+  PDDoc doc = AVDocGetPDDoc(view);
+  EXPECT_EQ(PDDocGetNumPages(doc), 0);
+  EXPECT_NE(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+  char title[64];
+  AVDocGetTitle(view, title, sizeof title);
+  EXPECT_STREQ(title, "New Document");
+}
+
+TEST_F(MenuCommandsTest, NewDocumentDialogKeepsTheCustomSizeAndClampsThePageCount) {
+  user_ = [](UIModalDialog& dialog) {
+    // First use: A4, the custom fields disabled.
+    EXPECT_EQ(dialog.GetControlValue(NewDocumentDialog::kSize), 0);
+    EXPECT_FALSE(dialog.IsControlEnabled(NewDocumentDialog::kWidth));
+    EXPECT_EQ(dialog.GetControlReal(NewDocumentDialog::kWidth), 595.44);
+    dialog.SetControlValue(NewDocumentDialog::kPages, 0);
+    dialog.Fire(NewDocumentDialog::kPages);
+    dialog.SetControlValue(NewDocumentDialog::kSize, 13);
+    dialog.Fire(NewDocumentDialog::kSize);
+    EXPECT_TRUE(dialog.IsControlEnabled(NewDocumentDialog::kWidth));
+    dialog.SetControlText(NewDocumentDialog::kWidth, GText("500"));
+    dialog.Fire(NewDocumentDialog::kWidth);
+    dialog.SetControlText(NewDocumentDialog::kHeight, GText("700"));
+    dialog.Fire(NewDocumentDialog::kHeight);
+    return dialog.GetDefaultButton();
+  };
+  int32_t pages = 0;
+  double width = 0, height = 0;
+  ASSERT_TRUE(RunNewDocumentDialog(pages, width, height));
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(width, 500);
+  EXPECT_EQ(height, 700);
+
+  // The custom size comes back from the preferences, in the unit chosen.
+  user_ = [](UIModalDialog& dialog) {
+    EXPECT_EQ(dialog.GetControlValue(NewDocumentDialog::kSize), 13);
+    EXPECT_EQ(dialog.GetControlReal(NewDocumentDialog::kWidth), 500);
+    dialog.SetControlValue(NewDocumentDialog::kUnit, 2);
+    dialog.Fire(NewDocumentDialog::kUnit);
+    EXPECT_NEAR(dialog.GetControlReal(NewDocumentDialog::kHeight), 700 / 72.0, 0.005);
+    dialog.SetControlValue(NewDocumentDialog::kUnit, 0);
+    dialog.Fire(NewDocumentDialog::kUnit);
+    // The empty entry has no size.
+    dialog.SetControlValue(NewDocumentDialog::kSize, 12);
+    dialog.Fire(NewDocumentDialog::kSize);
+    return dialog.GetDefaultButton();
+  };
+  ASSERT_TRUE(RunNewDocumentDialog(pages, width, height));
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+
+  // A stored size outside the table falls back to A4.
+  GPrefs::Set(-2, GBytes("Dorvane"), NewDocumentDialog::kLastSizeKey, GText("60099"));
+  user_ = nullptr;
+  ASSERT_TRUE(RunNewDocumentDialog(pages, width, height));
+  EXPECT_EQ(width, 8.27 * 72);
+  EXPECT_EQ(height, 11.69 * 72);
+}
+
+TEST_F(MenuCommandsTest, PreferencesKeepWhatOKConfirmsAndRollBackOnCancel) {
+  const GBytes section("Dorvane");
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm);
+    user_ = [&](UIModalDialog& dialog) {
+      EXPECT_EQ(dialog.GetUserValue(), 1);  // the General page first
+      GPrefs::Set(-2, section, 3, GText("42"));
+      return confirm ? dialog.GetDefaultButton() : dialog.GetCancelButton();
+    };
+    MenuPreferences(nullptr);
+    EXPECT_EQ(GPrefs::Get(section, 3).ToInteger(), confirm ? 42 : 0);
+  }
+  EXPECT_EQ(dialogs_, (std::vector<int32_t>{90000, 90000}));
+}
+
+TEST_F(MenuCommandsTest, ImageMatchingItemRunsThePanel) {
+  AddWindowMenuItems();
+  EXPECT_EQ(TitleNow("KWEL:Dorvane_ShowImageMatchingPanel"), "Show Dorvane Image Matching Panel...");
+  ASSERT_EQ(Menus().Execute(Item("KWEL:Dorvane_ShowImageMatchingPanel"), nullptr), HostMenus::Run::Ran);
+  EXPECT_EQ(dialogs_, std::vector<int32_t>{30000});
+}
+
+TEST_F(MenuCommandsTest, HelpItemsCarryTheirTitlesAndOpenTheirDocumentOrPage) {
+  const fs::path plugin = root_ / "plug-ins" / "Dorvane.api";
+  Write(plugin, "plug-in");
+  SetFolder(kPluginModuleKind, Native(plugin));
+  RegisterHelpStrings();
+  StandInClearShellRequests();
+  AddHelpMenuItems();
+  const struct {
+    const char* item;
+    const char* title;
+    const char* opens;  // an address, or the missing file named by the alert
+  } cases[] = {
+      {"KWEL:Dorvane_HelpGetLatestVersion", "Get Latest Version", "https://www.tarlemo.com/go/latestversion.htm"},
+      {"KWEL:Dorvane_HelpManual", "Manual", "'Dorvane Manual.pdf'"},
+      {"KWEL:Dorvane_HelpReadMe", "Read Me", "'Dorvane Read Me.pdf'"},
+      {"KWEL:Dorvane_HelpLicense", "License Agreement", "'Dorvane License.pdf'"},
+      {"KWEL:Dorvane_HelpOnlineDocumentation", "Online Documentation",
+       "https://www.tarlemo.com/go/documentation.htm"},
+      {"KWEL:Dorvane_QuickReference", "Quick Reference", "'Dorvane QuickReference.pdf'"},
+      {"KWEL:Dorvane_QuickTour", "Quick Tour", "'Dorvane QuickTour.pdf'"},
+      {"KWEL:Dorvane_HelpHomePage", "Tarlemo Home Page", "https://www.tarlemo.com/"},
+      {"KWEL:Dorvane_HelpProfileLib", "PDF Profile Library", "https://www.tarlemo.com/go/pdfprofilelibrary.htm"},
+      {"KWEL:Dorvane_HelpActionListLib", "Action List Library", "https://www.tarlemo.com/go/actionlistindex.htm"},
+      {"KWEL:Dorvane_HelpKnowledgeBase", "Knowledge Base", "https://www.tarlemo.com/go/knowledgebase.htm"},
+      {"KWEL:Dorvane_HelpReportAProblem", "Report a Problem", "https://www.tarlemo.com/go/reportaproblem.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(Item(c.item).title, c.title);
+    const size_t alerts = App().Alerts().Shown().size();
+    StandInClearShellRequests();
+    ASSERT_EQ(Menus().Execute(Item(c.item), nullptr), HostMenus::Run::Ran);
+    if (c.opens[0] == '\'') {
+      ASSERT_EQ(App().Alerts().Shown().size(), alerts + 1);
+      EXPECT_NE(App().Alerts().Shown().back().text.find(c.opens), std::string::npos);
+    } else {
+      const auto requests = StandInShellRequests();
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_EQ(requests[0].file, c.opens);
+    }
+  }
+}
+
+TEST_F(MenuCommandsTest, ListAndPanelToolbarsAppearWithTheirButtons) {
+  CreatePanelsToolbar();
+  CreateProfilesToolbar();
+  GPrefs::Set(-2, GBytes("ToolBar"), 1000, GText("12"));
+  CreateActionListsToolbar();
+
+  HostToolBar* panels = BarNamed("KWEL:Toolbar:Panels");
+  ASSERT_NE(panels, nullptr);
+  EXPECT_EQ(panels->title, "Tarlemo Dorvane Panels");
+  EXPECT_EQ(ButtonNames(*panels),
+            (std::vector<std::string>{"KWEL:Toolbar:Panels:Inspector", "KWEL:Toolbar:Panels:GlobalChange",
+                                      "KWEL:Toolbar:Panels:Profile", "KWEL:Toolbar:Panels:ActionList"}));
+  EXPECT_EQ(panels->buttons[1]->helpText, "Toggle Global Change");
+
+  HostToolBar* profiles = BarNamed("KWEL:Toolbar:PDFProfiles");
+  ASSERT_NE(profiles, nullptr);
+  EXPECT_EQ(profiles->title, "Tarlemo Dorvane PDF Profiles");
+  EXPECT_EQ(ButtonNames(*profiles),
+            (std::vector<std::string>{
+                "KWEL:Toolbar:PDFProfiles:Profile0", "KWEL:Toolbar:PDFProfiles:Profile1",
+                "KWEL:Toolbar:PDFProfiles:Profile2", "KWEL:Toolbar:PDFProfiles:Profile3",
+                "KWEL:Toolbar:PDFProfiles:Profile4", "KWEL:Toolbar:PDFProfiles:Sep1",
+                "KWEL:Toolbar:PDFProfiles:SelectWindow"}));
+  EXPECT_TRUE(profiles->buttons[5]->separator);
+  EXPECT_EQ(profiles->buttons[0]->helpText, "Click to select a PDF Profile");
+  EXPECT_EQ(profiles->buttons[6]->helpText, "Select PDF Profiles for this Toolbar");
+  EXPECT_EQ(profiles->position.toolbarNumber, 15001);
+  EXPECT_EQ(panels->position.toolbarNumber, 15000);
+
+  HostToolBar* actions = BarNamed("KWEL:Toolbar:ActionLists");
+  ASSERT_NE(actions, nullptr);
+  ASSERT_EQ(actions->buttons.size(), 14u);
+  EXPECT_EQ(std::string(host_->Atoms().GetString(actions->buttons[11]->name)), "KWEL:Toolbar:ActionLists:ActionList11");
+  EXPECT_EQ(actions->buttons[3]->helpText, "Click to select an Action List");
+}
+
+TEST_F(MenuCommandsTest, PanelButtonsSwitchAndMarkTheirPanels) {
+  CreatePanelsToolbar();
+  HostToolBar* panels = BarNamed("KWEL:Toolbar:Panels");
+  ASSERT_NE(panels, nullptr);
+  for (int32_t i = 0; i < 4; ++i) {
+    HostToolButton& button = *panels->buttons[static_cast<size_t>(i)];
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Bars().ComputeMarked(button));
+    ASSERT_EQ(Bars().Execute(button, nullptr), HostToolbars::Run::Ran);
+    // Without a PDF Profile control panel its button has nothing to show.
+    EXPECT_EQ(Bars().ComputeMarked(button), i + 1 != kPanelProfile);
+    Bars().Execute(button, nullptr);
+    EXPECT_FALSE(Bars().ComputeMarked(button));
+  }
+}
+
+TEST_F(MenuCommandsTest, ListButtonsNeedAnOrdinaryDocumentAndTheSetupDialogRollsBackOnCancel) {
+  CreateProfilesToolbar();
+  HostToolBar* profiles = BarNamed("KWEL:Toolbar:PDFProfiles");
+  ASSERT_NE(profiles, nullptr);
+  EXPECT_FALSE(Bars().ComputeEnabled(*profiles->buttons[0]));  // no document
+
+  std::vector<std::string> rows;
+  user_ = [&](UIModalDialog& dialog) {
+    auto& setup = static_cast<ListToolbarSetupDialog&>(dialog);
+    for (int32_t row = 0; row < setup.RowCount(); ++row) rows.push_back(StartedFoundation::S(setup.RowText(row)));
+    EXPECT_FALSE(dialog.IsControlEnabled(ListToolbarSetupDialog::kSetButton));  // no row selected
+    GPrefs::Set(-2, GBytes("ToolBar"), 3, GText("7"));
+    return dialog.GetCancelButton();
+  };
+  ASSERT_EQ(Bars().Execute(*profiles->buttons[6], nullptr), HostToolbars::Run::Ran);
+  EXPECT_EQ(dialogs_, std::vector<int32_t>{95000});
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], "1\t<No PDF Profile>");
+  EXPECT_FALSE(GPrefs::Has(GBytes("ToolBar"), 3));
+  EXPECT_EQ(profiles->buttons[2]->helpText, "Click to select a PDF Profile");
+
+  // A binding whose profile is not in the database reads as invalid.
+  GPrefs::Set(-2, GBytes("ToolBar"), 2, GText("7"));
+  ListToolbarSetupDialog dialog(kProfilesToolbar, 1);
+  EXPECT_EQ(StartedFoundation::S(dialog.RowText(1)), "2\t<Invalid PDF Profile>");
+}
+
+TEST_F(MenuCommandsTest, OlderHostsGetNoListToolbars) {
+  host_.reset();
+  HostSettings settings;
+  settings.appMajor = 4;
+  host_ = std::make_unique<Host>(settings);
+  ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+  DetectHostVersion();
+  const size_t before = Bars().TopBars().size();
+  CreatePanelsToolbar();
+  CreateProfilesToolbar();
+  CreateActionListsToolbar();
+  EXPECT_EQ(Bars().TopBars().size(), before);
+}
+}  // namespace
