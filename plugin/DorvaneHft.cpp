@@ -40,7 +40,7 @@ ASInt32 HftOpenServiceSession(ASInt32* handle, ASInt32 service, void* data, void
 }
 
 ASInt32 HftReadServiceSession(ASInt32 handle, ASInt32* found, void* buffer, ASInt32 count) {
-  return Guarded([&]() -> ASInt32 { return GServiceRegistry::Query(handle, found, buffer, count); });
+  return Guarded([&]() -> ASInt32 { return GServiceRegistry::ReadSession(handle, found, buffer, count); });
 }
 
 ASInt32 HftCloseServiceSession(ASInt32 handle) {

@@ -110,7 +110,7 @@ int32_t GServiceRegistry::Open(int32_t serviceId, int32_t* outInstanceId, const 
   return instance->instanceId;
 }
 
-int32_t GServiceRegistry::Query(int32_t instanceId, int32_t* found, void* buffer, int32_t length) {
+int32_t GServiceRegistry::ReadSession(int32_t instanceId, int32_t* found, void* buffer, int32_t length) {
   if (found) *found = 0;
   const int index = FindInstance(instanceId);
   if (index < 0) return 0;

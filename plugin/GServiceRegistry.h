@@ -42,7 +42,7 @@ class GServiceRegistry {
   // Sets *found; with a buffer and a length above 0 copies the first bytes of
   // the instance's data (never more than the instance holds) and answers the
   // count copied, else the query procedure's answer.
-  static int32_t Query(int32_t instanceId, int32_t* found, void* buffer, int32_t length);
+  static int32_t ReadSession(int32_t instanceId, int32_t* found, void* buffer, int32_t length);
   // Tells the service and the caller, then frees the instance. Answers 0.
   static int32_t Close(int32_t instanceId);
 

@@ -22,6 +22,21 @@
 #include "plugin/Menus.h"
 #include "plugin/PluginFolders.h"
 #include "plugin/PreferencesStartup.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
+#include "panels/InspectorFactory.h"
+#include "panels/ProfileControlPanel.h"
+#include "plugin/GSupportInfo.h"
+#include "plugin/PluginLibraries.h"
+#include "plugin/SplashScreen.h"
+#include "plugin/StartupSteps.h"
+#include "plugin/StringTables.h"
+#include "profiles/DatabaseRegistry.h"
+#include "profiles/PageBoxTemplateList.h"
+#include "profiles/ProfileStorage.h"
+#include "session/ClipboardDocument.h"
+#include "session/ImageMatchService.h"
+#include "ui/toolkit/UIToolkit.h"
 
 namespace {
 // Runs a callback's steps; nothing they throw reaches the host. The callback
@@ -64,24 +79,30 @@ ASBool PluginImportReplaceAndRegister() {
     ModuleHandle::Store();
     GFoundationStart();
     SetupPluginFolders();
-    RegisterFileNameTable();
+    RegisterBuiltinStringTables();
     AttributeSamples::RegisterStrings();
-    RegisterMenuStrings();
     SetupWorkFolders(kWorkAllFolders, true);
     GProductInfo::Set(NewDorvaneProductInfo());
+    SetSupportInfo(GSupportInfo::Create());
     GServiceRegistry::Reset();
     AlternateImageHook::Install();
   });
 }
 
 ASBool PluginInit() {
-  return AtHostBoundary("init", [] {
+  bool librariesStarted = true;
+  const ASBool done = AtHostBoundary("init", [&librariesStarted] {
     GText shortName;
     if (const GProductInfo* info = GProductInfo::Get()) info->GetShortName(shortName);
+    StartUserInterface(shortName);
+    GFile pluginFolder;
+    pluginFolder.SetFolderOf(GetFolder(kPluginModuleKind));
+    SplashScreen::Show();
     InitPrefsStores(shortName);
     RegisterPreferenceFolders();
     GSystemServicesStart();
     InitPreferences();
+    LoadInterfaceLanguage(pluginFolder);
     // The certification engine's links, requests and session; each runs
     // without the certification plug-in.
     SetEngineLink(new EngineLink());
@@ -89,25 +110,46 @@ ASBool PluginInit() {
     SetCertificationHooks(new EngineCertificationHooks());
     SetEngineNotifier(new EngineNotifierProxy());
     EngineSession::Create();
+    SetImageMatchService(new InspectorFactory());
+    // A library that cannot start refuses the load; the ones started before
+    // it are stopped again.
+    if (!StartPluginLibraries()) {
+      librariesStarted = false;
+      return;
+    }
+    StartInUseMarkers();
+    RegisterOperationPrototypes();
     CachedPrefs::Init();
+    ProfileStorageStart();
+    DatabaseRegistry::SetInstance(new ActionListDatabaseRegistry());
+    SetProfileControlPanel(new ProfileControlPanel());
+    StartPageBoxTemplates();
     GModuleRegistry::Get().StartAll();
     AboutModule::Init();
     Notifications::Install();
     RegisterUI();
   });
+  return done && librariesStarted;
 }
 
 ASBool PluginUnload() {
   return AtHostBoundary("unload", [] {
     // First, so that no other plug-in calls into what unload takes down.
     WithdrawDorvaneHft();
+    ShutDownPanelsAndToolbars();
     AlternateImageHook::Remove();
     UnregisterUI();
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
     AboutModule::Exit();
-    GSystemServicesStop();
+    SetProfileControlPanel(nullptr);
+    PageBoxTemplateList::SetInstance(nullptr);
+    DatabaseRegistry::SetInstance(nullptr);
+    ProfileStorageStop();
+    FreeClipboardDocument();
+    StopPluginLibraries();
     // The links go after the libraries, the session first.
+    SetImageMatchService(nullptr);
     EngineSession::Destroy();
     SetEngineNotifier(nullptr);
     SetCertificationHooks(nullptr);
@@ -115,6 +157,9 @@ ASBool PluginUnload() {
     SetEngineLink(nullptr);
     CachedPrefs::Shutdown();
     TemporaryFolder::Remove();
+    SplashScreen::Close();
+    TermUIToolkit();
+    SetSupportInfo(nullptr);
     GProductInfo::Set(nullptr);
     GFoundationStop();
   });

@@ -93,16 +93,16 @@ TEST_F(ServiceRegistryTest, InstancesCarryACopyOfTheCallersDataAndCountTheirIds)
   // Reads: with a buffer the data is copied, without one the query answers.
   int32_t found = -1;
   char out[8] = {};
-  EXPECT_EQ(GServiceRegistry::Query(1, &found, out, 4), 4);
+  EXPECT_EQ(GServiceRegistry::ReadSession(1, &found, out, 4), 4);
   EXPECT_EQ(found, 1);
   EXPECT_EQ(std::memcmp(out, "Xbcd", 4), 0);
-  EXPECT_EQ(GServiceRegistry::Query(1, &found, nullptr, 4), 77);
-  EXPECT_EQ(GServiceRegistry::Query(1, nullptr, out, 0), 77);
+  EXPECT_EQ(GServiceRegistry::ReadSession(1, &found, nullptr, 4), 77);
+  EXPECT_EQ(GServiceRegistry::ReadSession(1, nullptr, out, 0), 77);
   // A count above the instance's data copies only what it holds.
   std::memset(out, '-', sizeof out);
-  EXPECT_EQ(GServiceRegistry::Query(3, &found, out, 8), 4);
+  EXPECT_EQ(GServiceRegistry::ReadSession(3, &found, out, 8), 4);
   EXPECT_EQ(std::memcmp(out, "Xbcd----", 8), 0);
-  EXPECT_EQ(GServiceRegistry::Query(2, &found, out, 4), 0);  // the refused one
+  EXPECT_EQ(GServiceRegistry::ReadSession(2, &found, out, 4), 0);  // the refused one
   EXPECT_EQ(found, 0);
 
   // Closing tells the service, then the caller, once.
@@ -120,7 +120,7 @@ TEST_F(ServiceRegistryTest, AnInstanceWhoseServiceWentAnswersFoundOnly) {
   GServiceRegistry::Register(4, &Twice);  // replaces the instance service
   int32_t found = 0;
   char out[4];
-  EXPECT_EQ(GServiceRegistry::Query(id, &found, out, 4), 0);
+  EXPECT_EQ(GServiceRegistry::ReadSession(id, &found, out, 4), 0);
   EXPECT_EQ(found, 1);
   EXPECT_TRUE(seen_.queried.empty());
   GServiceRegistry::Close(id);

@@ -1,0 +1,70 @@
+#include "plugin/StringTables.h"
+
+#include "foundation/base/GBytes.h"
+#include "foundation/base/GLocalizedText.h"
+#include "plugin/Menus.h"
+#include "plugin/PluginFolders.h"
+
+namespace {
+const GStringTableEntry kMessages[] = {
+    {11004,
+     "Please allocate more memory to Acrobat. It is recommended to allocate at least %2 MB to run %1. More may be "
+     "needed if you run additional plugins."},
+};
+
+const GStringTableEntry kUndoCaptions[] = {
+    {1200, "Can't Undo"}, {1201, "Can't Redo"}, {1202, "Undo "}, {1203, "Redo "},
+};
+
+const GStringTableEntry kEditingTexts[] = {
+    {11000, "Document Corruption Warning"},
+    {11001,
+     "This document was incorrectly saved and contains a corrupted page. Do you want to correct this document?\n\n"
+     "If you choose ok, you can still revert to the present state of the document by not saving it in Acrobat."},
+    {11002, "Trapping Information"},
+    {11003,
+     "This page contains trapping information. It is recommended to edit a page before trapping. If you continue "
+     "editing, the traps should be rechecked by a trapping application.\n\nDo you want to continue editing?"},
+    {11010, "No Objects Selected"},
+    {11019, " Selected"},
+    {11020, "Editing a Text Line"},
+    {11021, "Editing a Text Paragraph"},
+    {11024, " [Doridiza Trap Element]"},
+    {11050, "Editing with Subsetted Font"},
+    {11051,
+     "Characters you type may appear as spaces as you are editing with a subsetted font. Change the font first to "
+     "avoid this (you can do this for your complete document with the Global Change panel.\n\nChoose Ok if you "
+     "want to continue anyway."},
+    {11060, "Undo failed"},
+    {11061, "\nCan't perform undo due to internal error."},
+    {11070, "Fatal Error"},
+    {11071, "Fatal Error on Page %1.  Cannot find page content."},
+    {11072, "Document security does not allow the page contents to be read"},
+    {11073, "Document Security Warning"},
+    {11080, "Application Piece Information"},
+    {11081, "This Document Contains PieceInfo from %1\nPress OK to continue editing or Cancel to abort."},
+    {11090, "Font Licensing Restrictions"},
+    {11091,
+     "The licensing conditions for the font '%1' do not allow editing text as you do not have the font installed "
+     "on your system.\n\nContact the font vendor of this font for more information."},
+    {11094, "You do not have the font '%1' installed on your system. You are not able to edit this text."},
+    {11095,
+     "You are trying to edit text that uses the font '%1' which is not installed on your system. You are required "
+     "to comply with applicable law and the terms of your license agreement. Did you obtain permission from your "
+     "font vendor to edit this text?"},
+};
+
+template <size_t N>
+void Register(const char* language, const GStringTableEntry (&table)[N]) {
+  RegisterStringTable(GBytes(language), GBytes("WinAnsiEncoding"), table, static_cast<int32_t>(N));
+}
+}  // namespace
+
+void RegisterBuiltinStringTables() {
+  RegisterFileNameTable();
+  Register("enUS", kMessages);
+  // The menu, tool and toolbar names and titles, then the Help menu's.
+  RegisterMenuStrings();
+  Register("enUS", kUndoCaptions);
+  Register("enUS", kEditingTexts);
+}

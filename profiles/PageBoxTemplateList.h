@@ -1,0 +1,54 @@
+// The page box templates: named sets of five page boxes with their options,
+// read once at start-up from the page box template folder (folder kind 8)
+// into one global list that keeps a current template.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/base/GText.h"
+
+struct PageBoxTemplate {
+  GText name;
+  // Trim, bleed, media, crop and safety box: x1, y1, x2, y2 in points.
+  double boxes[5][4] = {};
+  bool option1000 = false;
+  bool option1001 = true;
+  int32_t option1002 = 2;
+  int32_t unit = 0;
+  bool option1004 = false;
+};
+
+class PageBoxTemplateList {
+ public:
+  // Empty, nothing selected (index -1), an empty current template.
+  PageBoxTemplateList() = default;
+
+  // Reads the templates of the template folder and makes the first current.
+  void Load();
+  // An index of the list becomes current (its template copied into the
+  // current template); any other index clears the selection.
+  void Select(int32_t index);
+  // Inserts a copy at the index (clamped to the list), moving later ones up.
+  void InsertAt(int32_t index, const PageBoxTemplate& entry);
+
+  int32_t Count() const { return static_cast<int32_t>(fTemplates.size()); }
+  const PageBoxTemplate& At(int32_t index) const { return fTemplates[static_cast<size_t>(index)]; }
+  int32_t CurrentIndex() const { return fCurrentIndex; }
+  bool IsSelected() const { return fSelected; }
+  // The current template when one is selected, else null.
+  const PageBoxTemplate* GetCurrentName() const { return fSelected ? &fCurrent : nullptr; }
+
+  // Deletes the published list and publishes the given one (null clears).
+  static void SetInstance(PageBoxTemplateList* list);
+  static PageBoxTemplateList* Instance();
+
+ private:
+  std::vector<PageBoxTemplate> fTemplates;
+  int32_t fCurrentIndex = -1;
+  PageBoxTemplate fCurrent;
+  bool fSelected = false;
+};
+
+// Appends every valid template file of the template folder to the list.
+void ReadPageBoxTemplates(PageBoxTemplateList& list);

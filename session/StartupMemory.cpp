@@ -1,0 +1,72 @@
+#include "session/StartupMemory.h"
+
+#include <string>
+
+#include "foundation/base/GException.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GLanguageFileParser.h"
+#include "plugin/GProductInfo.h"
+#include "plugin/ViewCalls.h"
+#include "session/InterfaceLanguage.h"
+
+namespace {
+constexpr uint32_t kOutOfMemoryMessageId = 11004;
+
+void ShowOutOfMemoryMessage() {
+  GText name;
+  if (const GProductInfo* info = GProductInfo::Get()) info->GetFullProductName(name);
+  GBytes product, format;
+  name.ConvertTo(product, GetSystemEncoding());
+  GetLocalizedText(kOutOfMemoryMessageId).ConvertTo(format, GetSystemEncoding());
+  std::string message = format.CStr();
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%1", product.CStr()}, {"%2", "64"}}) {
+    const size_t at = message.find(mark);
+    if (at != std::string::npos) message.replace(at, mark.size(), value);
+  }
+  AVAlertNote(message.c_str());
+}
+}  // namespace
+
+int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t lowest, int32_t highest,
+                           int32_t digits, bool shortOfMemory, const GText& language) {
+  GArray<GFile> files;
+  GFile listed(folder);
+  if (listed.BeginListing(kListFiles, 0)) {
+    GFile entry;
+    while (listed.NextListed(entry))
+      if (IsLanguageFileName(entry, prefix, lowest, highest, digits)) files.Append(entry);
+    listed.EndListing();
+  }
+  for (int i = 0; i < files.Count(); ++i) {
+    GLanguageFileParser parser(files[i]);
+    parser.Parse();
+  }
+  if (shortOfMemory) KeepOnlyLanguages(language);
+  return files.Count();
+}
+
+bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
+                        int32_t languageDigits, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  GText chosen(language);
+  if (chosen.IsEmpty()) GetHostLanguage(chosen);
+  GFile folder;
+  folder.SetFolderOf(pluginFolder);
+  folder.AppendFolder(GText("Resources"));
+  folder.AppendFolder(GText("lng"));
+  GText prefix;
+  if (const GProductInfo* info = GProductInfo::Get()) info->GetProductCode(prefix);
+  bool enough = true;
+  try {
+    LoadLanguageFolder(folder, prefix, languageVersion, languageVersion, languageDigits, false, chosen);
+  } catch (const GMemoryException&) {
+    enough = false;
+  }
+  if (!enough) {
+    KeepOnlyLanguages(chosen);
+    ShowOutOfMemoryMessage();
+  }
+  SelectInterfaceLanguage(chosen);
+  return enough;
+}

@@ -1,0 +1,292 @@
+// The main plug-in's start-up and shut-down, loaded in process: the libraries
+// start in their order and stop in unload's, a library that cannot start
+// takes the started ones down again and refuses the load, the built-in string
+// tables are readable, and unload leaves nothing published.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
+#include "foundation/system/GFolderTable.h"
+#include "foundation/system/GInUseMarkers.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/PrototypeRegistry.h"
+#include "panels/ProfileControlPanel.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAEngine.h"
+#include "platform/host/Host.h"
+#include "plugin/GProductInfo.h"
+#include "plugin/GSupportInfo.h"
+#include "plugin/HostBinding.h"
+#include "plugin/PluginFolders.h"
+#include "plugin/PluginLifecycle.h"
+#include "plugin/SplashScreen.h"
+#include "profiles/DatabaseRegistry.h"
+#include "profiles/PageBoxTemplateList.h"
+#include "profiles/ProfileStorage.h"
+#include "report/ReportLibrary.h"
+#include "session/CoreLibrary.h"
+#include "session/ImageMatchService.h"
+#include "session/StartupMemory.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "ui/toolkit/PDFPreview.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewObject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// What the recording modules saw, in order: "init:<library>", "exit:<library>".
+std::vector<std::string> gSeen;
+// The library whose recording module throws at Init ("" none).
+std::string gFailing;
+
+class RecordingModule : public GModule {
+ public:
+  explicit RecordingModule(const char* library) : fLibrary(library) {}
+  void Init() override {
+    if (gFailing == fLibrary) throw std::runtime_error("no start");
+    gSeen.push_back("init:" + fLibrary);
+    SetStarted(true);
+  }
+  void Exit() override {
+    gSeen.push_back("exit:" + fLibrary);
+    SetStarted(false);
+  }
+
+ private:
+  std::string fLibrary;
+};
+
+// One recorder in each library with a module list; the report library has a
+// second one after it, which is the one that fails, so that the first shows
+// the library's own roll-back.
+RecordingModule gCos("cos"), gEngine("engine"), gCore("core"), gReport("report"), gReportLate("report-late"),
+    gOperations("operations"), gStorage("storage");
+const bool gRegistered = [] {
+  RegisterCosUtilitiesModule(&gCos);
+  RegisterEngineModule(&gEngine);
+  CoreLibrary::RegisterModule(&gCore);
+  RegisterReportModule(&gReport);
+  RegisterReportModule(&gReportLate);
+  RegisterOperationModule(&gOperations);
+  RegisterProfileStorageModule(&gStorage);
+  return true;
+}();
+
+// An operation class of the checks group, to see init register prototypes.
+class TestCheck : public XAVOperation {
+ public:
+  XAVOperation* Clone() const override { return new TestCheck; }
+  int32_t GetTypeCode() const override { return 987654; }
+};
+const bool gCheckAdded = [] {
+  AddOperationMaker(OperationGroup::kChecks, [] { return static_cast<XAVOperation*>(new TestCheck); });
+  return true;
+}();
+
+int LibraryCountSum() {
+  return CosUtilitiesStartCount() + EngineStartCount() + CoreLibrary::StartCount() + ReportLibraryStartCount() +
+         OperationLibraryStartCount() + ProfileStorageStartCount();
+}
+
+std::vector<std::string> MarkerFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("_Active.tmp") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+std::string NativePath(const GFile& file) {
+  GText path;
+  file.GetNativePath(path);
+  GBytes bytes;
+  path.ConvertTo(bytes, GetSystemEncoding());
+  return bytes.CStr();
+}
+
+class ShellStart : public WinRootTest {
+ protected:
+  void SetUp() override {
+    WinRootTest::SetUp();
+    ASSERT_TRUE(gRegistered && gCheckAdded);
+    gSeen.clear();
+    gFailing.clear();
+  }
+  void TearDown() override {
+    gFailing.clear();
+    WinRootTest::TearDown();
+  }
+  // The events of one kind ("init:" or "exit:"), in order.
+  static std::vector<std::string> Seen(const std::string& kind) {
+    std::vector<std::string> out;
+    for (const std::string& s : gSeen)
+      if (s.rfind(kind, 0) == 0) out.push_back(s.substr(kind.size()));
+    return out;
+  }
+};
+
+using Order = std::vector<std::string>;
+
+TEST_F(ShellStart, LibrariesStartInInitsOrderAndStopInUnloadsOrder) {
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded) << plugin.failure;
+  host.Plugins().StartAll();
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  EXPECT_EQ(Seen("init:"), (Order{"cos", "engine", "core", "report", "report-late", "operations", "storage"}));
+  EXPECT_TRUE(Seen("exit:").empty());
+  for (int count : {CosUtilitiesStartCount(), EngineStartCount(), CoreLibrary::StartCount(),
+                    ReportLibraryStartCount(), OperationLibraryStartCount(), ProfileStorageStartCount()})
+    EXPECT_GE(count, 1);
+  // The prototypes of the operation classes are registered after the start.
+  XAVOperation* check = CreateOperationByType(987654);
+  ASSERT_NE(check, nullptr);
+  delete check;
+
+  host.Plugins().UnloadAll();
+  EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
+  // Storage first, then the libraries in unload's own order (not the reverse
+  // of init: operations before report, the engine after the core library).
+  EXPECT_EQ(Seen("exit:"), (Order{"storage", "operations", "report", "report-late", "core", "engine", "cos"}));
+  EXPECT_EQ(LibraryCountSum(), 0);
+  EXPECT_FALSE(PrototypeRegistry::Exists());
+}
+
+TEST_F(ShellStart, ALibraryThatCannotStartStopsTheStartedOnesAndRefusesTheLoad) {
+  gFailing = "report-late";
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded) << plugin.failure;
+  host.Plugins().StartAll();
+  EXPECT_FALSE(plugin.initialised);
+  EXPECT_NE(plugin.failure.find("init failed"), std::string::npos) << plugin.failure;
+  // The report library undid its own first module, then the ones before it
+  // were stopped in reverse; nothing after it was started.
+  EXPECT_EQ(Seen("init:"), (Order{"cos", "engine", "core", "report"}));
+  EXPECT_EQ(Seen("exit:"), (Order{"report", "core", "engine", "cos"}));
+  EXPECT_EQ(LibraryCountSum(), 0);
+  EXPECT_EQ(GetInUseMarkers(), nullptr);
+  EXPECT_EQ(DatabaseRegistry::Instance(), nullptr);
+
+  // The host still unloads the plug-in; nothing is stopped twice.
+  gSeen.clear();
+  host.Plugins().UnloadAll();
+  EXPECT_TRUE(gSeen.empty());
+  EXPECT_EQ(LibraryCountSum(), 0);
+  EXPECT_EQ(GProductInfo::Get(), nullptr);
+  EXPECT_EQ(GetUIToolkitStartCount(), 0);
+}
+
+TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded) << plugin.failure;
+  host.Plugins().StartAll();
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  const struct {
+    const char* language;
+    uint32_t id;
+    const char* text;
+  } cases[] = {
+      {"Neutral", 2976, "Dorvane 4 Profiles DB.pdf"},
+      {"Neutral", 2700, "PDFProfileDB"},
+      // The Help menu's names come after the menu names: the first text stands.
+      {"Neutral", 3050, "KWEL:Dorvane_HelpDiv1"},
+      {"enUS", 3538, "New..."},
+      {"enUS", 1200, "Can't Undo"},
+      {"enUS", 1203, "Redo "},
+      {"enUS", 11090, "Font Licensing Restrictions"},
+      {"enUS", 11004,
+       "Please allocate more memory to Acrobat. It is recommended to allocate at least %2 MB to run %1. More may "
+       "be needed if you run additional plugins."},
+  };
+  for (const auto& c : cases) {
+    GText text;
+    ASSERT_TRUE(FindLanguageText(GText(c.language), c.id, text)) << c.language << " " << c.id;
+    EXPECT_EQ(text, GText(c.text)) << c.language << " " << c.id;
+  }
+  host.Plugins().UnloadAll();
+}
+
+TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded) << plugin.failure;
+  host.Plugins().StartAll();
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+
+  EXPECT_NE(GetSupportInfo(), nullptr);
+  EXPECT_NE(GetImageMatchService(), nullptr);
+  EXPECT_NE(DatabaseRegistry::Instance(), nullptr);
+  EXPECT_EQ(DatabaseRegistry::Instance()->OpenCount(), 0);
+  EXPECT_NE(GetProfileControlPanel(), nullptr);
+  ASSERT_NE(PageBoxTemplateList::Instance(), nullptr);
+  EXPECT_FALSE(PageBoxTemplateList::Instance()->IsSelected());  // an empty template folder
+  EXPECT_TRUE(SplashScreen::IsShown());
+  EXPECT_GE(GetUIToolkitStartCount(), 1);
+  UIViewObject* preview = CreateControlByClassCode(kClassPDFPreview, nullptr, 7);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetClassCode(), kClassPDFPreview);
+  delete preview;
+  UIViewObject* field = CreateControlByClassCode(kClassColorField, nullptr, 8);
+  ASSERT_NE(field, nullptr);
+  delete field;
+  // The markers of both databases are held in the preferences folder.
+  ASSERT_NE(GetInUseMarkers(), nullptr);
+  const fs::path prefs = NativePath(GetFolder(kPreferencesFolderKind));
+  const std::vector<std::string> held = MarkerFiles(prefs);
+  ASSERT_EQ(held.size(), 2u) << prefs;
+  EXPECT_TRUE((held[0].rfind("PDFProfileDB_", 0) == 0) != (held[1].rfind("PDFProfileDB_", 0) == 0));
+
+  host.Plugins().UnloadAll();
+  EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
+  EXPECT_EQ(GetSupportInfo(), nullptr);
+  EXPECT_EQ(GetImageMatchService(), nullptr);
+  EXPECT_EQ(DatabaseRegistry::Instance(), nullptr);
+  EXPECT_EQ(GetProfileControlPanel(), nullptr);
+  EXPECT_EQ(PageBoxTemplateList::Instance(), nullptr);
+  EXPECT_EQ(GProductInfo::Get(), nullptr);
+  EXPECT_EQ(GetInUseMarkers(), nullptr);
+  EXPECT_TRUE(MarkerFiles(prefs).empty());
+  EXPECT_FALSE(SplashScreen::IsShown());
+  EXPECT_EQ(GetUIToolkitStartCount(), 0);
+  EXPECT_EQ(LibraryCountSum(), 0);
+}
+TEST_F(ShellStart, LanguageFilesOfThePluginFolderAreLoadedAndTheLanguageChosen) {
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded) << plugin.failure;
+  host.Plugins().StartAll();
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  // A plug-in folder with one language file of the product's code and
+  // version, and one of another version, which is not read.
+  const fs::path lng = fs::path(root_) / "Plugin" / "Resources" / "lng";
+  fs::create_directories(lng);
+  std::ofstream(lng / "DX5000.lng") << "StringTable German WinAnsiEncoding\r\nString 3538, \"Neu...\"\r\n";
+  std::ofstream(lng / "DX4000.lng") << "StringTable French WinAnsiEncoding\r\nString 3538, \"Nouveau...\"\r\n";
+  GFile pluginFile;
+  pluginFile.SetNativePath(GText((fs::path(root_) / "Plugin" / "Dorvane.api").string().c_str()));
+
+  EXPECT_TRUE(CheckStartupMemory(GText("deDE"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1));
+  GText current;
+  GetCurrentLanguage(current);
+  EXPECT_EQ(current, GText("deDE"));
+  EXPECT_EQ(GetLocalizedText(3538), GText("Neu..."));
+  GText text;
+  EXPECT_FALSE(FindLanguageText(GText("frFR"), 3538, text));
+  // A language without texts falls back to the host's ("enUS" here).
+  EXPECT_TRUE(CheckStartupMemory(GText("svSV"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1));
+  GetCurrentLanguage(current);
+  EXPECT_EQ(current, GText("enUS"));
+  host.Plugins().UnloadAll();
+}
+}  // namespace

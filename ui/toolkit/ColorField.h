@@ -1,0 +1,13 @@
+// The colour field: a control that shows a colour swatch, registered by the
+// plug-in at init under its class code.
+#pragma once
+
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewObject.h"
+
+class ColorField : public UIViewObject {
+ public:
+  explicit ColorField(int32_t id) : UIViewObject(kClassColorField, id) {}
+  // The factory of the class code.
+  static UIViewObject* Create(const int32_t*, int32_t id) { return new ColorField(id); }
+};
