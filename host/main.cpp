@@ -10,6 +10,7 @@
 #include "host/PlugHostSession.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/win/WinDialogs.h"
 
 namespace {
 // A progress bar on standard error while the monitor runs, when it is a
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     std::cerr << "plughost: unknown command '" << options.command << "'\n\n" << PlugHostUsage();
     return kExitUsage;
   }
+  // Each run scripts and records the plug-ins' dialogs of its own.
+  StandInClearDialogs();
   Host host(options.settings);
   if (!host.Plugins().LoadFolder(options.pluginFolder, &error)) {
     std::cerr << "plughost: " << error << "\n";
