@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "foundation/base/GText.h"
@@ -50,5 +51,23 @@ class PageBoxTemplateList {
   bool fSelected = false;
 };
 
-// Appends every valid template file of the template folder to the list.
+class GTextReader;
+
+// An integer-keyed dictionary of texts, as a dictionary block holds it.
+using GDictTextBlock = std::map<int32_t, GText>;
+// Template sections by name.
+using TemplateSectionMap = std::vector<std::pair<GText, GDictTextBlock>>;
+
+// Appends every valid template file (extension "PBT") of the template folder
+// (folder kind 8) to the list, in the folder listing's order; other files and
+// files that are no template are skipped.
 void ReadPageBoxTemplates(PageBoxTemplateList& list);
+// Reads one block from "#BEGINDICT" to "#ENDDICT" (or another line starting
+// with a number sign): lines of a quoted integer key and a quoted value.
+// False when the block does not begin with "#BEGINDICT" or a line is not an
+// entry (an empty line included).
+bool ReadDictTextBlock(GTextReader& reader, GDictTextBlock& out);
+// The template of a file's sections: false when the "Info" section is not
+// that of a template ("ISPBT", format version at most 1). A template that
+// lacks a box or a coordinate keeps zeros there and " (!!!)" after its name.
+bool BuildPageBoxTemplate(const TemplateSectionMap& sections, PageBoxTemplate& out);

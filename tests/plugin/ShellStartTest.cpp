@@ -289,4 +289,71 @@ TEST_F(ShellStart, LanguageFilesOfThePluginFolderAreLoadedAndTheLanguageChosen) 
   EXPECT_EQ(current, GText("enUS"));
   host.Plugins().UnloadAll();
 }
+TEST_F(ShellStart, PageBoxTemplatesAreReadFromTheTemplateFolder) {
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded) << plugin.failure;
+  host.Plugins().StartAll();
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  const fs::path folder = NativePath(GetFolder(kPageBoxTemplatesFolderKind));
+  ASSERT_TRUE(fs::is_directory(folder)) << folder;
+  const std::string info = "\"Info\"\r\n#BEGINDICT\r\n\"100\" \"%s\"\r\n\"101\" \"ISPBT\"\r\n\"102\" \"1\"\r\n#ENDDICT\r\n";
+  auto infoOf = [&](const std::string& name) {
+    std::string text = info;
+    text.replace(text.find("%s"), 2, name);
+    return text;
+  };
+  auto box = [](const char* name, const char* coordinates) {
+    return std::string("\"") + name + "\"\r\n#BEGINDICT\r\n" + coordinates + "#ENDDICT\r\n";
+  };
+  const std::string allBoxes = box("TrimBox", "\"1\" \"1\"\r\n\"2\" \"2\"\r\n\"3\" \"3\"\r\n\"4\" \"4\"\r\n") +
+                               box("BleedBox", "\"1\" \"0\"\r\n\"2\" \"0\"\r\n\"3\" \"4\"\r\n\"4\" \"5\"\r\n") +
+                               box("MediaBox", "\"1\" \"0\"\r\n\"2\" \"0\"\r\n\"3\" \"4\"\r\n\"4\" \"5\"\r\n") +
+                               box("CropBox", "\"1\" \"0\"\r\n\"2\" \"0\"\r\n\"3\" \"4\"\r\n\"4\" \"5\"\r\n") +
+                               box("SafetyBox", "\"1\" \"1.5\"\r\n\"2\" \"2\"\r\n\"3\" \"3\"\r\n\"4\" \"4\"\r\n");
+  const std::string options = "\"Options\"\r\n#BEGINDICT\r\n\"1000\" \"1\"\r\n\"1002\" \"0\"\r\n\"1003\" \"2\"\r\n#ENDDICT\r\n";
+  const struct {
+    const char* file;
+    std::string text;
+  } files[] = {
+      {"inches.pbt", "#BEGINTEMPLATE\r\n" + infoOf("Inches") + options + allBoxes + "#ENDTEMPLATE\r\n"},
+      {"partial.PBT", "#BEGINTEMPLATE\r\n" + infoOf("Partial") + box("TrimBox", "\"1\" \"1\"\r\n") + "#ENDTEMPLATE\r\n"},
+      // Not a template: the wrong kind, a newer format, an empty line in the
+      // Info block, another extension.
+      {"kind.pbt", "#BEGINTEMPLATE\r\n\"Info\"\r\n#BEGINDICT\r\n\"100\" \"Kind\"\r\n\"101\" \"PBT\"\r\n\"102\" \"1\"\r\n"
+                   "#ENDDICT\r\n#ENDTEMPLATE\r\n"},
+      {"newer.pbt", "#BEGINTEMPLATE\r\n\"Info\"\r\n#BEGINDICT\r\n\"100\" \"Newer\"\r\n\"101\" \"ISPBT\"\r\n\"102\" \"2\"\r\n"
+                    "#ENDDICT\r\n#ENDTEMPLATE\r\n"},
+      {"gap.pbt", "#BEGINTEMPLATE\r\n\"Info\"\r\n#BEGINDICT\r\n\"100\" \"Gap\"\r\n\r\n\"101\" \"ISPBT\"\r\n\"102\" \"1\"\r\n"
+                  "#ENDDICT\r\n#ENDTEMPLATE\r\n"},
+      {"other.txt", "#BEGINTEMPLATE\r\n" + infoOf("Other") + "#ENDTEMPLATE\r\n"},
+  };
+  for (const auto& f : files) std::ofstream(folder / f.file, std::ios::binary) << f.text;
+
+  PageBoxTemplateList list;
+  list.Load();
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_TRUE(list.IsSelected());
+  EXPECT_EQ(list.CurrentIndex(), 0);
+  const PageBoxTemplate* inches = nullptr;
+  const PageBoxTemplate* partial = nullptr;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    if (list.At(i).name == GText("Inches")) inches = &list.At(i);
+    if (list.At(i).name == GText("Partial (!!!)")) partial = &list.At(i);
+  }
+  ASSERT_NE(inches, nullptr);
+  ASSERT_NE(partial, nullptr);
+  EXPECT_DOUBLE_EQ(inches->boxes[0][0], 72.0);   // trim x1: 1 in
+  EXPECT_DOUBLE_EQ(inches->boxes[4][0], 108.0);  // safety x1: 1.5 in
+  EXPECT_DOUBLE_EQ(inches->boxes[1][3], 360.0);  // bleed y2: 5 in
+  EXPECT_EQ(inches->unit, 2);
+  EXPECT_TRUE(inches->option1000);
+  EXPECT_TRUE(inches->option1001);   // default
+  EXPECT_EQ(inches->option1002, 2);  // stored 0 reads as 2
+  EXPECT_FALSE(inches->option1004);
+  // A box with a missing coordinate stays zero.
+  EXPECT_DOUBLE_EQ(partial->boxes[0][0], 0.0);
+  EXPECT_EQ(partial->option1002, 2);
+  host.Plugins().UnloadAll();
+}
 }  // namespace
