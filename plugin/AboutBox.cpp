@@ -8,6 +8,7 @@
 #include "plugin/CommandGuards.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/GSupportInfo.h"
+#include "ui/toolkit/UIBitmap.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -219,8 +220,7 @@ AboutDialog::AboutDialog() : UIModalDialog(kAboutDialogId, kProductPaneNumber, k
   if (const GProductInfo* info = GProductInfo::Get()) info->GetProductTitle(product);
   title.Format1(product);
   SetControlText(kAboutDialogId, title);
-  // The picture needs the plug-in's bitmap 1901; without resource bitmaps
-  // here it stays hidden.
+  if (LoadResourceBitmap(kAboutBitmapId)) ShowControl(kAboutPictureId, true);
 }
 
 AboutDialog::~AboutDialog() {

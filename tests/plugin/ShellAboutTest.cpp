@@ -439,6 +439,8 @@ TEST_F(ShellAboutTest, TheSelectorOffersProductNoticesAndSupportAndTheRollOnlyWi
     EXPECT_EQ(dialog.PaneAt(3), nullptr);  // the list ends with a null entry
     EXPECT_EQ(dialog.PaneNumberOfEntry(1), kNoticesPaneNumber);
     EXPECT_EQ(dialog.GetControlValue(kAboutSelectorId), 0);
+    // Without the plug-in's bitmap 1901 the picture stays hidden.
+    EXPECT_FALSE(dialog.GetControl(kAboutPictureId)->IsVisible());
     GText title;
     dialog.GetControlText(kAboutDialogId, title);
     EXPECT_EQ(Utf8(title), "About Tarlemo Dorvane Professional");
@@ -467,8 +469,10 @@ TEST_F(ShellAboutTest, TheDialogRunsFromTheProductPaneAndTheSupportPaneCopiesThe
   SetClipboardService(new GWinClipboardService);
   InstallStandInModalDriver();
 
-  // Unanswered, the dialog shows the product pane and closes.
+  // Unanswered, the dialog shows the product pane, after a beep, and closes.
+  const int beeps = StandInBeepCount();
   ShowAboutBox();
+  EXPECT_EQ(StandInBeepCount(), beeps + 1);
   std::vector<StandInDialog> dialogs = StandInDialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].kind, "modal");

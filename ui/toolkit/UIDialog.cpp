@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIDialog.h"
 
+#include "platform/win/Windows.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -98,6 +99,7 @@ void UIModalDialog::SetDriver(Driver driver, void* clientData) {
 }
 
 int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
+  if (beep) MessageBeep(MB_OK);
   Show(startValue, beep);
   int32_t answer = gModalDriver ? gModalDriver(*this, gModalDriverData) : fDefaultButton;
   if (answer != fDefaultButton) answer = fCancelButton;
