@@ -251,7 +251,10 @@ void GSupportReport::BuildReport(GText& text) {
   WriteLabelLine(text, "Language:", value);
   GEncoding* system = GetSystemEncoding();
   WriteLabelLine(text, "Encoding:", system ? GText(system->Name().CStr()) : GText());
-  const GTextArray& languages = GetKnownLanguages();
+  // The interface languages: the language-independent table is none.
+  GTextArray languages;
+  for (int i = 0; i < GetKnownLanguages().Count(); ++i)
+    if (GetKnownLanguages()[i] != GText("Neutral")) languages.Append(GetKnownLanguages()[i]);
   numberLine("Installed Languages:", languages.Count());
   for (int i = 0; i < languages.Count(); ++i) WriteLabelLine(text, "Installed Languages:", languages[i]);
   static const struct {

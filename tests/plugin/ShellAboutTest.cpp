@@ -236,7 +236,7 @@ TEST_F(ShellAboutTest, ReportNamesProductFoldersAndLibrariesWithoutTheCertificat
 
   for (const char* line :
        {"Application:\tTarlemo Dorvane Professional\n", "BuildType:\t4\n", "BuildNumber:\t304\n",
-        "Productcode:\tDX\n", "Language:\tenUS\n", "Jap system:\t0\n", "Sealify Present:\t0\n",
+        "Productcode:\tDX\n", "Language:\tenUS\n", "Installed Languages:\t1\nInstalled Languages:\tenUS\n", "Jap system:\t0\n", "Sealify Present:\t0\n",
         "\n*** Start Installed Module Files\n", "*** End Installed Module Files\n",
         "\n*** Start System Prefs Files\n", "*** End User Prefs Files\n", "===== Start Required DLLs ====\n",
         "\tDLL Not found:\tshfolder\n", "\tDLL Not found:\twininet\n", "===== End Required DLLs ====\n\n\n"})
@@ -282,11 +282,20 @@ TEST_F(ShellAboutTest, ExtractionWritesTheExactProfileBytesAndReplacesAnExisting
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
 
+  // A file that cannot be written: the alert names it, and nothing is left.
+  const fs::path nowhere = out_ / "missing folder" / "press.icc";
+  ASSERT_TRUE(StandInScriptDialogAnswer(nowhere.string()));
+  ExtractOutputIntentProfile(doc);
+  ASSERT_EQ(AlertTexts().size(), 1u);
+  EXPECT_EQ(AlertTexts()[0], "ICC profile Error\n\nCould not open file for writing: " + nowhere.string() +
+                                 " . Please check its permissions.");
+  EXPECT_FALSE(fs::exists(out_ / "missing folder"));
+
   // Cancelled: nothing is written.
   ASSERT_TRUE(StandInScriptDialogAnswer("cancel"));
   ExtractOutputIntentProfile(doc);
   EXPECT_FALSE(fs::exists(out_ / "Generic Tarlemo CMYK.icm"));
-  EXPECT_EQ(StandInDialogs().size(), 2u);
+  EXPECT_EQ(StandInDialogs().size(), 3u);
   EXPECT_EQ(ReadFile(target), profile);
 }
 
