@@ -5,16 +5,24 @@
 
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GModule.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFile.h"
 #include "foundation/system/GPrefs.h"
+#include "eggs/XAEasterEgg.h"
 #include "plugin/CachedPrefs.h"
+#include "pdfmodel/cos/DocumentInfo.h"
 #include "plugin/CosCalls.h"
 #include "plugin/EngineLink.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/PagePDEContentCalls.h"
+#include "plugin/SupportCalls.h"
 #include "plugin/ViewCalls.h"
+#include "report/DocumentInfo.h"
 #include "session/EngineNotifier.h"
+#include "session/XABroadcaster.h"
+#include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
 
 namespace {
@@ -23,8 +31,6 @@ constexpr ASUns32 kIdlePeriod = 4;
 // The preference of the product's section that asks for the certified
 // document version to be refreshed when a document opens.
 constexpr int32_t kRefreshVersionPref = 35;
-
-XADocumentRecord* gCurrent = nullptr;
 
 // Each handler runs at the host's boundary: nothing it throws reaches the host.
 template <class Body>
@@ -42,8 +48,18 @@ void Send(int32_t channel, const Word (&record)[N]) {
 
 PDDoc DocOfView(Word view) { return view ? AVDocGetPDDoc(reinterpret_cast<AVDoc>(view)) : nullptr; }
 PDDoc DocOfPage(Word page) { return page ? PDPageGetDoc(reinterpret_cast<PDPage>(page)) : nullptr; }
-XADocumentRecord* RecordOf(PDDoc doc) { return doc ? GetDocumentRecordByPD(PDDocGetCosDoc(doc)) : nullptr; }
+XADocumentRecord* RecordOf(PDDoc doc) { return GetDocumentRecordOf(doc); }
 XADocumentRecord* RecordOfWord(Word doc) { return RecordOf(reinterpret_cast<PDDoc>(doc)); }
+// The session of a document: its record when that is an ordinary document.
+XADocSession* SessionOf(PDDoc doc) { return GetDocumentSession(doc); }
+XADocSession* SessionOfWord(Word doc) { return SessionOf(reinterpret_cast<PDDoc>(doc)); }
+// Notifications that only the document sessions follow.
+template <void (XADocSession::*Hook)()>
+void DocumentHook(Word doc, void*) {
+  AtHost([&] {
+    if (XADocSession* session = SessionOfWord(doc)) (session->*Hook)();
+  });
+}
 // A two-word host object handed over in one word.
 CosObj CosObjOfWord(Word w) {
   return CosObj{static_cast<ASUns32>(w & 0xFFFFFFFFu), static_cast<ASUns32>(static_cast<uint64_t>(w) >> 32)};
@@ -56,45 +72,78 @@ void DocumentBroadcast(Word doc, void*) {
     if (RecordOfWord(doc)) Send(Channel, {doc});
   });
 }
+// The session follows a change the host ended; {document} is broadcast
+// when the document has a record.
+template <int32_t Channel>
+void DocChangedAndBroadcast(Word doc, void*) {
+  DocumentHook<&XADocSession::OnHostChangeEnded>(doc, nullptr);
+  DocumentBroadcast<Channel>(doc, nullptr);
+}
 // Broadcasts the first two arguments, always.
 template <int32_t Channel>
 void PairBroadcast(Word a, Word b, void*) {
   AtHost([&] { Send(Channel, {a, b}); });
 }
-// Broadcasts {page}, always.
+// A page's content changed: its session follows; {page} is broadcast, always.
 template <int32_t Channel>
 void PageBroadcast(Word page, void*) {
+  DocumentHook<&XADocSession::OnHostPageChanged>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
   AtHost([&] { Send(Channel, {page}); });
 }
 
-// Notifications that only the document sessions follow; they join the
-// sessions' hooks as those are built.
-void SessionOnly1(Word, void*) {}
-void SessionOnly3(Word, Word, Word, void*) {}
-void SessionOnly4(Word, Word, Word, Word, void*) {}
-void SessionOnly6(Word, Word, Word, Word, Word, Word, void*) {}
-void SessionOnly2(Word, Word, void*) {}
-// Host start-up ended: the plug-in registers as an application of the
-// certification plug-in.
+// The host is about to change a document.
+void DocWillChangePages(Word doc, Word, Word, Word, void*) { DocumentHook<&XADocSession::OnHostChangeBegins>(doc, nullptr); }
+void DocWillDeletePages(Word doc, Word, Word, void*) { DocumentHook<&XADocSession::OnHostChangeBegins>(doc, nullptr); }
+// Pages of document B replace pages of document A: B first, then A.
+void DocWillReplacePages(Word docA, Word, Word, Word docB, Word, Word, void*) {
+  DocumentHook<&XADocSession::OnHostChangeBegins>(docB, nullptr);
+  DocumentHook<&XADocSession::OnHostChangeBegins>(docA, nullptr);
+}
+// A page is about to get or lose an annotation: its content changes.
+void PageWillChangeAnnots(Word page, void*) {
+  DocumentHook<&XADocSession::OnHostContentChanged>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
+}
+// An annotation is about to change: the session of its document follows.
+PDDoc DocOfObject(Word object) {
+  CosDoc cos = CosObjGetDoc(CosObjOfWord(object));
+  return cos ? CosDocGetPDDoc(cos) : nullptr;
+}
+void AnnotWillChange(Word object, Word, void*) {
+  DocumentHook<&XADocSession::OnHostContentChanged>(reinterpret_cast<Word>(DocOfObject(object)), nullptr);
+}
+// A view of a document changed.
+template <void (XADocSession::*Hook)()>
+void ViewHook(Word view, void*) {
+  DocumentHook<Hook>(reinterpret_cast<Word>(DocOfView(view)), nullptr);
+}
+
+// Host start-up ended: the Quick Tour opens on the first start, then the
+// plug-in registers as an application of the certification plug-in.
 void AppDidInitialize(void*) {
+  AtHost([] { ShowQuickTourOnFirstStart(); });
   AtHost([] {
     if (EngineLink* link = GetEngineLink()) link->Register();
   });
-  AtHost([] { OpenDocumentationOnFirstStart(); });
 }
-// The host quits: the plug-in leaves the certification plug-in.
+// The host quits: a running egg ends, the broadcaster tells its listeners
+// and the plug-in leaves the certification plug-in.
 void AppWillQuit(void*) {
+  AtHost([] { DestroyEasterEgg(); });
+  AtHost([] { XABroadcaster::Post(kBroadcastHostNotice, 0); });
   AtHost([] {
     if (EngineLink* link = GetEngineLink()) link->Unregister();
   });
 }
-void FullScreenDidEnd(void*) {}
+void FullScreenDidEnd(void*) {
+  AtHost([] { DestroyEasterEgg(); });
+}
 
 // A document view opened: its session asks the certification plug-in to
 // refresh the document's version when the preference says so.
 void DocDidOpen(Word view, void*) {
   AtHost([&] {
     PDDoc doc = DocOfView(view);
+    if (!GetDocumentRecordOfView(reinterpret_cast<AVDoc>(view))) OnDocumentOpened(reinterpret_cast<AVDoc>(view));
     XADocumentRecord* record = RecordOf(doc);
     if (!record || record->GetKind() != 1) return;
     GBytes section;
@@ -104,38 +153,68 @@ void DocDidOpen(Word view, void*) {
   });
 }
 
+// The front document changed: the old current record is deactivated and the
+// new one made current and activated.
 void FrontDocDidChange(Word view, void*) {
   AtHost([&] {
-    XADocumentRecord* record = view ? RecordOf(DocOfView(view)) : nullptr;
-    if (record == gCurrent) return;
-    gCurrent = record;
+    XADocumentRecord* record = view ? GetDocumentRecordOfView(reinterpret_cast<AVDoc>(view)) : nullptr;
+    XADocumentRecord* current = GetCurrentDocumentRecord();
+    if (record == current) return;
+    if (current) current->Deactivate();
+    SetCurrentDocumentRecord(record);
+    if (record) record->Activate();
     Send(1000018, {reinterpret_cast<Word>(DocOfView(view))});
   });
 }
 
+// The record whose view is the page view's document view.
+XADocumentRecord* RecordOfPageView(AVPageView view) {
+  AVDoc doc = view ? AVPageViewGetAVDoc(view) : nullptr;
+  return doc ? GetDocumentRecordOfView(doc) : nullptr;
+}
+
+// A page view changed; with the page-changed flag alone its session follows
+// the page the view shows (its view modes off unless the view shows single
+// pages).
 void PageViewDidChange(Word pageView, Word flags, void*) {
   AtHost([&] {
     const Word flags16 = static_cast<ASUns16>(flags);
     if (flags16 == 2) {
       AVPageView view = reinterpret_cast<AVPageView>(pageView);
-      if (!RecordOf(DocOfView(reinterpret_cast<Word>(AVPageViewGetAVDoc(view))))) return;
+      XADocumentRecord* record = RecordOfPageView(view);
+      if (!record) return;
+      if (auto* session = dynamic_cast<XADocSession*>(record); session && record->GetKind() == kOrdinaryDocument) {
+        if (AVDocGetViewMode(AVPageViewGetAVDoc(view)) != 1) session->DisableViewOverlays();
+        session->SetCurrentPage(AVPageViewGetPageNum(view));
+      }
     }
     Send(1000019, {pageView, flags16});
   });
 }
 
 void PageViewDidDraw(Word pageView, void*) {
+  AtHost([&] {
+    AVPageView view = reinterpret_cast<AVPageView>(pageView);
+    AVDoc doc = view ? AVPageViewGetAVDoc(view) : nullptr;
+    if (auto* session = dynamic_cast<XADocSession*>(doc ? GetDocumentRecordOfViewKind(doc, kOrdinaryDocument) : nullptr))
+      session->DrawPageView(view);
+  });
   AtHost([&] { Send(1000020, {pageView}); });
 }
 
+// A document view closes: the other records forget it, an egg living in it
+// ends, and its record goes.
 void DocWillClose(Word view, void*) {
   AtHost([&] {
     PDDoc doc = DocOfView(view);
     XADocumentRecord* record = RecordOf(doc);
     if (!record) return;
     Send(1000016, {reinterpret_cast<Word>(doc)});
-    if (gCurrent == record) gCurrent = nullptr;
-    UnregisterDocumentRecord(PDDocGetCosDoc(doc));
+    const GPtrArray records = GetDocumentRecords();
+    for (int i = 0; i < records.Count(); ++i)
+      if (records[i] != record) static_cast<XADocumentRecord*>(records[i])->Unlink(record);
+    if (EasterEggQuery(record)) DestroyEasterEgg();
+    RemoveDocumentRecord(record);
   });
 }
 
@@ -143,13 +222,49 @@ void DocDidClose(Word view, void*) {
   AtHost([&] { Send(1000017, {reinterpret_cast<Word>(DocOfView(view))}); });
 }
 
+// The save flag: the host of version 7 or later may ask a save to keep the
+// session's state (bit 0x800 of the save parameters' flags).
+int32_t SaveFlag(Word params) {
+  const auto* record = reinterpret_cast<const PDDocSaveParamsRec*>(params);
+  if (!record) return 0;
+  ASInt16 major = 0, minor = 0;
+  AVAppGetVersion(&major, &minor);
+  return major >= 7 && (record->saveFlags2 & 0x800) != 0 ? 1 : 0;
+}
+
+// Before a save: the records let go of their page caches; a report saved to
+// a file of its own gets its links re-pointed at its checked document.
 void DocWillSave(Word doc, Word params, void*) {
   AtHost([&] {
-    if (RecordOfWord(doc)) Send(1000014, {doc, params});
+    XADocumentRecord* record = RecordOfWord(doc);
+    const int32_t kind = record ? record->GetKind() : 0;
+    if (kind == kOrdinaryDocument) record->SetKindFlags(SaveFlag(params));
+    if (record) Send(1000014, {doc, params});
+    if (!record) return;
+    const auto* save = reinterpret_cast<PDDocSaveParamsRec*>(params);
+    if (kind == kReportDocument) {
+      XADocumentRecord* checked = record->FindLinked(kOrdinaryDocument);
+      if (checked && save && save->newPath)
+        RelinkReportToDocument(checked, record, reinterpret_cast<PDDocSaveParams>(params));
+    }
+    if (kind >= kOrdinaryDocument && kind <= kEditLogDocument) record->ReleasePageCache();
   });
 }
 
+// After a save: the records take their page content up again; a document
+// saved without error re-points its report's links.
 void DocDidSave(Word doc, Word result, void*) {
+  AtHost([&] {
+    XADocumentRecord* record = RecordOfWord(doc);
+    const ASInt32 error = static_cast<ASInt32>(result);
+    if (record) {
+      record->LockPageContent();
+      if (record->GetKind() == kOrdinaryDocument && error == 0) {
+        if (XADocumentRecord* report = record->FindLinked(kReportDocument))
+          RelinkReportToDocument(record, report, nullptr);
+      }
+    }
+  });
   AtHost([&] {
     const Word record[] = {doc, static_cast<Word>(static_cast<ASInt32>(result))};
     if (RecordOfWord(doc)) Send(1000015, record);
@@ -158,6 +273,7 @@ void DocDidSave(Word doc, Word result, void*) {
 }
 
 void DocDidChangePages(Word doc, Word value16, Word a, Word b, Word c, void*) {
+  DocumentHook<&XADocSession::OnHostChangeEnded>(doc, nullptr);
   AtHost([&] {
     if (RecordOfWord(doc)) Send(1000024, {doc, static_cast<Word>(static_cast<ASUns16>(value16)), a, b, c});
   });
@@ -170,6 +286,8 @@ void DocDidDeletePages(Word doc, Word a, Word b, Word c, void*) {
 }
 
 void DocDidReplacePages(Word docA, Word a1, Word a2, Word docB, Word b1, Word b2, Word b3, void*) {
+  DocumentHook<&XADocSession::OnHostChangeEnded>(docB, nullptr);
+  DocumentHook<&XADocSession::OnHostChangeEnded>(docA, nullptr);
   AtHost([&] {
     if (RecordOfWord(docA)) Send(1000026, {docA, a1, a2, docB, b1, b2, b3});
   });
@@ -184,18 +302,21 @@ void DocDidInsertPagesEx(Word argument, void*) {
 }
 
 void PageDidAddAnnot(Word page, Word a, Word b, void*) {
+  DocumentHook<&XADocSession::OnHostChangeEnded>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
   AtHost([&] {
     if (RecordOf(DocOfPage(page))) Send(1000031, {page, a, b});
   });
 }
 
 void PageDidRemoveAnnot(Word page, Word a, void*) {
+  DocumentHook<&XADocSession::OnHostChangeEnded>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
   AtHost([&] {
     if (RecordOf(DocOfPage(page))) Send(1000032, {page, a});
   });
 }
 
 void AnnotDidChange(Word object, Word key, void*) {
+  DocumentHook<&XADocSession::OnHostChangeEnded>(reinterpret_cast<Word>(DocOfObject(object)), nullptr);
   AtHost([&] {
     if (GetDocumentRecordByPD(CosObjGetDoc(CosObjOfWord(object)))) Send(1000033, {object, key});
   });
@@ -236,28 +357,28 @@ const Registration kHandlers[] = {
     On(4, &DocDidOpen),
     On(7, &DocWillClose),
     On(8, &DocDidClose),
-    On(57, &SessionOnly1),
-    On(58, &SessionOnly1),
+    On(57, &ViewHook<&XADocSession::OnHostViewChanged>),
+    On(58, &ViewHook<&XADocSession::OnHostChangeEnded>),
     On(56, &DocWillSave),
     On(33, &DocDidSave),
-    On(23, &SessionOnly4),
+    On(23, &DocWillChangePages),
     On(24, &DocDidChangePages),
-    On(21, &SessionOnly3),
+    On(21, &DocWillDeletePages),
     On(22, &DocDidDeletePages),
-    On(17, &SessionOnly6),
+    On(17, &DocWillReplacePages),
     On(18, &DocDidReplacePages),
     On(16, &DocumentBroadcast<1000027>),
     On(78, &DocDidInsertPagesEx),
     On(20, &DocumentBroadcast<1000029>),
-    On(62, &SessionOnly1),
-    On(73, &DocumentBroadcast<1000030>),
-    On(61, &SessionOnly1),
-    On(63, &SessionOnly1),
-    On(35, &SessionOnly1),
+    On(62, &DocumentHook<&XADocSession::OnHostContentChanged>),
+    On(73, &DocChangedAndBroadcast<1000030>),
+    On(61, &DocumentHook<&XADocSession::OnHostContentChanged>),
+    On(63, &DocumentHook<&XADocSession::OnHostChangeEnded>),
+    On(35, &PageWillChangeAnnots),
     On(36, &PageDidAddAnnot),
-    On(37, &SessionOnly1),
+    On(37, &PageWillChangeAnnots),
     On(38, &PageDidRemoveAnnot),
-    On(40, &SessionOnly2),
+    On(40, &AnnotWillChange),
     On(41, &AnnotDidChange),
     On(46, &BookmarkDidChange),
     On(44, &PairBroadcast<1000036>),
@@ -320,10 +441,9 @@ void Notifications::Unregister() {
   PDPageUnRegisterForPDEContentNotCached(reinterpret_cast<PDPageContentCallback>(gInstalled.contentNotCached),
                                          gHostBinding.extension);
   gInstalled.registered = false;
-  gCurrent = nullptr;
 }
 
-XADocumentRecord* Notifications::CurrentRecord() { return gCurrent; }
+XADocumentRecord* Notifications::CurrentRecord() { return GetCurrentDocumentRecord(); }
 
 void IdleProc(void*) {
   AtHost([] {
@@ -331,4 +451,70 @@ void IdleProc(void*) {
     BroadcastIdle();
     BroadcastIdleLate();
   });
+  AtHost([] {
+    XABroadcaster::FlushDeferred();
+    XABroadcasterBase::DeliverQueued();
+  });
+  AtHost([] {
+    if (EasterEggActive() && AVAppGetNumDocs() == 0) DestroyEasterEgg();
+  });
+}
+
+namespace {
+// The display path of a host path as a file handle.
+GFile FileOfPath(ASFileSys fileSys, ASPathName path) {
+  GFile file;
+  if (!path) return file;
+  if (char* display = ASFileSysDisplayStringFromPath(fileSys ? fileSys : ASGetDefaultFileSys(), path, 0)) {
+    file.SetNativePath(GText(display, GetSystemEncoding()));
+    ASfree(display);
+  }
+  return file;
+}
+GFile FileOfDocument(PDDoc doc) {
+  ASFile file = doc ? PDDocGetFile(doc) : nullptr;
+  if (!file) return GFile();
+  ASFileSys fileSys = ASFileGetFileSys(file);
+  ASPathName path = ASFileAcquirePathName(file);
+  GFile out = FileOfPath(fileSys, path);
+  if (path) ASFileSysReleasePath(fileSys, path);
+  return out;
+}
+// The report's private dictionary, made when missing.
+CosObj PrivateDictionary(PDDoc doc) {
+  CosObj dict;
+  if (GetDocumentDict(doc, 3, dict, CosDict)) return dict;
+  CosDoc cos = PDDocGetCosDoc(doc);
+  dict = CosNewDict(cos, true, 4);
+  CosDictPut(CosDocGetRoot(cos), ASAtomFromString("KWEL:Tarlemo"), dict);
+  return dict;
+}
+}  // namespace
+
+void RelinkReportToDocument(XADocumentRecord* session, XADocumentRecord* report, PDDocSaveParams params) {
+  PDDoc checked = session ? session->GetHostDocument() : nullptr;
+  PDDoc reportDoc = report ? report->GetHostDocument() : nullptr;
+  if (!checked || !reportDoc) return;
+  const GFile document = FileOfDocument(checked);
+  const GFile target = params && params->newPath ? FileOfPath(params->fileSys, params->newPath) : FileOfDocument(reportDoc);
+  GText relative;
+  document.GetPathRelativeTo(relative, target);
+  GBytes bytes;
+  relative.ConvertTo(bytes, GetSystemEncoding());
+  const CosDoc cos = PDDocGetCosDoc(reportDoc);
+  const ASAtom actionKey = ASAtomFromString("A"), fileKey = ASAtomFromString("F");
+  for (ASInt32 p = PDDocGetNumPages(reportDoc) - 1; p >= 0; --p) {
+    PDPage page = PDDocAcquirePage(reportDoc, p);
+    for (ASInt32 a = PDPageGetNumAnnots(page) - 1; a >= 0; --a) {
+      CosObj annot = PDAnnotGetCosObj(PDPageGetAnnot(page, a));
+      CosObj action = CosObjGetType(annot) == CosDict ? CosDictGet(annot, actionKey) : CosNewNull();
+      if (CosObjGetType(action) != CosDict || !CosDictKnown(action, fileKey)) continue;
+      CosDictPut(action, fileKey,
+                 CosNewString(cos, false, reinterpret_cast<const char*>(bytes.Data()), bytes.Length()));
+    }
+    PDPageRelease(page);
+  }
+  DocumentInfo info(checked, false);
+  info.SetRelativePath(relative);
+  info.WriteFileInfo(cos, PrivateDictionary(reportDoc));
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/hostapi/PDModel.h"
+
 class XADocumentRecord;
 
 class Notifications {
@@ -24,3 +26,9 @@ class Notifications {
 // The idle procedure: watchers of pending keyed objects, then idle channels
 // 100 and 101.
 void IdleProc(void* clientData);
+
+// Points the links of a report at its checked document again: every link
+// action with a file ("F") gets the checked document's path relative to the
+// report's file (the file it is being saved to when save parameters are
+// given), and the report's file information records that path.
+void RelinkReportToDocument(XADocumentRecord* session, XADocumentRecord* report, PDDocSaveParams params);

@@ -3,6 +3,17 @@
 #include "plugin/CosCalls.h"
 #include "plugin/HostCalls.h"
 #include "plugin/PDModelCalls.h"
+#include "session/XABroadcaster.h"
+
+XAReportRecord::XAReportRecord(ReportOrigin origin, AVDoc view) : XADocumentRecord(view, 2), fOrigin(origin) {
+  XABroadcaster::Post(kBroadcastRecord, reinterpret_cast<intptr_t>(this));
+}
+
+XAReportRecord::~XAReportRecord() {
+  if (XABroadcaster::GetLastValue(kBroadcastRecord) == reinterpret_cast<intptr_t>(this))
+    XABroadcaster::Post(kBroadcastRecord, 0);
+  if (XADocumentRecord* checked = FindLinked(kOrdinaryDocument)) checked->SetLinked(kReportDocument, nullptr);
+}
 
 void XAReportRecord::LocateOriginal(PDAction action) {
   if (fOrigin == kReportUnreachable) return;

@@ -16,7 +16,12 @@ enum ReportOrigin : int32_t { kReportUnreachable = 1, kReportUnlocated = 2, kRep
 class XAReportRecord : public XADocumentRecord {
  public:
   XAReportRecord(XADocument* model, ReportOrigin origin) : XADocumentRecord(2, model), fOrigin(origin) {}
-  virtual ~XAReportRecord() = default;
+  // The record of a report open in a view; posts itself as the current
+  // record.
+  XAReportRecord(ReportOrigin origin, AVDoc view);
+  // Posts no current record when it was the last one posted, and leaves the
+  // checked document's record.
+  ~XAReportRecord() override;
   XAReportRecord(const XAReportRecord&) = delete;
   XAReportRecord& operator=(const XAReportRecord&) = delete;
 

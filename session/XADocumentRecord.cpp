@@ -1,35 +1,78 @@
 #include "session/XADocumentRecord.h"
 
-#include <map>
-
 #include "pdfmodel/elements/XADocument.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/ViewCalls.h"
+#include "session/XABroadcaster.h"
 
-namespace {
-std::map<CosDoc, XADocumentRecord*>& Records() {
-  static std::map<CosDoc, XADocumentRecord*> records;
-  return records;
-}
-}  // namespace
-
-void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record) { Records()[doc] = record; }
-void UnregisterDocumentRecord(CosDoc doc) { Records().erase(doc); }
-XADocumentRecord* GetDocumentRecordByPD(CosDoc doc) {
-  auto it = Records().find(doc);
-  return it != Records().end() ? it->second : nullptr;
+XADocumentRecord::XADocumentRecord(AVDoc view, int32_t kind) : fKind(kind), fModel(nullptr), fView(view) {
+  PDDoc doc = view ? AVDocGetPDDoc(view) : nullptr;
+  if (doc) {
+    fModel = new XADocument(doc);
+    fOwnsModel = true;
+    fCosDoc = PDDocGetCosDoc(doc);
+  }
 }
 
-XADocumentRecord* GetCurrentDocumentRecord() {
-  AVDoc front = AVAppGetActiveDoc();
-  if (front == nullptr) return nullptr;
-  PDDoc doc = AVDocGetPDDoc(front);
-  return doc != nullptr ? GetDocumentRecordByPD(PDDocGetCosDoc(doc)) : nullptr;
+XADocumentRecord::~XADocumentRecord() {
+  if (fOwnsModel) delete fModel;
+  fModel = nullptr;
+  fLinked.RemoveAll();
+}
+
+PDDoc XADocumentRecord::GetHostDocument() const {
+  if (fView) return AVDocGetPDDoc(fView);
+  return fModel ? fModel->GetHostDocument() : nullptr;
+}
+
+CosDoc XADocumentRecord::GetCosDoc() const {
+  if (fCosDoc) return fCosDoc;
+  PDDoc doc = GetHostDocument();
+  return doc ? PDDocGetCosDoc(doc) : nullptr;
+}
+
+void XADocumentRecord::Unlink(XADocumentRecord* record) {
+  const int i = fLinked.IndexOf(record);
+  if (i >= 0) fLinked.RemoveAt(i);
+}
+
+XADocumentRecord* XADocumentRecord::FindLinked(int32_t kind) const {
+  for (int i = 0; i < fLinked.Count(); ++i) {
+    auto* record = static_cast<XADocumentRecord*>(fLinked[i]);
+    if (record && record->GetKind() == kind) return record;
+  }
+  return nullptr;
+}
+
+void XADocumentRecord::SetLinked(int32_t kind, XADocumentRecord* record) {
+  for (int i = 0; i < fLinked.Count(); ++i) {
+    auto* linked = static_cast<XADocumentRecord*>(fLinked[i]);
+    if (!linked || linked->GetKind() != kind) continue;
+    if (record)
+      fLinked[i] = record;
+    else
+      fLinked.RemoveAt(i);
+    return;
+  }
+  if (record) fLinked.Append(record);
+}
+
+bool XADocumentRecord::CanModify() const {
+  return !fView || AVDocPermRequest(fView, kAVPermObjDoc, kAVPermOpModify) != 0;
+}
+
+void XADocumentRecord::BringToFront() {
+  if (fView) AVDocBringToFront(fView);
+}
+
+void XADocumentRecord::SetCurrentPageOfView(int32_t n) {
+  AVPageView view = fView ? AVDocGetPageView(fView) : nullptr;
+  if (view && AVPageViewGetPageNum(view) != n) AVPageViewGoTo(view, n);
 }
 
 void XADocumentRecord::GetPageRotationMatrix(ASInt32 page, ASFixedMatrix& out) const {
   out = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
-  PDDoc doc = fModel ? fModel->GetHostDocument() : nullptr;
+  PDDoc doc = GetHostDocument();
   if (!doc) return;
   if (page < 0) {
     AVDoc front = AVAppGetActiveDoc();
@@ -50,4 +93,13 @@ void XADocumentRecord::GetPageRotationMatrix(ASInt32 page, ASFixedMatrix& out) c
     case 270: out = ASFixedMatrix{0, fixedOne, -fixedOne, 0, y1, -x0}; break;
     default: break;
   }
+}
+
+XAEditLogRecord::XAEditLogRecord(AVDoc view) : XADocumentRecord(view, kEditLogDocument) {
+  XABroadcaster::Post(kBroadcastRecord, reinterpret_cast<intptr_t>(this));
+}
+
+XAEditLogRecord::~XAEditLogRecord() {
+  if (XABroadcaster::GetLastValue(kBroadcastRecord) == reinterpret_cast<intptr_t>(this))
+    XABroadcaster::Post(kBroadcastRecord, 0);
 }

@@ -1,21 +1,69 @@
-// The records the document sessions keep per open document, found by the
-// document's Cos document.
+// The records the document sessions keep per open document and the registry
+// that holds them. Every document view the host opens gets one record: an
+// ordinary document (kind 1, the editing session XADocSession), a preflight
+// report (kind 2) or an edit log (kind 3). One record is the current one:
+// that of the front document.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/base/GArray.h"
 #include "platform/hostapi/AcroSupport.h"
+#include "platform/hostapi/AcroView.h"
 #include "platform/hostapi/Cos.h"
+#include "platform/hostapi/PDModel.h"
 
 class XADocument;
 
+enum XADocumentKind : int32_t { kOrdinaryDocument = 1, kReportDocument = 2, kEditLogDocument = 3 };
+
 class XADocumentRecord {
  public:
-  // Kinds: 1 an ordinary document with a session, 2 a report, 3 an edit log.
+  // A record over a host document view: its document model is made over the
+  // view's document and owned by the record.
+  XADocumentRecord(AVDoc view, int32_t kind);
+  // A record without a view over a model that the caller keeps.
   XADocumentRecord(int32_t kind, XADocument* model) : fKind(kind), fModel(model) {}
-  int32_t GetKind() const { return fKind; }
-  // The document model (owned by the session, not the record).
+  XADocumentRecord(const XADocumentRecord&) = delete;
+  XADocumentRecord& operator=(const XADocumentRecord&) = delete;
+  // Deletes an owned model and empties the linked records.
+  virtual ~XADocumentRecord();
+
+  virtual int32_t GetKind() const { return fKind; }
   XADocument* GetDocumentModel() const { return fModel; }
+  AVDoc GetView() const { return fView; }
+  // The host document: the view's, else the model's (null without either).
+  PDDoc GetHostDocument() const;
+  CosDoc GetCosDoc() const;
+
+  // The save flag: 1 when the host saving the document is version 7 or later
+  // and its save parameters carry 0x800, else 0; stored before each save.
+  void SetKindFlags(int32_t value) { fSaveFlag = value; }
+  int32_t GetKindFlags() const { return fSaveFlag & 0xFF; }
+
+  // The save bracket: before the host writes the document the record lets go
+  // of what it caches of its pages; after the save it takes the content up
+  // again.
+  virtual void ReleasePageCache() {}
+  virtual void LockPageContent() {}
+  // The front document changed to this record (Activate) or away from it.
+  virtual void Activate() {}
+  virtual void Deactivate() {}
+
+  // Linked records, at most one per kind: a report links the ordinary
+  // document it reports on, and that document's session links the report.
+  void Unlink(XADocumentRecord* record);
+  XADocumentRecord* FindLinked(int32_t kind) const;
+  // Replaces the link of that kind (null removes it), or adds one.
+  void SetLinked(int32_t kind, XADocumentRecord* record);
+
+  // The host's permission to modify the document (true without a view).
+  bool CanModify() const;
+  // Brings the document's window to the front; sends its view to page n when
+  // it shows another page.
+  void BringToFront();
+  void SetCurrentPageOfView(int32_t n);
+
   // A matrix that undoes the rotation of 90, 180 or 270 degrees of a page
   // (-1: the page shown in the front view), mapping the rotated media box
   // back to the origin; the identity for an unrotated page or without a
@@ -23,14 +71,70 @@ class XADocumentRecord {
   void GetPageRotationMatrix(ASInt32 page, ASFixedMatrix& out) const;
 
  private:
+  friend void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record);
+  friend bool RemoveRegisteredRecord(XADocumentRecord* record, bool destroy);
+  friend XADocumentRecord* OnDocumentOpened(AVDoc view);
+  friend XADocumentRecord* FindOrCreateDocumentRecord(AVDoc view, int32_t page, bool makeCurrent);
   int32_t fKind;
   XADocument* fModel;
+  AVDoc fView = nullptr;
+  CosDoc fCosDoc = nullptr;
+  int32_t fSaveFlag = 0;
+  bool fOwnsModel = false;
+  bool fOwnedByRegistry = false;
+  GPtrArray fLinked;
 };
 
-// The session enters its record when the document opens and removes it
-// when it closes; the record stays the session's.
+// The record of an edit-log document of the certification workflow. Its
+// report state is 2 (not looked up yet) when it is made.
+class XAEditLogRecord : public XADocumentRecord {
+ public:
+  // Posts the current-record event with itself.
+  explicit XAEditLogRecord(AVDoc view);
+  // Posts the current-record event with none when it was the last value.
+  ~XAEditLogRecord() override;
+  int32_t GetKind() const override { return kEditLogDocument; }
+  int32_t GetOrigin() const { return fOrigin; }
+  void SetOrigin(int32_t origin) { fOrigin = origin; }
+
+ private:
+  int32_t fOrigin = 2;
+};
+
+// The registry. A document view that opens gets its record (kind chosen by
+// the document's private data and producer); none when it has one already.
+XADocumentRecord* OnDocumentOpened(AVDoc view);
+// Removes a record from the registry and deletes it (records entered with
+// RegisterDocumentRecord stay their owner's); the current record when it was
+// current is none any more. Unknown records are left alone.
+void RemoveDocumentRecord(XADocumentRecord* record);
+bool IsDocumentRecordRegistered(XADocumentRecord* record);
+// The ordinary record (session) of a document view, made on the given page
+// and entered when missing (a report or edit log the user chose to edit is
+// removed first); made current when asked.
+XADocumentRecord* FindOrCreateDocumentRecord(AVDoc view, int32_t page, bool makeCurrent);
+// The current record (that of the front document), or null.
+XADocumentRecord* GetCurrentDocumentRecord();
+// Stores the record as current; no other effect. True.
+bool SetCurrentDocumentRecord(XADocumentRecord* record);
+// Look-ups: by Cos document, host document, view; with a kind test (1
+// ordinary, 2 report, 3 edit log) the record only when its kind matches.
+XADocumentRecord* GetDocumentRecordByCosDoc(CosDoc doc);
+XADocumentRecord* GetDocumentRecordOf(PDDoc doc);
+XADocumentRecord* GetDocumentRecordOfView(AVDoc view);
+XADocumentRecord* GetDocumentRecordOfKind(PDDoc doc, int32_t kind);
+XADocumentRecord* GetDocumentRecordOfViewKind(AVDoc view, int32_t kind);
+// The record whose view is the page view's document view.
+XADocumentRecord* GetDocumentRecordOfWindow(AVPageView pageView);
+// The records in the order they were made (a copy).
+GPtrArray GetDocumentRecords();
+// Whether the view's document holds a report database or an edit log in its
+// private catalog dictionary.
+bool HasReportDatabase(AVDoc view);
+bool HasEditLog(AVDoc view);
+
+// Enters a record that the caller keeps under a Cos document (made current);
+// UnregisterDocumentRecord takes it out again without deleting it.
 void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record);
 void UnregisterDocumentRecord(CosDoc doc);
-XADocumentRecord* GetDocumentRecordByPD(CosDoc doc);
-// The record of the front document, or null.
-XADocumentRecord* GetCurrentDocumentRecord();
+inline XADocumentRecord* GetDocumentRecordByPD(CosDoc doc) { return GetDocumentRecordByCosDoc(doc); }

@@ -1,6 +1,7 @@
 #include "session/XASelection.h"
 
 #include "pdfmodel/elements/XAElement.h"
+#include "session/XABroadcaster.h"
 
 namespace {
 
@@ -42,4 +43,7 @@ XASelection* XASelection::HasKind(uint32_t kind) {
   return selection;
 }
 
-void XASelection::Post(XASelection* selection) { gCurrent = selection; }
+void XASelection::Post(XASelection* selection) {
+  gCurrent = selection;
+  XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(selection));
+}

@@ -11,6 +11,8 @@ void Caption(int32_t id, const char* fallback, GText& out) {
 }
 }  // namespace
 
+void XAUndoable::GetName(GText& out) const { CopyLocalizedText(static_cast<uint32_t>(100000 + GetNameCode()), out); }
+
 XAUndoManager::XAUndoManager(int32_t depth) : fCapacity(depth < 3 ? 4 : depth + 1) {
   fEntries = new XAUndoable*[fCapacity]();
 }

@@ -15,8 +15,10 @@ class XAUndoable {
   virtual void Apply() = 0;
   virtual void Revert() = 0;
   virtual bool IsApplied() const = 0;
-  // The entry's name for the Undo and Redo menu items.
-  virtual void GetName(GText& out) const = 0;
+  // The entry's name code; its name for the Undo and Redo menu items is the
+  // localised text 100000 + the code.
+  virtual int32_t GetNameCode() const = 0;
+  void GetName(GText& out) const;
   // Whether the newer entry may be folded into this one (it is then
   // deleted); no merging by default.
   virtual bool MergeWith(XAUndoable* newer) {

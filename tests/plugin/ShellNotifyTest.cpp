@@ -251,13 +251,14 @@ TEST_F(NotificationsTest, InstallRegistersEveryHandlerAndTheIdleProcedureAndUnre
 }
 
 TEST_F(NotificationsTest, DocumentNotificationsBroadcastOnlyForDocumentsWithARecord) {
+  PDDocSaveParamsRec saveParams;
   struct Case {
     ASInt32 selector;
     int32_t channel;
     std::vector<uintptr_t> rest;  // the arguments after the document
   } cases[] = {{16, 1000027, {}},        {20, 1000029, {}},         {73, 1000030, {}},
                {30, 1000040, {}},        {31, 1000041, {}},         {25, 1000043, {}},
-               {60, 1000044, {}},        {56, 1000014, {7}},        {22, 1000025, {1, 2, 3}},
+               {60, 1000044, {}},        {56, 1000014, {W(&saveParams)}},        {22, 1000025, {1, 2, 3}},
                {24, 1000024, {0x10005, 1, 2, 3}}, {18, 1000026, {1, 2, W(other_), 3, 4, 5}}};
   for (const Case& c : cases) {
     ChannelLog log({c.channel});
@@ -288,6 +289,7 @@ TEST_F(NotificationsTest, SavedBroadcastsToEveryoneAndToRecordsOnlyForDocumentsW
 
 TEST_F(NotificationsTest, FrontDocumentChangesBroadcastOnlyWhenTheCurrentRecordChanges) {
   ChannelLog log({1000018});
+  SetCurrentDocumentRecord(nullptr);
   N().Send(2, {W(view_)});
   EXPECT_EQ(Notifications::CurrentRecord(), &record_);
   N().Send(2, {W(view_)});
@@ -330,15 +332,18 @@ TEST_F(NotificationsTest, PageChangeWithFlagTwoNeedsARecordOtherFlagsAlwaysBroad
 TEST_F(NotificationsTest, ArgumentNotificationsBroadcastWhatTheyCarry) {
   ChannelLog log({1000036, 1000048, 1000035, 1000022, 1000023, 1000020, 1000028});
   PDDocInsertPagesRecord inserted{0, doc_, 1, 1};
+  PDPage page = PDDocAcquirePage(other_, 0);
+  AVPageView pageView = AVDocGetPageView(otherView_);
   N().Send(44, {11, 12});
   N().Send(81, {13, 14});
   N().Send(46, {15, 0x30009, 0});
-  N().Send(34, {21});
-  N().Send(50, {22});
-  N().Send(13, {23});
+  N().Send(34, {W(page)});
+  N().Send(50, {W(page)});
+  N().Send(13, {W(pageView)});
   N().Send(78, {W(&inserted)});
+  PDPageRelease(page);
   const std::vector<std::pair<int32_t, uintptr_t>> expected = {
-      {1000036, 11}, {1000048, 13}, {1000035, 15}, {1000022, 21}, {1000023, 22}, {1000020, 23}, {1000028, W(doc_)}};
+      {1000036, 11}, {1000048, 13}, {1000035, 15}, {1000022, W(page)}, {1000023, W(page)}, {1000020, W(pageView)}, {1000028, W(doc_)}};
   ASSERT_EQ(log.events.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(log.events[i].id, expected[i].first);

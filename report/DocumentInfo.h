@@ -1,0 +1,54 @@
+// The identity card of a checked document: read from the document when a
+// report is made, written into the report PDF as its private "FileInfo"
+// dictionary, and read back from there to find the checked document again
+// and to tell whether it changed since.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GBytes.h"
+#include "foundation/base/GText.h"
+#include "platform/hostapi/Cos.h"
+#include "platform/hostapi/PDModel.h"
+
+class DocumentInfo {
+ public:
+  // A fresh card: empty texts, version -1.-1, trapping unknown.
+  DocumentInfo() = default;
+  // Reads the card from the document itself, or (fromFileInfo) from the
+  // "FileInfo" dictionary of its private catalog dictionary; a missing or
+  // damaged dictionary leaves the card fresh.
+  DocumentInfo(PDDoc doc, bool fromFileInfo);
+
+  // Writes the card as a new indirect "FileInfo" dictionary of the Cos
+  // document into the given dictionary, replacing an older one.
+  void WriteFileInfo(CosDoc doc, CosObj dict) const;
+  // One bit per stored field that is equal in both cards.
+  uint32_t Equals(const DocumentInfo& other) const;
+  void CopyFrom(const DocumentInfo& other) { *this = other; }
+
+  const GText& GetPath() const { return fPath; }
+  const GText& GetRelativePath() const { return fRelativePath; }
+  void SetRelativePath(const GText& path) { fRelativePath = path; }
+  int32_t GetTrappedState() const { return fTrapped; }
+  int32_t GetMajor() const { return fMajor; }
+  int32_t GetMinor() const { return fMinor; }
+  const GText& GetCreationDate() const { return fCreationDate; }
+  const GText& GetModificationDate() const { return fModificationDate; }
+  const GText& GetTitle() const { return fTitle; }
+
+ private:
+  void ReadDocument(PDDoc doc);
+  void ReadFileInfo(PDDoc doc);
+
+  GBytes fUniqueId[2];
+  GText fPath;
+  GText fCreationDate, fModificationDate;
+  GText fProducer, fCreator, fAuthor, fTitle, fSubject, fKeywords;
+  int32_t fTrapped = 1;  // 0 "False", 1 unknown, 2 "True"
+  GText fProfileName, fProfileAuthor, fProfileCompany;
+  GText fRelativePath;
+  int32_t fMajor = -1, fMinor = -1;
+  bool fWasRepaired = false;
+  bool fIsLinearized = false;
+};

@@ -1,0 +1,151 @@
+#include "session/XADocSession.h"
+
+#include "foundation/base/GBytes.h"
+#include "foundation/system/GPrefs.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/SupportCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XAUndoManager.h"
+#include "ui/toolkit/UIPageViewDrawing.h"
+
+namespace {
+// The undo depth: preference 3 of the product's section.
+constexpr int32_t kUndoDepthPref = 3;
+constexpr const char* kProductSection = "Dorvane";
+
+int32_t UndoDepth() {
+  return static_cast<int32_t>(GPrefs::Get(GBytes(kProductSection), kUndoDepthPref).ToInteger());
+}
+
+intptr_t Value(const void* p) { return reinterpret_cast<intptr_t>(p); }
+}  // namespace
+
+XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
+    : XADocumentRecord(view, kOrdinaryDocument), fPage(pageNumber < 0 ? 0 : pageNumber), fUndo(nullptr) {
+  fUndo = new XAUndoManager(UndoDepth());
+  PostCurrent();
+  AddDeferred();
+}
+
+XADocSession::~XADocSession() {
+  RemoveDeferred();
+  delete fUndo;
+  fUndo = nullptr;
+  fSelection.Lock();
+  XABroadcaster::Post(kBroadcastSelection, 0);
+  XABroadcaster::Post(kBroadcastPage, -1);
+  XABroadcaster::Post(kBroadcastRecord, 0);
+  if (XASelection::GetCurrentRaw() == &fSelection) XASelection::Post(nullptr);
+}
+
+void XADocSession::PostCurrent() {
+  XABroadcaster::Post(kBroadcastRecord, Value(this));
+  XABroadcaster::Post(kBroadcastPage, fPage);
+  XASelection::Post(&fSelection);
+}
+
+void XADocSession::Activate() { PostCurrent(); }
+
+void XADocSession::Deactivate() {
+  XABroadcaster::Post(kBroadcastRecord, 0);
+  XABroadcaster::Post(kBroadcastPage, -1);
+  XASelection::Post(nullptr);
+}
+
+void XADocSession::ClearUndo() {
+  if (fUndo) fUndo->Clear();
+}
+
+void XADocSession::SetCurrentPage(int32_t page, bool force) {
+  if (page == fPage || (!force && IsLocked())) return;
+  fSelection.Clear();
+  fPage = page;
+  XABroadcaster::Post(kBroadcastPage, fPage);
+  XABroadcaster::Post(kBroadcastSelection, Value(&fSelection));
+}
+
+void XADocSession::ReleasePageCache() {
+  fSaving = true;
+  if (IsLocked()) return;
+  if (GetKindFlags() != 0) return;  // a save that keeps the session's state
+  fSelection.Clear();
+  ClearUndo();
+}
+
+void XADocSession::LockPageContent() {
+  fSaving = false;
+  if (IsLocked()) return;
+  ReadCurrentPage();
+}
+
+void XADocSession::ReadCurrentPage() {
+  AVDoc view = GetView();
+  AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
+  if (!pageView) return;
+  const ASInt32 shown = AVPageViewGetPageNum(pageView);
+  if (shown >= 0) SetCurrentPage(shown, true);
+}
+
+void XADocSession::DisableViewOverlays() {
+  fViewAnnotations = fViewPageBoxes = fViewWireframe = fViewProblems = false;
+  ReadCurrentPage();
+}
+
+void XADocSession::DrawPageView(AVPageView pageView) {
+  if (!pageView || !fViewPageBoxes) return;
+  PDPage page = AVPageViewGetPage(pageView);
+  if (!page) return;
+  // Page space to the view's pixels: the crop box's top left corner at the
+  // view's origin, scaled by the zoom.
+  ASFixedRect crop{}, boxes[2]{};
+  PDPageGetCropBox(page, &crop);
+  PDPageGetMediaBox(page, &boxes[0]);
+  boxes[1] = crop;
+  const double zoom = AVPageViewGetZoom(pageView) / 65536.0;
+  const double left = crop.left / 65536.0, top = crop.top / 65536.0;
+  auto x = [&](ASFixed v) { return static_cast<int>((v / 65536.0 - left) * zoom); };
+  auto y = [&](ASFixed v) { return static_cast<int>((top - v / 65536.0) * zoom); };
+  BeginPageViewDrawing(pageView);
+  SetDrawingColor(0.0, 0.0, 1.0);
+  for (const ASFixedRect& box : boxes) DrawRect(x(box.left), y(box.top), x(box.right), y(box.bottom), false);
+  EndPageViewDrawing();
+}
+
+void XADocSession::OnHostChangeBegins() {
+  if (IsLocked()) return;
+  fSelection.Clear();
+}
+
+void XADocSession::OnHostChangeEnded() {
+  if (IsLocked()) return;
+  ReadCurrentPage();
+  fSelection.Notify();
+  ClearUndo();
+}
+
+void XADocSession::OnHostPageChanged() {
+  if (IsLocked()) return;
+  OnHostChangeBegins();
+  OnHostChangeEnded();
+}
+
+void XADocSession::OnHostContentChanged() {
+  if (IsLocked()) return;
+  ClearUndo();
+  ReadCurrentPage();
+}
+
+void XADocSession::OnHostViewChanged() {
+  if (IsLocked()) return;
+  ReadCurrentPage();
+  ClearUndo();
+}
+
+XADocSession* GetDocumentSession(PDDoc doc) {
+  return dynamic_cast<XADocSession*>(GetDocumentRecordOfKind(doc, kOrdinaryDocument));
+}
+
+XADocSession* GetCurrentDocumentSession() {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  return record && record->GetKind() == kOrdinaryDocument ? dynamic_cast<XADocSession*>(record) : nullptr;
+}

@@ -1,0 +1,116 @@
+// The editing session of an ordinary document (record kind 1): its current
+// page, selection, undo history and view modes. The shell's notification
+// handlers call its host hooks when the host changes the document behind the
+// plug-in's back; the hooks do nothing while one of the session's own edit
+// commands runs (the session is locked).
+#pragma once
+
+#include <cstdint>
+
+#include "session/XABroadcaster.h"
+#include "session/XADocumentRecord.h"
+#include "session/XASelection.h"
+
+class XAUndoManager;
+
+class XADocSession : public XADocumentRecord, public XABroadcasterBase {
+ public:
+  // A session over a document view showing the given page: posts the
+  // current record, page and selection and joins the every-idle list. The
+  // undo depth is preference 3 of the product's section.
+  XADocSession(AVDoc view, int32_t pageNumber);
+  // Posts the selection, page and record as none.
+  ~XADocSession() override;
+
+  int32_t GetKind() const override { return kOrdinaryDocument; }
+  // Posts the current record (this), page and selection; Deactivate posts
+  // them as none (-1 for the page).
+  void Activate() override;
+  void Deactivate() override;
+  // Save bracket: before the host writes the document the selection and
+  // undo history go (unless the save keeps them, the save flag); after it the
+  // session follows the host's current page again.
+  void ReleasePageCache() override;
+  void LockPageContent() override;
+  bool IsSaving() const { return fSaving; }
+
+  // Makes the page current (nothing when it is, or when locked unless
+  // forced): the selection is cleared, then the page and selection posted.
+  void SetCurrentPage(int32_t page, bool force = false);
+  int32_t GetCurrentPageNumber() const { return fPage; }
+
+  // Edit commands lock the session while they change the document.
+  void BeginLock() { ++fLock; }
+  void EndLock() {
+    if (fLock > 0) --fLock;
+  }
+  bool IsLocked() const { return fLock != 0; }
+
+  XASelection& GetSelection() { return fSelection; }
+  XAUndoManager* GetUndoManager() const { return fUndo; }
+  void ClearUndo();
+
+  // View modes. A toggle answers the new state; the caller claims the
+  // document's selection for the plug-in when a mode switches on.
+  bool ToggleViewAnnotations() { return fViewAnnotations = !fViewAnnotations; }
+  bool ToggleViewPageBoxes() { return fViewPageBoxes = !fViewPageBoxes; }
+  bool ToggleViewWireframe() { return fViewWireframe = !fViewWireframe; }
+  bool ToggleViewProblems() { return fViewProblems = !fViewProblems; }
+  bool IsViewAnnotations() const { return fViewAnnotations; }
+  bool IsViewPageBoxes() const { return fViewPageBoxes; }
+  bool IsViewWireframe() const { return fViewWireframe; }
+  bool IsViewProblems() const { return fViewProblems; }
+  // Switches every view mode off and re-reads the current page.
+  void DisableViewOverlays();
+  // Draws the session's page decorations into a page view of its document:
+  // the page-box outlines while the page-box view is on.
+  void DrawPageView(AVPageView pageView);
+
+  // Host hooks (nothing while locked):
+  // the host is about to change the document: the selection goes;
+  void OnHostChangeBegins();
+  // the host changed it: the current page is read again from the view, the
+  // feedback redrawn and the undo history cleared;
+  void OnHostChangeEnded();
+  // a page changed: both of the above;
+  void OnHostPageChanged();
+  // the content changed: undo history cleared, current page read again;
+  void OnHostContentChanged();
+  // the view changed: the current page is read again, undo history cleared.
+  void OnHostViewChanged();
+
+  // Idle work of the session.
+  void OnIdle() override {}
+
+  // The plug-in's host tool on this document: events go to the handler of
+  // the tool in effect (XAToolHandler.h); true when it consumed them.
+  bool ToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 clicks);
+  bool ToolMouseMove(ASInt32 x, ASInt32 y);
+  bool ToolKeyDown(ASUns16 key, ASInt16 flags);
+  // The current tool changed (the old tool's handler finishes, the new one
+  // starts), or the host tool was left while `tool` was current.
+  void OnToolChanged(int32_t oldTool, int32_t newTool);
+  void OnToolLeft(int32_t tool);
+  // Whether the tool's handler holds a selected area on this document.
+  bool HoldsArea(int32_t tool) const;
+
+ private:
+  // The page the document's view shows now, made current when it differs.
+  void ReadCurrentPage();
+  void PostCurrent();
+
+  int32_t fPage;
+  int32_t fLock = 0;
+  bool fSaving = false;
+  XASelection fSelection;
+  XAUndoManager* fUndo;
+  bool fViewAnnotations = false;
+  bool fViewPageBoxes = false;
+  bool fViewWireframe = false;
+  bool fViewProblems = false;
+};
+
+// The session of a host document (its record when of kind 1), or null.
+XADocSession* GetDocumentSession(PDDoc doc);
+// The current record when it is a session, or null.
+XADocSession* GetCurrentDocumentSession();

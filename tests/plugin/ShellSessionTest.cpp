@@ -1,0 +1,472 @@
+// The document sessions as the shell's notification handlers drive them, in
+// process: real documents saved to files and opened in the host stand-in,
+// the records the registry makes for them, the session hooks, the
+// broadcaster, report relinking and the easter-egg hooks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eggs/XAEasterEgg.h"
+#include "foundation/base/GEventChannel.h"
+#include "foundation/system/GPrefs.h"
+#include "platform/host/HostApplication.h"
+#include "platform/win/WinStandIn.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+#include "plugin/Notifications.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/SupportCalls.h"
+#include "plugin/ViewCalls.h"
+#include "report/DocumentInfo.h"
+#include "report/XAReportRecord.h"
+#include "session/XABroadcaster.h"
+#include "session/XADocSession.h"
+#include "session/XAUndoManager.h"
+#include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/TestPlugin.h"
+
+namespace {
+using Word = uintptr_t;
+Word W(const void* p) { return reinterpret_cast<Word>(p); }
+// A broadcaster value.
+intptr_t V(const void* p) { return reinterpret_cast<intptr_t>(p); }
+
+// A broadcaster listener that logs what it is told.
+class EventLog : public XABroadcastListener {
+ public:
+  void OnEvent(int32_t event, intptr_t value) override { events.push_back({event, value}); }
+  std::vector<std::pair<int32_t, intptr_t>> events;
+};
+
+// A channel listener that logs the first word of each record.
+class ChannelLog : public GEventListener {
+ public:
+  explicit ChannelLog(std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids) Subscribe(id);
+  }
+  void OnEvent(int32_t id, const void* record) override {
+    events.push_back({id, record ? *static_cast<const Word*>(record) : 0});
+  }
+  size_t Count(int32_t id) const {
+    size_t n = 0;
+    for (const auto& e : events) n += e.first == id;
+    return n;
+  }
+  std::vector<std::pair<int32_t, Word>> events;
+};
+
+// An undo entry that only records that it ran.
+class Step : public XAUndoable {
+ public:
+  void Apply() override { applied_ = true; }
+  void Revert() override { applied_ = false; }
+  bool IsApplied() const override { return applied_; }
+  int32_t GetNameCode() const override { return 1010; }
+
+ private:
+  bool applied_ = false;
+};
+
+// An egg living in a document view.
+class TestEgg : public XAEasterEgg {
+ public:
+  TestEgg(AVDoc view, bool* deleted) : XAEasterEgg(view), deleted_(deleted) {}
+  ~TestEgg() override { *deleted_ = true; }
+
+ private:
+  bool* deleted_;
+};
+
+class ShellSessionTest : public StartedFoundation {
+ protected:
+  void SetUp() override {
+    StartedFoundation::SetUp();
+    host_ = std::make_unique<Host>();
+    ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    InitPrefsStores(GText("Dorvane"));
+    ASSERT_TRUE(Notifications::Install());
+  }
+  void TearDown() override {
+    for (AVDoc view : views_) AVDocClose(view, true);
+    Notifications::Unregister();
+    DestroyEasterEgg();
+    host_.reset();
+    StartedFoundation::TearDown();
+  }
+
+  std::string Path(const std::string& name) { return (root_ / "docs" / name).string(); }
+  ASPathName PathName(const std::string& path) {
+    return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
+  }
+  // A document of the given pages written to a file, with Info entries and
+  // an optional private entry; then opened in a view.
+  AVDoc Open(const std::string& name, int pages = 1, const char* creator = nullptr, const char* producer = nullptr,
+             const char* privateKey = nullptr) {
+    const std::string path = Path(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    PDDoc doc = PDDocCreate();
+    ASFixedRect box{0, 792 << 16, 612 << 16, 0};
+    for (int i = 0; i < pages; ++i) PDDocCreatePage(doc, i - 1, box);
+    if (creator) PDDocSetInfo(doc, "Creator", creator, static_cast<ASInt32>(strlen(creator)));
+    if (producer) PDDocSetInfo(doc, "Producer", producer, static_cast<ASInt32>(strlen(producer)));
+    if (privateKey) {
+      CosDoc cos = PDDocGetCosDoc(doc);
+      CosObj dict = CosNewDict(cos, true, 1);
+      CosDictPut(dict, ASAtomFromString(privateKey), CosNewDict(cos, true, 1));
+      CosDictPut(CosDocGetRoot(cos), ASAtomFromString("KWEL:Tarlemo"), dict);
+    }
+    ASPathName p = PathName(path);
+    PDDocSave(doc, PDSaveFull, p, ASGetDefaultFileSys(), nullptr, nullptr);
+    PDDocClose(doc);
+    AVDoc view = AVDocOpenFromFile(p, ASGetDefaultFileSys(), nullptr);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+    views_.push_back(view);
+    return view;
+  }
+  // Closes a view the test opened.
+  void Close(AVDoc view) {
+    views_.erase(std::find(views_.begin(), views_.end(), view));
+    AVDocClose(view, true);
+  }
+  static XADocSession* Session(AVDoc view) { return dynamic_cast<XADocSession*>(GetDocumentRecordOfView(view)); }
+  HostNotifications& N() { return host_->App().Notifications(); }
+
+  std::unique_ptr<Host> host_;
+  std::vector<AVDoc> views_;
+};
+}  // namespace
+
+TEST(XABroadcasterTest, ListenersTakeEventsAtOnceDeferredOrCoalesced) {
+  EventLog now, deferred, coalesced;
+  now.ListenNow(3);
+  deferred.ListenDeferred(6);
+  coalesced.ListenCoalesced(4);
+  coalesced.ListenCoalesced(6);
+  int sentinel = 0;
+  XABroadcaster::Post(3, 7);
+  XABroadcaster::Post(6, 1);
+  XABroadcaster::Post(6, V(&sentinel));
+  XABroadcaster::Post(4, 9);
+  XABroadcaster::Post(12, 5);  // nobody listens: only stored
+  EXPECT_EQ(now.events, (std::vector<std::pair<int32_t, intptr_t>>{{3, 7}}));
+  EXPECT_TRUE(deferred.events.empty());
+  EXPECT_TRUE(coalesced.events.empty());
+  XABroadcasterBase::DeliverQueued();
+  EXPECT_EQ(deferred.events, (std::vector<std::pair<int32_t, intptr_t>>{{6, V(&sentinel)}}));  // once, newest
+  EXPECT_EQ(coalesced.events, (std::vector<std::pair<int32_t, intptr_t>>{{0, XABroadcaster::GetLastValue(0)}}));
+  XABroadcasterBase::DeliverQueued();  // nothing pending any more
+  EXPECT_EQ(deferred.events.size(), 1u);
+  EXPECT_EQ(XABroadcaster::GetLastValue(12), 5);
+  EXPECT_EQ(XABroadcaster::GetLastValue(31), 0);  // out of range
+}
+
+TEST(XABroadcasterTest, TheLastRegisteredListenerHearsFirstAndLeftListenersNothing) {
+  std::vector<int> order;
+  struct Named : XABroadcastListener {
+    Named(int n, std::vector<int>* order) : n(n), order(order) { ListenNow(15); }
+    void OnEvent(int32_t, intptr_t) override { order->push_back(n); }
+    int n;
+    std::vector<int>* order;
+  };
+  Named first(1, &order), second(2, &order);
+  {
+    Named third(3, &order);
+  }
+  XABroadcaster::Post(15, 0);
+  EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+TEST(XABroadcasterTest, ThrottledMembersRunAtMostEveryThirdOfASecond) {
+  struct Counter : XABroadcasterBase {
+    void OnIdle() override { ++calls; }
+    int calls = 0;
+  } counter;
+  StandInAdvanceClock(340);
+  XABroadcaster::FlushDeferred();  // the clock is read now
+  counter.JoinThrottled();
+  XABroadcaster::FlushDeferred();
+  EXPECT_EQ(counter.calls, 0);
+  StandInAdvanceClock(340);
+  XABroadcaster::FlushDeferred();
+  EXPECT_EQ(counter.calls, 1);
+  XABroadcaster::FlushDeferred();  // the clock was read again
+  StandInAdvanceClock(200);
+  XABroadcaster::FlushDeferred();
+  EXPECT_EQ(counter.calls, 1);
+  StandInAdvanceClock(140);
+  XABroadcaster::FlushDeferred();
+  EXPECT_EQ(counter.calls, 2);
+  counter.LeaveThrottled();
+  StandInAdvanceClock(340);
+  XABroadcaster::FlushDeferred();
+  EXPECT_EQ(counter.calls, 2);
+}
+
+TEST(XAUndoManagerTest, UndoRedoAndTheRingKeepTheirPlaces) {
+  XAUndoManager undo(0);
+  EXPECT_EQ(undo.GetCapacity(), 4);
+  auto* a = new Step;
+  undo.Push(a);
+  EXPECT_TRUE(a->IsApplied());
+  EXPECT_TRUE(undo.CanUndo());
+  undo.Undo();
+  EXPECT_FALSE(a->IsApplied());
+  EXPECT_TRUE(undo.CanRedo());
+  undo.Redo();
+  EXPECT_TRUE(a->IsApplied());
+  for (int i = 0; i < 5; ++i) undo.Push(new Step);
+  int undone = 0;
+  while (undo.CanUndo()) {
+    undo.Undo();
+    ++undone;
+  }
+  EXPECT_EQ(undone, 3);  // at least three steps are kept
+  undo.Clear();
+  EXPECT_FALSE(undo.CanUndo());
+  EXPECT_FALSE(undo.CanRedo());
+}
+
+TEST_F(ShellSessionTest, OpeningMakesTheRecordOfItsKindAndTheNewestIsCurrent) {
+  ChannelLog opened({1000013});
+  EventLog log;
+  log.ListenNow(4);
+  AVDoc plain = Open("plain.pdf", 2);
+  AVDoc ostrel = Open("old.pdf", 1, "Ostrel Report", "Ostrel");
+  AVDoc creatorOnly = Open("half.pdf", 1, "Ostrel Report", "Other");
+  AVDoc brenquil = Open("bren.pdf", 1, "Brenquil_to_PDF", "Brenquil");  // Producer lacks "_to_"
+  AVDoc report = Open("report.pdf", 1, nullptr, nullptr, "ReportDatabase");
+  AVDoc editLog = Open("log.pdf", 1, nullptr, nullptr, "EditLog");
+  ASSERT_NE(Session(plain), nullptr);
+  EXPECT_EQ(Session(plain)->GetCurrentPageNumber(), 0);
+  auto* old = dynamic_cast<XAReportRecord*>(GetDocumentRecordOfView(ostrel));
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->GetOrigin(), kReportUnreachable);
+  EXPECT_NE(Session(creatorOnly), nullptr);
+  EXPECT_NE(Session(brenquil), nullptr);
+  auto* located = dynamic_cast<XAReportRecord*>(GetDocumentRecordOfView(report));
+  ASSERT_NE(located, nullptr);
+  EXPECT_EQ(located->GetOrigin(), kReportUnlocated);
+  ASSERT_NE(GetDocumentRecordOfView(editLog), nullptr);
+  EXPECT_EQ(GetDocumentRecordOfView(editLog)->GetKind(), kEditLogDocument);
+  EXPECT_EQ(GetCurrentDocumentRecord(), GetDocumentRecordOfView(editLog));
+  EXPECT_EQ(GetDocumentRecordOfKind(AVDocGetPDDoc(plain), kReportDocument), nullptr);
+  EXPECT_EQ(GetDocumentRecordOfKind(AVDocGetPDDoc(report), kReportDocument), located);
+  EXPECT_EQ(opened.Count(1000013), 6u);
+  EXPECT_EQ(opened.events[0].second, W(AVDocGetPDDoc(plain)));
+  // A second opening notice for a view that has a record makes none.
+  N().Send(4, {W(plain)});
+  EXPECT_EQ(GetDocumentRecords().Count(), 6);
+  EXPECT_EQ(opened.Count(1000013), 6u);
+  EXPECT_FALSE(log.events.empty());
+  EXPECT_EQ(log.events.back(), (std::pair<int32_t, intptr_t>(4, V(GetDocumentRecordOfView(editLog)))));
+  EXPECT_TRUE(N().Failures().empty());
+}
+
+TEST_F(ShellSessionTest, TheFrontDocumentIsTheActiveSession) {
+  AVDoc a = Open("a.pdf"), b = Open("b.pdf");
+  ChannelLog front({1000018});
+  EXPECT_EQ(GetCurrentDocumentRecord(), Session(b));
+  AVDocBringToFront(a);
+  EXPECT_EQ(GetCurrentDocumentRecord(), Session(a));
+  EXPECT_EQ(XABroadcaster::GetLastValue(kBroadcastRecord), V(Session(a)));
+  EXPECT_EQ(XABroadcaster::GetLastValue(kBroadcastSelection), V(&Session(a)->GetSelection()));
+  ASSERT_EQ(front.events.size(), 1u);
+  EXPECT_EQ(front.events[0].second, W(AVDocGetPDDoc(a)));
+  N().Send(2, {W(a)});  // already current: nothing
+  EXPECT_EQ(front.events.size(), 1u);
+  N().Send(2, {0});
+  EXPECT_EQ(GetCurrentDocumentRecord(), nullptr);
+  EXPECT_EQ(XABroadcaster::GetLastValue(kBroadcastRecord), 0);
+  EXPECT_EQ(XABroadcaster::GetLastValue(kBroadcastPage), -1);
+  EXPECT_EQ(XABroadcaster::GetLastValue(kBroadcastSelection), 0);
+  EXPECT_EQ(front.events.size(), 2u);
+}
+
+TEST_F(ShellSessionTest, TheSessionFollowsTheHostsPageAndItsChanges) {
+  AVDoc view = Open("pages.pdf", 3);
+  XADocSession* session = Session(view);
+  ASSERT_NE(session, nullptr);
+  EventLog later;
+  later.ListenDeferred(kBroadcastPage);
+  AVPageViewGoTo(AVDocGetPageView(view), 2);
+  EXPECT_EQ(session->GetCurrentPageNumber(), 2);
+  EXPECT_EQ(XABroadcaster::GetLastValue(kBroadcastPage), 2);
+  EXPECT_TRUE(later.events.empty());  // deferred to the idle time
+  N().RunIdle(4);
+  EXPECT_EQ(later.events, (std::vector<std::pair<int32_t, intptr_t>>{{kBroadcastPage, 2}}));
+
+  // Host changes clear the undo history, except while the session's own
+  // edit runs.
+  struct Case {
+    ASInt32 selector;
+    std::vector<Word> rest;
+  } cases[] = {{24, {0, 1, 2, 3}}, {62, {}}, {61, {}}, {63, {}}, {73, {}}};
+  for (const Case& c : cases) {
+    session->GetUndoManager()->Push(new Step);
+    std::vector<Word> args{W(AVDocGetPDDoc(view))};
+    args.insert(args.end(), c.rest.begin(), c.rest.end());
+    session->BeginLock();
+    N().Send(c.selector, args);
+    EXPECT_TRUE(session->GetUndoManager()->CanUndo()) << c.selector;
+    session->EndLock();
+    N().Send(c.selector, args);
+    EXPECT_FALSE(session->GetUndoManager()->CanUndo()) << c.selector;
+  }
+  // A page's content changed behind the plug-in: the same for its document.
+  PDPage page = PDDocAcquirePage(AVDocGetPDDoc(view), 1);
+  session->GetUndoManager()->Push(new Step);
+  PDPageNotifyChanged(page);
+  PDPageRelease(page);
+  EXPECT_FALSE(session->GetUndoManager()->CanUndo());
+  EXPECT_TRUE(N().Failures().empty());
+}
+
+TEST_F(ShellSessionTest, ChangesOfOtherDocumentsLeaveTheSessionAlone) {
+  AVDoc view = Open("mine.pdf"), other = Open("other.pdf");
+  XADocSession* session = Session(view);
+  session->GetUndoManager()->Push(new Step);
+  for (ASInt32 selector : {62, 61, 63, 73}) N().Send(selector, {W(AVDocGetPDDoc(other))});
+  EXPECT_TRUE(session->GetUndoManager()->CanUndo());
+}
+
+TEST_F(ShellSessionTest, ViewModesGoOffUnlessTheViewShowsSinglePages) {
+  AVDoc view = Open("modes.pdf", 2);
+  XADocSession* session = Session(view);
+  session->ToggleViewProblems();
+  session->ToggleViewPageBoxes();
+  EXPECT_TRUE(session->IsViewProblems());
+  AVPageViewGoTo(AVDocGetPageView(view), 1);
+  const bool single = AVDocGetViewMode(view) == 1;
+  EXPECT_EQ(session->IsViewProblems(), single);
+  EXPECT_EQ(session->IsViewPageBoxes(), single);
+  EXPECT_EQ(session->GetCurrentPageNumber(), 1);
+}
+
+TEST_F(ShellSessionTest, ClosingRemovesTheRecordAndUnlinksItsReport) {
+  AVDoc checked = Open("checked.pdf");
+  AVDoc report = Open("report.pdf", 1, nullptr, nullptr, "ReportDatabase");
+  XADocumentRecord* reportRecord = GetDocumentRecordOfView(report);
+  XADocSession* session = Session(checked);
+  reportRecord->SetLinked(kOrdinaryDocument, session);
+  session->SetLinked(kReportDocument, reportRecord);
+  ChannelLog closing({1000016});
+  Close(checked);
+  EXPECT_FALSE(IsDocumentRecordRegistered(session));
+  EXPECT_EQ(reportRecord->FindLinked(kOrdinaryDocument), nullptr);
+  EXPECT_EQ(GetDocumentRecords().Count(), 1);
+  EXPECT_EQ(closing.events.size(), 1u);
+  Close(report);
+  EXPECT_EQ(GetCurrentDocumentRecord(), nullptr);
+  EXPECT_EQ(GetDocumentRecords().Count(), 0);
+  EXPECT_EQ(XABroadcaster::GetLastValue(kBroadcastRecord), 0);
+  EXPECT_TRUE(N().Failures().empty());
+}
+
+TEST_F(ShellSessionTest, SavingAReportElsewhereRepointsItsLinksAndFileInformation) {
+  AVDoc checked = Open("jobs/checked.pdf");
+  AVDoc report = Open("reports/report.pdf", 1, nullptr, nullptr, "ReportDatabase");
+  PDDoc reportDoc = AVDocGetPDDoc(report);
+  CosDoc cos = PDDocGetCosDoc(reportDoc);
+  // Two links with a file action and one whose action has no file.
+  PDPage page = PDDocAcquirePage(reportDoc, 0);
+  std::vector<CosObj> actions;
+  const char* const files[] = {"old/checked.pdf", nullptr, "checked.pdf"};
+  for (const char* file : files) {
+    ASFixedRect rect{0, 20 << 16, 20 << 16, 0};
+    PDAnnot annot = PDPageCreateAnnot(page, -2, ASAtomFromString("Link"), rect);
+    CosObj action = CosNewDict(cos, false, 2);
+    CosDictPut(action, ASAtomFromString("S"), CosNewName(cos, false, ASAtomFromString("Launch")));
+    if (file) CosDictPut(action, ASAtomFromString("F"), CosNewString(cos, false, file, strlen(file)));
+    CosDictPut(PDAnnotGetCosObj(annot), ASAtomFromString("A"), action);
+    actions.push_back(action);
+  }
+  PDPageRelease(page);
+  XADocumentRecord* record = GetDocumentRecordOfView(report);
+  record->SetLinked(kOrdinaryDocument, Session(checked));
+  Session(checked)->SetLinked(kReportDocument, record);
+
+  const std::string target = Path("archive/2026/report.pdf");
+  std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+  PDDocSaveParamsRec params;
+  params.saveFlags = PDSaveFull;
+  params.newPath = PathName(target);
+  params.fileSys = ASGetDefaultFileSys();
+  PDDocSaveWithParams(reportDoc, &params);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), params.newPath);
+
+  auto fileOf = [](CosObj action) {
+    ASInt32 n = 0;
+    const char* s = CosStringValue(CosDictGet(action, ASAtomFromString("F")), &n);
+    return std::string(s, static_cast<size_t>(n));
+  };
+  EXPECT_EQ(fileOf(actions[0]), "../../jobs/checked.pdf");
+  EXPECT_EQ(fileOf(actions[2]), "../../jobs/checked.pdf");
+  EXPECT_FALSE(CosDictKnown(actions[1], ASAtomFromString("F")));
+  const DocumentInfo info(reportDoc, true);
+  EXPECT_EQ(S(info.GetRelativePath()), "../../jobs/checked.pdf");
+  EXPECT_EQ(S(info.GetPath()), Path("jobs/checked.pdf"));
+  EXPECT_TRUE(N().Failures().empty());
+}
+
+TEST_F(ShellSessionTest, FileInformationReadsBackWhatWasWritten) {
+  AVDoc view = Open("info.pdf", 1, "Maker", "Press");
+  PDDoc doc = AVDocGetPDDoc(view);
+  PDDocSetInfo(doc, "Trapped", "True", 4);
+  DocumentInfo card(doc, false);
+  card.SetRelativePath(GText("x/info.pdf"));
+  CosObj dict = CosNewDict(PDDocGetCosDoc(doc), true, 1);
+  CosDictPut(CosDocGetRoot(PDDocGetCosDoc(doc)), ASAtomFromString("KWEL:Tarlemo"), dict);
+  card.WriteFileInfo(PDDocGetCosDoc(doc), dict);
+  const DocumentInfo back(doc, true);
+  EXPECT_EQ(back.GetTrappedState(), 2);
+  EXPECT_EQ(back.Equals(card) & 0x3FFFFu, 0x3FFFFu);
+  EXPECT_EQ(DocumentInfo().GetTrappedState(), 1);
+  EXPECT_EQ(DocumentInfo(doc, false).Equals(back) & 0x20000u, 0u);  // a fresh card has no relative path
+}
+
+TEST_F(ShellSessionTest, EasterEggsAreOffUntilOneRunsAndEndWithTheirDocument) {
+  AVDoc plain = Open("plain.pdf"), eggDoc = Open("egg.pdf");
+  EXPECT_FALSE(EasterEggActive());
+  EXPECT_FALSE(EasterEggQuery(GetDocumentRecordOfView(plain)));
+  bool deleted = false;
+  StartEasterEgg(new TestEgg(eggDoc, &deleted));
+  EXPECT_TRUE(EasterEggActive());
+  EXPECT_FALSE(EasterEggQuery(GetDocumentRecordOfView(plain)));
+  Close(plain);
+  EXPECT_FALSE(deleted);
+  Close(eggDoc);
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(EasterEggActive());
+  // The quitting host and the end of full screen end a running egg too.
+  for (ASInt32 selector : {1, 74}) {
+    deleted = false;
+    StartEasterEgg(new TestEgg(nullptr, &deleted));
+    N().Send(selector, {});
+    EXPECT_TRUE(deleted) << selector;
+  }
+  // Idle with no document open ends it.
+  deleted = false;
+  StartEasterEgg(new TestEgg(nullptr, &deleted));
+  N().RunIdle(4);
+  EXPECT_TRUE(deleted);
+}
+
+TEST_F(ShellSessionTest, ASaveThatKeepsTheStateIsMarkedOnTheSession) {
+  AVDoc view = Open("keep.pdf");
+  XADocSession* session = Session(view);
+  PDDoc doc = AVDocGetPDDoc(view);
+  for (ASUns32 flags2 : {0x800u, 0u}) {
+    session->GetUndoManager()->Push(new Step);
+    PDDocSaveParamsRec params;
+    params.saveFlags = PDSaveIncremental;
+    params.saveFlags2 = flags2;
+    PDDocSaveWithParams(doc, &params);
+    EXPECT_EQ(session->GetKindFlags(), flags2 ? 1 : 0);
+    EXPECT_EQ(session->GetUndoManager()->CanUndo(), flags2 != 0);
+    EXPECT_FALSE(session->IsSaving());
+  }
+}
