@@ -1,0 +1,114 @@
+// The about box, the support report and "Extract ICC Profile" as a user runs
+// them in plughost: the main plug-in beside a stand-in for the certification
+// plug-in, dialogs answered by the session script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A one-page PDF/X file whose output intent carries the profile, stored
+// without a filter.
+std::string PdfxFile(const std::string& profile) {
+  std::string body = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  const std::string objects[] = {
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /OutputIntents [4 0 R] >>\nendobj\n",
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n",
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n",
+      "4 0 obj\n<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (Custom press) "
+      "/DestOutputProfile 5 0 R >>\nendobj\n",
+      "5 0 obj\n<< /N 4 /Length " + std::to_string(profile.size()) + " >>\nstream\n" + profile +
+          "\nendstream\nendobj\n",
+  };
+  char line[32];
+  std::string xref = "xref\n0 6\n0000000000 65535 f \n";
+  for (const std::string& object : objects) {
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", body.size());
+    xref += line;
+    body += object;
+  }
+  const size_t start = body.size();
+  return body + xref + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+}
+
+class PlugHostAbout : public WinRootTest {
+ protected:
+  void SetUp() override {
+    WinRootTest::SetUp();
+    // The main plug-in as staged, and the certification plug-in's stand-in.
+    plugins_ = fs::path(root_) / "plug_ins";
+    fs::create_directories(plugins_ / "FakeSealvant");
+    fs::create_directories(plugins_ / "Dorvane");
+    for (const auto& entry : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane"))
+      fs::create_symlink(entry.path(), plugins_ / "Dorvane" / entry.path().filename());
+    fs::create_symlink(DV_FAKE_SEALVANT, plugins_ / "FakeSealvant" / "FakeSealvant.api");
+  }
+  PlugHostResult RunScript(const std::string& script) {
+    const std::string path = root_ + "/script.txt";
+    Write(path, script);
+    return RunPlugHost({"--plugins", plugins_.string(), "run", path});
+  }
+  fs::path plugins_;
+};
+
+TEST_F(PlugHostAbout, ExtractICCProfileSavesTheOutputIntentsProfileWhereTheUserChooses) {
+  const std::string profile = Read(std::string(DV_PLUGINS_DIR) + "/Dorvane/Resources/ICC/Generic Tarlemo CMYK.icm");
+  ASSERT_GT(profile.size(), 128u);
+  Write(root_ + "/pdfx.pdf", PdfxFile(profile));
+  const std::string saved = root_ + "/out/press.icm";
+  fs::create_directories(root_ + "/out");
+  PlugHostResult r = RunScript("open " + root_ + "/pdfx.pdf\n"
+                               "dialog " + saved + "\n"
+                               "menu KWEL:Dorvane_Extract_ICC_Profile\n"
+                               "dialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Read(saved), profile);
+  EXPECT_NE(r.out.find("save dialog \"Save ICC profile as\" proposing \"Generic Tarlemo CMYK.icm\" -> \"" + saved +
+                       "\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("ICC profile Error"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Required plug-in missing"), std::string::npos) << r.out;
+
+  // A document without an output intent: the alert, and no dialog.
+  Write(root_ + "/plain.pdf", PdfxFile(profile).replace(PdfxFile(profile).find("/OutputIntents [4 0 R] "), 23,
+                                                         std::string(23, ' ')));
+  r = RunScript("open " + root_ + "/plain.pdf\nmenu KWEL:Dorvane_Extract_ICC_Profile\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("ICC profile Error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The document does not have a PDF/X Output Intent"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no dialogs"), std::string::npos) << r.out;
+}
+
+TEST_F(PlugHostAbout, TheAboutBoxShowsTheProductAndItsSupportPaneCopiesTheReport) {
+  PlugHostResult r = RunScript("menu KWEL:Dorvane_About\n"
+                               "dialog 1911=2,2,1916\n"
+                               "menu KWEL:Dorvane_About\n"
+                               "dialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Required plug-in missing"), std::string::npos) << r.out;
+  // The first run shows the product pane; the second the support pane.
+  const size_t first = r.out.find("modal dialog \"About Tarlemo Dorvane Professional\" -> (not answered)\n");
+  const size_t second = r.out.find("modal dialog \"About Tarlemo Dorvane Professional\" -> \"1911=2,2,1916\"\n");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  ASSERT_NE(second, std::string::npos) << r.out;
+  ASSERT_LT(first, second);
+  const std::string product = r.out.substr(first, second - first), support = r.out.substr(second);
+  EXPECT_NE(product.find("  1: Tarlemo Dorvane Professional 6.53\n"), std::string::npos) << product;
+  EXPECT_EQ(product.find("Application:"), std::string::npos) << product;
+  EXPECT_NE(support.find("  1: Application:\tTarlemo Dorvane Professional\n"), std::string::npos) << support;
+  EXPECT_EQ(support.find("  1: Tarlemo Dorvane Professional 6.53\n"), std::string::npos) << support;
+  // The report went to the clipboard, with the certification plug-in's part.
+  const std::string clipboard = Read(root_ + "/Clipboard/1.bin");
+  EXPECT_NE(clipboard.find("Application:\tTarlemo Dorvane Professional"), std::string::npos) << clipboard;
+  EXPECT_NE(clipboard.find("Sealify Present:\t1"), std::string::npos) << clipboard;
+  EXPECT_NE(clipboard.find("Sealify Version:\t1002"), std::string::npos) << clipboard;
+  EXPECT_NE(clipboard.find("Fake certification engine"), std::string::npos) << clipboard;
+}
+}  // namespace
