@@ -9,6 +9,7 @@
 #include "plugin/AboutBox.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CommandGuards.h"
+#include "plugin/EditCommands.h"
 #include "plugin/ExtractICCProfile.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/HelpMenu.h"
@@ -104,12 +105,6 @@ bool GeneralKeyIsSet(int32_t key) {
   return GPrefs::Get(section, key).ToInteger() != 0;
 }
 
-// An ordinary document: the current record exists and has a session.
-bool OrdinaryDocument() {
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  return record && record->GetKind() == 1;
-}
-
 void SetTitle(AVMenuItem item, int32_t titleId) {
   if (!item) return;
   GBytes title;
@@ -160,13 +155,7 @@ ASInt32 HostItemIndex(AVMenu menu, const char* name) {
   return index;
 }
 
-// Every command first passes the certification-link gate; the features
-// behind the commands join their procedures as their subsystems are built.
-void GatedCommand(void*) { RequireCertificationPlugin(); }
 ASBool AlwaysEnabled(void*) { return true; }
-// Commands on the ordinary document: the document's session answers for the
-// selection; without an ordinary document there is nothing to act on.
-ASBool OrdinaryDocumentCommandEnabled(void*) { return OrdinaryDocument(); }
 
 // The panel items show whether their panel is on screen; the palettes are
 // not switched while a batch runs, the two control panels always are.
@@ -217,18 +206,10 @@ GBytes& GetMenuText(GBytes& out, int32_t id) {
   return out;
 }
 
-ASBool MenuUndoEnabled(void*) {
-  if (!OrdinaryDocument()) return false;
-  SetTitle(gHeld[kUndo], 3504);
-  return false;
-}
-ASBool MenuRedoEnabled(void*) {
-  if (!OrdinaryDocument()) return false;
-  SetTitle(gHeld[kRedo], 3505);
-  return false;
-}
-void MenuUndo(void*) { RequireCertificationPlugin(); }
-void MenuRedo(void*) { RequireCertificationPlugin(); }
+ASBool MenuUndoEnabled(void*) { return UndoEnabledWithTitle(gHeld[kUndo]); }
+ASBool MenuRedoEnabled(void*) { return RedoEnabledWithTitle(gHeld[kRedo]); }
+void MenuUndo(void*) { UndoLastEdit(); }
+void MenuRedo(void*) { RedoLastEdit(); }
 
 void AddMenuItemAt(AVMenu menu, AVMenuItem item, ASInt32 index) {
   AVMenuAddMenuItem(menu, item, index);
@@ -257,32 +238,39 @@ void AddEditMenuItems() {
   AddHeld(edit, NewItem(3003, 3504, 'Z', 12, {&MenuUndo, &MenuUndoEnabled}), m, kUndo);
   AddMenuItemAt(edit, NewItem(3005, 3503, 0, 0, {}), m);
   const ASInt32 paste = HostItemIndex(edit, "Paste");
-  if (paste >= 0)
-    AddMenuItemAt(edit, NewItem(3007, 3506, 'V', 9, {&GatedCommand, &OrdinaryDocumentCommandEnabled}), paste + 1);
+  if (paste >= 0) AddMenuItemAt(edit, NewItem(3007, 3506, 'V', 9, {&MenuReplace, &MenuReplaceEnabled}), paste + 1);
   AddHeld(edit, NewItem(3008, 3529, 'G', 12, {&MenuToggleGlobalChange, &MenuGlobalChangeEnabled}),
           HostItemIndex(edit, "endFindGroup") - 1, kGlobalChangeEdit);
   AddMenuItemAt(edit, NewItem(3006, 3503, 0, 0, {}), 9999);
-  AppendItems(edit, {{3009, 3507, 'H', 12}, {3010, 3508, 'S', 12}, {3011, 3509, 'D', 12}, {3012, 3510, 'T', 12}},
-              {&GatedCommand, &OrdinaryDocumentCommandEnabled});
-  const ItemProcs command{&GatedCommand, &OrdinaryDocumentCommandEnabled};
+  AppendItems(edit, {{3009, 3507, 'H', 12}}, {&MenuHideSelection, &MenuHideSelectionEnabled});
+  AppendItems(edit, {{3010, 3508, 'S', 12}}, {&MenuShowAll, &MenuShowAllEnabled});
+  AppendItems(edit, {{3011, 3509, 'D', 12}}, {&MenuDuplicate, &MenuDuplicateEnabled});
+  AppendItems(edit, {{3012, 3510, 'T', 12}}, {&MenuSetTrimBox, &MenuSetTrimBoxEnabled});
   AVMenu text = AddSubmenu(edit, 3013, 3014, 3511);
-  AppendItems(text, {{3015, 3512, 0, 0}, {3016, 3513, 0, 0}}, command);
+  AppendItems(text, {{3015, 3512, 0, 0}}, {&MenuSplitInWords, &MenuSplitInWordsEnabled});
+  AppendItems(text, {{3016, 3513, 0, 0}}, {&MenuSplitInCharacters, &MenuSplitInCharactersEnabled});
   AVMenuRelease(text);
   AVMenu path = AddSubmenu(edit, 3017, 3018, 3514);
-  AppendItems(path,
-              {{3019, 3515, 0, 0}, {3020, 3516, 0, 0}, {3021, 3517, 0, 0}, {3022, 3518, 0, 0}, {3023, 3519, 0, 0},
-               {3024, 3520, 0, 0}},
-              command);
+  AppendItems(path, {{3019, 3515, 0, 0}}, {&MenuSetLineAnchorPoint, &MenuSetLineAnchorPointEnabled});
+  AppendItems(path, {{3020, 3516, 0, 0}}, {&MenuSetCurveAnchorPoint, &MenuSetCurveAnchorPointEnabled});
+  AppendItems(path, {{3021, 3517, 0, 0}}, {&MenuSmoothenAnchorPoint, &MenuSmoothenAnchorPointEnabled});
+  AppendItems(path, {{3022, 3518, 0, 0}}, {&MenuOpenPath, &MenuOpenPathEnabled});
+  AppendItems(path, {{3023, 3519, 0, 0}}, {&MenuClosePath, &MenuClosePathEnabled});
+  AppendItems(path, {{3024, 3520, 0, 0}}, {&MenuReversePath, &MenuReversePathEnabled});
   AVMenu compound = AddSubmenu(path, 3025, 3026, 3521);
-  AppendItems(compound, {{3027, 3522, 8, 8}, {3028, 3523, 8, 12}}, command);
+  AppendItems(compound, {{3027, 3522, 8, 8}}, {&MenuMakeCompoundPath, &MenuMakeCompoundPathEnabled});
+  AppendItems(compound, {{3028, 3523, 8, 12}}, {&MenuReleaseCompoundPath, &MenuReleaseCompoundPathEnabled});
   AVMenuRelease(compound);
   AVMenuRelease(path);
   AVMenu mask = AddSubmenu(edit, 3029, 3030, 3524);
-  AppendItems(mask, {{3031, 3522, 7, 8}, {3032, 3523, 7, 12}}, command);
+  AppendItems(mask, {{3031, 3522, 7, 8}}, {&MenuMakeMask, &MenuMakeMaskEnabled});
+  AppendItems(mask, {{3032, 3523, 7, 12}}, {&MenuReleaseMask, &MenuReleaseMaskEnabled});
   AVMenuRelease(mask);
   AVMenu layer = AddSubmenu(edit, 3033, 3034, 3525);
-  AppendItems(layer, {{3035, 3526, 'F', 12}, {3036, 3535, 'B', 12}, {3037, 3536, 0, 0}, {3039, 3537, 0, 0}},
-              command);
+  AppendItems(layer, {{3035, 3526, 'F', 12}}, {&MenuBringForward, &MenuArrangeEnabled});
+  AppendItems(layer, {{3036, 3535, 'B', 12}}, {&MenuSendBackward, &MenuArrangeEnabled});
+  AppendItems(layer, {{3037, 3536, 0, 0}}, {&MenuBringToFront, &MenuArrangeEnabled});
+  AppendItems(layer, {{3039, 3537, 0, 0}}, {&MenuSendToBack, &MenuArrangeEnabled});
   AVMenuRelease(layer);
   AVMenuRelease(edit);
 }

@@ -1,0 +1,61 @@
+#include "operations/actions/XAVSplitText.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pdfmodel/elements/XATextRun.h"
+#include "session/XAEditCommand.h"
+
+namespace {
+// Splits every selected run of the page's texts at the character indexes
+// (within the run) that `cuts` gives for its bytes; true when a run split.
+template <typename Cuts>
+bool SplitSelectedRuns(XAEditContext& edit, Cuts cuts) {
+  std::vector<std::pair<PDEText, ASInt32>> runs;
+  for (XAElement* element : edit.GetSelection())
+    if (element->IsKindOf(kTextRunKind)) {
+      auto* run = static_cast<XATextRun*>(element);
+      runs.emplace_back(run->GetHostText(), run->GetRunIndex());
+    }
+  // From the last run of each text, so that the runs still to split keep
+  // their indexes.
+  std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  });
+  runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+  bool changed = false;
+  for (auto [text, run] : runs) {
+    if (run < 0 || run >= PDETextGetNumRuns(text)) continue;
+    const ASInt32 first = PDETextRunGetCharOffset(text, run), count = PDETextRunGetNumChars(text, run);
+    std::string bytes(static_cast<size_t>(PDETextGetText(text, kPDETextRun, run, nullptr)), '\0');
+    if (!bytes.empty()) PDETextGetText(text, kPDETextRun, run, reinterpret_cast<ASUns8*>(bytes.data()));
+    std::vector<ASInt32> at = cuts(bytes, count);
+    for (auto it = at.rbegin(); it != at.rend(); ++it) {
+      PDETextSplitRunAt(text, first + *it);
+      changed = true;
+    }
+  }
+  return changed;
+}
+}  // namespace
+
+bool XAVSplitInCharacters::ExecuteOnSelection(XAEditContext& edit) {
+  return SplitSelectedRuns(edit, [](const std::string&, ASInt32 count) {
+    std::vector<ASInt32> at;
+    for (ASInt32 i = 1; i < count; ++i) at.push_back(i);
+    return at;
+  });
+}
+
+bool XAVSplitInWords::ExecuteOnSelection(XAEditContext& edit) {
+  return SplitSelectedRuns(edit, [](const std::string& bytes, ASInt32 count) {
+    std::vector<ASInt32> at;
+    // Words are found in one-byte codes only; a run of wider codes stays.
+    if (static_cast<ASInt32>(bytes.size()) != count) return at;
+    for (ASInt32 i = 1; i < count; ++i)
+      if (bytes[i - 1] == ' ' && bytes[i] != ' ') at.push_back(i);
+    return at;
+  });
+}

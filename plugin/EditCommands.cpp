@@ -1,0 +1,341 @@
+#include "plugin/EditCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
+#include "foundation/system/GPrefs.h"
+#include "operations/actions/XAVChangeLayering.h"
+#include "operations/actions/XAVMask.h"
+#include "operations/actions/XAVPathnodeCommands.h"
+#include "operations/actions/XAVSplitText.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "platform/hostapi/HostError.h"
+#include "plugin/CachedPrefs.h"
+#include "plugin/CommandGuards.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XADocSession.h"
+#include "session/XAEditCommand.h"
+#include "session/XASelection.h"
+#include "session/XAUndoManager.h"
+#include "tools/XAPathNodeEditor.h"
+#include "tools/XAVPathCommands.h"
+#include "tools/XAVSubpathCommands.h"
+
+namespace {
+// The names of the edits (text 100000 + edit code).
+const GStringTableEntry kEditNames[] = {
+    {101082, "Open Path"},           {101083, "Close Path"},         {101084, "Reverse Path"},
+    {101085, "Combine Subpaths"},    {101086, "Split Subpaths"},     {101087, "Change to Line Node"},
+    {101088, "Change to Curve Node"}, {101089, "Smoothen Curve Node"}, {101113, "Bring to Front"},
+    {101100, "Split In Characters"}, {101101, "Split In Words"},     {101117, "Make Mask"},
+    {101118, "Release Mask"},
+};
+
+// A selected object of a kind the selection holds: the selected path-node
+// editors (0x1000), the selected sub-paths (0x800) and text runs (0x4000),
+// the graphic objects (0x4000000) and the further kind 0x80.
+constexpr uint32_t kEditorKind = 0x1000, kPathKind = 0x800, kRunKind = 0x4000, kObjectKind = 0x4000000,
+                   kFurtherKind = 0x80;
+constexpr int32_t kTrimBoxMarginsKey = 28;
+
+void EnsureEditStrings() {
+  if (&GetLocalizedText(101082) == &gEmptyText) RegisterEditCommandStrings();
+}
+
+// No batch runs and the current record is an ordinary document.
+bool Ordinary() { return !IsBatchRunning() && GetCurrentDocumentSession() != nullptr; }
+
+// The session of the host's active document (not the current record).
+XADocSession* ActiveSession() {
+  AVDoc front = AVAppGetActiveDoc();
+  PDDoc doc = front ? AVDocGetPDDoc(front) : nullptr;
+  return doc ? GetDocumentSession(doc) : nullptr;
+}
+
+// The current selection when every selected object is of the kind.
+XASelection* AllOf(uint32_t kind) { return XASelection::HasKind(kind); }
+
+XAPathNodeEditor* EditorOf(XAElement* element) {
+  return element && element->IsKindOf(kEditorKind) ? static_cast<XASubPath*>(element)->GetNodeEditor() : nullptr;
+}
+
+// Exactly one selected node-editing path, whose editor has one anchor selected.
+XAPathNodeEditor* SingleAnchorEditor() {
+  XASelection* selection = AllOf(kEditorKind);
+  if (!selection || selection->Count() != 1) return nullptr;
+  XAPathNodeEditor* editor = EditorOf(selection->Item(0));
+  return editor && editor->GetSelectedNodeCount() == 1 ? editor : nullptr;
+}
+
+// Runs the operation as an edit on the ordinary document (the operation goes
+// to the edit, or is deleted).
+bool RunEdit(XAVOperation* operation, int32_t code) {
+  EnsureEditStrings();
+  if (!RequireCertificationPlugin() || !GetCurrentDocumentSession()) {
+    delete operation;
+    return false;
+  }
+  try {
+    return RunActionAsEdit(operation, code, 2, -1, -1) == 0;
+  } catch (const HostError&) {
+    // The host refused to read or write the page: the edit did not happen.
+    return false;
+  }
+}
+
+// Enable procedures read path data of the selection; a host that refuses
+// answers disabled.
+template <typename F>
+ASBool Guarded(F test) {
+  try {
+    return test();
+  } catch (const HostError&) {
+    return false;
+  }
+}
+
+// After an anchor-point command the first selected editor shows its nodes again.
+void RefreshFirstEditor() {
+  if (XASelection* selection = XASelection::GetCurrent())
+    if (XAPathNodeEditor* editor = EditorOf(selection->Item(0))) editor->RefreshNodes();
+}
+
+ASBool UndoRedoEnabled(AVMenuItem item, bool redo) {
+  if (IsBatchRunning()) return false;
+  EnsureEditStrings();
+  XADocSession* session = ActiveSession();
+  XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
+  if (!history) return false;
+  GText text;
+  if (redo)
+    history->RedoMenuText(text);
+  else
+    history->UndoMenuText(text);
+  if (item) {
+    GBytes title;
+    text.ConvertTo(title, GetSystemEncoding());
+    AVMenuItemSetTitle(item, title.CStr());
+  }
+  return redo ? history->CanRedo() : history->CanUndo();
+}
+
+void UndoRedo(bool redo) {
+  if (!RequireCertificationPlugin()) return;
+  XADocSession* session = ActiveSession();
+  XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
+  if (!history || IsEditRunning()) return;
+  session->BeginLock();
+  try {
+    if (redo)
+      history->Redo();
+    else
+      history->Undo();
+  } catch (const HostError&) {
+    // The page could not be put back: nothing of the history is reliable.
+    history->Clear();
+  }
+  session->EndLock();
+}
+
+void Layer(int32_t direction) { RunEdit(new XAVChangeLayering(direction), 0); }
+}  // namespace
+
+void RegisterEditCommandStrings() {
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kEditNames,
+                      static_cast<int32_t>(sizeof kEditNames / sizeof kEditNames[0]));
+}
+
+ASBool UndoEnabledWithTitle(AVMenuItem item) { return UndoRedoEnabled(item, false); }
+ASBool RedoEnabledWithTitle(AVMenuItem item) { return UndoRedoEnabled(item, true); }
+void UndoLastEdit() { UndoRedo(false); }
+void RedoLastEdit() { UndoRedo(true); }
+
+// The session's replace, hide and show operations and the Inspector's
+// repeat come with the session's clipboard, hidden objects and the
+// Inspector; until then their items pass the guard and stay disabled.
+void MenuReplace(void*) { RequireCertificationPlugin(); }
+ASBool MenuReplaceEnabled(void*) { return false; }
+void MenuHideSelection(void*) { RequireCertificationPlugin(); }
+ASBool MenuHideSelectionEnabled(void*) { return false; }
+void MenuShowAll(void*) { RequireCertificationPlugin(); }
+ASBool MenuShowAllEnabled(void*) { return false; }
+void MenuDuplicate(void*) { RequireCertificationPlugin(); }
+ASBool MenuDuplicateEnabled(void*) { return false; }
+
+namespace {
+// The session can split text when the selection holds a text run.
+bool CanSplitText() {
+  XASelection* selection = Ordinary() ? XASelection::GetCurrent() : nullptr;
+  if (!selection) return false;
+  for (int32_t i = 0; i < selection->Count(); ++i)
+    if (selection->Item(i)->IsKindOf(kRunKind)) return true;
+  return false;
+}
+}  // namespace
+
+void MenuSplitInWords(void*) { RunEdit(new XAVSplitInWords, 1101); }
+ASBool MenuSplitInWordsEnabled(void*) { return CanSplitText(); }
+void MenuSplitInCharacters(void*) { RunEdit(new XAVSplitInCharacters, 1100); }
+ASBool MenuSplitInCharactersEnabled(void*) { return CanSplitText(); }
+
+void MenuSetTrimBox(void*) {
+  if (!RequireCertificationPlugin()) return;
+  try {
+    SetTrimBoxFromSelection();
+  } catch (const HostError&) {
+    // The page keeps its trim box.
+  }
+}
+ASBool MenuSetTrimBoxEnabled(void*) { return !IsBatchRunning() && XASelection::GetCurrent() != nullptr; }
+
+void SetTrimBoxFromSelection() {
+  XASelection* selection = XASelection::GetCurrent();
+  XADocSession* session = GetCurrentDocumentSession();
+  PDDoc doc = session ? session->GetHostDocument() : nullptr;
+  if (!selection || !doc) return;
+  ASFixedRect box{};
+  bool any = false;
+  for (int32_t i = 0; i < selection->Count(); ++i) {
+    ASFixedRect r;
+    selection->Item(i)->GetFixedBBox(r);
+    if (r.left == r.right || r.top == r.bottom) continue;
+    if (!any) {
+      box = r;
+      any = true;
+      continue;
+    }
+    box.left = std::min(box.left, r.left), box.right = std::max(box.right, r.right);
+    box.bottom = std::min(box.bottom, r.bottom), box.top = std::max(box.top, r.top);
+  }
+  if (!any) return;
+  GBytes section;
+  ProductShortName(section);
+  GBytes stored;
+  GPrefs::Get(section, kTrimBoxMarginsKey).ConvertTo(stored, GetSystemEncoding());
+  double dx = 0, dy = 0;
+  if (stored.CStr() && std::sscanf(stored.CStr(), "%lf %lf", &dx, &dy) != 2) dx = dy = 0;
+  const double l = box.left / 65536.0 - dx, r = box.right / 65536.0 + dx;
+  const double b = box.bottom / 65536.0 - dy, t = box.top / 65536.0 + dy;
+  PDPage page = PDDocAcquirePage(doc, session->GetCurrentPageNumber());
+  CosObj dict = PDPageGetCosObj(page);
+  CosDoc cos = CosObjGetDoc(dict);
+  CosObj array = CosNewArray(cos, false, 4);
+  const double values[4] = {l, b, r, t};
+  for (int32_t i = 0; i < 4; ++i)
+    CosArrayPut(array, i, CosNewFixed(cos, false, static_cast<ASFixed>(values[i] * 65536.0 + (values[i] < 0 ? -0.5 : 0.5))));
+  CosDictPut(dict, ASAtomFromString("TrimBox"), array);
+  PDPageNotifyChanged(page);
+  PDPageRelease(page);
+}
+
+void MenuSetLineAnchorPoint(void*) {
+  if (RunEdit(new XAVMakePathnodeStraight, 1087)) RefreshFirstEditor();
+}
+ASBool MenuSetLineAnchorPointEnabled(void*) {
+  return Guarded([&]() -> bool {
+    XAPathNodeEditor* editor = Ordinary() ? SingleAnchorEditor() : nullptr;
+    bool curve = false, line = false, notSmooth = false;
+    if (editor) editor->GetPathCommandStates(curve, line, notSmooth);
+    return curve;
+  });
+}
+void MenuSetCurveAnchorPoint(void*) {
+  if (RunEdit(new XAVMakePathnodeCurved, 1088)) RefreshFirstEditor();
+}
+ASBool MenuSetCurveAnchorPointEnabled(void*) {
+  return Guarded([&]() -> bool {
+    XAPathNodeEditor* editor = Ordinary() ? SingleAnchorEditor() : nullptr;
+    bool curve = false, line = false, notSmooth = false;
+    if (editor) editor->GetPathCommandStates(curve, line, notSmooth);
+    return line;
+  });
+}
+void MenuSmoothenAnchorPoint(void*) {
+  if (RunEdit(new XAVSmoothenPathnode, 1089)) RefreshFirstEditor();
+}
+ASBool MenuSmoothenAnchorPointEnabled(void*) {
+  return Guarded([&]() -> bool {
+    XAPathNodeEditor* editor = Ordinary() ? SingleAnchorEditor() : nullptr;
+    bool curve = false, line = false, notSmooth = false;
+    if (editor) editor->GetPathCommandStates(curve, line, notSmooth);
+    return notSmooth;
+  });
+}
+
+namespace {
+// Open (which 0) or close (1): a single node-editing path asks its editor,
+// a single sub-path its own data.
+bool OpenCloseEnabled(int which) {
+  if (!Ordinary()) return false;
+  if (XASelection* editors = AllOf(kEditorKind)) {
+    if (editors->Count() != 1) return false;
+    XAPathNodeEditor* editor = EditorOf(editors->Item(0));
+    bool canOpen = false, canClose = false, several = false;
+    if (editor) editor->GetSubpathStates(canOpen, canClose, several);
+    return which == 0 ? canOpen : canClose;
+  }
+  XASelection* paths = AllOf(kPathKind);
+  if (!paths || paths->Count() != 1) return false;
+  const XASubPath* path = static_cast<const XASubPath*>(paths->Item(0));
+  return which == 0 ? path->IsClosed() : path->IsOpen();
+}
+}  // namespace
+
+void MenuOpenPath(void*) {
+  if (RunEdit(new XAVOpenPath, 1082)) RefreshFirstEditor();
+}
+ASBool MenuOpenPathEnabled(void*) { return Guarded([] { return OpenCloseEnabled(0); }); }
+void MenuClosePath(void*) {
+  if (RunEdit(new XAVClosePath, 1083)) RefreshFirstEditor();
+}
+ASBool MenuClosePathEnabled(void*) { return Guarded([] { return OpenCloseEnabled(1); }); }
+
+void MenuReversePath(void*) {
+  if (!RunEdit(new XAVReversePath, 1084)) return;
+  if (XASelection* selection = XASelection::GetCurrent())
+    for (int32_t i = 0; i < selection->Count(); ++i)
+      if (XAPathNodeEditor* editor = EditorOf(selection->Item(i))) editor->ReReadNodes();
+}
+ASBool MenuReversePathEnabled(void*) {
+  return Guarded([&]() -> bool {
+    if (!Ordinary()) return false;
+    if (XASelection* editors = AllOf(kEditorKind)) {
+      ASInt32 selectedNodes = 0;
+      for (int32_t i = 0; i < editors->Count(); ++i)
+        if (XAPathNodeEditor* editor = EditorOf(editors->Item(i))) selectedNodes += editor->GetSelectedNodeCount();
+      return selectedNodes == 0;
+    }
+    return AllOf(kPathKind) != nullptr;
+  });
+}
+
+void MenuMakeCompoundPath(void*) { RunEdit(new XAVCombineSubpaths, 0); }
+ASBool MenuMakeCompoundPathEnabled(void*) {
+  XASelection* paths = Ordinary() ? AllOf(kPathKind) : nullptr;
+  return paths && paths->Count() > 1;
+}
+void MenuReleaseCompoundPath(void*) { RunEdit(new XAVSplitInSubpaths, 0); }
+ASBool MenuReleaseCompoundPathEnabled(void*) { return Ordinary() && AllOf(kPathKind) != nullptr; }
+
+void MenuMakeMask(void*) { RunEdit(new XAVMakeMask, 0); }
+ASBool MenuMakeMaskEnabled(void*) {
+  XASelection* objects = Ordinary() ? AllOf(kObjectKind) : nullptr;
+  if (!objects) return false;
+  const XAElement* last = objects->Item(objects->Count() - 1);
+  return last->IsKindOf(kPathKind) || last->IsKindOf(kRunKind);
+}
+void MenuReleaseMask(void*) { RunEdit(new XAVReleaseMask, 0); }
+ASBool MenuReleaseMaskEnabled(void*) { return Ordinary() && AllOf(kObjectKind) != nullptr; }
+
+void MenuBringForward(void*) { Layer(XAVChangeLayering::kForward); }
+void MenuSendBackward(void*) { Layer(XAVChangeLayering::kBackward); }
+void MenuBringToFront(void*) { Layer(XAVChangeLayering::kToFront); }
+void MenuSendToBack(void*) { Layer(XAVChangeLayering::kToBack); }
+ASBool MenuArrangeEnabled(void*) {
+  return Ordinary() && AllOf(kObjectKind) != nullptr && AllOf(kFurtherKind) == nullptr;
+}

@@ -1,0 +1,38 @@
+#include "tools/XAVPathCommands.h"
+
+#include "pdfmodel/elements/XASubPath.h"
+#include "session/XAEditCommand.h"
+#include "tools/XAPathNodeEditor.h"
+
+bool XAVSubPathCommand::ExecuteOnSelection(XAEditContext& edit) {
+  bool changed = false;
+  for (XAElement* element : edit.GetSelection())
+    if (element->IsKindOf(kSubPathKind)) changed = ApplyTo(*static_cast<XASubPath*>(element)) || changed;
+  return changed;
+}
+
+bool XAVOpenPath::ApplyTo(XASubPath& subPath) {
+  if (!subPath.IsClosed()) return false;
+  subPath.OpenSubpath();
+  return true;
+}
+
+bool XAVClosePath::ApplyTo(XASubPath& subPath) {
+  if (!subPath.IsOpen()) return false;
+  subPath.CloseSubpath();
+  return true;
+}
+
+bool XAVReversePath::ApplyTo(XASubPath& subPath) {
+  subPath.ReverseSubpath();
+  return true;
+}
+
+bool XAVSmoothenPathnode::ApplyTo(XASubPath& subPath) {
+  XAPathNodeEditor* editor = subPath.GetNodeEditor();
+  if (!editor) return false;
+  PathNodeRef in, out, newIn, newOut;
+  if (!editor->ComputeSmoothNode(in, out, newIn, newOut)) return false;
+  editor->WriteSegments(newIn, newOut);
+  return true;
+}
