@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "plugin/EngineLink.h"
@@ -15,6 +16,11 @@
 namespace {
 const GStringTableEntry kGuardTexts[] = {
     {5207, "KWEL:Dorvane_SelectionServer"},
+    {3700, "Report document warning"},
+    {3701, "The document '%1' is a preflight report. If you edit it, you will no longer be able to use the "
+           "Dorvane Navigator for this report\n\nDo you want to edit this document?"},
+    {3702, "Edit Log document warning"},
+    {3703, "The document '%1' is an Edit Log for Tarlemo Sealvant Workflow.\n\nDo you want to edit this document?"},
     {3710, "Layout mode warning"},
     {3711, "Dorvane requires 'Single Page' layout mode for this document.\n\n"
            "Do you want to switch the document to this layout mode?"},
@@ -23,20 +29,21 @@ const GStringTableEntry kGuardTexts[] = {
 };
 
 constexpr int32_t kLayoutModeKey = 19;
+constexpr int32_t kReportWarningKey = 20;
+constexpr int32_t kEditLogWarningKey = 21;
+// Told with the host document when a report or edit log became an ordinary
+// document.
+constexpr int32_t kReportConvertedChannel = 1000049;
 
 void EnsureStrings() {
   if (&GetLocalizedText(3711) == &gEmptyText) RegisterCommandGuardStrings();
 }
 
-// The host document a record stands for: the host's view of the document
-// whose record it is.
-AVDoc HostDocumentOf(const XADocumentRecord* record) {
-  AVDoc front = AVAppGetActiveDoc();
-  if (!record || !front) return nullptr;
-  return GetCurrentDocumentRecord() == record ? front : nullptr;
+GText DocumentName(AVDoc view) {
+  char title[256] = {};
+  if (view) AVDocGetTitle(view, title, sizeof title);
+  return GText(title, GetSystemEncoding());
 }
-
-bool CanModify(AVDoc doc) { return doc && AVDocPermRequest(doc, kAVPermObjDoc, kAVPermOpModify); }
 
 GBytes Text(uint32_t id) {
   GBytes out;
@@ -76,12 +83,12 @@ bool IsBatchRunning() { return XABatchState::Instance().IsRunning(); }
 bool EnableForOrdinaryDocument(bool allowReadOnly) {
   if (IsBatchRunning()) return false;
   XADocumentRecord* record = GetCurrentDocumentRecord();
-  if (!record || record->GetKind() != 1) return false;
-  AVDoc doc = HostDocumentOf(record);
+  if (!record || record->GetKind() != kOrdinaryDocument) return false;
+  AVDoc doc = record->GetView();
   if (!doc) return false;
   const ASAtom type = AVDocGetSelectionType(doc);
   if (type != ASAtomNull && type != DorvaneSelectionType()) return false;
-  return allowReadOnly || CanModify(doc);
+  return allowReadOnly || record->CanModify();
 }
 
 bool ConfirmAlert(int32_t titleId, int32_t messageId, int32_t icon, const GBytes& section, int32_t rememberedKey) {
@@ -90,7 +97,7 @@ bool ConfirmAlert(int32_t titleId, int32_t messageId, int32_t icon, const GBytes
 }
 
 bool RequireSinglePageLayout(XADocumentRecord* record) {
-  AVDoc doc = HostDocumentOf(record);
+  AVDoc doc = record ? record->GetView() : nullptr;
   AVPageView view = doc ? AVDocGetPageView(doc) : nullptr;
   if (!view) return false;
   if (AVPageViewGetLayoutMode(view) == kAVLayoutSinglePage) return true;
@@ -98,5 +105,33 @@ bool RequireSinglePageLayout(XADocumentRecord* record) {
   ProductShortName(section);
   if (!ConfirmAlert(3710, 3711, 2, section, kLayoutModeKey)) return false;
   AVPageViewSetLayoutMode(view, kAVLayoutSinglePage);
+  return true;
+}
+
+bool WarnEditingReport(XADocumentRecord*& record) {
+  if (!record || !record->CanModify()) return false;
+  AVDoc view = record->GetView();
+  const int32_t kind = record->GetKind();
+  if (kind == kReportDocument || kind == kEditLogDocument) {
+    EnsureStrings();
+    const bool report = kind == kReportDocument;
+    GBytes section;
+    ProductShortName(section);
+    const GText name = DocumentName(view);
+    if (ShowAlert(report ? 3700 : 3702, report ? 3701 : 3703, 2, {kAlertOK, kAlertCancel, 0}, section,
+                  report ? kReportWarningKey : kEditLogWarningKey, &name) != kAnswerOK)
+      return false;
+    // The document becomes an ordinary one on the page its view shows.
+    const bool wasCurrent = GetCurrentDocumentRecord() == record;
+    AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
+    const int32_t page = pageView ? AVPageViewGetPageNum(pageView) : 0;
+    RemoveDocumentRecord(record);
+    record = FindOrCreateDocumentRecord(view, page, wasCurrent);
+    const uintptr_t converted[] = {reinterpret_cast<uintptr_t>(view)};
+    GEventChannel::GetOrCreate(kReportConvertedChannel)->Broadcast(converted);
+    if (!record) return false;
+  }
+  if (!RequireSinglePageLayout(record)) return false;
+  if (view) ClaimDocumentSelection(view);
   return true;
 }

@@ -39,3 +39,9 @@ bool ConfirmAlert(int32_t titleId, int32_t messageId, int32_t icon, const GBytes
 // The editing tools need the single-page layout: true when the record's view
 // shows it, or when the user agrees to switch the view to it.
 bool RequireSinglePageLayout(XADocumentRecord* record);
+
+// Before a tool edits the front document: false when it may not be
+// modified; a preflight report or edit log is turned, after the user agrees,
+// into an ordinary document (the caller's record is replaced); then the
+// single-page layout is required and the selection claimed.
+bool WarnEditingReport(XADocumentRecord*& record);

@@ -16,6 +16,8 @@
 #include "plugin/HostCalls.h"
 #include "plugin/MenuCommands.h"
 #include "plugin/ReportLinks.h"
+#include "plugin/PluginSelectionServer.h"
+#include "plugin/PluginTool.h"
 #include "plugin/Toolbars.h"
 #include "plugin/ViewCalls.h"
 #include "session/XADocumentRecord.h"
@@ -347,11 +349,16 @@ void RegisterUI() {
   CreateProfilesToolbar();
   CreateActionListsToolbar();
   AddHelpMenuItems();
+  RegisterPluginTool();
   ReportLinks::RegisterHandlers();
+  RegisterSelectionServer();
   ReportLinks::AddEngineListener();
 }
 
 void UnregisterUI() {
+  // The host keeps the tool; it must not stay active into an unloaded plug-in.
+  DeactivatePluginTool();
+  ForgetPluginTool();
   ReportLinks::RemoveEngineListener();
   ProfilesToolbarReleaseDatabase();
   ActionListsToolbarReleaseDatabase();

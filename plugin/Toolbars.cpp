@@ -6,10 +6,10 @@
 #include "plugin/CommandGuards.h"
 #include "plugin/HostCalls.h"
 #include "plugin/Menus.h"
+#include "plugin/PluginTool.h"
+#include "plugin/ViewButtons.h"
 #include "plugin/ViewCalls.h"
-#include "session/XADocumentRecord.h"
-
-ASBool IsCurrentToolMarked(void*);
+#include "ui/toolkit/UIBitmap.h"
 
 namespace {
 const GStringTableEntry kToolbarNames[] = {
@@ -24,6 +24,7 @@ const GStringTableEntry kToolbarNames[] = {
     {5022, "KWEL:Dorvane_ToolEditVertLine"}, {5030, "KWEL:Toolbar:UndoRedo"},
     {5031, "KWEL:Toolbar:UndoRedo:Undo"}, {5032, "KWEL:Toolbar:UndoRedo:Redo"}, {5040, "KWEL:Toolbar:View"},
     {5041, "KWEL:Toolbar:Tools"}, {5201, "KWEL:Dorvane_ToolEndDorvaneSep"},
+    {5202, "KWEL:Dorvane_AcrobatTool"},
     {5203, "KWEL:Dorvane_View_Annotations"}, {5204, "KWEL:Dorvane_View_PageBoxes"},
     {5205, "KWEL:Dorvane_View_Wireframe"}, {5206, "KWEL:Dorvane_View_Problems"},
     {5209, "KWEL:Dorvane_Alternate_Images"},
@@ -49,30 +50,15 @@ ASAtom AtomFromText(int32_t id, const char* suffix = "") {
   return ASAtomFromString((std::string(Text(text, id)) + suffix).c_str());
 }
 
-// Button procedures. The tool and view modes live in the document sessions:
-// without an ordinary document no tool or view switch applies.
-bool OrdinaryDocument() {
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  return record && record->GetKind() == 1;
-}
-void ToolButtonSelect(void*) { RequireCertificationPlugin(); }
-ASBool ToolButtonEnabled(void* client) {
-  const auto tool = reinterpret_cast<intptr_t>(client);
-  if (!GetCurrentDocumentRecord() || tool < 1 || tool > 22 || tool == 21) return false;
-  return tool == 15 || tool == 16;
-}
-ASBool NeverMarked(void*) { return false; }
-void ViewCommand(void*) { RequireCertificationPlugin(); }
-ASBool ViewButtonEnabled(void*) { return OrdinaryDocument(); }
-ASBool ViewMarked(void*) { return false; }
-
 struct Procs {
   AVExecuteProc execute;
   AVComputeEnabledProc enabled;
   AVComputeMarkedProc marked;
 };
-AVToolButton NewButton(ASAtom atom, Procs procs, intptr_t client, int32_t helpId) {
-  AVToolButton button = AVToolButtonNew(atom, nullptr, false, false);
+// The icon is the bitmap resource; a missing one leaves the button without.
+AVToolButton NewButton(ASAtom atom, int32_t iconId, Procs procs, intptr_t client, int32_t helpId) {
+  void* icon = const_cast<UIBitmap*>(LoadResourceBitmap(iconId));
+  AVToolButton button = AVToolButtonNew(atom, icon, false, false);
   void* data = reinterpret_cast<void*>(client);
   AVToolButtonSetExecuteProc(button, MakeHostCallback(procs.execute), data);
   AVToolButtonSetComputeEnabledProc(button, MakeHostCallback(procs.enabled), data);
@@ -82,8 +68,8 @@ AVToolButton NewButton(ASAtom atom, Procs procs, intptr_t client, int32_t helpId
   return button;
 }
 AVToolButton NewToolButton(int tool, const char* suffix = "") {
-  return NewButton(AtomFromText(5000 + tool, suffix), {&ToolButtonSelect, &ToolButtonEnabled, &IsCurrentToolMarked},
-                   tool, 5100 + tool);
+  return NewButton(AtomFromText(5000 + tool, suffix), 5000 + tool,
+                   {&ToolButtonSelect, &ToolButtonEnabled, &IsCurrentToolMarked}, tool, 5100 + tool);
 }
 
 // Own toolbar with its position on newer hosts; the host's toolbar and an
@@ -107,10 +93,6 @@ AVToolBar Place(bool atLeast5, int32_t nameId, const char* suffix, int32_t title
 }
 }  // namespace
 
-// Marked when the plug-in's host tool is active with this tool number; the
-// host tool joins with the editing tools, until then none of them is current.
-ASBool IsCurrentToolMarked(void*) { return false; }
-
 void RegisterToolbarStrings() {
   RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kToolbarNames,
                       static_cast<int32_t>(sizeof kToolbarNames / sizeof kToolbarNames[0]));
@@ -121,11 +103,20 @@ void RegisterToolbarStrings() {
 void AddViewButtons(bool atLeast5) {
   AVToolButton anchor;
   AVToolBar bar = Place(atLeast5, 5040, "", 5320, 0, 14500, "endDialogGroup", &anchor);
-  const struct { int32_t atom, help; } buttons[] = {{5206, 5150}, {5209, 5151}, {5205, 5152}, {5204, 5153},
-                                                    {5203, 5154}};
+  const struct {
+    int32_t atom, icon;
+    Procs procs;
+    int32_t help;
+  } buttons[] = {
+      {5206, 5203, {&ViewProblems, &ViewButtonEnabled, &ViewProblemsMarked}, 5150},
+      {5209, 5209, {&AlternateImagesToggle, &AlternateImagesEnabled, &AlternateImagesMarked}, 5151},
+      {5205, 5202, {&ViewWireframe, &ViewButtonEnabled, &ViewWireframeMarked}, 5152},
+      {5204, 5201, {&ViewPageBoxes, &ViewButtonEnabled, &ViewPageBoxesMarked}, 5153},
+      {5203, 5200, {&ViewAnnotations, &ViewAnnotationsEnabled, &ViewAnnotationsMarked}, 5154},
+  };
   for (const auto& b : buttons) {
-    AVToolButton button = NewButton(AtomFromText(b.atom), {&ViewCommand, &ViewButtonEnabled, &ViewMarked}, 0, b.help);
-    if (!gProblemsButton) gProblemsButton = button;
+    AVToolButton button = NewButton(AtomFromText(b.atom), b.icon, b.procs, 0, b.help);
+    if (&b == &buttons[0]) gProblemsButton = button;
     AVToolBarAddButton(bar, button, atLeast5, anchor);
   }
 }
@@ -162,10 +153,16 @@ void AddUndoRedoButtons(bool atLeast5) {
   if (!atLeast5) return;
   AVToolButton anchor;
   AVToolBar bar = Place(true, 5030, "", 5130, 0, 14999, "", &anchor);
-  AVToolBarAddButton(bar, NewButton(AtomFromText(5031), {&MenuUndo, &MenuUndoEnabled, &NeverMarked}, 30, 5131),
+  AVToolBarAddButton(bar,
+                     NewButton(AtomFromText(5031), 5030, {&MenuUndo, &UndoButtonEnabled, &NeverMarked}, 30, 5131),
                      false, nullptr);
-  AVToolBarAddButton(bar, NewButton(AtomFromText(5032), {&MenuRedo, &MenuRedoEnabled, &NeverMarked}, 31, 5132),
+  AVToolBarAddButton(bar,
+                     NewButton(AtomFromText(5032), 5031, {&MenuRedo, &RedoButtonEnabled, &NeverMarked}, 31, 5132),
                      false, nullptr);
 }
 
 void ReleaseToolbarButtons() { gProblemsButton = nullptr; }
+
+AVToolButton GetViewProblemsButton() { return gProblemsButton; }
+
+void ReleaseHostTool() { PressViewProblemsButton(); }

@@ -1,0 +1,264 @@
+#include "plugin/PluginTool.h"
+
+#include "foundation/base/GArray.h"
+#include "foundation/system/GPrefs.h"
+#include "panels/InspectorPalette.h"
+#include "panels/PageBoxTool.h"
+#include "plugin/CachedPrefs.h"
+#include "plugin/CommandGuards.h"
+#include "plugin/HostCalls.h"
+#include "plugin/Menus.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/Toolbars.h"
+#include "plugin/ViewCalls.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "session/XABroadcaster.h"
+#include "session/XADocSession.h"
+#include "session/XADocumentRecord.h"
+#include "session/XAToolHandler.h"
+#include "ui/toolkit/UICursor.h"
+#include "ui/toolkit/UIKeyboard.h"
+
+namespace {
+constexpr int32_t kInspectorAutoOpenKey = 23;
+constexpr ASUns32 kCopyPermission = 0x10;
+
+int gCurrentTool = 0;
+bool gActive = false;
+AVTool gHostTool = nullptr;
+ASAtom gToolType = ASAtomNull;
+
+// Every procedure runs at the host's boundary: nothing it throws reaches
+// the host, which gets the given answer instead.
+template <class Result, class Body>
+Result AtHost(Result refused, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return refused;
+  }
+}
+
+// The ordinary documents' sessions, from a copy of the registry's list.
+template <class Visit>
+void ForEachSession(Visit&& visit) {
+  GPtrArray records = GetDocumentRecords();
+  for (int32_t i = 0; i < records.Count(); ++i) {
+    auto* record = static_cast<XADocumentRecord*>(records[i]);
+    if (record && record->GetKind() == kOrdinaryDocument) visit(*static_cast<XADocSession*>(record));
+  }
+}
+
+bool CtrlMapsToMove(int tool) { return tool == kToolSelect; }
+bool CtrlMapsToSelect(int tool) { return (tool >= kToolRectangle && tool <= kToolScale) || tool == kToolMove; }
+
+// The front ordinary document holds a selected area.
+bool FrontHoldsArea() {
+  const XADocSession* session = GetCurrentDocumentSession();
+  return session && session->HoldsArea(kToolRectArea);
+}
+
+int32_t GetCurrentToolIdForSessions() { return GetCurrentToolId(); }
+
+void ToolActivate(AVTool, ASBool) { gActive = true; }
+void ToolDeactivate(AVTool) {
+  AtHost(0, [] {
+    gActive = false;
+    ForEachSession([](XADocSession& session) { session.OnToolLeft(gCurrentTool); });
+    return 0;
+  });
+}
+
+ASBool ToolClick(AVTool, AVPageView pageView, ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 clicks) {
+  return AtHost<ASBool>(false, [&]() -> ASBool {
+    XADocumentRecord* record = GetDocumentRecordOfWindow(pageView);
+    if (!record) return false;
+    if (record->GetKind() == kReportDocument) {
+      PDAnnot annot{};
+      if (AVPageViewGetAnnotAtPoint(pageView, x, y, &annot)) return false;  // the host follows the link
+    }
+    if (!WarnEditingReport(record)) return false;
+    auto* session = static_cast<XADocSession*>(record);
+    session->SetCurrentPage(AVPageViewGetPageNum(pageView));
+    session->ToolMouseDown(x, y, flags, clicks);
+    return true;
+  });
+}
+
+ASBool ToolAdjustCursor(AVTool, AVPageView pageView, ASInt32 x, ASInt32 y) {
+  return AtHost<ASBool>(false, [&]() -> ASBool {
+    XADocumentRecord* record = GetDocumentRecordOfWindow(pageView);
+    if (!record || record != GetCurrentDocumentRecord()) return false;
+    if (record->GetKind() == kOrdinaryDocument) {
+      static_cast<XADocSession*>(record)->ToolMouseMove(x, y);
+      return true;
+    }
+    SetArrowCursor();
+    return false;
+  });
+}
+
+ASBool ToolKeyDown(AVTool, ASUns16 key, ASInt16 flags) {
+  return AtHost<ASBool>(false, [&]() -> ASBool {
+    XADocumentRecord* record = GetCurrentDocumentRecord();
+    if (!record || !WarnEditingReport(record)) return false;
+    return static_cast<XADocSession*>(record)->ToolKeyDown(key, flags);
+  });
+}
+
+// Copying out of the document: allowed without security, else by the
+// permissions' copy bit.
+bool CanCopy(const XADocumentRecord& record) {
+  PDDoc doc = record.GetHostDocument();
+  return !doc || (PDDocGetPermissions(doc) & kCopyPermission) != 0;
+}
+
+ASAtom ToolGetType(AVTool) { return gToolType; }
+ASBool ToolIsPersistent(AVTool) { return true; }
+ASBool ToolComputeEnabled(AVTool) {
+  return AtHost<ASBool>(false, [] { return GetCurrentDocumentRecord() != nullptr; });
+}
+ASBool ToolFurtherClick(AVTool, AVPageView, ASInt32, ASInt32, ASInt16, ASInt16) { return true; }
+}  // namespace
+
+int GetToolState() { return gActive ? gCurrentTool : 0; }
+
+bool IsCurrentTool(int tool) { return gActive && tool == gCurrentTool; }
+
+int GetCurrentToolId() {
+  if (IsPageBoxToolEngaged()) return kToolPageBox;
+  if (!gActive) return 0;
+  if (!IsControlKeyDown()) return gCurrentTool;
+  if (CtrlMapsToMove(gCurrentTool)) return kToolMove;
+  if (CtrlMapsToSelect(gCurrentTool)) return kToolSelect;
+  if (gCurrentTool == kToolRectArea) return FrontHoldsArea() ? kToolMove : kToolSelect;
+  return gCurrentTool;
+}
+
+bool IsToolKindActive(int kind) {
+  if (IsPageBoxToolEngaged()) return kind == kToolPageBox;
+  if (!gActive) return false;
+  if (!IsControlKeyDown()) return kind == gCurrentTool;
+  if (CtrlMapsToMove(gCurrentTool)) return kind == kToolMove;
+  if (CtrlMapsToSelect(gCurrentTool)) return kind == kToolSelect;
+  return kind == gCurrentTool;
+}
+
+int InspectorAutoOpenBit(int tool) {
+  switch (tool) {
+    case kToolRectangle: case kToolEllipse: case kToolNodeCreate: return 2;
+    case kToolCopyAndPaste: return 4;
+    case kToolEyeDropper: return 8;
+    case kToolGuides: return 16;
+    case kToolMeasure: return 32;
+    case kToolPixelSelect: return 64;
+    case kToolSelectSimilar: return 0;
+    default: return tool >= 1 && tool <= 22 ? 1 : 0;
+  }
+}
+
+void SetCurrentTool(int tool) {
+  const int old = gActive ? gCurrentTool : 0;
+  gCurrentTool = tool;
+  if (!gActive) {
+    if (gHostTool) AVAppSetActiveTool(gHostTool, true);
+    gActive = true;
+  }
+  XABroadcaster::Post(kBroadcastTool, tool);
+  if (old != tool) ForEachSession([&](XADocSession& session) { session.OnToolChanged(old, tool); });
+  if (tool >= 1 && tool <= 22 && !InspectorPalette::Instance().IsShown()) {
+    GBytes section;
+    ProductShortName(section);
+    const long mask = GPrefs::Get(section, kInspectorAutoOpenKey).ToInteger();
+    if (mask & InspectorAutoOpenBit(tool)) InspectorPalette::Instance().Show();
+  }
+  if (AVDoc front = AVAppGetActiveDoc()) ClaimDocumentSelection(front);
+}
+
+void DeactivatePluginTool() {
+  gCurrentTool = 0;
+  if (!gActive) return;
+  if (AVTool fallback = AVAppGetDefaultTool()) AVAppSetActiveTool(fallback, true);
+  gActive = false;
+}
+
+void RefreshAllPageViews(bool redrawNow) {
+  GPtrArray records = GetDocumentRecords();
+  auto viewOf = [&](int32_t i) -> AVPageView {
+    auto* record = static_cast<XADocumentRecord*>(records[i]);
+    AVDoc doc = record ? record->GetView() : nullptr;
+    return doc ? AVDocGetPageView(doc) : nullptr;
+  };
+  for (int32_t i = records.Count() - 1; i >= 0; --i) {
+    if (AVPageView view = viewOf(i)) {
+      AVDevRect visible{};
+      PageViewGetAperture(view, &visible);
+      PageViewInvalidateRect(view, &visible);
+    }
+  }
+  if (!redrawNow) return;
+  for (int32_t i = records.Count() - 1; i >= 0; --i)
+    if (AVPageView view = viewOf(i)) AVPageViewDrawNow(view);
+}
+
+void PressViewProblemsButton() {
+  if (AVToolButton button = GetViewProblemsButton()) AVToolButtonExecute(button);
+}
+
+void RegisterPluginTool() {
+  if (gHostTool) return;
+  GBytes name;
+  gToolType = ASAtomFromString(GetMenuText(name, 5202).CStr());
+  AVToolRec record;
+  record.size = 56;
+  record.activate = MakeHostCallback(&ToolActivate);
+  record.deactivate = MakeHostCallback(&ToolDeactivate);
+  record.doClick = MakeHostCallback(&ToolClick);
+  record.adjustCursor = MakeHostCallback(&ToolAdjustCursor);
+  record.doKeyDown = MakeHostCallback(&ToolKeyDown);
+  record.getType = MakeHostCallback(&ToolGetType);
+  record.isPersistent = MakeHostCallback(&ToolIsPersistent);
+  record.computeEnabled = MakeHostCallback(&ToolComputeEnabled);
+  record.doClickFurther = MakeHostCallback(&ToolFurtherClick);
+  gHostTool = AVAppRegisterTool(&record);
+  SetToolInEffect(&GetCurrentToolIdForSessions);
+}
+
+AVTool GetPluginHostTool() { return gHostTool; }
+ASAtom GetPluginToolType() { return gToolType; }
+
+void ForgetPluginTool() {
+  SetToolInEffect(nullptr);
+  gHostTool = nullptr;
+  gActive = false;
+  gCurrentTool = 0;
+}
+
+void ToolButtonSelect(void* client) {
+  AtHost(0, [&] {
+    if (RequireCertificationPlugin()) SetCurrentTool(static_cast<int>(reinterpret_cast<intptr_t>(client)));
+    return 0;
+  });
+}
+
+ASBool ToolButtonEnabled(void* client) {
+  return AtHost<ASBool>(false, [&]() -> ASBool {
+    const auto tool = static_cast<int>(reinterpret_cast<intptr_t>(client));
+    XADocumentRecord* record = GetCurrentDocumentRecord();
+    if (!record || IsBatchRunning() || tool < 1 || tool > 22) return false;
+    switch (tool) {
+      case kToolEditLine: case kToolEditParagraph: case kToolEditVertLine:
+        if (record->GetKind() != kOrdinaryDocument) return true;  // the first click asks to edit the report
+        if (static_cast<XADocSession*>(record)->IsViewWireframe() && CachedPrefs::gFlag17) return false;
+        return record->CanModify();
+      case kToolGuides: case kToolMeasure: return true;
+      case kToolEyeDropper: return CanCopy(*record);
+      case kToolSelectSimilar: return false;
+      default: return record->CanModify();
+    }
+  });
+}
+
+ASBool IsCurrentToolMarked(void* client) {
+  return IsCurrentTool(static_cast<int>(reinterpret_cast<intptr_t>(client)));
+}

@@ -1,0 +1,84 @@
+// The View buttons and the editing tools as a user reaches them through
+// plughost, on a real file, with a stand-in of the certification plug-in
+// beside the main plug-in.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/support/HandWrittenPdf.h"
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+class ShellToolsRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "shelltoolsrun-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // The staged main plug-in and the stand-in, each in its folder.
+    fs::create_directories(dir_ / "plug_ins" / "FakeCertification");
+    // The loader does not follow a linked folder; the files are linked one by one.
+    fs::create_directories(dir_ / "plug_ins" / "Dorvane");
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane"))
+      fs::create_symlink(e.path(), dir_ / "plug_ins" / "Dorvane" / e.path().filename());
+    fs::copy_file(DV_FAKE_CERTIFICATION, dir_ / "plug_ins" / "FakeCertification" / "FakeCertification.api");
+    std::ofstream(dir_ / "in.pdf", std::ios::binary) << HandWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
+        "<< /Type /Page /Parent 2 0 R >>",
+        "<< /Type /Page /Parent 2 0 R >>",
+    });
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  PlugHostResult Run(const std::string& script) {
+    const fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    return RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "run", file.string()});
+  }
+  fs::path dir_;
+};
+}  // namespace
+
+TEST_F(ShellToolsRun, ViewButtonsAndToolsOnARealFile) {
+  const PlugHostResult r = Run("open " + (dir_ / "in.pdf").string() +
+                               "\n"
+                               "button KWEL:Dorvane_View_Wireframe\n"
+                               "button KWEL:Dorvane_View_Annotations\n"
+                               "toolbars\n"
+                               "button KWEL:Dorvane_View_Annotations\n"
+                               "button KWEL:Dorvane_ToolRotate\n"
+                               "tools\n"
+                               "toolbars\n"
+                               "tool Hand\n"
+                               "toolbars\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, Not(HasSubstr("Required plug-in missing")));
+  EXPECT_THAT(r.out, HasSubstr("ran KWEL:Dorvane_View_Wireframe\n"));
+  // The first listing: wireframe and annotations marked.
+  const size_t first = r.out.find("KWEL:Toolbar:View ");
+  const size_t second = r.out.find("KWEL:Toolbar:View ", first + 1);
+  const size_t third = r.out.find("KWEL:Toolbar:View ", second + 1);
+  ASSERT_NE(third, std::string::npos) << r.out;
+  const std::string one = r.out.substr(first, second - first), two = r.out.substr(second, third - second),
+                    three = r.out.substr(third);
+  EXPECT_THAT(one, HasSubstr("KWEL:Dorvane_View_Wireframe  \"View Wireframe\"  marked\n"));
+  EXPECT_THAT(one, HasSubstr("KWEL:Dorvane_View_Annotations  \"View Annotations\"  marked\n"));
+  EXPECT_THAT(one, HasSubstr("KWEL:Dorvane_View_Problems  \"View Problems\"\n"));
+  // The second: annotations off again, the Rotate tool chosen and marked.
+  EXPECT_THAT(two, HasSubstr("KWEL:Dorvane_View_Annotations  \"View Annotations\"\n"));
+  EXPECT_THAT(two, HasSubstr("KWEL:Dorvane_ToolRotate  \"Rotate Selection\"  marked\n"));
+  EXPECT_THAT(r.out, HasSubstr("* KWEL:Dorvane_AcrobatTool"));
+  // The host's Hand tool leaves the plug-in's tool: nothing is marked.
+  EXPECT_THAT(three, HasSubstr("KWEL:Dorvane_ToolRotate  \"Rotate Selection\"\n"));
+  EXPECT_THAT(three, HasSubstr("KWEL:Dorvane_View_Wireframe  \"View Wireframe\"  marked\n"));
+}
