@@ -361,6 +361,16 @@ TEST_F(EditCommandsTest, EnableProceduresFollowTheSelectionKindsAndTheBatch) {
   EXPECT_FALSE(UndoEnabledWithTitle(nullptr));
   XABatchState::Instance().End();
   EXPECT_TRUE(UndoEnabledWithTitle(nullptr));
+  // With a preflight report as the current record the commands are off; Undo
+  // follows the host's active document, which is still the session's.
+  XADocumentRecord report(kReportDocument, static_cast<XADocument*>(nullptr));
+  SetCurrentDocumentRecord(&report);
+  EXPECT_FALSE(MenuReversePathEnabled(nullptr));
+  EXPECT_FALSE(MenuArrangeEnabled(nullptr));
+  EXPECT_FALSE(MenuMakeCompoundPathEnabled(nullptr));
+  EXPECT_TRUE(UndoEnabledWithTitle(nullptr));
+  SetCurrentDocumentRecord(session_);
+  EXPECT_TRUE(MenuReversePathEnabled(nullptr));
 }
 
 TEST_F(EditCommandsTest, WithoutTheCertificationPluginCommandsAlertAndChangeNothing) {
