@@ -142,6 +142,13 @@ int32_t RunActionAsEdit(XAVOperation* operation, int32_t a, int32_t, int32_t, in
   if (!operation || !history || !session->GetHostDocument()) return 2;
   const int32_t code = a != 0 ? a : operation->GetTypeCode();
   RunningEdit running(*session);
-  history->Push(new XAEditCommand(owned.release(), code, *session));
+  auto* command = new XAEditCommand(owned.release(), code, *session);
+  try {
+    history->Push(command);
+  } catch (...) {
+    // The first run failed before the history took the command.
+    delete command;
+    throw;
+  }
   return 0;
 }
