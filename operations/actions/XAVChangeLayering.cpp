@@ -28,11 +28,14 @@ bool XAVChangeLayering::ExecuteOnSelection(XAEditContext& edit) {
       std::stable_partition(moved.begin(), moved.end(), [](const Entry& e) { return e.selected; });
       break;
     case kForward:
-      // From the top down, so that neighbouring selected objects move together.
+      // From the top down, so that neighbouring selected objects move
+      // together; a selected object already at the top stops the page.
+      if (moved.back().selected) return false;
       for (size_t i = moved.size(); i-- > 1;)
         if (moved[i - 1].selected && !moved[i].selected) std::swap(moved[i - 1], moved[i]);
       break;
     case kBackward:
+      if (moved.front().selected) return false;
       for (size_t i = 1; i < moved.size(); ++i)
         if (moved[i].selected && !moved[i - 1].selected) std::swap(moved[i - 1], moved[i]);
       break;

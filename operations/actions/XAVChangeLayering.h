@@ -12,7 +12,8 @@ class XAVChangeLayering : public XAVOperation {
   int32_t GetTypeCode() const override { return 1113; }
   int32_t GetDirection() const { return fDirection; }
   // Whole elements move (a path with all its sub-paths, a text with all its
-  // runs); the others keep their order.
+  // runs); the others keep their order. Forward (backward) moves nothing on
+  // the page when a selected object is already at the top (bottom).
   bool ExecuteOnSelection(XAEditContext& edit) override;
 
  private:

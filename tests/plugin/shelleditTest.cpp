@@ -288,6 +288,9 @@ TEST_F(EditCommandsTest, LayerCommandsMoveTheSelectedObjects) {
   } cases[] = {
       {"forward", &MenuBringForward, {{0, 0}}, kB + kA + kC},
       {"forward at the top", &MenuBringForward, {{2, 1}}, kA + kB + kC},
+      {"forward with the top selected", &MenuBringForward, {{0, 0}, {2, 0}}, kA + kB + kC},
+      {"forward of neighbours", &MenuBringForward, {{0, 0}, {1, 0}}, kC + kA + kB},
+      {"backward at the bottom", &MenuSendBackward, {{2, 0}, {0, 0}}, kA + kB + kC},
       {"backward", &MenuSendBackward, {{2, 0}}, kA + kC + kB},
       {"to front", &MenuBringToFront, {{0, 0}, {1, 0}}, kC + kA + kB},
       {"to back", &MenuSendToBack, {{2, 0}}, kC + kA + kB},
