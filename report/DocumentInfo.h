@@ -36,6 +36,9 @@ class DocumentInfo {
   const GText& GetCreationDate() const { return fCreationDate; }
   const GText& GetModificationDate() const { return fModificationDate; }
   const GText& GetTitle() const { return fTitle; }
+  const GBytes& GetUniqueId(int part) const { return fUniqueId[part == 0 ? 0 : 1]; }
+  const GText& GetProducer() const { return fProducer; }
+  const GText& GetCreator() const { return fCreator; }
 
  private:
   void ReadDocument(PDDoc doc);

@@ -133,6 +133,14 @@ GPtrArray GetDocumentRecords();
 bool HasReportDatabase(AVDoc view);
 bool HasEditLog(AVDoc view);
 
+// Finds the document a report describes: among the open documents, at its
+// path relative to the current document's folder, at its own path, or as
+// the user chooses; the record of the document found when it matches the
+// description (changed: it may differ from the described one), else null.
+// A document opened that does not match stays open.
+class DocumentInfo;
+XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed);
+
 // Enters a record that the caller keeps under a Cos document (made current);
 // UnregisterDocumentRecord takes it out again without deleting it.
 void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record);

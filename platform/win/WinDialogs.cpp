@@ -130,4 +130,21 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
   return TRUE;
 }
 
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
+  gLastDialogError = 0;
+  if (!dialog || !dialog->lpstrFile || dialog->nMaxFile == 0) return FALSE;
+  StandInDialog record{"open", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, ""};
+  std::string answer;
+  const bool scripted = StandInTakeDialogAnswer(&answer);
+  record.answer = scripted ? answer : "";
+  StandInRecordDialog(record);
+  if (!scripted || answer.empty() || answer == "cancel") return FALSE;
+  if (answer.size() + 1 > dialog->nMaxFile) {
+    gLastDialogError = FNERR_BUFFERTOOSMALL;
+    return FALSE;
+  }
+  std::memcpy(dialog->lpstrFile, answer.c_str(), answer.size() + 1);
+  return TRUE;
+}
+
 DWORD CommDlgExtendedError() { return gLastDialogError; }

@@ -35,6 +35,10 @@ inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 // (CommDlgExtendedError then tells which: 0 or FNERR_BUFFERTOOSMALL).
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
 DWORD CommDlgExtendedError();
+// The open dialog: the scripted answer is the chosen path ("cancel", or no
+// answer, cancels); recorded as kind "open". FALSE when cancelled or when the
+// path does not fit the buffer.
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
 
 // One dialog as recorded: "save" or "modal", its title, its contents (the
 // proposed name of a save dialog; the texts a modal dialog showed) and the

@@ -21,7 +21,11 @@
 #include "plugin/PDModelCalls.h"
 #include "plugin/SupportCalls.h"
 #include "plugin/ViewCalls.h"
+#include "panels/NavigatorPanel.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "platform/win/WinDialogs.h"
 #include "report/DocumentInfo.h"
+#include "report/ReportDatabase.h"
 #include "report/XAReportRecord.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
@@ -469,4 +473,91 @@ TEST_F(ShellSessionTest, ASaveThatKeepsTheStateIsMarkedOnTheSession) {
     EXPECT_EQ(session->GetUndoManager()->CanUndo(), flags2 != 0);
     EXPECT_FALSE(session->IsSaving());
   }
+}
+
+namespace {
+// A report over a checked document: its file information describes the
+// checked document (relative to the report's folder), its database holds one
+// result of key 3 on the given page, and its page one link to that result.
+class ReportLinkTest : public ShellSessionTest {
+ protected:
+  void MakeReport(const std::string& checkedName, int resultPage, bool keepChecked) {
+    checked_ = Open(checkedName, 3, "Maker", "Press");
+    report_ = Open("reports/report.pdf", 1, nullptr, nullptr, "ReportDatabase");
+    PDDoc reportDoc = AVDocGetPDDoc(report_);
+    CosDoc cos = PDDocGetCosDoc(reportDoc);
+    CosObj tarlemo = CosDictGet(CosDocGetRoot(cos), ASAtomFromString("KWEL:Tarlemo"));
+    ReportDatabase database(cos, CosDictGet(tarlemo, ASAtomFromString("ReportDatabase")));
+    XACosDict::OpenChild(&database, 3, false).SetInt(25, resultPage);
+    RelinkReportToDocument(GetDocumentRecordOfView(checked_), GetDocumentRecordOfView(report_), nullptr);
+    if (!keepChecked) Close(checked_);
+    action_ = CosNewDict(cos, false, 3);
+    CosDictPut(action_, ASAtomFromString("S"), CosNewName(cos, false, ASAtomFromString("Dorvane")));
+    CosDictPut(action_, ASAtomFromString("KWEL:ActionID"), CosNewInteger(cos, false, 3));
+  }
+  XAReportRecord* Report() { return dynamic_cast<XAReportRecord*>(GetDocumentRecordOfView(report_)); }
+  void Follow() { Report()->LocateOriginal(PDActionFromCosObj(action_)); }
+  const std::vector<HostAlerts::Alert>& Alerts() { return host_->App().Alerts().Shown(); }
+
+  AVDoc checked_ = nullptr, report_ = nullptr;
+  CosObj action_{};
+};
+}  // namespace
+
+TEST_F(ReportLinkTest, AFollowedLinkOpensTheCheckedDocumentAtTheResultsPage) {
+  MakeReport("jobs/checked.pdf", 2, false);
+  const int32_t before = AVAppGetNumDocs();
+  NavigatorPanel::Instance().Close();
+  Follow();
+  ASSERT_EQ(AVAppGetNumDocs(), before + 1);
+  XADocumentRecord* checked = Report()->FindLinked(kOrdinaryDocument);
+  ASSERT_NE(checked, nullptr);
+  views_.push_back(checked->GetView());
+  EXPECT_EQ(checked->FindLinked(kReportDocument), Report());
+  EXPECT_EQ(Report()->GetOrigin(), kReportLinked);
+  EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(checked->GetView())), 2);
+  EXPECT_EQ(AVAppGetActiveDoc(), checked->GetView());
+  EXPECT_TRUE(NavigatorPanel::Instance().IsShown());
+  EXPECT_TRUE(Alerts().empty());
+  // The next link finds it among the open documents.
+  Follow();
+  EXPECT_EQ(AVAppGetNumDocs(), before + 1);
+  EXPECT_TRUE(N().Failures().empty());
+}
+
+TEST_F(ReportLinkTest, AnOpenCheckedDocumentIsFoundWithoutOpeningAnother) {
+  MakeReport("jobs/checked.pdf", 1, true);
+  const int32_t before = AVAppGetNumDocs();
+  Follow();
+  EXPECT_EQ(AVAppGetNumDocs(), before);
+  EXPECT_EQ(Report()->FindLinked(kOrdinaryDocument), GetDocumentRecordOfView(checked_));
+  EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(checked_)), 1);
+}
+
+TEST_F(ReportLinkTest, AMissingCheckedDocumentIsReportedOnceAndLinksStop) {
+  MakeReport("jobs/checked.pdf", 2, false);
+  std::filesystem::remove(Path("jobs/checked.pdf"));
+  StandInScriptDialogAnswer("cancel");  // the open dialog that asks for it
+  Follow();
+  EXPECT_EQ(Report()->GetOrigin(), kReportUnreachable);
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].text.find("could not be found"), std::string::npos);
+  const auto dialogs = StandInDialogs();
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs.back().kind, "open");
+  EXPECT_EQ(dialogs.back().title, "Open the document: checked.pdf");
+  Follow();
+  EXPECT_EQ(Alerts().size(), 1u);
+}
+
+TEST_F(ReportLinkTest, TheUserMayPointAtAMovedCheckedDocument) {
+  MakeReport("jobs/checked.pdf", 2, false);
+  std::filesystem::rename(Path("jobs/checked.pdf"), Path("moved.pdf"));
+  StandInScriptDialogAnswer(Path("moved.pdf"));
+  Follow();
+  XADocumentRecord* checked = Report()->FindLinked(kOrdinaryDocument);
+  ASSERT_NE(checked, nullptr);
+  views_.push_back(checked->GetView());
+  EXPECT_EQ(Report()->GetOrigin(), kReportLinked);
+  EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(checked->GetView())), 2);
 }

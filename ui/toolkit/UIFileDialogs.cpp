@@ -15,7 +15,45 @@ std::string SystemText(const GText& text) {
   text.ConvertTo(bytes, GetSystemEncoding());
   return bytes.IsEmpty() ? std::string() : std::string(bytes.CStr());
 }
+// The filter: the type's text with its pattern, then every file.
+std::string Filter(const GFileType* type, std::string& extension) {
+  std::string filter;
+  if (type) {
+    extension = SystemText(type->ExtensionRef());
+    filter += SystemText(type->NameRef()) + " (*." + extension + ")";
+    filter.push_back('\0');
+    filter += "*." + extension;
+    filter.push_back('\0');
+  }
+  filter += "*.*";
+  filter.push_back('\0');
+  filter += "*.*";
+  filter.push_back('\0');
+  filter.push_back('\0');
+  return filter;
+}
 }  // namespace
+
+bool ShowOpenFileDialog(GFile& out, const GText& title, const GFile& start, const GFileType* type) {
+  std::string extension;
+  const std::string filter = Filter(type, extension);
+  std::vector<char> file(1024, '\0');
+  GText startPath;
+  if (!start.IsEmpty()) start.GetNativePath(startPath);
+  std::strncpy(file.data(), SystemText(startPath).c_str(), file.size() - 1);
+  const std::string caption = SystemText(title);
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrTitle = caption.c_str();
+  dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  if (!GetOpenFileNameA(&dialog)) return false;
+  out.SetNativePath(GText(file.data(), GetSystemEncoding()));
+  return true;
+}
 
 bool ChooseFileToSave(GFile& out, const GText& title, const GText& defaultName, const GFileType* type) {
   // The filter: the type's text with its pattern, then every file.

@@ -1,0 +1,124 @@
+// Finding the document a report was made from.
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFileType.h"
+#include "plugin/HostCalls.h"
+#include "plugin/HostFrame.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/SupportCalls.h"
+#include "plugin/ViewCalls.h"
+#include "report/DocumentInfo.h"
+#include "session/XADocumentRecord.h"
+#include "ui/toolkit/UIFileDialogs.h"
+
+namespace {
+constexpr int32_t kOpenTitleText = 7050;  // "Open the document: %1"
+constexpr int32_t kPdfFileType = 1;
+// Bits of the equality mask.
+constexpr uint32_t kFirstId = 0x1, kSecondId = 0x2, kPath = 0x4, kCreated = 0x8, kModified = 0x10,
+                   kProducer = 0x20, kCreator = 0x40;
+
+// Whether the document is the described one; changed tells whether it may
+// differ from it.
+bool Matches(const DocumentInfo& wanted, PDDoc doc, bool& changed) {
+  if (!doc) return false;
+  const uint32_t equal = wanted.Equals(DocumentInfo(doc, false));
+  if (!wanted.GetUniqueId(0).IsEmpty()) {
+    if (!(equal & kFirstId)) return false;
+    changed = !(equal & kSecondId);
+    return true;
+  }
+  if (wanted.GetCreationDate().IsEmpty() && wanted.GetProducer().IsEmpty() && wanted.GetCreator().IsEmpty())
+    return false;
+  const struct {
+    const GText& text;
+    uint32_t bit;
+  } fields[] = {{wanted.GetCreationDate(), kCreated},
+                {wanted.GetProducer(), kProducer},
+                {wanted.GetCreator(), kCreator},
+                {wanted.GetPath(), kPath}};
+  for (const auto& field : fields)
+    if (!field.text.IsEmpty() && !(equal & field.bit)) return false;
+  changed = wanted.GetModificationDate().IsEmpty() || !(equal & kModified);
+  return true;
+}
+
+// The folder of the document file of a record, as a file handle.
+GFile FolderOfRecord(const XADocumentRecord* record) {
+  GFile folder;
+  PDDoc doc = record ? record->GetHostDocument() : nullptr;
+  ASFile file = doc ? PDDocGetFile(doc) : nullptr;
+  if (!file) return folder;
+  ASFileSys fileSys = ASFileGetFileSys(file);
+  ASPathName path = ASFileAcquirePathName(file);
+  if (!path) return folder;
+  if (char* display = ASFileSysDisplayStringFromPath(fileSys, path, 0)) {
+    folder.SetNativePath(GText(display, GetSystemEncoding()));
+    ASfree(display);
+  }
+  ASFileSysReleasePath(fileSys, path);
+  folder.SetFileName(GText());
+  return folder;
+}
+
+// Opens a file as a document view; null when it is missing or the host
+// refuses it.
+AVDoc OpenView(const GFile& file) {
+  if (file.IsEmpty() || !file.Exists()) return nullptr;
+  GText native;
+  file.GetNativePath(native);
+  GBytes bytes;
+  native.ConvertTo(bytes, GetSystemEncoding());
+  AVDoc view = nullptr;
+  RunInHostFrame([&] {
+    ASFileSys fileSys = ASGetDefaultFileSys();
+    ASPathName path = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), bytes.CStr(), nullptr);
+    if (!path) return;
+    view = AVDocOpenFromFile(path, fileSys, nullptr);
+    ASFileSysReleasePath(fileSys, path);
+  });
+  return view;
+}
+}  // namespace
+
+XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
+  const GPtrArray records = GetDocumentRecords();
+  for (int i = 0; i < records.Count(); ++i) {
+    auto* record = static_cast<XADocumentRecord*>(records[i]);
+    bool differs = false;
+    if (Matches(info, record->GetHostDocument(), differs)) {
+      changed = differs;
+      return record;
+    }
+  }
+  AVDoc view = nullptr;
+  if (!info.GetRelativePath().IsEmpty()) {
+    GFile file;
+    file.SetPortablePathRelativeTo(info.GetRelativePath(), FolderOfRecord(GetCurrentDocumentRecord()));
+    view = OpenView(file);
+  }
+  if (!view && !info.GetPath().IsEmpty()) {
+    GFile file;
+    file.SetNativePath(info.GetPath());
+    view = OpenView(file);
+  }
+  if (!view) {
+    GFile described, chosen;
+    GText name;
+    if (!info.GetPath().IsEmpty()) {
+      described.SetNativePath(info.GetPath());
+      described.GetFileName(name);
+    }
+    GText title;
+    CopyLocalizedText(kOpenTitleText, title);
+    title.Format1(name);
+    if (!ShowOpenFileDialog(chosen, title, described, GFileType::Find(kPdfFileType))) return nullptr;
+    view = OpenView(chosen);
+  }
+  if (!view) return nullptr;
+  XADocumentRecord* record = GetDocumentRecordOfView(view);
+  bool differs = false;
+  if (!record || !Matches(info, record->GetHostDocument(), differs)) return nullptr;
+  changed = differs;
+  return record;
+}
