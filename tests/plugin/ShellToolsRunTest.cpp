@@ -82,3 +82,27 @@ TEST_F(ShellToolsRun, ViewButtonsAndToolsOnARealFile) {
   EXPECT_THAT(three, HasSubstr("KWEL:Dorvane_ToolRotate  \"Rotate Selection\"\n"));
   EXPECT_THAT(three, HasSubstr("KWEL:Dorvane_View_Wireframe  \"View Wireframe\"  marked\n"));
 }
+
+TEST_F(ShellToolsRun, ViewButtonsAskToSwitchToTheSinglePageLayout) {
+  const PlugHostResult r = Run("open " + (dir_ / "in.pdf").string() +
+                               "\n"
+                               "layout continuous\n"
+                               "answer Cancel\n"
+                               "button KWEL:Dorvane_View_PageBoxes\n"
+                               "toolbars\n"
+                               "answer OK\n"
+                               "button KWEL:Dorvane_View_PageBoxes\n"
+                               "views\n"
+                               "toolbars\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string alert = "Layout mode warning\n\nDorvane requires 'Single Page' layout mode for this document.";
+  const size_t first = r.out.find(alert);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(alert, first + 1), std::string::npos);
+  const size_t listing = r.out.find("KWEL:Toolbar:View ");
+  const size_t next = r.out.find("KWEL:Toolbar:View ", listing + 1);
+  ASSERT_NE(next, std::string::npos);
+  EXPECT_THAT(r.out.substr(listing, next - listing), HasSubstr("KWEL:Dorvane_View_PageBoxes  \"View Page Boxes\"\n"));
+  EXPECT_THAT(r.out.substr(next), HasSubstr("KWEL:Dorvane_View_PageBoxes  \"View Page Boxes\"  marked\n"));
+  EXPECT_THAT(r.out, HasSubstr("layout 1"));
+}
