@@ -49,7 +49,8 @@ bool StartPluginLibraries() {
 }
 
 void StartInUseMarkers() {
-  GInUseMarkers* markers = CreateInUseMarkers();
+  CreateInUseMarkers();
+  GInUseMarkers* markers = GetInUseMarkers();
   if (!markers) return;
   markers->SetFolder(GetFolder(kPreferencesFolderKind));
   markers->RegisterName(kProfileDatabaseMarker, GetLocalizedText(kPDFProfileMarkerTextId));
