@@ -3,7 +3,9 @@
 // takes the started ones down again and refuses the load, the built-in string
 // tables are readable, and unload leaves nothing published.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -20,6 +22,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAEngine.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/GSupportInfo.h"
 #include "plugin/HostBinding.h"
@@ -355,5 +358,57 @@ TEST_F(ShellStart, PageBoxTemplatesAreReadFromTheTemplateFolder) {
   EXPECT_DOUBLE_EQ(partial->boxes[0][0], 0.0);
   EXPECT_EQ(partial->option1002, 2);
   host.Plugins().UnloadAll();
+}
+// Bytes of address space the process uses now.
+size_t AddressSpaceInUse() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (f) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  return pages * 4096;
+}
+
+TEST_F(ShellStart, ALanguageFileThatRunsOutOfMemoryShowsTheMemoryMessageAndStartUpGoesOn) {
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded) << plugin.failure;
+  host.Plugins().StartAll();
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  // One text far larger than the memory left to the process.
+  const fs::path lng = fs::path(root_) / "Plugin" / "Resources" / "lng";
+  fs::create_directories(lng);
+  {
+    std::ofstream out(lng / "DX5000.lng", std::ios::binary);
+    out << "StringTable German WinAnsiEncoding\r\nString 3538, \"";
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 48; ++i) out << block;
+    out << "\"\r\n";
+  }
+  GFile pluginFile;
+  pluginFile.SetNativePath(GText((fs::path(root_) / "Plugin" / "Dorvane.api").string().c_str()));
+  const size_t alertsBefore = host.App().Alerts().Shown().size();
+
+  rlimit saved{};
+  getrlimit(RLIMIT_AS, &saved);
+  rlimit lowered = saved;
+  lowered.rlim_cur = AddressSpaceInUse() + (24u << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+  const bool enough = CheckStartupMemory(GText("deDE"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1);
+  setrlimit(RLIMIT_AS, &saved);
+
+  EXPECT_FALSE(enough);
+  const auto& shown = host.App().Alerts().Shown();
+  ASSERT_EQ(shown.size(), alertsBefore + 1);
+  EXPECT_EQ(shown.back().text,
+            "Please allocate more memory to Acrobat. It is recommended to allocate at least 64 MB to run Tarlemo "
+            "Dorvane Professional. More may be needed if you run additional plugins.");
+  // The language stays usable: the current one is still chosen.
+  GText current;
+  GetCurrentLanguage(current);
+  EXPECT_FALSE(current.IsEmpty());
+  host.Plugins().UnloadAll();
+  EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
 }
 }  // namespace
