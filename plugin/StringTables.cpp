@@ -54,6 +54,11 @@ const GStringTableEntry kEditingTexts[] = {
      "font vendor to edit this text?"},
 };
 
+const GStringTableEntry kFontEmbeddingTexts[] = {
+    {79500, "Error Font Embedding"},
+    {79501, "Font %1 can not be embedded."},
+};
+
 template <size_t N>
 void Register(const char* language, const GStringTableEntry (&table)[N]) {
   RegisterStringTable(GBytes(language), GBytes("WinAnsiEncoding"), table, static_cast<int32_t>(N));
@@ -67,4 +72,5 @@ void RegisterBuiltinStringTables() {
   RegisterMenuStrings();
   Register("enUS", kUndoCaptions);
   Register("enUS", kEditingTexts);
+  Register("enUS", kFontEmbeddingTexts);
 }

@@ -2,8 +2,8 @@
 // and folder names ("Neutral"), the out-of-memory message ("enUS"), the host
 // atom names ("Neutral") and titles ("enUS") of menu items, tools and
 // toolbars, the undo and redo captions, the editing warnings and selection
-// summaries, and the Help menu's names and titles. An id a language already
-// holds keeps its first text.
+// summaries, the Help menu's names and titles, and the font-embedding error.
+// An id a language already holds keeps its first text.
 #pragma once
 
 void RegisterBuiltinStringTables();

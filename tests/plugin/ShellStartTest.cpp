@@ -208,6 +208,7 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
       {"enUS", 1200, "Can't Undo"},
       {"enUS", 1203, "Redo "},
       {"enUS", 11090, "Font Licensing Restrictions"},
+      {"enUS", 79501, "Font %1 can not be embedded."},
       {"enUS", 11004,
        "Please allocate more memory to Acrobat. It is recommended to allocate at least %2 MB to run %1. More may "
        "be needed if you run additional plugins."},
