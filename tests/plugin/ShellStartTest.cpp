@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "color/XAColorSystem.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GFolderTable.h"
@@ -48,6 +49,8 @@ namespace {
 std::vector<std::string> gSeen;
 // The library whose recording module throws at Init ("" none).
 std::string gFailing;
+// The colour system's use count when each recorder started.
+std::vector<int32_t> gColorCounts;
 
 class RecordingModule : public GModule {
  public:
@@ -55,6 +58,7 @@ class RecordingModule : public GModule {
   void Init() override {
     if (gFailing == fLibrary) throw std::runtime_error("no start");
     gSeen.push_back("init:" + fLibrary);
+    gColorCounts.push_back(GetColorSystemUseCount());
     SetStarted(true);
   }
   void Exit() override {
@@ -122,6 +126,7 @@ class ShellStart : public WinRootTest {
     WinRootTest::SetUp();
     ASSERT_TRUE(gRegistered && gCheckAdded);
     gSeen.clear();
+    gColorCounts.clear();
     gFailing.clear();
   }
   void TearDown() override {
@@ -146,6 +151,9 @@ TEST_F(ShellStart, LibrariesStartInInitsOrderAndStopInUnloadsOrder) {
   host.Plugins().StartAll();
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
   EXPECT_EQ(Seen("init:"), (Order{"cos", "engine", "core", "report", "report-late", "operations", "storage"}));
+  // Colour starts between the Cos utilities and the page-model engine.
+  ASSERT_GE(gColorCounts.size(), 2u);
+  EXPECT_EQ(gColorCounts[1], gColorCounts[0] + 1);
   EXPECT_TRUE(Seen("exit:").empty());
   for (int count : {CosUtilitiesStartCount(), EngineStartCount(), CoreLibrary::StartCount(),
                     ReportLibraryStartCount(), OperationLibraryStartCount(), ProfileStorageStartCount()})
