@@ -24,6 +24,8 @@
 #include "pdfmodel/elements/XAEngine.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostDocuments.h"
+#include "plugin/PDModelCalls.h"
 #include "plugin/GProductInfo.h"
 #include "plugin/GSupportInfo.h"
 #include "plugin/HostBinding.h"
@@ -35,6 +37,7 @@
 #include "profiles/ProfileStorage.h"
 #include "report/ReportLibrary.h"
 #include "session/CoreLibrary.h"
+#include "session/ClipboardDocument.h"
 #include "session/ImageMatchService.h"
 #include "session/StartupMemory.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -258,6 +261,15 @@ TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
   const std::vector<std::string> held = MarkerFiles(prefs);
   ASSERT_EQ(held.size(), 2u) << prefs;
   EXPECT_TRUE((held[0].rfind("PDFProfileDB_", 0) == 0) != (held[1].rfind("PDFProfileDB_", 0) == 0));
+  // A clipboard document made by a copy.
+  const PDDoc clipboard = PDDocCreate();
+  SetClipboardDocument(clipboard);
+  auto listed = [&host](PDDoc doc) {
+    for (PDDoc d : host.Documents().Documents())
+      if (d == doc) return true;
+    return false;
+  };
+  ASSERT_TRUE(listed(clipboard));
 
   host.Plugins().UnloadAll();
   EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
@@ -269,6 +281,8 @@ TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
   EXPECT_EQ(GProductInfo::Get(), nullptr);
   EXPECT_EQ(GetInUseMarkers(), nullptr);
   EXPECT_TRUE(MarkerFiles(prefs).empty());
+  EXPECT_EQ(GetClipboardDocument(), nullptr);
+  EXPECT_FALSE(listed(clipboard));
   EXPECT_FALSE(SplashScreen::IsShown());
   EXPECT_EQ(GetUIToolkitStartCount(), 0);
   EXPECT_EQ(LibraryCountSum(), 0);
