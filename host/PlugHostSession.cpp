@@ -79,6 +79,7 @@ void ReportAlerts(PlugHostContext& context) {
     context.out << "alert (" << a.kind << "): " << DisplayText(a.text);
     if (a.buttons.size() > 1 || !a.scripted.empty())
       context.out << " -> " << a.buttons[static_cast<size_t>(a.answer)];
+    if (a.checked) context.out << " [x] " << DisplayText(a.checkBox);
     context.out << "\n";
     if (!a.problem.empty()) context.err << "plughost: " << a.problem << "\n";
   }

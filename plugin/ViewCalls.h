@@ -22,6 +22,11 @@ inline ASInt32 AVAlert(ASInt32 iconType, const char* text, const char* button1, 
                        const char* button3, ASBool beep) {
   return AcroViewCall<AVAlertProc>(kAcroViewSel_AVAlert, iconType, text, button1, button2, button3, beep);
 }
+inline ASInt32 AVAlertWithCheckBox(ASInt32 iconType, const char* text, const char* button1, const char* button2,
+                                   const char* button3, const char* checkBoxText, ASBool* checked) {
+  return AcroViewCall<AVAlertWithCheckBoxProc>(kAcroViewSel_AVAlertWithCheckBox, iconType, text, button1, button2,
+                                               button3, checkBoxText, checked);
+}
 inline void AVAppRegisterNotification(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData) {
   AcroViewCall<AVAppRegisterNotificationProc>(kAcroViewSel_AVAppRegisterNotification, selector, owner, proc,
                                               clientData);

@@ -5,13 +5,17 @@
 #include <cstdlib>
 
 int HostAlerts::Show(const std::string& kind, const std::string& text, std::vector<std::string> buttons,
-                     int defaultButton) {
+                     int defaultButton, const std::string& checkBox) {
   if (buttons.empty()) buttons.push_back("OK");
   if (defaultButton < 0 || static_cast<size_t>(defaultButton) >= buttons.size()) defaultButton = 0;
-  Alert alert{kind, text, std::move(buttons), defaultButton, {}, {}};
+  Alert alert{kind, text, std::move(buttons), defaultButton, {}, {}, checkBox, false};
   if (!scripted_.empty()) {
     alert.scripted = scripted_.front();
     scripted_.pop_front();
+    if (!checkBox.empty() && alert.scripted.size() > 1 && alert.scripted.back() == '+') {
+      alert.checked = true;
+      alert.scripted.pop_back();
+    }
     int chosen = -1;
     for (size_t i = 0; i < alert.buttons.size(); ++i)
       if (strcasecmp(alert.buttons[i].c_str(), alert.scripted.c_str()) == 0) chosen = static_cast<int>(i);

@@ -20,14 +20,17 @@ class HostAlerts {
     int answer = 0;         // index into buttons
     std::string scripted;   // the scripted answer used, empty for the default
     std::string problem;    // a scripted answer that fit no button
+    std::string checkBox;   // the text of the alert's check box, empty for none
+    bool checked = false;   // the check box was ticked
   };
 
   // Shows an alert with its buttons (the first is the default) and answers
   // the index of the button chosen.
   int Show(const std::string& kind, const std::string& text, std::vector<std::string> buttons,
-           int defaultButton = 0);
+           int defaultButton = 0, const std::string& checkBox = std::string());
   // The answer to the next alert or dialog: a button's text (case does not
-  // count) or its number counted from 1.
+  // count) or its number counted from 1; a "+" after it also ticks the
+  // alert's check box.
   void ScriptAnswer(const std::string& answer) { scripted_.push_back(answer); }
   size_t PendingAnswers() const { return scripted_.size(); }
   const std::vector<Alert>& Shown() const { return shown_; }

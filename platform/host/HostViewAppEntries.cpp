@@ -32,6 +32,17 @@ ASInt32 Alert(ASInt32, const char* text, const char* button1, const char* button
   if (buttons.empty()) buttons.emplace_back("OK");
   return App().Alerts().Show("alert", text ? text : "", buttons) + 1;
 }
+ASInt32 AlertWithCheckBox(ASInt32, const char* text, const char* button1, const char* button2, const char* button3,
+                          const char* checkBoxText, ASBool* checked) {
+  std::vector<std::string> buttons;
+  for (const char* b : {button1, button2, button3})
+    if (b) buttons.emplace_back(b);
+  if (buttons.empty()) buttons.emplace_back("OK");
+  HostAlerts& alerts = App().Alerts();
+  const int answer = alerts.Show("alert", text ? text : "", buttons, 0, checkBoxText ? checkBoxText : "");
+  if (checked) *checked = alerts.Shown().back().checked;
+  return answer + 1;
+}
 void RegisterNotification(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData) {
   App().Notifications().Register(selector, owner, proc, clientData);
 }
@@ -83,6 +94,7 @@ void InstallViewAppEntries(Host& host) {
   set(kAcroViewSel_AVAppGetLanguage, &AppGetLanguage);
   set(kAcroViewSel_AVAlertNote, &AlertNote);
   set(kAcroViewSel_AVAlert, &Alert);
+  set(kAcroViewSel_AVAlertWithCheckBox, &AlertWithCheckBox);
   set(kAcroViewSel_AVAppRegisterNotification, &RegisterNotification);
   set(kAcroViewSel_AVAppUnregisterNotification, &UnregisterNotification);
   set(kAcroViewSel_AVAppRegisterIdleProc, &RegisterIdleProc);

@@ -308,6 +308,7 @@ struct PDDocInsertPagesRecord {
 // Positions of the binding asked below version 6. 7, 37, 203 and the
 // page-view calls stand where the plug-ins call them by number.
 enum AcroViewSelector : ASUns32 {
+  kAcroViewSel_AVAlertWithCheckBox = 5,
   kAcroViewSel_AVAlert = 6,
   kAcroViewSel_AVAppGetVersion = 7,
   kAcroViewSel_AVAppGetLanguage = 8,
@@ -453,6 +454,11 @@ using AVAlertNoteProc = void (*)(const char* text);
 // answers the number of the button pressed, 1 to 3.
 using AVAlertProc = ASInt32 (*)(ASInt32 iconType, const char* text, const char* button1, const char* button2,
                                 const char* button3, ASBool beep);
+// The same with a check box of the given text below the message; *checked
+// tells whether the user ticked it.
+using AVAlertWithCheckBoxProc = ASInt32 (*)(ASInt32 iconType, const char* text, const char* button1,
+                                            const char* button2, const char* button3, const char* checkBoxText,
+                                            ASBool* checked);
 using AVAppRegisterNotificationProc = void (*)(ASInt32 selector, ASExtension owner, ASCallback proc,
                                                void* clientData);
 using AVAppUnregisterNotificationProc = AVAppRegisterNotificationProc;

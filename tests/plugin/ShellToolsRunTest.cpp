@@ -90,7 +90,7 @@ TEST_F(ShellToolsRun, ViewButtonsAskToSwitchToTheSinglePageLayout) {
                                "answer Cancel\n"
                                "button KWEL:Dorvane_View_PageBoxes\n"
                                "toolbars\n"
-                               "answer OK\n"
+                               "answer OK+\n"
                                "button KWEL:Dorvane_View_PageBoxes\n"
                                "views\n"
                                "toolbars\n");
@@ -105,4 +105,6 @@ TEST_F(ShellToolsRun, ViewButtonsAskToSwitchToTheSinglePageLayout) {
   EXPECT_THAT(r.out.substr(listing, next - listing), HasSubstr("KWEL:Dorvane_View_PageBoxes  \"View Page Boxes\"\n"));
   EXPECT_THAT(r.out.substr(next), HasSubstr("KWEL:Dorvane_View_PageBoxes  \"View Page Boxes\"  marked\n"));
   EXPECT_THAT(r.out, HasSubstr("layout 1"));
+  // The second answer was kept.
+  EXPECT_THAT(r.out, HasSubstr(" -> OK [x] Don't show this message again\n"));
 }

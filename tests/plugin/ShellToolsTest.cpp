@@ -231,6 +231,27 @@ TEST_F(ShellToolsTest, SinglePageLayoutPassesSilentlyOrAsksToSwitch) {
   }
 }
 
+TEST_F(ShellToolsTest, TickingDontShowAgainRemembersTheAnswerForLaterAlerts) {
+  AVDoc doc = OpenWithRecord(kOrdinaryDocument);
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  Remember(19, 0);
+  View(doc).pageView->layout = kAVLayoutFacing;
+  host_->App().Alerts().ScriptAnswer("Cancel+");  // ticked: the refusal is kept
+  EXPECT_FALSE(RequireSinglePageLayout(record));
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Alerts()[0].checkBox, "Don't show this message again");
+  EXPECT_TRUE(Alerts()[0].checked);
+  EXPECT_EQ(GPrefs::Get(GBytes("Dorvane"), 19).ToInteger(), 2);
+  EXPECT_FALSE(RequireSinglePageLayout(record));  // answered from the preference
+  EXPECT_EQ(Alerts().size(), 1u);
+
+  Remember(19, 0);
+  host_->App().Alerts().ScriptAnswer("OK");  // not ticked: nothing kept
+  EXPECT_TRUE(RequireSinglePageLayout(record));
+  EXPECT_FALSE(Alerts().back().checked);
+  EXPECT_EQ(GPrefs::Get(GBytes("Dorvane"), 19).ToInteger(), 0);
+}
+
 TEST_F(ShellToolsTest, ToolsRegisterSwitchAndDeactivateThroughTheHost) {
   RegisterUI();
   AVTool tool = GetPluginHostTool();

@@ -7,6 +7,8 @@
 #include "plugin/ViewCalls.h"
 
 namespace {
+const char kRememberText[] = "Don't show this message again";
+
 std::string SystemText(const GText& text) {
   GBytes out;
   text.ConvertTo(out, GetSystemEncoding());
@@ -45,9 +47,19 @@ int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, UIAlertButto
   int count = 0;
   for (int32_t code : {buttons.first, buttons.second, buttons.third})
     if (ButtonOf(code, titles[count], answers[count])) ++count;
-  const ASInt32 pressed = AVAlert(icon, text.c_str(), count > 0 ? titles[0].c_str() : nullptr,
-                                  count > 1 ? titles[1].c_str() : nullptr, count > 2 ? titles[2].c_str() : nullptr,
-                                  false);
-  if (count == 0) return pressed == 1 ? kAnswerOK : cancelValue;
-  return pressed >= 1 && pressed <= count ? answers[pressed - 1] : cancelValue;
+  const char* first = count > 0 ? titles[0].c_str() : nullptr;
+  const char* second = count > 1 ? titles[1].c_str() : nullptr;
+  const char* third = count > 2 ? titles[2].c_str() : nullptr;
+  auto answerOf = [&](ASInt32 pressed) -> int32_t {
+    if (count == 0) return pressed == 1 ? kAnswerOK : cancelValue;
+    return pressed >= 1 && pressed <= count ? answers[pressed - 1] : cancelValue;
+  };
+  if (rememberedKey == 0) return answerOf(AVAlert(icon, text.c_str(), first, second, third, false));
+  // A remembered alert offers to keep the answer, which later alerts of the
+  // key then give without asking.
+  ASBool remember = false;
+  const int32_t answer =
+      answerOf(AVAlertWithCheckBox(icon, text.c_str(), first, second, third, kRememberText, &remember));
+  if (remember && answer != 0) GPrefs::Set(kUserPrefsStore, prefSection, rememberedKey, GText(answer));
+  return answer;
 }

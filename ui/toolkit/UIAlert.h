@@ -21,7 +21,9 @@ struct UIAlertButtons {
 // Shows the alert, title text over the message whose "%1" to "%3" are the
 // given texts (null: none). With a remembered key (non-zero) and a non-zero
 // answer stored under it in the preference section, nothing is shown and
-// that answer is returned. Otherwise answers the pressed button's code
+// that answer is returned; otherwise the alert has the check box "Don't show
+// this message again", and the answer is stored under the key when it is
+// ticked. Otherwise answers the pressed button's code
 // (kAnswerOK and so on, or the text id of a titled button); the cancel value
 // when the host gave no usable answer. The first button is the default.
 int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, UIAlertButtons buttons,
