@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "panels/NavigatorPanel.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinGdi.h"
 #include "report/DocumentInfo.h"
 #include "report/ReportDatabase.h"
 #include "report/XAReportRecord.h"
@@ -560,4 +562,29 @@ TEST_F(ReportLinkTest, TheUserMayPointAtAMovedCheckedDocument) {
   views_.push_back(checked->GetView());
   EXPECT_EQ(Report()->GetOrigin(), kReportLinked);
   EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(checked->GetView())), 2);
+}
+
+TEST_F(ShellSessionTest, ThePageBoxViewDrawsTheBoxesWhenThePageViewIsDrawn) {
+  AVDoc view = Open("boxes.pdf");
+  XADocSession* session = Session(view);
+  AVPageView pageView = AVDocGetPageView(view);
+  AVPlatformPort* port = AVPageViewAcquireMachinePort(pageView);
+  HDC dc = static_cast<HDC>(port->deviceContext);
+  AVPageViewReleaseMachinePort(pageView, port);
+  WinGdiClearDrawing(dc);
+  N().Send(13, {W(pageView)});
+  EXPECT_TRUE(WinGdiDrawing(dc).empty());
+  session->ToggleViewPageBoxes();
+  N().Send(13, {W(pageView)});
+  const std::vector<WinGdiRecord> drawn = WinGdiDrawing(dc);
+  ASSERT_FALSE(drawn.empty());
+  // The media box and the crop box (here the same) framed in the view's
+  // pixels at zoom 100%, give or take the frame's own pixel.
+  int framed = 0;
+  for (const WinGdiRecord& r : drawn)
+    if (r.call == "frame rect" && r.points.size() == 2 && std::abs(r.points[0].x) <= 1 &&
+        std::abs(r.points[0].y) <= 1 && std::abs(r.points[1].x - 612) <= 1 && std::abs(r.points[1].y - 792) <= 1)
+      ++framed;
+  EXPECT_EQ(framed, 2);
+  EXPECT_TRUE(N().Failures().empty());
 }
