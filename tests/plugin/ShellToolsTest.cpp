@@ -115,9 +115,10 @@ class ShellToolsTest : public StartedFoundation {
     host_.reset();
     StartedFoundation::TearDown();
   }
-  // A new document in front with a record of the given kind.
+  // A new document of one page in front with a record of the given kind.
   AVDoc OpenWithRecord(int32_t kind, const char* title = "tools") {
     PDDoc pd = PDDocCreate();
+    PDDocCreatePage(pd, -1, ASFixedRect{0, 792 << 16, 612 << 16, 0});
     AVDoc doc = HostApplication::Handle(&host_->App().OpenDoc(pd, title));
     auto record = std::make_unique<XADocumentRecord>(doc, kind);
     RegisterDocumentRecord(PDDocGetCosDoc(pd), record.get());
@@ -579,6 +580,17 @@ TEST_F(ShellToolsTest, ClicksGoToTheToolOfAnOrdinaryDocumentAndAskOnReports) {
   EXPECT_FALSE(tools.Click(AVDocGetPageView(report), 100, 100, 0, 1));
   EXPECT_EQ(select.downs, 1);
   EXPECT_EQ(GetDocumentRecordOfView(report)->GetKind(), kReportDocument);
+  EXPECT_EQ(Alerts().size(), 1u);
+
+  // A click on a link of a report is the host's: no question, no tool.
+  PDDoc linked = AVDocGetPDDoc(OpenWithRecord(kReportDocument, "linked"));
+  PDPage page = PDDocAcquirePage(linked, 0);
+  PDPageCreateAnnot(page, 0, ASAtomFromString("Link"), ASFixedRect{0, 792 << 16, 612 << 16, 0});
+  PDPageRelease(page);
+  AVDoc front = AVAppGetActiveDoc();
+  EXPECT_FALSE(tools.Click(AVDocGetPageView(front), 100, 100, 0, 1));
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(select.downs, 1);
 }
 
 namespace {
