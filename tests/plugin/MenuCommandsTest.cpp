@@ -19,6 +19,7 @@
 #include "platform/host/HostMenus.h"
 #include "platform/host/HostToolbars.h"
 #include "platform/win/WinStandIn.h"
+#include "plugin/AttributeSamples.h"
 #include "plugin/EngineLink.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
@@ -59,6 +60,9 @@ class MenuCommandsTest : public StartedFoundation {
     // The stand-in link has no table to leave.
     EnginePrivateLink::Set(nullptr);
     UnregisterUI();
+    // The preferences dialog may have opened the sample document; unload
+    // closes it while the host is there.
+    AttributeSamples::CloseDocument();
     SetProfileControlPanel(nullptr);
     host_.reset();
     StartedFoundation::TearDown();
