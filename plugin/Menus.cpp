@@ -6,6 +6,7 @@
 #include "foundation/base/GText.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/ListToolbars.h"
+#include "panels/PageBoxTools.h"
 #include "plugin/AboutBox.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CommandGuards.h"
@@ -348,6 +349,7 @@ void RegisterUI() {
   CreatePanelsToolbar();
   CreateProfilesToolbar();
   CreateActionListsToolbar();
+  CreatePageBoxToolsToolbar(true);
   AddHelpMenuItems();
   RegisterPluginTool();
   ReportLinks::RegisterHandlers();
@@ -356,6 +358,7 @@ void RegisterUI() {
 }
 
 void UnregisterUI() {
+  PageBoxToolsToolbarClear();
   // The host keeps the tool; it must not stay active into an unloaded plug-in.
   DeactivatePluginTool();
   ForgetPluginTool();

@@ -13,6 +13,7 @@
 #include "foundation/system/GPrefs.h"
 #include "panels/ListToolbars.h"
 #include "panels/NewDocumentDialog.h"
+#include "panels/PageBoxTools.h"
 #include "panels/ProfileControlPanel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "platform/host/HostApplication.h"
@@ -29,6 +30,7 @@
 #include "plugin/PreferencesStartup.h"
 #include "plugin/SupportCalls.h"
 #include "plugin/ViewCalls.h"
+#include "profiles/PageBoxTemplateList.h"
 #include "session/XABatchState.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
@@ -64,6 +66,7 @@ class MenuCommandsTest : public StartedFoundation {
     // closes it while the host is there.
     AttributeSamples::CloseDocument();
     SetProfileControlPanel(nullptr);
+    PageBoxTemplateList::SetInstance(nullptr);
     host_.reset();
     StartedFoundation::TearDown();
   }
@@ -454,5 +457,50 @@ TEST_F(MenuCommandsTest, OlderHostsGetNoListToolbars) {
   CreateProfilesToolbar();
   CreateActionListsToolbar();
   EXPECT_EQ(Bars().TopBars().size(), before);
+}
+TEST_F(MenuCommandsTest, PageBoxTemplatesGetASubmenuAndTheirToolbar) {
+  // Without a template nothing is built.
+  PageBoxTemplateList::SetInstance(new PageBoxTemplateList());
+  CreatePageBoxToolsToolbar(true);
+  EXPECT_EQ(Menus().FindItem("KWEL:Dorvane_Page_Box_Templates"), nullptr);
+  EXPECT_EQ(BarNamed("KWEL:Toolbar:PageBoxTools"), nullptr);
+
+  auto* list = new PageBoxTemplateList();
+  PageBoxTemplate entry;
+  entry.name = GText("A4 with bleed");
+  list->InsertAt(0, entry);
+  entry.name = GText("Letter");
+  list->InsertAt(1, entry);
+  list->Select(0);
+  PageBoxTemplateList::SetInstance(list);
+  CreatePageBoxToolsToolbar(true);
+
+  HostMenu* tools = Menus().FindMenu("Tools");
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(tools->items.front()->name, "KWEL:Dorvane_Page_Box_Templates");
+  HostMenu* submenu = tools->items.front()->submenu;
+  ASSERT_NE(submenu, nullptr);
+  ASSERT_EQ(submenu->items.size(), 2u);
+  HostMenuItem& first = *submenu->items[0];
+  HostMenuItem& second = *submenu->items[1];
+  EXPECT_EQ(first.name, "KWEL:Dorvane_Page_Box_Template_Name");
+  EXPECT_EQ(second.name, std::string("KWEL:Dorvane_Page_Box_Template_Name") + '\x01');
+  EXPECT_EQ(first.title, "A4 with bleed");
+  EXPECT_EQ(second.title, "Letter");
+  EXPECT_TRUE(Menus().ComputeMarked(first));
+  EXPECT_FALSE(Menus().ComputeMarked(second));
+  ASSERT_EQ(Menus().Execute(second, nullptr), HostMenus::Run::Ran);
+  EXPECT_EQ(list->CurrentIndex(), 1);
+  EXPECT_FALSE(Menus().ComputeMarked(first));
+  EXPECT_TRUE(Menus().ComputeMarked(second));
+
+  HostToolBar* bar = BarNamed("KWEL:Toolbar:PageBoxTools");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(ButtonNames(*bar), (std::vector<std::string>{"KWEL:Toolbar:PageBoxTools", "KWEL:Toolbar:Apply"}));
+  EXPECT_EQ(bar->position.toolbarNumber, 14500);
+  // Without a document the tool cannot be switched on, nor applied.
+  EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[0]));
+  EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[1]));
+  PageBoxToolsToolbarClear();
 }
 }  // namespace

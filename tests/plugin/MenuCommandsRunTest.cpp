@@ -1,0 +1,70 @@
+// The New document command as a user reaches it through plughost, beside a
+// stand-in of the certification plug-in: the dialog answered by a script,
+// the document saved and opened again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/PlugHostRun.h"
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+class MenuCommandsRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "menucommandsrun-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // The loader does not follow a linked folder; the files are linked one by one.
+    fs::create_directories(dir_ / "plug_ins" / "Dorvane");
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane"))
+      fs::create_symlink(e.path(), dir_ / "plug_ins" / "Dorvane" / e.path().filename());
+    fs::create_directories(dir_ / "plug_ins" / "FakeCertification");
+    fs::copy_file(DV_FAKE_CERTIFICATION, dir_ / "plug_ins" / "FakeCertification" / "FakeCertification.api");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  PlugHostResult Run(const std::string& script) {
+    const fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    return RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "run", file.string()});
+  }
+  fs::path dir_;
+};
+}  // namespace
+
+TEST_F(MenuCommandsRun, NewDocumentIsSavedAndOpensAgainWithItsPages) {
+  const fs::path saved = dir_ / "new.pdf";
+  // Three Letter pages: the page count, the size popup (item 10), then OK.
+  const PlugHostResult r = Run(
+      "dialog 60011=3,60021=10,60001\n"
+      "menu KWEL:Dorvane_NewDocument\n"
+      "views\n"
+      "dialogs\n"
+      "save " + saved.string() + "\n"
+      "close discard\n"
+      "open " + saved.string() + "\n"
+      "views\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, Not(HasSubstr("Required plug-in missing")));
+  EXPECT_THAT(r.out, HasSubstr("New Document"));
+  EXPECT_THAT(r.out, HasSubstr("Create New Document"));
+  ASSERT_TRUE(fs::exists(saved));
+
+  const PlugHostResult opened = RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "open", saved.string()});
+  ASSERT_EQ(opened.exitCode, 0) << opened.err;
+  EXPECT_THAT(opened.out, HasSubstr("pages: 3\n"));
+  std::ifstream in(saved, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_THAT(bytes.str(), testing::ContainsRegex("/MediaBox *\\[ *0 +0 +612 +792 *\\]"));
+}
