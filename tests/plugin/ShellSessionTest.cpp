@@ -588,3 +588,32 @@ TEST_F(ShellSessionTest, ThePageBoxViewDrawsTheBoxesWhenThePageViewIsDrawn) {
   EXPECT_EQ(framed, 2);
   EXPECT_TRUE(N().Failures().empty());
 }
+
+TEST_F(ShellSessionTest, LinksAndRemovalKeepTheRegistryInStep) {
+  AVDoc a = Open("one.pdf"), b = Open("two.pdf"), c = Open("three.pdf");
+  XADocumentRecord *first = GetDocumentRecordOfView(a), *second = GetDocumentRecordOfView(b),
+                   *third = GetDocumentRecordOfView(c);
+  // A link of a kind replaces the one there; none removes it; removing a
+  // link that is not there changes nothing.
+  first->SetLinked(kReportDocument, nullptr);
+  EXPECT_EQ(first->FindLinked(kReportDocument), nullptr);
+  first->SetLinked(kOrdinaryDocument, second);
+  first->SetLinked(kOrdinaryDocument, third);
+  EXPECT_EQ(first->FindLinked(kOrdinaryDocument), third);
+  first->SetLinked(kOrdinaryDocument, nullptr);
+  EXPECT_EQ(first->FindLinked(kOrdinaryDocument), nullptr);
+  // Removing a record that is not current keeps the current one; the later
+  // records move up.
+  ASSERT_EQ(GetCurrentDocumentRecord(), third);
+  Close(b);
+  EXPECT_EQ(GetCurrentDocumentRecord(), third);
+  const GPtrArray records = GetDocumentRecords();
+  ASSERT_EQ(records.Count(), 2);
+  EXPECT_EQ(records[0], first);
+  EXPECT_EQ(records[1], third);
+  // A record the registry does not hold is left alone.
+  XADocumentRecord stranger(kOrdinaryDocument, static_cast<XADocument*>(nullptr));
+  RemoveDocumentRecord(&stranger);
+  EXPECT_EQ(GetDocumentRecords().Count(), 2);
+  EXPECT_FALSE(IsDocumentRecordRegistered(&stranger));
+}
