@@ -37,8 +37,8 @@ const GStringTableEntry kToolbarTitles[] = {
     {5114, "EyeDropper"}, {5115, "Guides"}, {5116, "Measure"}, {5117, "Select Rectangular Area"},
     {5118, "Select Polygonal Area"}, {5119, "Move Selection (M)|M"}, {5120, "Select Similar Objects"},
     {5122, "Edit Vertical Text Line"}, {5130, "Tarlemo Dorvane Undo && Redo"}, {5131, "Undo"}, {5132, "Redo"},
-    {5150, "View Problems"}, {5151, "Speedup Image Display"}, {5152, "View Wireframe"},
-    {5153, "View Page Boxes"}, {5154, "View Annotations"},
+    {5303, "View Problems"}, {5310, "Speedup Image Display"}, {5302, "View Wireframe"},
+    {5301, "View Page Boxes"}, {5300, "View Annotations"},
     {5320, "Tarlemo Dorvane View Buttons"}, {5321, "Tarlemo Dorvane Editing Tools"},
 };
 
@@ -108,11 +108,11 @@ void AddViewButtons(bool atLeast5) {
     Procs procs;
     int32_t help;
   } buttons[] = {
-      {5206, 5203, {&ViewProblems, &ViewButtonEnabled, &ViewProblemsMarked}, 5150},
-      {5209, 5209, {&AlternateImagesToggle, &AlternateImagesEnabled, &AlternateImagesMarked}, 5151},
-      {5205, 5202, {&ViewWireframe, &ViewButtonEnabled, &ViewWireframeMarked}, 5152},
-      {5204, 5201, {&ViewPageBoxes, &ViewButtonEnabled, &ViewPageBoxesMarked}, 5153},
-      {5203, 5200, {&ViewAnnotations, &ViewAnnotationsEnabled, &ViewAnnotationsMarked}, 5154},
+      {5206, 5203, {&ViewProblems, &ViewButtonEnabled, &ViewProblemsMarked}, 5303},
+      {5209, 5209, {&AlternateImagesToggle, &AlternateImagesEnabled, &AlternateImagesMarked}, 5310},
+      {5205, 5202, {&ViewWireframe, &ViewButtonEnabled, &ViewWireframeMarked}, 5302},
+      {5204, 5201, {&ViewPageBoxes, &ViewButtonEnabled, &ViewPageBoxesMarked}, 5301},
+      {5203, 5200, {&ViewAnnotations, &ViewAnnotationsEnabled, &ViewAnnotationsMarked}, 5300},
   };
   for (const auto& b : buttons) {
     AVToolButton button = NewButton(AtomFromText(b.atom), b.icon, b.procs, 0, b.help);

@@ -29,6 +29,7 @@
 #include "plugin/PDModelCalls.h"
 #include "plugin/PreferencesStartup.h"
 #include "plugin/SupportCalls.h"
+#include "plugin/Toolbars.h"
 #include "plugin/ViewCalls.h"
 #include "profiles/PageBoxTemplateList.h"
 #include "session/XABatchState.h"
@@ -498,6 +499,14 @@ TEST_F(MenuCommandsTest, PageBoxTemplatesGetASubmenuAndTheirToolbar) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(ButtonNames(*bar), (std::vector<std::string>{"KWEL:Toolbar:PageBoxTools", "KWEL:Toolbar:Apply"}));
   EXPECT_EQ(bar->position.toolbarNumber, 14500);
+  // Its texts are its own, apart from the View buttons' help texts.
+  EXPECT_EQ(bar->title, "Tarlemo Dorvane Page Box Tools");
+  EXPECT_EQ(bar->buttons[0]->helpText, "Page Box Tools");
+  EXPECT_EQ(bar->buttons[1]->helpText, "Apply Page Box Tools");
+  AddViewButtons(true);
+  HostToolButton* problems = Bars().FindButton("KWEL:Dorvane_View_Problems");
+  ASSERT_NE(problems, nullptr);
+  EXPECT_EQ(problems->helpText, "View Problems");
   // Without a document the tool cannot be switched on, nor applied.
   EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[0]));
   EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[1]));
