@@ -68,3 +68,16 @@ TEST_F(MenuCommandsRun, NewDocumentIsSavedAndOpensAgainWithItsPages) {
   bytes << in.rdbuf();
   EXPECT_THAT(bytes.str(), testing::ContainsRegex("/MediaBox *\\[ *0 +0 +612 +792 *\\]"));
 }
+
+TEST_F(MenuCommandsRun, ListAndPanelToolbarsAppearAndThePanelItemsFollowTheirPanels) {
+  const PlugHostResult r = Run(
+      "toolbars\n"
+      "menu KWEL:Dorvane_ShowInspector\n"
+      "menus Window\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (const char* name : {"KWEL:Toolbar:Panels", "KWEL:Toolbar:PDFProfiles:Profile4",
+                           "KWEL:Toolbar:PDFProfiles:SelectWindow", "KWEL:Toolbar:ActionLists:ActionList0"})
+    EXPECT_THAT(r.out, HasSubstr(name));
+  EXPECT_THAT(r.out, HasSubstr("KWEL:Dorvane_ShowInspector  \"Hide Dorvane Inspector...\""));
+  EXPECT_THAT(r.out, HasSubstr("KWEL:Dorvane_SearchAndChange2  \"Show Dorvane Global Change...\""));
+}
