@@ -155,15 +155,28 @@ ASBool RedoEnabledWithTitle(AVMenuItem item) { return UndoRedoEnabled(item, true
 void UndoLastEdit() { UndoRedo(false); }
 void RedoLastEdit() { UndoRedo(true); }
 
-// The session's replace, hide and show operations and the Inspector's
-// repeat come with the session's clipboard, hidden objects and the
-// Inspector; until then their items pass the guard and stay disabled.
+// The session's replace operation and the Inspector's repeat come with the
+// session's clipboard and the Inspector; until then their items pass the
+// guard and stay disabled.
 void MenuReplace(void*) { RequireCertificationPlugin(); }
 ASBool MenuReplaceEnabled(void*) { return false; }
-void MenuHideSelection(void*) { RequireCertificationPlugin(); }
-ASBool MenuHideSelectionEnabled(void*) { return false; }
-void MenuShowAll(void*) { RequireCertificationPlugin(); }
-ASBool MenuShowAllEnabled(void*) { return false; }
+
+void MenuHideSelection(void*) {
+  if (!RequireCertificationPlugin()) return;
+  if (XADocSession* session = GetCurrentDocumentSession()) session->HideSelection();
+}
+ASBool MenuHideSelectionEnabled(void*) {
+  XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
+  return session && session->CanHideSelection();
+}
+void MenuShowAll(void*) {
+  if (!RequireCertificationPlugin()) return;
+  if (XADocSession* session = GetCurrentDocumentSession()) session->ShowAll();
+}
+ASBool MenuShowAllEnabled(void*) {
+  XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
+  return session && session->CanShowAll();
+}
 void MenuDuplicate(void*) { RequireCertificationPlugin(); }
 ASBool MenuDuplicateEnabled(void*) { return false; }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
+#include "platform/hostapi/HostError.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/SupportCalls.h"
 #include "plugin/ViewCalls.h"
@@ -28,7 +29,14 @@ XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
 }
 
 XADocSession::~XADocSession() {
+  fDestroying = true;
   RemoveDeferred();
+  // No hidden object stays out of the document.
+  if (HasHidden()) try {
+      ChangeViewHidden(fPage, false);
+    } catch (const HostError&) {
+      ShowHidden();
+    }
   delete fUndo;
   fUndo = nullptr;
   fSelection.Lock();
@@ -58,6 +66,8 @@ void XADocSession::ClearUndo() {
 
 void XADocSession::SetCurrentPage(int32_t page, bool force) {
   if (page == fPage || (!force && IsLocked())) return;
+  // Hidden objects do not follow the page.
+  if (HasHidden()) ShowAll();
   fSelection.Clear();
   fPage = page;
   XABroadcaster::Post(kBroadcastPage, fPage);
@@ -67,6 +77,8 @@ void XADocSession::SetCurrentPage(int32_t page, bool force) {
 void XADocSession::ReleasePageCache() {
   fSaving = true;
   if (IsLocked()) return;
+  // Hidden objects are saved where they belong and stay visible after.
+  if (HasHidden()) ShowAll();
   if (GetKindFlags() != 0) return;  // a save that keeps the session's state
   fSelection.Clear();
   ClearUndo();
@@ -113,6 +125,7 @@ void XADocSession::DrawPageView(AVPageView pageView) {
 
 void XADocSession::OnHostChangeBegins() {
   if (IsLocked()) return;
+  if (HasHidden()) ShowAll();
   fSelection.Clear();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "session/XABroadcaster.h"
 #include "session/XADocumentRecord.h"
@@ -62,6 +63,27 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool IsViewProblems() const { return fViewProblems; }
   // Switches every view mode off and re-reads the current page.
   void DisableViewOverlays();
+
+  // Hiding objects for a while: the selected objects of the current page are
+  // moved out of the picture (their real matrices kept by the session) and
+  // put back by ShowAll, before every save, when the current page changes,
+  // when the host changes the pages and when the session ends; the document
+  // never needs saving because of it. The temporary-change record marks a
+  // page with hidden objects ("Hi").
+  bool CanHideSelection() const { return fSelection.Count() > 0; }
+  void HideSelection();
+  bool HasHidden() const { return !fNothingHidden; }
+  bool CanShowAll() const { return HasHidden(); }
+  void ShowAll();
+  void ShowHidden();
+  // Takes the hidden-objects change off the page (on: nothing, hiding
+  // happens only through HideSelection); true when the page content changed.
+  bool ChangeViewHidden(int32_t page, bool on);
+  // The temporary-change record (catalog / "KWEL:Tarlemo" / "Dorvane" /
+  // "CC"), made on demand; null object without a host document.
+  CosObj GetChangeRecord();
+  // The record holds a change still applied ("Cr", "A", "Cn" or "Hi").
+  bool IsCorrupted() const;
   // Draws the session's page decorations into a page view of its document:
   // the page-box outlines while the page-box view is on.
   void DrawPageView(AVPageView pageView);
@@ -108,6 +130,16 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool fViewPageBoxes = false;
   bool fViewWireframe = false;
   bool fViewProblems = false;
+  // The hidden objects: their index among the page content's top-level
+  // elements and the matrix they had.
+  struct HiddenElement {
+    ASInt32 index;
+    ASFixedMatrix matrix;
+  };
+  std::vector<HiddenElement> fHidden;
+  int32_t fHiddenPage = -1;
+  bool fNothingHidden = true;
+  bool fDestroying = false;
 };
 
 // The session of a host document (its record when of kind 1), or null.

@@ -1,0 +1,207 @@
+// Hidden objects and the temporary-change record of a document session.
+#include "pdfmodel/elements/XAElement.h"
+#include "platform/hostapi/HostError.h"
+#include "plugin/CosCalls.h"
+#include "plugin/HostCalls.h"
+#include "plugin/PDFEditCalls.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/PagePDEContentCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XADocSession.h"
+
+namespace {
+// Put on a host element it maps the element to a tenth of its size,
+// mirrored, next to (-1000, -1000): outside any page.
+constexpr ASFixedMatrix kParkingMatrix{-0x1999, 0, 0, -0x1999, -0x3E7FFFF, -0x3E7FFFF};
+
+bool IsParked(const ASFixedMatrix& m) {
+  return m.a == kParkingMatrix.a && m.b == kParkingMatrix.b && m.c == kParkingMatrix.c &&
+         m.d == kParkingMatrix.d && m.h == kParkingMatrix.h && m.v == kParkingMatrix.v;
+}
+
+ASAtom Atom(const char* name) { return ASAtomFromString(name); }
+
+bool IsDict(CosObj obj) { return CosObjGetType(obj) == CosDict; }
+
+// A page and its content acquired for the length of a change.
+class HeldContent {
+ public:
+  HeldContent(PDDoc doc, int32_t page) : fPage(PDDocAcquirePage(doc, page)) {
+    fContent = PDPageAcquirePDEContent(fPage, gHostBinding.extension);
+  }
+  ~HeldContent() {
+    if (fContent) PDPageReleasePDEContent(fPage, gHostBinding.extension);
+    if (fPage) PDPageRelease(fPage);
+  }
+  HeldContent(const HeldContent&) = delete;
+  HeldContent& operator=(const HeldContent&) = delete;
+  PDPage Page() const { return fPage; }
+  PDEContent Content() const { return fContent; }
+  void Save() const { PDPageSetPDEContent(fPage, gHostBinding.extension); }
+
+ private:
+  PDPage fPage;
+  PDEContent fContent = nullptr;
+};
+
+// The session's changes of view never make the document look modified:
+// the needs-save flag may be cleared after one when the document did not
+// need saving before and the session is not ending.
+class NeedsSaveGuard {
+ public:
+  NeedsSaveGuard(PDDoc doc, bool destroying)
+      : fDoc(doc), fMayClear(doc && !destroying && (PDDocGetFlags(doc) & PDDocNeedsSave) == 0) {}
+  ~NeedsSaveGuard() {
+    if (fMayClear) PDDocClearFlags(fDoc, PDDocNeedsSave);
+  }
+  NeedsSaveGuard(const NeedsSaveGuard&) = delete;
+  NeedsSaveGuard& operator=(const NeedsSaveGuard&) = delete;
+
+ private:
+  PDDoc fDoc;
+  bool fMayClear;
+};
+
+class SessionLock {
+ public:
+  explicit SessionLock(XADocSession& session) : fSession(session) { fSession.BeginLock(); }
+  ~SessionLock() { fSession.EndLock(); }
+  SessionLock(const SessionLock&) = delete;
+  SessionLock& operator=(const SessionLock&) = delete;
+
+ private:
+  XADocSession& fSession;
+};
+
+constexpr const char* kRecordLevels[] = {"KWEL:Tarlemo", "Dorvane", "CC"};
+}  // namespace
+
+CosObj XADocSession::GetChangeRecord() {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return CosNewNull();
+  CosDoc cos = PDDocGetCosDoc(doc);
+  CosObj level = CosDocGetRoot(cos);
+  for (const char* key : kRecordLevels) {
+    CosObj next = CosDictGet(level, Atom(key));
+    if (!IsDict(next)) {
+      next = CosNewDict(cos, true, 5);
+      CosDictPut(level, Atom(key), next);
+    }
+    level = next;
+  }
+  return level;
+}
+
+bool XADocSession::IsCorrupted() const {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return false;
+  CosObj level = CosDocGetRoot(PDDocGetCosDoc(doc));
+  for (const char* key : kRecordLevels) {
+    if (!IsDict(level)) return false;
+    level = CosDictGet(level, Atom(key));
+  }
+  if (!IsDict(level)) return false;
+  for (const char* key : {"Cr", "A", "Cn", "Hi"})
+    if (CosDictKnown(level, Atom(key))) return true;
+  return false;
+}
+
+void XADocSession::HideSelection() {
+  PDDoc doc = GetHostDocument();
+  if (!doc || fSelection.Count() == 0) return;
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  SessionLock lock(*this);
+  bool hidden = false;
+  try {
+    HeldContent held(doc, fPage);
+    PDEContent content = held.Content();
+    const ASInt32 n = content ? PDEContentGetNumElems(content) : 0;
+    // Each selected top-level element once, in content order; objects that
+    // belong to another page or content are not touched.
+    for (ASInt32 i = 0; i < n; ++i) {
+      PDEElement element = PDEContentGetElem(content, i);
+      bool selected = false;
+      for (int32_t k = 0; k < fSelection.Count() && !selected; ++k)
+        selected = fSelection.Item(k) && fSelection.Item(k)->GetHostElement() == element;
+      if (!selected) continue;
+      ASFixedMatrix real{};
+      PDEElementGetMatrix(element, &real);
+      if (IsParked(real)) continue;
+      PDEElementSetMatrix(element, kParkingMatrix);
+      fHidden.push_back({i, real});
+      hidden = true;
+    }
+    if (hidden) {
+      held.Save();
+      fNothingHidden = false;
+      fHiddenPage = fPage;
+      CosObj record = GetChangeRecord();
+      if (!CosDictKnown(record, Atom("Hi"))) {
+        CosDictPut(record, Atom("P"), PDPageGetCosObj(held.Page()));
+        CosDictPut(record, Atom("Hi"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
+      }
+    }
+  } catch (const HostError&) {
+    // The host refused the page: whatever was parked is put back.
+    if (!fHidden.empty()) fNothingHidden = false;
+    ShowHidden();
+    return;
+  }
+  if (hidden) fSelection.Clear();
+}
+
+void XADocSession::ShowHidden() {
+  SessionLock lock(*this);
+  PDDoc doc = GetHostDocument();
+  if (doc && !fHidden.empty() && fHiddenPage >= 0) {
+    try {
+      HeldContent held(doc, fHiddenPage);
+      PDEContent content = held.Content();
+      const ASInt32 n = content ? PDEContentGetNumElems(content) : 0;
+      bool changed = false;
+      for (const HiddenElement& entry : fHidden) {
+        if (entry.index >= n) continue;
+        PDEElement element = PDEContentGetElem(content, entry.index);
+        ASFixedMatrix now{};
+        PDEElementGetMatrix(element, &now);
+        // Only an element still out of the picture gets its matrix back.
+        if (!IsParked(now)) continue;
+        PDEElementSetMatrix(element, entry.matrix);
+        changed = true;
+      }
+      if (changed) held.Save();
+    } catch (const HostError&) {
+      // The page cannot be read: nothing more can be put back.
+    }
+  }
+  fHidden.clear();
+  fHiddenPage = -1;
+  fNothingHidden = true;
+}
+
+bool XADocSession::ChangeViewHidden(int32_t, bool on) {
+  if (on || !GetHostDocument()) return false;
+  SessionLock lock(*this);
+  CosObj record = GetChangeRecord();
+  if (!CosDictKnown(record, Atom("Hi"))) {
+    // A change the record does not know of is still taken off.
+    if (HasHidden()) ShowHidden();
+    return false;
+  }
+  CosDictRemove(record, Atom("Hi"));
+  ShowHidden();
+  if (AVDoc view = GetView())
+    if (AVPageView pageView = AVDocGetPageView(view)) AVPageViewInvalidateRect(pageView, nullptr);
+  return true;
+}
+
+void XADocSession::ShowAll() {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return;
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  try {
+    ChangeViewHidden(fPage, false);
+  } catch (const HostError&) {
+    ShowHidden();
+  }
+}

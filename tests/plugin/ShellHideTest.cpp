@@ -1,0 +1,294 @@
+// Hide Selection and Show All of the Edit menu, in process: a document of
+// two pages made through the host stand-in's editing layer, an editing
+// session over it and a selection of its paths. What the host holds of the
+// page, the temporary-change record and the saved file are checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/system/GPrefs.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "platform/host/HostApplication.h"
+#include "platform/host/HostContentParser.h"
+#include "platform/host/HostDocuments.h"
+#include "plugin/CosCalls.h"
+#include "plugin/EditCommands.h"
+#include "plugin/EngineLink.h"
+#include "plugin/HostCalls.h"
+#include "plugin/Notifications.h"
+#include "plugin/PDFEditCalls.h"
+#include "plugin/PDModelCalls.h"
+#include "plugin/PagePDEContentCalls.h"
+#include "plugin/SupportCalls.h"
+#include "plugin/ViewCalls.h"
+#include "session/XABatchState.h"
+#include "session/XADocSession.h"
+#include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/TestPlugin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class PresentLink : public EnginePrivateLink {
+ public:
+  bool IsPresent() const override { return true; }
+};
+
+constexpr ASInt32 F(int v) { return v * 65536; }
+
+// Two stroked squares on each page: A at (10, 10), B at (100, 10).
+const std::vector<ASInt32> kPathA = {0, F(10), F(10), 1, F(50), F(10), 1, F(50), F(50), 1, F(10), F(50), 6};
+const std::vector<ASInt32> kPathB = {0, F(100), F(10), 1, F(150), F(10), 1, F(150), F(50), 1, F(100), F(50), 6};
+
+bool IsIdentity(const ASFixedMatrix& m) {
+  return m.a == F(1) && m.b == 0 && m.c == 0 && m.d == F(1) && m.h == 0 && m.v == 0;
+}
+bool IsOutOfPage(const ASFixedMatrix& m) { return m.h < F(-900) && m.v < F(-900); }
+
+class ShellHideTest : public StartedFoundation {
+ protected:
+  void SetUp() override {
+    StartedFoundation::SetUp();
+    root_ = fs::temp_directory_path() / ("shellhide-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root_);
+    host_ = std::make_unique<Host>();
+    ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    InitPrefsStores(GText("Dorvane"));
+    EnginePrivateLink::Set(new PresentLink());
+    pd_ = PDDocCreate();
+    for (int i = 0; i < 2; ++i) {
+      PDPage page = PDDocCreatePage(pd_, i - 1, ASFixedRect{0, F(200), F(400), 0});
+      PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+      AddPath(content, kPathA);
+      AddPath(content, kPathB);
+      PDPageSetPDEContent(page, gHostBinding.extension);
+      PDPageReleasePDEContent(page, gHostBinding.extension);
+      PDPageRelease(page);
+    }
+    PDDocClearFlags(pd_, PDDocNeedsSave);
+    view_ = HostApplication::Handle(&host_->App().OpenDoc(pd_, "hide"));
+    XADocumentRecord* record = OnDocumentOpened(view_);
+    ASSERT_NE(record, nullptr);
+    SetCurrentDocumentRecord(record);
+    session_ = GetCurrentDocumentSession();
+    ASSERT_NE(session_, nullptr);
+    // The host's save and page notifications reach the session.
+    ASSERT_TRUE(Notifications::Install());
+  }
+  void TearDown() override {
+    Release();
+    Notifications::Unregister();
+    if (XADocumentRecord* record = GetDocumentRecordOfView(view_)) RemoveDocumentRecord(record);
+    host_->App().Close(host_->App().Doc(view_), true);
+    PDDocClose(pd_);
+    EnginePrivateLink::Set(nullptr);
+    host_.reset();
+    StartedFoundation::TearDown();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  static void AddPath(PDEContent content, const std::vector<ASInt32>& data) {
+    PDEPath path = PDEPathCreate();
+    PDEPathSetData(path, data.data(), static_cast<ASUns32>(data.size() * 4));
+    PDEPathSetPaintOp(path, kPDEStroke);
+    PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, path);
+    PDERelease(path);
+  }
+  // Selects the given paths of the current page, as the user's tool does.
+  void Select(std::initializer_list<ASInt32> indices) {
+    Release();
+    page_ = PDDocAcquirePage(pd_, session_->GetCurrentPageNumber());
+    content_ = PDPageAcquirePDEContent(page_, gHostBinding.extension);
+    GPtrArray list;
+    for (ASInt32 i : indices) {
+      elements_.push_back(std::make_unique<XASubPath>(static_cast<PDEPath>(PDEContentGetElem(content_, i)), 0));
+      list.Append(elements_.back().get());
+    }
+    session_->GetSelection().SetList(list);
+  }
+  void Release() {
+    if (session_) session_->GetSelection().Clear();
+    elements_.clear();
+    if (!page_) return;
+    PDPageReleasePDEContent(page_, gHostBinding.extension);
+    PDPageRelease(page_);
+    page_ = nullptr;
+  }
+  // The matrix the host holds for a top-level element of a page.
+  static ASFixedMatrix MatrixOf(PDDoc doc, ASInt32 pageNumber, ASInt32 index) {
+    PDPage page = PDDocAcquirePage(doc, pageNumber);
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    ASFixedMatrix m{};
+    PDEElementGetMatrix(PDEContentGetElem(content, index), &m);
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+    return m;
+  }
+  ASFixedMatrix Matrix(ASInt32 index, ASInt32 page = 0) { return MatrixOf(pd_, page, index); }
+  std::string Contents(ASInt32 pageNumber = 0) {
+    PDPage page = PDDocAcquirePage(pd_, pageNumber);
+    std::string bytes = HostContentBytes(host_->Documents().PageDict(page).getKey("/Contents"), nullptr);
+    PDPageRelease(page);
+    return bytes;
+  }
+  // The keys of the temporary-change record that are present, in the order
+  // "P", "Hi"; "none" when the record does not exist.
+  static std::string RecordKeys(PDDoc doc) {
+    CosObj level = CosDocGetRoot(PDDocGetCosDoc(doc));
+    for (const char* key : {"KWEL:Tarlemo", "Dorvane", "CC"}) {
+      level = CosDictGet(level, ASAtomFromString(key));
+      if (CosObjGetType(level) != CosDict) return "none";
+    }
+    std::string out;
+    for (const char* key : {"P", "Hi"})
+      if (CosDictKnown(level, ASAtomFromString(key))) out += std::string(out.empty() ? "" : " ") + key;
+    return out;
+  }
+  bool NeedsSave() const { return (PDDocGetFlags(pd_) & PDDocNeedsSave) != 0; }
+
+  fs::path root_;
+  std::unique_ptr<Host> host_;
+  PDDoc pd_ = nullptr;
+  AVDoc view_ = nullptr;
+  XADocSession* session_ = nullptr;
+  PDPage page_ = nullptr;
+  PDEContent content_ = nullptr;
+  std::vector<std::unique_ptr<XASubPath>> elements_;
+};
+
+TEST_F(ShellHideTest, HideMovesTheSelectionOutOfThePageAndShowAllPutsItBack) {
+  const std::string before = Contents();
+  Select({1});
+  MenuHideSelection(nullptr);
+  EXPECT_EQ(session_->GetSelection().Count(), 0);
+  EXPECT_TRUE(session_->HasHidden());
+  // The object stays in the page content, moved out of the picture; the
+  // other object keeps its place.
+  EXPECT_TRUE(IsOutOfPage(Matrix(1)));
+  EXPECT_TRUE(IsIdentity(Matrix(0)));
+  EXPECT_NE(Contents(), before);
+  EXPECT_EQ(RecordKeys(pd_), "P Hi");
+  EXPECT_TRUE(session_->IsCorrupted());
+  EXPECT_FALSE(NeedsSave());  // a view change never makes the document look modified
+
+  MenuShowAll(nullptr);
+  EXPECT_FALSE(session_->HasHidden());
+  EXPECT_TRUE(IsIdentity(Matrix(1)));
+  EXPECT_EQ(Contents().find(" cm"), std::string::npos);
+  EXPECT_EQ(RecordKeys(pd_), "P");
+  EXPECT_FALSE(session_->IsCorrupted());
+  EXPECT_FALSE(NeedsSave());
+}
+
+TEST_F(ShellHideTest, HidingTwiceAndAMovedObjectKeepTheRealPlace) {
+  Select({0});
+  MenuHideSelection(nullptr);
+  Select({1});
+  MenuHideSelection(nullptr);
+  EXPECT_TRUE(IsOutOfPage(Matrix(0)));
+  EXPECT_TRUE(IsOutOfPage(Matrix(1)));
+  MenuShowAll(nullptr);
+  EXPECT_TRUE(IsIdentity(Matrix(0)));
+  EXPECT_TRUE(IsIdentity(Matrix(1)));
+}
+
+TEST_F(ShellHideTest, ADocumentThatNeededSavingStillNeedsIt) {
+  PDDocSetFlags(pd_, PDDocNeedsSave);
+  Select({0});
+  MenuHideSelection(nullptr);
+  MenuShowAll(nullptr);
+  EXPECT_TRUE(NeedsSave());
+}
+
+TEST_F(ShellHideTest, ASaveWritesHiddenObjectsInPlaceAndTheyStayVisible) {
+  Select({0, 1});
+  MenuHideSelection(nullptr);
+  ASSERT_TRUE(IsOutOfPage(Matrix(0)));
+  const fs::path file = root_ / "saved.pdf";
+  ASPathName path = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), file.c_str(), nullptr);
+  PDDocSave(pd_, PDSaveFull, path, ASGetDefaultFileSys(), nullptr, nullptr);
+  EXPECT_FALSE(session_->HasHidden());
+  EXPECT_EQ(Contents().find(" cm"), std::string::npos);
+
+  PDDoc reopened = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, false);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+  ASSERT_NE(reopened, nullptr);
+  for (ASInt32 i : {0, 1}) EXPECT_TRUE(IsIdentity(MatrixOf(reopened, 0, i))) << i;
+  // The file does not count as saved with a change still applied.
+  EXPECT_EQ(RecordKeys(reopened), "P");
+  PDDocClose(reopened);
+}
+
+TEST_F(ShellHideTest, ChangingThePageOrEndingTheSessionShowsHiddenObjects) {
+  Select({0});
+  MenuHideSelection(nullptr);
+  Release();
+  session_->SetCurrentPage(1);
+  EXPECT_FALSE(session_->HasHidden());
+  EXPECT_TRUE(IsIdentity(Matrix(0, 0)));
+  EXPECT_EQ(RecordKeys(pd_), "P");
+
+  // Hidden on the second page, then the session goes with its document.
+  Select({1});
+  MenuHideSelection(nullptr);
+  Release();
+  ASSERT_TRUE(IsOutOfPage(Matrix(1, 1)));
+  RemoveDocumentRecord(GetDocumentRecordOfView(view_));
+  session_ = nullptr;
+  EXPECT_TRUE(IsIdentity(Matrix(1, 1)));
+  EXPECT_EQ(RecordKeys(pd_), "P");
+}
+
+TEST_F(ShellHideTest, TheHostChangingPagesShowsHiddenObjectsFirst) {
+  Select({1});
+  MenuHideSelection(nullptr);
+  Release();
+  session_->OnHostChangeBegins();
+  EXPECT_FALSE(session_->HasHidden());
+  EXPECT_TRUE(IsIdentity(Matrix(1)));
+}
+
+TEST_F(ShellHideTest, EnableAnswers) {
+  // Nothing selected: nothing to hide; nothing hidden: nothing to show.
+  EXPECT_FALSE(MenuHideSelectionEnabled(nullptr));
+  EXPECT_FALSE(MenuShowAllEnabled(nullptr));
+  MenuHideSelection(nullptr);  // an empty selection hides nothing
+  EXPECT_FALSE(session_->HasHidden());
+  EXPECT_EQ(RecordKeys(pd_), "none");
+
+  Select({0});
+  EXPECT_TRUE(MenuHideSelectionEnabled(nullptr));
+  XABatchState::Instance().Begin();
+  EXPECT_FALSE(MenuHideSelectionEnabled(nullptr));
+  XABatchState::Instance().End();
+  MenuHideSelection(nullptr);
+  EXPECT_FALSE(MenuHideSelectionEnabled(nullptr));  // the selection went
+  EXPECT_TRUE(MenuShowAllEnabled(nullptr));
+  XABatchState::Instance().Begin();
+  EXPECT_FALSE(MenuShowAllEnabled(nullptr));
+  XABatchState::Instance().End();
+
+  // A preflight report in front: both disabled, and the session keeps its
+  // hidden objects.
+  XADocumentRecord report(kReportDocument, nullptr);
+  SetCurrentDocumentRecord(&report);
+  EXPECT_FALSE(MenuShowAllEnabled(nullptr));
+  EXPECT_FALSE(MenuHideSelectionEnabled(nullptr));
+  MenuShowAll(nullptr);
+  EXPECT_TRUE(session_->HasHidden());
+  SetCurrentDocumentRecord(session_);
+  EXPECT_TRUE(MenuShowAllEnabled(nullptr));
+}
+
+TEST_F(ShellHideTest, WithoutTheCertificationPluginNothingIsHidden) {
+  EnginePrivateLink::Set(nullptr);
+  Select({0});
+  MenuHideSelection(nullptr);
+  EXPECT_FALSE(session_->HasHidden());
+  EXPECT_TRUE(IsIdentity(Matrix(0)));
+}
+}  // namespace
