@@ -60,19 +60,18 @@ const GStringTableEntry kMenuNames[] = {
     {3061, "KWEL:Dorvane_HelpReportAProblem"}, {3065, "KWEL:Dorvane_ShowHelp"},
 };
 const GStringTableEntry kMenuTitles[] = {
-    {3503, "-"}, {3504, "Dorvane Can't Undo"}, {3505, "Dorvane Can't Redo"}, {3506, "Replace"},
-    {3507, "Dorvane Hide Selection"}, {3508, "Dorvane Show All"}, {3509, "Dorvane Duplicate"},
-    {3510, "Dorvane Set Trimbox"}, {3511, "Dorvane Text"}, {3512, "Split in Words"},
-    {3513, "Split in Characters"}, {3514, "Dorvane Path"}, {3515, "Set Line Anchor Point"},
-    {3516, "Set Curve Anchor Point"}, {3517, "Smoothen Anchor Point"}, {3518, "Open Path"},
-    {3519, "Close Path"}, {3520, "Reverse Path"}, {3521, "Compound Path"}, {3522, "Make"},
-    {3523, "Release"}, {3524, "Dorvane Mask"}, {3525, "Dorvane Layer"}, {3526, "Bring Forward"},
+    {3503, "Dorvane Can't Undo"}, {3504, "Dorvane Can't Redo"}, {3505, "-"}, {3506, "Dorvane Text"},
+    {3507, "Split in Words"}, {3508, "Split in Characters"}, {3509, "Dorvane Path"},
+    {3510, "Set Line Anchor Point"}, {3511, "Set Curve Anchor Point"}, {3512, "Smoothen Anchor Point"},
+    {3513, "Open Path"}, {3514, "Close Path"}, {3515, "Reverse Path"}, {3516, "Compound Path"}, {3517, "Make"},
+    {3518, "Release"}, {3519, "Dorvane Mask"}, {3520, "Make"}, {3521, "Release"}, {3522, "Dorvane Layer"},
+    {3523, "Bring Forward"}, {3524, "Send Backward"}, {3525, "Bring to Front"}, {3526, "Send to Back"},
     {3527, "Show Dorvane Inspector..."}, {3528, "Show Dorvane PDF Profile Panel..."},
     {3529, "Show Dorvane Global Change..."}, {3531, "Hide Dorvane Inspector..."},
     {3532, "Hide Dorvane PDF Profile Panel..."}, {3533, "Show Dorvane Action List Panel..."},
-    {3534, "Hide Dorvane Action List Panel..."}, {3535, "Send Backward"}, {3536, "Bring to Front"},
-    {3537, "Send to Back"}, {3538, "New..."}, {3546, "Show Dorvane Image Matching Panel..."},
-    {3540, "Hide Dorvane Global Change..."},
+    {3534, "Hide Dorvane Action List Panel..."}, {3538, "New..."}, {3540, "Hide Dorvane Global Change..."},
+    {3541, "Dorvane Hide Selection"}, {3542, "Dorvane Show All"}, {3543, "Dorvane Duplicate"},
+    {3544, "Dorvane Set Trimbox"}, {3545, "Replace"}, {3546, "Show Dorvane Image Matching Panel..."},
     {3551, "Get Latest Version"}, {3552, "Manual"}, {3553, "Read Me"}, {3554, "License Agreement"},
     {3555, "Online Documentation"}, {3565, "Quick Reference"}, {3564, "Quick Tour"},
     {3556, "Tarlemo Home Page"}, {3557, "PDF Profile Library"}, {3558, "Action List Library"},
@@ -183,7 +182,7 @@ ASBool MenuActionListPanelEnabled(void*) {
   return true;
 }
 
-constexpr int32_t kSeparator = 3503;  // the title "-"
+constexpr int32_t kSeparator = 3505;  // the title "-"
 
 struct TableItem {
   int32_t nameId, titleId;
@@ -237,43 +236,43 @@ void AddEditMenuItems() {
   if (!edit) return;
   ASInt32 m = HostItemIndex(edit, "Redo");
   m = m < 0 ? 1 : m + 1;
-  AddHeld(edit, NewItem(3004, 3505, 'Y', 12, {&MenuRedo, &MenuRedoEnabled}), m, kRedo);
-  AddHeld(edit, NewItem(3003, 3504, 'Z', 12, {&MenuUndo, &MenuUndoEnabled}), m, kUndo);
-  AddMenuItemAt(edit, NewItem(3005, 3503, 0, 0, {}), m);
+  AddHeld(edit, NewItem(3004, 3504, 'Y', 12, {&MenuRedo, &MenuRedoEnabled}), m, kRedo);
+  AddHeld(edit, NewItem(3003, 3503, 'Z', 12, {&MenuUndo, &MenuUndoEnabled}), m, kUndo);
+  AddMenuItemAt(edit, NewItem(3005, kSeparator, 0, 0, {}), m);
   const ASInt32 paste = HostItemIndex(edit, "Paste");
-  if (paste >= 0) AddMenuItemAt(edit, NewItem(3007, 3506, 'V', 9, {&MenuReplace, &MenuReplaceEnabled}), paste + 1);
+  if (paste >= 0) AddMenuItemAt(edit, NewItem(3007, 3545, 'V', 9, {&MenuReplace, &MenuReplaceEnabled}), paste + 1);
   AddHeld(edit, NewItem(3008, 3529, 'G', 12, {&MenuToggleGlobalChange, &MenuGlobalChangeEnabled}),
           HostItemIndex(edit, "endFindGroup") - 1, kGlobalChangeEdit);
-  AddMenuItemAt(edit, NewItem(3006, 3503, 0, 0, {}), 9999);
-  AppendItems(edit, {{3009, 3507, 'H', 12}}, {&MenuHideSelection, &MenuHideSelectionEnabled});
-  AppendItems(edit, {{3010, 3508, 'S', 12}}, {&MenuShowAll, &MenuShowAllEnabled});
-  AppendItems(edit, {{3011, 3509, 'D', 12}}, {&MenuDuplicate, &MenuDuplicateEnabled});
-  AppendItems(edit, {{3012, 3510, 'T', 12}}, {&MenuSetTrimBox, &MenuSetTrimBoxEnabled});
-  AVMenu text = AddSubmenu(edit, 3013, 3014, 3511);
-  AppendItems(text, {{3015, 3512, 0, 0}}, {&MenuSplitInWords, &MenuSplitInWordsEnabled});
-  AppendItems(text, {{3016, 3513, 0, 0}}, {&MenuSplitInCharacters, &MenuSplitInCharactersEnabled});
+  AddMenuItemAt(edit, NewItem(3006, kSeparator, 0, 0, {}), 9999);
+  AppendItems(edit, {{3009, 3541, 'H', 12}}, {&MenuHideSelection, &MenuHideSelectionEnabled});
+  AppendItems(edit, {{3010, 3542, 'S', 12}}, {&MenuShowAll, &MenuShowAllEnabled});
+  AppendItems(edit, {{3011, 3543, 'D', 12}}, {&MenuDuplicate, &MenuDuplicateEnabled});
+  AppendItems(edit, {{3012, 3544, 'T', 12}}, {&MenuSetTrimBox, &MenuSetTrimBoxEnabled});
+  AVMenu text = AddSubmenu(edit, 3013, 3014, 3506);
+  AppendItems(text, {{3015, 3507, 0, 0}}, {&MenuSplitInWords, &MenuSplitInWordsEnabled});
+  AppendItems(text, {{3016, 3508, 0, 0}}, {&MenuSplitInCharacters, &MenuSplitInCharactersEnabled});
   AVMenuRelease(text);
-  AVMenu path = AddSubmenu(edit, 3017, 3018, 3514);
-  AppendItems(path, {{3019, 3515, 0, 0}}, {&MenuSetLineAnchorPoint, &MenuSetLineAnchorPointEnabled});
-  AppendItems(path, {{3020, 3516, 0, 0}}, {&MenuSetCurveAnchorPoint, &MenuSetCurveAnchorPointEnabled});
-  AppendItems(path, {{3021, 3517, 0, 0}}, {&MenuSmoothenAnchorPoint, &MenuSmoothenAnchorPointEnabled});
-  AppendItems(path, {{3022, 3518, 0, 0}}, {&MenuOpenPath, &MenuOpenPathEnabled});
-  AppendItems(path, {{3023, 3519, 0, 0}}, {&MenuClosePath, &MenuClosePathEnabled});
-  AppendItems(path, {{3024, 3520, 0, 0}}, {&MenuReversePath, &MenuReversePathEnabled});
-  AVMenu compound = AddSubmenu(path, 3025, 3026, 3521);
-  AppendItems(compound, {{3027, 3522, 8, 8}}, {&MenuMakeCompoundPath, &MenuMakeCompoundPathEnabled});
-  AppendItems(compound, {{3028, 3523, 8, 12}}, {&MenuReleaseCompoundPath, &MenuReleaseCompoundPathEnabled});
+  AVMenu path = AddSubmenu(edit, 3017, 3018, 3509);
+  AppendItems(path, {{3019, 3510, 0, 0}}, {&MenuSetLineAnchorPoint, &MenuSetLineAnchorPointEnabled});
+  AppendItems(path, {{3020, 3511, 0, 0}}, {&MenuSetCurveAnchorPoint, &MenuSetCurveAnchorPointEnabled});
+  AppendItems(path, {{3021, 3512, 0, 0}}, {&MenuSmoothenAnchorPoint, &MenuSmoothenAnchorPointEnabled});
+  AppendItems(path, {{3022, 3513, 0, 0}}, {&MenuOpenPath, &MenuOpenPathEnabled});
+  AppendItems(path, {{3023, 3514, 0, 0}}, {&MenuClosePath, &MenuClosePathEnabled});
+  AppendItems(path, {{3024, 3515, 0, 0}}, {&MenuReversePath, &MenuReversePathEnabled});
+  AVMenu compound = AddSubmenu(path, 3025, 3026, 3516);
+  AppendItems(compound, {{3027, 3517, 8, 8}}, {&MenuMakeCompoundPath, &MenuMakeCompoundPathEnabled});
+  AppendItems(compound, {{3028, 3518, 8, 12}}, {&MenuReleaseCompoundPath, &MenuReleaseCompoundPathEnabled});
   AVMenuRelease(compound);
   AVMenuRelease(path);
-  AVMenu mask = AddSubmenu(edit, 3029, 3030, 3524);
-  AppendItems(mask, {{3031, 3522, 7, 8}}, {&MenuMakeMask, &MenuMakeMaskEnabled});
-  AppendItems(mask, {{3032, 3523, 7, 12}}, {&MenuReleaseMask, &MenuReleaseMaskEnabled});
+  AVMenu mask = AddSubmenu(edit, 3029, 3030, 3519);
+  AppendItems(mask, {{3031, 3520, 7, 8}}, {&MenuMakeMask, &MenuMakeMaskEnabled});
+  AppendItems(mask, {{3032, 3521, 7, 12}}, {&MenuReleaseMask, &MenuReleaseMaskEnabled});
   AVMenuRelease(mask);
-  AVMenu layer = AddSubmenu(edit, 3033, 3034, 3525);
-  AppendItems(layer, {{3035, 3526, 'F', 12}}, {&MenuBringForward, &MenuArrangeEnabled});
-  AppendItems(layer, {{3036, 3535, 'B', 12}}, {&MenuSendBackward, &MenuArrangeEnabled});
-  AppendItems(layer, {{3037, 3536, 0, 0}}, {&MenuBringToFront, &MenuArrangeEnabled});
-  AppendItems(layer, {{3039, 3537, 0, 0}}, {&MenuSendToBack, &MenuArrangeEnabled});
+  AVMenu layer = AddSubmenu(edit, 3033, 3034, 3522);
+  AppendItems(layer, {{3035, 3523, 'F', 12}}, {&MenuBringForward, &MenuArrangeEnabled});
+  AppendItems(layer, {{3036, 3524, 'B', 12}}, {&MenuSendBackward, &MenuArrangeEnabled});
+  AppendItems(layer, {{3037, 3525, 0, 0}}, {&MenuBringToFront, &MenuArrangeEnabled});
+  AppendItems(layer, {{3039, 3526, 0, 0}}, {&MenuSendToBack, &MenuArrangeEnabled});
   AVMenuRelease(layer);
   AVMenuRelease(edit);
 }
@@ -314,11 +313,11 @@ void AddHelpMenuItems() {
       name.ConvertTo(title, GetSystemEncoding());
       AVMenu help = AddSubmenu(using_, 3065, 3065, title);
       // The Help items open documents and pages: no gate, always enabled.
-      for (const TableItem& i : {TableItem{3049, 3551, 0, 0}, TableItem{3050, 3503, 0, 0}, TableItem{3051, 3552, 0, 0},
+      for (const TableItem& i : {TableItem{3049, 3551, 0, 0}, TableItem{3050, kSeparator, 0, 0}, TableItem{3051, 3552, 0, 0},
                                  TableItem{3052, 3553, 0, 0}, TableItem{3053, 3554, 0, 0}, TableItem{3054, 3555, 0, 0},
-                                 TableItem{3055, 3565, 0, 0}, TableItem{3056, 3564, 0, 0}, TableItem{3057, 3503, 0, 0},
+                                 TableItem{3055, 3565, 0, 0}, TableItem{3056, 3564, 0, 0}, TableItem{3057, kSeparator, 0, 0},
                                  TableItem{3066, 3556, 0, 0}, TableItem{3067, 3557, 0, 0}, TableItem{3068, 3558, 0, 0},
-                                 TableItem{3069, 3503, 0, 0}, TableItem{3070, 3559, 0, 0}, TableItem{3061, 3560, 0, 0}})
+                                 TableItem{3069, kSeparator, 0, 0}, TableItem{3070, 3559, 0, 0}, TableItem{3061, 3560, 0, 0}})
         AppendItems(help, {i}, {HelpItemExecuteProc(i.nameId), nullptr});
       AVMenuRelease(help);
     }
