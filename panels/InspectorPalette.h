@@ -13,3 +13,10 @@ class InspectorPalette {
   InspectorPalette() = default;
   bool fShown = false;
 };
+
+// The Inspector's varnish from the spot colour list (the Edit menu's
+// Duplicate): available when the list has a current entry and something is
+// selected; runs Create Varnish with the entry's colourant name and
+// overprint switch over the selection as one undoable edit.
+bool CanCreateVarnishFromSpotList();
+void CreateVarnishFromSpotList();

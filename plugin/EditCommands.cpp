@@ -10,6 +10,7 @@
 #include "operations/actions/XAVMask.h"
 #include "operations/actions/XAVPathnodeCommands.h"
 #include "operations/actions/XAVSplitText.h"
+#include "panels/InspectorPalette.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "platform/hostapi/HostError.h"
@@ -155,9 +156,8 @@ ASBool RedoEnabledWithTitle(AVMenuItem item) { return UndoRedoEnabled(item, true
 void UndoLastEdit() { UndoRedo(false); }
 void RedoLastEdit() { UndoRedo(true); }
 
-// The session's replace operation and the Inspector's repeat come with the
-// session's clipboard and the Inspector; until then their items pass the
-// guard and stay disabled.
+// The session's replace operation comes with the session's clipboard;
+// until then its item passes the guard and stays disabled.
 void MenuReplace(void*) { RequireCertificationPlugin(); }
 ASBool MenuReplaceEnabled(void*) { return false; }
 
@@ -177,8 +177,10 @@ ASBool MenuShowAllEnabled(void*) {
   XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
   return session && session->CanShowAll();
 }
-void MenuDuplicate(void*) { RequireCertificationPlugin(); }
-ASBool MenuDuplicateEnabled(void*) { return false; }
+void MenuDuplicate(void*) {
+  if (RequireCertificationPlugin()) CreateVarnishFromSpotList();
+}
+ASBool MenuDuplicateEnabled(void*) { return !IsBatchRunning() && CanCreateVarnishFromSpotList(); }
 
 namespace {
 // The session can split text when the selection holds a text run.

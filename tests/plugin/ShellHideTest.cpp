@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "color/XAColor.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAEngine.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostDocuments.h"
+#include "plugin/CachedPrefs.h"
 #include "plugin/CosCalls.h"
 #include "plugin/EditCommands.h"
 #include "plugin/EngineLink.h"
@@ -26,6 +30,7 @@
 #include "plugin/ViewCalls.h"
 #include "session/XABatchState.h"
 #include "session/XADocSession.h"
+#include "session/XAUndoManager.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 
@@ -57,6 +62,9 @@ class ShellHideTest : public StartedFoundation {
     fs::create_directories(root_);
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    // The colour library: the varnish's spot colour.
+    StartCosUtilities();
+    ASSERT_TRUE(StartEngine());
     InitPrefsStores(GText("Dorvane"));
     EnginePrivateLink::Set(new PresentLink());
     pd_ = PDDocCreate();
@@ -82,10 +90,14 @@ class ShellHideTest : public StartedFoundation {
   void TearDown() override {
     Release();
     Notifications::Unregister();
+    PrefTextList::Cached().RemoveAll();
+    PrefTextList::Cached().SetCurrent(-1);
     if (XADocumentRecord* record = GetDocumentRecordOfView(view_)) RemoveDocumentRecord(record);
     host_->App().Close(host_->App().Doc(view_), true);
     PDDocClose(pd_);
     EnginePrivateLink::Set(nullptr);
+    StopEngine();
+    StopCosUtilities();
     host_.reset();
     StartedFoundation::TearDown();
     std::error_code ignored;
@@ -290,5 +302,76 @@ TEST_F(ShellHideTest, WithoutTheCertificationPluginNothingIsHidden) {
   MenuHideSelection(nullptr);
   EXPECT_FALSE(session_->HasHidden());
   EXPECT_TRUE(IsIdentity(Matrix(0)));
+}
+// Duplicate paints the selection over with the spot colour list's current
+// entry: a copy of each selected path in front of it, in the entry's
+// Separation colour, overprinting as the entry says.
+TEST_F(ShellHideTest, DuplicateVarnishesTheSelectionWithTheCurrentSpotEntry) {
+  for (const bool overprint : {true, false}) {
+    SCOPED_TRACE(overprint);
+    PrefTextList::Cached().RemoveAll();
+    PrefTextList::Cached().Append({GBytes("Other"), 0});
+    PrefTextList::Cached().Append({GBytes("Varnish"), static_cast<uint8_t>(overprint ? 1 : 0)});
+    PrefTextList::Cached().SetCurrent(1);
+    Select({0});
+    ASSERT_TRUE(MenuDuplicateEnabled(nullptr));
+    MenuDuplicate(nullptr);
+    Release();
+
+    PDPage page = PDDocAcquirePage(pd_, 0);
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    ASSERT_EQ(PDEContentGetNumElems(content), 3);
+    PDEElement varnish = PDEContentGetElem(content, 1);
+    EXPECT_EQ(PDEPathGetPaintOp(varnish), kPDEStroke);
+    PDEGraphicState gs;
+    PDEElementGetGState(varnish, &gs, sizeof gs);
+    XAColor stroke;
+    stroke.InitFrom(gs.strokeColorSpec);
+    EXPECT_EQ(stroke.GetFamily(), kColorFamilySeparation);
+    GBytes name;
+    stroke.GetColorantNames(&name, 1);
+    EXPECT_STREQ(name.CStr(), "Varnish");
+    ASSERT_NE(gs.extGState, nullptr);
+    CosObj dict;
+    PDEExtGStateGetCosObj(gs.extGState, &dict);
+    EXPECT_EQ(CosBooleanValue(CosDictGet(dict, ASAtomFromString("OP"))), overprint);
+    EXPECT_FALSE(CosDictKnown(dict, ASAtomFromString("op")));  // the path is not filled
+    // The original keeps its own paint, and the unselected path is untouched.
+    PDEGraphicState original;
+    PDEElementGetGState(PDEContentGetElem(content, 0), &original, sizeof original);
+    XAColor kept;
+    kept.InitFrom(original.strokeColorSpec);
+    EXPECT_NE(kept.GetFamily(), kColorFamilySeparation);
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+
+    // One edit: undo takes the varnish away.
+    ASSERT_TRUE(session_->GetUndoManager()->CanUndo());
+    session_->BeginLock();
+    session_->GetUndoManager()->Undo();
+    session_->EndLock();
+    page = PDDocAcquirePage(pd_, 0);
+    content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    EXPECT_EQ(PDEContentGetNumElems(content), 2);
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+    session_->ClearUndo();
+  }
+}
+
+TEST_F(ShellHideTest, DuplicateEnableAnswers) {
+  Select({0});
+  EXPECT_FALSE(MenuDuplicateEnabled(nullptr));  // the spot colour list is empty
+  PrefTextList::Cached().Append({GBytes("Varnish"), 1});
+  EXPECT_FALSE(MenuDuplicateEnabled(nullptr));  // no current entry
+  MenuDuplicate(nullptr);
+  EXPECT_FALSE(session_->GetUndoManager()->CanUndo());
+  PrefTextList::Cached().SetCurrent(0);
+  EXPECT_TRUE(MenuDuplicateEnabled(nullptr));
+  XABatchState::Instance().Begin();
+  EXPECT_FALSE(MenuDuplicateEnabled(nullptr));
+  XABatchState::Instance().End();
+  Release();  // nothing selected
+  EXPECT_FALSE(MenuDuplicateEnabled(nullptr));
 }
 }  // namespace
