@@ -1,4 +1,6 @@
 // Hidden objects and the temporary-change record of a document session.
+#include <vector>
+
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "plugin/CosCalls.h"
@@ -158,21 +160,37 @@ void XADocSession::ShowHidden() {
       HeldContent held(doc, fHiddenPage);
       PDEContent content = held.Content();
       const ASInt32 n = content ? PDEContentGetNumElems(content) : 0;
-      bool changed = false;
-      for (const HiddenElement& entry : fHidden) {
-        if (entry.index >= n) continue;
-        PDEElement element = PDEContentGetElem(content, entry.index);
+      auto parked = [&](ASInt32 i) {
         ASFixedMatrix now{};
-        PDEElementGetMatrix(element, &now);
-        // Only an element still out of the picture gets its matrix back.
-        if (!IsParked(now)) continue;
-        PDEElementSetMatrix(element, entry.matrix);
-        changed = true;
+        PDEElementGetMatrix(PDEContentGetElem(content, i), &now);
+        return IsParked(now);
+      };
+      std::vector<bool> used(fHidden.size(), false), restored(static_cast<size_t>(n), false);
+      bool changed = false;
+      // An element still out of the picture where it was hidden gets its
+      // matrix back; hidden elements that an edit moved are then matched to
+      // the remaining matrices in content order.
+      for (size_t k = 0; k < fHidden.size(); ++k) {
+        const ASInt32 i = fHidden[k].index;
+        if (i >= n || !parked(i)) continue;
+        PDEElementSetMatrix(PDEContentGetElem(content, i), fHidden[k].matrix);
+        used[k] = restored[static_cast<size_t>(i)] = changed = true;
+      }
+      size_t k = 0;
+      for (ASInt32 i = 0; i < n; ++i) {
+        if (restored[static_cast<size_t>(i)] || !parked(i)) continue;
+        while (k < fHidden.size() && used[k]) ++k;
+        if (k == fHidden.size()) break;
+        PDEElementSetMatrix(PDEContentGetElem(content, i), fHidden[k].matrix);
+        used[k] = changed = true;
       }
       if (changed) held.Save();
     } catch (const HostError&) {
       // The page cannot be read: nothing more can be put back.
     }
+    // Edits recorded while objects were hidden would put them back out of
+    // the picture with nothing left to bring them back.
+    ClearUndo();
   }
   fHidden.clear();
   fHiddenPage = -1;

@@ -196,7 +196,7 @@ TEST_F(ShellHideTest, HideMovesTheSelectionOutOfThePageAndShowAllPutsItBack) {
   EXPECT_FALSE(NeedsSave());
 }
 
-TEST_F(ShellHideTest, HidingTwiceAndAMovedObjectKeepTheRealPlace) {
+TEST_F(ShellHideTest, HidingTwiceKeepsEachRealPlace) {
   Select({0});
   MenuHideSelection(nullptr);
   Select({1});
@@ -206,6 +206,21 @@ TEST_F(ShellHideTest, HidingTwiceAndAMovedObjectKeepTheRealPlace) {
   MenuShowAll(nullptr);
   EXPECT_TRUE(IsIdentity(Matrix(0)));
   EXPECT_TRUE(IsIdentity(Matrix(1)));
+}
+
+// An edit made while an object is hidden cannot be undone after Show All:
+// its saved page would hide the object again for good.
+TEST_F(ShellHideTest, ShowAllForgetsEditsMadeWhileHidden) {
+  Select({0});
+  MenuHideSelection(nullptr);
+  Select({1});
+  MenuBringToFront(nullptr);  // B is on top already: a second path to reorder
+  MenuSendToBack(nullptr);
+  Release();
+  ASSERT_TRUE(session_->GetUndoManager()->CanUndo());
+  MenuShowAll(nullptr);
+  EXPECT_FALSE(session_->GetUndoManager()->CanUndo());
+  for (ASInt32 i : {0, 1}) EXPECT_TRUE(IsIdentity(Matrix(i))) << i;
 }
 
 TEST_F(ShellHideTest, ADocumentThatNeededSavingStillNeedsIt) {
