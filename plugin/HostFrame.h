@@ -25,3 +25,21 @@ ASInt32 RunInHostFrame(Body&& body) {
   ASPopExceptionFrame(&frame);
   return 0;
 }
+
+// Runs a procedure that the host calls: nothing it throws passes back into
+// the host. A procedure with an answer gives `refused` instead.
+template <class Body>
+void AtHost(Body&& body) {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+template <class Result, class Body>
+Result AtHost(Result refused, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return refused;
+  }
+}

@@ -22,10 +22,9 @@ ASFixed ToFixed(double value) { return static_cast<ASFixed>(value * 65536.0 + 0.
 // Runs a command body; nothing it throws passes back into the host.
 template <class Body>
 void Command(Body&& body) {
-  try {
+  AtHost([&] {
     if (RequireCertificationLink()) body();
-  } catch (...) {
-  }
+  });
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "plugin/EngineLink.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/HostCalls.h"
+#include "plugin/HostFrame.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/PagePDEContentCalls.h"
 #include "plugin/SupportCalls.h"
@@ -32,14 +33,6 @@ constexpr ASUns32 kIdlePeriod = 4;
 // document version to be refreshed when a document opens.
 constexpr int32_t kRefreshVersionPref = 35;
 
-// Each handler runs at the host's boundary: nothing it throws reaches the host.
-template <class Body>
-void AtHost(Body&& body) {
-  try {
-    body();
-  } catch (...) {
-  }
-}
 
 template <size_t N>
 void Send(int32_t channel, const Word (&record)[N]) {

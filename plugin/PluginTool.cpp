@@ -7,6 +7,7 @@
 #include "plugin/CachedPrefs.h"
 #include "plugin/CommandGuards.h"
 #include "plugin/HostCalls.h"
+#include "plugin/HostFrame.h"
 #include "plugin/Menus.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/Toolbars.h"
@@ -28,16 +29,6 @@ bool gActive = false;
 AVTool gHostTool = nullptr;
 ASAtom gToolType = ASAtomNull;
 
-// Every procedure runs at the host's boundary: nothing it throws reaches
-// the host, which gets the given answer instead.
-template <class Result, class Body>
-Result AtHost(Result refused, Body&& body) {
-  try {
-    return body();
-  } catch (...) {
-    return refused;
-  }
-}
 
 // The ordinary documents' sessions, from a copy of the registry's list.
 template <class Visit>

@@ -4,6 +4,7 @@
 #include "plugin/CosCalls.h"
 #include "plugin/EngineLink.h"
 #include "plugin/HostCalls.h"
+#include "plugin/HostFrame.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/ViewCalls.h"
 #include "report/XAReportRecord.h"
@@ -30,15 +31,6 @@ bool InExternalView() {
   return front && AVDocIsExternal(front);
 }
 
-// No error of the plug-in passes back into the host.
-template <class Body>
-auto Guarded(auto fallback, Body&& body) -> decltype(fallback) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
 
 void EngineEvent(int32_t eventId, void* data) { ReportLinks::RefreshProfilePanelFromEngine(eventId, data); }
 
@@ -49,7 +41,7 @@ const char* NoText(void*) { return nullptr; }
 }  // namespace
 
 ASBool ReportLinks::ReportClickPerform(AVAnnotHandlerRec*, PDAnnot annot, AVPageView, ASInt32, ASInt32, ASInt16, ASInt16) {
-  return Guarded(ASBool(true), [&]() -> ASBool {
+  return AtHost(ASBool(true), [&]() -> ASBool {
     XAReportRecord* report = CurrentReport();
     if (!report) return true;
     if (InExternalView()) return false;
@@ -60,7 +52,7 @@ ASBool ReportLinks::ReportClickPerform(AVAnnotHandlerRec*, PDAnnot annot, AVPage
 }
 
 ASBool ReportLinks::ReportClickCursor(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
-  return Guarded(ASBool(true), []() -> ASBool {
+  return AtHost(ASBool(true), []() -> ASBool {
     if (!CurrentReport()) return true;
     if (InExternalView()) return false;
     SetResourceCursor(kLinkCursor);
@@ -69,15 +61,15 @@ ASBool ReportLinks::ReportClickCursor(AVAnnotHandlerRec*, PDAnnot, AVPageView, A
 }
 
 ASBool ReportLinks::ReportClickTest(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) {
-  return Guarded(ASBool(true), []() -> ASBool { return !(CurrentReport() && InExternalView()); });
+  return AtHost(ASBool(true), []() -> ASBool { return !(CurrentReport() && InExternalView()); });
 }
 
 ASAtom ReportLinks::ReportClickType(AVAnnotHandlerRec*) {
-  return Guarded(ASAtomNull, [] { return ASAtomFromString(kHandlerType); });
+  return AtHost(ASAtomNull, [] { return ASAtomFromString(kHandlerType); });
 }
 
 void ReportLinks::ReportActionPerform(void*, PDAction action, PDDoc doc) {
-  Guarded(0, [&] {
+  AtHost(0, [&] {
     XADocumentRecord* record = doc ? GetDocumentRecordByPD(PDDocGetCosDoc(doc)) : nullptr;
     if (record && record->GetKind() == 2) static_cast<XAReportRecord*>(record)->LocateOriginal(action);
     return 0;
@@ -85,7 +77,7 @@ void ReportLinks::ReportActionPerform(void*, PDAction action, PDDoc doc) {
 }
 
 bool ReportLinks::RefreshProfilePanelFromEngine(int32_t, void*) {
-  return Guarded(false, [] {
+  return AtHost(false, [] {
     ProfileControlPanel* panel = GetProfileControlPanel();
     return panel && panel->IsShown() ? panel->RefreshPanes() : false;
   });

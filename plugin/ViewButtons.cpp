@@ -4,6 +4,7 @@
 #include "panels/NavigatorPanel.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/CommandGuards.h"
+#include "plugin/HostFrame.h"
 #include "plugin/Menus.h"
 #include "plugin/ViewCalls.h"
 #include "session/XADocSession.h"
@@ -11,15 +12,6 @@
 namespace {
 constexpr int32_t kImageSpeedUpPref = 36;
 
-// Nothing a procedure throws reaches the host.
-template <class Result, class Body>
-Result AtHost(Result refused, Body&& body) {
-  try {
-    return body();
-  } catch (...) {
-    return refused;
-  }
-}
 
 using Toggle = bool (XADocSession::*)();
 using Query = bool (XADocSession::*)() const;

@@ -43,17 +43,9 @@ class PlugHostAbout : public WinRootTest {
     WinRootTest::SetUp();
     // The main plug-in as staged, and the certification plug-in's stand-in.
     plugins_ = fs::path(root_) / "plug_ins";
-    fs::create_directories(plugins_ / "FakeSealvant");
-    fs::create_directories(plugins_ / "Dorvane");
-    for (const auto& entry : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane"))
-      fs::create_symlink(entry.path(), plugins_ / "Dorvane" / entry.path().filename());
-    fs::create_symlink(DV_FAKE_SEALVANT, plugins_ / "FakeSealvant" / "FakeSealvant.api");
+    MakePlugInFolder(plugins_, DV_FAKE_SEALVANT);
   }
-  PlugHostResult RunScript(const std::string& script) {
-    const std::string path = root_ + "/script.txt";
-    Write(path, script);
-    return RunPlugHost({"--plugins", plugins_.string(), "run", path});
-  }
+  PlugHostResult RunScript(const std::string& script) { return RunScriptOver(plugins_, script); }
   fs::path plugins_;
 };
 

@@ -63,3 +63,20 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
   }
   return result;
 }
+
+void MakePlugInFolder(const std::filesystem::path& plugins, const std::string& certificationStandIn) {
+  namespace fs = std::filesystem;
+  fs::create_directories(plugins / "Dorvane");
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane"))
+    fs::create_symlink(e.path(), plugins / "Dorvane" / e.path().filename());
+  if (certificationStandIn.empty()) return;
+  const fs::path standIn(certificationStandIn);
+  fs::create_directories(plugins / standIn.stem());
+  fs::create_symlink(standIn, plugins / standIn.stem() / standIn.filename());
+}
+
+PlugHostResult RunScriptOver(const std::filesystem::path& plugins, const std::string& script) {
+  const std::filesystem::path file = plugins.parent_path() / "script.txt";
+  std::ofstream(file) << script;
+  return RunPlugHost({"--plugins", plugins.string(), "run", file.string()});
+}

@@ -2,6 +2,7 @@
 // it printed.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,10 @@ struct PlugHostResult {
 // Runs plughost with the arguments. Unless the arguments name a plug-in
 // folder, the staged one is used.
 PlugHostResult RunPlugHost(const std::vector<std::string>& arguments);
+
+// Lays out a plug-in folder at `plugins`: the staged main plug-in (linked
+// file by file, as the loader follows no linked folder) and, when a path is
+// given, the stand-in for the certification plug-in in a folder of its own.
+void MakePlugInFolder(const std::filesystem::path& plugins, const std::string& certificationStandIn = {});
+// Writes the script beside the plug-in folder and runs it over that folder.
+PlugHostResult RunScriptOver(const std::filesystem::path& plugins, const std::string& script);

@@ -22,22 +22,13 @@ class MenuCommandsRun : public testing::Test {
     std::string pattern = (fs::temp_directory_path() / "menucommandsrun-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    // The loader does not follow a linked folder; the files are linked one by one.
-    fs::create_directories(dir_ / "plug_ins" / "Dorvane");
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane"))
-      fs::create_symlink(e.path(), dir_ / "plug_ins" / "Dorvane" / e.path().filename());
-    fs::create_directories(dir_ / "plug_ins" / "FakeCertification");
-    fs::copy_file(DV_FAKE_CERTIFICATION, dir_ / "plug_ins" / "FakeCertification" / "FakeCertification.api");
+    MakePlugInFolder(dir_ / "plug_ins", DV_FAKE_CERTIFICATION);
   }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  PlugHostResult Run(const std::string& script) {
-    const fs::path file = dir_ / "script.txt";
-    std::ofstream(file) << script;
-    return RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "run", file.string()});
-  }
+  PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
   fs::path dir_;
 };
 }  // namespace

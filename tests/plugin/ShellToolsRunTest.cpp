@@ -22,13 +22,7 @@ class ShellToolsRun : public testing::Test {
     std::string pattern = (fs::temp_directory_path() / "shelltoolsrun-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    // The staged main plug-in and the stand-in, each in its folder.
-    fs::create_directories(dir_ / "plug_ins" / "FakeCertification");
-    // The loader does not follow a linked folder; the files are linked one by one.
-    fs::create_directories(dir_ / "plug_ins" / "Dorvane");
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane"))
-      fs::create_symlink(e.path(), dir_ / "plug_ins" / "Dorvane" / e.path().filename());
-    fs::copy_file(DV_FAKE_CERTIFICATION, dir_ / "plug_ins" / "FakeCertification" / "FakeCertification.api");
+    MakePlugInFolder(dir_ / "plug_ins", DV_FAKE_CERTIFICATION);
     std::ofstream(dir_ / "in.pdf", std::ios::binary) << HandWrittenPdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
@@ -40,11 +34,7 @@ class ShellToolsRun : public testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  PlugHostResult Run(const std::string& script) {
-    const fs::path file = dir_ / "script.txt";
-    std::ofstream(file) << script;
-    return RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "run", file.string()});
-  }
+  PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
   fs::path dir_;
 };
 }  // namespace

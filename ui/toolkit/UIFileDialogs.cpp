@@ -56,21 +56,8 @@ bool ShowOpenFileDialog(GFile& out, const GText& title, const GFile& start, cons
 }
 
 bool ChooseFileToSave(GFile& out, const GText& title, const GText& defaultName, const GFileType* type) {
-  // The filter: the type's text with its pattern, then every file.
-  std::string filter;
   std::string extension;
-  if (type) {
-    extension = SystemText(type->ExtensionRef());
-    filter += SystemText(type->NameRef()) + " (*." + extension + ")";
-    filter.push_back('\0');
-    filter += "*." + extension;
-    filter.push_back('\0');
-  }
-  filter += "*.*";
-  filter.push_back('\0');
-  filter += "*.*";
-  filter.push_back('\0');
-  filter.push_back('\0');
+  const std::string filter = Filter(type, extension);
 
   std::vector<char> file(1024, '\0');
   const std::string proposed = SystemText(defaultName);
