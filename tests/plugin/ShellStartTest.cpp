@@ -136,6 +136,13 @@ class ShellStart : public WinRootTest {
     gFailing.clear();
     WinRootTest::TearDown();
   }
+  // Loads the main plug-in into the host and starts it; a plug-in that did
+  // not load is not started, and its failure says why.
+  static LoadedPlugin& LoadAndStart(Host& host) {
+    LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
+    if (plugin.loaded) host.Plugins().StartAll();
+    return plugin;
+  }
   // The events of one kind ("init:" or "exit:"), in order.
   static std::vector<std::string> Seen(const std::string& kind) {
     std::vector<std::string> out;
@@ -149,9 +156,7 @@ using Order = std::vector<std::string>;
 
 TEST_F(ShellStart, LibrariesStartInInitsOrderAndStopInUnloadsOrder) {
   Host host;
-  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
-  ASSERT_TRUE(plugin.loaded) << plugin.failure;
-  host.Plugins().StartAll();
+  LoadedPlugin& plugin = LoadAndStart(host);
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
   EXPECT_EQ(Seen("init:"), (Order{"cos", "engine", "core", "report", "report-late", "operations", "storage"}));
   // Colour starts between the Cos utilities and the page-model engine.
@@ -178,9 +183,7 @@ TEST_F(ShellStart, LibrariesStartInInitsOrderAndStopInUnloadsOrder) {
 TEST_F(ShellStart, ALibraryThatCannotStartStopsTheStartedOnesAndRefusesTheLoad) {
   gFailing = "report-late";
   Host host;
-  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
-  ASSERT_TRUE(plugin.loaded) << plugin.failure;
-  host.Plugins().StartAll();
+  LoadedPlugin& plugin = LoadAndStart(host);
   EXPECT_FALSE(plugin.initialised);
   EXPECT_NE(plugin.failure.find("init failed"), std::string::npos) << plugin.failure;
   // The report library undid its own first module, then the ones before it
@@ -202,9 +205,7 @@ TEST_F(ShellStart, ALibraryThatCannotStartStopsTheStartedOnesAndRefusesTheLoad) 
 
 TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
   Host host;
-  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
-  ASSERT_TRUE(plugin.loaded) << plugin.failure;
-  host.Plugins().StartAll();
+  LoadedPlugin& plugin = LoadAndStart(host);
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
   const struct {
     const char* language;
@@ -234,9 +235,7 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
 
 TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
   Host host;
-  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
-  ASSERT_TRUE(plugin.loaded) << plugin.failure;
-  host.Plugins().StartAll();
+  LoadedPlugin& plugin = LoadAndStart(host);
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
 
   EXPECT_NE(GetSupportInfo(), nullptr);
@@ -289,9 +288,7 @@ TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
 }
 TEST_F(ShellStart, LanguageFilesOfThePluginFolderAreLoadedAndTheLanguageChosen) {
   Host host;
-  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
-  ASSERT_TRUE(plugin.loaded) << plugin.failure;
-  host.Plugins().StartAll();
+  LoadedPlugin& plugin = LoadAndStart(host);
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
   // A plug-in folder with one language file of the product's code and
   // version, and one of another version, which is not read.
@@ -317,9 +314,7 @@ TEST_F(ShellStart, LanguageFilesOfThePluginFolderAreLoadedAndTheLanguageChosen) 
 }
 TEST_F(ShellStart, PageBoxTemplatesAreReadFromTheTemplateFolder) {
   Host host;
-  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
-  ASSERT_TRUE(plugin.loaded) << plugin.failure;
-  host.Plugins().StartAll();
+  LoadedPlugin& plugin = LoadAndStart(host);
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
   const fs::path folder = NativePath(GetFolder(kPageBoxTemplatesFolderKind));
   ASSERT_TRUE(fs::is_directory(folder)) << folder;
@@ -395,9 +390,7 @@ size_t AddressSpaceInUse() {
 
 TEST_F(ShellStart, ALanguageFileThatRunsOutOfMemoryShowsTheMemoryMessageAndStartUpGoesOn) {
   Host host;
-  LoadedPlugin& plugin = host.Plugins().LoadEntry("Dorvane", &PlugInMain, nullptr);
-  ASSERT_TRUE(plugin.loaded) << plugin.failure;
-  host.Plugins().StartAll();
+  LoadedPlugin& plugin = LoadAndStart(host);
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
   // One text far larger than the memory left to the process.
   const fs::path lng = fs::path(root_) / "Plugin" / "Resources" / "lng";
