@@ -1,6 +1,7 @@
 // Create Varnish: every selected path gets a copy of itself directly in
-// front of it, painted where the path is painted (fill, stroke or both) in
-// the Separation colour of the named varnish colourant, overprinting or
+// front of it, and every text object a copy holding its selected runs,
+// painted where the original is painted (fill, stroke or both) in the
+// Separation colour of the named varnish colourant, overprinting or
 // explicitly not.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAEngine.h"
 #include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostDocuments.h"
@@ -349,6 +350,7 @@ TEST_F(ShellHideTest, DuplicateVarnishesTheSelectionWithTheCurrentSpotEntry) {
     ASSERT_NE(gs.extGState, nullptr);
     CosObj dict;
     PDEExtGStateGetCosObj(gs.extGState, &dict);
+    ASSERT_TRUE(CosDictKnown(dict, ASAtomFromString("OP")));
     EXPECT_EQ(CosBooleanValue(CosDictGet(dict, ASAtomFromString("OP"))), overprint);
     EXPECT_FALSE(CosDictKnown(dict, ASAtomFromString("op")));  // the path is not filled
     // The original keeps its own paint, and the unselected path is untouched.
@@ -372,6 +374,74 @@ TEST_F(ShellHideTest, DuplicateVarnishesTheSelectionWithTheCurrentSpotEntry) {
     PDPageRelease(page);
     session_->ClearUndo();
   }
+}
+
+// A text object whose runs are partly selected gets a copy of only those
+// runs in front of it, filled in the varnish.
+TEST_F(ShellHideTest, DuplicateOfSelectedTextRunsHoldsOnlyThoseRuns) {
+  PDPage page = PDDocAcquirePage(pd_, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEFontAttrs attrs;
+  attrs.name = ASAtomFromString("Helvetica");
+  attrs.type = ASAtomFromString("Type1");
+  attrs.charSet = ASAtomFromString("Roman");
+  PDEFont font = PDEFontCreate(&attrs, sizeof attrs, 0, 255, nullptr, nullptr);
+  PDEText text = PDETextCreate();
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  PDETextState ts;
+  ts.fontSize = F(12);
+  const ASFixedMatrix id{F(1), 0, 0, F(1), 0, 0};
+  const ASFixedMatrix first{F(1), 0, 0, F(1), F(20), F(150)}, second{F(1), 0, 0, F(1), F(80), F(150)};
+  PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>("one"), 3, font, &gs, sizeof gs, &ts, sizeof ts,
+             &first, &id);
+  PDETextAdd(text, kPDETextRun, 1, reinterpret_cast<const ASUns8*>("two"), 3, font, &gs, sizeof gs, &ts, sizeof ts,
+             &second, &id);
+  PDEContentAddElem(content, 1, text);
+  PDERelease(text);
+  PDERelease(font);
+  PDPageSetPDEContent(page, gHostBinding.extension);
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+
+  PrefTextList::Cached().Append({GBytes("Varnish"), 0});
+  PrefTextList::Cached().SetCurrent(0);
+  Release();
+  page_ = PDDocAcquirePage(pd_, 0);
+  content_ = PDPageAcquirePDEContent(page_, gHostBinding.extension);
+  auto run = std::make_unique<XATextRun>(static_cast<PDEText>(PDEContentGetElem(content_, 2)), 1);
+  GPtrArray list;
+  list.Append(run.get());
+  session_->GetSelection().SetList(list);
+  ASSERT_TRUE(MenuDuplicateEnabled(nullptr));
+  MenuDuplicate(nullptr);
+  session_->GetSelection().Clear();
+  run.reset();
+  Release();
+
+  page = PDDocAcquirePage(pd_, 0);
+  content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(content), 4);
+  PDEText original = static_cast<PDEText>(PDEContentGetElem(content, 2));
+  PDEText varnish = static_cast<PDEText>(PDEContentGetElem(content, 3));
+  ASSERT_EQ(PDEObjectGetType(varnish), kPDEText);
+  EXPECT_EQ(PDETextGetNumRuns(original), 2);
+  ASSERT_EQ(PDETextGetNumRuns(varnish), 1);
+  char chars[8] = {};
+  PDETextGetText(varnish, kPDETextRun, 0, reinterpret_cast<ASUns8*>(chars));
+  EXPECT_STREQ(chars, "two");
+  PDEGraphicState runState;
+  PDETextGetGState(varnish, kPDETextRun, 0, &runState, sizeof runState);
+  XAColor fill;
+  fill.InitFrom(runState.fillColorSpec);
+  EXPECT_EQ(fill.GetFamily(), kColorFamilySeparation);
+  ASSERT_NE(runState.extGState, nullptr);
+  CosObj dict;
+  PDEExtGStateGetCosObj(runState.extGState, &dict);
+  ASSERT_TRUE(CosDictKnown(dict, ASAtomFromString("op")));
+  EXPECT_FALSE(CosBooleanValue(CosDictGet(dict, ASAtomFromString("op"))));  // explicitly not overprinting
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
 }
 
 TEST_F(ShellHideTest, DuplicateEnableAnswers) {
