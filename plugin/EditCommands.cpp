@@ -34,7 +34,8 @@ const GStringTableEntry kEditNames[] = {
     {101085, "Combine Subpaths"},    {101086, "Split Subpaths"},     {101087, "Change to Line Node"},
     {101088, "Change to Curve Node"}, {101089, "Smoothen Curve Node"}, {101113, "Bring to Front"},
     {101100, "Split In Characters"}, {101101, "Split In Words"},     {101117, "Make Mask"},
-    {101118, "Release Mask"},
+    {101118, "Release Mask"},        {101077, "Delete"},             {101090, "Cut"},
+    {101092, "Paste"},
 };
 
 // A selected object of a kind the selection holds: the selected path-node
@@ -156,10 +157,23 @@ ASBool RedoEnabledWithTitle(AVMenuItem item) { return UndoRedoEnabled(item, true
 void UndoLastEdit() { UndoRedo(false); }
 void RedoLastEdit() { UndoRedo(true); }
 
-// The session's replace operation comes with the session's clipboard;
-// until then its item passes the guard and stays disabled.
-void MenuReplace(void*) { RequireCertificationPlugin(); }
-ASBool MenuReplaceEnabled(void*) { return false; }
+// Replace: the clipboard's objects scaled into the box of the selection,
+// in its place.
+void MenuReplace(void*) {
+  EnsureEditStrings();
+  if (!RequireCertificationPlugin()) return;
+  try {
+    if (XADocSession* session = GetCurrentDocumentSession()) session->Replace();
+  } catch (const HostError&) {
+    // The host refused to read or write the page: the edit did not happen.
+  }
+}
+ASBool MenuReplaceEnabled(void*) {
+  return Guarded([] {
+    XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
+    return session && session->CanReplace();
+  });
+}
 
 void MenuHideSelection(void*) {
   if (!RequireCertificationPlugin()) return;
@@ -177,6 +191,7 @@ ASBool MenuShowAllEnabled(void*) {
   XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
   return session && session->CanShowAll();
 }
+
 void MenuDuplicate(void*) {
   if (RequireCertificationPlugin()) CreateVarnishFromSpotList();
 }

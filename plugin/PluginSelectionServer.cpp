@@ -30,6 +30,35 @@ void SelProperties(AVDoc doc, void*) {
   }
 }
 
+// The Edit commands go to the ordinary document of the view; a host error
+// leaves the document as the command found it.
+template <bool (XADocSession::*can)() const>
+ASBool SelCan(AVDoc doc, void*) {
+  try {
+    XADocSession* session = SessionOf(doc);
+    return session && (session->*can)();
+  } catch (...) {
+    return false;
+  }
+}
+template <void (XADocSession::*run)()>
+void SelRun(AVDoc doc, void*) {
+  try {
+    if (XADocSession* session = SessionOf(doc)) (session->*run)();
+  } catch (...) {
+  }
+}
+ASBool SelCanSelectAll(AVDoc doc, void*) {
+  try {
+    XADocSession* session = SessionOf(doc);
+    return session && session->CanSelectAll();
+  } catch (...) {
+    return false;
+  }
+}
+ASBool SelCanPaste(AVDoc doc) { return SelCan<&XADocSession::CanPaste>(doc, nullptr); }
+void SelPaste(AVDoc doc) { SelRun<&XADocSession::Paste>(doc, nullptr); }
+
 // Another selection became current. With nothing selected and the host's Hand
 // tool active, or while the plug-in's own tool is active, the plug-in keeps
 // the document's selection; otherwise its session lets its selection go and
@@ -61,10 +90,20 @@ void RegisterSelectionServer() {
   server.addedToSelection = MakeHostCallback(&SelRefuseChange);
   server.losingSelection = MakeHostCallback(&SelLosing);
   server.removedFromSelection = MakeHostCallback(&SelRefuseChange);
+  server.canSelectAll = MakeHostCallback(&SelCanSelectAll);
+  server.selectAll = MakeHostCallback(&SelRun<&XADocSession::SelectAll>);
   server.canPropertiesDialog = MakeHostCallback(&SelCanProperties);
   server.propertiesDialog = MakeHostCallback(&SelProperties);
+  server.canDelete = MakeHostCallback(&SelCan<&XADocSession::CanDelete>);
+  server.doDelete = MakeHostCallback(&SelRun<&XADocSession::Delete>);
+  server.canCopy = MakeHostCallback(&SelCan<&XADocSession::CanCopy>);
+  server.copy = MakeHostCallback(&SelRun<&XADocSession::Copy>);
   server.enumerateSelection = MakeHostCallback(&SelEnumerate);
   server.showSelection = MakeHostCallback(&SelShow);
+  server.canCut = MakeHostCallback(&SelCan<&XADocSession::CanCut>);
+  server.cut = MakeHostCallback(&SelRun<&XADocSession::Cut>);
+  server.canPaste = MakeHostCallback(&SelCanPaste);
+  server.paste = MakeHostCallback(&SelPaste);
   server.keyDown = MakeHostCallback(&SelRefuseKey);
   server.highlightSelection = MakeHostCallback(&SelNothing);
   AVDocRegisterSelectionServer(&server);

@@ -3,10 +3,31 @@
 // freed at unload.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/hostapi/PDModel.h"
+
+class XARepositoryDocument;
 
 // Takes the document over; an earlier one is closed and freed first.
 void SetClipboardDocument(PDDoc document);
 PDDoc GetClipboardDocument();
-// Closes and frees the clipboard document, if there is one.
+// The clipboard as a repository document, made on first use: the file
+// "Dorvane_ClipBoard.pdf" of the temporary folder, emptied first so that
+// nothing of an earlier run is pasted; kept in memory without that folder.
+XARepositoryDocument& GetClipboardRepository();
+// What the clipboard commands remember from one use to the next: the
+// counter of the items and where the last copy and the last paste happened
+// (sessions only compared). It ends with the clipboard document.
+struct XAClipboardState {
+  int32_t counter = 0;
+  const void* copySession = nullptr;
+  int32_t copyPage = -1;
+  const void* pasteSession = nullptr;
+  int32_t pastePage = -1;
+  int32_t pasteCount = 0;
+};
+XAClipboardState& GetClipboardState();
+// Closes and frees the clipboard document, if there is one (its file is
+// deleted), and resets the clipboard state.
 void FreeClipboardDocument();

@@ -29,6 +29,7 @@ XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
 }
 
 XADocSession::~XADocSession() {
+  ReleaseOwnedElements();
   fDestroying = true;
   RemoveDeferred();
   // No hidden object stays out of the document.
@@ -66,6 +67,7 @@ void XADocSession::ClearUndo() {
 
 void XADocSession::SetCurrentPage(int32_t page, bool force) {
   if (page == fPage || (!force && IsLocked())) return;
+  ReleaseOwnedElements();
   // Hidden objects do not follow the page.
   if (HasHidden()) ShowAll();
   fSelection.Clear();
@@ -125,6 +127,7 @@ void XADocSession::DrawPageView(AVPageView pageView) {
 
 void XADocSession::OnHostChangeBegins() {
   if (IsLocked()) return;
+  ReleaseOwnedElements();
   if (HasHidden()) ShowAll();
   fSelection.Clear();
 }

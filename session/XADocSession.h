@@ -116,6 +116,28 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // Whether the tool's handler holds a selected area on this document.
   bool HoldsArea(int32_t tool) const;
 
+  // Clipboard and selection commands (XADocSessionClipboard.cpp). Copy puts
+  // the selected objects on the plug-in's clipboard, Paste adds them to the
+  // current page, Replace (paste into) scales them into the selection's box;
+  // Delete, Cut and Paste run as undoable edits.
+  bool HasSelection() const { return fSelection.Count() > 0; }
+  bool CanDelete() const;
+  bool CanCut() const { return CanDelete(); }
+  bool CanCopy() const;
+  bool CanPaste() const;
+  bool CanReplace() const;
+  bool CanSelectAll();
+  void Cut();
+  void Copy();
+  void Paste();
+  void Replace();
+  void Delete();
+  void SelectAll();
+  void DeselectAll();
+  // Lets go of the objects the session selected itself (select all, the
+  // pasted objects) and of the page content they belong to.
+  void ReleaseOwnedElements();
+
  private:
   // The page the document's view shows now, made current when it differs.
   void ReadCurrentPage();
@@ -130,6 +152,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool fViewPageBoxes = false;
   bool fViewWireframe = false;
   bool fViewProblems = false;
+  // The elements the session made for its own selections.
+  class OwnedElements;
+  OwnedElements* fOwned = nullptr;
   // The hidden objects: their index among the page content's top-level
   // elements and the matrix they had.
   struct HiddenElement {

@@ -74,6 +74,8 @@ XAEditCommand::PageState XAEditCommand::Capture() const {
 }
 
 void XAEditCommand::Restore(const PageState& state) const {
+  // The session's own elements hold the content that is being replaced.
+  fSession.ReleaseOwnedElements();
   fSession.GetSelection().Clear();
   PDPage page = PDDocAcquirePage(fDoc, fPageNumber);
   CosObj dict = PDPageGetCosObj(page);
