@@ -57,6 +57,11 @@ XARepositoryDocument& GetClipboardRepository() {
 
 XAClipboardState& GetClipboardState() { return gState; }
 
+void ForgetClipboardSession(const void* session) {
+  if (gState.copySession == session) gState.copySession = nullptr;
+  if (gState.pasteSession == session) gState.pasteSession = nullptr;
+}
+
 void FreeClipboardDocument() {
   gState = XAClipboardState();
   CloseRepository();

@@ -28,6 +28,9 @@ struct XAClipboardState {
   int32_t pasteCount = 0;
 };
 XAClipboardState& GetClipboardState();
+// A session that ends is no longer where the last copy or paste happened (a
+// later session at the same address must not count as that place).
+void ForgetClipboardSession(const void* session);
 // Closes and frees the clipboard document, if there is one (its file is
 // deleted), and resets the clipboard state.
 void FreeClipboardDocument();

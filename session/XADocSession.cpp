@@ -6,6 +6,7 @@
 #include "plugin/PDModelCalls.h"
 #include "plugin/SupportCalls.h"
 #include "plugin/ViewCalls.h"
+#include "session/ClipboardDocument.h"
 #include "session/XAUndoManager.h"
 #include "ui/toolkit/UIPageViewDrawing.h"
 
@@ -30,6 +31,7 @@ XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
 
 XADocSession::~XADocSession() {
   ReleaseOwnedElements();
+  ForgetClipboardSession(this);
   fDestroying = true;
   RemoveDeferred();
   // No hidden object stays out of the document.

@@ -19,6 +19,7 @@
 #include "plugin/PDFEditCalls.h"
 #include "plugin/PDModelCalls.h"
 #include "plugin/PagePDEContentCalls.h"
+#include "plugin/ViewCalls.h"
 #include "session/ClipboardDocument.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
@@ -122,8 +123,9 @@ Box BoundsOf(PDEContent content) {
 }
 
 // The page's crop box (within its media box), within its trim box when it
-// has one: where pasted objects must at least touch.
-Box TargetArea(PDDoc doc, ASInt32 pageNumber) {
+// has one, and within the part of the page the view shows: where pasted
+// objects must at least touch.
+Box TargetArea(PDDoc doc, AVDoc view, ASInt32 pageNumber) {
   PDPage page = PDDocAcquirePage(doc, pageNumber);
   ASFixedRect crop{}, media{};
   PDPageGetCropBox(page, &crop);
@@ -141,6 +143,16 @@ Box TargetArea(PDDoc doc, ASInt32 pageNumber) {
     area = area.Intersect(trimBox);
   }
   PDPageRelease(page);
+  AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
+  if (pageView && AVPageViewGetPageNum(pageView) == pageNumber) {
+    AVRect16 aperture{};
+    AVPageViewGetAperture(pageView, &aperture);
+    ASFixedRect shown{};
+    AVPageViewDeviceRectToPage(pageView, &aperture, &shown);
+    Box shownBox;
+    shownBox.Add(shown);
+    area = area.Intersect(shownBox);
+  }
   return area.Empty() ? Box{0, 0, 0, 0} : area;
 }
 
@@ -272,7 +284,7 @@ void XADocSession::Paste() {
   if (dx != 0 || dy != 0) ChangeMatrix(pasted, {1, 0, 0, 1, dx, dy});
   // Objects entirely beyond an edge of the page's area come back to it, on
   // that axis only.
-  const Box area = TargetArea(doc, fPage);
+  const Box area = TargetArea(doc, GetView(), fPage);
   const Box box = BoundsOf(pasted);
   if (!box.Empty()) {
     const double sx = area.l > box.r ? area.l - box.l : box.l > area.r ? area.r - box.r : 0;

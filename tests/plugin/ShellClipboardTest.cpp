@@ -304,6 +304,11 @@ TEST_F(ClipboardTest, PastingAgainOnThePageOfTheCopyMovesEachPasteOneStepFurther
   first_.session->Paste();
   first_.session->Paste();
   EXPECT_EQ(Saved(first_), kA + kB + "[1 0 0 1 10 -20] " + kA + "[1 0 0 1 20 -40] " + kA);
+  // Another document keeps the count of the last paste.
+  Release(first_);
+  Use(second_);
+  second_.session->Paste();
+  EXPECT_EQ(Saved(second_), "[1 0 0 1 20 -40] " + kA);
 }
 
 TEST_F(ClipboardTest, ObjectsPastedEntirelyOffThePageComeBackOnThatAxisOnly) {
