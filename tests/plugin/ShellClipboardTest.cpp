@@ -179,6 +179,14 @@ class ClipboardTest : public StartedFoundation {
   bool EditEnabled(const char* item) {
     return host_->App().Menus().ComputeEnabled(*host_->App().Menus().FindItem(item));
   }
+  // The Undo item's title as the Edit menu shows it now.
+  std::string UndoTitle() {
+    AVMenuItem item = AVMenuItemNew("Dorvane Can't Undo", "sessclip:Undo", nullptr, 0, 0, gHostBinding.extension);
+    UndoEnabledWithTitle(item);
+    std::string title = host_->App().Menus().Item(item).title;
+    AVMenuItemRelease(item);
+    return title;
+  }
   void Undo(Doc& d) {
     Release(d);
     MenuUndo(nullptr);
@@ -225,6 +233,7 @@ TEST_F(ClipboardTest, CopyThenPasteIntoAnotherDocumentAddsThePathToItsSavedPage)
   ASSERT_TRUE(EditEnabled("Paste"));
   EXPECT_EQ(Edit("Paste"), HostMenus::Run::Ran);
   EXPECT_EQ(Saved(second_), kB);
+  EXPECT_EQ(UndoTitle(), "Undo Paste");
   // The pasted path is selected, and the paste is one edit.
   ASSERT_EQ(second_.session->GetSelection().Count(), 1);
   EXPECT_EQ(second_.session->GetUndoManager()->CanUndo(), true);
@@ -254,6 +263,7 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionUndoRestoresItAndThePasteComesBack) 
   ASSERT_TRUE(EditEnabled("Cut"));
   EXPECT_EQ(Edit("Cut"), HostMenus::Run::Ran);
   EXPECT_EQ(Saved(first_), kB);
+  EXPECT_EQ(UndoTitle(), "Undo Cut");
   EXPECT_FALSE(first_.session->HasSelection());
   Undo(first_);
   EXPECT_EQ(Saved(first_), kA + kB);
@@ -270,6 +280,7 @@ TEST_F(ClipboardTest, DeleteRemovesOnlyTheSelectionAndLeavesTheClipboardAlone) {
   ASSERT_TRUE(EditEnabled("Clear"));
   EXPECT_EQ(Edit("Clear"), HostMenus::Run::Ran);
   EXPECT_EQ(Saved(first_), kB);
+  EXPECT_EQ(UndoTitle(), "Undo Delete");
   Undo(first_);
   EXPECT_EQ(Saved(first_), kA + kB);
   // The clipboard still holds the polyline copied before.
