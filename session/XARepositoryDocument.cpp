@@ -25,9 +25,10 @@ ASPathName HostPathOf(const GFile& file) {
   return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), bytes.CStr(), nullptr);
 }
 
-void EnsureAtoms() {
-  if (gRepositoryAtom == ASAtomNull) XARepositoryDocument::InitAtoms();
-}
+// Atoms belong to the running host: they are looked up anew for every
+// document, so that a document made under a later host never reads them
+// from an earlier one.
+void EnsureAtoms() { XARepositoryDocument::InitAtoms(); }
 
 // The items page's content, acquired and given back around one use.
 class ItemsContent {

@@ -25,6 +25,10 @@ class AttributeSamplesTest : public ::testing::Test {
     const fs::path fonts = root.Path() / "win" / "Windows" / "Fonts";
     fs::create_directories(fonts);
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / "DejaVuSans.ttf");
+    StartHost();
+  }
+  // A host with the test plug-in and what the samples need started.
+  void StartHost() {
     host = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host).loaded);
     InitLocalization();
@@ -264,4 +268,18 @@ TEST_F(AttributeSamplesTest, CachedStartUpPushesOptionValuesThatFollowTheColourM
   CachedPrefs::Shutdown();
   EXPECT_EQ(CachedPrefs::gOptionValues, nullptr);
   EXPECT_EQ(XAScratchStack::Instance().Count(), before);
+}
+
+TEST_F(AttributeSamplesTest, ALaterHostInTheSameProcessOpensTheSamplesAgain) {
+  // Under the first host the sample atoms come after many others...
+  for (int i = 0; i < 50; ++i) ASAtomFromString(("Earlier " + std::to_string(i)).c_str());
+  AttributeSamples::Prepare();
+  ASSERT_EQ(Applied().first, 1.0);
+  // ...everything stops, and the new host, with its own atom table, has
+  // never made those numbers, as a second run of the plug-in in one process.
+  TearDown();
+  StartHost();
+  EXPECT_NO_THROW(AttributeSamples::Prepare());
+  EXPECT_TRUE(AttributeSamplesHas(AttributeSamples::LineArtName(1)));
+  EXPECT_EQ(Applied().first, 1.0);
 }
