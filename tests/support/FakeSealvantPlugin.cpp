@@ -1,4 +1,4 @@
-// A stand-in for the certification plug-in in end-to-end runs: it serves the
+// A stand-in for the certification plug-in in plughost runs: it serves the
 // public and the private table under their names with entries that accept
 // every request, so that the main plug-in's commands that need the
 // certification plug-in run through plughost.
