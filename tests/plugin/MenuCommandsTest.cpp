@@ -34,6 +34,7 @@
 #include "profiles/PageBoxTemplateList.h"
 #include "session/XABatchState.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -41,11 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 // A private link whose table counts as found.
-class PresentLink : public EnginePrivateLink {
- public:
-  bool IsPresent() const override { return true; }
-};
-
 class MenuCommandsTest : public StartedFoundation {
  protected:
   void SetUp() override {

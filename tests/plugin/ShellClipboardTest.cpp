@@ -35,14 +35,10 @@
 #include "session/XARepositoryDocument.h"
 #include "session/XAUndoManager.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {
-class PresentLink : public EnginePrivateLink {
- public:
-  bool IsPresent() const override { return true; }
-};
-
 constexpr ASInt32 F(int v) { return v * 65536; }
 
 // A square (stroked) and a polyline (stroked) on the first document.

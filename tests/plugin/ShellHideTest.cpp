@@ -33,16 +33,12 @@
 #include "session/XADocSession.h"
 #include "session/XAUndoManager.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class PresentLink : public EnginePrivateLink {
- public:
-  bool IsPresent() const override { return true; }
-};
-
 constexpr ASInt32 F(int v) { return v * 65536; }
 
 // Two stroked squares on each page: A at (10, 10), B at (100, 10).

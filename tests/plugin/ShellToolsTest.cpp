@@ -31,15 +31,11 @@
 #include "session/XAToolHandler.h"
 #include "ui/toolkit/UIBitmap.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {
 // A private link whose table counts as found.
-class PresentLink : public EnginePrivateLink {
- public:
-  bool IsPresent() const override { return true; }
-};
-
 // A tool handler that counts what the sessions tell it.
 struct CountingHandler : XAToolHandler {
   int starts = 0, finishes = 0, lefts = 0, downs = 0;

@@ -35,15 +35,11 @@
 #include "session/XAEditCommand.h"
 #include "session/XAUndoManager.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tools/XAPathNodeEditor.h"
 
 namespace {
-class PresentLink : public EnginePrivateLink {
- public:
-  bool IsPresent() const override { return true; }
-};
-
 constexpr ASInt32 F(int v) { return v * 65536; }
 
 // The three paths of the page, bottom to top: A a closed square (stroked),

@@ -12,15 +12,11 @@
 #include "plugin/PDModelCalls.h"
 #include "plugin/ViewCalls.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {
 // A private link whose table counts as found.
-class PresentLink : public EnginePrivateLink {
- public:
-  bool IsPresent() const override { return true; }
-};
-
 struct OwnServer {
   static inline int gettings = 0;
   static ASAtom GetType() { return DorvaneSelectionType(); }
