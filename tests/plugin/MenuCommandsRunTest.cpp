@@ -9,28 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/e2e/PlugHostRun.h"
+#include "tests/e2e/PlugHostFolderTest.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-class MenuCommandsRun : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "menucommandsrun-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    MakePlugInFolder(dir_ / "plug_ins", DV_FAKE_CERTIFICATION);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
-  fs::path dir_;
-};
+class MenuCommandsRun : public PlugHostFolderTest {};
 }  // namespace
 
 TEST_F(MenuCommandsRun, NewDocumentIsSavedAndOpensAgainWithItsPages) {

@@ -11,7 +11,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "platform/host/HostContentParser.h"
-#include "tests/e2e/PlugHostRun.h"
+#include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/support/HandWrittenPdf.h"
 
 namespace fs = std::filesystem;
@@ -27,27 +27,14 @@ std::string OnePage(const std::string& content) {
   });
 }
 
-class ShellClipboardRun : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shellcliprun-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    MakePlugInFolder(dir_ / "plug_ins", DV_FAKE_CERTIFICATION);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+class ShellClipboardRun : public PlugHostFolderTest {};
 }  // namespace
 
 TEST_F(ShellClipboardRun, SelectAllCopyAndPasteIntoAnotherFileThatIsSaved) {
   std::ofstream(dir_ / "from.pdf", std::ios::binary) << OnePage("20 20 m 120 20 l 120 90 l h S");
   std::ofstream(dir_ / "to.pdf", std::ios::binary) << OnePage("");
   const fs::path out = dir_ / "out.pdf";
-  const PlugHostResult r = RunScriptOver(dir_ / "plug_ins", "open " + (dir_ / "from.pdf").string() +
+  const PlugHostResult r = Run("open " + (dir_ / "from.pdf").string() +
                                                                "\n"
                                                                "button KWEL:Dorvane_ToolSelect\n"
                                                                "menu SelectAll\n"

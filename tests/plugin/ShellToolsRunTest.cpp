@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/e2e/PlugHostRun.h"
+#include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/support/HandWrittenPdf.h"
 
 namespace fs = std::filesystem;
@@ -16,13 +16,11 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-class ShellToolsRun : public testing::Test {
+class ShellToolsRun : public PlugHostFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "shelltoolsrun-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    MakePlugInFolder(dir_ / "plug_ins", DV_FAKE_CERTIFICATION);
+    PlugHostFolderTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     std::ofstream(dir_ / "in.pdf", std::ios::binary) << HandWrittenPdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
@@ -30,12 +28,6 @@ class ShellToolsRun : public testing::Test {
         "<< /Type /Page /Parent 2 0 R >>",
     });
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
-  fs::path dir_;
 };
 }  // namespace
 
