@@ -240,13 +240,13 @@ bool DocumentNumberRecord::Store(int32_t version, void* block) const {
 
 // File list: one item per element (next pointer, flag, path pointer, text
 // pointer), then for each element its path and its text.
-int32_t FileListRecordSize(const std::vector<FileListElement>& list, int32_t version) {
+int32_t FileListRecord::Size(const std::vector<FileListElement>& list, int32_t version) {
   if (version != kEngineRecordVersion) return -1;
   int32_t size = 0;
   for (const FileListElement& e : list) size += static_cast<int32_t>(kFileItem) + T(e.file) + 2 + T(e.text) + 2;
   return size;
 }
-bool StoreFileListRecord(const std::vector<FileListElement>& list, int32_t version, void* block) {
+bool FileListRecord::Store(const std::vector<FileListElement>& list, int32_t version, void* block) {
   if (version != kEngineRecordVersion || !block) return false;
   RecordWriter w(block, list.size() * kFileItem);
   uint8_t* base = static_cast<uint8_t*>(block);

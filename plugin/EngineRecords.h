@@ -108,9 +108,13 @@ struct FileListElement {
   GText text;
 };
 
+// The file-list record has the size and store operations of the other
+// records, over the element list.
+namespace FileListRecord {
 // Size 0 for an empty list, -1 for another version.
-int32_t FileListRecordSize(const std::vector<FileListElement>& list, int32_t version);
-bool StoreFileListRecord(const std::vector<FileListElement>& list, int32_t version, void* block);
+int32_t Size(const std::vector<FileListElement>& list, int32_t version);
+bool Store(const std::vector<FileListElement>& list, int32_t version, void* block);
+}  // namespace FileListRecord
 
 // Header slot sizes of the layouts.
 inline constexpr size_t kRecordWordSize = 4;

@@ -127,10 +127,10 @@ bool EngineCertificationHooks::GetEngineText(GText& appendTo) {
 bool EngineCertificationHooks::SendFileList(const std::vector<FileListElement>& list) {
   EnginePrivateLink* link = PresentLink();
   if (!link) return false;
-  const int32_t size = FileListRecordSize(list, kEngineRecordVersion);
+  const int32_t size = FileListRecord::Size(list, kEngineRecordVersion);
   if (size < 0) return false;
   std::vector<uint8_t> block(static_cast<size_t>(size) + 1, 0);  // an empty list still passes a block
-  if (!StoreFileListRecord(list, kEngineRecordVersion, block.data())) return false;
+  if (!FileListRecord::Store(list, kEngineRecordVersion, block.data())) return false;
   return PrivateEntry<EnginePrivateRecordProc>(kEnginePrivateSel_SendFileList)(link->GetSessionId(), kEngineRecordVersion,
                                                                              block.data()) > 0;
 }

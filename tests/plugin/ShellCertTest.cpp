@@ -86,10 +86,10 @@ TEST_F(EngineRecordsTest, EveryRecordRefusesAnotherVersion) {
     EXPECT_EQ(run.Size(v), -1);
     EXPECT_EQ(flags.Size(v), -1);
     EXPECT_EQ(number.Size(v), -1);
-    EXPECT_EQ(FileListRecordSize({FileListElement{}}, v), -1);
+    EXPECT_EQ(FileListRecord::Size({FileListElement{}}, v), -1);
     EXPECT_FALSE(product.Store(v, block) || info.Store(v, block) || status.Store(v, block) ||
                  run.Store(v, block) || flags.Store(v, block) || number.Store(v, block) ||
-                 StoreFileListRecord({FileListElement{}}, v, block));
+                 FileListRecord::Store({FileListElement{}}, v, block));
     EXPECT_FALSE(info.Load(v, block, sizeof block) || status.Load(v, block, sizeof block) ||
                  flags.Load(v, block, sizeof block));
   }
@@ -229,15 +229,15 @@ TEST_F(EngineRecordsTest, LoadRefusesPointersAndTextsOutsideTheBlockAndReadsNoth
 }
 
 TEST_F(EngineRecordsTest, FileListChainsItsItemsBeforeTheTexts) {
-  EXPECT_EQ(FileListRecordSize({}, 1), 0);
+  EXPECT_EQ(FileListRecord::Size({}, 1), 0);
   std::vector<FileListElement> one(1);
   one[0].file.SetNativePath(U("/p.pdf"));
   one[0].flag = 1;
   one[0].text = U("t");
   const size_t item = 3 * P + 4;
-  std::vector<uint8_t> b(static_cast<size_t>(FileListRecordSize(one, 1)));
+  std::vector<uint8_t> b(static_cast<size_t>(FileListRecord::Size(one, 1)));
   EXPECT_EQ(b.size(), item + 14 + 4);
-  ASSERT_TRUE(StoreFileListRecord(one, 1, b.data()));
+  ASSERT_TRUE(FileListRecord::Store(one, 1, b.data()));
   EXPECT_EQ(PointerAt(b, 0), 0u);
   EXPECT_EQ(WordAt(b, P), 1);
   EXPECT_EQ(PointerAt(b, P + 4), Base(b) + item);
@@ -246,8 +246,8 @@ TEST_F(EngineRecordsTest, FileListChainsItsItemsBeforeTheTexts) {
 
   std::vector<FileListElement> two(2);
   two[1].text = U("second");
-  b.assign(static_cast<size_t>(FileListRecordSize(two, 1)), 0);
-  ASSERT_TRUE(StoreFileListRecord(two, 1, b.data()));
+  b.assign(static_cast<size_t>(FileListRecord::Size(two, 1)), 0);
+  ASSERT_TRUE(FileListRecord::Store(two, 1, b.data()));
   EXPECT_EQ(PointerAt(b, 0), Base(b) + item);
   EXPECT_EQ(PointerAt(b, item), 0u);
   EXPECT_EQ(PointerAt(b, P + 4), 0u);  // an empty file is a null pointer
