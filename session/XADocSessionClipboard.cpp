@@ -239,11 +239,9 @@ void XADocSession::Copy() {
   PDEContainerSetContent(container, copied);
   XARepositoryDocument& clipboard = GetClipboardRepository();
   clipboard.StoreElement(name, container);
-  try {
-    clipboard.Save();
-  } catch (const HostError&) {
-    // The clipboard stays usable in memory.
-  }
+  // A clipboard file that cannot be written is named in an alert; the
+  // clipboard stays usable in memory.
+  clipboard.Save();
   GetClipboardState().copySession = this;
   GetClipboardState().copyPage = fPage;
 }

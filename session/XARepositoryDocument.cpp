@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "foundation/base/GException.h"
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "plugin/CosCalls.h"
 #include "plugin/SupportCalls.h"
 #include "plugin/HostCalls.h"
 #include "plugin/HostBinding.h"
 #include "plugin/PagePDEContentCalls.h"
+#include "ui/toolkit/UIAlert.h"
 
 namespace {
 
@@ -175,14 +178,34 @@ void XARepositoryDocument::RemoveElement(const GBytes& name) {
 void XARepositoryDocument::Save() {
   if (!fDoc || !fHasFile || fReadOnly || !fChanged) return;
   ASPathName path = HostPathOf(fFile);
+  bool saved = true;
   try {
     PDDocSave(fDoc, PDSaveFull | PDSaveCollectGarbage, path, ASGetDefaultFileSys(), nullptr, nullptr);
+  } catch (const HostError&) {
+    saved = false;
   } catch (...) {
     ASFileSysReleasePath(ASGetDefaultFileSys(), path);
     throw;
   }
   ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-  fChanged = false;
+  // A failed save leaves the document open and unsaved, so that the next
+  // change tries again; the user learns which file could not be written.
+  if (saved)
+    fChanged = false;
+  else
+    ReportSaveFailure();
+}
+
+void XARepositoryDocument::ReportSaveFailure() const {
+  if (&GetLocalizedText(kFileErrorTitleId) == &gEmptyText) {
+    static const GStringTableEntry kTexts[] = {{kFileErrorTitleId, "File Error"}, {kFileErrorMessageId, "%1"}};
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 2);
+  }
+  GText path;
+  fFile.GetNativePath(path);
+  GText reason(GetLocalizedText(kMsgCouldNotOpenForWriting));
+  reason.Format1(path);
+  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, UIAlertButtons{}, GBytes(), 0, &reason);
 }
 
 PDEElement XARepositoryDocument::FindElement(const GBytes& name) {

@@ -42,10 +42,16 @@ class XARepositoryDocument {
   // Removes the named item and saves when there was one.
   void RemoveElement(const GBytes& name);
   // Writes the document to its file when it changed since it was opened or
-  // last saved.
+  // last saved. When the host cannot write the file, an alert names it and
+  // the document stays open with its changes unsaved.
   void Save();
 
+  // The title and message of the file alerts of repository documents.
+  static constexpr int32_t kFileErrorTitleId = 3960;
+  static constexpr int32_t kFileErrorMessageId = 3961;
+
  private:
+  void ReportSaveFailure() const;
   // The index of the named item in the items page's content, or -1.
   static ASInt32 IndexOf(PDEContent content, const char* name);
 

@@ -8,6 +8,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "platform/host/HostApplication.h"
 #include "plugin/AttributeSamples.h"
 #include "plugin/CachedPrefs.h"
 #include "plugin/PluginFolders.h"
@@ -282,4 +283,24 @@ TEST_F(AttributeSamplesTest, ALaterHostInTheSameProcessOpensTheSamplesAgain) {
   EXPECT_NO_THROW(AttributeSamples::Prepare());
   EXPECT_TRUE(AttributeSamplesHas(AttributeSamples::LineArtName(1)));
   EXPECT_EQ(Applied().first, 1.0);
+}
+
+TEST_F(AttributeSamplesTest, AFileThatCannotBeWrittenIsNamedAndTheSamplesStayInMemory) {
+  // A folder where the file should be: the host cannot write it.
+  const fs::path blocked = root.Path() / "blocked.pdf";
+  fs::create_directories(blocked);
+  GFile f;
+  f.SetNativePath(GText(blocked.c_str()));
+  XARepositoryDocument doc(f, false, true);
+  PDEPath path = PathWithWidth(4, kPDEStroke);
+  const size_t before = host->App().Alerts().Shown().size();
+  doc.StoreElement(GBytes("Kept"), reinterpret_cast<PDEElement>(path));
+  PDERelease(reinterpret_cast<PDEElement>(path));
+  EXPECT_NO_THROW(doc.Save());
+  const auto& shown = host->App().Alerts().Shown();
+  ASSERT_EQ(shown.size(), before + 1);
+  EXPECT_NE(shown.back().text.find("Could not open file for writing: " + blocked.string()), std::string::npos)
+      << shown.back().text;
+  EXPECT_TRUE(doc.FindElementIndex(GBytes("Kept")));
+  EXPECT_TRUE(fs::is_directory(blocked));
 }
