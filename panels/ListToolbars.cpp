@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GPathText.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/ActionListPanel.h"
 #include "panels/GlobalChangePalette.h"
@@ -64,16 +65,11 @@ void RegisterTexts() {
                       static_cast<int32_t>(sizeof kTitles / sizeof kTitles[0]));
 }
 
-std::string SystemText(const GText& text) {
-  GBytes bytes;
-  text.ConvertTo(bytes, GetSystemEncoding());
-  return bytes.CStr() ? bytes.CStr() : "";
-}
-std::string Text(int32_t id) { return SystemText(GetLocalizedText(static_cast<uint32_t>(id))); }
+std::string Text(int32_t id) { return gpath::Ansi(GetLocalizedText(static_cast<uint32_t>(id))); }
 std::string ButtonName(const ListToolbarKind& kind, int32_t k) {
   GText name(GetLocalizedText(static_cast<uint32_t>(kind.firstText + 1)));
   name.Format1(GText(k));
-  return SystemText(name);
+  return gpath::Ansi(name);
 }
 
 const GBytes& ToolBarSection() {

@@ -56,7 +56,6 @@ class ClipboardTest : public StartedFoundation {
     InitPrefsStores(GText("Dorvane"));
     EnginePrivateLink::Set(new PresentLink());
     RegisterSelectionServer();
-    XARepositoryDocument::InitAtoms();  // this host's atoms
     second_ = MakeDoc({}, "second");
     first_ = MakeDoc({kSquare, kLine}, "first");
     Use(first_);

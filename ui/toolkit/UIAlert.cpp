@@ -3,17 +3,12 @@
 #include <string>
 
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GPathText.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/ViewCalls.h"
 
 namespace {
 const char kRememberText[] = "Don't show this message again";
-
-std::string SystemText(const GText& text) {
-  GBytes out;
-  text.ConvertTo(out, GetSystemEncoding());
-  return std::string(out.CStr());
-}
 
 // The title of a button and what pressing it answers.
 bool ButtonOf(int32_t code, std::string& title, int32_t& answer) {
@@ -23,7 +18,7 @@ bool ButtonOf(int32_t code, std::string& title, int32_t& answer) {
     case kAlertCancel: title = "Cancel", answer = kAnswerCancel; return true;
     case kAlertYes: title = "Yes", answer = kAnswerYes; return true;
     case kAlertNo: title = "No", answer = kAnswerNo; return true;
-    default: title = SystemText(GetLocalizedText(static_cast<uint32_t>(code))), answer = code; return true;
+    default: title = gpath::Ansi(GetLocalizedText(static_cast<uint32_t>(code))), answer = code; return true;
   }
 }
 }  // namespace
@@ -41,7 +36,8 @@ int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, UIAlertButto
     message.Format3(arg1 ? *arg1 : empty, arg2 ? *arg2 : empty, arg3 ? *arg3 : empty);
   }
   // The host's alert carries one text: the title, then the message.
-  const std::string text = SystemText(GetLocalizedText(static_cast<uint32_t>(titleId))) + "\n\n" + SystemText(message);
+  const std::string text =
+      gpath::Ansi(GetLocalizedText(static_cast<uint32_t>(titleId))) + "\n\n" + gpath::Ansi(message);
   std::string titles[3];
   int32_t answers[3] = {};
   int count = 0;

@@ -7,20 +7,16 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
+#include "foundation/system/GPathText.h"
 #include "platform/win/WinDialogs.h"
 
 namespace {
-std::string SystemText(const GText& text) {
-  GBytes bytes;
-  text.ConvertTo(bytes, GetSystemEncoding());
-  return bytes.IsEmpty() ? std::string() : std::string(bytes.CStr());
-}
 // The filter: the type's text with its pattern, then every file.
 std::string Filter(const GFileType* type, std::string& extension) {
   std::string filter;
   if (type) {
-    extension = SystemText(type->ExtensionRef());
-    filter += SystemText(type->NameRef()) + " (*." + extension + ")";
+    extension = gpath::Ansi(type->ExtensionRef());
+    filter += gpath::Ansi(type->NameRef()) + " (*." + extension + ")";
     filter.push_back('\0');
     filter += "*." + extension;
     filter.push_back('\0');
@@ -40,8 +36,8 @@ bool ShowOpenFileDialog(GFile& out, const GText& title, const GFile& start, cons
   std::vector<char> file(1024, '\0');
   GText startPath;
   if (!start.IsEmpty()) start.GetNativePath(startPath);
-  std::strncpy(file.data(), SystemText(startPath).c_str(), file.size() - 1);
-  const std::string caption = SystemText(title);
+  std::strncpy(file.data(), gpath::Ansi(startPath).c_str(), file.size() - 1);
+  const std::string caption = gpath::Ansi(title);
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.lpstrFilter = filter.c_str();
@@ -60,9 +56,9 @@ bool ChooseFileToSave(GFile& out, const GText& title, const GText& defaultName, 
   const std::string filter = Filter(type, extension);
 
   std::vector<char> file(1024, '\0');
-  const std::string proposed = SystemText(defaultName);
+  const std::string proposed = gpath::Ansi(defaultName);
   std::strncpy(file.data(), proposed.c_str(), file.size() - 1);
-  const std::string caption = SystemText(title);
+  const std::string caption = gpath::Ansi(title);
 
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;

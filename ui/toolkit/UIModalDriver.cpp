@@ -4,23 +4,15 @@
 #include <sstream>
 
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GPathText.h"
 #include "platform/win/WinDialogs.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
-// Texts are recorded in the system code page, as the platform's own dialogs
-// keep them.
-std::string SystemText(const GText& text) {
-  GBytes bytes;
-  text.ConvertTo(bytes, GetSystemEncoding());
-  return bytes.IsEmpty() ? std::string()
-                         : std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
-}
-
 void Describe(const UIViewObject& view, std::ostringstream& out) {
   if (!view.IsVisible()) return;
-  if (view.GetText().Length() > 0) out << view.GetId() << ": " << SystemText(view.GetText()) << "\n";
+  if (view.GetText().Length() > 0) out << view.GetId() << ": " << gpath::Ansi(view.GetText()) << "\n";
   for (int i = 0; i < view.CountChildren(); ++i) Describe(*view.ChildAt(i), out);
 }
 
@@ -77,7 +69,7 @@ int32_t StandInModalDriver(UIModalDialog& dialog, void*) {
     }
   }
   UIViewObject* root = dialog.GetRootView();
-  StandInRecordDialog({"modal", root ? SystemText(root->GetText()) : std::string(), DescribeShownControls(dialog),
+  StandInRecordDialog({"modal", root ? gpath::Ansi(root->GetText()) : std::string(), DescribeShownControls(dialog),
                        scripted ? answer : std::string()});
   return result;
 }
