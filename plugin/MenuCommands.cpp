@@ -5,6 +5,7 @@
 #include "panels/ListToolbars.h"
 #include "panels/NewDocumentDialog.h"
 #include "panels/PreferencesDialog.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/CommandGuards.h"
 #include "plugin/HostFrame.h"
 #include "plugin/Menus.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr int32_t kNewDocumentTitle = 7030;
 
 const GStringTableEntry kCommandTexts[] = {{kNewDocumentTitle, "New Document"}};
-
-// A value in points as host fixed point, rounded to the nearest.
-ASFixed ToFixed(double value) { return static_cast<ASFixed>(value * 65536.0 + 0.5); }
 
 // Runs a command body; nothing it throws passes back into the host.
 template <class Body>
@@ -40,8 +38,8 @@ AVDoc CreateNewDocument(int32_t pages, double width, double height) {
     ASFixedRect box;
     box.left = 0;
     box.bottom = 0;
-    box.right = ToFixed(width);
-    box.top = ToFixed(height);
+    box.right = DoubleToFixed(width);
+    box.top = DoubleToFixed(height);
     for (int32_t i = 1; i <= pages; ++i) PDPageRelease(PDDocCreatePage(doc, -1, box));
     GBytes title;
     view = AVDocOpenFromPDDoc(doc, GetMenuText(title, kNewDocumentTitle).CStr());
