@@ -160,12 +160,6 @@ void FrontDocDidChange(Word view, void*) {
   });
 }
 
-// The record whose view is the page view's document view.
-XADocumentRecord* RecordOfPageView(AVPageView view) {
-  AVDoc doc = view ? AVPageViewGetAVDoc(view) : nullptr;
-  return doc ? GetDocumentRecordOfView(doc) : nullptr;
-}
-
 // A page view changed; with the page-changed flag alone its session follows
 // the page the view shows (its view modes off unless the view shows single
 // pages).
@@ -174,7 +168,7 @@ void PageViewDidChange(Word pageView, Word flags, void*) {
     const Word flags16 = static_cast<ASUns16>(flags);
     if (flags16 == 2) {
       AVPageView view = reinterpret_cast<AVPageView>(pageView);
-      XADocumentRecord* record = RecordOfPageView(view);
+      XADocumentRecord* record = GetDocumentRecordOfWindow(view);
       if (!record) return;
       if (auto* session = dynamic_cast<XADocSession*>(record); session && record->GetKind() == kOrdinaryDocument) {
         if (AVDocGetViewMode(AVPageViewGetAVDoc(view)) != 1) session->DisableViewOverlays();
