@@ -12,10 +12,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PDSysFontCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "platform/host/HostElements.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDSysFontCalls.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PagePDEContentCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 
 // After the stand-in's headers: libjpeg defines TRUE and FALSE as macros.

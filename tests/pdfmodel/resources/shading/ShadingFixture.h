@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/resources/XAShading.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/color/value/ColorValueFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 
