@@ -24,16 +24,6 @@ constexpr ASUns32 kCopyPermission = 0x10;
 
 ASAtom gToolType = ASAtomNull;
 
-// The ordinary documents' sessions, from a copy of the registry's list.
-template <class Visit>
-void ForEachSession(Visit&& visit) {
-  GPtrArray records = GetDocumentRecords();
-  for (int32_t i = 0; i < records.Count(); ++i) {
-    auto* record = static_cast<XADocumentRecord*>(records[i]);
-    if (record && record->GetKind() == kOrdinaryDocument) visit(*static_cast<XADocSession*>(record));
-  }
-}
-
 int32_t GetCurrentToolIdForSessions() { return GetCurrentToolId(); }
 
 void ToolActivate(AVTool, ASBool) { SetPluginHostToolActive(true); }
@@ -41,7 +31,7 @@ void ToolDeactivate(AVTool) {
   AtHost(0, [] {
     const int left = GetSelectedTool();
     SetPluginHostToolActive(false);
-    ForEachSession([left](XADocSession& session) { session.OnToolLeft(left); });
+    ForEachDocumentSession([left](XADocSession& session) { session.OnToolLeft(left); });
     return 0;
   });
 }

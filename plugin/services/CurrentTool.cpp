@@ -16,16 +16,6 @@ bool gActive = false;
 AVTool gHostTool = nullptr;
 void (*gToolSelected)(int) = nullptr;
 
-// The ordinary documents' sessions, from a copy of the registry's list.
-template <class Visit>
-void ForEachSession(Visit&& visit) {
-  GPtrArray records = GetDocumentRecords();
-  for (int32_t i = 0; i < records.Count(); ++i) {
-    auto* record = static_cast<XADocumentRecord*>(records[i]);
-    if (record && record->GetKind() == kOrdinaryDocument) visit(*static_cast<XADocSession*>(record));
-  }
-}
-
 bool CtrlMapsToMove(int tool) { return tool == kToolSelect; }
 bool CtrlMapsToSelect(int tool) { return (tool >= kToolRectangle && tool <= kToolScale) || tool == kToolMove; }
 
@@ -69,7 +59,7 @@ void SetCurrentTool(int tool) {
     gActive = true;
   }
   XABroadcaster::Post(kBroadcastTool, tool);
-  if (old != tool) ForEachSession([&](XADocSession& session) { session.OnToolChanged(old, tool); });
+  if (old != tool) ForEachDocumentSession([&](XADocSession& session) { session.OnToolChanged(old, tool); });
   if (gToolSelected) gToolSelected(tool);
   if (AVDoc front = AVAppGetActiveDoc()) ClaimDocumentSelection(front);
 }

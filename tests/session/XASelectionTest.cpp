@@ -8,15 +8,12 @@
 
 namespace {
 
-// A filled rectangle (0, 0, 100, 50) and an axial shading.
+// A page of a filled rectangle and a shading.
 class XASelectionTest : public ShadingTest {
  protected:
   void SetUp() override {
     ShadingTest::SetUp();
-    OpenPage("/Shading << /Sh0 5 0 R >>", "0 0 100 50 re f /Sh0 sh",
-             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
-              "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
-    ASSERT_EQ(PDEContentGetNumElems(content), 2);
+    OpenRectangleAndShadingPage();
   }
   void TearDown() override {
     XASelection::Post(nullptr);

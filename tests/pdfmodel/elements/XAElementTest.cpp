@@ -23,10 +23,8 @@ class XAElementTest : public ShadingTest {
   // shown in a view whose drawing is recorded.
   void SetUp() override {
     ShadingTest::SetUp();
-    OpenPage("/Shading << /Sh0 5 0 R >>", "0 0 100 50 re f /Sh0 sh",
-             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
-              "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
-    ASSERT_EQ(PDEContentGetNumElems(content), 2);
+    OpenRectangleAndShadingPage();
+    if (HasFatalFailure()) return;
     av = AVDocOpenFromPDDoc(pageDoc, "highlight");
     ASSERT_NE(av, nullptr);
     view = AVDocGetPageView(av);
