@@ -12,6 +12,7 @@
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostElementGeometry.h"
+#include "platform/win/Windows.h"
 
 namespace {
 // Forms drawing themselves again and again stop here.
@@ -412,4 +413,34 @@ uint32_t HostRasterizer::ColorAt(int x, int y) const {
   if (a == 0) return 0;
   auto un = [&](int shift) { return std::min(255u, (((v >> shift) & 0xFF) * 255 + a / 2) / a); };
   return a << 24 | un(16) << 16 | un(8) << 8 | un(0);
+}
+
+void HostRasterizer::LoadBitmap(const WinBitmapBits& bits) {
+  cairo_surface_flush(surface_);
+  unsigned char* px = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  for (int y = 0; y < std::min(height_, bits.height); ++y)
+    for (int x = 0; x < std::min(width_, bits.width); ++x) {
+      const unsigned char* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+      uint32_t v;
+      if (bits.bitsPerPixel == 1) v = (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u;
+      else std::memcpy(&v, row + 4 * x, 4), v |= 0xFF000000u;
+      std::memcpy(px + static_cast<size_t>(y) * stride + 4 * x, &v, 4);
+    }
+  cairo_surface_mark_dirty(surface_);
+}
+
+void HostRasterizer::StoreBitmap(WinBitmapBits& bits) const {
+  for (int y = 0; y < std::min(height_, bits.height); ++y)
+    for (int x = 0; x < std::min(width_, bits.width); ++x) {
+      unsigned char* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+      const uint32_t v = ColorAt(x, y) & 0xFFFFFF;
+      if (bits.bitsPerPixel == 1) {
+        const unsigned char mask = static_cast<unsigned char>(0x80 >> (x % 8));
+        if (v == 0xFFFFFF) row[x / 8] |= mask;
+        else row[x / 8] &= static_cast<unsigned char>(~mask);
+      } else {
+        std::memcpy(row + 4 * x, &v, 4);
+      }
+    }
 }
