@@ -93,6 +93,19 @@ void ReadSfntDescriptor(hb_face_t* face, const std::string& cff, HostSysFont& f)
     fixed = U16(post.data() + 12) != 0 || U16(post.data() + 14) != 0;
   }
   if (f.italicAngle != 0) italic = true;
+  if (!serif && os2.size() >= 42 && d[30] == 0 && static_cast<unsigned char>(d[33]) <= 1) {
+    // Neither class nor PANOSE tells: the "I" wider than two stems (less
+    // its slant) has serifs.
+    hb_font_t* measureFont = hb_font_create(face);
+    hb_codepoint_t g;
+    hb_glyph_extents_t e;
+    int stem = static_cast<int>(std::lround(50 + (weight / 65.0) * (weight / 65.0)));
+    if (hb_font_get_nominal_glyph(measureFont, 'I', &g) && hb_font_get_glyph_extents(measureFont, g, &e)) {
+      const double slant = f.capHeight * std::tan(std::fabs(f.italicAngle) * M_PI / 180);
+      serif = scale(e.width) - slant > 2 * stem;
+    }
+    hb_font_destroy(measureFont);
+  }
   double stdVW = cff.empty() ? 0 : HostCFFStdVW(cff);
   f.stemV = stdVW > 0 ? static_cast<int>(std::lround(stdVW * 1000.0 / (cff.empty() ? upem : 1000)))
                       : static_cast<int>(std::lround(50 + (weight / 65.0) * (weight / 65.0)));
@@ -154,8 +167,10 @@ void ReadType1(const std::string& path, std::vector<HostSysFont>& out) {
     f.capHeight = static_cast<int>(std::lround(d.capHeight));
     f.xHeight = static_cast<int>(std::lround(d.xHeight));
     if (afm.stdVW > 0) f.stemV = static_cast<int>(std::lround(afm.stdVW));
+    // The "I" less what its slant adds to its width.
     const HostAfm::Char* i = afm.Find("I");
-    serif = i && f.stemV > 0 && i->box[2] - i->box[0] > 2 * f.stemV;
+    const double slant = d.capHeight * std::tan(std::fabs(f.italicAngle) * M_PI / 180);
+    serif = i && f.stemV > 0 && i->box[2] - i->box[0] - slant > 2 * f.stemV;
   } else {
     f.ascent = static_cast<int>(f.bbox[3]);
     f.descent = static_cast<int>(f.bbox[1]);
