@@ -187,3 +187,7 @@ ASFixed HostFixed(double v);
 // document are copied into it (once per object), containers walked.
 QPDFObjectHandle HostLocalObject(QPDF& q, QPDFObjectHandle o);
 inline double HostReal(ASFixed f) { return f / 65536.0; }
+
+// The decoded samples of an image element, an XObject's or an inline
+// image's; raises kErrCosFilter for data the host cannot decode.
+std::string HostImageSamples(HostPDEObj& image);

@@ -156,6 +156,33 @@ cairo_surface_t* ImageSurface(const HostPDEObj& e) {
   cairo_surface_mark_dirty(s);
   return s;
 }
+// A stencil mask's samples as an A8 surface: a sample that decodes to 0
+// paints (Decode [0 1], the default), to 1 is masked out; Decode [1 0]
+// turns that round. Null when its samples cannot be read.
+cairo_surface_t* StencilSurface(const HostPDEObj& e) {
+  const PDEImageAttrs& a = e.image;
+  if (a.width <= 0 || a.height <= 0 || a.width > 16384 || a.height > 16384) return nullptr;
+  std::string data;
+  try {
+    data = HostImageSamples(const_cast<HostPDEObj&>(e));
+  } catch (const HostError&) {
+    return nullptr;
+  }
+  const size_t row = (static_cast<size_t>(a.width) + 7) / 8;
+  if (data.size() < row * static_cast<size_t>(a.height)) return nullptr;
+  const bool inverted = (a.flags & 0x8) && a.decode[0] > a.decode[1];
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, a.width, a.height);
+  cairo_surface_flush(s);
+  unsigned char* px = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const bool one = (static_cast<unsigned char>(data[static_cast<size_t>(y) * row + static_cast<size_t>(x / 8)]) >> (7 - x % 8)) & 1;
+      px[static_cast<size_t>(y) * stride + x] = one == inverted ? 0xFF : 0x00;
+    }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
 }  // namespace
 
 HostRasterizer::HostRasterizer(int width, int height, const HostMatrix& toDevice)
@@ -323,9 +350,21 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
       cairo_rectangle(cr_, 0, 0, 1, 1);
       cairo_clip(cr_);
       if (e.image.flags & 0x2) {
-        // A stencil mask paints in the fill colour.
+        // A stencil mask paints in the fill colour where its samples say.
         SetColor(cr_, e.gstate.fillColorSpec);
-        cairo_paint(cr_);
+        if (cairo_surface_t* mask = StencilSurface(e)) {
+          cairo_pattern_t* p = cairo_pattern_create_for_surface(mask);
+          cairo_matrix_t pm;
+          cairo_matrix_init(&pm, e.image.width, 0, 0, -e.image.height, 0, e.image.height);
+          cairo_pattern_set_matrix(p, &pm);
+          cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+          cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+          cairo_mask(cr_, p);
+          cairo_pattern_destroy(p);
+          cairo_surface_destroy(mask);
+        } else {
+          cairo_paint(cr_);
+        }
       } else if (cairo_surface_t* s = ImageSurface(e)) {
         cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
         cairo_matrix_t pm;
