@@ -271,6 +271,23 @@ unsigned HostCMap::CID(unsigned code, size_t length) const {
   return it->second.cid + (code - it->first.second);
 }
 
+std::string HostUtf16BE(const std::u32string& text) {
+  std::string bytes;
+  auto unit = [&](unsigned v) {
+    bytes += static_cast<char>(v >> 8);
+    bytes += static_cast<char>(v & 0xFF);
+  };
+  for (char32_t u : text) {
+    if (u >= 0x10000) {
+      unit(0xD800 + ((u - 0x10000) >> 10));
+      unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+    } else {
+      unit(static_cast<unsigned>(u));
+    }
+  }
+  return bytes;
+}
+
 std::u32string HostCMap::UnicodeOf(unsigned code) const {
   if (auto seq = unicodeSequences.find(code); seq != unicodeSequences.end()) return seq->second;
   auto it = unicode.find(code);
@@ -351,20 +368,7 @@ std::string Hex(const std::string& bytes) {
   }
   return out + ">";
 }
-std::string Utf16Hex(char32_t u) {
-  std::string bytes;
-  auto unit = [&](unsigned v) {
-    bytes += static_cast<char>(v >> 8);
-    bytes += static_cast<char>(v & 0xFF);
-  };
-  if (u >= 0x10000) {
-    unit(0xD800 + ((u - 0x10000) >> 10));
-    unit(0xDC00 + ((u - 0x10000) & 0x3FF));
-  } else {
-    unit(static_cast<unsigned>(u));
-  }
-  return Hex(bytes);
-}
+std::string Utf16Hex(char32_t u) { return Hex(HostUtf16BE(std::u32string(1, u))); }
 }  // namespace
 
 std::string HostToUnicodeCMap(const std::vector<HostCMap::Space>& spaces,

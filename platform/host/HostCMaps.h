@@ -59,6 +59,9 @@ std::shared_ptr<const HostCMap> HostParseCMap(const std::string& text, const std
 // "-UCS2" CMap of the folder; empty when there is none.
 const std::unordered_map<unsigned, char32_t>& HostCollectionUnicode(const std::string& registryOrdering);
 
+// Unicode text as UTF-16BE bytes (surrogate pairs above the BMP).
+std::string HostUtf16BE(const std::u32string& text);
+
 // A ToUnicode CMap: the code space of `spaces` (two-byte codes when empty)
 // and each code (its bytes) with its Unicode value, codes in order.
 std::string HostToUnicodeCMap(const std::vector<HostCMap::Space>& spaces,

@@ -496,20 +496,7 @@ std::string ToUnicode(QPDFObjectHandle font, const std::string& code) {
       HostParseCMap(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
   unsigned value = 0;
   for (unsigned char b : code) value = value << 8 | b;
-  std::string out;
-  for (char32_t u : cmap->UnicodeOf(value)) {
-    auto unit = [&](unsigned v) {
-      out += static_cast<char>(v >> 8);
-      out += static_cast<char>(v & 0xFF);
-    };
-    if (u >= 0x10000) {
-      unit(0xD800 + ((u - 0x10000) >> 10));
-      unit(0xDC00 + ((u - 0x10000) & 0x3FF));
-    } else {
-      unit(static_cast<unsigned>(u));
-    }
-  }
-  return out;
+  return HostUtf16BE(cmap->UnicodeOf(value));
 }
 // The Unicode value a simple font's code shows through its encoding and
 // its differences; 0 when the font does not tell.

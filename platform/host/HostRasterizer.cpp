@@ -183,6 +183,24 @@ cairo_surface_t* StencilSurface(const HostPDEObj& e) {
   cairo_surface_mark_dirty(s);
   return s;
 }
+// Paints an image's samples over its unit square (the first row on top):
+// as the source, or as a mask of the source set.
+void PaintSamples(cairo_t* cr, const PDEImageAttrs& a, cairo_surface_t* samples, bool mask) {
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(samples);
+  cairo_matrix_t pm;
+  cairo_matrix_init(&pm, a.width, 0, 0, -a.height, 0, a.height);
+  cairo_pattern_set_matrix(p, &pm);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  if (mask) {
+    cairo_mask(cr, p);
+  } else {
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+  }
+  cairo_pattern_destroy(p);
+  cairo_surface_destroy(samples);
+}
 }  // namespace
 
 HostRasterizer::HostRasterizer(int width, int height, const HostMatrix& toDevice)
@@ -352,31 +370,10 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
       if (e.image.flags & 0x2) {
         // A stencil mask paints in the fill colour where its samples say.
         SetColor(cr_, e.gstate.fillColorSpec);
-        if (cairo_surface_t* mask = StencilSurface(e)) {
-          cairo_pattern_t* p = cairo_pattern_create_for_surface(mask);
-          cairo_matrix_t pm;
-          cairo_matrix_init(&pm, e.image.width, 0, 0, -e.image.height, 0, e.image.height);
-          cairo_pattern_set_matrix(p, &pm);
-          cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-          cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-          cairo_mask(cr_, p);
-          cairo_pattern_destroy(p);
-          cairo_surface_destroy(mask);
-        } else {
-          cairo_paint(cr_);
-        }
+        if (cairo_surface_t* mask = StencilSurface(e)) PaintSamples(cr_, e.image, mask, true);
+        else cairo_paint(cr_);
       } else if (cairo_surface_t* s = ImageSurface(e)) {
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-        cairo_matrix_t pm;
-        // Unit square to samples: the first row is the top one.
-        cairo_matrix_init(&pm, e.image.width, 0, 0, -e.image.height, 0, e.image.height);
-        cairo_pattern_set_matrix(p, &pm);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        cairo_set_source(cr_, p);
-        cairo_paint(cr_);
-        cairo_pattern_destroy(p);
-        cairo_surface_destroy(s);
+        PaintSamples(cr_, e.image, s, false);
       } else {
         cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
         cairo_paint(cr_);
