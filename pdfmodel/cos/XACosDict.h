@@ -21,6 +21,7 @@ inline constexpr int32_t kRecordVersionKey = 29;
 // and its cache of instance selections. The report database is one.
 class XARecordDatabase {
  public:
+  virtual ~XARecordDatabase() = default;
   virtual CosDoc Doc() const = 0;
   virtual CosObj Root() const = 0;
   // The cached selection of a key when it was stored for the same array
@@ -29,8 +30,6 @@ class XARecordDatabase {
   // Stores the selection for the key and length, replacing an older one.
   virtual void StoreSelection(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) = 0;
 
- protected:
-  ~XARecordDatabase() = default;
 };
 
 // The array index of the record instance opened last (-1 for none), which

@@ -113,6 +113,7 @@ class XAFontArray : public GArray<XAFont> {};
 // replacements of embedded fonts. The page model's document node is one.
 class XAFontDocument {
  public:
+  virtual ~XAFontDocument() = default;
   // The fonts the page model created for this document, made empty on first
   // use.
   virtual XAFontArray& GetFontList() = 0;
@@ -123,8 +124,6 @@ class XAFontDocument {
   virtual void GetFontReplacement(const XAFont& font, XAFont& out) const = 0;
   virtual void SetFontReplacement(const XAFont& font, const XAFont& replacement) = 0;
 
- protected:
-  ~XAFontDocument() = default;
 };
 // The model of the front document, which the document sessions know: they
 // install the lookup; without one, no document takes part.

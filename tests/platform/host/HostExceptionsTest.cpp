@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 #include "platform/host/HostEntryGuard.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PagePDEContentCalls.h"
-#include "plugin/ViewCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "binding/ViewCalls.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {
