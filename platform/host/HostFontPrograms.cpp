@@ -376,3 +376,35 @@ bool HostSfntCmapGlyph(const std::string& cmap, int platform, int encoding, unsi
   }
   return glyph != 0;
 }
+
+HostCFFFacts HostReadCFFFacts(const std::string& cff) {
+  HostCFFFacts facts;
+  std::map<int, std::vector<double>> top = TopDict(cff);
+  auto strings = top.find(17);
+  if (strings != top.end() && !strings->second.empty() && strings->second[0] >= 0 &&
+      static_cast<size_t>(strings->second[0]) + 2 <= cff.size())
+    facts.glyphs = U(cff, static_cast<size_t>(strings->second[0]), 2);
+  auto matrix = top.find(1207);
+  if (matrix != top.end() && matrix->second.size() == 6) std::copy(matrix->second.begin(), matrix->second.end(), facts.fontMatrix);
+  auto encoding = top.find(16);
+  if (top.count(1230) || encoding == top.end() || encoding->second.empty() || encoding->second[0] <= 1) return facts;
+  // A custom encoding: codes in glyph order (format 0) or in ranges
+  // (format 1), from glyph 1 on; supplements are not read.
+  size_t at = static_cast<size_t>(encoding->second[0]);
+  if (at + 2 > cff.size()) return facts;
+  facts.standardEncoding = false;
+  facts.encoding.assign(256, 0);
+  int format = static_cast<unsigned char>(cff[at]) & 0x7F;
+  unsigned n = static_cast<unsigned char>(cff[at + 1]);
+  at += 2;
+  unsigned gid = 1;
+  if (format == 0) {
+    for (unsigned i = 0; i < n && at < cff.size(); ++i, ++at) facts.encoding[static_cast<unsigned char>(cff[at])] = gid++;
+  } else if (format == 1) {
+    for (unsigned i = 0; i < n && at + 2 <= cff.size(); ++i, at += 2) {
+      unsigned first = static_cast<unsigned char>(cff[at]), left = static_cast<unsigned char>(cff[at + 1]);
+      for (unsigned c = first; c <= first + left && c < 256; ++c) facts.encoding[c] = gid++;
+    }
+  }
+  return facts;
+}

@@ -53,3 +53,13 @@ bool HostSfntHasSymbolCmap(const std::string& cmap);
 // The glyph id of a CID in a CID-keyed CFF program, through its charset;
 // the CID itself for a program that is not CID-keyed or has no charset.
 unsigned HostCFFGlyphOfCID(const std::string& cff, unsigned cid);
+
+// What drawing needs of a bare CFF program: its glyph count, its font
+// matrix, and the glyph ids of its codes when it has an encoding of its own.
+struct HostCFFFacts {
+  unsigned glyphs = 0;
+  double fontMatrix[6] = {0.001, 0, 0, 0.001, 0, 0};
+  bool standardEncoding = true;
+  std::vector<unsigned> encoding;  // 256 glyph ids (0: none) when not standard
+};
+HostCFFFacts HostReadCFFFacts(const std::string& cff);

@@ -9,14 +9,21 @@
 #include <set>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostColorSpace.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostElementGeometry.h"
+#include "platform/host/HostFontOutlines.h"
+#include "platform/host/HostImageRaster.h"
+#include "platform/host/HostOptionalContent.h"
+#include "platform/host/HostShading.h"
 #include "platform/win/Windows.h"
 
 namespace {
-// Forms drawing themselves again and again stop here.
+// Forms and patterns drawing themselves again and again stop here.
 constexpr int kMaxDepth = 32;
+// A pattern cell is drawn at most this many pixels wide and high.
+constexpr int kMaxCell = 2048;
 
 // The live bitmaps, so that a window handle can be checked.
 std::mutex gLiveMutex;
@@ -29,6 +36,26 @@ void SetMatrix(cairo_t* cr, const HostMatrix& m) {
 }
 
 bool Invertible(const HostMatrix& m) { return std::fabs(m.a * m.d - m.b * m.c) > 1e-12; }
+
+std::vector<double> Numbers(QPDFObjectHandle a) {
+  std::vector<double> out;
+  if (a.isArray())
+    for (QPDFObjectHandle v : a.aitems()) out.push_back(v.isNumber() ? v.getNumericValue() : 0);
+  return out;
+}
+
+HostMatrix MatrixOf(QPDFObjectHandle a) {
+  std::vector<double> v = Numbers(a);
+  return v.size() == 6 ? HostMatrix{v[0], v[1], v[2], v[3], v[4], v[5]} : HostMatrix{};
+}
+
+QPDFObjectHandle DictOf(QPDFObjectHandle o) { return o.isStream() ? o.getDict() : o.isDictionary() ? o : QPDFObjectHandle::newDictionary(); }
+
+std::string AtomName(ASAtom atom) {
+  Host* host = Host::Running();
+  const char* s = host && atom != ASAtomNull ? host->Atoms().GetString(atom) : nullptr;
+  return s ? s : "";
+}
 
 // Path data (op codes with 16.16 operands) as cairo's current path.
 void AddPath(cairo_t* cr, const std::vector<ASInt32>& d) {
@@ -49,9 +76,7 @@ void AddPath(cairo_t* cr, const std::vector<ASInt32>& d) {
         cairo_curve_to(cr, cx, cy, v(i + 1), v(i + 2), v(i + 3), v(i + 4));
         break;
       case kPDECurveToY: cairo_curve_to(cr, v(i + 1), v(i + 2), v(i + 3), v(i + 4), v(i + 3), v(i + 4)); break;
-      case kPDERect:
-        cairo_rectangle(cr, v(i + 1), v(i + 2), v(i + 3), v(i + 4));
-        break;
+      case kPDERect: cairo_rectangle(cr, v(i + 1), v(i + 2), v(i + 3), v(i + 4)); break;
       case kPDEClosePath: cairo_close_path(cr); break;
       default: need = 0; break;
     }
@@ -60,148 +85,93 @@ void AddPath(cairo_t* cr, const std::vector<ASInt32>& d) {
   }
 }
 
-void AddTextQuads(cairo_t* cr, const HostPDEObj& text) {
-  for (const HostCharGeometry& g : HostTextCharacters(text)) {
-    cairo_move_to(cr, g.quad[0].x, g.quad[0].y);
-    for (int k = 1; k < 4; ++k) cairo_line_to(cr, g.quad[k].x, g.quad[k].y);
-    cairo_close_path(cr);
-  }
+cairo_operator_t BlendOperator(const std::string& name) {
+  static const std::pair<const char*, cairo_operator_t> kModes[] = {
+      {"Multiply", CAIRO_OPERATOR_MULTIPLY},      {"Screen", CAIRO_OPERATOR_SCREEN},
+      {"Overlay", CAIRO_OPERATOR_OVERLAY},        {"Darken", CAIRO_OPERATOR_DARKEN},
+      {"Lighten", CAIRO_OPERATOR_LIGHTEN},        {"ColorDodge", CAIRO_OPERATOR_COLOR_DODGE},
+      {"ColorBurn", CAIRO_OPERATOR_COLOR_BURN},   {"HardLight", CAIRO_OPERATOR_HARD_LIGHT},
+      {"SoftLight", CAIRO_OPERATOR_SOFT_LIGHT},   {"Difference", CAIRO_OPERATOR_DIFFERENCE},
+      {"Exclusion", CAIRO_OPERATOR_EXCLUSION},    {"Hue", CAIRO_OPERATOR_HSL_HUE},
+      {"Saturation", CAIRO_OPERATOR_HSL_SATURATION}, {"Color", CAIRO_OPERATOR_HSL_COLOR},
+      {"Luminosity", CAIRO_OPERATOR_HSL_LUMINOSITY}};
+  for (const auto& [n, op] : kModes)
+    if (name == n) return op;
+  return CAIRO_OPERATOR_OVER;  // Normal, Compatible and unknown modes
 }
 
-std::string FamilyOf(const HostPDEObj& space) {
-  Host* host = Host::Running();
-  if (!host || space.family == ASAtomNull) return {};
-  const char* s = host->Atoms().GetString(space.family);
-  return s ? s : "";
+// The image filter: samples blown up four times or more show as blocks
+// unless the image asks to be smoothed; others are smoothed.
+cairo_filter_t FilterFor(const HostMatrix& m, int width, int height, bool interpolate) {
+  const double sx = std::hypot(m.a, m.b) / std::max(width, 1), sy = std::hypot(m.c, m.d) / std::max(height, 1);
+  return !interpolate && (sx >= 4 || sy >= 4) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD;
 }
 
-// A colour as device RGB: gray, RGB and CMYK spaces by their components,
-// a separation or DeviceN tint as its darkness, anything else a mid grey.
-void SetColor(cairo_t* cr, const PDEColorSpec& spec) {
-  HostPDEObj* space = HostElements::Of().Find(HostElements::IdOf(reinterpret_cast<PDEObject>(spec.space)));
-  auto c = [&](int i) { return std::clamp(HostReal(spec.value[i]), 0.0, 1.0); };
-  double r = 0, g = 0, b = 0;  // no space: the default black
-  if (space) {
-    std::string family = FamilyOf(*space);
-    if (family == "Pattern" || family == "Indexed") {
-      r = g = b = 0.5;
-    } else if (family == "Separation" || family == "DeviceN") {
-      r = g = b = 1 - c(0);
-    } else if (space->comps == 1) {
-      r = g = b = c(0);
-    } else if (space->comps == 3 && family != "Lab") {
-      r = c(0), g = c(1), b = c(2);
-    } else if (space->comps == 4) {
-      double k = c(3);
-      r = (1 - c(0)) * (1 - k), g = (1 - c(1)) * (1 - k), b = (1 - c(2)) * (1 - k);
-    } else {
-      r = g = b = 0.5;
-    }
-  }
-  cairo_set_source_rgb(cr, r, g, b);
-}
-
-void SetStroke(cairo_t* cr, const HostPDEObj& e) {
-  const PDEGraphicState& gs = e.gstate;
-  double width = e.hasGState ? HostReal(gs.lineWidth) : 1.0;
-  if (width <= 0) {
-    // The thinnest line the device can show: one pixel wide.
-    double dx = 1, dy = 0;
-    cairo_device_to_user_distance(cr, &dx, &dy);
-    width = std::hypot(dx, dy);
-  }
-  cairo_set_line_width(cr, width);
-  if (!e.hasGState) return;
-  cairo_set_line_cap(cr, static_cast<cairo_line_cap_t>(std::clamp(gs.lineCap, 0, 2)));
-  cairo_set_line_join(cr, static_cast<cairo_line_join_t>(std::clamp(gs.lineJoin, 0, 2)));
-  if (gs.miterLimit > 0) cairo_set_miter_limit(cr, std::max(1.0, HostReal(gs.miterLimit)));
-  std::vector<double> dashes;
-  double total = 0;
-  for (int i = 0; i < std::clamp(gs.dashLen, 0, 11); ++i) {
-    dashes.push_back(std::max(0.0, HostReal(gs.dashes[i])));
-    total += dashes.back();
-  }
-  // An all-zero pattern draws nothing in cairo but a solid line here.
-  if (total > 0) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), HostReal(gs.dashPhase));
-}
-
-// An 8-bit gray or RGB image's samples as a cairo surface; null otherwise.
-cairo_surface_t* ImageSurface(const HostPDEObj& e) {
-  const PDEImageAttrs& a = e.image;
-  QPDFObjectHandle cos = e.cos;
-  HostPDEObj* space = HostElements::Of().Find(e.colorSpace);
-  if (!cos.isStream() || a.bitsPerComponent != 8 || !space || a.width <= 0 || a.height <= 0 ||
-      a.width > 4096 || a.height > 4096)
-    return nullptr;
-  std::string family = FamilyOf(*space);
-  int comps = space->comps;
-  if ((comps != 1 && comps != 3) || family == "Indexed" || family == "Separation" || family == "Lab" ||
-      (a.flags & 0x8))
-    return nullptr;
-  std::string data;
-  if (!HostTryDecodeStreamData(cos, &data)) return nullptr;
-  if (data.size() < static_cast<size_t>(a.width) * a.height * comps) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
-  cairo_surface_flush(s);
-  unsigned char* px = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* in = reinterpret_cast<const unsigned char*>(data.data());
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const unsigned char* p = in + (static_cast<size_t>(y) * a.width + x) * comps;
-      uint32_t r = p[0], g = comps == 3 ? p[1] : p[0], b = comps == 3 ? p[2] : p[0];
-      uint32_t v = 0xFF000000u | r << 16 | g << 8 | b;
-      std::memcpy(px + static_cast<size_t>(y) * stride + x * 4, &v, 4);
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
-// A stencil mask's samples as an A8 surface: a sample that decodes to 0
-// paints (Decode [0 1], the default), to 1 is masked out; Decode [1 0]
-// turns that round. Null when its samples cannot be read.
-cairo_surface_t* StencilSurface(const HostPDEObj& e) {
-  const PDEImageAttrs& a = e.image;
-  if (a.width <= 0 || a.height <= 0 || a.width > 16384 || a.height > 16384) return nullptr;
-  std::string data;
-  try {
-    data = HostImageSamples(const_cast<HostPDEObj&>(e));
-  } catch (const HostError&) {
-    return nullptr;
-  }
-  const size_t row = (static_cast<size_t>(a.width) + 7) / 8;
-  if (data.size() < row * static_cast<size_t>(a.height)) return nullptr;
-  const bool inverted = (a.flags & 0x8) && a.decode[0] > a.decode[1];
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, a.width, a.height);
-  cairo_surface_flush(s);
-  unsigned char* px = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const bool one = (static_cast<unsigned char>(data[static_cast<size_t>(y) * row + static_cast<size_t>(x / 8)]) >> (7 - x % 8)) & 1;
-      px[static_cast<size_t>(y) * stride + x] = one == inverted ? 0xFF : 0x00;
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
-// Paints an image's samples over its unit square (the first row on top):
-// as the source, or as a mask of the source set.
-void PaintSamples(cairo_t* cr, const PDEImageAttrs& a, cairo_surface_t* samples, bool mask) {
+// A surface of samples over the unit square (the first row on top).
+cairo_pattern_t* UnitSquarePattern(cairo_surface_t* samples, cairo_filter_t filter) {
   cairo_pattern_t* p = cairo_pattern_create_for_surface(samples);
+  const int w = cairo_image_surface_get_width(samples), h = cairo_image_surface_get_height(samples);
   cairo_matrix_t pm;
-  cairo_matrix_init(&pm, a.width, 0, 0, -a.height, 0, a.height);
+  cairo_matrix_init(&pm, w, 0, 0, -h, 0, h);
   cairo_pattern_set_matrix(p, &pm);
-  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_filter(p, filter);
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-  if (mask) {
-    cairo_mask(cr, p);
-  } else {
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-  }
-  cairo_pattern_destroy(p);
-  cairo_surface_destroy(samples);
+  return p;
+}
+
+void Polygon(cairo_t* cr, const std::vector<double>& xy) {
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) i == 0 ? cairo_move_to(cr, xy[i], xy[i + 1]) : cairo_line_to(cr, xy[i], xy[i + 1]);
+  cairo_close_path(cr);
 }
 }  // namespace
+
+struct HostRasterizer::Scope {
+  HostMatrix base;  // the content's space to device pixels
+  int depth = 0;
+  // The state at the Do of the form around, for what the content does not
+  // set itself; null outside forms.
+  const PDEGraphicState* inherited = nullptr;
+  double fillAlpha = 1, strokeAlpha = 1;
+  int blend = CAIRO_OPERATOR_OVER;
+};
+
+// The state an element paints in: its own, what it did not set taken from
+// the form around, and the transparency its ExtGState adds.
+struct HostRasterizer::Paint {
+  PDEGraphicState gs;
+  double fillAlpha = 1, strokeAlpha = 1;
+  int blend = CAIRO_OPERATOR_OVER;
+
+  Paint(const PDEGraphicState* own, const Scope& s) : fillAlpha(s.fillAlpha), strokeAlpha(s.strokeAlpha), blend(s.blend) {
+    if (own) {
+      gs = *own;
+    } else {
+      gs.lineWidth = fixedOne;
+      gs.miterLimit = 10 * fixedOne;
+    }
+    const ASUns32 set = own ? own->wasSetFlags : 0;
+    if (const PDEGraphicState* in = s.inherited) {
+      if (!(set & (kPDEFillCSpaceWasSet | kPDEFillCValueWasSet))) gs.fillColorSpec = in->fillColorSpec;
+      if (!(set & (kPDEStrokeCSpaceWasSet | kPDEStrokeCValueWasSet))) gs.strokeColorSpec = in->strokeColorSpec;
+      if (!(set & kPDEDashWasSet)) {
+        gs.dashLen = in->dashLen, gs.dashPhase = in->dashPhase;
+        std::copy(in->dashes, in->dashes + 11, gs.dashes);
+      }
+      if (!(set & kPDELineWidthWasSet)) gs.lineWidth = in->lineWidth;
+      if (!(set & kPDEMiterLimitWasSet)) gs.miterLimit = in->miterLimit;
+      if (!(set & kPDELineCapWasSet)) gs.lineCap = in->lineCap;
+      if (!(set & kPDELineJoinWasSet)) gs.lineJoin = in->lineJoin;
+    }
+    HostPDEObj* ext = own && (set & kPDEExtGStateWasSet) ? HostElements::Of().Find(HostElements::IdOf(own->extGState)) : nullptr;
+    QPDFObjectHandle d = ext ? ext->cos : QPDFObjectHandle::newNull();
+    if (!d.isDictionary()) return;
+    if (d.getKey("/ca").isNumber()) fillAlpha = std::clamp(d.getKey("/ca").getNumericValue(), 0.0, 1.0);
+    if (d.getKey("/CA").isNumber()) strokeAlpha = std::clamp(d.getKey("/CA").getNumericValue(), 0.0, 1.0);
+    QPDFObjectHandle bm = d.getKey("/BM");
+    if (bm.isArray() && bm.getArrayNItems() > 0) bm = bm.getArrayItem(0);
+    if (bm.isName()) blend = BlendOperator(bm.getName().substr(1));
+  }
+};
 
 HostRasterizer::HostRasterizer(int width, int height, const HostMatrix& toDevice)
     : width_(std::max(1, width)), height_(std::max(1, height)), toDevice_(toDevice) {
@@ -241,7 +211,15 @@ void HostRasterizer::Clear() {
   cairo_restore(cr_);
 }
 
-void HostRasterizer::DrawContent(PDEId content) { DrawContentAt(content, toDevice_, 0); }
+void HostRasterizer::Problem(const std::string& what) {
+  if (std::find(problems_.begin(), problems_.end(), what) == problems_.end()) problems_.push_back(what);
+}
+
+void HostRasterizer::DrawContent(PDEId content) {
+  Scope s;
+  s.base = toDevice_;
+  DrawContentAt(content, s);
+}
 
 void HostRasterizer::DrawContent(PDEId content, const HostMatrix& toDevice, const int* rect) {
   cairo_save(cr_);
@@ -251,7 +229,9 @@ void HostRasterizer::DrawContent(PDEId content, const HostMatrix& toDevice, cons
     cairo_rectangle(cr_, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
     cairo_clip(cr_);
   }
-  DrawContentAt(content, toDevice, 0);
+  Scope s;
+  s.base = toDevice;
+  DrawContentAt(content, s);
   cairo_restore(cr_);
 }
 
@@ -261,7 +241,9 @@ HostRasterizer* HostRasterizer::FromWindow(void* window) {
 }
 
 void HostRasterizer::DrawElement(PDEId elem) {
-  if (HostPDEObj* e = HostElements::Of().Find(elem)) Draw(*e, toDevice_, 0);
+  Scope s;
+  s.base = toDevice_;
+  if (HostPDEObj* e = HostElements::Of().Find(elem)) Draw(*e, s);
 }
 
 void HostRasterizer::DrawPage(ASUns32 cosDoc, QPDFObjectHandle page) {
@@ -275,21 +257,293 @@ void HostRasterizer::DrawPage(ASUns32 cosDoc, QPDFObjectHandle page) {
   HostElements::Of().Release(content);
 }
 
-void HostRasterizer::DrawContentAt(PDEId content, const HostMatrix& base, int depth) {
+void HostRasterizer::DrawContentAt(PDEId content, const Scope& scope) {
   HostPDEObj* c = HostElements::Of().Find(content);
-  if (!c || depth > kMaxDepth) return;
+  if (!c || scope.depth > kMaxDepth) return;
   std::vector<PDEId> elems = c->elems;
   for (PDEId id : elems)
-    if (HostPDEObj* e = HostElements::Of().Find(id)) Draw(*e, base, depth);
+    if (HostPDEObj* e = HostElements::Of().Find(id)) Draw(*e, scope);
 }
 
-void HostRasterizer::ApplyClip(PDEId clipId, const HostMatrix& base, int depth) {
+std::shared_ptr<const HostColorSpace> HostRasterizer::SpaceOf(PDEId id) {
+  auto it = spaces_.find(id);
+  if (it != spaces_.end()) return it->second;
+  std::shared_ptr<const HostColorSpace> space;
+  if (HostPDEObj* s = HostElements::Of().Find(id)) {
+    std::string error;
+    space = HostColorSpace::Parse(s->cos, &error);
+    if (!space) Problem("a colour space the host cannot show: " + error);
+  }
+  return spaces_[id] = space;
+}
+
+HostFontOutlines* HostRasterizer::FontOf(PDEId id) {
+  auto it = fonts_.find(id);
+  if (it != fonts_.end()) return it->second.get();
+  std::shared_ptr<HostFontOutlines> outlines;
+  if (HostPDEObj* f = HostElements::Of().Find(id)) {
+    outlines = HostFontOutlines::Of(f->cos);
+    if (!outlines->HasProgram() && outlines->Source() != "a Type 3 font")
+      Problem("text drawn as character boxes: " + outlines->Source());
+  }
+  return (fonts_[id] = outlines).get();
+}
+
+bool HostRasterizer::ColorOf(const PDEColorSpec& spec, double rgb[3]) {
+  if (forced_) {
+    std::copy(forcedRgb_, forcedRgb_ + 3, rgb);
+    return true;
+  }
+  rgb[0] = rgb[1] = rgb[2] = 0;  // no space: the initial black
+  if (!spec.space) return true;
+  std::shared_ptr<const HostColorSpace> space = SpaceOf(HostElements::IdOf(spec.space));
+  if (!space) {
+    rgb[0] = rgb[1] = rgb[2] = 0.5;
+    return true;
+  }
+  if (space->PaintsNothing()) return false;
+  // DeviceN colours of more than seven components keep them all apart.
+  double comps[32] = {};
+  HostPDEObj* many = HostElements::Of().Find(HostElements::IdOf(spec.colors));
+  for (int i = 0; i < std::min(space->Components(), 32); ++i)
+    comps[i] = many && static_cast<size_t>(i) < many->values.size() ? HostReal(many->values[static_cast<size_t>(i)])
+             : i < 7 ? HostReal(spec.value[i]) : 0;
+  space->ToRGB(comps, rgb);
+  return true;
+}
+
+template <class DrawFn>
+void HostRasterizer::PaintWith(const PDEColorSpec& spec, double alpha, int blend, const Scope& scope, DrawFn&& draw) {
+  if (alpha <= 0) return;
+  const auto op = static_cast<cairo_operator_t>(blend);
+  cairo_pattern_t* pattern = nullptr;
+  double rgb[3] = {0.5, 0.5, 0.5};
+  if (spec.pattern && !forced_) {
+    pattern = PatternSource(spec, scope);
+  } else if (!ColorOf(spec, rgb)) {
+    return;
+  }
+  if (!pattern) {
+    cairo_set_source_rgba(cr_, rgb[0], rgb[1], rgb[2], alpha);
+    cairo_set_operator(cr_, op);
+    draw();
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    return;
+  }
+  // A pattern's source lies in device space.
+  auto setSource = [&] {
+    cairo_matrix_t keep;
+    cairo_get_matrix(cr_, &keep);
+    cairo_identity_matrix(cr_);
+    cairo_set_source(cr_, pattern);
+    cairo_set_matrix(cr_, &keep);
+  };
+  if (alpha >= 1) {
+    setSource();
+    cairo_set_operator(cr_, op);
+    draw();
+  } else {
+    cairo_push_group(cr_);
+    setSource();
+    draw();
+    cairo_pop_group_to_source(cr_);
+    cairo_set_operator(cr_, op);
+    cairo_paint_with_alpha(cr_, alpha);
+  }
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_pattern_destroy(pattern);
+}
+
+cairo_pattern_t* HostRasterizer::PatternSource(const PDEColorSpec& spec, const Scope& scope) {
+  HostPDEObj* pat = HostElements::Of().Find(HostElements::IdOf(spec.pattern));
+  if (!pat) return nullptr;
+  QPDFObjectHandle d = DictOf(pat->cos);
+  const int type = d.getKey("/PatternType").isInteger() ? d.getKey("/PatternType").getIntValueAsInt() : 0;
+  const HostMatrix toDevice = MatrixOf(d.getKey("/Matrix")).Then(scope.base);
+  if (!Invertible(toDevice)) return nullptr;
+  if (type == 1 && pat->cos.isStream()) {
+    const int paintType = d.getKey("/PaintType").isInteger() ? d.getKey("/PaintType").getIntValueAsInt() : 1;
+    double rgb[3] = {0, 0, 0};
+    if (paintType == 2) {
+      // An uncoloured pattern takes its colour in the underlying space.
+      std::shared_ptr<const HostColorSpace> space = SpaceOf(HostElements::IdOf(spec.space));
+      const HostColorSpace* base = space ? space->Base() : nullptr;
+      if (!base) {
+        Problem("an uncoloured pattern without a colour space under it");
+      } else if (base->PaintsNothing()) {
+        return nullptr;
+      } else {
+        double comps[7];
+        for (int i = 0; i < 7; ++i) comps[i] = HostReal(spec.value[i]);
+        base->ToRGB(comps, rgb);
+      }
+    }
+    cairo_pattern_t* p = TilingPattern(*pat, toDevice, paintType == 2 ? rgb : nullptr, scope);
+    if (!p) Problem("a tiling pattern the host cannot draw");
+    return p;
+  }
+  if (type != 2) {
+    Problem("a pattern of type " + std::to_string(type));
+    return nullptr;
+  }
+  // A shading pattern: the shading over all the area painted, its
+  // background first, cut to its box.
+  HostShadingPaint sp;
+  HostShadingPaintOf(d.getKey("/Shading"), std::sqrt(std::fabs(toDevice.a * toDevice.d - toDevice.b * toDevice.c)), sp);
+  if (!sp.pattern) {
+    Problem(sp.error);
+    return nullptr;
+  }
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_push_group(cr_);
+  if (sp.hasBackground) {
+    cairo_set_source_rgb(cr_, sp.background[0], sp.background[1], sp.background[2]);
+    cairo_paint(cr_);
+  }
+  SetMatrix(cr_, toDevice);
+  if (sp.hasBox) {
+    cairo_rectangle(cr_, sp.box[0], sp.box[1], sp.box[2] - sp.box[0], sp.box[3] - sp.box[1]);
+    cairo_clip(cr_);
+  }
+  if (!sp.limit.empty()) {
+    Polygon(cr_, sp.limit);
+    cairo_clip(cr_);
+  }
+  cairo_set_source(cr_, sp.pattern);
+  cairo_paint(cr_);
+  cairo_pattern_t* group = cairo_pop_group(cr_);
+  cairo_restore(cr_);
+  return group;
+}
+
+cairo_pattern_t* HostRasterizer::TilingPattern(const HostPDEObj& pat, const HostMatrix& toDevice, const double* rgb,
+                                               const Scope& scope) {
+  QPDFObjectHandle pattern = pat.cos;
+  QPDFObjectHandle d = pattern.getDict();
+  std::vector<double> box = Numbers(d.getKey("/BBox"));
+  double xs = d.getKey("/XStep").isNumber() ? std::fabs(d.getKey("/XStep").getNumericValue()) : 0;
+  double ys = d.getKey("/YStep").isNumber() ? std::fabs(d.getKey("/YStep").getNumericValue()) : 0;
+  if (box.size() != 4 || xs <= 0 || ys <= 0 || scope.depth > kMaxDepth) return nullptr;
+  // The cell, [0, XStep) x [0, YStep) of pattern space, at about the
+  // device's resolution and a whole number of pixels.
+  const double sx = std::hypot(toDevice.a, toDevice.b), sy = std::hypot(toDevice.c, toDevice.d);
+  const int w = std::clamp(static_cast<int>(std::ceil(xs * sx - 1e-6)), 1, kMaxCell);
+  const int h = std::clamp(static_cast<int>(std::ceil(ys * sy - 1e-6)), 1, kMaxCell);
+  const HostMatrix toCell{w / xs, 0, 0, h / ys, 0, 0};
+  HostMatrix fromDevice;
+  if (!toDevice.Invert(&fromDevice)) return nullptr;
+
+  std::string bytes = HostContentBytes(pattern, nullptr);
+  QPDFObjectHandle res = d.getKey("/Resources");
+  PDEId content = HostParseContent(pat.cosDoc, bytes, res.isDictionary() ? res : QPDFObjectHandle::newDictionary());
+
+  cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* keep = cr_;
+  const bool keepForced = forced_;
+  double keepRgb[3];
+  std::copy(forcedRgb_, forcedRgb_ + 3, keepRgb);
+  cr_ = cairo_create(cell);
+  if (rgb) {
+    forced_ = true;
+    std::copy(rgb, rgb + 3, forcedRgb_);
+  }
+  // Every copy of the cell's content that reaches into the cell.
+  const double left = std::min(box[0], box[2]), right = std::max(box[0], box[2]);
+  const double bottom = std::min(box[1], box[3]), top = std::max(box[1], box[3]);
+  const int i0 = static_cast<int>(std::floor(-right / xs)), i1 = static_cast<int>(std::ceil((xs - left) / xs));
+  const int j0 = static_cast<int>(std::floor(-top / ys)), j1 = static_cast<int>(std::ceil((ys - bottom) / ys));
+  for (int i = std::max(i0, -8); i <= std::min(i1, 8); ++i)
+    for (int j = std::max(j0, -8); j <= std::min(j1, 8); ++j) {
+      Scope inner;
+      inner.base = HostMatrix{1, 0, 0, 1, i * xs, j * ys}.Then(toCell);
+      inner.depth = scope.depth + 1;
+      cairo_save(cr_);
+      SetMatrix(cr_, inner.base);
+      cairo_rectangle(cr_, left, bottom, right - left, top - bottom);
+      cairo_clip(cr_);
+      DrawContentAt(content, inner);
+      cairo_restore(cr_);
+    }
+  cairo_destroy(cr_);
+  cr_ = keep;
+  forced_ = keepForced;
+  std::copy(keepRgb, keepRgb + 3, forcedRgb_);
+  HostElements::Of().Release(content);
+
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(cell);
+  cairo_surface_destroy(cell);
+  const HostMatrix toPixels = fromDevice.Then(toCell);
+  cairo_matrix_t pm;
+  cairo_matrix_init(&pm, toPixels.a, toPixels.b, toPixels.c, toPixels.d, toPixels.e, toPixels.f);
+  cairo_pattern_set_matrix(p, &pm);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+  return p;
+}
+
+void HostRasterizer::AddTextPath(const HostPDEObj& text, const std::vector<HostCharGeometry>& chars, int onlyRun,
+                                 bool clipping, bool snap) {
+  for (const HostCharGeometry& g : chars) {
+    if (onlyRun >= 0 && g.run != onlyRun) continue;
+    const HostTextRun& run = text.runs[static_cast<size_t>(g.run)];
+    if (clipping && run.tstate.renderMode < 4) continue;
+    HostPDEObj* font = HostElements::Of().Find(run.font);
+    HostFontOutlines* outlines = font ? FontOf(run.font) : nullptr;
+    if (!outlines || !outlines->HasProgram() || !font->metrics) {
+      // No program: the character's box stands in for its glyph.
+      cairo_move_to(cr_, g.quad[0].x, g.quad[0].y);
+      for (int k = 1; k < 4; ++k) cairo_line_to(cr_, g.quad[k].x, g.quad[k].y);
+      cairo_close_path(cr_);
+      continue;
+    }
+    const HostFontMetrics& fm = *font->metrics;
+    const HostGlyphPath* glyph = outlines->Glyph(fm, run.codes, static_cast<size_t>(g.offset));
+    if (!glyph) continue;
+    const double size = HostReal(run.tstate.fontSize), rise = HostReal(run.tstate.textRise);
+    HostMatrix place{size * HostReal(run.tstate.hScale) / 100.0, 0, 0, size, g.origin.x, g.origin.y + rise};
+    if (fm.vertical) {
+      // The glyph hangs from its vertical origin by its position vector.
+      HostFontMetrics::Vertical v = fm.VerticalAt(run.codes, static_cast<size_t>(g.offset));
+      place = HostMatrix{size, 0, 0, size, g.origin.x - v.vx * fm.scale * size, g.origin.y - v.vy * fm.scale * size + rise};
+    }
+    HostMatrix m = place.Then(HostMatrix::Of(run.textMatrix));
+    if (snap) {
+      // Filled glyphs sit on whole device pixels, as text renderers place
+      // their cached glyph images: the origin goes left and up to the
+      // pixel corner.
+      double x = m.e, y = m.f, dx, dy;
+      cairo_user_to_device(cr_, &x, &y);
+      dx = std::floor(4 * x) / 4 - x, dy = std::floor(y) - y;
+      cairo_device_to_user_distance(cr_, &dx, &dy);
+      m.e += dx, m.f += dy;
+    }
+    const double* c = glyph->coords.data();
+    auto pt = [&](size_t k, double* x, double* y) { m.Apply(c[k], c[k + 1], x, y); };
+    size_t at = 0;
+    for (HostGlyphPath::Op op : glyph->ops) {
+      double x1, y1, x2, y2, x3, y3;
+      switch (op) {
+        case HostGlyphPath::kMove: pt(at, &x1, &y1), cairo_move_to(cr_, x1, y1), at += 2; break;
+        case HostGlyphPath::kLine: pt(at, &x1, &y1), cairo_line_to(cr_, x1, y1), at += 2; break;
+        case HostGlyphPath::kCurve:
+          pt(at, &x1, &y1), pt(at + 2, &x2, &y2), pt(at + 4, &x3, &y3);
+          cairo_curve_to(cr_, x1, y1, x2, y2, x3, y3);
+          at += 6;
+          break;
+        case HostGlyphPath::kClose: cairo_close_path(cr_); break;
+      }
+    }
+  }
+}
+
+void HostRasterizer::ApplyClip(PDEId clipId, const Scope& scope) {
   HostPDEObj* clip = HostElements::Of().Find(clipId);
-  if (!clip || depth > kMaxDepth) return;
+  if (!clip || scope.depth > kMaxDepth) return;
   for (PDEId id : clip->elems) {
     HostPDEObj* c = HostElements::Of().Find(id);
     if (!c) continue;
-    HostMatrix m = HostMatrix::Of(c->matrix).Then(base);
+    HostMatrix m = HostMatrix::Of(c->matrix).Then(scope.base);
     if (!Invertible(m)) {
       // A clip through a degenerate matrix has no area.
       cairo_reset_clip(cr_);
@@ -307,120 +561,331 @@ void HostRasterizer::ApplyClip(PDEId clipId, const HostMatrix& base, int depth) 
     } else if (c->type == kPDEText) {
       SetMatrix(cr_, m);
       cairo_new_path(cr_);
-      AddTextQuads(cr_, *c);
+      AddTextPath(*c, HostTextCharacters(*c), -1, true, false);
       cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
       cairo_clip(cr_);
     } else if (c->type == kPDEContainer || c->type == kPDEClip) {
       // Clips grouped inside: each narrows the area in turn.
-      ApplyClip(c->type == kPDEClip ? c->id : c->content, base, depth + 1);
+      Scope inner = scope;
+      ++inner.depth;
+      ApplyClip(c->type == kPDEClip ? c->id : c->content, inner);
     }
   }
 }
 
-void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth) {
-  if (depth > kMaxDepth) return;
-  HostMatrix m = HostMatrix::Of(e.matrix).Then(base);
-  cairo_save(cr_);
-  ApplyClip(e.clip, base, depth);
-  cairo_new_path(cr_);
-  switch (e.type) {
-    case kPDEPath: {
-      if (!Invertible(m) || !(e.paintOp & (kPDEFill | kPDEEoFill | kPDEStroke))) break;
-      SetMatrix(cr_, m);
-      AddPath(cr_, e.path);
-      if (e.paintOp & (kPDEFill | kPDEEoFill)) {
-        cairo_set_fill_rule(cr_, (e.paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        SetColor(cr_, e.gstate.fillColorSpec);
-        cairo_fill_preserve(cr_);
-      }
-      if (e.paintOp & kPDEStroke) {
-        SetColor(cr_, e.gstate.strokeColorSpec);
-        SetStroke(cr_, e);
-        cairo_stroke(cr_);
-      }
-      break;
-    }
-    case kPDEText: {
-      if (!Invertible(m)) break;
-      SetMatrix(cr_, m);
-      // Each run paints in its own mode and colours; invisible and
-      // clip-only runs paint nothing.
-      for (size_t r = 0; r < e.runs.size(); ++r) {
-        const HostTextRun& run = e.runs[r];
-        int mode = run.tstate.renderMode;
-        if (mode == 3 || mode == 7) continue;
-        cairo_new_path(cr_);
-        for (const HostCharGeometry& g : HostTextCharacters(e)) {
-          if (g.run != static_cast<ASInt32>(r)) continue;
-          cairo_move_to(cr_, g.quad[0].x, g.quad[0].y);
-          for (int k = 1; k < 4; ++k) cairo_line_to(cr_, g.quad[k].x, g.quad[k].y);
-          cairo_close_path(cr_);
-        }
-        bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-        SetColor(cr_, stroke && !(mode == 2 || mode == 6) ? run.gstate.strokeColorSpec : run.gstate.fillColorSpec);
-        cairo_fill(cr_);
-      }
-      break;
-    }
-    case kPDEImage: {
-      if (!Invertible(m)) break;
-      SetMatrix(cr_, m);
-      cairo_rectangle(cr_, 0, 0, 1, 1);
-      cairo_clip(cr_);
-      if (e.image.flags & 0x2) {
-        // A stencil mask paints in the fill colour where its samples say.
-        SetColor(cr_, e.gstate.fillColorSpec);
-        if (cairo_surface_t* mask = StencilSurface(e)) PaintSamples(cr_, e.image, mask, true);
-        else cairo_paint(cr_);
-      } else if (cairo_surface_t* s = ImageSurface(e)) {
-        PaintSamples(cr_, e.image, s, false);
-      } else {
-        cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
-        cairo_paint(cr_);
-      }
-      break;
-    }
-    case kPDEShading:
-      // A shading paints the whole area its clip leaves.
-      cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
-      cairo_paint(cr_);
-      break;
-    case kPDEForm: {
-      HostPDEObj& form = const_cast<HostPDEObj&>(e);
-      QPDFObjectHandle cos = e.cos;
-      QPDFObjectHandle dict = cos.isStream() ? cos.getDict() : QPDFObjectHandle::newDictionary();
-      QPDFObjectHandle fm = dict.getKey("/Matrix"), bb = dict.getKey("/BBox");
-      HostMatrix inner;
-      if (fm.isArray() && fm.getArrayNItems() == 6) {
-        double f[6];
-        for (int i = 0; i < 6; ++i) f[i] = fm.getArrayItem(i).isNumber() ? fm.getArrayItem(i).getNumericValue() : 0;
-        inner = HostMatrix{f[0], f[1], f[2], f[3], f[4], f[5]};
-      }
-      HostMatrix all = inner.Then(m);
-      if (!Invertible(all)) break;
-      if (bb.isArray() && bb.getArrayNItems() == 4) {
-        double v[4];
-        for (int i = 0; i < 4; ++i) v[i] = bb.getArrayItem(i).isNumber() ? bb.getArrayItem(i).getNumericValue() : 0;
-        SetMatrix(cr_, all);
-        cairo_rectangle(cr_, std::min(v[0], v[2]), std::min(v[1], v[3]), std::fabs(v[2] - v[0]), std::fabs(v[3] - v[1]));
-        cairo_clip(cr_);
-      }
-      PDEId content = 0;
-      try {
-        content = HostFormContent(form);
-      } catch (...) {
-        content = 0;  // a form that cannot be read paints nothing
-      }
-      DrawContentAt(content, all, depth + 1);
-      break;
-    }
-    case kPDEContainer:
-    case kPDEGroup:
-      DrawContentAt(e.content, base, depth + 1);
-      break;
-    default:
-      break;
+namespace {
+void SetStroke(cairo_t* cr, const PDEGraphicState& gs) {
+  double width = HostReal(gs.lineWidth);
+  if (width <= 0) {
+    // The thinnest line the device can show: one pixel wide.
+    double dx = 1, dy = 0;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    width = std::hypot(dx, dy);
   }
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, static_cast<cairo_line_cap_t>(std::clamp(gs.lineCap, 0, 2)));
+  cairo_set_line_join(cr, static_cast<cairo_line_join_t>(std::clamp(gs.lineJoin, 0, 2)));
+  if (gs.miterLimit > 0) cairo_set_miter_limit(cr, std::max(1.0, HostReal(gs.miterLimit)));
+  std::vector<double> dashes;
+  double total = 0;
+  for (int i = 0; i < std::clamp(gs.dashLen, 0, 11); ++i) {
+    dashes.push_back(std::max(0.0, HostReal(gs.dashes[i])));
+    total += dashes.back();
+  }
+  // An all-zero pattern draws nothing in cairo but a solid line here.
+  if (total > 0) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), HostReal(gs.dashPhase));
+}
+}  // namespace
+
+namespace {
+// Stroke adjustment: a stroke made only of straight lines along the device
+// axes (rules, frames, table borders) is drawn as the rectangles it covers
+// with their edges moved to the nearest pixel boundaries, each at least a
+// pixel wide, so that thin lines come out crisp and of even weight. Adds
+// those rectangles to cairo's path in device space and answers true; false
+// (nothing added) for a stroke with curves, slanted lines, dashes, or round
+// caps or joins.
+bool AddAdjustedStroke(cairo_t* cr, const std::vector<ASInt32>& d, const HostMatrix& m, const PDEGraphicState& gs) {
+  const bool straight = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9, turned = std::fabs(m.a) < 1e-9 && std::fabs(m.d) < 1e-9;
+  if ((!straight && !turned) || gs.dashLen > 0 || gs.lineCap == 1 || gs.lineJoin == 1) return false;
+  const double scale = straight ? std::fabs(m.a) : std::fabs(m.b);
+  if (std::fabs((straight ? std::fabs(m.d) : std::fabs(m.c)) - scale) > 1e-6 * scale) return false;
+  const double half = std::max(HostReal(gs.lineWidth) * scale, 0.0) / 2;
+  struct Point { double x, y; };
+  std::vector<std::vector<Point>> subpaths;
+  std::vector<bool> closed;
+  auto at = [&](size_t i) {
+    Point p;
+    m.Apply(HostReal(d[i]), HostReal(d[i + 1]), &p.x, &p.y);
+    return p;
+  };
+  for (size_t i = 0; i < d.size();) {
+    switch (d[i]) {
+      case kPDEMoveTo:
+        if (i + 3 > d.size()) return false;
+        subpaths.push_back({at(i + 1)}), closed.push_back(false), i += 3;
+        break;
+      case kPDELineTo:
+        if (i + 3 > d.size() || subpaths.empty()) return false;
+        subpaths.back().push_back(at(i + 1)), i += 3;
+        break;
+      case kPDERect: {
+        if (i + 5 > d.size()) return false;
+        const double x = HostReal(d[i + 1]), y = HostReal(d[i + 2]), w = HostReal(d[i + 3]), h = HostReal(d[i + 4]);
+        std::vector<Point> r(4);
+        m.Apply(x, y, &r[0].x, &r[0].y), m.Apply(x + w, y, &r[1].x, &r[1].y);
+        m.Apply(x + w, y + h, &r[2].x, &r[2].y), m.Apply(x, y + h, &r[3].x, &r[3].y);
+        subpaths.push_back(r), closed.push_back(true), i += 5;
+        break;
+      }
+      case kPDEClosePath:
+        if (!closed.empty()) closed.back() = true;
+        i += 1;
+        break;
+      default:
+        return false;  // curves
+    }
+  }
+  // The covered span across a line at c, its edges on pixel boundaries.
+  auto across = [&](double c, double* lo, double* hi) {
+    *lo = std::round(c - half), *hi = std::round(c + half);
+    if (*hi <= *lo) *hi = *lo + 1;
+  };
+  struct Rect { double x0, y0, x1, y1; };
+  std::vector<Rect> rects;
+  const bool square = gs.lineCap == 2;
+  for (size_t s = 0; s < subpaths.size(); ++s) {
+    std::vector<Point> pts = subpaths[s];
+    if (closed[s] && pts.size() > 1) pts.push_back(pts.front());
+    for (size_t k = 0; k + 1 < pts.size(); ++k) {
+      const Point a = pts[k], b = pts[k + 1];
+      const bool vertical = std::fabs(a.x - b.x) < 1e-6, horizontal = std::fabs(a.y - b.y) < 1e-6;
+      if (vertical && horizontal) continue;
+      if (!vertical && !horizontal) return false;
+      // Ends that join another line or have square caps reach half the
+      // width further, to the other line's adjusted edge.
+      const bool joinedStart = closed[s] || k > 0, joinedEnd = closed[s] || k + 2 < pts.size();
+      const double along0 = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
+      const double along1 = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
+      const bool firstLow = vertical ? a.y <= b.y : a.x <= b.x;
+      const bool extendLow = (firstLow ? joinedStart : joinedEnd) || square, extendHigh = (firstLow ? joinedEnd : joinedStart) || square;
+      double lo, hi, dummy;
+      across(vertical ? a.x : a.y, &lo, &hi);
+      double from = std::round(along0), to = std::round(along1);
+      if (extendLow) across(along0, &from, &dummy);
+      if (extendHigh) across(along1, &dummy, &to);
+      rects.push_back(vertical ? Rect{lo, from, hi, to} : Rect{from, lo, to, hi});
+    }
+  }
+  cairo_matrix_t keep;
+  cairo_get_matrix(cr, &keep);
+  cairo_identity_matrix(cr);
+  for (const Rect& r : rects) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  cairo_set_matrix(cr, &keep);
+  return true;
+}
+}  // namespace
+
+void HostRasterizer::DrawText(const HostPDEObj& e, const Scope& scope) {
+  HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
+  if (!Invertible(m)) return;
+  SetMatrix(cr_, m);
+  const std::vector<HostCharGeometry> chars = HostTextCharacters(e);
+  // Each run paints in its own mode and state; invisible and clip-only
+  // runs paint nothing.
+  for (size_t r = 0; r < e.runs.size(); ++r) {
+    const HostTextRun& run = e.runs[r];
+    const int mode = run.tstate.renderMode;
+    if (mode == 3 || mode >= 7 || mode < 0) continue;
+    Paint paint(&run.gstate, scope);
+    cairo_new_path(cr_);
+    AddTextPath(e, chars, static_cast<int>(r), false, mode % 4 == 0);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    if (mode % 4 != 1)
+      PaintWith(paint.gs.fillColorSpec, paint.fillAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
+    if (mode % 4 != 0) {
+      SetStroke(cr_, paint.gs);
+      PaintWith(paint.gs.strokeColorSpec, paint.strokeAlpha, paint.blend, scope, [&] { cairo_stroke_preserve(cr_); });
+    }
+    cairo_new_path(cr_);
+  }
+}
+
+void HostRasterizer::DrawImage(HostPDEObj& e, const Scope& scope, const Paint& paint) {
+  const HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
+  QPDFObjectHandle dict = DictOf(e.cos);
+  if (!Invertible(m) || !HostOptionalContentVisible(dict.getKey("/OC"))) return;
+  SetMatrix(cr_, m);
+  cairo_rectangle(cr_, 0, 0, 1, 1);
+  cairo_clip(cr_);
+  const auto op = static_cast<cairo_operator_t>(paint.blend);
+  const bool interpolate = dict.getKey("/Interpolate").isBool() && dict.getKey("/Interpolate").getBoolValue();
+  const cairo_filter_t filter = FilterFor(m, e.image.width, e.image.height, interpolate);
+  auto grey = [&](const std::string& why) {
+    // What cannot be read still covers its area.
+    Problem(why);
+    cairo_set_source_rgba(cr_, 0.5, 0.5, 0.5, paint.fillAlpha);
+    cairo_paint(cr_);
+  };
+  if (e.image.flags & kPDEImageIsMask) {
+    // A stencil mask paints in the fill colour where its samples say.
+    cairo_surface_t* mask = nullptr;
+    try {
+      const bool inverted = (e.image.flags & kPDEImageHaveDecode) && e.image.decode[0] > e.image.decode[1];
+      mask = HostStencilSurface(HostImageSamples(e), e.image.width, e.image.height, inverted);
+    } catch (const std::exception&) {
+      mask = nullptr;
+    }
+    if (!mask) Problem("a stencil mask whose samples cannot be read");
+    cairo_pattern_t* mp = mask ? UnitSquarePattern(mask, filter) : nullptr;
+    if (mask) cairo_surface_destroy(mask);
+    PaintWith(paint.gs.fillColorSpec, paint.fillAlpha, paint.blend, scope, [&] { mp ? cairo_mask(cr_, mp) : cairo_paint(cr_); });
+    if (mp) cairo_pattern_destroy(mp);
+    return;
+  }
+  std::shared_ptr<const HostColorSpace> space = SpaceOf(e.colorSpace);
+  if (!space) return grey("an image without a colour space the host can show");
+  HostImageLayers layers;
+  HostImageSurfaces(e, *space, layers);
+  if (!layers.color) return grey(layers.error);
+  if (!layers.error.empty()) Problem(layers.error);
+  cairo_pattern_t* color = UnitSquarePattern(layers.color, filter);
+  cairo_pattern_t* alpha = layers.alpha ? UnitSquarePattern(layers.alpha, filter) : nullptr;
+  if (alpha && paint.fillAlpha < 1) cairo_push_group(cr_);
+  cairo_set_source(cr_, color);
+  cairo_set_operator(cr_, alpha && paint.fillAlpha < 1 ? CAIRO_OPERATOR_OVER : op);
+  if (alpha) cairo_mask(cr_, alpha);
+  else cairo_paint_with_alpha(cr_, paint.fillAlpha);
+  if (alpha && paint.fillAlpha < 1) {
+    cairo_pop_group_to_source(cr_);
+    cairo_set_operator(cr_, op);
+    cairo_paint_with_alpha(cr_, paint.fillAlpha);
+  }
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_pattern_destroy(color);
+  if (alpha) cairo_pattern_destroy(alpha);
+}
+
+void HostRasterizer::DrawShading(const HostPDEObj& e, const Scope& scope, const Paint& paint) {
+  const HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
+  if (!Invertible(m)) return;
+  SetMatrix(cr_, m);
+  HostShadingPaint sp;
+  HostShadingPaintOf(e.cos, std::sqrt(std::fabs(m.a * m.d - m.b * m.c)), sp);
+  if (!sp.pattern) {
+    // A shading that cannot be read still paints the area its clip leaves.
+    Problem(sp.error);
+    cairo_set_source_rgba(cr_, 0.5, 0.5, 0.5, paint.fillAlpha);
+    cairo_paint(cr_);
+    return;
+  }
+  if (sp.hasBox) {
+    cairo_rectangle(cr_, sp.box[0], sp.box[1], sp.box[2] - sp.box[0], sp.box[3] - sp.box[1]);
+    cairo_clip(cr_);
+  }
+  if (!sp.limit.empty()) {
+    Polygon(cr_, sp.limit);
+    cairo_clip(cr_);
+  }
+  cairo_set_source(cr_, sp.pattern);
+  cairo_set_operator(cr_, static_cast<cairo_operator_t>(paint.blend));
+  cairo_paint_with_alpha(cr_, paint.fillAlpha);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+}
+
+void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint& paint) {
+  QPDFObjectHandle dict = DictOf(form.cos);
+  if (!HostOptionalContentVisible(dict.getKey("/OC"))) return;
+  const HostMatrix all = MatrixOf(dict.getKey("/Matrix")).Then(HostMatrix::Of(form.matrix).Then(scope.base));
+  if (!Invertible(all)) return;
+  std::vector<double> box = Numbers(dict.getKey("/BBox"));
+  if (box.size() == 4) {
+    SetMatrix(cr_, all);
+    cairo_rectangle(cr_, std::min(box[0], box[2]), std::min(box[1], box[3]), std::fabs(box[2] - box[0]),
+                    std::fabs(box[3] - box[1]));
+    cairo_clip(cr_);
+  }
+  PDEId content = 0;
+  try {
+    content = HostFormContent(form);
+  } catch (const std::exception&) {
+    Problem("a form whose content cannot be read");
+    return;
+  }
+  Scope inner;
+  inner.base = all;
+  inner.depth = scope.depth + 1;
+  inner.inherited = &paint.gs;
+  QPDFObjectHandle group = dict.getKey("/Group");
+  if (group.isDictionary() && group.getKey("/S").isName() && group.getKey("/S").getName() == "/Transparency") {
+    // A transparency group is composited whole, with the alpha and blend
+    // mode it is drawn in; inside, they start again.
+    cairo_push_group(cr_);
+    DrawContentAt(content, inner);
+    cairo_pop_group_to_source(cr_);
+    cairo_set_operator(cr_, static_cast<cairo_operator_t>(paint.blend));
+    cairo_paint_with_alpha(cr_, paint.fillAlpha);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    return;
+  }
+  inner.fillAlpha = paint.fillAlpha;
+  inner.strokeAlpha = paint.strokeAlpha;
+  inner.blend = paint.blend;
+  DrawContentAt(content, inner);
+}
+
+void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& scope) {
+  if (scope.depth > kMaxDepth) return;
+  HostPDEObj& e = const_cast<HostPDEObj&>(elem);
+  cairo_save(cr_);
+  try {
+    ApplyClip(e.clip, scope);
+    cairo_new_path(cr_);
+    const Paint paint(e.hasGState ? &e.gstate : nullptr, scope);
+    switch (e.type) {
+      case kPDEPath: {
+        HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
+        if (!Invertible(m) || !(e.paintOp & (kPDEFill | kPDEEoFill | kPDEStroke))) break;
+        SetMatrix(cr_, m);
+        AddPath(cr_, e.path);
+        if (e.paintOp & (kPDEFill | kPDEEoFill)) {
+          cairo_set_fill_rule(cr_, (e.paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+          PaintWith(paint.gs.fillColorSpec, paint.fillAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
+        }
+        if (e.paintOp & kPDEStroke) {
+          cairo_new_path(cr_);
+          if (AddAdjustedStroke(cr_, e.path, m, paint.gs)) {
+            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+            PaintWith(paint.gs.strokeColorSpec, paint.strokeAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
+          } else {
+            AddPath(cr_, e.path);
+            SetStroke(cr_, paint.gs);
+            PaintWith(paint.gs.strokeColorSpec, paint.strokeAlpha, paint.blend, scope, [&] { cairo_stroke_preserve(cr_); });
+          }
+        }
+        break;
+      }
+      case kPDEText: DrawText(e, scope); break;
+      case kPDEImage: DrawImage(e, scope, paint); break;
+      case kPDEShading: DrawShading(e, scope, paint); break;
+      case kPDEForm: DrawForm(e, scope, paint); break;
+      case kPDEContainer:
+        // Marked content of an optional content group that is off is not drawn.
+        if (AtomName(e.tag) == "OC" && !HostOptionalContentVisible(e.cos)) break;
+        [[fallthrough]];
+      case kPDEGroup: {
+        Scope inner = scope;
+        ++inner.depth;
+        DrawContentAt(e.content, inner);
+        break;
+      }
+      default:
+        break;
+    }
+  } catch (const std::exception& ex) {
+    Problem(std::string("an element that cannot be drawn: ") + ex.what());
+  }
+  cairo_new_path(cr_);
   cairo_restore(cr_);
 }
 

@@ -1,22 +1,37 @@
-// A small rasteriser of editing-layer content over cairo, for the off-screen
-// questions drawing code asks: was anything painted in this small area, and
-// which colour is at this point. Paths are filled with their fill rule and
-// stroked with width, caps, joins and dash; text paints its glyph areas (the
-// character quads); images their unit square (with their samples when they
-// are 8-bit gray or RGB, a mid grey otherwise); shadings the area of their
-// clip; forms are drawn inside their box; clips are respected. Colours are
-// device colours taken from the graphics state; transparency is not drawn.
+// The host's rasteriser of editing-layer content over cairo, for the
+// off-screen questions drawing code asks (was anything painted in this small
+// area, which colour is at this point) and for drawing into the bitmaps of
+// device contexts. Paths are filled with their fill rule and stroked with
+// width, caps, joins and dash; text paints its glyphs' outlines through the
+// font programs (HostFontOutlines), in every render mode, clips included;
+// images paint their samples (HostImageRaster) in their colour space,
+// masked by colour keys, stencil masks and soft masks; shadings paint their
+// colours (HostShading), patterns tile their cells or spread their shading;
+// forms inherit the graphics state they are drawn in, and transparency
+// groups are composited whole; constant alpha and blend modes become cairo
+// operators; optional content that is off is not drawn. Colours are sRGB
+// through HostColorSpace. What cannot be drawn from its data (an image of
+// an unknown filter, a font without a program) still paints its area, so
+// that hit tests see it, and is noted in Problems().
 #pragma once
 
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/host/HostElements.h"
 
 struct WinBitmapBits;
+struct HostCharGeometry;
+class HostColorSpace;
+class HostFontOutlines;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 class HostRasterizer {
  public:
@@ -63,13 +78,53 @@ class HostRasterizer {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
+  // What could not be drawn as its data says, once each, since the bitmap
+  // was made.
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+  // What drawing inherits: the matrix into device space, the graphics
+  // state of the forms around, and the transparency in force.
+  struct Scope;
+  struct Paint;
+
  private:
-  void Draw(const HostPDEObj& elem, const HostMatrix& base, int depth);
-  void DrawContentAt(PDEId content, const HostMatrix& base, int depth);
-  void ApplyClip(PDEId clip, const HostMatrix& base, int depth);
+  void Draw(const HostPDEObj& elem, const Scope& scope);
+  void DrawContentAt(PDEId content, const Scope& scope);
+  void DrawText(const HostPDEObj& text, const Scope& scope);
+  void DrawImage(HostPDEObj& image, const Scope& scope, const Paint& paint);
+  void DrawShading(const HostPDEObj& shading, const Scope& scope, const Paint& paint);
+  void DrawForm(HostPDEObj& form, const Scope& scope, const Paint& paint);
+  void ApplyClip(PDEId clip, const Scope& scope);
+  // The outlines of a text element's characters (of one run, or of the
+  // runs that clip) as cairo's path, in the element's space; a character
+  // whose font has no program adds its box. `snap` puts each glyph's
+  // origin on a pixel corner.
+  void AddTextPath(const HostPDEObj& text, const std::vector<HostCharGeometry>& chars, int onlyRun, bool clipping,
+                   bool snap);
+  // Paints with a colour: fills, strokes or masks through `draw`, under
+  // the alpha and blend mode given.
+  template <class DrawFn>
+  void PaintWith(const PDEColorSpec& spec, double alpha, int blend, const Scope& scope, DrawFn&& draw);
+  // The sRGB colour of a colour (false: it paints nothing), and a pattern's
+  // source in device space (null when it cannot be drawn).
+  bool ColorOf(const PDEColorSpec& spec, double rgb[3]);
+  cairo_pattern_t* PatternSource(const PDEColorSpec& spec, const Scope& scope);
+  // A tiling pattern's cell drawn at the device's resolution, repeated;
+  // `rgb` paints an uncoloured pattern's cell.
+  cairo_pattern_t* TilingPattern(const HostPDEObj& pattern, const HostMatrix& toDevice, const double* rgb,
+                                 const Scope& scope);
+  std::shared_ptr<const HostColorSpace> SpaceOf(PDEId space);
+  HostFontOutlines* FontOf(PDEId font);
+  void Problem(const std::string& what);
 
   int width_, height_;
   HostMatrix toDevice_;
   cairo_surface_t* surface_;
-  cairo_t* cr_;
+  cairo_t* cr_;  // where drawing goes: the bitmap, or a pattern's cell
+  // An uncoloured pattern's cell paints in the pattern's colour.
+  bool forced_ = false;
+  double forcedRgb_[3] = {0, 0, 0};
+  std::unordered_map<PDEId, std::shared_ptr<const HostColorSpace>> spaces_;
+  std::unordered_map<PDEId, std::shared_ptr<HostFontOutlines>> fonts_;
+  std::vector<std::string> problems_;
 };

@@ -4,7 +4,10 @@
 // width depends on what the machine has installed.
 #pragma once
 
+#include <memory>
 #include <string>
+
+class HostType1Font;
 
 struct HostStandardGlyph {
   const char* name;
@@ -33,3 +36,10 @@ extern const HostStandardFont kHostStandardFonts[14];
 // take for them ("Arial,Bold", "TimesNewRoman"); a subset prefix is ignored.
 // Null for another font.
 const HostStandardFont* HostStandardFontOf(const std::string& baseFont);
+
+// The host's font folder, where the programs of the standard fonts lie:
+// HOST_FONT_DIR, else the folder of the installation.
+std::string HostFontFolder();
+// A standard font's program from that folder, read once; null when it is
+// missing or cannot be read.
+std::shared_ptr<const HostType1Font> HostStandardFontProgram(const HostStandardFont& font);

@@ -93,12 +93,14 @@ TEST_F(HostRasterizerTest, FilledRectanglePaintsItsAreaInItsColour) {
   EXPECT_EQ(At(50, 50), 0u);
 }
 
-TEST_F(HostRasterizerTest, ColourSpacesGiveDeviceColours) {
+TEST_F(HostRasterizerTest, DeviceGrayAndRgbColoursStandAsTheyAre) {
+  // Other spaces go through conversions that poppler judges
+  // (HostRenderCapabilityTest).
   const struct {
     const char* op;
     uint32_t colour;
-  } cases[] = {{"0 1 0 rg", kGreen}, {"0 0 0 1 k", kBlack}, {"1 1 0 0 k", kBlue}, {"1 g", 0xFFFFFFFF},
-               {"/DeviceRGB cs 0 0 1 sc", kBlue}};
+  } cases[] = {{"0 1 0 rg", kGreen}, {"1 g", 0xFFFFFFFF}, {"0.5 g", 0xFF808080},
+               {"/DeviceRGB cs 0 0 1 sc", kBlue}, {"/DeviceGray cs 0 sc", kBlack}};
   for (const auto& c : cases) {
     Draw(std::string(c.op) + " 0 0 100 100 re f");
     EXPECT_EQ(At(50, 50), c.colour) << c.op;
@@ -151,30 +153,37 @@ TEST_F(HostRasterizerTest, FillRulesAndClips) {
   EXPECT_FALSE(Painted(42, 42, 58, 58));
 }
 
-TEST_F(HostRasterizerTest, TextPaintsItsGlyphAreas) {
-  // The glyph areas are the editing layer's character quads: the run's box
-  // from the font's widths and font box.
-  const char kText[] = "BT /F1 20 Tf 10 40 Td 1 0 0 rg (AB) Tj ET";
+TEST_F(HostRasterizerTest, TextPaintsItsGlyphs) {
+  // An "O" of Helvetica at 50 points: its ring is painted, the hole inside
+  // and the corners of its character box are not.
+  const char kText[] = "BT /F1 50 Tf 10 20 Td 1 0 0 rg (O) Tj ET";
   PDEId c = HostParseContent(0, kText, res_);
   double box[4];
   ASSERT_TRUE(HostElementBox(HostElements::Of().Get(HostElements::Of().Get(c).elems.at(0)), box));
   HostElements::Of().Release(c);
-  ASSERT_NEAR(box[0], 10, 0.01);
-  ASSERT_NEAR(box[2], 10 + 2 * 0.667 * 20, 0.5);  // A and B are 667 units wide
-  ASSERT_LT(box[1], 40);
-  ASSERT_GT(box[3], 50);
+  ASSERT_NEAR(box[2] - box[0], 0.778 * 50, 0.5);  // O is 778 units wide
 
   Draw(kText);
-  EXPECT_EQ(At(box[0] + 1, box[1] + 1), kRed);
-  EXPECT_EQ(At(box[2] - 1, box[3] - 1), kRed);
-  EXPECT_EQ(At((box[0] + box[2]) / 2, 40), kRed);
+  // The ring crosses the middle line: painted left and right of the hole.
+  const double mid = 20 + 0.35 * 50;
+  EXPECT_TRUE(Painted(box[0], mid - 1, box[0] + 6, mid + 1));
+  EXPECT_TRUE(Painted(box[2] - 8, mid - 1, box[2], mid + 1));
+  EXPECT_EQ(At((box[0] + box[2]) / 2, mid), 0u);  // the hole
+  EXPECT_FALSE(Painted(box[0], box[3] - 3, box[0] + 3, box[3]));  // the box's corners
+  EXPECT_FALSE(Painted(box[2] - 3, box[1], box[2], box[1] + 3));
   EXPECT_FALSE(Painted(box[2] + 1, 0, 100, 100));
-  EXPECT_FALSE(Painted(0, 0, 100, box[1] - 1));
-  EXPECT_FALSE(Painted(0, box[3] + 1, 100, 100));
-  EXPECT_FALSE(Painted(0, 0, box[0] - 1, 100));
 
-  Draw("BT /F1 20 Tf 3 Tr 10 40 Td (AB) Tj ET");
-  EXPECT_FALSE(Painted(0, 0, 100, 100));  // invisible text paints nothing
+  // Stroked glyphs paint their outline only; invisible text nothing.
+  Draw("BT /F1 50 Tf 10 20 Td 1 Tr 4 w 0 0 1 RG (O) Tj ET");
+  EXPECT_TRUE(Painted(box[0], mid - 1, box[0] + 6, mid + 1));
+  EXPECT_EQ(At((box[0] + box[2]) / 2, mid), 0u);
+  Draw("BT /F1 50 Tf 10 20 Td 3 Tr (O) Tj ET");
+  EXPECT_FALSE(Painted(0, 0, 100, 100));
+  // Clipping text: what is painted after it shows through the glyphs.
+  Draw("BT /F1 50 Tf 10 20 Td 7 Tr (O) Tj ET 0 1 0 rg 0 0 100 100 re f");
+  EXPECT_TRUE(Painted(box[0], mid - 1, box[0] + 6, mid + 1));
+  EXPECT_EQ(At((box[0] + box[2]) / 2, mid), 0u);
+  EXPECT_FALSE(Painted(box[2] + 1, 0, 100, 100));
 }
 
 TEST_F(HostRasterizerTest, ImagesPaintTheirUnitSquare) {
@@ -187,10 +196,10 @@ TEST_F(HostRasterizerTest, ImagesPaintTheirUnitSquare) {
   EXPECT_FALSE(Painted(0, 0, 49, 100));
   EXPECT_FALSE(Painted(50, 91, 100, 100));
 
+  // 4-bit samples 1 and 2 of 15.
   Draw("q 20 0 0 20 10 10 cm /Im4 Do Q");
-  uint32_t grey = At(20, 20);
-  EXPECT_EQ(grey >> 24, 0xFFu);
-  EXPECT_NEAR(static_cast<int>(grey & 0xFF), 128, 1);
+  EXPECT_EQ(At(15, 20), 0xFF111111u);
+  EXPECT_EQ(At(25, 20), 0xFF222222u);
   EXPECT_FALSE(Painted(31, 0, 100, 100));
 
   // An inline stencil mask paints in the fill colour where its samples are
@@ -216,11 +225,16 @@ TEST_F(HostRasterizerTest, FormsAndShadings) {
   EXPECT_EQ(At(45, 55), kBlue);
   EXPECT_FALSE(Painted(51, 40, 60, 60));
 
-  // A shading fills what its clip leaves.
-  Draw("q 60 60 20 20 re W n /Sh1 sh Q");
-  EXPECT_TRUE(Painted(65, 65, 75, 75));
+  // An axial shading from black at x 0 to white at x 1, scaled 100 times:
+  // its colours along the axis, within what its clip leaves.
+  Draw("q 60 60 20 20 re W n 100 0 0 100 0 0 cm /Sh1 sh Q");
+  EXPECT_NEAR(static_cast<int>(At(65, 70) & 0xFF), 166, 3);
+  EXPECT_NEAR(static_cast<int>(At(75, 70) & 0xFF), 191, 3);
   EXPECT_FALSE(Painted(0, 0, 59, 100));
   EXPECT_FALSE(Painted(60, 81, 100, 100));
+  // Beyond the end of an axis that does not extend, nothing.
+  Draw("q 60 60 20 20 re W n 50 0 0 50 0 0 cm /Sh1 sh Q");
+  EXPECT_FALSE(Painted(60, 60, 80, 80));
 }
 
 TEST_F(HostRasterizerTest, SingleElementsAndPages) {
