@@ -8,6 +8,7 @@
 
 #include "platform/host/HostColorSpace.h"
 #include "platform/host/HostCosFilters.h"
+#include "platform/hostapi/HostError.h"
 
 namespace {
 // Larger images are not drawn from their samples: their area is.
@@ -129,6 +130,9 @@ void HostImageSurfaces(HostPDEObj& image, const HostColorSpace& space, HostImage
   std::string data;
   try {
     data = HostImageSamples(image);
+  } catch (const HostError&) {
+    out.error = "an image whose samples cannot be decoded";
+    return;
   } catch (const std::exception&) {
     out.error = "an image whose samples cannot be decoded";
     return;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -22,7 +23,11 @@
 namespace {
 // Forms and patterns drawing themselves again and again stop here.
 constexpr int kMaxDepth = 32;
-// A pattern cell is drawn at most this many pixels wide and high.
+// A tiling pattern draws each copy of its cell where it lies, up to this
+// many; beyond, one cell at most this many pixels wide and high, repeated.
+constexpr double kMaxCopies = 4096;
+// Glyphs up to this many pixels high are placed to a quarter pixel across.
+constexpr double kFineGlyph = 41;
 constexpr int kMaxCell = 2048;
 
 // The live bitmaps, so that a window handle can be checked.
@@ -387,24 +392,27 @@ cairo_pattern_t* HostRasterizer::PatternSource(const PDEColorSpec& spec, const S
     return nullptr;
   }
   // A shading pattern: the shading over all the area painted, its
-  // background first, cut to its box.
+  // background first, both cut to its box.
   HostShadingPaint sp;
   HostShadingPaintOf(d.getKey("/Shading"), std::sqrt(std::fabs(toDevice.a * toDevice.d - toDevice.b * toDevice.c)), sp);
   if (!sp.pattern) {
     Problem(sp.error);
     return nullptr;
   }
+  // The path being painted waits while the group is drawn.
+  cairo_path_t* path = cairo_copy_path(cr_);
+  cairo_new_path(cr_);
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_push_group(cr_);
-  if (sp.hasBackground) {
-    cairo_set_source_rgb(cr_, sp.background[0], sp.background[1], sp.background[2]);
-    cairo_paint(cr_);
-  }
   SetMatrix(cr_, toDevice);
   if (sp.hasBox) {
     cairo_rectangle(cr_, sp.box[0], sp.box[1], sp.box[2] - sp.box[0], sp.box[3] - sp.box[1]);
     cairo_clip(cr_);
+  }
+  if (sp.hasBackground) {
+    cairo_set_source_rgb(cr_, sp.background[0], sp.background[1], sp.background[2]);
+    cairo_paint(cr_);
   }
   if (!sp.limit.empty()) {
     Polygon(cr_, sp.limit);
@@ -414,6 +422,9 @@ cairo_pattern_t* HostRasterizer::PatternSource(const PDEColorSpec& spec, const S
   cairo_paint(cr_);
   cairo_pattern_t* group = cairo_pop_group(cr_);
   cairo_restore(cr_);
+  cairo_new_path(cr_);
+  cairo_append_path(cr_, path);
+  cairo_path_destroy(path);
   return group;
 }
 
@@ -424,61 +435,90 @@ cairo_pattern_t* HostRasterizer::TilingPattern(const HostPDEObj& pat, const Host
   std::vector<double> box = Numbers(d.getKey("/BBox"));
   double xs = d.getKey("/XStep").isNumber() ? std::fabs(d.getKey("/XStep").getNumericValue()) : 0;
   double ys = d.getKey("/YStep").isNumber() ? std::fabs(d.getKey("/YStep").getNumericValue()) : 0;
-  if (box.size() != 4 || xs <= 0 || ys <= 0 || scope.depth > kMaxDepth) return nullptr;
-  // The cell, [0, XStep) x [0, YStep) of pattern space, at about the
-  // device's resolution and a whole number of pixels.
-  const double sx = std::hypot(toDevice.a, toDevice.b), sy = std::hypot(toDevice.c, toDevice.d);
-  const int w = std::clamp(static_cast<int>(std::ceil(xs * sx - 1e-6)), 1, kMaxCell);
-  const int h = std::clamp(static_cast<int>(std::ceil(ys * sy - 1e-6)), 1, kMaxCell);
-  const HostMatrix toCell{w / xs, 0, 0, h / ys, 0, 0};
   HostMatrix fromDevice;
-  if (!toDevice.Invert(&fromDevice)) return nullptr;
+  if (box.size() != 4 || xs <= 0 || ys <= 0 || scope.depth > kMaxDepth || !toDevice.Invert(&fromDevice)) return nullptr;
+  const double left = std::min(box[0], box[2]), right = std::max(box[0], box[2]);
+  const double bottom = std::min(box[1], box[3]), top = std::max(box[1], box[3]);
 
   std::string bytes = HostContentBytes(pattern, nullptr);
   QPDFObjectHandle res = d.getKey("/Resources");
   PDEId content = HostParseContent(pat.cosDoc, bytes, res.isDictionary() ? res : QPDFObjectHandle::newDictionary());
-
-  cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* keep = cr_;
   const bool keepForced = forced_;
   double keepRgb[3];
   std::copy(forcedRgb_, forcedRgb_ + 3, keepRgb);
-  cr_ = cairo_create(cell);
   if (rgb) {
     forced_ = true;
     std::copy(rgb, rgb + 3, forcedRgb_);
   }
-  // Every copy of the cell's content that reaches into the cell.
-  const double left = std::min(box[0], box[2]), right = std::max(box[0], box[2]);
-  const double bottom = std::min(box[1], box[3]), top = std::max(box[1], box[3]);
-  const int i0 = static_cast<int>(std::floor(-right / xs)), i1 = static_cast<int>(std::ceil((xs - left) / xs));
-  const int j0 = static_cast<int>(std::floor(-top / ys)), j1 = static_cast<int>(std::ceil((ys - bottom) / ys));
-  for (int i = std::max(i0, -8); i <= std::min(i1, 8); ++i)
-    for (int j = std::max(j0, -8); j <= std::min(j1, 8); ++j) {
-      Scope inner;
-      inner.base = HostMatrix{1, 0, 0, 1, i * xs, j * ys}.Then(toCell);
-      inner.depth = scope.depth + 1;
-      cairo_save(cr_);
-      SetMatrix(cr_, inner.base);
-      cairo_rectangle(cr_, left, bottom, right - left, top - bottom);
-      cairo_clip(cr_);
-      DrawContentAt(content, inner);
-      cairo_restore(cr_);
+  // Draws the copies (i, j) of the cell's content, each cut to the box,
+  // through `toTarget` (pattern space to where cr_ draws).
+  auto drawCopies = [&](const HostMatrix& toTarget, int i0, int i1, int j0, int j1) {
+    for (int i = i0; i <= i1; ++i)
+      for (int j = j0; j <= j1; ++j) {
+        Scope inner;
+        inner.base = HostMatrix{1, 0, 0, 1, i * xs, j * ys}.Then(toTarget);
+        inner.depth = scope.depth + 1;
+        cairo_save(cr_);
+        SetMatrix(cr_, inner.base);
+        cairo_rectangle(cr_, left, bottom, right - left, top - bottom);
+        cairo_clip(cr_);
+        DrawContentAt(content, inner);
+        cairo_restore(cr_);
+      }
+  };
+
+  // The copies that reach the area the clip leaves, in pattern space.
+  cairo_path_t* path = cairo_copy_path(cr_);
+  cairo_new_path(cr_);
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (double x : {cx0, cx1})
+    for (double y : {cy0, cy1}) {
+      double p[2];
+      fromDevice.Apply(x, y, &p[0], &p[1]);
+      for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
     }
-  cairo_destroy(cr_);
-  cr_ = keep;
+  const double i0 = std::floor((lo[0] - right) / xs), i1 = std::ceil((hi[0] - left) / xs);
+  const double j0 = std::floor((lo[1] - top) / ys), j1 = std::ceil((hi[1] - bottom) / ys);
+  cairo_pattern_t* p = nullptr;
+  if ((i1 - i0 + 1) * (j1 - j0 + 1) <= kMaxCopies) {
+    // Few enough: every copy drawn where it lies, as vectors.
+    cairo_push_group(cr_);
+    drawCopies(toDevice, static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(j0), static_cast<int>(j1));
+    p = cairo_pop_group(cr_);
+  } else {
+    // Else one cell, [0, XStep) x [0, YStep) of pattern space, drawn at
+    // about the device's resolution in whole pixels, and repeated.
+    const double sx = std::hypot(toDevice.a, toDevice.b), sy = std::hypot(toDevice.c, toDevice.d);
+    const int w = std::clamp(static_cast<int>(std::ceil(xs * sx - 1e-6)), 1, kMaxCell);
+    const int h = std::clamp(static_cast<int>(std::ceil(ys * sy - 1e-6)), 1, kMaxCell);
+    const HostMatrix toCell{w / xs, 0, 0, h / ys, 0, 0};
+    cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* keep = cr_;
+    cr_ = cairo_create(cell);
+    drawCopies(toCell, std::max(static_cast<int>(std::floor(-right / xs)), -8), std::min(static_cast<int>(std::ceil((xs - left) / xs)), 8),
+               std::max(static_cast<int>(std::floor(-top / ys)), -8), std::min(static_cast<int>(std::ceil((ys - bottom) / ys)), 8));
+    cairo_destroy(cr_);
+    cr_ = keep;
+    p = cairo_pattern_create_for_surface(cell);
+    cairo_surface_destroy(cell);
+    const HostMatrix toPixels = fromDevice.Then(toCell);
+    cairo_matrix_t pm;
+    cairo_matrix_init(&pm, toPixels.a, toPixels.b, toPixels.c, toPixels.d, toPixels.e, toPixels.f);
+    cairo_pattern_set_matrix(p, &pm);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+  }
+  cairo_restore(cr_);
+  cairo_new_path(cr_);
+  cairo_append_path(cr_, path);
+  cairo_path_destroy(path);
   forced_ = keepForced;
   std::copy(keepRgb, keepRgb + 3, forcedRgb_);
   HostElements::Of().Release(content);
-
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(cell);
-  cairo_surface_destroy(cell);
-  const HostMatrix toPixels = fromDevice.Then(toCell);
-  cairo_matrix_t pm;
-  cairo_matrix_init(&pm, toPixels.a, toPixels.b, toPixels.c, toPixels.d, toPixels.e, toPixels.f);
-  cairo_pattern_set_matrix(p, &pm);
-  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
   return p;
 }
 
@@ -510,11 +550,14 @@ void HostRasterizer::AddTextPath(const HostPDEObj& text, const std::vector<HostC
     HostMatrix m = place.Then(HostMatrix::Of(run.textMatrix));
     if (snap) {
       // Filled glyphs sit on whole device pixels, as text renderers place
-      // their cached glyph images: the origin goes left and up to the
-      // pixel corner.
-      double x = m.e, y = m.f, dx, dy;
+      // their cached glyph images: the origin goes up to a pixel's edge and
+      // left to a quarter pixel (a whole pixel for glyphs whose font box is
+      // more than kFineGlyph pixels high).
+      double x = m.e, y = m.f, hx = m.c * (fm.bbox[3] - fm.bbox[1]) * fm.scale, hy = m.d * (fm.bbox[3] - fm.bbox[1]) * fm.scale;
       cairo_user_to_device(cr_, &x, &y);
-      dx = std::floor(4 * x) / 4 - x, dy = std::floor(y) - y;
+      cairo_user_to_device_distance(cr_, &hx, &hy);
+      const double steps = std::hypot(hx, hy) > kFineGlyph ? 1 : 4;
+      double dx = std::floor(steps * x) / steps - x, dy = std::floor(y) - y;
       cairo_device_to_user_distance(cr_, &dx, &dy);
       m.e += dx, m.f += dy;
     }
@@ -598,24 +641,21 @@ void SetStroke(cairo_t* cr, const PDEGraphicState& gs) {
 }  // namespace
 
 namespace {
-// Stroke adjustment: a stroke made only of straight lines along the device
-// axes (rules, frames, table borders) is drawn as the rectangles it covers
-// with their edges moved to the nearest pixel boundaries, each at least a
-// pixel wide, so that thin lines come out crisp and of even weight. Adds
-// those rectangles to cairo's path in device space and answers true; false
-// (nothing added) for a stroke with curves, slanted lines, dashes, or round
-// caps or joins.
-bool AddAdjustedStroke(cairo_t* cr, const std::vector<ASInt32>& d, const HostMatrix& m, const PDEGraphicState& gs) {
+// Stroke adjustment, as renderers do it for crisp rules, frames and table
+// cells: lines along the device axes and rectangles filled alone have their
+// edges moved to the nearest pixel boundaries, each at least a pixel wide.
+
+// A path as its subpaths of points in device space; false for a path with
+// curves or under a matrix that does not keep the axes.
+struct DevicePoint {
+  double x, y;
+};
+bool AxisSubpaths(const std::vector<ASInt32>& d, const HostMatrix& m, std::vector<std::vector<DevicePoint>>& subpaths,
+                  std::vector<bool>& closed) {
   const bool straight = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9, turned = std::fabs(m.a) < 1e-9 && std::fabs(m.d) < 1e-9;
-  if ((!straight && !turned) || gs.dashLen > 0 || gs.lineCap == 1 || gs.lineJoin == 1) return false;
-  const double scale = straight ? std::fabs(m.a) : std::fabs(m.b);
-  if (std::fabs((straight ? std::fabs(m.d) : std::fabs(m.c)) - scale) > 1e-6 * scale) return false;
-  const double half = std::max(HostReal(gs.lineWidth) * scale, 0.0) / 2;
-  struct Point { double x, y; };
-  std::vector<std::vector<Point>> subpaths;
-  std::vector<bool> closed;
+  if (!straight && !turned) return false;
   auto at = [&](size_t i) {
-    Point p;
+    DevicePoint p;
     m.Apply(HostReal(d[i]), HostReal(d[i + 1]), &p.x, &p.y);
     return p;
   };
@@ -632,7 +672,7 @@ bool AddAdjustedStroke(cairo_t* cr, const std::vector<ASInt32>& d, const HostMat
       case kPDERect: {
         if (i + 5 > d.size()) return false;
         const double x = HostReal(d[i + 1]), y = HostReal(d[i + 2]), w = HostReal(d[i + 3]), h = HostReal(d[i + 4]);
-        std::vector<Point> r(4);
+        std::vector<DevicePoint> r(4);
         m.Apply(x, y, &r[0].x, &r[0].y), m.Apply(x + w, y, &r[1].x, &r[1].y);
         m.Apply(x + w, y + h, &r[2].x, &r[2].y), m.Apply(x, y + h, &r[3].x, &r[3].y);
         subpaths.push_back(r), closed.push_back(true), i += 5;
@@ -643,45 +683,85 @@ bool AddAdjustedStroke(cairo_t* cr, const std::vector<ASInt32>& d, const HostMat
         i += 1;
         break;
       default:
-        return false;  // curves
+        return false;
     }
   }
-  // The covered span across a line at c, its edges on pixel boundaries.
-  auto across = [&](double c, double* lo, double* hi) {
-    *lo = std::round(c - half), *hi = std::round(c + half);
-    if (*hi <= *lo) *hi = *lo + 1;
-  };
-  struct Rect { double x0, y0, x1, y1; };
-  std::vector<Rect> rects;
+  return true;
+}
+
+// The span [lo, hi) of whole pixels that stands for [a, b].
+void Snap(double a, double b, double* lo, double* hi) {
+  *lo = std::round(std::min(a, b)), *hi = std::round(std::max(a, b));
+  if (*hi <= *lo) *hi = *lo + 1;
+}
+
+void AddDeviceRects(cairo_t* cr, const std::vector<std::array<double, 4>>& rects) {
+  cairo_matrix_t keep;
+  cairo_get_matrix(cr, &keep);
+  cairo_identity_matrix(cr);
+  for (const auto& r : rects) cairo_rectangle(cr, r[0], r[1], r[2] - r[0], r[3] - r[1]);
+  cairo_set_matrix(cr, &keep);
+}
+
+// A fill of one rectangle: adds it adjusted and answers true.
+bool AddAdjustedRectangle(cairo_t* cr, const std::vector<ASInt32>& d, const HostMatrix& m) {
+  std::vector<std::vector<DevicePoint>> subpaths;
+  std::vector<bool> closed;
+  if (!AxisSubpaths(d, m, subpaths, closed) || subpaths.size() != 1) return false;
+  std::vector<DevicePoint> p = subpaths[0];
+  if (p.size() == 5 && std::fabs(p[4].x - p[0].x) < 1e-6 && std::fabs(p[4].y - p[0].y) < 1e-6) p.pop_back();
+  if (p.size() != 4) return false;
+  // Sides along the axes, in turn.
+  const bool first = std::fabs(p[0].x - p[1].x) < 1e-6;
+  for (int k = 0; k < 4; ++k) {
+    const DevicePoint a = p[static_cast<size_t>(k)], b = p[static_cast<size_t>((k + 1) % 4)];
+    const bool vertical = std::fabs(a.x - b.x) < 1e-6, horizontal = std::fabs(a.y - b.y) < 1e-6;
+    if (vertical == horizontal || vertical != (first == (k % 2 == 0))) return false;
+  }
+  double x0, x1, y0, y1;
+  Snap(p[0].x, p[2].x, &x0, &x1);
+  Snap(p[0].y, p[2].y, &y0, &y1);
+  AddDeviceRects(cr, {{x0, y0, x1, y1}});
+  return true;
+}
+
+// A stroke made only of lines along the device axes, without dashes and
+// round caps or joins: adds the rectangles it covers, adjusted, and
+// answers true.
+bool AddAdjustedStroke(cairo_t* cr, const std::vector<ASInt32>& d, const HostMatrix& m, const PDEGraphicState& gs) {
+  if (gs.dashLen > 0 || gs.lineCap == 1 || gs.lineJoin == 1) return false;
+  const bool straight = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9;
+  const double scale = straight ? std::fabs(m.a) : std::fabs(m.b);
+  if (std::fabs((straight ? std::fabs(m.d) : std::fabs(m.c)) - scale) > 1e-6 * scale) return false;
+  std::vector<std::vector<DevicePoint>> subpaths;
+  std::vector<bool> closed;
+  if (!AxisSubpaths(d, m, subpaths, closed)) return false;
+  const double half = std::max(HostReal(gs.lineWidth) * scale, 0.0) / 2;
   const bool square = gs.lineCap == 2;
+  std::vector<std::array<double, 4>> rects;
   for (size_t s = 0; s < subpaths.size(); ++s) {
-    std::vector<Point> pts = subpaths[s];
+    std::vector<DevicePoint> pts = subpaths[s];
     if (closed[s] && pts.size() > 1) pts.push_back(pts.front());
     for (size_t k = 0; k + 1 < pts.size(); ++k) {
-      const Point a = pts[k], b = pts[k + 1];
+      const DevicePoint a = pts[k], b = pts[k + 1];
       const bool vertical = std::fabs(a.x - b.x) < 1e-6, horizontal = std::fabs(a.y - b.y) < 1e-6;
       if (vertical && horizontal) continue;
       if (!vertical && !horizontal) return false;
       // Ends that join another line or have square caps reach half the
       // width further, to the other line's adjusted edge.
       const bool joinedStart = closed[s] || k > 0, joinedEnd = closed[s] || k + 2 < pts.size();
-      const double along0 = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
-      const double along1 = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
-      const bool firstLow = vertical ? a.y <= b.y : a.x <= b.x;
-      const bool extendLow = (firstLow ? joinedStart : joinedEnd) || square, extendHigh = (firstLow ? joinedEnd : joinedStart) || square;
-      double lo, hi, dummy;
-      across(vertical ? a.x : a.y, &lo, &hi);
-      double from = std::round(along0), to = std::round(along1);
-      if (extendLow) across(along0, &from, &dummy);
-      if (extendHigh) across(along1, &dummy, &to);
-      rects.push_back(vertical ? Rect{lo, from, hi, to} : Rect{from, lo, to, hi});
+      const double c = vertical ? a.x : a.y;
+      const double s0 = vertical ? a.y : a.x, s1 = vertical ? b.y : b.x;
+      const bool rising = s0 <= s1;
+      const double low = std::min(s0, s1), high = std::max(s0, s1);
+      const bool reachLow = (rising ? joinedStart : joinedEnd) || square, reachHigh = (rising ? joinedEnd : joinedStart) || square;
+      double lo, hi, from, to;
+      Snap(c - half, c + half, &lo, &hi);
+      Snap(reachLow ? low - half : low, reachHigh ? high + half : high, &from, &to);
+      rects.push_back(vertical ? std::array<double, 4>{lo, from, hi, to} : std::array<double, 4>{from, lo, to, hi});
     }
   }
-  cairo_matrix_t keep;
-  cairo_get_matrix(cr, &keep);
-  cairo_identity_matrix(cr);
-  for (const Rect& r : rects) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-  cairo_set_matrix(cr, &keep);
+  AddDeviceRects(cr, rects);
   return true;
 }
 }  // namespace
@@ -733,6 +813,8 @@ void HostRasterizer::DrawImage(HostPDEObj& e, const Scope& scope, const Paint& p
     try {
       const bool inverted = (e.image.flags & kPDEImageHaveDecode) && e.image.decode[0] > e.image.decode[1];
       mask = HostStencilSurface(HostImageSamples(e), e.image.width, e.image.height, inverted);
+    } catch (const HostError&) {
+      mask = nullptr;
     } catch (const std::exception&) {
       mask = nullptr;
     }
@@ -808,7 +890,12 @@ void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint&
   PDEId content = 0;
   try {
     content = HostFormContent(form);
+  } catch (const HostError&) {
+    content = 0;
   } catch (const std::exception&) {
+    content = 0;
+  }
+  if (!content) {
     Problem("a form whose content cannot be read");
     return;
   }
@@ -847,8 +934,8 @@ void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& scope) {
         HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
         if (!Invertible(m) || !(e.paintOp & (kPDEFill | kPDEEoFill | kPDEStroke))) break;
         SetMatrix(cr_, m);
-        AddPath(cr_, e.path);
         if (e.paintOp & (kPDEFill | kPDEEoFill)) {
+          if (!AddAdjustedRectangle(cr_, e.path, m)) AddPath(cr_, e.path);
           cairo_set_fill_rule(cr_, (e.paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
           PaintWith(paint.gs.fillColorSpec, paint.fillAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
         }
@@ -882,6 +969,8 @@ void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& scope) {
       default:
         break;
     }
+  } catch (const HostError& ex) {
+    Problem("an element that cannot be drawn: host error " + std::to_string(ex.Code()));
   } catch (const std::exception& ex) {
     Problem(std::string("an element that cannot be drawn: ") + ex.what());
   }

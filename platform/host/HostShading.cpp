@@ -225,12 +225,44 @@ bool Patches(MeshReader& r, int type, cairo_pattern_t* p, std::string& error) {
   return true;
 }
 
-void AddStops(cairo_pattern_t* p, Colors& colors, double t0, double t1) {
-  for (int k = 0; k <= kStops; ++k) {
-    double t = t0 + (t1 - t0) * k / kStops, rgb[3];
-    colors.Rgb(&t, rgb);
-    cairo_pattern_add_color_stop_rgb(p, static_cast<double>(k) / kStops, rgb[0], rgb[1], rgb[2]);
+// Colour stops of the function along [t0, t1]: evenly spaced, and where the
+// colour jumps (a stitching bound, a step of samples or of a program), a
+// stop on either side of the jump, `pixel` (the offset a device pixel
+// spans) apart: the pixel on the jump shows the share of each side.
+void AddStops(cairo_pattern_t* p, Colors& colors, double t0, double t1, double pixel) {
+  struct Stop {
+    double offset, rgb[3];
+  };
+  auto at = [&](double k) {
+    Stop s{k, {0, 0, 0}};
+    double t = t0 + (t1 - t0) * k;
+    colors.Rgb(&t, s.rgb);
+    return s;
+  };
+  auto apart = [](const Stop& a, const Stop& b) {
+    return std::max({std::fabs(a.rgb[0] - b.rgb[0]), std::fabs(a.rgb[1] - b.rgb[1]), std::fabs(a.rgb[2] - b.rgb[2])});
+  };
+  std::vector<Stop> stops = {at(0)};
+  for (int k = 1; k <= kStops; ++k) {
+    Stop next = at(static_cast<double>(k) / kStops);
+    if (apart(stops.back(), next) > 0.08) {
+      // Narrow the step down to where the colour jumps, if it does.
+      Stop lo = stops.back(), hi = next;
+      for (int i = 0; i < 24 && hi.offset - lo.offset > 1e-7; ++i) {
+        Stop mid = at((lo.offset + hi.offset) / 2);
+        (apart(lo, mid) >= apart(mid, hi) ? hi : lo) = mid;
+      }
+      if (apart(lo, hi) > 0.04) {
+        const double jump = lo.offset, half = std::min(pixel / 2, 0.5 / kStops);
+        lo.offset = std::max(stops.back().offset, jump - half);
+        hi.offset = std::min(next.offset, jump + half);
+        stops.push_back(lo);
+        stops.push_back(hi);
+      }
+    }
+    stops.push_back(next);
   }
+  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgb(p, s.offset, s.rgb[0], s.rgb[1], s.rgb[2]);
 }
 
 // A function-based shading's function sampled over its domain.
@@ -333,7 +365,11 @@ void HostShadingPaintOf(QPDFObjectHandle shading, double pixelsPerUnit, HostShad
       }
       out.pattern = type == 2 ? cairo_pattern_create_linear(c[0], c[1], c[2], c[3])
                               : cairo_pattern_create_radial(c[0], c[1], std::max(0.0, c[2]), c[3], c[4], std::max(0.0, c[5]));
-      AddStops(out.pattern, colors, domain[0], domain[1]);
+      // The offset one device pixel spans along the axis, or between the
+      // circles.
+      const double span = type == 2 ? std::hypot(c[2] - c[0], c[3] - c[1])
+                                    : std::max(std::fabs(c[5] - c[2]), std::hypot(c[3] - c[0], c[4] - c[1]));
+      AddStops(out.pattern, colors, domain[0], domain[1], span > 0 ? 1 / (span * std::max(pixelsPerUnit, 1e-6)) : 0);
       cairo_pattern_set_extend(out.pattern, extend[0] || extend[1] ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
       if (type == 2 && extend[0] != extend[1]) {
         // Padded at one end only: the half plane beyond the other end of
@@ -341,7 +377,8 @@ void HostShadingPaintOf(QPDFObjectHandle shading, double pixelsPerUnit, HostShad
         double ax = c[2] - c[0], ay = c[3] - c[1], len = std::hypot(ax, ay);
         if (len > 0) {
           ax /= len, ay /= len;
-          const double far = 1e6, nx = -ay, ny = ax;
+          // Far beyond any bitmap, yet within what cairo can place.
+          const double far = 1e5 / std::max(pixelsPerUnit, 1e-6), nx = -ay, ny = ax;
           const double ex = extend[0] ? c[2] : c[0], ey = extend[0] ? c[3] : c[1];
           const double dir = extend[0] ? -1 : 1;  // towards the extended side
           out.limit = {ex + nx * far, ey + ny * far, ex - nx * far, ey - ny * far,
