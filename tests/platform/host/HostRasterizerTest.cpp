@@ -54,7 +54,9 @@ class HostRasterizerTest : public testing::Test {
                                                          {"/N", Int(1)}})}});
     res_ = Dict({{"/XObject", Dict({{"/Im1", image}, {"/Im4", image4}, {"/Fm1", form}})},
                  {"/Font", Dict({{"/F1", font}})},
-                 {"/Shading", Dict({{"/Sh1", shading}})}});
+                 {"/Shading", Dict({{"/Sh1", shading}})},
+                 {"/ExtGState", Dict({{"/Half", QPDFObjectHandle::parse("<< /ca 0.5 /CA 0.25 >>")},
+                                      {"/Hue", QPDFObjectHandle::parse("<< /BM /Hue >>")}})}});
   }
 
   // Parses the content and draws it into a fresh 200 x 200 bitmap.
@@ -235,6 +237,25 @@ TEST_F(HostRasterizerTest, FormsAndShadings) {
   // Beyond the end of an axis that does not extend, nothing.
   Draw("q 60 60 20 20 re W n 50 0 0 50 0 0 cm /Sh1 sh Q");
   EXPECT_FALSE(Painted(60, 60, 80, 80));
+}
+
+// Constant alpha mixes with what is below; the blend modes follow their
+// formulas (Hue: the source's hue at the backdrop's saturation and
+// luminosity).
+TEST_F(HostRasterizerTest, TransparencyFollowsItsFormulas) {
+  auto near = [](uint32_t c, int r, int g, int b) {
+    return std::abs(static_cast<int>(c >> 16 & 0xFF) - r) <= 1 && std::abs(static_cast<int>(c >> 8 & 0xFF) - g) <= 1 &&
+           std::abs(static_cast<int>(c & 0xFF) - b) <= 1;
+  };
+  Draw("0 0 1 rg 0 0 100 100 re f /Half gs 1 0 0 rg 20 20 60 60 re f 0 1 0 RG 10 w 0 90 m 100 90 l S");
+  EXPECT_TRUE(near(At(50, 50), 128, 0, 128)) << std::hex << At(50, 50);
+  EXPECT_TRUE(near(At(50, 90), 0, 64, 191)) << std::hex << At(50, 90);
+  Draw("0 0 0.6 rg 0 0 100 100 re f /Hue gs 0.2 0.8 0.4 rg 20 20 60 60 re f");
+  const uint32_t hue = At(50, 50);
+  EXPECT_NEAR(static_cast<int>(hue >> 16 & 0xFF), 0, 2);
+  EXPECT_NEAR(static_cast<int>(hue >> 8 & 0xFF), 27, 2);
+  EXPECT_NEAR(static_cast<int>(hue & 0xFF), 9, 2);
+  EXPECT_EQ(At(10, 10), 0xFF000099u);
 }
 
 TEST_F(HostRasterizerTest, SingleElementsAndPages) {
