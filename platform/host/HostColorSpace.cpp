@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/host/HostCosFilters.h"
+#include "platform/host/HostCosNumbers.h"
 #include "platform/host/HostFunction.h"
 
 namespace {
@@ -15,13 +16,6 @@ constexpr int kMaxDepth = 4;
 constexpr int kTintSteps = 1023;
 
 double Clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
-
-std::vector<double> Numbers(QPDFObjectHandle a) {
-  std::vector<double> out;
-  if (a.isArray())
-    for (QPDFObjectHandle v : a.aitems()) out.push_back(v.isNumber() ? v.getNumericValue() : 0);
-  return out;
-}
 
 std::string FamilyName(QPDFObjectHandle cs) {
   QPDFObjectHandle head = cs.isArray() && cs.getArrayNItems() > 0 ? cs.getArrayItem(0) : cs;
@@ -200,7 +194,7 @@ std::shared_ptr<const HostColorSpace> HostColorSpace::ParseAt(QPDFObjectHandle c
   if (family == "CalGray" || family == "CalRGB" || family == "Lab") {
     QPDFObjectHandle d = item(1);
     if (!d.isDictionary()) return fail(family + " without its dictionary");
-    std::vector<double> white = Numbers(d.getKey("/WhitePoint"));
+    std::vector<double> white = HostNumbers(d.getKey("/WhitePoint"));
     if (white.size() != 3 || white[1] <= 0) return fail(family + " without a white point");
     std::copy(white.begin(), white.end(), s->white_);
     if (family == "CalGray") {
@@ -209,7 +203,7 @@ std::shared_ptr<const HostColorSpace> HostColorSpace::ParseAt(QPDFObjectHandle c
     } else if (family == "CalRGB") {
       s->family_ = kCalRGB;
       s->comps_ = 3;
-      std::vector<double> g = Numbers(d.getKey("/Gamma")), m = Numbers(d.getKey("/Matrix"));
+      std::vector<double> g = HostNumbers(d.getKey("/Gamma")), m = HostNumbers(d.getKey("/Matrix"));
       if (g.size() == 3) std::copy(g.begin(), g.end(), s->gamma_);
       // The matrix gives the X, Y and Z of each component in turn.
       if (m.size() == 9)
@@ -218,7 +212,7 @@ std::shared_ptr<const HostColorSpace> HostColorSpace::ParseAt(QPDFObjectHandle c
     } else {
       s->family_ = kLab;
       s->comps_ = 3;
-      std::vector<double> r = Numbers(d.getKey("/Range"));
+      std::vector<double> r = HostNumbers(d.getKey("/Range"));
       s->range_ = {0, 100, -100, 100, -100, 100};
       if (r.size() == 4) std::copy(r.begin(), r.end(), s->range_.begin() + 2);
     }
@@ -239,7 +233,7 @@ std::shared_ptr<const HostColorSpace> HostColorSpace::ParseAt(QPDFObjectHandle c
     if (n != 1 && n != 3 && n != 4) return fail("ICCBased with " + std::to_string(n) + " components");
     s->family_ = kICC;
     s->comps_ = n;
-    std::vector<double> r = Numbers(d.getKey("/Range"));
+    std::vector<double> r = HostNumbers(d.getKey("/Range"));
     if (r.size() == static_cast<size_t>(2 * n)) s->range_ = r;
     std::string profile;
     if (HostTryDecodeStreamData(stream, &profile)) s->icc_ = Icc::Of(profile, n);

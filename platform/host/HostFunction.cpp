@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/host/HostCosFilters.h"
+#include "platform/host/HostCosNumbers.h"
 
 namespace {
 // Functions nested deeper than this (stitching functions of stitching
@@ -15,16 +16,6 @@ namespace {
 constexpr int kMaxDepth = 8;
 // The calculator's operand stack holds at most this many values.
 constexpr size_t kMaxStack = 100;
-
-std::vector<double> Numbers(QPDFObjectHandle a) {
-  std::vector<double> out;
-  if (!a.isArray()) return out;
-  for (QPDFObjectHandle v : a.aitems()) {
-    if (!v.isNumber()) return {};
-    out.push_back(v.getNumericValue());
-  }
-  return out;
-}
 
 double Interpolate(double x, double x0, double x1, double y0, double y1) {
   return x1 == x0 ? y0 : y0 + (x - x0) * (y1 - y0) / (x1 - x0);
@@ -39,7 +30,7 @@ class Sampled : public HostFunction {
   bool Read(QPDFObjectHandle f, std::string& error) {
     QPDFObjectHandle d = f.getDict();
     if (!ReadDomainAndRange(d, error)) return false;
-    std::vector<double> size = Numbers(d.getKey("/Size"));
+    std::vector<double> size = HostNumbers(d.getKey("/Size"));
     int bits = d.getKey("/BitsPerSample").isInteger() ? d.getKey("/BitsPerSample").getIntValueAsInt() : 0;
     if (range_.empty() || size.size() * 2 != domain_.size()) return error = "a sampled function without Range or Size", false;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 12 && bits != 16 && bits != 24 && bits != 32)
@@ -51,12 +42,12 @@ class Sampled : public HostFunction {
       count *= s;
     }
     if (count > 1e8) return error = "a sampled function too large", false;
-    encode_ = Numbers(d.getKey("/Encode"));
+    encode_ = HostNumbers(d.getKey("/Encode"));
     if (encode_.size() != domain_.size()) {
       encode_.clear();
       for (int s : size_) encode_.insert(encode_.end(), {0.0, s - 1.0});
     }
-    decode_ = Numbers(d.getKey("/Decode"));
+    decode_ = HostNumbers(d.getKey("/Decode"));
     if (decode_.size() != range_.size()) decode_ = range_;
     std::string data;
     if (!HostTryDecodeStreamData(f, &data)) return error = "the samples of a sampled function cannot be decoded", false;
@@ -122,8 +113,8 @@ class Exponential : public HostFunction {
   bool Read(QPDFObjectHandle d, std::string& error) {
     if (!ReadDomainAndRange(d, error)) return false;
     if (Inputs() != 1) return error = "an exponential function of more than one input", false;
-    c0_ = Numbers(d.getKey("/C0"));
-    c1_ = Numbers(d.getKey("/C1"));
+    c0_ = HostNumbers(d.getKey("/C0"));
+    c1_ = HostNumbers(d.getKey("/C1"));
     if (c0_.empty()) c0_ = {0};
     if (c1_.empty()) c1_ = {1};
     if (c0_.size() != c1_.size()) return error = "an exponential function with C0 and C1 of different sizes", false;
@@ -163,8 +154,8 @@ class Stitching : public HostFunction {
         return error = "a stitching function of unlike functions", false;
       parts_.push_back(part);
     }
-    bounds_ = Numbers(d.getKey("/Bounds"));
-    encode_ = Numbers(d.getKey("/Encode"));
+    bounds_ = HostNumbers(d.getKey("/Bounds"));
+    encode_ = HostNumbers(d.getKey("/Encode"));
     if (bounds_.size() + 1 != parts_.size() || encode_.size() != 2 * parts_.size())
       return error = "a stitching function whose Bounds or Encode do not fit its Functions", false;
     outputs_ = parts_[0]->Outputs();
@@ -555,8 +546,8 @@ std::shared_ptr<const HostFunction> ParseAt(QPDFObjectHandle f, int depth, std::
 }  // namespace
 
 bool HostFunction::ReadDomainAndRange(QPDFObjectHandle d, std::string& error) {
-  domain_ = Numbers(d.getKey("/Domain"));
-  range_ = Numbers(d.getKey("/Range"));
+  domain_ = HostNumbers(d.getKey("/Domain"));
+  range_ = HostNumbers(d.getKey("/Range"));
   if (domain_.empty() || domain_.size() % 2) return error = "a function without a Domain", false;
   if (domain_.size() > 32) return error = "a function of more than 16 inputs", false;
   if (range_.size() % 2) return error = "a function with an odd Range", false;

@@ -8,6 +8,7 @@
 
 #include "platform/host/HostColorSpace.h"
 #include "platform/host/HostCosFilters.h"
+#include "platform/host/HostCosNumbers.h"
 #include "platform/hostapi/HostError.h"
 
 namespace {
@@ -38,13 +39,6 @@ QPDFObjectHandle DictOf(const HostPDEObj& image) {
   return cos.isStream() ? cos.getDict() : cos.isDictionary() ? cos : QPDFObjectHandle::newDictionary();
 }
 
-std::vector<double> Numbers(QPDFObjectHandle a) {
-  std::vector<double> out;
-  if (a.isArray())
-    for (QPDFObjectHandle v : a.aitems()) out.push_back(v.isNumber() ? v.getNumericValue() : 0);
-  return out;
-}
-
 int IntOf(QPDFObjectHandle dict, const char* key) {
   QPDFObjectHandle v = dict.getKey(key);
   return v.isInteger() ? v.getIntValueAsInt() : 0;
@@ -63,7 +57,7 @@ cairo_surface_t* SoftMaskSurface(QPDFObjectHandle smask, std::string& error) {
     error = "a soft mask whose samples cannot be decoded";
     return nullptr;
   }
-  std::vector<double> decode = Numbers(d.getKey("/Decode"));
+  std::vector<double> decode = HostNumbers(d.getKey("/Decode"));
   if (decode.size() < 2) decode = {0, 1};
   const double max = (1 << bpc) - 1;
   Rows rows(data, w, 1, bpc);
@@ -89,7 +83,7 @@ cairo_surface_t* ExplicitMaskSurface(QPDFObjectHandle mask, std::string& error) 
     error = "a stencil Mask that cannot be read";
     return nullptr;
   }
-  std::vector<double> decode = Numbers(d.getKey("/Decode"));
+  std::vector<double> decode = HostNumbers(d.getKey("/Decode"));
   cairo_surface_t* s = HostStencilSurface(data, w, h, decode.size() >= 2 && decode[0] > decode[1]);
   if (!s) error = "a stencil Mask with too few samples";
   return s;
@@ -139,7 +133,7 @@ void HostImageSurfaces(HostPDEObj& image, const HostColorSpace& space, HostImage
   }
   Rows rows(data, w, n, bpc);
   const double max = (1 << bpc) - 1;
-  std::vector<double> decode = Numbers(dict.getKey("/Decode"));
+  std::vector<double> decode = HostNumbers(dict.getKey("/Decode"));
   if (decode.size() < 2 * static_cast<size_t>(n)) {
     decode.clear();
     if (a.flags & kPDEImageHaveDecode && n <= 4)
@@ -152,7 +146,7 @@ void HostImageSurfaces(HostPDEObj& image, const HostColorSpace& space, HostImage
   // (the element's own, else the dictionary's): an alpha layer.
   std::vector<double> key;
   QPDFObjectHandle mask = dict.getKey("/Mask");
-  if (mask.isArray()) key = Numbers(mask);
+  if (mask.isArray()) key = HostNumbers(mask);
   if (key.size() < 2 * static_cast<size_t>(n)) key.clear();
   QPDFObjectHandle smask = dict.getKey("/SMask");
   if (HostPDEObj* own = HostElements::Of().Find(image.smask); own && own->cos.isStream()) smask = own->cos;
@@ -166,7 +160,7 @@ void HostImageSurfaces(HostPDEObj& image, const HostColorSpace& space, HostImage
   int alphaStride = 0;
   if (smask.isStream() && out.alpha && cairo_image_surface_get_width(out.alpha) == w &&
       cairo_image_surface_get_height(out.alpha) == h) {
-    matte = Numbers(smask.getDict().getKey("/Matte"));
+    matte = HostNumbers(smask.getDict().getKey("/Matte"));
     if (matte.size() != static_cast<size_t>(n)) matte.clear();
     cairo_surface_flush(out.alpha);
     alphaPx = cairo_image_surface_get_data(out.alpha);

@@ -13,6 +13,7 @@
 #include "platform/host/HostColorSpace.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostCosFilters.h"
+#include "platform/host/HostCosNumbers.h"
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostFontOutlines.h"
 #include "platform/host/HostImageRaster.h"
@@ -42,15 +43,8 @@ void SetMatrix(cairo_t* cr, const HostMatrix& m) {
 
 bool Invertible(const HostMatrix& m) { return std::fabs(m.a * m.d - m.b * m.c) > 1e-12; }
 
-std::vector<double> Numbers(QPDFObjectHandle a) {
-  std::vector<double> out;
-  if (a.isArray())
-    for (QPDFObjectHandle v : a.aitems()) out.push_back(v.isNumber() ? v.getNumericValue() : 0);
-  return out;
-}
-
 HostMatrix MatrixOf(QPDFObjectHandle a) {
-  std::vector<double> v = Numbers(a);
+  std::vector<double> v = HostNumbers(a);
   return v.size() == 6 ? HostMatrix{v[0], v[1], v[2], v[3], v[4], v[5]} : HostMatrix{};
 }
 
@@ -432,7 +426,7 @@ cairo_pattern_t* HostRasterizer::TilingPattern(const HostPDEObj& pat, const Host
                                                const Scope& scope) {
   QPDFObjectHandle pattern = pat.cos;
   QPDFObjectHandle d = pattern.getDict();
-  std::vector<double> box = Numbers(d.getKey("/BBox"));
+  std::vector<double> box = HostNumbers(d.getKey("/BBox"));
   double xs = d.getKey("/XStep").isNumber() ? std::fabs(d.getKey("/XStep").getNumericValue()) : 0;
   double ys = d.getKey("/YStep").isNumber() ? std::fabs(d.getKey("/YStep").getNumericValue()) : 0;
   HostMatrix fromDevice;
@@ -880,7 +874,7 @@ void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint&
   if (!HostOptionalContentVisible(dict.getKey("/OC"))) return;
   const HostMatrix all = MatrixOf(dict.getKey("/Matrix")).Then(HostMatrix::Of(form.matrix).Then(scope.base));
   if (!Invertible(all)) return;
-  std::vector<double> box = Numbers(dict.getKey("/BBox"));
+  std::vector<double> box = HostNumbers(dict.getKey("/BBox"));
   if (box.size() == 4) {
     SetMatrix(cr_, all);
     cairo_rectangle(cr_, std::min(box[0], box[2]), std::min(box[1], box[3]), std::fabs(box[2] - box[0]),

@@ -9,6 +9,7 @@
 
 #include "platform/host/HostColorSpace.h"
 #include "platform/host/HostCosFilters.h"
+#include "platform/host/HostCosNumbers.h"
 #include "platform/host/HostFunction.h"
 
 namespace {
@@ -17,13 +18,6 @@ namespace {
 constexpr int kStops = 256;
 // Mesh shadings with more patches than this are drawn up to there.
 constexpr size_t kMaxPatches = 200000;
-
-std::vector<double> Numbers(QPDFObjectHandle a) {
-  std::vector<double> out;
-  if (a.isArray())
-    for (QPDFObjectHandle v : a.aitems()) out.push_back(v.isNumber() ? v.getNumericValue() : 0);
-  return out;
-}
 
 // The colour of a shading at its function's parameter(s), or of its
 // components when it has no function.
@@ -83,7 +77,7 @@ struct MeshReader {
     bpcomp = integer("/BitsPerComponent");
     bpf = integer("/BitsPerFlag");
     ncomps = colors.function ? 1 : colors.space->Components();
-    decode = Numbers(d.getKey("/Decode"));
+    decode = HostNumbers(d.getKey("/Decode"));
     if (bpc < 1 || bpc > 32 || bpcomp < 1 || bpcomp > 16 || decode.size() < 4 + 2 * static_cast<size_t>(ncomps))
       return error = "a mesh shading without its bit depths or Decode", false;
     return true;
@@ -267,7 +261,7 @@ void AddStops(cairo_pattern_t* p, Colors& colors, double t0, double t1, double p
 
 // A function-based shading's function sampled over its domain.
 cairo_pattern_t* FunctionPattern(QPDFObjectHandle d, Colors& colors, double pixelsPerUnit) {
-  std::vector<double> domain = Numbers(d.getKey("/Domain")), m = Numbers(d.getKey("/Matrix"));
+  std::vector<double> domain = HostNumbers(d.getKey("/Domain")), m = HostNumbers(d.getKey("/Matrix"));
   if (domain.size() != 4) domain = {0, 1, 0, 1};
   if (m.size() != 6) m = {1, 0, 0, 1, 0, 0};
   const double dx = domain[1] - domain[0], dy = domain[3] - domain[2];
@@ -337,24 +331,24 @@ void HostShadingPaintOf(QPDFObjectHandle shading, double pixelsPerUnit, HostShad
       out.error = "a shading without its function";
       return;
     }
-    std::vector<double> bg = Numbers(d.getKey("/Background"));
+    std::vector<double> bg = HostNumbers(d.getKey("/Background"));
     if (bg.size() == static_cast<size_t>(colors.space->Components())) {
       colors.space->ToRGB(bg.data(), out.background);
       out.hasBackground = true;
     }
-    std::vector<double> box = Numbers(d.getKey("/BBox"));
+    std::vector<double> box = HostNumbers(d.getKey("/BBox"));
     if (box.size() == 4) {
       out.hasBox = true;
       out.box[0] = std::min(box[0], box[2]), out.box[1] = std::min(box[1], box[3]);
       out.box[2] = std::max(box[0], box[2]), out.box[3] = std::max(box[1], box[3]);
     }
-    std::vector<double> domain = Numbers(d.getKey("/Domain"));
+    std::vector<double> domain = HostNumbers(d.getKey("/Domain"));
     if (domain.size() != 2) domain = {0, 1};
     QPDFObjectHandle extendObj = d.getKey("/Extend");
     bool extend[2] = {false, false};
     for (int i = 0; i < 2 && extendObj.isArray() && i < extendObj.getArrayNItems(); ++i)
       extend[i] = extendObj.getArrayItem(i).isBool() && extendObj.getArrayItem(i).getBoolValue();
-    std::vector<double> c = Numbers(d.getKey("/Coords"));
+    std::vector<double> c = HostNumbers(d.getKey("/Coords"));
     if (type == 1) {
       out.pattern = FunctionPattern(d, colors, pixelsPerUnit);
       if (!out.pattern) out.error = "a function-based shading with an empty domain or a singular matrix";
