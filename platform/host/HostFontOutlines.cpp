@@ -102,15 +102,6 @@ hb_draw_funcs_t* DrawFuncs() {
   return funcs;
 }
 
-std::string TableBytes(hb_face_t* face, hb_tag_t tag) {
-  hb_blob_t* blob = hb_face_reference_table(face, tag);
-  unsigned n = 0;
-  const char* data = hb_blob_get_data(blob, &n);
-  std::string out = data ? std::string(data, n) : std::string();
-  hb_blob_destroy(blob);
-  return out;
-}
-
 // TrueType, OpenType and bare CFF programs through HarfBuzz.
 class SfntProgram : public Program {
  public:
@@ -136,8 +127,8 @@ class SfntProgram : public Program {
       const double upem = std::max(16u, hb_face_get_upem(p->face_));
       const double m[6] = {1 / upem, 0, 0, 1 / upem, 0, 0};
       std::copy(m, m + 6, p->matrix);
-      p->cmap_ = TableBytes(p->face_, HB_TAG('c', 'm', 'a', 'p'));
-      p->cffBytes_ = TableBytes(p->face_, HB_TAG('C', 'F', 'F', ' '));
+      p->cmap_ = HostSfntTable(p->face_, HB_TAG('c', 'm', 'a', 'p'));
+      p->cffBytes_ = HostSfntTable(p->face_, HB_TAG('C', 'F', 'F', ' '));
     }
     if (hb_face_get_glyph_count(p->face_) == 0) return nullptr;
     p->font_ = hb_font_create(p->face_);

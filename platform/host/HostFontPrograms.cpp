@@ -15,12 +15,6 @@ std::string BlobBytes(hb_blob_t* blob) {
   return data ? std::string(data, length) : std::string();
 }
 
-std::string TableOf(hb_face_t* face, hb_tag_t tag) {
-  hb_blob_t* blob = hb_face_reference_table(face, tag);
-  std::string bytes = BlobBytes(blob);
-  hb_blob_destroy(blob);
-  return bytes;
-}
 
 // The face's tables in a font file of its own.
 std::string FaceTables(hb_face_t* face) {
@@ -69,6 +63,13 @@ size_t Index(const std::string& s, size_t at, size_t& first, size_t& end) {
   return after <= s.size() && first <= end && end <= s.size() ? after : 0;
 }
 }  // namespace
+
+std::string HostSfntTable(hb_face_t* face, hb_tag_t tag) {
+  hb_blob_t* blob = hb_face_reference_table(face, tag);
+  std::string bytes = BlobBytes(blob);
+  hb_blob_destroy(blob);
+  return bytes;
+}
 
 std::string HostFontFaceProgram(const std::string& path, unsigned face) {
   std::ifstream in(path, std::ios::binary);
@@ -189,7 +190,7 @@ HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, con
     hb_subset_input_destroy(input);
   }
   if (subset) {
-    std::string cff = TableOf(subset, HB_TAG('C', 'F', 'F', ' '));
+    std::string cff = HostSfntTable(subset, HB_TAG('C', 'F', 'F', ' '));
     if (cff.empty()) {
       out.key = "/FontFile2";
       hb_blob_t* bytes = hb_face_reference_blob(subset);

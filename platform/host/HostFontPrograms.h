@@ -3,9 +3,16 @@
 // subsetter, and the CFF table of an OpenType font with its kind.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+typedef struct hb_face_t hb_face_t;
+typedef uint32_t hb_tag_t;
+
+// A table of a HarfBuzz face as bytes; empty when the face has none.
+std::string HostSfntTable(hb_face_t* face, hb_tag_t tag);
 
 // The face of a font file: the file itself, or for a collection the face's
 // tables as a font file of their own. Empty when the file cannot be read.

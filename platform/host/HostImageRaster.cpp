@@ -39,6 +39,19 @@ QPDFObjectHandle DictOf(const HostPDEObj& image) {
   return cos.isStream() ? cos.getDict() : cos.isDictionary() ? cos : QPDFObjectHandle::newDictionary();
 }
 
+// An A8 surface of w x h pixels whose alpha at (x, y) is alpha(x, y).
+template <class Alpha>
+cairo_surface_t* A8Surface(int w, int h, Alpha&& alpha) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_surface_flush(s);
+  unsigned char* px = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * stride + x] = alpha(x, y);
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
 int IntOf(QPDFObjectHandle dict, const char* key) {
   QPDFObjectHandle v = dict.getKey(key);
   return v.isInteger() ? v.getIntValueAsInt() : 0;
@@ -61,17 +74,10 @@ cairo_surface_t* SoftMaskSurface(QPDFObjectHandle smask, std::string& error) {
   if (decode.size() < 2) decode = {0, 1};
   const double max = (1 << bpc) - 1;
   Rows rows(data, w, 1, bpc);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cairo_surface_flush(s);
-  unsigned char* px = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      double a = decode[0] + rows.Raw(y, x, 0) * (decode[1] - decode[0]) / max;
-      px[static_cast<size_t>(y) * stride + x] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
+  return A8Surface(w, h, [&](int x, int y) {
+    double a = decode[0] + rows.Raw(y, x, 0) * (decode[1] - decode[0]) / max;
+    return static_cast<unsigned char>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
+  });
 }
 
 // An explicit stencil Mask: its own samples, size and Decode.
@@ -99,17 +105,10 @@ cairo_surface_t* HostStencilSurface(const std::string& samples, int width, int h
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return nullptr;
   const size_t row = (static_cast<size_t>(width) + 7) / 8;
   if (samples.size() < row * static_cast<size_t>(height)) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  cairo_surface_flush(s);
-  unsigned char* px = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool one = (static_cast<unsigned char>(samples[static_cast<size_t>(y) * row + static_cast<size_t>(x / 8)]) >> (7 - x % 8)) & 1;
-      px[static_cast<size_t>(y) * stride + x] = one == inverted ? 0xFF : 0x00;
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
+  return A8Surface(width, height, [&](int x, int y) -> unsigned char {
+    const bool one = (static_cast<unsigned char>(samples[static_cast<size_t>(y) * row + static_cast<size_t>(x / 8)]) >> (7 - x % 8)) & 1;
+    return one == inverted ? 0xFF : 0x00;
+  });
 }
 
 void HostImageSurfaces(HostPDEObj& image, const HostColorSpace& space, HostImageLayers& out) {

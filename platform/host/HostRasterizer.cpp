@@ -16,6 +16,7 @@
 #include "platform/host/HostCosNumbers.h"
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostFontOutlines.h"
+#include "platform/host/HostFunction.h"
 #include "platform/host/HostImageRaster.h"
 #include "platform/host/HostOptionalContent.h"
 #include "platform/host/HostShading.h"
@@ -132,6 +133,8 @@ struct HostRasterizer::Scope {
   const PDEGraphicState* inherited = nullptr;
   double fillAlpha = 1, strokeAlpha = 1;
   int blend = CAIRO_OPERATOR_OVER;
+  // Drawn aside to be masked: blend modes apply when the result is.
+  bool aside = false;
 };
 
 // The state an element paints in: its own, what it did not set taken from
@@ -140,6 +143,7 @@ struct HostRasterizer::Paint {
   PDEGraphicState gs;
   double fillAlpha = 1, strokeAlpha = 1;
   int blend = CAIRO_OPERATOR_OVER;
+  QPDFObjectHandle softMask;  // a soft mask dictionary, else null
 
   Paint(const PDEGraphicState* own, const Scope& s) : fillAlpha(s.fillAlpha), strokeAlpha(s.strokeAlpha), blend(s.blend) {
     if (own) {
@@ -169,6 +173,8 @@ struct HostRasterizer::Paint {
     QPDFObjectHandle bm = d.getKey("/BM");
     if (bm.isArray() && bm.getArrayNItems() > 0) bm = bm.getArrayItem(0);
     if (bm.isName()) blend = BlendOperator(bm.getName().substr(1));
+    if (d.getKey("/SMask").isDictionary()) softMask = d.getKey("/SMask");
+    if (s.aside) blend = CAIRO_OPERATOR_OVER;
   }
 };
 
@@ -915,14 +921,29 @@ void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint&
   DrawContentAt(content, inner);
 }
 
-void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& scope) {
-  if (scope.depth > kMaxDepth) return;
+void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& given) {
+  if (given.depth > kMaxDepth) return;
+  Scope scope = given;
   HostPDEObj& e = const_cast<HostPDEObj&>(elem);
   cairo_save(cr_);
+  // An element under a soft mask is drawn aside and painted through it.
+  cairo_surface_t* mask = nullptr;
+  bool masked = false;
+  int maskBlend = CAIRO_OPERATOR_OVER;
   try {
     ApplyClip(e.clip, scope);
     cairo_new_path(cr_);
-    const Paint paint(e.hasGState ? &e.gstate : nullptr, scope);
+    Paint paint(e.hasGState ? &e.gstate : nullptr, scope);
+    if (QPDFObjectHandle soft = paint.softMask; soft.isDictionary()) {
+      mask = SoftMask(soft, HostMatrix::Of(e.matrix).Then(scope.base), scope);
+      masked = mask != nullptr;
+      if (masked) {
+        cairo_push_group(cr_);
+        maskBlend = paint.blend;
+        scope.aside = true;
+        paint = Paint(e.hasGState ? &e.gstate : nullptr, scope);
+      }
+    }
     switch (e.type) {
       case kPDEPath: {
         HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
@@ -968,8 +989,88 @@ void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& scope) {
   } catch (const std::exception& ex) {
     Problem(std::string("an element that cannot be drawn: ") + ex.what());
   }
+  if (masked) {
+    cairo_pop_group_to_source(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, static_cast<cairo_operator_t>(maskBlend));
+    cairo_mask_surface(cr_, mask, 0, 0);
+  }
+  if (mask) cairo_surface_destroy(mask);
   cairo_new_path(cr_);
   cairo_restore(cr_);
+}
+
+cairo_surface_t* HostRasterizer::SoftMask(QPDFObjectHandle mask, const HostMatrix& space, const Scope& scope) {
+  QPDFObjectHandle group = mask.getKey("/G");
+  const bool luminosity = !(mask.getKey("/S").isName() && mask.getKey("/S").getName() == "/Alpha");
+  if (!group.isStream() || scope.depth > kMaxDepth) {
+    Problem("a soft mask without its group");
+    return nullptr;
+  }
+  QPDFObjectHandle d = group.getDict();
+  // The group over its backdrop (luminosity masks: the backdrop colour in
+  // the group's colour space, black unless given), drawn where the mask's
+  // space puts it, in the space of what is being drawn on.
+  cairo_surface_t* target = cairo_get_target(cr_);
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* keep = cr_;
+  const bool keepForced = forced_;
+  forced_ = false;
+  cr_ = cairo_create(drawn);
+  if (luminosity) {
+    double rgb[3] = {0, 0, 0};
+    std::vector<double> bc = HostNumbers(mask.getKey("/BC"));
+    QPDFObjectHandle cs = d.getKey("/Group").isDictionary() ? d.getKey("/Group").getKey("/CS") : QPDFObjectHandle::newNull();
+    std::shared_ptr<const HostColorSpace> space = cs.isNull() ? nullptr : HostColorSpace::Parse(cs);
+    if (space && bc.size() == static_cast<size_t>(space->Components())) space->ToRGB(bc.data(), rgb);
+    cairo_set_source_rgb(cr_, rgb[0], rgb[1], rgb[2]);
+    cairo_paint(cr_);
+  }
+  const HostMatrix all = MatrixOf(d.getKey("/Matrix")).Then(space);
+  std::vector<double> box = HostNumbers(d.getKey("/BBox"));
+  if (Invertible(all)) {
+    if (box.size() == 4) {
+      SetMatrix(cr_, all);
+      cairo_rectangle(cr_, std::min(box[0], box[2]), std::min(box[1], box[3]), std::fabs(box[2] - box[0]), std::fabs(box[3] - box[1]));
+      cairo_clip(cr_);
+    }
+    QPDFObjectHandle res = d.getKey("/Resources");
+    PDEId content = HostParseContent(0, HostContentBytes(group, nullptr), res.isDictionary() ? res : QPDFObjectHandle::newDictionary());
+    Scope inner;
+    inner.base = all;
+    inner.depth = scope.depth + 1;
+    DrawContentAt(content, inner);
+    HostElements::Of().Release(content);
+  }
+  cairo_destroy(cr_);
+  cr_ = keep;
+  forced_ = keepForced;
+
+  // Its luminosity or alpha, through the transfer function when there is one.
+  std::shared_ptr<const HostFunction> transfer;
+  if (!mask.getKey("/TR").isNull() && !(mask.getKey("/TR").isName() && mask.getKey("/TR").getName() == "/Identity")) {
+    transfer = HostFunction::Parse(mask.getKey("/TR"));
+    if (!transfer || transfer->Inputs() != 1 || transfer->Outputs() != 1) transfer = nullptr;
+  }
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_surface_flush(drawn);
+  cairo_surface_flush(out);
+  const unsigned char* in = cairo_image_surface_get_data(drawn);
+  unsigned char* px = cairo_image_surface_get_data(out);
+  const int inStride = cairo_image_surface_get_stride(drawn), outStride = cairo_image_surface_get_stride(out);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v;
+      std::memcpy(&v, in + static_cast<size_t>(y) * inStride + 4 * x, 4);
+      // Premultiplied over the black a luminosity group starts from.
+      double level = luminosity ? (0.3 * (v >> 16 & 0xFF) + 0.59 * (v >> 8 & 0xFF) + 0.11 * (v & 0xFF)) / 255 : (v >> 24) / 255.0;
+      if (transfer) transfer->Eval(&level, &level);
+      px[static_cast<size_t>(y) * outStride + x] = static_cast<unsigned char>(std::lround(std::clamp(level, 0.0, 1.0) * 255));
+    }
+  cairo_surface_mark_dirty(out);
+  cairo_surface_destroy(drawn);
+  return out;
 }
 
 bool HostRasterizer::AnyPixelSet(int left, int top, int right, int bottom) const {

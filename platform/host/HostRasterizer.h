@@ -113,6 +113,10 @@ class HostRasterizer {
   // `rgb` paints an uncoloured pattern's cell.
   cairo_pattern_t* TilingPattern(const HostPDEObj& pattern, const HostMatrix& toDevice, const double* rgb,
                                  const Scope& scope);
+  // The alpha a soft mask dictionary gives, as an A8 surface the size of
+  // what is being drawn on: its group drawn through `space` (where the
+  // state was set) over its backdrop, as luminosity or alpha.
+  cairo_surface_t* SoftMask(QPDFObjectHandle mask, const HostMatrix& space, const Scope& scope);
   std::shared_ptr<const HostColorSpace> SpaceOf(PDEId space);
   HostFontOutlines* FontOf(PDEId font);
   void Problem(const std::string& what);

@@ -32,15 +32,6 @@ std::string NameOf(hb_face_t* face, hb_ot_name_id_t id) {
 unsigned U16(const char* p) { return (static_cast<unsigned char>(p[0]) << 8) | static_cast<unsigned char>(p[1]); }
 int S16(const char* p) { return static_cast<int16_t>(U16(p)); }
 
-// The table's bytes, empty when the face has none.
-std::string Table(hb_face_t* face, hb_tag_t tag) {
-  hb_blob_t* blob = hb_face_reference_table(face, tag);
-  unsigned len = 0;
-  const char* d = hb_blob_get_data(blob, &len);
-  std::string bytes = d ? std::string(d, len) : std::string();
-  hb_blob_destroy(blob);
-  return bytes;
-}
 
 // Descriptor values of a TrueType or OpenType face, in thousandths: the box
 // from "head"; ascent, descent, x and cap heights from "OS/2" (the heights
@@ -52,10 +43,10 @@ std::string Table(hb_face_t* face, hb_tag_t tag) {
 void ReadSfntDescriptor(hb_face_t* face, const std::string& cff, HostSysFont& f) {
   unsigned upem = std::max(1u, hb_face_get_upem(face));
   auto scale = [&](int v) { return static_cast<int>(std::lround(v * 1000.0 / upem)); };
-  std::string head = Table(face, HB_TAG('h', 'e', 'a', 'd'));
+  std::string head = HostSfntTable(face, HB_TAG('h', 'e', 'a', 'd'));
   if (head.size() >= 54)
     for (int k = 0; k < 4; ++k) f.bbox[k] = scale(S16(head.data() + 36 + 2 * k));
-  std::string os2 = Table(face, HB_TAG('O', 'S', '/', '2'));
+  std::string os2 = HostSfntTable(face, HB_TAG('O', 'S', '/', '2'));
   const char* d = os2.data();
   // fsType 0x0002: restricted licence embedding.
   if (os2.size() >= 10) f.cantEmbed = (U16(d + 8) & 0x000F) == 0x0002;
@@ -86,7 +77,7 @@ void ReadSfntDescriptor(hb_face_t* face, const std::string& cff, HostSysFont& f)
     if (hb_font_get_h_extents(font, &e)) f.ascent = scale(e.ascender), f.descent = scale(e.descender);
   }
   hb_font_destroy(font);
-  std::string post = Table(face, HB_TAG('p', 'o', 's', 't'));
+  std::string post = HostSfntTable(face, HB_TAG('p', 'o', 's', 't'));
   bool fixed = false;
   if (post.size() >= 16) {
     f.italicAngle = static_cast<int32_t>(U16(post.data() + 4) << 16 | U16(post.data() + 6)) / 65536.0;
@@ -110,7 +101,7 @@ void ReadSfntDescriptor(hb_face_t* face, const std::string& cff, HostSysFont& f)
   f.stemV = stdVW > 0 ? static_cast<int>(std::lround(stdVW * 1000.0 / (cff.empty() ? upem : 1000)))
                       : static_cast<int>(std::lround(50 + (weight / 65.0) * (weight / 65.0)));
   f.flags = (fixed ? kPDFontFixedPitch : 0) | (serif ? kPDFontSerif : 0) |
-            (HostSfntHasSymbolCmap(Table(face, HB_TAG('c', 'm', 'a', 'p'))) ? kPDFontSymbolic : kPDFontNonsymbolic) |
+            (HostSfntHasSymbolCmap(HostSfntTable(face, HB_TAG('c', 'm', 'a', 'p'))) ? kPDFontSymbolic : kPDFontNonsymbolic) |
             (italic ? kPDFontItalic : 0);
 }
 

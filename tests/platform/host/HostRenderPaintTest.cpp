@@ -303,6 +303,15 @@ TEST_F(HostRenderPaintTest, FormsAndTransparency) {
         {form + "/Matrix [1 0 0 1 40 40] >>", "1 0 0 rg 0 0 30 30 re f 15 15 30 30 re f"}}},
       {"blend modes", "1 0.5 0 rg 0 0 100 50 re f 0 0 0.6 rg 0 50 100 50 re f " + blends,
        "<< /ExtGState << " + names + ">> >>"},
+      {"soft masks of luminosity over a backdrop and of alpha through a transfer function",
+       "0 0 1 rg 0 0 100 100 re f q /L gs 1 0 0 rg 5 5 90 40 re f Q q /A gs 0 1 0 rg 5 55 90 40 re f Q",
+       "<< /ExtGState << /L << /SMask << /S /Luminosity /G @0 /BC [0.3] >> >> /A << /SMask << /S /Alpha /G @1 /TR << "
+       "/FunctionType 2 /Domain [0 1] /N 2 >> >> >> >> >>",
+       {{form + "/Group << /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /S << /ShadingType 2 /ColorSpace "
+                "/DeviceGray /Coords [20 0 80 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >> >> >> >>",
+         "q 10 10 60 30 re W n /S sh Q"},
+        {form + "/Group << /S /Transparency >> /Resources << /ExtGState << /H << /ca 0.7 >> >> >> >>",
+         "/H gs 0 g 10 60 30 30 re f 0.5 g 50 60 40 30 re f"}}},
       {"an image and a shading under constant alpha",
        "0 1 0 rg 0 0 100 100 re f /A gs q 60 0 0 60 5 5 cm /Im Do Q q 40 40 50 50 re W n /Sh sh Q",
        "<< /ExtGState << /A << /ca 0.4 /BM /Multiply >> >> /XObject << /Im @0 >> /Shading << /Sh << /ShadingType 2 "
