@@ -119,10 +119,6 @@ cairo_pattern_t* UnitSquarePattern(cairo_surface_t* samples, cairo_filter_t filt
   return p;
 }
 
-void Polygon(cairo_t* cr, const std::vector<double>& xy) {
-  for (size_t i = 0; i + 1 < xy.size(); i += 2) i == 0 ? cairo_move_to(cr, xy[i], xy[i + 1]) : cairo_line_to(cr, xy[i], xy[i + 1]);
-  cairo_close_path(cr);
-}
 }  // namespace
 
 struct HostRasterizer::Scope {
@@ -414,10 +410,7 @@ cairo_pattern_t* HostRasterizer::PatternSource(const PDEColorSpec& spec, const S
     cairo_set_source_rgb(cr_, sp.background[0], sp.background[1], sp.background[2]);
     cairo_paint(cr_);
   }
-  if (!sp.limit.empty()) {
-    Polygon(cr_, sp.limit);
-    cairo_clip(cr_);
-  }
+  sp.ClipToLimit(cr_);
   cairo_set_source(cr_, sp.pattern);
   cairo_paint(cr_);
   cairo_pattern_t* group = cairo_pop_group(cr_);
@@ -865,10 +858,7 @@ void HostRasterizer::DrawShading(const HostPDEObj& e, const Scope& scope, const 
     cairo_rectangle(cr_, sp.box[0], sp.box[1], sp.box[2] - sp.box[0], sp.box[3] - sp.box[1]);
     cairo_clip(cr_);
   }
-  if (!sp.limit.empty()) {
-    Polygon(cr_, sp.limit);
-    cairo_clip(cr_);
-  }
+  sp.ClipToLimit(cr_);
   cairo_set_source(cr_, sp.pattern);
   cairo_set_operator(cr_, static_cast<cairo_operator_t>(paint.blend));
   cairo_paint_with_alpha(cr_, paint.fillAlpha);

@@ -58,8 +58,11 @@ class BitReader {
   size_t bit_ = 0;
 };
 
+// A vertex of a mesh: its place and colour values (its components, or its
+// function's parameter).
 struct Vertex {
-  double x = 0, y = 0, rgb[3] = {0, 0, 0};
+  double x = 0, y = 0;
+  std::vector<double> c;
 };
 
 // Reads the vertices and patches of meshes: coordinates and colour values
@@ -68,17 +71,16 @@ struct MeshReader {
   BitReader bits;
   int bpc = 0, bpf = 0, bpcomp = 0, ncomps = 0;
   std::vector<double> decode;
-  Colors& colors;
-  MeshReader(const std::string& data, Colors& c) : bits(data), colors(c) {}
+  MeshReader(const std::string& data) : bits(data) {}
 
-  bool Init(QPDFObjectHandle d, std::string& error) {
+  bool Init(QPDFObjectHandle d, int comps, std::string& error) {
     auto integer = [&](const char* key) { return d.getKey(key).isInteger() ? d.getKey(key).getIntValueAsInt() : 0; };
     bpc = integer("/BitsPerCoordinate");
     bpcomp = integer("/BitsPerComponent");
     bpf = integer("/BitsPerFlag");
-    ncomps = colors.function ? 1 : colors.space->Components();
+    ncomps = comps;
     decode = HostNumbers(d.getKey("/Decode"));
-    if (bpc < 1 || bpc > 32 || bpcomp < 1 || bpcomp > 16 || decode.size() < 4 + 2 * static_cast<size_t>(ncomps))
+    if (bpc < 1 || bpc > 32 || bpcomp < 1 || bpcomp > 16 || ncomps > 32 || decode.size() < 4 + 2 * static_cast<size_t>(ncomps))
       return error = "a mesh shading without its bit depths or Decode", false;
     return true;
   }
@@ -96,46 +98,138 @@ struct MeshReader {
     y = decode[2] + ry * (decode[3] - decode[2]) / max;
     return true;
   }
-  bool Color(double* rgb) {
+  bool Color(std::vector<double>& c) {
     const double max = std::ldexp(1.0, bpcomp) - 1;
-    double c[32];
-    for (int i = 0; i < ncomps && i < 32; ++i) {
+    c.resize(static_cast<size_t>(ncomps));
+    for (int i = 0; i < ncomps; ++i) {
       double raw;
       if (!bits.Read(bpcomp, raw)) return false;
-      c[i] = decode[4 + 2 * i] + raw * (decode[5 + 2 * i] - decode[4 + 2 * i]) / max;
+      c[static_cast<size_t>(i)] = decode[4 + 2 * i] + raw * (decode[5 + 2 * i] - decode[4 + 2 * i]) / max;
     }
-    return colors.Rgb(c, rgb);
+    return true;
   }
-  bool ReadVertex(Vertex& v) { return Point(v.x, v.y) && Color(v.rgb); }
+  bool ReadVertex(Vertex& v) { return Point(v.x, v.y) && Color(v.c); }
 };
 
-void Triangle(cairo_pattern_t* p, const Vertex& a, const Vertex& b, const Vertex& c) {
-  cairo_mesh_pattern_begin_patch(p);
-  cairo_mesh_pattern_move_to(p, a.x, a.y);
-  cairo_mesh_pattern_line_to(p, b.x, b.y);
-  cairo_mesh_pattern_line_to(p, c.x, c.y);
-  const Vertex* v[3] = {&a, &b, &c};
-  for (unsigned i = 0; i < 3; ++i) cairo_mesh_pattern_set_corner_color_rgb(p, i, v[i]->rgb[0], v[i]->rgb[1], v[i]->rgb[2]);
-  cairo_mesh_pattern_end_patch(p);
+std::vector<double> Mix(const std::vector<double>& a, const std::vector<double>& b, double t) {
+  std::vector<double> out(a.size());
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) out[i] = a[i] + t * (b[i] - a[i]);
+  return out;
 }
 
-// Free-form (4) and lattice (5) triangle meshes.
-bool Triangles(MeshReader& r, int type, int perRow, cairo_pattern_t* p, std::string& error) {
+// The part [a, b] of a cubic Bezier curve.
+void Segment(const double in[4][2], double a, double b, double out[4][2]) {
+  auto split = [](const double c[4][2], double t, double left[4][2], double right[4][2]) {
+    double p[4][2];
+    std::memcpy(p, c, sizeof p);
+    std::memcpy(left[0], p[0], sizeof p[0]);
+    std::memcpy(right[3], p[3], sizeof p[3]);
+    for (int level = 1; level < 4; ++level) {
+      for (int i = 0; i + level < 4; ++i)
+        for (int k = 0; k < 2; ++k) p[i][k] = p[i][k] + t * (p[i + 1][k] - p[i][k]);
+      std::memcpy(left[level], p[0], sizeof p[0]);
+      std::memcpy(right[3 - level], p[3 - level], sizeof p[0]);
+    }
+  };
+  double left[4][2], right[4][2], ignored[4][2];
+  split(in, b, left, ignored);
+  split(left, b > 0 ? a / b : 0, ignored, right);
+  std::memcpy(out, right, sizeof right);
+}
+
+// The mesh as cairo patches. Colours that do not mix as their RGB values
+// do (of spaces other than gray and RGB, or parameters of a function) are
+// mixed in their own values over a finer mesh: each triangle in 16, each
+// patch in 4 x 4.
+struct MeshWriter {
+  cairo_pattern_t* pattern;
+  Colors& colors;
+  bool fine;
   size_t count = 0;
+
+  void SetCorner(unsigned corner, const std::vector<double>& c) {
+    double rgb[3];
+    colors.Rgb(c.data(), rgb);
+    cairo_mesh_pattern_set_corner_color_rgb(pattern, corner, rgb[0], rgb[1], rgb[2]);
+  }
+  void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, int levels) {
+    if (levels > 0) {
+      auto mid = [](const Vertex& p, const Vertex& q) {
+        return Vertex{(p.x + q.x) / 2, (p.y + q.y) / 2, Mix(p.c, q.c, 0.5)};
+      };
+      const Vertex ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+      Triangle(a, ab, ca, levels - 1);
+      Triangle(ab, b, bc, levels - 1);
+      Triangle(ca, bc, c, levels - 1);
+      Triangle(ab, bc, ca, levels - 1);
+      return;
+    }
+    cairo_mesh_pattern_begin_patch(pattern);
+    cairo_mesh_pattern_move_to(pattern, a.x, a.y);
+    cairo_mesh_pattern_line_to(pattern, b.x, b.y);
+    cairo_mesh_pattern_line_to(pattern, c.x, c.y);
+    SetCorner(0, a.c);
+    SetCorner(1, b.c);
+    SetCorner(2, c.c);
+    cairo_mesh_pattern_end_patch(pattern);
+    ++count;
+  }
+  void Triangle(const Vertex& a, const Vertex& b, const Vertex& c) { Triangle(a, b, c, fine ? 2 : 0); }
+
+  // A tensor-product patch: its points g[i][j] (i along u, j along v) and
+  // the colours of its corners (u, v) = (0, 0), (0, 1), (1, 1), (1, 0).
+  void Patch(const double g[4][4][2], const std::vector<double> corner[4]) {
+    const int n = fine ? 4 : 1;
+    auto colorAt = [&](double u, double v) {
+      return Mix(Mix(corner[0], corner[1], v), Mix(corner[3], corner[2], v), u);
+    };
+    for (int su = 0; su < n; ++su)
+      for (int sv = 0; sv < n; ++sv) {
+        const double u0 = static_cast<double>(su) / n, u1 = static_cast<double>(su + 1) / n;
+        const double v0 = static_cast<double>(sv) / n, v1 = static_cast<double>(sv + 1) / n;
+        double rows[4][4][2], sub[4][4][2];
+        for (int i = 0; i < 4; ++i) Segment(g[i], v0, v1, rows[i]);
+        for (int j = 0; j < 4; ++j) {
+          double column[4][2], part[4][2];
+          for (int i = 0; i < 4; ++i) column[i][0] = rows[i][j][0], column[i][1] = rows[i][j][1];
+          Segment(column, u0, u1, part);
+          for (int i = 0; i < 4; ++i) sub[i][j][0] = part[i][0], sub[i][j][1] = part[i][1];
+        }
+        cairo_mesh_pattern_begin_patch(pattern);
+        cairo_mesh_pattern_move_to(pattern, sub[0][0][0], sub[0][0][1]);
+        const int sides[4][3][2] = {{{0, 1}, {0, 2}, {0, 3}}, {{1, 3}, {2, 3}, {3, 3}}, {{3, 2}, {3, 1}, {3, 0}}, {{2, 0}, {1, 0}, {0, 0}}};
+        for (const auto& side : sides)
+          cairo_mesh_pattern_curve_to(pattern, sub[side[0][0]][side[0][1]][0], sub[side[0][0]][side[0][1]][1],
+                                      sub[side[1][0]][side[1][1]][0], sub[side[1][0]][side[1][1]][1],
+                                      sub[side[2][0]][side[2][1]][0], sub[side[2][0]][side[2][1]][1]);
+        const int inner[4][2] = {{1, 1}, {1, 2}, {2, 2}, {2, 1}};
+        for (unsigned k = 0; k < 4; ++k) cairo_mesh_pattern_set_control_point(pattern, k, sub[inner[k][0]][inner[k][1]][0], sub[inner[k][0]][inner[k][1]][1]);
+        SetCorner(0, colorAt(u0, v0));
+        SetCorner(1, colorAt(u0, v1));
+        SetCorner(2, colorAt(u1, v1));
+        SetCorner(3, colorAt(u1, v0));
+        cairo_mesh_pattern_end_patch(pattern);
+        ++count;
+      }
+  }
+};
+
+// Free-form (4) and lattice (5) triangle meshes.
+bool Triangles(MeshReader& r, int type, int perRow, MeshWriter& out, std::string& error) {
   if (type == 4) {
     // A vertex of flag 0 starts a triangle of three vertices of their own
     // (the others' flags are not read); flag 1 makes one with the last
     // triangle's last edge, flag 2 with its first vertex and last vertex.
     Vertex a, b, c;
     int have = 0;
-    while (r.bits.More() && count < kMaxPatches) {
+    while (r.bits.More() && out.count < kMaxPatches) {
       int flag = 0;
       Vertex v;
       if (!r.Flag(flag) || !r.ReadVertex(v)) break;
       r.bits.Align();
       if (have < 3) {
         (have == 0 ? a : have == 1 ? b : c) = v;
-        if (++have == 3) Triangle(p, a, b, c), ++count;
+        if (++have == 3) out.Triangle(a, b, c);
         continue;
       }
       if (flag == 0) {
@@ -146,45 +240,48 @@ bool Triangles(MeshReader& r, int type, int perRow, cairo_pattern_t* p, std::str
       if (flag == 1) a = b;
       b = c;
       c = v;
-      Triangle(p, a, b, c);
-      ++count;
+      out.Triangle(a, b, c);
     }
   } else {
     if (perRow < 2) return error = "a lattice mesh with fewer than two vertices per row", false;
     std::vector<Vertex> prev, row;
-    while (r.bits.More() && count < kMaxPatches) {
+    while (r.bits.More() && out.count < kMaxPatches) {
       Vertex v;
       if (!r.ReadVertex(v)) break;
       row.push_back(v);
       if (static_cast<int>(row.size()) < perRow) continue;
       if (!prev.empty())
-        for (int i = 0; i + 1 < perRow; ++i) {
-          Triangle(p, prev[static_cast<size_t>(i)], prev[static_cast<size_t>(i) + 1], row[static_cast<size_t>(i)]);
-          Triangle(p, prev[static_cast<size_t>(i) + 1], row[static_cast<size_t>(i) + 1], row[static_cast<size_t>(i)]);
-          count += 2;
+        for (size_t i = 0; i + 1 < row.size(); ++i) {
+          out.Triangle(prev[i], prev[i + 1], row[i]);
+          out.Triangle(prev[i + 1], row[i + 1], row[i]);
         }
       prev.swap(row);
       row.clear();
     }
   }
-  if (count == 0) return error = "a triangle mesh without triangles", false;
+  if (out.count == 0) return error = "a triangle mesh without triangles", false;
   return true;
 }
 
 // Coons (6) and tensor-product (7) patches. A patch's points go round its
-// edge from its first corner (12 points), then the tensor's inner four.
-bool Patches(MeshReader& r, int type, cairo_pattern_t* p, std::string& error) {
+// edge from its first corner (12 points), then the tensor's inner four;
+// a Coons patch's inner points follow from its edge.
+bool Patches(MeshReader& r, int type, MeshWriter& out, std::string& error) {
   double pts[16][2] = {};
-  double rgb[4][3] = {};
-  size_t count = 0;
+  std::vector<double> colors[4];
+  bool any = false;
   const int inner = type == 7 ? 4 : 0;
-  while (r.bits.More() && count < kMaxPatches) {
+  // Where the points in reading order lie in the grid g[i][j].
+  const int at[16][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2},
+                         {3, 1}, {3, 0}, {2, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}};
+  while (r.bits.More() && out.count < kMaxPatches) {
     int flag = 0;
     if (!r.Flag(flag)) break;
-    double np[16][2], nc[4][3];
+    double np[16][2];
+    std::vector<double> nc[4];
     int firstPoint = 0, firstColor = 0;
     if (flag != 0) {
-      if (count == 0) break;
+      if (!any) break;
       // The edge shared with the patch before: its points and colours
       // from that patch's second (1), third (2) or fourth (3) side.
       const int side = std::clamp(flag, 1, 3);
@@ -192,7 +289,7 @@ bool Patches(MeshReader& r, int type, cairo_pattern_t* p, std::string& error) {
         const int from = (3 * side + k) % 12;
         np[k][0] = pts[from][0], np[k][1] = pts[from][1];
       }
-      for (int k = 0; k < 2; ++k) std::copy(rgb[(side + k) % 4], rgb[(side + k) % 4] + 3, nc[k]);
+      for (int k = 0; k < 2; ++k) nc[k] = colors[(side + k) % 4];
       firstPoint = 4, firstColor = 2;
     }
     bool ok = true;
@@ -200,22 +297,22 @@ bool Patches(MeshReader& r, int type, cairo_pattern_t* p, std::string& error) {
     for (int k = firstColor; k < 4 && ok; ++k) ok = r.Color(nc[k]);
     if (!ok) break;
     r.bits.Align();
-    std::copy(&np[0][0], &np[0][0] + 32, &pts[0][0]);
-    std::copy(&nc[0][0], &nc[0][0] + 12, &rgb[0][0]);
-    cairo_mesh_pattern_begin_patch(p);
-    cairo_mesh_pattern_move_to(p, pts[0][0], pts[0][1]);
-    for (int s = 0; s < 4; ++s) {
-      const int a = 3 * s + 1, b = 3 * s + 2, c = (3 * s + 3) % 12;
-      cairo_mesh_pattern_curve_to(p, pts[a][0], pts[a][1], pts[b][0], pts[b][1], pts[c][0], pts[c][1]);
-    }
-    for (unsigned k = 0; k < 4; ++k) {
-      cairo_mesh_pattern_set_corner_color_rgb(p, k, rgb[k][0], rgb[k][1], rgb[k][2]);
-      if (inner) cairo_mesh_pattern_set_control_point(p, k, pts[12 + k][0], pts[12 + k][1]);
-    }
-    cairo_mesh_pattern_end_patch(p);
-    ++count;
+    std::memcpy(pts, np, sizeof np);
+    for (int k = 0; k < 4; ++k) colors[k] = nc[k];
+    any = true;
+    double g[4][4][2];
+    for (int k = 0; k < 12 + inner; ++k) g[at[k][0]][at[k][1]][0] = pts[k][0], g[at[k][0]][at[k][1]][1] = pts[k][1];
+    if (!inner)
+      for (int k = 0; k < 2; ++k) {
+        auto p = [&](int i, int j) { return g[i][j][k]; };
+        g[1][1][k] = (-4 * p(0, 0) + 6 * (p(0, 1) + p(1, 0)) - 2 * (p(0, 3) + p(3, 0)) + 3 * (p(3, 1) + p(1, 3)) - p(3, 3)) / 9;
+        g[1][2][k] = (-4 * p(0, 3) + 6 * (p(0, 2) + p(1, 3)) - 2 * (p(0, 0) + p(3, 3)) + 3 * (p(3, 2) + p(1, 0)) - p(3, 0)) / 9;
+        g[2][1][k] = (-4 * p(3, 0) + 6 * (p(3, 1) + p(2, 0)) - 2 * (p(3, 3) + p(0, 0)) + 3 * (p(0, 1) + p(2, 3)) - p(0, 3)) / 9;
+        g[2][2][k] = (-4 * p(3, 3) + 6 * (p(3, 2) + p(2, 3)) - 2 * (p(3, 0) + p(0, 3)) + 3 * (p(0, 2) + p(2, 0)) - p(0, 0)) / 9;
+      }
+    out.Patch(g, colors);
   }
-  if (count == 0) return error = "a patch mesh without patches", false;
+  if (!any) return error = "a patch mesh without patches", false;
   return true;
 }
 
@@ -305,6 +402,24 @@ HostShadingPaint::~HostShadingPaint() {
   if (pattern) cairo_pattern_destroy(pattern);
 }
 
+void HostShadingPaint::ClipToLimit(cairo_t* cr) const {
+  if (limit == Limit::kNone) return;
+  cairo_new_path(cr);
+  if (limit == Limit::kPolygon) {
+    for (size_t i = 0; i + 1 < polygon.size(); i += 2)
+      i == 0 ? cairo_move_to(cr, polygon[i], polygon[i + 1]) : cairo_line_to(cr, polygon[i], polygon[i + 1]);
+    cairo_close_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  } else {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, circle[0], circle[1], std::max(circle[2], 0.0), 0, 2 * M_PI);
+    if (limit == Limit::kOutsideCircle)
+      cairo_rectangle(cr, circle[0] - far, circle[1] - far, 2 * far, 2 * far);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  }
+  cairo_clip(cr);
+}
+
 void HostShadingPaintOf(QPDFObjectHandle shading, double pixelsPerUnit, HostShadingPaint& out) {
   try {
     QPDFObjectHandle d = shading.isStream() ? shading.getDict() : shading;
@@ -365,20 +480,28 @@ void HostShadingPaintOf(QPDFObjectHandle shading, double pixelsPerUnit, HostShad
                                     : std::max(std::fabs(c[5] - c[2]), std::hypot(c[3] - c[0], c[4] - c[1]));
       AddStops(out.pattern, colors, domain[0], domain[1], span > 0 ? 1 / (span * std::max(pixelsPerUnit, 1e-6)) : 0);
       cairo_pattern_set_extend(out.pattern, extend[0] || extend[1] ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-      if (type == 2 && extend[0] != extend[1]) {
-        // Padded at one end only: the half plane beyond the other end of
-        // the axis is cut away.
+      // Extended at one end only: padded at both, the other end's side cut
+      // away. Far beyond any bitmap, yet within what cairo can place.
+      out.far = 1e5 / std::max(pixelsPerUnit, 1e-6);
+      if (extend[0] != extend[1] && type == 2) {
         double ax = c[2] - c[0], ay = c[3] - c[1], len = std::hypot(ax, ay);
         if (len > 0) {
           ax /= len, ay /= len;
-          // Far beyond any bitmap, yet within what cairo can place.
-          const double far = 1e5 / std::max(pixelsPerUnit, 1e-6), nx = -ay, ny = ax;
+          const double far = out.far, nx = -ay, ny = ax;
           const double ex = extend[0] ? c[2] : c[0], ey = extend[0] ? c[3] : c[1];
           const double dir = extend[0] ? -1 : 1;  // towards the extended side
-          out.limit = {ex + nx * far, ey + ny * far, ex - nx * far, ey - ny * far,
-                       ex - nx * far + dir * ax * far, ey - ny * far + dir * ay * far,
-                       ex + nx * far + dir * ax * far, ey + ny * far + dir * ay * far};
+          out.limit = HostShadingPaint::Limit::kPolygon;
+          out.polygon = {ex + nx * far, ey + ny * far, ex - nx * far, ey - ny * far,
+                         ex - nx * far + dir * ax * far, ey - ny * far + dir * ay * far,
+                         ex + nx * far + dir * ax * far, ey + ny * far + dir * ay * far};
         }
+      } else if (extend[0] != extend[1]) {
+        // A radial shading (taken as one circle within the other): beyond
+        // the start circle when only the end extends, within the end
+        // circle when only the start does.
+        out.limit = extend[1] ? HostShadingPaint::Limit::kOutsideCircle : HostShadingPaint::Limit::kInsideCircle;
+        const double* k = extend[1] ? &c[0] : &c[3];
+        std::copy(k, k + 3, out.circle);
       }
     } else if (type >= 4 && type <= 7) {
       std::string data;
@@ -386,11 +509,13 @@ void HostShadingPaintOf(QPDFObjectHandle shading, double pixelsPerUnit, HostShad
         out.error = "a mesh shading whose data cannot be decoded";
         return;
       }
-      MeshReader reader(data, colors);
-      if (!reader.Init(d, out.error)) return;
+      MeshReader reader(data);
+      if (!reader.Init(d, colors.function ? 1 : colors.space->Components(), out.error)) return;
       out.pattern = cairo_pattern_create_mesh();
+      const HostColorSpace::Family family = colors.space->family();
+      MeshWriter writer{out.pattern, colors, colors.function || (family != HostColorSpace::kGray && family != HostColorSpace::kRGB)};
       const int perRow = d.getKey("/VerticesPerRow").isInteger() ? d.getKey("/VerticesPerRow").getIntValueAsInt() : 0;
-      bool ok = type <= 5 ? Triangles(reader, type, perRow, out.pattern, out.error) : Patches(reader, type, out.pattern, out.error);
+      bool ok = type <= 5 ? Triangles(reader, type, perRow, writer, out.error) : Patches(reader, type, writer, out.error);
       if (!ok) {
         cairo_pattern_destroy(out.pattern);
         out.pattern = nullptr;

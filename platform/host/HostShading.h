@@ -12,12 +12,20 @@
 #include <vector>
 
 typedef struct _cairo_pattern cairo_pattern_t;
+typedef struct _cairo cairo_t;
 
 struct HostShadingPaint {
   cairo_pattern_t* pattern = nullptr;  // in shading space; null when the shading cannot be drawn
-  // Where an axial shading extends at one end only: the area it paints,
-  // as a polygon in shading space to clip with (empty: no limit).
-  std::vector<double> limit;
+  // Where a shading extends at one end only, the area it paints: a half
+  // plane (an axial shading, as a polygon far beyond any bitmap) or the
+  // inside or outside of a circle (a radial one), in shading space.
+  enum class Limit { kNone, kPolygon, kInsideCircle, kOutsideCircle };
+  Limit limit = Limit::kNone;
+  std::vector<double> polygon;
+  double circle[3] = {0, 0, 0};  // x, y, radius
+  double far = 0;                 // beyond any bitmap, in shading space
+  // Cuts cairo's clip (under a matrix from shading space) to the limit.
+  void ClipToLimit(cairo_t* cr) const;
   bool hasBackground = false;
   double background[3] = {0, 0, 0};  // sRGB
   bool hasBox = false;
