@@ -28,6 +28,7 @@
 #include "plugin/MenuCommands.h"
 #include "plugin/Menus.h"
 #include "plugin/PreferencesStartup.h"
+#include "plugin/StringTables.h"
 #include "plugin/Toolbars.h"
 #include "plugin/services/AttributeSamples.h"
 #include "plugin/services/EngineLink.h"
@@ -49,7 +50,7 @@ class MenuCommandsTest : public StartedFoundation {
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
     InitPrefsStores(GText("Dorvane"));
-    RegisterMenuStrings();
+    RegisterBuiltinStringTables();
     DetectHostVersion();
     EnginePrivateLink::Set(new PresentLink());
     UIModalDialog::SetDriver(&Drive, this);

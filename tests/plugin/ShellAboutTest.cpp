@@ -33,6 +33,7 @@
 #include "plugin/AboutBox.h"
 #include "plugin/ExtractICCProfile.h"
 #include "plugin/GSupportInfo.h"
+#include "plugin/services/CommandGuards.h"
 #include "plugin/services/PluginFolders.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
@@ -99,6 +100,7 @@ class ShellAboutTest : public StartedFoundation {
     ASSERT_TRUE(LoadTestPlugin(*plugHost_).loaded);
     InitPrefsStores(GText("Dorvane"));
     RegisterExtractICCStrings();
+    RegisterCommandGuardStrings();
     RegisterOutputConditionStrings();
     GProductInfo::Set(NewDorvaneProductInfo());
     StandInClearDialogs();
@@ -555,6 +557,31 @@ TEST_F(ShellAboutTest, TheRollPaneCyclesThroughItsGroupsAtMostEveryTwoSeconds) {
   dialog.SetControlValue(kAboutSelectorId, 0);
   dialog.Fire(kAboutSelectorId);
   EXPECT_EQ(idle->ListenerCount(), listeners);
+}
+
+TEST_F(ShellAboutTest, TheRollPaneShowsTheBuiltInCreditsOfTheCurrentLanguage) {
+  AboutModule::Init();
+  RegisterAboutCreditTexts();
+  StandInSetKeyState(VK_SHIFT, true);
+  StandInSetKeyState(VK_MENU, true);
+  StandInSetKeyState(VK_CONTROL, true);
+  AboutDialog dialog;
+  ASSERT_TRUE(dialog.HasRollPane());
+  AboutPane& pane = *dialog.PaneAt(dialog.CountPanes() - 1);
+  dialog.SetControlValue(kAboutSelectorId, 3);
+  dialog.Fire(kAboutSelectorId);
+  GEventChannel* idle = GEventChannel::GetOrCreate(101);
+  std::vector<std::string> titles = {PaneText(pane, 5) + "/" + PaneText(pane, 6)};
+  // Eight members of the first group, three of the second, five of the last.
+  for (int i = 0; i < 15; ++i) {
+    StandInAdvanceClock(2000);
+    idle->Broadcast(nullptr);
+    titles.push_back(PaneText(pane, 5) + "/" + PaneText(pane, 6));
+  }
+  EXPECT_EQ(titles[0], "Development/Foundation and system services");
+  EXPECT_EQ(titles[8], "Quality Assurance/Test documents");
+  EXPECT_EQ(titles[14], "Built With/cairo");
+  EXPECT_EQ(titles[15], titles[0]);
 }
 
 }  // namespace

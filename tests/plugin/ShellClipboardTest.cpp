@@ -28,6 +28,7 @@
 #include "plugin/EditCommands.h"
 #include "plugin/Menus.h"
 #include "plugin/PluginSelectionServer.h"
+#include "plugin/StringTables.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/EngineLink.h"
 #include "session/ClipboardDocument.h"
@@ -55,6 +56,7 @@ class ClipboardTest : public StartedFoundation {
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
     InitPrefsStores(GText("Dorvane"));
     EnginePrivateLink::Set(new PresentLink());
+    RegisterBuiltinStringTables();
     RegisterSelectionServer();
     second_ = MakeDoc({}, "second");
     first_ = MakeDoc({kSquare, kLine}, "first");

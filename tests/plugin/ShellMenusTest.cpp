@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "binding/HostBinding.h"
+#include "binding/PDModelCalls.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostAlerts.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostExceptions.h"
 #include "platform/host/HostMenus.h"
+#include "platform/host/HostNotifications.h"
 #include "platform/host/HostToolbars.h"
 #include "plugin/PluginLifecycle.h"
 
@@ -153,6 +156,87 @@ TEST_F(ShellMenus, CommandsWithoutTheCertificationPluginAlertAndWithoutADocument
   for (const char* name : {"KWEL:Dorvane_Undo", "KWEL:Dorvane_HideSelection", "KWEL:Dorvane_Extract_ICC_Profile"})
     EXPECT_FALSE(Menus().ComputeEnabled(*Menus().FindItem(name))) << name;
   EXPECT_FALSE(Bars().ComputeEnabled(*Bars().FindButton("KWEL:Dorvane_ToolSelect")));
+}
+
+namespace {
+// Host entries that refuse with a host error, as a host in trouble would.
+ASInt32 RefusingAlert(ASInt32, const char*, const char*, const char*, const char*, ASBool) {
+  HostExceptions::Raise(kErrBadParameter);
+}
+void RefusingNote(const char*) { HostExceptions::Raise(kErrBadParameter); }
+AVDoc RefusingActiveDoc() { HostExceptions::Raise(kErrBadParameter); }
+ASAtom RefusingSelectionType(AVDoc) { HostExceptions::Raise(kErrBadParameter); }
+void RefusingSetTitle(AVMenuItem, const char*) { HostExceptions::Raise(kErrBadParameter); }
+}  // namespace
+
+TEST_F(ShellMenus, NoProcedureTheHostCallsLetsAnErrorBackIntoTheHost) {
+  Start(7);
+  PDDoc pd = PDDocCreate();
+  PDPageRelease(PDDocCreatePage(pd, -1, ASFixedRect{0, 792 << 16, 612 << 16, 0}));
+  HostDocView& front = host_->App().OpenDoc(pd, "front");
+  // The alerts (the missing certification plug-in's, the missing
+  // documentation's), the front document, its selection and the retitling of
+  // items all fail.
+  const HFT view = host_->Table(kAcroViewHFTName);
+  const std::pair<ASUns32, HFTEntry> refusing[] = {
+      {kAcroViewSel_AVAlert, reinterpret_cast<HFTEntry>(&RefusingAlert)},
+      {kAcroViewSel_AVAlertNote, reinterpret_cast<HFTEntry>(&RefusingNote)},
+      {kAcroViewSel_AVAppGetActiveDoc, reinterpret_cast<HFTEntry>(&RefusingActiveDoc)},
+      {kAcroViewSel_AVDocGetSelectionType, reinterpret_cast<HFTEntry>(&RefusingSelectionType)},
+      {kAcroViewSel_AVMenuItemSetTitle, reinterpret_cast<HFTEntry>(&RefusingSetTitle)},
+  };
+  std::vector<std::pair<ASUns32, HFTEntry>> kept;
+  for (const auto& [selector, entry] : refusing) {
+    kept.emplace_back(selector, view[selector]);
+    host_->Tables().SetEntry(view, selector, entry);
+  }
+
+  // Every procedure of every item and button of the plug-in, called as the
+  // host calls it; execute procedures also where the item is disabled.
+  auto run = [](ASCallback proc, void* data) {
+    std::string failure;
+    if (proc) HostNotifications::Guard([&] { reinterpret_cast<AVExecuteProc>(proc)(data); }, &failure);
+    return failure;
+  };
+  int procedures = 0;
+  std::vector<HostMenu*> pending(Menus().BarMenus());
+  while (!pending.empty()) {
+    HostMenu* menu = pending.back();
+    pending.pop_back();
+    for (HostMenuItem* item : menu->items) {
+      if (item->submenu) pending.push_back(item->submenu);
+      if (!item->owner) continue;
+      SCOPED_TRACE(item->name);
+      std::string failure;
+      Menus().ComputeEnabled(*item, &failure);
+      EXPECT_EQ(failure, "");
+      Menus().ComputeMarked(*item, &failure);
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(run(item->execute, item->executeData), "");
+      procedures += (item->execute != nullptr) + (item->enabled != nullptr);
+    }
+  }
+  std::vector<HostToolBar*> bars = Bars().TopBars();
+  while (!bars.empty()) {
+    HostToolBar* bar = bars.back();
+    bars.pop_back();
+    for (HostToolButton* button : bar->buttons) {
+      if (button->flyout) bars.push_back(button->flyout);
+      if (!button->owner) continue;
+      SCOPED_TRACE(host_->Atoms().GetString(button->name));
+      std::string failure;
+      Bars().ComputeEnabled(*button, &failure);
+      EXPECT_EQ(failure, "");
+      Bars().ComputeMarked(*button, &failure);
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(run(button->execute, button->executeData), "");
+      procedures += (button->execute != nullptr) + (button->enabled != nullptr);
+    }
+  }
+  EXPECT_GT(procedures, 100);
+  for (const auto& [selector, entry] : kept) host_->Tables().SetEntry(view, selector, entry);
+  host_->App().Close(front, true);
+  PDDocClose(pd);
 }
 
 TEST_F(ShellMenus, HeldItemsAreGivenBackAtUnload) {

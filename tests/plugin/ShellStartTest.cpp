@@ -224,6 +224,23 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
       {"enUS", 11004,
        "Please allocate more memory to Acrobat. It is recommended to allocate at least %2 MB to run %1. More may "
        "be needed if you run additional plugins."},
+      // Registered at import, before any command or dialog ran once.
+      {"Neutral", 2600, "Splash.bmp"},
+      {"Neutral", 2601, "SplashMask.bmp"},
+      {"enUS", 400, "Development"},
+      {"enUS", 445, "cairo"},
+      {"enUS", 2417, "Thanks to everyone who sent us their documents and their comments."},
+      {"enUS", 3950, "Version %1"},
+      {"Neutral", 5207, "KWEL:Dorvane_SelectionServer"},
+      {"Neutral", 5602, "The PDF/X Output Intent as specified in the document does not contain an ICC profile"},
+      {"Neutral", 5605, "%1..."},
+      {"enUS", 7041, "No valid \"Sealvant PDF.api\" plugin could be found. Please reinstall Dorvane"},
+      {"enUS", 3713, "The documentation file '%1' is missing"},
+      {"enUS", 7030, "New Document"},
+      {"enUS", 101082, "Open Path"},
+      // The operation library's start: the registered PDF/X output conditions.
+      {"Neutral", 500000, "CGATS TR 001"},
+      {"Neutral", 500100, "http://www.color.org"},
   };
   for (const auto& c : cases) {
     GText text;

@@ -20,6 +20,7 @@
 #include "platform/win/Windows.h"
 #include "plugin/PluginSelectionServer.h"
 #include "plugin/PluginTool.h"
+#include "plugin/StringTables.h"
 #include "plugin/Toolbars.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/EngineLink.h"
@@ -83,6 +84,7 @@ class ShellToolsTest : public StartedFoundation {
     InitPrefsStores(GText("Dorvane"));
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    RegisterBuiltinStringTables();
   }
   void TearDown() override {
     while (XABatchState::Instance().IsRunning()) XABatchState::Instance().End();
