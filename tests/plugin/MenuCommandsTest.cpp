@@ -32,6 +32,7 @@
 #include "plugin/Toolbars.h"
 #include "plugin/services/AttributeSamples.h"
 #include "plugin/services/EngineLink.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "profiles/PageBoxTemplateList.h"
 #include "session/XABatchState.h"
 #include "tests/foundation/system/StartedFoundation.h"
@@ -51,11 +52,13 @@ class MenuCommandsTest : public StartedFoundation {
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
     InitPrefsStores(GText("Dorvane"));
     RegisterBuiltinStringTables();
+    GModuleRegistry::Get().StartAll();
     DetectHostVersion();
     EnginePrivateLink::Set(new PresentLink());
     UIModalDialog::SetDriver(&Drive, this);
   }
   void TearDown() override {
+    GModuleRegistry::Get().StopAll();
     UIModalDialog::SetDriver(nullptr, nullptr);
     // The stand-in link has no table to leave.
     EnginePrivateLink::Set(nullptr);

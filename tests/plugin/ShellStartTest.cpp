@@ -31,6 +31,7 @@
 #include "plugin/GSupportInfo.h"
 #include "plugin/PluginLifecycle.h"
 #include "plugin/SplashScreen.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/PageBoxTemplateList.h"
@@ -241,6 +242,10 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
       // The operation library's start: the registered PDF/X output conditions.
       {"Neutral", 500000, "CGATS TR 001"},
       {"Neutral", 500100, "http://www.color.org"},
+      // The start of the user-interface modules.
+      {"enUS", 60035, "Custom Size"},
+      {"enUS", 95000, "Tarlemo PDF Profile Toolbar Setup"},
+      {"enUS", 95500, "Tarlemo Action List Toolbar Setup"},
   };
   for (const auto& c : cases) {
     GText text;
@@ -248,6 +253,23 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
     EXPECT_EQ(text, GText(c.text)) << c.language << " " << c.id;
   }
   host.Plugins().UnloadAll();
+}
+
+TEST_F(ShellStart, InitStartsTheUserInterfaceModulesAndUnloadStopsThem) {
+  // The palettes', panels' and dialogs' modules: Inspector, Global Change,
+  // Navigator, Preferences, Action List panel, New Document, Image Matching
+  // and the two list toolbar setup dialogs.
+  GModuleRegistry& registry = GModuleRegistry::Get();
+  ASSERT_EQ(registry.Count(), 9);
+  for (int i = 0; i < registry.Count(); ++i) EXPECT_FALSE(registry.At(i)->IsStarted()) << i;
+  Host host;
+  LoadedPlugin& plugin = LoadAndStart(host);
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  for (int i = 0; i < registry.Count(); ++i) EXPECT_TRUE(registry.At(i)->IsStarted()) << i;
+
+  host.Plugins().UnloadAll();
+  EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
+  for (int i = 0; i < registry.Count(); ++i) EXPECT_FALSE(registry.At(i)->IsStarted()) << i;
 }
 
 TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
