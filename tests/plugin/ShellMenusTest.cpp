@@ -60,6 +60,20 @@ class ShellMenus : public testing::Test {
     for (HostToolButton* b : bar.buttons) names.push_back(host_->Atoms().GetString(b->name));
     return names;
   }
+  // Every item of the menu bar and its submenus.
+  std::vector<HostMenuItem*> AllItems() {
+    std::vector<HostMenuItem*> items;
+    std::vector<HostMenu*> pending(Menus().BarMenus());
+    while (!pending.empty()) {
+      HostMenu* menu = pending.back();
+      pending.pop_back();
+      for (HostMenuItem* item : menu->items) {
+        items.push_back(item);
+        if (item->submenu) pending.push_back(item->submenu);
+      }
+    }
+    return items;
+  }
   HostToolBar* BarNamed(const std::string& name) {
     for (HostToolBar* bar : Bars().TopBars())
       if (bar->name == name) return bar;
@@ -133,15 +147,8 @@ TEST_F(ShellMenus, ItemsCarryTheirTitlesShortcutsAndModifiers) {
 TEST_F(ShellMenus, EveryItemNameIsUniqueInTheMenuBar) {
   Start(7);
   std::multiset<std::string> names;
-  std::vector<HostMenu*> pending(Menus().BarMenus());
-  while (!pending.empty()) {
-    HostMenu* menu = pending.back();
-    pending.pop_back();
-    for (HostMenuItem* item : menu->items) {
-      if (item->owner) names.insert(item->name);
-      if (item->submenu) pending.push_back(item->submenu);
-    }
-  }
+  for (HostMenuItem* item : AllItems())
+    if (item->owner) names.insert(item->name);
   EXPECT_EQ(names.size(), 57u);
   for (const std::string& name : names) EXPECT_EQ(names.count(name), 1u) << name;
 }
@@ -193,44 +200,28 @@ TEST_F(ShellMenus, NoProcedureTheHostCallsLetsAnErrorBackIntoTheHost) {
 
   // Every procedure of every item and button of the plug-in, called as the
   // host calls it; execute procedures also where the item is disabled.
-  auto run = [](ASCallback proc, void* data) {
-    std::string failure;
-    if (proc) HostNotifications::Guard([&] { reinterpret_cast<AVExecuteProc>(proc)(data); }, &failure);
-    return failure;
-  };
   int procedures = 0;
-  std::vector<HostMenu*> pending(Menus().BarMenus());
-  while (!pending.empty()) {
-    HostMenu* menu = pending.back();
-    pending.pop_back();
-    for (HostMenuItem* item : menu->items) {
-      if (item->submenu) pending.push_back(item->submenu);
-      if (!item->owner) continue;
-      SCOPED_TRACE(item->name);
-      std::string failure;
-      Menus().ComputeEnabled(*item, &failure);
-      EXPECT_EQ(failure, "");
-      Menus().ComputeMarked(*item, &failure);
-      EXPECT_EQ(failure, "");
-      EXPECT_EQ(run(item->execute, item->executeData), "");
-      procedures += (item->execute != nullptr) + (item->enabled != nullptr);
-    }
-  }
+  auto callAll = [&](auto& owner, auto& entry, const std::string& name) {
+    if (!entry.owner) return;
+    SCOPED_TRACE(name);
+    std::string failure;
+    owner.ComputeEnabled(entry, &failure);
+    EXPECT_EQ(failure, "");
+    owner.ComputeMarked(entry, &failure);
+    EXPECT_EQ(failure, "");
+    if (entry.execute)
+      HostNotifications::Guard([&] { reinterpret_cast<AVExecuteProc>(entry.execute)(entry.executeData); }, &failure);
+    EXPECT_EQ(failure, "");
+    procedures += (entry.execute != nullptr) + (entry.enabled != nullptr);
+  };
+  for (HostMenuItem* item : AllItems()) callAll(Menus(), *item, item->name);
   std::vector<HostToolBar*> bars = Bars().TopBars();
   while (!bars.empty()) {
     HostToolBar* bar = bars.back();
     bars.pop_back();
     for (HostToolButton* button : bar->buttons) {
       if (button->flyout) bars.push_back(button->flyout);
-      if (!button->owner) continue;
-      SCOPED_TRACE(host_->Atoms().GetString(button->name));
-      std::string failure;
-      Bars().ComputeEnabled(*button, &failure);
-      EXPECT_EQ(failure, "");
-      Bars().ComputeMarked(*button, &failure);
-      EXPECT_EQ(failure, "");
-      EXPECT_EQ(run(button->execute, button->executeData), "");
-      procedures += (button->execute != nullptr) + (button->enabled != nullptr);
+      callAll(Bars(), *button, host_->Atoms().GetString(button->name));
     }
   }
   EXPECT_GT(procedures, 100);
