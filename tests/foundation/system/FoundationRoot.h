@@ -38,6 +38,17 @@ class FoundationRoot : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
 
+  // The stand-in reports Windows NT 3.51, older than the foundation runs on
+  // (TearDown goes back to the default).
+  static void PretendOldWindows() {
+    OSVERSIONINFOEXA old{};
+    old.dwOSVersionInfoSize = sizeof old;
+    old.dwMajorVersion = 3;
+    old.dwMinorVersion = 51;
+    old.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    StandInSetWindowsVersion(old);
+  }
+
   std::filesystem::path root_;
   std::filesystem::path host_;
 };

@@ -101,11 +101,7 @@ TEST_F(GFileAlgebraTest, DotFilesAndFoldersWithAnExtensionNameWhatTheySay) {
   const fs::path folder = dir_ / "cfgdir";
   Write(folder / ".cfg", "settings");
   Write(folder / "keep.txt", "kept");
-  GFile listed = Native(folder);
-  ASSERT_TRUE(listed.BeginListing(1, 0));
-  std::vector<GFile> entries;
-  for (GFile entry; listed.NextListed(entry);) entries.push_back(entry);
-  listed.EndListing();
+  std::vector<GFile> entries = Listed(folder, 1, 0);
   ASSERT_EQ(entries.size(), 2u);
   GFile* dot = NativeOf(entries[0]) == (folder / ".cfg").string() ? &entries[0] : &entries[1];
   EXPECT_EQ(NativeOf(*dot), (folder / ".cfg").string());

@@ -105,12 +105,7 @@ TEST_F(FoundationTest, StopWithoutStartOnlyReleasesThePoolsCache) {
 }
 
 TEST_F(FoundationTest, AFailedStartGivesItsCountBack) {
-  OSVERSIONINFOEXA old{};
-  old.dwOSVersionInfoSize = sizeof old;
-  old.dwMajorVersion = 3;
-  old.dwMinorVersion = 51;
-  old.dwPlatformId = VER_PLATFORM_WIN32_NT;
-  StandInSetWindowsVersion(old);
+  PretendOldWindows();
   EXPECT_FALSE(GFoundationStart());
   EXPECT_EQ(GetFoundationUseCount(), 0);
   ExpectStarted(false);
@@ -269,10 +264,7 @@ TEST_F(FoundationTest, AServiceAddedWhileTheSystemServicesRunIsInstalledAtOnce) 
 }
 
 TEST_F(FoundationTest, SystemServicesFailWithTheFoundationAndHoldNothing) {
-  OSVERSIONINFOEXA old{};
-  old.dwOSVersionInfoSize = sizeof old;
-  old.dwMajorVersion = 3;
-  StandInSetWindowsVersion(old);
+  PretendOldWindows();
   EXPECT_FALSE(GSystemServicesStart());
   EXPECT_EQ(GetFoundationUseCount(), 0);
   EXPECT_EQ(GetServicesRefCount(), 0);

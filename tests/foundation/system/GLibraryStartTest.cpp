@@ -104,12 +104,7 @@ TEST_F(GLibraryStartTest, AFailedFirstStartGivesItsCountBack) {
       gFailingModule = "two";
       EXPECT_THROW(TestLibraryStart(), std::runtime_error);
     } else {
-      OSVERSIONINFOEXA old{};
-      old.dwOSVersionInfoSize = sizeof old;
-      old.dwMajorVersion = 3;
-      old.dwMinorVersion = 51;
-      old.dwPlatformId = VER_PLATFORM_WIN32_NT;
-      StandInSetWindowsVersion(old);
+      PretendOldWindows();
       EXPECT_FALSE(TestLibraryStart());
     }
     EXPECT_EQ(gLog, c.seen);
