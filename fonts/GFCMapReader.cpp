@@ -15,7 +15,9 @@ namespace {
 constexpr int32_t kBlock = 1024;
 constexpr int32_t kMaxTokenBytes = 4096;  // longer tokens are cut; no code may exceed 255 bytes
 constexpr int kMaxCodeBytes = 255;
-constexpr int kMaxUseCMapDepth = 8;  // "usecmap" chains (and circles) end here
+// "usecmap" chains end here (circles end sooner: the registry finds nothing
+// for a CMap it is parsing).
+constexpr int kMaxUseCMapDepth = 8;
 
 GHashTable<GBytes, int32_t>* gKeywords = nullptr;
 int gUseCMapDepth = 0;

@@ -212,11 +212,8 @@ TEST_F(GFCMapRegistryTest, FindsPopplerCMapsAndConvertsJapaneseText) {
   GFCMap* a = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("AdobeJapan1UCS2")));
   GFCMap* b = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("Adobe-Japan1-UCS2")));
   ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_NE(a, b);
+  EXPECT_EQ(a, b);  // one parse, shared
   EXPECT_EQ(a->GetKind(), GFCMap::kUnicode);
-  delete a;
-  delete b;
 
   GFCMap* rksj = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("90ms-RKSJ-H")));
   ASSERT_NE(rksj, nullptr);
@@ -239,11 +236,99 @@ TEST_F(GFCMapRegistryTest, FindsPopplerCMapsAndConvertsJapaneseText) {
 
   GFUnicodeCMap* none = GFCIDOrderingEncodings(B("Adobe"), B("Tibet1"), 0);
   EXPECT_EQ(none, nullptr);
-  GFUnicodeCMap* japan = GFCIDOrderingEncodings(B("Adobe"), B("Japan1"), 0);
-  ASSERT_NE(japan, nullptr);
-  delete japan;
+  EXPECT_EQ(GFCIDOrderingEncodings(B("Adobe"), B("Japan1"), 0), a);
   GFCMapRegistry::Get()->SetActiveAt(Native(dir / ""), false);
   EXPECT_EQ(GFCMapRegistry::Get()->Find(GFNormalizeName(GText("AdobeJapan1UCS2"))), nullptr);
+}
+
+namespace {
+// A CMap file record that counts how often its file is opened.
+class CountedCMapFile : public GFCMapFileInfo {
+ public:
+  CountedCMapFile(const GFile& file, const GText& name, int& opens)
+      : GFCMapFileInfo(GForkSpec(GText(), file), name, false), fOpens(opens) {}
+  GStream* Open() const override {
+    ++fOpens;
+    return GFCMapFileInfo::Open();
+  }
+
+ private:
+  int& fOpens;
+};
+
+std::string Repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+}  // namespace
+
+// Each CMap of the registry is parsed once and shared, however often CMaps
+// name it; a CMap that names itself gets no parent instead of parsing itself
+// again; the vertical CMap finds the horizontal codes through its parent.
+TEST_F(GFCMapRegistryTest, ParsesEachNamedCMapOnceAndResolvesCodesThroughTheParent) {
+  const std::filesystem::path j1 = "/usr/share/poppler/cMap/Adobe-Japan1";
+  ASSERT_TRUE(std::filesystem::exists(j1 / "UniJIS-UCS2-V")) << "poppler-data is missing";
+  const auto dir = dir_ / "counted";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(j1 / "UniJIS-UCS2-H", dir / "UniJIS-UCS2-H");
+  std::filesystem::copy_file(j1 / "UniJIS-UCS2-V", dir / "UniJIS-UCS2-V");
+  // Three "usecmap" lines of its own name: without the sharing, each parse
+  // parses the file three times again, down to the depth limit.
+  Write(dir / "Self", "/CMapName /Self def\n" + Repeated("/Self usecmap\n", 3) +
+                          "1 begincidrange <00> <ff> 1 endcidrange endcmap\n");
+  int opensH = 0, opensV = 0, opensSelf = 0;
+  GFCMapRegistry* registry = GFCMapRegistry::Get();
+  registry->Add(new CountedCMapFile(Native(dir / "UniJIS-UCS2-H"), GText("UniJIS-UCS2-H"), opensH));
+  registry->Add(new CountedCMapFile(Native(dir / "UniJIS-UCS2-V"), GText("UniJIS-UCS2-V"), opensV));
+  registry->Add(new CountedCMapFile(Native(dir / "Self"), GText("Self"), opensSelf));
+  registry->SetActiveAt(Native(dir / ""), true);
+
+  // A ToUnicode stream that names the CMap 400 times.
+  Held toUnicode(ParseText(Repeated("/UniJIS-UCS2-H usecmap\n", 400) + "endcmap"));
+  GFCMap* horizontal = registry->Find(GFNormalizeName(GText("UniJIS-UCS2-H")));
+  ASSERT_NE(horizontal, nullptr);
+  EXPECT_EQ(opensH, 1);
+  EXPECT_EQ(toUnicode.cmap->Parent(), horizontal);
+  int32_t cid = 0;
+  EXPECT_TRUE(toUnicode.cmap->LookupCode(Code({0x00, 0x41}), cid));
+  EXPECT_EQ(cid, 34);
+
+  GFCMap* vertical = registry->Find(GFNormalizeName(GText("UniJIS-UCS2-V")));
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_EQ(opensV, 1);
+  EXPECT_EQ(opensH, 1);
+  EXPECT_EQ(vertical->Parent(), horizontal);
+  const struct {
+    std::initializer_list<int> code;
+    int32_t horizontalCID, verticalCID;
+  } codes[] = {
+      {{0x00, 0x41}, 34, 34},      // only the parent maps it
+      {{0x30, 0x01}, 634, 7887},   // the vertical form overrides the parent's
+      {{0x20, 0x26}, 668, 7897},
+  };
+  for (const auto& c : codes) {
+    int32_t h = 0, v = 0;
+    EXPECT_TRUE(horizontal->LookupCode(Code(c.code), h));
+    EXPECT_TRUE(vertical->LookupCode(Code(c.code), v));
+    EXPECT_EQ(h, c.horizontalCID);
+    EXPECT_EQ(v, c.verticalCID);
+  }
+  std::vector<int32_t> cids;
+  EXPECT_TRUE(vertical->DecodeCodes(Bytes({0x30, 0x01, 0x00, 0x41}), cids));
+  EXPECT_EQ(cids, (std::vector<int32_t>{7887, 34}));
+
+  GFCMap* self = registry->Find(GFNormalizeName(GText("Self")));
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(opensSelf, 1);
+  EXPECT_EQ(self->Parent(), nullptr);
+  EXPECT_TRUE(self->LookupCode(Code({0x41}), cid));
+  EXPECT_EQ(cid, 0x42);
+
+  // Switching the folder again may change what a name finds: parsed afresh.
+  registry->SetActiveAt(Native(dir / ""), true);
+  EXPECT_NE(registry->Find(GFNormalizeName(GText("UniJIS-UCS2-H"))), nullptr);
+  EXPECT_EQ(opensH, 2);
 }
 
 TEST_F(GFCMapRegistryTest, UnicodeEncodingWinsAndLigaturesHaveNoSingleCharacter) {

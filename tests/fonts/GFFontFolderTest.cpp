@@ -91,7 +91,6 @@ TEST_F(GFFontFolderTest, ScansAFolderSkippingCorruptFilesAndSubfolders) {
   GFCMap* found = GFCMapRegistry::Get()->Find(cmap);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->GetKind(), GFCMap::kUnicode);
-  delete found;
   const auto* records = source->TrueType().Records(GFNormalizeName(GText("DejaVuSans")));
   EXPECT_TRUE(static_cast<GFFileInfo*>((*records)[0])->IsActive());
   GFRegisterFontLocation(folder, false);
