@@ -1,7 +1,10 @@
 #include "color/GICCProfileSet.h"
 
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GFolderTable.h"
+#include "foundation/system/GOSVersion.h"
+#include "platform/win/Windows.h"
 
 namespace {
 GICCProfileFallbackSet* gFallbackSet = nullptr;
@@ -70,4 +73,34 @@ void GICCProfileFallbackSet::Release() {
   GICCProfileFallbackSet* set = gFallbackSet;
   gFallbackSet = nullptr;
   delete set;
+}
+
+bool GICCProfileFolderStamp::Changed(const GFile& folder) {
+  GText native;
+  folder.GetNativePath(native);
+  GBytes path;
+  native.ConvertTo(path, GetSystemEncoding());
+  std::string stamp = path.CStr() ? path.CStr() : "";
+  stamp += '\n';
+  if (!folder.IsEmpty()) {
+    std::string pattern = stamp.substr(0, stamp.size() - 1);
+    if (pattern.empty() || pattern.back() != GetPathSeparator()) pattern += GetPathSeparator();
+    pattern += '*';
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        stamp += entry.cFileName;
+        for (DWORD word : {entry.nFileSizeHigh, entry.nFileSizeLow, entry.ftLastWriteTime.dwHighDateTime,
+                           entry.ftLastWriteTime.dwLowDateTime})
+          stamp += '\t' + std::to_string(word);
+        stamp += '\n';
+      } while (FindNextFileA(find, &entry));
+      FindClose(find);
+    }
+  }
+  if (fTaken && stamp == fStamp) return false;
+  fStamp = std::move(stamp);
+  fTaken = true;
+  return true;
 }

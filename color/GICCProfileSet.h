@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "color/GICCProfile.h"
 
@@ -46,4 +47,21 @@ class GICCProfileFallbackSet : public GICCProfileSet {
   // Made on first use and kept until released.
   static GICCProfileFallbackSet* Instance();
   static void Release();
+};
+
+// What a profile folder held when it was last scanned: its path and each
+// entry's name, size and modification time. A set scans its folder again
+// only when this changed, so that a profile added, removed or replaced is
+// seen without opening every profile on every listing. Taking the stamp lists
+// the folder; it opens no file.
+class GICCProfileFolderStamp {
+ public:
+  // Takes the folder's stamp; true when it differs from the one taken before
+  // (always for the first).
+  bool Changed(const GFile& folder);
+  bool IsTaken() const { return fTaken; }
+
+ private:
+  std::string fStamp;
+  bool fTaken = false;
 };

@@ -14,7 +14,7 @@ namespace {
 
 GICCProfileSystemSet* gSystemSet = nullptr;
 bool gTried = false;
-bool gScanned = false;
+GICCProfileFolderStamp gScanned;
 
 // The header's colour space of a profile file, 0 when it does not open as a
 // profile or its header cannot be read.
@@ -57,12 +57,11 @@ void GICCProfileSystemSet::GetFolder(GFile& out) {
 }
 
 void GICCProfileSystemSet::Refresh() {
-  if (gScanned) return;
-  gScanned = true;
-  GICCProfileFileArray& list = GICCProfileList();
-  list.RemoveAll();
   GFile folder;
   GetFolder(folder);
+  if (!gScanned.Changed(folder)) return;
+  GICCProfileFileArray& list = GICCProfileList();
+  list.RemoveAll();
   if (folder.IsEmpty() || !folder.BeginListing(kListFiles, 0)) return;
   GFile entry;
   while (folder.NextListed(entry)) {
@@ -98,4 +97,4 @@ GWinICCProfileService::~GWinICCProfileService() { ReleaseSystemSet(); }
 
 void GWinICCProfileService::ReleaseSystemSet() { GICCProfileSystemSet::Release(); }
 
-bool SystemProfileScanDone() { return gScanned; }
+bool SystemProfileScanDone() { return gScanned.IsTaken(); }

@@ -17,8 +17,9 @@ class GICCProfileSystemSet : public GICCProfileSet {
   bool IsAvailable() override { return true; }
   // The operating system's colour folder; unset when it has none.
   void GetFolder(GFile& out) override;
-  // Once per process: the profile list becomes the colour folder's profiles
-  // whose header names a gray, RGB, CMYK or Lab colour space.
+  // The profile list becomes the colour folder's profiles whose header names
+  // a gray, RGB, CMYK or Lab colour space; the folder is scanned again only
+  // when its stamp changed since the last scan.
   void Refresh() override;
 
   // The set, or null when the library cannot be loaded; the load is tried

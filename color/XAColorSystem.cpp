@@ -1,7 +1,7 @@
 #include "color/XAColorSystem.h"
 
-#include "foundation/base/GModule.h"
 #include "foundation/system/GFoundation.h"
+#include "foundation/system/GLibraryStart.h"
 #include "platform/win/WinLibraries.h"
 #include "platform/win/WinSystem.h"
 
@@ -48,8 +48,8 @@ static_assert(sizeof(IcmApiTable) == kIcmEntryCount * sizeof(void*));
 
 HMODULE gMscms = nullptr;
 HMODULE gIcmui = nullptr;
-GLibraryStartCount gColorCount;
-GLibraryStartCount gIcmCount;
+GLibraryStart gColorStart;
+GLibraryStart gIcmStart;
 
 }  // namespace
 
@@ -62,24 +62,31 @@ bool IcmEntryIsUnbound(int32_t index) {
 }
 
 bool XAColorSystemStart() {
-  return gColorCount.Start([] {
+  return gColorStart.Start([] {
     IcmStart();
-    GFoundationStart();
+    if (GLibraryStart::StartFoundation()) return true;
+    IcmStop();
+    return false;
   });
 }
 
 void XAColorSystemStop() {
-  gColorCount.Stop([] {
+  gColorStart.Stop([] {
     IcmStop();
     GFoundationStop();
   });
 }
 
-int32_t GetColorSystemUseCount() { return gColorCount.Count(); }
+int32_t GetColorSystemUseCount() { return gColorStart.Count(); }
 
-bool IcmStart() { return gIcmCount.Start([] { BindIcmApi(); }); }
+bool IcmStart() {
+  return gIcmStart.Start([] {
+    BindIcmApi();
+    return true;
+  });
+}
 
-void IcmStop() { gIcmCount.Stop([] { ReleaseIcmApi(); }); }
+void IcmStop() { gIcmStart.Stop([] { ReleaseIcmApi(); }); }
 
 void BindIcmApi() {
   IcmAvailable = false;

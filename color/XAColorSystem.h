@@ -55,7 +55,8 @@ extern bool IcmAvailable;
 bool IcmEntryIsUnbound(int32_t index);
 
 // Counted start and stop of the colour code: the first start binds ICM and
-// starts the foundation; the last stop frees ICM and stops the foundation.
+// starts the foundation (false, with ICM released again, when the foundation
+// would not start); the last stop frees ICM and stops the foundation.
 bool XAColorSystemStart();
 void XAColorSystemStop();
 int32_t GetColorSystemUseCount();

@@ -3,6 +3,13 @@
 #include <cstring>
 
 #include "foundation/base/GBlockPool.h"
+#include "fonts/GFSfnt.h"
+
+namespace {
+constexpr int kMaxNumberedLength = 4;
+
+bool HasNumber(int length) { return length >= 1 && length <= kMaxNumberedLength; }
+}  // namespace
 
 GCharCodeRange::GCharCodeRange(const GCharCodeRange& other) : fLength(0) {
   SetRaw(other.Storage(), other.Storage() + other.fLength, other.fLength);
@@ -84,8 +91,24 @@ GCharCode GCharCodeRange::High() const {
   return code;
 }
 
-int32_t GCharCodeRange::Count() const {
-  return static_cast<int32_t>(High().Value() - Low().Value() + 1u);
+int64_t GCharCodeRange::Count() const {
+  if (!HasNumber(fLength)) return 1;
+  return int64_t{GFBigEndian(Storage() + fLength, fLength)} - GFBigEndian(Storage(), fLength) + 1;
+}
+
+int64_t GCharCodeRange::Offset(const GCharCode& code) const {
+  if (!HasNumber(fLength) || code.Length() != fLength) return 0;
+  return int64_t{GFBigEndian(code.Data(), fLength)} - GFBigEndian(Storage(), fLength);
+}
+
+GCharCode GCharCodeRange::CodeAt(int64_t offset) const {
+  if (!HasNumber(fLength)) return Low();
+  const uint32_t number = GFBigEndian(Storage(), fLength) + static_cast<uint32_t>(offset);
+  uint8_t bytes[kMaxNumberedLength];
+  for (int i = 0; i < fLength; ++i) bytes[i] = static_cast<uint8_t>(number >> (8 * (fLength - 1 - i)));
+  GCharCode code;
+  code.SetBytes(bytes, fLength);
+  return code;
 }
 
 bool GCharCodeRange::Contains(const GCharCode& code) const {

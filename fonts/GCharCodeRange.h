@@ -1,6 +1,12 @@
 // One range of character codes of a CMap: a low and a high code of the same
 // length. Ranges of up to three bytes per code keep both codes inline; longer
 // ones own a pool buffer of twice the length.
+//
+// The range does the code arithmetic of the CMaps: codes of one to four bytes
+// are big-endian numbers, the three-byte codes of the UTF-8, EUC and Hojo
+// CMaps included (a range of them holds every code from its low to its high
+// code). Longer codes have no number: every code of such a range counts as
+// its low code.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +34,15 @@ class GCharCodeRange {
   int Length() const { return fLength; }
   GCharCode Low() const;
   GCharCode High() const;
-  // Value(high) - Value(low) + 1.
-  int32_t Count() const;
+  // Number(high) - Number(low) + 1; 1 for codes without a number.
+  int64_t Count() const;
   bool Contains(const GCharCode& code) const;
+  // How many codes the code lies after the low code (0 for codes without a
+  // number).
+  int64_t Offset(const GCharCode& code) const;
+  // The code that lies offset codes after the low code, wrapping within the
+  // code's length; the low code itself for codes without a number.
+  GCharCode CodeAt(int64_t offset) const;
 
  private:
   uint8_t* Storage() { return fLength >= 4 ? fBuffer : fInline; }

@@ -102,7 +102,8 @@ int32_t GFCFFDictReader::NextOperator() {
     int32_t v;
     if (b >= 32 && b <= 246) {
       v = b - 139;
-    } else if (b >= 247 && b <= 254) {
+    } else if (b >= 247) {
+      // 255 reads as the negative forms 251 to 254 do.
       if (fPos >= fEnd) throw GFInvalidCompactFont();
       const int w = *fPos++;
       v = b <= 250 ? (b - 247) * 256 + w + 108 : -(b - 251) * 256 - w - 108;
@@ -110,12 +111,10 @@ int32_t GFCFFDictReader::NextOperator() {
       if (fEnd - fPos < 2) throw GFInvalidCompactFont();
       v = static_cast<int16_t>(GFBigEndian(fPos, 2));
       fPos += 2;
-    } else if (b == 29) {
+    } else {  // 29
       if (fEnd - fPos < 4) throw GFInvalidCompactFont();
       v = static_cast<int32_t>(GFBigEndian(fPos, 4));
       fPos += 4;
-    } else {
-      throw GFInvalidCompactFont();  // 255 and the reserved bytes
     }
     fInts[fCount] = v;
     fReals[fCount++] = static_cast<float>(v);

@@ -8,7 +8,37 @@ namespace {
 // were ever made circular.
 constexpr int kMaxParentDepth = 16;
 
-bool LowLess(const GCharCodeRange& r, const GCharCode& code) { return r.Low() < code; }
+// The code of the same length one above (delta 1) or one below (delta -1);
+// the caller knows that it exists.
+GCharCode Step(const GCharCode& code, int delta) {
+  std::vector<uint8_t> bytes(code.Data(), code.Data() + code.Length());
+  for (auto b = bytes.rbegin(); b != bytes.rend(); ++b) {
+    const uint8_t wrapped = delta > 0 ? 0x00 : 0xFF;  // the byte that carries on
+    *b = static_cast<uint8_t>(*b + delta);
+    if (*b != wrapped) break;
+  }
+  GCharCode next;
+  next.SetBytes(bytes.data(), static_cast<int>(bytes.size()));
+  return next;
+}
+
+// This CMap and its Unicode ancestors, nearest first.
+std::vector<const GFUnicodeCMap*> UnicodeChain(const GFUnicodeCMap* cmap) {
+  std::vector<const GFUnicodeCMap*> chain;
+  for (const GFCMap* m = cmap; m && m->GetKind() == GFCMap::kUnicode && chain.size() < size_t{kMaxParentDepth};
+       m = m->Parent()) {
+    chain.push_back(static_cast<const GFUnicodeCMap*>(m));
+  }
+  return chain;
+}
+
+// The value of the code offset places after the one a value belongs to.
+char Shifted(char, int64_t) { return 0; }
+int32_t Shifted(int32_t cid, int64_t offset) { return static_cast<int32_t>(cid + offset); }
+GCharCode Shifted(GCharCode destination, int64_t offset) {
+  destination.Advance(static_cast<int32_t>(offset));
+  return destination;
+}
 }  // namespace
 
 template <class V>
@@ -32,28 +62,38 @@ template <class V>
 void GFRangeSet<V>::Add(const GCharCodeRange& range, const V& value) {
   if (range.Length() == 0) return;
   const GCharCode low = range.Low();
-  GCharCode high = range.High();
+  const GCharCode high = range.High();
   if (high < low) return;
-  int at = Find(low);
-  if (at >= 0) {
-    if (fRanges[at].High() < high) fRanges[at].SetHighCode(high);
-    else return;
-  } else {
-    auto pos = std::lower_bound(fRanges.begin(), fRanges.end(), low, LowLess);
-    at = static_cast<int>(pos - fRanges.begin());
-    fRanges.insert(pos, range);
-    fValues.insert(fValues.begin() + at, value);
+  // The ranges that share codes with the new one: [first, last).
+  const auto first = std::partition_point(fRanges.begin(), fRanges.end(),
+                                          [&](const GCharCodeRange& r) { return r.High() < low; });
+  auto last = first;
+  while (last != fRanges.end() && last->Low() <= high) ++last;
+  const auto at = first - fRanges.begin();
+  std::vector<GCharCodeRange> ranges;
+  std::vector<V> values;
+  if (first != last && first->Low() < low) {
+    GCharCodeRange before;
+    const GCharCode end = Step(low, -1);
+    before.SetRaw(first->Low().Data(), end.Data(), end.Length());
+    ranges.push_back(before);
+    values.push_back(fValues[at]);
   }
-  high = fRanges[at].High();
-  while (at + 1 < Count() && fRanges[at + 1].High() < high) {
-    fRanges.erase(fRanges.begin() + at + 1);
-    fValues.erase(fValues.begin() + at + 1);
+  ranges.push_back(range);
+  values.push_back(value);
+  if (first != last && high < (last - 1)->High()) {
+    const GCharCodeRange& kept = *(last - 1);
+    const GCharCode begin = Step(high, 1);
+    GCharCodeRange after;
+    after.SetRaw(begin.Data(), kept.High().Data(), begin.Length());
+    ranges.push_back(after);
+    values.push_back(Shifted(fValues[(last - 1) - fRanges.begin()], kept.Offset(begin)));
   }
-  if (at + 1 < Count() && fRanges[at + 1].Low() <= high) {
-    fRanges[at].SetHighCode(fRanges[at + 1].High());
-    fRanges.erase(fRanges.begin() + at + 1);
-    fValues.erase(fValues.begin() + at + 1);
-  }
+  const auto stop = last - fRanges.begin();
+  fRanges.erase(first, last);
+  fValues.erase(fValues.begin() + at, fValues.begin() + stop);
+  fRanges.insert(fRanges.begin() + at, ranges.begin(), ranges.end());
+  fValues.insert(fValues.begin() + at, values.begin(), values.end());
 }
 
 template <class V>
@@ -205,7 +245,7 @@ void GFCIDCMap::Widen(int64_t low, int64_t high) {
 void GFCIDCMap::AddCIDRange(const GCharCodeRange& range, int32_t startCID) {
   if (range.Length() == 0) return;
   fRanges.Add(range, startCID);
-  Widen(startCID, static_cast<int64_t>(startCID) + range.Count());
+  Widen(startCID, startCID + range.Count());
 }
 
 void GFCIDCMap::AddCIDChar(const GCharCode& code, int32_t cid) {
@@ -224,7 +264,7 @@ bool GFCIDCMap::LookupCode(const GCharCode& code, int32_t& cid) const {
     }
     i = c->fRanges.Find(code);
     if (i >= 0) {
-      cid = c->fRanges.Value(i) + GCharCode::Compare(code, c->fRanges.Range(i).Low());
+      cid = Shifted(c->fRanges.Value(i), c->fRanges.Range(i).Offset(code));
       return true;
     }
     m = m->Parent();
@@ -247,8 +287,7 @@ bool GFCIDCMap::LookupCID(int32_t cid, GCharCode& code) const {
         const int64_t start = c->fRanges.Value(i);
         const int64_t size = c->fRanges.Range(i).Count();
         if (cid >= start && cid < start + size) {
-          code = c->fRanges.Range(i).Low();
-          code.Advance(static_cast<int32_t>(cid - start));
+          code = c->fRanges.Range(i).CodeAt(cid - start);
           return true;
         }
       }
@@ -266,7 +305,7 @@ void GFUnicodeCMap::AddBfChar(const GCharCode& source, const GCharCode& destinat
   fChars.Add(source, destination);
 }
 
-bool GFUnicodeCMap::LookupUnicode(const GCharCode& code, GCharCode& destination) const {
+bool GFUnicodeCMap::LookupOwn(const GCharCode& code, GCharCode& destination) const {
   int i = fChars.Find(code);
   if (i >= 0) {
     destination = fChars.Value(i);
@@ -274,9 +313,16 @@ bool GFUnicodeCMap::LookupUnicode(const GCharCode& code, GCharCode& destination)
   }
   i = fRanges.Find(code);
   if (i < 0) return false;
-  destination = fRanges.Value(i);
-  destination.Advance(GCharCode::Compare(code, fRanges.Range(i).Low()));
+  destination = Shifted(fRanges.Value(i), fRanges.Range(i).Offset(code));
   return true;
+}
+
+bool GFUnicodeCMap::LookupUnicode(const GCharCode& code, GCharCode& destination) const {
+  const GFCMap* m = this;
+  for (int depth = 0; m && m->GetKind() == kUnicode && depth < kMaxParentDepth; ++depth, m = m->Parent()) {
+    if (static_cast<const GFUnicodeCMap*>(m)->LookupOwn(code, destination)) return true;
+  }
+  return false;
 }
 
 bool GFUnicodeCMap::DecodeToUnicode(const GBytes& bytes, GBytes& out) const {
@@ -296,6 +342,23 @@ bool GFUnicodeCMap::DecodeToUnicode(const GBytes& bytes, GBytes& out) const {
 
 bool GFUnicodeCMap::FindSourceCodes(const GCharCode& destination, std::vector<GCharCode>& out) const {
   out.clear();
+  const std::vector<const GFUnicodeCMap*> chain = UnicodeChain(this);
+  std::vector<GCharCode> found;
+  for (size_t k = 0; k < chain.size(); ++k) {
+    chain[k]->FindOwnSourceCodes(destination, found);
+    for (const GCharCode& code : found) {
+      GCharCode nearer;
+      if (std::none_of(chain.begin(), chain.begin() + k,
+                       [&](const GFUnicodeCMap* m) { return m->LookupOwn(code, nearer); })) {
+        out.push_back(code);
+      }
+    }
+  }
+  return !out.empty();
+}
+
+void GFUnicodeCMap::FindOwnSourceCodes(const GCharCode& destination, std::vector<GCharCode>& out) const {
+  out.clear();
   for (int i = fChars.Count() - 1; i >= 0; --i) {
     if (GCharCode::EqualsBytes(fChars.Value(i), destination)) out.push_back(fChars.Code(i));
   }
@@ -305,14 +368,11 @@ bool GFUnicodeCMap::FindSourceCodes(const GCharCode& destination, std::vector<GC
     const int64_t size = fRanges.Range(i).Count();
     const int64_t diff = static_cast<int64_t>(destination.Value()) - first.Value();
     if (diff >= 0 && diff < size && (first.Length() == 1 || first.Length() == 2 || first.Length() == 4)) {
-      GCharCode code = fRanges.Range(i).Low();
-      code.Advance(static_cast<int32_t>(diff));
-      out.push_back(code);
+      out.push_back(fRanges.Range(i).CodeAt(diff));
     } else if (GCharCode::EqualsBytes(first, destination) && diff == 0) {
       out.push_back(fRanges.Range(i).Low());
     }
   }
-  return !out.empty();
 }
 
 bool GFUnicodeCMap::EncodeUnicode(const GBytes& utf16, GBytes& out) const {

@@ -12,11 +12,15 @@
 #include "foundation/base/GText.h"
 #include "fonts/GCharCodeRange.h"
 
-// Sorted, non-overlapping ranges with one value per range.
+// Sorted, non-overlapping ranges with one value per range: the value of the
+// range's low code, from which the values of its other codes follow.
 template <class V>
 class GFRangeSet {
  public:
-  // Joins overlapping ranges; the kept range keeps its value.
+  // A later range overrides the codes it shares with earlier ones, as in a
+  // CMap file, where a specific range may follow a catch-all one: the earlier
+  // ranges keep only their codes outside the new one, each remaining part
+  // with the values its codes had.
   void Add(const GCharCodeRange& range, const V& value);
   // Index of the range holding the code, or -1.
   int Find(const GCharCode& code) const;
@@ -124,15 +128,21 @@ class GFUnicodeCMap : public GFCMap {
   // Destinations are big-endian UTF-16 code bytes as written in the file.
   void AddBfRange(const GCharCodeRange& range, const GCharCode& destination);
   void AddBfChar(const GCharCode& source, const GCharCode& destination);
+  // The own mappings first, then those of the Unicode parents ("usecmap"),
+  // as for the codes of a CID-keyed CMap.
   bool LookupUnicode(const GCharCode& code, GCharCode& destination) const;
   // Bytes to UTF-16 in machine order; false with an empty result when a code
   // does not split or has no destination.
   bool DecodeToUnicode(const GBytes& bytes, GBytes& out) const;
+  // The own codes first, then the parents' codes that no nearer CMap maps.
   bool FindSourceCodes(const GCharCode& destination, std::vector<GCharCode>& out) const;
   // UTF-16 (machine order) to codes; false when a unit has no code.
   bool EncodeUnicode(const GBytes& utf16, GBytes& out) const;
 
  private:
+  bool LookupOwn(const GCharCode& code, GCharCode& destination) const;
+  void FindOwnSourceCodes(const GCharCode& destination, std::vector<GCharCode>& out) const;
+
   GFRangeSet<GCharCode> fRanges;
   GFCodeSet<GCharCode> fChars;
 };

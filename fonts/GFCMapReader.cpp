@@ -15,7 +15,9 @@ namespace {
 constexpr int32_t kBlock = 1024;
 constexpr int32_t kMaxTokenBytes = 4096;  // longer tokens are cut; no code may exceed 255 bytes
 constexpr int kMaxCodeBytes = 255;
-constexpr int kMaxUseCMapDepth = 8;  // "usecmap" chains (and circles) end here
+// "usecmap" chains end here (circles end sooner: the registry finds nothing
+// for a CMap it is parsing).
+constexpr int kMaxUseCMapDepth = 8;
 
 GHashTable<GBytes, int32_t>* gKeywords = nullptr;
 int gUseCMapDepth = 0;
@@ -211,18 +213,13 @@ void GFCMapReader::ReadBfSection(GFCMap* cmap, int kind, int64_t count) {
     if (NextToken() == kOpenArray) {
       // One destination per code from the low code on; extra entries are
       // read and dropped.
-      GCharCode code = MakeCode(low);
-      const int64_t size = valid ? static_cast<uint32_t>(range.Count()) : 0;
+      const int64_t size = valid ? range.Count() : 0;
       for (int64_t k = 0;; ++k) {
         const int t = NextToken();
         if (t == kCloseArray || (t == kNothing && fEnd && fPos >= fBuffer.Length())) break;
         if (t == kOpenArray) continue;
         const GCharCode dest = MakeDestination(fString);
-        if (valid && k < size && dest.Length() > 0) {
-          GCharCode source = code;
-          source.Advance(static_cast<int32_t>(k));
-          uni->AddBfChar(source, dest);
-        }
+        if (valid && k < size && dest.Length() > 0) uni->AddBfChar(range.CodeAt(k), dest);
       }
     } else {
       const GCharCode dest = MakeDestination(fString);

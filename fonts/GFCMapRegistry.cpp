@@ -13,7 +13,17 @@ namespace {
 GFCMapRegistry* gInstalled = nullptr;
 }  // namespace
 
-GFCMapRegistry::~GFCMapRegistry() { fTable.Clear(); }
+GFCMapRegistry::~GFCMapRegistry() {
+  ForgetParsed();
+  fTable.Clear();
+}
+
+void GFCMapRegistry::ForgetParsed() {
+  for (GHashTable<GText, GFCMap*>::Iterator it(fParsed); it.Next();) {
+    if (it.Value()) it.Value()->Release();
+  }
+  fParsed.Clear();
+}
 
 void GFCMapRegistry::Install(GFCMapRegistry* registry) {
   if (gInstalled == registry) return;
@@ -23,16 +33,34 @@ void GFCMapRegistry::Install(GFCMapRegistry* registry) {
 
 GFCMapRegistry* GFCMapRegistry::Get() { return gInstalled; }
 
-void GFCMapRegistry::Add(GFCMapFileInfo* record) { fTable.Add(record, GFNormalizeName(record->GetName())); }
-
-GFCMap* GFCMapRegistry::Find(const GFNormalizedName& name) {
-  std::unique_ptr<GStream> stream(fTable.FirstActiveStream(name));
-  if (!stream) return nullptr;
-  GFCMapReader reader;
-  return reader.Parse(stream.get());
+void GFCMapRegistry::Add(GFCMapFileInfo* record) {
+  ForgetParsed();
+  fTable.Add(record, GFNormalizeName(record->GetName()));
 }
 
-void GFCMapRegistry::SetActiveAt(const GFile& folder, bool active) { fTable.SetActiveAt(folder, active); }
+GFCMap* GFCMapRegistry::Find(const GFNormalizedName& name) {
+  if (GFCMap* const* parsed = fParsed.FindValue(name)) return *parsed;
+  // Names without records are not remembered, so that a CMap full of
+  // unknown names cannot fill the table.
+  if (!fTable.Records(name)) return nullptr;
+  fParsed.Set(name, nullptr);  // being parsed
+  GFCMap* cmap = nullptr;
+  try {
+    std::unique_ptr<GStream> stream(fTable.FirstActiveStream(name));
+    if (stream) cmap = GFCMapReader().Parse(stream.get());
+  } catch (...) {
+    fParsed.Remove(name);
+    throw;
+  }
+  if (cmap) cmap->AddRef();
+  fParsed.Set(name, cmap);
+  return cmap;
+}
+
+void GFCMapRegistry::SetActiveAt(const GFile& folder, bool active) {
+  ForgetParsed();
+  fTable.SetActiveAt(folder, active);
+}
 
 GFUnicodeCMap* GFCIDOrderingEncodings(const GBytes& registry, const GBytes& ordering, int32_t) {
   if (registry != GBytes("Adobe", 5)) return nullptr;
@@ -50,10 +78,6 @@ GFUnicodeCMap* GFCIDOrderingEncodings(const GBytes& registry, const GBytes& orde
   GFCMapRegistry* installed = GFCMapRegistry::Get();
   if (!name || !installed) return nullptr;
   GFCMap* cmap = installed->Find(GFNormalizeName(GText(name, ASCIIEncoding::Instance())));
-  if (!cmap) return nullptr;
-  if (cmap->GetKind() != GFCMap::kUnicode) {
-    delete cmap;
-    return nullptr;
-  }
+  if (!cmap || cmap->GetKind() != GFCMap::kUnicode) return nullptr;
   return static_cast<GFUnicodeCMap*>(cmap);
 }

@@ -1,5 +1,14 @@
-// The CMap files known by name. Lookups parse the file of the first active
-// record of the name afresh; one registry is installed process-wide.
+// The CMap files known by name; one registry is installed process-wide.
+//
+// Each name is parsed once and the CMap is shared: the registry holds one
+// reference on every CMap it parsed, so "usecmap" lines that name the same
+// CMap again, and later lookups, cost no new parse. Holders take their own
+// reference and must not change a shared CMap. Adding records or switching
+// a folder forgets the parsed CMaps, since the first active record of a name
+// may then be another. While a name is being parsed it finds nothing, so a
+// CMap that names itself, directly or through others, gets no parent instead
+// of parsing itself again: the work one CMap can cause is at most one parse
+// of each registered CMap.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +30,19 @@ class GFCMapRegistry {
 
   // Takes the record, keyed by its normalised CMap name.
   void Add(GFCMapFileInfo* record);
-  // A new CMap (reference count 0) or null.
+  // The shared CMap of the name, or null (also while it is being parsed).
   GFCMap* Find(const GFNormalizedName& name);
   void SetActiveAt(const GFile& folder, bool active);
-  GFFontRecordTable& Table() { return fTable; }
+  const GFFontRecordTable& Table() const { return fTable; }
 
  private:
+  void ForgetParsed();
+
   GFFontRecordTable fTable;
+  // Null for a name being parsed or whose records do not open.
+  GHashTable<GText, GFCMap*> fParsed;
 };
 
 // The Unicode CMap of an Adobe character collection ("Adobe-Japan1-UCS2"...),
-// or null.
+// shared as the registry's CMaps are, or null.
 GFUnicodeCMap* GFCIDOrderingEncodings(const GBytes& registry, const GBytes& ordering, int32_t supplement);

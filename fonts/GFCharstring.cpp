@@ -889,8 +889,10 @@ void GFCharstringInterpreter::Step(Ctx& c) {
       Need(c, 2, "blend");
       const int64_t count = GFTruncate(s[n - 1]);
       const int64_t k = fSource->fWeights ? fSource->fMasters : 0;
-      if (count < 0 || count * std::max<int64_t>(k, 1) + 1 > n) throw GFType1BadArgstack("=blend\n");
+      // Without master designs no operand count is right: the font is no
+      // multiple-master font.
       if (k < 1) throw GFType1IlegalBlend();
+      if (count < 0 || count * k + 1 > n) throw GFType1BadArgstack("=blend\n");
       const int64_t base = n - 1 - count * k;
       float results[Ctx::kStackSize];
       for (int64_t i = 0; i < count; ++i) {

@@ -108,11 +108,15 @@ bool GFMacRsrcFontRecord::Equals(const GFFileInfo& other) const {
   return mac && GFFontRecord::Equals(other) && fLocation == mac->fLocation;
 }
 
-GFFontRecord* GFMacRsrcFontRecord::Clone() const {
-  auto* copy = new GFMacRsrcFontRecord(fFork, GetPrimaryName(), fLocation, fInSystemFolder, fInfoType);
+template <class Record>
+GFFontRecord* GFMacRsrcFontRecord::CloneAs() const {
+  auto* copy = new Record(fFork, GetPrimaryName(), fLocation, fInSystemFolder);
   CopyNamesAndRights(*this, *copy);
   return copy;
 }
+
+GFFontRecord* GFMacRsrcTrueTypeRecord::Clone() const { return CloneAs<GFMacRsrcTrueTypeRecord>(); }
+GFFontRecord* GFMacRsrcType1Record::Clone() const { return CloneAs<GFMacRsrcType1Record>(); }
 
 const GText& GFMacRsrcFontRecord::GetPrimaryName() const {
   return fInfoType == GFInfoType::MacFontFileRsrcTrueType ? fTrueTypeName : fPostScriptName;

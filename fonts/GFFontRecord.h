@@ -171,9 +171,14 @@ class GFMacRsrcFontRecord : public GFFontRecord {
                       bool inSystemFolder, int32_t infoType)
       : GFFontRecord(fork, name, inSystemFolder, infoType), fLocation(location) {}
   bool Equals(const GFFileInfo& other) const override;
-  GFFontRecord* Clone() const override;
   const GText& GetPrimaryName() const override;
   const GMacResourceRecord& Location() const { return fLocation; }
+
+ protected:
+  // Made afresh (inactive, without the CID flag) with this record's names
+  // and licence rights: the copy of each concrete class goes through here.
+  template <class Record>
+  GFFontRecord* CloneAs() const;
 
  private:
   GMacResourceRecord fLocation;
@@ -184,6 +189,7 @@ class GFMacRsrcTrueTypeRecord : public GFMacRsrcFontRecord {
   GFMacRsrcTrueTypeRecord(const GForkSpec& fork, const GText& name, const GMacResourceRecord& location,
                           bool inSystemFolder)
       : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, GFInfoType::MacFontFileRsrcTrueType) {}
+  GFFontRecord* Clone() const override;
 };
 
 class GFMacRsrcType1Record : public GFMacRsrcFontRecord {
@@ -191,6 +197,7 @@ class GFMacRsrcType1Record : public GFMacRsrcFontRecord {
   GFMacRsrcType1Record(const GForkSpec& fork, const GText& name, const GMacResourceRecord& location,
                        bool inSystemFolder)
       : GFMacRsrcFontRecord(fork, name, location, inSystemFolder, GFInfoType::MacFontFileRsrcType1) {}
+  GFFontRecord* Clone() const override;
 };
 
 // Removes leading subset tags ("ABCDEF+"), several in a row.

@@ -2,6 +2,7 @@
 
 #include "foundation/base/StandardEncoding.h"
 #include "foundation/system/GFoundation.h"
+#include "foundation/system/GLibraryStart.h"
 #include "fonts/GFAFMReader.h"
 #include "fonts/GFCMapReader.h"
 #include "fonts/GFCMapRegistry.h"
@@ -11,7 +12,7 @@
 #include "fonts/GFPostScript.h"
 
 namespace {
-int gUseCount = 0;
+GLibraryStart gFontStart;
 
 // The stop steps, in the reverse order of the start steps' owners.
 void StopFontSystem() {
@@ -38,23 +39,27 @@ void GFStartFontServices() {
 }
 
 bool GFFontSystemStart() {
-  GFoundationStart();  // every start, balanced by the stop
-  if (gUseCount++ > 0) return true;
-  GFFontSourceStart();
-  GFRegisterExceptionStrings();
-  GFAFMKeywordsInit();
-  GFCMapKeywordsInit();
-  GFPostScriptStart();
-  GFStartFontServices();
-  GFStartFontDatabase();
-  return true;
+  // Every start holds a foundation count, balanced by its stop.
+  if (!GLibraryStart::StartFoundation()) return false;
+  try {
+    return gFontStart.Start([] {
+      GFFontSourceStart();
+      GFRegisterExceptionStrings();
+      GFAFMKeywordsInit();
+      GFCMapKeywordsInit();
+      GFPostScriptStart();
+      GFStartFontServices();
+      GFStartFontDatabase();
+      return true;
+    });
+  } catch (...) {
+    GFoundationStop();
+    throw;
+  }
 }
 
 void GFFontSystemStop() {
-  if (gUseCount <= 0) {
-    gUseCount = 0;
-    return;
-  }
-  if (--gUseCount == 0) StopFontSystem();
+  if (gFontStart.Count() <= 0) return;
+  gFontStart.Stop(StopFontSystem);
   GFoundationStop();
 }

@@ -4,7 +4,9 @@
 // last stop tears it down in reverse order.
 #pragma once
 
-// True, always.
+// True when the font technology runs (false only when the foundation would
+// not start); each start holds a foundation count that its stop gives back.
+// A first start that throws leaves it stopped (see GLibraryStart).
 bool GFFontSystemStart();
 void GFFontSystemStop();
 // The built-in font encodings and a fresh CMap registry.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
@@ -12,7 +13,9 @@
 #include "panels/InspectorPalette.h"
 #include "panels/ProfileControlPanel.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CommandGuards.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "session/XADocumentRecord.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -37,10 +40,15 @@ const GStringTableEntry kTitles[] = {
     {96602, "Click to select an Action List"}, {96603, "Select Action Lists for this Toolbar"},
     {97500, "Tarlemo Dorvane Panels"}, {97511, "Toggle Inspector"}, {97512, "Toggle Global Change"},
     {97513, "Toggle PDF Profile Control Panel"}, {97514, "Toggle Action List Control Panel"},
+};
+// The texts of the two setup dialogs, registered by their modules at start.
+const GStringTableEntry kProfileSetupTexts[] = {
     {95000, "Tarlemo PDF Profile Toolbar Setup"}, {95001, "Cancel"}, {95002, "OK"}, {95003, "Nr."},
     {95004, "PDF Profile"}, {95005, "<No PDF Profile>"}, {95006, "<Invalid PDF Profile>"}, {95007, "Set"},
     {95008, "Select a PDF Profile and click 'Set' to associate it with the selected tool button"},
     {95009, "<Unnamed Profile>"},
+};
+const GStringTableEntry kActionListSetupTexts[] = {
     {95500, "Tarlemo Action List Toolbar Setup"}, {95501, "Cancel"}, {95502, "OK"}, {95503, "Nr."},
     {95504, "Action List"}, {95505, "<No Action List>"}, {95506, "<Invalid Action List>"}, {95507, "Set"},
     {95508, "Select an Action List and click 'Set' to associate it with the selected tool button"},
@@ -59,11 +67,14 @@ ListToolbarState& StateOf(const ListToolbarKind& kind) { return &kind == &kProfi
 
 void RegisterTexts() {
   if (GetLocalizedText(97514).Length() != 0) return;
-  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNames,
-                      static_cast<int32_t>(sizeof kNames / sizeof kNames[0]));
-  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTitles,
-                      static_cast<int32_t>(sizeof kTitles / sizeof kTitles[0]));
+  RegisterBuiltinTable("Neutral", kNames);
+  RegisterBuiltinTable("enUS", kTitles);
 }
+
+// The module objects of the PDF Profile and Action List toolbar setup
+// dialogs.
+GPluginModule gProfileSetupModule([] { RegisterBuiltinTable("enUS", kProfileSetupTexts); });
+GPluginModule gActionListSetupModule([] { RegisterBuiltinTable("enUS", kActionListSetupTexts); });
 
 std::string Text(int32_t id) { return gpath::Ansi(GetLocalizedText(static_cast<uint32_t>(id))); }
 std::string ButtonName(const ListToolbarKind& kind, int32_t k) {
@@ -121,22 +132,16 @@ bool RunSetupDialog(const ListToolbarKind& kind, int32_t row) {
   return confirmed;
 }
 
-template <class Body>
-void Guarded(Body&& body) {
-  try {
-    body();
-  } catch (...) {
-  }
-}
-
 ASBool BoundButtonEnabled(void*) {
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  return record && record->GetKind() == 1;
+  return AtHost(ASBool(false), []() -> ASBool {
+    XADocumentRecord* record = GetCurrentDocumentRecord();
+    return record && record->GetKind() == 1;
+  });
 }
 // A button whose entry is in the database runs it on the ordinary document;
 // any other opens the setup dialog on its row.
 void BoundButtonExecute(const ListToolbarKind& kind, void* client) {
-  Guarded([&] {
+  AtHost([&] {
     if (!RequireCertificationPlugin() || StateOf(kind).shutdown) return;
     const auto k = static_cast<int32_t>(reinterpret_cast<intptr_t>(client));
     if (RunSetupDialog(kind, k)) RefreshButtons(kind);
@@ -145,7 +150,7 @@ void BoundButtonExecute(const ListToolbarKind& kind, void* client) {
 void ProfileButtonExecute(void* client) { BoundButtonExecute(kProfilesToolbar, client); }
 void ActionListButtonExecute(void* client) { BoundButtonExecute(kActionListsToolbar, client); }
 void SetupExecute(const ListToolbarKind& kind) {
-  Guarded([&] {
+  AtHost([&] {
     if (!RequireCertificationPlugin()) return;
     RunSetupDialog(kind, -1);
     RefreshButtons(kind);
@@ -181,12 +186,15 @@ void ReleaseDatabase(ListToolbarState& state) {
 }
 
 void PanelExecute(void* client) {
-  Guarded([&] {
+  AtHost([&] {
     if (RequireCertificationPlugin()) TogglePanel(static_cast<int32_t>(reinterpret_cast<intptr_t>(client)));
   });
 }
 ASBool PanelEnabled(void*) { return true; }
-ASBool PanelMarked(void* client) { return IsPanelShown(static_cast<int32_t>(reinterpret_cast<intptr_t>(client))); }
+ASBool PanelMarked(void* client) {
+  const auto panel = static_cast<int32_t>(reinterpret_cast<intptr_t>(client));
+  return AtHost(ASBool(false), [panel]() -> ASBool { return IsPanelShown(panel); });
+}
 }  // namespace
 
 bool IsPanelShown(int32_t panel) {
@@ -261,9 +269,7 @@ void ActionListsToolbarShutdown() {
 }
 
 ListToolbarSetupDialog::ListToolbarSetupDialog(const ListToolbarKind& kind, int32_t selectedRow)
-    : UIModalDialog(kind.dialog, 0, kOK, kCancel), fKind(kind), fSelectedRow(selectedRow) {
-  RegisterTexts();
-}
+    : UIModalDialog(kind.dialog, 0, kOK, kCancel), fKind(kind), fSelectedRow(selectedRow) {}
 
 int32_t ListToolbarSetupDialog::RowCount() const { return ListToolbarButtonCount(fKind); }
 

@@ -5,7 +5,9 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/toolkit/UnitField.h"
@@ -56,14 +58,14 @@ UIViewObject* Control(int32_t classCode, int32_t id, bool titled = false) {
 
 const NewDocumentPaper* NewDocumentDialog::PaperSizes() { return kPapers; }
 
-void NewDocumentDialog::RegisterStrings() {
-  if (GetLocalizedText(60035).Length() != 0) return;
-  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
-                      static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
-}
+void NewDocumentDialog::RegisterStrings() { RegisterBuiltinTable("enUS", kTexts); }
+
+namespace {
+// The dialog's module object: its texts are there from plug-in init on.
+GPluginModule gNewDocumentModule(&NewDocumentDialog::RegisterStrings);
+}  // namespace
 
 NewDocumentDialog::NewDocumentDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) {
-  RegisterStrings();
   fSizeId = static_cast<int32_t>(GPrefs::Get(Section(), kLastSizeKey).ToInteger());
   // Only this dialog writes the key; anything outside the table means A4.
   if (fSizeId < kFirstSize || fSizeId > kCustomSize) fSizeId = kFirstSize;

@@ -46,6 +46,7 @@ class NewDocumentDialog : public UIModalDialog {
 
   // The 14 entries, index = text id - 60022; the last is the custom size.
   static const NewDocumentPaper* PaperSizes();
+  // The dialog's texts ("enUS"): its module registers them at plug-in init.
   static void RegisterStrings();
 
  protected:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/HostVersion.h"
@@ -43,20 +44,21 @@ std::string Text(int32_t id) {
 int32_t IndexOf(void* client) { return client ? *static_cast<int32_t*>(client) : -1; }
 
 void SelectTemplate(void* client) {
-  try {
+  AtHost([client] {
     PageBoxTemplateList* list = PageBoxTemplateList::Instance();
     const int32_t index = IndexOf(client);
     if (list && index >= 0 && index < list->Count()) {
       list->Select(index);
       RefreshAllPageViews(false);
     }
-  } catch (...) {
-  }
+  });
 }
 ASBool AlwaysEnabled(void*) { return true; }
 ASBool TemplateMarked(void* client) {
-  const PageBoxTemplateList* list = PageBoxTemplateList::Instance();
-  return list && list->CurrentIndex() == IndexOf(client);
+  return AtHost(ASBool(false), [client]() -> ASBool {
+    const PageBoxTemplateList* list = PageBoxTemplateList::Instance();
+    return list && list->CurrentIndex() == IndexOf(client);
+  });
 }
 
 void BuildTemplateMenu(AVMenu tools, const PageBoxTemplateList& list) {
@@ -85,7 +87,9 @@ void BuildTemplateMenu(AVMenu tools, const PageBoxTemplateList& list) {
   AVMenuRelease(submenu);
 }
 
-ASBool ApplyEnabled(void*) { return IsToolKindActive(kToolPageBox); }
+ASBool ApplyEnabled(void*) {
+  return AtHost(ASBool(false), []() -> ASBool { return IsToolKindActive(kToolPageBox); });
+}
 
 void BuildPageBoxToolbar(bool hostIsAtLeast5) {
   AVToolBar bar = nullptr;
@@ -114,7 +118,7 @@ void BuildPageBoxToolbar(bool hostIsAtLeast5) {
 }  // namespace
 
 void PageBoxToolToggle(void*) {
-  try {
+  AtHost([] {
     if (!RequireCertificationPlugin()) return;
     if (GetToolState() == kToolPageBox) {
       DeactivatePluginTool();
@@ -122,17 +126,20 @@ void PageBoxToolToggle(void*) {
     } else {
       SetCurrentTool(kToolPageBox);
     }
-  } catch (...) {
-  }
+  });
 }
 
 ASBool PageBoxToolEnabled(void*) {
-  if (IsBatchRunning()) return false;
-  AVDoc front = AVAppGetActiveDoc();
-  return GetCurrentDocumentRecord() && front && AVDocPermRequest(front, kAVPermObjDoc, kAVPermOpModify);
+  return AtHost(ASBool(false), []() -> ASBool {
+    if (IsBatchRunning()) return false;
+    AVDoc front = AVAppGetActiveDoc();
+    return GetCurrentDocumentRecord() && front && AVDocPermRequest(front, kAVPermObjDoc, kAVPermOpModify);
+  });
 }
 
-ASBool PageBoxToolMarked(void*) { return IsToolKindActive(kToolPageBox); }
+ASBool PageBoxToolMarked(void*) {
+  return AtHost(ASBool(false), []() -> ASBool { return IsToolKindActive(kToolPageBox); });
+}
 
 void CreatePageBoxToolsToolbar(bool create) {
   const PageBoxTemplateList* list = PageBoxTemplateList::Instance();

@@ -6,8 +6,14 @@
 #include "foundation/system/GPrefs.h"
 #include "plugin/services/AttributeSamples.h"
 #include "plugin/services/CachedPrefs.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
+
+namespace {
+// The dialog's module object, started at plug-in init.
+GPluginModule gPreferencesModule(nullptr);
+}  // namespace
 
 UIViewObject* PreferencesDialog::CreateWindowView() {
   UIViewObject* window = new UIViewObject(kClassDialogWindow, kDefinition);

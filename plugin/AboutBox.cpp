@@ -1,12 +1,14 @@
 #include "plugin/AboutBox.h"
 
 #include "binding/GProductInfo.h"
+#include "binding/HostFrame.h"
 #include "foundation/base/GDayTime.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GClipboardService.h"
 #include "foundation/system/GFoundation.h"
 #include "platform/win/Windows.h"
 #include "plugin/GSupportInfo.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CommandGuards.h"
 #include "ui/toolkit/UIBitmap.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -22,10 +24,13 @@ constexpr int32_t kNoticesEntryTextId = 1942;
 constexpr int32_t kSupportEntryTextId = 1943;
 constexpr int32_t kRollEntryTextId = 1944;
 
+// The libraries the product is built with; the notices pane shows it.
+constexpr const char kCreditsText[] =
+    "Colour management by Little CMS. File transfers by libcurl. Font subsetting by HarfBuzz.";
 // Texts that do not depend on the language.
 const GStringTableEntry kAboutNeutralTexts[] = {
     {kAboutNoticeTextId, "Copyright (c) Tarlemo. All rights reserved."},
-    {kAboutCreditsTextId, "Colour management by Little CMS. File transfers by libcurl. Font subsetting by HarfBuzz."},
+    {kAboutCreditsTextId, kCreditsText},
 };
 // The dialog's texts and the notice as the current language shows it.
 const GStringTableEntry kAboutTexts[] = {
@@ -37,16 +42,46 @@ const GStringTableEntry kAboutLayoutTexts[] = {
     {kSupportEntryTextId, "Support Info"}, {kRollEntryTextId, "Credits"},
     {1947, "Copy"},
 };
+// The roll's groups (a title at 400, 420, 440 and its members after it),
+// the version caption and the credit texts.
+const GStringTableEntry kAboutCreditTexts[] = {
+    {400, "Development"},
+    {401, "Foundation and system services"},
+    {402, "Plug-in shell and host binding"},
+    {403, "Page object model and Cos access"},
+    {404, "Colour and font technology"},
+    {405, "Checks, fixes, actions and selections"},
+    {406, "Profiles, reports and document sessions"},
+    {407, "User interface, tools and palettes"},
+    {408, "Certification"},
+    {420, "Quality Assurance"},
+    {421, "Test documents"},
+    {422, "Print production review"},
+    {440, "Built With"},
+    {441, "Little CMS"},
+    {442, "qpdf"},
+    {443, "libcurl"},
+    {444, "HarfBuzz"},
+    {445, "cairo"},
+    {kAboutCreditsTextId, kCreditsText},
+    {kAboutMoreCreditsTextId, "Thanks to everyone who sent us their documents and their comments."},
+    {kAboutVersionTextId, "Version %1"},
+};
 
 int32_t gAboutUseCount = 0;
 
-template <size_t N>
-void Register(const char* language, const GStringTableEntry (&table)[N]) {
-  RegisterStringTable(GBytes(language), GBytes("WinAnsiEncoding"), table, static_cast<int32_t>(N));
-}
-
 // The language-independent text of an id; false when there is none.
 bool NeutralText(int32_t id, GText& out) { return FindLanguageText(GText("Neutral"), static_cast<uint32_t>(id), out); }
+
+// A text of the roll: its built-in texts are in the "enUS" table, which a
+// language file may translate, so the ordinary lookup finds them; false when
+// no table holds the id.
+bool RollText(int32_t id, GText& out) {
+  const GText& text = GetLocalizedText(static_cast<uint32_t>(id));
+  if (&text == &gEmptyText) return false;
+  out = text;
+  return true;
+}
 
 bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
@@ -136,8 +171,8 @@ AboutRollPane::~AboutRollPane() = default;  // the listener leaves the channel
 
 void AboutRollPane::ShowCurrent() {
   GText title, member;
-  NeutralText(fBase, title);
-  NeutralText(fBase + fIndex, member);
+  RollText(fBase, title);
+  RollText(fBase + fIndex, member);
   SetControlText(5, title);
   SetControlText(6, member);
 }
@@ -145,10 +180,10 @@ void AboutRollPane::ShowCurrent() {
 void AboutRollPane::Advance() {
   GText text;
   ++fIndex;
-  if (NeutralText(fBase + fIndex, text)) return;
+  if (RollText(fBase + fIndex, text)) return;
   fBase += kRollGroupStep;
   fIndex = 1;
-  if (!NeutralText(fBase, text)) fBase = kRollFirstGroup;
+  if (!RollText(fBase, text)) fBase = kRollFirstGroup;
 }
 
 void AboutRollPane::OnShown() {
@@ -254,19 +289,23 @@ void ShowAboutBox() {
 }
 
 void MenuAbout(void*) {
-  RequireCertificationPlugin();
-  ShowAboutBox();
+  AtHost([] {
+    RequireCertificationPlugin();
+    ShowAboutBox();
+  });
 }
 
 namespace AboutModule {
 void Init() {
   if (gAboutUseCount++ > 0) return;
-  Register("Neutral", kAboutNeutralTexts);
-  Register("enUS", kAboutTexts);
-  Register("enUS", kAboutLayoutTexts);
+  RegisterBuiltinTable("Neutral", kAboutNeutralTexts);
+  RegisterBuiltinTable("enUS", kAboutTexts);
+  RegisterBuiltinTable("enUS", kAboutLayoutTexts);
 }
 void Exit() {
   if (gAboutUseCount > 0) --gAboutUseCount;
 }
 int32_t GetUseCount() { return gAboutUseCount; }
 }  // namespace AboutModule
+
+void RegisterAboutCreditTexts() { RegisterBuiltinTable("enUS", kAboutCreditTexts); }

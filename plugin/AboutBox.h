@@ -31,6 +31,8 @@ enum : int32_t {
   // Texts: the notice and the credits ("Neutral"), the first roll group.
   kAboutNoticeTextId = 2415,
   kAboutCreditsTextId = 2416,
+  kAboutMoreCreditsTextId = 2417,
+  kAboutVersionTextId = 3950,
   kRollFirstGroup = 400,
   kRollGroupStep = 20,
 };
@@ -129,6 +131,10 @@ void ShowAboutBox();
 // The About menu item: the certification check, then the about box
 // whatever it answered.
 void MenuAbout(void* clientData);
+
+// The roll's groups and members (400 to 445), the credit texts and the
+// version caption ("enUS"): one of the built-in tables registered at import.
+void RegisterAboutCreditTexts();
 
 namespace AboutModule {
 // The first call registers the about texts and the dialog's layout texts;

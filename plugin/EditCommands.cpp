@@ -5,6 +5,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
@@ -15,7 +16,7 @@
 #include "panels/InspectorPalette.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XATextRun.h"
-#include "platform/hostapi/HostError.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/CommandGuards.h"
 #include "session/XADocSession.h"
@@ -45,10 +46,6 @@ constexpr uint32_t kEditorKind = 0x1000, kPathKind = 0x800, kRunKind = 0x4000, k
                    kFurtherKind = 0x80;
 constexpr int32_t kTrimBoxMarginsKey = 28;
 
-void EnsureEditStrings() {
-  if (&GetLocalizedText(101082) == &gEmptyText) RegisterEditCommandStrings();
-}
-
 // No batch runs and the current record is an ordinary document.
 bool Ordinary() { return !IsBatchRunning() && GetCurrentDocumentSession() != nullptr; }
 
@@ -77,28 +74,23 @@ XAPathNodeEditor* SingleAnchorEditor() {
 // Runs the operation as an edit on the ordinary document (the operation goes
 // to the edit, or is deleted).
 bool RunEdit(XAVOperation* operation, int32_t code) {
-  EnsureEditStrings();
   if (!RequireCertificationPlugin() || !GetCurrentDocumentSession()) {
     delete operation;
     return false;
   }
-  try {
-    return RunActionAsEdit(operation, code, 2, -1, -1) == 0;
-  } catch (const HostError&) {
-    // The host refused to read or write the page: the edit did not happen.
-    return false;
-  }
+  return RunActionAsEdit(operation, code, 2, -1, -1) == 0;
 }
 
-// Enable procedures read path data of the selection; a host that refuses
-// answers disabled.
-template <typename F>
-ASBool Guarded(F test) {
-  try {
-    return test();
-  } catch (const HostError&) {
-    return false;
-  }
+// Every procedure of this file is called by the host. An execute procedure
+// that fails (the host refusing to read or write the page, among others)
+// leaves the edit undone; an enable procedure that fails answers disabled.
+template <class Body>
+void Execute(Body&& body) {
+  AtHost(body);
+}
+template <class Body>
+ASBool Enabled(Body&& body) {
+  return AtHost(ASBool(false), [&]() -> ASBool { return body(); });
 }
 
 // After an anchor-point command the first selected editor shows its nodes again.
@@ -107,9 +99,8 @@ void RefreshFirstEditor() {
     if (XAPathNodeEditor* editor = EditorOf(selection->Item(0))) editor->RefreshNodes();
 }
 
-ASBool UndoRedoEnabled(AVMenuItem item, bool redo) {
+bool UndoRedoEnabled(AVMenuItem item, bool redo) {
   if (IsBatchRunning()) return false;
-  EnsureEditStrings();
   XADocSession* session = ActiveSession();
   XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
   if (!history) return false;
@@ -137,9 +128,11 @@ void UndoRedo(bool redo) {
       history->Redo();
     else
       history->Undo();
-  } catch (const HostError&) {
+  } catch (...) {
     // The page could not be put back: nothing of the history is reliable.
     history->Clear();
+    session->EndLock();
+    throw;
   }
   session->EndLock();
 }
@@ -147,55 +140,61 @@ void UndoRedo(bool redo) {
 void Layer(int32_t direction) { RunEdit(new XAVChangeLayering(direction), 0); }
 }  // namespace
 
-void RegisterEditCommandStrings() {
-  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kEditNames,
-                      static_cast<int32_t>(sizeof kEditNames / sizeof kEditNames[0]));
-}
+void RegisterEditCommandStrings() { RegisterBuiltinTable("enUS", kEditNames); }
 
-ASBool UndoEnabledWithTitle(AVMenuItem item) { return UndoRedoEnabled(item, false); }
-ASBool RedoEnabledWithTitle(AVMenuItem item) { return UndoRedoEnabled(item, true); }
-void UndoLastEdit() { UndoRedo(false); }
-void RedoLastEdit() { UndoRedo(true); }
+ASBool UndoEnabledWithTitle(AVMenuItem item) { return Enabled([item] { return UndoRedoEnabled(item, false); }); }
+ASBool RedoEnabledWithTitle(AVMenuItem item) { return Enabled([item] { return UndoRedoEnabled(item, true); }); }
+void UndoLastEdit() { Execute([] { UndoRedo(false); }); }
+void RedoLastEdit() { Execute([] { UndoRedo(true); }); }
 
 // Replace: the clipboard's objects scaled into the box of the selection,
 // in its place.
 void MenuReplace(void*) {
-  EnsureEditStrings();
-  if (!RequireCertificationPlugin()) return;
-  try {
+  Execute([] {
+    if (!RequireCertificationPlugin()) return;
     if (XADocSession* session = GetCurrentDocumentSession()) session->Replace();
-  } catch (const HostError&) {
-    // The host refused to read or write the page: the edit did not happen.
-  }
+  });
 }
 ASBool MenuReplaceEnabled(void*) {
-  return Guarded([] {
+  return Enabled([] {
     XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
     return session && session->CanReplace();
   });
 }
 
 void MenuHideSelection(void*) {
-  if (!RequireCertificationPlugin()) return;
-  if (XADocSession* session = GetCurrentDocumentSession()) session->HideSelection();
+  Execute([] {
+    if (!RequireCertificationPlugin()) return;
+    if (XADocSession* session = GetCurrentDocumentSession()) session->HideSelection();
+  });
 }
 ASBool MenuHideSelectionEnabled(void*) {
-  XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
-  return session && session->CanHideSelection();
+  return Enabled([] {
+    XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
+    return session && session->CanHideSelection();
+  });
 }
 void MenuShowAll(void*) {
-  if (!RequireCertificationPlugin()) return;
-  if (XADocSession* session = GetCurrentDocumentSession()) session->ShowAll();
+  Execute([] {
+    if (!RequireCertificationPlugin()) return;
+    if (XADocSession* session = GetCurrentDocumentSession()) session->ShowAll();
+  });
 }
 ASBool MenuShowAllEnabled(void*) {
-  XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
-  return session && session->CanShowAll();
+  return Enabled([] {
+    XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
+    return session && session->CanShowAll();
+  });
 }
 
 void MenuDuplicate(void*) {
-  if (RequireCertificationPlugin()) CreateVarnishFromSpotList();
+  Execute([] {
+    if (RequireCertificationPlugin()) CreateVarnishFromSpotList();
+  });
 }
-ASBool MenuDuplicateEnabled(void*) { return !IsBatchRunning() && CanCreateVarnishFromSpotList(); }
+ASBool MenuDuplicateEnabled(void*) {
+  return Enabled([] { return !IsBatchRunning() && CanCreateVarnishFromSpotList(); });
+}
 
 namespace {
 // The session can split text when the selection holds a text run.
@@ -208,20 +207,24 @@ bool CanSplitText() {
 }
 }  // namespace
 
-void MenuSplitInWords(void*) { RunEdit(new XAVSplitInWords, 1101); }
-ASBool MenuSplitInWordsEnabled(void*) { return CanSplitText(); }
-void MenuSplitInCharacters(void*) { RunEdit(new XAVSplitInCharacters, 1100); }
-ASBool MenuSplitInCharactersEnabled(void*) { return CanSplitText(); }
-
-void MenuSetTrimBox(void*) {
-  if (!RequireCertificationPlugin()) return;
-  try {
-    SetTrimBoxFromSelection();
-  } catch (const HostError&) {
-    // The page keeps its trim box.
-  }
+void MenuSplitInWords(void*) {
+  Execute([] { RunEdit(new XAVSplitInWords, 1101); });
 }
-ASBool MenuSetTrimBoxEnabled(void*) { return !IsBatchRunning() && XASelection::GetCurrent() != nullptr; }
+ASBool MenuSplitInWordsEnabled(void*) { return Enabled(&CanSplitText); }
+void MenuSplitInCharacters(void*) {
+  Execute([] { RunEdit(new XAVSplitInCharacters, 1100); });
+}
+ASBool MenuSplitInCharactersEnabled(void*) { return Enabled(&CanSplitText); }
+
+// A host that refuses the change leaves the page its trim box.
+void MenuSetTrimBox(void*) {
+  Execute([] {
+    if (RequireCertificationPlugin()) SetTrimBoxFromSelection();
+  });
+}
+ASBool MenuSetTrimBoxEnabled(void*) {
+  return Enabled([] { return !IsBatchRunning() && XASelection::GetCurrent() != nullptr; });
+}
 
 void SetTrimBoxFromSelection() {
   XASelection* selection = XASelection::GetCurrent();
@@ -264,10 +267,12 @@ void SetTrimBoxFromSelection() {
 }
 
 void MenuSetLineAnchorPoint(void*) {
-  if (RunEdit(new XAVMakePathnodeStraight, 1087)) RefreshFirstEditor();
+  Execute([] {
+    if (RunEdit(new XAVMakePathnodeStraight, 1087)) RefreshFirstEditor();
+  });
 }
 ASBool MenuSetLineAnchorPointEnabled(void*) {
-  return Guarded([&]() -> bool {
+  return Enabled([]() -> bool {
     XAPathNodeEditor* editor = Ordinary() ? SingleAnchorEditor() : nullptr;
     bool curve = false, line = false, notSmooth = false;
     if (editor) editor->GetPathCommandStates(curve, line, notSmooth);
@@ -275,10 +280,12 @@ ASBool MenuSetLineAnchorPointEnabled(void*) {
   });
 }
 void MenuSetCurveAnchorPoint(void*) {
-  if (RunEdit(new XAVMakePathnodeCurved, 1088)) RefreshFirstEditor();
+  Execute([] {
+    if (RunEdit(new XAVMakePathnodeCurved, 1088)) RefreshFirstEditor();
+  });
 }
 ASBool MenuSetCurveAnchorPointEnabled(void*) {
-  return Guarded([&]() -> bool {
+  return Enabled([]() -> bool {
     XAPathNodeEditor* editor = Ordinary() ? SingleAnchorEditor() : nullptr;
     bool curve = false, line = false, notSmooth = false;
     if (editor) editor->GetPathCommandStates(curve, line, notSmooth);
@@ -286,10 +293,12 @@ ASBool MenuSetCurveAnchorPointEnabled(void*) {
   });
 }
 void MenuSmoothenAnchorPoint(void*) {
-  if (RunEdit(new XAVSmoothenPathnode, 1089)) RefreshFirstEditor();
+  Execute([] {
+    if (RunEdit(new XAVSmoothenPathnode, 1089)) RefreshFirstEditor();
+  });
 }
 ASBool MenuSmoothenAnchorPointEnabled(void*) {
-  return Guarded([&]() -> bool {
+  return Enabled([]() -> bool {
     XAPathNodeEditor* editor = Ordinary() ? SingleAnchorEditor() : nullptr;
     bool curve = false, line = false, notSmooth = false;
     if (editor) editor->GetPathCommandStates(curve, line, notSmooth);
@@ -317,22 +326,28 @@ bool OpenCloseEnabled(int which) {
 }  // namespace
 
 void MenuOpenPath(void*) {
-  if (RunEdit(new XAVOpenPath, 1082)) RefreshFirstEditor();
+  Execute([] {
+    if (RunEdit(new XAVOpenPath, 1082)) RefreshFirstEditor();
+  });
 }
-ASBool MenuOpenPathEnabled(void*) { return Guarded([] { return OpenCloseEnabled(0); }); }
+ASBool MenuOpenPathEnabled(void*) { return Enabled([] { return OpenCloseEnabled(0); }); }
 void MenuClosePath(void*) {
-  if (RunEdit(new XAVClosePath, 1083)) RefreshFirstEditor();
+  Execute([] {
+    if (RunEdit(new XAVClosePath, 1083)) RefreshFirstEditor();
+  });
 }
-ASBool MenuClosePathEnabled(void*) { return Guarded([] { return OpenCloseEnabled(1); }); }
+ASBool MenuClosePathEnabled(void*) { return Enabled([] { return OpenCloseEnabled(1); }); }
 
 void MenuReversePath(void*) {
-  if (!RunEdit(new XAVReversePath, 1084)) return;
-  if (XASelection* selection = XASelection::GetCurrent())
-    for (int32_t i = 0; i < selection->Count(); ++i)
-      if (XAPathNodeEditor* editor = EditorOf(selection->Item(i))) editor->ReReadNodes();
+  Execute([] {
+    if (!RunEdit(new XAVReversePath, 1084)) return;
+    if (XASelection* selection = XASelection::GetCurrent())
+      for (int32_t i = 0; i < selection->Count(); ++i)
+        if (XAPathNodeEditor* editor = EditorOf(selection->Item(i))) editor->ReReadNodes();
+  });
 }
 ASBool MenuReversePathEnabled(void*) {
-  return Guarded([&]() -> bool {
+  return Enabled([]() -> bool {
     if (!Ordinary()) return false;
     if (XASelection* editors = AllOf(kEditorKind)) {
       ASInt32 selectedNodes = 0;
@@ -344,28 +359,52 @@ ASBool MenuReversePathEnabled(void*) {
   });
 }
 
-void MenuMakeCompoundPath(void*) { RunEdit(new XAVCombineSubpaths, 0); }
+void MenuMakeCompoundPath(void*) {
+  Execute([] { RunEdit(new XAVCombineSubpaths, 0); });
+}
 ASBool MenuMakeCompoundPathEnabled(void*) {
-  XASelection* paths = Ordinary() ? AllOf(kPathKind) : nullptr;
-  return paths && paths->Count() > 1;
+  return Enabled([] {
+    XASelection* paths = Ordinary() ? AllOf(kPathKind) : nullptr;
+    return paths && paths->Count() > 1;
+  });
 }
-void MenuReleaseCompoundPath(void*) { RunEdit(new XAVSplitInSubpaths, 0); }
-ASBool MenuReleaseCompoundPathEnabled(void*) { return Ordinary() && AllOf(kPathKind) != nullptr; }
+void MenuReleaseCompoundPath(void*) {
+  Execute([] { RunEdit(new XAVSplitInSubpaths, 0); });
+}
+ASBool MenuReleaseCompoundPathEnabled(void*) {
+  return Enabled([] { return Ordinary() && AllOf(kPathKind) != nullptr; });
+}
 
-void MenuMakeMask(void*) { RunEdit(new XAVMakeMask, 0); }
+void MenuMakeMask(void*) {
+  Execute([] { RunEdit(new XAVMakeMask, 0); });
+}
 ASBool MenuMakeMaskEnabled(void*) {
-  XASelection* objects = Ordinary() ? AllOf(kObjectKind) : nullptr;
-  if (!objects) return false;
-  const XAElement* last = objects->Item(objects->Count() - 1);
-  return last->IsKindOf(kPathKind) || last->IsKindOf(kRunKind);
+  return Enabled([] {
+    XASelection* objects = Ordinary() ? AllOf(kObjectKind) : nullptr;
+    if (!objects) return false;
+    const XAElement* last = objects->Item(objects->Count() - 1);
+    return last->IsKindOf(kPathKind) || last->IsKindOf(kRunKind);
+  });
 }
-void MenuReleaseMask(void*) { RunEdit(new XAVReleaseMask, 0); }
-ASBool MenuReleaseMaskEnabled(void*) { return Ordinary() && AllOf(kObjectKind) != nullptr; }
+void MenuReleaseMask(void*) {
+  Execute([] { RunEdit(new XAVReleaseMask, 0); });
+}
+ASBool MenuReleaseMaskEnabled(void*) {
+  return Enabled([] { return Ordinary() && AllOf(kObjectKind) != nullptr; });
+}
 
-void MenuBringForward(void*) { Layer(XAVChangeLayering::kForward); }
-void MenuSendBackward(void*) { Layer(XAVChangeLayering::kBackward); }
-void MenuBringToFront(void*) { Layer(XAVChangeLayering::kToFront); }
-void MenuSendToBack(void*) { Layer(XAVChangeLayering::kToBack); }
+void MenuBringForward(void*) {
+  Execute([] { Layer(XAVChangeLayering::kForward); });
+}
+void MenuSendBackward(void*) {
+  Execute([] { Layer(XAVChangeLayering::kBackward); });
+}
+void MenuBringToFront(void*) {
+  Execute([] { Layer(XAVChangeLayering::kToFront); });
+}
+void MenuSendToBack(void*) {
+  Execute([] { Layer(XAVChangeLayering::kToBack); });
+}
 ASBool MenuArrangeEnabled(void*) {
-  return Ordinary() && AllOf(kObjectKind) != nullptr && AllOf(kFurtherKind) == nullptr;
+  return Enabled([] { return Ordinary() && AllOf(kObjectKind) != nullptr && AllOf(kFurtherKind) == nullptr; });
 }

@@ -1,7 +1,9 @@
 // The procedures of the Edit menu's commands and its Text, Path, Compound
 // Path, Mask and Layer submenus, and the Undo and Redo of the front
 // document. Execute procedures first pass the certification plug-in check;
-// enable procedures answer false while a batch runs.
+// enable procedures answer false while a batch runs. The host calls them all:
+// nothing they throw passes back into it (a failed enable test answers
+// false).
 #pragma once
 
 #include "platform/hostapi/AcroView.h"

@@ -17,6 +17,7 @@
 #include "operations/checks/PDFXOutputIntent.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CommandGuards.h"
 #include "session/XABatchState.h"
 #include "session/XADocumentRecord.h"
@@ -32,10 +33,6 @@ const GStringTableEntry kExtractTexts[] = {
 };
 // The message of a file that could not be written (foundation texts).
 constexpr int32_t kCannotWriteTextId = 2461;
-
-void EnsureStrings() {
-  if (&GetLocalizedText(kProfileErrorTitleTextId) == &gEmptyText) RegisterExtractICCStrings();
-}
 
 void ProfileAlert(int32_t messageId, const GText* argument = nullptr) {
   ShowAlert(kProfileErrorTitleTextId, messageId, 3, UIAlertButtons{}, GBytes(), 0, argument);
@@ -89,10 +86,7 @@ GText ProfileTypeExtension() {
 }
 }  // namespace
 
-void RegisterExtractICCStrings() {
-  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kExtractTexts,
-                      static_cast<int32_t>(sizeof kExtractTexts / sizeof kExtractTexts[0]));
-}
+void RegisterExtractICCStrings() { RegisterBuiltinTable("Neutral", kExtractTexts); }
 
 GText MakeSafeProfileFileName(const GBytes& description) {
   // Work on the text's characters: the description is bytes of the system
@@ -156,7 +150,6 @@ GText MakeSafeProfileFileName(const GBytes& description) {
 }
 
 void ExtractOutputIntentProfile(PDDoc doc) {
-  EnsureStrings();
   CosObj profile = CosNewNull();
   int32_t count = 0;
   GBytes identifier, registry;
@@ -190,14 +183,18 @@ void ExtractOutputIntentProfile(PDDoc doc) {
 }
 
 void MenuExtractICC(void*) {
-  if (!RequireCertificationPlugin()) return;
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  if (!record || record->GetKind() != 1 || !record->GetDocumentModel()) return;
-  ExtractOutputIntentProfile(record->GetDocumentModel()->GetHostDocument());
+  AtHost([] {
+    if (!RequireCertificationPlugin()) return;
+    XADocumentRecord* record = GetCurrentDocumentRecord();
+    if (!record || record->GetKind() != 1 || !record->GetDocumentModel()) return;
+    ExtractOutputIntentProfile(record->GetDocumentModel()->GetHostDocument());
+  });
 }
 
 ASBool MenuExtractICCEnabled(void*) {
-  if (XABatchState::Instance().IsRunning()) return false;
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  return record && record->GetKind() == 1;
+  return AtHost(ASBool(false), []() -> ASBool {
+    if (XABatchState::Instance().IsRunning()) return false;
+    XADocumentRecord* record = GetCurrentDocumentRecord();
+    return record && record->GetKind() == 1;
+  });
 }

@@ -9,7 +9,7 @@
 #include "foundation/base/GText.h"
 #include "platform/hostapi/AcroView.h"
 
-// Texts of the command (added to the "enUS" table on first use).
+// Texts of the command, with the menu's atom names in the "Neutral" table.
 enum : int32_t {
   kNoOutputIntentTextId = 5601,
   kNoProfileTextId = 5602,

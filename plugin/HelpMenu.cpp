@@ -13,7 +13,9 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "platform/win/WinShell.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
+#include "ui/toolkit/UIAlert.h"
 
 namespace {
 
@@ -31,8 +33,8 @@ const GStringTableEntry kHelpAddresses[] = {
 };
 
 const GStringTableEntry kHelpTexts[] = {
-    {3712, "Documentation missing"},
-    {3713, "The documentation file '%1' is missing"},
+    {kDocumentationMissingTextId, "Documentation missing"},
+    {kDocumentationMissingMessageId, "The documentation file '%1' is missing"},
     {5304, "Dorvane Manual.pdf"},
     {5305, "Dorvane Read Me.pdf"},
     {5306, "Dorvane License.pdf"},
@@ -40,11 +42,6 @@ const GStringTableEntry kHelpTexts[] = {
     {5308, "Dorvane QuickTour.pdf"},
     {5309, "Dorvane QuickReference.pdf"},
 };
-
-template <size_t N>
-void Register(const char* language, const GStringTableEntry (&table)[N]) {
-  RegisterStringTable(GBytes(language), GBytes("WinAnsiEncoding"), table, static_cast<int32_t>(N));
-}
 
 void SystemBytes(const GText& text, GBytes& out) { text.ConvertTo(out, GetSystemEncoding()); }
 
@@ -69,22 +66,35 @@ void OpenNamedPage(const char* pageName) {
 }
 }  // namespace
 
-void MenuGetLatestVersion(void*) { OpenNamedPage("latestversion"); }
-void MenuManual(void*) { OpenDocumentation(kManualTextId, 0); }
-void MenuReadMe(void*) { OpenDocumentation(kReadMeTextId, 0); }
-void MenuLicenseAgreement(void*) { OpenDocumentation(kLicenseTextId, 0); }
-void MenuOnlineDocumentation(void*) { OpenNamedPage("documentation"); }
-void MenuQuickReference(void*) { OpenDocumentation(kQuickReferenceTextId, 0); }
-void MenuQuickTour(void*) { OpenDocumentation(kQuickTourTextId, 0); }
-void MenuHomePage(void*) { OpenAddressText(3720); }
-void MenuProfileLibrary(void*) { OpenAddressText(3721); }
-void MenuActionListLibrary(void*) { OpenAddressText(3722); }
-void MenuKnowledgeBase(void*) { OpenNamedPage("knowledgebase"); }
-void MenuReportProblem(void*) { OpenNamedPage("reportaproblem"); }
+// The host calls the items' procedures: nothing they throw passes back.
+namespace {
+void OpenDocumentationItem(int32_t nameId) {
+  AtHost([nameId] { OpenDocumentation(nameId, 0); });
+}
+void OpenNamedPageItem(const char* pageName) {
+  AtHost([pageName] { OpenNamedPage(pageName); });
+}
+void OpenAddressItem(uint32_t id) {
+  AtHost([id] { OpenAddressText(id); });
+}
+}  // namespace
+
+void MenuGetLatestVersion(void*) { OpenNamedPageItem("latestversion"); }
+void MenuManual(void*) { OpenDocumentationItem(kManualTextId); }
+void MenuReadMe(void*) { OpenDocumentationItem(kReadMeTextId); }
+void MenuLicenseAgreement(void*) { OpenDocumentationItem(kLicenseTextId); }
+void MenuOnlineDocumentation(void*) { OpenNamedPageItem("documentation"); }
+void MenuQuickReference(void*) { OpenDocumentationItem(kQuickReferenceTextId); }
+void MenuQuickTour(void*) { OpenDocumentationItem(kQuickTourTextId); }
+void MenuHomePage(void*) { OpenAddressItem(3720); }
+void MenuProfileLibrary(void*) { OpenAddressItem(3721); }
+void MenuActionListLibrary(void*) { OpenAddressItem(3722); }
+void MenuKnowledgeBase(void*) { OpenNamedPageItem("knowledgebase"); }
+void MenuReportProblem(void*) { OpenNamedPageItem("reportaproblem"); }
 
 void RegisterHelpStrings() {
-  Register("Neutral", kHelpAddresses);
-  Register("enUS", kHelpTexts);
+  RegisterBuiltinTable("Neutral", kHelpAddresses);
+  RegisterBuiltinTable("enUS", kHelpTexts);
 }
 
 void GetHelpPageAddress(const char* pageName, char* out, size_t size) {
@@ -96,11 +106,8 @@ bool OpenDocumentation(int32_t nameId, int32_t fallbackId) {
   DocumentationFile(nameId, file);
   if (!file.Exists() && fallbackId != 0) DocumentationFile(fallbackId, file);
   if (!file.Exists()) {
-    GText message(GetLocalizedText(3713));
-    message.Format1(GetLocalizedText(static_cast<uint32_t>(nameId)));
-    GBytes text;
-    SystemBytes(message, text);
-    AVAlertNote(text.CStr());
+    const GText& name = GetLocalizedText(static_cast<uint32_t>(nameId));
+    ShowAlert(kDocumentationMissingTextId, kDocumentationMissingMessageId, 3, UIAlertButtons{}, GBytes(), 0, &name);
     return false;
   }
   GText native;

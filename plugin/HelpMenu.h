@@ -15,6 +15,8 @@ enum : int32_t {
   kDocumentationFolderTextId = 5307,
   kQuickTourTextId = 5308,
   kQuickReferenceTextId = 5309,
+  kDocumentationMissingTextId = 3712,
+  kDocumentationMissingMessageId = 3713,
 };
 
 // Registers the Help texts (file names, alert, fixed addresses).

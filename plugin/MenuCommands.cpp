@@ -3,7 +3,6 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
-#include "foundation/base/GLocalizedText.h"
 #include "panels/ImageMatchingPanel.h"
 #include "panels/ListToolbars.h"
 #include "panels/NewDocumentDialog.h"
@@ -13,10 +12,6 @@
 #include "plugin/services/CommandGuards.h"
 
 namespace {
-constexpr int32_t kNewDocumentTitle = 7030;
-
-const GStringTableEntry kCommandTexts[] = {{kNewDocumentTitle, "New Document"}};
-
 // Runs a command body; nothing it throws passes back into the host.
 template <class Body>
 void Command(Body&& body) {
@@ -29,8 +24,6 @@ void Command(Body&& body) {
 bool RequireCertificationLink() { return RequireCertificationPlugin(); }
 
 AVDoc CreateNewDocument(int32_t pages, double width, double height) {
-  if (&GetLocalizedText(kNewDocumentTitle) == &gEmptyText)
-    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kCommandTexts, 1);
   PDDoc doc = PDDocCreate();
   AVDoc view = nullptr;
   // A host error leaves no half-made document behind.
@@ -42,7 +35,7 @@ AVDoc CreateNewDocument(int32_t pages, double width, double height) {
     box.top = DoubleToFixed(height);
     for (int32_t i = 1; i <= pages; ++i) PDPageRelease(PDDocCreatePage(doc, -1, box));
     GBytes title;
-    view = AVDocOpenFromPDDoc(doc, GetMenuText(title, kNewDocumentTitle).CStr());
+    view = AVDocOpenFromPDDoc(doc, GetMenuText(title, kNewDocumentTitleId).CStr());
     PDDocSetFlags(doc, PDDocGetFlags(doc) | PDDocNeedsSave);
   });
   // The view holds the document now; without one it goes away with ours.

@@ -4,6 +4,7 @@
 
 #include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
@@ -19,6 +20,7 @@
 #include "plugin/PluginTool.h"
 #include "plugin/ReportLinks.h"
 #include "plugin/Toolbars.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/CommandGuards.h"
 #include "session/XADocumentRecord.h"
@@ -58,6 +60,8 @@ const GStringTableEntry kMenuNames[] = {
     {3067, "KWEL:Dorvane_HelpProfileLib"}, {3068, "KWEL:Dorvane_HelpActionListLib"},
     {3069, "KWEL:Dorvane_HelpDiv3"}, {3070, "KWEL:Dorvane_HelpKnowledgeBase"},
     {3061, "KWEL:Dorvane_HelpReportAProblem"}, {3065, "KWEL:Dorvane_ShowHelp"},
+    // The title of the Prefs and About items: not translated.
+    {5605, "%1..."},
 };
 const GStringTableEntry kMenuTitles[] = {
     {3503, "Dorvane Can't Undo"}, {3504, "Dorvane Can't Redo"}, {3505, "-"}, {3506, "Dorvane Text"},
@@ -76,18 +80,13 @@ const GStringTableEntry kMenuTitles[] = {
     {3555, "Online Documentation"}, {3565, "Quick Reference"}, {3564, "Quick Tour"},
     {3556, "Tarlemo Home Page"}, {3557, "PDF Profile Library"}, {3558, "Action List Library"},
     {3559, "Knowledge Base"}, {3560, "Report a Problem"},
-    {3566, "PDF/X"}, {3567, "Extract ICC Profile"}, {5605, "%1..."}, {7040, "Required plug-in missing"},
+    {3566, "PDF/X"}, {3567, "Extract ICC Profile"}, {kNewDocumentTitleId, "New Document"},
 };
 
 // Held from RegisterUI to UnregisterUI; their enable procedures retitle them.
 enum Held { kUndo, kRedo, kGlobalChangeEdit, kGlobalChangeWindow, kInspector, kProfilePanel, kActionListPanel,
             kImageMatchingPanel, kHeldCount };
 AVMenuItem gHeld[kHeldCount] = {};
-
-template <size_t N>
-void Register(const char* language, const GStringTableEntry (&table)[N]) {
-  RegisterStringTable(GBytes(language), GBytes("WinAnsiEncoding"), table, static_cast<int32_t>(N));
-}
 
 void ProductMenuTitle(GBytes& out) {
   GText name;
@@ -160,25 +159,28 @@ ASInt32 HostItemIndex(AVMenu menu, const char* name) {
 ASBool AlwaysEnabled(void*) { return true; }
 
 // The panel items show whether their panel is on screen; the palettes are
-// not switched while a batch runs, the two control panels always are.
+// not switched while a batch runs, the two control panels always are. An item
+// that cannot be retitled is left as it is.
 ASBool MenuGlobalChangeEnabled(void*) {
   if (IsBatchRunning()) return false;
-  const int32_t title = IsPanelShown(kPanelGlobalChange) ? 3540 : 3529;
-  SetTitle(gHeld[kGlobalChangeEdit], title);
-  SetTitle(gHeld[kGlobalChangeWindow], title);
+  AtHost([] {
+    const int32_t title = IsPanelShown(kPanelGlobalChange) ? 3540 : 3529;
+    SetTitle(gHeld[kGlobalChangeEdit], title);
+    SetTitle(gHeld[kGlobalChangeWindow], title);
+  });
   return true;
 }
 ASBool MenuInspectorEnabled(void*) {
   if (IsBatchRunning()) return false;
-  SetTitle(gHeld[kInspector], IsPanelShown(kPanelInspector) ? 3531 : 3527);
+  AtHost([] { SetTitle(gHeld[kInspector], IsPanelShown(kPanelInspector) ? 3531 : 3527); });
   return true;
 }
 ASBool MenuProfilePanelEnabled(void*) {
-  SetTitle(gHeld[kProfilePanel], IsPanelShown(kPanelProfile) ? 3532 : 3528);
+  AtHost([] { SetTitle(gHeld[kProfilePanel], IsPanelShown(kPanelProfile) ? 3532 : 3528); });
   return true;
 }
 ASBool MenuActionListPanelEnabled(void*) {
-  SetTitle(gHeld[kActionListPanel], IsPanelShown(kPanelActionList) ? 3534 : 3533);
+  AtHost([] { SetTitle(gHeld[kActionListPanel], IsPanelShown(kPanelActionList) ? 3534 : 3533); });
   return true;
 }
 
@@ -197,10 +199,8 @@ void AppendItems(AVMenu menu, std::initializer_list<TableItem> items, ItemProcs 
 }  // namespace
 
 void RegisterMenuStrings() {
-  Register("Neutral", kMenuNames);
-  Register("enUS", kMenuTitles);
-  RegisterToolbarStrings();
-  RegisterHelpStrings();
+  RegisterBuiltinTable("Neutral", kMenuNames);
+  RegisterBuiltinTable("enUS", kMenuTitles);
 }
 
 GBytes& GetMenuText(GBytes& out, int32_t id) {

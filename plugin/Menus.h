@@ -9,6 +9,9 @@
 // Registers the item names ("Neutral") and titles ("enUS") used below.
 void RegisterMenuStrings();
 
+// The title of the window of a new document.
+inline constexpr int32_t kNewDocumentTitleId = 7030;
+
 // The localised text of a string id in the system code page.
 GBytes& GetMenuText(GBytes& out, int32_t id);
 

@@ -4,7 +4,7 @@
 
 #include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
-#include "foundation/base/GException.h"
+#include "binding/HostFrame.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFolderTable.h"
@@ -17,7 +17,7 @@
 #include "plugin/DorvaneHft.h"
 #include "plugin/EngineNotifierProxy.h"
 #include "plugin/EngineSession.h"
-#include "plugin/GModuleRegistry.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "plugin/GServiceRegistry.h"
 #include "plugin/GSupportInfo.h"
 #include "plugin/Menus.h"
@@ -39,37 +39,36 @@
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
-// Runs a callback's steps; nothing they throw reaches the host. The callback
-// still answers true: a step that fails is handled inside its own code.
+// Runs a callback's steps through the host boundary's guard. The callback
+// still answers true: a step that fails is handled inside its own code; the
+// debugger output names the callback that stopped.
 template <class Steps>
 ASBool AtHostBoundary(const char* callback, Steps&& steps) {
-  char message[128];
-  try {
+  bool ran = false;
+  AtHost([&] {
     steps();
-    return true;
-  } catch (const GException& e) {
-    std::snprintf(message, sizeof message, "%s: stopped by an error with message %d\n", callback,
-                  static_cast<int>(e.GetMessageId()));
-  } catch (...) {
+    ran = true;
+  });
+  if (!ran) {
+    char message[128];
     std::snprintf(message, sizeof message, "%s: stopped by an error\n", callback);
+    OutputDebugStringA(message);
   }
-  OutputDebugStringA(message);
   return true;
 }
 }  // namespace
 
 ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
   if (handshakeVersion != kHandshakeVersionV0200 || !data) return false;
-  try {
+  // False when the host could not make the atom or a callback.
+  return AtHost(ASBool(false), [data]() -> ASBool {
     data->extensionName = ASAtomFromString(kDorvaneExtensionName);
     data->exportHFTsCallback = MakeHostCallback(&PluginExportHFTs);
     data->importReplaceAndRegisterCallback = MakeHostCallback(&PluginImportReplaceAndRegister);
     data->initCallback = MakeHostCallback(&PluginInit);
     data->unloadCallback = MakeHostCallback(&PluginUnload);
-  } catch (...) {
-    return false;  // the host could not make the atom or a callback
-  }
-  return true;
+    return true;
+  });
 }
 
 // The subsystems these callbacks start, register and release join them as

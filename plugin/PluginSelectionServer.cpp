@@ -1,6 +1,7 @@
 #include "plugin/PluginSelectionServer.h"
 
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
 #include "panels/InspectorPalette.h"
 #include "pdfmodel/cos/HostVersion.h"
@@ -24,60 +25,60 @@ void SelEnumerate(AVDoc, void*, ASCallback, void*) {}
 void SelShow(AVDoc, void*) {}
 ASBool SelCanProperties(AVDoc, void*) { return true; }
 void SelProperties(AVDoc doc, void*) {
-  try {
+  AtHost([doc] {
     if (SessionOf(doc)) InspectorPalette::Instance().Show();
-  } catch (...) {
-  }
+  });
 }
 
-// The Edit commands go to the ordinary document of the view; a host error
-// leaves the document as the command found it.
+// The Edit commands go to the ordinary document of the view; a command that
+// fails leaves the document as the host's error left it.
 template <bool (XADocSession::*can)() const>
 ASBool SelCan(AVDoc doc, void*) {
-  try {
+  return AtHost(ASBool(false), [doc]() -> ASBool {
     XADocSession* session = SessionOf(doc);
     return session && (session->*can)();
-  } catch (...) {
-    return false;
-  }
+  });
 }
 template <void (XADocSession::*run)()>
 void SelRun(AVDoc doc, void*) {
-  try {
+  AtHost([doc] {
     if (XADocSession* session = SessionOf(doc)) (session->*run)();
-  } catch (...) {
-  }
+  });
 }
 ASBool SelCanSelectAll(AVDoc doc, void*) {
-  try {
+  return AtHost(ASBool(false), [doc]() -> ASBool {
     XADocSession* session = SessionOf(doc);
     return session && session->CanSelectAll();
-  } catch (...) {
-    return false;
-  }
+  });
 }
 ASBool SelCanPaste(AVDoc doc) { return SelCan<&XADocSession::CanPaste>(doc, nullptr); }
 void SelPaste(AVDoc doc) { SelRun<&XADocSession::Paste>(doc, nullptr); }
 
-// Another selection became current. With nothing selected and the host's Hand
-// tool active, or while the plug-in's own tool is active, the plug-in keeps
-// the document's selection; otherwise its session lets its selection go and
-// no tool is current any more.
+// Another selection became current. With nothing selected and the host's
+// Hand tool active the plug-in keeps the document's selection. While the
+// plug-in's own tool is active it keeps it too, and the session draws its
+// selection's feedback again over what the host's change wiped. Otherwise
+// the session lets its selection go and no tool is current any more. The
+// plug-in's type is made current only when it is not (the host also asks
+// when the plug-in sets its own type again).
 void SelLosing(AVDoc doc, void*, ASBool) {
-  try {
+  AtHost([doc] {
     XADocSession* session = SessionOf(doc);
     if (!session) return;
     AVTool active = AVAppGetActiveTool();
     const ASAtom activeType = active ? AVToolGetType(active) : ASAtomNull;
-    if ((AVDocGetSelectionType(doc) == ASAtomNull && activeType == ASAtomFromString("Hand")) ||
-        (activeType != ASAtomNull && activeType == GetPluginToolType())) {
-      AVDocSetSelection(doc, gType, nullptr, false);
+    if (AVDocGetSelectionType(doc) == ASAtomNull && activeType == ASAtomFromString("Hand")) {
+      ClaimDocumentSelection(doc);
       return;
     }
-    session->GetSelection().Clear();
+    if (activeType != ASAtomNull && activeType == GetPluginToolType()) {
+      ClaimDocumentSelection(doc);
+      session->RedrawSelectionFeedback();
+      return;
+    }
+    session->OnSelectionChanged(true);
     XABroadcaster::Post(kBroadcastTool, 0);
-  } catch (...) {
-  }
+  });
 }
 }  // namespace
 

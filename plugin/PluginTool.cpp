@@ -20,7 +20,6 @@
 
 namespace {
 constexpr int32_t kInspectorAutoOpenKey = 23;
-constexpr ASUns32 kCopyPermission = 0x10;
 
 ASAtom gToolType = ASAtomNull;
 
@@ -71,13 +70,6 @@ ASBool ToolKeyDown(AVTool, ASUns16 key, ASInt16 flags) {
     if (!record || !WarnEditingReport(record)) return false;
     return static_cast<XADocSession*>(record)->ToolKeyDown(key, flags);
   });
-}
-
-// Copying out of the document: allowed without security, else by the
-// permissions' copy bit.
-bool CanCopy(const XADocumentRecord& record) {
-  PDDoc doc = record.GetHostDocument();
-  return !doc || (PDDocGetPermissions(doc) & kCopyPermission) != 0;
 }
 
 ASAtom ToolGetType(AVTool) { return gToolType; }
@@ -163,7 +155,7 @@ ASBool ToolButtonEnabled(void* client) {
         if (static_cast<XADocSession*>(record)->IsViewWireframe() && CachedPrefs::gFlag17) return false;
         return record->CanModify();
       case kToolGuides: case kToolMeasure: return true;
-      case kToolEyeDropper: return CanCopy(*record);
+      case kToolEyeDropper: return record->CanCopy();
       case kToolSelectSimilar: return false;
       default: return record->CanModify();
     }

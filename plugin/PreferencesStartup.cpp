@@ -9,11 +9,11 @@
 #include "foundation/base/GText.h"
 #include "foundation/base/GTextMap.h"
 #include "foundation/base/GVector3.h"
-#include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "foundation/system/GPrefsDictionary.h"
+#include "foundation/system/GTextMapFile.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/PluginFolders.h"
 #include "ui/toolkit/UnitField.h"
@@ -157,10 +157,9 @@ void ApplyInstallDefaults(const GTextMap& defaults, const PrefsDefaultMappings& 
 }
 
 void InitPreferences() {
-  GBytes path;
-  NativePath(GetFolder(kInstallDefaultsFileKind)).ConvertTo(path, UTF8Encoding::Instance());
   // An absent or unreadable file gives an empty map.
-  const GTextMap defaults(path.IsEmpty() ? nullptr : path.CStr());
+  GTextMap defaults;
+  ReadTextMapFile(GetFolder(kInstallDefaultsFileKind), defaults);
 
   const GBytes product = Section(ProductShortName);
   if (GPrefs::GetFromStore(kUserPrefsStore, product, 0).ToInteger() == 0) {

@@ -1,8 +1,14 @@
 #include "plugin/StringTables.h"
 
-#include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
+#include "plugin/AboutBox.h"
+#include "plugin/EditCommands.h"
+#include "plugin/ExtractICCProfile.h"
+#include "plugin/HelpMenu.h"
 #include "plugin/Menus.h"
+#include "plugin/Toolbars.h"
+#include "plugin/services/BuiltinStrings.h"
+#include "plugin/services/CommandGuards.h"
 #include "plugin/services/PluginFolders.h"
 
 namespace {
@@ -59,18 +65,29 @@ const GStringTableEntry kFontEmbeddingTexts[] = {
     {79501, "Font %1 can not be embedded."},
 };
 
-template <size_t N>
-void Register(const char* language, const GStringTableEntry (&table)[N]) {
-  RegisterStringTable(GBytes(language), GBytes("WinAnsiEncoding"), table, static_cast<int32_t>(N));
-}
 }  // namespace
 
+// Each owner registers its own names ("Neutral") and texts ("enUS"); only
+// the order within a language matters (its first text of an id stands).
 void RegisterBuiltinStringTables() {
+  // 1: file and folder names.
   RegisterFileNameTable();
-  Register("enUS", kMessages);
-  // The menu, tool and toolbar names and titles, then the Help menu's.
+  // 2: the about box's credits and version texts, the out-of-memory message.
+  RegisterAboutCreditTexts();
+  RegisterBuiltinTable("enUS", kMessages);
+  // 3 and 4: the atom names and titles of menu items, tools and toolbars,
+  // the selection server, the commands' alerts and dialog texts.
   RegisterMenuStrings();
-  Register("enUS", kUndoCaptions);
-  Register("enUS", kEditingTexts);
-  Register("enUS", kFontEmbeddingTexts);
+  RegisterToolbarStrings();
+  RegisterCommandGuardStrings();
+  RegisterExtractICCStrings();
+  // 5 and 6: undo and redo captions, editing warnings.
+  RegisterBuiltinTable("enUS", kUndoCaptions);
+  RegisterBuiltinTable("enUS", kEditingTexts);
+  // 7 and 8: the Help menu's file names, addresses and alert.
+  RegisterHelpStrings();
+  // 9: the font-embedding error.
+  RegisterBuiltinTable("enUS", kFontEmbeddingTexts);
+  // The names the Edit menu's edits take in the undo history.
+  RegisterEditCommandStrings();
 }

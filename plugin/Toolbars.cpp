@@ -8,6 +8,7 @@
 #include "plugin/Menus.h"
 #include "plugin/PluginTool.h"
 #include "plugin/ViewButtons.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CommandGuards.h"
 #include "ui/toolkit/UIBitmap.h"
 
@@ -94,10 +95,8 @@ AVToolBar Place(bool atLeast5, int32_t nameId, const char* suffix, int32_t title
 }  // namespace
 
 void RegisterToolbarStrings() {
-  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kToolbarNames,
-                      static_cast<int32_t>(sizeof kToolbarNames / sizeof kToolbarNames[0]));
-  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kToolbarTitles,
-                      static_cast<int32_t>(sizeof kToolbarTitles / sizeof kToolbarTitles[0]));
+  RegisterBuiltinTable("Neutral", kToolbarNames);
+  RegisterBuiltinTable("enUS", kToolbarTitles);
 }
 
 void AddViewButtons(bool atLeast5) {

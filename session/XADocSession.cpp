@@ -5,6 +5,7 @@
 #include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
 #include "session/XAUndoManager.h"
@@ -100,6 +101,24 @@ void XADocSession::ReadCurrentPage() {
   if (!pageView) return;
   const ASInt32 shown = AVPageViewGetPageNum(pageView);
   if (shown >= 0) SetCurrentPage(shown, true);
+}
+
+void XADocSession::OnSelectionChanged(bool drop) {
+  if (drop)
+    DeselectAll();
+  else
+    fSelection.Notify();
+}
+
+void XADocSession::RedrawSelectionFeedback() {
+  AVDoc view = GetView();
+  AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
+  if (!pageView) return;
+  // The selected objects are the current page's, whose content lies in the
+  // page's own space.
+  static const ASFixedMatrix kPageSpace{fixedOne, 0, 0, fixedOne, 0, 0};
+  for (int32_t i = 0; i < fSelection.Count(); ++i)
+    if (const XAElement* element = fSelection.Item(i)) element->DrawHighlight(pageView, kPageSpace);
 }
 
 void XADocSession::DisableViewOverlays() {

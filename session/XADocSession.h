@@ -48,6 +48,13 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool IsLocked() const { return fLock != 0; }
 
   XASelection& GetSelection() { return fSelection; }
+  // The host's selection of the document changed. Without drop the
+  // selection is posted again; with drop the session lets it go, as
+  // DeselectAll does.
+  void OnSelectionChanged(bool drop);
+  // Draws the feedback of the selected objects (their highlights) into the
+  // document's page view again, over what the host drew.
+  void RedrawSelectionFeedback();
   XAUndoManager* GetUndoManager() const { return fUndo; }
   void ClearUndo();
 

@@ -61,6 +61,13 @@ bool XADocumentRecord::CanModify() const {
   return !fView || AVDocPermRequest(fView, kAVPermObjDoc, kAVPermOpModify) != 0;
 }
 
+bool XADocumentRecord::CanCopy() const {
+  constexpr ASUns32 kCopyOrOwner = 0x8010;
+  PDDoc doc = GetHostDocument();
+  const auto* security = doc ? static_cast<const PDStdSecurityDataRec*>(PDDocGetSecurityData(doc)) : nullptr;
+  return !security || (security->permissions & kCopyOrOwner) != 0;
+}
+
 void XADocumentRecord::BringToFront() {
   if (fView) AVDocBringToFront(fView);
 }

@@ -59,6 +59,11 @@ class XADocumentRecord {
 
   // The host's permission to modify the document (true without a view).
   bool CanModify() const;
+  // Whether the document's content may be copied: true without security
+  // data, else when the permission word of the security data holds the copy
+  // bit (0x10) or the owner's (0x8000). (A session's own CanCopy, whether its
+  // selection can go to the clipboard, hides this one.)
+  bool CanCopy() const;
   // Brings the document's window to the front; sends its view to page n when
   // it shows another page.
   void BringToFront();

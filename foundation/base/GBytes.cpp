@@ -283,13 +283,14 @@ int32_t GBytes::FindByte(uint8_t b, int32_t pos) const {
   return -1;
 }
 
-namespace {
-uint16_t UnitAt(const uint8_t* data, int32_t i) {
+uint16_t GBytes::UnitAt(int32_t i) const {
+  // Copied, not cast: the units of a byte string need not be aligned.
   uint16_t u;
-  std::memcpy(&u, data + 2 * i, 2);
+  std::memcpy(&u, fData + 2 * i, 2);
   return u;
 }
 
+namespace {
 template <class T>
 bool InSet(const T* set, int32_t n, T value) {
   for (int32_t k = 0; k < n; ++k) {
@@ -302,7 +303,7 @@ bool InSet(const T* set, int32_t n, T value) {
 int32_t GBytes::FindUnit(uint16_t u, int32_t pos) const {
   if (pos < 0) pos = 0;
   for (int32_t i = pos; i < fLength / 2; ++i) {
-    if (UnitAt(fData, i) == u) return i;
+    if (UnitAt(i) == u) return i;
   }
   return -1;
 }
@@ -320,7 +321,7 @@ int32_t GBytes::FindAnyUnit(const uint16_t* set, int32_t n, int32_t pos) const {
   if (pos < 0) pos = 0;
   if (!set || n <= 0) return -1;
   for (int32_t i = pos; i < fLength / 2; ++i) {
-    if (InSet(set, n, UnitAt(fData, i))) return i;
+    if (InSet(set, n, UnitAt(i))) return i;
   }
   return -1;
 }
@@ -336,7 +337,7 @@ int32_t GBytes::FindNotAnyByte(const uint8_t* set, int32_t n, int32_t pos) const
 int32_t GBytes::FindNotAnyUnit(const uint16_t* set, int32_t n, int32_t pos) const {
   if (pos < 0) pos = 0;
   for (int32_t i = pos; i < fLength / 2; ++i) {
-    if (!set || n <= 0 || !InSet(set, n, UnitAt(fData, i))) return i;
+    if (!set || n <= 0 || !InSet(set, n, UnitAt(i))) return i;
   }
   return -1;
 }
@@ -352,7 +353,7 @@ int32_t GBytes::ReverseFindByte(uint8_t b, int32_t pos) const {
 int32_t GBytes::ReverseFindUnit(uint16_t u, int32_t pos) const {
   if (pos >= fLength / 2) pos = fLength / 2 - 1;
   for (int32_t i = pos; i >= 0; --i) {
-    if (UnitAt(fData, i) == u) return i;
+    if (UnitAt(i) == u) return i;
   }
   return -1;
 }

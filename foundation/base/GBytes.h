@@ -60,6 +60,9 @@ class GBytes {
   void AppendCharCode(const GCharCode& code);
   void AppendByte(uint8_t b);
   void AppendUnit(uint16_t u);  // machine byte order
+  // The 16-bit unit at unit index i, in machine byte order; callers keep
+  // 0 <= i < Length() / 2.
+  uint16_t UnitAt(int32_t i) const;
 
   // Replaces count bytes at pos by n bytes of src; answers n. Callers keep
   // 0 <= pos and pos + count <= length.

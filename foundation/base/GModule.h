@@ -1,7 +1,8 @@
 // Registries of long-lived objects:
 // - module objects: one static object per source file of a library, added to
 //   the library's module list by its constructor; the library's first start
-//   runs every module's Init, its last stop every module's Exit;
+//   runs every module's Init, its last stop every module's Exit (the start
+//   count is GLibraryStart, foundation/system);
 // - keyed objects: objects registered under an integer id in one process-wide
 //   table that owns them (the event channels are keyed objects);
 // - keyed-object watchers: told once, at the next idle flush, that something
@@ -58,28 +59,6 @@ class GModuleList {
   GModule** fModules = nullptr;
   int fCount = 0;
   int fCapacity = 0;
-};
-
-// The start count of a reference-counted library. Start runs firstStart only
-// when the count was 0; Stop runs lastStop only when it was exactly 1, and a
-// stop without a start leaves the count at 0.
-class GLibraryStartCount {
- public:
-  template <class FirstStart>
-  bool Start(FirstStart&& firstStart) {
-    if (fCount++ > 0) return true;
-    firstStart();
-    return true;
-  }
-  template <class LastStop>
-  void Stop(LastStop&& lastStop) {
-    if (fCount-- == 1) lastStop();
-    if (fCount < 0) fCount = 0;
-  }
-  int Count() const { return fCount; }
-
- private:
-  int fCount = 0;
 };
 
 class GKeyedWatcher;

@@ -19,12 +19,6 @@ int32_t WideLength(const char16_t* str) {
   return n;
 }
 
-uint16_t UnitAt(const GBytes& bytes, int32_t i) {
-  uint16_t u;
-  std::memcpy(&u, bytes.Data() + 2 * i, 2);
-  return u;
-}
-
 GBytes FixedFormat(int decimals) {
   GBytes format;
   MakeFixedFormat(decimals, format);
@@ -266,9 +260,7 @@ void MapUnits(GBytes& utf16, bool upper) {
   uint8_t* p = utf16.TerminatedData();
   const int32_t n = utf16.Length() / 2;
   for (int32_t i = 0; p != nullptr && i < n; ++i) {
-    uint16_t u;
-    std::memcpy(&u, p + 2 * i, 2);
-    u = MapCase(u, upper);
+    const uint16_t u = MapCase(utf16.UnitAt(i), upper);
     std::memcpy(p + 2 * i, &u, 2);
   }
 }
@@ -336,11 +328,11 @@ void GText::FormatList(const GPtrArray& arguments) {
   int32_t units = text.Length() / 2;
   int sequential = 0;
   for (int32_t b = 0; b < units;) {
-    if (UnitAt(text, b) != '%' || b + 1 >= units) {
+    if (text.UnitAt(b) != '%' || b + 1 >= units) {
       ++b;
       continue;
     }
-    const uint16_t c = UnitAt(text, b + 1);
+    const uint16_t c = text.UnitAt(b + 1);
     int arg = -1;
     if (c >= '1' && c <= '9') {
       if (c - '1' < count) arg = c - '1';
@@ -365,8 +357,8 @@ int GText::CountPlaceholders() const {
   const int32_t units = text.Length() / 2;
   int n = 0;
   for (int32_t b = 0; b + 1 < units; ++b) {
-    if (UnitAt(text, b) != '%') continue;
-    const uint16_t c = UnitAt(text, b + 1);
+    if (text.UnitAt(b) != '%') continue;
+    const uint16_t c = text.UnitAt(b + 1);
     if ((c >= '1' && c <= '9') || c == 's') ++n;
   }
   return n;

@@ -1,24 +1,16 @@
 #include "foundation/base/GTextEscapes.h"
 
-#include <cstring>
-
 #include "foundation/base/GEncoding.h"
 
 namespace {
-
-uint16_t UnitAt(const GBytes& b, int32_t i) {
-  uint16_t u;
-  std::memcpy(&u, b.Data() + 2 * i, 2);
-  return u;
-}
 
 bool IsLineEnd(uint16_t u) { return u == 10 || u == 13; }
 
 // The length of the line end at i: 2 for CR LF and LF CR, else 1.
 int32_t LineEndLength(const GBytes& b, int32_t i, int32_t n) {
-  const uint16_t u = UnitAt(b, i);
+  const uint16_t u = b.UnitAt(i);
   if (i + 1 < n) {
-    const uint16_t next = UnitAt(b, i + 1);
+    const uint16_t next = b.UnitAt(i + 1);
     if (IsLineEnd(next) && next != u) return 2;
   }
   return 1;
@@ -31,7 +23,7 @@ void EscapeUnits(GBytes& utf16) {
   GBytes out;
   out.Reserve(utf16.Length() + 16);
   for (int32_t i = 0; i < n; ++i) {
-    const uint16_t u = UnitAt(utf16, i);
+    const uint16_t u = utf16.UnitAt(i);
     if (u == 9) {
       out.AppendUnit('\\');
       out.AppendUnit('t');
@@ -54,7 +46,7 @@ void ReplaceLineEnds(GBytes& utf16) {
   GBytes out;
   out.Reserve(utf16.Length());
   for (int32_t i = 0; i < n; ++i) {
-    const uint16_t u = UnitAt(utf16, i);
+    const uint16_t u = utf16.UnitAt(i);
     if (IsLineEnd(u)) {
       out.AppendUnit(GetSubstituteChar());
       i += LineEndLength(utf16, i, n) - 1;

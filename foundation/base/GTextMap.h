@@ -1,5 +1,6 @@
-// The text-valued instances of the hash table: text to text (with the reader
-// of key/value text files), byte string to text, and integer to text.
+// The text-valued instances of the hash table: text to text, byte string to
+// text, and integer to text. The reader of key/value text files, which reads
+// through the file streams, is ReadTextMapFile (foundation/system).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +12,6 @@
 class GTextMap : public GHashTable<GText, GText> {
  public:
   explicit GTextMap(int32_t capacityHint = 7) : GHashTable(capacityHint) {}
-  // Reads a key/value text file: pairs of tokens separated by blanks, a token
-  // either quoted (up to the next double quote or line end) or bare (up to
-  // the next blank). A token that starts with the bytes FE FE is UTF-16 and
-  // is scanned by 16-bit units; other tokens are in the system encoding. A
-  // later key replaces the value of an earlier one; a last key without a
-  // value is dropped. A missing or unreadable file gives an empty map.
-  explicit GTextMap(const char* path);
 
   // A copy of the value, or an empty text.
   GText Lookup(const GText& key) const {

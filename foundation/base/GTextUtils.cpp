@@ -1,7 +1,5 @@
 #include "foundation/base/GTextUtils.h"
 
-#include <cstring>
-
 #include "foundation/base/GCharCode.h"
 #include "foundation/base/GEncoding.h"
 #include "foundation/base/GLocalizedText.h"
@@ -11,12 +9,6 @@
 #include "foundation/base/WinAnsiEncoding.h"
 
 namespace {
-
-uint16_t UnitAt(const GBytes& b, int32_t i) {
-  uint16_t u;
-  std::memcpy(&u, b.Data() + 2 * i, 2);
-  return u;
-}
 
 // The blanks of the trimming operations; form feed and 0 are not blanks.
 bool IsBlank(uint16_t u) { return u == 8 || u == 9 || u == 10 || u == 11 || u == 13 || u == 32; }
@@ -93,7 +85,7 @@ void GText::TrimLeft() {
   UnicodeForm(text);
   const int32_t n = text.Length() / 2;
   int32_t i = 0;
-  while (i < n && IsBlank(UnitAt(text, i))) ++i;
+  while (i < n && IsBlank(text.UnitAt(i))) ++i;
   if (i == n) {
     Clear();
     return;
@@ -106,7 +98,7 @@ void GText::TrimRight() {
   GBytes text;
   UnicodeForm(text);
   int32_t n = text.Length() / 2;
-  while (n > 0 && IsBlank(UnitAt(text, n - 1))) --n;
+  while (n > 0 && IsBlank(text.UnitAt(n - 1))) --n;
   if (n == 0) {
     Clear();
     return;

@@ -1,7 +1,5 @@
 #include "foundation/base/StandardEncoding.h"
 
-#include <cstring>
-
 #include "foundation/base/UnicodeEncoding.h"
 
 namespace {
@@ -63,8 +61,7 @@ int GBuiltInFontEncoding::FromUnicode(const GBytes& utf16, GBytes& out) {
   GBytes name;
   GCharCode code;
   for (int32_t i = 0; i < n; ++i) {
-    uint16_t u;
-    std::memcpy(&u, utf16.Data() + 2 * i, 2);
+    const uint16_t u = utf16.UnitAt(i);
     unicode->CodeToName(GCharCode(u), name);
     if (name.IsEmpty()) return kFailed;
     NameToCode(name, code);

@@ -21,8 +21,7 @@ int UTF8Encoding::WriteUTF8(const GBytes& utf16, GBytes& out) {
   result.Reserve(n * 3);
   bool substituted = false;
   for (int32_t i = 0; i < n; ++i) {
-    uint16_t u;
-    std::memcpy(&u, utf16.Data() + 2 * i, 2);
+    const uint16_t u = utf16.UnitAt(i);
     if (u < 0x80) {
       result.AppendByte(static_cast<uint8_t>(u));
     } else if (u < 0x800) {

@@ -43,12 +43,6 @@ void AddName(GBytesArray& list, const GBytes& name) {
   }
 }
 
-uint16_t UnitAt(const GBytes& bytes, int32_t i) {
-  uint16_t u;
-  std::memcpy(&u, bytes.Data() + 2 * i, 2);
-  return u;
-}
-
 // UTF-16 units into a single-byte encoding through its reverse table; units
 // from 256 up search the encoding's table for the lowest code.
 int FromUnicodeByTable(const GBytes& utf16, const uint8_t* reverse, const uint16_t* table,
@@ -58,7 +52,7 @@ int FromUnicodeByTable(const GBytes& utf16, const uint8_t* reverse, const uint16
   result.Reserve(n);
   bool substituted = false;
   for (int32_t i = 0; i < n; ++i) {
-    const uint16_t u = UnitAt(utf16, i);
+    const uint16_t u = utf16.UnitAt(i);
     uint8_t b = 0;
     if (u <= 255) {
       b = reverse[u];
@@ -164,7 +158,7 @@ int UnicodeEncoding::ConvertToASCII(const GBytes& own, GEncoding*, GBytes& out) 
   result.Reserve(n);
   bool substituted = false;
   for (int32_t i = 0; i < n; ++i) {
-    const uint16_t u = UnitAt(own, i);
+    const uint16_t u = own.UnitAt(i);
     if (u < 256 && kASCII[u] != 0) {
       result.AppendByte(static_cast<uint8_t>(u));
     } else {

@@ -83,8 +83,10 @@ bool GStdFile::Read(GBytes& out, int32_t count) {
     fActual = fPosition;
     fLastOp = 1;
   }
+  // The caller's string may borrow someone else's bytes: the read goes into
+  // storage of its own (TerminatedData moves borrowed bytes first).
   out.SetLength(count);
-  const size_t got = std::fread(const_cast<uint8_t*>(out.Data()), 1, static_cast<size_t>(count), fFile);
+  const size_t got = std::fread(out.TerminatedData(), 1, static_cast<size_t>(count), fFile);
   out.SetLength(static_cast<int32_t>(got));
   if (got > 0) {
     fPosition += static_cast<int32_t>(got);

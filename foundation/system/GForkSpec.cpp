@@ -112,7 +112,8 @@ int32_t GWin32FileStream::Read(GBytes& out, int32_t count) {
   if (!EnsureOpen() || count <= 0) return -1;
   out.SetLength(count);
   DWORD got = 0;
-  if (!ReadFile(fHandle, const_cast<uint8_t*>(out.Data()), static_cast<DWORD>(count), &got, nullptr)) {
+  // Into storage of the string's own, never into bytes it borrows.
+  if (!ReadFile(fHandle, out.TerminatedData(), static_cast<DWORD>(count), &got, nullptr)) {
     out.SetLength(0);
     return -1;
   }

@@ -144,6 +144,7 @@ int32_t GPlatformStop() {
     SetMemoryInfoService(nullptr);
     SetPlatformServices(nullptr);
     SetFileTypeDescriptionService(nullptr);
+    StandInCloseCodePages();
   }
   if (gPlatformCount < 0) gPlatformCount = 0;
   return gPlatformCount;

@@ -87,6 +87,25 @@ class GNestedProgress : public GProgressTracker {
 // The process-wide tracker: the setter deletes the installed one.
 void SetProgressTracker(GProgressTracker* tracker);
 GProgressTracker* GetProgressTracker();
+
+// One step of the installed tracker for the life of the object, so that the
+// step ends on every way out, a throw included. A step whose BeginStep threw
+// (an abort) was never opened and is not ended. Does nothing without a
+// tracker.
+class ProgressStep {
+ public:
+  explicit ProgressStep(double weight) : fTracker(GetProgressTracker()) {
+    if (fTracker) fTracker->BeginStep(weight);
+  }
+  ~ProgressStep() {
+    if (fTracker) fTracker->EndStep();
+  }
+  ProgressStep(const ProgressStep&) = delete;
+  ProgressStep& operator=(const ProgressStep&) = delete;
+
+ private:
+  GProgressTracker* fTracker;
+};
 // The abort check of long work: when the published tracker has an abort
 // request, clears it and throws GAbortException; otherwise answers false.
 bool CheckAbortRequested();

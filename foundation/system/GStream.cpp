@@ -306,12 +306,9 @@ int32_t CopyStream(GStream& input, GOutputStream& output) {
   int32_t total = 0;
   GBytes buffer;
   for (;;) {
-    GProgressTracker* tracker = GetProgressTracker();
-    if (tracker) tracker->BeginStep(0);
-    const int32_t r = input.Read(buffer, 4096);
-    if (r > 0) total += output.Write(buffer);
-    if (tracker) tracker->EndStep();
-    if (r <= 0) break;
+    ProgressStep step(0);
+    if (input.Read(buffer, 4096) <= 0) break;
+    total += output.Write(buffer);
   }
   return total;
 }

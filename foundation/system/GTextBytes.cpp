@@ -1,7 +1,5 @@
 #include "foundation/system/GTextBytes.h"
 
-#include <cstring>
-
 namespace {
 
 bool gLineEndCR = true;
@@ -15,11 +13,7 @@ struct ByteChars {
 };
 struct UnitChars {
   static constexpr int kWidth = 2;
-  static uint16_t At(const GBytes& b, int32_t i) {
-    uint16_t u;
-    std::memcpy(&u, b.Data() + 2 * i, 2);
-    return u;
-  }
+  static uint16_t At(const GBytes& b, int32_t i) { return b.UnitAt(i); }
   static void Put(GBytes& b, uint16_t c) { b.AppendUnit(c); }
 };
 

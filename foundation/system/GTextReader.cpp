@@ -1,7 +1,5 @@
 #include "foundation/system/GTextReader.h"
 
-#include <cstring>
-
 #include "foundation/base/GEncoding.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
@@ -102,10 +100,7 @@ int32_t GTextReader::ReadBlock(GBytes& block, int32_t chars) {
 }
 
 uint16_t GTextReader::CharAt(const GBytes& block, int32_t i) const {
-  if (!fUTF16) return block[i];
-  uint16_t u;
-  std::memcpy(&u, block.Data() + 2 * i, 2);
-  return u;
+  return fUTF16 ? block.UnitAt(i) : block[i];
 }
 
 bool GTextReader::InSet(const GBytes& set, uint16_t c) const {

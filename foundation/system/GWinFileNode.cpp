@@ -825,10 +825,9 @@ void GWinFileNode::BuildNativePath(GText& out, const GText& root, const GTextArr
                                    const GText& name, const GText& extension) const {
   std::u16string text = RootPrefix(root);
   for (const GText& folder : folders) text += kSep + Wide(folder);
-  // A file whose name begins with "." parses to an empty name and an
-  // extension; it keeps its extension here, or the path would name the
-  // folder that holds it.
-  if (!name.IsEmpty() || !extension.IsEmpty()) {
+  // Without a name nothing follows the folders: an extension alone does not
+  // make a folder path name a file inside it.
+  if (!name.IsEmpty()) {
     text += kSep + Wide(name);
     if (!extension.IsEmpty()) text += u"." + Wide(extension);
   }
@@ -854,13 +853,10 @@ void GWinFileNode::ParseNativePath(const GText& text, GText& root, GTextArray& f
                           : (sep != std::u16string::npos && dot == std::u16string::npos);
   size_t restEnd = wide.size();
   if (!folder) {
+    // Split as a file name is split, so that a name that begins with "."
+    // (".cfg") stays the name: an empty name would build back to the folder.
     const size_t nameStart = sep == std::u16string::npos ? 0 : sep + 1;
-    if (dot != std::u16string::npos) {
-      extension = FromWide(wide.substr(dot + 1));
-      name = FromWide(wide.substr(nameStart, dot - nameStart));
-    } else {
-      name = FromWide(wide.substr(nameStart));
-    }
+    SplitFileName(FromWide(wide.substr(nameStart)), name, extension);
     restEnd = sep == std::u16string::npos ? 0 : sep;
   }
   const std::u16string rest = wide.substr(0, restEnd);

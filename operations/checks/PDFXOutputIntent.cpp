@@ -8,6 +8,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/base/UnicodeEncoding.h"
+#include "operations/framework/OperationLibrary.h"
 
 namespace {
 constexpr uint32_t kIdentifierBase = 500000;
@@ -48,6 +49,21 @@ GBytes StringBytes(CosObj string) {
 bool IsName(CosObj obj, const char* name) {
   return CosObjGetType(obj) == CosName && CosNameValue(obj) == ASAtomFromString(name);
 }
+
+// The table is one of the operation library's texts: it is there from the
+// library's start on, for the checks and for every other reader of output
+// intents.
+class OutputConditionModule : public GModule {
+ public:
+  void Init() override {
+    RegisterOutputConditionStrings();
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+OutputConditionModule gOutputConditionModule;
+[[maybe_unused]] const bool gOutputConditionModuleAdded =
+    (RegisterOperationModule(&gOutputConditionModule), true);
 }  // namespace
 
 void RegisterOutputConditionStrings() {

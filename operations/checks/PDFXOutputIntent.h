@@ -12,7 +12,8 @@
 // text of the table holds it.
 inline constexpr const char kOutputConditionRegistry[] = "http://www.color.org";
 
-// Registers the identifiers and registry texts of the table ("Neutral").
+// Registers the identifiers and registry texts of the table ("Neutral");
+// the operation library's start does it.
 void RegisterOutputConditionStrings();
 // The number of rows: consecutive existing identifier texts from 500000.
 int32_t CountOutputConditions();

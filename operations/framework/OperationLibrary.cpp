@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/system/GFoundation.h"
 #include "foundation/system/GLibraryStart.h"
 #include "operations/framework/PrototypeRegistry.h"
 
@@ -24,20 +25,29 @@ void RegisterGroup(OperationGroup group) {
 }  // namespace
 
 bool InitOperationLibrary() {
-  const bool first = gOperationStart.Count() == 0;
-  if (!gOperationStart.Start(OperationModules())) return false;
-  if (first) PrototypeRegistry::Create();
-  return true;
+  return gOperationStart.Start([] {
+    if (!GLibraryStart::StartFoundation()) return false;
+    // The modules' Init already finds the registry.
+    PrototypeRegistry::Create();
+    try {
+      GLibraryStart::InitModules(OperationModules());
+    } catch (...) {
+      PrototypeRegistry::Destroy();
+      GFoundationStop();
+      throw;
+    }
+    return true;
+  });
 }
 
 void TermOperationLibrary() {
-  if (gOperationStart.Count() == 1) {
-    // The modules' Exit still sees the prototypes; the registry goes after.
-    gOperationStart.Stop(OperationModules());
+  gOperationStart.Stop([] {
+    // The modules' Exit still sees the prototypes; the registry goes before
+    // the foundation stops.
+    OperationModules().ExitAll();
     PrototypeRegistry::Destroy();
-    return;
-  }
-  gOperationStart.Stop(OperationModules());
+    GFoundationStop();
+  });
 }
 
 void RegisterOperationModule(GModule* module) { OperationModules().Add(module); }

@@ -13,6 +13,7 @@
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFoundation.h"
+#include "foundation/system/GLibraryStart.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
@@ -28,8 +29,7 @@ GModuleList& CosUtilitiesModuleList() {
   static GModuleList list;
   return list;
 }
-GLibraryStartCount gStartCount;
-bool gFoundationStarted = false;  // by this library's first start
+GLibraryStart gStart;
 
 constexpr int32_t kStreamBlock = 16384;
 constexpr int32_t kStreamBlockSmall = 16;
@@ -308,21 +308,10 @@ bool StreamBytesEqual(CosObj a, CosObj b, int32_t block) {
 
 void RegisterCosUtilitiesModule(GModule* module) { CosUtilitiesModuleList().Add(module); }
 
-bool StartCosUtilities() {
-  return gStartCount.Start([] {
-    gFoundationStarted = GFoundationStart();
-    CosUtilitiesModuleList().InitAll();
-  });
-}
-void StopCosUtilities() {
-  gStartCount.Stop([] {
-    CosUtilitiesModuleList().ExitAll();
-    if (gFoundationStarted) GFoundationStop();
-    gFoundationStarted = false;
-  });
-}
+bool StartCosUtilities() { return gStart.Start(CosUtilitiesModuleList()); }
+void StopCosUtilities() { gStart.Stop(CosUtilitiesModuleList()); }
 ASCallback CosStreamWalkCallback() { return gCosCopyModule.walkCallback; }
-int CosUtilitiesStartCount() { return gStartCount.Count(); }
+int CosUtilitiesStartCount() { return gStart.Count(); }
 
 const CosSharedAtoms& CosAtoms() { return gCosCopyModule.atoms; }
 

@@ -17,7 +17,8 @@ class GFile;
 class GCosObjectPool;
 
 // Library start and stop (reference counted; modules run on the first start
-// and the last stop).
+// and the last stop; a module whose Init throws leaves the library stopped,
+// see GLibraryStart).
 bool StartCosUtilities();
 void StopCosUtilities();
 void RegisterCosUtilitiesModule(GModule* module);

@@ -1,6 +1,6 @@
 #include "pdfmodel/cos/XAEngine.h"
 
-#include "foundation/system/GFoundation.h"
+#include "foundation/system/GLibraryStart.h"
 
 namespace {
 
@@ -10,24 +10,12 @@ GModuleList& EngineModules() {
   static GModuleList list;
   return list;
 }
-GLibraryStartCount gEngineCount;
+GLibraryStart gEngineStart;
 
 }  // namespace
 
 void RegisterEngineModule(GModule* module) { EngineModules().Add(module); }
 
-bool StartEngine() {
-  return gEngineCount.Start([] {
-    GFoundationStart();
-    EngineModules().InitAll();
-  });
-}
-
-void StopEngine() {
-  gEngineCount.Stop([] {
-    EngineModules().ExitAll();
-    GFoundationStop();
-  });
-}
-
-int EngineStartCount() { return gEngineCount.Count(); }
+bool StartEngine() { return gEngineStart.Start(EngineModules()); }
+void StopEngine() { gEngineStart.Stop(EngineModules()); }
+int EngineStartCount() { return gEngineStart.Count(); }

@@ -125,7 +125,11 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
   if (q->isEncrypted(R, P, V, stream, string, file)) {
     doc->encrypted = true;
-    doc->security.permissions = static_cast<ASUns32>(P) & 0xFFFFu;
+    // The file's /P bits; bit 16 of /P is reserved (set in every file), and
+    // in the word the host hands out 0x8000 is the owner's bit instead: set
+    // only when the document opened with the owner's password (an empty one).
+    doc->security.permissions = static_cast<ASUns32>(P) & 0x7FFFu;
+    if (q->ownerPasswordMatched()) doc->security.permissions |= 0x8000u;
     doc->security.revision = R;
     doc->security.version = V;
     QPDFObjectHandle enc = q->getTrailer().getKey("/Encrypt");

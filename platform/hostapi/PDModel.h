@@ -78,7 +78,7 @@ using PDDocSaveParams = PDDocSaveParamsRec*;
 inline constexpr ASUns32 kPDStdSecurityDataSize = 548;
 struct PDStdSecurityDataRec {
   ASUns32 size = kPDStdSecurityDataSize;
-  ASUns32 permissions = 0;  // the file's /P bits, upper half zero
+  ASUns32 permissions = 0;  // the file's /P bits (upper half zero), 0x8000 the owner's
   ASInt32 keyLength = 0;    // bytes
   ASInt32 revision = 0;     // /R
   ASInt32 version = 0;      // /V

@@ -41,10 +41,18 @@ std::string IconvName(UINT codePage) {
   return "CP" + std::to_string(codePage);
 }
 
-// One converter per code page and direction, opened on first use; null
-// (remembered) when iconv does not know the code page.
-iconv_t Converter(UINT codePage, bool toWide) {
+bool Known(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+
+// One converter per code page and direction, opened on first use and kept
+// until StandInCloseCodePages; (iconv_t)-1 (remembered) when iconv does not
+// know the code page.
+std::map<std::pair<UINT, bool>, iconv_t>& Converters() {
   static std::map<std::pair<UINT, bool>, iconv_t> cache;
+  return cache;
+}
+
+iconv_t Converter(UINT codePage, bool toWide) {
+  auto& cache = Converters();
   const auto key = std::make_pair(codePage, toWide);
   const auto it = cache.find(key);
   iconv_t cd;
@@ -55,12 +63,10 @@ iconv_t Converter(UINT codePage, bool toWide) {
     cd = toWide ? iconv_open("UTF-16LE", name.c_str()) : iconv_open(name.c_str(), "UTF-16LE");
     cache[key] = cd;
   }
-  if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+  if (!Known(cd)) return cd;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
   return cd;
 }
-
-bool Known(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 
 // Runs iconv over the whole input; on a sequence it cannot convert calls
 // onBad(in, left, out), which skips and substitutes or answers false to stop.
@@ -95,6 +101,13 @@ constexpr LocaleCodePage kLocales[] = {
 };
 
 }  // namespace
+
+void StandInCloseCodePages() {
+  for (const auto& [key, cd] : Converters()) {
+    if (Known(cd)) iconv_close(cd);
+  }
+  Converters().clear();
+}
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, char16_t* dst,
                         int dstUnits) {

@@ -74,6 +74,11 @@ void StandInClearShellRequests();
 
 int StandInBeepCount();
 
+// Closes the code-page converters that MultiByteToWideChar and
+// WideCharToMultiByte keep open between calls; the next call opens them
+// again. The foundation's last stop calls it, so nothing stays open.
+void StandInCloseCodePages();
+
 // Presses (down) or releases a virtual key for GetAsyncKeyState and
 // GetKeyState; a press toggles the key's toggle state. False when the state
 // could not be written.

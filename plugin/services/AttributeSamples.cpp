@@ -8,6 +8,7 @@
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/PluginFolders.h"
 #include "session/XADocumentRecord.h"
@@ -132,7 +133,7 @@ Counters& GetCounters() {
 
 void RegisterStrings() {
   static const GStringTableEntry kNames[] = {{kLineArtPrefixId, "LineArt"}, {kTextPrefixId, "TextRun"}};
-  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNames, 2);
+  RegisterBuiltinTable("Neutral", kNames);
 }
 
 GBytes LineArtName(int32_t number) { return NameOf(gLineArtPrefix, number); }

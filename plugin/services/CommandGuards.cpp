@@ -1,12 +1,11 @@
 #include "plugin/services/CommandGuards.h"
 
-#include <string>
-
 #include "binding/HostCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/EngineLink.h"
 #include "session/XABatchState.h"
@@ -14,8 +13,11 @@
 #include "ui/toolkit/UIAlert.h"
 
 namespace {
+constexpr int32_t kSelectionServerNameId = 5207;
+const GStringTableEntry kGuardNames[] = {
+    {kSelectionServerNameId, "KWEL:Dorvane_SelectionServer"},
+};
 const GStringTableEntry kGuardTexts[] = {
-    {5207, "KWEL:Dorvane_SelectionServer"},
     {3700, "Report document warning"},
     {3701, "The document '%1' is a preflight report. If you edit it, you will no longer be able to use the "
            "Dorvane Navigator for this report\n\nDo you want to edit this document?"},
@@ -35,10 +37,6 @@ constexpr int32_t kEditLogWarningKey = 21;
 // document.
 constexpr int32_t kReportConvertedChannel = 1000049;
 
-void EnsureStrings() {
-  if (&GetLocalizedText(3711) == &gEmptyText) RegisterCommandGuardStrings();
-}
-
 GText DocumentName(AVDoc view) {
   char title[256] = {};
   if (view) AVDocGetTitle(view, title, sizeof title);
@@ -53,25 +51,17 @@ GBytes Text(uint32_t id) {
 }  // namespace
 
 void RegisterCommandGuardStrings() {
-  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kGuardTexts,
-                      static_cast<int32_t>(sizeof kGuardTexts / sizeof kGuardTexts[0]));
+  RegisterBuiltinTable("Neutral", kGuardNames);
+  RegisterBuiltinTable("enUS", kGuardTexts);
 }
 
 bool RequireCertificationPlugin() {
   if (const EnginePrivateLink* link = EnginePrivateLink::Get(); link && link->IsPresent()) return true;
-  if (&GetLocalizedText(7041) == &gEmptyText) RegisterCommandGuardStrings();
-  // The host's note carries one text: the title, then the message.
-  std::string text = Text(7040).CStr();
-  text += "\n\n";
-  text += Text(7041).CStr();
-  AVAlertNote(text.c_str());
+  ShowAlert(7040, 7041, 3, UIAlertButtons{}, GBytes(), 0);
   return false;
 }
 
-ASAtom DorvaneSelectionType() {
-  if (&GetLocalizedText(5207) == &gEmptyText) RegisterCommandGuardStrings();
-  return ASAtomFromString(Text(5207).CStr());
-}
+ASAtom DorvaneSelectionType() { return ASAtomFromString(Text(kSelectionServerNameId).CStr()); }
 
 void ClaimDocumentSelection(AVDoc doc) {
   const ASAtom own = DorvaneSelectionType();
@@ -92,7 +82,6 @@ bool EnableForOrdinaryDocument(bool allowReadOnly) {
 }
 
 bool ConfirmAlert(int32_t titleId, int32_t messageId, int32_t icon, const GBytes& section, int32_t rememberedKey) {
-  EnsureStrings();
   return ShowAlert(titleId, messageId, icon, {kAlertOK, kAlertCancel, 0}, section, rememberedKey) == kAnswerOK;
 }
 
@@ -113,7 +102,6 @@ bool WarnEditingReport(XADocumentRecord*& record) {
   AVDoc view = record->GetView();
   const int32_t kind = record->GetKind();
   if (kind == kReportDocument || kind == kEditLogDocument) {
-    EnsureStrings();
     const bool report = kind == kReportDocument;
     GBytes section;
     ProductShortName(section);

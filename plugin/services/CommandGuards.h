@@ -9,11 +9,12 @@
 
 class XADocumentRecord;
 
-// The alert texts of the guards, added to the enUS table.
+// The selection server's name ("Neutral") and the alert texts of the guards
+// ("enUS"); part of the built-in tables registered at import.
 void RegisterCommandGuardStrings();
 
 // True when the certification plug-in's private table was found at start;
-// otherwise alerts that the plug-in is missing and answers false.
+// otherwise the alert "Required plug-in missing" (icon 3, OK) and false.
 bool RequireCertificationPlugin();
 
 // The plug-in's own selection type, "KWEL:Dorvane_SelectionServer".

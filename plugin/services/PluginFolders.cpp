@@ -5,6 +5,7 @@
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GOSVersion.h"
+#include "plugin/services/BuiltinStrings.h"
 
 namespace {
 constexpr DWORD kModuleNameBuffer = 520;
@@ -58,6 +59,8 @@ void RemoveAbandonedFolders(GFile& shared, const GFile& own) {
 }
 
 const GStringTableEntry kFileNames[] = {
+    {kSplashBitmapTextId, "Splash.bmp"},
+    {kSplashMaskTextId, "SplashMask.bmp"},
     {kPDFProfileMarkerTextId, "PDFProfileDB"},
     {kActionListMarkerTextId, "ActionDB"},
     {kPrefsFolderTextId, "Tarlemo Prefs Folder"},
@@ -98,10 +101,7 @@ void RegisterFileIn(int32_t kind, const GFile& folder, int32_t nameId) {
 }
 }  // namespace
 
-void RegisterFileNameTable() {
-  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kFileNames,
-                      static_cast<int32_t>(sizeof kFileNames / sizeof kFileNames[0]));
-}
+void RegisterFileNameTable() { RegisterBuiltinTable("Neutral", kFileNames); }
 
 void ModuleHandle::Store() { SetModuleInstance(gHostBinding.pluginModule); }
 

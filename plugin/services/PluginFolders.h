@@ -32,6 +32,8 @@ enum : uint32_t {
 
 // Names of files and folders (the "Neutral" table).
 enum : int32_t {
+  kSplashBitmapTextId = 2600,
+  kSplashMaskTextId = 2601,
   kPDFProfileMarkerTextId = 2700,
   kActionListMarkerTextId = 2701,
   kPrefsFolderTextId = 2971,
@@ -46,7 +48,8 @@ enum : int32_t {
   kColorLibrariesTextId = 2989,
 };
 
-// Registers the file and folder names above in the "Neutral" table.
+// Registers the file and folder names above in the "Neutral" table: the
+// first of the built-in tables.
 void RegisterFileNameTable();
 
 namespace ModuleHandle {

@@ -55,7 +55,7 @@ class ICCProfileServiceTest : public StartedFoundation {
   std::string color_;
 };
 
-TEST_F(ICCProfileServiceTest, TheSystemSetListsTheColourFoldersProfilesOnce) {
+TEST_F(ICCProfileServiceTest, TheSystemSetListsTheColourFoldersProfilesAgainOnlyWhenTheFolderChanged) {
   AddProfile("Generic Tarlemo RGB.icm", "screen.icm");
   AddProfile("Generic Tarlemo Lab.icm", "lab.icc");
   AddProfile("Generic Tarlemo Gray.icm", "other.icm", "XYZ ");
@@ -81,19 +81,40 @@ TEST_F(ICCProfileServiceTest, TheSystemSetListsTheColourFoldersProfilesOnce) {
   EXPECT_TRUE(cmyk.IsEmpty());
   EXPECT_EQ(GICCProfileList().Count(), 2);
 
-  // The folder is scanned once per process.
-  AddProfile("Generic Tarlemo CMYK.icm", "press.icm");
-  cmyk.RemoveAll();
-  set->ListForKind(2, cmyk);
-  EXPECT_TRUE(cmyk.IsEmpty());
   GICCProfileFile found;
   EXPECT_FALSE(set->FindByName(1, T("SCREEN"), found));
   EXPECT_TRUE(found.IsUnloaded());
   EXPECT_TRUE(set->FindByName(1, T("screen"), found));
   EXPECT_EQ(NativeOf(found.GetFile()), color_ + "/screen.icm");
   EXPECT_EQ(found.GetColorCode(), 2);
-  EXPECT_FALSE(set->FindByName(2, T("press"), found));
   EXPECT_TRUE(SystemProfileScanDone());
+
+  // An unchanged folder is not scanned again: a profile damaged in place,
+  // with its size and time kept, is still listed as it was read.
+  const fs::path labFile = fs::path(color_) / "lab.icc";
+  const auto labTime = fs::last_write_time(labFile);
+  std::string damaged = ReadFile(labFile);
+  damaged.replace(36, 4, "xxxx");
+  Write(labFile, damaged);
+  fs::last_write_time(labFile, labTime);
+  set->ListForKind(5, lab);
+  EXPECT_EQ(Names(lab), std::vector<std::string>{"lab.icc"});
+
+  // A profile added, removed or replaced is seen at the next listing.
+  AddProfile("Generic Tarlemo CMYK.icm", "press.icm");
+  set->ListForKind(2, cmyk);
+  EXPECT_EQ(Names(cmyk), std::vector<std::string>{"press.icm"});
+  EXPECT_TRUE(set->FindByName(2, T("press"), found));
+  set->ListForKind(5, lab);
+  EXPECT_TRUE(lab.IsEmpty());  // read again, the damaged header is no profile
+  fs::remove(fs::path(color_) / "screen.icm");
+  set->ListForKind(1, rgb);
+  EXPECT_TRUE(rgb.IsEmpty());
+  AddProfile("Generic Tarlemo Gray.icm", "press.icm");  // replaced: now gray
+  set->ListForKind(0, gray);
+  set->ListForKind(2, cmyk);
+  EXPECT_EQ(Names(gray), std::vector<std::string>{"press.icm"});
+  EXPECT_TRUE(cmyk.IsEmpty());
 }
 
 TEST_F(ICCProfileServiceTest, WithoutColourManagementTheGenericSetServes) {

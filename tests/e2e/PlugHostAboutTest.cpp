@@ -14,15 +14,15 @@ namespace fs = std::filesystem;
 
 namespace {
 // A one-page PDF/X file whose output intent carries the profile, stored
-// without a filter.
-std::string PdfxFile(const std::string& profile) {
+// without a filter; other entries of the intent may be given.
+std::string PdfxFile(const std::string& profile,
+                     const std::string& intent = "/OutputConditionIdentifier (Custom press) /DestOutputProfile 5 0 R") {
   std::string body = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   const std::string objects[] = {
       "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /OutputIntents [4 0 R] >>\nendobj\n",
       "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n",
       "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n",
-      "4 0 obj\n<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (Custom press) "
-      "/DestOutputProfile 5 0 R >>\nendobj\n",
+      "4 0 obj\n<< /Type /OutputIntent /S /GTS_PDFX " + intent + " >>\nendobj\n",
       "5 0 obj\n<< /N 4 /Length " + std::to_string(profile.size()) + " >>\nstream\n" + profile +
           "\nendstream\nendobj\n",
   };
@@ -75,6 +75,23 @@ TEST_F(PlugHostAbout, ExtractICCProfileSavesTheOutputIntentsProfileWhereTheUserC
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("ICC profile Error"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("The document does not have a PDF/X Output Intent"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no dialogs"), std::string::npos) << r.out;
+}
+
+TEST_F(PlugHostAbout, ExtractICCProfileOfARegisteredConditionWithoutItsOwnProfileSaysSo) {
+  // A registered printing condition, which needs no profile in the file.
+  Write(root_ + "/registered.pdf",
+        PdfxFile("", "/OutputConditionIdentifier (FOGRA27) /RegistryName (http://www.color.org)"));
+  PlugHostResult r = RunScript("open " + root_ + "/registered.pdf\n"
+                               "menu KWEL:Dorvane_Extract_ICC_Profile\n"
+                               "dialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The document has a PDF/X output intent, only no profile to save.
+  EXPECT_NE(r.out.find("ICC profile Error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The PDF/X Output Intent as specified in the document does not contain an ICC profile"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("does not have a PDF/X Output Intent"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("no dialogs"), std::string::npos) << r.out;
 }
 

@@ -74,6 +74,19 @@ TEST_F(GFCFFFontTest, DictOperandsAndTheirFaults) {
   EXPECT_FLOAT_EQ(reader.Real(), 1.5f);
   EXPECT_EQ(reader.Int(), 1);
 
+  // The two-byte integers: 247 to 250 positive, 251 to 255 negative.
+  const struct {
+    uint8_t b0, b1;
+    int32_t value;
+  } twoBytes[] = {{247, 0, 108}, {250, 255, 1131}, {251, 0, -108}, {254, 255, -1131}, {255, 0, -1132}, {255, 255, -1387}};
+  for (const auto& t : twoBytes) {
+    const uint8_t dict[] = {t.b0, t.b1, 13};
+    GFCFFDictReader two(dict, dict + sizeof dict, registry);
+    ASSERT_EQ(two.NextOperator(), 13) << int(t.b0);
+    EXPECT_EQ(two.Int(), t.value) << int(t.b0) << " " << int(t.b1);
+    EXPECT_FLOAT_EQ(two.Real(), static_cast<float>(t.value));
+  }
+
   // 5 -3 2.5 and an operator: the first operands copied, in both forms.
   const uint8_t three[] = {144, 136, 30, 0x2a, 0x5f, 5};
   GFCFFDictReader copies(three, three + sizeof three, registry);

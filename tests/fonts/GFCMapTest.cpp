@@ -41,7 +41,10 @@ struct Held {
 TEST(GCharCodeRangeTest, CountsAndCopies) {
   EXPECT_EQ(Range({0x81, 0x40}, {0x9F, 0xFC}).Count(), 7869);
   EXPECT_EQ(Range({0x00}, {0xFF}).Count(), 256);
-  EXPECT_EQ(Range({1, 2, 3}, {4, 5, 6}).Count(), 1);
+  // Codes of three bytes are numbers too (UTF-8, EUC); longer ones are not.
+  EXPECT_EQ(Range({1, 2, 3}, {4, 5, 6}).Count(), 0x040506 - 0x010203 + 1);
+  EXPECT_EQ(Range({0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}).Count(), int64_t{1} << 32);
+  EXPECT_EQ(Range({1, 2, 3, 4, 5}, {1, 2, 3, 4, 9}).Count(), 1);
   GCharCodeRange four = Range({0, 0, 0, 1}, {0, 0, 1, 0});
   GCharCodeRange copy(four);
   four.SetLow(Bytes({9, 9, 9, 9}));
@@ -67,13 +70,12 @@ TEST(GFCMapTest, SplitsByTheCodeSpace) {
   EXPECT_TRUE(codes.empty());
 }
 
-TEST(GFCMapTest, CIDRangesCharsAndJoins) {
+TEST(GFCMapTest, CIDRangesAndChars) {
   GFCIDCMap cmap;
   cmap.AddCodeSpaceRange(Range({0x00}, {0xFF}));
   cmap.AddCodeSpaceRange(Range({0x81, 0x40}, {0x9F, 0xFC}));
   cmap.AddCIDRange(Range({0x81, 0x40}, {0x81, 0x7E}), 633);
-  cmap.AddCIDRange(Range({0x20}, {0x25}), 1);
-  cmap.AddCIDRange(Range({0x20}, {0x30}), 500);  // joins: keeps start CID 1
+  cmap.AddCIDRange(Range({0x20}, {0x30}), 1);
   cmap.AddCIDChar(Code({0x22}), 99);
   int32_t cid = 0;
   ASSERT_TRUE(cmap.LookupCode(Code({0x81, 0x41}), cid));
@@ -89,6 +91,56 @@ TEST(GFCMapTest, CIDRangesCharsAndJoins) {
   std::vector<int32_t> cids;
   EXPECT_FALSE(cmap.DecodeCodes(Bytes({0x20, 0x31}), cids));
   EXPECT_EQ(cids, std::vector<int32_t>({1}));
+}
+
+// Ranges added in file order: a later range takes its codes over from the
+// earlier ones, which keep their other codes with the CIDs those had.
+TEST(GFCMapTest, LaterRangesOverrideEarlierOnes) {
+  using Codes = std::initializer_list<int>;
+  struct Add {
+    Codes low, high;
+    int32_t cid;
+  };
+  struct Lookup {
+    Codes code;
+    int32_t cid;  // -1: not found
+  };
+  const struct {
+    const char* what;
+    std::vector<Add> ranges;
+    std::vector<Lookup> lookups;
+  } cases[] = {
+      {"a specific range after a catch-all one",
+       {{{0x00, 0x00}, {0xFF, 0xFF}, 0}, {{0x00, 0x00}, {0x00, 0x00}, 99}},
+       {{{0x00, 0x00}, 99}, {{0x00, 0x01}, 1}, {{0xFF, 0xFF}, 65535}}},
+      {"a range inside an earlier one",
+       {{{0x00, 0x00}, {0xFF, 0xFF}, 0}, {{0x10, 0x00}, {0x10, 0xFF}, 5000}},
+       {{{0x0F, 0xFF}, 4095}, {{0x10, 0x00}, 5000}, {{0x10, 0xFF}, 5255}, {{0x11, 0x00}, 4352}}},
+      {"a range over parts of three earlier ones",
+       {{{0x10}, {0x1F}, 100}, {{0x20}, {0x2F}, 200}, {{0x30}, {0x3F}, 300}, {{0x18}, {0x37}, 900}},
+       {{{0x17}, 107}, {{0x18}, 900}, {{0x2F}, 923}, {{0x37}, 931}, {{0x38}, 308}, {{0x40}, -1}}},
+      {"a longer range from the same low code",
+       {{{0x20}, {0x25}, 1}, {{0x20}, {0x30}, 500}},
+       {{{0x20}, 500}, {{0x30}, 516}, {{0x31}, -1}}},
+      {"ranges of three-byte codes (UTF-8)",
+       {{{0xE2, 0x80, 0x98}, {0xE2, 0x80, 0x99}, 109}, {{0xEF, 0xBC, 0x81}, {0xEF, 0xBD, 0x9E}, 1000}},
+       {{{0xE2, 0x80, 0x98}, 109}, {{0xE2, 0x80, 0x99}, 110}, {{0xEF, 0xBD, 0x81}, 1000 + 0xBD81 - 0xBC81}}},
+  };
+  for (const auto& c : cases) {
+    GFCIDCMap cmap;
+    for (const Add& a : c.ranges) cmap.AddCIDRange(Range(a.low, a.high), a.cid);
+    for (size_t i = 0; i < c.lookups.size(); ++i) {
+      int32_t cid = -1;
+      const bool found = cmap.LookupCode(Code(c.lookups[i].code), cid);
+      EXPECT_EQ(found ? cid : -1, c.lookups[i].cid) << c.what << ", lookup " << i;
+    }
+  }
+  // And back from a CID to its three-byte code.
+  GFCIDCMap utf8;
+  utf8.AddCIDRange(Range({0xE2, 0x80, 0x98}, {0xE2, 0x80, 0x9F}), 109);
+  GCharCode back;
+  ASSERT_TRUE(utf8.LookupCID(110, back));
+  EXPECT_TRUE(GCharCode::EqualsBytes(back, Code({0xE2, 0x80, 0x99})));
 }
 
 TEST(GFCMapTest, UnicodeRangesWithShortAndLongDestinations) {
@@ -109,6 +161,28 @@ TEST(GFCMapTest, UnicodeRangesWithShortAndLongDestinations) {
   EXPECT_TRUE(out.IsEmpty());
   EXPECT_TRUE(cmap.EncodeUnicode(Units({0x43, 0x41}), out));
   EXPECT_EQ(out, Bytes({0x22, 0x20}));
+}
+
+// A Unicode CMap's own mappings come first, then its parent's ("usecmap"):
+// both ways, and a code the child maps is never taken from the parent.
+TEST(GFCMapTest, UnicodeCMapsUseTheirParentsUnderTheirOwnMappings) {
+  auto* parent = new GFUnicodeCMap;
+  parent->AddCodeSpaceRange(Range({0x00}, {0xFF}));
+  parent->AddBfRange(Range({0x41}, {0x43}), Code({0x00, 0x41}));
+  GFUnicodeCMap child;
+  ASSERT_TRUE(child.SetParent(parent));
+  child.AddBfChar(Code({0x41}), Code({0x00, 0x61}));
+  GBytes out;
+  EXPECT_TRUE(child.DecodeToUnicode(Bytes({0x41, 0x42, 0x43}), out));
+  EXPECT_EQ(out, Units({0x61, 0x42, 0x43}));
+  std::vector<GCharCode> sources;
+  EXPECT_FALSE(child.FindSourceCodes(Code({0x00, 0x41}), sources));  // 41 is the child's
+  ASSERT_TRUE(child.FindSourceCodes(Code({0x00, 0x42}), sources));
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].Value(), 0x42u);
+  EXPECT_TRUE(child.EncodeUnicode(Units({0x61, 0x43}), out));
+  EXPECT_EQ(out, Bytes({0x41, 0x43}));
+  EXPECT_FALSE(child.EncodeUnicode(Units({0x41}), out));
 }
 
 TEST(GFCMapReaderTest, TokensAndHeader) {
@@ -212,11 +286,8 @@ TEST_F(GFCMapRegistryTest, FindsPopplerCMapsAndConvertsJapaneseText) {
   GFCMap* a = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("AdobeJapan1UCS2")));
   GFCMap* b = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("Adobe-Japan1-UCS2")));
   ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_NE(a, b);
+  EXPECT_EQ(a, b);  // one parse, shared
   EXPECT_EQ(a->GetKind(), GFCMap::kUnicode);
-  delete a;
-  delete b;
 
   GFCMap* rksj = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("90ms-RKSJ-H")));
   ASSERT_NE(rksj, nullptr);
@@ -239,11 +310,99 @@ TEST_F(GFCMapRegistryTest, FindsPopplerCMapsAndConvertsJapaneseText) {
 
   GFUnicodeCMap* none = GFCIDOrderingEncodings(B("Adobe"), B("Tibet1"), 0);
   EXPECT_EQ(none, nullptr);
-  GFUnicodeCMap* japan = GFCIDOrderingEncodings(B("Adobe"), B("Japan1"), 0);
-  ASSERT_NE(japan, nullptr);
-  delete japan;
+  EXPECT_EQ(GFCIDOrderingEncodings(B("Adobe"), B("Japan1"), 0), a);
   GFCMapRegistry::Get()->SetActiveAt(Native(dir / ""), false);
   EXPECT_EQ(GFCMapRegistry::Get()->Find(GFNormalizeName(GText("AdobeJapan1UCS2"))), nullptr);
+}
+
+namespace {
+// A CMap file record that counts how often its file is opened.
+class CountedCMapFile : public GFCMapFileInfo {
+ public:
+  CountedCMapFile(const GFile& file, const GText& name, int& opens)
+      : GFCMapFileInfo(GForkSpec(GText(), file), name, false), fOpens(opens) {}
+  GStream* Open() const override {
+    ++fOpens;
+    return GFCMapFileInfo::Open();
+  }
+
+ private:
+  int& fOpens;
+};
+
+std::string Repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+}  // namespace
+
+// Each CMap of the registry is parsed once and shared, however often CMaps
+// name it; a CMap that names itself gets no parent instead of parsing itself
+// again; the vertical CMap finds the horizontal codes through its parent.
+TEST_F(GFCMapRegistryTest, ParsesEachNamedCMapOnceAndResolvesCodesThroughTheParent) {
+  const std::filesystem::path j1 = "/usr/share/poppler/cMap/Adobe-Japan1";
+  ASSERT_TRUE(std::filesystem::exists(j1 / "UniJIS-UCS2-V")) << "poppler-data is missing";
+  const auto dir = dir_ / "counted";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(j1 / "UniJIS-UCS2-H", dir / "UniJIS-UCS2-H");
+  std::filesystem::copy_file(j1 / "UniJIS-UCS2-V", dir / "UniJIS-UCS2-V");
+  // Three "usecmap" lines of its own name: without the sharing, each parse
+  // parses the file three times again, down to the depth limit.
+  Write(dir / "Self", "/CMapName /Self def\n" + Repeated("/Self usecmap\n", 3) +
+                          "1 begincidrange <00> <ff> 1 endcidrange endcmap\n");
+  int opensH = 0, opensV = 0, opensSelf = 0;
+  GFCMapRegistry* registry = GFCMapRegistry::Get();
+  registry->Add(new CountedCMapFile(Native(dir / "UniJIS-UCS2-H"), GText("UniJIS-UCS2-H"), opensH));
+  registry->Add(new CountedCMapFile(Native(dir / "UniJIS-UCS2-V"), GText("UniJIS-UCS2-V"), opensV));
+  registry->Add(new CountedCMapFile(Native(dir / "Self"), GText("Self"), opensSelf));
+  registry->SetActiveAt(Native(dir / ""), true);
+
+  // A ToUnicode stream that names the CMap 400 times.
+  Held toUnicode(ParseText(Repeated("/UniJIS-UCS2-H usecmap\n", 400) + "endcmap"));
+  GFCMap* horizontal = registry->Find(GFNormalizeName(GText("UniJIS-UCS2-H")));
+  ASSERT_NE(horizontal, nullptr);
+  EXPECT_EQ(opensH, 1);
+  EXPECT_EQ(toUnicode.cmap->Parent(), horizontal);
+  int32_t cid = 0;
+  EXPECT_TRUE(toUnicode.cmap->LookupCode(Code({0x00, 0x41}), cid));
+  EXPECT_EQ(cid, 34);
+
+  GFCMap* vertical = registry->Find(GFNormalizeName(GText("UniJIS-UCS2-V")));
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_EQ(opensV, 1);
+  EXPECT_EQ(opensH, 1);
+  EXPECT_EQ(vertical->Parent(), horizontal);
+  const struct {
+    std::initializer_list<int> code;
+    int32_t horizontalCID, verticalCID;
+  } codes[] = {
+      {{0x00, 0x41}, 34, 34},      // only the parent maps it
+      {{0x30, 0x01}, 634, 7887},   // the vertical form overrides the parent's
+      {{0x20, 0x26}, 668, 7897},
+  };
+  for (const auto& c : codes) {
+    int32_t h = 0, v = 0;
+    EXPECT_TRUE(horizontal->LookupCode(Code(c.code), h));
+    EXPECT_TRUE(vertical->LookupCode(Code(c.code), v));
+    EXPECT_EQ(h, c.horizontalCID);
+    EXPECT_EQ(v, c.verticalCID);
+  }
+  std::vector<int32_t> cids;
+  EXPECT_TRUE(vertical->DecodeCodes(Bytes({0x30, 0x01, 0x00, 0x41}), cids));
+  EXPECT_EQ(cids, (std::vector<int32_t>{7887, 34}));
+
+  GFCMap* self = registry->Find(GFNormalizeName(GText("Self")));
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(opensSelf, 1);
+  EXPECT_EQ(self->Parent(), nullptr);
+  EXPECT_TRUE(self->LookupCode(Code({0x41}), cid));
+  EXPECT_EQ(cid, 0x42);
+
+  // Switching the folder again may change what a name finds: parsed afresh.
+  registry->SetActiveAt(Native(dir / ""), true);
+  EXPECT_NE(registry->Find(GFNormalizeName(GText("UniJIS-UCS2-H"))), nullptr);
+  EXPECT_EQ(opensH, 2);
 }
 
 TEST_F(GFCMapRegistryTest, UnicodeEncodingWinsAndLigaturesHaveNoSingleCharacter) {

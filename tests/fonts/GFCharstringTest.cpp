@@ -93,6 +93,10 @@ TEST_F(GFCharstringTest, Faults) {
   TestSource recursive;
   recursive.subrs = {N(0) + Op(10)};
   TestSource blend;
+  TestSource masters;
+  const float weights[2] = {0.5f, 0.5f};
+  masters.fMasters = 2;
+  masters.fWeights = weights;
   const struct {
     std::string program;
     std::vector<float> operands;
@@ -104,6 +108,8 @@ TEST_F(GFCharstringTest, Faults) {
       {Op(5), {1, 2, 3}, nullptr, "badargstack"},
       {Op(5), {1}, nullptr, "underflow"},
       {N(5) + N(1) + Op(16), {}, &blend, "illegalblend"},
+      {N(1) + N(5) + Op(16), {}, &blend, "illegalblend"},  // too few values for any count of masters
+      {N(1) + N(2) + N(3) + Op(16), {}, &masters, "badargstack"},  // 3 values of 2 masters need 7
       {Op(3072 + 16), {1, 3}, nullptr, "postscript"},
       {Op(3072 + 17), {}, nullptr, "postscript"},
       {Op(11), {}, nullptr, "postscript"},  // return at the top level

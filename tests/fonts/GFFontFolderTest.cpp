@@ -1,6 +1,8 @@
 #include "fonts/GFFontFolder.h"
 
 #include <filesystem>
+#include <memory>
+#include <typeinfo>
 
 #include "fonts/GFAFMReader.h"
 #include "fonts/GFCMap.h"
@@ -91,7 +93,6 @@ TEST_F(GFFontFolderTest, ScansAFolderSkippingCorruptFilesAndSubfolders) {
   GFCMap* found = GFCMapRegistry::Get()->Find(cmap);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->GetKind(), GFCMap::kUnicode);
-  delete found;
   const auto* records = source->TrueType().Records(GFNormalizeName(GText("DejaVuSans")));
   EXPECT_TRUE(static_cast<GFFileInfo*>((*records)[0])->IsActive());
   GFRegisterFontLocation(folder, false);
@@ -107,6 +108,44 @@ TEST_F(GFFontFolderTest, ACorruptFontThrowsOnlyWhenScannedAlone) {
 }
 
 class GFFontRecordTest : public FontFileTest {};
+
+// A clone is a record of the same class with the same identity; the Mac
+// kinds are made afresh (inactive, no CID flag), the others copied whole.
+TEST_F(GFFontRecordTest, ClonesKeepTheirClass) {
+  GMacResourceRecord location;
+  location.fId = 128;
+  location.fOffset = 300;
+  location.fLength = 4000;
+  const GForkSpec fork(GText(), Native(dir_ / "Fonts" / "Suitcase"));
+  const GText name("Face");
+  const struct {
+    GFFontRecord* record;
+    bool cloneActive;
+  } cases[] = {
+      {new GFWinSfntFontRecord(fork, name, GFInfoType::WinFontFileTTCTrueType, false, 12), true},
+      {new GFWinType1FontRecord(fork, name, false, GFInfoType::WinFontFileMMType1), true},
+      {new GFPSType1FontRecord(fork, name, false), true},
+      {new GFMacType1FontRecord(fork, name, false), false},
+      {new GFMacRsrcTrueTypeRecord(fork, name, location, false), false},
+      {new GFMacRsrcType1Record(fork, name, location, false), false},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<GFFontRecord> record(c.record);
+    record->SetActive(true);
+    record->SetCIDFont(true);
+    record->SetLicenseRights(0x0104);
+    std::unique_ptr<GFFontRecord> clone(record->Clone());
+    const GFFontRecord& original = *record;
+    const GFFontRecord& copy = *clone;
+    const char* kind = typeid(original).name();
+    EXPECT_EQ(typeid(copy), typeid(original)) << kind;
+    EXPECT_EQ(copy.GetInfoType(), original.GetInfoType()) << kind;
+    EXPECT_TRUE(copy.Equals(original)) << kind;
+    EXPECT_EQ(copy.IsActive(), c.cloneActive) << kind;
+    EXPECT_EQ(copy.IsCIDFont(), c.cloneActive) << kind;
+    EXPECT_EQ(copy.GetLicenseRights(), 0x0104) << kind;
+  }
+}
 
 TEST_F(GFFontRecordTest, RightsIdentityClonesAndNames) {
   const struct {

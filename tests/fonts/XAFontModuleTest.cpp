@@ -25,7 +25,6 @@ TEST_F(XAFontModuleTest, InstallsARegistryOverTheCMapFolderAndRemovesItAtExit) {
   GFCMap* cmap = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("Adobe-Japan1-UCS2")));
   ASSERT_NE(cmap, nullptr);
   EXPECT_EQ(cmap->GetKind(), GFCMap::kUnicode);
-  delete cmap;
   XAFontModule::Instance().Exit();
   EXPECT_EQ(GFCMapRegistry::Get(), nullptr);
   FreeFolderTable();

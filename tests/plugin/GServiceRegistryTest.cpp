@@ -9,7 +9,7 @@
 
 #include "foundation/base/GModule.h"
 #include "plugin/DorvaneHft.h"
-#include "plugin/GModuleRegistry.h"
+#include "plugin/services/GModuleRegistry.h"
 
 namespace {
 // What the service procedures saw, in order.

@@ -28,9 +28,11 @@
 #include "plugin/MenuCommands.h"
 #include "plugin/Menus.h"
 #include "plugin/PreferencesStartup.h"
+#include "plugin/StringTables.h"
 #include "plugin/Toolbars.h"
 #include "plugin/services/AttributeSamples.h"
 #include "plugin/services/EngineLink.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "profiles/PageBoxTemplateList.h"
 #include "session/XABatchState.h"
 #include "tests/foundation/system/StartedFoundation.h"
@@ -49,12 +51,14 @@ class MenuCommandsTest : public StartedFoundation {
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
     InitPrefsStores(GText("Dorvane"));
-    RegisterMenuStrings();
+    RegisterBuiltinStringTables();
+    GModuleRegistry::Get().StartAll();
     DetectHostVersion();
     EnginePrivateLink::Set(new PresentLink());
     UIModalDialog::SetDriver(&Drive, this);
   }
   void TearDown() override {
+    GModuleRegistry::Get().StopAll();
     UIModalDialog::SetDriver(nullptr, nullptr);
     // The stand-in link has no table to leave.
     EnginePrivateLink::Set(nullptr);

@@ -33,6 +33,7 @@
 #include "plugin/AboutBox.h"
 #include "plugin/ExtractICCProfile.h"
 #include "plugin/GSupportInfo.h"
+#include "plugin/services/CommandGuards.h"
 #include "plugin/services/PluginFolders.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
@@ -99,6 +100,7 @@ class ShellAboutTest : public StartedFoundation {
     ASSERT_TRUE(LoadTestPlugin(*plugHost_).loaded);
     InitPrefsStores(GText("Dorvane"));
     RegisterExtractICCStrings();
+    RegisterCommandGuardStrings();
     RegisterOutputConditionStrings();
     GProductInfo::Set(NewDorvaneProductInfo());
     StandInClearDialogs();
@@ -523,38 +525,69 @@ TEST_F(ShellAboutTest, TheAboutItemAlertsWithoutTheCertificationPluginAndShowsTh
   EXPECT_EQ(StandInDialogs()[0].title, "About Tarlemo Dorvane Professional");
 }
 
+// Holds Shift, Alt and Ctrl, so that the next about box has the roll pane.
+void HoldRollKeys() {
+  StandInSetKeyState(VK_SHIFT, true);
+  StandInSetKeyState(VK_MENU, true);
+  StandInSetKeyState(VK_CONTROL, true);
+}
+// Shows the dialog's roll pane (the entry after the product, notices and
+// support panes); null when it has none.
+AboutPane* ShowRollPane(AboutDialog& dialog) {
+  if (!dialog.HasRollPane()) return nullptr;
+  dialog.SetControlValue(kAboutSelectorId, 3);
+  dialog.Fire(kAboutSelectorId);
+  return dialog.PaneAt(dialog.CountPanes() - 1);
+}
+// The group title and member the roll shows now, then after each of the
+// steps of two seconds.
+std::vector<std::string> RollShown(AboutPane& pane, int steps) {
+  GEventChannel* idle = GEventChannel::GetOrCreate(101);
+  std::vector<std::string> shown = {PaneText(pane, 5) + "/" + PaneText(pane, 6)};
+  for (int i = 0; i < steps; ++i) {
+    StandInAdvanceClock(2000);
+    idle->Broadcast(nullptr);
+    shown.push_back(PaneText(pane, 5) + "/" + PaneText(pane, 6));
+  }
+  return shown;
+}
+
 TEST_F(ShellAboutTest, TheRollPaneCyclesThroughItsGroupsAtMostEveryTwoSeconds) {
   AboutModule::Init();
   const GStringTableEntry roll[] = {{400, "Group A"}, {401, "a1"}, {402, "a2"}, {420, "Group B"},
                                     {421, "b1"},      {440, "Group C"}, {441, "c1"}};
   RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), roll, 7);
-  StandInSetKeyState(VK_SHIFT, true);
-  StandInSetKeyState(VK_MENU, true);
-  StandInSetKeyState(VK_CONTROL, true);
+  HoldRollKeys();
   AboutDialog dialog;
-  ASSERT_TRUE(dialog.HasRollPane());
-  AboutPane& pane = *dialog.PaneAt(dialog.CountPanes() - 1);
   GEventChannel* idle = GEventChannel::GetOrCreate(101);
   const int listeners = idle->ListenerCount();
-
-  dialog.SetControlValue(kAboutSelectorId, 3);
-  dialog.Fire(kAboutSelectorId);
+  AboutPane* pane = ShowRollPane(dialog);
+  ASSERT_NE(pane, nullptr);
   EXPECT_EQ(dialog.GetPaneNumber(), kRollPaneNumber);
   EXPECT_EQ(idle->ListenerCount(), listeners + 1);
-  std::vector<std::string> shown = {PaneText(pane, 5) + "/" + PaneText(pane, 6)};
   idle->Broadcast(nullptr);  // too early: no change
-  EXPECT_EQ(PaneText(pane, 6), "a1");
-  for (int i = 0; i < 5; ++i) {
-    StandInAdvanceClock(2000);
-    idle->Broadcast(nullptr);
-    shown.push_back(PaneText(pane, 5) + "/" + PaneText(pane, 6));
-  }
-  EXPECT_EQ(shown, (std::vector<std::string>{"Group A/a1", "Group A/a2", "Group B/b1", "Group C/c1", "Group A/a1",
-                                             "Group A/a2"}));
+  EXPECT_EQ(PaneText(*pane, 6), "a1");
+  EXPECT_EQ(RollShown(*pane, 5), (std::vector<std::string>{"Group A/a1", "Group A/a2", "Group B/b1", "Group C/c1",
+                                                          "Group A/a1", "Group A/a2"}));
   // Another pane: the roll leaves the channel.
   dialog.SetControlValue(kAboutSelectorId, 0);
   dialog.Fire(kAboutSelectorId);
   EXPECT_EQ(idle->ListenerCount(), listeners);
+}
+
+TEST_F(ShellAboutTest, TheRollPaneShowsTheBuiltInCreditsOfTheCurrentLanguage) {
+  AboutModule::Init();
+  RegisterAboutCreditTexts();
+  HoldRollKeys();
+  AboutDialog dialog;
+  AboutPane* pane = ShowRollPane(dialog);
+  ASSERT_NE(pane, nullptr);
+  // Eight members of the first group, three of the second, five of the last.
+  const std::vector<std::string> titles = RollShown(*pane, 15);
+  EXPECT_EQ(titles[0], "Development/Foundation and system services");
+  EXPECT_EQ(titles[8], "Quality Assurance/Test documents");
+  EXPECT_EQ(titles[14], "Built With/cairo");
+  EXPECT_EQ(titles[15], titles[0]);
 }
 
 }  // namespace

@@ -25,12 +25,16 @@
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostMenus.h"
+#include "platform/win/Windows.h"
 #include "plugin/EditCommands.h"
 #include "plugin/Menus.h"
 #include "plugin/PluginSelectionServer.h"
+#include "plugin/PluginTool.h"
+#include "plugin/StringTables.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/EngineLink.h"
 #include "session/ClipboardDocument.h"
+#include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
 #include "session/XARepositoryDocument.h"
 #include "session/XAUndoManager.h"
@@ -55,6 +59,7 @@ class ClipboardTest : public StartedFoundation {
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
     InitPrefsStores(GText("Dorvane"));
     EnginePrivateLink::Set(new PresentLink());
+    RegisterBuiltinStringTables();
     RegisterSelectionServer();
     second_ = MakeDoc({}, "second");
     first_ = MakeDoc({kSquare, kLine}, "first");
@@ -352,4 +357,75 @@ TEST_F(ClipboardTest, WithAReportInFrontOrWithoutASessionNothingRuns) {
   EXPECT_FALSE(MenuReplaceEnabled(nullptr));
   MenuReplace(nullptr);
   EXPECT_EQ(Saved(first_), kA + kB);
+}
+
+namespace {
+// The events of one broadcaster number, as they are posted.
+struct Posted : XABroadcastListener {
+  explicit Posted(int32_t event) { ListenNow(event); }
+  void OnEvent(int32_t, intptr_t value) override { values.push_back(value); }
+  std::vector<intptr_t> values;
+};
+
+// The lines drawn into a page view's port since it was last cleared.
+std::vector<WinGdiRecord> Lines(AVDoc view, bool clear) {
+  AVPageView pageView = AVDocGetPageView(view);
+  AVPlatformPort* port = AVPageViewAcquireMachinePort(pageView);
+  HDC dc = static_cast<HDC>(port->deviceContext);
+  AVPageViewReleaseMachinePort(pageView, port);
+  std::vector<WinGdiRecord> lines;
+  for (const WinGdiRecord& r : WinGdiDrawing(dc))
+    if (r.call == "line") lines.push_back(r);
+  if (clear) WinGdiClearDrawing(dc);
+  return lines;
+}
+}  // namespace
+
+TEST_F(ClipboardTest, LosingTheSelectionFollowsTheToolThatTookIt) {
+  RegisterPluginTool();
+  const ASAtom own = DorvaneSelectionType();
+  // The feedback of the two selected paths as the session draws it.
+  Select({0, 1});
+  Lines(first_.view, true);
+  first_.session->RedrawSelectionFeedback();
+  const std::vector<WinGdiRecord> feedback = Lines(first_.view, true);
+  ASSERT_FALSE(feedback.empty());
+
+  const struct {
+    const char* tool;  // the host's tool, or "" for the plug-in's own
+    bool kept;
+  } cases[] = {{"Hand", true}, {"", true}, {"Zoom", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.tool ? c.tool : "plug-in tool");
+    Select({0, 1});
+    AVAppSetActiveTool(*c.tool ? AVAppGetToolByName(ASAtomFromString(c.tool)) : GetPluginHostTool(), true);
+    Lines(first_.view, true);
+    Posted tool(kBroadcastTool);
+    // The host's own selection tool clicks beside the objects: no selection.
+    AVDocSetSelection(first_.view, ASAtomNull, nullptr, false);
+    if (c.kept) {
+      EXPECT_EQ(AVDocGetSelectionType(first_.view), own);
+      EXPECT_EQ(first_.session->GetSelection().Count(), 2);
+      EXPECT_TRUE(tool.values.empty());
+      // Only under the plug-in's tool is the feedback drawn again.
+      const std::vector<WinGdiRecord> drawn = Lines(first_.view, true);
+      ASSERT_EQ(drawn.size(), *c.tool ? 0u : feedback.size());
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].color, feedback[i].color);
+        ASSERT_EQ(drawn[i].points.size(), feedback[i].points.size());
+        for (size_t k = 0; k < drawn[i].points.size(); ++k) {
+          EXPECT_EQ(drawn[i].points[k].x, feedback[i].points[k].x);
+          EXPECT_EQ(drawn[i].points[k].y, feedback[i].points[k].y);
+        }
+      }
+    } else {
+      EXPECT_EQ(AVDocGetSelectionType(first_.view), ASAtomNull);
+      EXPECT_FALSE(first_.session->HasSelection());
+      EXPECT_EQ(tool.values, std::vector<intptr_t>{0});
+    }
+    Release(first_);
+    AVDocSetSelection(first_.view, own, nullptr, false);
+  }
+  DeactivatePluginTool();
+  ForgetPluginTool();
 }

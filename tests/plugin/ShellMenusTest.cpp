@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "binding/HostBinding.h"
+#include "binding/PDModelCalls.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostAlerts.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostExceptions.h"
 #include "platform/host/HostMenus.h"
+#include "platform/host/HostNotifications.h"
 #include "platform/host/HostToolbars.h"
 #include "plugin/PluginLifecycle.h"
 
@@ -56,6 +59,20 @@ class ShellMenus : public testing::Test {
     std::vector<std::string> names;
     for (HostToolButton* b : bar.buttons) names.push_back(host_->Atoms().GetString(b->name));
     return names;
+  }
+  // Every item of the menu bar and its submenus.
+  std::vector<HostMenuItem*> AllItems() {
+    std::vector<HostMenuItem*> items;
+    std::vector<HostMenu*> pending(Menus().BarMenus());
+    while (!pending.empty()) {
+      HostMenu* menu = pending.back();
+      pending.pop_back();
+      for (HostMenuItem* item : menu->items) {
+        items.push_back(item);
+        if (item->submenu) pending.push_back(item->submenu);
+      }
+    }
+    return items;
   }
   HostToolBar* BarNamed(const std::string& name) {
     for (HostToolBar* bar : Bars().TopBars())
@@ -130,15 +147,8 @@ TEST_F(ShellMenus, ItemsCarryTheirTitlesShortcutsAndModifiers) {
 TEST_F(ShellMenus, EveryItemNameIsUniqueInTheMenuBar) {
   Start(7);
   std::multiset<std::string> names;
-  std::vector<HostMenu*> pending(Menus().BarMenus());
-  while (!pending.empty()) {
-    HostMenu* menu = pending.back();
-    pending.pop_back();
-    for (HostMenuItem* item : menu->items) {
-      if (item->owner) names.insert(item->name);
-      if (item->submenu) pending.push_back(item->submenu);
-    }
-  }
+  for (HostMenuItem* item : AllItems())
+    if (item->owner) names.insert(item->name);
   EXPECT_EQ(names.size(), 57u);
   for (const std::string& name : names) EXPECT_EQ(names.count(name), 1u) << name;
 }
@@ -153,6 +163,71 @@ TEST_F(ShellMenus, CommandsWithoutTheCertificationPluginAlertAndWithoutADocument
   for (const char* name : {"KWEL:Dorvane_Undo", "KWEL:Dorvane_HideSelection", "KWEL:Dorvane_Extract_ICC_Profile"})
     EXPECT_FALSE(Menus().ComputeEnabled(*Menus().FindItem(name))) << name;
   EXPECT_FALSE(Bars().ComputeEnabled(*Bars().FindButton("KWEL:Dorvane_ToolSelect")));
+}
+
+namespace {
+// Host entries that refuse with a host error, as a host in trouble would.
+ASInt32 RefusingAlert(ASInt32, const char*, const char*, const char*, const char*, ASBool) {
+  HostExceptions::Raise(kErrBadParameter);
+}
+void RefusingNote(const char*) { HostExceptions::Raise(kErrBadParameter); }
+AVDoc RefusingActiveDoc() { HostExceptions::Raise(kErrBadParameter); }
+ASAtom RefusingSelectionType(AVDoc) { HostExceptions::Raise(kErrBadParameter); }
+void RefusingSetTitle(AVMenuItem, const char*) { HostExceptions::Raise(kErrBadParameter); }
+}  // namespace
+
+TEST_F(ShellMenus, NoProcedureTheHostCallsLetsAnErrorBackIntoTheHost) {
+  Start(7);
+  PDDoc pd = PDDocCreate();
+  PDPageRelease(PDDocCreatePage(pd, -1, ASFixedRect{0, 792 << 16, 612 << 16, 0}));
+  HostDocView& front = host_->App().OpenDoc(pd, "front");
+  // The alerts (the missing certification plug-in's, the missing
+  // documentation's), the front document, its selection and the retitling of
+  // items all fail.
+  const HFT view = host_->Table(kAcroViewHFTName);
+  const std::pair<ASUns32, HFTEntry> refusing[] = {
+      {kAcroViewSel_AVAlert, reinterpret_cast<HFTEntry>(&RefusingAlert)},
+      {kAcroViewSel_AVAlertNote, reinterpret_cast<HFTEntry>(&RefusingNote)},
+      {kAcroViewSel_AVAppGetActiveDoc, reinterpret_cast<HFTEntry>(&RefusingActiveDoc)},
+      {kAcroViewSel_AVDocGetSelectionType, reinterpret_cast<HFTEntry>(&RefusingSelectionType)},
+      {kAcroViewSel_AVMenuItemSetTitle, reinterpret_cast<HFTEntry>(&RefusingSetTitle)},
+  };
+  std::vector<std::pair<ASUns32, HFTEntry>> kept;
+  for (const auto& [selector, entry] : refusing) {
+    kept.emplace_back(selector, view[selector]);
+    host_->Tables().SetEntry(view, selector, entry);
+  }
+
+  // Every procedure of every item and button of the plug-in, called as the
+  // host calls it; execute procedures also where the item is disabled.
+  int procedures = 0;
+  auto callAll = [&](auto& owner, auto& entry, const std::string& name) {
+    if (!entry.owner) return;
+    SCOPED_TRACE(name);
+    std::string failure;
+    owner.ComputeEnabled(entry, &failure);
+    EXPECT_EQ(failure, "");
+    owner.ComputeMarked(entry, &failure);
+    EXPECT_EQ(failure, "");
+    if (entry.execute)
+      HostNotifications::Guard([&] { reinterpret_cast<AVExecuteProc>(entry.execute)(entry.executeData); }, &failure);
+    EXPECT_EQ(failure, "");
+    procedures += (entry.execute != nullptr) + (entry.enabled != nullptr);
+  };
+  for (HostMenuItem* item : AllItems()) callAll(Menus(), *item, item->name);
+  std::vector<HostToolBar*> bars = Bars().TopBars();
+  while (!bars.empty()) {
+    HostToolBar* bar = bars.back();
+    bars.pop_back();
+    for (HostToolButton* button : bar->buttons) {
+      if (button->flyout) bars.push_back(button->flyout);
+      callAll(Bars(), *button, host_->Atoms().GetString(button->name));
+    }
+  }
+  EXPECT_GT(procedures, 100);
+  for (const auto& [selector, entry] : kept) host_->Tables().SetEntry(view, selector, entry);
+  host_->App().Close(front, true);
+  PDDocClose(pd);
 }
 
 TEST_F(ShellMenus, HeldItemsAreGivenBackAtUnload) {

@@ -31,6 +31,7 @@
 #include "plugin/GSupportInfo.h"
 #include "plugin/PluginLifecycle.h"
 #include "plugin/SplashScreen.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/PageBoxTemplateList.h"
@@ -224,6 +225,27 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
       {"enUS", 11004,
        "Please allocate more memory to Acrobat. It is recommended to allocate at least %2 MB to run %1. More may "
        "be needed if you run additional plugins."},
+      // Registered at import, before any command or dialog ran once.
+      {"Neutral", 2600, "Splash.bmp"},
+      {"Neutral", 2601, "SplashMask.bmp"},
+      {"enUS", 400, "Development"},
+      {"enUS", 445, "cairo"},
+      {"enUS", 2417, "Thanks to everyone who sent us their documents and their comments."},
+      {"enUS", 3950, "Version %1"},
+      {"Neutral", 5207, "KWEL:Dorvane_SelectionServer"},
+      {"Neutral", 5602, "The PDF/X Output Intent as specified in the document does not contain an ICC profile"},
+      {"Neutral", 5605, "%1..."},
+      {"enUS", 7041, "No valid \"Sealvant PDF.api\" plugin could be found. Please reinstall Dorvane"},
+      {"enUS", 3713, "The documentation file '%1' is missing"},
+      {"enUS", 7030, "New Document"},
+      {"enUS", 101082, "Open Path"},
+      // The operation library's start: the registered PDF/X output conditions.
+      {"Neutral", 500000, "CGATS TR 001"},
+      {"Neutral", 500100, "http://www.color.org"},
+      // The start of the user-interface modules.
+      {"enUS", 60035, "Custom Size"},
+      {"enUS", 95000, "Tarlemo PDF Profile Toolbar Setup"},
+      {"enUS", 95500, "Tarlemo Action List Toolbar Setup"},
   };
   for (const auto& c : cases) {
     GText text;
@@ -231,6 +253,23 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
     EXPECT_EQ(text, GText(c.text)) << c.language << " " << c.id;
   }
   host.Plugins().UnloadAll();
+}
+
+TEST_F(ShellStart, InitStartsTheUserInterfaceModulesAndUnloadStopsThem) {
+  // The palettes', panels' and dialogs' modules: Inspector, Global Change,
+  // Navigator, Preferences, Action List panel, New Document, Image Matching
+  // and the two list toolbar setup dialogs.
+  GModuleRegistry& registry = GModuleRegistry::Get();
+  ASSERT_EQ(registry.Count(), 9);
+  for (int i = 0; i < registry.Count(); ++i) EXPECT_FALSE(registry.At(i)->IsStarted()) << i;
+  Host host;
+  LoadedPlugin& plugin = LoadAndStart(host);
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  for (int i = 0; i < registry.Count(); ++i) EXPECT_TRUE(registry.At(i)->IsStarted()) << i;
+
+  host.Plugins().UnloadAll();
+  EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
+  for (int i = 0; i < registry.Count(); ++i) EXPECT_FALSE(registry.At(i)->IsStarted()) << i;
 }
 
 TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {

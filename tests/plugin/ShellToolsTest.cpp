@@ -1,6 +1,9 @@
 // The shell's command guards, view buttons and tools, in process: the shared
 // binding loaded as a test plug-in into a host stand-in.
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 
 #include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/system/GPrefs.h"
@@ -20,6 +24,7 @@
 #include "platform/win/Windows.h"
 #include "plugin/PluginSelectionServer.h"
 #include "plugin/PluginTool.h"
+#include "plugin/StringTables.h"
 #include "plugin/Toolbars.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/EngineLink.h"
@@ -83,6 +88,7 @@ class ShellToolsTest : public StartedFoundation {
     InitPrefsStores(GText("Dorvane"));
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    RegisterBuiltinStringTables();
   }
   void TearDown() override {
     while (XABatchState::Instance().IsRunning()) XABatchState::Instance().End();
@@ -373,6 +379,59 @@ TEST_F(ShellToolsTest, ToolButtonsChooseTheirToolAndFollowTheDocument) {
   XABatchState::Instance().Begin();
   EXPECT_FALSE(bars.ComputeEnabled(Button("KWEL:Dorvane_ToolMeasure")));
   XABatchState::Instance().End();
+}
+
+namespace {
+// A one-page file encrypted with an empty user password and the owner's
+// password ("": whoever opens it is its owner), copying allowed or not.
+void WriteEncryptedFile(const std::filesystem::path& path, const char* owner, bool copy) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFPageDocumentHelper(q).addPage(
+      q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>")), false);
+  QPDFWriter w(q, path.c_str());
+  w.setR4EncryptionParametersInsecure("", owner, true, copy, true, true, true, true, qpdf_r3p_full, true, true);
+  w.write();
+}
+}  // namespace
+
+TEST_F(ShellToolsTest, TheEyeDropperNeedsTheRightToCopyTheContentOrTheOwnersAccess) {
+  RegisterUI();
+  AddEditingToolButtons(true);
+  const struct {
+    const char* file;
+    const char* owner;  // null: not encrypted
+    bool copy, enabled;
+  } cases[] = {
+      {"plain.pdf", nullptr, false, true},
+      {"copying.pdf", "owner", true, true},
+      {"no-copying.pdf", "owner", false, false},
+      {"owners.pdf", "", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path path = StartedFoundation::root_ / c.file;
+    if (c.owner) {
+      WriteEncryptedFile(path, c.owner, c.copy);
+    } else {
+      QPDF q;
+      q.emptyPDF();
+      QPDFPageDocumentHelper(q).addPage(
+          q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>")), false);
+      QPDFWriter(q, path.c_str()).write();
+    }
+    ASPathName name =
+        ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
+    PDDoc pd = PDDocOpen(name, ASGetDefaultFileSys(), nullptr, false);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), name);
+    ASSERT_NE(pd, nullptr);
+    AVDoc view = HostApplication::Handle(&host_->App().OpenDoc(pd, c.file));
+    ASSERT_NE(OnDocumentOpened(view), nullptr);
+    sessions_.push_back(view);
+    documents_.push_back(pd);
+    EXPECT_EQ(host_->App().Toolbars().ComputeEnabled(Button("KWEL:Dorvane_ToolEyeDropper")), c.enabled);
+    EXPECT_EQ(GetDocumentRecordOfView(view)->CanCopy(), c.enabled);
+  }
 }
 
 TEST_F(ShellToolsTest, ButtonIconsAreTheBitmapsOfThePluginResources) {

@@ -28,6 +28,7 @@
 #include "platform/win/WinStandIn.h"
 #include "plugin/EditCommands.h"
 #include "plugin/Menus.h"
+#include "plugin/StringTables.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/EngineLink.h"
 #include "session/XABatchState.h"
@@ -57,6 +58,7 @@ class EditCommandsTest : public StartedFoundation {
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
     InitPrefsStores(GText("Dorvane"));
     EnginePrivateLink::Set(new PresentLink());
+    RegisterBuiltinStringTables();
     pd_ = PDDocCreate();
     PDPage page = PDDocCreatePage(pd_, -1, ASFixedRect{0, F(200), F(400), 0});
     PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);

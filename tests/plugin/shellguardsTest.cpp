@@ -32,6 +32,7 @@ class CommandGuardsTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    RegisterCommandGuardStrings();
   }
   void TearDown() override {
     EnginePrivateLink::Set(nullptr);

@@ -4,16 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinStandIn.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/PreferencesStartup.h"
 #include "plugin/services/CachedPrefs.h"
+#include "plugin/services/CommandGuards.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 
@@ -76,8 +79,52 @@ TEST_F(ShellHelpTest, DocumentationItemsOpenTheirFileOrNameTheMissingOne) {
   // Through the menu item's own procedure: the Manual is missing.
   HelpItemExecuteProc(3051)(nullptr);
   ASSERT_EQ(AlertCount(), 1u);
-  EXPECT_EQ(App().Alerts().Shown().back().text, "The documentation file 'Dorvane Manual.pdf' is missing");
+  EXPECT_EQ(App().Alerts().Shown().back().text,
+            "Documentation missing\n\nThe documentation file 'Dorvane Manual.pdf' is missing");
   EXPECT_EQ(App().Views().size(), 1u);
+}
+
+// What the host's alert entry was asked to show.
+struct AskedAlert {
+  ASInt32 icon;
+  std::string text;
+  std::vector<std::string> buttons;
+};
+std::vector<AskedAlert> gAsked;
+ASInt32 RecordingAlert(ASInt32 icon, const char* text, const char* b1, const char* b2, const char* b3, ASBool) {
+  AskedAlert asked{icon, text ? text : "", {}};
+  for (const char* b : {b1, b2, b3})
+    if (b) asked.buttons.emplace_back(b);
+  gAsked.push_back(asked);
+  return 1;
+}
+
+TEST_F(ShellHelpTest, TheMissingPluginAndMissingDocumentationAlertsHaveTheirTitleStopIconAndOK) {
+  RegisterCommandGuardStrings();
+  host_->Tables().SetEntry(host_->Table(kAcroViewHFTName), kAcroViewSel_AVAlert,
+                           reinterpret_cast<HFTEntry>(&RecordingAlert));
+  gAsked.clear();
+  const struct {
+    const char* what;
+    void (*run)();
+    const char* text;
+  } cases[] = {
+      {"certification plug-in missing", [] { EXPECT_FALSE(RequireCertificationPlugin()); },
+       "Required plug-in missing\n\nNo valid \"Sealvant PDF.api\" plugin could be found. Please reinstall Dorvane"},
+      {"documentation missing", [] { EXPECT_FALSE(OpenDocumentation(kQuickReferenceTextId, 0)); },
+       "Documentation missing\n\nThe documentation file 'Dorvane QuickReference.pdf' is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAsked.clear();
+    const size_t notes = AlertCount();
+    c.run();
+    ASSERT_EQ(gAsked.size(), 1u);
+    EXPECT_EQ(gAsked[0].icon, 3);
+    EXPECT_EQ(gAsked[0].text, c.text);
+    EXPECT_EQ(gAsked[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(AlertCount(), notes);  // no note of the host besides
+  }
 }
 
 TEST_F(ShellHelpTest, FirstStartOpensTheQuickTourOrTheManualOnce) {

@@ -5,7 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStart();
   const GBytes bytes = FuzzBytes(data, size);
-  GMemoryStream stream(&bytes);
+  FuzzStream stream(bytes);
   try {
     GFCFFFont font;
     font.Load(&stream, GBytes());

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStart();
   const GBytes bytes = FuzzBytes(data, size);
-  GMemoryStream stream(&bytes);
+  FuzzStream stream(bytes);
   try {
     GFMacResourceIterator sfnts(stream, GFTag("sfnt"));
     for (int n = 0; n < 256 && sfnts.Next(); ++n) {

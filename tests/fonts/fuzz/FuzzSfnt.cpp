@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStart();
   const GBytes bytes = FuzzBytes(data, size);
-  GMemoryStream stream(&bytes);
+  FuzzStream stream(bytes);
   GFWinSfntFontRecord record(GForkSpec(), false);
   GFReadSfntNames(stream, record, 0);
   GPtrArray names;

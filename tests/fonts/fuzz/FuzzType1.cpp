@@ -4,7 +4,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStart();
   const GBytes bytes = FuzzBytes(data, size);
-  GMemoryStream stream(&bytes);
+  FuzzStream stream(bytes);
   GText name;
   GFReadType1FontName(stream, name);
   return 0;

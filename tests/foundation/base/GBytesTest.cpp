@@ -218,6 +218,24 @@ TEST(GBytesTest, UnitSearchesCountUnits) {
   EXPECT_EQ(odd.Find(p, 0, true), -1) << "no unit-aligned occurrence";
 }
 
+TEST(GBytesTest, UnitAtReadsWhatAppendUnitWrote) {
+  GBytes t;
+  for (uint16_t u : {0x4E20, 0x000A, 0xFFFE}) t.AppendUnit(u);
+  EXPECT_EQ(t.UnitAt(0), 0x4E20);
+  EXPECT_EQ(t.UnitAt(1), 0x000A);
+  EXPECT_EQ(t.UnitAt(2), 0xFFFE);
+  // Borrowed bytes at an odd address: the units are read where they lie.
+  alignas(2) char lender[] = "xAB\x01\x02";
+  GBytes borrowed;
+  borrowed = lender + 1;
+  ASSERT_FALSE(borrowed.IsOwned());
+  uint16_t first, second;
+  std::memcpy(&first, lender + 1, 2);
+  std::memcpy(&second, lender + 3, 2);
+  EXPECT_EQ(borrowed.UnitAt(0), first);
+  EXPECT_EQ(borrowed.UnitAt(1), second);
+}
+
 TEST(GBytesTest, OrderingAndEquality) {
   const struct {
     std::string a, b;

@@ -9,18 +9,11 @@
 namespace {
 std::vector<std::string> gModuleLog;
 
-// A library of this test with its module list and its start count, as every
-// library with module objects has them.
+// A library's module list of this test (its start count is GLibraryStart of
+// the system services, tested there).
 GModuleList& TestLibraryModules() {
   static GModuleList list;
   return list;
-}
-GLibraryStartCount gTestLibraryCount;
-bool TestLibraryStart() {
-  return gTestLibraryCount.Start([] { TestLibraryModules().InitAll(); });
-}
-void TestLibraryStop() {
-  gTestLibraryCount.Stop([] { TestLibraryModules().ExitAll(); });
 }
 
 class NamedModule : public GModule {
@@ -80,33 +73,24 @@ GKeyedObject* MakeKeyed(int* deaths = &gLaterDeaths) {
 }
 }  // namespace
 
-TEST(GModuleTest, LibraryStartAndStopRunTheModulesOnceInRegistrationOrder) {
+TEST(GModuleTest, ModulesRegisteredByStaticInitialisersRunInRegistrationOrder) {
   gModuleLog.clear();
   ASSERT_EQ(TestLibraryModules().Count(), 3);
-  EXPECT_TRUE(TestLibraryStart());
-  EXPECT_TRUE(TestLibraryStart());
-  EXPECT_EQ(gModuleLog, (std::vector<std::string>{"init one", "init two", "init three"}));
-  TestLibraryStop();
-  EXPECT_EQ(gModuleLog.size(), 3u) << "not the last stop";
-  TestLibraryStop();
+  TestLibraryModules().InitAll();
+  TestLibraryModules().ExitAll();
+  // The stop does not reverse the start.
   EXPECT_EQ(gModuleLog, (std::vector<std::string>{"init one", "init two", "init three",
                                                   "exit one", "exit two", "exit three"}));
-  TestLibraryStop();  // without a start: no harm
-  EXPECT_EQ(gTestLibraryCount.Count(), 0);
-  gModuleLog.clear();
-  TestLibraryStart();
-  EXPECT_EQ(gModuleLog.size(), 3u) << "a new first start runs Init again";
-  TestLibraryStop();
 }
 
 TEST(GModuleTest, TouchMarksOnlyAStartedModuleUsed) {
   EXPECT_FALSE(gFirstModule.Touch());
   EXPECT_FALSE(gFirstModule.IsUsed()) << "a stopped module is not marked";
-  TestLibraryStart();
+  TestLibraryModules().InitAll();
   EXPECT_TRUE(gFirstModule.Touch());
   EXPECT_TRUE(gFirstModule.IsUsed());
   EXPECT_FALSE(gSecondModule.IsUsed());
-  TestLibraryStop();
+  TestLibraryModules().ExitAll();
   EXPECT_FALSE(gFirstModule.IsStarted());
   EXPECT_FALSE(gFirstModule.Touch());
 }

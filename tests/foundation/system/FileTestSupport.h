@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GFile.h"
@@ -67,6 +68,17 @@ class FileTest : public ::testing::Test {
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The handles a listing of the folder gives, in order.
+  static std::vector<GFile> Listed(const fs::path& folder, uint32_t report, uint32_t descend) {
+    GFile f = Native(folder);
+    std::vector<GFile> out;
+    EXPECT_TRUE(f.BeginListing(report, descend));
+    GFile entry;
+    while (f.NextListed(entry)) out.push_back(entry);
+    EXPECT_TRUE(entry.IsEmpty()) << "the end of a listing clears the handle";
+    f.EndListing();
+    return out;
   }
 
  protected:

@@ -1,6 +1,10 @@
 // Files through the C runtime: the open flags and their modes, deferred
 // writes, sizes, shared file streams and the seekable file input.
 #include "foundation/system/GFileStream.h"
+
+#include <functional>
+
+#include "foundation/system/GForkSpec.h"
 #include "tests/foundation/system/FileTestSupport.h"
 
 namespace {
@@ -90,6 +94,38 @@ TEST_F(GStdFileTest, DeletesOnCloseWhenAsked) {
     ASSERT_TRUE(file.Open(1));
   }
   EXPECT_FALSE(fs::exists(dir_ / "tmp.bin"));
+}
+
+// Every reader of file bytes into a caller's byte string. A string that
+// borrows a buffer big enough for the read must not be read into: the bytes
+// belong to its lender.
+TEST_F(GStdFileTest, ReadersWriteIntoStorageOfTheirOwnNeverIntoBorrowedBytes) {
+  Write(dir_ / "r.bin", "file bytes");
+  const GFile path = Native(dir_ / "r.bin");
+  GStdFile file(path, false);
+  ASSERT_TRUE(file.Open(1));
+  GFileStream stream(path);
+  GWin32FileStream mainFork(path, GText());
+  const struct {
+    const char* what;
+    std::function<int32_t(GBytes&)> read;
+  } readers[] = {
+      {"GStdFile", [&file](GBytes& out) { return file.Read(out, 4) ? out.Length() : -1; }},
+      {"GFileStream", [&stream](GBytes& out) { return stream.Read(out, 4); }},
+      {"GWin32FileStream", [&mainFork](GBytes& out) { return mainFork.Read(out, 4); }},
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.what);
+    char lender[] = "the lender's own bytes";
+    GBytes out;
+    out = lender;
+    ASSERT_FALSE(out.IsOwned());
+    ASSERT_GE(out.Capacity(), 4) << "room enough that nothing forces a copy";
+    EXPECT_EQ(reader.read(out), 4);
+    EXPECT_EQ(Str(out), "file");
+    EXPECT_TRUE(out.IsOwned());
+    EXPECT_STREQ(lender, "the lender's own bytes");
+  }
 }
 
 using GFileStreamTest = FileTest;

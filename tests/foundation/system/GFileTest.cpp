@@ -50,7 +50,8 @@ TEST_F(GFileAlgebraTest, BuildsNativePaths) {
       {"srv", {"share", "x"}, "", "", "//srv/share/x"},
       {"", {"tmp", "d"}, "f", "pdf", "/tmp/d/f.pdf"},
       {"", {"tmp"}, "f", "", "/tmp/f"},
-      {"", {"tmp"}, "", "cfg", "/tmp/.cfg"},  // a name that begins with "."
+      {"", {"tmp"}, "", "cfg", "/tmp"},  // an extension without a name: the folder
+      {"", {"tmp"}, ".cfg", "", "/tmp/.cfg"},  // a name that begins with "."
   };
   GFile f;
   for (const Case& c : cases) {
@@ -85,13 +86,38 @@ TEST_F(GFileAlgebraTest, ParsesNativePathsWithTheFileSystem) {
       {d + "/dotted.d", {"", with({"dotted.d"}), "", ""}},  // an existing folder
       {d + "/missing.pdf", {"", with({}), "missing", "pdf"}},
       {d + "//a///", {"", with({"a"}), "", ""}},  // doubled and trailing separators
-      {"dir/.cfg", {"", {"dir"}, "", "cfg"}},
+      {"dir/.cfg", {"", {"dir"}, ".cfg", ""}},  // split as SplitFileName splits
       {"rel/sub/", {"", {"rel", "sub"}, "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ExpectParts(Native(c.text), c.want);
   }
+}
+
+// A file whose name begins with "." is named by its handle, and a folder
+// handle given an extension still names the folder, not a file in it.
+TEST_F(GFileAlgebraTest, DotFilesAndFoldersWithAnExtensionNameWhatTheySay) {
+  const fs::path folder = dir_ / "cfgdir";
+  Write(folder / ".cfg", "settings");
+  Write(folder / "keep.txt", "kept");
+  std::vector<GFile> entries = Listed(folder, 1, 0);
+  ASSERT_EQ(entries.size(), 2u);
+  GFile* dot = NativeOf(entries[0]) == (folder / ".cfg").string() ? &entries[0] : &entries[1];
+  EXPECT_EQ(NativeOf(*dot), (folder / ".cfg").string());
+  EXPECT_EQ(S(dot->NameRef()), ".cfg");
+  EXPECT_TRUE(dot->IsFilePath());
+  // Deleting it takes the file and nothing else.
+  EXPECT_TRUE(dot->Delete());
+  EXPECT_FALSE(fs::exists(folder / ".cfg"));
+  EXPECT_EQ(Read(folder / "keep.txt"), "kept");
+
+  // An extension set on a folder handle does not make its native path name
+  // a hidden file inside the folder.
+  GFile typed = Native(folder);
+  ASSERT_TRUE(typed.IsFolderPath());
+  typed.SetExtension(T("pdf"));
+  EXPECT_EQ(NativeOf(typed), folder.string());
 }
 
 TEST_F(GFileAlgebraTest, PortablePathsRoundTripAndConsultTheFileSystem) {

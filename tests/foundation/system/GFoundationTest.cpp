@@ -7,7 +7,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "foundation/base/GBlockPool.h"
@@ -30,6 +29,7 @@
 #include "foundation/system/GSystemInfoService.h"
 #include "foundation/system/GTextBytes.h"
 #include "platform/win/Windows.h"
+#include "tests/foundation/system/FoundationRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -41,30 +41,8 @@ bool gProbeInstalled = false;
 [[maybe_unused]] const bool gProbeAdded =
     (AddServiceInstaller([] { gProbeInstalled = true; }, [] { gProbeInstalled = false; }), true);
 
-class FoundationTest : public ::testing::Test {
+class FoundationTest : public FoundationRoot {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dvfoundation-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("DV_WIN_ROOT", (root_ / "win").c_str(), 1);
-    host_ = root_ / "win" / "Program Files" / "Host" / "Acrobat.exe";
-    fs::create_directories(host_.parent_path() / "Resources");
-    std::ofstream(host_) << "MZ";
-    setenv("DV_WIN_HOST_EXE", host_.c_str(), 1);
-    SetModuleInstance(nullptr);
-  }
-  void TearDown() override {
-    // Whatever a failing test left started is stopped.
-    while (GetFoundationUseCount() > 0) GFoundationStop();
-    StandInResetWindowsVersion();
-    StandInSetShellFolderMissing(CSIDL_COMMON_APPDATA, false);
-    unsetenv("DV_WIN_HOST_EXE");
-    unsetenv("DV_WIN_ROOT");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   // Every slot the start fills, as present or absent.
   static void ExpectStarted(bool started) {
     const bool set[] = {
@@ -96,9 +74,6 @@ class FoundationTest : public ::testing::Test {
     text.ConvertTo(b, UTF8Encoding::Instance());
     return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<size_t>(b.Length()));
   }
-
-  fs::path root_;
-  fs::path host_;
 };
 
 TEST_F(FoundationTest, OnlyTheFirstStartAndTheLastStopWork) {
@@ -130,12 +105,7 @@ TEST_F(FoundationTest, StopWithoutStartOnlyReleasesThePoolsCache) {
 }
 
 TEST_F(FoundationTest, AFailedStartGivesItsCountBack) {
-  OSVERSIONINFOEXA old{};
-  old.dwOSVersionInfoSize = sizeof old;
-  old.dwMajorVersion = 3;
-  old.dwMinorVersion = 51;
-  old.dwPlatformId = VER_PLATFORM_WIN32_NT;
-  StandInSetWindowsVersion(old);
+  PretendOldWindows();
   EXPECT_FALSE(GFoundationStart());
   EXPECT_EQ(GetFoundationUseCount(), 0);
   ExpectStarted(false);
@@ -294,10 +264,7 @@ TEST_F(FoundationTest, AServiceAddedWhileTheSystemServicesRunIsInstalledAtOnce) 
 }
 
 TEST_F(FoundationTest, SystemServicesFailWithTheFoundationAndHoldNothing) {
-  OSVERSIONINFOEXA old{};
-  old.dwOSVersionInfoSize = sizeof old;
-  old.dwMajorVersion = 3;
-  StandInSetWindowsVersion(old);
+  PretendOldWindows();
   EXPECT_FALSE(GSystemServicesStart());
   EXPECT_EQ(GetFoundationUseCount(), 0);
   EXPECT_EQ(GetServicesRefCount(), 0);

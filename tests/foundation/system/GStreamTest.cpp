@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/GException.h"
+#include "foundation/system/GProgress.h"
 #include "foundation/system/GStream.h"
 
 namespace {
@@ -53,6 +55,35 @@ class Sink : public GOutputStream {
     return bytes.Length();
   }
   GBytes data;
+};
+
+// A source whose read of the given block fails the way a damaged device does:
+// by throwing (blocks count from 1).
+class FailingSource : public GMemoryStream {
+ public:
+  FailingSource(const GBytes* data, int failingRead) : GMemoryStream(data), fFailingRead(failingRead) {}
+  int32_t Read(GBytes& out, int32_t count) override {
+    if (++fReads == fFailingRead) throw GSimpleException(2453);
+    return GMemoryStream::Read(out, count);
+  }
+
+ private:
+  int fFailingRead;
+  int fReads = 0;
+};
+
+// A sink that is full after the given number of writes (-1: never).
+class FullSink : public Sink {
+ public:
+  explicit FullSink(int capacity) : fCapacity(capacity) {}
+  int32_t Write(const GBytes& bytes) override {
+    if (fCapacity >= 0 && ++fWrites > fCapacity) throw GMemoryException();
+    return Sink::Write(bytes);
+  }
+
+ private:
+  int fCapacity;
+  int fWrites = 0;
 };
 
 TEST(GBufferedStreamTest, DeliversEveryByteOnceInAnyPieceSize) {
@@ -224,6 +255,63 @@ TEST(CopyStreamTest, CopiesEverythingInSteps) {
   Sink nothing;
   EXPECT_EQ(CopyStream(none, nothing), 0);
   EXPECT_EQ(sink.Skip(5), 0);  // the base output stream does not skip
+}
+
+// The copy opens one step of the process-wide tracker per block; the test's
+// own outer step shows whether the copy left its steps as it found them.
+class CopyStreamProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fTracker = new GNestedProgress;
+    SetProgressTracker(fTracker);
+    fTracker->BeginStep(1.0);
+  }
+  void TearDown() override { SetProgressTracker(nullptr); }
+  GNestedProgress* fTracker = nullptr;
+};
+
+TEST_F(CopyStreamProgressTest, EveryWayOutEndsTheCopysStep) {
+  const GBytes source = Pattern(10000);  // three blocks of 4096 bytes or less
+  enum class Failure { kNone, kRead, kWrite, kAbort };
+  const struct {
+    const char* what;
+    Failure failure;
+    int failingRead;   // of FailingSource (0: none)
+    int sinkCapacity;  // writes FullSink takes (-1: all)
+  } cases[] = {
+      {"a whole copy", Failure::kNone, 0, -1},
+      {"the second read throws", Failure::kRead, 2, -1},
+      {"the first write throws", Failure::kWrite, 0, 0},
+      {"the third write throws", Failure::kWrite, 0, 2},
+      {"an abort was requested", Failure::kAbort, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingSource input(&source, c.failingRead);
+    FullSink sink(c.sinkCapacity);
+    switch (c.failure) {
+      case Failure::kNone:
+        EXPECT_EQ(CopyStream(input, sink), 10000);
+        EXPECT_EQ(sink.data, source);
+        break;
+      case Failure::kRead:
+        EXPECT_THROW(CopyStream(input, sink), GSimpleException);
+        EXPECT_EQ(sink.data.Length(), 4096);
+        break;
+      case Failure::kWrite:
+        EXPECT_THROW(CopyStream(input, sink), GMemoryException);
+        EXPECT_EQ(sink.data.Length(), 4096 * c.sinkCapacity);
+        break;
+      case Failure::kAbort:
+        // The step whose begin threw was never opened: ending one would
+        // close the caller's step instead.
+        fTracker->RequestAbort();
+        EXPECT_THROW(CopyStream(input, sink), GAbortException);
+        EXPECT_TRUE(sink.data.IsEmpty());
+        break;
+    }
+    EXPECT_EQ(fTracker->StepCount(), 1) << "only the test's own step is open";
+  }
 }
 
 }  // namespace

@@ -20,13 +20,9 @@ class GWinFileNodeTest : public FileTest {
  protected:
   // The listing of a folder as paths relative to it, in order.
   std::vector<std::string> List(const fs::path& folder, uint32_t report, uint32_t descend) {
-    GFile f = Native(folder);
     std::vector<std::string> out;
-    EXPECT_TRUE(f.BeginListing(report, descend));
-    GFile entry;
-    while (f.NextListed(entry)) out.push_back(NativeOf(entry).substr(folder.string().size() + 1));
-    EXPECT_TRUE(entry.IsEmpty());
-    f.EndListing();
+    for (const GFile& entry : Listed(folder, report, descend))
+      out.push_back(NativeOf(entry).substr(folder.string().size() + 1));
     return out;
   }
   static std::set<std::string> Set(const std::vector<std::string>& v) { return {v.begin(), v.end()}; }
@@ -82,11 +78,7 @@ TEST_F(GWinFileNodeTest, ResolvesShortcutsWhileListing) {
   const fs::path l = dir_ / "S";
   fs::create_directories(l);
   fs::create_directory_symlink(dir_ / "T", l / "x.lnk");
-  GFile folder = Native(l);
-  ASSERT_TRUE(folder.BeginListing(7, 6));
-  std::vector<GFile> got;
-  for (GFile entry; folder.NextListed(entry);) got.push_back(entry);
-  folder.EndListing();
+  const std::vector<GFile> got = Listed(l, 7, 6);
   // The shortcut, then its target, then the target's contents.
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(NativeOf(got[0]), (l / "x.lnk").string());

@@ -1,34 +1,24 @@
-#include "foundation/base/GTextMap.h"
-
-#include <cstdio>
+#include "foundation/system/GTextMapFile.h"
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
+#include "foundation/system/GFileStream.h"
 
 namespace {
 
 constexpr int kEnd = -1;
 
-// Reads a file one byte at a time through a 1024-byte buffer.
+// The file's bytes one at a time, read ahead in blocks of 1024.
 class ByteReader {
  public:
-  explicit ByteReader(const char* path) : fFile(path ? std::fopen(path, "rb") : nullptr) {
-    if (fFile) std::setvbuf(fFile, nullptr, _IOFBF, 1024);
-  }
-  ~ByteReader() {
-    if (fFile) std::fclose(fFile);
-  }
-  ByteReader(const ByteReader&) = delete;
-  ByteReader& operator=(const ByteReader&) = delete;
+  explicit ByteReader(const GFile& file) : fFile(file), fBuffered(&fFile, 1024) {}
 
-  int Get() {
-    if (!fFile) return kEnd;
-    const int c = std::fgetc(fFile);
-    return c == EOF ? kEnd : c;
-  }
+  int Get() { return fBuffered.Read(fByte, 1) == 1 ? fByte[0] : kEnd; }
 
  private:
-  std::FILE* fFile;
+  GFileStream fFile;
+  GBufferedStream fBuffered;
+  GBytes fByte;
 };
 
 bool IsSeparator(int c) {
@@ -38,9 +28,8 @@ bool IsSeparator(int c) {
 bool EndsQuoted(int c) { return c == 10 || c == 13 || c == '"'; }
 
 // Reads one token; false when only separators were left. A UTF-16 token
-// (marked by FE FE) is scanned by 16-bit units, so that its bytes never end
-// it: only a whole unit that is a separator (or, quoted, a line end or a
-// double quote) does.
+// (marked by FE FE) is scanned by 16-bit units: only a whole unit that is a
+// separator (or, quoted, a line end or a double quote) ends it.
 bool ReadToken(ByteReader& in, GBytes& token, bool& unicode) {
   token.SetLength(0);
   unicode = false;
@@ -77,8 +66,9 @@ bool ReadToken(ByteReader& in, GBytes& token, bool& unicode) {
 
 }  // namespace
 
-GTextMap::GTextMap(const char* path) : GHashTable() {
-  ByteReader in(path);
+void ReadTextMapFile(const GFile& file, GTextMap& map) {
+  map.Clear();
+  ByteReader in(file);
   GBytes keyBytes;
   GBytes valueBytes;
   bool keyUnicode = false;
@@ -86,6 +76,6 @@ GTextMap::GTextMap(const char* path) : GHashTable() {
   while (ReadToken(in, keyBytes, keyUnicode) && ReadToken(in, valueBytes, valueUnicode)) {
     const GText key(keyBytes, keyUnicode ? UnicodeEncoding::Instance() : GetSystemEncoding());
     const GText value(valueBytes, valueUnicode ? UnicodeEncoding::Instance() : GetSystemEncoding());
-    Set(key, value);
+    map.Set(key, value);
   }
 }

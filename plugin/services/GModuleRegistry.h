@@ -25,3 +25,19 @@ class GModuleRegistry {
   GModuleRegistry() = default;
   GModuleList fModules;  // ordinary heap, doubling from 2
 };
+
+// The module object of one palette, panel or dialog source file, made as a
+// static object there: its constructor adds it to the registry. Init marks it
+// started and then runs the module's start-up (registering its texts); exit
+// marks it stopped and then runs its shut-down. Either may be null.
+class GPluginModule : public GModule {
+ public:
+  using Step = void (*)();
+  explicit GPluginModule(Step startUp, Step shutDown = nullptr);
+  void Init() override;
+  void Exit() override;
+
+ private:
+  Step fStartUp;
+  Step fShutDown;
+};
