@@ -294,7 +294,7 @@ std::shared_ptr<HostFontOutlines> HostFontOutlines::Of(QPDFObjectHandle font) {
         if (!file.isStream()) continue;
         std::string bytes, kind;
         if (!HostTryDecodeStreamData(file, &bytes)) {
-          o->source_ = std::string("an embedded program that cannot be decoded (") + (key + 1) + ")";
+          o->damage_ = std::string("an embedded program that cannot be decoded (") + (key + 1) + ")";
           continue;
         }
         o->program_ = ProgramOf(std::move(bytes), kind);
@@ -303,7 +303,7 @@ std::shared_ptr<HostFontOutlines> HostFontOutlines::Of(QPDFObjectHandle font) {
           o->source_ = "embedded " + kind;
           return o;
         }
-        o->source_ = std::string("an embedded program that cannot be read (") + (key + 1) + ")";
+        o->damage_ = std::string("an embedded program that cannot be read (") + (key + 1) + ")";
       }
     }
     // A standard font, an installed one of its name, or the standard font

@@ -28,6 +28,9 @@ class HostFontOutlines {
   // Where the program came from ("embedded TrueType", "standard
   // NimbusSans-Regular", "installed DejaVuSans", ...), or why there is none.
   const std::string& Source() const { return source_; }
+  // What was wrong with the embedded program another stands in for; empty
+  // when nothing was.
+  const std::string& Damage() const { return damage_; }
 
   // The outline of the character that starts at codes[at] (a composite
   // font's code through its CMap) in text space for a font size of 1; null
@@ -42,7 +45,7 @@ class HostFontOutlines {
   bool Find(unsigned code, unsigned cid, bool composite, HostGlyphPath& path) const;
 
   std::unique_ptr<Program> program_;
-  std::string source_;
+  std::string source_, damage_;
   // How codes name glyphs.
   bool composite_ = false, symbolic_ = false, embedded_ = false, builtinStandard_ = false;
   std::string baseEncoding_;                  // "" when the font names none

@@ -23,8 +23,13 @@
 #include "platform/win/Windows.h"
 
 namespace {
-// Forms and patterns drawing themselves again and again stop here.
+// Forms and patterns drawing themselves again and again stop here, and
+// one drawing draws at most so many elements (content that draws itself
+// twice over would otherwise take for ever).
 constexpr int kMaxDepth = 32;
+constexpr size_t kMaxDraws = 500000;
+// Patterns whose cells paint with patterns, and so on, stop at this depth.
+constexpr int kMaxPatternDepth = 3;
 // A tiling pattern draws each copy of its cell where it lies, up to this
 // many; beyond, one cell at most this many pixels wide and high, repeated.
 constexpr double kMaxCopies = 4096;
@@ -131,6 +136,7 @@ struct HostRasterizer::Scope {
   int blend = CAIRO_OPERATOR_OVER;
   // Drawn aside to be masked: blend modes apply when the result is.
   bool aside = false;
+  int patterns = 0;  // pattern cells around
 };
 
 // The state an element paints in: its own, what it did not set taken from
@@ -217,12 +223,14 @@ void HostRasterizer::Problem(const std::string& what) {
 }
 
 void HostRasterizer::DrawContent(PDEId content) {
+  drawn_ = 0;
   Scope s;
   s.base = toDevice_;
   DrawContentAt(content, s);
 }
 
 void HostRasterizer::DrawContent(PDEId content, const HostMatrix& toDevice, const int* rect) {
+  drawn_ = 0;
   cairo_save(cr_);
   if (rect) {
     cairo_identity_matrix(cr_);
@@ -242,6 +250,7 @@ HostRasterizer* HostRasterizer::FromWindow(void* window) {
 }
 
 void HostRasterizer::DrawElement(PDEId elem) {
+  drawn_ = 0;
   Scope s;
   s.base = toDevice_;
   if (HostPDEObj* e = HostElements::Of().Find(elem)) Draw(*e, s);
@@ -284,6 +293,7 @@ HostFontOutlines* HostRasterizer::FontOf(PDEId id) {
   std::shared_ptr<HostFontOutlines> outlines;
   if (HostPDEObj* f = HostElements::Of().Find(id)) {
     outlines = HostFontOutlines::Of(f->cos);
+    if (!outlines->Damage().empty()) Problem(outlines->Damage() + ": " + outlines->Source() + " stands in");
     if (!outlines->HasProgram() && outlines->Source() != "a Type 3 font")
       Problem("text drawn as character boxes: " + outlines->Source());
   }
@@ -358,6 +368,10 @@ void HostRasterizer::PaintWith(const PDEColorSpec& spec, double alpha, int blend
 cairo_pattern_t* HostRasterizer::PatternSource(const PDEColorSpec& spec, const Scope& scope) {
   HostPDEObj* pat = HostElements::Of().Find(HostElements::IdOf(spec.pattern));
   if (!pat) return nullptr;
+  if (scope.patterns >= kMaxPatternDepth) {
+    Problem("patterns nested too deep");
+    return nullptr;
+  }
   QPDFObjectHandle d = DictOf(pat->cos);
   const int type = d.getKey("/PatternType").isInteger() ? d.getKey("/PatternType").getIntValueAsInt() : 0;
   const HostMatrix toDevice = MatrixOf(d.getKey("/Matrix")).Then(scope.base);
@@ -451,6 +465,7 @@ cairo_pattern_t* HostRasterizer::TilingPattern(const HostPDEObj& pat, const Host
         Scope inner;
         inner.base = HostMatrix{1, 0, 0, 1, i * xs, j * ys}.Then(toTarget);
         inner.depth = scope.depth + 1;
+        inner.patterns = scope.patterns + 1;
         cairo_save(cr_);
         SetMatrix(cr_, inner.base);
         cairo_rectangle(cr_, left, bottom, right - left, top - bottom);
@@ -892,6 +907,7 @@ void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint&
   Scope inner;
   inner.base = all;
   inner.depth = scope.depth + 1;
+  inner.patterns = scope.patterns;
   inner.inherited = &paint.gs;
   QPDFObjectHandle group = dict.getKey("/Group");
   if (group.isDictionary() && group.getKey("/S").isName() && group.getKey("/S").getName() == "/Transparency") {
@@ -913,6 +929,11 @@ void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint&
 
 void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& given) {
   if (given.depth > kMaxDepth) return;
+  if (drawn_ >= kMaxDraws) {
+    Problem("drawing stopped after " + std::to_string(kMaxDraws) + " elements");
+    return;
+  }
+  ++drawn_;
   Scope scope = given;
   HostPDEObj& e = const_cast<HostPDEObj&>(elem);
   cairo_save(cr_);
@@ -1030,6 +1051,7 @@ cairo_surface_t* HostRasterizer::SoftMask(QPDFObjectHandle mask, const HostMatri
     Scope inner;
     inner.base = all;
     inner.depth = scope.depth + 1;
+    inner.patterns = scope.patterns;
     DrawContentAt(content, inner);
     HostElements::Of().Release(content);
   }

@@ -131,4 +131,5 @@ class HostRasterizer {
   std::unordered_map<PDEId, std::shared_ptr<const HostColorSpace>> spaces_;
   std::unordered_map<PDEId, std::shared_ptr<HostFontOutlines>> fonts_;
   std::vector<std::string> problems_;
+  size_t drawn_ = 0;  // elements drawn by the drawing under way
 };

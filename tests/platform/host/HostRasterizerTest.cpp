@@ -258,6 +258,25 @@ TEST_F(HostRasterizerTest, TransparencyFollowsItsFormulas) {
   EXPECT_EQ(At(10, 10), 0xFF000099u);
 }
 
+// A form and a pattern that draw themselves are drawn down to a depth,
+// not for ever.
+TEST_F(HostRasterizerTest, ContentThatHoldsItselfStops) {
+  QPDFObjectHandle me = q_.makeIndirectObject(QPDFObjectHandle::newStream(&q_, "0 0 1 rg 0 0 10 10 re f 0.5 0 0 0.5 20 20 cm /Me Do"));
+  me.getDict().replaceKey("/Subtype", Name("/Form"));
+  me.getDict().replaceKey("/BBox", Arr({Int(0), Int(0), Int(100), Int(100)}));
+  me.getDict().replaceKey("/Resources", Dict({{"/XObject", Dict({{"/Me", me}})}}));
+  QPDFObjectHandle tile = q_.makeIndirectObject(QPDFObjectHandle::newStream(&q_, "/Pattern cs /T scn 0 0 5 5 re f"));
+  tile.replaceDict(QPDFObjectHandle::parse("<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 >>"));
+  tile.getDict().replaceKey("/Resources", Dict({{"/Pattern", Dict({{"/T", tile}})}}));
+  res_.getKey("/XObject").replaceKey("/Me", me);
+  res_.replaceKey("/Pattern", Dict({{"/T", tile}}));
+  Draw("/Me Do");
+  EXPECT_EQ(At(5, 5), kBlue);
+  EXPECT_EQ(At(22, 22), kBlue);  // the copy inside
+  Draw("/Pattern cs /T scn 50 50 40 40 re f");
+  EXPECT_TRUE(Painted(50, 50, 90, 90));
+}
+
 TEST_F(HostRasterizerTest, SingleElementsAndPages) {
   PDEId c = HostParseContent(0, "1 0 0 rg 0 0 10 10 re f 0 0 1 rg 50 50 10 10 re f", res_);
   const double box[4] = {0, 0, 100, 100};

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/host/HostFontPrograms.h"
+#include "platform/host/HostRasterizer.h"
 #include "platform/host/HostType1Font.h"
 #include "tests/platform/host/HostRenderPageTest.h"
 
@@ -346,5 +347,47 @@ TEST_F(HostRenderPaintTest, OptionalContent) {
   hidden.catalog = catalog;
   hidden.blank = true;
   ExpectLikePoppler(hidden);
+}
+// Damaged fonts, shadings and patterns: what can be drawn is, the rest
+// still covers its area, nothing is lost and each problem is named.
+TEST_F(HostRenderPaintTest, DamagedFontsShadingsAndPatternsDrawWhatTheyCan) {
+  const std::string ttf = FileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  Bits truncated;
+  Vertex(truncated.Put(0, 8), 10, 10, 1, 0, 0).Align();
+  Vertex(truncated.Put(0, 8), 50, 90, 0, 1, 0).Align();
+  Vertex(truncated.Put(0, 8), 90, 10, 0, 0, 1).Align();
+  std::string mesh = truncated.Data() + "\x00\x12";  // a fourth vertex cut short
+  HostTestPage page{"damaged fonts, shadings and patterns",
+                    "BT /T 20 Tf 5 80 Td (Cut) Tj /G 20 Tf 50 0 Td (Junk) Tj ET q 0 0 50 50 re W n /M sh Q "
+                    "/Pattern cs /Self scn 55 5 40 40 re f",
+                    "<< /Font << /T << /Type /Font /Subtype /TrueType /BaseFont /Cut /FirstChar 32 /LastChar 126 "
+                    "/Encoding /WinAnsiEncoding /FontDescriptor << /Type /FontDescriptor /FontName /Cut /Flags 32 "
+                    "/FontBBox [0 -200 1000 800] /FontFile2 @0 >> >> /G << /Type /Font /Subtype /Type1 /BaseFont /Junk "
+                    "/FontDescriptor << /Type /FontDescriptor /FontName /Junk /Flags 32 /FontBBox [0 -200 1000 800] /FontFile3 @1 >> >> >> "
+                    "/Shading << /M @2 >> /Pattern << /Self @3 >> >>",
+                    {{"<< >>", ttf.substr(0, 2000)},
+                     {"<< /Subtype /Type1C >>", std::string("\x01\x00\x04\x01garbage of no font at all", 28)},
+                     {std::string("<< /ShadingType 4 /ColorSpace /DeviceRGB ") + kMeshDecode + " >>", mesh},
+                     {"<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                      "/Resources << /Pattern << >> >> >>",
+                      "/Pattern cs /Self scn 0 0 10 10 re f"}}};
+  PDDoc doc = Open(Write(page));
+  ASSERT_NE(doc, nullptr);
+  PDPage p = PDDocAcquirePage(doc, 0);
+  HostRasterizer window(200, 200, HostMatrix{});
+  ASFixedMatrix m{2 * fixedOne, 0, 0, -2 * fixedOne, 0, 200 * fixedOne};
+  EXPECT_EQ(ErrorOf([&] { PDPageDrawContentsToWindow(p, window.Window(), nullptr, false, &m, nullptr, nullptr, nullptr); }), 0);
+  // Standard fonts stand in for programs that cannot be read.
+  EXPECT_TRUE(window.AnyPixelSet(10, 20, 60, 40));
+  EXPECT_TRUE(window.AnyPixelSet(110, 20, 160, 40));
+  // The triangle read before the data ends.
+  EXPECT_TRUE(window.AnyPixelSet(80, 120, 100, 140));
+  std::string all;
+  for (const std::string& s : window.Problems()) all += s + "\n";
+  EXPECT_NE(all.find("program that cannot be read (FontFile2): standard NimbusSans-Regular stands in"), std::string::npos) << all;
+  EXPECT_NE(all.find("program that cannot be read (FontFile3)"), std::string::npos) << all;
+  EXPECT_NE(all.find("a pattern of type 0"), std::string::npos) << all;
+  PDPageRelease(p);
+  PDDocClose(doc);
 }
 }  // namespace
