@@ -259,6 +259,16 @@ TEST_F(HostRenderPaintTest, TextInItsFonts) {
        "/Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
        "/Supplement 0 >> /CIDToGIDMap /Identity /W [" + w + "] /FontDescriptor " + descriptor + " >>] >> >> >>",
        {{"<< >>", dejavu.bytes}}, 150},
+      {"an embedded TrueType font as a CID font written downwards",
+       "BT /F 14 Tf 60 140 Td <" + [&] {
+         std::string hex;
+         for (unsigned char c : gids) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+         return hex;
+       }() + "> Tj ET",
+       "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-V /DescendantFonts [<< "
+       "/Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+       "/Supplement 0 >> /CIDToGIDMap /Identity /W [" + w + "] /FontDescriptor " + descriptor + " >>] >> >> >>",
+       {{"<< >>", dejavu.bytes}}, 150, 150},
       {"an embedded Type 1 font with its codes renamed",
        "BT /F 20 Tf 5 50 Td (abcdefg) Tj ET",
        "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /NimbusRoman-Regular /FirstChar 97 /LastChar 103 /Widths [" +
