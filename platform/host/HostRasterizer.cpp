@@ -946,7 +946,7 @@ void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& given) {
     cairo_new_path(cr_);
     Paint paint(e.hasGState ? &e.gstate : nullptr, scope);
     if (QPDFObjectHandle soft = paint.softMask; soft.isDictionary()) {
-      mask = SoftMask(soft, HostMatrix::Of(e.matrix).Then(scope.base), scope);
+      mask = SoftMask(soft, e.cosDoc, HostMatrix::Of(e.matrix).Then(scope.base), scope);
       masked = mask != nullptr;
       if (masked) {
         cairo_push_group(cr_);
@@ -1011,7 +1011,7 @@ void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& given) {
   cairo_restore(cr_);
 }
 
-cairo_surface_t* HostRasterizer::SoftMask(QPDFObjectHandle mask, const HostMatrix& space, const Scope& scope) {
+cairo_surface_t* HostRasterizer::SoftMask(QPDFObjectHandle mask, ASUns32 cosDoc, const HostMatrix& space, const Scope& scope) {
   QPDFObjectHandle group = mask.getKey("/G");
   const bool luminosity = !(mask.getKey("/S").isName() && mask.getKey("/S").getName() == "/Alpha");
   if (!group.isStream() || scope.depth > kMaxDepth) {
@@ -1047,7 +1047,7 @@ cairo_surface_t* HostRasterizer::SoftMask(QPDFObjectHandle mask, const HostMatri
       cairo_clip(cr_);
     }
     QPDFObjectHandle res = d.getKey("/Resources");
-    PDEId content = HostParseContent(0, HostContentBytes(group, nullptr), res.isDictionary() ? res : QPDFObjectHandle::newDictionary());
+    PDEId content = HostParseContent(cosDoc, HostContentBytes(group, nullptr), res.isDictionary() ? res : QPDFObjectHandle::newDictionary());
     Scope inner;
     inner.base = all;
     inner.depth = scope.depth + 1;

@@ -116,7 +116,7 @@ class HostRasterizer {
   // The alpha a soft mask dictionary gives, as an A8 surface the size of
   // what is being drawn on: its group drawn through `space` (where the
   // state was set) over its backdrop, as luminosity or alpha.
-  cairo_surface_t* SoftMask(QPDFObjectHandle mask, const HostMatrix& space, const Scope& scope);
+  cairo_surface_t* SoftMask(QPDFObjectHandle mask, ASUns32 cosDoc, const HostMatrix& space, const Scope& scope);
   std::shared_ptr<const HostColorSpace> SpaceOf(PDEId space);
   HostFontOutlines* FontOf(PDEId font);
   void Problem(const std::string& what);
