@@ -22,12 +22,6 @@ int DigitValue(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return c - 61;
 }
-bool IsNumber(CosObj v) {
-  const CosType t = CosObjGetType(v);
-  return t == CosFixed || t == CosInteger;
-}
-// The host's fixed value accepts integers too.
-double NumberValue(CosObj v) { return FixedToDouble(CosFixedValue(v)); }
 
 }  // namespace
 
@@ -178,8 +172,8 @@ bool XAParamStore::ReadReal(CosObj value, double& out) const {
     out = text.ToDouble();
     return true;
   }
-  if (!IsNumber(value)) return false;
-  out = NumberValue(value);
+  if (!CosIsNumber(value)) return false;
+  out = CosNumberValue(value);
   return true;
 }
 
@@ -228,8 +222,8 @@ bool XAParamStore::ReadNumbers(CosObj value, double* out, int n, const double* e
   double read[6];
   for (int i = 0; i < n; ++i) {
     const CosObj e = CosArrayGet(value, i);
-    if (!IsNumber(e)) return false;
-    read[i] = NumberValue(e);
+    if (!CosIsNumber(e)) return false;
+    read[i] = CosNumberValue(e);
   }
   for (int i = 0; i < n; ++i) out[i] = read[i];
   return true;
