@@ -32,15 +32,6 @@ XAPseudoPathSource& PseudoPathSource() {
   return source;
 }
 
-// The family of a pseudo-path (0 gray, 1 RGB, 2 CMYK, 3 Lab), -1 for any
-// other path. Exact bytes and length.
-int32_t PseudoPathFamily(const char* path) {
-  static const char* const kPaths[] = {kPseudoPathGray, kPseudoPathRGB, kPseudoPathCMYK, kPseudoPathLab};
-  for (int32_t f = 0; f < 4; ++f)
-    if (std::strcmp(path, kPaths[f]) == 0) return f;
-  return -1;
-}
-
 CosObj SpaceCosObj(PDEColorSpace space) {
   CosObj obj;
   PDEColorSpaceGetCosObj(space, &obj);
@@ -100,7 +91,7 @@ XAColorConverter::Side XAColorConverter::Resolve(const char* path, bool source) 
   side.path = path;
   const XAPseudoPathSource& settings = PseudoPathSource();
   if (!path || !settings.hasSettings()) return side;
-  const int32_t family = PseudoPathFamily(path);
+  const int32_t family = ICCPlaceholderFamily(path);
   if (family < 0) return side;
   side.path = nullptr;
   side.space = settings.colorSpace(family, source);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "color/XAColorSettings.h"
 #include "platform/hostapi/PDFEdit.h"
 #include "platform/icm/Icm.h"
 
@@ -27,12 +28,6 @@ inline constexpr uint32_t kIccSigRGB = IccSignature("RGB ");
 inline constexpr uint32_t kIccSigCMYK = IccSignature("CMYK");
 inline constexpr uint32_t kIccSigLab = IccSignature("Lab ");
 inline constexpr uint32_t kIccSigXYZ = IccSignature("XYZ ");
-
-// The pseudo-paths of the colour settings' ICC-based colours.
-inline constexpr const char kPseudoPathGray[] = "(Tarlemo_ICCBasedDeviceGray)";
-inline constexpr const char kPseudoPathRGB[] = "(Tarlemo_ICCBasedDeviceRGB)";
-inline constexpr const char kPseudoPathCMYK[] = "(Tarlemo_ICCBasedDeviceCMYK)";
-inline constexpr const char kPseudoPathLab[] = "(Tarlemo_ICCBasedLab)";
 
 // Where the pseudo-paths find their colours: the space of the ICC-based
 // colour chosen for a family (0 gray, 1 RGB, 2 CMYK, 3 Lab) on the source or
