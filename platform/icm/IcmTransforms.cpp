@@ -1,4 +1,5 @@
 // Transforms between profiles and the translation of colours through them.
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -45,8 +46,12 @@ void ChainSpaces(const std::vector<cmsHPROFILE>& chain, cmsColorSpaceSignature& 
 
 // The layout of a colour of this space in a COLOR record: 16-bit channels up
 // to four, one byte per channel from five to eight, the rest of the 8 bytes
-// skipped. 0 when no colour type holds the space.
+// skipped. 0 when no colour type holds the space. Lab is the exception: its
+// records hold the version 2 encoding (L* 100 is 0xFF00, a* and b* 0 are
+// 0x8000), which Little CMS reads and writes only packed, so Lab records are
+// packed into three words on the way in and spread out on the way out.
 cmsUInt32Number RecordFormat(cmsColorSpaceSignature space) {
+  if (space == cmsSigLabData) return TYPE_LabV2_16;
   const cmsInt32Number channels = cmsChannelsOfColorSpace(space);
   const int kind = _cmsLCMScolorSpace(space);
   cmsInt32Number bytes;
@@ -87,8 +92,12 @@ bool TypeFits(COLORTYPE type, cmsColorSpaceSignature space) {
   }
 }
 
-// Windows quality modes as Little CMS precalculation.
-cmsUInt32Number ModeFlags(DWORD flags) {
+// Windows quality modes as Little CMS precalculation. A chain that starts in
+// Lab is evaluated as it stands: a precalculated table over Lab has no node
+// on its neutral axis (a* = b* = 0 falls between nodes at any size below 256
+// per axis), so white, black and the greys would come out tinted.
+cmsUInt32Number ModeFlags(DWORD flags, cmsColorSpaceSignature input) {
+  if (input == cmsSigLabData) return cmsFLAGS_NOOPTIMIZE;
   switch (flags & 0xFFFF) {
     case PROOF_MODE:
       return cmsFLAGS_LOWRESPRECALC;
@@ -147,7 +156,7 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, D
   transform->lcms =
       cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
                                  blackPoint.data(), chainIntents.data(), adaptation.data(), nullptr,
-                                 0, inputFormat, outputFormat, ModeFlags(flags));
+                                 0, inputFormat, outputFormat, ModeFlags(flags, transform->input));
   if (!transform->lcms) {
     Fail(ERROR_INVALID_TRANSFORM);
     return nullptr;
@@ -176,6 +185,25 @@ BOOL TranslateColors(HTRANSFORM handle, PCOLOR input, DWORD count, COLORTYPE inp
   if (count > 0 && (!input || !output)) return Fail(ERROR_INVALID_PARAMETER);
   if (!TypeFits(inputType, transform->input) || !TypeFits(outputType, transform->output))
     return Fail(ERROR_COLORSPACE_MISMATCH);
-  if (count > 0) cmsDoTransform(transform->lcms, input, output, count);
+  if (count == 0) return TRUE;
+  // Lab goes packed, three words a colour (see RecordFormat).
+  std::vector<WORD> labIn, labOut;
+  const void* from = input;
+  void* to = output;
+  if (transform->input == cmsSigLabData) {
+    labIn.resize(size_t{count} * 3);
+    for (DWORD i = 0; i < count; ++i)
+      std::memcpy(&labIn[size_t{i} * 3], &input[i].Lab, 3 * sizeof(WORD));
+    from = labIn.data();
+  }
+  if (transform->output == cmsSigLabData) {
+    labOut.resize(size_t{count} * 3);
+    to = labOut.data();
+  }
+  cmsDoTransform(transform->lcms, from, to, count);
+  if (transform->output == cmsSigLabData) {
+    for (DWORD i = 0; i < count; ++i)
+      std::memcpy(&output[i].Lab, &labOut[size_t{i} * 3], 3 * sizeof(WORD));
+  }
   return TRUE;
 }

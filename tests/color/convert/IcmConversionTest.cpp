@@ -1,5 +1,9 @@
 // Conversions through the system colour management, checked against Little
 // CMS called directly with the same profiles and rendering intents.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "color/XAColorConverters.h"
 #include "tests/color/convert/ConvertTestFixture.h"
 
@@ -146,6 +150,95 @@ TEST_F(ConvertTest, EmbeddedProfilesConvertAsLittleCmsDoes) {
   // CalRGB to ICC-based ignores the CalRGB parameters: DeviceRGB's result.
   PDEColorSpace calRGB = CalRGB({{"Gamma", Numbers({2.2, 2.2, 2.2})}});
   EXPECT_EQ(Convert(calRGB, iccCMYK, rgbPixels, 27, rgbPath.c_str()), expected);
+}
+
+// Lab samples stand for L* = 100 s / 255, a* = s - 128, b* = s - 128. Judged
+// by Little CMS's own floating-point transform of those values with the same
+// profiles and intents: every channel within one step of the exact result,
+// white exactly white, black exactly black ink alone, greys neutral. Both
+// ways through the system are judged: the converters' rows, and COLOR
+// records filled as the converters fill them.
+TEST_F(ConvertTest, LabConvertsAsItsExactValues) {
+  const std::string labPath = GenericProfilePath("Lab");
+  const std::vector<std::array<int, 3>> labs = {{255, 128, 128}, {0, 128, 128},   {128, 128, 128},
+                                                {64, 128, 128},  {200, 128, 128}, {128, 150, 100},
+                                                {100, 110, 160}, {180, 100, 140}, {230, 128, 150}};
+  std::vector<int> pixels;
+  for (const auto& lab : labs) pixels.insert(pixels.end(), lab.begin(), lab.end());
+  const int n = static_cast<int>(labs.size());
+  const struct {
+    const char* kind;
+    const char* family;
+    cmsUInt32Number exactFormat;
+    double scale;  // the exact result's full value
+    int channels;
+    COLORTYPE type;
+  } targets[] = {{"RGB", "DeviceRGB", TYPE_RGB_DBL, 1.0, 3, COLOR_RGB},
+                 {"CMYK", "DeviceCMYK", TYPE_CMYK_DBL, 100.0, 4, COLOR_CMYK}};
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target.kind);
+    const std::string targetPath = GenericProfilePath(target.kind);
+    cmsHPROFILE chain[2] = {cmsOpenProfileFromFile(labPath.c_str(), "r"),
+                            cmsOpenProfileFromFile(targetPath.c_str(), "r")};
+    ASSERT_TRUE(chain[0] && chain[1]);
+    cmsBool bpc[2] = {FALSE, FALSE};
+    cmsUInt32Number intents[2] = {cmsGetHeaderRenderingIntent(chain[0]), cmsGetHeaderRenderingIntent(chain[1])};
+    cmsFloat64Number adaptation[2] = {1, 1};
+    cmsHTRANSFORM exact = cmsCreateExtendedTransform(nullptr, 2, chain, bpc, intents, adaptation, nullptr, 0,
+                                                     TYPE_Lab_DBL, target.exactFormat, 0);
+    ASSERT_NE(exact, nullptr);
+    std::vector<int> expected;
+    for (const auto& lab : labs) {
+      const double in[3] = {lab[0] * 100.0 / 255.0, lab[1] - 128.0, lab[2] - 128.0};
+      double out[4] = {};
+      cmsDoTransform(exact, in, out, 1);
+      for (int c = 0; c < target.channels; ++c)
+        expected.push_back(static_cast<int>(std::lround(std::clamp(out[c] / target.scale, 0.0, 1.0) * 255.0)));
+    }
+    cmsDeleteTransform(exact);
+    cmsCloseProfile(chain[0]);
+    cmsCloseProfile(chain[1]);
+
+    // The rows of a converter.
+    const std::vector<int> rows =
+        Convert(Lab(), Device(target.family), pixels, n, labPath.c_str(), targetPath.c_str());
+    // COLOR records, each sample in the high byte.
+    const HTRANSFORM transform = IcmCreateTransform(labPath.c_str(), targetPath.c_str());
+    ASSERT_NE(transform, nullptr);
+    std::vector<COLOR> in(labs.size()), out(labs.size());
+    for (size_t i = 0; i < labs.size(); ++i)
+      in[i].Lab = {IcmSampleTo16(uint8_t(labs[i][0])), IcmSampleTo16(uint8_t(labs[i][1])),
+                   IcmSampleTo16(uint8_t(labs[i][2]))};
+    ASSERT_TRUE(IcmApi.TranslateColors(transform, in.data(), DWORD(n), COLOR_Lab, out.data(), target.type));
+    IcmApi.DeleteColorTransform(transform);
+    std::vector<int> records;
+    for (const COLOR& color : out) {
+      const WORD* words = &color.cmyk.cyan;  // the channels, one word each
+      for (int c = 0; c < target.channels; ++c) records.push_back(IcmSampleTo8(words[c]));
+    }
+
+    const std::vector<int>* routes[] = {&rows, &records};
+    for (const std::vector<int>* got : routes) {
+      ASSERT_EQ(got->size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR((*got)[i], expected[i], 1) << "colour " << i / target.channels << " channel " << i % target.channels;
+      const auto colour = [&](int i) { return std::vector<int>(got->begin() + i * target.channels,
+                                                                got->begin() + (i + 1) * target.channels); };
+      if (target.channels == 3) {
+        EXPECT_EQ(colour(0), (std::vector<int>{255, 255, 255}));
+        EXPECT_EQ(colour(1), (std::vector<int>{0, 0, 0}));
+        for (int grey : {2, 3, 4}) EXPECT_EQ(colour(grey), std::vector<int>(3, colour(grey)[0])) << grey;
+      } else {
+        EXPECT_EQ(colour(0), (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(colour(1), (std::vector<int>{0, 0, 0, 255}));
+        for (int grey : {2, 3, 4}) {
+          std::vector<int> inks = colour(grey);
+          inks.resize(3);
+          EXPECT_EQ(inks, (std::vector<int>{0, 0, 0})) << grey;  // black ink alone
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ConvertTest, SixColourProfilesTakeOneBytePerChannel) {

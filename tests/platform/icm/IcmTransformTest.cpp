@@ -106,10 +106,12 @@ TEST(IcmTransformTest, TranslationEqualsLittleCmsDirectly) {
        COLOR_GRAY, COLOR_RGB, TYPE_GRAY_16, TYPE_RGB_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 1, 3},
       {"generic RGB to generic Gray", Generic("RGB"), Generic("Gray"), INTENT_SATURATION, COLOR_RGB,
        COLOR_GRAY, TYPE_RGB_16, TYPE_GRAY_16, NORMAL_MODE, 0, 3, 1},
+      // Lab records are in the version 2 encoding, and a chain from Lab is
+      // never precalculated.
       {"generic RGB to generic Lab", Generic("RGB"), Generic("Lab"), INTENT_PERCEPTUAL, COLOR_RGB,
-       COLOR_Lab, TYPE_RGB_16, TYPE_Lab_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 3, 3},
+       COLOR_Lab, TYPE_RGB_16, TYPE_LabV2_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 3, 3},
       {"generic Lab to generic CMYK", Generic("Lab"), Generic("CMYK"), INTENT_PERCEPTUAL, COLOR_Lab,
-       COLOR_CMYK, TYPE_Lab_16, TYPE_CMYK_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 3, 4},
+       COLOR_CMYK, TYPE_LabV2_16, TYPE_CMYK_16, BEST_MODE, cmsFLAGS_NOOPTIMIZE, 3, 4},
       {"ghostscript sRGB to ghostscript CMYK", gs / "srgb.icc", gs / "ps_cmyk.icc",
        INTENT_RELATIVE_COLORIMETRIC, COLOR_RGB, COLOR_CMYK, TYPE_RGB_16, TYPE_CMYK_16, PROOF_MODE,
        cmsFLAGS_LOWRESPRECALC, 3, 4},
@@ -195,9 +197,10 @@ TEST(IcmTransformTest, GenericProfilesBehaveAsDescribed) {
 
   HTRANSFORM rgbToLab = MakeTransform(rgb, lab, relative, relative, BEST_MODE);
   ASSERT_TRUE(TranslateColors(rgbToLab, in, 2, COLOR_RGB, out, COLOR_Lab));
-  EXPECT_NEAR(out[0].Lab.L, 0xFFFF, 0x80);
-  EXPECT_NEAR(out[0].Lab.a, 0x8080, 0x80);
-  EXPECT_NEAR(out[0].Lab.b, 0x8080, 0x80);
+  // Lab records in the version 2 encoding: L* 100 is 0xFF00, a* 0 is 0x8000.
+  EXPECT_NEAR(out[0].Lab.L, 0xFF00, 0x80);
+  EXPECT_NEAR(out[0].Lab.a, 0x8000, 0x80);
+  EXPECT_NEAR(out[0].Lab.b, 0x8000, 0x80);
   EXPECT_LE(out[1].Lab.L, 0x80);
 
   HTRANSFORM labToLab = MakeTransform(lab, lab, relative, relative, BEST_MODE);
@@ -284,9 +287,9 @@ TEST(IcmTransformTest, SixChannelColoursStayInTheirRecords) {
       cmsOpenProfileFromMem(inks.data(), static_cast<cmsUInt32Number>(inks.size()));
   cmsHPROFILE lcmsLab =
       cmsOpenProfileFromMem(labBytes.data(), static_cast<cmsUInt32Number>(labBytes.size()));
-  cmsHTRANSFORM directTo = cmsCreateTransform(lcmsLab, TYPE_Lab_16, lcmsSix, TYPE_CMYK6_8,
-                                              INTENT_PERCEPTUAL, cmsFLAGS_HIGHRESPRECALC);
-  cmsHTRANSFORM directFrom = cmsCreateTransform(lcmsSix, TYPE_CMYK6_8, lcmsLab, TYPE_Lab_16,
+  cmsHTRANSFORM directTo = cmsCreateTransform(lcmsLab, TYPE_LabV2_16, lcmsSix, TYPE_CMYK6_8,
+                                              INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+  cmsHTRANSFORM directFrom = cmsCreateTransform(lcmsSix, TYPE_CMYK6_8, lcmsLab, TYPE_LabV2_16,
                                                 INTENT_PERCEPTUAL, cmsFLAGS_HIGHRESPRECALC);
   ASSERT_TRUE(directTo && directFrom);
 
