@@ -32,6 +32,11 @@ class ImageSampleBuffer {
   virtual int32_t GetHeight();
   virtual int32_t GetComponents();
   virtual int32_t GetMaxValue();
+  // A whole row as bytes, pixel-interleaved (width times components), with
+  // the values and limits of the single-sample calls. The base goes sample by
+  // sample; buffers that hold their rows read and write them directly.
+  virtual void ReadRow(int32_t y, uint8_t* out);
+  virtual void WriteRow(int32_t y, const uint8_t* in);
 
  protected:
   // A component beyond the pixel's (a space whose component count differs
@@ -58,6 +63,8 @@ class PackedSampleBuffer : public ImageSampleBuffer {
                      uint8_t* data);
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
   int32_t GetBitsPerComponent() const { return fBits; }
   int32_t GetRowBytes() const { return fRowBytes; }
 
@@ -75,6 +82,8 @@ class SampleRowWriter : public PackedSampleBuffer {
   ~SampleRowWriter() override;
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
   void Flush() override;
   int32_t GetCurrentRow() const { return fRow; }
 
@@ -92,6 +101,8 @@ class SampleMemoryReader : public ImageSampleBuffer {
   ~SampleMemoryReader() override;
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
   bool IsIndexed() const { return fLookup != nullptr; }
 
  protected:
@@ -133,6 +144,8 @@ class PixelSampleBuffer : public ImageSampleBuffer {
   ~PixelSampleBuffer() override;
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
   virtual uint8_t* PixelAddress(int32_t x, int32_t y);
 
  private:

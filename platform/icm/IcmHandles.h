@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Before Little CMS, whose TRUE, FALSE and INTENT_* are macros.
 #include "platform/icm/Icm.h"
@@ -13,15 +18,26 @@
 
 namespace icm {
 
+// A Little CMS profile, shared by its handle and the transforms made with it
+// (a handle may be closed once its transforms are made).
+using SharedLcmsProfile = std::shared_ptr<void>;
+
 struct Profile {
-  cmsHPROFILE lcms = nullptr;
+  SharedLcmsProfile lcms;
   std::array<uint8_t, 128> header{};  // as stored, big-endian
 };
 
 struct Transform {
-  cmsHTRANSFORM lcms = nullptr;
+  ~Transform();
+  cmsHTRANSFORM lcms = nullptr;  // over COLOR records
   cmsColorSpaceSignature input{};
   cmsColorSpaceSignature output{};
+  // What makes the transforms over byte bitmaps, each on its first use.
+  std::vector<SharedLcmsProfile> chain;
+  std::vector<cmsUInt32Number> intents;
+  cmsUInt32Number flags = 0;
+  std::mutex bitmapLock;
+  std::map<std::pair<cmsUInt32Number, cmsUInt32Number>, cmsHTRANSFORM> bitmaps;
 };
 
 // Handle look-up: the object, or null (with the last error set) when the

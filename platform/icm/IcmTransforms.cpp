@@ -92,6 +92,47 @@ bool TypeFits(COLORTYPE type, cmsColorSpaceSignature space) {
   }
 }
 
+// The Little CMS layout of a byte bitmap format and the colour space it
+// holds; 0 for a format this module does not translate.
+cmsUInt32Number BitmapFormat(BMFORMAT format, cmsColorSpaceSignature& space) {
+  switch (format) {
+    case BM_GRAY:
+      space = cmsSigGrayData;
+      return TYPE_GRAY_8;
+    case BM_RGBTRIPLETS:
+      space = cmsSigRgbData;
+      return TYPE_RGB_8;
+    case BM_CMYKQUADS:
+      space = cmsSigCmykData;
+      return TYPE_CMYK_8;
+    case BM_LabTRIPLETS:
+      space = cmsSigLabData;
+      return TYPE_Lab_8;
+    default:
+      return 0;
+  }
+}
+
+DWORD DefaultStride(DWORD width, cmsUInt32Number format) {
+  const uint64_t bytes = uint64_t{width} * T_CHANNELS(format);
+  return static_cast<DWORD>((bytes + 3) / 4 * 4);
+}
+
+// The transform of the chain over these byte formats, made on first use.
+cmsHTRANSFORM BitmapTransform(Transform& transform, cmsUInt32Number in, cmsUInt32Number out) {
+  std::lock_guard<std::mutex> guard(transform.bitmapLock);
+  cmsHTRANSFORM& made = transform.bitmaps[{in, out}];
+  if (made) return made;
+  std::vector<cmsHPROFILE> chain;
+  for (const SharedLcmsProfile& p : transform.chain) chain.push_back(p.get());
+  std::vector<cmsBool> blackPoint(chain.size(), FALSE);
+  std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
+  made = cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
+                                    blackPoint.data(), transform.intents.data(), adaptation.data(), nullptr, 0,
+                                    in, out, transform.flags);
+  return made;
+}
+
 // Windows quality modes as Little CMS precalculation. A chain that starts in
 // Lab is evaluated as it stands: a precalculated table over Lab has no node
 // on its neutral axis (a* = b* = 0 falls between nodes at any size below 256
@@ -109,6 +150,12 @@ cmsUInt32Number ModeFlags(DWORD flags, cmsColorSpaceSignature input) {
 }
 
 }  // namespace
+
+Transform::~Transform() {
+  if (lcms) cmsDeleteTransform(lcms);
+  for (auto& [formats, bitmap] : bitmaps)
+    if (bitmap) cmsDeleteTransform(bitmap);
+}
 
 Transform* FindTransform(HTRANSFORM handle) {
   std::lock_guard<std::mutex> guard(HandleLock());
@@ -130,8 +177,8 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, D
     Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  auto transform = std::make_unique<Transform>();
   std::vector<cmsHPROFILE> chain;
-  std::vector<cmsUInt32Number> chainIntents;
   for (DWORD i = 0; i < profileCount; ++i) {
     const Profile* profile = FindProfile(profiles[i]);
     if (!profile) return nullptr;
@@ -140,11 +187,12 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, D
       Fail(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    chain.push_back(profile->lcms);
-    chainIntents.push_back(intent);
+    chain.push_back(profile->lcms.get());
+    transform->chain.push_back(profile->lcms);
+    transform->intents.push_back(intent);
   }
-  auto transform = std::make_unique<Transform>();
   ChainSpaces(chain, transform->input, transform->output);
+  transform->flags = ModeFlags(flags, transform->input);
   const cmsUInt32Number inputFormat = RecordFormat(transform->input);
   const cmsUInt32Number outputFormat = RecordFormat(transform->output);
   if (inputFormat == 0 || outputFormat == 0) {
@@ -155,8 +203,8 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, D
   std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
   transform->lcms =
       cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
-                                 blackPoint.data(), chainIntents.data(), adaptation.data(), nullptr,
-                                 0, inputFormat, outputFormat, ModeFlags(flags, transform->input));
+                                 blackPoint.data(), transform->intents.data(), adaptation.data(), nullptr,
+                                 0, inputFormat, outputFormat, transform->flags);
   if (!transform->lcms) {
     Fail(ERROR_INVALID_TRANSFORM);
     return nullptr;
@@ -173,7 +221,6 @@ BOOL DeleteColorTransform(HTRANSFORM handle) {
     if (!handle || LiveTransforms().erase(handle) == 0) return Fail(ERROR_INVALID_HANDLE);
     transform = static_cast<Transform*>(handle);
   }
-  cmsDeleteTransform(transform->lcms);
   delete transform;
   return TRUE;
 }
@@ -205,5 +252,27 @@ BOOL TranslateColors(HTRANSFORM handle, PCOLOR input, DWORD count, COLORTYPE inp
     for (DWORD i = 0; i < count; ++i)
       std::memcpy(&output[i].Lab, &labOut[size_t{i} * 3], 3 * sizeof(WORD));
   }
+  return TRUE;
+}
+
+BOOL TranslateBitmapBits(HTRANSFORM handle, void* source, BMFORMAT sourceFormat, DWORD width, DWORD height,
+                         DWORD sourceStride, void* destination, BMFORMAT destinationFormat,
+                         DWORD destinationStride, PBMCALLBACKFN, intptr_t) {
+  Transform* transform = FindTransform(handle);
+  if (!transform) return FALSE;
+  cmsColorSpaceSignature inSpace{}, outSpace{};
+  const cmsUInt32Number in = BitmapFormat(sourceFormat, inSpace);
+  const cmsUInt32Number out = BitmapFormat(destinationFormat, outSpace);
+  if (in == 0 || out == 0) return Fail(ERROR_INVALID_PARAMETER);
+  if (width > 0 && height > 0 && (!source || !destination)) return Fail(ERROR_INVALID_PARAMETER);
+  if (inSpace != transform->input || outSpace != transform->output) return Fail(ERROR_COLORSPACE_MISMATCH);
+  if (width == 0 || height == 0) return TRUE;
+  cmsHTRANSFORM bitmap = BitmapTransform(*transform, in, out);
+  if (!bitmap) return Fail(ERROR_INVALID_TRANSFORM);
+  const size_t inStride = sourceStride != 0 ? sourceStride : DefaultStride(width, in);
+  const size_t outStride = destinationStride != 0 ? destinationStride : DefaultStride(width, out);
+  const auto* from = static_cast<const uint8_t*>(source);
+  auto* to = static_cast<uint8_t*>(destination);
+  for (DWORD y = 0; y < height; ++y) cmsDoTransform(bitmap, from + y * inStride, to + y * outStride, width);
   return TRUE;
 }

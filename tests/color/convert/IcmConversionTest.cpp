@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "color/IcmTransformCache.h"
 #include "color/XAColorConverters.h"
 #include "tests/color/convert/ConvertTestFixture.h"
 
@@ -17,10 +18,12 @@ using convtest::NoIcm;
 using convtest::ReadFile;
 
 // A transform as the system makes it: each profile with its own header
-// intent, best precision, no black-point compensation.
+// intent, best precision, no black-point compensation. Byte formats take and
+// give the samples as they are, as the system translates rows of bytes;
+// 16-bit formats take each byte in the high half and give the high byte, as
+// the COLOR records of the system hold them.
 std::vector<int> LittleCms(cmsHPROFILE source, cmsUInt32Number inFormat, cmsHPROFILE destination,
-                           cmsUInt32Number outFormat, const std::vector<int>& pixels, int inComps, int outComps,
-                           bool byteInput) {
+                           cmsUInt32Number outFormat, const std::vector<int>& pixels, int inComps, int outComps) {
   cmsHPROFILE chain[2] = {source, destination};
   cmsBool bpc[2] = {FALSE, FALSE};
   cmsUInt32Number intents[2] = {cmsGetHeaderRenderingIntent(source), cmsGetHeaderRenderingIntent(destination)};
@@ -30,17 +33,18 @@ std::vector<int> LittleCms(cmsHPROFILE source, cmsUInt32Number inFormat, cmsHPRO
   EXPECT_NE(t, nullptr);
   std::vector<int> out;
   if (!t) return out;
+  const bool byteInput = T_BYTES(inFormat) == 1, byteOutput = T_BYTES(outFormat) == 1;
   const size_t n = pixels.size() / inComps;
   for (size_t p = 0; p < n; ++p) {
-    uint8_t in8[8] = {};
-    uint16_t in16[8] = {};
+    uint8_t in8[8] = {}, out8[8] = {};
+    uint16_t in16[8] = {}, out16[8] = {};
     for (int c = 0; c < inComps; ++c) {
       in8[c] = static_cast<uint8_t>(pixels[p * inComps + c]);
       in16[c] = static_cast<uint16_t>(pixels[p * inComps + c] << 8);
     }
-    uint16_t result[8] = {};
-    cmsDoTransform(t, byteInput ? static_cast<void*>(in8) : static_cast<void*>(in16), result, 1);
-    for (int c = 0; c < outComps; ++c) out.push_back(result[c] >> 8);
+    cmsDoTransform(t, byteInput ? static_cast<void*>(in8) : static_cast<void*>(in16),
+                   byteOutput ? static_cast<void*>(out8) : static_cast<void*>(out16), 1);
+    for (int c = 0; c < outComps; ++c) out.push_back(byteOutput ? out8[c] : out16[c] >> 8);
   }
   cmsDeleteTransform(t);
   return out;
@@ -123,7 +127,7 @@ TEST_F(ConvertTest, ProfilePathsConvertAsLittleCmsDoes) {
   std::unique_ptr<XAColorConverter> converter(
       CreateColorConverter(Device("DeviceRGB"), Device("DeviceCMYK"), rgbPath.c_str(), cmykPath.c_str()));
   ASSERT_TRUE(converter->HasTransform());
-  const std::vector<int> expected = LittleCms(p.rgb, TYPE_RGB_16, p.cmyk, TYPE_CMYK_16, rgbPixels, 3, 4, false);
+  const std::vector<int> expected = LittleCms(p.rgb, TYPE_RGB_8, p.cmyk, TYPE_CMYK_8, rgbPixels, 3, 4);
   EXPECT_EQ(Convert(Device("DeviceRGB"), Device("DeviceCMYK"), rgbPixels, n, rgbPath.c_str(), cmykPath.c_str()),
             expected);
   // And not the formula's: the generic inks make no pure 255 from RGB black.
@@ -131,10 +135,10 @@ TEST_F(ConvertTest, ProfilePathsConvertAsLittleCmsDoes) {
 
   const std::vector<int> cmykPixels = Grid(4, {0, 128, 255});
   EXPECT_EQ(Convert(Device("DeviceCMYK"), Device("DeviceGray"), cmykPixels, 81, cmykPath.c_str(), grayPath.c_str()),
-            LittleCms(p.cmyk, TYPE_CMYK_16, p.gray, TYPE_GRAY_16, cmykPixels, 4, 1, false));
+            LittleCms(p.cmyk, TYPE_CMYK_8, p.gray, TYPE_GRAY_8, cmykPixels, 4, 1));
   // A forward through a plain converter keeps its inner one's transform.
   EXPECT_EQ(Convert(Device("DeviceRGB"), CieSpace("CalGray", {}), rgbPixels, n, rgbPath.c_str(), grayPath.c_str()),
-            LittleCms(p.rgb, TYPE_RGB_16, p.gray, TYPE_GRAY_16, rgbPixels, 3, 1, false));
+            LittleCms(p.rgb, TYPE_RGB_8, p.gray, TYPE_GRAY_8, rgbPixels, 3, 1));
 }
 
 TEST_F(ConvertTest, EmbeddedProfilesConvertAsLittleCmsDoes) {
@@ -143,7 +147,7 @@ TEST_F(ConvertTest, EmbeddedProfilesConvertAsLittleCmsDoes) {
   PDEColorSpace iccRGB = IccSpace(ReadFile(rgbPath), 3);
   PDEColorSpace iccCMYK = IccSpace(ReadFile(cmykPath), 4);
   const std::vector<int> rgbPixels = Grid(3, {0, 100, 255});
-  const std::vector<int> expected = LittleCms(p.rgb, TYPE_RGB_16, p.cmyk, TYPE_CMYK_16, rgbPixels, 3, 4, false);
+  const std::vector<int> expected = LittleCms(p.rgb, TYPE_RGB_8, p.cmyk, TYPE_CMYK_8, rgbPixels, 3, 4);
   EXPECT_EQ(Convert(iccRGB, iccCMYK, rgbPixels, 27), expected);                          // two spaces
   EXPECT_EQ(Convert(iccRGB, Device("DeviceCMYK"), rgbPixels, 27, nullptr, cmykPath.c_str()), expected);  // space to path
   EXPECT_EQ(Convert(Device("DeviceRGB"), iccCMYK, rgbPixels, 27, rgbPath.c_str()), expected);           // path to space
@@ -239,6 +243,59 @@ TEST_F(ConvertTest, LabConvertsAsItsExactValues) {
       }
     }
   }
+  // And back: RGB white, black and a grey are Lab's white, black and a grey.
+  const std::string rgbPath = GenericProfilePath("RGB");
+  const std::vector<int> back =
+      Convert(Device("DeviceRGB"), Lab(), {255, 255, 255, 0, 0, 0, 128, 128, 128}, 3, rgbPath.c_str(), labPath.c_str());
+  ASSERT_EQ(back.size(), 9u);
+  EXPECT_EQ(std::vector<int>(back.begin(), back.begin() + 6), (std::vector<int>{255, 128, 128, 0, 128, 128}));
+  EXPECT_EQ(back[7], 128);
+  EXPECT_EQ(back[8], 128);
+}
+
+// Converters of the same pair of profiles share one transform of the system,
+// whichever way each side is given; a profile file that changes gets a
+// transform of its own, and releasing the system lets every kept one go.
+TEST_F(ConvertTest, TransformsAreKeptPerPairOfProfiles) {
+  Profiles p;
+  const std::string cmykPath = GenericProfilePath("CMYK");
+  const std::string rgbPath = (root / "screen.icc").string();
+  std::filesystem::copy_file(GenericProfilePath("RGB"), rgbPath);
+  const std::vector<int> pixels = Grid(3, {0, 90, 255});
+  const int kept = IcmCachedTransformCount();
+  std::unique_ptr<XAColorConverter> first(
+      CreateColorConverter(Device("DeviceRGB"), Device("DeviceCMYK"), rgbPath.c_str(), cmykPath.c_str()));
+  std::unique_ptr<XAColorConverter> second(
+      CreateColorConverter(Device("DeviceRGB"), Device("DeviceCMYK"), rgbPath.c_str(), cmykPath.c_str()));
+  ASSERT_TRUE(first->HasTransform() && second->HasTransform());
+  EXPECT_EQ(IcmCachedTransformCount(), kept + 1);
+  const std::vector<int> before = Convert(Device("DeviceRGB"), Device("DeviceCMYK"), pixels, 27, rgbPath.c_str(),
+                                          cmykPath.c_str());
+  EXPECT_EQ(before, LittleCms(p.rgb, TYPE_RGB_8, p.cmyk, TYPE_CMYK_8, pixels, 3, 4));
+  EXPECT_EQ(IcmCachedTransformCount(), kept + 1);
+
+  // Another RGB profile under the same name: linear, with other primaries.
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  const cmsCIExyYTRIPLE primaries = {{0.68, 0.31, 1}, {0.26, 0.69, 1}, {0.15, 0.05, 1}};
+  cmsHPROFILE other = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
+  cmsFreeToneCurve(linear);
+  ASSERT_TRUE(cmsSaveProfileToFile(other, rgbPath.c_str()));
+  const std::vector<int> after = Convert(Device("DeviceRGB"), Device("DeviceCMYK"), pixels, 27, rgbPath.c_str(),
+                                         cmykPath.c_str());
+  EXPECT_EQ(after, LittleCms(other, TYPE_RGB_8, p.cmyk, TYPE_CMYK_8, pixels, 3, 4));
+  EXPECT_NE(after, before);
+  cmsCloseProfile(other);
+  EXPECT_EQ(IcmCachedTransformCount(), kept + 2);
+
+  // The kept transforms go with the system; the converters still holding
+  // theirs let them go later.
+  ReleaseIcmApi();
+  EXPECT_EQ(IcmCachedTransformCount(), 0);
+  first.reset();
+  second.reset();
+  BindIcmApi();
+  ASSERT_TRUE(IcmAvailable);
 }
 
 TEST_F(ConvertTest, SixColourProfilesTakeOneBytePerChannel) {
@@ -251,7 +308,7 @@ TEST_F(ConvertTest, SixColourProfilesTakeOneBytePerChannel) {
   const std::vector<int> pixels = {255, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255,
                                    128, 128, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255};
   const cmsUInt32Number sixBytes = COLORSPACE_SH(PT_MCH6) | CHANNELS_SH(6) | BYTES_SH(1);
-  const std::vector<int> expected = LittleCms(sixProfile, sixBytes, p.rgb, TYPE_RGB_16, pixels, 6, 3, true);
+  const std::vector<int> expected = LittleCms(sixProfile, sixBytes, p.rgb, TYPE_RGB_16, pixels, 6, 3);
   cmsCloseProfile(sixProfile);
   const std::string rgbPath = GenericProfilePath("RGB");
   EXPECT_EQ(Convert(IccSpace(six, 6), Device("DeviceRGB"), pixels, 6, nullptr, rgbPath.c_str()), expected);
@@ -324,7 +381,7 @@ TEST_F(ConvertTest, PseudoPathsTakeTheColourSettingsSpaces) {
   const std::string cmykPath = GenericProfilePath("CMYK");
   const std::vector<int> pixels = Grid(3, {0, 255});
   EXPECT_EQ(Convert(Device("DeviceRGB"), Device("DeviceCMYK"), pixels, 8, kPseudoPathRGB, cmykPath.c_str()),
-            LittleCms(p.rgb, TYPE_RGB_16, p.cmyk, TYPE_CMYK_16, pixels, 3, 4, false));
+            LittleCms(p.rgb, TYPE_RGB_8, p.cmyk, TYPE_CMYK_8, pixels, 3, 4));
   // No colour chosen for the side: no transform, the formula.
   std::unique_ptr<XAColorConverter> none(
       CreateColorConverter(Device("DeviceRGB"), Device("DeviceCMYK"), kPseudoPathCMYK, cmykPath.c_str()));
