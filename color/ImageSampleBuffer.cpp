@@ -37,6 +37,9 @@ void ImageSampleBuffer::WriteRow(int32_t y, const uint8_t* in) {
     for (int32_t c = 0; c < fComponents; ++c) SetSample(x, y, c, *in++);
 }
 
+const uint8_t* ImageSampleBuffer::ReadableRow(int32_t) { return nullptr; }
+uint8_t* ImageSampleBuffer::WritableRow(int32_t) { return nullptr; }
+
 // ---- Packed rows ------------------------------------------------------------
 
 int32_t PackedRowBytes(int32_t width, int32_t components, int32_t bits) {
@@ -157,6 +160,13 @@ void PackedSampleBuffer::WriteRow(int32_t y, const uint8_t* in) {
   if (fData && y >= 0 && y < fHeight) PackRow(fData + static_cast<size_t>(y) * fRowBytes, fBits, fWidth * fComponents, in);
 }
 
+const uint8_t* PackedSampleBuffer::ReadableRow(int32_t y) { return WritableRow(y); }
+
+uint8_t* PackedSampleBuffer::WritableRow(int32_t y) {
+  if (!fData || fBits != 8 || y < 0 || y >= fHeight) return nullptr;
+  return fData + static_cast<size_t>(y) * fRowBytes;
+}
+
 // ---- SampleRowWriter --------------------------------------------------------
 
 SampleRowWriter::SampleRowWriter(const ImageSampleRecord* record, PDEColorSpace space, ASStm stream)
@@ -274,6 +284,11 @@ void SampleMemoryReader::ReadRow(int32_t y, uint8_t* out) {
 
 void SampleMemoryReader::WriteRow(int32_t, const uint8_t*) {}
 
+const uint8_t* SampleMemoryReader::ReadableRow(int32_t y) {
+  if (fLookup || fBits != 8 || y < 0 || y >= fHeight) return nullptr;
+  return RowData(y);
+}
+
 // ---- SampleStreamReader -----------------------------------------------------
 
 SampleStreamReader::SampleStreamReader(const ImageSampleRecord* record, PDEColorSpace space, ASStm stream)
@@ -334,6 +349,8 @@ void PixelSampleBuffer::ReadRow(int32_t y, uint8_t* out) {
   else
     std::memset(out, 0, bytes);
 }
+
+uint8_t* PixelSampleBuffer::WritableRow(int32_t y) { return y >= 0 && y < fHeight ? PixelAddress(0, y) : nullptr; }
 
 void PixelSampleBuffer::WriteRow(int32_t y, const uint8_t* in) {
   if (y >= 0 && y < fHeight) std::memcpy(PixelAddress(0, y), in, static_cast<size_t>(fWidth) * static_cast<size_t>(fComponents));

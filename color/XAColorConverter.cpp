@@ -247,14 +247,22 @@ void XAColorConverter::ConvertIcm(ImageSampleBuffer* source, ImageSampleBuffer* 
   const BMFORMAT outFormat = RowFormat(fDestinationSignature, outPixel);
   if (inFormat != 0 && outFormat != 0 && source->GetComponents() == inPixel &&
       destination->GetComponents() == outPixel && destination->GetWidth() == n) {
-    fRowIn.resize(static_cast<size_t>(n) * static_cast<size_t>(inPixel));
-    fRowOut.resize(static_cast<size_t>(n) * static_cast<size_t>(outPixel));
-    source->ReadRow(row, fRowIn.data());
-    if (!IcmApi.TranslateBitmapBits(fTransform.get(), fRowIn.data(), inFormat, static_cast<DWORD>(n), 1,
-                                    static_cast<DWORD>(fRowIn.size()), fRowOut.data(), outFormat,
-                                    static_cast<DWORD>(fRowOut.size()), nullptr, 0))
+    // Rows the buffers hold as bytes are translated where they lie, unless
+    // the conversion is in place.
+    const bool apart = source != destination;
+    const uint8_t* in = apart ? source->ReadableRow(row) : nullptr;
+    uint8_t* out = apart ? destination->WritableRow(row) : nullptr;
+    if (!in) {
+      fRowIn.resize(static_cast<size_t>(n) * static_cast<size_t>(inPixel));
+      source->ReadRow(row, fRowIn.data());
+      in = fRowIn.data();
+    }
+    if (!out) fRowOut.resize(static_cast<size_t>(n) * static_cast<size_t>(outPixel));
+    if (!IcmApi.TranslateBitmapBits(fTransform.get(), const_cast<uint8_t*>(in), inFormat, static_cast<DWORD>(n), 1,
+                                    static_cast<DWORD>(n * inPixel), out ? out : fRowOut.data(), outFormat,
+                                    static_cast<DWORD>(n * outPixel), nullptr, 0))
       ASRaise(kErrGeneral);
-    destination->WriteRow(row, fRowOut.data());
+    if (!out) destination->WriteRow(row, fRowOut.data());
     return;
   }
   ReserveRecords(n);

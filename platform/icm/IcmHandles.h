@@ -27,17 +27,19 @@ struct Profile {
   std::array<uint8_t, 128> header{};  // as stored, big-endian
 };
 
+// A transform keeps its chain and makes the Little CMS transform for a pair
+// of buffer layouts (COLOR records, byte bitmaps) on that pair's first use,
+// so that only the layouts a caller translates pay for their precalculated
+// tables.
 struct Transform {
   ~Transform();
-  cmsHTRANSFORM lcms = nullptr;  // over COLOR records
   cmsColorSpaceSignature input{};
   cmsColorSpaceSignature output{};
-  // What makes the transforms over byte bitmaps, each on its first use.
   std::vector<SharedLcmsProfile> chain;
   std::vector<cmsUInt32Number> intents;
   cmsUInt32Number flags = 0;
-  std::mutex bitmapLock;
-  std::map<std::pair<cmsUInt32Number, cmsUInt32Number>, cmsHTRANSFORM> bitmaps;
+  std::mutex lock;
+  std::map<std::pair<cmsUInt32Number, cmsUInt32Number>, cmsHTRANSFORM> made;
 };
 
 // Handle look-up: the object, or null (with the last error set) when the

@@ -118,18 +118,23 @@ DWORD DefaultStride(DWORD width, cmsUInt32Number format) {
   return static_cast<DWORD>((bytes + 3) / 4 * 4);
 }
 
-// The transform of the chain over these byte formats, made on first use.
-cmsHTRANSFORM BitmapTransform(Transform& transform, cmsUInt32Number in, cmsUInt32Number out) {
-  std::lock_guard<std::mutex> guard(transform.bitmapLock);
-  cmsHTRANSFORM& made = transform.bitmaps[{in, out}];
-  if (made) return made;
+cmsHTRANSFORM LinkChain(const Transform& transform, cmsUInt32Number in, cmsUInt32Number out,
+                        cmsUInt32Number flags) {
   std::vector<cmsHPROFILE> chain;
   for (const SharedLcmsProfile& p : transform.chain) chain.push_back(p.get());
+  std::vector<cmsUInt32Number> intents = transform.intents;
   std::vector<cmsBool> blackPoint(chain.size(), FALSE);
   std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
-  made = cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
-                                    blackPoint.data(), transform.intents.data(), adaptation.data(), nullptr, 0,
-                                    in, out, transform.flags);
+  return cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
+                                    blackPoint.data(), intents.data(), adaptation.data(), nullptr, 0, in, out,
+                                    flags);
+}
+
+// The transform of the chain between these layouts, made on first use.
+cmsHTRANSFORM TransformFor(Transform& transform, cmsUInt32Number in, cmsUInt32Number out) {
+  std::lock_guard<std::mutex> guard(transform.lock);
+  cmsHTRANSFORM& made = transform.made[{in, out}];
+  if (!made) made = LinkChain(transform, in, out, transform.flags);
   return made;
 }
 
@@ -152,9 +157,8 @@ cmsUInt32Number ModeFlags(DWORD flags, cmsColorSpaceSignature input) {
 }  // namespace
 
 Transform::~Transform() {
-  if (lcms) cmsDeleteTransform(lcms);
-  for (auto& [formats, bitmap] : bitmaps)
-    if (bitmap) cmsDeleteTransform(bitmap);
+  for (auto& [formats, lcms] : made)
+    if (lcms) cmsDeleteTransform(lcms);
 }
 
 Transform* FindTransform(HTRANSFORM handle) {
@@ -199,16 +203,14 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, D
     Fail(ERROR_INVALID_COLORSPACE);
     return nullptr;
   }
-  std::vector<cmsBool> blackPoint(chain.size(), FALSE);
-  std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
-  transform->lcms =
-      cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
-                                 blackPoint.data(), transform->intents.data(), adaptation.data(), nullptr,
-                                 0, inputFormat, outputFormat, transform->flags);
-  if (!transform->lcms) {
+  // Whether the chain links at all is known now; its tables are made when a
+  // layout is first translated.
+  cmsHTRANSFORM probe = LinkChain(*transform, inputFormat, outputFormat, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+  if (!probe) {
     Fail(ERROR_INVALID_TRANSFORM);
     return nullptr;
   }
+  cmsDeleteTransform(probe);
   std::lock_guard<std::mutex> guard(HandleLock());
   LiveTransforms().insert(transform.get());
   return transform.release();
@@ -227,12 +229,15 @@ BOOL DeleteColorTransform(HTRANSFORM handle) {
 
 BOOL TranslateColors(HTRANSFORM handle, PCOLOR input, DWORD count, COLORTYPE inputType,
                      PCOLOR output, COLORTYPE outputType) {
-  const Transform* transform = FindTransform(handle);
+  Transform* transform = FindTransform(handle);
   if (!transform) return FALSE;
   if (count > 0 && (!input || !output)) return Fail(ERROR_INVALID_PARAMETER);
   if (!TypeFits(inputType, transform->input) || !TypeFits(outputType, transform->output))
     return Fail(ERROR_COLORSPACE_MISMATCH);
   if (count == 0) return TRUE;
+  cmsHTRANSFORM records =
+      TransformFor(*transform, RecordFormat(transform->input), RecordFormat(transform->output));
+  if (!records) return Fail(ERROR_INVALID_TRANSFORM);
   // Lab goes packed, three words a colour (see RecordFormat).
   std::vector<WORD> labIn, labOut;
   const void* from = input;
@@ -247,7 +252,7 @@ BOOL TranslateColors(HTRANSFORM handle, PCOLOR input, DWORD count, COLORTYPE inp
     labOut.resize(size_t{count} * 3);
     to = labOut.data();
   }
-  cmsDoTransform(transform->lcms, from, to, count);
+  cmsDoTransform(records, from, to, count);
   if (transform->output == cmsSigLabData) {
     for (DWORD i = 0; i < count; ++i)
       std::memcpy(&output[i].Lab, &labOut[size_t{i} * 3], 3 * sizeof(WORD));
@@ -267,7 +272,7 @@ BOOL TranslateBitmapBits(HTRANSFORM handle, void* source, BMFORMAT sourceFormat,
   if (width > 0 && height > 0 && (!source || !destination)) return Fail(ERROR_INVALID_PARAMETER);
   if (inSpace != transform->input || outSpace != transform->output) return Fail(ERROR_COLORSPACE_MISMATCH);
   if (width == 0 || height == 0) return TRUE;
-  cmsHTRANSFORM bitmap = BitmapTransform(*transform, in, out);
+  cmsHTRANSFORM bitmap = TransformFor(*transform, in, out);
   if (!bitmap) return Fail(ERROR_INVALID_TRANSFORM);
   const size_t inStride = sourceStride != 0 ? sourceStride : DefaultStride(width, in);
   const size_t outStride = destinationStride != 0 ? destinationStride : DefaultStride(width, out);

@@ -205,6 +205,10 @@ TEST_F(ConvertTest, WholeRowsAreTheirSamples) {
     whole.WriteRow(2, values);
     whole.WriteRow(-1, values);
     EXPECT_EQ(byRow, bySample);
+    // Only rows held as bytes are handed out to be read or written in place.
+    EXPECT_EQ(whole.WritableRow(1), bits == 8 ? byRow.data() + rowBytes : nullptr);
+    EXPECT_EQ(whole.ReadableRow(1), whole.WritableRow(1));
+    EXPECT_EQ(whole.WritableRow(2), nullptr);
     EXPECT_EQ(row(whole, 1), samples(whole, 1));
     EXPECT_EQ(row(whole, 2), zeros);
 
@@ -214,6 +218,8 @@ TEST_F(ConvertTest, WholeRowsAreTheirSamples) {
     SampleMemoryReader memory(&record, Device("DeviceRGB"), byRow.data());
     EXPECT_EQ(row(memory, 1), samples(memory, 1));
     EXPECT_EQ(row(memory, 1), samples(whole, 1));
+    EXPECT_EQ(memory.ReadableRow(1), bits == 8 ? byRow.data() + rowBytes : nullptr);
+    EXPECT_EQ(memory.WritableRow(1), nullptr);
     ASStm stm = ASMemStmRdOpen(reinterpret_cast<const char*>(byRow.data()), static_cast<ASUns32>(byRow.size()));
     {
       SampleStreamReader stream(&record, Device("DeviceRGB"), stm);
@@ -229,6 +235,8 @@ TEST_F(ConvertTest, WholeRowsAreTheirSamples) {
   EXPECT_EQ(samples(pixels, 0), std::vector<uint8_t>(values, values + 9));
   EXPECT_EQ(row(pixels, 0), samples(pixels, 0));
   EXPECT_EQ(row(pixels, -1), zeros);
+  EXPECT_EQ(pixels.WritableRow(0), pixels.PixelAddress(0, 0));
+  EXPECT_EQ(pixels.WritableRow(1), nullptr);
 
   // Indexed data reads its lookup entries row by row too.
   const uint8_t lookup[] = {10, 20, 30, 40, 50, 60, 70, 80, 90};
@@ -238,6 +246,7 @@ TEST_F(ConvertTest, WholeRowsAreTheirSamples) {
   record.dataLength = sizeof indices;
   SampleMemoryReader reader(&record, indexed, indices);
   EXPECT_EQ(row(reader, 0), (std::vector<uint8_t>{70, 80, 90, 10, 20, 30, 0, 0, 0}));
+  EXPECT_EQ(reader.ReadableRow(0), nullptr);  // indices, not samples
 }
 
 TEST_F(ConvertTest, RowWriterTakesWholeRowsInOrder) {
@@ -250,6 +259,7 @@ TEST_F(ConvertTest, RowWriterTakesWholeRowsInOrder) {
   ImageSampleRecord record = Record(2, 3, 4);
   {
     SampleRowWriter writer(&record, Device("DeviceGray"), stm);
+    EXPECT_EQ(writer.WritableRow(0), nullptr);  // its rows go out through WriteRow
     const uint8_t first[2] = {0x10, 0x20}, second[2] = {0xA0, 0xB0}, third[2] = {0xC0, 0xD0};
     writer.WriteRow(0, first);
     uint8_t back[2] = {};
