@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/HostFontMetrics.h"
+#include "platform/host/HostMatrix.h"
 #include "platform/hostapi/PDFEdit.h"
 
 class Host;
@@ -116,7 +117,6 @@ struct HostPDEObj {
 };
 
 // The element's matrix: exactly as read while it is unchanged.
-struct HostMatrix;
 HostMatrix HostElementMatrix(const HostPDEObj& elem);
 void HostSetExactMatrix(HostPDEObj& elem, const HostMatrix& m);
 
@@ -172,18 +172,6 @@ class HostElements {
   std::unordered_map<ASFixed, double> exact_;
 };
 
-// Matrix helpers in 16.16 and in doubles.
-struct HostMatrix {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-  static HostMatrix Of(const ASFixedMatrix& m);
-  ASFixedMatrix Fixed() const;
-  // this applied first, then m.
-  HostMatrix Then(const HostMatrix& m) const;
-  void Apply(double x, double y, double* ox, double* oy) const;
-  bool Invert(HostMatrix* out) const;
-};
-ASFixed HostFixed(double v);
 // An object fit to be held by objects of `q`: indirect objects of another
 // document are copied into it (once per object), containers walked.
 QPDFObjectHandle HostLocalObject(QPDF& q, QPDFObjectHandle o);
-inline double HostReal(ASFixed f) { return f / 65536.0; }

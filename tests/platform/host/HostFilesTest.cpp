@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstring>
 
+#include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {
@@ -14,7 +16,7 @@ class HostFilesTest : public HostDocTest {
   }
 };
 
-constexpr ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0); }
+ASFixed F(double v) { return HostFixed(v); }
 }  // namespace
 
 TEST_F(HostFilesTest, PathNamesHaveDeviceIndependentAndDisplayForms) {
@@ -161,9 +163,30 @@ TEST_F(HostFilesTest, MatrixProductAppliesTheFirstOperandFirst) {
   EXPECT_EQ(out.top, F(4));
   EXPECT_EQ(out.bottom, 0);
   EXPECT_EQ(ASFixedDiv(F(3), F(2)), F(1.5));
-  EXPECT_EQ(ASFixedMul(F(-1.5), F(2)), F(-3));
+  EXPECT_EQ(ASFixedMul(F(1.5), F(2)), F(3));
   const ASFixedMatrix flat{fixedOne, 0, fixedOne, 0, 0, 0};
   EXPECT_EQ(ErrorOf([&] { ASFixedMatrixInvert(&inv, &flat); }), kErrBadParameter);
+}
+
+// One conversion from reals to 16.16 for every entry: v x 65536 + 0.5,
+// truncated toward zero and clamped, so -1.0 is -65535.
+TEST_F(HostFilesTest, RealsBecomeFixedByOneRule) {
+  const std::pair<double, ASFixed> rule[] = {
+      {1.0, 65536},     {-1.0, -65535},      {0.5, 32768},         {-0.5, -32767},
+      {1e-6, 0},        {-1e-6, 0},          {0.1, 6554},          {-0.1, -6553},
+      {40000.0, 2147483647}, {-40000.0, -2147483647 - 1}, {std::nan(""), 0},
+  };
+  for (const auto& [v, f] : rule) EXPECT_EQ(HostFixed(v), f) << v;
+  // Entries that compute in reals answer through it: the support arithmetic
+  // and matrices, and a Cos real read as fixed.
+  EXPECT_EQ(ASFixedMul(fixedOne / 2, -2 * fixedOne), -65535);
+  ASFixedMatrix m{-fixedOne, 0, 0, fixedOne, 0, 0}, id{fixedOne, 0, 0, fixedOne, 0, 0}, out;
+  ASFixedMatrixConcat(&out, &m, &id);
+  EXPECT_EQ(out.a, -65535);
+  PDDoc doc = PDDocCreate();
+  CosObj real = CosNewFixed(PDDocGetCosDoc(doc), false, -fixedOne);
+  EXPECT_EQ(CosFixedValue(real), -65535);
+  PDDocClose(doc);
 }
 
 TEST_F(HostFilesTest, ErrorTextsAndHostTexts) {

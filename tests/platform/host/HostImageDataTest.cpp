@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/HostMatrix.h"
 #include "plugin/PDFEditCalls.h"
 #include "plugin/PagePDEContentCalls.h"
 #include "tests/platform/host/HostRenderTestBase.h"
@@ -19,7 +20,7 @@
 #include <jpeglib.h>
 
 namespace {
-ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+ASFixed F(double v) { return HostFixed(v); }
 
 // A JPEG of the samples made with libjpeg; `stored` is the colour space the
 // data is written in (JCS_YCbCr, JCS_RGB, JCS_CMYK or JCS_YCCK).
