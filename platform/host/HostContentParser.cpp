@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostFontEncodings.h"
 
 namespace {
 // Deeper nesting of arrays and dictionaries than this is damage.
@@ -429,7 +430,7 @@ void Parser::ShowText(QPDFObjectHandle operand) {
     run.codes += s;
     for (size_t i = at; i < run.codes.size();) {
       size_t len = m ? m->CharLength(run.codes, i) : 1;
-      double w0 = !m ? 0 : vertical ? m->VerticalAt(run.codes, i).w1y * m->scale : m->WidthAt(run.codes, i) * m->scale;
+      double w0 = !m ? 0 : vertical ? m->VerticalAt(run.codes, i).w1y * m->scale : m->Displacement(run.codes, i);
       advance += w0 * tp.size + tp.tc;
       if (len == 1 && run.codes[i] == ' ') advance += tp.tw;
       i += len;
@@ -783,6 +784,9 @@ void Parser::Operator(const std::string& op) {
       if (f.isNull()) Warn("no font " + key);
       id = Pool(E_.FontFromCos(doc_, f));
       E_.Get(id).resourceName = key.substr(1);
+      // Glyph procedures name the font's resources, else the content's.
+      QPDFObjectHandle own = f.isDictionary() ? f.getKey("/Resources") : QPDFObjectHandle();
+      E_.Get(id).resources = own.isDictionary() ? own : res_;
       fonts_[key] = id;
     }
     st_.text.font = id;
@@ -831,7 +835,14 @@ void Parser::Operator(const std::string& op) {
     E_.Get(id).raw = raw_ + " PS";
     Emit(id, false);
   } else {
-    if (op != "d0" && op != "d1") Warn("unknown operator " + op);
+    if (op == "d0" || op == "d1") {
+      // A glyph procedure's width and box: kept with its content as well.
+      PDEContentAttrs& a = E_.Get(contents_.front()).attrs;
+      a.cacheDevice = op == "d1";
+      for (size_t i = 0; i < 6; ++i) a.cacheDevParams[i] = i < n ? HostFixed(N(i)) : 0;
+    } else {
+      Warn("unknown operator " + op);
+    }
     PDEId id = E_.New(kPDEUnknown, doc_);
     E_.Get(id).raw = raw_.empty() ? op : raw_ + " " + op;
     Emit(id, false);
@@ -866,6 +877,28 @@ PDEId HostParseContent(ASUns32 cosDoc, const std::string& bytes, QPDFObjectHandl
                        std::vector<std::string>* warnings) {
   Parser parser(cosDoc, resources, warnings);
   return parser.Run(bytes);
+}
+
+PDEId HostType3GlyphContent(PDEId fontId, unsigned code) {
+  HostElements& E = HostElements::Of();
+  HostPDEObj* font = E.Find(fontId);
+  if (!font || !font->metrics || !font->metrics->type3 || !font->cos.isDictionary() || code > 255) return 0;
+  auto it = font->glyphs.find(code);
+  if (it != font->glyphs.end()) return it->second.content;
+  font->glyphs[code];  // a procedure that shows its own glyph finds none while it is read
+  std::string name = HostDifferenceNames(font->cos.getKey("/Encoding"))[code];
+  QPDFObjectHandle procs = font->cos.getKey("/CharProcs");
+  QPDFObjectHandle proc = procs.isDictionary() && !name.empty() ? procs.getKey("/" + name) : QPDFObjectHandle();
+  if (!proc.isStream()) return 0;
+  std::vector<std::string> warnings;
+  PDEId content = HostParseContent(font->cosDoc, HostContentBytes(proc, &warnings), font->resources, &warnings);
+  if (HostPDEObj* still = E.Find(fontId)) {
+    still->glyphs[code].content = content;
+  } else {
+    E.Release(content);
+    content = 0;
+  }
+  return content;
 }
 
 PDEId HostFormContent(HostPDEObj& form) {

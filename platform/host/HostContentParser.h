@@ -23,5 +23,12 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
 PDEId HostParseContent(ASUns32 cosDoc, const std::string& bytes, QPDFObjectHandle resources,
                        std::vector<std::string>* warnings = nullptr);
 
+// The glyph procedure of a Type 3 font's code, parsed on first ask and kept
+// with the font (HostPDEObj::glyphs); 0 when the font has none for the code.
+// Its content's attributes hold the d0 or d1 operands (cacheDevice 1 for
+// d1; cacheDevParams wx wy llx lly urx ury), its elements what it paints in
+// glyph space, which the font's glyph matrix maps to text space.
+PDEId HostType3GlyphContent(PDEId font, unsigned code);
+
 // The content of a form element, parsed on first ask; the form keeps it.
 PDEId HostFormContent(HostPDEObj& form);

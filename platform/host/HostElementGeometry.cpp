@@ -9,12 +9,13 @@ namespace {
 using Poly = std::vector<HostPoint>;
 
 // The sub-paths of path data through a matrix, curves flattened.
-std::vector<Poly> Flatten(const std::vector<ASInt32>& d, const HostMatrix& m) {
+std::vector<Poly> Flatten(const HostPDEObj& path, const HostMatrix& m) {
+  const std::vector<ASInt32>& d = path.path;
   std::vector<Poly> out;
   HostPoint cur, start;
   auto map = [&](size_t i) {
     HostPoint p;
-    m.Apply(HostReal(d[i]), HostReal(d[i + 1]), &p.x, &p.y);
+    m.Apply(HostPathValue(path, i), HostPathValue(path, i + 1), &p.x, &p.y);
     return p;
   };
   auto curve = [&](HostPoint p0, HostPoint p1, HostPoint p2, HostPoint p3) {
@@ -37,7 +38,8 @@ std::vector<Poly> Flatten(const std::vector<ASInt32>& d, const HostMatrix& m) {
       case kPDECurveToV: { HostPoint e = map(i + 3); curve(cur, cur, map(i + 1), e); cur = e; break; }
       case kPDECurveToY: { HostPoint e = map(i + 3); curve(cur, map(i + 1), e, e); cur = e; break; }
       case kPDERect: {
-        double x = HostReal(d[i + 1]), y = HostReal(d[i + 2]), w = HostReal(d[i + 3]), h = HostReal(d[i + 4]);
+        double x = HostPathValue(path, i + 1), y = HostPathValue(path, i + 2);
+        double w = HostPathValue(path, i + 3), h = HostPathValue(path, i + 4);
         Poly r(4);
         m.Apply(x, y, &r[0].x, &r[0].y);
         m.Apply(x + w, y, &r[1].x, &r[1].y);
@@ -141,10 +143,10 @@ std::vector<ClipArea> ClipAreas(PDEId clipId) {
     HostPDEObj* c = HostElements::Of().Find(id);
     if (!c) continue;
     if (c->type == kPDEPath) {
-      areas.push_back({Flatten(c->path, HostMatrix::Of(c->matrix)), (c->paintOp & kPDEEoFill) != 0});
+      areas.push_back({Flatten(*c, HostElementMatrix(*c)), (c->paintOp & kPDEEoFill) != 0});
     } else if (c->type == kPDEText) {
       ClipArea a{{}, false};
-      HostMatrix m = HostMatrix::Of(c->matrix);
+      HostMatrix m = HostElementMatrix(*c);
       for (const HostCharGeometry& g : HostTextCharacters(*c)) {
         Poly q(4);
         for (int k = 0; k < 4; ++k) m.Apply(g.quad[k].x, g.quad[k].y, &q[k].x, &q[k].y);
@@ -169,7 +171,7 @@ bool ClipMeetsRect(const HostPDEObj& elem, const double r[4]) {
 
 std::vector<Poly> TextQuads(const HostPDEObj& text) {
   std::vector<Poly> out;
-  HostMatrix m = HostMatrix::Of(text.matrix);
+  HostMatrix m = HostElementMatrix(text);
   for (const HostCharGeometry& g : HostTextCharacters(text)) {
     Poly q(4);
     for (int k = 0; k < 4; ++k) m.Apply(g.quad[k].x, g.quad[k].y, &q[k].x, &q[k].y);
@@ -178,6 +180,39 @@ std::vector<Poly> TextQuads(const HostPDEObj& text) {
   return out;
 }
 }  // namespace
+
+bool HostType3GlyphBox(PDEId fontId, unsigned code, double box[4]) {
+  HostElements& E = HostElements::Of();
+  PDEId content = HostType3GlyphContent(fontId, code);
+  HostPDEObj* font = E.Find(fontId);
+  if (!font) return false;
+  HostType3Glyph& glyph = font->glyphs[code];
+  if (!glyph.measured) {
+    glyph.measured = true;  // a glyph that shows itself measures as nothing
+    bool any = false;
+    double b[4];
+    if (HostPDEObj* c = E.Find(content)) {
+      for (PDEId id : c->elems) {
+        HostPDEObj* e = E.Find(id);
+        double eb[4];
+        if (!e || !HostElementBox(*e, eb)) continue;
+        Grow(b, any, {eb[0], eb[1]});
+        Grow(b, any, {eb[2], eb[3]});
+      }
+      const PDEContentAttrs& a = c->attrs;
+      if (!any && a.cacheDevice && a.cacheDevParams[2] != a.cacheDevParams[4] && a.cacheDevParams[3] != a.cacheDevParams[5]) {
+        Grow(b, any, {HostReal(a.cacheDevParams[2]), HostReal(a.cacheDevParams[3])});
+        Grow(b, any, {HostReal(a.cacheDevParams[4]), HostReal(a.cacheDevParams[5])});
+      }
+    }
+    HostType3Glyph& kept = E.Get(fontId).glyphs[code];
+    kept.hasBox = any;
+    if (any) std::copy(b, b + 4, kept.box);
+  }
+  HostType3Glyph& kept = E.Get(fontId).glyphs[code];
+  if (kept.hasBox) std::copy(kept.box, kept.box + 4, box);
+  return kept.hasBox;
+}
 
 std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
   std::vector<HostCharGeometry> out;
@@ -202,7 +237,7 @@ std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
         ++k;
       }
       size_t len = fm.CharLength(run.codes, i);
-      double w0 = fm.WidthAt(run.codes, i) * fm.scale;
+      double w0 = fm.Displacement(run.codes, i);
       double spacing = tc + (len == 1 && run.codes[i] == ' ' ? tw : 0);
       HostCharGeometry g;
       g.run = static_cast<ASInt32>(r);
@@ -224,7 +259,23 @@ std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
         double adv = (w0 * size + spacing) * th;
         double glyph = w0 * size * th;
         const double xs[4] = {x, x + glyph, x + glyph, x}, ys[4] = {lo, lo, hi, hi};
-        for (int c = 0; c < 4; ++c) tm.Apply(xs[c], ys[c], &g.quad[c].x, &g.quad[c].y);
+        double gb[4];
+        if (fm.type3 && HostType3GlyphBox(run.font, fm.CodeAt(run.codes, i), gb)) {
+          // What the glyph procedure paints, through the whole font matrix;
+          // corners ordered as the text runs when the matrix mirrors.
+          const double* gm = fm.glyphMatrix;
+          bool mirrored = gm[0] * gm[3] - gm[1] * gm[2] < 0;
+          const double gx[4] = {gb[0], gb[2], gb[2], gb[0]};
+          const double gy[4] = {mirrored ? gb[3] : gb[1], mirrored ? gb[3] : gb[1], mirrored ? gb[1] : gb[3],
+                                mirrored ? gb[1] : gb[3]};
+          for (int c = 0; c < 4; ++c) {
+            double tx = (gm[0] * gx[c] + gm[2] * gy[c] + gm[4]) * size * th + x;
+            double ty = (gm[1] * gx[c] + gm[3] * gy[c] + gm[5]) * size + rise;
+            tm.Apply(tx, ty, &g.quad[c].x, &g.quad[c].y);
+          }
+        } else {
+          for (int c = 0; c < 4; ++c) tm.Apply(xs[c], ys[c], &g.quad[c].x, &g.quad[c].y);
+        }
         g.advance = HostPoint{adv, 0};
         x += adv;
       }
@@ -237,11 +288,11 @@ std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
 
 bool HostElementBox(const HostPDEObj& e, double box[4]) {
   bool any = false;
-  HostMatrix m = HostMatrix::Of(e.matrix);
+  HostMatrix m = HostElementMatrix(e);
   switch (e.type) {
     case kPDEPath: {
       double grow = (e.paintOp & kPDEStroke) && e.hasGState ? HostReal(e.gstate.lineWidth) * Scale(m) / 2 : 0;
-      for (const Poly& poly : Flatten(e.path, m))
+      for (const Poly& poly : Flatten(e, m))
         for (HostPoint p : poly) Grow(box, any, p);
       if (any) {
         box[0] -= grow;
@@ -307,11 +358,11 @@ bool HostElementBox(const HostPDEObj& e, double box[4]) {
 }
 
 bool HostElementAtPoint(const HostPDEObj& e, HostPoint p) {
-  HostMatrix m = HostMatrix::Of(e.matrix);
+  HostMatrix m = HostElementMatrix(e);
   bool hit = false;
   switch (e.type) {
     case kPDEPath: {
-      std::vector<Poly> polys = Flatten(e.path, m);
+      std::vector<Poly> polys = Flatten(e, m);
       if (e.paintOp & (kPDEFill | kPDEEoFill)) hit = Winding(polys, p, (e.paintOp & kPDEEoFill) != 0);
       if (!hit && (e.paintOp & kPDEStroke)) {
         double hw = std::max(0.5, (e.hasGState ? HostReal(e.gstate.lineWidth) : 1.0) * Scale(m) / 2);
@@ -342,11 +393,11 @@ bool HostElementAtPoint(const HostPDEObj& e, HostPoint p) {
 }
 
 bool HostElementAtRect(const HostPDEObj& e, const double r[4]) {
-  HostMatrix m = HostMatrix::Of(e.matrix);
+  HostMatrix m = HostElementMatrix(e);
   bool hit = false;
   switch (e.type) {
     case kPDEPath: {
-      std::vector<Poly> polys = Flatten(e.path, m);
+      std::vector<Poly> polys = Flatten(e, m);
       if (e.paintOp & (kPDEFill | kPDEEoFill)) hit = AreaHitsRect(polys, (e.paintOp & kPDEEoFill) != 0, r);
       if (!hit && (e.paintOp & kPDEStroke)) {
         double hw = (e.hasGState ? HostReal(e.gstate.lineWidth) : 1.0) * Scale(m) / 2;

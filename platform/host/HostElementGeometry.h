@@ -25,6 +25,11 @@ struct HostCharGeometry {
 // the element's matrix maps into.
 std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text);
 
+// The box (left, bottom, right, top) of what a Type 3 font's glyph paints, in
+// glyph space: its procedure's painted elements, else the box d1 declares;
+// false for a glyph that shows nothing. Measured once and kept with the font.
+bool HostType3GlyphBox(PDEId font, unsigned code, double box[4]);
+
 // The box of an element in the space its matrix maps into: left, bottom,
 // right, top; false for an element without area (an empty path or text).
 bool HostElementBox(const HostPDEObj& elem, double box[4]);

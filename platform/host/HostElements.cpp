@@ -123,6 +123,7 @@ void HostElements::Release(PDEId id) {
   Release(gone->content);
   Release(gone->colorSpace);
   Release(gone->smask);
+  for (const auto& [code, glyph] : gone->glyphs) Release(glyph.content);
 }
 
 void HostElements::AcquireGState(const PDEGraphicState& gs) {
@@ -200,6 +201,7 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
   dst.id = keepId;
   dst.refs = 1;
   if (!withClip) dst.clip = 0;
+  dst.glyphs.clear();  // held by the font they came from
   Acquire(dst.clip);
   if (dst.hasGState) AcquireGState(dst.gstate);
   for (HostTextRun& r : dst.runs) {
@@ -230,6 +232,11 @@ HostMatrix HostElementMatrix(const HostPDEObj& e) {
       f.v == e.matrix.v)
     return exact;
   return HostMatrix::Of(e.matrix);
+}
+
+double HostPathValue(const HostPDEObj& p, size_t i) {
+  if (i < p.exactPath.size() && HostFixed(p.exactPath[i]) == p.path[i]) return p.exactPath[i];
+  return HostReal(p.path[i]);
 }
 
 void HostSetExactMatrix(HostPDEObj& e, const HostMatrix& m) {

@@ -55,6 +55,15 @@ struct HostSysEncoding {
   std::string cmap;
 };
 
+// A glyph procedure of a Type 3 font: its content, parsed on first use, and
+// the box of what it paints in glyph space, measured on first use.
+struct HostType3Glyph {
+  PDEId content = 0;
+  bool measured = false;
+  bool hasBox = false;
+  double box[4] = {0, 0, 0, 0};  // left, bottom, right, top
+};
+
 struct HostPDEObj {
   ASInt32 type = kPDEUnknown;
   PDEId id = 0;
@@ -106,6 +115,9 @@ struct HostPDEObj {
   std::string fontFileKey;  // "/FontFile2" or "/FontFile3" with its subtype
   std::string usedCodes;    // such a font: the codes shown with it, for its subset
   unsigned fontFace = 0;    // its face in a font collection
+  // A Type 3 font: its glyph procedures by code, with the resources they
+  // name (the font's own, else those of the content that showed it).
+  std::unordered_map<unsigned, HostType3Glyph> glyphs;
   // A composite font made so: its CIDToGIDMap (two bytes per CID, empty for
   // identity) and ToUnicode CMap, written as streams with its dictionary.
   std::string cidToGidMap;
@@ -118,6 +130,9 @@ struct HostPDEObj {
 
 // The element's matrix: exactly as read while it is unchanged.
 HostMatrix HostElementMatrix(const HostPDEObj& elem);
+// A word of a path's data as a real: the number as read while the 16.16
+// word still holds it (coordinates beyond the 16.16 range included).
+double HostPathValue(const HostPDEObj& path, size_t i);
 void HostSetExactMatrix(HostPDEObj& elem, const HostMatrix& m);
 
 class HostElements {

@@ -256,6 +256,8 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
         if (matrix.isArray() && matrix.getArrayNItems() == 6)
           for (int i = 0; i < 6; ++i) fm[i] = Num(matrix.getArrayItem(i), fm[i]);
         if (fm[0] != 0) m->scale = std::abs(fm[0]);
+        m->type3 = true;
+        std::copy(fm, fm + 6, m->glyphMatrix);
         double box[4] = {0, 0, 0, 0};
         ReadBBox(font.getKey("/FontBBox"), box);
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};

@@ -9,6 +9,7 @@
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostFiles.h"
+#include "platform/host/HostFontEncodings.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -452,15 +453,9 @@ ASBool FontGetEncodingDiffs(PDEFont f, ASAtom* names, ASBool* hasDiffs) {
   if (names) std::fill(names, names + 256, ASAtomNull);
   QPDFObjectHandle enc = font.cos.isDictionary() ? font.cos.getKey("/Encoding") : QPDFObjectHandle();
   if (!enc.isDictionary() || !enc.getKey("/Differences").isArray()) return false;
-  unsigned code = 0;
-  for (QPDFObjectHandle d : enc.getKey("/Differences").aitems()) {
-    if (d.isInteger()) {
-      code = static_cast<unsigned>(d.getIntValueAsInt());
-    } else if (d.isName()) {
-      if (code < 256 && names) names[code] = Host::Running()->Atoms().FromString(d.getName().substr(1).c_str());
-      ++code;
-    }
-  }
+  std::vector<std::string> glyphs = HostDifferenceNames(enc);
+  for (size_t code = 0; names && code < glyphs.size(); ++code)
+    if (!glyphs[code].empty()) names[code] = Host::Running()->Atoms().FromString(glyphs[code].c_str());
   if (hasDiffs) *hasDiffs = true;
   return true;
 }
