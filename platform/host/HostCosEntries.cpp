@@ -142,7 +142,10 @@ CosObj NewInteger(CosDoc doc, ASBool indirect, ASInt32 v) {
   return Made(Docs().Cos(doc), QPDFObjectHandle::newInteger(v), indirect);
 }
 CosObj NewFixed(CosDoc doc, ASBool indirect, ASFixed v) {
-  return Made(Docs().Cos(doc), QPDFObjectHandle::newReal(v / 65536.0, 5, true), indirect);
+  QPDFObjectHandle n = HostFixedNumber(v);
+  // A fixed value is a real, whatever its value.
+  if (n.isInteger()) n = QPDFObjectHandle::newReal(static_cast<double>(n.getIntValue()), 0, true);
+  return Made(Docs().Cos(doc), n, indirect);
 }
 CosObj NewBoolean(CosDoc doc, ASBool indirect, ASBool v) {
   return Made(Docs().Cos(doc), QPDFObjectHandle::newBool(v != 0), indirect);

@@ -6,18 +6,14 @@
 #include <cmath>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostInlineImage.h"
 
 namespace {
 std::string FamilyName(QPDFObjectHandle cs) {
   QPDFObjectHandle head = cs.isArray() && cs.getArrayNItems() > 0 ? cs.getArrayItem(0) : cs;
   if (!head.isName()) return {};
-  std::string n = head.getName().substr(1);
-  // The abbreviations of inline images.
-  if (n == "G") return "DeviceGray";
-  if (n == "RGB") return "DeviceRGB";
-  if (n == "CMYK") return "DeviceCMYK";
-  if (n == "I") return "Indexed";
-  return n;
+  // Inline images may abbreviate the family.
+  return HostInlineImageName(head.getName().substr(1));
 }
 
 ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
@@ -55,19 +51,6 @@ void HostElements::Reset() {
   Registry().objects_.clear();
   Registry().next_ = 1;
   Registry().defaultGray_ = 0;
-  Registry().exact_.clear();
-}
-
-ASFixed HostElements::ExactFixed(double v) {
-  ASFixed f = HostFixed(v);
-  if (exact_.size() > 65536) exact_.clear();  // bounded: a value not kept is written rounded
-  if (std::isfinite(v) && HostFixed(v) == f) exact_[f] = v;
-  return f;
-}
-
-double HostElements::ExactValue(ASFixed f) const {
-  auto it = exact_.find(f);
-  return it != exact_.end() ? it->second : HostReal(f);
 }
 
 PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
@@ -200,7 +183,10 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
   dst = from;
   dst.id = keepId;
   dst.refs = 1;
-  if (!withClip) dst.clip = 0;
+  if (!withClip && dst.clip) {
+    dst.clip = 0;
+    dst.edited = true;  // no longer painted as it was read
+  }
   dst.glyphs.clear();  // held by the font they came from
   Acquire(dst.clip);
   if (dst.hasGState) AcquireGState(dst.gstate);
@@ -231,12 +217,13 @@ HostMatrix HostElementMatrix(const HostPDEObj& e) {
   if (f.a == e.matrix.a && f.b == e.matrix.b && f.c == e.matrix.c && f.d == e.matrix.d && f.h == e.matrix.h &&
       f.v == e.matrix.v)
     return exact;
-  return HostMatrix::Of(e.matrix);
+  const ASFixedMatrix& m = e.matrix;
+  return HostMatrix{HostDecimal(m.a), HostDecimal(m.b), HostDecimal(m.c), HostDecimal(m.d), HostDecimal(m.h), HostDecimal(m.v)};
 }
 
 double HostPathValue(const HostPDEObj& p, size_t i) {
   if (i < p.exactPath.size() && HostFixed(p.exactPath[i]) == p.path[i]) return p.exactPath[i];
-  return HostReal(p.path[i]);
+  return HostDecimal(p.path[i]);
 }
 
 void HostSetExactMatrix(HostPDEObj& e, const HostMatrix& m) {

@@ -12,13 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/host/HostContentState.h"
 #include "platform/host/HostFontMetrics.h"
 #include "platform/host/HostMatrix.h"
 #include "platform/hostapi/PDFEdit.h"
 
 class Host;
-
-using PDEId = ASUns32;
 
 struct HostTextRun {
   std::string codes;  // the character codes as shown
@@ -35,13 +34,9 @@ struct HostTextRun {
   // so the reader places it exactly as before.
   bool follows = false;
   ASFixedMatrix parsedMatrix;
-};
-
-// A character's place in the text element: its run and its byte range.
-struct HostTextChar {
-  ASInt32 run;
-  ASInt32 offset;
-  ASInt32 length;
+  // As read: the state it was shown in and its text matrix, numbers exact.
+  std::shared_ptr<const HostDrawState> paint;
+  HostMatrix readMatrix;
 };
 
 // Editing-layer objects of the host's own kinds, apart from the element types.
@@ -70,6 +65,13 @@ struct HostPDEObj {
   int refs = 1;
   ASUns32 cosDoc = 0;  // the Cos document its Cos objects belong to, 0 none
 
+  // Where an element was read, and whether it changed since (a content's
+  // span holds what follows its last element). An element that did not
+  // change is written back as it was read.
+  HostSpan span;
+  bool edited = false;
+  // The state it was painted in as read, its numbers exact.
+  std::shared_ptr<const HostDrawState> paint;
   // Elements. The matrix as read is kept exactly as well: 16.16 values lose
   // precision that a write-back would show.
   ASFixedMatrix matrix{fixedOne, 0, 0, fixedOne, 0, 0};
@@ -171,12 +173,6 @@ class HostElements {
 
   size_t LiveCount() const { return objects_.size(); }
 
-  // 16.16 loses digits of the numbers content states read: the value a
-  // 16.16 number was read from is kept, so that it is written as it stood.
-  ASFixed ExactFixed(double v);
-  // That value, or the number's own when none was read.
-  double ExactValue(ASFixed f) const;
-
   static PDEObject Handle(PDEId id) { return reinterpret_cast<PDEObject>(static_cast<uintptr_t>(id)); }
   static PDEId IdOf(PDEObject obj) { return static_cast<PDEId>(reinterpret_cast<uintptr_t>(obj)); }
 
@@ -184,7 +180,6 @@ class HostElements {
   PDEId next_ = 1;
   PDEId defaultGray_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
-  std::unordered_map<ASFixed, double> exact_;
 };
 
 // An object fit to be held by objects of `q`: indirect objects of another

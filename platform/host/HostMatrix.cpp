@@ -3,11 +3,20 @@
 #include <cmath>
 
 ASFixed HostFixed(double v) {
-  double f = std::trunc(v * 65536.0 + 0.5);
+  double f = std::round(v * 65536.0);
   if (std::isnan(f)) return 0;
   if (f >= 2147483647.0) return 2147483647;
   if (f <= -2147483648.0) return -2147483647 - 1;
   return static_cast<ASFixed>(f);
+}
+
+double HostDecimal(ASFixed f) {
+  double v = HostReal(f);
+  for (double scale = 1; scale <= 1e5; scale *= 10) {
+    double d = std::round(v * scale) / scale;
+    if (HostFixed(d) == f) return d;
+  }
+  return v;
 }
 
 HostMatrix HostMatrix::Of(const ASFixedMatrix& m) {

@@ -1,6 +1,8 @@
-// Fixed-point numbers and matrices of the host. A real becomes 16.16 fixed
-// point as the plug-ins convert it: v x 65536 + 0.5 truncated toward zero
-// (so -1.0 is -65535); every entry of the host converts through HostFixed.
+// Fixed-point numbers and matrices of the host. Every entry of the host
+// converts a real to 16.16 through HostFixed: to the nearest value (halves
+// away from zero), so that a number a 16.16 value can hold (-1.0 included)
+// reads back exactly, and a value stored as its decimal and read again never
+// moves. The plug-ins' own truncating conversion is theirs.
 #pragma once
 
 #include "platform/hostapi/AcroSupport.h"
@@ -8,6 +10,9 @@
 // The 16.16 value of a real, clamped to the 32-bit range; not-a-number is 0.
 ASFixed HostFixed(double v);
 inline double HostReal(ASFixed f) { return f / 65536.0; }
+// The shortest decimal (at most five places) that converts back to f: how
+// a 16.16 value is written.
+double HostDecimal(ASFixed f);
 
 // A matrix in doubles: a point maps as x' = a x + c y + e, y' = b x + d y + f.
 struct HostMatrix {

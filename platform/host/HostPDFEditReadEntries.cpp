@@ -56,11 +56,15 @@ void ElementGetMatrix(PDEElement e, ASFixedMatrix* out) {
   if (!out) Fail(kErrBadParameter);
   *out = Element(e).matrix;
 }
+// A text element's state is its first run's.
 ASUns32 ElementGetGState(PDEElement e, PDEGraphicState* out, ASUns32 size) {
   HostPDEObj& obj = Element(e);
-  if (!obj.hasGState) Fail(kErrPDENoGState);
-  CopyOut(out, size, &obj.gstate, sizeof obj.gstate);
-  return std::min<ASUns32>(size, sizeof obj.gstate);
+  const PDEGraphicState* gs = obj.type == kPDEText && !obj.runs.empty() ? &obj.runs.front().gstate
+                              : obj.hasGState                           ? &obj.gstate
+                                                                        : nullptr;
+  if (!gs) Fail(kErrPDENoGState);
+  CopyOut(out, size, gs, sizeof *gs);
+  return std::min<ASUns32>(size, sizeof *gs);
 }
 void DefaultGState(PDEGraphicState* out, ASUns32 size) {
   PDEGraphicState gs = E().DefaultGState();

@@ -13,10 +13,6 @@ Host& H() { return *Host::Running(); }
 HostDocuments& Docs() { return H().Documents(); }
 [[noreturn]] void Fail(ASInt32 code) { H().Exceptions().RaiseHere(code); }
 
-QPDFObjectHandle Num(ASFixed f) {
-  if (f % fixedOne == 0) return QPDFObjectHandle::newInteger(f / fixedOne);
-  return QPDFObjectHandle::newReal(f / 65536.0, 4, true);
-}
 // A PDF rectangle (left, bottom, right, top, in any corner order) as a fixed
 // rectangle; false when the value is not four numbers.
 bool RectOf(QPDFObjectHandle a, ASFixedRect* r) {
@@ -33,7 +29,7 @@ bool RectOf(QPDFObjectHandle a, ASFixedRect* r) {
   return true;
 }
 QPDFObjectHandle ArrayOf(const ASFixedRect& r) {
-  return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{Num(r.left), Num(r.bottom), Num(r.right), Num(r.top)});
+  return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{HostFixedNumber(r.left), HostFixedNumber(r.bottom), HostFixedNumber(r.right), HostFixedNumber(r.top)});
 }
 
 struct PageRef {
@@ -296,7 +292,7 @@ void AnnotNotifyDidChange(PDAnnot annot, ASAtom key, ASInt32 error) {
 void AnnotSetBorderWidth(PDAnnot annot, ASFixed width) {
   Notified(annot, "Border", [&](HostCosDoc&, QPDFObjectHandle& d) {
     d.replaceKey("/Border", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), Num(width)}));
+                                QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), HostFixedNumber(width)}));
   });
 }
 }  // namespace

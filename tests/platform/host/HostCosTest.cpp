@@ -69,10 +69,8 @@ TEST_F(HostCosTest, ValuesHaveTheirTypesAndGettersCheckThem) {
     }
   }
   EXPECT_EQ(CosIntegerValue(cases[1].obj), -42);
-  // The fixed getter takes integers; reals come back through the one
-  // conversion, which truncates v x 65536 + 0.5 toward zero.
-  EXPECT_EQ(CosFixedValue(cases[1].obj), -42 * fixedOne + 1);
-  EXPECT_EQ(CosFixedValue(cases[2].obj), -3 * fixedOne / 2 + 1);
+  EXPECT_EQ(CosFixedValue(cases[1].obj), -42 * fixedOne);   // the fixed getter takes integers
+  EXPECT_EQ(CosFixedValue(cases[2].obj), -3 * fixedOne / 2);
   EXPECT_EQ(CosIntegerValue(cases[2].obj), -2);              // rounded
   EXPECT_TRUE(CosBooleanValue(cases[3].obj));
   EXPECT_STREQ(ASAtomGetString(CosNameValue(cases[4].obj)), "Font");
