@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
 #include "color/ImageSampleBuffer.h"
 #include "color/XAColorConverterFactory.h"
 #include "color/XAColorSystem.h"
 #include "platform/host/Host.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
 #include "tests/plugin/TestPlugin.h"
 
 // After the Windows names, which Little CMS defines as macros.

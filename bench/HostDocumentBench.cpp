@@ -13,11 +13,11 @@
 #include <set>
 #include <string>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
 #include "platform/host/Host.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/SupportCalls.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "binding/SupportCalls.h"
 #include "platform/host/Host.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PagePDEContentCalls.h"
-#include "plugin/SupportCalls.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {

@@ -16,14 +16,60 @@ if(DV_POPPLER_CMAPS)
 endif()
 
 # A static library of one subsystem folder: position-independent, hidden.
+# Its CMakeLists names, once each, the libraries below it that it uses.
 function(dv_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  set_property(TARGET ${name} PROPERTY DV_LAYER_LIBRARY ON)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(TARGET ${name} PROPERTY DV_FOLDER ${folder})
+  set_property(GLOBAL APPEND PROPERTY DV_LIBRARIES ${name})
+endfunction()
+
+# Writes every library with its folder and the libraries it links, one line
+# each ("name folder linked..."), for scripts/check-layers.
+function(dv_write_layer_links file)
+  get_property(libraries GLOBAL PROPERTY DV_LIBRARIES)
+  set(text "")
+  foreach(lib ${libraries})
+    get_target_property(folder ${lib} DV_FOLDER)
+    get_target_property(uses ${lib} LINK_LIBRARIES)
+    if(NOT uses)
+      set(uses "")
+    endif()
+    string(REPLACE ";" " " uses "${uses}")
+    string(APPEND text "${lib} ${folder} ${uses}\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
+endfunction()
+
+# The project's libraries that the given ones use, directly or through
+# others, the given ones included.
+function(dv_collect_libraries out)
+  set(found "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(NOT TARGET ${lib} OR lib IN_LIST found)
+      continue()
+    endif()
+    get_target_property(ours ${lib} DV_LAYER_LIBRARY)
+    if(NOT ours)
+      continue()
+    endif()
+    list(APPEND found ${lib})
+    get_target_property(uses ${lib} LINK_LIBRARIES)
+    if(uses)
+      list(APPEND queue ${uses})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # A plug-in: a shared library named <name>.api with only PlugInMain exported.
-# The subsystem libraries are linked whole so that the module objects that
-# register themselves from static initialisers are kept.
+# LIBRARIES names its top libraries; they and every library below them are
+# linked whole, so that the module objects that register themselves from
+# static initialisers are kept.
 function(dv_add_plugin name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBRARIES;RESOURCES" ${ARGN})
   add_library(${name} SHARED ${P_SOURCES})
@@ -31,8 +77,9 @@ function(dv_add_plugin name)
     PREFIX "" SUFFIX ".api"
     LIBRARY_OUTPUT_DIRECTORY "${DV_PLUGINS_DIR}/${name}")
   target_link_libraries(${name} PRIVATE ${P_LIBRARIES})
+  dv_collect_libraries(compiled_in ${P_LIBRARIES})
   set(whole "-Wl,--whole-archive")
-  foreach(lib ${P_LIBRARIES})
+  foreach(lib ${compiled_in})
     list(APPEND whole "$<TARGET_FILE:${lib}>")
   endforeach()
   list(APPEND whole "-Wl,--no-whole-archive")

@@ -1,10 +1,22 @@
 #include "color/GICCProfileService.h"
 
+#include <new>
+
 #include "color/GICCProfileSet.h"
+#include "color/GWinICCProfileService.h"
+#include "foundation/system/GFoundation.h"
 
 namespace {
 GICCProfileService* gService = nullptr;
 int32_t gSource = 0;
+
+// The system services install the Windows service whenever they start and
+// empty the slot when they stop; an object that cannot be allocated is
+// installed as null.
+[[maybe_unused]] const bool gInstallerAdded = (AddServiceInstaller(
+                                  [] { GICCProfileService::Install(new (std::nothrow) GWinICCProfileService); },
+                                  [] { GICCProfileService::Install(nullptr); }),
+                              true);
 }  // namespace
 
 GICCProfileService::~GICCProfileService() { GICCProfileFallbackSet::Release(); }

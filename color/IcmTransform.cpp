@@ -2,9 +2,9 @@
 // from the binding so that starting the colour code needs no host.
 #include <cstring>
 
+#include "binding/HostFrame.h"
 #include "color/XAColorSystem.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/HostFrame.h"
 
 namespace {
 

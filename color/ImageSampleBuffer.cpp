@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/ImageSampleRecord.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/ImageSampleBuffer.h"
 #include "platform/hostapi/HostError.h"
 #include "platform/win/WinFolders.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

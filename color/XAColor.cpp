@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
 #include "foundation/base/GNumeric.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/elements/XAEngine.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
+#include "pdfmodel/cos/XAEngine.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "binding/PDFEditCalls.h"
 #include "color/XAColorCos.h"
+#include "color/XAScratchStack.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/resources/XAFunction.h"
-#include "plugin/PDFEditCalls.h"
-#include "session/XAScratchStack.h"
+#include "pdfmodel/cos/XAFunction.h"
 
 using namespace colorcos;
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
+#include "color/EditLibrary.h"
 #include "color/ImageSampleBuffer.h"
 #include "color/ImageSampleRecord.h"
 #include "color/XAColor.h"
@@ -10,10 +14,6 @@
 #include "color/XAColorSystem.h"
 #include "color/XAStreamReader.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
-#include "session/EditLibrary.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
 #include "color/ImageSampleRecord.h"
 #include "color/XAColorConverters.h"
 #include "color/XAStreamReader.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
 
 namespace {
 

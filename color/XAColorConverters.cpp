@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
 #include "color/ImageSampleBuffer.h"
 #include "color/ImageSampleRecord.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Small Cos helpers shared by the colour value's source files.
 #pragma once
 
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 
 namespace colorcos {
 

@@ -4,13 +4,13 @@
 // device family it stands for and the ranges of the components.
 #include <algorithm>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
 #include "color/GICCProfile.h"
 #include "color/XAColor.h"
 #include "color/XAStreamReader.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "session/OptionValues.h"
+#include "color/OptionValues.h"
 
 class XAColor;
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/XAColor.h"
 #include "color/XAColorCos.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/resources/XAFilter.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
+#include "pdfmodel/cos/XAFilter.h"
 
 using namespace colorcos;
 

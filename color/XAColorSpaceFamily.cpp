@@ -4,11 +4,11 @@
 // defaults when the document holds something of another shape.
 #include <vector>
 
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
 #include "color/XAColor.h"
 #include "color/XAColorCos.h"
-#include "pdfmodel/resources/XAFunction.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
+#include "pdfmodel/cos/XAFunction.h"
 
 using namespace colorcos;
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
 #include "color/GICCProfile.h"
 #include "color/XAColor.h"
 #include "color/XAColorCos.h"
 #include "color/XAStreamReader.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/resources/XAFunction.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
+#include "pdfmodel/cos/XAFunction.h"
 
 using namespace colorcos;
 

@@ -1,6 +1,6 @@
 #include "color/XAElementList.h"
 
-#include "plugin/PDFEditCalls.h"
+#include "binding/PDFEditCalls.h"
 
 XAElementList::~XAElementList() = default;
 

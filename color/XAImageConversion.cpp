@@ -6,18 +6,18 @@
 #include <memory>
 #include <new>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/ImageSampleBuffer.h"
 #include "color/ImageSampleRecord.h"
 #include "color/XAColor.h"
 #include "color/XAColorConversion.h"
 #include "color/XAColorConverterFactory.h"
-#include "pdfmodel/elements/XAEngine.h"
-#include "pdfmodel/resources/XAFilter.h"
+#include "pdfmodel/cos/XAEngine.h"
+#include "pdfmodel/cos/XAFilter.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

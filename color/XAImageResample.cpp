@@ -6,12 +6,12 @@
 #include <limits>
 #include <memory>
 
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/ImageSampleBuffer.h"
 #include "color/ImageSampleRecord.h"
 #include "color/XAImageConversion.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "color/XAColor.h"
 #include "foundation/base/GArray.h"
-#include "pdfmodel/elements/XAEngine.h"
+#include "pdfmodel/cos/XAEngine.h"
 
 namespace {
 

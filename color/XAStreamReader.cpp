@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/GICCProfile.h"
-#include "plugin/CosCalls.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 constexpr int32_t kPiece = 1024;

@@ -1,6 +1,6 @@
 #include "eggs/XAEasterEgg.h"
 
-#include "plugin/ViewCalls.h"
+#include "binding/ViewCalls.h"
 #include "session/XADocumentRecord.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fonts/GFFontEncoding.h"
+#include "foundation/base/GFFontEncoding.h"
 #include "foundation/base/GText.h"
 
 class GFCMap;

@@ -6,6 +6,7 @@
 
 #include "host/PlugHostCommands.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/host/HostErrorText.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
@@ -145,6 +146,11 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
     context.err << "plughost: cannot save " << arguments[1] << ": " << ErrorMessage(host, e.Code()) << "\n";
     return kExitFailed;
   }
-  context.out << "saved " << arguments[1] << " (" << (full ? "whole" : "appended revision") << ")\n";
+  // What the save did, which an incremental request does not decide: a
+  // repaired file is written whole, an unchanged one stays as it was.
+  const HostSaveKind kind = host.Documents().Doc(opened.doc).lastSave;
+  context.out << "saved " << arguments[1] << " ("
+              << (kind == HostSaveKind::kAppended ? "appended revision" : kind == HostSaveKind::kUnchanged ? "unchanged" : "whole")
+              << ")\n";
   return kExitOk;
 }

@@ -4,7 +4,7 @@
 #include "operations/actions/XAVCreateVarnish.h"
 #include "panels/InspectorPalette.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/CachedPrefs.h"
+#include "plugin/services/CachedPrefs.h"
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
 

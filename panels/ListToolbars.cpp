@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "binding/HostCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "foundation/system/GPrefs.h"
@@ -10,9 +12,7 @@
 #include "panels/InspectorPalette.h"
 #include "panels/ProfileControlPanel.h"
 #include "pdfmodel/cos/HostVersion.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/HostCalls.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CommandGuards.h"
 #include "session/XADocumentRecord.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
-#include "plugin/CachedPrefs.h"
+#include "plugin/services/CachedPrefs.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/toolkit/UnitField.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "binding/HostCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/HostVersion.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PluginTool.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CommandGuards.h"
+#include "plugin/services/CurrentTool.h"
 #include "profiles/PageBoxTemplateList.h"
 #include "session/XADocumentRecord.h"
 

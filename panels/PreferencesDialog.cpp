@@ -1,11 +1,11 @@
 #include "panels/PreferencesDialog.h"
 
+#include "binding/ViewCalls.h"
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
-#include "plugin/AttributeSamples.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/AttributeSamples.h"
+#include "plugin/services/CachedPrefs.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 

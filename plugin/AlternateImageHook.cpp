@@ -1,11 +1,11 @@
 #include "plugin/AlternateImageHook.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
+#include "plugin/services/CachedPrefs.h"
 
 namespace {
 // The preference of the product's section that switches the speed-up on.

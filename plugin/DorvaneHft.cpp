@@ -1,8 +1,8 @@
 #include "plugin/DorvaneHft.h"
 
-#include "plugin/GProductInfo.h"
+#include "binding/GProductInfo.h"
+#include "binding/HostCalls.h"
 #include "plugin/GServiceRegistry.h"
-#include "plugin/HostCalls.h"
 
 namespace {
 HFTServer gServer = nullptr;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "plugin/EngineLink.h"
-#include "plugin/EngineRecords.h"
-#include "plugin/PDModelCalls.h"
+#include "binding/PDModelCalls.h"
+#include "plugin/services/EngineLink.h"
+#include "plugin/services/EngineRecords.h"
 
 namespace {
 // The version record: the document in a pointer-sized slot, then major and

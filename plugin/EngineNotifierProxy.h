@@ -2,7 +2,7 @@
 // entries 15 and 16 of the certification plug-in's private table.
 #pragma once
 
-#include "session/EngineNotifier.h"
+#include "binding/EngineNotifier.h"
 
 class EngineNotifierProxy final : public EngineNotifier {
  public:

@@ -1,8 +1,8 @@
 #include "plugin/EngineSession.h"
 
+#include "binding/GProductInfo.h"
 #include "foundation/base/UnicodeEncoding.h"
-#include "plugin/EngineLink.h"
-#include "plugin/GProductInfo.h"
+#include "plugin/services/EngineLink.h"
 
 namespace {
 EngineSession* gEngineSession = nullptr;

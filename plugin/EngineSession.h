@@ -9,7 +9,7 @@
 
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GText.h"
-#include "plugin/EngineRecords.h"
+#include "plugin/services/EngineRecords.h"
 
 // Broadcast by the profile control panel when the engine should refresh.
 inline constexpr int32_t kEngineRefreshChannel = 604;

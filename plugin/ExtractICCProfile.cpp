@@ -4,6 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/GICCProfile.h"
 #include "color/XAStreamReader.h"
 #include "foundation/base/GLocalizedText.h"
@@ -11,13 +15,9 @@
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
 #include "operations/checks/PDFXOutputIntent.h"
-#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/SupportCalls.h"
+#include "pdfmodel/elements/XADocument.h"
+#include "plugin/services/CommandGuards.h"
 #include "session/XABatchState.h"
 #include "session/XADocumentRecord.h"
 #include "ui/toolkit/UIAlert.h"

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "binding/GProductInfo.h"
+#include "binding/HostCalls.h"
 #include "foundation/base/GDayTime.h"
 #include "foundation/base/GEncoding.h"
 #include "foundation/base/GLocalizedText.h"
@@ -14,12 +16,10 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GSystemInfoService.h"
-#include "plugin/EngineLink.h"
-#include "plugin/EngineSession.h"
-#include "plugin/GProductInfo.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PluginFolders.h"
 #include "platform/win/Windows.h"
+#include "plugin/EngineSession.h"
+#include "plugin/services/EngineLink.h"
+#include "plugin/services/PluginFolders.h"
 
 namespace {
 // The engine's public entry 1: its major and minor version.

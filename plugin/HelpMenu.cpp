@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/HostFrame.h"
-#include "plugin/SupportCalls.h"
-#include "plugin/ViewCalls.h"
 #include "platform/win/WinShell.h"
+#include "plugin/services/CachedPrefs.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include "plugin/MenuCommands.h"
 
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "panels/ImageMatchingPanel.h"
 #include "panels/ListToolbars.h"
 #include "panels/NewDocumentDialog.h"
 #include "panels/PreferencesDialog.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/HostFrame.h"
 #include "plugin/Menus.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CommandGuards.h"
 
 namespace {
 constexpr int32_t kNewDocumentTitle = 7030;

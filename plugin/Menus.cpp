@@ -2,25 +2,25 @@
 
 #include <string>
 
+#include "binding/GProductInfo.h"
+#include "binding/HostCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/ListToolbars.h"
 #include "panels/PageBoxTools.h"
 #include "plugin/AboutBox.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/CommandGuards.h"
 #include "plugin/EditCommands.h"
 #include "plugin/ExtractICCProfile.h"
-#include "plugin/GProductInfo.h"
 #include "plugin/HelpMenu.h"
-#include "plugin/HostCalls.h"
 #include "plugin/MenuCommands.h"
-#include "plugin/ReportLinks.h"
 #include "plugin/PluginSelectionServer.h"
 #include "plugin/PluginTool.h"
+#include "plugin/ReportLinks.h"
 #include "plugin/Toolbars.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CachedPrefs.h"
+#include "plugin/services/CommandGuards.h"
 #include "session/XADocumentRecord.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "foundation/system/GInUseMarkers.h"
 #include "operations/framework/OperationLibrary.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/elements/XAEngine.h"
-#include "plugin/PluginFolders.h"
+#include "pdfmodel/cos/XAEngine.h"
+#include "plugin/services/PluginFolders.h"
 #include "report/ReportLibrary.h"
 #include "session/CoreLibrary.h"
 

@@ -1,11 +1,11 @@
 #include "plugin/PluginSelectionServer.h"
 
+#include "binding/HostCalls.h"
+#include "binding/ViewCalls.h"
 #include "panels/InspectorPalette.h"
 #include "pdfmodel/cos/HostVersion.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/HostCalls.h"
 #include "plugin/PluginTool.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CommandGuards.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
 

@@ -1,18 +1,16 @@
 #include "plugin/PluginTool.h"
 
-#include "foundation/base/GArray.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/InspectorPalette.h"
-#include "panels/PageBoxTool.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/Menus.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/Toolbars.h"
-#include "plugin/ViewCalls.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "plugin/Menus.h"
+#include "plugin/Toolbars.h"
+#include "plugin/services/CachedPrefs.h"
+#include "plugin/services/CommandGuards.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
@@ -24,38 +22,16 @@ namespace {
 constexpr int32_t kInspectorAutoOpenKey = 23;
 constexpr ASUns32 kCopyPermission = 0x10;
 
-int gCurrentTool = 0;
-bool gActive = false;
-AVTool gHostTool = nullptr;
 ASAtom gToolType = ASAtomNull;
-
-
-// The ordinary documents' sessions, from a copy of the registry's list.
-template <class Visit>
-void ForEachSession(Visit&& visit) {
-  GPtrArray records = GetDocumentRecords();
-  for (int32_t i = 0; i < records.Count(); ++i) {
-    auto* record = static_cast<XADocumentRecord*>(records[i]);
-    if (record && record->GetKind() == kOrdinaryDocument) visit(*static_cast<XADocSession*>(record));
-  }
-}
-
-bool CtrlMapsToMove(int tool) { return tool == kToolSelect; }
-bool CtrlMapsToSelect(int tool) { return (tool >= kToolRectangle && tool <= kToolScale) || tool == kToolMove; }
-
-// The front ordinary document holds a selected area.
-bool FrontHoldsArea() {
-  const XADocSession* session = GetCurrentDocumentSession();
-  return session && session->HoldsArea(kToolRectArea);
-}
 
 int32_t GetCurrentToolIdForSessions() { return GetCurrentToolId(); }
 
-void ToolActivate(AVTool, ASBool) { gActive = true; }
+void ToolActivate(AVTool, ASBool) { SetPluginHostToolActive(true); }
 void ToolDeactivate(AVTool) {
   AtHost(0, [] {
-    gActive = false;
-    ForEachSession([](XADocSession& session) { session.OnToolLeft(gCurrentTool); });
+    const int left = GetSelectedTool();
+    SetPluginHostToolActive(false);
+    ForEachDocumentSession([left](XADocSession& session) { session.OnToolLeft(left); });
     return 0;
   });
 }
@@ -112,29 +88,6 @@ ASBool ToolComputeEnabled(AVTool) {
 ASBool ToolFurtherClick(AVTool, AVPageView, ASInt32, ASInt32, ASInt16, ASInt16) { return true; }
 }  // namespace
 
-int GetToolState() { return gActive ? gCurrentTool : 0; }
-
-bool IsCurrentTool(int tool) { return gActive && tool == gCurrentTool; }
-
-int GetCurrentToolId() {
-  if (IsPageBoxToolEngaged()) return kToolPageBox;
-  if (!gActive) return 0;
-  if (!IsControlKeyDown()) return gCurrentTool;
-  if (CtrlMapsToMove(gCurrentTool)) return kToolMove;
-  if (CtrlMapsToSelect(gCurrentTool)) return kToolSelect;
-  if (gCurrentTool == kToolRectArea) return FrontHoldsArea() ? kToolMove : kToolSelect;
-  return gCurrentTool;
-}
-
-bool IsToolKindActive(int kind) {
-  if (IsPageBoxToolEngaged()) return kind == kToolPageBox;
-  if (!gActive) return false;
-  if (!IsControlKeyDown()) return kind == gCurrentTool;
-  if (CtrlMapsToMove(gCurrentTool)) return kind == kToolMove;
-  if (CtrlMapsToSelect(gCurrentTool)) return kind == kToolSelect;
-  return kind == gCurrentTool;
-}
-
 int InspectorAutoOpenBit(int tool) {
   switch (tool) {
     case kToolRectangle: case kToolEllipse: case kToolNodeCreate: return 2;
@@ -148,56 +101,24 @@ int InspectorAutoOpenBit(int tool) {
   }
 }
 
-void SetCurrentTool(int tool) {
-  const int old = gActive ? gCurrentTool : 0;
-  gCurrentTool = tool;
-  if (!gActive) {
-    if (gHostTool) AVAppSetActiveTool(gHostTool, true);
-    gActive = true;
-  }
-  XABroadcaster::Post(kBroadcastTool, tool);
-  if (old != tool) ForEachSession([&](XADocSession& session) { session.OnToolChanged(old, tool); });
-  if (tool >= 1 && tool <= 22 && !InspectorPalette::Instance().IsShown()) {
-    GBytes section;
-    ProductShortName(section);
-    const long mask = GPrefs::Get(section, kInspectorAutoOpenKey).ToInteger();
-    if (mask & InspectorAutoOpenBit(tool)) InspectorPalette::Instance().Show();
-  }
-  if (AVDoc front = AVAppGetActiveDoc()) ClaimDocumentSelection(front);
+namespace {
+// Selecting one of the editing tools opens the Inspector when the user asked
+// for it with that tool (preference 23 of the product's section).
+void OpenInspectorForTool(int tool) {
+  if (tool < 1 || tool > 22 || InspectorPalette::Instance().IsShown()) return;
+  GBytes section;
+  ProductShortName(section);
+  const long mask = GPrefs::Get(section, kInspectorAutoOpenKey).ToInteger();
+  if (mask & InspectorAutoOpenBit(tool)) InspectorPalette::Instance().Show();
 }
-
-void DeactivatePluginTool() {
-  gCurrentTool = 0;
-  if (!gActive) return;
-  if (AVTool fallback = AVAppGetDefaultTool()) AVAppSetActiveTool(fallback, true);
-  gActive = false;
-}
-
-void RefreshAllPageViews(bool redrawNow) {
-  GPtrArray records = GetDocumentRecords();
-  auto viewOf = [&](int32_t i) -> AVPageView {
-    auto* record = static_cast<XADocumentRecord*>(records[i]);
-    AVDoc doc = record ? record->GetView() : nullptr;
-    return doc ? AVDocGetPageView(doc) : nullptr;
-  };
-  for (int32_t i = records.Count() - 1; i >= 0; --i) {
-    if (AVPageView view = viewOf(i)) {
-      AVDevRect visible{};
-      PageViewGetAperture(view, &visible);
-      PageViewInvalidateRect(view, &visible);
-    }
-  }
-  if (!redrawNow) return;
-  for (int32_t i = records.Count() - 1; i >= 0; --i)
-    if (AVPageView view = viewOf(i)) AVPageViewDrawNow(view);
-}
+}  // namespace
 
 void PressViewProblemsButton() {
   if (AVToolButton button = GetViewProblemsButton()) AVToolButtonExecute(button);
 }
 
 void RegisterPluginTool() {
-  if (gHostTool) return;
+  if (GetPluginHostTool()) return;
   GBytes name;
   gToolType = ASAtomFromString(GetMenuText(name, 5202).CStr());
   AVToolRec record;
@@ -211,18 +132,17 @@ void RegisterPluginTool() {
   record.isPersistent = MakeHostCallback(&ToolIsPersistent);
   record.computeEnabled = MakeHostCallback(&ToolComputeEnabled);
   record.doClickFurther = MakeHostCallback(&ToolFurtherClick);
-  gHostTool = AVAppRegisterTool(&record);
+  SetPluginHostTool(AVAppRegisterTool(&record));
   SetToolInEffect(&GetCurrentToolIdForSessions);
+  SetToolSelectedHook(&OpenInspectorForTool);
 }
 
-AVTool GetPluginHostTool() { return gHostTool; }
 ASAtom GetPluginToolType() { return gToolType; }
 
 void ForgetPluginTool() {
+  SetToolSelectedHook(nullptr);
   SetToolInEffect(nullptr);
-  gHostTool = nullptr;
-  gActive = false;
-  gCurrentTool = 0;
+  ResetCurrentTool();
 }
 
 void ToolButtonSelect(void* client) {

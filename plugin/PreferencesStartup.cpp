@@ -14,8 +14,8 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "foundation/system/GPrefsDictionary.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/PluginFolders.h"
+#include "plugin/services/CachedPrefs.h"
+#include "plugin/services/PluginFolders.h"
 #include "ui/toolkit/UnitField.h"
 
 namespace {

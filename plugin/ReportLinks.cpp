@@ -1,14 +1,14 @@
 #include "plugin/ReportLinks.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "binding/ViewCalls.h"
 #include "panels/ProfileControlPanel.h"
-#include "plugin/CosCalls.h"
-#include "plugin/EngineLink.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/ViewCalls.h"
-#include "report/XAReportRecord.h"
+#include "plugin/services/EngineLink.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAReportRecord.h"
 #include "ui/toolkit/UICursor.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "panels/ActionListPanel.h"
 #include "panels/ListToolbars.h"
 #include "panels/ProfileControlPanel.h"
-#include "plugin/CachedPrefs.h"
+#include "plugin/services/CachedPrefs.h"
 #include "profiles/PageBoxTemplateList.h"
 #include "session/StartupMemory.h"
 #include "ui/toolkit/ColorField.h"

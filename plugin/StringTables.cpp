@@ -3,7 +3,7 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
 #include "plugin/Menus.h"
-#include "plugin/PluginFolders.h"
+#include "plugin/services/PluginFolders.h"
 
 namespace {
 const GStringTableEntry kMessages[] = {

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "binding/HostCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/HostCalls.h"
 #include "plugin/Menus.h"
 #include "plugin/PluginTool.h"
 #include "plugin/ViewButtons.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CommandGuards.h"
 #include "ui/toolkit/UIBitmap.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "plugin/ViewButtons.h"
 
+#include "binding/HostFrame.h"
+#include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/NavigatorPanel.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/HostFrame.h"
 #include "plugin/Menus.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CachedPrefs.h"
+#include "plugin/services/CommandGuards.h"
 #include "session/XADocSession.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/EngineNotifier.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GDayTime.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/SupportCalls.h"
-#include "session/EngineNotifier.h"
 
 namespace {
 // The "FileInfo" keys, used as Cos names as they stand.

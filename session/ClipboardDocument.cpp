@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "binding/PDModelCalls.h"
 #include "foundation/system/GFolderTable.h"
-#include "plugin/PDModelCalls.h"
 #include "session/XARepositoryDocument.h"
 
 namespace {

@@ -2,17 +2,18 @@
 // records, in the order they were made, and the current record.
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GText.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/ViewCalls.h"
-#include "report/XAReportRecord.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAReportRecord.h"
 
 namespace {
 struct Registry {
@@ -43,6 +44,13 @@ bool IsOlderReport(PDDoc doc) {
   return InfoContains(creator, "Brenquil") && InfoContains(creator, "_to_") && InfoContains(producer, "Brenquil") &&
          InfoContains(producer, "_to_");
 }
+
+// The font handles work in the model of the front document.
+XAFontDocument* CurrentFontDocument() {
+  XADocumentRecord* record = TheRegistry().current;
+  return record != nullptr ? record->GetDocumentModel() : nullptr;
+}
+[[maybe_unused]] const bool gFontDocumentLookup = (SetCurrentFontDocumentLookup(&CurrentFontDocument), true);
 
 bool PrivateDictHas(AVDoc view, const char* key) {
   PDDoc doc = view ? AVDocGetPDDoc(view) : nullptr;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "binding/HostBinding.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
-#include "plugin/HostBinding.h"
 #include "platform/hostapi/AcroView.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "binding/GProductInfo.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GLanguageFileParser.h"
-#include "plugin/GProductInfo.h"
-#include "plugin/ViewCalls.h"
 #include "session/InterfaceLanguage.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "session/XADocSession.h"
 
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/SupportCalls.h"
-#include "plugin/ViewCalls.h"
 #include "session/ClipboardDocument.h"
 #include "session/XAUndoManager.h"
-#include "ui/toolkit/UIPageViewDrawing.h"
+#include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
 // The undo depth: preference 3 of the product's section.

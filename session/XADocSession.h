@@ -171,3 +171,13 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
 XADocSession* GetDocumentSession(PDDoc doc);
 // The current record when it is a session, or null.
 XADocSession* GetCurrentDocumentSession();
+// Visits the session of every ordinary document, from a copy of the
+// registry's list (a visit may add or remove records).
+template <class Visit>
+void ForEachDocumentSession(Visit&& visit) {
+  const GPtrArray records = GetDocumentRecords();
+  for (int32_t i = 0; i < records.Count(); ++i) {
+    auto* record = static_cast<XADocumentRecord*>(records[i]);
+    if (record && record->GetKind() == kOrdinaryDocument) visit(*static_cast<XADocSession*>(record));
+  }
+}

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostBinding.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/actions/XAVAddObjects.h"
@@ -13,13 +20,6 @@
 #include "operations/actions/XAVReplaceSelection.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostBinding.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PagePDEContentCalls.h"
-#include "plugin/ViewCalls.h"
 #include "session/ClipboardDocument.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"

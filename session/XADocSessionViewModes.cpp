@@ -1,14 +1,14 @@
 // Hidden objects and the temporary-change record of a document session.
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "binding/ViewCalls.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PagePDEContentCalls.h"
-#include "plugin/ViewCalls.h"
 #include "session/XADocSession.h"
 
 namespace {

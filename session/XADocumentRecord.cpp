@@ -1,8 +1,8 @@
 #include "session/XADocumentRecord.h"
 
+#include "binding/PDModelCalls.h"
+#include "binding/ViewCalls.h"
 #include "pdfmodel/elements/XADocument.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/ViewCalls.h"
 #include "session/XABroadcaster.h"
 
 XADocumentRecord::XADocumentRecord(AVDoc view, int32_t kind) : fKind(kind), fModel(nullptr), fView(view) {

@@ -2,17 +2,16 @@
 
 #include <memory>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "foundation/system/GOSVersion.h"
 #include "operations/framework/XAVOperation.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
 #include "session/XADocSession.h"
 #include "session/XASelection.h"
 
 namespace {
-XAEditContext* gContext = nullptr;
 bool gRunning = false;
 
 // An edit runs with its session locked, so that the host's notifications
@@ -32,29 +31,6 @@ class RunningEdit {
   XADocSession& fSession;
 };
 }  // namespace
-
-ASInt32 XAEditContext::IndexOf(PDEElement element) const {
-  const ASInt32 n = PDEContentGetNumElems(fContent);
-  for (ASInt32 i = 0; i < n; ++i)
-    if (PDEContentGetElem(fContent, i) == element) return i;
-  return -1;
-}
-
-std::vector<PDEElement> XAEditContext::SelectedTopLevelElements() const {
-  std::vector<PDEElement> out;
-  const ASInt32 n = PDEContentGetNumElems(fContent);
-  for (ASInt32 i = 0; i < n; ++i) {
-    PDEElement element = PDEContentGetElem(fContent, i);
-    for (XAElement* selected : fSelection)
-      if (selected->GetHostElement() == element) {
-        out.push_back(element);
-        break;
-      }
-  }
-  return out;
-}
-
-XAEditContext* XAEditContext::Current() { return gContext; }
 
 XAEditCommand::XAEditCommand(XAVOperation* operation, int32_t nameCode, XADocSession& session)
     : fOperation(operation),
@@ -112,7 +88,7 @@ void XAEditCommand::Apply() {
   XAEditContext context(fDoc, fPageNumber, page, content, {});
   for (XAElement* element : selection)
     if (element && context.IndexOf(element->GetHostElement()) >= 0) context.Add(element);
-  gContext = &context;
+  XAEditContext::SetCurrent(&context);
   try {
     fChanged = fOperation->ExecuteOnSelection(context);
     if (fChanged) PDPageSetPDEContent(page, gHostBinding.extension);
@@ -120,7 +96,7 @@ void XAEditCommand::Apply() {
     // A change the host refused leaves the page as it was.
     fChanged = false;
   }
-  gContext = nullptr;
+  XAEditContext::SetCurrent(nullptr);
   PDPageReleasePDEContent(page, gHostBinding.extension);
   PDPageRelease(page);
   fAfter = fChanged ? Capture() : fBefore;

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "binding/CosCalls.h"
+#include "binding/HostBinding.h"
+#include "binding/HostCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
-#include "plugin/CosCalls.h"
-#include "plugin/SupportCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostBinding.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "ui/toolkit/UIAlert.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // whose content is the stored element.
 #pragma once
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GFile.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
 
 class XARepositoryDocument {
  public:

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/PDFEditCalls.h"
+#include "binding/PDFEditCalls.h"
 
 // One segment of path data: its offset, operator (7: unset) and points.
 struct PathNodeRef {

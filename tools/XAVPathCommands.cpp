@@ -1,7 +1,7 @@
 #include "tools/XAVPathCommands.h"
 
+#include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XASubPath.h"
-#include "session/XAEditCommand.h"
 #include "tools/XAPathNodeEditor.h"
 
 bool XAVSubPathCommand::ExecuteOnSelection(XAEditContext& edit) {

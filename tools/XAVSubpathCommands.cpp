@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "operations/framework/XAEditContext.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XASubPath.h"
-#include "session/XAEditCommand.h"
 
 namespace {
 // The selected sub-paths by path, in content order of the paths and index

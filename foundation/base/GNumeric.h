@@ -4,7 +4,7 @@
 // bounding box of a cubic Bezier curve.
 #pragma once
 
-#include "pdfmodel/elements/XARect.h"
+#include "foundation/base/XARect.h"
 
 // The tolerance most callers pass to the comparisons: 0.000016.
 extern double FoundationTolerance;

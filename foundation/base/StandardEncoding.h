@@ -6,9 +6,9 @@
 // creates them at its start and empties their slots at its stop.
 #pragma once
 
-#include "fonts/GFFontEncoding.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GEncodingTables.h"
+#include "foundation/base/GFFontEncoding.h"
 
 // The common part: the code-to-name array built from a {code, name} table.
 class GBuiltInFontEncoding : public GFFontEncoding {

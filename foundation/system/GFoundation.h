@@ -36,10 +36,17 @@ void GSystemServicesStop();
 bool GServicesAddRef();
 void GServicesRelease();
 // Run by the first GServicesAddRef and the last GServicesRelease: install
-// the ICC profile service, the clipboard service, the system-information
-// service and the system report service, or put null in each slot.
+// the registered services of higher libraries (the colour management's ICC
+// profile service), the clipboard service, the system-information service
+// and the system report service, or put null in each slot.
 void GRegisterServices();
 void GUnregisterServices();
+// A service of a library above this one that the system services install
+// with their own: the library registers it from a static initialiser, so
+// that it is there from the first start of the system services on; while
+// they run, a late registration installs at once. Installers run in
+// registration order, before the system services' own ones.
+void AddServiceInstaller(void (*install)(), void (*uninstall)());
 
 // The use counts, for the diagnostics of the start-up and for tests.
 int32_t GetFoundationUseCount();

@@ -1,12 +1,13 @@
 // The system services layer: a foundation reference plus the service objects
-// of the colour management and the about box's support pane.
-#include "color/GSystemReportService.h"
-#include "color/GWinICCProfileService.h"
+// of the about box's support pane and those that higher libraries register.
+#include <new>
+#include <utility>
+#include <vector>
+
 #include "foundation/system/GClipboardService.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GSystemInfoService.h"
-
-#include <new>
+#include "foundation/system/GSystemReportService.h"
 
 namespace {
 
@@ -14,6 +15,12 @@ int32_t gSystemServicesCount = 0;
 int32_t gServicesRefCount = 0;
 GClipboardService* gSupportClipboard = nullptr;
 GSystemInfoService* gSupportInfo = nullptr;
+
+// Made on first use: registrations come from static initialisers.
+std::vector<std::pair<void (*)(), void (*)()>>& Installers() {
+  static std::vector<std::pair<void (*)(), void (*)()>> installers;
+  return installers;
+}
 
 template <class T>
 void Replace(T*& slot, T* object) {
@@ -26,7 +33,7 @@ void Replace(T*& slot, T* object) {
 
 // An object that cannot be allocated is installed as null.
 void GRegisterServices() {
-  GICCProfileService::Install(new (std::nothrow) GWinICCProfileService);
+  for (const auto& installer : Installers()) installer.first();
   SetSupportClipboardService(new (std::nothrow) GWinClipboardService);
   SetSupportInfoService(new (std::nothrow) GWinSystemInfoService);
   InstallSystemReportService(new (std::nothrow) GWinSystemReportService);
@@ -34,10 +41,15 @@ void GRegisterServices() {
 
 // Each slot deletes the object it held.
 void GUnregisterServices() {
-  GICCProfileService::Install(nullptr);
+  for (const auto& installer : Installers()) installer.second();
   SetSupportClipboardService(nullptr);
   SetSupportInfoService(nullptr);
   InstallSystemReportService(nullptr);
+}
+
+void AddServiceInstaller(void (*install)(), void (*uninstall)()) {
+  Installers().emplace_back(install, uninstall);
+  if (gServicesRefCount > 0) install();
 }
 
 bool GServicesAddRef() {

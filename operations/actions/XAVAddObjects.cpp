@@ -1,6 +1,6 @@
 #include "operations/actions/XAVAddObjects.h"
 
-#include "session/XAEditCommand.h"
+#include "operations/framework/XAEditContext.h"
 
 XAVAddObjects::XAVAddObjects(PDEContent content) : fContent(content) {
   if (fContent) PDEAcquire(fContent);

@@ -3,8 +3,8 @@
 // a run it knows how many elements it added, so that they can be selected.
 #pragma once
 
+#include "binding/PDFEditCalls.h"
 #include "operations/framework/XAVOperation.h"
-#include "plugin/PDFEditCalls.h"
 
 class XAVAddObjects : public XAVOperation {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "session/XAEditCommand.h"
+#include "operations/framework/XAEditContext.h"
 
 bool XAVChangeLayering::ExecuteOnSelection(XAEditContext& edit) {
   PDEContent content = edit.GetContent();

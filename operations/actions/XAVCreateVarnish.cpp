@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
 #include "color/XAColor.h"
 #include "color/XASpotColorCache.h"
+#include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XATextRun.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "session/XAEditCommand.h"
 
 namespace {
 // The element's extended graphics state with the overprint of the painted

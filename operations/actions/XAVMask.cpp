@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "session/XAEditCommand.h"
+#include "operations/framework/XAEditContext.h"
 
 namespace {
 bool IsPathOrText(PDEElement e) {

@@ -1,6 +1,6 @@
 #include "operations/actions/XAVRemoveSelection.h"
 
-#include "session/XAEditCommand.h"
+#include "operations/framework/XAEditContext.h"
 
 bool XAVRemoveSelection::ExecuteOnSelection(XAEditContext& edit) {
   const std::vector<PDEElement> selected = edit.SelectedTopLevelElements();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XATextRun.h"
-#include "session/XAEditCommand.h"
 
 namespace {
 // Splits every selected run of the page's texts at the character indexes

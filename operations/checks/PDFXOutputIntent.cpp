@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
 #include "foundation/base/GEncoding.h"
 #include "foundation/base/GLocalizedText.h"
-#include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/GText.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
+#include "foundation/base/UnicodeEncoding.h"
 
 namespace {
 constexpr uint32_t kIdentifierBase = 500000;

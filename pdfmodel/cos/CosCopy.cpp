@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

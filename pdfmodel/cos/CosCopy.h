@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
-#include "plugin/PDModelCalls.h"
 
 // Answers non-zero when it took the dictionary over and left its replacement
 // in *result.

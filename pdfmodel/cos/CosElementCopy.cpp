@@ -1,14 +1,11 @@
 #include "pdfmodel/cos/CosElementCopy.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/HostVersion.h"
-#include "pdfmodel/elements/XADocument.h"
-#include "pdfmodel/resources/XAFont.h"
-#include "session/XADocumentRecord.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PagePDEContentCalls.h"
 
 namespace {
 
@@ -205,22 +202,4 @@ bool ContentHasMarkingElements(PDEContent* content) {
 PDEContent AcquirePageContent(PDPage* page) {
   PDPageSetPDEContentFlags(*page, PDPageGetPDEContentFlags(*page) | 0x10);
   return PDPageAcquirePDEContent(*page, gHostBinding.extension);
-}
-
-void EmbedCreatedFonts(PDDoc doc) {
-  const CosDoc cosDoc = PDDocGetCosDoc(doc);
-  XADocumentRecord* record = GetDocumentRecordByPD(cosDoc);
-  if (record == nullptr || record->GetKind() != 1 || record->GetDocumentModel() == nullptr) return;
-  XAFontArray& fonts = record->GetDocumentModel()->GetFontList();
-  for (int i = 0; i < fonts.Count(); ++i) {
-    RunInHostFrame([&] {
-      PDEFont font = fonts[i].GetPDEFont();
-      if (font == nullptr) return;
-      PDEFontCreateCosObj(font, cosDoc);
-      if (!HostIsAtLeast5()) return;
-      const ASInt32 flags = PDEFontGetCreateFlags(font);
-      if ((flags & kPDEFontCreateEmbedded) != 0) PDEFontEmbedNow(font, cosDoc);
-      if ((flags & kPDEFontCreateSubset) != 0) PDEFontSubsetNow(font, cosDoc);
-    });
-  }
 }

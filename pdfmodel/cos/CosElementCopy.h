@@ -5,8 +5,8 @@
 // plug-in, and the embedding of the fonts the page model created.
 #pragma once
 
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
 
 // copyFlags bit 0x2 asks for the element's clip on the copy. The caller
 // releases the result; null when the copy failed (nothing partial is handed
@@ -17,7 +17,3 @@ PDEClip CopyClip(PDEClip clip);
 PDEContent CopyContent(PDEContent content, CosDoc* targetDoc);
 bool ContentHasMarkingElements(PDEContent* content);
 PDEContent AcquirePageContent(PDPage* page);
-// Gives the fonts the page model created for an ordinary document their Cos
-// objects in it and, on hosts of version 5 or later, embeds and subsets
-// them as they were created to be; a font that fails is left as it is.
-void EmbedCreatedFonts(PDDoc doc);

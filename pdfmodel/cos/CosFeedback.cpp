@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "binding/SupportCalls.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/SupportCalls.h"
-#include "ui/toolkit/UIPageViewDrawing.h"
+#include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // mode in the colour given, so that drawing it again erases it.
 #pragma once
 
-#include "plugin/PDFEditCalls.h"
-#include "plugin/ViewCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/ViewCalls.h"
 
 struct FeedbackColor {
   double red = 0, green = 0, blue = 0;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
 
 namespace {
 bool ExactCurveBounds = false;

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GText.h"
 #include "pdfmodel/cos/HostVersion.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
 
 struct XARealPoint {
   double x = 0, y = 0;

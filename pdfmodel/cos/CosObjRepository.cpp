@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "binding/CosCalls.h"
+#include "binding/GProductInfo.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "plugin/CosCalls.h"
-#include "plugin/GProductInfo.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
 
 namespace {
 

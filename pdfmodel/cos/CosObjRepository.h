@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "binding/PDModelCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
-#include "plugin/PDModelCalls.h"
 
 inline constexpr int kRepositoryBucketSize = 10000;
 

@@ -4,15 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "binding/HostCalls.h"
 #include "foundation/base/GNumeric.h"
+#include "foundation/base/XARect.h"
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/elements/XARect.h"
-#include "pdfmodel/elements/XASubPath.h"
-#include "pdfmodel/elements/XATextRun.h"
-#include "plugin/AttributeSamples.h"
-#include "plugin/HostCalls.h"
 
 namespace {
 
@@ -409,10 +406,9 @@ void ExtendBoundsByPoint(ASFixedRect& box, const ASFixedPoint& point, const ASFi
   Extend(box, RealMatrix::Of(matrix).MapFixed(point.h, point.v));
 }
 
-void GetSubPathBounds(const XASubPath& element, ASFixedRect& out) {
-  const ASInt32 n = element.GetSubPathIndex();
-  ASFixedMatrix fm;
-  element.GetMatrix(fm);
+void GetSubPathBounds(const SubPathGeometry& element, ASFixedRect& out) {
+  const ASInt32 n = element.index;
+  const ASFixedMatrix& fm = element.matrix;
   const RealMatrix m = RealMatrix::Of(fm);
   const bool exact = GetExactCurveBounds();
 
@@ -422,7 +418,7 @@ void GetSubPathBounds(const XASubPath& element, ASFixedRect& out) {
   bool found = false;
   ASFixedPoint current{};
   {
-    PathDataBuffer d(element.GetHostPath(), 0);
+    PathDataBuffer d(element.path, 0);
     ASInt32 index = -1, code = 0;
     for (ASUns32 off = 0; d.OpAt(off, d.Bytes(), code) && index <= n; off += OpBytes(code)) {
       if (StartsSubPath(code)) ++index;
@@ -485,14 +481,14 @@ void GetSubPathBounds(const XASubPath& element, ASFixedRect& out) {
   }
   if (!found) return;
   out = box;
-  if (!element.HasStroke()) return;
+  if (!element.stroked) return;
 
-  const double width = element.GetLineWidth();
-  const ASFixed s = DoubleToFixed(element.GetLineCap() == 2 ? width * 0.707106781 : width * 0.5);
+  const double width = element.lineWidth;
+  const ASFixed s = DoubleToFixed(element.lineCap == 2 ? width * 0.707106781 : width * 0.5);
   out.left -= s, out.bottom -= s, out.right += s, out.top += s;
 
-  const double limit = element.GetMiterLimit();
-  if (element.GetLineJoin() != 0 || width == 0 || !(limit > 1)) return;
+  const double limit = element.miterLimit;
+  if (element.lineJoin != 0 || width == 0 || !(limit > 1)) return;
   const double L = 2 * std::asin(1 / limit);
   auto real = [&](size_t i) { return XAPoint{FixedToDouble(points[i].h), FixedToDouble(points[i].v)}; };
   auto join = [&](size_t v, size_t p, size_t nx) {
@@ -527,9 +523,15 @@ void GetSubPathBounds(const XASubPath& element, ASFixedRect& out) {
   }
 }
 
+namespace {
+void (*gNewPathLook)(PDEPath) = nullptr;
+}  // namespace
+
+void SetNewPathLook(void (*apply)(PDEPath path)) { gNewPathLook = apply; }
+
 static void GiveLook(PDEPath path, bool stroked) {
   if (!stroked) {
-    AttributeSamples::Fetch(path);
+    if (gNewPathLook) gNewPathLook(path);
     return;
   }
   PDEGraphicState state;
@@ -578,7 +580,7 @@ void GetTextRunLine(PDEText text, ASInt32 run, double& x0, double& y0, double& s
     ASFixedPoint advance;
     PDETextGetAdvance(text, kPDETextRun, run, &advance);
     ASFixedMatrix tm;
-    XATextRun(text, run).GetTextMatrix(tm);
+    PDETextGetTextMatrix(text, kPDETextRun, run, &tm);
     const RealMatrix R = RealMatrix::Of(tm);
     x0 = R.m[4], y0 = R.m[5];
     const XAPoint end = R.Map(FixedToDouble(advance.h), FixedToDouble(advance.v));

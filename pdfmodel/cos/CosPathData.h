@@ -10,9 +10,7 @@
 
 #include <vector>
 
-#include "plugin/PDFEditCalls.h"
-
-class XASubPath;
+#include "binding/PDFEditCalls.h"
 
 // The one module-wide buffer the operations read path data into when the
 // data and the room an operation adds stay below its size; larger data (and
@@ -72,9 +70,44 @@ void ReverseSubPath(PDEPath path, ASInt32 n);
 // position: the target sub-path to insert before, -1 the start, -2 the end.
 void InsertPathData(PDEPath target, ASInt32 position, PDEPath source);
 
-void GetSubPathBounds(const XASubPath& element, ASFixedRect& out);
+// What the bounds of a sub-path read of its element: the parent's host path,
+// the sub-path's index and matrix (page from path space), and its stroke.
+struct SubPathGeometry {
+  PDEPath path = nullptr;
+  ASInt32 index = 0;
+  ASFixedMatrix matrix{};
+  bool stroked = false;
+  ASInt32 lineCap = 0;
+  ASInt32 lineJoin = 0;
+  double lineWidth = 0;
+  double miterLimit = 0;
+};
+// The bounding box of the sub-path in page space, widened by its stroke;
+// out stays as it was for an index without a sub-path.
+void GetSubPathBounds(const SubPathGeometry& subPath, ASFixedRect& out);
+// The same for a sub-path element of the page model, which answers each of
+// the values above.
+template <class SubPathElement>
+void GetSubPathBounds(const SubPathElement& element, ASFixedRect& out) {
+  SubPathGeometry g;
+  g.path = element.GetHostPath();
+  g.index = element.GetSubPathIndex();
+  element.GetMatrix(g.matrix);
+  g.stroked = element.HasStroke();
+  if (g.stroked) {
+    g.lineCap = element.GetLineCap();
+    g.lineJoin = element.GetLineJoin();
+    g.lineWidth = element.GetLineWidth();
+    g.miterLimit = element.GetMiterLimit();
+  }
+  GetSubPathBounds(g, out);
+}
 void ExtendBoundsByPoint(ASFixedRect& box, const ASFixedPoint& point, const ASFixedMatrix& matrix);
 
+// A filled path made below takes the look of the user's line-art sample: the
+// attribute samples install that procedure when they are linked in. Without
+// one the path keeps the editing layer's default state.
+void SetNewPathLook(void (*apply)(PDEPath path));
 PDEPath CreateRectanglePath(ASFixed x, ASFixed y, ASFixed width, ASFixed height, bool stroked);
 PDEPath CreateEllipsePath(ASFixed x, ASFixed y, ASFixed width, ASFixed height, bool stroked);
 

@@ -6,15 +6,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GDayTime.h"
 #include "foundation/system/GFile.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <unordered_set>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GArray.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
 
 class GFile;
 class GFileType;

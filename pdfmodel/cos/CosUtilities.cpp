@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
@@ -15,9 +18,6 @@
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
 #include "pdfmodel/cos/HostVersion.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/SupportCalls.h"
 
 // Both comparisons read the stored bytes block by block.
 bool StreamBytesEqual(CosObj a, CosObj b, int32_t block);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GModule.h"
 #include "foundation/base/GText.h"
-#include "plugin/PDModelCalls.h"
 
 class GFile;
 class GCosObjectPool;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "foundation/base/GEncoding.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GPlatformEncoding.h"
@@ -9,9 +12,6 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // metadata stream.
 #pragma once
 
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GText.h"
-#include "plugin/PDModelCalls.h"
 
 inline constexpr int kDocInfoMaxValueBytes = 512;
 

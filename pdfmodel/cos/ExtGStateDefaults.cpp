@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
 
 namespace {
 

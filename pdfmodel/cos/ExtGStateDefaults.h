@@ -4,7 +4,7 @@
 // source dictionary. A form's children inherit through the defaults.
 #pragma once
 
-#include "plugin/PDFEditCalls.h"
+#include "binding/PDFEditCalls.h"
 
 struct ExtGStateDefaults {
   bool OP = false;

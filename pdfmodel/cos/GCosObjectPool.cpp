@@ -1,8 +1,8 @@
 #include "pdfmodel/cos/GCosObjectPool.h"
 
+#include "binding/CosCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/CosCalls.h"
 
 namespace {
 

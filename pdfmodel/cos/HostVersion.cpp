@@ -1,6 +1,6 @@
 #include "pdfmodel/cos/HostVersion.h"
 
-#include "plugin/HostFrame.h"
+#include "binding/HostFrame.h"
 
 namespace {
 

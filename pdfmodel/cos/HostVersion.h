@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "plugin/ViewCalls.h"
+#include "binding/ViewCalls.h"
 
 void DetectHostVersion();
 void ClearHostVersion();

@@ -1,13 +1,11 @@
 #include "pdfmodel/cos/XACosDict.h"
 
 #include <cstring>
-#include <memory>
 
-#include "operations/framework/PrototypeRegistry.h"
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
 
 namespace {
 
@@ -149,11 +147,24 @@ constexpr ASInt32 kOPIElements = 26;
 
 }  // namespace
 
+namespace {
+bool (*gVersionLookup)(int32_t, int32_t&) = nullptr;
+int32_t gCurrentRecordInstance = -1;
+bool gReportDataMode = false;
+}  // namespace
+
+void SetOperationVersionLookup(bool (*lookup)(int32_t typeCode, int32_t& version)) { gVersionLookup = lookup; }
+
 int32_t RecordKeyVersion(int32_t key) {
-  std::unique_ptr<XAVOperation> operation(CreateOperationByType(key));
-  if (operation) return operation->GetClassVersion();
+  int32_t version = 0;
+  if (gVersionLookup && gVersionLookup(key, version)) return version;
   return key >= 0 && key <= 20 ? 1 : -1;
 }
+
+void SetCurrentRecordInstance(int32_t index) { gCurrentRecordInstance = index; }
+int32_t GetCurrentRecordInstance() { return gCurrentRecordInstance; }
+bool IsReportDataMode() { return gReportDataMode; }
+void SetReportDataMode(bool on) { gReportDataMode = on; }
 
 // ---- XAObjectRef -------------------------------------------------------------
 
@@ -232,7 +243,7 @@ void XACosDict::OpenSelected(int32_t key, int32_t n, bool plain) {
   SetCurrentRecordInstance(index);
 }
 
-XACosDict XACosDict::OpenChild(ReportDatabase* owner, int32_t key, bool append) {
+XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append) {
   XACosDict d(owner, CosObj{});
   const ASAtom atom = ParamKeyToAtom(key);
   const CosObj root = owner->Root();
@@ -267,20 +278,20 @@ XACosDict XACosDict::OpenChild(ReportDatabase* owner, int32_t key, bool append) 
   return d;
 }
 
-XACosDict XACosDict::OpenChildAt(ReportDatabase* owner, int32_t key, int32_t n) {
+XACosDict XACosDict::OpenChildAt(XARecordDatabase* owner, int32_t key, int32_t n) {
   XACosDict d(owner, CosObj{});
   d.CountChildren(key);
   d.OpenSelected(key, n, false);
   return d;
 }
 
-XACosDict XACosDict::OpenChildRef(ReportDatabase* owner, int32_t key) {
+XACosDict XACosDict::OpenChildRef(XARecordDatabase* owner, int32_t key) {
   XACosDict d(owner, CosObj{});
   d.OpenSelected(key, 0, false);
   return d;
 }
 
-bool XACosDict::InstanceSelected(ReportDatabase* owner, int32_t key, int32_t index) {
+bool XACosDict::InstanceSelected(XARecordDatabase* owner, int32_t key, int32_t index) {
   XACosDict d(owner, CosObj{});
   for (int32_t i : d.Selection(key))
     if (i == index) return true;

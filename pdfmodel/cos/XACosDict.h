@@ -11,12 +11,36 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GRangeList.h"
 #include "foundation/base/GText.h"
+#include "pdfmodel/cos/XAOPIInfo.h"
 #include "pdfmodel/cos/XAParamStore.h"
-#include "pdfmodel/elements/XAOPIInfo.h"
 #include "platform/hostapi/Cos.h"
-#include "report/ReportDatabase.h"
 
 inline constexpr int32_t kRecordVersionKey = 29;
+
+// The database the records live in: its Cos document, its root dictionary
+// and its cache of instance selections. The report database is one.
+class XARecordDatabase {
+ public:
+  virtual CosDoc Doc() const = 0;
+  virtual CosObj Root() const = 0;
+  // The cached selection of a key when it was stored for the same array
+  // length, else null.
+  virtual const std::vector<int32_t>* FindSelection(int32_t key, int32_t arrayLength) const = 0;
+  // Stores the selection for the key and length, replacing an older one.
+  virtual void StoreSelection(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) = 0;
+
+ protected:
+  ~XARecordDatabase() = default;
+};
+
+// The array index of the record instance opened last (-1 for none), which
+// the report writer reads when it lists results.
+void SetCurrentRecordInstance(int32_t index);
+int32_t GetCurrentRecordInstance();
+// The report's append-records mode: while on, opening a record for writing
+// always appends a new instance.
+bool IsReportDataMode();
+void SetReportDataMode(bool on);
 
 // A located page object: page, three index paths through nested containers,
 // and its bounding box.
@@ -36,12 +60,12 @@ class XACosDict {
  public:
   // Opens for writing: creates the array and an instance when needed;
   // appends when asked or in the report's append mode.
-  static XACosDict OpenChild(ReportDatabase* owner, int32_t key, bool append);
+  static XACosDict OpenChild(XARecordDatabase* owner, int32_t key, bool append);
   // Opens instance n of the version selection for reading; an empty scratch
   // dictionary when there is none.
-  static XACosDict OpenChildAt(ReportDatabase* owner, int32_t key, int32_t n);
-  static XACosDict OpenChildRef(ReportDatabase* owner, int32_t key);
-  static bool InstanceSelected(ReportDatabase* owner, int32_t key, int32_t index);
+  static XACosDict OpenChildAt(XARecordDatabase* owner, int32_t key, int32_t n);
+  static XACosDict OpenChildRef(XARecordDatabase* owner, int32_t key);
+  static bool InstanceSelected(XARecordDatabase* owner, int32_t key, int32_t index);
 
   void SelectChild(int32_t key, int32_t n);
   void SelectChildAlt(int32_t key, int32_t n);
@@ -91,7 +115,7 @@ class XACosDict {
   int32_t GetVersion(int32_t v) const;
 
  private:
-  XACosDict(ReportDatabase* owner, CosObj dict) : fOwner(owner), fDict(dict) {}
+  XACosDict(XARecordDatabase* owner, CosObj dict) : fOwner(owner), fDict(dict) {}
   CosObj Value(int32_t key) const;  // null when absent
   void Put(int32_t key, CosObj value);
   CosObj NewArray(int32_t n);
@@ -101,10 +125,14 @@ class XACosDict {
   CosObj Pick(const std::vector<int32_t>& selection, int32_t key, int32_t n, int32_t& index);
   void OpenSelected(int32_t key, int32_t n, bool plain);
 
-  ReportDatabase* fOwner;
+  XARecordDatabase* fOwner;
   CosObj fDict;
 };
 
 // The current version of a record key: the class version of the operation
 // with that type code, else 1 for keys 0 to 20 and -1 otherwise.
 int32_t RecordKeyVersion(int32_t key);
+// Where the class versions of operations come from: the operation
+// framework's prototype registry installs its lookup while it exists
+// (answering false for a type code it does not know), and null removes it.
+void SetOperationVersionLookup(bool (*lookup)(int32_t typeCode, int32_t& version));

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "binding/PDFEditCalls.h"
 #include "platform/hostapi/AcroView.h"
-#include "plugin/PDFEditCalls.h"
 
 class XAColor;
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "foundation/base/GText.h"
-#include "pdfmodel/elements/XAEngine.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/resources/XAFont.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
 
 const char* const kBlendModeNames[kBlendModeCount] = {
     "Compatible", "Normal",    "Multiply",  "Screen",  "Difference", "Darken",

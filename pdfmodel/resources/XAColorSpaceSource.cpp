@@ -1,6 +1,6 @@
 #include "pdfmodel/resources/XAColorSpaceSource.h"
 
-#include "plugin/CosCalls.h"
+#include "binding/CosCalls.h"
 
 XAColorSpaceSource::XAColorSpaceSource(XAColor color) {
   const int32_t kind = color.GetFamily() == kColorFamilyPattern ? color.GetPatternKind() : kPatternKindNone;

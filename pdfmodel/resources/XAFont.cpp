@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "pdfmodel/elements/XAEngine.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "pdfmodel/cos/XAEngine.h"
 
 // ---- handle ------------------------------------------------------------------
 

@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/PDSysFontCalls.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GHashTable.h"
 #include "foundation/base/GModule.h"
 #include "foundation/base/GText.h"
 #include "pdfmodel/resources/XAFontWidths.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PDSysFontCalls.h"
 #include "platform/hostapi/AcroView.h"
 
 class FontCreateArgs;
@@ -107,6 +107,29 @@ class XAFont {
 // The foundation's growable array of handles; its destructor releases them
 // last first.
 class XAFontArray : public GArray<XAFont> {};
+
+// What the font handles keep in the model of the document being edited:
+// the fonts made for it, the fonts its pages use, and the un-embedded
+// replacements of embedded fonts. The page model's document node is one.
+class XAFontDocument {
+ public:
+  // The fonts the page model created for this document, made empty on first
+  // use.
+  virtual XAFontArray& GetFontList() = 0;
+  // The fonts used on the document's pages, enumerated again at every call.
+  virtual XAFontArray& GetDocumentFonts() = 0;
+  // The un-embedded replacement kept for an embedded font (a cleared handle
+  // when there is none).
+  virtual void GetFontReplacement(const XAFont& font, XAFont& out) const = 0;
+  virtual void SetFontReplacement(const XAFont& font, const XAFont& replacement) = 0;
+
+ protected:
+  ~XAFontDocument() = default;
+};
+// The model of the front document, which the document sessions know: they
+// install the lookup; without one, no document takes part.
+void SetCurrentFontDocumentLookup(XAFontDocument* (*lookup)());
+XAFontDocument* GetCurrentFontDocument();
 
 // Codes of one font as codes of another: code -> CID -> code between two
 // CID fonts of one character collection without ToUnicode CMaps, else

@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PagePDEContentCalls.h"
+#include "binding/SupportCalls.h"
+#include "binding/ViewCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
-#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/resources/XAFont.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PagePDEContentCalls.h"
-#include "plugin/SupportCalls.h"
-#include "plugin/ViewCalls.h"
-#include "session/XADocumentRecord.h"
 
 namespace {
 
@@ -98,11 +96,7 @@ void WriteWidths(const RefHolder& widths, PDEFont font) {
   widths.WriteTo(dict);
 }
 
-// The document model of the front document, or null.
-XADocument* CurrentDocumentModel() {
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  return record != nullptr ? record->GetDocumentModel() : nullptr;
-}
+XAFontDocument* (*gCurrentFontDocument)() = nullptr;
 
 // Fills both caches with a created font; each handle holds its reference.
 void Remember(const FontRequest& request, PDEFont font) {
@@ -112,6 +106,9 @@ void Remember(const FontRequest& request, PDEFont font) {
 }
 
 }  // namespace
+
+void SetCurrentFontDocumentLookup(XAFontDocument* (*lookup)()) { gCurrentFontDocument = lookup; }
+XAFontDocument* GetCurrentFontDocument() { return gCurrentFontDocument ? gCurrentFontDocument() : nullptr; }
 
 // ---- lists of fonts ------------------------------------------------------------
 
@@ -280,7 +277,7 @@ PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const 
 void XAFont::FromFontName(XAFont& out, const GText& name, const FontCreateArgs& args, const RefHolder& widths) {
   out.Clear();
   const std::string wanted = Bytes(name);
-  if (XADocument* model = CurrentDocumentModel()) {
+  if (XAFontDocument* model = GetCurrentFontDocument()) {
     XAFontArray& fonts = model->GetDocumentFonts();
     for (int i = fonts.Count() - 1; i >= 0; --i) {
       if (NameOf(fonts[i]) != wanted) continue;
@@ -324,7 +321,7 @@ bool XAFont::EmbedSubset() {
   if (IsEmbedded() && IsSubset()) return true;
   if (!RecreateFromSystemFont(true)) return false;
   // The document embeds and subsets the fonts of its list when its edits end.
-  if (XADocument* model = CurrentDocumentModel()) {
+  if (XAFontDocument* model = GetCurrentFontDocument()) {
     XAFontArray& list = model->GetFontList();
     bool listed = false;
     for (int i = list.Count() - 1; i >= 0 && !listed; --i) listed = list[i].HeldPDEFont() == fObject;
@@ -338,7 +335,7 @@ bool XAFont::Unembed() {
   if (fKind != 1) return false;
   PDEFont replacement = nullptr;
   bool made = false;
-  XADocument* model = CurrentDocumentModel();
+  XAFontDocument* model = GetCurrentFontDocument();
   const ASInt32 error = RunInHostFrame([&] {
     if (model != nullptr) {
       XAFont known;

@@ -1,11 +1,11 @@
 #include "pdfmodel/resources/XAFontModule.h"
 
-#include "foundation/system/GFile.h"
-#include "foundation/system/GFolderTable.h"
 #include "fonts/GFCMapReader.h"
 #include "fonts/GFCMapRegistry.h"
 #include "fonts/GFFontFolder.h"
-#include "pdfmodel/elements/XAEngine.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
+#include "pdfmodel/cos/XAEngine.h"
 
 void XAFontModule::Init() {
   GFCMapKeywordsInit();

@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "pdfmodel/resources/XAFont.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
 
 namespace {
 

@@ -6,6 +6,10 @@
 // character collection.
 #include <cstring>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
 #include "fonts/GFCMap.h"
 #include "fonts/GFCMapEncoding.h"
 #include "fonts/GFCMapReader.h"
@@ -19,10 +23,6 @@
 #include "foundation/system/GStream.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/resources/XAFont.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/SupportCalls.h"
 
 // The reverse table of a single-byte font for one call: Unicode value to the
 // code that shows it.

@@ -1,7 +1,7 @@
 #include "pdfmodel/resources/XAFontWidths.h"
 
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GFileStream.h"
-#include "pdfmodel/elements/XAEngine.h"
+#include "pdfmodel/cos/XAEngine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "plugin/SupportCalls.h"
+#include "binding/SupportCalls.h"
 
 struct XAImageDataStream::Shared {
   explicit Shared(ASStm s) : stream(s) {}

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "plugin/CosCalls.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
+#include "binding/CosCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GNumeric.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/elements/XAEngine.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/resources/XAShadingMesh.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

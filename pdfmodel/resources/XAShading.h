@@ -14,7 +14,7 @@
 
 #include "color/XAColor.h"
 #include "foundation/base/GModule.h"
-#include "pdfmodel/resources/XAFunction.h"
+#include "pdfmodel/cos/XAFunction.h"
 #include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/Cos.h"
 

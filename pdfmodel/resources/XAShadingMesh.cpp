@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "binding/CosCalls.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GNumeric.h"
+#include "foundation/base/XARect.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/elements/XARect.h"
-#include "plugin/CosCalls.h"
-#include "plugin/SupportCalls.h"
 
 namespace {
 

@@ -102,16 +102,28 @@ unsigned Value(const std::string& bytes) {
   return v;
 }
 
-// The first code point of a UTF-16BE destination.
-char32_t FirstCodePoint(const std::string& bytes) {
-  if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
-  if (bytes.size() < 2) return 0;
-  char32_t u = (static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]);
-  if (u >= 0xD800 && u < 0xDC00 && bytes.size() >= 4) {
-    char32_t lo = (static_cast<unsigned char>(bytes[2]) << 8) | static_cast<unsigned char>(bytes[3]);
-    if (lo >= 0xDC00 && lo < 0xE000) u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+// The code points of a UTF-16BE destination (a single byte as itself).
+std::u32string CodePoints(const std::string& bytes) {
+  if (bytes.size() == 1) return std::u32string(1, static_cast<unsigned char>(bytes[0]));
+  std::u32string out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t u = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
+    if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+      char32_t lo = (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      }
+    }
+    out += u;
   }
-  return u;
+  return out;
+}
+
+void SetUnicode(HostCMap& m, unsigned code, const std::u32string& text) {
+  m.unicode[code] = text.empty() ? 0 : text[0];
+  if (text.size() > 1) m.unicodeSequences[code] = text;
+  else m.unicodeSequences.erase(code);
 }
 
 // Maps lo..hi to CIDs from cid, over what was mapped there before: ranges
@@ -149,6 +161,7 @@ void Merge(HostCMap& into, const HostCMap& from) {
   into.spaces.insert(into.spaces.end(), from.spaces.begin(), from.spaces.end());
   for (const auto& [k, v] : from.cids) AddRange(into, k.first, k.second, v.last, v.cid);
   for (const auto& [k, v] : from.unicode) into.unicode[k] = v;
+  for (const auto& [k, v] : from.unicodeSequences) into.unicodeSequences[k] = v;
 }
 
 void Parse(HostCMap& m, const std::string& text, int depth) {
@@ -198,9 +211,7 @@ void Parse(HostCMap& m, const std::string& text, int depth) {
       while (in.Next(t) && t != "endbfchar") {
         std::string code, dst;
         if (!HexBytes(t, code) || !in.Next(t)) continue;
-        if (t[0] == '<') {
-          m.unicode[Value(code)] = FirstCodePoint(Bytes(t));
-        }
+        if (t[0] == '<') SetUnicode(m, Value(code), CodePoints(Bytes(t)));
       }
     } else if (t == "beginbfrange") {
       while (in.Next(t) && t != "endbfrange") {
@@ -210,11 +221,16 @@ void Parse(HostCMap& m, const std::string& text, int depth) {
         if (last < first || last - first > 0xFFFF) continue;
         if (t == "[") {
           for (unsigned code = first; in.Next(t) && t != "]"; ++code) {
-            if (code <= last) m.unicode[code] = FirstCodePoint(Bytes(t));
+            if (code <= last) SetUnicode(m, code, CodePoints(Bytes(t)));
           }
         } else if (t[0] == '<') {
-          char32_t u = FirstCodePoint(Bytes(t));
-          for (unsigned code = first; code <= last; ++code) m.unicode[code] = u + (code - first);
+          // The last code point counts up through the range.
+          std::u32string u = CodePoints(Bytes(t));
+          for (unsigned code = first; code <= last && !u.empty(); ++code) {
+            std::u32string v = u;
+            v.back() += code - first;
+            SetUnicode(m, code, v);
+          }
         }
       }
     }
@@ -253,6 +269,29 @@ unsigned HostCMap::CID(unsigned code, size_t length) const {
   --it;
   if (it->first.first != length || code > it->second.last) return 0;
   return it->second.cid + (code - it->first.second);
+}
+
+std::string HostUtf16BE(const std::u32string& text) {
+  std::string bytes;
+  auto unit = [&](unsigned v) {
+    bytes += static_cast<char>(v >> 8);
+    bytes += static_cast<char>(v & 0xFF);
+  };
+  for (char32_t u : text) {
+    if (u >= 0x10000) {
+      unit(0xD800 + ((u - 0x10000) >> 10));
+      unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+    } else {
+      unit(static_cast<unsigned>(u));
+    }
+  }
+  return bytes;
+}
+
+std::u32string HostCMap::UnicodeOf(unsigned code) const {
+  if (auto seq = unicodeSequences.find(code); seq != unicodeSequences.end()) return seq->second;
+  auto it = unicode.find(code);
+  return it != unicode.end() && it->second ? std::u32string(1, it->second) : std::u32string();
 }
 
 std::vector<std::pair<std::string, unsigned>> HostCMap::Codes(size_t limit) const {
@@ -329,20 +368,7 @@ std::string Hex(const std::string& bytes) {
   }
   return out + ">";
 }
-std::string Utf16Hex(char32_t u) {
-  std::string bytes;
-  auto unit = [&](unsigned v) {
-    bytes += static_cast<char>(v >> 8);
-    bytes += static_cast<char>(v & 0xFF);
-  };
-  if (u >= 0x10000) {
-    unit(0xD800 + ((u - 0x10000) >> 10));
-    unit(0xDC00 + ((u - 0x10000) & 0x3FF));
-  } else {
-    unit(static_cast<unsigned>(u));
-  }
-  return Hex(bytes);
-}
+std::string Utf16Hex(char32_t u) { return Hex(HostUtf16BE(std::u32string(1, u))); }
 }  // namespace
 
 std::string HostToUnicodeCMap(const std::vector<HostCMap::Space>& spaces,

@@ -1,7 +1,8 @@
 // CMaps: how the codes of a composite font split into characters and which
 // CID each names (the named CMaps of the host's CMap folder, "Identity-H"
-// and "Identity-V", and CMap streams of documents), and the Unicode values
-// that a character collection's "-UCS2" CMap gives its CIDs.
+// and "Identity-V", and CMap streams of documents), the Unicode values that
+// a character collection's "-UCS2" CMap gives its CIDs, and the one reader
+// of fonts' ToUnicode maps (bfchar and bfrange).
 #pragma once
 
 #include <map>
@@ -29,8 +30,12 @@ struct HostCMap {
     unsigned cid;
   };
   std::map<std::pair<size_t, unsigned>, Range> cids;
-  // Code to Unicode (the first code point of the destination).
+  // Code to Unicode (the first code point of the destination), and the
+  // whole destination where it is more than one (a ligature's letters).
   std::unordered_map<unsigned, char32_t> unicode;
+  std::unordered_map<unsigned, std::u32string> unicodeSequences;
+  // The Unicode text of a code: empty when the map does not give one.
+  std::u32string UnicodeOf(unsigned code) const;
 
   // The byte length of the character that starts at `codes[at]`: the
   // shortest code space range that holds it, one byte when none does.
@@ -53,6 +58,9 @@ std::shared_ptr<const HostCMap> HostParseCMap(const std::string& text, const std
 // CID to Unicode of a character collection ("Adobe-Japan1"): from its
 // "-UCS2" CMap of the folder; empty when there is none.
 const std::unordered_map<unsigned, char32_t>& HostCollectionUnicode(const std::string& registryOrdering);
+
+// Unicode text as UTF-16BE bytes (surrogate pairs above the BMP).
+std::string HostUtf16BE(const std::u32string& text);
 
 // A ToUnicode CMap: the code space of `spaces` (two-byte codes when empty)
 // and each code (its bytes) with its Unicode value, codes in order.

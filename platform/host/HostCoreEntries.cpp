@@ -1,5 +1,6 @@
 // The "Core" table: atoms, callbacks, table look-up and exception frames.
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/hostapi/Core.h"
 
 namespace {
@@ -28,14 +29,14 @@ HFT ExtensionMgrGetHFT(ASAtom name, ASVersion version) {
 
 void InstallCoreEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kCoreHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kCoreSel_ASPushExceptionFrame, &PushExceptionFrame);
-  set(kCoreSel_ASPopExceptionFrame, &PopExceptionFrame);
-  set(kCoreSel_ASGetExceptionErrorCode, &GetExceptionErrorCode);
-  set(kCoreSel_ASAtomExistsForString, &AtomExistsForString);
-  set(kCoreSel_ASAtomFromString, &AtomFromString);
-  set(kCoreSel_ASAtomGetString, &AtomGetString);
-  set(kCoreSel_ASCallbackCreate, &CallbackCreate);
-  set(kCoreSel_ASCallbackDestroy, &CallbackDestroy);
-  set(kCoreSel_ASExtensionMgrGetHFT, &ExtensionMgrGetHFT);
-  set(kCoreSel_ASRaise, &Raise);
+  set(kCoreSel_ASPushExceptionFrame, HostGuarded<&PushExceptionFrame>);
+  set(kCoreSel_ASPopExceptionFrame, HostGuarded<&PopExceptionFrame>);
+  set(kCoreSel_ASGetExceptionErrorCode, HostGuarded<&GetExceptionErrorCode>);
+  set(kCoreSel_ASAtomExistsForString, HostGuarded<&AtomExistsForString>);
+  set(kCoreSel_ASAtomFromString, HostGuarded<&AtomFromString>);
+  set(kCoreSel_ASAtomGetString, HostGuarded<&AtomGetString>);
+  set(kCoreSel_ASCallbackCreate, HostGuarded<&CallbackCreate>);
+  set(kCoreSel_ASCallbackDestroy, HostGuarded<&CallbackDestroy>);
+  set(kCoreSel_ASExtensionMgrGetHFT, HostGuarded<&ExtensionMgrGetHFT>);
+  set(kCoreSel_ASRaise, HostGuarded<&Raise>);
 }

@@ -327,12 +327,19 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   doc_.cos->ResetObjectStreams({});
 }
 
-bool HostDocumentWriter::WriteIncremental(const std::string& target) {
+HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
   std::string file = ReadWholeFile(doc_.path);
+  // Offsets count from the header, which bytes of another kind may precede
+  // (readers look for it in the first kilobyte): every offset read from the
+  // file and every one written into the revision is taken from there.
+  size_t header = file.find("%PDF-");
+  if (header == std::string::npos || header > 1024) header = 0;
   long long prev = LastStartXref(file);
-  if (prev < 0) return false;
-  const bool xrefStream = file.compare(static_cast<size_t>(prev), 4, "xref") != 0;
+  if (prev < 0 || static_cast<size_t>(prev) + header >= file.size()) return HostSaveKind::kNone;
+  size_t at = static_cast<size_t>(prev) + header;
+  while (at < file.size() && std::isspace(static_cast<unsigned char>(file[at]))) ++at;
+  const bool xrefStream = file.compare(at, 4, "xref") != 0;
 
   // A later version than the header's goes into the catalog.
   if (!version_.empty() && version_ > q.getPDFVersion()) {
@@ -348,11 +355,11 @@ bool HostDocumentWriter::WriteIncremental(const std::string& target) {
   if (doc_.cos->Changed().empty()) {
     // Nothing changed: the file as it is is the saved document.
     if (target != doc_.path) HostWriteFileAtomically(target, file, "");
-    return true;
+    return HostSaveKind::kUnchanged;
   }
   std::string out;
   if (!file.empty() && file.back() != '\n' && file.back() != '\r') out += "\n";
-  const long long base = static_cast<long long>(file.size());
+  const long long base = static_cast<long long>(file.size() - header);
   std::map<int, std::pair<long long, int>> entries;
   for (const QPDFObjGen& og : doc_.cos->Changed()) {
     QPDFObjectHandle o = q.getObject(og);
@@ -429,7 +436,7 @@ bool HostDocumentWriter::WriteIncremental(const std::string& target) {
   std::map<int, int> streams = doc_.cos->ObjectStreams();
   for (const auto& [n, e] : entries) streams.erase(n);
   doc_.cos->ResetObjectStreams(std::move(streams));
-  return true;
+  return HostSaveKind::kAppended;
 }
 
 void HostDocuments::Save(PDDoc handle, PDDocSaveParamsRec params) {
@@ -470,11 +477,14 @@ void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
   // A new or repaired document has no revision the host can append to; it
   // is written whole.
   bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave;
+  HostSaveKind kind = HostSaveKind::kNone;
   bool replaced = HostQpdfCall(kErrPDSaveFailed, [&] {
-    if (!full && writer.WriteIncremental(target)) return target != doc.path;
+    if (!full && (kind = writer.WriteIncremental(target)) != HostSaveKind::kNone) return target != doc.path;
     writer.WriteFull(target);
+    kind = HostSaveKind::kWhole;
     return true;  // a new file now stands at the path
   });
+  doc.lastSave = kind;
   doc.cos->ClearChanged();
   doc.needsFullSave = false;
   doc.flags &= ~PDDocNeedsSave;

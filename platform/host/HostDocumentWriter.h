@@ -16,9 +16,10 @@ class HostDocumentWriter {
   void WriteFull(const std::string& target);
   // The changed objects as a revision appended to the document's file, into
   // target: the same file (appended in place) or a copy of the file plus the
-  // revision. False when the file has no cross-reference to append to (the
-  // caller then saves whole).
-  bool WriteIncremental(const std::string& target);
+  // revision. Answers kAppended, kUnchanged when nothing had changed (the
+  // file is the saved document), or kNone when the file has no
+  // cross-reference to append to (the caller then saves whole).
+  HostSaveKind WriteIncremental(const std::string& target);
 
   // One object as PDF text: strings marked hexadecimal are written so.
   std::string Serialize(QPDFObjectHandle object, int depth = 0);

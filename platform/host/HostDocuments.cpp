@@ -82,6 +82,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     if (!repair) HostExceptions::Raise(kErrPDFileOpen);
     q = nullptr;
   }
+  bool rebuilt = false;
   if (!q) {
     // The cross-references lead astray: rebuild them from the objects
     // themselves, by reading the file without its pointer to them.
@@ -102,9 +103,16 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
       HostExceptions::Raise(kErrPDBadFile);
     }
     doc->warnings.push_back("the cross-reference table was rebuilt");
+    rebuilt = true;
   }
-  for (const QPDFExc& w : q->getWarnings()) doc->warnings.push_back(w.what());
-  if (!doc->warnings.empty()) {
+  // Warnings alone (an odd but readable entry) leave the file as it is: it
+  // counts as repaired only when qpdf had to rebuild its cross-references,
+  // and only then has it no revision to append to.
+  for (const QPDFExc& w : q->getWarnings()) {
+    doc->warnings.push_back(w.what());
+    if (w.getMessageDetail().find("reconstruct") != std::string::npos) rebuilt = true;
+  }
+  if (rebuilt) {
     doc->flags |= PDDocWasRepaired;
     doc->needsFullSave = true;
   }

@@ -42,6 +42,14 @@ struct HostDocumentHooks {
   std::function<void(PDAnnot, ASAtom key, ASInt32 error)> annotDidChange;
 };
 
+// What a save did with the document's file.
+enum class HostSaveKind {
+  kNone,       // not saved yet
+  kWhole,      // a whole new file
+  kAppended,   // a revision appended after the file's bytes
+  kUnchanged,  // nothing had changed: the file as it was
+};
+
 struct HostDocument {
   ASUns32 id = 0;
   std::unique_ptr<HostCosDoc> cos;
@@ -55,6 +63,7 @@ struct HostDocument {
   std::string newVersion;      // the version a new document is written at ("1.6" as this host)
   PDStdSecurityDataRec security;
   std::vector<std::string> warnings;  // what qpdf reported while opening or repairing
+  HostSaveKind lastSave = HostSaveKind::kNone;
 };
 
 class HostDocuments {

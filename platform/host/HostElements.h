@@ -130,6 +130,10 @@ struct HostPDEObj {
   std::string raw;
 };
 
+// The decoded samples of an image element, an XObject's or an inline
+// image's; raises kErrCosFilter for data the host cannot decode.
+std::string HostImageSamples(HostPDEObj& image);
+
 // The element's matrix: exactly as read while it is unchanged.
 HostMatrix HostElementMatrix(const HostPDEObj& elem);
 // A word of a path's data as a real: the number as read while the 16.16

@@ -1,6 +1,15 @@
 #include "platform/host/HostExceptions.h"
 
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
+#include "platform/host/HostErrorText.h"
+#include "platform/hostapi/AcroSupport.h"
 
 void HostExceptions::Push(ASExceptionFrame* frame, ASRestoreProc restore) {
   frame->previous = top_;
@@ -27,17 +36,49 @@ int HostExceptions::Depth() const {
   return n;
 }
 
-void HostExceptions::RaiseHere(ASInt32 code) {
-  currentCode_ = code;
+void HostExceptions::RaiseHere(ASInt32 code) { throw HostError(code); }
+
+void HostExceptions::Raise(ASInt32 code) { throw HostError(code); }
+
+void HostExceptions::Deliver(const HostError& error) {
+  if (error.Delivered()) return;
+  error.MarkDelivered();
+  currentCode_ = error.Code();
   if (ASExceptionFrame* frame = top_) {
     top_ = frame->previous;
-    frame->errorCode = code;
+    frame->errorCode = error.Code();
     if (frame->restore) frame->restore(frame);
   }
-  throw HostError(code);
 }
 
-void HostExceptions::Raise(ASInt32 code) {
-  if (Host* host = Host::Running()) host->Exceptions().RaiseHere(code);
-  throw HostError(code);
+HostError HostErrorLeaving(const char* entry) {
+  ASInt32 code = kErrGeneral;
+  try {
+    throw;
+  } catch (const HostError& e) {
+    HostError out = e;
+    if (Host* host = Host::Running()) host->Exceptions().Deliver(out);
+    out.MarkDelivered();
+    return out;
+  } catch (const std::bad_alloc&) {
+    code = kErrNoMemory;
+  } catch (const std::system_error& e) {
+    // The system refused a file operation underneath.
+    HostNoteError(e.what());
+    code = kErrFileRead;
+  } catch (const std::runtime_error& e) {
+    // qpdf's errors about the data it reads (QPDFExc, stream decoding).
+    HostNoteError(e.what());
+    code = kErrPDBadFile;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "host: internal fault in %s: %s\n", entry, e.what());
+    HostNoteError(std::string("internal fault: ") + e.what());
+  } catch (...) {
+    std::fprintf(stderr, "host: internal fault in %s\n", entry);
+    HostNoteError("internal fault");
+  }
+  HostError out(code);
+  if (Host* host = Host::Running()) host->Exceptions().Deliver(out);
+  out.MarkDelivered();
+  return out;
 }

@@ -2,76 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/host/HostFontEncodings.h"
+#include "platform/host/HostStandardFonts.h"
 
 namespace {
-struct AfmFile {
-  std::unordered_map<std::string, double> byName;
-  std::unordered_map<unsigned, double> byCode;     // the font's built-in encoding
-  std::unordered_map<char16_t, double> byUnicode;
-  double bbox[4] = {0, -200, 1000, 800};
-  bool loaded = false;
-};
-
-const char* const kStandard[][2] = {
-    {"Helvetica", "NimbusSans-Regular"},         {"Helvetica-Bold", "NimbusSans-Bold"},
-    {"Helvetica-Oblique", "NimbusSans-Italic"},  {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
-    {"Times-Roman", "NimbusRoman-Regular"},      {"Times-Bold", "NimbusRoman-Bold"},
-    {"Times-Italic", "NimbusRoman-Italic"},      {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
-    {"Courier", "NimbusMonoPS-Regular"},         {"Courier-Bold", "NimbusMonoPS-Bold"},
-    {"Courier-Oblique", "NimbusMonoPS-Italic"},  {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
-    {"Symbol", "StandardSymbolsPS"},             {"ZapfDingbats", "D050000L"},
-    // Names that readers take for the standard fonts.
-    {"Arial", "NimbusSans-Regular"},             {"Arial,Bold", "NimbusSans-Bold"},
-    {"Arial,Italic", "NimbusSans-Italic"},       {"Arial,BoldItalic", "NimbusSans-BoldItalic"},
-    {"ArialMT", "NimbusSans-Regular"},           {"TimesNewRoman", "NimbusRoman-Regular"},
-    {"TimesNewRoman,Bold", "NimbusRoman-Bold"},  {"CourierNew", "NimbusMonoPS-Regular"},
-};
-
-const AfmFile& Afm(const std::string& file) {
-  static std::mutex lock;
-  static std::unordered_map<std::string, AfmFile> cache;
-  std::lock_guard<std::mutex> guard(lock);
-  auto it = cache.find(file);
-  if (it != cache.end()) return it->second;
-  AfmFile& afm = cache[file];
-  std::ifstream in(HostStandardMetricsFolder() + "/" + file + ".afm");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("FontBBox", 0) == 0) {
-      std::istringstream s(line.substr(8));
-      s >> afm.bbox[0] >> afm.bbox[1] >> afm.bbox[2] >> afm.bbox[3];
-    } else if (line.rfind("C ", 0) == 0) {
-      int code = -1;
-      double wx = 0;
-      std::string name;
-      std::istringstream s(line);
-      std::string item;
-      while (std::getline(s, item, ';')) {
-        std::istringstream f(item);
-        std::string key;
-        f >> key;
-        if (key == "C") f >> code;
-        else if (key == "WX") f >> wx;
-        else if (key == "N") f >> name;
-      }
-      if (!name.empty()) {
-        afm.byName.emplace(name, wx);
-        if (char16_t u = HostGlyphNameUnicode(name)) afm.byUnicode.emplace(u, wx);
-      }
-      if (code >= 0) afm.byCode.emplace(static_cast<unsigned>(code), wx);
-      afm.loaded = true;
-    }
-  }
-  return afm;
-}
-
 double Num(QPDFObjectHandle o, double fallback) { return o.isNumber() ? o.getNumericValue() : fallback; }
 
 void ReadBBox(QPDFObjectHandle a, double* out) {
@@ -87,13 +23,16 @@ void ReadBBox(QPDFObjectHandle a, double* out) {
   out[3] = std::max(v[1], v[3]);
 }
 
-void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const std::string& file) {
-  const AfmFile& afm = Afm(file);
-  if (!afm.loaded) return;
+// A standard font's widths per code: through its own encoding (Symbol and
+// ZapfDingbats, unless the font names one) or the named base encoding, then
+// the differences, glyphs matched by name and, across encodings, by Unicode.
+void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandardFont& std14) {
   m.standard14 = true;
-  for (int i = 0; i < 4; ++i) m.bbox[i] = afm.bbox[i];
+  for (int i = 0; i < 4; ++i) m.bbox[i] = std14.bbox[i];
+  std::unordered_map<char16_t, double> byUnicode;
+  for (int i = 0; i < std14.glyphCount; ++i)
+    if (char16_t u = HostGlyphNameUnicode(std14.glyphs[i].name)) byUnicode.emplace(u, std14.glyphs[i].width);
   std::string base = "StandardEncoding";
-  bool builtin = file == "StandardSymbolsPS" || file == "D050000L";
   QPDFObjectHandle enc = font.getKey("/Encoding");
   QPDFObjectHandle diffs;
   if (enc.isName()) base = enc.getName().substr(1);
@@ -101,15 +40,15 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const std::string
     if (enc.getKey("/BaseEncoding").isName()) base = enc.getKey("/BaseEncoding").getName().substr(1);
     diffs = enc.getKey("/Differences");
   }
-  for (unsigned code = 0; code < 256; ++code) {
-    if (builtin && !enc.isName()) {
-      auto it = afm.byCode.find(code);
-      if (it != afm.byCode.end()) m.widths[code] = it->second;
-      continue;
+  if (std14.builtinEncoding && !enc.isName()) {
+    for (int i = 0; i < std14.glyphCount; ++i)
+      if (std14.glyphs[i].code >= 0) m.widths[static_cast<unsigned>(std14.glyphs[i].code)] = std14.glyphs[i].width;
+  } else {
+    for (unsigned code = 0; code < 256; ++code) {
+      char16_t u = HostBaseEncodingUnicode(base, static_cast<unsigned char>(code));
+      auto it = byUnicode.find(u);
+      if (u && it != byUnicode.end()) m.widths[code] = it->second;
     }
-    char16_t u = HostBaseEncodingUnicode(base, static_cast<unsigned char>(code));
-    auto it = afm.byUnicode.find(u);
-    if (u && it != afm.byUnicode.end()) m.widths[code] = it->second;
   }
   if (diffs.isArray()) {
     unsigned code = 0;
@@ -117,8 +56,8 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const std::string
       if (d.isInteger()) {
         code = static_cast<unsigned>(d.getIntValueAsInt());
       } else if (d.isName()) {
-        auto it = afm.byName.find(d.getName().substr(1));
-        if (code < 256 && it != afm.byName.end()) m.widths[code] = it->second;
+        const HostStandardGlyph* g = std14.Glyph(d.getName().substr(1));
+        if (code < 256 && g) m.widths[code] = g->width;
         ++code;
       }
     }
@@ -126,11 +65,6 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const std::string
   m.haveWidths = true;
 }
 }  // namespace
-
-std::string HostStandardMetricsFolder() {
-  const char* dir = std::getenv("HOST_AFM_DIR");
-  return dir && *dir ? dir : "/usr/share/fonts/type1/urw-base35";
-}
 
 size_t HostFontMetrics::CharLength(const std::string& codes, size_t at) const {
   if (!multiByte) return 1;
@@ -278,11 +212,8 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
         for (QPDFObjectHandle v : widths.aitems()) m->widths[static_cast<unsigned>(first + i++)] = Num(v, 0);
         m->haveWidths = true;
       } else if (font.getKey("/BaseFont").isName()) {
-        std::string name = font.getKey("/BaseFont").getName().substr(1);
-        // A subset prefix "ABCDEF+" does not change the metrics.
-        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
-        for (const auto& s : kStandard)
-          if (name == s[0]) StandardWidths(*m, font, s[1]);
+        if (const HostStandardFont* std14 = HostStandardFontOf(font.getKey("/BaseFont").getName().substr(1)))
+          StandardWidths(*m, font, *std14);
       }
     }
     if (desc.isDictionary()) {

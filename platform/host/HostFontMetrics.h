@@ -1,7 +1,7 @@
 // The metrics the editing layer needs of a document font: how its codes
 // split into characters, each character's advance width and the font's
 // bounding box, from the font's own widths, or for the standard 14 fonts
-// from the metrics of the installed URW base-35 fonts that stand for them.
+// from the host's own table of their metrics (HostStandardFonts).
 #pragma once
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -55,5 +55,3 @@ struct HostFontMetrics {
 // The metrics of a font dictionary; never raises (a damaged font gives
 // default metrics).
 std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font);
-// The folder of the standard fonts' metric files; HOST_AFM_DIR moves it.
-std::string HostStandardMetricsFolder();

@@ -3,6 +3,8 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -213,4 +215,164 @@ HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, con
   hb_face_destroy(f);
   hb_blob_destroy(blob);
   return out;
+}
+
+namespace {
+// The operands of each operator of a DICT in [from, to), reals included.
+std::map<int, std::vector<double>> DictValues(const std::string& s, size_t from, size_t to) {
+  std::map<int, std::vector<double>> out;
+  std::vector<double> operands;
+  for (size_t i = from; i < to && i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b <= 21) {
+      int op = b;
+      if (b == 12) op = i + 1 < to ? 1200 + static_cast<unsigned char>(s[i + 1]) : -1;
+      i += b == 12 ? 2 : 1;
+      out[op] = operands;
+      operands.clear();
+    } else if (b == 30) {
+      std::string text;
+      for (++i; i < to;) {
+        unsigned char n = static_cast<unsigned char>(s[i++]);
+        bool end = false;
+        for (int nib : {n >> 4, n & 0xF}) {
+          if (nib == 0xF) { end = true; break; }
+          text += nib < 10 ? std::string(1, static_cast<char>('0' + nib)) : nib == 0xA ? "." : nib == 0xB ? "E" : nib == 0xC ? "E-" : nib == 0xE ? "-" : "";
+        }
+        if (end) break;
+      }
+      operands.push_back(std::strtod(text.c_str(), nullptr));
+    } else {
+      size_t n = b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1;
+      if (i + n > to) break;
+      if (b == 28) operands.push_back(static_cast<int16_t>(U(s, i + 1, 2)));
+      else if (b == 29) operands.push_back(static_cast<int32_t>(U(s, i + 1, 4)));
+      else if (b >= 247 && b <= 250) operands.push_back((b - 247) * 256 + static_cast<unsigned char>(s[i + 1]) + 108);
+      else if (b >= 251 && b <= 254) operands.push_back(-(b - 251) * 256 - static_cast<unsigned char>(s[i + 1]) - 108);
+      else operands.push_back(b - 139);
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::map<int, std::vector<double>> TopDict(const std::string& cff) {
+  if (cff.size() < 4) return {};
+  size_t first = 0, end = 0;
+  size_t at = Index(cff, static_cast<unsigned char>(cff[2]), first, end);
+  if (!at || !Index(cff, at, first, end)) return {};
+  return DictValues(cff, first, end);
+}
+}  // namespace
+
+double HostCFFStdVW(const std::string& cff) {
+  std::map<int, std::vector<double>> top = TopDict(cff);
+  auto priv = top.find(18);
+  if (priv == top.end() || priv->second.size() != 2 || priv->second[1] < 0) {
+    // A CID-keyed program keeps its private values with its font dictionaries.
+    auto fdArray = top.find(1236);
+    if (fdArray == top.end() || fdArray->second.empty()) return 0;
+    size_t first = 0, end = 0;
+    if (!Index(cff, static_cast<size_t>(fdArray->second[0]), first, end)) return 0;
+    std::map<int, std::vector<double>> fd = DictValues(cff, first, end);
+    priv = fd.find(18);
+    if (priv == fd.end() || priv->second.size() != 2) return 0;
+    std::map<int, std::vector<double>> p = DictValues(cff, static_cast<size_t>(priv->second[1]),
+                                                      static_cast<size_t>(priv->second[1] + priv->second[0]));
+    return p.count(10) && !p[10].empty() ? p[10][0] : 0;
+  }
+  std::map<int, std::vector<double>> p =
+      DictValues(cff, static_cast<size_t>(priv->second[1]), static_cast<size_t>(priv->second[1] + priv->second[0]));
+  return p.count(10) && !p[10].empty() ? p[10][0] : 0;
+}
+
+unsigned HostCFFGlyphOfCID(const std::string& cff, unsigned cid) {
+  std::map<int, std::vector<double>> top = TopDict(cff);
+  if (!top.count(1230) || !top.count(15) || top[15].empty() || !top.count(17) || top[17].empty()) return cid;
+  size_t charset = static_cast<size_t>(top[15][0]), strings = static_cast<size_t>(top[17][0]);
+  if (charset < 3 || charset >= cff.size() || strings + 2 > cff.size()) return cid;
+  unsigned glyphs = U(cff, strings, 2);
+  int format = static_cast<unsigned char>(cff[charset]);
+  size_t at = charset + 1;
+  unsigned gid = 1;
+  if (cid == 0) return 0;
+  if (format == 0) {
+    for (; gid < glyphs && at + 2 <= cff.size(); ++gid, at += 2)
+      if (U(cff, at, 2) == cid) return gid;
+  } else if (format == 1 || format == 2) {
+    size_t left = format == 1 ? 1 : 2;
+    while (gid < glyphs && at + 2 + left <= cff.size()) {
+      unsigned first = U(cff, at, 2), n = U(cff, at + 2, left);
+      if (cid >= first && cid <= first + n) return gid + (cid - first);
+      gid += n + 1;
+      at += 2 + left;
+    }
+  }
+  return 0;
+}
+
+namespace {
+// The offset of the (platform, encoding) subtable of a "cmap" table, 0 when none.
+size_t CmapSubtable(const std::string& cmap, int platform, int encoding) {
+  if (cmap.size() < 4) return 0;
+  unsigned n = U(cmap, 2, 2);
+  for (unsigned i = 0; i < n && 4 + 8 * (i + 1) <= cmap.size(); ++i) {
+    size_t rec = 4 + 8 * i;
+    if (static_cast<int>(U(cmap, rec, 2)) == platform && static_cast<int>(U(cmap, rec + 2, 2)) == encoding) {
+      size_t off = U(cmap, rec + 4, 4);
+      return off + 2 <= cmap.size() ? off : 0;
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+bool HostSfntHasSymbolCmap(const std::string& cmap) { return CmapSubtable(cmap, 3, 0) != 0; }
+
+bool HostSfntCmapGlyph(const std::string& cmap, int platform, int encoding, unsigned code, unsigned& glyph) {
+  size_t t = CmapSubtable(cmap, platform, encoding);
+  if (!t) return false;
+  unsigned format = U(cmap, t, 2);
+  glyph = 0;
+  if (format == 0) {
+    if (code < 256 && t + 6 + 256 <= cmap.size()) glyph = static_cast<unsigned char>(cmap[t + 6 + code]);
+  } else if (format == 6) {
+    if (t + 10 > cmap.size()) return false;
+    unsigned first = U(cmap, t + 6, 2), count = U(cmap, t + 8, 2);
+    if (code >= first && code < first + count && t + 10 + 2 * (code - first) + 2 <= cmap.size())
+      glyph = U(cmap, t + 10 + 2 * (code - first), 2);
+  } else if (format == 4) {
+    if (t + 14 > cmap.size() || code > 0xFFFF) return false;
+    unsigned segs = U(cmap, t + 6, 2) / 2;
+    size_t ends = t + 14, starts = ends + 2 * segs + 2, deltas = starts + 2 * segs, ranges = deltas + 2 * segs;
+    if (ranges + 2 * segs > cmap.size()) return false;
+    for (unsigned i = 0; i < segs; ++i) {
+      if (code > U(cmap, ends + 2 * i, 2)) continue;
+      unsigned start = U(cmap, starts + 2 * i, 2);
+      if (code < start) break;
+      unsigned delta = U(cmap, deltas + 2 * i, 2), range = U(cmap, ranges + 2 * i, 2);
+      if (range == 0) {
+        glyph = (code + delta) & 0xFFFF;
+      } else {
+        size_t at = ranges + 2 * i + range + 2 * (code - start);
+        if (at + 2 <= cmap.size()) {
+          unsigned g = U(cmap, at, 2);
+          glyph = g ? (g + delta) & 0xFFFF : 0;
+        }
+      }
+      break;
+    }
+  } else if (format == 12) {
+    if (t + 16 > cmap.size()) return false;
+    unsigned groups = U(cmap, t + 12, 4);
+    for (unsigned i = 0; i < groups && t + 16 + 12 * (i + 1) <= cmap.size(); ++i) {
+      size_t g = t + 16 + 12 * i;
+      unsigned first = U(cmap, g, 4), last = U(cmap, g + 4, 4);
+      if (code >= first && code <= last) {
+        glyph = U(cmap, g + 8, 4) + (code - first);
+        break;
+      }
+    }
+  }
+  return glyph != 0;
 }

@@ -39,3 +39,17 @@ bool HostRekeyCFF(std::string& cff, const std::map<unsigned, unsigned>& cidOfGly
 HostFontSubset HostSubsetFontProgram(const std::string& path, unsigned face, const std::vector<unsigned>& glyphs,
                                      const std::vector<char32_t>& unicodes, bool keepIds, bool cidFont,
                                      const std::map<unsigned, unsigned>* cidOfGlyph = nullptr);
+
+// The StdVW of a bare CFF program's (first) private dictionary; 0 when it
+// gives none.
+double HostCFFStdVW(const std::string& cff);
+// The glyph id a "cmap" table's subtable (platform, encoding) gives a code
+// (formats 0, 4, 6 and 12); false when the table has no such subtable or it
+// maps the code to nothing.
+bool HostSfntCmapGlyph(const std::string& cmap, int platform, int encoding, unsigned code, unsigned& glyph);
+// Whether a "cmap" table has a (3, 0) subtable: the font's codes are symbols
+// of its own.
+bool HostSfntHasSymbolCmap(const std::string& cmap);
+// The glyph id of a CID in a CID-keyed CFF program, through its charset;
+// the CID itself for a program that is not CID-keyed or has no charset.
+unsigned HostCFFGlyphOfCID(const std::string& cff, unsigned cid);

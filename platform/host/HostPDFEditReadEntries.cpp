@@ -595,6 +595,8 @@ PDEImage ImageGetSMask(PDEImage i) {
 }
 }  // namespace
 
+std::string HostImageSamples(HostPDEObj& img) { return Samples(img); }
+
 void InstallPDFEditReadEntries(Host& host) {
   HostElements::Reset();
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kPDFEditReadHFTName, sel, reinterpret_cast<void*>(fn)); };

@@ -604,6 +604,9 @@ void TextRunSetFont(PDEText t, ASInt32 index, PDEFont font) {
   E().Acquire(Id(font));
   E().Release(run.font);
   run.font = Id(font);
+  // The codes now shown with the font go into its subset, as those of a run
+  // added with it do.
+  if (HostPDEObj& f = E().Get(font); !f.fontFile.empty()) f.usedCodes += run.codes;
   // Widths change with the font: the runs after it keep their places.
   HostPDEObj& text = Text(t);
   for (size_t k = static_cast<size_t>(index) + 1; k < text.runs.size(); ++k) text.runs[k].follows = false;

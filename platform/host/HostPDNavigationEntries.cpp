@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostCMaps.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostFontEncodings.h"
@@ -481,92 +482,21 @@ const char* FontGetEncodingName(PDFont font) {
   return H().Atoms().GetString(H().Atoms().FromString(e.getName().c_str() + 1));
 }
 
-// The Unicode of one code from the font's ToUnicode map (bfchar and bfrange
-// entries); without one, a single byte is read as Latin-1.
-std::string HexBytes(const std::string& token) {
-  std::string out;
-  int hi = -1;
-  for (char c : token) {
-    int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-            : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
-            : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
-                                                        : -1;
-    if (v < 0) continue;
-    if (hi < 0) hi = v;
-    else {
-      out += static_cast<char>(hi * 16 + v);
-      hi = -1;
-    }
-  }
-  return out;
-}
-std::vector<std::string> Tokens(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size();) {
-    char c = text[i];
-    if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
-    if (c == '<' || c == '[' || c == ']') {
-      if (c == '<') {
-        size_t e = text.find('>', i);
-        if (e == std::string::npos) break;
-        out.push_back(text.substr(i, e - i + 1));
-        i = e + 1;
-      } else {
-        out.push_back(std::string(1, c));
-        ++i;
-      }
-      continue;
-    }
-    size_t e = i;
-    while (e < text.size() && !std::isspace(static_cast<unsigned char>(text[e])) && text[e] != '<' && text[e] != '[' && text[e] != ']') ++e;
-    out.push_back(text.substr(i, e - i));
-    i = e;
-  }
-  return out;
-}
+// The Unicode of one code (UTF-16BE) from the font's ToUnicode map.
 std::string ToUnicode(QPDFObjectHandle font, const std::string& code) {
   QPDFObjectHandle map = font.getKey("/ToUnicode");
-  if (!map.isStream()) return {};
+  if (!map.isStream() || code.empty() || code.size() > 4) return {};
   std::shared_ptr<Buffer> data;
   try {
     data = map.getStreamData(qpdf_dl_generalized);
   } catch (const std::exception&) {
     return {};
   }
-  std::vector<std::string> t = Tokens(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == "beginbfchar") {
-      for (i = i + 1; i + 1 < t.size() && t[i] != "endbfchar"; i += 2)
-        if (HexBytes(t[i]) == code) return HexBytes(t[i + 1]);
-    } else if (t[i] == "beginbfrange") {
-      for (i = i + 1; i + 2 < t.size() && t[i] != "endbfrange";) {
-        std::string lo = HexBytes(t[i]), hi = HexBytes(t[i + 1]);
-        bool inRange = lo.size() == code.size() && code >= lo && code <= hi;
-        if (t[i + 2] == "[") {
-          size_t k = i + 3, n = 0;
-          std::string hit;
-          for (; k < t.size() && t[k] != "]"; ++k, ++n)
-            if (inRange && n == static_cast<size_t>(static_cast<unsigned char>(code.back()) - static_cast<unsigned char>(lo.back())))
-              hit = HexBytes(t[k]);
-          if (inRange) return hit;
-          i = k + 1;
-        } else {
-          if (inRange) {
-            std::string dst = HexBytes(t[i + 2]);
-            unsigned add = static_cast<unsigned char>(code.back()) - static_cast<unsigned char>(lo.back());
-            if (!dst.empty()) {
-              unsigned v = static_cast<unsigned char>(dst.back()) + add;
-              dst.back() = static_cast<char>(v & 0xFF);
-              if (v > 0xFF && dst.size() >= 2) dst[dst.size() - 2] = static_cast<char>(dst[dst.size() - 2] + 1);
-            }
-            return dst;
-          }
-          i += 3;
-        }
-      }
-    }
-  }
-  return {};
+  std::shared_ptr<const HostCMap> cmap =
+      HostParseCMap(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+  unsigned value = 0;
+  for (unsigned char b : code) value = value << 8 | b;
+  return HostUtf16BE(cmap->UnicodeOf(value));
 }
 // The Unicode value a simple font's code shows through its encoding and
 // its differences; 0 when the font does not tell.

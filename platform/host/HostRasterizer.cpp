@@ -12,6 +12,7 @@
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostElementGeometry.h"
+#include "platform/win/Windows.h"
 
 namespace {
 // Forms drawing themselves again and again stop here.
@@ -154,6 +155,51 @@ cairo_surface_t* ImageSurface(const HostPDEObj& e) {
     }
   cairo_surface_mark_dirty(s);
   return s;
+}
+// A stencil mask's samples as an A8 surface: a sample that decodes to 0
+// paints (Decode [0 1], the default), to 1 is masked out; Decode [1 0]
+// turns that round. Null when its samples cannot be read.
+cairo_surface_t* StencilSurface(const HostPDEObj& e) {
+  const PDEImageAttrs& a = e.image;
+  if (a.width <= 0 || a.height <= 0 || a.width > 16384 || a.height > 16384) return nullptr;
+  std::string data;
+  try {
+    data = HostImageSamples(const_cast<HostPDEObj&>(e));
+  } catch (const HostError&) {
+    return nullptr;
+  }
+  const size_t row = (static_cast<size_t>(a.width) + 7) / 8;
+  if (data.size() < row * static_cast<size_t>(a.height)) return nullptr;
+  const bool inverted = (a.flags & 0x8) && a.decode[0] > a.decode[1];
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, a.width, a.height);
+  cairo_surface_flush(s);
+  unsigned char* px = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const bool one = (static_cast<unsigned char>(data[static_cast<size_t>(y) * row + static_cast<size_t>(x / 8)]) >> (7 - x % 8)) & 1;
+      px[static_cast<size_t>(y) * stride + x] = one == inverted ? 0xFF : 0x00;
+    }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+// Paints an image's samples over its unit square (the first row on top):
+// as the source, or as a mask of the source set.
+void PaintSamples(cairo_t* cr, const PDEImageAttrs& a, cairo_surface_t* samples, bool mask) {
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(samples);
+  cairo_matrix_t pm;
+  cairo_matrix_init(&pm, a.width, 0, 0, -a.height, 0, a.height);
+  cairo_pattern_set_matrix(p, &pm);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  if (mask) {
+    cairo_mask(cr, p);
+  } else {
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+  }
+  cairo_pattern_destroy(p);
+  cairo_surface_destroy(samples);
 }
 }  // namespace
 
@@ -322,21 +368,12 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
       cairo_rectangle(cr_, 0, 0, 1, 1);
       cairo_clip(cr_);
       if (e.image.flags & 0x2) {
-        // A stencil mask paints in the fill colour.
+        // A stencil mask paints in the fill colour where its samples say.
         SetColor(cr_, e.gstate.fillColorSpec);
-        cairo_paint(cr_);
+        if (cairo_surface_t* mask = StencilSurface(e)) PaintSamples(cr_, e.image, mask, true);
+        else cairo_paint(cr_);
       } else if (cairo_surface_t* s = ImageSurface(e)) {
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-        cairo_matrix_t pm;
-        // Unit square to samples: the first row is the top one.
-        cairo_matrix_init(&pm, e.image.width, 0, 0, -e.image.height, 0, e.image.height);
-        cairo_pattern_set_matrix(p, &pm);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        cairo_set_source(cr_, p);
-        cairo_paint(cr_);
-        cairo_pattern_destroy(p);
-        cairo_surface_destroy(s);
+        PaintSamples(cr_, e.image, s, false);
       } else {
         cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
         cairo_paint(cr_);
@@ -412,4 +449,34 @@ uint32_t HostRasterizer::ColorAt(int x, int y) const {
   if (a == 0) return 0;
   auto un = [&](int shift) { return std::min(255u, (((v >> shift) & 0xFF) * 255 + a / 2) / a); };
   return a << 24 | un(16) << 16 | un(8) << 8 | un(0);
+}
+
+void HostRasterizer::LoadBitmap(const WinBitmapBits& bits) {
+  cairo_surface_flush(surface_);
+  unsigned char* px = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  for (int y = 0; y < std::min(height_, bits.height); ++y)
+    for (int x = 0; x < std::min(width_, bits.width); ++x) {
+      const unsigned char* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+      uint32_t v;
+      if (bits.bitsPerPixel == 1) v = (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u;
+      else std::memcpy(&v, row + 4 * x, 4), v |= 0xFF000000u;
+      std::memcpy(px + static_cast<size_t>(y) * stride + 4 * x, &v, 4);
+    }
+  cairo_surface_mark_dirty(surface_);
+}
+
+void HostRasterizer::StoreBitmap(WinBitmapBits& bits) const {
+  for (int y = 0; y < std::min(height_, bits.height); ++y)
+    for (int x = 0; x < std::min(width_, bits.width); ++x) {
+      unsigned char* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+      const uint32_t v = ColorAt(x, y) & 0xFFFFFF;
+      if (bits.bitsPerPixel == 1) {
+        const unsigned char mask = static_cast<unsigned char>(0x80 >> (x % 8));
+        if (v == 0xFFFFFF) row[x / 8] |= mask;
+        else row[x / 8] &= static_cast<unsigned char>(~mask);
+      } else {
+        std::memcpy(row + 4 * x, &v, 4);
+      }
+    }
 }

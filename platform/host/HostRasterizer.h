@@ -14,6 +14,7 @@
 
 #include "platform/host/HostElements.h"
 
+struct WinBitmapBits;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 
@@ -52,6 +53,12 @@ class HostRasterizer {
   bool AnyPixelSet(int left, int top, int right, int bottom) const;
   // The colour at a pixel as 0xAARRGGBB (not premultiplied); 0 outside.
   uint32_t ColorAt(int x, int y) const;
+
+  // The bitmap of a memory device context, as the background to draw on,
+  // and back: a monochrome bitmap takes black wherever the drawing left a
+  // colour other than white.
+  void LoadBitmap(const WinBitmapBits& bits);
+  void StoreBitmap(WinBitmapBits& bits) const;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

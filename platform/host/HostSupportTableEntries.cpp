@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/hostapi/AcroSupport.h"
 
@@ -61,13 +62,13 @@ void InstallSupportTableEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) {
     host.InstallEntry(kAcroSupportHFTName, sel, reinterpret_cast<void*>(fn));
   };
-  set(kAcroSupportSel_HFTGetVersion, &GetVersion);
-  set(kAcroSupportSel_HFTIsValid, &IsValid);
-  set(kAcroSupportSel_HFTServerNew, &ServerNew);
-  set(kAcroSupportSel_HFTServerDestroy, &ServerDestroy);
-  set(kAcroSupportSel_HFTNew, &New);
-  set(kAcroSupportSel_HFTDestroy, &Destroy);
-  set(kAcroSupportSel_HFTReplaceEntry, &ReplaceEntry);
-  set(kAcroSupportSel_HFTGetReplacedEntry, &GetReplacedEntry);
-  set(kAcroSupportSel_ASGetErrorString, &GetErrorString);
+  set(kAcroSupportSel_HFTGetVersion, HostGuarded<&GetVersion>);
+  set(kAcroSupportSel_HFTIsValid, HostGuarded<&IsValid>);
+  set(kAcroSupportSel_HFTServerNew, HostGuarded<&ServerNew>);
+  set(kAcroSupportSel_HFTServerDestroy, HostGuarded<&ServerDestroy>);
+  set(kAcroSupportSel_HFTNew, HostGuarded<&New>);
+  set(kAcroSupportSel_HFTDestroy, HostGuarded<&Destroy>);
+  set(kAcroSupportSel_HFTReplaceEntry, HostGuarded<&ReplaceEntry>);
+  set(kAcroSupportSel_HFTGetReplacedEntry, HostGuarded<&GetReplacedEntry>);
+  set(kAcroSupportSel_ASGetErrorString, HostGuarded<&GetErrorString>);
 }

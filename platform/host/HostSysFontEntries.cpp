@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/host/Host.h"
@@ -17,10 +15,12 @@
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostEntryGuard.h"
+#include "platform/host/HostAfm.h"
 #include "platform/host/HostCMaps.h"
 #include "platform/host/HostFontEncodings.h"
 #include "platform/host/HostFontPrograms.h"
 #include "platform/host/HostSysFonts.h"
+#include "platform/host/HostType1Font.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -45,9 +45,33 @@ PDEFontAttrs AttrsOf(const HostSysFont& f) {
   a.ascent = static_cast<ASInt16>(f.ascent);
   a.descent = static_cast<ASInt16>(f.descent);
   a.capHeight = static_cast<ASInt16>(f.capHeight);
+  a.xHeight = static_cast<ASInt16>(f.xHeight);
+  a.stemV = static_cast<ASInt16>(f.stemV);
+  a.italicAngle = static_cast<ASInt16>(std::lround(f.italicAngle));
   a.packageType = f.packageType;
   a.cantEmbed = f.cantEmbed;
   return a;
+}
+
+// The one font descriptor the host writes, for fonts made from installed
+// fonts and from attributes alike.
+QPDFObjectHandle Descriptor(const PDEFontAttrs& a, const std::string& fontName) {
+  auto name = [](const std::string& n) { return QPDFObjectHandle::newName("/" + n); };
+  auto num = [](ASFixed v) { return QPDFObjectHandle::newReal(HostReal(v), 3, true); };
+  auto integer = [](long long v) { return QPDFObjectHandle::newInteger(v); };
+  QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
+  desc.replaceKey("/Type", name("FontDescriptor"));
+  desc.replaceKey("/FontName", name(fontName));
+  desc.replaceKey("/Flags", integer(a.flags));
+  desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                   num(a.fontBBox.left), num(a.fontBBox.bottom), num(a.fontBBox.right), num(a.fontBBox.top)}));
+  desc.replaceKey("/ItalicAngle", integer(a.italicAngle));
+  desc.replaceKey("/Ascent", integer(a.ascent));
+  desc.replaceKey("/Descent", integer(a.descent));
+  desc.replaceKey("/CapHeight", integer(a.capHeight));
+  if (a.xHeight) desc.replaceKey("/XHeight", integer(a.xHeight));
+  desc.replaceKey("/StemV", integer(a.stemV));
+  return desc;
 }
 
 void EnumSysFonts(PDSysFontEnumProc proc, void* clientData) {
@@ -57,14 +81,62 @@ void EnumSysFonts(PDSysFontEnumProc proc, void* clientData) {
   for (size_t i = 0; i < n; ++i)
     if (!proc(fonts.Handle(fonts.Fonts()[i]), clientData)) break;
 }
+// Whether a font can show the characters of a CMap's collection: a program
+// that can be a CID font and, for a CJK collection, has glyphs for most of
+// its first ideographs and kana.
+bool ShowsCollection(const HostSysFont& f, const HostCMap& cmap) {
+  if (f.packageType == kPDSysFontPackageType1) return false;
+  if (cmap.identity) return true;
+  const auto& unicode = HostCollectionUnicode(cmap.registry + "-" + cmap.ordering);
+  std::vector<char32_t> sample;
+  for (unsigned cid = 1; cid < 20000 && sample.size() < 40; ++cid)
+    if (auto it = unicode.find(cid); it != unicode.end() && it->second >= 0x2E80) sample.push_back(it->second);
+  if (sample.empty()) return true;
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(f.path.c_str());
+  if (!blob) return false;
+  hb_face_t* face = hb_face_create(blob, f.faceIndex);
+  hb_font_t* font = hb_font_create(face);
+  size_t shown = 0;
+  for (char32_t u : sample) {
+    hb_codepoint_t g;
+    if (hb_font_get_nominal_glyph(font, u, &g) && g) ++shown;
+  }
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return 2 * shown >= sample.size();
+}
+
+// The request's name, then what else it gives: a type the font must be of,
+// an encoding it must take (a CMap needs a font that shows its collection;
+// a base encoding prefers a non-symbolic font), and descriptor flags
+// (fixed pitch, serif, italic) that decide between fonts of one name.
 PDSysFont FindSysFont(const PDEFontAttrs* attrs, ASUns32 size, ASUns32) {
   if (!attrs || size < sizeof(ASAtom)) Fail(kErrBadParameter);
   PDEFontAttrs a;
   std::memcpy(static_cast<void*>(&a), attrs, std::min<size_t>(size, sizeof a));
   const char* name = Atoms().GetString(a.name);
   if (!name) return nullptr;
-  const HostSysFont* f = HostSysFonts::Of().Find(name);
-  return f ? HostSysFonts::Of().Handle(*f) : nullptr;
+  const char* type = a.type == ASAtomNull ? nullptr : Atoms().GetString(a.type);
+  const char* encoding = a.encoding == ASAtomNull ? nullptr : Atoms().GetString(a.encoding);
+  std::shared_ptr<const HostCMap> cmap;
+  if (encoding && *encoding && std::strcmp(encoding, "WinAnsiEncoding") != 0 && std::strcmp(encoding, "MacRomanEncoding") != 0 &&
+      std::strcmp(encoding, "StandardEncoding") != 0 && std::strcmp(encoding, "PDFDocEncoding") != 0) {
+    cmap = HostNamedCMap(encoding);
+    if (!cmap) return nullptr;  // an encoding the host does not know
+  }
+  const ASUns32 style = kPDFontFixedPitch | kPDFontSerif | kPDFontItalic;
+  const HostSysFont* best = nullptr;
+  int bestScore = -1;
+  for (const HostSysFont* f : HostSysFonts::Of().FindAll(name)) {
+    if (type && *type && f->type != type && !(std::strcmp(type, "Type0") == 0 && cmap)) continue;
+    if (cmap && !ShowsCollection(*f, *cmap)) continue;
+    int score = 0;
+    if (a.flags) score += 4 - __builtin_popcount((a.flags ^ f->flags) & style);
+    if (encoding && !cmap && !(f->flags & kPDFontSymbolic)) score += 1;
+    if (score > bestScore) best = f, bestScore = score;
+  }
+  return best ? HostSysFonts::Of().Handle(*best) : nullptr;
 }
 void SysFontGetInfo(PDSysFont font, PDSysFontInfo* info, ASUns32 size) {
   if (!info) Fail(kErrBadParameter);
@@ -84,26 +156,66 @@ QPDFObjectHandle DescriptorHolder(QPDFObjectHandle font) {
   return d.isArray() && d.getArrayNItems() > 0 ? d.getArrayItem(0) : font;
 }
 
-PDSysFont FindSysFontForPDEFont(PDEFont font, ASUns32) {
+// By the font's base name (a composite font's descendant's, which carries no
+// CMap name). With kPDFindSysFontMatchKind the installed font must also be
+// able to stand for it: a composite font needs one that shows its
+// collection, a simple font one of the same character set (symbolic or not).
+PDSysFont FindSysFontForPDEFont(PDEFont font, ASUns32 options) {
   HostPDEObj& f = HostElements::Of().Get(font, kPDEFont);
-  // A composite font by its descendant's name, which has no CMap name in it.
-  QPDFObjectHandle base = f.cos.isDictionary() ? DescriptorHolder(f.cos).getKey("/BaseFont") : QPDFObjectHandle();
+  if (!f.cos.isDictionary()) return nullptr;
+  QPDFObjectHandle holder = DescriptorHolder(f.cos);
+  QPDFObjectHandle base = holder.getKey("/BaseFont");
   if (!base.isName()) return nullptr;
   std::string name = base.getName().substr(1);
   if (name.size() > 7 && name[6] == '+') name = name.substr(7);
-  const HostSysFont* s = HostSysFonts::Of().Find(name);
-  return s ? HostSysFonts::Of().Handle(*s) : nullptr;
+  const bool composite = f.cos.getKey("/Subtype").isNameAndEquals("/Type0");
+  QPDFObjectHandle desc = holder.getKey("/FontDescriptor");
+  const bool symbolic = desc.isDictionary() && desc.getKey("/Flags").isInteger() &&
+                        (desc.getKey("/Flags").getIntValue() & kPDFontSymbolic);
+  for (const HostSysFont* s : HostSysFonts::Of().FindAll(name)) {
+    if (options & kPDFindSysFontMatchKind) {
+      if (composite) {
+        QPDFObjectHandle info = holder.getKey("/CIDSystemInfo");
+        HostCMap collection;
+        collection.identity = !info.isDictionary() || !info.getKey("/Ordering").isString();
+        if (!collection.identity) {
+          collection.registry = info.getKey("/Registry").isString() ? info.getKey("/Registry").getStringValue() : "Adobe";
+          collection.ordering = info.getKey("/Ordering").getStringValue();
+          collection.identity = collection.ordering == "Identity";
+        }
+        if (!ShowsCollection(*s, collection)) continue;
+      } else if (((s->flags & kPDFontSymbolic) != 0) != symbolic) {
+        continue;
+      }
+    }
+    return HostSysFonts::Of().Handle(*s);
+  }
+  return nullptr;
 }
-// Every installed font can be used with the encodings the host makes;
-// -1 only for a font that is not installed.
-ASInt32 SysFontGetCreateFlags(PDSysFont font, PDSysEncoding) { return HostSysFonts::Of().Get(font) ? 0 : -1; }
-
 // System encodings are editing-layer objects of their own kind: counted,
 // released with PDERelease, and never taken for another object's handle.
 const HostSysEncoding* EncodingOf(PDSysEncoding e) {
   HostPDEObj* obj = HostElements::Of().Find(HostElements::IdOf(reinterpret_cast<PDEObject>(e)));
   return obj && obj->type == kHostPDESysEncoding ? &obj->encoding : nullptr;
 }
+// The flags a font made of the pair needs: -1 when it cannot be made (no
+// such font or encoding, a
+// Type 1 program as a composite font, a CMap the host does not have, a
+// font that cannot show the CMap's collection, an identity CMap over a
+// program that may not be embedded); kPDEFontCreateEmbedded for an identity
+// CMap, whose codes are glyph ids only the font's own program gives meaning
+// to; 0 otherwise.
+ASInt32 SysFontGetCreateFlags(PDSysFont font, PDSysEncoding encoding) {
+  const HostSysFont* f = HostSysFonts::Of().Get(font);
+  const HostSysEncoding* e = encoding ? EncodingOf(encoding) : nullptr;
+  if (!f || (encoding && !e)) return -1;
+  if (!e || e->cmap.empty()) return 0;  // no encoding: the font's own
+  std::shared_ptr<const HostCMap> cmap = HostNamedCMap(e->cmap);
+  if (!cmap || !ShowsCollection(*f, *cmap)) return -1;
+  if (cmap->identity) return f->cantEmbed ? -1 : kPDEFontCreateEmbedded;
+  return 0;
+}
+
 PDSysEncoding AddEncoding(HostSysEncoding e) {
   PDEId id = HostElements::Of().New(kHostPDESysEncoding);
   HostElements::Of().Get(id).encoding = std::move(e);
@@ -170,23 +282,10 @@ std::vector<double> Widths(const HostSysFont& f, UnicodeOf unicodeOf) {
   std::vector<double> widths(224, 0);
   std::unordered_map<char16_t, double> byUnicode;
   if (f.packageType == kPDSysFontPackageType1) {
-    std::string afm = f.path.substr(0, f.path.rfind('.')) + ".afm";
-    std::ifstream in(afm);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("C ", 0) != 0) continue;
-      double wx = 0;
-      std::string name, item;
-      std::istringstream s(line);
-      while (std::getline(s, item, ';')) {
-        std::istringstream fi(item);
-        std::string key;
-        fi >> key;
-        if (key == "WX") fi >> wx;
-        else if (key == "N") fi >> name;
-      }
-      if (char16_t u = HostGlyphNameUnicode(name)) byUnicode.emplace(u, wx);
-    }
+    HostAfm afm;
+    if (HostReadAfmFile(f.path.substr(0, f.path.rfind('.')) + ".afm", afm))
+      for (const HostAfm::Char& c : afm.chars)
+        if (char16_t u = HostGlyphNameUnicode(c.name)) byUnicode.emplace(u, c.width);
   }
   hb_blob_t* blob = f.packageType == kPDSysFontPackageType1 ? nullptr : hb_blob_create_from_file_or_fail(f.path.c_str());
   hb_face_t* face = blob ? hb_face_create(blob, f.faceIndex) : nullptr;
@@ -224,16 +323,7 @@ PDEFont SimpleFont(const HostSysFont& f, ASUns32 flags, const HostSysEncoding& e
          return HostBaseEncodingUnicode(enc.base.empty() ? "StandardEncoding" : enc.base, c);
        }))
     widths.push_back(num(w));
-  QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
-  desc.replaceKey("/Type", name("FontDescriptor"));
-  desc.replaceKey("/FontName", name(baseFont));
-  desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(f.flags));
-  desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{num(f.bbox[0]), num(f.bbox[1]), num(f.bbox[2]), num(f.bbox[3])}));
-  desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(f.italicAngle));
-  desc.replaceKey("/Ascent", QPDFObjectHandle::newInteger(f.ascent));
-  desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(f.descent));
-  desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(f.capHeight));
-  desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+  QPDFObjectHandle desc = Descriptor(AttrsOf(f), baseFont);
   QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
   dict.replaceKey("/Type", name("Font"));
   dict.replaceKey("/Subtype", name(trueType ? "TrueType" : "Type1"));
@@ -248,7 +338,7 @@ PDEFont SimpleFont(const HostSysFont& f, ASUns32 flags, const HostSysEncoding& e
   obj.createFlags = ((flags & 1) ? kPDEFontCreateEmbedded : 0) | ((flags & 2) ? kPDEFontCreateSubset : 0);
   obj.fontFile = f.path;
   obj.fontFace = f.faceIndex;
-  obj.fontFileKey = trueType ? "/FontFile2" : f.packageType == kPDSysFontPackageType1 ? "" : "/FontFile3";
+  obj.fontFileKey = trueType ? "/FontFile2" : f.packageType == kPDSysFontPackageType1 ? "/FontFile" : "/FontFile3";
   return HostElements::Handle(id);
 }
 
@@ -286,18 +376,7 @@ PDEFont FontCreate(const PDEFontAttrs* attrs, ASUns32 size, ASInt32 firstChar, A
   // A descriptor for fonts other than the standard ones, or when the caller
   // gives flags (a symbolic standard font says so).
   if (a.flags || widths) {
-    QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
-    desc.replaceKey("/Type", name("FontDescriptor"));
-    desc.replaceKey("/FontName", name(fontName));
-    desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(a.flags));
-    auto num = [](ASFixed v) { return QPDFObjectHandle::newReal(HostReal(v), 3, true); };
-    desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                     num(a.fontBBox.left), num(a.fontBBox.bottom), num(a.fontBBox.right), num(a.fontBBox.top)}));
-    desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(a.italicAngle));
-    desc.replaceKey("/Ascent", QPDFObjectHandle::newInteger(a.ascent));
-    desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(a.descent));
-    desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(a.capHeight));
-    desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(a.stemV));
+    QPDFObjectHandle desc = Descriptor(a, fontName);
     dict.replaceKey("/FontDescriptor", desc);
   }
   return HostElements::Handle(NewFont(dict));
@@ -381,17 +460,7 @@ PDEFont CIDFont(const HostSysFont& f, ASUns32 flags, const std::string& cmapName
     next = cid + 1;
   }
   if (!run.empty()) w.push_back(QPDFObjectHandle::newArray(run));
-  auto num = [](double v) { return QPDFObjectHandle::newReal(v, 3, true); };
-  QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
-  desc.replaceKey("/Type", name("FontDescriptor"));
-  desc.replaceKey("/FontName", name(baseFont));
-  desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(f.flags));
-  desc.replaceKey("/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{num(f.bbox[0]), num(f.bbox[1]), num(f.bbox[2]), num(f.bbox[3])}));
-  desc.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(f.italicAngle));
-  desc.replaceKey("/Ascent", QPDFObjectHandle::newInteger(f.ascent));
-  desc.replaceKey("/Descent", QPDFObjectHandle::newInteger(f.descent));
-  desc.replaceKey("/CapHeight", QPDFObjectHandle::newInteger(f.capHeight));
-  desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+  QPDFObjectHandle desc = Descriptor(AttrsOf(f), baseFont);
   QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
   info.replaceKey("/Registry", QPDFObjectHandle::newString(cmap->identity ? "Adobe" : cmap->registry));
   info.replaceKey("/Ordering", QPDFObjectHandle::newString(cmap->identity ? "Identity" : cmap->ordering));
@@ -452,6 +521,7 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
   std::map<unsigned, double> usedWidths;                   // by CID
   std::map<std::string, char32_t> usedUnicode;            // by code
   std::map<unsigned, unsigned> cidOfGlyph;                // the CIDs of a CFF program's glyphs
+  std::vector<std::string> type1Names;                     // the glyphs a Type 1 program keeps
   if (composite) {
     const HostFontMetrics* m = f.metrics.get();
     std::shared_ptr<const HostCMap> toUnicode = HostParseCMap(f.toUnicode);
@@ -486,14 +556,31 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
     for (unsigned char c : codes) {
       char16_t u = diffs[c].empty() ? HostBaseEncodingUnicode(baseEnc, c) : HostGlyphNameUnicode(diffs[c]);
       if (u) unicodes.push_back(u);
+      if (!diffs[c].empty()) type1Names.push_back(diffs[c]);
     }
+  }
+  if (f.fontFileKey == "/FontFile") {
+    // A Type 1 program keeps the glyphs its codes name: by the differences,
+    // else by the Unicode values of the base encoding, with the parts of
+    // accented glyphs.
+    std::shared_ptr<const HostType1Font> program = HostType1Font::ParseFile(f.fontFile);
+    if (!program) Fail(kErrFileRead);
+    std::unordered_map<char16_t, std::string> byUnicode;
+    for (const std::string& n : program->GlyphNames())
+      if (char16_t u = HostGlyphNameUnicode(n)) byUnicode.emplace(u, n);
+    for (char32_t u : unicodes)
+      if (auto it = byUnicode.find(static_cast<char16_t>(u)); it != byUnicode.end()) type1Names.push_back(it->second);
+    for (size_t i = 0, n = type1Names.size(); i < n; ++i)
+      for (const std::string& part : program->Components(type1Names[i])) type1Names.push_back(part);
   }
   // A CID-keyed CFF program names its glyphs by the font's CIDs, whatever
   // CIDs it came with.
   bool rekey = composite && f.fontFileKey == "/FontFile3";
-  HostFontSubset subset =
-      HostSubsetFontProgram(f.fontFile, f.fontFace, glyphs, unicodes, composite, composite, rekey ? &cidOfGlyph : nullptr);
-  if (subset.program.empty()) Fail(kErrFileRead);
+  HostFontSubset subset;
+  if (f.fontFileKey != "/FontFile") {
+    subset = HostSubsetFontProgram(f.fontFile, f.fontFace, glyphs, unicodes, composite, composite, rekey ? &cidOfGlyph : nullptr);
+    if (subset.program.empty()) Fail(kErrFileRead);
+  }
   // The tag: six capital letters from the codes kept.
   size_t h = std::hash<std::string>{}(codes);
   std::string tag;
@@ -506,7 +593,7 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
   QPDFObjectHandle desc = holder.getKey("/FontDescriptor");
   if (desc.isDictionary()) {
     desc.replaceKey("/FontName", descName);
-    HostEmbedFontFile(f, *target, subset.program, subset.subtype);
+    HostEmbedFontFile(f, *target, subset.program, subset.subtype, f.fontFileKey == "/FontFile" ? &type1Names : nullptr);
   }
   if (composite) {
     // Widths and Unicode values of the characters kept only.
@@ -546,11 +633,18 @@ PDEFont FontCreateFromSysFontEx(PDSysFont sysFont, PDSysEncoding encoding, ASInt
 }
 }  // namespace
 
-void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program, const std::string& subtype) {
+void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& program, const std::string& subtype,
+                       const std::vector<std::string>* type1Glyphs) {
   QPDFObjectHandle desc = DescriptorHolder(f.cos).getKey("/FontDescriptor");
   if (f.fontFileKey.empty() || !desc.isDictionary()) return;
   std::string bytes = program, kind = subtype;
-  if (bytes.empty() && f.fontFileKey == "/FontFile3" && !f.cidToGidMap.empty()) {
+  HostType1Font::Embedded type1;
+  if (f.fontFileKey == "/FontFile") {
+    // A Type 1 program in the form documents hold it: clear text, binary
+    // encrypted part and trailer, with their lengths.
+    type1 = HostType1Font::ForDocument(HostFontFaceProgram(f.fontFile, f.fontFace), type1Glyphs);
+    bytes = type1.bytes;
+  } else if (bytes.empty() && f.fontFileKey == "/FontFile3" && !f.cidToGidMap.empty()) {
     // A CFF program given the CIDs of the font's collection: every glyph a
     // CID reaches, named by the CID the font's CMap reaches first.
     std::map<unsigned, unsigned> cidOfGlyph;
@@ -576,8 +670,14 @@ void HostEmbedFontFile(HostPDEObj& f, HostCosDoc& target, const std::string& pro
   QPDFObjectHandle file = QPDFObjectHandle::newStream(&target.Qpdf());
   file.replaceStreamData(HostEncodeStreamData(bytes, flate, QPDFObjectHandle::newNull()), flate,
                          QPDFObjectHandle::newNull());
-  if (f.fontFileKey == "/FontFile2") file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
-  else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/" + (kind.empty() ? std::string("OpenType") : kind)));
+  auto length = [&](const char* key, size_t n) { file.getDict().replaceKey(key, QPDFObjectHandle::newInteger(static_cast<long long>(n))); };
+  if (f.fontFileKey == "/FontFile2") {
+    length("/Length1", bytes.size());
+  } else if (f.fontFileKey == "/FontFile") {
+    length("/Length1", type1.length1);
+    length("/Length2", type1.length2);
+    length("/Length3", type1.length3);
+  } else file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/" + (kind.empty() ? std::string("OpenType") : kind)));
   desc.replaceKey(f.fontFileKey, file);
   target.MarkChanged(file.getObjGen());
   if (desc.isIndirect()) target.MarkChanged(desc.getObjGen());

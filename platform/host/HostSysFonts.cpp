@@ -4,11 +4,14 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/HostAfm.h"
 #include "platform/host/HostFontPrograms.h"
+#include "platform/host/HostType1Font.h"
 #include "platform/win/WinStandIn.h"
 
 namespace {
@@ -29,6 +32,88 @@ std::string NameOf(hb_face_t* face, hb_ot_name_id_t id) {
 unsigned U16(const char* p) { return (static_cast<unsigned char>(p[0]) << 8) | static_cast<unsigned char>(p[1]); }
 int S16(const char* p) { return static_cast<int16_t>(U16(p)); }
 
+// The table's bytes, empty when the face has none.
+std::string Table(hb_face_t* face, hb_tag_t tag) {
+  hb_blob_t* blob = hb_face_reference_table(face, tag);
+  unsigned len = 0;
+  const char* d = hb_blob_get_data(blob, &len);
+  std::string bytes = d ? std::string(d, len) : std::string();
+  hb_blob_destroy(blob);
+  return bytes;
+}
+
+// Descriptor values of a TrueType or OpenType face, in thousandths: the box
+// from "head"; ascent, descent, x and cap heights from "OS/2" (the heights
+// measured on "x" and "H" for older tables); the italic angle and fixed
+// pitch from "post"; serifs from the OS/2 family class (or the PANOSE serif
+// style); symbolic when the font maps its glyphs through a symbol "cmap";
+// the vertical stem from a CFF program's private StdVW, else from the weight
+// class (50 + (class / 65)^2, which gives 88 for normal and 166 for bold).
+void ReadSfntDescriptor(hb_face_t* face, const std::string& cff, HostSysFont& f) {
+  unsigned upem = std::max(1u, hb_face_get_upem(face));
+  auto scale = [&](int v) { return static_cast<int>(std::lround(v * 1000.0 / upem)); };
+  std::string head = Table(face, HB_TAG('h', 'e', 'a', 'd'));
+  if (head.size() >= 54)
+    for (int k = 0; k < 4; ++k) f.bbox[k] = scale(S16(head.data() + 36 + 2 * k));
+  std::string os2 = Table(face, HB_TAG('O', 'S', '/', '2'));
+  const char* d = os2.data();
+  // fsType 0x0002: restricted licence embedding.
+  if (os2.size() >= 10) f.cantEmbed = (U16(d + 8) & 0x000F) == 0x0002;
+  int weight = os2.size() >= 6 ? static_cast<int>(U16(d + 4)) : 400;
+  bool serif = false, italic = false;
+  if (os2.size() >= 42) {
+    int familyClass = static_cast<unsigned char>(d[30]);
+    int panoseSerif = static_cast<unsigned char>(d[32 + 1]);
+    serif = (familyClass >= 1 && familyClass <= 5) || familyClass == 7 ||
+            (familyClass == 0 && panoseSerif >= 2 && panoseSerif <= 10);
+  }
+  if (os2.size() >= 64) italic = (U16(d + 62) & 1) != 0;
+  if (os2.size() >= 78) {
+    f.ascent = scale(S16(d + 68));
+    f.descent = scale(S16(d + 70));
+  }
+  hb_font_t* font = hb_font_create(face);
+  auto measure = [&](char32_t u, int fallback) {
+    hb_codepoint_t g;
+    hb_glyph_extents_t e;
+    if (!hb_font_get_nominal_glyph(font, u, &g) || !hb_font_get_glyph_extents(font, g, &e)) return fallback;
+    return scale(e.y_bearing);
+  };
+  f.xHeight = os2.size() >= 90 && S16(d + 86) > 0 ? scale(S16(d + 86)) : measure('x', 0);
+  f.capHeight = os2.size() >= 90 && S16(d + 88) > 0 ? scale(S16(d + 88)) : measure('H', f.ascent);
+  if (f.ascent == 0 && f.descent == 0) {
+    hb_font_extents_t e;
+    if (hb_font_get_h_extents(font, &e)) f.ascent = scale(e.ascender), f.descent = scale(e.descender);
+  }
+  hb_font_destroy(font);
+  std::string post = Table(face, HB_TAG('p', 'o', 's', 't'));
+  bool fixed = false;
+  if (post.size() >= 16) {
+    f.italicAngle = static_cast<int32_t>(U16(post.data() + 4) << 16 | U16(post.data() + 6)) / 65536.0;
+    fixed = U16(post.data() + 12) != 0 || U16(post.data() + 14) != 0;
+  }
+  if (f.italicAngle != 0) italic = true;
+  if (!serif && os2.size() >= 42 && d[30] == 0 && static_cast<unsigned char>(d[33]) <= 1) {
+    // Neither class nor PANOSE tells: the "I" wider than two stems (less
+    // its slant) has serifs.
+    hb_font_t* measureFont = hb_font_create(face);
+    hb_codepoint_t g;
+    hb_glyph_extents_t e;
+    int stem = static_cast<int>(std::lround(50 + (weight / 65.0) * (weight / 65.0)));
+    if (hb_font_get_nominal_glyph(measureFont, 'I', &g) && hb_font_get_glyph_extents(measureFont, g, &e)) {
+      const double slant = f.capHeight * std::tan(std::fabs(f.italicAngle) * M_PI / 180);
+      serif = scale(e.width) - slant > 2 * stem;
+    }
+    hb_font_destroy(measureFont);
+  }
+  double stdVW = cff.empty() ? 0 : HostCFFStdVW(cff);
+  f.stemV = stdVW > 0 ? static_cast<int>(std::lround(stdVW * 1000.0 / (cff.empty() ? upem : 1000)))
+                      : static_cast<int>(std::lround(50 + (weight / 65.0) * (weight / 65.0)));
+  f.flags = (fixed ? kPDFontFixedPitch : 0) | (serif ? kPDFontSerif : 0) |
+            (HostSfntHasSymbolCmap(Table(face, HB_TAG('c', 'm', 'a', 'p'))) ? kPDFontSymbolic : kPDFontNonsymbolic) |
+            (italic ? kPDFontItalic : 0);
+}
+
 void ReadSfnt(const std::string& path, std::vector<HostSysFont>& out) {
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
   if (!blob) return;
@@ -46,72 +131,54 @@ void ReadSfnt(const std::string& path, std::vector<HostSysFont>& out) {
     bool cff = cffLength > 0;
     // A CID-keyed CFF program is a composite (CJK) font.
     f.type = !cff ? "TrueType" : HostCFFIsCIDKeyed(std::string(cffData, std::min(cffLength, 65536u))) ? "Type0" : "Type1";
-    hb_blob_destroy(cffTable);
     bool otf = path.size() > 4 && Lower(path.substr(path.size() - 4)) == ".otf";
     f.packageType = cff ? kPDSysFontPackageOpenTypeCFF : otf ? kPDSysFontPackageOpenTypeTT : kPDSysFontPackageTrueType;
-    unsigned upem = std::max(1u, hb_face_get_upem(face));
-    auto scale = [&](int v) { return v * 1000 / static_cast<int>(upem); };
-    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
-    unsigned len = 0;
-    const char* d = hb_blob_get_data(head, &len);
-    if (len >= 44)
-      for (int k = 0; k < 4; ++k) f.bbox[k] = scale(S16(d + 36 + 2 * k));
-    hb_blob_destroy(head);
-    hb_blob_t* os2 = hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2'));
-    d = hb_blob_get_data(os2, &len);
-    // fsType 0x0002: restricted licence embedding.
-    if (len >= 10) f.cantEmbed = (U16(d + 8) & 0x000F) == 0x0002;
-    if (len >= 78) {
-      f.ascent = scale(S16(d + 68));
-      f.descent = scale(S16(d + 70));
-    }
-    if (len >= 90) f.capHeight = scale(S16(d + 88));
-    hb_blob_destroy(os2);
-    std::string lname = Lower(f.family + f.psName);
-    bool symbolic = lname.find("symbol") != std::string::npos || lname.find("dingbat") != std::string::npos;
-    f.flags = symbolic ? kPDFontSymbolic : kPDFontNonsymbolic;
+    ReadSfntDescriptor(face, cff ? std::string(cffData, cffLength) : std::string(), f);
+    hb_blob_destroy(cffTable);
     if (!f.psName.empty()) out.push_back(f);
     hb_face_destroy(face);
   }
   hb_blob_destroy(blob);
 }
 
-// "/FontName /Name def" and "/FamilyName (Name) readonly def" of a Type 1
-// font's clear-text part (after the six-byte segment header of a .pfb).
+// A Type 1 program with the metrics file beside it: names, box, angle and
+// fixed pitch from the program's clear text, StdVW from its private values,
+// symbolic when its built-in encoding is its own; ascent, descent and
+// heights from the metrics file; serifs where the "I" is much wider than the
+// vertical stem (its serifs reach out on both sides).
 void ReadType1(const std::string& path, std::vector<HostSysFont>& out) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(8192, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  if (head.find("%!") == std::string::npos) return;
+  std::shared_ptr<const HostType1Font> program = HostType1Font::ParseFile(path);
+  if (!program || program->fontName.empty()) return;
   HostSysFont f;
   f.path = path;
   f.type = "Type1";
   f.packageType = kPDSysFontPackageType1;
-  size_t at = head.find("/FontName");
-  if (at == std::string::npos) return;
-  at = head.find('/', at + 9);
-  if (at == std::string::npos) return;
-  size_t end = head.find_first_of(" \t\r\n/", at + 1);
-  f.psName = head.substr(at + 1, end - at - 1);
-  size_t fam = head.find("/FamilyName");
-  if (fam != std::string::npos) {
-    size_t open = head.find('(', fam), close = head.find(')', fam);
-    if (open != std::string::npos && close != std::string::npos && close > open) f.family = head.substr(open + 1, close - open - 1);
+  f.psName = program->fontName;
+  f.family = program->familyName;
+  std::copy(program->bbox, program->bbox + 4, f.bbox);
+  f.italicAngle = program->italicAngle;
+  f.stemV = static_cast<int>(std::lround(program->stdVW));
+  HostAfm afm;
+  bool serif = false;
+  if (HostReadAfmFile(path.substr(0, path.rfind('.')) + ".afm", afm)) {
+    HostAfm::Descriptor d = afm.Metrics();
+    f.ascent = static_cast<int>(std::lround(d.ascent));
+    f.descent = static_cast<int>(std::lround(d.descent));
+    f.capHeight = static_cast<int>(std::lround(d.capHeight));
+    f.xHeight = static_cast<int>(std::lround(d.xHeight));
+    if (afm.stdVW > 0) f.stemV = static_cast<int>(std::lround(afm.stdVW));
+    // The "I" less what its slant adds to its width.
+    const HostAfm::Char* i = afm.Find("I");
+    const double slant = d.capHeight * std::tan(std::fabs(f.italicAngle) * M_PI / 180);
+    serif = i && f.stemV > 0 && i->box[2] - i->box[0] - slant > 2 * f.stemV;
+  } else {
+    f.ascent = static_cast<int>(f.bbox[3]);
+    f.descent = static_cast<int>(f.bbox[1]);
+    f.capHeight = f.ascent;
   }
-  size_t box = head.find("/FontBBox");
-  if (box != std::string::npos) {
-    size_t open = head.find_first_of("{[", box);
-    if (open != std::string::npos) {
-      double v[4] = {0, 0, 0, 0};
-      if (std::sscanf(head.c_str() + open + 1, "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) == 4)
-        std::copy(v, v + 4, f.bbox);
-    }
-  }
-  std::string lname = Lower(f.family + f.psName);
-  bool symbolic = lname.find("symbol") != std::string::npos || lname.find("dingbat") != std::string::npos ||
-                  f.psName == "D050000L";
-  f.flags = symbolic ? kPDFontSymbolic : kPDFontNonsymbolic;
+  f.flags = (program->fixedPitch ? kPDFontFixedPitch : 0) | (serif ? kPDFontSerif : 0) |
+            (program->standardEncoding ? kPDFontNonsymbolic : kPDFontSymbolic) |
+            (program->italicAngle != 0 ? kPDFontItalic : 0);
   out.push_back(f);
 }
 }  // namespace
@@ -151,15 +218,24 @@ const std::vector<HostSysFont>& HostSysFonts::Fonts() {
 }
 
 const HostSysFont* HostSysFonts::Find(const std::string& name) {
+  std::vector<const HostSysFont*> all = FindAll(name);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<const HostSysFont*> HostSysFonts::FindAll(const std::string& name) {
   const std::vector<HostSysFont>& fonts = Fonts();
+  std::vector<const HostSysFont*> out;
+  auto add = [&](const HostSysFont& f) {
+    if (std::find(out.begin(), out.end(), &f) == out.end()) out.push_back(&f);
+  };
   for (const HostSysFont& f : fonts)
-    if (f.psName == name) return &f;
+    if (f.psName == name) add(f);
   std::string want = Lower(name);
   for (const HostSysFont& f : fonts)
-    if (Lower(f.psName) == want) return &f;
+    if (Lower(f.psName) == want) add(f);
   for (const HostSysFont& f : fonts)
-    if (!f.family.empty() && Lower(f.family) == want) return &f;
-  return nullptr;
+    if (!f.family.empty() && Lower(f.family) == want) add(f);
+  return out;
 }
 
 const HostSysFont* HostSysFonts::Get(PDSysFont handle) {

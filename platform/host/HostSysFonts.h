@@ -1,7 +1,8 @@
 // The installed fonts of the host: the font files of the stand-in's font
 // folder (and its sub-folders), read once per host with their names, kind,
-// flags and embedding permission. TrueType and OpenType fonts are read with
-// HarfBuzz, Type 1 fonts (.pfa, .pfb, .t1) from their clear-text header.
+// descriptor values and embedding permission. TrueType and OpenType fonts
+// are read with HarfBuzz, Type 1 fonts (.pfa, .pfb, .t1) as programs
+// (HostType1Font) with the metrics file (.afm) beside them.
 #pragma once
 
 #include <string>
@@ -18,8 +19,12 @@ struct HostSysFont {
   ASInt32 packageType = 0;
   ASUns32 flags = 0;
   bool cantEmbed = false;
+  // Descriptor values, from the program (OS/2, post, head and CFF private
+  // values; a Type 1 program's clear text, private StdVW and built-in
+  // encoding) and a Type 1 font's metrics file beside it.
   double bbox[4] = {0, 0, 0, 0};
-  int ascent = 0, descent = 0, capHeight = 0, italicAngle = 0;
+  int ascent = 0, descent = 0, capHeight = 0, xHeight = 0, stemV = 0;
+  double italicAngle = 0;
 };
 
 struct HostPDEObj;
@@ -28,8 +33,11 @@ class HostCosDoc;
 // `target` (the whole file when `program` is empty); nothing for a font that
 // has no program to embed.
 // `subtype` names a "/FontFile3" program's kind ("OpenType" when empty).
+// A Type 1 program ("/FontFile") is embedded whole, or with only the glyphs
+// named by `type1Glyphs`.
 void HostEmbedFontFile(HostPDEObj& font, HostCosDoc& target, const std::string& program,
-                       const std::string& subtype = std::string());
+                       const std::string& subtype = std::string(),
+                       const std::vector<std::string>* type1Glyphs = nullptr);
 // Writes the streams a font made from a system font carries besides its
 // program (CIDToGIDMap, ToUnicode) into its dictionary in `target`.
 void HostAddFontStreams(HostPDEObj& font, HostCosDoc& target);
@@ -46,6 +54,8 @@ class HostSysFonts {
   // By PostScript name, then by family name (spaces and letter case
   // ignored); null when none matches.
   const HostSysFont* Find(const std::string& name);
+  // Every font of that name, in the same order of preference.
+  std::vector<const HostSysFont*> FindAll(const std::string& name);
   const HostSysFont* Get(PDSysFont handle);
   PDSysFont Handle(const HostSysFont& font) const;
 

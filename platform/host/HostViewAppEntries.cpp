@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostApplication.h"
 #include "platform/hostapi/AcroView.h"
 
@@ -90,24 +91,24 @@ ASBool AppModalWindowIsOpen() { return false; }
 
 void InstallViewAppEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroViewHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kAcroViewSel_AVAppGetVersion, &AppGetVersion);
-  set(kAcroViewSel_AVAppGetLanguage, &AppGetLanguage);
-  set(kAcroViewSel_AVAlertNote, &AlertNote);
-  set(kAcroViewSel_AVAlert, &Alert);
-  set(kAcroViewSel_AVAlertWithCheckBox, &AlertWithCheckBox);
-  set(kAcroViewSel_AVAppRegisterNotification, &RegisterNotification);
-  set(kAcroViewSel_AVAppUnregisterNotification, &UnregisterNotification);
-  set(kAcroViewSel_AVAppRegisterIdleProc, &RegisterIdleProc);
-  set(kAcroViewSel_AVAppUnregisterIdleProc, &UnregisterIdleProc);
-  set(kAcroViewSel_AVAppGetNumDocs, &AppGetNumDocs);
-  set(kAcroViewSel_AVAppGetActiveDoc, &AppGetActiveDoc);
-  set(kAcroViewSel_AVAppEnumDocs, &AppEnumDocs);
-  set(kAcroViewSel_AVAppGetDocProgressMonitor, &AppGetDocProgressMonitor);
-  set(kAcroViewSel_AVAppBeginFullScreen, &AppBeginFullScreen);
-  set(kAcroViewSel_AVAppDoingFullScreen, &AppDoingFullScreen);
-  set(kAcroViewSel_AVAppEndFullScreen, &AppEndFullScreen);
-  set(kAcroViewSel_AVSysMouseIsStillDown, &SysMouseIsStillDown);
-  set(kAcroViewSel_AVAppRegisterAnnotHandler, &AppRegisterAnnotHandler);
-  set(kAcroViewSel_AVAppRegisterActionHandler, &AppRegisterActionHandler);
-  set(kAcroViewSel_AVAppModalWindowIsOpen, &AppModalWindowIsOpen);
+  set(kAcroViewSel_AVAppGetVersion, HostGuarded<&AppGetVersion>);
+  set(kAcroViewSel_AVAppGetLanguage, HostGuarded<&AppGetLanguage>);
+  set(kAcroViewSel_AVAlertNote, HostGuarded<&AlertNote>);
+  set(kAcroViewSel_AVAlert, HostGuarded<&Alert>);
+  set(kAcroViewSel_AVAlertWithCheckBox, HostGuarded<&AlertWithCheckBox>);
+  set(kAcroViewSel_AVAppRegisterNotification, HostGuarded<&RegisterNotification>);
+  set(kAcroViewSel_AVAppUnregisterNotification, HostGuarded<&UnregisterNotification>);
+  set(kAcroViewSel_AVAppRegisterIdleProc, HostGuarded<&RegisterIdleProc>);
+  set(kAcroViewSel_AVAppUnregisterIdleProc, HostGuarded<&UnregisterIdleProc>);
+  set(kAcroViewSel_AVAppGetNumDocs, HostGuarded<&AppGetNumDocs>);
+  set(kAcroViewSel_AVAppGetActiveDoc, HostGuarded<&AppGetActiveDoc>);
+  set(kAcroViewSel_AVAppEnumDocs, HostGuarded<&AppEnumDocs>);
+  set(kAcroViewSel_AVAppGetDocProgressMonitor, HostGuarded<&AppGetDocProgressMonitor>);
+  set(kAcroViewSel_AVAppBeginFullScreen, HostGuarded<&AppBeginFullScreen>);
+  set(kAcroViewSel_AVAppDoingFullScreen, HostGuarded<&AppDoingFullScreen>);
+  set(kAcroViewSel_AVAppEndFullScreen, HostGuarded<&AppEndFullScreen>);
+  set(kAcroViewSel_AVSysMouseIsStillDown, HostGuarded<&SysMouseIsStillDown>);
+  set(kAcroViewSel_AVAppRegisterAnnotHandler, HostGuarded<&AppRegisterAnnotHandler>);
+  set(kAcroViewSel_AVAppRegisterActionHandler, HostGuarded<&AppRegisterActionHandler>);
+  set(kAcroViewSel_AVAppModalWindowIsOpen, HostGuarded<&AppModalWindowIsOpen>);
 }

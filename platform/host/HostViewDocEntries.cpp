@@ -8,6 +8,7 @@
 
 #include "platform/win/WinText.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostFiles.h"
@@ -228,18 +229,18 @@ struct PageViewCalls {
 
 template <class Calls, class Set>
 void InstallPageViewCalls(Set set, const ASUns32 (&sel)[12]) {
-  set(sel[0], &Calls::DeviceRectToPage);
-  set(sel[1], &Calls::RectToDevice);
-  set(sel[2], &Calls::PointToDevice);
-  set(sel[3], &Calls::DevicePointToPage);
-  set(sel[4], &Calls::GetAperture);
-  set(sel[5], &Calls::InvalidateRect);
-  set(sel[6], &Calls::ScrollTo);
-  set(sel[7], &Calls::ScrollToRect);
-  set(sel[8], &Calls::GetMousePosition);
-  set(sel[9], &Calls::DragOutNewRect);
-  set(sel[10], &Calls::DragRect);
-  set(sel[11], &Calls::GetViewRect);
+  set(sel[0], HostGuarded<&Calls::DeviceRectToPage>);
+  set(sel[1], HostGuarded<&Calls::RectToDevice>);
+  set(sel[2], HostGuarded<&Calls::PointToDevice>);
+  set(sel[3], HostGuarded<&Calls::DevicePointToPage>);
+  set(sel[4], HostGuarded<&Calls::GetAperture>);
+  set(sel[5], HostGuarded<&Calls::InvalidateRect>);
+  set(sel[6], HostGuarded<&Calls::ScrollTo>);
+  set(sel[7], HostGuarded<&Calls::ScrollToRect>);
+  set(sel[8], HostGuarded<&Calls::GetMousePosition>);
+  set(sel[9], HostGuarded<&Calls::DragOutNewRect>);
+  set(sel[10], HostGuarded<&Calls::DragRect>);
+  set(sel[11], HostGuarded<&Calls::GetViewRect>);
 }
 
 std::string Utf8(const std::u16string& text) { return winimpl::Utf16ToUtf8(text.data(), text.size()); }
@@ -393,48 +394,48 @@ void WireDocuments(Host& host) {
 
 void InstallViewDocEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroViewHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kAcroViewSel_AVPageViewGetAnnotAtPoint, &PageViewGetAnnotAtPoint);
-  set(kAcroViewSel_AVDocGetPDDoc, &DocGetPDDoc);
-  set(kAcroViewSel_AVDocGetPageView, &DocGetPageView);
-  set(kAcroViewSel_AVDocGetAVWindow, &DocGetAVWindow);
-  set(kAcroViewSel_AVDocIsExternal, &DocIsExternal);
-  set(kAcroViewSel_AVDocOpenFromFile, &DocOpenFromFile);
-  set(kAcroViewSel_AVDocOpenFromPDDoc, &DocOpenFromPDDoc);
-  set(kAcroViewSel_AVDocClose, &DocClose);
-  set(kAcroViewSel_AVDocPermRequest, &DocPermRequest);
-  set(kAcroViewSel_AVDocGetViewMode, &DocGetViewMode);
-  set(kAcroViewSel_AVDocGetTitle, &DocGetTitle);
-  set(kAcroViewSel_AVDocBringToFront, &DocBringToFront);
-  set(kAcroViewSel_AVWindowGetFrame, &WindowGetFrame);
-  set(kAcroViewSel_AVWindowSetState, &WindowSetState);
-  set(kAcroViewSel_AVWindowNewFromPlatformThing, &WindowNewFromPlatformThing);
-  set(kAcroViewSel_AVWindowGetPlatformThing, &WindowGetPlatformThing);
-  set(kAcroViewSel_AVWindowSetOwnerData, &WindowSetOwnerData);
-  set(kAcroViewSel_AVWindowGetOwnerData, &WindowGetOwnerData);
-  set(kAcroViewSel_AVWindowDestroy, &WindowDestroy);
-  set(kAcroViewSel_AVWindowSetTitle, &WindowSetTitle);
-  set(kAcroViewSel_AVWindowShow, &WindowShow);
-  set(kAcroViewSel_AVWindowHide, &WindowHide);
-  set(kAcroViewSel_AVWindowBringToFront, &WindowBringToFront);
-  set(kAcroViewSel_AVWindowMaximize, &WindowMaximize);
-  set(kAcroViewSel_AVWindowIsKey, &WindowIsKey);
-  set(kAcroViewSel_AVPageViewGetPageNum, &PageViewGetPageNum);
-  set(kAcroViewSel_AVPageViewGetPage, &PageViewGetPage);
-  set(kAcroViewSel_AVPageViewGetAVDoc, &PageViewGetAVDoc);
-  set(kAcroViewSel_AVPageViewGoTo, &PageViewGoTo);
-  set(kAcroViewSel_AVPageViewGetLayoutMode, &PageViewGetLayoutMode);
-  set(kAcroViewSel_AVPageViewSetLayoutMode, &PageViewSetLayoutMode);
-  set(kAcroViewSel_AVPageViewGetFirstVisiblePageNum, &PageViewGetFirstVisiblePageNum);
-  set(kAcroViewSel_AVPageViewGetLastVisiblePageNum, &PageViewGetLastVisiblePageNum);
-  set(kAcroViewSel_AVPageViewZoomTo, &PageViewZoomTo);
-  set(kAcroViewSel_AVPageViewGetZoom, &PageViewGetZoom);
-  set(kAcroViewSel_AVPageViewDrawNow, &PageViewDrawNow);
-  set(kAcroViewSel_AVPageViewToViewDest, &PageViewToViewDest);
-  set(kAcroViewSel_AVPageViewUseViewDest, &PageViewUseViewDest);
-  set(kAcroViewSel_AVViewDestDestroy, &ViewDestDestroy);
-  set(kAcroViewSel_AVPageViewAcquireMachinePort, &PageViewAcquireMachinePort);
-  set(kAcroViewSel_AVPageViewReleaseMachinePort, &PageViewReleaseMachinePort);
-  set(kAcroViewSel_AVPageViewDeviceDistanceToPage, &PageViewDeviceDistanceToPage);
+  set(kAcroViewSel_AVPageViewGetAnnotAtPoint, HostGuarded<&PageViewGetAnnotAtPoint>);
+  set(kAcroViewSel_AVDocGetPDDoc, HostGuarded<&DocGetPDDoc>);
+  set(kAcroViewSel_AVDocGetPageView, HostGuarded<&DocGetPageView>);
+  set(kAcroViewSel_AVDocGetAVWindow, HostGuarded<&DocGetAVWindow>);
+  set(kAcroViewSel_AVDocIsExternal, HostGuarded<&DocIsExternal>);
+  set(kAcroViewSel_AVDocOpenFromFile, HostGuarded<&DocOpenFromFile>);
+  set(kAcroViewSel_AVDocOpenFromPDDoc, HostGuarded<&DocOpenFromPDDoc>);
+  set(kAcroViewSel_AVDocClose, HostGuarded<&DocClose>);
+  set(kAcroViewSel_AVDocPermRequest, HostGuarded<&DocPermRequest>);
+  set(kAcroViewSel_AVDocGetViewMode, HostGuarded<&DocGetViewMode>);
+  set(kAcroViewSel_AVDocGetTitle, HostGuarded<&DocGetTitle>);
+  set(kAcroViewSel_AVDocBringToFront, HostGuarded<&DocBringToFront>);
+  set(kAcroViewSel_AVWindowGetFrame, HostGuarded<&WindowGetFrame>);
+  set(kAcroViewSel_AVWindowSetState, HostGuarded<&WindowSetState>);
+  set(kAcroViewSel_AVWindowNewFromPlatformThing, HostGuarded<&WindowNewFromPlatformThing>);
+  set(kAcroViewSel_AVWindowGetPlatformThing, HostGuarded<&WindowGetPlatformThing>);
+  set(kAcroViewSel_AVWindowSetOwnerData, HostGuarded<&WindowSetOwnerData>);
+  set(kAcroViewSel_AVWindowGetOwnerData, HostGuarded<&WindowGetOwnerData>);
+  set(kAcroViewSel_AVWindowDestroy, HostGuarded<&WindowDestroy>);
+  set(kAcroViewSel_AVWindowSetTitle, HostGuarded<&WindowSetTitle>);
+  set(kAcroViewSel_AVWindowShow, HostGuarded<&WindowShow>);
+  set(kAcroViewSel_AVWindowHide, HostGuarded<&WindowHide>);
+  set(kAcroViewSel_AVWindowBringToFront, HostGuarded<&WindowBringToFront>);
+  set(kAcroViewSel_AVWindowMaximize, HostGuarded<&WindowMaximize>);
+  set(kAcroViewSel_AVWindowIsKey, HostGuarded<&WindowIsKey>);
+  set(kAcroViewSel_AVPageViewGetPageNum, HostGuarded<&PageViewGetPageNum>);
+  set(kAcroViewSel_AVPageViewGetPage, HostGuarded<&PageViewGetPage>);
+  set(kAcroViewSel_AVPageViewGetAVDoc, HostGuarded<&PageViewGetAVDoc>);
+  set(kAcroViewSel_AVPageViewGoTo, HostGuarded<&PageViewGoTo>);
+  set(kAcroViewSel_AVPageViewGetLayoutMode, HostGuarded<&PageViewGetLayoutMode>);
+  set(kAcroViewSel_AVPageViewSetLayoutMode, HostGuarded<&PageViewSetLayoutMode>);
+  set(kAcroViewSel_AVPageViewGetFirstVisiblePageNum, HostGuarded<&PageViewGetFirstVisiblePageNum>);
+  set(kAcroViewSel_AVPageViewGetLastVisiblePageNum, HostGuarded<&PageViewGetLastVisiblePageNum>);
+  set(kAcroViewSel_AVPageViewZoomTo, HostGuarded<&PageViewZoomTo>);
+  set(kAcroViewSel_AVPageViewGetZoom, HostGuarded<&PageViewGetZoom>);
+  set(kAcroViewSel_AVPageViewDrawNow, HostGuarded<&PageViewDrawNow>);
+  set(kAcroViewSel_AVPageViewToViewDest, HostGuarded<&PageViewToViewDest>);
+  set(kAcroViewSel_AVPageViewUseViewDest, HostGuarded<&PageViewUseViewDest>);
+  set(kAcroViewSel_AVViewDestDestroy, HostGuarded<&ViewDestDestroy>);
+  set(kAcroViewSel_AVPageViewAcquireMachinePort, HostGuarded<&PageViewAcquireMachinePort>);
+  set(kAcroViewSel_AVPageViewReleaseMachinePort, HostGuarded<&PageViewReleaseMachinePort>);
+  set(kAcroViewSel_AVPageViewDeviceDistanceToPage, HostGuarded<&PageViewDeviceDistanceToPage>);
 
   InstallPageViewCalls<PageViewCalls<ASInt16, AVRect16>>(
       set, {kAcroViewSel_PageViewDeviceRectToPage, kAcroViewSel_PageViewRectToDevice,

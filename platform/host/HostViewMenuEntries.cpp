@@ -1,5 +1,6 @@
 // The menu and toolbar entries of "AcroView".
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostApplication.h"
 #include "platform/hostapi/AcroView.h"
 
@@ -143,35 +144,35 @@ void ToolButtonExecute(AVToolButton button) {
 
 void InstallViewMenuEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroViewHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kAcroViewSel_AVAppGetMenubar, &AppGetMenubar);
-  set(kAcroViewSel_AVMenubarAcquireMenuByName, &MenubarAcquireMenuByName);
-  set(kAcroViewSel_AVMenubarAcquireMenuItemByName, &MenubarAcquireMenuItemByName);
-  set(kAcroViewSel_AVMenuGetMenuItemIndex, &MenuGetMenuItemIndex);
-  set(kAcroViewSel_AVMenubarGetMenuIndex, &MenubarGetMenuIndex);
-  set(kAcroViewSel_AVMenuNew, &MenuNew);
-  set(kAcroViewSel_AVMenubarAddMenu, &MenubarAddMenu);
-  set(kAcroViewSel_AVMenuItemNew, &MenuItemNew);
-  set(kAcroViewSel_AVMenuItemSetExecuteProc, &MenuItemSetExecuteProc);
-  set(kAcroViewSel_AVMenuItemSetComputeEnabledProc, &MenuItemSetComputeEnabledProc);
-  set(kAcroViewSel_AVMenuItemSetComputeMarkedProc, &MenuItemSetComputeMarkedProc);
-  set(kAcroViewSel_AVMenuAddMenuItem, &MenuAddMenuItem);
-  set(kAcroViewSel_AVMenuItemAcquire, &MenuItemAcquire);
-  set(kAcroViewSel_AVMenuItemRelease, &MenuItemRelease);
-  set(kAcroViewSel_AVMenuRelease, &MenuRelease);
-  set(kAcroViewSel_AVMenuItemSetTitle, &MenuItemSetTitle);
-  set(kAcroViewSel_AVAppGetToolBar, &AppGetToolBar);
-  set(kAcroViewSel_AVToolBarNew, &ToolBarNew);
-  set(kAcroViewSel_AVAppRegisterToolBarPosition, &AppRegisterToolBarPosition);
-  set(kAcroViewSel_AVToolBarGetButtonByName, &ToolBarGetButtonByName);
-  set(kAcroViewSel_AVToolButtonNew, &ToolButtonNew);
-  set(kAcroViewSel_AVToolButtonSetIcon, &ToolButtonSetIcon);
-  set(kAcroViewSel_AVToolButtonSetHelpText, &ToolButtonSetHelpText);
-  set(kAcroViewSel_AVToolButtonSetExecuteProc, &ToolButtonSetExecuteProc);
-  set(kAcroViewSel_AVToolButtonSetComputeEnabledProc, &ToolButtonSetComputeEnabledProc);
-  set(kAcroViewSel_AVToolButtonSetComputeMarkedProc, &ToolButtonSetComputeMarkedProc);
-  set(kAcroViewSel_AVToolBarAddButton, &ToolBarAddButton);
-  set(kAcroViewSel_AVToolBarNewFlyout, &ToolBarNewFlyout);
-  set(kAcroViewSel_AVToolButtonSetFlyout, &ToolButtonSetFlyout);
-  set(kAcroViewSel_AVToolButtonSetAttribute, &ToolButtonSetAttribute);
-  set(kAcroViewSel_AVToolButtonExecute, &ToolButtonExecute);
+  set(kAcroViewSel_AVAppGetMenubar, HostGuarded<&AppGetMenubar>);
+  set(kAcroViewSel_AVMenubarAcquireMenuByName, HostGuarded<&MenubarAcquireMenuByName>);
+  set(kAcroViewSel_AVMenubarAcquireMenuItemByName, HostGuarded<&MenubarAcquireMenuItemByName>);
+  set(kAcroViewSel_AVMenuGetMenuItemIndex, HostGuarded<&MenuGetMenuItemIndex>);
+  set(kAcroViewSel_AVMenubarGetMenuIndex, HostGuarded<&MenubarGetMenuIndex>);
+  set(kAcroViewSel_AVMenuNew, HostGuarded<&MenuNew>);
+  set(kAcroViewSel_AVMenubarAddMenu, HostGuarded<&MenubarAddMenu>);
+  set(kAcroViewSel_AVMenuItemNew, HostGuarded<&MenuItemNew>);
+  set(kAcroViewSel_AVMenuItemSetExecuteProc, HostGuarded<&MenuItemSetExecuteProc>);
+  set(kAcroViewSel_AVMenuItemSetComputeEnabledProc, HostGuarded<&MenuItemSetComputeEnabledProc>);
+  set(kAcroViewSel_AVMenuItemSetComputeMarkedProc, HostGuarded<&MenuItemSetComputeMarkedProc>);
+  set(kAcroViewSel_AVMenuAddMenuItem, HostGuarded<&MenuAddMenuItem>);
+  set(kAcroViewSel_AVMenuItemAcquire, HostGuarded<&MenuItemAcquire>);
+  set(kAcroViewSel_AVMenuItemRelease, HostGuarded<&MenuItemRelease>);
+  set(kAcroViewSel_AVMenuRelease, HostGuarded<&MenuRelease>);
+  set(kAcroViewSel_AVMenuItemSetTitle, HostGuarded<&MenuItemSetTitle>);
+  set(kAcroViewSel_AVAppGetToolBar, HostGuarded<&AppGetToolBar>);
+  set(kAcroViewSel_AVToolBarNew, HostGuarded<&ToolBarNew>);
+  set(kAcroViewSel_AVAppRegisterToolBarPosition, HostGuarded<&AppRegisterToolBarPosition>);
+  set(kAcroViewSel_AVToolBarGetButtonByName, HostGuarded<&ToolBarGetButtonByName>);
+  set(kAcroViewSel_AVToolButtonNew, HostGuarded<&ToolButtonNew>);
+  set(kAcroViewSel_AVToolButtonSetIcon, HostGuarded<&ToolButtonSetIcon>);
+  set(kAcroViewSel_AVToolButtonSetHelpText, HostGuarded<&ToolButtonSetHelpText>);
+  set(kAcroViewSel_AVToolButtonSetExecuteProc, HostGuarded<&ToolButtonSetExecuteProc>);
+  set(kAcroViewSel_AVToolButtonSetComputeEnabledProc, HostGuarded<&ToolButtonSetComputeEnabledProc>);
+  set(kAcroViewSel_AVToolButtonSetComputeMarkedProc, HostGuarded<&ToolButtonSetComputeMarkedProc>);
+  set(kAcroViewSel_AVToolBarAddButton, HostGuarded<&ToolBarAddButton>);
+  set(kAcroViewSel_AVToolBarNewFlyout, HostGuarded<&ToolBarNewFlyout>);
+  set(kAcroViewSel_AVToolButtonSetFlyout, HostGuarded<&ToolButtonSetFlyout>);
+  set(kAcroViewSel_AVToolButtonSetAttribute, HostGuarded<&ToolButtonSetAttribute>);
+  set(kAcroViewSel_AVToolButtonExecute, HostGuarded<&ToolButtonExecute>);
 }

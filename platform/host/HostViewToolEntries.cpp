@@ -1,5 +1,6 @@
 // The tool and selection entries of "AcroView".
 #include "platform/host/Host.h"
+#include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostApplication.h"
 #include "platform/hostapi/AcroView.h"
 
@@ -38,15 +39,15 @@ void* DocGetSelection(AVDoc doc) { return App().Doc(doc).selectionData; }
 
 void InstallViewToolEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) { host.InstallEntry(kAcroViewHFTName, sel, reinterpret_cast<void*>(fn)); };
-  set(kAcroViewSel_AVAppRegisterTool, &AppRegisterTool);
-  set(kAcroViewSel_AVAppSetActiveTool, &AppSetActiveTool);
-  set(kAcroViewSel_AVAppGetActiveTool, &AppGetActiveTool);
-  set(kAcroViewSel_AVAppGetDefaultTool, &AppGetDefaultTool);
-  set(kAcroViewSel_AVAppGetLastActiveTool, &AppGetLastActiveTool);
-  set(kAcroViewSel_AVAppGetToolByName, &AppGetToolByName);
-  set(kAcroViewSel_AVToolGetType, &ToolGetType);
-  set(kAcroViewSel_AVDocRegisterSelectionServer, &DocRegisterSelectionServer);
-  set(kAcroViewSel_AVDocGetSelectionType, &DocGetSelectionType);
-  set(kAcroViewSel_AVDocSetSelection, &DocSetSelection);
-  set(kAcroViewSel_AVDocGetSelection, &DocGetSelection);
+  set(kAcroViewSel_AVAppRegisterTool, HostGuarded<&AppRegisterTool>);
+  set(kAcroViewSel_AVAppSetActiveTool, HostGuarded<&AppSetActiveTool>);
+  set(kAcroViewSel_AVAppGetActiveTool, HostGuarded<&AppGetActiveTool>);
+  set(kAcroViewSel_AVAppGetDefaultTool, HostGuarded<&AppGetDefaultTool>);
+  set(kAcroViewSel_AVAppGetLastActiveTool, HostGuarded<&AppGetLastActiveTool>);
+  set(kAcroViewSel_AVAppGetToolByName, HostGuarded<&AppGetToolByName>);
+  set(kAcroViewSel_AVToolGetType, HostGuarded<&ToolGetType>);
+  set(kAcroViewSel_AVDocRegisterSelectionServer, HostGuarded<&DocRegisterSelectionServer>);
+  set(kAcroViewSel_AVDocGetSelectionType, HostGuarded<&DocGetSelectionType>);
+  set(kAcroViewSel_AVDocSetSelection, HostGuarded<&DocSetSelection>);
+  set(kAcroViewSel_AVDocGetSelection, HostGuarded<&DocGetSelection>);
 }

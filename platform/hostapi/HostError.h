@@ -14,9 +14,15 @@ class __attribute__((visibility("default"))) HostError {
  public:
   explicit HostError(ASInt32 code) : code_(code) {}
   ASInt32 Code() const { return code_; }
+  // Whether the error has left the host for a plug-in: its frame was then
+  // unlinked and its code recorded, once, however many entries it crosses
+  // on its way (an entry that called back into a plug-in that raised).
+  bool Delivered() const { return delivered_; }
+  void MarkDelivered() const { delivered_ = true; }
 
  private:
   ASInt32 code_;
+  mutable bool delivered_ = false;
 };
 
 // The restore routine receives the frame's saved context; the host calls it

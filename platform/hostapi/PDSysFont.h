@@ -24,8 +24,16 @@ inline constexpr ASInt32 kPDSysFontPackageOpenTypeTT = 7;
 inline constexpr ASInt32 kPDSysFontPackageOpenType = 8;
 
 // Descriptor flags.
+inline constexpr ASUns32 kPDFontFixedPitch = 0x1;
+inline constexpr ASUns32 kPDFontSerif = 0x2;
 inline constexpr ASUns32 kPDFontSymbolic = 0x4;
 inline constexpr ASUns32 kPDFontNonsymbolic = 0x20;
+inline constexpr ASUns32 kPDFontItalic = 0x40;
+
+// PDFindSysFontForPDEFont option: the installed font must also be of the
+// document font's kind (a composite font's collection, a simple font's
+// character set), not only of its name.
+inline constexpr ASUns32 kPDFindSysFontMatchKind = 0x1;
 
 enum PDSysFontSelector : ASUns32 {
   kPDSysFontSel_PDEnumSysFonts = 1,

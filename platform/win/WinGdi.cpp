@@ -1,13 +1,23 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/win/Windows.h"
 
 struct WinGdiObject {
-  enum Kind { kPen, kBrush, kRegion } kind;
+  enum Kind { kPen, kBrush, kRegion, kBitmap } kind;
   COLORREF color = 0;
   std::vector<POINT> points;  // a region's corners
   bool stock = false;         // the defaults: never deleted
+  // A bitmap's pixels.
+  int width = 0, height = 0, bitsPerPixel = 0, stride = 0;
+  std::vector<unsigned char> bits;
+  int selected = 0;  // memory contexts holding it
 };
 
 namespace {
@@ -19,31 +29,118 @@ struct DeviceContext {
   int rop = R2_COPYPEN;
   int fillMode = ALTERNATE;
   std::vector<WinGdiRecord> log;
+  bool memory = false;
+  HGDIOBJ bitmap = nullptr;  // a memory context's
 };
 
-std::mutex gMutex;
-std::map<HDC, DeviceContext>& Contexts() {
-  static std::map<HDC, DeviceContext> contexts;
-  return contexts;
+// The process's one GDI. Each copy of this stand-in (the host's and every
+// plug-in's) finds it through an anchor in the environment that names the
+// process, so that a child process, which inherits the environment, makes
+// its own. It lives on the heap and is never freed: a plug-in that made it
+// may be unloaded while the others still draw.
+WinGdiObject Stock(WinGdiObject::Kind kind, COLORREF color) {
+  WinGdiObject o{};
+  o.kind = kind;
+  o.color = color;
+  o.stock = true;
+  if (kind == WinGdiObject::kBitmap) {
+    // A memory context's first bitmap: one black monochrome pixel.
+    o.width = o.height = o.bitsPerPixel = 1;
+    o.stride = 2;
+    o.bits.assign(2, 0);
+  }
+  return o;
 }
-int gLiveObjects = 0;
-WinGdiObject gStockPen{WinGdiObject::kPen, RGB(0, 0, 0), {}, true};
-WinGdiObject gStockBrush{WinGdiObject::kBrush, RGB(255, 255, 255), {}, true};
 
-DeviceContext* Context(HDC dc) {
+struct GdiState {
+  std::mutex mutex;
+  std::map<HDC, DeviceContext> contexts;
+  std::set<const WinGdiObject*> objects;  // live, not stock
+  WinGdiObject stockPen = Stock(WinGdiObject::kPen, RGB(0, 0, 0));
+  WinGdiObject stockWhitePen = Stock(WinGdiObject::kPen, RGB(255, 255, 255));
+  WinGdiObject stockBrush = Stock(WinGdiObject::kBrush, RGB(255, 255, 255));
+  WinGdiObject stockBlackBrush = Stock(WinGdiObject::kBrush, RGB(0, 0, 0));
+  WinGdiObject stockNullBrush = Stock(WinGdiObject::kBrush, CLR_INVALID);
+  WinGdiObject stockBitmap = Stock(WinGdiObject::kBitmap, 0);
+};
+
+constexpr char kAnchor[] = "DV_WIN_GDI";
+
+GdiState& Gdi() {
+  static GdiState* state = nullptr;
+  if (state != nullptr) return *state;
+  const long pid = static_cast<long>(::getpid());
+  if (const char* anchor = std::getenv(kAnchor)) {
+    long owner = 0;
+    unsigned long long address = 0;
+    if (std::sscanf(anchor, "%ld:%llx", &owner, &address) == 2 && owner == pid && address != 0)
+      return *(state = reinterpret_cast<GdiState*>(static_cast<uintptr_t>(address)));
+  }
+  state = new GdiState;
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld:%llx", pid, static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(state)));
+  ::setenv(kAnchor, text, 1);
+  return *state;
+}
+
+DeviceContext* Context(GdiState& g, HDC dc) {
   if (dc == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  return &Contexts()[dc];
+  return &g.contexts[dc];
+}
+bool Live(GdiState& g, HGDIOBJ object) {
+  return object != nullptr && (object->stock || g.objects.count(object) != 0);
 }
 COLORREF PenColor(const DeviceContext& c) { return c.pen != nullptr ? c.pen->color : RGB(0, 0, 0); }
 COLORREF BrushColor(HGDIOBJ brush) { return brush != nullptr ? brush->color : RGB(255, 255, 255); }
 
 HGDIOBJ NewObject(WinGdiObject::Kind kind, COLORREF color) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  ++gLiveObjects;
-  return new WinGdiObject{kind, color, {}, false};
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto* object = new WinGdiObject{};
+  object->kind = kind;
+  object->color = color;
+  g.objects.insert(object);
+  return object;
+}
+
+HGDIOBJ NewBitmap(int width, int height, int bitsPerPixel) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  HGDIOBJ b = NewObject(WinGdiObject::kBitmap, 0);
+  b->width = width;
+  b->height = height;
+  b->bitsPerPixel = bitsPerPixel;
+  b->stride = bitsPerPixel == 1 ? (width + 15) / 16 * 2 : width * 4;
+  b->bits.assign(static_cast<size_t>(b->stride) * static_cast<size_t>(height), 0);
+  return b;
+}
+
+// A colour on a monochrome bitmap: white stays white, every other colour
+// becomes black.
+void PutPixel(WinGdiObject& b, int x, int y, COLORREF color) {
+  if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
+  unsigned char* row = b.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(b.stride);
+  if (b.bitsPerPixel == 1) {
+    const unsigned char mask = static_cast<unsigned char>(0x80 >> (x % 8));
+    if ((color & 0xFFFFFF) == RGB(255, 255, 255)) row[x / 8] |= mask;
+    else row[x / 8] &= static_cast<unsigned char>(~mask);
+  } else {
+    const uint32_t v = (color & 0xFF) << 16 | (color & 0xFF00) | ((color >> 16) & 0xFF);
+    std::memcpy(row + 4 * x, &v, 4);
+  }
+}
+COLORREF PixelOf(const WinGdiObject& b, int x, int y) {
+  if (x < 0 || y < 0 || x >= b.width || y >= b.height) return CLR_INVALID;
+  const unsigned char* row = b.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(b.stride);
+  if (b.bitsPerPixel == 1) return (row[x / 8] & (0x80 >> (x % 8))) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+  uint32_t v;
+  std::memcpy(&v, row + 4 * x, 4);
+  return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
+}
+WinGdiObject* SelectedBitmap(const DeviceContext& c) {
+  return c.memory ? (c.bitmap != nullptr ? c.bitmap : nullptr) : nullptr;
 }
 
 }  // namespace
@@ -51,46 +148,133 @@ HGDIOBJ NewObject(WinGdiObject::Kind kind, COLORREF color) {
 HPEN CreatePen(int, int, COLORREF color) { return NewObject(WinGdiObject::kPen, color); }
 HBRUSH CreateSolidBrush(COLORREF color) { return NewObject(WinGdiObject::kBrush, color); }
 
+HGDIOBJ GetStockObject(int object) {
+  GdiState& g = Gdi();
+  switch (object) {
+    case WHITE_BRUSH: return &g.stockBrush;
+    case BLACK_BRUSH: return &g.stockBlackBrush;
+    case NULL_BRUSH: return &g.stockNullBrush;
+    case WHITE_PEN: return &g.stockWhitePen;
+    case BLACK_PEN: return &g.stockPen;
+    default: return nullptr;
+  }
+}
+
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
-  if (c == nullptr || object == nullptr) return nullptr;
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
+  if (c == nullptr || !Live(g, object) || object->kind == WinGdiObject::kRegion) return nullptr;
+  if (object->kind == WinGdiObject::kBitmap) {
+    // Only memory contexts hold bitmaps, and a bitmap goes into one at a time.
+    if (!c->memory || (object->selected > 0 && c->bitmap != object && !object->stock)) return nullptr;
+    HGDIOBJ previous = c->bitmap;
+    if (previous != nullptr) --previous->selected;
+    ++object->selected;
+    c->bitmap = object;
+    return previous;
+  }
   HGDIOBJ& slot = object->kind == WinGdiObject::kPen ? c->pen : c->brush;
-  if (object->kind == WinGdiObject::kRegion) return nullptr;
   HGDIOBJ previous = slot;
-  slot = object->stock ? nullptr : object;
-  if (previous == nullptr) previous = object->kind == WinGdiObject::kPen ? &gStockPen : &gStockBrush;
+  slot = object == &g.stockPen || object == &g.stockBrush ? nullptr : object;
+  if (previous == nullptr) previous = object->kind == WinGdiObject::kPen ? &g.stockPen : &g.stockBrush;
   return previous;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (object == nullptr || object->stock) return FALSE;
-  for (auto& [dc, c] : Contexts()) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  if (object == nullptr || object->stock || !g.objects.count(object)) return FALSE;
+  // A bitmap still selected into a memory context cannot go.
+  if (object->kind == WinGdiObject::kBitmap && object->selected > 0) return FALSE;
+  for (auto& [dc, c] : g.contexts) {
     if (c.pen == object) c.pen = nullptr;
     if (c.brush == object) c.brush = nullptr;
   }
-  --gLiveObjects;
+  g.objects.erase(object);
   delete object;
   return TRUE;
 }
 
+HDC CreateCompatibleDC(HDC) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  // The handle is an address of its own, so that it never names another
+  // context.
+  HDC dc = new char('m');
+  DeviceContext& c = g.contexts[dc];
+  c.memory = true;
+  c.bitmap = &g.stockBitmap;
+  ++g.stockBitmap.selected;
+  return dc;
+}
+
+BOOL DeleteDC(HDC dc) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.contexts.find(dc);
+  if (it == g.contexts.end() || !it->second.memory) return FALSE;
+  if (it->second.bitmap != nullptr) --it->second.bitmap->selected;
+  g.contexts.erase(it);
+  delete static_cast<char*>(dc);
+  return TRUE;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+  int bits = 32;
+  {
+    GdiState& g = Gdi();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    auto it = dc != nullptr ? g.contexts.find(dc) : g.contexts.end();
+    if (it != g.contexts.end() && it->second.memory && it->second.bitmap != nullptr) bits = it->second.bitmap->bitsPerPixel;
+  }
+  return NewBitmap(width, height, bits);
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
+  HBITMAP b = NewBitmap(width, height, static_cast<int>(bitsPerPixel));
+  if (b != nullptr && bits != nullptr) std::memcpy(b->bits.data(), bits, b->bits.size());
+  return b;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.contexts.find(dc);
+  WinGdiObject* b = it != g.contexts.end() ? SelectedBitmap(it->second) : nullptr;
+  return b != nullptr ? PixelOf(*b, x, y) : CLR_INVALID;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.contexts.find(dc);
+  WinGdiObject* b = it != g.contexts.end() ? SelectedBitmap(it->second) : nullptr;
+  if (b == nullptr || PixelOf(*b, x, y) == CLR_INVALID) return CLR_INVALID;
+  PutPixel(*b, x, y, color);
+  return PixelOf(*b, x, y);
+}
+
 int GetROP2(HDC dc) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
   return c != nullptr ? c->rop : 0;
 }
 int SetROP2(HDC dc, int mode) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
   if (c == nullptr) return 0;
   const int previous = c->rop;
   c->rop = mode;
   return previous;
 }
 int SetPolyFillMode(HDC dc, int mode) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
   if (c == nullptr) return 0;
   const int previous = c->fillMode;
   c->fillMode = mode;
@@ -98,8 +282,9 @@ int SetPolyFillMode(HDC dc, int mode) {
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
   if (c == nullptr) return FALSE;
   if (previous != nullptr) *previous = c->position;
   c->position = {x, y};
@@ -107,8 +292,9 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
   if (c == nullptr) return FALSE;
   c->log.push_back({"line", {c->position, {x, y}}, PenColor(*c), c->rop});
   c->position = {x, y};
@@ -116,8 +302,9 @@ BOOL LineTo(HDC dc, int x, int y) {
 }
 
 BOOL PolyBezierTo(HDC dc, const POINT* points, DWORD count) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
   if (c == nullptr || points == nullptr || count % 3 != 0) return FALSE;
   for (DWORD i = 0; i < count; i += 3) {
     c->log.push_back({"bezier", {c->position, points[i], points[i + 1], points[i + 2]}, PenColor(*c), c->rop});
@@ -127,18 +314,29 @@ BOOL PolyBezierTo(HDC dc, const POINT* points, DWORD count) {
 }
 
 static int RectCall(HDC dc, const RECT* rect, HBRUSH brush, const char* call) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
-  if (c == nullptr || rect == nullptr || brush == nullptr) return 0;
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
+  if (c == nullptr || rect == nullptr || !Live(g, brush)) return 0;
   c->log.push_back({call, {{rect->left, rect->top}, {rect->right, rect->bottom}}, BrushColor(brush), c->rop});
+  // A memory context's bitmap takes the paint: all of a filled rectangle,
+  // a framed one's one-pixel border (right and bottom edges excluded).
+  WinGdiObject* b = SelectedBitmap(*c);
+  if (b == nullptr || brush->color == CLR_INVALID) return 1;
+  const bool frame = std::strcmp(call, "frame rect") == 0;
+  for (LONG y = rect->top; y < rect->bottom; ++y)
+    for (LONG x = rect->left; x < rect->right; ++x)
+      if (!frame || y == rect->top || y == rect->bottom - 1 || x == rect->left || x == rect->right - 1)
+        PutPixel(*b, x, y, brush->color);
   return 1;
 }
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) { return RectCall(dc, rect, brush, "fill rect"); }
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) { return RectCall(dc, rect, brush, "frame rect"); }
 
 BOOL Polygon(HDC dc, const POINT* points, int count) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
   if (c == nullptr || points == nullptr || count < 2) return FALSE;
   c->log.push_back({"polygon", std::vector<POINT>(points, points + count), BrushColor(c->brush), c->rop});
   return TRUE;
@@ -152,24 +350,47 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int) {
 }
 
 BOOL InvertRgn(HDC dc, HRGN region) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  DeviceContext* c = Context(dc);
-  if (c == nullptr || region == nullptr || region->kind != WinGdiObject::kRegion) return FALSE;
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
+  if (c == nullptr || !Live(g, region) || region->kind != WinGdiObject::kRegion) return FALSE;
   c->log.push_back({"invert", region->points, 0, c->rop});
   return TRUE;
 }
 
 std::vector<WinGdiRecord> WinGdiDrawing(HDC dc) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  auto it = Contexts().find(dc);
-  return it != Contexts().end() ? it->second.log : std::vector<WinGdiRecord>();
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.contexts.find(dc);
+  return it != g.contexts.end() ? it->second.log : std::vector<WinGdiRecord>();
 }
 void WinGdiClearDrawing(HDC dc) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  auto it = Contexts().find(dc);
-  if (it != Contexts().end()) it->second.log.clear();
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.contexts.find(dc);
+  if (it != g.contexts.end()) it->second.log.clear();
 }
 int WinGdiLiveObjects() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  return gLiveObjects;
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  return static_cast<int>(g.objects.size());
+}
+void WinGdiRecordDrawing(HDC dc, const WinGdiRecord& record) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  if (DeviceContext* c = Context(g, dc)) c->log.push_back(record);
+}
+
+bool WinGdiSelectedBitmap(HDC dc, WinBitmapBits& out) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.contexts.find(dc);
+  WinGdiObject* b = it != g.contexts.end() ? SelectedBitmap(it->second) : nullptr;
+  if (b == nullptr || b->stock) return false;
+  out.width = b->width;
+  out.height = b->height;
+  out.bitsPerPixel = b->bitsPerPixel;
+  out.stride = b->stride;
+  out.bits = b->bits.data();
+  return true;
 }

@@ -4,6 +4,12 @@
 // view's machine port carries) keeps its current position, selected objects
 // and raster operation, and records what is drawn into it, in order, for the
 // host program and tests to read.
+//
+// Memory device contexts hold a bitmap, monochrome (1 bit per pixel) or in
+// colour (32 bits): filled rectangles and set pixels paint into it, GetPixel
+// reads it back, and the host's drawing entries draw into it. As with the
+// system's GDI, there is one GDI per process: the host and every plug-in,
+// each linked with its own copy of this stand-in, share its objects.
 #pragma once
 
 #include <string>
@@ -14,6 +20,7 @@ using HGDIOBJ = struct WinGdiObject*;
 using HPEN = HGDIOBJ;
 using HBRUSH = HGDIOBJ;
 using HRGN = HGDIOBJ;
+using HBITMAP = HGDIOBJ;
 using COLORREF = DWORD;
 
 struct POINT {
@@ -33,6 +40,13 @@ inline constexpr int R2_MASKPEN = 9;
 inline constexpr int R2_COPYPEN = 13;
 inline constexpr int ALTERNATE = 1;
 inline constexpr int WINDING = 2;
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+// Stock objects.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
 
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
@@ -51,6 +65,20 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 HRGN CreatePolygonRgn(const POINT* points, int count, int mode);
 BOOL InvertRgn(HDC dc, HRGN region);
+HGDIOBJ GetStockObject(int object);
+
+// A memory device context; it starts with a monochrome bitmap of one pixel
+// selected. `compatible` may be null (the screen).
+HDC CreateCompatibleDC(HDC compatible);
+BOOL DeleteDC(HDC dc);
+// A bitmap in the format of the context's: monochrome for a memory context
+// that holds a monochrome bitmap, else 32-bit colour. Its pixels start black.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// A bitmap of 1 plane with 1 or 32 bits per pixel; `bits` (rows of 16-bit
+// aligned monochrome bits, or of 32-bit pixels) fill it when given.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the bitmap
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
 // What a device context recorded: "line", "bezier", "fill rect",
 // "frame rect", "polygon" or "invert"; the points (a line's start and end, a
@@ -65,5 +93,18 @@ struct WinGdiRecord {
 };
 std::vector<WinGdiRecord> WinGdiDrawing(HDC dc);
 void WinGdiClearDrawing(HDC dc);
-// The number of pens and brushes alive (created and not yet deleted).
+// The number of pens, brushes, regions and bitmaps alive (created and not
+// yet deleted).
 int WinGdiLiveObjects();
+// Adds a record for drawing done by others (the host's drawing entries).
+void WinGdiRecordDrawing(HDC dc, const WinGdiRecord& record);
+
+// The bitmap selected into a memory device context, for the host to draw
+// into: its size, 1 or 32 bits per pixel, bytes per row and pixels (rows
+// from the top; a monochrome row's bits from the most significant, 1 white;
+// a colour pixel 0x00RRGGBB). False for a context that holds no bitmap.
+struct WinBitmapBits {
+  int width = 0, height = 0, bitsPerPixel = 0, stride = 0;
+  unsigned char* bits = nullptr;
+};
+bool WinGdiSelectedBitmap(HDC dc, WinBitmapBits& out);

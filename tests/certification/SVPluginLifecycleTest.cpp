@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "binding/HostBinding.h"
 #include "certification/shell/SVPluginLifecycle.h"
 #include "platform/host/Host.h"
-#include "plugin/HostBinding.h"
 
 TEST(SVPluginLifecycle, HandshakeDataNamesTheCertificationExtension) {
   Host host;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/HostCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/ViewCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/ViewCalls.h"
 
 namespace {
 int gIdleRuns = 0;

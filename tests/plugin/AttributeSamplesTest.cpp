@@ -5,16 +5,17 @@
 
 #include <filesystem>
 
+#include "color/OptionValues.h"
+#include "color/XAScratchStack.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "platform/host/HostApplication.h"
-#include "plugin/AttributeSamples.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/PluginFolders.h"
-#include "session/OptionValues.h"
+#include "plugin/services/AttributeSamples.h"
+#include "plugin/services/CachedPrefs.h"
+#include "plugin/services/PluginFolders.h"
 #include "session/XARepositoryDocument.h"
-#include "session/XAScratchStack.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +133,26 @@ TEST_F(AttributeSamplesTest, FirstStartMakesTheDefaultSamplesInANewFile) {
   EXPECT_EQ(name, GText("DejaVuSans"));  // no Arial here: the first system font
   EXPECT_EQ(PDETextGetNumChars(text), 1);
   PDERelease(reinterpret_cast<PDEElement>(text));
+}
+
+TEST_F(AttributeSamplesTest, NewFilledPathsTakeTheLineArtSamplesLook) {
+  AttributeSamples::Prepare();
+  for (bool stroked : {true, false}) {
+    PDEPath r = CreateRectanglePath(10 * fixedOne, 20 * fixedOne, 30 * fixedOne, 40 * fixedOne, stroked);
+    PDEGraphicState s;
+    PDEElementGetGState(reinterpret_cast<PDEElement>(r), &s, sizeof s);
+    EXPECT_EQ(s.lineWidth, fixedOne) << stroked;
+    EXPECT_NE(s.wasSetFlags & kPDELineWidthWasSet, 0u) << stroked;
+    EXPECT_EQ(PDEPathGetPaintOp(r), kPDEStroke) << stroked;
+    PDERelease(reinterpret_cast<PDEElement>(r));
+  }
+  GrabLineArt(2);  // the newest sample: a filled path of width 2
+  PDEPath r = CreateRectanglePath(0, 0, fixedOne, fixedOne, false);
+  PDEGraphicState s;
+  PDEElementGetGState(reinterpret_cast<PDEElement>(r), &s, sizeof s);
+  EXPECT_EQ(s.lineWidth, 2 * fixedOne);
+  EXPECT_EQ(PDEPathGetPaintOp(r), kPDEFill);
+  PDERelease(reinterpret_cast<PDEElement>(r));
 }
 
 TEST_F(AttributeSamplesTest, StartUpFoldsTheNewestOfAnUnbrokenRunToNumberOne) {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "foundation/system/GPrefs.h"
-#include "plugin/CachedPrefs.h"
+#include "plugin/services/CachedPrefs.h"
 #include "tests/foundation/system/StartedFoundation.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "binding/HostCalls.h"
 #include "plugin/DorvaneHft.h"
-#include "plugin/HostCalls.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "binding/HostBinding.h"
 #include "platform/host/Host.h"
-#include "plugin/HostBinding.h"
 #include "plugin/PluginLifecycle.h"
 
 namespace {

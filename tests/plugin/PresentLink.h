@@ -2,7 +2,7 @@
 // that the commands that require the certification plug-in run in tests.
 #pragma once
 
-#include "plugin/EngineLink.h"
+#include "plugin/services/EngineLink.h"
 
 class PresentLink : public EnginePrivateLink {
  public:

@@ -16,28 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/GProductInfo.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
+#include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GClipboardService.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/checks/PDFXOutputIntent.h"
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinStandIn.h"
-#include "foundation/base/GEventChannel.h"
-#include "foundation/system/GClipboardService.h"
 #include "plugin/AboutBox.h"
-#include "plugin/CosCalls.h"
 #include "plugin/ExtractICCProfile.h"
-#include "plugin/GProductInfo.h"
 #include "plugin/GSupportInfo.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PluginFolders.h"
-#include "plugin/SupportCalls.h"
+#include "plugin/services/PluginFolders.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/TestPlugin.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIViewObject.h"
-#include "tests/plugin/TestPlugin.h"
 
 namespace fs = std::filesystem;
 

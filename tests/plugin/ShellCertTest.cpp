@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "binding/GProductInfo.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/base/UnicodeEncoding.h"
-#include "plugin/EngineLink.h"
 #include "plugin/EngineNotifierProxy.h"
-#include "plugin/PDModelCalls.h"
-#include "session/XAEditSnapshot.h"
-#include "plugin/EngineRecords.h"
 #include "plugin/EngineSession.h"
-#include "plugin/GProductInfo.h"
-#include "plugin/HostCalls.h"
+#include "plugin/services/EngineLink.h"
+#include "plugin/services/EngineRecords.h"
+#include "session/XAEditSnapshot.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "binding/HostBinding.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostAlerts.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostMenus.h"
 #include "platform/host/HostToolbars.h"
-#include "plugin/HostBinding.h"
 #include "plugin/PluginLifecycle.h"
 
 namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "binding/GProductInfo.h"
 #include "color/GICCProfileService.h"
 #include "color/GICCProfileSet.h"
 #include "foundation/base/GDayTime.h"
@@ -15,10 +16,9 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "foundation/system/GPrefsDictionary.h"
-#include "plugin/CachedPrefs.h"
-#include "plugin/GProductInfo.h"
-#include "plugin/PluginFolders.h"
 #include "plugin/PreferencesStartup.h"
+#include "plugin/services/CachedPrefs.h"
+#include "plugin/services/PluginFolders.h"
 #include "tests/foundation/system/StartedFoundation.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include "tests/plugin/TestPlugin.h"
 
-#include "plugin/HostCalls.h"
+#include "binding/HostCalls.h"
 
 ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
   if (handshakeVersion != kHandshakeVersionV0200) return false;

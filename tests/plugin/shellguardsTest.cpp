@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/ViewCalls.h"
 #include "platform/host/HostApplication.h"
-#include "plugin/CommandGuards.h"
-#include "plugin/EngineLink.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/ViewCalls.h"
+#include "plugin/services/CommandGuards.h"
+#include "plugin/services/EngineLink.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinStandIn.h"
-#include "plugin/CachedPrefs.h"
 #include "plugin/HelpMenu.h"
-#include "plugin/HostCalls.h"
 #include "plugin/PreferencesStartup.h"
+#include "plugin/services/CachedPrefs.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 

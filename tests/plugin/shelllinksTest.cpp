@@ -7,15 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/ViewCalls.h"
 #include "panels/ProfileControlPanel.h"
 #include "platform/host/HostApplication.h"
-#include "plugin/CosCalls.h"
-#include "plugin/EngineLink.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDModelCalls.h"
 #include "plugin/ReportLinks.h"
-#include "plugin/ViewCalls.h"
-#include "report/XAReportRecord.h"
+#include "plugin/services/EngineLink.h"
+#include "session/XAReportRecord.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 #include "ui/toolkit/UICursor.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "binding/HostBinding.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "platform/hostapi/AcroView.h"
-#include "plugin/HostBinding.h"
 #include "tests/support/EncodingEnvironment.h"
 
 // The binding library asks every plug-in for its handshake data; this test

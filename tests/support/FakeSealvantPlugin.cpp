@@ -4,8 +4,8 @@
 // certification plug-in run through plughost.
 #include <cstdint>
 
-#include "plugin/EngineLink.h"
-#include "plugin/HostCalls.h"
+#include "binding/HostCalls.h"
+#include "plugin/services/EngineLink.h"
 
 namespace {
 ASInt32 PubVersion(ASInt32* major, ASInt32* minor) {

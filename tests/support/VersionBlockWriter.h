@@ -33,3 +33,14 @@ struct BlockWriter {
     Node(key, static_cast<uint16_t>(value.size() + 1), 1, [&] { Key(value); });
   }
 };
+
+// A bare version block that holds only the fixed information, with its file
+// and product versions.
+inline std::string FixedVersionBlock(uint32_t fileMS, uint32_t fileLS, uint32_t productMS, uint32_t productLS) {
+  BlockWriter w;
+  w.Node("VS_VERSION_INFO", 52, 0, [&] {
+    const uint32_t fixed[13] = {0xFEEF04BD, 0x10000, fileMS, fileLS, productMS, productLS, 0x3F, 0, 4, 2, 0, 0, 0};
+    for (uint32_t v : fixed) w.Word(static_cast<uint16_t>(v)), w.Word(static_cast<uint16_t>(v >> 16));
+  });
+  return w.out;
+}

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "foundation/system/GPrefs.h"
-#include "plugin/ViewCalls.h"
 
 namespace {
 const char kRememberText[] = "Don't show this message again";

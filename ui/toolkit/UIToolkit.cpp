@@ -1,6 +1,5 @@
 #include "ui/toolkit/UIToolkit.h"
 
-#include "color/GSystemReportService.h"
 #include "foundation/base/GArray.h"
 #include "foundation/system/GFoundation.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -87,4 +86,20 @@ UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* paramet
   if (index < 0) return nullptr;
   auto factory = reinterpret_cast<UIControlFactory>((*GetControlFactoryRegistry().factories)[index]);
   return factory ? factory(parameters, value) : nullptr;
+}
+
+namespace {
+GControlFactoryRegistry gControlFactories;
+
+void FreeArray(GPtrArray*& array) {
+  delete array;
+  array = nullptr;
+}
+}  // namespace
+
+GControlFactoryRegistry& GetControlFactoryRegistry() { return gControlFactories; }
+
+void ReleaseControlFactories() {
+  FreeArray(gControlFactories.classCodes);
+  FreeArray(gControlFactories.factories);
 }

@@ -6,6 +6,8 @@
 
 #include "foundation/base/GBytes.h"
 
+class GPtrArray;
+
 class UIViewObject;
 
 // Makes a control from its layout parameters (tag list) and its id; null
@@ -55,6 +57,21 @@ const GBytes& GetUIResourceFolder();
 // Registers the factory of a class code, replacing the one it had; the
 // first registration creates the registry.
 void RegisterControlFactory(int32_t classCode, UIControlFactory factory);
+
+// The control-factory registry of the UI toolkit: the class codes and, at the
+// same index, their factories. Both null until the first registration, which
+// creates the two arrays together. Only the toolkit's RegisterControlFactory
+// and CreateControlByClassCode reach the arrays; everyone else goes through
+// those calls.
+struct GControlFactoryRegistry {
+  GPtrArray* classCodes = nullptr;
+  GPtrArray* factories = nullptr;
+};
+GControlFactoryRegistry& GetControlFactoryRegistry();
+// Frees both arrays (their live iterators are finished) and clears both
+// pointers; neither the controls nor the factory functions are touched.
+void ReleaseControlFactories();
+
 // What the code's factory makes of the parameters and value; null for a
 // code that is not registered.
 UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* parameters, int32_t value);

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/ImageSampleBuffer.h"
 #include "color/XAColorConverterFactory.h"
 #include "color/XAColorSystem.h"
 #include "platform/hostapi/HostError.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/SupportCalls.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace convtest {

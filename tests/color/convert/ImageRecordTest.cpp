@@ -2,8 +2,8 @@
 // image attributes to a new image.
 #include <fstream>
 
+#include "binding/PagePDEContentCalls.h"
 #include "color/ImageSampleRecord.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/color/convert/ConvertTestFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 

@@ -2,10 +2,10 @@
 // colour chosen there stands for the profile of its side.
 #include <memory>
 
+#include "color/EditLibrary.h"
 #include "color/XAColorConverterFactory.h"
 #include "color/XAColorSettings.h"
 #include "color/XAColorSystem.h"
-#include "session/EditLibrary.h"
 #include "tests/color/convert/ConvertTestFixture.h"
 #include "tests/color/value/ColorValueFixture.h"
 

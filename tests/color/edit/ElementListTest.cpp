@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "color/XAScratchStack.h"
 #include "foundation/system/GFoundation.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/color/value/ColorValueFixture.h"
-#include "session/XAScratchStack.h"
 #include "tests/support/HandWrittenPdf.h"
 
 class PageColorTest : public ColorValueTest {

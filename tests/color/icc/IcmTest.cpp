@@ -3,10 +3,10 @@
 // transform's numbers checked against Little CMS over the same profiles.
 #include <cstdlib>
 
+#include "binding/HostFrame.h"
 #include "color/XAColorSystem.h"
 #include "platform/hostapi/HostError.h"
 #include "platform/win/WinSystem.h"
-#include "plugin/HostFrame.h"
 #include "tests/color/icc/IccTestSupport.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"

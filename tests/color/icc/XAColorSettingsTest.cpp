@@ -2,7 +2,7 @@
 // ICC-based colours standing for profiles under their placeholder names.
 #include "color/XAColorSettings.h"
 
-#include "session/EditLibrary.h"
+#include "color/EditLibrary.h"
 #include "tests/color/icc/IccTestSupport.h"
 #include "tests/color/value/ColorValueFixture.h"
 

@@ -3,7 +3,7 @@
 // re-encoded with other filters; the colour-space helpers.
 #include "color/ImageSampleRecord.h"
 #include "color/XAImageConversion.h"
-#include "pdfmodel/resources/XAFilter.h"
+#include "pdfmodel/cos/XAFilter.h"
 #include "tests/color/image/ImageTestFixture.h"
 
 using imagetest::Grid;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "binding/PagePDEContentCalls.h"
 #include "platform/win/WinFolders.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/color/convert/ConvertTestFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 

@@ -12,6 +12,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
 #include "color/XAColor.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
@@ -20,11 +24,7 @@
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GOSVersion.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/elements/XAEngine.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/SupportCalls.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "tests/plugin/TestPlugin.h"
 
 class ColorValueTest : public ::testing::Test {

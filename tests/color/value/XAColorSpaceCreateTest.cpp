@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "pdfmodel/resources/XAFunction.h"
+#include "pdfmodel/cos/XAFunction.h"
 #include "tests/color/value/ColorValueFixture.h"
 
 using XAColorSpaceCreateTest = ColorValueTest;

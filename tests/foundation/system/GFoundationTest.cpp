@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "color/GICCProfileService.h"
 #include "foundation/base/GBlockPool.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
@@ -35,6 +34,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A service of a library above the system services, which install it with
+// their own (as they install the colour management's).
+bool gProbeInstalled = false;
+[[maybe_unused]] const bool gProbeAdded =
+    (AddServiceInstaller([] { gProbeInstalled = true; }, [] { gProbeInstalled = false; }), true);
 
 class FoundationTest : public ::testing::Test {
  protected:
@@ -251,16 +256,16 @@ TEST_F(FoundationTest, SystemServicesTakeAFoundationAndAServiceReferenceEach) {
   EXPECT_EQ(GetFoundationUseCount(), 2);
   EXPECT_EQ(GetServicesRefCount(), 2);
   EXPECT_EQ(GetSystemServicesUseCount(), 2);
-  EXPECT_NE(GICCProfileService::Get(), nullptr);
+  EXPECT_TRUE(gProbeInstalled);
   EXPECT_NE(GetSupportClipboardService(), nullptr);
   EXPECT_NE(GetSupportInfoService(), nullptr);
   EXPECT_NE(GetSupportClipboardService(), GetClipboardService());
   GSystemServicesStop();
   ExpectStarted(true);
-  EXPECT_NE(GICCProfileService::Get(), nullptr);
+  EXPECT_TRUE(gProbeInstalled);
   GSystemServicesStop();
   ExpectStarted(false);
-  EXPECT_EQ(GICCProfileService::Get(), nullptr);
+  EXPECT_FALSE(gProbeInstalled);
   EXPECT_EQ(GetSupportClipboardService(), nullptr);
   EXPECT_EQ(GetSupportInfoService(), nullptr);
   GSystemServicesStop();  // one too many
@@ -269,10 +274,23 @@ TEST_F(FoundationTest, SystemServicesTakeAFoundationAndAServiceReferenceEach) {
   EXPECT_EQ(GetSystemServicesUseCount(), 0);
   // And a new start builds it all again.
   EXPECT_TRUE(GSystemServicesStart());
-  EXPECT_NE(GICCProfileService::Get(), nullptr);
+  EXPECT_TRUE(gProbeInstalled);
   ExpectStarted(true);
   GSystemServicesStop();
   ExpectStarted(false);
+}
+
+TEST_F(FoundationTest, AServiceAddedWhileTheSystemServicesRunIsInstalledAtOnce) {
+  static int installs = 0, removals = 0;
+  ASSERT_TRUE(GSystemServicesStart());
+  AddServiceInstaller([] { ++installs; }, [] { ++removals; });
+  EXPECT_EQ(installs, 1);
+  GSystemServicesStop();
+  EXPECT_EQ(removals, 1);
+  ASSERT_TRUE(GSystemServicesStart());
+  EXPECT_EQ(installs, 2);
+  GSystemServicesStop();
+  EXPECT_EQ(removals, 2);
 }
 
 TEST_F(FoundationTest, SystemServicesFailWithTheFoundationAndHoldNothing) {
@@ -284,7 +302,7 @@ TEST_F(FoundationTest, SystemServicesFailWithTheFoundationAndHoldNothing) {
   EXPECT_EQ(GetFoundationUseCount(), 0);
   EXPECT_EQ(GetServicesRefCount(), 0);
   EXPECT_EQ(GetSystemServicesUseCount(), 0);
-  EXPECT_EQ(GICCProfileService::Get(), nullptr);
+  EXPECT_FALSE(gProbeInstalled);
   StandInResetWindowsVersion();
   EXPECT_TRUE(GSystemServicesStart());
   ExpectStarted(true);

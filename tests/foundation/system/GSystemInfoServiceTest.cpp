@@ -8,6 +8,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "platform/win/Windows.h"
 #include "tests/foundation/system/StartedFoundation.h"
+#include "tests/support/VersionBlockWriter.h"
 
 namespace {
 
@@ -15,21 +16,9 @@ namespace fs = std::filesystem;
 
 using SystemInfoServiceTest = StartedFoundation;
 
-// A bare version block as Windows resources hold it, with the fixed
-// information's file and product versions.
+// A module file whose version block holds the fixed information.
 std::string VersionBlock(uint32_t fileMS, uint32_t fileLS, uint32_t productMS, uint32_t productLS) {
-  std::string out;
-  auto word = [&](uint16_t w) { out += static_cast<char>(w & 0xFF), out += static_cast<char>(w >> 8); };
-  auto dword = [&](uint32_t d) { word(static_cast<uint16_t>(d)), word(static_cast<uint16_t>(d >> 16)); };
-  word(0), word(52), word(0);
-  for (char c : std::string("VS_VERSION_INFO")) word(static_cast<uint8_t>(c));
-  word(0);
-  while (out.size() % 4) out += '\0';
-  const uint32_t fixed[13] = {0xFEEF04BD, 0x10000, fileMS, fileLS, productMS, productLS, 0x3F, 0, 4, 2, 0, 0, 0};
-  for (uint32_t v : fixed) dword(v);
-  out[0] = static_cast<char>(out.size() & 0xFF);
-  out[1] = static_cast<char>(out.size() >> 8);
-  return "MZ junk" + std::string(5, '\0') + out + "tail";
+  return "MZ junk" + std::string(5, '\0') + FixedVersionBlock(fileMS, fileLS, productMS, productLS) + "tail";
 }
 
 TEST_F(SystemInfoServiceTest, ReportsAreLinesOfLabelTabValue) {

@@ -6,7 +6,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "platform/win/Windows.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
-#include "ui/toolkit/UIPageViewDrawing.h"
+#include "ui/win32/UIPageViewDrawing.h"
 
 static bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 

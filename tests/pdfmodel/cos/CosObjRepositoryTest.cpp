@@ -1,7 +1,7 @@
 #include "pdfmodel/cos/CosObjRepository.h"
 
+#include "binding/GProductInfo.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "plugin/GProductInfo.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PagePDEContentCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 

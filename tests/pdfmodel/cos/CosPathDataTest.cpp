@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "binding/PDFEditCalls.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/elements/XASubPath.h"
-#include "plugin/PDFEditCalls.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -260,16 +260,28 @@ TEST_F(PathDataTest, NewRectanglesAndEllipses) {
   EXPECT_EQ(d.back(), kPDEClosePath);
   EXPECT_EQ(CountSubPaths(e), 1);
 
+  // A stroked path gets a line of width 1; a filled one the installed look.
+  static std::vector<PDEPath> looked;
+  looked.clear();
+  SetNewPathLook([](PDEPath path) {
+    looked.push_back(path);
+    PDEPathSetPaintOp(path, kPDEFill);
+  });
   for (bool stroked : {true, false}) {
     PDEPath r = CreateRectanglePath(10 * F, 20 * F, 30 * F, 40 * F, stroked);
     held.push_back(r);
     EXPECT_EQ(Data(r), Cat({M(10, 20), L(40, 20), L(40, 60), L(10, 60), H()}));
+    if (!stroked) continue;
     PDEGraphicState s;
     PDEElementGetGState(r, &s, sizeof s);
     EXPECT_EQ(s.lineWidth, F);
     EXPECT_NE(s.wasSetFlags & kPDELineWidthWasSet, 0u);
     EXPECT_EQ(PDEPathGetPaintOp(r), kPDEStroke);
   }
+  SetNewPathLook(nullptr);
+  ASSERT_EQ(looked.size(), 1u);
+  EXPECT_EQ(looked[0], held.back());
+  EXPECT_EQ(PDEPathGetPaintOp(held.back()), kPDEFill);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostCalls.h"
-#include "plugin/SupportCalls.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/EncodingEnvironment.h"
 

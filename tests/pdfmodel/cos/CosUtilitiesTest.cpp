@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "binding/SupportCalls.h"
 #include "foundation/system/GFoundation.h"
-#include "plugin/SupportCalls.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {

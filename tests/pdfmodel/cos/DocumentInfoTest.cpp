@@ -1,7 +1,7 @@
 #include "pdfmodel/cos/DocumentInfo.h"
 
-#include "plugin/HostFrame.h"
-#include "plugin/PDModelCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {

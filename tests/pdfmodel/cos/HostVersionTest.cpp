@@ -1,7 +1,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 
+#include "binding/PDModelCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "plugin/PDModelCalls.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/EncodingEnvironment.h"

@@ -1,6 +1,7 @@
 #include "pdfmodel/cos/XACosDict.h"
 
 #include "operations/framework/PrototypeRegistry.h"
+#include "report/ReportDatabase.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {

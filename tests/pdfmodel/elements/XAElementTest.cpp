@@ -1,18 +1,16 @@
 // Elements of the page model over the host's elements: their highlight in a
-// page view, the shading element's box from its linked node, and the
-// current selection's kind test.
+// page view and the shading element's box from its linked node.
 #include "pdfmodel/elements/XAElement.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
+#include "binding/ViewCalls.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "pdfmodel/elements/XAShadingElement.h"
 #include "pdfmodel/elements/XASubPath.h"
-#include "pdfmodel/resources/XAShadingElement.h"
 #include "platform/win/Windows.h"
-#include "plugin/ViewCalls.h"
-#include "session/XASelection.h"
 #include "tests/pdfmodel/resources/shading/ShadingFixture.h"
 
 namespace {
@@ -25,10 +23,8 @@ class XAElementTest : public ShadingTest {
   // shown in a view whose drawing is recorded.
   void SetUp() override {
     ShadingTest::SetUp();
-    OpenPage("/Shading << /Sh0 5 0 R >>", "0 0 100 50 re f /Sh0 sh",
-             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
-              "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
-    ASSERT_EQ(PDEContentGetNumElems(content), 2);
+    OpenRectangleAndShadingPage();
+    if (HasFatalFailure()) return;
     av = AVDocOpenFromPDDoc(pageDoc, "highlight");
     ASSERT_NE(av, nullptr);
     view = AVDocGetPageView(av);
@@ -38,7 +34,6 @@ class XAElementTest : public ShadingTest {
     WinGdiClearDrawing(dc);
   }
   void TearDown() override {
-    XASelection::Post(nullptr);
     if (av) AVDocClose(av, true);
     ShadingTest::TearDown();
   }
@@ -98,30 +93,6 @@ TEST_F(XAElementTest, ShadingHighlightIsItsLinkedBoxWithoutTheMatrix) {
   COLORREF usual = 0;
   EXPECT_EQ(LineEnds(usual), ends);
   EXPECT_EQ(color, usual);
-}
-
-TEST_F(XAElementTest, SelectionAnswersOnlyWhenEveryElementHasTheKind) {
-  EXPECT_EQ(XASelection::HasKind(kElementKind), nullptr);  // nothing posted
-  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
-  XAShadingElement shading(Element(1));
-  XASelection selection;
-  GPtrArray list;
-  list.Append(&path);
-  list.Append(&shading);
-  selection.SetList(list);
-  EXPECT_EQ(XASelection::HasKind(kElementKind), &selection);
-  EXPECT_EQ(XASelection::HasKind(kShadingElementKind), nullptr);
-  EXPECT_TRUE(shading.IsKindOf(kElementKind));
-  EXPECT_FALSE(shading.IsKindOf(0x8000));
-
-  selection.Lock();  // a locked selection posts nothing
-  selection.Clear();
-  EXPECT_EQ(XASelection::GetCurrentRaw(), &selection);
-  selection.Unlock();
-  selection.Notify();
-  EXPECT_EQ(XASelection::GetCurrentRaw(), &selection);
-  EXPECT_EQ(XASelection::GetCurrent(), nullptr);  // empty
-  EXPECT_EQ(XASelection::HasKind(kElementKind), nullptr);
 }
 
 TEST_F(XAElementTest, SuspendedMatrixKeepsTheBoxAndIsRestored) {

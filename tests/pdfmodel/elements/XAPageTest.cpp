@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/base/GException.h"
+#include "foundation/base/XARect.h"
 #include "pdfmodel/elements/XAPage.h"
-#include "pdfmodel/elements/XARect.h"
 
 // Which handler a thrown exception reaches: the page exceptions are roots of
 // their own, outside the foundation's family.

@@ -1,4 +1,4 @@
-#include "pdfmodel/resources/XAFilter.h"
+#include "pdfmodel/cos/XAFilter.h"
 
 #include "pdfmodel/resources/XAImageDataStream.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"

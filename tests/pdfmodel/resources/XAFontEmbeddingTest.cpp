@@ -6,11 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "binding/PagePDEContentCalls.h"
+#include "binding/ViewCalls.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/resources/XAFont.h"
-#include "plugin/PagePDEContentCalls.h"
-#include "plugin/ViewCalls.h"
-#include "session/XADocumentRecord.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -462,10 +461,11 @@ TEST_F(FontEmbeddingTest, TheFrontDocumentsModelTakesPart) {
   EXPECT_FALSE(none.IsSet());  // no session: only installed fonts, and none has that name
 
   ASSERT_NE(AVDocOpenFromPDDoc(doc, "fonts"), nullptr);
+  static XADocument* front = nullptr;
   XADocument model(doc);
-  XADocumentRecord record(1, &model);
-  RegisterDocumentRecord(cos, &record);
-  ASSERT_EQ(GetCurrentDocumentRecord(), &record);
+  front = &model;
+  SetCurrentFontDocumentLookup([]() -> XAFontDocument* { return front; });
+  ASSERT_EQ(GetCurrentFontDocument(), &model);
   {
     XAFont byName;
     XAFont::FromFontName(byName, GText("Helvetica"), FontCreateArgs(), RefHolder());
@@ -489,7 +489,7 @@ TEST_F(FontEmbeddingTest, TheFrontDocumentsModelTakesPart) {
     ASSERT_TRUE(b.Unembed());
     EXPECT_EQ(a.HeldPDEFont(), b.HeldPDEFont());  // the replacement the document keeps
   }
-  UnregisterDocumentRecord(cos);
+  SetCurrentFontDocumentLookup(nullptr);
 }
 
 }  // namespace

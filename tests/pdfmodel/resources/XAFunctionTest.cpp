@@ -1,11 +1,11 @@
-#include "pdfmodel/resources/XAFunction.h"
+#include "pdfmodel/cos/XAFunction.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "foundation/base/GHashTable24.h"
-#include "pdfmodel/resources/XAPostScriptFunction.h"
+#include "pdfmodel/cos/XAPostScriptFunction.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {

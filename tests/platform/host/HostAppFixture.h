@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "binding/HostCalls.h"
+#include "binding/ViewCalls.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
-#include "plugin/HostCalls.h"
-#include "plugin/ViewCalls.h"
 #include "tests/plugin/TestPlugin.h"
 
 // What the plug-in procedures of a test were called with, in order.

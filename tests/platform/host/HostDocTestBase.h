@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
 #include "platform/host/Host.h"
-#include "plugin/CosCalls.h"
-#include "plugin/HostFrame.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/SupportCalls.h"
 #include "tests/platform/host/PdfFixtures.h"
 #include "tests/plugin/TestPlugin.h"
 

@@ -1,7 +1,9 @@
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostErrorText.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {
@@ -469,4 +471,110 @@ TEST_F(HostDocumentsTest, CorruptedBytesNeverBringTheHostDown) {
   }
   EXPECT_TRUE(host_.Documents().Documents().empty());
   EXPECT_EQ(host_.Exceptions().Depth(), 0);
+}
+
+namespace {
+// What qpdf's own check says of a file: its output, and whether it passed
+// without warnings.
+std::string QpdfCheck(const std::string& path, bool& clean) {
+  std::string out = path + ".check";
+  int rc = std::system(("qpdf --check '" + path + "' > '" + out + "' 2>&1").c_str());
+  std::string text = ReadFileBytes(out);
+  clean = rc == 0 && text.find("WARNING") == std::string::npos && text.find("reconstruct") == std::string::npos;
+  return text;
+}
+}  // namespace
+
+// Only a structure qpdf had to rebuild makes a document repaired: one that
+// opens with its cross-references as they are keeps its bytes through an
+// incremental save, which says what it did.
+TEST_F(HostDocumentsTest, OnlyARebuiltStructureMakesADocumentRepairedAndSavedWhole) {
+  PdfSpec spec;
+  spec.objectStreams = true;
+  const std::string good = ReadFileBytes(WriteFixturePdf(TempPath("good.pdf"), spec));
+  // qpdf writes its cross-reference stream last, its /Size its own number
+  // plus one; a file whose table's offsets lead astray must be rebuilt.
+  std::string astray = ReadFileBytes(WriteFixturePdf(TempPath("table.pdf")));
+  size_t xref = astray.rfind("\nxref");
+  ASSERT_NE(xref, std::string::npos);
+  for (size_t i = xref + 10; i < astray.size() && i < xref + 200; ++i)
+    if (std::isdigit(static_cast<unsigned char>(astray[i]))) astray[i] = '7';
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool repaired;
+    HostSaveKind save;
+  } cases[] = {
+      {"as written", good, false, HostSaveKind::kAppended},
+      {"offsets astray", astray, true, HostSaveKind::kWhole},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = TempPath(std::string(c.name) + ".pdf");
+    WriteFileBytes(path, c.bytes);
+    PDDoc doc = nullptr;
+    ASSERT_EQ(ErrorOf([&] { doc = Open(path); }), 0);
+    EXPECT_EQ((PDDocGetFlags(doc) & PDDocWasRepaired) != 0, c.repaired);
+    EXPECT_EQ(ErrorOf([&] { PDDocSetInfo(doc, "Subject", "changed", 7); }), 0);
+    std::string out = TempPath(std::string(c.name) + "-saved.pdf");
+    ASSERT_EQ(ErrorOf([&] { Save(doc, PDSaveIncremental, out); }), 0) << HostLastErrorText();
+    EXPECT_EQ(host_.Documents().Doc(doc).lastSave, c.save);
+    const std::string saved = ReadFileBytes(out);
+    EXPECT_EQ(saved.compare(0, c.bytes.size(), c.bytes) == 0, !c.repaired) << "the original bytes";
+    bool clean = false;
+    EXPECT_NE(QpdfCheck(out, clean), "");
+    EXPECT_TRUE(clean);
+    PDDoc again = Open(out);
+    EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
+    EXPECT_EQ(InfoText(again, "Subject"), "changed");
+    PDDocClose(again);
+    // Nothing changed since: the file as it is.
+    Save(doc, PDSaveIncremental, TempPath(std::string(c.name) + "-again.pdf"));
+    EXPECT_EQ(host_.Documents().Doc(doc).lastSave, HostSaveKind::kUnchanged);
+    PDDocClose(doc);
+  }
+}
+
+// Offsets of a file with bytes before its header count from the header: the
+// appended revision's offsets, its /Prev and the form of its
+// cross-reference section agree with the file, so readers need no rebuild.
+TEST_F(HostDocumentsTest, IncrementalSavesOfFilesWithBytesBeforeTheHeaderKeepTheirOffsets) {
+  for (bool objectStreams : {false, true}) {
+    SCOPED_TRACE(objectStreams ? "cross-reference streams" : "cross-reference table");
+    PdfSpec spec;
+    spec.objectStreams = objectStreams;
+    const std::string lead = "MIME-Version: 1.0\r\nContent-Type: application/pdf\r\n\r\n";
+    std::string path = TempPath(objectStreams ? "lead-os.pdf" : "lead-xt.pdf");
+    WriteFileBytes(path, lead + ReadFileBytes(WriteFixturePdf(path, spec)));
+    bool clean = false;
+    QpdfCheck(path, clean);
+    ASSERT_TRUE(clean) << "the fixture itself";
+    const std::string before = ReadFileBytes(path);
+    PDDoc doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(PDDocGetFlags(doc) & PDDocWasRepaired, 0);
+    PDDocSetInfo(doc, "Subject", "after the lead", 14);
+    Save(doc, PDSaveIncremental);
+    EXPECT_EQ(host_.Documents().Doc(doc).lastSave, HostSaveKind::kAppended);
+    PDDocClose(doc);
+
+    const std::string after = ReadFileBytes(path);
+    ASSERT_EQ(after.compare(0, before.size(), before), 0);
+    const std::string tail = after.substr(before.size());
+    // The new section has the file's own form.
+    EXPECT_EQ(tail.find("/Type /XRef") != std::string::npos, objectStreams);
+    EXPECT_EQ(tail.find("\nxref\n") != std::string::npos, !objectStreams);
+    // Its startxref, from the header, lands on it.
+    size_t at = after.rfind("startxref");
+    long long offset = std::stoll(after.substr(at + 10));
+    const std::string landed = after.substr(lead.size() + static_cast<size_t>(offset), 12);
+    if (objectStreams) EXPECT_NE(landed.find(" 0 obj"), std::string::npos) << landed;
+    else EXPECT_EQ(landed.compare(0, 4, "xref"), 0) << landed;
+    std::string report = QpdfCheck(path, clean);
+    EXPECT_TRUE(clean) << report;
+    PDDoc again = Open(path);
+    EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
+    EXPECT_EQ(InfoText(again, "Subject"), "after the lead");
+    PDDocClose(again);
+  }
 }

@@ -5,6 +5,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/host/HostRasterizer.h"
+#include "platform/win/Windows.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {
@@ -83,6 +84,47 @@ TEST_F(HostDrawEntriesTest, ContentStreamDrawnWithItsResources) {
   EXPECT_FALSE(window.AnyPixelSet(0, 4, 20, 16));
   // Not a stream.
   EXPECT_EQ(ErrorOf([&] { PDDrawCosObjToWindow(PDPageGetCosObj(page), window.Window(), nullptr, &identity, nullptr, nullptr, nullptr); }),
+            kErrBadParameter);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+
+// The plug-ins' off-screen hit test: a memory device context with a
+// monochrome bitmap, cleared white; the page drawn into it turns the pixels
+// it paints black and leaves the others white. A colour bitmap takes the
+// colours; a window's context records the drawing.
+TEST_F(HostDrawEntriesTest, PagesDrawIntoTheBitmapsOfMemoryDeviceContexts) {
+  PDDoc doc = Open(WritePage());
+  ASSERT_NE(doc, nullptr);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  ASFixedMatrix m{Fx(2), 0, 0, Fx(-2), 0, Fx(200)};
+  for (int bitsPerPixel : {1, 32}) {
+    SCOPED_TRACE(bitsPerPixel);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(200, 200, 1, static_cast<UINT>(bitsPerPixel), nullptr);
+    HGDIOBJ first = SelectObject(dc, bitmap);
+    const RECT all{0, 0, 200, 200};
+    FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(ErrorOf([&] { PDPageDrawContentsToWindow(page, nullptr, dc, false, &m, nullptr, nullptr, nullptr); }), 0);
+    const COLORREF ink = bitsPerPixel == 1 ? RGB(0, 0, 0) : RGB(255, 0, 0);
+    EXPECT_EQ(GetPixel(dc, 50, 160), ink);  // page (25, 20)
+    int painted = 0;
+    for (int x = 0; x < 200; ++x)
+      for (int y = 0; y < 200; ++y) painted += GetPixel(dc, x, y) != RGB(255, 255, 255);
+    // The red square 30 x 20 at (10, 10) covers 60 x 40 pixels.
+    EXPECT_NEAR(painted, 60 * 40, 60 + 40);
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 255, 255));
+    SelectObject(dc, first);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  // A window's device context: the drawing is recorded there.
+  int windowContext = 0;
+  EXPECT_EQ(ErrorOf([&] { PDPageDrawContentsToWindow(page, nullptr, &windowContext, false, &m, nullptr, nullptr, nullptr); }), 0);
+  ASSERT_EQ(WinGdiDrawing(&windowContext).size(), 1u);
+  EXPECT_EQ(WinGdiDrawing(&windowContext)[0].call, "content");
+  // Neither a bitmap nor a context.
+  EXPECT_EQ(ErrorOf([&] { PDPageDrawContentsToWindow(page, nullptr, nullptr, false, &m, nullptr, nullptr, nullptr); }),
             kErrBadParameter);
   PDPageRelease(page);
   PDDocClose(doc);

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PDSysFontCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "platform/host/HostElements.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PDSysFontCalls.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {
@@ -555,7 +555,7 @@ TEST_F(HostEditTest, SystemFontsOfTheFontFolderMakeDocumentFonts) {
   PDEFontAttrs attrs;
   PDSysFontGetAttrs(PDFindSysFont(&want, sizeof want, 0), &attrs, sizeof attrs);
   EXPECT_EQ(attrs.packageType, kPDSysFontPackageOpenTypeCFF);
-  EXPECT_EQ(attrs.flags, kPDFontNonsymbolic);
+  EXPECT_EQ(attrs.flags, kPDFontNonsymbolic | kPDFontSerif);  // Century Schoolbook has serifs
   EXPECT_EQ(PDSysFontGetCreateFlags(dejavu, nullptr), 0);
 
   // A document font from DejaVu, embedded, shows text on a page.

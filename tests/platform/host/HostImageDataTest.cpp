@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "platform/host/HostMatrix.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 
 // After the stand-in's headers: libjpeg defines TRUE and FALSE as macros.

@@ -193,10 +193,16 @@ TEST_F(HostRasterizerTest, ImagesPaintTheirUnitSquare) {
   EXPECT_NEAR(static_cast<int>(grey & 0xFF), 128, 1);
   EXPECT_FALSE(Painted(31, 0, 100, 100));
 
-  // An inline stencil mask paints in the fill colour.
-  Draw("0 1 0 rg q 10 0 0 10 70 10 cm BI /W 1 /H 1 /IM true /BPC 1 ID \xff EI Q");
-  EXPECT_EQ(At(75, 15), kGreen);
+  // An inline stencil mask paints in the fill colour where its samples are
+  // 0 (Decode [0 1]); Decode [1 0] paints the samples that are 1. Two
+  // columns: 0 left, 1 right.
+  Draw(std::string("0 1 0 rg q 10 0 0 10 70 10 cm BI /W 2 /H 1 /IM true /BPC 1 ID \x40 EI Q"));
+  EXPECT_EQ(At(72, 15), kGreen);
+  EXPECT_EQ(At(78, 15), 0u);
   EXPECT_FALSE(Painted(0, 21, 100, 100));
+  Draw(std::string("0 1 0 rg q 10 0 0 10 70 10 cm BI /W 2 /H 1 /IM true /BPC 1 /D [1 0] ID \x40 EI Q"));
+  EXPECT_EQ(At(72, 15), 0u);
+  EXPECT_EQ(At(78, 15), kGreen);
 }
 
 TEST_F(HostRasterizerTest, FormsAndShadings) {

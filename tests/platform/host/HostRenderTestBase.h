@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PagePDEContentCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 class HostRenderTest : public HostDocTest {

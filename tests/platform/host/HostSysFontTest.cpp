@@ -11,7 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "plugin/PDSysFontCalls.h"
+#include "binding/PDSysFontCalls.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "plugin/HostFrame.h"
+#include "binding/HostFrame.h"
 #include "tests/platform/host/HostAppFixture.h"
 
 using testing::ElementsAre;

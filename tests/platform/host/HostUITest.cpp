@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "plugin/HostFrame.h"
+#include "binding/HostFrame.h"
 #include "tests/platform/host/HostAppFixture.h"
 
 using testing::ElementsAre;

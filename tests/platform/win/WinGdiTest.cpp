@@ -50,3 +50,97 @@ TEST(WinGdi, NullContextsAndRegionsFailWithoutEffect) {
 }
 
 }  // namespace
+
+namespace {
+// The off-screen hit test's bitmaps: a memory context starts with one
+// monochrome pixel, takes a bitmap, is cleared with the white stock brush and
+// read back pixel by pixel; on a monochrome bitmap every colour but white is
+// black.
+TEST(WinGdi, MemoryContextsPaintIntoTheirBitmapAndReadItBack) {
+  const int before = WinGdiLiveObjects();
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));  // the first bitmap: one black pixel
+  EXPECT_EQ(GetPixel(dc, 1, 0), CLR_INVALID);
+  // A bitmap compatible with a context that holds a monochrome one is
+  // monochrome too; with the screen it is in colour.
+  HBITMAP mono = CreateCompatibleBitmap(dc, 20, 10);
+  HBITMAP colour = CreateCompatibleBitmap(nullptr, 20, 10);
+  ASSERT_NE(mono, nullptr);
+  ASSERT_NE(colour, nullptr);
+  HGDIOBJ first = SelectObject(dc, mono);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(DeleteObject(mono));  // still selected
+  const RECT all{0, 0, 20, 10};
+  FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(GetPixel(dc, 19, 9), RGB(255, 255, 255));
+  EXPECT_EQ(SetPixel(dc, 3, 4, RGB(255, 0, 0)), RGB(0, 0, 0));
+  HBRUSH grey = CreateSolidBrush(RGB(250, 250, 250));
+  const RECT part{10, 2, 12, 5};
+  FillRect(dc, &part, grey);
+  int black = 0;
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 10; ++y) black += GetPixel(dc, x, y) == RGB(0, 0, 0);
+  EXPECT_EQ(black, 1 + 2 * 3);
+  EXPECT_EQ(GetPixel(dc, 12, 4), RGB(255, 255, 255));  // right edge not filled
+
+  EXPECT_EQ(SelectObject(dc, colour), mono);
+  FillRect(dc, &all, grey);
+  SetPixel(dc, 5, 5, RGB(10, 20, 30));
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(10, 20, 30));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(250, 250, 250));
+  WinBitmapBits bits;
+  ASSERT_TRUE(WinGdiSelectedBitmap(dc, bits));
+  EXPECT_EQ(bits.bitsPerPixel, 32);
+  EXPECT_EQ(bits.width, 20);
+
+  EXPECT_EQ(SelectObject(dc, first), colour);
+  EXPECT_FALSE(WinGdiSelectedBitmap(dc, bits));  // the stock pixel is nobody's to draw on
+  EXPECT_TRUE(DeleteObject(mono));
+  EXPECT_TRUE(DeleteObject(colour));
+  EXPECT_TRUE(DeleteObject(grey));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(DeleteDC(dc));
+  EXPECT_EQ(WinGdiLiveObjects(), before);
+  // A window's context holds no bitmap.
+  int window = 0;
+  HBITMAP spare = CreateBitmap(2, 2, 1, 1, nullptr);
+  EXPECT_EQ(SelectObject(&window, spare), nullptr);
+  EXPECT_EQ(GetPixel(&window, 0, 0), CLR_INVALID);
+  EXPECT_TRUE(DeleteObject(spare));
+  EXPECT_EQ(CreateBitmap(2, 2, 1, 8, nullptr), nullptr);  // 1 or 32 bits only
+}
+}  // namespace
+
+#include <dlfcn.h>
+
+namespace {
+// A plug-in carries its own copy of the stand-in; the process still has one
+// GDI: a memory context the other copy made and painted is this copy's to
+// read, and the other way round.
+TEST(WinGdi, AnotherCopyOfTheStandInSharesTheProcesssObjects) {
+  void* module = dlopen(DV_WIN_GDI_OTHER_COPY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  using Paint = HDC (*)(int width, int height, int x, int y);
+  using Read = COLORREF (*)(HDC dc, int x, int y);
+  auto paint = reinterpret_cast<Paint>(dlsym(module, "WinGdiOtherCopyPaint"));
+  auto read = reinterpret_cast<Read>(dlsym(module, "WinGdiOtherCopyRead"));
+  ASSERT_NE(paint, nullptr);
+  ASSERT_NE(read, nullptr);
+  HDC dc = paint(8, 8, 2, 3);  // cleared white there, (2, 3) black
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetPixel(dc, 2, 3), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 4, 4), RGB(255, 255, 255));
+  SetPixel(dc, 4, 4, RGB(0, 0, 0));
+  EXPECT_EQ(read(dc, 4, 4), RGB(0, 0, 0));
+  WinBitmapBits bits;
+  EXPECT_TRUE(WinGdiSelectedBitmap(dc, bits));
+  EXPECT_EQ(bits.width, 8);
+  EXPECT_TRUE(DeleteDC(dc));
+  dlclose(module);
+  // The GDI outlives the copy that made it.
+  HDC after = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(GetPixel(after, 0, 0), RGB(0, 0, 0));
+  EXPECT_TRUE(DeleteDC(after));
+}
+}  // namespace

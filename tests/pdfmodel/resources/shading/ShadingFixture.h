@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/resources/XAShading.h"
-#include "plugin/PDModelCalls.h"
-#include "plugin/PagePDEContentCalls.h"
 #include "tests/color/value/ColorValueFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 
@@ -107,6 +107,14 @@ class ShadingTest : public ColorValueTest {
     page = nullptr;
   }
   PDEElement Element(int i) { return PDEContentGetElem(content, i); }
+  // A page of two elements: a filled rectangle (0, 0, 100, 50) and an axial
+  // shading.
+  void OpenRectangleAndShadingPage() {
+    OpenPage("/Shading << /Sh0 5 0 R >>", "0 0 100 50 re f /Sh0 sh",
+             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
+              "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
+    ASSERT_EQ(PDEContentGetNumElems(content), 2);
+  }
 
   std::vector<PDDoc> opened;
   PDDoc pageDoc = nullptr;

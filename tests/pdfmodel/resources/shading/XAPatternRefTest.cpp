@@ -1,8 +1,8 @@
 #include "pdfmodel/resources/XAPatternRef.h"
 
+#include "pdfmodel/elements/XAShadingElement.h"
 #include "pdfmodel/resources/ByteRecordTable.h"
 #include "pdfmodel/resources/XAColorSpaceSource.h"
-#include "pdfmodel/resources/XAShadingElement.h"
 #include "tests/pdfmodel/resources/shading/ShadingFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "pdfmodel/resources/XAShadingMesh.h"
 
-#include "pdfmodel/resources/XAShadingElement.h"
+#include "pdfmodel/elements/XAShadingElement.h"
 #include "tests/pdfmodel/resources/shading/ShadingFixture.h"
 
 namespace {

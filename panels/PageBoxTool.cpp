@@ -1,8 +1,0 @@
-#include "panels/PageBoxTool.h"
-
-namespace {
-bool gEngaged = false;
-}  // namespace
-
-bool IsPageBoxToolEngaged() { return gEngaged; }
-void SetPageBoxToolEngaged(bool engaged) { gEngaged = engaged; }

@@ -1,0 +1,114 @@
+#include "session/XAReportRecord.h"
+
+#include <iterator>
+
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "pdfmodel/cos/DocumentInfo.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "report/DocumentInfo.h"
+#include "report/ReportDatabase.h"
+#include "session/XABroadcaster.h"
+#include "ui/toolkit/UIAlert.h"
+
+namespace {
+void (*gShowNavigator)() = nullptr;
+}  // namespace
+
+void XAReportRecord::SetNavigatorShow(void (*show)()) { gShowNavigator = show; }
+
+XAReportRecord::XAReportRecord(ReportOrigin origin, AVDoc view) : XADocumentRecord(view, 2), fOrigin(origin) {
+  XABroadcaster::Post(kBroadcastRecord, reinterpret_cast<intptr_t>(this));
+}
+
+XAReportRecord::~XAReportRecord() {
+  if (XABroadcaster::GetLastValue(kBroadcastRecord) == reinterpret_cast<intptr_t>(this))
+    XABroadcaster::Post(kBroadcastRecord, 0);
+  if (XADocumentRecord* checked = FindLinked(kOrdinaryDocument)) checked->SetLinked(kReportDocument, nullptr);
+}
+
+namespace {
+constexpr int32_t kChangedTitle = 7020, kChangedMessage = 7021, kLocateErrorTitle = 7051,
+                  kLocateErrorMessage = 7052;
+constexpr int32_t kStopIcon = 3;
+// Keys of a result record: its page, else the page of its object references.
+constexpr int32_t kResultPageKey = 25, kFirstObjectKey = 11, kSecondObjectKey = 9;
+
+// Registered at each use: the first registration of an id stands, and the
+// tables go with the foundation.
+void RegisterLinkTexts() {
+  static const GStringTableEntry kTexts[] = {
+      {kChangedTitle, "Document has changed"},
+      {kChangedMessage,
+       "The document this report refers to has been changed. This means the report could be inaccurate.\n\n"
+       "Are you sure you want to use the Navigator on this report?"},
+      {7050, "Open the document: %1"},
+      {kLocateErrorTitle, "Error locating document"},
+      {kLocateErrorMessage,
+       "The original PDF document for this report could not be found\n\nYou will not be able to use the "
+       "hyperlinks in this report."},
+  };
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, static_cast<int32_t>(std::size(kTexts)));
+}
+
+// The page a result names, or -1.
+int32_t ResultPage(const XACosDict& result) {
+  int32_t page = -1;
+  if (result.GetInt(kResultPageKey, page)) return page;
+  XAObjectRef ref;
+  if (result.GetObjectRef(kFirstObjectKey, ref) || result.GetObjectRef(kSecondObjectKey, ref)) return ref.page;
+  return -1;
+}
+}  // namespace
+
+void XAReportRecord::LocateOriginal(PDAction action) {
+  if (fOrigin == kReportUnreachable) return;
+  RegisterLinkTexts();
+  PDDoc doc = GetHostDocument();
+  const DocumentInfo info(doc, true);
+  XADocumentRecord* checked = FindLinked(kOrdinaryDocument);
+  bool changed = false;
+  if (!checked || fOrigin == kReportUnlocated) {
+    checked = OpenDocumentByPath(info, changed);
+    SetLinked(kOrdinaryDocument, checked);
+  }
+  fOrigin = checked ? kReportLinked : kReportUnreachable;
+  if (!checked) {
+    ShowAlert(kLocateErrorTitle, kLocateErrorMessage, kStopIcon, UIAlertButtons{}, GBytes("Dorvane"), 0);
+    return;
+  }
+  checked->SetLinked(kReportDocument, this);
+  ASInt32 key = 0, instance = 0;
+  if (!ReadLinkTarget(action, key, instance)) return;
+  CosObj tarlemo;
+  if (!doc || !GetDocumentDict(doc, 3, tarlemo, CosDict)) return;
+  ReportDatabase database(PDDocGetCosDoc(doc), CosDictGet(tarlemo, ASAtomFromString("ReportDatabase")));
+  if (!XACosDict::InstanceSelected(&database, key, instance)) return;
+  const int32_t page = ResultPage(XACosDict::OpenChildAt(&database, key, instance));
+  checked->BringToFront();
+  if (page != -1) checked->SetCurrentPageOfView(page);
+  if (fOrigin == kReportLinked && changed) {
+    UIAlertButtons buttons;
+    buttons.second = kAlertCancel;
+    if (ShowAlert(kChangedTitle, kChangedMessage, kStopIcon, buttons, GBytes("Dorvane"), 0) == kAnswerCancel) {
+      fOrigin = kReportUnreachable;
+      return;
+    }
+  }
+  if (gShowNavigator) gShowNavigator();
+}
+
+bool XAReportRecord::ReadLinkTarget(PDAction action, ASInt32& key, ASInt32& instance) {
+  CosObj dict = PDActionGetCosObj(action);
+  if (CosObjGetType(dict) != CosDict) return false;
+  CosObj id = CosDictGet(dict, ASAtomFromString("KWEL:ActionID"));
+  if (CosObjGetType(id) != CosInteger) return false;
+  key = CosIntegerValue(id);
+  if (key == 7 || key == 8) return false;
+  CosObj sub = CosDictGet(dict, ASAtomFromString("KWEL:ActionSub"));
+  instance = CosObjGetType(sub) == CosInteger ? CosIntegerValue(sub) : 0;
+  if (instance == -1) instance = 0;
+  return true;
+}
