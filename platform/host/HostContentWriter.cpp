@@ -431,13 +431,22 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
     SetMatrix(w, t.ctm, ops);
   }
   if (what & kGraphics) {
+    // A member is written where it differs from the state in force, and
+    // where the target states it while the stream written so far never set
+    // it: a reader then finds it stated as well.
     const HostDrawState& c = *w.current;
-    if (c.lineWidth != t.lineWidth) Real(ops, t.lineWidth), ops += " w\n";
-    if (c.lineCap != t.lineCap) ops += std::to_string(t.lineCap) + " J\n";
-    if (c.lineJoin != t.lineJoin) ops += std::to_string(t.lineJoin) + " j\n";
-    if (c.miterLimit != t.miterLimit) Real(ops, t.miterLimit), ops += " M\n";
-    if (c.flatness != t.flatness) Real(ops, t.flatness), ops += " i\n";
-    if (HostDashOf(c) != HostDashOf(t) || c.dashPhase != t.dashPhase) {
+    ASUns32 stated = 0;
+    auto wants = [&](ASUns32 bit, bool differs) {
+      bool write = differs || ((t.setFlags & bit) && !(c.setFlags & bit));
+      if (write) stated |= bit & t.setFlags;
+      return write;
+    };
+    if (wants(kPDELineWidthWasSet, c.lineWidth != t.lineWidth)) Real(ops, t.lineWidth), ops += " w\n";
+    if (wants(kPDELineCapWasSet, c.lineCap != t.lineCap)) ops += std::to_string(t.lineCap) + " J\n";
+    if (wants(kPDELineJoinWasSet, c.lineJoin != t.lineJoin)) ops += std::to_string(t.lineJoin) + " j\n";
+    if (wants(kPDEMiterLimitWasSet, c.miterLimit != t.miterLimit)) Real(ops, t.miterLimit), ops += " M\n";
+    if (wants(kPDEFlatnessWasSet, c.flatness != t.flatness)) Real(ops, t.flatness), ops += " i\n";
+    if (wants(kPDEDashWasSet, HostDashOf(c) != HostDashOf(t) || c.dashPhase != t.dashPhase)) {
       ops += '[';
       bool first = true;
       for (double v : HostDashOf(t)) {
@@ -449,7 +458,8 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
       Real(ops, t.dashPhase);
       ops += " d\n";
     }
-    if (c.intent != t.intent && t.intent != ASAtomNull) NameText(ops, AtomText(t.intent)), ops += " ri\n";
+    if (t.intent != ASAtomNull && wants(kPDERenderIntentWasSet, c.intent != t.intent))
+      NameText(ops, AtomText(t.intent)), ops += " ri\n";
     HostDrawState changed = *w.current;
     changed.lineWidth = t.lineWidth;
     changed.lineCap = t.lineCap;
@@ -459,9 +469,19 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
     changed.dash = t.dash;
     changed.dashPhase = t.dashPhase;
     if (t.intent != ASAtomNull) changed.intent = t.intent;
-    if (!HostSameDraw(changed, *w.current)) Change(w) = changed;
-    SetPaint(w, t.fill, true, ops);
-    SetPaint(w, t.stroke, false, ops);
+    changed.setFlags |= stated;
+    if (!HostSameDraw(changed, *w.current) || changed.setFlags != w.current->setFlags) Change(w) = changed;
+    for (bool fill : {true, false}) {
+      ASUns32 bits = fill ? 0x3 : 0xC;
+      const HostPaint& p = fill ? t.fill : t.stroke;
+      if ((t.setFlags & bits) && !(w.current->setFlags & bits)) {
+        // Stated by the target, never set by the stream: written as well.
+        HostDrawState& cur = Change(w);
+        (fill ? cur.fill : cur.stroke).count = -1;
+        cur.setFlags |= bits;
+      }
+      SetPaint(w, p, fill, ops);
+    }
   }
   if (what & kText) {
     const HostDrawState& c = *w.current;
@@ -477,13 +497,21 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
         changed.fontSize = t.fontSize;
       }
     }
-    if (c.charSpacing != t.charSpacing) Real(ops, t.charSpacing), ops += " Tc\n", changed.charSpacing = t.charSpacing;
-    if (c.wordSpacing != t.wordSpacing) Real(ops, t.wordSpacing), ops += " Tw\n", changed.wordSpacing = t.wordSpacing;
+    auto wants = [&](ASUns32 bit, bool differs) {
+      bool write = differs || ((t.textSetFlags & bit) && !(c.textSetFlags & bit));
+      if (write) changed.textSetFlags |= bit & t.textSetFlags;
+      return write;
+    };
+    if (wants(kPDECharSpacingWasSet, c.charSpacing != t.charSpacing))
+      Real(ops, t.charSpacing), ops += " Tc\n", changed.charSpacing = t.charSpacing;
+    if (wants(kPDEWordSpacingWasSet, c.wordSpacing != t.wordSpacing))
+      Real(ops, t.wordSpacing), ops += " Tw\n", changed.wordSpacing = t.wordSpacing;
     if (c.hScale != t.hScale) Real(ops, t.hScale), ops += " Tz\n", changed.hScale = t.hScale;
     if (c.rise != t.rise) Real(ops, t.rise), ops += " Ts\n", changed.rise = t.rise;
-    if (c.renderMode != t.renderMode) ops += std::to_string(t.renderMode) + " Tr\n", changed.renderMode = t.renderMode;
+    if (wants(kPDERenderModeWasSet, c.renderMode != t.renderMode))
+      ops += std::to_string(t.renderMode) + " Tr\n", changed.renderMode = t.renderMode;
     if ((what & kLeading) && c.leading != t.leading) Real(ops, t.leading), ops += " TL\n", changed.leading = t.leading;
-    if (!HostSameDraw(changed, c)) Change(w) = changed;
+    if (!HostSameDraw(changed, c) || changed.textSetFlags != c.textSetFlags) Change(w) = changed;
   }
   return true;
 }

@@ -12,10 +12,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "binding/PDFEditCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "binding/ViewCalls.h"
 #include "platform/host/HostEntryGuard.h"
-#include "plugin/PDFEditCalls.h"
-#include "plugin/PagePDEContentCalls.h"
-#include "plugin/ViewCalls.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {

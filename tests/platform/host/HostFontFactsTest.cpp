@@ -11,7 +11,7 @@
 #include <regex>
 
 #include "platform/host/HostType1Font.h"
-#include "plugin/PDSysFontCalls.h"
+#include "binding/PDSysFontCalls.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {
