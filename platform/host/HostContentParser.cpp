@@ -393,6 +393,7 @@ void Parser::EndText() {
     }
     HostSetExactMatrix(c, c.runs.front().paint->ctm);
     c.span = HostSpan{};
+    c.layout.reset();
     AddClip(copy);
   }
   // A text element ends with ET, the state after it in force.

@@ -713,12 +713,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     }
     bool keepPlace = wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
     if (!keepPlace) {
-      ASFixedMatrix f = r.readMatrix.Fixed();
-      const ASFixedMatrix& t = r.textMatrix;
-      bool exact = f.a == t.a && f.b == t.b && f.c == t.c && f.d == t.d && f.h == t.h && f.v == t.v;
-      Matrix(ops, exact ? r.readMatrix
-                        : HostMatrix{HostDecimal(t.a), HostDecimal(t.b), HostDecimal(t.c), HostDecimal(t.d),
-                                     HostDecimal(t.h), HostDecimal(t.v)});
+      Matrix(ops, HostRunMatrix(r));
       ops += "Tm\n";
     }
     Show(r, ops);

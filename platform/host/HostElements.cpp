@@ -221,6 +221,13 @@ HostMatrix HostElementMatrix(const HostPDEObj& e) {
   return HostMatrix{HostDecimal(m.a), HostDecimal(m.b), HostDecimal(m.c), HostDecimal(m.d), HostDecimal(m.h), HostDecimal(m.v)};
 }
 
+HostMatrix HostRunMatrix(const HostTextRun& run) {
+  ASFixedMatrix f = run.readMatrix.Fixed();
+  const ASFixedMatrix& m = run.textMatrix;
+  if (f.a == m.a && f.b == m.b && f.c == m.c && f.d == m.d && f.h == m.h && f.v == m.v) return run.readMatrix;
+  return HostMatrix{HostDecimal(m.a), HostDecimal(m.b), HostDecimal(m.c), HostDecimal(m.d), HostDecimal(m.h), HostDecimal(m.v)};
+}
+
 double HostPathValue(const HostPDEObj& p, size_t i) {
   if (i < p.exactPath.size() && HostFixed(p.exactPath[i]) == p.path[i]) return p.exactPath[i];
   return HostDecimal(p.path[i]);

@@ -18,6 +18,7 @@
 #include "platform/hostapi/PDFEdit.h"
 
 class Host;
+struct HostTextLayout;
 
 struct HostTextRun {
   std::string codes;  // the character codes as shown
@@ -88,8 +89,11 @@ struct HostPDEObj {
   std::vector<ASInt32> path;
   std::vector<double> exactPath;
   ASUns32 paintOp = 0;
-  // Text.
+  // Text; its layout, made on first ask and dropped when the text changes
+  // (HostElements::TextChanged) or a font's metrics do.
   std::vector<HostTextRun> runs;
+  mutable std::shared_ptr<const HostTextLayout> layout;
+  mutable ASUns32 layoutGeneration = 0;
   // Image: its attributes, the XObject stream or the inline image's
   // dictionary (full keys) and stored data; colour space and soft mask.
   PDEImageAttrs image;
@@ -136,6 +140,8 @@ std::string HostImageSamples(HostPDEObj& image);
 
 // The element's matrix: exactly as read while it is unchanged.
 HostMatrix HostElementMatrix(const HostPDEObj& elem);
+// A run's text matrix: exactly as read while it is unchanged.
+HostMatrix HostRunMatrix(const HostTextRun& run);
 // A word of a path's data as a real: the number as read while the 16.16
 // word still holds it (coordinates beyond the 16.16 range included).
 double HostPathValue(const HostPDEObj& path, size_t i);
@@ -177,12 +183,23 @@ class HostElements {
 
   size_t LiveCount() const { return objects_.size(); }
 
+  // A text element's runs changed: it is no longer as read, and its layout
+  // is made again when asked.
+  static void TextChanged(HostPDEObj& text) {
+    text.edited = true;
+    text.layout.reset();
+  }
+  // A font's metrics changed: every text's layout is made again.
+  void FontMetricsChanged() { ++fontGeneration_; }
+  ASUns32 FontGeneration() const { return fontGeneration_; }
+
   static PDEObject Handle(PDEId id) { return reinterpret_cast<PDEObject>(static_cast<uintptr_t>(id)); }
   static PDEId IdOf(PDEObject obj) { return static_cast<PDEId>(reinterpret_cast<uintptr_t>(obj)); }
 
  private:
   PDEId next_ = 1;
   PDEId defaultGray_ = 0;
+  ASUns32 fontGeneration_ = 1;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
 };
 

@@ -515,7 +515,7 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
              const ASFixedMatrix* textMatrix, const ASFixedMatrix* strokeMatrix) {
   HostPDEObj& text = Text(t);
   if (flags != kPDETextRun || count < 0 || (count && !codes)) Fail(kErrBadParameter);
-  text.edited = true;
+  HostElements::TextChanged(text);
   E().Get(font, kPDEFont);
   HostTextRun run;
   run.codes.assign(reinterpret_cast<const char*>(codes), static_cast<size_t>(count));
@@ -542,7 +542,7 @@ void DropRun(HostPDEObj& text, size_t i) {
 void TextRemove(PDEText t, ASUns32 flags, ASInt32 index, ASInt32 count) {
   HostPDEObj& text = Text(t);
   if (count < 0 || index < 0) Fail(kErrBadParameter);
-  if (count > 0) text.edited = true;
+  if (count > 0) HostElements::TextChanged(text);
   if (flags == kPDETextRun) {
     if (static_cast<size_t>(index) + static_cast<size_t>(count) > text.runs.size()) Fail(kErrPDEBadIndex);
     for (ASInt32 k = 0; k < count; ++k) DropRun(text, static_cast<size_t>(index));
@@ -563,6 +563,7 @@ void TextRemove(PDEText t, ASUns32 flags, ASInt32 index, ASInt32 count) {
   for (size_t r = text.runs.size(); r-- > 0;)
     if (text.runs[r].codes.empty()) DropRun(text, r);
   for (size_t r = 0; r < text.runs.size(); ++r) text.runs[r].follows = false;
+  HostElements::TextChanged(text);
 }
 void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
   HostPDEObj& text = Text(t);
@@ -570,7 +571,7 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
   if (charIndex < 0 || static_cast<size_t>(charIndex) >= chars.size()) Fail(kErrPDEBadIndex);
   const HostCharGeometry& g = chars[charIndex];
   if (g.offset == 0) return;  // a run starts there already
-  text.edited = true;
+  HostElements::TextChanged(text);
   HostTextRun& run = text.runs[g.run];
   // The second part starts where the character's origin is.
   const double x = g.origin.x, y = g.origin.y;
@@ -584,7 +585,8 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
     else if (kern.first > g.offset) tail.kerns.emplace_back(kern.first - g.offset, kern.second);
   }
   run.kerns = head;
-  tail.textMatrix = HostMatrix{1, 0, 0, 1, x, y}.Then(HostMatrix::Of(run.textMatrix)).Fixed();
+  tail.readMatrix = HostMatrix{1, 0, 0, 1, x, y}.Then(HostRunMatrix(run));
+  tail.textMatrix = tail.readMatrix.Fixed();
   tail.parsedMatrix = tail.textMatrix;
   tail.follows = true;  // shown right after the head, as it was
   E().Acquire(tail.font);
@@ -595,7 +597,7 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
 HostTextRun& Run(PDEText t, ASInt32 index) {
   HostPDEObj& text = Text(t);
   if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
-  text.edited = true;
+  HostElements::TextChanged(text);
   return text.runs[index];
 }
 void TextRunSetFont(PDEText t, ASInt32 index, PDEFont font) {
@@ -651,6 +653,7 @@ void FontCreateCosObj(PDEFont font, CosDoc doc) {
     HostAddFontStreams(f, target);
     if (f.createFlags & kPDEFontCreateEmbedded) HostEmbedFontFile(f, target, std::string());
     f.metrics = HostFontMetricsOf(f.cos);
+    E().FontMetricsChanged();
   }
 }
 }  // namespace
