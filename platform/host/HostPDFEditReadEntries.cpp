@@ -479,34 +479,35 @@ std::string Stored(HostPDEObj& img) {
   });
   return out;
 }
-// Whether the image's data is kept encoded: an XObject's filtered stream,
-// and an inline image whose filters the host cannot decode. The host
-// decodes every other inline image, so that its data reads as samples.
-bool KeptEncoded(HostPDEObj& img) {
-  if (!Filtered(img)) return false;
-  if (img.cos.isStream()) return true;
-  try {
-    Samples(img);
-    return false;
-  } catch (const HostError&) {
-    return true;
-  }
-}
 ASInt32 ImageGetDataLen(PDEImage i) { return static_cast<ASInt32>(Samples(Image(i)).size()); }
+// An image's data is kept encoded when it has filters.
 ASBool ImageDataIsEncoded(PDEImage i, ASUns32* encodedLen) {
   HostPDEObj& img = Image(i);
-  bool encoded = KeptEncoded(img);
+  bool encoded = Filtered(img);
   if (encodedLen) *encodedLen = encoded ? static_cast<ASUns32>(Stored(img).size()) : 0;
   return encoded;
 }
-// Flags 0: the decoded samples, as many bytes as the data length says;
-// for an inline image kept encoded, its stored bytes, as many as the
-// encoded length says. Flags 1: the stored bytes (the encoded length).
+// Flags 1: the stored bytes, as many as the encoded length says. Flags 0:
+// the decoded samples, as many as the data length says; an inline image
+// kept encoded gives its stored bytes instead (callers rebuild it from
+// them), never more than the data length, which sample readers size their
+// buffers by: stored bytes longer than the samples read whole with flags 1.
 void ImageGetData(PDEImage i, ASUns32 flags, ASUns8* buffer) {
   if (!buffer) Fail(kErrBadParameter);
   HostPDEObj& img = Image(i);
-  bool stored = (flags & kPDEImageEncodedData) || (!img.cos.isStream() && KeptEncoded(img));
-  std::string bytes = stored ? Stored(img) : Samples(img);
+  std::string bytes;
+  if (flags & kPDEImageEncodedData) {
+    bytes = Stored(img);
+  } else if (!img.cos.isStream() && Filtered(img)) {
+    bytes = Stored(img);
+    try {
+      bytes.resize(std::min(bytes.size(), Samples(img).size()));
+    } catch (const HostError&) {
+      // Data the host cannot decode has no data length to keep to.
+    }
+  } else {
+    bytes = Samples(img);
+  }
   std::memcpy(buffer, bytes.data(), bytes.size());
 }
 ASStm ImageGetDataStm(PDEImage i, ASUns32 flags) {
