@@ -542,10 +542,10 @@ void DropRun(HostPDEObj& text, size_t i) {
 void TextRemove(PDEText t, ASUns32 flags, ASInt32 index, ASInt32 count) {
   HostPDEObj& text = Text(t);
   if (count < 0 || index < 0) Fail(kErrBadParameter);
-  if (count > 0) HostElements::TextChanged(text);
   if (flags == kPDETextRun) {
     if (static_cast<size_t>(index) + static_cast<size_t>(count) > text.runs.size()) Fail(kErrPDEBadIndex);
     for (ASInt32 k = 0; k < count; ++k) DropRun(text, static_cast<size_t>(index));
+    if (count > 0) HostElements::TextChanged(text);
     return;
   }
   if (flags != kPDETextChar) Fail(kErrBadParameter);

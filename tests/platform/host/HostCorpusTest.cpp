@@ -15,14 +15,24 @@
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {
-class HostCorpusTest : public HostRenderTest {};
+class HostCorpusTest : public HostRenderTest {
+ protected:
+  std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(DV_HOST_CORPUS_DIR))
+      if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
 
-TEST_F(HostCorpusTest, EveryPageOfTheCorpusRendersTheSameAfterAWriteBack) {
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(DV_HOST_CORPUS_DIR))
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  ASSERT_GE(files.size(), 3u);
+// Each page of every file as read and written back: its operators come back
+// byte for byte when nobody changed it, and it renders as before (poppler,
+// 150 dpi) both so and when every element was changed and written from its
+// state.
+TEST_F(HostCorpusTest, EveryPageWrittenBackKeepsItsOperatorsAndRendersTheSame) {
+  std::vector<std::string> files = CorpusFiles();
+  ASSERT_GE(files.size(), 8u);
   for (const std::string& file : files) {
     std::string name = std::filesystem::path(file).stem().string();
     SCOPED_TRACE(name);
@@ -31,13 +41,21 @@ TEST_F(HostCorpusTest, EveryPageOfTheCorpusRendersTheSameAfterAWriteBack) {
     QPDF q;
     q.processFile(in.c_str());
     int pages = static_cast<int>(QPDFPageDocumentHelper(q).getAllPages().size());
-    std::string out = RoundTrip(in, TempPath(name + "-out.pdf"));
+    std::vector<std::pair<std::string, std::string>> written;
+    std::string asRead = RoundTrip(in, TempPath(name + "-as-read.pdf"), nullptr, &written);
+    ASSERT_EQ(written.size(), static_cast<size_t>(pages));
+    for (int p = 0; p < pages; ++p) EXPECT_EQ(written[p].second, written[p].first) << "page " << p + 1;
+    std::string rewritten = RoundTrip(in, TempPath(name + "-rewritten.pdf"), TouchEveryElement);
     // At 150 dpi: a glyph or edge moved by a fraction of a point shows.
-    std::vector<std::string> before = RenderAll(in, pages, 150), after = RenderAll(out, pages, 150);
-    for (int p = 0; p < pages; ++p) {
-      SCOPED_TRACE(p + 1);
-      ASSERT_FALSE(before[p].empty());
-      EXPECT_TRUE(SameRender(before[p], after[p])) << "renders differ: " << Differences(before[p], after[p]);
+    std::vector<std::string> before = RenderAll(in, pages, 150);
+    for (const std::string& out : {asRead, rewritten}) {
+      SCOPED_TRACE(out);
+      std::vector<std::string> after = RenderAll(out, pages, 150);
+      for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p + 1);
+        ASSERT_FALSE(before[p].empty());
+        EXPECT_TRUE(SameRender(before[p], after[p])) << "renders differ: " << Differences(before[p], after[p]);
+      }
     }
   }
 }

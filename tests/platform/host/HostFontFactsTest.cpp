@@ -181,13 +181,24 @@ TEST_F(HostFontFactsTest, InstalledFontsGiveDescriptorsOfTheirOwn) {
     PDSysFontGetAttrs(f, &a, sizeof a);
     EXPECT_EQ(a.flags, c.flags);
     EXPECT_EQ(a.italicAngle, c.italicAngle);
-    if (c.stemV) EXPECT_EQ(a.stemV, c.stemV);
-    else EXPECT_GT(a.stemV, 30);
-    if (c.ascent) EXPECT_EQ(a.ascent, c.ascent);
-    else EXPECT_GT(a.ascent, 600);
-    if (c.descent) EXPECT_EQ(a.descent, c.descent);
-    if (c.capHeight) EXPECT_EQ(a.capHeight, c.capHeight);
-    else EXPECT_GT(a.capHeight, 500);
+    if (c.stemV) {
+      EXPECT_EQ(a.stemV, c.stemV);
+    } else {
+      EXPECT_GT(a.stemV, 30);
+    }
+    if (c.ascent) {
+      EXPECT_EQ(a.ascent, c.ascent);
+    } else {
+      EXPECT_GT(a.ascent, 600);
+    }
+    if (c.descent) {
+      EXPECT_EQ(a.descent, c.descent);
+    }
+    if (c.capHeight) {
+      EXPECT_EQ(a.capHeight, c.capHeight);
+    } else {
+      EXPECT_GT(a.capHeight, 500);
+    }
   }
 }
 
