@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
@@ -781,6 +782,13 @@ void Parser::Place(bool withProps) {
   Emit(p, false);
 }
 
+// An operator's name (at most three characters) as one number to switch on.
+constexpr uint32_t Op(std::string_view name) {
+  uint32_t key = 0;
+  for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
+  return name.size() <= 3 ? key : 0xFFFFFFFF;
+}
+
 void Parser::Operator(const std::string& op) {
   const size_t n = ops_.size();
   auto need = [&](size_t k) {
@@ -789,12 +797,17 @@ void Parser::Operator(const std::string& op) {
     return false;
   };
   auto num = [&](size_t i) { return N(n - i); };
-  if (op != "Tj" && op != "TJ" && op != "Tc" && op != "Tw" && op != "Tz" && op != "TL" && op != "Tf" &&
-      op != "Tr" && op != "Ts")
-    lastShown_ = false;
-  if (op != "Q") extend_ = 0;
-  switch (op.size() == 1 ? op[0] : 0) {
-    case 'q': {
+  const uint32_t key = Op(op);
+  switch (key) {
+    case Op("Tj"): case Op("TJ"): case Op("Tc"): case Op("Tw"): case Op("Tz"): case Op("TL"): case Op("Tf"):
+    case Op("Tr"): case Op("Ts"):
+      break;  // text shown after these follows the text before
+    default:
+      lastShown_ = false;
+  }
+  if (key != Op("Q")) extend_ = 0;
+  switch (key) {
+    case Op("q"): {
       if (saved_ && saved_->depth >= kMaxStateDepth) {
         Warn("graphics states nested too deeply");
         return;
@@ -806,7 +819,7 @@ void Parser::Operator(const std::string& op) {
       saved_ = std::move(level);
       return;
     }
-    case 'Q':
+    case Op("Q"):
       if (!saved_) {
         Warn("Q without q");
         return;
@@ -826,12 +839,12 @@ void Parser::Operator(const std::string& op) {
         extend_ = 0;
       }
       return;
-    case 'w': if (need(1)) { Change().lineWidth = num(1); cur_->setFlags |= kPDELineWidthWasSet; } return;
-    case 'J': if (need(1)) { Change().lineCap = static_cast<int>(num(1)); cur_->setFlags |= kPDELineCapWasSet; } return;
-    case 'j': if (need(1)) { Change().lineJoin = static_cast<int>(num(1)); cur_->setFlags |= kPDELineJoinWasSet; } return;
-    case 'M': if (need(1)) { Change().miterLimit = num(1); cur_->setFlags |= kPDEMiterLimitWasSet; } return;
-    case 'i': if (need(1)) { Change().flatness = num(1); cur_->setFlags |= kPDEFlatnessWasSet; } return;
-    case 'd':
+    case Op("w"): if (need(1)) { Change().lineWidth = num(1); cur_->setFlags |= kPDELineWidthWasSet; } return;
+    case Op("J"): if (need(1)) { Change().lineCap = static_cast<int>(num(1)); cur_->setFlags |= kPDELineCapWasSet; } return;
+    case Op("j"): if (need(1)) { Change().lineJoin = static_cast<int>(num(1)); cur_->setFlags |= kPDELineJoinWasSet; } return;
+    case Op("M"): if (need(1)) { Change().miterLimit = num(1); cur_->setFlags |= kPDEMiterLimitWasSet; } return;
+    case Op("i"): if (need(1)) { Change().flatness = num(1); cur_->setFlags |= kPDEFlatnessWasSet; } return;
+    case Op("d"):
       if (need(2) && ops_[n - 2].IsArray()) {
         std::vector<double> lengths;
         for (const Operand& o : ops_[n - 2].items) lengths.push_back(o.IsNumber() ? o.number : 0);
@@ -841,29 +854,93 @@ void Parser::Operator(const std::string& op) {
         s.setFlags |= kPDEDashWasSet;
       }
       return;
-    case 'm': if (need(2)) Segment(kPDEMoveTo, 2); return;
-    case 'l': if (need(2)) Segment(kPDELineTo, 2); return;
-    case 'c': if (need(6)) Segment(kPDECurveTo, 6); return;
-    case 'v': if (need(4)) Segment(kPDECurveToV, 4); return;
-    case 'y': if (need(4)) Segment(kPDECurveToY, 4); return;
-    case 'h': path_.push_back(kPDEClosePath); exact_.push_back(kPDEClosePath); return;
-    case 'S': PaintPath(kPDEStroke, false); return;
-    case 's': PaintPath(kPDEStroke, true); return;
-    case 'f': case 'F': PaintPath(kPDEFill, false); return;
-    case 'B': PaintPath(kPDEFill | kPDEStroke, false); return;
-    case 'b': PaintPath(kPDEFill | kPDEStroke, true); return;
-    case 'n': PaintPath(0, false); return;
-    case 'W': pendingClip_ = 1; return;
-    case 'g': if (need(1)) SetDeviceColor(true, "DeviceGray", 1); return;
-    case 'G': if (need(1)) SetDeviceColor(false, "DeviceGray", 1); return;
-    case 'k': if (need(4)) SetDeviceColor(true, "DeviceCMYK", 4); return;
-    case 'K': if (need(4)) SetDeviceColor(false, "DeviceCMYK", 4); return;
-    case '\'':
+    case Op("ri"):
+      if (need(1) && ops_[n - 1].IsName()) {
+        HostDrawState& s = Change();
+        s.intent = Atom(ops_[n - 1].text);
+        s.setFlags |= kPDERenderIntentWasSet;
+      }
+      return;
+    case Op("gs"): if (need(1) && ops_[n - 1].IsName()) ExtGState(ops_[n - 1].text); return;
+    case Op("cm"): if (need(6)) Change().ctm = MatrixOperand(n - 6).Then(cur_->ctm); return;
+    // Paths.
+    case Op("m"): if (need(2)) Segment(kPDEMoveTo, 2); return;
+    case Op("l"): if (need(2)) Segment(kPDELineTo, 2); return;
+    case Op("c"): if (need(6)) Segment(kPDECurveTo, 6); return;
+    case Op("v"): if (need(4)) Segment(kPDECurveToV, 4); return;
+    case Op("y"): if (need(4)) Segment(kPDECurveToY, 4); return;
+    case Op("re"): if (need(4)) Segment(kPDERect, 4); return;
+    case Op("h"): path_.push_back(kPDEClosePath); exact_.push_back(kPDEClosePath); return;
+    case Op("S"): PaintPath(kPDEStroke, false); return;
+    case Op("s"): PaintPath(kPDEStroke, true); return;
+    case Op("f"): case Op("F"): PaintPath(kPDEFill, false); return;
+    case Op("f*"): PaintPath(kPDEEoFill, false); return;
+    case Op("B"): PaintPath(kPDEFill | kPDEStroke, false); return;
+    case Op("B*"): PaintPath(kPDEEoFill | kPDEStroke, false); return;
+    case Op("b"): PaintPath(kPDEFill | kPDEStroke, true); return;
+    case Op("b*"): PaintPath(kPDEEoFill | kPDEStroke, true); return;
+    case Op("n"): PaintPath(0, false); return;
+    case Op("W"): pendingClip_ = 1; return;
+    case Op("W*"): pendingClip_ = 2; return;
+    // Colours.
+    case Op("g"): if (need(1)) SetDeviceColor(true, "DeviceGray", 1); return;
+    case Op("G"): if (need(1)) SetDeviceColor(false, "DeviceGray", 1); return;
+    case Op("rg"): if (need(3)) SetDeviceColor(true, "DeviceRGB", 3); return;
+    case Op("RG"): if (need(3)) SetDeviceColor(false, "DeviceRGB", 3); return;
+    case Op("k"): if (need(4)) SetDeviceColor(true, "DeviceCMYK", 4); return;
+    case Op("K"): if (need(4)) SetDeviceColor(false, "DeviceCMYK", 4); return;
+    case Op("cs"): if (need(1) && ops_[n - 1].IsName()) SetColorSpace(true, ops_[n - 1].text); return;
+    case Op("CS"): if (need(1) && ops_[n - 1].IsName()) SetColorSpace(false, ops_[n - 1].text); return;
+    case Op("sc"): case Op("scn"): SetColorValues(true); return;
+    case Op("SC"): case Op("SCN"): SetColorValues(false); return;
+    // Text.
+    case Op("BT"):
+      if (inText_) Warn("BT inside a text object");
+      FlushText();
+      textObject_.clear();
+      inText_ = true;
+      tm_ = tlm_ = HostMatrix{};
+      return;
+    case Op("ET"):
+      if (!inText_) Warn("ET without BT");
+      EndText();
+      return;
+    case Op("Tc"): if (need(1)) { Change().charSpacing = num(1); cur_->textSetFlags |= kPDECharSpacingWasSet; } return;
+    case Op("Tw"): if (need(1)) { Change().wordSpacing = num(1); cur_->textSetFlags |= kPDEWordSpacingWasSet; } return;
+    case Op("Tz"): if (need(1)) Change().hScale = num(1); return;
+    case Op("TL"): if (need(1)) Change().leading = num(1); return;
+    case Op("Ts"): if (need(1)) Change().rise = num(1); return;
+    case Op("Tr"): if (need(1)) { Change().renderMode = static_cast<int>(num(1)); cur_->textSetFlags |= kPDERenderModeWasSet; } return;
+    case Op("Tf"): {
+      if (!need(2) || !ops_[n - 2].IsName()) return;
+      const std::string& key = ops_[n - 2].text;
+      QPDFObjectHandle f = Resource("/Font", key);
+      if (f.isNull() && !fonts_.count(key)) Warn("no font /" + key);
+      PDEId id = Font(key, f);
+      if (E_.Get(id).resourceName.empty()) E_.Get(id).resourceName = key;
+      HostDrawState& s = Change();
+      s.font = id;
+      s.fontSize = num(1);
+      return;
+    }
+    case Op("Td"): case Op("TD"):
+      if (!need(2)) return;
+      if (key == Op("TD")) Change().leading = -num(1);
+      tlm_ = HostMatrix{1, 0, 0, 1, num(2), num(1)}.Then(tlm_);
+      tm_ = tlm_;
+      return;
+    case Op("Tm"): if (need(6)) tm_ = tlm_ = MatrixOperand(n - 6); return;
+    case Op("T*"):
+      tlm_ = HostMatrix{1, 0, 0, 1, 0, -cur_->leading}.Then(tlm_);
+      tm_ = tlm_;
+      return;
+    case Op("Tj"): case Op("TJ"): if (need(1)) ShowText(ops_[n - 1]); return;
+    case Op("'"):
       tlm_ = HostMatrix{1, 0, 0, 1, 0, -cur_->leading}.Then(tlm_);
       tm_ = tlm_;
       if (need(1)) ShowText(ops_[n - 1]);
       return;
-    case '"': {
+    case Op("\""): {
       if (!need(3)) return;
       HostDrawState& s = Change();
       s.wordSpacing = num(3);
@@ -874,120 +951,40 @@ void Parser::Operator(const std::string& op) {
       ShowText(ops_[n - 1]);
       return;
     }
-    default:
-      break;
-  }
-  if (op == "cm") {
-    if (need(6)) Change().ctm = MatrixOperand(n - 6).Then(cur_->ctm);
-  } else if (op == "re") {
-    if (need(4)) Segment(kPDERect, 4);
-  } else if (op == "f*") {
-    PaintPath(kPDEEoFill, false);
-  } else if (op == "B*") {
-    PaintPath(kPDEEoFill | kPDEStroke, false);
-  } else if (op == "b*") {
-    PaintPath(kPDEEoFill | kPDEStroke, true);
-  } else if (op == "W*") {
-    pendingClip_ = 2;
-  } else if (op == "ri") {
-    if (need(1) && ops_[n - 1].IsName()) {
-      HostDrawState& s = Change();
-      s.intent = Atom(ops_[n - 1].text);
-      s.setFlags |= kPDERenderIntentWasSet;
+    // XObjects, images, shadings.
+    case Op("Do"): if (need(1) && ops_[n - 1].IsName()) XObject(ops_[n - 1].text); return;
+    case Op("BI"): ops_.clear(); return;  // the dictionary's keys and values follow up to "ID"
+    case Op("ID"): InlineImage(); return;
+    case Op("EI"): Warn("EI without inline image"); return;
+    case Op("sh"): {
+      if (!need(1) || !ops_[n - 1].IsName()) return;
+      FlushText();
+      PDEId id = E_.New(kPDEShading, doc_);
+      E_.Get(id).cos = Resource("/Shading", ops_[n - 1].text);
+      E_.Get(id).resourceName = ops_[n - 1].text;
+      Emit(id, true);
+      return;
     }
-  } else if (op == "gs") {
-    if (need(1) && ops_[n - 1].IsName()) ExtGState(ops_[n - 1].text);
-  } else if (op == "CS" || op == "cs") {
-    if (need(1) && ops_[n - 1].IsName()) SetColorSpace(op == "cs", ops_[n - 1].text);
-  } else if (op == "SC" || op == "SCN") {
-    SetColorValues(false);
-  } else if (op == "sc" || op == "scn") {
-    SetColorValues(true);
-  } else if (op == "RG" || op == "rg") {
-    if (need(3)) SetDeviceColor(op == "rg", "DeviceRGB", 3);
-  } else if (op == "BT") {
-    if (inText_) Warn("BT inside a text object");
-    FlushText();
-    textObject_.clear();
-    inText_ = true;
-    tm_ = tlm_ = HostMatrix{};
-  } else if (op == "ET") {
-    if (!inText_) Warn("ET without BT");
-    EndText();
-  } else if (op == "Tc") {
-    if (need(1)) { Change().charSpacing = num(1); cur_->textSetFlags |= kPDECharSpacingWasSet; }
-  } else if (op == "Tw") {
-    if (need(1)) { Change().wordSpacing = num(1); cur_->textSetFlags |= kPDEWordSpacingWasSet; }
-  } else if (op == "Tz") {
-    if (need(1)) Change().hScale = num(1);
-  } else if (op == "TL") {
-    if (need(1)) Change().leading = num(1);
-  } else if (op == "Ts") {
-    if (need(1)) Change().rise = num(1);
-  } else if (op == "Tr") {
-    if (need(1)) { Change().renderMode = static_cast<int>(num(1)); cur_->textSetFlags |= kPDERenderModeWasSet; }
-  } else if (op == "Tf") {
-    if (!need(2) || !ops_[n - 2].IsName()) return;
-    const std::string& key = ops_[n - 2].text;
-    QPDFObjectHandle f = Resource("/Font", key);
-    if (f.isNull() && !fonts_.count(key)) Warn("no font /" + key);
-    PDEId id = Font(key, f);
-    if (E_.Get(id).resourceName.empty()) E_.Get(id).resourceName = key;
-    HostDrawState& s = Change();
-    s.font = id;
-    s.fontSize = num(1);
-  } else if (op == "Td" || op == "TD") {
-    if (!need(2)) return;
-    if (op == "TD") Change().leading = -num(1);
-    tlm_ = HostMatrix{1, 0, 0, 1, num(2), num(1)}.Then(tlm_);
-    tm_ = tlm_;
-  } else if (op == "Tm") {
-    if (need(6)) tm_ = tlm_ = MatrixOperand(n - 6);
-  } else if (op == "T*") {
-    tlm_ = HostMatrix{1, 0, 0, 1, 0, -cur_->leading}.Then(tlm_);
-    tm_ = tlm_;
-  } else if (op == "Tj" || op == "TJ") {
-    if (need(1)) ShowText(ops_[n - 1]);
-  } else if (op == "Do") {
-    if (need(1) && ops_[n - 1].IsName()) XObject(ops_[n - 1].text);
-  } else if (op == "BI") {
-    // The dictionary's keys and values follow up to "ID".
-    ops_.clear();
-  } else if (op == "ID") {
-    InlineImage();
-  } else if (op == "EI") {
-    Warn("EI without inline image");
-  } else if (op == "sh") {
-    if (!need(1) || !ops_[n - 1].IsName()) return;
-    FlushText();
-    PDEId id = E_.New(kPDEShading, doc_);
-    E_.Get(id).cos = Resource("/Shading", ops_[n - 1].text);
-    E_.Get(id).resourceName = ops_[n - 1].text;
-    Emit(id, true);
-  } else if (op == "BMC") {
-    BeginMarked(false);
-  } else if (op == "BDC") {
-    BeginMarked(true);
-  } else if (op == "EMC") {
-    EndMarked(true);
-  } else if (op == "MP") {
-    Place(false);
-  } else if (op == "DP") {
-    Place(true);
-  } else if (op == "BX" || op == "EX") {
-    // Compatibility sections: what is inside is read like the rest.
-  } else if (op == "PS") {
-    KeepUnknown(kPDEPS, source_->bytes.substr(opBegin_, opEnd_ - opBegin_));
-  } else {
-    if (op == "d0" || op == "d1") {
+    // Marked content.
+    case Op("BMC"): BeginMarked(false); return;
+    case Op("BDC"): BeginMarked(true); return;
+    case Op("EMC"): EndMarked(true); return;
+    case Op("MP"): Place(false); return;
+    case Op("DP"): Place(true); return;
+    case Op("BX"): case Op("EX"): return;  // compatibility sections: what is inside is read like the rest
+    case Op("PS"): KeepUnknown(kPDEPS, source_->bytes.substr(opBegin_, opEnd_ - opBegin_)); return;
+    case Op("d0"): case Op("d1"): {
       // A glyph procedure's width and box: kept with its content as well.
       PDEContentAttrs& a = E_.Get(contents_.front()).attrs;
-      a.cacheDevice = op == "d1";
+      a.cacheDevice = key == Op("d1");
       for (size_t i = 0; i < 6; ++i) a.cacheDevParams[i] = i < n ? HostFixed(N(i)) : 0;
-    } else {
-      Warn("unknown operator " + op);
+      KeepUnknown(kPDEUnknown, source_->bytes.substr(opBegin_, opEnd_ - opBegin_));
+      return;
     }
-    KeepUnknown(kPDEUnknown, source_->bytes.substr(opBegin_, opEnd_ - opBegin_));
+    default:
+      Warn("unknown operator " + op);
+      KeepUnknown(kPDEUnknown, source_->bytes.substr(opBegin_, opEnd_ - opBegin_));
+      return;
   }
 }
 }  // namespace

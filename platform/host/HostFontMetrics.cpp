@@ -29,9 +29,12 @@ void ReadBBox(QPDFObjectHandle a, double* out) {
 void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandardFont& std14) {
   m.standard14 = true;
   for (int i = 0; i < 4; ++i) m.bbox[i] = std14.bbox[i];
-  std::unordered_map<char16_t, double> byUnicode;
-  for (int i = 0; i < std14.glyphCount; ++i)
-    if (char16_t u = HostGlyphNameUnicode(std14.glyphs[i].name)) byUnicode.emplace(u, std14.glyphs[i].width);
+  // The font's widths by Unicode value, made once per font.
+  static std::unordered_map<const HostStandardFont*, std::unordered_map<char16_t, double>> made;
+  std::unordered_map<char16_t, double>& byUnicode = made[&std14];
+  if (byUnicode.empty())
+    for (int i = 0; i < std14.glyphCount; ++i)
+      if (char16_t u = HostGlyphNameUnicode(std14.glyphs[i].name)) byUnicode.emplace(u, std14.glyphs[i].width);
   std::string base = "StandardEncoding";
   QPDFObjectHandle enc = font.getKey("/Encoding");
   QPDFObjectHandle diffs;
