@@ -276,6 +276,8 @@ void HostRasterizer::DrawPage(ASUns32 cosDoc, QPDFObjectHandle page) {
   HostElements::Of().Release(content);
 }
 
+void HostRasterizer::Paint(const PDEColorSpec& spec) { SetColor(cr_, glyphColor_ ? *glyphColor_ : spec); }
+
 void HostRasterizer::DrawContentAt(PDEId content, const HostMatrix& base, int depth) {
   HostPDEObj* c = HostElements::Of().Find(content);
   if (!c || depth > kMaxDepth) return;
@@ -331,11 +333,11 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
       AddPath(cr_, e);
       if (e.paintOp & (kPDEFill | kPDEEoFill)) {
         cairo_set_fill_rule(cr_, (e.paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        SetColor(cr_, e.gstate.fillColorSpec);
+        Paint(e.gstate.fillColorSpec);
         cairo_fill_preserve(cr_);
       }
       if (e.paintOp & kPDEStroke) {
-        SetColor(cr_, e.gstate.strokeColorSpec);
+        Paint(e.gstate.strokeColorSpec);
         SetStroke(cr_, e);
         cairo_stroke(cr_);
       }
@@ -360,7 +362,33 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
           cairo_close_path(cr_);
         }
         bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-        SetColor(cr_, stroke && !(mode == 2 || mode == 6) ? run.gstate.strokeColorSpec : run.gstate.fillColorSpec);
+        const PDEColorSpec& color = stroke && !(mode == 2 || mode == 6) ? run.gstate.strokeColorSpec : run.gstate.fillColorSpec;
+        HostPDEObj* font = HostElements::Of().Find(run.font);
+        if (font && font->metrics && font->metrics->type3) {
+          // A Type 3 font's glyphs paint what their procedures paint, through
+          // the font matrix to each character's place; a procedure that
+          // declares its box (d1) paints in the text's colour.
+          cairo_new_path(cr_);
+          HostDrawState s;
+          HostApplyTextRecord(run.tstate, run.paint.get(), &s);
+          const double* gm = font->metrics->glyphMatrix;
+          HostMatrix toText = HostRunMatrix(run).Then(m);
+          for (ASInt32 c = chars.first; c < chars.first + chars.count; ++c) {
+            const HostCharGeometry& g = layout.chars[static_cast<size_t>(c)];
+            PDEId glyph = HostType3GlyphContent(run.font, font->metrics->CodeAt(run.codes, static_cast<size_t>(g.offset)));
+            HostPDEObj* content = HostElements::Of().Find(glyph);
+            if (!content) continue;
+            HostMatrix at = HostMatrix{gm[0], gm[1], gm[2], gm[3], gm[4], gm[5]}
+                                .Then(HostMatrix{s.fontSize * s.hScale / 100, 0, 0, s.fontSize, g.origin.x, g.origin.y + s.rise})
+                                .Then(toText);
+            const PDEColorSpec* outer = glyphColor_;
+            if (content->attrs.cacheDevice) glyphColor_ = &color;
+            DrawContentAt(glyph, at, depth + 1);
+            glyphColor_ = outer;
+          }
+          continue;
+        }
+        Paint(color);
         cairo_fill(cr_);
       }
       break;
@@ -372,7 +400,7 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
       cairo_clip(cr_);
       if (e.image.flags & 0x2) {
         // A stencil mask paints in the fill colour where its samples say.
-        SetColor(cr_, e.gstate.fillColorSpec);
+        Paint(e.gstate.fillColorSpec);
         if (cairo_surface_t* mask = StencilSurface(e)) PaintSamples(cr_, e.image, mask, true);
         else cairo_paint(cr_);
       } else if (cairo_surface_t* s = ImageSurface(e)) {

@@ -11,6 +11,8 @@
 #include <filesystem>
 
 #include "platform/host/HostContentParser.h"
+#include "platform/host/HostDocuments.h"
+#include "platform/host/HostRasterizer.h"
 
 #include "tests/platform/host/HostRenderTestBase.h"
 
@@ -173,3 +175,40 @@ TEST_F(HostCorpusTest, Type3TextIsMeasuredThroughItsGlyphProceduresAndFontMatrix
   }
 }
 }  // namespace
+
+namespace {
+// The host's drawing of Type 3 text paints what the glyph procedures paint
+// (a triangle is no square) where poppler paints it, in the text's colour.
+TEST_F(HostCorpusTest, Type3TextIsDrawnThroughItsGlyphProcedures) {
+  std::string file = std::string(DV_HOST_CORPUS_DIR) + "/gs-type3.pdf";
+  std::string ppm = RenderAll(file, 1, 144)[0];  // two pixels to the point
+  int w = 0, h = 0, max = 0, pos = 0;
+  ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &max, &pos), 3);
+  PDDoc doc = Open(file);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  QPDFObjectHandle dict = host_.Documents().PageDict(page);
+  const double box[4] = {0, 0, 200, 120};
+  HostRasterizer raster(w, h, HostRasterizer::PageMatrix(box, 0, 2));
+  raster.DrawPage(HostDocuments::IdOf(PDPageGetDoc(page)), dict);
+  // The Type 3 lines ("ABAB" in red at y 60, "BBA" in blue at y 20) left of
+  // the Helvetica text: painted pixels agree but for anti-aliased edges.
+  int painted = 0, disagree = 0;
+  for (int y = 2 * (120 - 95); y < 2 * (120 - 15); ++y)
+    for (int x = 2 * 15; x < 2 * 115; ++x) {
+      auto p = Pixel(ppm, x, y);
+      bool byPoppler = p[0] + p[1] + p[2] < 3 * 200;
+      uint32_t c = raster.ColorAt(x, y);
+      bool byHost = (c >> 24) > 128;
+      painted += byPoppler;
+      if (byPoppler != byHost) ++disagree;
+      if (byPoppler && byHost && p[0] > 150) {
+        EXPECT_GT((c >> 16) & 0xFF, 150u) << x << "," << y;  // red stays red
+      }
+    }
+  EXPECT_GT(painted, 1000);
+  EXPECT_LT(disagree, painted / 20) << disagree << " of " << painted;
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+}  // namespace
+
