@@ -2,10 +2,6 @@
 // written back, unchanged or with every element written from its state,
 // paints what it painted (poppler judges), keeps operators nobody changed,
 // and hands callers the state, numbers and text the content holds.
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -20,42 +16,6 @@
 
 namespace {
 ASFixed F(double v) { return HostFixed(v); }
-
-// A page of 300 x 300 with the content and the resources given in PDF
-// syntax; "@name" in them stands for the indirect object `objects` gives
-// that name: a stream with its data, or a dictionary. "/Helv" is Helvetica
-// unless the resources say.
-struct Stream {
-  std::string dict, data;
-  bool stream = true;
-};
-std::string MakePage(const std::string& path, const std::string& content, std::string resources = "<< >>",
-                     const std::map<std::string, Stream>& streams = {}) {
-  QPDF q;
-  q.emptyPDF();
-  for (const auto& [name, s] : streams) {
-    QPDFObjectHandle dict = QPDFObjectHandle::parse(&q, s.dict);
-    QPDFObjectHandle obj = s.stream ? QPDFObjectHandle::newStream(&q, s.data) : q.makeIndirectObject(dict);
-    if (s.stream)
-      for (auto& [k, v] : dict.ditems()) obj.getDict().replaceKey(k, v);
-    std::string ref = std::to_string(obj.getObjectID()) + " 0 R";
-    for (size_t at; (at = resources.find("@" + name)) != std::string::npos;) resources.replace(at, name.size() + 1, ref);
-  }
-  QPDFObjectHandle res = QPDFObjectHandle::parse(&q, resources);
-  QPDFObjectHandle fonts = res.getKey("/Font").isDictionary() ? res.getKey("/Font") : QPDFObjectHandle::newDictionary();
-  if (!fonts.hasKey("/Helv"))
-    fonts.replaceKey("/Helv", q.makeIndirectObject(QPDFObjectHandle::parse(
-                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")));
-  res.replaceKey("/Font", fonts);
-  QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 300] >>"));
-  page.replaceKey("/Resources", res);
-  page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, content));
-  QPDFPageDocumentHelper(q).addPage(page, false);
-  QPDFWriter w(q, path.c_str());
-  w.setCompressStreams(true);
-  w.write();
-  return path;
-}
 
 class HostEditFidelityTest : public HostRenderTest {
  protected:
@@ -144,9 +104,9 @@ TEST_F(HostEditFidelityTest, ColourSpacesStartAtTheirInitialColours) {
       {"[/ICCBased @icc]", {0, 0, 0}},
   };
   // The DeviceN tints as red and blue.
-  const std::map<std::string, Stream> streams{
-      {"icc", Stream{"<< /N 3 /Range [0 1 0 1 0 1] >>", srgb}},
-      {"tints", Stream{"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] >>", "{ 0 exch }"}}};
+  const std::map<std::string, PageObject> streams{
+      {"icc", PageObject{"<< /N 3 /Range [0 1 0 1 0 1] >>", srgb}},
+      {"tints", PageObject{"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] >>", "{ 0 exch }"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.space);
     std::string space = c.space;
@@ -210,7 +170,7 @@ TEST_F(HostEditFidelityTest, DashesKeepEveryLength) {
 TEST_F(HostEditFidelityTest, AnExtGStatesFontIsTheTextsFont) {
   std::string in = MakePage(TempPath("gs-font.pdf"), "/GF gs BT 20 150 Td (Courier text) Tj ET\n",
                             "<< /ExtGState << /GF << /Type /ExtGState /Font [@font 24] >> >> >>",
-                            {{"font", Stream{"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>",
+                            {{"font", PageObject{"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>",
                                              "", false}}});
   PDEContent content = Acquire(in);
   PDEText text = PDEContentGetElem(content, 0);
@@ -337,7 +297,7 @@ TEST_F(HostEditFidelityTest, ASoftMaskStaysWhereItsStateWasSet) {
   std::string in = MakePage(
       TempPath("soft-mask.pdf"), "q /SM gs 2 0 0 2 0 0 cm 0 0 1 rg 10 10 120 120 re f Q 0 g 250 250 20 20 re f\n",
       "<< /ExtGState << /SM << /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G @mask >> >> >> >>",
-      {{"mask", Stream{"<< /Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency /CS /DeviceGray >> >>",
+      {{"mask", PageObject{"<< /Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency /CS /DeviceGray >> >>",
                        "1 g 0 0 150 300 re f"}}});
   ExpectSameRenders(in);
 }

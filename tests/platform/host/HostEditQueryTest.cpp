@@ -1,10 +1,6 @@
 // Queries of editing-layer elements: characters of long text answered from
 // one layout, strokes hit along every edge they draw, image data never
 // written past the length the entries report.
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <cstring>
 
 #include "binding/PDFEditCalls.h"
@@ -17,30 +13,11 @@ ASFixed F(double v) { return HostFixed(v); }
 
 class HostEditQueryTest : public HostRenderTest {
  protected:
-  // A page of 600 x 600 with the content, Helvetica as "/Helv" and the
-  // XObjects given (name, dictionary, data).
-  PDEContent Acquire(const std::string& content,
-                     const std::vector<std::tuple<std::string, std::string, std::string>>& xobjects = {}) {
-    std::string path = TempPath("query.pdf");
-    {
-      QPDF q;
-      q.emptyPDF();
-      QPDFObjectHandle res = QPDFObjectHandle::parse(
-          "<< /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >>");
-      QPDFObjectHandle xo = QPDFObjectHandle::newDictionary();
-      for (const auto& [name, dict, data] : xobjects) {
-        QPDFObjectHandle s = QPDFObjectHandle::newStream(&q, data);
-        for (auto& [k, v] : QPDFObjectHandle::parse(dict).ditems()) s.getDict().replaceKey(k, v);
-        xo.replaceKey("/" + name, s);
-      }
-      res.replaceKey("/XObject", xo);
-      QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 600 600] >>"));
-      page.replaceKey("/Resources", res);
-      page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, content));
-      QPDFPageDocumentHelper(q).addPage(page, false);
-      QPDFWriter w(q, path.c_str());
-      w.write();
-    }
+  // A page of 600 x 600 with the content and the resources and objects
+  // given (MakePage), its content acquired.
+  PDEContent Acquire(const std::string& content, const std::string& resources = "<< >>",
+                     const std::map<std::string, PageObject>& objects = {}) {
+    std::string path = MakePage(TempPath("query.pdf"), content, resources, objects, 600);
     doc_ = Open(path);
     page_ = PDDocAcquirePage(doc_, 0);
     return PDPageAcquirePDEContent(page_, gHostBinding.extension);
@@ -146,8 +123,10 @@ TEST_F(HostEditQueryTest, ImageDataIsNeverWrittenPastTheLengthReported) {
   const std::string samples = "\x10\x20\x30\x40\x50\x60\x70\x80";
   PDEContent c = Acquire("q 40 0 0 20 10 10 cm BI /W 4 /H 2 /CS /G /BPC 8 /F /AHx ID 1020304050607080> EI Q\n"
                          "q 40 0 0 20 100 10 cm /Mask Do Q\n",
-                         {{"Mask", "<< /Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true /BitsPerComponent 1 >>",
-                           std::string("\xF0\x0F", 2)}});
+                         "<< /XObject << /Mask @mask >> >>",
+                         {{"mask", PageObject{"<< /Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true"
+                                              " /BitsPerComponent 1 >>",
+                                              std::string("\xF0\x0F", 2)}}});
   struct Case {
     ASInt32 index;
     ASUns32 flags;

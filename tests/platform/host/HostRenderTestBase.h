@@ -3,10 +3,15 @@
 // renders before and after are compared pixel by pixel.
 #pragma once
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,42 @@ class HostRenderTest : public HostDocTest {
     Save(doc, PDSaveFull | PDSaveCollectGarbage, out);
     PDDocClose(doc);
     return out;
+  }
+  // A one-page PDF with the content and the resources given in PDF syntax;
+  // "@name" in them stands for the indirect object `objects` gives that
+  // name: a stream with its data, or a dictionary. "/Helv" is Helvetica
+  // unless the resources say. Answers the path.
+  struct PageObject {
+    std::string dict, data;
+    bool stream = true;
+  };
+  static std::string MakePage(const std::string& path, const std::string& content, std::string resources = "<< >>",
+                              const std::map<std::string, PageObject>& objects = {}, int size = 300) {
+    QPDF q;
+    q.emptyPDF();
+    for (const auto& [name, o] : objects) {
+      QPDFObjectHandle dict = QPDFObjectHandle::parse(&q, o.dict);
+      QPDFObjectHandle obj = o.stream ? QPDFObjectHandle::newStream(&q, o.data) : q.makeIndirectObject(dict);
+      if (o.stream)
+        for (auto& [k, v] : dict.ditems()) obj.getDict().replaceKey(k, v);
+      std::string ref = std::to_string(obj.getObjectID()) + " 0 R";
+      for (size_t at; (at = resources.find("@" + name)) != std::string::npos;) resources.replace(at, name.size() + 1, ref);
+    }
+    QPDFObjectHandle res = QPDFObjectHandle::parse(&q, resources);
+    QPDFObjectHandle fonts = res.getKey("/Font").isDictionary() ? res.getKey("/Font") : QPDFObjectHandle::newDictionary();
+    if (!fonts.hasKey("/Helv"))
+      fonts.replaceKey("/Helv", q.makeIndirectObject(QPDFObjectHandle::parse(
+                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")));
+    res.replaceKey("/Font", fonts);
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 " + std::to_string(size) + " " + std::to_string(size) + "] >>"));
+    page.replaceKey("/Resources", res);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, content));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    QPDFWriter w(q, path.c_str());
+    w.setCompressStreams(true);
+    w.write();
+    return path;
   }
   // A page's content bytes, decoded (streams of an array joined by a line end).
   std::string ContentBytes(PDPage page) {
