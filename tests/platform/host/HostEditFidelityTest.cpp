@@ -286,6 +286,11 @@ TEST_F(HostEditFidelityTest, MalformedStringsAreReadAsViewersReadThem) {
                           [&](const std::string& w) { return w.find(place) == 0 && w.find("!") != std::string::npos; }),
             1);
   HostElements::Of().Release(parsed);
+  // The page's content acquired: the document keeps the note.
+  Acquire(in);
+  const std::vector<std::string>& noted = host_.Documents().Doc(doc_).warnings;
+  EXPECT_EQ(std::count_if(noted.begin(), noted.end(), [&](const std::string& w) { return w.find(place) == 0; }), 1);
+  Done();
   ExpectSameRenders(in);
   EXPECT_EQ(Text(in + ".rewritten.pdf"), Text(in));
   EXPECT_NE(Text(in).find("Hello world"), std::string::npos);
