@@ -30,9 +30,10 @@ void SetMatrix(cairo_t* cr, const HostMatrix& m) {
 
 bool Invertible(const HostMatrix& m) { return std::fabs(m.a * m.d - m.b * m.c) > 1e-12; }
 
-// Path data (op codes with 16.16 operands) as cairo's current path.
-void AddPath(cairo_t* cr, const std::vector<ASInt32>& d) {
-  auto v = [&](size_t i) { return HostReal(d[i]); };
+// A path's data (op codes with their operands, as read) as cairo's path.
+void AddPath(cairo_t* cr, const HostPDEObj& path) {
+  const std::vector<ASInt32>& d = path.path;
+  auto v = [&](size_t i) { return HostPathValue(path, i); };
   double cx = 0, cy = 0;
   for (size_t i = 0; i < d.size();) {
     ASInt32 op = d[i];
@@ -275,6 +276,8 @@ void HostRasterizer::DrawPage(ASUns32 cosDoc, QPDFObjectHandle page) {
   HostElements::Of().Release(content);
 }
 
+void HostRasterizer::Paint(const PDEColorSpec& spec) { SetColor(cr_, glyphColor_ ? *glyphColor_ : spec); }
+
 void HostRasterizer::DrawContentAt(PDEId content, const HostMatrix& base, int depth) {
   HostPDEObj* c = HostElements::Of().Find(content);
   if (!c || depth > kMaxDepth) return;
@@ -289,7 +292,7 @@ void HostRasterizer::ApplyClip(PDEId clipId, const HostMatrix& base, int depth) 
   for (PDEId id : clip->elems) {
     HostPDEObj* c = HostElements::Of().Find(id);
     if (!c) continue;
-    HostMatrix m = HostMatrix::Of(c->matrix).Then(base);
+    HostMatrix m = HostElementMatrix(*c).Then(base);
     if (!Invertible(m)) {
       // A clip through a degenerate matrix has no area.
       cairo_reset_clip(cr_);
@@ -301,7 +304,7 @@ void HostRasterizer::ApplyClip(PDEId clipId, const HostMatrix& base, int depth) 
     if (c->type == kPDEPath) {
       SetMatrix(cr_, m);
       cairo_new_path(cr_);
-      AddPath(cr_, c->path);
+      AddPath(cr_, *c);
       cairo_set_fill_rule(cr_, (c->paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
       cairo_clip(cr_);
     } else if (c->type == kPDEText) {
@@ -319,7 +322,7 @@ void HostRasterizer::ApplyClip(PDEId clipId, const HostMatrix& base, int depth) 
 
 void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth) {
   if (depth > kMaxDepth) return;
-  HostMatrix m = HostMatrix::Of(e.matrix).Then(base);
+  HostMatrix m = HostElementMatrix(e).Then(base);
   cairo_save(cr_);
   ApplyClip(e.clip, base, depth);
   cairo_new_path(cr_);
@@ -327,14 +330,14 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
     case kPDEPath: {
       if (!Invertible(m) || !(e.paintOp & (kPDEFill | kPDEEoFill | kPDEStroke))) break;
       SetMatrix(cr_, m);
-      AddPath(cr_, e.path);
+      AddPath(cr_, e);
       if (e.paintOp & (kPDEFill | kPDEEoFill)) {
         cairo_set_fill_rule(cr_, (e.paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        SetColor(cr_, e.gstate.fillColorSpec);
+        Paint(e.gstate.fillColorSpec);
         cairo_fill_preserve(cr_);
       }
       if (e.paintOp & kPDEStroke) {
-        SetColor(cr_, e.gstate.strokeColorSpec);
+        Paint(e.gstate.strokeColorSpec);
         SetStroke(cr_, e);
         cairo_stroke(cr_);
       }
@@ -350,14 +353,42 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
         int mode = run.tstate.renderMode;
         if (mode == 3 || mode == 7) continue;
         cairo_new_path(cr_);
-        for (const HostCharGeometry& g : HostTextCharacters(e)) {
-          if (g.run != static_cast<ASInt32>(r)) continue;
+        const HostTextLayout& layout = HostTextLayoutOf(e);
+        const HostTextLayout::Run& chars = layout.runs[r];
+        for (ASInt32 c = chars.first; c < chars.first + chars.count; ++c) {
+          const HostCharGeometry& g = layout.chars[static_cast<size_t>(c)];
           cairo_move_to(cr_, g.quad[0].x, g.quad[0].y);
           for (int k = 1; k < 4; ++k) cairo_line_to(cr_, g.quad[k].x, g.quad[k].y);
           cairo_close_path(cr_);
         }
         bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-        SetColor(cr_, stroke && !(mode == 2 || mode == 6) ? run.gstate.strokeColorSpec : run.gstate.fillColorSpec);
+        const PDEColorSpec& color = stroke && !(mode == 2 || mode == 6) ? run.gstate.strokeColorSpec : run.gstate.fillColorSpec;
+        HostPDEObj* font = HostElements::Of().Find(run.font);
+        if (font && font->metrics && font->metrics->type3) {
+          // A Type 3 font's glyphs paint what their procedures paint, through
+          // the font matrix to each character's place; a procedure that
+          // declares its box (d1) paints in the text's colour.
+          cairo_new_path(cr_);
+          HostDrawState s;
+          HostApplyTextRecord(run.tstate, run.paint.get(), &s);
+          const double* gm = font->metrics->glyphMatrix;
+          HostMatrix toText = HostRunMatrix(run).Then(m);
+          for (ASInt32 c = chars.first; c < chars.first + chars.count; ++c) {
+            const HostCharGeometry& g = layout.chars[static_cast<size_t>(c)];
+            PDEId glyph = HostType3GlyphContent(run.font, font->metrics->CodeAt(run.codes, static_cast<size_t>(g.offset)));
+            HostPDEObj* content = HostElements::Of().Find(glyph);
+            if (!content) continue;
+            HostMatrix at = HostMatrix{gm[0], gm[1], gm[2], gm[3], gm[4], gm[5]}
+                                .Then(HostMatrix{s.fontSize * s.hScale / 100, 0, 0, s.fontSize, g.origin.x, g.origin.y + s.rise})
+                                .Then(toText);
+            const PDEColorSpec* outer = glyphColor_;
+            if (content->attrs.cacheDevice) glyphColor_ = &color;
+            DrawContentAt(glyph, at, depth + 1);
+            glyphColor_ = outer;
+          }
+          continue;
+        }
+        Paint(color);
         cairo_fill(cr_);
       }
       break;
@@ -369,7 +400,7 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
       cairo_clip(cr_);
       if (e.image.flags & 0x2) {
         // A stencil mask paints in the fill colour where its samples say.
-        SetColor(cr_, e.gstate.fillColorSpec);
+        Paint(e.gstate.fillColorSpec);
         if (cairo_surface_t* mask = StencilSurface(e)) PaintSamples(cr_, e.image, mask, true);
         else cairo_paint(cr_);
       } else if (cairo_surface_t* s = ImageSurface(e)) {
@@ -387,22 +418,12 @@ void HostRasterizer::Draw(const HostPDEObj& e, const HostMatrix& base, int depth
       break;
     case kPDEForm: {
       HostPDEObj& form = const_cast<HostPDEObj&>(e);
-      QPDFObjectHandle cos = e.cos;
-      QPDFObjectHandle dict = cos.isStream() ? cos.getDict() : QPDFObjectHandle::newDictionary();
-      QPDFObjectHandle fm = dict.getKey("/Matrix"), bb = dict.getKey("/BBox");
-      HostMatrix inner;
-      if (fm.isArray() && fm.getArrayNItems() == 6) {
-        double f[6];
-        for (int i = 0; i < 6; ++i) f[i] = fm.getArrayItem(i).isNumber() ? fm.getArrayItem(i).getNumericValue() : 0;
-        inner = HostMatrix{f[0], f[1], f[2], f[3], f[4], f[5]};
-      }
-      HostMatrix all = inner.Then(m);
+      HostFormGeometry g = HostFormGeometryOf(e.cos);
+      HostMatrix all = g.matrix.Then(m);
       if (!Invertible(all)) break;
-      if (bb.isArray() && bb.getArrayNItems() == 4) {
-        double v[4];
-        for (int i = 0; i < 4; ++i) v[i] = bb.getArrayItem(i).isNumber() ? bb.getArrayItem(i).getNumericValue() : 0;
+      if (g.hasBox) {
         SetMatrix(cr_, all);
-        cairo_rectangle(cr_, std::min(v[0], v[2]), std::min(v[1], v[3]), std::fabs(v[2] - v[0]), std::fabs(v[3] - v[1]));
+        cairo_rectangle(cr_, g.box[0], g.box[1], g.box[2] - g.box[0], g.box[3] - g.box[1]);
         cairo_clip(cr_);
       }
       PDEId content = 0;

@@ -67,9 +67,13 @@ class HostRasterizer {
   void Draw(const HostPDEObj& elem, const HostMatrix& base, int depth);
   void DrawContentAt(PDEId content, const HostMatrix& base, int depth);
   void ApplyClip(PDEId clip, const HostMatrix& base, int depth);
+  // Sets the colour to paint in: the element's, or while an uncoloured
+  // Type 3 glyph is drawn, the colour of its text.
+  void Paint(const PDEColorSpec& spec);
 
   int width_, height_;
   HostMatrix toDevice_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
+  const PDEColorSpec* glyphColor_ = nullptr;
 };
