@@ -1,7 +1,8 @@
 // A 4000 x 4000 RGB image converted to CMYK with the generic profiles:
-// through the converter chain row by row (sample buffers, the system's
-// transform over COLOR records) against the same transform called directly
-// in Little CMS on the packed image.
+// through the converter chain row by row (a new converter each iteration,
+// which finds the transform kept since the first; whole rows of the sample
+// buffers through the system) against the same transform made and called
+// directly in Little CMS on the packed image.
 // Not run by CI: build with -DDV_BUILD_BENCH=ON and run by hand.
 #include <benchmark/benchmark.h>
 

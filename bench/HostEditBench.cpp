@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,49 @@ void BM_HostParseAndWriteBack(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HostParseAndWriteBack)->Unit(benchmark::kMillisecond);
+
+// Every character of a text element of 4,000 characters asked for its box,
+// as a plug-in walks text: the element is laid out once for all of them.
+void BM_HostCharacterQueries(benchmark::State& state) {
+  Host host;
+  LoadTestPlugin(host);
+  static const std::string path = [] {
+    std::string file = (std::filesystem::temp_directory_path() / "hosteditbench" / "characters.pdf").string();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    QPDF q;
+    q.emptyPDF();
+    std::string c = "BT /F1 5 Tf 0 590 Td 6 TL\n";
+    for (int r = 0; r < 40; ++r) c += "(" + std::string(100, static_cast<char>('A' + r % 26)) + ") '\n";
+    c += "ET\n";
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 600 600] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1"
+        " /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, c));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    QPDFWriter w(q, file.c_str());
+    w.write();
+    return file;
+  }();
+  ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
+  PDDoc doc = PDDocOpen(p, ASGetDefaultFileSys(), nullptr, true);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  for (auto _ : state) {
+    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+    PDEText text = PDEContentGetElem(content, 0);
+    ASFixed right = 0;
+    for (ASInt32 i = 0, n = PDETextGetNumChars(text); i < n; ++i) {
+      ASFixedRect box;
+      PDETextGetBBox(text, kPDETextChar, i, &box);
+      right = std::max(right, box.right);
+    }
+    benchmark::DoNotOptimize(right);
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+  }
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
+BENCHMARK(BM_HostCharacterQueries)->Unit(benchmark::kMillisecond);
 
 // poppler reads the same content streams operator by operator to lay out
 // their text (the nearest Debian tool that walks all of the content).

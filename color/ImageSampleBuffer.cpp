@@ -27,6 +27,19 @@ int32_t ImageSampleBuffer::GetHeight() { return fHeight; }
 int32_t ImageSampleBuffer::GetComponents() { return fComponents; }
 int32_t ImageSampleBuffer::GetMaxValue() { return 255; }
 
+void ImageSampleBuffer::ReadRow(int32_t y, uint8_t* out) {
+  for (int32_t x = 0; x < fWidth; ++x)
+    for (int32_t c = 0; c < fComponents; ++c) *out++ = GetSample(x, y, c);
+}
+
+void ImageSampleBuffer::WriteRow(int32_t y, const uint8_t* in) {
+  for (int32_t x = 0; x < fWidth; ++x)
+    for (int32_t c = 0; c < fComponents; ++c) SetSample(x, y, c, *in++);
+}
+
+const uint8_t* ImageSampleBuffer::ReadableRow(int32_t) { return nullptr; }
+uint8_t* ImageSampleBuffer::WritableRow(int32_t) { return nullptr; }
+
 // ---- Packed rows ------------------------------------------------------------
 
 int32_t PackedRowBytes(int32_t width, int32_t components, int32_t bits) {
@@ -114,6 +127,46 @@ void PackedSampleBuffer::SetSample(int32_t x, int32_t y, int32_t component, uint
   WritePackedSample(fData + static_cast<size_t>(y) * fRowBytes, fBits, x * fComponents + component, value);
 }
 
+namespace {
+
+// A packed row to bytes and back: 8-bit rows are the bytes themselves; a row
+// that is not there, or of an unknown depth, reads as zeros and takes nothing.
+void UnpackRow(const uint8_t* row, int32_t bits, int32_t samples, uint8_t* out) {
+  if (!row || !KnownDepth(bits)) {
+    std::memset(out, 0, static_cast<size_t>(samples));
+  } else if (bits == 8) {
+    std::memcpy(out, row, static_cast<size_t>(samples));
+  } else {
+    for (int32_t s = 0; s < samples; ++s) out[s] = ReadPackedSample(row, bits, s);
+  }
+}
+void PackRow(uint8_t* row, int32_t bits, int32_t samples, const uint8_t* in) {
+  if (!row || !KnownDepth(bits)) return;
+  if (bits == 8) {
+    std::memcpy(row, in, static_cast<size_t>(samples));
+    return;
+  }
+  for (int32_t s = 0; s < samples; ++s) WritePackedSample(row, bits, s, in[s]);
+}
+
+}  // namespace
+
+void PackedSampleBuffer::ReadRow(int32_t y, uint8_t* out) {
+  const bool inside = fData && y >= 0 && y < fHeight;
+  UnpackRow(inside ? fData + static_cast<size_t>(y) * fRowBytes : nullptr, fBits, fWidth * fComponents, out);
+}
+
+void PackedSampleBuffer::WriteRow(int32_t y, const uint8_t* in) {
+  if (fData && y >= 0 && y < fHeight) PackRow(fData + static_cast<size_t>(y) * fRowBytes, fBits, fWidth * fComponents, in);
+}
+
+const uint8_t* PackedSampleBuffer::ReadableRow(int32_t y) { return WritableRow(y); }
+
+uint8_t* PackedSampleBuffer::WritableRow(int32_t y) {
+  if (!fData || fBits != 8 || y < 0 || y >= fHeight) return nullptr;
+  return fData + static_cast<size_t>(y) * fRowBytes;
+}
+
 // ---- SampleRowWriter --------------------------------------------------------
 
 SampleRowWriter::SampleRowWriter(const ImageSampleRecord* record, PDEColorSpace space, ASStm stream)
@@ -142,6 +195,21 @@ void SampleRowWriter::SetSample(int32_t x, int32_t y, int32_t component, uint8_t
   }
   if (y != fRow) return;
   WritePackedSample(fData, fBits, x * fComponents + component, value);
+  fDirty = true;
+}
+
+void SampleRowWriter::ReadRow(int32_t y, uint8_t* out) {
+  UnpackRow(y == fRow && y >= 0 && y < fHeight ? fData : nullptr, fBits, fWidth * fComponents, out);
+}
+
+void SampleRowWriter::WriteRow(int32_t y, const uint8_t* in) {
+  if (y < 0 || y >= fHeight || !KnownDepth(fBits)) return;
+  if (y == fRow + 1) {
+    fDirty = true;
+    Flush();
+  }
+  if (y != fRow) return;
+  PackRow(fData, fBits, fWidth * fComponents, in);
   fDirty = true;
 }
 
@@ -205,6 +273,22 @@ uint8_t SampleMemoryReader::GetSample(int32_t x, int32_t y, int32_t component) {
 
 void SampleMemoryReader::SetSample(int32_t, int32_t, int32_t, uint8_t) {}
 
+void SampleMemoryReader::ReadRow(int32_t y, uint8_t* out) {
+  // Indexed rows go through the lookup table sample by sample.
+  if (fLookup) {
+    ImageSampleBuffer::ReadRow(y, out);
+    return;
+  }
+  UnpackRow(y >= 0 && y < fHeight ? RowData(y) : nullptr, fBits, fWidth * fComponents, out);
+}
+
+void SampleMemoryReader::WriteRow(int32_t, const uint8_t*) {}
+
+const uint8_t* SampleMemoryReader::ReadableRow(int32_t y) {
+  if (fLookup || fBits != 8 || y < 0 || y >= fHeight) return nullptr;
+  return RowData(y);
+}
+
 // ---- SampleStreamReader -----------------------------------------------------
 
 SampleStreamReader::SampleStreamReader(const ImageSampleRecord* record, PDEColorSpace space, ASStm stream)
@@ -256,4 +340,18 @@ uint8_t PixelSampleBuffer::GetSample(int32_t x, int32_t y, int32_t component) {
 
 void PixelSampleBuffer::SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) {
   if (IsInside(x, y) && HasComponent(component)) PixelAddress(x, y)[component] = value;
+}
+
+void PixelSampleBuffer::ReadRow(int32_t y, uint8_t* out) {
+  const size_t bytes = static_cast<size_t>(fWidth) * static_cast<size_t>(fComponents);
+  if (y >= 0 && y < fHeight)
+    std::memcpy(out, PixelAddress(0, y), bytes);
+  else
+    std::memset(out, 0, bytes);
+}
+
+uint8_t* PixelSampleBuffer::WritableRow(int32_t y) { return y >= 0 && y < fHeight ? PixelAddress(0, y) : nullptr; }
+
+void PixelSampleBuffer::WriteRow(int32_t y, const uint8_t* in) {
+  if (y >= 0 && y < fHeight) std::memcpy(PixelAddress(0, y), in, static_cast<size_t>(fWidth) * static_cast<size_t>(fComponents));
 }

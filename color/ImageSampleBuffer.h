@@ -32,6 +32,16 @@ class ImageSampleBuffer {
   virtual int32_t GetHeight();
   virtual int32_t GetComponents();
   virtual int32_t GetMaxValue();
+  // A whole row as bytes, pixel-interleaved (width times components), with
+  // the values and limits of the single-sample calls. The base goes sample by
+  // sample; buffers that hold their rows read and write them directly.
+  virtual void ReadRow(int32_t y, uint8_t* out);
+  virtual void WriteRow(int32_t y, const uint8_t* in);
+  // Row y itself when the buffer holds it as those bytes, so that a whole
+  // row needs no copy; null otherwise (the base, rows outside, other
+  // depths). A writable row is one that writes reach directly.
+  virtual const uint8_t* ReadableRow(int32_t y);
+  virtual uint8_t* WritableRow(int32_t y);
 
  protected:
   // A component beyond the pixel's (a space whose component count differs
@@ -58,6 +68,10 @@ class PackedSampleBuffer : public ImageSampleBuffer {
                      uint8_t* data);
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
+  const uint8_t* ReadableRow(int32_t y) override;
+  uint8_t* WritableRow(int32_t y) override;
   int32_t GetBitsPerComponent() const { return fBits; }
   int32_t GetRowBytes() const { return fRowBytes; }
 
@@ -75,6 +89,11 @@ class SampleRowWriter : public PackedSampleBuffer {
   ~SampleRowWriter() override;
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
+  // Its row goes out when the next one is written: always through WriteRow.
+  const uint8_t* ReadableRow(int32_t) override { return nullptr; }
+  uint8_t* WritableRow(int32_t) override { return nullptr; }
   void Flush() override;
   int32_t GetCurrentRow() const { return fRow; }
 
@@ -92,6 +111,9 @@ class SampleMemoryReader : public ImageSampleBuffer {
   ~SampleMemoryReader() override;
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
+  const uint8_t* ReadableRow(int32_t y) override;
   bool IsIndexed() const { return fLookup != nullptr; }
 
  protected:
@@ -133,6 +155,10 @@ class PixelSampleBuffer : public ImageSampleBuffer {
   ~PixelSampleBuffer() override;
   uint8_t GetSample(int32_t x, int32_t y, int32_t component) override;
   void SetSample(int32_t x, int32_t y, int32_t component, uint8_t value) override;
+  void ReadRow(int32_t y, uint8_t* out) override;
+  void WriteRow(int32_t y, const uint8_t* in) override;
+  const uint8_t* ReadableRow(int32_t y) override { return WritableRow(y); }
+  uint8_t* WritableRow(int32_t y) override;
   virtual uint8_t* PixelAddress(int32_t x, int32_t y);
 
  private:

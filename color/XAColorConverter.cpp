@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "binding/HostFrame.h"
+#include "binding/HostCalls.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
 #include "color/EditLibrary.h"
@@ -32,15 +32,6 @@ XAPseudoPathSource& PseudoPathSource() {
   return source;
 }
 
-// The family of a pseudo-path (0 gray, 1 RGB, 2 CMYK, 3 Lab), -1 for any
-// other path. Exact bytes and length.
-int32_t PseudoPathFamily(const char* path) {
-  static const char* const kPaths[] = {kPseudoPathGray, kPseudoPathRGB, kPseudoPathCMYK, kPseudoPathLab};
-  for (int32_t f = 0; f < 4; ++f)
-    if (std::strcmp(path, kPaths[f]) == 0) return f;
-  return -1;
-}
-
 CosObj SpaceCosObj(PDEColorSpace space) {
   CosObj obj;
   PDEColorSpaceGetCosObj(space, &obj);
@@ -51,21 +42,64 @@ CosObj SpaceCosObj(PDEColorSpace space) {
 bool ByteChannels(COLORTYPE type) { return type >= COLOR_5_CHANNEL && type <= COLOR_8_CHANNEL; }
 int32_t RecordChannels(COLORTYPE type) { return ByteChannels(type) ? 8 : 4; }
 
-// A COLOR record's channel c: a 16-bit value, or a byte for 5 to 8 channels
-// (those records hold eight bytes, so 16-bit values would run into the next).
-void PutChannel(COLOR& color, COLORTYPE type, int32_t c, uint8_t sample) {
-  if (ByteChannels(type)) {
-    color.hifi.channel[c] = sample;
-    return;
+// The byte bitmap format whose pixels are samples of this profile colour
+// space, 0 when there is none (XYZ and the n-channel spaces).
+BMFORMAT RowFormat(uint32_t signature, int32_t& channels) {
+  switch (signature) {
+    case kIccSigGray:
+      channels = 1;
+      return BM_GRAY;
+    case kIccSigRGB:
+      channels = 3;
+      return BM_RGBTRIPLETS;
+    case kIccSigCMYK:
+      channels = 4;
+      return BM_CMYKQUADS;
+    case kIccSigLab:
+      channels = 3;
+      return BM_LabTRIPLETS;
+    default:
+      channels = 0;
+      return 0;
   }
-  const uint16_t value = IcmSampleTo16(sample);
-  std::memcpy(reinterpret_cast<uint8_t*>(&color) + 2 * c, &value, sizeof value);
 }
-uint8_t GetChannel(const COLOR& color, COLORTYPE type, int32_t c) {
-  if (ByteChannels(type)) return color.hifi.channel[c];
-  uint16_t value;
-  std::memcpy(&value, reinterpret_cast<const uint8_t*>(&color) + 2 * c, sizeof value);
-  return IcmSampleTo8(value);
+
+// Eight bytes per COLOR record; sixteen are allocated for each.
+constexpr size_t kRecordBytes = 8;
+constexpr size_t kRecordAllocation = 16;
+
+// A row of samples (count channels of each pixel's stride) into COLOR
+// records: 16-bit values one after another, or a byte each for the 5- to
+// 8-channel types (those records hold eight bytes, so 16-bit values would
+// run into the next).
+void FillRecords(const uint8_t* samples, int32_t pixels, int32_t stride, int32_t count, COLORTYPE type,
+                 uint8_t* records) {
+  const bool bytes = ByteChannels(type);
+  for (int32_t x = 0; x < pixels; ++x, samples += stride, records += kRecordBytes) {
+    for (int32_t c = 0; c < count; ++c) {
+      if (bytes) {
+        records[c] = samples[c];
+      } else {
+        const uint16_t value = IcmSampleTo16(samples[c]);
+        std::memcpy(records + 2 * c, &value, sizeof value);
+      }
+    }
+  }
+}
+void TakeRecords(const uint8_t* records, int32_t pixels, int32_t stride, int32_t count, COLORTYPE type,
+                 uint8_t* samples) {
+  const bool bytes = ByteChannels(type);
+  for (int32_t x = 0; x < pixels; ++x, samples += stride, records += kRecordBytes) {
+    for (int32_t c = 0; c < count; ++c) {
+      if (bytes) {
+        samples[c] = records[c];
+      } else {
+        uint16_t value;
+        std::memcpy(&value, records + 2 * c, sizeof value);
+        samples[c] = IcmSampleTo8(value);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -88,11 +122,8 @@ struct XAColorConverter::Side {
 XAColorConverter::XAColorConverter() = default;
 
 XAColorConverter::~XAColorConverter() {
-  if (fTransform) IcmApi.DeleteColorTransform(fTransform);
-  if (fSourceProfile) IcmApi.CloseColorProfile(fSourceProfile);
-  if (fDestinationProfile) IcmApi.CloseColorProfile(fDestinationProfile);
-  if (fSourceBytes) ASfree(fSourceBytes);
-  if (fDestinationBytes) ASfree(fDestinationBytes);
+  fTransform.reset();
+  if (fRecords) HostFree(fRecords);
 }
 
 XAColorConverter::Side XAColorConverter::Resolve(const char* path, bool source) const {
@@ -100,43 +131,45 @@ XAColorConverter::Side XAColorConverter::Resolve(const char* path, bool source) 
   side.path = path;
   const XAPseudoPathSource& settings = PseudoPathSource();
   if (!path || !settings.hasSettings()) return side;
-  const int32_t family = PseudoPathFamily(path);
+  const int32_t family = ICCPlaceholderFamily(path);
   if (family < 0) return side;
   side.path = nullptr;
   side.space = settings.colorSpace(family, source);
   return side;
 }
 
-void XAColorConverter::ReadSpaceProfile(PDEColorSpace space, bool source) {
+IcmProfileSide XAColorConverter::SpaceSide(PDEColorSpace space, uint32_t& signature) const {
   const CosObj cos = SpaceCosObj(space);
-  uint32_t& signature = source ? fSourceSignature : fDestinationSignature;
-  void*& bytes = source ? fSourceBytes : fDestinationBytes;
-  HPROFILE& profile = source ? fSourceProfile : fDestinationProfile;
   signature = ICCProfileSignature(cos);
   int32_t size = 0;
-  bytes = ReadICCProfileData(cos, size);
-  if (bytes && size > 0) profile = IcmOpenProfileMemory(bytes, static_cast<uint32_t>(size));
+  IcmProfileSide side;
+  side.bytes = ReadICCProfileData(cos, size);
+  side.size = side.bytes && size > 0 ? static_cast<uint32_t>(size) : 0;
+  return side;
 }
 
 void XAColorConverter::Build(const Side& source, const Side& destination) {
-  if (source.space && destination.space) {
-    ReadSpaceProfile(source.space, true);
-    ReadSpaceProfile(destination.space, false);
-    if (fSourceProfile && fDestinationProfile) fTransform = IcmCreateTransform(fSourceProfile, fDestinationProfile);
-  } else if (destination.space) {
-    fSourceSignature = source.signature;
-    ReadSpaceProfile(destination.space, false);
-    if (fDestinationProfile && source.path) fTransform = IcmCreateTransform(source.path, fDestinationProfile);
-  } else if (source.space) {
-    fDestinationSignature = destination.signature;
-    ReadSpaceProfile(source.space, true);
-    if (fSourceProfile && destination.path) fTransform = IcmCreateTransform(fSourceProfile, destination.path);
+  IcmProfileSide from, to;
+  if (source.space) {
+    from = SpaceSide(source.space, fSourceSignature);
   } else {
     fSourceSignature = source.signature;
-    fDestinationSignature = destination.signature;
-    if (fSourceSignature && fDestinationSignature && source.path && destination.path)
-      fTransform = IcmCreateTransform(source.path, destination.path);
+    from.path = source.path;
   }
+  if (destination.space) {
+    to = SpaceSide(destination.space, fDestinationSignature);
+  } else {
+    fDestinationSignature = destination.signature;
+    to.path = destination.path;
+  }
+  // Two paths need both signatures; a space side needs its profile's bytes.
+  const bool paths = !source.space && !destination.space;
+  const bool usable = (from.bytes ? from.size > 0 : from.path != nullptr) &&
+                      (to.bytes ? to.size > 0 : to.path != nullptr) &&
+                      (!paths || (fSourceSignature != 0 && fDestinationSignature != 0));
+  if (usable) fTransform = IcmTransformFor(from, to);
+  if (from.bytes) ASfree(const_cast<void*>(from.bytes));
+  if (to.bytes) ASfree(const_cast<void*>(to.bytes));
 }
 
 void XAColorConverter::InitFromPaths(uint32_t sourceSignature, uint32_t destinationSignature,
@@ -191,29 +224,65 @@ void XAColorConverter::Convert(ImageSampleBuffer* source, ImageSampleBuffer* des
     ConvertOwn(source, destination, row);
 }
 
+void XAColorConverter::ReserveRecords(int32_t width) {
+  if (fRecords && fRecordWidth == width) return;
+  if (fRecords) HostFree(fRecords);
+  fRecordWidth = 0;
+  // The input records, then the output records.
+  const size_t bytes = std::max<size_t>(static_cast<size_t>(width) * kRecordAllocation, kRecordAllocation) * 2;
+  fRecords = HostAlloc(bytes);
+  CheckAllocation(fRecords);
+  std::memset(fRecords, 0, bytes);
+  fRecordWidth = width;
+}
+
 void XAColorConverter::ConvertIcm(ImageSampleBuffer* source, ImageSampleBuffer* destination, int32_t row) {
   const int32_t n = std::max(source->GetWidth(), 0);
-  // Sixteen bytes per record are allocated; the records are 8 bytes apart.
-  const size_t bytes = std::max<size_t>(static_cast<size_t>(n) * 16, 16);
-  auto* input = static_cast<COLOR*>(HostAlloc(bytes));
-  auto* output = static_cast<COLOR*>(input ? HostAlloc(bytes) : nullptr);
-  const ASInt32 error = RunInHostFrame([&] {
-    CheckAllocation(input);
-    CheckAllocation(output);
-    std::memset(input, 0, bytes);
-    std::memset(output, 0, bytes);
-    const COLORTYPE inputType = IcmColorType(fSourceSignature);
-    const COLORTYPE outputType = IcmColorType(fDestinationSignature);
-    const int32_t inChannels = std::min(source->GetComponents(), RecordChannels(inputType));
-    const int32_t outChannels = std::min(destination->GetComponents(), RecordChannels(outputType));
-    for (int32_t x = 0; x < n; ++x)
-      for (int32_t c = 0; c < inChannels; ++c) PutChannel(input[x], inputType, c, source->GetSample(x, row, c));
-    if (!IcmApi.TranslateColors(fTransform, input, static_cast<DWORD>(n), inputType, output, outputType))
+  const COLORTYPE inputType = IcmColorType(fSourceSignature);
+  const COLORTYPE outputType = IcmColorType(fDestinationSignature);
+  // Rows whose samples are pixels of a byte bitmap format go through the
+  // system whole, at the speed of its 8-bit tables.
+  int32_t inPixel = 0, outPixel = 0;
+  const BMFORMAT inFormat = RowFormat(fSourceSignature, inPixel);
+  const BMFORMAT outFormat = RowFormat(fDestinationSignature, outPixel);
+  if (inFormat != 0 && outFormat != 0 && source->GetComponents() == inPixel &&
+      destination->GetComponents() == outPixel && destination->GetWidth() == n) {
+    // Rows the buffers hold as bytes are translated where they lie, unless
+    // the conversion is in place.
+    const bool apart = source != destination;
+    const uint8_t* in = apart ? source->ReadableRow(row) : nullptr;
+    uint8_t* out = apart ? destination->WritableRow(row) : nullptr;
+    if (!in) {
+      fRowIn.resize(static_cast<size_t>(n) * static_cast<size_t>(inPixel));
+      source->ReadRow(row, fRowIn.data());
+      in = fRowIn.data();
+    }
+    if (!out) fRowOut.resize(static_cast<size_t>(n) * static_cast<size_t>(outPixel));
+    if (!IcmApi.TranslateBitmapBits(fTransform.get(), const_cast<uint8_t*>(in), inFormat, static_cast<DWORD>(n), 1,
+                                    static_cast<DWORD>(n * inPixel), out ? out : fRowOut.data(), outFormat,
+                                    static_cast<DWORD>(n * outPixel), nullptr, 0))
       ASRaise(kErrGeneral);
-    for (int32_t x = 0; x < n; ++x)
-      for (int32_t c = 0; c < outChannels; ++c) destination->SetSample(x, row, c, GetChannel(output[x], outputType, c));
-  });
-  HostFree(input);
-  HostFree(output);
-  if (error != 0) ASRaise(error);
+    if (!out) destination->WriteRow(row, fRowOut.data());
+    return;
+  }
+  ReserveRecords(n);
+  auto* input = static_cast<uint8_t*>(fRecords);
+  uint8_t* output = input + std::max<size_t>(static_cast<size_t>(n) * kRecordAllocation, kRecordAllocation);
+  const int32_t inComponents = source->GetComponents();
+  const int32_t outComponents = destination->GetComponents();
+  const int32_t outWidth = destination->GetWidth();
+  const int32_t inChannels = std::min(inComponents, RecordChannels(inputType));
+  const int32_t outChannels = std::min(outComponents, RecordChannels(outputType));
+  fRowIn.resize(static_cast<size_t>(n) * static_cast<size_t>(inComponents));
+  fRowOut.resize(static_cast<size_t>(std::max(outWidth, 0)) * static_cast<size_t>(outComponents));
+  source->ReadRow(row, fRowIn.data());
+  FillRecords(fRowIn.data(), n, inComponents, inChannels, inputType, input);
+  if (!IcmApi.TranslateColors(fTransform.get(), reinterpret_cast<PCOLOR>(input), static_cast<DWORD>(n), inputType,
+                              reinterpret_cast<PCOLOR>(output), outputType))
+    ASRaise(kErrGeneral);
+  // Samples the records do not hold keep their values.
+  const int32_t written = std::min(n, std::max(outWidth, 0));
+  if (outChannels < outComponents || written < outWidth) destination->ReadRow(row, fRowOut.data());
+  TakeRecords(output, written, outComponents, outChannels, outputType, fRowOut.data());
+  destination->WriteRow(row, fRowOut.data());
 }

@@ -7,11 +7,15 @@
 // settings' pseudo-paths, which stand for the ICC-based colours chosen
 // there) or as ICC-based host colour spaces. Without colour management or
 // without usable profiles there is no transform and the converter's own
-// formula serves.
+// formula serves. Transforms are kept between converters of the same pair of
+// profiles (IcmTransformCache.h).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "color/IcmTransformCache.h"
+#include "color/XAColorSettings.h"
 #include "platform/hostapi/PDFEdit.h"
 #include "platform/icm/Icm.h"
 
@@ -27,12 +31,6 @@ inline constexpr uint32_t kIccSigRGB = IccSignature("RGB ");
 inline constexpr uint32_t kIccSigCMYK = IccSignature("CMYK");
 inline constexpr uint32_t kIccSigLab = IccSignature("Lab ");
 inline constexpr uint32_t kIccSigXYZ = IccSignature("XYZ ");
-
-// The pseudo-paths of the colour settings' ICC-based colours.
-inline constexpr const char kPseudoPathGray[] = "(Tarlemo_ICCBasedDeviceGray)";
-inline constexpr const char kPseudoPathRGB[] = "(Tarlemo_ICCBasedDeviceRGB)";
-inline constexpr const char kPseudoPathCMYK[] = "(Tarlemo_ICCBasedDeviceCMYK)";
-inline constexpr const char kPseudoPathLab[] = "(Tarlemo_ICCBasedLab)";
 
 // Where the pseudo-paths find their colours: the space of the ICC-based
 // colour chosen for a family (0 gray, 1 RGB, 2 CMYK, 3 Lab) on the source or
@@ -59,9 +57,12 @@ class XAColorConverter {
   // own conversion. Source and destination may be the same buffer.
   virtual void Convert(ImageSampleBuffer* source, ImageSampleBuffer* destination, int32_t row);
   virtual void ConvertOwn(ImageSampleBuffer* source, ImageSampleBuffer* destination, int32_t row) = 0;
-  // The row through the system: raises the no-converter error for a
-  // signature without a colour type, the general error when the system
-  // fails, out of memory for the row's records.
+  // The row through the system, read and written whole: as a row of bytes
+  // when its samples are pixels of a byte bitmap format (gray, RGB, CMYK or
+  // Lab with as many components as the profile's space), else through COLOR
+  // records of 16-bit values. Raises the no-converter error for a signature
+  // without a colour type, the general error when the system fails, out of
+  // memory for the records (kept for the next row of the same width).
   virtual void ConvertIcm(ImageSampleBuffer* source, ImageSampleBuffer* destination, int32_t row);
 
   // The other base constructions; each may make a transform.
@@ -84,13 +85,17 @@ class XAColorConverter {
   struct Side;
   Side Resolve(const char* path, bool source) const;
   void Build(const Side& source, const Side& destination);
-  void ReadSpaceProfile(PDEColorSpace space, bool source);
+  // The profile side of an ICC-based space and its data colour space; the
+  // bytes are the caller's to free.
+  IcmProfileSide SpaceSide(PDEColorSpace space, uint32_t& signature) const;
+  void ReserveRecords(int32_t width);
 
   uint32_t fSourceSignature = 0;
   uint32_t fDestinationSignature = 0;
-  HTRANSFORM fTransform = nullptr;
-  void* fSourceBytes = nullptr;
-  void* fDestinationBytes = nullptr;
-  HPROFILE fSourceProfile = nullptr;
-  HPROFILE fDestinationProfile = nullptr;
+  // Kept by the cache as well: converters of the same pair share it.
+  IcmSharedTransform fTransform;
+  // The row's COLOR records (in and out), from host memory, and its samples.
+  void* fRecords = nullptr;
+  int32_t fRecordWidth = 0;
+  std::vector<uint8_t> fRowIn, fRowOut;
 };

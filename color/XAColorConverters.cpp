@@ -9,6 +9,7 @@
 #include "binding/PDFEditCalls.h"
 #include "color/ImageSampleBuffer.h"
 #include "color/ImageSampleRecord.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "platform/hostapi/HostError.h"
 
 namespace {
@@ -55,9 +56,7 @@ double LabF(double t) { return t > 0.008856 ? std::pow(t, 0.3333333333333333) : 
 
 CosObj CosArrayGetItem(CosObj array, int32_t index) { return CosArrayGet(array, index); }
 
-double CosArrayGetReal(CosObj array, int32_t index) {
-  return CosFixedValue(CosArrayGetItem(array, index)) * (1.0 / 65536);
-}
+double CosArrayGetReal(CosObj array, int32_t index) { return CosNumberValue(CosArrayGetItem(array, index)); }
 
 // ---- Formulas -------------------------------------------------------------
 

@@ -1,10 +1,11 @@
 #include "color/XAColorSettings.h"
 
+#include <cstring>
+
 #include "color/XAColor.h"
 
 namespace {
-const char* const kPlaceholders[4] = {"(Tarlemo_ICCBasedDeviceGray)", "(Tarlemo_ICCBasedDeviceRGB)",
-                                      "(Tarlemo_ICCBasedDeviceCMYK)", "(Tarlemo_ICCBasedLab)"};
+const char* const kPlaceholders[4] = {kPseudoPathGray, kPseudoPathRGB, kPseudoPathCMYK, kPseudoPathLab};
 }  // namespace
 
 const GText& ICCPlaceholderName(int32_t family) {
@@ -16,6 +17,12 @@ const GText& ICCPlaceholderName(int32_t family) {
 int32_t ICCPlaceholderFamily(const GText& name) {
   for (int32_t f = 0; f < 4; ++f)
     if (name == ICCPlaceholderName(f)) return f;
+  return -1;
+}
+
+int32_t ICCPlaceholderFamily(const char* path) {
+  for (int32_t f = 0; f < 4; ++f)
+    if (path != nullptr && std::strcmp(path, kPlaceholders[f]) == 0) return f;
   return -1;
 }
 

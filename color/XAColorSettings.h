@@ -11,10 +11,18 @@
 
 class XAColor;
 
+// The placeholder names of the families; the converters take them as
+// profile pseudo-paths that stand for the chosen colours' spaces.
+inline constexpr const char kPseudoPathGray[] = "(Tarlemo_ICCBasedDeviceGray)";
+inline constexpr const char kPseudoPathRGB[] = "(Tarlemo_ICCBasedDeviceRGB)";
+inline constexpr const char kPseudoPathCMYK[] = "(Tarlemo_ICCBasedDeviceCMYK)";
+inline constexpr const char kPseudoPathLab[] = "(Tarlemo_ICCBasedLab)";
+
 // The placeholder name of a family (0 gray, 1 RGB, 2 CMYK, 3 Lab).
 const GText& ICCPlaceholderName(int32_t family);
-// The family whose placeholder the name is, or -1.
+// The family whose placeholder the name or path is (exact bytes), or -1.
 int32_t ICCPlaceholderFamily(const GText& name);
+int32_t ICCPlaceholderFamily(const char* path);
 
 class XAColorSettings : public OptionValues {
  public:

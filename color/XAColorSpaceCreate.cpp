@@ -144,6 +144,8 @@ PDEColorSpace CreateICCBased(const GFile* file) {
 
 PDEColorSpace CreateSeparation(const XASeparationParams* params) {
   if (params == nullptr || params->name == nullptr || params->values == nullptr) return nullptr;
+  // Only these two kinds have an alternate and a tint transform to write; a
+  // Separation array without them is a colour space viewers refuse.
   if (params->kind != kColorFamilyDeviceCMYK && params->kind != kColorFamilyCalRGB) return nullptr;
   CosDoc doc = GetScratchCosDoc();
   const XAColorAtoms& a = ColorAtoms();

@@ -8,6 +8,7 @@
 #include "binding/PDFEditCalls.h"
 #include "color/XAColor.h"
 #include "color/XAColorCos.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAFunction.h"
 
 using namespace colorcos;
@@ -109,23 +110,14 @@ CosObj GetAlternateColorSpace(CosObj space) {
 
 double CosArrayGetNumber(CosObj array, int32_t index, double defaultValue) {
   if (index < 0 || index >= Length(array)) return defaultValue;
-  CosObj item = CosArrayGet(array, index);
-  switch (CosObjGetType(item)) {
-    case CosInteger:
-      return CosIntegerValue(item);
-    case CosFixed:
-      return CosFixedValue(item) / 65536.0;
-    default:
-      return defaultValue;
-  }
+  const CosObj item = CosArrayGet(array, index);
+  return CosIsNumber(item) ? CosNumberValue(item) : defaultValue;
 }
 
 double CosDictGetNumber(CosObj dict, ASAtom key, double defaultValue) {
   if (!IsDict(dict)) return defaultValue;
-  CosObj item = CosDictGet(dict, key);
-  const CosType type = CosObjGetType(item);
-  if (type != CosInteger && type != CosFixed) return defaultValue;
-  return CosFixedValue(item) / 65536.0;
+  const CosObj item = CosDictGet(dict, key);
+  return CosIsNumber(item) ? CosNumberValue(item) : defaultValue;
 }
 
 bool EvaluateTintToCMYK(CosObj separation, double tint, double& c, double& m, double& y, double& k) {

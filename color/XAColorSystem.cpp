@@ -50,6 +50,7 @@ HMODULE gMscms = nullptr;
 HMODULE gIcmui = nullptr;
 GLibraryStart gColorStart;
 GLibraryStart gIcmStart;
+void (*gIcmReleaseHook)() = nullptr;
 
 }  // namespace
 
@@ -106,7 +107,11 @@ void BindIcmApi() {
   IcmAvailable = true;
 }
 
+void SetIcmReleaseHook(void (*hook)()) { gIcmReleaseHook = hook; }
+
 void ReleaseIcmApi() {
+  // What is kept of the system goes while the modules that made it are there.
+  if (gIcmReleaseHook != nullptr) gIcmReleaseHook();
   if (gMscms != nullptr) FreeLibrary(gMscms);
   if (gIcmui != nullptr) FreeLibrary(gIcmui);
   gMscms = nullptr;

@@ -65,8 +65,12 @@ int32_t GetColorSystemUseCount();
 bool IcmStart();
 void IcmStop();
 void BindIcmApi();
-// Frees the modules and puts every stand-in back (IcmAvailable false).
+// Frees the modules and puts every stand-in back (IcmAvailable false),
+// after calling the release hook: what keeps transforms of the system sets
+// it to let them go (the transform cache, so that starting the colour code
+// needs no host).
 void ReleaseIcmApi();
+void SetIcmReleaseHook(void (*hook)());
 
 // Opens a profile file for reading. A null path or a profile that does not
 // open raises the out-of-memory host error; nothing stays open then.

@@ -47,10 +47,9 @@ CopyState gCopy;
 bool FindCopy(CosObj source, CosObj& copy) { return gCopy.map.Find(source, copy); }
 void Enter(CosObj source, CosObj copy) { gCopy.map.Enter(source, copy); }
 
-
-}  // namespace
-
-CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
+// One object and what it refers to; a host error raised for this object
+// itself passes on (its children recover on their own).
+CosObj CopyObject(CosObj obj, CosDoc target, bool indirect, int depth) {
   if (depth > kCosMaxCopyDepth) ASRaise(kErrGeneral);
   const ASBool ind = indirect ? 1 : 0;
   switch (CosObjGetType(obj)) {
@@ -104,11 +103,13 @@ CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth) 
       // before that dictionary is: the inner reference becomes null.
       for (const CosObj& s : gCopy.streamsInProgress)
         if (CosObjEqual(s, obj)) return CosNewNull();
+      // The dictionary is copied as part of the stream: a stream without its
+      // own dictionary's copy fails as a whole.
       gCopy.streamsInProgress.push_back(obj);
       CosObj dict;
       try {
         const CosObj sourceDict = CosStreamDict(obj);
-        dict = CopyCosObjRecursive(sourceDict, target, CosObjIsIndirect(sourceDict), depth + 1);
+        dict = CopyObject(sourceDict, target, CosObjIsIndirect(sourceDict), depth + 1);
       } catch (...) {
         gCopy.streamsInProgress.pop_back();
         throw;
@@ -129,6 +130,16 @@ CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth) 
   }
 }
 
+}  // namespace
+
+CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth) {
+  CosObj result;
+  // An object whose copy fails is null in its container; the copy of the
+  // rest goes on, so one damaged object does not lose what holds it.
+  if (RunInHostFrame([&] { result = CopyObject(obj, target, indirect, depth); }) != 0) return CosNewNull();
+  return result;
+}
+
 namespace {
 
 CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
@@ -136,11 +147,11 @@ CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
   gCopy.streamsInProgress.clear();
   gCopy.target = target;
   CosObj result;
-  const ASInt32 code = RunInHostFrame([&] { result = CopyCosObjRecursive(obj, target, indirect, 0); });
+  const ASInt32 code = RunInHostFrame([&] { result = CopyObject(obj, target, indirect, 0); });
   gCopy.map.Clear();
   gCopy.streamsInProgress.clear();
   if (error != nullptr) *error = code;
-  return code == 0 ? result : CosObj{};
+  return code == 0 ? result : CosNewNull();
 }
 
 bool NameEquals(CosObj value, const char* text) {

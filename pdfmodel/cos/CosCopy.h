@@ -1,8 +1,9 @@
 // Deep copy of Cos objects into another document: everything an object
 // refers to is copied, each shared indirect object once, direct and indirect
 // kept as they were. A filter may take over the copy of chosen dictionaries.
-// A copy either completes or fails as a whole: a host error anywhere inside
-// gives the null object and the error code, never a partial copy.
+// The copy recovers object by object: an object whose copy raises a host
+// error (a stream whose data cannot be read, nesting beyond the limit) is
+// null in its container, and the rest is copied.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +16,16 @@
 // in *result.
 using CosCopyFilter = ASUns8 (*)(CosObj dict, CosObj* result, void* data);
 
-// Nesting deeper than this fails the copy (crafted files).
+// An object nested deeper than this is not copied (crafted files).
 inline constexpr int kCosMaxCopyDepth = 512;
 
+// The copy of obj in target. When obj itself cannot be copied the answer is
+// the null object and *error the host's error code, else *error is 0.
 CosObj CopyCosObjToDoc(CosObj obj, CosDoc target, bool indirect, ASInt32* error = nullptr);
 CosObj CopyCosObjToDocFiltered(CosObj obj, CosDoc target, bool indirect, CosCopyFilter filter,
                                void* filterData, ASInt32* error = nullptr);
 // The worker of the two entry points: copies one object (and what it refers
-// to) with the running copy's map and filter. Host errors pass on.
+// to) with the running copy's map and filter; null when it fails.
 CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth = 0);
 // The target document of the running top-level copy (read by the filters).
 CosDoc CosCopyTargetDoc();

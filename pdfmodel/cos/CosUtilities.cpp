@@ -366,7 +366,15 @@ void DoubleRectToFixed(const double in[4], ASFixedRect& out) {
   out.top = DoubleToFixed(in[3]);
 }
 void ReadCosMatrix(CosObj array, double out[6]) {
-  for (int i = 0; i < 6; ++i) out[i] = FixedToDouble(CosFixedValue(CosArrayGet(array, i)));
+  for (int i = 0; i < 6; ++i) out[i] = CosNumberValue(CosArrayGet(array, i));
+}
+bool CosIsNumber(CosObj value) {
+  const CosType type = CosObjGetType(value);
+  return type == CosInteger || type == CosFixed;
+}
+double CosNumberValue(CosObj value) {
+  if (CosObjGetType(value) == CosInteger) return CosIntegerValue(value);
+  return FixedToDouble(CosFixedValue(value));
 }
 
 static GEncoding* SystemEncoding() {

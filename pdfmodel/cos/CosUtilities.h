@@ -39,6 +39,10 @@ void DoubleMatrixToFixed(const double in[6], ASFixed out[6]);
 void FixedRectToDoubles(const ASFixedRect& rect, double out[4]);  // left, bottom, right, top
 void DoubleRectToFixed(const double in[4], ASFixedRect& out);
 void ReadCosMatrix(CosObj array, double out[6]);
+// Numbers of either Cos kind: an integer as it is, a fixed number / 65536.
+// The value of anything else is the host's fixed-value error.
+bool CosIsNumber(CosObj value);
+double CosNumberValue(CosObj value);
 
 // Texts.
 void ToPlatformText(const GBytes& bytes, GText& out);

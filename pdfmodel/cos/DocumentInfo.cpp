@@ -134,6 +134,8 @@ bool GetTrappedState(PDDoc doc, int& state) {
 
 bool SetTrappedState(PDDoc doc, const int& state) {
   static const char* const kNames[] = {"Unknown", "True", "False"};
+  // Any other state writes nothing: an empty name would replace the
+  // document's entry with a value that no reader takes.
   if (state < 1 || state > 3) return false;
   return SetDocInfoTextByName(doc, GBytes("Trapped"), GText(kNames[state - 1]), false);
 }

@@ -1,6 +1,7 @@
 #include "pdfmodel/cos/GCosObjectPool.h"
 
 #include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
@@ -77,8 +78,11 @@ CosObj GCosObjectPool::Intern(const CosObj& object) {
     if (e.hash == entry.hash && CosObjDeepEqual(e.object, object)) return e.object;
   }
   if (fCopyForeign && CosObjGetDoc(object) != fDoc) {
-    const CosObj copy = CopyCosObjToDoc(object, fDoc, true);
-    if (copy == CosObj{}) return copy;  // the copy failed: nothing joins the pool
+    ASInt32 error = 0;
+    const CosObj copy = CopyCosObjToDoc(object, fDoc, true, &error);
+    // An object that cannot be copied reaches the caller as its host error;
+    // nothing joins the pool.
+    if (error != 0) ASRaise(error);
     HashObject(copy, entry);
   }
   fEntries.Append(entry);

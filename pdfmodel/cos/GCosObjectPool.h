@@ -19,6 +19,8 @@ class GCosObjectPool {
   GCosObjectPool(const GCosObjectPool&) = delete;
   GCosObjectPool& operator=(const GCosObjectPool&) = delete;
 
+  // Host errors of the hash, the comparison and the copy reach the caller;
+  // an entry joins only once its object is final.
   CosObj Intern(const CosObj& object);
   static void HashObject(CosObj object, Entry& entry);
   static uint32_t Hash(CosObj object);

@@ -11,11 +11,6 @@ namespace {
 
 const std::vector<int32_t> kEmptySelection;
 
-bool IsNumber(CosObj v) {
-  const CosType t = CosObjGetType(v);
-  return t == CosFixed || t == CosInteger;
-}
-double NumberValue(CosObj v) { return FixedToDouble(CosFixedValue(v)); }
 bool IsTagName(CosObj v, const char* tag) {
   return CosObjGetType(v) == CosName && std::strcmp(ASAtomGetString(CosNameValue(v)), tag) == 0;
 }
@@ -79,7 +74,7 @@ struct OPIReader {
   }
   void Real(double& v) {
     const CosObj o = Next(CosFixed);
-    if (ok) v = NumberValue(o);
+    if (ok) v = CosNumberValue(o);
   }
   void Bool(bool& v) {
     const CosObj o = Next(CosBoolean);
@@ -112,7 +107,7 @@ struct OPIReader {
     }
   }
   void Ints(int32_t* v, int n) { List(v, n, CosInteger, [](CosObj e) { return CosIntegerValue(e); }); }
-  void Reals(double* v, int n) { List(v, n, CosFixed, [](CosObj e) { return NumberValue(e); }); }
+  void Reals(double* v, int n) { List(v, n, CosFixed, [](CosObj e) { return CosNumberValue(e); }); }
 };
 
 template <class Codec>
@@ -392,8 +387,8 @@ bool XACosDict::GetInt(int32_t key, int32_t& out) const {
 }
 bool XACosDict::GetReal(int32_t key, double& out) const {
   const CosObj v = Value(key);
-  if (!IsNumber(v)) return false;
-  out = NumberValue(v);
+  if (!CosIsNumber(v)) return false;
+  out = CosNumberValue(v);
   return true;
 }
 bool XACosDict::GetName(int32_t key, ParamKeyRef& out) const {
@@ -432,8 +427,8 @@ bool XACosDict::GetRealList(int32_t key, GArray<double>& out) const {
   if (CosObjGetType(v) != CosArray) return false;
   for (ASInt32 i = 0, n = CosArrayLength(v); i < n; ++i) {
     const CosObj e = CosArrayGet(v, i);
-    if (!IsNumber(e)) return false;
-    out.Append(NumberValue(e));
+    if (!CosIsNumber(e)) return false;
+    out.Append(CosNumberValue(e));
   }
   return true;
 }
@@ -468,7 +463,7 @@ bool XACosDict::HasObjectRef(int32_t key) const {
   for (ASInt32 i = 1; i <= 4; ++i)
     if (CosObjGetType(CosArrayGet(v, i)) != CosInteger) return false;
   for (ASInt32 i = 5; i <= 8; ++i)
-    if (!IsNumber(CosArrayGet(v, i))) return false;
+    if (!CosIsNumber(CosArrayGet(v, i))) return false;
   return true;
 }
 bool XACosDict::GetObjectRef(int32_t key, XAObjectRef& out) const {
@@ -479,7 +474,7 @@ bool XACosDict::GetObjectRef(int32_t key, XAObjectRef& out) const {
     out.paths[p].RemoveAll();
     out.paths[p].Append(CosIntegerValue(CosArrayGet(v, 2 + p)));
   }
-  for (int i = 0; i < 4; ++i) out.bbox[i] = NumberValue(CosArrayGet(v, 5 + i));
+  for (int i = 0; i < 4; ++i) out.bbox[i] = CosNumberValue(CosArrayGet(v, 5 + i));
   return true;
 }
 bool XACosDict::GetOPIInfo(int32_t key, XAOPIInfo& out) const {

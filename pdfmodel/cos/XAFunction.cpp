@@ -7,6 +7,7 @@
 #include "binding/HostCalls.h"
 #include "binding/SupportCalls.h"
 #include "foundation/base/GNumeric.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAPostScriptFunction.h"
 
 namespace {
@@ -20,10 +21,6 @@ CosObj DictOf(CosObj obj) {
   return CosNewNull();
 }
 
-bool IsNumber(CosObj v) {
-  const CosType t = CosObjGetType(v);
-  return t == CosFixed || t == CosInteger;
-}
 
 }  // namespace
 
@@ -45,7 +42,7 @@ std::vector<double> ReadFunctionReals(CosObj dict, const char* key) {
   const ASInt32 n = CosArrayLength(a);
   for (ASInt32 i = 0; i < n; ++i) {
     const CosObj e = CosArrayGet(a, i);
-    out.push_back(IsNumber(e) ? CosFixedValue(e) / 65536.0 : 0.0);
+    out.push_back(CosIsNumber(e) ? CosNumberValue(e) : 0.0);
   }
   return out;
 }
@@ -269,7 +266,7 @@ void XASampledFunction::LookupSample(const std::vector<double>& e, std::vector<d
 XAExponentialFunction::XAExponentialFunction(CosObj obj) : XAFunction(obj) {
   const CosObj dict = DictOf(obj);
   const CosObj nv = CosDictGet(dict, ASAtomFromString("N"));
-  if (IsNumber(nv)) n = CosFixedValue(nv) / 65536.0;
+  if (CosIsNumber(nv)) n = CosNumberValue(nv);
   const bool hasC0 = CosObjGetType(CosDictGet(dict, ASAtomFromString("C0"))) == CosArray;
   const bool hasC1 = CosObjGetType(CosDictGet(dict, ASAtomFromString("C1"))) == CosArray;
   c0 = hasC0 ? ReadFunctionReals(dict, "C0") : std::vector<double>{0.0};

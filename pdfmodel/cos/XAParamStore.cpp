@@ -22,39 +22,25 @@ int DigitValue(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return c - 61;
 }
-bool IsNumber(CosObj v) {
-  const CosType t = CosObjGetType(v);
-  return t == CosFixed || t == CosInteger;
-}
-// The host's fixed value accepts integers too.
-double NumberValue(CosObj v) { return FixedToDouble(CosFixedValue(v)); }
 
 }  // namespace
 
 void FormatParamKey(int32_t key, GBytes& out) {
   out.SetLength(0);
-  int64_t k = key;
-  if (k < 0) {
-    out.AppendByte('-');
-    k = -k;
-  }
+  int32_t k = key;
   do {
-    out.AppendByte(static_cast<uint8_t>(DigitChar(static_cast<int>(k % 62))));
+    // The remainder takes the sign of the key; a negative one is written as
+    // the byte that many codes below the digit 0.
+    const int r = k % 62;
+    out.AppendByte(static_cast<uint8_t>(r < 0 ? '0' + r : DigitChar(r)));
     k /= 62;
   } while (k != 0);
 }
 
 int32_t ParseParamKey(const GBytes& name) {
-  int32_t first = 0;
-  bool negative = false;
-  if (name.Length() > 1 && name[0] == '-') {
-    negative = true;
-    first = 1;
-  }
   uint32_t value = 0;  // wraps like the stored 32-bit keys, never undefined
-  for (int32_t i = name.Length() - 1; i >= first; --i)
+  for (int32_t i = name.Length() - 1; i >= 0; --i)
     value = value * 62u + static_cast<uint32_t>(DigitValue(name[i]));
-  if (negative) value = 0u - value;
   return static_cast<int32_t>(value);
 }
 
@@ -178,8 +164,8 @@ bool XAParamStore::ReadReal(CosObj value, double& out) const {
     out = text.ToDouble();
     return true;
   }
-  if (!IsNumber(value)) return false;
-  out = NumberValue(value);
+  if (!CosIsNumber(value)) return false;
+  out = CosNumberValue(value);
   return true;
 }
 
@@ -213,23 +199,23 @@ bool XAParamStore::ReadNumbers(CosObj value, double* out, int n, const double* e
     GBytes ascii;
     text.ConvertTo(ascii, ASCIIEncoding::Instance());
     const char* p = ascii.CStr();
-    if (p == nullptr || ascii.IsEmpty()) return true;
-    double read[6];
-    for (int i = 0; i < n; ++i) {
+    // The numbers the text holds fill the fields in order; fields it has no
+    // number for keep their defaults. The text is the stored value either way.
+    for (int i = 0; p != nullptr && i < n; ++i) {
       char* end = nullptr;
-      read[i] = std::strtod(p, &end);
-      if (end == p) return false;  // fewer numbers than fields: nothing taken
+      const double number = std::strtod(p, &end);
+      if (end == p) break;
+      out[i] = number;
       p = end;
     }
-    for (int i = 0; i < n; ++i) out[i] = read[i];
     return true;
   }
   if (CosObjGetType(value) != CosArray || CosArrayLength(value) != n) return false;
   double read[6];
   for (int i = 0; i < n; ++i) {
     const CosObj e = CosArrayGet(value, i);
-    if (!IsNumber(e)) return false;
-    read[i] = NumberValue(e);
+    if (!CosIsNumber(e)) return false;
+    read[i] = CosNumberValue(e);
   }
   for (int i = 0; i < n; ++i) out[i] = read[i];
   return true;

@@ -12,8 +12,11 @@
 #include "foundation/base/GText.h"
 #include "platform/hostapi/Cos.h"
 
-// Base-62 key names. A negative key is written as "-" followed by the name of
-// its magnitude, so that every key reads back as itself.
+// Base-62 key names, least significant digit first. These names are stored
+// in documents and exchanged files, so negative keys keep their stored form
+// too: each negative remainder is the byte that many codes below the digit 0,
+// and such a name does not read back as its key (-1 is written "/" and reads
+// as -14).
 void FormatParamKey(int32_t key, GBytes& out);
 int32_t ParseParamKey(const GBytes& name);
 ASAtom ParamKeyToAtom(int32_t key);
@@ -104,8 +107,8 @@ class XAParamStore {
 
  private:
   ASAtom KeyAtom(int32_t key) const;
-  // Native: an array of exactly n numbers. String mode: a text scanned into
-  // the fields; true only when the text is empty or every field was read.
+  // Native: an array of exactly n numbers. String mode: any text, its numbers
+  // scanned into the fields in order (the others keep their defaults).
   bool ReadNumbers(CosObj value, double* out, int n, const double* empty) const;
   CosObj MakeNumbers(const double* values, int n, const char* format) const;
 

@@ -29,15 +29,6 @@ ASAtom BM() {
   return gBM;
 }
 
-// Older files spell two names with a lower-case l.
-ASAtom Canonical(ASAtom atom) {
-  const char* name = ASAtomGetString(atom);
-  if (name == nullptr) return atom;
-  if (std::strcmp(name, "Hardlight") == 0) return ASAtomFromString("HardLight");
-  if (std::strcmp(name, "Softlight") == 0) return ASAtomFromString("SoftLight");
-  return atom;
-}
-
 int Lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 int CompareBytes(const std::string& a, const std::string& b) {
@@ -101,14 +92,14 @@ void GetBlendModes(CosObj extGState, XABlendModeList& out) {
       out.Append(ASAtomFromString("Normal"));
       break;
     case CosName:
-      out.Append(Canonical(CosNameValue(bm)));
+      out.Append(CosNameValue(bm));
       break;
     case CosArray: {
       const ASAtom compatible = ASAtomFromString("Compatible");
       const ASAtom normal = ASAtomFromString("Normal");
       const ASInt32 n = CosArrayLength(bm);
       for (ASInt32 i = 0; i < n; ++i) {
-        const ASAtom atom = Canonical(CosNameValue(CosArrayGet(bm, i)));
+        const ASAtom atom = CosNameValue(CosArrayGet(bm, i));
         out.Append(atom == compatible ? normal : atom);
       }
       break;
@@ -123,10 +114,10 @@ void SetBlendModes(CosObj extGState, const XABlendModeList& modes) {
   if (modes.IsEmpty()) {
     CosDictPut(extGState, BM(), CosNewName(doc, false, ASAtomFromString("Normal")));
   } else if (modes.Count() == 1) {
-    CosDictPut(extGState, BM(), CosNewName(doc, false, Canonical(modes[0])));
+    CosDictPut(extGState, BM(), CosNewName(doc, false, modes[0]));
   } else {
     CosObj array = CosNewArray(doc, false, modes.Count());
-    for (int i = 0; i < modes.Count(); ++i) CosArrayPut(array, i, CosNewName(doc, false, Canonical(modes[i])));
+    for (int i = 0; i < modes.Count(); ++i) CosArrayPut(array, i, CosNewName(doc, false, modes[i]));
     CosDictPut(extGState, BM(), array);
   }
 }

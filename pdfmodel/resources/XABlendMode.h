@@ -25,7 +25,8 @@ enum XABlendModeIndex : int32_t {
   kBlendModeCount = 17,
 };
 
-// The blend-mode names in table order (PDF spellings).
+// The blend-mode names in table order, spelt as PDF spells them
+// ("HardLight", "SoftLight"): a name a viewer does not know blends as Normal.
 extern const char* const kBlendModeNames[kBlendModeCount];
 
 class XABlendModeModule : public GModule {
@@ -42,11 +43,11 @@ class XABlendModeModule : public GModule {
 XABlendModeList& BlendModeTable();
 
 // The "BM" entry as a list: absent reads Normal, a name as it is, an array
-// name by name with Compatible read as Normal, anything else nothing. The
-// lower-case spellings "Hardlight" and "Softlight" of older files read as
-// HardLight and SoftLight.
+// name by name with Compatible read as Normal, anything else nothing. Names
+// are read as the document spells them.
 void GetBlendModes(CosObj extGState, XABlendModeList& out);
-// An empty list writes Normal, one atom a name, more an array.
+// An empty list writes Normal, one atom a name, more an array; each name as
+// the list holds it.
 void SetBlendModes(CosObj extGState, const XABlendModeList& modes);
 // Collapses runs of equal neighbours.
 void RemoveDuplicateAtoms(XABlendModeList& modes);

@@ -57,13 +57,11 @@ bool IsCosDictLike(CosObj obj) {
   return type == CosDict || type == CosStream;
 }
 
-double CosRealValue(CosObj number) { return FixedToDouble(CosFixedValue(number)); }
-
 void ReadShadingReals(CosObj dict, ASAtom key, XARealArray& out) {
   CosObj array = CosDictGet(dict, key);
   if (CosObjGetType(array) != CosArray) return;
   const ASInt32 n = CosArrayLength(array);
-  for (ASInt32 i = 0; i < n; ++i) out.Append(CosRealValue(CosArrayGet(array, i)));
+  for (ASInt32 i = 0; i < n; ++i) out.Append(CosNumberValue(CosArrayGet(array, i)));
 }
 
 ASFixedMatrix IdentityFixedMatrix() { return ASFixedMatrix{0x10000, 0, 0, 0x10000, 0, 0}; }
@@ -230,8 +228,8 @@ XAAxialShading::XAAxialShading(CosObj start, CosObj& shading, ASFixedMatrix& mat
   ReadShadingReals(Dict(), atoms.Coords, fCoords);
   CosObj domain = CosDictGet(Dict(), atoms.Domain);
   if (CosObjGetType(domain) == CosArray) {
-    fDomain.Append(CosRealValue(CosArrayGet(domain, 0)));
-    fDomain.Append(CosRealValue(CosArrayGet(domain, 1)));
+    fDomain.Append(CosNumberValue(CosArrayGet(domain, 0)));
+    fDomain.Append(CosNumberValue(CosArrayGet(domain, 1)));
   }
   CosObj extend = CosDictGet(Dict(), atoms.Extend);
   if (CosObjGetType(extend) == CosArray) {

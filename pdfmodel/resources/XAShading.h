@@ -50,8 +50,6 @@ void EvaluateShadingFunctions(const XAFunctionList& functions, const XARealArray
 
 // Whether the object is a dictionary or a stream (whose dictionary is read).
 bool IsCosDictLike(CosObj obj);
-// The number of a Cos number through the host's fixed value.
-double CosRealValue(CosObj number);
 // The reals of an array entry (empty when the entry is no array).
 void ReadShadingReals(CosObj dict, ASAtom key, XARealArray& out);
 // The six values of an array entry as a fixed matrix; identity otherwise.

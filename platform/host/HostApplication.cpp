@@ -385,8 +385,8 @@ bool HostApplication::AnnotAt(const HostPageView& view, ASInt32 x, ASInt32 y, Ho
   auto annots = documents_.annotations(view.doc->pdDoc, view.pageNum);
   for (auto it = annots.rbegin(); it != annots.rend(); ++it) {  // the topmost first
     const ASFixedRect& r = it->rect;
-    double l = HostDoubleFromFixed(r.left), rr = HostDoubleFromFixed(r.right);
-    double top = HostDoubleFromFixed(r.top), bottom = HostDoubleFromFixed(r.bottom);
+    double l = HostReal(r.left), rr = HostReal(r.right);
+    double top = HostReal(r.top), bottom = HostReal(r.bottom);
     if (px >= std::min(l, rr) && px <= std::max(l, rr) && py >= std::min(bottom, top) && py <= std::max(bottom, top)) {
       if (found) *found = *it;
       return true;

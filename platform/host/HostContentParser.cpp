@@ -1,21 +1,21 @@
 #include "platform/host/HostContentParser.h"
 
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/Pl_String.hh>
-#include <qpdf/QPDFTokenizer.hh>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <map>
+#include <string_view>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostContentLexer.h"
+#include "platform/host/HostFontEncodings.h"
+#include "platform/host/HostInlineImage.h"
 
 namespace {
 // Deeper nesting of arrays and dictionaries than this is damage.
 constexpr size_t kMaxNesting = 256;
-constexpr size_t kMaxStateDepth = 4096;
+constexpr int kMaxStateDepth = 4096;
 
 ASAtom Atom(const std::string& text) { return Host::Running()->Atoms().FromString(text.c_str()); }
 
@@ -23,6 +23,46 @@ double NumOf(QPDFObjectHandle o) {
   if (!o.isNumber()) return 0;
   double v = o.getNumericValue();
   return std::isfinite(v) ? v : 0;
+}
+
+// An operand as read: a number, name, string, array, dictionary or keyword.
+struct Operand {
+  HostContentLexer::Kind kind = HostContentLexer::kEnd;
+  double number = 0;
+  bool integer = false;
+  bool hex = false;
+  std::string text;
+  std::vector<Operand> items;  // an array; a dictionary's keys and values in turn
+  bool dict = false;
+  bool IsNumber() const { return kind == HostContentLexer::kNumber; }
+  bool IsName() const { return kind == HostContentLexer::kName; }
+  bool IsString() const { return kind == HostContentLexer::kString; }
+  bool IsArray() const { return kind == HostContentLexer::kArrayOpen && !dict; }
+  bool IsDict() const { return kind == HostContentLexer::kArrayOpen && dict; }
+};
+
+QPDFObjectHandle Cos(const Operand& o) {
+  switch (o.kind) {
+    case HostContentLexer::kNumber:
+      return o.integer ? QPDFObjectHandle::newInteger(static_cast<long long>(o.number)) : QPDFObjectHandle::newReal(o.number, 6, true);
+    case HostContentLexer::kName: return QPDFObjectHandle::newName("/" + o.text);
+    case HostContentLexer::kString: return QPDFObjectHandle::newString(o.text);
+    case HostContentLexer::kKeyword:
+      if (o.text == "true" || o.text == "false") return QPDFObjectHandle::newBool(o.text == "true");
+      return QPDFObjectHandle::newNull();
+    case HostContentLexer::kArrayOpen: {
+      if (!o.dict) {
+        std::vector<QPDFObjectHandle> items;
+        for (const Operand& i : o.items) items.push_back(Cos(i));
+        return QPDFObjectHandle::newArray(items);
+      }
+      QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+      for (size_t i = 0; i + 1 < o.items.size(); i += 2)
+        if (o.items[i].IsName()) d.replaceKey("/" + o.items[i].text, Cos(o.items[i + 1]));
+      return d;
+    }
+    default: return QPDFObjectHandle::newNull();
+  }
 }
 
 // The sample attributes an image XObject and an inline image share.
@@ -45,21 +85,6 @@ void ReadImageSampleAttributes(QPDFObjectHandle dict, PDEImageAttrs& image) {
   }
 }
 
-struct TextParams {
-  PDEId font = 0;
-  std::shared_ptr<const HostFontMetrics> metrics;
-  double size = 0, tc = 0, tw = 0, tz = 100, tl = 0, ts = 0;
-  int tr = 0;
-  ASUns32 setFlags = 0;
-};
-
-struct State {
-  HostMatrix ctm;
-  PDEGraphicState gs;
-  PDEId clip = 0;
-  TextParams text;
-};
-
 class Parser {
  public:
   Parser(ASUns32 doc, QPDFObjectHandle resources, std::vector<std::string>* warnings)
@@ -72,49 +97,70 @@ class Parser {
 
  private:
   void Warn(const std::string& what) {
-    if (warnings_ && warnings_->size() < 100) warnings_->push_back(what);
+    if (warnings_ && warnings_->size() < 100) warnings_->push_back("content offset " + std::to_string(opBegin_) + ": " + what);
   }
   PDEId Pool(PDEId id) {
     pool_.push_back(id);
     return id;
   }
-  QPDFObjectHandle Resource(const char* category, QPDFObjectHandle name) {
-    if (!name.isName() || !res_.isDictionary()) return QPDFObjectHandle::newNull();
+  QPDFObjectHandle Resource(const char* category, const std::string& name) {
+    if (!res_.isDictionary()) return QPDFObjectHandle::newNull();
     QPDFObjectHandle cat = res_.getKey(category);
-    return cat.isDictionary() ? cat.getKey(name.getName()) : QPDFObjectHandle::newNull();
+    return cat.isDictionary() ? cat.getKey("/" + name) : QPDFObjectHandle::newNull();
   }
-  void Operator(const std::string& op);
-  void Emit(PDEId id, bool withState = true);
-  void FlushText();
-  void PaintPath(ASUns32 paint, bool close);
-  void SetColorSpace(bool fill, QPDFObjectHandle name);
-  void SetColor(bool fill, const char* family, size_t n);
-  void SetColorValues(bool fill);
-  void ShowText(QPDFObjectHandle operand);
-  void XObject(QPDFObjectHandle name);
-  void InlineImage(const std::string& data);
-  void BeginMarked(bool withProps);
-  void EndMarked();
-  void Place(bool withProps);
-  HostMatrix MatrixOperand(size_t at) {
-    return HostMatrix{NumOf(ops_[at]),     NumOf(ops_[at + 1]), NumOf(ops_[at + 2]),
-                      NumOf(ops_[at + 3]), NumOf(ops_[at + 4]), NumOf(ops_[at + 5])};
-  }
-  double N(size_t i) { return i < ops_.size() ? NumOf(ops_[i]) : 0; }
-  PDEId Content() const { return contents_.back(); }
 
-  HostElements& E_;
-  ASUns32 doc_;
-  QPDFObjectHandle res_;
-  std::vector<std::string>* warnings_;
-  std::vector<PDEId> pool_;
-  State st_;
-  std::vector<State> stack_;
-  std::vector<PDEId> contents_;  // the content elements go to; containers push theirs
-  std::vector<QPDFObjectHandle> ops_;
-  std::string raw_;  // the operands as read, for operators kept as they are
-  std::vector<ASInt32> path_;
-  std::vector<double> exact_;  // the same data in doubles
+  // The state, copied before a change once it is shared.
+  std::shared_ptr<const HostDrawState> Snapshot() {
+    curShared_ = true;
+    return cur_;
+  }
+  HostDrawState& Change() {
+    if (curShared_) {
+      cur_ = std::make_shared<HostDrawState>(*cur_);
+      curShared_ = false;
+    }
+    return *cur_;
+  }
+  HostStreamState Stream() { return HostStreamState{saved_, Snapshot(), inText_, tm_, tlm_}; }
+  // The graphics state record of the current state, kept while it holds.
+  const PDEGraphicState& Record();
+  // Closes the span of an element (or content) at `end`.
+  void CloseSpan(HostSpan& span, uint32_t end, const HostStreamState& after) {
+    span.source = source_;
+    span.begin = spanBegin_;
+    span.end = end;
+    span.before = spanBefore_;
+    span.after = after;
+    spanBegin_ = end;
+    spanBefore_ = after;
+  }
+
+  void Operator(const std::string& op);
+  void Emit(PDEId id, bool painted);
+  void FlushText();
+  void EndText();
+  void PaintPath(ASUns32 paint, bool close);
+  void AddClip(PDEId elem);
+  void SetColorSpace(bool fill, const std::string& name);
+  void SetDeviceColor(bool fill, const char* family, size_t n);
+  void SetColorValues(bool fill);
+  PDEId Space(const std::string& key, QPDFObjectHandle cs);
+  void ExtGState(const std::string& name);
+  PDEId Font(const std::string& key, QPDFObjectHandle font);
+  void ShowText(const Operand& operand);
+  void XObject(const std::string& name);
+  void InlineImage();
+  void BeginMarked(bool withProps);
+  // Ends the innermost marked content at the EMC just read, or (at the end
+  // of the content) where the last element ended.
+  void EndMarked(bool atEmc);
+  void Place(bool withProps);
+  void KeepUnknown(ASInt32 type, const std::string& raw);
+  HostMatrix MatrixOperand(size_t at) const {
+    return HostMatrix{N(at), N(at + 1), N(at + 2), N(at + 3), N(at + 4), N(at + 5)};
+  }
+  double N(size_t i) const { return i < ops_.size() && ops_[i].IsNumber() ? ops_[i].number : 0; }
+  PDEId Content() const { return contents_.back(); }
   void Segment(ASInt32 op, size_t count) {
     path_.push_back(op);
     exact_.push_back(op);
@@ -124,159 +170,185 @@ class Parser {
       exact_.push_back(v);
     }
   }
-  int pendingClip_ = 0;  // 1 W, 2 W*
-  PDEId text_ = 0;
+
+  HostElements& E_;
+  ASUns32 doc_;
+  QPDFObjectHandle res_;
+  std::vector<std::string>* warnings_;
+  std::shared_ptr<HostSource> source_;
+  std::unique_ptr<HostContentLexer> lexer_;
+  std::vector<PDEId> pool_;
+  // The state: the current one (copied on write), those q saved, the text
+  // object.
+  std::shared_ptr<HostDrawState> cur_;
+  bool curShared_ = false;
+  std::shared_ptr<const HostStateLevel> saved_;
   bool inText_ = false;
-  bool lastShown_ = false;  // the last text operator showed text
   HostMatrix tm_, tlm_;
-  std::map<std::string, PDEId> fonts_, spaces_, extGStates_;
-  // Inline image: its dictionary while between BI and ID.
-  bool inImage_ = false;
+  std::shared_ptr<const HostDrawState> recordOf_;
+  PDEGraphicState record_;
+  // Where the next element's operators begin and the state there; where the
+  // current operator's operands begin and where it ends.
+  uint32_t spanBegin_ = 0;
+  HostStreamState spanBefore_;
+  uint32_t opBegin_ = 0, opEnd_ = 0;
+  std::vector<PDEId> contents_;  // the content elements go to; containers push theirs
+  std::vector<Operand> ops_;
+  std::vector<ASInt32> path_;
+  std::vector<double> exact_;  // the same data in doubles
+  int pendingClip_ = 0;        // 1 W, 2 W*
+  // The text element being read, where its last operator ends and the state
+  // there; the text elements of the text object, whose clipping runs clip
+  // after it.
+  PDEId text_ = 0;
+  uint32_t textEnd_ = 0;
+  HostStreamState textAfter_;
+  std::vector<PDEId> textObject_;
+  bool lastShown_ = false;  // the last text operator showed text
+  std::map<std::string, PDEId> fonts_, spaces_, extGStates_, patterns_;
+  bool stopped_ = false;  // what follows cannot be read
+  // The element whose span the Q operators right after it join while they
+  // restore states saved within it, and the depth its span started at.
+  PDEId extend_ = 0;
+  int extendDepth_ = 0;
 };
 
+const PDEGraphicState& Parser::Record() {
+  if (recordOf_ != cur_) {
+    HostRecordOf(*cur_, &record_);
+    recordOf_ = Snapshot();
+  }
+  return record_;
+}
+
 PDEId Parser::Run(const std::string& bytes) {
+  source_ = std::make_shared<HostSource>();
+  source_->bytes = bytes;
+  source_->resources = res_;
+  source_->cosDoc = doc_;
+  lexer_ = std::make_unique<HostContentLexer>(source_->bytes, warnings_);
   PDEId content = E_.New(kPDEContent, doc_);
   E_.Get(content).resources = res_;
   contents_.push_back(content);
+  cur_ = std::make_shared<HostDrawState>();
   PDEGraphicState def = E_.DefaultGState();
-  E_.AcquireGState(def);
-  pool_.push_back(E_.IdOf(def.fillColorSpec.space));
-  pool_.push_back(E_.IdOf(def.strokeColorSpec.space));
-  st_.gs = def;
-  st_.gs.wasSetFlags = 0;
+  cur_->intent = def.renderIntent;
+  spanBefore_ = Stream();
 
-  auto input = std::make_shared<BufferInputSource>("content", bytes);
-  QPDFTokenizer tokenizer;
-  tokenizer.allowEOF();
-  struct Level {
-    bool dict;
-    std::vector<QPDFObjectHandle> items;
+  // Operands gather in ops_; arrays and dictionaries nest on `open`.
+  std::vector<Operand> open;
+  HostContentLexer::Token t;
+  bool haveBegin = false;
+  auto push = [&](Operand&& o) {
+    if (open.empty()) ops_.push_back(std::move(o));
+    else open.back().items.push_back(std::move(o));
   };
-  std::vector<Level> levels;
-  auto push = [&](QPDFObjectHandle o) {
-    if (levels.empty()) ops_.push_back(o);
-    else levels.back().items.push_back(o);
-  };
-  for (;;) {
-    QPDFTokenizer::Token t;
-    try {
-      t = tokenizer.readToken(input, "content", true);
-    } catch (const std::exception& e) {
-      Warn(e.what());
-      break;
+  while (!stopped_) {
+    lexer_->Next(t);
+    if (t.kind == HostContentLexer::kEnd) break;
+    if (!haveBegin) {
+      opBegin_ = static_cast<uint32_t>(t.begin);
+      haveBegin = true;
     }
-    QPDFTokenizer::token_type_e type = t.getType();
-    if (type == QPDFTokenizer::tt_eof) break;
-    if (type != QPDFTokenizer::tt_word) {
-      if (!raw_.empty()) raw_ += ' ';
-      raw_ += t.getRawValue();
-    }
-    switch (type) {
-      case QPDFTokenizer::tt_array_open:
-      case QPDFTokenizer::tt_dict_open:
-        if (levels.size() >= kMaxNesting) {
+    switch (t.kind) {
+      case HostContentLexer::kArrayOpen:
+      case HostContentLexer::kDictOpen:
+        if (open.size() >= kMaxNesting) {
           Warn("content nested too deeply");
-          levels.clear();
+          open.clear();
           ops_.clear();
-          raw_.clear();
           break;
         }
-        levels.push_back(Level{type == QPDFTokenizer::tt_dict_open, {}});
+        open.emplace_back();
+        open.back().kind = HostContentLexer::kArrayOpen;
+        open.back().dict = t.kind == HostContentLexer::kDictOpen;
         break;
-      case QPDFTokenizer::tt_array_close:
-      case QPDFTokenizer::tt_dict_close: {
-        bool dict = type == QPDFTokenizer::tt_dict_close;
-        if (levels.empty() || levels.back().dict != dict) {
-          Warn("unbalanced array or dictionary in content");
+      case HostContentLexer::kArrayClose:
+      case HostContentLexer::kDictClose: {
+        bool dict = t.kind == HostContentLexer::kDictClose;
+        if (open.empty() || open.back().dict != dict) {
+          Warn(std::string("unbalanced ") + (dict ? "dictionary" : "array") + " in content");
           break;
         }
-        Level l = std::move(levels.back());
-        levels.pop_back();
-        if (!dict) {
-          push(QPDFObjectHandle::newArray(l.items));
-        } else {
-          QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
-          for (size_t i = 0; i + 1 < l.items.size(); i += 2)
-            if (l.items[i].isName()) d.replaceKey(l.items[i].getName(), l.items[i + 1]);
-          push(d);
+        Operand o = std::move(open.back());
+        open.pop_back();
+        push(std::move(o));
+        break;
+      }
+      case HostContentLexer::kNumber: {
+        Operand o;
+        o.kind = t.kind;
+        o.number = t.number;
+        o.integer = t.integer;
+        push(std::move(o));
+        break;
+      }
+      case HostContentLexer::kName:
+      case HostContentLexer::kString: {
+        Operand o;
+        o.kind = t.kind;
+        o.hex = t.hex;
+        o.text = std::move(t.text);
+        push(std::move(o));
+        break;
+      }
+      case HostContentLexer::kKeyword: {
+        if (t.text == "true" || t.text == "false" || t.text == "null") {
+          Operand o;
+          o.kind = t.kind;
+          o.text = std::move(t.text);
+          push(std::move(o));
+          break;
         }
-        break;
-      }
-      case QPDFTokenizer::tt_integer: {
-        errno = 0;
-        long long v = std::strtoll(t.getValue().c_str(), nullptr, 10);
-        if (errno == ERANGE || v > 2147483647LL || v < -2147483648LL) push(QPDFObjectHandle::newReal(std::strtod(t.getValue().c_str(), nullptr), 0));
-        else push(QPDFObjectHandle::newInteger(v));
-        break;
-      }
-      case QPDFTokenizer::tt_real: push(QPDFObjectHandle::newReal(t.getValue())); break;
-      case QPDFTokenizer::tt_name: push(QPDFObjectHandle::newName(t.getValue())); break;
-      case QPDFTokenizer::tt_string: push(QPDFObjectHandle::newString(t.getValue())); break;
-      case QPDFTokenizer::tt_bool: push(QPDFObjectHandle::newBool(t.getValue() == "true")); break;
-      case QPDFTokenizer::tt_null: push(QPDFObjectHandle::newNull()); break;
-      case QPDFTokenizer::tt_word: {
-        if (!levels.empty()) {
+        if (!open.empty()) {
           // An unclosed array or dictionary: its items count as operands.
-          Warn("operator inside an array or dictionary: " + t.getValue());
-          for (Level& l : levels) ops_.insert(ops_.end(), l.items.begin(), l.items.end());
-          levels.clear();
+          Warn("operator inside an array or dictionary: " + t.text);
+          for (Operand& l : open)
+            for (Operand& i : l.items) ops_.push_back(std::move(i));
+          open.clear();
         }
-        std::string op = t.getValue();
-        if (op == "ID") {
-          // The image data runs to the "EI" that ends it.
-          tokenizer.expectInlineImage(input);
-          QPDFTokenizer::Token data = tokenizer.readToken(input, "content", true);
-          if (data.getType() != QPDFTokenizer::tt_inline_image) {
-            Warn("inline image without end");
-            inImage_ = false;
-            ops_.clear();
-            raw_.clear();
-            goto done;
-          }
-          // One white-space byte separates "ID" from the data.
-          std::string bytes = data.getValue();
-          if (!bytes.empty() && std::strchr(" \t\r\n\f", bytes[0])) bytes.erase(0, 1);
-          InlineImage(bytes);
-        } else {
-          try {
-            Operator(op);
-          } catch (const HostError&) {
-            throw;
-          } catch (const std::exception& e) {
-            Warn(op + ": " + e.what());
-          }
+        opEnd_ = static_cast<uint32_t>(t.end);
+        try {
+          Operator(t.text);
+        } catch (const HostError&) {
+          throw;
+        } catch (const std::exception& e) {
+          Warn(t.text + ": " + e.what());
         }
-        if (!inImage_) {
-          ops_.clear();
-          raw_.clear();
-        }
+        ops_.clear();
+        haveBegin = false;
         break;
       }
-      case QPDFTokenizer::tt_bad:
-        Warn("bad token in content: " + t.getRawValue());
-        if (!raw_.empty()) raw_.resize(raw_.size() - std::min(raw_.size(), t.getRawValue().size()));
+      case HostContentLexer::kBad:
+        Warn("a byte that starts no token: " + source_->bytes.substr(t.begin, t.end - t.begin));
         break;
       default:
-        break;  // braces, comments and spaces carry nothing here
+        break;
     }
   }
-done:
+  opBegin_ = static_cast<uint32_t>(source_->bytes.size());
   if (!path_.empty() && !pendingClip_) Warn("path without painting operator at the end of content");
   FlushText();
-  inText_ = false;
-  while (contents_.size() > 1) EndMarked();
+  while (contents_.size() > 1) EndMarked(false);
+  HostPDEObj& c = E_.Get(content);
+  CloseSpan(c.span, static_cast<uint32_t>(source_->bytes.size()), Stream());
   return content;
 }
 
-void Parser::Emit(PDEId id, bool withState) {
+void Parser::Emit(PDEId id, bool painted) {
   HostPDEObj& elem = E_.Get(id);
-  HostSetExactMatrix(elem, st_.ctm);
-  if (withState) {
-    E_.SetGState(elem, st_.gs);
+  std::shared_ptr<const HostDrawState> state = Snapshot();
+  HostSetExactMatrix(elem, state->ctm);
+  if (painted) {
+    E_.SetGState(elem, Record());
+    elem.paint = state;
   }
-  elem.clip = st_.clip;
-  E_.Acquire(st_.clip);
+  elem.clip = state->clip;
+  E_.Acquire(elem.clip);
+  CloseSpan(elem.span, opEnd_, Stream());
   E_.Get(Content()).elems.push_back(id);
+  extend_ = id;
+  extendDepth_ = elem.span.before.Depth();
 }
 
 void Parser::FlushText() {
@@ -288,25 +360,63 @@ void Parser::FlushText() {
     E_.Release(t);
     return;
   }
-  bool clips = false;
-  for (const HostTextRun& r : obj.runs) clips |= r.tstate.renderMode >= 4;
-  HostSetExactMatrix(obj, st_.ctm);
-  obj.clip = st_.clip;
-  E_.Acquire(st_.clip);
+  // The text paints with its runs' states; its own is the first run's.
+  const HostTextRun& first = obj.runs.front();
+  HostSetExactMatrix(obj, first.paint->ctm);
+  E_.SetGState(obj, first.gstate);
+  obj.paint = first.paint;
+  obj.clip = first.paint->clip;
+  E_.Acquire(obj.clip);
+  CloseSpan(obj.span, textEnd_, textAfter_);
   E_.Get(Content()).elems.push_back(t);
-  if (clips) {
-    // Text in a clipping mode adds itself to the clip after the text object.
-    PDEId clip = Pool(E_.New(kPDEClip, doc_));
-    if (HostPDEObj* old = E_.Find(st_.clip)) {
-      for (PDEId e : old->elems) {
-        E_.Acquire(e);
-        E_.Get(clip).elems.push_back(e);
-      }
+  textObject_.push_back(t);
+  extend_ = textEnd_ == opEnd_ ? t : 0;
+  extendDepth_ = obj.span.before.Depth();
+}
+
+void Parser::EndText() {
+  inText_ = false;
+  // The text object's clipping runs (modes 4 to 7) clip what follows from
+  // its end on, each text element's with its own matrix.
+  std::vector<PDEId> all = textObject_;
+  if (text_ && !E_.Get(text_).runs.empty()) all.push_back(text_);
+  for (PDEId id : all) {
+    const HostPDEObj& t = E_.Get(id);
+    if (std::none_of(t.runs.begin(), t.runs.end(), [](const HostTextRun& r) { return r.tstate.renderMode >= 4; }))
+      continue;
+    PDEId copy = E_.Copy(id, false);
+    HostPDEObj& c = E_.Get(copy);
+    for (size_t r = c.runs.size(); r-- > 0;) {
+      if (c.runs[r].tstate.renderMode >= 4) continue;
+      E_.Release(c.runs[r].font);
+      E_.ReleaseGState(c.runs[r].gstate);
+      c.runs.erase(c.runs.begin() + static_cast<std::ptrdiff_t>(r));
     }
-    PDEId copy = E_.Copy(t, false);
-    E_.Get(clip).elems.push_back(copy);
-    st_.clip = clip;
+    HostSetExactMatrix(c, c.runs.front().paint->ctm);
+    c.span = HostSpan{};
+    c.layout.reset();
+    AddClip(copy);
   }
+  // A text element ends with ET, the state after it in force.
+  if (text_) {
+    textEnd_ = opEnd_;
+    textAfter_ = Stream();
+  }
+  FlushText();
+  textObject_.clear();
+}
+
+void Parser::AddClip(PDEId elem) {
+  // A new clip: the elements of the one in force, then this one.
+  PDEId clip = Pool(E_.New(kPDEClip, doc_));
+  if (HostPDEObj* old = E_.Find(cur_->clip)) {
+    for (PDEId e : old->elems) {
+      E_.Acquire(e);
+      E_.Get(clip).elems.push_back(e);
+    }
+  }
+  E_.Get(clip).elems.push_back(elem);
+  Change().clip = clip;
 }
 
 void Parser::PaintPath(ASUns32 paint, bool close) {
@@ -315,163 +425,232 @@ void Parser::PaintPath(ASUns32 paint, bool close) {
     exact_.push_back(kPDEClosePath);
   }
   if (paint && !path_.empty()) {
+    FlushText();
     PDEId p = E_.New(kPDEPath, doc_);
     E_.Get(p).path = path_;
     E_.Get(p).exactPath = exact_;
     E_.Get(p).paintOp = paint;
-    Emit(p);
+    Emit(p, true);
   }
   if (pendingClip_ && !path_.empty()) {
-    PDEId clip = Pool(E_.New(kPDEClip, doc_));
-    if (HostPDEObj* old = E_.Find(st_.clip)) {
-      for (PDEId e : old->elems) {
-        E_.Acquire(e);
-        E_.Get(clip).elems.push_back(e);
-      }
-    }
     PDEId p = E_.New(kPDEPath, doc_);
     HostPDEObj& cp = E_.Get(p);
     cp.path = path_;
     cp.exactPath = exact_;
     cp.paintOp = pendingClip_ == 2 ? kPDEEoFill : kPDEFill;
-    HostSetExactMatrix(cp, st_.ctm);
-    E_.Get(clip).elems.push_back(p);
-    st_.clip = clip;
+    HostSetExactMatrix(cp, cur_->ctm);
+    AddClip(p);
   }
   pendingClip_ = 0;
   path_.clear();
   exact_.clear();
 }
 
-void Parser::SetColorSpace(bool fill, QPDFObjectHandle name) {
-  if (!name.isName()) return;
-  std::string key = name.getName();
-  PDEId id = 0;
+PDEId Parser::Space(const std::string& key, QPDFObjectHandle cs) {
   auto it = spaces_.find(key);
-  if (it != spaces_.end()) {
-    id = it->second;
-  } else {
-    QPDFObjectHandle cs = Resource("/ColorSpace", name);
-    if (cs.isNull()) cs = name;  // a device family or "Pattern"
-    try {
-      id = Pool(E_.ColorSpaceFromCos(doc_, cs));
-    } catch (const HostError&) {
-      Warn("unknown colour space " + key);
-      return;
-    }
-    if (!Resource("/ColorSpace", name).isNull()) E_.Get(id).resourceName = key.substr(1);
-    spaces_[key] = id;
+  if (it != spaces_.end()) return it->second;
+  PDEId id = 0;
+  try {
+    id = Pool(E_.ColorSpaceFromCos(doc_, cs));
+  } catch (const HostError&) {
+    Warn("unknown colour space " + key);
+    return 0;
   }
-  PDEColorSpec& spec = fill ? st_.gs.fillColorSpec : st_.gs.strokeColorSpec;
-  spec = PDEColorSpec{};
-  spec.space = E_.Handle(id);
-  std::string family = Host::Running()->Atoms().GetString(E_.Get(id).family);
-  if (family == "DeviceCMYK") spec.value[3] = fixedOne;
-  st_.gs.wasSetFlags |= fill ? 0x3 : 0xC;
+  spaces_[key] = id;
+  return id;
 }
 
-void Parser::SetColor(bool fill, const char* family, size_t n) {
-  SetColorSpace(fill, QPDFObjectHandle::newName(std::string("/") + family));
-  PDEColorSpec& spec = fill ? st_.gs.fillColorSpec : st_.gs.strokeColorSpec;
-  for (size_t i = 0; i < n && i < 7; ++i) spec.value[i] = E_.ExactFixed(N(ops_.size() >= n ? ops_.size() - n + i : i));
+void Parser::SetColorSpace(bool fill, const std::string& name) {
+  QPDFObjectHandle named = Resource("/ColorSpace", name);
+  PDEId id = Space(name, named.isNull() ? QPDFObjectHandle::newName("/" + name) : named);
+  if (!id) return;
+  if (!named.isNull()) E_.Get(id).resourceName = name;
+  HostPDEObj& cs = E_.Get(id);
+  HostDrawState& s = Change();
+  HostPaint& p = fill ? s.fill : s.stroke;
+  p = HostPaint{};
+  p.space = id;
+  std::string family = Host::Running()->Atoms().GetString(cs.family);
+  HostInitialColor(cs.cos, family, cs.comps, &p);
+  if (family == "DeviceN") {
+    PDEId dn = Pool(E_.New(kPDEDeviceNColors, doc_));
+    for (int i = 0; i < p.count; ++i) E_.Get(dn).values.push_back(HostFixed(p.values[i]));
+    p.colors = dn;
+  }
+  s.setFlags |= fill ? 0x3 : 0xC;
+}
+
+void Parser::SetDeviceColor(bool fill, const char* family, size_t n) {
+  PDEId id = Space(family, QPDFObjectHandle::newName(std::string("/") + family));
+  if (!id) return;
+  HostDrawState& s = Change();
+  HostPaint& p = fill ? s.fill : s.stroke;
+  p = HostPaint{};
+  p.space = id;
+  p.count = static_cast<int>(n);
+  for (size_t i = 0; i < n; ++i) p.values[i] = N(ops_.size() - n + i);
+  s.setFlags |= fill ? 0x3 : 0xC;
 }
 
 void Parser::SetColorValues(bool fill) {
-  PDEColorSpec& spec = fill ? st_.gs.fillColorSpec : st_.gs.strokeColorSpec;
+  HostDrawState& s = Change();
+  HostPaint& p = fill ? s.fill : s.stroke;
   size_t n = ops_.size();
-  if (n && ops_.back().isName()) {
-    QPDFObjectHandle pat = Resource("/Pattern", ops_.back());
-    PDEId id = Pool(E_.New(kPDEPattern, doc_));
-    E_.Get(id).cos = pat;
-    E_.Get(id).resourceName = ops_.back().getName().substr(1);
-    spec.pattern = E_.Handle(id);
+  p.pattern = 0;
+  if (n && ops_.back().IsName()) {
+    const std::string& name = ops_.back().text;
+    auto it = patterns_.find(name);
+    if (it != patterns_.end()) {
+      p.pattern = it->second;
+    } else {
+      PDEId id = Pool(E_.New(kPDEPattern, doc_));
+      E_.Get(id).cos = Resource("/Pattern", name);
+      E_.Get(id).resourceName = name;
+      p.pattern = patterns_[name] = id;
+    }
     --n;
   }
-  for (size_t i = 0; i < n && i < 7; ++i) spec.value[i] = E_.ExactFixed(NumOf(ops_[i]));
-  if (HostPDEObj* cs = E_.Find(E_.IdOf(spec.space))) {
-    if (cs->family == Atom("DeviceN") && n > 0) {
-      PDEId dn = Pool(E_.New(kPDEDeviceNColors, doc_));
-      for (size_t i = 0; i < n; ++i) E_.Get(dn).values.push_back(HostFixed(NumOf(ops_[i])));
-      spec.colors = E_.Handle(dn);
-    }
+  p.count = static_cast<int>(std::min<size_t>(n, HostPaint::kMaxComponents));
+  for (int i = 0; i < p.count; ++i) p.values[i] = N(static_cast<size_t>(i));
+  p.colors = 0;
+  if (HostPDEObj* cs = E_.Find(p.space); cs && cs->family == Atom("DeviceN") && p.count > 0) {
+    PDEId dn = Pool(E_.New(kPDEDeviceNColors, doc_));
+    for (int i = 0; i < p.count; ++i) E_.Get(dn).values.push_back(HostFixed(p.values[i]));
+    p.colors = dn;
   }
-  st_.gs.wasSetFlags |= fill ? 0x3 : 0xC;
+  s.setFlags |= fill ? 0x3 : 0xC;
 }
 
-void Parser::ShowText(QPDFObjectHandle operand) {
-  if (!inText_ || !text_) {
-    Warn("text shown outside a text object");
-    if (!text_) text_ = E_.New(kPDEText, doc_);
+PDEId Parser::Font(const std::string& key, QPDFObjectHandle f) {
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  PDEId id = Pool(E_.FontFromCos(doc_, f));
+  // Glyph procedures name the font's resources, else the content's.
+  QPDFObjectHandle own = f.isDictionary() ? f.getKey("/Resources") : QPDFObjectHandle();
+  E_.Get(id).resources = own.isDictionary() ? own : res_;
+  fonts_[key] = id;
+  return id;
+}
+
+void Parser::ExtGState(const std::string& name) {
+  PDEId id;
+  auto it = extGStates_.find(name);
+  if (it != extGStates_.end()) {
+    id = it->second;
+  } else {
+    id = Pool(E_.New(kPDEExtGState, doc_));
+    E_.Get(id).cos = Resource("/ExtGState", name);
+    E_.Get(id).resourceName = name;
+    extGStates_[name] = id;
   }
+  QPDFObjectHandle dict = E_.Get(id).cos;
+  HostDrawState& s = Change();
+  if (HostPDEObj* before = E_.Find(s.extGState); before && before->id != id && before->cos.isDictionary() &&
+      dict.isDictionary()) {
+    // One ExtGState per record: a second one in the same state merges into
+    // the first, so what either set still holds when written back.
+    QPDFObjectHandle merged = QPDFObjectHandle::newDictionary();
+    for (auto& [k, v] : before->cos.ditems()) merged.replaceKey(k, v);
+    for (auto& [k, v] : dict.ditems()) merged.replaceKey(k, v);
+    id = Pool(E_.New(kPDEExtGState, doc_));
+    E_.Get(id).cos = merged;
+  }
+  s.extGState = id;
+  s.extMatrix = s.ctm;
+  s.setFlags |= kPDEExtGStateWasSet;
+  // The parameters it sets are the state's from now on; a font it names is
+  // the text's font.
+  PDEId font = 0;
+  QPDFObjectHandle f = dict.isDictionary() ? dict.getKey("/Font") : QPDFObjectHandle();
+  if (f.isArray() && f.getArrayNItems() == 2 && f.getArrayItem(0).isDictionary())
+    font = Font("\x01gs:" + name, f.getArrayItem(0));
+  HostApplyExtGState(s, dict, font);
+}
+
+void Parser::ShowText(const Operand& operand) {
+  if (!inText_) Warn("text shown outside a text object");
+  std::shared_ptr<const HostDrawState> state = Snapshot();
+  // A run under another matrix or clip than the text's starts a text
+  // element of its own, so that each run keeps its own.
+  if (text_) {
+    const HostPDEObj& t = E_.Get(text_);
+    if (!t.runs.empty() && (t.runs.front().paint->ctm != state->ctm || t.runs.front().paint->clip != state->clip))
+      FlushText();
+  }
+  if (!text_) text_ = E_.New(kPDEText, doc_);
   HostTextRun run;
-  run.font = st_.text.font;
+  run.font = state->font;
   E_.Acquire(run.font);
-  run.gstate = st_.gs;
+  run.gstate = Record();
   E_.AcquireGState(run.gstate);
-  const TextParams& tp = st_.text;
-  run.tstate.wasSetFlags = tp.setFlags;
-  run.tstate.charSpacing = E_.ExactFixed(tp.tc);
-  run.tstate.wordSpacing = E_.ExactFixed(tp.tw);
-  run.tstate.renderMode = tp.tr;
-  run.tstate.fontSize = E_.ExactFixed(tp.size);
-  run.tstate.hScale = E_.ExactFixed(tp.tz);
-  run.tstate.textRise = E_.ExactFixed(tp.ts);
-  run.textMatrix = ASFixedMatrix{E_.ExactFixed(tm_.a), E_.ExactFixed(tm_.b), E_.ExactFixed(tm_.c),
-                                 E_.ExactFixed(tm_.d), E_.ExactFixed(tm_.e), E_.ExactFixed(tm_.f)};
+  HostTextRecordOf(*state, &run.tstate);
+  run.paint = state;
+  run.readMatrix = tm_;
+  run.textMatrix = tm_.Fixed();
   run.parsedMatrix = run.textMatrix;
   run.strokeMatrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   run.follows = lastShown_;
   double advance = 0;  // text space, before horizontal scaling
-  const HostFontMetrics* m = tp.metrics.get();
+  HostPDEObj* font = E_.Find(state->font);
+  const HostFontMetrics* m = font && font->metrics ? font->metrics.get() : nullptr;
   const bool vertical = m && m->vertical;  // the pen moves down by w1y
   auto add = [&](const std::string& s) {
     size_t at = run.codes.size();
     run.codes += s;
     for (size_t i = at; i < run.codes.size();) {
       size_t len = m ? m->CharLength(run.codes, i) : 1;
-      double w0 = !m ? 0 : vertical ? m->VerticalAt(run.codes, i).w1y * m->scale : m->WidthAt(run.codes, i) * m->scale;
-      advance += w0 * tp.size + tp.tc;
-      if (len == 1 && run.codes[i] == ' ') advance += tp.tw;
+      double w0 = !m ? 0 : vertical ? m->VerticalAt(run.codes, i).w1y * m->scale : m->Displacement(run.codes, i);
+      advance += w0 * state->fontSize + state->charSpacing;
+      if (len == 1 && run.codes[i] == ' ') advance += state->wordSpacing;
       i += len;
     }
   };
-  if (operand.isString()) {
-    add(operand.getStringValue());
-  } else if (operand.isArray()) {
-    for (QPDFObjectHandle item : operand.aitems()) {
-      if (item.isString()) {
-        add(item.getStringValue());
-      } else if (item.isNumber()) {
-        double k = NumOf(item);
-        run.kerns.emplace_back(static_cast<ASInt32>(run.codes.size()), k);
-        advance -= k / 1000.0 * tp.size;
+  if (operand.IsString()) {
+    add(operand.text);
+  } else if (operand.IsArray()) {
+    for (const Operand& item : operand.items) {
+      if (item.IsString()) {
+        add(item.text);
+      } else if (item.IsNumber()) {
+        run.kerns.emplace_back(static_cast<ASInt32>(run.codes.size()), item.number);
+        advance -= item.number / 1000.0 * state->fontSize;
       }
     }
   } else {
+    E_.Release(run.font);
+    E_.ReleaseGState(run.gstate);
     return;
   }
-  tm_ = (vertical ? HostMatrix{1, 0, 0, 1, 0, advance} : HostMatrix{1, 0, 0, 1, advance * tp.tz / 100.0, 0}).Then(tm_);
+  tm_ = (vertical ? HostMatrix{1, 0, 0, 1, 0, advance} : HostMatrix{1, 0, 0, 1, advance * state->hScale / 100.0, 0}).Then(tm_);
   E_.Get(text_).runs.push_back(std::move(run));
   lastShown_ = true;
+  textEnd_ = opEnd_;
+  textAfter_ = Stream();
 }
 
-void Parser::XObject(QPDFObjectHandle name) {
+void Parser::KeepUnknown(ASInt32 type, const std::string& raw) {
+  FlushText();
+  PDEId id = E_.New(type, doc_);
+  E_.Get(id).raw = raw;
+  Emit(id, false);
+}
+
+void Parser::XObject(const std::string& name) {
   QPDFObjectHandle x = Resource("/XObject", name);
   if (!x.isStream()) {
-    Warn("no XObject " + (name.isName() ? name.getName() : std::string("?")));
+    Warn("no XObject /" + name);
     // Kept, so that the name is not lost from the content.
-    PDEId u = E_.New(kPDEUnknown, doc_);
-    E_.Get(u).raw = raw_ + " Do";
-    Emit(u, false);
+    KeepUnknown(kPDEUnknown, source_->bytes.substr(opBegin_, opEnd_ - opBegin_));
     return;
   }
+  FlushText();
   QPDFObjectHandle dict = x.getDict();
   std::string subtype = dict.getKey("/Subtype").isName() ? dict.getKey("/Subtype").getName() : "";
   ASInt32 type = subtype == "/Image" ? kPDEImage : subtype == "/Form" ? kPDEForm : subtype == "/PS" ? kPDEPS : kPDEXObject;
   PDEId id = E_.New(type, doc_);
   HostPDEObj& obj = E_.Get(id);
   obj.cos = x;
-  obj.resourceName = name.getName().substr(1);
+  obj.resourceName = name;
   if (type == kPDEImage) {
     obj.image.flags = kPDEImageIsXObject;
     ReadImageSampleAttributes(dict, obj.image);
@@ -488,108 +667,126 @@ void Parser::XObject(QPDFObjectHandle name) {
   } else if (type == kPDEForm) {
     obj.resources = dict.getKey("/Resources").isDictionary() ? dict.getKey("/Resources") : res_;
   }
-  Emit(id);
+  Emit(id, true);
 }
 
-void Parser::InlineImage(const std::string& data) {
-  inImage_ = false;
+void Parser::InlineImage() {
+  // The dictionary, keys and filter and colour space names spelled out.
   QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
-  static const std::map<std::string, std::string> kFull = {
-      {"/BPC", "/BitsPerComponent"}, {"/CS", "/ColorSpace"}, {"/D", "/Decode"}, {"/DP", "/DecodeParms"},
-      {"/F", "/Filter"},  {"/H", "/Height"}, {"/IM", "/ImageMask"}, {"/I", "/Interpolate"}, {"/W", "/Width"}};
   for (size_t i = 0; i + 1 < ops_.size(); i += 2) {
-    if (!ops_[i].isName()) continue;
-    auto it = kFull.find(ops_[i].getName());
-    dict.replaceKey(it == kFull.end() ? ops_[i].getName() : it->second, ops_[i + 1]);
+    if (!ops_[i].IsName()) continue;
+    std::string key = HostInlineImageKey(ops_[i].text);
+    dict.replaceKey("/" + key, HostInlineImageFullValue(key, Cos(ops_[i + 1])));
   }
-  PDEId id = E_.New(kPDEImage, doc_);
-  HostPDEObj& obj = E_.Get(id);
-  obj.cos = dict;
-  obj.inlineData = data;
-  // The data ends before the white space in front of "EI": unfiltered data
-  // has a known length; filtered data loses the one separating byte.
-  if (!obj.inlineData.empty() && std::strchr(" \t\r\n\f", obj.inlineData.back())) obj.inlineData.pop_back();
-  ReadImageSampleAttributes(dict, obj.image);
+  PDEImageAttrs attrs;
+  ReadImageSampleAttributes(dict, attrs);
   QPDFObjectHandle cs = dict.getKey("/ColorSpace");
-  if (dict.getKey("/Filter").isNull()) {
-    std::string family = cs.isName() ? cs.getName() : cs.isArray() && cs.getArrayNItems() ? "/Array" : "";
-    int comps = family == "/DeviceRGB" || family == "/RGB" ? 3 : family == "/DeviceCMYK" || family == "/CMYK" ? 4 : 1;
-    long long row = (static_cast<long long>(obj.image.width) * comps * std::max(obj.image.bitsPerComponent, 1) + 7) / 8;
-    long long need = row * obj.image.height;
-    if ((family == "/DeviceRGB" || family == "/RGB" || family == "/DeviceCMYK" || family == "/CMYK" ||
-         family == "/DeviceGray" || family == "/G" || (obj.image.flags & kPDEImageIsMask)) &&
-        need > 0 && static_cast<size_t>(need) <= data.size())
-      obj.inlineData = data.substr(0, static_cast<size_t>(need));
-  }
+  std::string resourceName;
   if (cs.isName()) {
-    QPDFObjectHandle named = Resource("/ColorSpace", cs);
+    QPDFObjectHandle named = Resource("/ColorSpace", cs.getName().substr(1));
     if (!named.isNull()) {
-      obj.resourceName = cs.getName().substr(1);
+      resourceName = cs.getName().substr(1);
       cs = named;
     }
   }
+  PDEId space = 0;
   if (!cs.isNull()) {
     try {
-      PDEId space = E_.ColorSpaceFromCos(doc_, cs);
-      E_.Get(id).colorSpace = space;
-      if (E_.Get(space).family == Atom("Indexed")) E_.Get(id).image.flags |= kPDEImageIsIndexed;
+      space = E_.ColorSpaceFromCos(doc_, cs);
     } catch (const HostError&) {
       Warn("inline image with an unknown colour space");
     }
   }
-  Emit(id);
+  // Its data: as long as /L says, or as its samples when they are not
+  // filtered, else up to "EI".
+  size_t length = std::string::npos;
+  QPDFObjectHandle l = dict.getKey("/Length");
+  if (l.isInteger() && l.getIntValue() >= 0) {
+    length = static_cast<size_t>(l.getIntValue());
+  } else if (dict.getKey("/Filter").isNull() && attrs.width > 0 && attrs.height > 0) {
+    int comps = (attrs.flags & kPDEImageIsMask) ? 1 : space ? std::max(1, E_.Get(space).comps) : 0;
+    if (space && E_.Get(space).family == Atom("Indexed")) comps = 1;
+    if (comps) {
+      long long row = (static_cast<long long>(attrs.width) * comps * std::max(attrs.bitsPerComponent, 1) + 7) / 8;
+      length = static_cast<size_t>(row * attrs.height);
+    }
+  }
+  std::string data;
+  if (!lexer_->InlineImageData(length, &data)) {
+    Warn("inline image without end: the rest of the content is not read");
+    E_.Release(space);
+    stopped_ = true;
+    return;
+  }
+  opEnd_ = static_cast<uint32_t>(lexer_->Position());
+  FlushText();
+  PDEId id = E_.New(kPDEImage, doc_);
+  HostPDEObj& obj = E_.Get(id);
+  obj.cos = dict;
+  obj.inlineData = std::move(data);
+  obj.image = attrs;
+  obj.resourceName = resourceName;
+  obj.colorSpace = space;
+  if (space && E_.Get(space).family == Atom("Indexed")) obj.image.flags |= kPDEImageIsIndexed;
+  Emit(id, true);
 }
 
 void Parser::BeginMarked(bool withProps) {
   FlushText();
-  if (ops_.empty() || !ops_[0].isName()) {
-    Warn("marked content without tag");
-  }
+  if (ops_.empty() || !ops_[0].IsName()) Warn("marked content without tag");
   PDEId c = E_.New(kPDEContainer, doc_);
   HostPDEObj& obj = E_.Get(c);
-  obj.tag = ops_.empty() || !ops_[0].isName() ? ASAtomNull : Atom(ops_[0].getName().substr(1));
+  obj.tag = ops_.empty() || !ops_[0].IsName() ? ASAtomNull : Atom(ops_[0].text);
   if (withProps && ops_.size() > 1) {
-    if (ops_[1].isName()) {
-      obj.resourceName = ops_[1].getName().substr(1);
-      obj.cos = Resource("/Properties", ops_[1]);
+    if (ops_[1].IsName()) {
+      obj.resourceName = ops_[1].text;
+      obj.cos = Resource("/Properties", ops_[1].text);
     } else {
-      obj.cos = ops_[1];
+      obj.cos = Cos(ops_[1]);
       obj.inlineDict = true;
     }
   }
   PDEId inner = E_.New(kPDEContent, doc_);
   E_.Get(inner).resources = res_;
   E_.Get(c).content = inner;
-  E_.Get(c).matrix = st_.ctm.Fixed();
+  HostSetExactMatrix(E_.Get(c), cur_->ctm);
+  CloseSpan(E_.Get(c).span, opEnd_, Stream());
   E_.Get(Content()).elems.push_back(c);
   contents_.push_back(inner);
-  if (inText_) text_ = E_.New(kPDEText, doc_);
 }
 
-void Parser::EndMarked() {
+void Parser::EndMarked(bool atEmc) {
   if (contents_.size() <= 1) {
     Warn("EMC without marked content");
     return;
   }
   FlushText();
+  CloseSpan(E_.Get(Content()).span, atEmc ? opEnd_ : spanBegin_, atEmc ? Stream() : spanBefore_);
   contents_.pop_back();
-  if (inText_) text_ = E_.New(kPDEText, doc_);
 }
 
 void Parser::Place(bool withProps) {
+  FlushText();
   PDEId p = E_.New(kPDEPlace, doc_);
   HostPDEObj& obj = E_.Get(p);
-  obj.tag = !ops_.empty() && ops_[0].isName() ? Atom(ops_[0].getName().substr(1)) : ASAtomNull;
+  obj.tag = !ops_.empty() && ops_[0].IsName() ? Atom(ops_[0].text) : ASAtomNull;
   if (withProps && ops_.size() > 1) {
-    if (ops_[1].isName()) {
-      obj.resourceName = ops_[1].getName().substr(1);
-      obj.cos = Resource("/Properties", ops_[1]);
+    if (ops_[1].IsName()) {
+      obj.resourceName = ops_[1].text;
+      obj.cos = Resource("/Properties", ops_[1].text);
     } else {
-      obj.cos = ops_[1];
+      obj.cos = Cos(ops_[1]);
       obj.inlineDict = true;
     }
   }
   Emit(p, false);
+}
+
+// An operator's name (at most three characters) as one number to switch on.
+constexpr uint32_t Op(std::string_view name) {
+  uint32_t key = 0;
+  for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
+  return name.size() <= 3 ? key : 0xFFFFFFFF;
 }
 
 void Parser::Operator(const std::string& op) {
@@ -599,242 +796,195 @@ void Parser::Operator(const std::string& op) {
     Warn("too few operands for " + op);
     return false;
   };
-  auto pt = [&](size_t i) { return E_.ExactFixed(N(n - i)); };
-  PDEGraphicState& gs = st_.gs;
-  if (inImage_) {
-    Warn("operator inside an inline image dictionary: " + op);
-    inImage_ = false;
+  auto num = [&](size_t i) { return N(n - i); };
+  const uint32_t key = Op(op);
+  switch (key) {
+    case Op("Tj"): case Op("TJ"): case Op("Tc"): case Op("Tw"): case Op("Tz"): case Op("TL"): case Op("Tf"):
+    case Op("Tr"): case Op("Ts"):
+      break;  // text shown after these follows the text before
+    default:
+      lastShown_ = false;
   }
-  if (op != "Tj" && op != "TJ" && op != "Tc" && op != "Tw" && op != "Tz" && op != "TL" && op != "Tf" &&
-      op != "Tr" && op != "Ts")
-    lastShown_ = false;
-  switch (op.size() == 1 ? op[0] : 0) {
-    case 'q':
-      if (stack_.size() >= kMaxStateDepth) {
+  if (key != Op("Q")) extend_ = 0;
+  switch (key) {
+    case Op("q"): {
+      if (saved_ && saved_->depth >= kMaxStateDepth) {
         Warn("graphics states nested too deeply");
         return;
       }
-      stack_.push_back(st_);
+      auto level = std::make_shared<HostStateLevel>();
+      level->state = Snapshot();
+      level->parent = saved_;
+      level->depth = saved_ ? saved_->depth + 1 : 1;
+      saved_ = std::move(level);
       return;
-    case 'Q':
-      if (stack_.empty()) {
+    }
+    case Op("Q"):
+      if (!saved_) {
         Warn("Q without q");
         return;
       }
-      if (inText_) FlushText();
-      st_ = stack_.back();
-      stack_.pop_back();
-      if (inText_) text_ = E_.New(kPDEText, doc_);
-      return;
-    case 'w': if (need(1)) { gs.lineWidth = pt(1); gs.wasSetFlags |= kPDELineWidthWasSet; } return;
-    case 'J': if (need(1)) { gs.lineCap = static_cast<ASInt32>(N(n - 1)); gs.wasSetFlags |= kPDELineCapWasSet; } return;
-    case 'j': if (need(1)) { gs.lineJoin = static_cast<ASInt32>(N(n - 1)); gs.wasSetFlags |= kPDELineJoinWasSet; } return;
-    case 'M': if (need(1)) { gs.miterLimit = pt(1); gs.wasSetFlags |= kPDEMiterLimitWasSet; } return;
-    case 'i': if (need(1)) { gs.flatness = pt(1); gs.wasSetFlags |= kPDEFlatnessWasSet; } return;
-    case 'd':
-      if (need(2) && ops_[n - 2].isArray()) {
-        QPDFObjectHandle a = ops_[n - 2];
-        gs.dashLen = std::min(a.getArrayNItems(), 11);
-        for (int i = 0; i < gs.dashLen; ++i) gs.dashes[i] = E_.ExactFixed(NumOf(a.getArrayItem(i)));
-        gs.dashPhase = pt(1);
-        gs.wasSetFlags |= kPDEDashWasSet;
+      cur_ = std::const_pointer_cast<HostDrawState>(saved_->state);
+      curShared_ = true;
+      saved_ = saved_->parent;
+      if (extend_ && Stream().Depth() >= extendDepth_ && !text_) {
+        // It restores a state saved within the element just read: part of
+        // that element, which so ends as it began.
+        HostSpan& span = E_.Get(extend_).span;
+        span.end = opEnd_;
+        span.after = Stream();
+        spanBegin_ = opEnd_;
+        spanBefore_ = span.after;
+      } else {
+        extend_ = 0;
       }
       return;
-    case 'm': if (need(2)) Segment(kPDEMoveTo, 2); return;
-    case 'l': if (need(2)) Segment(kPDELineTo, 2); return;
-    case 'c': if (need(6)) Segment(kPDECurveTo, 6); return;
-    case 'v': if (need(4)) Segment(kPDECurveToV, 4); return;
-    case 'y': if (need(4)) Segment(kPDECurveToY, 4); return;
-    case 'h': path_.push_back(kPDEClosePath); exact_.push_back(kPDEClosePath); return;
-    case 'S': PaintPath(kPDEStroke, false); return;
-    case 's': PaintPath(kPDEStroke, true); return;
-    case 'f': case 'F': PaintPath(kPDEFill, false); return;
-    case 'B': PaintPath(kPDEFill | kPDEStroke, false); return;
-    case 'b': PaintPath(kPDEFill | kPDEStroke, true); return;
-    case 'n': PaintPath(0, false); return;
-    case 'W': pendingClip_ = 1; return;
-    case 'g': if (need(1)) SetColor(true, "DeviceGray", 1); return;
-    case 'G': if (need(1)) SetColor(false, "DeviceGray", 1); return;
-    case 'k': if (need(4)) SetColor(true, "DeviceCMYK", 4); return;
-    case 'K': if (need(4)) SetColor(false, "DeviceCMYK", 4); return;
-    case '\'':
-      tlm_ = HostMatrix{1, 0, 0, 1, 0, -st_.text.tl}.Then(tlm_);
+    case Op("w"): if (need(1)) { Change().lineWidth = num(1); cur_->setFlags |= kPDELineWidthWasSet; } return;
+    case Op("J"): if (need(1)) { Change().lineCap = static_cast<int>(num(1)); cur_->setFlags |= kPDELineCapWasSet; } return;
+    case Op("j"): if (need(1)) { Change().lineJoin = static_cast<int>(num(1)); cur_->setFlags |= kPDELineJoinWasSet; } return;
+    case Op("M"): if (need(1)) { Change().miterLimit = num(1); cur_->setFlags |= kPDEMiterLimitWasSet; } return;
+    case Op("i"): if (need(1)) { Change().flatness = num(1); cur_->setFlags |= kPDEFlatnessWasSet; } return;
+    case Op("d"):
+      if (need(2) && ops_[n - 2].IsArray()) {
+        std::vector<double> lengths;
+        for (const Operand& o : ops_[n - 2].items) lengths.push_back(o.IsNumber() ? o.number : 0);
+        HostDrawState& s = Change();
+        s.dash = lengths.empty() ? nullptr : std::make_shared<const std::vector<double>>(std::move(lengths));
+        s.dashPhase = num(1);
+        s.setFlags |= kPDEDashWasSet;
+      }
+      return;
+    case Op("ri"):
+      if (need(1) && ops_[n - 1].IsName()) {
+        HostDrawState& s = Change();
+        s.intent = Atom(ops_[n - 1].text);
+        s.setFlags |= kPDERenderIntentWasSet;
+      }
+      return;
+    case Op("gs"): if (need(1) && ops_[n - 1].IsName()) ExtGState(ops_[n - 1].text); return;
+    case Op("cm"): if (need(6)) Change().ctm = MatrixOperand(n - 6).Then(cur_->ctm); return;
+    // Paths.
+    case Op("m"): if (need(2)) Segment(kPDEMoveTo, 2); return;
+    case Op("l"): if (need(2)) Segment(kPDELineTo, 2); return;
+    case Op("c"): if (need(6)) Segment(kPDECurveTo, 6); return;
+    case Op("v"): if (need(4)) Segment(kPDECurveToV, 4); return;
+    case Op("y"): if (need(4)) Segment(kPDECurveToY, 4); return;
+    case Op("re"): if (need(4)) Segment(kPDERect, 4); return;
+    case Op("h"): path_.push_back(kPDEClosePath); exact_.push_back(kPDEClosePath); return;
+    case Op("S"): PaintPath(kPDEStroke, false); return;
+    case Op("s"): PaintPath(kPDEStroke, true); return;
+    case Op("f"): case Op("F"): PaintPath(kPDEFill, false); return;
+    case Op("f*"): PaintPath(kPDEEoFill, false); return;
+    case Op("B"): PaintPath(kPDEFill | kPDEStroke, false); return;
+    case Op("B*"): PaintPath(kPDEEoFill | kPDEStroke, false); return;
+    case Op("b"): PaintPath(kPDEFill | kPDEStroke, true); return;
+    case Op("b*"): PaintPath(kPDEEoFill | kPDEStroke, true); return;
+    case Op("n"): PaintPath(0, false); return;
+    case Op("W"): pendingClip_ = 1; return;
+    case Op("W*"): pendingClip_ = 2; return;
+    // Colours.
+    case Op("g"): if (need(1)) SetDeviceColor(true, "DeviceGray", 1); return;
+    case Op("G"): if (need(1)) SetDeviceColor(false, "DeviceGray", 1); return;
+    case Op("rg"): if (need(3)) SetDeviceColor(true, "DeviceRGB", 3); return;
+    case Op("RG"): if (need(3)) SetDeviceColor(false, "DeviceRGB", 3); return;
+    case Op("k"): if (need(4)) SetDeviceColor(true, "DeviceCMYK", 4); return;
+    case Op("K"): if (need(4)) SetDeviceColor(false, "DeviceCMYK", 4); return;
+    case Op("cs"): if (need(1) && ops_[n - 1].IsName()) SetColorSpace(true, ops_[n - 1].text); return;
+    case Op("CS"): if (need(1) && ops_[n - 1].IsName()) SetColorSpace(false, ops_[n - 1].text); return;
+    case Op("sc"): case Op("scn"): SetColorValues(true); return;
+    case Op("SC"): case Op("SCN"): SetColorValues(false); return;
+    // Text.
+    case Op("BT"):
+      if (inText_) Warn("BT inside a text object");
+      FlushText();
+      textObject_.clear();
+      inText_ = true;
+      tm_ = tlm_ = HostMatrix{};
+      return;
+    case Op("ET"):
+      if (!inText_) Warn("ET without BT");
+      EndText();
+      return;
+    case Op("Tc"): if (need(1)) { Change().charSpacing = num(1); cur_->textSetFlags |= kPDECharSpacingWasSet; } return;
+    case Op("Tw"): if (need(1)) { Change().wordSpacing = num(1); cur_->textSetFlags |= kPDEWordSpacingWasSet; } return;
+    case Op("Tz"): if (need(1)) Change().hScale = num(1); return;
+    case Op("TL"): if (need(1)) Change().leading = num(1); return;
+    case Op("Ts"): if (need(1)) Change().rise = num(1); return;
+    case Op("Tr"): if (need(1)) { Change().renderMode = static_cast<int>(num(1)); cur_->textSetFlags |= kPDERenderModeWasSet; } return;
+    case Op("Tf"): {
+      if (!need(2) || !ops_[n - 2].IsName()) return;
+      const std::string& key = ops_[n - 2].text;
+      QPDFObjectHandle f = Resource("/Font", key);
+      if (f.isNull() && !fonts_.count(key)) Warn("no font /" + key);
+      PDEId id = Font(key, f);
+      if (E_.Get(id).resourceName.empty()) E_.Get(id).resourceName = key;
+      HostDrawState& s = Change();
+      s.font = id;
+      s.fontSize = num(1);
+      return;
+    }
+    case Op("Td"): case Op("TD"):
+      if (!need(2)) return;
+      if (key == Op("TD")) Change().leading = -num(1);
+      tlm_ = HostMatrix{1, 0, 0, 1, num(2), num(1)}.Then(tlm_);
+      tm_ = tlm_;
+      return;
+    case Op("Tm"): if (need(6)) tm_ = tlm_ = MatrixOperand(n - 6); return;
+    case Op("T*"):
+      tlm_ = HostMatrix{1, 0, 0, 1, 0, -cur_->leading}.Then(tlm_);
+      tm_ = tlm_;
+      return;
+    case Op("Tj"): case Op("TJ"): if (need(1)) ShowText(ops_[n - 1]); return;
+    case Op("'"):
+      tlm_ = HostMatrix{1, 0, 0, 1, 0, -cur_->leading}.Then(tlm_);
       tm_ = tlm_;
       if (need(1)) ShowText(ops_[n - 1]);
       return;
-    case '"':
+    case Op("\""): {
       if (!need(3)) return;
-      st_.text.tw = N(n - 3);
-      st_.text.tc = N(n - 2);
-      st_.text.setFlags |= kPDECharSpacingWasSet | kPDEWordSpacingWasSet;
-      tlm_ = HostMatrix{1, 0, 0, 1, 0, -st_.text.tl}.Then(tlm_);
+      HostDrawState& s = Change();
+      s.wordSpacing = num(3);
+      s.charSpacing = num(2);
+      s.textSetFlags |= kPDECharSpacingWasSet | kPDEWordSpacingWasSet;
+      tlm_ = HostMatrix{1, 0, 0, 1, 0, -s.leading}.Then(tlm_);
       tm_ = tlm_;
       ShowText(ops_[n - 1]);
       return;
+    }
+    // XObjects, images, shadings.
+    case Op("Do"): if (need(1) && ops_[n - 1].IsName()) XObject(ops_[n - 1].text); return;
+    case Op("BI"): ops_.clear(); return;  // the dictionary's keys and values follow up to "ID"
+    case Op("ID"): InlineImage(); return;
+    case Op("EI"): Warn("EI without inline image"); return;
+    case Op("sh"): {
+      if (!need(1) || !ops_[n - 1].IsName()) return;
+      FlushText();
+      PDEId id = E_.New(kPDEShading, doc_);
+      E_.Get(id).cos = Resource("/Shading", ops_[n - 1].text);
+      E_.Get(id).resourceName = ops_[n - 1].text;
+      Emit(id, true);
+      return;
+    }
+    // Marked content.
+    case Op("BMC"): BeginMarked(false); return;
+    case Op("BDC"): BeginMarked(true); return;
+    case Op("EMC"): EndMarked(true); return;
+    case Op("MP"): Place(false); return;
+    case Op("DP"): Place(true); return;
+    case Op("BX"): case Op("EX"): return;  // compatibility sections: what is inside is read like the rest
+    case Op("PS"): KeepUnknown(kPDEPS, source_->bytes.substr(opBegin_, opEnd_ - opBegin_)); return;
+    case Op("d0"): case Op("d1"): {
+      // A glyph procedure's width and box: kept with its content as well.
+      PDEContentAttrs& a = E_.Get(contents_.front()).attrs;
+      a.cacheDevice = key == Op("d1");
+      for (size_t i = 0; i < 6; ++i) a.cacheDevParams[i] = i < n ? HostFixed(N(i)) : 0;
+      KeepUnknown(kPDEUnknown, source_->bytes.substr(opBegin_, opEnd_ - opBegin_));
+      return;
+    }
     default:
-      break;
-  }
-  if (op == "cm") {
-    if (need(6)) st_.ctm = MatrixOperand(n - 6).Then(st_.ctm);
-  } else if (op == "re") {
-    if (need(4)) Segment(kPDERect, 4);
-  } else if (op == "f*") {
-    PaintPath(kPDEEoFill, false);
-  } else if (op == "B*") {
-    PaintPath(kPDEEoFill | kPDEStroke, false);
-  } else if (op == "b*") {
-    PaintPath(kPDEEoFill | kPDEStroke, true);
-  } else if (op == "W*") {
-    pendingClip_ = 2;
-  } else if (op == "ri") {
-    if (need(1) && ops_[n - 1].isName()) {
-      gs.renderIntent = Atom(ops_[n - 1].getName().substr(1));
-      gs.wasSetFlags |= kPDERenderIntentWasSet;
-    }
-  } else if (op == "gs") {
-    if (!need(1) || !ops_[n - 1].isName()) return;
-    std::string key = ops_[n - 1].getName();
-    PDEId id;
-    auto it = extGStates_.find(key);
-    if (it != extGStates_.end()) {
-      id = it->second;
-    } else {
-      id = Pool(E_.New(kPDEExtGState, doc_));
-      E_.Get(id).cos = Resource("/ExtGState", ops_[n - 1]);
-      E_.Get(id).resourceName = key.substr(1);
-      extGStates_[key] = id;
-    }
-    QPDFObjectHandle dict = E_.Get(id).cos;
-    if (HostPDEObj* before = E_.Find(E_.IdOf(gs.extGState)); before && before->id != id && before->cos.isDictionary() &&
-        dict.isDictionary()) {
-      // One ExtGState per record: a second one in the same state merges into
-      // the first, so what either set still holds when written back.
-      QPDFObjectHandle merged = QPDFObjectHandle::newDictionary();
-      for (auto& [k, v] : before->cos.ditems()) merged.replaceKey(k, v);
-      for (auto& [k, v] : dict.ditems()) merged.replaceKey(k, v);
-      id = Pool(E_.New(kPDEExtGState, doc_));
-      E_.Get(id).cos = merged;
-    }
-    gs.extGState = E_.Handle(id);
-    gs.wasSetFlags |= kPDEExtGStateWasSet;
-    // The parameters it sets are the state's from now on, so that values set
-    // before it do not win when the state is written again.
-    if (dict.isDictionary()) {
-      QPDFObjectHandle v = dict.getKey("/LW");
-      if (v.isNumber()) { gs.lineWidth = HostFixed(NumOf(v)); gs.wasSetFlags |= kPDELineWidthWasSet; }
-      v = dict.getKey("/LC");
-      if (v.isInteger()) { gs.lineCap = v.getIntValueAsInt(); gs.wasSetFlags |= kPDELineCapWasSet; }
-      v = dict.getKey("/LJ");
-      if (v.isInteger()) { gs.lineJoin = v.getIntValueAsInt(); gs.wasSetFlags |= kPDELineJoinWasSet; }
-      v = dict.getKey("/ML");
-      if (v.isNumber()) { gs.miterLimit = HostFixed(NumOf(v)); gs.wasSetFlags |= kPDEMiterLimitWasSet; }
-      v = dict.getKey("/FL");
-      if (v.isNumber()) { gs.flatness = HostFixed(NumOf(v)); gs.wasSetFlags |= kPDEFlatnessWasSet; }
-      v = dict.getKey("/RI");
-      if (v.isName()) { gs.renderIntent = Atom(v.getName().substr(1)); gs.wasSetFlags |= kPDERenderIntentWasSet; }
-      v = dict.getKey("/D");
-      if (v.isArray() && v.getArrayNItems() == 2 && v.getArrayItem(0).isArray()) {
-        QPDFObjectHandle a = v.getArrayItem(0);
-        gs.dashLen = std::min(a.getArrayNItems(), 11);
-        for (int i = 0; i < gs.dashLen; ++i) gs.dashes[i] = HostFixed(NumOf(a.getArrayItem(i)));
-        gs.dashPhase = HostFixed(NumOf(v.getArrayItem(1)));
-        gs.wasSetFlags |= kPDEDashWasSet;
-      }
-    }
-  } else if (op == "CS" || op == "cs") {
-    if (need(1)) SetColorSpace(op == "cs", ops_[n - 1]);
-  } else if (op == "SC" || op == "SCN") {
-    SetColorValues(false);
-  } else if (op == "sc" || op == "scn") {
-    SetColorValues(true);
-  } else if (op == "RG" || op == "rg") {
-    if (need(3)) SetColor(op == "rg", "DeviceRGB", 3);
-  } else if (op == "BT") {
-    if (inText_) Warn("BT inside a text object");
-    FlushText();
-    inText_ = true;
-    text_ = E_.New(kPDEText, doc_);
-    tm_ = tlm_ = HostMatrix{};
-  } else if (op == "ET") {
-    if (!inText_) Warn("ET without BT");
-    FlushText();
-    inText_ = false;
-  } else if (op == "Tc") {
-    if (need(1)) { st_.text.tc = N(n - 1); st_.text.setFlags |= kPDECharSpacingWasSet; }
-  } else if (op == "Tw") {
-    if (need(1)) { st_.text.tw = N(n - 1); st_.text.setFlags |= kPDEWordSpacingWasSet; }
-  } else if (op == "Tz") {
-    if (need(1)) st_.text.tz = N(n - 1);
-  } else if (op == "TL") {
-    if (need(1)) st_.text.tl = N(n - 1);
-  } else if (op == "Ts") {
-    if (need(1)) st_.text.ts = N(n - 1);
-  } else if (op == "Tr") {
-    if (need(1)) { st_.text.tr = static_cast<int>(N(n - 1)); st_.text.setFlags |= kPDERenderModeWasSet; }
-  } else if (op == "Tf") {
-    if (!need(2) || !ops_[n - 2].isName()) return;
-    std::string key = ops_[n - 2].getName();
-    auto it = fonts_.find(key);
-    PDEId id;
-    if (it != fonts_.end()) {
-      id = it->second;
-    } else {
-      QPDFObjectHandle f = Resource("/Font", ops_[n - 2]);
-      if (f.isNull()) Warn("no font " + key);
-      id = Pool(E_.FontFromCos(doc_, f));
-      E_.Get(id).resourceName = key.substr(1);
-      fonts_[key] = id;
-    }
-    st_.text.font = id;
-    st_.text.metrics = E_.Get(id).metrics;
-    st_.text.size = N(n - 1);
-  } else if (op == "Td" || op == "TD") {
-    if (!need(2)) return;
-    if (op == "TD") st_.text.tl = -N(n - 1);
-    tlm_ = HostMatrix{1, 0, 0, 1, N(n - 2), N(n - 1)}.Then(tlm_);
-    tm_ = tlm_;
-  } else if (op == "Tm") {
-    if (need(6)) tm_ = tlm_ = MatrixOperand(n - 6);
-  } else if (op == "T*") {
-    tlm_ = HostMatrix{1, 0, 0, 1, 0, -st_.text.tl}.Then(tlm_);
-    tm_ = tlm_;
-  } else if (op == "Tj" || op == "TJ") {
-    if (need(1)) ShowText(ops_[n - 1]);
-  } else if (op == "Do") {
-    if (need(1) && ops_[n - 1].isName()) XObject(ops_[n - 1]);
-  } else if (op == "BI") {
-    ops_.clear();
-    raw_.clear();
-    inImage_ = true;
-  } else if (op == "EI") {
-    // The end of an inline image is read with its data.
-  } else if (op == "sh") {
-    if (!need(1) || !ops_[n - 1].isName()) return;
-    PDEId id = E_.New(kPDEShading, doc_);
-    E_.Get(id).cos = Resource("/Shading", ops_[n - 1]);
-    E_.Get(id).resourceName = ops_[n - 1].getName().substr(1);
-    Emit(id);
-  } else if (op == "BMC") {
-    BeginMarked(false);
-  } else if (op == "BDC") {
-    BeginMarked(true);
-  } else if (op == "EMC") {
-    EndMarked();
-  } else if (op == "MP") {
-    Place(false);
-  } else if (op == "DP") {
-    Place(true);
-  } else if (op == "BX" || op == "EX") {
-    // Compatibility sections: what is inside is read like the rest.
-  } else if (op == "PS") {
-    PDEId id = E_.New(kPDEPS, doc_);
-    E_.Get(id).raw = raw_ + " PS";
-    Emit(id, false);
-  } else {
-    if (op != "d0" && op != "d1") Warn("unknown operator " + op);
-    PDEId id = E_.New(kPDEUnknown, doc_);
-    E_.Get(id).raw = raw_.empty() ? op : raw_ + " " + op;
-    Emit(id, false);
+      Warn("unknown operator " + op);
+      KeepUnknown(kPDEUnknown, source_->bytes.substr(opBegin_, opEnd_ - opBegin_));
+      return;
   }
 }
 }  // namespace
@@ -856,8 +1006,8 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
       if (warnings) warnings->push_back(e.what());
     }
     if (!ok && warnings) warnings->push_back("content stream decoded in part");
+    if (!all.empty()) all += '\n';
     all += bytes;
-    all += '\n';
   }
   return all;
 }
@@ -868,6 +1018,48 @@ PDEId HostParseContent(ASUns32 cosDoc, const std::string& bytes, QPDFObjectHandl
   return parser.Run(bytes);
 }
 
+PDEId HostType3GlyphContent(PDEId fontId, unsigned code) {
+  HostElements& E = HostElements::Of();
+  HostPDEObj* font = E.Find(fontId);
+  if (!font || !font->metrics || !font->metrics->type3 || !font->cos.isDictionary() || code > 255) return 0;
+  auto it = font->glyphs.find(code);
+  if (it != font->glyphs.end()) return it->second.content;
+  font->glyphs[code];  // a procedure that shows its own glyph finds none while it is read
+  std::string name = HostDifferenceNames(font->cos.getKey("/Encoding"))[code];
+  QPDFObjectHandle procs = font->cos.getKey("/CharProcs");
+  QPDFObjectHandle proc = procs.isDictionary() && !name.empty() ? procs.getKey("/" + name) : QPDFObjectHandle();
+  if (!proc.isStream()) return 0;
+  std::vector<std::string> warnings;
+  PDEId content = HostParseContent(font->cosDoc, HostContentBytes(proc, &warnings), font->resources, &warnings);
+  if (HostPDEObj* still = E.Find(fontId)) {
+    still->glyphs[code].content = content;
+  } else {
+    E.Release(content);
+    content = 0;
+  }
+  return content;
+}
+
+HostFormGeometry HostFormGeometryOf(QPDFObjectHandle form) {
+  HostFormGeometry g;
+  QPDFObjectHandle dict = form.isStream() ? form.getDict() : form.isDictionary() ? form : QPDFObjectHandle::newDictionary();
+  QPDFObjectHandle bbox = dict.getKey("/BBox");
+  if (bbox.isArray() && bbox.getArrayNItems() == 4) {
+    double v[4];
+    for (int i = 0; i < 4; ++i) v[i] = NumOf(bbox.getArrayItem(i));
+    g.hasBox = true;
+    g.box[0] = std::min(v[0], v[2]);
+    g.box[1] = std::min(v[1], v[3]);
+    g.box[2] = std::max(v[0], v[2]);
+    g.box[3] = std::max(v[1], v[3]);
+  }
+  QPDFObjectHandle m = dict.getKey("/Matrix");
+  if (m.isArray() && m.getArrayNItems() == 6)
+    g.matrix = HostMatrix{NumOf(m.getArrayItem(0)), NumOf(m.getArrayItem(1)), NumOf(m.getArrayItem(2)),
+                          NumOf(m.getArrayItem(3)), NumOf(m.getArrayItem(4)), NumOf(m.getArrayItem(5))};
+  return g;
+}
+
 PDEId HostFormContent(HostPDEObj& form) {
   if (form.content) return form.content;
   PDEId formId = form.id;
@@ -876,21 +1068,10 @@ PDEId HostFormContent(HostPDEObj& form) {
   PDEId content = HostParseContent(form.cosDoc, bytes, form.resources, &warnings);
   HostPDEObj& f = HostElements::Of().Get(formId);
   HostPDEObj& c = HostElements::Of().Get(content);
-  QPDFObjectHandle dict = f.cos.isStream() ? f.cos.getDict() : QPDFObjectHandle::newDictionary();
-  QPDFObjectHandle bbox = dict.getKey("/BBox");
-  if (bbox.isArray() && bbox.getArrayNItems() == 4) {
-    double v[4];
-    for (int i = 0; i < 4; ++i) v[i] = NumOf(bbox.getArrayItem(i));
-    c.attrs.bbox = ASFixedRect{HostFixed(std::min(v[0], v[2])), HostFixed(std::max(v[1], v[3])),
-                               HostFixed(std::max(v[0], v[2])), HostFixed(std::min(v[1], v[3]))};
-  }
-  QPDFObjectHandle m = dict.getKey("/Matrix");
-  c.attrs.matrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
-  if (m.isArray() && m.getArrayNItems() == 6) {
-    HostMatrix hm{NumOf(m.getArrayItem(0)), NumOf(m.getArrayItem(1)), NumOf(m.getArrayItem(2)),
-                  NumOf(m.getArrayItem(3)), NumOf(m.getArrayItem(4)), NumOf(m.getArrayItem(5))};
-    c.attrs.matrix = hm.Fixed();
-  }
+  HostFormGeometry g = HostFormGeometryOf(f.cos);
+  if (g.hasBox)
+    c.attrs.bbox = ASFixedRect{HostFixed(g.box[0]), HostFixed(g.box[3]), HostFixed(g.box[2]), HostFixed(g.box[1])};
+  c.attrs.matrix = g.matrix.Fixed();
   f.content = content;
   return content;
 }

@@ -1,21 +1,40 @@
 #include "platform/host/HostContentWriter.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostContentLexer.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostInlineImage.h"
 
 namespace {
+// A font the writer cannot name: one an ExtGState set.
+constexpr PDEId kUnknownFont = 0xFFFFFFFF;
+
 std::string AtomText(ASAtom a) {
   const char* s = a == ASAtomNull ? nullptr : Host::Running()->Atoms().GetString(a);
   return s ? s : "";
 }
 
-std::string NameText(const std::string& name) {
-  std::string out = "/";
+// A number as content-stream text: the shortest decimal that reads back as
+// the same double, never in exponent form.
+void Real(std::string& out, double v) {
+  if (!std::isfinite(v) || v == 0) {
+    out += '0';
+    return;
+  }
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  out.append(buf, r.ec == std::errc() ? r.ptr : buf);
+}
+
+void NameText(std::string& out, const std::string& name) {
+  out += '/';
   for (unsigned char ch : name) {
     if (ch < 33 || ch > 126 || std::strchr("()<>[]{}/%#", ch)) {
       char buf[4];
@@ -25,11 +44,10 @@ std::string NameText(const std::string& name) {
       out += static_cast<char>(ch);
     }
   }
-  return out;
 }
 
-std::string StringText(const std::string& s) {
-  std::string out = "(";
+void StringText(std::string& out, const std::string& s) {
+  out += '(';
   for (unsigned char ch : s) {
     if (ch == '(' || ch == ')' || ch == '\\') {
       out += '\\';
@@ -42,52 +60,131 @@ std::string StringText(const std::string& s) {
       out += static_cast<char>(ch);
     }
   }
-  return out + ")";
+  out += ')';
 }
 
-bool IsIdentity(const ASFixedMatrix& m) {
-  return m.a == fixedOne && m.b == 0 && m.c == 0 && m.d == fixedOne && m.h == 0 && m.v == 0;
+// Whether a value holds an indirect object (which a content stream cannot).
+bool HoldsIndirect(QPDFObjectHandle o) {
+  if (o.isIndirect() || o.isStream()) return true;
+  if (o.isArray())
+    for (QPDFObjectHandle i : o.aitems())
+      if (HoldsIndirect(i)) return true;
+  if (o.isDictionary())
+    for (auto& [k, v] : o.ditems())
+      if (HoldsIndirect(v)) return true;
+  return false;
 }
+
+// The leaves of a clip (its paths and texts, clips inside it opened) and
+// whether any of them or the clip changed since it was read.
+void ClipLeaves(PDEId clipId, std::vector<PDEId>& out, bool& edited, int depth = 0) {
+  HostPDEObj* clip = HostElements::Of().Find(clipId);
+  if (!clip || depth > 32) return;
+  edited |= clip->edited;
+  for (PDEId e : clip->elems) {
+    HostPDEObj* c = HostElements::Of().Find(e);
+    if (!c) continue;
+    if (c->type == kPDEClip) {
+      ClipLeaves(e, out, edited, depth + 1);
+    } else if (c->type == kPDEPath || c->type == kPDEText) {
+      edited |= c->edited;
+      out.push_back(e);
+    }
+  }
+}
+
+// What is set apart from the state: its frame (ExtGState, clip, matrix), its
+// colours and line parameters, its text parameters, and the leading.
+enum : unsigned { kFrame = 1, kGraphics = 2, kText = 4, kLeading = 8 };
+
+// Thrown when an element cannot be reached from what is in force (a clip at
+// the outermost level that it does not have): the content is then written
+// again with no element as read.
+struct NeedFresh {};
 
 class Writer {
  public:
-  Writer(HostCosDoc& doc, QPDFObjectHandle start) : doc_(doc), target_(doc.Qpdf()), res_(start) {}
+  Writer(HostCosDoc& doc, QPDFObjectHandle start, const HostSource* home, bool fresh)
+      : doc_(doc), target_(doc.Qpdf()), res_(start), home_(home), fresh_(fresh) {
+    auto initial = std::make_shared<HostDrawState>();
+    initial->intent = E_.DefaultGState().renderIntent;
+    w_.current = initial;
+  }
 
-  void Content(PDEId id, std::string& out);
+  void Content(PDEId id, int closing);
   QPDFObjectHandle Resources() { return res_; }
+  // Operators written after bytes as read start on a line of their own.
+  void Break() {
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r' && out.back() != ' ') out += '\n';
+  }
+  std::string out;
+
+  static constexpr int kTop = 0, kMarked = 1, kGroup = 2;
 
  private:
   QPDFObjectHandle Import(QPDFObjectHandle o);
+  bool Same(QPDFObjectHandle have, QPDFObjectHandle obj);
   // The name of an object in a resource category, added when needed.
   std::string Name(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted);
-  void Element(PDEId id, std::string& out);
-  void Clip(PDEId clip, std::string& out);
-  void PathData(const std::vector<ASInt32>& data, const std::vector<double>& exact, const HostMatrix* through,
-                std::string& out);
-  void GState(const PDEGraphicState& gs, const PDEGraphicState* before, std::string& out);
-  void Color(const PDEColorSpec& spec, bool fill, std::string& out);
-  void Runs(const HostPDEObj& text, const HostMatrix* through, bool asClip, std::string& out);
-  std::string Num(double v) { return HostNumberText(v); }
-  // A number of a state as it was read, else the shortest decimal that
-  // reads back as the same 16.16 value.
-  std::string Fx(ASFixed f) {
-    double v = E_.ExactValue(f);
-    if (v != HostReal(f)) return HostNumberText(v);
-    for (double scale = 1; scale <= 1e5; scale *= 10) {
-      double d = std::round(v * scale) / scale;
-      if (HostFixed(d) == f) return HostNumberText(d);
-    }
-    return HostNumberText(v);
+  // Whether every resource name of a span names in the output what it named
+  // where it was read (adding those that are missing).
+  bool NamesResolve(const HostSpan& span);
+
+  bool Unchanged(const HostPDEObj& e);
+  bool Verbatim(const HostSpan& span);
+  void Element(PDEId id);
+  void Generate(HostPDEObj& e);
+  void Text(const HostPDEObj& e);
+  // The state an element (or a text element's run) needs.
+  HostDrawState Needs(const HostPDEObj& e);
+  HostDrawState Needs(const HostPDEObj& text, const HostTextRun& run);
+  HostDrawState Needs(const PDEGraphicState* gs, const HostDrawState* read);
+
+  // The written state and the operators that change it.
+  // The written state's current part, copied first while others share it.
+  HostDrawState& Change(HostStreamState& w) {
+    if (w.current.use_count() != 1) w.current = std::make_shared<HostDrawState>(*w.current);
+    return const_cast<HostDrawState&>(*w.current);
   }
-  std::string Matrix(const HostMatrix& m) {
-    return Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " + Num(m.e) + " " + Num(m.f);
+  void Push(HostStreamState& w, std::string& ops);
+  void Pop(HostStreamState& w, std::string& ops);
+  void EndTextObject(HostStreamState& w, std::string& ops);
+  bool Reach(const HostStreamState& target, HostStreamState& w, std::string& ops);
+  bool ClipReachable(PDEId from, PDEId to, std::vector<PDEId>* extras);
+  bool ExtReachable(const HostDrawState& from, const HostDrawState& to);
+  bool SameFrame(const HostDrawState& a, const HostDrawState& b);
+  bool Compatible(const HostDrawState& from, const HostDrawState& to) {
+    HostMatrix inverse;
+    return ClipReachable(from.clip, to.clip, nullptr) && ExtReachable(from, to) && (from.ctm == to.ctm || from.ctm.Invert(&inverse));
+  }
+  // Sets the parts `what` of `target` in the written state; false when that
+  // cannot be done without restoring a saved state.
+  bool SetState(HostStreamState& w, const HostDrawState& target, unsigned what, std::string& ops);
+  void SetMatrix(HostStreamState& w, const HostMatrix& m, std::string& ops);
+  void SetPaint(HostStreamState& w, const HostPaint& p, bool fill, std::string& ops);
+  void ClipElement(HostStreamState& w, const HostPDEObj& c, std::string& ops);
+  void PathData(const HostPDEObj& path, std::string& ops);
+  void Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops);
+  void Show(const HostTextRun& r, std::string& ops);
+  void Matrix(std::string& ops, const HostMatrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+      Real(ops, v);
+      ops += ' ';
+    }
   }
 
   HostCosDoc& doc_;
   QPDF& target_;
   QPDFObjectHandle res_;
+  const HostSource* home_;
+  bool fresh_;
   HostElements& E_ = HostElements::Of();
   int depth_ = 0;
+  HostStreamState w_;
+  // Where the last element written as read ended, while nothing was
+  // written after it.
+  const HostSource* lastSource_ = nullptr;
+  uint32_t lastEnd_ = 0;
 };
 
 QPDFObjectHandle Writer::Import(QPDFObjectHandle o) {
@@ -108,6 +205,11 @@ QPDFObjectHandle Writer::Import(QPDFObjectHandle o) {
   return o;
 }
 
+bool Writer::Same(QPDFObjectHandle have, QPDFObjectHandle obj) {
+  if (have.isIndirect() || obj.isIndirect()) return have.isIndirect() && obj.isIndirect() && have.getObjGen() == obj.getObjGen();
+  return have.unparse() == obj.unparse();
+}
+
 std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted) {
   obj = Import(obj);
   QPDFObjectHandle cat = res_.getKey(category);
@@ -115,20 +217,16 @@ std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHan
     cat = QPDFObjectHandle::newDictionary();
     res_.replaceKey(category, cat);
   }
-  auto same = [&](QPDFObjectHandle have) {
-    if (have.isIndirect() || obj.isIndirect()) return have.isIndirect() && obj.isIndirect() && have.getObjGen() == obj.getObjGen();
-    return have.unparse() == obj.unparse();
-  };
   if (!wanted.empty()) {
     QPDFObjectHandle have = cat.getKey("/" + wanted);
     if (have.isNull()) {
       cat.replaceKey("/" + wanted, obj);
       return wanted;
     }
-    if (same(have)) return wanted;
+    if (Same(have, obj)) return wanted;
   }
   for (auto& [k, v] : cat.ditems())
-    if (same(v)) return k.substr(1);
+    if (Same(v, obj)) return k.substr(1);
   for (int i = 1;; ++i) {
     std::string n = prefix + std::to_string(i);
     if (!cat.hasKey("/" + n)) {
@@ -138,332 +236,672 @@ std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHan
   }
 }
 
-void Writer::PathData(const std::vector<ASInt32>& d, const std::vector<double>& exact, const HostMatrix* through,
-                      std::string& out) {
-  // The values as read while the data is unchanged.
-  bool useExact = exact.size() == d.size();
-  for (size_t i = 0; useExact && i < d.size(); ++i)
-    useExact = HostFixed(exact[i]) == d[i] || static_cast<ASInt32>(exact[i]) == d[i];
-  auto val = [&](size_t i) { return useExact ? exact[i] : HostReal(d[i]); };
-  auto pt = [&](size_t i) {
-    double x = val(i), y = val(i + 1);
-    if (through) through->Apply(x, y, &x, &y);
-    return Num(x) + " " + Num(y) + " ";
+bool Writer::NamesResolve(const HostSpan& span) {
+  const HostSource& src = *span.source;
+  if (&src == home_) return true;
+  QPDFObjectHandle from = src.resources;
+  if (!from.isDictionary()) return true;
+  auto check = [&](const char* category, const std::string& name) {
+    QPDFObjectHandle cat = from.getKey(category);
+    QPDFObjectHandle obj = cat.isDictionary() ? cat.getKey("/" + name) : QPDFObjectHandle();
+    if (obj.isNull()) return true;  // not a resource (a device colour space), or missing where it was read
+    QPDFObjectHandle mine = res_.getKey(category);
+    if (!mine.isDictionary()) {
+      mine = QPDFObjectHandle::newDictionary();
+      res_.replaceKey(category, mine);
+    }
+    QPDFObjectHandle have = mine.getKey("/" + name);
+    QPDFObjectHandle imported = Import(obj);
+    if (have.isNull()) {
+      mine.replaceKey("/" + name, imported);
+      return true;
+    }
+    return Same(have, imported);
   };
-  bool axisAligned = !through || (std::fabs(through->b) < 1e-12 && std::fabs(through->c) < 1e-12);
+  std::string bytes = src.bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  std::vector<HostContentLexer::Token> ops;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
+    if (t.kind != HostContentLexer::kKeyword) {
+      ops.push_back(t);
+      continue;
+    }
+    const std::string& op = t.text;
+    auto name = [&](size_t back) -> const std::string* {
+      return ops.size() >= back && ops[ops.size() - back].kind == HostContentLexer::kName ? &ops[ops.size() - back].text : nullptr;
+    };
+    bool ok = true;
+    if (op == "Tf" && name(2)) ok = check("/Font", *name(2));
+    else if (op == "gs" && name(1)) ok = check("/ExtGState", *name(1));
+    else if ((op == "cs" || op == "CS") && name(1)) ok = check("/ColorSpace", *name(1));
+    else if ((op == "scn" || op == "SCN") && name(1)) ok = check("/Pattern", *name(1));
+    else if (op == "Do" && name(1)) ok = check("/XObject", *name(1));
+    else if (op == "sh" && name(1)) ok = check("/Shading", *name(1));
+    else if ((op == "BDC" || op == "DP") && name(1)) ok = check("/Properties", *name(1));
+    else if (op == "ID") {
+      for (size_t i = 0; i + 1 < ops.size(); ++i)
+        if (ops[i].kind == HostContentLexer::kName && HostInlineImageKey(ops[i].text) == "ColorSpace" &&
+            ops[i + 1].kind == HostContentLexer::kName)
+          ok = ok && check("/ColorSpace", ops[i + 1].text);
+      std::string data;
+      lexer.InlineImageData(std::string::npos, &data);
+    }
+    if (!ok) return false;
+    ops.clear();
+  }
+  return true;
+}
+
+bool Writer::Unchanged(const HostPDEObj& e) {
+  if (fresh_ || e.edited || !e.span.source) return false;
+  if (e.paint && e.paint->clip != e.clip) return false;
+  std::vector<PDEId> leaves;
+  bool edited = false;
+  ClipLeaves(e.clip, leaves, edited);
+  return !edited;
+}
+
+void Writer::Push(HostStreamState& w, std::string& ops) {
+  ops += "q\n";
+  auto level = std::make_shared<HostStateLevel>();
+  level->state = w.current;
+  level->parent = w.saved;
+  level->depth = w.Depth() + 1;
+  w.saved = std::move(level);
+}
+
+void Writer::Pop(HostStreamState& w, std::string& ops) {
+  ops += "Q\n";
+  w.current = w.saved->state;
+  w.saved = w.saved->parent;
+}
+
+void Writer::EndTextObject(HostStreamState& w, std::string& ops) {
+  if (!w.inText) return;
+  ops += "ET\n";
+  w.inText = false;
+}
+
+bool Writer::ClipReachable(PDEId from, PDEId to, std::vector<PDEId>* extras) {
+  if (from == to) {
+    std::vector<PDEId> leaves;
+    bool edited = false;
+    ClipLeaves(from, leaves, edited);
+    return !edited;
+  }
+  std::vector<PDEId> have, want;
+  bool edited = false;
+  ClipLeaves(from, have, edited);
+  if (edited) return false;  // what was written is no longer known
+  bool wantEdited = false;
+  ClipLeaves(to, want, wantEdited);
+  if (have.size() > want.size() || !std::equal(have.begin(), have.end(), want.begin())) return false;
+  if (extras) extras->assign(want.begin() + static_cast<std::ptrdiff_t>(have.size()), want.end());
+  return true;
+}
+
+bool Writer::ExtReachable(const HostDrawState& from, const HostDrawState& to) {
+  if (from.extGState == to.extGState || !from.extGState) return true;
+  if (!to.extGState) return false;
+  // What the ExtGState in force set is set again by the new one.
+  HostPDEObj* a = E_.Find(from.extGState);
+  HostPDEObj* b = E_.Find(to.extGState);
+  if (!a || !b || !a->cos.isDictionary() || !b->cos.isDictionary()) return false;
+  for (auto& [k, v] : a->cos.ditems())
+    if (k != "/Type" && !b->cos.hasKey(k)) return false;
+  return true;
+}
+
+bool Writer::SameFrame(const HostDrawState& a, const HostDrawState& b) {
+  return a.ctm == b.ctm && a.clip == b.clip && a.extGState == b.extGState && (!a.extGState || a.extMatrix == b.extMatrix);
+}
+
+void Writer::SetMatrix(HostStreamState& w, const HostMatrix& m, std::string& ops) {
+  const HostMatrix& cur = w.current->ctm;
+  if (cur == m) return;
+  HostMatrix inverse;
+  cur.Invert(&inverse);
+  Matrix(ops, cur.IsIdentity() ? m : m.Then(inverse));
+  ops += "cm\n";
+  Change(w).ctm = m;
+}
+
+void Writer::SetPaint(HostStreamState& w, const HostPaint& p, bool fill, std::string& ops) {
+  const HostPaint& cur = fill ? w.current->fill : w.current->stroke;
+  if (HostSamePaint(cur, p)) return;
+  HostPDEObj* cs = E_.Find(p.space);
+  HostPDEObj* pat = E_.Find(p.pattern);
+  std::string family = cs ? AtomText(cs->family) : "DeviceGray";
+  auto values = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Real(ops, p.values[i]);
+      ops += ' ';
+    }
+  };
+  bool device = (!cs || cs->cos.isName()) && !pat;
+  if (device && family == "DeviceGray" && p.count == 1) {
+    values(1);
+    ops += fill ? "g\n" : "G\n";
+  } else if (device && family == "DeviceRGB" && p.count == 3) {
+    values(3);
+    ops += fill ? "rg\n" : "RG\n";
+  } else if (device && family == "DeviceCMYK" && p.count == 4) {
+    values(4);
+    ops += fill ? "k\n" : "K\n";
+  } else {
+    if (!cs || cs->cos.isName()) NameText(ops, cs ? family : "DeviceGray");
+    else NameText(ops, Name("/ColorSpace", "CS", cs->cos, cs->resourceName));
+    ops += fill ? " cs\n" : " CS\n";
+    values(p.count);
+    if (pat && !pat->cos.isNull()) {
+      NameText(ops, Name("/Pattern", "P", pat->cos, pat->resourceName));
+      ops += ' ';
+    }
+    ops += fill ? "scn\n" : "SCN\n";
+  }
+  HostDrawState& s = Change(w);
+  (fill ? s.fill : s.stroke) = p;
+}
+
+bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what, std::string& ops) {
+  if (what & kFrame) {
+    std::vector<PDEId> extras;
+    if (!ClipReachable(w.current->clip, t.clip, &extras) || !ExtReachable(*w.current, t)) return false;
+    HostMatrix inverse;
+    if (w.current->ctm != t.ctm && !w.current->ctm.Invert(&inverse)) return false;
+    if (t.extGState && (t.extGState != w.current->extGState || t.extMatrix != w.current->extMatrix)) {
+      // The ExtGState first, in the matrix it was set in: a soft mask lies
+      // where that matrix puts it, not where the element's matrix would.
+      HostPDEObj* x = E_.Find(t.extGState);
+      if (x && x->cos.isDictionary()) {
+        if (x->cos.hasKey("/SMask")) SetMatrix(w, t.extMatrix, ops);
+        NameText(ops, Name("/ExtGState", "GS", x->cos, x->resourceName));
+        ops += " gs\n";
+        HostDrawState& s = Change(w);
+        HostApplyExtGState(s, x->cos, kUnknownFont);
+      }
+      HostDrawState& s = Change(w);
+      s.extGState = t.extGState;
+      s.extMatrix = t.extMatrix;
+    }
+    for (PDEId id : extras)
+      if (HostPDEObj* c = E_.Find(id)) ClipElement(w, *c, ops);
+    if (w.current->clip != t.clip) Change(w).clip = t.clip;
+    SetMatrix(w, t.ctm, ops);
+  }
+  if (what & kGraphics) {
+    // A member is written where it differs from the state in force, and
+    // where the target states it while the stream written so far never set
+    // it: a reader then finds it stated as well.
+    const HostDrawState& c = *w.current;
+    ASUns32 stated = 0;
+    auto wants = [&](ASUns32 bit, bool differs) {
+      bool write = differs || ((t.setFlags & bit) && !(c.setFlags & bit));
+      if (write) stated |= bit & t.setFlags;
+      return write;
+    };
+    if (wants(kPDELineWidthWasSet, c.lineWidth != t.lineWidth)) Real(ops, t.lineWidth), ops += " w\n";
+    if (wants(kPDELineCapWasSet, c.lineCap != t.lineCap)) ops += std::to_string(t.lineCap) + " J\n";
+    if (wants(kPDELineJoinWasSet, c.lineJoin != t.lineJoin)) ops += std::to_string(t.lineJoin) + " j\n";
+    if (wants(kPDEMiterLimitWasSet, c.miterLimit != t.miterLimit)) Real(ops, t.miterLimit), ops += " M\n";
+    if (wants(kPDEFlatnessWasSet, c.flatness != t.flatness)) Real(ops, t.flatness), ops += " i\n";
+    if (wants(kPDEDashWasSet, HostDashOf(c) != HostDashOf(t) || c.dashPhase != t.dashPhase)) {
+      ops += '[';
+      bool first = true;
+      for (double v : HostDashOf(t)) {
+        if (!first) ops += ' ';
+        Real(ops, v);
+        first = false;
+      }
+      ops += "] ";
+      Real(ops, t.dashPhase);
+      ops += " d\n";
+    }
+    if (t.intent != ASAtomNull && wants(kPDERenderIntentWasSet, c.intent != t.intent))
+      NameText(ops, AtomText(t.intent)), ops += " ri\n";
+    HostDrawState changed = *w.current;
+    changed.lineWidth = t.lineWidth;
+    changed.lineCap = t.lineCap;
+    changed.lineJoin = t.lineJoin;
+    changed.miterLimit = t.miterLimit;
+    changed.flatness = t.flatness;
+    changed.dash = t.dash;
+    changed.dashPhase = t.dashPhase;
+    if (t.intent != ASAtomNull) changed.intent = t.intent;
+    changed.setFlags |= stated;
+    if (!HostSameDraw(changed, *w.current) || changed.setFlags != w.current->setFlags) Change(w) = changed;
+    for (bool fill : {true, false}) {
+      ASUns32 bits = fill ? 0x3 : 0xC;
+      const HostPaint& p = fill ? t.fill : t.stroke;
+      if ((t.setFlags & bits) && !(w.current->setFlags & bits)) {
+        // Stated by the target, never set by the stream: written as well.
+        HostDrawState& cur = Change(w);
+        (fill ? cur.fill : cur.stroke).count = -1;
+        cur.setFlags |= bits;
+      }
+      SetPaint(w, p, fill, ops);
+    }
+  }
+  if (what & kText) {
+    const HostDrawState& c = *w.current;
+    HostDrawState changed = c;
+    if (t.font && (c.font != t.font || c.fontSize != t.fontSize)) {
+      HostPDEObj* f = E_.Find(t.font);
+      if (f && !f->cos.isNull()) {
+        NameText(ops, Name("/Font", "F", f->cos, f->resourceName));
+        ops += ' ';
+        Real(ops, t.fontSize);
+        ops += " Tf\n";
+        changed.font = t.font;
+        changed.fontSize = t.fontSize;
+      }
+    }
+    auto wants = [&](ASUns32 bit, bool differs) {
+      bool write = differs || ((t.textSetFlags & bit) && !(c.textSetFlags & bit));
+      if (write) changed.textSetFlags |= bit & t.textSetFlags;
+      return write;
+    };
+    if (wants(kPDECharSpacingWasSet, c.charSpacing != t.charSpacing))
+      Real(ops, t.charSpacing), ops += " Tc\n", changed.charSpacing = t.charSpacing;
+    if (wants(kPDEWordSpacingWasSet, c.wordSpacing != t.wordSpacing))
+      Real(ops, t.wordSpacing), ops += " Tw\n", changed.wordSpacing = t.wordSpacing;
+    if (c.hScale != t.hScale) Real(ops, t.hScale), ops += " Tz\n", changed.hScale = t.hScale;
+    if (c.rise != t.rise) Real(ops, t.rise), ops += " Ts\n", changed.rise = t.rise;
+    if (wants(kPDERenderModeWasSet, c.renderMode != t.renderMode))
+      ops += std::to_string(t.renderMode) + " Tr\n", changed.renderMode = t.renderMode;
+    if ((what & kLeading) && c.leading != t.leading) Real(ops, t.leading), ops += " TL\n", changed.leading = t.leading;
+    if (!HostSameDraw(changed, c) || changed.textSetFlags != c.textSetFlags) Change(w) = changed;
+  }
+  return true;
+}
+
+bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::string& ops) {
+  if (HostSameStream(w, target)) return true;
+  if (w.inText) {
+    // Only the text position differs: moved inside the text object, else
+    // out of it (its frame cannot change inside it).
+    HostStreamState moved = w;
+    moved.tm = target.tm;
+    moved.tlm = target.tlm;
+    if (target.inText && target.tm == target.tlm && HostSameStream(moved, target)) {
+      Matrix(ops, target.tm);
+      ops += "Tm\n";
+      w = moved;
+      return true;
+    }
+    EndTextObject(w, ops);
+  }
+  // The saved states: the levels both share stay; the others are restored
+  // and saved again, each reached from the one below.
+  std::vector<const HostStateLevel*> have, want;
+  for (const HostStateLevel* l = w.saved.get(); l; l = l->parent.get()) have.insert(have.begin(), l);
+  for (const HostStateLevel* l = target.saved.get(); l; l = l->parent.get()) want.insert(want.begin(), l);
+  size_t k = 0;
+  while (k < have.size() && k < want.size() &&
+         (have[k]->state == want[k]->state || HostSameDraw(*have[k]->state, *want[k]->state)))
+    ++k;
+  for (;;) {
+    HostStreamState trial = w;
+    std::string trialOps;
+    bool ok = true;
+    while (trial.Depth() > static_cast<int>(k)) Pop(trial, trialOps);
+    for (size_t j = k; ok && j < want.size(); ++j) {
+      ok = SetState(trial, *want[j]->state, kFrame | kGraphics | kText | kLeading, trialOps);
+      if (ok) Push(trial, trialOps);
+    }
+    ok = ok && SetState(trial, *target.current, kFrame | kGraphics | kText | kLeading, trialOps);
+    if (ok && target.inText) {
+      // Into a text object at the target's position; text that goes on
+      // where the text before it left off cannot be reached so.
+      if (target.tm != target.tlm) return false;
+      trialOps += "BT\n";
+      trial.inText = true;
+      trial.tm = trial.tlm = HostMatrix{};
+      if (!target.tm.IsIdentity()) {
+        Matrix(trialOps, target.tm);
+        trialOps += "Tm\n";
+        trial.tm = trial.tlm = target.tm;
+      }
+    }
+    if (ok) {
+      w = trial;
+      ops += trialOps;
+      return true;
+    }
+    if (k == 0) return false;
+    --k;
+  }
+}
+
+bool Writer::Verbatim(const HostSpan& span) {
+  if (!span.source || !NamesResolve(span)) return false;
+  if (span.source.get() != lastSource_ || span.begin != lastEnd_) {
+    HostStreamState w = w_;
+    std::string ops;
+    if (!Reach(span.before, w, ops)) return false;
+    Break();
+    out += ops;
+    if (span.begin < span.end && !std::isspace(static_cast<unsigned char>(span.source->bytes[span.begin]))) Break();
+  }
+  out.append(span.source->bytes, span.begin, span.end - span.begin);
+  w_ = span.after;
+  lastSource_ = span.source.get();
+  lastEnd_ = span.end;
+  return true;
+}
+
+// What a record leaves open keeps what is in force: an element without a
+// graphics state, a colour without a space, a miter limit below 1.
+HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read) {
+  const HostDrawState& now = *w_.current;
+  if (!gs) {
+    HostDrawState s = now;
+    s.extGState = 0;
+    return s;
+  }
+  HostDrawState s = HostDrawStateOf(*gs, read);
+  if (!gs->fillColorSpec.space) s.fill = now.fill;
+  if (!gs->strokeColorSpec.space) s.stroke = now.stroke;
+  if (gs->miterLimit < fixedOne) s.miterLimit = now.miterLimit;
+  if (gs->renderIntent == ASAtomNull) s.intent = now.intent;
+  // An ExtGState the element was not read with goes in before its matrix.
+  if (s.extGState && (!read || read->extGState != s.extGState)) s.extMatrix = now.ctm;
+  return s;
+}
+
+HostDrawState Writer::Needs(const HostPDEObj& e) {
+  HostDrawState s = Needs(e.hasGState ? &e.gstate : nullptr, e.paint.get());
+  s.ctm = HostElementMatrix(e);
+  s.clip = e.clip;
+  return s;
+}
+
+HostDrawState Writer::Needs(const HostPDEObj& text, const HostTextRun& run) {
+  HostDrawState s = Needs(&run.gstate, run.paint.get());
+  HostApplyTextRecord(run.tstate, run.paint.get(), &s);
+  s.font = run.font;
+  s.ctm = HostElementMatrix(text);
+  s.clip = text.clip;
+  return s;
+}
+
+void Writer::PathData(const HostPDEObj& path, std::string& ops) {
+  const std::vector<ASInt32>& d = path.path;
+  auto pt = [&](size_t i) {
+    Real(ops, HostPathValue(path, i));
+    ops += ' ';
+    Real(ops, HostPathValue(path, i + 1));
+    ops += ' ';
+  };
   for (size_t i = 0; i < d.size();) {
     ASInt32 op = d[i];
     size_t need = op == kPDEMoveTo || op == kPDELineTo ? 2 : op == kPDECurveTo ? 6
                 : op == kPDECurveToV || op == kPDECurveToY || op == kPDERect ? 4 : 0;
     if (i + 1 + need > d.size()) break;
     switch (op) {
-      case kPDEMoveTo: out += pt(i + 1) + "m\n"; break;
-      case kPDELineTo: out += pt(i + 1) + "l\n"; break;
-      case kPDECurveTo: out += pt(i + 1) + pt(i + 3) + pt(i + 5) + "c\n"; break;
-      case kPDECurveToV: out += pt(i + 1) + pt(i + 3) + "v\n"; break;
-      case kPDECurveToY: out += pt(i + 1) + pt(i + 3) + "y\n"; break;
-      case kPDERect:
-        if (axisAligned) {
-          double x = val(i + 1), y = val(i + 2), w = val(i + 3), h = val(i + 4);
-          if (through) {
-            double x2 = x + w, y2 = y + h;
-            through->Apply(x, y, &x, &y);
-            through->Apply(x2, y2, &x2, &y2);
-            w = x2 - x;
-            h = y2 - y;
-          }
-          out += Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " re\n";
-        } else {
-          double x = val(i + 1), y = val(i + 2), w = val(i + 3), h = val(i + 4);
-          const double px[4] = {x, x + w, x + w, x}, py[4] = {y, y, y + h, y + h};
-          for (int k = 0; k < 4; ++k) {
-            double tx, ty;
-            through->Apply(px[k], py[k], &tx, &ty);
-            out += Num(tx) + " " + Num(ty) + (k == 0 ? " m\n" : " l\n");
-          }
-          out += "h\n";
-        }
-        break;
-      case kPDEClosePath: out += "h\n"; break;
+      case kPDEMoveTo: pt(i + 1); ops += "m\n"; break;
+      case kPDELineTo: pt(i + 1); ops += "l\n"; break;
+      case kPDECurveTo: pt(i + 1); pt(i + 3); pt(i + 5); ops += "c\n"; break;
+      case kPDECurveToV: pt(i + 1); pt(i + 3); ops += "v\n"; break;
+      case kPDECurveToY: pt(i + 1); pt(i + 3); ops += "y\n"; break;
+      case kPDERect: pt(i + 1); pt(i + 3); ops += "re\n"; break;
+      case kPDEClosePath: ops += "h\n"; break;
       default: need = 0; break;  // an unknown word is skipped alone
     }
     i += 1 + need;
   }
 }
 
-void Writer::Color(const PDEColorSpec& spec, bool fill, std::string& out) {
-  HostPDEObj* cs = E_.Find(E_.IdOf(spec.space));
-  std::string family = cs ? AtomText(cs->family) : "DeviceGray";
-  auto vals = [&](int n) {
-    std::string s;
-    for (int i = 0; i < n && i < 7; ++i) s += Fx(spec.value[i]) + " ";
-    return s;
-  };
-  HostPDEObj* pat = E_.Find(E_.IdOf(spec.pattern));
-  bool device = cs && cs->cos.isName() && !pat;
-  if (device && family == "DeviceGray") { out += vals(1) + (fill ? "g\n" : "G\n"); return; }
-  if (device && family == "DeviceRGB") { out += vals(3) + (fill ? "rg\n" : "RG\n"); return; }
-  if (device && family == "DeviceCMYK") { out += vals(4) + (fill ? "k\n" : "K\n"); return; }
-  std::string space;
-  if (!cs || cs->cos.isName()) space = NameText(cs ? family : "DeviceGray");
-  else space = NameText(Name("/ColorSpace", "CS", cs->cos, cs->resourceName));
-  out += space + (fill ? " cs\n" : " CS\n");
-  std::string v;
-  HostPDEObj* dn = E_.Find(E_.IdOf(spec.colors));
-  if (dn && !dn->values.empty()) {
-    for (ASFixed f : dn->values) v += Fx(f) + " ";
-  } else if (cs) {
-    int n = family == "Pattern" ? cs->comps : cs->comps;
-    v = vals(n);
+void Writer::ClipElement(HostStreamState& w, const HostPDEObj& c, std::string& ops) {
+  // A clipping path or text in the matrix it was set in.
+  SetMatrix(w, HostElementMatrix(c), ops);
+  if (c.type == kPDEPath) {
+    PathData(c, ops);
+    ops += c.paintOp & kPDEEoFill ? "W* n\n" : "W n\n";
+  } else {
+    Runs(w, c, true, ops);
   }
-  if (pat && !pat->cos.isNull()) v += NameText(Name("/Pattern", "P", pat->cos, pat->resourceName)) + " ";
-  out += v + (fill ? "scn\n" : "SCN\n");
 }
 
-void Writer::GState(const PDEGraphicState& gs, const PDEGraphicState* before, std::string& out) {
-  PDEGraphicState def;
-  const PDEGraphicState& was = before ? *before : def;
-  if (HostPDEObj* x = E_.Find(E_.IdOf(gs.extGState))) {
-    if ((!before || before->extGState != gs.extGState) && x->cos.isDictionary())
-      out += NameText(Name("/ExtGState", "GS", x->cos, x->resourceName)) + " gs\n";
+void Writer::Show(const HostTextRun& r, std::string& ops) {
+  if (r.kerns.empty()) {
+    StringText(ops, r.codes);
+    ops += " Tj\n";
+    return;
   }
-  if (gs.lineWidth != was.lineWidth || (!before && gs.lineWidth != fixedOne) || (gs.wasSetFlags & kPDELineWidthWasSet && !before))
-    out += Fx(gs.lineWidth) + " w\n";
-  if (gs.lineCap != was.lineCap || (!before && gs.wasSetFlags & kPDELineCapWasSet)) out += std::to_string(gs.lineCap) + " J\n";
-  if (gs.lineJoin != was.lineJoin || (!before && gs.wasSetFlags & kPDELineJoinWasSet)) out += std::to_string(gs.lineJoin) + " j\n";
-  if (gs.miterLimit != was.miterLimit || (!before && gs.wasSetFlags & kPDEMiterLimitWasSet))
-    if (gs.miterLimit > 0) out += Fx(gs.miterLimit) + " M\n";
-  if (gs.flatness != was.flatness || (!before && gs.wasSetFlags & kPDEFlatnessWasSet)) out += Fx(gs.flatness) + " i\n";
-  bool dashChanged = gs.dashLen != was.dashLen || gs.dashPhase != was.dashPhase ||
-                     std::memcmp(gs.dashes, was.dashes, sizeof gs.dashes) != 0;
-  if (dashChanged || (!before && gs.wasSetFlags & kPDEDashWasSet)) {
-    out += "[";
-    for (int i = 0; i < gs.dashLen && i < 11; ++i) out += (i ? " " : "") + Fx(gs.dashes[i]);
-    out += "] " + Fx(gs.dashPhase) + " d\n";
+  ops += '[';
+  size_t at = 0;
+  for (const auto& [offset, k] : r.kerns) {
+    size_t o = std::min<size_t>(static_cast<size_t>(std::max(offset, 0)), r.codes.size());
+    if (o > at) StringText(ops, r.codes.substr(at, o - at));
+    at = std::max(at, o);
+    ops += ' ';
+    Real(ops, k);
+    ops += ' ';
   }
-  if (gs.wasSetFlags & kPDERenderIntentWasSet && (!before || gs.renderIntent != before->renderIntent) &&
-      gs.renderIntent != ASAtomNull)
-    out += NameText(AtomText(gs.renderIntent)) + " ri\n";
-  auto colorDiffers = [&](const PDEColorSpec& a, const PDEColorSpec* b) {
-    if (!b) {
-      HostPDEObj* cs = E_.Find(E_.IdOf(a.space));
-      bool gray = !cs || (cs->cos.isName() && AtomText(cs->family) == "DeviceGray");
-      return !(gray && a.value[0] == 0 && !a.pattern);
-    }
-    return std::memcmp(&a, b, sizeof a) != 0;
-  };
-  if (colorDiffers(gs.fillColorSpec, before ? &before->fillColorSpec : nullptr)) Color(gs.fillColorSpec, true, out);
-  if (colorDiffers(gs.strokeColorSpec, before ? &before->strokeColorSpec : nullptr)) Color(gs.strokeColorSpec, false, out);
+  if (at < r.codes.size()) StringText(ops, r.codes.substr(at));
+  ops += "] TJ\n";
 }
 
-void Writer::Runs(const HostPDEObj& text, const HostMatrix* through, bool asClip, std::string& out) {
-  out += "BT\n";
-  PDEId font = 0;
-  ASFixed size = -1, tc = 0, tw = 0, tz = 100 * fixedOne, ts = 0;
-  ASInt32 tr = 0;
-  const PDEGraphicState* prevGs = nullptr;
-  bool wrote = false;
+void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops) {
+  // One text object while the runs' frames (matrix, clip, ExtGState) allow:
+  // a run that needs another frame starts a text object of its own.
+  bool open = false, wrapped = false, wrote = false;
   for (const HostTextRun& r : text.runs) {
-    if (r.font != font || r.tstate.fontSize != size) {
-      HostPDEObj* f = E_.Find(r.font);
-      std::string name = f && !f->cos.isNull() ? Name("/Font", "F", f->cos, f->resourceName) : "F0";
-      out += NameText(name) + " " + Fx(r.tstate.fontSize) + " Tf\n";
-      font = r.font;
-      size = r.tstate.fontSize;
-    }
-    if (r.tstate.charSpacing != tc) out += Fx(tc = r.tstate.charSpacing) + " Tc\n";
-    if (r.tstate.wordSpacing != tw) out += Fx(tw = r.tstate.wordSpacing) + " Tw\n";
-    if (r.tstate.hScale != tz) out += Fx(tz = r.tstate.hScale) + " Tz\n";
-    if (r.tstate.textRise != ts) out += Fx(ts = r.tstate.textRise) + " Ts\n";
-    ASInt32 mode = asClip ? 7 : r.tstate.renderMode;
-    if (mode != tr) out += std::to_string(tr = mode) + " Tr\n";
-    if (!asClip) {
-      GState(r.gstate, prevGs, out);
-      prevGs = &r.gstate;
-    }
-    bool keepPlace = wrote && r.follows && !through && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
-    if (!keepPlace) {
-      const ASFixedMatrix& t = r.textMatrix;
-      if (through) out += Matrix(HostMatrix::Of(t).Then(*through)) + " Tm\n";
-      else out += Fx(t.a) + " " + Fx(t.b) + " " + Fx(t.c) + " " + Fx(t.d) + " " + Fx(t.h) + " " + Fx(t.v) + " Tm\n";
-    }
-    if (r.kerns.empty()) {
-      out += StringText(r.codes) + " Tj\n";
+    HostDrawState need = Needs(text, r);
+    if (asClip) {
+      need.renderMode = 7;
+      if (!open) ops += "BT\n", w.inText = open = true;
+      SetState(w, need, kText, ops);
     } else {
-      out += "[";
-      size_t at = 0;
-      for (const auto& [offset, k] : r.kerns) {
-        size_t o = std::min<size_t>(static_cast<size_t>(std::max(offset, 0)), r.codes.size());
-        if (o > at) out += StringText(r.codes.substr(at, o - at));
-        at = std::max(at, o);
-        out += " " + Num(k) + " ";
+      if (!open || !SameFrame(*w.current, need)) {
+        EndTextObject(w, ops);
+        if (wrapped) Pop(w, ops);
+        while (!Compatible(*w.current, need)) {
+          if (w.Depth() == 0) throw NeedFresh{};
+          Pop(w, ops);
+        }
+        wrapped = !SameFrame(*w.current, need);
+        if (wrapped) Push(w, ops);
+        SetState(w, need, kFrame, ops);
+        ops += "BT\n";
+        w.inText = open = true;
+        wrote = false;
       }
-      if (at < r.codes.size()) out += StringText(r.codes.substr(at));
-      out += "] TJ\n";
+      SetState(w, need, kGraphics | kText, ops);
     }
+    bool keepPlace = wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
+    if (!keepPlace) {
+      Matrix(ops, HostRunMatrix(r));
+      ops += "Tm\n";
+    }
+    Show(r, ops);
     wrote = true;
   }
-  out += "ET\n";
+  EndTextObject(w, ops);
+  if (wrapped) Pop(w, ops);
 }
 
-void Writer::Clip(PDEId clipId, std::string& out) {
-  HostPDEObj* clip = E_.Find(clipId);
-  if (!clip) return;
-  for (PDEId e : clip->elems) {
-    HostPDEObj* c = E_.Find(e);
-    if (!c) continue;
-    HostMatrix m = HostElementMatrix(*c);
-    if (c->type == kPDEPath) {
-      PathData(c->path, c->exactPath, &m, out);
-      out += c->paintOp & kPDEEoFill ? "W* n\n" : "W n\n";
-    } else if (c->type == kPDEText) {
-      Runs(*c, &m, true, out);
-    } else if (c->type == kPDEClip || c->type == kPDEContainer || c->type == kPDEGroup) {
-      // Nested clips and marked clipping paths: their elements clip too.
-      Clip(c->type == kPDEClip ? e : 0, out);
-    }
-  }
-}
-
-void Writer::Element(PDEId id, std::string& out) {
-  HostPDEObj* p = E_.Find(id);
-  if (!p) return;
-  HostPDEObj& e = *p;
+void Writer::Generate(HostPDEObj& e) {
+  lastSource_ = nullptr;
+  Break();
+  std::string& ops = out;
   switch (e.type) {
-    case kPDEContainer: {
-      std::string tag = NameText(e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
-      if (e.cos.isDictionary() && e.inlineDict) out += tag + " " + Import(e.cos).unparse() + " BDC\n";
-      else if (e.cos.isDictionary()) out += tag + " " + NameText(Name("/Properties", "MC", e.cos, e.resourceName)) + " BDC\n";
-      else out += tag + " BMC\n";
-      Content(e.content, out);
-      out += "EMC\n";
-      return;
-    }
-    case kPDEGroup:
-      Content(e.content, out);
-      return;
     case kPDEPlace: {
-      std::string tag = NameText(e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
-      if (e.cos.isDictionary() && e.inlineDict) out += tag + " " + Import(e.cos).unparse() + " DP\n";
-      else if (e.cos.isDictionary()) out += tag + " " + NameText(Name("/Properties", "MC", e.cos, e.resourceName)) + " DP\n";
-      else out += tag + " MP\n";
+      NameText(ops, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
+      ops += ' ';
+      if (e.cos.isDictionary() && e.inlineDict) ops += Import(e.cos).unparse() + " DP\n";
+      else if (e.cos.isDictionary()) NameText(ops, Name("/Properties", "MC", e.cos, e.resourceName)), ops += " DP\n";
+      else ops += "MP\n";
       return;
     }
     case kPDEUnknown:
     case kPDEPS:
       // Kept as read: an operator the host does not interpret may depend on
       // its place (d0 and d1 come first in a glyph description).
-      out += e.raw + "\n";
+      ops += e.raw + "\n";
       return;
     default:
       break;
   }
-  out += "q\n";
-  Clip(e.clip, out);
-  if (!IsIdentity(e.matrix)) out += Matrix(HostElementMatrix(e)) + " cm\n";
+  EndTextObject(w_, ops);
   if (e.type == kPDEText) {
-    Runs(e, nullptr, false, out);
-    out += "Q\n";
+    if (!e.runs.empty()) Runs(w_, e, false, ops);
     return;
   }
-  if (e.hasGState) GState(e.gstate, nullptr, out);
+  HostDrawState need = Needs(e);
+  while (!Compatible(*w_.current, need)) {
+    if (w_.Depth() == 0) throw NeedFresh{};
+    Pop(w_, ops);
+  }
+  bool wrapped = !SameFrame(*w_.current, need);
+  if (wrapped) Push(w_, ops);
+  SetState(w_, need, kFrame | kGraphics, ops);
   switch (e.type) {
     case kPDEPath: {
-      PathData(e.path, e.exactPath, nullptr, out);
+      PathData(e, ops);
       ASUns32 op = e.paintOp;
-      const char* paint = (op & kPDEStroke) ? ((op & kPDEEoFill) ? "B*" : (op & kPDEFill) ? "B" : "S")
-                                            : ((op & kPDEEoFill) ? "f*" : (op & kPDEFill) ? "f" : "n");
-      out += std::string(paint) + "\n";
+      ops += (op & kPDEStroke) ? ((op & kPDEEoFill) ? "B*\n" : (op & kPDEFill) ? "B\n" : "S\n")
+                               : ((op & kPDEEoFill) ? "f*\n" : (op & kPDEFill) ? "f\n" : "n\n");
       break;
     }
-    case kPDEImage:
-      if (e.hostMade && e.cos.isStream()) {
+    case kPDEImage: {
+      HostPDEObj& img = e;
+      if (img.hostMade && img.cos.isStream()) {
         // An image the host made: its stream moves from the host's own
         // document into the target, and is new there.
-        if (e.cos.getOwningQPDF() != &target_ && Host::Running()->Documents().IsScratch(e.cosDoc)) {
-          e.cos = Import(e.cos);
-          e.cosDoc = doc_.Id();
+        if (img.cos.getOwningQPDF() != &target_ && Host::Running()->Documents().IsScratch(img.cosDoc)) {
+          img.cos = Import(img.cos);
+          img.cosDoc = doc_.Id();
         }
-        if (e.cos.getOwningQPDF() == &target_) doc_.MarkChanged(e.cos.getObjGen());
+        if (img.cos.getOwningQPDF() == &target_) doc_.MarkChanged(img.cos.getObjGen());
       }
-      if (e.image.flags & kPDEImageIsXObject || e.cos.isStream()) {
-        out += NameText(Name("/XObject", "Im", e.cos, e.resourceName)) + " Do\n";
-      } else {
-        static const std::map<std::string, std::string> kShort = {
-            {"/BitsPerComponent", "/BPC"}, {"/ColorSpace", "/CS"}, {"/Decode", "/D"}, {"/DecodeParms", "/DP"},
-            {"/Filter", "/F"},  {"/Height", "/H"}, {"/ImageMask", "/IM"}, {"/Interpolate", "/I"}, {"/Width", "/W"}};
-        out += "BI\n";
-        for (auto& [k, v] : e.cos.ditems()) {
-          auto it = kShort.find(k);
-          std::string key = it == kShort.end() ? k : it->second;
-          if (k == "/ColorSpace" && !e.resourceName.empty()) {
-            HostPDEObj* cs = E_.Find(e.colorSpace);
-            std::string n = cs ? Name("/ColorSpace", "CS", cs->cos, e.resourceName) : e.resourceName;
-            out += key + " " + NameText(n) + "\n";
-          } else {
-            out += key + " " + Import(v).unparse() + "\n";
-          }
+      if (img.image.flags & kPDEImageIsXObject || img.cos.isStream()) {
+        NameText(ops, Name("/XObject", "Im", img.cos, img.resourceName));
+        ops += " Do\n";
+        break;
+      }
+      ops += "BI\n";
+      for (auto& [k, v] : img.cos.ditems()) {
+        NameText(ops, HostInlineImageShortKey(k.substr(1)));
+        ops += ' ';
+        HostPDEObj* cs = E_.Find(img.colorSpace);
+        if (k == "/ColorSpace" && cs && (!img.resourceName.empty() || HoldsIndirect(cs->cos))) {
+          // A space a content stream cannot hold goes to the resources.
+          NameText(ops, Name("/ColorSpace", "CS", cs->cos, img.resourceName));
+        } else {
+          ops += Import(v).unparse();
         }
-        out += "ID ";
-        out += e.inlineData;
-        out += "\nEI\n";
+        ops += '\n';
       }
+      ops += "ID ";
+      ops += img.inlineData;
+      ops += "\nEI\n";
       break;
+    }
     case kPDEForm:
-      out += NameText(Name("/XObject", "Fm", e.cos, e.resourceName)) + " Do\n";
+      NameText(ops, Name("/XObject", "Fm", e.cos, e.resourceName));
+      ops += " Do\n";
       break;
     case kPDEXObject:
-      out += NameText(Name("/XObject", "X", e.cos, e.resourceName)) + " Do\n";
+      NameText(ops, Name("/XObject", "X", e.cos, e.resourceName));
+      ops += " Do\n";
       break;
     case kPDEShading:
-      if (!e.cos.isNull()) out += NameText(Name("/Shading", "Sh", e.cos, e.resourceName)) + " sh\n";
+      if (!e.cos.isNull()) NameText(ops, Name("/Shading", "Sh", e.cos, e.resourceName)), ops += " sh\n";
       break;
     default:
       break;
   }
-  out += "Q\n";
+  if (wrapped) Pop(w_, ops);
 }
 
-void Writer::Content(PDEId id, std::string& out) {
+void Writer::Element(PDEId id) {
+  HostPDEObj* p = E_.Find(id);
+  if (!p) return;
+  HostPDEObj& e = *p;
+  if (e.type == kPDEContainer) {
+    if (!(Unchanged(e) && Verbatim(e.span))) {
+      lastSource_ = nullptr;
+      Break();
+      EndTextObject(w_, out);
+      NameText(out, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
+      out += ' ';
+      if (e.cos.isDictionary() && e.inlineDict) out += Import(e.cos).unparse() + " BDC\n";
+      else if (e.cos.isDictionary()) NameText(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
+      else out += "BMC\n";
+    }
+    Content(e.content, kMarked);
+    return;
+  }
+  if (e.type == kPDEGroup) {
+    Content(e.content, kGroup);
+    return;
+  }
+  if (Unchanged(e) && Verbatim(e.span)) return;
+  Generate(e);
+}
+
+void Writer::Content(PDEId id, int closing) {
   HostPDEObj* c = E_.Find(id);
   if (!c || depth_ > 64) return;
   ++depth_;
   std::vector<PDEId> elems = c->elems;
-  for (PDEId e : elems) Element(e, out);
+  for (PDEId e : elems) Element(e);
+  if (closing != kGroup) {
+    // What follows the last element, as read when it draws anything or
+    // follows on directly from what was written as read.
+    HostPDEObj* again = E_.Find(id);
+    bool asRead = false;
+    if (!fresh_ && again && again->span.source) {
+      const HostSpan& t = again->span;
+      bool blank = std::all_of(t.source->bytes.begin() + t.begin, t.source->bytes.begin() + t.end,
+                               [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) || ch == 0; });
+      bool follows = t.source.get() == lastSource_ && t.begin == lastEnd_;
+      asRead = (follows || !blank) && Verbatim(t);
+    }
+    if (!asRead) {
+      lastSource_ = nullptr;
+      Break();
+      EndTextObject(w_, out);
+      if (closing == kMarked) out += "EMC\n";
+      else
+        while (w_.Depth() > 0) Pop(w_, out);
+    }
+  }
   --depth_;
 }
 }  // namespace
 
-std::string HostNumberText(double v) {
-  if (!std::isfinite(v)) return "0";
-  double r = std::round(v);
-  if (std::fabs(v - r) < 1e-9 && std::fabs(r) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", r);
-    return std::string(buf) == "-0" ? "0" : buf;
-  }
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.5f", v);
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
-
 HostWrittenContent HostWriteContent(PDEId content, HostCosDoc& target) {
   HostElements& E = HostElements::Of();
   HostPDEObj& c = E.Get(content);
-  QPDFObjectHandle start = QPDFObjectHandle::newDictionary();
-  if (c.cosDoc == target.Id() && c.resources.isDictionary()) {
-    for (auto& [k, v] : c.resources.ditems()) start.replaceKey(k, v.isDictionary() && !v.isIndirect() ? v.shallowCopy() : v);
-    // Categories held indirectly are copied so that new names do not change
-    // other holders of the same dictionary.
-    for (auto& [k, v] : start.ditems())
-      if (v.isDictionary() && v.isIndirect()) start.replaceKey(k, v.shallowCopy());
-  }
-  Writer w(target, start);
+  auto start = [&] {
+    QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+    if (c.cosDoc == target.Id() && c.resources.isDictionary()) {
+      for (auto& [k, v] : c.resources.ditems()) d.replaceKey(k, v.isDictionary() && !v.isIndirect() ? v.shallowCopy() : v);
+      // Categories held indirectly are copied so that new names do not change
+      // other holders of the same dictionary.
+      for (auto& [k, v] : d.ditems())
+        if (v.isDictionary() && v.isIndirect()) d.replaceKey(k, v.shallowCopy());
+    }
+    return d;
+  };
+  // Names of the content's own source mean in the output what they meant
+  // where they were read: its resources start the dictionary.
+  const HostSource* home = c.cosDoc == target.Id() && c.span.source ? c.span.source.get() : nullptr;
   HostWrittenContent result;
-  w.Content(content, result.bytes);
-  result.resources = w.Resources();
+  try {
+    Writer w(target, start(), home, false);
+    w.Content(content, Writer::kTop);
+    result.bytes = std::move(w.out);
+    result.resources = w.Resources();
+  } catch (const NeedFresh&) {
+    Writer w(target, start(), home, true);
+    w.Content(content, Writer::kTop);
+    result.bytes = std::move(w.out);
+    result.resources = w.Resources();
+  }
   return result;
 }

@@ -1,7 +1,9 @@
 // Writes editing-layer content back as content-stream bytes with the
-// resources its names refer to. Every element is written inside its own
-// q/Q with its clip, matrix and graphics state, so elements can be edited,
-// moved and removed one by one; marked content and groups keep their
+// resources its names refer to. An element that nobody changed is written
+// as it was read, its operators byte for byte, once the state they start
+// from is in force; every other element is written from its state, with
+// only what differs from the state in force, inside q and Q where its
+// matrix, clip or ExtGState need them. Marked content and groups keep their
 // elements at their level.
 #pragma once
 
@@ -24,7 +26,3 @@ struct HostWrittenContent {
 // dictionary when the content came from the same document, so that names the
 // host does not interpret stay valid.
 HostWrittenContent HostWriteContent(PDEId content, HostCosDoc& target);
-
-// A number as content-stream text: integers without a point, others with at
-// most five decimals.
-std::string HostNumberText(double v);

@@ -1,6 +1,7 @@
 #include "platform/host/HostCosDoc.h"
 
 #include "platform/host/HostExceptions.h"
+#include "platform/host/HostMatrix.h"
 #include "platform/hostapi/PDModel.h"
 
 HostCosDoc::HostCosDoc(ASUns32 id) : id_(id), qpdf_(std::make_unique<QPDF>()) {
@@ -138,4 +139,10 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
   memoryFile_ = std::move(bytes);
   qpdf_->processMemoryFile(description.c_str(), memoryFile_.data(), memoryFile_.size());
   return *qpdf_;
+}
+
+QPDFObjectHandle HostFixedNumber(ASFixed f) {
+  double d = HostDecimal(f);
+  if (d == static_cast<double>(static_cast<long long>(d))) return QPDFObjectHandle::newInteger(static_cast<long long>(d));
+  return QPDFObjectHandle::newReal(d, 5, true);
 }

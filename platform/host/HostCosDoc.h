@@ -105,3 +105,8 @@ class HostCosDoc {
   std::vector<QPDFObjectHandle> fonts_;
   std::unordered_map<const QPDFObject*, ASUns32> fontIndex_;
 };
+
+// A 16.16 value as a Cos number: the shortest decimal that reads back as the
+// same value (an integer when it is one), so that values stored and read
+// again never drift.
+QPDFObjectHandle HostFixedNumber(ASFixed f);

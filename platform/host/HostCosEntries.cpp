@@ -7,6 +7,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostEntryGuard.h"
+#include "platform/host/HostMatrix.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/hostapi/Cos.h"
@@ -47,12 +48,6 @@ std::string KeyOf(ASAtom atom) {
   return std::string("/") + text;
 }
 
-ASFixed FixedOf(double v) {
-  double f = std::trunc(v * 65536.0 + (v < 0 ? -0.5 : 0.5));
-  if (f > 2147483647.0) return 2147483647;
-  if (f < -2147483648.0) return -2147483647 - 1;
-  return static_cast<ASFixed>(f);
-}
 
 // A dictionary, or a stream's dictionary.
 QPDFObjectHandle DictOf(CosObj obj, HostCosDoc** doc = nullptr) {
@@ -147,7 +142,10 @@ CosObj NewInteger(CosDoc doc, ASBool indirect, ASInt32 v) {
   return Made(Docs().Cos(doc), QPDFObjectHandle::newInteger(v), indirect);
 }
 CosObj NewFixed(CosDoc doc, ASBool indirect, ASFixed v) {
-  return Made(Docs().Cos(doc), QPDFObjectHandle::newReal(v / 65536.0, 5, true), indirect);
+  QPDFObjectHandle n = HostFixedNumber(v);
+  // A fixed value is a real, whatever its value.
+  if (n.isInteger()) n = QPDFObjectHandle::newReal(static_cast<double>(n.getIntValue()), 0, true);
+  return Made(Docs().Cos(doc), n, indirect);
 }
 CosObj NewBoolean(CosDoc doc, ASBool indirect, ASBool v) {
   return Made(Docs().Cos(doc), QPDFObjectHandle::newBool(v != 0), indirect);
@@ -226,7 +224,7 @@ ASInt32 IntegerValue(CosObj obj) {
 ASFixed FixedValue(CosObj obj) {
   Ref r = Get(obj);
   if (!r.obj.isNumber()) Fail(kErrCosBadType);
-  return FixedOf(r.obj.getNumericValue());
+  return HostFixed(r.obj.getNumericValue());
 }
 ASBool BooleanValue(CosObj obj) {
   Ref r = Get(obj);

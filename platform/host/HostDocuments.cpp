@@ -10,13 +10,9 @@ namespace {
 std::string gLastError;
 
 QPDFObjectHandle MediaBoxArray(const ASFixedRect& r) {
-  auto num = [](ASFixed f) {
-    if (f % fixedOne == 0) return QPDFObjectHandle::newInteger(f / fixedOne);
-    return QPDFObjectHandle::newReal(f / 65536.0, 4, true);
-  };
   // PDF rectangles are left, bottom, right, top.
-  return QPDFObjectHandle::newArray(
-      std::vector<QPDFObjectHandle>{num(r.left), num(r.bottom), num(r.right), num(r.top)});
+  return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{HostFixedNumber(r.left), HostFixedNumber(r.bottom),
+                                                                  HostFixedNumber(r.right), HostFixedNumber(r.top)});
 }
 }  // namespace
 

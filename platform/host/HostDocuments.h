@@ -62,7 +62,9 @@ struct HostDocument {
   bool needsFullSave = false;  // a new or repaired document has no revision to append to
   std::string newVersion;      // the version a new document is written at ("1.6" as this host)
   PDStdSecurityDataRec security;
-  std::vector<std::string> warnings;  // what qpdf reported while opening or repairing
+  // What qpdf reported while opening or repairing, and what could not be
+  // read of the pages' content (each with its offset in the content).
+  std::vector<std::string> warnings;
   HostSaveKind lastSave = HostSaveKind::kNone;
 };
 

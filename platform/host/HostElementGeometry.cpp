@@ -8,20 +8,32 @@
 namespace {
 using Poly = std::vector<HostPoint>;
 
-// The sub-paths of path data through a matrix, curves flattened.
-std::vector<Poly> Flatten(const std::vector<ASInt32>& d, const HostMatrix& m) {
-  std::vector<Poly> out;
+// A sub-path through a matrix, curves flattened, and whether it was closed
+// (a stroke then draws its closing edge).
+struct SubPath {
+  Poly points;
+  bool closed = false;
+};
+
+std::vector<SubPath> Flatten(const HostPDEObj& path, const HostMatrix& m) {
+  const std::vector<ASInt32>& d = path.path;
+  std::vector<SubPath> out;
   HostPoint cur, start;
+  bool open = false;  // the last sub-path takes more segments
   auto map = [&](size_t i) {
     HostPoint p;
-    m.Apply(HostReal(d[i]), HostReal(d[i + 1]), &p.x, &p.y);
+    m.Apply(HostPathValue(path, i), HostPathValue(path, i + 1), &p.x, &p.y);
     return p;
+  };
+  auto begin = [&](HostPoint p) {
+    out.push_back(SubPath{{p}, false});
+    open = true;
   };
   auto curve = [&](HostPoint p0, HostPoint p1, HostPoint p2, HostPoint p3) {
     for (int k = 1; k <= 16; ++k) {
       double t = k / 16.0, u = 1 - t;
-      out.back().push_back({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
-                            u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y});
+      out.back().points.push_back({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                                   u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y});
     }
   };
   for (size_t i = 0; i < d.size();) {
@@ -29,30 +41,58 @@ std::vector<Poly> Flatten(const std::vector<ASInt32>& d, const HostMatrix& m) {
     size_t need = op == kPDEMoveTo || op == kPDELineTo ? 2 : op == kPDECurveTo ? 6
                 : op == kPDECurveToV || op == kPDECurveToY || op == kPDERect ? 4 : 0;
     if (i + 1 + need > d.size()) break;
-    if (out.empty() && op != kPDEMoveTo && op != kPDERect && op != kPDEClosePath) out.push_back({cur});
+    // A segment after a close (or with no sub-path) starts one where the
+    // current point is.
+    if (!open && (op == kPDELineTo || op == kPDECurveTo || op == kPDECurveToV || op == kPDECurveToY)) begin(cur);
     switch (op) {
-      case kPDEMoveTo: cur = start = map(i + 1); out.push_back({cur}); break;
-      case kPDELineTo: cur = map(i + 1); out.back().push_back(cur); break;
+      case kPDEMoveTo: cur = start = map(i + 1); begin(cur); break;
+      case kPDELineTo: cur = map(i + 1); out.back().points.push_back(cur); break;
       case kPDECurveTo: { HostPoint e = map(i + 5); curve(cur, map(i + 1), map(i + 3), e); cur = e; break; }
       case kPDECurveToV: { HostPoint e = map(i + 3); curve(cur, cur, map(i + 1), e); cur = e; break; }
       case kPDECurveToY: { HostPoint e = map(i + 3); curve(cur, map(i + 1), e, e); cur = e; break; }
       case kPDERect: {
-        double x = HostReal(d[i + 1]), y = HostReal(d[i + 2]), w = HostReal(d[i + 3]), h = HostReal(d[i + 4]);
+        double x = HostPathValue(path, i + 1), y = HostPathValue(path, i + 2);
+        double w = HostPathValue(path, i + 3), h = HostPathValue(path, i + 4);
         Poly r(4);
         m.Apply(x, y, &r[0].x, &r[0].y);
         m.Apply(x + w, y, &r[1].x, &r[1].y);
         m.Apply(x + w, y + h, &r[2].x, &r[2].y);
         m.Apply(x, y + h, &r[3].x, &r[3].y);
-        out.push_back(r);
+        out.push_back(SubPath{r, true});
         cur = start = r[0];
+        open = false;
         break;
       }
-      case kPDEClosePath: cur = start; break;
+      case kPDEClosePath:
+        if (open) out.back().closed = true;
+        cur = start;
+        open = false;
+        break;
       default: need = 0; break;
     }
     i += 1 + need;
   }
   return out;
+}
+
+std::vector<Poly> Areas(const std::vector<SubPath>& paths) {
+  std::vector<Poly> out;
+  for (const SubPath& s : paths) out.push_back(s.points);
+  return out;
+}
+
+// The edges a stroke draws: each segment, and the closing edge of a closed
+// sub-path.
+template <class F>
+bool AnyEdge(const std::vector<SubPath>& paths, F&& hits) {
+  for (const SubPath& s : paths) {
+    const Poly& p = s.points;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+      if (hits(p[i], p[i + 1])) return true;
+    if (s.closed && p.size() > 1 && hits(p.back(), p.front())) return true;
+    if (p.size() == 1 && hits(p[0], p[0])) return true;
+  }
+  return false;
 }
 
 double Scale(const HostMatrix& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
@@ -128,6 +168,18 @@ void Grow(double box[4], bool& any, HostPoint p) {
   box[3] = std::max(box[3], p.y);
 }
 
+// The quads of a text element's characters through its matrix.
+std::vector<Poly> TextQuads(const HostPDEObj& text) {
+  std::vector<Poly> out;
+  HostMatrix m = HostElementMatrix(text);
+  for (const HostCharGeometry& g : HostTextLayoutOf(text).chars) {
+    Poly q(4);
+    for (int k = 0; k < 4; ++k) m.Apply(g.quad[k].x, g.quad[k].y, &q[k].x, &q[k].y);
+    out.push_back(q);
+  }
+  return out;
+}
+
 // The areas of a clip, each with its fill rule.
 struct ClipArea {
   std::vector<Poly> polys;
@@ -140,18 +192,8 @@ std::vector<ClipArea> ClipAreas(PDEId clipId) {
   for (PDEId id : clip->elems) {
     HostPDEObj* c = HostElements::Of().Find(id);
     if (!c) continue;
-    if (c->type == kPDEPath) {
-      areas.push_back({Flatten(c->path, HostMatrix::Of(c->matrix)), (c->paintOp & kPDEEoFill) != 0});
-    } else if (c->type == kPDEText) {
-      ClipArea a{{}, false};
-      HostMatrix m = HostMatrix::Of(c->matrix);
-      for (const HostCharGeometry& g : HostTextCharacters(*c)) {
-        Poly q(4);
-        for (int k = 0; k < 4; ++k) m.Apply(g.quad[k].x, g.quad[k].y, &q[k].x, &q[k].y);
-        a.polys.push_back(q);
-      }
-      areas.push_back(a);
-    }
+    if (c->type == kPDEPath) areas.push_back({Areas(Flatten(*c, HostElementMatrix(*c))), (c->paintOp & kPDEEoFill) != 0});
+    else if (c->type == kPDEText) areas.push_back({TextQuads(*c), false});
   }
   return areas;
 }
@@ -167,30 +209,26 @@ bool ClipMeetsRect(const HostPDEObj& elem, const double r[4]) {
   return true;
 }
 
-std::vector<Poly> TextQuads(const HostPDEObj& text) {
-  std::vector<Poly> out;
-  HostMatrix m = HostMatrix::Of(text.matrix);
-  for (const HostCharGeometry& g : HostTextCharacters(text)) {
-    Poly q(4);
-    for (int k = 0; k < 4; ++k) m.Apply(g.quad[k].x, g.quad[k].y, &q[k].x, &q[k].y);
-    out.push_back(q);
-  }
-  return out;
-}
-}  // namespace
+size_t gLayouts = 0;
 
-std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
-  std::vector<HostCharGeometry> out;
+// One pass over a text element: every character's quad, origin and advance,
+// and each run's.
+std::shared_ptr<const HostTextLayout> Layout(const HostPDEObj& text) {
+  auto layout = std::make_shared<HostTextLayout>();
+  ++gLayouts;
   HostElements& E = HostElements::Of();
+  static const HostFontMetrics kNoMetrics;
   for (size_t r = 0; r < text.runs.size(); ++r) {
     const HostTextRun& run = text.runs[r];
+    HostTextLayout::Run info;
+    info.first = static_cast<ASInt32>(layout->chars.size());
     HostPDEObj* font = E.Find(run.font);
-    std::shared_ptr<const HostFontMetrics> metrics = font && font->metrics ? font->metrics : std::make_shared<HostFontMetrics>();
-    const HostFontMetrics& fm = *metrics;
-    double size = HostReal(run.tstate.fontSize), tc = HostReal(run.tstate.charSpacing);
-    double tw = HostReal(run.tstate.wordSpacing), th = HostReal(run.tstate.hScale) / 100.0;
-    double rise = HostReal(run.tstate.textRise);
-    HostMatrix tm = HostMatrix::Of(run.textMatrix);
+    const HostFontMetrics& fm = font && font->metrics ? *font->metrics : kNoMetrics;
+    // The run's numbers as read while its records hold them.
+    HostDrawState s;
+    HostApplyTextRecord(run.tstate, run.paint.get(), &s);
+    const double size = s.fontSize, tc = s.charSpacing, tw = s.wordSpacing, th = s.hScale / 100.0, rise = s.rise;
+    HostMatrix tm = HostRunMatrix(run);
     double lo = fm.bbox[1] * fm.scale * size + rise, hi = fm.bbox[3] * fm.scale * size + rise;
     if (hi - lo < 1e-9) hi = lo + std::fabs(size);
     double x = 0, y = 0;
@@ -202,7 +240,7 @@ std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
         ++k;
       }
       size_t len = fm.CharLength(run.codes, i);
-      double w0 = fm.WidthAt(run.codes, i) * fm.scale;
+      double w0 = fm.Displacement(run.codes, i);
       double spacing = tc + (len == 1 && run.codes[i] == ' ' ? tw : 0);
       HostCharGeometry g;
       g.run = static_cast<ASInt32>(r);
@@ -224,25 +262,98 @@ std::vector<HostCharGeometry> HostTextCharacters(const HostPDEObj& text) {
         double adv = (w0 * size + spacing) * th;
         double glyph = w0 * size * th;
         const double xs[4] = {x, x + glyph, x + glyph, x}, ys[4] = {lo, lo, hi, hi};
-        for (int c = 0; c < 4; ++c) tm.Apply(xs[c], ys[c], &g.quad[c].x, &g.quad[c].y);
+        double gb[4];
+        if (fm.type3 && HostType3GlyphBox(run.font, fm.CodeAt(run.codes, i), gb)) {
+          // What the glyph procedure paints, through the whole font matrix;
+          // corners ordered as the text runs when the matrix mirrors.
+          const double* gm = fm.glyphMatrix;
+          bool mirrored = gm[0] * gm[3] - gm[1] * gm[2] < 0;
+          const double gx[4] = {gb[0], gb[2], gb[2], gb[0]};
+          const double gy[4] = {mirrored ? gb[3] : gb[1], mirrored ? gb[3] : gb[1], mirrored ? gb[1] : gb[3],
+                                mirrored ? gb[1] : gb[3]};
+          for (int c = 0; c < 4; ++c) {
+            double tx = (gm[0] * gx[c] + gm[2] * gy[c] + gm[4]) * size * th + x;
+            double ty = (gm[1] * gx[c] + gm[3] * gy[c] + gm[5]) * size + rise;
+            tm.Apply(tx, ty, &g.quad[c].x, &g.quad[c].y);
+          }
+        } else {
+          for (int c = 0; c < 4; ++c) tm.Apply(xs[c], ys[c], &g.quad[c].x, &g.quad[c].y);
+        }
         g.advance = HostPoint{adv, 0};
         x += adv;
       }
-      out.push_back(g);
+      // The run's quad spans its characters: the first's left edge, the
+      // last's right edge.
+      if (info.count == 0) std::copy(g.quad, g.quad + 4, info.quad);
+      info.quad[1] = g.quad[1];
+      info.quad[2] = g.quad[2];
+      info.advance.x += g.advance.x;
+      info.advance.y += g.advance.y;
+      ++info.count;
+      layout->chars.push_back(g);
       i += len;
     }
+    layout->runs.push_back(info);
   }
-  return out;
+  return layout;
+}
+}  // namespace
+
+const HostTextLayout& HostTextLayoutOf(const HostPDEObj& text) {
+  HostElements& E = HostElements::Of();
+  if (!text.layout || text.layoutGeneration != E.FontGeneration()) {
+    std::shared_ptr<const HostTextLayout> fresh = Layout(text);
+    text.layout = std::move(fresh);
+    text.layoutGeneration = E.FontGeneration();
+  }
+  return *text.layout;
+}
+
+size_t HostTextLayoutCount() { return gLayouts; }
+
+const std::vector<HostCharGeometry>& HostTextCharacters(const HostPDEObj& text) { return HostTextLayoutOf(text).chars; }
+
+bool HostType3GlyphBox(PDEId fontId, unsigned code, double box[4]) {
+  HostElements& E = HostElements::Of();
+  PDEId content = HostType3GlyphContent(fontId, code);
+  HostPDEObj* font = E.Find(fontId);
+  if (!font) return false;
+  HostType3Glyph& glyph = font->glyphs[code];
+  if (!glyph.measured) {
+    glyph.measured = true;  // a glyph that shows itself measures as nothing
+    bool any = false;
+    double b[4];
+    if (HostPDEObj* c = E.Find(content)) {
+      for (PDEId id : c->elems) {
+        HostPDEObj* e = E.Find(id);
+        double eb[4];
+        if (!e || !HostElementBox(*e, eb)) continue;
+        Grow(b, any, {eb[0], eb[1]});
+        Grow(b, any, {eb[2], eb[3]});
+      }
+      const PDEContentAttrs& a = c->attrs;
+      if (!any && a.cacheDevice && a.cacheDevParams[2] != a.cacheDevParams[4] && a.cacheDevParams[3] != a.cacheDevParams[5]) {
+        Grow(b, any, {HostReal(a.cacheDevParams[2]), HostReal(a.cacheDevParams[3])});
+        Grow(b, any, {HostReal(a.cacheDevParams[4]), HostReal(a.cacheDevParams[5])});
+      }
+    }
+    HostType3Glyph& kept = E.Get(fontId).glyphs[code];
+    kept.hasBox = any;
+    if (any) std::copy(b, b + 4, kept.box);
+  }
+  HostType3Glyph& kept = E.Get(fontId).glyphs[code];
+  if (kept.hasBox) std::copy(kept.box, kept.box + 4, box);
+  return kept.hasBox;
 }
 
 bool HostElementBox(const HostPDEObj& e, double box[4]) {
   bool any = false;
-  HostMatrix m = HostMatrix::Of(e.matrix);
+  HostMatrix m = HostElementMatrix(e);
   switch (e.type) {
     case kPDEPath: {
       double grow = (e.paintOp & kPDEStroke) && e.hasGState ? HostReal(e.gstate.lineWidth) * Scale(m) / 2 : 0;
-      for (const Poly& poly : Flatten(e.path, m))
-        for (HostPoint p : poly) Grow(box, any, p);
+      for (const SubPath& s : Flatten(e, m))
+        for (HostPoint p : s.points) Grow(box, any, p);
       if (any) {
         box[0] -= grow;
         box[1] -= grow;
@@ -259,20 +370,10 @@ bool HostElementBox(const HostPDEObj& e, double box[4]) {
       for (HostPoint p : UnitSquare(m)) Grow(box, any, p);
       return any;
     case kPDEForm: {
-      QPDFObjectHandle cos = e.cos;
-      QPDFObjectHandle dict = cos.isStream() ? cos.getDict() : QPDFObjectHandle::newDictionary();
-      QPDFObjectHandle b = dict.getKey("/BBox"), fm = dict.getKey("/Matrix");
-      if (!b.isArray() || b.getArrayNItems() != 4) return false;
-      double v[4];
-      for (int i = 0; i < 4; ++i) v[i] = b.getArrayItem(i).isNumber() ? b.getArrayItem(i).getNumericValue() : 0;
-      HostMatrix inner;
-      if (fm.isArray() && fm.getArrayNItems() == 6) {
-        double f[6];
-        for (int i = 0; i < 6; ++i) f[i] = fm.getArrayItem(i).isNumber() ? fm.getArrayItem(i).getNumericValue() : 0;
-        inner = HostMatrix{f[0], f[1], f[2], f[3], f[4], f[5]};
-      }
-      HostMatrix all = inner.Then(m);
-      const double xs[4] = {v[0], v[2], v[2], v[0]}, ys[4] = {v[1], v[1], v[3], v[3]};
+      HostFormGeometry g = HostFormGeometryOf(e.cos);
+      if (!g.hasBox) return false;
+      HostMatrix all = g.matrix.Then(m);
+      const double xs[4] = {g.box[0], g.box[2], g.box[2], g.box[0]}, ys[4] = {g.box[1], g.box[1], g.box[3], g.box[3]};
       for (int i = 0; i < 4; ++i) {
         HostPoint p;
         all.Apply(xs[i], ys[i], &p.x, &p.y);
@@ -307,16 +408,15 @@ bool HostElementBox(const HostPDEObj& e, double box[4]) {
 }
 
 bool HostElementAtPoint(const HostPDEObj& e, HostPoint p) {
-  HostMatrix m = HostMatrix::Of(e.matrix);
+  HostMatrix m = HostElementMatrix(e);
   bool hit = false;
   switch (e.type) {
     case kPDEPath: {
-      std::vector<Poly> polys = Flatten(e.path, m);
-      if (e.paintOp & (kPDEFill | kPDEEoFill)) hit = Winding(polys, p, (e.paintOp & kPDEEoFill) != 0);
+      std::vector<SubPath> paths = Flatten(e, m);
+      if (e.paintOp & (kPDEFill | kPDEEoFill)) hit = Winding(Areas(paths), p, (e.paintOp & kPDEEoFill) != 0);
       if (!hit && (e.paintOp & kPDEStroke)) {
         double hw = std::max(0.5, (e.hasGState ? HostReal(e.gstate.lineWidth) : 1.0) * Scale(m) / 2);
-        for (const Poly& poly : polys)
-          for (size_t i = 0; i + 1 < poly.size() && !hit; ++i) hit = SegDist(p, poly[i], poly[i + 1]) <= hw;
+        hit = AnyEdge(paths, [&](HostPoint a, HostPoint b) { return SegDist(p, a, b) <= hw; });
       }
       break;
     }
@@ -342,17 +442,16 @@ bool HostElementAtPoint(const HostPDEObj& e, HostPoint p) {
 }
 
 bool HostElementAtRect(const HostPDEObj& e, const double r[4]) {
-  HostMatrix m = HostMatrix::Of(e.matrix);
+  HostMatrix m = HostElementMatrix(e);
   bool hit = false;
   switch (e.type) {
     case kPDEPath: {
-      std::vector<Poly> polys = Flatten(e.path, m);
-      if (e.paintOp & (kPDEFill | kPDEEoFill)) hit = AreaHitsRect(polys, (e.paintOp & kPDEEoFill) != 0, r);
+      std::vector<SubPath> paths = Flatten(e, m);
+      if (e.paintOp & (kPDEFill | kPDEEoFill)) hit = AreaHitsRect(Areas(paths), (e.paintOp & kPDEEoFill) != 0, r);
       if (!hit && (e.paintOp & kPDEStroke)) {
         double hw = (e.hasGState ? HostReal(e.gstate.lineWidth) : 1.0) * Scale(m) / 2;
         const double grown[4] = {r[0] - hw, r[1] - hw, r[2] + hw, r[3] + hw};
-        for (const Poly& poly : polys)
-          for (size_t i = 0; i + 1 < poly.size() && !hit; ++i) hit = SegHitsRect(poly[i], poly[i + 1], grown);
+        hit = AnyEdge(paths, [&](HostPoint a, HostPoint b) { return SegHitsRect(a, b, grown); });
       }
       break;
     }

@@ -6,18 +6,14 @@
 #include <cmath>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostInlineImage.h"
 
 namespace {
 std::string FamilyName(QPDFObjectHandle cs) {
   QPDFObjectHandle head = cs.isArray() && cs.getArrayNItems() > 0 ? cs.getArrayItem(0) : cs;
   if (!head.isName()) return {};
-  std::string n = head.getName().substr(1);
-  // The abbreviations of inline images.
-  if (n == "G") return "DeviceGray";
-  if (n == "RGB") return "DeviceRGB";
-  if (n == "CMYK") return "DeviceCMYK";
-  if (n == "I") return "Indexed";
-  return n;
+  // Inline images may abbreviate the family.
+  return HostInlineImageName(head.getName().substr(1));
 }
 
 ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
@@ -55,19 +51,6 @@ void HostElements::Reset() {
   Registry().objects_.clear();
   Registry().next_ = 1;
   Registry().defaultGray_ = 0;
-  Registry().exact_.clear();
-}
-
-ASFixed HostElements::ExactFixed(double v) {
-  ASFixed f = HostFixed(v);
-  if (exact_.size() > 65536) exact_.clear();  // bounded: a value not kept is written rounded
-  if (std::isfinite(v) && HostFixed(v) == f) exact_[f] = v;
-  return f;
-}
-
-double HostElements::ExactValue(ASFixed f) const {
-  auto it = exact_.find(f);
-  return it != exact_.end() ? it->second : HostReal(f);
 }
 
 PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
@@ -123,6 +106,7 @@ void HostElements::Release(PDEId id) {
   Release(gone->content);
   Release(gone->colorSpace);
   Release(gone->smask);
+  for (const auto& [code, glyph] : gone->glyphs) Release(glyph.content);
 }
 
 void HostElements::AcquireGState(const PDEGraphicState& gs) {
@@ -199,7 +183,11 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
   dst = from;
   dst.id = keepId;
   dst.refs = 1;
-  if (!withClip) dst.clip = 0;
+  if (!withClip && dst.clip) {
+    dst.clip = 0;
+    dst.edited = true;  // no longer painted as it was read
+  }
+  dst.glyphs.clear();  // held by the font they came from
   Acquire(dst.clip);
   if (dst.hasGState) AcquireGState(dst.gstate);
   for (HostTextRun& r : dst.runs) {
@@ -222,44 +210,6 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
   return copy;
 }
 
-// Matrices.
-
-ASFixed HostFixed(double v) {
-  double f = std::round(v * 65536.0);
-  if (!std::isfinite(f)) f = 0;
-  return static_cast<ASFixed>(std::clamp(f, -2147483647.0, 2147483647.0));
-}
-
-HostMatrix HostMatrix::Of(const ASFixedMatrix& m) {
-  return HostMatrix{HostReal(m.a), HostReal(m.b), HostReal(m.c), HostReal(m.d), HostReal(m.h), HostReal(m.v)};
-}
-
-ASFixedMatrix HostMatrix::Fixed() const {
-  return ASFixedMatrix{HostFixed(a), HostFixed(b), HostFixed(c), HostFixed(d), HostFixed(e), HostFixed(f)};
-}
-
-HostMatrix HostMatrix::Then(const HostMatrix& m) const {
-  return HostMatrix{a * m.a + b * m.c,       a * m.b + b * m.d,       c * m.a + d * m.c,
-                    c * m.b + d * m.d,       e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
-}
-
-void HostMatrix::Apply(double x, double y, double* ox, double* oy) const {
-  *ox = a * x + c * y + e;
-  *oy = b * x + d * y + f;
-}
-
-bool HostMatrix::Invert(HostMatrix* out) const {
-  double det = a * d - b * c;
-  if (std::fabs(det) < 1e-12) return false;
-  out->a = d / det;
-  out->b = -b / det;
-  out->c = -c / det;
-  out->d = a / det;
-  out->e = (c * f - d * e) / det;
-  out->f = (b * e - a * f) / det;
-  return true;
-}
-
 HostMatrix HostElementMatrix(const HostPDEObj& e) {
   const double* x = e.exactMatrix;
   HostMatrix exact{x[0], x[1], x[2], x[3], x[4], x[5]};
@@ -267,7 +217,20 @@ HostMatrix HostElementMatrix(const HostPDEObj& e) {
   if (f.a == e.matrix.a && f.b == e.matrix.b && f.c == e.matrix.c && f.d == e.matrix.d && f.h == e.matrix.h &&
       f.v == e.matrix.v)
     return exact;
-  return HostMatrix::Of(e.matrix);
+  const ASFixedMatrix& m = e.matrix;
+  return HostMatrix{HostDecimal(m.a), HostDecimal(m.b), HostDecimal(m.c), HostDecimal(m.d), HostDecimal(m.h), HostDecimal(m.v)};
+}
+
+HostMatrix HostRunMatrix(const HostTextRun& run) {
+  ASFixedMatrix f = run.readMatrix.Fixed();
+  const ASFixedMatrix& m = run.textMatrix;
+  if (f.a == m.a && f.b == m.b && f.c == m.c && f.d == m.d && f.h == m.h && f.v == m.v) return run.readMatrix;
+  return HostMatrix{HostDecimal(m.a), HostDecimal(m.b), HostDecimal(m.c), HostDecimal(m.d), HostDecimal(m.h), HostDecimal(m.v)};
+}
+
+double HostPathValue(const HostPDEObj& p, size_t i) {
+  if (i < p.exactPath.size() && HostFixed(p.exactPath[i]) == p.path[i]) return p.exactPath[i];
+  return HostDecimal(p.path[i]);
 }
 
 void HostSetExactMatrix(HostPDEObj& e, const HostMatrix& m) {

@@ -12,12 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/host/HostContentState.h"
 #include "platform/host/HostFontMetrics.h"
+#include "platform/host/HostMatrix.h"
 #include "platform/hostapi/PDFEdit.h"
 
 class Host;
-
-using PDEId = ASUns32;
+struct HostTextLayout;
 
 struct HostTextRun {
   std::string codes;  // the character codes as shown
@@ -34,13 +35,9 @@ struct HostTextRun {
   // so the reader places it exactly as before.
   bool follows = false;
   ASFixedMatrix parsedMatrix;
-};
-
-// A character's place in the text element: its run and its byte range.
-struct HostTextChar {
-  ASInt32 run;
-  ASInt32 offset;
-  ASInt32 length;
+  // As read: the state it was shown in and its text matrix, numbers exact.
+  std::shared_ptr<const HostDrawState> paint;
+  HostMatrix readMatrix;
 };
 
 // Editing-layer objects of the host's own kinds, apart from the element types.
@@ -54,12 +51,28 @@ struct HostSysEncoding {
   std::string cmap;
 };
 
+// A glyph procedure of a Type 3 font: its content, parsed on first use, and
+// the box of what it paints in glyph space, measured on first use.
+struct HostType3Glyph {
+  PDEId content = 0;
+  bool measured = false;
+  bool hasBox = false;
+  double box[4] = {0, 0, 0, 0};  // left, bottom, right, top
+};
+
 struct HostPDEObj {
   ASInt32 type = kPDEUnknown;
   PDEId id = 0;
   int refs = 1;
   ASUns32 cosDoc = 0;  // the Cos document its Cos objects belong to, 0 none
 
+  // Where an element was read, and whether it changed since (a content's
+  // span holds what follows its last element). An element that did not
+  // change is written back as it was read.
+  HostSpan span;
+  bool edited = false;
+  // The state it was painted in as read, its numbers exact.
+  std::shared_ptr<const HostDrawState> paint;
   // Elements. The matrix as read is kept exactly as well: 16.16 values lose
   // precision that a write-back would show.
   ASFixedMatrix matrix{fixedOne, 0, 0, fixedOne, 0, 0};
@@ -76,8 +89,11 @@ struct HostPDEObj {
   std::vector<ASInt32> path;
   std::vector<double> exactPath;
   ASUns32 paintOp = 0;
-  // Text.
+  // Text; its layout, made on first ask and dropped when the text changes
+  // (HostElements::TextChanged) or a font's metrics do.
   std::vector<HostTextRun> runs;
+  mutable std::shared_ptr<const HostTextLayout> layout;
+  mutable ASUns32 layoutGeneration = 0;
   // Image: its attributes, the XObject stream or the inline image's
   // dictionary (full keys) and stored data; colour space and soft mask.
   PDEImageAttrs image;
@@ -105,6 +121,9 @@ struct HostPDEObj {
   std::string fontFileKey;  // "/FontFile2" or "/FontFile3" with its subtype
   std::string usedCodes;    // such a font: the codes shown with it, for its subset
   unsigned fontFace = 0;    // its face in a font collection
+  // A Type 3 font: its glyph procedures by code, with the resources they
+  // name (the font's own, else those of the content that showed it).
+  std::unordered_map<unsigned, HostType3Glyph> glyphs;
   // A composite font made so: its CIDToGIDMap (two bytes per CID, empty for
   // identity) and ToUnicode CMap, written as streams with its dictionary.
   std::string cidToGidMap;
@@ -120,8 +139,12 @@ struct HostPDEObj {
 std::string HostImageSamples(HostPDEObj& image);
 
 // The element's matrix: exactly as read while it is unchanged.
-struct HostMatrix;
 HostMatrix HostElementMatrix(const HostPDEObj& elem);
+// A run's text matrix: exactly as read while it is unchanged.
+HostMatrix HostRunMatrix(const HostTextRun& run);
+// A word of a path's data as a real: the number as read while the 16.16
+// word still holds it (coordinates beyond the 16.16 range included).
+double HostPathValue(const HostPDEObj& path, size_t i);
 void HostSetExactMatrix(HostPDEObj& elem, const HostMatrix& m);
 
 class HostElements {
@@ -160,11 +183,15 @@ class HostElements {
 
   size_t LiveCount() const { return objects_.size(); }
 
-  // 16.16 loses digits of the numbers content states read: the value a
-  // 16.16 number was read from is kept, so that it is written as it stood.
-  ASFixed ExactFixed(double v);
-  // That value, or the number's own when none was read.
-  double ExactValue(ASFixed f) const;
+  // A text element's runs changed: it is no longer as read, and its layout
+  // is made again when asked.
+  static void TextChanged(HostPDEObj& text) {
+    text.edited = true;
+    text.layout.reset();
+  }
+  // A font's metrics changed: every text's layout is made again.
+  void FontMetricsChanged() { ++fontGeneration_; }
+  ASUns32 FontGeneration() const { return fontGeneration_; }
 
   static PDEObject Handle(PDEId id) { return reinterpret_cast<PDEObject>(static_cast<uintptr_t>(id)); }
   static PDEId IdOf(PDEObject obj) { return static_cast<PDEId>(reinterpret_cast<uintptr_t>(obj)); }
@@ -172,22 +199,10 @@ class HostElements {
  private:
   PDEId next_ = 1;
   PDEId defaultGray_ = 0;
+  ASUns32 fontGeneration_ = 1;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
-  std::unordered_map<ASFixed, double> exact_;
 };
 
-// Matrix helpers in 16.16 and in doubles.
-struct HostMatrix {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-  static HostMatrix Of(const ASFixedMatrix& m);
-  ASFixedMatrix Fixed() const;
-  // this applied first, then m.
-  HostMatrix Then(const HostMatrix& m) const;
-  void Apply(double x, double y, double* ox, double* oy) const;
-  bool Invert(HostMatrix* out) const;
-};
-ASFixed HostFixed(double v);
 // An object fit to be held by objects of `q`: indirect objects of another
 // document are copied into it (once per object), containers walked.
 QPDFObjectHandle HostLocalObject(QPDF& q, QPDFObjectHandle o);
-inline double HostReal(ASFixed f) { return f / 65536.0; }

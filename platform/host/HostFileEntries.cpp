@@ -8,6 +8,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostFiles.h"
+#include "platform/host/HostMatrix.h"
 #include "platform/hostapi/ASExtra.h"
 #include "platform/hostapi/AcroSupport.h"
 #include "platform/win/WinText.h"
@@ -180,43 +181,19 @@ void* Malloc(size_t size) { return std::malloc(size ? size : 1); }
 void* Realloc(void* block, size_t size) { return std::realloc(block, size ? size : 1); }
 void Free(void* block) { std::free(block); }
 
-// Fixed-point arithmetic through doubles, rounded to the nearest 16.16 value.
-ASFixed ToFixed(double v) {
-  double f = std::round(v * 65536.0);
-  if (f > std::numeric_limits<ASInt32>::max()) return std::numeric_limits<ASInt32>::max();
-  if (f < std::numeric_limits<ASInt32>::min()) return std::numeric_limits<ASInt32>::min();
-  return static_cast<ASFixed>(f);
-}
-double D(ASFixed f) { return f / 65536.0; }
-
 // first then second: x' = x * first * second (row vectors).
 void MatrixConcat(ASFixedMatrix* result, const ASFixedMatrix* m1, const ASFixedMatrix* m2) {
-  ASFixedMatrix r;
-  r.a = ToFixed(D(m1->a) * D(m2->a) + D(m1->b) * D(m2->c));
-  r.b = ToFixed(D(m1->a) * D(m2->b) + D(m1->b) * D(m2->d));
-  r.c = ToFixed(D(m1->c) * D(m2->a) + D(m1->d) * D(m2->c));
-  r.d = ToFixed(D(m1->c) * D(m2->b) + D(m1->d) * D(m2->d));
-  r.h = ToFixed(D(m1->h) * D(m2->a) + D(m1->v) * D(m2->c) + D(m2->h));
-  r.v = ToFixed(D(m1->h) * D(m2->b) + D(m1->v) * D(m2->d) + D(m2->v));
-  *result = r;
+  *result = HostMatrix::Of(*m1).Then(HostMatrix::Of(*m2)).Fixed();
 }
 void MatrixInvert(ASFixedMatrix* result, const ASFixedMatrix* m) {
-  double det = D(m->a) * D(m->d) - D(m->b) * D(m->c);
-  if (det == 0) H().Exceptions().RaiseHere(kErrBadParameter);
-  ASFixedMatrix r;
-  r.a = ToFixed(D(m->d) / det);
-  r.b = ToFixed(-D(m->b) / det);
-  r.c = ToFixed(-D(m->c) / det);
-  r.d = ToFixed(D(m->a) / det);
-  r.h = ToFixed((D(m->c) * D(m->v) - D(m->d) * D(m->h)) / det);
-  r.v = ToFixed((D(m->b) * D(m->h) - D(m->a) * D(m->v)) / det);
-  *result = r;
+  HostMatrix inverse;
+  if (!HostMatrix::Of(*m).Invert(&inverse)) H().Exceptions().RaiseHere(kErrBadParameter);
+  *result = inverse.Fixed();
 }
 void MatrixTransform(ASFixedPoint* result, const ASFixedMatrix* m, const ASFixedPoint* p) {
-  ASFixedPoint r;
-  r.h = ToFixed(D(m->a) * D(p->h) + D(m->c) * D(p->v) + D(m->h));
-  r.v = ToFixed(D(m->b) * D(p->h) + D(m->d) * D(p->v) + D(m->v));
-  *result = r;
+  double x, y;
+  HostMatrix::Of(*m).Apply(HostReal(p->h), HostReal(p->v), &x, &y);
+  *result = ASFixedPoint{HostFixed(x), HostFixed(y)};
 }
 void MatrixTransformRect(ASFixedRect* result, const ASFixedMatrix* m, const ASFixedRect* r) {
   ASFixedPoint corners[4] = {{r->left, r->top}, {r->right, r->top}, {r->right, r->bottom}, {r->left, r->bottom}};
@@ -233,9 +210,9 @@ void MatrixTransformRect(ASFixedRect* result, const ASFixedMatrix* m, const ASFi
 }
 ASFixed FixedDiv(ASFixed a, ASFixed b) {
   if (b == 0) return a >= 0 ? std::numeric_limits<ASInt32>::max() : std::numeric_limits<ASInt32>::min();
-  return ToFixed(D(a) / D(b));
+  return HostFixed(HostReal(a) / HostReal(b));
 }
-ASFixed FixedMul(ASFixed a, ASFixed b) { return ToFixed(D(a) * D(b)); }
+ASFixed FixedMul(ASFixed a, ASFixed b) { return HostFixed(HostReal(a) * HostReal(b)); }
 
 ASText TextFromUnicode(const char16_t* text) {
   std::u16string t;

@@ -154,3 +154,19 @@ int HostWinAnsiByte(char16_t unicode) {
     if (kWinAnsi80[i] == unicode && unicode) return 0x80 + i;
   return -1;
 }
+
+std::vector<std::string> HostDifferenceNames(QPDFObjectHandle encoding) {
+  std::vector<std::string> names(256);
+  QPDFObjectHandle diffs = encoding.isDictionary() ? encoding.getKey("/Differences") : QPDFObjectHandle();
+  if (!diffs.isArray()) return names;
+  long long code = 0;
+  for (QPDFObjectHandle d : diffs.aitems()) {
+    if (d.isInteger()) {
+      code = d.getIntValue();
+    } else if (d.isName()) {
+      if (code >= 0 && code < 256) names[static_cast<size_t>(code)] = d.getName().substr(1);
+      ++code;
+    }
+  }
+  return names;
+}

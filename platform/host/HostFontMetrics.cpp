@@ -29,9 +29,12 @@ void ReadBBox(QPDFObjectHandle a, double* out) {
 void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandardFont& std14) {
   m.standard14 = true;
   for (int i = 0; i < 4; ++i) m.bbox[i] = std14.bbox[i];
-  std::unordered_map<char16_t, double> byUnicode;
-  for (int i = 0; i < std14.glyphCount; ++i)
-    if (char16_t u = HostGlyphNameUnicode(std14.glyphs[i].name)) byUnicode.emplace(u, std14.glyphs[i].width);
+  // The font's widths by Unicode value, made once per font.
+  static std::unordered_map<const HostStandardFont*, std::unordered_map<char16_t, double>> made;
+  std::unordered_map<char16_t, double>& byUnicode = made[&std14];
+  if (byUnicode.empty())
+    for (int i = 0; i < std14.glyphCount; ++i)
+      if (char16_t u = HostGlyphNameUnicode(std14.glyphs[i].name)) byUnicode.emplace(u, std14.glyphs[i].width);
   std::string base = "StandardEncoding";
   QPDFObjectHandle enc = font.getKey("/Encoding");
   QPDFObjectHandle diffs;
@@ -190,6 +193,8 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
         if (matrix.isArray() && matrix.getArrayNItems() == 6)
           for (int i = 0; i < 6; ++i) fm[i] = Num(matrix.getArrayItem(i), fm[i]);
         if (fm[0] != 0) m->scale = std::abs(fm[0]);
+        m->type3 = true;
+        std::copy(fm, fm + 6, m->glyphMatrix);
         double box[4] = {0, 0, 0, 0};
         ReadBBox(font.getKey("/FontBBox"), box);
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};

@@ -17,6 +17,10 @@ struct HostFontMetrics {
   std::shared_ptr<const HostCMap> cmap;
   // Glyph-space units to text space (0.001, or a Type 3 font's matrix).
   double scale = 0.001;
+  // Glyph space to text space as a whole: a Type 3 font's matrix (advances,
+  // boxes and glyph procedures go through it), else thousandths.
+  bool type3 = false;
+  double glyphMatrix[6] = {0.001, 0, 0, 0.001, 0, 0};
   std::map<unsigned, double> widths;  // per code (CID for Type 0), glyph space
   double missingWidth = 0;
   bool haveWidths = false;
@@ -40,6 +44,9 @@ struct HostFontMetrics {
   double Width(unsigned code) const;
   // The advance width of the character that starts at `codes[at]`.
   double WidthAt(const std::string& codes, size_t at) const;
+  // Its horizontal displacement in text space for a font size of 1: the
+  // width through the glyph matrix (negative for a mirroring Type 3 matrix).
+  double Displacement(const std::string& codes, size_t at) const { return WidthAt(codes, at) * glyphMatrix[0]; }
   // The vertical metrics of that character; vx is half its width unless W2
   // gives it.
   Vertical VerticalAt(const std::string& codes, size_t at) const;

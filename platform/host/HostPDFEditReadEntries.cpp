@@ -9,6 +9,8 @@
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostFiles.h"
+#include "platform/host/HostFontEncodings.h"
+#include "platform/host/HostInlineImage.h"
 #include "platform/hostapi/HostTables.h"
 
 namespace {
@@ -55,11 +57,15 @@ void ElementGetMatrix(PDEElement e, ASFixedMatrix* out) {
   if (!out) Fail(kErrBadParameter);
   *out = Element(e).matrix;
 }
+// A text element's state is its first run's.
 ASUns32 ElementGetGState(PDEElement e, PDEGraphicState* out, ASUns32 size) {
   HostPDEObj& obj = Element(e);
-  if (!obj.hasGState) Fail(kErrPDENoGState);
-  CopyOut(out, size, &obj.gstate, sizeof obj.gstate);
-  return std::min<ASUns32>(size, sizeof obj.gstate);
+  const PDEGraphicState* gs = obj.type == kPDEText && !obj.runs.empty() ? &obj.runs.front().gstate
+                              : obj.hasGState                           ? &obj.gstate
+                                                                        : nullptr;
+  if (!gs) Fail(kErrPDENoGState);
+  CopyOut(out, size, gs, sizeof *gs);
+  return std::min<ASUns32>(size, sizeof *gs);
 }
 void DefaultGState(PDEGraphicState* out, ASUns32 size) {
   PDEGraphicState gs = E().DefaultGState();
@@ -218,27 +224,30 @@ ASUns32 PathGetData(PDEPath p, ASInt32* data, ASUns32 size) {
 ASUns32 PathGetPaintOp(PDEPath p) { return E().Get(p, kPDEPath).paintOp; }
 
 HostPDEObj& Text(PDEText t) { return E().Get(t, kPDEText); }
+// Every query below answers from the text's layout, made once.
+const HostTextLayout& Layout(HostPDEObj& text) { return HostTextLayoutOf(text); }
 // The run of an index of the given kind.
-const HostTextRun& RunAt(HostPDEObj& text, ASUns32 flags, ASInt32 index, HostCharGeometry* ch = nullptr) {
+const HostTextRun& RunAt(HostPDEObj& text, ASUns32 flags, ASInt32 index, const HostCharGeometry** ch = nullptr) {
   if (flags == kPDETextRun) {
     if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
     return text.runs[index];
   }
   if (flags != kPDETextChar) Fail(kErrBadParameter);
-  std::vector<HostCharGeometry> chars = HostTextCharacters(text);
+  const std::vector<HostCharGeometry>& chars = Layout(text).chars;
   if (index < 0 || static_cast<size_t>(index) >= chars.size()) Fail(kErrPDEBadIndex);
-  if (ch) *ch = chars[index];
+  if (ch) *ch = &chars[index];
   return text.runs[chars[index].run];
 }
 ASInt32 TextGetNumRuns(PDEText t) { return static_cast<ASInt32>(Text(t).runs.size()); }
-ASInt32 TextGetNumChars(PDEText t) { return static_cast<ASInt32>(HostTextCharacters(Text(t)).size()); }
+ASInt32 TextGetNumChars(PDEText t) { return static_cast<ASInt32>(Layout(Text(t)).chars.size()); }
 ASInt32 TextGetText(PDEText t, ASUns32 flags, ASInt32 index, ASUns8* buffer) {
   HostPDEObj& text = Text(t);
-  HostCharGeometry ch;
+  const HostCharGeometry* ch = nullptr;
   const HostTextRun& run = RunAt(text, flags, index, &ch);
-  std::string bytes = flags == kPDETextRun ? run.codes : run.codes.substr(ch.offset, ch.length);
-  if (buffer) std::memcpy(buffer, bytes.data(), bytes.size());
-  return static_cast<ASInt32>(bytes.size());
+  size_t at = ch ? static_cast<size_t>(ch->offset) : 0;
+  size_t n = ch ? static_cast<size_t>(ch->length) : run.codes.size();
+  if (buffer) std::memcpy(buffer, run.codes.data() + at, n);
+  return static_cast<ASInt32>(n);
 }
 PDEFont TextGetFont(PDEText t, ASUns32 flags, ASInt32 index) {
   return HostElements::Handle(RunAt(Text(t), flags, index).font);
@@ -253,51 +262,31 @@ void TextGetTextState(PDEText t, ASUns32 flags, ASInt32 index, PDETextState* out
 }
 void TextGetTextMatrix(PDEText t, ASUns32 flags, ASInt32 index, ASFixedMatrix* out) {
   HostPDEObj& text = Text(t);
-  HostCharGeometry ch;
+  const HostCharGeometry* ch = nullptr;
   const HostTextRun& run = RunAt(text, flags, index, &ch);
   if (!out) Fail(kErrBadParameter);
   *out = run.textMatrix;
-  if (flags == kPDETextChar) {
-    // A character's matrix is placed at its origin.
+  if (ch) {
+    // A character's matrix is the run's, placed at the character's origin.
     HostMatrix m = HostMatrix::Of(run.textMatrix);
-    HostMatrix at = HostMatrix{m.a, m.b, m.c, m.d, 0, 0};
-    double x = 0, y = 0;
-    HostMatrix inv;
-    if (m.Invert(&inv)) {
-      double ox, oy;
-      inv.Apply(ch.quad[0].x, ch.quad[0].y, &ox, &oy);
-      m.Apply(ox, 0, &x, &y);
-      at.e = x;
-      at.f = y;
-      *out = at.Fixed();
-    }
+    double x, y;
+    m.Apply(ch->origin.x, ch->origin.y, &x, &y);
+    *out = HostMatrix{m.a, m.b, m.c, m.d, x, y}.Fixed();
   }
 }
 void TextGetStrokeMatrix(PDEText t, ASUns32 flags, ASInt32 index, ASFixedMatrix* out) {
   if (!out) Fail(kErrBadParameter);
   *out = RunAt(Text(t), flags, index).strokeMatrix;
 }
-// Quads of a run (the union of its characters) or of one character, in the
-// space of the element's matrix.
+// The quad of a run (its characters') or of one character, in the space of
+// the element's matrix; a run without characters has none.
 std::vector<HostPoint> QuadOf(HostPDEObj& text, ASUns32 flags, ASInt32 index) {
-  std::vector<HostCharGeometry> chars = HostTextCharacters(text);
-  RunAt(text, flags, index);
-  std::vector<HostPoint> q(4);
-  bool any = false;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    const HostCharGeometry& g = chars[i];
-    bool take = flags == kPDETextChar ? static_cast<ASInt32>(i) == index : g.run == index;
-    if (!take) continue;
-    if (!any) {
-      for (int k = 0; k < 4; ++k) q[k] = g.quad[k];
-      any = true;
-    } else {
-      q[1] = g.quad[1];
-      q[2] = g.quad[2];
-    }
-  }
-  if (!any) Fail(kErrPDENoGeometry);
-  HostMatrix m = HostMatrix::Of(text.matrix);
+  const HostCharGeometry* ch = nullptr;
+  RunAt(text, flags, index, &ch);
+  const HostPoint* quad = ch ? ch->quad : Layout(text).runs[index].quad;
+  if (!ch && Layout(text).runs[index].count == 0) Fail(kErrPDENoGeometry);
+  std::vector<HostPoint> q(quad, quad + 4);
+  HostMatrix m = HostElementMatrix(text);
   for (HostPoint& p : q) m.Apply(p.x, p.y, &p.x, &p.y);
   return q;
 }
@@ -325,34 +314,25 @@ void TextGetQuad(PDEText t, ASUns32 flags, ASInt32 index, ASFixedQuad* out) {
 void TextGetAdvance(PDEText t, ASUns32 flags, ASInt32 index, ASFixedPoint* out) {
   if (!out) Fail(kErrBadParameter);
   HostPDEObj& text = Text(t);
-  RunAt(text, flags, index);
-  double x = 0, y = 0;
-  std::vector<HostCharGeometry> chars = HostTextCharacters(text);
-  for (size_t i = 0; i < chars.size(); ++i)
-    if (flags == kPDETextChar ? static_cast<ASInt32>(i) == index : chars[i].run == index) {
-      x += chars[i].advance.x;
-      y += chars[i].advance.y;
-    }
-  *out = ASFixedPoint{HostFixed(x), HostFixed(y)};
+  const HostCharGeometry* ch = nullptr;
+  RunAt(text, flags, index, &ch);
+  HostPoint a = ch ? ch->advance : Layout(text).runs[index].advance;
+  *out = ASFixedPoint{HostFixed(a.x), HostFixed(a.y)};
 }
 ASInt32 TextGetRunForChar(PDEText t, ASInt32 charIndex) {
-  HostCharGeometry ch;
+  const HostCharGeometry* ch = nullptr;
   RunAt(Text(t), kPDETextChar, charIndex, &ch);
-  return ch.run;
+  return ch->run;
 }
 ASInt32 TextRunGetCharOffset(PDEText t, ASInt32 run) {
   HostPDEObj& text = Text(t);
   RunAt(text, kPDETextRun, run);
-  std::vector<HostCharGeometry> chars = HostTextCharacters(text);
-  for (size_t i = 0; i < chars.size(); ++i)
-    if (chars[i].run >= run) return static_cast<ASInt32>(i);
-  return static_cast<ASInt32>(chars.size());
+  return Layout(text).runs[run].first;
 }
 ASInt32 TextRunGetNumChars(PDEText t, ASInt32 run) {
   HostPDEObj& text = Text(t);
   RunAt(text, kPDETextRun, run);
-  std::vector<HostCharGeometry> chars = HostTextCharacters(text);
-  return static_cast<ASInt32>(std::count_if(chars.begin(), chars.end(), [&](const HostCharGeometry& g) { return g.run == run; }));
+  return Layout(text).runs[run].count;
 }
 ASBool TextIsAtRect(PDEText t, ASUns32 flags, ASInt32 index, ASFixedRect r) {
   std::vector<HostPoint> q = QuadOf(Text(t), flags, index);
@@ -452,15 +432,9 @@ ASBool FontGetEncodingDiffs(PDEFont f, ASAtom* names, ASBool* hasDiffs) {
   if (names) std::fill(names, names + 256, ASAtomNull);
   QPDFObjectHandle enc = font.cos.isDictionary() ? font.cos.getKey("/Encoding") : QPDFObjectHandle();
   if (!enc.isDictionary() || !enc.getKey("/Differences").isArray()) return false;
-  unsigned code = 0;
-  for (QPDFObjectHandle d : enc.getKey("/Differences").aitems()) {
-    if (d.isInteger()) {
-      code = static_cast<unsigned>(d.getIntValueAsInt());
-    } else if (d.isName()) {
-      if (code < 256 && names) names[code] = Host::Running()->Atoms().FromString(d.getName().substr(1).c_str());
-      ++code;
-    }
-  }
+  std::vector<std::string> glyphs = HostDifferenceNames(enc);
+  for (size_t code = 0; names && code < glyphs.size(); ++code)
+    if (!glyphs[code].empty()) names[code] = Host::Running()->Atoms().FromString(glyphs[code].c_str());
   if (hasDiffs) *hasDiffs = true;
   return true;
 }
@@ -474,44 +448,25 @@ void ImageGetCosObj(PDEImage i, CosObj* out) {
   *out = img.cos.isStream() ? CosHandle(img.cosDoc, img.cos) : CosObj{};
 }
 QPDFObjectHandle ImageDict(HostPDEObj& img) { return img.cos.isStream() ? img.cos.getDict() : img.cos; }
-bool InlineEncoded(HostPDEObj& img) {
+bool Filtered(HostPDEObj& img) {
   QPDFObjectHandle f = ImageDict(img).getKey("/Filter");
   return f.isName() || (f.isArray() && f.getArrayNItems() > 0);
 }
 // The decoded samples of an image; raises kErrCosFilter for data the host
 // cannot decode.
 std::string Samples(HostPDEObj& img) {
-  if (img.cos.isStream()) {
-    return HostDecodeStreamData(img.cos);
-  }
-  if (!InlineEncoded(img)) return img.inlineData;
+  if (img.cos.isStream()) return HostDecodeStreamData(img.cos);
+  if (!Filtered(img)) return img.inlineData;
   // Inline data with filters: decoded through a scratch stream.
   std::string out;
   HostQpdfCall(kErrCosFilter, [&] {
     QPDF scratch;
     scratch.emptyPDF();
     QPDFObjectHandle s = QPDFObjectHandle::newStream(&scratch, img.inlineData);
-    QPDFObjectHandle d = s.getDict();
-    static const std::map<std::string, std::string> kFull = {
-        {"/AHx", "/ASCIIHexDecode"}, {"/A85", "/ASCII85Decode"}, {"/LZW", "/LZWDecode"}, {"/Fl", "/FlateDecode"},
-        {"/RL", "/RunLengthDecode"}, {"/CCF", "/CCITTFaxDecode"}, {"/DCT", "/DCTDecode"}};
-    QPDFObjectHandle f = ImageDict(img).getKey("/Filter");
-    auto full = [&](QPDFObjectHandle n) {
-      auto it = n.isName() ? kFull.find(n.getName()) : kFull.end();
-      return it == kFull.end() ? n : QPDFObjectHandle::newName(it->second);
-    };
-    if (f.isArray()) {
-      std::vector<QPDFObjectHandle> items;
-      for (QPDFObjectHandle n : f.aitems()) items.push_back(full(n));
-      f = QPDFObjectHandle::newArray(items);
-    } else {
-      f = full(f);
-    }
     s.replaceDict(QPDFObjectHandle::newDictionary());
-    s.getDict().replaceKey("/Filter", f);
+    s.getDict().replaceKey("/Filter", HostInlineImageFullValue("Filter", ImageDict(img).getKey("/Filter")));
     if (!ImageDict(img).getKey("/DecodeParms").isNull()) s.getDict().replaceKey("/DecodeParms", ImageDict(img).getKey("/DecodeParms"));
     out = HostDecodeStreamData(s);
-    (void)d;
   });
   return out;
 }
@@ -525,18 +480,34 @@ std::string Stored(HostPDEObj& img) {
   return out;
 }
 ASInt32 ImageGetDataLen(PDEImage i) { return static_cast<ASInt32>(Samples(Image(i)).size()); }
+// An image's data is kept encoded when it has filters.
 ASBool ImageDataIsEncoded(PDEImage i, ASUns32* encodedLen) {
   HostPDEObj& img = Image(i);
-  bool encoded = InlineEncoded(img);
+  bool encoded = Filtered(img);
   if (encodedLen) *encodedLen = encoded ? static_cast<ASUns32>(Stored(img).size()) : 0;
   return encoded;
 }
-// Flags 0: the stored bytes when the data is kept encoded, else the samples
-// (the two readings of the callers agree there); 1: the stored bytes.
+// Flags 1: the stored bytes, as many as the encoded length says. Flags 0:
+// the decoded samples, as many as the data length says; an inline image
+// kept encoded gives its stored bytes instead (callers rebuild it from
+// them), never more than the data length, which sample readers size their
+// buffers by: stored bytes longer than the samples read whole with flags 1.
 void ImageGetData(PDEImage i, ASUns32 flags, ASUns8* buffer) {
   if (!buffer) Fail(kErrBadParameter);
   HostPDEObj& img = Image(i);
-  std::string bytes = (flags & kPDEImageEncodedData) || InlineEncoded(img) ? Stored(img) : Samples(img);
+  std::string bytes;
+  if (flags & kPDEImageEncodedData) {
+    bytes = Stored(img);
+  } else if (!img.cos.isStream() && Filtered(img)) {
+    bytes = Stored(img);
+    try {
+      bytes.resize(std::min(bytes.size(), Samples(img).size()));
+    } catch (const HostError&) {
+      // Data the host cannot decode has no data length to keep to.
+    }
+  } else {
+    bytes = Samples(img);
+  }
   std::memcpy(buffer, bytes.data(), bytes.size());
 }
 ASStm ImageGetDataStm(PDEImage i, ASUns32 flags) {
@@ -563,7 +534,9 @@ ASInt32 ImageGetFilterArray(PDEImage i, PDEFilterArray* out) {
   if (out) {
     out->numFilters = n;
     for (ASInt32 k = 0; k < n; ++k) {
-      out->spec[k].name = names[k].isName() ? Host::Running()->Atoms().FromString(names[k].getName().substr(1).c_str()) : ASAtomNull;
+      out->spec[k].name = names[k].isName()
+                              ? Host::Running()->Atoms().FromString(HostInlineImageName(names[k].getName().substr(1)).c_str())
+                              : ASAtomNull;
       out->spec[k].decodeParms = parms[k].isNull() ? CosObj{} : CosHandle(img.cosDoc, parms[k]);
       out->spec[k].encodeParms = out->spec[k].decodeParms;
     }

@@ -37,16 +37,66 @@ T RecordIn(const T* in, ASUns32 size) {
   return out;
 }
 
-void ElementSetMatrix(PDEElement e, ASFixedMatrix m) { Element(e).matrix = m; }
+bool SameRecord(const PDEGraphicState& a, const PDEGraphicState& b) {
+  auto sameSpec = [](const PDEColorSpec& x, const PDEColorSpec& y) {
+    return x.space == y.space && x.colors == y.colors && x.pattern == y.pattern &&
+           std::equal(x.value, x.value + 7, y.value);
+  };
+  return a.wasSetFlags == b.wasSetFlags && sameSpec(a.fillColorSpec, b.fillColorSpec) &&
+         sameSpec(a.strokeColorSpec, b.strokeColorSpec) && a.dashPhase == b.dashPhase && a.dashLen == b.dashLen &&
+         std::equal(a.dashes, a.dashes + 11, b.dashes) && a.lineWidth == b.lineWidth && a.miterLimit == b.miterLimit &&
+         a.flatness == b.flatness && a.lineCap == b.lineCap && a.lineJoin == b.lineJoin &&
+         a.renderIntent == b.renderIntent && a.extGState == b.extGState;
+}
+
+void ElementSetMatrix(PDEElement e, ASFixedMatrix m) {
+  HostPDEObj& elem = Element(e);
+  if (std::memcmp(&elem.matrix, &m, sizeof m) != 0) elem.edited = true;
+  elem.matrix = m;
+}
+// A text element's state is its first run's; a state set on it sets each
+// member it changes in every run, which keep what else they differ in.
 void ElementSetGState(PDEElement e, const PDEGraphicState* gs, ASUns32 size) {
   HostPDEObj& elem = Element(e);
-  E().SetGState(elem, RecordIn(gs, size));
+  PDEGraphicState in = RecordIn(gs, size);
+  if (elem.type == kPDEText && !elem.runs.empty()) {
+    const PDEGraphicState was = elem.runs.front().gstate;
+    for (HostTextRun& r : elem.runs) {
+      PDEGraphicState g = r.gstate;
+      auto take = [&](auto PDEGraphicState::*member) {
+        if (std::memcmp(&(in.*member), &(was.*member), sizeof(in.*member)) != 0) g.*member = in.*member;
+      };
+      take(&PDEGraphicState::fillColorSpec);
+      take(&PDEGraphicState::strokeColorSpec);
+      if (in.dashLen != was.dashLen || in.dashPhase != was.dashPhase || !std::equal(in.dashes, in.dashes + 11, was.dashes)) {
+        g.dashLen = in.dashLen;
+        g.dashPhase = in.dashPhase;
+        std::copy(in.dashes, in.dashes + 11, g.dashes);
+      }
+      take(&PDEGraphicState::lineWidth);
+      take(&PDEGraphicState::miterLimit);
+      take(&PDEGraphicState::flatness);
+      take(&PDEGraphicState::lineCap);
+      take(&PDEGraphicState::lineJoin);
+      take(&PDEGraphicState::renderIntent);
+      take(&PDEGraphicState::extGState);
+      g.wasSetFlags = in.wasSetFlags;
+      if (!SameRecord(g, r.gstate)) elem.edited = true;
+      E().AcquireGState(g);
+      E().ReleaseGState(r.gstate);
+      r.gstate = g;
+    }
+  } else if (!elem.hasGState || !SameRecord(elem.gstate, in)) {
+    elem.edited = true;
+  }
+  E().SetGState(elem, in);
 }
 void ElementSetClip(PDEElement e, PDEClip clip) {
   HostPDEObj& elem = Element(e);
   if (clip) E().Get(clip, kPDEClip);
   E().Acquire(Id(clip));
   PDEId old = elem.clip;
+  if (old != Id(clip)) elem.edited = true;
   elem.clip = Id(clip);
   E().Release(old);
 }
@@ -56,9 +106,14 @@ PDEElement ElementCopy(PDEElement e, ASUns32 flags) {
 }
 
 PDEPath PathCreate() { return H(E().New(kPDEPath)); }
-void PathSetPaintOp(PDEPath p, ASUns32 op) { E().Get(p, kPDEPath).paintOp = op; }
+void PathSetPaintOp(PDEPath p, ASUns32 op) {
+  HostPDEObj& path = E().Get(p, kPDEPath);
+  if (path.paintOp != op) path.edited = true;
+  path.paintOp = op;
+}
 void PathAddSegment(PDEPath p, ASUns32 op, ASFixed x1, ASFixed y1, ASFixed x2, ASFixed y2, ASFixed x3, ASFixed y3) {
   HostPDEObj& path = E().Get(p, kPDEPath);
+  path.edited = true;
   std::vector<ASInt32>& d = path.path;
   switch (op) {
     case kPDEMoveTo: case kPDELineTo: d.insert(d.end(), {static_cast<ASInt32>(op), x1, y1}); break;
@@ -73,7 +128,9 @@ void PathAddSegment(PDEPath p, ASUns32 op, ASFixed x1, ASFixed y1, ASFixed x2, A
 void PathSetData(PDEPath p, const ASInt32* data, ASUns32 size) {
   HostPDEObj& path = E().Get(p, kPDEPath);
   if (!data && size) Fail(kErrBadParameter);
-  path.path.assign(data, data + size / sizeof(ASInt32));
+  std::vector<ASInt32> words(data, data + size / sizeof(ASInt32));
+  if (words != path.path) path.edited = true;
+  path.path = std::move(words);
 }
 
 PDEExtGState ExtGStateCreate(CosObj dict) {
@@ -154,16 +211,13 @@ void ContentToCosObj(PDEContent c, ASUns32 flags, const PDEContentAttrs* attrs, 
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                 QPDFObjectHandle::newReal(HostReal(a.bbox.left), 5, true),
-                                 QPDFObjectHandle::newReal(HostReal(a.bbox.bottom), 5, true),
-                                 QPDFObjectHandle::newReal(HostReal(a.bbox.right), 5, true),
-                                 QPDFObjectHandle::newReal(HostReal(a.bbox.top), 5, true)}));
-    HostMatrix m = HostMatrix::Of(a.matrix);
-    if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1 || m.e != 0 || m.f != 0)
+                                 HostFixedNumber(a.bbox.left), HostFixedNumber(a.bbox.bottom),
+                                 HostFixedNumber(a.bbox.right), HostFixedNumber(a.bbox.top)}));
+    const ASFixedMatrix& m = a.matrix;
+    if (m.a != fixedOne || m.b != 0 || m.c != 0 || m.d != fixedOne || m.h != 0 || m.v != 0)
       dict.replaceKey("/Matrix", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                     QPDFObjectHandle::newReal(m.a, 5, true), QPDFObjectHandle::newReal(m.b, 5, true),
-                                     QPDFObjectHandle::newReal(m.c, 5, true), QPDFObjectHandle::newReal(m.d, 5, true),
-                                     QPDFObjectHandle::newReal(m.e, 5, true), QPDFObjectHandle::newReal(m.f, 5, true)}));
+                                     HostFixedNumber(m.a), HostFixedNumber(m.b), HostFixedNumber(m.c),
+                                     HostFixedNumber(m.d), HostFixedNumber(m.h), HostFixedNumber(m.v)}));
     dict.replaceKey("/Resources", res);
   }
   stream.replaceStreamData(data, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
@@ -189,12 +243,18 @@ void SetInnerContent(HostPDEObj& holder, PDEContent content) {
   E().Get(content, kPDEContent);
   E().Acquire(Id(content));
   PDEId old = holder.content;
+  if (old != Id(content)) holder.edited = true;
   holder.content = Id(content);
   E().Release(old);
 }
 void ContainerSetContent(PDEContainer c, PDEContent content) { SetInnerContent(E().Get(c, kPDEContainer), content); }
-void ContainerSetTag(PDEContainer c, ASAtom tag) { E().Get(c, kPDEContainer).tag = tag; }
+void SetTag(HostPDEObj& obj, ASAtom tag) {
+  if (obj.tag != tag) obj.edited = true;
+  obj.tag = tag;
+}
+void ContainerSetTag(PDEContainer c, ASAtom tag) { SetTag(E().Get(c, kPDEContainer), tag); }
 void MarkedSetDict(HostPDEObj& obj, const CosObj* dict, ASBool isInline) {
+  obj.edited = true;
   obj.cos = dict && !(*dict == CosObj{}) ? CosValue(*dict) : QPDFObjectHandle();
   if (dict && !(*dict == CosObj{})) obj.cosDoc = dict->a;
   obj.inlineDict = isInline;
@@ -203,7 +263,7 @@ void MarkedSetDict(HostPDEObj& obj, const CosObj* dict, ASBool isInline) {
 void ContainerSetDict(PDEContainer c, const CosObj* dict, ASBool isInline) {
   MarkedSetDict(E().Get(c, kPDEContainer), dict, isInline);
 }
-void PlaceSetTag(PDEPlace p, ASAtom tag) { E().Get(p, kPDEPlace).tag = tag; }
+void PlaceSetTag(PDEPlace p, ASAtom tag) { SetTag(E().Get(p, kPDEPlace), tag); }
 void PlaceSetDict(PDEPlace p, const CosObj* dict, ASBool isInline) { MarkedSetDict(E().Get(p, kPDEPlace), dict, isInline); }
 PDEGroup GroupCreate() {
   PDEId id = E().New(kPDEGroup);
@@ -218,9 +278,13 @@ void ClipAddElem(PDEClip c, ASInt32 after, PDEElement e) {
   E().Get(c, kPDEClip);
   HostPDEObj& elem = E().Get(e);
   if (!E().IsElement(elem) && elem.type != kPDEClip) Fail(kErrPDEBadObject);
+  E().Get(c, kPDEClip).edited = true;
   AddAfter(E().Get(c, kPDEClip).elems, after, Id(e));
 }
-void ClipRemoveElem(PDEClip c, ASInt32 index) { RemoveAt(E().Get(c, kPDEClip).elems, index); }
+void ClipRemoveElem(PDEClip c, ASInt32 index) {
+  E().Get(c, kPDEClip).edited = true;
+  RemoveAt(E().Get(c, kPDEClip).elems, index);
+}
 
 PDEForm FormCreateFromCosObj(const CosObj* xobject, const CosObj* resources, const ASFixedMatrix* matrix) {
   if (!xobject) Fail(kErrBadParameter);
@@ -297,7 +361,7 @@ PDEImage ImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixe
   if (a.flags & kPDEImageHaveDecode) {
     int n = mask ? 1 : std::max(1, std::min(cs->comps, 4));
     std::vector<QPDFObjectHandle> d;
-    for (int i = 0; i < 2 * n; ++i) d.push_back(QPDFObjectHandle::newReal(HostReal(a.decode[i]), 5, true));
+    for (int i = 0; i < 2 * n; ++i) d.push_back(HostFixedNumber(a.decode[i]));
     dict.replaceKey("/Decode", QPDFObjectHandle::newArray(d));
   }
   const char* intent = a.intent == ASAtomNull ? nullptr : Host::Running()->Atoms().GetString(a.intent);
@@ -369,6 +433,7 @@ PDEImage ImageCreate(const PDEImageAttrs* attrs, ASUns32 attrsSize, const ASFixe
 
 void ImageSetSMask(PDEImage image, PDEImage smask) {
   HostPDEObj& img = E().Get(image, kPDEImage);
+  img.edited = true;
   if (smask) E().Get(smask, kPDEImage);
   E().Acquire(Id(smask));
   PDEId old = img.smask;
@@ -450,6 +515,7 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
              const ASFixedMatrix* textMatrix, const ASFixedMatrix* strokeMatrix) {
   HostPDEObj& text = Text(t);
   if (flags != kPDETextRun || count < 0 || (count && !codes)) Fail(kErrBadParameter);
+  HostElements::TextChanged(text);
   E().Get(font, kPDEFont);
   HostTextRun run;
   run.codes.assign(reinterpret_cast<const char*>(codes), static_cast<size_t>(count));
@@ -479,6 +545,7 @@ void TextRemove(PDEText t, ASUns32 flags, ASInt32 index, ASInt32 count) {
   if (flags == kPDETextRun) {
     if (static_cast<size_t>(index) + static_cast<size_t>(count) > text.runs.size()) Fail(kErrPDEBadIndex);
     for (ASInt32 k = 0; k < count; ++k) DropRun(text, static_cast<size_t>(index));
+    if (count > 0) HostElements::TextChanged(text);
     return;
   }
   if (flags != kPDETextChar) Fail(kErrBadParameter);
@@ -496,6 +563,7 @@ void TextRemove(PDEText t, ASUns32 flags, ASInt32 index, ASInt32 count) {
   for (size_t r = text.runs.size(); r-- > 0;)
     if (text.runs[r].codes.empty()) DropRun(text, r);
   for (size_t r = 0; r < text.runs.size(); ++r) text.runs[r].follows = false;
+  HostElements::TextChanged(text);
 }
 void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
   HostPDEObj& text = Text(t);
@@ -503,6 +571,7 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
   if (charIndex < 0 || static_cast<size_t>(charIndex) >= chars.size()) Fail(kErrPDEBadIndex);
   const HostCharGeometry& g = chars[charIndex];
   if (g.offset == 0) return;  // a run starts there already
+  HostElements::TextChanged(text);
   HostTextRun& run = text.runs[g.run];
   // The second part starts where the character's origin is.
   const double x = g.origin.x, y = g.origin.y;
@@ -516,16 +585,19 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
     else if (kern.first > g.offset) tail.kerns.emplace_back(kern.first - g.offset, kern.second);
   }
   run.kerns = head;
-  tail.textMatrix = HostMatrix{1, 0, 0, 1, x, y}.Then(HostMatrix::Of(run.textMatrix)).Fixed();
+  tail.readMatrix = HostMatrix{1, 0, 0, 1, x, y}.Then(HostRunMatrix(run));
+  tail.textMatrix = tail.readMatrix.Fixed();
   tail.parsedMatrix = tail.textMatrix;
   tail.follows = true;  // shown right after the head, as it was
   E().Acquire(tail.font);
   E().AcquireGState(tail.gstate);
   text.runs.insert(text.runs.begin() + g.run + 1, std::move(tail));
 }
+// A run that is about to change: its text element is no longer as read.
 HostTextRun& Run(PDEText t, ASInt32 index) {
   HostPDEObj& text = Text(t);
   if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
+  HostElements::TextChanged(text);
   return text.runs[index];
 }
 void TextRunSetFont(PDEText t, ASInt32 index, PDEFont font) {
@@ -581,6 +653,7 @@ void FontCreateCosObj(PDEFont font, CosDoc doc) {
     HostAddFontStreams(f, target);
     if (f.createFlags & kPDEFontCreateEmbedded) HostEmbedFontFile(f, target, std::string());
     f.metrics = HostFontMetricsOf(f.cos);
+    E().FontMetricsChanged();
   }
 }
 }  // namespace

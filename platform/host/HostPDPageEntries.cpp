@@ -4,6 +4,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostEntryGuard.h"
+#include "platform/host/HostMatrix.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -12,14 +13,6 @@ Host& H() { return *Host::Running(); }
 HostDocuments& Docs() { return H().Documents(); }
 [[noreturn]] void Fail(ASInt32 code) { H().Exceptions().RaiseHere(code); }
 
-ASFixed Fx(double v) {
-  double f = std::round(v * 65536.0);
-  return static_cast<ASFixed>(std::clamp(f, -2147483648.0, 2147483647.0));
-}
-QPDFObjectHandle Num(ASFixed f) {
-  if (f % fixedOne == 0) return QPDFObjectHandle::newInteger(f / fixedOne);
-  return QPDFObjectHandle::newReal(f / 65536.0, 4, true);
-}
 // A PDF rectangle (left, bottom, right, top, in any corner order) as a fixed
 // rectangle; false when the value is not four numbers.
 bool RectOf(QPDFObjectHandle a, ASFixedRect* r) {
@@ -29,14 +22,14 @@ bool RectOf(QPDFObjectHandle a, ASFixedRect* r) {
     if (!a.getArrayItem(i).isNumber()) return false;
     v[i] = a.getArrayItem(i).getNumericValue();
   }
-  r->left = Fx(std::min(v[0], v[2]));
-  r->right = Fx(std::max(v[0], v[2]));
-  r->bottom = Fx(std::min(v[1], v[3]));
-  r->top = Fx(std::max(v[1], v[3]));
+  r->left = HostFixed(std::min(v[0], v[2]));
+  r->right = HostFixed(std::max(v[0], v[2]));
+  r->bottom = HostFixed(std::min(v[1], v[3]));
+  r->top = HostFixed(std::max(v[1], v[3]));
   return true;
 }
 QPDFObjectHandle ArrayOf(const ASFixedRect& r) {
-  return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{Num(r.left), Num(r.bottom), Num(r.right), Num(r.top)});
+  return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{HostFixedNumber(r.left), HostFixedNumber(r.bottom), HostFixedNumber(r.right), HostFixedNumber(r.top)});
 }
 
 struct PageRef {
@@ -282,7 +275,7 @@ ASBool AnnotGetColor(PDAnnot annot, PDColorValueRec* color) {
   if (n != 1 && n != 3 && n != 4) return false;
   PDColorValueRec out;
   out.space = n == 1 ? 0 : n == 3 ? 1 : 2;
-  for (int i = 0; i < n; ++i) out.value[i] = c.getArrayItem(i).isNumber() ? Fx(c.getArrayItem(i).getNumericValue()) : 0;
+  for (int i = 0; i < n; ++i) out.value[i] = c.getArrayItem(i).isNumber() ? HostFixed(c.getArrayItem(i).getNumericValue()) : 0;
   if (color) *color = out;
   return true;
 }
@@ -299,7 +292,7 @@ void AnnotNotifyDidChange(PDAnnot annot, ASAtom key, ASInt32 error) {
 void AnnotSetBorderWidth(PDAnnot annot, ASFixed width) {
   Notified(annot, "Border", [&](HostCosDoc&, QPDFObjectHandle& d) {
     d.replaceKey("/Border", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), Num(width)}));
+                                QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), HostFixedNumber(width)}));
   });
 }
 }  // namespace

@@ -49,11 +49,6 @@ void SetMatrix(cairo_t* cr, const HostMatrix& m) {
 
 bool Invertible(const HostMatrix& m) { return std::fabs(m.a * m.d - m.b * m.c) > 1e-12; }
 
-HostMatrix MatrixOf(QPDFObjectHandle a) {
-  std::vector<double> v = HostNumbers(a);
-  return v.size() == 6 ? HostMatrix{v[0], v[1], v[2], v[3], v[4], v[5]} : HostMatrix{};
-}
-
 QPDFObjectHandle DictOf(QPDFObjectHandle o) { return o.isStream() ? o.getDict() : o.isDictionary() ? o : QPDFObjectHandle::newDictionary(); }
 
 std::string AtomName(ASAtom atom) {
@@ -62,9 +57,10 @@ std::string AtomName(ASAtom atom) {
   return s ? s : "";
 }
 
-// Path data (op codes with 16.16 operands) as cairo's current path.
-void AddPath(cairo_t* cr, const std::vector<ASInt32>& d) {
-  auto v = [&](size_t i) { return HostReal(d[i]); };
+// A path's data (op codes with their operands, as read) as cairo's path.
+void AddPath(cairo_t* cr, const HostPDEObj& path) {
+  const std::vector<ASInt32>& d = path.path;
+  auto v = [&](size_t i) { return HostPathValue(path, i); };
   double cx = 0, cy = 0;
   for (size_t i = 0; i < d.size();) {
     ASInt32 op = d[i];
@@ -105,6 +101,15 @@ cairo_operator_t BlendOperator(const std::string& name) {
   return CAIRO_OPERATOR_OVER;  // Normal, Compatible and unknown modes
 }
 
+// A colour's components for a space (DeviceN colours of more than seven
+// components keep them all); those it does not give are 0.
+std::array<double, HostPaint::kMaxComponents> Components(const HostPaint& color, const HostColorSpace& space) {
+  std::array<double, HostPaint::kMaxComponents> comps{};
+  const int n = std::clamp(space.Components(), 0, HostPaint::kMaxComponents);
+  std::copy(color.values, color.values + n, comps.begin());
+  return comps;
+}
+
 // The image filter: samples blown up four times or more show as blocks
 // unless the image asks to be smoothed; others are smoothed.
 cairo_filter_t FilterFor(const HostMatrix& m, int width, int height, bool interpolate) {
@@ -129,9 +134,9 @@ cairo_pattern_t* UnitSquarePattern(cairo_surface_t* samples, cairo_filter_t filt
 struct HostRasterizer::Scope {
   HostMatrix base;  // the content's space to device pixels
   int depth = 0;
-  // The state at the Do of the form around, for what the content does not
-  // set itself; null outside forms.
-  const PDEGraphicState* inherited = nullptr;
+  // The state at the Do of the form around (or the text a Type 3 glyph
+  // belongs to), for what the content does not set itself; null outside.
+  const HostDrawState* inherited = nullptr;
   double fillAlpha = 1, strokeAlpha = 1;
   int blend = CAIRO_OPERATOR_OVER;
   // Drawn aside to be masked: blend modes apply when the result is.
@@ -139,35 +144,29 @@ struct HostRasterizer::Scope {
   int patterns = 0;  // pattern cells around
 };
 
-// The state an element paints in: its own, what it did not set taken from
-// the form around, and the transparency its ExtGState adds.
+// The state an element paints in: its own with its numbers as read (the
+// whole dash included), what it did not set taken from the form around, and
+// the transparency its ExtGState adds.
 struct HostRasterizer::Paint {
-  PDEGraphicState gs;
+  HostDrawState st;
   double fillAlpha = 1, strokeAlpha = 1;
   int blend = CAIRO_OPERATOR_OVER;
   QPDFObjectHandle softMask;  // a soft mask dictionary, else null
 
-  Paint(const PDEGraphicState* own, const Scope& s) : fillAlpha(s.fillAlpha), strokeAlpha(s.strokeAlpha), blend(s.blend) {
-    if (own) {
-      gs = *own;
-    } else {
-      gs.lineWidth = fixedOne;
-      gs.miterLimit = 10 * fixedOne;
-    }
+  Paint(const PDEGraphicState* own, const HostDrawState* read, const Scope& s)
+      : st(own ? HostDrawStateOf(*own, read) : HostDrawState{}), fillAlpha(s.fillAlpha), strokeAlpha(s.strokeAlpha),
+        blend(s.blend) {
     const ASUns32 set = own ? own->wasSetFlags : 0;
-    if (const PDEGraphicState* in = s.inherited) {
-      if (!(set & (kPDEFillCSpaceWasSet | kPDEFillCValueWasSet))) gs.fillColorSpec = in->fillColorSpec;
-      if (!(set & (kPDEStrokeCSpaceWasSet | kPDEStrokeCValueWasSet))) gs.strokeColorSpec = in->strokeColorSpec;
-      if (!(set & kPDEDashWasSet)) {
-        gs.dashLen = in->dashLen, gs.dashPhase = in->dashPhase;
-        std::copy(in->dashes, in->dashes + 11, gs.dashes);
-      }
-      if (!(set & kPDELineWidthWasSet)) gs.lineWidth = in->lineWidth;
-      if (!(set & kPDEMiterLimitWasSet)) gs.miterLimit = in->miterLimit;
-      if (!(set & kPDELineCapWasSet)) gs.lineCap = in->lineCap;
-      if (!(set & kPDELineJoinWasSet)) gs.lineJoin = in->lineJoin;
+    if (const HostDrawState* in = s.inherited) {
+      if (!(set & (kPDEFillCSpaceWasSet | kPDEFillCValueWasSet))) st.fill = in->fill;
+      if (!(set & (kPDEStrokeCSpaceWasSet | kPDEStrokeCValueWasSet))) st.stroke = in->stroke;
+      if (!(set & kPDEDashWasSet)) st.dash = in->dash, st.dashPhase = in->dashPhase;
+      if (!(set & kPDELineWidthWasSet)) st.lineWidth = in->lineWidth;
+      if (!(set & kPDEMiterLimitWasSet)) st.miterLimit = in->miterLimit;
+      if (!(set & kPDELineCapWasSet)) st.lineCap = in->lineCap;
+      if (!(set & kPDELineJoinWasSet)) st.lineJoin = in->lineJoin;
     }
-    HostPDEObj* ext = own && (set & kPDEExtGStateWasSet) ? HostElements::Of().Find(HostElements::IdOf(own->extGState)) : nullptr;
+    HostPDEObj* ext = (set & kPDEExtGStateWasSet) ? HostElements::Of().Find(st.extGState) : nullptr;
     QPDFObjectHandle d = ext ? ext->cos : QPDFObjectHandle::newNull();
     if (!d.isDictionary()) return;
     if (d.getKey("/ca").isNumber()) fillAlpha = std::clamp(d.getKey("/ca").getNumericValue(), 0.0, 1.0);
@@ -300,38 +299,32 @@ HostFontOutlines* HostRasterizer::FontOf(PDEId id) {
   return (fonts_[id] = outlines).get();
 }
 
-bool HostRasterizer::ColorOf(const PDEColorSpec& spec, double rgb[3]) {
+bool HostRasterizer::ColorOf(const HostPaint& color, double rgb[3]) {
   if (forced_) {
     std::copy(forcedRgb_, forcedRgb_ + 3, rgb);
     return true;
   }
   rgb[0] = rgb[1] = rgb[2] = 0;  // no space: the initial black
-  if (!spec.space) return true;
-  std::shared_ptr<const HostColorSpace> space = SpaceOf(HostElements::IdOf(spec.space));
+  if (!color.space) return true;
+  std::shared_ptr<const HostColorSpace> space = SpaceOf(color.space);
   if (!space) {
     rgb[0] = rgb[1] = rgb[2] = 0.5;
     return true;
   }
   if (space->PaintsNothing()) return false;
-  // DeviceN colours of more than seven components keep them all apart.
-  double comps[32] = {};
-  HostPDEObj* many = HostElements::Of().Find(HostElements::IdOf(spec.colors));
-  for (int i = 0; i < std::min(space->Components(), 32); ++i)
-    comps[i] = many && static_cast<size_t>(i) < many->values.size() ? HostReal(many->values[static_cast<size_t>(i)])
-             : i < 7 ? HostReal(spec.value[i]) : 0;
-  space->ToRGB(comps, rgb);
+  space->ToRGB(Components(color, *space).data(), rgb);
   return true;
 }
 
 template <class DrawFn>
-void HostRasterizer::PaintWith(const PDEColorSpec& spec, double alpha, int blend, const Scope& scope, DrawFn&& draw) {
+void HostRasterizer::PaintWith(const HostPaint& color, double alpha, int blend, const Scope& scope, DrawFn&& draw) {
   if (alpha <= 0) return;
   const auto op = static_cast<cairo_operator_t>(blend);
   cairo_pattern_t* pattern = nullptr;
   double rgb[3] = {0.5, 0.5, 0.5};
-  if (spec.pattern && !forced_) {
-    pattern = PatternSource(spec, scope);
-  } else if (!ColorOf(spec, rgb)) {
+  if (color.pattern && !forced_) {
+    pattern = PatternSource(color, scope);
+  } else if (!ColorOf(color, rgb)) {
     return;
   }
   if (!pattern) {
@@ -365,8 +358,8 @@ void HostRasterizer::PaintWith(const PDEColorSpec& spec, double alpha, int blend
   cairo_pattern_destroy(pattern);
 }
 
-cairo_pattern_t* HostRasterizer::PatternSource(const PDEColorSpec& spec, const Scope& scope) {
-  HostPDEObj* pat = HostElements::Of().Find(HostElements::IdOf(spec.pattern));
+cairo_pattern_t* HostRasterizer::PatternSource(const HostPaint& color, const Scope& scope) {
+  HostPDEObj* pat = HostElements::Of().Find(color.pattern);
   if (!pat) return nullptr;
   if (scope.patterns >= kMaxPatternDepth) {
     Problem("patterns nested too deep");
@@ -374,23 +367,22 @@ cairo_pattern_t* HostRasterizer::PatternSource(const PDEColorSpec& spec, const S
   }
   QPDFObjectHandle d = DictOf(pat->cos);
   const int type = d.getKey("/PatternType").isInteger() ? d.getKey("/PatternType").getIntValueAsInt() : 0;
-  const HostMatrix toDevice = MatrixOf(d.getKey("/Matrix")).Then(scope.base);
+  // A pattern's box and matrix are read as a form's.
+  const HostMatrix toDevice = HostFormGeometryOf(pat->cos).matrix.Then(scope.base);
   if (!Invertible(toDevice)) return nullptr;
   if (type == 1 && pat->cos.isStream()) {
     const int paintType = d.getKey("/PaintType").isInteger() ? d.getKey("/PaintType").getIntValueAsInt() : 1;
     double rgb[3] = {0, 0, 0};
     if (paintType == 2) {
       // An uncoloured pattern takes its colour in the underlying space.
-      std::shared_ptr<const HostColorSpace> space = SpaceOf(HostElements::IdOf(spec.space));
+      std::shared_ptr<const HostColorSpace> space = SpaceOf(color.space);
       const HostColorSpace* base = space ? space->Base() : nullptr;
       if (!base) {
         Problem("an uncoloured pattern without a colour space under it");
       } else if (base->PaintsNothing()) {
         return nullptr;
       } else {
-        double comps[7];
-        for (int i = 0; i < 7; ++i) comps[i] = HostReal(spec.value[i]);
-        base->ToRGB(comps, rgb);
+        base->ToRGB(Components(color, *base).data(), rgb);
       }
     }
     cairo_pattern_t* p = TilingPattern(*pat, toDevice, paintType == 2 ? rgb : nullptr, scope);
@@ -439,13 +431,12 @@ cairo_pattern_t* HostRasterizer::TilingPattern(const HostPDEObj& pat, const Host
                                                const Scope& scope) {
   QPDFObjectHandle pattern = pat.cos;
   QPDFObjectHandle d = pattern.getDict();
-  std::vector<double> box = HostNumbers(d.getKey("/BBox"));
+  const HostFormGeometry g = HostFormGeometryOf(pattern);
   double xs = d.getKey("/XStep").isNumber() ? std::fabs(d.getKey("/XStep").getNumericValue()) : 0;
   double ys = d.getKey("/YStep").isNumber() ? std::fabs(d.getKey("/YStep").getNumericValue()) : 0;
   HostMatrix fromDevice;
-  if (box.size() != 4 || xs <= 0 || ys <= 0 || scope.depth > kMaxDepth || !toDevice.Invert(&fromDevice)) return nullptr;
-  const double left = std::min(box[0], box[2]), right = std::max(box[0], box[2]);
-  const double bottom = std::min(box[1], box[3]), top = std::max(box[1], box[3]);
+  if (!g.hasBox || xs <= 0 || ys <= 0 || scope.depth > kMaxDepth || !toDevice.Invert(&fromDevice)) return nullptr;
+  const double left = g.box[0], right = g.box[2], bottom = g.box[1], top = g.box[3];
 
   std::string bytes = HostContentBytes(pattern, nullptr);
   QPDFObjectHandle res = d.getKey("/Resources");
@@ -530,59 +521,67 @@ cairo_pattern_t* HostRasterizer::TilingPattern(const HostPDEObj& pat, const Host
   return p;
 }
 
-void HostRasterizer::AddTextPath(const HostPDEObj& text, const std::vector<HostCharGeometry>& chars, int onlyRun,
-                                 bool clipping, bool snap) {
-  for (const HostCharGeometry& g : chars) {
-    if (onlyRun >= 0 && g.run != onlyRun) continue;
-    const HostTextRun& run = text.runs[static_cast<size_t>(g.run)];
+void HostRasterizer::AddTextPath(const HostPDEObj& text, int onlyRun, bool clipping, bool snap) {
+  const HostTextLayout& layout = HostTextLayoutOf(text);
+  for (size_t r = 0; r < text.runs.size() && r < layout.runs.size(); ++r) {
+    if (onlyRun >= 0 && r != static_cast<size_t>(onlyRun)) continue;
+    const HostTextRun& run = text.runs[r];
     if (clipping && run.tstate.renderMode < 4) continue;
     HostPDEObj* font = HostElements::Of().Find(run.font);
     HostFontOutlines* outlines = font ? FontOf(run.font) : nullptr;
-    if (!outlines || !outlines->HasProgram() || !font->metrics) {
-      // No program: the character's box stands in for its glyph.
-      cairo_move_to(cr_, g.quad[0].x, g.quad[0].y);
-      for (int k = 1; k < 4; ++k) cairo_line_to(cr_, g.quad[k].x, g.quad[k].y);
-      cairo_close_path(cr_);
-      continue;
-    }
-    const HostFontMetrics& fm = *font->metrics;
-    const HostGlyphPath* glyph = outlines->Glyph(fm, run.codes, static_cast<size_t>(g.offset));
-    if (!glyph) continue;
-    const double size = HostReal(run.tstate.fontSize), rise = HostReal(run.tstate.textRise);
-    HostMatrix place{size * HostReal(run.tstate.hScale) / 100.0, 0, 0, size, g.origin.x, g.origin.y + rise};
-    if (fm.vertical) {
-      // The glyph hangs from its vertical origin by its position vector.
-      HostFontMetrics::Vertical v = fm.VerticalAt(run.codes, static_cast<size_t>(g.offset));
-      place = HostMatrix{size, 0, 0, size, g.origin.x - v.vx * fm.scale * size, g.origin.y - v.vy * fm.scale * size + rise};
-    }
-    HostMatrix m = place.Then(HostMatrix::Of(run.textMatrix));
-    if (snap) {
-      // Filled glyphs sit on whole device pixels, as text renderers place
-      // their cached glyph images: the origin goes up to a pixel's edge and
-      // left to a quarter pixel (a whole pixel for glyphs whose font box is
-      // more than kFineGlyph pixels high).
-      double x = m.e, y = m.f, hx = m.c * (fm.bbox[3] - fm.bbox[1]) * fm.scale, hy = m.d * (fm.bbox[3] - fm.bbox[1]) * fm.scale;
-      cairo_user_to_device(cr_, &x, &y);
-      cairo_user_to_device_distance(cr_, &hx, &hy);
-      const double steps = std::hypot(hx, hy) > kFineGlyph ? 1 : 4;
-      double dx = std::floor(steps * x) / steps - x, dy = std::floor(y) - y;
-      cairo_device_to_user_distance(cr_, &dx, &dy);
-      m.e += dx, m.f += dy;
-    }
-    const double* c = glyph->coords.data();
-    auto pt = [&](size_t k, double* x, double* y) { m.Apply(c[k], c[k + 1], x, y); };
-    size_t at = 0;
-    for (HostGlyphPath::Op op : glyph->ops) {
-      double x1, y1, x2, y2, x3, y3;
-      switch (op) {
-        case HostGlyphPath::kMove: pt(at, &x1, &y1), cairo_move_to(cr_, x1, y1), at += 2; break;
-        case HostGlyphPath::kLine: pt(at, &x1, &y1), cairo_line_to(cr_, x1, y1), at += 2; break;
-        case HostGlyphPath::kCurve:
-          pt(at, &x1, &y1), pt(at + 2, &x2, &y2), pt(at + 4, &x3, &y3);
-          cairo_curve_to(cr_, x1, y1, x2, y2, x3, y3);
-          at += 6;
-          break;
-        case HostGlyphPath::kClose: cairo_close_path(cr_); break;
+    // The run's numbers as read while its records hold them.
+    HostDrawState ts;
+    HostApplyTextRecord(run.tstate, run.paint.get(), &ts);
+    const double size = ts.fontSize, rise = ts.rise;
+    const HostMatrix tm = HostRunMatrix(run);
+    const HostTextLayout::Run& chars = layout.runs[r];
+    for (ASInt32 i = chars.first; i < chars.first + chars.count; ++i) {
+      const HostCharGeometry& g = layout.chars[static_cast<size_t>(i)];
+      if (!outlines || !outlines->HasProgram() || !font->metrics) {
+        // No program: the character's box stands in for its glyph.
+        cairo_move_to(cr_, g.quad[0].x, g.quad[0].y);
+        for (int k = 1; k < 4; ++k) cairo_line_to(cr_, g.quad[k].x, g.quad[k].y);
+        cairo_close_path(cr_);
+        continue;
+      }
+      const HostFontMetrics& fm = *font->metrics;
+      const HostGlyphPath* glyph = outlines->Glyph(fm, run.codes, static_cast<size_t>(g.offset));
+      if (!glyph) continue;
+      HostMatrix place{size * ts.hScale / 100.0, 0, 0, size, g.origin.x, g.origin.y + rise};
+      if (fm.vertical) {
+        // The glyph hangs from its vertical origin by its position vector.
+        HostFontMetrics::Vertical v = fm.VerticalAt(run.codes, static_cast<size_t>(g.offset));
+        place = HostMatrix{size, 0, 0, size, g.origin.x - v.vx * fm.scale * size, g.origin.y - v.vy * fm.scale * size + rise};
+      }
+      HostMatrix m = place.Then(tm);
+      if (snap) {
+        // Filled glyphs sit on whole device pixels, as text renderers place
+        // their cached glyph images: the origin goes up to a pixel's edge and
+        // left to a quarter pixel (a whole pixel for glyphs whose font box is
+        // more than kFineGlyph pixels high).
+        double x = m.e, y = m.f, hx = m.c * (fm.bbox[3] - fm.bbox[1]) * fm.scale, hy = m.d * (fm.bbox[3] - fm.bbox[1]) * fm.scale;
+        cairo_user_to_device(cr_, &x, &y);
+        cairo_user_to_device_distance(cr_, &hx, &hy);
+        const double steps = std::hypot(hx, hy) > kFineGlyph ? 1 : 4;
+        double dx = std::floor(steps * x) / steps - x, dy = std::floor(y) - y;
+        cairo_device_to_user_distance(cr_, &dx, &dy);
+        m.e += dx, m.f += dy;
+      }
+      const double* c = glyph->coords.data();
+      auto pt = [&](size_t k, double* x, double* y) { m.Apply(c[k], c[k + 1], x, y); };
+      size_t at = 0;
+      for (HostGlyphPath::Op op : glyph->ops) {
+        double x1, y1, x2, y2, x3, y3;
+        switch (op) {
+          case HostGlyphPath::kMove: pt(at, &x1, &y1), cairo_move_to(cr_, x1, y1), at += 2; break;
+          case HostGlyphPath::kLine: pt(at, &x1, &y1), cairo_line_to(cr_, x1, y1), at += 2; break;
+          case HostGlyphPath::kCurve:
+            pt(at, &x1, &y1), pt(at + 2, &x2, &y2), pt(at + 4, &x3, &y3);
+            cairo_curve_to(cr_, x1, y1, x2, y2, x3, y3);
+            at += 6;
+            break;
+          case HostGlyphPath::kClose: cairo_close_path(cr_); break;
+        }
       }
     }
   }
@@ -594,7 +593,7 @@ void HostRasterizer::ApplyClip(PDEId clipId, const Scope& scope) {
   for (PDEId id : clip->elems) {
     HostPDEObj* c = HostElements::Of().Find(id);
     if (!c) continue;
-    HostMatrix m = HostMatrix::Of(c->matrix).Then(scope.base);
+    HostMatrix m = HostElementMatrix(*c).Then(scope.base);
     if (!Invertible(m)) {
       // A clip through a degenerate matrix has no area.
       cairo_reset_clip(cr_);
@@ -606,13 +605,13 @@ void HostRasterizer::ApplyClip(PDEId clipId, const Scope& scope) {
     if (c->type == kPDEPath) {
       SetMatrix(cr_, m);
       cairo_new_path(cr_);
-      AddPath(cr_, c->path);
+      AddPath(cr_, *c);
       cairo_set_fill_rule(cr_, (c->paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
       cairo_clip(cr_);
     } else if (c->type == kPDEText) {
       SetMatrix(cr_, m);
       cairo_new_path(cr_);
-      AddTextPath(*c, HostTextCharacters(*c), -1, true, false);
+      AddTextPath(*c, -1, true, false);
       cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
       cairo_clip(cr_);
     } else if (c->type == kPDEContainer || c->type == kPDEClip) {
@@ -625,8 +624,8 @@ void HostRasterizer::ApplyClip(PDEId clipId, const Scope& scope) {
 }
 
 namespace {
-void SetStroke(cairo_t* cr, const PDEGraphicState& gs) {
-  double width = HostReal(gs.lineWidth);
+void SetStroke(cairo_t* cr, const HostDrawState& gs) {
+  double width = gs.lineWidth;
   if (width <= 0) {
     // The thinnest line the device can show: one pixel wide.
     double dx = 1, dy = 0;
@@ -636,15 +635,15 @@ void SetStroke(cairo_t* cr, const PDEGraphicState& gs) {
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, static_cast<cairo_line_cap_t>(std::clamp(gs.lineCap, 0, 2)));
   cairo_set_line_join(cr, static_cast<cairo_line_join_t>(std::clamp(gs.lineJoin, 0, 2)));
-  if (gs.miterLimit > 0) cairo_set_miter_limit(cr, std::max(1.0, HostReal(gs.miterLimit)));
+  if (gs.miterLimit > 0) cairo_set_miter_limit(cr, std::max(1.0, gs.miterLimit));
   std::vector<double> dashes;
   double total = 0;
-  for (int i = 0; i < std::clamp(gs.dashLen, 0, 11); ++i) {
-    dashes.push_back(std::max(0.0, HostReal(gs.dashes[i])));
+  for (double length : HostDashOf(gs)) {
+    dashes.push_back(std::max(0.0, length));
     total += dashes.back();
   }
   // An all-zero pattern draws nothing in cairo but a solid line here.
-  if (total > 0) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), HostReal(gs.dashPhase));
+  if (total > 0) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), gs.dashPhase);
 }
 }  // namespace
 
@@ -658,13 +657,15 @@ namespace {
 struct DevicePoint {
   double x, y;
 };
-bool AxisSubpaths(const std::vector<ASInt32>& d, const HostMatrix& m, std::vector<std::vector<DevicePoint>>& subpaths,
+bool AxisSubpaths(const HostPDEObj& path, const HostMatrix& m, std::vector<std::vector<DevicePoint>>& subpaths,
                   std::vector<bool>& closed) {
+  const std::vector<ASInt32>& d = path.path;
+  auto v = [&](size_t i) { return HostPathValue(path, i); };
   const bool straight = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9, turned = std::fabs(m.a) < 1e-9 && std::fabs(m.d) < 1e-9;
   if (!straight && !turned) return false;
   auto at = [&](size_t i) {
     DevicePoint p;
-    m.Apply(HostReal(d[i]), HostReal(d[i + 1]), &p.x, &p.y);
+    m.Apply(v(i), v(i + 1), &p.x, &p.y);
     return p;
   };
   for (size_t i = 0; i < d.size();) {
@@ -679,7 +680,7 @@ bool AxisSubpaths(const std::vector<ASInt32>& d, const HostMatrix& m, std::vecto
         break;
       case kPDERect: {
         if (i + 5 > d.size()) return false;
-        const double x = HostReal(d[i + 1]), y = HostReal(d[i + 2]), w = HostReal(d[i + 3]), h = HostReal(d[i + 4]);
+        const double x = v(i + 1), y = v(i + 2), w = v(i + 3), h = v(i + 4);
         std::vector<DevicePoint> r(4);
         m.Apply(x, y, &r[0].x, &r[0].y), m.Apply(x + w, y, &r[1].x, &r[1].y);
         m.Apply(x + w, y + h, &r[2].x, &r[2].y), m.Apply(x, y + h, &r[3].x, &r[3].y);
@@ -712,10 +713,10 @@ void AddDeviceRects(cairo_t* cr, const std::vector<std::array<double, 4>>& rects
 }
 
 // A fill of one rectangle: adds it adjusted and answers true.
-bool AddAdjustedRectangle(cairo_t* cr, const std::vector<ASInt32>& d, const HostMatrix& m) {
+bool AddAdjustedRectangle(cairo_t* cr, const HostPDEObj& path, const HostMatrix& m) {
   std::vector<std::vector<DevicePoint>> subpaths;
   std::vector<bool> closed;
-  if (!AxisSubpaths(d, m, subpaths, closed) || subpaths.size() != 1) return false;
+  if (!AxisSubpaths(path, m, subpaths, closed) || subpaths.size() != 1) return false;
   std::vector<DevicePoint> p = subpaths[0];
   if (p.size() == 5 && std::fabs(p[4].x - p[0].x) < 1e-6 && std::fabs(p[4].y - p[0].y) < 1e-6) p.pop_back();
   if (p.size() != 4) return false;
@@ -736,15 +737,15 @@ bool AddAdjustedRectangle(cairo_t* cr, const std::vector<ASInt32>& d, const Host
 // A stroke made only of lines along the device axes, without dashes and
 // round caps or joins: adds the rectangles it covers, adjusted, and
 // answers true.
-bool AddAdjustedStroke(cairo_t* cr, const std::vector<ASInt32>& d, const HostMatrix& m, const PDEGraphicState& gs) {
-  if (gs.dashLen > 0 || gs.lineCap == 1 || gs.lineJoin == 1) return false;
+bool AddAdjustedStroke(cairo_t* cr, const HostPDEObj& path, const HostMatrix& m, const HostDrawState& gs) {
+  if (!HostDashOf(gs).empty() || gs.lineCap == 1 || gs.lineJoin == 1) return false;
   const bool straight = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9;
   const double scale = straight ? std::fabs(m.a) : std::fabs(m.b);
   if (std::fabs((straight ? std::fabs(m.d) : std::fabs(m.c)) - scale) > 1e-6 * scale) return false;
   std::vector<std::vector<DevicePoint>> subpaths;
   std::vector<bool> closed;
-  if (!AxisSubpaths(d, m, subpaths, closed)) return false;
-  const double half = std::max(HostReal(gs.lineWidth) * scale, 0.0) / 2;
+  if (!AxisSubpaths(path, m, subpaths, closed)) return false;
+  const double half = std::max(gs.lineWidth * scale, 0.0) / 2;
   const bool square = gs.lineCap == 2;
   std::vector<std::array<double, 4>> rects;
   for (size_t s = 0; s < subpaths.size(); ++s) {
@@ -774,33 +775,130 @@ bool AddAdjustedStroke(cairo_t* cr, const std::vector<ASInt32>& d, const HostMat
 }
 }  // namespace
 
+template <class DrawFn>
+void HostRasterizer::WithSoftMask(const Paint& paint, ASUns32 cosDoc, const Scope& scope, DrawFn&& draw) {
+  QPDFObjectHandle soft = paint.softMask;
+  cairo_surface_t* mask = soft.isDictionary() ? SoftMask(soft, cosDoc, paint.st.extMatrix.Then(scope.base), scope) : nullptr;
+  if (!mask) return draw(paint, scope);
+  // Drawn aside, where blend modes wait for the mask.
+  Paint aside = paint;
+  aside.blend = CAIRO_OPERATOR_OVER;
+  Scope inner = scope;
+  inner.aside = true;
+  cairo_push_group(cr_);
+  try {
+    draw(aside, inner);
+  } catch (...) {
+    cairo_pattern_destroy(cairo_pop_group(cr_));
+    cairo_surface_destroy(mask);
+    throw;
+  }
+  cairo_pop_group_to_source(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_operator(cr_, static_cast<cairo_operator_t>(paint.blend));
+  cairo_mask_surface(cr_, mask, 0, 0);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_surface_destroy(mask);
+}
+
 void HostRasterizer::DrawText(const HostPDEObj& e, const Scope& scope) {
-  HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
+  const HostMatrix m = HostElementMatrix(e).Then(scope.base);
   if (!Invertible(m)) return;
-  SetMatrix(cr_, m);
-  const std::vector<HostCharGeometry> chars = HostTextCharacters(e);
-  // Each run paints in its own mode and state; invisible and clip-only
-  // runs paint nothing.
+  // Each run paints in its own mode and state (its ExtGState's soft mask
+  // included); invisible and clip-only runs paint nothing.
   for (size_t r = 0; r < e.runs.size(); ++r) {
     const HostTextRun& run = e.runs[r];
     const int mode = run.tstate.renderMode;
     if (mode == 3 || mode >= 7 || mode < 0) continue;
-    Paint paint(&run.gstate, scope);
-    cairo_new_path(cr_);
-    AddTextPath(e, chars, static_cast<int>(r), false, mode % 4 == 0);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    if (mode % 4 != 1)
-      PaintWith(paint.gs.fillColorSpec, paint.fillAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
-    if (mode % 4 != 0) {
-      SetStroke(cr_, paint.gs);
-      PaintWith(paint.gs.strokeColorSpec, paint.strokeAlpha, paint.blend, scope, [&] { cairo_stroke_preserve(cr_); });
-    }
-    cairo_new_path(cr_);
+    HostPDEObj* font = HostElements::Of().Find(run.font);
+    const bool type3 = font && font->metrics && font->metrics->type3;
+    WithSoftMask(Paint(&run.gstate, run.paint.get(), scope), e.cosDoc, scope, [&](const Paint& paint, const Scope& s) {
+      SetMatrix(cr_, m);
+      cairo_new_path(cr_);
+      if (type3) return DrawType3Run(e, r, m, paint, s);
+      AddTextPath(e, static_cast<int>(r), false, mode % 4 == 0);
+      cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+      if (mode % 4 != 1) PaintWith(paint.st.fill, paint.fillAlpha, paint.blend, s, [&] { cairo_fill_preserve(cr_); });
+      if (mode % 4 != 0) {
+        SetStroke(cr_, paint.st);
+        PaintWith(paint.st.stroke, paint.strokeAlpha, paint.blend, s, [&] { cairo_stroke_preserve(cr_); });
+      }
+      cairo_new_path(cr_);
+    });
   }
 }
 
+void HostRasterizer::DrawType3Run(const HostPDEObj& text, size_t r, const HostMatrix& m, const Paint& paint,
+                                  const Scope& scope) {
+  const HostTextRun& run = text.runs[r];
+  const HostFontMetrics& fm = *HostElements::Of().Find(run.font)->metrics;
+  const HostTextLayout& layout = HostTextLayoutOf(text);
+  if (r >= layout.runs.size()) return;
+  HostDrawState ts;
+  HostApplyTextRecord(run.tstate, run.paint.get(), &ts);
+  const double* gm = fm.glyphMatrix;
+  const HostMatrix glyphToText{gm[0], gm[1], gm[2], gm[3], gm[4], gm[5]}, toDevice = HostRunMatrix(run).Then(m);
+  // A glyph draws in the state of its text, as a form does at its Do.
+  Scope inner = scope;
+  inner.depth = scope.depth + 1;
+  inner.inherited = &paint.st;
+  inner.fillAlpha = paint.fillAlpha, inner.strokeAlpha = paint.strokeAlpha, inner.blend = paint.blend;
+  // Glyphs that declare their box (d1) paint shapes only, in the text's
+  // colour (its stroke colour in stroke-only modes): as an uncoloured
+  // pattern's cell, they are drawn forced to one colour, together while
+  // they follow each other, and the text's colour painted through them.
+  const bool strokeOnly = run.tstate.renderMode % 4 == 1;
+  bool shaping = false;
+  const bool keepForced = forced_;
+  double keepRgb[3];
+  std::copy(forcedRgb_, forcedRgb_ + 3, keepRgb);
+  auto paintShapes = [&] {
+    if (!shaping) return;
+    shaping = false;
+    forced_ = keepForced;
+    std::copy(keepRgb, keepRgb + 3, forcedRgb_);
+    cairo_identity_matrix(cr_);
+    cairo_pattern_t* shapes = cairo_pop_group(cr_);
+    PaintWith(strokeOnly ? paint.st.stroke : paint.st.fill, strokeOnly ? paint.strokeAlpha : paint.fillAlpha, paint.blend,
+              scope, [&] {
+                cairo_identity_matrix(cr_);
+                cairo_mask(cr_, shapes);
+              });
+    cairo_pattern_destroy(shapes);
+  };
+  const HostTextLayout::Run& chars = layout.runs[r];
+  for (ASInt32 i = chars.first; i < chars.first + chars.count; ++i) {
+    const HostCharGeometry& g = layout.chars[static_cast<size_t>(i)];
+    PDEId glyph = 0;
+    try {
+      glyph = HostType3GlyphContent(run.font, fm.CodeAt(run.codes, static_cast<size_t>(g.offset)));
+    } catch (const std::exception&) {
+      Problem("a Type 3 glyph procedure that cannot be read");
+    }
+    const HostPDEObj* content = HostElements::Of().Find(glyph);
+    if (!content) continue;
+    Scope at = inner;
+    at.base = glyphToText.Then(HostMatrix{ts.fontSize * ts.hScale / 100, 0, 0, ts.fontSize, g.origin.x, g.origin.y + ts.rise})
+                  .Then(toDevice);
+    if (!content->attrs.cacheDevice) {
+      paintShapes();
+      DrawContentAt(glyph, at);
+      continue;
+    }
+    if (!shaping) {
+      cairo_identity_matrix(cr_);
+      cairo_push_group(cr_);
+      shaping = forced_ = true;
+      forcedRgb_[0] = forcedRgb_[1] = forcedRgb_[2] = 0;
+    }
+    at.fillAlpha = at.strokeAlpha = 1, at.blend = CAIRO_OPERATOR_OVER;
+    DrawContentAt(glyph, at);
+  }
+  paintShapes();
+}
+
 void HostRasterizer::DrawImage(HostPDEObj& e, const Scope& scope, const Paint& paint) {
-  const HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
+  const HostMatrix m = HostElementMatrix(e).Then(scope.base);
   QPDFObjectHandle dict = DictOf(e.cos);
   if (!Invertible(m) || !HostOptionalContentVisible(dict.getKey("/OC"))) return;
   SetMatrix(cr_, m);
@@ -829,7 +927,7 @@ void HostRasterizer::DrawImage(HostPDEObj& e, const Scope& scope, const Paint& p
     if (!mask) Problem("a stencil mask whose samples cannot be read");
     cairo_pattern_t* mp = mask ? UnitSquarePattern(mask, filter) : nullptr;
     if (mask) cairo_surface_destroy(mask);
-    PaintWith(paint.gs.fillColorSpec, paint.fillAlpha, paint.blend, scope, [&] { mp ? cairo_mask(cr_, mp) : cairo_paint(cr_); });
+    PaintWith(paint.st.fill, paint.fillAlpha, paint.blend, scope, [&] { mp ? cairo_mask(cr_, mp) : cairo_paint(cr_); });
     if (mp) cairo_pattern_destroy(mp);
     return;
   }
@@ -857,7 +955,7 @@ void HostRasterizer::DrawImage(HostPDEObj& e, const Scope& scope, const Paint& p
 }
 
 void HostRasterizer::DrawShading(const HostPDEObj& e, const Scope& scope, const Paint& paint) {
-  const HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
+  const HostMatrix m = HostElementMatrix(e).Then(scope.base);
   if (!Invertible(m)) return;
   SetMatrix(cr_, m);
   HostShadingPaint sp;
@@ -883,13 +981,12 @@ void HostRasterizer::DrawShading(const HostPDEObj& e, const Scope& scope, const 
 void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint& paint) {
   QPDFObjectHandle dict = DictOf(form.cos);
   if (!HostOptionalContentVisible(dict.getKey("/OC"))) return;
-  const HostMatrix all = MatrixOf(dict.getKey("/Matrix")).Then(HostMatrix::Of(form.matrix).Then(scope.base));
+  const HostFormGeometry g = HostFormGeometryOf(form.cos);
+  const HostMatrix all = g.matrix.Then(HostElementMatrix(form).Then(scope.base));
   if (!Invertible(all)) return;
-  std::vector<double> box = HostNumbers(dict.getKey("/BBox"));
-  if (box.size() == 4) {
+  if (g.hasBox) {
     SetMatrix(cr_, all);
-    cairo_rectangle(cr_, std::min(box[0], box[2]), std::min(box[1], box[3]), std::fabs(box[2] - box[0]),
-                    std::fabs(box[3] - box[1]));
+    cairo_rectangle(cr_, g.box[0], g.box[1], g.box[2] - g.box[0], g.box[3] - g.box[1]);
     cairo_clip(cr_);
   }
   PDEId content = 0;
@@ -908,7 +1005,7 @@ void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint&
   inner.base = all;
   inner.depth = scope.depth + 1;
   inner.patterns = scope.patterns;
-  inner.inherited = &paint.gs;
+  inner.inherited = &paint.st;
   QPDFObjectHandle group = dict.getKey("/Group");
   if (group.isDictionary() && group.getKey("/S").isName() && group.getKey("/S").getName() == "/Transparency") {
     // A transparency group is composited whole, with the alpha and blend
@@ -927,88 +1024,75 @@ void HostRasterizer::DrawForm(HostPDEObj& form, const Scope& scope, const Paint&
   DrawContentAt(content, inner);
 }
 
-void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& given) {
-  if (given.depth > kMaxDepth) return;
+void HostRasterizer::Draw(const HostPDEObj& elem, const Scope& scope) {
+  if (scope.depth > kMaxDepth) return;
   if (drawn_ >= kMaxDraws) {
     Problem("drawing stopped after " + std::to_string(kMaxDraws) + " elements");
     return;
   }
   ++drawn_;
-  Scope scope = given;
   HostPDEObj& e = const_cast<HostPDEObj&>(elem);
   cairo_save(cr_);
-  // An element under a soft mask is drawn aside and painted through it.
-  cairo_surface_t* mask = nullptr;
-  bool masked = false;
-  int maskBlend = CAIRO_OPERATOR_OVER;
   try {
     ApplyClip(e.clip, scope);
     cairo_new_path(cr_);
-    Paint paint(e.hasGState ? &e.gstate : nullptr, scope);
-    if (QPDFObjectHandle soft = paint.softMask; soft.isDictionary()) {
-      mask = SoftMask(soft, e.cosDoc, HostMatrix::Of(e.matrix).Then(scope.base), scope);
-      masked = mask != nullptr;
-      if (masked) {
-        cairo_push_group(cr_);
-        maskBlend = paint.blend;
-        scope.aside = true;
-        paint = Paint(e.hasGState ? &e.gstate : nullptr, scope);
-      }
-    }
-    switch (e.type) {
-      case kPDEPath: {
-        HostMatrix m = HostMatrix::Of(e.matrix).Then(scope.base);
-        if (!Invertible(m) || !(e.paintOp & (kPDEFill | kPDEEoFill | kPDEStroke))) break;
-        SetMatrix(cr_, m);
-        if (e.paintOp & (kPDEFill | kPDEEoFill)) {
-          if (!AddAdjustedRectangle(cr_, e.path, m)) AddPath(cr_, e.path);
-          cairo_set_fill_rule(cr_, (e.paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-          PaintWith(paint.gs.fillColorSpec, paint.fillAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
-        }
-        if (e.paintOp & kPDEStroke) {
-          cairo_new_path(cr_);
-          if (AddAdjustedStroke(cr_, e.path, m, paint.gs)) {
-            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-            PaintWith(paint.gs.strokeColorSpec, paint.strokeAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
-          } else {
-            AddPath(cr_, e.path);
-            SetStroke(cr_, paint.gs);
-            PaintWith(paint.gs.strokeColorSpec, paint.strokeAlpha, paint.blend, scope, [&] { cairo_stroke_preserve(cr_); });
-          }
-        }
-        break;
-      }
-      case kPDEText: DrawText(e, scope); break;
-      case kPDEImage: DrawImage(e, scope, paint); break;
-      case kPDEShading: DrawShading(e, scope, paint); break;
-      case kPDEForm: DrawForm(e, scope, paint); break;
-      case kPDEContainer:
-        // Marked content of an optional content group that is off is not drawn.
-        if (AtomName(e.tag) == "OC" && !HostOptionalContentVisible(e.cos)) break;
-        [[fallthrough]];
-      case kPDEGroup: {
-        Scope inner = scope;
-        ++inner.depth;
-        DrawContentAt(e.content, inner);
-        break;
-      }
-      default:
-        break;
+    // Text paints each run in its own state; every other element in its
+    // own, under its soft mask.
+    if (e.type == kPDEText) {
+      DrawText(e, scope);
+    } else {
+      WithSoftMask(Paint(e.hasGState ? &e.gstate : nullptr, e.paint.get(), scope), e.cosDoc, scope,
+                   [&](const Paint& paint, const Scope& s) { DrawPainted(e, paint, s); });
     }
   } catch (const HostError& ex) {
     Problem("an element that cannot be drawn: host error " + std::to_string(ex.Code()));
   } catch (const std::exception& ex) {
     Problem(std::string("an element that cannot be drawn: ") + ex.what());
   }
-  if (masked) {
-    cairo_pop_group_to_source(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_set_operator(cr_, static_cast<cairo_operator_t>(maskBlend));
-    cairo_mask_surface(cr_, mask, 0, 0);
-  }
-  if (mask) cairo_surface_destroy(mask);
   cairo_new_path(cr_);
   cairo_restore(cr_);
+}
+
+void HostRasterizer::DrawPainted(HostPDEObj& e, const Paint& paint, const Scope& scope) {
+  switch (e.type) {
+    case kPDEPath: {
+      const HostMatrix m = HostElementMatrix(e).Then(scope.base);
+      if (!Invertible(m) || !(e.paintOp & (kPDEFill | kPDEEoFill | kPDEStroke))) break;
+      SetMatrix(cr_, m);
+      if (e.paintOp & (kPDEFill | kPDEEoFill)) {
+        if (!AddAdjustedRectangle(cr_, e, m)) AddPath(cr_, e);
+        cairo_set_fill_rule(cr_, (e.paintOp & kPDEEoFill) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        PaintWith(paint.st.fill, paint.fillAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
+      }
+      if (e.paintOp & kPDEStroke) {
+        cairo_new_path(cr_);
+        if (AddAdjustedStroke(cr_, e, m, paint.st)) {
+          cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+          PaintWith(paint.st.stroke, paint.strokeAlpha, paint.blend, scope, [&] { cairo_fill_preserve(cr_); });
+        } else {
+          AddPath(cr_, e);
+          SetStroke(cr_, paint.st);
+          PaintWith(paint.st.stroke, paint.strokeAlpha, paint.blend, scope, [&] { cairo_stroke_preserve(cr_); });
+        }
+      }
+      break;
+    }
+    case kPDEImage: DrawImage(e, scope, paint); break;
+    case kPDEShading: DrawShading(e, scope, paint); break;
+    case kPDEForm: DrawForm(e, scope, paint); break;
+    case kPDEContainer:
+      // Marked content of an optional content group that is off is not drawn.
+      if (AtomName(e.tag) == "OC" && !HostOptionalContentVisible(e.cos)) break;
+      [[fallthrough]];
+    case kPDEGroup: {
+      Scope inner = scope;
+      ++inner.depth;
+      DrawContentAt(e.content, inner);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 cairo_surface_t* HostRasterizer::SoftMask(QPDFObjectHandle mask, ASUns32 cosDoc, const HostMatrix& space, const Scope& scope) {
@@ -1038,12 +1122,12 @@ cairo_surface_t* HostRasterizer::SoftMask(QPDFObjectHandle mask, ASUns32 cosDoc,
     cairo_set_source_rgb(cr_, rgb[0], rgb[1], rgb[2]);
     cairo_paint(cr_);
   }
-  const HostMatrix all = MatrixOf(d.getKey("/Matrix")).Then(space);
-  std::vector<double> box = HostNumbers(d.getKey("/BBox"));
+  const HostFormGeometry g = HostFormGeometryOf(group);
+  const HostMatrix all = g.matrix.Then(space);
   if (Invertible(all)) {
-    if (box.size() == 4) {
+    if (g.hasBox) {
       SetMatrix(cr_, all);
-      cairo_rectangle(cr_, std::min(box[0], box[2]), std::min(box[1], box[3]), std::fabs(box[2] - box[0]), std::fabs(box[3] - box[1]));
+      cairo_rectangle(cr_, g.box[0], g.box[1], g.box[2] - g.box[0], g.box[3] - g.box[1]);
       cairo_clip(cr_);
     }
     QPDFObjectHandle res = d.getKey("/Resources");

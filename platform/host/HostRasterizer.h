@@ -26,7 +26,6 @@
 #include "platform/host/HostElements.h"
 
 struct WinBitmapBits;
-struct HostCharGeometry;
 class HostColorSpace;
 class HostFontOutlines;
 typedef struct _cairo_surface cairo_surface_t;
@@ -90,25 +89,33 @@ class HostRasterizer {
  private:
   void Draw(const HostPDEObj& elem, const Scope& scope);
   void DrawContentAt(PDEId content, const Scope& scope);
+  // An element other than text, in the state it paints in.
+  void DrawPainted(HostPDEObj& elem, const Paint& paint, const Scope& scope);
   void DrawText(const HostPDEObj& text, const Scope& scope);
+  // A run of a Type 3 font: each glyph's procedure drawn through the font
+  // matrix to the character's place (m: the text's space to device).
+  void DrawType3Run(const HostPDEObj& text, size_t run, const HostMatrix& m, const Paint& paint, const Scope& scope);
   void DrawImage(HostPDEObj& image, const Scope& scope, const Paint& paint);
   void DrawShading(const HostPDEObj& shading, const Scope& scope, const Paint& paint);
   void DrawForm(HostPDEObj& form, const Scope& scope, const Paint& paint);
   void ApplyClip(PDEId clip, const Scope& scope);
+  // Draws through `draw(paint, scope)`; under the paint's soft mask, aside
+  // and then through the mask with the paint's blend mode.
+  template <class DrawFn>
+  void WithSoftMask(const Paint& paint, ASUns32 cosDoc, const Scope& scope, DrawFn&& draw);
   // The outlines of a text element's characters (of one run, or of the
   // runs that clip) as cairo's path, in the element's space; a character
   // whose font has no program adds its box. `snap` puts each glyph's
   // origin on a pixel corner.
-  void AddTextPath(const HostPDEObj& text, const std::vector<HostCharGeometry>& chars, int onlyRun, bool clipping,
-                   bool snap);
+  void AddTextPath(const HostPDEObj& text, int onlyRun, bool clipping, bool snap);
   // Paints with a colour: fills, strokes or masks through `draw`, under
   // the alpha and blend mode given.
   template <class DrawFn>
-  void PaintWith(const PDEColorSpec& spec, double alpha, int blend, const Scope& scope, DrawFn&& draw);
+  void PaintWith(const HostPaint& color, double alpha, int blend, const Scope& scope, DrawFn&& draw);
   // The sRGB colour of a colour (false: it paints nothing), and a pattern's
   // source in device space (null when it cannot be drawn).
-  bool ColorOf(const PDEColorSpec& spec, double rgb[3]);
-  cairo_pattern_t* PatternSource(const PDEColorSpec& spec, const Scope& scope);
+  bool ColorOf(const HostPaint& color, double rgb[3]);
+  cairo_pattern_t* PatternSource(const HostPaint& color, const Scope& scope);
   // A tiling pattern's cell drawn at the device's resolution, repeated;
   // `rgb` paints an uncoloured pattern's cell.
   cairo_pattern_t* TilingPattern(const HostPDEObj& pattern, const HostMatrix& toDevice, const double* rgb,
@@ -125,7 +132,8 @@ class HostRasterizer {
   HostMatrix toDevice_;
   cairo_surface_t* surface_;
   cairo_t* cr_;  // where drawing goes: the bitmap, or a pattern's cell
-  // An uncoloured pattern's cell paints in the pattern's colour.
+  // An uncoloured pattern's cell paints in the pattern's colour, and the
+  // glyphs of a Type 3 font that declare their box paint shapes only.
   bool forced_ = false;
   double forcedRgb_[3] = {0, 0, 0};
   std::unordered_map<PDEId, std::shared_ptr<const HostColorSpace>> spaces_;

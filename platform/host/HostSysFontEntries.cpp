@@ -609,6 +609,7 @@ void FontSubsetNow(PDEFont font, CosDoc doc) {
       HostAddFontStreams(f, *target);
     }
     f.metrics = HostFontMetricsOf(f.cos);
+    HostElements::Of().FontMetricsChanged();
   }
   target->MarkChanged(f.cos.getObjGen());
 }

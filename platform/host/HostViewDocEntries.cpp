@@ -95,9 +95,9 @@ void PageViewSetLayoutMode(AVPageView view, ASInt32 mode) { App().SetLayout(View
 ASInt32 PageViewGetFirstVisiblePageNum(AVPageView view) { return App().FirstVisiblePage(View(view)); }
 ASInt32 PageViewGetLastVisiblePageNum(AVPageView view) { return App().LastVisiblePage(View(view)); }
 void PageViewZoomTo(AVPageView view, ASInt32 type, ASFixed scale) {
-  App().ZoomTo(View(view), type, HostDoubleFromFixed(scale));
+  App().ZoomTo(View(view), type, HostReal(scale));
 }
-ASFixed PageViewGetZoom(AVPageView view) { return HostFixedFromDouble(View(view).zoom); }
+ASFixed PageViewGetZoom(AVPageView view) { return HostFixed(View(view).zoom); }
 void PageViewDrawNow(AVPageView view) { App().DrawNow(View(view)); }
 AVViewDest PageViewToViewDest(AVPageView view, ASAtom fitType) {
   return reinterpret_cast<AVViewDest>(App().NewDest(View(view), fitType));
@@ -130,8 +130,8 @@ void PageViewDeviceDistanceToPage(AVPageView view, ASInt32 dx, ASInt32 dy, ASFix
   double x0, y0, x1, y1;
   t.DeviceToPage(0, 0, &x0, &y0);
   t.DeviceToPage(dx, dy, &x1, &y1);
-  distance->h = HostFixedFromDouble(x1 - x0);
-  distance->v = HostFixedFromDouble(y1 - y0);
+  distance->h = HostFixed(x1 - x0);
+  distance->v = HostFixed(y1 - y0);
 }
 ASBool PageViewGetAnnotAtPoint(AVPageView view, ASInt32 x, ASInt32 y, PDAnnot* annot) {
   HostPageAnnot found;
@@ -163,17 +163,17 @@ struct PageViewCalls {
     t.DeviceToPage(r.left, r.top, &x0, &y0);
     t.DeviceToPage(r.right, r.bottom, &x1, &y1);
     ASFixedRect& out = Need(page);
-    out.left = HostFixedFromDouble(std::min(x0, x1));
-    out.right = HostFixedFromDouble(std::max(x0, x1));
-    out.top = HostFixedFromDouble(std::max(y0, y1));
-    out.bottom = HostFixedFromDouble(std::min(y0, y1));
+    out.left = HostFixed(std::min(x0, x1));
+    out.right = HostFixed(std::max(x0, x1));
+    out.top = HostFixed(std::max(y0, y1));
+    out.bottom = HostFixed(std::min(y0, y1));
   }
   static void RectToDevice(AVPageView view, const ASFixedRect* page, D* device) {
     HostViewTransform t = App().Transform(View(view));
     const ASFixedRect& r = Need(const_cast<ASFixedRect*>(page));
     double x0, y0, x1, y1;
-    t.PageToDevice(HostDoubleFromFixed(r.left), HostDoubleFromFixed(r.top), &x0, &y0);
-    t.PageToDevice(HostDoubleFromFixed(r.right), HostDoubleFromFixed(r.bottom), &x1, &y1);
+    t.PageToDevice(HostReal(r.left), HostReal(r.top), &x0, &y0);
+    t.PageToDevice(HostReal(r.right), HostReal(r.bottom), &x1, &y1);
     Need(device) = Out(AVDevRect{HostRoundToDevice(std::min(x0, x1)), HostRoundToDevice(std::min(y0, y1)),
                                  HostRoundToDevice(std::max(x0, x1)), HostRoundToDevice(std::max(y0, y1))});
   }
@@ -181,7 +181,7 @@ struct PageViewCalls {
     HostViewTransform t = App().Transform(View(view));
     const ASFixedPoint& p = Need(const_cast<ASFixedPoint*>(page));
     double dx, dy;
-    t.PageToDevice(HostDoubleFromFixed(p.h), HostDoubleFromFixed(p.v), &dx, &dy);
+    t.PageToDevice(HostReal(p.h), HostReal(p.v), &dx, &dy);
     Need(x) = Out(HostRoundToDevice(dx));
     Need(y) = Out(HostRoundToDevice(dy));
   }
@@ -190,8 +190,8 @@ struct PageViewCalls {
     double px, py;
     t.DeviceToPage(x, y, &px, &py);
     ASFixedPoint& out = Need(page);
-    out.h = HostFixedFromDouble(px);
-    out.v = HostFixedFromDouble(py);
+    out.h = HostFixed(px);
+    out.v = HostFixed(py);
   }
   static void GetAperture(AVPageView view, D* aperture) { Need(aperture) = Out(View(view).Aperture()); }
   static void InvalidateRect(AVPageView view, const D* area) {
@@ -323,8 +323,8 @@ void WireDocuments(Host& host) {
         annot.actionType = Host::Running()->Atoms().FromString(action.getKey("/S").getName().substr(1).c_str());
       }
       QPDFObjectHandle::Rectangle r = a.getKey("/Rect").getArrayAsRectangle();
-      annot.rect = {HostFixedFromDouble(std::min(r.llx, r.urx)), HostFixedFromDouble(std::max(r.lly, r.ury)),
-                    HostFixedFromDouble(std::max(r.llx, r.urx)), HostFixedFromDouble(std::min(r.lly, r.ury))};
+      annot.rect = {HostFixed(std::min(r.llx, r.urx)), HostFixed(std::max(r.lly, r.ury)),
+                    HostFixed(std::max(r.llx, r.urx)), HostFixed(std::min(r.lly, r.ury))};
       out.push_back(annot);
     }
     return out;

@@ -2,15 +2,6 @@
 
 #include <cmath>
 
-ASFixed HostFixedFromDouble(double v) {
-  double scaled = v * 65536.0 + (v >= 0 ? 0.5 : -0.5);
-  if (scaled >= 2147483647.0) return 2147483647;
-  if (scaled <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<ASFixed>(scaled);
-}
-
-double HostDoubleFromFixed(ASFixed f) { return f / 65536.0; }
-
 ASInt32 HostRoundToDevice(double v) {
   double r = std::floor(v + 0.5);
   if (r >= 2147483647.0) return 2147483647;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostMatrix.h"
 #include "platform/hostapi/AcroView.h"
 
 // The crop box of a page in points and its rotation (0, 90, 180, 270).
@@ -63,8 +64,6 @@ struct HostViewTransform {
   double DeviceHeight() const;
 };
 
-ASFixed HostFixedFromDouble(double v);
-double HostDoubleFromFixed(ASFixed f);
 ASInt32 HostRoundToDevice(double v);
 
 struct HostDocView;

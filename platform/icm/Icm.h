@@ -146,6 +146,14 @@ using PCOLOR_NAME = COLOR_NAME*;
 using BMFORMAT = int;
 using PBMCALLBACKFN = BOOL (*)(DWORD, DWORD, intptr_t);
 
+// Bitmap formats of TranslateBitmapBits with one byte per channel, pixels
+// packed: gray; R, G, B; C, M, Y, K; L* (0-255 for 0-100), a* and b* (0-255
+// for -128 to 127).
+inline constexpr BMFORMAT BM_RGBTRIPLETS = 0x0002;
+inline constexpr BMFORMAT BM_CMYKQUADS = 0x0020;
+inline constexpr BMFORMAT BM_LabTRIPLETS = 0x0203;
+inline constexpr BMFORMAT BM_GRAY = 0x0208;
+
 // --- "MSCMS.DLL" -----------------------------------------------------------
 
 // Opens a profile for reading (PROFILE_READ, OPEN_EXISTING). A file name
@@ -191,6 +199,11 @@ HTRANSFORM CreateColorTransformW(tagLOGCOLORSPACEW* colorSpace, HPROFILE destina
 HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, DWORD* intents,
                                        DWORD intentCount, DWORD flags, DWORD preferredCmm);
 BOOL DeleteColorTransform(HTRANSFORM transform);
+// Translates height rows of width pixels in the byte formats above (any
+// other format fails with ERROR_INVALID_PARAMETER, one the transform's first
+// or last colour space does not take with ERROR_COLORSPACE_MISMATCH). Rows
+// lie stride bytes apart; a stride of 0 is the row's bytes rounded up to a
+// multiple of four. The progress callback is not called.
 BOOL TranslateBitmapBits(HTRANSFORM transform, void* source, BMFORMAT sourceFormat, DWORD width,
                          DWORD height, DWORD sourceStride, void* destination,
                          BMFORMAT destinationFormat, DWORD destinationStride,

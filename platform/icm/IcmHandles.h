@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Before Little CMS, whose TRUE, FALSE and INTENT_* are macros.
 #include "platform/icm/Icm.h"
@@ -13,15 +18,28 @@
 
 namespace icm {
 
+// A Little CMS profile, shared by its handle and the transforms made with it
+// (a handle may be closed once its transforms are made).
+using SharedLcmsProfile = std::shared_ptr<void>;
+
 struct Profile {
-  cmsHPROFILE lcms = nullptr;
+  SharedLcmsProfile lcms;
   std::array<uint8_t, 128> header{};  // as stored, big-endian
 };
 
+// A transform keeps its chain and makes the Little CMS transform for a pair
+// of buffer layouts (COLOR records, byte bitmaps) on that pair's first use,
+// so that only the layouts a caller translates pay for their precalculated
+// tables.
 struct Transform {
-  cmsHTRANSFORM lcms = nullptr;
+  ~Transform();
   cmsColorSpaceSignature input{};
   cmsColorSpaceSignature output{};
+  std::vector<SharedLcmsProfile> chain;
+  std::vector<cmsUInt32Number> intents;
+  cmsUInt32Number flags = 0;
+  std::mutex lock;
+  std::map<std::pair<cmsUInt32Number, cmsUInt32Number>, cmsHTRANSFORM> made;
 };
 
 // Handle look-up: the object, or null (with the last error set) when the

@@ -50,7 +50,7 @@ HPROFILE Open(const uint8_t* data, uint32_t size) {
     return nullptr;
   }
   auto profile = std::make_unique<Profile>();
-  profile->lcms = lcms;
+  profile->lcms = SharedLcmsProfile(lcms, [](void* p) { cmsCloseProfile(p); });
   std::memcpy(profile->header.data(), data, profile->header.size());
   std::lock_guard<std::mutex> guard(HandleLock());
   LiveProfiles().insert(profile.get());
@@ -164,7 +164,6 @@ BOOL CloseColorProfile(HPROFILE handle) {
     if (!handle || LiveProfiles().erase(handle) == 0) return Fail(ERROR_INVALID_HANDLE);
     profile = static_cast<Profile*>(handle);
   }
-  cmsCloseProfile(profile->lcms);
   delete profile;
   return TRUE;
 }

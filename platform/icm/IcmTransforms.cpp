@@ -1,4 +1,5 @@
 // Transforms between profiles and the translation of colours through them.
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -45,8 +46,12 @@ void ChainSpaces(const std::vector<cmsHPROFILE>& chain, cmsColorSpaceSignature& 
 
 // The layout of a colour of this space in a COLOR record: 16-bit channels up
 // to four, one byte per channel from five to eight, the rest of the 8 bytes
-// skipped. 0 when no colour type holds the space.
+// skipped. 0 when no colour type holds the space. Lab is the exception: its
+// records hold the version 2 encoding (L* 100 is 0xFF00, a* and b* 0 are
+// 0x8000), which Little CMS reads and writes only packed, so Lab records are
+// packed into three words on the way in and spread out on the way out.
 cmsUInt32Number RecordFormat(cmsColorSpaceSignature space) {
+  if (space == cmsSigLabData) return TYPE_LabV2_16;
   const cmsInt32Number channels = cmsChannelsOfColorSpace(space);
   const int kind = _cmsLCMScolorSpace(space);
   cmsInt32Number bytes;
@@ -87,8 +92,58 @@ bool TypeFits(COLORTYPE type, cmsColorSpaceSignature space) {
   }
 }
 
-// Windows quality modes as Little CMS precalculation.
-cmsUInt32Number ModeFlags(DWORD flags) {
+// The Little CMS layout of a byte bitmap format and the colour space it
+// holds; 0 for a format this module does not translate.
+cmsUInt32Number BitmapFormat(BMFORMAT format, cmsColorSpaceSignature& space) {
+  switch (format) {
+    case BM_GRAY:
+      space = cmsSigGrayData;
+      return TYPE_GRAY_8;
+    case BM_RGBTRIPLETS:
+      space = cmsSigRgbData;
+      return TYPE_RGB_8;
+    case BM_CMYKQUADS:
+      space = cmsSigCmykData;
+      return TYPE_CMYK_8;
+    case BM_LabTRIPLETS:
+      space = cmsSigLabData;
+      return TYPE_Lab_8;
+    default:
+      return 0;
+  }
+}
+
+DWORD DefaultStride(DWORD width, cmsUInt32Number format) {
+  const uint64_t bytes = uint64_t{width} * T_CHANNELS(format);
+  return static_cast<DWORD>((bytes + 3) / 4 * 4);
+}
+
+cmsHTRANSFORM LinkChain(const Transform& transform, cmsUInt32Number in, cmsUInt32Number out,
+                        cmsUInt32Number flags) {
+  std::vector<cmsHPROFILE> chain;
+  for (const SharedLcmsProfile& p : transform.chain) chain.push_back(p.get());
+  std::vector<cmsUInt32Number> intents = transform.intents;
+  std::vector<cmsBool> blackPoint(chain.size(), FALSE);
+  std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
+  return cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
+                                    blackPoint.data(), intents.data(), adaptation.data(), nullptr, 0, in, out,
+                                    flags);
+}
+
+// The transform of the chain between these layouts, made on first use.
+cmsHTRANSFORM TransformFor(Transform& transform, cmsUInt32Number in, cmsUInt32Number out) {
+  std::lock_guard<std::mutex> guard(transform.lock);
+  cmsHTRANSFORM& made = transform.made[{in, out}];
+  if (!made) made = LinkChain(transform, in, out, transform.flags);
+  return made;
+}
+
+// Windows quality modes as Little CMS precalculation. A chain that starts in
+// Lab is evaluated as it stands: a precalculated table over Lab has no node
+// on its neutral axis (a* = b* = 0 falls between nodes at any size below 256
+// per axis), so white, black and the greys would come out tinted.
+cmsUInt32Number ModeFlags(DWORD flags, cmsColorSpaceSignature input) {
+  if (input == cmsSigLabData) return cmsFLAGS_NOOPTIMIZE;
   switch (flags & 0xFFFF) {
     case PROOF_MODE:
       return cmsFLAGS_LOWRESPRECALC;
@@ -100,6 +155,11 @@ cmsUInt32Number ModeFlags(DWORD flags) {
 }
 
 }  // namespace
+
+Transform::~Transform() {
+  for (auto& [formats, lcms] : made)
+    if (lcms) cmsDeleteTransform(lcms);
+}
 
 Transform* FindTransform(HTRANSFORM handle) {
   std::lock_guard<std::mutex> guard(HandleLock());
@@ -121,8 +181,8 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, D
     Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  auto transform = std::make_unique<Transform>();
   std::vector<cmsHPROFILE> chain;
-  std::vector<cmsUInt32Number> chainIntents;
   for (DWORD i = 0; i < profileCount; ++i) {
     const Profile* profile = FindProfile(profiles[i]);
     if (!profile) return nullptr;
@@ -131,27 +191,26 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profileCount, D
       Fail(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    chain.push_back(profile->lcms);
-    chainIntents.push_back(intent);
+    chain.push_back(profile->lcms.get());
+    transform->chain.push_back(profile->lcms);
+    transform->intents.push_back(intent);
   }
-  auto transform = std::make_unique<Transform>();
   ChainSpaces(chain, transform->input, transform->output);
+  transform->flags = ModeFlags(flags, transform->input);
   const cmsUInt32Number inputFormat = RecordFormat(transform->input);
   const cmsUInt32Number outputFormat = RecordFormat(transform->output);
   if (inputFormat == 0 || outputFormat == 0) {
     Fail(ERROR_INVALID_COLORSPACE);
     return nullptr;
   }
-  std::vector<cmsBool> blackPoint(chain.size(), FALSE);
-  std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
-  transform->lcms =
-      cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(chain.size()), chain.data(),
-                                 blackPoint.data(), chainIntents.data(), adaptation.data(), nullptr,
-                                 0, inputFormat, outputFormat, ModeFlags(flags));
-  if (!transform->lcms) {
+  // Whether the chain links at all is known now; its tables are made when a
+  // layout is first translated.
+  cmsHTRANSFORM probe = LinkChain(*transform, inputFormat, outputFormat, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+  if (!probe) {
     Fail(ERROR_INVALID_TRANSFORM);
     return nullptr;
   }
+  cmsDeleteTransform(probe);
   std::lock_guard<std::mutex> guard(HandleLock());
   LiveTransforms().insert(transform.get());
   return transform.release();
@@ -164,18 +223,61 @@ BOOL DeleteColorTransform(HTRANSFORM handle) {
     if (!handle || LiveTransforms().erase(handle) == 0) return Fail(ERROR_INVALID_HANDLE);
     transform = static_cast<Transform*>(handle);
   }
-  cmsDeleteTransform(transform->lcms);
   delete transform;
   return TRUE;
 }
 
 BOOL TranslateColors(HTRANSFORM handle, PCOLOR input, DWORD count, COLORTYPE inputType,
                      PCOLOR output, COLORTYPE outputType) {
-  const Transform* transform = FindTransform(handle);
+  Transform* transform = FindTransform(handle);
   if (!transform) return FALSE;
   if (count > 0 && (!input || !output)) return Fail(ERROR_INVALID_PARAMETER);
   if (!TypeFits(inputType, transform->input) || !TypeFits(outputType, transform->output))
     return Fail(ERROR_COLORSPACE_MISMATCH);
-  if (count > 0) cmsDoTransform(transform->lcms, input, output, count);
+  if (count == 0) return TRUE;
+  cmsHTRANSFORM records =
+      TransformFor(*transform, RecordFormat(transform->input), RecordFormat(transform->output));
+  if (!records) return Fail(ERROR_INVALID_TRANSFORM);
+  // Lab goes packed, three words a colour (see RecordFormat).
+  std::vector<WORD> labIn, labOut;
+  const void* from = input;
+  void* to = output;
+  if (transform->input == cmsSigLabData) {
+    labIn.resize(size_t{count} * 3);
+    for (DWORD i = 0; i < count; ++i)
+      std::memcpy(&labIn[size_t{i} * 3], &input[i].Lab, 3 * sizeof(WORD));
+    from = labIn.data();
+  }
+  if (transform->output == cmsSigLabData) {
+    labOut.resize(size_t{count} * 3);
+    to = labOut.data();
+  }
+  cmsDoTransform(records, from, to, count);
+  if (transform->output == cmsSigLabData) {
+    for (DWORD i = 0; i < count; ++i)
+      std::memcpy(&output[i].Lab, &labOut[size_t{i} * 3], 3 * sizeof(WORD));
+  }
+  return TRUE;
+}
+
+BOOL TranslateBitmapBits(HTRANSFORM handle, void* source, BMFORMAT sourceFormat, DWORD width, DWORD height,
+                         DWORD sourceStride, void* destination, BMFORMAT destinationFormat,
+                         DWORD destinationStride, PBMCALLBACKFN, intptr_t) {
+  Transform* transform = FindTransform(handle);
+  if (!transform) return FALSE;
+  cmsColorSpaceSignature inSpace{}, outSpace{};
+  const cmsUInt32Number in = BitmapFormat(sourceFormat, inSpace);
+  const cmsUInt32Number out = BitmapFormat(destinationFormat, outSpace);
+  if (in == 0 || out == 0) return Fail(ERROR_INVALID_PARAMETER);
+  if (width > 0 && height > 0 && (!source || !destination)) return Fail(ERROR_INVALID_PARAMETER);
+  if (inSpace != transform->input || outSpace != transform->output) return Fail(ERROR_COLORSPACE_MISMATCH);
+  if (width == 0 || height == 0) return TRUE;
+  cmsHTRANSFORM bitmap = TransformFor(*transform, in, out);
+  if (!bitmap) return Fail(ERROR_INVALID_TRANSFORM);
+  const size_t inStride = sourceStride != 0 ? sourceStride : DefaultStride(width, in);
+  const size_t outStride = destinationStride != 0 ? destinationStride : DefaultStride(width, out);
+  const auto* from = static_cast<const uint8_t*>(source);
+  auto* to = static_cast<uint8_t*>(destination);
+  for (DWORD y = 0; y < height; ++y) cmsDoTransform(bitmap, from + y * inStride, to + y * outStride, width);
   return TRUE;
 }

@@ -43,10 +43,6 @@ HTRANSFORM CreateColorTransformW(tagLOGCOLORSPACEW*, HPROFILE, HPROFILE, DWORD) 
   NotSupported();
   return nullptr;
 }
-BOOL TranslateBitmapBits(HTRANSFORM, void*, BMFORMAT, DWORD, DWORD, DWORD, void*, BMFORMAT, DWORD,
-                         PBMCALLBACKFN, intptr_t) {
-  return NotSupported();
-}
 BOOL CheckBitmapBits(HTRANSFORM, void*, BMFORMAT, DWORD, DWORD, DWORD, BYTE*, PBMCALLBACKFN,
                      intptr_t) {
   return NotSupported();

@@ -177,3 +177,107 @@ TEST_F(ConvertTest, RowWriterWritesRowsInOrderThroughATemporaryFile) {
   EXPECT_EQ(ASFileSysRemoveFile(fs, path), 0);
   ASFileSysReleasePath(fs, path);
 }
+
+// A whole row reads as its samples read one by one, and writing a whole row
+// leaves the data as writing its samples one by one does, at every depth and
+// in every kind of buffer; rows outside read as zeros and take nothing.
+TEST_F(ConvertTest, WholeRowsAreTheirSamples) {
+  const uint8_t values[9] = {0x00, 0x35, 0x7F, 0x80, 0xC4, 0xFF, 0x12, 0xE9, 0x5A};  // three RGB pixels
+  const std::vector<uint8_t> zeros(9, 0);
+  auto samples = [](ImageSampleBuffer& buffer, int y) {
+    std::vector<uint8_t> out;
+    for (int x = 0; x < buffer.GetWidth(); ++x)
+      for (int c = 0; c < buffer.GetComponents(); ++c) out.push_back(buffer.GetSample(x, y, c));
+    return out;
+  };
+  auto row = [](ImageSampleBuffer& buffer, int y) {
+    std::vector<uint8_t> out(static_cast<size_t>(buffer.GetWidth() * buffer.GetComponents()), 0xEE);
+    buffer.ReadRow(y, out.data());
+    return out;
+  };
+  for (int bits : {1, 2, 4, 8, 16}) {
+    SCOPED_TRACE(bits);
+    const size_t rowBytes = static_cast<size_t>(PackedRowBytes(3, 3, bits));
+    std::vector<uint8_t> bySample(rowBytes * 2, 0x33), byRow(bySample);
+    PackedSampleBuffer one(3, 2, 3, bits, bySample.data()), whole(3, 2, 3, bits, byRow.data());
+    for (int i = 0; i < 9; ++i) one.SetSample(i / 3, 1, i % 3, values[i]);
+    whole.WriteRow(1, values);
+    whole.WriteRow(2, values);
+    whole.WriteRow(-1, values);
+    EXPECT_EQ(byRow, bySample);
+    // Only rows held as bytes are handed out to be read or written in place.
+    EXPECT_EQ(whole.WritableRow(1), bits == 8 ? byRow.data() + rowBytes : nullptr);
+    EXPECT_EQ(whole.ReadableRow(1), whole.WritableRow(1));
+    EXPECT_EQ(whole.WritableRow(2), nullptr);
+    EXPECT_EQ(row(whole, 1), samples(whole, 1));
+    EXPECT_EQ(row(whole, 2), zeros);
+
+    // Readers over the same data, from memory and from a stream.
+    ImageSampleRecord record = Record(3, 2, bits);
+    record.dataLength = static_cast<uint32_t>(byRow.size());
+    SampleMemoryReader memory(&record, Device("DeviceRGB"), byRow.data());
+    EXPECT_EQ(row(memory, 1), samples(memory, 1));
+    EXPECT_EQ(row(memory, 1), samples(whole, 1));
+    EXPECT_EQ(memory.ReadableRow(1), bits == 8 ? byRow.data() + rowBytes : nullptr);
+    EXPECT_EQ(memory.WritableRow(1), nullptr);
+    ASStm stm = ASMemStmRdOpen(reinterpret_cast<const char*>(byRow.data()), static_cast<ASUns32>(byRow.size()));
+    {
+      SampleStreamReader stream(&record, Device("DeviceRGB"), stm);
+      EXPECT_EQ(row(stream, 1), samples(whole, 1));
+      EXPECT_EQ(row(stream, 5), zeros);
+    }
+    ASStmClose(stm);
+  }
+
+  PixelSampleBuffer pixels(3, 1, 3);
+  pixels.WriteRow(0, values);
+  pixels.WriteRow(1, values);
+  EXPECT_EQ(samples(pixels, 0), std::vector<uint8_t>(values, values + 9));
+  EXPECT_EQ(row(pixels, 0), samples(pixels, 0));
+  EXPECT_EQ(row(pixels, -1), zeros);
+  EXPECT_EQ(pixels.WritableRow(0), pixels.PixelAddress(0, 0));
+  EXPECT_EQ(pixels.WritableRow(1), nullptr);
+
+  // Indexed data reads its lookup entries row by row too.
+  const uint8_t lookup[] = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  PDEColorSpace indexed = Keep(PDEColorSpaceCreateIndexed(Device("DeviceRGB"), 2, lookup, sizeof lookup));
+  ImageSampleRecord record = Record(3, 1, 8);
+  const uint8_t indices[] = {2, 0, 7};
+  record.dataLength = sizeof indices;
+  SampleMemoryReader reader(&record, indexed, indices);
+  EXPECT_EQ(row(reader, 0), (std::vector<uint8_t>{70, 80, 90, 10, 20, 30, 0, 0, 0}));
+  EXPECT_EQ(reader.ReadableRow(0), nullptr);  // indices, not samples
+}
+
+TEST_F(ConvertTest, RowWriterTakesWholeRowsInOrder) {
+  ASPathName path = CreateTempFilePath();
+  ASSERT_NE(path, nullptr);
+  ASFileSys fs = ASGetDefaultFileSys();
+  ASFile file = nullptr;
+  ASSERT_EQ(ASFileSysOpenFile(fs, path, 7, &file), 0);
+  ASStm stm = ASFileStmWrOpen(file, 0);
+  ImageSampleRecord record = Record(2, 3, 4);
+  {
+    SampleRowWriter writer(&record, Device("DeviceGray"), stm);
+    EXPECT_EQ(writer.WritableRow(0), nullptr);  // its rows go out through WriteRow
+    const uint8_t first[2] = {0x10, 0x20}, second[2] = {0xA0, 0xB0}, third[2] = {0xC0, 0xD0};
+    writer.WriteRow(0, first);
+    uint8_t back[2] = {};
+    writer.ReadRow(0, back);
+    EXPECT_EQ(back[1], 0x20);
+    writer.WriteRow(2, third);  // not the next row: nothing
+    writer.WriteRow(1, second);  // row 0 goes out first
+    EXPECT_EQ(writer.GetCurrentRow(), 1);
+    writer.ReadRow(0, back);
+    EXPECT_EQ(back[0], 0);  // only the current row answers
+    writer.Flush();
+  }
+  ASStmClose(stm);
+  ASFileSetPos(file, 0);
+  char bytes[4] = {};
+  EXPECT_EQ(ASFileRead(file, bytes, sizeof bytes), 2);
+  EXPECT_EQ(std::string(bytes, 2), std::string("\x12\xAB", 2));
+  ASFileClose(file);
+  EXPECT_EQ(ASFileSysRemoveFile(fs, path), 0);
+  ASFileSysReleasePath(fs, path);
+}

@@ -51,32 +51,31 @@ TEST_F(ValueConversionTest, RGBFillBecomesTheCMYKOfTheProfiles) {
   const std::string ops = SaveAndReadBack();
 
   // The system's transform: the two profiles with the intents of their
-  // headers, 16-bit records holding each byte in the high half, the best
-  // precalculation.
+  // headers, a byte a sample, the best precalculation.
   cmsHPROFILE profiles[2] = {cmsOpenProfileFromFile(rgbPath.c_str(), "r"), cmsOpenProfileFromFile(cmykPath.c_str(), "r")};
   ASSERT_TRUE(profiles[0] && profiles[1]);
   cmsUInt32Number intents[2] = {cmsGetHeaderRenderingIntent(profiles[0]), cmsGetHeaderRenderingIntent(profiles[1])};
   cmsBool blackPoint[2] = {0, 0};
   cmsFloat64Number adaptation[2] = {1, 1};
   cmsHTRANSFORM transform = cmsCreateExtendedTransform(nullptr, 2, profiles, blackPoint, intents, adaptation, nullptr,
-                                                       0, TYPE_RGB_16, TYPE_CMYK_16, cmsFLAGS_HIGHRESPRECALC);
+                                                       0, TYPE_RGB_8, TYPE_CMYK_8, cmsFLAGS_HIGHRESPRECALC);
   ASSERT_NE(transform, nullptr);
   const double sources[2][3] = {{1, 0.5, 0}, {0.2, 0.6, 0.9}};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     // The value passes as bytes: each component, as the page's fixed number,
     // scaled to 0..255 and truncated.
-    uint16_t in[3], out[4];
+    uint8_t in[3], out[4];
     for (int k = 0; k < 3; ++k) {
       const double component = FixedToDouble(DoubleToFixed(sources[i][k]));
-      in[k] = static_cast<uint16_t>(static_cast<uint8_t>(component * 255.0) << 8);
+      in[k] = static_cast<uint8_t>(component * 255.0);
     }
     cmsDoTransform(transform, in, out, 1);
     const XAColor back = SavedFill(i);
     ASSERT_EQ(back.GetFamily(), kColorFamilyDeviceCMYK) << ops;
     double values[4];
     back.GetComponents(values, 4);
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(values[k] * 255.0, out[k] >> 8, 0.01) << "component " << k << "\n" << ops;
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(values[k] * 255.0, out[k], 0.01) << "component " << k << "\n" << ops;
   }
   cmsDeleteTransform(transform);
   cmsCloseProfile(profiles[0]);

@@ -140,7 +140,7 @@ TEST_F(ColorHelperTest, ColourValuesConvertAsLittleCmsDoes) {
   ASSERT_NE(target.space, nullptr);
   Keep(target.space);
   EXPECT_EQ(FamilyName(target.space), "DeviceGray");
-  const std::vector<int> g = LittleCms(rgb, TYPE_RGB_16, gray, TYPE_GRAY_16, {255, 0, 0}, 3, 1);
+  const std::vector<int> g = LittleCms(rgb, TYPE_RGB_8, gray, TYPE_GRAY_8, {255, 0, 0}, 3, 1);
   EXPECT_EQ(target.value[0], Fixed(g[0] / 255.0));
 
   // A target space of the family is kept and filled.
@@ -150,7 +150,7 @@ TEST_F(ColorHelperTest, ColourValuesConvertAsLittleCmsDoes) {
   ASSERT_EQ(ConvertColorValue(Spec(Device("DeviceRGB"), {0.25, 0.5, 1}), rgb.c_str(), cmyk.c_str(),
                               kFamilyIndexDeviceCMYK, inCMYK),
             0);
-  const std::vector<int> c = LittleCms(rgb, TYPE_RGB_16, cmyk, TYPE_CMYK_16, {63, 127, 255}, 3, 4);
+  const std::vector<int> c = LittleCms(rgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, {63, 127, 255}, 3, 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(inCMYK.value[i], Fixed(c[i] / 255.0)) << i;
 }
 
@@ -203,7 +203,7 @@ TEST_F(ImageConversionTest, RgbImagesBecomeCmykAsLittleCmsConvertsThem) {
   EXPECT_EQ(TempImageFiles(), 0);
 
   const std::string samples = SaveWithImage(converted);
-  EXPECT_EQ(Bytes(samples), LittleCms(rgb, TYPE_RGB_16, cmyk, TYPE_CMYK_16, pixels, 3, 4));
+  EXPECT_EQ(Bytes(samples), LittleCms(rgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, pixels, 3, 4));
   EXPECT_EQ(SavedName("ColorSpace"), "DeviceCMYK");
   EXPECT_EQ(SavedName("Filter"), "ASCIIHexDecode");
   EXPECT_EQ(CosIntegerValue(SavedEntry("Width")), 9);
@@ -218,7 +218,7 @@ TEST_F(ImageConversionTest, SixteenAndTwoBitImagesAreConverted) {
   PDEImage converted = nullptr;
   ASSERT_EQ(ReencodeImageData(image, gray.c_str(), rgb.c_str(), kFamilyIndexDeviceRGB, &target, &converted), 0);
   std::vector<int> expected;
-  for (int v : LittleCms(gray, TYPE_GRAY_16, rgb, TYPE_RGB_16, {0x10, 0x80, 0xF0}, 1, 3)) {
+  for (int v : LittleCms(gray, TYPE_GRAY_8, rgb, TYPE_RGB_8, {0x10, 0x80, 0xF0}, 1, 3)) {
     expected.push_back(v);
     expected.push_back(v);
   }
@@ -231,7 +231,7 @@ TEST_F(ImageConversionTest, SixteenAndTwoBitImagesAreConverted) {
   converted = nullptr;
   ASSERT_EQ(ReencodeImageData(image, gray.c_str(), rgb.c_str(), kFamilyIndexDeviceRGB, &target, &converted), 0);
   std::vector<int> packed(3, 0);
-  const std::vector<int> values = LittleCms(gray, TYPE_GRAY_16, rgb, TYPE_RGB_16, {0, 64, 128, 192}, 1, 3);
+  const std::vector<int> values = LittleCms(gray, TYPE_GRAY_8, rgb, TYPE_RGB_8, {0, 64, 128, 192}, 1, 3);
   for (size_t s = 0; s < values.size(); ++s) packed[s / 4] |= (values[s] >> 6) << (6 - 2 * (s % 4));
   EXPECT_EQ(Bytes(SaveWithImage(converted)), packed);
   EXPECT_NE(packed, std::vector<int>(3, 0));
@@ -255,7 +255,7 @@ TEST_F(ImageConversionTest, ImageMasksKeepTheirBitsAndGetAConvertedColour) {
   PDEElementGetGState(converted, &paint, sizeof paint);
   ASSERT_NE(paint.fillColorSpec.space, nullptr);
   EXPECT_EQ(ASAtomGetString(PDEColorSpaceGetName(paint.fillColorSpec.space)), std::string("DeviceCMYK"));
-  const std::vector<int> c = LittleCms(rgb, TYPE_RGB_16, cmyk, TYPE_CMYK_16, {255, 0, 0}, 3, 4);
+  const std::vector<int> c = LittleCms(rgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, {255, 0, 0}, 3, 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(paint.fillColorSpec.value[i], Fixed(c[i] / 255.0)) << i;
 
   EXPECT_EQ(SaveWithImage(converted), std::string("\xA5\x0F", 2));
@@ -381,7 +381,7 @@ TEST_F(ImageConversionTest, IndexedImagesConvertTheirPaletteColours) {
   ASSERT_EQ(ReencodeImageData(image, rgb.c_str(), cmyk.c_str(), kFamilyIndexDeviceCMYK, &target, &converted), 0);
   Keep(target);
   EXPECT_EQ(Bytes(SaveWithImage(converted)),
-            LittleCms(rgb, TYPE_RGB_16, cmyk, TYPE_CMYK_16, {255, 0, 0, 0, 255, 0, 16, 32, 48, 0, 255, 0}, 3, 4));
+            LittleCms(rgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, {255, 0, 0, 0, 255, 0, 16, 32, 48, 0, 255, 0}, 3, 4));
   EXPECT_EQ(SavedName("ColorSpace"), "DeviceCMYK");
 }
 

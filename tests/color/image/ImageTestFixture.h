@@ -20,7 +20,8 @@
 namespace imagetest {
 
 // The pixels (components interleaved) through Little CMS with each profile's
-// own rendering intent, 16-bit in and out as the converters take them.
+// own rendering intent, a byte a sample, as the system translates the rows
+// of the converters.
 inline std::vector<int> LittleCms(const std::string& sourcePath, cmsUInt32Number inFormat,
                                   const std::string& targetPath, cmsUInt32Number outFormat,
                                   const std::vector<int>& pixels, int inComps, int outComps) {
@@ -38,10 +39,10 @@ inline std::vector<int> LittleCms(const std::string& sourcePath, cmsUInt32Number
   cmsHTRANSFORM t = cmsCreateExtendedTransform(nullptr, 2, chain, bpc, intents, adaptation, nullptr, 0, inFormat,
                                                outFormat, cmsFLAGS_HIGHRESPRECALC);
   for (size_t p = 0; t && p < pixels.size() / inComps; ++p) {
-    uint16_t in[8] = {}, result[8] = {};
-    for (int c = 0; c < inComps; ++c) in[c] = static_cast<uint16_t>(pixels[p * inComps + c] << 8);
+    uint8_t in[8] = {}, result[8] = {};
+    for (int c = 0; c < inComps; ++c) in[c] = static_cast<uint8_t>(pixels[p * inComps + c]);
     cmsDoTransform(t, in, result, 1);
-    for (int c = 0; c < outComps; ++c) out.push_back(result[c] >> 8);
+    for (int c = 0; c < outComps; ++c) out.push_back(result[c]);
   }
   if (t) cmsDeleteTransform(t);
   cmsCloseProfile(source);

@@ -177,6 +177,9 @@ TEST_F(XAColorSpaceCreateTest, SeparationSpacesCarryATwoSampleTintTransform) {
   ASSERT_EQ(out.Count(), 3);
   EXPECT_NEAR(out[1], 0.5, 1.0 / 65536);
 
+  // An alternate of another kind makes nothing: the bare [/Separation /Gold]
+  // would be a colour space that viewers refuse (poppler: "Bad Separation
+  // color space").
   const double values[4] = {0, 0, 0, 1};
   XASeparationParams unknown{"Gold", kColorFamilyDeviceRGB, values};
   EXPECT_EQ(CreateColorSpace(kColorIndexSeparation, &unknown), nullptr);

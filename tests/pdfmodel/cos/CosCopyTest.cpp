@@ -1,6 +1,8 @@
 #include "pdfmodel/cos/CosCopy.h"
 
+#include "binding/HostFrame.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
+#include "platform/hostapi/HostError.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -78,23 +80,43 @@ TEST_F(CosCopyTest, AStreamReachedThroughItsOwnDictionaryEnds) {
   EXPECT_EQ(CosObjGetType(Get(CosStreamDict(copy), "Me")), CosNull);
 }
 
-TEST_F(CosCopyTest, ACopyThatFailsInsideFailsAsAWhole) {
-  CosObj top = Dict(true), cur = Array(false);
-  Put(top, "Deep", cur);
-  Put(top, "Fine", Int(1));
+TEST_F(CosCopyTest, ADamagedObjectIsNullInItsPlaceAndTheRestIsCopied) {
+  // A stream whose data the host cannot read.
+  CosObj holder = DamagedHolder();
+  ASSERT_EQ(CosObjGetType(holder), CosDict);
+  ASInt32 error = -1;
+  CosObj copy = CopyCosObjToDoc(holder, targetCos, true, &error);
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(CosObjGetType(copy), CosDict);
+  EXPECT_EQ(CosObjGetType(Get(copy, "Bad")), CosNull);
+  EXPECT_EQ(CosIntegerValue(Get(copy, "Fine")), 1);
+  EXPECT_STREQ(ASAtomGetString(CosNameValue(Get(copy, "Name"))), "Kept");
+  EXPECT_TRUE(CosStreamsEqual(Get(copy, "Good"), Get(holder, "Good")));
+  CosObj list = Get(copy, "List");
+  ASSERT_EQ(CosArrayLength(list), 3);
+  EXPECT_EQ(CosIntegerValue(CosArrayGet(list, 0)), 7);
+  EXPECT_EQ(CosObjGetType(CosArrayGet(list, 1)), CosNull);
+  EXPECT_EQ(Text(CosArrayGet(list, 2)), "after");
+  // The top object itself: the null object and the host's error.
+  CosObj none = CopyCosObjToDoc(Get(holder, "Bad"), targetCos, true, &error);
+  EXPECT_EQ(error, kErrFileRead);
+  EXPECT_EQ(CosObjGetType(none), CosNull);
+
+  // Nesting beyond the limit: copied down to the limit, null below it.
+  CosObj top = Dict(true), deep = Array(false), cur = deep;
   for (int i = 0; i < kCosMaxCopyDepth + 5; ++i) {
     CosObj next = Array(false);
     CosArrayPut(cur, 0, next);
     cur = next;
   }
-  ASInt32 error = 0;
-  CosObj copy = CopyCosObjToDoc(top, targetCos, true, &error);
-  EXPECT_NE(error, 0);
-  EXPECT_EQ(CosObjGetType(copy), CosNull);
-  // The map was emptied: a later copy works.
-  CosObj ok = CopyCosObjToDoc(Int(3), targetCos, false, &error);
+  Put(top, "Deep", deep);
+  Put(top, "Fine", Int(1));
+  copy = CopyCosObjToDoc(top, targetCos, true, &error);
   EXPECT_EQ(error, 0);
-  EXPECT_EQ(CosIntegerValue(ok), 3);
+  EXPECT_EQ(CosIntegerValue(Get(copy, "Fine")), 1);
+  int depth = 0;
+  for (CosObj level = Get(copy, "Deep"); CosObjGetType(level) == CosArray; level = CosArrayGet(level, 0)) ++depth;
+  EXPECT_EQ(depth, kCosMaxCopyDepth);
 }
 
 TEST_F(CosCopyTest, SkipTypesFilterEmptiesListedTypesOnly) {
@@ -177,6 +199,20 @@ TEST_F(CosCopyTest, PoolSharesEqualObjectsAndHashesByType) {
   EXPECT_EQ(pool.Count(), 0);
   EXPECT_EQ(pool.Capacity(), capacity);
   EXPECT_TRUE(CosObjEqual(pool.Intern(d2), d2));
+}
+
+TEST_F(CosCopyTest, PoolPassesACopysErrorToItsCaller) {
+  GCosObjectPool copying(targetCos, true);
+  CosObj holder = DamagedHolder();
+  CosObj pooled{};
+  EXPECT_EQ(RunInHostFrame([&] { pooled = copying.Intern(Get(holder, "Bad")); }), kErrFileRead);
+  EXPECT_EQ(copying.Count(), 0);
+  // What holds it is pooled with a null in its place.
+  ASSERT_EQ(RunInHostFrame([&] { pooled = copying.Intern(holder); }), 0);
+  EXPECT_EQ(CosObjGetDoc(pooled), targetCos);
+  EXPECT_EQ(CosObjGetType(Get(pooled, "Bad")), CosNull);
+  EXPECT_EQ(CosIntegerValue(Get(pooled, "Fine")), 1);
+  EXPECT_EQ(copying.Count(), 1);
 }
 
 TEST_F(CosCopyTest, PoolCopiesForeignObjectsOnceWhenAsked) {

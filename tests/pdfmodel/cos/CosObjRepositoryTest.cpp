@@ -45,6 +45,23 @@ TEST_F(RepositoryTest, StoresCopiesUnderCountingIdsAndForgetsThem) {
   EXPECT_EQ(creator, GText("Tarlemo_DV_6.53"));
 }
 
+TEST_F(RepositoryTest, ADamagedStreamCostsItsEntryOnlyItsOwnPlace) {
+  CosObj entry = DamagedHolder();
+  ASSERT_EQ(CosObjGetType(entry), CosDict);
+  for (bool unfiltered : {true, false}) {
+    const int id = repo->Add(entry, unfiltered);
+    ASSERT_GE(id, 0) << unfiltered;
+    CosObj stored = repo->Get(id);
+    EXPECT_EQ(CosObjGetType(Get(stored, "Bad")), CosNull);
+    EXPECT_TRUE(CosStreamsEqual(Get(stored, "Good"), Get(entry, "Good")));
+    EXPECT_STREQ(ASAtomGetString(CosNameValue(Get(stored, "Name"))), "Kept");
+    EXPECT_EQ(CosArrayLength(Get(stored, "List")), 3);
+  }
+  // The damaged stream alone has nothing to store; the ids go on.
+  EXPECT_EQ(repo->Add(Get(entry, "Bad"), true), -1);
+  EXPECT_EQ(repo->Add(Int(5), true), 2);
+}
+
 TEST_F(RepositoryTest, PagesAndCatalogsAreLeftOutUnlessUnfiltered) {
   ASFixedRect r;
   r.right = 100 << 16, r.top = 100 << 16;

@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -15,6 +17,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/EncodingEnvironment.h"
+#include "tests/support/HandWrittenPdf.h"
 
 // The stand-in's folders under a temporary root of the test's own while it
 // lives: starting the Cos utilities starts the foundation, which makes them.
@@ -46,6 +49,7 @@ class CosTest : public ::testing::Test {
     cos = PDDocGetCosDoc(doc);
   }
   void TearDown() override {
+    for (PDDoc opened : openedDocs) PDDocClose(opened);
     PDDocClose(doc);
     StopCosUtilities();
     FreeLocalization();
@@ -65,6 +69,34 @@ class CosTest : public ::testing::Test {
     ASStmClose(stm);
     return s;
   }
+  // A dictionary of a document on disk, one of whose streams the host can no
+  // longer read: the document is opened and the stream's dictionary read,
+  // then the file is cut short inside that stream's data (as when the file
+  // changes under an open document). The dictionary holds /Bad (that
+  // stream), /Good (a readable stream), /Fine 1, /Name /Kept and /List
+  // [7 <Bad> (after)].
+  CosObj DamagedHolder() {
+    const std::string good = "good data", bad(200000, 'x');  // beyond what a file read keeps buffered
+    const std::string pdf = HandWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R /Holder 3 0 R >>",
+        "<< /Type /Pages /Kids [] /Count 0 >>",
+        "<< /Bad 5 0 R /Good 4 0 R /Fine 1 /Name /Kept /List [7 5 0 R (after)] >>",
+        "<< /Length " + std::to_string(good.size()) + " >>\nstream\n" + good + "\nendstream",
+        "<< /Length " + std::to_string(bad.size()) + " >>\nstream\n" + bad + "\nendstream",
+    });
+    const std::filesystem::path file = root.Path() / ("damaged" + std::to_string(openedDocs.size()) + ".pdf");
+    std::ofstream(file, std::ios::binary) << pdf;
+    ASFileSys fs = ASGetDefaultFileSys();
+    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), file.c_str(), nullptr);
+    PDDoc opened = PDDocOpen(name, fs, nullptr, true);
+    ASFileSysReleasePath(fs, name);
+    if (opened == nullptr) return CosNewNull();
+    openedDocs.push_back(opened);
+    const CosObj holder = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(opened)), ASAtomFromString("Holder"));
+    CosStreamDict(CosDictGet(holder, ASAtomFromString("Bad")));
+    std::filesystem::resize_file(file, pdf.find("xxxx") + 10);
+    return holder;
+  }
   std::string Text(CosObj str) {
     ASInt32 n = 0;
     const char* s = CosStringValue(str, &n);
@@ -73,6 +105,7 @@ class CosTest : public ::testing::Test {
 
   CosTestRoot root;
   Host host;
+  std::vector<PDDoc> openedDocs;
   PDDoc doc = nullptr;
   CosDoc cos = nullptr;
 };

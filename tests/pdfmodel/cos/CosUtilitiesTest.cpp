@@ -37,6 +37,20 @@ TEST(CosNumbers, HostRectanglesComeOutAsLeftBottomRightTop) {
   EXPECT_EQ(back.right, 131072);
 }
 
+TEST_F(CosTest, NumbersOfEitherKindReadAsTheirValues) {
+  const struct {
+    CosObj value;
+    double number;
+  } numbers[] = {{Int(3), 3}, {Int(-7), -7}, {Int(100000), 100000},  // beyond the fixed range
+                 {Fixed(0.5), 0.5}, {Fixed(-2.25), -147455 / 65536.0}};  // stored one unit nearer zero
+  for (const auto& n : numbers) {
+    EXPECT_TRUE(CosIsNumber(n.value));
+    EXPECT_DOUBLE_EQ(CosNumberValue(n.value), n.number);
+  }
+  for (CosObj other : {Name("N"), Str("1"), CosNewBoolean(cos, 0, true), Array(), CosNewNull()})
+    EXPECT_FALSE(CosIsNumber(other));
+}
+
 TEST_F(CosTest, SpotFunctionsHaveDisplayNamesAndUnknownNamesComeBackUnchanged) {
   const struct {
     const char* name;

@@ -104,7 +104,7 @@ TEST_F(DocumentInfoTest, TrappedStatesReadAndWrite) {
   }
   EXPECT_TRUE(SetTrappedState(doc, 3));
   EXPECT_STREQ(ASAtomGetString(CosNameValue(Get(info, "Trapped"))), "False");
-  EXPECT_FALSE(SetTrappedState(doc, 7));  // refused, nothing written
+  EXPECT_FALSE(SetTrappedState(doc, 7));  // refused: the entry keeps its value
   EXPECT_STREQ(ASAtomGetString(CosNameValue(Get(info, "Trapped"))), "False");
   RemoveTrappedState(doc);
   EXPECT_FALSE(CosDictKnown(info, ASAtomFromString("Trapped")));

@@ -16,14 +16,26 @@ TEST(ParamKeys, AreWrittenInBase62LeastSignificantFirstAndReadBack) {
   const struct {
     int32_t key;
     const char* name;
-  } cases[] = {{0, "0"},   {1, "1"},   {10, "A"},     {29, "T"},   {61, "z"},          {62, "01"},
-               {100, "c1"}, {1004, "CG"}, {100000, "u0Q"}, {100005, "z0Q"}, {-1, "-1"}, {-62, "-01"}};
+  } cases[] = {{0, "0"},    {1, "1"},    {10, "A"},      {29, "T"},      {61, "z"},
+               {62, "01"},  {100, "c1"}, {1004, "CG"},   {100000, "u0Q"}, {100005, "z0Q"}};
   for (const auto& c : cases) {
     EXPECT_EQ(KeyName(c.key), c.name) << c.key;
     EXPECT_EQ(ParseParamKey(GBytes(c.name)), c.key) << c.name;
   }
-  for (int32_t key : {INT32_MAX, INT32_MIN, -14, -1000000}) EXPECT_EQ(ParseParamKey(GBytes(KeyName(key).c_str())), key);
+  EXPECT_EQ(ParseParamKey(GBytes(KeyName(INT32_MAX).c_str())), INT32_MAX);
   EXPECT_EQ(ParseParamKey(GBytes("")), 0);
+  // Negative keys keep the stored form of the files that hold them: each
+  // negative remainder is the byte that many codes below 0, and the name
+  // reads back by the general rule, not as the key.
+  const struct {
+    int32_t key;
+    const char* name;
+    int32_t readBack;
+  } negatives[] = {{-1, "/", -14}, {-3, "-", -16}, {-62, "0/", -868}, {-63, "//", -882}};
+  for (const auto& c : negatives) {
+    EXPECT_EQ(KeyName(c.key), c.name) << c.key;
+    EXPECT_EQ(ParseParamKey(GBytes(c.name)), c.readBack) << c.name;
+  }
 }
 
 class XAParamStoreTest : public CosTest {
@@ -149,13 +161,20 @@ TEST_F(XAParamStoreTest, GeometryInBothModes) {
   EXPECT_EQ(std::vector<double>(rect, rect + 4), std::vector<double>(r, r + 4));
   text.SetSize(6, p);
   EXPECT_EQ(Text(At("6")), "0.100000 2.000000");
-  // A text with fewer numbers than the fields is a failed read.
-  Put(dict, "7", Str("1 2 3"));
-  EXPECT_FALSE(text.GetMatrix(7, m));
-  EXPECT_EQ(m[0], 1);
-  EXPECT_EQ(m[4], 0);
+  // Any text is the stored value: its numbers fill the fields in order, the
+  // fields it has none for keep their defaults.
+  Put(dict, "7", Str("2 3 4"));
+  EXPECT_TRUE(text.GetMatrix(7, m));
+  EXPECT_EQ(std::vector<double>(m, m + 6), (std::vector<double>{2, 3, 4, 1, 0, 0}));
+  EXPECT_TRUE(text.GetRect(7, rect));
+  EXPECT_EQ(std::vector<double>(rect, rect + 4), (std::vector<double>{2, 3, 4, 0}));
   Put(dict, "8", Str("garbage"));
-  EXPECT_FALSE(text.GetPoint(8, pt));
+  pt[0] = pt[1] = 9;
+  EXPECT_TRUE(text.GetPoint(8, pt));
+  EXPECT_EQ(std::vector<double>(pt, pt + 2), (std::vector<double>{0, 0}));
+  // Not a text at all is no value.
+  Put(dict, "9", Int(3));
+  EXPECT_FALSE(text.GetSize(9, pt));
 }
 
 TEST_F(XAParamStoreTest, RangeListsAndDatesAsTexts) {

@@ -116,7 +116,7 @@ showpage
 showpage
 )";
 
-ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+ASFixed F(double v) { return HostFixed(v); }
 
 // The last font of the first page's resources with the given subtype.
 QPDFObjectHandle FirstPageFont(QPDF& q, const char* subtype) {

@@ -12,10 +12,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/host/HostEntryGuard.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
+#include "platform/host/HostEntryGuard.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {

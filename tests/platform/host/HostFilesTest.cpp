@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstring>
 
+#include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {
@@ -14,7 +16,7 @@ class HostFilesTest : public HostDocTest {
   }
 };
 
-constexpr ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0); }
+ASFixed F(double v) { return HostFixed(v); }
 }  // namespace
 
 TEST_F(HostFilesTest, PathNamesHaveDeviceIndependentAndDisplayForms) {
@@ -164,6 +166,33 @@ TEST_F(HostFilesTest, MatrixProductAppliesTheFirstOperandFirst) {
   EXPECT_EQ(ASFixedMul(F(-1.5), F(2)), F(-3));
   const ASFixedMatrix flat{fixedOne, 0, fixedOne, 0, 0, 0};
   EXPECT_EQ(ErrorOf([&] { ASFixedMatrixInvert(&inv, &flat); }), kErrBadParameter);
+}
+
+// One conversion from reals to 16.16 for every entry: to the nearest value,
+// clamped; what a 16.16 value holds comes back exactly, through a Cos real
+// and through a decimal written and read again.
+TEST_F(HostFilesTest, RealsBecomeFixedByOneConversionAndComeBackExactly) {
+  const std::pair<double, ASFixed> rule[] = {
+      {1.0, 65536},    {-1.0, -65536},   {0.5, 32768},   {-0.5, -32768}, {1e-6, 0}, {-1e-6, 0},
+      {0.1, 6554},     {-0.1, -6554},    {-70.4901886, -4619645},       {40000.0, 2147483647},
+      {-40000.0, -2147483647 - 1},       {std::nan(""), 0},
+  };
+  for (const auto& [v, f] : rule) EXPECT_EQ(HostFixed(v), f) << v;
+  for (ASFixed f : {-65536, -65535, -4619645, -1, 1, 6554, 123456789, -2147483647 - 1}) {
+    EXPECT_EQ(HostFixed(HostDecimal(f)), f) << f;
+    EXPECT_EQ(HostFixed(HostReal(f)), f) << f;
+  }
+  EXPECT_EQ(HostDecimal(-4619645), -70.49019);  // at most five places
+  // Entries that compute in reals answer through it: the support arithmetic
+  // and matrices, and Cos reals made from fixed values and read again.
+  EXPECT_EQ(ASFixedMul(fixedOne / 2, -2 * fixedOne), -65536);
+  ASFixedMatrix m{-fixedOne, 0, 0, fixedOne, 0, 0}, id{fixedOne, 0, 0, fixedOne, 0, 0}, out;
+  ASFixedMatrixConcat(&out, &m, &id);
+  EXPECT_EQ(out.a, -65536);
+  PDDoc doc = PDDocCreate();
+  for (ASFixed f : {-fixedOne, -4619645, 6554, -3})
+    EXPECT_EQ(CosFixedValue(CosNewFixed(PDDocGetCosDoc(doc), false, f)), f) << f;
+  PDDocClose(doc);
 }
 
 TEST_F(HostFilesTest, ErrorTextsAndHostTexts) {

@@ -13,13 +13,14 @@
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PagePDEContentCalls.h"
+#include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 
 // After the stand-in's headers: libjpeg defines TRUE and FALSE as macros.
 #include <jpeglib.h>
 
 namespace {
-ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+ASFixed F(double v) { return HostFixed(v); }
 
 // A JPEG of the samples made with libjpeg; `stored` is the colour space the
 // data is written in (JCS_YCbCr, JCS_RGB, JCS_CMYK or JCS_YCCK).

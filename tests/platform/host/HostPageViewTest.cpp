@@ -5,7 +5,7 @@
 #include "tests/platform/host/HostAppFixture.h"
 
 namespace {
-ASFixed F(double v) { return HostFixedFromDouble(v); }
+ASFixed F(double v) { return HostFixed(v); }
 HostPageBox Letter(int rotate = 0) { return {0, 0, 612, 792, rotate}; }
 
 void OnChanged(AVPageView, ASInt16 flags, void*) { Called("changed " + std::to_string(flags)); }
@@ -46,10 +46,10 @@ TEST_F(PageViewTest, PagePointsMapToDeviceUnderRotationAndZoom) {
     // And back, in both bindings.
     ASFixedPoint back;
     AVPageViewDevicePointToPageEx(view, c.x, c.y, &back);
-    EXPECT_NEAR(HostDoubleFromFixed(back.h), 100, 1e-3);
-    EXPECT_NEAR(HostDoubleFromFixed(back.v), 700, 1e-3);
+    EXPECT_NEAR(HostReal(back.h), 100, 1e-3);
+    EXPECT_NEAR(HostReal(back.v), 700, 1e-3);
     AVPageViewDevicePointToPage(view, static_cast<ASInt16>(c.x), static_cast<ASInt16>(c.y), &back);
-    EXPECT_NEAR(HostDoubleFromFixed(back.v), 700, 1e-3);
+    EXPECT_NEAR(HostReal(back.v), 700, 1e-3);
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(PageViewTest, ZoomScrollPagesAndDrawingAreRecordedAndAnnounced) {
   AVAppRegisterNotification(kAVPageViewDidChange, gHostBinding.extension, MakeHostCallback(&OnChanged), nullptr);
   AVAppRegisterNotification(kAVPageViewDidDraw, gHostBinding.extension, MakeHostCallback(&OnDrawn), nullptr);
   AVPageViewZoomTo(view, kAVZoomFitPage, F(1));
-  EXPECT_NEAR(HostDoubleFromFixed(AVPageViewGetZoom(view)), 1000.0 / 792, 1e-4);
+  EXPECT_NEAR(HostReal(AVPageViewGetZoom(view)), 1000.0 / 792, 1e-4);
   AVPageViewZoomTo(view, kAVZoomNoVary, F(2));
   AVPageViewScrollToEx(view, 100, 50);
   HostPageView& v = App().PageView(view);

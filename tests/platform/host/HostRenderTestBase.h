@@ -3,14 +3,22 @@
 // renders before and after are compared pixel by pixel.
 #pragma once
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PagePDEContentCalls.h"
+#include "platform/host/HostContentParser.h"
+#include "platform/host/HostDocuments.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 class HostRenderTest : public HostDocTest {
@@ -31,22 +39,88 @@ class HostRenderTest : public HostDocTest {
     return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
             static_cast<unsigned char>(ppm[at + 2])};
   }
-  // Opens the file, acquires each page's content, writes it back, saves
-  // whole to a new file; answers its path.
-  std::string RoundTrip(const std::string& in, const std::string& out) {
+  // Opens the file, acquires each page's content, lets `edit` change it
+  // (when given), writes it back, saves whole to a new file; answers its
+  // path. `written` (when given) receives each page's content bytes before
+  // and after.
+  std::string RoundTrip(const std::string& in, const std::string& out,
+                        const std::function<void(PDEContent)>& edit = nullptr,
+                        std::vector<std::pair<std::string, std::string>>* written = nullptr) {
     PDDoc doc = Open(in);
     for (ASInt32 i = 0; i < PDDocGetNumPages(doc); ++i) {
       PDPage page = PDDocAcquirePage(doc, i);
+      std::string before = ContentBytes(page);
       PDPageSetPDEContentFlags(page, PDPageGetPDEContentFlags(page) | kPDPageContentFlag10);
       PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
       EXPECT_GT(PDEContentGetNumElems(content), 0);
+      if (edit) edit(content);
       EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+      if (written) written->emplace_back(before, ContentBytes(page));
       PDPageReleasePDEContent(page, gHostBinding.extension);
       PDPageRelease(page);
     }
     Save(doc, PDSaveFull | PDSaveCollectGarbage, out);
     PDDocClose(doc);
     return out;
+  }
+  // A one-page PDF with the content and the resources given in PDF syntax;
+  // "@name" in them stands for the indirect object `objects` gives that
+  // name: a stream with its data, or a dictionary. "/Helv" is Helvetica
+  // unless the resources say. Answers the path.
+  struct PageObject {
+    std::string dict, data;
+    bool stream = true;
+  };
+  static std::string MakePage(const std::string& path, const std::string& content, std::string resources = "<< >>",
+                              const std::map<std::string, PageObject>& objects = {}, int size = 300) {
+    QPDF q;
+    q.emptyPDF();
+    for (const auto& [name, o] : objects) {
+      QPDFObjectHandle dict = QPDFObjectHandle::parse(&q, o.dict);
+      QPDFObjectHandle obj = o.stream ? QPDFObjectHandle::newStream(&q, o.data) : q.makeIndirectObject(dict);
+      if (o.stream)
+        for (auto& [k, v] : dict.ditems()) obj.getDict().replaceKey(k, v);
+      std::string ref = std::to_string(obj.getObjectID()) + " 0 R";
+      for (size_t at; (at = resources.find("@" + name)) != std::string::npos;) resources.replace(at, name.size() + 1, ref);
+    }
+    QPDFObjectHandle res = QPDFObjectHandle::parse(&q, resources);
+    QPDFObjectHandle fonts = res.getKey("/Font").isDictionary() ? res.getKey("/Font") : QPDFObjectHandle::newDictionary();
+    if (!fonts.hasKey("/Helv"))
+      fonts.replaceKey("/Helv", q.makeIndirectObject(QPDFObjectHandle::parse(
+                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")));
+    res.replaceKey("/Font", fonts);
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 " + std::to_string(size) + " " + std::to_string(size) + "] >>"));
+    page.replaceKey("/Resources", res);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, content));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    QPDFWriter w(q, path.c_str());
+    w.setCompressStreams(true);
+    w.write();
+    return path;
+  }
+  // A page's content bytes, decoded (streams of an array joined by a line end).
+  std::string ContentBytes(PDPage page) {
+    return HostContentBytes(host_.Documents().PageDict(page).getKey("/Contents"), nullptr);
+  }
+  // Marks every element of a content (and of its marked content and groups)
+  // changed through the editing entries, without changing how it paints:
+  // each is then written from its state instead of as read.
+  static void TouchEveryElement(PDEContent content) {
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(content); ++i) {
+      PDEElement e = PDEContentGetElem(content, i);
+      ASInt32 type = PDEObjectGetType(e);
+      if (type == kPDEContainer) {
+        TouchEveryElement(PDEContainerGetContent(e));
+      } else if (type == kPDEGroup) {
+        TouchEveryElement(PDEGroupGetContent(e));
+      } else if (type == kPDEText || type == kPDEPath || type == kPDEImage || type == kPDEForm || type == kPDEShading) {
+        PDEGraphicState gs;
+        if (RunInHostFrame([&] { PDEElementGetGState(e, &gs, sizeof gs); }) != 0) continue;
+        gs.wasSetFlags ^= kPDEFlatnessWasSet;  // states the flatness in force, or no longer does
+        PDEElementSetGState(e, &gs, sizeof gs);
+      }
+    }
   }
   // Renders every page (at 72 dpi unless told); answers the PPM bytes of each.
   std::vector<std::string> RenderAll(const std::string& pdf, int pages, int dpi = 72) {

@@ -140,7 +140,7 @@ TEST_F(HostAppTest, ClicksTheToolLeavesGoToTheAnnotationHandler) {
   HostPageAnnot link;
   link.annot = {99, 0};
   link.subtype = ASAtomFromString("Dorvane");
-  link.rect = {HostFixedFromDouble(100), HostFixedFromDouble(700), HostFixedFromDouble(200), HostFixedFromDouble(600)};
+  link.rect = {HostFixed(100), HostFixed(700), HostFixed(200), HostFixed(600)};
   fakes_.Of(pd).annots.push_back(link);
   AVDoc doc = AVDocOpenFromPDDoc(pd, "Dorvane Report.pdf");
   AVAnnotHandlerRec handler;
@@ -256,7 +256,7 @@ TEST_F(HostAppTest, TheHandToolClearsTheSelectionAndHoverReachesTheAnnotationHan
   HostPageAnnot note;
   note.annot = {5, 0};
   note.subtype = ASAtomFromString("Dorvane");
-  note.rect = {HostFixedFromDouble(0), HostFixedFromDouble(792), HostFixedFromDouble(50), HostFixedFromDouble(742)};
+  note.rect = {HostFixed(0), HostFixed(792), HostFixed(50), HostFixed(742)};
   fakes_.Of(pd).annots.push_back(note);
   AVDoc doc = AVDocOpenFromPDDoc(pd, "Notes.pdf");
   AVDocSelectionServerRec own;

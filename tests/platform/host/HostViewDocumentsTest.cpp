@@ -67,13 +67,13 @@ TEST_F(ViewDocumentsTest, ViewsShowTheFilesPagesAndFindItsLinks) {
   EXPECT_NE(AVPageViewGetPage(view), nullptr);
   // The crop box (10 20 610 790), turned by 90 degrees: page (110, 620) is
   // 600 from the crop box's bottom and 100 from its left.
-  const ASFixedPoint page{HostFixedFromDouble(110), HostFixedFromDouble(620)};
+  const ASFixedPoint page{HostFixed(110), HostFixed(620)};
   ASInt32 x = 0, y = 0;
   AVPageViewPointToDeviceEx(view, &page, &x, &y);
   EXPECT_EQ(x, 600);
   EXPECT_EQ(y, 100);
   // The link of subtype "Dorvane" lies at page (100..200, 600..700).
-  const ASFixedPoint inLink{HostFixedFromDouble(150), HostFixedFromDouble(650)};
+  const ASFixedPoint inLink{HostFixed(150), HostFixed(650)};
   AVPageViewPointToDeviceEx(view, &inLink, &x, &y);
   PDAnnot annot{};
   EXPECT_TRUE(AVPageViewGetAnnotAtPoint(view, x, y, &annot));
@@ -82,7 +82,7 @@ TEST_F(ViewDocumentsTest, ViewsShowTheFilesPagesAndFindItsLinks) {
   EXPECT_STREQ(ASAtomGetString(found.subtype), "Dorvane");
   EXPECT_FALSE(AVPageViewGetAnnotAtPoint(view, 1, 1, &annot));
   AVPageViewGoTo(view, 1);  // the inherited media box, not turned
-  const ASFixedPoint top{HostFixedFromDouble(0), HostFixedFromDouble(792)};
+  const ASFixedPoint top{HostFixed(0), HostFixed(792)};
   AVPageViewPointToDeviceEx(view, &top, &x, &y);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
@@ -120,7 +120,7 @@ TEST_F(ViewDocumentsTest, TheHostFollowsALinkThroughItsActionHandler) {
   AVActionHandlerProcs procs;
   procs.perform = MakeHostCallback(&Perform);
   AVAppRegisterActionHandler(&procs, reinterpret_cast<void*>(4), ASAtomFromString("Dorvane"), "Dorvane");
-  const ASFixedPoint inLink{HostFixedFromDouble(350), HostFixedFromDouble(650)};
+  const ASFixedPoint inLink{HostFixed(350), HostFixed(650)};
   ASInt32 x = 0, y = 0;
   AVPageViewPointToDeviceEx(view, &inLink, &x, &y);
   EXPECT_TRUE(App().Click(App().PageView(view), x, y, 0, 1));  // the Hand tool follows the link

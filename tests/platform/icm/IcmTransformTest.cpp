@@ -106,10 +106,12 @@ TEST(IcmTransformTest, TranslationEqualsLittleCmsDirectly) {
        COLOR_GRAY, COLOR_RGB, TYPE_GRAY_16, TYPE_RGB_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 1, 3},
       {"generic RGB to generic Gray", Generic("RGB"), Generic("Gray"), INTENT_SATURATION, COLOR_RGB,
        COLOR_GRAY, TYPE_RGB_16, TYPE_GRAY_16, NORMAL_MODE, 0, 3, 1},
+      // Lab records are in the version 2 encoding, and a chain from Lab is
+      // never precalculated.
       {"generic RGB to generic Lab", Generic("RGB"), Generic("Lab"), INTENT_PERCEPTUAL, COLOR_RGB,
-       COLOR_Lab, TYPE_RGB_16, TYPE_Lab_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 3, 3},
+       COLOR_Lab, TYPE_RGB_16, TYPE_LabV2_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 3, 3},
       {"generic Lab to generic CMYK", Generic("Lab"), Generic("CMYK"), INTENT_PERCEPTUAL, COLOR_Lab,
-       COLOR_CMYK, TYPE_Lab_16, TYPE_CMYK_16, BEST_MODE, cmsFLAGS_HIGHRESPRECALC, 3, 4},
+       COLOR_CMYK, TYPE_LabV2_16, TYPE_CMYK_16, BEST_MODE, cmsFLAGS_NOOPTIMIZE, 3, 4},
       {"ghostscript sRGB to ghostscript CMYK", gs / "srgb.icc", gs / "ps_cmyk.icc",
        INTENT_RELATIVE_COLORIMETRIC, COLOR_RGB, COLOR_CMYK, TYPE_RGB_16, TYPE_CMYK_16, PROOF_MODE,
        cmsFLAGS_LOWRESPRECALC, 3, 4},
@@ -195,9 +197,10 @@ TEST(IcmTransformTest, GenericProfilesBehaveAsDescribed) {
 
   HTRANSFORM rgbToLab = MakeTransform(rgb, lab, relative, relative, BEST_MODE);
   ASSERT_TRUE(TranslateColors(rgbToLab, in, 2, COLOR_RGB, out, COLOR_Lab));
-  EXPECT_NEAR(out[0].Lab.L, 0xFFFF, 0x80);
-  EXPECT_NEAR(out[0].Lab.a, 0x8080, 0x80);
-  EXPECT_NEAR(out[0].Lab.b, 0x8080, 0x80);
+  // Lab records in the version 2 encoding: L* 100 is 0xFF00, a* 0 is 0x8000.
+  EXPECT_NEAR(out[0].Lab.L, 0xFF00, 0x80);
+  EXPECT_NEAR(out[0].Lab.a, 0x8000, 0x80);
+  EXPECT_NEAR(out[0].Lab.b, 0x8000, 0x80);
   EXPECT_LE(out[1].Lab.L, 0x80);
 
   HTRANSFORM labToLab = MakeTransform(lab, lab, relative, relative, BEST_MODE);
@@ -284,9 +287,9 @@ TEST(IcmTransformTest, SixChannelColoursStayInTheirRecords) {
       cmsOpenProfileFromMem(inks.data(), static_cast<cmsUInt32Number>(inks.size()));
   cmsHPROFILE lcmsLab =
       cmsOpenProfileFromMem(labBytes.data(), static_cast<cmsUInt32Number>(labBytes.size()));
-  cmsHTRANSFORM directTo = cmsCreateTransform(lcmsLab, TYPE_Lab_16, lcmsSix, TYPE_CMYK6_8,
-                                              INTENT_PERCEPTUAL, cmsFLAGS_HIGHRESPRECALC);
-  cmsHTRANSFORM directFrom = cmsCreateTransform(lcmsSix, TYPE_CMYK6_8, lcmsLab, TYPE_Lab_16,
+  cmsHTRANSFORM directTo = cmsCreateTransform(lcmsLab, TYPE_LabV2_16, lcmsSix, TYPE_CMYK6_8,
+                                              INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+  cmsHTRANSFORM directFrom = cmsCreateTransform(lcmsSix, TYPE_CMYK6_8, lcmsLab, TYPE_LabV2_16,
                                                 INTENT_PERCEPTUAL, cmsFLAGS_HIGHRESPRECALC);
   ASSERT_TRUE(directTo && directFrom);
 
@@ -353,6 +356,61 @@ TEST(IcmTransformTest, ColourTypesMustFitTheTransform) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   CloseColorProfile(rgb);
   CloseColorProfile(cmyk);
+}
+
+// Byte bitmaps translate row by row as Little CMS translates the same bytes,
+// rows a given stride apart or, with a stride of 0, their bytes rounded up to
+// four; the profiles may be closed first. Formats the transform's ends do
+// not take are refused.
+TEST(IcmTransformTest, BitmapsTranslateAsLittleCmsDirectly) {
+  const struct {
+    const char* what;
+    const char* source;
+    const char* destination;
+    BMFORMAT in, out;
+    cmsUInt32Number lcmsIn, lcmsOut, flags;
+    int inChannels, outChannels;
+  } cases[] = {
+      {"RGB to CMYK", "RGB", "CMYK", BM_RGBTRIPLETS, BM_CMYKQUADS, TYPE_RGB_8, TYPE_CMYK_8, cmsFLAGS_HIGHRESPRECALC, 3, 4},
+      {"CMYK to gray", "CMYK", "Gray", BM_CMYKQUADS, BM_GRAY, TYPE_CMYK_8, TYPE_GRAY_8, cmsFLAGS_HIGHRESPRECALC, 4, 1},
+      {"Lab to RGB", "Lab", "RGB", BM_LabTRIPLETS, BM_RGBTRIPLETS, TYPE_Lab_8, TYPE_RGB_8, cmsFLAGS_NOOPTIMIZE, 3, 3},
+  };
+  constexpr DWORD kWidth = 5, kHeight = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HPROFILE source = OpenFile(Generic(c.source));
+    HPROFILE destination = OpenFile(Generic(c.destination));
+    HTRANSFORM t = MakeTransform(source, destination, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, BEST_MODE);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(CloseColorProfile(source));
+    EXPECT_TRUE(CloseColorProfile(destination));
+
+    const DWORD inStride = (kWidth * c.inChannels + 3) / 4 * 4, outStride = kWidth * c.outChannels + 7;
+    std::vector<uint8_t> in(inStride * kHeight), out(outStride * kHeight, 0xAB), expected(out);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 37 + 11);
+    ASSERT_TRUE(TranslateBitmapBits(t, in.data(), c.in, kWidth, kHeight, 0, out.data(), c.out, outStride, nullptr, 0));
+
+    cmsHPROFILE chain[2] = {cmsOpenProfileFromFile(Generic(c.source).c_str(), "r"),
+                            cmsOpenProfileFromFile(Generic(c.destination).c_str(), "r")};
+    cmsHTRANSFORM direct = cmsCreateTransform(chain[0], c.lcmsIn, chain[1], c.lcmsOut, INTENT_PERCEPTUAL, c.flags);
+    ASSERT_NE(direct, nullptr);
+    for (DWORD y = 0; y < kHeight; ++y)
+      cmsDoTransform(direct, &in[y * inStride], &expected[y * outStride], kWidth);
+    EXPECT_EQ(out, expected);  // the bytes between rows untouched as well
+    cmsDeleteTransform(direct);
+    cmsCloseProfile(chain[0]);
+    cmsCloseProfile(chain[1]);
+
+    // Formats of other spaces, and formats of no byte bitmap.
+    SetLastError(0);
+    EXPECT_FALSE(TranslateBitmapBits(t, in.data(), c.out, kWidth, 1, 0, out.data(), c.out, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_COLORSPACE_MISMATCH));
+    EXPECT_FALSE(TranslateBitmapBits(t, in.data(), 0x7777, kWidth, 1, 0, out.data(), c.out, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(DeleteColorTransform(t));
+    EXPECT_FALSE(TranslateBitmapBits(t, in.data(), c.in, kWidth, 1, 0, out.data(), c.out, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  }
 }
 
 TEST(IcmTransformTest, RefusedTransforms) {

@@ -1,5 +1,11 @@
 #include "pdfmodel/resources/XABlendMode.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "pdfmodel/resources/XAFont.h"
 #include "tests/pdfmodel/resources/shading/ShadingFixture.h"
 
@@ -53,9 +59,9 @@ TEST_F(BlendModeTest, ReadsTheBMEntry) {
   EXPECT_EQ(Read(Name("Compatible")), Strings{"Compatible"});
   EXPECT_EQ(Read(Array({Name("Compatible"), Name("Screen")})), (Strings{"Normal", "Screen"}));
   EXPECT_EQ(Read(Int(3)), Strings{});
-  // Older files' spellings read as the PDF names.
-  EXPECT_EQ(Read(Name("Hardlight")), Strings{"HardLight"});
-  EXPECT_EQ(Read(Array({Name("Softlight"), Name("Normal")})), (Strings{"SoftLight", "Normal"}));
+  // Names read as the document spells them, known or not.
+  EXPECT_EQ(Read(Name("Hardlight")), Strings{"Hardlight"});
+  EXPECT_EQ(Read(Array({Name("Softlight"), Name("Normal")})), (Strings{"Softlight", "Normal"}));
   XABlendModeList out;
   Fill(out, {"Screen"});
   GetBlendModes(Int(1), out);
@@ -68,14 +74,58 @@ TEST_F(BlendModeTest, WritesANameOrAnArray) {
   EXPECT_EQ(NameOf(Get(gs, "BM")), "Multiply");
   Write(gs, {});
   EXPECT_EQ(NameOf(Get(gs, "BM")), "Normal");
+  // Names are written as the list holds them.
   Write(gs, {"Multiply", "Hardlight"});
   CosObj array = Get(gs, "BM");
   ASSERT_EQ(CosObjGetType(array), CosArray);
   ASSERT_EQ(CosArrayLength(array), 2);
   EXPECT_EQ(NameOf(CosArrayGet(array, 0)), "Multiply");
-  EXPECT_EQ(NameOf(CosArrayGet(array, 1)), "HardLight");
+  EXPECT_EQ(NameOf(CosArrayGet(array, 1)), "Hardlight");
   Write(gs, {"Softlight"});
-  EXPECT_EQ(NameOf(Get(gs, "BM")), "SoftLight");
+  EXPECT_EQ(NameOf(Get(gs, "BM")), "Softlight");
+}
+
+// The table's names written into a document are blend modes that a viewer
+// knows: poppler draws a page whose graphics states carry each of them
+// without a complaint, and hard and soft light blend a light gray over a
+// dark one as they should (a name it did not know would paint as Normal).
+TEST_F(BlendModeTest, TableNamesAreBlendModesAViewerKnows) {
+  std::string gstates, ops = "0.2 g 0 0 200 100 re f ";
+  for (int i = kBlendNormal; i < kBlendModeCount; ++i) {
+    const std::string name = "G" + std::to_string(i);
+    gstates += "/" + name + " << /Type /ExtGState >> ";
+    ops += "q /" + name + " gs 0.8 g " + std::to_string(i * 12) + " 10 10 10 re f Q ";
+  }
+  OpenPage("/ExtGState << " + gstates + ">>", ops);
+  const CosObj states = Get(Get(PDPageGetCosObj(page), "Resources"), "ExtGState");
+  for (int i = kBlendNormal; i < kBlendModeCount; ++i) {
+    XABlendModeList modes;
+    modes.Append(BlendModeTable()[i]);
+    SetBlendModes(Get(states, ("G" + std::to_string(i)).c_str()), modes);
+  }
+  ClosePage();
+  const std::filesystem::path out = root / "blend.pdf";
+  ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), out.c_str(), nullptr);
+  PDDocSave(pageDoc, PDSaveFull, p, ASGetDefaultFileSys(), nullptr, nullptr);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+
+  const std::string prefix = (root / "blend").string(), complaints = (root / "blend.txt").string();
+  const std::string command =
+      "pdftoppm -r 72 -gray -singlefile '" + out.string() + "' '" + prefix + "' 2>'" + complaints + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream text(complaints);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "");
+  std::ifstream image(prefix + ".pgm", std::ios::binary);
+  const std::string pgm((std::istreambuf_iterator<char>(image)), {});
+  int width = 0, height = 0, max = 0, header = 0;
+  ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &header), 3);
+  auto gray = [&](int index) {  // the middle of the square of a table place
+    const size_t at = static_cast<size_t>(header + 1) + static_cast<size_t>(height - 15) * width + index * 12 + 5;
+    return at < pgm.size() ? static_cast<unsigned char>(pgm[at]) : -1;
+  };
+  EXPECT_NEAR(gray(kBlendNormal), 204, 2);     // 0.8
+  EXPECT_NEAR(gray(kBlendHardLight), 173, 2);  // screen of 0.2 and 0.6: 0.68
+  EXPECT_NEAR(gray(kBlendSoftLight), 89, 2);   // 0.2 + 0.6 (0.448 - 0.2)
 }
 
 TEST_F(BlendModeTest, DuplicateNeighboursCollapse) {

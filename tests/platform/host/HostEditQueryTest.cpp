@@ -1,0 +1,163 @@
+// Queries of editing-layer elements: characters of long text answered from
+// one layout, strokes hit along every edge they draw, image data never
+// written past the length the entries report.
+#include <cstring>
+
+#include "binding/PDFEditCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "platform/host/HostElementGeometry.h"
+#include "tests/platform/host/HostRenderTestBase.h"
+
+namespace {
+ASFixed F(double v) { return HostFixed(v); }
+
+class HostEditQueryTest : public HostRenderTest {
+ protected:
+  // A page of 600 x 600 with the content and the resources and objects
+  // given (MakePage), its content acquired.
+  PDEContent Acquire(const std::string& content, const std::string& resources = "<< >>",
+                     const std::map<std::string, PageObject>& objects = {}) {
+    std::string path = MakePage(TempPath("query.pdf"), content, resources, objects, 600);
+    doc_ = Open(path);
+    page_ = PDDocAcquirePage(doc_, 0);
+    return PDPageAcquirePDEContent(page_, gHostBinding.extension);
+  }
+  void TearDown() override {
+    if (page_) {
+      PDPageReleasePDEContent(page_, gHostBinding.extension);
+      PDPageRelease(page_);
+      PDDocClose(doc_);
+    }
+    HostRenderTest::TearDown();
+  }
+  PDDoc doc_ = nullptr;
+  PDPage page_ = nullptr;
+};
+}  // namespace
+
+// A text of 4,000 characters in 40 runs: every query of a character or run
+// answers from one layout of the element, made again once the text changes;
+// the answers are those of the characters' widths.
+TEST_F(HostEditQueryTest, CharacterQueriesAnswerFromOneLayoutOfTheText) {
+  std::string content = "BT /Helv 5 Tf 0 590 Td 6 TL\n";
+  for (int r = 0; r < 40; ++r) {
+    std::string run;
+    for (int i = 0; i < 100; ++i) run += static_cast<char>('A' + (r + i) % 26);
+    content += "(" + run + ") '\n";
+  }
+  content += "ET\n";
+  PDEContent c = Acquire(content);
+  ASSERT_EQ(PDEContentGetNumElems(c), 1);
+  PDEText text = PDEContentGetElem(c, 0);
+  size_t before = HostTextLayoutCount();
+  ASSERT_EQ(PDETextGetNumChars(text), 4000);
+  double lastRight = -1;
+  for (ASInt32 i = 0; i < 4000; ++i) {
+    ASFixedRect box;
+    ASFixedQuad quad;
+    ASFixedPoint advance;
+    PDETextGetBBox(text, kPDETextChar, i, &box);
+    PDETextGetQuad(text, kPDETextChar, i, &quad);
+    PDETextGetAdvance(text, kPDETextChar, i, &advance);
+    ASSERT_EQ(PDETextGetRunForChar(text, i), i / 100);
+    ASSERT_EQ(PDETextGetText(text, kPDETextChar, i, nullptr), 1);
+    // Along each line, each character starts where the one before ends.
+    if (i % 100) {
+      EXPECT_NEAR(HostReal(box.left), lastRight, 0.001) << i;
+    }
+    EXPECT_EQ(box.left, quad.bl.h);
+    EXPECT_NEAR(HostReal(box.right - box.left), HostReal(advance.h), 0.001) << i;
+    lastRight = HostReal(box.right);
+  }
+  for (ASInt32 r = 0; r < 40; ++r) {
+    EXPECT_EQ(PDETextRunGetCharOffset(text, r), r * 100);
+    EXPECT_EQ(PDETextRunGetNumChars(text, r), 100);
+  }
+  EXPECT_EQ(HostTextLayoutCount(), before + 1);
+  // "A" is 667 thousandths wide in Helvetica: the first character at 5 points.
+  ASFixedPoint first;
+  PDETextGetAdvance(text, kPDETextChar, 0, &first);
+  EXPECT_NEAR(HostReal(first.h), 0.667 * 5, 0.001);
+  PDETextRemove(text, kPDETextChar, 0, 1);
+  EXPECT_EQ(PDETextGetNumChars(text), 3999);
+  EXPECT_EQ(PDETextRunGetNumChars(text, 0), 99);
+  EXPECT_EQ(HostTextLayoutCount(), before + 2);
+}
+
+// A stroke is hit along every edge it draws: a rectangle's four sides, the
+// closing edge of a closed sub-path; an open sub-path has no closing edge.
+TEST_F(HostEditQueryTest, StrokesAreHitAlongTheClosingEdgesOfClosedSubPaths) {
+  PDEContent c = Acquire(
+      "2 w 50 50 100 100 re S\n"
+      "300 50 m 400 50 l 400 150 l h S\n"
+      "300 300 m 400 300 l 400 400 l S\n");
+  PDEElement rect = PDEContentGetElem(c, 0), closed = PDEContentGetElem(c, 1), open = PDEContentGetElem(c, 2);
+  struct Case {
+    PDEElement elem;
+    double x, y;
+    bool hit;
+  };
+  const Case cases[] = {
+      {rect, 50, 100, true},    {rect, 150, 100, true}, {rect, 100, 50, true},  {rect, 100, 150, true},
+      {rect, 100, 100, false},  {rect, 47, 100, false},
+      {closed, 350, 100, true},  // on the closing edge from (400, 150) to (300, 50)
+      {closed, 350, 50, true},   {closed, 340, 110, false},
+      {open, 350, 350, false},   {open, 400, 350, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+    EXPECT_EQ(PDEElementIsAtPoint(k.elem, ASFixedPoint{F(k.x), F(k.y)}) != 0, k.hit);
+    // A rectangle of half a point around the point meets the stroke alike.
+    ASFixedRect r{F(k.x - 0.25), F(k.y + 0.25), F(k.x + 0.25), F(k.y - 0.25)};
+    EXPECT_EQ(PDEElementIsAtRect(k.elem, r) != 0, k.hit);
+  }
+}
+
+// Image data: with flags 0 never more than the data length says (an inline
+// image kept encoded gives its stored bytes up to it), its decoded samples
+// for an XObject; with flags 1 the stored bytes, as long as the encoded
+// length says.
+TEST_F(HostEditQueryTest, ImageDataIsNeverWrittenPastTheLengthReported) {
+  // 4 x 2 gray samples, inline in hexadecimal (longer stored than decoded)
+  // and as a Flate-encoded XObject mask.
+  const std::string samples = "\x10\x20\x30\x40\x50\x60\x70\x80";
+  PDEContent c = Acquire("q 40 0 0 20 10 10 cm BI /W 4 /H 2 /CS /G /BPC 8 /F /AHx ID 1020304050607080> EI Q\n"
+                         "q 40 0 0 20 100 10 cm /Mask Do Q\n",
+                         "<< /XObject << /Mask @mask >> >>",
+                         {{"mask", PageObject{"<< /Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true"
+                                              " /BitsPerComponent 1 >>",
+                                              std::string("\xF0\x0F", 2)}}});
+  struct Case {
+    ASInt32 index;
+    ASUns32 flags;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, 0, "10203040"},                     // stored bytes, up to the 8 of the data length
+      {0, kPDEImageEncodedData, "1020304050607080>"},
+      {1, 0, std::string("\xF0\x0F", 2)},     // the mask's samples
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.index << "/" << k.flags);
+    PDEImage image = PDEContentGetElem(c, k.index);
+    ASInt32 length = PDEImageGetDataLen(image);
+    ASUns32 encoded = 0;
+    bool isEncoded = PDEImageDataIsEncoded(image, &encoded);
+    size_t room = k.flags & kPDEImageEncodedData ? encoded : static_cast<size_t>(length);
+    std::string buffer(room + 16, '\x77');
+    PDEImageGetData(image, k.flags, reinterpret_cast<ASUns8*>(buffer.data()));
+    EXPECT_EQ(buffer.substr(0, k.expected.size()), k.expected);
+    EXPECT_EQ(buffer.substr(room), std::string(16, '\x77')) << "written past the length";
+    if (k.index == 0) {
+      EXPECT_EQ(length, 8);
+      EXPECT_TRUE(isEncoded);
+      EXPECT_EQ(encoded, 17u);
+      std::string decoded;
+      ASStm stm = PDEImageGetDataStm(image, 0);
+      char chunk[64];
+      for (ASInt32 n; (n = ASStmRead(chunk, 1, sizeof chunk, stm)) > 0;) decoded.append(chunk, static_cast<size_t>(n));
+      ASStmClose(stm);
+      EXPECT_EQ(decoded, samples);
+    }
+  }
+}
