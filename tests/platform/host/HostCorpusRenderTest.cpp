@@ -26,13 +26,10 @@ class HostCorpusRenderTest : public HostDocTest {
 
 TEST_F(HostCorpusRenderTest, EveryCorpusPageAsPopplerRendersIt) {
   std::vector<std::string> files;
-  // Type 3 glyphs are drawn as their character boxes until the editing
-  // layer keeps their glyph procedures.
-  const std::string pending = "gs-type3.pdf";
   for (const auto& entry : std::filesystem::directory_iterator(DV_HOST_CORPUS_DIR))
-    if (entry.path().extension() == ".pdf" && entry.path().filename() != pending) files.push_back(entry.path().string());
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
-  ASSERT_GE(files.size(), 7u);
+  ASSERT_GE(files.size(), 12u);
   for (const std::string& f : files) CompareAllPages(f, 72);
 }
 }  // namespace

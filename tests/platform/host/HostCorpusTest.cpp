@@ -6,19 +6,33 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+
+#include "platform/host/HostContentParser.h"
 
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {
-class HostCorpusTest : public HostRenderTest {};
+class HostCorpusTest : public HostRenderTest {
+ protected:
+  std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(DV_HOST_CORPUS_DIR))
+      if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
 
-TEST_F(HostCorpusTest, EveryPageOfTheCorpusRendersTheSameAfterAWriteBack) {
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(DV_HOST_CORPUS_DIR))
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  ASSERT_GE(files.size(), 3u);
+// Each page of every file as read and written back: its operators come back
+// byte for byte when nobody changed it, and it renders as before (poppler,
+// 150 dpi) both so and when every element was changed and written from its
+// state.
+TEST_F(HostCorpusTest, EveryPageWrittenBackKeepsItsOperatorsAndRendersTheSame) {
+  std::vector<std::string> files = CorpusFiles();
+  ASSERT_GE(files.size(), 8u);
   for (const std::string& file : files) {
     std::string name = std::filesystem::path(file).stem().string();
     SCOPED_TRACE(name);
@@ -27,57 +41,132 @@ TEST_F(HostCorpusTest, EveryPageOfTheCorpusRendersTheSameAfterAWriteBack) {
     QPDF q;
     q.processFile(in.c_str());
     int pages = static_cast<int>(QPDFPageDocumentHelper(q).getAllPages().size());
-    std::string out = RoundTrip(in, TempPath(name + "-out.pdf"));
+    std::vector<std::pair<std::string, std::string>> written;
+    std::string asRead = RoundTrip(in, TempPath(name + "-as-read.pdf"), nullptr, &written);
+    ASSERT_EQ(written.size(), static_cast<size_t>(pages));
+    for (int p = 0; p < pages; ++p) EXPECT_EQ(written[p].second, written[p].first) << "page " << p + 1;
+    std::string rewritten = RoundTrip(in, TempPath(name + "-rewritten.pdf"), TouchEveryElement);
     // At 150 dpi: a glyph or edge moved by a fraction of a point shows.
-    std::vector<std::string> before = RenderAll(in, pages, 150), after = RenderAll(out, pages, 150);
-    for (int p = 0; p < pages; ++p) {
-      SCOPED_TRACE(p + 1);
-      ASSERT_FALSE(before[p].empty());
-      EXPECT_TRUE(SameRender(before[p], after[p])) << "renders differ: " << Differences(before[p], after[p]);
+    std::vector<std::string> before = RenderAll(in, pages, 150);
+    for (const std::string& out : {asRead, rewritten}) {
+      SCOPED_TRACE(out);
+      std::vector<std::string> after = RenderAll(out, pages, 150);
+      for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p + 1);
+        ASSERT_FALSE(before[p].empty());
+        EXPECT_TRUE(SameRender(before[p], after[p])) << "renders differ: " << Differences(before[p], after[p]);
+      }
     }
   }
 }
 }  // namespace
 
 namespace {
-// Text in a Type 3 font (Ghostscript's, its glyphs filled paths): the font
-// says it is one, and characters take their advances and boxes from its
-// widths, matrix and bounding box.
-TEST_F(HostCorpusTest, Type3TextHasTheGeometryOfItsFontMatrix) {
-  // As made, and with a glyph space that points downwards (as bitmap fonts'
-  // do): the same boxes on the page.
-  std::string flipped = TempPath("type3-flipped.pdf");
-  {
-    QPDF q;
-    q.processFile((std::string(DV_HOST_CORPUS_DIR) + "/gs-type3.pdf").c_str());
-    for (QPDFObjectHandle o : q.getAllObjects())
-      if (o.isDictionary() && o.getKey("/Subtype").isNameAndEquals("/Type3")) {
-        o.replaceKey("/FontMatrix", QPDFObjectHandle::parse("[0.001 0 0 -0.001 0 0]"));
-        o.replaceKey("/FontBBox", QPDFObjectHandle::parse("[0 -1000 1000 0]"));
-      }
-    QPDFWriter w(q, flipped.c_str());
-    w.write();
-  }
-  for (const std::string& file : {std::string(DV_HOST_CORPUS_DIR) + "/gs-type3.pdf", flipped}) {
-    SCOPED_TRACE(file);
+// Text in a Type 3 font (Ghostscript's; its glyph procedures fill a square
+// for "A" and a triangle for "B"), with its font matrix as made and changed
+// to mirror, scale, skew and shift the glyphs: each character's box is what
+// its glyph procedure paints through the whole font matrix, where
+// Ghostscript paints it (poppler drops a Type 3 font matrix's translation).
+// The glyph procedures are parsed once and kept with the font.
+TEST_F(HostCorpusTest, Type3TextIsMeasuredThroughItsGlyphProceduresAndFontMatrix) {
+  struct Case {
+    const char* name;
+    const char* matrix;
+    const char* widths;
+    bool skewed;
+  };
+  const Case cases[] = {
+      {"as-made", nullptr, nullptr, false},
+      {"mirrored", "[0.001 0 0 -0.001 0 0]", nullptr, false},
+      {"larger", "[0.0012 0 0 0.0012 0 0]", nullptr, false},
+      // Wider advances keep the slanted glyphs apart.
+      {"skewed-shifted", "[0.0008 0 0.0002 0.0008 0.05 0.1]", "[1250 1250]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = TempPath(std::string(c.name) + ".pdf");
+    {
+      QPDF q;
+      q.processFile((std::string(DV_HOST_CORPUS_DIR) + "/gs-type3.pdf").c_str());
+      for (QPDFObjectHandle o : q.getAllObjects())
+        if (o.isDictionary() && o.getKey("/Subtype").isNameAndEquals("/Type3")) {
+          if (c.matrix) o.replaceKey("/FontMatrix", QPDFObjectHandle::parse(c.matrix));
+          if (c.widths) o.replaceKey("/Widths", QPDFObjectHandle::parse(c.widths));
+        }
+      QPDFWriter w(q, file.c_str());
+      w.write();
+    }
+    // 144 dpi: two pixels to the point; the red line "ABAB" is at y = 60.
+    ASSERT_TRUE(Make("gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=ppmraw -r144 -sOutputFile='" + file + ".ppm' '" + file + "'"));
+    std::string ppm = ReadFileBytes(file + ".ppm");
+    size_t at = 2;
+    std::vector<int> header;
+    while (header.size() < 3 && at < ppm.size()) {
+      if (ppm[at] == '#') at = ppm.find('\n', at);
+      else if (std::isdigit(static_cast<unsigned char>(ppm[at]))) header.push_back(std::atoi(ppm.c_str() + at)), at = ppm.find_first_not_of("0123456789", at);
+      else ++at;
+    }
+    ASSERT_EQ(header.size(), 3u);
+    const int w = header[0], h = header[1];
+    const size_t data = at + 1;
+    auto red = [&](int x, int y) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(ppm.data()) + data + (static_cast<size_t>(y) * w + x) * 3;
+      return p[0] > 150 && p[1] < 110 && p[2] < 110;
+    };
     PDDoc doc = Open(file);
     PDPage page = PDDocAcquirePage(doc, 0);
     PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-    PDEText shapes = nullptr;
-    for (ASInt32 i = 0; i < PDEContentGetNumElems(content) && !shapes; ++i) {
+    int checked = 0;
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(content); ++i) {
       PDEElement e = PDEContentGetElem(content, i);
       if (PDEObjectGetType(e) != kPDEText) continue;
-      PDEFontAttrs attrs;
-      PDEFontGetAttrs(PDETextGetFont(e, kPDETextRun, 0), &attrs, sizeof attrs);
-      if (attrs.type == ASAtomFromString("Type3")) shapes = e;
+      for (ASInt32 r = 0; r < PDETextGetNumRuns(e); ++r) {
+        PDEFontAttrs attrs;
+        PDEFont font = PDETextGetFont(e, kPDETextRun, r);
+        PDEFontGetAttrs(font, &attrs, sizeof attrs);
+        ASFixedMatrix tm;
+        PDETextGetTextMatrix(e, kPDETextRun, r, &tm);
+        if (attrs.type != ASAtomFromString("Type3") || tm.v != HostFixed(60)) continue;
+        // The glyph procedures, parsed: "A" fills a rectangle, its d1 gives
+        // the glyph's width and box.
+        PDEId glyph = HostType3GlyphContent(HostElements::IdOf(reinterpret_cast<PDEObject>(font)), 'A');
+        ASSERT_NE(HostElements::Of().Find(glyph), nullptr);
+        EXPECT_EQ(HostElements::Of().Get(glyph).attrs.cacheDevice, 1);
+        EXPECT_EQ(HostElements::Of().Get(glyph).attrs.cacheDevParams[4], HostFixed(1000));
+        ASUns8 codes[16];
+        ASInt32 first = PDETextRunGetCharOffset(e, r), n = PDETextRunGetNumChars(e, r);
+        ASSERT_EQ(PDETextGetText(e, kPDETextRun, r, codes), 4);
+        for (ASInt32 k = 0; k < n; ++k) {
+          SCOPED_TRACE(k);
+          ASFixedRect box;
+          PDETextGetBBox(e, kPDETextChar, first + k, &box);
+          double l = HostReal(box.left), b = HostReal(box.bottom), rt = HostReal(box.right), t = HostReal(box.top);
+          // The red pixels near the box, in points (y up).
+          double pl = 1e9, pb = 1e9, pr = -1e9, pt = -1e9;
+          for (int y = std::max(0, static_cast<int>((120 - t - 3) * 2)); y < std::min(h, static_cast<int>((120 - b + 3) * 2)); ++y)
+            for (int x = std::max(0, static_cast<int>((l - 2) * 2)); x < std::min(w, static_cast<int>((rt + 2) * 2)); ++x)
+              if (red(x, y)) {
+                pl = std::min(pl, x / 2.0), pr = std::max(pr, (x + 1) / 2.0);
+                pt = std::max(pt, 120 - y / 2.0), pb = std::min(pb, 120 - (y + 1) / 2.0);
+              }
+          ASSERT_LT(pl, pr) << "nothing painted in the box";
+          // What is painted lies in the box; a square, and any glyph of an
+          // unskewed matrix, fills it to its edges.
+          EXPECT_GE(pl, l - 1);
+          EXPECT_LE(pr, rt + 1);
+          EXPECT_GE(pb, b - 1);
+          EXPECT_LE(pt, t + 1);
+          if (!c.skewed || codes[k] == 'A') {
+            EXPECT_NEAR(pl, l, 1);
+            EXPECT_NEAR(pr, rt, 1);
+            EXPECT_NEAR(pb, b, 1);
+            EXPECT_NEAR(pt, t, 1);
+          }
+          ++checked;
+        }
+      }
     }
-    ASSERT_NE(shapes, nullptr);
-    EXPECT_EQ(PDETextGetNumChars(shapes), 4);  // "ABAB" at (20, 60), 30 points
-    ASFixedRect box;
-    PDETextGetBBox(shapes, kPDETextChar, 1, &box);
-    const double expect[4] = {50, 60, 80, 90};  // glyph box 0 0 1000 1000 at 0.001
-    const ASFixed got[4] = {box.left, box.bottom, box.right, box.top};
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k] / 65536.0, expect[k], 0.5) << k;
+    EXPECT_EQ(checked, 4);
     PDPageReleasePDEContent(page, gHostBinding.extension);
     PDPageRelease(page);
     PDDocClose(doc);
