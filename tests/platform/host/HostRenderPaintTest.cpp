@@ -282,6 +282,35 @@ TEST_F(HostRenderPaintTest, TextInItsFonts) {
   for (const HostTestPage& p : pages) ExpectLikePoppler(p);
 }
 
+TEST_F(HostRenderPaintTest, Type3TextThroughItsGlyphProcedures) {
+  // Glyphs: a triangle, a square and a stroked line that declare their box
+  // (shapes in the text's colour), a glyph in colours of its own, and one
+  // that sets no colour and strokes in the text's stroke colour and width.
+  auto font = [](const char* matrix) {
+    return std::string("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 100 100] /FontMatrix ") + matrix +
+           " /CharProcs << /tri @0 /sq @1 /own @2 /bare @3 /line @4 >> /Encoding << /Type /Encoding /Differences [97 /tri "
+           "/sq /own /bare /line] >> /FirstChar 97 /LastChar 101 /Widths [110 110 110 110 110] /Resources << >> >>";
+  };
+  const std::vector<std::pair<std::string, std::string>> procs = {
+      {"<< >>", "100 0 0 0 100 100 d1 10 10 m 90 10 l 50 90 l f"},
+      {"<< >>", "100 0 0 0 100 100 d1 20 20 60 60 re f"},
+      {"<< >>", "100 0 d0 1 0 0 rg 10 10 80 80 re f 0 0 1 RG 10 w 10 10 m 90 90 l S"},
+      {"<< >>", "100 0 d0 20 20 m 80 80 l 20 80 l h S"},
+      {"<< >>", "100 0 0 0 100 100 d1 15 w 10 50 m 90 50 l S"}};
+  const std::string plain = "<< /Font << /T " + font("[0.01 0 0 0.01 0 0]") + " >> >>";
+  const HostTestPage pages[] = {
+      {"Type 3 glyphs in the text's colour and in their own",
+       "BT /T 20 Tf 0 0.5 0 rg 0.6 0 0.6 RG 3 w 5 70 Td (abcde) Tj 0 0 1 rg 0 -30 Td (edcba) Tj ET", plain, procs},
+      {"Type 3 glyphs through a turned and skewed font matrix",
+       "BT /T 24 Tf 0.8 0.2 0 rg 10 55 Td (abcd) Tj ET",
+       "<< /Font << /T " + font("[0.008 0.004 0.003 0.009 0 0]") + " >> >>", procs},
+      {"Type 3 glyphs under constant alpha",
+       "0 0 1 rg 0 0 100 50 re f BT /T 20 Tf 1 0 0 rg 5 60 Td (ab) Tj /A gs 0 -40 Td (abcd) Tj ET",
+       "<< /Font << /T " + font("[0.01 0 0 0.01 0 0]") + " >> /ExtGState << /A << /ca 0.5 /CA 0.5 >> >> >>", procs},
+  };
+  for (const HostTestPage& p : pages) ExpectLikePoppler(p);
+}
+
 TEST_F(HostRenderPaintTest, FormsAndTransparency) {
   const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] ";
   std::string blends, names;
