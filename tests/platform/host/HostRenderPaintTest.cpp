@@ -352,6 +352,25 @@ TEST_F(HostRenderPaintTest, FormsAndTransparency) {
          "q 10 10 60 30 re W n /S sh Q"},
         {form + "/Group << /S /Transparency >> /Resources << /ExtGState << /H << /ca 0.7 >> >> >> >>",
          "/H gs 0 g 10 60 30 30 re f 0.5 g 50 60 40 30 re f"}}},
+      {"a dash of thirteen lengths, taken by a form at its Do",
+       "0 0 1 RG 3 w [2 1 3 1 4 1 5 1 6 1 7 1 9] 0 d 5 90 m 95 90 l S /Fm Do",
+       "<< /XObject << /Fm @0 >> >>",
+       {{form + ">>", "5 70 m 95 70 l S 1 0 0 RG 5 50 m 95 50 l 95 10 l S"}}},
+      {"a soft mask lies where its ExtGState was set, not under the matrix of what it masks",
+       "0 1 0 rg 0 0 100 100 re f q /L gs 80 0 0 80 10 10 cm /Im Do Q",
+       "<< /ExtGState << /L << /SMask << /S /Luminosity /G @1 >> >> >> /XObject << /Im @0 >> >>",
+       {{"<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+         Bytes({255, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0})},
+        {form + "/Group << /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /S << /ShadingType 2 /ColorSpace "
+                "/DeviceGray /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >> >> >> >>",
+         "/S sh"}}},
+      {"each text run under its own ExtGState's soft mask and alpha",
+       "1 1 0 rg 0 0 100 100 re f BT /F 36 Tf 0 0 1 rg 5 55 Td (AB) Tj /L gs (CD) Tj /A gs 0 -45 Td (EFG) Tj ET",
+       "<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >> >> /ExtGState << /L << /SMask << /S "
+       "/Luminosity /G @0 >> >> /A << /SMask /None /ca 0.4 >> >> >>",
+       {{form + "/Group << /S /Transparency /CS /DeviceGray >> /Resources << /Shading << /S << /ShadingType 2 /ColorSpace "
+                "/DeviceGray /Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >> >> >> >> >>",
+         "/S sh"}}},
       {"an image and a shading under constant alpha",
        "0 1 0 rg 0 0 100 100 re f /A gs q 60 0 0 60 5 5 cm /Im Do Q q 40 40 50 50 re W n /Sh sh Q",
        "<< /ExtGState << /A << /ca 0.4 /BM /Multiply >> >> /XObject << /Im @0 >> /Shading << /Sh << /ShadingType 2 "
