@@ -242,22 +242,14 @@ TEST_F(HostRenderColorTest, DamagedImagesAndSpacesPaintTheirAreaAndSaySo) {
                     "<< /XObject << /A @0 /B @1 >> /ColorSpace << /S [/Separation /X /DeviceRGB << /FunctionType 9 >>] >> >>",
                     {{ImageDict(4, 4, "/DeviceRGB", 8, "/Filter /FlateDecode"), "not flate data"},
                      {ImageDict(4, 4, "/DeviceRGB", 3), "xx"}}};
-  PDDoc doc = Open(Write(page));
-  ASSERT_NE(doc, nullptr);
-  PDPage p = PDDocAcquirePage(doc, 0);
   HostRasterizer window(200, 200, HostMatrix{});
-  ASFixedMatrix m{2 * fixedOne, 0, 0, -2 * fixedOne, 0, 200 * fixedOne};
-  EXPECT_EQ(ErrorOf([&] { PDPageDrawContentsToWindow(p, window.Window(), nullptr, false, &m, nullptr, nullptr, nullptr); }), 0);
+  const std::string all = DrawIntoWindow(page, window);
   EXPECT_TRUE(window.AnyPixelSet(20, 120, 80, 180));   // A's area
   EXPECT_TRUE(window.AnyPixelSet(120, 20, 180, 80));   // B's area
   EXPECT_TRUE(window.AnyPixelSet(120, 120, 180, 180)); // the fill
   EXPECT_FALSE(window.AnyPixelSet(0, 0, 200, 8));
-  std::string all;
-  for (const std::string& s : window.Problems()) all += s + "\n";
   EXPECT_NE(all.find("cannot be decoded"), std::string::npos) << all;
   EXPECT_NE(all.find("depth"), std::string::npos) << all;
   EXPECT_NE(all.find("type 9"), std::string::npos) << all;
-  PDPageRelease(p);
-  PDDocClose(doc);
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostRasterizer.h"
 #include "tests/platform/host/HostDocTestBase.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 
@@ -93,6 +94,23 @@ class HostRenderPageTest : public HostDocTest {
     ExpectRendersAlike(host, poppler, name);
     if (const char* keep = std::getenv("DV_RENDER_DIFF_DIR"))
       std::filesystem::copy_file(pdf, std::string(keep) + "/" + name + ".pdf", std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Draws the page through the host's drawing entry into `window` (200 x
+  // 200 pixels, two a point); answers the problems the drawing noted, one
+  // a line.
+  std::string DrawIntoWindow(const HostTestPage& page, HostRasterizer& window) {
+    PDDoc doc = Open(Write(page));
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return {};
+    PDPage p = PDDocAcquirePage(doc, 0);
+    ASFixedMatrix m{2 * fixedOne, 0, 0, -2 * fixedOne, 0, 200 * fixedOne};
+    EXPECT_EQ(ErrorOf([&] { PDPageDrawContentsToWindow(p, window.Window(), nullptr, false, &m, nullptr, nullptr, nullptr); }), 0);
+    PDPageRelease(p);
+    PDDocClose(doc);
+    std::string all;
+    for (const std::string& s : window.Problems()) all += s + "\n";
+    return all;
   }
 
   // Pixels that are not white.

@@ -210,8 +210,16 @@ TEST_F(HostRenderPaintTest, TextInItsFonts) {
     gids += static_cast<char>(g >> 8), gids += static_cast<char>(g & 0xFF);
     w += std::to_string(g) + " [" + std::to_string(dejavu.Advance(g)) + "] ";
   }
+  std::string gidHex;
+  for (unsigned char c : gids) gidHex += "0123456789abcdef"[c >> 4], gidHex += "0123456789abcdef"[c & 15];
   const std::string descriptor = "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
                                  "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 @0 >>";
+  auto cidFont = [&](const char* encoding) {
+    return std::string("<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /") + encoding +
+           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry "
+           "(Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /W [" + w + "] /FontDescriptor " +
+           descriptor + " >>] >> >> >>";
+  };
   // A URW Type 1 program embedded, its codes renamed.
   const std::string t1 = FileBytes("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
   HostType1Font::Embedded embedded = HostType1Font::ForDocument(t1);
@@ -250,24 +258,12 @@ TEST_F(HostRenderPaintTest, TextInItsFonts) {
            "] /Encoding /WinAnsiEncoding /FontDescriptor " + descriptor + " >> >> >>",
        {{"<< >>", dejavu.bytes}}, 220},
       {"an embedded TrueType font as a CID font",
-       "BT /F 16 Tf 5 60 Td <" + [&] {
-         std::string hex;
-         for (unsigned char c : gids) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
-         return hex;
-       }() + "> Tj ET",
-       "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H /DescendantFonts [<< "
-       "/Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
-       "/Supplement 0 >> /CIDToGIDMap /Identity /W [" + w + "] /FontDescriptor " + descriptor + " >>] >> >> >>",
+       "BT /F 16 Tf 5 60 Td <" + gidHex + "> Tj ET",
+       cidFont("Identity-H"),
        {{"<< >>", dejavu.bytes}}, 150},
       {"an embedded TrueType font as a CID font written downwards",
-       "BT /F 14 Tf 60 140 Td <" + [&] {
-         std::string hex;
-         for (unsigned char c : gids) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
-         return hex;
-       }() + "> Tj ET",
-       "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-V /DescendantFonts [<< "
-       "/Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
-       "/Supplement 0 >> /CIDToGIDMap /Identity /W [" + w + "] /FontDescriptor " + descriptor + " >>] >> >> >>",
+       "BT /F 14 Tf 60 140 Td <" + gidHex + "> Tj ET",
+       cidFont("Identity-V"),
        {{"<< >>", dejavu.bytes}}, 150, 150},
       {"an embedded Type 1 font with its codes renamed",
        "BT /F 20 Tf 5 50 Td (abcdefg) Tj ET",
@@ -429,23 +425,15 @@ TEST_F(HostRenderPaintTest, DamagedFontsShadingsAndPatternsDrawWhatTheyCan) {
                      {"<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
                       "/Resources << /Pattern << >> >> >>",
                       "/Pattern cs /Self scn 0 0 10 10 re f"}}};
-  PDDoc doc = Open(Write(page));
-  ASSERT_NE(doc, nullptr);
-  PDPage p = PDDocAcquirePage(doc, 0);
   HostRasterizer window(200, 200, HostMatrix{});
-  ASFixedMatrix m{2 * fixedOne, 0, 0, -2 * fixedOne, 0, 200 * fixedOne};
-  EXPECT_EQ(ErrorOf([&] { PDPageDrawContentsToWindow(p, window.Window(), nullptr, false, &m, nullptr, nullptr, nullptr); }), 0);
+  const std::string all = DrawIntoWindow(page, window);
   // Standard fonts stand in for programs that cannot be read.
   EXPECT_TRUE(window.AnyPixelSet(10, 20, 60, 40));
   EXPECT_TRUE(window.AnyPixelSet(110, 20, 160, 40));
   // The triangle read before the data ends.
   EXPECT_TRUE(window.AnyPixelSet(80, 120, 100, 140));
-  std::string all;
-  for (const std::string& s : window.Problems()) all += s + "\n";
   EXPECT_NE(all.find("program that cannot be read (FontFile2): standard NimbusSans-Regular stands in"), std::string::npos) << all;
   EXPECT_NE(all.find("program that cannot be read (FontFile3)"), std::string::npos) << all;
   EXPECT_NE(all.find("a pattern of type 0"), std::string::npos) << all;
-  PDPageRelease(p);
-  PDDocClose(doc);
 }
 }  // namespace
