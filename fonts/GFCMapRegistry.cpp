@@ -7,6 +7,7 @@
 #include "foundation/system/GStream.h"
 #include "fonts/GFCMap.h"
 #include "fonts/GFCMapReader.h"
+#include "fonts/GFFontFolder.h"
 #include "fonts/GFFontRecord.h"
 
 namespace {
@@ -33,12 +34,27 @@ void GFCMapRegistry::Install(GFCMapRegistry* registry) {
 
 GFCMapRegistry* GFCMapRegistry::Get() { return gInstalled; }
 
+void GFCMapRegistry::AddFolderOnFirstUse(const GFile& folder) { fWaiting.push_back(folder); }
+
+void GFCMapRegistry::ScanWaitingFolders() {
+  if (fWaiting.empty()) return;
+  // Taken first: the scan adds its records through Add, which comes here.
+  std::vector<GFile> folders;
+  folders.swap(fWaiting);
+  for (const GFile& folder : folders) {
+    GFAddFontFolder(folder);
+    GFRegisterFontLocation(folder, true);
+  }
+}
+
 void GFCMapRegistry::Add(GFCMapFileInfo* record) {
+  ScanWaitingFolders();
   ForgetParsed();
   fTable.Add(record, GFNormalizeName(record->GetName()));
 }
 
 GFCMap* GFCMapRegistry::Find(const GFNormalizedName& name) {
+  ScanWaitingFolders();
   if (GFCMap* const* parsed = fParsed.FindValue(name)) return *parsed;
   // Names without records are not remembered, so that a CMap full of
   // unknown names cannot fill the table.
@@ -58,6 +74,7 @@ GFCMap* GFCMapRegistry::Find(const GFNormalizedName& name) {
 }
 
 void GFCMapRegistry::SetActiveAt(const GFile& folder, bool active) {
+  ScanWaitingFolders();
   ForgetParsed();
   fTable.SetActiveAt(folder, active);
 }

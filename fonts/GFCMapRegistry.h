@@ -9,9 +9,18 @@
 // CMap that names itself, directly or through others, gets no parent instead
 // of parsing itself again: the work one CMap can cause is at most one parse
 // of each registered CMap.
+//
+// A folder can be given to scan on first use: its files are registered when
+// the registry is first asked for a CMap or given a record or a folder
+// switch, in the order they would have been at once. Most runs never look a
+// CMap up, and reading the names of a few hundred CMap files costs more than
+// the rest of a start.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "foundation/system/GFile.h"
 
 #include "fonts/GFFontRecordTable.h"
 
@@ -33,10 +42,17 @@ class GFCMapRegistry {
   // The shared CMap of the name, or null (also while it is being parsed).
   GFCMap* Find(const GFNormalizedName& name);
   void SetActiveAt(const GFile& folder, bool active);
+  // Scans the folder's files and switches its records on when the registry
+  // is first used (see above).
+  void AddFolderOnFirstUse(const GFile& folder);
+  // The records registered so far (a folder waiting for first use has none).
   const GFFontRecordTable& Table() const { return fTable; }
 
  private:
   void ForgetParsed();
+  void ScanWaitingFolders();
+
+  std::vector<GFile> fWaiting;
 
   GFFontRecordTable fTable;
   // Null for a name being parsed or whose records do not open.

@@ -1,6 +1,8 @@
 #include "foundation/base/UnicodeEncoding.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/base/GEncodingTables.h"
 #include "foundation/base/GHashTable.h"
@@ -27,6 +29,15 @@ uint8_t gMacRomanReverse[256];
 GHashTable<int32_t, GBytes>* gCodeToName = nullptr;
 GHashTable<int32_t, GBytesArray*>* gCodeToNames = nullptr;
 GBytesIntMap* gNameToCode = nullptr;
+// The maps are made on the first lookup after a start, not by the start: the
+// glyph list's thousands of names are a noticeable share of every start, and
+// most runs never ask for a name.
+bool gGlyphNamesWanted = false;
+std::atomic<bool> gGlyphNamesMade{false};
+std::mutex gGlyphNamesLock;
+// True when the glyph-name maps are there, made now if this is the first
+// lookup since the start.
+bool GlyphNameMapsReady();
 
 GBytes Borrowed(const char* name) {
   GBytes b;
@@ -177,7 +188,7 @@ int UnicodeEncoding::ConvertToUnicode(const GBytes& own, GEncoding*, GBytes& out
 
 void UnicodeEncoding::NamesOfCode(const GCharCode& code, GBytesArray& names) {
   names.RemoveAll();
-  if ((code.Length() != 1 && code.Length() != 2) || gCodeToName == nullptr) return;
+  if ((code.Length() != 1 && code.Length() != 2) || !GlyphNameMapsReady()) return;
   const int32_t value = static_cast<int32_t>(code.Value());
   if (const GBytes* one = gCodeToName->FindValue(value)) {
     names.Append(*one);
@@ -188,7 +199,7 @@ void UnicodeEncoding::NamesOfCode(const GCharCode& code, GBytesArray& names) {
 
 void UnicodeEncoding::CodeToName(const GCharCode& code, GBytes& name) {
   name.SetLength(0);
-  if ((code.Length() != 1 && code.Length() != 2) || gCodeToName == nullptr) return;
+  if ((code.Length() != 1 && code.Length() != 2) || !GlyphNameMapsReady()) return;
   const int32_t value = static_cast<int32_t>(code.Value());
   if (const GBytes* one = gCodeToName->FindValue(value)) {
     name = *one;
@@ -199,7 +210,7 @@ void UnicodeEncoding::CodeToName(const GCharCode& code, GBytes& name) {
 
 void UnicodeEncoding::NameToCode(const GBytes& name, GCharCode& code) {
   code.Clear();
-  if (gNameToCode == nullptr) return;
+  if (!GlyphNameMapsReady()) return;
   if (const int32_t* value = gNameToCode->FindValue(name)) code.SetUnit(static_cast<uint16_t>(*value));
 }
 
@@ -220,6 +231,12 @@ void BuildSingleByteReverseMaps() {
     AddReverse(gPDFDocReverse, kPDFDocTable.data(), i);
   }
   FreeSingleByteReverseMaps();
+  std::lock_guard<std::mutex> lock(gGlyphNamesLock);
+  gGlyphNamesWanted = true;
+}
+
+namespace {
+void MakeGlyphNameMaps() {
   gCodeToName = new GHashTable<int32_t, GBytes>();
   gCodeToNames = new GHashTable<int32_t, GBytesArray*>();
   gNameToCode = new GBytesIntMap();
@@ -244,7 +261,20 @@ void BuildSingleByteReverseMaps() {
   }
 }
 
+bool GlyphNameMapsReady() {
+  if (gGlyphNamesMade.load(std::memory_order_acquire)) return true;
+  std::lock_guard<std::mutex> lock(gGlyphNamesLock);
+  if (!gGlyphNamesWanted) return false;
+  if (gCodeToName == nullptr) MakeGlyphNameMaps();
+  gGlyphNamesMade.store(true, std::memory_order_release);
+  return true;
+}
+}  // namespace
+
 void FreeSingleByteReverseMaps() {
+  std::lock_guard<std::mutex> lock(gGlyphNamesLock);
+  gGlyphNamesWanted = false;
+  gGlyphNamesMade.store(false, std::memory_order_release);
   if (gCodeToNames != nullptr) {
     for (GHashTable<int32_t, GBytesArray*>::Iterator it(*gCodeToNames); it.Next();) delete it.Value();
   }

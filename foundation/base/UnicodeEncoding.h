@@ -48,6 +48,8 @@ extern const std::array<uint16_t, 256> kASCIITable;
 
 // Built by the foundation start before the encodings are created, freed by
 // its stop: the reverse tables (UTF-16 unit below 256 to the lowest byte of
-// MacRoman, WinAnsi and PDFDoc) and the glyph-name maps.
+// MacRoman, WinAnsi and PDFDoc) and the glyph-name maps. The glyph-name maps
+// are made on their first lookup after the start; before a start and after
+// the stop lookups find nothing.
 void BuildSingleByteReverseMaps();
 void FreeSingleByteReverseMaps();

@@ -2,7 +2,6 @@
 
 #include "fonts/GFCMapReader.h"
 #include "fonts/GFCMapRegistry.h"
-#include "fonts/GFFontFolder.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFolderTable.h"
 #include "pdfmodel/cos/XAEngine.h"
@@ -12,8 +11,9 @@ void XAFontModule::Init() {
   GFCMapRegistry::Install(new GFCMapRegistry);
   GFile folder;
   if (!GetFolderCopy(kCMapFolderKind, folder)) return;
-  GFAddFontFolder(folder);
-  GFRegisterFontLocation(folder, true);
+  // Registered and switched on when a CMap is first asked for: most runs
+  // never need one, and reading the folder's names is most of a start.
+  GFCMapRegistry::Get()->AddFolderOnFirstUse(folder);
 }
 
 void XAFontModule::Exit() {

@@ -1,7 +1,7 @@
 // The module of the PDF font code. Its start sets up the CMap machinery the
 // font code uses: the CMap keywords, a fresh CMap registry, and the
-// plug-in's "CMap" folder (folder kind 7) scanned and switched on as a font
-// location. Its stop installs no registry and frees the keywords.
+// plug-in's "CMap" folder (folder kind 7), scanned and switched on as a font
+// location when a CMap is first asked for. Its stop installs no registry and frees the keywords.
 #pragma once
 
 #include <cstdint>

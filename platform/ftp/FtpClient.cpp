@@ -3,6 +3,7 @@
 #include "platform/win/Windows.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -17,8 +18,50 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace {
+
+std::mutex gMutex;
+
+// libcurl's calls, from the library loaded on the first connection: libcurl
+// brings some twenty libraries of its own (TLS, Kerberos, LDAP...), and
+// loading them with the plug-ins was a good part of every host start.
+struct CurlCalls {
+  CURLcode (*globalInit)(long);
+  void (*globalCleanup)();
+  CURL* (*easyInit)();
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*easyPerform)(CURL*);
+  char* (*easyEscape)(CURL*, const char*, int);
+  void (*free)(void*);
+  void (*easyCleanup)(CURL*);
+};
+const CurlCalls* gCurl = nullptr;
+
+// Loads libcurl once (under gMutex); null when it cannot be loaded. The
+// library stays loaded: connections of other threads may still use it.
+const CurlCalls* LoadCurl() {
+  static CurlCalls calls;
+  if (gCurl) return gCurl;
+  // Debian ships libcurl built over OpenSSL or over GnuTLS.
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) library = dlopen("libcurl-gnutls.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return nullptr;
+  auto find = [&](auto& slot, const char* name) {
+    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+    return slot != nullptr;
+  };
+  if (!(find(calls.globalInit, "curl_global_init") && find(calls.globalCleanup, "curl_global_cleanup") &&
+        find(calls.easyInit, "curl_easy_init") && find(calls.easySetopt, "curl_easy_setopt") &&
+        find(calls.easyPerform, "curl_easy_perform") && find(calls.easyEscape, "curl_easy_escape") &&
+        find(calls.free, "curl_free") && find(calls.easyCleanup, "curl_easy_cleanup"))) {
+    dlclose(library);
+    return nullptr;
+  }
+  gCurl = &calls;
+  return gCurl;
+}
 
 struct Connection {
   std::string host;
@@ -34,11 +77,10 @@ struct Connection {
   int fd = -1;            // the local file of the transfer under way
   bool writeFailed = false;
   ~Connection() {
-    if (curl) curl_easy_cleanup(curl);
+    if (curl) gCurl->easyCleanup(curl);
   }
 };
 
-std::mutex gMutex;
 std::map<int32_t, std::unique_ptr<Connection>> gConnections;
 int32_t gNextId = 1;
 bool gCurlStarted = false;
@@ -158,13 +200,13 @@ int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_
 
 // Options every request of a connection shares.
 void Common(Connection* c) {
-  curl_easy_setopt(c->curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c->curl, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(c->curl, CURLOPT_CONNECTTIMEOUT, c->timeout);
-  curl_easy_setopt(c->curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, c->timeout);
-  curl_easy_setopt(c->curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c->curl, CURLOPT_LOW_SPEED_TIME, c->timeout);
-  curl_easy_setopt(c->curl, CURLOPT_FTP_USE_EPSV, 1L);
+  gCurl->easySetopt(c->curl, CURLOPT_NOSIGNAL, 1L);
+  gCurl->easySetopt(c->curl, CURLOPT_PROTOCOLS_STR, "ftp");
+  gCurl->easySetopt(c->curl, CURLOPT_CONNECTTIMEOUT, c->timeout);
+  gCurl->easySetopt(c->curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, c->timeout);
+  gCurl->easySetopt(c->curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  gCurl->easySetopt(c->curl, CURLOPT_LOW_SPEED_TIME, c->timeout);
+  gCurl->easySetopt(c->curl, CURLOPT_FTP_USE_EPSV, 1L);
 }
 
 }  // namespace
@@ -176,7 +218,8 @@ int32_t FtpOpen(const char* server, int32_t port, int32_t option) {
   {
     std::lock_guard<std::mutex> lock(gMutex);
     if (!gCurlStarted) {
-      if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return Fail(kFtpErrorOutOfMemory);
+      if (!LoadCurl()) return Fail(kFtpErrorConnect);
+      if (gCurl->globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return Fail(kFtpErrorOutOfMemory);
       gCurlStarted = true;
     }
   }
@@ -185,7 +228,7 @@ int32_t FtpOpen(const char* server, int32_t port, int32_t option) {
   c->port = port;
   c->timeout = option > 0 ? option : 30;
   if (const int32_t error = Probe(c->host, c->port, c->timeout)) return Fail(error);
-  c->curl = curl_easy_init();
+  c->curl = gCurl->easyInit();
   if (!c->curl) return Fail(kFtpErrorOutOfMemory);
   std::lock_guard<std::mutex> lock(gMutex);
   c->id = gNextId++;
@@ -200,13 +243,13 @@ int32_t FtpLogin(int32_t connection, const char* user, const char* password, int
   if (!c) return Fail(kFtpErrorInvalidHandle);
   c->loggedIn = false;
   Common(c);
-  curl_easy_setopt(c->curl, CURLOPT_URL, BaseUrl(*c).c_str());
-  curl_easy_setopt(c->curl, CURLOPT_USERNAME, user && *user ? user : "anonymous");
-  curl_easy_setopt(c->curl, CURLOPT_PASSWORD, password ? password : "");
+  gCurl->easySetopt(c->curl, CURLOPT_URL, BaseUrl(*c).c_str());
+  gCurl->easySetopt(c->curl, CURLOPT_USERNAME, user && *user ? user : "anonymous");
+  gCurl->easySetopt(c->curl, CURLOPT_PASSWORD, password ? password : "");
   // Logging in and asking for the start folder, nothing transferred; the
   // connection stays open for the fetches that follow.
-  curl_easy_setopt(c->curl, CURLOPT_NOBODY, 1L);
-  const CURLcode code = curl_easy_perform(c->curl);
+  gCurl->easySetopt(c->curl, CURLOPT_NOBODY, 1L);
+  const CURLcode code = gCurl->easyPerform(c->curl);
   if (code != CURLE_OK) return Fail(ErrorOf(code));
   c->loggedIn = true;
   return 0;
@@ -225,10 +268,10 @@ int32_t FtpGetFile(int32_t connection, const char* localPath, const char* remote
   while (true) {
     const size_t slash = name.find('/', start);
     const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    char* escaped = curl_easy_escape(c->curl, part.c_str(), static_cast<int>(part.size()));
+    char* escaped = gCurl->easyEscape(c->curl, part.c_str(), static_cast<int>(part.size()));
     if (!escaped) return Fail(kFtpErrorOutOfMemory);
     path += escaped;
-    curl_free(escaped);
+    gCurl->free(escaped);
     if (slash == std::string::npos) break;
     path += '/';
     start = slash + 1;
@@ -240,16 +283,16 @@ int32_t FtpGetFile(int32_t connection, const char* localPath, const char* remote
   c->statistics = FtpStatistics{};
   c->reported = 0;
   Common(c);
-  curl_easy_setopt(c->curl, CURLOPT_NOBODY, 0L);
-  curl_easy_setopt(c->curl, CURLOPT_URL, (BaseUrl(*c) + path).c_str());
-  curl_easy_setopt(c->curl, CURLOPT_WRITEFUNCTION, WriteData);
-  curl_easy_setopt(c->curl, CURLOPT_WRITEDATA, c);
-  curl_easy_setopt(c->curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c->curl, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(c->curl, CURLOPT_XFERINFODATA, c);
-  const CURLcode code = curl_easy_perform(c->curl);
-  curl_easy_setopt(c->curl, CURLOPT_NOPROGRESS, 1L);
-  curl_easy_setopt(c->curl, CURLOPT_WRITEFUNCTION, nullptr);
+  gCurl->easySetopt(c->curl, CURLOPT_NOBODY, 0L);
+  gCurl->easySetopt(c->curl, CURLOPT_URL, (BaseUrl(*c) + path).c_str());
+  gCurl->easySetopt(c->curl, CURLOPT_WRITEFUNCTION, WriteData);
+  gCurl->easySetopt(c->curl, CURLOPT_WRITEDATA, c);
+  gCurl->easySetopt(c->curl, CURLOPT_NOPROGRESS, 0L);
+  gCurl->easySetopt(c->curl, CURLOPT_XFERINFOFUNCTION, Progress);
+  gCurl->easySetopt(c->curl, CURLOPT_XFERINFODATA, c);
+  const CURLcode code = gCurl->easyPerform(c->curl);
+  gCurl->easySetopt(c->curl, CURLOPT_NOPROGRESS, 1L);
+  gCurl->easySetopt(c->curl, CURLOPT_WRITEFUNCTION, nullptr);
   int32_t error = c->writeFailed ? kFtpErrorWriteLocalFile : ErrorOf(code);
   if (close(c->fd) != 0 && error == kFtpErrorNone) error = kFtpErrorWriteLocalFile;
   c->fd = -1;
@@ -293,7 +336,7 @@ void FtpRelease() {
   ++gReleases;
   std::lock_guard<std::mutex> lock(gMutex);
   if (gCurlStarted && gConnections.empty()) {
-    curl_global_cleanup();
+    gCurl->globalCleanup();
     gCurlStarted = false;
   }
 }

@@ -315,6 +315,33 @@ TEST_F(GFCMapRegistryTest, FindsPopplerCMapsAndConvertsJapaneseText) {
   EXPECT_EQ(GFCMapRegistry::Get()->Find(GFNormalizeName(GText("AdobeJapan1UCS2"))), nullptr);
 }
 
+// A folder given for first use is read when the registry is first used, in
+// the place it was given: its records come before a record added later, and
+// a switch of the folder applies to its records.
+TEST_F(GFCMapRegistryTest, ReadsAFolderForFirstUseBeforeWhatCameAfterIt) {
+  const auto dir = dir_ / "waiting";
+  const auto later = dir_ / "later";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(later);
+  Write(dir / "Twice", "%!PS-Adobe-3.0 Resource-CMap\n/CMapName /Twice def\n1 begincidrange <00> <ff> 1 endcidrange endcmap\n");
+  Write(later / "Twice", "%!PS-Adobe-3.0 Resource-CMap\n/CMapName /Twice def\n1 begincidrange <00> <ff> 500 endcidrange endcmap\n");
+  GFCMapRegistry* registry = GFCMapRegistry::Get();
+  registry->AddFolderOnFirstUse(Native(dir / ""));
+  EXPECT_EQ(registry->Table().KeyCount(), 0);
+  registry->Add(new GFCMapFileInfo(GForkSpec(GText(), Native(later / "Twice")), GText("Twice"), false));
+  registry->SetActiveAt(Native(later / ""), true);
+  GFCMap* first = registry->Find(GFNormalizeName(GText("Twice")));
+  ASSERT_NE(first, nullptr);
+  int32_t cid = 0;
+  EXPECT_TRUE(first->LookupCode(Code({0x00}), cid));
+  EXPECT_EQ(cid, 1);  // the waiting folder's record, given first
+  registry->SetActiveAt(Native(dir / ""), false);
+  GFCMap* second = registry->Find(GFNormalizeName(GText("Twice")));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->LookupCode(Code({0x00}), cid));
+  EXPECT_EQ(cid, 500);
+}
+
 namespace {
 // A CMap file record that counts how often its file is opened.
 class CountedCMapFile : public GFCMapFileInfo {

@@ -22,9 +22,12 @@ TEST_F(XAFontModuleTest, InstallsARegistryOverTheCMapFolderAndRemovesItAtExit) {
   XAFontModule::Instance().Init();
   ASSERT_NE(GFCMapRegistry::Get(), nullptr);
   EXPECT_NE(GFCMapRegistry::Get(), before);
+  // The folder is read when a CMap is first asked for, not at the start.
+  EXPECT_EQ(GFCMapRegistry::Get()->Table().KeyCount(), 0);
   GFCMap* cmap = GFCMapRegistry::Get()->Find(GFNormalizeName(GText("Adobe-Japan1-UCS2")));
   ASSERT_NE(cmap, nullptr);
   EXPECT_EQ(cmap->GetKind(), GFCMap::kUnicode);
+  EXPECT_EQ(GFCMapRegistry::Get()->Table().KeyCount(), 1);
   XAFontModule::Instance().Exit();
   EXPECT_EQ(GFCMapRegistry::Get(), nullptr);
   FreeFolderTable();
