@@ -10,6 +10,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "binding/SupportCalls.h"
 #include "platform/host/Host.h"
 #include "tests/platform/host/PdfFixtures.h"
@@ -44,6 +45,18 @@ class HostDocTest : public testing::Test {
     ASPathName p = path.empty() ? nullptr : PathName(path);
     PDDocSave(doc, flags, p, ASGetDefaultFileSys(), nullptr, nullptr);
     if (p) ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+  }
+  // Writes the page's edited content into it, releases the page, saves the
+  // document whole as `name` in the test folder and closes it: the saved
+  // file's path.
+  std::string WriteContentAndSave(PDDoc doc, PDPage page, const std::string& name) {
+    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+    PDPageReleasePDEContent(page, gHostBinding.extension);
+    PDPageRelease(page);
+    std::string out = TempPath(name);
+    Save(doc, PDSaveFull, out);
+    PDDocClose(doc);
+    return out;
   }
   ASAtom A(const char* text) { return ASAtomFromString(text); }
 

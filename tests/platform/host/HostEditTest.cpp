@@ -577,12 +577,7 @@ TEST_F(HostEditTest, SystemFontsOfTheFontFolderMakeDocumentFonts) {
   PDEContentAddElem(content, 0, text);
   PDERelease(text);
   PDERelease(font);
-  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-  PDPageRelease(page);
-  std::string out = TempPath("font-out.pdf");
-  Save(doc, PDSaveFull, out);
-  PDDocClose(doc);
+  std::string out = WriteContentAndSave(doc, page, "font-out.pdf");
   EXPECT_NE(ReadFileBytes(out).find("/FontFile2"), std::string::npos);
   std::string ppm = Render(out);
   EXPECT_EQ(Pixel(ppm, 29, 300 - 170), (std::array<int, 3>{0, 0, 0}));  // the stem of the first "H"
@@ -653,12 +648,7 @@ TEST_F(HostEditTest, ImagesAreCreatedFromSamplesWithTheFiltersGiven) {
   EXPECT_EQ(ErrorOf([&] { PDEImageCreate(&attrs, sizeof attrs, nullptr, 0, rgb, nullptr, &jbig2, nullptr, samples.data(), 12); }),
             kErrCosFilter);
   PDERelease(rgb);
-  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-  PDPageRelease(page);
-  std::string out = TempPath("img-out.pdf");
-  Save(doc, PDSaveFull, out);
-  PDDocClose(doc);
+  std::string out = WriteContentAndSave(doc, page, "img-out.pdf");
   std::string ppm = Render(out);
   for (int i = 0; i < at; ++i) {
     SCOPED_TRACE(cases[i].filter ? cases[i].filter : "none");
@@ -958,12 +948,7 @@ TEST_F(HostEditTest, SystemFontsWithAnEncodingShowTheGlyphsItNames) {
     PDEContentAddElem(content, 0, text);
     PDERelease(text);
     PDERelease(font);
-    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-    PDPageReleasePDEContent(page, gHostBinding.extension);
-    PDPageRelease(page);
-    std::string out = TempPath("enc-out" + std::to_string(i) + ".pdf");
-    Save(doc, PDSaveFull, out);
-    PDDocClose(doc);
+    std::string out = WriteContentAndSave(doc, page, "enc-out" + std::to_string(i) + ".pdf");
 
     // The saved font: its encoding and its whole program.
     QPDF q;
@@ -1065,12 +1050,7 @@ TEST_F(HostEditTest, FontsAreMadeFromTheirAttributes) {
   bad.type = ASAtomFromString("Type1");
   EXPECT_EQ(ErrorOf([&] { PDEFontCreate(&bad, sizeof bad, 40, 30, widths, nullptr); }), kErrBadParameter);
   EXPECT_EQ(ErrorOf([&] { PDEFontCreate(nullptr, 0, 0, 0, nullptr, nullptr); }), kErrBadParameter);
-  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-  PDPageRelease(page);
-  std::string out = TempPath("attrs-out.pdf");
-  Save(doc, PDSaveFull, out);
-  PDDocClose(doc);
+  std::string out = WriteContentAndSave(doc, page, "attrs-out.pdf");
   std::string ppm = Render(out);
   for (int i = 0; i < 3; ++i) {
     // Ink on each line, above its baseline.
@@ -1118,12 +1098,7 @@ TEST_F(HostEditTest, FontsAreEmbeddedAndSubsetWhenAsked) {
   PDEFontSubsetNow(font, cos);
   PDEFontSubsetNow(font, cos);  // once a subset, it stays that subset
   PDERelease(font);
-  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-  PDPageRelease(page);
-  std::string out = TempPath("subset-out.pdf");
-  Save(doc, PDSaveFull, out);
-  PDDocClose(doc);
+  std::string out = WriteContentAndSave(doc, page, "subset-out.pdf");
 
   QPDF q;
   q.processFile(out.c_str());
@@ -1198,12 +1173,7 @@ TEST_F(HostEditTest, CIDFontsWithIdentityCodesAreEmbeddedAndSubset) {
   PDERelease(text);
   PDEFontSubsetNow(font, cos);
   PDERelease(font);
-  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-  PDPageRelease(page);
-  std::string out = TempPath("cid-out.pdf");
-  Save(doc, PDSaveFull, out);
-  PDDocClose(doc);
+  std::string out = WriteContentAndSave(doc, page, "cid-out.pdf");
 
   QPDF q;
   q.processFile(out.c_str());

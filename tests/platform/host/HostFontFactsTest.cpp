@@ -73,12 +73,7 @@ class HostFontFactsTest : public HostRenderTest {
     PDEContentAddElem(content, 0, text);
     PDERelease(text);
     if (subset) PDEFontSubsetNow(shown, cos);
-    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-    PDPageReleasePDEContent(page, gHostBinding.extension);
-    PDPageRelease(page);
-    std::string out = TempPath(name + "-out.pdf");
-    Save(doc, PDSaveFull, out);
-    PDDocClose(doc);
+    std::string out = WriteContentAndSave(doc, page, name + "-out.pdf");
     return out;
   }
   // Whether the render has ink in the text's line.

@@ -103,12 +103,7 @@ class HostSysFontTest : public HostRenderTest {
     PDEContentAddElem(content, 0, text);
     PDERelease(text);
     if (subset) PDEFontSubsetNow(font, cos);
-    EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
-    PDPageReleasePDEContent(page, gHostBinding.extension);
-    PDPageRelease(page);
-    std::string out = TempPath(name + "-out.pdf");
-    Save(doc, PDSaveFull, out);
-    PDDocClose(doc);
+    std::string out = WriteContentAndSave(doc, page, name + "-out.pdf");
     return out;
   }
   static double HostRealOf(ASFixed f) { return f / 65536.0; }
