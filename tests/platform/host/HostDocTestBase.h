@@ -9,6 +9,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/SupportCalls.h"
@@ -45,6 +46,19 @@ class HostDocTest : public testing::Test {
     ASPathName p = path.empty() ? nullptr : PathName(path);
     PDDocSave(doc, flags, p, ASGetDefaultFileSys(), nullptr, nullptr);
     if (p) ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+  }
+  // A new text element of one run of `codes` in `font`, 40 points high,
+  // starting at (20, 100) in the default graphics state.
+  PDEText NewTextRun(PDEFont font, const std::string& codes) {
+    PDEText text = PDETextCreate();
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    PDETextState ts;
+    ts.fontSize = 40 * fixedOne;
+    ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, 20 * fixedOne, 100 * fixedOne}, id{fixedOne, 0, 0, fixedOne, 0, 0};
+    PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.data()), static_cast<ASInt32>(codes.size()), font,
+               &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+    return text;
   }
   // Writes the page's edited content into it, releases the page, saves the
   // document whole as `name` in the test folder and closes it: the saved

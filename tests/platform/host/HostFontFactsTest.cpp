@@ -15,7 +15,6 @@
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {
-ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
 const std::string kURW = "/usr/share/fonts/type1/urw-base35/";
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 
@@ -59,14 +58,7 @@ class HostFontFactsTest : public HostRenderTest {
     CosDoc cos = PDDocGetCosDoc(doc);
     PDPage page = PDDocAcquirePage(doc, 0);
     PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-    PDEText text = PDETextCreate();
-    PDEGraphicState gs;
-    PDEDefaultGState(&gs, sizeof gs);
-    PDETextState ts;
-    ts.fontSize = F(40);
-    ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(100)}, id{fixedOne, 0, 0, fixedOne, 0, 0};
-    PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.data()), static_cast<ASInt32>(codes.size()), font,
-               &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+    PDEText text = NewTextRun(font, codes);
     if (change) PDETextRunSetFont(text, 0, change);
     PDEFont shown = change ? change : font;
     PDEFontCreateCosObj(shown, cos);

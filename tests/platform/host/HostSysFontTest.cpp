@@ -15,8 +15,6 @@
 #include "tests/platform/host/HostRenderTestBase.h"
 
 namespace {
-ASFixed F(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
-
 const char kDroid[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 const char kNotoCJK[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 const char kC059[] = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
@@ -86,14 +84,7 @@ class HostSysFontTest : public HostRenderTest {
     PDPage page = PDDocAcquirePage(doc, 0);
     PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
     PDEFontCreateCosObj(font, cos);
-    PDEText text = PDETextCreate();
-    PDEGraphicState gs;
-    PDEDefaultGState(&gs, sizeof gs);
-    PDETextState ts;
-    ts.fontSize = F(40);
-    ASFixedMatrix tm{fixedOne, 0, 0, fixedOne, F(20), F(100)}, id{fixedOne, 0, 0, fixedOne, 0, 0};
-    PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.data()), static_cast<ASInt32>(codes.size()), font,
-               &gs, sizeof gs, &ts, sizeof ts, &tm, &id);
+    PDEText text = NewTextRun(font, codes);
     if (chars) *chars = PDETextGetNumChars(text);
     for (ASInt32 i = 0; widths && i < PDETextGetNumChars(text); ++i) {
       ASFixedPoint advance;
