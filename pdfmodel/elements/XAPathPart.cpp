@@ -10,12 +10,7 @@
 
 namespace {
 
-class WholePathPartModule : public GModule {
- public:
-  void Init() override { SetStarted(true); }
-  void Exit() override { SetStarted(false); }
-};
-WholePathPartModule gWholePathPartModule;
+GFlagModule gWholePathPartModule;
 struct WholePathPartRegistration {
   WholePathPartRegistration() { RegisterEngineModule(&gWholePathPartModule); }
 } gWholePathPartRegistration;

@@ -11,12 +11,7 @@
 
 namespace {
 
-class SubPathPartModule : public GModule {
- public:
-  void Init() override { SetStarted(true); }
-  void Exit() override { SetStarted(false); }
-};
-SubPathPartModule gSubPathPartModule;
+GFlagModule gSubPathPartModule;
 struct SubPathPartRegistration {
   SubPathPartRegistration() { RegisterEngineModule(&gSubPathPartModule); }
 } gSubPathPartRegistration;

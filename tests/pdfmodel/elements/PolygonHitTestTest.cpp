@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "tests/pdfmodel/cos/CosPageFixture.h"
+#include "tests/pdfmodel/cos/HostPathFixture.h"
 
 namespace {
 
-constexpr ASInt32 F = 65536;
-using Words = std::vector<ASInt32>;
-
-Words Cat(std::initializer_list<Words> parts) {
-  Words out;
-  for (const Words& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-ASInt32 Fx(double v) { return static_cast<ASInt32>(std::lround(v * F)); }
-Words M(double x, double y) { return {kPDEMoveTo, Fx(x), Fx(y)}; }
-Words L(double x, double y) { return {kPDELineTo, Fx(x), Fx(y)}; }
-Words C(double x1, double y1, double x2, double y2, double x3, double y3) {
-  return {kPDECurveTo, Fx(x1), Fx(y1), Fx(x2), Fx(y2), Fx(x3), Fx(y3)};
-}
-Words Re(double x, double y, double w, double h) { return {kPDERect, Fx(x), Fx(y), Fx(w), Fx(h)}; }
-Words H() { return {kPDEClosePath}; }
+using namespace pathwords;
 
 TEST(PolygonPrimitives, SegmentsMeetOnlyWhereTheyShareAPoint) {
   const struct {
@@ -197,7 +183,7 @@ TEST(PolygonFillTest, ACurveAwayFromTheRectangleStaysUnflattenedYetEnclosesIt) {
 }
 
 TEST(PolygonFillTest, FarPolygonsAreNotKept) {
-  const Words two = Cat({Re(0, 0, 10, 10), Re(500, 500, 10, 10)});
+  const Words two = Cat({R(0, 0, 10, 10), R(500, 500, 10, 10)});
   const Style nonzero(StrokeStyle::kNonZero, false);
   EdgePolygonList polygons;
   BuildHitPolygonsFromData(polygons, XARect{0, 0, 20, 20}, two.data(), static_cast<ASUns32>(two.size() * 4),
@@ -321,19 +307,16 @@ class PolygonHitPageTest : public CosTest {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 800 600] /Contents 4 0 R >>",
         StreamObject("", content),
     });
-    const std::string path = (root.Path() / "paths.pdf").string();
-    std::ofstream(path, std::ios::binary) << pdf;
-    ASFileSys fs = ASGetDefaultFileSys();
-    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), path.c_str(), nullptr);
-    source = PDDocOpen(name, fs, nullptr, true);
-    ASFileSysReleasePath(fs, name);
+    source = OpenWrittenPdf("paths.pdf", pdf);
+    ASSERT_NE(source, nullptr);
     page = PDDocAcquirePage(source, 0);
     content_ = PDPageAcquirePDEContent(page, gHostBinding.extension);
   }
   void TearDown() override {
-    PDPageReleasePDEContent(page, gHostBinding.extension);
-    PDPageRelease(page);
-    PDDocClose(source);
+    if (page != nullptr) {
+      PDPageReleasePDEContent(page, gHostBinding.extension);
+      PDPageRelease(page);
+    }
     CosTest::TearDown();
   }
   PDEElement Path(int i) {

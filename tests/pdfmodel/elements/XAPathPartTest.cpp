@@ -12,25 +12,12 @@
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XASubPathPart.h"
 #include "platform/host/HostExceptions.h"
-#include "tests/pdfmodel/cos/CosTestFixture.h"
+#include "tests/pdfmodel/cos/HostPathFixture.h"
 
 namespace {
 
-constexpr ASInt32 F = 65536;
-using Words = std::vector<ASInt32>;
+using namespace pathwords;
 
-Words M(int x, int y) { return {kPDEMoveTo, x * F, y * F}; }
-Words L(int x, int y) { return {kPDELineTo, x * F, y * F}; }
-Words C(int x1, int y1, int x2, int y2, int x3, int y3) {
-  return {kPDECurveTo, x1 * F, y1 * F, x2 * F, y2 * F, x3 * F, y3 * F};
-}
-Words R(int x, int y, int w, int h) { return {kPDERect, x * F, y * F, w * F, h * F}; }
-Words H() { return {kPDEClosePath}; }
-Words Cat(std::initializer_list<Words> parts) {
-  Words out;
-  for (const Words& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 ASFixedRect Rect(double left, double bottom, double right, double top) {
   return ASFixedRect{DoubleToFixed(left), DoubleToFixed(top), DoubleToFixed(right), DoubleToFixed(bottom)};
 }
@@ -44,29 +31,18 @@ void ExpectNear(const Words& got, const Words& want) {
 
 ASBool RaisingIsAtRect(PDEElement, ASFixedRect) { HostExceptions::Raise(kErrBadParameter); }
 
-class PathPartTest : public CosTest {
+class PathPartTest : public HostPathTest {
  protected:
   void SetUp() override {
-    CosTest::SetUp();
+    HostPathTest::SetUp();
     ASSERT_TRUE(StartEngine());
   }
   void TearDown() override {
-    for (PDEObject o : held) PDERelease(o);
     StopEngine();
-    CosTest::TearDown();
+    HostPathTest::TearDown();
   }
-  PDEPath Path(const Words& data, ASInt32 paint = kPDEFill) {
-    PDEPath p = PDEPathCreate();
-    PDEPathSetData(p, data.data(), static_cast<ASUns32>(data.size() * 4));
-    PDEPathSetPaintOp(p, paint);
-    held.push_back(p);
-    return p;
-  }
-  static Words Data(PDEPath p) {
-    Words w(PDEPathGetData(p, nullptr, 0) / 4);
-    PDEPathGetData(p, w.data(), static_cast<ASUns32>(w.size() * 4));
-    return w;
-  }
+  using HostPathTest::Path;
+  PDEPath Path(const Words& data) { return HostPathTest::Path(data, kPDEFill); }
   static void SetWidth(PDEPath p, double width) {
     PDEGraphicState s;
     PDEDefaultGState(&s, sizeof s);
@@ -85,7 +61,6 @@ class PathPartTest : public CosTest {
     host.Tables().SetEntry(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEElementIsAtRect,
                            reinterpret_cast<HFTEntry>(&RaisingIsAtRect));
   }
-  std::vector<PDEObject> held;
 };
 
 TEST_F(PathPartTest, PartsFollowTheirPathsSubPathCount) {
