@@ -60,14 +60,25 @@ bool ParallelSegmentsMeet(const XAPoint& a, const XAPoint& b, const XAPoint& c, 
 }
 
 // The edges of one polygon as a vertex chain with repeated points dropped;
-// deferred curves stand as their chords.
-void VertexChain(const EdgePolygon& polygon, bool closed, GArray<XAPoint>& out) {
+// deferred curves stand as their chords. far[i] tells whether the segment
+// from vertex i to the next lies away from the rectangle (an edge marked
+// outside the culling box, or a deferred curve); the closing segment of a
+// closed polygon counts as near.
+void VertexChain(const EdgePolygon& polygon, bool closed, GArray<XAPoint>& out, GArray<uint8_t>& far) {
   out.RemoveAll();
+  far.RemoveAll();
   out.Append(polygon[0].start);
   for (const PathEdge& e : polygon) {
-    if (!EdgePointsEqual(e.end, out[out.Count() - 1])) out.Append(e.end);
+    if (EdgePointsEqual(e.end, out[out.Count() - 1])) continue;
+    out.Append(e.end);
+    far.Append(e.kind != PathEdge::kEdge ? 1 : 0);
   }
-  if (closed && out.Count() > 1 && EdgePointsEqual(out[0], out[out.Count() - 1])) out.RemoveAt(out.Count() - 1);
+  if (!closed || out.Count() < 2) return;
+  if (EdgePointsEqual(out[0], out[out.Count() - 1])) {
+    out.RemoveAt(out.Count() - 1);
+  } else {
+    far.Append(0);
+  }
 }
 
 void AppendClosedPiece(EdgePolygonList& list, const XAPoint* points, int n) {
@@ -638,27 +649,33 @@ void StrokeOutlinePolygons(const EdgePolygonList& in, const StrokeStyle& style, 
   EdgePolygon circle;
   if (style.lineJoin == 1 || style.lineCap == 1) AppendCircle(circle, h, tolerance);
   GArray<XAPoint> v;
+  GArray<uint8_t> far;
   for (const EdgePolygon& polygon : in) {
     if (polygon.IsEmpty()) continue;
     const bool closed = polygon.IsClosed();
-    VertexChain(polygon, closed, v);
+    VertexChain(polygon, closed, v, far);
     const int n = v.Count();
     if (n < 2) {
       if (style.lineCap == 1) AppendMovedCopy(out, circle, v[0]);
       continue;
     }
+    // Pieces of far segments, and the joins and caps at their ends, lie
+    // beyond the stroke's reach of the rectangle: they are not made.
     const int segments = closed ? n : n - 1;
     auto direction = [&](int i) { return Sub(v[(i + 1) % n], v[i]); };
     for (int i = 0; i < segments; ++i) {
+      if (far[i]) continue;
       const XAPoint p = v[i], q = v[(i + 1) % n], d = direction(i);
       const double len = Length(d);
       const XAPoint o{d.y * h / len, -d.x * h / len};
       const XAPoint quad[] = {Add(p, o), Sub(p, o), Sub(q, o), Add(q, o)};
       AppendClosedPiece(out, quad, 4);
     }
-    for (int i = 1; i < segments; ++i) AppendJoin(out, v[i], direction(i - 1), direction(i), h, style, circle);
+    for (int i = 1; i < segments; ++i) {
+      if (!far[i - 1] && !far[i]) AppendJoin(out, v[i], direction(i - 1), direction(i), h, style, circle);
+    }
     if (closed) {
-      if (n > 2) AppendJoin(out, v[0], direction(n - 1), direction(0), h, style, circle);
+      if (n > 2 && !far[n - 1] && !far[0]) AppendJoin(out, v[0], direction(n - 1), direction(0), h, style, circle);
       continue;
     }
     // Caps: backwards at the first point, forwards at the last.
@@ -666,8 +683,8 @@ void StrokeOutlinePolygons(const EdgePolygonList& in, const StrokeStyle& style, 
     const double l0 = Length(d0), ln = Length(dn);
     const XAPoint u0{-d0.x / l0, -d0.y / l0}, un{dn.x / ln, dn.y / ln};
     const XAPoint o0{u0.y * h, -u0.x * h}, on{un.y * h, -un.x * h};
-    AppendLineCap(out, v[0], u0, Add(v[0], o0), Sub(v[0], o0), h, style, tolerance);
-    AppendLineCap(out, v[n - 1], un, Add(v[n - 1], on), Sub(v[n - 1], on), h, style, tolerance);
+    if (!far[0]) AppendLineCap(out, v[0], u0, Add(v[0], o0), Sub(v[0], o0), h, style, tolerance);
+    if (!far[n - 2]) AppendLineCap(out, v[n - 1], un, Add(v[n - 1], on), Sub(v[n - 1], on), h, style, tolerance);
   }
 }
 

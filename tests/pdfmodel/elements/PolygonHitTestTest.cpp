@@ -273,6 +273,26 @@ TEST(PolygonStrokeTest, DashesOfAClosedPathMeetAtItsStart) {
   EXPECT_FALSE(Hits(square, dashed, XARect{-4.9, -4.9, -4, -4}));
 }
 
+TEST(PolygonStrokeTest, OnlyTheStrokeNearTheRectangleIsOutlined) {
+  // A zigzag of 1000 segments, each 10 long; the rectangle lies over one.
+  Words zigzag = M(0, 0);
+  for (int i = 1; i <= 1000; ++i) zigzag = Cat({zigzag, L(i * 10, i % 2 == 0 ? 0 : 10)});
+  const Style miter(0, true, 2, 0, 0);
+  const XARect rect{4995, 4, 4996, 6};
+  EdgePolygonList polygons;
+  BuildHitPolygonsFromData(polygons, rect, zigzag.data(), static_cast<ASUns32>(zigzag.size() * 4), miter, 1.0);
+  ASSERT_EQ(polygons.Count(), 1);
+  ASSERT_EQ(polygons[0].Count(), 1000);
+  EdgePolygonList outlines;
+  StrokeOutlinePolygons(polygons, miter, outlines, 1.0);
+  // The miter reaches 10 around the rectangle: a few segments and their
+  // joins, not a thousand.
+  EXPECT_GT(outlines.Count(), 0);
+  EXPECT_LT(outlines.Count(), 12);
+  EXPECT_TRUE(Hits(zigzag, miter, rect));
+  EXPECT_FALSE(Hits(zigzag, miter, XARect{4995, 20, 4996, 21}));
+}
+
 TEST(PolygonStrokeTest, MatrixMapsTheStrokeAndTheRectangleMeetsItInPageSpace) {
   const Words line = Cat({M(0, 0), L(50, 0)});
   Style wide(0, true, 4);
