@@ -3,7 +3,12 @@
 // elements of a real page parsed by the host's editing layer.
 #include "pdfmodel/elements/PolygonHitTest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -385,6 +390,61 @@ TEST_F(PolygonHitPageTest, PathsOfAPageAsTheyArePainted) {
               c.hit)
         << c.what;
   }
+}
+
+// Poppler renders the page; wherever no painted edge runs within a point of
+// a cell (the test answers the same for the cell shrunk and grown by one
+// point), the test's answer for the cell must match the pixels poppler
+// painted in it.
+TEST_F(PolygonHitPageTest, AgreesWithPopplersPaintingWhereTheAnswerIsClearCut) {
+  constexpr int kScale = 2;  // pixels per point
+  constexpr double kCell = 4, kMargin = 1, kPageHeight = 600;
+  const std::string prefix = (root.Path() / "paths").string();
+  const std::string command = "pdftoppm -r " + std::to_string(72 * kScale) + " -gray -aa no -aaVector no -singlefile '" +
+                              (root.Path() / "paths.pdf").string() + "' '" + prefix + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream image(prefix + ".pgm", std::ios::binary);
+  const std::string pgm((std::istreambuf_iterator<char>(image)), {});
+  int width = 0, height = 0, max = 0, header = 0;
+  ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &header), 3);
+  auto painted = [&](double left, double bottom) {
+    const int x0 = static_cast<int>(left * kScale), x1 = static_cast<int>((left + kCell) * kScale);
+    const int y0 = static_cast<int>((kPageHeight - bottom - kCell) * kScale);
+    const int y1 = static_cast<int>((kPageHeight - bottom) * kScale);
+    for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
+        if (static_cast<unsigned char>(pgm[static_cast<size_t>(header + 1) + static_cast<size_t>(y) * width + x]) < 128)
+          return true;
+    return false;
+  };
+
+  const int count = PDEContentGetNumElems(content_);
+  std::vector<ASFixedRect> boxes(count);
+  for (int i = 0; i < count; ++i) PDEElementGetBBox(Path(i), &boxes[i]);
+  auto anyHit = [&](double left, double bottom, double grow) {
+    const ASFixedRect r = Rect(left - grow, bottom - grow, left + kCell + grow, bottom + kCell + grow);
+    for (int i = 0; i < count; ++i) {
+      const ASFixedRect& b = boxes[i];
+      // Wider than any stroke of the page beyond its box.
+      const ASFixed pad = DoubleToFixed(12);
+      if (b.right + pad < r.left || r.right < b.left - pad || b.top + pad < r.bottom || r.top < b.bottom - pad) continue;
+      if (PolygonHitTest(Path(i), r, 1.0)) return true;
+    }
+    return false;
+  };
+  int compared = 0, paintedCells = 0;
+  for (double bottom = 0; bottom < kPageHeight; bottom += kCell) {
+    for (double left = 0; left < 800; left += kCell) {
+      const bool inner = anyHit(left, bottom, -kMargin + 0.01), outer = anyHit(left, bottom, kMargin);
+      if (inner != outer) continue;  // an edge runs close by
+      ++compared;
+      const bool poppler = painted(left, bottom);
+      paintedCells += poppler ? 1 : 0;
+      EXPECT_EQ(inner, poppler) << "cell at " << left << ", " << bottom;
+    }
+  }
+  EXPECT_GT(compared, 25000);
+  EXPECT_GT(paintedCells, 1000);
 }
 
 TEST_F(PolygonHitPageTest, TheElementsStyleIsReadFromTheHost) {
