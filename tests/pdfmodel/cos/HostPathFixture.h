@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "binding/PDFEditCalls.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace pathwords {
@@ -56,4 +57,20 @@ class HostPathTest : public CosTest {
     return w;
   }
   std::vector<PDEObject> held;
+};
+
+// The same with the page model's engine running, for the element tests;
+// paths are filled unless a paint operator is given.
+class EnginePathTest : public HostPathTest {
+ protected:
+  void SetUp() override {
+    HostPathTest::SetUp();
+    ASSERT_TRUE(StartEngine());
+  }
+  void TearDown() override {
+    StopEngine();
+    HostPathTest::TearDown();
+  }
+  using HostPathTest::Path;
+  PDEPath Path(const pathwords::Words& data) { return HostPathTest::Path(data, kPDEFill); }
 };

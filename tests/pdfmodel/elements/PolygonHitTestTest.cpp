@@ -136,6 +136,15 @@ bool Hits(const Words& data, const StrokeStyle& style, const XARect& rect) {
   return style.stroked && RectHitsStroke(rect, style, polygons, 1.0);
 }
 
+// A path painted in a style against a rectangle, and whether they meet.
+struct HitCase {
+  const Words* path;
+  const StrokeStyle* style;
+  XARect rect;
+  bool hit;
+  const char* what;
+};
+
 TEST(PolygonFillTest, AreasByTheirFillRule) {
   const Words square = Cat({M(0, 0), L(100, 0), L(100, 100), L(0, 100), H()});
   const Words inner = Cat({M(25, 25), L(75, 25), L(75, 75), L(25, 75), H()});
@@ -145,13 +154,7 @@ TEST(PolygonFillTest, AreasByTheirFillRule) {
   const Words circle = Cat({M(100, 50), C(100, 77.6, 77.6, 100, 50, 100), C(22.4, 100, 0, 77.6, 0, 50),
                             C(0, 22.4, 22.4, 0, 50, 0), C(77.6, 0, 100, 22.4, 100, 50), H()});
   const Style nonzero(StrokeStyle::kNonZero, false), evenOdd(StrokeStyle::kEvenOdd, false);
-  const struct {
-    const Words* path;
-    const StrokeStyle* style;
-    XARect rect;
-    bool hit;
-    const char* what;
-  } cases[] = {
+  const HitCase cases[] = {
       {&square, &nonzero, {40, 40, 60, 60}, true, "rectangle wholly inside: the corner is inside"},
       {&square, &nonzero, {-10, -10, 110, 110}, true, "rectangle around the square"},
       {&square, &nonzero, {90, 40, 120, 60}, true, "overlapping an edge"},
@@ -212,13 +215,7 @@ TEST(PolygonStrokeTest, WidthCapsJoinsAndDashes) {
   const Style dashed(0, true, 2, 0, 0, {10, 10}, 0), dashedLate(0, true, 2, 0, 0, {10, 10}, 10);
   const Style roundDot(0, true, 4, 1), buttDot(0, true, 4, 0);
   const Style hairline(0, true, 0), fillOnly(StrokeStyle::kNonZero, false);
-  const struct {
-    const Words* path;
-    const StrokeStyle* style;
-    XARect rect;
-    bool hit;
-    const char* what;
-  } cases[] = {
+  const HitCase cases[] = {
       {&line, &butt, {40, 3, 60, 8}, true, "within half the width"},
       {&line, &butt, {40, 6, 60, 8}, false, "beyond half the width"},
       {&line, &butt, {-20, 4, 20, 6}, true, "the stroke's corner touches it"},

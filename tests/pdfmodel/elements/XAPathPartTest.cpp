@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "pdfmodel/cos/CosPathData.h"
-#include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XASubPathPart.h"
 #include "platform/host/HostExceptions.h"
@@ -31,18 +30,8 @@ void ExpectNear(const Words& got, const Words& want) {
 
 ASBool RaisingIsAtRect(PDEElement, ASFixedRect) { HostExceptions::Raise(kErrBadParameter); }
 
-class PathPartTest : public HostPathTest {
+class PathPartTest : public EnginePathTest {
  protected:
-  void SetUp() override {
-    HostPathTest::SetUp();
-    ASSERT_TRUE(StartEngine());
-  }
-  void TearDown() override {
-    StopEngine();
-    HostPathTest::TearDown();
-  }
-  using HostPathTest::Path;
-  PDEPath Path(const Words& data) { return HostPathTest::Path(data, kPDEFill); }
   static void SetWidth(PDEPath p, double width) {
     PDEGraphicState s;
     PDEDefaultGState(&s, sizeof s);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "pdfmodel/cos/CosPathData.h"
-#include "pdfmodel/cos/XAEngine.h"
 #include "tests/pdfmodel/cos/HostPathFixture.h"
 
 namespace {
@@ -21,18 +20,8 @@ const Words kFirst = Cat({M(0, 0), L(10, 0), L(10, 10)});
 const Words kSecond = R(20, 0, 10, 5);
 const Words kThird = Cat({M(40, 40), L(50, 60)});
 
-class XAPathTest : public HostPathTest {
+class XAPathTest : public EnginePathTest {
  protected:
-  void SetUp() override {
-    HostPathTest::SetUp();
-    ASSERT_TRUE(StartEngine());
-  }
-  void TearDown() override {
-    StopEngine();
-    HostPathTest::TearDown();
-  }
-  using HostPathTest::Path;
-  PDEPath Path(const Words& data) { return HostPathTest::Path(data, kPDEFill); }
   static std::vector<Standing> Parts(const XAPath& path) {
     std::vector<Standing> out;
     for (const XASubPath* child : path.GetSubPathList()) {
