@@ -12,6 +12,8 @@ namespace {
 
 // The tangent length of a cubic quarter arc, as a share of the radius.
 constexpr double kArcControl = 0.552;
+// Dash patterns shorter than this draw solid.
+constexpr double kMinDashPeriod = 0.01;
 
 XAPoint Sub(const XAPoint& a, const XAPoint& b) { return {a.x - b.x, a.y - b.y}; }
 XAPoint Add(const XAPoint& a, const XAPoint& b) { return {a.x + b.x, a.y + b.y}; }
@@ -135,10 +137,10 @@ struct DashState {
   const GArray<double>& dashes;
   int index = 0;
   bool on = true;
-  double left = 0;  // what remains of the current dash or gap
+  double left = 0;    // what remains of the current dash or gap
+  double period = 0;  // the length after which the pattern is where it was
 
   DashState(const GArray<double>& d, double phase) : dashes(d) {
-    double period = 0;
     for (double v : dashes) period += v;
     if (dashes.Count() % 2 != 0) period *= 2;  // odd patterns alternate on and off
     double rest = phase > 0 && period > 0 ? std::fmod(phase, period) : phase;
@@ -153,8 +155,9 @@ struct DashState {
     on = !on;
     left = dashes[index];
   }
-  // Consumes a length that makes no output.
+  // Consumes a length that makes no output; whole periods change nothing.
   void Advance(double length) {
+    if (length > period) length = std::fmod(length, period);
     while (length > left) {
       length -= left;
       Step();
@@ -638,8 +641,24 @@ bool RectHitsPolygons(const XARect& rect, const XAMatrix& matrix, int rule, Edge
 
 void DashPolygons(const EdgePolygonList& in, EdgePolygonList& out, const StrokeStyle& style,
                   const XARect& cullingBox) {
+  // A pattern without length or with negative lengths draws solid, and so
+  // does one that repeats within a hundredth of a point: at that scale
+  // every rectangle it reaches holds some of its dashes. (This also bounds
+  // the number of cuts a crafted pattern can ask for.)
+  double total = 0;
+  bool valid = !style.dashes.IsEmpty();
+  for (double d : style.dashes) {
+    total += d;
+    valid = valid && d >= 0;
+  }
+  const bool solid = !valid || !(total >= kMinDashPeriod);
   for (const EdgePolygon& polygon : in) {
-    if (!polygon.IsEmpty()) DashOnePolygon(polygon, out, style, cullingBox);
+    if (polygon.IsEmpty()) continue;
+    if (solid) {
+      out.Append(polygon);
+    } else {
+      DashOnePolygon(polygon, out, style, cullingBox);
+    }
   }
 }
 
@@ -694,15 +713,8 @@ bool RectHitsStroke(const XARect& rect, const StrokeStyle& style, EdgePolygonLis
   EdgePolygonList dashed;
   const EdgePolygonList* source = &polygons;
   if (!style.dashes.IsEmpty()) {
-    double total = 0;
-    for (double d : style.dashes) total += d;
-    // A pattern without length (or with negative lengths) draws solid.
-    bool valid = total > 0;
-    for (double d : style.dashes) valid = valid && d >= 0;
-    if (valid) {
-      DashPolygons(polygons, dashed, style, cull);
-      source = &dashed;
-    }
+    DashPolygons(polygons, dashed, style, cull);
+    source = &dashed;
   }
   bool any = false;
   for (const EdgePolygon& polygon : *source) any = any || !polygon.IsEmpty();

@@ -275,6 +275,29 @@ TEST(PolygonStrokeTest, DashesOfAClosedPathMeetAtItsStart) {
   EXPECT_FALSE(Hits(square, dashed, XARect{-4.9, -4.9, -4, -4}));
 }
 
+TEST(PolygonStrokeTest, PatternsThatCannotBeDashedDrawSolid) {
+  const Words line = Cat({M(0, 0), L(1000, 0)});
+  const XARect gapOfTenTen{12, -3, 18, 3};
+  const struct {
+    std::vector<double> dashes;
+    double phase;
+    bool hit;
+    const char* what;
+  } cases[] = {
+      {{10, 10}, 0, false, "a real pattern leaves its gap"},
+      {{0, 0}, 5, true, "no length"},
+      {{10, -10}, 0, true, "a negative length"},
+      {{0.001, 0.001}, 0, true, "a period far below a point"},
+      {{0.00002, 0.00002}, 1e9, true, "the smallest fixed lengths with a huge phase"},
+      {{10}, 0, false, "one length serves as dash and gap"},
+      {{10}, 10, true, "one length, the phase moving a dash over the rectangle"},
+  };
+  for (const auto& c : cases) {
+    const Style style(0, true, 2, 0, 0, c.dashes, c.phase);
+    EXPECT_EQ(Hits(line, style, gapOfTenTen), c.hit) << c.what;
+  }
+}
+
 TEST(PolygonStrokeTest, OnlyTheStrokeNearTheRectangleIsOutlined) {
   // A zigzag of 1000 segments, each 10 long; the rectangle lies over one.
   Words zigzag = M(0, 0);
