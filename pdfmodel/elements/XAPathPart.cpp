@@ -19,53 +19,46 @@ PathOutlineLook (*gOutlineLook)(bool mapped) = nullptr;
 
 PDEPath AsPath(PDEElement host) { return static_cast<PDEPath>(host); }
 
-// Puts a path's paint operator and line width back however the test in
-// between ends.
-class PaintRestorer {
- public:
-  explicit PaintRestorer(PDEElement host) : fHost(host) {}
-  ~PaintRestorer() {
-    try {
-      Restore();
-    } catch (...) {
-      // A host error while putting back leaves what could be put back.
-    }
-  }
-  PaintRestorer(const PaintRestorer&) = delete;
-  PaintRestorer& operator=(const PaintRestorer&) = delete;
-
-  void SetPaintOp(ASInt32 op) {
-    if (!fOpChanged) fOp = PDEPathGetPaintOp(AsPath(fHost));
-    fOpChanged = true;
-    PDEPathSetPaintOp(AsPath(fHost), op);
-  }
-  void SaveState(const PDEGraphicState& state, bool widthOnly) {
-    fState = state;
-    fStateSaved = true;
-    fWidthOnly = widthOnly;
-  }
-  void Restore() {
-    if (fOpChanged) {
-      fOpChanged = false;
-      PDEPathSetPaintOp(AsPath(fHost), fOp);
-    }
-    if (fStateSaved) {
-      fStateSaved = false;
-      if (fWidthOnly) fState.wasSetFlags = kPDELineWidthWasSet;
-      PDEElementSetGState(fHost, &fState, sizeof fState);
-    }
-  }
-
- private:
-  PDEElement fHost;
-  ASInt32 fOp = 0;
-  bool fOpChanged = false;
-  PDEGraphicState fState{};
-  bool fStateSaved = false;
-  bool fWidthOnly = false;
-};
-
 }  // namespace
+
+PaintRestorer::~PaintRestorer() {
+  try {
+    Restore();
+  } catch (...) {
+    // A host error while putting back leaves what could be put back.
+  }
+}
+
+void PaintRestorer::SetPaintOp(ASInt32 op) {
+  if (!fOpChanged) fOp = PDEPathGetPaintOp(AsPath(fHost));
+  fOpChanged = true;
+  PDEPathSetPaintOp(AsPath(fHost), op);
+}
+
+void PaintRestorer::SaveState(const PDEGraphicState& state, bool widthOnly) {
+  fState = state;
+  fStateSaved = true;
+  fWidthOnly = widthOnly;
+}
+
+bool PaintRestorer::SaveOwnState() {
+  PDEGraphicState own;
+  if (RunInHostFrame([&] { PDEElementGetGState(fHost, &own, sizeof own); }) != 0) return false;
+  SaveState(own, false);
+  return true;
+}
+
+void PaintRestorer::Restore() {
+  if (fOpChanged) {
+    fOpChanged = false;
+    PDEPathSetPaintOp(AsPath(fHost), fOp);
+  }
+  if (fStateSaved) {
+    fStateSaved = false;
+    if (fWidthOnly) fState.wasSetFlags = kPDELineWidthWasSet;
+    PDEElementSetGState(fHost, &fState, sizeof fState);
+  }
+}
 
 void SetPathOutlineLook(PathOutlineLook (*look)(bool mapped)) { gOutlineLook = look; }
 PathOutlineLook GetPathOutlineLook(bool mapped) {
@@ -123,12 +116,10 @@ bool XAPathPart::HitTestShape(PDEElement host, bool outlineOnly, const ASFixedRe
   if (outlineOnly) {
     // The element's own state is put back afterwards; one without a state
     // of its own is left with the default state.
-    PDEGraphicState own;
-    if (RunInHostFrame([&] { PDEElementGetGState(host, &own, sizeof own); }) == 0) {
-      restore.SaveState(own, false);
-    } else {
-      PDEDefaultGState(&own, sizeof own);
-      restore.SaveState(own, true);
+    if (!restore.SaveOwnState()) {
+      PDEGraphicState defaults;
+      PDEDefaultGState(&defaults, sizeof defaults);
+      restore.SaveState(defaults, true);
     }
     SetHairlineState(host);
     if (PDEPathGetPaintOp(AsPath(host)) != kPDEStroke) restore.SetPaintOp(kPDEStroke);

@@ -85,6 +85,32 @@ struct PathOutlineLook {
 void SetPathOutlineLook(PathOutlineLook (*look)(bool mapped));
 PathOutlineLook GetPathOutlineLook(bool mapped);
 
+// Puts a host path's paint operator and graphics state back however the
+// test in between ends (a host error while putting back is swallowed).
+class PaintRestorer {
+ public:
+  explicit PaintRestorer(PDEElement host) : fHost(host) {}
+  ~PaintRestorer();
+  PaintRestorer(const PaintRestorer&) = delete;
+  PaintRestorer& operator=(const PaintRestorer&) = delete;
+
+  // Sets the operator; the first call keeps the one it replaces.
+  void SetPaintOp(ASInt32 op);
+  // The state to put back; widthOnly marks only its line width as set.
+  void SaveState(const PDEGraphicState& state, bool widthOnly);
+  // The element's own state; false when it has none.
+  bool SaveOwnState();
+  void Restore();
+
+ private:
+  PDEElement fHost;
+  ASInt32 fOp = 0;
+  bool fOpChanged = false;
+  PDEGraphicState fState{};
+  bool fStateSaved = false;
+  bool fWidthOnly = false;
+};
+
 // The graphics state written to a path tested as a hairline outline: the
 // host's default state with line width 0.
 void SetHairlineState(PDEElement host);

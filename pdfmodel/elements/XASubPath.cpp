@@ -49,22 +49,19 @@ bool XASubPath::HasStroke() const { return (GetPaintOp() & kPDEStroke) != 0; }
 
 bool XASubPath::HostHitTest(const ASFixedRect& rect) const {
   if (!fHost) return false;
-  const ASInt32 op = GetPaintOp();
-  const bool asArea = (fFlags & kAreaTestFlag) != 0;
-  if (asArea) {
+  PaintRestorer restore(fHost);
+  if ((fFlags & kAreaTestFlag) != 0) {
+    // Tested as a filled area in the default state; the element's own state
+    // is put back afterwards.
+    restore.SaveOwnState();
     PDEGraphicState gs;
     PDEDefaultGState(&gs, sizeof gs);
     PDEElementSetGState(fHost, &gs, sizeof gs);
-    if (op != kPDEFill) PDEPathSetPaintOp(GetHostPath(), kPDEFill);
+    if (GetPaintOp() != kPDEFill) restore.SetPaintOp(kPDEFill);
   }
   bool hit = false;
-  try {
-    WithRealMatrix([&] { hit = fPart->HitTestShape(fHost, false, rect); });
-  } catch (...) {
-    if (asArea && op != kPDEFill) PDEPathSetPaintOp(GetHostPath(), op);
-    throw;
-  }
-  if (asArea && op != kPDEFill) PDEPathSetPaintOp(GetHostPath(), op);
+  WithRealMatrix([&] { hit = fPart->HitTestShape(fHost, false, rect); });
+  restore.Restore();
   return hit;
 }
 

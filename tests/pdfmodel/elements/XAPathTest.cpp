@@ -191,4 +191,30 @@ TEST_F(XAPathTest, SubPathHitTestsLookAtTheirOwnPiece) {
   EXPECT_EQ(PDEPathGetPaintOp(path.GetHostPath()), kPDEFill);
 }
 
+// A sub-path element as the rectangle selection marks it for its test.
+class AreaTestedSubPath : public XASubPath {
+ public:
+  using XASubPath::XASubPath;
+  void MarkForAreaTest() { fFlags |= 0x20; }
+};
+
+TEST_F(XAPathTest, TheSelectionsAreaTestTakesTheShapeFilledAndPutsThePathBack) {
+  PDEPath host = Path(R(0, 0, 100, 100), kPDEStroke);
+  PDEGraphicState own;
+  PDEDefaultGState(&own, sizeof own);
+  own.lineWidth = 3 * F;
+  own.strokeColorSpec.value[0] = F / 4;
+  PDEElementSetGState(host, &own, sizeof own);
+  AreaTestedSubPath sub(host, 0);
+  const ASFixedRect inside{40 * F, 60 * F, 60 * F, 40 * F};
+  EXPECT_FALSE(sub.HostHitTest(inside));  // only stroked
+  sub.MarkForAreaTest();
+  EXPECT_TRUE(sub.HostHitTest(inside));
+  EXPECT_EQ(PDEPathGetPaintOp(host), kPDEStroke);
+  PDEGraphicState after;
+  PDEElementGetGState(host, &after, sizeof after);
+  EXPECT_EQ(after.lineWidth, 3 * F);
+  EXPECT_EQ(after.strokeColorSpec.value[0], F / 4);
+}
+
 }  // namespace
