@@ -203,16 +203,16 @@ class DashCutter {
 
 void DashOnePolygon(const EdgePolygon& source, EdgePolygonList& out, const StrokeStyle& style,
                     const XARect& cullingBox) {
-  EdgePolygon edges(source);
-  const bool closed = edges.IsClosed();
-  if (closed && !EdgePointsEqual(edges[edges.Count() - 1].end, edges[0].start))
-    edges.AppendEdge(edges[edges.Count() - 1].end, edges[0].start);
+  // A closed polygon's closing edge is walked last, unless its ends meet.
+  const bool closed = source.IsClosed();
+  const PathEdge closing{source[source.Count() - 1].end, source[0].start, {0, 0}, {0, 0}, PathEdge::kEdge, 0};
+  const int count = source.Count() + (closed && !EdgePointsEqual(closing.start, closing.end) ? 1 : 0);
 
   GArray<DashPiece> pieces;
   DashCutter cutter(pieces);
   DashState dash(style.dashes, style.dashPhase);
-  for (int k = 0; k < edges.Count(); ++k) {
-    const PathEdge& e = edges[k];
+  for (int k = 0; k < count; ++k) {
+    const PathEdge& e = k < source.Count() ? source[k] : closing;
     if (e.kind != PathEdge::kEdge) {
       // Away from the rectangle: only the pattern moves on.
       cutter.End();
