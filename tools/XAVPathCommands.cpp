@@ -13,18 +13,18 @@ bool XAVSubPathCommand::ExecuteOnSelection(XAEditContext& edit) {
 
 bool XAVOpenPath::ApplyTo(XASubPath& subPath) {
   if (!subPath.IsClosed()) return false;
-  subPath.OpenSubpath();
+  subPath.Open();
   return true;
 }
 
 bool XAVClosePath::ApplyTo(XASubPath& subPath) {
   if (!subPath.IsOpen()) return false;
-  subPath.CloseSubpath();
+  subPath.Close();
   return true;
 }
 
 bool XAVReversePath::ApplyTo(XASubPath& subPath) {
-  subPath.ReverseSubpath();
+  subPath.Reverse();
   return true;
 }
 

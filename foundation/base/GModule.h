@@ -38,6 +38,14 @@ class GModule {
   bool fUsed = false;
 };
 
+// A module with no set-up of its own: its start and stop only mark it, so
+// that its unit's functions can ask Touch whether the library runs.
+class GFlagModule : public GModule {
+ public:
+  void Init() override { SetStarted(true); }
+  void Exit() override { SetStarted(false); }
+};
+
 // A library's module list, in registration order. Lives in a function-local
 // static of its library so that modules can register from static
 // initialisers; its storage comes from the C runtime's heap and doubles from 2.

@@ -67,24 +67,14 @@ SubPathRange FindSubPath(const PathDataBuffer& d, ASInt32 n) {
   return r;
 }
 
-struct RealMatrix {
-  double m[6] = {1, 0, 0, 1, 0, 0};
-  static RealMatrix Of(const ASFixedMatrix& f) {
-    RealMatrix r;
-    const ASFixed in[6] = {f.a, f.b, f.c, f.d, f.h, f.v};
-    FixedMatrixToDoubles(in, r.m);
-    return r;
-  }
-  XAPoint Map(double x, double y) const {
-    XAPoint p{x, y};
-    p.Transform(m);
-    return p;
-  }
-  ASFixedPoint MapFixed(ASFixed x, ASFixed y) const {
-    const XAPoint p = Map(FixedToDouble(x), FixedToDouble(y));
-    return {DoubleToFixed(p.x), DoubleToFixed(p.y)};
-  }
-};
+XAPoint Map(const XAMatrix& m, double x, double y) {
+  XAPoint p{x, y};
+  return p.Transform(m);
+}
+ASFixedPoint MapFixed(const XAMatrix& m, ASFixed x, ASFixed y) {
+  const XAPoint p = Map(m, FixedToDouble(x), FixedToDouble(y));
+  return {DoubleToFixed(p.x), DoubleToFixed(p.y)};
+}
 
 void Extend(ASFixedRect& box, const ASFixedPoint& p) {
   if (p.h < box.left) box.left = p.h;
@@ -329,22 +319,13 @@ void InsertPathData(PDEPath target, ASInt32 position, PDEPath source) {
   ASFixedMatrix tf, sf;
   PDEElementGetMatrix(target, &tf);
   PDEElementGetMatrix(source, &sf);
-  const RealMatrix T = RealMatrix::Of(tf), S = RealMatrix::Of(sf);
-  double I[6] = {1, 0, 0, 1, 0, 0};
-  const double det = T.m[0] * T.m[3] - T.m[1] * T.m[2];
-  if (std::fabs(det) >= kTolerance * kTolerance) {
-    I[0] = T.m[3] / det, I[1] = -T.m[1] / det, I[2] = -T.m[2] / det, I[3] = T.m[0] / det;
-    I[4] = -(T.m[4] * I[0] + T.m[5] * I[2]);
-    I[5] = -(T.m[4] * I[1] + T.m[5] * I[3]);
-  }
-  RealMatrix M;
-  M.m[0] = S.m[0] * I[0] + S.m[1] * I[2];
-  M.m[1] = S.m[0] * I[1] + S.m[1] * I[3];
-  M.m[2] = S.m[2] * I[0] + S.m[3] * I[2];
-  M.m[3] = S.m[2] * I[1] + S.m[3] * I[3];
-  M.m[4] = S.m[4] * I[0] + S.m[5] * I[2] + I[4];
-  M.m[5] = S.m[4] * I[1] + S.m[5] * I[3] + I[5];
-  const bool keepsAxes = NearlyEqual(M.m[1], 0, kTolerance) && NearlyEqual(M.m[2], 0, kTolerance);
+  // The source's space into the target's: the source's matrix, then the
+  // inverse of the target's.
+  XAMatrix toTarget = FixedMatrixToXAMatrix(tf);
+  toTarget.Invert();
+  XAMatrix M = FixedMatrixToXAMatrix(sf);
+  M.Concat(toTarget);
+  const bool keepsAxes = NearlyEqual(M.b, 0, kTolerance) && NearlyEqual(M.c, 0, kTolerance);
 
   // The source's operators, converted into the target's space.
   std::vector<ASInt32> src;
@@ -356,7 +337,7 @@ void InsertPathData(PDEPath target, ASInt32 position, PDEPath source) {
     src.assign(s.At(0), s.At(0) + end / 4);
   }
   auto convert = [&](size_t at) {
-    const ASFixedPoint p = M.MapFixed(src[at], src[at + 1]);
+    const ASFixedPoint p = MapFixed(M, src[at], src[at + 1]);
     src[at] = p.h, src[at + 1] = p.v;
   };
   for (size_t i = 0; i < src.size();) {
@@ -370,7 +351,7 @@ void InsertPathData(PDEPath target, ASInt32 position, PDEPath source) {
       case kPDERect: {
         const ASFixed x = src[i + 1], y = src[i + 2], w = src[i + 3], h = src[i + 4];
         if (keepsAxes) {
-          const ASFixedPoint a = M.MapFixed(x, y), b = M.MapFixed(Add(x, w), Add(y, h));
+          const ASFixedPoint a = MapFixed(M, x, y), b = MapFixed(M, Add(x, w), Add(y, h));
           src[i + 1] = a.h, src[i + 2] = a.v;
           src[i + 3] = Add(b.h, static_cast<ASFixed>(0u - static_cast<uint32_t>(a.h)));
           src[i + 4] = Add(b.v, static_cast<ASFixed>(0u - static_cast<uint32_t>(a.v)));
@@ -403,13 +384,13 @@ void InsertPathData(PDEPath target, ASInt32 position, PDEPath source) {
 }
 
 void ExtendBoundsByPoint(ASFixedRect& box, const ASFixedPoint& point, const ASFixedMatrix& matrix) {
-  Extend(box, RealMatrix::Of(matrix).MapFixed(point.h, point.v));
+  Extend(box, MapFixed(FixedMatrixToXAMatrix(matrix), point.h, point.v));
 }
 
 void GetSubPathBounds(const SubPathGeometry& element, ASFixedRect& out) {
   const ASInt32 n = element.index;
   const ASFixedMatrix& fm = element.matrix;
-  const RealMatrix m = RealMatrix::Of(fm);
+  const XAMatrix m = FixedMatrixToXAMatrix(fm);
   const bool exact = GetExactCurveBounds();
 
   std::vector<ASFixedPoint> points;  // path space
@@ -431,14 +412,14 @@ void GetSubPathBounds(const SubPathGeometry& element, ASFixedRect& out) {
         case kPDEMoveTo:
           current = {w[1], w[2]};
           points.push_back(current), kinds.push_back(0);
-          box.left = box.right = m.MapFixed(w[1], w[2]).h;
-          box.top = box.bottom = m.MapFixed(w[1], w[2]).v;
+          box.left = box.right = MapFixed(m, w[1], w[2]).h;
+          box.top = box.bottom = MapFixed(m, w[1], w[2]).v;
           found = true;
           break;
         case kPDELineTo:
           current = {w[1], w[2]};
           points.push_back(current), kinds.push_back(1);
-          Extend(box, m.MapFixed(w[1], w[2]));
+          Extend(box, MapFixed(m, w[1], w[2]));
           break;
         case kPDECurveTo:
         case kPDECurveToV:
@@ -448,16 +429,16 @@ void GetSubPathBounds(const SubPathGeometry& element, ASFixedRect& out) {
           if (code == kPDECurveToY) c2 = end = {w[3], w[4]};
           points.insert(points.end(), {c1, c2, end}), kinds.push_back(2);
           if (exact) {
-            const XAPoint p0 = m.Map(FixedToDouble(current.h), FixedToDouble(current.v));
-            const XAPoint p1 = m.Map(FixedToDouble(c1.h), FixedToDouble(c1.v));
-            const XAPoint p2 = m.Map(FixedToDouble(c2.h), FixedToDouble(c2.v));
-            const XAPoint p3 = m.Map(FixedToDouble(end.h), FixedToDouble(end.v));
+            const XAPoint p0 = Map(m, FixedToDouble(current.h), FixedToDouble(current.v));
+            const XAPoint p1 = Map(m, FixedToDouble(c1.h), FixedToDouble(c1.v));
+            const XAPoint p2 = Map(m, FixedToDouble(c2.h), FixedToDouble(c2.v));
+            const XAPoint p3 = Map(m, FixedToDouble(end.h), FixedToDouble(end.v));
             double x0, y0, x1, y1;
             BezierBounds(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, x0, y0, x1, y1);
             Extend(box, {DoubleToFixed(x0), DoubleToFixed(y0)});
             Extend(box, {DoubleToFixed(x1), DoubleToFixed(y1)});
           } else {
-            for (const ASFixedPoint& p : {c1, c2, end}) Extend(box, m.MapFixed(p.h, p.v));
+            for (const ASFixedPoint& p : {c1, c2, end}) Extend(box, MapFixed(m, p.h, p.v));
           }
           current = end;
           break;
@@ -465,10 +446,10 @@ void GetSubPathBounds(const SubPathGeometry& element, ASFixedRect& out) {
         case kPDERect: {
           const ASFixed x = w[1], y = w[2], wd = w[3], h = w[4];
           const ASFixedPoint corners[4] = {{x, y}, {x, Add(y, h)}, {Add(x, wd), Add(y, h)}, {Add(x, wd), y}};
-          const ASFixedPoint first = m.MapFixed(x, y);
+          const ASFixedPoint first = MapFixed(m, x, y);
           box.left = box.right = first.h;
           box.top = box.bottom = first.v;
-          for (const ASFixedPoint& c : corners) points.push_back(c), Extend(box, m.MapFixed(c.h, c.v));
+          for (const ASFixedPoint& c : corners) points.push_back(c), Extend(box, MapFixed(m, c.h, c.v));
           kinds.insert(kinds.end(), {0, 1, 1, 1, 6});
           current = {x, y};
           found = true;
@@ -581,9 +562,9 @@ void GetTextRunLine(PDEText text, ASInt32 run, double& x0, double& y0, double& s
     PDETextGetAdvance(text, kPDETextRun, run, &advance);
     ASFixedMatrix tm;
     PDETextGetTextMatrix(text, kPDETextRun, run, &tm);
-    const RealMatrix R = RealMatrix::Of(tm);
-    x0 = R.m[4], y0 = R.m[5];
-    const XAPoint end = R.Map(FixedToDouble(advance.h), FixedToDouble(advance.v));
+    const XAMatrix R = FixedMatrixToXAMatrix(tm);
+    x0 = R.e, y0 = R.f;
+    const XAPoint end = Map(R, FixedToDouble(advance.h), FixedToDouble(advance.v));
     dx = end.x - x0, dy = end.y - y0;
   }
   slope = std::fabs(dx) < 0.015 ? kVerticalSlope : dy / dx;

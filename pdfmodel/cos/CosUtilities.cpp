@@ -353,6 +353,19 @@ void FixedMatrixToDoubles(const ASFixed in[6], double out[6]) {
 void DoubleMatrixToFixed(const double in[6], ASFixed out[6]) {
   for (int i = 0; i < 6; ++i) out[i] = DoubleToFixed(in[i]);
 }
+XAMatrix FixedMatrixToXAMatrix(const ASFixedMatrix& in) {
+  const ASFixed fixed[6] = {in.a, in.b, in.c, in.d, in.h, in.v};
+  double values[6];
+  FixedMatrixToDoubles(fixed, values);
+  return XAMatrix::FromArray(values);
+}
+ASFixedMatrix XAMatrixToFixed(const XAMatrix& in) {
+  double values[6];
+  in.ToArray(values);
+  ASFixed fixed[6];
+  DoubleMatrixToFixed(values, fixed);
+  return ASFixedMatrix{fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]};
+}
 void FixedRectToDoubles(const ASFixedRect& rect, double out[4]) {
   out[0] = FixedToDouble(rect.left);
   out[1] = FixedToDouble(rect.bottom);

@@ -12,6 +12,7 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GModule.h"
 #include "foundation/base/GText.h"
+#include "foundation/base/XARect.h"
 
 class GFile;
 class GCosObjectPool;
@@ -36,6 +37,9 @@ ASFixed DoubleToFixed(double value);
 inline double FixedToDouble(ASFixed value) { return value / 65536.0; }
 void FixedMatrixToDoubles(const ASFixed in[6], double out[6]);
 void DoubleMatrixToFixed(const double in[6], ASFixed out[6]);
+// The same conversions between the host's matrix and the page model's.
+XAMatrix FixedMatrixToXAMatrix(const ASFixedMatrix& in);
+ASFixedMatrix XAMatrixToFixed(const XAMatrix& in);
 void FixedRectToDoubles(const ASFixedRect& rect, double out[4]);  // left, bottom, right, top
 void DoubleRectToFixed(const double in[4], ASFixedRect& out);
 void ReadCosMatrix(CosObj array, double out[6]);

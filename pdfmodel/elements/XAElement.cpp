@@ -30,13 +30,17 @@ XAElement::~XAElement() {
   if (fHost) PDERelease(fHost);
 }
 
+bool XAElement::PutRealMatrix() const {
+  const bool suspended = fHost && (fFlags & (kMatrixSuspended | kMatrixDisabled)) != 0;
+  if (suspended) PDEElementSetMatrix(fHost, fSavedMatrix);
+  return suspended;
+}
+void XAElement::PutSuspendedMatrix() const { PDEElementSetMatrix(fHost, kIdentity); }
+
 void XAElement::GetFixedBBox(ASFixedRect& out) const {
   out = ASFixedRect{};
   if (!fHost) return;
-  const bool suspended = (fFlags & (kMatrixSuspended | kMatrixDisabled)) != 0;
-  if (suspended) PDEElementSetMatrix(fHost, fSavedMatrix);
-  PDEElementGetBBox(fHost, &out);
-  if (suspended) PDEElementSetMatrix(fHost, kIdentity);
+  WithRealMatrix([&] { PDEElementGetBBox(fHost, &out); });
 }
 
 void XAElement::DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const {

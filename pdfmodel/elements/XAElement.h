@@ -88,6 +88,20 @@ class XAElement : public XANode {
 
  protected:
   PDEGraphicState GetGState() const;
+  // Runs a geometric query with the element's real matrix on the host: while
+  // the matrix is suspended or disabled, the saved one goes on for the time
+  // of the query and the identity back after.
+  template <class Body>
+  void WithRealMatrix(Body&& body) const {
+    const bool suspended = PutRealMatrix();
+    try {
+      body();
+    } catch (...) {
+      if (suspended) PutSuspendedMatrix();
+      throw;
+    }
+    if (suspended) PutSuspendedMatrix();
+  }
   // The box drawn with both diagonals in the pen of flag 3.
   void DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const;
 
@@ -96,5 +110,7 @@ class XAElement : public XANode {
  private:
   void Suspend();
   void Resume();
+  bool PutRealMatrix() const;  // true when it did
+  void PutSuspendedMatrix() const;
   ASFixedMatrix fSavedMatrix{};
 };

@@ -1,12 +1,18 @@
-// The element of one sub-path of a host path: the host path it belongs to,
-// its sub-path index, and what the geometry code asks of it (matrix, stroke
-// and line style). A temporary sub-path element may wrap a whole new path.
-// While its anchor points are edited it keeps the path-node editor of the
-// editing tools and answers the node-editing kind too.
+// The element of one sub-path of a host path. A path element (XAPath) owns
+// one per sub-path of its host path; all of them wrap the same host path,
+// and each works on its own piece of it through a path part that says which
+// sub-path it stands for. The part is swapped when the path gains or loses
+// sub-paths. A sub-path element can also stand alone (the tools wrap new
+// host paths in one). While its anchor points are edited it keeps the
+// path-node editor of the editing tools and answers the node-editing kind.
 #pragma once
 
-#include "pdfmodel/elements/XAElement.h"
+#include <memory>
 
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAPathPart.h"
+
+class XAPath;
 class XAPathNodeEditor;
 
 inline constexpr uint32_t kSubPathKind = 0x800;
@@ -16,9 +22,15 @@ inline constexpr uint32_t kPaintedObjectKind = 0x8000000;
 
 class XASubPath : public XAElement {
  public:
+  // Sub-path index of a path of count sub-paths: a whole part for a count
+  // of 1 (or a path without sub-paths), else a part for that one sub-path.
   // Takes its own reference on the host path.
+  XASubPath(PDEPath path, ASInt32 index, ASInt32 count);
+  // The same with the count read from the host path.
   XASubPath(PDEPath path, ASInt32 index);
-  XASubPath(const XASubPath& other) = default;
+  // A part of the same standing; no parent path, no node editor.
+  XASubPath(const XASubPath& other);
+  ~XASubPath() override;
 
   XASubPath* Clone() const override { return new XASubPath(*this); }
   uint32_t GetKind() const override { return kSubPathKind; }
@@ -26,28 +38,64 @@ class XASubPath : public XAElement {
   // answer the node-editing kind.
   bool IsKindOf(uint32_t kind) const override;
   PDEPath GetHostPath() const { return static_cast<PDEPath>(fHost); }
-  ASInt32 GetSubPathIndex() const { return fIndex; }
+  // The box of this sub-path on the page, widened by the stroke.
+  void GetFixedBBox(ASFixedRect& out) const override;
   // Painted with a fill or a stroke by the path's paint operation.
   bool HasFill() const override;
   bool HasStroke() const override;
+  // The piece as painted against the rectangle.
+  bool IntersectsRect(const ASFixedRect& rect) const override { return HostHitTest(rect); }
+  // The piece as painted; on an element with node flag 0x20 (set by the
+  // rectangle selection for its test) as a filled area in the default state.
+  bool HostHitTest(const ASFixedRect& rect) const;
+  // The piece's outline as a hairline.
+  bool RoughHitTest(const ASFixedRect& rect) const;
+  // The outline with its points marked, through the matrix.
+  void DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const;
+  // Moves the piece by T in page space: a whole part changes the element's
+  // matrix, a sub-path part the points of its sub-path.
+  void ConcatMatrix(const XAMatrix& t);
+  // The element then wraps a path of its own holding only its sub-path.
+  void DropHostClip();
+  // A copy standing alone over a path of its own.
+  XASubPath* CloneDetached() const;
 
-  // The sub-path's part of the host path data: closed when it is a
-  // rectangle or ends with a closepath.
-  bool IsOpen() const;
-  bool IsClosed() const;
-  void OpenSubpath();
-  void CloseSubpath();
-  void ReverseSubpath();
+  void SetParentPath(XAPath* path) { fParentPath = path; }
+  XAPath* GetParentPath() const { return fParentPath; }
+  // Wraps the host path (the former reference released) as sub-path index
+  // of count.
+  void ResetPart(PDEPath path, ASInt32 count, ASInt32 index);
+  // A sibling came or went before (or after) this sub-path.
+  void SiblingInserted(bool before);
+  void SiblingRemoved(bool before);
+  bool SameHostPath(const XASubPath& other) const { return fHost == other.fHost; }
 
   // The node editor while node editing is on (not owned), else null.
+  bool IsNodeEditing() const { return fEditor != nullptr; }
   XAPathNodeEditor* GetNodeEditor() const { return fEditor; }
   void BeginNodeEdit(XAPathNodeEditor* editor) { fEditor = editor; }
   void EndNodeEdit() { fEditor = nullptr; }
 
- private:
-  // The index of this sub-path in the host data (0 for a single one).
-  ASInt32 DataIndex() const;
+  int32_t CountNodes() const;
+  ASInt32 GetPaintOp() const;
+  void SetPaintOp(ASInt32 op);
+  int32_t GetSubPathCount() const { return fPart->GetSubPathCount(); }
+  int32_t GetSubPathIndex() const { return fPart->GetSubPathIndex(); }
+  // -1 for the whole path, else the sub-path index.
+  int32_t GetSubIndex() const { return GetSubPathCount() == 1 ? -1 : GetSubPathIndex(); }
+  // The sub-path's part of the host path data: closed when it is a
+  // rectangle or ends with a closepath.
+  bool IsOpen() const;
+  bool IsClosed() const;
+  bool IsEmpty() const;
+  void Open();
+  void Close();
+  void Reverse();
 
-  ASInt32 fIndex;
+ private:
+  void SetPart(XAPathPart* part);
+
+  std::unique_ptr<XAPathPart> fPart;
   XAPathNodeEditor* fEditor = nullptr;
+  XAPath* fParentPath = nullptr;
 };

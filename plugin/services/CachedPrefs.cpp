@@ -6,9 +6,19 @@
 #include "color/XAScratchStack.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/elements/XAPathPart.h"
 #include "plugin/services/AttributeSamples.h"
 
 namespace {
+// Sub-path outlines are drawn in the clipping-mask colour when mapped, else
+// in the selected-object colour, with the centre handle as the user set it.
+PathOutlineLook OutlineLook(bool mapped) {
+  const GVector3& c = CachedPrefs::gColors[mapped ? CachedPrefs::kClippingMaskColorKey
+                                                  : CachedPrefs::kSelectedObjectColorKey];
+  return PathOutlineLook{FeedbackColor{c.x, c.y, c.z}, CachedPrefs::gFlag16};
+}
+[[maybe_unused]] const bool gOutlineLook = (SetPathOutlineLook(&OutlineLook), true);
+
 GBytes Section() {
   GBytes out;
   CachedPrefs::SectionName(out);

@@ -42,11 +42,7 @@ class CosPageTest : public CosTest {
                      "ff0000>"),
     });
     path = (root.Path() / "page.pdf").string();
-    std::ofstream(path, std::ios::binary) << pdf;
-    ASFileSys fs = ASGetDefaultFileSys();
-    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), path.c_str(), nullptr);
-    source = PDDocOpen(name, fs, nullptr, true);
-    ASFileSysReleasePath(fs, name);
+    source = OpenWrittenPdf("page.pdf", pdf);
     page = PDDocAcquirePage(source, 0);
     content = PDPageAcquirePDEContent(page, gHostBinding.extension);
   }
@@ -54,7 +50,6 @@ class CosPageTest : public CosTest {
     for (PDEObject o : held) PDERelease(o);
     PDPageReleasePDEContent(page, gHostBinding.extension);
     PDPageRelease(page);
-    PDDocClose(source);
     CosTest::TearDown();
   }
   // The first element of a type, searched depth-first through containers.

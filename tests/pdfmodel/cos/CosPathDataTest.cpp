@@ -6,45 +6,14 @@
 #include "binding/PDFEditCalls.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/elements/XASubPath.h"
-#include "tests/pdfmodel/cos/CosTestFixture.h"
+#include "tests/pdfmodel/cos/HostPathFixture.h"
 
 namespace {
 
-constexpr ASInt32 F = 65536;  // one in 16.16
-using Words = std::vector<ASInt32>;
+using namespace pathwords;
 
-// Path operators with whole-number operands.
-Words M(int x, int y) { return {kPDEMoveTo, x * F, y * F}; }
-Words L(int x, int y) { return {kPDELineTo, x * F, y * F}; }
-Words C(int x1, int y1, int x2, int y2, int x3, int y3) {
-  return {kPDECurveTo, x1 * F, y1 * F, x2 * F, y2 * F, x3 * F, y3 * F};
-}
-Words V(int x2, int y2, int x3, int y3) { return {kPDECurveToV, x2 * F, y2 * F, x3 * F, y3 * F}; }
-Words R(int x, int y, int w, int h) { return {kPDERect, x * F, y * F, w * F, h * F}; }
-Words H() { return {kPDEClosePath}; }
-Words Cat(std::initializer_list<Words> parts) {
-  Words out;
-  for (const Words& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-class PathDataTest : public CosTest {
+class PathDataTest : public HostPathTest {
  protected:
-  void TearDown() override {
-    for (PDEObject o : held) PDERelease(o);
-    CosTest::TearDown();
-  }
-  PDEPath Path(const Words& data) {
-    PDEPath p = PDEPathCreate();
-    PDEPathSetData(p, data.data(), static_cast<ASUns32>(data.size() * 4));
-    held.push_back(p);
-    return p;
-  }
-  static Words Data(PDEPath p) {
-    Words w(PDEPathGetData(p, nullptr, 0) / 4);
-    PDEPathGetData(p, w.data(), static_cast<ASUns32>(w.size() * 4));
-    return w;
-  }
   static void SetMatrix(PDEPath p, double a, double b, double c, double d, double e, double f) {
     ASFixedMatrix m;
     auto exact = [](double v) { return static_cast<ASFixed>(std::lround(v * 65536)); };
@@ -59,7 +28,6 @@ class PathDataTest : public CosTest {
     PDEElementSetGState(p, &s, sizeof s);
     PDEPathSetPaintOp(p, kPDEStroke);
   }
-  std::vector<PDEObject> held;
 };
 
 TEST_F(PathDataTest, SubPathsAreCountedAndTheirEndsRead) {

@@ -84,18 +84,26 @@ class CosTest : public ::testing::Test {
         "<< /Length " + std::to_string(good.size()) + " >>\nstream\n" + good + "\nendstream",
         "<< /Length " + std::to_string(bad.size()) + " >>\nstream\n" + bad + "\nendstream",
     });
-    const std::filesystem::path file = root.Path() / ("damaged" + std::to_string(openedDocs.size()) + ".pdf");
+    const std::string fileName = "damaged" + std::to_string(openedDocs.size()) + ".pdf";
+    PDDoc opened = OpenWrittenPdf(fileName, pdf);
+    if (opened == nullptr) return CosNewNull();
+    const std::filesystem::path file = root.Path() / fileName;
+    const CosObj holder = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(opened)), ASAtomFromString("Holder"));
+    CosStreamDict(CosDictGet(holder, ASAtomFromString("Bad")));
+    std::filesystem::resize_file(file, pdf.find("xxxx") + 10);
+    return holder;
+  }
+  // A document written by hand into the test's root and opened through the
+  // host; it is closed when the test ends. Null when the host refuses it.
+  PDDoc OpenWrittenPdf(const std::string& fileName, const std::string& pdf) {
+    const std::filesystem::path file = root.Path() / fileName;
     std::ofstream(file, std::ios::binary) << pdf;
     ASFileSys fs = ASGetDefaultFileSys();
     ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), file.c_str(), nullptr);
     PDDoc opened = PDDocOpen(name, fs, nullptr, true);
     ASFileSysReleasePath(fs, name);
-    if (opened == nullptr) return CosNewNull();
-    openedDocs.push_back(opened);
-    const CosObj holder = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(opened)), ASAtomFromString("Holder"));
-    CosStreamDict(CosDictGet(holder, ASAtomFromString("Bad")));
-    std::filesystem::resize_file(file, pdf.find("xxxx") + 10);
-    return holder;
+    if (opened != nullptr) openedDocs.push_back(opened);
+    return opened;
   }
   std::string Text(CosObj str) {
     ASInt32 n = 0;

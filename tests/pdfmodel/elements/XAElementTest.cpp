@@ -78,6 +78,25 @@ TEST_F(XAElementTest, HighlightIsTheBoxThroughTheMatrixInThePenOfFlag3) {
   EXPECT_NE(flagged, usual);
 }
 
+TEST_F(XAElementTest, SubPathOutlineIsDrawnInTheLookThePreferencesInstall) {
+  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
+  const ASFixedMatrix identity = Translation(0, 0);
+  SetPathOutlineLook([](bool mapped) { return PathOutlineLook{{mapped ? 0.0 : 1.0, 0, 0}, false}; });
+  path.DrawHandles(view, identity);
+  COLORREF red = 0;
+  const std::set<Point> ends = LineEnds(red);
+  for (const Point& corner : {Device(0, 0), Device(100, 0), Device(100, 50), Device(0, 50)})
+    EXPECT_EQ(ends.count(corner), 1u) << corner.first << "," << corner.second;
+
+  WinGdiClearDrawing(dc);
+  SetPathOutlineLook([](bool) { return PathOutlineLook{{0, 1.0, 0}, false}; });
+  path.DrawHandles(view, identity);
+  COLORREF green = 0;
+  EXPECT_EQ(LineEnds(green), ends);
+  EXPECT_NE(green, red);
+  SetPathOutlineLook(nullptr);
+}
+
 TEST_F(XAElementTest, ShadingHighlightIsItsLinkedBoxWithoutTheMatrix) {
   XASubPath box(static_cast<PDEPath>(Element(0)), 0);
   XAShadingElement shading(Element(1));
