@@ -1,0 +1,61 @@
+// The certification data of an open document: its certification
+// information and, while the document is certified, its active session.
+// It takes part in the host's saves of a certified document: the will-save
+// step closes open change batches, makes the save incremental and adds the
+// session's entry with a zero stamp; the did-save step patches the entry's
+// stamp into the saved file and starts a new active session.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "certification/engine/SVCertInfo.h"
+#include "certification/engine/SVSession.h"
+
+// What a check of a certified file found.
+struct SVSessionCheck {
+  bool stampFound = false;  // the entry and its "/Stamp" were located
+  bool finished = false;    // the stamp is not the zero placeholder
+  bool valid = false;       // the covered bytes still digest to it
+  int64_t length = 0;       // the length it covers
+};
+struct SVFileCheck {
+  bool certified = false;
+  bool certificationValid = false;
+  int64_t certifiedLength = 0;
+  std::vector<SVSessionCheck> sessions;
+  int64_t fileLength = 0;
+  // Bytes after the last stamped length (or fewer than it): revisions made
+  // by another program, or a cut file.
+  bool changedOutsideWorkflow = false;
+  // Every stamp holds and nothing was added outside the workflow.
+  bool Intact() const;
+};
+
+class SVCertData {
+ public:
+  explicit SVCertData(PDDoc doc);
+  ~SVCertData();
+  SVCertData(const SVCertData&) = delete;
+  SVCertData& operator=(const SVCertData&) = delete;
+
+  SVCertInfo& GetCertInfo() { return fInfo; }
+  // The active session of a certified document (made when first asked);
+  // null for a document that is not certified.
+  SVSession* GetActiveSession();
+  bool IsSaving() const { return fSaving; }
+
+  // The host's will-save and did-save notifications for this document.
+  void WillSave(PDDocSaveParams params);
+  void DidSave(ASInt32 error);
+
+  // Reads the saved file raw and checks the certification stamp and every
+  // session's stamp.
+  SVFileCheck CheckFile();
+
+ private:
+  SVCertInfo fInfo;
+  std::unique_ptr<SVSession> fSession;
+  bool fSaving = false;
+  bool fEntryWritten = false;
+};
