@@ -9,6 +9,7 @@
 #include "certification/engine/SVFileSource.h"
 #include "certification/engine/SVSessionWriter.h"
 #include "certification/engine/SVTokenScanner.h"
+#include "foundation/base/GEventChannel.h"
 
 namespace {
 // A full or linearized save would rewrite the bytes the stamps cover.
@@ -23,7 +24,67 @@ bool SVFileCheck::Intact() const {
   return true;
 }
 
-SVCertData::SVCertData(PDDoc doc) : fInfo(doc) {}
+SVCertData::SVCertData(PDDoc doc) : fInfo(doc) { Start(); }
+
+namespace {
+constexpr ASInt32 kRepairedAtOpening = 0x10;
+
+// The stamp of a stored session entry as the file holds it; false when it
+// cannot be located or is still the zero placeholder.
+bool StoredStamp(SVFileSource& source, CosObj entry, uint8_t stamp[16], int64_t* valuePosition = nullptr) {
+  const int64_t offset = source.FindObjectOffsetOf(entry);
+  if (offset < 0) return false;
+  SVStampLocator locator(source.File(), offset);
+  const uint8_t zero[16] = {};
+  if (!locator.GetStamp(stamp) || std::memcmp(stamp, zero, 16) == 0) return false;
+  if (valuePosition) *valuePosition = locator.StampPosition();
+  return true;
+}
+
+void Post(int32_t channel, PDDoc doc) {
+  const uintptr_t record[] = {reinterpret_cast<uintptr_t>(doc)};
+  GEventChannel::GetOrCreate(channel)->Broadcast(record);
+}
+}  // namespace
+
+void SVCertData::Start() {
+  if (!fInfo.IsCertified()) return;
+  ASFile file = nullptr;
+  CosObj sessions = CosNewNull(), last = CosNewNull();
+  ASInt32 flags = 0;
+  if (RunInHostFrame([&] {
+        file = PDDocGetFile(fInfo.GetDocument());
+        flags = PDDocGetFlags(fInfo.GetDocument());
+        sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions"));
+        if (CosObjGetType(sessions) == CosArray) fStoredSessions = CosArrayLength(sessions);
+        if (fStoredSessions > 0) last = CosArrayGet(sessions, fStoredSessions - 1);
+      }) != 0 ||
+      !file)
+    return;
+  SVFileSource source(file);
+  const int64_t size = source.Length();
+  // The length the newest stamp vouches for: the last session's, else the
+  // certification's own (a file certified and not saved since is whole).
+  int64_t stamped = -1;
+  uint8_t stamp[16];
+  if (fStoredSessions > 0 ? StoredStamp(source, last, stamp) : fInfo.ReadCertificationStamp(stamp))
+    stamped = GetStampLength(stamp);
+  if (flags & kRepairedAtOpening) {
+    Post(kRepairedAtOpeningChannel, fInfo.GetDocument());
+    AddForeignSession(size);
+  } else if (stamped != size) {
+    // One session per foreign revision, the last one ending at the file's
+    // end.
+    for (int32_t i = 0; stamped >= 0 && i + 1 < source.RevisionCount(); ++i)
+      if (source.RevisionEnd(i) > stamped) AddForeignSession(source.RevisionEnd(i));
+    Post(kForeignRevisionsChannel, fInfo.GetDocument());
+    AddForeignSession(size);
+  }
+}
+
+void SVCertData::AddForeignSession(int64_t length) {
+  WriteSessionEntry(fInfo, SVSession(fInfo.GetDocument(), length));
+}
 
 SVCertData::~SVCertData() {
   // The document closes: nothing of an open batch can reach the file now.
@@ -63,6 +124,7 @@ void SVCertData::DidSave(ASInt32 error) {
     return;
   }
   StampAfterSave(fInfo);
+  RunInHostFrame([&] { fStoredSessions = CosArrayLength(GetSessionList(fInfo)); });
   fSession = std::make_unique<SVSession>(fInfo.GetDocument());
 }
 
@@ -83,9 +145,9 @@ SVFileCheck SVCertData::CheckFile() {
   SVFileSource source(file);
   check.fileLength = source.Length();
   int64_t lastLength = check.certifiedLength;
-  ASInt32 count = 0;
-  RunInHostFrame([&] { count = CosObjGetType(sessions) == CosArray ? CosArrayLength(sessions) : 0; });
-  for (ASInt32 i = 0; i < count; ++i) {
+  // Only the entries the file holds; those added since opening are not
+  // written yet.
+  for (ASInt32 i = 0; i < fStoredSessions; ++i) {
     SVSessionCheck session;
     CosObj entry = CosNewNull();
     RunInHostFrame([&] { entry = CosArrayGet(sessions, i); });
@@ -99,8 +161,13 @@ SVFileCheck SVCertData::CheckFile() {
         session.length = GetStampLength(stamp);
         SVHeaderPatch patch = HeaderPatchFromSessions(sessions, i);
         uint8_t digest[16];
+        // A stamp inside the bytes it covers was made after its own save,
+        // without its own value; one beyond them covers revisions that were
+        // on disk before it (kind 4), all of their bytes.
+        const bool covered = locator.StampPosition() < session.length;
         session.valid =
-            ComputeSessionStamp(source.File(), locator.StampPosition(), session.length, patch, digest) &&
+            (covered ? ComputeSessionStamp(source.File(), locator.StampPosition(), session.length, patch, digest)
+                     : ComputeFileStamp(source.File(), session.length, patch, digest)) &&
             std::memcmp(digest, stamp, 12) == 0;
         lastLength = session.length;
       }

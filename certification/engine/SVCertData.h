@@ -54,8 +54,21 @@ class SVCertData {
   SVFileCheck CheckFile();
 
  private:
+  // At opening: revisions that no stored session covers (another program
+  // saved the file, or the host repaired it) become sessions of kind 4, and
+  // the change is told on channel 1000056 (1000060 after a repair).
+  void Start();
+  void AddForeignSession(int64_t length);
+
   SVCertInfo fInfo;
   std::unique_ptr<SVSession> fSession;
   bool fSaving = false;
   bool fEntryWritten = false;
+  // The "Sessions" entries that the file holds (the rest were added since).
+  int32_t fStoredSessions = 0;
 };
+
+// Told with {host PDF document} when revisions made outside the workflow
+// were found at opening, and when the host repaired a certified file.
+inline constexpr int32_t kForeignRevisionsChannel = 1000056;
+inline constexpr int32_t kRepairedAtOpeningChannel = 1000060;

@@ -33,6 +33,12 @@ class SVSession {
  public:
   // document: the host document named in the change notices.
   explicit SVSession(void* document) : fDocument(document) {}
+  // A session of revisions made outside the workflow (kind 4): its stamp
+  // covers the file's first `stampedLength` bytes, already on disk.
+  SVSession(void* document, int64_t stampedLength)
+      : fDocument(document), fKind(kSessionEditedUncertified), fStampedLength(stampedLength) {}
+  // 0 for the active session, whose stamp is made after the save.
+  int64_t GetStampedLength() const { return fStampedLength; }
 
   // Batches belong to the application that began them and nest per
   // application; descriptions added inside a batch are kept as they come and
@@ -60,6 +66,7 @@ class SVSession {
 
   void* fDocument;
   int32_t fKind = kSessionNotPreflighted;
+  int64_t fStampedLength = 0;
   std::map<int32_t, int32_t> fBatchDepth;  // application -> open batches
   std::vector<SVChangeDescription> fChanges;
   bool fBatchLeftOpen = false;

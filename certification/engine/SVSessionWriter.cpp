@@ -13,6 +13,7 @@
 #include "binding/SupportCalls.h"
 #include "certification/engine/SVApplicationList.h"
 #include "certification/engine/SVFileSource.h"
+#include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVStamp.h"
 #include "certification/engine/SVTokenScanner.h"
 #include "foundation/base/GLocalizedText.h"
@@ -165,6 +166,17 @@ CosObj GetSessionList(const SVCertInfo& info) {
 bool WriteSessionEntry(SVCertInfo& info, const SVSession& session) {
   std::string document;
   if (!MakeSessionDocument(session, document)) return false;
+  // A session of revisions already on disk is stamped now; the active
+  // session's stamp stays zero until its save has written the file.
+  char stampBytes[16] = {};
+  if (session.GetStampedLength() > 0) {
+    ASFile file = nullptr;
+    RunInHostFrame([&] { file = PDDocGetFile(info.GetDocument()); });
+    SVHeaderPatch none;
+    if (!file || !ComputeFileStamp(SVHostFile(file), session.GetStampedLength(), none,
+                                   reinterpret_cast<uint8_t*>(stampBytes)))
+      return false;
+  }
   return RunInHostFrame([&] {
            const CosDoc doc = info.GetCosDoc();
            const CosObj attributes = CosNewDict(doc, false, 5);
@@ -174,8 +186,7 @@ bool WriteSessionEntry(SVCertInfo& info, const SVSession& session) {
            ASStmClose(source);
            const CosObj dict = CosStreamDict(entry);
            CosDictPut(dict, Key("Version"), CosNewInteger(doc, false, 1));
-           const char zero[16] = {};
-           const CosObj stamp = CosNewString(doc, false, zero, 16);
+           const CosObj stamp = CosNewString(doc, false, stampBytes, 16);
            CosStringSetHexFlag(stamp, true);
            CosDictPut(dict, Key("Stamp"), stamp);
            const CosObj sessions = GetSessionList(info);

@@ -11,6 +11,7 @@
 
 #include "binding/CosCalls.h"
 #include "certification/engine/SVFileSource.h"
+#include "foundation/base/GEventChannel.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVTokenScanner.h"
 #include "certification/engine/SVXRefTable.h"
@@ -174,21 +175,44 @@ TEST_F(SVCertifiedFile, SavesAppendSessionsWithStampsThatMd4OfTheFileConfirms) {
   EXPECT_TRUE(check.Intact());
 }
 
-TEST_F(SVCertifiedFile, ARevisionAppendedByAnotherProgramIsRecognised) {
+TEST_F(SVCertifiedFile, ARevisionAppendedByAnotherProgramIsRecognisedAndRecordedByTheNextSave) {
   const auto path = CertifiedAndSaved();
   const std::string saved = Read(path);
   Write("doc.pdf", AppendForeignRevision(saved));
   ASSERT_EQ(QpdfCheck(path), 0);
-  const SVFileCheck check = Check(path);
+  SVFileSource source(PathOf(path.c_str()));
+  EXPECT_EQ(source.RevisionCount(), 3);
+  EXPECT_EQ(source.RevisionEnd(1), static_cast<int64_t>(saved.size()));
+  EXPECT_EQ(source.RevisionEnd(2), static_cast<int64_t>(Read(path).size()));
+
+  struct Counter : GEventListener {
+    int count = 0;
+    void OnEvent(int32_t, const void*) override { ++count; }
+  } foreign;
+  foreign.Subscribe(kForeignRevisionsChannel);
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  SVFileCheck check = CertData(doc).CheckFile();
+  EXPECT_EQ(foreign.count, 1);
   EXPECT_TRUE(check.certificationValid);
   ASSERT_EQ(check.sessions.size(), 1u);
   EXPECT_TRUE(check.sessions[0].valid);
   EXPECT_TRUE(check.changedOutsideWorkflow);
   EXPECT_FALSE(check.Intact());
-  SVFileSource source(PathOf(path.c_str()));
-  EXPECT_EQ(source.RevisionCount(), 3);
-  EXPECT_EQ(source.RevisionEnd(1), static_cast<int64_t>(saved.size()));
-  EXPECT_EQ(source.RevisionEnd(2), static_cast<int64_t>(Read(path).size()));
+
+  // The next save records the foreign revision as a session of its own,
+  // stamped over the file as the other program left it.
+  const std::string foreignFile = Read(path);
+  SaveIncremental(doc);
+  PDDocClose(doc);
+  opened_.pop_back();
+  EXPECT_EQ(Read(path).substr(0, foreignFile.size()), foreignFile);
+  EXPECT_EQ(QpdfCheck(path), 0);
+  check = Check(path);
+  ASSERT_EQ(check.sessions.size(), 3u);
+  EXPECT_EQ(check.sessions[1].length, static_cast<int64_t>(foreignFile.size()));
+  EXPECT_TRUE(check.Intact());
+  EXPECT_EQ(foreign.count, 1);
 }
 
 TEST_F(SVCertifiedFile, AChangedByteBreaksTheStampsThatCoverIt) {

@@ -123,14 +123,21 @@ TEST_F(PlugHostCertification, EachSaveOfACertifiedDocumentAppendsASessionWithIts
     for (int i = 0; i < 16; ++i) bytes.push_back(char(std::stoi(it->str(1).substr(2 * i, 2), nullptr, 16)));
     stamps.emplace_back(static_cast<size_t>(it->position(1)) - 1, bytes);
   }
-  ASSERT_EQ(stamps.size(), 2u);
-  size_t previousEnd = certified.size();
+  // The fixture's certifying revision was not written by the engine's own
+  // save, so the first save records it as a foreign revision (its stamp
+  // covers the whole fixture); then one session per save.
+  ASSERT_EQ(stamps.size(), 3u);
+  EXPECT_EQ(BigEndianAt(stamps[0].second, 12), certified.size());
+  size_t previousEnd = original.size();
   for (const auto& [position, bytes] : stamps) {
     const uint32_t length = BigEndianAt(bytes, 12);
     EXPECT_GT(length, previousEnd);
     ASSERT_LE(length, saved.size());
-    // MD4 of the file as that save left it, without the stamp's own value.
-    const std::string covered = saved.substr(0, position) + saved.substr(position + 34, length - position - 34);
+    // MD4 of the file as that save left it, without the stamp's own value
+    // when it lies inside.
+    const std::string covered = position < length
+                                    ? saved.substr(0, position) + saved.substr(position + 34, length - position - 34)
+                                    : saved.substr(0, length);
     EXPECT_EQ(bytes.substr(0, 12), Md4(covered).substr(0, 12));
     previousEnd = length;
   }
