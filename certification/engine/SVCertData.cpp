@@ -6,6 +6,7 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
+#include "certification/engine/SVFileHeader.h"
 #include "certification/engine/SVFileSource.h"
 #include "certification/engine/SVSessionWriter.h"
 #include "certification/engine/SVTokenScanner.h"
@@ -47,7 +48,33 @@ void Post(int32_t channel, PDDoc doc) {
 }
 }  // namespace
 
+int32_t SVCertData::HeaderMinorVersion() {
+  SVHeaderVersion header;
+  ASFile file = nullptr;
+  RunInHostFrame([&] { file = PDDocGetFile(fInfo.GetDocument()); });
+  return ProbeFileHeader(file, header) ? header.minor : -1;
+}
+
+void SVCertData::RecordVersionChange() {
+  int32_t major = 0, minor = 0;
+  fInfo.GetVersion(major, minor);
+  if (!fInfo.IsVersionChanged() || fHeaderMinor < 0 || fHeaderMinor == minor) return;
+  RunInHostFrame([&] {
+    const CosDoc doc = fInfo.GetCosDoc();
+    const CosObj sessions = GetSessionList(fInfo);
+    const CosObj entry = CosArrayGet(sessions, CosArrayLength(sessions) - 1);
+    const CosObj change = CosNewDict(doc, false, 3);
+    CosDictPut(change, ASAtomFromString("Type"), CosNewName(doc, false, ASAtomFromString("Version")));
+    CosDictPut(change, ASAtomFromString("OldMinor"), CosNewInteger(doc, false, fHeaderMinor));
+    CosDictPut(change, ASAtomFromString("NewMinor"), CosNewInteger(doc, false, minor));
+    const CosObj changes = CosNewArray(doc, true, 3);
+    CosArrayInsert(changes, 0, change);
+    CosDictPut(CosStreamDict(entry), ASAtomFromString("StampChanges"), changes);
+  });
+}
+
 void SVCertData::Start() {
+  fHeaderMinor = HeaderMinorVersion();
   if (!fInfo.IsCertified()) return;
   ASFile file = nullptr;
   CosObj sessions = CosNewNull(), last = CosNewNull();
@@ -99,17 +126,36 @@ SVSession* SVCertData::GetActiveSession() {
 
 void SVCertData::WillSave(PDDocSaveParams params) {
   fEntryWritten = false;
-  SVSession* session = GetActiveSession();
-  if (!session) return;
-  fSaving = true;
-  // The save ends the session's changes; a batch still open is closed and
-  // noted.
-  session->CloseChangeBatches(-1);
-  if (params) params->saveFlags = static_cast<ASUns16>((params->saveFlags | kIncrementalFlags) & ~kWholeFileFlags);
-  fEntryWritten = WriteSessionEntry(fInfo, *session);
+  if (SVSession* session = GetActiveSession()) {
+    fSaving = true;
+    // The save ends the session's changes; a batch still open is closed and
+    // noted.
+    session->CloseChangeBatches(-1);
+    if (params) params->saveFlags = static_cast<ASUns16>((params->saveFlags | kIncrementalFlags) & ~kWholeFileFlags);
+    fEntryWritten = WriteSessionEntry(fInfo, *session);
+    if (fEntryWritten) RecordVersionChange();
+  }
+  // A raised version goes into the header (rewritten after the save), not
+  // into the catalog.
+  if (fInfo.IsVersionChanged() && params) {
+    int32_t major = 0, minor = 0;
+    fInfo.GetVersion(major, minor);
+    params->major = static_cast<ASUns16>(major);
+    params->minor = static_cast<ASUns16>(minor);
+    RunInHostFrame([&] {
+      const CosObj root = CosDocGetRoot(fInfo.GetCosDoc());
+      if (CosDictKnown(root, ASAtomFromString("Version"))) CosDictRemove(root, ASAtomFromString("Version"));
+    });
+  }
 }
 
 void SVCertData::DidSave(ASInt32 error) {
+  if (error == 0 && fInfo.IsVersionChanged()) {
+    int32_t major = 0, minor = 0;
+    fInfo.GetVersion(major, minor);
+    RunInHostFrame([&] { RewriteHeaderVersion(PDDocGetFile(fInfo.GetDocument()), major, minor); });
+    fHeaderMinor = HeaderMinorVersion();
+  }
   if (!fSaving) return;
   fSaving = false;
   if (!fEntryWritten) return;

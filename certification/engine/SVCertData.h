@@ -59,6 +59,11 @@ class SVCertData {
   // the change is told on channel 1000056 (1000060 after a repair).
   void Start();
   void AddForeignSession(int64_t length);
+  // The minor version of the file's header as probed, -1 when unknown.
+  int32_t HeaderMinorVersion();
+  // Notes in the newest session entry that this save raises the header's
+  // minor version, so that earlier stamps are checked with the old digit.
+  void RecordVersionChange();
 
   SVCertInfo fInfo;
   std::unique_ptr<SVSession> fSession;
@@ -66,6 +71,7 @@ class SVCertData {
   bool fEntryWritten = false;
   // The "Sessions" entries that the file holds (the rest were added since).
   int32_t fStoredSessions = 0;
+  int32_t fHeaderMinor = -1;
 };
 
 // Told with {host PDF document} when revisions made outside the workflow

@@ -10,6 +10,8 @@
 #include <regex>
 
 #include "binding/CosCalls.h"
+#include "binding/EngineNotifier.h"
+#include "certification/engine/SVFileHeader.h"
 #include "certification/engine/SVFileSource.h"
 #include "foundation/base/GEventChannel.h"
 #include "certification/engine/SVLocalEngineLink.h"
@@ -408,5 +410,61 @@ TEST_F(SVRawReader, TheDataDigestIsMd4OfTheWholeFile) {
   }
   EXPECT_FALSE(service->DigestResourcePart(nullptr, digest));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(digest), 16), std::string(16, '\0'));
+}
+}  // namespace
+
+namespace {
+TEST(SVFileHeader, VersionsAreReadFromEitherHeaderForm) {
+  struct Case {
+    std::string bytes;
+    bool found;
+    int major, minor;
+    int64_t position;
+  };
+  const Case cases[] = {
+      {"%PDF-1.4\n", true, 1, 4, 5},
+      {"%!PS-Adobe-3.0 PDF-1.4\n", true, 1, 4, 19},
+      {"%PDF-ab %PDF-1.5\n", true, 1, 5, 13},
+      {"%PDF-1.456\n", true, 1, 45, 5},
+      {"%PDF-123.4\n", false, 0, 0, -1},
+      {"%!PS-Adobe-3.0 no pdf here\n", false, 0, 0, -1},
+      {"%PDF-x.4\n", false, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SVHeaderVersion version;
+    EXPECT_EQ(ProbeHeaderVersion(c.bytes, version), c.found) << c.bytes;
+    if (!c.found) continue;
+    EXPECT_EQ(version.major, c.major) << c.bytes;
+    EXPECT_EQ(version.minor, c.minor) << c.bytes;
+    EXPECT_EQ(version.position, c.position) << c.bytes;
+  }
+  EXPECT_EQ(FindHeaderVersionPosition("%!PS-Adobe-3.0 PDF-1.4"), 19);
+  EXPECT_EQ(FindHeaderVersionPosition("no header"), -1);
+}
+
+TEST_F(SVCertifiedFile, ARaisedVersionGoesIntoTheHeaderAndEarlierStampsStillHold) {
+  const auto path = CertifiedAndSaved();
+  const std::string before = Read(path);
+  ASSERT_EQ(before.compare(0, 8, "%PDF-1.4"), 0);
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CertData(doc);
+  ASSERT_TRUE(GetEngineNotifier()->SetDocumentVersion(doc, 1, 6));
+  SaveIncremental(doc);
+  PDDocClose(doc);
+  opened_.pop_back();
+  const std::string after = Read(path);
+  // One digit of the header changed in place; the rest was appended.
+  EXPECT_EQ(after.compare(0, 8, "%PDF-1.6"), 0);
+  std::string restored = after.substr(0, before.size());
+  restored[7] = '4';
+  EXPECT_EQ(restored, before);
+  EXPECT_EQ(QpdfCheck(path), 0);
+  const SVFileCheck check = Check(path);
+  EXPECT_TRUE(check.certificationValid);
+  ASSERT_EQ(check.sessions.size(), 2u);
+  EXPECT_TRUE(check.sessions[0].valid);
+  EXPECT_TRUE(check.sessions[1].valid);
+  EXPECT_TRUE(check.Intact());
 }
 }  // namespace
