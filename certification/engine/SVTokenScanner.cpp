@@ -65,6 +65,12 @@ int64_t SVTokenScanner::HeaderOffset() {
   return fHeaderOffset;
 }
 
+int64_t SVTokenScanner::FromHeader(int64_t stated) {
+  if (stated < 0) return -1;
+  const int64_t header = HeaderOffset();
+  return (header < 0 ? 0 : header) + stated;
+}
+
 int64_t SVTokenScanner::NextToken(std::string& token, bool& lineEnd) {
   token.clear();
   lineEnd = false;

@@ -34,6 +34,8 @@ class SVTokenScanner {
   int64_t HeaderOffset();
   // Starts over at a position (pending text dropped).
   void Seek(int64_t position);
+  // An offset stated in the file as an absolute one; -1 stays -1.
+  int64_t FromHeader(int64_t stated);
 
  protected:
   const SVHostFile& fFile;

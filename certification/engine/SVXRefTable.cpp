@@ -79,11 +79,7 @@ bool SVXRefTable::Read(int64_t position) {
 SVXRefStream::SVXRefStream(const SVHostFile& file, int64_t position, CosDoc doc)
     : SVTokenScanner(file, position), fDoc(doc) {}
 
-int64_t SVXRefStream::PreviousOffset() {
-  if (fPrev < 0) return -1;
-  const int64_t header = HeaderOffset();
-  return (header < 0 ? 0 : header) + fPrev;
-}
+int64_t SVXRefStream::PreviousOffset() { return FromHeader(fPrev); }
 
 bool SVXRefStream::Read(int64_t position) {
   fPrev = -1;
@@ -175,11 +171,7 @@ bool SVXRefStream::Read(int64_t position) {
 
 SVTrailerReader::SVTrailerReader(const SVHostFile& file, int64_t position) : SVTokenScanner(file, position) {}
 
-int64_t SVTrailerReader::PreviousOffset() {
-  if (fPrev < 0) return -1;
-  const int64_t header = HeaderOffset();
-  return (header < 0 ? 0 : header) + fPrev;
-}
+int64_t SVTrailerReader::PreviousOffset() { return FromHeader(fPrev); }
 
 bool SVTrailerReader::Read(int64_t position) {
   fPrev = -1;

@@ -205,36 +205,32 @@ struct VersionRecord {
   }
 };
 
-ASInt32 VersionRecordCheck(PDDoc doc) {
-  if (!doc) return kSVNoRecord;
-  XADocumentRecord* record = GetDocumentRecordOf(doc);
-  if (!record) record = CreateDocumentRecordIfMissing(doc);
-  if (!record) return kSVNoRecord;
-  return record->GetKind() == kOrdinaryDocument ? kSVOk : kSVNotOrdinary;
-}
-
-ASInt32 HftGetDocumentVersion(ASInt32, ASInt32 version, void* block) {
+// The document-version entries: the record read (another version names no
+// document), the record checks, then the notifier's work.
+template <class Work>
+ASInt32 WithVersionRecord(ASInt32 version, void* block, Work&& work) {
   if (!block) return kSVMissingArgument;
   return AtHost(ASInt32(kSVRefused), [&]() -> ASInt32 {
     VersionRecord record;
     record.Load(version, block);
-    if (const ASInt32 checked = VersionRecordCheck(record.document); checked != kSVOk) return checked;
+    if (!record.document) return kSVNoRecord;
+    if (const ASInt32 checked = CheckDocumentRecord(record.document); checked != kSVOk) return checked;
     EngineNotifier* notifier = GetEngineNotifier();
-    if (!notifier || !notifier->GetDocumentVersion(record.document, record.major, record.minor)) return kSVRefused;
+    if (!notifier || !work(*notifier, record)) return kSVRefused;
     record.Store(version, block);
     return kSVOk;
   });
 }
 
+ASInt32 HftGetDocumentVersion(ASInt32, ASInt32 version, void* block) {
+  return WithVersionRecord(version, block, [](EngineNotifier& notifier, VersionRecord& r) {
+    return notifier.GetDocumentVersion(r.document, r.major, r.minor);
+  });
+}
+
 ASInt32 HftSetDocumentVersion(ASInt32, ASInt32 version, void* block) {
-  if (!block) return kSVMissingArgument;
-  return AtHost(ASInt32(kSVRefused), [&]() -> ASInt32 {
-    VersionRecord record;
-    record.Load(version, block);
-    if (const ASInt32 checked = VersionRecordCheck(record.document); checked != kSVOk) return checked;
-    EngineNotifier* notifier = GetEngineNotifier();
-    return notifier && notifier->SetDocumentVersion(record.document, record.major, record.minor) ? kSVOk
-                                                                                                 : kSVRefused;
+  return WithVersionRecord(version, block, [](EngineNotifier& notifier, VersionRecord& r) {
+    return notifier.SetDocumentVersion(r.document, r.major, r.minor);
   });
 }
 }  // namespace

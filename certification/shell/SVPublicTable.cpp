@@ -27,23 +27,12 @@ ASInt32 InFrame(Body&& body) {
   return error != 0 ? kSVRefused : result;
 }
 
-// The record checks shared by entries 4 to 9: 0, or 4 or 5; the record's
-// certification data goes out.
-ASInt32 FindRecord(PDDoc doc, SVCertData*& data) {
-  XADocumentRecord* record = GetDocumentRecordOf(doc);
-  if (!record) record = CreateDocumentRecordIfMissing(doc);
-  if (!record) return kSVNoRecord;
-  if (record->GetKind() != kOrdinaryDocument) return kSVNotOrdinary;
-  data = GetCertDataOf(record);
-  return data ? kSVOk : kSVNotOrdinary;
-}
-
 // Index, record, certification and (when asked) the save in progress, in
 // that order.
 ASInt32 CheckChangeRequest(ASInt32 application, PDDoc doc, bool checkSaving) {
   if (!SVApplicationList::IsValid(application)) return kSVBadApplication;
   SVCertData* data = nullptr;
-  if (const ASInt32 found = FindRecord(doc, data); found != kSVOk) return found;
+  if (const ASInt32 found = CheckDocumentRecord(doc, &data); found != kSVOk) return found;
   SVLocalEngineLink* link = Link();
   if (!link || !link->IsDocumentCertified(doc)) return kSVNotCertified;
   if (checkSaving && data->IsSaving()) return kSVSaving;
@@ -116,6 +105,15 @@ ASInt32 HftRemoveChangeDescription(ASInt32 application, PDDoc doc, ASInt32 chang
 }
 }  // namespace
 
+ASInt32 CheckDocumentRecord(PDDoc doc, SVCertData** data) {
+  XADocumentRecord* record = CreateDocumentRecordIfMissing(doc);
+  if (!record) return kSVNoRecord;
+  SVCertData* own = record->GetKind() == kOrdinaryDocument ? GetCertDataOf(record) : nullptr;
+  if (!own) return kSVNotOrdinary;
+  if (data) *data = own;
+  return kSVOk;
+}
+
 SVPublicFacade& SVPublicFacade::Instance() {
   static SVPublicFacade facade;
   return facade;
@@ -127,21 +125,11 @@ void SVPublicFacade::GetVersion(ASInt32& major, ASInt32& minor) {
   minor = info ? info->GetMinorVersion() : 0;
 }
 
-ASInt32 SVPublicFacade::IsCertified(PDDoc doc, ASBool* out) {
+ASInt32 SVPublicFacade::AnswerCertified(PDDoc doc, ASBool* out, bool query) {
   if (!out) return kSVMissingArgument;
-  SVCertData* data = nullptr;
-  if (const ASInt32 found = FindRecord(doc, data); found != kSVOk) return found;
+  if (const ASInt32 found = CheckDocumentRecord(doc); found != kSVOk) return found;
   SVLocalEngineLink* link = Link();
-  *out = link && link->IsDocumentCertified(doc);
-  return kSVOk;
-}
-
-ASInt32 SVPublicFacade::QueryCertified(PDDoc doc, ASBool* out) {
-  if (!out) return kSVMissingArgument;
-  SVCertData* data = nullptr;
-  if (const ASInt32 found = FindRecord(doc, data); found != kSVOk) return found;
-  SVLocalEngineLink* link = Link();
-  *out = link && link->QueryDocumentCertified(doc);
+  *out = link && (query ? link->QueryDocumentCertified(doc) : link->IsDocumentCertified(doc));
   return kSVOk;
 }
 

@@ -22,18 +22,27 @@ enum SVPublicResult : ASInt32 {
   kSVRefused = 10,
 };
 
+class SVCertData;
+// The record checks of the entries that name a document: 0 with the
+// document's certification data, 4 when no record exists or can be made,
+// 5 when the record is not an ordinary document.
+ASInt32 CheckDocumentRecord(PDDoc doc, SVCertData** data = nullptr);
+
 // The entries' work; holds no state.
 class SVPublicFacade {
  public:
   static SVPublicFacade& Instance();
   void GetVersion(ASInt32& major, ASInt32& minor);
-  ASInt32 IsCertified(PDDoc doc, ASBool* out);
-  ASInt32 QueryCertified(PDDoc doc, ASBool* out);
+  ASInt32 IsCertified(PDDoc doc, ASBool* out) { return AnswerCertified(doc, out, false); }
+  ASInt32 QueryCertified(PDDoc doc, ASBool* out) { return AnswerCertified(doc, out, true); }
   ASInt32 BeginChanges(ASInt32 application, PDDoc doc);
   ASInt32 EndChanges(ASInt32 application, PDDoc doc);
   ASInt32 AddChangeDescription(PDDoc doc, ASInt32 application, ASInt32 pairCount, const EngineChangePair* pairs,
                                ASInt32 groupCount, const EngineChangeGroup* groups, ASInt32* outChangeId);
   ASInt32 RemoveChangeDescription(ASInt32 application, PDDoc doc, ASInt32 changeId);
+
+ private:
+  ASInt32 AnswerCertified(PDDoc doc, ASBool* out, bool query);
 };
 
 // The table's provider: null for a version above 1, else the one table

@@ -22,33 +22,10 @@
 #include "tests/certification/SealvantHostTest.h"
 
 namespace {
-std::string Md4(const std::string& bytes) {
-  MD4_CTX context;
-  uint8_t digest[16];
-  MD4Init(&context);
-  MD4Update(&context, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  MD4Final(digest, &context);
-  return std::string(reinterpret_cast<char*>(digest), 16);
-}
-
-std::string BigEndian(uint32_t n) {
-  return {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-}
-
-struct StampInFile {
-  size_t position = std::string::npos;
-  std::string bytes;  // 16
-};
-// The last "/Stamp <32 hex digits>" of the file.
-StampInFile LastSessionStamp(const std::string& file) {
-  static const std::regex stamp("/Stamp\\s*<([0-9a-fA-F]{32})>");
-  StampInFile found;
-  for (auto it = std::sregex_iterator(file.begin(), file.end(), stamp); it != std::sregex_iterator(); ++it) {
-    found.position = static_cast<size_t>(it->position(1)) - 1;
-    found.bytes.clear();
-    for (int i = 0; i < 16; ++i) found.bytes.push_back(char(std::stoi(it->str(1).substr(2 * i, 2), nullptr, 16)));
-  }
-  return found;
+// The last session stamp of the file.
+std::pair<size_t, std::string> LastSessionStamp(const std::string& file) {
+  const auto stamps = FileStamps(file);
+  return stamps.empty() ? std::make_pair(std::string::npos, std::string()) : stamps.back();
 }
 
 // The stamp the file's last session must carry: MD4 of every byte but the
@@ -65,17 +42,7 @@ int QpdfCheck(const std::filesystem::path& path) {
 
 // An incremental revision another program appends: one new object.
 std::string AppendForeignRevision(const std::string& file) {
-  const size_t startxref = file.rfind("startxref");
-  const long previous = std::strtol(file.c_str() + startxref + 9, nullptr, 10);
-  std::string out = file;
-  const size_t object = out.size();
-  out += "90 0 obj\n(added by another program)\nendobj\n";
-  const size_t xref = out.size();
-  char entry[32];
-  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object);
-  out += "xref\n90 1\n" + std::string(entry) + "trailer\n<< /Size 91 /Root 1 0 R /Prev " +
-         std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return AppendRevision(file, 90, "(added by another program)", 91);
 }
 
 GFile PathOf(const char* path) {
@@ -151,10 +118,10 @@ TEST_F(SVCertifiedFile, SavesAppendSessionsWithStampsThatMd4OfTheFileConfirms) {
     // patched before this save appended.
     ASSERT_GT(file.size(), previous.size());
     EXPECT_EQ(file.substr(0, previous.size()), previous);
-    const StampInFile stamp = LastSessionStamp(file);
-    ASSERT_NE(stamp.position, std::string::npos);
-    EXPECT_GT(stamp.position, previous.size());
-    EXPECT_EQ(stamp.bytes, ExpectedSessionStamp(file, stamp.position));
+    const auto [position, bytes] = LastSessionStamp(file);
+    ASSERT_NE(position, std::string::npos);
+    EXPECT_GT(position, previous.size());
+    EXPECT_EQ(bytes, ExpectedSessionStamp(file, position));
     EXPECT_EQ(QpdfCheck(path), 0);
     previous = file;
   }

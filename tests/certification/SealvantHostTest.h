@@ -21,7 +21,7 @@
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPluginLifecycle.h"
 #include "platform/host/Host.h"
-#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/CertifiedFileBytes.h"
 
 class SealvantHostTest : public ::testing::Test {
  protected:
@@ -68,19 +68,6 @@ class SealvantHostTest : public ::testing::Test {
   // Saves the document into its own file: a revision appended.
   void SaveIncremental(PDDoc doc) { PDDocSave(doc, PDSaveIncremental, nullptr, ASGetDefaultFileSys(), nullptr, nullptr); }
   SVCertData& CertData(PDDoc doc) { return *GetCertDataOf(CreateDocumentRecordIfMissing(doc)); }
-  // A one-page PDF of the given page text.
-  static std::string OnePagePdf(const std::string& text = "Hello") {
-    const std::string content = "BT /F1 12 Tf 72 700 Td (" + text + ") Tj ET";
-    return HandWrittenPdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    });
-  }
-
   std::filesystem::path root_;
   std::unique_ptr<Host> host_;
   std::vector<PDDoc> opened_;

@@ -4,36 +4,22 @@
 // in place; each stamp is checked here against MD4 of the file's bytes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <md4.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <cstring>
-#include <regex>
 
 #include "certification/engine/SVStampValue.h"
 #include "tests/e2e/PlugHostRun.h"
-#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/CertifiedFileBytes.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-std::string Md4(const std::string& bytes) {
-  MD4_CTX context;
-  uint8_t digest[16];
-  MD4Init(&context);
-  MD4Update(&context, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  MD4Final(digest, &context);
-  return std::string(reinterpret_cast<char*>(digest), 16);
-}
-uint32_t BigEndianAt(const std::string& s, size_t at) {
-  return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-         uint8_t(s[at + 3]);
-}
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -43,15 +29,7 @@ std::string Read(const fs::path& path) {
 // revision whose catalog holds the certification dictionary with the stamp
 // of the original bytes.
 std::string CertifiedPdf(std::string* original) {
-  const std::string content = "BT /F1 12 Tf 72 700 Td (Certified) Tj ET";
-  *original = HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-      "/Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  });
+  *original = OnePagePdf("Certified");
   uint8_t stamp[16];
   const std::string digest = Md4(*original);
   std::memcpy(stamp, digest.data(), 12);
@@ -60,17 +38,10 @@ std::string CertifiedPdf(std::string* original) {
   MakeStampCheckValue(stamp, check);
   std::string array;
   for (int i = 0; i < 20; ++i) array += std::to_string(i < 16 ? stamp[i] : check[i - 16]) + " ";
-  const size_t previousXref = original->rfind("\nxref\n") + 1;
-  std::string pdf = *original;
-  const size_t catalog = pdf.size();
-  pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
-         "] >> >> >>\nendobj\n";
-  const size_t xref = pdf.size();
-  char entry[32];
-  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", catalog);
-  pdf += "xref\n1 1\n" + std::string(entry) + "trailer\n<< /Size 6 /Root 1 0 R /Prev " +
-         std::to_string(previousXref) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return AppendRevision(*original, 1,
+                        "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
+                            "] >> >> >>",
+                        6);
 }
 
 class PlugHostCertification : public testing::Test {
@@ -116,13 +87,7 @@ TEST_F(PlugHostCertification, EachSaveOfACertifiedDocumentAppendsASessionWithIts
   // Nothing before the saves changed.
   ASSERT_GT(saved.size(), certified.size());
   EXPECT_EQ(saved.substr(0, certified.size()), certified);
-  static const std::regex stamp("/Stamp\\s*<([0-9a-f]{32})>");
-  std::vector<std::pair<size_t, std::string>> stamps;
-  for (auto it = std::sregex_iterator(saved.begin(), saved.end(), stamp); it != std::sregex_iterator(); ++it) {
-    std::string bytes;
-    for (int i = 0; i < 16; ++i) bytes.push_back(char(std::stoi(it->str(1).substr(2 * i, 2), nullptr, 16)));
-    stamps.emplace_back(static_cast<size_t>(it->position(1)) - 1, bytes);
-  }
+  const auto stamps = FileStamps(saved);
   // The fixture's certifying revision was not written by the engine's own
   // save, so the first save records it as a foreign revision (its stamp
   // covers the whole fixture); then one session per save.
