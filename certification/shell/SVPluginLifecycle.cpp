@@ -9,11 +9,17 @@
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
 #include "certification/shell/SVWorkflowContext.h"
+#include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/services/PluginFolders.h"
 
 namespace {
+// The settings file of the workflow's earlier version, read once by the
+// migration of its preferences.
+constexpr int32_t kWorkflowSettingsFileKind = 15;
+constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences.ini";
+
 bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false;
 
 GProductInfo* NewSealvantProductInfo() {
@@ -59,7 +65,16 @@ ASBool SVPluginInit() {
     GText shortName;
     if (const GProductInfo* info = GProductInfo::Get()) info->GetShortName(shortName);
     InitPrefsStores(shortName);
+    // The main plug-in's preference folder and databases, and the earlier
+    // workflow version's settings file in it.
+    RegisterFileNameTable();
+    SetupWorkFolders(kWorkUserPrefsFolder | kWorkSharedPrefsFolder, false);
+    RegisterPreferenceFolders();
+    GFile settings(GetFolder(kPreferencesFolderKind));
+    settings.SetFileName(GText(kWorkflowSettingsFileName));
+    SetFolder(kWorkflowSettingsFileKind, settings);
     gInitRan = GSystemServicesStart();
+    MigrateWorkflowPreferences();
     SVFileDigestService::Install(new SVFileDigestService());
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
   });

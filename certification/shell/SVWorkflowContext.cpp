@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <random>
 
+#include "foundation/base/GTextMap.h"
+#include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "foundation/system/GTextMapFile.h"
 
 namespace {
 SVWorkflowContext* gContext = nullptr;
@@ -99,6 +102,54 @@ void SVWorkflowContext::CollectClientItems(std::vector<ClientItem>& out) const {
   for (const auto& [handle, items] : fItems)
     for (const ClientItem& item : items)
       if (std::find(out.begin(), out.end(), item) == out.end()) out.push_back(item);
+}
+
+namespace {
+const GBytes kSection("Sealify");
+constexpr int32_t kMigratedKey = 0, kSavedKey = 2, kNoPromptKey = 18;
+constexpr int32_t kSettingsFileKind = 15;
+
+bool IsEmpty(const GText& text) { return text == GText(""); }
+}  // namespace
+
+void SavePersonalInfo(const SVPersonalInfo& info) {
+  GPrefs::Set(kUserPrefsStore, kSection, kSavedKey, GText("1"));
+  for (int i = 0; i < SVPersonalInfo::kCount; ++i)
+    GPrefs::Set(kUserPrefsStore, kSection, kFirstPersonalKey + i, info.texts[i]);
+}
+
+bool GetPrefFlag18() { return GPrefs::Has(kSection, kNoPromptKey) && GPrefs::Get(kSection, kNoPromptKey).ToInteger() != 0; }
+
+void SetPrefFlag18(bool flag) { GPrefs::Set(kUserPrefsStore, kSection, kNoPromptKey, GText(flag ? "1" : "0")); }
+
+void MigrateWorkflowPreferences() {
+  if (GPrefs::Get(kSection, kMigratedKey).ToInteger() == 0) {
+    GPrefs::Set(kUserPrefsStore, kSection, kMigratedKey, GText("1"));
+    GTextMap old;
+    ReadTextMapFile(GetFolder(kSettingsFileKind), old);
+    const struct {
+      int32_t from, to;
+    } moves[] = {{200010, 1}, {200030, 2}, {200031, 3}, {200032, 4}, {200033, 12}, {200020, 14}, {200021, 15}, {200001, 16}};
+    for (const auto& m : moves) {
+      const GText* value = old.FindValue(GText(m.from));
+      if (value && IsEmpty(GPrefs::GetFromStore(kUserPrefsStore, kSection, m.to)))
+        GPrefs::Set(kUserPrefsStore, kSection, m.to, *value);
+    }
+  }
+  const struct {
+    int32_t key;
+    const char* value;
+  } defaults[] = {{kMigratedKey, "0"}, {1, "1"}, {kSavedKey, "0"}, {14, "1 1 0"}, {15, "1 1 0.9"}};
+  for (const auto& d : defaults) GPrefs::Set(kMemoryPrefsStore, kSection, d.key, GText(d.value));
+  GPrefs::Set(kMemoryPrefsStore, GBytes("General"), 1, GText(""));
+}
+
+bool NeedsPersonalInfoPrompt(const SVPersonalInfo& info) {
+  if (GetPrefFlag18()) return false;
+  const GText* t = info.texts;
+  const bool complete = !IsEmpty(t[0]) && !IsEmpty(t[2]) && !IsEmpty(t[3]) && !IsEmpty(t[5]) &&
+                        (!IsEmpty(t[6]) || !IsEmpty(t[7]) || !IsEmpty(t[8]));
+  return !complete;
 }
 
 SVPersonalInfo LoadPersonalInfo() {

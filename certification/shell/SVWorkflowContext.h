@@ -70,6 +70,19 @@ class SVWorkflowContext {
   uint32_t fNextSeed = 0;
 };
 
-// The personal information kept in the preferences, section "Sealify", keys 3
-// to 13.
+// The workflow's preferences, section "Sealify": key 0 the earlier
+// version's settings were migrated, 1 the status icon rule, 2 the personal
+// information was saved, 3 to 13 the personal information, 14 and 15 the
+// highlight colours, 18 do not ask for the personal information at start.
 SVPersonalInfo LoadPersonalInfo();
+// Writes keys 3 to 13 and key 2 = 1 into the user store.
+void SavePersonalInfo(const SVPersonalInfo& info);
+bool GetPrefFlag18();
+void SetPrefFlag18(bool flag);
+// Once per init: the earlier version's settings file (folder kind 15) is
+// copied into the user store the first time (values the user store already
+// has are kept), then the defaults are written into the store of defaults.
+void MigrateWorkflowPreferences();
+// At start-up: asked unless key 18 says not to and unless the name, street,
+// city, country and one of phone, fax and e-mail are given.
+bool NeedsPersonalInfoPrompt(const SVPersonalInfo& info);
