@@ -1,14 +1,17 @@
 #include "certification/engine/SVApplicationList.h"
 
-#include <optional>
 #include <vector>
 
 #include "certification/engine/SVSessionRecord.h"
 
 namespace {
-// A freed index keeps its slot, empty, so that it is never given again.
-std::vector<std::optional<SVApplication>>& Entries() {
-  static std::vector<std::optional<SVApplication>> entries;
+// A freed index keeps its slot, so that it is never given again.
+struct Entry {
+  SVApplication application;
+  bool registered = true;
+};
+std::vector<Entry>& Entries() {
+  static std::vector<Entry> entries;
   return entries;
 }
 }  // namespace
@@ -19,21 +22,21 @@ int32_t SVApplicationList::Add(const GText& cryptic, const GText& longUser, cons
 }
 
 int32_t SVApplicationList::AddRecord(const SVApplication& application) {
-  Entries().emplace_back(application);
+  Entries().push_back({application, true});
   return static_cast<int32_t>(Entries().size() - 1);
 }
 
 bool SVApplicationList::IsValid(int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < Entries().size() && Entries()[index].has_value();
+  return index >= 0 && static_cast<size_t>(index) < Entries().size() && Entries()[index].registered;
 }
 
 const SVApplication* SVApplicationList::Get(int32_t index) {
-  return IsValid(index) ? &*Entries()[index] : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < Entries().size() ? &Entries()[index].application : nullptr;
 }
 
 bool SVApplicationList::Remove(int32_t index) {
   if (!IsValid(index)) return false;
-  Entries()[index].reset();
+  Entries()[index].registered = false;
   // A batch of an application that is gone could never end.
   CloseChangeBatchesOf(index);
   return true;

@@ -20,7 +20,9 @@ class SVApplicationList {
   // end). Removing an application closes the change batches it left open.
   static bool Remove(int32_t index);
   static bool IsValid(int32_t index);
-  // Null when not registered.
+  // The texts an index was registered with, also after it was removed (the
+  // sessions still name the application of their descriptions); null for an
+  // index never given.
   static const SVApplication* Get(int32_t index);
   // Forgets every entry and starts the indexes at 0 again (core library
   // stop).

@@ -8,6 +8,7 @@
 #include "binding/PDModelCalls.h"
 #include "certification/engine/SVFileHeader.h"
 #include "certification/engine/SVFileSource.h"
+#include "certification/engine/SVHistorySession.h"
 #include "certification/engine/SVSessionWriter.h"
 #include "certification/engine/SVTokenScanner.h"
 #include "foundation/base/GEventChannel.h"
@@ -218,6 +219,9 @@ SVFileCheck SVCertData::CheckFile() {
         lastLength = session.length;
       }
     }
+    SVHistorySession history(fInfo.GetDocument(), sessions, i);
+    history.SetVerified(session.valid);
+    session.kind = history.GetKind();
     check.sessions.push_back(session);
   }
   check.changedOutsideWorkflow = check.fileLength != lastLength;

@@ -18,6 +18,9 @@ struct SVSessionCheck {
   bool finished = false;    // the stamp is not the zero placeholder
   bool valid = false;       // the covered bytes still digest to it
   int64_t length = 0;       // the length it covers
+  // The session's kind as its own document records it, or 5 (tampered
+  // with) when its stamp does not hold or its document cannot be read.
+  int32_t kind = 5;
 };
 struct SVFileCheck {
   bool certified = false;

@@ -118,5 +118,7 @@ bool StartCoreLibrary() {
 void StopCoreLibrary() {
   RemoveCertDataNotifications();
   RemoveAllSessionRecords();
+  // A plug-in loaded again registers itself as index 0 again.
+  SVApplicationList::Clear();
   CoreLibrary::Stop();
 }

@@ -13,6 +13,8 @@
 #include "binding/EngineNotifier.h"
 #include "certification/engine/SVFileHeader.h"
 #include "certification/engine/SVFileSource.h"
+#include "certification/engine/SVHistorySession.h"
+#include "certification/engine/SVSessionWriter.h"
 #include "foundation/base/GEventChannel.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVTokenScanner.h"
@@ -104,7 +106,7 @@ TEST_F(SVCertifiedFile, SavesAppendSessionsWithStampsThatMd4OfTheFileConfirms) {
       XAEditSnapshot snapshot;
       snapshot.texts.push_back({GText("enUS"), GText("Colour changed")});
       int32_t id = 0;
-      ASSERT_TRUE(GetEngineLink()->AddChangeDescription(doc, 0, snapshot, &id));
+      ASSERT_TRUE(GetEngineLink()->AddChangeDescription(doc, GetEngineLink()->GetApplicationIndex(), snapshot, &id));
     }
     // A batch still open when the document is saved is closed, and the
     // session says so.
@@ -138,8 +140,27 @@ TEST_F(SVCertifiedFile, SavesAppendSessionsWithStampsThatMd4OfTheFileConfirms) {
   EXPECT_TRUE(check.certificationValid);
   EXPECT_EQ(check.certifiedLength, static_cast<int64_t>(original.size()));
   ASSERT_EQ(check.sessions.size(), 3u);
-  for (const SVSessionCheck& s : check.sessions) EXPECT_TRUE(s.valid);
+  for (const SVSessionCheck& s : check.sessions) {
+    EXPECT_TRUE(s.valid);
+    EXPECT_EQ(s.kind, kSessionNotPreflighted);
+  }
   EXPECT_EQ(check.sessions.back().length, static_cast<int64_t>(previous.size()));
+
+  // Read back, the second session holds the description and who made it.
+  PDDoc reopened = Open(path);
+  ASSERT_NE(reopened, nullptr);
+  const CosObj sessions = GetSessionList(CertData(reopened).GetCertInfo());
+  SVHistorySession second(reopened, sessions, 1);
+  ASSERT_TRUE(second.HasDocument());
+  ASSERT_EQ(second.GetChanges().size(), 1u);
+  EXPECT_EQ(second.GetChanges()[0].applicationKey, "A0");
+  EXPECT_TRUE(second.GetChanges()[0].snapshot.texts[0].text == GText("Colour changed"));
+  ASSERT_EQ(second.GetApplications().size(), 1u);
+  EXPECT_TRUE(second.GetApplications()[0].cryptic == GText("SealvantPDF"));
+  EXPECT_FALSE(second.WasBatchLeftOpen());
+  SVHistorySession third(reopened, sessions, 2);
+  EXPECT_TRUE(third.WasBatchLeftOpen());
+  EXPECT_TRUE(third.GetChanges().empty());
   EXPECT_FALSE(check.changedOutsideWorkflow);
   EXPECT_TRUE(check.Intact());
 }
@@ -180,6 +201,7 @@ TEST_F(SVCertifiedFile, ARevisionAppendedByAnotherProgramIsRecognisedAndRecorded
   check = Check(path);
   ASSERT_EQ(check.sessions.size(), 3u);
   EXPECT_EQ(check.sessions[1].length, static_cast<int64_t>(foreignFile.size()));
+  EXPECT_EQ(check.sessions[1].kind, kSessionEditedUncertified);
   EXPECT_TRUE(check.Intact());
   EXPECT_EQ(foreign.count, 1);
 }
@@ -197,6 +219,7 @@ TEST_F(SVCertifiedFile, AChangedByteBreaksTheStampsThatCoverIt) {
   EXPECT_FALSE(check.certificationValid);
   ASSERT_EQ(check.sessions.size(), 1u);
   EXPECT_FALSE(check.sessions[0].valid);
+  EXPECT_EQ(check.sessions[0].kind, kSessionTampered);
   EXPECT_FALSE(check.Intact());
 }
 
