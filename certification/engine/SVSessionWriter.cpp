@@ -157,7 +157,7 @@ CosObj GetSessionList(const SVCertInfo& info) {
   if (CosObjGetType(dict) != CosDict) return CosNewNull();
   CosObj sessions = CosDictGet(dict, Key("Sessions"));
   if (CosObjGetType(sessions) != CosArray) {
-    sessions = CosNewArray(info.GetCosDoc(), false, 4);
+    sessions = CosNewArray(info.GetCosDoc(), true, 5);
     CosDictPut(dict, Key("Sessions"), sessions);
   }
   return sessions;

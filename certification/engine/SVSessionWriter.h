@@ -10,8 +10,8 @@
 #include "certification/engine/SVCertInfo.h"
 #include "certification/engine/SVSession.h"
 
-// The certification dictionary's "Sessions" array, made (direct, empty) when
-// missing or of another type.
+// The certification dictionary's "Sessions" array, made (indirect, empty)
+// when missing or of another type.
 CosObj GetSessionList(const SVCertInfo& info);
 // Appends the session's entry; false when the host raised (nothing is
 // appended then).
