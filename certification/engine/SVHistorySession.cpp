@@ -1,7 +1,5 @@
 #include "certification/engine/SVHistorySession.h"
 
-#include <cstdio>
-#include <unistd.h>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -9,8 +7,8 @@
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
 #include "certification/engine/SVCertInfo.h"
+#include "certification/engine/SVHostFile.h"
 #include "foundation/base/GLocalizedText.h"
-#include "foundation/system/GFolderTable.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
@@ -38,22 +36,6 @@ std::string NameText(CosObj obj) {
   return CosObjGetType(obj) == CosName ? ASAtomGetString(CosNameValue(obj)) : std::string();
 }
 
-// A temporary file for one history session document.
-GFile HistoryFile(int32_t index) {
-  GFile folder;
-  GetTempFolder(folder);
-  GText path;
-  folder.GetNativePath(path);
-  GBytes bytes;
-  path.ConvertTo(bytes, GetSystemEncoding());
-  std::string name(bytes.CStr());
-  if (!name.empty() && name.back() != '/') name += '/';
-  char unique[32];
-  std::snprintf(unique, sizeof unique, "HistSes_%05d.pdf", static_cast<int>((getpid() * 16 + index) % 100000));
-  GFile file;
-  file.SetNativePath(GText((name + unique).c_str(), GetSystemEncoding()));
-  return file;
-}
 }  // namespace
 
 SVHistorySession::SVHistorySession(PDDoc, CosObj sessions, int32_t index) {
@@ -62,7 +44,7 @@ SVHistorySession::SVHistorySession(PDDoc, CosObj sessions, int32_t index) {
     if (CosObjGetType(entry) != CosStream) return;
     if (CosObjGetType(Entry(CosStreamDict(entry), "Version")) != CosInteger) return;
     // The entry's decoded data is the session's own PDF file.
-    fFile = HistoryFile(index);
+    fFile = TemporarySessionFile("HistSes", index);
     ASFileSys fs = ASGetDefaultFileSys();
     ASPathName name = CreateHostPathName(fFile);
     ASFile out = nullptr;

@@ -1,6 +1,9 @@
 #include "certification/engine/SVHostFile.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <md4.h>
@@ -8,6 +11,8 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFolderTable.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
@@ -48,6 +53,22 @@ int32_t SVHostFile::Read(void* buffer, int32_t n) const {
   int32_t got = 0;
   if (fFile && n > 0) RunInHostFrame([&] { got = ASFileRead(fFile, static_cast<char*>(buffer), n); });
   return got < 0 ? 0 : got;
+}
+
+GFile TemporarySessionFile(const char* prefix, int32_t number) {
+  GFile folder;
+  GetTempFolder(folder);
+  GText path;
+  folder.GetNativePath(path);
+  GBytes bytes;
+  path.ConvertTo(bytes, GetSystemEncoding());
+  std::string name(bytes.CStr());
+  if (!name.empty() && name.back() != '/') name += '/';
+  char unique[48];
+  std::snprintf(unique, sizeof unique, "%s_%05d.pdf", prefix, static_cast<int>((getpid() * 16 + number) % 100000));
+  GFile file;
+  file.SetNativePath(GText((name + unique).c_str(), GetSystemEncoding()));
+  return file;
 }
 
 bool SVFileDigestService::DigestHostFile(ASFile file, uint8_t out[16]) {

@@ -30,6 +30,10 @@ class SVHostFile {
   bool fOwned = false;
 };
 
+// A file in the system temporary folder for a session document:
+// "<prefix>_NNNNN.pdf", the number made from this process and `number`.
+GFile TemporarySessionFile(const char* prefix, int32_t number);
+
 // The MD4 data digest of a file's bytes, read in 1 MiB blocks; the digest
 // service the workflow's original-document records use.
 class SVFileDigestService {

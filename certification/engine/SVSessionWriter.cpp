@@ -1,10 +1,9 @@
 #include "certification/engine/SVSessionWriter.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -17,7 +16,6 @@
 #include "certification/engine/SVStamp.h"
 #include "certification/engine/SVTokenScanner.h"
 #include "foundation/base/GLocalizedText.h"
-#include "foundation/system/GFolderTable.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
@@ -111,25 +109,9 @@ void FillSessionDictionary(CosDoc doc, const SVSession& session) {
   CosDictPut(dict, Key("EditLog"), editLog);
 }
 
-// A temporary file for the session document, in the temporary folder.
-GFile SessionFile() {
-  GFile folder;
-  GetTempFolder(folder);
-  GText path;
-  folder.GetNativePath(path);
-  GBytes bytes;
-  path.ConvertTo(bytes, GetSystemEncoding());
-  std::string name(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
-  if (!name.empty() && name.back() != '/') name += '/';
-  name += "ActSes_" + std::to_string(getpid() % 100000) + ".pdf";
-  GFile file;
-  file.SetNativePath(GText(name.c_str(), GetSystemEncoding()));
-  return file;
-}
-
 // The session document saved whole into the temporary file, then read back.
 bool MakeSessionDocument(const SVSession& session, std::string& bytes) {
-  const GFile file = SessionFile();
+  const GFile file = TemporarySessionFile("ActSes", 0);
   GText path;
   file.GetNativePath(path);
   GBytes native;
