@@ -12,6 +12,9 @@ namespace {
 // The shortest entry a table can hold: "0 0 n" and a line end.
 constexpr int64_t kShortestTableEntry = 6;
 constexpr int kMaxFieldWidth = 4;
+// PDF's own limit on the number of indirect objects of a file: no
+// cross-reference stream lists more, whatever its data would inflate to.
+constexpr int64_t kMaxObjects = 8388607;
 }  // namespace
 
 bool ParseTokenNumber(const std::string& token, int64_t& value) {
@@ -130,8 +133,12 @@ bool SVXRefStream::Read(int64_t position) {
       ranges.emplace_back(0, size);
     }
     // No more data is read than the ranges can use.
-    int64_t needed = 0;
-    for (const auto& range : ranges) needed += range.second * entrySize;
+    int64_t needed = 0, listed = 0;
+    for (const auto& [first, count] : ranges) {
+      listed += count;
+      if (first + count > kMaxObjects + 1 || listed > kMaxObjects) return;
+      needed += count * entrySize;
+    }
     std::vector<uint8_t> data;
     ASStm stm = CosStreamOpenStm(stream, 2);
     char block[4096];

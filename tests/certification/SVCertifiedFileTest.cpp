@@ -301,7 +301,8 @@ TEST_F(SVRawReader, StatedOffsetsCountFromTheHeader) {
 // A file whose only cross-reference data is a stream with the given widths
 // and index; object 3 is the stream itself, object 4 lies in an object
 // stream (type 2).
-std::string XRefStreamPdf(const std::vector<int>& w, const std::string& index, size_t* xrefAt) {
+// extraFree: free entries listed after the five.
+std::string XRefStreamPdf(const std::vector<int>& w, const std::string& index, size_t* xrefAt, int extraFree = 0) {
   std::string pdf = "%PDF-1.5\n";
   std::vector<size_t> offsets;
   for (const char* o : {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}) {
@@ -319,6 +320,11 @@ std::string XRefStreamPdf(const std::vector<int>& w, const std::string& index, s
     field(data, w[0], row[0]);
     field(data, w[1], row[1]);
     field(data, w[2], row[2]);
+  }
+  for (int i = 0; i < extraFree; ++i) {
+    field(data, w[0], 0);
+    field(data, w[1], 0);
+    field(data, w[2], 0);
   }
   pdf += "3 0 obj\n<< /Type /XRef /Size 5 /W [" + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
          std::to_string(w[2]) + "] " + index + " /Root 1 0 R /Length " + std::to_string(data.size()) +
@@ -342,8 +348,8 @@ TEST_F(SVRawReader, CrossReferenceStreamsFindTheirObjectsAndRefuseBadWidths) {
   SVFileSource indexedSource(PDDocGetFile(indexedDoc));
   EXPECT_EQ(indexedSource.FindObjectOffset(3, 0, PDDocGetCosDoc(indexedDoc)), static_cast<int64_t>(xref));
   EXPECT_EQ(indexedSource.FindObjectOffset(4, 0, PDDocGetCosDoc(indexedDoc)), -1);
-  // Fields wider than 4 bytes, or an index with a negative count, are not
-  // read at all.
+  // Fields wider than 4 bytes, an index with a negative count or more
+  // objects than a PDF file may hold are not read at all.
   for (const auto& [w, index] : std::vector<std::pair<std::vector<int>, std::string>>{
            {{1, 8, 2}, ""}, {{1, 4, 2}, "/Index [0 -3]"}, {{0, 0, 0}, ""}}) {
     const auto bad = Write("xb" + std::to_string(w[1]) + std::to_string(index.size()) + ".pdf", XRefStreamPdf(w, index, &xref));
@@ -352,6 +358,13 @@ TEST_F(SVRawReader, CrossReferenceStreamsFindTheirObjectsAndRefuseBadWidths) {
     SVFileSource badSource(PDDocGetFile(badDoc));
     EXPECT_EQ(badSource.FindObjectOffset(1, 0, PDDocGetCosDoc(badDoc)), -1) << index;
   }
+  // Objects numbered beyond what a PDF file may hold: the host reads the
+  // file, the raw reader refuses the stream.
+  const auto beyond = Write("xbeyond.pdf", XRefStreamPdf({1, 4, 2}, "/Index [0 5 8388600 10]", &xref, 10));
+  PDDoc beyondDoc = Open(beyond);
+  ASSERT_NE(beyondDoc, nullptr);
+  SVFileSource beyondSource(PDDocGetFile(beyondDoc));
+  EXPECT_EQ(beyondSource.FindObjectOffset(1, 0, PDDocGetCosDoc(beyondDoc)), -1);
 }
 
 TEST_F(SVRawReader, StampLocatorReadsAndPatchesExactlyThirtyFourBytes) {
