@@ -1,22 +1,104 @@
 #include "certification/shell/SVPluginLifecycle.h"
 
+#include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "certification/engine/SVHostFile.h"
+#include "certification/engine/SVLocalEngineLink.h"
+#include "certification/shell/SVPrivateLinkServer.h"
+#include "certification/shell/SVPrivateTable.h"
+#include "certification/shell/SVPublicTable.h"
+#include "certification/shell/SVWorkflowContext.h"
+#include "foundation/system/GFolderTable.h"
+#include "foundation/system/GFoundation.h"
+#include "foundation/system/GPrefs.h"
+#include "plugin/services/PluginFolders.h"
+
+namespace {
+// The settings file of the workflow's earlier version, read once by the
+// migration of its preferences.
+constexpr int32_t kWorkflowSettingsFileKind = 15;
+constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences.ini";
+
+bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false;
+
+GProductInfo* NewSealvantProductInfo() {
+  return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
+}
+}  // namespace
 
 ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
   if (handshakeVersion != kHandshakeVersionV0200 || !data) return false;
-  data->extensionName = ASAtomFromString(kSealvantExtensionName);
-  data->exportHFTsCallback = MakeHostCallback(&SVPluginExportHFTs);
-  data->importReplaceAndRegisterCallback = MakeHostCallback(&SVPluginImportReplaceAndRegister);
-  data->initCallback = MakeHostCallback(&SVPluginInit);
-  data->unloadCallback = MakeHostCallback(&SVPluginUnload);
+  return AtHost(ASBool(false), [data]() -> ASBool {
+    data->extensionName = ASAtomFromString(kSealvantExtensionName);
+    data->exportHFTsCallback = MakeHostCallback(&SVPluginExportHFTs);
+    data->importReplaceAndRegisterCallback = MakeHostCallback(&SVPluginImportReplaceAndRegister);
+    data->initCallback = MakeHostCallback(&SVPluginInit);
+    data->unloadCallback = MakeHostCallback(&SVPluginUnload);
+    return true;
+  });
+}
+
+ASBool SVPluginExportHFTs() {
+  AtHost([] {
+    ModuleHandle::Store();
+    gFoundationStarted = GFoundationStart();
+    SetupPluginFolders();
+    GProductInfo::Set(NewSealvantProductInfo());
+    gCoreStarted = StartCoreLibrary();
+    SetEngineLink(new SVLocalEngineLink());
+    ServePublicHft();
+    SVPrivateLinkServer::Install(new SVPrivateLinkServer());
+    SVRequestServer::Install(new SVRequestServer());
+    SetEngineNotifier(new SVLocalEngineNotifier());
+    ServePrivateHft();
+  });
   return true;
 }
 
-// The engine's tables, service objects and user interface join these
-// callbacks as they are built; each answers true.
-ASBool SVPluginExportHFTs() { return true; }
 // Unlike the main plug-in, this plug-in replaces no host entry and starts
 // nothing here.
 ASBool SVPluginImportReplaceAndRegister() { return true; }
-ASBool SVPluginInit() { return true; }
-ASBool SVPluginUnload() { return true; }
+
+ASBool SVPluginInit() {
+  AtHost([] {
+    GText shortName;
+    if (const GProductInfo* info = GProductInfo::Get()) info->GetShortName(shortName);
+    InitPrefsStores(shortName);
+    // The main plug-in's preference folder and databases, and the earlier
+    // workflow version's settings file in it.
+    RegisterFileNameTable();
+    SetupWorkFolders(kWorkUserPrefsFolder | kWorkSharedPrefsFolder, false);
+    RegisterPreferenceFolders();
+    GFile settings(GetFolder(kPreferencesFolderKind));
+    settings.SetFileName(GText(kWorkflowSettingsFileName));
+    SetFolder(kWorkflowSettingsFileKind, settings);
+    gInitRan = GSystemServicesStart();
+    MigrateWorkflowPreferences();
+    SVFileDigestService::Install(new SVFileDigestService());
+    SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
+  });
+  return true;
+}
+
+ASBool SVPluginUnload() {
+  AtHost([] {
+    // First, so that no client reaches what unload takes down.
+    WithdrawPrivateHft();
+    WithdrawPublicHft();
+    SVPrivateLinkServer::Install(nullptr);
+    SetEngineNotifier(nullptr);
+    SVRequestServer::Install(nullptr);
+    SetEngineLink(nullptr);
+    if (gCoreStarted) StopCoreLibrary();
+    gCoreStarted = false;
+    if (gInitRan) GSystemServicesStop();
+    gInitRan = false;
+    SVWorkflowContext::Destroy();
+    SVFileDigestService::Install(nullptr);
+    GProductInfo::Set(nullptr);
+    if (gFoundationStarted) GFoundationStop();
+    gFoundationStarted = false;
+  });
+  return true;
+}

@@ -128,6 +128,18 @@ bool EngineProductRecord::Store(int32_t version, void* block) const {
   return true;
 }
 
+bool EngineProductRecord::Load(int32_t version, const void* block, size_t size) {
+  RecordReader r(block, size);
+  if (version != kEngineRecordVersion || !r.Fits(kProductHeader)) return false;
+  for (size_t slot = 0; slot < 3; ++slot)
+    if (r.CheckText(slot * P, false) < 0) return false;
+  productName = r.Text(0);
+  shortName = r.Text(P);
+  versionText = r.Text(2 * P);
+  versionNumber = r.Word(3 * P);
+  return true;
+}
+
 // Personal information: eleven text pointers.
 int32_t PersonalInfoRecord::Size(int32_t version) const {
   if (version != kEngineRecordVersion) return -1;

@@ -1,6 +1,6 @@
 // The about box, the support report and "Extract ICC Profile" as a user runs
-// them in plughost: the main plug-in beside a stand-in for the certification
-// plug-in, dialogs answered by the session script.
+// them in plughost: the main plug-in beside the certification plug-in,
+// dialogs answered by the session script.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,9 +41,9 @@ class PlugHostAbout : public WinRootTest {
  protected:
   void SetUp() override {
     WinRootTest::SetUp();
-    // The main plug-in as staged, and the certification plug-in's stand-in.
+    // The main plug-in and the certification plug-in as staged.
     plugins_ = fs::path(root_) / "plug_ins";
-    MakePlugInFolder(plugins_, DV_FAKE_SEALVANT);
+    MakePlugInFolder(plugins_, DV_CERTIFICATION_PLUGIN);
   }
   PlugHostResult RunScript(const std::string& script) { return RunScriptOver(plugins_, script); }
   fs::path plugins_;
@@ -117,7 +117,12 @@ TEST_F(PlugHostAbout, TheAboutBoxShowsTheProductAndItsSupportPaneCopiesTheReport
   const std::string clipboard = Read(root_ + "/Clipboard/1.bin");
   EXPECT_NE(clipboard.find("Application:\tTarlemo Dorvane Professional"), std::string::npos) << clipboard;
   EXPECT_NE(clipboard.find("Sealify Present:\t1"), std::string::npos) << clipboard;
-  EXPECT_NE(clipboard.find("Sealify Version:\t1002"), std::string::npos) << clipboard;
-  EXPECT_NE(clipboard.find("Fake certification engine"), std::string::npos) << clipboard;
+  EXPECT_NE(clipboard.find("Sealify Version:\t2330"), std::string::npos) << clipboard;
+  // The certification plug-in's own system facts, between its markers.
+  const size_t info = clipboard.find("===== Start Sealify Info ===="),
+               end = clipboard.find("===== End Sealify Info ====");
+  ASSERT_NE(info, std::string::npos) << clipboard;
+  const size_t processors = clipboard.find("Num Processors:\t", info);
+  EXPECT_LT(processors, end) << clipboard;
 }
 }  // namespace

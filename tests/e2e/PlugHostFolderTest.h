@@ -1,6 +1,6 @@
 // A test that runs plughost over a plug-in folder of its own in a temporary
-// folder: the staged main plug-in beside the stand-in for the certification
-// plug-in (DV_FAKE_CERTIFICATION).
+// folder: the staged main plug-in beside the certification plug-in
+// (DV_CERTIFICATION_PLUGIN).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ class PlugHostFolderTest : public testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "plughostrun-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    MakePlugInFolder(dir_ / "plug_ins", DV_FAKE_CERTIFICATION);
+    MakePlugInFolder(dir_ / "plug_ins", DV_CERTIFICATION_PLUGIN);
   }
   void TearDown() override {
     std::error_code ec;

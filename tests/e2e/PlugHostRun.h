@@ -18,7 +18,7 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments);
 
 // Lays out a plug-in folder at `plugins`: the staged main plug-in (linked
 // file by file, as the loader follows no linked folder) and, when a path is
-// given, the stand-in for the certification plug-in in a folder of its own.
+// given, the certification plug-in file in a folder of its own.
 void MakePlugInFolder(const std::filesystem::path& plugins, const std::string& certificationStandIn = {});
 // Writes the script beside the plug-in folder and runs it over that folder.
 PlugHostResult RunScriptOver(const std::filesystem::path& plugins, const std::string& script);

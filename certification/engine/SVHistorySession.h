@@ -1,0 +1,58 @@
+// A session read back from the session list of a certified file: its
+// session document extracted into a temporary file and opened through the
+// host, its recorded kind, comment and change records. Its effective kind
+// is 5 (tampered with) until its stamp has been checked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/base/GText.h"
+#include "foundation/system/GFile.h"
+#include "platform/hostapi/Cos.h"
+#include "platform/hostapi/PDModel.h"
+#include "session/XAEditSnapshot.h"
+
+struct SVChangeRecord {
+  std::string applicationKey;  // "A" and the application index
+  XAEditSnapshot snapshot;
+};
+
+struct SVApplicationRecord {
+  std::string key;
+  GText cryptic, longUser, shortUser, version;
+};
+
+class SVHistorySession {
+ public:
+  // Reads the entry at once; an entry that is not a stream with an integer
+  // "Version", or whose document cannot be opened, keeps the defaults.
+  SVHistorySession(PDDoc certified, CosObj sessions, int32_t index);
+  ~SVHistorySession();
+  SVHistorySession(const SVHistorySession&) = delete;
+  SVHistorySession& operator=(const SVHistorySession&) = delete;
+
+  bool HasDocument() const { return fDocument != nullptr; }
+  int32_t GetRecordedKind() const { return fRecordedKind; }
+  int32_t GetKind() const { return fKind; }
+  const GText& GetComment() const { return fComment; }
+  const std::vector<SVChangeRecord>& GetChanges() const { return fChanges; }
+  const std::vector<SVApplicationRecord>& GetApplications() const { return fApplications; }
+  bool WasBatchLeftOpen() const { return fBatchLeftOpen; }
+  // The check of the stamp (done by the caller against the file): on
+  // success the effective kind becomes the recorded one.
+  void SetVerified(bool verified) { fKind = verified ? fRecordedKind : 5; }
+
+ private:
+  void Read(CosObj dict);
+
+  PDDoc fDocument = nullptr;
+  GFile fFile;
+  int32_t fRecordedKind = 5;
+  int32_t fKind = 5;
+  GText fComment;
+  bool fBatchLeftOpen = false;
+  std::vector<SVChangeRecord> fChanges;
+  std::vector<SVApplicationRecord> fApplications;
+};

@@ -1,0 +1,124 @@
+#include "certification/engine/SVLocalEngineLink.h"
+
+#include "binding/PDModelCalls.h"
+#include "certification/engine/SVApplicationList.h"
+#include "certification/engine/SVSessionRecord.h"
+#include "foundation/base/GLocalizedText.h"
+#include "session/CoreLibrary.h"
+#include "session/XAEditSnapshot.h"
+
+namespace {
+const GStringTableEntry kEngineTexts[] = {
+    {311500, "Sealvant PDF Profile Changed"},
+    {311501, "Sealvant Job Info Changed"},
+    {311502, "Sealvant JobTicket Changed"},
+};
+const GStringTableEntry kLanguageCodes[] = {
+    {22000, "enUS"}, {22001, "enGB"}, {22002, "deDE"}, {22003, "frFR"}, {22004, "jaJA"}, {22005, "esES"},
+    {22006, "ptBR"}, {22007, "svSE"}, {22008, "daDA"}, {22009, "nlNL"}, {22010, "noNO"}, {22011, "fiFI"},
+};
+
+GText Neutral(uint32_t id) {
+  GText text;
+  FindLanguageText(GText("Neutral"), id, text);
+  return text;
+}
+
+// The active session of the document's kind-1 record, or null.
+SVSession* ActiveSession(PDDoc doc) {
+  XADocumentRecord* record = GetDocumentRecordOf(doc);
+  if (!record || record->GetKind() != kOrdinaryDocument) return nullptr;
+  SVCertData* data = GetCertDataOf(record);
+  return data ? data->GetActiveSession() : nullptr;
+}
+
+SVCertInfo* CertInfo(PDDoc doc) {
+  XADocumentRecord* record = GetDocumentRecordOf(doc);
+  if (!record || record->GetKind() != kOrdinaryDocument) return nullptr;
+  SVCertData* data = GetCertDataOf(record);
+  return data ? &data->GetCertInfo() : nullptr;
+}
+}  // namespace
+
+bool IsEnglishLanguage(const GText& code) { return code == Neutral(22000) || code == Neutral(22001); }
+bool IsEnglishUS(const GText& code) { return code == Neutral(22000); }
+
+SVLocalEngineLink::SVLocalEngineLink() {
+  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kLanguageCodes,
+                      static_cast<int32_t>(std::size(kLanguageCodes)));
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kEngineTexts,
+                      static_cast<int32_t>(std::size(kEngineTexts)));
+  fIndex = SVApplicationList::AddRecord({Neutral(2000001), Neutral(2000000), Neutral(2000002), Neutral(2000003)});
+}
+
+SVLocalEngineLink::~SVLocalEngineLink() { SVApplicationList::Remove(fIndex); }
+
+bool SVLocalEngineLink::IsDocumentCertified(PDDoc doc) {
+  const SVCertInfo* info = CertInfo(doc);
+  return info && IsCertificationDictionary(*info);
+}
+
+bool SVLocalEngineLink::BeginChanges(PDDoc doc, int32_t application) {
+  SVSession* session = ActiveSession(doc);
+  if (!session) return false;
+  session->BeginChangeBatch(application);
+  return true;
+}
+
+bool SVLocalEngineLink::EndChanges(PDDoc doc, int32_t application) {
+  SVSession* session = ActiveSession(doc);
+  return session && session->EndChangeBatch(application);
+}
+
+bool SVLocalEngineLink::AddChangeDescription(PDDoc doc, int32_t application, const XAEditSnapshot& changes,
+                                             int32_t* outChangeId) {
+  SVSession* session = ActiveSession(doc);
+  if (!session) return false;
+  const int32_t id = session->AddChangeDescription(application, changes, 0);
+  if (outChangeId) *outChangeId = id;
+  return true;
+}
+
+bool SVLocalEngineLink::RemoveChangeDescription(PDDoc doc, int32_t application, int32_t changeId) {
+  SVSession* session = ActiveSession(doc);
+  return session && session->RemoveChangeDescription(application, changeId);
+}
+
+bool SVLocalEngineNotifier::GetDocumentVersion(PDDoc doc, int32_t& major, int32_t& minor) {
+  if (const SVCertInfo* info = CertInfo(doc)) {
+    info->GetVersion(major, minor);
+    return true;
+  }
+  ASInt16 hostMajor = 1, hostMinor = 3;
+  PDDocGetVersion(doc, &hostMajor, &hostMinor);
+  major = hostMajor, minor = hostMinor;
+  return true;
+}
+
+bool SVLocalEngineNotifier::SetDocumentVersion(PDDoc doc, int32_t major, int32_t minor) {
+  SVCertInfo* info = CertInfo(doc);
+  if (!info) return false;
+  info->SetVersion(major, minor);
+  return true;
+}
+
+bool SVLocalEngineNotifier::RefreshDocumentVersion(PDDoc doc) {
+  SVCertInfo* info = CertInfo(doc);
+  if (!info) return false;
+  info->SetVersionChanged(true);
+  return true;
+}
+
+bool StartCoreLibrary() {
+  if (!CoreLibrary::Start()) return false;
+  InstallCertDataNotifications();
+  return true;
+}
+
+void StopCoreLibrary() {
+  RemoveCertDataNotifications();
+  RemoveAllSessionRecords();
+  // A plug-in loaded again registers itself as index 0 again.
+  SVApplicationList::Clear();
+  CoreLibrary::Stop();
+}

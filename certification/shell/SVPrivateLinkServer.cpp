@@ -1,0 +1,75 @@
+#include "certification/shell/SVPrivateLinkServer.h"
+
+#include "foundation/system/GSystemReportService.h"
+
+namespace {
+SVPrivateLinkServer* gLinkServer = nullptr;
+SVRequestServer* gRequestServer = nullptr;
+
+bool Known(int32_t handle) { return SVWorkflowContext::Instance().FindSession(handle) != nullptr; }
+}  // namespace
+
+bool SVPrivateLinkServer::OpenSession(const SVClientProduct& product, int32_t& handle) {
+  return SVWorkflowContext::Instance().OpenSession(product, handle);
+}
+
+bool SVPrivateLinkServer::CloseSession(int32_t handle) {
+  if (!Known(handle)) return false;
+  SVWorkflowContext::Instance().CloseSession(handle);
+  return true;
+}
+
+// The command manager that follows the refresh joins with the menus.
+bool SVPrivateLinkServer::RefreshCommands(int32_t handle) { return Known(handle); }
+
+bool SVPrivateLinkServer::AddListener(int32_t eventId, EngineEventProc callback, int32_t handle) {
+  if (!Known(handle) || !callback) return false;
+  SVWorkflowContext::Instance().AddListener(eventId, callback, handle);
+  return true;
+}
+
+bool SVPrivateLinkServer::RemoveListener(int32_t eventId, EngineEventProc callback, int32_t handle) {
+  if (!Known(handle)) return false;
+  SVWorkflowContext::Instance().RemoveListener(eventId, callback, handle);
+  return true;
+}
+
+void SVPrivateLinkServer::Install(SVPrivateLinkServer* server) {
+  if (gLinkServer != server) delete gLinkServer;
+  gLinkServer = server;
+}
+SVPrivateLinkServer* SVPrivateLinkServer::Get() { return gLinkServer; }
+
+bool SVRequestServer::GetPersonalInfo(PersonalInfoRecord& out, int32_t handle) {
+  if (!Known(handle)) return false;
+  const SVPersonalInfo& info = SVWorkflowContext::Instance().PersonalInfo();
+  for (int i = 0; i < SVPersonalInfo::kCount; ++i) out.texts[i] = info.texts[i];
+  return true;
+}
+
+int32_t SVRequestServer::StartWorkflow(const void*, int32_t) { return 1; }
+bool SVRequestServer::RunPreflight(EngineFlagsRecord&, int32_t) { return false; }
+bool SVRequestServer::GetDocumentStatus(EngineStatusRecord&, int32_t) { return false; }
+bool SVRequestServer::ConfirmPreflight(int32_t, int32_t) { return false; }
+
+bool SVRequestServer::GetSystemInfoText(GText& text, int32_t handle) {
+  if (!Known(handle)) return false;
+  if (GSystemReportService* service = GetSystemReportService()) {
+    service->ReportProcessors(text);
+    service->ReportWindowsVersion(text);
+    service->ReportMemory(text);
+  }
+  return true;
+}
+
+bool SVRequestServer::SetClientItems(const std::vector<ClientItem>& items, int32_t handle) {
+  if (!Known(handle)) return false;
+  SVWorkflowContext::Instance().SetClientItems(handle, items);
+  return true;
+}
+
+void SVRequestServer::Install(SVRequestServer* server) {
+  if (gRequestServer != server) delete gRequestServer;
+  gRequestServer = server;
+}
+SVRequestServer* SVRequestServer::Get() { return gRequestServer; }

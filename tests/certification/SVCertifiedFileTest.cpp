@@ -1,0 +1,473 @@
+// Certified files through the host: certified, saved with a stamp patched in
+// place, opened again and checked; raw reading of damaged files; the stamps
+// compared with MD4 computed here from the file's bytes.
+#include <gtest/gtest.h>
+
+#include <md4.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+
+#include "binding/CosCalls.h"
+#include "binding/EngineNotifier.h"
+#include "certification/engine/SVFileHeader.h"
+#include "certification/engine/SVFileSource.h"
+#include "certification/engine/SVHistorySession.h"
+#include "certification/engine/SVSessionWriter.h"
+#include "foundation/base/GEventChannel.h"
+#include "certification/engine/SVLocalEngineLink.h"
+#include "certification/engine/SVTokenScanner.h"
+#include "certification/engine/SVXRefTable.h"
+#include "foundation/system/GFile.h"
+#include "session/XAEditSnapshot.h"
+#include "tests/certification/SealvantHostTest.h"
+
+namespace {
+// The last session stamp of the file.
+std::pair<size_t, std::string> LastSessionStamp(const std::string& file) {
+  const auto stamps = FileStamps(file);
+  return stamps.empty() ? std::make_pair(std::string::npos, std::string()) : stamps.back();
+}
+
+// The stamp the file's last session must carry: MD4 of every byte but the
+// 34 of the stamp's value, cut to 12 bytes, then the file's length.
+std::string ExpectedSessionStamp(const std::string& file, size_t valuePosition) {
+  const std::string covered = file.substr(0, valuePosition) + file.substr(valuePosition + 34);
+  return Md4(covered).substr(0, 12) + BigEndian(static_cast<uint32_t>(file.size()));
+}
+
+int QpdfCheck(const std::filesystem::path& path) {
+  const std::string command = std::string(QPDF_PROGRAM) + " --check '" + path.string() + "' > /dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+// An incremental revision another program appends: one new object.
+std::string AppendForeignRevision(const std::string& file) {
+  return AppendRevision(file, 90, "(added by another program)", 91);
+}
+
+GFile PathOf(const char* path) {
+  GFile file;
+  file.SetNativePath(GText(path));
+  return file;
+}
+
+class SVCertifiedFile : public SealvantHostTest {
+ protected:
+  // A one-page file certified and saved once; its bytes before
+  // certification go to `original`.
+  std::filesystem::path CertifiedAndSaved(std::string* original = nullptr) {
+    const std::string bytes = OnePagePdf();
+    if (original) *original = bytes;
+    const auto path = Write("doc.pdf", bytes);
+    PDDoc doc = Open(path);
+    EXPECT_TRUE(CertData(doc).GetCertInfo().CreateCertificationDictionary());
+    SaveIncremental(doc);
+    PDDocClose(doc);
+    opened_.pop_back();
+    return path;
+  }
+  // The decoded data of a session entry: the session's PDF document.
+  static std::string SessionDocument(PDDoc doc, ASInt32 index) {
+    const CosObj dict = CosDictGet(CosDictGet(CosDocGetRoot(PDDocGetCosDoc(doc)), ASAtomFromString("KWEL:Tarlemo")),
+                                   ASAtomFromString("SealvantWF"));
+    const CosObj entry = CosArrayGet(CosDictGet(dict, ASAtomFromString("Sessions")), index);
+    ASStm stm = CosStreamOpenStm(entry, 2);
+    std::string data;
+    char block[4096];
+    for (ASInt32 got; (got = ASStmRead(block, 1, sizeof block, stm)) > 0;) data.append(block, static_cast<size_t>(got));
+    ASStmClose(stm);
+    return data;
+  }
+  SVFileCheck Check(const std::filesystem::path& path) {
+    PDDoc doc = Open(path);
+    if (!doc) return {};
+    return CertData(doc).CheckFile();
+  }
+};
+
+TEST_F(SVCertifiedFile, SavesAppendSessionsWithStampsThatMd4OfTheFileConfirms) {
+  const std::string original = OnePagePdf("Certified");
+  const auto path = Write("doc.pdf", original);
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  SVCertData& data = CertData(doc);
+  ASSERT_TRUE(data.GetCertInfo().CreateCertificationDictionary());
+  uint8_t certification[16];
+  ASSERT_TRUE(data.GetCertInfo().ReadCertificationStamp(certification));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(certification), 16),
+            Md4(original).substr(0, 12) + BigEndian(static_cast<uint32_t>(original.size())));
+
+  std::string previous = original;
+  for (int save = 1; save <= 3; ++save) {
+    if (save == 2) {
+      // A change described by the plug-in itself goes into the session.
+      XAEditSnapshot snapshot;
+      snapshot.texts.push_back({GText("enUS"), GText("Colour changed")});
+      int32_t id = 0;
+      ASSERT_TRUE(GetEngineLink()->AddChangeDescription(doc, GetEngineLink()->GetApplicationIndex(), snapshot, &id));
+    }
+    // A batch still open when the document is saved is closed, and the
+    // session says so.
+    if (save == 3) {
+      ASSERT_TRUE(GetEngineLink()->BeginChanges(doc, 0));
+    }
+    SaveIncremental(doc);
+    const std::string file = Read(path);
+    SCOPED_TRACE("save " + std::to_string(save));
+    // Every earlier byte stays as it was: the stamps of earlier saves were
+    // patched before this save appended.
+    ASSERT_GT(file.size(), previous.size());
+    EXPECT_EQ(file.substr(0, previous.size()), previous);
+    const auto [position, bytes] = LastSessionStamp(file);
+    ASSERT_NE(position, std::string::npos);
+    EXPECT_GT(position, previous.size());
+    EXPECT_EQ(bytes, ExpectedSessionStamp(file, position));
+    EXPECT_EQ(QpdfCheck(path), 0);
+    previous = file;
+  }
+  // The second session's own document records the description.
+  EXPECT_NE(SessionDocument(doc, 1).find("(Colour changed)"), std::string::npos);
+  EXPECT_EQ(SessionDocument(doc, 0).find("(Colour changed)"), std::string::npos);
+  EXPECT_EQ(SessionDocument(doc, 1).find("/BatchLeftOpen"), std::string::npos);
+  EXPECT_NE(SessionDocument(doc, 2).find("/BatchLeftOpen true"), std::string::npos);
+  EXPECT_FALSE(data.GetActiveSession()->HasOpenBatch(0));
+
+  // Opened again: certified, three sessions, every stamp holds.
+  const SVFileCheck check = Check(path);
+  EXPECT_TRUE(check.certified);
+  EXPECT_TRUE(check.certificationValid);
+  EXPECT_EQ(check.certifiedLength, static_cast<int64_t>(original.size()));
+  ASSERT_EQ(check.sessions.size(), 3u);
+  for (const SVSessionCheck& s : check.sessions) {
+    EXPECT_TRUE(s.valid);
+    EXPECT_EQ(s.kind, kSessionNotPreflighted);
+  }
+  EXPECT_EQ(check.sessions.back().length, static_cast<int64_t>(previous.size()));
+
+  // Read back, the second session holds the description and who made it.
+  PDDoc reopened = Open(path);
+  ASSERT_NE(reopened, nullptr);
+  const CosObj sessions = GetSessionList(CertData(reopened).GetCertInfo());
+  SVHistorySession second(reopened, sessions, 1);
+  ASSERT_TRUE(second.HasDocument());
+  ASSERT_EQ(second.GetChanges().size(), 1u);
+  EXPECT_EQ(second.GetChanges()[0].applicationKey, "A0");
+  EXPECT_TRUE(second.GetChanges()[0].snapshot.texts[0].text == GText("Colour changed"));
+  ASSERT_EQ(second.GetApplications().size(), 1u);
+  EXPECT_TRUE(second.GetApplications()[0].cryptic == GText("SealvantPDF"));
+  EXPECT_FALSE(second.WasBatchLeftOpen());
+  SVHistorySession third(reopened, sessions, 2);
+  EXPECT_TRUE(third.WasBatchLeftOpen());
+  EXPECT_TRUE(third.GetChanges().empty());
+  EXPECT_FALSE(check.changedOutsideWorkflow);
+  EXPECT_TRUE(check.Intact());
+}
+
+TEST_F(SVCertifiedFile, ARevisionAppendedByAnotherProgramIsRecognisedAndRecordedByTheNextSave) {
+  const auto path = CertifiedAndSaved();
+  const std::string saved = Read(path);
+  Write("doc.pdf", AppendForeignRevision(saved));
+  ASSERT_EQ(QpdfCheck(path), 0);
+  SVFileSource source(PathOf(path.c_str()));
+  EXPECT_EQ(source.RevisionCount(), 3);
+  EXPECT_EQ(source.RevisionEnd(1), static_cast<int64_t>(saved.size()));
+  EXPECT_EQ(source.RevisionEnd(2), static_cast<int64_t>(Read(path).size()));
+
+  struct Counter : GEventListener {
+    int count = 0;
+    void OnEvent(int32_t, const void*) override { ++count; }
+  } foreign;
+  foreign.Subscribe(kForeignRevisionsChannel);
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  SVFileCheck check = CertData(doc).CheckFile();
+  EXPECT_EQ(foreign.count, 1);
+  EXPECT_TRUE(check.certificationValid);
+  ASSERT_EQ(check.sessions.size(), 1u);
+  EXPECT_TRUE(check.sessions[0].valid);
+  EXPECT_TRUE(check.changedOutsideWorkflow);
+  EXPECT_FALSE(check.Intact());
+
+  // The next save records the foreign revision as a session of its own,
+  // stamped over the file as the other program left it.
+  const std::string foreignFile = Read(path);
+  SaveIncremental(doc);
+  PDDocClose(doc);
+  opened_.pop_back();
+  EXPECT_EQ(Read(path).substr(0, foreignFile.size()), foreignFile);
+  EXPECT_EQ(QpdfCheck(path), 0);
+  check = Check(path);
+  ASSERT_EQ(check.sessions.size(), 3u);
+  EXPECT_EQ(check.sessions[1].length, static_cast<int64_t>(foreignFile.size()));
+  EXPECT_EQ(check.sessions[1].kind, kSessionEditedUncertified);
+  EXPECT_TRUE(check.Intact());
+  EXPECT_EQ(foreign.count, 1);
+}
+
+TEST_F(SVCertifiedFile, AChangedByteBreaksTheStampsThatCoverIt) {
+  std::string original;
+  const auto path = CertifiedAndSaved(&original);
+  std::string bytes = Read(path);
+  const size_t hello = bytes.find("(Hello)");
+  ASSERT_LT(hello, original.size());
+  bytes[hello + 1] = 'J';
+  Write("doc.pdf", bytes);
+  const SVFileCheck check = Check(path);
+  EXPECT_TRUE(check.certified);
+  EXPECT_FALSE(check.certificationValid);
+  ASSERT_EQ(check.sessions.size(), 1u);
+  EXPECT_FALSE(check.sessions[0].valid);
+  EXPECT_EQ(check.sessions[0].kind, kSessionTampered);
+  EXPECT_FALSE(check.Intact());
+}
+
+TEST_F(SVCertifiedFile, DamagedFilesAreReadWithoutCrashingAndNeverPass) {
+  const auto path = CertifiedAndSaved();
+  const std::string good = Read(path);
+  const size_t lastXref = good.rfind("\nxref\n") + 1;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string hugeCount = good;
+  hugeCount.replace(hugeCount.find('\n', lastXref) + 1, 0, "0 999999999\n");
+  std::string selfPrev = good;
+  const size_t prev = selfPrev.rfind("/Prev ");
+  selfPrev.replace(prev, selfPrev.find(' ', prev + 6) - prev, "/Prev " + std::to_string(lastXref));
+  std::string badStartxref = good;
+  badStartxref.replace(badStartxref.rfind("startxref\n") + 10, 1, "x");
+  std::string negative = good;
+  negative.replace(negative.find('\n', lastXref) + 1, 0, "-5 2\n");
+  const std::vector<Case> cases = {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"truncated in the last trailer", good.substr(0, good.size() - 30)},
+      {"huge count", hugeCount},
+      {"prev pointing at itself", selfPrev},
+      {"bad startxref", badStartxref},
+      {"negative section start", negative},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto damaged = Write(std::string("damaged-") + std::to_string(&c - cases.data()) + ".pdf", c.bytes);
+    SVFileSource source(PathOf(damaged.c_str()));
+    (void)source.RevisionCount();
+    EXPECT_LE(source.RevisionCount(), 2);
+    const SVFileCheck check = Check(damaged);
+    EXPECT_FALSE(check.Intact());
+  }
+}
+
+// Raw reading: tokens, header offset, cross-reference streams.
+class SVRawReader : public SealvantHostTest {
+ protected:
+  std::vector<std::string> Tokens(const std::string& bytes) {
+    const auto path = Write("tokens.bin", bytes);
+    SVHostFile file(PathOf(path.c_str()));
+    SVTokenScanner scanner(file, 0);
+    std::vector<std::string> out;
+    std::string token;
+    while (scanner.NextToken(token) >= 0) out.push_back(token);
+    return out;
+  }
+};
+
+TEST_F(SVRawReader, TokensSplitOnlyAtStampAndPrevKeys) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Tokens("/Stamp<00ff>"), (V{"/Stamp", "<00ff>"}));
+  EXPECT_EQ(Tokens("<</Size 22/Prev 1234>>"), (V{"<</Size", "22", "/Prev", "1234>>"}));
+  EXPECT_EQ(Tokens("/Stamps /PrevX"), (V{"/Stamps", "/PrevX"}));
+  EXPECT_EQ(Tokens("/Stamp(x) /Prev/Root"), (V{"/Stamp", "(x)", "/Prev", "/Root"}));
+  EXPECT_EQ(Tokens("a\r\n\tb"), (V{"a", "b"}));
+}
+
+TEST_F(SVRawReader, StatedOffsetsCountFromTheHeader) {
+  const std::string junk(200, 'j');
+  const auto path = Write("junk.pdf", junk + OnePagePdf());
+  SVFileSource source(PathOf(path.c_str()));
+  EXPECT_EQ(source.HeaderOffset(), 200);
+  const int64_t catalog = source.FindObjectOffset(1, 0, nullptr);
+  ASSERT_GT(catalog, 0);
+  EXPECT_EQ(Read(path).substr(static_cast<size_t>(catalog), 7), "1 0 obj");
+  EXPECT_EQ(source.FindObjectOffset(1, 1, nullptr), -1);
+  EXPECT_EQ(source.FindObjectOffset(77, 0, nullptr), -1);
+  // A header past the first 1048 bytes is no header.
+  const auto late = Write("late.pdf", std::string(1100, 'j') + OnePagePdf());
+  EXPECT_EQ(SVFileSource(PathOf(late.c_str())).HeaderOffset(), -1);
+}
+
+// A file whose only cross-reference data is a stream with the given widths
+// and index; object 3 is the stream itself, object 4 lies in an object
+// stream (type 2).
+// extraFree: free entries listed after the five.
+std::string XRefStreamPdf(const std::vector<int>& w, const std::string& index, size_t* xrefAt, int extraFree = 0) {
+  std::string pdf = "%PDF-1.5\n";
+  std::vector<size_t> offsets;
+  for (const char* o : {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + o + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  *xrefAt = xref;
+  auto field = [](std::string& out, int width, long value) {
+    for (int i = width - 1; i >= 0; --i) out.push_back(char((value >> (8 * i)) & 0xFF));
+  };
+  std::string data;
+  const long rows[5][3] = {{0, 0, 65535}, {1, long(offsets[0]), 0}, {1, long(offsets[1]), 0}, {1, long(xref), 0}, {2, 3, 0}};
+  for (const auto& row : rows) {
+    field(data, w[0], row[0]);
+    field(data, w[1], row[1]);
+    field(data, w[2], row[2]);
+  }
+  for (int i = 0; i < extraFree; ++i) {
+    field(data, w[0], 0);
+    field(data, w[1], 0);
+    field(data, w[2], 0);
+  }
+  pdf += "3 0 obj\n<< /Type /XRef /Size 5 /W [" + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
+         std::to_string(w[2]) + "] " + index + " /Root 1 0 R /Length " + std::to_string(data.size()) +
+         " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+TEST_F(SVRawReader, CrossReferenceStreamsFindTheirObjectsAndRefuseBadWidths) {
+  size_t xref = 0;
+  const auto path = Write("xs.pdf", XRefStreamPdf({1, 4, 2}, "", &xref));
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  SVFileSource source(PDDocGetFile(doc));
+  EXPECT_TRUE(source.IsXRefStreamAt(static_cast<int64_t>(xref)));
+  EXPECT_EQ(source.FindObjectOffset(2, 0, PDDocGetCosDoc(doc)), static_cast<int64_t>(Read(path).find("2 0 obj")));
+  EXPECT_EQ(source.FindObjectOffset(4, 0, PDDocGetCosDoc(doc)), -1);  // inside an object stream
+  // Two sections from the index: objects 1 to 2 and object 3.
+  const auto indexed = Write("xi.pdf", XRefStreamPdf({1, 4, 2}, "/Index [0 3 3 1]", &xref));
+  PDDoc indexedDoc = Open(indexed);
+  ASSERT_NE(indexedDoc, nullptr);
+  SVFileSource indexedSource(PDDocGetFile(indexedDoc));
+  EXPECT_EQ(indexedSource.FindObjectOffset(3, 0, PDDocGetCosDoc(indexedDoc)), static_cast<int64_t>(xref));
+  EXPECT_EQ(indexedSource.FindObjectOffset(4, 0, PDDocGetCosDoc(indexedDoc)), -1);
+  // Fields wider than 4 bytes, an index with a negative count or more
+  // objects than a PDF file may hold are not read at all.
+  for (const auto& [w, index] : std::vector<std::pair<std::vector<int>, std::string>>{
+           {{1, 8, 2}, ""}, {{1, 4, 2}, "/Index [0 -3]"}, {{0, 0, 0}, ""}}) {
+    const auto bad = Write("xb" + std::to_string(w[1]) + std::to_string(index.size()) + ".pdf", XRefStreamPdf(w, index, &xref));
+    PDDoc badDoc = Open(bad);
+    if (!badDoc) continue;  // the host may refuse it outright
+    SVFileSource badSource(PDDocGetFile(badDoc));
+    EXPECT_EQ(badSource.FindObjectOffset(1, 0, PDDocGetCosDoc(badDoc)), -1) << index;
+  }
+  // Objects numbered beyond what a PDF file may hold: the host reads the
+  // file, the raw reader refuses the stream.
+  const auto beyond = Write("xbeyond.pdf", XRefStreamPdf({1, 4, 2}, "/Index [0 5 8388600 10]", &xref, 10));
+  PDDoc beyondDoc = Open(beyond);
+  ASSERT_NE(beyondDoc, nullptr);
+  SVFileSource beyondSource(PDDocGetFile(beyondDoc));
+  EXPECT_EQ(beyondSource.FindObjectOffset(1, 0, PDDocGetCosDoc(beyondDoc)), -1);
+}
+
+TEST_F(SVRawReader, StampLocatorReadsAndPatchesExactlyThirtyFourBytes) {
+  const std::string head = "%PDF-1.4\n5 0 obj\n<< /Version 1 /Stamp<";
+  const std::string bytes = head + std::string(32, '0') + "> >>\nstream\nx\nendstream\nendobj\n%%EOF\n";
+  const auto path = Write("stamp.pdf", bytes);
+  SVHostFile file(PathOf(path.c_str()));
+  // The reader's file is opened for reading; write through a file the host
+  // opens writable.
+  ASFileSys fs = ASGetDefaultFileSys();
+  ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), path.c_str(), nullptr);
+  ASFile writable = nullptr;
+  ASSERT_EQ(ASFileSysOpenFile(fs, name, ASFILE_READ | ASFILE_WRITE, &writable), 0);
+  ASFileSysReleasePath(fs, name);
+  {
+    SVHostFile host(writable);
+    SVStampLocator locator(host, 0);
+    uint8_t stamp[16];
+    ASSERT_TRUE(locator.GetStamp(stamp));
+    EXPECT_EQ(locator.StampPosition(), static_cast<int64_t>(head.size() - 1));
+    uint8_t value[16];
+    for (int i = 0; i < 16; ++i) value[i] = static_cast<uint8_t>(0xA0 + i);
+    locator.WriteStamp(value);
+  }
+  ASFileClose(writable);
+  const std::string patched = Read(path);
+  ASSERT_EQ(patched.size(), bytes.size());
+  EXPECT_EQ(patched.substr(head.size() - 1, 34), "<a0a1a2a3a4a5a6a7a8a9aaabacadaeaf>");
+  EXPECT_EQ(patched.substr(0, head.size() - 1), bytes.substr(0, head.size() - 1));
+  EXPECT_EQ(patched.substr(head.size() + 33), bytes.substr(head.size() + 33));
+}
+}  // namespace
+
+namespace {
+TEST_F(SVRawReader, TheDataDigestIsMd4OfTheWholeFile) {
+  SVFileDigestService* service = SVFileDigestService::Get();
+  ASSERT_NE(service, nullptr);
+  uint8_t digest[16];
+  EXPECT_FALSE(service->DigestHostFile(nullptr, digest));
+  for (const std::string& bytes : {std::string(), OnePagePdf(), std::string(3 << 20, 'z')}) {
+    const auto path = Write("data.bin", bytes);
+    SVHostFile file(PathOf(path.c_str()));
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(service->DigestHostFile(file.GetFile(), digest));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(digest), 16), Md4(bytes)) << bytes.size();
+  }
+  EXPECT_FALSE(service->DigestResourcePart(nullptr, digest));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(digest), 16), std::string(16, '\0'));
+}
+}  // namespace
+
+namespace {
+TEST(SVFileHeader, VersionsAreReadFromEitherHeaderForm) {
+  struct Case {
+    std::string bytes;
+    bool found;
+    int major, minor;
+    int64_t position;
+  };
+  const Case cases[] = {
+      {"%PDF-1.4\n", true, 1, 4, 5},
+      {"%!PS-Adobe-3.0 PDF-1.4\n", true, 1, 4, 19},
+      {"%PDF-ab %PDF-1.5\n", true, 1, 5, 13},
+      {"%PDF-1.456\n", true, 1, 45, 5},
+      {"%PDF-123.4\n", false, 0, 0, -1},
+      {"%!PS-Adobe-3.0 no pdf here\n", false, 0, 0, -1},
+      {"%PDF-x.4\n", false, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SVHeaderVersion version;
+    EXPECT_EQ(ProbeHeaderVersion(c.bytes, version), c.found) << c.bytes;
+    if (!c.found) continue;
+    EXPECT_EQ(version.major, c.major) << c.bytes;
+    EXPECT_EQ(version.minor, c.minor) << c.bytes;
+    EXPECT_EQ(version.position, c.position) << c.bytes;
+  }
+  EXPECT_EQ(FindHeaderVersionPosition("%!PS-Adobe-3.0 PDF-1.4"), 19);
+  EXPECT_EQ(FindHeaderVersionPosition("no header"), -1);
+}
+
+TEST_F(SVCertifiedFile, ARaisedVersionGoesIntoTheHeaderAndEarlierStampsStillHold) {
+  const auto path = CertifiedAndSaved();
+  const std::string before = Read(path);
+  ASSERT_EQ(before.compare(0, 8, "%PDF-1.4"), 0);
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CertData(doc);
+  ASSERT_TRUE(GetEngineNotifier()->SetDocumentVersion(doc, 1, 6));
+  SaveIncremental(doc);
+  PDDocClose(doc);
+  opened_.pop_back();
+  const std::string after = Read(path);
+  // One digit of the header changed in place; the rest was appended.
+  EXPECT_EQ(after.compare(0, 8, "%PDF-1.6"), 0);
+  std::string restored = after.substr(0, before.size());
+  restored[7] = '4';
+  EXPECT_EQ(restored, before);
+  EXPECT_EQ(QpdfCheck(path), 0);
+  const SVFileCheck check = Check(path);
+  EXPECT_TRUE(check.certificationValid);
+  ASSERT_EQ(check.sessions.size(), 2u);
+  EXPECT_TRUE(check.sessions[0].valid);
+  EXPECT_TRUE(check.sessions[1].valid);
+  EXPECT_TRUE(check.Intact());
+}
+}  // namespace

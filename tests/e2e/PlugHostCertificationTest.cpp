@@ -1,0 +1,117 @@
+// The two plug-ins as installed, through plughost: the main plug-in's
+// commands that need the certification plug-in run, and a certified
+// document saved through the host gets a new session with its stamp patched
+// in place; each stamp is checked here against MD4 of the file's bytes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <cstring>
+
+#include "certification/engine/SVStampValue.h"
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/support/CertifiedFileBytes.h"
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A document certified as the engine does it: the original file, then a
+// revision whose catalog holds the certification dictionary with the stamp
+// of the original bytes.
+std::string CertifiedPdf(std::string* original) {
+  *original = OnePagePdf("Certified");
+  uint8_t stamp[16];
+  const std::string digest = Md4(*original);
+  std::memcpy(stamp, digest.data(), 12);
+  SetStampLength(stamp, static_cast<uint32_t>(original->size()));
+  uint8_t check[4];
+  MakeStampCheckValue(stamp, check);
+  std::string array;
+  for (int i = 0; i < 20; ++i) array += std::to_string(i < 16 ? stamp[i] : check[i - 16]) + " ";
+  return AppendRevision(*original, 1,
+                        "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
+                            "] >> >> >>",
+                        6);
+}
+
+class PlugHostCertification : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "plughostcert-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    MakePlugInFolder(dir_ / "plug_ins", DV_CERTIFICATION_PLUGIN);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
+  fs::path dir_;
+};
+
+TEST_F(PlugHostCertification, BothPlugInsLoadAndTheGuardedCommandsRun) {
+  const PlugHostResult list = RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "list"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_THAT(list.out, HasSubstr("KWEL:PluginName_SealifyPDF"));
+  EXPECT_THAT(list.out, HasSubstr("KWEL_Dorvane"));
+  const PlugHostResult r = Run(
+      "dialog 60011=1,60001\n"
+      "menu KWEL:Dorvane_NewDocument\n"
+      "views\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, Not(HasSubstr("Required plug-in missing")));
+  EXPECT_THAT(r.out, HasSubstr("ran KWEL:Dorvane_NewDocument\n"));
+  EXPECT_THAT(r.out, HasSubstr("1. \"New Document\""));
+}
+
+TEST_F(PlugHostCertification, EachSaveOfACertifiedDocumentAppendsASessionWithItsStamp) {
+  std::string original;
+  const std::string certified = CertifiedPdf(&original);
+  const fs::path file = dir_ / "certified.pdf";
+  std::ofstream(file, std::ios::binary) << certified;
+  const PlugHostResult r = Run("open " + file.string() + "\nsave\nsave\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+
+  const std::string saved = Read(file);
+  // Nothing before the saves changed.
+  ASSERT_GT(saved.size(), certified.size());
+  EXPECT_EQ(saved.substr(0, certified.size()), certified);
+  const auto stamps = FileStamps(saved);
+  // The fixture's certifying revision was not written by the engine's own
+  // save, so the first save records it as a foreign revision (its stamp
+  // covers the whole fixture); then one session per save.
+  ASSERT_EQ(stamps.size(), 3u);
+  EXPECT_EQ(BigEndianAt(stamps[0].second, 12), certified.size());
+  size_t previousEnd = original.size();
+  for (const auto& [position, bytes] : stamps) {
+    const uint32_t length = BigEndianAt(bytes, 12);
+    EXPECT_GT(length, previousEnd);
+    ASSERT_LE(length, saved.size());
+    // MD4 of the file as that save left it, without the stamp's own value
+    // when it lies inside.
+    const std::string covered = position < length
+                                    ? saved.substr(0, position) + saved.substr(position + 34, length - position - 34)
+                                    : saved.substr(0, length);
+    EXPECT_EQ(bytes.substr(0, 12), Md4(covered).substr(0, 12));
+    previousEnd = length;
+  }
+  EXPECT_EQ(previousEnd, saved.size());
+  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+
+  // The saved file opens again.
+  const PlugHostResult opened = RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "open", file.string()});
+  ASSERT_EQ(opened.exitCode, 0) << opened.err;
+  EXPECT_THAT(opened.out, HasSubstr("pages: 1\n"));
+}
+}  // namespace
