@@ -170,6 +170,12 @@ void BuildBobKeywordTable() {
   for (const Constant& constant : kConstants) Add(constant.name, constant.value, kBobKindPlain);
 }
 
+const char* ClassCodeName(int32_t classCode) {
+  for (const ClassWord& word : kClassWords)
+    if (kClassBase + word.offset == classCode) return word.name;
+  return "";
+}
+
 int32_t CountBobKeywords() { return static_cast<int32_t>(Table().size()); }
 
 BobKeyword LookupBobKeyword(const std::string& text) {

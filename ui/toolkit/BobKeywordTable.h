@@ -40,6 +40,10 @@ int32_t CountBobKeywords();
 // {value, kind} of a keyword (case matters), or {-7, -7}.
 BobKeyword LookupBobKeyword(const std::string& text);
 
+// The class keyword of a class code ("View" for the code of views), or an
+// empty text for a code without one.
+const char* ClassCodeName(int32_t classCode);
+
 // The four characters of a code, most significant byte first.
 void FourCharCodeToText(int32_t code, GText& out);
 // That text for the eight interface languages; empty for any other code.

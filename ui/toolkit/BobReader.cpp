@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kFileTableName = "External BOB definition file";
+constexpr int32_t kTagFrame2 = 31;
 
 std::vector<std::unique_ptr<std::vector<int32_t>>>& Parsed() {
   static std::vector<std::unique_ptr<std::vector<int32_t>>> parsed;
@@ -137,7 +138,7 @@ class BobFileParser {
     int32_t nextValue = 0, nextKind = 0;
     if (kind > 0) {
       Append(kind);
-      Values(kind);
+      Values(kind, value == kTagFrame2);
     } else if (kind == kBobKindPlain || kind == kBobKindSubView) {
       fTokens.Next(next, nextValue, nextKind, false);
       if (nextKind == kBobKindUnknown || nextValue <= 0) Append(NumberOf(next, nextValue, nextKind));
@@ -154,8 +155,10 @@ class BobFileParser {
   // The values of a tag: separated by blanks or commas, flag constants
   // combined by a vertical bar standing between separators, missing values
   // at the end of the line taken as 0. Values beyond the tag's count are
-  // dropped so that the entry keeps the length its count says.
-  void Values(int32_t count) {
+  // dropped so that the entry keeps the length its count says, except for
+  // "Frame2", whose language words vary in number: the view builder finds
+  // its true length from the values.
+  void Values(int32_t count, bool variable) {
     std::string token;
     int32_t value = 0, kind = 0;
     for (int32_t taken = 0; taken < count; ++taken) {
@@ -167,10 +170,15 @@ class BobFileParser {
         if (kind != kBobKindUnknown && value > 0 && !fWords.empty() && !fOverflow) fWords.back() |= value;
         fTokens.Next(token, value, kind, true);
       }
-      if (!token.empty() && taken + 1 < count) {
+      if (!token.empty() && (taken + 1 < count || variable)) {
         Append(NumberOf(token, value, kind));
         ++taken;
       }
+    }
+    while (variable) {
+      fTokens.Next(token, value, kind, true);
+      if (token.empty()) break;
+      Append(NumberOf(token, value, kind));
     }
   }
 

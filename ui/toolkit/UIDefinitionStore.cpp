@@ -86,10 +86,7 @@ const Filed* FindFiled(int32_t id) {
 
 }  // namespace
 
-void CreateDefinitionStore() {
-  Tables().clear();
-  TableOf(GText("enUS"));
-}
+void CreateDefinitionStore() { TableOf(GText("enUS")); }
 
 void ReleaseDefinitionStore() { Tables().clear(); }
 

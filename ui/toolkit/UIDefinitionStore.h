@@ -18,8 +18,9 @@ struct UIDefinitionWords {
   int32_t length = 0;
 };
 
-// The language "enUS" with its empty table; ReleaseDefinitionStore forgets
-// every table (never the definitions themselves).
+// The language "enUS" with its table (definitions that modules registered
+// before the toolkit started stay); ReleaseDefinitionStore forgets every
+// table (never the definitions themselves).
 void CreateDefinitionStore();
 void ReleaseDefinitionStore();
 

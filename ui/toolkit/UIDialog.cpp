@@ -1,14 +1,37 @@
 #include "ui/toolkit/UIDialog.h"
 
+#include "binding/ViewCalls.h"
+#include "foundation/base/GLocalizedText.h"
 #include "platform/win/Windows.h"
+#include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
+
+namespace {
+constexpr uint32_t kLayoutErrorTitle = 1101;
+
+// A layout that cannot be built is the user's to know of: its reason, after
+// the toolkit's title for layout errors.
+void ReportLayoutError(const std::string& error) {
+  GBytes title;
+  GetLocalizedText(kLayoutErrorTitle).ConvertTo(title, GetSystemEncoding());
+  const std::string message = std::string(title.CStr()) + ": " + error + ".";
+  OutputDebugStringA((message + "\n").c_str());
+  // Without a host (a test of the toolkit alone) there is no one to alert.
+  if (gHostBinding.acroView.table) AVAlertNote(message.c_str());
+}
+}  // namespace
 
 UIViewObject* UIPanel::GetControl(int32_t id) { return fRootView ? fRootView->FindById(id) : nullptr; }
 
 void UIPanel::SetControlText(int32_t id, const GText& text) {
   UIViewObject* control = GetControl(id);
   if (control && control->GetText() != text) control->SetTextFrom(text);
+}
+
+void UIPanel::SetControlTextAlways(int32_t id, const GText& text) {
+  if (UIViewObject* control = GetControl(id)) control->SetTextFrom(text);
 }
 
 void UIPanel::ClearControlText(int32_t id) {
@@ -76,13 +99,30 @@ void UIDialog::SetWindowView(UIViewObject* view) {
   delete fWindowView;
   fWindowView = view;
   SetRootView(view);
+  if (!view) return;
+  view->EnableInEffect();
+  view->ActivateInEffect();
+  view->ShowInEffect();
 }
 
-UIViewObject* UIDialog::CreateWindowView() { return new UIViewObject(kClassWindow, fDefinitionId); }
+UIViewObject* UIDialog::CreateWindowView() {
+  if (fLayout) RegisterDefinition(fLayout, fLayoutLength, nullptr);
+  std::string error;
+  UIViewObject* view = CreateViewTreeFromDefinition(fDefinitionId, nullptr, this, error);
+  SetBuildError(error);
+  return view;
+}
 
 void UIDialog::Show(int32_t userValue, bool) {
   if (userValue != 0) fUserValue = userValue;
-  if (!fWindowView) SetWindowView(CreateWindowView());
+  if (!fWindowView) {
+    fBuildError.clear();
+    SetWindowView(CreateWindowView());
+    if (!fWindowView) {
+      if (!fBuildError.empty()) ReportLayoutError(fBuildError);
+      return;
+    }
+  }
   Activate();
 }
 
@@ -101,6 +141,7 @@ void UIModalDialog::SetDriver(Driver driver, void* clientData) {
 int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
   if (beep) MessageBeep(MB_OK);
   Show(startValue, beep);
+  if (!HasWindow()) return fCancelButton;
   int32_t answer = gModalDriver ? gModalDriver(*this, gModalDriverData) : fDefaultButton;
   if (answer != fDefaultButton) answer = fCancelButton;
   Close();

@@ -18,8 +18,8 @@ GBytes gResourceFolder;
 
 // The standard controls hold their state in the view object itself.
 template <int32_t kCode>
-UIViewObject* MakeStandardControl(const int32_t*, int32_t id) {
-  return new UIViewObject(kCode, id);
+UIViewObject* MakeStandardControl(const int32_t* tags, int32_t id) {
+  return new UIViewObject(kCode, tags, id);
 }
 
 template <int32_t... kCodes>
@@ -159,6 +159,11 @@ void RegisterControlFactory(int32_t classCode, UIControlFactory factory) {
   }
   registry.classCodes->Append(reinterpret_cast<void*>(static_cast<intptr_t>(classCode)));
   registry.factories->Append(entry);
+}
+
+bool HasControlFactory(int32_t classCode) {
+  const int index = FindClassCode(classCode);
+  return index >= 0 && (*GetControlFactoryRegistry().factories)[index] != nullptr;
 }
 
 UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* parameters, int32_t value) {

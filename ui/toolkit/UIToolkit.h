@@ -72,6 +72,7 @@ GControlFactoryRegistry& GetControlFactoryRegistry();
 // pointers; neither the controls nor the factory functions are touched.
 void ReleaseControlFactories();
 
+bool HasControlFactory(int32_t classCode);
 // What the code's factory makes of the parameters and value; null for a
 // code that is not registered.
 UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* parameters, int32_t value);
