@@ -101,6 +101,27 @@ TEST_F(UIViewObjectTest, TheParentsScaleAndTheLayoutOffsetsApply) {
   EXPECT_EQ(child->GetParent(), &parent);
 }
 
+TEST_F(UIViewObjectTest, AWindowTakesItsLanguagesScaleAndItsControlsInheritIt) {
+  GetLanguageTable(GText("deDE"));
+  SetCurrentLanguage(GText("deDE"));
+  SetWindowScale(GText("deDE"), 900, 120, 110);
+  auto root = Build(
+      "DialogWindow 900 GUIGerman\nFrame 50 60 300 200\nSubPanes\n"
+      "  Caption 901\n    Frame 10 10 100 20\n  EndCaption\n"
+      "EndDialogWindow\n");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->GetWidth(), 360);
+  EXPECT_EQ(root->GetHeight(), 220);
+  EXPECT_EQ(root->GetScreenX(), 60);
+  EXPECT_EQ(root->GetX(), 0);
+  UIViewObject* caption = root->FindById(901);
+  EXPECT_EQ(caption->GetX(), 12);
+  EXPECT_EQ(caption->GetY(), 11);
+  EXPECT_EQ(caption->GetWidth(), 120);
+  EXPECT_EQ(caption->GetHeight(), 22);
+  EXPECT_EQ(caption->GetDesignWidth(), 100);
+}
+
 TEST_F(UIViewObjectTest, TheLastFrame2ThatAppliesWins) {
   GetLanguageTable(GText("deDE"));
   SetCurrentLanguage(GText("deDE"));

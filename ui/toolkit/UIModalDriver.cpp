@@ -88,6 +88,8 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     control->SetValue(value);
   } else if (mark != std::string::npos) {
     control->SetTextFrom(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
+  } else {
+    control->HandleClick();
   }
   dialog.Fire(id);
   return false;

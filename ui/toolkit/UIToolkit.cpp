@@ -1,11 +1,15 @@
 #include "ui/toolkit/UIToolkit.h"
 
 #include <iterator>
+#include <string>
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFoundation.h"
+#include "foundation/system/GPathText.h"
+#include "platform/win/Windows.h"
 #include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/Caption.h"
 #include "ui/toolkit/BobReader.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -115,6 +119,7 @@ bool InitUIToolkit(const char* resourceFolder) {
                    kClassProgressBar, kClassRadioButton, kClassScreenColorField, kClassScrollBar, kClassScrollView,
                    kClassSliderButton, kClassSpinValue, kClassTabListBox, kClassTabPages, kClassTextButton,
                    kClassView, kClassWheelButton, kClassWindow>();
+  RegisterControlFactory(kClassCaption, &Caption::Create);
   RegisterControlFactory(kClassLayoutOffsetPush, &PushOffset);
   RegisterControlFactory(kClassLayoutOffsetPop, &PopOffset);
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kToolkitTexts,
@@ -140,6 +145,11 @@ void TermUIToolkit() {
   ReleaseWindowScales();
   gResourceFolder = GBytes();
   GFoundationStop();
+}
+
+void OpenWithShell(const GText& path) {
+  const std::string bytes = gpath::Ansi(path);
+  ShellExecuteA(nullptr, "open", bytes.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 int32_t GetUIToolkitStartCount() { return gStartCount; }

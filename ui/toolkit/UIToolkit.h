@@ -7,6 +7,7 @@
 #include "foundation/base/GBytes.h"
 
 class GPtrArray;
+class GText;
 
 class UIViewObject;
 
@@ -53,6 +54,10 @@ void TermUIToolkit();
 int32_t GetUIToolkitStartCount();
 // The resource folder the first start was given.
 const GBytes& GetUIResourceFolder();
+
+// Asks the system shell to open the path or address (in the system code
+// page); nothing is answered.
+void OpenWithShell(const GText& path);
 
 // Registers the factory of a class code, replacing the one it had; the
 // first registration creates the registry.

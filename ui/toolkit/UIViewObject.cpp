@@ -4,6 +4,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -43,9 +44,12 @@ UIViewObject::UIViewObject(int32_t classCode, int32_t id) : fClassCode(classCode
 UIViewObject::UIViewObject(int32_t classCode, const int32_t* tags, int32_t id)
     : fClassCode(classCode), fId(id), fWidth(16), fHeight(16) {
   AddListener(UIListenerList::GetDefaultListener());
+  const bool window = !gUnderConstruction && (classCode == kClassWindow || classCode == kClassDialogWindow);
+  // A window takes its language's scale, and everything inside inherits it.
   if (gUnderConstruction) SetScale(gUnderConstruction->GetScaleX(), gUnderConstruction->GetScaleY());
+  if (window) SetScale(GetWindowScaleX(id), GetWindowScaleY(id));
   ReadTags(tags);
-  if (!gUnderConstruction && (classCode == kClassWindow || classCode == kClassDialogWindow)) {
+  if (window) {
     fScreenX = fX;
     fScreenY = fY;
     fX = fY = 0;
