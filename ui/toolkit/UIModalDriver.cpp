@@ -87,7 +87,7 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
     control->SetValue(value);
   } else if (mark != std::string::npos) {
-    control->SetTextFrom(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
+    control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
   } else {
     control->HandleClick();
   }

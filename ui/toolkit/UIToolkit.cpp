@@ -10,6 +10,7 @@
 #include "platform/win/Windows.h"
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/Caption.h"
+#include "ui/toolkit/EditField.h"
 #include "ui/toolkit/BobReader.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -120,6 +121,9 @@ bool InitUIToolkit(const char* resourceFolder) {
                    kClassSliderButton, kClassSpinValue, kClassTabListBox, kClassTabPages, kClassTextButton,
                    kClassView, kClassWheelButton, kClassWindow>();
   RegisterControlFactory(kClassCaption, &Caption::Create);
+  RegisterControlFactory(kClassEditField, &EditField::CreateEditField);
+  RegisterControlFactory(kClassSpinValue, &EditField::CreateSpinValue);
+  RegisterControlFactory(kClassEditChoice, &EditField::CreateEditChoice);
   RegisterControlFactory(kClassLayoutOffsetPush, &PushOffset);
   RegisterControlFactory(kClassLayoutOffsetPop, &PopOffset);
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kToolkitTexts,

@@ -154,6 +154,8 @@ class UIViewObject : public UIBroadcaster {
   virtual void SetColor(const XAColor&) {}
   // A click of the user on the control; nothing for objects that take none.
   virtual void HandleClick() {}
+  // The user types the text over the control's; fields filter it.
+  virtual void TypeText(const GText& text) { SetTextFrom(text); }
 
   // The view that new view objects attach to while a tree is built.
   static UIViewObject* GetViewUnderConstruction();
