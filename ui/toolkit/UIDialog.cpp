@@ -138,7 +138,20 @@ void UIModalDialog::SetDriver(Driver driver, void* clientData) {
   gModalDriverData = clientData;
 }
 
+void UIModalDialog::ListenToMessage(int32_t message, void* data) {
+  if (message == fDefaultButton && CanAccept()) {
+    fEndingButton = fDefaultButton;
+    return;
+  }
+  if (message == fCancelButton && CanCancel()) {
+    fEndingButton = fCancelButton;
+    return;
+  }
+  UIDialog::ListenToMessage(message, data);
+}
+
 int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
+  fEndingButton = 0;
   if (beep) MessageBeep(MB_OK);
   Show(startValue, beep);
   if (!HasWindow()) return fCancelButton;

@@ -130,6 +130,11 @@ class UIModalDialog : public UIDialog {
   int32_t Run(int32_t startValue, bool beep);
   int32_t GetDefaultButton() const { return fDefaultButton; }
   int32_t GetCancelButton() const { return fCancelButton; }
+  // The message of the default or cancel button ends the run with it (when
+  // CanAccept or CanCancel agrees); other messages go to the panel.
+  void ListenToMessage(int32_t message, void* data) override;
+  // The button whose message ended the run so far; 0 while none has.
+  int32_t GetEndingButton() const { return fEndingButton; }
   // A control changed by the user: the dialog's handler, then Activate.
   void Fire(int32_t id) {
     OnControl(id);
@@ -141,8 +146,11 @@ class UIModalDialog : public UIDialog {
 
  protected:
   virtual void OnControl(int32_t) {}
+  virtual bool CanAccept() { return true; }
+  virtual bool CanCancel() { return true; }
 
  private:
   int32_t fDefaultButton;
   int32_t fCancelButton;
+  int32_t fEndingButton = 0;
 };

@@ -78,6 +78,14 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   UIViewObject* control = FindShown(dialog.GetRootView(), id);
   if (!control) return refuse("no such control is shown");
   if (!control->IsEnabled()) return refuse("the control is disabled");
+  if (mark == std::string::npos) {
+    // A press: the control's click, whose messages may end the run.
+    control->HandleClick();
+    if (dialog.GetEndingButton() != 0) {
+      result = dialog.GetEndingButton();
+      return true;
+    }
+  }
   if (id == dialog.GetDefaultButton() || id == dialog.GetCancelButton()) {
     result = id;
     return true;
@@ -88,8 +96,6 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     control->SetValue(value);
   } else if (mark != std::string::npos) {
     control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
-  } else {
-    control->HandleClick();
   }
   dialog.Fire(id);
   return false;

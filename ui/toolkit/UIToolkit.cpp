@@ -11,6 +11,7 @@
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/Caption.h"
 #include "ui/toolkit/EditField.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/BobReader.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -124,6 +125,8 @@ bool InitUIToolkit(const char* resourceFolder) {
   RegisterControlFactory(kClassEditField, &EditField::CreateEditField);
   RegisterControlFactory(kClassSpinValue, &EditField::CreateSpinValue);
   RegisterControlFactory(kClassEditChoice, &EditField::CreateEditChoice);
+  RegisterControlFactory(kClassTextButton, &TextButton::CreateTextButton);
+  RegisterControlFactory(kClassIconButton, &TextButton::CreateIconButton);
   RegisterControlFactory(kClassLayoutOffsetPush, &PushOffset);
   RegisterControlFactory(kClassLayoutOffsetPop, &PopOffset);
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kToolkitTexts,
