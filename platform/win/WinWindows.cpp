@@ -3,12 +3,10 @@
 // the environment, as the GDI's is.
 #include "platform/win/WinWindows.h"
 
-#include <unistd.h>
+#include "platform/win/WinProcessState.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -44,22 +42,7 @@ struct WindowState {
 
 constexpr char kAnchor[] = "DV_WIN_WINDOWS";
 
-WindowState& State() {
-  static WindowState* state = nullptr;
-  if (state != nullptr) return *state;
-  const long pid = static_cast<long>(::getpid());
-  if (const char* anchor = std::getenv(kAnchor)) {
-    long owner = 0;
-    unsigned long long address = 0;
-    if (std::sscanf(anchor, "%ld:%llx", &owner, &address) == 2 && owner == pid && address != 0)
-      return *(state = reinterpret_cast<WindowState*>(static_cast<uintptr_t>(address)));
-  }
-  state = new WindowState;
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld:%llx", pid, static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(state)));
-  ::setenv(kAnchor, text, 1);
-  return *state;
-}
+WindowState& State() { return winimpl::ProcessState<WindowState>(kAnchor); }
 
 WinWindow* Find(HWND handle) {
   auto* window = static_cast<WinWindow*>(handle);
