@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinWindows.h"
 #include "tests/ui/StartedToolkit.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -92,6 +93,29 @@ TEST_F(UIDialogBuildTest, ADialogOfALayoutFileIsDrivenAndRecorded) {
   };
   EXPECT_EQ(word(16), 300);
   EXPECT_EQ(word(20), 222);
+}
+
+std::string gSeen;
+
+// Plays the user on the native window: reads the OK button and clicks it.
+int32_t ClickNativeOK(UIModalDialog& dialog, void*) {
+  HWND ok = GetDlgItem(dialog.GetNativeWindow(), 30);
+  char text[32] = "";
+  GetWindowTextA(ok, text, sizeof text);
+  gSeen = std::string(text) + (IsWindowEnabled(GetDlgItem(dialog.GetNativeWindow(), 31)) ? " cancel" : "");
+  SendMessageA(ok, BM_CLICK, 0, 0);
+  return dialog.GetEndingButton();
+}
+
+TEST_F(UIDialogBuildTest, ItsPushButtonsAreNativeButtonsWhileItRuns) {
+  Load(kLayout);
+  TestDialog dialog;
+  const int before = StandInLiveWindows();
+  UIModalDialog::SetDriver(&ClickNativeOK, nullptr);
+  EXPECT_EQ(dialog.Run(0, false), 30);  // ended by the OK button's message
+  EXPECT_EQ(gSeen, "OK cancel");
+  EXPECT_EQ(dialog.GetNativeWindow(), nullptr);
+  EXPECT_EQ(StandInLiveWindows(), before);
 }
 
 TEST_F(UIDialogBuildTest, ClosingTheWindowIsTheCancelButton) {

@@ -2,11 +2,13 @@
 
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GPathText.h"
 #include "platform/win/Windows.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/win32/UINativeDialog.h"
 
 namespace {
 constexpr uint32_t kLayoutErrorTitle = 1101;
@@ -150,12 +152,44 @@ void UIModalDialog::ListenToMessage(int32_t message, void* data) {
   UIDialog::ListenToMessage(message, data);
 }
 
+namespace {
+// The native buttons of the push buttons shown, each tied to its control.
+void AddNativeButtons(UINativeDialog& native, UIViewObject& view) {
+  if (!view.IsVisible()) return;
+  const int32_t code = view.GetClassCode();
+  if (code == kClassTextButton || code == kClassIconButton) {
+    const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
+    const std::string text = gpath::Ansi(view.GetText());
+    HWND button = native.AddChild("BUTTON", text.c_str(), WS_VISIBLE, view.GetId(), frame, &view);
+    if (button && !view.IsEnabled()) EnableWindow(button, FALSE);
+  }
+  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i));
+}
+}  // namespace
+
+HWND UIModalDialog::GetNativeWindow() const { return fNative ? fNative->Handle() : nullptr; }
+
+HWND UIModalDialog::GetNativePeer(UIViewObject* control) const {
+  if (!fNative || !control) return nullptr;
+  HWND peer = GetDlgItem(fNative->Handle(), control->GetId());
+  return peer && fNative->TargetOf(peer) == control ? peer : nullptr;
+}
+
 int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
   fEndingButton = 0;
   if (beep) MessageBeep(MB_OK);
   Show(startValue, beep);
   if (!HasWindow()) return fCancelButton;
+  UIViewObject* root = GetRootView();
+  UINativeDialog native;
+  if (native.Create(gpath::Ansi(root->GetText()).c_str(), root->GetScreenX(), root->GetScreenY(), root->GetWidth(),
+                    root->GetHeight())) {
+    AddNativeButtons(native, *root);
+    fNative = &native;
+  }
   int32_t answer = gModalDriver ? gModalDriver(*this, gModalDriverData) : fDefaultButton;
+  fNative = nullptr;
+  native.Destroy();
   if (answer != fDefaultButton) answer = fCancelButton;
   Close();
   return answer;

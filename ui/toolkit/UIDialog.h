@@ -8,9 +8,11 @@
 #include <string>
 
 #include "foundation/base/GText.h"
+#include "platform/win/Windows.h"
 #include "ui/toolkit/UIBroadcaster.h"
 #include "ui/toolkit/UIHandler.h"
 
+class UINativeDialog;
 class UIViewObject;
 class XAColor;
 
@@ -135,6 +137,11 @@ class UIModalDialog : public UIDialog {
   void ListenToMessage(int32_t message, void* data) override;
   // The button whose message ended the run so far; 0 while none has.
   int32_t GetEndingButton() const { return fEndingButton; }
+  // While the dialog runs, its native window, with a native button for each
+  // push button shown; null otherwise.
+  HWND GetNativeWindow() const;
+  // The native child window of a control; null when it has none.
+  HWND GetNativePeer(UIViewObject* control) const;
   // A control changed by the user: the dialog's handler, then Activate.
   void Fire(int32_t id) {
     OnControl(id);
@@ -153,4 +160,5 @@ class UIModalDialog : public UIDialog {
   int32_t fDefaultButton;
   int32_t fCancelButton;
   int32_t fEndingButton = 0;
+  UINativeDialog* fNative = nullptr;
 };

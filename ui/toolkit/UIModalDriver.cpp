@@ -6,6 +6,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinWindows.h"
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIDialogPicture.h"
@@ -79,8 +80,12 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   if (!control) return refuse("no such control is shown");
   if (!control->IsEnabled()) return refuse("the control is disabled");
   if (mark == std::string::npos) {
-    // A press: the control's click, whose messages may end the run.
-    control->HandleClick();
+    // A press: the control's click, through its native button when it has
+    // one; the click's messages may end the run.
+    if (HWND peer = dialog.GetNativePeer(control))
+      SendMessageA(peer, BM_CLICK, 0, 0);
+    else
+      control->HandleClick();
     if (dialog.GetEndingButton() != 0) {
       result = dialog.GetEndingButton();
       return true;

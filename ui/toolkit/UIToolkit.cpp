@@ -16,6 +16,7 @@
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/win32/UINativeDialog.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ bool InitUIToolkit(const char* resourceFolder) {
   gResourceFolder = GBytes(resourceFolder ? resourceFolder : "");
   if (!GFoundationStart()) return false;
   ++gStartCount;
+  UINativeDialog::RegisterWindowClass();
   CreateDefinitionStore();
   BuildBobKeywordTable();
   // In the order of the toolkit's class table.
@@ -150,6 +152,7 @@ void TermUIToolkit() {
   ReleaseParsedDefinitions();
   ReleaseDefinitionStore();
   ReleaseWindowScales();
+  UINativeDialog::UnregisterWindowClass();
   gResourceFolder = GBytes();
   GFoundationStop();
 }

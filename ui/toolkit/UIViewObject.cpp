@@ -355,6 +355,10 @@ void UIViewObject::Realize() {
 void UIViewObject::GetForeground(double out[3]) const { std::copy(fForeground, fForeground + 3, out); }
 void UIViewObject::GetBackground(double out[3]) const { std::copy(fBackground, fBackground + 3, out); }
 
+void UIViewObject::OnNotify(WPARAM parameter) {
+  if (HIWORD(parameter) == BN_CLICKED) HandleClick();
+}
+
 void UIViewObject::MouseEntry() {
   if (fMouseEntryMessage != 0) BroadcastMessage(fMouseEntryMessage, &fMouseEntryMessage);
 }

@@ -13,6 +13,7 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
 #include "ui/toolkit/UIBroadcaster.h"
+#include "ui/win32/UINativeDialog.h"
 
 class XAColor;
 
@@ -43,7 +44,7 @@ class UITagCursor {
   const int32_t* fEntry;
 };
 
-class UIViewObject : public UIBroadcaster {
+class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
  public:
   // Made by code (windows and code-built trees): size 0 at (0, 0), states 1.
   UIViewObject(int32_t classCode, int32_t id);
@@ -154,6 +155,9 @@ class UIViewObject : public UIBroadcaster {
   virtual void SetColor(const XAColor&) {}
   // A click of the user on the control; nothing for objects that take none.
   virtual void HandleClick() {}
+  // The notification of the object's native child window: a button's click
+  // is the object's click.
+  void OnNotify(WPARAM parameter) override;
   // The user types the text over the control's; fields filter it.
   virtual void TypeText(const GText& text) { SetTextFrom(text); }
 
