@@ -57,6 +57,7 @@ class UIDialogBuildTest : public StartedToolkit {
     StartedToolkit::SetUp();
     InstallStandInModalDriver();
     StandInClearDialogs();
+    StandInClearMessages();
   }
   void Load(const std::string& text) {
     Write(root_ / "lng" / "DX5000.bob", text);
@@ -116,6 +117,21 @@ TEST_F(UIDialogBuildTest, ItsPushButtonsAreNativeButtonsWhileItRuns) {
   EXPECT_EQ(gSeen, "OK cancel");
   EXPECT_EQ(dialog.GetNativeWindow(), nullptr);
   EXPECT_EQ(StandInLiveWindows(), before);
+}
+
+TEST_F(UIDialogBuildTest, AQuitMessageEndsTheRunAsCancelledAndStaysForTheLoopsOutside) {
+  Load(kLayout);
+  TestDialog dialog;
+  ASSERT_TRUE(StandInScriptDialogAnswer("30"));
+  PostQuitMessage(4);
+  EXPECT_EQ(dialog.Run(0, false), 31);
+  EXPECT_EQ(StandInPendingDialogAnswers(), 1u);  // the user never came to act
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 4u);
+  // Without the quit the next run plays its answer.
+  EXPECT_EQ(dialog.Run(0, false), 30);
+  EXPECT_EQ(StandInPendingDialogAnswers(), 0u);
 }
 
 TEST_F(UIDialogBuildTest, ClosingTheWindowIsTheCancelButton) {

@@ -8,6 +8,7 @@
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/win32/UIModalLoop.h"
 #include "ui/win32/UINativeDialog.h"
 
 namespace {
@@ -167,6 +168,37 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view) {
 }
 }  // namespace
 
+int32_t UIModalDialog::Play() { return gModalDriver ? gModalDriver(*this, gModalDriverData) : fDefaultButton; }
+
+namespace {
+// The user's part, played once when the loop first waits; it ends the loop.
+struct Playing {
+  UIModalDialog* dialog;
+  int32_t answer = 0;
+  bool played = false;
+};
+bool PlayWhenIdle(HWND window, void* data) {
+  auto* playing = static_cast<Playing*>(data);
+  if (playing->played) return false;
+  playing->played = true;
+  playing->answer = playing->dialog->Play();
+  LeaveModalLoop(window);
+  return true;
+}
+}  // namespace
+
+int32_t UIModalDialog::RunLoop(HWND window) {
+  Playing playing{this};
+  void* outerData = nullptr;
+  UIModalIdleProcedure outer = GetModalIdleProcedure(&outerData);
+  SetModalIdleProcedure(&PlayWhenIdle, &playing);
+  bool quit = false;
+  RunModalMessageLoop(window, quit);
+  SetModalIdleProcedure(outer, outerData);
+  // A quit before the user acted leaves the dialog as cancelled.
+  return playing.played ? playing.answer : fCancelButton;
+}
+
 HWND UIModalDialog::GetNativeWindow() const { return fNative ? fNative->Handle() : nullptr; }
 
 HWND UIModalDialog::GetNativePeer(UIViewObject* control) const {
@@ -187,7 +219,7 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
     AddNativeButtons(native, *root);
     fNative = &native;
   }
-  int32_t answer = gModalDriver ? gModalDriver(*this, gModalDriverData) : fDefaultButton;
+  int32_t answer = fNative ? RunLoop(native.Handle()) : Play();
   fNative = nullptr;
   native.Destroy();
   if (answer != fDefaultButton) answer = fCancelButton;

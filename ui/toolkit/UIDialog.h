@@ -142,6 +142,8 @@ class UIModalDialog : public UIDialog {
   HWND GetNativeWindow() const;
   // The native child window of a control; null when it has none.
   HWND GetNativePeer(UIViewObject* control) const;
+  // The user's part: the driver's answer, or the default button without one.
+  int32_t Play();
   // A control changed by the user: the dialog's handler, then Activate.
   void Fire(int32_t id) {
     OnControl(id);
@@ -154,6 +156,9 @@ class UIModalDialog : public UIDialog {
  protected:
   virtual void OnControl(int32_t) {}
   virtual bool CanAccept() { return true; }
+  // Runs the window's modal loop, in which the user plays when it first
+  // waits; a quit message leaves it as cancelled.
+  int32_t RunLoop(HWND window);
   virtual bool CanCancel() { return true; }
 
  private:

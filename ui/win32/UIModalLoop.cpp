@@ -11,6 +11,11 @@ void SetModalIdleProcedure(UIModalIdleProcedure procedure, void* clientData) {
   gIdleData = clientData;
 }
 
+UIModalIdleProcedure GetModalIdleProcedure(void** clientData) {
+  if (clientData) *clientData = gIdleData;
+  return gIdle;
+}
+
 int GetModalDepth() { return gDepth; }
 
 void LeaveModalLoop(HWND window) {

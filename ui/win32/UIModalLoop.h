@@ -20,3 +20,5 @@ int GetModalDepth();
 // The procedure asked when the queue is empty; it answers false when it has
 // nothing more to do.
 void SetModalIdleProcedure(UIModalIdleProcedure procedure, void* clientData);
+// The procedure set now, for a nested loop to put back.
+UIModalIdleProcedure GetModalIdleProcedure(void** clientData);
