@@ -71,8 +71,11 @@ TEST_F(EditFieldTest, TypingIsFilteredAndLimited) {
 
   EditField& spin = Field(*root, 2);
   EXPECT_EQ(spin.GetKeyFilter(), kFilterNumber);
-  spin.TypeText(GText("1.5!#$%&'("));
-  EXPECT_EQ(S(spin.GetText()), "1.5");
+  spin.TypeText(GText("12!#$%&'("));
+  EXPECT_EQ(S(spin.GetText()), "12");
+  EXPECT_EQ(spin.GetValue(), 12);  // the typed number is the value
+  spin.SetValue(-4);
+  EXPECT_EQ(S(spin.GetText()), "-4");
 
   EditField& readOnly = Field(*root, 3);
   EXPECT_EQ(readOnly.GetKeyFilter(), kFilterPageRange);

@@ -63,6 +63,7 @@ void EditField::Replace(const std::string& with) {
   std::string text = Bytes();
   text.replace(static_cast<size_t>(fSelStart), static_cast<size_t>(fSelEnd - fSelStart), with);
   UIViewObject::SetText(GText(text.c_str(), GetSystemEncoding()));
+  UIViewObject::SetValue(static_cast<int32_t>(GetText().ToInteger()));
   fSelStart = fSelEnd = fSelStart + static_cast<int32_t>(with.size());
   fModified = true;
 }
@@ -93,5 +94,8 @@ bool EditField::InsertText(const GText& text) {
 
 void EditField::SetText(const GText& text) {
   UIViewObject::SetText(text);
+  UIViewObject::SetValue(static_cast<int32_t>(text.ToInteger()));
   SelectAll();
 }
+
+void EditField::SetValue(int32_t value) { SetText(GText(value)); }

@@ -45,7 +45,10 @@ class EditField : public UIViewObject {
   // holds stays untouched. False (with a beep) when it would make the text
   // too long or the field is read-only.
   bool InsertText(const GText& text);
+  // The text and the integer value go together: the value is the text read
+  // as a number, and setting a value writes it as decimal text.
   void SetText(const GText& text) override;
+  void SetValue(int32_t value) override;
 
  private:
   std::string Bytes() const;
