@@ -64,7 +64,7 @@ constexpr int32_t kLayout[] = {
       kClassCaption, NewDocumentDialog::kHeightCaption,  30, 4, 10, 50, 90, 16,  2, 1, 60043,  0,
       kClassEditField, NewDocumentDialog::kHeight,  30, 4, 110, 48, 80, 20,  0,
       kClassCaption, NewDocumentDialog::kUnitCaption,  30, 4, 10, 80, 90, 16,  2, 1, 60045,  0,
-      kClassPopupMenu, NewDocumentDialog::kUnit,  30, 4, 110, 78, 120, 20,  0,
+      kClassPopupMenu, NewDocumentDialog::kUnit,  30, 4, 110, 78, 120, 20,  18, 1, 60046,  0,
       0,
     kClassTextButton, NewDocumentDialog::kCancel,  30, 4, 130, 215, 90, 22,  2, 1, 12,  0,
     kClassTextButton, NewDocumentDialog::kOK,  30, 4, 230, 215, 90, 22,  2, 1, 11,  0,

@@ -261,3 +261,29 @@ TEST_F(UIViewObjectTest, DamagedDefinitionsAreRefusedWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIViewObjectTest, ListsTakeTheirEntriesFromTheLayout) {
+  static const GStringTableEntry kLocal[] = {{917101, "First"}, {917102, "Second"}};
+  static const GStringTableEntry kNeutral[] = {{917200, "a"}, {917201, ""}, {917202, "c"}};
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kLocal, 2);
+  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNeutral, 3);
+  auto root = Build(
+      "View 900 GUIEnglish\nSubPanes\n"
+      "PopupMenu 1\nMinValue 917100\nStringList 917200\nEndPopupMenu\n"
+      "ListBox 2\nStringList 917200\nEndListBox\n"
+      "EndView\n");
+  ASSERT_TRUE(root);
+  auto entries = [&](int32_t id) {
+    std::vector<std::string> texts;
+    UIViewObject* list = root->FindById(id);
+    for (int i = 0; i < list->CountChildren(); ++i) texts.push_back(S(list->ChildAt(i)->GetText()));
+    return texts;
+  };
+  // The menu keeps an empty neutral text and stops at the first id without one.
+  EXPECT_EQ(entries(1), (std::vector<std::string>{"First", "Second", "a", "", "c"}));
+  EXPECT_EQ(entries(2), (std::vector<std::string>{"a"}));
+}
+
+}  // namespace

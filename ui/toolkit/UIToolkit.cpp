@@ -23,10 +23,50 @@ namespace {
 int32_t gStartCount = 0;
 GBytes gResourceFolder;
 
-// The standard controls hold their state in the view object itself.
+enum : int32_t { kTagStringList = 7, kTagMinValue = 18 };
+
+// An entry of a list, menu or tab row: a child caption with the text.
+void AddEntry(UIViewObject& list, const GText& text) {
+  auto* entry = new UIViewObject(kClassCaption, 0);
+  entry->SetTextFrom(text);
+  list.AddChild(entry);
+}
+
+// The entries a layout gives a list: for a pop-up menu first the localised
+// texts after its MinValue (up to the first empty one), then the texts of
+// the language-independent table from its StringList on, up to the first id
+// without a text (or, in lists and tabs, with an empty one).
+void AddLayoutEntries(UIViewObject& list, const int32_t* tags) {
+  const bool menu = list.GetClassCode() == kClassPopupMenu;
+  constexpr int32_t kMostEntries = 1000;
+  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
+    if (menu && entry.Tag() == kTagMinValue && entry.Value(0) != 0) {
+      for (int32_t i = 1; i <= kMostEntries; ++i) {
+        const GText& text = GetLocalizedText(static_cast<uint32_t>(entry.Value(0) + i));
+        if (text.Length() == 0) break;
+        AddEntry(list, text);
+      }
+    }
+  }
+  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
+    if (entry.Tag() != kTagStringList) continue;
+    GText text;
+    for (int32_t i = 0; i < kMostEntries; ++i) {
+      if (!FindLanguageText(GText("Neutral"), static_cast<uint32_t>(entry.Value(0) + i), text)) break;
+      if (!menu && text.Length() == 0) break;
+      AddEntry(list, text);
+    }
+  }
+}
+
+// The standard controls hold their state in the view object itself; lists
+// take their entries from the layout.
 template <int32_t kCode>
 UIViewObject* MakeStandardControl(const int32_t* tags, int32_t id) {
-  return new UIViewObject(kCode, tags, id);
+  auto* control = new UIViewObject(kCode, tags, id);
+  if (kCode == kClassPopupMenu || kCode == kClassListBox || kCode == kClassTabListBox || kCode == kClassTabPages)
+    AddLayoutEntries(*control, tags);
+  return control;
 }
 
 template <int32_t... kCodes>
