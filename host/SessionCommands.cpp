@@ -489,12 +489,46 @@ int Alerts(PlugHostContext& c, const Args& a) {
 
 // The plug-ins' own dialogs (the platform's save dialog, the toolkit's modal
 // dialogs) take their answers from the platform stand-in.
+namespace {
+// A modal dialog's steps: ID, ID=VALUE, ID:TEXT, close or draw:PATH, joined
+// by commas. Anything else is a file for a save or open dialog.
+bool IsStep(const std::string& step) {
+  if (step == "close") return true;
+  if (step.rfind("draw:", 0) == 0) return step.size() > 5;
+  const size_t mark = step.find_first_of("=:");
+  const std::string id = step.substr(0, mark);
+  const size_t digits = id.find_first_not_of("-0123456789");
+  if (id.empty() || id == "-" || digits != std::string::npos) return false;
+  if (mark == std::string::npos || step[mark] == ':') return true;
+  const std::string value = step.substr(mark + 1);
+  return !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+}
+
+// The steps as the dialog takes them, pictures' paths made absolute; empty
+// when the answer is not a list of steps.
+std::string Steps(const std::string& answer) {
+  std::istringstream in(answer);
+  std::string step, out;
+  while (std::getline(in, step, ',')) {
+    if (!IsStep(step)) return std::string();
+    if (step.rfind("draw:", 0) == 0)
+      step = "draw:" + std::filesystem::absolute(step.substr(5)).lexically_normal().string();
+    out += (out.empty() ? "" : ",") + step;
+  }
+  return answer.empty() || answer.back() == ',' ? std::string() : out;
+}
+}  // namespace
+
 int Dialog(PlugHostContext& c, const Args& a) {
   return Run(c, "dialog", [&] {
-    Count(a, 1, 1, "dialog PATH|cancel|PRESSES  (presses: ID or ID=VALUE, joined by commas)");
+    Count(a, 1, 1,
+          "dialog PATH|cancel|STEPS  (steps: ID, ID=VALUE, ID:TEXT, close or draw:PNG, joined by commas)");
     std::string answer = a[0];
-    const bool presses = answer.find_first_not_of("0123456789=,-") == std::string::npos;
-    if (answer != "cancel" && !presses) answer = std::filesystem::absolute(answer).lexically_normal().string();
+    const std::string steps = Steps(answer);
+    if (!steps.empty())
+      answer = steps;
+    else if (answer != "cancel")
+      answer = std::filesystem::absolute(answer).lexically_normal().string();
     if (!StandInScriptDialogAnswer(answer)) Fail("the answer could not be kept under the stand-in's root");
     c.out << "the next dialog will be answered " << Quoted(answer) << "\n";
   });
@@ -502,17 +536,18 @@ int Dialog(PlugHostContext& c, const Args& a) {
 
 int Dialogs(PlugHostContext& c, const Args& a) {
   return Run(c, "dialogs", [&] {
-    Count(a, 0, 0, "dialogs");
+    Count(a, 0, 1, "dialogs [controls]");
+    if (a.size() == 1 && a[0] != "controls") Fail("unknown option " + Quoted(a[0]) + " (controls)");
+    const bool controls = a.size() == 1;
     const std::vector<StandInDialog> shown = StandInDialogs();
     if (shown.empty()) c.out << "no dialogs\n";
     for (const StandInDialog& d : shown) {
       c.out << d.kind << " dialog " << Shown(d.title);
       if (d.kind == "save") c.out << " proposing " << Shown(d.contents);
       c.out << " -> " << (d.answer.empty() ? std::string("(not answered)") : Quoted(d.answer)) << "\n";
-      if (d.kind != "save") {
-        std::istringstream lines(d.contents);
-        for (std::string line; std::getline(lines, line);) c.out << "  " << DisplayText(line) << "\n";
-      }
+      if (d.kind == "save") continue;
+      std::istringstream lines(controls ? d.controls : d.contents);
+      for (std::string line; std::getline(lines, line);) c.out << "  " << DisplayText(line) << "\n";
     }
   });
 }
@@ -604,9 +639,14 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"button", "button NAME", "press a toolbar button", &Button},
       {"answer", "answer BUTTON|NUMBER", "answer the next alert or dialog with a button", &Answer},
       {"alerts", "alerts", "print every alert shown and how it was answered", &Alerts},
-      {"dialog", "dialog PATH|cancel|PRESSES",
-       "answer the next dialog of a plug-in: a file to save, cancel, or control presses (1911=2,2)", &Dialog},
-      {"dialogs", "dialogs", "print the plug-ins' dialogs shown, what they showed and how they were answered", &Dialogs},
+      {"dialog", "dialog PATH|cancel|STEPS",
+       "answer the next dialog of a plug-in: a file to save, cancel, or steps on its controls: ID presses, "
+       "ID=VALUE chooses, ID:TEXT types, close closes, draw:PNG pictures it (1911=2,draw:about.png,2)",
+       &Dialog},
+      {"dialogs", "dialogs [controls]",
+       "print the plug-ins' dialogs shown, what they showed and how they were answered; with controls, every "
+       "control with its class, frame, value and state",
+       &Dialogs},
       {"progress", "progress", "print what the progress monitor showed", &Progress},
       {"idle", "idle [TIMES]", "let the host be idle, running the idle procedures", &Idle},
       {"notify", "notify SELECTOR [ARGUMENT]...",

@@ -14,5 +14,5 @@ class ActionListPanel : public UIDialog {
   static void Shutdown();
 
  private:
-  ActionListPanel() : UIDialog(14000, 1) {}
+  ActionListPanel();
 };

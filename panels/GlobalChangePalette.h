@@ -12,5 +12,5 @@ class GlobalChangePalette : public UIDialog {
   static bool IsShown();
 
  private:
-  GlobalChangePalette() : UIDialog(80000, 1) {}
+  GlobalChangePalette();
 };

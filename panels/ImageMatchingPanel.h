@@ -10,7 +10,7 @@ class ImageMatchingPanel : public UIModalDialog {
  public:
   // Mode 0 gathers the images of the whole document, 1 those of the
   // current page.
-  explicit ImageMatchingPanel(int32_t mode) : UIModalDialog(30000, 0, 30050, 30050), fMode(mode) {}
+  explicit ImageMatchingPanel(int32_t mode);
   int32_t GetMode() const { return fMode; }
 
  private:

@@ -71,6 +71,22 @@ void RegisterTexts() {
   RegisterBuiltinTable("enUS", kTitles);
 }
 
+// The layout of a toolbar's setup dialog: the toolbar's buttons, the
+// database's entries, the button that binds one to the other, OK and Cancel.
+#define LIST_TOOLBAR_SETUP_LAYOUT(id)                                                          \
+  {kClassDialogWindow, id, 0x656E5553,                                                        \
+   30, 4, 100, 100, 460, 300,  2, 1, id,  48, 1, 3,                                            \
+   20, 1, ListToolbarSetupDialog::kOK,  21, 1, ListToolbarSetupDialog::kCancel,  1,            \
+   kClassTabListBox, ListToolbarSetupDialog::kButtonList,  30, 4, 10, 10, 200, 240,  0,        \
+   kClassListBox, ListToolbarSetupDialog::kDatabaseList,  30, 4, 250, 10, 200, 240,  0,        \
+   kClassTextButton, ListToolbarSetupDialog::kSetButton,  30, 4, 215, 120, 30, 22,  0,         \
+   kClassTextButton, ListToolbarSetupDialog::kCancel,  30, 4, 260, 265, 90, 22,  2, 1, 12,  0, \
+   kClassTextButton, ListToolbarSetupDialog::kOK,  30, 4, 360, 265, 90, 22,  2, 1, 11,  0,     \
+   0}
+constexpr int32_t kProfileSetupLayout[] = LIST_TOOLBAR_SETUP_LAYOUT(95000);
+constexpr int32_t kActionListSetupLayout[] = LIST_TOOLBAR_SETUP_LAYOUT(95500);
+#undef LIST_TOOLBAR_SETUP_LAYOUT
+
 // The module objects of the PDF Profile and Action List toolbar setup
 // dialogs.
 GPluginModule gProfileSetupModule([] { RegisterBuiltinTable("enUS", kProfileSetupTexts); });
@@ -269,7 +285,12 @@ void ActionListsToolbarShutdown() {
 }
 
 ListToolbarSetupDialog::ListToolbarSetupDialog(const ListToolbarKind& kind, int32_t selectedRow)
-    : UIModalDialog(kind.dialog, 0, kOK, kCancel), fKind(kind), fSelectedRow(selectedRow) {}
+    : UIModalDialog(kind.dialog, 0, kOK, kCancel), fKind(kind), fSelectedRow(selectedRow) {
+  if (kind.dialog == kActionListsToolbar.dialog)
+    SetLayout(kActionListSetupLayout);
+  else
+    SetLayout(kProfileSetupLayout);
+}
 
 int32_t ListToolbarSetupDialog::RowCount() const { return ListToolbarButtonCount(fKind); }
 
@@ -283,20 +304,16 @@ GText ListToolbarSetupDialog::RowText(int32_t row) const {
 }
 
 UIViewObject* ListToolbarSetupDialog::CreateWindowView() {
-  UIViewObject* window = new UIViewObject(kClassDialogWindow, fKind.dialog);
-  window->SetTextFrom(GetLocalizedText(static_cast<uint32_t>(fKind.dialog)));
-  auto* buttons = new UIViewObject(kClassTabListBox, kButtonList);
+  UIViewObject* window = UIModalDialog::CreateWindowView();
+  UIViewObject* buttons = window ? window->FindById(kButtonList) : nullptr;
+  if (!buttons) return window;
+  // The rows are the toolbar's buttons, one entry each.
   for (int32_t row = 0; row < RowCount(); ++row) {
     auto* line = new UIViewObject(kClassCaption, 0);
     line->SetTextFrom(RowText(row));
     buttons->AddChild(line);
   }
   buttons->SetValue(fSelectedRow >= 0 && fSelectedRow < RowCount() ? fSelectedRow : -1);
-  window->AddChild(buttons);
-  window->AddChild(new UIViewObject(kClassListBox, kDatabaseList));
-  window->AddChild(new UIViewObject(kClassTextButton, kSetButton));
-  window->AddChild(new UIViewObject(kClassTextButton, kOK));
-  window->AddChild(new UIViewObject(kClassTextButton, kCancel));
   return window;
 }
 

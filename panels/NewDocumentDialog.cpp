@@ -48,12 +48,27 @@ void ReadCustomSize(double& width, double& height) {
   if (text.CStr() && std::sscanf(text.CStr(), "%lf %lf", &width, &height) != 2) width = height = 0;
 }
 
-// A control of the layout; a titled one shows the text of its own id.
-UIViewObject* Control(int32_t classCode, int32_t id, bool titled = false) {
-  auto* control = new UIViewObject(classCode, id);
-  if (titled) control->SetTextFrom(GetLocalizedText(static_cast<uint32_t>(id)));
-  return control;
-}
+// The dialog's layout: its title, the pages and size rows, the custom
+// dimensions in their group, and the buttons.
+constexpr int32_t kLayout[] = {
+    kClassDialogWindow, NewDocumentDialog::kDefinition, 0x656E5553,
+    30, 4, 100, 100, 330, 250,  2, 1, 60000,  48, 1, 3,
+    20, 1, NewDocumentDialog::kOK,  21, 1, NewDocumentDialog::kCancel,  1,
+    kClassCaption, 60010,  30, 4, 10, 12, 120, 16,  2, 1, 60010,  0,
+    kClassSpinValue, NewDocumentDialog::kPages,  30, 4, 140, 10, 60, 20,  0,
+    kClassCaption, 60020,  30, 4, 10, 42, 120, 16,  2, 1, 60020,  0,
+    kClassPopupMenu, NewDocumentDialog::kSize,  30, 4, 140, 40, 180, 20,  0,
+    kClassGroupBox, NewDocumentDialog::kDimensions,  30, 4, 10, 72, 310, 120,  2, 1, 60040,  1,
+      kClassCaption, NewDocumentDialog::kWidthCaption,  30, 4, 10, 20, 90, 16,  2, 1, 60041,  0,
+      kClassEditField, NewDocumentDialog::kWidth,  30, 4, 110, 18, 80, 20,  0,
+      kClassCaption, NewDocumentDialog::kHeightCaption,  30, 4, 10, 50, 90, 16,  2, 1, 60043,  0,
+      kClassEditField, NewDocumentDialog::kHeight,  30, 4, 110, 48, 80, 20,  0,
+      kClassCaption, NewDocumentDialog::kUnitCaption,  30, 4, 10, 80, 90, 16,  2, 1, 60045,  0,
+      kClassPopupMenu, NewDocumentDialog::kUnit,  30, 4, 110, 78, 120, 20,  18, 1, 60046,  0,
+      0,
+    kClassTextButton, NewDocumentDialog::kCancel,  30, 4, 130, 215, 90, 22,  2, 1, 12,  0,
+    kClassTextButton, NewDocumentDialog::kOK,  30, 4, 230, 215, 90, 22,  2, 1, 11,  0,
+    0};
 }  // namespace
 
 const NewDocumentPaper* NewDocumentDialog::PaperSizes() { return kPapers; }
@@ -66,6 +81,7 @@ GPluginModule gNewDocumentModule(&NewDocumentDialog::RegisterStrings);
 }  // namespace
 
 NewDocumentDialog::NewDocumentDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) {
+  SetLayout(kLayout);
   fSizeId = static_cast<int32_t>(GPrefs::Get(Section(), kLastSizeKey).ToInteger());
   // Only this dialog writes the key; anything outside the table means A4.
   if (fSizeId < kFirstSize || fSizeId > kCustomSize) fSizeId = kFirstSize;
@@ -73,24 +89,6 @@ NewDocumentDialog::NewDocumentDialog() : UIModalDialog(kDefinition, 0, kOK, kCan
   const NewDocumentPaper& paper = kPapers[fSizeId - kFirstSize];
   fWidth = fSizeId == kCustomSize ? fCustomWidth : paper.width;
   fHeight = fSizeId == kCustomSize ? fCustomHeight : paper.height;
-}
-
-UIViewObject* NewDocumentDialog::CreateWindowView() {
-  UIViewObject* window = Control(kClassDialogWindow, kDefinition, true);
-  window->AddChild(Control(kClassCaption, 60010, true));
-  window->AddChild(Control(kClassSpinValue, kPages));
-  window->AddChild(Control(kClassCaption, 60020, true));
-  window->AddChild(Control(kClassPopupMenu, kSize));
-  UIViewObject* group = Control(kClassGroupBox, kDimensions);
-  group->SetTextFrom(GetLocalizedText(60040));
-  for (int32_t id : {kWidthCaption, kHeightCaption, kUnitCaption}) group->AddChild(Control(kClassCaption, id, true));
-  group->AddChild(Control(kClassEditField, kWidth));
-  group->AddChild(Control(kClassEditField, kHeight));
-  group->AddChild(Control(kClassPopupMenu, kUnit));
-  window->AddChild(group);
-  window->AddChild(Control(kClassTextButton, kOK));
-  window->AddChild(Control(kClassTextButton, kCancel));
-  return window;
 }
 
 void NewDocumentDialog::Refresh() {

@@ -50,7 +50,6 @@ class NewDocumentDialog : public UIModalDialog {
   static void RegisterStrings();
 
  protected:
-  UIViewObject* CreateWindowView() override;
   void Refresh() override;
   void OnControl(int32_t id) override;
 

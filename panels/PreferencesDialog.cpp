@@ -11,17 +11,20 @@
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
+// The dialog's layout: the pages' tabs over the buttons.
+constexpr int32_t kLayout[] = {
+    kClassDialogWindow, PreferencesDialog::kDefinition, 0x656E5553,
+    30, 4, 100, 100, 420, 320,  48, 1, 3,  20, 1, PreferencesDialog::kOK,  21, 1, PreferencesDialog::kCancel,  1,
+    kClassTabPages, PreferencesDialog::kTabs,  30, 4, 10, 10, 400, 260,  0,
+    kClassTextButton, PreferencesDialog::kCancel,  30, 4, 220, 285, 90, 22,  2, 1, 12,  0,
+    kClassTextButton, PreferencesDialog::kOK,  30, 4, 320, 285, 90, 22,  2, 1, 11,  0,
+    0};
+
 // The dialog's module object, started at plug-in init.
 GPluginModule gPreferencesModule(nullptr);
 }  // namespace
 
-UIViewObject* PreferencesDialog::CreateWindowView() {
-  UIViewObject* window = new UIViewObject(kClassDialogWindow, kDefinition);
-  window->AddChild(new UIViewObject(kClassTabPages, kTabs));
-  window->AddChild(new UIViewObject(kClassTextButton, kOK));
-  window->AddChild(new UIViewObject(kClassTextButton, kCancel));
-  return window;
-}
+PreferencesDialog::PreferencesDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) { SetLayout(kLayout); }
 
 void PreferencesDialog::Refresh() { SetControlValue(kTabs, GetUserValue() - 1); }
 

@@ -8,10 +8,9 @@
 class PreferencesDialog : public UIModalDialog {
  public:
   enum : int32_t { kDefinition = 90000, kOK = 90001, kCancel = 90002, kTabs = 90004 };
-  PreferencesDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) {}
+  PreferencesDialog();
 
  protected:
-  UIViewObject* CreateWindowView() override;
   void Refresh() override;
   // The tabs choose the page: the user value is the page number.
   void OnControl(int32_t id) override;

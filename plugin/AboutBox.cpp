@@ -85,16 +85,37 @@ bool RollText(int32_t id, GText& out) {
 
 bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
-UIViewObject* Control(int32_t classCode, int32_t id, int32_t textId = 0) {
-  UIViewObject* control = new UIViewObject(classCode, id);
-  if (textId != 0) control->SetTextFrom(GetLocalizedText(static_cast<uint32_t>(textId)));
-  return control;
-}
-UIViewObject* Pane(int32_t paneId, std::initializer_list<UIViewObject*> controls) {
-  UIViewObject* pane = Control(kClassView, paneId);
-  for (UIViewObject* control : controls) pane->AddChild(control);
-  pane->Hide();
-  return pane;
+// The About box: the pane selector, the picture, the Close button and the
+// four panes, of which the dialog shows one at a time.
+constexpr int32_t kAboutLayout[] = {
+    kClassDialogWindow, kAboutDialogId, 0x656E5553,
+    30, 4, 100, 100, 480, 330,  2, 1, kAboutDialogId,  48, 1, 3,
+    20, 1, kAboutCloseId,  21, 1, kAboutCloseId,  1,
+    kClassPopupMenu, kAboutSelectorId,  30, 4, 10, 10, 200, 20,  0,
+    kClassIconButton, kAboutPictureId,  30, 4, 10, 40, 460, 100,  34, 1, 2,  8, 1, kAboutBitmapId,  0,
+    kClassTextButton, kAboutCloseId,  30, 4, 380, 298, 90, 22,  2, 1, kAboutCloseId,  0,
+    kClassView, kProductPaneId, 0,  30, 4, 10, 40, 460, 250,  34, 1, 2,  1,
+      kClassCaption, 1,  30, 4, 0, 0, 460, 20,  0,
+      kClassEditText, 2,  30, 4, 0, 30, 460, 220,  6, 1, 2,  0,
+      0,
+    kClassView, kNoticesPaneId, 0,  30, 4, 10, 40, 460, 250,  34, 1, 2,  1,
+      kClassEditText, 1,  30, 4, 0, 0, 460, 120,  6, 1, 2,  0,
+      kClassEditText, 19451,  30, 4, 0, 130, 460, 120,  6, 1, 2,  0,
+      0,
+    kClassView, kSupportPaneId, 0,  30, 4, 10, 40, 460, 250,  34, 1, 2,  1,
+      kClassEditText, 1,  30, 4, 0, 0, 460, 220,  6, 1, 2,  0,
+      kClassTextButton, 2,  30, 4, 0, 228, 90, 22,  2, 1, 1947,  0,
+      0,
+    kClassView, kRollPaneId, 0,  30, 4, 10, 40, 460, 250,  34, 1, 2,  1,
+      kClassCaption, 5,  30, 4, 0, 60, 460, 20,  26, 1, 3,  0,
+      kClassCaption, 6,  30, 4, 0, 90, 460, 20,  26, 1, 3,  0,
+      0,
+    0};
+
+UIViewObject* Caption(int32_t textId) {
+  UIViewObject* caption = new UIViewObject(kClassCaption, 0);
+  caption->SetTextFrom(GetLocalizedText(static_cast<uint32_t>(textId)));
+  return caption;
 }
 }  // namespace
 
@@ -214,25 +235,22 @@ void AboutRollPane::OnEvent(int32_t, const void*) {
 // ---- dialog ----------------------------------------------------------------
 
 UIViewObject* AboutDialog::CreateWindowView() {
-  UIViewObject* window = Control(kClassDialogWindow, kAboutDialogId, kAboutDialogId);
-  UIViewObject* selector = Control(kClassPopupMenu, kAboutSelectorId);
+  UIViewObject* window = UIModalDialog::CreateWindowView();
+  UIViewObject* selector = window ? window->FindById(kAboutSelectorId) : nullptr;
+  if (!selector) return window;
+  // The selector's entries, of which the constructor drops those of panes
+  // not offered.
   for (int32_t entry : {kProductEntryTextId, kNoticesEntryTextId, kSupportEntryTextId, kRollEntryTextId})
-    selector->AddChild(Control(kClassCaption, 0, entry));
-  window->AddChild(selector);
-  UIViewObject* picture = Control(kClassIconButton, kAboutPictureId);
-  picture->Hide();
-  window->AddChild(picture);
-  window->AddChild(Control(kClassTextButton, kAboutCloseId, kAboutCloseId));
-  window->AddChild(Pane(kProductPaneId, {Control(kClassCaption, 1), Control(kClassEditText, 2)}));
-  window->AddChild(Pane(kNoticesPaneId, {Control(kClassEditText, 1), Control(kClassEditText, 19451)}));
-  window->AddChild(Pane(kSupportPaneId, {Control(kClassEditText, 1), Control(kClassTextButton, 2, 1947)}));
-  window->AddChild(Pane(kRollPaneId, {Control(kClassCaption, 5), Control(kClassCaption, 6)}));
+    selector->AddChild(Caption(entry));
   return window;
 }
 
 AboutDialog::AboutDialog() : UIModalDialog(kAboutDialogId, kProductPaneNumber, kAboutCloseId, kAboutCloseId) {
+  SetLayout(kAboutLayout);
   UIViewObject* window = CreateWindowView();
   SetWindowView(window);
+  // Without its layout the box has nothing to show: Run reports why.
+  if (!window) return;
   auto paneView = [&](int32_t id) { return window->FindById(id); };
   GText credits;
   const bool hasNotices = NeutralText(kAboutCreditsTextId, credits);

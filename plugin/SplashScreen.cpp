@@ -5,8 +5,20 @@
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
-// The splash window's layout is that of its bitmap.
+// The splash window's layout is that of its bitmap: a floating window
+// without a title bar.
 constexpr int32_t kSplashDefinitionId = 2600;
+constexpr int32_t kSplashBitmapId = 2601;
+constexpr int32_t kSplashLayout[] = {
+    kClassWindow, kSplashDefinitionId, 0x656E5553,
+    30, 4, 200, 200, 400, 250,  48, 1, 2,  49, 1, 1,  1,
+    kClassIconButton, kSplashBitmapId,  30, 4, 0, 0, 400, 250,  10, 1, 2,  8, 1, kSplashBitmapId,  0,
+    0};
+
+class SplashWindow : public UIDialog {
+ public:
+  SplashWindow() : UIDialog(kSplashDefinitionId, 0) { SetLayout(kSplashLayout); }
+};
 
 int gShowCount = 0;
 UIDialog* gWindow = nullptr;
@@ -14,8 +26,8 @@ UIDialog* gWindow = nullptr;
 
 bool SplashScreen::Show() {
   if (gShowCount++ > 0) return true;
-  gWindow = new UIDialog(kSplashDefinitionId, 0);
-  gWindow->SetWindowView(new UIViewObject(kClassWindow, kSplashDefinitionId));
+  gWindow = new SplashWindow();
+  gWindow->Show();
   return true;
 }
 

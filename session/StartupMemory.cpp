@@ -10,6 +10,7 @@
 #include "foundation/system/GFile.h"
 #include "foundation/system/GLanguageFileParser.h"
 #include "session/InterfaceLanguage.h"
+#include "ui/toolkit/BobReader.h"
 
 namespace {
 constexpr uint32_t kOutOfMemoryMessageId = 11004;
@@ -48,7 +49,8 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
 }
 
 bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
-                        int32_t languageDigits, int32_t, int32_t, int32_t, int32_t, int32_t) {
+                        int32_t languageDigits, int32_t layoutVersion, int32_t layoutDigits, int32_t, int32_t,
+                        int32_t) {
   GText chosen(language);
   if (chosen.IsEmpty()) GetHostLanguage(chosen);
   GFile folder;
@@ -60,6 +62,10 @@ bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_
   bool enough = true;
   try {
     LoadLanguageFolder(folder, prefix, languageVersion, languageVersion, languageDigits, false, chosen);
+    // Layout files up to this version's number (6.530: 6530) are read.
+    const GProductInfo* info = GProductInfo::Get();
+    const int32_t newest = info ? 1000 * info->GetMajorVersion() + info->GetMinorVersion() : layoutVersion;
+    LoadBobFolder(folder, prefix, layoutVersion, newest, layoutDigits, GTextArray());
   } catch (const GMemoryException&) {
     enough = false;
   }

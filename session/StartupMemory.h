@@ -21,9 +21,10 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
 // the version as number, written with the digit count. When the loading runs
 // out of memory, the texts of other languages are dropped and message 11004
 // is shown (%1 the product's long name, %2 "64"); start-up goes on either
-// way. The layout version and digits and the last three integers are taken as
-// the start-up passes them; no layout files are read here. True when nothing
-// ran short.
+// way. The layout files of the same folder are read too, from the layout
+// version up to the product's own (1000 x major + minor); the last three
+// integers are taken as the start-up passes them. True when nothing ran
+// short.
 bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
                         int32_t languageDigits, int32_t layoutVersion, int32_t layoutDigits, int32_t,
                         int32_t, int32_t);

@@ -90,15 +90,15 @@ void StandInRecordDialog(const StandInDialog& dialog) {
   if (!winimpl::MakeFolders(InputFolder())) return;
   std::ofstream out(LogFile(), std::ios::binary | std::ios::app);
   out << Escape(dialog.kind) << '\t' << Escape(dialog.title) << '\t' << Escape(dialog.contents) << '\t'
-      << Escape(dialog.answer) << "\n";
+      << Escape(dialog.answer) << '\t' << Escape(dialog.controls) << "\n";
 }
 
 std::vector<StandInDialog> StandInDialogs() {
   std::vector<StandInDialog> dialogs;
   for (const std::string& line : ReadLines(LogFile())) {
     std::vector<std::string> f = Fields(line);
-    f.resize(4);
-    dialogs.push_back({f[0], f[1], f[2], f[3]});
+    f.resize(5);
+    dialogs.push_back({f[0], f[1], f[2], f[3], f[4]});
   }
   return dialogs;
 }
@@ -111,7 +111,7 @@ void StandInClearDialogs() {
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
   gLastDialogError = 0;
   if (!dialog || !dialog->lpstrFile || dialog->nMaxFile == 0) return FALSE;
-  StandInDialog record{"save", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, ""};
+  StandInDialog record{"save", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", ""};
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   record.answer = scripted ? answer : "";
@@ -133,7 +133,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
   gLastDialogError = 0;
   if (!dialog || !dialog->lpstrFile || dialog->nMaxFile == 0) return FALSE;
-  StandInDialog record{"open", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, ""};
+  StandInDialog record{"open", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", ""};
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   record.answer = scripted ? answer : "";

@@ -41,13 +41,15 @@ DWORD CommDlgExtendedError();
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
 
 // One dialog as recorded: "save" or "modal", its title, its contents (the
-// proposed name of a save dialog; the texts a modal dialog showed) and the
-// answer it got ("" when none was scripted).
+// proposed name of a save dialog; the texts a modal dialog showed), the
+// answer it got ("" when none was scripted), and for a modal dialog its
+// controls (one line each) with the scripted steps it could not take.
 struct StandInDialog {
   std::string kind;
   std::string title;
   std::string contents;
   std::string answer;
+  std::string controls;
 };
 // Adds an answer for the next dialog; false when it could not be kept.
 bool StandInScriptDialogAnswer(const std::string& answer);

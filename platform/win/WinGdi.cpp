@@ -1,12 +1,9 @@
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "platform/win/WinProcessState.h"
 #include "platform/win/Windows.h"
 
 struct WinGdiObject {
@@ -66,22 +63,7 @@ struct GdiState {
 
 constexpr char kAnchor[] = "DV_WIN_GDI";
 
-GdiState& Gdi() {
-  static GdiState* state = nullptr;
-  if (state != nullptr) return *state;
-  const long pid = static_cast<long>(::getpid());
-  if (const char* anchor = std::getenv(kAnchor)) {
-    long owner = 0;
-    unsigned long long address = 0;
-    if (std::sscanf(anchor, "%ld:%llx", &owner, &address) == 2 && owner == pid && address != 0)
-      return *(state = reinterpret_cast<GdiState*>(static_cast<uintptr_t>(address)));
-  }
-  state = new GdiState;
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld:%llx", pid, static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(state)));
-  ::setenv(kAnchor, text, 1);
-  return *state;
-}
+GdiState& Gdi() { return winimpl::ProcessState<GdiState>(kAnchor); }
 
 DeviceContext* Context(GdiState& g, HDC dc) {
   if (dc == nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/PlugHostRun.h"
@@ -125,4 +126,50 @@ TEST_F(PlugHostAbout, TheAboutBoxShowsTheProductAndItsSupportPaneCopiesTheReport
   const size_t processors = clipboard.find("Num Processors:\t", info);
   EXPECT_LT(processors, end) << clipboard;
 }
+}  // namespace
+
+namespace {
+
+TEST_F(PlugHostAbout, TheAboutBoxCanBeInspectedDrivenAndDrawn) {
+  const std::string picture = root_ + "/about.png";
+  PlugHostResult r = RunScript("dialog 1945:typed,1911=2,draw:" + picture + ",1916\n"
+                               "menu KWEL:Dorvane_About\n"
+                               "dialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The window, the selector on the support pane, the panes shown and hidden.
+  EXPECT_NE(r.out.find("  1910 DialogWindow 0,0 480x330 value=0 \"About Tarlemo Dorvane Professional\"\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("    1911 PopupMenu 10,10 200x20 value=2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    1940 View 10,40 460x250 value=0 hidden\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    1946 View 10,40 460x250 value=0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("      2 TextButton 10,268 90x22 value=0"), std::string::npos) << r.out;
+  // A pane not shown takes no typing.
+  EXPECT_NE(r.out.find("  step 1945:typed: no such control is shown\n"), std::string::npos) << r.out;
+  std::ifstream png(picture, std::ios::binary);
+  std::string head(24, '\0');
+  png.read(head.data(), 24);
+  EXPECT_EQ(head.substr(1, 3), "PNG");
+  EXPECT_EQ(static_cast<uint8_t>(head[22]) * 256 + static_cast<uint8_t>(head[23]), 330 + 22);
+}
+
+TEST_F(PlugHostAbout, ADamagedLayoutFileIsReportedAndItsDialogIsNotShown) {
+  // The staged resources, with a layout file that breaks the About box off
+  // inside its controls.
+  const fs::path resources = plugins_ / "Dorvane" / "Resources";
+  fs::remove(resources);
+  fs::create_directories(resources / "lng");
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "Dorvane" / "Resources"))
+    if (e.path().filename() != "lng") fs::create_symlink(e.path(), resources / e.path().filename());
+  Write((resources / "lng" / "DX5000.bob").string(),
+        "DialogWindow 1910 GUIEnglish\n  Frame 100 100 480 330\n  SubPanes\n    PopupMenu 1911\nEndDialogWindow\n");
+  PlugHostResult r = RunScript("menu KWEL:Dorvane_About\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("BOB Parser Error: the layout definition 1910 is damaged: the definition ends inside a child "
+                       "list"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("no dialogs"), std::string::npos) << r.out;
+}
+
 }  // namespace

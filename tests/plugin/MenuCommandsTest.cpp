@@ -38,6 +38,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
+#include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace fs = std::filesystem;
@@ -55,11 +56,14 @@ class MenuCommandsTest : public StartedFoundation {
     GModuleRegistry::Get().StartAll();
     DetectHostVersion();
     EnginePrivateLink::Set(new PresentLink());
+    // The dialogs are built by the toolkit's factories.
+    ASSERT_TRUE(InitUIToolkit(""));
     UIModalDialog::SetDriver(&Drive, this);
   }
   void TearDown() override {
     GModuleRegistry::Get().StopAll();
     UIModalDialog::SetDriver(nullptr, nullptr);
+    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
     // The stand-in link has no table to leave.
     EnginePrivateLink::Set(nullptr);
     UnregisterUI();

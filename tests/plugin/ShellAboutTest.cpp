@@ -38,6 +38,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 #include "ui/toolkit/UIModalDriver.h"
+#include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,10 @@ class ShellAboutTest : public StartedFoundation {
     RegisterCommandGuardStrings();
     RegisterOutputConditionStrings();
     GProductInfo::Set(NewDorvaneProductInfo());
+    // The dialogs are built by the toolkit's factories; the tests choose
+    // their own driver.
+    ASSERT_TRUE(InitUIToolkit(""));
+    UIModalDialog::SetDriver(nullptr, nullptr);
     StandInClearDialogs();
     out_ = root_ / "out";
     fs::create_directories(out_);
@@ -110,6 +115,7 @@ class ShellAboutTest : public StartedFoundation {
   void TearDown() override {
     while (AboutModule::GetUseCount() > 0) AboutModule::Exit();
     UIModalDialog::SetDriver(nullptr, nullptr);
+    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
     StandInResetKeys();
     SetSupportInfo(nullptr);
     GProductInfo::Set(nullptr);

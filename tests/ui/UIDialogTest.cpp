@@ -69,6 +69,12 @@ TEST_F(UIDialogTest, RealsAreWrittenWithTwoPlusPrecisionDecimalsOnlyWhenTheTextC
   dialog.ClearControlText(10);
   EXPECT_EQ(field->textWrites, writes + 1);
   EXPECT_EQ(Text(10), "");
+  dialog.SetControlNumber(10, -42);
+  dialog.SetControlNumber(10, -42);
+  EXPECT_EQ(field->textWrites, writes + 2);
+  dialog.SetControlTextAlways(10, T("-42"));  // written though the same
+  EXPECT_EQ(field->textWrites, writes + 3);
+  EXPECT_EQ(Text(10), "-42");
 }
 
 TEST_F(UIDialogTest, TextsReadBackAsNumbers) {

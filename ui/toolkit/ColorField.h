@@ -8,6 +8,7 @@
 class ColorField : public UIViewObject {
  public:
   explicit ColorField(int32_t id) : UIViewObject(kClassColorField, id) {}
+  ColorField(const int32_t* tags, int32_t id) : UIViewObject(kClassColorField, tags, id) {}
   // The factory of the class code.
-  static UIViewObject* Create(const int32_t*, int32_t id) { return new ColorField(id); }
+  static UIViewObject* Create(const int32_t* tags, int32_t id) { return new ColorField(tags, id); }
 };

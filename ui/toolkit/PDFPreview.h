@@ -9,6 +9,7 @@ inline constexpr int32_t kClassPDFPreview = 0x7FFFFFEF;
 class PDFPreview : public UIViewObject {
  public:
   explicit PDFPreview(int32_t id) : UIViewObject(kClassPDFPreview, id) {}
+  PDFPreview(const int32_t* tags, int32_t id) : UIViewObject(kClassPDFPreview, tags, id) {}
   // The factory of the class code.
-  static UIViewObject* Create(const int32_t*, int32_t id) { return new PDFPreview(id); }
+  static UIViewObject* Create(const int32_t* tags, int32_t id) { return new PDFPreview(tags, id); }
 };

@@ -3,17 +3,24 @@
 // is a panel of a top-level window built from a layout definition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "foundation/base/GText.h"
+#include "platform/win/Windows.h"
+#include "ui/toolkit/UIBroadcaster.h"
+#include "ui/toolkit/UIHandler.h"
 
+class UINativeDialog;
 class UIViewObject;
 class XAColor;
 
-class UIPanel {
+class UIPanel : public UIHandler, public UIListenerList {
  public:
-  // A panel over an existing view (not owned; null: none yet).
-  explicit UIPanel(UIViewObject* rootView = nullptr) : fRootView(rootView) {}
+  // A panel over an existing view (not owned; null: none yet), the root of
+  // its own handler tree.
+  explicit UIPanel(UIViewObject* rootView = nullptr) : UIHandler(nullptr), fRootView(rootView) {}
   UIPanel(const UIPanel&) = delete;
   UIPanel& operator=(const UIPanel&) = delete;
   virtual ~UIPanel() = default;
@@ -24,6 +31,10 @@ class UIPanel {
   // answers 0, false or an empty text) without a root view or such control.
   // The setters write only when the state differs.
   void SetControlText(int32_t id, const GText& text);
+  // The decimal text of the number, as SetControlText sets it.
+  void SetControlNumber(int32_t id, int32_t number) { SetControlText(id, GText(number)); }
+  // Sets the text without comparing it with the control's.
+  void SetControlTextAlways(int32_t id, const GText& text);
   void ClearControlText(int32_t id);
   // The value with 2 + precision decimals (precision -2: none).
   void SetControlReal(int32_t id, double value, int32_t precision);
@@ -41,7 +52,11 @@ class UIPanel {
   void ShowControl(int32_t id, bool show);
   UIViewObject* GetControl(int32_t id);
 
+  // The controls' messages: message numbers with their data.
+  void ListenToMessage(int32_t message, void* data) override { OnMessage(message, data); }
+
  protected:
+  virtual void OnMessage(int32_t, void*) {}
   void SetRootView(UIViewObject* view) { fRootView = view; }
 
  private:
@@ -57,11 +72,16 @@ class UIDialog : public UIPanel {
   int32_t GetDefinitionId() const { return fDefinitionId; }
   int32_t GetUserValue() const { return fUserValue; }
   void SetUserValue(int32_t value) { fUserValue = value; }
-  // Takes the view of the dialog's window (owned from now on).
+  // Takes the view of the dialog's window (owned from now on); being the
+  // window, it is shown, active and enabled in effect.
   void SetWindowView(UIViewObject* view);
+  // Why the window could not be built from its layout definition (empty
+  // when it was).
+  const std::string& GetBuildError() const { return fBuildError; }
 
   // Builds the window when there is none, keeps a non-zero user value, and
-  // brings the dialog up to date (Activate).
+  // brings the dialog up to date (Activate). A window that cannot be built
+  // is reported in an alert and nothing is shown.
   void Show(int32_t userValue = 0, bool beep = false);
   // Deletes the window and its controls; the dialog object stays.
   void Close();
@@ -73,12 +93,24 @@ class UIDialog : public UIPanel {
   }
 
  protected:
-  // The window's view with the controls of the layout; the default is an
-  // empty window of the definition.
+  // The window's view with the controls of the layout; the default builds
+  // it from the layout definition of the dialog's id. Null when it cannot.
   virtual UIViewObject* CreateWindowView();
   virtual void Refresh() {}
+  void SetBuildError(const std::string& error) { fBuildError = error; }
+  // The dialog's compiled-in layout: filed (unless a definition of its id
+  // and language is filed already, as a layout file's is) whenever the
+  // window is built, so that it is there whenever the toolkit runs.
+  template <std::size_t N>
+  void SetLayout(const int32_t (&words)[N]) {
+    fLayout = words;
+    fLayoutLength = static_cast<int32_t>(N);
+  }
 
  private:
+  std::string fBuildError;
+  const int32_t* fLayout = nullptr;
+  int32_t fLayoutLength = 0;
   int32_t fDefinitionId;
   int32_t fUserValue;
   UIViewObject* fWindowView = nullptr;
@@ -100,6 +132,18 @@ class UIModalDialog : public UIDialog {
   int32_t Run(int32_t startValue, bool beep);
   int32_t GetDefaultButton() const { return fDefaultButton; }
   int32_t GetCancelButton() const { return fCancelButton; }
+  // The message of the default or cancel button ends the run with it (when
+  // CanAccept or CanCancel agrees); other messages go to the panel.
+  void ListenToMessage(int32_t message, void* data) override;
+  // The button whose message ended the run so far; 0 while none has.
+  int32_t GetEndingButton() const { return fEndingButton; }
+  // While the dialog runs, its native window, with a native button for each
+  // push button shown; null otherwise.
+  HWND GetNativeWindow() const;
+  // The native child window of a control; null when it has none.
+  HWND GetNativePeer(UIViewObject* control) const;
+  // The user's part: the driver's answer, or the default button without one.
+  int32_t Play();
   // A control changed by the user: the dialog's handler, then Activate.
   void Fire(int32_t id) {
     OnControl(id);
@@ -111,8 +155,15 @@ class UIModalDialog : public UIDialog {
 
  protected:
   virtual void OnControl(int32_t) {}
+  virtual bool CanAccept() { return true; }
+  // Runs the window's modal loop, in which the user plays when it first
+  // waits; a quit message leaves it as cancelled.
+  int32_t RunLoop(HWND window);
+  virtual bool CanCancel() { return true; }
 
  private:
   int32_t fDefaultButton;
   int32_t fCancelButton;
+  int32_t fEndingButton = 0;
+  UINativeDialog* fNative = nullptr;
 };

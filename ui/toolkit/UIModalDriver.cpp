@@ -6,7 +6,10 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinWindows.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIDialogPicture.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
@@ -14,6 +17,25 @@ void Describe(const UIViewObject& view, std::ostringstream& out) {
   if (!view.IsVisible()) return;
   if (view.GetText().Length() > 0) out << view.GetId() << ": " << gpath::Ansi(view.GetText()) << "\n";
   for (int i = 0; i < view.CountChildren(); ++i) Describe(*view.ChildAt(i), out);
+}
+
+// Line ends inside a text would break the one-line-per-control form.
+std::string OneLine(const GText& text) {
+  std::string line = gpath::Ansi(text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return line;
+}
+
+void DescribeTree(const UIViewObject& view, int depth, std::ostringstream& out) {
+  out << std::string(static_cast<size_t>(depth) * 2, ' ') << view.GetId() << ' ' << ClassCodeName(view.GetClassCode())
+      << ' ' << view.GetX() << ',' << view.GetY() << ' ' << view.GetWidth() << 'x' << view.GetHeight()
+      << " value=" << view.GetValue();
+  if (!view.IsEnabled() && view.IsVisible()) out << " disabled";
+  if (!view.IsVisible()) out << " hidden";
+  if (view.GetText().Length() > 0) out << " \"" << OneLine(view.GetText()) << '"';
+  out << "\n";
+  for (int i = 0; i < view.CountChildren(); ++i) DescribeTree(*view.ChildAt(i), depth + 1, out);
 }
 
 // The first visible control with the id, depth first, skipping hidden
@@ -34,6 +56,55 @@ bool ParseInteger(const std::string& text, int32_t& out) {
   out = static_cast<int32_t>(value);
   return true;
 }
+
+// One scripted step; answers whether it ends the run (with `result`).
+// Steps that cannot be done are noted in `refused`.
+bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, std::string& refused) {
+  auto refuse = [&](const char* why) {
+    refused += "step " + step + ": " + why + "\n";
+    return false;
+  };
+  if (step == "close") {
+    result = dialog.GetCancelButton();
+    return true;
+  }
+  if (step.rfind("draw:", 0) == 0) {
+    std::string error;
+    if (!WriteDialogPicture(dialog, step.substr(5), error)) return refuse(error.c_str());
+    return false;
+  }
+  const size_t mark = step.find_first_of("=:");
+  int32_t id = 0;
+  if (!ParseInteger(step.substr(0, mark), id)) return refuse("not a control id");
+  UIViewObject* control = FindShown(dialog.GetRootView(), id);
+  if (!control) return refuse("no such control is shown");
+  if (!control->IsEnabled()) return refuse("the control is disabled");
+  if (mark == std::string::npos) {
+    // A press: the control's click, through its native button when it has
+    // one; the click's messages may end the run.
+    if (HWND peer = dialog.GetNativePeer(control))
+      SendMessageA(peer, BM_CLICK, 0, 0);
+    else
+      control->HandleClick();
+    if (dialog.GetEndingButton() != 0) {
+      result = dialog.GetEndingButton();
+      return true;
+    }
+  }
+  if (id == dialog.GetDefaultButton() || id == dialog.GetCancelButton()) {
+    result = id;
+    return true;
+  }
+  if (mark != std::string::npos && step[mark] == '=') {
+    int32_t value = 0;
+    if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
+    control->SetValue(value);
+  } else if (mark != std::string::npos) {
+    control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
+  }
+  dialog.Fire(id);
+  return false;
+}
 }  // namespace
 
 std::string DescribeShownControls(UIModalDialog& dialog) {
@@ -44,33 +115,26 @@ std::string DescribeShownControls(UIModalDialog& dialog) {
   return out.str();
 }
 
+std::string DescribeControlTree(UIModalDialog& dialog) {
+  std::ostringstream out;
+  if (UIViewObject* root = dialog.GetRootView()) DescribeTree(*root, 0, out);
+  return out.str();
+}
+
 int32_t StandInModalDriver(UIModalDialog& dialog, void*) {
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   int32_t result = dialog.GetDefaultButton();
+  std::string refused;
   if (scripted) {
-    std::istringstream presses(answer);
-    std::string press;
-    while (std::getline(presses, press, ',')) {
-      const size_t equals = press.find('=');
-      int32_t id = 0, value = 0;
-      if (!ParseInteger(press.substr(0, equals), id)) continue;
-      if (id == dialog.GetDefaultButton() || id == dialog.GetCancelButton()) {
-        result = id;
-        break;
-      }
-      UIViewObject* control = FindShown(dialog.GetRootView(), id);
-      if (!control) continue;
-      if (equals != std::string::npos) {
-        if (!ParseInteger(press.substr(equals + 1), value)) continue;
-        control->SetValue(value);
-      }
-      dialog.Fire(id);
-    }
+    std::istringstream steps(answer);
+    std::string step;
+    while (std::getline(steps, step, ','))
+      if (PlayStep(dialog, step, result, refused)) break;
   }
   UIViewObject* root = dialog.GetRootView();
   StandInRecordDialog({"modal", root ? gpath::Ansi(root->GetText()) : std::string(), DescribeShownControls(dialog),
-                       scripted ? answer : std::string()});
+                       scripted ? answer : std::string(), DescribeControlTree(dialog) + refused});
   return result;
 }
 

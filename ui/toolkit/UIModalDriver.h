@@ -1,10 +1,22 @@
 // The user's part in the toolkit's modal dialogs, played from the
-// platform's dialog stand-in, so that the host program can script and read
-// the plug-ins' dialogs: each run takes the next scripted answer, a list of
-// control presses separated by commas ("ID" presses a control, "ID=VALUE"
-// sets its value first), and is recorded as kind "modal" with the window's
-// title and the texts the dialog shows when it ends, in the system code
-// page.
+// platform's dialog stand-in, so that the host program can script, read and
+// picture the plug-ins' dialogs. Each run takes the next scripted answer, a
+// list of steps separated by commas, each done as a user would do it on
+// the dialog as it then stands (a hidden or disabled control takes no
+// input):
+//   ID          presses the control (the dialog's default or cancel button
+//               ends the run with it);
+//   ID=VALUE    sets the control's value (a choice in a list, a check box's
+//               state), then it is pressed;
+//   ID:TEXT     types the text into the control (no commas in it), then it
+//               is pressed;
+//   close       closes the window, which the dialog takes as its cancel
+//               button;
+//   draw:PATH   draws the dialog as it stands into a PNG file.
+// The run is recorded as kind "modal" with the window's title, the texts the
+// dialog shows when it ends, every control with its class, frame, value and
+// states, and the steps that could not be done. Texts are in the system
+// code page.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +24,8 @@
 
 class UIModalDialog;
 
-// Plays the next scripted answer on the dialog. A press of the dialog's
-// default or cancel button ends the run with it; otherwise the run ends
-// with the default button, as when nothing was scripted.
+// Plays the next scripted answer on the dialog. Without a step that ends
+// the run, it ends with the default button, as when nothing was scripted.
 int32_t StandInModalDriver(UIModalDialog& dialog, void* clientData);
 // Installs StandInModalDriver as the toolkit's modal driver.
 void InstallStandInModalDriver();
@@ -23,3 +34,6 @@ void InstallStandInModalDriver();
 // with a text, depth first (line ends inside a text kept), in the system
 // code page.
 std::string DescribeShownControls(UIModalDialog& dialog);
+// Every control of the dialog, one line each, indented by its depth:
+// "ID Class x,y WxH value=V [disabled] [hidden] "text"".
+std::string DescribeControlTree(UIModalDialog& dialog);

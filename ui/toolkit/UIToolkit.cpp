@@ -1,25 +1,140 @@
 #include "ui/toolkit/UIToolkit.h"
 
+#include <iterator>
+#include <string>
+
 #include "foundation/base/GArray.h"
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFoundation.h"
+#include "foundation/system/GPathText.h"
+#include "platform/win/Windows.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/Caption.h"
+#include "ui/toolkit/EditField.h"
+#include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/BobReader.h"
+#include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/win32/UINativeDialog.h"
 
 namespace {
 
 int32_t gStartCount = 0;
 GBytes gResourceFolder;
 
-// The standard controls hold their state in the view object itself.
+enum : int32_t { kTagStringList = 7, kTagMinValue = 18 };
+
+// An entry of a list, menu or tab row: a child caption with the text.
+void AddEntry(UIViewObject& list, const GText& text) {
+  auto* entry = new UIViewObject(kClassCaption, 0);
+  entry->SetTextFrom(text);
+  list.AddChild(entry);
+}
+
+// The entries a layout gives a list: for a pop-up menu first the localised
+// texts after its MinValue (up to the first empty one), then the texts of
+// the language-independent table from its StringList on, up to the first id
+// without a text (or, in lists and tabs, with an empty one).
+void AddLayoutEntries(UIViewObject& list, const int32_t* tags) {
+  const bool menu = list.GetClassCode() == kClassPopupMenu;
+  constexpr int32_t kMostEntries = 1000;
+  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
+    if (menu && entry.Tag() == kTagMinValue && entry.Value(0) != 0) {
+      for (int32_t i = 1; i <= kMostEntries; ++i) {
+        const GText& text = GetLocalizedText(static_cast<uint32_t>(entry.Value(0) + i));
+        if (text.Length() == 0) break;
+        AddEntry(list, text);
+      }
+    }
+  }
+  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
+    if (entry.Tag() != kTagStringList) continue;
+    GText text;
+    for (int32_t i = 0; i < kMostEntries; ++i) {
+      if (!FindLanguageText(GText("Neutral"), static_cast<uint32_t>(entry.Value(0) + i), text)) break;
+      if (!menu && text.Length() == 0) break;
+      AddEntry(list, text);
+    }
+  }
+}
+
+// The standard controls hold their state in the view object itself; lists
+// take their entries from the layout.
 template <int32_t kCode>
-UIViewObject* MakeStandardControl(const int32_t*, int32_t id) {
-  return new UIViewObject(kCode, id);
+UIViewObject* MakeStandardControl(const int32_t* tags, int32_t id) {
+  auto* control = new UIViewObject(kCode, tags, id);
+  if (kCode == kClassPopupMenu || kCode == kClassListBox || kCode == kClassTabListBox || kCode == kClassTabPages)
+    AddLayoutEntries(*control, tags);
+  return control;
 }
 
 template <int32_t... kCodes>
 void RegisterStandard() {
   (RegisterControlFactory(kCodes, &MakeStandardControl<kCodes>), ...);
 }
+
+// The layout-offset objects change the builder's offset and make no view.
+UIViewObject* PushOffset(const int32_t* entries, int32_t) {
+  PushLayoutOffset(entries);
+  return nullptr;
+}
+UIViewObject* PopOffset(const int32_t*, int32_t) {
+  PopLayoutOffset();
+  return nullptr;
+}
+
+constexpr GStringTableEntry kToolkitTexts[] = {
+    {1, "Framework DEBUG Alert\n\n%1\n\n"},
+    {11, "OK"},
+    {12, "Cancel"},
+    {13, "Caution"},
+    {14, "Warning"},
+    {15, "Yes"},
+    {16, "No"},
+    {200, "Color Picker"},
+    {1100, "Don't show this message again"},
+    {1101, "BOB Parser Error"},
+    {1102, "Error in BOB file \"%1\", on line %2."},
+    {2021, "All Files"},
+    {2022, "Supported Files"},
+    {2421, "Select \"%1\""},
+    {2422, "untitled folder"},
+    {2423, "Accept all types"},
+};
+
+// The toolkit's own windows, in the words of a layout definition.
+constexpr int32_t kEnglish = 0x656E5553;
+constexpr int32_t kModal = 3;
+constexpr int32_t kDebugAlertDefinition[] = {
+    kClassDialogWindow, 1, kEnglish,
+    30, 4, 100, 100, 290, 110,  2, 1, 13,  48, 1, kModal,  20, 1, 4,  21, 1, 4,  22, 1, 3,  1,
+    kClassIconButton, 2,  30, 4, 12, 10, 32, 32,  8, 1, 1001,  0,
+    kClassCaption, 3,  30, 4, 62, 6, 220, 70,  2, 1, 1,  0,
+    kClassTextButton, 4,  30, 4, 222, 80, 60, 22,  2, 1, 11,  0,
+    0};
+constexpr int32_t kColorPickerDefinition[] = {
+    kClassDialogWindow, 1010, kEnglish,
+    30, 4, 100, 100, 193, 143,  2, 1, 200,  48, 1, kModal,  20, 1, 1016,  21, 1, 1015,  1,
+    kClassScreenColorField, 1013,  30, 4, 9, 9, 60, 41,  34, 1, 1,  0,
+    kClassScreenColorField, 1014,  30, 4, 9, 53, 60, 41,  34, 1, 1,  0,
+    kClassWheelButton, 1011,  30, 4, 75, 9, 86, 86,  8, 1, 1011,  0,
+    kClassSliderButton, 1012,  30, 4, 165, 9, 17, 86,  8, 1, 1012,  0,
+    kClassTextButton, 1015,  30, 4, 35, 110, 68, 22,  2, 1, 12,  0,
+    kClassTextButton, 1016,  30, 4, 114, 110, 68, 22,  2, 1, 11,  0,
+    0};
+constexpr int32_t kAlertDefinition[] = {
+    kClassDialogWindow, 1100, kEnglish,
+    30, 4, 100, 100, 320, 190,  2, 1, 14,  48, 1, kModal,  20, 1, 5,  21, 1, 3,  1,
+    kClassIconButton, 1,  30, 4, 10, 10, 32, 32,  8, 1, 1001,  0,
+    kClassCaption, 2,  30, 4, 56, 10, 251, 100,  0,
+    kClassTextButton, 3,  30, 4, 118, 133, 90, 20,  2, 1, 12,  0,
+    kClassTextButton, 4,  30, 4, 10, 133, 80, 20,  0,
+    kClassTextButton, 5,  30, 4, 217, 133, 90, 20,  2, 1, 11,  0,
+    kClassGroupBox, 10,  30, 4, 0, 164, 320, 2,  24, 1, 2,  25, 1, 1,  0,
+    kClassCheckBox, 11,  30, 4, 10, 172, 16, 16,  0,
+    kClassCaption, 12,  30, 4, 30, 172, 260, 16,  2, 1, 1100,  0,
+    0};
 
 // The place of a registered code: where a live iterator of the code array
 // stands first, then by a scan from the start; -1 when absent.
@@ -39,12 +154,28 @@ bool InitUIToolkit(const char* resourceFolder) {
   gResourceFolder = GBytes(resourceFolder ? resourceFolder : "");
   if (!GFoundationStart()) return false;
   ++gStartCount;
+  UINativeDialog::RegisterWindowClass();
+  CreateDefinitionStore();
+  BuildBobKeywordTable();
   // In the order of the toolkit's class table.
   RegisterStandard<kClassCaption, kClassCheckBox, kClassDialogWindow, kClassEditChoice, kClassEditField,
                    kClassEditText, kClassGroupBox, kClassIconButton, kClassListBox, kClassPopupMenu,
                    kClassProgressBar, kClassRadioButton, kClassScreenColorField, kClassScrollBar, kClassScrollView,
                    kClassSliderButton, kClassSpinValue, kClassTabListBox, kClassTabPages, kClassTextButton,
                    kClassView, kClassWheelButton, kClassWindow>();
+  RegisterControlFactory(kClassCaption, &Caption::Create);
+  RegisterControlFactory(kClassEditField, &EditField::CreateEditField);
+  RegisterControlFactory(kClassSpinValue, &EditField::CreateSpinValue);
+  RegisterControlFactory(kClassEditChoice, &EditField::CreateEditChoice);
+  RegisterControlFactory(kClassTextButton, &TextButton::CreateTextButton);
+  RegisterControlFactory(kClassIconButton, &TextButton::CreateIconButton);
+  RegisterControlFactory(kClassLayoutOffsetPush, &PushOffset);
+  RegisterControlFactory(kClassLayoutOffsetPop, &PopOffset);
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kToolkitTexts,
+                      static_cast<int32_t>(std::size(kToolkitTexts)));
+  RegisterDefinition(kDebugAlertDefinition, nullptr);
+  RegisterDefinition(kColorPickerDefinition, nullptr);
+  RegisterDefinition(kAlertDefinition, nullptr);
   // Without a screen the modal dialogs are played from the platform's dialog
   // stand-in, which the host program scripts.
   InstallStandInModalDriver();
@@ -58,8 +189,17 @@ void TermUIToolkit() {
   }
   if (--gStartCount > 0) return;
   ReleaseControlFactories();
+  ReleaseParsedDefinitions();
+  ReleaseDefinitionStore();
+  ReleaseWindowScales();
+  UINativeDialog::UnregisterWindowClass();
   gResourceFolder = GBytes();
   GFoundationStop();
+}
+
+void OpenWithShell(const GText& path) {
+  const std::string bytes = gpath::Ansi(path);
+  ShellExecuteA(nullptr, "open", bytes.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 int32_t GetUIToolkitStartCount() { return gStartCount; }
@@ -79,6 +219,11 @@ void RegisterControlFactory(int32_t classCode, UIControlFactory factory) {
   }
   registry.classCodes->Append(reinterpret_cast<void*>(static_cast<intptr_t>(classCode)));
   registry.factories->Append(entry);
+}
+
+bool HasControlFactory(int32_t classCode) {
+  const int index = FindClassCode(classCode);
+  return index >= 0 && (*GetControlFactoryRegistry().factories)[index] != nullptr;
 }
 
 UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* parameters, int32_t value) {

@@ -7,6 +7,7 @@
 #include "foundation/base/GBytes.h"
 
 class GPtrArray;
+class GText;
 
 class UIViewObject;
 
@@ -54,6 +55,10 @@ int32_t GetUIToolkitStartCount();
 // The resource folder the first start was given.
 const GBytes& GetUIResourceFolder();
 
+// Asks the system shell to open the path or address (in the system code
+// page); nothing is answered.
+void OpenWithShell(const GText& path);
+
 // Registers the factory of a class code, replacing the one it had; the
 // first registration creates the registry.
 void RegisterControlFactory(int32_t classCode, UIControlFactory factory);
@@ -72,6 +77,7 @@ GControlFactoryRegistry& GetControlFactoryRegistry();
 // pointers; neither the controls nor the factory functions are touched.
 void ReleaseControlFactories();
 
+bool HasControlFactory(int32_t classCode);
 // What the code's factory makes of the parameters and value; null for a
 // code that is not registered.
 UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* parameters, int32_t value);

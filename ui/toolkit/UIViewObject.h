@@ -1,57 +1,214 @@
-// The view objects of the toolkit: every control is one, made by the
-// factory registered for its class code, identified by its id, with a text,
-// a value, and enabled and visible states. A view owns its children.
+// The view objects of the toolkit: every window, container and control is
+// one, made by the factory registered for its class code from the tag list
+// of its layout definition, identified by its id. A view object is a
+// rectangle in its window's client area with three states that follow its
+// parent (visible, active, enabled: 0 off, 1 on but not in effect because
+// the parent's is not, 2 in effect), optional colours and mouse messages,
+// and listeners to which it broadcasts. A view owns its children. Controls
+// whose own classes do not exist yet keep their text and value here.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
+#include "ui/toolkit/UIBroadcaster.h"
+#include "ui/win32/UINativeDialog.h"
 
 class XAColor;
 
-class UIViewObject {
+// The toolkit's rectangle; empty when all four are 0.
+struct UIRect16 {
+  int16_t left = 0, top = 0, right = 0, bottom = 0;
+  bool IsEmpty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+  // The common part, empty when there is none.
+  UIRect16 Intersect(const UIRect16& other) const;
+};
+
+// The states of view objects.
+enum : int32_t { kStateOff = 0, kStateLatent = 1, kStateInEffect = 2 };
+
+// The entries of a checked tag list: whole {tag, count, values} entries that
+// end at tag 0 (no children) or 1 (children follow). Null reads as empty.
+class UITagCursor {
  public:
-  UIViewObject(int32_t classCode, int32_t id) : fClassCode(classCode), fId(id) {}
-  UIViewObject(const UIViewObject&) = delete;
-  UIViewObject& operator=(const UIViewObject&) = delete;
-  virtual ~UIViewObject();
+  explicit UITagCursor(const int32_t* tags) : fEntry(tags) {}
+  bool AtEnd() const { return !fEntry || fEntry[0] == 0 || fEntry[0] == 1; }
+  int32_t Tag() const { return fEntry[0]; }
+  int32_t Count() const { return fEntry[1]; }
+  int32_t Value(int32_t i) const { return i < fEntry[1] ? fEntry[2 + i] : 0; }
+  const int32_t* Values() const { return fEntry + 2; }
+  void Next() { fEntry += 2 + fEntry[1]; }
+
+ private:
+  const int32_t* fEntry;
+};
+
+class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
+ public:
+  // Made by code (windows and code-built trees): size 0 at (0, 0), states 1.
+  UIViewObject(int32_t classCode, int32_t id);
+  // Made from a definition's tag list inside the view under construction.
+  UIViewObject(int32_t classCode, const int32_t* tags, int32_t id);
+  ~UIViewObject() override;
 
   int32_t GetClassCode() const { return fClassCode; }
   int32_t GetId() const { return fId; }
+  UIViewObject* GetParent() const { return fParent; }
 
-  // Takes ownership of the child.
+  // Children, in creation order. A child added by code takes this object's
+  // states where they are in effect.
   void AddChild(UIViewObject* child);
+  // Unlinks the child without deleting it.
+  void RemoveChild(UIViewObject* child);
   // This object or the first descendant with the id, depth first; or null.
-  UIViewObject* FindById(int32_t id);
-  // The children in order (a selector's entries, a window's panes).
+  virtual UIViewObject* FindById(int32_t id);
   int CountChildren() const { return fChildren.Count(); }
   UIViewObject* ChildAt(int index) const { return static_cast<UIViewObject*>(fChildren[index]); }
   // Deletes the child at the index; nothing for an index out of range.
   void RemoveChildAt(int index);
+  void DeleteAllChildren();
 
   const GText& GetText() const { return fText; }
-  virtual void SetTextFrom(const GText& text) { fText = text; }
+  virtual void SetText(const GText& text) { fText = text; }
+  virtual void SetTextFrom(const GText& text) { SetText(text); }
   int32_t GetValue() const { return fValue; }
   virtual void SetValue(int32_t value) { fValue = value; }
+  int32_t GetStyleWord() const { return fStyleWord; }
+  void SetStyleWord(int32_t word) { fStyleWord = word; }
+  int32_t GetGroupId() const { return fGroupId; }
 
-  // Enabled and visible in effect.
-  bool IsEnabled() const { return fEnabled && fVisible; }
-  bool IsVisible() const { return fVisible; }
-  void Enable() { fEnabled = true; }
-  void Disable() { fEnabled = false; }
-  void Show() { fVisible = true; }
-  void Hide() { fVisible = false; }
+  // Frame, in window client coordinates.
+  int32_t GetX() const { return fX; }
+  int32_t GetY() const { return fY; }
+  int32_t GetWidth() const { return fWidth; }
+  int32_t GetHeight() const { return fHeight; }
+  int32_t GetDesignWidth() const { return fDesignWidth; }
+  int32_t GetDesignHeight() const { return fDesignHeight; }
+  // A top-level window's place on the screen; its own frame is its client
+  // area, from (0, 0), in which its controls lie.
+  int32_t GetScreenX() const { return fScreenX; }
+  int32_t GetScreenY() const { return fScreenY; }
+  int32_t GetScaleX() const { return fScaleX; }
+  int32_t GetScaleY() const { return fScaleY; }
+  void SetScale(int32_t x, int32_t y) {
+    fScaleX = x;
+    fScaleY = y;
+  }
+  // False when a corner lies outside the 16-bit range.
+  bool GetFrameRect(UIRect16& out) const;
+  // The four bindings, one byte each: left, top, right, bottom.
+  uint32_t GetBindings() const;
+  void SetBindings(uint32_t bindings);
+  void ResizeBy(int32_t dw, int32_t dh);
+  virtual void MoveBy(int32_t dx, int32_t dy);
+  void MoveTo(int32_t x, int32_t y);
+  void SetSize(int32_t w, int32_t h) { ResizeBy(w - fWidth, h - fHeight); }
+  // Follows the parent's change of size by the bindings: bound on both
+  // sides it grows, bound on the far side only it moves.
+  void FollowParentResize(int32_t dw, int32_t dh);
+  bool ContainsPoint(int32_t px, int32_t py) const;
+  // Contains the point, enabled and visible in effect.
+  bool HitTest(int32_t px, int32_t py) const;
+  // The last child (searching from the top) whose HitTest succeeds.
+  UIViewObject* FindEnabledChildAt(int32_t px, int32_t py) const;
+  // Makes the child as wide (high) as this object at its left (top) edge.
+  void FitChild(UIViewObject* child, bool fillWidth, bool fillHeight);
+
+  // The three states and their changes; a switching-on reaches the
+  // children in effect after this object, a switching-off before it.
+  int32_t GetVisibleState() const { return fVisible; }
+  int32_t GetActiveState() const { return fActive; }
+  int32_t GetEnabledState() const { return fEnabled; }
+  bool IsVisible() const { return fVisible == kStateInEffect; }
+  bool IsActive() const { return fActive == kStateInEffect && IsVisible(); }
+  bool IsEnabled() const { return fEnabled == kStateInEffect && IsVisible(); }
+  void Show();
+  void Hide();
+  void Activate();
+  void Deactivate();
+  void Enable();
+  void Disable();
+  void ShowInEffect();
+  void HideInEffect();
+  void ActivateInEffect();
+  void DeactivateInEffect();
+  void EnableInEffect();
+  void DisableInEffect();
+  // Brings the child's states into effect where this object's are.
+  void PropagateState(UIViewObject* child);
+  // Completes a built tree depth first: each object takes its parent's
+  // states, then OnRealized.
+  void Realize();
+
+  bool HasForeground() const { return fHasForeground; }
+  bool HasBackground() const { return fHasBackground; }
+  void GetForeground(double out[3]) const;
+  void GetBackground(double out[3]) const;
+  int32_t GetMouseEntryMessage() const { return fMouseEntryMessage; }
+  int32_t GetMouseExitMessage() const { return fMouseExitMessage; }
+  // Broadcast the mouse messages (with a pointer to the number) when set.
+  void MouseEntry();
+  void MouseExit();
 
   // The colour controls show a colour; other controls have none to show.
   virtual void SetColor(const XAColor&) {}
+  // A click of the user on the control; nothing for objects that take none.
+  virtual void HandleClick() {}
+  // The notification of the object's native child window: a button's click
+  // is the object's click.
+  void OnNotify(WPARAM parameter) override;
+  // The user types the text over the control's; fields filter it.
+  virtual void TypeText(const GText& text) { SetTextFrom(text); }
+
+  // The view that new view objects attach to while a tree is built.
+  static UIViewObject* GetViewUnderConstruction();
+  static void SetViewUnderConstruction(UIViewObject* view);
+  // The mouse-over object: the old one's MouseExit, the new one's MouseEntry.
+  static void SetMouseOverView(UIViewObject* view);
+  static UIViewObject* GetMouseOverView();
+
+ protected:
+  virtual void OnRealized() {}
+  virtual void OnShown() {}
+  virtual void OnHidden() {}
+  virtual void OnActivated() {}
+  virtual void OnDeactivated() {}
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  // The frame changed; invalidation belongs to the window system.
+  virtual void Invalidate() {}
 
  private:
+  void ReadTags(const int32_t* tags);
+  void SetFrame(const int32_t* values);
+  bool Frame2Applies(const int32_t* values, int32_t count) const;
+  void AttachToParent();
+  void SwitchOn(int32_t UIViewObject::*state, void (UIViewObject::*hook)(), void (UIViewObject::*childInEffect)(),
+                bool invalidate);
+  void SwitchOnInEffect(int32_t UIViewObject::*state, void (UIViewObject::*hook)(),
+                        void (UIViewObject::*childInEffect)());
+  void SwitchOff(int32_t UIViewObject::*state, void (UIViewObject::*hook)(), void (UIViewObject::*childOutOfEffect)(),
+                 bool invalidate);
+  void SwitchOffOutOfEffect(int32_t UIViewObject::*state, void (UIViewObject::*hook)(),
+                            void (UIViewObject::*childOutOfEffect)());
+
   int32_t fClassCode;
   int32_t fId;
+  int32_t fWidth = 0, fHeight = 0;
+  int32_t fX = 0, fY = 0;
+  int32_t fScreenX = 0, fScreenY = 0;
+  bool fBindLeft = false, fBindTop = false, fBindRight = false, fBindBottom = false;
+  int32_t fStyleWord = 0;
+  UIViewObject* fParent = nullptr;
+  int32_t fVisible = kStateLatent, fActive = kStateLatent, fEnabled = kStateLatent;
+  int32_t fGroupId = -1;
+  int32_t fScaleX = 100, fScaleY = 100;
+  int32_t fDesignWidth = 0, fDesignHeight = 0;
+  bool fHasForeground = false, fHasBackground = false;
+  double fForeground[3] = {0, 0, 0}, fBackground[3] = {0, 0, 0};
+  int32_t fMouseEntryMessage = 0, fMouseExitMessage = 0;
   GText fText;
   int32_t fValue = 0;
-  bool fEnabled = true;
-  bool fVisible = true;
   GPtrArray fChildren;
 };

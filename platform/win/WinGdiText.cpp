@@ -1,0 +1,146 @@
+// Text drawing and PNG pictures of memory bitmaps, through cairo: a 32-bit
+// bitmap of the GDI stand-in holds its pixels as 0x00RRGGBB words, which is
+// cairo's RGB24 layout, so cairo draws into the bitmap where it lies.
+#include <cairo.h>
+
+#include <map>
+#include <vector>
+#include <mutex>
+#include <string>
+
+#include "platform/win/WinGdiText.h"
+
+namespace {
+
+std::mutex gTextMutex;
+std::map<HDC, COLORREF>& TextColors() {
+  static std::map<HDC, COLORREF> colors;
+  return colors;
+}
+
+COLORREF TextColorOf(HDC dc) {
+  std::lock_guard<std::mutex> lock(gTextMutex);
+  const auto it = TextColors().find(dc);
+  return it == TextColors().end() ? RGB(0, 0, 0) : it->second;
+}
+
+// A cairo surface over the context's 32-bit bitmap; null without one.
+cairo_surface_t* SurfaceOf(HDC dc) {
+  WinBitmapBits bits;
+  if (!WinGdiSelectedBitmap(dc, bits) || bits.bitsPerPixel != 32 || bits.width <= 0 || bits.height <= 0) return nullptr;
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, bits.width) != bits.stride) return nullptr;
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(bits.bits, CAIRO_FORMAT_RGB24, bits.width, bits.height, bits.stride);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+std::string Utf8(const char* text, int count) {
+  const int units = MultiByteToWideChar(CP_ACP, 0, text, count, nullptr, 0);
+  if (units <= 0) return std::string();
+  std::u16string wide(static_cast<size_t>(units), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, count, wide.data(), units);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
+  while (!out.empty() && out.back() == '\0') out.pop_back();
+  return out;
+}
+
+constexpr double kFontSize = 11;
+constexpr double kLineHeight = 14;
+
+// Splits the text into the lines drawn: at line ends, and with word breaks
+// where a word would pass the width.
+std::vector<std::string> Lines(cairo_t* cr, const std::string& text, double width, bool wordBreak) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::string word;
+  auto fits = [&](const std::string& candidate) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, candidate.c_str(), &extents);
+    return extents.x_advance <= width;
+  };
+  auto flushWord = [&] {
+    if (wordBreak && !line.empty() && !fits(line + word)) {
+      lines.push_back(line);
+      line.clear();
+      while (!word.empty() && word.front() == ' ') word.erase(0, 1);
+    }
+    line += word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      flushWord();
+      lines.push_back(line);
+      line.clear();
+      continue;
+    }
+    if (c == ' ') flushWord();
+    word += c;
+  }
+  flushWord();
+  lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  if (dc == nullptr) return CLR_INVALID;
+  std::lock_guard<std::mutex> lock(gTextMutex);
+  auto [it, added] = TextColors().emplace(dc, RGB(0, 0, 0));
+  const COLORREF previous = it->second;
+  it->second = color;
+  (void)added;
+  return previous;
+}
+
+int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
+  if (dc == nullptr || text == nullptr || rect == nullptr) return 0;
+  const COLORREF color = TextColorOf(dc);
+  WinGdiRecordDrawing(dc, {"text", {{rect->left, rect->top}, {rect->right, rect->bottom}}, color, R2_COPYPEN});
+  const std::string utf8 = Utf8(text, count);
+  cairo_surface_t* surface = SurfaceOf(dc);
+  if (!surface) return static_cast<int>(kLineHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  cairo_clip(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kFontSize);
+  cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+  const double width = rect->right - rect->left;
+  const std::vector<std::string> lines =
+      (format & DT_SINGLELINE) ? std::vector<std::string>{utf8} : Lines(cr, utf8, width, format & DT_WORDBREAK);
+  const double height = kLineHeight * static_cast<double>(lines.size());
+  double y = rect->top;
+  if ((format & DT_VCENTER) && (format & DT_SINGLELINE)) y += (rect->bottom - rect->top - height) / 2;
+  for (const std::string& line : lines) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, line.c_str(), &extents);
+    double x = rect->left;
+    if (format & DT_CENTER) x += (width - extents.x_advance) / 2;
+    if (format & DT_RIGHT) x += width - extents.x_advance;
+    cairo_move_to(cr, x, y + kFontSize);
+    cairo_show_text(cr, line.c_str());
+    y += kLineHeight;
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return static_cast<int>(height);
+}
+
+bool StandInWriteBitmapPNG(HDC dc, const char* path) {
+  if (path == nullptr) return false;
+  cairo_surface_t* surface = SurfaceOf(dc);
+  if (!surface) return false;
+  const bool written = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return written;
+}

@@ -1,0 +1,23 @@
+// Text in device contexts and pictures of memory bitmaps, drawn through
+// cairo.
+#pragma once
+
+#include "platform/win/Windows.h"
+
+// Text. A device context draws text in its text colour (black at first)
+// with the system's sans-serif face; a memory context's 32-bit bitmap takes
+// the pixels, other contexts only record the call ("text", the rectangle's
+// corners, the colour). The text is in the system code page.
+inline constexpr UINT DT_LEFT = 0x0;
+inline constexpr UINT DT_CENTER = 0x1;
+inline constexpr UINT DT_RIGHT = 0x2;
+inline constexpr UINT DT_VCENTER = 0x4;
+inline constexpr UINT DT_WORDBREAK = 0x10;
+inline constexpr UINT DT_SINGLELINE = 0x20;
+COLORREF SetTextColor(HDC dc, COLORREF color);  // the previous colour, CLR_INVALID on failure
+// Draws the text inside the rectangle by the format; answers the height of
+// the text drawn, 0 on failure. count -1: up to the terminating zero.
+int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
+// Stand-in control: writes the 32-bit bitmap selected into a memory context
+// as a PNG file; false when there is none or the file cannot be written.
+bool StandInWriteBitmapPNG(HDC dc, const char* path);

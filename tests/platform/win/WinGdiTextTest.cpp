@@ -1,0 +1,82 @@
+// Text drawn into device contexts, and pictures of their bitmaps.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win/WinGdiText.h"
+
+namespace {
+
+// A memory context with a white 32-bit bitmap of the size.
+struct WhiteBitmap {
+  WhiteBitmap(int width, int height) : dc(CreateCompatibleDC(nullptr)), bitmap(CreateBitmap(width, height, 1, 32, nullptr)) {
+    old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~WhiteBitmap() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  // The pixels that are not white inside the rectangle.
+  int Inked(RECT r) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) != RGB(255, 255, 255);
+    return n;
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old = nullptr;
+};
+
+TEST(WinGdiText, TextIsDrawnInsideItsRectangleByItsFormat) {
+  WhiteBitmap picture(200, 60);
+  RECT left{0, 0, 100, 20};
+  EXPECT_GT(DrawTextA(picture.dc, "Left", -1, &left, DT_LEFT | DT_SINGLELINE), 0);
+  EXPECT_GT(picture.Inked({0, 0, 40, 20}), 0);
+  EXPECT_EQ(picture.Inked({50, 0, 200, 60}), 0);
+  RECT right{0, 30, 200, 50};
+  EXPECT_EQ(SetTextColor(picture.dc, RGB(255, 0, 0)), RGB(0, 0, 0));
+  DrawTextA(picture.dc, "Right", 5, &right, DT_RIGHT | DT_SINGLELINE);
+  EXPECT_GT(picture.Inked({150, 30, 200, 50}), 0);
+  EXPECT_EQ(picture.Inked({0, 30, 120, 60}), 0);
+  // Red ink: some pixel is redder than it is green.
+  bool red = false;
+  for (int x = 150; x < 200 && !red; ++x)
+    for (int y = 30; y < 50 && !red; ++y) {
+      const COLORREF c = GetPixel(picture.dc, x, y);
+      red = (c & 0xFF) > ((c >> 8) & 0xFF) + 60;
+    }
+  EXPECT_TRUE(red);
+  // Contexts without a bitmap record the call only.
+  HDC plain = reinterpret_cast<HDC>(0x5150);
+  WinGdiClearDrawing(plain);
+  EXPECT_GT(DrawTextA(plain, "x", -1, &left, DT_LEFT), 0);
+  ASSERT_EQ(WinGdiDrawing(plain).size(), 1u);
+  EXPECT_EQ(WinGdiDrawing(plain)[0].call, "text");
+  WinGdiClearDrawing(plain);
+  EXPECT_EQ(DrawTextA(nullptr, "x", -1, &left, DT_LEFT), 0);
+}
+
+TEST(WinGdiText, ABitmapIsWrittenAsAPNG) {
+  WhiteBitmap picture(30, 10);
+  const std::string path = (std::filesystem::temp_directory_path() / "dv-wingditext.png").string();
+  ASSERT_TRUE(StandInWriteBitmapPNG(picture.dc, path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 30);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[23]), 10);
+  EXPECT_FALSE(StandInWriteBitmapPNG(picture.dc, "/nonexistent-folder/x.png"));
+  HDC empty = CreateCompatibleDC(nullptr);  // a monochrome pixel: no picture
+  EXPECT_FALSE(StandInWriteBitmapPNG(empty, path.c_str()));
+  DeleteDC(empty);
+}
+
+}  // namespace
