@@ -9,16 +9,17 @@
 
 class XAPathNodeEditor;
 
-inline constexpr uint32_t kSubPathKind = 0x800;
 inline constexpr uint32_t kNodeEditKind = 0x1000;
-inline constexpr uint32_t kGraphicObjectKind = 0x4000000;
-inline constexpr uint32_t kPaintedObjectKind = 0x8000000;
 
 class XASubPath : public XAElement {
  public:
   // Takes its own reference on the host path.
   XASubPath(PDEPath path, ASInt32 index);
   XASubPath(const XASubPath& other) = default;
+
+  void AcceptExecute(XANodeVisitor& visitor) override { visitor.ExecuteSubPath(*this); }
+  void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoSubPath(*this); }
+  void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoSubPath(*this); }
 
   XASubPath* Clone() const override { return new XASubPath(*this); }
   uint32_t GetKind() const override { return kSubPathKind; }
