@@ -3,7 +3,9 @@
 #include "foundation/base/GModule.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAVItemTest.h"
 
 namespace {
 
@@ -133,6 +135,38 @@ void XAContainer::BuildChildren(XAElementFactory& factory) {
     PDEClip clip = PDEElementGetClip(host);
     factory.SetClip(clip != nullptr ? factory.GetClipFor(clip) : nullptr);
     fChildren.Append(factory.CreateElement(host));
+  }
+}
+
+void XAContainer::InsertHostContent(PDEContent from, int32_t index, XAElementFactory& factory, GPtrArray& target) {
+  factory.SetMatrix(fMatrix);
+  factory.SetElementMap(fMap);
+  factory.SetPageNumber(fPageNumber);
+  factory.SetParent(this);
+  index = ResolveIndex(index, true);
+  const int32_t n = PDEContentGetNumElems(from);
+  XAVHideVisitor hide(true);
+  XAVItemTest gather(&target, 0xff800);
+  XAVItemCounter mark(true);
+  for (int32_t i = index; i < index + n; ++i) {
+    PDEElement host = PDEContentGetElem(from, 0);
+    HostInsertElement(i - 1, host);
+    PDEContentRemoveElem(from, 0);
+    XAElement* element = factory.CreateElement(host);
+    fChildren.Insert(i, element);
+    if (HidesChildren()) element->AcceptExecute(hide);
+    element->AcceptExecute(gather);
+    element->AcceptExecute(mark);
+    PDEClip clip = PDEElementGetClip(host);
+    if (clip == nullptr) continue;
+    XAClip* node = fMap->FindClip(clip);
+    if (node == nullptr) {
+      // The factory makes clip containers with their contents.
+      node = factory.GetClipFor(clip);
+      node->SetMatrix(fMatrix);
+    }
+    element->SetClip(node);
+    node->AcceptExecute(mark);
   }
 }
 

@@ -88,6 +88,10 @@ class XAContainer : public virtual XAVisitable {
   virtual bool IsKindOf(uint32_t kind) const = 0;
   virtual bool IsMapped() const = 0;
   virtual int32_t GetMapIndex() const = 0;
+  // Moves every element of the other host content into this container at
+  // the index; the new elements (and their clips) get flag 4 and those of
+  // the kinds 0xff800 are appended to the target list.
+  virtual void InsertHostContent(PDEContent from, int32_t index, XAElementFactory& factory, GPtrArray& target);
   // Appends an element made by the factory for each host element.
   virtual void BuildChildren(XAElementFactory& factory);
   virtual void InsertChildAt(int32_t index, XAElement* element) = 0;
@@ -120,6 +124,8 @@ class XAElementFactory {
   virtual void SetPageNumber(int32_t page) = 0;
   virtual void SetParent(XAContainer* parent) = 0;
   virtual void SetClip(XAClip* clip) = 0;
+  // The matrix of the container the new elements go into.
+  virtual void SetMatrix(const ASFixedMatrix& matrix) = 0;
   // The clip container of a host clip, found in or registered with the map.
   virtual XAClip* GetClipFor(PDEClip clip) = 0;
   virtual XAElement* CreateElement(PDEElement element) = 0;

@@ -12,7 +12,9 @@
 #include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XASubPath.h"
 #include "tests/pdfmodel/resources/shading/ShadingFixture.h"
 
 // A content container over a host content that owns its children, with the
@@ -53,10 +55,52 @@ class TestContent : public XANode, public XAContainer {
     delete fChildren.At(index);
     DetachChildAt(index);
   }
+  bool HidesChildren() const override { return hides; }
+
+  bool hides = false;
 
  private:
   PDEContent fContent;
 };
+
+// Makes sub-path elements of whole paths and plain elements of the rest,
+// and clip containers with their elements registered in the map.
+class TestFactory : public XAElementFactory {
+ public:
+  void SetElementMap(XAElementMap* map) override { fMap = map; }
+  void SetPageNumber(int32_t page) override { fPage = page; }
+  void SetParent(XAContainer* parent) override { fParent = parent; }
+  void SetClip(XAClip* clip) override { fClip = clip; }
+  void SetMatrix(const ASFixedMatrix& m) override { matrix = m; }
+  XAClip* GetClipFor(PDEClip clip) override;
+  XAElement* CreateElement(PDEElement host) override;
+
+  ASFixedMatrix matrix{};
+  int clipsMade = 0;
+
+ private:
+  XAElementMap* fMap = nullptr;
+  int32_t fPage = -1;
+  XAContainer* fParent = nullptr;
+  XAClip* fClip = nullptr;
+};
+
+inline XAClip* TestFactory::GetClipFor(PDEClip clip) {
+  if (XAClip* known = fMap->FindClip(clip)) return known;
+  auto* node = new XAClip(clip, fMap, fPage);
+  for (int32_t i = 0; i < node->GetHostCount(); ++i) node->InsertChildAt(i, new XAElement(node->GetHostElement(i), fPage));
+  ++clipsMade;
+  return node;
+}
+
+inline XAElement* TestFactory::CreateElement(PDEElement host) {
+  XAElement* e = PDEObjectGetType(host) == kPDEPath ? new XASubPath(static_cast<PDEPath>(host), 0)
+                                                   : new XAElement(host, fPage);
+  e->SetPageNumber(fPage);
+  e->SetParent(fParent);
+  e->SetClip(fClip);
+  return e;
+}
 
 class ElementTest : public ShadingTest {
  protected:

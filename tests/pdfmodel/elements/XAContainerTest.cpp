@@ -309,3 +309,70 @@ TEST_F(ContainerTest, ChildListFollowsTheVisitorsDirectionAndStop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContainerTest, BuiltChildrenShareTheClipsOfTheirHostElements) {
+  OpenPage("", "q 0 0 50 50 re W n 0 0 10 10 re f 20 0 10 10 re f Q 40 0 10 10 re f");
+  TestContent c(content, 2);
+  TestFactory factory;
+  c.BuildChildren(factory);
+  ASSERT_EQ(c.GetCount(), 3);
+  XAClip* clip = c.Children().At(0)->GetClip();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(c.Children().At(1)->GetClip(), clip);
+  EXPECT_EQ(c.Children().At(2)->GetClip(), nullptr);
+  EXPECT_EQ(factory.clipsMade, 1);
+  EXPECT_EQ(c.GetElementMap()->GetClipRefCount(clip), 2);
+  EXPECT_EQ(c.Children().At(2)->GetPageNumber(), 2);
+  EXPECT_EQ(c.Children().At(2)->GetParent(), &c);
+  for (int i = 0; i < 3; ++i) c.Children().At(i)->SetClip(nullptr);  // the last one deletes it
+}
+
+TEST_F(ContainerTest, InsertedHostContentIsMarkedGatheredAndClipped) {
+  OpenPage("", "0 0 10 10 re f 20 0 10 10 re f");
+  TestContent c(content);
+  c.Build();
+  c.SetMatrix(ASFixedMatrix{fixedOne, 0, 0, fixedOne, 7 * fixedOne, 0});
+  // Another content: a clipped square and an unclipped one.
+  PDEContent other = PDEContentCreate();
+  PDEElement clipped = PDEElementCopy(Element(0), 0);
+  PDEClip clip = PDEClipCreate();
+  PDEPath clipPath = static_cast<PDEPath>(PDEElementCopy(Element(1), 0));
+  PDEClipAddElem(clip, -1, clipPath);
+  PDERelease(clipPath);
+  PDEElementSetClip(clipped, clip);
+  PDERelease(clip);
+  PDEContentAddElem(other, -1, clipped);
+  PDERelease(clipped);
+  PDEElement plain = PDEElementCopy(Element(1), 0);
+  PDEContentAddElem(other, 0, plain);
+  PDERelease(plain);
+
+  c.hides = true;
+  TestFactory factory;
+  GPtrArray target;
+  c.InsertHostContent(other, 1, factory, target);
+  EXPECT_EQ(PDEContentGetNumElems(other), 0);
+  PDERelease(other);
+  ASSERT_EQ(c.GetCount(), 4);
+  ASSERT_EQ(c.GetHostCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(c.GetHostElement(i), c.Children().At(i)->GetHostElement()) << i;
+  EXPECT_EQ(factory.matrix.h, 7 * fixedOne);
+  EXPECT_EQ(target.Count(), 2);  // the two new paths, as sub-path elements
+  EXPECT_EQ(target[0], c.Children().At(1));
+  for (int i = 0; i < 4; ++i) {
+    const bool inserted = i == 1 || i == 2;
+    EXPECT_EQ(c.Children().At(i)->GetFlag4(), inserted) << i;
+    EXPECT_EQ(c.Children().At(i)->IsHidden(), inserted) << i;
+  }
+  XAClip* node = c.Children().At(1)->GetClip();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetMatrix().h, 7 * fixedOne);
+  EXPECT_EQ(node->GetCount(), 1);
+  EXPECT_TRUE(node->Children().At(0)->GetFlag4());
+  EXPECT_EQ(c.Children().At(2)->GetClip(), nullptr);
+  c.Children().At(1)->SetClip(nullptr);
+}
+
+}  // namespace
