@@ -22,9 +22,14 @@ void XAElementMap::RegisterElement(XAElement* element, XAContainer* parent) {
   auto* entry = new ElementEntry{element, 1, 0, {}};
   entry->parents.Append(parent);
   fElements.Append(entry);
+  fElementIndex[element] = entry;
 }
 
-void XAElementMap::RegisterClip(XAClip* clip) { fClips.Append(new ClipEntry{clip, 0}); }
+void XAElementMap::RegisterClip(XAClip* clip) {
+  auto* entry = new ClipEntry{clip, 0};
+  fClips.Append(entry);
+  fClipIndex[clip] = entry;
+}
 
 XAElementMap::ClipEntry* XAElementMap::FindClipEntryByHost(PDEClip host) const {
   for (int i = fClips.Count() - 1; i >= 0; --i) {
@@ -35,11 +40,8 @@ XAElementMap::ClipEntry* XAElementMap::FindClipEntryByHost(PDEClip host) const {
 }
 
 XAElementMap::ClipEntry* XAElementMap::FindClipEntry(const XAClip* clip) const {
-  for (int i = fClips.Count() - 1; i >= 0; --i) {
-    auto* entry = static_cast<ClipEntry*>(fClips[i]);
-    if (entry->clip == clip) return entry;
-  }
-  return nullptr;
+  auto found = fClipIndex.find(clip);
+  return found != fClipIndex.end() ? found->second : nullptr;
 }
 
 XAElementMap::ElementEntry* XAElementMap::FindElementEntryByHost(PDEElement host) const {
@@ -51,11 +53,8 @@ XAElementMap::ElementEntry* XAElementMap::FindElementEntryByHost(PDEElement host
 }
 
 XAElementMap::ElementEntry* XAElementMap::FindElementEntry(const XAElement* element) const {
-  for (int i = fElements.Count() - 1; i >= 0; --i) {
-    auto* entry = static_cast<ElementEntry*>(fElements[i]);
-    if (entry->element == element) return entry;
-  }
-  return nullptr;
+  auto found = fElementIndex.find(element);
+  return found != fElementIndex.end() ? found->second : nullptr;
 }
 
 XAClip* XAElementMap::FindClip(PDEClip host) const {
@@ -80,6 +79,7 @@ bool XAElementMap::ReleaseElement(XAElement* element, XAContainer* parent) {
   ElementEntry* entry = FindElementEntry(element);
   if (--entry->count == 0) {
     fElements.RemoveItem(entry);
+    fElementIndex.erase(element);
     delete entry;
     delete element;
     return true;
@@ -97,6 +97,7 @@ bool XAElementMap::ReleaseClip(XAClip* clip) {
   ClipEntry* entry = FindClipEntry(clip);
   if (entry->count-- == 1) {
     fClips.RemoveItem(entry);
+    fClipIndex.erase(clip);
     delete entry;
     delete clip;
     return true;

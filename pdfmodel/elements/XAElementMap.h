@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/base/GArray.h"
 #include "platform/hostapi/PDFEdit.h"
@@ -79,6 +80,11 @@ class XAElementMap {
  private:
   GPtrArray fClips;
   GPtrArray fElements;
+  // Look-ups by node, kept beside the ordered lists so that the marks and
+  // counts asked for every child of every walk do not search the lists. An
+  // element's host can be replaced, so look-ups by host element search.
+  std::unordered_map<const XAElement*, ElementEntry*> fElementIndex;
+  std::unordered_map<const XAClip*, ClipEntry*> fClipIndex;
   GPtrArray fFirst;   // unmapped containers
   GPtrArray fSecond;  // clips and mapped contents
   bool fIndexValid = false;
