@@ -279,7 +279,14 @@ class XAElement : public XANode {
   // copy that is then installed.
   template <class Change>
   void ChangeExtGState(Change&& change);
-  bool IsParked() const { return fParked != nullptr; }
+  // A function or name under the second key of a pair (BG2, UCR2) when it
+  // is a name, else under the first; the other key goes.
+  void SetFunctionPair(CosObj value, const char* first, const char* second);
+  void RemoveExtGStateKeys(const char* first, const char* second);
+  // The conversions of the fill (or stroke) colour, through the virtual
+  // colour operations.
+  bool ConvertPaint(bool fill, int32_t family, bool runTransferPass);
+  bool ConvertPaintToSpaceOf(bool fill, const XAColor& reference);
 
   PDEElement fHost;
   int32_t fPageNumber;

@@ -220,51 +220,52 @@ int32_t XAElement::GetHalftoneKind() const {
   }
 }
 
+void XAElement::RemoveExtGStateKeys(const char* first, const char* second) {
+  ChangeExtGState([&](CosObj d) {
+    CosDictRemove(d, Atom(first));
+    if (second != nullptr) CosDictRemove(d, Atom(second));
+  });
+}
+
+void XAElement::SetFunctionPair(CosObj value, const char* first, const char* second) {
+  ChangeExtGState([&](CosObj d) {
+    const bool name = CosObjGetType(value) == CosName;
+    CosDictPut(d, Atom(name ? second : first), CopyCosObjToDoc(value, CosObjGetDoc(d), true));
+    CosDictRemove(d, Atom(name ? first : second));
+  });
+}
+
 void XAElement::RemoveBlackGeneration(CosObj& old) {
   GetBlackGeneration(old);
-  ChangeExtGState([](CosObj d) {
-    CosDictRemove(d, Atom("BG"));
-    CosDictRemove(d, Atom("BG2"));
-  });
+  RemoveExtGStateKeys("BG", "BG2");
 }
 
 void XAElement::RemoveUndercolorRemoval(CosObj& old) {
   GetUndercolorRemoval(old);
-  ChangeExtGState([](CosObj d) {
-    CosDictRemove(d, Atom("UCR"));
-    CosDictRemove(d, Atom("UCR2"));
-  });
+  RemoveExtGStateKeys("UCR", "UCR2");
 }
 
 void XAElement::RemoveHalftone(CosObj& old) {
   GetHalftone(old);
-  ChangeExtGState([](CosObj d) { CosDictRemove(d, Atom("HT")); });
+  RemoveExtGStateKeys("HT", nullptr);
 }
 
 void XAElement::SetBlackGeneration(CosObj value) {
+  CosObj old;
   if (IsNull(value)) {
-    CosObj old;
     RemoveBlackGeneration(old);
-    return;
+  } else {
+    SetFunctionPair(value, "BG", "BG2");
   }
-  ChangeExtGState([&](CosObj d) {
-    const bool name = CosObjGetType(value) == CosName;
-    CosDictPut(d, Atom(name ? "BG2" : "BG"), CopyCosObjToDoc(value, CosObjGetDoc(d), true));
-    CosDictRemove(d, Atom(name ? "BG" : "BG2"));
-  });
 }
 
 void XAElement::SetUndercolorRemoval(CosObj value) {
+  CosObj old;
   if (IsNull(value)) {
-    CosObj old;
     RemoveUndercolorRemoval(old);
-    return;
+  } else {
+    SetFunctionPair(value, "UCR", "UCR2");
   }
-  ChangeExtGState([&](CosObj d) {
-    const bool name = CosObjGetType(value) == CosName;
-    CosDictPut(d, Atom(name ? "UCR2" : "UCR"), CopyCosObjToDoc(value, CosObjGetDoc(d), true));
-    CosDictRemove(d, Atom(name ? "UCR" : "UCR2"));
-  });
 }
 
 void XAElement::SetHalftone(CosObj value) {
@@ -294,23 +295,21 @@ void XAElement::SetTransfer(CosObj value) {
   });
 }
 
-bool XAElement::HasBlackGenerationFunction() const {
+namespace {
+
+// Whether the value is neither missing nor a name.
+template <class Getter>
+bool HoldsFunction(const XAElement& e, Getter get) {
   CosObj v;
-  GetBlackGeneration(v);
+  (e.*get)(v);
   return IsFunction(v);
 }
 
-bool XAElement::HasUndercolorRemovalFunction() const {
-  CosObj v;
-  GetUndercolorRemoval(v);
-  return IsFunction(v);
-}
+}  // namespace
 
-bool XAElement::HasHalftoneDictionary() const {
-  CosObj v;
-  GetHalftone(v);
-  return IsFunction(v);
-}
+bool XAElement::HasBlackGenerationFunction() const { return HoldsFunction(*this, &XAElement::GetBlackGeneration); }
+bool XAElement::HasUndercolorRemovalFunction() const { return HoldsFunction(*this, &XAElement::GetUndercolorRemoval); }
+bool XAElement::HasHalftoneDictionary() const { return HoldsFunction(*this, &XAElement::GetHalftone); }
 
 bool XAElement::HasTransferFunction() const {
   CosObj v;
@@ -320,33 +319,27 @@ bool XAElement::HasTransferFunction() const {
   return !IsName(v, "Default");
 }
 
+namespace {
+
+// The values of two elements compared by their structure.
+template <class Getter>
+bool SameValue(const XAElement& a, const XAElement& b, Getter get) {
+  CosObj x, y;
+  (a.*get)(x);
+  (b.*get)(y);
+  return CosObjDeepEqual(x, y);
+}
+
+}  // namespace
+
 bool XAElement::SameBlackGeneration(const XAElement& other) const {
-  CosObj a, b;
-  GetBlackGeneration(a);
-  other.GetBlackGeneration(b);
-  return CosObjDeepEqual(a, b);
+  return SameValue(*this, other, &XAElement::GetBlackGeneration);
 }
-
 bool XAElement::SameUndercolorRemoval(const XAElement& other) const {
-  CosObj a, b;
-  GetUndercolorRemoval(a);
-  other.GetUndercolorRemoval(b);
-  return CosObjDeepEqual(a, b);
+  return SameValue(*this, other, &XAElement::GetUndercolorRemoval);
 }
-
-bool XAElement::SameTransfer(const XAElement& other) const {
-  CosObj a, b;
-  GetTransfer(a);
-  other.GetTransfer(b);
-  return CosObjDeepEqual(a, b);
-}
-
-bool XAElement::SameHalftone(const XAElement& other) const {
-  CosObj a, b;
-  GetHalftone(a);
-  other.GetHalftone(b);
-  return CosObjDeepEqual(a, b);
-}
+bool XAElement::SameTransfer(const XAElement& other) const { return SameValue(*this, other, &XAElement::GetTransfer); }
+bool XAElement::SameHalftone(const XAElement& other) const { return SameValue(*this, other, &XAElement::GetHalftone); }
 
 CosObj XAElement::GetHalftoneTransferFunction(const GText& colorant) const {
   const int32_t kind = GetHalftoneKind();

@@ -78,46 +78,35 @@ void XAElement::SetStrokeColor(const XAColor& color, bool keepTint) {
   WriteGState(gs, kGStateStrokeFlags);
 }
 
-bool XAElement::ConvertFillColor(int32_t family, int32_t, bool runTransferPass) {
-  if (!HasFill()) return false;
+bool XAElement::ConvertPaint(bool fill, int32_t family, bool runTransferPass) {
+  if (!HasColor(fill)) return false;
   XAColor color(-1.0);
-  GetFillColor(color);
+  GetColor(color, fill);
   if (!color.DiffersFromFamily(family)) return false;
+  // The transfer functions apply to the colours before they are converted.
   if (runTransferPass && TransferPass() != nullptr) TransferPass()(*this);
-  GetFillColor(color);
+  GetColor(color, fill);
   if (!color.ConvertToFamily(family, nullptr)) return false;
-  SetFillColor(color, false);
+  SetColor(color, fill);
   return true;
 }
 
-bool XAElement::ConvertStrokeColor(int32_t family, int32_t) {
-  if (!HasStroke()) return false;
+bool XAElement::ConvertPaintToSpaceOf(bool fill, const XAColor& reference) {
+  if (!HasColor(fill)) return false;
   XAColor color(-1.0);
-  GetStrokeColor(color);
-  if (!color.DiffersFromFamily(family)) return false;
-  if (TransferPass() != nullptr) TransferPass()(*this);
-  GetStrokeColor(color);
-  if (!color.ConvertToFamily(family, nullptr)) return false;
-  SetStrokeColor(color, false);
-  return true;
-}
-
-bool XAElement::ConvertFillColorToSpaceOf(const XAColor& reference) {
-  if (!HasFill()) return false;
-  XAColor color(-1.0);
-  GetFillColor(color);
+  GetColor(color, fill);
   if (!color.ConvertToSpaceOf(reference)) return false;
-  SetFillColor(color, false);
+  SetColor(color, fill);
   return true;
 }
 
+bool XAElement::ConvertFillColor(int32_t family, int32_t, bool runTransferPass) {
+  return ConvertPaint(true, family, runTransferPass);
+}
+bool XAElement::ConvertStrokeColor(int32_t family, int32_t) { return ConvertPaint(false, family, true); }
+bool XAElement::ConvertFillColorToSpaceOf(const XAColor& reference) { return ConvertPaintToSpaceOf(true, reference); }
 bool XAElement::ConvertStrokeColorToSpaceOf(const XAColor& reference) {
-  if (!HasStroke()) return false;
-  XAColor color(-1.0);
-  GetStrokeColor(color);
-  if (!color.ConvertToSpaceOf(reference)) return false;
-  SetStrokeColor(color, false);
-  return true;
+  return ConvertPaintToSpaceOf(false, reference);
 }
 
 bool XAElement::GetColorIn(XAColor& out, const ASFixedRect& position) {

@@ -29,6 +29,22 @@ void Bytes(CosObj string, GText& out) {
   const char* bytes = CosStringValue(string, &length);
   out.AssignRange(bytes, length, nullptr);
 }
+// The entry when it is an array of n entries.
+bool ArrayOf(CosObj dict, const char* key, ASInt32 n, CosObj& out) {
+  out = CosDictGet(dict, Atom(key));
+  return IsArrayOf(out, n);
+}
+void Numbers(CosObj array, ASInt32 n, double* out) {
+  for (ASInt32 i = 0; i < n; ++i) out[i] = Number(CosArrayGet(array, i));
+}
+void Integers(CosObj array, ASInt32 n, int32_t* out) {
+  for (ASInt32 i = 0; i < n; ++i) out[i] = CosIntegerValue(CosArrayGet(array, i));
+}
+// A boolean entry; false when it is not one.
+bool Flag(CosObj dict, const char* key) {
+  CosObj v = CosDictGet(dict, Atom(key));
+  return IsType(v, CosBoolean) && CosBooleanValue(v);
+}
 bool Contains(const GBytes& text, const char* word) {
   const int32_t n = static_cast<int32_t>(std::strlen(word));
   for (int32_t i = 0; i + n <= text.Length(); ++i) {
@@ -78,86 +94,63 @@ void XAElement::GetOPIInfo(XAOPIInfo& info) {
   CosObj d, e;
   GetOPIDicts(d, e);
   info.present = 0;
+  CosObj v;
   if (IsType(d, CosDict)) {
     info.present = 1;
     GText path;
     GetFileSpecPath(CosDictGet(d, Atom("F")), path);
     info.file13.Assign(path.Data(), path.Length());
     // These three are read as they stand: a missing one is the host's error.
-    CosObj crop = CosDictGet(d, Atom("CropRect"));
-    for (ASInt32 i = 0; i < 4; ++i) info.cropRect13[i] = CosIntegerValue(CosArrayGet(crop, i));
-    CosObj position = CosDictGet(d, Atom("Position"));
-    for (ASInt32 i = 0; i < 8; ++i) info.position13[i] = Number(CosArrayGet(position, i));
-    CosObj size = CosDictGet(d, Atom("Size"));
-    for (ASInt32 i = 0; i < 2; ++i) info.size13[i] = CosIntegerValue(CosArrayGet(size, i));
-    CosObj color = CosDictGet(d, Atom("Color"));
-    if (IsArrayOf(color, 5)) {
-      for (ASInt32 i = 0; i < 4; ++i) info.color13[i] = Number(CosArrayGet(color, i));
-      Bytes(CosArrayGet(color, 4), info.colorName13);
+    Integers(CosDictGet(d, Atom("CropRect")), 4, info.cropRect13);
+    Numbers(CosDictGet(d, Atom("Position")), 8, info.position13);
+    Integers(CosDictGet(d, Atom("Size")), 2, info.size13);
+    if (ArrayOf(d, "Color", 5, v)) {
+      Numbers(v, 4, info.color13);
+      Bytes(CosArrayGet(v, 4), info.colorName13);
     }
-    CosObj colorType = CosDictGet(d, Atom("ColorType"));
+    v = CosDictGet(d, Atom("ColorType"));
     info.colorType13 = 0;
-    if (IsType(colorType, CosName)) {
-      const ASAtom name = CosNameValue(colorType);
+    if (IsType(v, CosName)) {
+      const ASAtom name = CosNameValue(v);
       if (name == Atom("Spot")) info.colorType13 = 1;
       if (name == Atom("Process")) info.colorType13 = 2;
       if (name == Atom("Separation")) info.colorType13 = 3;
     }
-    CosObj comments = CosDictGet(d, Atom("Comments"));
-    if (IsType(comments, CosString)) {
-      Bytes(comments, info.comments13);
+    v = CosDictGet(d, Atom("Comments"));
+    if (IsType(v, CosString)) {
+      Bytes(v, info.comments13);
       if (Contains(info.comments13, "ScitexAPR")) info.scitexAPR = true;
     }
-    CosObj cropFixed = CosDictGet(d, Atom("CropFixed"));
-    if (IsArrayOf(cropFixed, 4)) {
-      for (ASInt32 i = 0; i < 4; ++i) info.cropFixed13[i] = Number(CosArrayGet(cropFixed, i));
-    }
-    CosObj imageType = CosDictGet(d, Atom("ImageType"));
-    if (IsArrayOf(imageType, 2)) {
-      for (ASInt32 i = 0; i < 2; ++i) info.imageType13[i] = CosIntegerValue(CosArrayGet(imageType, i));
-    }
-    CosObj overprint = CosDictGet(d, Atom("Overprint"));
-    info.overprint13 = IsType(overprint, CosBoolean) && CosBooleanValue(overprint);
-    CosObj resolution = CosDictGet(d, Atom("Resolution"));
-    if (IsArrayOf(resolution, 2)) {
-      for (ASInt32 i = 0; i < 2; ++i) info.resolution13[i] = Number(CosArrayGet(resolution, i));
-    }
-    CosObj tint = CosDictGet(d, Atom("Tint"));
-    if (IsType(tint, CosFixed) || IsType(tint, CosInteger)) info.tint13 = Number(tint);
-    CosObj transparency = CosDictGet(d, Atom("Transparency"));
-    if (IsType(transparency, CosBoolean)) info.transparency13 = CosBooleanValue(transparency) ? 1 : 0;
+    if (ArrayOf(d, "CropFixed", 4, v)) Numbers(v, 4, info.cropFixed13);
+    if (ArrayOf(d, "ImageType", 2, v)) Integers(v, 2, info.imageType13);
+    info.overprint13 = Flag(d, "Overprint");
+    if (ArrayOf(d, "Resolution", 2, v)) Numbers(v, 2, info.resolution13);
+    v = CosDictGet(d, Atom("Tint"));
+    if (IsType(v, CosFixed) || IsType(v, CosInteger)) info.tint13 = Number(v);
+    v = CosDictGet(d, Atom("Transparency"));
+    if (IsType(v, CosBoolean)) info.transparency13 = CosBooleanValue(v) ? 1 : 0;
   }
   if (IsType(e, CosDict)) {
     info.present = info.present == 1 ? 3 : 2;
     GText path;
     GetFileSpecPath(CosDictGet(e, Atom("F")), path);
     info.file20.Assign(path.Data(), path.Length());
-    CosObj size = CosDictGet(e, Atom("Size"));
-    if (IsArrayOf(size, 2)) {
-      for (ASInt32 i = 0; i < 2; ++i) info.size20[i] = Number(CosArrayGet(size, i));
-    }
-    CosObj crop = CosDictGet(e, Atom("CropRect"));
-    if (IsArrayOf(crop, 4)) {
-      for (ASInt32 i = 0; i < 4; ++i) info.cropRect20[i] = Number(CosArrayGet(crop, i));
-    }
-    CosObj dims = CosDictGet(e, Atom("IncludeImageDimensions"));
-    if (IsArrayOf(dims, 2)) {
-      for (ASInt32 i = 0; i < 2; ++i) info.includeImageDimensions20[i] = CosIntegerValue(CosArrayGet(dims, i));
-    }
-    CosObj quality = CosDictGet(e, Atom("IncludeImageQuality"));
-    if (IsType(quality, CosInteger)) info.includeImageQuality20 = CosIntegerValue(quality);
-    CosObj inks = CosDictGet(e, Atom("Inks"));
+    if (ArrayOf(e, "Size", 2, v)) Numbers(v, 2, info.size20);
+    if (ArrayOf(e, "CropRect", 4, v)) Numbers(v, 4, info.cropRect20);
+    if (ArrayOf(e, "IncludeImageDimensions", 2, v)) Integers(v, 2, info.includeImageDimensions20);
+    v = CosDictGet(e, Atom("IncludeImageQuality"));
+    if (IsType(v, CosInteger)) info.includeImageQuality20 = CosIntegerValue(v);
+    v = CosDictGet(e, Atom("Inks"));
     info.inks20 = 0;
-    if (IsType(inks, CosName)) {
-      if (CosNameValue(inks) == Atom("full_color")) info.inks20 = 1;
-      if (CosNameValue(inks) == Atom("registration")) info.inks20 = 2;
-    } else if (IsType(inks, CosArray)) {
+    if (IsType(v, CosName)) {
+      if (CosNameValue(v) == Atom("full_color")) info.inks20 = 1;
+      if (CosNameValue(v) == Atom("registration")) info.inks20 = 2;
+    } else if (IsType(v, CosArray)) {
       info.inks20 = 3;
     }
-    CosObj mainImage = CosDictGet(e, Atom("MainImage"));
-    if (IsType(mainImage, CosString)) Bytes(mainImage, info.mainImage20);
-    CosObj overprint = CosDictGet(e, Atom("Overprint"));
-    info.overprint20 = IsType(overprint, CosBoolean) && CosBooleanValue(overprint);
+    v = CosDictGet(e, Atom("MainImage"));
+    if (IsType(v, CosString)) Bytes(v, info.mainImage20);
+    info.overprint20 = Flag(e, "Overprint");
   }
 }
 
