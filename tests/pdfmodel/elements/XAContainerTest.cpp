@@ -376,3 +376,44 @@ TEST_F(ContainerTest, InsertedHostContentIsMarkedGatheredAndClipped) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OwnerNode : XANode {
+  explicit OwnerNode(uint32_t kind) : fKind(kind) {}
+  XANode* Clone() const override { return nullptr; }
+  uint32_t GetKind() const override { return fKind; }
+  bool IsKindOf(uint32_t kind) const override { return kind == fKind || XANode::IsKindOf(kind); }
+  uint32_t fKind;
+};
+
+TEST_F(ContainerTest, FormContentIsKnownThroughTheMapsOwner) {
+  OpenThree();
+  OwnerNode form(kFormKind), pageNode(kPageKind);
+  TestContent c(content);
+  c.Build();
+  XAElement* e = c.Children().At(0);
+  EXPECT_TRUE(e->IsInFormContent());  // the chain ends without an owner
+  c.SetOwner(&pageNode);
+  EXPECT_FALSE(e->IsInFormContent());
+  c.SetOwner(&form);
+  EXPECT_TRUE(e->IsInFormContent());
+  // An element of a clip answers through the map's owner, and the map keeps
+  // each of its holders.
+  XAElement loose(Element(1));
+  c.SetOwner(&pageNode);
+  PDEClip host = PDEClipCreate();
+  XAClip* clip = new XAClip(host, c.GetElementMap(), 0);
+  PDERelease(host);
+  loose.SetParent(clip);
+  EXPECT_FALSE(loose.IsInFormContent());
+  c.GetElementMap()->RegisterElement(&loose, clip);
+  EXPECT_EQ(loose.GetMapParents()->Count(), 1);
+  c.GetElementMap()->AddElementRef(&loose, &c);
+  EXPECT_EQ(loose.GetMapParents()->Count(), 2);
+  c.GetElementMap()->AddClipRef(clip);
+  loose.SetParent(nullptr);
+  c.GetElementMap()->ReleaseClip(clip);
+}
+
+}  // namespace
