@@ -126,9 +126,12 @@ XAElement::~XAElement() {
 
 // ---- Identity ----------------------------------------------------------------
 
-int32_t XAElement::GetIndex() const { return fParent->IndexOf(this); }
+// Without a parent the node's answers: no place, no parents.
+int32_t XAElement::GetIndex() const { return fParent != nullptr ? fParent->IndexOf(this) : -1; }
 
-GPtrArray* XAElement::GetMapParents() const { return fParent->GetElementMap()->GetElementParents(this); }
+GPtrArray* XAElement::GetMapParents() const {
+  return fParent != nullptr ? fParent->GetElementMap()->GetElementParents(this) : nullptr;
+}
 
 bool XAElement::SetClip(XAClip* clip) {
   if (clip == fClip) return false;
@@ -271,7 +274,7 @@ PDEElement XAElement::ReplaceHostElement(PDEElement newHost) {
   const bool hidden = IsHidden(), invisible = !IsVisible();
   if (invisible) SetVisible(true);
   if (hidden) SetHidden(false);
-  if (fPageNumber != -1) {
+  if (fPageNumber != -1 && fParent != nullptr) {
     const int32_t i = fParent->IndexOf(this);
     fParent->HostRemoveElement(i);
     fParent->HostInsertElement(i - 1, newHost);

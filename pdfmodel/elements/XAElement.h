@@ -82,7 +82,7 @@ class XAElement : public XANode {
   int32_t GetPageNumber() const override { return fPageNumber; }
   XAContainer* GetParent() const override { return fParent; }
   XAClip* GetClip() const override { return fClip; }
-  // The place in the parent's child list; needs a parent.
+  // The place in the parent's child list; -1 without a parent.
   int32_t GetIndex() const override;
   bool SameAs(const XANode& other) const override;
   // The host element's box, taken with the real matrix while parked.
@@ -101,7 +101,8 @@ class XAElement : public XANode {
   virtual void SetHidden(bool hidden);
   virtual bool IsHidden() const { return (fFlags & kFlagHidden) != 0; }
   virtual void SetParent(XAContainer* parent) { fParent = parent; }
-  // The parents the parent's map keeps for this element; needs a parent.
+  // The parents the parent's map keeps for this element; null without a
+  // parent.
   virtual GPtrArray* GetMapParents() const;
   // Counts the element in the new clip's map and releases it from the old
   // one's; false when the clip is already set, else the old map's verdict.

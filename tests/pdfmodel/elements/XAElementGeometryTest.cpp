@@ -149,6 +149,9 @@ TEST_F(ElementGeometryTest, ContainerSpaceUndoesTheContainerMatrix) {
   EXPECT_NEAR(box[0], 55, 0.01);
   EXPECT_NEAR(box[2], 105, 0.01);
   EXPECT_EQ(e.GetIndex(), -1);  // the container does not list it
+  XAElement orphan(Element(1));
+  EXPECT_EQ(orphan.GetIndex(), -1);
+  EXPECT_EQ(orphan.GetMapParents(), nullptr);
 }
 
 TEST_F(ElementGeometryTest, PatternFillFollowsTheMatrix) {
