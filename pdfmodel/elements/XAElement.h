@@ -20,6 +20,7 @@
 #include "platform/hostapi/AcroView.h"
 
 class XAColor;
+struct XAColorSpaceParams;
 
 // The matrix that parks a hidden element: a tenth of its size, mirrored,
 // next to (-1000, -1000), outside any page.
@@ -131,12 +132,13 @@ class XAElement : public XANode {
   virtual bool HasFill() const { return false; }
   virtual void GetFillColor(XAColor& out) const;
   virtual void SetFillColor(const XAColor& color, bool keepTint);
-  virtual bool ConvertFillColor(int32_t family, int32_t options, bool runTransferPass);
+  // The family is a colour index; the options go to the colour conversion.
+  virtual bool ConvertFillColor(int32_t family, const XAColorSpaceParams* options, bool runTransferPass);
   virtual bool ConvertFillColorToSpaceOf(const XAColor& reference);
   virtual bool HasStroke() const { return false; }
   virtual void GetStrokeColor(XAColor& out) const;
   virtual void SetStrokeColor(const XAColor& color, bool keepTint);
-  virtual bool ConvertStrokeColor(int32_t family, int32_t options);
+  virtual bool ConvertStrokeColor(int32_t family, const XAColorSpaceParams* options);
   virtual bool ConvertStrokeColorToSpaceOf(const XAColor& reference);
   bool GetColorIn(XAColor& out, const ASFixedRect& position);
   virtual bool GetColorIn(XAColor& out, int32_t& flag, const ASFixedRect& position);
@@ -237,7 +239,7 @@ class XAElement : public XANode {
   bool HasColor(bool fill) const { return fill ? HasFill() : HasStroke(); }
   void GetColor(XAColor& out, bool fill) const;
   void SetColor(const XAColor& color, bool fill);
-  bool ConvertColor(int32_t family, bool fill, int32_t options);
+  bool ConvertColor(int32_t family, bool fill, const XAColorSpaceParams* options);
   bool ConvertColorToSpaceOf(const XAColor& reference, bool fill);
 
   double GetLineWidth() const;
@@ -286,7 +288,7 @@ class XAElement : public XANode {
   void RemoveExtGStateKeys(const char* first, const char* second);
   // The conversions of the fill (or stroke) colour, through the virtual
   // colour operations.
-  bool ConvertPaint(bool fill, int32_t family, bool runTransferPass);
+  bool ConvertPaint(bool fill, int32_t family, const XAColorSpaceParams* options, bool runTransferPass);
   bool ConvertPaintToSpaceOf(bool fill, const XAColor& reference);
 
   PDEElement fHost;

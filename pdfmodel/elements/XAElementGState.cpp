@@ -78,7 +78,7 @@ void XAElement::SetStrokeColor(const XAColor& color, bool keepTint) {
   WriteGState(gs, kGStateStrokeFlags);
 }
 
-bool XAElement::ConvertPaint(bool fill, int32_t family, bool runTransferPass) {
+bool XAElement::ConvertPaint(bool fill, int32_t family, const XAColorSpaceParams* options, bool runTransferPass) {
   if (!HasColor(fill)) return false;
   XAColor color(-1.0);
   GetColor(color, fill);
@@ -86,7 +86,7 @@ bool XAElement::ConvertPaint(bool fill, int32_t family, bool runTransferPass) {
   // The transfer functions apply to the colours before they are converted.
   if (runTransferPass && TransferPass() != nullptr) TransferPass()(*this);
   GetColor(color, fill);
-  if (!color.ConvertToFamily(family, nullptr)) return false;
+  if (!color.ConvertToFamily(family, options)) return false;
   SetColor(color, fill);
   return true;
 }
@@ -100,10 +100,12 @@ bool XAElement::ConvertPaintToSpaceOf(bool fill, const XAColor& reference) {
   return true;
 }
 
-bool XAElement::ConvertFillColor(int32_t family, int32_t, bool runTransferPass) {
-  return ConvertPaint(true, family, runTransferPass);
+bool XAElement::ConvertFillColor(int32_t family, const XAColorSpaceParams* options, bool runTransferPass) {
+  return ConvertPaint(true, family, options, runTransferPass);
 }
-bool XAElement::ConvertStrokeColor(int32_t family, int32_t) { return ConvertPaint(false, family, true); }
+bool XAElement::ConvertStrokeColor(int32_t family, const XAColorSpaceParams* options) {
+  return ConvertPaint(false, family, options, true);
+}
 bool XAElement::ConvertFillColorToSpaceOf(const XAColor& reference) { return ConvertPaintToSpaceOf(true, reference); }
 bool XAElement::ConvertStrokeColorToSpaceOf(const XAColor& reference) {
   return ConvertPaintToSpaceOf(false, reference);
@@ -132,7 +134,7 @@ void XAElement::SetColor(const XAColor& color, bool fill) {
   }
 }
 
-bool XAElement::ConvertColor(int32_t family, bool fill, int32_t options) {
+bool XAElement::ConvertColor(int32_t family, bool fill, const XAColorSpaceParams* options) {
   return fill ? ConvertFillColor(family, options, true) : ConvertStrokeColor(family, options);
 }
 

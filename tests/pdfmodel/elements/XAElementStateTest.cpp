@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "color/XAColorConversion.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
 
@@ -103,8 +104,8 @@ TEST_F(ElementStateTest, RemovalMarkerCanBeHidden) {
 TEST_F(ElementStateTest, ColourConversionNeedsPaint) {
   XAElement plain(Element(0));
   EXPECT_FALSE(plain.HasFill());
-  EXPECT_FALSE(plain.ConvertStrokeColor(kColorIndexDeviceCMYK, 0));
-  EXPECT_FALSE(plain.ConvertFillColor(kColorIndexDeviceCMYK, 0, true));
+  EXPECT_FALSE(plain.ConvertStrokeColor(kColorIndexDeviceCMYK, nullptr));
+  EXPECT_FALSE(plain.ConvertFillColor(kColorIndexDeviceCMYK, nullptr, true));
   XASubPath stroked(static_cast<PDEPath>(Element(0)), 0);
   EXPECT_TRUE(stroked.HasStroke());
   EXPECT_TRUE(stroked.HasColor(false));
@@ -113,7 +114,52 @@ TEST_F(ElementStateTest, ColourConversionNeedsPaint) {
   stroked.GetColor(stroke, false);
   EXPECT_EQ(stroke.GetFamily(), kColorFamilyDeviceGray);
   // Already in the family: nothing to convert.
-  EXPECT_FALSE(stroked.ConvertColor(kColorIndexDeviceGray, false, 0));
+  EXPECT_FALSE(stroked.ConvertColor(kColorIndexDeviceGray, false, nullptr));
+}
+
+// A conversion that answers gray 0.3 for any colour, and a transfer pass that
+// counts its visits and what the fill was when it ran.
+int32_t ToGray(const XAColorSpec&, const char*, const char*, int32_t, XAColorSpec& target) {
+  target.value[0] = DoubleToFixed(0.3);
+  return 0;
+}
+int gTransferRuns = 0;
+int32_t gFamilyAtTransfer = 0;
+void CountTransfer(XAElement& e) {
+  ++gTransferRuns;
+  XAColor fill(-1.0);
+  e.GetFillColor(fill);
+  gFamilyAtTransfer = fill.GetFamily();
+}
+
+TEST_F(ElementStateTest, FillConversionRunsTheTransferPassFirst) {
+  const XAColorValueConverter installed = GetColorValueConverter();
+  SetColorValueConverter(&ToGray);
+  SetTransferPassProc(&CountTransfer);
+  gTransferRuns = 0;
+  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
+  // A stroked path: the stroke converts, always after the transfer pass.
+  path.SetStrokeColor(XAColor(1.0, 0.0, 0.0), false);
+  EXPECT_TRUE(path.ConvertStrokeColor(kColorIndexDeviceGray, nullptr));
+  EXPECT_EQ(gTransferRuns, 1);
+  XAColor stroke(-1.0);
+  path.GetStrokeColor(stroke);
+  EXPECT_EQ(stroke.GetFamily(), kColorFamilyDeviceGray);
+  EXPECT_NEAR(stroke.GetGray(), 0.3, 0.001);
+  EXPECT_FALSE(path.ConvertStrokeColor(kColorIndexDeviceGray, nullptr));  // nothing left to convert
+  EXPECT_EQ(gTransferRuns, 1);
+  // A filled element: the pass only when asked for.
+  XASubPath filled(static_cast<PDEPath>(Element(0)), 0);
+  PDEPathSetPaintOp(static_cast<PDEPath>(Element(0)), 2);
+  filled.SetFillColor(XAColor(1.0, 0.0, 0.0), false);
+  EXPECT_TRUE(filled.ConvertFillColor(kColorIndexDeviceGray, nullptr, false));
+  EXPECT_EQ(gTransferRuns, 1);
+  filled.SetFillColor(XAColor(1.0, 0.0, 0.0), false);
+  EXPECT_TRUE(filled.ConvertColor(kColorIndexDeviceGray, true, nullptr));
+  EXPECT_EQ(gTransferRuns, 2);
+  EXPECT_EQ(gFamilyAtTransfer, kColorFamilyDeviceRGB);  // before the conversion
+  SetTransferPassProc(nullptr);
+  SetColorValueConverter(installed);
 }
 
 TEST_F(ElementStateTest, HostDefaultsWhenTheHostHasNoStateForTheElement) {
