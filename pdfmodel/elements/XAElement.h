@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
 #include "pdfmodel/cos/XAOPIInfo.h"
@@ -55,6 +56,12 @@ struct XAHalftoneInfo {
   int32_t xSquare = 0, ySquare = 0;
   int32_t width2 = 0, height2 = 0;
 };
+
+// The page on which elements are drawn alone to see whether they paint
+// anything: the current document session's overlay page (null without a
+// session). The sessions register it.
+using XAOverlayPageProc = PDPage (*)();
+void SetOverlayPageProc(XAOverlayPageProc proc);
 
 // The transfer pass that a fill conversion runs first: the document fixes
 // register it (it applies the element's transfer functions to its colours).
@@ -235,6 +242,12 @@ class XAElement : public XANode {
   // swapped, and for an element on a page the parent's host list follows.
   PDEElement ReplaceHostElement(PDEElement newHost);
   PDEElement GetHostElement() const { return fHost; }
+  // Whether a black copy of the element paints any pixel within its box.
+  bool HasVisiblePixels() const;
+  // Whether the host element paints any pixel in the rectangle, or at the
+  // point, drawn alone on the overlay page; false without an overlay page.
+  static bool RenderTestRect(const ASFixedRect& rect, PDEElement element);
+  static bool PixelHitTest(const ASFixedPoint& point, PDEElement element);
 
   bool HasColor(bool fill) const { return fill ? HasFill() : HasStroke(); }
   void GetColor(XAColor& out, bool fill) const;

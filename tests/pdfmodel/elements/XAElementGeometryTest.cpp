@@ -279,3 +279,51 @@ TEST_F(ElementGeometryTest, KindsAndAcceptOfTheElementClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The overlay page of the render tests: a scratch page of the test.
+PDPage gOverlay = nullptr;
+
+class ElementRenderTest : public ElementGeometryTest {
+ protected:
+  void SetUp() override {
+    ElementGeometryTest::SetUp();
+    gOverlay = CreateScratchPage(ASFixedRect{-1000 << 16, 1000 << 16, 1000 << 16, -1000 << 16});
+    SetOverlayPageProc([] { return gOverlay; });
+  }
+  void TearDown() override {
+    SetOverlayPageProc(nullptr);
+    ReleaseScratchPage(gOverlay);
+    gOverlay = nullptr;
+    ElementGeometryTest::TearDown();
+  }
+  static ASFixedPoint Point(double x, double y) { return ASFixedPoint{DoubleToFixed(x), DoubleToFixed(y)}; }
+};
+
+TEST_F(ElementRenderTest, ElementsAreDrawnAloneToSeeWhatTheyPaint) {
+  OpenPage("", "0 g 50 50 50 50 re f 1 g 120 50 50 50 re f 0 G 10 10 m 40 10 l S");
+  ASSERT_EQ(PDEContentGetNumElems(content), 3);
+  XASubPath black(static_cast<PDEPath>(Element(0)), 0), white(static_cast<PDEPath>(Element(1)), 0),
+      line(static_cast<PDEPath>(Element(2)), 0);
+  EXPECT_TRUE(black.HasVisiblePixels());
+  EXPECT_TRUE(white.HasVisiblePixels());  // drawn in black, whatever its colour
+  EXPECT_TRUE(line.HasVisiblePixels());
+  EXPECT_TRUE(XAElement::PixelHitTest(Point(75, 75), Element(0)));
+  EXPECT_FALSE(XAElement::PixelHitTest(Point(110, 75), Element(0)));
+  EXPECT_TRUE(XAElement::RenderTestRect(Rect(90, 90, 110, 110), Element(0)));
+  EXPECT_FALSE(XAElement::RenderTestRect(Rect(0, 0, 40, 40), Element(0)));
+  // The overlay holds nothing afterwards, and the page keeps its elements.
+  PDEContent overlay = PDPageAcquirePDEContent(gOverlay, gHostBinding.extension);
+  EXPECT_EQ(PDEContentGetNumElems(overlay), 0);
+  PDPageReleasePDEContent(gOverlay, gHostBinding.extension);
+  EXPECT_EQ(PDEContentGetNumElems(content), 3);
+  // A path that paints nothing.
+  PDEPathSetPaintOp(static_cast<PDEPath>(Element(2)), 0);
+  EXPECT_FALSE(line.HasVisiblePixels());
+  // Without a session there is no overlay to draw on.
+  SetOverlayPageProc(nullptr);
+  EXPECT_FALSE(black.HasVisiblePixels());
+}
+
+}  // namespace
