@@ -1,12 +1,15 @@
 // Path elements over paths of real pages: the states a path hands to its
 // sub-paths, the walks, the copy of the selected sub-paths, sub-paths as
 // parts of a container's child, the pattern step and the colour at a point.
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "color/XAColor.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XAPath.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "platform/win/WinGdi.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
 
 namespace {
@@ -255,6 +258,41 @@ TEST_F(PathElementTest, ColourAtAPointIsTheStrokesOnTheStroke) {
   both.SetMapped(true);
   EXPECT_FALSE(both.GetSubPath(0)->GetColorIn(color, Rect(100, 100, 100, 100)));
   EXPECT_TRUE(both.GetColorIn(color, Rect(100, 100, 100, 100)));
+}
+
+TEST_F(PathElementTest, CrossedFrameIsTheOutlineWhereThePathReallyIs) {
+  OpenPage("", "0 0 50 50 re f");
+  PDEElementSetMatrix(Element(0), ASFixedMatrix{fixedOne, 0, 0, fixedOne, 100 * fixedOne, 0});
+  AVDoc av = AVDocOpenFromPDDoc(pageDoc, "frame");
+  ASSERT_NE(av, nullptr);
+  AVPageView view = AVDocGetPageView(av);
+  AVPlatformPort* port = AVPageViewAcquireMachinePort(view);
+  HDC dc = port->deviceContext;
+  AVPageViewReleaseMachinePort(view, port);
+  auto drawnAt = [&](double x, double y) {
+    const ASFixedPoint p{DoubleToFixed(x), DoubleToFixed(y)};
+    ASInt32 dx = 0, dy = 0;
+    PageViewPointToDevice(view, &p, &dx, &dy);
+    for (const WinGdiRecord& r : WinGdiDrawing(dc))
+      for (const POINT& q : r.points)
+        if (q.x == dx && std::abs(q.y - dy) <= 1) return true;  // the feedback rounds y its own way
+    return false;
+  };
+  XAPath path(HostPath(0));
+  const FeedbackColor pen{0, 0, 1};
+  path.SetHidden(true);  // parked, yet drawn where it is
+  WinGdiClearDrawing(dc);
+  path.DrawCrossedFrame(view, pen, 0);
+  EXPECT_TRUE(drawnAt(150, 50));
+  EXPECT_FALSE(drawnAt(50, 50));
+  EXPECT_EQ(Matrix(Element(0)).h, kParkingMatrix.h);
+  path.SetHidden(false);
+  path.SetVisible(false);  // invisible paths draw nothing
+  WinGdiClearDrawing(dc);
+  path.DrawCrossedFrame(view, pen, 0);
+  EXPECT_TRUE(WinGdiDrawing(dc).empty());
+  path.SetVisible(true);
+  AVDocClose(av, true);
 }
 
 }  // namespace
