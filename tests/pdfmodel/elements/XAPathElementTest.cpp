@@ -260,6 +260,24 @@ TEST_F(PathElementTest, ColourAtAPointIsTheStrokesOnTheStroke) {
   EXPECT_TRUE(both.GetColorIn(color, Rect(100, 100, 100, 100)));
 }
 
+TEST_F(PathElementTest, OnlyTheSubPathsHoldTheClip) {
+  OpenPage("", "q 0 0 50 50 re W n 0 0 10 10 re 20 0 10 10 re f Q");
+  ASSERT_EQ(PDEContentGetNumElems(content), 1);
+  PDEClip host = PDEElementGetClip(Element(0));
+  ASSERT_NE(host, nullptr);
+  TestContent page(content);
+  XAElementMap* map = page.GetElementMap();
+  auto* clip = new XAClip(host, map, 0);
+  XAPath path(HostPath(0));
+  EXPECT_FALSE(path.SetClip(clip));
+  EXPECT_EQ(path.GetClip(), clip);
+  EXPECT_EQ(path.GetSubPath(1)->GetClip(), clip);
+  EXPECT_EQ(map->GetClipRefCount(clip), 2);  // the two sub-paths, not the path
+  EXPECT_TRUE(path.SetClip(nullptr));  // the last sub-path's release deletes it
+  EXPECT_EQ(map->FindClip(host), nullptr);
+  EXPECT_EQ(path.GetClip(), nullptr);
+}
+
 TEST_F(PathElementTest, CrossedFrameIsTheOutlineWhereThePathReallyIs) {
   OpenPage("", "0 0 50 50 re f");
   PDEElementSetMatrix(Element(0), ASFixedMatrix{fixedOne, 0, 0, fixedOne, 100 * fixedOne, 0});
