@@ -260,6 +260,19 @@ TEST_F(PathElementTest, ColourAtAPointIsTheStrokesOnTheStroke) {
   EXPECT_TRUE(both.GetColorIn(color, Rect(100, 100, 100, 100)));
 }
 
+TEST_F(PathElementTest, ColourAtAPointOfAShadingPatternIsTheShadings) {
+  OpenPage("/Pattern << /P0 5 0 R >>", "/Pattern cs /P0 scn 0 0 100 100 re f",
+           {"<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
+            "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>"});
+  XAPath path(HostPath(0));
+  XAColor color(0.5);
+  int32_t overprint = -1;
+  ASSERT_TRUE(path.GetSubPath(0)->GetColorIn(color, overprint, Rect(25, 50, 25, 50)));
+  ASSERT_EQ(color.GetFamily(), kColorFamilyDeviceRGB);
+  EXPECT_NEAR(color.GetComponent(0), 0.75, 0.01);
+  EXPECT_NEAR(color.GetComponent(2), 0.25, 0.01);
+}
+
 TEST_F(PathElementTest, OnlyTheSubPathsHoldTheClip) {
   OpenPage("", "q 0 0 50 50 re W n 0 0 10 10 re 20 0 10 10 re f Q");
   ASSERT_EQ(PDEContentGetNumElems(content), 1);
