@@ -39,11 +39,9 @@ const GStringTableEntry kEditNames[] = {
     {101092, "Paste"},
 };
 
-// A selected object of a kind the selection holds: the selected path-node
-// editors (0x1000), the selected sub-paths (0x800) and text runs (0x4000),
-// the graphic objects (0x4000000) and the further kind 0x80.
-constexpr uint32_t kEditorKind = 0x1000, kPathKind = 0x800, kRunKind = 0x4000, kObjectKind = 0x4000000,
-                   kFurtherKind = 0x80;
+// Besides the model's node kinds the selection is asked for the further
+// kind 0x80.
+constexpr uint32_t kFurtherKind = 0x80;
 constexpr int32_t kTrimBoxMarginsKey = 28;
 
 // No batch runs and the current record is an ordinary document.
@@ -60,12 +58,12 @@ XADocSession* ActiveSession() {
 XASelection* AllOf(uint32_t kind) { return XASelection::HasKind(kind); }
 
 XAPathNodeEditor* EditorOf(XAElement* element) {
-  return element && element->IsKindOf(kEditorKind) ? static_cast<XASubPath*>(element)->GetNodeEditor() : nullptr;
+  return element && element->IsKindOf(kNodeEditKind) ? static_cast<XASubPath*>(element)->GetNodeEditor() : nullptr;
 }
 
 // Exactly one selected node-editing path, whose editor has one anchor selected.
 XAPathNodeEditor* SingleAnchorEditor() {
-  XASelection* selection = AllOf(kEditorKind);
+  XASelection* selection = AllOf(kNodeEditKind);
   if (!selection || selection->Count() != 1) return nullptr;
   XAPathNodeEditor* editor = EditorOf(selection->Item(0));
   return editor && editor->GetSelectedNodeCount() == 1 ? editor : nullptr;
@@ -202,7 +200,7 @@ bool CanSplitText() {
   XASelection* selection = Ordinary() ? XASelection::GetCurrent() : nullptr;
   if (!selection) return false;
   for (int32_t i = 0; i < selection->Count(); ++i)
-    if (selection->Item(i)->IsKindOf(kRunKind)) return true;
+    if (selection->Item(i)->IsKindOf(kTextRunKind)) return true;
   return false;
 }
 }  // namespace
@@ -235,7 +233,7 @@ void SetTrimBoxFromSelection() {
   bool any = false;
   for (int32_t i = 0; i < selection->Count(); ++i) {
     ASFixedRect r;
-    selection->Item(i)->GetFixedBBox(r);
+    selection->Item(i)->GetBBox(r);
     if (r.left == r.right || r.top == r.bottom) continue;
     if (!any) {
       box = r;
@@ -311,14 +309,14 @@ namespace {
 // a single sub-path its own data.
 bool OpenCloseEnabled(int which) {
   if (!Ordinary()) return false;
-  if (XASelection* editors = AllOf(kEditorKind)) {
+  if (XASelection* editors = AllOf(kNodeEditKind)) {
     if (editors->Count() != 1) return false;
     XAPathNodeEditor* editor = EditorOf(editors->Item(0));
     bool canOpen = false, canClose = false, several = false;
     if (editor) editor->GetSubpathStates(canOpen, canClose, several);
     return which == 0 ? canOpen : canClose;
   }
-  XASelection* paths = AllOf(kPathKind);
+  XASelection* paths = AllOf(kSubPathKind);
   if (!paths || paths->Count() != 1) return false;
   const XASubPath* path = static_cast<const XASubPath*>(paths->Item(0));
   return which == 0 ? path->IsClosed() : path->IsOpen();
@@ -349,13 +347,13 @@ void MenuReversePath(void*) {
 ASBool MenuReversePathEnabled(void*) {
   return Enabled([]() -> bool {
     if (!Ordinary()) return false;
-    if (XASelection* editors = AllOf(kEditorKind)) {
+    if (XASelection* editors = AllOf(kNodeEditKind)) {
       ASInt32 selectedNodes = 0;
       for (int32_t i = 0; i < editors->Count(); ++i)
         if (XAPathNodeEditor* editor = EditorOf(editors->Item(i))) selectedNodes += editor->GetSelectedNodeCount();
       return selectedNodes == 0;
     }
-    return AllOf(kPathKind) != nullptr;
+    return AllOf(kSubPathKind) != nullptr;
   });
 }
 
@@ -364,7 +362,7 @@ void MenuMakeCompoundPath(void*) {
 }
 ASBool MenuMakeCompoundPathEnabled(void*) {
   return Enabled([] {
-    XASelection* paths = Ordinary() ? AllOf(kPathKind) : nullptr;
+    XASelection* paths = Ordinary() ? AllOf(kSubPathKind) : nullptr;
     return paths && paths->Count() > 1;
   });
 }
@@ -372,7 +370,7 @@ void MenuReleaseCompoundPath(void*) {
   Execute([] { RunEdit(new XAVSplitInSubpaths, 0); });
 }
 ASBool MenuReleaseCompoundPathEnabled(void*) {
-  return Enabled([] { return Ordinary() && AllOf(kPathKind) != nullptr; });
+  return Enabled([] { return Ordinary() && AllOf(kSubPathKind) != nullptr; });
 }
 
 void MenuMakeMask(void*) {
@@ -380,17 +378,17 @@ void MenuMakeMask(void*) {
 }
 ASBool MenuMakeMaskEnabled(void*) {
   return Enabled([] {
-    XASelection* objects = Ordinary() ? AllOf(kObjectKind) : nullptr;
+    XASelection* objects = Ordinary() ? AllOf(kGraphicObjectKind) : nullptr;
     if (!objects) return false;
     const XAElement* last = objects->Item(objects->Count() - 1);
-    return last->IsKindOf(kPathKind) || last->IsKindOf(kRunKind);
+    return last->IsKindOf(kSubPathKind) || last->IsKindOf(kTextRunKind);
   });
 }
 void MenuReleaseMask(void*) {
   Execute([] { RunEdit(new XAVReleaseMask, 0); });
 }
 ASBool MenuReleaseMaskEnabled(void*) {
-  return Enabled([] { return Ordinary() && AllOf(kObjectKind) != nullptr; });
+  return Enabled([] { return Ordinary() && AllOf(kGraphicObjectKind) != nullptr; });
 }
 
 void MenuBringForward(void*) {
@@ -406,5 +404,5 @@ void MenuSendToBack(void*) {
   Execute([] { Layer(XAVChangeLayering::kToBack); });
 }
 ASBool MenuArrangeEnabled(void*) {
-  return Enabled([] { return Ordinary() && AllOf(kObjectKind) != nullptr && AllOf(kFurtherKind) == nullptr; });
+  return Enabled([] { return Ordinary() && AllOf(kGraphicObjectKind) != nullptr && AllOf(kFurtherKind) == nullptr; });
 }

@@ -5,9 +5,11 @@
 #include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
+#include "session/CoreLibrary.h"
 #include "session/XAUndoManager.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
@@ -30,7 +32,38 @@ XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
   AddDeferred();
 }
 
+namespace {
+
+// While the core library runs, the page model draws single elements on the
+// current session's overlay page.
+struct OverlayPageModule : GModule {
+  OverlayPageModule() { CoreLibrary::RegisterModule(this); }
+  void Init() override {
+    SetOverlayPageProc([] { return XADocSession::GetPageOverlay(GetCurrentDocumentRecord()); });
+    SetStarted(true);
+  }
+  void Exit() override {
+    SetOverlayPageProc(nullptr);
+    SetStarted(false);
+  }
+} gOverlayPageModule;
+
+// Large enough for any element of a page: 16,000 points around the origin.
+constexpr ASFixed kOverlayExtent = 16000 << 16;
+
+}  // namespace
+
+PDPage XADocSession::GetPageOverlay(XADocumentRecord* record) {
+  auto* session = dynamic_cast<XADocSession*>(record);
+  if (session == nullptr) return nullptr;
+  if (session->fOverlay == nullptr) {
+    session->fOverlay = CreateScratchPage(ASFixedRect{-kOverlayExtent, kOverlayExtent, kOverlayExtent, -kOverlayExtent});
+  }
+  return session->fOverlay;
+}
+
 XADocSession::~XADocSession() {
+  if (fOverlay != nullptr) ReleaseScratchPage(fOverlay);
   ReleaseOwnedElements();
   ForgetClipboardSession(this);
   fDestroying = true;

@@ -145,6 +145,11 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // pasted objects) and of the page content they belong to.
   void ReleaseOwnedElements();
 
+  // The page on which single elements of the record's session are drawn
+  // alone (made on first use, in the scratch document); null when the record
+  // is not a session.
+  static PDPage GetPageOverlay(XADocumentRecord* record);
+
  private:
   // The page the document's view shows now, made current when it differs.
   void ReadCurrentPage();
@@ -172,6 +177,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fHiddenPage = -1;
   bool fNothingHidden = true;
   bool fDestroying = false;
+  PDPage fOverlay = nullptr;
 };
 
 // The session of a host document (its record when of kind 1), or null.

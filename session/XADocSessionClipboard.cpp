@@ -307,7 +307,7 @@ void XADocSession::Replace() {
   Box target;
   for (int32_t i = 0; i < fSelection.Count(); ++i) {
     ASFixedRect r{};
-    fSelection.Item(i)->GetFixedBBox(r);
+    fSelection.Item(i)->GetBBox(r);
     target.Add(r);
   }
   const Box box = BoundsOf(pasted);

@@ -12,10 +12,6 @@
 #include "session/XADocSession.h"
 
 namespace {
-// Put on a host element it maps the element to a tenth of its size,
-// mirrored, next to (-1000, -1000): outside any page.
-constexpr ASFixedMatrix kParkingMatrix{-0x1999, 0, 0, -0x1999, -0x3E7FFFF, -0x3E7FFFF};
-
 bool IsParked(const ASFixedMatrix& m) {
   return m.a == kParkingMatrix.a && m.b == kParkingMatrix.b && m.c == kParkingMatrix.c &&
          m.d == kParkingMatrix.d && m.h == kParkingMatrix.h && m.v == kParkingMatrix.v;

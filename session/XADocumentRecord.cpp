@@ -2,7 +2,10 @@
 
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
+#include "pdfmodel/cos/GCosObjectPool.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "pdfmodel/elements/XANode.h"
+#include "session/CoreLibrary.h"
 #include "session/XABroadcaster.h"
 
 XADocumentRecord::XADocumentRecord(AVDoc view, int32_t kind) : fKind(kind), fModel(nullptr), fView(view) {
@@ -14,7 +17,29 @@ XADocumentRecord::XADocumentRecord(AVDoc view, int32_t kind) : fKind(kind), fMod
   }
 }
 
+namespace {
+
+// While the core library runs, the page model pools its new Cos objects with
+// those of the current document.
+struct CosObjectPoolModule : GModule {
+  CosObjectPoolModule() { CoreLibrary::RegisterModule(this); }
+  void Init() override {
+    SetCurrentCosObjectPoolProc([]() -> GCosObjectPool* {
+      XADocumentRecord* record = GetCurrentDocumentRecord();
+      return record != nullptr ? record->GetCosObjectPool() : nullptr;
+    });
+    SetStarted(true);
+  }
+  void Exit() override {
+    SetCurrentCosObjectPoolProc(nullptr);
+    SetStarted(false);
+  }
+} gCosObjectPoolModule;
+
+}  // namespace
+
 XADocumentRecord::~XADocumentRecord() {
+  delete fPool;
   if (fOwnsModel) delete fModel;
   fModel = nullptr;
   fLinked.RemoveAll();
@@ -29,6 +54,15 @@ CosDoc XADocumentRecord::GetCosDoc() const {
   if (fCosDoc) return fCosDoc;
   PDDoc doc = GetHostDocument();
   return doc ? PDDocGetCosDoc(doc) : nullptr;
+}
+
+GCosObjectPool* XADocumentRecord::GetCosObjectPool() {
+  if (fPool == nullptr) {
+    CosDoc doc = GetCosDoc();
+    if (doc == nullptr) return nullptr;
+    fPool = new GCosObjectPool(doc, true);
+  }
+  return fPool;
 }
 
 void XADocumentRecord::Unlink(XADocumentRecord* record) {

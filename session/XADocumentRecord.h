@@ -14,6 +14,7 @@
 #include "platform/hostapi/PDModel.h"
 
 class XADocument;
+class GCosObjectPool;
 
 enum XADocumentKind : int32_t { kOrdinaryDocument = 1, kReportDocument = 2, kEditLogDocument = 3 };
 
@@ -35,6 +36,10 @@ class XADocumentRecord {
   // The host document: the view's, else the model's (null without either).
   PDDoc GetHostDocument() const;
   CosDoc GetCosDoc() const;
+  // The pool in which the page model shares equal Cos objects of this
+  // document (objects of other documents are copied in); made on first use,
+  // null without a document.
+  GCosObjectPool* GetCosObjectPool();
 
   // The save flag: 1 when the host saving the document is version 7 or later
   // and its save parameters carry 0x800, else 0; stored before each save.
@@ -88,6 +93,7 @@ class XADocumentRecord {
   bool fOwnsModel = false;
   bool fOwnedByRegistry = false;
   GPtrArray fLinked;
+  GCosObjectPool* fPool = nullptr;
 };
 
 // The record of an edit-log document of the certification workflow. Its

@@ -1,15 +1,18 @@
 // The root operation interface: every check, fix, action, selection and edit
 // command answers its type code and the version of its class, and can be
-// cloned from its prototype.
+// cloned from its prototype. It visits the page object model through the
+// node visitor interface that the nodes call.
 #pragma once
 
 #include <cstdint>
 
+#include "pdfmodel/elements/XANode.h"
+
 class XAEditContext;
 
-class XAVOperation {
+class XAVOperation : public XANodeVisitor {
  public:
-  virtual ~XAVOperation() = default;
+  ~XAVOperation() override = default;
   virtual XAVOperation* Clone() const = 0;
   virtual int32_t GetTypeCode() const = 0;
   // The newest version of the class's stored parameters and records.

@@ -8,6 +8,9 @@
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
 
+// The copyFlags that leave the clip off the copy.
+inline constexpr ASUns32 kCopyWithoutClip = 0;
+
 // copyFlags bit 0x2 asks for the element's clip on the copy. The caller
 // releases the result; null when the copy failed (nothing partial is handed
 // out).

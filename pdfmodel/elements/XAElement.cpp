@@ -1,95 +1,374 @@
 #include "pdfmodel/elements/XAElement.h"
 
+#include <cmath>
+
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
 #include "color/XAColor.h"
+#include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosFeedback.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAClip.h"
+#include "pdfmodel/elements/XAContainer.h"
+#include "pdfmodel/elements/XAElementMap.h"
 
 namespace {
 
-// The highlight pens: the usual one, and the one of nodes with flag 3.
+// The feedback pens: the usual one, and the one of mapped elements.
 constexpr FeedbackColor kHighlightPen{0.0, 0.0, 1.0};
-constexpr FeedbackColor kFlaggedHighlightPen{1.0, 0.0, 0.0};
+constexpr FeedbackColor kMappedHighlightPen{1.0, 0.0, 0.0};
 
-double Real(ASFixed f) { return f / 65536.0; }
-ASFixed Fixed(double d) { return static_cast<ASFixed>(d * 65536.0 + (d < 0 ? -0.5 : 0.5)); }
+constexpr ASFixedMatrix kIdentity{fixedOne, 0, 0, fixedOne, 0, 0};
 
-const ASFixedMatrix kIdentity{0x10000, 0, 0, 0x10000, 0, 0};
+// A pattern colour whose pattern space follows the transform: a copy of the
+// pattern with Matrix := Matrix x T takes its place. False for any other
+// colour.
+bool TransformPattern(XAColor& color, const XAMatrix& t) {
+  if (color.GetFamily() != kColorFamilyPattern) return false;
+  PDEPattern pattern = color.GetSpec().pattern;
+  if (pattern == nullptr) return false;
+  CosObj cos = CosNewNull();
+  PDEPatternGetCosObj(pattern, &cos);
+  const CosType type = CosObjGetType(cos);
+  if (type != CosDict && type != CosStream) return false;
+  CosObj dict = type == CosStream ? CosStreamDict(cos) : cos;
+  double read[6] = {1, 0, 0, 1, 0, 0};
+  const ASAtom matrixKey = ASAtomFromString("Matrix");
+  CosObj matrix = CosDictGet(dict, matrixKey);
+  if (CosObjGetType(matrix) == CosArray) ReadCosMatrix(matrix, read);
+  CosDoc doc = CosObjGetDoc(cos);
+  CosObj copy = CopyCosObjToDoc(cos, doc, true);
+  CosObj copyDict = CosObjGetType(copy) == CosStream ? CosStreamDict(copy) : copy;
+  XAMatrix p = XAMatrix::FromArray(read);
+  p.Concat(t);
+  double moved[6];
+  p.ToArray(moved);
+  ASFixed fixed[6];
+  DoubleMatrixToFixed(moved, fixed);
+  CosObj array = CosNewArray(doc, false, 6);
+  for (ASInt32 i = 0; i < 6; ++i) CosArrayPut(array, i, CosNewFixed(doc, false, fixed[i]));
+  CosDictPut(copyDict, matrixKey, array);
+  PDEPattern created = PDEPatternCreate(copy);
+  XAColorSpec spec = color.GetSpec();
+  spec.pattern = created;
+  XAColor followed(-1.0);
+  followed.InitFrom(spec);
+  PDERelease(created);
+  color.Assign(followed);
+  return true;
+}
 
 }  // namespace
 
-XANode::~XANode() = default;
+XAElement::RealMatrix::RealMatrix(const XAElement& owner, bool keepChanges) : fOwner(owner), fKeepChanges(keepChanges) {
+  if (fOwner.fParked != nullptr) PDEElementSetMatrix(fOwner.fHost, *fOwner.fParked);
+}
 
-XAElement::XAElement(PDEElement host) : fHost(host) {
+XAElement::RealMatrix::~RealMatrix() {
+  if (fOwner.fParked == nullptr) return;
+  try {
+    if (fKeepChanges) PDEElementGetMatrix(fOwner.fHost, fOwner.fParked);
+    PDEElementSetMatrix(fOwner.fHost, kParkingMatrix);
+  } catch (...) {
+    // A destructor must not throw; the host reported its error already.
+  }
+}
+
+XAElement::XAElement(PDEElement host, int32_t pageNumber) : fHost(host), fPageNumber(pageNumber) {
   if (fHost) PDEAcquire(fHost);
 }
 
-XAElement::XAElement(const XAElement& other) : XANode(other), fHost(other.fHost), fSavedMatrix(other.fSavedMatrix) {
+XAElement::XAElement(const XAElement& other) : XAVisitable(), XANode(other), fHost(other.fHost), fPageNumber(other.fPageNumber) {
   if (fHost) PDEAcquire(fHost);
 }
 
 XAElement::~XAElement() {
+  // A parked host element that outlives this node (it stays in its content)
+  // must not be saved off the page.
+  if (fParked != nullptr && fHost != nullptr) {
+    try {
+      PDEElementSetMatrix(fHost, *fParked);
+    } catch (...) {
+    }
+  }
+  delete fParked;
+  fParked = nullptr;
   if (fHost) PDERelease(fHost);
+  fHost = nullptr;
+  try {
+    SetClip(nullptr);
+  } catch (...) {
+  }
 }
 
-bool XAElement::PutRealMatrix() const {
-  const bool suspended = fHost && (fFlags & (kMatrixSuspended | kMatrixDisabled)) != 0;
-  if (suspended) PDEElementSetMatrix(fHost, fSavedMatrix);
-  return suspended;
-}
-void XAElement::PutSuspendedMatrix() const { PDEElementSetMatrix(fHost, kIdentity); }
+// ---- Identity ----------------------------------------------------------------
 
-void XAElement::GetFixedBBox(ASFixedRect& out) const {
-  out = ASFixedRect{};
+// Without a parent the node's answers: no place, no parents.
+int32_t XAElement::GetIndex() const { return fParent != nullptr ? fParent->IndexOf(this) : -1; }
+
+GPtrArray* XAElement::GetMapParents() const {
+  return fParent != nullptr ? fParent->GetElementMap()->GetElementParents(this) : nullptr;
+}
+
+bool XAElement::SetClip(XAClip* clip) {
+  if (clip == fClip) return false;
+  bool released = false;
+  if (fClip != nullptr) {
+    if (XAElementMap* map = fClip->GetElementMap()) released = map->ReleaseClip(fClip);
+  }
+  fClip = clip;
+  if (fClip != nullptr) {
+    if (XAElementMap* map = fClip->GetElementMap()) map->AddClipRef(fClip);
+  }
+  return released;
+}
+
+bool XAElement::SameAs(const XANode& other) const {
+  return fHost == static_cast<const XAElement&>(other).fHost;
+}
+
+// ---- Boxes and drawing ------------------------------------------------------
+
+void XAElement::GetBBox(ASFixedRect& out) const {
   if (!fHost) return;
-  WithRealMatrix([&] { PDEElementGetBBox(fHost, &out); });
+  RealMatrix real(*this);
+  PDEElementGetBBox(fHost, &out);
+}
+
+void XAElement::GetPageBBox(double out[4]) const {
+  ASFixedRect box;
+  GetBBox(box);
+  if (fParent != nullptr) {
+    const ASFixedMatrix& m = fParent->GetMatrix();
+    ASFixedRect moved;
+    ASFixedMatrixTransformRect(&moved, &m, &box);
+    box = moved;
+  }
+  FixedRectToDoubles(box, out);
+}
+
+bool XAElement::IsOutside(const ASFixedRect& r) const {
+  ASFixedRect b;
+  GetBBox(b);
+  return b.right < r.left || r.right < b.left || b.top < r.bottom || r.top < b.bottom;
+}
+
+bool XAElement::IsInside(const ASFixedRect& r) const {
+  ASFixedRect b;
+  GetBBox(b);
+  return !(b.left < r.left || r.right < b.right || b.bottom < r.bottom || r.top < b.top);
+}
+
+void XAElement::DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const {
+  ASFixedRect box;
+  GetBBox(box);
+  ASFixedRect moved;
+  ASFixedMatrixTransformRect(&moved, &matrix, &box);
+  DrawRectHandles(view, moved, IsMapped() ? kMappedHighlightPen : kHighlightPen, false);
+}
+
+void XAElement::DrawCrossedFrame(AVPageView view, const FeedbackColor& pen, int32_t) const {
+  if (!IsVisible()) return;
+  ASFixedRect box;
+  GetBBox(box);
+  PageRectToDeviceAndApply2(view, box, pen);
 }
 
 void XAElement::DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const {
-  PageRectToDeviceAndApply2(view, box, flagged ? kFlaggedHighlightPen : kHighlightPen);
+  PageRectToDeviceAndApply2(view, box, flagged ? kMappedHighlightPen : kHighlightPen);
 }
 
 void XAElement::DrawHighlight(AVPageView view, const ASFixedMatrix& matrix) const {
   ASFixedRect box;
-  GetFixedBBox(box);
+  GetBBox(box);
   // The unit square onto the box, then the caller's matrix.
-  const double l = Real(box.left), b = Real(box.bottom);
-  const double w = Real(box.right) - l, h = Real(box.top) - b;
-  const double a = Real(matrix.a), bb = Real(matrix.b), c = Real(matrix.c), d = Real(matrix.d);
+  const double l = FixedToDouble(box.left), b = FixedToDouble(box.bottom);
+  const double w = FixedToDouble(box.right) - l, h = FixedToDouble(box.top) - b;
+  XAMatrix m{w, 0, 0, h, l, b};
+  m.Concat(FixedMatrixToXAMatrix(matrix));
+  DrawMatrixBox(view, XAMatrixToFixed(m), IsMapped() ? kMappedHighlightPen : kHighlightPen);
+}
+
+// ---- Hiding ------------------------------------------------------------------
+
+void XAElement::Park() {
+  if (fParked != nullptr || !fHost) return;
+  fParked = new ASFixedMatrix(kIdentity);
+  PDEElementGetMatrix(fHost, fParked);
+  PDEElementSetMatrix(fHost, kParkingMatrix);
+}
+
+void XAElement::Unpark() {
+  if (fParked == nullptr) return;
+  PDEElementSetMatrix(fHost, *fParked);
+  delete fParked;
+  fParked = nullptr;
+}
+
+void XAElement::SetHidden(bool hidden) {
+  if (hidden == IsHidden()) return;
+  SetFlag(kFlagHidden, hidden);
+  if (hidden) {
+    Park();
+  } else if (IsVisible()) {
+    Unpark();
+  }
+}
+
+void XAElement::SetVisible(bool visible) {
+  if (visible == IsVisible()) return;
+  SetFlag(kFlagInvisible, !visible);
+  if (!visible) {
+    Park();
+  } else if (!IsHidden()) {
+    Unpark();
+  }
+}
+
+XAElement* XAElement::CloneDetached() {
+  const bool hidden = IsHidden(), invisible = !IsVisible();
+  if (hidden) SetHidden(false);
+  if (invisible) SetVisible(true);
+  XAElement* clone = Clone();
+  clone->DropHostClip();
+  if (hidden) SetHidden(true);
+  if (invisible) SetVisible(false);
+  return clone;
+}
+
+PDEElement XAElement::ReplaceHostElement(PDEElement newHost) {
+  PDEClip oldClip = PDEElementGetClip(fHost);
+  PDEClip newClip = PDEElementGetClip(newHost);
+  if (oldClip) PDEAcquire(oldClip);
+  if (newClip) PDEAcquire(newClip);
+  PDEElementSetClip(newHost, oldClip);
+  PDEElementSetClip(fHost, newClip);
+  if (oldClip) PDERelease(oldClip);
+  if (newClip) PDERelease(newClip);
+
+  const bool hidden = IsHidden(), invisible = !IsVisible();
+  if (invisible) SetVisible(true);
+  if (hidden) SetHidden(false);
+  if (fPageNumber != -1 && fParent != nullptr) {
+    const int32_t i = fParent->IndexOf(this);
+    fParent->HostRemoveElement(i);
+    fParent->HostInsertElement(i - 1, newHost);
+  }
+  PDEElement old = fHost;
+  fHost = newHost;
+  if (invisible) SetVisible(false);
+  if (hidden) SetHidden(true);
+  return old;
+}
+
+// ---- Matrix ------------------------------------------------------------------
+
+void XAElement::GetMatrix(ASFixedMatrix& out) const {
+  if (fParked != nullptr) {
+    out = *fParked;
+    return;
+  }
+  out = kIdentity;
+  if (fHost) PDEElementGetMatrix(fHost, &out);
+}
+
+void XAElement::GetMatrixDoubles(double out[6]) const {
   ASFixedMatrix m;
-  m.a = Fixed(a * w), m.b = Fixed(bb * w);
-  m.c = Fixed(c * h), m.d = Fixed(d * h);
-  m.h = Fixed(a * l + c * b + Real(matrix.h));
-  m.v = Fixed(bb * l + d * b + Real(matrix.v));
-  DrawMatrixBox(view, m, GetFlag3() ? kFlaggedHighlightPen : kHighlightPen);
+  GetMatrix(m);
+  FixedMatrixToXAMatrix(m).ToArray(out);
 }
 
-void XAElement::Suspend() {
-  if (!fHost) return;
-  PDEElementGetMatrix(fHost, &fSavedMatrix);
-  PDEElementSetMatrix(fHost, kIdentity);
-}
-
-void XAElement::Resume() {
-  if (fHost) PDEElementSetMatrix(fHost, fSavedMatrix);
-}
-
-void XAElement::SetMatrixEnabled(bool enabled) {
-  if (!enabled && !(fFlags & kMatrixDisabled)) {
-    if (!(fFlags & kMatrixSuspended)) Suspend();
-    fFlags |= kMatrixDisabled;
-  } else if (enabled && (fFlags & kMatrixDisabled)) {
-    fFlags &= ~kMatrixDisabled;
-    if (!(fFlags & kMatrixSuspended)) Resume();
+bool XAElement::ConcatMatrix(const double t[6]) {
+  const XAMatrix tm = XAMatrix::FromArray(t);
+  ASFixedMatrix fixed;
+  GetMatrix(fixed);
+  XAMatrix m = FixedMatrixToXAMatrix(fixed);
+  m.Concat(tm);
+  if (fParked != nullptr) {
+    *fParked = XAMatrixToFixed(m);
+  } else {
+    PDEElementSetMatrix(fHost, XAMatrixToFixed(m));
   }
+  return FollowPatterns(tm);
 }
 
-void XAElement::SetMatrixSuspended(bool suspended) {
-  if (suspended && !(fFlags & kMatrixSuspended)) {
-    if (!(fFlags & kMatrixDisabled)) Suspend();
-    fFlags |= kMatrixSuspended;
-  } else if (!suspended && (fFlags & kMatrixSuspended)) {
-    fFlags &= ~kMatrixSuspended;
-    if (!(fFlags & kMatrixDisabled)) Resume();
+bool XAElement::FollowPatterns(const XAMatrix& t) {
+  if (IsKindOf(kShadingElementKind)) return false;
+  bool result = false;
+  if (HasFill()) {
+    XAColor fill(0.0);
+    GetFillColor(fill);
+    result = TransformPattern(fill, t);
+    if (result) SetFillColor(fill, false);
   }
+  if (HasStroke()) {
+    XAColor stroke(0.0);
+    GetStrokeColor(stroke);
+    result = TransformPattern(stroke, t);
+    if (result) SetStrokeColor(stroke, false);
+  }
+  return result;
+}
+
+void XAElement::ToContainerSpace(double t[6]) const {
+  // P x T x P^-1, with P the parent's matrix.
+  XAMatrix p;
+  if (fParent != nullptr) p = FixedMatrixToXAMatrix(fParent->GetMatrix());
+  XAMatrix inverse = p;
+  inverse.Invert();
+  p.Concat(XAMatrix::FromArray(t));
+  p.Concat(inverse);
+  p.ToArray(t);
+}
+
+void XAElement::ToContainerSpaceFixed(ASFixedMatrix& m) const {
+  double t[6];
+  FixedMatrixToXAMatrix(m).ToArray(t);
+  ToContainerSpace(t);
+  m = XAMatrixToFixed(XAMatrix::FromArray(t));
+}
+
+// ---- Hit tests ---------------------------------------------------------------
+
+bool XAElement::HitTest(const ASFixedRect& r, int32_t arg, bool rough) {
+  RealMatrix real(*this);
+  if (IsInside(r)) return true;
+  if (IsOutside(r)) return false;
+  return rough ? RoughHitTest(r, arg) : HostHitTest(r, arg);
+}
+
+bool XAElement::HostHitTest(const ASFixedRect& r, int32_t) {
+  bool hit = false;
+  ASInt32 error = 0;
+  {
+    RealMatrix real(*this);
+    error = RunInHostFrame([&] { hit = PDEElementIsAtRect(fHost, r) != 0; });
+  }
+  if (error != 0) ASRaise(error);
+  return hit;
+}
+
+bool XAElement::IntersectsRect(const ASFixedRect& rect) const { return fHost && PDEElementIsAtRect(fHost, rect); }
+
+PDEElement XAElement::CopyHostInBlack() const {
+  PDEElement copy = CopyHostElement(fHost, kCopyWithoutClip, false, false, nullptr);
+  if (copy == nullptr) return nullptr;
+  PDEGraphicState gs;
+  PDEElementGetGState(copy, &gs, sizeof gs);
+  XAColor black(0.0);
+  black.ValidOrBlack();
+  if (HasStroke()) {
+    black.CopyTo(gs.strokeColorSpec);
+    gs.wasSetFlags = kGStateStrokeFlags;
+  }
+  if (HasFill()) {
+    black.CopyTo(gs.fillColorSpec);
+    gs.wasSetFlags = kGStateFillFlags;
+  }
+  PDEElementSetGState(copy, &gs, sizeof gs);
+  return copy;
 }
 
 PDEElement XAElement::MakeHostCopy() const {
@@ -107,49 +386,15 @@ PDEElement XAElement::MakeHostCopy() const {
   return copy;
 }
 
-PDEGraphicState XAElement::GetGState() const {
-  PDEGraphicState gs{};
-  if (fHost) PDEElementGetGState(fHost, &gs, sizeof gs);
-  return gs;
-}
-
-void XAElement::GetFillColor(XAColor& out) const {
-  XAColor color(-1.0);
-  if (fHost) color.InitFrom(GetGState().fillColorSpec);
-  out.Assign(color);
-}
-
-void XAElement::GetStrokeColor(XAColor& out) const {
-  XAColor color(-1.0);
-  if (fHost) color.InitFrom(GetGState().strokeColorSpec);
-  out.Assign(color);
-}
-
-void XAElement::SetFillColor(const XAColor& color, bool keepTint) {
-  if (!fHost) return;
-  PDEGraphicState gs = GetGState();
-  color.CopyTo(gs.fillColorSpec);
-  if (keepTint) {
-    // A Separation fill keeps its tint whatever the new colour is.
-    XAColor current(0.0);
-    GetFillColor(current);
-    if (current.GetFamily() == kColorFamilySeparation)
-      gs.fillColorSpec.value[0] = static_cast<ASFixed>(current.GetComponent(0) * 65536.0 + 0.5);
-  }
-  gs.wasSetFlags = kPDEFillCSpaceWasSet | kPDEFillCValueWasSet;
-  PDEElementSetGState(fHost, &gs, sizeof gs);
-}
-
 bool XAElement::GetColorAt(XAColor&, int32_t&, const ASFixedPoint&) const { return false; }
 
-bool XAElement::IntersectsRect(const ASFixedRect& rect) const { return fHost && PDEElementIsAtRect(fHost, rect); }
+// ---- Host clip ---------------------------------------------------------------
 
-void XAElement::GetMatrix(ASFixedMatrix& out) const {
-  out = kIdentity;
-  if (fHost) PDEElementGetMatrix(fHost, &out);
+PDEClip XAElement::GetHostClip() const { return PDEElementGetClip(fHost); }
+
+void XAElement::DropHostClip() {
+  PDEElement copy = CopyHostElement(fHost, kCopyWithoutClip, false, false, nullptr);
+  if (copy == nullptr) return;
+  PDERelease(fHost);
+  fHost = copy;
 }
-
-ASInt32 XAElement::GetLineCap() const { return GetGState().lineCap; }
-ASInt32 XAElement::GetLineJoin() const { return GetGState().lineJoin; }
-double XAElement::GetLineWidth() const { return GetGState().lineWidth / 65536.0; }
-double XAElement::GetMiterLimit() const { return GetGState().miterLimit / 65536.0; }

@@ -1,116 +1,339 @@
-// The nodes of the page object model and the graphic element base over a
-// host editing-layer element. Every node answers its kind as a bit mask;
-// an element also answers the element kind 0x200.
+// The graphic element: the base of every element of the page object model
+// over one host editing-layer element. It knows its page, the container that
+// lists it and the clip container that clips it; it can be taken out of the
+// picture (hidden or made invisible) by parking its host element under a
+// matrix that puts it far off the page; and it offers one virtual get/set
+// pair per graphics-state member and ExtGState key, which operations use
+// without knowing the element's class.
+//
+// Host objects are the source of truth: the element keeps handles and asks
+// the host on every query.
 #pragma once
 
 #include <cstdint>
 
 #include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "foundation/base/GArray.h"
+#include "foundation/base/GText.h"
+#include "pdfmodel/cos/XAOPIInfo.h"
+#include "pdfmodel/elements/XANode.h"
 #include "platform/hostapi/AcroView.h"
 
 class XAColor;
+struct XAMatrix;
+struct XAColorSpaceParams;
 
-inline constexpr uint32_t kElementKind = 0x200;
+// The matrix that parks a hidden element: a tenth of its size, mirrored,
+// next to (-1000, -1000), outside any page.
+inline constexpr ASFixedMatrix kParkingMatrix{-0x1999, 0, 0, -0x1999, -0x3E7FFFF, -0x3E7FFFF};
 
-class XANode {
- public:
-  XANode() = default;
-  XANode(const XANode& other) : fFlags(other.fFlags), fLinked(other.fLinked) {}
-  XANode& operator=(const XANode&) = delete;
-  virtual ~XANode();
+// The rendering intent that marks an element whose intent is to be removed.
+inline constexpr const char* kRemoveIntentMarker = "KWEL:RI_to_be_removed";
 
-  virtual XANode* Clone() const = 0;
-  virtual uint32_t GetKind() const = 0;
-  // True when the kind mask names this node's kind.
-  virtual bool IsKindOf(uint32_t kind) const { return kind == GetKind(); }
-  // The node's box as 16.16 left, top, right, bottom.
-  virtual void GetFixedBBox(ASFixedRect& out) const = 0;
+// Set-flag bits of the host graphics state that the element writes.
+inline constexpr ASUns32 kGStateFillFlags = 0x3;
+inline constexpr ASUns32 kGStateStrokeFlags = 0xC;
+inline constexpr ASUns32 kGStateDashFlag = 0x10;
+inline constexpr ASUns32 kGStateLineWidthFlag = 0x20;
+inline constexpr ASUns32 kGStateMiterFlag = 0x40;
+inline constexpr ASUns32 kGStateFlatnessFlag = 0x80;
+inline constexpr ASUns32 kGStateCapFlag = 0x100;
+inline constexpr ASUns32 kGStateJoinFlag = 0x200;
+inline constexpr ASUns32 kGStateIntentFlag = 0x400;
+inline constexpr ASUns32 kGStateExtGStateFlag = 0x800;
 
-  // The node linked to this one (not owned), null until one is set.
-  XANode* GetLinkedNode() const { return fLinked; }
-  void SetLinkedNode(XANode* node) { fLinked = node; }
-  // Flag bit 3: the node is drawn with the second highlight pen.
-  bool GetFlag3() const { return (fFlags & kFlag3) != 0; }
-  void SetFlag3(bool on) { fFlags = on ? (fFlags | kFlag3) : (fFlags & ~kFlag3); }
-
- protected:
-  static constexpr uint32_t kMatrixSuspended = 2;  // request B
-  static constexpr uint32_t kMatrixDisabled = 4;   // request A
-  static constexpr uint32_t kFlag3 = 8;
-
-  uint32_t fFlags = 0;
-  XANode* fLinked = nullptr;
+// What GetHalftoneInfo fills; members the halftone does not supply keep the
+// caller's values.
+struct XAHalftoneInfo {
+  int32_t type = -1;
+  GText name;
+  int32_t transferKind = 0;
+  double frequency = 0;
+  double angle = 0;
+  bool accurateScreens = false;
+  GText spotFunction;
+  int32_t width = 0, height = 0;
+  int32_t xSquare = 0, ySquare = 0;
+  int32_t width2 = 0, height2 = 0;
 };
+
+// The page on which elements are drawn alone to see whether they paint
+// anything: the current document session's overlay page (null without a
+// session). The sessions register it.
+using XAOverlayPageProc = PDPage (*)();
+void SetOverlayPageProc(XAOverlayPageProc proc);
+
+// The transfer pass that a fill conversion runs first: the document fixes
+// register it (it applies the element's transfer functions to its colours).
+using XATransferPassProc = void (*)(XAElement& element);
+void SetTransferPassProc(XATransferPassProc proc);
 
 class XAElement : public XANode {
  public:
   // Takes its own reference on the host element.
-  explicit XAElement(PDEElement host);
+  explicit XAElement(PDEElement host, int32_t pageNumber = -1);
+  // The same host element and page; no parent, clip, states or flags.
   XAElement(const XAElement& other);
+  // Releases the host element and the clip. A parked host element gets its
+  // real matrix back first, so that a hidden element never stays off the page.
   ~XAElement() override;
 
+  void AcceptExecute(XANodeVisitor& visitor) override { visitor.ExecuteAnyGraphic(*this); }
+  void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoAnyGraphic(*this); }
+  void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoAnyGraphic(*this); }
+
+  // ---- Identity ----
   XAElement* Clone() const override { return new XAElement(*this); }
+  bool IsTransparent() const override { return HasGState() && ExtGStateUsesTransparency(); }
   uint32_t GetKind() const override { return kElementKind; }
   bool IsKindOf(uint32_t kind) const override { return kind == kElementKind || XANode::IsKindOf(kind); }
-  // The host element's box; while the matrix is suspended it is taken with
-  // the saved matrix put back.
-  void GetFixedBBox(ASFixedRect& out) const override;
-  // The box mapped by the matrix, outline and diagonals, in the highlight
-  // pen of the node's flag 3.
+  int32_t GetPageNumber() const override { return fPageNumber; }
+  XAContainer* GetParent() const override { return fParent; }
+  XAClip* GetClip() const override { return fClip; }
+  // The place in the parent's child list; -1 without a parent.
+  int32_t GetIndex() const override;
+  bool SameAs(const XANode& other) const override;
+  // The host element's box, taken with the real matrix while parked.
+  void GetBBox(ASFixedRect& out) const override;
+  // The eight handle marks (and the centre mark when the preferences ask for
+  // it) of the box through the matrix.
+  void DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const override;
+  void DrawCrossedFrame(AVPageView view, const FeedbackColor& pen, int32_t unused) const override;
+
+  // A clone (not parked) with its own copy of the host element without the
+  // clip; this element keeps its hide states.
+  virtual XAElement* CloneDetached();
+  virtual void SetPageNumber(int32_t page) { fPageNumber = page; }
+  virtual void SetVisible(bool visible);
+  virtual bool IsVisible() const { return (fFlags & kFlagInvisible) == 0; }
+  virtual void SetHidden(bool hidden);
+  virtual bool IsHidden() const { return (fFlags & kFlagHidden) != 0; }
+  virtual void SetParent(XAContainer* parent) { fParent = parent; }
+  // The parents the parent's map keeps for this element; null without a
+  // parent.
+  virtual GPtrArray* GetMapParents() const;
+  // Counts the element in the new clip's map and releases it from the old
+  // one's; false when the clip is already set, else the old map's verdict.
+  virtual bool SetClip(XAClip* clip);
+  // Disjoint from the rectangle (touching edges are not disjoint).
+  virtual bool IsOutside(const ASFixedRect& r) const;
+  // Within the rectangle, edges included.
+  virtual bool IsInside(const ASFixedRect& r) const;
+  // The box through the parent's matrix: left, bottom, right, top.
+  virtual void GetPageBBox(double out[4]) const;
+  virtual bool HitTest(const ASFixedRect& r, int32_t arg, bool rough);
+  // A copy without clip whose painted colours are black; the caller owns it.
+  virtual PDEElement CopyHostInBlack() const;
+  virtual void AddRelatedElements(void* /*context*/, GPtrArray& /*list*/) {}
+  // The real matrix, also while parked.
+  virtual void GetMatrix(ASFixedMatrix& out) const;
+  virtual void GetMatrixDoubles(double out[6]) const;
+  // Applies the matrix after the element's own; pattern colours follow.
+  virtual bool ConcatMatrix(const double t[6]);
+  // A transform given in the space the parent's matrix maps to, turned into
+  // the parent's own space.
+  virtual void ToContainerSpace(double t[6]) const;
+  virtual void ToContainerSpaceFixed(ASFixedMatrix& m) const;
+
+  // ---- Colours and line state ----
+  virtual bool HasFill() const { return false; }
+  virtual void GetFillColor(XAColor& out) const;
+  virtual void SetFillColor(const XAColor& color, bool keepTint);
+  // The family is a colour index; the options go to the colour conversion.
+  virtual bool ConvertFillColor(int32_t family, const XAColorSpaceParams* options, bool runTransferPass);
+  virtual bool ConvertFillColorToSpaceOf(const XAColor& reference);
+  virtual bool HasStroke() const { return false; }
+  virtual void GetStrokeColor(XAColor& out) const;
+  virtual void SetStrokeColor(const XAColor& color, bool keepTint);
+  virtual bool ConvertStrokeColor(int32_t family, const XAColorSpaceParams* options);
+  virtual bool ConvertStrokeColorToSpaceOf(const XAColor& reference);
+  bool GetColorIn(XAColor& out, const ASFixedRect& position);
+  virtual bool GetColorIn(XAColor& out, int32_t& flag, const ASFixedRect& position);
+  virtual void GetRenderingIntent(GText& out, bool hideRemovalMarker) const;
+  virtual void SetRenderingIntent(const GText& name, int32_t unused);
+  virtual bool SameDash(const XAElement& other) const;
+  // False for mapped elements and elements without a graphics state of
+  // their own.
+  virtual bool HasGState() const { return !IsMapped(); }
+
+  // ---- ExtGState ----
+  virtual void GetExtGStateDict(CosObj& out, bool copy) const;
+  virtual void SetExtGStateDict(CosObj dict);
+  virtual bool ExtGStateUsesTransparency() const;
+  virtual bool IsFilled() const { return HasFill(); }
+  virtual bool IsStroked() const { return HasStroke(); }
+  // 2 on, 0 off, 1 not stated.
+  virtual int32_t GetOverprint(bool fill) const;
+  virtual void SetOverprint(bool on, bool fill);
+  virtual bool GetOverprintMode(int32_t& out) const;
+  virtual void SetOverprintMode(int32_t mode);
+  virtual bool GetStrokeAdjustment() const;
+  virtual void SetStrokeAdjustment(bool on);
+  virtual bool SameBlackGeneration(const XAElement& other) const;
+  virtual void GetBlackGeneration(CosObj& out) const;
+  virtual int32_t GetBlackGenerationKind() const;
+  virtual void RemoveBlackGeneration(CosObj& old);
+  virtual void SetBlackGeneration(CosObj value);
+  virtual bool HasBlackGenerationFunction() const;
+  virtual bool SameUndercolorRemoval(const XAElement& other) const;
+  virtual void GetUndercolorRemoval(CosObj& out) const;
+  virtual int32_t GetUndercolorRemovalKind() const;
+  virtual void RemoveUndercolorRemoval(CosObj& old);
+  virtual void SetUndercolorRemoval(CosObj value);
+  virtual bool HasUndercolorRemovalFunction() const;
+  virtual bool SameTransfer(const XAElement& other) const;
+  virtual void GetTransfer(CosObj& out) const;
+  virtual int32_t GetTransferKind() const;
+  virtual void ResetTransfer(CosObj& old);
+  virtual void SetTransfer(CosObj value);
+  virtual bool HasTransferFunction() const;
+  virtual CosObj GetHalftoneTransferFunction(const GText& colorant) const;
+  virtual bool SameHalftone(const XAElement& other) const;
+  virtual void GetHalftone(CosObj& out) const;
+  virtual int32_t GetHalftoneKind() const;
+  virtual void RemoveHalftone(CosObj& old);
+  virtual void SetHalftone(CosObj value);
+  virtual void GetHalftoneName(GText& out) const;
+  virtual void GetHalftoneColorants(GTextArray& out) const;
+  virtual void GetHalftoneInfo(const GText& colorant, XAHalftoneInfo& info) const;
+  virtual bool HasHalftoneDictionary() const;
+  virtual double GetSmoothness() const;
+  virtual void SetSmoothness(double x);
+
+  // ---- OPI, host graphics state, trap mark, host clip ----
+  // The nearest element around this one that carries OPI dictionaries.
+  virtual XAElement* GetOPIElement();
+  virtual bool HasOPI();
+  virtual void GetOPIInfo(XAOPIInfo& info);
+  virtual void SetOPIInfo(const XAOPIInfo& info);
+  virtual void GetOPIDicts(CosObj& opi13, CosObj& opi20);
+  // Never fails: a host error gives the host's default state.
+  virtual void GetGState(PDEGraphicState& out) const;
+  virtual void SetGState(const PDEGraphicState& state);
+  virtual bool IsTrapMarked() const;
+  // Not acquired for the caller.
+  virtual PDEClip GetHostClip() const;
+  // Wraps a copy of the host element without its clip from now on.
+  virtual void DropHostClip();
+  // The host's answer, with the real matrix on while parked.
+  virtual bool HostHitTest(const ASFixedRect& r, int32_t arg);
+  virtual bool RoughHitTest(const ASFixedRect&, int32_t) { return true; }
+  virtual void GetFileSpecPath(CosObj fileSpec, GText& out) const;
+  virtual void SetFileSpecPath(CosObj owner, CosObj fileSpec, const GText& path);
+
+  // ---- Parts (runs of a text, sub-paths of a path) ----
+  // The part n of a text or path; null for other elements.
+  virtual XAElement* GetPart(int32_t) { return nullptr; }
+  virtual int32_t GetPartCount() const { return 0; }
+  // The text or path a run or sub-path belongs to; null for whole elements.
+  virtual XAElement* GetWhole() const { return nullptr; }
+  // A new whole element made from a run or sub-path; null for others.
+  virtual XAElement* MakeWholeElement() const { return nullptr; }
+  virtual void InsertPart(XAElement*, int32_t) {}
+  // Takes the part out; answers the parts left.
+  virtual int32_t RemovePart(XAElement*) { return GetPartCount(); }
+  virtual void DeletePart(XAElement*) {}
+  // Marked content rebuilds its inner content when it is put into a container.
+  virtual void RebuildInnerContent() {}
+
+  // ---- Non-virtual ----
+  // Swaps the host element (the caller hands over one reference to the new
+  // one and receives the element's reference to the old one); the clips are
+  // swapped, and for an element on a page the parent's host list follows.
+  PDEElement ReplaceHostElement(PDEElement newHost);
+  PDEElement GetHostElement() const { return fHost; }
+  // Whether a black copy of the element paints any pixel within its box.
+  bool HasVisiblePixels() const;
+  // Whether the host element paints any pixel in the rectangle, or at the
+  // point, drawn alone on the overlay page; false without an overlay page.
+  static bool RenderTestRect(const ASFixedRect& rect, PDEElement element);
+  static bool PixelHitTest(const ASFixedPoint& point, PDEElement element);
+
+  bool HasColor(bool fill) const { return fill ? HasFill() : HasStroke(); }
+  void GetColor(XAColor& out, bool fill) const;
+  void SetColor(const XAColor& color, bool fill);
+  bool ConvertColor(int32_t family, bool fill, const XAColorSpaceParams* options);
+  bool ConvertColorToSpaceOf(const XAColor& reference, bool fill);
+
+  double GetLineWidth() const;
+  void SetLineWidth(double w);
+  double GetMiterLimit() const;
+  void SetMiterLimit(double m);
+  double GetFlatness() const;
+  void SetFlatness(double f);
+  ASInt32 GetLineCap() const;
+  void SetLineCap(ASInt32 cap);
+  ASInt32 GetLineJoin() const;
+  void SetLineJoin(ASInt32 join);
+  int32_t GetDashCount() const;
+  // Up to the capacity and at most 11 lengths; answers how many.
+  int32_t GetDash(double& phase, double* lengths, int32_t capacity) const;
+  void SetDash(double phase, const double* lengths, int32_t count);
+
+  // ---- Kept for the session's feedback and the colour code ----
+  // The box mapped by the matrix, outline and diagonals, in the pen of
+  // mapped elements or the usual one.
   virtual void DrawHighlight(AVPageView view, const ASFixedMatrix& matrix) const;
-  // While either request holds, the host element's matrix is the identity.
-  virtual void SetMatrixEnabled(bool enabled);
-  virtual void SetMatrixSuspended(bool suspended);
   // A copy of the host element with valid fill and stroke colours (an
   // invalid colour becomes black); the caller releases it.
   virtual PDEElement MakeHostCopy() const;
-  virtual bool HasFill() const { return false; }
-  virtual bool HasStroke() const { return false; }
   virtual bool UsesFill() const { return HasFill(); }
   virtual bool UsesStroke() const { return HasStroke(); }
-  // The colours of the host graphics state.
-  virtual void GetFillColor(XAColor& out) const;
-  virtual void GetStrokeColor(XAColor& out) const;
-  // The fill colour of the host graphics state (an invalid colour as black),
-  // marked as set; with keepTint a Separation fill keeps its tint.
-  void SetFillColor(const XAColor& color, bool keepTint);
   virtual bool GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoint& point) const;
   // The host's hit test against the rectangle.
   virtual bool IntersectsRect(const ASFixedRect& rect) const;
-
-  void GetMatrix(ASFixedMatrix& out) const;
-  ASInt32 GetLineCap() const;
-  ASInt32 GetLineJoin() const;
-  double GetLineWidth() const;
-  double GetMiterLimit() const;
-
-  PDEElement GetHostElement() const { return fHost; }
+  // The node linked to this one (not owned), null until one is set.
+  XANode* GetLinkedNode() const { return fLinked; }
+  void SetLinkedNode(XANode* node) { fLinked = node; }
 
  protected:
-  PDEGraphicState GetGState() const;
-  // Runs a geometric query with the element's real matrix on the host: while
-  // the matrix is suspended or disabled, the saved one goes on for the time
-  // of the query and the identity back after.
-  template <class Body>
-  void WithRealMatrix(Body&& body) const {
-    const bool suspended = PutRealMatrix();
-    try {
-      body();
-    } catch (...) {
-      if (suspended) PutSuspendedMatrix();
-      throw;
-    }
-    if (suspended) PutSuspendedMatrix();
-  }
-  // The box drawn with both diagonals in the pen of flag 3.
+  PDEGraphicState ReadGState() const;
+  // A whole-record write of the state with only the given set flag.
+  void WriteGState(PDEGraphicState& gs, ASUns32 flag);
   void DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const;
+  // The element's ExtGState dictionary changed as the callback says, in a
+  // copy that is then installed.
+  template <class Change>
+  void ChangeExtGState(Change&& change);
+  // A function or name under the second key of a pair (BG2, UCR2) when it
+  // is a name, else under the first; the other key goes.
+  void SetFunctionPair(CosObj value, const char* first, const char* second);
+  void RemoveExtGStateKeys(const char* first, const char* second);
+  // The conversions of the fill (or stroke) colour, through the virtual
+  // colour operations.
+  bool ConvertPaint(bool fill, int32_t family, const XAColorSpaceParams* options, bool runTransferPass);
+  bool ConvertPaintToSpaceOf(bool fill, const XAColor& reference);
+  // The pattern step of ConcatMatrix: the element's pattern colours follow
+  // T; answers whether a colour changed.
+  bool FollowPatterns(const XAMatrix& t);
+
+  // Puts the real matrix on the host of a parked element for the guard's
+  // lifetime and the parking matrix back afterwards, also when a host call
+  // raises. Elements that share their host with a parked owner (the
+  // sub-paths of a path) guard with the owner. With keepChanges the host's
+  // matrix at the end is kept as the element's real matrix, so that a
+  // transform made meanwhile survives the parking.
+  class RealMatrix {
+   public:
+    explicit RealMatrix(const XAElement& owner, bool keepChanges = false);
+    ~RealMatrix();
+    RealMatrix(const RealMatrix&) = delete;
+    RealMatrix& operator=(const RealMatrix&) = delete;
+
+   private:
+    const XAElement& fOwner;
+    bool fKeepChanges;
+  };
 
   PDEElement fHost;
+  int32_t fPageNumber;
+  XAContainer* fParent = nullptr;
+  XAClip* fClip = nullptr;
+  ASFixedMatrix* fParked = nullptr;
+  XANode* fLinked = nullptr;
 
  private:
-  void Suspend();
-  void Resume();
-  bool PutRealMatrix() const;  // true when it did
-  void PutSuspendedMatrix() const;
-  ASFixedMatrix fSavedMatrix{};
+  void Park();
+  void Unpark();
 };

@@ -9,7 +9,7 @@
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/resources/XAPatternRef.h"
 
-XAShadingElement::XAShadingElement(PDEElement host) : XAElement(host) {
+XAShadingElement::XAShadingElement(PDEElement host, int32_t pageNumber) : XAElement(host, pageNumber) {
   XAShadingModule::Instance().Touch();
   CosObj shading = GetShading();
   if (!IsCosDictLike(shading)) return;
@@ -26,6 +26,15 @@ XAShadingElement::XAShadingElement(const XAShadingElement& other) : XAElement(ot
   for (int i = 0; i < 4; ++i) fSaved[i] = other.fSaved[i];
 }
 
+XAShadingElement::~XAShadingElement() {
+  if (IsHidden() || !IsVisible()) {
+    try {
+      Restore();
+    } catch (...) {
+    }
+  }
+}
+
 CosObj XAShadingElement::GetShading() const {
   CosObj shading = CosNewNull();
   if (fHost) PDEShadingGetCosObj(fHost, &shading);
@@ -33,12 +42,12 @@ CosObj XAShadingElement::GetShading() const {
 }
 
 bool XAShadingElement::IsKindOf(uint32_t kind) const {
-  return kind == kShadingElementKind || kind == 0x4000000 || kind == 0x8000000 || XAElement::IsKindOf(kind);
+  return kind == kShadingElementKind || kind == kGraphicObjectKind || kind == kPaintedObjectKind || XAElement::IsKindOf(kind);
 }
 
-void XAShadingElement::GetFixedBBox(ASFixedRect& out) const {
+void XAShadingElement::GetBBox(ASFixedRect& out) const {
   if (const XANode* linked = GetLinkedNode()) {
-    linked->GetFixedBBox(out);
+    linked->GetBBox(out);
     return;
   }
   out.left = out.bottom = INT32_MIN;
@@ -47,27 +56,29 @@ void XAShadingElement::GetFixedBBox(ASFixedRect& out) const {
 
 void XAShadingElement::DrawHighlight(AVPageView view, const ASFixedMatrix&) const {
   ASFixedRect box;
-  GetFixedBBox(box);
+  GetBBox(box);
   DrawBoxHighlight(view, box, false);
 }
 
-void XAShadingElement::SetMatrixEnabled(bool enabled) {
-  if (!enabled && !(fFlags & kMatrixDisabled)) {
-    fFlags |= kMatrixDisabled;
-    if (!(fFlags & kMatrixSuspended)) Hide();
-  } else if (enabled && (fFlags & kMatrixDisabled)) {
-    fFlags &= ~kMatrixDisabled;
-    if (!(fFlags & kMatrixSuspended)) Restore();
+void XAShadingElement::SetVisible(bool visible) {
+  if (visible == IsVisible()) return;
+  SetFlag(kFlagInvisible, !visible);
+  if (IsHidden()) return;
+  if (visible) {
+    Restore();
+  } else {
+    Hide();
   }
 }
 
-void XAShadingElement::SetMatrixSuspended(bool suspended) {
-  if (suspended && !(fFlags & kMatrixSuspended)) {
-    fFlags |= kMatrixSuspended;
-    if (!(fFlags & kMatrixDisabled)) Hide();
-  } else if (!suspended && (fFlags & kMatrixSuspended)) {
-    fFlags &= ~kMatrixSuspended;
-    if (!(fFlags & kMatrixDisabled)) Restore();
+void XAShadingElement::SetHidden(bool hidden) {
+  if (hidden == IsHidden()) return;
+  SetFlag(kFlagHidden, hidden);
+  if (!IsVisible()) return;
+  if (hidden) {
+    Hide();
+  } else {
+    Restore();
   }
 }
 
@@ -102,7 +113,7 @@ void XAShadingElement::Restore() {
 
 PDEElement XAShadingElement::MakeHostCopy() const {
   ASFixedRect box;
-  GetFixedBBox(box);
+  GetBBox(box);
   auto extent = [](ASFixed lo, ASFixed hi) {
     return static_cast<ASFixed>(std::min<int64_t>(int64_t{hi} - lo, INT32_MAX));
   };
@@ -144,6 +155,6 @@ bool XAShadingElement::GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoin
 
 bool XAShadingElement::IntersectsRect(const ASFixedRect& rect) const {
   ASFixedRect box;
-  GetFixedBBox(box);
+  GetBBox(box);
   return box.left <= rect.right && box.right >= rect.left && box.bottom <= rect.top && box.top >= rect.bottom;
 }

@@ -2,10 +2,9 @@
 // what it answers differently from other graphic elements, how it hides
 // itself while its matrix is suspended, and its colour at a point.
 //
-// While the matrix of a shading is suspended the shading is not moved:
+// While a shading is hidden or invisible it is not moved:
 // its dictionary's BBox is replaced by a box of one 65536th of a unit below
-// and left of the origin, and put back when both suspension requests are
-// lifted.
+// and left of the origin, and put back when both states are lifted.
 #pragma once
 
 #include <cstdint>
@@ -15,38 +14,32 @@
 #include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/PDFEdit.h"
 
-inline constexpr uint32_t kShadingElementKind = 0x80000;
-inline constexpr uint32_t kGraphicElementKind = kElementKind;
-
-class XAShadingElement;
-
-// The shading-element entries of an operation, one per pass.
-class XAShadingElementVisitor {
- public:
-  virtual ~XAShadingElementVisitor() = default;
-  virtual void ExecuteShadingElement(XAShadingElement& element) = 0;
-  virtual void UndoShadingElement(XAShadingElement& element) = 0;
-  virtual void RedoShadingElement(XAShadingElement& element) = 0;
-};
-
 class XAShadingElement : public XAElement {
  public:
   // Takes its own reference on the host shading element and saves the
   // shading's BBox.
-  explicit XAShadingElement(PDEElement host);
+  explicit XAShadingElement(PDEElement host, int32_t pageNumber = -1);
   XAShadingElement(const XAShadingElement& other);
+  // A hidden shading gets its BBox back before it goes, so that it is not
+  // saved painting nothing.
+  ~XAShadingElement() override;
+
+  void AcceptExecute(XANodeVisitor& visitor) override { visitor.ExecuteShading(*this); }
+  void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoShading(*this); }
+  void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoShading(*this); }
 
   XAShadingElement* Clone() const override { return new XAShadingElement(*this); }
   uint32_t GetKind() const override { return kShadingElementKind; }
   bool IsKindOf(uint32_t kind) const override;
   // The linked node's box; without one the unbounded rectangle, since a
   // shading paints its whole clip.
-  void GetFixedBBox(ASFixedRect& out) const override;
+  void GetBBox(ASFixedRect& out) const override;
   // The box (the caller's matrix is not applied) with both diagonals, in
   // the usual highlight pen.
   void DrawHighlight(AVPageView view, const ASFixedMatrix& matrix) const override;
-  void SetMatrixEnabled(bool enabled) override;
-  void SetMatrixSuspended(bool suspended) override;
+  // Hiding leaves the matrix alone: the shading's BBox is made tiny instead.
+  void SetVisible(bool visible) override;
+  void SetHidden(bool hidden) override;
   // A filled rectangle of the element's box with its clip, painted
   // DeviceGray 0; the caller owns it.
   PDEElement MakeHostCopy() const override;
@@ -61,10 +54,6 @@ class XAShadingElement : public XAElement {
   // The shading's colour at a point of the page, under the element's matrix.
   bool GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoint& point) const override;
   bool IntersectsRect(const ASFixedRect& rect) const override;
-
-  void ExecuteVisit(XAShadingElementVisitor& visitor) { visitor.ExecuteShadingElement(*this); }
-  void UndoVisit(XAShadingElementVisitor& visitor) { visitor.UndoShadingElement(*this); }
-  void RedoVisit(XAShadingElementVisitor& visitor) { visitor.RedoShadingElement(*this); }
 
   CosObj GetShading() const;
   bool HadBBox() const { return fHasBBox != 0; }

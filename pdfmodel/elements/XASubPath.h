@@ -15,22 +15,23 @@
 class XAPath;
 class XAPathNodeEditor;
 
-inline constexpr uint32_t kSubPathKind = 0x800;
 inline constexpr uint32_t kNodeEditKind = 0x1000;
-inline constexpr uint32_t kGraphicObjectKind = 0x4000000;
-inline constexpr uint32_t kPaintedObjectKind = 0x8000000;
 
 class XASubPath : public XAElement {
  public:
   // Sub-path index of a path of count sub-paths: a whole part for a count
   // of 1 (or a path without sub-paths), else a part for that one sub-path.
   // Takes its own reference on the host path.
-  XASubPath(PDEPath path, ASInt32 index, ASInt32 count);
+  XASubPath(PDEPath path, ASInt32 index, int32_t pageNumber, ASInt32 count);
   // The same with the count read from the host path.
-  XASubPath(PDEPath path, ASInt32 index);
+  explicit XASubPath(PDEPath path, ASInt32 index = 0, int32_t pageNumber = -1);
   // A part of the same standing; no parent path, no node editor.
   XASubPath(const XASubPath& other);
   ~XASubPath() override;
+
+  void AcceptExecute(XANodeVisitor& visitor) override { visitor.ExecuteSubPath(*this); }
+  void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoSubPath(*this); }
+  void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoSubPath(*this); }
 
   XASubPath* Clone() const override { return new XASubPath(*this); }
   uint32_t GetKind() const override { return kSubPathKind; }
@@ -38,27 +39,43 @@ class XASubPath : public XAElement {
   // answer the node-editing kind.
   bool IsKindOf(uint32_t kind) const override;
   PDEPath GetHostPath() const { return static_cast<PDEPath>(fHost); }
+  // The path's place in its container; 0 for a stand-alone sub-path.
+  int32_t GetIndex() const override;
+  // -1 for the whole path, else the sub-path index.
+  int32_t GetSubIndex() const override { return GetSubPathCount() == 1 ? -1 : GetSubPathIndex(); }
   // The box of this sub-path on the page, widened by the stroke.
-  void GetFixedBBox(ASFixedRect& out) const override;
-  // Painted with a fill or a stroke by the path's paint operation.
+  void GetBBox(ASFixedRect& out) const override;
+  // The outline with its points marked, through the matrix.
+  void DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const override;
+  // A copy standing alone over a path of its own.
+  XASubPath* CloneDetached() override;
+  // The other sub-paths of the parent path, in order; needs a parent path.
+  void AddRelatedElements(void* context, GPtrArray& list) override;
+  // Moves the piece by T in page space: a whole part changes the element's
+  // matrix, a sub-path part the points of its sub-path. The first sub-path
+  // takes the path's pattern colours along and answers whether it did.
+  bool ConcatMatrix(const double t[6]) override;
+  // Painted with a fill or a stroke by the path's paint operation; mapped
+  // sub-paths (clip paths) paint nothing.
   bool HasFill() const override;
   bool HasStroke() const override;
-  // The piece as painted against the rectangle.
-  bool IntersectsRect(const ASFixedRect& rect) const override { return HostHitTest(rect); }
+  // The paint shown at the rectangle's first corner: the stroke's when the
+  // point is on the stroke of a filled and stroked path; a shading
+  // pattern's colour at that point.
+  bool GetColorIn(XAColor& out, int32_t& overprint, const ASFixedRect& position) override;
+  using XAElement::GetColorIn;
+  // The element then wraps a path of its own holding only its sub-path.
+  void DropHostClip() override;
   // The piece as painted; on an element with node flag 0x20 (set by the
   // rectangle selection for its test) as a filled area in the default state.
-  bool HostHitTest(const ASFixedRect& rect) const;
+  bool HostHitTest(const ASFixedRect& rect, int32_t arg) override;
   // The piece's outline as a hairline.
-  bool RoughHitTest(const ASFixedRect& rect) const;
-  // The outline with its points marked, through the matrix.
-  void DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const;
-  // Moves the piece by T in page space: a whole part changes the element's
-  // matrix, a sub-path part the points of its sub-path.
-  void ConcatMatrix(const XAMatrix& t);
-  // The element then wraps a path of its own holding only its sub-path.
-  void DropHostClip();
-  // A copy standing alone over a path of its own.
-  XASubPath* CloneDetached() const;
+  bool RoughHitTest(const ASFixedRect& rect, int32_t arg) override;
+  // The piece as painted against the rectangle.
+  bool IntersectsRect(const ASFixedRect& rect) const override;
+  // A sub-path is the part of its path; alone it becomes a path of its own.
+  XAElement* GetWhole() const override;
+  XAElement* MakeWholeElement() const override;
 
   void SetParentPath(XAPath* path) { fParentPath = path; }
   XAPath* GetParentPath() const { return fParentPath; }
@@ -81,8 +98,6 @@ class XASubPath : public XAElement {
   void SetPaintOp(ASInt32 op);
   int32_t GetSubPathCount() const { return fPart->GetSubPathCount(); }
   int32_t GetSubPathIndex() const { return fPart->GetSubPathIndex(); }
-  // -1 for the whole path, else the sub-path index.
-  int32_t GetSubIndex() const { return GetSubPathCount() == 1 ? -1 : GetSubPathIndex(); }
   // The sub-path's part of the host path data: closed when it is a
   // rectangle or ends with a closepath.
   bool IsOpen() const;
@@ -93,7 +108,14 @@ class XASubPath : public XAElement {
   void Reverse();
 
  private:
+  // The path sets its children's invisible flag without parking: only the
+  // path parks the host they share.
+  friend class XAPath;
+
   void SetPart(XAPathPart* part);
+  // The element whose parked matrix stands for the shared host's real one:
+  // the parent path, or this element when it stands alone.
+  const XAElement& MatrixOwner() const;
 
   std::unique_ptr<XAPathPart> fPart;
   XAPathNodeEditor* fEditor = nullptr;

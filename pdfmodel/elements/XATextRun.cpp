@@ -3,8 +3,8 @@
 XATextRun::XATextRun(PDEText text, ASInt32 runIndex) : XAElement(text), fRun(runIndex) {}
 
 bool XATextRun::IsKindOf(uint32_t kind) const {
-  if (kind == kTextRunKind || kind == 0x4000000) return true;
-  if (kind == 0x8000000) return !GetFlag3();
+  if (kind == kTextRunKind || kind == kGraphicObjectKind) return true;
+  if (kind == kPaintedObjectKind) return !IsMapped();
   return XAElement::IsKindOf(kind);
 }
 

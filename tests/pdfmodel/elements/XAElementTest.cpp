@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "binding/ViewCalls.h"
 #include "pdfmodel/cos/HostVersion.h"
@@ -63,7 +64,7 @@ ASFixedMatrix Translation(double x, double y) {
   return ASFixedMatrix{fixedOne, 0, 0, fixedOne, DoubleToFixed(x), DoubleToFixed(y)};
 }
 
-TEST_F(XAElementTest, HighlightIsTheBoxThroughTheMatrixInThePenOfFlag3) {
+TEST_F(XAElementTest, HighlightIsTheBoxThroughTheMatrixInThePenOfMappedElements) {
   XASubPath path(static_cast<PDEPath>(Element(0)), 0);
   path.DrawHighlight(view, Translation(10, 20));
   COLORREF usual = 0;
@@ -71,7 +72,7 @@ TEST_F(XAElementTest, HighlightIsTheBoxThroughTheMatrixInThePenOfFlag3) {
   EXPECT_EQ(ends, (std::set<Point>{Device(10, 20), Device(110, 20), Device(110, 70), Device(10, 70)}));
 
   WinGdiClearDrawing(dc);
-  path.SetFlag3(true);
+  path.SetMapped(true);
   path.DrawHighlight(view, Translation(10, 20));
   COLORREF flagged = 0;
   EXPECT_EQ(LineEnds(flagged), ends);
@@ -101,7 +102,7 @@ TEST_F(XAElementTest, ShadingHighlightIsItsLinkedBoxWithoutTheMatrix) {
   XASubPath box(static_cast<PDEPath>(Element(0)), 0);
   XAShadingElement shading(Element(1));
   shading.SetLinkedNode(&box);
-  shading.SetFlag3(true);  // the shading always takes the usual pen
+  shading.SetMapped(true);  // the shading always takes the usual pen
   shading.DrawHighlight(view, Translation(10, 20));
   COLORREF color = 0;
   const std::set<Point> ends = LineEnds(color);
@@ -114,28 +115,37 @@ TEST_F(XAElementTest, ShadingHighlightIsItsLinkedBoxWithoutTheMatrix) {
   EXPECT_EQ(color, usual);
 }
 
-TEST_F(XAElementTest, SuspendedMatrixKeepsTheBoxAndIsRestored) {
+TEST_F(XAElementTest, CrossedFrameIsDrawnOnlyForVisibleElements) {
   XASubPath path(static_cast<PDEPath>(Element(0)), 0);
-  ASFixedMatrix moved = Translation(5, 5);
-  PDEElementSetMatrix(Element(0), moved);
-  ASFixedRect before;
-  path.GetFixedBBox(before);
-  path.SetMatrixEnabled(false);
-  path.SetMatrixSuspended(true);
-  ASFixedMatrix now;
-  path.GetMatrix(now);
-  EXPECT_EQ(now.h, 0);
-  ASFixedRect during;
-  path.GetFixedBBox(during);
-  EXPECT_EQ(during.left, before.left);
-  EXPECT_EQ(during.top, before.top);
-  path.SetMatrixEnabled(true);  // one request still holds
-  path.GetMatrix(now);
-  EXPECT_EQ(now.h, 0);
-  path.SetMatrixSuspended(false);
-  path.GetMatrix(now);
-  EXPECT_EQ(now.h, moved.h);
-  EXPECT_EQ(now.v, moved.v);
+  const FeedbackColor green{0.0, 1.0, 0.0};
+  path.DrawCrossedFrame(view, green, 0);
+  COLORREF color = 0;
+  const std::set<Point> ends = LineEnds(color);
+  EXPECT_EQ(ends, (std::set<Point>{Device(0, 0), Device(100, 0), Device(100, 50), Device(0, 50)}));
+
+  WinGdiClearDrawing(dc);
+  path.SetVisible(false);
+  path.DrawCrossedFrame(view, green, 0);
+  EXPECT_TRUE(WinGdiDrawing(dc).empty());
+  path.SetHidden(true);  // hidden only: still drawn, at its real place
+  path.SetVisible(true);
+  path.DrawCrossedFrame(view, green, 0);
+  EXPECT_EQ(LineEnds(color), ends);
+}
+
+TEST_F(XAElementTest, HandlesOfMappedElementsTakeTheirOwnStyle) {
+  XASubPath path(static_cast<PDEPath>(Element(0)), 0);
+  path.DrawHandles(view, Translation(10, 20));
+  const std::vector<WinGdiRecord> usual = WinGdiDrawing(dc);
+  ASSERT_FALSE(usual.empty());
+  WinGdiClearDrawing(dc);
+  path.SetMapped(true);
+  path.DrawHandles(view, Translation(10, 20));
+  const std::vector<WinGdiRecord> mapped = WinGdiDrawing(dc);
+  ASSERT_EQ(mapped.size(), usual.size());
+  bool differs = false;
+  for (size_t i = 0; i < usual.size(); ++i) differs = differs || usual[i].color != mapped[i].color;
+  EXPECT_TRUE(differs);
 }
 
 TEST_F(XAElementTest, FillColourKeepsASeparationTintOnRequest) {

@@ -24,7 +24,8 @@ class XAPathTest : public EnginePathTest {
  protected:
   static std::vector<Standing> Parts(const XAPath& path) {
     std::vector<Standing> out;
-    for (const XASubPath* child : path.GetSubPathList()) {
+    for (int i = 0; i < path.GetSubPathCount(); ++i) {
+      const XASubPath* child = path.GetSubPath(i);
       out.emplace_back(child->GetSubPathIndex(), child->GetSubPathCount());
       EXPECT_EQ(child->GetParentPath(), &path);
       EXPECT_EQ(child->GetHostPath(), path.GetHostPath());
@@ -48,7 +49,7 @@ TEST_F(XAPathTest, OneChildPerSubPath) {
   XAPath none(Path({}));
   EXPECT_EQ(none.GetSubPathCount(), 0);
   ASFixedRect box;
-  none.GetFixedBBox(box);
+  none.GetBBox(box);
   EXPECT_EQ(box.left, INT32_MAX);
   EXPECT_EQ(box.right, INT32_MIN);
   EXPECT_EQ(box.top, INT32_MIN);
@@ -103,9 +104,9 @@ TEST_F(XAPathTest, BoxesOfSubPathsAndTheirPath) {
   PDEElementSetMatrix(host, ASFixedMatrix{F, 0, 0, F, 100 * F, 0});
   XAPath path(host);
   ASFixedRect first, second, whole;
-  path.GetSubPath(0)->GetFixedBBox(first);
-  path.GetSubPath(1)->GetFixedBBox(second);
-  path.GetFixedBBox(whole);
+  path.GetSubPath(0)->GetBBox(first);
+  path.GetSubPath(1)->GetBBox(second);
+  path.GetBBox(whole);
   EXPECT_EQ(first.left, 100 * F);
   EXPECT_EQ(first.right, 110 * F);
   EXPECT_EQ(first.top, 10 * F);
@@ -117,13 +118,30 @@ TEST_F(XAPathTest, BoxesOfSubPathsAndTheirPath) {
   EXPECT_EQ(whole.bottom, 0);
   EXPECT_EQ(whole.top, 10 * F);
 
-  // While the element's matrix is suspended, its box is still the page's.
+  // While the path is parked, the host carries the parking matrix once and
+  // the children are only marked invisible; their boxes are still the
+  // page's, through the path's real matrix.
   XASubPath* child = path.GetSubPath(1);
-  child->SetMatrixSuspended(true);
+  path.SetVisible(false);
+  EXPECT_FALSE(path.IsVisible());
+  EXPECT_FALSE(child->IsVisible());
+  ASFixedMatrix parked;
+  PDEElementGetMatrix(host, &parked);
+  EXPECT_EQ(parked.a, kParkingMatrix.a);
+  EXPECT_EQ(parked.h, kParkingMatrix.h);
   ASFixedRect during;
-  child->GetFixedBBox(during);
+  child->GetBBox(during);
   EXPECT_EQ(during.left, second.left);
-  child->SetMatrixSuspended(false);
+  EXPECT_EQ(during.top, second.top);
+  path.GetBBox(during);
+  EXPECT_EQ(during.right, whole.right);
+  PDEElementGetMatrix(host, &parked);
+  EXPECT_EQ(parked.h, kParkingMatrix.h);  // parked again after the query
+  path.SetVisible(true);
+  EXPECT_TRUE(child->IsVisible());
+  ASFixedMatrix shown;
+  PDEElementGetMatrix(host, &shown);
+  EXPECT_EQ(shown.h, 100 * F);
 }
 
 TEST_F(XAPathTest, CopiesKeepTheirStandingAndDetachedCopiesTheirOwnHost) {
@@ -158,7 +176,8 @@ TEST_F(XAPathTest, AStandAloneSubPathBecomesTheOnlyChildOfANewPath) {
 TEST_F(XAPathTest, EditsGoToTheOneSubPath) {
   XAPath path(Path(Cat({kFirst, kThird})));
   XASubPath* second = path.GetSubPath(1);
-  second->ConcatMatrix(XAMatrix{1, 0, 0, 1, 5, 0});
+  const double right5[6] = {1, 0, 0, 1, 5, 0};
+  second->ConcatMatrix(right5);
   EXPECT_EQ(Data(path.GetHostPath()), Cat({kFirst, M(45, 40), L(55, 60)}));
   EXPECT_TRUE(second->IsOpen());
   second->Close();
@@ -179,15 +198,15 @@ TEST_F(XAPathTest, EditsGoToTheOneSubPath) {
 TEST_F(XAPathTest, SubPathHitTestsLookAtTheirOwnPiece) {
   XAPath path(Path(Cat({R(0, 0, 100, 100), R(200, 0, 100, 100)}), kPDEFill));
   const ASFixedRect inSecond{250 * F, 60 * F, 260 * F, 40 * F};
-  EXPECT_FALSE(path.GetSubPath(0)->HostHitTest(inSecond));
-  EXPECT_TRUE(path.GetSubPath(1)->HostHitTest(inSecond));
+  EXPECT_FALSE(path.GetSubPath(0)->HostHitTest(inSecond, 0));
+  EXPECT_TRUE(path.GetSubPath(1)->HostHitTest(inSecond, 0));
   EXPECT_TRUE(path.GetSubPath(1)->IntersectsRect(inSecond));
   const ASFixedRect onEdge{199 * F, 60 * F, 201 * F, 40 * F};
   PDEGraphicState gs;
   PDEDefaultGState(&gs, sizeof gs);
   PDEElementSetGState(path.GetHostPath(), &gs, sizeof gs);
-  EXPECT_FALSE(path.GetSubPath(1)->RoughHitTest(inSecond));  // the outline only
-  EXPECT_TRUE(path.GetSubPath(1)->RoughHitTest(onEdge));
+  EXPECT_FALSE(path.GetSubPath(1)->RoughHitTest(inSecond, 0));  // the outline only
+  EXPECT_TRUE(path.GetSubPath(1)->RoughHitTest(onEdge, 0));
   EXPECT_EQ(PDEPathGetPaintOp(path.GetHostPath()), kPDEFill);
 }
 
@@ -207,9 +226,9 @@ TEST_F(XAPathTest, TheSelectionsAreaTestTakesTheShapeFilledAndPutsThePathBack) {
   PDEElementSetGState(host, &own, sizeof own);
   AreaTestedSubPath sub(host, 0);
   const ASFixedRect inside{40 * F, 60 * F, 60 * F, 40 * F};
-  EXPECT_FALSE(sub.HostHitTest(inside));  // only stroked
+  EXPECT_FALSE(sub.HostHitTest(inside, 0));  // only stroked
   sub.MarkForAreaTest();
-  EXPECT_TRUE(sub.HostHitTest(inside));
+  EXPECT_TRUE(sub.HostHitTest(inside, 0));
   EXPECT_EQ(PDEPathGetPaintOp(host), kPDEStroke);
   PDEGraphicState after;
   PDEElementGetGState(host, &after, sizeof after);

@@ -86,24 +86,24 @@ TEST_F(PatternTest, ShadingElementHidesItselfWhileItsMatrixIsSuspended) {
   };
   const std::vector<ASFixed> saved = {0, 0, 100 << 16, 50 << 16}, tiny = {-11, -11, -10, -10};
 
-  boxed.SetMatrixSuspended(true);
+  boxed.SetHidden(true);
   EXPECT_EQ(box(boxedDict), tiny);
-  boxed.SetMatrixSuspended(false);
+  boxed.SetHidden(false);
   EXPECT_EQ(box(boxedDict), saved);
 
   // Both requests: hidden once, restored only when both are lifted.
-  boxed.SetMatrixEnabled(false);
-  boxed.SetMatrixSuspended(true);
+  boxed.SetVisible(false);
+  boxed.SetHidden(true);
   EXPECT_EQ(box(boxedDict), tiny);
-  boxed.SetMatrixEnabled(true);
+  boxed.SetVisible(true);
   EXPECT_EQ(box(boxedDict), tiny);
-  boxed.SetMatrixSuspended(false);
+  boxed.SetHidden(false);
   EXPECT_EQ(box(boxedDict), saved);
 
   // Without a BBox: hiding adds one, restoring removes it.
-  open.SetMatrixSuspended(true);
+  open.SetHidden(true);
   EXPECT_EQ(box(open.GetShading()), tiny);
-  open.SetMatrixSuspended(false);
+  open.SetHidden(false);
   EXPECT_FALSE(CosDictKnown(open.GetShading(), ASAtomFromString("BBox")));
 }
 
@@ -146,7 +146,7 @@ TEST_F(PatternTest, LinkedShadingElementIsBoundedByItsNode) {
   struct Node : XANode {
     XANode* Clone() const override { return new Node(*this); }
     uint32_t GetKind() const override { return 0x4; }
-    void GetFixedBBox(ASFixedRect& out) const override {
+    void GetBBox(ASFixedRect& out) const override {
       out.left = DoubleToFixed(10), out.bottom = DoubleToFixed(20), out.right = DoubleToFixed(110), out.top = DoubleToFixed(70);
     }
   } node;
@@ -178,16 +178,17 @@ TEST_F(PatternTest, LinkedShadingElementIsBoundedByItsNode) {
   EXPECT_NEAR(FixedToDouble(box.right), 110, 1.0);
   PDERelease(copy);
 
-  // Each pass reaches the operation's shading-element entry.
-  struct Visitor : XAShadingElementVisitor {
+  // Each pass reaches the operation's shading callback.
+  struct Visitor : XANodeVisitor {
     std::string passes;
-    void ExecuteShadingElement(XAShadingElement&) override { passes += "e"; }
-    void UndoShadingElement(XAShadingElement&) override { passes += "u"; }
-    void RedoShadingElement(XAShadingElement&) override { passes += "r"; }
+    void ExecuteShading(XAElement&) override { passes += "e"; }
+    void UndoShading(XAElement&) override { passes += "u"; }
+    void RedoShading(XAElement&) override { passes += "r"; }
+    void ExecuteAnyGraphic(XAElement&) override { passes += "x"; }
   } visitor;
-  element.ExecuteVisit(visitor);
-  element.UndoVisit(visitor);
-  element.RedoVisit(visitor);
+  element.AcceptExecute(visitor);
+  element.AcceptUndo(visitor);
+  element.AcceptRedo(visitor);
   EXPECT_EQ(visitor.passes, "eur");
 }
 

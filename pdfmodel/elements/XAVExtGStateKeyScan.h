@@ -1,0 +1,38 @@
+// The scan that finds which transparency keys of a page's graphics state
+// dictionaries only ever carry their default values, so that the page save
+// can drop them, and whether the transfer functions seen were all Default.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GArray.h"
+#include "pdfmodel/elements/XANode.h"
+
+class XAVExtGStateKeyScan : public XANodeVisitor {
+ public:
+  XAVExtGStateKeyScan();
+
+  uint32_t GetObjectKindMask() const override {
+    return kShadingElementKind | kFormKind | kImageKind | kTextRunKind | kSubPathKind | kElementKind;
+  }
+  void ExecuteAnyGraphic(XAElement& e) override;
+  // Scanned only when the form's stream has a Group, and never for the
+  // transfer tally.
+  void ExecuteForm(XAElement& form) override;
+  // The keys that kept their defaults, in table order, then TR2 and TR when
+  // only Default transfers were seen.
+  void CollectKeys(GArray<uint16_t>& out) const;
+  // 0 none seen, 1 only Default, 2 only others, 3 both.
+  int32_t GetTransferState() const { return fTransfer; }
+
+ private:
+  void Scan(CosObj dict, bool tallyTransfer);
+
+  static constexpr int kKeyCount = 6;
+  struct Key {
+    ASAtom atom;
+    bool onlyDefaults;
+  };
+  Key fKeys[kKeyCount];
+  int32_t fTransfer = 0;
+};
