@@ -312,6 +312,10 @@ bool XAElement::ConcatMatrix(const double t[6]) {
   } else {
     PDEElementSetMatrix(fHost, ToFixed(m));
   }
+  return TransformPaintPatterns(t);
+}
+
+bool XAElement::TransformPaintPatterns(const double t[6]) {
   if (IsKindOf(kShadingElementKind)) return false;
   bool result = false;
   if (HasFill()) {

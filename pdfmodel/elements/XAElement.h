@@ -291,6 +291,9 @@ class XAElement : public XANode {
   // A whole-record write of the state with only the given set flag.
   void WriteGState(PDEGraphicState& gs, ASUns32 flag);
   void DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const;
+  // The pattern colours of fill and stroke follow a transform of the
+  // element (shading elements have none); true when one was moved.
+  bool TransformPaintPatterns(const double t[6]);
   // The element's ExtGState dictionary changed as the callback says, in a
   // copy that is then installed.
   template <class Change>
