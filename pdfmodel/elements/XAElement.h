@@ -291,6 +291,8 @@ class XAElement : public XANode {
   // A whole-record write of the state with only the given set flag.
   void WriteGState(PDEGraphicState& gs, ASUns32 flag);
   void DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const;
+  // Each host element takes the other's clip (held while they change hands).
+  static void SwapHostClips(PDEElement a, PDEElement b);
   // The pattern colours of fill and stroke follow a transform of the
   // element (shading elements have none); true when one was moved.
   bool TransformPaintPatterns(const double t[6]);

@@ -11,7 +11,9 @@ namespace {
 XATextLayoutMaker gLayoutMaker = nullptr;
 
 // A copy of the host text without its clip; the caller releases it.
-PDEText CopyWithoutClip(PDEElement text) { return static_cast<PDEText>(CopyHostElement(text, 0, false, false, nullptr)); }
+PDEText CopyWithoutClip(PDEElement text) {
+  return static_cast<PDEText>(CopyHostElement(text, 0, false, false, nullptr));
+}
 
 }  // namespace
 
@@ -305,14 +307,7 @@ void XAText::Drop(const Lifted& lifted) {
 }
 
 PDEElement XAText::ReplaceHostText(PDEText newText) {
-  PDEClip oldClip = PDEElementGetClip(fHost);
-  PDEClip newClip = PDEElementGetClip(newText);
-  if (oldClip) PDEAcquire(oldClip);
-  if (newClip) PDEAcquire(newClip);
-  PDEElementSetClip(newText, oldClip);
-  PDEElementSetClip(fHost, newClip);
-  if (oldClip) PDERelease(oldClip);
-  if (newClip) PDERelease(newClip);
+  SwapHostClips(fHost, newText);
 
   const Lifted lifted = Lift();
   for (int i = 0; i < fRuns.Count(); ++i) {
@@ -415,28 +410,36 @@ bool XAText::StoreLayout(XATextLayout* layout) {
   return XANode::GetMark();
 }
 
-bool XAText::CreateLineLayout(AVPageView view, const ASFixedPoint& point, const ASFixedMatrix& pageToLayout,
-                              const ASFixedRect& frame, bool vertical) {
+namespace {
+XATextLayoutArgs LayoutArgs(AVPageView view, const ASFixedPoint& point, const ASFixedMatrix& pageToLayout,
+                            const ASFixedRect& frame) {
   XATextLayoutArgs args;
   args.view = view;
   args.point = point;
   args.pageToLayout = pageToLayout;
   args.frame = frame;
-  args.vertical = vertical;
+  return args;
+}
+}  // namespace
+
+bool XAText::MakeLayout(const XATextLayoutArgs& args) {
   return StoreLayout(gLayoutMaker != nullptr ? gLayoutMaker(*this, args) : nullptr);
+}
+
+bool XAText::CreateLineLayout(AVPageView view, const ASFixedPoint& point, const ASFixedMatrix& pageToLayout,
+                              const ASFixedRect& frame, bool vertical) {
+  XATextLayoutArgs args = LayoutArgs(view, point, pageToLayout, frame);
+  args.vertical = vertical;
+  return MakeLayout(args);
 }
 
 bool XAText::CreateParagraphLayout(AVPageView view, const ASFixedPoint& point, const ASFixedMatrix& pageToLayout,
                                    const ASFixedRect& frame, int32_t alignment, ASFixed indent) {
-  XATextLayoutArgs args;
-  args.view = view;
-  args.point = point;
-  args.pageToLayout = pageToLayout;
-  args.frame = frame;
+  XATextLayoutArgs args = LayoutArgs(view, point, pageToLayout, frame);
   args.paragraph = true;
   args.alignment = alignment;
   args.indent = indent;
-  return StoreLayout(gLayoutMaker != nullptr ? gLayoutMaker(*this, args) : nullptr);
+  return MakeLayout(args);
 }
 
 void XAText::DeleteLayout() {

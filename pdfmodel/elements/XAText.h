@@ -132,6 +132,7 @@ class XAText : public XAElement {
   template <class Rule>
   void SplitSelectedRuns(Rule splitBefore, bool selectEachPieceOnce);
   bool StoreLayout(XATextLayout* layout);
+  bool MakeLayout(const XATextLayoutArgs& args);
   // A text over a clip-less copy of the host text, with all runs or only the
   // selected ones; the runs' hide states are lifted around the copy.
   XAText* CopyRuns(bool selectedOnly);

@@ -267,22 +267,18 @@ TEST_F(TextRunTest, BlackCopiesHoldOneRunPaintedBlack) {
   PDERelease(black);
 }
 
-// The colour under a point needs the overlay page the session provides.
-PDPage gOverlay = nullptr;
-
+// The colour under a point is found on the overlay page.
 class TextRunColorTest : public TextRunTest {
  protected:
   void SetUp() override {
     TextRunTest::SetUp();
-    gOverlay = CreateScratchPage(ASFixedRect{-1000 << 16, 1000 << 16, 1000 << 16, -1000 << 16});
-    SetOverlayPageProc([] { return gOverlay; });
+    overlayPage = std::make_unique<ScopedOverlayPage>();
   }
   void TearDown() override {
-    SetOverlayPageProc(nullptr);
-    ReleaseScratchPage(gOverlay);
-    gOverlay = nullptr;
+    overlayPage.reset();
     TextRunTest::TearDown();
   }
+  std::unique_ptr<ScopedOverlayPage> overlayPage;
 };
 
 TEST_F(TextRunColorTest, TheColourUnderAPointIsTheStrokeOrTheFillThatPaintsIt) {
