@@ -238,15 +238,19 @@ XAElement* XAElement::CloneDetached() {
   return clone;
 }
 
+void XAElement::SwapHostClips(PDEElement a, PDEElement b) {
+  PDEClip clipA = PDEElementGetClip(a);
+  PDEClip clipB = PDEElementGetClip(b);
+  if (clipA) PDEAcquire(clipA);
+  if (clipB) PDEAcquire(clipB);
+  PDEElementSetClip(b, clipA);
+  PDEElementSetClip(a, clipB);
+  if (clipA) PDERelease(clipA);
+  if (clipB) PDERelease(clipB);
+}
+
 PDEElement XAElement::ReplaceHostElement(PDEElement newHost) {
-  PDEClip oldClip = PDEElementGetClip(fHost);
-  PDEClip newClip = PDEElementGetClip(newHost);
-  if (oldClip) PDEAcquire(oldClip);
-  if (newClip) PDEAcquire(newClip);
-  PDEElementSetClip(newHost, oldClip);
-  PDEElementSetClip(fHost, newClip);
-  if (oldClip) PDERelease(oldClip);
-  if (newClip) PDERelease(newClip);
+  SwapHostClips(fHost, newHost);
 
   const bool hidden = IsHidden(), invisible = !IsVisible();
   if (invisible) SetVisible(true);

@@ -292,6 +292,8 @@ class XAElement : public XANode {
   // A whole-record write of the state with only the given set flag.
   void WriteGState(PDEGraphicState& gs, ASUns32 flag);
   void DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const;
+  // Each host element takes the other's clip (held while they change hands).
+  static void SwapHostClips(PDEElement a, PDEElement b);
   // The element's ExtGState dictionary changed as the callback says, in a
   // copy that is then installed.
   template <class Change>
@@ -304,8 +306,9 @@ class XAElement : public XANode {
   // colour operations.
   bool ConvertPaint(bool fill, int32_t family, const XAColorSpaceParams* options, bool runTransferPass);
   bool ConvertPaintToSpaceOf(bool fill, const XAColor& reference);
-  // The pattern step of ConcatMatrix: the element's pattern colours follow
-  // T; answers whether a colour changed.
+  // The pattern step of ConcatMatrix: the element's fill and stroke pattern
+  // colours follow T (shading elements have none); answers whether a colour
+  // changed.
   bool FollowPatterns(const XAMatrix& t);
 
   // Puts the real matrix on the host of a parked element for the guard's

@@ -1,6 +1,90 @@
 #include "pdfmodel/elements/XATextRun.h"
 
-XATextRun::XATextRun(PDEText text, ASInt32 runIndex) : XAElement(text), fRun(runIndex) {}
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
+#include "color/XAColor.h"
+#include "pdfmodel/cos/CosElementCopy.h"
+#include "pdfmodel/cos/CosFeedback.h"
+#include "pdfmodel/cos/CosGeometry.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/resources/XAPatternRef.h"
+
+namespace {
+
+XAPreferenceFlagProc gPreferenceFlag = nullptr;
+XARelatedRunsProc gRelatedRuns = nullptr;
+
+constexpr int32_t kMidpointMarkFlag = 16;
+constexpr int32_t kParkHiddenTextFlag = 17;
+
+// The handle pens of the graphic element: the usual one and the one of
+// mapped elements.
+constexpr FeedbackColor kHandlePen{0.0, 0.0, 1.0};
+constexpr FeedbackColor kMappedHandlePen{1.0, 0.0, 0.0};
+
+// Render modes 3 (invisible) and 7 (clip only) paint nothing.
+bool PaintsNothing(int32_t mode) { return mode == 3 || mode == 7; }
+
+// Releases a host object at the end of a scope, also when a host call raises.
+struct Released {
+  PDEObject object;
+  ~Released() {
+    if (object != nullptr) PDERelease(object);
+  }
+};
+
+// The seven host objects a graphics-state record refers to.
+template <class Op>
+void ForEachGStateObject(const PDEGraphicState& gs, Op op) {
+  for (PDEObject o : {static_cast<PDEObject>(gs.fillColorSpec.space), static_cast<PDEObject>(gs.fillColorSpec.colors),
+                      static_cast<PDEObject>(gs.fillColorSpec.pattern), static_cast<PDEObject>(gs.strokeColorSpec.space),
+                      static_cast<PDEObject>(gs.strokeColorSpec.colors),
+                      static_cast<PDEObject>(gs.strokeColorSpec.pattern), static_cast<PDEObject>(gs.extGState)}) {
+    if (o != nullptr) op(o);
+  }
+}
+
+}  // namespace
+
+void SetPreferenceFlagProc(XAPreferenceFlagProc proc) { gPreferenceFlag = proc; }
+bool GetPreferenceFlag(int32_t flag) { return gPreferenceFlag != nullptr && gPreferenceFlag(flag); }
+void SetRelatedRunsProc(XARelatedRunsProc proc) { gRelatedRuns = proc; }
+
+// Puts the run's real text matrix on while it is parked, for the life of the
+// guard, and the parking matrix back afterwards, also when a host call raises.
+class XATextRun::RealTextMatrix {
+ public:
+  explicit RealTextMatrix(const XATextRun& run) : fRun(run) {
+    if (fRun.fParked != nullptr) PDETextRunSetTextMatrix(fRun.GetHostText(), fRun.fRun, fRun.fParked);
+  }
+  ~RealTextMatrix() {
+    if (fRun.fParked != nullptr) PDETextRunSetTextMatrix(fRun.GetHostText(), fRun.fRun, &kParkingMatrix);
+  }
+  RealTextMatrix(const RealTextMatrix&) = delete;
+  RealTextMatrix& operator=(const RealTextMatrix&) = delete;
+
+ private:
+  const XATextRun& fRun;
+};
+
+XATextRun::XATextRun(PDEText text, ASInt32 runIndex, int32_t pageNumber) : XAElement(text, pageNumber), fRun(runIndex) {}
+
+XATextRun::XATextRun(const XATextRun& other) : XAVisitable(), XAElement(other), fRun(other.fRun) {}
+
+XATextRun::~XATextRun() {
+  // The base would put the parked matrix on the whole text's element matrix.
+  try {
+    RestoreColor(fParkedFill, true);
+    RestoreColor(fParkedStroke, false);
+    Unpark();
+  } catch (...) {
+  }
+  delete fParked;
+  fParked = nullptr;
+  delete fParkedFill;
+  delete fParkedStroke;
+}
 
 bool XATextRun::IsKindOf(uint32_t kind) const {
   if (kind == kTextRunKind || kind == kGraphicObjectKind) return true;
@@ -8,6 +92,467 @@ bool XATextRun::IsKindOf(uint32_t kind) const {
   return XAElement::IsKindOf(kind);
 }
 
-void XATextRun::GetTextMatrix(ASFixedMatrix& out) const {
-  PDETextGetTextMatrix(GetHostText(), kPDETextRun, fRun, &out);
+int32_t XATextRun::GetIndex() const { return fText != nullptr ? fText->GetIndex() : -1; }
+
+int32_t XATextRun::GetSubIndex() const { return GetRunCount() == 1 ? -1 : fRun; }
+
+bool XATextRun::SameAs(const XANode& other) const {
+  return fRun == static_cast<const XATextRun&>(other).fRun && XAElement::SameAs(other);
+}
+
+XAElement* XATextRun::GetWhole() const { return fText; }
+
+XAElement* XATextRun::MakeWholeElement() const { return new XAText(const_cast<XATextRun*>(this)); }
+
+// ---- Host access -------------------------------------------------------------
+
+void XATextRun::SetHost(PDEText text, ASInt32 runIndex) {
+  if (text != nullptr) PDEAcquire(text);
+  if (fHost != nullptr) PDERelease(fHost);
+  fHost = text;
+  fRun = runIndex;
+}
+
+void XATextRun::GetTextMatrix(ASFixedMatrix& out) const { PDETextGetTextMatrix(GetHostText(), kPDETextRun, fRun, &out); }
+
+void XATextRun::GetStrokeMatrix(ASFixedMatrix& out) const {
+  PDETextGetStrokeMatrix(GetHostText(), kPDETextRun, fRun, &out);
+}
+
+void XATextRun::SetStrokeMatrix(const ASFixedMatrix& m) { PDETextRunSetStrokeMatrix(GetHostText(), fRun, &m); }
+
+void XATextRun::GetTextState(PDETextState& out) const {
+  PDETextGetTextState(GetHostText(), kPDETextRun, fRun, &out, sizeof out);
+}
+
+void XATextRun::SetTextState(const PDETextState& state) { PDETextRunSetState(GetHostText(), fRun, &state, sizeof state); }
+
+void XATextRun::GetGState(PDEGraphicState& out) const {
+  PDETextGetGState(GetHostText(), kPDETextRun, fRun, &out, sizeof out);
+}
+
+void XATextRun::SetGState(const PDEGraphicState& state) { PDETextRunSetGState(GetHostText(), fRun, &state, sizeof state); }
+
+ASInt32 XATextRun::GetRunCount() const { return PDETextGetNumRuns(GetHostText()); }
+
+ASInt32 XATextRun::GetTextLength() const { return PDETextGetText(GetHostText(), kPDETextRun, fRun, nullptr); }
+
+void XATextRun::GetTextBytes(GBytes& out) const {
+  const ASInt32 n = GetTextLength();
+  std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) PDETextGetText(GetHostText(), kPDETextRun, fRun, reinterpret_cast<ASUns8*>(bytes.data()));
+  out = GBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+XAFont XATextRun::GetFont() const { return XAFont(PDETextGetFont(GetHostText(), kPDETextRun, fRun)); }
+
+void XATextRun::GetFontInto(XAFont& out) const { out.Attach(PDETextGetFont(GetHostText(), kPDETextRun, fRun)); }
+
+// ---- Text state --------------------------------------------------------------
+
+void XATextRun::WriteTextState(PDETextState& state, ASUns32 flag) {
+  state.wasSetFlags = flag;
+  SetTextState(state);
+}
+
+int32_t XATextRun::GetRenderMode() const {
+  PDETextState ts;
+  GetTextState(ts);
+  return ts.renderMode;
+}
+
+double XATextRun::GetCharSpacing() const {
+  PDETextState ts;
+  GetTextState(ts);
+  return FixedToDouble(ts.charSpacing);
+}
+
+double XATextRun::GetWordSpacing() const {
+  PDETextState ts;
+  GetTextState(ts);
+  return FixedToDouble(ts.wordSpacing);
+}
+
+void XATextRun::SetRenderMode(int32_t mode) {
+  PDETextState ts;
+  GetTextState(ts);
+  ts.renderMode = mode;
+  WriteTextState(ts, kTextStateRenderModeFlag);
+}
+
+void XATextRun::SetCharSpacing(double spacing) {
+  PDETextState ts;
+  GetTextState(ts);
+  ts.charSpacing = DoubleToFixed(spacing);
+  WriteTextState(ts, kTextStateCharSpacingFlag);
+}
+
+void XATextRun::SetWordSpacing(double spacing) {
+  PDETextState ts;
+  GetTextState(ts);
+  ts.wordSpacing = DoubleToFixed(spacing);
+  WriteTextState(ts, kTextStateWordSpacingFlag);
+}
+
+bool XATextRun::HasFill() const {
+  const int32_t mode = GetRenderMode();
+  return mode == 0 || mode == 2;
+}
+
+bool XATextRun::HasStroke() const {
+  const int32_t mode = GetRenderMode();
+  return mode == 1 || mode == 2;
+}
+
+// ---- Geometry ----------------------------------------------------------------
+
+void XATextRun::GetMatrix(ASFixedMatrix& out) const {
+  if (fParked != nullptr) {
+    out = *fParked;
+    return;
+  }
+  GetTextMatrix(out);
+}
+
+void XATextRun::GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const {
+  ASFixedMatrix m;
+  GetMatrix(m);
+  const ASFixedPoint origin{0, 0};
+  ASFixedPoint advance{0, 0};
+  PDETextGetAdvance(GetHostText(), kPDETextRun, fRun, &advance);
+  ASFixedMatrixTransform(&start, &m, &origin);
+  ASFixedMatrixTransform(&end, &m, &advance);
+}
+
+void XATextRun::GetBBox(ASFixedRect& out) const {
+  {
+    RealTextMatrix real(*this);
+    PDETextGetBBox(GetHostText(), kPDETextRun, fRun, &out);
+  }
+  PDETextState ts;
+  GetTextState(ts);
+  if (ts.charSpacing == 0 && ts.wordSpacing == 0) return;
+  ASFixedPoint start, end;
+  GetBaselinePoints(start, end);
+  GrowRectToPoint(out, start);
+  GrowRectToPoint(out, end);
+}
+
+void XATextRun::GetCharBBox(ASInt32 charIndex, ASFixedRect& out) const {
+  RealTextMatrix real(*this);
+  PDETextGetBBox(GetHostText(), kPDETextChar, charIndex, &out);
+}
+
+bool XATextRun::ConcatMatrix(const double t[6]) {
+  ASFixedMatrix fixed;
+  GetMatrix(fixed);
+  const ASFixed in[6] = {fixed.a, fixed.b, fixed.c, fixed.d, fixed.h, fixed.v};
+  double m[6];
+  FixedMatrixToDoubles(in, m);
+  const double r[6] = {m[0] * t[0] + m[1] * t[2],        m[0] * t[1] + m[1] * t[3],
+                       m[2] * t[0] + m[3] * t[2],        m[2] * t[1] + m[3] * t[3],
+                       m[4] * t[0] + m[5] * t[2] + t[4], m[4] * t[1] + m[5] * t[3] + t[5]};
+  ASFixed out[6];
+  DoubleMatrixToFixed(r, out);
+  const ASFixedMatrix result{out[0], out[1], out[2], out[3], out[4], out[5]};
+  if (fParked != nullptr) {
+    *fParked = result;
+  } else {
+    PDETextRunSetTextMatrix(GetHostText(), fRun, &result);
+  }
+  return FollowPatterns(XAMatrix::FromArray(t));
+}
+
+// ---- Hiding ------------------------------------------------------------------
+
+void XATextRun::Park() {
+  if (fParked != nullptr || fHost == nullptr) return;
+  auto* saved = new ASFixedMatrix{};
+  try {
+    GetTextMatrix(*saved);
+    PDETextRunSetTextMatrix(GetHostText(), fRun, &kParkingMatrix);
+  } catch (...) {
+    delete saved;
+    throw;
+  }
+  fParked = saved;
+}
+
+void XATextRun::Unpark() {
+  if (fParked == nullptr) return;
+  PDETextRunSetTextMatrix(GetHostText(), fRun, fParked);
+  delete fParked;
+  fParked = nullptr;
+}
+
+void XATextRun::ParkColor(XAColor*& slot, bool fill) {
+  if (slot != nullptr) return;
+  auto* kept = new XAColor(-1.0);
+  GetColor(*kept, fill);
+  slot = kept;
+  if (fill) {
+    XAElement::SetFillColor(XAColor(0.0), false);
+  } else {
+    XAElement::SetStrokeColor(XAColor(0.0), false);
+  }
+}
+
+void XATextRun::RestoreColor(XAColor*& slot, bool fill) {
+  if (slot == nullptr) return;
+  XAColor* kept = slot;
+  slot = nullptr;
+  try {
+    if (fill) {
+      XAElement::SetFillColor(*kept, false);
+    } else {
+      XAElement::SetStrokeColor(*kept, false);
+    }
+  } catch (...) {
+    slot = kept;
+    throw;
+  }
+  delete kept;
+}
+
+void XATextRun::SetVisible(bool visible) {
+  if (visible == IsVisible()) return;
+  SetFlag(kFlagInvisible, !visible);
+  if (!visible) {
+    Park();
+  } else if (!IsHidden() || fParkedFill != nullptr || fParkedStroke != nullptr) {
+    Unpark();
+  }
+}
+
+void XATextRun::SetHidden(bool hidden) {
+  if (hidden == IsHidden()) return;
+  SetFlag(kFlagHidden, hidden);
+  if (hidden) {
+    if (GetPreferenceFlag(kParkHiddenTextFlag)) {
+      Park();
+    } else {
+      if (HasFill()) ParkColor(fParkedFill, true);
+      if (HasStroke()) ParkColor(fParkedStroke, false);
+    }
+    return;
+  }
+  if (IsVisible()) Unpark();
+  RestoreColor(fParkedFill, true);
+  RestoreColor(fParkedStroke, false);
+}
+
+// ---- Colours -----------------------------------------------------------------
+
+void XATextRun::GetFillColor(XAColor& out) const {
+  if (fParkedFill != nullptr) {
+    out.Assign(*fParkedFill);
+    return;
+  }
+  XAElement::GetFillColor(out);
+}
+
+void XATextRun::SetFillColor(const XAColor& color, bool keepTint) {
+  if (fParkedFill != nullptr) {
+    fParkedFill->Assign(color);
+    return;
+  }
+  XAElement::SetFillColor(color, keepTint);
+}
+
+void XATextRun::GetStrokeColor(XAColor& out) const {
+  if (fParkedStroke != nullptr) {
+    out.Assign(*fParkedStroke);
+    return;
+  }
+  XAElement::GetStrokeColor(out);
+}
+
+void XATextRun::SetStrokeColor(const XAColor& color, bool keepTint) {
+  if (fParkedStroke != nullptr) {
+    fParkedStroke->Assign(color);
+    return;
+  }
+  XAElement::SetStrokeColor(color, keepTint);
+}
+
+// ---- Copies, hit tests and colour at a point ---------------------------------
+
+PDEText XATextRun::CopySingleRun() const {
+  auto copy = static_cast<PDEText>(CopyHostElement(fHost, 0, false, false, nullptr));
+  if (copy == nullptr) return nullptr;
+  try {
+    const ASInt32 n = PDETextGetNumRuns(copy);
+    if (fRun + 1 < n) PDETextRemove(copy, kPDETextRun, fRun + 1, n - fRun - 1);
+    if (fRun > 0) PDETextRemove(copy, kPDETextRun, 0, fRun);
+    // A parked run is copied where it really is.
+    if (fParked != nullptr) PDETextRunSetTextMatrix(copy, 0, fParked);
+  } catch (...) {
+    PDERelease(copy);
+    throw;
+  }
+  return copy;
+}
+
+PDEElement XATextRun::CopyHostInBlack() const {
+  PDEText copy = CopySingleRun();
+  if (copy == nullptr) return nullptr;
+  try {
+    PDEGraphicState gs;
+    XAColor black(0.0);
+    if (PaintsNothing(GetRenderMode())) {
+      gs.wasSetFlags = 0xFFF;
+      black.CopyTo(gs.strokeColorSpec);
+      gs.lineWidth = fixedOne;
+      gs.miterLimit = 10 * fixedOne;
+    } else {
+      // A state the host cannot give leaves the zeroed record.
+      RunInHostFrame([&] { GetGState(gs); });
+      if (HasStroke()) {
+        black.CopyTo(gs.strokeColorSpec);
+        gs.wasSetFlags |= kGStateStrokeFlags;
+      }
+      if (HasFill()) {
+        black.CopyTo(gs.fillColorSpec);
+        gs.wasSetFlags |= kGStateFillFlags;
+      }
+    }
+    PDETextRunSetGState(copy, 0, &gs, sizeof gs);
+  } catch (...) {
+    PDERelease(copy);
+    throw;
+  }
+  return copy;
+}
+
+bool XATextRun::HitTest(const ASFixedRect& r, int32_t arg, bool rough) {
+  bool hit = false;
+  {
+    RealTextMatrix real(*this);
+    hit = PDETextIsAtRect(GetHostText(), kPDETextRun, fRun, r) != 0;
+  }
+  if (!hit || arg == 0 || (rough && GetPreferenceFlag(kParkHiddenTextFlag))) return hit;
+  PDEElement black = CopyHostInBlack();
+  if (black == nullptr) return hit;
+  Released done{black};
+  return RenderTestRect(r, black);
+}
+
+bool XATextRun::GetColorIn(XAColor& out, int32_t& flag, const ASFixedRect& position) {
+  const ASFixedPoint point{position.left, position.top};
+  PDEElement black = CopyHostInBlack();
+  if (black == nullptr) return false;
+  Released done{black};
+  auto paint = [&](int32_t mode) {
+    PDETextState ts;
+    PDETextGetTextState(static_cast<PDEText>(black), kPDETextRun, 0, &ts, sizeof ts);
+    ts.renderMode = mode;
+    ts.wasSetFlags = kTextStateRenderModeFlag;
+    PDETextRunSetState(static_cast<PDEText>(black), 0, &ts, sizeof ts);
+  };
+  bool fill = false;
+  if (HasFill() && HasStroke()) {
+    paint(1);
+    if (!PixelHitTest(point, black)) {
+      paint(0);
+      if (!PixelHitTest(point, black)) return false;
+      fill = true;
+    }
+  } else {
+    if (!PixelHitTest(point, black)) return false;
+    fill = !HasStroke();
+  }
+  GetColor(out, fill);
+  flag = GetOverprint(fill);
+  if (out.GetFamily() == kColorFamilyPattern && out.GetPatternKind() == kPatternKindShading) {
+    XAShadingRef shading(out.GetSpec());
+    return shading.Apply(point, out);
+  }
+  return true;
+}
+
+// ---- Host clip and new runs --------------------------------------------------
+
+void XATextRun::DropHostClip() {
+  PDEText copy = CopySingleRun();
+  if (copy == nullptr) return;
+  // The copy already holds the parking matrix of a parked run.
+  if (fParked != nullptr) PDETextRunSetTextMatrix(copy, 0, &kParkingMatrix);
+  PDERelease(fHost);
+  fHost = copy;
+  fRun = 0;
+}
+
+bool XATextRun::SetFont(XAFont font, bool convert) {
+  if (convert) {
+    XAFont current = GetFont();
+    if (current.IsMultiByte() || font.IsMultiByte()) {
+      GBytes bytes, transcoded;
+      GetTextBytes(bytes);
+      if (!TranscodeText(bytes, current, font, transcoded)) return false;
+      ReplaceText(transcoded, font);
+      return true;
+    }
+  }
+  PDETextRunSetFont(GetHostText(), fRun, font.GetPDEFont());
+  return true;
+}
+
+void XATextRun::ReplaceText(const GBytes& bytes, XAFont font) {
+  PDEText text = GetHostText();
+  PDEGraphicState gs;
+  GetGState(gs);
+  PDETextState ts;
+  GetTextState(ts);
+  ASFixedMatrix textMatrix, strokeMatrix;
+  GetTextMatrix(textMatrix);
+  GetStrokeMatrix(strokeMatrix);
+  GBytes before;
+  GetTextBytes(before);
+  XAFont former = GetFont();
+  ForEachGStateObject(gs, [](PDEObject o) { PDEAcquire(o); });
+  auto add = [&](const GBytes& codes, XAFont& f) {
+    PDETextAdd(text, kPDETextRun, fRun, reinterpret_cast<const ASUns8*>(codes.Data()), codes.Length(), f.GetPDEFont(),
+               &gs, sizeof gs, &ts, sizeof ts, &textMatrix, &strokeMatrix);
+  };
+  try {
+    PDETextRemove(text, kPDETextRun, fRun, 1);
+    try {
+      add(bytes, font);
+    } catch (...) {
+      // The run is not lost: it goes back as it was.
+      add(before, former);
+      throw;
+    }
+  } catch (...) {
+    ForEachGStateObject(gs, [](PDEObject o) { PDERelease(o); });
+    throw;
+  }
+  ForEachGStateObject(gs, [](PDEObject o) { PDERelease(o); });
+}
+
+// ---- Drawing and related runs ------------------------------------------------
+
+void XATextRun::DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const {
+  ASFixedPoint start, end, from, to;
+  GetBaselinePoints(start, end);
+  ASFixedMatrixTransform(&from, &matrix, &start);
+  ASFixedMatrixTransform(&to, &matrix, &end);
+  DrawLineHandles(view, from, to, IsMapped() ? kMappedHandlePen : kHandlePen, GetPreferenceFlag(kMidpointMarkFlag));
+}
+
+void XATextRun::DrawCrossedFrame(AVPageView view, const FeedbackColor& pen, int32_t) const {
+  if (!IsVisible() || !GetPreferenceFlag(kParkHiddenTextFlag)) return;
+  auto lighten = [](double c) { return c + (1.0 - c) * 0.75; };
+  const FeedbackColor light{lighten(pen.red), lighten(pen.green), lighten(pen.blue)};
+  ASFixedQuad quad;
+  {
+    RealTextMatrix real(*this);
+    PDETextGetQuad(GetHostText(), kPDETextRun, fRun, &quad);
+  }
+  const ASFixedPoint corners[4] = {quad.tl, quad.tr, quad.br, quad.bl};
+  FillPageQuad(view, corners, light);
+}
+
+void XATextRun::AddRelatedElements(void* context, GPtrArray& list) {
+  if (gRelatedRuns != nullptr) gRelatedRuns(context, *this, list);
 }

@@ -1,13 +1,47 @@
-// The element of one run of a host text element.
+// The element of one run of a host text element: a stretch of text with one
+// font, graphics state, text state and text matrix. The run keeps only its
+// index in the host text; every query and change goes to the host text, which
+// stays the single source of truth. A hidden or invisible run is parked by
+// its own text matrix (not the element matrix, which the whole text shares),
+// or, where the user keeps hidden text in place, painted black in place with
+// its colours kept aside.
 #pragma once
 
+#include "foundation/base/GBytes.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/resources/XAFont.h"
+
+class XAText;
+class XAColor;
+
+// Text-state was-set flags.
+inline constexpr ASUns32 kTextStateCharSpacingFlag = 1;
+inline constexpr ASUns32 kTextStateWordSpacingFlag = 2;
+inline constexpr ASUns32 kTextStateRenderModeFlag = 4;
+
+// The user's switches that runs follow: 16 adds the midpoint mark to a run's
+// handles; 17 parks hidden text off the page (else it is painted black in
+// place) and draws wireframe text as lightened quadrilaterals. The plug-in
+// shell registers its cached preferences; without a lookup both are off.
+using XAPreferenceFlagProc = bool (*)(int32_t flag);
+void SetPreferenceFlagProc(XAPreferenceFlagProc proc);
+bool GetPreferenceFlag(int32_t flag);
+
+// What finds the other runs of a run's line (the editing tools' grouper);
+// without one a run has no related elements.
+using XARelatedRunsProc = void (*)(void* context, XAElement& run, GPtrArray& list);
+void SetRelatedRunsProc(XARelatedRunsProc proc);
 
 class XATextRun : public XAElement {
  public:
   // Takes its own reference on the host text.
-  XATextRun(PDEText text, ASInt32 runIndex);
-  XATextRun(const XATextRun& other) = default;
+  XATextRun(PDEText text, ASInt32 runIndex, int32_t pageNumber = -1);
+  // The same host text, run index and page; no text, no parked colours.
+  XATextRun(const XATextRun& other);
+  XATextRun& operator=(const XATextRun&) = delete;
+  // A run parked or painted black while the host text outlives it gets its
+  // real matrix and colours back first.
+  ~XATextRun() override;
 
   void AcceptExecute(XANodeVisitor& visitor) override { visitor.ExecuteTextRun(*this); }
   void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoTextRun(*this); }
@@ -17,11 +51,92 @@ class XATextRun : public XAElement {
   uint32_t GetKind() const override { return kTextRunKind; }
   // Text runs are graphic objects; painted objects while not mapped.
   bool IsKindOf(uint32_t kind) const override;
+  // The place of its text; -1 without a text.
+  int32_t GetIndex() const override;
+  // -1 for the only run of a text, so that (index, -1) names the whole text.
+  int32_t GetSubIndex() const override;
+  bool SameAs(const XANode& other) const override;
+  // The host's box, widened to the baseline ends when spacing is set (the
+  // host leaves spacing out).
+  void GetBBox(ASFixedRect& out) const override;
+  // The baseline through the matrix with marks at both ends.
+  void DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const override;
+  // The run's quadrilateral filled in the lightened pen, only in the
+  // greeked wireframe mode (preference 17).
+  void DrawCrossedFrame(AVPageView view, const FeedbackColor& pen, int32_t unused) const override;
+
+  void SetVisible(bool visible) override;
+  void SetHidden(bool hidden) override;
+  bool HitTest(const ASFixedRect& r, int32_t arg, bool rough) override;
+  // A clip-less copy of the host text reduced to this run, painted black.
+  PDEElement CopyHostInBlack() const override;
+  void AddRelatedElements(void* context, GPtrArray& list) override;
+  // The run's text matrix, also while parked.
+  void GetMatrix(ASFixedMatrix& out) const override;
+  bool ConcatMatrix(const double t[6]) override;
+  bool HasFill() const override;
+  bool HasStroke() const override;
+  void GetFillColor(XAColor& out) const override;
+  void SetFillColor(const XAColor& color, bool keepTint) override;
+  void GetStrokeColor(XAColor& out) const override;
+  void SetStrokeColor(const XAColor& color, bool keepTint) override;
+  // The colour painted at the rectangle's first point; flag gets its
+  // overprint.
+  bool GetColorIn(XAColor& out, int32_t& flag, const ASFixedRect& position) override;
+  void GetGState(PDEGraphicState& out) const override;
+  void SetGState(const PDEGraphicState& state) override;
+  // Wraps its own clip-less copy of the host text holding only this run.
+  void DropHostClip() override;
+  XAElement* GetWhole() const override;
+  XAElement* MakeWholeElement() const override;
+
+  virtual void SetHost(PDEText text, ASInt32 runIndex);
+  virtual void SetText(XAText* text) { fText = text; }
+  virtual void DecrementIndex() { --fRun; }
+  virtual void IncrementIndex() { ++fRun; }
+  // The box of a character of the whole host text.
+  virtual void GetCharBBox(ASInt32 charIndex, ASFixedRect& out) const;
+  virtual void GetStrokeMatrix(ASFixedMatrix& out) const;
+  virtual void SetStrokeMatrix(const ASFixedMatrix& m);
+  virtual void GetTextState(PDETextState& out) const;
+  virtual void SetTextState(const PDETextState& state);
+
   PDEText GetHostText() const { return static_cast<PDEText>(fHost); }
   ASInt32 GetRunIndex() const { return fRun; }
-  // The run's text matrix, six 16.16 values.
+  XAText* GetText() const { return fText; }
+  // The host's text matrix of the run (the parking matrix while parked).
   void GetTextMatrix(ASFixedMatrix& out) const;
+  ASInt32 GetRunCount() const;
+  ASInt32 GetTextLength() const;
+  void GetTextBytes(GBytes& out) const;
+  int32_t GetRenderMode() const;
+  void SetRenderMode(int32_t mode);
+  double GetCharSpacing() const;
+  double GetWordSpacing() const;
+  void SetCharSpacing(double spacing);
+  void SetWordSpacing(double spacing);
+  XAFont GetFont() const;
+  void GetFontInto(XAFont& out) const;
+  // With convert, multi-byte fonts on either side re-encode the text;
+  // false (nothing changed) when the text has no codes in the new font.
+  bool SetFont(XAFont font, bool convert);
+  // The run made again with the bytes and font, keeping its states.
+  void ReplaceText(const GBytes& bytes, XAFont font);
+  // The run's origin and the end of its advance, in the text's space.
+  void GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const;
 
  private:
+  class RealTextMatrix;
+  void Park();
+  void Unpark();
+  void ParkColor(XAColor*& slot, bool fill);
+  void RestoreColor(XAColor*& slot, bool fill);
+  void WriteTextState(PDETextState& state, ASUns32 flag);
+  // A clip-less copy of the host text holding only this run; null on failure.
+  PDEText CopySingleRun() const;
+
   ASInt32 fRun;
+  XAText* fText = nullptr;
+  XAColor* fParkedFill = nullptr;
+  XAColor* fParkedStroke = nullptr;
 };

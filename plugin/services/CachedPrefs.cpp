@@ -7,6 +7,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/elements/XAPathPart.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "plugin/services/AttributeSamples.h"
 
 namespace {
@@ -234,12 +235,15 @@ void CachedPrefs::Init() {
   LoadValues();
   XAScratchStack::Instance().Push(values);
   gPushed = values;
+  // The page model's text runs follow the handle and hidden-text switches.
+  SetPreferenceFlagProc([](int32_t flag) { return flag == kCenterHandleKey ? gFlag16 : flag == kGreekedTextKey && gFlag17; });
 }
 
 void CachedPrefs::Shutdown() {
   // Off the colour-settings stack first, so that nothing reads the released
   // object.
   ReleaseOptionValues();
+  SetPreferenceFlagProc(nullptr);
   PrefTextList::Cached().RemoveAll();
   AttributeSamples::CloseDocument();
 }

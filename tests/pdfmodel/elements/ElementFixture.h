@@ -142,3 +142,25 @@ class ElementTest : public ShadingTest {
   std::string pgm;
   int width = 0, height = 0, maxGray = 0, header = 0;
 };
+
+// The overlay page on which elements are drawn alone to see what they paint,
+// a scratch page for the life of the object (the sessions provide it in the
+// plug-in).
+class ScopedOverlayPage {
+ public:
+  ScopedOverlayPage() {
+    Page() = CreateScratchPage(ASFixedRect{-1000 << 16, 1000 << 16, 1000 << 16, -1000 << 16});
+    SetOverlayPageProc([] { return Page(); });
+  }
+  ~ScopedOverlayPage() {
+    SetOverlayPageProc(nullptr);
+    ReleaseScratchPage(Page());
+    Page() = nullptr;
+  }
+  ScopedOverlayPage(const ScopedOverlayPage&) = delete;
+  ScopedOverlayPage& operator=(const ScopedOverlayPage&) = delete;
+  static PDPage& Page() {
+    static PDPage page = nullptr;
+    return page;
+  }
+};

@@ -282,22 +282,17 @@ TEST_F(ElementGeometryTest, KindsAndAcceptOfTheElementClasses) {
 
 namespace {
 
-// The overlay page of the render tests: a scratch page of the test.
-PDPage gOverlay = nullptr;
-
 class ElementRenderTest : public ElementGeometryTest {
  protected:
   void SetUp() override {
     ElementGeometryTest::SetUp();
-    gOverlay = CreateScratchPage(ASFixedRect{-1000 << 16, 1000 << 16, 1000 << 16, -1000 << 16});
-    SetOverlayPageProc([] { return gOverlay; });
+    overlayPage = std::make_unique<ScopedOverlayPage>();
   }
   void TearDown() override {
-    SetOverlayPageProc(nullptr);
-    ReleaseScratchPage(gOverlay);
-    gOverlay = nullptr;
+    overlayPage.reset();
     ElementGeometryTest::TearDown();
   }
+  std::unique_ptr<ScopedOverlayPage> overlayPage;
   static ASFixedPoint Point(double x, double y) { return ASFixedPoint{DoubleToFixed(x), DoubleToFixed(y)}; }
 };
 
@@ -314,9 +309,9 @@ TEST_F(ElementRenderTest, ElementsAreDrawnAloneToSeeWhatTheyPaint) {
   EXPECT_TRUE(XAElement::RenderTestRect(Rect(90, 90, 110, 110), Element(0)));
   EXPECT_FALSE(XAElement::RenderTestRect(Rect(0, 0, 40, 40), Element(0)));
   // The overlay holds nothing afterwards, and the page keeps its elements.
-  PDEContent overlay = PDPageAcquirePDEContent(gOverlay, gHostBinding.extension);
+  PDEContent overlay = PDPageAcquirePDEContent(ScopedOverlayPage::Page(), gHostBinding.extension);
   EXPECT_EQ(PDEContentGetNumElems(overlay), 0);
-  PDPageReleasePDEContent(gOverlay, gHostBinding.extension);
+  PDPageReleasePDEContent(ScopedOverlayPage::Page(), gHostBinding.extension);
   EXPECT_EQ(PDEContentGetNumElems(content), 3);
   // A path that paints nothing.
   PDEPathSetPaintOp(static_cast<PDEPath>(Element(2)), 0);
