@@ -28,8 +28,8 @@ constexpr ASInt32 kJPXProbeBytes = 4096;
 constexpr size_t kJPXHeaderBytes = 14;
 
 // The image unit's module: the frame path, the sample buffer and the masks.
-struct ImageModule : GModule {
-  ImageModule() { RegisterEngineModule(this); }
+struct XAImageModule : GModule {
+  XAImageModule() { RegisterEngineModule(this); }
   void Init() override;
   void Exit() override;
 
@@ -38,7 +38,7 @@ struct ImageModule : GModule {
   uint8_t* bitMasks = nullptr;
 } gImageModule;
 
-void ImageModule::Init() {
+void XAImageModule::Init() {
   SetStarted(true);
   framePath = PDEPathCreate();
   // The unit square of image space and its two diagonals.
@@ -60,7 +60,7 @@ void ImageModule::Init() {
   for (int n = 0; n <= 8; ++n) bitMasks[n] = static_cast<uint8_t>((1u << n) - 1);
 }
 
-void ImageModule::Exit() {
+void XAImageModule::Exit() {
   SetStarted(false);
   if (framePath) PDERelease(framePath);
   framePath = nullptr;

@@ -39,10 +39,29 @@ class ImageElementTest : public ElementTest {
     }
   }
   void Drop() {
+    image = nullptr;
     images.clear();
     holder.reset();
   }
   XAImage& Image(size_t i = 0) { return *images.at(i); }
+  // A page with one image XObject (object 5, then the other objects) placed
+  // on (0, 0, w, h) after the operators; `image` is its element.
+  void OpenXObject(const std::string& entries, const std::string& data, const std::string& ops = "",
+                   const std::vector<std::string>& more = {}, double w = 40, double h = 40) {
+    std::vector<std::string> objects{ImageXObject(entries, data)};
+    objects.insert(objects.end(), more.begin(), more.end());
+    OpenPage("/XObject << /Im0 5 0 R >>",
+             "q " + ops + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm /Im0 Do Q", objects);
+    WrapImages();
+    image = &Image(0);
+  }
+  // The decoded samples of a host image.
+  static std::string Samples(PDEImage i) {
+    std::string s(static_cast<size_t>(PDEImageGetDataLen(i)) + 1, '\0');
+    PDEImageGetData(i, 0, reinterpret_cast<ASUns8*>(s.data()));
+    s.pop_back();
+    return s;
+  }
   // qpdf's verdict on the last saved file.
   std::string Check() {
     const std::string command = "qpdf --check '" + (root / ("saved" + std::to_string(files - 1) + ".pdf")).string() +
@@ -51,5 +70,6 @@ class ImageElementTest : public ElementTest {
   }
 
   std::vector<std::unique_ptr<XAImage>> images;
+  XAImage* image = nullptr;
   std::unique_ptr<ImageContent> holder;
 };

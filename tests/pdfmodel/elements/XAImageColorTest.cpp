@@ -17,20 +17,6 @@ namespace {
 
 class ImageColorTest : public ImageElementTest {
  protected:
-  void OpenXObject(const std::string& entries, const std::string& data, const std::string& ops = "",
-                   const std::vector<std::string>& more = {}) {
-    std::vector<std::string> objects{ImageXObject(entries, data)};
-    objects.insert(objects.end(), more.begin(), more.end());
-    OpenPage("/XObject << /Im0 5 0 R >>", "q " + ops + "40 0 0 40 0 0 cm /Im0 Do Q", objects);
-    WrapImages();
-    image = &Image(0);
-  }
-  static std::string Samples(PDEImage i) {
-    std::string s(static_cast<size_t>(PDEImageGetDataLen(i)) + 1, '\0');
-    PDEImageGetData(i, 0, reinterpret_cast<ASUns8*>(s.data()));
-    s.pop_back();
-    return s;
-  }
   static std::string Stored(PDEImage i) {
     CosObj cos = CosNewNull();
     PDEImageGetCosObj(i, &cos);
@@ -51,7 +37,6 @@ class ImageColorTest : public ImageElementTest {
     return c;
   }
 
-  XAImage* image = nullptr;
 };
 
 TEST_F(ImageColorTest, AMaskTakesANewPaintAndKeepsItsEncodedData) {

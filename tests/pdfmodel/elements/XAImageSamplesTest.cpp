@@ -21,24 +21,10 @@ namespace {
 class ImageSamplesTest : public ImageElementTest {
  protected:
   // A page with one image XObject placed on (0, 0, w, h).
-  void OpenXObject(const std::string& entries, const std::string& data, double w = 40, double h = 40,
-                   const std::string& ops = "") {
-    OpenPage("/XObject << /Im0 5 0 R >>", "q " + ops + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm /Im0 Do Q",
-             {ImageXObject(entries, data)});
-    WrapImages();
-    image = &Image(0);
-  }
   void OpenInline(const std::string& inlineImage, double w = 40, double h = 40) {
     OpenPage("", "q " + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm " + inlineImage + " Q");
     WrapImages();
     image = &Image(0);
-  }
-  // The decoded samples of a host image.
-  static std::string Samples(PDEImage i) {
-    std::string s(static_cast<size_t>(PDEImageGetDataLen(i)) + 1, '\0');
-    PDEImageGetData(i, 0, reinterpret_cast<ASUns8*>(s.data()));
-    s.pop_back();
-    return s;
   }
   // Takes the new image into the element and releases the old one.
   void Wrap(PDEImage fresh) { PDERelease(image->ReplaceHostElement(fresh)); }
@@ -69,7 +55,6 @@ class ImageSamplesTest : public ImageElementTest {
     return names;
   }
 
-  XAImage* image = nullptr;
   std::vector<std::unique_ptr<XAFunctionRef>> owned;
   GPtrArray list;
 };
@@ -109,6 +94,22 @@ TEST_F(ImageSamplesTest, AMaskWithAnInvertingDecodeBakesToInvertedBits) {
   // The top row's left half is painted after baking as before.
   EXPECT_EQ(GrayAt(5, 35), 0);
   EXPECT_EQ(GrayAt(35, 35), 255);
+}
+
+TEST_F(ImageSamplesTest, ASoftMaskStaysWithTheBakedImage) {
+  OpenXObject("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray /Decode [1 0] /SMask 6 0 R", "\x00\xff"s,
+              "", {ImageXObject("/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", "\xff\x00"s)});
+  EXPECT_TRUE(image->IsTransparent());
+  PDEImage baked = nullptr;
+  ASSERT_TRUE(image->ApplyDecodeArray(baked));
+  EXPECT_EQ(Samples(baked), "\xff\x00"s);
+  Wrap(baked);
+  EXPECT_TRUE(image->IsTransparent());
+  Drop();
+  SaveAndRender();
+  EXPECT_EQ(Check(), "ok");
+  EXPECT_EQ(GrayAt(10, 20), 255);  // white, shown
+  EXPECT_EQ(GrayAt(30, 20), 255);  // black, masked out
 }
 
 TEST_F(ImageSamplesTest, DefaultOrIndexedDecodeIsLeftAlone) {
@@ -190,15 +191,8 @@ TEST_F(ImageSamplesTest, GrayTakesTheFourthFunctionAndCMYKIsComplemented) {
 }
 
 TEST_F(ImageSamplesTest, AnIndexedImageGetsANewPaletteAndKeepsItsSamples) {
-  OpenXObject("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceGray 1 6 0 R]", "\x00\x01"s, 40, 40);
-  Drop();
-  ClosePage();
-  OpenPage("/XObject << /Im0 5 0 R >>", "q 40 0 0 40 0 0 cm /Im0 Do Q",
-           {ImageXObject("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceGray 1 6 0 R]",
-                         std::string("\x00\x01", 2)),
-            "<< /Length 2 >>\nstream\n\x00\xff\nendstream"s});
-  WrapImages();
-    image = &Image(0);
+  OpenXObject("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceGray 1 6 0 R]", "\x00\x01"s, "",
+              {"<< /Length 2 >>\nstream\n\x00\xff\nendstream"s});
   PDEImage out = nullptr;
   ASSERT_TRUE(image->ApplyTransferFunctions(&List({Exponential(1, 0, 1)}), out));
   EXPECT_EQ(Samples(out), std::string("\x00\x01", 2));
@@ -211,12 +205,8 @@ TEST_F(ImageSamplesTest, AnIndexedImageGetsANewPaletteAndKeepsItsSamples) {
 }
 
 TEST_F(ImageSamplesTest, ADamagedPaletteIsRefused) {
-  OpenPage("/XObject << /Im0 5 0 R >>", "q 40 0 0 40 0 0 cm /Im0 Do Q",
-           {ImageXObject("/Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceGray 1 6 0 R]",
-                         std::string("\x00", 1)),
-            "<< /Length 1 >>\nstream\n\x00\nendstream"s});
-  WrapImages();
-    image = &Image(0);
+  OpenXObject("/Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceGray 1 6 0 R]", "\x00"s, "",
+              {"<< /Length 1 >>\nstream\n\x00\nendstream"s});
   PDEImage out = nullptr;
   // The table holds one byte of the two that hival 1 asks for.
   EXPECT_FALSE(image->ApplyTransferFunctions(&List({Exponential(1, 0, 1)}), out));
@@ -251,7 +241,7 @@ TEST_F(ImageSamplesTest, ColourUnderAPointAndAtTheNearestEdge) {
 }
 
 TEST_F(ImageSamplesTest, AMaskAnswersOnlyWhereItPaints) {
-  OpenXObject("/Width 2 /Height 1 /ImageMask true", "\x40", 40, 40, "1 0 0 rg ");
+  OpenXObject("/Width 2 /Height 1 /ImageMask true", "\x40", "1 0 0 rg ");
   XAColor out(-1.0);
   int32_t overprint = 0;
   EXPECT_FALSE(image->GetColorIn(out, overprint, Rect(30, 10, 31, 11)));  // bit 1: unpainted
