@@ -68,6 +68,7 @@ void SetOverlayPageProc(XAOverlayPageProc proc);
 // register it (it applies the element's transfer functions to its colours).
 using XATransferPassProc = void (*)(XAElement& element);
 void SetTransferPassProc(XATransferPassProc proc);
+XATransferPassProc GetTransferPassProc();
 
 class XAElement : public XANode {
  public:

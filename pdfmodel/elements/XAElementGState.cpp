@@ -23,6 +23,7 @@ XATransferPassProc& TransferPass() {
 }  // namespace
 
 void SetTransferPassProc(XATransferPassProc proc) { TransferPass() = proc; }
+XATransferPassProc GetTransferPassProc() { return TransferPass(); }
 
 void XAElement::GetGState(PDEGraphicState& out) const {
   const ASInt32 error = RunInHostFrame([&] { PDEElementGetGState(fHost, &out, sizeof out); });

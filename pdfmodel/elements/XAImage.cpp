@@ -1,0 +1,512 @@
+#include "pdfmodel/elements/XAImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
+#include "color/ImageSampleRecord.h"
+#include "color/XAColor.h"
+#include "foundation/base/GModule.h"
+#include "pdfmodel/cos/CosFeedback.h"
+#include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XAEngine.h"
+#include "pdfmodel/cos/XAFilter.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/resources/XAImageDataStream.h"
+
+namespace {
+
+constexpr FeedbackColor kHandlePen{0.0, 0.0, 1.0};  // the pen of elements that are not mapped
+constexpr int32_t kSampleBufferCapacity = 1024;
+constexpr int32_t kJPXDecodeBits = 256;
+constexpr ASInt32 kJPXProbeBytes = 4096;
+constexpr size_t kJPXHeaderBytes = 14;
+
+// The image unit's module: the frame path, the sample buffer and the masks.
+struct XAImageModule : GModule {
+  XAImageModule() { RegisterEngineModule(this); }
+  void Init() override;
+  void Exit() override;
+
+  PDEPath framePath = nullptr;
+  XAImageSampleBuffer* sampleBuffer = nullptr;
+  uint8_t* bitMasks = nullptr;
+} gImageModule;
+
+void XAImageModule::Init() {
+  SetStarted(true);
+  framePath = PDEPathCreate();
+  // The unit square of image space and its two diagonals.
+  const struct {
+    ASUns32 op;
+    ASFixed x, y;
+  } segments[] = {{kPDEMoveTo, 0, 0},        {kPDELineTo, fixedOne, 0}, {kPDELineTo, fixedOne, fixedOne},
+                  {kPDELineTo, 0, fixedOne}, {kPDEClosePath, 0, 0},     {kPDEMoveTo, 0, 0},
+                  {kPDELineTo, fixedOne, fixedOne}, {kPDEMoveTo, 0, fixedOne}, {kPDELineTo, fixedOne, 0}};
+  for (const auto& s : segments) PDEPathAddSegment(framePath, s.op, s.x, s.y, 0, 0, 0, 0);
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  gs.wasSetFlags = kGStateLineWidthFlag;
+  gs.lineWidth = 0;
+  PDEElementSetGState(framePath, &gs, sizeof gs);
+  PDEPathSetPaintOp(framePath, 1);
+  sampleBuffer = new XAImageSampleBuffer{new uint8_t[kSampleBufferCapacity], kSampleBufferCapacity, nullptr};
+  bitMasks = new uint8_t[9];
+  for (int n = 0; n <= 8; ++n) bitMasks[n] = static_cast<uint8_t>((1u << n) - 1);
+}
+
+void XAImageModule::Exit() {
+  SetStarted(false);
+  if (framePath) PDERelease(framePath);
+  framePath = nullptr;
+  if (sampleBuffer) {
+    delete[] sampleBuffer->overflow;
+    delete[] sampleBuffer->data;
+    delete sampleBuffer;
+  }
+  sampleBuffer = nullptr;
+  delete[] bitMasks;
+  bitMasks = nullptr;
+}
+
+bool IsStream(CosObj o) { return CosObjGetType(o) == CosStream; }
+
+void ToDoubles(const ASFixedMatrix& m, double out[6]) {
+  const ASFixed in[6] = {m.a, m.b, m.c, m.d, m.h, m.v};
+  FixedMatrixToDoubles(in, out);
+}
+
+// The inverse; a singular matrix counts as the identity.
+void Invert(const double m[6], double out[6]) {
+  const double det = m[0] * m[3] - m[1] * m[2];
+  if (std::fabs(det) < 2.56e-10) {
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    std::copy(identity, identity + 6, out);
+    return;
+  }
+  const double r[6] = {m[3] / det,
+                       -m[1] / det,
+                       -m[2] / det,
+                       m[0] / det,
+                       (m[2] * m[5] - m[3] * m[4]) / det,
+                       (m[1] * m[4] - m[0] * m[5]) / det};
+  std::copy(r, r + 6, out);
+}
+
+void Transform(const double m[6], double x, double y, double& ox, double& oy) {
+  ox = m[0] * x + m[2] * y + m[4];
+  oy = m[1] * x + m[3] * y + m[5];
+}
+
+// An intent text with the removal marker hidden when asked.
+GText IntentText(const char* name, bool hideRemovalMarker) {
+  if (hideRemovalMarker && std::strcmp(name, kRemoveIntentMarker) == 0) return GText("");
+  return GText(name);
+}
+
+}  // namespace
+
+std::vector<ASUns8> XAImage::ReadStoredData(PDEImage image, bool& encoded) {
+  ASUns32 length = 0;
+  encoded = PDEImageDataIsEncoded(image, &length) != 0;
+  if (!encoded) length = static_cast<ASUns32>(std::max<ASInt32>(PDEImageGetDataLen(image), 0));
+  std::vector<ASUns8> data(static_cast<size_t>(length) + 10);
+  PDEImageGetData(image, encoded ? kPDEImageEncodedData : 0, data.data());
+  data.resize(length);
+  return data;
+}
+
+namespace {
+
+// The clip, graphics state and the Interpolate and StructParents entries of
+// the old image go to the new one.
+void CopyPlacement(PDEImage from, PDEImage to) {
+  PDEElementSetClip(to, PDEElementGetClip(from));
+  PDEGraphicState gs;
+  PDEElementGetGState(from, &gs, sizeof gs);
+  PDEElementSetGState(to, &gs, sizeof gs);
+  CopyImageInterpolateAndStructParents(from, to);
+}
+
+}  // namespace
+
+PDEPath ImageFramePath() { return gImageModule.framePath; }
+XAImageSampleBuffer* GetImageSampleBuffer() { return gImageModule.sampleBuffer; }
+const uint8_t* ImageBitMasks() { return gImageModule.bitMasks; }
+
+// ---- Construction and identity -------------------------------------------
+
+XAImage::XAImage(PDEElement host, int32_t pageNumber, int32_t) : XAElement(host, pageNumber) { gImageModule.Touch(); }
+
+XAImage::XAImage(const XAImage& other) : XAElement(other) { gImageModule.Touch(); }
+
+bool XAImage::IsTransparent() const {
+  if (PDEImageHasSMask(fHost)) return true;
+  return ExtGStateUsesTransparency();
+}
+
+bool XAImage::IsKindOf(uint32_t kind) const {
+  if (kind == kImageKind || kind == kGraphicObjectKind) return true;
+  if (kind == kPaintedObjectKind) return IsImageMask();
+  return XAElement::IsKindOf(kind);
+}
+
+PDEImageAttrs XAImage::GetAttributes() const {
+  PDEImageAttrs attrs;
+  PDEImageGetAttrs(fHost, &attrs, sizeof attrs);
+  return attrs;
+}
+
+CosObj XAImage::GetImageCosObj() const {
+  CosObj cos = CosNewNull();
+  if (PDEImageIsCosObj(fHost)) PDEImageGetCosObj(fHost, &cos);
+  return cos;
+}
+
+// ---- Attributes ------------------------------------------------------------
+
+void XAImage::GetSize(int32_t out[2]) const {
+  const PDEImageAttrs a = GetAttributes();
+  out[0] = a.width;
+  out[1] = a.height;
+}
+
+int32_t XAImage::GetBitsPerComponent() const { return GetAttributes().bitsPerComponent; }
+
+bool XAImage::IsImageMask() const { return (GetAttributes().flags & kPDEImageIsMask) != 0; }
+
+int32_t XAImage::GetMask() const {
+  if (IsImageMask()) return 1;
+  const CosObj cos = GetImageCosObj();
+  if (!IsStream(cos)) return 0;
+  const CosType type = CosObjGetType(CosDictGet(CosStreamDict(cos), ASAtomFromString("Mask")));
+  return type == CosStream ? 2 : type == CosArray ? 3 : 0;
+}
+
+void XAImage::GetFilters(GArray<int32_t>& out) const {
+  PDEFilterArray* filters = nullptr;
+  const ASInt32 error = RunInHostFrame([&] {
+    filters = CopyImageFilterArray(fHost);
+    for (ASInt32 i = 0; filters && i < filters->numFilters; ++i)
+      out.Append(FilterTypeFromName(ASAtomGetString(filters->spec[i].name)));
+  });
+  if (error != 0) {
+    // The list keeps what was appended; the error's text is dropped.
+    char text[1024];
+    ASGetErrorString(error, text, sizeof text);
+  }
+  HostFree(filters);
+}
+
+int32_t XAImage::GetBitsPerComponentFromDict() const {
+  const CosObj cos = GetImageCosObj();
+  if (!IsStream(cos)) return 0;
+  const CosObj dict = CosStreamDict(cos);
+  const ASAtom key = ASAtomFromString("BitsPerComponent");
+  if (CosDictKnown(dict, key)) {
+    const CosObj bpc = CosDictGet(dict, key);
+    return CosObjGetType(bpc) == CosInteger ? CosIntegerValue(bpc) : 0;
+  }
+  GArray<int32_t> filters;
+  GetFilters(filters);
+  for (int32_t i = 0; i < filters.Count(); ++i) {
+    if (filters[i] == kJPXDecodeBits) return GetJPXBitsPerComponent(cos);
+  }
+  return 0;
+}
+
+int32_t XAImage::GetJPXBitsPerComponent(CosObj stream) {
+  std::vector<char> head(kJPXProbeBytes);
+  ASStm stm = CosStreamOpenStm(stream, 1);
+  const ASInt32 got = std::max<ASInt32>(ASStmRead(head.data(), 1, kJPXProbeBytes, stm), 0);
+  ASStmClose(stm);
+  head.resize(static_cast<size_t>(got));
+  static constexpr char kBox[] = "ihdr";
+  const auto at = std::search(head.begin(), head.end(), kBox, kBox + 4);
+  if (at == head.end() || at == head.begin()) return 0;
+  // The header box's content must have been read whole.
+  const size_t content = static_cast<size_t>(at - head.begin()) + 4;
+  if (head.size() - content < kJPXHeaderBytes) return 0;
+  const auto* box = reinterpret_cast<const uint8_t*>(head.data() + content);
+  int32_t depth = box[13] == 7 ? box[12] : box[10];
+  if (depth == 0) return 0;
+  if (depth >= 128) depth -= 128;  // the sign bit
+  return depth > 0 ? depth + 1 : 0;
+}
+
+void XAImage::GetStreamCompressionRatio(uint32_t& out) const {
+  if (!PDEImageIsCosObj(fHost)) {
+    out = 1000;
+    return;
+  }
+  CosObj cos = CosNewNull();
+  PDEImageGetCosObj(fHost, &cos);
+  if (!IsStream(cos)) {
+    out = 0;
+    return;
+  }
+  const double stored = static_cast<uint32_t>(CosStreamLength(cos));
+  double decoded = PDEImageGetDataLen(fHost);
+  if (GetBitsPerComponentFromDict() == 16) decoded *= 2;
+  // Nothing decoded gives no ratio: unknown.
+  out = decoded > 0 ? static_cast<uint32_t>(stored * 1000.0 / decoded + 0.5) : 0;
+}
+
+int32_t XAImage::GetDecodedDataSize() const {
+  XAColor color(0.0);
+  GetFillColor(color);
+  int32_t size[2];
+  GetSize(size);
+  const int64_t bits = int64_t{color.GetComponentCount()} * GetBitsPerComponentFromDict() * size[1] * size[0];
+  return static_cast<int32_t>(bits / 8);
+}
+
+void XAImage::GetResolution(double& x, double& y) const {
+  int32_t size[2];
+  GetSize(size);
+  double box[4];
+  GetBoundingBox(box);
+  double m[6] = {1, 0, 0, 1, 0, 0};
+  GetMatrixDoubles(m);
+  const double theta = std::atan2(m[1], m[0]);
+  const double c = std::fabs(std::cos(theta)), s = std::fabs(std::sin(theta));
+  const double w = box[2] - box[0], h = box[3] - box[1];
+  // A box without extent along an axis has no resolution there: unknown.
+  x = w != 0 ? (size[0] * c + size[1] * s) * 72 / w : 0;
+  y = h != 0 ? (size[0] * s + size[1] * c) * 72 / h : 0;
+}
+
+PDEPath XAImage::GetFramePath() const {
+  ASFixedMatrix m;
+  GetMatrix(m);
+  PDEElementSetMatrix(ImageFramePath(), m);
+  return ImageFramePath();
+}
+
+// ---- Drawing ---------------------------------------------------------------
+
+void XAImage::DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const {
+  ASFixedMatrix m;
+  GetMatrix(m);
+  const ASFixedPoint unit[4] = {{0, fixedOne}, {fixedOne, fixedOne}, {0, 0}, {fixedOne, 0}};
+  ASFixedPoint corners[4];
+  for (int i = 0; i < 4; ++i) {
+    ASFixedPoint placed;
+    ASFixedMatrixTransform(&placed, &m, &unit[i]);
+    ASFixedMatrixTransform(&corners[i], &matrix, &placed);
+  }
+  DrawQuadHandles(view, corners, kHandlePen, false);
+}
+
+void XAImage::DrawCrossedFrame(AVPageView view, const FeedbackColor& pen, int32_t) const {
+  if (!IsVisible()) return;
+  ASFixedMatrix m;
+  GetMatrix(m);
+  DrawMatrixBox(view, m, pen);
+}
+
+PDEElement XAImage::CopyHostInBlack() const {
+  ASFixedMatrix m;
+  GetMatrix(m);
+  if (IsImageMask()) {
+    PDEImageAttrs attrs = GetAttributes();
+    XAColor black(0.0);
+    XAColorSpec spec{};
+    black.CopyTo(spec);
+    ASStm stm = PDEImageGetDataStm(fHost, 0);
+    PDEImage copy = nullptr;
+    const ASInt32 error = RunInHostFrame(
+        [&] { copy = PDEImageCreate(&attrs, sizeof attrs, &m, 0, spec.space, &spec, nullptr, stm, nullptr, 0); });
+    ASStmClose(stm);
+    if (error != 0) ASRaise(error);
+    PDEElementSetClip(copy, PDEElementGetClip(fHost));
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    black.CopyTo(gs.fillColorSpec);
+    const PDEGraphicState own = ReadGState();
+    if (own.extGState) {
+      CosObj ext = CosNewNull();
+      PDEExtGStateGetCosObj(own.extGState, &ext);
+      InternCosObject(ext);
+      gs.extGState = PDEExtGStateCreate(ext);
+    }
+    gs.wasSetFlags = kGStateExtGStateFlag;
+    PDEElementSetGState(copy, &gs, sizeof gs);
+    if (gs.extGState) PDERelease(gs.extGState);
+    CopyImageInterpolateAndStructParents(fHost, copy);
+    return copy;
+  }
+  PDEPath path = CreateRectanglePath(0, 0, fixedOne, fixedOne, true);
+  if (path == nullptr) return nullptr;
+  PDEElementSetClip(path, PDEElementGetClip(fHost));
+  PDEGraphicState gs = ReadGState();
+  PDEElementSetGState(path, &gs, sizeof gs);
+  PDEPathSetPaintOp(path, 2);
+  double placement[6];
+  GetMatrixDoubles(placement);
+  XASubPath whole(path, -1);
+  whole.ConcatMatrix(placement);
+  whole.SetFillColor(XAColor(0.0), false);
+  return path;
+}
+
+// ---- Colours ---------------------------------------------------------------
+
+void XAImage::GetFillColor(XAColor& out) const {
+  if (IsImageMask()) {
+    XAElement::GetFillColor(out);
+    return;
+  }
+  // An image has no single colour: its space with every component 0.
+  XAColorSpec spec{};
+  spec.space = PDEImageGetColorSpace(fHost);
+  XAColor color(-1.0);
+  color.InitFrom(spec);
+  out.Reset(&color);
+}
+
+// ---- Rendering intent ------------------------------------------------------
+
+void XAImage::GetRenderingIntent(GText& out, bool hideRemovalMarker) const {
+  const CosObj cos = GetImageCosObj();
+  if (IsStream(cos)) {
+    const CosObj intent = CosDictGet(CosStreamDict(cos), ASAtomFromString("Intent"));
+    if (CosObjGetType(intent) == CosName) {
+      out = IntentText(ASAtomGetString(CosNameValue(intent)), hideRemovalMarker);
+      return;
+    }
+  }
+  const ASAtom own = GetAttributes().intent;
+  const char* text = own != ASAtomNull ? ASAtomGetString(own) : "";
+  if (text != nullptr && *text != 0) {
+    out = IntentText(text, hideRemovalMarker);
+    return;
+  }
+  XAElement::GetRenderingIntent(out, hideRemovalMarker);
+}
+
+void XAImage::SetRenderingIntent(const GText& name, int32_t stateOnly) {
+  if (stateOnly) {
+    XAElement::SetRenderingIntent(name, stateOnly);
+    return;
+  }
+  const ASAtom intent = ASAtomFromString(PlatformBytes(name).CStr());
+  const CosObj cos = GetImageCosObj();
+  PDEImage fresh = nullptr;
+  ASInt32 error = 0;
+  if (IsStream(cos)) {
+    // The XObject may be placed elsewhere too: this placement gets a copy
+    // that carries the intent.
+    error = RunInHostFrame([&] {
+      CosObj copy = CosObjCopy(cos, CosObjGetDoc(cos), false);
+      CosDictPut(CosStreamDict(copy), ASAtomFromString("Intent"), CosNewName(CosObjGetDoc(copy), false, intent));
+      ASFixedMatrix m;
+      GetMatrix(m);
+      const bool mask = IsImageMask();
+      XAColorSpec fill = ReadGState().fillColorSpec;
+      fresh = PDEImageCreateFromCosObj(&copy, &m, mask ? nullptr : PDEImageGetColorSpace(fHost), mask ? &fill : nullptr);
+      CopyPlacement(fHost, fresh);
+    });
+  } else {
+    PDEImageAttrs attrs = GetAttributes();
+    const char* own = attrs.intent != ASAtomNull ? ASAtomGetString(attrs.intent) : "";
+    if (own == nullptr || *own == 0) {
+      XAElement::SetRenderingIntent(name, stateOnly);
+      return;
+    }
+    PDEFilterArray* filters = nullptr;
+    error = RunInHostFrame([&] {
+      ASFixedMatrix m;
+      GetMatrix(m);
+      const bool mask = (attrs.flags & kPDEImageIsMask) != 0;
+      XAColorSpec fill = ReadGState().fillColorSpec;
+      bool encoded = false;
+      const std::vector<ASUns8> data = ReadStoredData(fHost, encoded);
+      filters = CopyImageFilterArray(fHost);
+      attrs.intent = intent;
+      fresh = PDEImageCreate(&attrs, sizeof attrs, &m, encoded ? kPDEImageEncodedData : 0,
+                             PDEImageGetColorSpace(fHost), mask ? &fill : nullptr, filters, nullptr, data.data(),
+                             static_cast<ASUns32>(data.size()));
+      CopyPlacement(fHost, fresh);
+    });
+    HostFree(filters);
+  }
+  if (error != 0) {
+    // Nothing changed: the half-made image goes and the caller hears why.
+    if (fresh) PDERelease(fresh);
+    ASRaise(error);
+  }
+  PDERelease(ReplaceHostElement(fresh));
+  if (!IsStream(cos)) XAElement::SetRenderingIntent(name, stateOnly);
+}
+
+// ---- OPI and hit tests -----------------------------------------------------
+
+XAElement* XAImage::GetOPIElement() {
+  const CosObj cos = GetImageCosObj();
+  if (IsStream(cos) && CosDictKnown(CosStreamDict(cos), ASAtomFromString("OPI"))) return this;
+  return XAElement::GetOPIElement();
+}
+
+bool XAImage::HostHitTest(const ASFixedRect& r, int32_t) {
+  double rect[4];
+  FixedRectToDoubles(r, rect);
+  ASFixedMatrix fixed;
+  GetMatrix(fixed);
+  double m[6], inverse[6];
+  ToDoubles(fixed, m);
+  Invert(m, inverse);
+  // The rectangle's corners in image space; their box against the unit
+  // square.
+  const double corners[4][2] = {{rect[0], rect[1]}, {rect[2], rect[3]}, {rect[2], rect[1]}, {rect[0], rect[3]}};
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  for (int i = 0; i < 4; ++i) {
+    double p[2];
+    Transform(inverse, corners[i][0], corners[i][1], p[0], p[1]);
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = i == 0 ? p[k] : std::min(lo[k], p[k]);
+      hi[k] = i == 0 ? p[k] : std::max(hi[k], p[k]);
+    }
+  }
+  return 0 <= hi[0] && lo[0] <= 1 && 0 <= hi[1] && lo[1] <= 1;
+}
+
+bool XAImage::RoughHitTest(const ASFixedRect& r, int32_t) {
+  PDEPath frame = GetFramePath();
+  bool hit = false;
+  if (RunInHostFrame([&] { hit = PDEElementIsAtRect(frame, r) != 0; }) != 0) return false;
+  return hit;
+}
+
+// ---- Samples ---------------------------------------------------------------
+
+bool XAImage::WriteSamples(GStdFile& file) {
+  if (!file.Open(kFileWrite | kFileCreateAlways)) return false;
+  if (GetAttributes().flags & kPDEImageIsXObject) {
+    ASStm stm = PDEImageGetDataStm(fHost, 0);
+    char block[1024];
+    for (;;) {
+      const ASInt32 got = ASStmRead(block, 1, sizeof block, stm);
+      if (got > 0) file.Write(GBytes(block, got));
+      if (got < static_cast<ASInt32>(sizeof block)) break;
+    }
+    ASStmClose(stm);
+  } else {
+    const ASInt32 length = std::max<ASInt32>(PDEImageGetDataLen(fHost), 0);
+    std::vector<char> data(static_cast<size_t>(length) + 1);
+    PDEImageGetData(fHost, 0, reinterpret_cast<ASUns8*>(data.data()));
+    file.Write(GBytes(data.data(), length));
+  }
+  return file.CloseFile();
+}
+
+GInputStream* XAImage::OpenSampleReader() {
+  // Inline images need a memory reader, which this layer does not have yet.
+  if (!(GetAttributes().flags & kPDEImageIsXObject)) return nullptr;
+  return new XAImageDataStream(PDEImageGetDataStm(fHost, 0), PDEImageGetDataLen(fHost), 0);
+}
