@@ -282,8 +282,10 @@ class TextRunColorTest : public TextRunTest {
 };
 
 TEST_F(TextRunColorTest, TheColourUnderAPointIsTheStrokeOrTheFillThatPaintsIt) {
-  // One large H, filled green and stroked red, 144 units wide; where both
-  // paint, the stroke is on top.
+  // One large H, filled green and stroked red: its left stem runs from
+  // x 25.8 (the glyph's left edge, 79 of 1000 units at 200 points from 10)
+  // to about 44. Inside the stem only the fill paints; on its edge the
+  // stroke is on top.
   OpenTextPage("1 0 0 RG 0 1 0 rg 2 w BT 2 Tr /F1 200 Tf 10 10 Td (H) Tj ET");
   XATextRun h(Text(0), 0);
   XAColor out(-1.0);
@@ -293,8 +295,9 @@ TEST_F(TextRunColorTest, TheColourUnderAPointIsTheStrokeOrTheFillThatPaintsIt) {
     double x;
     bool hit;
     bool red;
-  } cases[] = {{2, 35, true, true}, {0, 35, true, false}, {1, 35, true, true},
-               {2, 180, false, false}, {3, 35, false, false}, {7, 35, false, false}};
+  } cases[] = {{2, 25.8, true, true}, {2, 35, true, false}, {0, 35, true, false}, {0, 25, false, false},
+               {1, 25.8, true, true},  {1, 35, false, false}, {2, 180, false, false}, {3, 35, false, false},
+               {7, 35, false, false}};
   for (const auto& c : cases) {
     h.SetRenderMode(c.mode);
     EXPECT_EQ(h.GetColorIn(out, overprint, Rect(c.x, 120, c.x, 120)), c.hit) << c.mode << " " << c.x;
