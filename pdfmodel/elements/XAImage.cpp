@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/cos/XAFilter.h"
+#include "pdfmodel/elements/XAMemoryReader.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/resources/XAImageDataStream.h"
 
@@ -505,8 +507,29 @@ bool XAImage::WriteSamples(GStdFile& file) {
   return file.CloseFile();
 }
 
+namespace {
+// A memory reader over a block of its own: the caller owns only the reader,
+// so the block goes with it.
+class OwnedBlockReader : public XAMemoryReader {
+ public:
+  OwnedBlockReader(uint8_t* block, int32_t length) : XAMemoryReader(block, length, 0) {}
+  ~OwnedBlockReader() override { Close(); }
+};
+}  // namespace
+
 GInputStream* XAImage::OpenSampleReader() {
-  // Inline images need a memory reader, which this layer does not have yet.
-  if (!(GetAttributes().flags & kPDEImageIsXObject)) return nullptr;
-  return new XAImageDataStream(PDEImageGetDataStm(fHost, 0), PDEImageGetDataLen(fHost), 0);
+  if (GetAttributes().flags & kPDEImageIsXObject) {
+    return new XAImageDataStream(PDEImageGetDataStm(fHost, 0), PDEImageGetDataLen(fHost), 0);
+  }
+  // An inline image's samples, into a block sized by the host's own length.
+  const ASInt32 length = std::max<ASInt32>(PDEImageGetDataLen(fHost), 0);
+  auto* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length) + 1));
+  if (block == nullptr) return nullptr;
+  try {
+    PDEImageGetData(fHost, 0, block);
+  } catch (...) {
+    std::free(block);
+    throw;
+  }
+  return new OwnedBlockReader(block, length);
 }

@@ -342,12 +342,17 @@ TEST_F(ImageTest, DecodedSamplesAreWrittenAndRead) {
     std::ifstream in(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.expected);
   }
-  std::unique_ptr<GInputStream> reader(Image(0).OpenSampleReader());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(reader->GetLength(), 3000);
-  std::string head(10, '\0');
-  ASSERT_EQ(reader->ReadBytes(head.data(), 10), 10);
-  EXPECT_EQ(head, big.substr(0, 10));
+  // Sample readers of both kinds start at 0 and give the decoded samples.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    std::unique_ptr<GInputStream> reader(Image(c.image).OpenSampleReader());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->GetLength(), static_cast<int32_t>(c.expected.size()));
+    const int32_t n = std::min<int32_t>(10, reader->GetLength());
+    std::string head(static_cast<size_t>(n), '\0');
+    ASSERT_EQ(reader->ReadBytes(head.data(), n), n);
+    EXPECT_EQ(head, c.expected.substr(0, static_cast<size_t>(n)));
+  }
 }
 
 TEST_F(ImageTest, ABlackCopyPaintsTheImagesPlaceOnly) {
