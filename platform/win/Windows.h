@@ -57,6 +57,7 @@ using FARPROC = void (*)();
 #include "platform/win/WinShell.h"
 #include "platform/win/WinCom.h"
 #include "platform/win/WinNetwork.h"
+#include "platform/win/WinIdentity.h"
 #include "platform/win/WinLibraries.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinStandIn.h"
