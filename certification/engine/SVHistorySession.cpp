@@ -73,6 +73,7 @@ void SVHistorySession::Read(CosObj dict) {
   const CosObj kind = Entry(dict, "DocState");
   if (CosObjGetType(kind) == CosInteger) fRecordedKind = CosIntegerValue(kind);
   fComment = StringText(Entry(dict, "Comment"), true);
+  fEnv = ReadSessionEnv(Entry(dict, "UserID"));
   fBatchLeftOpen = CosObjGetType(Entry(dict, "BatchLeftOpen")) == CosBoolean && CosBooleanValue(Entry(dict, "BatchLeftOpen"));
   const CosObj applications = Entry(dict, "Applications"), editLog = Entry(dict, "EditLog");
   if (CosObjGetType(applications) != CosDict || CosObjGetType(editLog) != CosDict) return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "certification/engine/SVSessionEnv.h"
 #include "foundation/base/GText.h"
 #include "foundation/system/GFile.h"
 #include "platform/hostapi/Cos.h"
@@ -40,6 +41,8 @@ class SVHistorySession {
   const std::vector<SVChangeRecord>& GetChanges() const { return fChanges; }
   const std::vector<SVApplicationRecord>& GetApplications() const { return fApplications; }
   bool WasBatchLeftOpen() const { return fBatchLeftOpen; }
+  // Who worked in the session and where.
+  const SVSessionEnv& GetSessionEnv() const { return fEnv; }
   // The check of the stamp (done by the caller against the file): on
   // success the effective kind becomes the recorded one.
   void SetVerified(bool verified) { fKind = verified ? fRecordedKind : 5; }
@@ -52,6 +55,7 @@ class SVHistorySession {
   int32_t fRecordedKind = 5;
   int32_t fKind = 5;
   GText fComment;
+  SVSessionEnv fEnv;
   bool fBatchLeftOpen = false;
   std::vector<SVChangeRecord> fChanges;
   std::vector<SVApplicationRecord> fApplications;

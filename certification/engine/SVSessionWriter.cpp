@@ -13,6 +13,7 @@
 #include "certification/engine/SVApplicationList.h"
 #include "certification/engine/SVFileSource.h"
 #include "certification/engine/SVHostFile.h"
+#include "certification/engine/SVSessionEnv.h"
 #include "certification/engine/SVStamp.h"
 #include "certification/engine/SVTokenScanner.h"
 #include "foundation/base/GLocalizedText.h"
@@ -54,6 +55,7 @@ void FillSessionDictionary(CosDoc doc, const SVSession& session) {
   FindLanguageText(GText("Neutral"), 2000000, longName);
   longName.ConvertTo(product, GetSystemEncoding());
   CosDictPut(dict, Key("SessionEnv"), CosNewName(doc, false, ASAtomFromString(product.CStr())));
+  CosDictPut(dict, Key("UserID"), WriteSessionEnv(CurrentSessionEnv(), doc));
   // A batch that its application never ended: its changes are recorded, and
   // so is the fact.
   if (session.WasBatchLeftOpen()) CosDictPut(dict, Key("BatchLeftOpen"), CosNewBoolean(doc, false, true));

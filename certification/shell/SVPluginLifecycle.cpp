@@ -5,6 +5,7 @@
 #include "binding/HostFrame.h"
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
+#include "certification/engine/SVSessionEnv.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
@@ -77,6 +78,10 @@ ASBool SVPluginInit() {
     MigrateWorkflowPreferences();
     SVFileDigestService::Install(new SVFileDigestService());
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
+    SVSystemIdentity identity;
+    LoadSystemIdentity(identity);
+    SVWorkflowContext::Instance().SystemIdentity().Assign(identity);
+    SetSessionEnvSource(&CurrentWorkflowSessionEnv);
   });
   return true;
 }
@@ -94,6 +99,7 @@ ASBool SVPluginUnload() {
     gCoreStarted = false;
     if (gInitRan) GSystemServicesStop();
     gInitRan = false;
+    SetSessionEnvSource(nullptr);
     SVWorkflowContext::Destroy();
     SVFileDigestService::Install(nullptr);
     GProductInfo::Set(nullptr);

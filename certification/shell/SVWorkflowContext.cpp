@@ -157,3 +157,11 @@ SVPersonalInfo LoadPersonalInfo() {
   for (int i = 0; i < SVPersonalInfo::kCount; ++i) GPrefs::GetInto(GBytes("Sealify"), kFirstPersonalKey + i, info.texts[i]);
   return info;
 }
+
+SVSessionEnv CurrentWorkflowSessionEnv() {
+  static_assert(static_cast<int>(SVPersonalInfo::kCount) == static_cast<int>(SVSessionEnv::kPersonalCount));
+  SVWorkflowContext& context = SVWorkflowContext::Instance();
+  const SVSystemIdentity& identity = context.SystemIdentity();
+  const GText system[SVSessionEnv::kSystemCount] = {identity.logonName, identity.networkName, identity.macAddress};
+  return BuildSessionEnv(system, context.PersonalInfo().texts);
+}

@@ -1,6 +1,6 @@
 // The certification plug-in's workflow context: the personal information,
-// the client sessions the main plug-in opens through the private table,
-// their listeners by event id and their client items.
+// the system identity, the client sessions the main plug-in opens through
+// the private table, their listeners by event id and their client items.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 
 #include "foundation/base/GText.h"
 #include "foundation/system/GFile.h"
+#include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVSystemIdentity.h"
 #include "plugin/services/EngineLink.h"
 
 struct SVPersonalInfo {
@@ -39,6 +41,7 @@ class SVWorkflowContext {
   static void Destroy();
 
   SVPersonalInfo& PersonalInfo() { return fPersonal; }
+  SVSystemIdentity& SystemIdentity() { return fIdentity; }
 
   // A new non-zero handle for the client.
   bool OpenSession(const SVClientProduct& product, int32_t& handle);
@@ -64,6 +67,7 @@ class SVWorkflowContext {
     int32_t handle;
   };
   SVPersonalInfo fPersonal;
+  SVSystemIdentity fIdentity;
   std::map<int32_t, SVClientProduct> fSessions;
   std::map<int32_t, std::vector<Listener>> fListeners;
   std::map<int32_t, std::vector<ClientItem>> fItems;
@@ -86,3 +90,6 @@ void MigrateWorkflowPreferences();
 // At start-up: asked unless key 18 says not to and unless the name, street,
 // city, country and one of phone, fax and e-mail are given.
 bool NeedsPersonalInfoPrompt(const SVPersonalInfo& info);
+// The record of who works in a session now: the context's system identity
+// and personal information.
+SVSessionEnv CurrentWorkflowSessionEnv();
