@@ -157,8 +157,9 @@ bool InitUIToolkit(const char* resourceFolder) {
   if (!GFoundationStart()) return false;
   ++gStartCount;
   UINativeDialog::RegisterWindowClass();
-  // A font the system cannot make leaves its style on the fallback font;
-  // the toolkit still starts, as text then only looks plainer.
+  // A font the system cannot make leaves that style and the later ones
+  // without a font; the toolkit still starts, as controls then draw with
+  // the context's own font.
   CreateTextStyleFonts();
   InstallIdleRelay(new UIIdleRelay());
   CreateDefinitionStore();
