@@ -7,7 +7,7 @@
 #include "platform/win/Windows.h"
 
 struct WinGdiObject {
-  enum Kind { kPen, kBrush, kRegion, kBitmap } kind;
+  enum Kind { kPen, kBrush, kRegion, kBitmap, kFont } kind;
   COLORREF color = 0;
   std::vector<POINT> points;  // a region's corners
   bool stock = false;         // the defaults: never deleted
@@ -15,6 +15,7 @@ struct WinGdiObject {
   int width = 0, height = 0, bitsPerPixel = 0, stride = 0;
   std::vector<unsigned char> bits;
   int selected = 0;  // memory contexts holding it
+  LOGFONTA font{};   // a font's request
 };
 
 namespace {
@@ -23,10 +24,12 @@ struct DeviceContext {
   POINT position{0, 0};
   HGDIOBJ pen = nullptr;    // null: the default black pen
   HGDIOBJ brush = nullptr;  // null: the default white brush
+  HGDIOBJ font = nullptr;   // null: the system font
   int rop = R2_COPYPEN;
   int fillMode = ALTERNATE;
   std::vector<WinGdiRecord> log;
   bool memory = false;
+  bool display = false;  // made by CreateDCA
   HGDIOBJ bitmap = nullptr;  // a memory context's
 };
 
@@ -49,6 +52,14 @@ WinGdiObject Stock(WinGdiObject::Kind kind, COLORREF color) {
   return o;
 }
 
+WinGdiObject SystemFont() {
+  WinGdiObject o = Stock(WinGdiObject::kFont, 0);
+  o.font.lfHeight = 16;
+  o.font.lfWeight = FW_NORMAL;
+  std::strcpy(o.font.lfFaceName, "Arial");
+  return o;
+}
+
 struct GdiState {
   std::mutex mutex;
   std::map<HDC, DeviceContext> contexts;
@@ -59,6 +70,7 @@ struct GdiState {
   WinGdiObject stockBlackBrush = Stock(WinGdiObject::kBrush, RGB(0, 0, 0));
   WinGdiObject stockNullBrush = Stock(WinGdiObject::kBrush, CLR_INVALID);
   WinGdiObject stockBitmap = Stock(WinGdiObject::kBitmap, 0);
+  WinGdiObject stockFont = SystemFont();
 };
 
 constexpr char kAnchor[] = "DV_WIN_GDI";
@@ -156,6 +168,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     c->bitmap = object;
     return previous;
   }
+  if (object->kind == WinGdiObject::kFont) {
+    HGDIOBJ previous = c->font != nullptr ? c->font : &g.stockFont;
+    c->font = object == &g.stockFont ? nullptr : object;
+    return previous;
+  }
   HGDIOBJ& slot = object->kind == WinGdiObject::kPen ? c->pen : c->brush;
   HGDIOBJ previous = slot;
   slot = object == &g.stockPen || object == &g.stockBrush ? nullptr : object;
@@ -172,10 +189,42 @@ BOOL DeleteObject(HGDIOBJ object) {
   for (auto& [dc, c] : g.contexts) {
     if (c.pen == object) c.pen = nullptr;
     if (c.brush == object) c.brush = nullptr;
+    if (c.font == object) c.font = nullptr;
   }
   g.objects.erase(object);
   delete object;
   return TRUE;
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* font) {
+  if (font == nullptr || std::memchr(font->lfFaceName, 0, LF_FACESIZE) == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HFONT f = NewObject(WinGdiObject::kFont, 0);
+  f->font = *font;
+  return f;
+}
+
+bool WinGdiSelectedFont(HDC dc, LOGFONTA& out) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
+  if (c == nullptr) return false;
+  out = c->font != nullptr ? c->font->font : g.stockFont.font;
+  return true;
+}
+
+HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+  if (driver == nullptr || std::strcmp(driver, "DISPLAY") != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  HDC dc = new char('d');
+  g.contexts[dc].display = true;
+  return dc;
 }
 
 HDC CreateCompatibleDC(HDC) {
@@ -195,7 +244,7 @@ BOOL DeleteDC(HDC dc) {
   GdiState& g = Gdi();
   std::lock_guard<std::mutex> lock(g.mutex);
   auto it = g.contexts.find(dc);
-  if (it == g.contexts.end() || !it->second.memory) return FALSE;
+  if (it == g.contexts.end() || (!it->second.memory && !it->second.display)) return FALSE;
   if (it->second.bitmap != nullptr) --it->second.bitmap->selected;
   g.contexts.erase(it);
   delete static_cast<char*>(dc);

@@ -21,6 +21,7 @@ using HPEN = HGDIOBJ;
 using HBRUSH = HGDIOBJ;
 using HRGN = HGDIOBJ;
 using HBITMAP = HGDIOBJ;
+using HFONT = HGDIOBJ;
 using COLORREF = DWORD;
 
 struct POINT {
@@ -48,6 +49,38 @@ inline constexpr int NULL_BRUSH = 5;
 inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
 
+// Fonts. A logical font keeps what it was asked for; the text calls
+// (WinGdiText.h) measure and draw with the face, size and style it names.
+inline constexpr int LF_FACESIZE = 32;
+inline constexpr LONG FW_NORMAL = 400;
+inline constexpr LONG FW_BOLD = 700;
+inline constexpr BYTE DEFAULT_CHARSET = 1;
+inline constexpr BYTE OUT_DEVICE_PRECIS = 5;
+inline constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+inline constexpr BYTE PROOF_QUALITY = 2;
+inline constexpr BYTE DEFAULT_PITCH = 0;
+struct LOGFONTA {
+  LONG lfHeight;  // negative: the character height in pixels; positive: the cell height
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+// Null for a null record or a face name without its terminating zero.
+HFONT CreateFontIndirectA(const LOGFONTA* font);
+// The font selected into the context (the system font, "Arial" of 16
+// pixels, when none is); false for a null context.
+bool WinGdiSelectedFont(HDC dc, LOGFONTA& out);
+
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 // The object it replaces, or null for a bad device context or object.
@@ -67,6 +100,9 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int mode);
 BOOL InvertRgn(HDC dc, HRGN region);
 HGDIOBJ GetStockObject(int object);
 
+// A context for the whole display ("DISPLAY"; any other driver answers
+// null). It holds no bitmap: what is drawn is only recorded.
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* mode);
 // A memory device context; it starts with a monochrome bitmap of one pixel
 // selected. `compatible` may be null (the screen).
 HDC CreateCompatibleDC(HDC compatible);
@@ -93,7 +129,7 @@ struct WinGdiRecord {
 };
 std::vector<WinGdiRecord> WinGdiDrawing(HDC dc);
 void WinGdiClearDrawing(HDC dc);
-// The number of pens, brushes, regions and bitmaps alive (created and not
+// The number of pens, brushes, fonts, regions and bitmaps alive (created and not
 // yet deleted).
 int WinGdiLiveObjects();
 // Adds a record for drawing done by others (the host's drawing entries).

@@ -3,6 +3,8 @@
 // cairo's RGB24 layout, so cairo draws into the bitmap where it lies.
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 #include <mutex>
@@ -89,7 +91,66 @@ std::vector<std::string> Lines(cairo_t* cr, const std::string& text, double widt
   return lines;
 }
 
+// A cairo context on a scratch surface set to the font selected into the
+// context; null for a null context. A positive lfHeight is the cell height,
+// so the size is scaled until ascent plus descent meet it.
+cairo_t* MeasuringContext(HDC dc) {
+  LOGFONTA font;
+  if (!WinGdiSelectedFont(dc, font)) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  cairo_surface_destroy(surface);
+  cairo_select_font_face(cr, font.lfFaceName, font.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         font.lfWeight >= FW_BOLD ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  const double height = font.lfHeight == 0 ? 16 : std::abs(static_cast<double>(font.lfHeight));
+  cairo_set_font_size(cr, height);
+  if (font.lfHeight > 0) {
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr, &extents);
+    const double cell = extents.ascent + extents.descent;
+    if (cell > 0) cairo_set_font_size(cr, height * height / cell);
+  }
+  return cr;
+}
+
 }  // namespace
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
+  if (metrics == nullptr) return FALSE;
+  cairo_t* cr = MeasuringContext(dc);
+  if (cr == nullptr) return FALSE;
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr, &extents);
+  cairo_text_extents_t x;
+  cairo_text_extents(cr, "x", &x);
+  LOGFONTA font;
+  WinGdiSelectedFont(dc, font);
+  cairo_destroy(cr);
+  *metrics = TEXTMETRICA{};
+  metrics->tmAscent = static_cast<LONG>(std::lround(extents.ascent));
+  metrics->tmDescent = static_cast<LONG>(std::lround(extents.descent));
+  metrics->tmHeight = metrics->tmAscent + metrics->tmDescent;
+  metrics->tmExternalLeading = std::max<LONG>(0, static_cast<LONG>(std::lround(extents.height)) - metrics->tmHeight);
+  metrics->tmAveCharWidth = static_cast<LONG>(std::lround(x.x_advance));
+  metrics->tmMaxCharWidth = static_cast<LONG>(std::lround(extents.max_x_advance));
+  metrics->tmWeight = font.lfWeight == 0 ? FW_NORMAL : font.lfWeight;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
+  if (size == nullptr || (text == nullptr && count != 0) || count < 0) return FALSE;
+  cairo_t* cr = MeasuringContext(dc);
+  if (cr == nullptr) return FALSE;
+  const std::string utf8 = count > 0 ? Utf8(text, count) : std::string();
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, utf8.c_str(), &extents);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_destroy(cr);
+  size->cx = static_cast<LONG>(std::lround(extents.x_advance));
+  size->cy = static_cast<LONG>(std::lround(font.ascent) + std::lround(font.descent));
+  return TRUE;
+}
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
   if (dc == nullptr) return CLR_INVALID;

@@ -14,7 +14,28 @@ inline constexpr UINT DT_RIGHT = 0x2;
 inline constexpr UINT DT_VCENTER = 0x4;
 inline constexpr UINT DT_WORDBREAK = 0x10;
 inline constexpr UINT DT_SINGLELINE = 0x20;
-COLORREF SetTextColor(HDC dc, COLORREF color);  // the previous colour, CLR_INVALID on failure
+COLORREF SetTextColor(HDC dc, COLORREF color);
+
+// Measuring with the context's selected font: its face (as the system's
+// font matching finds it), a height of -lfHeight pixels for a negative
+// lfHeight (the character height), weight and slant. tmHeight is the ascent
+// plus descent, tmExternalLeading the line spacing beyond that, rounded.
+struct TEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+};
+struct SIZE {
+  LONG cx, cy;
+};
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// The advance width and the font's height of count bytes of the text.
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);  // the previous colour, CLR_INVALID on failure
 // Draws the text inside the rectangle by the format; answers the height of
 // the text drawn, 0 on failure. count -1: up to the terminating zero.
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);

@@ -326,3 +326,15 @@ void StandInResetKeys() {
   const BYTE keys[256] = {};
   WriteKeys(keys);
 }
+
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  const int64_t product = static_cast<int64_t>(number) * numerator;
+  int64_t magnitude = (product < 0 ? -product : product);
+  const int64_t divisor = denominator < 0 ? -static_cast<int64_t>(denominator) : denominator;
+  magnitude = (magnitude + divisor / 2) / divisor;
+  const bool negative = (product < 0) != (denominator < 0);
+  const int64_t result = negative ? -magnitude : magnitude;
+  if (result > INT32_MAX || result < INT32_MIN) return -1;
+  return static_cast<int>(result);
+}

@@ -89,6 +89,9 @@ DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 // The id of the running process.
 DWORD GetCurrentProcessId();
+// number × numerator / denominator through a 64-bit product, rounded half
+// away from zero; -1 when the denominator is 0 or the result passes 32 bits.
+int MulDiv(int number, int numerator, int denominator);
 
 // Processor and memory-page facts.
 struct SYSTEM_INFO {

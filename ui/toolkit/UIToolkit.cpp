@@ -14,9 +14,11 @@
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/BobReader.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIIdleRelay.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/win32/UINativeDialog.h"
+#include "ui/win32/UITextStyles.h"
 
 namespace {
 
@@ -155,6 +157,11 @@ bool InitUIToolkit(const char* resourceFolder) {
   if (!GFoundationStart()) return false;
   ++gStartCount;
   UINativeDialog::RegisterWindowClass();
+  // A font the system cannot make leaves that style and the later ones
+  // without a font; the toolkit still starts, as controls then draw with
+  // the context's own font.
+  CreateTextStyleFonts();
+  InstallIdleRelay(new UIIdleRelay());
   CreateDefinitionStore();
   BuildBobKeywordTable();
   // In the order of the toolkit's class table.
@@ -192,6 +199,8 @@ void TermUIToolkit() {
   ReleaseParsedDefinitions();
   ReleaseDefinitionStore();
   ReleaseWindowScales();
+  InstallIdleRelay(nullptr);
+  DeleteTextStyleFonts();
   UINativeDialog::UnregisterWindowClass();
   gResourceFolder = GBytes();
   GFoundationStop();

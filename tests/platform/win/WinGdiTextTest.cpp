@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -77,6 +78,60 @@ TEST(WinGdiText, ABitmapIsWrittenAsAPNG) {
   HDC empty = CreateCompatibleDC(nullptr);  // a monochrome pixel: no picture
   EXPECT_FALSE(StandInWriteBitmapPNG(empty, path.c_str()));
   DeleteDC(empty);
+}
+
+TEST(WinGdiFontTest, MulDivRoundsToTheNearestAndRefusesWhatItCannotAnswer) {
+  const struct {
+    int number, numerator, denominator, expected;
+  } cases[] = {{8, 96, 72, 11},  {9, 96, 72, 12},   {10, 96, 72, 13},  {3, 1, 2, 2},         {-3, 1, 2, -2},
+               {3, -1, 2, -2},   {-3, -1, -2, -2},  {5, 1, 3, 2},      {7, 1, 0, -1},        {0x7FFFFFFF, 2, 1, -1},
+               {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        << c.number << " " << c.numerator << " " << c.denominator;
+}
+
+TEST(WinGdiFontTest, AFontIsMeasuredOnTheDisplayAndFreedWithItsObject) {
+  const int live = WinGdiLiveObjects();
+  EXPECT_EQ(CreateDCA("PRINTER", nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateDCA(nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
+  LOGFONTA unterminated{};
+  std::memset(unterminated.lfFaceName, 'A', sizeof unterminated.lfFaceName);
+  EXPECT_EQ(CreateFontIndirectA(&unterminated), nullptr);
+  TEXTMETRICA none{};
+  EXPECT_FALSE(GetTextMetricsA(nullptr, &none));
+
+  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  TEXTMETRICA small{}, large{};
+  LOGFONTA request{};
+  std::strcpy(request.lfFaceName, "Arial");
+  request.lfHeight = -11;
+  HFONT eleven = CreateFontIndirectA(&request);
+  request.lfHeight = -22;
+  HFONT twentyTwo = CreateFontIndirectA(&request);
+  EXPECT_EQ(WinGdiLiveObjects(), live + 2);
+  HGDIOBJ system = SelectObject(dc, eleven);
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(GetTextMetricsA(dc, &small));
+  SelectObject(dc, twentyTwo);
+  ASSERT_TRUE(GetTextMetricsA(dc, &large));
+  // A character height of n pixels gives a cell of about n plus its accents.
+  EXPECT_GE(small.tmHeight, 11);
+  EXPECT_LE(small.tmHeight, 16);
+  EXPECT_EQ(small.tmHeight, small.tmAscent + small.tmDescent);
+  EXPECT_NEAR(large.tmHeight, 2 * small.tmHeight, 2);
+  SIZE one{}, two{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "Wx", 1, &one));
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "WW", 2, &two));
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_EQ(one.cy, large.tmHeight);
+  SelectObject(dc, system);
+  EXPECT_TRUE(DeleteObject(eleven));
+  EXPECT_TRUE(DeleteObject(twentyTwo));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(WinGdiLiveObjects(), live);
 }
 
 }  // namespace
