@@ -46,6 +46,8 @@ constexpr int kPixelsPerInch = 96;
 struct StyleState {
   bool japanese = false;
   HFONT fonts[kStyleCount] = {};
+  // Measured when a style is first asked for (-1 until then): measuring
+  // loads the system's font configuration, which most runs never need.
   int32_t lineHeights[kStyleCount] = {};
 };
 StyleState gStyles;
@@ -86,7 +88,6 @@ bool CreateTextStyleFonts() {
   // A second start must not leave the first start's fonts behind.
   DeleteTextStyleFonts();
   gStyles.japanese = GetACP() == kJapaneseCodePage;
-  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   bool all = true;
   for (int i = 0; i < kStyleCount && all; ++i) {
     const StyleRow& row = kStyles[i];
@@ -97,9 +98,8 @@ bool CreateTextStyleFonts() {
       all = false;
       break;
     }
-    gStyles.lineHeights[i] = dc != nullptr ? LineHeightOn(dc, gStyles.fonts[i]) : 0;
+    gStyles.lineHeights[i] = -1;
   }
-  if (dc != nullptr) DeleteDC(dc);
   return all;
 }
 
@@ -128,6 +128,7 @@ bool GetTextStyle(int32_t id, const char*& face, int32_t& pointSize, int32_t& ju
   justification = row.justification;
   styleBits = row.styleBits;
   font = gStyles.fonts[i];
+  if (gStyles.lineHeights[i] < 0) gStyles.lineHeights[i] = font != nullptr ? GetFontLineHeight(font) : 0;
   lineHeight = gStyles.lineHeights[i];
   return true;
 }

@@ -13,8 +13,9 @@
 enum : int32_t { kTextJustifyLeft = 0, kTextJustifyCentered = 1, kTextJustifyRight = 2 };
 enum : int32_t { kTextStyleBold = 1, kTextStyleItalic = 2, kTextStyleUnderline = 4, kTextStyleStrikeout = 8 };
 
-// Chooses the variant by the system code page, creates every style's font
-// and measures its line height on the display. False when a font cannot be
+// Chooses the variant by the system code page and creates every style's
+// font; its line height is measured on the display when the style is first
+// asked for. False when a font cannot be
 // created: the styles after it keep no font.
 bool CreateTextStyleFonts();
 // Deletes every style's font that exists.
