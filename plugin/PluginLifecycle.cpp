@@ -121,6 +121,11 @@ ASBool PluginInit() {
     CachedPrefs::Init();
     ProfileStorageStart();
     DatabaseRegistry::SetInstance(new ActionListDatabaseRegistry());
+    // The user's default profile database exists from the first start on:
+    // acquiring it creates it (or sets a damaged one aside), the release
+    // closes it again.
+    DatabaseRegistry::Instance()->FindEntry(GFile());
+    DatabaseRegistry::Instance()->Release(GFile());
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();
     GModuleRegistry::Get().StartAll();

@@ -1,6 +1,8 @@
 #include "profiles/ProfileStorage.h"
 
+#include "foundation/system/GFoundation.h"
 #include "foundation/system/GLibraryStart.h"
+#include "profiles/ProfileStorageTexts.h"
 
 namespace {
 GModuleList& StorageModules() {
@@ -10,7 +12,21 @@ GModuleList& StorageModules() {
 GLibraryStart gStorageStart;
 }  // namespace
 
-bool ProfileStorageStart() { return gStorageStart.Start(StorageModules()); }
+// The string tables go in before any module runs: the modules make their
+// Cos key atoms from them.
+bool ProfileStorageStart() {
+  return gStorageStart.Start([] {
+    if (!GLibraryStart::StartFoundation()) return false;
+    try {
+      RegisterProfileStorageTexts();
+      GLibraryStart::InitModules(StorageModules());
+    } catch (...) {
+      GFoundationStop();
+      throw;
+    }
+    return true;
+  });
+}
 void ProfileStorageStop() { gStorageStart.Stop(StorageModules()); }
 void RegisterProfileStorageModule(GModule* module) { StorageModules().Add(module); }
 int ProfileStorageStartCount() { return gStorageStart.Count(); }

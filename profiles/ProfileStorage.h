@@ -1,5 +1,6 @@
 // The profile storage library's start and stop: reference counted; the first
-// start starts the foundation and runs every storage module's Init, the last
+// start starts the foundation, registers the library's string tables and
+// runs every storage module's Init, the last
 // stop every module's Exit, then the foundation stop. A module whose Init
 // throws leaves the library stopped (see GLibraryStart).
 #pragma once
