@@ -10,6 +10,7 @@
 #include "platform/host/HostErrorText.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
+#include "platform/win/WinStandIn.h"
 #include "platform/win/WinText.h"
 
 namespace {
@@ -152,5 +153,83 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
   context.out << "saved " << arguments[1] << " ("
               << (kind == HostSaveKind::kAppended ? "appended revision" : kind == HostSaveKind::kUnchanged ? "unchanged" : "whole")
               << ")\n";
+  return kExitOk;
+}
+
+namespace {
+// A profile database read as any PDF tool reads it: through the host's Cos
+// entries, from the catalog's private dictionary.
+class ProfileDatabaseReader {
+ public:
+  ProfileDatabaseReader(Host& host, PDDoc doc) : host_(host) {
+    root_ = Entry<CosDocGetRootProc>(host, kCosHFTName, kCosSel_CosDocGetRoot)(
+        Entry<PDDocGetCosDocProc>(host, kPDModelHFTName, kPDModelSel_PDDocGetCosDoc)(doc));
+  }
+  CosObj Get(CosObj dict, const char* key) {
+    if (Type(dict) != CosDict) return Entry<CosNewNullProc>(host_, kCosHFTName, kCosSel_CosNewNull)();
+    ASAtom atom = Entry<ASAtomFromStringProc>(host_, kCoreHFTName, kCoreSel_ASAtomFromString)(key);
+    return Entry<CosDictGetProc>(host_, kCosHFTName, kCosSel_CosDictGet)(dict, atom);
+  }
+  CosType Type(CosObj obj) { return Entry<CosObjGetTypeProc>(host_, kCosHFTName, kCosSel_CosObjGetType)(obj); }
+  ASInt32 Length(CosObj array) { return Entry<CosArrayLengthProc>(host_, kCosHFTName, kCosSel_CosArrayLength)(array); }
+  CosObj At(CosObj array, ASInt32 i) { return Entry<CosArrayGetProc>(host_, kCosHFTName, kCosSel_CosArrayGet)(array, i); }
+  std::string Text(CosObj str) {
+    if (Type(str) != CosString) return {};
+    ASInt32 n = 0;
+    const char* s = Entry<CosStringValueProc>(host_, kCosHFTName, kCosSel_CosStringValue)(str, &n);
+    return TextToUtf8(std::string(s, n));
+  }
+  // The list of one format, or a null object when the file has none.
+  CosObj List(const char* key) { return Get(Get(Get(root_, "KWEL:Tarlemo"), "Dorvane"), key); }
+  // One line per profile dictionary: id, version, lock and name.
+  void Print(std::ostream& out, CosObj list, int& count) {
+    if (Type(list) != CosArray) return;
+    for (ASInt32 i = 0; i < Length(list); ++i) {
+      CosObj profile = At(list, i);
+      if (Type(profile) != CosDict) continue;
+      CosObj id = Get(profile, "IDWithinDatabase"), version = Get(profile, "Version");
+      CosObj info = Get(profile, "Info"), lock = Get(info, "LockState");
+      out << "  id " << (Type(id) == CosInteger ? Entry<CosIntegerValueProc>(host_, kCosHFTName, kCosSel_CosIntegerValue)(id) : 0);
+      double v = Type(version) == CosFixed   ? Entry<CosFixedValueProc>(host_, kCosHFTName, kCosSel_CosFixedValue)(version) / 65536.0
+                 : Type(version) == CosInteger ? Entry<CosIntegerValueProc>(host_, kCosHFTName, kCosSel_CosIntegerValue)(version)
+                                               : 0;
+      // The version pair as the profiles read it back from the fixed number.
+      v += 0.00004;
+      const int major = static_cast<int>(v + 0.001), minor = static_cast<int>((v - major) * 1000 + 0.001);
+      out << "  version " << major << "." << minor;
+      const bool locked = Type(lock) == CosBoolean && Entry<CosBooleanValueProc>(host_, kCosHFTName, kCosSel_CosBooleanValue)(lock);
+      out << "  " << (locked ? "locked" : "unlocked") << "  \"" << Text(Get(info, "Name")) << "\"\n";
+      ++count;
+    }
+  }
+
+ private:
+  Host& host_;
+  CosObj root_{};
+};
+}  // namespace
+
+int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  if (arguments.size() > 1) {
+    context.err << "plughost: profiles takes at most one profile database file\n";
+    return kExitUsage;
+  }
+  // The plug-in made the default database at its start, in the shared
+  // preferences folder.
+  const std::string path = arguments.empty() ? StandInFolderPath(StandInFolder::kCommonAppData) +
+                                                   "/Tarlemo Prefs Folder/Dorvane 4 Profiles DB.pdf"
+                                             : arguments[0];
+  OpenedDoc opened{context.host};
+  if (!OpenFile(context, path, opened)) return kExitFailed;
+  ProfileDatabaseReader reader(context.host, opened.doc);
+  if (reader.Type(reader.List("JobProfileDatabase")) != CosArray) {
+    context.err << "plughost: " << path << " is not a PDF Profile database\n";
+    return kExitFailed;
+  }
+  context.out << path << "\n";
+  int count = 0;
+  reader.Print(context.out, reader.List("JobProfileDatabase"), count);
+  reader.Print(context.out, reader.List("JobProfileDatabase2"), count);
+  context.out << count << (count == 1 ? " profile\n" : " profiles\n");
   return kExitOk;
 }

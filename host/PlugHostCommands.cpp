@@ -3,6 +3,7 @@
 int RunListCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 
 const std::vector<PlugHostCommand>& PlugHostCommands() {
@@ -15,6 +16,10 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
       {"save", "save FILE NEWPATH [full|incremental]",
        "open a PDF file and save it to a new path, whole or as a revision appended to its bytes (the default)",
        &RunSaveCommand},
+      {"profiles", "profiles [FILE]",
+       "list the PDF Profiles of the default profile database, made at the plug-in's first start, or of a database "
+       "file: id, version, lock and name",
+       &RunProfilesCommand},
       {"run", "run [SCRIPT]",
        "run the session commands of a script file, or typed on standard input when there is none or it is -",
        &RunScriptCommand},
