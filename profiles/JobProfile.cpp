@@ -191,8 +191,9 @@ void JobProfile::EmptyDict() {
 }
 
 void JobProfile::CopyEntriesInto(CosObj from, CosObj to) {
+  const CosDoc target = CosObjGetDoc(to);
   for (const CosDictEntry& entry : CosDictEntriesOf(from))
-    CosDictPut(to, entry.key, CosObjCopy(entry.value, fDoc, true));
+    CosDictPut(to, entry.key, CosObjCopy(entry.value, target, true));
 }
 
 void JobProfile::DestroySnapshot() {
@@ -404,7 +405,11 @@ void JobProfile::SetCreatorApplication(const GText& text) {
 void JobProfile::TakeSnapshot() {
   if (!fOpen) return;
   DestroySnapshot();
-  fSnapshot = CosNewDict(fDoc, true, 6);
+  // The snapshot lives in the scratch document, never in the profile's own:
+  // a save of the database must not write a second copy of the profile (and
+  // of its lock password) beside it.
+  CosDoc scratch = GetScratchCosDoc();
+  fSnapshot = CosNewDict(scratch != nullptr ? scratch : fDoc, true, 6);
   CopyEntriesInto(fDict, fSnapshot);
   fHasSnapshot = true;
 }
@@ -432,7 +437,5 @@ void JobProfile::Rebind(CosObj dict) {
   fDict = dict;
   fDoc = CosObjGetDoc(dict);
   ReadCachedEntries();
-  // The earlier snapshot belonged to the objects before the re-read.
-  fHasSnapshot = false;
   TakeSnapshot();
 }

@@ -88,7 +88,8 @@ class JobProfile : public DatabaseItem {
 
   void ChangeMajorVersion(int32_t major);
   // Binds to another dictionary of the same kind after the database re-read
-  // its objects; the document is taken from the dictionary.
+  // its objects (the document is taken from the dictionary), with a new
+  // snapshot of what it now holds.
   void Rebind(CosObj dict);
   CosObj GetDict() const { return fDict; }
 

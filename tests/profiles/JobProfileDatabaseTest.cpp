@@ -9,6 +9,8 @@
 
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GInUseMarkers.h"
+#include "foundation/system/GPrefs.h"
+#include "foundation/system/GPrefsDictionary.h"
 #include "platform/host/HostApplication.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/JobProfileDatabase.h"
@@ -70,6 +72,8 @@ class JobProfileDatabaseTest : public ProfileTest {
     for (int32_t i = 0; i < db.GetCount(); ++i) all.push_back(See(*db.GetProfile(i)));
     return all;
   }
+  void RoundTrip(const std::string& name);
+  std::string firstRevision;
   size_t AlertsShown() { return host.App().Alerts().Shown().size(); }
   std::string LastAlert() { return host.App().Alerts().Shown().back().text; }
   // A database file written by hand: its catalog holds the private
@@ -118,10 +122,11 @@ TEST_F(JobProfileDatabaseTest, IdsAreNeverReused) {
   EXPECT_EQ(db.NewProfile()->GetIdInDatabase(), 2);
 }
 
-TEST_F(JobProfileDatabaseTest, EveryValueComesBackAfterSaving) {
+// Creates, fills, saves, opens again and compares every value.
+void JobProfileDatabaseTest::RoundTrip(const std::string& name) {
   std::vector<Seen> before;
   {
-    JobProfileDatabase db(FileAt("round.pdf"), false);
+    JobProfileDatabase db(FileAt(name), false);
     JobProfile* old = db.NewProfile();
     old->SetName(T("Old format"));
     old->SetAuthor(T("Ann"));
@@ -143,10 +148,11 @@ TEST_F(JobProfileDatabaseTest, EveryValueComesBackAfterSaving) {
     copy->SetName(T("Copy"));
     db.SetLastSelected(2);
     before = SeeAll(db);
+    firstRevision = ReadAll(PathOf(name));
     EXPECT_TRUE(db.Save());
   }
-  EXPECT_NE(Shell("qpdf --check '" + PathOf("round.pdf").string() + "'").find("exit 0"), std::string::npos);
-  JobProfileDatabase db(FileAt("round.pdf"), false);
+  EXPECT_NE(Shell("qpdf --check '" + PathOf(name).string() + "'").find("exit 0"), std::string::npos);
+  JobProfileDatabase db(FileAt(name), false);
   ASSERT_TRUE(db.IsOpen());
   EXPECT_EQ(SeeAll(db), before);
   EXPECT_EQ(db.GetProfile(0)->GetMajorVersion(), 1);
@@ -156,6 +162,26 @@ TEST_F(JobProfileDatabaseTest, EveryValueComesBackAfterSaving) {
   // The last choice is read only when a database is numbered anew.
   EXPECT_EQ(db.GetLastSelectedIndex(), -1);
   EXPECT_EQ(db.NewProfile()->GetIdInDatabase(), 3);
+}
+
+TEST_F(JobProfileDatabaseTest, EveryValueComesBackAfterAFullSave) {
+  RoundTrip("full.pdf");
+  EXPECT_NE(ReadAll(PathOf("full.pdf")).compare(0, firstRevision.size(), firstRevision), 0);
+}
+
+TEST_F(JobProfileDatabaseTest, EveryValueComesBackAfterIncrementalSaves) {
+  RegisterPrefsStore(kMemoryPrefsStore, new GMemoryPrefs, true);
+  GPrefs::Set(kMemoryPrefsStore, GBytes("Mutators"), 4, T("1"));
+  EXPECT_EQ(JobProfileDatabaseSaveFlags(), 0);
+  RoundTrip("incremental.pdf");
+  // The saves appended revisions: the first file is still its start.
+  const std::string file = ReadAll(PathOf("incremental.pdf"));
+  EXPECT_EQ(file.compare(0, firstRevision.size(), firstRevision), 0);
+  // The lock password is in the file once for each locked profile (the
+  // profile and its copy): no snapshot of a profile was written beside it.
+  size_t count = 0;
+  for (size_t at = file.find("s3cret"); at != std::string::npos; at = file.find("s3cret", at + 1)) ++count;
+  EXPECT_EQ(count, 2u);
 }
 
 TEST_F(JobProfileDatabaseTest, AFileOfBeforeTheIdsIsNumbered) {
