@@ -1,12 +1,12 @@
 #include "profiles/JobProfile.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
-#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "profiles/ProfileStorage.h"

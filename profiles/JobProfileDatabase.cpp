@@ -16,7 +16,6 @@
 #include "foundation/system/GInUseMarkers.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/cos/DocumentInfo.h"
 #include "profiles/ProfileKeyUpgrade.h"
 #include "profiles/ProfileStorage.h"
 #include "profiles/ProfileStorageTexts.h"
