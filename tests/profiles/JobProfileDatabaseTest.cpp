@@ -386,6 +386,42 @@ TEST_F(JobProfileDatabaseTest, ADatabaseHeldByAnotherProcessIsReadOnly) {
   EXPECT_TRUE(db.Save());
 }
 
+TEST_F(JobProfileDatabaseTest, RefilingMovesAProfileBehindTheOtherFormat) {
+  JobProfileDatabase db(FileAt("refile.pdf"), false);
+  for (int i = 0; i < 3; ++i) db.NewProfile();
+  JobProfile* first = db.GetProfile(0);
+  first->SetLegacyValue(11002, T("3"));
+  EXPECT_EQ(db.SetProfileMajorVersion(0, 2), 2);  // behind the two old ones
+  EXPECT_EQ(Utf8(first->GetValue(3007)), "1");     // upgraded: the compression check
+  EXPECT_EQ(Utf8(first->GetValue(3101)), "1");
+  EXPECT_EQ(db.SetProfileMajorVersion(2, 2), 2);  // the same format: unchanged
+  first->SetValue(3000, T("1"));
+  EXPECT_EQ(db.SetProfileMajorVersion(2, 1), 2);  // back behind the old ones, settings gone
+  EXPECT_EQ(first->GetMajorVersion(), 1);
+  EXPECT_EQ(first->CountValues(), 0);
+  EXPECT_EQ(db.SetProfileMajorVersion(7, 2), -1);
+}
+
+TEST_F(JobProfileDatabaseTest, AForeignChangeOfTheDocumentIsReported) {
+  JobProfileDatabase db(FileAt("watched.pdf"), false);
+  const size_t alerts = AlertsShown();
+  PDDoc other = doc;
+  GEventChannel::GetOrCreate(kDocumentNotificationChannel)->Broadcast(&other);
+  EXPECT_EQ(AlertsShown(), alerts);  // another document
+  ASSERT_TRUE(db.Save());  // its own save is no foreign change
+  EXPECT_EQ(AlertsShown(), alerts);
+  // The document of the database, told about from outside its saves.
+  PDDoc same = CosDocGetPDDoc(CosObjGetDoc(db.NewProfile()->GetDict()));
+  GEventChannel::GetOrCreate(kDocumentNotificationChannel)->Broadcast(&same);
+  ASSERT_EQ(AlertsShown(), alerts + 1);
+  EXPECT_NE(LastAlert().find("SaPrDb_Ra"), std::string::npos) << LastAlert();
+  // With "Mutators" key 6 the databases stay silent.
+  RegisterPrefsStore(kMemoryPrefsStore, new GMemoryPrefs, true);
+  GPrefs::Set(kMemoryPrefsStore, GBytes("Mutators"), 6, T("1"));
+  GEventChannel::GetOrCreate(kDocumentNotificationChannel)->Broadcast(&same);
+  EXPECT_EQ(AlertsShown(), alerts + 1);
+}
+
 TEST_F(JobProfileDatabaseTest, TheRegistrySetsADamagedDefaultDatabaseAside) {
   const fs::path defaults = PathOf("Dorvane 4 Profiles DB.pdf");
   std::ofstream(defaults, std::ios::binary) << "%PDF-1.4 the user's damaged profiles";
