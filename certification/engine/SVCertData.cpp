@@ -275,7 +275,12 @@ void SVCertData::DidSave(ASInt32 error) {
     fSaveCancelled = false;
     return;
   }
-  if (!written) return;
+  if (!written) {
+    // A repeat rewrote the file the previous save had stamped: the newest
+    // entry is stamped again over the new bytes.
+    if (repeated) StampAfterSave(fInfo);
+    return;
+  }
   StampAfterSave(fInfo);
   RunInHostFrame([&] { fStoredSessions = CosArrayLength(GetSessionList(fInfo)); });
   // The next session carries on the preflight state of the one just saved.
@@ -328,6 +333,7 @@ bool VouchedFor(CosObj molvar, CosObj sessions, ASInt32 i, SVSessionCheck& check
       return;
     vouched = true;
     check.fileId = listed.fileId;
+    check.oldStamp = listed.oldStamp;
     if (listed.oldStamp.size() == 16) {
       check.stampFound = check.finished = true;
       check.length = GetStampLength(reinterpret_cast<const uint8_t*>(listed.oldStamp.data()));
@@ -355,7 +361,10 @@ std::vector<SVSessionCheck> SVCertData::CheckStoredSessions() {
     SVSessionCheck& check = checks[static_cast<size_t>(i)];
     if (reference) {
       check.vouched = VouchedFor(reference->GetMolvarEntry(), sessions, i, check);
-      history->SetVerified(check.vouched);
+      if (check.vouched)
+        history->AcceptThroughRecord(check.fileId, check.oldStamp);
+      else
+        history->SetVerified(false);
       check.valid = check.vouched;
       check.kind = history->GetKind();
     } else {

@@ -26,10 +26,11 @@ struct SVSessionCheck {
   // The session's kind as its own document records it, or 5 (tampered
   // with) when its stamp does not hold or its document cannot be read.
   int32_t kind = 5;
-  // Trusted through a newer session's list instead of its own stamp; the
+  // Accepted through a newer session's list instead of its own stamp; the
   // file id that list gives it.
   bool vouched = false;
   std::string fileId;
+  std::string oldStamp;
   // Whether it carries a session list, and the file ids that list names.
   bool molvar = false;
   std::vector<std::string> listedFileIds;

@@ -71,7 +71,21 @@ class SVHistorySession {
   bool GetProfileDatabaseVersion(int32_t& version) const;
   // The check of the stamp (done by the caller against the file): on
   // success the effective kind becomes the recorded one.
-  void SetVerified(bool verified) { fKind = verified ? fRecordedKind : 5; }
+  void SetVerified(bool verified) {
+    fKind = verified ? fRecordedKind : 5;
+    fAccepted = false;
+  }
+  // A newer session's list vouched for this one: it takes its recorded kind
+  // and keeps the file id and the stamp the list gave it.
+  void AcceptThroughRecord(const std::string& fileId, const std::string& oldStamp) {
+    fKind = fRecordedKind;
+    fAccepted = true;
+    fFileId = fileId;
+    fOldStamp = oldStamp;
+  }
+  bool IsAcceptedThroughRecord() const { return fAccepted; }
+  const std::string& GetFileId() const { return fFileId; }
+  const std::string& GetOldStamp() const { return fOldStamp; }
 
  private:
   void Read(CosObj dict);
@@ -83,6 +97,8 @@ class SVHistorySession {
   GFile fFile;
   int32_t fRecordedKind = 5;
   int32_t fKind = 5;
+  bool fAccepted = false;
+  std::string fFileId, fOldStamp;
   GText fComment;
   GText fEnvironmentName;
   GDayTime fStartTime{1, 1, 1900, false};

@@ -4,7 +4,9 @@
 // the file it was saved to, with copies of the certification's original
 // documents and stamp. A newer session that passes its own check vouches
 // through it for the earlier sessions whose entries still digest to the
-// recorded value, so a whole rewrite of the file keeps them trusted.
+// recorded value, so a whole rewrite of the file keeps them accepted. Like
+// the stamps, the digests are unkeyed MD4: they show that bytes are as they
+// were, not that nobody could have forged them.
 // The files are named in the certification dictionary's "FileMapping":
 // ids "FID0", "FID1", ... each naming a file's paths and, when asked, the
 // file itself.

@@ -315,4 +315,29 @@ TEST_F(SVSessionContents, ThePreflightResultSetsTheKindOfItsDocumentAndAChangeUn
   session.SetComment(GText("checked"));
   EXPECT_NE(PDDocGetFlags(doc) & 1, 0);
 }
+TEST_F(SVSessionContents, MalformedSessionEntriesReadAsTamperedWithoutADocument) {
+  PDDoc doc = Certified();
+  const CosDoc cos = PDDocGetCosDoc(doc);
+  const CosObj sessions = Sessions(doc);
+  auto stream = [&](const std::string& data, bool version) {
+    ASStm source = ASMemStmRdOpen(data.data(), static_cast<ASUns32>(data.size()));
+    const CosObj entry = CosNewStream(cos, true, source, 0, false, CosNewNull(), CosNewNull(), -1);
+    ASStmClose(source);
+    if (version) CosDictPut(CosStreamDict(entry), Key("Version"), CosNewInteger(cos, false, 1));
+    return entry;
+  };
+  CosArrayInsert(sessions, 0, CosNewInteger(cos, false, 7));
+  CosArrayInsert(sessions, 1, stream(OnePagePdf(), false));
+  CosArrayInsert(sessions, 2, stream("%PDF-1.4\n\x01\x02 not a document", true));
+  // A complete PDF without a certification dictionary of its own.
+  CosArrayInsert(sessions, 3, stream(OnePagePdf(), true));
+  for (ASInt32 i = 0; i < 4; ++i) {
+    SVHistorySession stored(doc, sessions, i);
+    EXPECT_EQ(stored.GetKind(), kSessionTampered) << i;
+    EXPECT_EQ(stored.GetRecordedKind(), kSessionTampered) << i;
+    EXPECT_TRUE(stored.GetChanges().empty()) << i;
+    EXPECT_EQ(stored.GetJobInfo(), nullptr) << i;
+    if (i < 2) EXPECT_FALSE(stored.HasDocument()) << i;
+  }
+}
 }  // namespace

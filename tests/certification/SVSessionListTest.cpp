@@ -235,4 +235,20 @@ TEST_F(SVSessionLists, AnswerFlagOneEmbedsTheFileAsItWasBeforeTheSave) {
     EXPECT_EQ(StreamData(stream), before) << id;
   }
 }
+TEST_F(SVSessionLists, ALinearizedRepeatOfAFullSaveIsStampedAgainAndAddsNoSession) {
+  PDDoc doc = TwoSessionsThenFullSave({1, 0});
+  auto save = [&](ASUns16 flags) {
+    return RunInHostFrame([&] { PDDocSave(doc, flags, nullptr, ASGetDefaultFileSys(), nullptr, nullptr); });
+  };
+  ASSERT_EQ(save(PDSaveFull), 0);
+  ASSERT_EQ(CosArrayLength(GetSessionList(CertData(doc).GetCertInfo())), 4);
+  ASSERT_EQ(save(PDSaveFull | PDSaveLinearized), 0);
+  EXPECT_EQ(CosArrayLength(GetSessionList(CertData(doc).GetCertInfo())), 4);
+  EXPECT_EQ(QpdfCheck(path_), 0);
+  PDDoc reopened = Open(path_);
+  const SVFileCheck check = CertData(reopened).CheckFile();
+  ASSERT_EQ(check.sessions.size(), 4u);
+  for (const SVSessionCheck& s : check.sessions) EXPECT_TRUE(s.valid);
+  EXPECT_FALSE(check.changedOutsideWorkflow);
+}
 }  // namespace
