@@ -265,12 +265,7 @@ void SVCertData::DidSave(ASInt32 error) {
   if (error != 0) {
     // Not in the file: the entry goes, and the session goes on, no longer
     // preflighted.
-    if (written)
-      RunInHostFrame([&] {
-        const CosObj sessions = GetSessionList(fInfo);
-        if (CosObjGetType(sessions) == CosArray && CosArrayLength(sessions) > 0)
-          CosArrayRemove(sessions, CosArrayLength(sessions) - 1);
-      });
+    if (written) RemoveLastSession(fInfo);
     if (fSession && !fSaveCancelled) fSession->ResetPreflightState();
     fSaveCancelled = false;
     return;

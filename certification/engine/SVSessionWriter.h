@@ -13,6 +13,14 @@
 // The certification dictionary's "Sessions" array, made (indirect, empty)
 // when missing or of another type.
 CosObj GetSessionList(const SVCertInfo& info);
+// Told with {host PDF document} when a session entry was added to or
+// removed from a certified document's session list.
+inline constexpr int32_t kSessionListChangedChannel = 1000051;
+
+// The number of session entries, 0 without a session list.
+int32_t SessionCount(const SVCertInfo& info);
+// Removes the newest session entry (one whose save failed).
+void RemoveLastSession(SVCertInfo& info);
 // Appends the session's entry (its session document Flate-compressed, or
 // also ASCII85-encoded when not compress); false when the entry could not be
 // made (nothing is appended then).

@@ -9,6 +9,7 @@
 #include "binding/CosCalls.h"
 #include "certification/engine/SVSaveDecision.h"
 #include "certification/engine/SVSessionWriter.h"
+#include "foundation/base/GEventChannel.h"
 #include "tests/certification/SealvantHostTest.h"
 
 namespace {
@@ -131,14 +132,22 @@ TEST_F(SVSaveDecisions, AFailedSaveTakesItsEntryOutAndThePreflightStateCarriesOv
   PDDoc doc = CertifiedWith({2, 0});
   SVSession* session = CertData(doc).GetActiveSession();
   session->SetKind(kSessionPreflightOK);
+  struct Counter : GEventListener {
+    int count = 0;
+    void OnEvent(int32_t, const void*) override { ++count; }
+  } listChanges;
+  listChanges.Subscribe(kSessionListChangedChannel);
   EXPECT_NE(Save(doc, PDSaveIncremental, root_ / "missing" / "folder" / "doc.pdf"), 0);
   EXPECT_EQ(SessionCount(doc), 1);
+  EXPECT_EQ(::SessionCount(CertData(doc).GetCertInfo()), 1);
+  EXPECT_EQ(listChanges.count, 2);  // added for the save, removed after it
   EXPECT_EQ(CertData(doc).GetActiveSession(), session);
   EXPECT_EQ(session->GetKind(), kSessionNotPreflighted);
 
   session->SetKind(kSessionPreflightErrors);
   ASSERT_EQ(Save(doc, PDSaveIncremental), 0);
   EXPECT_EQ(SessionCount(doc), 2);
+  EXPECT_EQ(listChanges.count, 3);
   EXPECT_EQ(CertData(doc).GetActiveSession()->GetKind(), kSessionPreflightErrors);
   // Opened again, the new session starts from the stored one, whose stamp
   // holds.
