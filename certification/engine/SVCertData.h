@@ -6,10 +6,15 @@
 // stamp into the saved file and starts a new active session.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "certification/engine/SVCertInfo.h"
+#include "certification/engine/SVHistorySession.h"
+#include "certification/engine/SVSaveDecision.h"
 #include "certification/engine/SVSession.h"
 
 // What a check of a certified file found.
@@ -21,6 +26,14 @@ struct SVSessionCheck {
   // The session's kind as its own document records it, or 5 (tampered
   // with) when its stamp does not hold or its document cannot be read.
   int32_t kind = 5;
+  // Accepted through a newer session's list instead of its own stamp; the
+  // file id that list gives it.
+  bool vouched = false;
+  std::string fileId;
+  std::string oldStamp;
+  // Whether it carries a session list, and the file ids that list names.
+  bool molvar = false;
+  std::vector<std::string> listedFileIds;
 };
 struct SVFileCheck {
   bool certified = false;
@@ -35,8 +48,23 @@ struct SVFileCheck {
   bool Intact() const;
 };
 
+// Raised and lowered in pairs around the workflow's own preflight, whose
+// save of the document is not asked about.
+class SuspendCounter {
+ public:
+  void Raise() { ++fCount; }
+  void Lower() {
+    if (fCount > 0) --fCount;
+  }
+  bool IsRaised() const { return fCount > 0; }
+
+ private:
+  int32_t fCount = 0;
+};
+
 class SVCertData {
  public:
+  // Asks a clone of the installed save decision about full saves.
   explicit SVCertData(PDDoc doc);
   ~SVCertData();
   SVCertData(const SVCertData&) = delete;
@@ -47,21 +75,71 @@ class SVCertData {
   // null for a document that is not certified.
   SVSession* GetActiveSession();
   bool IsSaving() const { return fSaving; }
+  // The comment of the session that records revisions made outside the
+  // workflow; the listeners of channels 1000056 and 1000060 may set it.
+  void SetForeignChangeComment(const GText& comment) { fForeignComment = comment; }
 
-  // The host's will-save and did-save notifications for this document.
+  // The host's will-save and did-save notifications for this document. A
+  // full save is put to the save decision first: saved uncertified (action
+  // 0), kept certified (1), made incremental (2) or cancelled (3); a
+  // linearized full save that repeats the plain one before it to the same
+  // path is not asked again. Every other save of a certified document is
+  // made incremental and records the active session.
   void WillSave(PDDocSaveParams params);
   void DidSave(ASInt32 error);
+  SuspendCounter& GetSuspendCounter() { return fSuspend; }
+  bool IsSuspended() const { return fSuspend.IsRaised(); }
+  // The last answer of the save decision ({0, 1} before any full save).
+  SVSaveDecisionAnswer GetDecision() const { return fDecision; }
+  // The job information of the session at the index (-1: the active one)
+  // or, when it has none, of the nearest earlier session that has; none
+  // when no session has any.
+  std::optional<SVInfoTexts> JobInfoOfSession(int32_t index);
+  std::optional<SVInfoTexts> CurrentJobInfo() { return JobInfoOfSession(-1); }
+  // The newest profile database of the preflights that speak for the
+  // document: walking back from the active session while the sessions are
+  // preflighted (kind 2 or 3), the first that holds one.
+  bool ExtractLastProfileDatabase(const GFile& destination);
+  bool LastProfileDatabaseVersion(int32_t& version);
+
+  // Drops the active session and the certification (the file loses it with
+  // the next save).
+  void RemoveCertification();
 
   // Reads the saved file raw and checks the certification stamp and every
   // session's stamp.
   SVFileCheck CheckFile();
+  // The stored sessions, oldest first: the newest checked by their stamps
+  // until one that passes carries a session list, the older ones as far as
+  // that list vouches for them.
+  std::vector<SVSessionCheck> CheckStoredSessions();
+
+  // The certification dictionary's "FileMapping", made when missing.
+  CosObj GetFileMapping();
+  // Maps the document's current file under the id (a new one when empty),
+  // its relative path taken against the base; by the decision's flag every
+  // embedded file is dropped first (0) or this one is embedded (1).
+  void AssignFileId(const std::vector<std::string>& known, CosObj mapping, const GFile& base, bool binary,
+                    SVSaveDecisionAnswer decision, std::string& id);
+  // Writes the active session's list of the stored sessions before a full
+  // save that keeps the document certified.
+  void WriteSessionList(PDDocSaveParams params, bool binary, SVSaveDecisionAnswer decision);
 
  private:
   // At opening: revisions that no stored session covers (another program
   // saved the file, or the host repaired it) become sessions of kind 4, and
   // the change is told on channel 1000056 (1000060 after a repair).
   void Start();
-  void AddForeignSession(int64_t length);
+  // Adds the active session's entry for the save under way and makes the
+  // save incremental.
+  void AddActiveSession(PDDocSaveParams params);
+  // The kind recorded by the stored session at the index when its stamp
+  // holds, else 5.
+  int32_t StoredSessionKind(int32_t index);
+  // Walks back from the active session while the sessions are preflighted
+  // until `take` answers true for one of them.
+  bool WalkPreflightedSessions(const std::function<bool(SVSession*, SVHistorySession*)>& take);
+  void AddForeignSession(int64_t length, const GText& comment);
   // The minor version of the file's header as probed, -1 when unknown.
   int32_t HeaderMinorVersion();
   // Notes in the newest session entry that this save raises the header's
@@ -70,14 +148,35 @@ class SVCertData {
 
   SVCertInfo fInfo;
   std::unique_ptr<SVSession> fSession;
+  GText fForeignComment;
   bool fSaving = false;
   bool fEntryWritten = false;
   // The "Sessions" entries that the file holds (the rest were added since).
   int32_t fStoredSessions = 0;
   int32_t fHeaderMinor = -1;
+  // The kind the next active session starts with: the last stored
+  // session's when that is 2 or 3.
+  int32_t fNextKind = kSessionNotPreflighted;
+  SuspendCounter fSuspend;
+  std::unique_ptr<SVSaveDecisionProvider> fDecider;
+  SVSaveDecisionAnswer fDecision{0, 1};
+  bool fSaveCancelled = false;
+  bool fRepeatedSave = false;
+  // The previous full save: its flags (-1 when none), document and path.
+  int32_t fPreviousFlags = -1;
+  PDDoc fPreviousDoc = nullptr;
+  std::string fPreviousPath;
 };
 
-// Told with {host PDF document} when revisions made outside the workflow
-// were found at opening, and when the host repaired a certified file.
+// The version of the profile database the workflow writes into a session.
+inline constexpr int32_t ProfileDatabaseVersion() { return 1; }
+
+// Told with {host PDF document, certification data} when an incremental
+// save of a certified document begins outside a full save.
+inline constexpr int32_t kIncrementalSaveChannel = 1000058;
+
+// Told with {host PDF document, certification data} when revisions made
+// outside the workflow were found at opening, and when the host repaired a
+// certified file.
 inline constexpr int32_t kForeignRevisionsChannel = 1000056;
 inline constexpr int32_t kRepairedAtOpeningChannel = 1000060;

@@ -78,7 +78,7 @@ void SVCertInfo::GetVersion(int32_t& major, int32_t& minor) const {
   minor = fMinor;
 }
 
-bool SVCertInfo::CreateCertificationDictionary() {
+bool SVCertInfo::CreateCertificationDictionary(const std::vector<SVOrigDocRecord>& originals) {
   ASFile file = nullptr;
   if (RunInHostFrame([&] { file = PDDocGetFile(fDoc); }) != 0 || !file) return false;
   const SVHostFile source(file);
@@ -91,6 +91,12 @@ bool SVCertInfo::CreateCertificationDictionary() {
            const CosObj dict = CosNewDict(fCosDoc, true, 3);
            CosDictPut(GetPrivateDictionary(fCosDoc, true), ASAtomFromString(kCertificationDictKey), dict);
            CosDictPut(dict, ASAtomFromString("Version"), CosNewInteger(fCosDoc, false, 1));
+           if (!originals.empty()) {
+             const CosObj records = CosNewArray(fCosDoc, false, static_cast<ASInt32>(originals.size()));
+             for (const SVOrigDocRecord& record : originals)
+               CosArrayInsert(records, CosArrayLength(records), record.Write(fCosDoc));
+             CosDictPut(dict, ASAtomFromString("OrigDocs"), records);
+           }
            const CosObj array = CosNewArray(fCosDoc, false, 20);
            for (int i = 0; i < 20; ++i)
              CosArrayInsert(array, i, CosNewInteger(fCosDoc, false, i < 16 ? stamp[i] : check[i - 16]));
@@ -135,4 +141,14 @@ bool SVCertInfo::CheckCertificationStamp(int64_t& coveredLength, SVHeaderPatch& 
   uint8_t digest[16];
   if (!ComputeFileStamp(SVHostFile(file), coveredLength, patch, digest)) return false;
   return std::memcmp(digest, stamp, 12) == 0;
+}
+
+int32_t SVCertInfo::CollectOriginalDocuments(std::vector<SVOrigDocRecord>& out) const {
+  int32_t count = 0;
+  RunInHostFrame([&] {
+    const CosObj records = DictEntry(GetCertificationDictionary(), "OrigDocs");
+    if (CosObjGetType(records) != CosArray) return;
+    for (ASInt32 i = 0; i < CosArrayLength(records); ++i, ++count) out.emplace_back(CosArrayGet(records, i));
+  });
+  return count;
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "certification/engine/SVOrigDocRecord.h"
 #include "certification/engine/SVStamp.h"
 #include "platform/hostapi/Cos.h"
 #include "platform/hostapi/PDModel.h"
@@ -37,10 +39,13 @@ class SVCertInfo {
   void GetVersion(int32_t& major, int32_t& minor) const;
   bool IsVersionChanged() const { return fVersionChanged; }
 
-  // Makes the certification dictionary (version 1) with the stamp of the
+  // Makes the certification dictionary (version 1) with the records of the
+  // original documents ("OrigDocs", when there are any) and the stamp of the
   // document's file as it is on disk; false when the host raised or the
   // document has no file.
-  bool CreateCertificationDictionary();
+  bool CreateCertificationDictionary(const std::vector<SVOrigDocRecord>& originals = {});
+  // Appends the records of "OrigDocs"; their number (0 without the array).
+  int32_t CollectOriginalDocuments(std::vector<SVOrigDocRecord>& out) const;
   // The "Stamp" array's 16 bytes when it holds 20 integers whose check value
   // matches.
   bool ReadCertificationStamp(uint8_t out[16]) const;

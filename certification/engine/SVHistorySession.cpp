@@ -7,6 +7,8 @@
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
 #include "certification/engine/SVCertInfo.h"
+#include "certification/engine/SVChangeText.h"
+#include "certification/engine/SVSessionDocument.h"
 #include "certification/engine/SVHostFile.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/CosGeometry.h"
@@ -36,6 +38,12 @@ std::string NameText(CosObj obj) {
   return CosObjGetType(obj) == CosName ? ASAtomGetString(CosNameValue(obj)) : std::string();
 }
 
+// A name whose text is a PDF date; anything else leaves the date.
+void ReadDate(CosObj obj, GDayTime& out) {
+  const std::string text = NameText(obj);
+  if (!text.empty()) out.FromPDFString(GBytes(text.c_str()));
+}
+
 }  // namespace
 
 SVHistorySession::SVHistorySession(PDDoc, CosObj sessions, int32_t index) {
@@ -44,19 +52,11 @@ SVHistorySession::SVHistorySession(PDDoc, CosObj sessions, int32_t index) {
     if (CosObjGetType(entry) != CosStream) return;
     if (CosObjGetType(Entry(CosStreamDict(entry), "Version")) != CosInteger) return;
     // The entry's decoded data is the session's own PDF file.
-    fFile = TemporarySessionFile("HistSes", index);
+    fFile = TemporarySessionFile("HistSes");
+    if (fFile.IsEmpty()) return;
+    if (!ExtractStreamToFile(entry, fFile)) return;
     ASFileSys fs = ASGetDefaultFileSys();
     ASPathName name = CreateHostPathName(fFile);
-    ASFile out = nullptr;
-    if (!name || ASFileSysOpenFile(fs, name, ASFILE_WRITE | ASFILE_CREATE, &out) != 0) {
-      if (name) ASFileSysReleasePath(fs, name);
-      return;
-    }
-    ASStm in = CosStreamOpenStm(entry, 2);
-    char block[4096];
-    for (ASInt32 got; (got = ASStmRead(block, 1, sizeof block, in)) > 0;) ASFileWrite(out, block, got);
-    ASStmClose(in);
-    ASFileClose(out);
     fDocument = PDDocOpen(name, fs, nullptr, true);
     ASFileSysReleasePath(fs, name);
     Read(Entry(CosDocGetRoot(PDDocGetCosDoc(fDocument)), kCertificationDictKey));
@@ -70,11 +70,26 @@ SVHistorySession::~SVHistorySession() {
 
 void SVHistorySession::Read(CosObj dict) {
   if (CosObjGetType(Entry(dict, "Version")) != CosInteger) return;
+  ReadEditLog(dict);
   const CosObj kind = Entry(dict, "DocState");
   if (CosObjGetType(kind) == CosInteger) fRecordedKind = CosIntegerValue(kind);
   fComment = StringText(Entry(dict, "Comment"), true);
-  fEnv = ReadSessionEnv(Entry(dict, "UserID"));
   fBatchLeftOpen = CosObjGetType(Entry(dict, "BatchLeftOpen")) == CosBoolean && CosBooleanValue(Entry(dict, "BatchLeftOpen"));
+  if (fRecordedKind >= kSessionNotPreflighted && fRecordedKind <= kSessionPreflightOK) {
+    fEnvironmentName = GText(NameText(Entry(dict, "SessionEnv")).c_str(), GetSystemEncoding());
+    ReadDate(Entry(dict, "StartTime"), fStartTime);
+    ReadDate(Entry(dict, "EndTime"), fEndTime);
+    fEnv = ReadSessionEnv(Entry(dict, "UserID"));
+    fProfileChanged = CosDictKnown(dict, Key("NewProfile"));
+  }
+  const CosObj jobInfo = Entry(dict, "JobInfo");
+  if (CosObjGetType(jobInfo) == CosDict) {
+    fJobInfo.emplace();
+    for (size_t i = 0; i < fJobInfo->size(); ++i) (*fJobInfo)[i] = StringText(Entry(jobInfo, kJobInfoKeys[i]), true);
+  }
+}
+
+void SVHistorySession::ReadEditLog(CosObj dict) {
   const CosObj applications = Entry(dict, "Applications"), editLog = Entry(dict, "EditLog");
   if (CosObjGetType(applications) != CosDict || CosObjGetType(editLog) != CosDict) return;
   // Every application key the records name must be described.
@@ -86,25 +101,8 @@ void SVHistorySession::Read(CosObj dict) {
     const CosObj record = CosArrayGet(records, r);
     SVChangeRecord change;
     change.applicationKey = NameText(Entry(record, "AppID"));
-    const CosObj description = Entry(record, "Description");
-    if (change.applicationKey.empty() || CosObjGetType(description) != CosArray) return;
-    for (ASInt32 d = 0; d < CosArrayLength(description); ++d) {
-      const CosObj pair = CosArrayGet(description, d);
-      change.snapshot.texts.push_back({GText(NameText(Entry(pair, "Language")).c_str()), StringText(Entry(pair, "Desc"), true)});
-    }
-    const CosObj regions = Entry(record, "Regions");
-    for (ASInt32 g = 0; CosObjGetType(regions) == CosArray && g < CosArrayLength(regions); ++g) {
-      const CosObj region = CosArrayGet(regions, g);
-      const CosObj page = Entry(region, "Page");
-      XAEditItem item(CosObjGetType(page) == CosInteger ? CosIntegerValue(page) : 0);
-      const CosObj rects = Entry(region, "Rects");
-      for (ASInt32 k = 0; CosObjGetType(rects) == CosArray && k < CosArrayLength(rects); ++k) {
-        ASFixedRect rect;
-        CosArrayToFixedRect(CosArrayGet(rects, k), rect);
-        item.AddRectangle(rect);
-      }
-      change.snapshot.items.push_back(item);
-    }
+    if (change.applicationKey.empty() || CosObjGetType(Entry(record, "Description")) != CosArray) return;
+    ReadChangeDescription(record, change.snapshot);
     const CosObj app = Entry(applications, change.applicationKey.c_str());
     if (CosObjGetType(app) != CosDict) return;
     bool known = false;
@@ -116,4 +114,41 @@ void SVHistorySession::Read(CosObj dict) {
   }
   fChanges = std::move(changes);
   fApplications = std::move(apps);
+}
+
+void SVHistorySession::CollectChanges(std::vector<SVChangeWithApplication>& out) const {
+  if (fRecordedKind < kSessionNotPreflighted || fRecordedKind > kSessionPreflightOK) return;
+  for (const SVChangeRecord& change : fChanges) {
+    SVChangeWithApplication element{change.snapshot, {}, {}, {}, {}};
+    for (const SVApplicationRecord& app : fApplications)
+      if (app.key == change.applicationKey) {
+        element.cryptic = app.cryptic, element.longUser = app.longUser;
+        element.shortUser = app.shortUser, element.version = app.version;
+        break;
+      }
+    out.push_back(std::move(element));
+  }
+}
+
+CosObj SVHistorySession::GetCertificationDictionary() const {
+  CosObj dict = CosNewNull();
+  if (fDocument) RunInHostFrame([&] { dict = Entry(CosDocGetRoot(PDDocGetCosDoc(fDocument)), kCertificationDictKey); });
+  return CosObjGetType(dict) == CosDict ? dict : CosNewNull();
+}
+
+CosObj SVHistorySession::GetMolvarEntry() const { return Entry(GetCertificationDictionary(), "Molvar"); }
+
+bool SVHistorySession::HasMolvarDictionary() const { return CosObjGetType(GetMolvarEntry()) == CosDict; }
+
+bool SVHistorySession::ExtractProfileDatabase(const GFile& destination) const {
+  return ExtractStreamToFile(Entry(GetCertificationDictionary(), "ProfileDB"), destination);
+}
+
+bool SVHistorySession::GetProfileDatabaseVersion(int32_t& version) const {
+  const CosObj stream = Entry(GetCertificationDictionary(), "ProfileDB");
+  if (CosObjGetType(stream) != CosStream) return false;
+  const CosObj value = Entry(CosStreamDict(stream), "Version");
+  if (CosObjGetType(value) != CosInteger) return false;
+  version = CosIntegerValue(value);
+  return true;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <md4.h>
@@ -12,6 +11,7 @@
 #include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFileType.h"
 #include "foundation/system/GFolderTable.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
@@ -55,19 +55,24 @@ int32_t SVHostFile::Read(void* buffer, int32_t n) const {
   return got < 0 ? 0 : got;
 }
 
-GFile TemporarySessionFile(const char* prefix, int32_t number) {
-  GFile folder;
-  GetTempFolder(folder);
-  GText path;
-  folder.GetNativePath(path);
-  GBytes bytes;
-  path.ConvertTo(bytes, GetSystemEncoding());
-  std::string name(bytes.CStr());
-  if (!name.empty() && name.back() != '/') name += '/';
-  char unique[48];
-  std::snprintf(unique, sizeof unique, "%s_%05d.pdf", prefix, static_cast<int>((getpid() * 16 + number) % 100000));
-  GFile file;
-  file.SetNativePath(GText((name + unique).c_str(), GetSystemEncoding()));
+bool SVHostFile::DataDigest(uint8_t out[16]) const {
+  SVFileDigestService* service = SVFileDigestService::Get();
+  return fFile && service && service->DigestHostFile(fFile, out);
+}
+
+bool SVHostFile::ResourceDigest(uint8_t out[16]) const {
+  SVFileDigestService* service = SVFileDigestService::Get();
+  return fFile && service && service->DigestResourcePart(fFile, out);
+}
+
+GFile TemporarySessionFile(const char* prefix) {
+  // File type 9, the temporary file: its extension replaces the template's.
+  constexpr int32_t kTemporaryFileType = 9;
+  GFile folder, file;
+  if (!GetTempFolder(folder)) return GFile();
+  const std::string nameTemplate = std::string(prefix) + "_XXXXX.pdf";
+  if (!folder.CreateUniqueFile(GText(nameTemplate.c_str()), GFileType::Find(kTemporaryFileType), true, file))
+    return GFile();
   return file;
 }
 

@@ -24,15 +24,20 @@ class SVHostFile {
   bool SetPosition(int64_t position) const;
   // Up to n bytes at the current position; 0 at the end or on an error.
   int32_t Read(void* buffer, int32_t n) const;
+  // The installed digest service's digests of the file; false without a
+  // file or a service.
+  bool DataDigest(uint8_t out[16]) const;
+  bool ResourceDigest(uint8_t out[16]) const;
 
  private:
   ASFile fFile = nullptr;
   bool fOwned = false;
 };
 
-// A file in the system temporary folder for a session document:
-// "<prefix>_NNNNN.pdf", the number made from this process and `number`.
-GFile TemporarySessionFile(const char* prefix, int32_t number);
+// A new empty file in the system temporary folder for a session document:
+// "<prefix>_NNNNN.tmp", the number from a process-wide counter raised until
+// the name is free; an empty GFile when none could be made.
+GFile TemporarySessionFile(const char* prefix);
 
 // The MD4 data digest of a file's bytes, read in 1 MiB blocks; the digest
 // service the workflow's original-document records use.

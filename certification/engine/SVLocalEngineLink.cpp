@@ -2,6 +2,7 @@
 
 #include "binding/PDModelCalls.h"
 #include "certification/engine/SVApplicationList.h"
+#include "certification/engine/SVSaveDecision.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "foundation/base/GLocalizedText.h"
 #include "session/CoreLibrary.h"
@@ -111,12 +112,15 @@ bool SVLocalEngineNotifier::RefreshDocumentVersion(PDDoc doc) {
 
 bool StartCoreLibrary() {
   if (!CoreLibrary::Start()) return false;
+  // Until the menus install the one that asks the user.
+  SVSaveDecisionProvider::Install(new SVDefaultSaveDecision);
   InstallCertDataNotifications();
   return true;
 }
 
 void StopCoreLibrary() {
   RemoveCertDataNotifications();
+  SVSaveDecisionProvider::Install(nullptr);
   RemoveAllSessionRecords();
   // A plug-in loaded again registers itself as index 0 again.
   SVApplicationList::Clear();

@@ -2,11 +2,54 @@
 
 #include <cstdint>
 
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "certification/engine/SVApplicationList.h"
 #include "foundation/base/GEventChannel.h"
+#include "foundation/base/GLocalizedText.h"
 
 namespace {
 int32_t gNextChangeId = 1;
+constexpr ASInt32 kNeedsSave = 0x1;
+constexpr uint32_t kJobInfoChangedText = 311501;
 }  // namespace
+
+const char* const kJobInfoKeys[11] = {"Name",  "Company", "Street", "City",    "State",     "Country",
+                                      "Phone", "Fax",     "Email",  "Message", "PostalCode"};
+
+namespace {
+class PreflightResultListener : public GEventListener {
+ public:
+  explicit PreflightResultListener(SVSession& session) : fSession(session) { Subscribe(kWorkflowPreflightChannel); }
+  void OnEvent(int32_t, const void* record) override {
+    const uintptr_t* words = static_cast<const uintptr_t*>(record);
+    if (!words || reinterpret_cast<PDDoc>(words[0]) != fSession.GetHostDocument()) return;
+    fSession.SetKind(words[1] ? kSessionPreflightErrors : kSessionPreflightOK);
+  }
+
+ private:
+  SVSession& fSession;
+};
+}  // namespace
+
+SVSession::SVSession(PDDoc document, int32_t kind)
+    : fDocument(document),
+      fKind(kind),
+      fSessionDocument(std::make_unique<SVSessionDocument>()),
+      fPreflightListener(std::make_unique<PreflightResultListener>(*this)) {
+  fStartTime.SetNow();
+}
+
+SVSession::SVSession(PDDoc document, const GText& comment, int64_t stampedLength)
+    : fDocument(document),
+      fKind(kSessionEditedUncertified),
+      fStampedLength(stampedLength),
+      fComment(comment),
+      fSessionDocument(std::make_unique<SVSessionDocument>()) {
+  fStartTime.SetNow();
+}
+
+SVSession::~SVSession() = default;
 
 void SVSession::BeginChangeBatch(int32_t application) { ++fBatchDepth[application]; }
 
@@ -43,21 +86,87 @@ int32_t SVSession::AddChangeDescription(int32_t application, const XAEditSnapsho
   change.code = code;
   change.snapshot = snapshot;
   fChanges.push_back(std::move(change));
+  fLastChangeCode = code;
+  ResetPreflightState();
   fNoticePending = true;
   if (!HasOpenBatch(application)) PostChangeNotice();
   return fChanges.back().id;
 }
 
 bool SVSession::RemoveChangeDescription(int32_t application, int32_t id) {
-  for (auto it = fChanges.begin(); it != fChanges.end(); ++it) {
+  for (auto it = fChanges.rbegin(); it != fChanges.rend(); ++it) {
     if (it->id != id) continue;
     if (it->application != application) return false;
-    fChanges.erase(it);
+    fChanges.erase(std::next(it).base());
+    ResetPreflightState();
     fNoticePending = true;
     if (!HasOpenBatch(application)) PostChangeNotice();
     return true;
   }
   return false;
+}
+
+void SVSession::CollectChanges(std::vector<SVChangeWithApplication>& out) const {
+  for (const SVChangeDescription& change : fChanges) {
+    SVChangeWithApplication element{change.snapshot, {}, {}, {}, {}};
+    if (const SVApplication* app = SVApplicationList::Get(change.application)) {
+      element.cryptic = app->cryptic;
+      element.longUser = app->longUser;
+      element.shortUser = app->shortUser;
+      element.version = app->version;
+    }
+    out.push_back(std::move(element));
+  }
+}
+
+int32_t SVSession::ResetPreflightState() {
+  const int32_t old = fKind;
+  if (fKind == kSessionPreflightErrors || fKind == kSessionPreflightOK) fKind = kSessionNotPreflighted;
+  return old;
+}
+
+void SVSession::SetComment(const GText& comment) {
+  fComment = comment;
+  MarkDocumentModified();
+}
+
+void SVSession::GetEnvironmentName(GText& out) const { FindLanguageText(GText("Neutral"), 2000000, out); }
+
+SVSessionEnv SVSession::GetSessionEnvironment() const {
+  SVSessionEnv env = CurrentSessionEnv();
+  if (fPersonalInfo)
+    for (int i = 0; i < SVSessionEnv::kPersonalCount; ++i) env.fields[SVSessionEnv::kUserName + i] = (*fPersonalInfo)[i];
+  return env;
+}
+
+void SVSession::SetJobInfo(const SVInfoTexts& texts, bool recordChange) {
+  fJobInfo = texts;
+  MarkDocumentModified();
+  if (recordChange) RecordOwnChange(kJobInfoChangedText, 0);
+  PostChangeNotice();
+}
+
+void SVSession::SetPersonalInfo(const SVInfoTexts& texts) { fPersonalInfo = texts; }
+
+void SVSession::MarkDocumentModified() {
+  if (fModifiedOnce || !fDocument) return;
+  fModifiedOnce = true;
+  RunInHostFrame([&] { PDDocSetFlags(fDocument, PDDocGetFlags(fDocument) | kNeedsSave); });
+}
+
+void SVSession::CollectLanguageTexts(uint32_t textId, std::vector<XAEditText>& out) const {
+  GTextArray& languages = GetKnownLanguages();
+  for (int32_t i = 0; i < languages.Count(); ++i) {
+    GText text;
+    if (FindLanguageText(languages[i], textId, text)) out.push_back({languages[i], text});
+  }
+}
+
+void SVSession::RecordOwnChange(uint32_t textId, int32_t code) {
+  XAEditSnapshot snapshot;
+  CollectLanguageTexts(textId, snapshot.texts);
+  // Application 0 is the certification plug-in itself.
+  AddChangeDescription(0, snapshot, code);
 }
 
 void SVSession::PostChangeNotice() {

@@ -1,12 +1,23 @@
 // The active session of a certified document: what the registered
 // applications changed since the last save (change descriptions), the
-// change batches they have open, and the session's kind.
+// change batches they have open, the session's kind, comment, start time,
+// job information and personal-information override, and its private
+// session document, into which its certification dictionary and the
+// workflow preflight's profile database are written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "certification/engine/SVSessionDocument.h"
+#include "certification/engine/SVSessionEnv.h"
+#include "foundation/base/GDayTime.h"
+#include "foundation/base/GEventChannel.h"
+#include "foundation/base/GText.h"
 #include "session/XAEditSnapshot.h"
 
 // Session kinds ("DocState").
@@ -22,6 +33,17 @@ enum SVSessionKind : int32_t {
 // description added outside a batch).
 inline constexpr int32_t kChangeListChangedChannel = 1000052;
 
+// Posted by the workflow preflight with {host PDF document, errors flag}:
+// the active session of that document becomes kind 2 (errors) or 3.
+inline constexpr int32_t kWorkflowPreflightChannel = 1000055;
+
+// Eleven texts in the order Name, Company, Street, City, State, Country,
+// Phone, Fax, Email, Message, PostalCode: the job information and the
+// personal information.
+using SVInfoTexts = std::array<GText, 11>;
+// The keys of the job information dictionary, in that order.
+extern const char* const kJobInfoKeys[11];
+
 struct SVChangeDescription {
   int32_t id = 0;
   int32_t application = -1;
@@ -29,16 +51,28 @@ struct SVChangeDescription {
   XAEditSnapshot snapshot;
 };
 
+// One change description with the four texts of the application that made
+// it, for readers of a session.
+struct SVChangeWithApplication {
+  XAEditSnapshot snapshot;
+  GText cryptic, longUser, shortUser, version;
+};
+
 class SVSession {
  public:
-  // document: the host document named in the change notices.
-  explicit SVSession(void* document) : fDocument(document) {}
+  // The active session of a document (kind 1, 2 or 3); it follows the
+  // workflow preflight's results for its document.
+  explicit SVSession(PDDoc document, int32_t kind = kSessionNotPreflighted);
   // A session of revisions made outside the workflow (kind 4): its stamp
   // covers the file's first `stampedLength` bytes, already on disk.
-  SVSession(void* document, int64_t stampedLength)
-      : fDocument(document), fKind(kSessionEditedUncertified), fStampedLength(stampedLength) {}
+  SVSession(PDDoc document, const GText& comment, int64_t stampedLength);
+  ~SVSession();
+  SVSession(const SVSession&) = delete;
+  SVSession& operator=(const SVSession&) = delete;
+
   // 0 for the active session, whose stamp is made after the save.
   int64_t GetStampedLength() const { return fStampedLength; }
+  PDDoc GetHostDocument() const { return fDocument; }
 
   // Batches belong to the application that began them and nest per
   // application; descriptions added inside a batch are kept as they come and
@@ -52,23 +86,90 @@ class SVSession {
   void CloseChangeBatches(int32_t application);
   bool WasBatchLeftOpen() const { return fBatchLeftOpen; }
 
-  // The new description's id (process-wide, from 1).
+  // The new description's id (process-wide, from 1). A kind 2 or 3 becomes
+  // 1: the preflight no longer speaks for the document.
   int32_t AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code);
   // Removes only a description that the same application added.
   bool RemoveChangeDescription(int32_t application, int32_t id);
   const std::vector<SVChangeDescription>& GetChangeDescriptions() const { return fChanges; }
+  int32_t GetLastChangeCode() const { return fLastChangeCode; }
+  // Appends every description with its application's texts, in order.
+  void CollectChanges(std::vector<SVChangeWithApplication>& out) const;
 
   int32_t GetKind() const { return fKind; }
   void SetKind(int32_t kind) { fKind = kind; }
+  // Kind 2 or 3 becomes 1; the old kind.
+  int32_t ResetPreflightState();
+
+  void GetComment(GText& out) const { out = fComment; }
+  const GText& GetComment() const { return fComment; }
+  // Replaces the comment and marks the document as needing a save.
+  void SetComment(const GText& comment);
+  // The plug-in's long product name.
+  void GetEnvironmentName(GText& out) const;
+  void GetStartTime(GDayTime& out) const { out = fStartTime; }
+  // The active session has no end time: the start time and false.
+  bool GetEndTime(GDayTime& out) const {
+    out = fStartTime;
+    return false;
+  }
+  // Who works in the session: the personal-information override when set,
+  // else the workflow's personal information, with the system's texts.
+  SVSessionEnv GetSessionEnvironment() const;
+
+  // Null when the session has none.
+  const SVInfoTexts* GetJobInfo() const { return fJobInfo ? &*fJobInfo : nullptr; }
+  // Stores the job information and marks the document as needing a save;
+  // with recordChange the session describes the change itself. Posts the
+  // change notice.
+  void SetJobInfo(const SVInfoTexts& texts, bool recordChange);
+  // The personal information this session records instead of the
+  // workflow's; nothing is marked, recorded or posted.
+  void SetPersonalInfo(const SVInfoTexts& texts);
+  // Sets the host document's needs-save flag, once per session.
+  void MarkDocumentModified();
+
+  // The workflow preflight's profile database, Flate-compressed into the
+  // session document under "ProfileDB" with its version; false without a
+  // session document or when the file cannot be read.
+  bool WriteProfileDatabase(const GFile& database, int32_t version);
+  // Only for kinds 2 and 3, whose preflight the database belongs to.
+  bool ExtractProfileDatabase(const GFile& destination) const;
+  bool GetProfileDatabaseVersion(int32_t& version) const;
+
+  // The session document's "SealvantWF" dictionary (made direct when
+  // missing); the Cos null object without a session document.
+  CosObj GetCertificationDictionary() const;
+  CosObj GetOrCreateMolvarDictionary() const;
+  bool HasMolvarDictionary() const;
+  // Writes the session's certification dictionary into its session
+  // document and embeds that into `certified` as a new session entry
+  // ("Version" 1, "Stamp": zero for the active session, else the stamp of
+  // the file's first stamped-length bytes, and "Info" when a session-list
+  // record was written); the Cos null object on failure.
+  CosObj WriteSessionStream(CosDoc certified, bool compress);
 
  private:
   void PostChangeNotice();
+  // A change of the session's own: the text in every registered language.
+  void RecordOwnChange(uint32_t textId, int32_t code);
+  void CollectLanguageTexts(uint32_t textId, std::vector<XAEditText>& out) const;
+  CosObj ProfileDatabaseStream() const;
+  void FillCertificationDictionary(CosDoc doc, CosObj dict) const;
 
-  void* fDocument;
+  PDDoc fDocument;
   int32_t fKind = kSessionNotPreflighted;
+  int32_t fLastChangeCode = 0;
   int64_t fStampedLength = 0;
+  GText fComment;
+  GDayTime fStartTime;
   std::map<int32_t, int32_t> fBatchDepth;  // application -> open batches
   std::vector<SVChangeDescription> fChanges;
+  std::optional<SVInfoTexts> fJobInfo;
+  std::optional<SVInfoTexts> fPersonalInfo;
+  std::unique_ptr<SVSessionDocument> fSessionDocument;
+  std::unique_ptr<GEventListener> fPreflightListener;
   bool fBatchLeftOpen = false;
   bool fNoticePending = false;
+  bool fModifiedOnce = false;
 };

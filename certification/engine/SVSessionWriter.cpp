@@ -1,8 +1,5 @@
 #include "certification/engine/SVSessionWriter.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "binding/CosCalls.h"
@@ -11,11 +8,13 @@
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
 #include "certification/engine/SVApplicationList.h"
+#include "certification/engine/SVChangeText.h"
 #include "certification/engine/SVFileSource.h"
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVSessionEnv.h"
 #include "certification/engine/SVStamp.h"
 #include "certification/engine/SVTokenScanner.h"
+#include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/cos/CosGeometry.h"
@@ -43,23 +42,31 @@ CosObj NewAnsi(CosDoc doc, const GText& text) {
 
 std::string ApplicationKey(int32_t index) { return "A" + std::to_string(index); }
 
-// The session's certification dictionary in the session document's catalog.
-void FillSessionDictionary(CosDoc doc, const SVSession& session) {
-  const CosObj dict = CosNewDict(doc, true, 10);
-  CosDictPut(CosDocGetRoot(doc), Key(kCertificationDictKey), dict);
-  CosDictPut(dict, Key("Version"), CosNewInteger(doc, false, 1));
-  CosDictPut(dict, Key("Comment"), NewPdfText(doc, GText()));
-  CosDictPut(dict, Key("DocState"), CosNewInteger(doc, false, session.GetKind()));
-  GBytes product;
-  GText longName;
-  FindLanguageText(GText("Neutral"), 2000000, longName);
-  longName.ConvertTo(product, GetSystemEncoding());
-  CosDictPut(dict, Key("SessionEnv"), CosNewName(doc, false, ASAtomFromString(product.CStr())));
-  CosDictPut(dict, Key("UserID"), WriteSessionEnv(CurrentSessionEnv(), doc));
-  // A batch that its application never ended: its changes are recorded, and
-  // so is the fact.
-  if (session.WasBatchLeftOpen()) CosDictPut(dict, Key("BatchLeftOpen"), CosNewBoolean(doc, false, true));
+CosObj NewPdfDate(CosDoc doc, const GDayTime& time) {
+  GBytes text;
+  time.ToPDFString(text);
+  return CosNewName(doc, false, ASAtomFromString(text.CStr()));
+}
+
+CosObj WriteInfoTexts(CosDoc doc, const SVInfoTexts& texts) {
+  const CosObj dict = CosNewDict(doc, true, 11);
+  for (size_t i = 0; i < texts.size(); ++i) CosDictPut(dict, Key(kJobInfoKeys[i]), NewPdfText(doc, texts[i]));
+  return dict;
+}
+
+CosObj DictEntry(CosObj dict, const char* key) {
+  return CosObjGetType(dict) == CosDict ? CosDictGet(dict, Key(key)) : CosNewNull();
+}
+
+void RemoveEntry(CosObj dict, const char* key) {
+  if (CosDictKnown(dict, Key(key))) CosDictRemove(dict, Key(key));
+}
+
+// "Applications" and "EditLog" of the change list; nothing when it is empty.
+void WriteEditLog(CosDoc doc, const SVSession& session, CosObj dict) {
   const auto& changes = session.GetChangeDescriptions();
+  RemoveEntry(dict, "Applications");
+  RemoveEntry(dict, "EditLog");
   if (changes.empty()) return;
   const CosObj applications = CosNewDict(doc, true, 10);
   const CosObj editLog = CosNewDict(doc, true, 10);
@@ -79,62 +86,144 @@ void FillSessionDictionary(CosDoc doc, const SVSession& session) {
     const CosObj record = CosNewDict(doc, true, 4);
     CosDictPut(record, Key("Version"), CosNewInteger(doc, false, 1));
     CosDictPut(record, Key("AppID"), CosNewName(doc, false, Key(appKey.c_str())));
-    const CosObj description = CosNewArray(doc, false, 4);
-    for (const XAEditText& text : change.snapshot.texts) {
-      const CosObj pair = CosNewDict(doc, false, 2);
-      CosDictPut(pair, Key("Desc"), NewPdfText(doc, text.text));
-      GBytes code;
-      text.languageCode.ConvertTo(code, ASCIIEncoding::Instance());
-      CosDictPut(pair, Key("Language"), CosNewName(doc, false, ASAtomFromString(code.CStr())));
-      CosArrayInsert(description, CosArrayLength(description), pair);
-    }
-    CosDictPut(record, Key("Description"), description);
-    if (!change.snapshot.items.empty()) {
-      const CosObj regions = CosNewArray(doc, false, 4);
-      for (const XAEditItem& item : change.snapshot.items) {
-        const CosObj region = CosNewDict(doc, false, 2);
-        CosDictPut(region, Key("Page"), CosNewInteger(doc, false, item.GetPageNumber()));
-        if (!item.GetRectangles().empty()) {
-          const CosObj rects = CosNewArray(doc, false, 4);
-          for (const ASFixedRect& r : item.GetRectangles())
-            CosArrayInsert(rects, CosArrayLength(rects), FixedRectToCosArray(r, doc));
-          CosDictPut(region, Key("Rects"), rects);
-        }
-        CosArrayInsert(regions, CosArrayLength(regions), region);
-      }
-      CosDictPut(record, Key("Regions"), regions);
-    }
+    WriteChangeDescription(doc, change.snapshot, record);
     CosArrayInsert(records, CosArrayLength(records), record);
   }
   CosDictPut(editLog, Key("Records"), records);
   CosDictPut(dict, Key("Applications"), applications);
   CosDictPut(dict, Key("EditLog"), editLog);
 }
-
-// The session document saved whole into the temporary file, then read back.
-bool MakeSessionDocument(const SVSession& session, std::string& bytes) {
-  const GFile file = TemporarySessionFile("ActSes", 0);
-  GText path;
-  file.GetNativePath(path);
-  GBytes native;
-  path.ConvertTo(native, GetSystemEncoding());
-  PDDoc doc = nullptr;
-  const ASInt32 error = RunInHostFrame([&] {
-    doc = PDDocCreate();
-    FillSessionDictionary(PDDocGetCosDoc(doc), session);
-    ASPathName name = CreateHostPathName(file);
-    PDDocSave(doc, 0x21, name, ASGetDefaultFileSys(), nullptr, nullptr);
-    ASFileSysReleasePath(ASGetDefaultFileSys(), name);
-  });
-  if (doc) RunInHostFrame([&] { PDDocClose(doc); });
-  if (error != 0) return false;
-  std::ifstream in(native.CStr(), std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  in.close();
-  std::remove(native.CStr());
-  return !bytes.empty();
-}
 }  // namespace
+
+CosObj SVSession::GetCertificationDictionary() const {
+  const CosDoc doc = fSessionDocument ? fSessionDocument->GetCosDoc() : nullptr;
+  if (!doc) return CosNewNull();
+  const CosObj root = CosDocGetRoot(doc);
+  CosObj dict = CosDictGet(root, Key(kCertificationDictKey));
+  if (CosObjGetType(dict) != CosDict) {
+    dict = CosNewDict(doc, false, 5);
+    CosDictPut(root, Key(kCertificationDictKey), dict);
+  }
+  return dict;
+}
+
+CosObj SVSession::GetOrCreateMolvarDictionary() const {
+  const CosObj dict = GetCertificationDictionary();
+  if (CosObjGetType(dict) != CosDict) return CosNewNull();
+  CosObj molvar = CosDictGet(dict, Key("Molvar"));
+  if (CosObjGetType(molvar) != CosDict) {
+    molvar = CosNewDict(fSessionDocument->GetCosDoc(), false, 5);
+    CosDictPut(dict, Key("Molvar"), molvar);
+  }
+  return molvar;
+}
+
+bool SVSession::HasMolvarDictionary() const {
+  const CosDoc doc = fSessionDocument ? fSessionDocument->GetCosDoc() : nullptr;
+  if (!doc) return false;
+  return CosObjGetType(DictEntry(DictEntry(CosDocGetRoot(doc), kCertificationDictKey), "Molvar")) == CosDict;
+}
+
+bool SVSession::WriteProfileDatabase(const GFile& database, int32_t version) {
+  const CosDoc doc = fSessionDocument ? fSessionDocument->GetCosDoc() : nullptr;
+  if (!doc) return false;
+  CosObj filter = CosNewNull();
+  if (RunInHostFrame([&] { filter = CosNewName(doc, false, Key("FlateDecode")); }) != 0) return false;
+  const CosObj stream = EmbedFileAsStream(database, doc, filter);
+  if (CosObjGetType(stream) != CosStream) return false;
+  return RunInHostFrame([&] {
+           CosDictPut(CosStreamDict(stream), Key("Version"), CosNewInteger(doc, false, version));
+           CosDictPut(GetCertificationDictionary(), Key("ProfileDB"), stream);
+         }) == 0;
+}
+
+CosObj SVSession::ProfileDatabaseStream() const {
+  if (fKind != kSessionPreflightErrors && fKind != kSessionPreflightOK) return CosNewNull();
+  const CosDoc doc = fSessionDocument ? fSessionDocument->GetCosDoc() : nullptr;
+  if (!doc) return CosNewNull();
+  CosObj stream = CosNewNull();
+  RunInHostFrame([&] { stream = DictEntry(DictEntry(CosDocGetRoot(doc), kCertificationDictKey), "ProfileDB"); });
+  return CosObjGetType(stream) == CosStream ? stream : CosNewNull();
+}
+
+bool SVSession::ExtractProfileDatabase(const GFile& destination) const {
+  return ExtractStreamToFile(ProfileDatabaseStream(), destination);
+}
+
+bool SVSession::GetProfileDatabaseVersion(int32_t& version) const {
+  const CosObj stream = ProfileDatabaseStream();
+  if (CosObjGetType(stream) != CosStream) return false;
+  const CosObj value = CosDictGet(CosStreamDict(stream), Key("Version"));
+  if (CosObjGetType(value) != CosInteger) return false;
+  version = CosIntegerValue(value);
+  return true;
+}
+
+void SVSession::FillCertificationDictionary(CosDoc doc, CosObj dict) const {
+  // The profile database belongs to a preflight of this session only.
+  if (fKind != kSessionPreflightErrors && fKind != kSessionPreflightOK) RemoveEntry(dict, "ProfileDB");
+  CosDictPut(dict, Key("Version"), CosNewInteger(doc, false, 1));
+  CosDictPut(dict, Key("Comment"), NewPdfText(doc, fComment));
+  CosDictPut(dict, Key("DocState"), CosNewInteger(doc, false, fKind));
+  if (fKind < kSessionNotPreflighted || fKind > kSessionPreflightOK) return;
+  GText longName;
+  GetEnvironmentName(longName);
+  GBytes product;
+  longName.ConvertTo(product, GetSystemEncoding());
+  CosDictPut(dict, Key("SessionEnv"), CosNewName(doc, false, ASAtomFromString(product.CStr() ? product.CStr() : "")));
+  WriteEditLog(doc, *this, dict);
+  GDayTime now;
+  now.SetNow();
+  CosDictPut(dict, Key("StartTime"), NewPdfDate(doc, fStartTime));
+  CosDictPut(dict, Key("EndTime"), NewPdfDate(doc, now));
+  CosDictPut(dict, Key("UserID"), WriteSessionEnv(GetSessionEnvironment(), doc));
+  if (fJobInfo) CosDictPut(dict, Key("JobInfo"), WriteInfoTexts(doc, *fJobInfo));
+  // A batch that its application never ended: its changes are recorded, and
+  // so is the fact.
+  if (fBatchLeftOpen) CosDictPut(dict, Key("BatchLeftOpen"), CosNewBoolean(doc, false, true));
+}
+
+CosObj SVSession::WriteSessionStream(CosDoc certified, bool compress) {
+  const CosDoc doc = fSessionDocument ? fSessionDocument->GetCosDoc() : nullptr;
+  if (!doc) return CosNewNull();
+  bool hasMolvar = false;
+  if (RunInHostFrame([&] {
+        const CosObj root = CosDocGetRoot(doc);
+        CosObj dict = CosDictGet(root, Key(kCertificationDictKey));
+        if (CosObjGetType(dict) != CosDict) dict = CosNewDict(doc, true, 3);
+        FillCertificationDictionary(doc, dict);
+        CosDictPut(root, Key(kCertificationDictKey), dict);
+        hasMolvar = CosObjGetType(CosDictGet(dict, Key("Molvar"))) == CosDict;
+      }) != 0)
+    return CosNewNull();
+  // A session of revisions already on disk is stamped now; the active
+  // session's stamp stays zero until its save has written the file.
+  char stampBytes[16] = {};
+  if (fStampedLength > 0) {
+    ASFile file = nullptr;
+    RunInHostFrame([&] { file = PDDocGetFile(fDocument); });
+    SVHeaderPatch none;
+    if (!file ||
+        !ComputeFileStamp(SVHostFile(file), fStampedLength, none, reinterpret_cast<uint8_t*>(stampBytes)))
+      return CosNewNull();
+  }
+  const CosObj entry = fSessionDocument->Embed(certified, compress);
+  if (CosObjGetType(entry) != CosStream) return CosNewNull();
+  if (RunInHostFrame([&] {
+        const CosObj dict = CosStreamDict(entry);
+        CosDictPut(dict, Key("Version"), CosNewInteger(certified, false, 1));
+        const CosObj stamp = CosNewString(certified, false, stampBytes, 16);
+        CosStringSetHexFlag(stamp, true);
+        CosDictPut(dict, Key("Stamp"), stamp);
+        if (hasMolvar) {
+          const CosObj info = CosNewDict(certified, false, 5);
+          CosDictPut(info, Key("Molvar"), CosNewBoolean(certified, false, true));
+          CosDictPut(dict, Key("Info"), info);
+        }
+      }) != 0)
+    return CosNewNull();
+  return entry;
+}
 
 CosObj GetSessionList(const SVCertInfo& info) {
   const CosObj dict = info.GetCertificationDictionary();
@@ -147,35 +236,44 @@ CosObj GetSessionList(const SVCertInfo& info) {
   return sessions;
 }
 
-bool WriteSessionEntry(SVCertInfo& info, const SVSession& session) {
-  std::string document;
-  if (!MakeSessionDocument(session, document)) return false;
-  // A session of revisions already on disk is stamped now; the active
-  // session's stamp stays zero until its save has written the file.
-  char stampBytes[16] = {};
-  if (session.GetStampedLength() > 0) {
-    ASFile file = nullptr;
-    RunInHostFrame([&] { file = PDDocGetFile(info.GetDocument()); });
-    SVHeaderPatch none;
-    if (!file || !ComputeFileStamp(SVHostFile(file), session.GetStampedLength(), none,
-                                   reinterpret_cast<uint8_t*>(stampBytes)))
-      return false;
-  }
-  return RunInHostFrame([&] {
-           const CosDoc doc = info.GetCosDoc();
-           const CosObj attributes = CosNewDict(doc, false, 5);
-           CosDictPut(attributes, Key("Filter"), CosNewName(doc, false, Key("FlateDecode")));
-           ASStm source = ASMemStmRdOpen(document.data(), static_cast<ASUns32>(document.size()));
-           const CosObj entry = CosNewStream(doc, true, source, 0, true, attributes, CosNewNull(), -1);
-           ASStmClose(source);
-           const CosObj dict = CosStreamDict(entry);
-           CosDictPut(dict, Key("Version"), CosNewInteger(doc, false, 1));
-           const CosObj stamp = CosNewString(doc, false, stampBytes, 16);
-           CosStringSetHexFlag(stamp, true);
-           CosDictPut(dict, Key("Stamp"), stamp);
-           const CosObj sessions = GetSessionList(info);
-           CosArrayInsert(sessions, CosArrayLength(sessions), entry);
-         }) == 0;
+namespace {
+void PostSessionListChanged(const SVCertInfo& info) {
+  const uintptr_t record[] = {reinterpret_cast<uintptr_t>(info.GetDocument())};
+  GEventChannel::GetOrCreate(kSessionListChangedChannel)->Broadcast(record);
+}
+}  // namespace
+
+int32_t SessionCount(const SVCertInfo& info) {
+  int32_t count = 0;
+  RunInHostFrame([&] {
+    const CosObj dict = info.GetCertificationDictionary();
+    const CosObj sessions = CosObjGetType(dict) == CosDict ? CosDictGet(dict, Key("Sessions")) : CosNewNull();
+    if (CosObjGetType(sessions) == CosArray) count = CosArrayLength(sessions);
+  });
+  return count;
+}
+
+void RemoveLastSession(SVCertInfo& info) {
+  bool removed = false;
+  RunInHostFrame([&] {
+    const CosObj sessions = GetSessionList(info);
+    if (CosObjGetType(sessions) != CosArray || CosArrayLength(sessions) == 0) return;
+    CosArrayRemove(sessions, CosArrayLength(sessions) - 1);
+    removed = true;
+  });
+  if (removed) PostSessionListChanged(info);
+}
+
+bool WriteSessionEntry(SVCertInfo& info, SVSession& session, bool compress) {
+  const CosObj entry = session.WriteSessionStream(info.GetCosDoc(), compress);
+  if (CosObjGetType(entry) != CosStream) return false;
+  if (RunInHostFrame([&] {
+        const CosObj sessions = GetSessionList(info);
+        CosArrayInsert(sessions, CosArrayLength(sessions), entry);
+      }) != 0)
+    return false;
+  PostSessionListChanged(info);
+  return true;
 }
 
 bool StampAfterSave(SVCertInfo& info) {

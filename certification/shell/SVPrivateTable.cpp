@@ -186,7 +186,7 @@ ASInt32 HftSetClientItems(ASInt32 handle, ASInt32 version, void* first) {
 
 // The document-version record: the document in a pointer slot, then major
 // and minor.
-struct VersionRecord {
+struct EngineNotifyRecord {
   PDDoc document = nullptr;
   int32_t major = 1, minor = 3;
   void Load(ASInt32 version, const void* block) {
@@ -211,7 +211,7 @@ template <class Work>
 ASInt32 WithVersionRecord(ASInt32 version, void* block, Work&& work) {
   if (!block) return kSVMissingArgument;
   return AtHost(ASInt32(kSVRefused), [&]() -> ASInt32 {
-    VersionRecord record;
+    EngineNotifyRecord record;
     record.Load(version, block);
     if (!record.document) return kSVNoRecord;
     if (const ASInt32 checked = CheckDocumentRecord(record.document); checked != kSVOk) return checked;
@@ -223,13 +223,13 @@ ASInt32 WithVersionRecord(ASInt32 version, void* block, Work&& work) {
 }
 
 ASInt32 HftGetDocumentVersion(ASInt32, ASInt32 version, void* block) {
-  return WithVersionRecord(version, block, [](EngineNotifier& notifier, VersionRecord& r) {
+  return WithVersionRecord(version, block, [](EngineNotifier& notifier, EngineNotifyRecord& r) {
     return notifier.GetDocumentVersion(r.document, r.major, r.minor);
   });
 }
 
 ASInt32 HftSetDocumentVersion(ASInt32, ASInt32 version, void* block) {
-  return WithVersionRecord(version, block, [](EngineNotifier& notifier, VersionRecord& r) {
+  return WithVersionRecord(version, block, [](EngineNotifier& notifier, EngineNotifyRecord& r) {
     return notifier.SetDocumentVersion(r.document, r.major, r.minor);
   });
 }

@@ -122,6 +122,51 @@ bool GetPrefFlag18() { return GPrefs::Has(kSection, kNoPromptKey) && GPrefs::Get
 
 void SetPrefFlag18(bool flag) { GPrefs::Set(kUserPrefsStore, kSection, kNoPromptKey, GText(flag ? "1" : "0")); }
 
+namespace {
+constexpr int32_t kPrimaryHighlightKey = 14;
+constexpr int32_t kSecondaryHighlightKey = 15;
+
+GVector3 ColorAt(int32_t key) { return GPrefs::Has(kSection, key) ? GVector3(GPrefs::Get(kSection, key)) : GVector3(); }
+
+void SetColorAt(int32_t key, const GVector3& color) {
+  GText text;
+  GPrefs::Set(kUserPrefsStore, kSection, key, color.ToText(text));
+}
+
+// A file that passes the item's name test, once.
+void AddMatchingFile(const GFile& file, const GText& name, std::vector<GFile>& out) {
+  if (!name.IsEmpty()) {
+    GText fileName;
+    file.GetFileName(fileName);
+    if (!(fileName == name)) return;
+  }
+  for (const GFile& known : out)
+    if (known.Equals(file)) return;
+  out.push_back(file);
+}
+}  // namespace
+
+GVector3 GetPrimaryHighlightColor() { return ColorAt(kPrimaryHighlightKey); }
+GVector3 GetSecondaryHighlightColor() { return ColorAt(kSecondaryHighlightKey); }
+void SetPrimaryHighlightColor(const GVector3& color) { SetColorAt(kPrimaryHighlightKey, color); }
+void SetSecondaryHighlightColor(const GVector3& color) { SetColorAt(kSecondaryHighlightKey, color); }
+
+void BuildClientFileList(const std::vector<ClientItem>& items, std::vector<GFile>& out) {
+  out.clear();
+  for (const ClientItem& item : items) {
+    if (!item.file.Exists()) continue;
+    if (!item.file.IsFolderPath()) {
+      AddMatchingFile(item.file, item.text, out);
+      continue;
+    }
+    GFile folder = item.file;
+    if (!folder.BeginListing(kListFiles, item.flag ? static_cast<uint32_t>(kListFolders) : 0u)) continue;
+    for (GFile entry; folder.NextListed(entry);)
+      if (entry.Exists() && !entry.IsFolderPath()) AddMatchingFile(entry, item.text, out);
+    folder.EndListing();
+  }
+}
+
 void MigrateWorkflowPreferences() {
   if (GPrefs::Get(kSection, kMigratedKey).ToInteger() == 0) {
     GPrefs::Set(kUserPrefsStore, kSection, kMigratedKey, GText("1"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/base/GText.h"
+#include "foundation/base/GVector3.h"
 #include "foundation/system/GFile.h"
 #include "certification/engine/SVSessionEnv.h"
 #include "certification/shell/SVSystemIdentity.h"
@@ -83,6 +84,16 @@ SVPersonalInfo LoadPersonalInfo();
 void SavePersonalInfo(const SVPersonalInfo& info);
 bool GetPrefFlag18();
 void SetPrefFlag18(bool flag);
+// The colours that highlight a change (keys 14 and 15); black when unset.
+GVector3 GetPrimaryHighlightColor();
+GVector3 GetSecondaryHighlightColor();
+void SetPrimaryHighlightColor(const GVector3& color);
+void SetSecondaryHighlightColor(const GVector3& color);
+// The files the client items name, each once, in the order found: a file
+// item whose text, when given, equals the file's name and extension (case
+// counts); a folder item's files, in its sub-folders too when its flag is
+// set, matched the same way. Paths that do not exist add nothing.
+void BuildClientFileList(const std::vector<ClientItem>& items, std::vector<GFile>& out);
 // Once per init: the earlier version's settings file (folder kind 15) is
 // copied into the user store the first time (values the user store already
 // has are kept), then the defaults are written into the store of defaults.

@@ -3,6 +3,8 @@
 // information and the start-up prompt rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "certification/shell/SVWorkflowContext.h"
@@ -62,5 +64,49 @@ TEST_F(SVWorkflowPrefs, ThePromptIsNeededUntilTheAddressAndOneWayToReachTheUserA
   SavePersonalInfo(info);
   EXPECT_FALSE(LoadPersonalInfo().Differs(info));
   EXPECT_EQ(GPrefs::Get(kSection, 2).ToInteger(), 1);
+}
+TEST_F(SVWorkflowPrefs, HighlightColoursAreKeptAsTextAndReadBack) {
+  SetPrimaryHighlightColor(GVector3(1, 0.5, 0));
+  SetSecondaryHighlightColor(GVector3(0, 0.25, 1));
+  EXPECT_TRUE(GVector3::NearlyEqual(GetPrimaryHighlightColor(), GVector3(1, 0.5, 0)));
+  EXPECT_TRUE(GVector3::NearlyEqual(GetSecondaryHighlightColor(), GVector3(0, 0.25, 1)));
+  GBytes stored;
+  GPrefs::GetFromStore(kUserPrefsStore, kSection, 14).ConvertTo(stored, GetSystemEncoding());
+  EXPECT_STREQ(stored.CStr(), "1 0.5 0");
+}
+
+TEST_F(SVWorkflowPrefs, ClientItemsNameTheirFilesOnceInTheOrderFound) {
+  std::filesystem::create_directories(root_ / "jobs" / "sub");
+  for (const char* name : {"jobs/a.pdf", "jobs/b.txt", "jobs/sub/a.pdf", "jobs/sub/c.pdf", "single.pdf"})
+    Write(name, "x");
+  auto file = [&](const std::string& relative) {
+    GFile f;
+    f.SetNativePath(GText((root_ / relative).c_str()));
+    return f;
+  };
+  const struct {
+    std::vector<ClientItem> items;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // A file item: its name must match when a text is given (case counts).
+      {{{file("single.pdf"), 0, GText()}}, {"single.pdf"}},
+      {{{file("single.pdf"), 0, GText("SINGLE.pdf")}}, {}},
+      {{{file("missing.pdf"), 0, GText()}}, {}},
+      // A folder: its own files, or those of its sub-folders too.
+      {{{file("jobs/"), 0, GText("a.pdf")}}, {"jobs/a.pdf"}},
+      {{{file("jobs/"), 1, GText("a.pdf")}, {file("single.pdf"), 0, GText()}, {file("jobs/a.pdf"), 0, GText()}},
+       {"jobs/a.pdf", "jobs/sub/a.pdf", "single.pdf"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<GFile> out = {file("stale.pdf")};
+    BuildClientFileList(c.items, out);
+    std::vector<std::string> got;
+    for (const GFile& f : out) got.push_back(std::filesystem::path(Native(f)).lexically_relative(root_).string());
+    // The listing's own order is the file system's.
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+  }
 }
 }  // namespace

@@ -114,4 +114,21 @@ TEST_F(PlugHostCertification, EachSaveOfACertifiedDocumentAppendsASessionWithIts
   ASSERT_EQ(opened.exitCode, 0) << opened.err;
   EXPECT_THAT(opened.out, HasSubstr("pages: 1\n"));
 }
+TEST_F(PlugHostCertification, SavingACertifiedDocumentWholeToANewFileLeavesTheCopyUncertified) {
+  std::string original;
+  const std::string certified = CertifiedPdf(&original);
+  const fs::path file = dir_ / "certified.pdf";
+  const fs::path copy = dir_ / "copy.pdf";
+  std::ofstream(file, std::ios::binary) << certified;
+  // Nobody is asked here: a whole rewrite cannot keep the stamps, so the
+  // copy is written without the certification.
+  const PlugHostResult r = Run("open " + file.string() + "\nsave " + copy.string() + "\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Read(file), certified);
+  const std::string written = Read(copy);
+  ASSERT_FALSE(written.empty());
+  EXPECT_THAT(written, Not(HasSubstr("/SealvantWF")));
+  EXPECT_TRUE(FileStamps(written).empty());
+  EXPECT_EQ(std::system(("qpdf --check '" + copy.string() + "' > /dev/null 2>&1").c_str()), 0);
+}
 }  // namespace
