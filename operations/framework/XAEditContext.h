@@ -58,6 +58,9 @@ class XAEditContext {
   void Redraw(const double before[4], const double after[4]);
   const std::vector<std::vector<double>>& GetRedrawAreas() const { return fRedraw; }
   void SetElementFinder(XAElementFinder finder) { fFinder = std::move(finder); }
+  // The page node of a page index (null when there is none), from the edit.
+  void SetPageFinder(std::function<XANode*(int32_t page)> finder) { fPageFinder = std::move(finder); }
+  XANode* FindPage(int32_t page) const { return fPageFinder ? fPageFinder(page) : nullptr; }
   XAElement* FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                          const GArray<int32_t>& c) const;
 
@@ -77,4 +80,5 @@ class XAEditContext {
   int32_t fShownPage = -1;
   std::vector<std::vector<double>> fRedraw;
   XAElementFinder fFinder;
+  std::function<XANode*(int32_t page)> fPageFinder;
 };
