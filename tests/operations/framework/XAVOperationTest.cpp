@@ -9,6 +9,7 @@
 #include "color/XAColor.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/actions/XAVSequenceSeparator.h"
+#include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVVisitors.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XASubPath.h"
@@ -199,6 +200,41 @@ TEST_F(OperationTest, ObjectRefVisitorIgnoresDeviceColours) {
     path.AcceptExecute(visitor);
   }
   EXPECT_EQ(colors.Count(), 0);
+}
+
+TEST_F(OperationTest, KindSelectionPushesItsVerdictAndCollects) {
+  OpenTree("0 0 10 10 re f 20 20 10 10 re f 40 40 10 10 re f");
+  At(1).SetMapped(true);
+  XAElementCollector picked;
+  XAVKindSelection graphics(kElementKind, &picked);
+  tree->AcceptExecute(graphics);
+  EXPECT_FALSE(tree->TopBit());  // the content is no graphic element
+  EXPECT_TRUE(At(0).TopBit());
+  EXPECT_FALSE(At(1).TopBit());  // mapped, and the mask lacks 0x2
+  EXPECT_TRUE(At(2).TopBit());
+  ASSERT_EQ(picked.Count(), 2);
+  EXPECT_EQ(picked.At(1), &At(2));
+  XAVKindSelection withMapped(kElementKind | 0x2);
+  tree->AcceptExecute(withMapped);
+  EXPECT_TRUE(At(1).TopBit());
+  std::unique_ptr<XAVOperation> copy(graphics.Clone());
+  auto* clone = static_cast<XAVKindSelection*>(copy.get());
+  ASSERT_NE(clone->GetItems(), nullptr);
+  EXPECT_NE(clone->GetItems(), &picked);
+  EXPECT_EQ(clone->GetItems()->Count(), 2);
+  EXPECT_EQ(clone->GetKind(), 1);
+}
+
+TEST_F(OperationTest, KindSelectionTakesTextsWholeOnlyForTheTextKind) {
+  OpenText();
+  XAVKindSelection runs(kTextRunKind), texts(kTextKind);
+  text->AcceptExecute(runs);
+  EXPECT_TRUE(text->GetPart(0)->TopBit());
+  text->GetPart(0)->PopBit();
+  text->GetPart(1)->PopBit();
+  EXPECT_FALSE(text->GetPart(0)->TopBit());
+  text->AcceptExecute(texts);
+  EXPECT_TRUE(text->TopBit());
 }
 
 }  // namespace
