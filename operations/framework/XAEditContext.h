@@ -61,6 +61,9 @@ class XAEditContext {
   // The page node of a page index (null when there is none), from the edit.
   void SetPageFinder(std::function<XANode*(int32_t page)> finder) { fPageFinder = std::move(finder); }
   XANode* FindPage(int32_t page) const { return fPageFinder ? fPageFinder(page) : nullptr; }
+  // The document node of the edit's document (not owned), null without one.
+  XANode* GetDocumentNode() const { return fDocumentNode; }
+  void SetDocumentNode(XANode* node) { fDocumentNode = node; }
   XAElement* FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                          const GArray<int32_t>& c) const;
 
@@ -81,4 +84,5 @@ class XAEditContext {
   std::vector<std::vector<double>> fRedraw;
   XAElementFinder fFinder;
   std::function<XANode*(int32_t page)> fPageFinder;
+  XANode* fDocumentNode = nullptr;
 };

@@ -23,6 +23,7 @@ class XAVTarget : public virtual XAVOperation {
                           GArray<int32_t>& c);
 
   virtual int32_t GetPageIndex() const { return fPageIndex; }
+  void SetPageIndex(int32_t page) { fPageIndex = page; }
   virtual void Capture(XAElement* element) { CaptureFrom(element, fPageIndex, fListA, fListB, fListC); }
   virtual void Reset();
   virtual int32_t GetLogKind() const { return fLogKind; }
