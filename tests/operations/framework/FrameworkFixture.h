@@ -32,9 +32,9 @@ class FrameworkTest : public ElementTest {
     tree->Build();
   }
   XAElement& At(int i) { return *tree->Children().At(i); }
-  // A record database in the page document's Cos document.
+  // A record database in the fixture document.
   ReportDatabase& Records() {
-    if (!records) records = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pageDoc), CosNewDict(PDDocGetCosDoc(pageDoc), true, 4));
+    if (!records) records = std::make_unique<ReportDatabase>(cos, CosNewDict(cos, true, 4));
     return *records;
   }
 

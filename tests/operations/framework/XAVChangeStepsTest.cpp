@@ -5,6 +5,7 @@
 #include "operations/framework/XAVChangeSteps.h"
 
 #include "binding/PDModelCalls.h"
+#include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -66,6 +67,7 @@ class StepsTest : public FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
+    PrototypeRegistry::Append(new ProbeOperation(1071, 2));
     OpenPage("", "0 0 10 10 re f");
     node = std::make_unique<PageNode>(0);
     edit = std::make_unique<XAEditContext>(pageDoc, 0, page, content, std::vector<XAElement*>{});

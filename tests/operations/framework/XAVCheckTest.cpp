@@ -3,6 +3,7 @@
 #include "operations/framework/XAVCheck.h"
 
 #include "binding/CosCalls.h"
+#include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "tests/operations/framework/FrameworkFixture.h"
@@ -17,6 +18,10 @@ class LineCheck : public XAVCheck {
 
 class CheckTest : public FrameworkTest {
  protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    PrototypeRegistry::Append(new LineCheck(2));
+  }
   void TearDown() override {
     SetReportDataMode(false);
     FrameworkTest::TearDown();

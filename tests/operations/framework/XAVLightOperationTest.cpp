@@ -4,6 +4,7 @@
 #include "operations/framework/XAVLightOperation.h"
 
 #include "binding/CosCalls.h"
+#include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -72,6 +73,12 @@ class WeightCheck : public XAVLightCheck {
 
 class LightTest : public FrameworkTest {
  protected:
+  // Records are counted under the report versions of registered operations.
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    PrototypeRegistry::AppendLight(new LineWeightAction(1, 3));
+    PrototypeRegistry::AppendLight(new WeightCheck(2));
+  }
   void TearDown() override {
     XAEditContext::SetCurrent(nullptr);
     edit.reset();

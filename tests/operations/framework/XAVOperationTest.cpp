@@ -127,8 +127,8 @@ TEST_F(OperationTest, TextsAreWalkedWholeOrByRun) {
   EXPECT_EQ(none.seen, "");
 
   // The separator takes the text whole and gives each run its own mark.
-  text->SetMark(true);
-  text->GetPart(0)->SetMark(true);
+  text->SetMark(true);  // marks the runs too
+  text->GetPart(1)->SetMark(false);
   XAVSequenceSeparator separator;
   text->AcceptExecute(separator);
   EXPECT_TRUE(text->GetPart(0)->TopBit());

@@ -142,8 +142,9 @@ TEST_F(SignatureTest, ATextWithFewerRunsDoesNotMatch) {
 
 TEST_F(SignatureTest, ExtraRunsBecomeATextOfTheirOwn) {
   Open("BT /F1 12 Tf 10 50 Td (AB) Tj /F1 20 Tf (CD) Tj ET");
+  // The signature knew two texts, which the host merged into one.
   XAVSignatureRestore record(0);
-  Fill(record, {3, 12}, {1, 2, 0});
+  Fill(record, {3, 12, 12}, {1, 2, 0, 1, 2, 0});
   record.UndoChange();
   EXPECT_TRUE(record.Matches());
   ASSERT_EQ(tree->Children().Count(), 2);
