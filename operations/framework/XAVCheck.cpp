@@ -26,8 +26,7 @@ void XAVCheck::WriteObjectEntry(XACosDict& record, XAElement& element, bool sepa
 
 void XAVCheck::WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate) {
   XAObjectRef ref;
-  ref.page = annotation.GetPageNumber();
-  annotation.GetBoundingBox(ref.bbox);
+  GetAnnotationRef(annotation, ref);
   WriteRefEntry(record, HeaderOf(*this), separate, kRecordAnnotation, ref);
 }
 

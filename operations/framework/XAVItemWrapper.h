@@ -41,7 +41,7 @@ class XAVItemWrapper : public XAVOperation {
   int32_t GetListCategory() const override { return fInner->GetListCategory(); }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
-  void GetEditorTable(const GStringTableEntry** out) const override { fInner->GetEditorTable(out); }
+  void GetEditorTable(const XAVEditorTable** out) const override { fInner->GetEditorTable(out); }
   void ToEditor(UIDialog& dialog) const override { fInner->ToEditor(dialog); }
   void FromEditor(UIDialog& dialog, int32_t step) override { fInner->FromEditor(dialog, step); }
   // Every kind but whole paths and texts: the walk hands over their parts.

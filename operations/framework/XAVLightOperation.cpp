@@ -91,7 +91,8 @@ void XAVLightOperation::WriteEntry(XANode& element, XACosDict& record, bool sepa
       record.SetInt(kRecordKindKey, kRecordGraphicElement);
       AddRecordPage(record, element.GetPageNumber());
     }
-    ++fOccurrences;
+    if (fOccurrences < 0) fOccurrences = 0;  // a damaged record starts counting again
+    if (fOccurrences < INT32_MAX) ++fOccurrences;
   } else {
     WriteRecordHeader(record, header);
     if (graphic) {

@@ -22,7 +22,8 @@ class XARepositoryDocument;
 class XAVPropertyDictionary;
 class ReportWriter;
 class UIDialog;
-struct GStringTableEntry;
+// The layout table of a parameter editor, in the toolkit's layout language.
+class XAVEditorTable;
 
 using XAVFlagStack = GArray<uint8_t>;
 
@@ -77,7 +78,7 @@ class XAVLightOperation {
   virtual void GetAuxiliaryTable(const void** out) const { *out = nullptr; }
   virtual void WriteSettings(XAVPropertyDictionary&, XARepositoryDocument*) const {}
   virtual void ReadSettings(const XAVPropertyDictionary&, XARepositoryDocument*) {}
-  virtual void GetEditorTable(const GStringTableEntry** out) const { *out = nullptr; }
+  virtual void GetEditorTable(const XAVEditorTable** out) const { *out = nullptr; }
   virtual void ToEditor(UIDialog&) const {}
   virtual void FromEditor(UIDialog&, int32_t /*step*/) {}
   virtual void CaptureOld(XANode&) {}

@@ -26,7 +26,8 @@ class XARepositoryDocument;
 class XAVPropertyDictionary;
 class ReportWriter;
 class UIDialog;
-struct GStringTableEntry;
+// The layout table of a parameter editor, in the toolkit's layout language.
+class XAVEditorTable;
 
 // The merge value of a recorded change: through it the undo history folds a
 // new edit into the previous one (successive attribute changes of the same
@@ -180,7 +181,7 @@ class XAVOperation : public XANodeVisitor {
 
   // Parameter editor: the layout table (null: no editor) and the transfer of
   // the settings to and from its controls.
-  virtual void GetEditorTable(const GStringTableEntry** out) const { *out = nullptr; }
+  virtual void GetEditorTable(const XAVEditorTable** out) const { *out = nullptr; }
   virtual void ToEditor(UIDialog&) const {}
   virtual void FromEditor(UIDialog&, int32_t /*step*/) {}
   // The key under which a class stores the name of a content element it

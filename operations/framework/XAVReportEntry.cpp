@@ -1,7 +1,10 @@
 #include "operations/framework/XAVReportEntry.h"
 
+#include <cstdint>
+
 #include "foundation/base/GRangeList.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XANode.h"
 
 void WriteRecordHeader(XACosDict& record, const XAVRecordHeader& header) {
   record.SetName(kRecordTypeKey, ParamKeyRef{kRecordTypeActionDict});
@@ -20,10 +23,12 @@ void AddRecordPage(XACosDict& record, int32_t pageIndex) {
 }
 
 namespace {
-// The count of hits so far, 0 for a first entry.
-int32_t Occurrences(const XACosDict& record) {
+// The count of hits after this one; a damaged record's count at the limit
+// stays there.
+int32_t NextOccurrence(const XACosDict& record) {
   int32_t n = 0;
-  return record.GetInt(kRecordOccurrencesKey, n) ? n : 0;
+  if (!record.GetInt(kRecordOccurrencesKey, n) || n < 0) return 1;
+  return n < INT32_MAX ? n + 1 : n;
 }
 }  // namespace
 
@@ -36,10 +41,10 @@ void WriteRefEntry(XACosDict& record, const XAVRecordHeader& header, bool separa
     return;
   }
   if (record.IsInt(kRecordOccurrencesKey)) {
-    const int32_t n = Occurrences(record);
+    const int32_t n = NextOccurrence(record);
     record.SetInt(kRecordKindKey, kind);
     AddRecordPage(record, ref.page);
-    record.SetInt(kRecordOccurrencesKey, n + 1);
+    record.SetInt(kRecordOccurrencesKey, n);
     return;
   }
   WriteRecordHeader(record, header);
@@ -58,7 +63,7 @@ void WritePageIndexEntry(XACosDict& record, const XAVRecordHeader& header, bool 
     return;
   }
   if (record.IsInt(kRecordOccurrencesKey)) {
-    record.SetInt(kRecordOccurrencesKey, Occurrences(record) + 1);
+    record.SetInt(kRecordOccurrencesKey, NextOccurrence(record));
     if (pageIndex >= 0) AddRecordPage(record, pageIndex);
     return;
   }
@@ -70,4 +75,9 @@ void WritePageIndexEntry(XACosDict& record, const XAVRecordHeader& header, bool 
     record.SetRangeList(kRecordPageRangeKey, pages);
   }
   record.SetInt(kRecordOccurrencesKey, 1);
+}
+
+void GetAnnotationRef(const XANode& annotation, XAObjectRef& out) {
+  out.page = annotation.GetPageNumber();
+  annotation.GetBoundingBox(out.bbox);
 }

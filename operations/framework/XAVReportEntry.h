@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class XACosDict;
+class XANode;
 class XAObjectRef;
 
 // Record keys.
@@ -58,3 +59,6 @@ void WritePageIndexEntry(XACosDict& record, const XAVRecordHeader& header, bool 
 // Adds the page to the range list under key 21, writing it back only when
 // the page is new.
 void AddRecordPage(XACosDict& record, int32_t pageIndex);
+
+// The reference of an annotation: its page and its rectangle.
+void GetAnnotationRef(const XANode& annotation, XAObjectRef& out);

@@ -57,8 +57,7 @@ void XAVTarget::WriteRefEntry(XACosDict& record, bool separate, int32_t kind, co
 
 void XAVTarget::WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate) {
   XAObjectRef ref;
-  ref.page = annotation.GetPageNumber();
-  annotation.GetBoundingBox(ref.bbox);
+  GetAnnotationRef(annotation, ref);
   WriteRefEntry(record, separate, kRecordAnnotation, ref);
 }
 

@@ -131,4 +131,18 @@ TEST_F(CheckTest, PageEntriesCountEvenWithoutAPage) {
   EXPECT_EQ(Name(record, kRecordActionTypeKey), 13);
 }
 
+TEST_F(CheckTest, DamagedRecordsAreWrittenOverNotTrusted) {
+  OpenTree("0 0 10 10 re f", 1);
+  LineCheck check(2);
+  XACosDict record = XACosDict::OpenChild(&Records(), 3140, false);
+  record.SetInt(kRecordOccurrencesKey, INT32_MAX);
+  CosDictPut(record.Dict(), ParamKeyToAtom(kRecordPageRangeKey), CosNewString(cos, false, "x", 1));
+  check.WriteObjectEntry(record, At(0), false);
+  EXPECT_EQ(Int(record, kRecordOccurrencesKey), INT32_MAX);
+  EXPECT_EQ(Pages(record), std::vector<int32_t>{1});
+  record.SetInt(kRecordOccurrencesKey, -5);
+  check.WritePageEntry(record, At(0), false);
+  EXPECT_EQ(Int(record, kRecordOccurrencesKey), 1);
+}
+
 }  // namespace
