@@ -43,6 +43,31 @@ class XAVObjectRefVisitor : public XAVOperation {
   GArray<XAColor>* fColors;
 };
 
+// Gathers the colours of the visited text runs, sub-paths and images: one
+// per colour-space family (per distinct value for spot colours when asked)
+// in `colors`, and every distinct colour value in `otherColors` (images only
+// when they are image masks). Type code 3106.
+class XAVColorInfoCollector : public XAVOperation {
+ public:
+  XAVColorInfoCollector(GArray<XAColor>* colors, GArray<XAColor>* otherColors, bool matchSpotsByValue);
+  XAVOperation* Clone() const override { return new XAVColorInfoCollector(*this); }
+  void VisitText(XAElement& e) override { AddPaint(e); }
+  void VisitSubPath(XAElement& e) override { AddPaint(e); }
+  void VisitImage(XAElement& e) override;
+  uint32_t GetObjectMask() const override { return 0xC800; }
+  bool EnterForm(XAElement&) const override { return fEnterForms; }
+  void SetEnterForms(bool on) { fEnterForms = on; }
+
+ private:
+  void AddPaint(XAElement& e);
+  void Add(const XAColor& color, bool asValue);
+
+  GArray<XAColor>* fColors;
+  GArray<XAColor>* fOtherColors;
+  bool fEnterForms = true;
+  bool fMatchSpotsByValue;
+};
+
 // Sets `found` when the walk meets an element of a type that has no class
 // of its own.
 class XAVCountVisitor : public XAVOperation {

@@ -237,4 +237,23 @@ TEST_F(OperationTest, KindSelectionTakesTextsWholeOnlyForTheTextKind) {
   EXPECT_TRUE(text->TopBit());
 }
 
+TEST_F(OperationTest, ColorInfoCollectorKeepsOneColourPerFamilyAndEveryValue) {
+  OpenTree("1 0 0 rg 0 0 10 10 re f 0 1 0 rg 20 20 10 10 re f 0.5 G 40 40 10 10 re S "
+           "1 0 0 rg 60 60 10 10 re f 1 0.004 0 rg 80 80 10 10 re f");
+  GArray<XAColor> colors, values;
+  XAVColorInfoCollector collector(&colors, &values, false);
+  EXPECT_EQ(collector.GetTypeCode(), 3106);
+  for (int i = 0; i < 5; ++i) {
+    XASubPath path(static_cast<PDEPath>(Element(i)), 0);
+    path.AcceptExecute(collector);
+  }
+  ASSERT_EQ(colors.Count(), 2);
+  EXPECT_EQ(colors[0].GetFamily(), 2);
+  EXPECT_EQ(colors[1].GetFamily(), 1);
+  ASSERT_EQ(values.Count(), 3);  // red, green, gray: the repeated and the nearly equal red are one
+  double rgb[3] = {0, 0, 0};
+  values[1].GetComponents(rgb, 3);
+  EXPECT_NEAR(rgb[1], 1, 0.001);
+}
+
 }  // namespace
