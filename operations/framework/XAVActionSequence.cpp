@@ -56,9 +56,12 @@ void XAVActionSequence::Assign(const XAVActionSequence& other) {
 
 void XAVActionSequence::Append(XAVOperation* operation) { fItems.Append(operation); }
 void XAVActionSequence::AppendLight(XAVLightOperation* operation) { fItems.Append(new XAVItemWrapper(operation)); }
-void XAVActionSequence::Insert(int32_t index, XAVOperation* operation) { fItems.Insert(index, operation); }
+// An index outside the list puts the item at the nearer end.
+void XAVActionSequence::Insert(int32_t index, XAVOperation* operation) {
+  fItems.Insert(index < 0 ? 0 : index > fItems.Count() ? fItems.Count() : index, operation);
+}
 void XAVActionSequence::InsertLight(int32_t index, XAVLightOperation* operation) {
-  fItems.Insert(index, new XAVItemWrapper(operation));
+  Insert(index, new XAVItemWrapper(operation));
 }
 void XAVActionSequence::Adopt(XAVOperation* operation) { fOwned.Append(operation); }
 

@@ -162,6 +162,9 @@ TEST_F(SequenceTest, SharedItemsAndTheFirstActionsDescription) {
   EXPECT_EQ(copy.At(2), seq.At(2));
   EXPECT_EQ(copy.GetMode(), 2);
   EXPECT_EQ(copy.GetTypeCode(), 0);
+  seq.Insert(99, new ProbeOperation(3140, 3, &deleted));   // past the end: appended
+  seq.Insert(-4, new ProbeOperation(2000, 1, &deleted));   // before the start: first
+  EXPECT_EQ(Shape(seq), "SSSAC");
   GText description("stale");
   seq.DescribeFirstAction(description);
   EXPECT_EQ(description, GText("Line Weight"));
