@@ -71,6 +71,16 @@ class WeightCheck : public XAVLightCheck {
   }
 };
 
+class LayerGatherer : public XAVLightGatherer {
+ public:
+  explicit LayerGatherer(int32_t code) { SetTypeCode(code); }
+  XAVLightOperation* Clone() const override { return new LayerGatherer(*this); }
+  void ReportObject(XANode& node, XARecordDatabase* records) override {
+    XACosDict record = XACosDict::OpenChild(records, GetTypeCode(), false);
+    WriteEntry(node, record, true);
+  }
+};
+
 class LightTest : public FrameworkTest {
  protected:
   // Records are counted under the report versions of registered operations.
@@ -78,6 +88,7 @@ class LightTest : public FrameworkTest {
     FrameworkTest::SetUp();
     PrototypeRegistry::AppendLight(new LineWeightAction(1, 3));
     PrototypeRegistry::AppendLight(new WeightCheck(2));
+    PrototypeRegistry::AppendLight(new LayerGatherer(1211));
   }
   void TearDown() override {
     XAEditContext::SetCurrent(nullptr);
@@ -247,6 +258,32 @@ TEST_F(LightTest, WrappedPropertiesEndWithTheLightKind) {
   read.ReadProperties(store, nullptr);
   EXPECT_NEAR(static_cast<LineWeightAction*>(read.GetInner())->Width(), 4.5, 0.001);
   EXPECT_FALSE(read.IsEnabled());  // a prototype's mode 3 reports nothing
+}
+
+TEST_F(LightTest, OnlyTheLayerGathererSeesLayersAndGatherersWriteSeparateEntries) {
+  OpenTree("2 w 20 20 20 20 re S 8 w 100 100 20 20 re S");
+  StartEdit(true);
+  XAVItemWrapper other(new LayerGatherer(1212)), layers(new LayerGatherer(1211));
+  EXPECT_EQ(layers.GetKind(), 4);
+  EXPECT_EQ(layers.GetListCategory(), 5);
+  GText name;
+  layers.GetName(name);
+  EXPECT_EQ(name, GText("Unknown Inform"));
+  other.VisitLayer(At(0));
+  EXPECT_FALSE(CosDictKnown(Records().Root(), ParamKeyToAtom(1212)));  // other gatherers ignore layers
+  layers.VisitLayer(At(0));
+  layers.VisitLayer(At(1));
+  // A separate entry each, whatever the report data mode: the second one
+  // replaced the first one's reference and counts nothing.
+  XACosDict record = XACosDict::OpenChildAt(&Records(), 1211, 0);
+  ParamKeyRef actionType;
+  ASSERT_TRUE(record.GetName(kRecordActionTypeKey, actionType));
+  EXPECT_EQ(actionType.key, kActionTypeInform);
+  XAObjectRef ref;
+  ASSERT_TRUE(record.GetObjectRef(kRecordReferenceKey, ref));
+  EXPECT_NEAR(ref.bbox[0], 100, 5);
+  EXPECT_FALSE(record.IsInt(kRecordOccurrencesKey));
+  EXPECT_EQ(XAVItemWrapper::GetFlagStack()->Count(), 0);
 }
 
 }  // namespace
