@@ -10,6 +10,7 @@
 #include "color/XAUndoEntry.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPageStructureRecorder.h"
+#include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAText.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 
@@ -167,6 +168,43 @@ TEST_F(SignatureTest, MergingTakesTheLaterSignatureWhole) {
   EXPECT_EQ(std::vector<uint8_t>(earlier.Codes().begin(), earlier.Codes().end()), (std::vector<uint8_t>{3, 0, 12}));
   EXPECT_EQ(std::vector<int32_t>(earlier.Values().begin(), earlier.Values().end()),
             (std::vector<int32_t>{0, 2, 1, 1, 0}));
+}
+
+TEST_F(SignatureTest, EmptyClipsAreReleasedWithUndoAndRedo) {
+  OpenPage("", "q 0 0 50 50 re W n 0 0 10 10 re f 20 0 10 10 re f Q 40 0 10 10 re f");
+  tree = std::make_unique<TestContent>(content, 0);
+  TestFactory factory;
+  tree->BuildChildren(factory);
+  ASSERT_EQ(tree->GetCount(), 3);
+  XAClip* clip = At(0).GetClip();
+  ASSERT_NE(clip, nullptr);
+  PDEClip host = clip->GetHostClipObject();
+  PDEAcquire(host);
+  while (clip->GetCount() > 0) clip->DeleteChildAt(0);  // the clip path is gone
+  edit = std::make_unique<XAEditContext>(pageDoc, 0, page, content, std::vector<XAElement*>{});
+  edit->SetElementFinder([this](int32_t pageIndex, const GArray<int32_t>& a, const GArray<int32_t>&,
+                                const GArray<int32_t>&) -> XAElement* {
+    return pageIndex == 0 && a.Count() == 1 && a[0] >= 0 && a[0] < tree->GetCount() ? tree->Children().At(a[0])
+                                                                                      : nullptr;
+  });
+  XAEditContext::SetCurrent(edit.get());
+
+  XAVClipReleaser releaser(-1);
+  tree->AcceptExecute(releaser);
+  ASSERT_EQ(edit->RecordedCount(), 2);  // one record per element that lost the clip
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(At(i).GetClip(), nullptr) << i;
+    EXPECT_EQ(PDEElementGetClip(At(i).GetHostElement()), nullptr) << i;
+  }
+  edit->RecordedAt(1)->UndoChange();
+  ASSERT_NE(At(1).GetClip(), nullptr);
+  EXPECT_EQ(At(1).GetClip()->GetHostClipObject(), host);
+  EXPECT_EQ(PDEElementGetClip(At(1).GetHostElement()), host);
+  EXPECT_EQ(At(0).GetClip(), nullptr);
+  edit->RecordedAt(1)->RedoChange();
+  EXPECT_EQ(At(1).GetClip(), nullptr);
+  EXPECT_EQ(PDEElementGetClip(At(1).GetHostElement()), nullptr);
+  PDERelease(host);
 }
 
 }  // namespace
