@@ -6,7 +6,9 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GInUseMarkers.h"
+#include "operations/actions/XAVSequenceSeparator.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/selections/XAVSelectionOperator.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "plugin/services/PluginFolders.h"
@@ -72,6 +74,9 @@ void StopPluginLibraries() {
 }
 
 void RegisterOperationPrototypes() {
+  // What the evaluation lists of action sequences insert.
+  RegisterSequenceSeparatorMaker();
+  RegisterSelectionOperatorMaker();
   RegisterGathererPrototypes();
   RegisterCheckPrototypes();
   RegisterActionPrototypes();

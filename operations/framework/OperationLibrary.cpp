@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GLibraryStart.h"
 #include "operations/framework/PrototypeRegistry.h"
+#include "operations/framework/XAVItemWrapper.h"
 
 namespace {
 GModuleList& OperationModules() {
@@ -19,6 +21,32 @@ std::vector<OperationMaker>& Makers(OperationGroup group) {
   return makers[static_cast<int>(group)];
 }
 
+// The framework's own texts: the names of operations without one, the
+// selection operators and the messages of the condition check.
+void RegisterOperationTexts() {
+  static const GStringTableEntry kTexts[] = {
+      {14700, "Correct"},
+      {14701, "Line %1: OR without two elements on the stack"},
+      {14702, "Line %1: AND without two elements on the stack"},
+      {14703, "Line %1: NOT without an element on the stack"},
+      {400035, "Select All"},
+      {400040, "OR"},
+      {400045, "AND"},
+      {400050, "NOT"},
+      {410330, "Unknown Action"},
+      {410331, "Unknown Check"},
+      {410332, "Unknown Inform"},
+  };
+  static const GStringTableEntry kReportNames[] = {
+      {113106, "Gathered color information"},
+      {113194, "Restored signatures"},
+  };
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                      static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kReportNames,
+                      static_cast<int32_t>(sizeof kReportNames / sizeof kReportNames[0]));
+}
+
 void RegisterGroup(OperationGroup group) {
   for (OperationMaker make : Makers(group)) PrototypeRegistry::Append(make());
 }
@@ -27,12 +55,15 @@ void RegisterGroup(OperationGroup group) {
 bool InitOperationLibrary() {
   return gOperationStart.Start([] {
     if (!GLibraryStart::StartFoundation()) return false;
+    RegisterOperationTexts();
+    XAVItemWrapper::CreateFlagStack();
     // The modules' Init already finds the registry.
     PrototypeRegistry::Create();
     try {
       GLibraryStart::InitModules(OperationModules());
     } catch (...) {
       PrototypeRegistry::Destroy();
+      XAVItemWrapper::FreeFlagStack();
       GFoundationStop();
       throw;
     }
@@ -46,6 +77,7 @@ void TermOperationLibrary() {
     // the foundation stops.
     OperationModules().ExitAll();
     PrototypeRegistry::Destroy();
+    XAVItemWrapper::FreeFlagStack();
     GFoundationStop();
   });
 }

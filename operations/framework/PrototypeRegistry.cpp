@@ -1,42 +1,47 @@
 #include "operations/framework/PrototypeRegistry.h"
 
-#include "foundation/base/GArray.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVLightOperation.h"
 #include "pdfmodel/cos/XACosDict.h"
 
 namespace {
-GPtrArray* gPrototypes = nullptr;
+XAVActionSequence* gPrototypes = nullptr;
 
-const XAVOperation* FindPrototype(int32_t typeCode) {
+template <class Match>
+const XAVOperation* FindPrototype(Match&& match) {
   if (gPrototypes == nullptr) return nullptr;
-  for (int i = 0; i < gPrototypes->Count(); ++i) {
-    const auto* prototype = static_cast<const XAVOperation*>((*gPrototypes)[i]);
-    if (prototype->GetTypeCode() == typeCode) return prototype;
-  }
+  for (int32_t i = 0; i < gPrototypes->Count(); ++i)
+    if (match(*gPrototypes->At(i))) return gPrototypes->At(i);
   return nullptr;
 }
 
-// Report records carry the class version of the operation that wrote them.
-bool ClassVersionOf(int32_t typeCode, int32_t& version) {
-  const XAVOperation* prototype = FindPrototype(typeCode);
-  if (prototype) version = prototype->GetClassVersion();
+const XAVOperation* FindByType(int32_t typeCode) {
+  return FindPrototype([typeCode](const XAVOperation& p) { return p.GetTypeCode() == typeCode; });
+}
+
+// Report records carry the report version of the operation that wrote them.
+bool ReportVersionOf(int32_t typeCode, int32_t& version) {
+  const XAVOperation* prototype = FindByType(typeCode);
+  if (prototype) version = prototype->GetReportVersion();
   return prototype != nullptr;
 }
 }  // namespace
 
 void PrototypeRegistry::Create() {
-  if (gPrototypes == nullptr) gPrototypes = new GPtrArray;
-  SetOperationVersionLookup(&ClassVersionOf);
+  if (gPrototypes == nullptr) gPrototypes = new XAVActionSequence(0, -1, -1, -1);
+  SetOperationVersionLookup(&ReportVersionOf);
 }
 
 void PrototypeRegistry::Destroy() {
   SetOperationVersionLookup(nullptr);
   if (gPrototypes == nullptr) return;
-  for (int i = gPrototypes->Count() - 1; i >= 0; --i) delete static_cast<XAVOperation*>((*gPrototypes)[i]);
+  gPrototypes->Clear();
   delete gPrototypes;
   gPrototypes = nullptr;
 }
 
 bool PrototypeRegistry::Exists() { return gPrototypes != nullptr; }
+XAVActionSequence* PrototypeRegistry::Get() { return gPrototypes; }
 
 void PrototypeRegistry::Append(XAVOperation* prototype) {
   if (gPrototypes == nullptr) {
@@ -46,7 +51,35 @@ void PrototypeRegistry::Append(XAVOperation* prototype) {
   gPrototypes->Append(prototype);
 }
 
+void PrototypeRegistry::AppendLight(XAVLightOperation* prototype) {
+  if (gPrototypes == nullptr) {
+    delete prototype;
+    return;
+  }
+  gPrototypes->AppendLight(prototype);
+}
+
 XAVOperation* CreateOperationByType(int32_t typeCode) {
-  const XAVOperation* prototype = FindPrototype(typeCode);
+  const XAVOperation* prototype = FindByType(typeCode);
   return prototype ? prototype->Clone() : nullptr;
+}
+
+XAVOperation* CreateOperationByName(const GText& name) {
+  const XAVOperation* prototype = FindPrototype([&name](const XAVOperation& p) {
+    GText own;
+    p.GetName(own);
+    return own == name;
+  });
+  return prototype ? prototype->Clone() : nullptr;
+}
+
+void ListOperationsOfKind(int32_t category, GTextArray& out) {
+  if (gPrototypes == nullptr) return;
+  for (int32_t i = 0; i < gPrototypes->Count(); ++i) {
+    const XAVOperation* p = gPrototypes->At(i);
+    if (category != -1 && p->GetListCategory() != category) continue;
+    GText name;
+    p->GetName(name);
+    out.Append(name);
+  }
 }

@@ -1,6 +1,8 @@
 #include "operations/framework/XAEditContext.h"
 
 #include "binding/PDFEditCalls.h"
+#include "foundation/base/GArray.h"
+#include "operations/framework/XAVOperation.h"
 #include "pdfmodel/elements/XAElement.h"
 
 namespace {
@@ -26,6 +28,26 @@ std::vector<PDEElement> XAEditContext::SelectedTopLevelElements() const {
       }
   }
   return out;
+}
+
+XAEditContext::~XAEditContext() = default;
+
+void XAEditContext::RecordChange(XAVOperation* change, int32_t at) {
+  std::unique_ptr<XAVOperation> owned(change);
+  if (at < 0 || at > RecordedCount())
+    fRecorded.push_back(std::move(owned));
+  else
+    fRecorded.insert(fRecorded.begin() + at, std::move(owned));
+}
+
+void XAEditContext::Redraw(const double before[4], const double after[4]) {
+  fRedraw.emplace_back(before, before + 4);
+  fRedraw.emplace_back(after, after + 4);
+}
+
+XAElement* XAEditContext::FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
+                                      const GArray<int32_t>& c) const {
+  return fFinder ? fFinder(page, a, b, c) : nullptr;
 }
 
 XAEditContext* XAEditContext::Current() { return gContext; }

@@ -4,15 +4,28 @@
 // current one for the length of the run.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
+#include "foundation/base/GArray.h"
 
 class XAElement;
+class XANode;
+class XARecordDatabase;
+class XAVOperation;
+
+// Finds an element again by its page and its three location lists
+// (innermost level first); null when it is gone. The edit that runs
+// supplies it for the pages it holds.
+using XAElementFinder =
+    std::function<XAElement*(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b, const GArray<int32_t>& c)>;
 
 class XAEditContext {
  public:
+  ~XAEditContext();
   XAEditContext(PDDoc doc, ASInt32 pageNumber, PDPage page, PDEContent content, std::vector<XAElement*> selection)
       : fDoc(doc), fPageNumber(pageNumber), fPage(page), fContent(content), fSelection(std::move(selection)) {}
   PDDoc GetDocument() const { return fDoc; }
@@ -27,6 +40,33 @@ class XAEditContext {
   // of the content, in content order (a path with several selected
   // sub-paths, a text with several selected runs, once).
   std::vector<PDEElement> SelectedTopLevelElements() const;
+
+  // The record dictionary of the run; null when the run writes no report.
+  XARecordDatabase* GetReportTarget() const { return fReport; }
+  void SetReportTarget(XARecordDatabase* report) { fReport = report; }
+  // Records a change (an operation that can undo and redo it); the context
+  // owns it until the edit takes the list. At -1 it is appended, else
+  // inserted at the position.
+  void RecordChange(XAVOperation* change, int32_t at = -1);
+  int32_t RecordedCount() const { return static_cast<int32_t>(fRecorded.size()); }
+  XAVOperation* RecordedAt(int32_t i) const { return fRecorded[static_cast<size_t>(i)].get(); }
+  std::vector<std::unique_ptr<XAVOperation>> TakeRecordedChanges() { return std::move(fRecorded); }
+  // The page the user sees (-1 none): changes on it are redrawn.
+  bool ShowsPage(int32_t page) const { return page >= 0 && page == fShownPage; }
+  void SetShownPage(int32_t page) { fShownPage = page; }
+  // Areas (left, bottom, right, top) the view must redraw after the run.
+  void Redraw(const double before[4], const double after[4]);
+  const std::vector<std::vector<double>>& GetRedrawAreas() const { return fRedraw; }
+  void SetElementFinder(XAElementFinder finder) { fFinder = std::move(finder); }
+  // The page node of a page index (null when there is none), from the edit.
+  void SetPageFinder(std::function<XANode*(int32_t page)> finder) { fPageFinder = std::move(finder); }
+  XANode* FindPage(int32_t page) const { return fPageFinder ? fPageFinder(page) : nullptr; }
+  // The document node of the edit's document (not owned), null without one.
+  XANode* GetDocumentNode() const { return fDocumentNode; }
+  void SetDocumentNode(XANode* node) { fDocumentNode = node; }
+  XAElement* FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
+                         const GArray<int32_t>& c) const;
+
   // The context of the edit that runs, or null.
   static XAEditContext* Current();
   // Publishes the context of the edit that starts to run (null when it ends).
@@ -38,4 +78,11 @@ class XAEditContext {
   PDPage fPage;
   PDEContent fContent;
   std::vector<XAElement*> fSelection;
+  XARecordDatabase* fReport = nullptr;
+  std::vector<std::unique_ptr<XAVOperation>> fRecorded;
+  int32_t fShownPage = -1;
+  std::vector<std::vector<double>> fRedraw;
+  XAElementFinder fFinder;
+  std::function<XANode*(int32_t page)> fPageFinder;
+  XANode* fDocumentNode = nullptr;
 };

@@ -128,10 +128,10 @@ class XACosDict {
   CosObj fDict;
 };
 
-// The current version of a record key: the class version of the operation
+// The current version of a record key: the report version of the operation
 // with that type code, else 1 for keys 0 to 20 and -1 otherwise.
 int32_t RecordKeyVersion(int32_t key);
-// Where the class versions of operations come from: the operation
+// Where the report versions of operations come from: the operation
 // framework's prototype registry installs its lookup while it exists
 // (answering false for a type code it does not know), and null removes it.
 void SetOperationVersionLookup(bool (*lookup)(int32_t typeCode, int32_t& version));

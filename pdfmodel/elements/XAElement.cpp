@@ -10,6 +10,7 @@
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosFeedback.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElementMap.h"
@@ -401,4 +402,19 @@ void XAElement::DropHostClip() {
   if (copy == nullptr) return;
   PDERelease(fHost);
   fHost = copy;
+}
+
+void XAElement::GetObjectRef(XAObjectRef& out) const {
+  out.page = GetPageNumber();
+  for (GArray<int32_t>& path : out.paths) path.RemoveAll();
+  const XAElement* level = this;
+  while (level != nullptr) {
+    XAContainer* parent = level->GetParent();
+    out.paths[0].Append(parent != nullptr ? parent->IndexOf(level) : -1);
+    out.paths[1].Append(level->GetIndex());
+    out.paths[2].Append(level->GetSubIndex());
+    XANode* owner = parent != nullptr ? parent->GetOwner() : nullptr;
+    level = owner != nullptr && owner->IsKindOf(kFormKind) ? dynamic_cast<const XAElement*>(owner) : nullptr;
+  }
+  GetBoundingBox(out.bbox);
 }

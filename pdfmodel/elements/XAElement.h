@@ -21,6 +21,7 @@
 #include "platform/hostapi/AcroView.h"
 
 class XAColor;
+class XAObjectRef;
 struct XAMatrix;
 struct XAColorSpaceParams;
 
@@ -239,6 +240,11 @@ class XAElement : public XANode {
   virtual void RebuildInnerContent() {}
 
   // ---- Non-virtual ----
+  // Where the element is, to find it again and to name it in reports: its
+  // page, and for the element and then each form around it (innermost first)
+  // its index in its container, its own index and its sub-index; the box on
+  // the page.
+  void GetObjectRef(XAObjectRef& out) const;
   // Swaps the host element (the caller hands over one reference to the new
   // one and receives the element's reference to the old one); the clips are
   // swapped, and for an element on a page the parent's host list follows.

@@ -95,7 +95,7 @@ class XANodeVisitor {
   virtual void UndoGroup(XAElement& e) { UndoAnyGraphic(e); }
   virtual void UndoXObject(XAElement& e) { UndoAnyGraphic(e); }
   virtual void UndoTextRun(XAElement& e) { UndoAnyGraphic(e); }
-  virtual void UndoText(XAElement& e) { UndoAnyGraphic(e); }
+  virtual void UndoTextObject(XAElement& e) { UndoAnyGraphic(e); }
   virtual void UndoShading(XAElement& e) { UndoAnyGraphic(e); }
   virtual void UndoSubPath(XAElement& e) { UndoAnyGraphic(e); }
   virtual void UndoPath(XAElement& e) { UndoAnyGraphic(e); }
@@ -119,7 +119,7 @@ class XANodeVisitor {
   virtual void RedoGroup(XAElement& e) { RedoAnyGraphic(e); }
   virtual void RedoXObject(XAElement& e) { RedoAnyGraphic(e); }
   virtual void RedoTextRun(XAElement& e) { RedoAnyGraphic(e); }
-  virtual void RedoText(XAElement& e) { RedoAnyGraphic(e); }
+  virtual void RedoTextObject(XAElement& e) { RedoAnyGraphic(e); }
   virtual void RedoShading(XAElement& e) { RedoAnyGraphic(e); }
   virtual void RedoSubPath(XAElement& e) { RedoAnyGraphic(e); }
   virtual void RedoPath(XAElement& e) { RedoAnyGraphic(e); }

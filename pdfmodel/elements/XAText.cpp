@@ -59,11 +59,11 @@ void XAText::AcceptExecute(XANodeVisitor& visitor) {
 }
 
 void XAText::AcceptUndo(XANodeVisitor& visitor) {
-  if ((visitor.GetObjectKindMask() & kTextKind) != 0) visitor.UndoText(*this);
+  if ((visitor.GetObjectKindMask() & kTextKind) != 0) visitor.UndoTextObject(*this);
 }
 
 void XAText::AcceptRedo(XANodeVisitor& visitor) {
-  if ((visitor.GetObjectKindMask() & kTextKind) != 0) visitor.RedoText(*this);
+  if ((visitor.GetObjectKindMask() & kTextKind) != 0) visitor.RedoTextObject(*this);
 }
 
 // ---- Node state passed on to the runs ------------------------------------------

@@ -11,7 +11,7 @@ class VersionedOperation : public XAVOperation {
   VersionedOperation(int32_t code, int32_t version) : code_(code), version_(version) {}
   XAVOperation* Clone() const override { return new VersionedOperation(*this); }
   int32_t GetTypeCode() const override { return code_; }
-  int32_t GetClassVersion() const override { return version_; }
+  int32_t GetReportVersion() const override { return version_; }
 
  private:
   int32_t code_, version_;

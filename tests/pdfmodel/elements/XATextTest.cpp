@@ -237,8 +237,8 @@ class Recorder : public XANodeVisitor {
   bool AcceptsWholeText(XAElement&) const override { return whole; }
   void ExecuteText(XAElement&) override { seen += "text "; }
   void ExecuteTextRun(XAElement& e) override { seen += "run" + std::to_string(static_cast<XATextRun&>(e).GetRunIndex()) + " "; }
-  void UndoText(XAElement&) override { seen += "undo "; }
-  void RedoText(XAElement&) override { seen += "redo "; }
+  void UndoTextObject(XAElement&) override { seen += "undo "; }
+  void RedoTextObject(XAElement&) override { seen += "redo "; }
   uint32_t mask = 0;
   bool whole = false;
   std::string seen;

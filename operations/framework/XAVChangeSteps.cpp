@@ -1,0 +1,62 @@
+#include "operations/framework/XAVChangeSteps.h"
+
+#include "operations/framework/XAEditContext.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAElement.h"
+
+namespace {
+// A change happened: reported when the edit collects a report and the
+// operation is enabled, and kept as a clone in the edit's undo list.
+template <class Change>
+void Keep(XAVTarget& operation, Change& change, XANode& node) {
+  XAEditContext* edit = XAEditContext::Current();
+  if (edit == nullptr) return;
+  if (edit->GetReportTarget() != nullptr && operation.IsEnabled()) change.WriteReportEntry(node, edit->GetReportTarget());
+  if (XAVOperation* clone = operation.Clone()) edit->RecordChange(clone);
+}
+}  // namespace
+
+void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& element) {
+  if (!element.TopBit()) return;
+  operation.SetPageIndex(element.GetPageNumber());
+  change.RememberOld(element);
+  if (!change.ApplyChange(element)) return;
+  Keep(operation, change, element);
+}
+
+void UndoOnPage(XAVTarget& operation) {
+  XAEditContext* edit = XAEditContext::Current();
+  if (XANode* page = edit != nullptr ? edit->FindPage(operation.GetPageIndex()) : nullptr) operation.UndoPage(*page);
+}
+
+void RedoOnPage(XAVTarget& operation) {
+  XAEditContext* edit = XAEditContext::Current();
+  if (XANode* page = edit != nullptr ? edit->FindPage(operation.GetPageIndex()) : nullptr) operation.RedoPage(*page);
+}
+
+void ExecuteOnDocument(XAVTarget& operation, XAVDocumentChange& change, XANode& document) {
+  if (!document.TopBit()) return;
+  operation.SetPageIndex(-1);
+  change.RememberOld(document);
+  if (!change.ApplyChange(document)) return;
+  Keep(operation, change, document);
+}
+
+void UndoOnDocument(XAVTarget& operation) {
+  XAEditContext* edit = XAEditContext::Current();
+  if (XANode* document = edit != nullptr ? edit->GetDocumentNode() : nullptr) operation.UndoDocument(*document);
+}
+
+void RedoOnDocument(XAVTarget& operation) {
+  XAEditContext* edit = XAEditContext::Current();
+  if (XANode* document = edit != nullptr ? edit->GetDocumentNode() : nullptr) operation.RedoDocument(*document);
+}
+
+void WriteTargetReportEntry(XAVTarget& operation, XARecordDatabase* report, XANode& element) {
+  if (report == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, operation.GetTypeCode(), false);
+  if (auto* e = dynamic_cast<XAElement*>(&element))
+    operation.WriteObjectEntry(record, *e, true);
+  else
+    operation.WritePageEntry(record, element, true);
+}

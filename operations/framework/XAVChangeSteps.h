@@ -1,0 +1,49 @@
+// The shared execute, undo and redo steps of command-style operations: an
+// operation with a target part and a change part runs its change on a
+// selected page or document node, reports it, and leaves a clone in the
+// edit's undo list, which undo and redo later run on.
+#pragma once
+
+#include "operations/framework/XAVTarget.h"
+
+class XACosDict;
+class XARecordDatabase;
+
+// The change of something on a page.
+class XAVObjectChange {
+ public:
+  virtual ~XAVObjectChange() = default;
+  virtual void RememberOld(XANode& element) = 0;
+  // True when the element changed.
+  virtual bool ApplyChange(XANode& element) = 0;
+  virtual void WriteReportEntry(XANode& element, XARecordDatabase* report) = 0;
+  virtual void RestoreOld(XANode& page) = 0;
+  virtual void SetNewAgain(XANode& page) = 0;
+};
+
+// The change of the document.
+class XAVDocumentChange {
+ public:
+  virtual ~XAVDocumentChange() = default;
+  virtual void RestoreOld(XANode& document) = 0;
+  virtual void SetNewAgain(XANode& document) = 0;
+  virtual void RememberOld(XANode& document) = 0;
+  virtual bool ApplyChange(XANode& document) = 0;
+  virtual void WriteReportEntry(XANode& document, XARecordDatabase* report) = 0;
+};
+
+// The body of VisitPage: on a selected element, remembers, applies and, when
+// something changed, reports (enabled operations in an edit with a report)
+// and records a clone of the operation.
+void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& element);
+// The bodies of UndoChange and RedoChange: the operation's UndoPage or
+// RedoPage with the page of its target.
+void UndoOnPage(XAVTarget& operation);
+void RedoOnPage(XAVTarget& operation);
+// The same for the document (the target's page is -1).
+void ExecuteOnDocument(XAVTarget& operation, XAVDocumentChange& change, XANode& document);
+void UndoOnDocument(XAVTarget& operation);
+void RedoOnDocument(XAVTarget& operation);
+// Opens the record of the operation's type code in the report and writes
+// the target's separate entry for the element.
+void WriteTargetReportEntry(XAVTarget& operation, XARecordDatabase* report, XANode& element);

@@ -1,0 +1,39 @@
+// Selects the nodes whose kind meets a mask, pushing 1 or 0 on every visited
+// node's bit stack, and can hand the selected nodes back in a collector. The
+// tools select pages with it, the text grouping collects text runs, checks
+// and actions restrict themselves to kinds of objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "operations/framework/XAVOperation.h"
+#include "pdfmodel/elements/XAContainer.h"
+
+class XAVKindSelection : public XAVOperation {
+ public:
+  // The bit 0x2 lets mapped elements (flag bit 3) be selected too. The
+  // collector stays the caller's.
+  explicit XAVKindSelection(uint32_t kindMask, XAElementCollector* items = nullptr)
+      : fKindMask(kindMask), fItems(items) {}
+  // A source with a collector gives the copy a new one with the same nodes,
+  // which the copy keeps.
+  XAVKindSelection(const XAVKindSelection& other);
+  XAVOperation* Clone() const override { return new XAVKindSelection(*this); }
+
+  int32_t GetKind() const override { return kSelectionOperation; }
+  uint32_t GetObjectMask() const override { return 0xFFFFFFFF; }
+  void VisitGraphicObject(XAElement& e) override;
+  void VisitItem(XANode& node) override;
+  void VisitLayer(XAElement& layer) override;
+  bool TakeTextWhole(XAElement&) const override { return (fKindMask & kTextKind) != 0; }
+  XAElementCollector* GetItems() const { return fItems; }
+
+ private:
+  bool Meets(const XANode& node) const;
+  void Select(XANode& node, bool selected);
+
+  uint32_t fKindMask;
+  XAElementCollector* fItems;
+  std::unique_ptr<XAElementCollector> fOwnItems;
+};

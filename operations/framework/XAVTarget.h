@@ -1,0 +1,73 @@
+// The location of the element that a command-style operation changed: the
+// page and, for the element and each form around it (innermost first), three
+// indices, so that undo and redo find the element again in a page whose
+// nodes were rebuilt meanwhile. The part also writes the operation's log and
+// report entries that name the object.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GArray.h"
+#include "operations/framework/XAVOperation.h"
+
+class XACosDict;
+class XAObjectRef;
+
+class XAVTarget : public virtual XAVOperation {
+ public:
+  XAVTarget() = default;
+  XAVTarget(const XAVTarget& other);
+
+  // Page -1 and empty lists for no element.
+  static void CaptureFrom(XAElement* element, int32_t& pageIndex, GArray<int32_t>& a, GArray<int32_t>& b,
+                          GArray<int32_t>& c);
+
+  virtual int32_t GetPageIndex() const { return fPageIndex; }
+  void SetPageIndex(int32_t page) { fPageIndex = page; }
+  virtual void Capture(XAElement* element) { CaptureFrom(element, fPageIndex, fListA, fListB, fListC); }
+  virtual void Reset();
+  virtual int32_t GetLogKind() const { return fLogKind; }
+  virtual void SetLogKind(int32_t kind) { fLogKind = kind; }
+  virtual void WriteRefEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref);
+  virtual void WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate);
+  virtual void WriteObjectEntry(XACosDict& record, XAElement& element, bool separate);
+  virtual void WritePageIndexEntry(XACosDict& record, bool separate, int32_t pageIndex);
+  virtual void WritePageEntry(XACosDict& record, XANode& node, bool separate);
+  // Type, ActionID, ActionType 13, the report version and the log kind.
+  virtual void WriteReportHeader(XACosDict& record);
+
+  // The root's view of the location.
+  int32_t GetChangePage() const override { return fPageIndex; }
+  int32_t GetTargetIndexA(int32_t level) const override { return At(fListA, level); }
+  int32_t GetTargetIndexB(int32_t level) const override { return At(fListB, level); }
+  int32_t GetTargetIndexC(int32_t level) const override { return At(fListC, level); }
+  int32_t GetTargetDepth() const override { return fListA.Count(); }
+  void UndoChange() override { ForwardToTargetA(); }
+  void RedoChange() override { ForwardToTargetB(); }
+
+  const GArray<int32_t>& GetListA() const { return fListA; }
+  const GArray<int32_t>& GetListB() const { return fListB; }
+  const GArray<int32_t>& GetListC() const { return fListC; }
+
+ protected:
+  // Finds the element again in the current edit and lets it run the undo
+  // (A) or redo (B) pass with this operation; nothing when it is gone.
+  void ForwardToTargetA();
+  void ForwardToTargetB();
+
+  int32_t fPageIndex = -1;
+  GArray<int32_t> fListA, fListB, fListC;
+  int32_t fLogKind = 2;
+
+ private:
+  static int32_t At(const GArray<int32_t>& list, int32_t level) {
+    return level >= 0 && level < list.Count() ? list[level] : -1;
+  }
+  XAElement* Find() const;
+};
+
+// The log kind of a record: key 30, or 2 when it has none.
+class XAVLogRecord {
+ public:
+  static int32_t GetKind(const XACosDict& record);
+};

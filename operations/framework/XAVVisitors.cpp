@@ -1,0 +1,118 @@
+#include "operations/framework/XAVVisitors.h"
+
+#include "color/XAColor.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAImage.h"
+
+namespace {
+constexpr int32_t kICCBasedFamily = 7;
+constexpr int32_t kSeparationFamily = 8;
+constexpr int32_t kDeviceNFamily = 9;
+constexpr int32_t kIndexedFamily = 10;
+constexpr int32_t kPatternFamily = 11;
+}  // namespace
+
+void XAVValueVisitor::VisitGraphicObject(XAElement& e) {
+  if (fMode == 0) {
+    e.SetMark(fValue);
+  } else if (fMode == 1) {
+    e.PushBit(fValue);
+    if (fValue)
+      e.PopOr();
+    else
+      e.PopAnd();
+  }
+}
+
+void XAVObjectRefVisitor::Add(const XAColor& source) {
+  XAColor color(source);
+  const int32_t family = color.GetFamily();
+  if (family == kSeparationFamily || family == kDeviceNFamily)
+    color.ConvertToProcess(true);
+  else if (family == kIndexedFamily || family == kPatternFamily)
+    color.ResolveToBase(false);
+  if (color.GetFamily() != kICCBasedFamily) return;
+  for (const XAColor& known : *fColors)
+    if (known.Equals(color)) return;
+  fColors->Append(color);
+}
+
+void XAVObjectRefVisitor::AddPaint(XAElement& e) {
+  XAColor color;
+  if (e.HasFill()) {
+    e.GetFillColor(color);
+    Add(color);
+  }
+  if (e.HasStroke()) {
+    e.GetStrokeColor(color);
+    Add(color);
+  }
+}
+
+void XAVObjectRefVisitor::VisitImage(XAElement& e) {
+  XAColor color;
+  e.GetFillColor(color);
+  Add(color);
+}
+
+void XAVPageContentTest::VisitItem(XANode& node) {
+  if ((node.GetKind() & fKindMask) == 0) return;
+  fFound = fFound || (fUseMark ? node.GetMark() : node.TopBit());
+}
+
+XAVColorInfoCollector::XAVColorInfoCollector(GArray<XAColor>* colors, GArray<XAColor>* otherColors,
+                                             bool matchSpotsByValue)
+    : fColors(colors), fOtherColors(otherColors), fMatchSpotsByValue(matchSpotsByValue) {
+  SetTypeCode(3106);
+}
+
+void XAVColorInfoCollector::Add(const XAColor& source, bool asValue) {
+  XAColor color(source);
+  for (int32_t family = color.GetFamily(); family == kIndexedFamily || family == kPatternFamily;) {
+    color.ResolveToBase(false);
+    const int32_t next = color.GetFamily();
+    if (next == family) break;
+    family = next;
+  }
+  const int32_t family = color.GetFamily();
+  const bool spot = family == kSeparationFamily || family == kDeviceNFamily;
+  bool known = false;
+  for (int i = fColors->Count() - 1; i >= 0 && !known; --i) {
+    const XAColor& c = (*fColors)[i];
+    known = spot && fMatchSpotsByValue ? c.Equals(color) : c.GetFamily() == family;
+  }
+  if (!known) fColors->Append(color);
+  if (!asValue) return;
+  const int32_t n = color.GetComponentCount();
+  if (n < 0 || n > 32) return;  // no colour space has more components
+  double mine[32] = {0}, theirs[32] = {0};
+  color.GetComponents(mine, n);
+  for (int i = fOtherColors->Count() - 1; i >= 0; --i) {
+    const XAColor& c = (*fOtherColors)[i];
+    if (c.GetFamily() != family || c.GetComponentCount() != n) continue;
+    c.GetComponents(theirs, n);
+    bool same = true;
+    for (int k = 0; k < n && same; ++k) same = theirs[k] - mine[k] < 0.01 && mine[k] - theirs[k] < 0.01;
+    if (same) return;
+  }
+  fOtherColors->Append(color);
+}
+
+void XAVColorInfoCollector::AddPaint(XAElement& e) {
+  XAColor color;
+  if (e.HasFill()) {
+    e.GetFillColor(color);
+    Add(color, true);
+  }
+  if (e.HasStroke()) {
+    e.GetStrokeColor(color);
+    Add(color, true);
+  }
+}
+
+void XAVColorInfoCollector::VisitImage(XAElement& e) {
+  auto* image = dynamic_cast<XAImage*>(&e);
+  XAColor color;
+  e.GetFillColor(color);
+  Add(color, image != nullptr && image->IsImageMask());
+}
