@@ -48,17 +48,17 @@ bool IsPostScriptForm(PDEElement form) {
   CosObj cos{};
   PDEFormGetCosObj(form, &cos);
   if (CosObjGetType(cos) != CosStream) return false;
-  static const ASAtom kSubtype2 = ASAtomFromString("Subtype2");
-  static const ASAtom kPS = ASAtomFromString("PS");
+  const ASAtom subtype2 = ASAtomFromString("Subtype2");
+  const ASAtom ps = ASAtomFromString("PS");
   CosObj dict = CosStreamDict(cos);
-  if (!CosDictKnown(dict, kSubtype2)) return false;
-  CosObj value = CosDictGet(dict, kSubtype2);
-  return CosObjGetType(value) == CosName && CosNameValue(value) == kPS;
+  if (!CosDictKnown(dict, subtype2)) return false;
+  CosObj value = CosDictGet(dict, subtype2);
+  return CosObjGetType(value) == CosName && CosNameValue(value) == ps;
 }
 
 bool IsLayerContainer(PDEContainer container) {
-  static const ASAtom kLayer = ASAtomFromString(kLayerTag);
-  return PDEContainerGetMCTag(container) == kLayer;
+  const ASAtom layer = ASAtomFromString(kLayerTag);
+  return PDEContainerGetMCTag(container) == layer;
 }
 
 }  // namespace
