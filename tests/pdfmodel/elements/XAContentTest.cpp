@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "pdfmodel/elements/AtomCosObjCache.h"
 #include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XAGenericElement.h"
 #include "pdfmodel/elements/XAGroup.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
@@ -363,6 +365,77 @@ TEST_F(ContentTest, TheFactoryMapsSharesAndTellsFormsApart) {
   } accepting;
   generic.AcceptExecute(accepting);
   EXPECT_EQ(accepting.unknown, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The cache as a page carries it: over the page's content node.
+struct PageCache : AtomCosObjCache {
+  explicit PageCache(XAContent* content) : fContent(content) {}
+  XAContent* GetContent() const override { return fContent; }
+  XAContent* fContent;
+};
+
+TEST_F(ContentTest, DefaultColorSpacesAreCachedByNameAndMergedIntoTheResources) {
+  OpenPage("/ColorSpace << /DefaultRGB /DeviceGray /DefaultCMYK /DeviceGray >>", "0 0 1 1 re f");
+  auto node = PageContent();
+  PageCache cache(node.get());
+  const ASAtom rgb = ASAtomFromString("DefaultRGB"), gray = ASAtomFromString("DefaultGray"),
+               cmyk = ASAtomFromString("DefaultCMYK");
+  // Not cached: the host's answer, which is not stored.
+  EXPECT_NE(CosObjGetType(cache.Get(rgb)), CosNull);
+  EXPECT_EQ(CosObjGetType(cache.Get(gray)), CosNull);
+  EXPECT_EQ(cache.Count(), 0);
+  cache.MarkRemoved(rgb);
+  cache.Put(gray, CosNewName(PDDocGetCosDoc(pageDoc), false, ASAtomFromString("DeviceRGB")));
+  cache.Put(cmyk, CosNewName(PDDocGetCosDoc(pageDoc), false, ASAtomFromString("DeviceCMYK")));
+  EXPECT_EQ(CosObjGetType(cache.Get(rgb)), CosNull);
+  EXPECT_EQ(CosNameValue(cache.Get(gray)), ASAtomFromString("DeviceRGB"));
+
+  CosObj resources = PDPageGetCosResources(page);
+  CosObj spaces = CosDictGet(resources, ASAtomFromString("ColorSpace"));
+  struct Case {
+    bool replace;
+    const char* cmykAfter;
+  };
+  for (const Case& c : {Case{false, "DeviceGray"}, Case{true, "DeviceCMYK"}}) {
+    MergeColorSpaceCache(PDDocGetCosDoc(pageDoc), resources, cache, c.replace);
+    EXPECT_FALSE(CosDictKnown(spaces, rgb)) << c.replace;
+    EXPECT_EQ(CosNameValue(CosDictGet(spaces, gray)), ASAtomFromString("DeviceRGB")) << c.replace;
+    EXPECT_STREQ(ASAtomGetString(CosNameValue(CosDictGet(spaces, cmyk))), c.cmykAfter);
+  }
+  EXPECT_EQ(cache.Count(), 3);  // the removal stays in the cache
+  // Resources without colour spaces get a dictionary of their own.
+  CosObj bare = CosNewDict(PDDocGetCosDoc(pageDoc), false, 2);
+  MergeColorSpaceCache(PDDocGetCosDoc(pageDoc), bare, cache, false);
+  EXPECT_EQ(CosObjGetType(CosDictGet(bare, ASAtomFromString("ColorSpace"))), CosDict);
+  cache.Reset();
+  EXPECT_EQ(cache.Count(), 0);
+}
+
+TEST_F(ContentTest, TheKindFinderStopsAtTheFirstHit) {
+  OpenPage("/Shading << /Sh0 5 0 R >>", "0 0 1 1 re f /Sh0 sh /Sh0 sh",
+           {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] "
+            "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
+  auto page = PageContent();
+  struct Counting : XAKindFinder {
+    using XAKindFinder::XAKindFinder;
+    int visited = 0;
+    void ExecuteAnyItem(XANode& node) override {
+      ++visited;
+      XAKindFinder::ExecuteAnyItem(node);
+    }
+  };
+  Counting shading(kShadingElementKind, false);
+  page->AcceptExecute(shading);
+  EXPECT_TRUE(shading.Found());
+  EXPECT_EQ(shading.visited, 2);  // the square's sub-path; the first shading ends the walk
+  XAKindFinder postScript(kPostScriptKind, true);
+  page->AcceptExecute(postScript);
+  EXPECT_FALSE(postScript.Found());
+  EXPECT_TRUE(postScript.DescendsIntoForm(*page->Children().At(0)));
 }
 
 }  // namespace
