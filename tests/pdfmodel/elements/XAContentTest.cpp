@@ -14,6 +14,9 @@
 #include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAPath.h"
 #include "pdfmodel/elements/XAPlace.h"
+#include "pdfmodel/elements/XASelectionContent.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
@@ -436,6 +439,110 @@ TEST_F(ContentTest, TheKindFinderStopsAtTheFirstHit) {
   page->AcceptExecute(postScript);
   EXPECT_FALSE(postScript.Found());
   EXPECT_TRUE(postScript.DescendsIntoForm(*page->Children().At(0)));
+}
+
+}  // namespace
+
+namespace {
+
+class SelectionContentTest : public ContentTest {
+ protected:
+  void OpenSelectionPage() {
+    OpenPage("/Font << /F1 5 0 R >>",
+             "0 0 10 10 re 20 0 10 10 re 40 0 10 10 re 60 0 10 10 re f\n"
+             "0 50 10 10 re 20 50 10 10 re 40 50 10 10 re S\n"
+             "BT /F1 12 Tf 10 100 Td (a) Tj 20 0 Td (b) Tj 20 0 Td (c) Tj ET\n"
+             "q 0 0 150 150 re W n 10 10 50 50 re W n BT /F1 12 Tf 20 20 Td (A) Tj ET Q",
+             {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    node = PageContent();
+    ASSERT_EQ(node->GetCount(), 4);
+  }
+  XAPath& Path(int i) { return *static_cast<XAPath*>(node->Children().At(i)); }
+  XAText& Text(int i) { return *static_cast<XAText*>(node->Children().At(i)); }
+  static double Left(PDEElement e) {
+    ASFixedRect box;
+    PDEElementGetBBox(e, &box);
+    return FixedToDouble(box.left);
+  }
+  static double Right(PDEElement e) {
+    ASFixedRect box;
+    PDEElementGetBBox(e, &box);
+    return FixedToDouble(box.right);
+  }
+  std::unique_ptr<XAContent> node;
+};
+
+TEST_F(SelectionContentTest, SubPathsAndRunsOfOneHostShareOneCopy) {
+  OpenSelectionPage();
+  ASSERT_EQ(Path(0).GetSubPathCount(), 4);
+  ASSERT_EQ(Text(2).GetRunCount(), 3);
+  XAElementCollector list;
+  list.Append(Path(0).GetSubPath(0));
+  list.Append(Path(0).GetSubPath(2));
+  list.Append(Text(2).GetRun(0));
+  list.Append(Text(2).GetRun(2));
+  PDEContent built = BuildSelectionContent(list);
+  ASSERT_EQ(PDEContentGetNumElems(built), 2);
+  PDEElement path = PDEContentGetElem(built, 0);
+  ASSERT_EQ(PDEObjectGetType(path), kPDEPath);
+  EXPECT_EQ(CountSubPaths(path), 2);
+  EXPECT_EQ(PDEPathGetPaintOp(path), Path(0).GetPaintOp());
+  EXPECT_NEAR(Left(path), 0, 0.01);
+  EXPECT_NEAR(Right(path), 50, 0.01);
+  EXPECT_EQ(PDEElementGetClip(path), nullptr);
+  PDEElement text = PDEContentGetElem(built, 1);
+  ASSERT_EQ(PDEObjectGetType(text), kPDEText);
+  ASSERT_EQ(PDETextGetNumRuns(text), 2);
+  std::string chars;
+  for (ASInt32 r = 0; r < 2; ++r) {
+    ASUns8 buffer[8] = {};
+    PDETextGetText(text, kPDETextRun, r, buffer);
+    chars += reinterpret_cast<char*>(buffer);
+  }
+  EXPECT_EQ(chars, "ac");
+  // The page itself is unchanged.
+  EXPECT_EQ(CountSubPaths(static_cast<PDEPath>(Path(0).GetHostElement())), 4);
+  PDERelease(built);
+}
+
+TEST_F(SelectionContentTest, AWholePathGivesItsSelectedSubPaths) {
+  OpenSelectionPage();
+  XAPath& stroked = Path(1);
+  stroked.GetSubPath(0)->PushBit(true);
+  stroked.GetSubPath(1)->PushBit(false);
+  stroked.GetSubPath(2)->PushBit(true);
+  XAElementCollector list;
+  list.Append(&stroked);
+  PDEContent built = BuildSelectionContent(list);
+  ASSERT_EQ(PDEContentGetNumElems(built), 1);
+  EXPECT_EQ(CountSubPaths(PDEContentGetElem(built, 0)), 2);
+  EXPECT_EQ(PDEPathGetPaintOp(PDEContentGetElem(built, 0)), static_cast<ASUns32>(kPDEStroke));
+  PDERelease(built);
+  XAElementCollector empty;
+  built = BuildSelectionContent(empty);
+  EXPECT_EQ(PDEContentGetNumElems(built), 0);
+  PDERelease(built);
+}
+
+TEST_F(SelectionContentTest, AClippedCopyKeepsOnlyTheSelectedClippingPaths) {
+  OpenSelectionPage();
+  XAText& clipped = Text(3);
+  XAClip* clip = clipped.GetClip();
+  ASSERT_NE(clip, nullptr);
+  ASSERT_EQ(clip->GetCount(), 2);
+  for (int r = 0; r < clipped.GetRunCount(); ++r) clipped.GetRun(r)->PushBit(true);
+  XAElementCollector list;
+  list.Append(clip->Children().At(1));  // the inner clipping square, mapped
+  list.Append(&clipped);
+  PDEContent built = BuildSelectionContent(list);
+  ASSERT_EQ(PDEContentGetNumElems(built), 1);
+  PDEClip copyClip = PDEElementGetClip(PDEContentGetElem(built, 0));
+  ASSERT_NE(copyClip, nullptr);
+  EXPECT_NE(copyClip, clipped.GetHostClip());
+  ASSERT_EQ(PDEClipGetNumElems(copyClip), 1);
+  EXPECT_NEAR(Left(PDEClipGetElem(copyClip, 0)), 10, 0.01);
+  EXPECT_EQ(PDEClipGetNumElems(clipped.GetHostClip()), 2);  // the page's clip is untouched
+  PDERelease(built);
 }
 
 }  // namespace
