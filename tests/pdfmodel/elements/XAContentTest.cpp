@@ -546,3 +546,45 @@ TEST_F(SelectionContentTest, AClippedCopyKeepsOnlyTheSelectedClippingPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContentTest, AnImageGathersTheClipPartsThatGoWithIt) {
+  struct Case {
+    const char* clip;
+    int subPaths, runs;
+  };
+  // A clipping square beside the image goes with it, one that strictly
+  // encloses the image does not; a clipping text's run does.
+  for (const Case& c : {Case{"30 30 20 20 re W n", 1, 0}, Case{"0 0 200 200 re W n", 0, 0},
+                        Case{"BT /F1 12 Tf 7 Tr 60 60 Td (A) Tj ET", 0, 1}}) {
+    OpenPage("/XObject << /Im0 5 0 R >> /Font << /F1 6 0 R >>",
+             std::string("q ") + c.clip + " 40 0 0 40 50 50 cm /Im0 Do Q",
+             {kImage, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    auto page = PageContent();
+    // A clipping text is an element of the content too (painting nothing).
+    XAElement* image = page->Children().At(page->GetCount() - 1);
+    ASSERT_TRUE(image->IsKindOf(kImageKind)) << c.clip;
+    ASSERT_NE(image->GetClip(), nullptr) << c.clip;
+    GPtrArray related;
+    image->AddRelatedElements(nullptr, related);
+    int subPaths = 0, runs = 0;
+    for (int i = 0; i < related.Count(); ++i) {
+      const uint32_t kind = static_cast<XAElement*>(related[i])->GetKind();
+      subPaths += kind == kSubPathKind;
+      runs += kind == kTextRunKind;
+    }
+    EXPECT_EQ(subPaths, c.subPaths) << c.clip;
+    EXPECT_EQ(runs, c.runs) << c.clip;
+    EXPECT_EQ(related.Count(), c.subPaths + c.runs) << c.clip;
+    // An element without a clip has nothing related.
+    XAElement plain(image->GetHostElement(), 0);
+    GPtrArray none;
+    plain.AddRelatedElements(nullptr, none);
+    EXPECT_EQ(none.Count(), 0);
+    page.reset();
+    ClosePage();
+  }
+}
+
+}  // namespace
