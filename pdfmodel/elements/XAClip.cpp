@@ -3,10 +3,57 @@
 #include "binding/PDFEditCalls.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAVBoundsCollector.h"
 
 XAClip::XAClip(PDEClip clip, XAElementMap* map, int32_t pageNumber) : XAContainer(map, pageNumber), fHostClip(clip) {
   if (fHostClip) PDEAcquire(fHostClip);
   fMap->RegisterClip(this);
+  BuildContent();
+}
+
+XAClip::XAClip(const XAClip& other)
+    : XAVisitable(), XANode(other), XAContainer(nullptr, other.fPageNumber), fHostClip(other.fHostClip) {
+  if (fHostClip) PDEAcquire(fHostClip);
+  fMap->RegisterClip(this);
+  BuildContent();
+}
+
+void XAClip::BuildContent() {
+  if (fHostClip == nullptr) return;
+  XAElementFactory factory;
+  XAElementMappingScope mapping(true);
+  BuildChildren(factory);
+}
+
+void XAClip::InsertHostContentAt(PDEContent from, int32_t index, GPtrArray& target) {
+  XAElementFactory factory;
+  XAElementMappingScope mapping(true);
+  InsertHostContent(from, index, factory, target);
+}
+
+void XAClip::GetBBox(ASFixedRect& out) const {
+  fMap->PushVisitMark();
+  XAVBoundsCollector bounds;
+  try {
+    const_cast<XAClip*>(this)->AcceptExecute(bounds);
+  } catch (...) {
+    fMap->PopVisitMark();
+    throw;
+  }
+  fMap->PopVisitMark();
+  out = bounds.GetRegion();
+}
+
+bool XAClip::IsOutside(const ASFixedRect& r) const {
+  ASFixedRect b;
+  GetBBox(b);
+  return b.right < r.left || r.right < b.left || b.top < r.bottom || r.top < b.bottom;
+}
+
+bool XAClip::IsInside(const ASFixedRect& r) const {
+  ASFixedRect b;
+  GetBBox(b);
+  return !(b.left < r.left || r.right < b.right || b.bottom < r.bottom || r.top < b.top);
 }
 
 XAClip::~XAClip() {

@@ -12,10 +12,13 @@
 
 class XAClip : public XANode, public XAContainer {
  public:
-  // Shares the map, acquires the host clip and registers with the map
-  // (counted 0 until an element takes it).
+  // Shares the map, acquires the host clip, registers with the map
+  // (counted 0 until an element takes it) and builds its children with
+  // mapping on.
   XAClip(PDEClip clip, XAElementMap* map, int32_t pageNumber);
-  XAClip(const XAClip&) = delete;
+  // Over the same host clip with a map of its own.
+  XAClip(const XAClip& other);
+  XAClip& operator=(const XAClip&) = delete;
   // Releases the children from the map, releases the host clip and leaves
   // the map's index.
   ~XAClip() override;
@@ -26,23 +29,30 @@ class XAClip : public XANode, public XAContainer {
   void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoClip(*this); }
   void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoClip(*this); }
 
-  // Over the same host clip with a map of its own.
-  XANode* Clone() const override { return new XAClip(fHostClip, nullptr, fPageNumber); }
+  XANode* Clone() const override { return new XAClip(*this); }
   uint32_t GetKind() const override { return kClipKind; }
   bool IsKindOf(uint32_t kind) const override { return kind == kClipKind || XANode::IsKindOf(kind); }
   bool IsMapped() const override { return true; }
+  // The clip region of its elements, gathered under a visit mark of its own.
+  void GetBBox(ASFixedRect& out) const override;
+  virtual bool IsOutside(const ASFixedRect& r) const;
+  virtual bool IsInside(const ASFixedRect& r) const;
+  // Builds the children with mapping on: every element of a clip is shared
+  // through the map with any other holder of the same host element.
+  virtual void BuildContent();
 
   PDEElement GetHostElement(int32_t i) const override;
   void HostInsertElement(int32_t after, PDEElement element) override;
   void HostRemoveElement(int32_t i) override;
   int32_t GetHostCount() const override;
+  void InsertHostContentAt(PDEContent from, int32_t index, GPtrArray& target) override;
   int32_t GetMapIndex() const override;
   // The element is mapped and counted for this clip in the map.
   void InsertChildAt(int32_t index, XAElement* element) override;
   void DetachChildAt(int32_t) override {}
   void DeleteChildAt(int32_t index) override;
   // Every child released from the map for this clip.
-  void ClearChildren();
+  virtual void ClearChildren();
 
   PDEClip GetHostClipObject() const { return fHostClip; }
   uint32_t GetVisitMarks() const { return fVisitMarks; }

@@ -4,6 +4,7 @@
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAClip.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAVItemTest.h"
 
@@ -126,23 +127,24 @@ void XAContainer::Delete(XAElement*& element, int32_t& index) {
 }
 
 void XAContainer::BuildChildren(XAElementFactory& factory) {
-  factory.SetElementMap(fMap);
+  SetCurrentElementMap(fMap);
   factory.SetPageNumber(fPageNumber);
   factory.SetParent(this);
   const int32_t n = GetHostCount();
   for (int32_t i = 0; i < n; ++i) {
     PDEElement host = GetHostElement(i);
     PDEClip clip = PDEElementGetClip(host);
-    factory.SetClip(clip != nullptr ? factory.GetClipFor(clip) : nullptr);
-    fChildren.Append(factory.CreateElement(host));
+    factory.SetClip(clip != nullptr ? factory.CreateClip(clip) : nullptr);
+    fChildren.Append(factory.CreateChild(host));
   }
 }
 
 void XAContainer::InsertHostContent(PDEContent from, int32_t index, XAElementFactory& factory, GPtrArray& target) {
-  factory.SetMatrix(fMatrix);
-  factory.SetElementMap(fMap);
+  SetFactoryMatrix(fMatrix);
+  SetCurrentElementMap(fMap);
   factory.SetPageNumber(fPageNumber);
   factory.SetParent(this);
+  factory.SetClip(nullptr);
   index = ResolveIndex(index, true);
   const int32_t n = PDEContentGetNumElems(from);
   XAVHideVisitor hide(true);
@@ -152,19 +154,16 @@ void XAContainer::InsertHostContent(PDEContent from, int32_t index, XAElementFac
     PDEElement host = PDEContentGetElem(from, 0);
     HostInsertElement(i - 1, host);
     PDEContentRemoveElem(from, 0);
-    XAElement* element = factory.CreateElement(host);
+    XAElement* element = factory.CreateChild(host);
     fChildren.Insert(i, element);
     if (HidesChildren()) element->AcceptExecute(hide);
     element->AcceptExecute(gather);
     element->AcceptExecute(mark);
     PDEClip clip = PDEElementGetClip(host);
     if (clip == nullptr) continue;
-    XAClip* node = fMap->FindClip(clip);
-    if (node == nullptr) {
-      // The factory makes clip containers with their contents.
-      node = factory.GetClipFor(clip);
-      node->SetMatrix(fMatrix);
-    }
+    // Found in the map or made with this container's matrix (the factory
+    // matrix set above).
+    XAClip* node = factory.CreateClip(clip);
     element->SetClip(node);
     node->AcceptExecute(mark);
   }

@@ -92,6 +92,8 @@ class XAContainer : public virtual XAVisitable {
   // the index; the new elements (and their clips) get flag 4 and those of
   // the kinds 0xff800 are appended to the target list.
   virtual void InsertHostContent(PDEContent from, int32_t index, XAElementFactory& factory, GPtrArray& target);
+  // InsertHostContent with a factory of the derived class's choice.
+  virtual void InsertHostContentAt(PDEContent from, int32_t index, GPtrArray& target) = 0;
   // Appends an element made by the factory for each host element.
   virtual void BuildChildren(XAElementFactory& factory);
   virtual void InsertChildAt(int32_t index, XAElement* element) = 0;
@@ -114,21 +116,64 @@ class XAContainer : public virtual XAVisitable {
   ASFixedMatrix fMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
 };
 
-// What a container asks of the element factory while it builds: the map,
-// page and parent the new elements take, their clip, and the elements
-// themselves.
+// Turns host content elements into the nodes that wrap them, one build at a
+// time: made on the stack by each building routine, it hands every new
+// element its page number, parent container and (with mapping off) clip.
+// While element mapping is on, text, path, place, marked-content, group and
+// generic elements are looked up in and registered with the current element
+// map, so that a host element reached from several holders has one node.
 class XAElementFactory {
  public:
+  XAElementFactory() = default;
+  XAElementFactory(const XAElementFactory&) = delete;
+  XAElementFactory& operator=(const XAElementFactory&) = delete;
   virtual ~XAElementFactory() = default;
-  virtual void SetElementMap(XAElementMap* map) = 0;
-  virtual void SetPageNumber(int32_t page) = 0;
-  virtual void SetParent(XAContainer* parent) = 0;
-  virtual void SetClip(XAClip* clip) = 0;
-  // The matrix of the container the new elements go into.
-  virtual void SetMatrix(const ASFixedMatrix& matrix) = 0;
-  // The clip container of a host clip, found in or registered with the map.
-  virtual XAClip* GetClipFor(PDEClip clip) = 0;
-  virtual XAElement* CreateElement(PDEElement element) = 0;
+
+  // The node of the host element's type, new or found in the current map.
+  virtual XANode* Create(PDEElement element);
+  virtual void SetPageNumber(int32_t page) { fPageNumber = page; }
+  virtual void SetClip(XAClip* clip) { fClip = clip; }
+  virtual void SetParent(XAContainer* parent) { fParent = parent; }
+  // Completes the ExtGState of each run (or of the element) against the
+  // defaults in force; a host error leaves the state as it was.
+  virtual void NormalizeTextGStates(PDEText text);
+  virtual void NormalizeGState(PDEElement element);
+
+  // Create for a child list: a node that is not a graphic element (a
+  // content nested directly in a content) is replaced by a generic element
+  // over the same host element, so that the child list keeps mirroring the
+  // host list.
+  XAElement* CreateChild(PDEElement element);
+  // The clip container of a host clip, found in the current map or made.
+  XAClip* CreateClip(PDEClip clip);
+
+ protected:
+  XAClip* CreateClipNode(PDEClip clip);
+
+  int32_t fPageNumber = -1;
+  XAContainer* fParent = nullptr;
+  XAClip* fClip = nullptr;
+};
+
+// The factory unit's state, global to all builds.
+void SetElementMapping(bool on);
+bool IsElementMapping();
+void SetCurrentElementMap(XAElementMap* map);
+XAElementMap* GetCurrentElementMap();
+// The matrix every content or clip container made by a factory takes.
+void SetFactoryMatrix(const ASFixedMatrix& matrix);
+const ASFixedMatrix& GetFactoryMatrix();
+
+// Switches mapping on or off for a scope and restores the former value.
+class XAElementMappingScope {
+ public:
+  explicit XAElementMappingScope(bool on) : fWas(IsElementMapping()) { SetElementMapping(on); }
+  ~XAElementMappingScope() { SetElementMapping(fWas); }
+  XAElementMappingScope(const XAElementMappingScope&) = delete;
+  XAElementMappingScope& operator=(const XAElementMappingScope&) = delete;
+
+ private:
+  bool fWas;
 };
 
 // Build progress: one state for the container unit.

@@ -7,5 +7,3 @@ void XAVItemTest::ExecuteAnyItem(XANode& node) {
 }
 
 void XAVItemCounter::ExecuteAnyGraphic(XAElement& e) { e.SetFlag4(fValue); }
-
-void XAVHideVisitor::ExecuteAnyGraphic(XAElement& e) { e.SetHidden(fHide); }

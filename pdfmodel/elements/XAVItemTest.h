@@ -1,6 +1,7 @@
 // Small visitors that containers hand to the elements they take in: one
 // gathers the visited items of some kinds into a list, one sets or clears
-// flag 4 of the visited graphic elements, one hides or shows them.
+// flag 4 of the visited graphic elements. (The hiding visitor lives with the
+// content container, whose flag it also sets.)
 //
 // They belong to the operation framework's family of visitors, but the
 // containers below it use them, so they live with the nodes.
@@ -31,14 +32,4 @@ class XAVItemCounter : public XANodeVisitor {
 
  private:
   bool fValue;
-};
-
-class XAVHideVisitor : public XANodeVisitor {
- public:
-  explicit XAVHideVisitor(bool hide) : fHide(hide) {}
-  uint32_t GetObjectKindMask() const override { return kElementKind; }
-  void ExecuteAnyGraphic(XAElement& e) override;
-
- private:
-  bool fHide;
 };

@@ -56,6 +56,7 @@ class TestContent : public XANode, public XAContainer {
     DetachChildAt(index);
   }
   bool HidesChildren() const override { return hides; }
+  void InsertHostContentAt(PDEContent from, int32_t index, GPtrArray& target) override;
 
   bool hides = false;
 
@@ -63,43 +64,32 @@ class TestContent : public XANode, public XAContainer {
   PDEContent fContent;
 };
 
-// Makes sub-path elements of whole paths and plain elements of the rest,
-// and clip containers with their elements registered in the map.
+// Makes sub-path elements of whole paths and plain elements of the rest;
+// clips are made by the element factory (counted here).
 class TestFactory : public XAElementFactory {
  public:
-  void SetElementMap(XAElementMap* map) override { fMap = map; }
-  void SetPageNumber(int32_t page) override { fPage = page; }
-  void SetParent(XAContainer* parent) override { fParent = parent; }
-  void SetClip(XAClip* clip) override { fClip = clip; }
-  void SetMatrix(const ASFixedMatrix& m) override { matrix = m; }
-  XAClip* GetClipFor(PDEClip clip) override;
-  XAElement* CreateElement(PDEElement host) override;
+  XANode* Create(PDEElement host) override;
 
-  ASFixedMatrix matrix{};
   int clipsMade = 0;
-
- private:
-  XAElementMap* fMap = nullptr;
-  int32_t fPage = -1;
-  XAContainer* fParent = nullptr;
-  XAClip* fClip = nullptr;
 };
 
-inline XAClip* TestFactory::GetClipFor(PDEClip clip) {
-  if (XAClip* known = fMap->FindClip(clip)) return known;
-  auto* node = new XAClip(clip, fMap, fPage);
-  for (int32_t i = 0; i < node->GetHostCount(); ++i) node->InsertChildAt(i, new XAElement(node->GetHostElement(i), fPage));
-  ++clipsMade;
-  return node;
-}
-
-inline XAElement* TestFactory::CreateElement(PDEElement host) {
+inline XANode* TestFactory::Create(PDEElement host) {
+  if (PDEObjectGetType(host) == kPDEClip) {
+    XAElementMap* map = GetCurrentElementMap();
+    if (map == nullptr || map->FindClip(host) == nullptr) ++clipsMade;
+    return XAElementFactory::Create(host);
+  }
   XAElement* e = PDEObjectGetType(host) == kPDEPath ? new XASubPath(static_cast<PDEPath>(host), 0)
-                                                   : new XAElement(host, fPage);
-  e->SetPageNumber(fPage);
+                                                   : new XAElement(host, fPageNumber);
+  e->SetPageNumber(fPageNumber);
   e->SetParent(fParent);
   e->SetClip(fClip);
   return e;
+}
+
+inline void TestContent::InsertHostContentAt(PDEContent from, int32_t index, GPtrArray& target) {
+  TestFactory factory;
+  InsertHostContent(from, index, factory, target);
 }
 
 class ElementTest : public ShadingTest {

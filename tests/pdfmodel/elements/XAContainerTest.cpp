@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdfmodel/elements/XAClip.h"
+#include "pdfmodel/elements/XAPath.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
 
 namespace {
@@ -175,9 +176,9 @@ TEST_F(ContainerTest, ClipLivesWhileElementsTakeIt) {
   TestContent page(content);
   page.Build();
   XAElementMap* map = page.GetElementMap();
+  // The clip builds its own elements: the clipping path, registered and
+  // mapped.
   auto* clip = new XAClip(host, map, 0);
-  // The clip's own elements: the clipping path, registered and mapped.
-  for (int32_t i = 0; i < clip->GetHostCount(); ++i) clip->InsertChildAt(i, new XAElement(clip->GetHostElement(i)));
   EXPECT_EQ(clip->GetCount(), 1);
   EXPECT_TRUE(clip->Children().At(0)->IsMapped());
   EXPECT_EQ(map->GetElementRefCount(clip->Children().At(0)), 1);
@@ -225,7 +226,7 @@ TEST_F(ContainerTest, VisitMarksNestAndASharedClipIsVisitedOnce) {
   XAElementMap* map = page.GetElementMap();
   XAClip& clip = *new XAClip(PDEElementGetClip(Element(0)), map, 0);
   map->AddClipRef(&clip);
-  clip.InsertChildAt(0, new XAElement(clip.GetHostElement(0)));
+  ASSERT_EQ(clip.GetCount(), 1);  // the clipping path, built by the clip
   const uint32_t before = XAElementMap::CurrentVisitMark();
   map->PushVisitMark();
   const uint32_t first = XAElementMap::CurrentVisitMark();
@@ -236,6 +237,7 @@ TEST_F(ContainerTest, VisitMarksNestAndASharedClipIsVisitedOnce) {
 
   struct Counter : XANodeVisitor {
     int clips = 0, elements = 0;
+    uint32_t GetObjectKindMask() const override { return kElementKind | kClipKind; }
     void ExecuteClip(XANode&) override { ++clips; }
     void ExecuteAnyGraphic(XAElement&) override { ++elements; }
   } v;
@@ -358,7 +360,7 @@ TEST_F(ContainerTest, InsertedHostContentIsMarkedGatheredAndClipped) {
   ASSERT_EQ(c.GetCount(), 4);
   ASSERT_EQ(c.GetHostCount(), 4);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(c.GetHostElement(i), c.Children().At(i)->GetHostElement()) << i;
-  EXPECT_EQ(factory.matrix.h, 7 * fixedOne);
+  EXPECT_EQ(GetFactoryMatrix().h, 7 * fixedOne);
   EXPECT_EQ(target.Count(), 2);  // the two new paths, as sub-path elements
   EXPECT_EQ(target[0], c.Children().At(1));
   for (int i = 0; i < 4; ++i) {
@@ -370,7 +372,10 @@ TEST_F(ContainerTest, InsertedHostContentIsMarkedGatheredAndClipped) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->GetMatrix().h, 7 * fixedOne);
   EXPECT_EQ(node->GetCount(), 1);
-  EXPECT_TRUE(node->Children().At(0)->GetFlag4());
+  // The clipping path, built by the clip as a path element: its sub-path
+  // took the flag.
+  ASSERT_TRUE(node->Children().At(0)->IsKindOf(kPathKind));
+  EXPECT_TRUE(static_cast<XAPath*>(node->Children().At(0))->GetSubPath(0)->GetFlag4());
   EXPECT_EQ(c.Children().At(2)->GetClip(), nullptr);
   c.Children().At(1)->SetClip(nullptr);
 }

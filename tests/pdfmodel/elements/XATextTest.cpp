@@ -137,23 +137,13 @@ TEST_F(TextElementTest, RunsMoveBetweenTextsAsDetachedRuns) {
 // Makes text elements of host texts.
 class TextFactory : public TestFactory {
  public:
-  XAElement* CreateElement(PDEElement host) override {
-    if (PDEObjectGetType(host) != kPDEText) return TestFactory::CreateElement(host);
+  XANode* Create(PDEElement host) override {
+    if (PDEObjectGetType(host) != kPDEText) return TestFactory::Create(host);
     auto* text = new XAText(static_cast<PDEText>(host), 0);
-    text->SetParent(parent);
-    text->SetClip(clip);
+    text->SetParent(fParent);
+    text->SetClip(fClip);
     return text;
   }
-  void SetParent(XAContainer* p) override {
-    parent = p;
-    TestFactory::SetParent(p);
-  }
-  void SetClip(XAClip* c) override {
-    clip = c;
-    TestFactory::SetClip(c);
-  }
-  XAContainer* parent = nullptr;
-  XAClip* clip = nullptr;
 };
 
 TEST_F(TextElementTest, AContainerSeesTheRunsAsPartsOfItsText) {
