@@ -1,14 +1,59 @@
 #include "pdfmodel/elements/XADocument.h"
 
+#include <cstring>
+
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAViewerPrefs.h"
 #include "pdfmodel/resources/XAFont.h"
 
+XADocument::XADocument(PDDoc doc) : fDoc(doc) {
+  PDDocAcquire(fDoc);
+  fAcquireCount = 1;
+}
+
+XADocument::XADocument(const XADocument& other) : XANode(other), XAFontDocument(), fDoc(other.fDoc) {
+  PDDocAcquire(fDoc);
+  fAcquireCount = 1;
+}
+
 XADocument::~XADocument() {
-  delete fFonts;
-  delete fDocumentFonts;
+  FreeFontLists();
+  // The host may have closed the document already; its error must not
+  // leave the destructor.
+  for (; fAcquireCount > 0; --fAcquireCount) RunInHostFrame([&] { PDDocRelease(fDoc); });
+  delete fViewerPrefs;
   delete fReplacements;
 }
 
-XAFontArray& XADocument::GetFontList() {
+bool XADocument::SameAs(const XANode& other) const {
+  return other.IsKindOf(kDocumentKind) && static_cast<const XADocument&>(other).fDoc == fDoc;
+}
+
+int32_t XADocument::GetPageCount() const { return PDDocGetNumPages(fDoc); }
+
+XAViewerPrefs& XADocument::GetViewerPrefs() {
+  if (fViewerPrefs == nullptr) fViewerPrefs = new XAViewerPrefs(fDoc);
+  return *fViewerPrefs;
+}
+
+void XADocument::GetFilePath(GText& out) const {
+  out.Clear();
+  ASFile file = PDDocGetFile(fDoc);
+  if (file == nullptr) return;
+  ASFileSys fs = ASGetDefaultFileSys();
+  ASPathName path = ASFileAcquirePathName(file);
+  if (path == nullptr) return;
+  char* text = ASFileSysDIPathFromPath(fs, path, nullptr);
+  if (text != nullptr) {
+    ToPlatformText(GBytes(text, static_cast<int32_t>(std::strlen(text))), out);
+    ASfree(text);
+  }
+  ASFileSysReleasePath(fs, path);
+}
+
+XAFontArray& XADocument::GetCreatedFonts() {
   if (fFonts == nullptr) fFonts = new XAFontArray;
   return *fFonts;
 }
@@ -21,7 +66,14 @@ XAFontArray& XADocument::GetDocumentFonts() {
   return *fDocumentFonts;
 }
 
-void XADocument::GetFontReplacement(const XAFont& font, XAFont& out) const {
+void XADocument::FreeFontLists() {
+  delete fFonts;
+  fFonts = nullptr;
+  delete fDocumentFonts;
+  fDocumentFonts = nullptr;
+}
+
+void XADocument::GetUnembeddedFont(const XAFont& font, XAFont& out) const {
   const XAFont* found = fReplacements != nullptr ? fReplacements->FindValue(font) : nullptr;
   if (found != nullptr) {
     out = *found;
@@ -30,7 +82,7 @@ void XADocument::GetFontReplacement(const XAFont& font, XAFont& out) const {
   }
 }
 
-void XADocument::SetFontReplacement(const XAFont& font, const XAFont& replacement) {
+void XADocument::PutUnembeddedFont(const XAFont& font, const XAFont& replacement) {
   if (fReplacements == nullptr) fReplacements = new GHashTable<XAFont, XAFont>(7);
   fReplacements->Set(font, replacement);
 }
