@@ -10,6 +10,7 @@
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAGenericElement.h"
 #include "pdfmodel/elements/XAGroup.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -48,8 +49,9 @@ bool IsPostScriptForm(PDEElement form) {
   CosObj cos{};
   PDEFormGetCosObj(form, &cos);
   if (CosObjGetType(cos) != CosStream) return false;
-  static const ASAtom kSubtype2 = ASAtomFromString("Subtype2");
-  static const ASAtom kPS = ASAtomFromString("PS");
+  // Atoms belong to the running host: asked for at each call.
+  const ASAtom kSubtype2 = ASAtomFromString("Subtype2");
+  const ASAtom kPS = ASAtomFromString("PS");
   CosObj dict = CosStreamDict(cos);
   if (!CosDictKnown(dict, kSubtype2)) return false;
   CosObj value = CosDictGet(dict, kSubtype2);
@@ -57,7 +59,7 @@ bool IsPostScriptForm(PDEElement form) {
 }
 
 bool IsLayerContainer(PDEContainer container) {
-  static const ASAtom kLayer = ASAtomFromString(kLayerTag);
+  const ASAtom kLayer = ASAtomFromString(kLayerTag);
   return PDEContainerGetMCTag(container) == kLayer;
 }
 
@@ -111,9 +113,8 @@ XANode* XAElementFactory::Create(PDEElement element) {
       if (IsPostScriptForm(element)) {
         node = new XAPostScript(element, fPageNumber);
       } else {
-        // A form is held whole as an XObject element; its content is not
-        // entered.
-        node = new XAXObject(element, fPageNumber);
+        // Its inner content is built when a walk enters it.
+        node = new XAForm(element, fPageNumber);
         NormalizeGState(element);
       }
       break;

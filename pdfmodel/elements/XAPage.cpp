@@ -170,19 +170,3 @@ CosObj XAPage::LookUpColorSpaceEntry(ASAtom key, int32_t mode) const {
   return CosDictGet(CosDocGetRoot(CosObjGetDoc(pageDict)), key);
 }
 
-XAPage::~XAPage() { PDPageRelease(fPage); }
-
-// The page's own callbacks; its annotations and content join the walk once
-// the page builds them.
-void XAPage::AcceptExecute(XANodeVisitor& visitor) {
-  const bool page = (visitor.GetObjectKindMask() & kPageKind) != 0;
-  if (!visitor.WalksBackwards()) {
-    if (page) visitor.ExecutePage(*this);
-    if (page) visitor.ExecuteAfterPage(*this);
-  } else {
-    if (page) visitor.ExecuteAfterPage(*this);
-    if (page && visitor.Continue()) visitor.ExecutePage(*this);
-  }
-}
-
-bool XAPage::HasTransparentChildren() { return false; }

@@ -170,3 +170,4 @@ void BuildPlacementMatrix(double out[6], const XARect& bounds, int32_t anchor, d
 // the page's content as changed for their record).
 using XAPageContentChangedProc = void (*)(XAPage& page);
 void SetPageContentChangedProc(XAPageContentChangedProc proc);
+XAPageContentChangedProc PageContentChangedProc();
