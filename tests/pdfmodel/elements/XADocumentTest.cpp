@@ -2,6 +2,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
+#include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "tests/pdfmodel/elements/DocumentFixture.h"
 
@@ -73,6 +74,21 @@ TEST_F(XADocumentTest, PageNotificationsMoveTheCurrentPage) {
   model.OnPagesRemoved(5);
   EXPECT_EQ(model.GetPage(3), current);
   EXPECT_EQ(WidthOf(model.GetPage(3)), 103);
+}
+
+TEST_F(XADocumentTest, AnnotationListsAreBuiltAgainAfterAChange) {
+  XADocument model(d);
+  model.SetCurrentPage(0);
+  XAPage* current = model.GetCurrentPage();
+  XAPage* cached = model.GetPage(1);
+  EXPECT_EQ(current->GetAnnotations()->Count(), 0);
+  EXPECT_EQ(cached->GetAnnotations()->Count(), 0);
+  for (XAPage* page : {current, cached})
+    PDPageCreateAnnot(page->GetHostPage(), -1, ASAtomFromString("Square"), ASFixedRect{0, 10 << 16, 10 << 16, 0});
+  EXPECT_EQ(current->GetAnnotations()->Count(), 0);  // the lists are stale
+  model.ReleasePageAnnotations();
+  EXPECT_EQ(current->GetAnnotations()->Count(), 1);
+  EXPECT_EQ(cached->GetAnnotations()->Count(), 1);
 }
 
 // Counts what a document walk offers.
