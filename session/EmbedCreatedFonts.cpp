@@ -12,7 +12,7 @@ void EmbedCreatedFonts(PDDoc doc) {
   const CosDoc cosDoc = PDDocGetCosDoc(doc);
   XADocumentRecord* record = GetDocumentRecordByPD(cosDoc);
   if (record == nullptr || record->GetKind() != 1 || record->GetDocumentModel() == nullptr) return;
-  XAFontArray& fonts = record->GetDocumentModel()->GetFontList();
+  XAFontArray& fonts = record->GetDocumentModel()->GetCreatedFonts();
   for (int i = 0; i < fonts.Count(); ++i) {
     RunInHostFrame([&] {
       PDEFont font = fonts[i].GetPDEFont();

@@ -10,6 +10,7 @@
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAGenericElement.h"
 #include "pdfmodel/elements/XAGroup.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -111,9 +112,8 @@ XANode* XAElementFactory::Create(PDEElement element) {
       if (IsPostScriptForm(element)) {
         node = new XAPostScript(element, fPageNumber);
       } else {
-        // A form is held whole as an XObject element; its content is not
-        // entered.
-        node = new XAXObject(element, fPageNumber);
+        // Its inner content is built when a walk enters it.
+        node = new XAForm(element, fPageNumber);
         NormalizeGState(element);
       }
       break;

@@ -116,13 +116,13 @@ class XAFontDocument {
   virtual ~XAFontDocument() = default;
   // The fonts the page model created for this document, made empty on first
   // use.
-  virtual XAFontArray& GetFontList() = 0;
+  virtual XAFontArray& GetCreatedFonts() = 0;
   // The fonts used on the document's pages, enumerated again at every call.
   virtual XAFontArray& GetDocumentFonts() = 0;
   // The un-embedded replacement kept for an embedded font (a cleared handle
   // when there is none).
-  virtual void GetFontReplacement(const XAFont& font, XAFont& out) const = 0;
-  virtual void SetFontReplacement(const XAFont& font, const XAFont& replacement) = 0;
+  virtual void GetUnembeddedFont(const XAFont& font, XAFont& out) const = 0;
+  virtual void PutUnembeddedFont(const XAFont& font, const XAFont& replacement) = 0;
 
 };
 // The model of the front document, which the document sessions know: they

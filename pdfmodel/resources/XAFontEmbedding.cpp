@@ -322,7 +322,7 @@ bool XAFont::EmbedSubset() {
   if (!RecreateFromSystemFont(true)) return false;
   // The document embeds and subsets the fonts of its list when its edits end.
   if (XAFontDocument* model = GetCurrentFontDocument()) {
-    XAFontArray& list = model->GetFontList();
+    XAFontArray& list = model->GetCreatedFonts();
     bool listed = false;
     for (int i = list.Count() - 1; i >= 0 && !listed; --i) listed = list[i].HeldPDEFont() == fObject;
     if (!listed) list.Append(*this);
@@ -339,7 +339,7 @@ bool XAFont::Unembed() {
   const ASInt32 error = RunInHostFrame([&] {
     if (model != nullptr) {
       XAFont known;
-      model->GetFontReplacement(*this, known);
+      model->GetUnembeddedFont(*this, known);
       if (known.IsSet()) {
         replacement = known.HeldPDEFont();
         PDEAcquire(replacement);
@@ -369,7 +369,7 @@ bool XAFont::Unembed() {
     if (replacement != nullptr) PDERelease(replacement);
     return false;
   }
-  if (made && model != nullptr && RunInHostFrame([&] { model->SetFontReplacement(*this, XAFont(replacement)); }) != 0) {
+  if (made && model != nullptr && RunInHostFrame([&] { model->PutUnembeddedFont(*this, XAFont(replacement)); }) != 0) {
     PDERelease(replacement);
     return false;
   }

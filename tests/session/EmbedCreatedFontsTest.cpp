@@ -48,7 +48,7 @@ TEST_F(EmbedFontsTest, CreatedFontsOfOrdinaryDocumentsAreEmbeddedAndSubset) {
     RegisterDocumentRecord(cos, &record);
     PDEFont font = MadeFont();
     ASSERT_NE(font, nullptr);
-    model->GetFontList().Append(XAFont(font));
+    model->GetCreatedFonts().Append(XAFont(font));
     PDERelease(font);
     EmbedCreatedFonts(doc);
     CosObj dict;

@@ -476,12 +476,12 @@ TEST_F(FontEmbeddingTest, TheFrontDocumentsModelTakesPart) {
 
     XAFont font = Font("TrueType", "DejaVuSans");
     ASSERT_TRUE(font.EmbedSubset());
-    ASSERT_EQ(model.GetFontList().Count(), 1);
-    EXPECT_EQ(model.GetFontList()[0].HeldPDEFont(), font.HeldPDEFont());
+    ASSERT_EQ(model.GetCreatedFonts().Count(), 1);
+    EXPECT_EQ(model.GetCreatedFonts()[0].HeldPDEFont(), font.HeldPDEFont());
     XAFont again = Font("TrueType", "DejaVuSans");
     ASSERT_TRUE(again.EmbedSubset());  // the same request: the same font, listed once
     EXPECT_EQ(again.HeldPDEFont(), font.HeldPDEFont());
-    EXPECT_EQ(model.GetFontList().Count(), 1);
+    EXPECT_EQ(model.GetCreatedFonts().Count(), 1);
 
     XAFont a = Font("TrueType", "ABCDEF+Arial", "FontFile2", "program");
     XAFont b(a);

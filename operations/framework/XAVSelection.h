@@ -1,0 +1,23 @@
+// The base of the heavy selections: every item the walk offers gets false
+// pushed on its bit stack unless the selection decides otherwise; the
+// selected items can also be gathered into a result list.
+#pragma once
+
+#include "foundation/base/GArray.h"
+#include "operations/framework/XAVOperation.h"
+
+class XAVSelectionBase : public virtual XAVOperation {
+ public:
+  // The list stays the caller's; null gathers nothing.
+  virtual void SetResultList(GPtrArray* list) { fResults = list; }
+
+ protected:
+  GPtrArray* fResults = nullptr;
+};
+
+class XAVSelection : public XAVSelectionBase {
+ public:
+  uint32_t GetObjectKindMask() const override { return 0xFFFFFFFFu; }
+  void ExecuteAnyGraphic(XAElement& e) override;
+  void ExecuteAnyItem(XANode& node) override { node.PushBit(false); }
+};

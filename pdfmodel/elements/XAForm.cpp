@@ -1,0 +1,422 @@
+#include "pdfmodel/elements/XAForm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
+#include "foundation/base/GModule.h"
+#include "pdfmodel/cos/CosGeometry.h"
+#include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XAEngine.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAVBoundsCollector.h"
+#include "pdfmodel/elements/XAVInheritGState.h"
+#include "pdfmodel/elements/XAVItemTest.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "color/XAColor.h"
+#include "pdfmodel/elements/XAVMatrixVisitor.h"
+
+namespace {
+
+constexpr double kMatrixTolerance = 1.6e-05;
+
+ASAtom Atom(const char* name) { return ASAtomFromString(name); }
+bool IsDict(CosObj o) { return CosObjGetType(o) == CosDict; }
+
+// The form unit's module: the crossed unit square of the rough hit test.
+struct XAFormModule : GModule {
+  XAFormModule() { RegisterEngineModule(this); }
+  void Init() override {
+    SetStarted(true);
+    square = PDEPathCreate();
+    const struct {
+      ASUns32 op;
+      ASFixed x, y;
+    } segments[] = {{kPDEMoveTo, 0, 0},        {kPDELineTo, fixedOne, 0},        {kPDELineTo, fixedOne, fixedOne},
+                    {kPDELineTo, 0, fixedOne}, {kPDEClosePath, 0, 0},            {kPDEMoveTo, 0, 0},
+                    {kPDELineTo, fixedOne, fixedOne}, {kPDEMoveTo, 0, fixedOne}, {kPDELineTo, fixedOne, 0}};
+    for (const auto& s : segments) PDEPathAddSegment(square, s.op, s.x, s.y, 0, 0, 0, 0);
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    gs.wasSetFlags = kGStateLineWidthFlag;
+    gs.lineWidth = 0;
+    PDEElementSetGState(square, &gs, sizeof gs);
+    PDEPathSetPaintOp(square, 1);
+  }
+  void Exit() override {
+    SetStarted(false);
+    if (square) PDERelease(square);
+    square = nullptr;
+  }
+  PDEPath square = nullptr;
+} gFormModule;
+
+bool IsIdentity(const double m[6]) {
+  const double id[6] = {1, 0, 0, 1, 0, 0};
+  for (int i = 0; i < 6; ++i)
+    if (std::fabs(m[i] - id[i]) > kMatrixTolerance) return false;
+  return true;
+}
+
+void Invert(const double m[6], double out[6]) {
+  XAMatrix x = XAMatrix::FromArray(m);
+  x.Invert();
+  x.ToArray(out);
+}
+
+// The filters of a stream's "Filter" and "DecodeParms" in the host's layout
+// (at most four, as the host writes them).
+PDEFilterArray ReadFilters(CosObj stream) {
+  PDEFilterArray filters;
+  const CosObj dict = CosStreamDict(stream);
+  const CosObj filter = CosDictGet(dict, Atom("Filter"));
+  const CosObj parms = CosDictGet(dict, Atom("DecodeParms"));
+  auto add = [&](CosObj name, CosObj decode) {
+    if (CosObjGetType(name) != CosName || filters.numFilters >= 4) return;
+    PDEFilterSpec& spec = filters.spec[filters.numFilters++];
+    spec.name = CosNameValue(name);
+    spec.decodeParms = IsDict(decode) ? decode : CosObj{};
+    spec.encodeParms = IsDict(decode) ? decode : CosObj{};
+  };
+  if (CosObjGetType(filter) == CosArray) {
+    for (ASInt32 i = 0; i < CosArrayLength(filter); ++i)
+      add(CosArrayGet(filter, i), CosObjGetType(parms) == CosArray && i < CosArrayLength(parms) ? CosArrayGet(parms, i)
+                                                                                                 : CosObj{});
+  } else {
+    add(filter, parms);
+  }
+  return filters;
+}
+
+}  // namespace
+
+bool HoldsKind(XANode& node, uint32_t kind) {
+  GPtrArray found;
+  XAVItemTest gather(&found, kind);
+  node.AcceptExecute(gather);
+  return found.Count() > 0;
+}
+
+XAForm::XAForm(PDEForm host, int32_t pageNumber) : XAElement(host, pageNumber) { gFormModule.Touch(); }
+
+XAForm::XAForm(const XAForm& other) : XAVisitable(), XAElement(other) {
+  if (other.fChanged) fChanged = new ASFixedMatrix(*other.fChanged);
+}
+
+XAForm::~XAForm() {
+  DropContent();
+  delete fChanged;
+  delete fParked;
+}
+
+void XAForm::AcceptExecute(XANodeVisitor& visitor) {
+  const bool mine = (visitor.GetObjectKindMask() & kFormKind) != 0;
+  const bool descend = visitor.DescendsIntoForm(*this);
+  if (!visitor.WalksBackwards()) {
+    if (mine) visitor.ExecuteForm(*this);
+    if (descend)
+      if (XAContent* content = GetContent()) content->AcceptExecute(visitor);
+  } else {
+    if (descend)
+      if (XAContent* content = GetContent()) content->AcceptExecute(visitor);
+    if (mine && visitor.Continue()) visitor.ExecuteForm(*this);
+  }
+}
+
+CosObj XAForm::GetFormCosObj() const {
+  CosObj obj{};
+  PDEFormGetCosObj(GetHostElement(), &obj);
+  return obj;
+}
+
+bool XAForm::IsTransparent() const {
+  const CosObj obj = GetFormCosObj();
+  return CosObjGetType(obj) == CosStream && CosDictKnown(CosStreamDict(obj), Atom("Group"));
+}
+
+bool XAForm::GetFormMatrix(ASFixedMatrix& out) const {
+  if (fParked) return out = *fParked, true;
+  if (fChanged) return out = *fChanged, true;
+  out = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  const CosObj obj = GetFormCosObj();
+  if (CosObjGetType(obj) != CosStream) return false;
+  const CosObj dict = CosStreamDict(obj);
+  if (!IsDict(dict)) return false;
+  const CosObj m = CosDictGet(dict, Atom("Matrix"));
+  if (CosObjGetType(m) != CosArray || CosArrayLength(m) != 6) return false;
+  ASFixed v[6];
+  for (int i = 0; i < 6; ++i) {
+    const CosObj item = CosArrayGet(m, i);
+    if (!CosIsNumber(item)) return false;
+    v[i] = DoubleToFixed(CosNumberValue(item));
+  }
+  out = ASFixedMatrix{v[0], v[1], v[2], v[3], v[4], v[5]};
+  return true;
+}
+
+bool XAForm::GetFormMatrixDoubles(double out[6]) const {
+  ASFixedMatrix m{};
+  const bool found = GetFormMatrix(m);
+  const ASFixed v[6] = {m.a, m.b, m.c, m.d, m.h, m.v};
+  FixedMatrixToDoubles(v, out);
+  return found;
+}
+
+void XAForm::PageMatrix(double out[6]) const {
+  double form[6], placement[6];
+  GetFormMatrixDoubles(form);
+  GetMatrixDoubles(placement);
+  XAMatrix m = XAMatrix::FromArray(form);
+  m.Concat(XAMatrix::FromArray(placement));
+  m.ToArray(out);
+}
+
+void XAForm::TransformContent(const double m[6]) {
+  XAVMatrixVisitor visitor(m, 0);
+  XAElementMap* map = fContent->GetElementMap();
+  if (map) map->PushVisitMark();
+  fContent->AcceptExecute(visitor);
+  if (map) map->PopVisitMark();
+}
+
+void XAForm::GetBBox(ASFixedRect& out) const {
+  ASFixedRect host{};
+  PDEElementGetBBox(GetHostElement(), &host);
+  double form[6];
+  GetFormMatrixDoubles(form);
+  double box[4];
+  FixedRectToDoubles(host, box);
+  XARect r{};
+  const XAPoint corners[4] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+  for (int i = 0; i < 4; ++i) {
+    XAPoint p = corners[i];
+    p.Transform(form);
+    if (i == 0) r.ExtendToXY(p.x, p.y);
+    else r.ExtendToPoint(p);
+  }
+  const double d[4] = {r.left, r.bottom, r.right, r.top};
+  DoubleRectToFixed(d, out);
+}
+
+// Hiding for the first reason parks the form matrix; showing for the last
+// reason makes the parked matrix the changed one.
+void XAForm::SetHidden(bool hidden) {
+  if (hidden == IsHidden()) return;
+  const bool wasParked = IsHidden() || !IsVisible();
+  SetFlag(kFlagHidden, hidden);
+  const bool parked = IsHidden() || !IsVisible();
+  if (!wasParked && parked) {
+    fParked = new ASFixedMatrix{};
+    ASFixedMatrix m{};
+    GetFormMatrix(m);
+    *fParked = m;
+  } else if (wasParked && !parked && fParked) {
+    if (!fChanged) fChanged = new ASFixedMatrix{};
+    *fChanged = *fParked;
+    delete fParked;
+    fParked = nullptr;
+  }
+}
+
+void XAForm::SetVisible(bool visible) {
+  if (visible == IsVisible()) return;
+  const bool wasParked = IsHidden() || !IsVisible();
+  SetFlag(kFlagInvisible, !visible);
+  const bool parked = IsHidden() || !IsVisible();
+  if (!wasParked && parked) {
+    ASFixedMatrix m{};
+    GetFormMatrix(m);
+    fParked = new ASFixedMatrix(m);
+  } else if (wasParked && !parked && fParked) {
+    if (!fChanged) fChanged = new ASFixedMatrix{};
+    *fChanged = *fParked;
+    delete fParked;
+    fParked = nullptr;
+  }
+}
+
+PDEElement XAForm::CopyHostInBlack() const {
+  ASFixedRect box{};
+  GetBBox(box);
+  PDEPath path = CreateRectanglePath(box.left, box.bottom, box.right - box.left, box.top - box.bottom, true);
+  PDEElementSetClip(path, PDEElementGetClip(GetHostElement()));
+  PDEPathSetPaintOp(path, 2);
+  PDEGraphicState gs;
+  PDEElementGetGState(path, &gs, sizeof gs);
+  XAColor black(0.0);
+  XASubPath temporary(path, 0);
+  temporary.SetFillColor(black, false);
+  return path;
+}
+
+void XAForm::GetRenderingIntent(GText& out, bool hideRemovalMarker) const {
+  if (RunInHostFrame([&] { XAElement::GetRenderingIntent(out, hideRemovalMarker); }) != 0) out = GText();
+}
+
+void XAForm::SetRenderingIntentGuarded(GText name) {
+  RunInHostFrame([&] { XAElement::SetRenderingIntent(name, 0); });
+}
+
+void XAForm::GetHalftoneName(GText& out) const { out = GText("Default"); }
+
+XAElement* XAForm::GetOPIElement() {
+  const CosObj obj = GetFormCosObj();
+  if (CosObjGetType(obj) == CosStream && CosDictKnown(CosStreamDict(obj), Atom("OPI"))) return this;
+  return XAElement::GetOPIElement();
+}
+
+void XAForm::DropHostClip() {
+  XAElement::DropHostClip();
+  fContent = nullptr;
+}
+
+bool XAForm::RoughHitTest(const ASFixedRect& r, int32_t) {
+  ASFixedRect box{};
+  GetBBox(box);
+  bool hit = false;
+  const ASInt32 code = RunInHostFrame([&] {
+    PDEElementSetMatrix(gFormModule.square,
+                        ASFixedMatrix{box.right - box.left, 0, 0, box.top - box.bottom, box.left, box.bottom});
+    hit = PDEElementIsAtRect(gFormModule.square, r) != 0;
+  });
+  if (code != 0) ASRaise(code);
+  return hit;
+}
+
+XAContent* XAForm::GetContent() {
+  if (fContent) return fContent;
+  PDEContent host = PDEFormGetContent(GetHostForm());
+  PDEGraphicState gs = ReadGState();
+  PDDoc doc = GetParent() ? GetParent()->GetHostDocument() : nullptr;
+  fContent = new XAContent(host, GetPageNumber(), doc);
+  fContent->SetOwner(this);
+  // The inner elements take what the form states and they do not.
+  XAVInheritGState inherit(&gs);
+  fContent->AcceptExecute(inherit);
+  double m[6];
+  PageMatrix(m);
+  if (!IsIdentity(m)) TransformContent(m);
+  return fContent;
+}
+
+void XAForm::DropContent() {
+  if (!fContent) return;
+  double m[6], inverse[6];
+  PageMatrix(m);
+  if (!IsIdentity(m)) {
+    Invert(m, inverse);
+    TransformContent(inverse);
+  }
+  delete fContent;
+  fContent = nullptr;
+}
+
+CosType XAForm::AddPostScriptXObject(CosObj resources, CosObj source) {
+  if (!IsDict(resources)) return CosObjGetType(resources);
+  const CosDoc doc = CosObjGetDoc(resources);
+  CosObj xobjects = CosDictGet(resources, Atom("XObject"));
+  if (!IsDict(xobjects)) {
+    xobjects = CosNewDict(doc, true, 5);
+    CosDictPut(resources, Atom("XObject"), xobjects);
+  }
+  const CosObj attributes = CosNewDict(doc, false, 2);
+  SetCosCopyTarget(doc);
+  const CosType type = CosObjGetType(source);
+  const CosObj sourceDict = type == CosStream ? CosStreamDict(source) : source;
+  if ((type == CosStream || type == CosDict) && CosDictKnown(sourceDict, Atom("Filter")))
+    CosDictPut(attributes, Atom("Filter"), CloneCosObj(CosDictGet(sourceDict, Atom("Filter")), false));
+  ASStm stm = ASMemStmRdOpen(" ", 1);
+  const CosObj stream = CosNewStream(doc, true, stm, -1, false, attributes, CosNewNull(), -1);
+  ASStmClose(stm);
+  CosDictPut(CosStreamDict(stream), Atom("Type"), CosNewName(doc, false, Atom("XObject")));
+  CosDictPut(CosStreamDict(stream), Atom("Subtype"), CosNewName(doc, false, Atom("PS")));
+  CosDictPut(xobjects, Atom(""), stream);
+  return CosDict;
+}
+
+void XAForm::AddShadingColorSpace(CosObj resources) {
+  if (!IsDict(resources)) return;
+  XAContent* content = GetContent();
+  if (!content) return;
+  if (!HoldsKind(*content, kShadingElementKind)) return;
+  const CosDoc doc = CosObjGetDoc(resources);
+  CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
+  if (!IsDict(spaces)) {
+    spaces = CosNewDict(doc, true, 5);
+    CosDictPut(resources, Atom("ColorSpace"), spaces);
+  }
+  CosDictPut(spaces, Atom(""), CosNewName(doc, false, Atom("DeviceGray")));
+}
+
+void XAForm::WriteBack(XAPage*) {
+  XAContent* content = GetContent();
+  if (!content) return;
+  const CosObj old = GetFormCosObj();
+  PDEGraphicState gs = ReadGState();
+  double placement[6], inverse[6];
+  GetMatrixDoubles(placement);
+  Invert(placement, inverse);
+  const bool placed = !IsIdentity(inverse);
+  if (placed) TransformContent(inverse);
+  // The new XObject's box is the bounds of its elements; its matrix the
+  // identity, or the parking matrix while the form is hidden.
+  PDEContent host = content->GetHostContent();
+  PDEContentAttrs attrs;
+  PDEContentGetAttrs(host, &attrs, sizeof attrs);
+  {
+    XAVBoundsCollector bounds(0);
+    XAElementMap* map = content->GetElementMap();
+    if (map) map->PushVisitMark();
+    content->AcceptExecute(bounds);
+    if (map) map->PopVisitMark();
+    ASFixedRect box{};
+    bounds.GetBounds(box);
+    attrs.bbox = box;
+  }
+  attrs.matrix = fParked ? kParkingMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDEFilterArray filters = ReadFilters(old);
+  const bool postscript = HoldsKind(*this, kPostScriptKind);
+  CosObj contents{}, resources{};
+  const CosDoc doc = CosObjGetDoc(old);
+  PDEContentToCosObj(host, kPDEContentToForm | kPDEContentDoNotResolveForms, &attrs, sizeof attrs, doc,
+                     filters.numFilters > 0 ? &filters : nullptr, &contents, &resources);
+  if (postscript) AddPostScriptXObject(resources, old);
+  if (!IsDict(resources)) resources = CosNewDict(doc, false, 5);
+  AddShadingColorSpace(resources);
+  if (placed) TransformContent(placement);
+  DropContent();
+  delete fChanged;
+  fChanged = nullptr;
+  if (fParked) *fParked = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  // The new stream keeps the old dictionary's other entries; its own box,
+  // length, filters, resources and matrix are the ones just written.
+  GArray<ASAtom> excluded;
+  for (const char* key : {"Resources", "Matrix", "BBox", "Length", "Filter", "DecodeParms"}) excluded.Append(Atom(key));
+  CopyStreamDictEntries(old, contents, excluded);
+  SetLastModified(CosStreamDict(contents));
+  ASFixedMatrix matrix{};
+  PDEElementGetMatrix(GetHostElement(), &matrix);
+  PDEForm form = PDEFormCreateFromCosObj(&contents, &resources, &matrix);
+  RunInHostFrame([&] {
+    if (!CosDictKnown(CosStreamDict(contents), Atom("Resources")) && IsDict(resources))
+      CosDictPut(CosStreamDict(contents), Atom("Resources"), resources);
+  });
+  PDEElement oldForm = ReplaceHostElement(form);
+  PDEExtGState ext = nullptr;
+  if (gs.extGState) {
+    CosObj dict{};
+    PDEExtGStateGetCosObj(gs.extGState, &dict);
+    ext = PDEExtGStateCreate(dict);
+    gs.extGState = ext;
+  }
+  RunInHostFrame([&] { SetGState(gs); });
+  if (oldForm) PDERelease(oldForm);
+  if (ext) PDERelease(ext);
+}

@@ -1,0 +1,99 @@
+// The element of a form XObject placed in a content ("Do" of a form). On
+// demand it builds the form's inner elements in page space so that
+// operations reach them as if they lay on the page; when the edit ends it
+// writes them back into a new form XObject that replaces the old one.
+//
+// A form's graphics-state parameters belong to its inner elements: the form
+// answers every ExtGState read as an element without one and ignores writes.
+// While hidden, it is its form matrix that is parked (not the placement),
+// and nothing reaches the host until the form is written back.
+#pragma once
+
+#include <cstdint>
+
+#include "pdfmodel/elements/XAElement.h"
+
+class XAContent;
+class XAPage;
+
+// Whether a walk of the node meets an item of the kind.
+bool HoldsKind(XANode& node, uint32_t kind);
+
+class XAForm : public XAElement {
+ public:
+  XAForm(PDEForm host, int32_t pageNumber);
+  XAForm(const XAForm& other);
+  XAForm& operator=(const XAForm&) = delete;
+  ~XAForm() override;
+
+  void AcceptExecute(XANodeVisitor& visitor) override;
+  void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoForm(*this); }
+  void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoForm(*this); }
+
+  XAElement* Clone() const override { return new XAForm(*this); }
+  uint32_t GetKind() const override { return kFormKind; }
+  bool IsKindOf(uint32_t kind) const override {
+    return kind == kFormKind || kind == kGraphicObjectKind || XAElement::IsKindOf(kind);
+  }
+  bool IsTransparent() const override;
+  // The host's box mapped through the form matrix.
+  void GetBBox(ASFixedRect& out) const override;
+  void SetVisible(bool visible) override;
+  void SetHidden(bool hidden) override;
+  PDEElement CopyHostInBlack() const override;
+  void GetRenderingIntent(GText& out, bool hideRemovalMarker) const override;
+  bool HasGState() const override { return false; }
+  int32_t GetOverprint(bool) const override { return 1; }
+  void SetOverprint(bool, bool) override {}
+  void GetBlackGeneration(CosObj& out) const override { out = CosObj{}; }
+  void RemoveBlackGeneration(CosObj& old) override { old = CosObj{}; }
+  void SetBlackGeneration(CosObj) override {}
+  int32_t GetBlackGenerationKind() const override { return 1; }
+  void GetUndercolorRemoval(CosObj& out) const override { out = CosObj{}; }
+  void RemoveUndercolorRemoval(CosObj& old) override { old = CosObj{}; }
+  void SetUndercolorRemoval(CosObj) override {}
+  int32_t GetUndercolorRemovalKind() const override { return 1; }
+  void GetTransfer(CosObj& out) const override { out = CosObj{}; }
+  void ResetTransfer(CosObj& old) override { old = CosObj{}; }
+  void SetTransfer(CosObj) override {}
+  int32_t GetTransferKind() const override { return 1; }
+  CosObj GetHalftoneTransferFunction(const GText&) const override { return CosObj{}; }
+  void GetHalftone(CosObj& out) const override { out = CosObj{}; }
+  void RemoveHalftone(CosObj& old) override { old = CosObj{}; }
+  void SetHalftone(CosObj) override {}
+  int32_t GetHalftoneKind() const override { return 1; }
+  void GetHalftoneName(GText& out) const override;
+  void GetHalftoneColorants(GTextArray&) const override {}
+  void GetHalftoneInfo(const GText&, XAHalftoneInfo&) const override {}
+  XAElement* GetOPIElement() override;
+  void DropHostClip() override;
+  // The box's outline and diagonals tested against the rectangle.
+  bool RoughHitTest(const ASFixedRect& r, int32_t arg) override;
+
+  virtual void SetRenderingIntentGuarded(GText name);
+
+  // The inner content, built on first use with its elements in page space.
+  XAContent* GetContent();
+  void DropContent();
+  // The inner elements into a new form XObject that replaces this one.
+  void WriteBack(XAPage* page);
+  bool GetFormMatrix(ASFixedMatrix& out) const;
+  bool GetFormMatrixDoubles(double out[6]) const;
+  // Adds, under the empty name, a one-byte PostScript XObject to the
+  // resources' XObjects; answers the resources' Cos type.
+  static CosType AddPostScriptXObject(CosObj resources, CosObj source);
+  void AddShadingColorSpace(CosObj resources);
+
+  PDEForm GetHostForm() const { return static_cast<PDEForm>(GetHostElement()); }
+  CosObj GetFormCosObj() const;
+  bool IsParked() const { return fParked != nullptr; }
+
+ private:
+  // Form matrix × placement, as doubles.
+  void PageMatrix(double out[6]) const;
+  void TransformContent(const double m[6]);
+
+  XAContent* fContent = nullptr;
+  ASFixedMatrix* fChanged = nullptr;
+  ASFixedMatrix* fParked = nullptr;
+};

@@ -1,0 +1,209 @@
+// The page node's content and annotations, its walks, and the write-back
+// of its edited content into the page's PDF.
+#include <utility>
+#include <vector>
+
+#include "binding/CosCalls.h"
+#include "binding/HostBinding.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
+#include "pdfmodel/cos/CosElementCopy.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
+#include "pdfmodel/elements/XAAnnotationList.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAForm.h"
+#include "pdfmodel/elements/XAPage.h"
+#include "pdfmodel/elements/XAPageWriteBack.h"
+#include "pdfmodel/elements/XAVExtGStateKeyScan.h"
+#include "pdfmodel/elements/XAVRenderingIntentPass.h"
+
+namespace {
+
+ASAtom Atom(const char* name) { return ASAtomFromString(name); }
+bool IsDict(CosObj o) { return CosObjGetType(o) == CosDict; }
+
+// Every form element writes its inner content back, the last first, so that
+// a form is written before the forms around it are.
+class XAFormWriteBackVisitor : public XANodeVisitor {
+ public:
+  explicit XAFormWriteBackVisitor(XAPage& page) : fPage(page) {}
+  uint32_t GetObjectKindMask() const override { return kFormKind; }
+  bool WalksBackwards() const override { return true; }
+  void ExecuteForm(XAElement& e) override { static_cast<XAForm&>(e).WriteBack(&fPage); }
+  void ExecuteAnyGraphic(XAElement&) override {}
+
+ private:
+  XAPage& fPage;
+};
+
+using DictEntries = std::vector<std::pair<ASAtom, CosObj>>;
+ASBool CollectEntry(CosObj key, CosObj value, void* entries) {
+  static_cast<DictEntries*>(entries)->emplace_back(CosNameValue(key), value);
+  return true;
+}
+DictEntries EntriesOf(CosObj dict) {
+  DictEntries entries;
+  CosObjEnum(dict, &CollectEntry, &entries);
+  return entries;
+}
+// Puts the dictionary back to the entries it had.
+void RestoreEntries(CosObj dict, const DictEntries& entries) {
+  for (const auto& [key, value] : EntriesOf(dict)) {
+    (void)value;
+    CosDictRemove(dict, key);
+  }
+  for (const auto& [key, value] : entries) CosDictPut(dict, key, value);
+}
+
+// The page's resources as a dictionary of its own, so that what the
+// write-back adds does not reach pages that share the old one.
+CosObj PrivateResources(CosObj pageDict) {
+  const CosObj resources = CosDictGet(pageDict, Atom("Resources"));
+  if (!IsDict(resources)) return resources;
+  const CosObj copy = ShallowCopyDict(resources, true);
+  CosDictPut(pageDict, Atom("Resources"), copy);
+  return copy;
+}
+
+bool HostContentMarks(PDEContent content) { return ContentHasMarkingElements(&content); }
+
+}  // namespace
+
+XAPage::~XAPage() {
+  delete fContent;
+  delete fAnnotations;
+  PDPageRelease(fPage);
+}
+
+XAContent* XAPage::GetContent() {
+  if (!fContent) {
+    ASFixedMatrix matrix{};
+    PDPageGetDefaultMatrix(fPage, &matrix);
+    SetFactoryMatrix(matrix);
+    fContent = new XAContent(PDPageGetDoc(fPage), GetPageNumber());
+    fContent->SetMatrix(matrix);
+    fContent->SetOwner(this);
+  }
+  if (PageExceptionsEnabled() && !fContent->HasHostContent()) throw EXNilContent(GetPageNumber());
+  return fContent;
+}
+
+XAAnnotationList* XAPage::GetAnnotations() {
+  if (!fAnnotations) fAnnotations = new XAAnnotationList(*this, fPage);
+  return fAnnotations;
+}
+
+void XAPage::ReleaseAnnotations() {
+  delete fAnnotations;
+  fAnnotations = nullptr;
+}
+
+void XAPage::ResetCaches() {
+  delete fAnnotations;
+  fAnnotations = nullptr;
+  delete fContent;
+  fContent = nullptr;
+}
+
+void XAPage::AcceptExecute(XANodeVisitor& visitor) {
+  const uint32_t mask = visitor.GetObjectKindMask();
+  const bool page = (mask & kPageKind) != 0, annotations = (mask & kAnnotationKind) != 0,
+             content = (mask & 0x1FFFF02) != 0;
+  auto visitContent = [&] {
+    if (XAContent* c = GetContent()) {
+      BeginBuildProgress(*c);
+      c->AcceptExecute(visitor);
+    }
+  };
+  if (!visitor.WalksBackwards()) {
+    if (page) visitor.ExecutePage(*this);
+    if (annotations && visitor.Continue()) GetAnnotations()->AcceptExecute(visitor);
+    if (content && visitor.Continue()) visitContent();
+    if (page) visitor.ExecuteAfterPage(*this);
+  } else {
+    if (page) visitor.ExecuteAfterPage(*this);
+    if (content) visitContent();
+    if (annotations && visitor.Continue()) GetAnnotations()->AcceptExecute(visitor);
+    if (page && visitor.Continue()) visitor.ExecutePage(*this);
+  }
+}
+
+bool XAPage::HasTransparentChildren() {
+  if (GetAnnotations()->IsTransparent()) return true;
+  XAContent* content = GetContent();
+  return content && content->IsTransparent();
+}
+
+bool XAPage::IsBlank() {
+  XAContent* content = GetContent();
+  return !content || !content->HasHostContent() || !HostContentMarks(content->GetHostContent());
+}
+
+void XAPage::StampLastModified() { SetLastModified(GetPageDict()); }
+
+void XAPage::AddShadingColorSpace(CosObj resources) {
+  if (!IsDict(resources)) return;
+  if (!HoldsKind(*this, kShadingElementKind)) return;
+  const CosDoc doc = CosObjGetDoc(resources);
+  CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
+  if (!IsDict(spaces)) {
+    spaces = CosNewDict(doc, true, 5);
+    CosDictPut(resources, Atom("ColorSpace"), spaces);
+  } else {
+    spaces = ShallowCopyDict(spaces, true);
+    CosDictPut(resources, Atom("ColorSpace"), spaces);
+  }
+  CosDictPut(spaces, Atom(""), CosNewName(doc, false, Atom("DeviceGray")));
+}
+
+// A failure part-way puts the page dictionary back as it was: its content,
+// resources and stamp are those of before the call, and every object the
+// write-back made is left unreferenced.
+bool XAPage::SaveContent(bool stampModified) {
+  const CosObj pageDict = GetPageDict();
+  const DictEntries before = EntriesOf(pageDict);
+  const bool pendingBefore = fMarkerPending;
+  ASInt32 code = 0;
+  try {
+    code = RunInHostFrame([&] {
+      if (stampModified) StampLastModified();
+      XAVRenderingIntentPass intents;
+      AcceptExecute(intents);
+      if (intents.MarkerPending()) fMarkerPending = true;
+      XAFormWriteBackVisitor forms(*this);
+      AcceptExecute(forms);
+      const bool postscript = HoldsKind(*this, kPostScriptKind);
+      // The edited elements become the page's content stream and resources.
+      if (fContent && fContent->HasHostContent()) {
+        PDPageSetPDEContentFlags(fPage, PDPageGetPDEContentFlags(fPage) | 0x10);
+        PDPageSetPDEContent(fPage, gHostBinding.extension);
+      }
+      if (XAPageContentChangedProc changed = PageContentChangedProc()) changed(*this);
+      const CosObj contents = CosDictGet(pageDict, Atom("Contents"));
+      if (postscript) XAForm::AddPostScriptXObject(PrivateResources(pageDict), contents);
+      XAVExtGStateKeyScan scan;
+      AcceptExecute(scan);
+      GArray<uint16_t> keys;
+      scan.CollectKeys(keys);
+      if (fMarkerPending) {
+        if (CosObjGetType(contents) == CosStream)
+          CosDictPut(pageDict, Atom("Contents"), ReencodeWithoutMarker(contents));
+        RefilterFormXObjects(pageDict);
+        fMarkerPending = false;
+      }
+      PruneExtGStateKeys(pageDict, keys);
+      AddShadingColorSpace(PrivateResources(pageDict));
+    });
+  } catch (...) {
+    RestoreEntries(pageDict, before);
+    fMarkerPending = pendingBefore;
+    throw;
+  }
+  if (code == 0) return true;
+  RestoreEntries(pageDict, before);
+  fMarkerPending = pendingBefore;
+  if (PageExceptionsEnabled()) throw EXPageSaveError(GetPageNumber());
+  return false;
+}
