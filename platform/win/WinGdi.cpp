@@ -1,4 +1,5 @@
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -71,7 +72,16 @@ struct GdiState {
   WinGdiObject stockNullBrush = Stock(WinGdiObject::kBrush, CLR_INVALID);
   WinGdiObject stockBitmap = Stock(WinGdiObject::kBitmap, 0);
   WinGdiObject stockFont = SystemFont();
+  std::map<int, WinGdiObject> systemBrushes;
 };
+
+// The classic Windows colour scheme, by COLOR_ index.
+constexpr COLORREF kSystemColors[] = {
+    RGB(212, 208, 200), RGB(58, 110, 165), RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225)};
 
 constexpr char kAnchor[] = "DV_WIN_GDI";
 
@@ -150,8 +160,24 @@ HGDIOBJ GetStockObject(int object) {
     case NULL_BRUSH: return &g.stockNullBrush;
     case WHITE_PEN: return &g.stockWhitePen;
     case BLACK_PEN: return &g.stockPen;
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT: return &g.stockFont;
     default: return nullptr;
   }
+}
+
+DWORD GetSysColor(int index) {
+  return index >= 0 && index < static_cast<int>(std::size(kSystemColors)) ? kSystemColors[index] : 0;
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kSystemColors))) return nullptr;
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.systemBrushes.find(index);
+  if (it == g.systemBrushes.end())
+    it = g.systemBrushes.emplace(index, Stock(WinGdiObject::kBrush, kSystemColors[index])).first;
+  return &it->second;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
@@ -275,6 +301,22 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   auto it = g.contexts.find(dc);
   WinGdiObject* b = it != g.contexts.end() ? SelectedBitmap(it->second) : nullptr;
   return b != nullptr ? PixelOf(*b, x, y) : CLR_INVALID;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto to = g.contexts.find(dst);
+  auto from = g.contexts.find(src);
+  WinGdiObject* target = to != g.contexts.end() ? SelectedBitmap(to->second) : nullptr;
+  WinGdiObject* source = from != g.contexts.end() ? SelectedBitmap(from->second) : nullptr;
+  if (target == nullptr || source == nullptr || rop != SRCCOPY) return FALSE;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const COLORREF pixel = PixelOf(*source, srcX + column, srcY + row);
+      if (pixel != CLR_INVALID) PutPixel(*target, x + column, y + row, pixel);
+    }
+  return TRUE;
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
