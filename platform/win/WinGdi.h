@@ -117,6 +117,19 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 HRGN CreatePolygonRgn(const POINT* points, int count, int mode);
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+
+// The window origin: logical point (x, y) lands on the bitmap's pixel
+// (x - origin.x, y - origin.y). A clip region (a rectangle, in device
+// pixels; null: none) bounds what paints. Both apply to the pixels that
+// fills and text put into a memory context's bitmap.
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+// Copies the region's bounds as the clip; the region may then be deleted.
+int SelectClipRgn(HDC dc, HRGN region);
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+// Stand-in control: the origin and, when one is selected, the clip.
+bool WinGdiDeviceTransform(HDC dc, POINT& origin, RECT& clip, bool& clipped);
 BOOL InvertRgn(HDC dc, HRGN region);
 HGDIOBJ GetStockObject(int object);
 

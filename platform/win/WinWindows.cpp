@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,7 +65,18 @@ struct WindowState {
   WinWindow* capture = nullptr;
   WinWindow* active = nullptr;
   WinWindow* foreground = nullptr;
+  POINT pointer{0, 0};
+  const void* cursor = nullptr;
 };
+
+// A cursor handle is the address of its entry here.
+struct CursorEntry {
+  HINSTANCE module;
+  int id;
+};
+constexpr int kModuleCursors[] = {1001, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011,
+                                  3012, 3013, 3014, 3015, 3016, 3017, 3018, 3019, 3020, 3021};
+constexpr int kSystemCursors[] = {32512, 32513, 32514, 32515, 32649};
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768, kTaskBarHeight = 30;
 
@@ -301,6 +313,8 @@ HDC SurfaceOf(WinWindow* w) {
   SelectObject(w->surface, GetStockObject(SYSTEM_FONT));
   SetTextColor(w->surface, RGB(0, 0, 0));
   SetROP2(w->surface, R2_COPYPEN);
+  SetWindowOrgEx(w->surface, 0, 0, nullptr);
+  SelectClipRgn(w->surface, nullptr);
   return w->surface;
 }
 
@@ -595,6 +609,12 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageA(const MSG* msg) {
+  // A mouse message moves the pointer to its point.
+  if (msg && msg->hwnd && msg->message >= WM_MOUSEMOVE && msg->message <= WM_MOUSEWHEEL &&
+      msg->message != WM_MOUSEWHEEL) {
+    POINT p{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+    if (ClientToScreen(msg->hwnd, &p)) State().pointer = p;
+  }
   return msg && msg->hwnd ? SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
@@ -917,6 +937,42 @@ HWND StandInWindowAtScreenPoint(POINT point) {
   }
   return nullptr;
 }
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  *point = State().pointer;
+  return TRUE;
+}
+BOOL SetCursorPos(int x, int y) {
+  State().pointer = {x, y};
+  return TRUE;
+}
+DWORD GetMessagePos() {
+  const POINT p = State().pointer;
+  return static_cast<DWORD>(MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  const auto id = reinterpret_cast<uintptr_t>(name);
+  if (id > 0xFFFF) return nullptr;  // cursors by name: none
+  // Entries live for the process, one per module and id.
+  static std::vector<std::unique_ptr<CursorEntry>> entries;
+  const int* first = instance ? std::begin(kModuleCursors) : std::begin(kSystemCursors);
+  const int* last = instance ? std::end(kModuleCursors) : std::end(kSystemCursors);
+  if (std::find(first, last, static_cast<int>(id)) == last) return nullptr;
+  for (const auto& e : entries)
+    if (e->module == instance && e->id == static_cast<int>(id)) return e.get();
+  entries.push_back(std::make_unique<CursorEntry>(CursorEntry{instance, static_cast<int>(id)}));
+  return entries.back().get();
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  const void* previous = State().cursor;
+  State().cursor = cursor;
+  return const_cast<void*>(previous);
+}
+HCURSOR GetCursor() { return const_cast<void*>(State().cursor); }
+int StandInCursorId(HCURSOR cursor) { return cursor ? static_cast<const CursorEntry*>(cursor)->id : 0; }
 
 int StandInLiveWindows() { return static_cast<int>(State().windows.size()); }
 void StandInClearMessages() { State().queue.clear(); }

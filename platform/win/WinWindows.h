@@ -366,6 +366,38 @@ BOOL WaitMessage();
 // Calls the procedure at once (a window of this thread).
 BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The pointer: where the last mouse message dispatched put it (or
+// SetCursorPos), in screen coordinates. GetMessagePos answers it packed as
+// a mouse message's lParam.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+DWORD GetMessagePos();
+
+// Cursors. The system's (IDC_ARROW and so on, with a null instance) and a
+// module's cursor resources: the plug-in's cursors are 1001 and 3001 to
+// 3021. SetCursor with null hides the cursor.
+inline LPCSTR MAKEINTRESOURCEA(int id) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))); }
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
+inline const LPCSTR IDC_IBEAM = MAKEINTRESOURCEA(32513);
+inline const LPCSTR IDC_WAIT = MAKEINTRESOURCEA(32514);
+inline const LPCSTR IDC_CROSS = MAKEINTRESOURCEA(32515);
+// Null for a cursor that does not exist.
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);  // the cursor it replaces
+HCURSOR GetCursor();
+// Stand-in control: the id a cursor was loaded by (32512 for the arrow,
+// the resource id for a module's), 0 for none.
+int StandInCursorId(HCURSOR cursor);
+
+// Owner-drawn items (WM_DRAWITEM's record).
+struct DRAWITEMSTRUCT {
+  UINT CtlType, CtlID, itemID, itemAction, itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  uintptr_t itemData;
+};
+
 // Stand-in control: paints every invalid window of the tree, then copies
 // the window's surface and those of its visible children (each at its
 // place, the lower ones first) into the memory context's bitmap at (x, y).
