@@ -1,6 +1,7 @@
 #include "ui/toolkit/EditField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GOSVersion.h"
@@ -9,7 +10,15 @@
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
-enum : int32_t { kTagMaxChars = 4, kTagKeyFilter = 5, kTagAttributes = 6, kTagPassWord = 23 };
+enum : int32_t {
+  kTagTextStyle = 3,
+  kTagMaxChars = 4,
+  kTagKeyFilter = 5,
+  kTagAttributes = 6,
+  kTagStringList = 7,
+  kTagPassWord = 23,
+  kTagSpinParams = 39,
+};
 enum : int32_t { kReadOnly = 0x2, kAlwaysBroadcast = 0x400 };
 }  // namespace
 
@@ -30,6 +39,9 @@ EditField::EditField(int32_t classCode, const int32_t* tags, int32_t id)
       case kTagPassWord:
         fPassword = true;
         break;
+      case kTagTextStyle:
+        fTextStyle = entry.Value(0);
+        break;
       default:
         break;
     }
@@ -40,11 +52,38 @@ EditField::EditField(int32_t classCode, const int32_t* tags, int32_t id)
 UIViewObject* EditField::CreateEditField(const int32_t* tags, int32_t id) {
   return new EditField(kClassEditField, tags, id);
 }
-UIViewObject* EditField::CreateSpinValue(const int32_t* tags, int32_t id) {
-  return new EditField(kClassSpinValue, tags, id);
+UIViewObject* EditField::CreateSpinValue(const int32_t* tags, int32_t id) { return new SpinValue(tags, id); }
+UIViewObject* EditField::CreateEditChoice(const int32_t* tags, int32_t id) { return new EditChoice(tags, id); }
+
+void EditField::SetTextStyle(int32_t style) {
+  if (style == fTextStyle) return;
+  fTextStyle = style;
+  Invalidate();
 }
-UIViewObject* EditField::CreateEditChoice(const int32_t* tags, int32_t id) {
-  return new EditField(kClassEditChoice, tags, id);
+
+void EditField::MarkModified() {
+  fModified = true;
+  if (fAlwaysBroadcast) SendIdMessage();
+}
+
+void EditField::BeginEditing() {
+  if (fEditing) return;
+  fEditing = true;
+  fModified = false;
+  SelectAll();
+}
+
+void EditField::EndEditing() {
+  if (!fEditing || fLeaving) return;
+  fLeaving = true;
+  fEditing = false;
+  if (fModified || fAlwaysBroadcast) SendIdMessage();
+  fLeaving = false;
+}
+
+void EditField::SetTypedText(const GText& text) {
+  UIViewObject::SetText(text);
+  UIViewObject::SetValue(static_cast<int32_t>(text.ToInteger()));
 }
 
 std::string EditField::Bytes() const { return gpath::Ansi(GetText()); }
@@ -62,10 +101,9 @@ bool EditField::WouldExceedMaxChars(int32_t n) const {
 void EditField::Replace(const std::string& with) {
   std::string text = Bytes();
   text.replace(static_cast<size_t>(fSelStart), static_cast<size_t>(fSelEnd - fSelStart), with);
-  UIViewObject::SetText(GText(text.c_str(), GetSystemEncoding()));
-  UIViewObject::SetValue(static_cast<int32_t>(GetText().ToInteger()));
+  SetTypedText(GText(text.c_str(), GetSystemEncoding()));
   fSelStart = fSelEnd = fSelStart + static_cast<int32_t>(with.size());
-  fModified = true;
+  MarkModified();
 }
 
 bool EditField::TypeCharacter(char character) {
@@ -78,8 +116,14 @@ bool EditField::TypeCharacter(char character) {
 }
 
 void EditField::TypeText(const GText& text) {
+  if (!CanTakeFocus()) {
+    GBeep();
+    return;
+  }
+  BeginEditing();
   SelectAll();
   for (char c : gpath::Ansi(text)) TypeCharacter(c);
+  EndEditing();
 }
 
 bool EditField::InsertText(const GText& text) {
@@ -99,3 +143,100 @@ void EditField::SetText(const GText& text) {
 }
 
 void EditField::SetValue(int32_t value) { SetText(GText(value)); }
+
+// ---- SpinValue ------------------------------------------------------------------
+
+SpinValue::SpinValue(const int32_t* tags, int32_t id) : EditField(kClassSpinValue, tags, id) {
+  double start = 1.0;
+  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
+    if (entry.Tag() != kTagSpinParams) continue;
+    const int32_t d = entry.Value(0);
+    // 10 to the power -d: decimals above 0 scale down, 0 or below up.
+    const double scale = std::pow(10.0, -d);
+    fDecimals = d;
+    start = entry.Value(1) * scale;
+    fStep = entry.Value(2) * scale;
+  }
+  SetTypedText(GText(start, std::clamp(fDecimals, 0, 9)));
+  SelectAll();
+}
+
+void SpinValue::SetText(const GText& text) {
+  if (text.Length() == 0) {
+    EditField::SetText(text);
+    return;
+  }
+  EditField::SetText(GText(text.ToDouble(), std::clamp(fDecimals, 0, 9)));
+}
+
+void SpinValue::SetValue(int32_t value) { SetText(GText(value)); }
+
+bool SpinValue::Step(int32_t direction) {
+  if (direction != 0 && direction != 1) return false;
+  const double now = GetText().ToDouble();
+  SetText(GText(direction == 0 ? now + fStep : now - fStep, std::clamp(fDecimals, 0, 9)));
+  SendIdMessage();
+  return true;
+}
+
+// ---- EditChoice -----------------------------------------------------------------
+
+EditChoice::EditChoice(const int32_t* tags, int32_t id) : EditField(kClassEditChoice, tags, id) {
+  // The suggestions: language-independent texts from the StringList id on,
+  // up to the first id without a text or with an empty one.
+  constexpr int32_t kMostEntries = 1000;
+  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
+    if (entry.Tag() != kTagStringList) continue;
+    GText text;
+    for (int32_t i = 0; i < kMostEntries; ++i) {
+      if (!FindLanguageText(GText("Neutral"), static_cast<uint32_t>(entry.Value(0) + i), text)) break;
+      if (text.Length() == 0) break;
+      fItems.push_back(text);
+    }
+  }
+}
+
+GText EditChoice::GetItemText(int32_t index) const {
+  return index >= 0 && index < GetItemCount() ? fItems[static_cast<size_t>(index)] : GText();
+}
+
+void EditChoice::SetItemText(int32_t index, const GText& text) {
+  if (index >= 0 && index < GetItemCount()) fItems[static_cast<size_t>(index)] = text;
+}
+
+int32_t EditChoice::FindItem(const GText& text) const {
+  for (int32_t i = 0; i < GetItemCount(); ++i)
+    if (fItems[static_cast<size_t>(i)] == text) return i;
+  return -1;
+}
+
+void EditChoice::InsertItem(int32_t position, const GText& text) {
+  position = std::clamp(position, 0, GetItemCount());
+  fItems.insert(fItems.begin() + position, text);
+}
+
+void EditChoice::DeleteItem(int32_t index) {
+  if (index >= 0 && index < GetItemCount()) fItems.erase(fItems.begin() + index);
+}
+
+void EditChoice::OnListSelection() {
+  if (fListSelection < 0 || fListSelection >= GetItemCount()) return;
+  const GText& chosen = fItems[static_cast<size_t>(fListSelection)];
+  if (chosen == GetText()) return;
+  SetText(chosen);
+  MarkModified();
+  SendIdMessage();
+}
+
+void EditChoice::TakeUserValue(int32_t value) {
+  if (!IsEnabled() || value < 0 || value >= GetItemCount()) return;
+  fListSelection = value;
+  OnListSelection();
+}
+
+void EditChoice::HandleClick() {
+  if (!IsEnabled()) return;
+  BeginEditing();
+  fListSelection = FindItem(GetText());
+  OnListSelection();
+}

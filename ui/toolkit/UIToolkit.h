@@ -75,7 +75,7 @@ struct GControlFactoryRegistry {
 GControlFactoryRegistry& GetControlFactoryRegistry();
 // Frees both arrays (their live iterators are finished) and clears both
 // pointers; neither the controls nor the factory functions are touched.
-void ReleaseControlFactories();
+void ReleaseFactoryRegistry();
 
 bool HasControlFactory(int32_t classCode);
 // What the code's factory makes of the parameters and value; null for a

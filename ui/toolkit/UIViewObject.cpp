@@ -1,10 +1,12 @@
 #include "ui/toolkit/UIViewObject.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/base/GLocalizedText.h"
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -25,6 +27,15 @@ enum : int32_t {
 
 UIViewObject* gUnderConstruction = nullptr;
 UIViewObject* gMouseOver = nullptr;
+// The last click, by which presses count as double clicks.
+const UIViewObject* gLastClicked = nullptr;
+uint32_t gLastClickTime = 0;
+int32_t gLastClickX = 0, gLastClickY = 0;
+int32_t gClickCount = 0;
+// The system's standard double-click time and rectangle; the window system
+// here has no user setting for them.
+constexpr uint32_t kDoubleClickTime = 500;
+constexpr int32_t kDoubleClickWidth = 4, kDoubleClickHeight = 4;
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -61,6 +72,7 @@ UIViewObject::~UIViewObject() {
   DeleteAllChildren();
   if (gUnderConstruction == this) gUnderConstruction = nullptr;
   if (gMouseOver == this) gMouseOver = nullptr;
+  if (gLastClicked == this) gLastClicked = nullptr;
   if (fParent) fParent->RemoveChild(this);
 }
 
@@ -72,7 +84,7 @@ void UIViewObject::ReadTags(const int32_t* tags) {
         break;
       case kTagFrame2:
         // Language words, then the platform mask, then the frame.
-        if (entry.Count() >= 6 && Frame2Applies(entry.Values(), entry.Count()))
+        if (entry.Count() >= 6 && EvaluateFrame2(entry.Values(), entry.Count()))
           SetFrame(entry.Values() + entry.Count() - 4);
         break;
       case kTagText:
@@ -125,7 +137,7 @@ void UIViewObject::SetFrame(const int32_t* values) {
   fDesignHeight = values[3];
 }
 
-bool UIViewObject::Frame2Applies(const int32_t* values, int32_t count) const {
+bool UIViewObject::EvaluateFrame2(const int32_t* values, int32_t count) {
   const int32_t languages = count - 5;
   if ((values[languages] & kBobPlatformWin32) == 0) return false;
   GText current, language;
@@ -143,9 +155,10 @@ void UIViewObject::AttachToParent() {
   if (!parent) return;
   parent->fChildren.Append(this);
   fParent = parent;
-  // Frames are offsets from the parent's content, which starts at its
-  // top-left corner; a window's content starts at (0, 0).
-  MoveBy(parent->fX, parent->fY);
+  // Frames are offsets from the parent's content origin; a window's
+  // content starts at (0, 0).
+  ParentChanged();
+  MoveBy(parent->GetOriginX(), parent->GetOriginY());
   if (fWidth < 0 || fHeight < 0) parent->FitChild(this, fWidth < 0, fHeight < 0);
 }
 
@@ -216,7 +229,7 @@ void UIViewObject::MoveBy(int32_t dx, int32_t dy) {
 }
 
 void UIViewObject::MoveTo(int32_t x, int32_t y) {
-  const int32_t baseX = fParent ? fParent->fX : 0, baseY = fParent ? fParent->fY : 0;
+  const int32_t baseX = fParent ? fParent->GetOriginX() : 0, baseY = fParent ? fParent->GetOriginY() : 0;
   MoveBy(baseX + x - fX, baseY + y - fY);
 }
 
@@ -226,6 +239,10 @@ void UIViewObject::FollowParentResize(int32_t dw, int32_t dh) {
   if (fBindBottom) (fBindTop ? grow[1] : move[1]) = dh;
   ResizeBy(grow[0], grow[1]);
   MoveBy(move[0], move[1]);
+}
+
+void UIViewObject::FollowParentScroll(int32_t dx, int32_t dy) {
+  MoveBy(fBindLeft || fBindRight ? 0 : -dx, fBindTop || fBindBottom ? 0 : -dy);
 }
 
 bool UIViewObject::ContainsPoint(int32_t px, int32_t py) const {
@@ -377,3 +394,34 @@ void UIViewObject::SetMouseOverView(UIViewObject* view) {
   gMouseOver = view;
   if (view) view->MouseEntry();
 }
+
+void UIViewObject::OnMouseDown(const UIKeyMessage& event) {
+  if (UIViewObject* child = FindEnabledChildAt(event.x, event.y)) {
+    child->OnMouseDown(event);
+    return;
+  }
+  CountClicks(event);
+  HandleClick();
+}
+
+void UIViewObject::OnMouseMove(const UIKeyMessage& event) {
+  if (UIViewObject* child = FindEnabledChildAt(event.x, event.y)) {
+    child->OnMouseMove(event);
+    return;
+  }
+  SetArrowCursor();
+  SetMouseOverView(this);
+}
+
+void UIViewObject::CountClicks(const UIKeyMessage& event) {
+  const bool again = gLastClicked == this && event.time - gLastClickTime <= kDoubleClickTime &&
+                     std::abs(event.x - gLastClickX) <= kDoubleClickWidth &&
+                     std::abs(event.y - gLastClickY) <= kDoubleClickHeight;
+  gClickCount = again ? gClickCount + 1 : 1;
+  gLastClicked = this;
+  gLastClickTime = event.time;
+  gLastClickX = event.x;
+  gLastClickY = event.y;
+}
+
+int32_t UIViewObject::GetClickCount() { return gClickCount; }
