@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GClipboardService.h"
+#include "foundation/system/GFoundation.h"
 #include "foundation/system/GOSVersion.h"
 #include "foundation/system/GPathText.h"
+#include "platform/win/WinWindows.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -47,6 +50,7 @@ EditField::EditField(int32_t classCode, const int32_t* tags, int32_t id)
     }
   }
   SelectAll();
+  MakeFocusHandler();
 }
 
 UIViewObject* EditField::CreateEditField(const int32_t* tags, int32_t id) {
@@ -120,10 +124,9 @@ void EditField::TypeText(const GText& text) {
     GBeep();
     return;
   }
-  BeginEditing();
+  if (!TakeFocus()) BeginEditing();
   SelectAll();
   for (char c : gpath::Ansi(text)) TypeCharacter(c);
-  EndEditing();
 }
 
 bool EditField::InsertText(const GText& text) {
@@ -239,4 +242,91 @@ void EditChoice::HandleClick() {
   BeginEditing();
   fListSelection = FindItem(GetText());
   OnListSelection();
+}
+
+// ---- keys and edit commands -------------------------------------------------------
+
+namespace {
+enum : int32_t { kCommandCut = 12, kCommandCopy = 13, kCommandPaste = 14, kCommandClear = 15, kCommandSelectAll = 16 };
+
+bool IsDialogKey(const UIKeyMessage& event) {
+  for (uint32_t key : {kKeyCancel, kKeyTab, kKeyEnter, kKeyEscape, kKeyPageUp, kKeyPageDown})
+    if (IsKeyDown(event, key)) return true;
+  return false;
+}
+}  // namespace
+
+bool EditField::HandleFocusKey(const UIKeyMessage& event) {
+  if (fReadOnly || IsControlKeyDown() || IsDialogKey(event)) return false;
+  if (event.message == WM_CHAR) {
+    const auto character = static_cast<char>(event.wParam);
+    if (character == '\b') {
+      // Backspace: the selection, else the character before the caret.
+      if (fSelStart == fSelEnd && fSelStart > 0) --fSelStart;
+      if (fSelStart != fSelEnd) Replace(std::string());
+      return true;
+    }
+    TypeCharacter(character);
+    return true;
+  }
+  if (event.message != WM_KEYDOWN) return false;
+  const int32_t length = static_cast<int32_t>(Bytes().size());
+  switch (event.wParam) {
+    case kKeyHome: Select(0, 0); break;
+    case kKeyEnd: Select(length, length); break;
+    case kKeyLeft: Select(fSelStart - 1, fSelStart - 1); break;
+    case kKeyRight: Select(fSelEnd + 1, fSelEnd + 1); break;
+    case kKeyUp:
+    case kKeyDown: break;
+    case kKeyDelete:
+      if (fSelStart == fSelEnd && fSelEnd < length) ++fSelEnd;
+      if (fSelStart != fSelEnd) Replace(std::string());
+      break;
+    default: return false;
+  }
+  // The native edit took an editing key: the field counts as changed.
+  MarkModified();
+  return true;
+}
+
+bool EditField::ObeyEditCommand(int32_t command) {
+  GClipboardService* clipboard = GetClipboardService();
+  const std::string selected = Bytes().substr(static_cast<size_t>(fSelStart), static_cast<size_t>(fSelEnd - fSelStart));
+  switch (command) {
+    case kCommandCut:
+    case kCommandCopy:
+      if (fPassword || selected.empty() || !clipboard) return true;
+      if (command == kCommandCut && fReadOnly) return true;
+      clipboard->SetText(GText(selected.c_str(), GetSystemEncoding()));
+      if (command == kCommandCut) Replace(std::string());
+      return true;
+    case kCommandPaste: {
+      if (fPassword || fReadOnly || !clipboard) return true;
+      GText text;
+      clipboard->GetText(text);
+      InsertText(text);
+      return true;
+    }
+    case kCommandClear:
+      if (!fPassword && !fReadOnly && !selected.empty()) Replace(std::string());
+      return true;
+    case kCommandSelectAll:
+      SelectAll();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool EditField::FindEditCommandStatus(int32_t command, bool& enabled) {
+  const bool selection = fSelStart != fSelEnd;
+  const bool writable = !fReadOnly && !fPassword;
+  switch (command) {
+    case kCommandCut:
+    case kCommandClear: enabled = selection && writable; return true;
+    case kCommandCopy: enabled = selection && !fPassword; return true;
+    case kCommandPaste: enabled = writable && GetClipboardTextLength() > 0; return true;
+    case kCommandSelectAll: enabled = fSelEnd - fSelStart < static_cast<int32_t>(Bytes().size()); return true;
+    default: return false;
+  }
 }

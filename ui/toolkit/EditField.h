@@ -31,7 +31,17 @@ class EditField : public UIViewObject {
   void MarkModified();
   // Whether the field can take the keyboard focus: enabled in effect and
   // not read-only.
-  virtual bool CanTakeFocus() const { return IsEnabled() && !fReadOnly; }
+  bool CanTakeFocus() const override { return IsEnabled() && !fReadOnly; }
+  // Taking the focus begins the editing, giving it up ends it.
+  void TookFocus() override { BeginEditing(); }
+  void LostFocus() override { EndEditing(); }
+  // The typing keys: characters through the filter, editing keys; the
+  // dialog's keys (Tab, Enter, Escape, Page Up and Down), keys with Ctrl
+  // and every key of a read-only field go to the parent.
+  bool HandleFocusKey(const UIKeyMessage& event) override;
+  // Cut, copy, paste, clear and select all, through the clipboard.
+  bool ObeyEditCommand(int32_t command) override;
+  bool FindEditCommandStatus(int32_t command, bool& enabled) override;
   // The field takes the focus: its modified state is cleared.
   virtual void BeginEditing();
   // The field gives the focus up: it sends its id when it was changed or
@@ -61,8 +71,8 @@ class EditField : public UIViewObject {
   // the field is read-only, the filter refuses it or the text would grow
   // too long.
   bool TypeCharacter(char character);
-  // The user takes the field, types the text over it character by
-  // character and leaves it.
+  // The user takes the field (it keeps the focus) and types the text over
+  // it character by character.
   void TypeText(const GText& text) override;
   // Inserts the text at the selection, directly: whatever the clipboard
   // holds stays untouched. False (with a beep) when it would make the text

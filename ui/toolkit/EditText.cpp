@@ -69,6 +69,7 @@ EditText::EditText(const int32_t* tags, int32_t id) : View(kClassEditText, tags,
   GetImageSize(width, height);
   fContentWidth = fWordWrap || !hasImageWidth ? GetWidth() : width;
   UpdateContentSize();
+  MakeFocusHandler();
 }
 
 void EditText::SetText(const GText& text) {
@@ -152,8 +153,7 @@ void EditText::TypeText(const GText& text) {
     GBeep();
     return;
   }
-  BeginEditing();
+  if (!TakeFocus()) BeginEditing();
   SetText(text);
   MarkModified();
-  EndEditing();
 }

@@ -48,6 +48,9 @@ class EditText : public View {
   void TypeText(const GText& text) override;
   void BeginEditing();
   void EndEditing();
+  bool CanTakeFocus() const override { return fEditable && IsEnabled(); }
+  void TookFocus() override { BeginEditing(); }
+  void LostFocus() override { EndEditing(); }
 
  private:
   GText fContent;

@@ -91,6 +91,7 @@ ListBox::ListBox(int32_t classCode, const int32_t* tags, int32_t id) : UIViewObj
     if (entry.Tag() == kTagDoubleClickMessage) fDoubleClickMessage = entry.Value(0);
   }
   fEntries.AppendLayoutEntries(tags, false);
+  MakeFocusHandler();
 }
 
 ListBox::ListBox(const int32_t* tags, int32_t id) : ListBox(kClassListBox, tags, id) {}
@@ -228,6 +229,7 @@ PopupMenu::PopupMenu(const int32_t* tags, int32_t id) : UIValueControl(kClassPop
     }
   }
   fEntries.AppendLayoutEntries(tags, true);
+  MakeFocusHandler();
   // The layout's Value chooses the entry shown first.
   SetValue(UIValueControl::GetValue());
   EntriesChanged();

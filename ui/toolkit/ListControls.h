@@ -74,6 +74,9 @@ class ListBox : public UIViewObject {
   void DoubleClick();
   // Up, Down, Home, End and Enter; false for keys that go to the parent.
   bool HandleKey(const UIKeyMessage& event);
+  bool HandleFocusKey(const UIKeyMessage& event) override { return HandleKey(event); }
+  // The focus frame shows while the list has the focus.
+  bool IsFocusFrameShown() const { return fFocusFrame && HasFocus() && IsVisible(); }
 
  protected:
   ListBox(int32_t classCode, const int32_t* tags, int32_t id);
@@ -144,6 +147,7 @@ class PopupMenu : public UIValueControl {
   void TakeUserValue(int32_t value) override;
   // Up, Down, Home and End move the choice; false for other keys.
   bool HandleKey(const UIKeyMessage& event);
+  bool HandleFocusKey(const UIKeyMessage& event) override { return HandleKey(event); }
 
  protected:
   // The choice reading: the native choice becomes the value and is sent

@@ -476,3 +476,32 @@ int32_t RunTextDialog(int32_t definitionId, const GText& text1, const GText& tex
 }
 
 int32_t RunPlainDialog(int32_t definitionId, bool beep) { return RunTextDialog(definitionId, GText(), GText(), GText(), beep); }
+
+// ---- panes ----------------------------------------------------------------------
+
+UIPane::~UIPane() {
+  UIPanel** children = fChildObjects;
+  fChildObjects = nullptr;
+  DeletePanels(children);
+  delete[] children;
+}
+
+void UIPane::Show() {
+  UIPanel::Show();
+  if (fOwnerData != 0) OwnerDataChanged(fOwnerData);
+  ShowPanelsForValue(fChildObjects, fOwnerData);
+}
+
+void UIPane::Hide() {
+  if (!GetRootView() || !GetRootView()->IsVisible()) return;
+  if (fChildObjects)
+    for (UIPanel** p = fChildObjects; *p; ++p) (*p)->Hide();
+  UIPanel::Hide();
+}
+
+void UIPane::SetChildObjects(UIPanel** panels) {
+  UIPanel** old = fChildObjects;
+  fChildObjects = panels;
+  DeletePanels(old);
+  delete[] old;
+}

@@ -7,6 +7,7 @@
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UICursor.h"
+#include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -69,6 +70,7 @@ UIViewObject::UIViewObject(int32_t classCode, const int32_t* tags, int32_t id)
 }
 
 UIViewObject::~UIViewObject() {
+  delete fFocusHandler;
   DeleteAllChildren();
   if (gUnderConstruction == this) gUnderConstruction = nullptr;
   if (gMouseOver == this) gMouseOver = nullptr;
@@ -313,15 +315,36 @@ void UIViewObject::SwitchOffOutOfEffect(int32_t UIViewObject::*state, void (UIVi
   (this->*hook)();
 }
 
+void UIViewObject::MakeFocusHandler() {
+  if (!fFocusHandler) fFocusHandler = new UIFocusHandler(*this);
+}
+
+bool UIViewObject::HasFocus() const { return fFocusHandler && fFocusHandler->IsActive(); }
+
+bool UIViewObject::TakeFocus() {
+  if (!fFocusHandler || !CanTakeFocus()) return false;
+  return ActivateHandler(fFocusHandler);
+}
+
+namespace {
+// A control hidden or disabled while it has the focus hands it to its
+// parent handler.
+void ReleaseFocus(UIViewObject& control) {
+  if (control.HasFocus()) ActivateHandler(control.GetFocusHandler()->GetParentHandler());
+}
+}  // namespace
+
 void UIViewObject::Show() { SwitchOn(&UIViewObject::fVisible, &UIViewObject::OnShown, &UIViewObject::ShowInEffect, true); }
 void UIViewObject::ShowInEffect() {
   SwitchOnInEffect(&UIViewObject::fVisible, &UIViewObject::OnShown, &UIViewObject::ShowInEffect);
 }
 void UIViewObject::Hide() {
   SwitchOff(&UIViewObject::fVisible, &UIViewObject::OnHidden, &UIViewObject::HideInEffect, true);
+  ReleaseFocus(*this);
 }
 void UIViewObject::HideInEffect() {
   SwitchOffOutOfEffect(&UIViewObject::fVisible, &UIViewObject::OnHidden, &UIViewObject::HideInEffect);
+  ReleaseFocus(*this);
 }
 void UIViewObject::Activate() {
   SwitchOn(&UIViewObject::fActive, &UIViewObject::OnActivated, &UIViewObject::ActivateInEffect, false);
@@ -343,9 +366,11 @@ void UIViewObject::EnableInEffect() {
 }
 void UIViewObject::Disable() {
   SwitchOff(&UIViewObject::fEnabled, &UIViewObject::OnDisabled, &UIViewObject::DisableInEffect, false);
+  ReleaseFocus(*this);
 }
 void UIViewObject::DisableInEffect() {
   SwitchOffOutOfEffect(&UIViewObject::fEnabled, &UIViewObject::OnDisabled, &UIViewObject::DisableInEffect);
+  ReleaseFocus(*this);
 }
 
 void UIViewObject::PropagateState(UIViewObject* child) {
@@ -401,6 +426,7 @@ void UIViewObject::OnMouseDown(const UIKeyMessage& event) {
     return;
   }
   CountClicks(event);
+  if (fFocusHandler && CanTakeFocus()) TakeFocus();
   HandleClick();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UINativeDialog.h"
 
+class UIFocusHandler;
 class XAColor;
 
 // The toolkit's rectangle; empty when all four are 0.
@@ -194,6 +195,28 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   // The user types the text over the control's; fields filter it.
   virtual void TypeText(const GText& text) { SetTextFrom(text); }
 
+  // The keyboard focus, for the controls that take it through their
+  // embedded handler (null for the others).
+  UIFocusHandler* GetFocusHandler() const { return fFocusHandler; }
+  bool HasFocus() const;
+  // Makes the control's handler the active one; false when it cannot take
+  // the focus or a handler refuses the change.
+  bool TakeFocus();
+  virtual bool CanTakeFocus() const { return fFocusHandler && IsEnabled(); }
+  // The embedded handler's calls: the focus taken and given up, a key
+  // (false: the parent takes it), an edit command (12 cut, 13 copy, 14
+  // paste, 15 clear, 16 select all; false: not the control's) and its
+  // state (false: not the control's).
+  virtual void TookFocus() {}
+  virtual void LostFocus() {}
+  virtual bool HandleFocusKey(const UIKeyMessage&) { return false; }
+  virtual bool ObeyEditCommand(int32_t) { return false; }
+  virtual bool FindEditCommandStatus(int32_t, bool&) { return false; }
+  // The handler goes before the control (its parent handler took it).
+  void ForgetFocusHandler(UIFocusHandler* handler) {
+    if (fFocusHandler == handler) fFocusHandler = nullptr;
+  }
+
   // Whether a "Frame2" entry {language words, platform mask, x, y, w, h}
   // applies here: a language word is "lngAny" or the interface language,
   // and the mask holds this platform's bit.
@@ -210,6 +233,8 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   static UIViewObject* GetMouseOverView();
 
  protected:
+  // Gives the control its embedded handler under the default parent.
+  void MakeFocusHandler();
   virtual void OnRealized() {}
   virtual void OnShown() {}
   virtual void OnHidden() {}
@@ -249,4 +274,5 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   GText fText;
   int32_t fValue = 0;
   GPtrArray fChildren;
+  UIFocusHandler* fFocusHandler = nullptr;
 };

@@ -78,6 +78,7 @@ CheckBox::CheckBox(const int32_t* tags, int32_t id) : UIValueControl(kClassCheck
   fGrowAsNeeded = label.growAsNeeded;
   StoreValue(UIValueControl::GetValue() != 0 ? 1 : 0);
   MakeTwoState(*this);
+  MakeFocusHandler();
 }
 
 void CheckBox::HandleClick() {
@@ -105,6 +106,7 @@ RadioButton::RadioButton(const int32_t* tags, int32_t id) : UIValueControl(kClas
   fTextStyle = label.textStyle;
   StoreValue(UIValueControl::GetValue() != 0 ? 1 : 0);
   MakeTwoState(*this);
+  MakeFocusHandler();
 }
 
 void RadioButton::HandleClick() {

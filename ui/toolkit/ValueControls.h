@@ -24,6 +24,7 @@ class CheckBox : public UIValueControl {
   // The Space key (without Ctrl) turns the box over; false for other keys,
   // which belong to the parent.
   bool HandleKey(const UIKeyMessage& event);
+  bool HandleFocusKey(const UIKeyMessage& event) override { return HandleKey(event); }
   void TakeUserValue(int32_t value) override;
 
  protected:
@@ -47,6 +48,7 @@ class RadioButton : public UIValueControl {
   // The Space key (without Ctrl) turns it on and sends the value message,
   // also when it was on.
   bool HandleKey(const UIKeyMessage& event);
+  bool HandleFocusKey(const UIKeyMessage& event) override { return HandleKey(event); }
   void TakeUserValue(int32_t value) override;
 
  protected:
