@@ -6,6 +6,7 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFoundation.h"
+#include "binding/HostBinding.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/Windows.h"
 #include "ui/toolkit/BobKeywordTable.h"
@@ -179,6 +180,11 @@ void OpenWithShell(const GText& path) {
   const std::string bytes = gpath::Ansi(path);
   ShellExecuteA(nullptr, "open", bytes.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
+
+HINSTANCE GetPluginInstance() { return gHostBinding.pluginModule; }
+HWND GetHostFrameWindow() { return gHostBinding.hostMainWindow; }
+bool IsJapaneseCodePage() { return GetACP() == 932; }
+bool IsJapaneseTextStyle(int32_t flags) { return IsJapaneseCodePage() && (flags & 0x80) != 0; }
 
 int32_t GetUIToolkitStartCount() { return gStartCount; }
 const GBytes& GetUIResourceFolder() { return gResourceFolder; }
