@@ -37,6 +37,7 @@
 #include "plugin/services/PluginFolders.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -436,8 +437,8 @@ TEST_F(ShellAboutTest, AHostileDescriptionIsProposedAsAPlainNameInTheChosenFolde
 // The texts of a selector's entries, in order.
 std::vector<std::string> SelectorEntries(AboutDialog& dialog) {
   std::vector<std::string> entries;
-  UIViewObject* selector = dialog.GetControl(kAboutSelectorId);
-  for (int i = 0; selector && i < selector->CountChildren(); ++i) entries.push_back(Utf8(selector->ChildAt(i)->GetText()));
+  auto* selector = dynamic_cast<PopupMenu*>(dialog.GetControl(kAboutSelectorId));
+  for (int i = 0; selector && i < selector->GetItemCount(); ++i) entries.push_back(Utf8(selector->GetItemText(i)));
   return entries;
 }
 std::string PaneText(AboutPane& pane, int32_t id) {

@@ -1,6 +1,7 @@
 #include "ui/toolkit/UIKeyboard.h"
 
 #include "platform/win/Windows.h"
+#include "platform/win/WinWindows.h"
 
 bool IsControlKeyDown() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
 
@@ -16,3 +17,7 @@ bool PassesKeyFilter(int32_t filter, char16_t c) {
     default: return true;
   }
 }
+
+bool IsShiftKeyDown() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+bool IsKeyDown(const UIKeyMessage& event, uint32_t key) { return event.message == WM_KEYDOWN && event.wParam == key; }

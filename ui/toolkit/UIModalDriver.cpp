@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
@@ -10,6 +11,7 @@
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIDialogPicture.h"
+#include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
@@ -68,6 +70,24 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     result = dialog.GetCancelButton();
     return true;
   }
+  if (step.rfind("key:", 0) == 0) {
+    // A key pressed in the dialog: Enter and Escape press its default and
+    // cancel buttons, Tab moves between its controls.
+    static const std::pair<const char*, uint32_t> kKeys[] = {
+        {"enter", kKeyEnter}, {"escape", kKeyEscape}, {"tab", kKeyTab}};
+    UIKeyMessage event;
+    event.message = WM_KEYDOWN;
+    for (const auto& [name, code] : kKeys)
+      if (step.substr(4) == name) event.wParam = code;
+    if (event.wParam == 0) return refuse("not a key this dialog takes");
+    dialog.HandleKey(event);
+    if (dialog.GetEndingButton() != 0) {
+      result = dialog.GetEndingButton();
+      return true;
+    }
+    dialog.Activate();
+    return false;
+  }
   if (step.rfind("draw:", 0) == 0) {
     std::string error;
     if (!WriteDialogPicture(dialog, step.substr(5), error)) return refuse(error.c_str());
@@ -98,7 +118,8 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   if (mark != std::string::npos && step[mark] == '=') {
     int32_t value = 0;
     if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
-    control->SetValue(value);
+    // The user's choice, as the control's native part reports it.
+    control->TakeUserValue(value);
   } else if (mark != std::string::npos) {
     control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/base/GBytes.h"
+#include "platform/win/Windows.h"
 
 class GPtrArray;
 class GText;
@@ -55,6 +56,16 @@ int32_t GetUIToolkitStartCount();
 // The resource folder the first start was given.
 const GBytes& GetUIResourceFolder();
 
+// The toolkit's platform services. The plug-in module's instance, from
+// which cursors and bitmaps load; the host's main window, which owns the
+// toolkit's windows and file dialogs (both as the host handed them over).
+HINSTANCE GetPluginInstance();
+HWND GetHostFrameWindow();
+// Whether the system's ANSI code page is the Japanese 932, and whether a
+// text style's flags ask for the Japanese variant (bit 0x80) there.
+bool IsJapaneseCodePage();
+bool IsJapaneseTextStyle(int32_t flags);
+
 // Asks the system shell to open the path or address (in the system code
 // page); nothing is answered.
 void OpenWithShell(const GText& path);
@@ -75,7 +86,7 @@ struct GControlFactoryRegistry {
 GControlFactoryRegistry& GetControlFactoryRegistry();
 // Frees both arrays (their live iterators are finished) and clears both
 // pointers; neither the controls nor the factory functions are touched.
-void ReleaseControlFactories();
+void ReleaseFactoryRegistry();
 
 bool HasControlFactory(int32_t classCode);
 // What the code's factory makes of the parameters and value; null for a
