@@ -178,6 +178,7 @@ class TabPages : public UIValueControl {
   void SetText(const GText& text) override { SetValue(fEntries.Find(text)); }
 
   virtual void SetTextStyle(int32_t style) { fTextStyle = style; }
+  int32_t GetTextStyle() const { return fTextStyle; }
   virtual int32_t GetItemCount() const { return fEntries.Count(); }
   virtual GText GetItemText(int32_t index) const { return fEntries.Text(index); }
   virtual void SetItemText(int32_t index, const GText& text) { fEntries.SetText(index, text); }

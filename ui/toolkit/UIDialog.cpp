@@ -1,11 +1,15 @@
 #include "ui/toolkit/UIDialog.h"
 
+#include <memory>
+#include <vector>
+
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/Windows.h"
 #include "foundation/system/GPrefs.h"
 #include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIKeyboard.h"
@@ -296,9 +300,11 @@ void UIModalDialog::ListenToMessage(int32_t message, void* data) {
 }
 
 namespace {
-// The native buttons of the push buttons shown, each tied to its control.
-void AddNativeButtons(UINativeDialog& native, UIViewObject& view) {
+// The native buttons of the push buttons shown, each tied to its control,
+// and the peers of the controls that standard controls draw.
+void AddNativeButtons(UINativeDialog& native, UIViewObject& view, std::vector<std::unique_ptr<UIControlPeer>>& peers) {
   if (!view.IsVisible()) return;
+  if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
   const int32_t code = view.GetClassCode();
   if (code == kClassTextButton || code == kClassIconButton) {
     const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
@@ -307,7 +313,7 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view) {
     if (button && !view.IsEnabled()) EnableWindow(button, FALSE);
     if (auto* pushButton = dynamic_cast<TextButton*>(&view)) pushButton->SetNativeWindow(button);
   }
-  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i));
+  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), peers);
 }
 }  // namespace
 
@@ -399,15 +405,17 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
   if (!HasWindow()) return GetCancelButton();
   UIViewObject* root = GetRootView();
   UINativeDialog native;
+  std::vector<std::unique_ptr<UIControlPeer>> peers;
   if (native.Create(gpath::Ansi(root->GetText()).c_str(), root->GetScreenX(), root->GetScreenY(), root->GetWidth(),
                     root->GetHeight())) {
-    AddNativeButtons(native, *root);
+    AddNativeButtons(native, *root, peers);
     fNative = &native;
   }
   int32_t answer = fNative ? RunLoop(native.Handle()) : Play();
   fNative = nullptr;
   ForgetNativeButtons(*root);
   native.Destroy();
+  peers.clear();
   // A button that ended the run through its message keeps its answer.
   if (answer != GetDefaultButton() && (answer == 0 || answer != fEndingButton)) answer = GetCancelButton();
   // The window's closing may read the controls by the final answer.

@@ -1,0 +1,127 @@
+// The native peers of scroll bars, progress bars and tab rows: made under a
+// native dialog window, moved by the user through their native windows,
+// and drawn as the control stands.
+#include "ui/toolkit/UIControlPeers.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win/WinCommonControls.h"
+#include "tests/ui/ToolkitTree.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/ValueControls.h"
+
+namespace {
+
+using Heard = MessageRecorder::Heard;
+
+class UIControlPeersTest : public ToolkitTree {
+ protected:
+  void SetUp() override {
+    ToolkitTree::SetUp();
+    static const GStringTableEntry kNeutral[] = {{500, "one"}, {501, "two"}, {502, "three"}, {503, ""}};
+    RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNeutral, 4);
+    Build(
+        "View 900 GUIEnglish\nFrame 0 0 400 300\nSubPanes\n"
+        "ScrollBar 6\nFrame 200 0 17 117\nMaxValue 66\nScrollDelta 5 20\nEndScrollBar\n"
+        "ProgressBar 1\nFrame 0 0 102 20\nMinValue 0\nMaxValue 200\nValue 100\nEndProgressBar\n"
+        "TabPages 5\nFrame 0 150 300 100\nStringList 500\nEndTabPages\n"
+        "ScrollBar 7\nFrame 250 0 17 117\nMaxValue 10\nState stDisabled\nEndScrollBar\n"
+        "EndView\n");
+    ASSERT_TRUE(native.Create("Peers", 100, 100, 400, 300));
+    ShowWindow(native.Handle(), SW_SHOW);
+    for (int32_t id : {6, 1, 5, 7}) {
+      auto peer = CreateControlPeer(*root->FindById(id), native);
+      ASSERT_NE(peer, nullptr) << id;
+      peers.push_back(std::move(peer));
+    }
+    recorder.heard.clear();
+  }
+  void TearDown() override {
+    native.Destroy();
+    peers.clear();
+    ToolkitTree::TearDown();
+  }
+  HWND Peer(int index) const { return peers[static_cast<size_t>(index)]->Window(); }
+  COLORREF PixelAt(int x, int y) {
+    HDC picture = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(400, 300, 1, 32, nullptr);
+    SelectObject(picture, bitmap);
+    StandInPaintWindow(native.Handle(), picture, 0, 0);
+    const COLORREF pixel = GetPixel(picture, x, y);
+    DeleteDC(picture);
+    DeleteObject(bitmap);
+    return pixel;
+  }
+  UINativeDialog native;
+  std::vector<std::unique_ptr<UIControlPeer>> peers;
+};
+
+TEST_F(UIControlPeersTest, ScrollBarsMoveTheirControlByItsStepsAndShowItsValue) {
+  auto& bar = Get<ScrollBar>(6);
+  HWND window = Peer(0);
+  EXPECT_TRUE(GetWindowLongPtrA(window, GWL_STYLE) & SBS_VERT);  // narrower than high
+  EXPECT_TRUE(IsWindowVisible(window));
+  // The down arrow, twice, then a page down past the end.
+  for (int i = 0; i < 2; ++i) {
+    SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 110));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(8, 110));
+  }
+  EXPECT_EQ(bar.GetValue(), 10);
+  EXPECT_EQ(SendMessageA(window, SBM_GETPOS, 0, 0), 10);  // the window follows
+  for (int i = 0; i < 4; ++i) {
+    SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 90));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(8, 90));
+  }
+  EXPECT_EQ(bar.GetValue(), 66);  // held at the maximum
+  // A line down at the maximum stays there and is still told.
+  recorder.heard.clear();
+  SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 110));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(8, 110));
+  EXPECT_EQ(bar.GetValue(), 66);
+  EXPECT_EQ(recorder.heard, (std::vector<Heard>{{6, 66, true}}));  // once: the end of the scroll is no move
+  // The thumb is drawn at the bottom of the track (83..100).
+  EXPECT_EQ(PixelAt(200 + 8, 90), GetSysColor(COLOR_BTNFACE));
+  EXPECT_NE(PixelAt(200 + 8, 30), GetSysColor(COLOR_BTNFACE));
+
+  // A disabled control's window takes no clicks.
+  HWND disabled = Peer(3);
+  EXPECT_FALSE(IsWindowEnabled(disabled));
+  SendMessageA(disabled, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 110));
+  EXPECT_EQ(Get<ScrollBar>(7).GetValue(), 0);
+}
+
+TEST_F(UIControlPeersTest, ProgressBarsShowTheirControlsValue) {
+  auto& progress = Get<ProgressBar>(1);
+  EXPECT_EQ(SendMessageA(Peer(1), PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(PixelAt(30, 10), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(PixelAt(80, 10), GetSysColor(COLOR_BTNFACE));
+  progress.SetValue(200);
+  peers[1]->Sync();
+  EXPECT_EQ(PixelAt(80, 10), GetSysColor(COLOR_HIGHLIGHT));
+  int32_t width = -1, height = -1;
+  ProgressBarPeer::GetDefaultSize(width, height);
+  EXPECT_EQ(height, 22);
+}
+
+TEST_F(UIControlPeersTest, ATabChosenInTheWindowBecomesTheControlsPage) {
+  auto& tabs = Get<TabPages>(5);
+  auto* peer = static_cast<TabPagesPeer*>(peers[2].get());
+  EXPECT_EQ(peer->GetCount(), 3);
+  EXPECT_EQ(S(peer->GetItemText(1)), "two");
+  EXPECT_EQ(peer->GetItemText(7).IsEmpty(), true);
+  EXPECT_EQ(peer->GetCurSel(), 0);
+  RECT r;
+  ASSERT_TRUE(SendMessageA(Peer(2), TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r)));
+  SendMessageA(Peer(2), WM_LBUTTONDOWN, 0, MAKELPARAM(static_cast<WORD>(r.left + 4), static_cast<WORD>(r.top + 4)));
+  EXPECT_EQ(tabs.GetValue(), 2);
+  EXPECT_EQ(recorder.heard, (std::vector<Heard>{{5, 2, true}}));
+  EXPECT_EQ(GetFocus(), nullptr);  // a tab row never takes the focus
+  // Keys never reach it from the program's side either: the control's
+  // page set by code shows without a message.
+  tabs.SetValue(1);
+  peer->Sync();
+  EXPECT_EQ(peer->GetCurSel(), 1);
+  EXPECT_EQ(recorder.heard.size(), 1u);
+}
+
+}  // namespace
