@@ -952,6 +952,8 @@ DWORD GetMessagePos() {
   return static_cast<DWORD>(MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
+UINT GetDoubleClickTime() { return 500; }
+
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   const auto id = reinterpret_cast<uintptr_t>(name);
   if (id > 0xFFFF) return nullptr;  // cursors by name: none

@@ -373,6 +373,9 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 DWORD GetMessagePos();
 
+// The longest time between the clicks of a double click: 500 ms.
+UINT GetDoubleClickTime();
+
 // Cursors. The system's (IDC_ARROW and so on, with a null instance) and a
 // module's cursor resources: the plug-in's cursors are 1001 and 3001 to
 // 3021. SetCursor with null hides the cursor.
