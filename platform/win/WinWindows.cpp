@@ -41,6 +41,7 @@ struct WinWindow {
   int surfaceWidth = 0, surfaceHeight = 0;
   // The standard controls' state.
   LRESULT check = 0;
+  bool pressed = false;  // a button the left button went down in
   int limit = 30000;
   int selStart = 0, selEnd = 0;
   std::vector<std::string> items;
@@ -109,11 +110,28 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
   return static_cast<LRESULT>(n);
 }
 
+RECT ClientRectOf(const WinWindow* w);
+
 LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   WinWindow* w = Find(handle);
   switch (message) {
     case BM_GETCHECK: return w->check;
     case BM_SETCHECK: w->check = static_cast<LRESULT>(wParam); return 0;
+    case WM_LBUTTONDOWN:
+      if (!IsWindowEnabled(handle)) return 0;
+      w->pressed = true;
+      SetCapture(handle);
+      return 0;
+    case WM_LBUTTONUP: {
+      // A click is a press and a release inside the button.
+      if (!w->pressed) return 0;
+      w->pressed = false;
+      if (GetCapture() == handle) ReleaseCapture();
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const RECT r = ClientRectOf(w);
+      if (p.x < r.left || p.y < r.top || p.x >= r.right || p.y >= r.bottom) return 0;
+      return SendMessageA(handle, BM_CLICK, 0, 0);
+    }
     case BM_CLICK:
       if (!IsWindowEnabled(handle)) return 0;
       if ((w->style & 0xF) == BS_AUTOCHECKBOX) w->check = !w->check;
@@ -976,5 +994,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
 HCURSOR GetCursor() { return const_cast<void*>(State().cursor); }
 int StandInCursorId(HCURSOR cursor) { return cursor ? static_cast<const CursorEntry*>(cursor)->id : 0; }
 
-int StandInLiveWindows() { return static_cast<int>(State().windows.size()); }
+int StandInLiveWindows() {
+  int count = 0;
+  for (const auto& entry : State().windows) count += entry.first->className != "#32769";  // the desktop always is
+  return count;
+}
 void StandInClearMessages() { State().queue.clear(); }

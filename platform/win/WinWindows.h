@@ -190,7 +190,9 @@ inline constexpr DWORD ES_READONLY = 0x800;
 // Standard controls.
 inline constexpr UINT BM_GETCHECK = 0x00F0;
 inline constexpr UINT BM_SETCHECK = 0x00F1;
+inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT BM_CLICK = 0x00F5;
+inline constexpr UINT BM_SETIMAGE = 0x00F7;
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr UINT EM_GETSEL = 0x00B0;
 inline constexpr UINT EM_SETSEL = 0x00B1;

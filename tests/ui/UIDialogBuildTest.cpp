@@ -105,7 +105,8 @@ int32_t ClickNativeOK(UIModalDialog& dialog, void*) {
   char text[32] = "";
   GetWindowTextA(ok, text, sizeof text);
   gSeen = std::string(text) + (IsWindowEnabled(GetDlgItem(dialog.GetNativeWindow(), 31)) ? " cancel" : "");
-  SendMessageA(ok, BM_CLICK, 0, 0);
+  SendMessageA(ok, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessageA(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   return dialog.GetEndingButton();
 }
 

@@ -19,6 +19,8 @@
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/win32/UIModalLoop.h"
 #include "ui/win32/UINativeDialog.h"
+#include "ui/win32/UITextButtonWindow.h"
+#include "ui/win32/UITextStyles.h"
 
 namespace {
 constexpr uint32_t kLayoutErrorTitle = 1101;
@@ -302,18 +304,30 @@ void UIModalDialog::ListenToMessage(int32_t message, void* data) {
 namespace {
 // The native buttons of the push buttons shown, each tied to its control,
 // and the peers of the controls that standard controls draw.
-void AddNativeButtons(UINativeDialog& native, UIViewObject& view, std::vector<std::unique_ptr<UIControlPeer>>& peers) {
+void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
+                      std::vector<std::unique_ptr<UIControlPeer>>& peers) {
   if (!view.IsVisible()) return;
   if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
   const int32_t code = view.GetClassCode();
-  if (code == kClassTextButton || code == kClassIconButton) {
-    const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
-    const std::string text = gpath::Ansi(view.GetText());
+  const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
+  const std::string text = gpath::Ansi(view.GetText());
+  if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
+    // Its own face, outlined when it is the modal window's default button.
+    HFONT font = nullptr;
+    GetTextStyleFont(pushButton->GetTextStyle(), font);
+    HWND button = CreateTextButtonWindow(native.Handle(), text.c_str(), frame, view.GetId(),
+                                         defaultButton != 0 && view.GetId() == defaultButton, font, false);
+    if (button && native.AdoptChild(button, &view)) {
+      SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      ShowWindow(button, SW_SHOW);
+      EnableWindow(button, view.IsEnabled());
+      pushButton->SetNativeWindow(button);
+    }
+  } else if (code == kClassIconButton) {
     HWND button = native.AddChild("BUTTON", text.c_str(), WS_VISIBLE, view.GetId(), frame, &view);
     if (button && !view.IsEnabled()) EnableWindow(button, FALSE);
-    if (auto* pushButton = dynamic_cast<TextButton*>(&view)) pushButton->SetNativeWindow(button);
   }
-  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), peers);
+  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), defaultButton, peers);
 }
 }  // namespace
 
@@ -408,7 +422,7 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
   std::vector<std::unique_ptr<UIControlPeer>> peers;
   if (native.Create(gpath::Ansi(root->GetText()).c_str(), root->GetScreenX(), root->GetScreenY(), root->GetWidth(),
                     root->GetHeight())) {
-    AddNativeButtons(native, *root, peers);
+    AddNativeButtons(native, *root, GetDefaultButton(), peers);
     fNative = &native;
   }
   int32_t answer = fNative ? RunLoop(native.Handle()) : Play();

@@ -15,6 +15,17 @@
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
+// The left button goes down and up in the middle of the window.
+void PressWithMouse(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  const LPARAM middle = MAKELPARAM(static_cast<WORD>(r.right / 2), static_cast<WORD>(r.bottom / 2));
+  SendMessageA(window, WM_LBUTTONDOWN, 0, middle);
+  SendMessageA(window, WM_LBUTTONUP, 0, middle);
+}
+}  // namespace
+
+namespace {
 void Describe(const UIViewObject& view, std::ostringstream& out) {
   if (!view.IsVisible()) return;
   if (view.GetText().Length() > 0) out << view.GetId() << ": " << gpath::Ansi(view.GetText()) << "\n";
@@ -103,7 +114,7 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     // A press: the control's click, through its native button when it has
     // one; the click's messages may end the run.
     if (HWND peer = dialog.GetNativePeer(control))
-      SendMessageA(peer, BM_CLICK, 0, 0);
+      PressWithMouse(peer);
     else
       control->HandleClick();
     if (dialog.GetEndingButton() != 0) {

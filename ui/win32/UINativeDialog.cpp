@@ -33,6 +33,12 @@ HWND UINativeDialog::AddChild(const char* className, const char* text, DWORD sty
   return child;
 }
 
+bool UINativeDialog::AdoptChild(HWND child, UINativeChildTarget* target) {
+  if (!fHandles.native || !child || GetParent(child) != fHandles.native) return false;
+  fChildren[child] = target;
+  return true;
+}
+
 void UINativeDialog::RemoveChild(HWND child) {
   if (fChildren.erase(child) != 0) DestroyWindow(child);
 }

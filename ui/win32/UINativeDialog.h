@@ -25,6 +25,9 @@ class UINativeDialog : public UINativeWindowClient {
   // (null: a child that notifies no one).
   HWND AddChild(const char* className, const char* text, DWORD style, int id, const RECT& frame,
                 UINativeChildTarget* target);
+  // Ties a child window made elsewhere to the target; false when it is no
+  // child of this window.
+  bool AdoptChild(HWND child, UINativeChildTarget* target);
   void RemoveChild(HWND child);
   UINativeChildTarget* TargetOf(HWND child) const;
 
