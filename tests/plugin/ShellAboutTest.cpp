@@ -277,7 +277,8 @@ TEST_F(ShellAboutTest, ExtractionWritesTheExactProfileBytesAndReplacesAnExisting
   PDDoc doc = DocumentWithProfile("pdfx.pdf", profile);
   ASSERT_NE(doc, nullptr);
 
-  const fs::path target = out_ / "press.icc";
+  // The save dialog gives the name the extension of the ICC profile type.
+  const fs::path target = out_ / "press.icm";
   Write(target, "an older file that is longer than nothing");
   ASSERT_TRUE(StandInScriptDialogAnswer(target.string()));
   ExtractOutputIntentProfile(doc);
@@ -292,7 +293,7 @@ TEST_F(ShellAboutTest, ExtractionWritesTheExactProfileBytesAndReplacesAnExisting
   EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
 
   // A file that cannot be written: the alert names it, and nothing is left.
-  const fs::path nowhere = out_ / "missing folder" / "press.icc";
+  const fs::path nowhere = out_ / "missing folder" / "press.icm";
   ASSERT_TRUE(StandInScriptDialogAnswer(nowhere.string()));
   ExtractOutputIntentProfile(doc);
   ASSERT_EQ(AlertTexts().size(), 1u);
@@ -423,12 +424,12 @@ TEST_F(ShellAboutTest, AHostileDescriptionIsProposedAsAPlainNameInTheChosenFolde
   const std::string profile = SmallProfile("../../../escaped/profile");
   PDDoc doc = DocumentWithProfile("hostile.pdf", profile);
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(StandInScriptDialogAnswer((out_ / "kept.icc").string()));
+  ASSERT_TRUE(StandInScriptDialogAnswer((out_ / "kept").string()));
   ExtractOutputIntentProfile(doc);
   const std::vector<StandInDialog> dialogs = StandInDialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].contents, "escaped_profile.icm");
-  EXPECT_EQ(ReadFile(out_ / "kept.icc"), profile);
+  EXPECT_EQ(ReadFile(out_ / "kept.icm"), profile);
   EXPECT_FALSE(fs::exists(root_ / "escaped"));
 }
 
