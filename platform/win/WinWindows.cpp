@@ -42,6 +42,7 @@ struct WinWindow {
   // The standard controls' state.
   LRESULT check = 0;
   bool pressed = false;  // a button the left button went down in
+  HFONT userFont = nullptr;
   int limit = 30000;
   int selStart = 0, selEnd = 0;
   std::vector<std::string> items;
@@ -112,20 +113,71 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
 
 RECT ClientRectOf(const WinWindow* w);
 
+void FillWith(HDC dc, LONG left, LONG top, LONG right, LONG bottom, int color) {
+  const RECT r{left, top, right, bottom};
+  if (right > left && bottom > top) FillRect(dc, &r, GetSysColorBrush(color));
+}
+
+// A push button's raised face with its text centred; a check box's sunken
+// white square (ticked: a solid mark) or a radio button's (chosen: a solid
+// dot), with the text beside it.
+void PaintButton(WinWindow* w, HDC dc) {
+  const RECT r = ClientRectOf(w);
+  const DWORD kind = w->style & 0xF;
+  const bool enabled = (w->style & WS_DISABLED) == 0;
+  FillWith(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
+  RECT text = r;
+  if (kind == BS_PUSHBUTTON) {
+    const bool down = w->pressed;
+    FillWith(dc, r.left, r.top, r.right, r.top + 1, down ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT);
+    FillWith(dc, r.left, r.top, r.left + 1, r.bottom, down ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT);
+    FillWith(dc, r.left, r.bottom - 1, r.right, r.bottom, down ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
+    FillWith(dc, r.right - 1, r.top, r.right, r.bottom, down ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
+  } else {
+    const LONG box = 13;
+    const LONG top = (w->style & BS_TOP) ? r.top + 1 : r.top + (r.bottom - r.top - box) / 2;
+    FillWith(dc, r.left, top, r.left + box, top + box, COLOR_BTNSHADOW);
+    FillWith(dc, r.left + 1, top + 1, r.left + box, top + box, COLOR_BTNHIGHLIGHT);
+    FillWith(dc, r.left + 2, top + 2, r.left + box - 1, top + box - 1, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    if (w->check) FillWith(dc, r.left + 4, top + 4, r.left + box - 3, top + box - 3, COLOR_WINDOWTEXT);
+    text.left += box + 4;
+  }
+  if (w->text.empty() || w->text == " ") return;
+  if (w->userFont) SelectObject(dc, w->userFont);
+  SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const UINT format = kind == BS_PUSHBUTTON ? DT_CENTER | DT_VCENTER | DT_SINGLELINE
+                                            : ((w->style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
+  DrawTextA(dc, w->text.c_str(), -1, &text, format);
+}
+
 LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   WinWindow* w = Find(handle);
   switch (message) {
     case BM_GETCHECK: return w->check;
-    case BM_SETCHECK: w->check = static_cast<LRESULT>(wParam); return 0;
+    case BM_SETCHECK:
+      if (w->check != static_cast<LRESULT>(wParam)) InvalidateRect(handle, nullptr, TRUE);
+      w->check = static_cast<LRESULT>(wParam);
+      return 0;
+    case WM_SETFONT: w->userFont = reinterpret_cast<HFONT>(wParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->userFont);
+    case WM_ERASEBKGND: return 1;  // the paint covers everything
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (HDC dc = BeginPaint(handle, &paint)) PaintButton(w, dc);
+      EndPaint(handle, &paint);
+      return 0;
+    }
     case WM_LBUTTONDOWN:
       if (!IsWindowEnabled(handle)) return 0;
       w->pressed = true;
       SetCapture(handle);
+      InvalidateRect(handle, nullptr, FALSE);
       return 0;
     case WM_LBUTTONUP: {
       // A click is a press and a release inside the button.
       if (!w->pressed) return 0;
       w->pressed = false;
+      InvalidateRect(handle, nullptr, FALSE);
       if (GetCapture() == handle) ReleaseCapture();
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       const RECT r = ClientRectOf(w);
@@ -136,6 +188,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!IsWindowEnabled(handle)) return 0;
       if ((w->style & 0xF) == BS_AUTOCHECKBOX) w->check = !w->check;
       if ((w->style & 0xF) == BS_AUTORADIOBUTTON) w->check = BST_CHECKED;
+      InvalidateRect(handle, nullptr, FALSE);
       Notify(w, BN_CLICKED);
       return 0;
     default: return DefWindowProcA(handle, message, wParam, lParam);

@@ -26,10 +26,12 @@ class UIControlPeersTest : public ToolkitTree {
         "ProgressBar 1\nFrame 0 0 102 20\nMinValue 0\nMaxValue 200\nValue 100\nEndProgressBar\n"
         "TabPages 5\nFrame 0 150 300 100\nStringList 500\nEndTabPages\n"
         "ScrollBar 7\nFrame 250 0 17 117\nMaxValue 10\nState stDisabled\nEndScrollBar\n"
+        "CheckBox 2\nFrame 0 30 100 16\nEndCheckBox\n"
+        "RadioButton 3\nFrame 0 50 100 16\nValueMessage 33\nEndRadioButton\n"
         "EndView\n");
     ASSERT_TRUE(native.Create("Peers", 100, 100, 400, 300));
     ShowWindow(native.Handle(), SW_SHOW);
-    for (int32_t id : {6, 1, 5, 7}) {
+    for (int32_t id : {6, 1, 5, 7, 2, 3}) {
       auto peer = CreateControlPeer(*root->FindById(id), native);
       ASSERT_NE(peer, nullptr) << id;
       peers.push_back(std::move(peer));
@@ -122,6 +124,38 @@ TEST_F(UIControlPeersTest, ATabChosenInTheWindowBecomesTheControlsPage) {
   peer->Sync();
   EXPECT_EQ(peer->GetCurSel(), 1);
   EXPECT_EQ(recorder.heard.size(), 1u);
+}
+
+TEST_F(UIControlPeersTest, BoxesTakeTheirClicksFromTheWindowAndShowTheirValue) {
+  auto& box = Get<CheckBox>(2);
+  HWND boxWindow = Peer(4);
+  EXPECT_EQ(GetWindowLongPtrA(boxWindow, GWL_STYLE) & 0xF, static_cast<LONG_PTR>(BS_CHECKBOX));
+  box.SetTextFrom(GText("Keep"));
+  peers[4]->Sync();
+  char text[16] = "";
+  GetWindowTextA(boxWindow, text, sizeof text);
+  EXPECT_STREQ(text, "Keep");
+  EXPECT_EQ(PixelAt(6, 30 + 7), GetSysColor(COLOR_WINDOW));  // an empty white square
+  SendMessageA(boxWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessageA(boxWindow, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(box.GetValue(), 1);
+  EXPECT_EQ(SendMessageA(boxWindow, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(PixelAt(6, 30 + 7), GetSysColor(COLOR_WINDOWTEXT));  // ticked
+  // A press that ends outside is no click.
+  SendMessageA(boxWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessageA(boxWindow, WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
+  EXPECT_EQ(box.GetValue(), 1);
+
+  // Giving a radio button the focus changes nothing; clicking it turns it on.
+  auto& radio = Get<RadioButton>(3);
+  HWND radioWindow = Peer(5);
+  SetFocus(radioWindow);
+  EXPECT_EQ(radio.GetValue(), 0);
+  SendMessageA(radioWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessageA(radioWindow, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(radio.GetValue(), 1);
+  EXPECT_EQ(SendMessageA(radioWindow, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(recorder.heard, (std::vector<Heard>{{2, 1, true}, {33, 1, true}}));
 }
 
 }  // namespace

@@ -35,6 +35,41 @@ void UIControlPeer::Sync() {
   EnableWindow(fWindow, fControl.IsEnabled());
 }
 
+// ---- Check box and radio button ----
+
+CheckBoxPeer::CheckBoxPeer(UIValueControl& control) : UIControlPeer(control), fBox(control) {}
+
+std::unique_ptr<CheckBoxPeer> CheckBoxPeer::Create(UIValueControl& control, UINativeDialog& parent) {
+  std::unique_ptr<CheckBoxPeer> peer(new CheckBoxPeer(control));
+  const bool radio = dynamic_cast<RadioButton*>(&control) != nullptr;
+  if (!peer->MakeWindow(parent, "BUTTON", WS_TABSTOP | BS_MULTILINE | BS_TOP | (radio ? BS_RADIOBUTTON : BS_CHECKBOX)))
+    return nullptr;
+  HFONT font = nullptr;
+  GetTextStyleFont(radio ? 4030 : 4010, font);
+  SendMessageA(peer->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  peer->Sync();
+  return peer;
+}
+
+void CheckBoxPeer::SetValue() { SendMessageA(Window(), BM_SETCHECK, fBox.GetValue() != 0, 0); }
+
+void CheckBoxPeer::SetText() {
+  const std::string text = gpath::Ansi(fBox.GetText());
+  SetWindowTextA(Window(), text.empty() ? " " : text.c_str());
+}
+
+void CheckBoxPeer::Sync() {
+  UIControlPeer::Sync();
+  SetText();
+  SetValue();
+}
+
+void CheckBoxPeer::OnNotify(WPARAM parameter) {
+  if (parameter > 0xFFFF) return;  // a notification code, not a click
+  fBox.HandleClick();
+  SetValue();
+}
+
 // ---- Scroll bar ----
 
 ScrollBarPeer::ScrollBarPeer(ScrollBar& control) : UIControlPeer(control), fBar(control) {}
@@ -139,6 +174,8 @@ void TabPagesPeer::OnNotify(WPARAM parameter) {
 }
 
 std::unique_ptr<UIControlPeer> CreateControlPeer(UIViewObject& control, UINativeDialog& parent) {
+  if (dynamic_cast<CheckBox*>(&control) || dynamic_cast<RadioButton*>(&control))
+    return CheckBoxPeer::Create(static_cast<UIValueControl&>(control), parent);
   if (auto* bar = dynamic_cast<ScrollBar*>(&control)) return ScrollBarPeer::Create(*bar, parent);
   if (auto* progress = dynamic_cast<ProgressBar*>(&control)) return ProgressBarPeer::Create(*progress, parent);
   if (auto* tabs = dynamic_cast<TabPages*>(&control)) return TabPagesPeer::Create(*tabs, parent);

@@ -1,6 +1,7 @@
 // The native peers of the controls that the system's standard controls
-// draw: a scroll bar ("SCROLLBAR"), a progress bar ("msctls_progress32")
-// and a tab row ("SysTabControl32"). A peer makes its control's child
+// draw: check boxes and radio buttons ("BUTTON"), a scroll bar
+// ("SCROLLBAR"), a progress bar ("msctls_progress32") and a tab row
+// ("SysTabControl32"). A peer makes its control's child
 // window under a native dialog window, in the control's frame, hidden and
 // disabled until the control's own states show and enable it; the window
 // is tied to the peer, which takes its notifications, moves the control as
@@ -15,6 +16,7 @@
 class ProgressBar;
 class ScrollBar;
 class TabPages;
+class UIValueControl;
 class UIViewObject;
 
 class UIControlPeer : public UINativeChildTarget {
@@ -38,6 +40,21 @@ class UIControlPeer : public UINativeChildTarget {
  private:
   UIViewObject& fControl;
   HWND fWindow = nullptr;
+};
+
+// A check box or radio button: a click in the window is the control's
+// click, and the window shows the control's value.
+class CheckBoxPeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<CheckBoxPeer> Create(UIValueControl& control, UINativeDialog& parent);
+  void SetValue();
+  void SetText();
+  void Sync() override;
+  void OnNotify(WPARAM parameter) override;
+
+ private:
+  explicit CheckBoxPeer(UIValueControl& control);
+  UIValueControl& fBox;
 };
 
 class ScrollBarPeer : public UIControlPeer {
