@@ -110,6 +110,11 @@ TEST_F(UIFileDialogsTest, TheSaveDialogKeepsTheNamesExtensionInStepWithTheType) 
   EXPECT_EQ(NativeOf(out), (folder / "a-b-c").string());
   EXPECT_EQ(chosen, nullptr);
 
+  // A name typed under all files keeps its own extension.
+  StandInScriptDialogAnswer("#1 press.icc");
+  ASSERT_TRUE(ShowSaveFileDialog(out, chosen, GText("Save"), GText("x"), {a, b}));
+  EXPECT_EQ(NativeOf(out), (folder / "press.icc").string());
+
   // Switching to the second type renames the box's name.
   StandInScriptDialogAnswer("#3");
   ASSERT_TRUE(ShowSaveFileDialog(out, chosen, GText("Save"), GText("report.txt"), {a, b}));

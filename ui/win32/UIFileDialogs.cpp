@@ -222,7 +222,8 @@ bool ShowSaveFileDialog(GFile& out, const GFileType*& chosenType, const GText& t
     return false;
   }
   const DWORD chosen = dialog.nFilterIndex;
-  SetFileNameExtension(name.data(), kNameBufferSize, types, chosen);
+  // A name confirmed under all files keeps the extension the user typed.
+  if (chosen != 1) SetFileNameExtension(name.data(), kNameBufferSize, types, chosen);
   out.SetNativePath(gpath::FromAnsi(name.c_str()));
   gLastSaveFolder = gLastOpenFolder = FolderOf(name.c_str());
   const bool inList = chosen >= 2 && chosen - 2 < types.size();

@@ -23,7 +23,9 @@ using UIFileTypeList = std::vector<const GFileType*>;
 bool ShowOpenFileDialog(GFile& out, const GText& title, const UIFileTypeList& types, bool offerDefault);
 bool ShowOpenFileDialogForType(GFile& out, const GText& title, const GFileType* type, bool offerDefault);
 // The save dialog, proposing the name (characters that file names cannot
-// hold become hyphens) with the extension of the type offered first. True
+// hold become hyphens) with the extension of the type offered first; the
+// name confirmed takes the chosen type's extension, but under all files it
+// stays as the user typed it. True
 // with the chosen file and its type (null when the user chose all files
 // from a list of types; the default type for an empty list);
 // otherwise false with `out` cleared.
