@@ -8,6 +8,7 @@
 #include "platform/win/WinCommonControls.h"
 #include "tests/ui/ToolkitTree.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/ValueControls.h"
 
 namespace {
@@ -156,6 +157,42 @@ TEST_F(UIControlPeersTest, BoxesTakeTheirClicksFromTheWindowAndShowTheirValue) {
   EXPECT_EQ(radio.GetValue(), 1);
   EXPECT_EQ(SendMessageA(radioWindow, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(recorder.heard, (std::vector<Heard>{{2, 1, true}, {33, 1, true}}));
+}
+
+// The keys the active handler was given.
+class KeyTaker : public UIHandler {
+ public:
+  KeyTaker() : UIHandler(nullptr) {}
+  bool IsTargetable() override { return true; }
+  bool HandleKey(const UIKeyMessage& event) override {
+    keys.push_back(event.wParam);
+    return true;
+  }
+  std::vector<uint64_t> keys;
+};
+
+TEST_F(UIControlPeersTest, BoxesHandDialogKeysToTheActiveHandlerAndTakeTheFocusFromTheUser) {
+  auto& box = Get<CheckBox>(2);
+  auto* boxPeer = static_cast<CheckBoxPeer*>(peers[4].get());
+  auto* radioPeer = static_cast<CheckBoxPeer*>(peers[5].get());
+  KeyTaker taker;
+  ASSERT_TRUE(ActivateHandler(&taker));
+  // The program's focus moves no handler and clicks nothing.
+  radioPeer->SetFocus();
+  EXPECT_EQ(GetFocus(), radioPeer->Window());
+  EXPECT_EQ(UIHandler::GetActiveHandler(), &taker);
+  EXPECT_EQ(Get<RadioButton>(3).GetValue(), 0);
+  // Enter and Escape go to the active handler; a radio button's Tab too,
+  // a check box's not.
+  SendMessageA(radioPeer->Window(), WM_KEYDOWN, VK_TAB, 0);
+  SendMessageA(boxPeer->Window(), WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageA(boxPeer->Window(), WM_KEYDOWN, VK_TAB, 0);
+  SendMessageA(boxPeer->Window(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(taker.keys, (std::vector<uint64_t>{VK_TAB, VK_RETURN, VK_ESCAPE}));
+  // The user's focus makes the control's handler the active one.
+  SetFocus(boxPeer->Window());
+  EXPECT_TRUE(box.HasFocus());
+  ActivateHandler(nullptr);
 }
 
 }  // namespace

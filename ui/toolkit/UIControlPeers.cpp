@@ -6,6 +6,8 @@
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinCommonControls.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIHandler.h"
+#include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/ValueControls.h"
 #include "ui/win32/UINativeState.h"
 #include "ui/win32/UITextStyles.h"
@@ -37,13 +39,69 @@ void UIControlPeer::Sync() {
 
 // ---- Check box and radio button ----
 
-CheckBoxPeer::CheckBoxPeer(UIValueControl& control) : UIControlPeer(control), fBox(control) {}
+namespace {
+// The buttons' own procedure, and the focus guards (a counter for radio
+// buttons, whose focus changes must never count as clicks).
+WNDPROC gButtonProcedure = nullptr;
+int gRadioFocusGuard = 0;
+bool gCheckFocusGuard = false;
+
+// The peer tied to one of its dialog's children.
+template <class Peer>
+Peer* PeerOfWindow(HWND window) {
+  auto* client = reinterpret_cast<UINativeWindowClient*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
+  return client ? dynamic_cast<Peer*>(client->NativeChildTarget(window)) : nullptr;
+}
+
+bool ToActiveHandler(UINT message, WPARAM key, LPARAM lParam) {
+  UIHandler* active = UIHandler::GetActiveHandler();
+  if (active) active->HandleKey(UIKeyMessage(message, key, lParam, POINT{0, 0}, GetTickCount()));
+  return true;
+}
+
+LRESULT BoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CheckBoxPeer* peer = PeerOfWindow<CheckBoxPeer>(window);
+  if (peer) {
+    const bool radio = peer->IsRadio();
+    const bool dialogKey = wParam == VK_RETURN || wParam == VK_ESCAPE || (radio && wParam == VK_TAB);
+    switch (message) {
+      case WM_SETFOCUS:
+        if (!(radio ? gRadioFocusGuard > 0 : gCheckFocusGuard)) peer->Control().TakeFocus();
+        break;
+      case WM_SETCURSOR: UIViewObject::SetMouseOverView(&peer->Control()); break;
+      case WM_KEYDOWN:
+        if (dialogKey) return ToActiveHandler(message, wParam, lParam);
+        break;
+      case WM_KEYUP:
+      case WM_CHAR:
+        if (dialogKey) return 0;
+        break;
+      default: break;
+    }
+  }
+  return CallWindowProcA(gButtonProcedure, window, message, wParam, lParam);
+}
+}  // namespace
+
+CheckBoxPeer::CheckBoxPeer(UIValueControl& control)
+    : UIControlPeer(control), fBox(control), fRadio(dynamic_cast<RadioButton*>(&control) != nullptr) {}
+
+void CheckBoxPeer::SetFocus() {
+  if (fRadio) ++gRadioFocusGuard;
+  else gCheckFocusGuard = true;
+  ::SetFocus(Window());
+  if (fRadio) --gRadioFocusGuard;
+  else gCheckFocusGuard = false;
+}
 
 std::unique_ptr<CheckBoxPeer> CheckBoxPeer::Create(UIValueControl& control, UINativeDialog& parent) {
   std::unique_ptr<CheckBoxPeer> peer(new CheckBoxPeer(control));
-  const bool radio = dynamic_cast<RadioButton*>(&control) != nullptr;
+  const bool radio = peer->fRadio;
   if (!peer->MakeWindow(parent, "BUTTON", WS_TABSTOP | BS_MULTILINE | BS_TOP | (radio ? BS_RADIOBUTTON : BS_CHECKBOX)))
     return nullptr;
+  const auto standard = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(peer->Window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxProcedure)));
+  if (standard != &BoxProcedure) gButtonProcedure = standard;
   HFONT font = nullptr;
   GetTextStyleFont(radio ? 4030 : 4010, font);
   SendMessageA(peer->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

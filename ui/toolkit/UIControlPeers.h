@@ -43,18 +43,26 @@ class UIControlPeer : public UINativeChildTarget {
 };
 
 // A check box or radio button: a click in the window is the control's
-// click, and the window shows the control's value.
+// click, and the window shows the control's value. The window taking the
+// focus makes the control's handler the active one (unless the program
+// gave it the focus), and the keys of dialog navigation (Enter and Escape;
+// a radio button's Tab too) go to the active handler instead.
 class CheckBoxPeer : public UIControlPeer {
  public:
   static std::unique_ptr<CheckBoxPeer> Create(UIValueControl& control, UINativeDialog& parent);
   void SetValue();
   void SetText();
+  // Gives the window the focus without a click and without moving the
+  // handlers.
+  void SetFocus();
+  bool IsRadio() const { return fRadio; }
   void Sync() override;
   void OnNotify(WPARAM parameter) override;
 
  private:
   explicit CheckBoxPeer(UIValueControl& control);
   UIValueControl& fBox;
+  bool fRadio = false;
 };
 
 class ScrollBarPeer : public UIControlPeer {
