@@ -245,6 +245,10 @@ UIViewObject* UIDialog::CreateWindowView() {
   return view;
 }
 
+void UIDialog::OnEvent(int32_t id, const void*) {
+  if (id == kCloseDialogsChannel) CloseOnBroadcast();
+}
+
 void UIDialog::Show(int32_t userValue, bool) {
   if (userValue != 0) fUserValue = userValue;
   if (!fWindowView) {
@@ -255,6 +259,10 @@ void UIDialog::Show(int32_t userValue, bool) {
       return;
     }
   }
+  if (!fListening201) {
+    Subscribe(kCloseDialogsChannel);
+    fListening201 = true;
+  }
   ShowPanelsForValue(fChildObjects, fUserValue);
   Activate();
 }
@@ -262,6 +270,10 @@ void UIDialog::Show(int32_t userValue, bool) {
 void UIDialog::Close() {
   if (!fWindowView) return;
   OnClosing();
+  if (fListening201) {
+    Unsubscribe(kCloseDialogsChannel);
+    fListening201 = false;
+  }
   UIPanel** children = fChildObjects;
   fChildObjects = nullptr;
   DeletePanels(children);
@@ -352,6 +364,16 @@ void ForgetNativeButtons(UIViewObject& view) {
   for (int i = 0; i < view.CountChildren(); ++i) ForgetNativeButtons(*view.ChildAt(i));
 }
 }  // namespace
+
+void UIModalDialog::CloseOnBroadcast() {
+  if (!fNative) {
+    Close();
+    return;
+  }
+  // The run ends as cancelled and closes the window itself.
+  fEndingButton = GetCancelButton();
+  LeaveModalLoop(fNative->Handle());
+}
 
 int32_t UIModalDialog::Play() { return gModalDriver ? gModalDriver(*this, gModalDriverData) : GetDefaultButton(); }
 

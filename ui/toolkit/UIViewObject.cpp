@@ -451,3 +451,74 @@ void UIViewObject::CountClicks(const UIKeyMessage& event) {
 }
 
 int32_t UIViewObject::GetClickCount() { return gClickCount; }
+
+UIViewObject* UIViewObject::FindChildAt(int32_t px, int32_t py) const {
+  for (int i = fChildren.Count() - 1; i >= 0; --i)
+    if (ChildAt(i)->AcceptsPoint(px, py) && ChildAt(i)->fVisible == kStateInEffect) return ChildAt(i);
+  return nullptr;
+}
+
+UIViewObject* UIViewObject::FindDeepestChildAt(int32_t px, int32_t py) const {
+  UIViewObject* child = FindChildAt(px, py);
+  if (!child) return nullptr;
+  UIViewObject* deeper = child->FindDeepestChildAt(px, py);
+  return deeper ? deeper : child;
+}
+
+void UIViewObject::PlaceInParent(int32_t dx, int32_t dy) {
+  const int32_t x = fParent ? fParent->fX + dx : dx, y = fParent ? fParent->fY + dy : dy;
+  MoveBy(x - fX, y - fY);
+}
+
+void UIViewObject::SetParent(UIViewObject* view, bool takeState) {
+  if (fParent) fParent->RemoveChild(this);
+  if (view) {
+    view->fChildren.Append(this);
+    fParent = view;
+    if (takeState) view->PropagateState(this);
+  }
+  ParentChanged();
+}
+
+UIRect16 UIViewObject::GetClipRect() const {
+  UIRect16 frame;
+  if (!GetFrameRect(frame)) return UIRect16{};
+  return fParent ? frame.Intersect(fParent->GetClipRect()) : frame;
+}
+
+void UIViewObject::Invalidate() {
+  UIRect16 frame;
+  if (fVisible != kStateInEffect || !fParent || !GetFrameRect(frame)) return;
+  const UIRect16 area = frame.Intersect(fParent->GetClipRect());
+  if (!area.IsEmpty()) InvalidateRect(area);
+}
+
+void UIViewObject::Validate(bool force) {
+  UIRect16 frame;
+  if ((fVisible != kStateInEffect && !force) || !fParent || !GetFrameRect(frame)) return;
+  const UIRect16 area = frame.Intersect(fParent->GetClipRect());
+  if (!area.IsEmpty()) ValidateRect(area);
+}
+
+void UIViewObject::InvalidateRect(const UIRect16& area) {
+  if (fParent) fParent->InvalidateRect(area);
+}
+
+void UIViewObject::ValidateRect(const UIRect16& area) {
+  if (fParent) fParent->ValidateRect(area);
+}
+
+UIRect16 UIViewObject::GetUpdateRect() const { return fParent ? fParent->GetUpdateRect() : UIRect16{}; }
+
+bool UIViewObject::FocusDrawing() { return fParent && fParent->FocusDrawing(); }
+
+bool UIViewObject::SetDrawingState(int16_t offsetX, int16_t offsetY, const UIRect16& clip) {
+  return fParent && fParent->SetDrawingState(offsetX, offsetY, clip);
+}
+
+void UIViewObject::Redraw(const UIRect16& area) {
+  UIRect16 frame;
+  if (fVisible != kStateInEffect || !GetFrameRect(frame)) return;
+  if (!area.IsEmpty() && frame.Intersect(area).IsEmpty()) return;
+  if (FocusDrawing()) Draw();
+}
