@@ -15,6 +15,7 @@
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/win32/UIModalLoop.h"
 #include "ui/win32/UINativeDialog.h"
+#include "ui/win32/UINativeWindow.h"
 
 namespace {
 constexpr uint32_t kLayoutErrorTitle = 1101;
@@ -213,7 +214,10 @@ void UIDialog::RestorePlacement() {
   const auto stored = static_cast<int32_t>(GPrefs::Get(kWindowsSection, fDefinitionId).ToInteger());
   const auto x = static_cast<int16_t>(stored & 0xFFFF);
   const auto y = static_cast<int16_t>((stored >> 16) & 0xFFFF);
-  if (x != 0 && y != 0) fWindowView->SetScreenPosition(x, y);
+  if (x == 0 || y == 0) return;
+  int32_t left = x, top = y;
+  KeepInWorkArea(left, top, fWindowView->GetWidth());
+  fWindowView->SetScreenPosition(left, top);
 }
 
 void UIDialog::StorePlacement() {

@@ -33,10 +33,9 @@ const UIViewObject* gLastClicked = nullptr;
 uint32_t gLastClickTime = 0;
 int32_t gLastClickX = 0, gLastClickY = 0;
 int32_t gClickCount = 0;
-// The system's standard double-click time and rectangle; the window system
-// here has no user setting for them.
+// The system's standard double-click time; the window system here has no
+// user setting for it.
 constexpr uint32_t kDoubleClickTime = 500;
-constexpr int32_t kDoubleClickWidth = 4, kDoubleClickHeight = 4;
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -441,8 +440,8 @@ void UIViewObject::OnMouseMove(const UIKeyMessage& event) {
 
 void UIViewObject::CountClicks(const UIKeyMessage& event) {
   const bool again = gLastClicked == this && event.time - gLastClickTime <= kDoubleClickTime &&
-                     std::abs(event.x - gLastClickX) <= kDoubleClickWidth &&
-                     std::abs(event.y - gLastClickY) <= kDoubleClickHeight;
+                     std::abs(event.x - gLastClickX) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                     std::abs(event.y - gLastClickY) <= GetSystemMetrics(SM_CYDOUBLECLK);
   gClickCount = again ? gClickCount + 1 : 1;
   gLastClicked = this;
   gLastClickTime = event.time;
