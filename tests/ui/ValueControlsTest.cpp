@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/WinDialogs.h"
 #include "tests/ui/ToolkitTree.h"
 #include "ui/toolkit/TextButton.h"
 
@@ -165,6 +166,18 @@ TEST_F(ValueControlsTest, ColourSwatchesTakeGreysAndTexts) {
   EXPECT_DOUBLE_EQ(rgb[1], 0.25);
   EXPECT_DOUBLE_EQ(rgb[2], 0.0);  // missing components are 0
   EXPECT_EQ(swatch.GetValue(), static_cast<int32_t>((0.59 * 0.25 + 0.30) * 100));
+
+  // A press opens the colour picker with the colour; only its OK sends.
+  ASSERT_TRUE(StandInScriptDialogAnswer("1015"));
+  swatch.HandleClick();
+  EXPECT_TRUE(recorder.heard.empty());
+  ASSERT_TRUE(StandInScriptDialogAnswer("1016"));
+  swatch.HandleClick();
+  EXPECT_EQ(recorder.heard, (std::vector<Heard>{{8, 0, false}}));
+  const StandInDialog picker = StandInDialogs().back();
+  EXPECT_EQ(picker.title, "Color Picker");
+  EXPECT_NE(picker.controls.find("1014 ScreenColorField"), std::string::npos) << picker.controls;
+  EXPECT_NE(picker.controls.find("\"1 0.25 0\""), std::string::npos) << picker.controls;
 }
 
 }  // namespace

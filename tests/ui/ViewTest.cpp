@@ -132,3 +132,60 @@ TEST_F(ViewTest, PressesReachTheTopmostEnabledChildAndCountDoubleClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that records what its views ask of the window system, and
+// views that record their drawing.
+class RecordingWindow : public View {
+ public:
+  RecordingWindow(const int32_t* tags, int32_t id) : View(kClassWindow, tags, id) {}
+  static UIViewObject* Create(const int32_t* tags, int32_t id) { return new RecordingWindow(tags, id); }
+  void InvalidateRect(const UIRect16& area) override { invalidated.push_back(area); }
+  bool SetDrawingState(int16_t, int16_t, const UIRect16&) override { return true; }
+  std::vector<UIRect16> invalidated;
+};
+
+std::vector<int32_t> gDrawn;
+
+class DrawnView : public View {
+ public:
+  DrawnView(const int32_t* tags, int32_t id) : View(kClassView, tags, id) {}
+  static UIViewObject* Create(const int32_t* tags, int32_t id) { return new DrawnView(tags, id); }
+  void Draw() override { gDrawn.push_back(GetId()); }
+};
+
+class ViewDrawingTest : public ToolkitTree {};
+
+TEST_F(ViewDrawingTest, HidingInvalidatesOnceAndRedrawingDrawsWithinTheArea) {
+  RegisterControlFactory(kClassWindow, &RecordingWindow::Create);
+  RegisterControlFactory(kClassView, &DrawnView::Create);
+  Build(
+      "Window 900 GUIEnglish\nFrame 0 0 400 300\nSubPanes\n"
+      "  SubView 10 0\n    Frame 10 10 100 100\n    SubPanes\n"
+      "      SubView 11 0\n        Frame 0 0 50 50\n      EndSubView\n"
+      "      SubView 12 0\n        Frame 50 50 100 100\n      EndSubView\n"
+      "    EndSubView\n"
+      "  SubView 20 0\n    Frame 200 10 100 100\n  EndSubView\n"
+      "EndWindow\n");
+  auto& window = dynamic_cast<RecordingWindow&>(*root);
+  UIViewObject& view = *root->FindById(10);
+  window.invalidated.clear();
+  view.Hide();
+  ASSERT_EQ(window.invalidated.size(), 1u);
+  EXPECT_EQ(window.invalidated[0].left, 10);
+  EXPECT_EQ(window.invalidated[0].right, 110);
+  EXPECT_EQ(root->FindById(11)->GetVisibleState(), kStateLatent);
+  view.Show();
+  // The child sticking out of its view is drawn only within the view.
+  EXPECT_EQ(root->FindById(12)->GetClipRect().right, 110);
+  gDrawn.clear();
+  root->Redraw(UIRect16{0, 0, 150, 150});
+  EXPECT_EQ(gDrawn, (std::vector<int32_t>{10, 11, 12}));
+  gDrawn.clear();
+  root->Redraw(UIRect16{});
+  EXPECT_EQ(gDrawn, (std::vector<int32_t>{10, 11, 12, 20}));
+  EXPECT_TRUE(root->GetUpdateRect().IsEmpty());  // only while drawing
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/win32/UIModalLoop.h"
 #include "ui/win32/UINativeDialog.h"
+#include "ui/win32/UINativeWindow.h"
 #include "ui/win32/UITextButtonWindow.h"
 #include "ui/win32/UITextStyles.h"
 
@@ -219,7 +220,10 @@ void UIDialog::RestorePlacement() {
   const auto stored = static_cast<int32_t>(GPrefs::Get(kWindowsSection, fDefinitionId).ToInteger());
   const auto x = static_cast<int16_t>(stored & 0xFFFF);
   const auto y = static_cast<int16_t>((stored >> 16) & 0xFFFF);
-  if (x != 0 && y != 0) fWindowView->SetScreenPosition(x, y);
+  if (x == 0 || y == 0) return;
+  int32_t left = x, top = y;
+  KeepInWorkArea(left, top, fWindowView->GetWidth());
+  fWindowView->SetScreenPosition(left, top);
 }
 
 void UIDialog::StorePlacement() {
@@ -251,6 +255,10 @@ UIViewObject* UIDialog::CreateWindowView() {
   return view;
 }
 
+void UIDialog::OnEvent(int32_t id, const void*) {
+  if (id == kCloseDialogsChannel) CloseOnBroadcast();
+}
+
 void UIDialog::Show(int32_t userValue, bool) {
   if (userValue != 0) fUserValue = userValue;
   if (!fWindowView) {
@@ -261,6 +269,10 @@ void UIDialog::Show(int32_t userValue, bool) {
       return;
     }
   }
+  if (!fListening201) {
+    Subscribe(kCloseDialogsChannel);
+    fListening201 = true;
+  }
   ShowPanelsForValue(fChildObjects, fUserValue);
   Activate();
 }
@@ -268,6 +280,10 @@ void UIDialog::Show(int32_t userValue, bool) {
 void UIDialog::Close() {
   if (!fWindowView) return;
   OnClosing();
+  if (fListening201) {
+    Unsubscribe(kCloseDialogsChannel);
+    fListening201 = false;
+  }
   UIPanel** children = fChildObjects;
   fChildObjects = nullptr;
   DeletePanels(children);
@@ -372,6 +388,16 @@ void ForgetNativeButtons(UIViewObject& view) {
   for (int i = 0; i < view.CountChildren(); ++i) ForgetNativeButtons(*view.ChildAt(i));
 }
 }  // namespace
+
+void UIModalDialog::CloseOnBroadcast() {
+  if (!fNative) {
+    Close();
+    return;
+  }
+  // The run ends as cancelled and closes the window itself.
+  fEndingButton = GetCancelButton();
+  LeaveModalLoop(fNative->Handle());
+}
 
 int32_t UIModalDialog::Play() { return gModalDriver ? gModalDriver(*this, gModalDriverData) : GetDefaultButton(); }
 

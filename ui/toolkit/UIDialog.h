@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/base/GEventChannel.h"
 #include "foundation/base/GText.h"
 #include "platform/win/Windows.h"
 #include "ui/toolkit/UIBroadcaster.h"
@@ -105,7 +106,11 @@ void ShowPanelsForValue(UIPanel* const* panels, int32_t value);
 // Hides and deletes the panels of a null-terminated array.
 void DeletePanels(UIPanel* const* panels);
 
-class UIDialog : public UIPanel {
+// A dialog listens to event channel 201 while it is shown: a broadcast
+// there closes every shown dialog.
+inline constexpr int32_t kCloseDialogsChannel = 201;
+
+class UIDialog : public UIPanel, public GEventListener {
  public:
   // A dialog of the layout definition, not yet built.
   UIDialog(int32_t definitionId, int32_t userValue) : fDefinitionId(definitionId), fUserValue(userValue) {}
@@ -138,6 +143,8 @@ class UIDialog : public UIPanel {
   // Deletes the window and its controls, with the child panels, and keeps
   // the window's place; the dialog object stays.
   void Close();
+  // Channel 201: the dialog closes.
+  void OnEvent(int32_t id, const void* record) override;
   // A dialog is hidden by closing it.
   void Hide() override {}
   // Shown: the dialog has its window.
@@ -169,6 +176,9 @@ class UIDialog : public UIPanel {
  private:
   void RestorePlacement();
   void StorePlacement();
+  // Closing on channel 201; a running modal dialog ends its run instead.
+  virtual void CloseOnBroadcast() { Close(); }
+  bool fListening201 = false;
   std::string fBuildError;
   UIPanel** fChildObjects = nullptr;
   bool fRememberPlacement = true;
@@ -203,6 +213,11 @@ class UIModalDialog : public UIDialog {
   // While a modal dialog runs, only command 1 of the host's menus is
   // enabled; nothing is asked of a parent.
   void PassStatus(int32_t command, bool& enabled, bool& marked) override;
+  // Asks TargetChanging, then allows every change.
+  bool AllowTargetChange(UIHandler* newActive) override {
+    if (newActive) TargetChanging(newActive);
+    return true;
+  }
   // The window's title, replaced or extended.
   void SetTitle(const GText& title);
   void AppendToTitle(const GText& text);
@@ -229,6 +244,8 @@ class UIModalDialog : public UIDialog {
 
  protected:
   virtual void OnControl(int32_t) {}
+  // The handler about to become the active one.
+  virtual void TargetChanging(UIHandler*) {}
   virtual bool CanAccept() { return true; }
   // Runs the window's modal loop, in which the user plays when it first
   // waits; a quit message leaves it as cancelled.
@@ -236,6 +253,7 @@ class UIModalDialog : public UIDialog {
   virtual bool CanCancel() { return true; }
   // Ends the run with the button, as its message would.
   void EndWith(int32_t button) { fEndingButton = button; }
+  void CloseOnBroadcast() override;
 
  private:
   int32_t fDefaultButton;

@@ -186,6 +186,22 @@ HWND GetHostFrameWindow() { return gHostBinding.hostMainWindow; }
 bool IsJapaneseCodePage() { return GetACP() == 932; }
 bool IsJapaneseTextStyle(int32_t flags) { return IsJapaneseCodePage() && (flags & 0x80) != 0; }
 
+void GetWindowFrameExtent(int32_t& dx, int32_t& dy, uint32_t style, uint32_t extendedStyle, bool hasMenu,
+                          bool forSize) {
+  // The window system's metrics of a frame are the same across and down.
+  constexpr int kMenuHeight = 15;  // SM_CYMENU
+  const int32_t frame = GetSystemMetrics((style & 0x40000) ? SM_CXFRAME : SM_CXDLGFRAME);
+  const int32_t caption = GetSystemMetrics((extendedStyle & 0x80) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  const int32_t menu = hasMenu ? GetSystemMetrics(kMenuHeight) : 0;
+  if (forSize) {
+    dx = 2 * frame;
+    dy = caption + 2 * frame + menu;
+  } else {
+    dx = -frame;
+    dy = -(frame + caption + menu);
+  }
+}
+
 int32_t GetUIToolkitStartCount() { return gStartCount; }
 const GBytes& GetUIResourceFolder() { return gResourceFolder; }
 

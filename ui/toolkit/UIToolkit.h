@@ -65,6 +65,13 @@ HWND GetHostFrameWindow();
 // text style's flags ask for the Japanese variant (bit 0x80) there.
 bool IsJapaneseCodePage();
 bool IsJapaneseTextStyle(int32_t flags);
+// What a window's frame adds to its client area. For a size (forSize):
+// the width and height the frame adds; else the client area's offset from
+// the window's top-left, negated. The sizing frame's metrics apply with
+// the thick-frame style bit, the dialog frame's otherwise; a tool window
+// (extended style bit 0x80) has the small caption.
+void GetWindowFrameExtent(int32_t& dx, int32_t& dy, uint32_t style, uint32_t extendedStyle, bool hasMenu,
+                          bool forSize);
 
 // Asks the system shell to open the path or address (in the system code
 // page); nothing is answered.

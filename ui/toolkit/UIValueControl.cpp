@@ -1,6 +1,6 @@
 #include "ui/toolkit/UIValueControl.h"
 
-#include "binding/ViewCalls.h"
+#include "ui/win32/UINativeState.h"
 
 namespace {
 enum : int32_t { kTagValue = 16, kTagValueMessage = 17, kTagMinValue = 18, kTagMaxValue = 19 };
@@ -107,9 +107,12 @@ void UIValueControl::SimulateClick(int32_t hotSpot) {
   HotSpotAction(hotSpot);
 }
 
-bool StillDown(UIViewObject&, int32_t&, int32_t&) {
-  // The host knows the button; without a host (the toolkit alone) the
-  // button is up.
-  if (!gHostBinding.acroView.table) return false;
-  return AVSysMouseIsStillDown();
+bool StillDown(UIViewObject&, int32_t& x, int32_t& y) {
+  // One step of the drag the window follows; the points are the window's
+  // client coordinates, in which the controls lie.
+  POINT point{x, y};
+  if (!PumpMessages(point)) return false;
+  x = point.x;
+  y = point.y;
+  return true;
 }

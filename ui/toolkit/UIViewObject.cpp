@@ -33,10 +33,9 @@ const UIViewObject* gLastClicked = nullptr;
 uint32_t gLastClickTime = 0;
 int32_t gLastClickX = 0, gLastClickY = 0;
 int32_t gClickCount = 0;
-// The system's standard double-click time and rectangle; the window system
-// here has no user setting for them.
+// The system's standard double-click time; the window system here has no
+// user setting for it.
 constexpr uint32_t kDoubleClickTime = 500;
-constexpr int32_t kDoubleClickWidth = 4, kDoubleClickHeight = 4;
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -441,8 +440,8 @@ void UIViewObject::OnMouseMove(const UIKeyMessage& event) {
 
 void UIViewObject::CountClicks(const UIKeyMessage& event) {
   const bool again = gLastClicked == this && event.time - gLastClickTime <= kDoubleClickTime &&
-                     std::abs(event.x - gLastClickX) <= kDoubleClickWidth &&
-                     std::abs(event.y - gLastClickY) <= kDoubleClickHeight;
+                     std::abs(event.x - gLastClickX) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                     std::abs(event.y - gLastClickY) <= GetSystemMetrics(SM_CYDOUBLECLK);
   gClickCount = again ? gClickCount + 1 : 1;
   gLastClicked = this;
   gLastClickTime = event.time;
@@ -451,3 +450,74 @@ void UIViewObject::CountClicks(const UIKeyMessage& event) {
 }
 
 int32_t UIViewObject::GetClickCount() { return gClickCount; }
+
+UIViewObject* UIViewObject::FindChildAt(int32_t px, int32_t py) const {
+  for (int i = fChildren.Count() - 1; i >= 0; --i)
+    if (ChildAt(i)->AcceptsPoint(px, py) && ChildAt(i)->fVisible == kStateInEffect) return ChildAt(i);
+  return nullptr;
+}
+
+UIViewObject* UIViewObject::FindDeepestChildAt(int32_t px, int32_t py) const {
+  UIViewObject* child = FindChildAt(px, py);
+  if (!child) return nullptr;
+  UIViewObject* deeper = child->FindDeepestChildAt(px, py);
+  return deeper ? deeper : child;
+}
+
+void UIViewObject::PlaceInParent(int32_t dx, int32_t dy) {
+  const int32_t x = fParent ? fParent->fX + dx : dx, y = fParent ? fParent->fY + dy : dy;
+  MoveBy(x - fX, y - fY);
+}
+
+void UIViewObject::SetParent(UIViewObject* view, bool takeState) {
+  if (fParent) fParent->RemoveChild(this);
+  if (view) {
+    view->fChildren.Append(this);
+    fParent = view;
+    if (takeState) view->PropagateState(this);
+  }
+  ParentChanged();
+}
+
+UIRect16 UIViewObject::GetClipRect() const {
+  UIRect16 frame;
+  if (!GetFrameRect(frame)) return UIRect16{};
+  return fParent ? frame.Intersect(fParent->GetClipRect()) : frame;
+}
+
+void UIViewObject::Invalidate() {
+  UIRect16 frame;
+  if (fVisible != kStateInEffect || !fParent || !GetFrameRect(frame)) return;
+  const UIRect16 area = frame.Intersect(fParent->GetClipRect());
+  if (!area.IsEmpty()) InvalidateRect(area);
+}
+
+void UIViewObject::Validate(bool force) {
+  UIRect16 frame;
+  if ((fVisible != kStateInEffect && !force) || !fParent || !GetFrameRect(frame)) return;
+  const UIRect16 area = frame.Intersect(fParent->GetClipRect());
+  if (!area.IsEmpty()) ValidateRect(area);
+}
+
+void UIViewObject::InvalidateRect(const UIRect16& area) {
+  if (fParent) fParent->InvalidateRect(area);
+}
+
+void UIViewObject::ValidateRect(const UIRect16& area) {
+  if (fParent) fParent->ValidateRect(area);
+}
+
+UIRect16 UIViewObject::GetUpdateRect() const { return fParent ? fParent->GetUpdateRect() : UIRect16{}; }
+
+bool UIViewObject::FocusDrawing() { return fParent && fParent->FocusDrawing(); }
+
+bool UIViewObject::SetDrawingState(int16_t offsetX, int16_t offsetY, const UIRect16& clip) {
+  return fParent && fParent->SetDrawingState(offsetX, offsetY, clip);
+}
+
+void UIViewObject::Redraw(const UIRect16& area) {
+  UIRect16 frame;
+  if (fVisible != kStateInEffect || !GetFrameRect(frame)) return;
+  if (!area.IsEmpty() && frame.Intersect(area).IsEmpty()) return;
+  if (FocusDrawing()) Draw();
+}

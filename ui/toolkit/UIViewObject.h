@@ -126,6 +126,16 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   bool HitTest(int32_t px, int32_t py) const;
   // The last child (searching from the top) whose HitTest succeeds.
   UIViewObject* FindEnabledChildAt(int32_t px, int32_t py) const;
+  virtual bool AcceptsPoint(int32_t px, int32_t py) const { return ContainsPoint(px, py); }
+  // The last visible child that accepts the point; the deepest such
+  // descendant.
+  UIViewObject* FindChildAt(int32_t px, int32_t py) const;
+  UIViewObject* FindDeepestChildAt(int32_t px, int32_t py) const;
+  // Moves the top-left corner to (dx, dy) from the parent's corner.
+  void PlaceInParent(int32_t dx, int32_t dy);
+  // Moves the object into another view; with takeState it takes that
+  // view's states.
+  void SetParent(UIViewObject* view, bool takeState);
   // Makes the child as wide (high) as this object at its left (top) edge.
   virtual void FitChild(UIViewObject* child, bool fillWidth, bool fillHeight);
   // Where frame positions of children start: the content origin of a view,
@@ -222,8 +232,26 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   // and the mask holds this platform's bit.
   static bool EvaluateFrame2(const int32_t* values, int32_t count);
 
-  // The object's area is to be drawn again; the window system draws.
-  virtual void Invalidate() {}
+  // Drawing. Invalidate asks for the object's visible area to be drawn
+  // again, Validate (force: also while hidden) takes such a request back;
+  // the rectangles travel up to the window, which hands them to the
+  // window system. Redraw draws the object when it meets the area (empty:
+  // all), a view then its children, each within the view's clip.
+  virtual void Invalidate();
+  virtual void Validate(bool force);
+  virtual void InvalidateRect(const UIRect16& area);
+  virtual void ValidateRect(const UIRect16& area);
+  // The area being drawn now (empty when none), in content coordinates.
+  virtual UIRect16 GetUpdateRect() const;
+  // The visible part of the object: its frame within the parent's clip.
+  virtual UIRect16 GetClipRect() const;
+  // Selects the object's drawing offset and clip into its window's device
+  // context; false when there is none to draw into.
+  virtual bool FocusDrawing();
+  // The window selects them; objects pass them up.
+  virtual bool SetDrawingState(int16_t offsetX, int16_t offsetY, const UIRect16& clip);
+  virtual void Redraw(const UIRect16& area);
+  virtual void Draw() {}
 
   // The view that new view objects attach to while a tree is built.
   static UIViewObject* GetViewUnderConstruction();

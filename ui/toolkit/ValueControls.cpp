@@ -7,6 +7,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
+#include "ui/toolkit/UIDialog.h"
 
 namespace {
 enum : int32_t {
@@ -280,6 +281,43 @@ void ScreenColorField::SetColor(const double rgb[3]) {
   for (int i = 0; i < 3; ++i) same = same && std::fabs(rgb[i] - fColor[i]) <= kRealTolerance;
   if (same) return;
   std::copy(rgb, rgb + 3, fColor);
+  Invalidate();
+}
+
+namespace {
+// The toolkit's colour picker: the old colour and the new one, which the
+// picker's wheel and slider change.
+constexpr int32_t kColorPickerDefinition = 1010;
+enum : int32_t { kPickerOldColor = 1013, kPickerNewColor = 1014, kPickerCancel = 1015, kPickerOK = 1016 };
+
+// Takes the new colour as the picker closes confirmed.
+class ColorPickerDialog : public UIModalDialog {
+ public:
+  explicit ColorPickerDialog(double (&color)[3])
+      : UIModalDialog(kColorPickerDefinition, 0, kPickerOK, kPickerCancel), fColor(color) {}
+
+ protected:
+  void OnClosing() override {
+    if (GetEndingButton() != kPickerOK) return;
+    if (auto* swatch = dynamic_cast<ScreenColorField*>(GetControl(kPickerNewColor))) swatch->GetColorInto(fColor);
+  }
+
+ private:
+  double (&fColor)[3];
+};
+}  // namespace
+
+void ScreenColorField::HandleClick() {
+  if (!IsEnabled()) return;
+  double chosen[3];
+  std::copy(fColor, fColor + 3, chosen);
+  ColorPickerDialog picker(chosen);
+  picker.Show();
+  for (int32_t id : {kPickerOldColor, kPickerNewColor})
+    if (auto* swatch = dynamic_cast<ScreenColorField*>(picker.GetControl(id))) swatch->SetColor(fColor);
+  if (picker.Run(0, false) != kPickerOK) return;
+  SetColor(chosen);
+  BroadcastMessage(GetId(), nullptr);
   Invalidate();
 }
 

@@ -136,6 +136,9 @@ class ScreenColorField : public UIValueControl {
   virtual void GetColorInto(double rgb[3]) const;
   virtual void SetColor(const double rgb[3]);
   using UIViewObject::SetColor;
+  // A press opens the toolkit's colour picker with the colour; confirmed,
+  // the picker's new colour is taken and the id is sent without data.
+  void HandleClick() override;
 
  private:
   double fColor[3] = {0, 0, 0};

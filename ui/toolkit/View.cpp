@@ -26,7 +26,59 @@ View::View(int32_t classCode, int32_t id) : UIViewObject(classCode, id) {
   UpdateClipRect();
 }
 
-View::~View() { DeleteAllChildren(); }
+namespace {
+View* gFocusedView = nullptr;
+}  // namespace
+
+View::~View() {
+  DeleteAllChildren();
+  ClearFocusedView(this);
+}
+
+View* View::GetFocusedView() { return gFocusedView; }
+
+void View::ClearFocusedView(View* view) {
+  if (!view || gFocusedView == view) gFocusedView = nullptr;
+}
+
+void View::Invalidate() {
+  if (IsVisible()) InvalidateRect(fClipRect);
+}
+
+void View::Validate(bool force) {
+  if (IsVisible() || force) ValidateRect(fClipRect);
+}
+
+UIRect16 View::GetUpdateRect() const {
+  UIRect16 area = fUpdateRect;
+  if (area.IsEmpty()) return area;
+  area.left = static_cast<int16_t>(area.left + fDrawOffsetX);
+  area.right = static_cast<int16_t>(area.right + fDrawOffsetX);
+  area.top = static_cast<int16_t>(area.top + fDrawOffsetY);
+  area.bottom = static_cast<int16_t>(area.bottom + fDrawOffsetY);
+  return area;
+}
+
+bool View::FocusDrawing() {
+  if (gFocusedView != this) {
+    if (SetDrawingState(fDrawOffsetX, fDrawOffsetY, fClipRect))
+      gFocusedView = this;
+    else
+      gFocusedView = nullptr;
+  }
+  return fClipRect.right - fClipRect.left > 0;
+}
+
+void View::Redraw(const UIRect16& area) {
+  if (!IsVisible() || !FocusDrawing()) return;
+  fUpdateRect = area.IsEmpty() ? fClipRect : fClipRect.Intersect(area);
+  if (!fUpdateRect.IsEmpty()) {
+    Draw();
+    const UIRect16 update = fUpdateRect;
+    for (int i = 0; i < CountChildren(); ++i) ChildAt(i)->Redraw(update);
+  }
+  fUpdateRect = UIRect16{};
+}
 
 void View::ReadViewTags(const int32_t* tags) {
   int32_t sx = 0, sy = 0;
@@ -66,8 +118,7 @@ void View::UpdateClipRect() {
     fClipRect = UIRect16{};
     return;
   }
-  const auto* parent = dynamic_cast<const View*>(GetParent());
-  fClipRect = parent ? frame.Intersect(parent->GetClipRect()) : frame;
+  fClipRect = GetParent() ? frame.Intersect(GetParent()->GetClipRect()) : frame;
 }
 
 void View::ParentChanged() {
@@ -77,6 +128,7 @@ void View::ParentChanged() {
 
 void View::ResizeBy(int32_t dw, int32_t dh) {
   if (dw == 0 && dh == 0) return;
+  ClearFocusedView(this);
   UIViewObject::ResizeBy(dw, dh);
   ParentChanged();
   AfterImageResize(true);
@@ -84,6 +136,7 @@ void View::ResizeBy(int32_t dw, int32_t dh) {
 
 void View::MoveBy(int32_t dx, int32_t dy) {
   if (dx == 0 && dy == 0) return;
+  ClearFocusedView(this);
   fOriginX += dx;
   fOriginY += dy;
   UpdateDrawOffset();
@@ -96,6 +149,7 @@ void View::ScrollBy(int32_t dx, int32_t dy, bool redraw) {
   fOriginX -= dx;
   fOriginY -= dy;
   UpdateDrawOffset();
+  ClearFocusedView(this);
   for (int i = 0; i < CountChildren(); ++i) ChildAt(i)->FollowParentScroll(dx, dy);
   if (GetParent()) GetParent()->OnChildScrolled(this);
 }

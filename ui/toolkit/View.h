@@ -17,7 +17,6 @@ class View : public UIViewObject {
   View(int32_t classCode, const int32_t* tags, int32_t id);
   // Made by code (windows): the origin stays at the view's own corner.
   View(int32_t classCode, int32_t id);
-  ~View() override;
   static UIViewObject* Create(const int32_t* tags, int32_t id) { return new View(kClassView, tags, id); }
 
   int32_t GetOriginX() const override { return fOriginX; }
@@ -36,7 +35,7 @@ class View : public UIViewObject {
   }
   // The visible part: the frame within the parent's clip, empty when the
   // frame leaves the 16-bit range or nothing of it shows.
-  const UIRect16& GetClipRect() const { return fClipRect; }
+  UIRect16 GetClipRect() const override { return fClipRect; }
   void UpdateClipRect();
   // The offset drawing in content coordinates takes: the origin negated,
   // kept within what a device context takes.
@@ -82,6 +81,19 @@ class View : public UIViewObject {
   void MoveBy(int32_t dx, int32_t dy) override;
   void ParentChanged() override;
 
+  // A view invalidates its whole clip; its redraw draws itself, then its
+  // children within the area being drawn.
+  void Invalidate() override;
+  void Validate(bool force) override;
+  UIRect16 GetUpdateRect() const override;
+  bool FocusDrawing() override;
+  void Redraw(const UIRect16& area) override;
+  // The view whose offset and clip the window's device context holds now;
+  // cleared when it moves, scrolls, resizes or goes.
+  static View* GetFocusedView();
+  static void ClearFocusedView(View* view);
+  ~View() override;
+
  protected:
   // With "atReconcileOverhang", a content that shrank scrolls back so that
   // it still reaches the view's far edges where it can.
@@ -95,5 +107,6 @@ class View : public UIViewObject {
   int32_t fScrollUnitX = 1, fScrollUnitY = 1;
   int16_t fDrawOffsetX = 0, fDrawOffsetY = 0;
   UIRect16 fClipRect;
+  UIRect16 fUpdateRect;
   bool fReconcileOverhang = false;
 };
