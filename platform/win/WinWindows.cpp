@@ -686,7 +686,12 @@ LRESULT DispatchMessageA(const MSG* msg) {
     POINT p{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
     if (ClientToScreen(msg->hwnd, &p)) State().pointer = p;
   }
-  return msg && msg->hwnd ? SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+  if (!msg || !msg->hwnd) return 0;
+  const LRESULT answer = SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // A procedure that leaves its paint undone is not handed the same paint
+  // for ever: with no screen, a loop waiting for an empty queue would spin.
+  if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
+  return answer;
 }
 
 BOOL IsChild(HWND parent, HWND window) {

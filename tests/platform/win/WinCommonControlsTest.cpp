@@ -106,6 +106,25 @@ TEST_F(WinCommonControlsTest, InvalidWindowsArePaintedWhenNothingElseWaits) {
   EXPECT_EQ(PixelAt(5, 5), GetSysColor(COLOR_BTNFACE));  // the class background
 }
 
+LRESULT LazyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return message == WM_PAINT ? 0 : DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(WinCommonControlsTest, AnUnansweredPaintIsHandedOutOnce) {
+  WNDCLASSA c{};
+  c.lpfnWndProc = &LazyProc;
+  c.lpszClassName = "LazyPainter";
+  ASSERT_NE(RegisterClassA(&c), 0);
+  HWND lazy = CreateWindowExA(0, "LazyPainter", "", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  MSG msg{};
+  ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, WM_PAINT);
+  DispatchMessageA(&msg);
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), -1);
+  DestroyWindow(lazy);
+  UnregisterClassA("LazyPainter", nullptr);
+}
+
 TEST_F(WinCommonControlsTest, ProgressBarsShowTheirPosition) {
   ShowWindow(parent, SW_SHOW);
   HWND bar = Control("msctls_progress32", PBS_SMOOTH, 10, 10, 102, 20);
