@@ -680,7 +680,32 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 HBRUSH FaceBackground() { return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)); }
 
+// ---- Theming ----
+
+std::map<HWND, bool>& ThemesOff() {
+  static std::map<HWND, bool> off;
+  return off;
+}
+
+HRESULT SetWindowThemeEntry(HWND window, LPCWSTR application, LPCWSTR classes) {
+  if (!IsWindow(window)) return static_cast<HRESULT>(0x80070006);  // E_HANDLE
+  ThemesOff()[window] = application && classes && !*application && !*classes;
+  return 0;
+}
+
+FARPROC ThemeEntry(const char* name) {
+  return name && std::strcmp(name, "SetWindowTheme") == 0 ? reinterpret_cast<FARPROC>(&SetWindowThemeEntry) : nullptr;
+}
+FARPROC NoThemeOrdinal(unsigned) { return nullptr; }
+
+const bool gThemeLibraryRegistered = (StandInRegisterLibrary({"UxTheme.dll", &ThemeEntry, &NoThemeOrdinal}), true);
+
 }  // namespace
+
+bool StandInVisualStylesOff(HWND window) {
+  const auto it = ThemesOff().find(window);
+  return it != ThemesOff().end() && it->second && IsWindow(window);
+}
 
 void InitCommonControls() { ++gCommonControlsStarts; }
 int StandInCommonControlsStarts() { return gCommonControlsStarts; }

@@ -115,6 +115,14 @@ void InitCommonControls();
 HWND CreateUpDownControl(DWORD style, int x, int y, int width, int height, HWND parent, int id, HINSTANCE instance,
                          HWND buddy, int upper, int lower, int position);
 
+// The theming library ("UxTheme.dll", found with LoadLibraryA): its
+// "SetWindowTheme" with two empty texts switches visual styles off for a
+// window. The stand-in draws every control in the classic look; the call is
+// kept on the window.
+using SetWindowThemeProc = HRESULT (*)(HWND window, LPCWSTR application, LPCWSTR classes);
+// Stand-in control: whether visual styles were switched off for the window.
+bool StandInVisualStylesOff(HWND window);
+
 // Stand-in control: how often InitCommonControls was called.
 int StandInCommonControlsStarts();
 

@@ -113,6 +113,8 @@ TEST_F(UIControlPeersTest, ATabChosenInTheWindowBecomesTheControlsPage) {
   EXPECT_EQ(S(peer->GetItemText(1)), "two");
   EXPECT_EQ(peer->GetItemText(7).IsEmpty(), true);
   EXPECT_EQ(peer->GetCurSel(), 0);
+  EXPECT_TRUE(StandInVisualStylesOff(Peer(2)));  // the classic look
+  EXPECT_FALSE(StandInVisualStylesOff(Peer(0)));
   RECT r;
   ASSERT_TRUE(SendMessageA(Peer(2), TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r)));
   SendMessageA(Peer(2), WM_LBUTTONDOWN, 0, MAKELPARAM(static_cast<WORD>(r.left + 4), static_cast<WORD>(r.top + 4)));

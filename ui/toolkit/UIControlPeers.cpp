@@ -188,6 +188,13 @@ std::unique_ptr<TabPagesPeer> TabPagesPeer::Create(TabPages& control, UINativeDi
   InitCommonControlsOnce();
   std::unique_ptr<TabPagesPeer> peer(new TabPagesPeer(control));
   if (!peer->MakeWindow(parent, "SysTabControl32", WS_CLIPCHILDREN | TCS_FOCUSNEVER)) return nullptr;
+  // Visual styles off: the tab row draws in the classic look. The theming
+  // entry is looked up once; without it the row keeps the system's style.
+  static const SetWindowThemeProc setTheme = [] {
+    HMODULE theming = LoadLibraryA("UxTheme.dll");
+    return theming ? reinterpret_cast<SetWindowThemeProc>(GetProcAddress(theming, "SetWindowTheme")) : nullptr;
+  }();
+  if (setTheme) setTheme(peer->Window(), u"", u"");
   HFONT font = nullptr;
   GetTextStyleFont(control.GetTextStyle(), font);
   SendMessageA(peer->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
