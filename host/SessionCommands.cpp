@@ -522,13 +522,23 @@ std::string Steps(const std::string& answer) {
 int Dialog(PlugHostContext& c, const Args& a) {
   return Run(c, "dialog", [&] {
     Count(a, 1, 1,
-          "dialog PATH|cancel|STEPS  (steps: ID, ID=VALUE, ID:TEXT, close or draw:PNG, joined by commas)");
+          "dialog [#N ]PATH|#N|cancel|STEPS  (#N: the file dialog's N-th file type; steps: ID, ID=VALUE, "
+          "ID:TEXT, close or draw:PNG, joined by commas)");
     std::string answer = a[0];
     const std::string steps = Steps(answer);
+    // A file dialog's answer may first choose an entry of its list of types.
+    std::string type;
+    if (answer.size() > 1 && answer[0] == '#') {
+      const size_t end = answer.find(' ');
+      type = answer.substr(0, end);
+      if (type.find_first_not_of("0123456789", 1) != std::string::npos) Fail("a file type is chosen as #N");
+      answer = end == std::string::npos ? std::string() : answer.substr(end + 1);
+    }
     if (!steps.empty())
       answer = steps;
-    else if (answer != "cancel")
+    else if (answer != "cancel" && !answer.empty())
       answer = std::filesystem::absolute(answer).lexically_normal().string();
+    if (!type.empty()) answer = answer.empty() ? type : type + " " + answer;
     if (!StandInScriptDialogAnswer(answer)) Fail("the answer could not be kept under the stand-in's root");
     c.out << "the next dialog will be answered " << Quoted(answer) << "\n";
   });

@@ -17,6 +17,7 @@
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "session/XADocumentRecord.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -305,14 +306,10 @@ GText ListToolbarSetupDialog::RowText(int32_t row) const {
 
 UIViewObject* ListToolbarSetupDialog::CreateWindowView() {
   UIViewObject* window = UIModalDialog::CreateWindowView();
-  UIViewObject* buttons = window ? window->FindById(kButtonList) : nullptr;
+  auto* buttons = dynamic_cast<TabListBox*>(window ? window->FindById(kButtonList) : nullptr);
   if (!buttons) return window;
   // The rows are the toolbar's buttons, one entry each.
-  for (int32_t row = 0; row < RowCount(); ++row) {
-    auto* line = new UIViewObject(kClassCaption, 0);
-    line->SetTextFrom(RowText(row));
-    buttons->AddChild(line);
-  }
+  for (int32_t row = 0; row < RowCount(); ++row) buttons->AppendItem(RowText(row));
   buttons->SetValue(fSelectedRow >= 0 && fSelectedRow < RowCount() ? fSelectedRow : -1);
   return window;
 }

@@ -10,6 +10,7 @@
 #include "plugin/GSupportInfo.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CommandGuards.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIBitmap.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -112,11 +113,6 @@ constexpr int32_t kAboutLayout[] = {
       0,
     0};
 
-UIViewObject* Caption(int32_t textId) {
-  UIViewObject* caption = new UIViewObject(kClassCaption, 0);
-  caption->SetTextFrom(GetLocalizedText(static_cast<uint32_t>(textId)));
-  return caption;
-}
 }  // namespace
 
 // ---- panes -----------------------------------------------------------------
@@ -236,12 +232,12 @@ void AboutRollPane::OnEvent(int32_t, const void*) {
 
 UIViewObject* AboutDialog::CreateWindowView() {
   UIViewObject* window = UIModalDialog::CreateWindowView();
-  UIViewObject* selector = window ? window->FindById(kAboutSelectorId) : nullptr;
+  auto* selector = dynamic_cast<PopupMenu*>(window ? window->FindById(kAboutSelectorId) : nullptr);
   if (!selector) return window;
   // The selector's entries, of which the constructor drops those of panes
   // not offered.
   for (int32_t entry : {kProductEntryTextId, kNoticesEntryTextId, kSupportEntryTextId, kRollEntryTextId})
-    selector->AddChild(Caption(entry));
+    selector->AppendItem(GetLocalizedText(static_cast<uint32_t>(entry)));
   return window;
 }
 
@@ -257,14 +253,14 @@ AboutDialog::AboutDialog() : UIModalDialog(kAboutDialogId, kProductPaneNumber, k
   fPanes[fPaneCount++] = new AboutProductPane(paneView(kProductPaneId));
   if (hasNotices) fPanes[fPaneCount++] = new AboutNoticesPane(paneView(kNoticesPaneId));
   fPanes[fPaneCount++] = new AboutSupportPane(paneView(kSupportPaneId));
-  UIViewObject* selector = GetControl(kAboutSelectorId);
+  auto* selector = dynamic_cast<PopupMenu*>(GetControl(kAboutSelectorId));
   if (KeyDown(VK_SHIFT) && KeyDown(VK_MENU) && KeyDown(VK_CONTROL)) {
     fPanes[fPaneCount++] = new AboutRollPane(paneView(kRollPaneId));
     fHasRollPane = true;
-  } else {
-    selector->RemoveChildAt(selector->CountChildren() - 1);
+  } else if (selector) {
+    selector->DeleteItem(selector->GetItemCount() - 1);
   }
-  if (!hasNotices) selector->RemoveChildAt(1);
+  if (!hasNotices && selector) selector->DeleteItem(1);
   fPanes[fPaneCount] = nullptr;
   SetControlValue(kAboutSelectorId, 0);
   GText title;

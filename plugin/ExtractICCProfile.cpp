@@ -22,7 +22,7 @@
 #include "session/XABatchState.h"
 #include "session/XADocumentRecord.h"
 #include "ui/toolkit/UIAlert.h"
-#include "ui/toolkit/UIFileDialogs.h"
+#include "ui/win32/UIFileDialogs.h"
 
 namespace {
 const GStringTableEntry kExtractTexts[] = {
@@ -172,8 +172,8 @@ void ExtractOutputIntentProfile(PDDoc doc) {
   }
   GFile chosen;
   const GText proposed = MakeSafeProfileFileName(description);
-  if (!ChooseFileToSave(chosen, GetLocalizedText(kSaveProfileTitleTextId), proposed,
-                        GFileType::Find(kICCProfileFileTypeKey)))
+  if (!ShowSaveFileDialogForType(chosen, GetLocalizedText(kSaveProfileTitleTextId), proposed,
+                                 GFileType::Find(kICCProfileFileTypeKey)))
     return;
   if (!WriteStreamToFile(profile, chosen, GFileType::Find(kICCProfileFileTypeKey))) {
     GText path;

@@ -9,7 +9,7 @@
 #include "foundation/system/GFileType.h"
 #include "report/DocumentInfo.h"
 #include "session/XADocumentRecord.h"
-#include "ui/toolkit/UIFileDialogs.h"
+#include "ui/win32/UIFileDialogs.h"
 
 namespace {
 constexpr int32_t kOpenTitleText = 7050;  // "Open the document: %1"
@@ -112,7 +112,9 @@ XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
     GText title;
     CopyLocalizedText(kOpenTitleText, title);
     title.Format1(name);
-    if (!ShowOpenFileDialog(chosen, title, described, GFileType::Find(kPdfFileType))) return nullptr;
+    // The dialog starts in the described file's folder.
+    if (!described.IsEmpty()) RememberOpenFolder(described);
+    if (!ShowOpenFileDialogForType(chosen, title, GFileType::Find(kPdfFileType), false)) return nullptr;
     view = OpenView(chosen);
   }
   if (!view) return nullptr;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/win/WinText.h"
+#include "platform/win/WinWindows.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostApplication.h"
@@ -71,13 +72,33 @@ void* WindowGetOwnerData(AVWindow window) { return App().Window(window).ownerDat
 void WindowDestroy(AVWindow window) {
   if (window) App().DestroyWindow(App().Window(window));
 }
-void WindowSetTitle(AVWindow window, const char* title) { App().Window(window).title = title ? title : ""; }
-void WindowShow(AVWindow window) { App().Window(window).visible = true; }
-void WindowHide(AVWindow window) { App().Window(window).visible = false; }
+// A window made from a native window shows, hides, retitles and raises
+// that window.
+HWND NativeOf(const HostWindow& w) { return IsWindow(w.platformThing) ? w.platformThing : nullptr; }
+void WindowSetTitle(AVWindow window, const char* title) {
+  HostWindow& w = App().Window(window);
+  w.title = title ? title : "";
+  if (HWND native = NativeOf(w)) SetWindowTextA(native, w.title.c_str());
+}
+void WindowShow(AVWindow window) {
+  HostWindow& w = App().Window(window);
+  w.visible = true;
+  if (HWND native = NativeOf(w)) ShowWindow(native, SW_SHOW);
+}
+void WindowHide(AVWindow window) {
+  HostWindow& w = App().Window(window);
+  w.visible = false;
+  if (HWND native = NativeOf(w)) ShowWindow(native, SW_HIDE);
+}
 void WindowBringToFront(AVWindow window) {
   HostWindow& w = App().Window(window);
   w.visible = true;
   if (w.doc) App().Activate(*w.doc);
+  if (HWND native = NativeOf(w)) {
+    ShowWindow(native, SW_SHOW);
+    SetWindowPos(native, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetActiveWindow(native);
+  }
 }
 void WindowMaximize(AVWindow window, ASBool maximize) { App().Window(window).maximized = maximize != 0; }
 // Whether the window is the one that takes the keys: the front view's.

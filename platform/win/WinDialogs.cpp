@@ -1,6 +1,8 @@
 #include "platform/win/WinDialogs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -108,43 +110,162 @@ void StandInClearDialogs() {
   std::remove(LogFile().c_str());
 }
 
+namespace {
+
+// The dialog's window: its name box, answering the hook's questions.
+struct FileDialogWindow {
+  std::string box;
+};
+
+LRESULT FileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<FileDialogWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self && message == CDM_GETSPEC) {
+    if (lParam && wParam > 0) {
+      const size_t n = std::min(self->box.size(), static_cast<size_t>(wParam) - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), self->box.data(), n);
+      reinterpret_cast<char*>(lParam)[n] = '\0';
+    }
+    return static_cast<LRESULT>(self->box.size() + 1);
+  }
+  if (self && message == CDM_SETCONTROLTEXT) {
+    if (static_cast<int>(wParam) == kFileNameBoxId) self->box = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The shown names of the filter list's entries.
+std::vector<std::string> FilterNames(LPCSTR filter) {
+  std::vector<std::string> names;
+  for (const char* p = filter; p && *p;) {
+    names.emplace_back(p);
+    p += std::strlen(p) + 1;
+    p += std::strlen(p) + 1;  // the pattern
+  }
+  return names;
+}
+
+class FileDialogRun {
+ public:
+  explicit FileDialogRun(OPENFILENAMEA* dialog) : fDialog(dialog) {
+    static const WNDCLASSA kClass{0, &FileDialogProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "#32770"};
+    RegisterClassA(&kClass);  // once; later calls find it taken
+    fState.box = dialog->lpstrFile;
+    fWindow = CreateWindowExA(0, "#32770", dialog->lpstrTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 500, 400,
+                              dialog->hwndOwner, nullptr, nullptr, nullptr);
+    if (fWindow) {
+      SetWindowLongPtrA(fWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&fState));
+      // The hook's own window lies inside the dialog.
+      fHookWindow = CreateWindowExA(0, "#32770", "", WS_CHILD, 0, 0, 0, 0, fWindow, nullptr, nullptr, nullptr);
+    }
+    const std::vector<std::string> names = FilterNames(dialog->lpstrFilter);
+    if (dialog->nFilterIndex == 0 || dialog->nFilterIndex > names.size()) dialog->nFilterIndex = names.empty() ? 0 : 1;
+    for (size_t i = 0; i < names.size(); ++i)
+      fFilters += (i + 1 == dialog->nFilterIndex ? "*" : " ") + names[i] + "\n";
+    fFilterCount = names.size();
+    Tell(CDN_INITDONE);
+  }
+  ~FileDialogRun() {
+    if (fWindow) DestroyWindow(fWindow);
+  }
+
+  // The user's part; false when cancelled.
+  bool Play(const std::string& answer) {
+    std::string rest = answer;
+    if (rest.size() > 1 && rest[0] == '#') {
+      const size_t end = rest.find(' ');
+      const std::string number = rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+      const unsigned long index = std::strtoul(number.c_str(), nullptr, 10);
+      if (index >= 1 && index <= fFilterCount && index != fDialog->nFilterIndex) {
+        fDialog->nFilterIndex = static_cast<DWORD>(index);
+        Tell(CDN_TYPECHANGE);
+      }
+      rest = end == std::string::npos ? "" : rest.substr(end + 1);
+      if (rest.empty()) return !fState.box.empty();
+    }
+    if (rest.empty() || rest == "cancel") return false;
+    fState.box = rest;
+    return true;
+  }
+
+  // The chosen path: the box's name, in the initial folder when it names
+  // none.
+  std::string Path() const {
+    if (fState.box.find('/') != std::string::npos || !fDialog->lpstrInitialDir || !*fDialog->lpstrInitialDir)
+      return fState.box;
+    std::string folder = fDialog->lpstrInitialDir;
+    if (folder.back() != '/') folder += '/';
+    return folder + fState.box;
+  }
+  const std::string& Filters() const { return fFilters; }
+
+ private:
+  void Tell(int code) {
+    if (!(fDialog->Flags & OFN_ENABLEHOOK) || !fDialog->lpfnHook || !fHookWindow) return;
+    if (code == CDN_INITDONE)
+      fDialog->lpfnHook(fHookWindow, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(fDialog));
+    OFNOTIFYA notify{};
+    notify.hdr.hwndFrom = fWindow;
+    notify.hdr.code = code;
+    notify.lpOFN = fDialog;
+    notify.pszFile = fDialog->lpstrFile;
+    fDialog->lpfnHook(fHookWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  }
+
+  OPENFILENAMEA* fDialog;
+  FileDialogWindow fState;
+  HWND fWindow = nullptr;
+  HWND fHookWindow = nullptr;
+  std::string fFilters;
+  size_t fFilterCount = 0;
+};
+
+bool StoreChosen(OPENFILENAMEA* dialog, const std::string& path) {
+  if (path.size() + 1 > dialog->nMaxFile) {
+    gLastDialogError = FNERR_BUFFERTOOSMALL;
+    return false;
+  }
+  std::memcpy(dialog->lpstrFile, path.c_str(), path.size() + 1);
+  return true;
+}
+
+}  // namespace
+
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
   gLastDialogError = 0;
   if (!dialog || !dialog->lpstrFile || dialog->nMaxFile == 0) return FALSE;
-  StandInDialog record{"save", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", ""};
+  FileDialogRun run(dialog);
+  StandInDialog record{"save", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", run.Filters()};
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   record.answer = scripted ? answer : "";
   StandInRecordDialog(record);
-  if (!scripted || answer.empty() || answer == "cancel") return FALSE;
-  std::string path = answer;
+  if (!scripted || !run.Play(answer)) return FALSE;
+  std::string path = run.Path();
   const size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (dialog->lpstrDefExt && *dialog->lpstrDefExt && name.find('.') == std::string::npos)
-    path += std::string(".") + dialog->lpstrDefExt;
-  if (path.size() + 1 > dialog->nMaxFile) {
-    gLastDialogError = FNERR_BUFFERTOOSMALL;
+  if (name.empty() || name.find_first_of("*?\"<>|") != std::string::npos) {
+    gLastDialogError = FNERR_INVALIDFILENAME;
     return FALSE;
   }
-  std::memcpy(dialog->lpstrFile, path.c_str(), path.size() + 1);
-  return TRUE;
+  if (dialog->lpstrDefExt && *dialog->lpstrDefExt && name.find('.') == std::string::npos)
+    path += std::string(".") + dialog->lpstrDefExt;
+  return StoreChosen(dialog, path);
 }
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
   gLastDialogError = 0;
   if (!dialog || !dialog->lpstrFile || dialog->nMaxFile == 0) return FALSE;
-  StandInDialog record{"open", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", ""};
+  FileDialogRun run(dialog);
+  StandInDialog record{"open", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", run.Filters()};
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   record.answer = scripted ? answer : "";
   StandInRecordDialog(record);
-  if (!scripted || answer.empty() || answer == "cancel") return FALSE;
-  if (answer.size() + 1 > dialog->nMaxFile) {
-    gLastDialogError = FNERR_BUFFERTOOSMALL;
-    return FALSE;
-  }
-  std::memcpy(dialog->lpstrFile, answer.c_str(), answer.size() + 1);
-  return TRUE;
+  if (!scripted || !run.Play(answer)) return FALSE;
+  const std::string path = run.Path();
+  if ((dialog->Flags & OFN_FILEMUSTEXIST) && !std::ifstream(path).good()) return FALSE;
+  return StoreChosen(dialog, path);
 }
 
 DWORD CommDlgExtendedError() { return gLastDialogError; }

@@ -9,41 +9,74 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/WinWindows.h"
 #include "platform/win/Windows.h"
 
 // comdlg32's file dialog record: the fields the plug-ins use.
+using LPOFNHOOKPROC = uintptr_t (*)(HWND, UINT, WPARAM, LPARAM);
 struct OPENFILENAMEA {
   DWORD lStructSize;
   HWND hwndOwner;
   LPCSTR lpstrFilter;  // pairs of zero-terminated texts, ending with an empty one
-  DWORD nFilterIndex;
+  DWORD nFilterIndex;  // 1-based; in: the entry offered first; out: the entry chosen
   LPSTR lpstrFile;     // in: the proposed name; out: the chosen path
   DWORD nMaxFile;
   LPCSTR lpstrInitialDir;
   LPCSTR lpstrTitle;
   DWORD Flags;
   LPCSTR lpstrDefExt;
+  LPOFNHOOKPROC lpfnHook;  // with OFN_ENABLEHOOK
+  LPARAM lCustData;
 };
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
 inline constexpr DWORD OFN_HIDEREADONLY = 0x4;
+inline constexpr DWORD OFN_ENABLEHOOK = 0x20;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x800;
+inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
+inline constexpr DWORD OFN_EXPLORER = 0x80000;
+inline constexpr DWORD OFN_ENABLESIZING = 0x800000;
+inline constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
 inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
-// The save dialog: the scripted answer is the chosen path ("cancel", or no
-// answer, cancels). The default extension is added to a path without one.
+// What the dialog tells its hook (WM_NOTIFY with an OFNOTIFYA), and what
+// the hook may ask of the dialog (its window is the hook window's parent).
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr int CDN_INITDONE = -601;
+inline constexpr int CDN_TYPECHANGE = -607;
+inline constexpr UINT CDM_GETSPEC = WM_USER + 100;         // the name box into lParam (wParam bytes); the length with its zero
+inline constexpr UINT CDM_SETCONTROLTEXT = WM_USER + 104;  // wParam the control, lParam the text
+inline constexpr int kFileNameBoxId = 1152;
+struct OFNOTIFYA {
+  NMHDR hdr;
+  OPENFILENAMEA* lpOFN;
+  LPSTR pszFile;
+};
+
+// The file dialogs. The scripted answer plays the user: an optional
+// "#N " first chooses the N-th entry of the filter list (the hook hears
+// CDN_TYPECHANGE), then the rest is typed into the name box and confirmed;
+// an answer of only "#N" confirms the name the box holds. A name without a
+// folder lies in the initial folder. "cancel", or no answer, cancels.
+// The dialog is recorded ("open" or "save") with its title, the name its
+// box held when it came up, the answer, and its filter entries, one line
+// each, the one offered first marked with "*".
+//
+// The save dialog: a name with a character that file names cannot hold
+// (* ? " < > |) fails with FNERR_INVALIDFILENAME; the default extension is
+// added to a name without one.
 // FALSE when cancelled or when the path does not fit the buffer
 // (CommDlgExtendedError then tells which: 0 or FNERR_BUFFERTOOSMALL).
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
 DWORD CommDlgExtendedError();
-// The open dialog: the scripted answer is the chosen path ("cancel", or no
-// answer, cancels); recorded as kind "open". FALSE when cancelled or when the
-// path does not fit the buffer.
+// The open dialog: with OFN_FILEMUSTEXIST a file that does not exist is not
+// taken, and the user, left with nothing to choose, cancels.
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
 
 // One dialog as recorded: "save" or "modal", its title, its contents (the
 // proposed name of a save dialog; the texts a modal dialog showed), the
 // answer it got ("" when none was scripted), and for a modal dialog its
-// controls (one line each) with the scripted steps it could not take.
+// controls (one line each) with the scripted steps it could not take, for a
+// file dialog its filter entries.
 struct StandInDialog {
   std::string kind;
   std::string title;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -30,6 +32,9 @@ struct DeviceContext {
   std::vector<WinGdiRecord> log;
   bool memory = false;
   bool display = false;  // made by CreateDCA
+  POINT origin{0, 0};
+  bool clipped = false;
+  RECT clip{0, 0, 0, 0};
   HGDIOBJ bitmap = nullptr;  // a memory context's
 };
 
@@ -71,7 +76,16 @@ struct GdiState {
   WinGdiObject stockNullBrush = Stock(WinGdiObject::kBrush, CLR_INVALID);
   WinGdiObject stockBitmap = Stock(WinGdiObject::kBitmap, 0);
   WinGdiObject stockFont = SystemFont();
+  std::map<int, WinGdiObject> systemBrushes;
 };
+
+// The classic Windows colour scheme, by COLOR_ index.
+constexpr COLORREF kSystemColors[] = {
+    RGB(212, 208, 200), RGB(58, 110, 165), RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225)};
 
 constexpr char kAnchor[] = "DV_WIN_GDI";
 
@@ -150,8 +164,24 @@ HGDIOBJ GetStockObject(int object) {
     case NULL_BRUSH: return &g.stockNullBrush;
     case WHITE_PEN: return &g.stockWhitePen;
     case BLACK_PEN: return &g.stockPen;
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT: return &g.stockFont;
     default: return nullptr;
   }
+}
+
+DWORD GetSysColor(int index) {
+  return index >= 0 && index < static_cast<int>(std::size(kSystemColors)) ? kSystemColors[index] : 0;
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kSystemColors))) return nullptr;
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.systemBrushes.find(index);
+  if (it == g.systemBrushes.end())
+    it = g.systemBrushes.emplace(index, Stock(WinGdiObject::kBrush, kSystemColors[index])).first;
+  return &it->second;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
@@ -277,6 +307,22 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   return b != nullptr ? PixelOf(*b, x, y) : CLR_INVALID;
 }
 
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto to = g.contexts.find(dst);
+  auto from = g.contexts.find(src);
+  WinGdiObject* target = to != g.contexts.end() ? SelectedBitmap(to->second) : nullptr;
+  WinGdiObject* source = from != g.contexts.end() ? SelectedBitmap(from->second) : nullptr;
+  if (target == nullptr || source == nullptr || rop != SRCCOPY) return FALSE;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const COLORREF pixel = PixelOf(*source, srcX + column, srcY + row);
+      if (pixel != CLR_INVALID) PutPixel(*target, x + column, y + row, pixel);
+    }
+  return TRUE;
+}
+
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   GdiState& g = Gdi();
   std::lock_guard<std::mutex> lock(g.mutex);
@@ -357,8 +403,12 @@ static int RectCall(HDC dc, const RECT* rect, HBRUSH brush, const char* call) {
   const bool frame = std::strcmp(call, "frame rect") == 0;
   for (LONG y = rect->top; y < rect->bottom; ++y)
     for (LONG x = rect->left; x < rect->right; ++x)
-      if (!frame || y == rect->top || y == rect->bottom - 1 || x == rect->left || x == rect->right - 1)
-        PutPixel(*b, x, y, brush->color);
+      if (!frame || y == rect->top || y == rect->bottom - 1 || x == rect->left || x == rect->right - 1) {
+        const LONG dx = x - c->origin.x, dy = y - c->origin.y;
+        if (c->clipped && (dx < c->clip.left || dy < c->clip.top || dx >= c->clip.right || dy >= c->clip.bottom))
+          continue;
+        PutPixel(*b, dx, dy, brush->color);
+      }
   return 1;
 }
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) { return RectCall(dc, rect, brush, "fill rect"); }
@@ -378,6 +428,55 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int) {
   HRGN region = NewObject(WinGdiObject::kRegion, 0);
   region->points.assign(points, points + count);
   return region;
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  const POINT corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  HRGN region = NewObject(WinGdiObject::kRegion, 0);
+  region->points.assign(std::begin(corners), std::end(corners));
+  return region;
+}
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
+  if (c == nullptr) return FALSE;
+  if (previous != nullptr) *previous = c->origin;
+  c->origin = {x, y};
+  return TRUE;
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  DeviceContext* c = Context(g, dc);
+  if (c == nullptr || (region != nullptr && (!Live(g, region) || region->kind != WinGdiObject::kRegion))) return 0;
+  if (region == nullptr || region->points.empty()) {
+    c->clipped = false;
+    return SIMPLEREGION;
+  }
+  RECT bounds{region->points[0].x, region->points[0].y, region->points[0].x, region->points[0].y};
+  for (const POINT& p : region->points) {
+    bounds.left = std::min(bounds.left, p.x);
+    bounds.top = std::min(bounds.top, p.y);
+    bounds.right = std::max(bounds.right, p.x);
+    bounds.bottom = std::max(bounds.bottom, p.y);
+  }
+  c->clipped = true;
+  c->clip = bounds;
+  return bounds.right > bounds.left && bounds.bottom > bounds.top ? SIMPLEREGION : NULLREGION;
+}
+
+bool WinGdiDeviceTransform(HDC dc, POINT& origin, RECT& clip, bool& clipped) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  auto it = g.contexts.find(dc);
+  if (it == g.contexts.end()) return false;
+  origin = it->second.origin;
+  clip = it->second.clip;
+  clipped = it->second.clipped;
+  return true;
 }
 
 BOOL InvertRgn(HDC dc, HRGN region) {

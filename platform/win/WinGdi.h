@@ -48,6 +48,26 @@ inline constexpr int BLACK_BRUSH = 4;
 inline constexpr int NULL_BRUSH = 5;
 inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
+inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_GUI_FONT = 17;
+
+// System colours, the classic scheme's (COLOR_BTNFACE light grey, and so
+// on); their brushes are stock objects, never deleted.
+inline constexpr int COLOR_SCROLLBAR = 0;
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWFRAME = 6;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_GRAYTEXT = 17;
+inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+inline constexpr int COLOR_3DDKSHADOW = 21;
+inline constexpr int COLOR_3DLIGHT = 22;
+DWORD GetSysColor(int index);  // 0 for an index outside the scheme
+HBRUSH GetSysColorBrush(int index);  // null for an index outside the scheme
 
 // Fonts. A logical font keeps what it was asked for; the text calls
 // (WinGdiText.h) measure and draw with the face, size and style it names.
@@ -97,6 +117,19 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 HRGN CreatePolygonRgn(const POINT* points, int count, int mode);
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+
+// The window origin: logical point (x, y) lands on the bitmap's pixel
+// (x - origin.x, y - origin.y). A clip region (a rectangle, in device
+// pixels; null: none) bounds what paints. Both apply to the pixels that
+// fills and text put into a memory context's bitmap.
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+// Copies the region's bounds as the clip; the region may then be deleted.
+int SelectClipRgn(HDC dc, HRGN region);
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+// Stand-in control: the origin and, when one is selected, the clip.
+bool WinGdiDeviceTransform(HDC dc, POINT& origin, RECT& clip, bool& clipped);
 BOOL InvertRgn(HDC dc, HRGN region);
 HGDIOBJ GetStockObject(int object);
 
@@ -114,6 +147,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // aligned monochrome bits, or of 32-bit pixels) fill it when given.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the bitmap
+// Copies a block of pixels from one memory context's bitmap to another's
+// (SRCCOPY only; parts outside either bitmap are left out). False when
+// either context holds no bitmap.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
 // What a device context recorded: "line", "bezier", "fill rect",

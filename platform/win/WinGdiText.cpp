@@ -170,6 +170,15 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   cairo_surface_t* surface = SurfaceOf(dc);
   if (!surface) return static_cast<int>(kLineHeight);
   cairo_t* cr = cairo_create(surface);
+  POINT origin{0, 0};
+  RECT clip{0, 0, 0, 0};
+  bool clipped = false;
+  WinGdiDeviceTransform(dc, origin, clip, clipped);
+  if (clipped) {
+    cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+    cairo_clip(cr);
+  }
+  cairo_translate(cr, -origin.x, -origin.y);
   cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
   cairo_clip(cr);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);

@@ -37,6 +37,7 @@
 #include "plugin/services/PluginFolders.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -276,7 +277,8 @@ TEST_F(ShellAboutTest, ExtractionWritesTheExactProfileBytesAndReplacesAnExisting
   PDDoc doc = DocumentWithProfile("pdfx.pdf", profile);
   ASSERT_NE(doc, nullptr);
 
-  const fs::path target = out_ / "press.icc";
+  // The save dialog gives the name the extension of the ICC profile type.
+  const fs::path target = out_ / "press.icm";
   Write(target, "an older file that is longer than nothing");
   ASSERT_TRUE(StandInScriptDialogAnswer(target.string()));
   ExtractOutputIntentProfile(doc);
@@ -291,7 +293,7 @@ TEST_F(ShellAboutTest, ExtractionWritesTheExactProfileBytesAndReplacesAnExisting
   EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
 
   // A file that cannot be written: the alert names it, and nothing is left.
-  const fs::path nowhere = out_ / "missing folder" / "press.icc";
+  const fs::path nowhere = out_ / "missing folder" / "press.icm";
   ASSERT_TRUE(StandInScriptDialogAnswer(nowhere.string()));
   ExtractOutputIntentProfile(doc);
   ASSERT_EQ(AlertTexts().size(), 1u);
@@ -422,12 +424,12 @@ TEST_F(ShellAboutTest, AHostileDescriptionIsProposedAsAPlainNameInTheChosenFolde
   const std::string profile = SmallProfile("../../../escaped/profile");
   PDDoc doc = DocumentWithProfile("hostile.pdf", profile);
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(StandInScriptDialogAnswer((out_ / "kept.icc").string()));
+  ASSERT_TRUE(StandInScriptDialogAnswer((out_ / "kept").string()));
   ExtractOutputIntentProfile(doc);
   const std::vector<StandInDialog> dialogs = StandInDialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].contents, "escaped_profile.icm");
-  EXPECT_EQ(ReadFile(out_ / "kept.icc"), profile);
+  EXPECT_EQ(ReadFile(out_ / "kept.icm"), profile);
   EXPECT_FALSE(fs::exists(root_ / "escaped"));
 }
 
@@ -436,8 +438,8 @@ TEST_F(ShellAboutTest, AHostileDescriptionIsProposedAsAPlainNameInTheChosenFolde
 // The texts of a selector's entries, in order.
 std::vector<std::string> SelectorEntries(AboutDialog& dialog) {
   std::vector<std::string> entries;
-  UIViewObject* selector = dialog.GetControl(kAboutSelectorId);
-  for (int i = 0; selector && i < selector->CountChildren(); ++i) entries.push_back(Utf8(selector->ChildAt(i)->GetText()));
+  auto* selector = dynamic_cast<PopupMenu*>(dialog.GetControl(kAboutSelectorId));
+  for (int i = 0; selector && i < selector->GetItemCount(); ++i) entries.push_back(Utf8(selector->GetItemText(i)));
   return entries;
 }
 std::string PaneText(AboutPane& pane, int32_t id) {

@@ -61,6 +61,12 @@ TEST_F(CaptionTest, TagsSetTheFlagsAndTheStyle) {
   EXPECT_EQ(plain->GetStyleWord(), kCaptionHyperlink);
   plain->SetHyperlink(GText());
   EXPECT_EQ(plain->GetStyleWord(), 0);
+  // Its value is its text as a number.
+  EXPECT_EQ(plain->GetValue(), 0);
+  plain->SetValue(42);
+  EXPECT_EQ(S(plain->GetText()), "42");
+  plain->SetText(GText("17 apples"));
+  EXPECT_EQ(plain->GetValue(), 17);
 }
 
 TEST_F(CaptionTest, OnlyWebAndMailLinksAreOpened) {

@@ -19,7 +19,7 @@ int32_t MadeBy(int32_t code) {
 }
 
 TEST(ControlFactoryRegistryTest, ReleaseEmptiesTheRegistryAndIsIdempotent) {
-  ReleaseControlFactories();  // never registered: only clears
+  ReleaseFactoryRegistry();  // never registered: only clears
   EXPECT_EQ(MadeBy(0x100), 0);
 
   RegisterControlFactory(0x100, &MakeFirst);
@@ -31,12 +31,12 @@ TEST(ControlFactoryRegistryTest, ReleaseEmptiesTheRegistryAndIsIdempotent) {
 
   // A walk over the class codes that is still open when the registry goes.
   auto* walk = new GArrayIterator(*GetControlFactoryRegistry().classCodes);
-  ReleaseControlFactories();
+  ReleaseFactoryRegistry();
   EXPECT_EQ(walk->State(), GArrayIterator::kFinished);
   delete walk;
   EXPECT_EQ(GetControlFactoryRegistry().classCodes, nullptr);
   EXPECT_EQ(GetControlFactoryRegistry().factories, nullptr);
-  ReleaseControlFactories();  // a second call changes nothing
+  ReleaseFactoryRegistry();  // a second call changes nothing
   EXPECT_EQ(GetControlFactoryRegistry().classCodes, nullptr);
 
   // Registering after a release makes new arrays that hold only that entry.
@@ -45,7 +45,7 @@ TEST(ControlFactoryRegistryTest, ReleaseEmptiesTheRegistryAndIsIdempotent) {
   EXPECT_EQ(GetControlFactoryRegistry().factories->Count(), 1);
   EXPECT_EQ(MadeBy(0x200), 2);
   EXPECT_EQ(MadeBy(0x100), 0);
-  ReleaseControlFactories();
+  ReleaseFactoryRegistry();
 }
 
 }  // namespace

@@ -46,7 +46,13 @@ class EditFieldTest : public StartedToolkit {
         "EditField 4\nPassWord\nEndEditField\n"
         "EndView\n");
     std::string error;
-    return std::unique_ptr<UIViewObject>(CreateViewTreeFromDefinition(960, nullptr, nullptr, error));
+    std::unique_ptr<UIViewObject> root(CreateViewTreeFromDefinition(960, nullptr, nullptr, error));
+    // Shown and enabled as a window is, so that the fields take the focus.
+    if (root) {
+      root->ShowInEffect();
+      root->EnableInEffect();
+    }
+    return root;
   }
   static EditField& Field(UIViewObject& root, int32_t id) { return *static_cast<EditField*>(root.FindById(id)); }
 };
@@ -75,7 +81,7 @@ TEST_F(EditFieldTest, TypingIsFilteredAndLimited) {
   EXPECT_EQ(S(spin.GetText()), "12");
   EXPECT_EQ(spin.GetValue(), 12);  // the typed number is the value
   spin.SetValue(-4);
-  EXPECT_EQ(S(spin.GetText()), "-4");
+  EXPECT_EQ(S(spin.GetText()), "-4.0");  // written with the field's decimals
 
   EditField& readOnly = Field(*root, 3);
   EXPECT_EQ(readOnly.GetKeyFilter(), kFilterPageRange);

@@ -25,6 +25,7 @@ constexpr const char* kLayout =
     "    EndEditField\n"
     "    PopupMenu 21\n"
     "      Frame 10 40 200 20\n"
+    "      MinValue 10\n"
     "    EndPopupMenu\n"
     "    CheckBox 22\n"
     "      Frame 10 70 200 16\n"
@@ -79,7 +80,7 @@ TEST_F(UIDialogBuildTest, ADialogOfALayoutFileIsDrivenAndRecorded) {
   const std::string& controls = shown[0].controls;
   EXPECT_NE(controls.find("4800 DialogWindow 0,0 300x200 value=0 \"OK\"\n"), std::string::npos) << controls;
   EXPECT_NE(controls.find("  20 EditField 10,10 200x20 value=0 \"Hello there\"\n"), std::string::npos) << controls;
-  EXPECT_NE(controls.find("  21 PopupMenu 10,40 200x20 value=1\n"), std::string::npos) << controls;
+  EXPECT_NE(controls.find("  21 PopupMenu 10,40 200x20 value=1 \"Cancel\"\n"), std::string::npos) << controls;
   EXPECT_NE(controls.find("  22 CheckBox 10,70 200x16 value=0 disabled \"No\"\n"), std::string::npos) << controls;
   EXPECT_NE(controls.find("step 22=1: the control is disabled\n"), std::string::npos) << controls;
   EXPECT_NE(controls.find("step 99: no such control is shown\n"), std::string::npos) << controls;
@@ -104,7 +105,8 @@ int32_t ClickNativeOK(UIModalDialog& dialog, void*) {
   char text[32] = "";
   GetWindowTextA(ok, text, sizeof text);
   gSeen = std::string(text) + (IsWindowEnabled(GetDlgItem(dialog.GetNativeWindow(), 31)) ? " cancel" : "");
-  SendMessageA(ok, BM_CLICK, 0, 0);
+  SendMessageA(ok, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessageA(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   return dialog.GetEndingButton();
 }
 

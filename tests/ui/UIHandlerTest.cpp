@@ -119,3 +119,25 @@ TEST_F(UIHandlerTest, DispatchStopsAtTheFirstRefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIHandlerTest, AMarkedLatentPathLeadsTheRestoreToItsEnd) {
+  ActivateHandler(&a1);
+  ActivateHandler(&b1);  // a's chain goes off duty, a1 latent
+  EXPECT_EQ(a1.GetDutyState(), kLatent);
+  a.MarkLatentPath(&a2);
+  EXPECT_EQ(a1.GetDutyState(), kOffDuty);
+  EXPECT_EQ(a2.GetDutyState(), kLatent);
+  a.RestoreTarget();
+  EXPECT_TRUE(a2.IsActive());
+  // Nothing changes while the handler is on duty.
+  a.MarkLatentPath(&a1);
+  EXPECT_EQ(a1.GetDutyState(), kOffDuty);
+  // A handler outside the tree marks none below.
+  ActivateHandler(&b1);
+  a.MarkLatentPath(&b1);
+  EXPECT_EQ(a2.GetDutyState(), kOffDuty);
+}
+
+}  // namespace

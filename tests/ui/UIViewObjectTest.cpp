@@ -8,6 +8,7 @@
 
 #include "tests/ui/StartedToolkit.h"
 #include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIViewBuilder.h"
 
 namespace {
@@ -278,7 +279,10 @@ TEST_F(UIViewObjectTest, ListsTakeTheirEntriesFromTheLayout) {
   auto entries = [&](int32_t id) {
     std::vector<std::string> texts;
     UIViewObject* list = root->FindById(id);
-    for (int i = 0; i < list->CountChildren(); ++i) texts.push_back(S(list->ChildAt(i)->GetText()));
+    if (auto* menu = dynamic_cast<PopupMenu*>(list))
+      for (int i = 0; i < menu->GetItemCount(); ++i) texts.push_back(S(menu->GetItemText(i)));
+    if (auto* box = dynamic_cast<ListBox*>(list))
+      for (int i = 0; i < box->GetItemCount(); ++i) texts.push_back(S(box->GetItemText(i)));
     return texts;
   };
   // The menu keeps an empty neutral text and stops at the first id without one.

@@ -24,6 +24,9 @@ class Caption : public UIViewObject {
   // The factory of the class code.
   static UIViewObject* Create(const int32_t* tags, int32_t id) { return new Caption(tags, id); }
 
+  // The value is the text read as a number; setting one writes it.
+  int32_t GetValue() const override { return static_cast<int32_t>(GetText().ToInteger()); }
+  void SetValue(int32_t value) override { SetText(GText(value)); }
   int32_t GetTextStyle() const { return fTextStyle; }
   void SetTextStyle(int32_t style) { fTextStyle = style; }
   const GText& GetHyperlink() const { return fHyperlink; }

@@ -1,11 +1,15 @@
-// The one-line text fields: EditField, and the typing part of SpinValue and
-// EditChoice. The user's typing goes through the field's key filter and its
-// longest length; a character refused is dropped with a beep. The text is
-// kept whole whatever the field's settings become.
+// The one-line text fields: EditField, SpinValue (a number with up and down
+// steps) and EditChoice (a text with a list of suggestions). The user's
+// typing goes through the field's key filter and its longest length; a
+// character refused is dropped with a beep. The text is kept whole whatever
+// the field's settings become. A field does not report every keystroke: it
+// sends its id (no data) when the user leaves it after changing it, and
+// with atAlwaysBroadcast on every change and every leaving.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/toolkit/UIViewObject.h"
 
@@ -16,6 +20,34 @@ class EditField : public UIViewObject {
   static UIViewObject* CreateEditField(const int32_t* tags, int32_t id);
   static UIViewObject* CreateSpinValue(const int32_t* tags, int32_t id);
   static UIViewObject* CreateEditChoice(const int32_t* tags, int32_t id);
+
+  int32_t GetTextStyle() const { return fTextStyle; }
+  void SetTextStyle(int32_t style);
+  void SetRefreshFlag(bool on) { fRefresh = on; }
+  bool GetRefreshFlag() const { return fRefresh; }
+  void SetAlwaysBroadcast(bool on) { fAlwaysBroadcast = on; }
+  bool IsAlwaysBroadcast() const { return fAlwaysBroadcast; }
+  // Marks the text changed; with always-broadcast the id is sent at once.
+  void MarkModified();
+  // Whether the field can take the keyboard focus: enabled in effect and
+  // not read-only.
+  bool CanTakeFocus() const override { return IsEnabled() && !fReadOnly; }
+  // Taking the focus begins the editing, giving it up ends it.
+  void TookFocus() override { BeginEditing(); }
+  void LostFocus() override { EndEditing(); }
+  // The typing keys: characters through the filter, editing keys; the
+  // dialog's keys (Tab, Enter, Escape, Page Up and Down), keys with Ctrl
+  // and every key of a read-only field go to the parent.
+  bool HandleFocusKey(const UIKeyMessage& event) override;
+  // Cut, copy, paste, clear and select all, through the clipboard.
+  bool ObeyEditCommand(int32_t command) override;
+  bool FindEditCommandStatus(int32_t command, bool& enabled) override;
+  // The field takes the focus: its modified state is cleared.
+  virtual void BeginEditing();
+  // The field gives the focus up: it sends its id when it was changed or
+  // always broadcasts. A leaving inside a leaving does nothing.
+  virtual void EndEditing();
+  bool IsEditing() const { return fEditing; }
 
   int32_t GetMaxChars() const { return fMaxChars; }
   void SetMaxChars(int32_t chars) { fMaxChars = chars; }
@@ -39,7 +71,8 @@ class EditField : public UIViewObject {
   // the field is read-only, the filter refuses it or the text would grow
   // too long.
   bool TypeCharacter(char character);
-  // The user types the text over the whole field, character by character.
+  // The user takes the field (it keeps the focus) and types the text over
+  // it character by character.
   void TypeText(const GText& text) override;
   // Inserts the text at the selection, directly: whatever the clipboard
   // holds stays untouched. False (with a beep) when it would make the text
@@ -50,10 +83,19 @@ class EditField : public UIViewObject {
   void SetText(const GText& text) override;
   void SetValue(int32_t value) override;
 
+ protected:
+  void SendIdMessage() { BroadcastMessage(GetId(), nullptr); }
+  // The text as it is typed, without the number form a subclass gives it.
+  void SetTypedText(const GText& text);
+
  private:
   std::string Bytes() const;
   void Replace(const std::string& with);
 
+  int32_t fTextStyle = 4010;
+  bool fRefresh = true;
+  bool fEditing = false;
+  bool fLeaving = false;
   int32_t fMaxChars = 255;
   int32_t fKeyFilter;
   bool fReadOnly = false;
@@ -61,4 +103,54 @@ class EditField : public UIViewObject {
   bool fPassword = false;
   bool fModified = false;
   int32_t fSelStart = 0, fSelEnd = 0;
+};
+
+// A number with up and down steps, written with its number of decimals.
+class SpinValue : public EditField {
+ public:
+  SpinValue(const int32_t* tags, int32_t id);
+
+  double GetStep() const { return fStep; }
+  void SetStep(double step) { fStep = step; }
+  int32_t GetDecimals() const { return fDecimals; }
+  void SetDecimals(int32_t decimals) { fDecimals = decimals; }
+  // 0 up, 1 down: the number moves by the step and the id is sent; false
+  // for any other direction.
+  bool Step(int32_t direction);
+  // A number text is written again with the decimals; an empty one stays.
+  void SetText(const GText& text) override;
+  void SetValue(int32_t value) override;
+  // The up (value > 0) or down arrow.
+  void TakeUserValue(int32_t value) override { Step(value > 0 ? 0 : 1); }
+
+ private:
+  double fStep = 0.5;
+  int32_t fDecimals = 1;
+};
+
+// A text with a drop-down list of suggestions; choosing one makes it the
+// text and sends the id.
+class EditChoice : public EditField {
+ public:
+  EditChoice(const int32_t* tags, int32_t id);
+
+  int32_t GetItemCount() const { return static_cast<int32_t>(fItems.size()); }
+  GText GetItemText(int32_t index) const;
+  void SetItemText(int32_t index, const GText& text);
+  int32_t FindItem(const GText& text) const;
+  void InsertItem(int32_t position, const GText& text);
+  void AppendItem(const GText& text) { fItems.push_back(text); }
+  void DeleteItem(int32_t index);
+  void DeleteAllItems() { fItems.clear(); }
+  // The list's selection: an entry whose text differs from the field's
+  // becomes the text, and the id is sent.
+  void OnListSelection();
+  // The user chooses the entry in the list.
+  void TakeUserValue(int32_t value) override;
+  // A press selects the entry equal to the text.
+  void HandleClick() override;
+
+ private:
+  std::vector<GText> fItems;
+  int32_t fListSelection = -1;
 };

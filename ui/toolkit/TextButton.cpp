@@ -1,52 +1,110 @@
 #include "ui/toolkit/TextButton.h"
 
+#include "foundation/base/GLocalizedText.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
-enum : int32_t { kTagAttributes = 6, kTagValue = 16, kTagValueMessage = 17, kSetOnBit = 0x40, kSetOffBit = 0x80 };
+enum : int32_t {
+  kTagText = 2,
+  kTagTextStyle = 3,
+  kTagAttributes = 6,
+  kTagNormalImage = 8,
+  kTagPushedImage = 9,
+  kTagImageType = 10,
+  kTagOptionalImageName = 28,
+};
+enum : int32_t {
+  kAtDrawBox = 0x8,
+  kAtMask = 0x10,
+  kAtUseColor = 0x20,
+  kAtSetOn = 0x40,
+  kAtSetOff = 0x80,
+  kAtDontKeepSize = 0x100,
+};
+constexpr int32_t kResourceIcon = 0x49434F4E;
 }  // namespace
 
-TextButton::TextButton(int32_t classCode, const int32_t* tags, int32_t id)
-    : UIViewObject(classCode, tags, id), fId(id) {
+TextButton::TextButton(const int32_t* tags, int32_t id) : TextButton(kClassTextButton, tags, id) {
   int32_t style = 0;
   for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
-    if (entry.Tag() == kTagValueMessage) fValueMessage = entry.Value(0);
-    if (entry.Tag() == kTagValue) SetValue(entry.Value(0) != 0 ? 1 : 0);
+    if (entry.Tag() == kTagText) fLabel = GetLocalizedText(static_cast<uint32_t>(entry.Value(0)));
+    if (entry.Tag() == kTagTextStyle) fTextStyle = entry.Value(0);
     if (entry.Tag() == kTagAttributes) {
-      if (entry.Value(0) & kSetOnBit) style += kButtonSetOn;
-      if (entry.Value(0) & kSetOffBit) style += kButtonSetOff;
+      if (entry.Value(0) & kAtSetOn) style += kButtonSetOn;
+      if (entry.Value(0) & kAtSetOff) style += kButtonSetOff;
     }
   }
-  if (fValueMessage == 0) fValueMessage = id;
   SetStyleWord(style);
 }
 
-UIViewObject* TextButton::CreateTextButton(const int32_t* tags, int32_t id) {
-  return new TextButton(kClassTextButton, tags, id);
-}
-UIViewObject* TextButton::CreateIconButton(const int32_t* tags, int32_t id) {
-  return new TextButton(kClassIconButton, tags, id);
-}
-
-void TextButton::SendValue() {
-  int32_t value = GetValue();
-  BroadcastMessage(fValueMessage, &value);
+TextButton::TextButton(int32_t classCode, const int32_t* tags, int32_t id) : UIValueControl(classCode, tags, id) {
+  // A button is on or off whatever number the layout gives.
+  StoreValue(UIValueControl::GetValue() != 0 ? 1 : 0);
+  UIValueControl::SetMinValue(0);
+  UIValueControl::SetMaxValue(1);
 }
 
-void TextButton::HandleClick() {
-  if (!IsEnabled()) return;
+void TextButton::FlushNativeMessages() {
+  if (!fNativeWindow) return;
+  MSG message;
+  while (PeekMessageA(&message, fNativeWindow, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+void TextButton::HotSpotAction(int32_t) {
   const int32_t style = GetStyleWord();
   if (GetValue() != 0 && (style & kButtonSetOff)) {
     SetValue(0);
-    SendValue();
+    BroadcastValueMessage();
   } else if (GetValue() == 0 && (style & kButtonSetOn)) {
     SetValue(1);
-    SendValue();
+    BroadcastValueMessage();
   }
   if (style & (kButtonSetOn | kButtonSetOff)) return;
   SetValue(1);
-  SendValue();
-  int32_t id = fId;
+  BroadcastValueMessage();
+  int32_t id = GetId();
   BroadcastMessage(kMessageButtonPressed, &id);
   SetValue(0);
+}
+
+IconButton::IconButton(const int32_t* tags, int32_t id) : TextButton(kClassIconButton, tags, id) {
+  int32_t style = 3;
+  bool pushedSet = false;
+  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
+    switch (entry.Tag()) {
+      case kTagNormalImage:
+        fNormalImage = entry.Value(0);
+        if (!pushedSet) fPushedImage = fNormalImage;
+        break;
+      case kTagPushedImage:
+        fPushedImage = entry.Value(0);
+        pushedSet = true;
+        break;
+      case kTagImageType:
+        if (entry.Value(0) >= 1 && entry.Value(0) <= 3) fImageKind = entry.Value(0);
+        break;
+      case kTagOptionalImageName:
+        fOptionalImageName = entry.Value(0);
+        break;
+      case kTagAttributes: {
+        const int32_t at = entry.Value(0);
+        if (at & (kAtDontKeepSize | kAtMask)) style = 0;
+        if (at & kAtUseColor) style += 4;
+        if (at & kAtSetOn) style += kButtonSetOn;
+        if (at & kAtSetOff) style += kButtonSetOff;
+        if (at & kAtDrawBox) style += 32;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  SetStyleWord(style);
+}
+
+void IconButton::SetImages(int32_t kind, int32_t normalImage, int32_t pushedImage) {
+  fImageKind = kind == kResourceIcon ? 1 : 2;
+  fNormalImage = normalImage;
+  fPushedImage = pushedImage;
+  Invalidate();
 }

@@ -8,11 +8,11 @@
 #include "foundation/base/GText.h"
 #include "platform/win/Windows.h"
 #include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIToolkit.h"
 
 namespace {
 
 constexpr int32_t kUnscaledWindow = 1900;
-constexpr UINT kJapaneseCodePage = 932;
 
 struct Filed {
   UIDefinition definition;
@@ -133,7 +133,7 @@ int32_t GetWindowScaleX(int32_t definitionId) {
   int32_t x = scale ? scale->first : 100;
   GText current;
   GetCurrentLanguage(current);
-  if (GetACP() == kJapaneseCodePage && current != GText("jaJA") && definitionId != kUnscaledWindow)
+  if (IsJapaneseCodePage() && current != GText("jaJA") && definitionId != kUnscaledWindow)
     x = x * 110 / 100;
   return x;
 }

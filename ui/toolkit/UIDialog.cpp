@@ -1,15 +1,27 @@
 #include "ui/toolkit/UIDialog.h"
 
+#include <memory>
+#include <vector>
+
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/Windows.h"
+#include "foundation/system/GPrefs.h"
+#include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/UIControlPeers.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/ValueControls.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/win32/UIModalLoop.h"
 #include "ui/win32/UINativeDialog.h"
+#include "ui/win32/UINativeWindow.h"
+#include "ui/win32/UITextButtonWindow.h"
+#include "ui/win32/UITextStyles.h"
 
 namespace {
 constexpr uint32_t kLayoutErrorTitle = 1101;
@@ -25,6 +37,88 @@ void ReportLayoutError(const std::string& error) {
   if (gHostBinding.acroView.table) AVAlertNote(message.c_str());
 }
 }  // namespace
+
+UIPanel::~UIPanel() {
+  if (fOwnsView) delete fRootView;
+}
+
+void UIPanel::Show() {
+  if (!fRootView && fDefinitionId != 0) {
+    std::string error;
+    fRootView = CreateViewTreeFromDefinition(fDefinitionId, fParentView, this, error);
+    if (!fRootView && !error.empty()) ReportLayoutError(error);
+    fOwnsView = fRootView != nullptr;
+    if (fRootView) OnViewCreated();
+  }
+  if (!fRootView) return;
+  UpdateControls();
+  fRootView->Show();
+}
+
+void UIPanel::Hide() {
+  if (!fRootView || !fRootView->IsVisible()) return;
+  if (IsOnDuty()) Commit(false);
+  BeforeHide();
+  fRootView->Hide();
+}
+
+void UIPanel::Commit(bool forced) {
+  if (!IsOnDuty()) return;
+  if (forced) ++fCommitDepth;
+  // The focused control gives up the activation and takes it back, which
+  // stores what it holds.
+  UIHandler* previous = UIHandler::GetActiveHandler();
+  ActivateHandler(this);
+  ActivateHandler(previous);
+  if (forced) --fCommitDepth;
+}
+
+void UIPanel::RefreshControls() {
+  if (fCommitDepth == 0) UpdateControls();
+}
+
+void UIPanel::ListenToMessage(int32_t message, void* data) {
+  if (data && IsOnDuty()) Commit(true);
+  OnMessage(message, data);
+}
+
+void UIPanel::NotifyOwner(int32_t message) {
+  if (fOwnerListener) fOwnerListener->ListenToMessage(message, nullptr);
+}
+
+bool UIPanel::PassKey(const UIKeyMessage& event) {
+  if (IsControlKeyDown()) return UIHandler::PassKey(event);
+  if (IsKeyDown(event, kKeyEnter)) {
+    Commit(false);
+    return true;
+  }
+  if (IsKeyDown(event, kKeyTab)) {
+    CycleTarget(IsShiftKeyDown());
+    return true;
+  }
+  return UIHandler::PassKey(event);
+}
+
+void ShowPanelsForValue(UIPanel* const* panels, int32_t value) {
+  if (!panels) return;
+  for (UIPanel* const* p = panels; *p; ++p)
+    if (!(*p)->AcceptsUserValue(value)) (*p)->Hide();
+  for (UIPanel* const* p = panels; *p; ++p)
+    if ((*p)->AcceptsUserValue(value)) (*p)->Show();
+}
+
+void DeletePanels(UIPanel* const* panels) {
+  if (!panels) return;
+  for (UIPanel* const* p = panels; *p; ++p) {
+    (*p)->Hide();
+    delete *p;
+  }
+}
+
+void UIPanel::GetControlColor(int32_t id, double rgb[3]) {
+  rgb[0] = rgb[1] = rgb[2] = 0;
+  if (auto* field = dynamic_cast<ScreenColorField*>(GetControl(id))) field->GetColorInto(rgb);
+}
 
 UIViewObject* UIPanel::GetControl(int32_t id) { return fRootView ? fRootView->FindById(id) : nullptr; }
 
@@ -80,10 +174,12 @@ bool UIPanel::IsControlEnabled(int32_t id) {
 void UIPanel::EnableControl(int32_t id, bool enable) {
   UIViewObject* control = GetControl(id);
   if (!control) return;
+  const bool was = control->IsEnabled();
   if (enable)
     control->Enable();
   else
     control->Disable();
+  if (was != enable) control->Invalidate();
 }
 
 void UIPanel::ShowControl(int32_t id, bool show) {
@@ -95,7 +191,10 @@ void UIPanel::ShowControl(int32_t id, bool show) {
     control->Hide();
 }
 
-UIDialog::~UIDialog() { delete fWindowView; }
+UIDialog::~UIDialog() {
+  Close();
+  delete fWindowView;
+}
 
 void UIDialog::SetWindowView(UIViewObject* view) {
   if (view == fWindowView) return;
@@ -103,9 +202,49 @@ void UIDialog::SetWindowView(UIViewObject* view) {
   fWindowView = view;
   SetRootView(view);
   if (!view) return;
+  RestorePlacement();
   view->EnableInEffect();
   view->ActivateInEffect();
   view->ShowInEffect();
+}
+
+namespace {
+const GBytes kWindowsSection("Windows");
+constexpr int32_t kUserStore = -2;
+// The place of a window closed without a size: far off the screen.
+constexpr int32_t kNoPlacement = static_cast<int32_t>(0x82FF8300);
+}  // namespace
+
+void UIDialog::RestorePlacement() {
+  if (!fRememberPlacement || !fWindowView) return;
+  const auto stored = static_cast<int32_t>(GPrefs::Get(kWindowsSection, fDefinitionId).ToInteger());
+  const auto x = static_cast<int16_t>(stored & 0xFFFF);
+  const auto y = static_cast<int16_t>((stored >> 16) & 0xFFFF);
+  if (x == 0 || y == 0) return;
+  int32_t left = x, top = y;
+  KeepInWorkArea(left, top, fWindowView->GetWidth());
+  fWindowView->SetScreenPosition(left, top);
+}
+
+void UIDialog::StorePlacement() {
+  if (!fRememberPlacement || !fWindowView) return;
+  const UIViewObject& window = *fWindowView;
+  const int32_t value = window.GetWidth() != 0 && window.GetHeight() != 0
+                            ? static_cast<int32_t>(static_cast<uint32_t>(window.GetScreenY()) << 16 |
+                                                   (static_cast<uint32_t>(window.GetScreenX()) & 0xFFFF))
+                            : kNoPlacement;
+  GPrefs::Set(kUserStore, kWindowsSection, fDefinitionId, GText(value));
+}
+
+void UIDialog::SetChildObjects(UIPanel** panels) {
+  DeletePanels(fChildObjects);
+  delete[] fChildObjects;
+  fChildObjects = panels;
+}
+
+UIViewObject* UIDialog::GetDefaultButtonControl() {
+  auto* window = dynamic_cast<DialogWindow*>(fWindowView);
+  return window && window->GetDefaultButton() != 0 ? GetControl(window->GetDefaultButton()) : nullptr;
 }
 
 UIViewObject* UIDialog::CreateWindowView() {
@@ -114,6 +253,10 @@ UIViewObject* UIDialog::CreateWindowView() {
   UIViewObject* view = CreateViewTreeFromDefinition(fDefinitionId, nullptr, this, error);
   SetBuildError(error);
   return view;
+}
+
+void UIDialog::OnEvent(int32_t id, const void*) {
+  if (id == kCloseDialogsChannel) CloseOnBroadcast();
 }
 
 void UIDialog::Show(int32_t userValue, bool) {
@@ -126,10 +269,28 @@ void UIDialog::Show(int32_t userValue, bool) {
       return;
     }
   }
+  if (!fListening201) {
+    Subscribe(kCloseDialogsChannel);
+    fListening201 = true;
+  }
+  ShowPanelsForValue(fChildObjects, fUserValue);
   Activate();
 }
 
-void UIDialog::Close() { SetWindowView(nullptr); }
+void UIDialog::Close() {
+  if (!fWindowView) return;
+  OnClosing();
+  if (fListening201) {
+    Unsubscribe(kCloseDialogsChannel);
+    fListening201 = false;
+  }
+  UIPanel** children = fChildObjects;
+  fChildObjects = nullptr;
+  DeletePanels(children);
+  delete[] children;
+  StorePlacement();
+  SetWindowView(nullptr);
+}
 
 namespace {
 UIModalDialog::Driver gModalDriver = nullptr;
@@ -142,33 +303,103 @@ void UIModalDialog::SetDriver(Driver driver, void* clientData) {
 }
 
 void UIModalDialog::ListenToMessage(int32_t message, void* data) {
-  if (message == fDefaultButton && CanAccept()) {
-    fEndingButton = fDefaultButton;
+  const int32_t defaultButton = GetDefaultButton(), cancelButton = GetCancelButton();
+  if (defaultButton != 0 && message == defaultButton) {
+    if (data) Commit(true);
+    if (CanAccept()) fEndingButton = defaultButton;
     return;
   }
-  if (message == fCancelButton && CanCancel()) {
-    fEndingButton = fCancelButton;
+  if (cancelButton != 0 && message == cancelButton) {
+    if (data) Commit(true);
+    if (CanCancel()) fEndingButton = cancelButton;
     return;
   }
   UIDialog::ListenToMessage(message, data);
 }
 
 namespace {
-// The native buttons of the push buttons shown, each tied to its control.
-void AddNativeButtons(UINativeDialog& native, UIViewObject& view) {
+// The native buttons of the push buttons shown, each tied to its control,
+// and the peers of the controls that standard controls draw.
+void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
+                      std::vector<std::unique_ptr<UIControlPeer>>& peers) {
   if (!view.IsVisible()) return;
+  if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
   const int32_t code = view.GetClassCode();
-  if (code == kClassTextButton || code == kClassIconButton) {
-    const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
-    const std::string text = gpath::Ansi(view.GetText());
+  const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
+  const std::string text = gpath::Ansi(view.GetText());
+  if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
+    // Its own face, outlined when it is the modal window's default button.
+    HFONT font = nullptr;
+    GetTextStyleFont(pushButton->GetTextStyle(), font);
+    HWND button = CreateTextButtonWindow(native.Handle(), text.c_str(), frame, view.GetId(),
+                                         defaultButton != 0 && view.GetId() == defaultButton, font, false);
+    if (button && native.AdoptChild(button, &view)) {
+      SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      ShowWindow(button, SW_SHOW);
+      EnableWindow(button, view.IsEnabled());
+      pushButton->SetNativeWindow(button);
+    }
+  } else if (code == kClassIconButton) {
     HWND button = native.AddChild("BUTTON", text.c_str(), WS_VISIBLE, view.GetId(), frame, &view);
     if (button && !view.IsEnabled()) EnableWindow(button, FALSE);
   }
-  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i));
+  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), defaultButton, peers);
 }
 }  // namespace
 
-int32_t UIModalDialog::Play() { return gModalDriver ? gModalDriver(*this, gModalDriverData) : fDefaultButton; }
+int32_t UIModalDialog::GetDefaultButton() const {
+  if (fDefaultButton != 0) return fDefaultButton;
+  auto* window = dynamic_cast<DialogWindow*>(GetRootView());
+  return window ? window->GetDefaultButton() : 0;
+}
+
+int32_t UIModalDialog::GetCancelButton() const {
+  if (fCancelButton != 0) return fCancelButton;
+  auto* window = dynamic_cast<DialogWindow*>(GetRootView());
+  return window ? window->GetCancelButton() : 0;
+}
+
+bool UIModalDialog::PassKey(const UIKeyMessage& event) {
+  const bool enter = IsKeyDown(event, kKeyEnter) && !IsControlKeyDown();
+  const bool escape = IsKeyDown(event, kKeyEscape);
+  if (!enter && !escape) return UIDialog::PassKey(event);
+  const int32_t id = enter ? GetDefaultButton() : GetCancelButton();
+  if (auto* button = dynamic_cast<UIValueControl*>(id != 0 ? GetControl(id) : nullptr)) button->SimulateClick(1);
+  return true;
+}
+
+void UIModalDialog::PassStatus(int32_t command, bool& enabled, bool&) { enabled = command == 1; }
+
+void UIModalDialog::SetTitle(const GText& title) {
+  if (UIViewObject* window = GetRootView()) window->SetText(title);
+}
+
+void UIModalDialog::AppendToTitle(const GText& text) {
+  UIViewObject* window = GetRootView();
+  if (!window) return;
+  GText title = window->GetText();
+  title.Append(text);
+  window->SetText(title);
+}
+
+namespace {
+void ForgetNativeButtons(UIViewObject& view) {
+  if (auto* button = dynamic_cast<TextButton*>(&view)) button->SetNativeWindow(nullptr);
+  for (int i = 0; i < view.CountChildren(); ++i) ForgetNativeButtons(*view.ChildAt(i));
+}
+}  // namespace
+
+void UIModalDialog::CloseOnBroadcast() {
+  if (!fNative) {
+    Close();
+    return;
+  }
+  // The run ends as cancelled and closes the window itself.
+  fEndingButton = GetCancelButton();
+  LeaveModalLoop(fNative->Handle());
+}
+
+int32_t UIModalDialog::Play() { return gModalDriver ? gModalDriver(*this, gModalDriverData) : GetDefaultButton(); }
 
 namespace {
 // The user's part, played once when the loop first waits; it ends the loop.
@@ -196,7 +427,7 @@ int32_t UIModalDialog::RunLoop(HWND window) {
   RunModalMessageLoop(window, quit);
   SetModalIdleProcedure(outer, outerData);
   // A quit before the user acted leaves the dialog as cancelled.
-  return playing.played ? playing.answer : fCancelButton;
+  return playing.played ? playing.answer : GetCancelButton();
 }
 
 HWND UIModalDialog::GetNativeWindow() const { return fNative ? fNative->Handle() : nullptr; }
@@ -211,18 +442,114 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
   fEndingButton = 0;
   if (beep) MessageBeep(MB_OK);
   Show(startValue, beep);
-  if (!HasWindow()) return fCancelButton;
+  if (!HasWindow()) return GetCancelButton();
   UIViewObject* root = GetRootView();
   UINativeDialog native;
+  std::vector<std::unique_ptr<UIControlPeer>> peers;
   if (native.Create(gpath::Ansi(root->GetText()).c_str(), root->GetScreenX(), root->GetScreenY(), root->GetWidth(),
                     root->GetHeight())) {
-    AddNativeButtons(native, *root);
+    AddNativeButtons(native, *root, GetDefaultButton(), peers);
     fNative = &native;
   }
   int32_t answer = fNative ? RunLoop(native.Handle()) : Play();
   fNative = nullptr;
+  ForgetNativeButtons(*root);
   native.Destroy();
-  if (answer != fDefaultButton) answer = fCancelButton;
+  peers.clear();
+  // A button that ended the run through its message keeps its answer.
+  if (answer != GetDefaultButton() && (answer == 0 || answer != fEndingButton)) answer = GetCancelButton();
+  // The window's closing may read the controls by the final answer.
+  fEndingButton = answer;
   Close();
   return answer;
+}
+
+// ---- ready-made modal dialogs ---------------------------------------------------
+
+namespace {
+// Reads the text back as the window closes, when the run was confirmed.
+class TextEntryDialog : public UIModalDialog {
+ public:
+  TextEntryDialog(int32_t definitionId, int32_t userValue, int32_t controlId, GText& text)
+      : UIModalDialog(definitionId, userValue, 0, 0), fControlId(controlId), fText(text) {}
+  bool confirmed = false;
+
+ protected:
+  void OnClosing() override {
+    confirmed = GetEndingButton() != 0 && GetEndingButton() == GetDefaultButton();
+    if (confirmed) GetControlText(fControlId, fText);
+  }
+
+ private:
+  int32_t fControlId;
+  GText& fText;
+};
+}  // namespace
+
+bool RunTextEntryDialog(int32_t definitionId, int32_t controlId, GText& text, int32_t userValue, bool beep) {
+  TextEntryDialog dialog(definitionId, userValue, controlId, text);
+  dialog.Show(userValue);
+  dialog.SetControlTextAlways(controlId, text);
+  dialog.Run(userValue, beep);
+  return dialog.confirmed;
+}
+
+namespace {
+// Any push button's press ends it, besides the default and cancel buttons.
+class TextDialog : public UIModalDialog {
+ public:
+  explicit TextDialog(int32_t definitionId) : UIModalDialog(definitionId, 0, 0, 0) { SetRememberPlacement(false); }
+  void ListenToMessage(int32_t message, void* data) override {
+    if (message == kMessageButtonPressed && data) {
+      EndWith(*static_cast<const int32_t*>(data));
+      return;
+    }
+    UIModalDialog::ListenToMessage(message, data);
+  }
+};
+}  // namespace
+
+int32_t RunTextDialog(int32_t definitionId, const GText& text1, const GText& text2, const GText& text3, bool beep) {
+  TextDialog dialog(definitionId);
+  dialog.Show();
+  if (UIViewObject* window = dialog.GetRootView()) {
+    const int32_t messageId = window->GetStyleWord();
+    if (UIViewObject* control = messageId != 0 ? dialog.GetControl(messageId) : nullptr) {
+      GText text = control->GetText();
+      text.Format3(text1, text2, text3);
+      control->SetTextFrom(text);
+    }
+  }
+  return dialog.Run(0, beep);
+}
+
+int32_t RunPlainDialog(int32_t definitionId, bool beep) { return RunTextDialog(definitionId, GText(), GText(), GText(), beep); }
+
+// ---- panes ----------------------------------------------------------------------
+
+UIPane::~UIPane() {
+  UIPanel** children = fChildObjects;
+  fChildObjects = nullptr;
+  DeletePanels(children);
+  delete[] children;
+}
+
+void UIPane::Show() {
+  UIPanel::Show();
+  if (fOwnerData != 0) OwnerDataChanged(fOwnerData);
+  ShowPanelsForValue(fChildObjects, fOwnerData);
+}
+
+void UIPane::Hide() {
+  if (!GetRootView() || !GetRootView()->IsVisible()) return;
+  if (fChildObjects)
+    for (UIPanel** p = fChildObjects; *p; ++p) (*p)->Hide();
+  UIPanel::Hide();
+}
+
+void UIPane::SetChildObjects(UIPanel** panels) {
+  UIPanel** old = fChildObjects;
+  fChildObjects = panels;
+  DeletePanels(old);
+  delete[] old;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/base/GEventChannel.h"
 #include "foundation/base/GText.h"
 #include "platform/win/Windows.h"
 #include "ui/toolkit/UIBroadcaster.h"
@@ -21,11 +22,34 @@ class UIPanel : public UIHandler, public UIListenerList {
   // A panel over an existing view (not owned; null: none yet), the root of
   // its own handler tree.
   explicit UIPanel(UIViewObject* rootView = nullptr) : UIHandler(nullptr), fRootView(rootView) {}
+  // A panel under the parent handler whose view is built from the
+  // definition inside the parent view on the first Show (and deleted with
+  // the panel); its messages go on to the owner listener (null: none).
+  UIPanel(UIHandler* parentHandler, UIViewObject* parentView, int32_t definitionId, UIListenerList* ownerListener)
+      : UIHandler(parentHandler), fDefinitionId(definitionId), fParentView(parentView), fOwnerListener(ownerListener) {}
   UIPanel(const UIPanel&) = delete;
   UIPanel& operator=(const UIPanel&) = delete;
-  virtual ~UIPanel() = default;
+  ~UIPanel() override;
 
   UIViewObject* GetRootView() const { return fRootView; }
+  int32_t GetPanelDefinitionId() const { return fDefinitionId; }
+
+  // Whether the panel belongs to the owner's state of the value (a
+  // dialog's user value, a pane's owner data); shown when it does.
+  virtual bool AcceptsUserValue(int32_t) { return true; }
+  // Builds the view when there is none, fills the controls and shows it.
+  virtual void Show();
+  // Commits pending edits and hides the view, when it is visible.
+  virtual void Hide();
+  // Stores what the focused control holds: the activation moves to the
+  // panel and back. Forced, the refreshes it causes are held back.
+  void Commit(bool forced);
+  // Fills the controls from the panel's data, except while a commit runs.
+  void RefreshControls();
+  bool IsCommitting() const { return fCommitDepth > 0; }
+  // Enter commits, Tab moves to the next control (Shift: the previous);
+  // with Ctrl, or for other keys, the parent handler takes the key.
+  bool PassKey(const UIKeyMessage& event) override;
 
   // Each finds the control by id in the root view and does nothing (or
   // answers 0, false or an empty text) without a root view or such control.
@@ -42,6 +66,8 @@ class UIPanel : public UIHandler, public UIListenerList {
   // The control's text as a number; 0 when it is none.
   double GetControlReal(int32_t id);
   void SetControlColor(int32_t id, const XAColor& color);
+  // A colour swatch's colour; three zeros without one.
+  void GetControlColor(int32_t id, double rgb[3]);
   void SetControlValue(int32_t id, int32_t value);
   int32_t GetControlValue(int32_t id);
   void CheckControl(int32_t id) { SetControlValue(id, 1); }
@@ -52,18 +78,39 @@ class UIPanel : public UIHandler, public UIListenerList {
   void ShowControl(int32_t id, bool show);
   UIViewObject* GetControl(int32_t id);
 
-  // The controls' messages: message numbers with their data.
-  void ListenToMessage(int32_t message, void* data) override { OnMessage(message, data); }
+  // The controls' messages: a message with data from a control commits
+  // the panel's pending edits first (while it is on duty), then OnMessage.
+  void ListenToMessage(int32_t message, void* data) override;
+  // Passes the message on to the owner listener, without data.
+  void NotifyOwner(int32_t message);
 
  protected:
-  virtual void OnMessage(int32_t, void*) {}
+  virtual void OnViewCreated() {}
+  virtual void UpdateControls() {}
+  virtual void BeforeHide() {}
+  virtual void OnMessage(int32_t message, void*) { NotifyOwner(message); }
   void SetRootView(UIViewObject* view) { fRootView = view; }
 
  private:
-  UIViewObject* fRootView;
+  UIViewObject* fRootView = nullptr;
+  int32_t fDefinitionId = 0;
+  UIViewObject* fParentView = nullptr;
+  int32_t fCommitDepth = 0;
+  UIListenerList* fOwnerListener = nullptr;
+  bool fOwnsView = false;
 };
 
-class UIDialog : public UIPanel {
+// Shows the panels of a null-terminated array that accept the value and
+// hides the others (the hidden ones first).
+void ShowPanelsForValue(UIPanel* const* panels, int32_t value);
+// Hides and deletes the panels of a null-terminated array.
+void DeletePanels(UIPanel* const* panels);
+
+// A dialog listens to event channel 201 while it is shown: a broadcast
+// there closes every shown dialog.
+inline constexpr int32_t kCloseDialogsChannel = 201;
+
+class UIDialog : public UIPanel, public GEventListener {
  public:
   // A dialog of the layout definition, not yet built.
   UIDialog(int32_t definitionId, int32_t userValue) : fDefinitionId(definitionId), fUserValue(userValue) {}
@@ -71,7 +118,17 @@ class UIDialog : public UIPanel {
 
   int32_t GetDefinitionId() const { return fDefinitionId; }
   int32_t GetUserValue() const { return fUserValue; }
-  void SetUserValue(int32_t value) { fUserValue = value; }
+  // With notify, UserValueChanged follows.
+  void SetUserValue(int32_t value, bool notify = false) {
+    fUserValue = value;
+    if (notify) UserValueChanged(value);
+  }
+  // The panels the dialog shows by its user value and deletes with its
+  // window: a null-terminated array (null: none), owned from now on.
+  void SetChildObjects(UIPanel** panels);
+  // Whether the window's place is kept under "Windows" in the user's
+  // preferences when the dialog closes (on by default).
+  void SetRememberPlacement(bool on) { fRememberPlacement = on; }
   // Takes the view of the dialog's window (owned from now on); being the
   // window, it is shown, active and enabled in effect.
   void SetWindowView(UIViewObject* view);
@@ -83,16 +140,25 @@ class UIDialog : public UIPanel {
   // brings the dialog up to date (Activate). A window that cannot be built
   // is reported in an alert and nothing is shown.
   void Show(int32_t userValue = 0, bool beep = false);
-  // Deletes the window and its controls; the dialog object stays.
+  // Deletes the window and its controls, with the child panels, and keeps
+  // the window's place; the dialog object stays.
   void Close();
+  // Channel 201: the dialog closes.
+  void OnEvent(int32_t id, const void* record) override;
+  // A dialog is hidden by closing it.
+  void Hide() override {}
   // Shown: the dialog has its window.
   bool HasWindow() const { return fWindowView != nullptr; }
   // Brings the controls up to date with the dialog's state.
   void Activate() {
     if (HasWindow()) Refresh();
   }
+  // The control whose id is the window's default button; null for none.
+  UIViewObject* GetDefaultButtonControl();
 
  protected:
+  virtual void UserValueChanged(int32_t) {}
+  virtual void OnClosing() {}
   // The window's view with the controls of the layout; the default builds
   // it from the layout definition of the dialog's id. Null when it cannot.
   virtual UIViewObject* CreateWindowView();
@@ -108,7 +174,14 @@ class UIDialog : public UIPanel {
   }
 
  private:
+  void RestorePlacement();
+  void StorePlacement();
+  // Closing on channel 201; a running modal dialog ends its run instead.
+  virtual void CloseOnBroadcast() { Close(); }
+  bool fListening201 = false;
   std::string fBuildError;
+  UIPanel** fChildObjects = nullptr;
+  bool fRememberPlacement = true;
   const int32_t* fLayout = nullptr;
   int32_t fLayoutLength = 0;
   int32_t fDefinitionId;
@@ -124,14 +197,30 @@ class UIModalDialog : public UIDialog {
  public:
   using Driver = int32_t (*)(UIModalDialog& dialog, void* clientData);
 
+  // The default and cancel buttons given here (0: the window's).
   UIModalDialog(int32_t definitionId, int32_t userValue, int32_t defaultButton, int32_t cancelButton)
       : UIDialog(definitionId, userValue), fDefaultButton(defaultButton), fCancelButton(cancelButton) {}
 
   // Shows the dialog, lets the driver act, closes the window; answers the id
   // of the ending button (an unknown answer counts as the cancel button).
   int32_t Run(int32_t startValue, bool beep);
-  int32_t GetDefaultButton() const { return fDefaultButton; }
-  int32_t GetCancelButton() const { return fCancelButton; }
+  int32_t GetDefaultButton() const;
+  int32_t GetCancelButton() const;
+  // Enter (without Ctrl) presses the default button and Escape the cancel
+  // button (the key is taken even without one); other keys take the
+  // panel's path.
+  bool PassKey(const UIKeyMessage& event) override;
+  // While a modal dialog runs, only command 1 of the host's menus is
+  // enabled; nothing is asked of a parent.
+  void PassStatus(int32_t command, bool& enabled, bool& marked) override;
+  // Asks TargetChanging, then allows every change.
+  bool AllowTargetChange(UIHandler* newActive) override {
+    if (newActive) TargetChanging(newActive);
+    return true;
+  }
+  // The window's title, replaced or extended.
+  void SetTitle(const GText& title);
+  void AppendToTitle(const GText& text);
   // The message of the default or cancel button ends the run with it (when
   // CanAccept or CanCancel agrees); other messages go to the panel.
   void ListenToMessage(int32_t message, void* data) override;
@@ -155,15 +244,57 @@ class UIModalDialog : public UIDialog {
 
  protected:
   virtual void OnControl(int32_t) {}
+  // The handler about to become the active one.
+  virtual void TargetChanging(UIHandler*) {}
   virtual bool CanAccept() { return true; }
   // Runs the window's modal loop, in which the user plays when it first
   // waits; a quit message leaves it as cancelled.
   int32_t RunLoop(HWND window);
   virtual bool CanCancel() { return true; }
+  // Ends the run with the button, as its message would.
+  void EndWith(int32_t button) { fEndingButton = button; }
+  void CloseOnBroadcast() override;
 
  private:
   int32_t fDefaultButton;
   int32_t fCancelButton;
   int32_t fEndingButton = 0;
   UINativeDialog* fNative = nullptr;
+};
+
+// Ready-made modal dialogs. The text entry dialog puts the text into the
+// control and, when confirmed, reads it back; true when confirmed.
+bool RunTextEntryDialog(int32_t definitionId, int32_t controlId, GText& text, int32_t userValue, bool beep);
+// The control named by the window's "AlertMessage" shows its own text with
+// %1 to %3 replaced; besides the default and cancel buttons, a press of
+// any push button ends it. Answers the ending button's id. The window's
+// place is not kept.
+int32_t RunTextDialog(int32_t definitionId, const GText& text1, const GText& text2, const GText& text3, bool beep);
+int32_t RunPlainDialog(int32_t definitionId, bool beep);
+
+// A panel built inside a parent's view (a palette page, a pane), with its
+// owner's data; its child panels are shown by that data.
+class UIPane : public UIPanel {
+ public:
+  UIPane(UIHandler* parentHandler, UIViewObject* parentView, int32_t definitionId, int32_t ownerData,
+         UIListenerList* ownerListener)
+      : UIPanel(parentHandler, parentView, definitionId, ownerListener), fOwnerData(ownerData) {}
+  ~UIPane() override;
+
+  void Show() override;
+  void Hide() override;
+  // A null-terminated array of panels (null: none), owned from now on.
+  void SetChildObjects(UIPanel** panels);
+  int32_t GetOwnerData() const { return fOwnerData; }
+  void SetOwnerData(int32_t value, bool notify) {
+    fOwnerData = value;
+    if (notify) OwnerDataChanged(value);
+  }
+
+ protected:
+  virtual void OwnerDataChanged(int32_t) {}
+
+ private:
+  int32_t fOwnerData;
+  UIPanel** fChildObjects = nullptr;
 };

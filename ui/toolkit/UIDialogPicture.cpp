@@ -5,6 +5,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinGdiText.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -80,18 +81,18 @@ void DrawEntries(Painter& p, const UIViewObject& view, COLORREF ink) {
   p.Frame(frame, kEdge);
   const int chosen = view.GetValue();
   if (view.GetClassCode() == kClassPopupMenu) {
-    if (chosen >= 0 && chosen < view.CountChildren())
-      p.Text(Inset(frame, 4, 2), view.ChildAt(chosen)->GetText(), ink, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    p.Text(Inset(frame, 4, 2), view.GetText(), ink, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     const RECT arrow{frame.right - 14, frame.top + 2, frame.right - 2, frame.bottom - 2};
     p.Fill(arrow, kFace);
     p.Text(arrow, GText("v"), ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     return;
   }
-  for (int i = 0; i < view.CountChildren(); ++i) {
+  const auto* list = dynamic_cast<const ListBox*>(&view);
+  for (int i = 0; list && i < list->GetItemCount(); ++i) {
     const RECT row{frame.left + 1, frame.top + 1 + 16 * i, frame.right - 1, frame.top + 17 + 16 * i};
     if (row.bottom > frame.bottom) break;
     if (i == chosen) p.Fill(row, kSelection);
-    p.Text(Inset(row, 3, 0), view.ChildAt(i)->GetText(), ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    p.Text(Inset(row, 3, 0), list->GetItemText(i), ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
   }
 }
 
@@ -99,7 +100,7 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
   if (!view.IsVisible()) return;
   const RECT frame = Frame(view);
   const COLORREF ink = view.IsEnabled() ? kText : kGrey;
-  const GText& text = view.GetText();
+  const GText text = view.GetText();
   switch (view.GetClassCode()) {
     case kClassCaption:
       p.Text(frame, text, ink, DT_LEFT | DT_WORDBREAK);

@@ -69,6 +69,21 @@ UIHandler* UIHandler::GetLatentSub() {
   return nullptr;
 }
 
+void UIHandler::MarkLatentPath(UIHandler* descendant) {
+  if (fDuty == kOnDuty) return;
+  UIHandler* start = this;
+  for (UIHandler* h = descendant; h; h = h->fParent)
+    if (h->fParent == this || h == this) {
+      start = descendant;
+      break;
+    }
+  for (UIHandler* h = start;; h = h->fParent) {
+    if (UIHandler* latent = h->GetLatentSub()) latent->fDuty = kOffDuty;
+    if (h == this || !h->fParent) break;
+  }
+  for (UIHandler* h = start; h && h != this; h = h->fParent) h->fDuty = kLatent;
+}
+
 void UIHandler::RestoreTarget() {
   UIHandler* target = this;
   while (UIHandler* latent = target->GetLatentSub()) target = latent;

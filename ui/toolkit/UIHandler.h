@@ -44,6 +44,10 @@ class UIHandler {
   virtual void CycleTarget(bool backwards);
   virtual bool IsTargetable() { return false; }
   virtual UIHandler* GetLatentSub();
+  // Marks the way from this handler down to the descendant (this handler
+  // itself when the descendant lies elsewhere) as latent, so that
+  // RestoreTarget from here leads there; nothing while on duty.
+  virtual void MarkLatentPath(UIHandler* descendant);
   virtual bool ObeyCommand(int32_t command, void* parameter) { return PassCommand(command, parameter); }
   virtual bool PassCommand(int32_t command, void* parameter);
   virtual void FindCommandStatus(int32_t command, bool& enabled, bool& marked) {

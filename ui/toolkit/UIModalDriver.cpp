@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
@@ -10,7 +11,19 @@
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIDialogPicture.h"
+#include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/UIViewObject.h"
+
+namespace {
+// The left button goes down and up in the middle of the window.
+void PressWithMouse(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  const LPARAM middle = MAKELPARAM(static_cast<WORD>(r.right / 2), static_cast<WORD>(r.bottom / 2));
+  SendMessageA(window, WM_LBUTTONDOWN, 0, middle);
+  SendMessageA(window, WM_LBUTTONUP, 0, middle);
+}
+}  // namespace
 
 namespace {
 void Describe(const UIViewObject& view, std::ostringstream& out) {
@@ -68,6 +81,24 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     result = dialog.GetCancelButton();
     return true;
   }
+  if (step.rfind("key:", 0) == 0) {
+    // A key pressed in the dialog: Enter and Escape press its default and
+    // cancel buttons, Tab moves between its controls.
+    static const std::pair<const char*, uint32_t> kKeys[] = {
+        {"enter", kKeyEnter}, {"escape", kKeyEscape}, {"tab", kKeyTab}};
+    UIKeyMessage event;
+    event.message = WM_KEYDOWN;
+    for (const auto& [name, code] : kKeys)
+      if (step.substr(4) == name) event.wParam = code;
+    if (event.wParam == 0) return refuse("not a key this dialog takes");
+    dialog.HandleKey(event);
+    if (dialog.GetEndingButton() != 0) {
+      result = dialog.GetEndingButton();
+      return true;
+    }
+    dialog.Activate();
+    return false;
+  }
   if (step.rfind("draw:", 0) == 0) {
     std::string error;
     if (!WriteDialogPicture(dialog, step.substr(5), error)) return refuse(error.c_str());
@@ -83,7 +114,7 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     // A press: the control's click, through its native button when it has
     // one; the click's messages may end the run.
     if (HWND peer = dialog.GetNativePeer(control))
-      SendMessageA(peer, BM_CLICK, 0, 0);
+      PressWithMouse(peer);
     else
       control->HandleClick();
     if (dialog.GetEndingButton() != 0) {
@@ -98,7 +129,8 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   if (mark != std::string::npos && step[mark] == '=') {
     int32_t value = 0;
     if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
-    control->SetValue(value);
+    // The user's choice, as the control's native part reports it.
+    control->TakeUserValue(value);
   } else if (mark != std::string::npos) {
     control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
   }

@@ -6,10 +6,15 @@
 // input):
 //   ID          presses the control (the dialog's default or cancel button
 //               ends the run with it);
-//   ID=VALUE    sets the control's value (a choice in a list, a check box's
-//               state), then it is pressed;
+//   ID=VALUE    chooses the value as the user does in the control's native
+//               part (an entry of a list or menu, a tab, a check box's
+//               state, a scroll bar's or slider's position, a scrolling
+//               view's vertical position, a number field's arrow: 1 up,
+//               0 down), which sends what the control sends then;
 //   ID:TEXT     types the text into the control (no commas in it), then it
 //               is pressed;
+//   key:KEY     presses the key in the dialog: enter (the default
+//               button), escape (the cancel button) or tab;
 //   close       closes the window, which the dialog takes as its cancel
 //               button;
 //   draw:PATH   draws the dialog as it stands into a PNG file.

@@ -6,12 +6,18 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFoundation.h"
+#include "binding/HostBinding.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/Windows.h"
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/Caption.h"
+#include "ui/toolkit/ContainerViews.h"
 #include "ui/toolkit/EditField.h"
+#include "ui/toolkit/EditText.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/ValueControls.h"
+#include "ui/toolkit/View.h"
 #include "ui/toolkit/BobReader.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIIdleRelay.h"
@@ -25,56 +31,8 @@ namespace {
 int32_t gStartCount = 0;
 GBytes gResourceFolder;
 
-enum : int32_t { kTagStringList = 7, kTagMinValue = 18 };
-
-// An entry of a list, menu or tab row: a child caption with the text.
-void AddEntry(UIViewObject& list, const GText& text) {
-  auto* entry = new UIViewObject(kClassCaption, 0);
-  entry->SetTextFrom(text);
-  list.AddChild(entry);
-}
-
-// The entries a layout gives a list: for a pop-up menu first the localised
-// texts after its MinValue (up to the first empty one), then the texts of
-// the language-independent table from its StringList on, up to the first id
-// without a text (or, in lists and tabs, with an empty one).
-void AddLayoutEntries(UIViewObject& list, const int32_t* tags) {
-  const bool menu = list.GetClassCode() == kClassPopupMenu;
-  constexpr int32_t kMostEntries = 1000;
-  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
-    if (menu && entry.Tag() == kTagMinValue && entry.Value(0) != 0) {
-      for (int32_t i = 1; i <= kMostEntries; ++i) {
-        const GText& text = GetLocalizedText(static_cast<uint32_t>(entry.Value(0) + i));
-        if (text.Length() == 0) break;
-        AddEntry(list, text);
-      }
-    }
-  }
-  for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
-    if (entry.Tag() != kTagStringList) continue;
-    GText text;
-    for (int32_t i = 0; i < kMostEntries; ++i) {
-      if (!FindLanguageText(GText("Neutral"), static_cast<uint32_t>(entry.Value(0) + i), text)) break;
-      if (!menu && text.Length() == 0) break;
-      AddEntry(list, text);
-    }
-  }
-}
-
-// The standard controls hold their state in the view object itself; lists
-// take their entries from the layout.
-template <int32_t kCode>
-UIViewObject* MakeStandardControl(const int32_t* tags, int32_t id) {
-  auto* control = new UIViewObject(kCode, tags, id);
-  if (kCode == kClassPopupMenu || kCode == kClassListBox || kCode == kClassTabListBox || kCode == kClassTabPages)
-    AddLayoutEntries(*control, tags);
-  return control;
-}
-
-template <int32_t... kCodes>
-void RegisterStandard() {
-  (RegisterControlFactory(kCodes, &MakeStandardControl<kCodes>), ...);
-}
+// A top-level window of a layout: a view of its own class code.
+UIViewObject* MakeWindow(const int32_t* tags, int32_t id) { return new View(kClassWindow, tags, id); }
 
 // The layout-offset objects change the builder's offset and make no view.
 UIViewObject* PushOffset(const int32_t* entries, int32_t) {
@@ -165,17 +123,29 @@ bool InitUIToolkit(const char* resourceFolder) {
   CreateDefinitionStore();
   BuildBobKeywordTable();
   // In the order of the toolkit's class table.
-  RegisterStandard<kClassCaption, kClassCheckBox, kClassDialogWindow, kClassEditChoice, kClassEditField,
-                   kClassEditText, kClassGroupBox, kClassIconButton, kClassListBox, kClassPopupMenu,
-                   kClassProgressBar, kClassRadioButton, kClassScreenColorField, kClassScrollBar, kClassScrollView,
-                   kClassSliderButton, kClassSpinValue, kClassTabListBox, kClassTabPages, kClassTextButton,
-                   kClassView, kClassWheelButton, kClassWindow>();
   RegisterControlFactory(kClassCaption, &Caption::Create);
-  RegisterControlFactory(kClassEditField, &EditField::CreateEditField);
-  RegisterControlFactory(kClassSpinValue, &EditField::CreateSpinValue);
+  RegisterControlFactory(kClassCheckBox, &CheckBox::Create);
+  RegisterControlFactory(kClassDialogWindow, &DialogWindow::Create);
   RegisterControlFactory(kClassEditChoice, &EditField::CreateEditChoice);
+  RegisterControlFactory(kClassEditField, &EditField::CreateEditField);
+  RegisterControlFactory(kClassEditText, &EditText::Create);
+  RegisterControlFactory(kClassGroupBox, &GroupBox::Create);
+  RegisterControlFactory(kClassIconButton, &IconButton::CreateIconButton);
+  RegisterControlFactory(kClassListBox, &ListBox::Create);
+  RegisterControlFactory(kClassPopupMenu, &PopupMenu::Create);
+  RegisterControlFactory(kClassProgressBar, &ProgressBar::Create);
+  RegisterControlFactory(kClassRadioButton, &RadioButton::Create);
+  RegisterControlFactory(kClassScreenColorField, &ScreenColorField::Create);
+  RegisterControlFactory(kClassScrollBar, &ScrollBar::Create);
+  RegisterControlFactory(kClassScrollView, &ScrollView::Create);
+  RegisterControlFactory(kClassSliderButton, &SliderButton::Create);
+  RegisterControlFactory(kClassSpinValue, &EditField::CreateSpinValue);
+  RegisterControlFactory(kClassTabListBox, &TabListBox::Create);
+  RegisterControlFactory(kClassTabPages, &TabPages::Create);
   RegisterControlFactory(kClassTextButton, &TextButton::CreateTextButton);
-  RegisterControlFactory(kClassIconButton, &TextButton::CreateIconButton);
+  RegisterControlFactory(kClassView, &View::Create);
+  RegisterControlFactory(kClassWheelButton, &WheelButton::Create);
+  RegisterControlFactory(kClassWindow, &MakeWindow);
   RegisterControlFactory(kClassLayoutOffsetPush, &PushOffset);
   RegisterControlFactory(kClassLayoutOffsetPop, &PopOffset);
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kToolkitTexts,
@@ -195,7 +165,7 @@ void TermUIToolkit() {
     return;
   }
   if (--gStartCount > 0) return;
-  ReleaseControlFactories();
+  ReleaseFactoryRegistry();
   ReleaseParsedDefinitions();
   ReleaseDefinitionStore();
   ReleaseWindowScales();
@@ -209,6 +179,27 @@ void TermUIToolkit() {
 void OpenWithShell(const GText& path) {
   const std::string bytes = gpath::Ansi(path);
   ShellExecuteA(nullptr, "open", bytes.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+HINSTANCE GetPluginInstance() { return gHostBinding.pluginModule; }
+HWND GetHostFrameWindow() { return gHostBinding.hostMainWindow; }
+bool IsJapaneseCodePage() { return GetACP() == 932; }
+bool IsJapaneseTextStyle(int32_t flags) { return IsJapaneseCodePage() && (flags & 0x80) != 0; }
+
+void GetWindowFrameExtent(int32_t& dx, int32_t& dy, uint32_t style, uint32_t extendedStyle, bool hasMenu,
+                          bool forSize) {
+  // The window system's metrics of a frame are the same across and down.
+  constexpr int kMenuHeight = 15;  // SM_CYMENU
+  const int32_t frame = GetSystemMetrics((style & 0x40000) ? SM_CXFRAME : SM_CXDLGFRAME);
+  const int32_t caption = GetSystemMetrics((extendedStyle & 0x80) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  const int32_t menu = hasMenu ? GetSystemMetrics(kMenuHeight) : 0;
+  if (forSize) {
+    dx = 2 * frame;
+    dy = caption + 2 * frame + menu;
+  } else {
+    dx = -frame;
+    dy = -(frame + caption + menu);
+  }
 }
 
 int32_t GetUIToolkitStartCount() { return gStartCount; }
@@ -253,7 +244,7 @@ void FreeArray(GPtrArray*& array) {
 
 GControlFactoryRegistry& GetControlFactoryRegistry() { return gControlFactories; }
 
-void ReleaseControlFactories() {
+void ReleaseFactoryRegistry() {
   FreeArray(gControlFactories.classCodes);
   FreeArray(gControlFactories.factories);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/base/GBytes.h"
+#include "platform/win/Windows.h"
 
 class GPtrArray;
 class GText;
@@ -55,6 +56,23 @@ int32_t GetUIToolkitStartCount();
 // The resource folder the first start was given.
 const GBytes& GetUIResourceFolder();
 
+// The toolkit's platform services. The plug-in module's instance, from
+// which cursors and bitmaps load; the host's main window, which owns the
+// toolkit's windows and file dialogs (both as the host handed them over).
+HINSTANCE GetPluginInstance();
+HWND GetHostFrameWindow();
+// Whether the system's ANSI code page is the Japanese 932, and whether a
+// text style's flags ask for the Japanese variant (bit 0x80) there.
+bool IsJapaneseCodePage();
+bool IsJapaneseTextStyle(int32_t flags);
+// What a window's frame adds to its client area. For a size (forSize):
+// the width and height the frame adds; else the client area's offset from
+// the window's top-left, negated. The sizing frame's metrics apply with
+// the thick-frame style bit, the dialog frame's otherwise; a tool window
+// (extended style bit 0x80) has the small caption.
+void GetWindowFrameExtent(int32_t& dx, int32_t& dy, uint32_t style, uint32_t extendedStyle, bool hasMenu,
+                          bool forSize);
+
 // Asks the system shell to open the path or address (in the system code
 // page); nothing is answered.
 void OpenWithShell(const GText& path);
@@ -75,7 +93,7 @@ struct GControlFactoryRegistry {
 GControlFactoryRegistry& GetControlFactoryRegistry();
 // Frees both arrays (their live iterators are finished) and clears both
 // pointers; neither the controls nor the factory functions are touched.
-void ReleaseControlFactories();
+void ReleaseFactoryRegistry();
 
 bool HasControlFactory(int32_t classCode);
 // What the code's factory makes of the parameters and value; null for a

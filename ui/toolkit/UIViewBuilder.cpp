@@ -4,6 +4,7 @@
 
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -120,6 +121,7 @@ class DefinitionWalk {
     // to the view that encloses it.
     UIViewObject* enclosing = UIViewObject::GetViewUnderConstruction();
     UIListenerList* listener = UIListenerList::GetDefaultListener();
+    UIHandler* parentHandler = UIHandler::GetDefaultParent();
     for (;;) {
       if (!Has(1)) return Fail("the definition ends inside a child list");
       if (fWords[fAt] == 0) {
@@ -132,6 +134,7 @@ class DefinitionWalk {
       if (fBuild) {
         UIViewObject::SetViewUnderConstruction(enclosing);
         UIListenerList::SetDefaultListener(listener);
+        UIHandler::SetDefaultParent(parentHandler);
       }
       if (!ok) return false;
     }
@@ -175,9 +178,13 @@ UIViewObject* CreateViewTreeFromDefinition(int32_t definitionId, UIViewObject* p
   }
   UIViewObject* savedView = UIViewObject::GetViewUnderConstruction();
   UIListenerList* savedListener = UIListenerList::GetDefaultListener();
+  UIHandler* savedParent = UIHandler::GetDefaultParent();
   const int32_t savedOffsets = CountLayoutOffsets();
   UIViewObject::SetViewUnderConstruction(parentView);
   UIListenerList::SetDefaultListener(listener);
+  // The controls' key handlers go under the listener when it is a handler
+  // (a panel), and are roots of their own otherwise.
+  UIHandler::SetDefaultParent(dynamic_cast<UIHandler*>(listener));
   DefinitionWalk walk(definition.words, definition.length, true);
   UIViewObject* root = nullptr;
   walk.Run(root);
@@ -185,6 +192,7 @@ UIViewObject* CreateViewTreeFromDefinition(int32_t definitionId, UIViewObject* p
   while (CountLayoutOffsets() > savedOffsets) PopLayoutOffset();
   UIViewObject::SetViewUnderConstruction(savedView);
   UIListenerList::SetDefaultListener(savedListener);
+  UIHandler::SetDefaultParent(savedParent);
   if (!root) {
     error = "the factory made nothing of the layout definition " + std::to_string(definitionId);
     return nullptr;

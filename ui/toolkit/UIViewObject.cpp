@@ -1,10 +1,13 @@
 #include "ui/toolkit/UIViewObject.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/base/GLocalizedText.h"
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UICursor.h"
+#include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -25,6 +28,14 @@ enum : int32_t {
 
 UIViewObject* gUnderConstruction = nullptr;
 UIViewObject* gMouseOver = nullptr;
+// The last click, by which presses count as double clicks.
+const UIViewObject* gLastClicked = nullptr;
+uint32_t gLastClickTime = 0;
+int32_t gLastClickX = 0, gLastClickY = 0;
+int32_t gClickCount = 0;
+// The system's standard double-click time; the window system here has no
+// user setting for it.
+constexpr uint32_t kDoubleClickTime = 500;
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -58,9 +69,11 @@ UIViewObject::UIViewObject(int32_t classCode, const int32_t* tags, int32_t id)
 }
 
 UIViewObject::~UIViewObject() {
+  delete fFocusHandler;
   DeleteAllChildren();
   if (gUnderConstruction == this) gUnderConstruction = nullptr;
   if (gMouseOver == this) gMouseOver = nullptr;
+  if (gLastClicked == this) gLastClicked = nullptr;
   if (fParent) fParent->RemoveChild(this);
 }
 
@@ -72,7 +85,7 @@ void UIViewObject::ReadTags(const int32_t* tags) {
         break;
       case kTagFrame2:
         // Language words, then the platform mask, then the frame.
-        if (entry.Count() >= 6 && Frame2Applies(entry.Values(), entry.Count()))
+        if (entry.Count() >= 6 && EvaluateFrame2(entry.Values(), entry.Count()))
           SetFrame(entry.Values() + entry.Count() - 4);
         break;
       case kTagText:
@@ -125,7 +138,7 @@ void UIViewObject::SetFrame(const int32_t* values) {
   fDesignHeight = values[3];
 }
 
-bool UIViewObject::Frame2Applies(const int32_t* values, int32_t count) const {
+bool UIViewObject::EvaluateFrame2(const int32_t* values, int32_t count) {
   const int32_t languages = count - 5;
   if ((values[languages] & kBobPlatformWin32) == 0) return false;
   GText current, language;
@@ -143,9 +156,10 @@ void UIViewObject::AttachToParent() {
   if (!parent) return;
   parent->fChildren.Append(this);
   fParent = parent;
-  // Frames are offsets from the parent's content, which starts at its
-  // top-left corner; a window's content starts at (0, 0).
-  MoveBy(parent->fX, parent->fY);
+  // Frames are offsets from the parent's content origin; a window's
+  // content starts at (0, 0).
+  ParentChanged();
+  MoveBy(parent->GetOriginX(), parent->GetOriginY());
   if (fWidth < 0 || fHeight < 0) parent->FitChild(this, fWidth < 0, fHeight < 0);
 }
 
@@ -216,7 +230,7 @@ void UIViewObject::MoveBy(int32_t dx, int32_t dy) {
 }
 
 void UIViewObject::MoveTo(int32_t x, int32_t y) {
-  const int32_t baseX = fParent ? fParent->fX : 0, baseY = fParent ? fParent->fY : 0;
+  const int32_t baseX = fParent ? fParent->GetOriginX() : 0, baseY = fParent ? fParent->GetOriginY() : 0;
   MoveBy(baseX + x - fX, baseY + y - fY);
 }
 
@@ -226,6 +240,10 @@ void UIViewObject::FollowParentResize(int32_t dw, int32_t dh) {
   if (fBindBottom) (fBindTop ? grow[1] : move[1]) = dh;
   ResizeBy(grow[0], grow[1]);
   MoveBy(move[0], move[1]);
+}
+
+void UIViewObject::FollowParentScroll(int32_t dx, int32_t dy) {
+  MoveBy(fBindLeft || fBindRight ? 0 : -dx, fBindTop || fBindBottom ? 0 : -dy);
 }
 
 bool UIViewObject::ContainsPoint(int32_t px, int32_t py) const {
@@ -296,15 +314,36 @@ void UIViewObject::SwitchOffOutOfEffect(int32_t UIViewObject::*state, void (UIVi
   (this->*hook)();
 }
 
+void UIViewObject::MakeFocusHandler() {
+  if (!fFocusHandler) fFocusHandler = new UIFocusHandler(*this);
+}
+
+bool UIViewObject::HasFocus() const { return fFocusHandler && fFocusHandler->IsActive(); }
+
+bool UIViewObject::TakeFocus() {
+  if (!fFocusHandler || !CanTakeFocus()) return false;
+  return ActivateHandler(fFocusHandler);
+}
+
+namespace {
+// A control hidden or disabled while it has the focus hands it to its
+// parent handler.
+void ReleaseFocus(UIViewObject& control) {
+  if (control.HasFocus()) ActivateHandler(control.GetFocusHandler()->GetParentHandler());
+}
+}  // namespace
+
 void UIViewObject::Show() { SwitchOn(&UIViewObject::fVisible, &UIViewObject::OnShown, &UIViewObject::ShowInEffect, true); }
 void UIViewObject::ShowInEffect() {
   SwitchOnInEffect(&UIViewObject::fVisible, &UIViewObject::OnShown, &UIViewObject::ShowInEffect);
 }
 void UIViewObject::Hide() {
   SwitchOff(&UIViewObject::fVisible, &UIViewObject::OnHidden, &UIViewObject::HideInEffect, true);
+  ReleaseFocus(*this);
 }
 void UIViewObject::HideInEffect() {
   SwitchOffOutOfEffect(&UIViewObject::fVisible, &UIViewObject::OnHidden, &UIViewObject::HideInEffect);
+  ReleaseFocus(*this);
 }
 void UIViewObject::Activate() {
   SwitchOn(&UIViewObject::fActive, &UIViewObject::OnActivated, &UIViewObject::ActivateInEffect, false);
@@ -326,9 +365,11 @@ void UIViewObject::EnableInEffect() {
 }
 void UIViewObject::Disable() {
   SwitchOff(&UIViewObject::fEnabled, &UIViewObject::OnDisabled, &UIViewObject::DisableInEffect, false);
+  ReleaseFocus(*this);
 }
 void UIViewObject::DisableInEffect() {
   SwitchOffOutOfEffect(&UIViewObject::fEnabled, &UIViewObject::OnDisabled, &UIViewObject::DisableInEffect);
+  ReleaseFocus(*this);
 }
 
 void UIViewObject::PropagateState(UIViewObject* child) {
@@ -376,4 +417,107 @@ void UIViewObject::SetMouseOverView(UIViewObject* view) {
   if (gMouseOver) gMouseOver->MouseExit();
   gMouseOver = view;
   if (view) view->MouseEntry();
+}
+
+void UIViewObject::OnMouseDown(const UIKeyMessage& event) {
+  if (UIViewObject* child = FindEnabledChildAt(event.x, event.y)) {
+    child->OnMouseDown(event);
+    return;
+  }
+  CountClicks(event);
+  if (fFocusHandler && CanTakeFocus()) TakeFocus();
+  HandleClick();
+}
+
+void UIViewObject::OnMouseMove(const UIKeyMessage& event) {
+  if (UIViewObject* child = FindEnabledChildAt(event.x, event.y)) {
+    child->OnMouseMove(event);
+    return;
+  }
+  SetArrowCursor();
+  SetMouseOverView(this);
+}
+
+void UIViewObject::CountClicks(const UIKeyMessage& event) {
+  const bool again = gLastClicked == this && event.time - gLastClickTime <= kDoubleClickTime &&
+                     std::abs(event.x - gLastClickX) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                     std::abs(event.y - gLastClickY) <= GetSystemMetrics(SM_CYDOUBLECLK);
+  gClickCount = again ? gClickCount + 1 : 1;
+  gLastClicked = this;
+  gLastClickTime = event.time;
+  gLastClickX = event.x;
+  gLastClickY = event.y;
+}
+
+int32_t UIViewObject::GetClickCount() { return gClickCount; }
+
+UIViewObject* UIViewObject::FindChildAt(int32_t px, int32_t py) const {
+  for (int i = fChildren.Count() - 1; i >= 0; --i)
+    if (ChildAt(i)->AcceptsPoint(px, py) && ChildAt(i)->fVisible == kStateInEffect) return ChildAt(i);
+  return nullptr;
+}
+
+UIViewObject* UIViewObject::FindDeepestChildAt(int32_t px, int32_t py) const {
+  UIViewObject* child = FindChildAt(px, py);
+  if (!child) return nullptr;
+  UIViewObject* deeper = child->FindDeepestChildAt(px, py);
+  return deeper ? deeper : child;
+}
+
+void UIViewObject::PlaceInParent(int32_t dx, int32_t dy) {
+  const int32_t x = fParent ? fParent->fX + dx : dx, y = fParent ? fParent->fY + dy : dy;
+  MoveBy(x - fX, y - fY);
+}
+
+void UIViewObject::SetParent(UIViewObject* view, bool takeState) {
+  if (fParent) fParent->RemoveChild(this);
+  if (view) {
+    view->fChildren.Append(this);
+    fParent = view;
+    if (takeState) view->PropagateState(this);
+  }
+  ParentChanged();
+}
+
+UIRect16 UIViewObject::GetClipRect() const {
+  UIRect16 frame;
+  if (!GetFrameRect(frame)) return UIRect16{};
+  return fParent ? frame.Intersect(fParent->GetClipRect()) : frame;
+}
+
+void UIViewObject::Invalidate() {
+  UIRect16 frame;
+  if (fVisible != kStateInEffect || !fParent || !GetFrameRect(frame)) return;
+  const UIRect16 area = frame.Intersect(fParent->GetClipRect());
+  if (!area.IsEmpty()) InvalidateRect(area);
+}
+
+void UIViewObject::Validate(bool force) {
+  UIRect16 frame;
+  if ((fVisible != kStateInEffect && !force) || !fParent || !GetFrameRect(frame)) return;
+  const UIRect16 area = frame.Intersect(fParent->GetClipRect());
+  if (!area.IsEmpty()) ValidateRect(area);
+}
+
+void UIViewObject::InvalidateRect(const UIRect16& area) {
+  if (fParent) fParent->InvalidateRect(area);
+}
+
+void UIViewObject::ValidateRect(const UIRect16& area) {
+  if (fParent) fParent->ValidateRect(area);
+}
+
+UIRect16 UIViewObject::GetUpdateRect() const { return fParent ? fParent->GetUpdateRect() : UIRect16{}; }
+
+bool UIViewObject::FocusDrawing() { return fParent && fParent->FocusDrawing(); }
+
+bool UIViewObject::SetDrawingState(int16_t offsetX, int16_t offsetY, const UIRect16& clip) {
+  return fParent && fParent->SetDrawingState(offsetX, offsetY, clip);
+}
+
+void UIViewObject::Redraw(const UIRect16& area) {
+  UIRect16 frame;
+  if (fVisible != kStateInEffect || !GetFrameRect(frame)) return;
+  if (!area.IsEmpty() && frame.Intersect(area).IsEmpty()) return;
+  if (FocusDrawing()) Draw();
 }

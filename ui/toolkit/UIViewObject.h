@@ -4,8 +4,9 @@
 // rectangle in its window's client area with three states that follow its
 // parent (visible, active, enabled: 0 off, 1 on but not in effect because
 // the parent's is not, 2 in effect), optional colours and mouse messages,
-// and listeners to which it broadcasts. A view owns its children. Controls
-// whose own classes do not exist yet keep their text and value here.
+// and listeners to which it broadcasts. A view owns its children. A plain
+// view object keeps the text it was given (a window's title); the control
+// classes answer their own text and value.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
 #include "ui/toolkit/UIBroadcaster.h"
+#include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UINativeDialog.h"
 
+class UIFocusHandler;
 class XAColor;
 
 // The toolkit's rectangle; empty when all four are 0.
@@ -54,6 +57,8 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
 
   int32_t GetClassCode() const { return fClassCode; }
   int32_t GetId() const { return fId; }
+  // Objects made by code take their id from their maker.
+  void SetId(int32_t id) { fId = id; }
   UIViewObject* GetParent() const { return fParent; }
 
   // Children, in creation order. A child added by code takes this object's
@@ -69,10 +74,10 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   void RemoveChildAt(int index);
   void DeleteAllChildren();
 
-  const GText& GetText() const { return fText; }
+  virtual GText GetText() const { return fText; }
   virtual void SetText(const GText& text) { fText = text; }
   virtual void SetTextFrom(const GText& text) { SetText(text); }
-  int32_t GetValue() const { return fValue; }
+  virtual int32_t GetValue() const { return fValue; }
   virtual void SetValue(int32_t value) { fValue = value; }
   int32_t GetStyleWord() const { return fStyleWord; }
   void SetStyleWord(int32_t word) { fStyleWord = word; }
@@ -89,6 +94,10 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   // area, from (0, 0), in which its controls lie.
   int32_t GetScreenX() const { return fScreenX; }
   int32_t GetScreenY() const { return fScreenY; }
+  void SetScreenPosition(int32_t x, int32_t y) {
+    fScreenX = x;
+    fScreenY = y;
+  }
   int32_t GetScaleX() const { return fScaleX; }
   int32_t GetScaleY() const { return fScaleY; }
   void SetScale(int32_t x, int32_t y) {
@@ -100,20 +109,41 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   // The four bindings, one byte each: left, top, right, bottom.
   uint32_t GetBindings() const;
   void SetBindings(uint32_t bindings);
-  void ResizeBy(int32_t dw, int32_t dh);
+  virtual void ResizeBy(int32_t dw, int32_t dh);
   virtual void MoveBy(int32_t dx, int32_t dy);
   void MoveTo(int32_t x, int32_t y);
   void SetSize(int32_t w, int32_t h) { ResizeBy(w - fWidth, h - fHeight); }
   // Follows the parent's change of size by the bindings: bound on both
   // sides it grows, bound on the far side only it moves.
   void FollowParentResize(int32_t dw, int32_t dh);
+  // Follows the parent's scrolling: an object bound on neither side of an
+  // axis moves with the content, a bound one stays where it is.
+  virtual void FollowParentScroll(int32_t dx, int32_t dy);
+  // The parent's content moved under it; views recompute their clip.
+  virtual void ParentChanged() {}
   bool ContainsPoint(int32_t px, int32_t py) const;
   // Contains the point, enabled and visible in effect.
   bool HitTest(int32_t px, int32_t py) const;
   // The last child (searching from the top) whose HitTest succeeds.
   UIViewObject* FindEnabledChildAt(int32_t px, int32_t py) const;
+  virtual bool AcceptsPoint(int32_t px, int32_t py) const { return ContainsPoint(px, py); }
+  // The last visible child that accepts the point; the deepest such
+  // descendant.
+  UIViewObject* FindChildAt(int32_t px, int32_t py) const;
+  UIViewObject* FindDeepestChildAt(int32_t px, int32_t py) const;
+  // Moves the top-left corner to (dx, dy) from the parent's corner.
+  void PlaceInParent(int32_t dx, int32_t dy);
+  // Moves the object into another view; with takeState it takes that
+  // view's states.
+  void SetParent(UIViewObject* view, bool takeState);
   // Makes the child as wide (high) as this object at its left (top) edge.
-  void FitChild(UIViewObject* child, bool fillWidth, bool fillHeight);
+  virtual void FitChild(UIViewObject* child, bool fillWidth, bool fillHeight);
+  // Where frame positions of children start: the content origin of a view,
+  // this object's corner otherwise.
+  virtual int32_t GetOriginX() const { return fX; }
+  virtual int32_t GetOriginY() const { return fY; }
+  // A child's scrolling, reported to its parent (views with bars follow).
+  virtual void OnChildScrolled(UIViewObject*) {}
 
   // The three states and their changes; a switching-on reaches the
   // children in effect after this object, a switching-off before it.
@@ -153,13 +183,75 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
 
   // The colour controls show a colour; other controls have none to show.
   virtual void SetColor(const XAColor&) {}
+  // A mouse press at the event's point (window client coordinates): a view
+  // hands it to its topmost enabled child there; the object itself counts
+  // the clicks and takes the click.
+  virtual void OnMouseDown(const UIKeyMessage& event);
+  // The mouse moved over the object: the mouse-over object changes.
+  virtual void OnMouseMove(const UIKeyMessage& event);
+  // Counts a press as a further click when it follows the last one on this
+  // object within the double-click time and rectangle.
+  void CountClicks(const UIKeyMessage& event);
+  static int32_t GetClickCount();
   // A click of the user on the control; nothing for objects that take none.
   virtual void HandleClick() {}
+  // The user's own choice of a value through the control's native part (a
+  // list's entry, a tab, a menu's entry, a bar's position): sends what the
+  // native notification would. The default sets the value.
+  virtual void TakeUserValue(int32_t value) { SetValue(value); }
   // The notification of the object's native child window: a button's click
   // is the object's click.
   void OnNotify(WPARAM parameter) override;
   // The user types the text over the control's; fields filter it.
   virtual void TypeText(const GText& text) { SetTextFrom(text); }
+
+  // The keyboard focus, for the controls that take it through their
+  // embedded handler (null for the others).
+  UIFocusHandler* GetFocusHandler() const { return fFocusHandler; }
+  bool HasFocus() const;
+  // Makes the control's handler the active one; false when it cannot take
+  // the focus or a handler refuses the change.
+  bool TakeFocus();
+  virtual bool CanTakeFocus() const { return fFocusHandler && IsEnabled(); }
+  // The embedded handler's calls: the focus taken and given up, a key
+  // (false: the parent takes it), an edit command (12 cut, 13 copy, 14
+  // paste, 15 clear, 16 select all; false: not the control's) and its
+  // state (false: not the control's).
+  virtual void TookFocus() {}
+  virtual void LostFocus() {}
+  virtual bool HandleFocusKey(const UIKeyMessage&) { return false; }
+  virtual bool ObeyEditCommand(int32_t) { return false; }
+  virtual bool FindEditCommandStatus(int32_t, bool&) { return false; }
+  // The handler goes before the control (its parent handler took it).
+  void ForgetFocusHandler(UIFocusHandler* handler) {
+    if (fFocusHandler == handler) fFocusHandler = nullptr;
+  }
+
+  // Whether a "Frame2" entry {language words, platform mask, x, y, w, h}
+  // applies here: a language word is "lngAny" or the interface language,
+  // and the mask holds this platform's bit.
+  static bool EvaluateFrame2(const int32_t* values, int32_t count);
+
+  // Drawing. Invalidate asks for the object's visible area to be drawn
+  // again, Validate (force: also while hidden) takes such a request back;
+  // the rectangles travel up to the window, which hands them to the
+  // window system. Redraw draws the object when it meets the area (empty:
+  // all), a view then its children, each within the view's clip.
+  virtual void Invalidate();
+  virtual void Validate(bool force);
+  virtual void InvalidateRect(const UIRect16& area);
+  virtual void ValidateRect(const UIRect16& area);
+  // The area being drawn now (empty when none), in content coordinates.
+  virtual UIRect16 GetUpdateRect() const;
+  // The visible part of the object: its frame within the parent's clip.
+  virtual UIRect16 GetClipRect() const;
+  // Selects the object's drawing offset and clip into its window's device
+  // context; false when there is none to draw into.
+  virtual bool FocusDrawing();
+  // The window selects them; objects pass them up.
+  virtual bool SetDrawingState(int16_t offsetX, int16_t offsetY, const UIRect16& clip);
+  virtual void Redraw(const UIRect16& area);
+  virtual void Draw() {}
 
   // The view that new view objects attach to while a tree is built.
   static UIViewObject* GetViewUnderConstruction();
@@ -169,6 +261,8 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   static UIViewObject* GetMouseOverView();
 
  protected:
+  // Gives the control its embedded handler under the default parent.
+  void MakeFocusHandler();
   virtual void OnRealized() {}
   virtual void OnShown() {}
   virtual void OnHidden() {}
@@ -176,13 +270,10 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   virtual void OnDeactivated() {}
   virtual void OnEnabled() {}
   virtual void OnDisabled() {}
-  // The frame changed; invalidation belongs to the window system.
-  virtual void Invalidate() {}
 
  private:
   void ReadTags(const int32_t* tags);
   void SetFrame(const int32_t* values);
-  bool Frame2Applies(const int32_t* values, int32_t count) const;
   void AttachToParent();
   void SwitchOn(int32_t UIViewObject::*state, void (UIViewObject::*hook)(), void (UIViewObject::*childInEffect)(),
                 bool invalidate);
@@ -211,4 +302,5 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   GText fText;
   int32_t fValue = 0;
   GPtrArray fChildren;
+  UIFocusHandler* fFocusHandler = nullptr;
 };

@@ -1,42 +1,42 @@
 #include "ui/win32/UINativeDialog.h"
 
-namespace {
-constexpr char kClassName[] = "KWEL:DIALOG";
-}  // namespace
-
-bool UINativeDialog::RegisterWindowClass() {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = &UINativeDialog::Procedure;
-  windowClass.lpszClassName = kClassName;
-  return RegisterClassA(&windowClass) != 0;
-}
-
-void UINativeDialog::UnregisterWindowClass() { UnregisterClassA(kClassName, nullptr); }
-
 bool UINativeDialog::Create(const char* title, int x, int y, int width, int height) {
   Destroy();
-  fWindow = CreateWindowExA(0, kClassName, title, WS_CAPTION, x, y, width, height, nullptr, nullptr, nullptr, nullptr);
-  if (!fWindow) return false;
-  SetWindowLongPtrA(fWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
+  fX = x;
+  fY = y;
+  fWidth = width;
+  fHeight = height;
+  const SIZE size = NativeWindow::Create(*this, title);
+  return size.cx != 0 || fHandles.native != nullptr;
+}
+
+void UINativeDialog::GetWindowFrame(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
+  x = fX;
+  y = fY;
+  width = fWidth;
+  height = fHeight;
 }
 
 void UINativeDialog::Destroy() {
-  if (!fWindow) return;
-  SetWindowLongPtrA(fWindow, GWLP_USERDATA, 0);
-  DestroyWindow(fWindow);
-  fWindow = nullptr;
+  if (!fHandles.native) return;
   fChildren.clear();
+  NativeWindow::Destroy(*this);
 }
 
 HWND UINativeDialog::AddChild(const char* className, const char* text, DWORD style, int id, const RECT& frame,
                               UINativeChildTarget* target) {
-  if (!fWindow) return nullptr;
+  if (!fHandles.native) return nullptr;
   HWND child = CreateWindowExA(0, className, text, style | WS_CHILD, frame.left, frame.top, frame.right - frame.left,
-                               frame.bottom - frame.top, fWindow, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
-                               nullptr, nullptr);
+                               frame.bottom - frame.top, fHandles.native,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
   if (child) fChildren[child] = target;
   return child;
+}
+
+bool UINativeDialog::AdoptChild(HWND child, UINativeChildTarget* target) {
+  if (!fHandles.native || !child || GetParent(child) != fHandles.native) return false;
+  fChildren[child] = target;
+  return true;
 }
 
 void UINativeDialog::RemoveChild(HWND child) {
@@ -46,15 +46,4 @@ void UINativeDialog::RemoveChild(HWND child) {
 UINativeChildTarget* UINativeDialog::TargetOf(HWND child) const {
   const auto it = fChildren.find(child);
   return it == fChildren.end() ? nullptr : it->second;
-}
-
-LRESULT UINativeDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<UINativeDialog*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self && message == WM_COMMAND) {
-    // Only a child of this window names its object; any other sender's
-    // handle (or a made-up one) finds nothing.
-    if (UINativeChildTarget* target = self->TargetOf(reinterpret_cast<HWND>(lParam))) target->OnNotify(wParam);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,47 +1,50 @@
-// The native side of toolkit windows: a top-level native window of the
-// class "KWEL:DIALOG" with native child windows, each tied to the object it
-// stands for. A child's notification (WM_COMMAND with the child's handle)
-// reaches the object tied to that child of this window only: the handle is
-// looked up among the window's own children, never taken for an address,
-// and a notification from any other sender is ignored.
+// A plain native dialog window of the class "KWEL:DIALOG" with native child
+// windows, each tied to the object it stands for. A child's notification
+// (WM_COMMAND with the child's handle) reaches the object tied to that
+// child of this window only: the handle is looked up among the window's own
+// children, never taken for an address, and a notification from any other
+// sender is ignored.
 #pragma once
 
 #include <map>
 
-#include "platform/win/WinWindows.h"
+#include "ui/win32/UINativeWindow.h"
 
-class UINativeChildTarget {
- public:
-  virtual ~UINativeChildTarget() = default;
-  // The notification of its native child window (the message's wParam).
-  virtual void OnNotify(WPARAM parameter) = 0;
-};
-
-class UINativeDialog {
+class UINativeDialog : public UINativeWindowClient {
  public:
   UINativeDialog() = default;
   UINativeDialog(const UINativeDialog&) = delete;
   UINativeDialog& operator=(const UINativeDialog&) = delete;
-  ~UINativeDialog() { Destroy(); }
+  ~UINativeDialog() override { Destroy(); }
 
   // The window, hidden; false when it cannot be made.
   bool Create(const char* title, int x, int y, int width, int height);
   void Destroy();
-  HWND Handle() const { return fWindow; }
+  HWND Handle() const { return fHandles.native; }
   // A child window of a standard or registered class, tied to the target
   // (null: a child that notifies no one).
   HWND AddChild(const char* className, const char* text, DWORD style, int id, const RECT& frame,
                 UINativeChildTarget* target);
+  // Ties a child window made elsewhere to the target; false when it is no
+  // child of this window.
+  bool AdoptChild(HWND child, UINativeChildTarget* target);
   void RemoveChild(HWND child);
   UINativeChildTarget* TargetOf(HWND child) const;
 
-  // Registers and unregisters the window class, as the toolkit's start and
-  // stop do.
-  static bool RegisterWindowClass();
-  static void UnregisterWindowClass();
+  // Registers and unregisters the toolkit's window classes, as the
+  // toolkit's start and stop do.
+  static bool RegisterWindowClass() { return RegisterWindowClasses(); }
+  static void UnregisterWindowClass() { UnregisterWindowClasses(); }
+
+  UINativeWindowHandles& NativeHandles() override { return fHandles; }
+  uint32_t GetWindowAttributes() const override { return fAttributes; }
+  void GetWindowFrame(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const override;
+  UINativeChildTarget* NativeChildTarget(HWND child) override { return TargetOf(child); }
 
  private:
-  static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  HWND fWindow = nullptr;
+  UINativeWindowHandles fHandles;
+  // A modal layer, for the class and style; its loop is run by its owner.
+  uint32_t fAttributes = 0x38620000 | kWindowModal;
+  int32_t fX = 0, fY = 0, fWidth = 0, fHeight = 0;
   std::map<HWND, UINativeChildTarget*> fChildren;
 };

@@ -43,7 +43,9 @@ class WinWindowsTest : public ::testing::Test {
 };
 
 TEST_F(WinWindowsTest, WindowsKeepTextsStatesAndChildren) {
-  EXPECT_EQ(gSeen.front().first, WM_CREATE);
+  ASSERT_GE(gSeen.size(), 2u);
+  EXPECT_EQ(gSeen[0].first, WM_NCCREATE);
+  EXPECT_EQ(gSeen[1].first, WM_CREATE);
   char text[16];
   EXPECT_EQ(GetWindowTextA(frame, text, sizeof text), 5);
   EXPECT_STREQ(text, "Frame");

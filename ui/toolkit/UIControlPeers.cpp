@@ -1,0 +1,248 @@
+#include "ui/toolkit/UIControlPeers.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/system/GPathText.h"
+#include "platform/win/WinCommonControls.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIHandler.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/ValueControls.h"
+#include "ui/win32/UINativeState.h"
+#include "ui/win32/UITextStyles.h"
+
+UIControlPeer::~UIControlPeer() {
+  if (IsWindow(fWindow)) DestroyWindow(fWindow);
+}
+
+bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DWORD style) {
+  const RECT frame{fControl.GetX(), fControl.GetY(), fControl.GetX() + fControl.GetWidth(),
+                   fControl.GetY() + fControl.GetHeight()};
+  fWindow = parent.AddChild(className, "", style | WS_DISABLED, fControl.GetId(), frame, this);
+  if (!fWindow) return false;
+  SetWindowPos(fWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  return true;
+}
+
+void UIControlPeer::SetFrame() {
+  SetWindowPos(fWindow, nullptr, static_cast<int16_t>(fControl.GetX()), static_cast<int16_t>(fControl.GetY()),
+               static_cast<int16_t>(fControl.GetWidth()), static_cast<int16_t>(fControl.GetHeight()),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void UIControlPeer::Sync() {
+  SetFrame();
+  ShowWindow(fWindow, fControl.IsVisible() ? SW_SHOW : SW_HIDE);
+  EnableWindow(fWindow, fControl.IsEnabled());
+}
+
+// ---- Check box and radio button ----
+
+namespace {
+// The buttons' own procedure, and the focus guards (a counter for radio
+// buttons, whose focus changes must never count as clicks).
+WNDPROC gButtonProcedure = nullptr;
+int gRadioFocusGuard = 0;
+bool gCheckFocusGuard = false;
+
+// The peer tied to one of its dialog's children.
+template <class Peer>
+Peer* PeerOfWindow(HWND window) {
+  auto* client = reinterpret_cast<UINativeWindowClient*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
+  return client ? dynamic_cast<Peer*>(client->NativeChildTarget(window)) : nullptr;
+}
+
+bool ToActiveHandler(UINT message, WPARAM key, LPARAM lParam) {
+  UIHandler* active = UIHandler::GetActiveHandler();
+  if (active) active->HandleKey(UIKeyMessage(message, key, lParam, POINT{0, 0}, GetTickCount()));
+  return true;
+}
+
+LRESULT BoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CheckBoxPeer* peer = PeerOfWindow<CheckBoxPeer>(window);
+  if (peer) {
+    const bool radio = peer->IsRadio();
+    const bool dialogKey = wParam == VK_RETURN || wParam == VK_ESCAPE || (radio && wParam == VK_TAB);
+    switch (message) {
+      case WM_SETFOCUS:
+        if (!(radio ? gRadioFocusGuard > 0 : gCheckFocusGuard)) peer->Control().TakeFocus();
+        break;
+      case WM_SETCURSOR: UIViewObject::SetMouseOverView(&peer->Control()); break;
+      case WM_KEYDOWN:
+        if (dialogKey) return ToActiveHandler(message, wParam, lParam);
+        break;
+      case WM_KEYUP:
+      case WM_CHAR:
+        if (dialogKey) return 0;
+        break;
+      default: break;
+    }
+  }
+  return CallWindowProcA(gButtonProcedure, window, message, wParam, lParam);
+}
+}  // namespace
+
+CheckBoxPeer::CheckBoxPeer(UIValueControl& control)
+    : UIControlPeer(control), fBox(control), fRadio(dynamic_cast<RadioButton*>(&control) != nullptr) {}
+
+void CheckBoxPeer::SetFocus() {
+  if (fRadio) ++gRadioFocusGuard;
+  else gCheckFocusGuard = true;
+  ::SetFocus(Window());
+  if (fRadio) --gRadioFocusGuard;
+  else gCheckFocusGuard = false;
+}
+
+std::unique_ptr<CheckBoxPeer> CheckBoxPeer::Create(UIValueControl& control, UINativeDialog& parent) {
+  std::unique_ptr<CheckBoxPeer> peer(new CheckBoxPeer(control));
+  const bool radio = peer->fRadio;
+  if (!peer->MakeWindow(parent, "BUTTON", WS_TABSTOP | BS_MULTILINE | BS_TOP | (radio ? BS_RADIOBUTTON : BS_CHECKBOX)))
+    return nullptr;
+  const auto standard = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(peer->Window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxProcedure)));
+  if (standard != &BoxProcedure) gButtonProcedure = standard;
+  HFONT font = nullptr;
+  GetTextStyleFont(radio ? 4030 : 4010, font);
+  SendMessageA(peer->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  peer->Sync();
+  return peer;
+}
+
+void CheckBoxPeer::SetValue() { SendMessageA(Window(), BM_SETCHECK, fBox.GetValue() != 0, 0); }
+
+void CheckBoxPeer::SetText() {
+  const std::string text = gpath::Ansi(fBox.GetText());
+  SetWindowTextA(Window(), text.empty() ? " " : text.c_str());
+}
+
+void CheckBoxPeer::Sync() {
+  UIControlPeer::Sync();
+  SetText();
+  SetValue();
+}
+
+void CheckBoxPeer::OnNotify(WPARAM parameter) {
+  if (parameter > 0xFFFF) return;  // a notification code, not a click
+  fBox.HandleClick();
+  SetValue();
+}
+
+// ---- Scroll bar ----
+
+ScrollBarPeer::ScrollBarPeer(ScrollBar& control) : UIControlPeer(control), fBar(control) {}
+
+std::unique_ptr<ScrollBarPeer> ScrollBarPeer::Create(ScrollBar& control, UINativeDialog& parent) {
+  std::unique_ptr<ScrollBarPeer> peer(new ScrollBarPeer(control));
+  const DWORD style = control.GetWidth() < control.GetHeight() ? SBS_VERT : SBS_HORZ;
+  if (!peer->MakeWindow(parent, "SCROLLBAR", style)) return nullptr;
+  peer->SetRange();
+  peer->Sync();
+  return peer;
+}
+
+void ScrollBarPeer::SetRange() { SendMessageA(Window(), SBM_SETRANGE, static_cast<WPARAM>(fBar.GetMinValue()), fBar.GetMaxValue()); }
+void ScrollBarPeer::SetValue() { SendMessageA(Window(), SBM_SETPOS, static_cast<WPARAM>(fBar.GetValue()), TRUE); }
+int32_t ScrollBarPeer::GetValue() { return static_cast<int32_t>(SendMessageA(Window(), SBM_GETPOS, 0, 0)); }
+
+void ScrollBarPeer::Sync() {
+  UIControlPeer::Sync();
+  SetRange();
+  SetValue();
+}
+
+void ScrollBarPeer::OnNotify(WPARAM parameter) {
+  if (LOWORD(parameter) > SB_BOTTOM) return;  // the end of a scroll
+  fBar.OnNotify(parameter);
+  SetValue();
+}
+
+// ---- Progress bar ----
+
+ProgressBarPeer::ProgressBarPeer(ProgressBar& control) : UIControlPeer(control), fBar(control) {}
+
+std::unique_ptr<ProgressBarPeer> ProgressBarPeer::Create(ProgressBar& control, UINativeDialog& parent) {
+  std::unique_ptr<ProgressBarPeer> peer(new ProgressBarPeer(control));
+  const DWORD style = PBS_SMOOTH | (control.GetWidth() < control.GetHeight() ? PBS_VERTICAL : 0);
+  if (!peer->MakeWindow(parent, "msctls_progress32", style)) return nullptr;
+  peer->Sync();
+  return peer;
+}
+
+void ProgressBarPeer::SetRange() {
+  SendMessageA(Window(), PBM_SETRANGE32, static_cast<WPARAM>(fBar.GetMinValue()), fBar.GetMaxValue());
+}
+void ProgressBarPeer::SetValue() { SendMessageA(Window(), PBM_SETPOS, static_cast<WPARAM>(fBar.GetValue()), 0); }
+
+void ProgressBarPeer::Sync() {
+  UIControlPeer::Sync();
+  SetRange();
+  SetValue();
+}
+
+// ---- Tab row ----
+
+TabPagesPeer::TabPagesPeer(TabPages& control) : UIControlPeer(control), fTabs(control) {}
+
+std::unique_ptr<TabPagesPeer> TabPagesPeer::Create(TabPages& control, UINativeDialog& parent) {
+  InitCommonControlsOnce();
+  std::unique_ptr<TabPagesPeer> peer(new TabPagesPeer(control));
+  if (!peer->MakeWindow(parent, "SysTabControl32", WS_CLIPCHILDREN | TCS_FOCUSNEVER)) return nullptr;
+  // Visual styles off: the tab row draws in the classic look. The theming
+  // entry is looked up once; without it the row keeps the system's style.
+  static const SetWindowThemeProc setTheme = [] {
+    HMODULE theming = LoadLibraryA("UxTheme.dll");
+    return theming ? reinterpret_cast<SetWindowThemeProc>(GetProcAddress(theming, "SetWindowTheme")) : nullptr;
+  }();
+  if (setTheme) setTheme(peer->Window(), u"", u"");
+  HFONT font = nullptr;
+  GetTextStyleFont(control.GetTextStyle(), font);
+  SendMessageA(peer->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  peer->Sync();
+  return peer;
+}
+
+void TabPagesPeer::SetCurSel(int32_t index) { SendMessageA(Window(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0); }
+int32_t TabPagesPeer::GetCurSel() { return static_cast<int32_t>(SendMessageA(Window(), TCM_GETCURSEL, 0, 0)); }
+int32_t TabPagesPeer::GetCount() { return static_cast<int32_t>(SendMessageA(Window(), TCM_GETITEMCOUNT, 0, 0)); }
+
+GText TabPagesPeer::GetItemText(int32_t index) {
+  char buffer[256] = {};
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = buffer;
+  item.cchTextMax = 254;
+  if (!SendMessageA(Window(), TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item))) return GText();
+  return gpath::FromAnsi(buffer);
+}
+
+void TabPagesPeer::InsertItem(int32_t index, const GText& text) {
+  std::string ansi = gpath::Ansi(text);
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = ansi.data();
+  SendMessageA(Window(), TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void TabPagesPeer::DeleteAll() { SendMessageA(Window(), TCM_DELETEALLITEMS, 0, 0); }
+
+void TabPagesPeer::Sync() {
+  UIControlPeer::Sync();
+  DeleteAll();
+  for (int32_t i = 0; i < fTabs.GetItemCount(); ++i) InsertItem(i, fTabs.GetItemText(i));
+  SetCurSel(fTabs.GetValue());
+}
+
+void TabPagesPeer::OnNotify(WPARAM parameter) {
+  if (static_cast<int>(static_cast<intptr_t>(parameter)) != TCN_SELCHANGE) return;
+  fTabs.TakeUserValue(GetCurSel());
+}
+
+std::unique_ptr<UIControlPeer> CreateControlPeer(UIViewObject& control, UINativeDialog& parent) {
+  if (dynamic_cast<CheckBox*>(&control) || dynamic_cast<RadioButton*>(&control))
+    return CheckBoxPeer::Create(static_cast<UIValueControl&>(control), parent);
+  if (auto* bar = dynamic_cast<ScrollBar*>(&control)) return ScrollBarPeer::Create(*bar, parent);
+  if (auto* progress = dynamic_cast<ProgressBar*>(&control)) return ProgressBarPeer::Create(*progress, parent);
+  if (auto* tabs = dynamic_cast<TabPages*>(&control)) return TabPagesPeer::Create(*tabs, parent);
+  return nullptr;
+}

@@ -1,0 +1,120 @@
+// The native peers of the controls that the system's standard controls
+// draw: check boxes and radio buttons ("BUTTON"), a scroll bar
+// ("SCROLLBAR"), a progress bar ("msctls_progress32") and a tab row
+// ("SysTabControl32"). A peer makes its control's child
+// window under a native dialog window, in the control's frame, hidden and
+// disabled until the control's own states show and enable it; the window
+// is tied to the peer, which takes its notifications, moves the control as
+// the user asks and keeps the window in step with the control's value.
+#pragma once
+
+#include <memory>
+
+#include "foundation/base/GText.h"
+#include "ui/win32/UINativeDialog.h"
+
+class ProgressBar;
+class ScrollBar;
+class TabPages;
+class UIValueControl;
+class UIViewObject;
+
+class UIControlPeer : public UINativeChildTarget {
+ public:
+  explicit UIControlPeer(UIViewObject& control) : fControl(control) {}
+  ~UIControlPeer() override;
+  UIControlPeer(const UIControlPeer&) = delete;
+  UIControlPeer& operator=(const UIControlPeer&) = delete;
+
+  HWND Window() const { return fWindow; }
+  UIViewObject& Control() const { return fControl; }
+  // Brings the window up to date with the control: place, states, value.
+  virtual void Sync();
+  void SetFrame();
+
+ protected:
+  // The window of the class, tied to this peer, hidden and disabled, on top
+  // of its siblings; false when it cannot be made.
+  bool MakeWindow(UINativeDialog& parent, const char* className, DWORD style);
+
+ private:
+  UIViewObject& fControl;
+  HWND fWindow = nullptr;
+};
+
+// A check box or radio button: a click in the window is the control's
+// click, and the window shows the control's value. The window taking the
+// focus makes the control's handler the active one (unless the program
+// gave it the focus), and the keys of dialog navigation (Enter and Escape;
+// a radio button's Tab too) go to the active handler instead.
+class CheckBoxPeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<CheckBoxPeer> Create(UIValueControl& control, UINativeDialog& parent);
+  void SetValue();
+  void SetText();
+  // Gives the window the focus without a click and without moving the
+  // handlers.
+  void SetFocus();
+  bool IsRadio() const { return fRadio; }
+  void Sync() override;
+  void OnNotify(WPARAM parameter) override;
+
+ private:
+  explicit CheckBoxPeer(UIValueControl& control);
+  UIValueControl& fBox;
+  bool fRadio = false;
+};
+
+class ScrollBarPeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<ScrollBarPeer> Create(ScrollBar& control, UINativeDialog& parent);
+  void SetRange();
+  void SetValue();
+  int32_t GetValue();
+  void Sync() override;
+  // The scroll codes, line up to bottom, move the control by its steps
+  // within its range; the end of a scroll changes nothing.
+  void OnNotify(WPARAM parameter) override;
+
+ private:
+  explicit ScrollBarPeer(ScrollBar& control);
+  ScrollBar& fBar;
+};
+
+class ProgressBarPeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<ProgressBarPeer> Create(ProgressBar& control, UINativeDialog& parent);
+  void SetRange();
+  void SetValue();
+  void Sync() override;
+  void OnNotify(WPARAM) override {}
+  static void GetDefaultSize(int32_t& width, int32_t& height) {
+    width = 0;
+    height = 22;
+  }
+
+ private:
+  explicit ProgressBarPeer(ProgressBar& control);
+  ProgressBar& fBar;
+};
+
+class TabPagesPeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<TabPagesPeer> Create(TabPages& control, UINativeDialog& parent);
+  void SetCurSel(int32_t index);
+  int32_t GetCurSel();
+  int32_t GetCount();
+  GText GetItemText(int32_t index);
+  void InsertItem(int32_t index, const GText& text);
+  void DeleteAll();
+  void Sync() override;
+  // The user's choice of a tab becomes the control's page.
+  void OnNotify(WPARAM parameter) override;
+
+ private:
+  explicit TabPagesPeer(TabPages& control);
+  TabPages& fTabs;
+};
+
+// The peer of a control drawn by a standard control; null for the others.
+std::unique_ptr<UIControlPeer> CreateControlPeer(UIViewObject& control, UINativeDialog& parent);

@@ -1,0 +1,32 @@
+// The key handler a control embeds so that it can take the keyboard focus:
+// it lives in its panel's handler tree (under the handler that was the
+// default parent when the control was made), becomes the active handler
+// when the control takes the focus, and hands keys and edit commands to
+// the control first. The control owns it; a parent that goes first takes
+// it along and the control is told.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/toolkit/UIHandler.h"
+
+class UIViewObject;
+
+class UIFocusHandler : public UIHandler {
+ public:
+  explicit UIFocusHandler(UIViewObject& control);
+  ~UIFocusHandler() override;
+
+  UIViewObject& GetControl() const { return fControl; }
+  bool IsTargetable() override;
+  bool HandleKey(const UIKeyMessage& event) override;
+  bool ObeyCommand(int32_t command, void* parameter) override;
+  void FindCommandStatus(int32_t command, bool& enabled, bool& marked) override;
+
+ protected:
+  void BecameTarget() override;
+  void LostTarget() override;
+
+ private:
+  UIViewObject& fControl;
+};

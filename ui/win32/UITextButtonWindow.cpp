@@ -1,0 +1,144 @@
+#include "ui/win32/UITextButtonWindow.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kClassName[] = "KWEL:TextButton";
+
+struct ButtonState {
+  HFONT font = nullptr;
+  bool enabled = true;
+  bool pushed = false;
+  bool tracking = false;
+  bool inside = false;
+};
+
+ButtonState* StateOf(HWND window) { return reinterpret_cast<ButtonState*>(GetWindowLongPtrA(window, 0)); }
+
+void Fill(HDC dc, LONG left, LONG top, LONG right, LONG bottom, int color) {
+  const RECT r{left, top, right, bottom};
+  if (right > left && bottom > top) FillRect(dc, &r, GetSysColorBrush(color));
+}
+
+void Paint(HWND window, HDC dc, const ButtonState& s) {
+  RECT r;
+  GetClientRect(window, &r);
+  const bool pressed = s.pushed || (s.tracking && s.inside);
+  if (GetWindowLongPtrA(window, GWL_STYLE) & kTextButtonDefault) {
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+  // The push face: raised, or sunken while pressed.
+  Fill(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
+  const int light = pressed ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT;
+  const int dark = pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW;
+  Fill(dc, r.left, r.top, r.right, r.top + 1, light);
+  Fill(dc, r.left, r.top, r.left + 1, r.bottom, light);
+  Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
+  Fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
+  std::vector<char> text(256, '\0');
+  GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  if (!text[0]) return;
+  SelectObject(dc, s.font ? s.font : GetStockObject(SYSTEM_FONT));
+  SetTextColor(dc, GetSysColor(s.enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  RECT area{r.left + 2, r.top + 2 + (pressed ? 1 : 0), r.right - 2, r.bottom - 2 + (pressed ? 1 : 0)};
+  DrawTextA(dc, text.data(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void Repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
+
+LRESULT TextButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
+    return 0;
+  }
+  ButtonState* s = StateOf(window);
+  if (message == WM_DESTROY) {
+    delete s;
+    SetWindowLongPtrA(window, 0, 0);
+    return 0;
+  }
+  if (!s) return DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case BM_SETSTATE:
+      s->pushed = wParam != 0;
+      Repaint(window);
+      return 0;
+    case WM_SETFONT:
+      s->font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) Repaint(window);
+      return 0;
+    case WM_ENABLE:
+      s->enabled = wParam != 0;
+      Repaint(window);
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (!s->enabled) return 0;
+      SetCapture(window);
+      s->tracking = s->inside = true;
+      Repaint(window);
+      return 0;
+    case WM_MOUSEMOVE: {
+      if (!s->tracking) return 0;
+      RECT r;
+      GetClientRect(window, &r);
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const bool inside = p.x >= r.left && p.y >= r.top && p.x < r.right && p.y < r.bottom;
+      if (inside != s->inside) {
+        s->inside = inside;
+        Repaint(window);
+      }
+      return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE: {
+      if (!s->tracking) return 0;
+      if (message == WM_LBUTTONUP) SendMessageA(window, WM_MOUSEMOVE, wParam, lParam);
+      const bool clicked = message == WM_LBUTTONUP && s->inside;
+      s->tracking = s->inside = false;
+      if (GetCapture() == window) ReleaseCapture();
+      Repaint(window);
+      if (clicked) SendNotifyMessageA(GetParent(window), WM_COMMAND, 0, reinterpret_cast<LPARAM>(window));
+      return 0;
+    }
+    case WM_ERASEBKGND: return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (HDC dc = BeginPaint(window, &paint)) Paint(window, dc, *s);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    default: return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+bool RegisterTextButtonClass() {
+  static bool registered = false;
+  if (registered) return true;
+  WNDCLASSA windowClass{};
+  windowClass.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = &TextButtonProc;
+  windowClass.cbWndExtra = 4;
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kClassName;
+  registered = RegisterClassA(&windowClass) != 0;
+  return registered;
+}
+
+HWND CreateTextButtonWindow(HWND parent, const char* text, const RECT& frame, int id, bool isDefault, HFONT font,
+                            bool pushed) {
+  if (!RegisterTextButtonClass()) return nullptr;
+  HWND window = CreateWindowExA(0, kClassName, text ? text : "", WS_CHILD | WS_DISABLED | (isDefault ? kTextButtonDefault : 0),
+                                frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, parent,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  if (!window) return nullptr;
+  // WM_ENABLE keeps the face's look in step with the window's state.
+  SendMessageA(window, WM_ENABLE, FALSE, 0);
+  if (font) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageA(window, BM_SETSTATE, pushed, 0);
+  return window;
+}
