@@ -8,6 +8,7 @@
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/toolkit/UnitField.h"
@@ -89,6 +90,19 @@ NewDocumentDialog::NewDocumentDialog() : UIModalDialog(kDefinition, 0, kOK, kCan
   const NewDocumentPaper& paper = kPapers[fSizeId - kFirstSize];
   fWidth = fSizeId == kCustomSize ? fCustomWidth : paper.width;
   fHeight = fSizeId == kCustomSize ? fCustomHeight : paper.height;
+}
+
+UIViewObject* NewDocumentDialog::CreateWindowView() {
+  UIViewObject* window = UIModalDialog::CreateWindowView();
+  auto* sizes = dynamic_cast<PopupMenu*>(window ? window->FindById(kSize) : nullptr);
+  if (!sizes) return window;
+  // One entry per paper, in the table's order; the empty text stands for
+  // the separator before the custom size.
+  for (const NewDocumentPaper& paper : kPapers) {
+    const GText& text = GetLocalizedText(static_cast<uint32_t>(paper.textId));
+    sizes->AppendItem(text.Length() != 0 ? text : GText("QsDt"));
+  }
+  return window;
 }
 
 void NewDocumentDialog::Refresh() {

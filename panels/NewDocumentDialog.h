@@ -50,6 +50,8 @@ class NewDocumentDialog : public UIModalDialog {
   static void RegisterStrings();
 
  protected:
+  // The window, with the paper sizes as the size menu's entries.
+  UIViewObject* CreateWindowView() override;
   void Refresh() override;
   void OnControl(int32_t id) override;
 

@@ -17,7 +17,11 @@ constexpr int32_t kSplashLayout[] = {
 
 class SplashWindow : public UIDialog {
  public:
-  SplashWindow() : UIDialog(kSplashDefinitionId, 0) { SetLayout(kSplashLayout); }
+  // The splash comes up where its layout puts it; its place is not kept.
+  SplashWindow() : UIDialog(kSplashDefinitionId, 0) {
+    SetLayout(kSplashLayout);
+    SetRememberPlacement(false);
+  }
 };
 
 int gShowCount = 0;

@@ -112,7 +112,7 @@ TEST_F(PlugHostAbout, TheAboutBoxShowsTheProductAndItsSupportPaneCopiesTheReport
   const std::string product = r.out.substr(first, second - first), support = r.out.substr(second);
   EXPECT_NE(product.find("  1: Tarlemo Dorvane Professional 6.53\n"), std::string::npos) << product;
   EXPECT_EQ(product.find("Application:"), std::string::npos) << product;
-  EXPECT_NE(support.find("  1: Application:\tTarlemo Dorvane Professional\n"), std::string::npos) << support;
+  EXPECT_NE(support.find("  1: Application:\tTarlemo Dorvane Professional\r\n"), std::string::npos) << support;
   EXPECT_EQ(support.find("  1: Tarlemo Dorvane Professional 6.53\n"), std::string::npos) << support;
   // The report went to the clipboard, with the certification plug-in's part.
   const std::string clipboard = Read(root_ + "/Clipboard/1.bin");
@@ -140,7 +140,7 @@ TEST_F(PlugHostAbout, TheAboutBoxCanBeInspectedDrivenAndDrawn) {
   EXPECT_NE(r.out.find("  1910 DialogWindow 0,0 480x330 value=0 \"About Tarlemo Dorvane Professional\"\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("    1911 PopupMenu 10,10 200x20 value=2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    1911 PopupMenu 10,10 200x20 value=2 \"Support Info\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("    1940 View 10,40 460x250 value=0 hidden\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("    1946 View 10,40 460x250 value=0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("      2 TextButton 10,268 90x22 value=0"), std::string::npos) << r.out;

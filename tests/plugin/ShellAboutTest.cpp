@@ -505,7 +505,7 @@ TEST_F(ShellAboutTest, TheDialogRunsFromTheProductPaneAndTheSupportPaneCopiesThe
   ShowAboutBox();
   dialogs = StandInDialogs();
   ASSERT_EQ(dialogs.size(), 2u);
-  EXPECT_NE(dialogs[1].contents.find("1: Application:\tTarlemo Dorvane Professional\n"), std::string::npos)
+  EXPECT_NE(dialogs[1].contents.find("1: Application:\tTarlemo Dorvane Professional\r\n"), std::string::npos)
       << dialogs[1].contents;
   EXPECT_EQ(dialogs[1].contents.find("6.53\n2: Copyright"), std::string::npos);  // the product pane is hidden
   GText copied;

@@ -55,7 +55,7 @@ TEST_F(TextControlsTest, NumberFieldsStepByTheirParameters) {
     EXPECT_EQ(S(spin.GetText()), c.after) << c.id;
   }
   auto& spin = Get<SpinValue>(1);
-  spin.TakeUserValue(1);  // the up arrow
+  EXPECT_TRUE(spin.Step(0));
   EXPECT_EQ(S(spin.GetText()), "7");
   EXPECT_FALSE(spin.Step(2));
   EXPECT_EQ(S(spin.GetText()), "7");
@@ -82,11 +82,16 @@ TEST_F(TextControlsTest, ChoiceFieldsTakeTheirSuggestions) {
 TEST_F(TextControlsTest, AFieldSendsItsIdWhenTheUserLeavesItChanged) {
   auto& plain = Get<EditField>(5);
   auto& always = Get<EditField>(6);
+  const int idleListeners = GEventChannel::GetOrCreate(kToolkitIdleChannel)->ListenerCount();
   plain.TypeText(GText("abc"));
   EXPECT_TRUE(plain.HasFocus());
+  // The focused field follows the toolkit's idle channel.
+  EXPECT_EQ(GEventChannel::GetOrCreate(kToolkitIdleChannel)->ListenerCount(), idleListeners + 1);
   EXPECT_TRUE(recorder.heard.empty());  // no message per keystroke
   ASSERT_TRUE(always.TakeFocus());      // leaving the changed field
   EXPECT_EQ(recorder.heard, (std::vector<Heard>{{5, 0, false}}));
+  EXPECT_FALSE(plain.GetFocusHandler()->IsFollowingIdle());
+  EXPECT_EQ(GEventChannel::GetOrCreate(kToolkitIdleChannel)->ListenerCount(), idleListeners + 1);  // the other one
   ASSERT_TRUE(plain.TakeFocus());  // leaving the unchanged one still sends
   ASSERT_TRUE(always.TakeFocus());  // leaving the unchanged plain one: nothing
   EXPECT_EQ(recorder.heard, (std::vector<Heard>{{5, 0, false}, {6, 0, false}}));

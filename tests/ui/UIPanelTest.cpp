@@ -3,10 +3,13 @@
 // parent's view, the ready-made text dialog and the window's kept place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/system/GPrefs.h"
 #include "platform/win/WinDialogs.h"
 #include "tests/ui/ToolkitTree.h"
 #include "ui/toolkit/EditField.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -122,10 +125,10 @@ TEST_F(UIPanelTest, EnterAndEscapePressTheDialogsButtons) {
   ASSERT_TRUE(StandInScriptDialogAnswer("key:escape"));
   RecordingDialog cancelled;
   EXPECT_EQ(cancelled.Run(0, false), 31);
-  ASSERT_TRUE(StandInScriptDialogAnswer("key:space"));
+  ASSERT_TRUE(StandInScriptDialogAnswer("key:f1"));
   RecordingDialog refused;
   EXPECT_EQ(refused.Run(0, false), 30);  // nothing scripted ends it: the default
-  EXPECT_NE(StandInDialogs().back().controls.find("step key:space: not a key this dialog takes"), std::string::npos);
+  EXPECT_NE(StandInDialogs().back().controls.find("step key:f1: not a key this dialog takes"), std::string::npos);
 }
 
 TEST_F(UIPanelTest, PanesAreBuiltInsideTheirParentsViewAndShowTheirChildren) {
@@ -187,6 +190,28 @@ TEST_F(UIPanelTest, ADialogOpensWhereItWasClosed) {
   again.Show();
   EXPECT_EQ(again.GetRootView()->GetScreenX(), 100);
   EXPECT_EQ(again.GetRootView()->GetScreenY(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIPanelTest, ARunningDialogGivesItsFirstFieldTheFocus) {
+  ASSERT_TRUE(StandInScriptDialogAnswer("key:tab,key:tab,key:space,key:enter"));
+  struct FocusDialog : RecordingDialog {
+    std::vector<int32_t> focused;
+    void Refresh() override {
+      for (int32_t id : {20, 21, 22})
+        if (UIViewObject* control = GetControl(id); control && control->HasFocus()) focused.push_back(id);
+    }
+  } dialog;
+  dialog.Show();
+  EXPECT_EQ(dialog.Run(0, false), 30);
+  // The first field had the focus when the run began; Tab moved it on, to
+  // the box, which Space turned on.
+  EXPECT_EQ(dialog.focused, (std::vector<int32_t>{21, 22, 22}));
+  EXPECT_EQ(dialog.messages.back(), std::make_pair(int32_t{kMessageButtonPressed}, true));  // OK's press
+  EXPECT_NE(std::find(dialog.messages.begin(), dialog.messages.end(), std::make_pair(22, true)), dialog.messages.end());
 }
 
 }  // namespace

@@ -80,3 +80,31 @@ TEST_F(UIToolkitTest, AFoundationThatDoesNotStartFailsTheStartAndCountsNothing) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowFrameExtentTest, TheFrameAddsItsEdgesAndCaption) {
+  const int32_t sizing = GetSystemMetrics(SM_CXFRAME), dialog = GetSystemMetrics(SM_CXDLGFRAME);
+  const int32_t caption = GetSystemMetrics(SM_CYCAPTION), small = GetSystemMetrics(SM_CYSMCAPTION);
+  ASSERT_NE(sizing, dialog);
+  ASSERT_NE(caption, small);
+  const struct {
+    uint32_t style, extended;
+    bool forSize;
+    int32_t dx, dy;
+  } cases[] = {
+      {0x40000, 0, true, 2 * sizing, caption + 2 * sizing},
+      {0, 0, true, 2 * dialog, caption + 2 * dialog},
+      {0, 0x80, true, 2 * dialog, small + 2 * dialog},
+      {0x40000, 0, false, -sizing, -(sizing + caption)},
+      {0, 0x80, false, -dialog, -(dialog + small)},
+  };
+  for (const auto& c : cases) {
+    int32_t dx = 0, dy = 0;
+    GetWindowFrameExtent(dx, dy, c.style, c.extended, false, c.forSize);
+    EXPECT_EQ(dx, c.dx) << c.style << " " << c.extended << " " << c.forSize;
+    EXPECT_EQ(dy, c.dy) << c.style << " " << c.extended << " " << c.forSize;
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/system/GOSVersion.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinWindows.h"
+#include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -51,6 +52,7 @@ EditField::EditField(int32_t classCode, const int32_t* tags, int32_t id)
   }
   SelectAll();
   MakeFocusHandler();
+  GetFocusHandler()->SetFollowsIdle(true);
 }
 
 UIViewObject* EditField::CreateEditField(const int32_t* tags, int32_t id) {

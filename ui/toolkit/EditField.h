@@ -120,8 +120,6 @@ class SpinValue : public EditField {
   // A number text is written again with the decimals; an empty one stays.
   void SetText(const GText& text) override;
   void SetValue(int32_t value) override;
-  // The up (value > 0) or down arrow.
-  void TakeUserValue(int32_t value) override { Step(value > 0 ? 0 : 1); }
 
  private:
   double fStep = 0.5;

@@ -5,6 +5,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GOSVersion.h"
 #include "foundation/system/GPathText.h"
+#include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -70,6 +71,7 @@ EditText::EditText(const int32_t* tags, int32_t id) : View(kClassEditText, tags,
   fContentWidth = fWordWrap || !hasImageWidth ? GetWidth() : width;
   UpdateContentSize();
   MakeFocusHandler();
+  GetFocusHandler()->SetFollowsIdle(true);
 }
 
 void EditText::SetText(const GText& text) {

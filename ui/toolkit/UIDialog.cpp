@@ -62,6 +62,16 @@ void UIPanel::Hide() {
   fRootView->Hide();
 }
 
+namespace {
+// Whether the handler is the root or one of the handlers under it.
+bool IsBelow(const UIHandler* handler, const UIHandler* root) {
+  if (handler == root) return true;
+  for (int i = 0; i < root->CountSubHandlers(); ++i)
+    if (IsBelow(handler, root->SubHandlerAt(i))) return true;
+  return false;
+}
+}  // namespace
+
 void UIPanel::Commit(bool forced) {
   if (!IsOnDuty()) return;
   if (forced) ++fCommitDepth;
@@ -69,7 +79,8 @@ void UIPanel::Commit(bool forced) {
   // stores what it holds.
   UIHandler* previous = UIHandler::GetActiveHandler();
   ActivateHandler(this);
-  ActivateHandler(previous);
+  // The message the focused control sent on leaving may have closed it.
+  if (IsBelow(previous, this)) ActivateHandler(previous);
   if (forced) --fCommitDepth;
 }
 
@@ -451,6 +462,9 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
     AddNativeButtons(native, *root, GetDefaultButton(), peers);
     fNative = &native;
   }
+  // The dialog window passes the keyboard focus on to its first control
+  // that can take it.
+  if (dynamic_cast<DialogWindow*>(root) && !IsOnDuty()) CycleTarget(false);
   int32_t answer = fNative ? RunLoop(native.Handle()) : Play();
   fNative = nullptr;
   ForgetNativeButtons(*root);

@@ -18,6 +18,18 @@ void UIFocusHandler::FindCommandStatus(int32_t command, bool& enabled, bool& mar
   if (!fControl.FindEditCommandStatus(command, enabled)) PassStatus(command, enabled, marked);
 }
 
-void UIFocusHandler::BecameTarget() { fControl.TookFocus(); }
+void UIFocusHandler::BecameTarget() {
+  if (fFollowsIdle && !fFollowing) {
+    Subscribe(kToolkitIdleChannel);
+    fFollowing = true;
+  }
+  fControl.TookFocus();
+}
 
-void UIFocusHandler::LostTarget() { fControl.LostFocus(); }
+void UIFocusHandler::LostTarget() {
+  if (fFollowing) {
+    Unsubscribe(kToolkitIdleChannel);
+    fFollowing = false;
+  }
+  fControl.LostFocus();
+}

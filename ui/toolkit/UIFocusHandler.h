@@ -8,14 +8,26 @@
 
 #include <cstdint>
 
+#include "foundation/base/GEventChannel.h"
 #include "ui/toolkit/UIHandler.h"
 
 class UIViewObject;
 
-class UIFocusHandler : public UIHandler {
+// The toolkit's idle channel, which text controls follow while they hold
+// the focus.
+inline constexpr int32_t kToolkitIdleChannel = 200;
+
+class UIFocusHandler : public UIHandler, public GEventListener {
  public:
   explicit UIFocusHandler(UIViewObject& control);
   ~UIFocusHandler() override;
+
+  // Whether the control follows the idle channel while it has the focus.
+  void SetFollowsIdle(bool on) { fFollowsIdle = on; }
+  bool IsFollowingIdle() const { return fFollowing; }
+  // The idle ticks reach the control's native edit, which blinks its caret
+  // by itself: nothing to do here.
+  void OnEvent(int32_t, const void*) override {}
 
   UIViewObject& GetControl() const { return fControl; }
   bool IsTargetable() override;
@@ -29,4 +41,6 @@ class UIFocusHandler : public UIHandler {
 
  private:
   UIViewObject& fControl;
+  bool fFollowsIdle = false;
+  bool fFollowing = false;
 };

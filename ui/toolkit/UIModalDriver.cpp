@@ -83,15 +83,23 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   }
   if (step.rfind("key:", 0) == 0) {
     // A key pressed in the dialog: Enter and Escape press its default and
-    // cancel buttons, Tab moves between its controls.
+    // cancel buttons, Tab moves between its controls, Space turns a box
+    // over, the arrows, Home and End move in a list or menu.
     static const std::pair<const char*, uint32_t> kKeys[] = {
-        {"enter", kKeyEnter}, {"escape", kKeyEscape}, {"tab", kKeyTab}};
+        {"enter", kKeyEnter}, {"escape", kKeyEscape}, {"tab", kKeyTab}, {"space", kKeySpace},
+        {"up", kKeyUp},       {"down", kKeyDown},     {"home", kKeyHome}, {"end", kKeyEnd}};
     UIKeyMessage event;
     event.message = WM_KEYDOWN;
     for (const auto& [name, code] : kKeys)
       if (step.substr(4) == name) event.wParam = code;
     if (event.wParam == 0) return refuse("not a key this dialog takes");
-    dialog.HandleKey(event);
+    // The key goes to the control that has the focus, which passes on what
+    // it does not take; without one the dialog takes it.
+    UIHandler* target = UIHandler::GetActiveHandler();
+    UIHandler* up = target;
+    while (up && up != &dialog) up = up->GetParentHandler();
+    if (!up) target = &dialog;
+    target->HandleKey(event);
     if (dialog.GetEndingButton() != 0) {
       result = dialog.GetEndingButton();
       return true;

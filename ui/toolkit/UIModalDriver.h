@@ -9,12 +9,14 @@
 //   ID=VALUE    chooses the value as the user does in the control's native
 //               part (an entry of a list or menu, a tab, a check box's
 //               state, a scroll bar's or slider's position, a scrolling
-//               view's vertical position, a number field's arrow: 1 up,
-//               0 down), which sends what the control sends then;
+//               view's vertical position, a field's number), which sends
+//               what the control sends then;
 //   ID:TEXT     types the text into the control (no commas in it), then it
 //               is pressed;
-//   key:KEY     presses the key in the dialog: enter (the default
-//               button), escape (the cancel button) or tab;
+//   key:KEY     presses the key in the control that has the focus, which
+//               passes on what it does not take: enter (the default
+//               button), escape (the cancel button), tab (the next
+//               control), space, up, down, home or end;
 //   close       closes the window, which the dialog takes as its cancel
 //               button;
 //   draw:PATH   draws the dialog as it stands into a PNG file.
