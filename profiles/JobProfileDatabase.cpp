@@ -86,6 +86,13 @@ void ReportDatabaseError(const char* errorCode, int32_t silenceKey) {
 
 void JobProfileDatabaseError(const char* errorCode) { ReportDatabaseError(errorCode, 6); }
 
+void ReportDamagedDatabase(const GText& backupName) {
+  GText message("The PDF Profile database could not be read. It was kept as \"%1\" beside the new, empty database.",
+                ASCIIEncoding::Instance());
+  message.Format1(backupName);
+  ShowNote(message);
+}
+
 void ReportDatabaseInUse(int32_t textId) { ShowNote(GetLocalizedText(static_cast<uint32_t>(textId))); }
 
 ASUns16 JobProfileDatabaseSaveFlags() {

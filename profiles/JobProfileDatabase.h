@@ -116,5 +116,8 @@ void JobProfileDatabaseError(const char* errorCode);
 ASUns16 JobProfileDatabaseSaveFlags();
 // Whether a database file is there after a save.
 bool DatabaseFileIsValid(const GFile& file);
+// Tells the user that the default profile database could not be read and
+// was set aside under the backup's file name.
+void ReportDamagedDatabase(const GText& backupName);
 // Tells the user that another application holds a database (text id).
 void ReportDatabaseInUse(int32_t textId);

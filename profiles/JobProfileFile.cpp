@@ -95,7 +95,11 @@ void JobProfileFile::BindProfile(CosObj privateDict, bool preferCurrent) {
   }
   if (kind == 0) return;
   fProfile = new JobProfile(dict, kind, false, 0);
+  // The id of a single profile is 0; a file that stores another (or none)
+  // is read as holding 0, and is written only when the user changes it.
+  const bool modified = fProfile->IsModified();
   fProfile->SetIdInDatabase(0);
+  fProfile->SetModified(modified);
   fOpen = true;
 }
 
