@@ -2,6 +2,7 @@
 
 #include "foundation/system/GFolderTable.h"
 #include "profiles/JobProfileDatabase.h"
+#include "profiles/JobProfileFile.h"
 
 namespace {
 DatabaseRegistry* gInstance = nullptr;
@@ -87,6 +88,10 @@ bool FreeBackupPath(const GFile& database, GFile& backup) {
 ItemDatabase* JobProfileDatabaseRegistry::OpenProfileDatabase(const GFile& file) {
   if (!file.IsEmpty()) {
     if (!file.IsFilePath() || !file.Exists()) return nullptr;
+    // A file that holds a single profile is a database of that profile.
+    auto* single = new JobProfileFile(file, 1, false);
+    if (single->GetCount() >= 0) return single;
+    delete single;
     auto* database = new JobProfileDatabase(file, false);
     if (database->IsOpen()) return database;
     delete database;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "profiles/DatabaseRegistry.h"
 #include "profiles/JobProfileDatabase.h"
 #include "profiles/JobProfileFile.h"
 #include "profiles/LegacyProfile.h"
@@ -321,6 +322,30 @@ TEST_F(ProfileFileTest, ImportingNeverWritesToTheSource) {
     EXPECT_EQ(db.GetCount(), count + (ok ? 1 : 0)) << name;
     EXPECT_EQ(ReadAll(PathOf(name)), bytes) << name;
   }
+}
+
+TEST_F(ProfileFileTest, TheRegistryOpensAProfileFileAsADatabaseOfOneProfile) {
+  {
+    JobProfileDatabase db(FileAt("db.pdf"), false);
+    db.NewProfile()->SetName(T("Single"));
+    ASSERT_TRUE(db.ExportItem(0, FileAt("single.vqz")));
+  }
+  const std::string bytes = ReadAll(PathOf("single.vqz"));
+  JobProfileDatabaseRegistry registry;
+  ItemDatabase* single = registry.FindEntry(FileAt("single.vqz"));
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->GetCount(), 1);
+  GText name;
+  single->GetItem(0)->GetName(name);
+  EXPECT_EQ(Utf8(name), "Single");
+  EXPECT_EQ(single->DuplicateItem(0), nullptr);
+  ItemDatabase* db = registry.FindEntry(FileAt("db.pdf"));
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(dynamic_cast<JobProfileFile*>(db), nullptr);
+  registry.Release(FileAt("db.pdf"));
+  registry.Release(FileAt("single.vqz"));
+  // Listing a profile file leaves it as it was.
+  EXPECT_EQ(ReadAll(PathOf("single.vqz")), bytes);
 }
 
 }  // namespace
