@@ -1,10 +1,13 @@
 // plughost open and save: a PDF file opened by the host as a user would, its
 // pages, version, security and document information shown; saved whole or as
 // an appended revision to a new path.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/PlugHostCommands.h"
+#include "plugin/DorvaneHft.h"
+#include "plugin/ProfileDatabaseService.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostErrorText.h"
@@ -209,7 +212,71 @@ class ProfileDatabaseReader {
 };
 }  // namespace
 
+namespace {
+// The managing commands run inside the main plug-in, through the call
+// service of its exported table, on the database the plug-in shares.
+int RunProfileDatabaseCommand(PlugHostContext& context, ProfileDatabaseCommand command,
+                              const std::vector<std::string>& arguments) {
+  const std::string& name = arguments[0];
+  size_t next = 1;
+  ProfileDatabaseRequest request{};
+  request.command = command;
+  std::string file;
+  if (command != kProfileImport) {
+    char* end = nullptr;
+    const long id = std::strtol(arguments[next].c_str(), &end, 10);
+    if (arguments[next].empty() || *end != 0 || id < 0 || id > 2147483647L) {
+      context.err << "plughost: profiles " << name << ": '" << arguments[next] << "' is not a profile id\n";
+      return kExitUsage;
+    }
+    request.id = static_cast<int32_t>(id);
+    ++next;
+  }
+  if (command == kProfileImport || command == kProfileExport) file = arguments[next++];
+  const std::string database = next < arguments.size() ? arguments[next] : std::string();
+  request.file = file.c_str();
+  request.database = database.c_str();
+  HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
+  if (table == nullptr) {
+    context.err << "plughost: profiles " << name << ": the main plug-in is not loaded\n";
+    return kExitFailed;
+  }
+  const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
+  if (call(kProfileDatabaseServiceId, reinterpret_cast<intptr_t>(&request)) != 1) {
+    context.err << "plughost: profiles " << name << ": "
+                << (request.message[0] ? request.message : "the command failed") << "\n";
+    return kExitFailed;
+  }
+  if (command == kProfileImport) context.out << "imported " << file << " as id " << request.newId << "\n";
+  if (command == kProfileExport) context.out << "exported id " << request.id << " to " << file << "\n";
+  if (command == kProfileDuplicate) context.out << "duplicated id " << request.id << " as id " << request.newId << "\n";
+  if (command == kProfileRemove) context.out << "removed id " << request.id << "\n";
+  return kExitOk;
+}
+}  // namespace
+
 int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  struct Managing {
+    const char* name;
+    ProfileDatabaseCommand command;
+    size_t minArgs, maxArgs;
+    const char* synopsis;
+  };
+  static const Managing kManaging[] = {
+      {"import", kProfileImport, 2, 3, "profiles import FILE [DATABASE]"},
+      {"export", kProfileExport, 3, 4, "profiles export ID FILE [DATABASE]"},
+      {"duplicate", kProfileDuplicate, 2, 3, "profiles duplicate ID [DATABASE]"},
+      {"remove", kProfileRemove, 2, 3, "profiles remove ID [DATABASE]"},
+  };
+  for (const Managing& m : kManaging) {
+    if (arguments.empty() || arguments[0] != m.name) continue;
+    if (arguments.size() < m.minArgs || arguments.size() > m.maxArgs) {
+      context.err << "plughost: usage: " << m.synopsis << "\n";
+      return kExitUsage;
+    }
+    return RunProfileDatabaseCommand(context, m.command, arguments);
+  }
+
   if (arguments.size() > 1) {
     context.err << "plughost: profiles takes at most one profile database file\n";
     return kExitUsage;

@@ -16,9 +16,10 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
       {"save", "save FILE NEWPATH [full|incremental]",
        "open a PDF file and save it to a new path, whole or as a revision appended to its bytes (the default)",
        &RunSaveCommand},
-      {"profiles", "profiles [FILE]",
+      {"profiles", "profiles [FILE] | import FILE | export ID FILE | duplicate ID | remove ID [DATABASE]",
        "list the PDF Profiles of the default profile database, made at the plug-in's first start, or of a database "
-       "file: id, version, lock and name",
+       "file: id, version, lock and name; or, in the plug-in, import a profile file, a PDF carrying a profile or a "
+       "legacy text profile, export a profile as a profile file, duplicate or remove one",
        &RunProfilesCommand},
       {"run", "run [SCRIPT]",
        "run the session commands of a script file, or typed on standard input when there is none or it is -",

@@ -14,6 +14,9 @@
 #include "panels/ProfileControlPanel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/services/BuiltinStrings.h"
+#include "profiles/DatabaseItem.h"
+#include "profiles/DatabaseRegistry.h"
+#include "profiles/ItemDatabase.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "session/XADocumentRecord.h"
@@ -62,9 +65,34 @@ struct ListToolbarState {
   AVToolBar bar = nullptr;
   bool held = false;
   bool shutdown = false;
+  ItemDatabase* database = nullptr;
 };
 ListToolbarState gProfiles, gActionLists;
 ListToolbarState& StateOf(const ListToolbarKind& kind) { return &kind == &kProfilesToolbar ? gProfiles : gActionLists; }
+
+// The user's default database of the toolbar's kind, taken from the registry
+// on first use and held until the toolbar gives it back. Only the profile
+// side of the registry hands databases out.
+ItemDatabase* HeldDatabase(const ListToolbarKind& kind) {
+  ListToolbarState& state = StateOf(kind);
+  if (state.held) return state.database;
+  DatabaseRegistry* registry = DatabaseRegistry::Instance();
+  if (&kind != &kProfilesToolbar || registry == nullptr || state.shutdown) return nullptr;
+  state.database = registry->FindEntry(GFile());
+  state.held = true;
+  return state.database;
+}
+
+// The entry a button is bound to ("ToolBar" key countKey + k + 1 holds its
+// id); null when unbound or when the entry is gone.
+DatabaseItem* BoundEntry(const ListToolbarKind& kind, int32_t k) {
+  const GBytes section("ToolBar");
+  if (!GPrefs::Has(section, kind.countKey + k + 1)) return nullptr;
+  ItemDatabase* database = HeldDatabase(kind);
+  if (database == nullptr) return nullptr;
+  const long id = GPrefs::Get(section, kind.countKey + k + 1).ToInteger();
+  return database->GetItemById(static_cast<int32_t>(id));
+}
 
 void RegisterTexts() {
   if (GetLocalizedText(97514).Length() != 0) return;
@@ -132,8 +160,16 @@ void RefreshButtons(const ListToolbarKind& kind) {
   const int32_t count = ListToolbarButtonCount(kind);
   for (int32_t k = 0; k < count; ++k) {
     AVToolButton button = AVToolBarGetButtonByName(state.bar, ASAtomFromString(ButtonName(kind, k).c_str()));
-    // Without the database no binding can be shown as valid.
-    if (button) AVToolButtonSetHelpText(button, Text(kind.firstTitle + 2).c_str());
+    if (!button) continue;
+    if (DatabaseItem* entry = BoundEntry(kind, k)) {
+      GText help(GetLocalizedText(static_cast<uint32_t>(kind.firstTitle + 1)));
+      GText name;
+      entry->GetName(name);
+      help.Format1(name);
+      AVToolButtonSetHelpText(button, gpath::Ansi(help).c_str());
+    } else {
+      AVToolButtonSetHelpText(button, Text(kind.firstTitle + 2).c_str());
+    }
   }
 }
 
@@ -200,6 +236,8 @@ void CreateListToolbar(const ListToolbarKind& kind, ASInt32 number, AVExecutePro
 void ReleaseDatabase(ListToolbarState& state) {
   if (!state.held) return;
   state.held = false;
+  state.database = nullptr;
+  if (DatabaseRegistry* registry = DatabaseRegistry::Instance()) registry->Release(GFile());
 }
 
 void PanelExecute(void* client) {
@@ -298,9 +336,14 @@ int32_t ListToolbarSetupDialog::RowCount() const { return ListToolbarButtonCount
 GText ListToolbarSetupDialog::RowText(int32_t row) const {
   GText text(row + 1);
   text.Append(GText("\t"));
-  // Without the database a bound id names no entry.
   const bool bound = GPrefs::Has(ToolBarSection(), fKind.countKey + row + 1);
-  text.Append(GetLocalizedText(static_cast<uint32_t>(fKind.dialog + (bound ? 6 : 5))));
+  if (DatabaseItem* entry = BoundEntry(fKind, row)) {
+    GText name;
+    entry->GetName(name);
+    text.Append(name);
+  } else {
+    text.Append(GetLocalizedText(static_cast<uint32_t>(fKind.dialog + (bound ? 6 : 5))));
+  }
   return text;
 }
 
@@ -311,6 +354,18 @@ UIViewObject* ListToolbarSetupDialog::CreateWindowView() {
   // The rows are the toolbar's buttons, one entry each.
   for (int32_t row = 0; row < RowCount(); ++row) buttons->AppendItem(RowText(row));
   buttons->SetValue(fSelectedRow >= 0 && fSelectedRow < RowCount() ? fSelectedRow : -1);
+  // The entries of the database, in its order.
+  UIViewObject* entries = window->FindById(kDatabaseList);
+  ItemDatabase* database = HeldDatabase(fKind);
+  for (int32_t i = 0; entries && database && i < database->GetCount(); ++i) {
+    DatabaseItem* entry = database->GetItem(i);
+    if (entry == nullptr) continue;
+    GText name;
+    entry->GetName(name);
+    auto* line = new UIViewObject(kClassCaption, 0);
+    line->SetTextFrom(name);
+    entries->AddChild(line);
+  }
   return window;
 }
 

@@ -1,4 +1,5 @@
 #include "plugin/PluginLifecycle.h"
+#include "plugin/ProfileDatabaseService.h"
 
 #include <cstdio>
 
@@ -126,6 +127,7 @@ ASBool PluginInit() {
     // closes it again.
     DatabaseRegistry::Instance()->FindEntry(GFile());
     DatabaseRegistry::Instance()->Release(GFile());
+    RegisterProfileDatabaseService();
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();
     GModuleRegistry::Get().StartAll();

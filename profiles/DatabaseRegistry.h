@@ -37,6 +37,8 @@ class DatabaseRegistry {
 
  protected:
   static void CloseDatabase(const GFile& file, ItemDatabase* database);
+  // The key under which a file is registered.
+  virtual GFile KeyOf(const GFile& file) const { return file; }
 
  private:
   struct Entry {
@@ -50,12 +52,16 @@ class DatabaseRegistry {
 
 // The registry of the user's profile databases: the default one is the file
 // registered as folder kind 2. A default database that does not open is set
-// aside with the extension "bak" and replaced by a new, empty one.
+// aside in a numbered backup ("bak") and replaced by a new, empty one; the
+// user is told. A file that another program holds is never replaced.
 class JobProfileDatabaseRegistry : public DatabaseRegistry {
  public:
   JobProfileDatabaseRegistry();
   ItemDatabase* OpenProfileDatabase(const GFile& file) override;
   const GFile& DefaultProfileDatabase() const { return fDefaultProfiles; }
+
+ protected:
+  GFile KeyOf(const GFile& file) const override;
 
  private:
   GFile fDefaultProfiles;

@@ -25,12 +25,20 @@ class ItemDatabase {
   // True when the file now holds every change; false when nothing was
   // written, and then the changes stay marked for a later save.
   virtual bool Save() = 0;
+  // Writes the item at the index as a file of its own; false when there is
+  // no such item or the file could not be written (an existing file at the
+  // path is then left as it was).
+  virtual bool ExportItem(int32_t index, const GFile& file) = 0;
+  // Imports a file into a new item; the new item, or null when the file
+  // holds nothing that can be imported.
+  DatabaseItem* ImportItem(const GFile& file) { return ImportTypedItem(file); }
 
  protected:
   // The typed operations the shared ones forward to.
   virtual DatabaseItem* GetTypedItem(int32_t index) = 0;
   virtual DatabaseItem* GetTypedItemById(int32_t id) = 0;
   virtual DatabaseItem* DuplicateTypedItem(int32_t index) = 0;
+  virtual DatabaseItem* ImportTypedItem(const GFile& file) = 0;
 };
 
 inline DatabaseItem* ItemDatabase::GetItem(int32_t index) { return GetTypedItem(index); }

@@ -16,6 +16,7 @@
 #include "foundation/system/GInUseMarkers.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "profiles/JobProfileFile.h"
 #include "profiles/ProfileKeyUpgrade.h"
 #include "profiles/ProfileStorage.h"
 #include "profiles/ProfileStorageTexts.h"
@@ -28,13 +29,6 @@ struct DatabaseKeys {
 DatabaseKeys& Keys() {
   static DatabaseKeys keys;
   return keys;
-}
-
-GBytes AsciiText(uint32_t id, const char* fallback) {
-  GBytes out;
-  const GText& text = GetLocalizedText(id);
-  if (text.IsEmpty() || text.ConvertTo(out, ASCIIEncoding::Instance()) != 1 || out.IsEmpty()) return GBytes(fallback);
-  return GBytes(out.CStr());
 }
 
 // Its exit only clears the mark: the key names stay made.
@@ -71,13 +65,13 @@ int32_t IndexOfDict(CosObj array, CosObj dict) {
 
 void JobProfileDatabase::InitAtoms() {
   DatabaseKeys& k = Keys();
-  k.privateDict = AsciiText(5400, "KWEL:Tarlemo");
-  k.application = AsciiText(5208, "Dorvane");
-  k.database1 = AsciiText(10513, "JobProfileDatabase");
+  k.privateDict = NeutralKeyName(5400, "KWEL:Tarlemo");
+  k.application = NeutralKeyName(5208, "Dorvane");
+  k.database1 = NeutralKeyName(10513, "JobProfileDatabase");
   k.database2 = k.database1;
   k.database2.Append(GBytes("2"));
-  k.lastSelected = AsciiText(10515, "LastSelectedProfile");
-  k.nextId = AsciiText(10516, "NextIDWithinDatabase");
+  k.lastSelected = NeutralKeyName(10515, "LastSelectedProfile");
+  k.nextId = NeutralKeyName(10516, "NextIDWithinDatabase");
 }
 
 void ReportDatabaseError(const char* errorCode, int32_t silenceKey) {
@@ -91,6 +85,13 @@ void ReportDatabaseError(const char* errorCode, int32_t silenceKey) {
 }
 
 void JobProfileDatabaseError(const char* errorCode) { ReportDatabaseError(errorCode, 6); }
+
+void ReportDamagedDatabase(const GText& backupName) {
+  GText message("The PDF Profile database could not be read. It was kept as \"%1\" beside the new, empty database.",
+                ASCIIEncoding::Instance());
+  message.Format1(backupName);
+  ShowNote(message);
+}
 
 void ReportDatabaseInUse(int32_t textId) { ShowNote(GetLocalizedText(static_cast<uint32_t>(textId))); }
 
@@ -438,4 +439,28 @@ void JobProfileDatabase::OnEvent(int32_t, const void* record) {
   if (fSaveDepth != 0 || record == nullptr || fDoc == nullptr) return;
   const PDDoc doc = *static_cast<const PDDoc*>(record);
   if (doc == fDoc) JobProfileDatabaseError("SaPrDb_Ra");
+}
+
+bool JobProfileDatabase::ExportItem(int32_t index, const GFile& file) {
+  const JobProfile* profile = GetProfile(index);
+  return profile != nullptr && JobProfileFile::WriteProfileFile(*profile, file);
+}
+
+bool JobProfileDatabase::ImportProfile(const GFile& file, JobProfile*& out) {
+  out = nullptr;
+  JobProfile* target = NewProfile();
+  if (target == nullptr) return false;
+  if (!ImportProfileFile(*this, file, target)) {
+    RemoveItem(IndexOf(target));
+    return false;
+  }
+  SetLastSelected(GetCount() - 1);
+  Save();
+  out = target;
+  return true;
+}
+
+DatabaseItem* JobProfileDatabase::ImportTypedItem(const GFile& file) {
+  JobProfile* profile = nullptr;
+  return ImportProfile(file, profile) ? profile : nullptr;
 }

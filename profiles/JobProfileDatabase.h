@@ -40,6 +40,7 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
   int32_t GetLastSelectedId() const override;
   bool IsModified() const override;
   bool Save() override;
+  bool ExportItem(int32_t index, const GFile& file) override;
 
   virtual JobProfile* GetProfile(int32_t index) const;
   virtual JobProfile* GetProfileById(int32_t id) const;
@@ -49,6 +50,11 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
   // A new old-format profile with the next id; null when not open.
   virtual JobProfile* NewProfile();
   int32_t MoveProfileToVersion(int32_t index, int32_t major, bool upgrade);
+  // Imports a profile file, a PDF that carries a profile or a legacy text
+  // profile into a new profile at the end, made the last selected one, and
+  // saves. False (with the new profile removed again) when the file is none
+  // of these.
+  bool ImportProfile(const GFile& file, JobProfile*& out);
 
   // Whether another process holds the database's in-use marker: the file is
   // then read-only here, and edits are refused.
@@ -64,6 +70,7 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
   DatabaseItem* GetTypedItem(int32_t index) override { return GetProfile(index); }
   DatabaseItem* GetTypedItemById(int32_t id) override { return GetProfileById(id); }
   DatabaseItem* DuplicateTypedItem(int32_t index) override { return DuplicateProfile(index); }
+  DatabaseItem* ImportTypedItem(const GFile& file) override;
 
  private:
   using Profiles = std::vector<JobProfile*>;
@@ -109,5 +116,8 @@ void JobProfileDatabaseError(const char* errorCode);
 ASUns16 JobProfileDatabaseSaveFlags();
 // Whether a database file is there after a save.
 bool DatabaseFileIsValid(const GFile& file);
+// Tells the user that the default profile database could not be read and
+// was set aside under the backup's file name.
+void ReportDamagedDatabase(const GText& backupName);
 // Tells the user that another application holds a database (text id).
 void ReportDatabaseInUse(int32_t textId);

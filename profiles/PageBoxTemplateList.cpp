@@ -179,3 +179,13 @@ bool BuildPageBoxTemplate(const TemplateSectionMap& sections, PageBoxTemplate& o
   if (!complete) out.name.Append(GText(" (!!!)"));
   return true;
 }
+
+void PageBoxTemplateList::GetMenuName() {
+  if (fCurrentIndex < 0 || fCurrentIndex >= Count()) return;
+  const PageBoxTemplate& stored = fTemplates[static_cast<size_t>(fCurrentIndex)];
+  const char* mark = fCurrent.option1000 != stored.option1000 ? "*"
+                     : fCurrent.option1001 == stored.option1001 && fCurrent.option1002 == stored.option1002 ? "  "
+                                                                                                             : "=";
+  fCurrent.name = stored.name;
+  fCurrent.name.Append(GText(mark));
+}

@@ -39,6 +39,14 @@ class PageBoxTemplateList {
   bool IsSelected() const { return fSelected; }
   // The current template when one is selected, else null.
   const PageBoxTemplate* GetCurrentName() const { return fSelected ? &fCurrent : nullptr; }
+  // The current template, for the page box tools to switch its options.
+  PageBoxTemplate* GetCurrent() { return fSelected ? &fCurrent : nullptr; }
+  // The list when it holds templates, else null.
+  PageBoxTemplateList* NonEmpty() { return fTemplates.empty() ? nullptr : this; }
+  // Names the current template as the menu shows it: the stored name and a
+  // mark, "*" when option 1000 was switched, "=" when option 1001 or 1002
+  // was, two blanks when it is as stored.
+  void GetMenuName();
 
   // Deletes the published list and publishes the given one (null clears).
   static void SetInstance(PageBoxTemplateList* list);

@@ -4,6 +4,7 @@
 #include "profiles/ProfileStorageTexts.h"
 
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UnicodeEncoding.h"
 
 namespace {
 
@@ -216,4 +217,11 @@ void RegisterProfileStorageTexts() {
   Register("enUS", kActionListTexts);
   Register("Neutral", kProfileKeys);
   Register("enUS", kProfileTexts);
+}
+
+GBytes NeutralKeyName(uint32_t id, const char* fallback) {
+  GBytes out;
+  const GText& text = GetLocalizedText(id);
+  if (text.IsEmpty() || text.ConvertTo(out, ASCIIEncoding::Instance()) != 1 || out.IsEmpty()) return GBytes(fallback);
+  return GBytes(out.CStr());
 }

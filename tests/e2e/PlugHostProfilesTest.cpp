@@ -1,6 +1,7 @@
 // The default PDF Profile database through plughost: made at the plug-in's
 // first start in the shared preferences folder, listed, judged by qpdf; a
-// damaged one set aside; a database file with profiles of both formats.
+// damaged one set aside; a database file with profiles of both formats;
+// profiles imported, exported, duplicated and removed inside the plug-in.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -74,6 +75,75 @@ TEST_F(PlugHostProfiles, ListsIdsVersionsLocksAndNames) {
   r = RunPlugHost({"profiles", Path("plain.pdf")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("is not a PDF Profile database"), std::string::npos) << r.err;
+}
+
+TEST_F(PlugHostProfiles, ImportExportDuplicateAndRemove) {
+  const std::string legacyA = Path("Press A.txt"), legacyB = Path("Press B.txt");
+  Write(legacyA, "\"100000\" \"1\" \"100002\" \"3\"");
+  Write(legacyB, "\"3\" \"2\" \"101\" \"4\"");
+  PlugHostResult r = RunPlugHost({"profiles", "import", legacyA});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("as id 0\n"), std::string::npos) << r.out;
+  r = RunPlugHost({"profiles", "import", legacyB});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("as id 1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Check(Database()), 0);
+
+  // Exported as a profile file, which imports again.
+  const std::string exported = Path("Press A.vqz");
+  r = RunPlugHost({"profiles", "export", "0", exported});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Check(exported), 0);
+  EXPECT_NE(Read(exported).find("/11004 (3)"), std::string::npos);
+  const std::string exportedBytes = Read(exported);
+  r = RunPlugHost({"profiles", "import", exported});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("as id 2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Read(exported), exportedBytes);  // the source is never written
+
+  r = RunPlugHost({"profiles", "duplicate", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("duplicated id 1 as id 3\n"), std::string::npos) << r.out;
+  r = RunPlugHost({"profiles", "remove", "0"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+
+  r = RunPlugHost({"profiles"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("\"Press A\"\n  id 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  id 1  version 1.5  unlocked  \"Press B\"\n"
+                       "  id 2  version 1.5  unlocked  \"Press A\"\n"
+                       "  id 3  version 1.5  unlocked  \"Press B\"\n"
+                       "3 profiles\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Check(Database()), 0);
+}
+
+TEST_F(PlugHostProfiles, RefusedCommandsTellWhyAndChangeNothing) {
+  RunPlugHost({"profiles"});
+  Write(Path("blank.txt"), "   \n");
+  Write(Path("old.vqz"), "an earlier export");
+  const struct {
+    std::vector<std::string> args;
+    int exit;
+    const char* says;
+  } cases[] = {
+      {{"profiles", "import", Path("blank.txt")}, 1, "not recognized as a PDF Profile"},
+      {{"profiles", "import", Path("missing.txt")}, 1, "not recognized as a PDF Profile"},
+      {{"profiles", "export", "7", Path("old.vqz")}, 1, "no PDF Profile has this id"},
+      {{"profiles", "remove", "x"}, 2, "is not a profile id"},
+      {{"profiles", "duplicate"}, 2, "usage: profiles duplicate ID"},
+      {{"profiles", "remove", "0", Path("blank.txt")}, 1, "could not be opened"},
+  };
+  for (const auto& c : cases) {
+    PlugHostResult r = RunPlugHost(c.args);
+    EXPECT_EQ(r.exitCode, c.exit) << c.args[1] << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Read(Path("old.vqz")), "an earlier export");
+  EXPECT_EQ(Read(Path("blank.txt")), "   \n");
+  PlugHostResult r = RunPlugHost({"profiles"});
+  EXPECT_NE(r.out.find("0 profiles"), std::string::npos) << r.out;
 }
 
 }  // namespace

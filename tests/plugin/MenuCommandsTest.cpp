@@ -33,7 +33,10 @@
 #include "plugin/services/AttributeSamples.h"
 #include "plugin/services/EngineLink.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "profiles/DatabaseRegistry.h"
+#include "profiles/JobProfileDatabase.h"
 #include "profiles/PageBoxTemplateList.h"
+#include "profiles/ProfileStorage.h"
 #include "session/XABatchState.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
@@ -448,6 +451,37 @@ TEST_F(MenuCommandsTest, ListButtonsNeedAnOrdinaryDocumentAndTheSetupDialogRolls
   GPrefs::Set(-2, GBytes("ToolBar"), 2, GText("7"));
   ListToolbarSetupDialog dialog(kProfilesToolbar, 1);
   EXPECT_EQ(StartedFoundation::S(dialog.RowText(1)), "2\t<Invalid PDF Profile>");
+}
+
+TEST_F(MenuCommandsTest, ListButtonsShowTheDatabaseEntriesTheyAreBoundTo) {
+  ASSERT_TRUE(ProfileStorageStart());
+  const GFile defaults = Native(root_ / "Dorvane 4 Profiles DB.pdf");
+  {
+    JobProfileDatabase db(defaults, false);
+    db.NewProfile()->SetName(T("Coated"));
+    db.NewProfile()->SetName(T("Uncoated"));
+    ASSERT_TRUE(db.Save());
+  }
+  SetFolder(kProfileDatabaseFolderKind, defaults);
+  DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
+  GPrefs::Set(-2, GBytes("ToolBar"), 1, GText("1"));  // button 1: id 1
+  GPrefs::Set(-2, GBytes("ToolBar"), 2, GText("9"));  // button 2: gone
+  CreateProfilesToolbar();
+  HostToolBar* profiles = BarNamed("KWEL:Toolbar:PDFProfiles");
+  ASSERT_NE(profiles, nullptr);
+  EXPECT_EQ(profiles->buttons[0]->helpText, "Preflight with: Uncoated");
+  EXPECT_EQ(profiles->buttons[1]->helpText, "Click to select a PDF Profile");
+  {
+    ListToolbarSetupDialog dialog(kProfilesToolbar, 0);
+    EXPECT_EQ(StartedFoundation::S(dialog.RowText(0)), "1\tUncoated");
+    EXPECT_EQ(StartedFoundation::S(dialog.RowText(1)), "2\t<Invalid PDF Profile>");
+    EXPECT_EQ(StartedFoundation::S(dialog.RowText(2)), "3\t<No PDF Profile>");
+  }
+  // The toolbar gives its database back; the registry then holds none.
+  ProfilesToolbarShutdown();
+  EXPECT_EQ(DatabaseRegistry::Instance()->OpenCount(), 0);
+  DatabaseRegistry::SetInstance(nullptr);
+  ProfileStorageStop();
 }
 
 TEST_F(MenuCommandsTest, OlderHostsGetNoListToolbars) {

@@ -443,4 +443,42 @@ TEST_F(JobProfileDatabaseTest, TheRegistrySetsADamagedDefaultDatabaseAside) {
   EXPECT_TRUE(db.IsOpen());
 }
 
+TEST_F(JobProfileDatabaseTest, EveryDamagedDefaultDatabaseKeepsABackupOfItsOwn) {
+  const fs::path defaults = PathOf("Dorvane 4 Profiles DB.pdf");
+  SetFolder(kProfileDatabaseFolderKind, FileAt("Dorvane 4 Profiles DB.pdf"));
+  const char* damaged[] = {"%PDF-1.4 first damage", "%PDF-1.4 second damage", ""};
+  const char* backups[] = {"Dorvane 4 Profiles DB.bak", "Dorvane 4 Profiles DB 2.bak", "Dorvane 4 Profiles DB 3.bak"};
+  for (int i = 0; i < 3; ++i) {
+    std::ofstream(defaults, std::ios::binary) << damaged[i];
+    const size_t alerts = AlertsShown();
+    JobProfileDatabaseRegistry registry;
+    ASSERT_NE(registry.FindEntry(GFile()), nullptr);
+    registry.Release(GFile());
+    EXPECT_EQ(AlertsShown(), alerts + 1);
+    EXPECT_NE(LastAlert().find(backups[i]), std::string::npos) << LastAlert();
+    for (int k = 0; k <= i; ++k) EXPECT_EQ(ReadAll(PathOf(backups[k])), damaged[k]);
+  }
+}
+
+TEST_F(JobProfileDatabaseTest, TheRegistryKeepsEveryUseAndKnowsTheDefaultByItsPath) {
+  SetFolder(kProfileDatabaseFolderKind, FileAt("Dorvane 4 Profiles DB.pdf"));
+  JobProfileDatabaseRegistry registry;
+  // An open that fails is counted; a later one that succeeds keeps both uses.
+  EXPECT_EQ(registry.FindEntry(FileAt("later.pdf")), nullptr);
+  { JobProfileDatabase made(FileAt("later.pdf"), false); }
+  ItemDatabase* later = registry.FindEntry(FileAt("later.pdf"));
+  ASSERT_NE(later, nullptr);
+  registry.Release(FileAt("later.pdf"));
+  EXPECT_EQ(registry.OpenCount(), 1);  // the first user still holds it
+  registry.Release(FileAt("later.pdf"));
+  EXPECT_EQ(registry.OpenCount(), 0);
+  // The default database by its path is the default database.
+  ItemDatabase* byDefault = registry.FindEntry(GFile());
+  ASSERT_NE(byDefault, nullptr);
+  EXPECT_EQ(registry.FindEntry(FileAt("Dorvane 4 Profiles DB.pdf")), byDefault);
+  registry.Release(FileAt("Dorvane 4 Profiles DB.pdf"));
+  registry.Release(GFile());
+  EXPECT_EQ(registry.OpenCount(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,32 @@
+// The call service through which a client of the exported table changes a
+// profile database as the control panel's managing commands do: import a
+// file, export, duplicate or remove a profile. The argument of the call is a
+// ProfileDatabaseRequest; the call answers 1 when the command was done.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kProfileDatabaseServiceId = 1501;
+
+enum ProfileDatabaseCommand : int32_t {
+  kProfileImport = 1,
+  kProfileExport = 2,
+  kProfileDuplicate = 3,
+  kProfileRemove = 4,
+};
+
+struct ProfileDatabaseRequest {
+  int32_t command;
+  // UTF-8 paths; an empty database path is the user's default database.
+  const char* database;
+  const char* file;
+  // The profile's id within the database (export, duplicate, remove).
+  int32_t id;
+  // Answers: the id of the new profile (import, duplicate), and the text the
+  // user is shown when the command fails.
+  int32_t newId;
+  char message[256];
+};
+
+// Registers the service (at start-up, after the database registry).
+void RegisterProfileDatabaseService();
