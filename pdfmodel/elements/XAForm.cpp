@@ -213,10 +213,9 @@ void XAForm::SetHidden(bool hidden) {
   SetFlag(kFlagHidden, hidden);
   const bool parked = IsHidden() || !IsVisible();
   if (!wasParked && parked) {
-    fParked = new ASFixedMatrix{};
     ASFixedMatrix m{};
     GetFormMatrix(m);
-    *fParked = m;
+    fParked = new ASFixedMatrix(m);
   } else if (wasParked && !parked && fParked) {
     if (!fChanged) fChanged = new ASFixedMatrix{};
     *fChanged = *fParked;
