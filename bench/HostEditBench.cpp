@@ -20,53 +20,10 @@
 #include "binding/PagePDEContentCalls.h"
 #include "binding/SupportCalls.h"
 #include "platform/host/Host.h"
+#include "bench/LargeContentDocument.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {
-constexpr int kPages = 300;
-
-// Pages of dense content: 60 text lines with kerning in two fonts, 200
-// stroked and filled paths with curves, clips, nested states, an inline
-// image and marked content.
-const std::string& LargeDocument() {
-  static const std::string path = [] {
-    std::string dir = (std::filesystem::temp_directory_path() / "hosteditbench").string();
-    std::filesystem::create_directories(dir);
-    std::string file = dir + "/content.pdf";
-    QPDF q;
-    q.emptyPDF();
-    QPDFObjectHandle fonts = QPDFObjectHandle::parse(
-        "<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
-        " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >> >>");
-    fonts = q.makeIndirectObject(fonts);
-    for (int p = 0; p < kPages; ++p) {
-      std::string c = "/Artifact BMC q 10 10 592 772 re W n\n";
-      for (int line = 0; line < 60; ++line)
-        c += "BT /F" + std::to_string(1 + line % 2) + " 9 Tf 0.1 Tc 72 " + std::to_string(760 - line * 12) +
-             " Td [(Line ) 40 (" + std::to_string(line) + ") -120 (of the report on page " + std::to_string(p) +
-             ")] TJ ET\n";
-      for (int k = 0; k < 200; ++k) {
-        int x = (k * 37) % 500, y = (k * 53) % 700;
-        c += "q " + std::to_string(0.1 * (k % 10)) + " g 0.3 0.2 0.1 RG " + std::to_string(1 + k % 3) + " w " +
-             std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + 20) + " " + std::to_string(y + 30) +
-             " " + std::to_string(x + 40) + " " + std::to_string(y - 10) + " " + std::to_string(x + 60) + " " +
-             std::to_string(y + 5) + " c h B Q\n";
-      }
-      c += "q 30 0 0 30 500 700 cm BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI Q\nQ EMC\n";
-      QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-      page.replaceKey("/Resources", QPDFObjectHandle::parse("<< >>"));
-      page.getKey("/Resources").replaceKey("/Font", fonts);
-      page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, c));
-      QPDFPageDocumentHelper(q).addPage(page, false);
-    }
-    QPDFWriter w(q, file.c_str());
-    w.setCompressStreams(true);
-    w.write();
-    return file;
-  }();
-  return path;
-}
-
 void BM_HostParseAndWriteBack(benchmark::State& state) {
   Host host;
   LoadTestPlugin(host);

@@ -49,18 +49,17 @@ bool IsPostScriptForm(PDEElement form) {
   CosObj cos{};
   PDEFormGetCosObj(form, &cos);
   if (CosObjGetType(cos) != CosStream) return false;
-  // Atoms belong to the running host: asked for at each call.
-  const ASAtom kSubtype2 = ASAtomFromString("Subtype2");
-  const ASAtom kPS = ASAtomFromString("PS");
+  const ASAtom subtype2 = ASAtomFromString("Subtype2");
+  const ASAtom ps = ASAtomFromString("PS");
   CosObj dict = CosStreamDict(cos);
-  if (!CosDictKnown(dict, kSubtype2)) return false;
-  CosObj value = CosDictGet(dict, kSubtype2);
-  return CosObjGetType(value) == CosName && CosNameValue(value) == kPS;
+  if (!CosDictKnown(dict, subtype2)) return false;
+  CosObj value = CosDictGet(dict, subtype2);
+  return CosObjGetType(value) == CosName && CosNameValue(value) == ps;
 }
 
 bool IsLayerContainer(PDEContainer container) {
-  const ASAtom kLayer = ASAtomFromString(kLayerTag);
-  return PDEContainerGetMCTag(container) == kLayer;
+  const ASAtom layer = ASAtomFromString(kLayerTag);
+  return PDEContainerGetMCTag(container) == layer;
 }
 
 }  // namespace

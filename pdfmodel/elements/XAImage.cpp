@@ -17,8 +17,14 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/cos/XAFilter.h"
+#include "pdfmodel/elements/XAClip.h"
+#include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAMemoryReader.h"
+#include "pdfmodel/elements/XAPath.h"
 #include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/elements/XAVItemTest.h"
 #include "pdfmodel/resources/XAImageDataStream.h"
 
 namespace {
@@ -532,4 +538,37 @@ GInputStream* XAImage::OpenSampleReader() {
     throw;
   }
   return new OwnedBlockReader(block, length);
+}
+
+void XAImage::AddRelatedElements(void*, GPtrArray& list) {
+  XAClip* clip = GetClip();
+  if (clip == nullptr) return;
+  XAElementMap* map = clip->GetElementMap();
+  GPtrArray parts;
+  XAVItemTest gather(&parts, kTextRunKind | kSubPathKind | 0x2);
+  // A fresh visit mark: the clip may have been visited by a walk that is
+  // still running.
+  map->PushVisitMark();
+  try {
+    clip->AcceptExecute(gather);
+  } catch (...) {
+    map->PopVisitMark();
+    throw;
+  }
+  map->PopVisitMark();
+  ASFixedRect box;
+  GetBBox(box);
+  for (int i = 0; i < parts.Count(); ++i) {
+    auto* part = static_cast<XAElement*>(parts[i]);
+    const bool run = part->IsKindOf(kTextRunKind);
+    XAElement* owner = run ? static_cast<XAElement*>(static_cast<XATextRun*>(part)->GetText())
+                           : static_cast<XAElement*>(static_cast<XASubPath*>(part)->GetParentPath());
+    if (owner == nullptr || map->FindElementEntry(owner) == nullptr || map->GetElementRefCount(owner) != 1) continue;
+    if (!run) {
+      ASFixedRect outer;
+      part->GetBBox(outer);
+      if (outer.left < box.left && outer.bottom < box.bottom && outer.right > box.right && outer.top > box.top) continue;
+    }
+    list.Append(part);
+  }
 }

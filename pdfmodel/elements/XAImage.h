@@ -49,6 +49,10 @@ class XAImage : public XAElement {
   // An image mask repainted in DeviceGray black, or for other images a
   // black-filled unit square in the image's place; the caller owns it.
   PDEElement CopyHostInBlack() const override;
+  // The text runs and sub-paths of the image's clip that go with it: those
+  // whose text or path only the clip holds, and of sub-paths only those that
+  // do not strictly enclose the image's box.
+  void AddRelatedElements(void* context, GPtrArray& list) override;
 
   // ---- Colours and rendering intent ----
   bool HasFill() const override { return IsImageMask(); }
