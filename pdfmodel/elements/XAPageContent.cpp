@@ -14,6 +14,7 @@
 #include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAForm.h"
+#include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAPageWriteBack.h"
 #include "pdfmodel/elements/XAVExtGStateKeyScan.h"
@@ -77,14 +78,14 @@ XAPage::~XAPage() {
   PDPageRelease(fPage);
 }
 
-XAContent* XAPage::GetContent() {
+XAContent* XAPage::GetContent() const {
   if (!fContent) {
     ASFixedMatrix matrix{};
     PDPageGetDefaultMatrix(fPage, &matrix);
     SetFactoryMatrix(matrix);
     fContent = new XAContent(PDPageGetDoc(fPage), GetPageNumber());
     fContent->SetMatrix(matrix);
-    fContent->SetOwner(this);
+    fContent->SetOwner(const_cast<XAPage*>(this));
   }
   if (PageExceptionsEnabled() && !fContent->HasHostContent()) throw EXNilContent(GetPageNumber());
   return fContent;
@@ -105,6 +106,7 @@ void XAPage::ResetCaches() {
   fAnnotations = nullptr;
   delete fContent;
   fContent = nullptr;
+  Reset();
 }
 
 void XAPage::AcceptExecute(XANodeVisitor& visitor) {
@@ -145,7 +147,9 @@ void XAPage::StampLastModified() { SetLastModified(GetPageDict()); }
 
 void XAPage::AddShadingColorSpace(CosObj resources) {
   if (!IsDict(resources)) return;
-  if (!HoldsKind(*this, kShadingElementKind)) return;
+  XAKindFinder shading(kShadingElementKind, false);
+  AcceptExecute(shading);
+  if (!shading.Found()) return;
   const CosDoc doc = CosObjGetDoc(resources);
   CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
   if (!IsDict(spaces)) {
@@ -174,7 +178,8 @@ bool XAPage::SaveContent(bool stampModified) {
       if (intents.MarkerPending()) fMarkerPending = true;
       XAFormWriteBackVisitor forms(*this);
       AcceptExecute(forms);
-      const bool postscript = HoldsKind(*this, kPostScriptKind);
+      XAKindFinder postscript(kPostScriptKind, true);
+      AcceptExecute(postscript);
       // The edited elements become the page's content stream and resources.
       if (fContent && fContent->HasHostContent()) {
         PDPageSetPDEContentFlags(fPage, PDPageGetPDEContentFlags(fPage) | 0x10);
@@ -182,7 +187,7 @@ bool XAPage::SaveContent(bool stampModified) {
       }
       if (XAPageContentChangedProc changed = PageContentChangedProc()) changed(*this);
       const CosObj contents = CosDictGet(pageDict, Atom("Contents"));
-      if (postscript) XAForm::AddPostScriptXObject(PrivateResources(pageDict), contents);
+      if (postscript.Found()) XAForm::AddPostScriptXObject(PrivateResources(pageDict), contents);
       XAVExtGStateKeyScan scan;
       AcceptExecute(scan);
       GArray<uint16_t> keys;
@@ -195,6 +200,14 @@ bool XAPage::SaveContent(bool stampModified) {
       }
       PruneExtGStateKeys(pageDict, keys);
       AddShadingColorSpace(PrivateResources(pageDict));
+      if (Count() > 0) {
+        CosObj resources = CosDictGet(pageDict, Atom("Resources"));
+        if (!IsDict(resources)) {
+          resources = CosNewDict(CosObjGetDoc(pageDict), true, 5);
+          CosDictPut(pageDict, Atom("Resources"), resources);
+        }
+        MergeColorSpaceCache(CosObjGetDoc(pageDict), resources, *this, true);
+      }
     });
   } catch (...) {
     RestoreEntries(pageDict, before);

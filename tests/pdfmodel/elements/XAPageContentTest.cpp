@@ -153,4 +153,26 @@ TEST_F(XAPageContentTest, AFailedWriteBackRollsThePageBack) {
   EXPECT_EQ(Render(Save(), 1).pixels, page1.pixels);
 }
 
+TEST_F(XAPageContentTest, CachedColorSpacesAndShadingsReachTheResources) {
+  ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                  "/Resources << /Shading << /Sh 5 0 R >> >> >>",
+                  PageStream("", "/Sh sh"),
+                  "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
+                  "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"}),
+            nullptr);
+  XAPage& page = Page(0);
+  page.Put(ASAtomFromString("DefaultCMYK"), CosNewName(PDDocGetCosDoc(pdfDoc), false, ASAtomFromString("DeviceCMYK")));
+  page.MarkRemoved(ASAtomFromString("DefaultRGB"));
+  EXPECT_TRUE(page.SaveContent(false));
+  const CosObj spaces = CosDictGet(CosDictGet(page.GetPageDict(), ASAtomFromString("Resources")),
+                                   ASAtomFromString("ColorSpace"));
+  ASSERT_EQ(CosObjGetType(spaces), CosDict);
+  EXPECT_EQ(CosNameValue(CosDictGet(spaces, ASAtomFromString(""))), ASAtomFromString("DeviceGray"));
+  EXPECT_EQ(CosNameValue(CosDictGet(spaces, ASAtomFromString("DefaultCMYK"))), ASAtomFromString("DeviceCMYK"));
+  EXPECT_FALSE(CosDictKnown(spaces, ASAtomFromString("DefaultRGB")));
+  EXPECT_EQ(page.Count(), 2);  // the cache is kept for later write-backs
+  EXPECT_NE(Run("qpdf --check '" + Save() + "' 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+}
+
 }  // namespace
