@@ -87,6 +87,9 @@ class XAPage : public XANode, public AtomCosObjCache {
   void SetRotation(int32_t degrees);
 
   // Page questions.
+  // The union of the boxes of the page's items; false and all zero when
+  // there is none.
+  bool GetContentBounds(XARect& out);
   bool HasTransparencyGroup() const;
   bool HasTransparentChildren();
   bool IsBlank();

@@ -1,5 +1,6 @@
 // The page node's content and annotations, its walks, and the write-back
 // of its edited content into the page's PDF.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,12 +12,15 @@
 #include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAPageWriteBack.h"
+#include "pdfmodel/elements/XAVBoundsCollector.h"
+#include "pdfmodel/elements/XAVMatrixVisitor.h"
 #include "pdfmodel/elements/XAVExtGStateKeyScan.h"
 #include "pdfmodel/elements/XAVRenderingIntentPass.h"
 
@@ -219,4 +223,37 @@ bool XAPage::SaveContent(bool stampModified) {
   fMarkerPending = pendingBefore;
   if (PageExceptionsEnabled()) throw EXPageSaveError(GetPageNumber());
   return false;
+}
+
+bool XAPage::GetContentBounds(XARect& out) {
+  XAVBoundsCollector bounds(0);
+  AcceptExecute(bounds);
+  ASFixedRect box{};
+  if (!bounds.GetBoundsRect(box)) {
+    out.Clear();
+    return false;
+  }
+  double d[4];
+  FixedRectToDoubles(box, d);
+  out = XARect{d[0], d[1], d[2], d[3]};
+  return true;
+}
+
+// The content moves with the matrix; the art box follows it unlimited.
+void XAPage::TransformArtBox(const double m[6]) {
+  if (XAContent* content = GetContent()) {
+    XAVMatrixVisitor move(m, 0);
+    content->AcceptExecute(move);
+  }
+  XARect art{};
+  if (!GetBoxFromDict(Atom("ArtBox"), true, art)) return;
+  XAPoint corners[4] = {{art.left, art.bottom}, {art.right, art.top}, {art.right, art.bottom}, {art.left, art.top}};
+  XARect moved{};
+  for (int i = 0; i < 4; ++i) {
+    corners[i].Transform(m);
+    if (i == 0) moved.SetToPoint(corners[i]);
+    moved.left = std::min(moved.left, corners[i].x), moved.right = std::max(moved.right, corners[i].x);
+    moved.bottom = std::min(moved.bottom, corners[i].y), moved.top = std::max(moved.top, corners[i].y);
+  }
+  SetBoxInDict(Atom("ArtBox"), moved);
 }
