@@ -264,9 +264,10 @@ XAElement* XAForm::GetOPIElement() {
   return XAElement::GetOPIElement();
 }
 
+// The inner content belongs to the old host form: it goes first.
 void XAForm::DropHostClip() {
+  DropContent();
   XAElement::DropHostClip();
-  fContent = nullptr;
 }
 
 bool XAForm::RoughHitTest(const ASFixedRect& r, int32_t) {

@@ -160,6 +160,7 @@ void XAPage::AddShadingColorSpace(CosObj resources) {
     spaces = CosNewDict(doc, true, 5);
     CosDictPut(resources, Atom("ColorSpace"), spaces);
   } else {
+    // Colour spaces shared with other holders stay as they are.
     spaces = ShallowCopyDict(spaces, true);
     CosDictPut(resources, Atom("ColorSpace"), spaces);
   }
@@ -184,14 +185,15 @@ bool XAPage::SaveContent(bool stampModified) {
       AcceptExecute(forms);
       XAKindFinder postscript(kPostScriptKind, true);
       AcceptExecute(postscript);
-      // The edited elements become the page's content stream and resources.
+      // The edited elements become the page's content stream and resources
+      // (new resources of the page's own).
       if (fContent && fContent->HasHostContent()) {
         PDPageSetPDEContentFlags(fPage, PDPageGetPDEContentFlags(fPage) | 0x10);
         PDPageSetPDEContent(fPage, gHostBinding.extension);
       }
       if (XAPageContentChangedProc changed = PageContentChangedProc()) changed(*this);
       const CosObj contents = CosDictGet(pageDict, Atom("Contents"));
-      if (postscript.Found()) XAForm::AddPostScriptXObject(PrivateResources(pageDict), contents);
+      if (postscript.Found()) XAForm::AddPostScriptXObject(CosDictGet(pageDict, Atom("Resources")), contents);
       XAVExtGStateKeyScan scan;
       AcceptExecute(scan);
       GArray<uint16_t> keys;
@@ -203,13 +205,17 @@ bool XAPage::SaveContent(bool stampModified) {
         fMarkerPending = false;
       }
       PruneExtGStateKeys(pageDict, keys);
-      AddShadingColorSpace(PrivateResources(pageDict));
+      AddShadingColorSpace(CosDictGet(pageDict, Atom("Resources")));
+      // The cached colour spaces go into colour spaces of the page's own, so
+      // that pages sharing the old ones keep them.
       if (Count() > 0) {
-        CosObj resources = CosDictGet(pageDict, Atom("Resources"));
+        CosObj resources = PrivateResources(pageDict);
         if (!IsDict(resources)) {
           resources = CosNewDict(CosObjGetDoc(pageDict), true, 5);
           CosDictPut(pageDict, Atom("Resources"), resources);
         }
+        const CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
+        if (IsDict(spaces)) CosDictPut(resources, Atom("ColorSpace"), ShallowCopyDict(spaces, true));
         MergeColorSpaceCache(CosObjGetDoc(pageDict), resources, *this, true);
       }
     });
