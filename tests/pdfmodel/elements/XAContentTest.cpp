@@ -589,3 +589,59 @@ TEST_F(ContentTest, AnImageGathersTheClipPartsThatGoWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContentTest, MarkedContentHidesItsInsideAndCopiesStartEmpty) {
+  OpenPage("", "/Span BMC 0 0 50 50 re f EMC /SCTX_TagLayer BMC 100 0 50 50 re f EMC 0 100 50 50 re f");
+  auto page = PageContent();
+  ASSERT_EQ(page->GetCount(), 3);
+  auto* marked = static_cast<XAMarkedContent*>(page->Children().At(0));
+  auto* layer = static_cast<XALayer*>(page->Children().At(1));
+  marked->SetHidden(true);
+  layer->SetHidden(true);
+  EXPECT_FALSE(marked->IsHidden());  // its own bit stays; the inside is hidden
+  // Copies have no inside until it is built again in their parent's map.
+  std::unique_ptr<XAMarkedContent> copy(marked->Clone());
+  EXPECT_EQ(copy->GetContent(), nullptr);
+  std::unique_ptr<XALayer> layerCopy(layer->Clone());
+  EXPECT_FALSE(layerCopy->IsPicked());
+  EXPECT_EQ(layerCopy->GetContent(), nullptr);
+  copy->SetParent(page.get());
+  copy->RebuildContent();
+  ASSERT_NE(copy->GetContent(), nullptr);
+  EXPECT_EQ(copy->GetContent()->GetOwner(), copy.get());
+  EXPECT_EQ(copy->GetContent()->GetElementMap(), page->GetElementMap());
+  EXPECT_EQ(copy->GetContent()->GetCount(), 1);
+  copy.reset();
+  SaveAndRender();
+  EXPECT_GT(GrayAt(25, 25), 200);
+  EXPECT_GT(GrayAt(125, 25), 200);
+  EXPECT_LT(GrayAt(25, 125), 50);
+}
+
+// A page's elements have their ExtGState completed against the defaults in
+// force; a content that knows no document leaves them as they are.
+TEST_F(ContentTest, ElementsOfAPageGetACompleteExtGState) {
+  OpenPage("", "0 0 50 50 re f");
+  PDEGraphicState before;
+  PDEElementGetGState(Element(0), &before, sizeof before);
+  EXPECT_EQ(before.extGState, nullptr);
+  {
+    TestContent plain(content);
+    XAElementFactory factory;
+    plain.BuildChildren(factory);
+    PDEGraphicState state;
+    PDEElementGetGState(Element(0), &state, sizeof state);
+    EXPECT_EQ(state.extGState, nullptr);
+  }
+  auto page = PageContent();
+  PDEGraphicState after;
+  PDEElementGetGState(Element(0), &after, sizeof after);
+  ASSERT_NE(after.extGState, nullptr);
+  CosObj dict{};
+  PDEExtGStateGetCosObj(after.extGState, &dict);
+  EXPECT_TRUE(CosDictKnown(dict, ASAtomFromString("OP")));
+}
+
+}  // namespace
