@@ -234,16 +234,18 @@ void XADestinationWalk::CollectScript(CosObj script) {
     case CosString: CosObjToText(script, text); break;
     case CosStream: {
       GBytes data;
+      ASStm stm = nullptr;
       const ASInt32 error = RunInHostFrame([&] {
-        ASStm stm = CosStreamOpenStm(script, cosOpenFiltered);
+        stm = CosStreamOpenStm(script, cosOpenFiltered);
         char buffer[4096];
         for (;;) {
           const ASInt32 n = ASStmRead(buffer, 1, sizeof buffer, stm);
           if (n <= 0 || static_cast<size_t>(data.Length()) > kMaxScriptBytes) break;
           data.AppendBytes(buffer, n);
         }
-        ASStmClose(stm);
       });
+      // A damaged stream is closed too.
+      if (stm != nullptr) RunInHostFrame([&] { ASStmClose(stm); });
       if (error != 0 || static_cast<size_t>(data.Length()) > kMaxScriptBytes) {
         fKeepAll = true;
         return;

@@ -5,6 +5,7 @@
 #include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAViewerPrefs.h"
 #include "pdfmodel/resources/XAFont.h"
 
@@ -23,8 +24,91 @@ XADocument::~XADocument() {
   // The host may have closed the document already; its error must not
   // leave the destructor.
   for (; fAcquireCount > 0; --fAcquireCount) RunInHostFrame([&] { PDDocRelease(fDoc); });
+  delete fCurrentPage;
+  delete fCachedPage;
   delete fViewerPrefs;
   delete fReplacements;
+}
+
+bool XADocument::IsTransparent() const {
+  auto* self = const_cast<XADocument*>(this);
+  const int32_t count = GetPageCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (self->GetPage(i)->IsTransparent()) return true;
+  }
+  return false;
+}
+
+void XADocument::AcceptExecute(XANodeVisitor& visitor) {
+  visitor.ExecuteDocument(*this);
+  const int32_t count = GetPageCount();
+  for (int32_t i = 0; i < count; ++i) visitor.ExecutePage(*GetPage(i));
+}
+
+void XADocument::AcceptUndo(XANodeVisitor& visitor) {
+  visitor.UndoDocument(*this);
+  const int32_t count = GetPageCount();
+  for (int32_t i = 0; i < count; ++i) visitor.UndoPage(*GetPage(i));
+}
+
+void XADocument::AcceptRedo(XANodeVisitor& visitor) {
+  visitor.RedoDocument(*this);
+  const int32_t count = GetPageCount();
+  for (int32_t i = 0; i < count; ++i) visitor.RedoPage(*GetPage(i));
+}
+
+XAPage* XADocument::GetCurrentPage() {
+  // Before any page was made current there is no page to make.
+  if (fCurrentPage == nullptr && fCurrentPageNumber >= 0) fCurrentPage = new XAPage(fDoc, fCurrentPageNumber);
+  return fCurrentPage;
+}
+
+void XADocument::SetCurrentPage(int32_t number) {
+  if (fCurrentPage != nullptr && number == fCurrentPageNumber) return;
+  delete fCurrentPage;
+  fCurrentPage = nullptr;
+  fCurrentPage = new XAPage(fDoc, number);
+  fCurrentPageNumber = number;
+}
+
+void XADocument::ReleaseCurrentPage() {
+  delete fCurrentPage;
+  fCurrentPage = nullptr;
+}
+
+XAPage* XADocument::GetPage(int32_t number) {
+  if (fCurrentPage != nullptr && number == fCurrentPageNumber) return fCurrentPage;
+  if (fCachedPage != nullptr) {
+    if (fCachedPage->GetPageNumber() == number) return fCachedPage;
+    ReleaseCachedPage();
+  }
+  fCachedPage = new XAPage(fDoc, number);
+  return fCachedPage;
+}
+
+void XADocument::ReleaseCachedPage() {
+  delete fCachedPage;
+  fCachedPage = nullptr;
+}
+
+void XADocument::OnPagesRemoved(int32_t number) {
+  if (fCachedPage != nullptr && fCachedPage->GetPageNumber() == number) ReleaseCachedPage();
+  if (fCurrentPage != nullptr && number < fCurrentPage->GetPageNumber()) {
+    fCurrentPage->ResetCaches();
+    --fCurrentPageNumber;
+  }
+}
+
+void XADocument::OnPagesInserted(int32_t number) {
+  if (fCurrentPage != nullptr && fCurrentPage->GetPageNumber() >= number) {
+    fCurrentPage->ResetCaches();
+    ++fCurrentPageNumber;
+  }
+}
+
+void XADocument::ReleasePageAnnotations() {
+  if (fCachedPage != nullptr) fCachedPage->ReleaseAnnotations();
+  if (fCurrentPage != nullptr) fCurrentPage->ReleaseAnnotations();
 }
 
 bool XADocument::SameAs(const XANode& other) const {

@@ -12,6 +12,7 @@
 #include "pdfmodel/elements/XANode.h"
 #include "pdfmodel/resources/XAFont.h"
 
+class XAPage;
 class XAViewerPrefs;
 
 class XADocument : public XANode, public XAFontDocument {
@@ -24,11 +25,34 @@ class XADocument : public XANode, public XAFontDocument {
   ~XADocument() override;
 
   XANode* Clone() const override { return new XADocument(*this); }
+  // True as soon as one page is.
+  bool IsTransparent() const override;
   uint32_t GetKind() const override { return kDocumentKind; }
   bool IsKindOf(uint32_t kind) const override { return kind == kDocumentKind || XANode::IsKindOf(kind); }
   // True when both hold the same host document.
   bool SameAs(const XANode& other) const override;
   int32_t GetPageCount() const;
+  // The document callback of the pass, then the page callback with every
+  // page in turn; whether a page is entered is the visitor's affair.
+  void AcceptExecute(XANodeVisitor& visitor) override;
+  void AcceptUndo(XANodeVisitor& visitor) override;
+  void AcceptRedo(XANodeVisitor& visitor) override;
+
+  // The page the user works on; made for the current page number when
+  // there is none (null while no page was made current).
+  XAPage* GetCurrentPage();
+  void SetCurrentPage(int32_t number);
+  // Deletes the current page; its number stays.
+  void ReleaseCurrentPage();
+  // The current page for its number, else the one cached page for any
+  // other; the next call for another page deletes it.
+  XAPage* GetPage(int32_t number);
+  void ReleaseCachedPage();
+  // The host's page notifications, for pages removed or inserted at number.
+  void OnPagesRemoved(int32_t number);
+  void OnPagesInserted(int32_t number);
+  // Drops the annotation lists of both pages when annotations change.
+  void ReleasePageAnnotations();
 
   PDDoc GetHostDocument() const { return fDoc; }
   // Made on first use; the document keeps it.
@@ -63,6 +87,9 @@ class XADocument : public XANode, public XAFontDocument {
  private:
   PDDoc fDoc;
   XAViewerPrefs* fViewerPrefs = nullptr;
+  XAPage* fCurrentPage = nullptr;
+  int32_t fCurrentPageNumber = -1;
+  XAPage* fCachedPage = nullptr;
   XAFontArray* fFonts = nullptr;
   XAFontArray* fDocumentFonts = nullptr;
   GHashTable<XAFont, XAFont>* fReplacements = nullptr;

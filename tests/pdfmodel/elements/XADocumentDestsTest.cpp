@@ -147,6 +147,14 @@ TEST_F(XADocumentDestsTest, SingleWalksStrikeWhatTheyReach) {
   Put(uri, "URI", Str("file.pdf#nameddest=B&page=2"));
   WalkAction(uri, names, strings);
   EXPECT_TRUE(strings.IsEmpty());
+  // A script kept in a stream names its destination too.
+  AddToNameSet(strings, GText("D"));
+  AddToNameSet(strings, GText("E"));
+  CosObj script = Dict();
+  Put(script, "S", Name("JavaScript"));
+  Put(script, "JS", Stream("this.gotoNamedDest('D');", Dict()));
+  WalkAction(script, names, strings);
+  EXPECT_EQ(Texts(strings), (std::set<std::string>{"E"}));
 }
 
 TEST_F(XADocumentDestsTest, LongAndCyclicChainsEndCleanly) {

@@ -5,6 +5,7 @@
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAAnnotation.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "platform/win/Windows.h"
 #include "tests/pdfmodel/elements/DocumentFixture.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
@@ -206,6 +207,80 @@ TEST_F(AnnotationFlagsTest, WhileAnEditRunsOnlySelectedAnnotationsChange) {
   XAEditContext::SetCurrent(nullptr);
   EXPECT_EQ(Flags(0), 4);
   EXPECT_EQ(Flags(2), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The commands walking a page node the way the session hands them its
+// current page: two black squares and one annotation.
+class PageCommandsTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    d = Open(objects);
+    ASSERT_NE(d, nullptr);
+  }
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Annots [5 0 R] >>",
+      StreamObject("", "0 g 10 10 20 20 re f 60 10 20 20 re f"),
+      "<< /Type /Annot /Subtype /Square /Rect [0 80 10 90] /F 4 >>"};
+  PDDoc d = nullptr;
+};
+
+TEST_F(PageCommandsTest, HiddenAndShownAgainThroughThePage) {
+  {
+    XAPage page(d, 0);
+    XAVChangeVisibility hide(false);
+    page.AcceptExecute(hide);
+    ASSERT_TRUE(page.SaveContent(false));
+  }
+  ASSERT_TRUE(Render(Save(d)));
+  EXPECT_GT(GrayAt(20, 20), 200);
+  EXPECT_GT(GrayAt(70, 20), 200);
+  {
+    // The session's "show invisible" on the same page node: mark the
+    // invisible elements, then show them.
+    PDDoc other = Open(objects);
+    ASSERT_NE(other, nullptr);
+    XAPage page(other, 0);
+    XAVChangeVisibility hide(false);
+    page.AcceptExecute(hide);
+    XAVSelectInvisible mark;
+    page.AcceptExecute(mark);
+    XAVUnselectedFinder finder;
+    page.AcceptExecute(finder);
+    EXPECT_FALSE(finder.FoundUnselected());  // every element is marked
+    XAVChangeVisibility show(true);
+    page.AcceptExecute(show);
+    ASSERT_TRUE(page.SaveContent(false));
+    d = other;
+  }
+  const std::string path = Save(d);
+  EXPECT_TRUE(QpdfCheck(path));
+  ASSERT_TRUE(Render(path));
+  EXPECT_LT(GrayAt(20, 20), 50);
+  EXPECT_LT(GrayAt(70, 20), 50);
+}
+
+TEST_F(PageCommandsTest, AnnotationFlagsChangeThroughThePageAlone) {
+  XAPage page(d, 0);
+  XAVUnselectedFinder finder;
+  page.AcceptExecute(finder);
+  EXPECT_TRUE(finder.FoundUnselected());  // nothing is selected yet
+  XAVChangeAnnotationFlags hide(kAnnotFlagHidden, true);
+  page.AcceptExecute(hide);
+  int32_t flags = 0;
+  ASSERT_EQ(page.GetAnnotations()->Count(), 1);
+  page.GetAnnotations()->At(0)->GetFlags(flags);
+  EXPECT_EQ(flags, 6);
+  // The command's mask offers the annotations only: the content is not
+  // built for it.
+  XAPage fresh(d, 0);
+  fresh.AcceptExecute(hide);
+  EXPECT_TRUE(QpdfCheck(Save(d)));
 }
 
 }  // namespace
