@@ -601,6 +601,7 @@ TEST_F(ContentTest, MarkedContentHidesItsInsideAndCopiesStartEmpty) {
   marked->SetHidden(true);
   layer->SetHidden(true);
   EXPECT_FALSE(marked->IsHidden());  // its own bit stays; the inside is hidden
+  EXPECT_TRUE(layer->IsHidden());    // a layer only freezes its box: its inside stays
   // Copies have no inside until it is built again in their parent's map.
   std::unique_ptr<XAMarkedContent> copy(marked->Clone());
   EXPECT_EQ(copy->GetContent(), nullptr);
@@ -616,7 +617,7 @@ TEST_F(ContentTest, MarkedContentHidesItsInsideAndCopiesStartEmpty) {
   copy.reset();
   SaveAndRender();
   EXPECT_GT(GrayAt(25, 25), 200);
-  EXPECT_GT(GrayAt(125, 25), 200);
+  EXPECT_LT(GrayAt(125, 25), 50);
   EXPECT_LT(GrayAt(25, 125), 50);
 }
 
