@@ -44,25 +44,8 @@ struct CountAll : XANodeVisitor {
   int64_t items = 0;
 };
 
-void BM_ElementTreeBuildAndWalk(benchmark::State& state) {
-  Host host;
-  LoadTestPlugin(host);
-  const std::string path = LargeDocument();
-  for (auto _ : state) {
-    ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
-    PDDoc doc = PDDocOpen(p, ASGetDefaultFileSys(), nullptr, true);
-    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
-    CountAll count;
-    for (ASInt32 i = 0; i < PDDocGetNumPages(doc); ++i) {
-      XAContent content(doc, i);
-      content.AcceptExecute(count);
-    }
-    benchmark::DoNotOptimize(count.items);
-    state.counters["items"] = static_cast<double>(count.items);
-    PDDocClose(doc);
-  }
-}
-BENCHMARK(BM_ElementTreeBuildAndWalk)->Unit(benchmark::kMillisecond);
+// The write-back runs first: it starts and stops the page-model library,
+// which keeps process-wide objects of the host it started under.
 
 // One attribute of every element a walk offers (paths and texts whole).
 struct ChangeLineWidth : XANodeVisitor {
@@ -127,6 +110,26 @@ void BM_QpdfRewriteContents(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QpdfRewriteContents)->Unit(benchmark::kMillisecond);
+
+void BM_ElementTreeBuildAndWalk(benchmark::State& state) {
+  Host host;
+  LoadTestPlugin(host);
+  const std::string path = LargeDocument();
+  for (auto _ : state) {
+    ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
+    PDDoc doc = PDDocOpen(p, ASGetDefaultFileSys(), nullptr, true);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+    CountAll count;
+    for (ASInt32 i = 0; i < PDDocGetNumPages(doc); ++i) {
+      XAContent content(doc, i);
+      content.AcceptExecute(count);
+    }
+    benchmark::DoNotOptimize(count.items);
+    state.counters["items"] = static_cast<double>(count.items);
+    PDDocClose(doc);
+  }
+}
+BENCHMARK(BM_ElementTreeBuildAndWalk)->Unit(benchmark::kMillisecond);
 
 void BM_PopplerWalk(benchmark::State& state) {
   const std::string cmd = "pdftotext -q '" + LargeDocument() + "' /dev/null";
