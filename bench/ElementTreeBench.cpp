@@ -88,7 +88,9 @@ void BM_PageWalkChangeAndWriteBack(benchmark::State& state) {
   }
   StopEngine();
 }
-BENCHMARK(BM_PageWalkChangeAndWriteBack)->Unit(benchmark::kMillisecond);
+// A fixed count: the run is one call, so the library starts and stops once
+// under one host.
+BENCHMARK(BM_PageWalkChangeAndWriteBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor of a content rewrite: every page's content read and put back
 // unchanged by qpdf, and the document written.
@@ -109,7 +111,7 @@ void BM_QpdfRewriteContents(benchmark::State& state) {
     w.write();
   }
 }
-BENCHMARK(BM_QpdfRewriteContents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QpdfRewriteContents)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ElementTreeBuildAndWalk(benchmark::State& state) {
   Host host;
