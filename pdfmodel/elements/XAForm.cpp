@@ -18,7 +18,7 @@
 #include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVInheritGState.h"
-#include "pdfmodel/elements/XAVItemTest.h"
+#include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "color/XAColor.h"
 #include "pdfmodel/elements/XAVMatrixVisitor.h"
@@ -97,16 +97,9 @@ PDEFilterArray ReadFilters(CosObj stream) {
 
 }  // namespace
 
-bool HoldsKind(XANode& node, uint32_t kind) {
-  GPtrArray found;
-  XAVItemTest gather(&found, kind);
-  node.AcceptExecute(gather);
-  return found.Count() > 0;
-}
-
 XAForm::XAForm(PDEForm host, int32_t pageNumber) : XAElement(host, pageNumber) { gFormModule.Touch(); }
 
-XAForm::XAForm(const XAForm& other) : XAVisitable(), XAElement(other) {
+XAForm::XAForm(const XAForm& other) : XAVisitable(), XAElement(other), AtomCosObjCache() {
   if (other.fChanged) fChanged = new ASFixedMatrix(*other.fChanged);
 }
 
@@ -213,10 +206,9 @@ void XAForm::SetHidden(bool hidden) {
   SetFlag(kFlagHidden, hidden);
   const bool parked = IsHidden() || !IsVisible();
   if (!wasParked && parked) {
-    fParked = new ASFixedMatrix{};
     ASFixedMatrix m{};
     GetFormMatrix(m);
-    *fParked = m;
+    fParked = new ASFixedMatrix(m);
   } else if (wasParked && !parked && fParked) {
     if (!fChanged) fChanged = new ASFixedMatrix{};
     *fChanged = *fParked;
@@ -272,9 +264,10 @@ XAElement* XAForm::GetOPIElement() {
   return XAElement::GetOPIElement();
 }
 
+// The inner content belongs to the old host form: it goes first.
 void XAForm::DropHostClip() {
+  DropContent();
   XAElement::DropHostClip();
-  fContent = nullptr;
 }
 
 bool XAForm::RoughHitTest(const ASFixedRect& r, int32_t) {
@@ -290,19 +283,26 @@ bool XAForm::RoughHitTest(const ASFixedRect& r, int32_t) {
   return hit;
 }
 
-XAContent* XAForm::GetContent() {
+XAContent* XAForm::GetContent() const {
   if (fContent) return fContent;
   PDEContent host = PDEFormGetContent(GetHostForm());
   PDEGraphicState gs = ReadGState();
   PDDoc doc = GetParent() ? GetParent()->GetHostDocument() : nullptr;
   fContent = new XAContent(host, GetPageNumber(), doc);
-  fContent->SetOwner(this);
+  fContent->SetOwner(const_cast<XAForm*>(this));
   // The inner elements take what the form states and they do not.
   XAVInheritGState inherit(&gs);
   fContent->AcceptExecute(inherit);
   double m[6];
   PageMatrix(m);
-  if (!IsIdentity(m)) TransformContent(m);
+  if (!IsIdentity(m)) const_cast<XAForm*>(this)->TransformContent(m);
+  // The defaults the form's resources give, unless the cache holds a change.
+  const CosObj obj = GetFormCosObj();
+  if (CosObjGetType(obj) == CosStream && CosDictKnown(CosStreamDict(obj), Atom("Resources"))) {
+    auto* cache = const_cast<XAForm*>(this);
+    for (const char* name : {"DefaultGray", "DefaultRGB", "DefaultCMYK"})
+      if (!Entries().Contains(Atom(name))) cache->Put(Atom(name), GetDefaultColorSpace(host, Atom(name)));
+  }
   return fContent;
 }
 
@@ -345,7 +345,9 @@ void XAForm::AddShadingColorSpace(CosObj resources) {
   if (!IsDict(resources)) return;
   XAContent* content = GetContent();
   if (!content) return;
-  if (!HoldsKind(*content, kShadingElementKind)) return;
+  XAKindFinder shading(kShadingElementKind, false);
+  content->AcceptExecute(shading);
+  if (!shading.Found()) return;
   const CosDoc doc = CosObjGetDoc(resources);
   CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
   if (!IsDict(spaces)) {
@@ -382,13 +384,15 @@ void XAForm::WriteBack(XAPage*) {
   }
   attrs.matrix = fParked ? kParkingMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   PDEFilterArray filters = ReadFilters(old);
-  const bool postscript = HoldsKind(*this, kPostScriptKind);
+  XAKindFinder postscript(kPostScriptKind, true);
+  AcceptExecute(postscript);
   CosObj contents{}, resources{};
   const CosDoc doc = CosObjGetDoc(old);
   PDEContentToCosObj(host, kPDEContentToForm | kPDEContentDoNotResolveForms, &attrs, sizeof attrs, doc,
                      filters.numFilters > 0 ? &filters : nullptr, &contents, &resources);
-  if (postscript) AddPostScriptXObject(resources, old);
+  if (postscript.Found()) AddPostScriptXObject(resources, old);
   if (!IsDict(resources)) resources = CosNewDict(doc, false, 5);
+  MergeColorSpaceCache(doc, resources, *this, false);
   AddShadingColorSpace(resources);
   if (placed) TransformContent(placement);
   DropContent();

@@ -11,15 +11,13 @@
 
 #include <cstdint>
 
+#include "pdfmodel/elements/AtomCosObjCache.h"
 #include "pdfmodel/elements/XAElement.h"
 
 class XAContent;
 class XAPage;
 
-// Whether a walk of the node meets an item of the kind.
-bool HoldsKind(XANode& node, uint32_t kind);
-
-class XAForm : public XAElement {
+class XAForm : public XAElement, public AtomCosObjCache {
  public:
   XAForm(PDEForm host, int32_t pageNumber);
   XAForm(const XAForm& other);
@@ -72,8 +70,9 @@ class XAForm : public XAElement {
 
   virtual void SetRenderingIntentGuarded(GText name);
 
-  // The inner content, built on first use with its elements in page space.
-  XAContent* GetContent();
+  // The inner content, built on first use with its elements in page space;
+  // it also answers the default colour spaces the form's cache lacks.
+  XAContent* GetContent() const override;
   void DropContent();
   // The inner elements into a new form XObject that replaces this one.
   void WriteBack(XAPage* page);
@@ -93,7 +92,7 @@ class XAForm : public XAElement {
   void PageMatrix(double out[6]) const;
   void TransformContent(const double m[6]);
 
-  XAContent* fContent = nullptr;
+  mutable XAContent* fContent = nullptr;
   ASFixedMatrix* fChanged = nullptr;
   ASFixedMatrix* fParked = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "pdfmodel/elements/XAElement.h"
 
 class XAContent;
+class XAImage;
 
 // The marked-content tag of layers.
 inline constexpr const char* kLayerTag = "SCTX_TagLayer";
@@ -81,6 +82,35 @@ class XALayer : public XAMarkedContent {
   // The same pick point over the same host element.
   bool SameAs(const XANode& other) const override;
 
+  // The frozen box while hidden, else the host's box.
+  void GetBBox(ASFixedRect& out) const override;
+  // The area of the last crosshair once a colour is picked, else all zero.
+  void GetOuterBBox(ASFixedRect& out) const override;
+  // The crosshair at the picked point; its square becomes the marker area.
+  void DrawHandles(AVPageView view, const ASFixedMatrix& matrix) const override;
+  // Hiding freezes the box; the host element is not touched.
+  void SetHidden(bool hidden) override;
+
+  // The colour of the first image or sub-path of the layer at the page
+  // point that answers one; the value comes back with the colour.
+  virtual bool PickColorAt(ASFixed x, ASFixed y, uint8_t value);
+  virtual bool GetPickedColor(XAColor& color, int32_t& overprint, uint8_t& value) const;
+
+  // From the marked-content properties: /Layer /Scitex_CT 1, /Scitex_LW 2,
+  // else 0; the integer /Version, else 0.
+  int32_t GetScitexLayerKind() const;
+  int32_t GetScitexVersion() const;
+  // The layer's first element when it is an image.
+  XAImage* GetSingleImage() const;
+  void GetImageResolution(double& x, double& y) const;
+  void GetImageSize(int32_t& width, int32_t& height) const;
+  int32_t GetImageBitsPerComponent() const;
+  // 1 (gray) without a single image.
+  int32_t GetImageColorFamily() const;
+  // Distinct gray and CMYK colours, spot colorants and their distinct
+  // positive tints of the layer's images masks and sub-paths.
+  void CountColors(int32_t& process, int32_t& spots, int32_t& tints);
+
   ASFixed GetPickX() const { return fPickX; }
   ASFixed GetPickY() const { return fPickY; }
   bool IsPicked() const { return fPicked; }
@@ -89,7 +119,7 @@ class XALayer : public XAMarkedContent {
   bool fPicked = false;
   XAColor fPickedColor{0.0};
   int32_t fPickedOverprint = 0;
-  bool fPickedValue = false;
+  uint8_t fPickedValue = 0;
   ASFixed fPickX = 0;
   ASFixed fPickY = 0;
   ASFixedRect fMarkerRect{};

@@ -47,7 +47,7 @@ PDPage AcquireSamePage(PDPage page) {
 
 XAPage::XAPage(PDPage page) : fPage(AcquireSamePage(page)) {}
 
-XAPage::XAPage(const XAPage& other) : XAVisitable(), XANode(other), fPage(AcquireSamePage(other.fPage)) {
+XAPage::XAPage(const XAPage& other) : XAVisitable(), XANode(other), AtomCosObjCache(), fPage(AcquireSamePage(other.fPage)) {
   fTrapInfo = other.fTrapInfo;
   fMarkerPending = other.fMarkerPending;
 }

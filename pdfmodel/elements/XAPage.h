@@ -10,6 +10,7 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/XARect.h"
+#include "pdfmodel/elements/AtomCosObjCache.h"
 #include "pdfmodel/elements/XANode.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -19,7 +20,7 @@ class XAAnnotationList;
 // Box numbers of the box operations.
 enum XAPageBox : int32_t { kMediaBox = 1, kCropBox = 2, kArtBox = 3, kTrimBox = 4, kBleedBox = 5 };
 
-class XAPage : public XANode {
+class XAPage : public XANode, public AtomCosObjCache {
  public:
   // Thrown by value when a page's content is missing where it is needed, and
   // when a page cannot be saved; they carry the page number. They derive from
@@ -69,8 +70,10 @@ class XAPage : public XANode {
   PDDoc GetHostDocument() const;
   CosObj GetPageDict() const;
 
-  // Content and annotations, owned by the page and built on first use.
-  XAContent* GetContent();
+  // Content and annotations, owned by the page and built on first use. The
+  // default colour spaces cached on the page answer the names it lacks from
+  // this content.
+  XAContent* GetContent() const override;
   XAAnnotationList* GetAnnotations();
   void ReleaseAnnotations();
   void ResetCaches();
@@ -84,6 +87,9 @@ class XAPage : public XANode {
   void SetRotation(int32_t degrees);
 
   // Page questions.
+  // The union of the boxes of the page's items; false and all zero when
+  // there is none.
+  bool GetContentBounds(XARect& out);
   bool HasTransparencyGroup() const;
   bool HasTransparentChildren();
   bool IsBlank();
@@ -151,7 +157,7 @@ class XAPage : public XANode {
   PDPage fPage = nullptr;
   int32_t fTrapInfo = 1;  // 1 not looked up, 0 none, 2 present
   bool fMarkerPending = false;
-  XAContent* fContent = nullptr;
+  mutable XAContent* fContent = nullptr;
   XAAnnotationList* fAnnotations = nullptr;
 };
 

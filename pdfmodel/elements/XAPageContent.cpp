@@ -1,5 +1,6 @@
 // The page node's content and annotations, its walks, and the write-back
 // of its edited content into the page's PDF.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,11 +12,15 @@
 #include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAForm.h"
+#include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAPageWriteBack.h"
+#include "pdfmodel/elements/XAVBoundsCollector.h"
+#include "pdfmodel/elements/XAVMatrixVisitor.h"
 #include "pdfmodel/elements/XAVExtGStateKeyScan.h"
 #include "pdfmodel/elements/XAVRenderingIntentPass.h"
 
@@ -77,14 +82,14 @@ XAPage::~XAPage() {
   PDPageRelease(fPage);
 }
 
-XAContent* XAPage::GetContent() {
+XAContent* XAPage::GetContent() const {
   if (!fContent) {
     ASFixedMatrix matrix{};
     PDPageGetDefaultMatrix(fPage, &matrix);
     SetFactoryMatrix(matrix);
     fContent = new XAContent(PDPageGetDoc(fPage), GetPageNumber());
     fContent->SetMatrix(matrix);
-    fContent->SetOwner(this);
+    fContent->SetOwner(const_cast<XAPage*>(this));
   }
   if (PageExceptionsEnabled() && !fContent->HasHostContent()) throw EXNilContent(GetPageNumber());
   return fContent;
@@ -105,6 +110,7 @@ void XAPage::ResetCaches() {
   fAnnotations = nullptr;
   delete fContent;
   fContent = nullptr;
+  Reset();
 }
 
 void XAPage::AcceptExecute(XANodeVisitor& visitor) {
@@ -145,13 +151,16 @@ void XAPage::StampLastModified() { SetLastModified(GetPageDict()); }
 
 void XAPage::AddShadingColorSpace(CosObj resources) {
   if (!IsDict(resources)) return;
-  if (!HoldsKind(*this, kShadingElementKind)) return;
+  XAKindFinder shading(kShadingElementKind, false);
+  AcceptExecute(shading);
+  if (!shading.Found()) return;
   const CosDoc doc = CosObjGetDoc(resources);
   CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
   if (!IsDict(spaces)) {
     spaces = CosNewDict(doc, true, 5);
     CosDictPut(resources, Atom("ColorSpace"), spaces);
   } else {
+    // Colour spaces shared with other holders stay as they are.
     spaces = ShallowCopyDict(spaces, true);
     CosDictPut(resources, Atom("ColorSpace"), spaces);
   }
@@ -174,15 +183,17 @@ bool XAPage::SaveContent(bool stampModified) {
       if (intents.MarkerPending()) fMarkerPending = true;
       XAFormWriteBackVisitor forms(*this);
       AcceptExecute(forms);
-      const bool postscript = HoldsKind(*this, kPostScriptKind);
-      // The edited elements become the page's content stream and resources.
+      XAKindFinder postscript(kPostScriptKind, true);
+      AcceptExecute(postscript);
+      // The edited elements become the page's content stream and resources
+      // (new resources of the page's own).
       if (fContent && fContent->HasHostContent()) {
         PDPageSetPDEContentFlags(fPage, PDPageGetPDEContentFlags(fPage) | 0x10);
         PDPageSetPDEContent(fPage, gHostBinding.extension);
       }
       if (XAPageContentChangedProc changed = PageContentChangedProc()) changed(*this);
       const CosObj contents = CosDictGet(pageDict, Atom("Contents"));
-      if (postscript) XAForm::AddPostScriptXObject(PrivateResources(pageDict), contents);
+      if (postscript.Found()) XAForm::AddPostScriptXObject(CosDictGet(pageDict, Atom("Resources")), contents);
       XAVExtGStateKeyScan scan;
       AcceptExecute(scan);
       GArray<uint16_t> keys;
@@ -194,7 +205,19 @@ bool XAPage::SaveContent(bool stampModified) {
         fMarkerPending = false;
       }
       PruneExtGStateKeys(pageDict, keys);
-      AddShadingColorSpace(PrivateResources(pageDict));
+      AddShadingColorSpace(CosDictGet(pageDict, Atom("Resources")));
+      // The cached colour spaces go into colour spaces of the page's own, so
+      // that pages sharing the old ones keep them.
+      if (Count() > 0) {
+        CosObj resources = PrivateResources(pageDict);
+        if (!IsDict(resources)) {
+          resources = CosNewDict(CosObjGetDoc(pageDict), true, 5);
+          CosDictPut(pageDict, Atom("Resources"), resources);
+        }
+        const CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
+        if (IsDict(spaces)) CosDictPut(resources, Atom("ColorSpace"), ShallowCopyDict(spaces, true));
+        MergeColorSpaceCache(CosObjGetDoc(pageDict), resources, *this, true);
+      }
     });
   } catch (...) {
     RestoreEntries(pageDict, before);
@@ -206,4 +229,37 @@ bool XAPage::SaveContent(bool stampModified) {
   fMarkerPending = pendingBefore;
   if (PageExceptionsEnabled()) throw EXPageSaveError(GetPageNumber());
   return false;
+}
+
+bool XAPage::GetContentBounds(XARect& out) {
+  XAVBoundsCollector bounds(0);
+  AcceptExecute(bounds);
+  ASFixedRect box{};
+  if (!bounds.GetBoundsRect(box)) {
+    out.Clear();
+    return false;
+  }
+  double d[4];
+  FixedRectToDoubles(box, d);
+  out = XARect{d[0], d[1], d[2], d[3]};
+  return true;
+}
+
+// The content moves with the matrix; the art box follows it unlimited.
+void XAPage::TransformArtBox(const double m[6]) {
+  if (XAContent* content = GetContent()) {
+    XAVMatrixVisitor move(m, 0);
+    content->AcceptExecute(move);
+  }
+  XARect art{};
+  if (!GetBoxFromDict(Atom("ArtBox"), true, art)) return;
+  XAPoint corners[4] = {{art.left, art.bottom}, {art.right, art.top}, {art.right, art.bottom}, {art.left, art.top}};
+  XARect moved{};
+  for (int i = 0; i < 4; ++i) {
+    corners[i].Transform(m);
+    if (i == 0) moved.SetToPoint(corners[i]);
+    moved.left = std::min(moved.left, corners[i].x), moved.right = std::max(moved.right, corners[i].x);
+    moved.bottom = std::min(moved.bottom, corners[i].y), moved.top = std::max(moved.top, corners[i].y);
+  }
+  SetBoxInDict(Atom("ArtBox"), moved);
 }

@@ -102,7 +102,7 @@ TEST_F(ContentTest, EveryHostTypeBecomesTheNodeOfItsClass) {
   EXPECT_TRUE(page->HasHostContent());
   EXPECT_FALSE(page->IsMapped());
   const std::vector<uint32_t> expected{kTextKind,  kTextKind,          kPathKind,          kPathKind,
-                                       kImageKind, kImageKind,         kXObjectKind,       kShadingElementKind,
+                                       kImageKind, kImageKind,         kFormKind,          kShadingElementKind,
                                        kMarkedContentKind, kLayerKind, kPlaceKind};
   EXPECT_EQ(Kinds(*page), expected);
   for (int i = 0; i < page->GetCount(); ++i) {
@@ -154,7 +154,7 @@ TEST_F(ContentTest, EveryHostTypeBecomesTheNodeOfItsClass) {
   page->AcceptExecute(plain);
   EXPECT_EQ(plain.clips, 2);
   EXPECT_EQ(plain.layers, 1);
-  EXPECT_EQ(plain.contents, 2);  // the page's and the marked content's
+  EXPECT_EQ(plain.contents, 3);  // the page's, the marked content's and the form's
   const size_t withoutLayer = plain.graphics.size();
   Tally entering;
   entering.entersLayers = true;
@@ -164,7 +164,8 @@ TEST_F(ContentTest, EveryHostTypeBecomesTheNodeOfItsClass) {
   Tally noPlaces;
   noPlaces.mask = kElementKind | kPathKind | kTextKind;
   page->AcceptExecute(noPlaces);
-  EXPECT_EQ(noPlaces.graphics.size() + 1, plain.graphics.size() - 2);  // no place, no clip paths
+  // No place, no clip paths, and the form only through what it holds.
+  EXPECT_EQ(noPlaces.graphics.size() + 2, plain.graphics.size() - 2);
 }
 
 TEST_F(ContentTest, ChildrenEditedThroughTheNodeChangeThePage) {
@@ -348,7 +349,7 @@ TEST_F(ContentTest, TheFactoryMapsSharesAndTellsFormsApart) {
     int index;
     uint32_t kind;
   };
-  for (const Case& c : {Case{2, kPostScriptKind}, Case{3, kXObjectKind}}) {
+  for (const Case& c : {Case{2, kPostScriptKind}, Case{3, kFormKind}}) {
     std::unique_ptr<XANode> form(factory.Create(Element(c.index)));
     EXPECT_EQ(form->GetKind(), c.kind) << c.index;
     EXPECT_TRUE(form->IsKindOf(kElementKind));
@@ -600,6 +601,7 @@ TEST_F(ContentTest, MarkedContentHidesItsInsideAndCopiesStartEmpty) {
   marked->SetHidden(true);
   layer->SetHidden(true);
   EXPECT_FALSE(marked->IsHidden());  // its own bit stays; the inside is hidden
+  EXPECT_TRUE(layer->IsHidden());    // a layer only freezes its box: its inside stays
   // Copies have no inside until it is built again in their parent's map.
   std::unique_ptr<XAMarkedContent> copy(marked->Clone());
   EXPECT_EQ(copy->GetContent(), nullptr);
@@ -615,7 +617,7 @@ TEST_F(ContentTest, MarkedContentHidesItsInsideAndCopiesStartEmpty) {
   copy.reset();
   SaveAndRender();
   EXPECT_GT(GrayAt(25, 25), 200);
-  EXPECT_GT(GrayAt(125, 25), 200);
+  EXPECT_LT(GrayAt(125, 25), 50);
   EXPECT_LT(GrayAt(25, 125), 50);
 }
 

@@ -153,4 +153,48 @@ TEST_F(XAPageContentTest, AFailedWriteBackRollsThePageBack) {
   EXPECT_EQ(Render(Save(), 1).pixels, page1.pixels);
 }
 
+TEST_F(XAPageContentTest, CachedColorSpacesAndShadingsReachTheResources) {
+  ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                  "/Resources << /Shading << /Sh 5 0 R >> >> >>",
+                  PageStream("", "/Sh sh"),
+                  "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
+                  "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"}),
+            nullptr);
+  XAPage& page = Page(0);
+  page.Put(ASAtomFromString("DefaultCMYK"), CosNewName(PDDocGetCosDoc(pdfDoc), false, ASAtomFromString("DeviceCMYK")));
+  page.MarkRemoved(ASAtomFromString("DefaultRGB"));
+  EXPECT_TRUE(page.SaveContent(false));
+  const CosObj spaces = CosDictGet(CosDictGet(page.GetPageDict(), ASAtomFromString("Resources")),
+                                   ASAtomFromString("ColorSpace"));
+  ASSERT_EQ(CosObjGetType(spaces), CosDict);
+  EXPECT_EQ(CosNameValue(CosDictGet(spaces, ASAtomFromString(""))), ASAtomFromString("DeviceGray"));
+  EXPECT_EQ(CosNameValue(CosDictGet(spaces, ASAtomFromString("DefaultCMYK"))), ASAtomFromString("DeviceCMYK"));
+  EXPECT_FALSE(CosDictKnown(spaces, ASAtomFromString("DefaultRGB")));
+  EXPECT_EQ(page.Count(), 2);  // the cache is kept for later write-backs
+  EXPECT_NE(Run("qpdf --check '" + Save() + "' 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+}
+
+TEST_F(XAPageContentTest, ContentAndArtBoxMoveTogether) {
+  ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /ArtBox [10 10 50 50] /Contents 4 0 R >>",
+                  PageStream("", "0 g 10 10 20 20 re f")}),
+            nullptr);
+  XAPage& page = Page(0);
+  XARect bounds{};
+  ASSERT_TRUE(page.GetContentBounds(bounds));
+  ExpectRect(bounds, 10, 10, 30, 30);
+  const double move[6] = {1, 0, 0, 1, 60, 50};
+  page.TransformArtBox(move);
+  ASSERT_TRUE(page.GetContentBounds(bounds));
+  ExpectRect(bounds, 70, 60, 90, 80);
+  XARect art{};
+  EXPECT_TRUE(page.GetArtBox(art, false));
+  ExpectRect(art, 70, 60, 110, 100);  // not limited to the media box
+  EXPECT_TRUE(page.SaveContent(false));
+  const Gray g = Render(Save(), 1);
+  EXPECT_LT(g.At(80, 70), 50);   // black where it went
+  EXPECT_GT(g.At(20, 20), 200);  // white where it was
+}
+
 }  // namespace

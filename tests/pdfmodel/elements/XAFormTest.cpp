@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "binding/CosCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "pdfmodel/cos/XAEngine.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAForm.h"
+#include "tests/pdfmodel/elements/PageFixture.h"
+
+namespace {
+
+// The forms of a walk, and the boxes of the elements inside them.
+class FormCollector : public XANodeVisitor {
+ public:
+  uint32_t GetObjectKindMask() const override { return kFormKind | kElementKind; }
+  void ExecuteForm(XAElement& e) override { forms.push_back(static_cast<XAForm*>(&e)); }
+  void ExecuteAnyGraphic(XAElement& e) override {
+    if (!forms.empty()) {
+      ASFixedRect box{};
+      e.GetBBox(box);
+      inner.push_back(box);
+    }
+  }
+  std::vector<XAForm*> forms;
+  std::vector<ASFixedRect> inner;
+};
+
+class XAFormTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    ASSERT_TRUE(StartEngine());
+  }
+  void TearDown() override {
+    pages.clear();
+    StopEngine();
+    PageTest::TearDown();
+  }
+  // Page 1 places /Fm (Matrix [1 0 0 1 5 0], hex-encoded) by [2 0 0 2 10 10]
+  // and /Gr (a transparency group, no Matrix) by the identity; page 2 uses
+  // /Fm too.
+  void OpenForms() {
+    const std::string form = "0 0 1 rg 0 0 40 40 re f";
+    std::string hex;
+    char b[3];
+    for (unsigned char ch : form) std::snprintf(b, sizeof b, "%02x", ch), hex += b;
+    ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>",
+                    "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>",
+                    "<< /Type /Page /Parent 2 0 R /Resources 5 0 R /Contents 8 0 R >>",
+                    "<< /Type /Page /Parent 2 0 R /Resources 5 0 R /Contents 9 0 R >>",
+                    "<< /XObject << /Fm 6 0 R /Gr 7 0 R >> >>",
+                    PageStream("/Type /XObject /Subtype /Form /BBox [0 0 40 40] /Matrix [1 0 0 1 5 0] "
+                               "/Filter /ASCIIHexDecode /Private (kept)",
+                               hex + ">"),
+                    PageStream("/Type /XObject /Subtype /Form /BBox [0 0 30 30] /Group << /S /Transparency >>",
+                               "1 0 0 rg 0 0 30 30 re f"),
+                    PageStream("", "q 2 0 0 2 10 10 cm /Fm Do Q /Gr Do"),
+                    PageStream("", "/Fm Do")}),
+              nullptr);
+  }
+  FormCollector Walk(XAPage& page) {
+    FormCollector c;
+    page.AcceptExecute(c);
+    return c;
+  }
+};
+
+TEST_F(XAFormTest, InnerElementsAreInPageSpaceAndGoBackWhenDropped) {
+  OpenForms();
+  XAPage& page = Page(0);
+  FormCollector c = Walk(page);
+  ASSERT_EQ(c.forms.size(), 2u);
+  XAForm& fm = *c.forms[0];
+  EXPECT_FALSE(fm.IsTransparent());
+  EXPECT_TRUE(c.forms[1]->IsTransparent());
+  ASFixedMatrix m{};
+  EXPECT_TRUE(fm.GetFormMatrix(m));
+  EXPECT_EQ(m.h, 5 << 16);
+  EXPECT_FALSE(c.forms[1]->GetFormMatrix(m));  // no Matrix: the identity
+  EXPECT_EQ(m.a, fixedOne);
+  // The path (0 0 40 40) through Matrix then placement: (20, 10) - (100, 90).
+  ASSERT_FALSE(c.inner.empty());
+  EXPECT_EQ(c.inner[0].left, 20 << 16);
+  EXPECT_EQ(c.inner[0].bottom, 10 << 16);
+  EXPECT_EQ(c.inner[0].right, 100 << 16);
+  EXPECT_EQ(c.inner[0].top, 90 << 16);
+  // The form's own box: the host's box through the form matrix.
+  ASFixedRect box{};
+  fm.GetBBox(box);
+  EXPECT_EQ(box.right - box.left, 80 << 16);
+  // Dropped, the inner host elements are back in form space.
+  PDEContent host = fm.GetContent()->GetHostContent();
+  fm.DropContent();
+  ASFixedRect inner{};
+  PDEElementGetBBox(PDEContentGetElem(host, 0), &inner);
+  EXPECT_EQ(inner.left, 0);
+  EXPECT_EQ(inner.right, 40 << 16);
+}
+
+TEST_F(XAFormTest, RoughHitTestHitsTheOutlineAndDiagonalsOnly) {
+  OpenForms();
+  XAPage& page = Page(0);
+  XAForm& gr = *Walk(page).forms[1];  // box (0, 0) - (30, 30)
+  auto rect = [](double l, double b, double r, double t) {
+    return ASFixedRect{DoubleToFixed(l), DoubleToFixed(t), DoubleToFixed(r), DoubleToFixed(b)};
+  };
+  EXPECT_FALSE(gr.RoughHitTest(rect(24, 13, 26, 17), 0));  // inside the right quarter
+  EXPECT_TRUE(gr.RoughHitTest(rect(14, 14, 16, 16), 0));  // on the diagonals
+  EXPECT_TRUE(gr.RoughHitTest(rect(-1, 10, 1, 12), 0));   // on the left edge
+}
+
+// The written form holds the edited elements with the old Matrix folded in,
+// a box and length of its own, its data encoded with the old filters, and
+// the old dictionary's other entries; page 2 keeps the old form.
+TEST_F(XAFormTest, WriteBackMakesANewFormWithItsOwnBoxAndFilters) {
+  OpenForms();
+  const std::string before = Save();
+  const Gray page2 = Render(before, 2);
+  XAPage& page = Page(0);
+  FormCollector c = Walk(page);
+  const CosObj old = c.forms[0]->GetFormCosObj();
+  EXPECT_TRUE(page.SaveContent(false));
+  const CosObj xobjects = CosDictGet(CosDictGet(page.GetPageDict(), ASAtomFromString("Resources")),
+                                     ASAtomFromString("XObject"));
+  CosObj written{};
+  struct Find {
+    CosObj old, found;
+  } find{old, CosObj{}};
+  CosObjEnum(
+      xobjects,
+      [](CosObj, CosObj value, void* data) -> ASBool {
+        auto* f = static_cast<Find*>(data);
+        const CosObj d = CosStreamDict(value);
+        if (CosDictKnown(d, ASAtomFromString("Private")) && !CosObjEqual(value, f->old)) f->found = value;
+        return true;
+      },
+      &find);
+  written = find.found;
+  ASSERT_EQ(CosObjGetType(written), CosStream);
+  const CosObj dict = CosStreamDict(written);
+  EXPECT_FALSE(CosDictKnown(dict, ASAtomFromString("Matrix")));
+  // Encoded again with the old filter; its length is that of the new data.
+  CosObj filter = CosDictGet(dict, ASAtomFromString("Filter"));
+  if (CosObjGetType(filter) == CosArray && CosArrayLength(filter) == 1) filter = CosArrayGet(filter, 0);
+  ASSERT_EQ(CosObjGetType(filter), CosName);
+  EXPECT_EQ(CosNameValue(filter), ASAtomFromString("ASCIIHexDecode"));
+  EXPECT_TRUE(CosDictKnown(dict, ASAtomFromString("LastModified")));
+  const CosObj bbox = CosDictGet(dict, ASAtomFromString("BBox"));
+  ASSERT_EQ(CosObjGetType(bbox), CosArray);
+  EXPECT_NEAR(CosFixedValue(CosArrayGet(bbox, 0)) / 65536.0, 5, 1e-3);   // Matrix folded in
+  EXPECT_NEAR(CosFixedValue(CosArrayGet(bbox, 2)) / 65536.0, 45, 1e-3);
+  const std::string after = Save();
+  EXPECT_NE(Run("qpdf --check '" + after + "' 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
+  EXPECT_EQ(Render(after, 1).pixels, Render(before, 1).pixels);
+  EXPECT_EQ(Render(after, 2).pixels, page2.pixels);
+}
+
+TEST_F(XAFormTest, AHiddenFormIsWrittenWithTheParkingMatrix) {
+  OpenForms();
+  XAPage& page = Page(0);
+  XAForm& gr = *Walk(page).forms[1];
+  gr.SetHidden(true);
+  EXPECT_TRUE(gr.IsParked());
+  std::unique_ptr<XAElement> copy(gr.Clone());
+  EXPECT_FALSE(static_cast<XAForm&>(*copy).IsParked());
+  EXPECT_FALSE(copy->IsHidden());
+  gr.WriteBack(&page);
+  const CosObj matrix = CosDictGet(CosStreamDict(gr.GetFormCosObj()), ASAtomFromString("Matrix"));
+  ASSERT_EQ(CosObjGetType(matrix), CosArray);
+  EXPECT_EQ(CosFixedValue(CosArrayGet(matrix, 0)), kParkingMatrix.a);
+  gr.SetHidden(false);
+  EXPECT_FALSE(gr.IsParked());
+  ASFixedMatrix m{};
+  EXPECT_TRUE(gr.GetFormMatrix(m));  // the changed matrix: the identity
+  EXPECT_EQ(m.a, fixedOne);
+  EXPECT_EQ(m.h, 0);
+}
+
+TEST_F(XAFormTest, PostScriptXObjectGoesUnderTheEmptyName) {
+  OpenForms();
+  const CosObj resources = CosNewDict(PDDocGetCosDoc(pdfDoc), false, 2);
+  const CosObj source = CosNewDict(PDDocGetCosDoc(pdfDoc), false, 1);
+  CosDictPut(source, ASAtomFromString("Filter"), CosNewName(PDDocGetCosDoc(pdfDoc), false, ASAtomFromString("ASCIIHexDecode")));
+  EXPECT_EQ(XAForm::AddPostScriptXObject(resources, source), CosDict);
+  const CosObj ps = CosDictGet(CosDictGet(resources, ASAtomFromString("XObject")), ASAtomFromString(""));
+  ASSERT_EQ(CosObjGetType(ps), CosStream);
+  EXPECT_EQ(CosNameValue(CosDictGet(CosStreamDict(ps), ASAtomFromString("Subtype"))), ASAtomFromString("PS"));
+  EXPECT_EQ(CosStreamLength(ps), 1);
+  EXPECT_EQ(XAForm::AddPostScriptXObject(CosNewNull(), source), CosNull);
+}
+
+}  // namespace
