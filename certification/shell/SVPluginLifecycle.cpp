@@ -14,6 +14,7 @@
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/services/PluginFolders.h"
+#include "profiles/ProfileStorage.h"
 
 namespace {
 // The settings file of the workflow's earlier version, read once by the
@@ -21,7 +22,7 @@ namespace {
 constexpr int32_t kWorkflowSettingsFileKind = 15;
 constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences.ini";
 
-bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false;
+bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false, gStorageStarted = false;
 
 GProductInfo* NewSealvantProductInfo() {
   return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
@@ -75,6 +76,9 @@ ASBool SVPluginInit() {
     settings.SetFileName(GText(kWorkflowSettingsFileName));
     SetFolder(kWorkflowSettingsFileKind, settings);
     gInitRan = GSystemServicesStart();
+    // The workflow's PDF Profiles are read and copied with the main
+    // plug-in's profile storage.
+    gStorageStarted = ProfileStorageStart();
     MigrateWorkflowPreferences();
     SVFileDigestService::Install(new SVFileDigestService());
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
@@ -97,6 +101,8 @@ ASBool SVPluginUnload() {
     SetEngineLink(nullptr);
     if (gCoreStarted) StopCoreLibrary();
     gCoreStarted = false;
+    if (gStorageStarted) ProfileStorageStop();
+    gStorageStarted = false;
     if (gInitRan) GSystemServicesStop();
     gInitRan = false;
     SetSessionEnvSource(nullptr);
