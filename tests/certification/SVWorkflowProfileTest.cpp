@@ -53,6 +53,16 @@ TEST_F(SVWorkflowProfile, AChosenProfileIsStoredWithItsSessionAndIsTheCurrentOne
   EXPECT_TRUE(name == GText("Press ASCII"));
   EXPECT_FALSE(data.IsBinaryAllowed());
 
+  // An entry embedded and taken out again, as a failed save leaves it: the
+  // session document was saved and reopened, and the profile follows it.
+  ASSERT_TRUE(WriteSessionEntry(data.GetCertInfo(), session, false));
+  RemoveLastSession(data.GetCertInfo());
+  ASSERT_NE(session.GetNewProfile(), nullptr);
+  EXPECT_EQ(CosObjGetType(session.GetNewProfile()->GetDict()), CosDict);
+  session.GetNewProfile()->GetName(name);
+  EXPECT_TRUE(name == GText("Press ASCII"));
+  EXPECT_TRUE(session.GetNewProfile()->GetValue(3008) == GText("1"));
+
   SaveIncremental(doc);
   EXPECT_EQ(QpdfCheck(path), 0);
   EXPECT_TRUE(StoredAsText(data.GetCertInfo(), 0));
