@@ -41,7 +41,11 @@ class SVSystemInfoPage {
   void Fill(UIPanel& panel) const;
 };
 
-// The dialog's texts; the tab entries in the neutral table.
+// Edits the job information of the current document's active session; a
+// confirmed change is recorded by the session. Nothing for a document that
+// is not an ordinary one.
+void JobInfoDialog();
+// The dialogs' texts; the tab entries in the neutral table.
 void RegisterPersonalInfoStrings();
 // Edits the operator's personal information. A confirmed change is stored
 // in the preferences and the workflow context; a changed "Don't show this

@@ -22,10 +22,12 @@ struct Script {
   int32_t button = 106002;
   std::string shown;  // what the dialog showed when it ended
   std::string tree;
+  int runs = 0;
 };
 
 int32_t Play(UIModalDialog& dialog, void* data) {
   auto* script = static_cast<Script*>(data);
+  ++script->runs;
   for (const auto& [id, text] : script->texts) {
     dialog.SetControlText(id, GText(text.c_str()));
     dialog.Fire(id);
@@ -41,9 +43,9 @@ int32_t Play(UIModalDialog& dialog, void* data) {
 
 class SVPersonalInfoDialogTest : public SealvantHostTest {
  protected:
-  void Run(Script& script) {
+  void Run(Script& script, void (*dialog)() = &ShowPersonalInfoDialog) {
     UIModalDialog::SetDriver(&Play, &script);
-    ShowPersonalInfoDialog();
+    dialog();
     InstallStandInModalDriver();
   }
   static std::string Text(const GText& text) {
@@ -103,6 +105,46 @@ TEST_F(SVPersonalInfoDialogTest, CancellingKeepsThePersonalInfoButNotTheStartUpB
   Run(same);
   EXPECT_EQ(Text(LoadPersonalInfo().texts[0]), "Ada Lovelace");
   EXPECT_TRUE(GetPrefFlag18());
+}
+
+TEST_F(SVPersonalInfoDialogTest, TheJobInfoOfTheCurrentDocumentIsEditedAndRecordedOnce) {
+  // Without a current ordinary document nothing is shown.
+  SetCurrentDocumentRecord(nullptr);
+  Script none;
+  Run(none, &JobInfoDialog);
+  EXPECT_EQ(none.runs, 0);
+
+  const auto path = Write("job.pdf", OnePagePdf());
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(CertData(doc).GetCertInfo().CreateCertificationDictionary());
+  SetCurrentDocumentRecord(CreateDocumentRecordIfMissing(doc));
+  SVSession& session = *CertData(doc).GetActiveSession();
+
+  Script cancel;
+  cancel.texts = {{106102, "Print Shop Ltd"}};
+  cancel.button = 107001;
+  Run(cancel, &JobInfoDialog);
+  EXPECT_EQ(cancel.runs, 1);
+  EXPECT_EQ(session.GetJobInfo(), nullptr);
+
+  Script edit;
+  edit.texts = {{106102, "Print Shop Ltd"}, {106120, "jobs@example.org"}};
+  edit.button = 107002;
+  Run(edit, &JobInfoDialog);
+  ASSERT_NE(session.GetJobInfo(), nullptr);
+  EXPECT_EQ(Text((*session.GetJobInfo())[0]), "Print Shop Ltd");
+  EXPECT_EQ(Text((*session.GetJobInfo())[8]), "jobs@example.org");
+  EXPECT_EQ(session.GetChangeDescriptions().size(), 1u);
+
+  // Shown again with what it holds; confirmed unchanged, nothing more is
+  // recorded.
+  Script same;
+  same.button = 107002;
+  Run(same, &JobInfoDialog);
+  EXPECT_NE(same.shown.find("106120: jobs@example.org"), std::string::npos) << same.shown;
+  EXPECT_EQ(session.GetChangeDescriptions().size(), 1u);
+  SetCurrentDocumentRecord(nullptr);
 }
 
 }  // namespace
