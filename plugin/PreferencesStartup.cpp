@@ -146,16 +146,6 @@ void BuildInstallDefaultsList(int32_t spotColorCount, PrefsDefaultMappings& rows
   Add(rows, cached, 201850, 1100);
 }
 
-void ApplyInstallDefaults(const GTextMap& defaults, const PrefsDefaultMappings& rows) {
-  for (const PrefsDefaultMapping& row : rows) {
-    const GText* value = defaults.FindValue(GText(row.defaultsKey));
-    if (!value) continue;
-    GPrefsDictionary* store = FindPrefsStore(row.storeKey);
-    if (!store || store->Has(row.section, GBytes(row.prefKey))) continue;
-    GPrefs::Set(row.storeKey, row.section, row.prefKey, *value);
-  }
-}
-
 void InitPreferences() {
   // An absent or unreadable file gives an empty map.
   GTextMap defaults;
@@ -171,7 +161,7 @@ void InitPreferences() {
       PrefsDefaultMappings rows;
       const long spots = defaults.Lookup(GText("202001")).ToInteger();
       BuildInstallDefaultsList(spots > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(spots), rows);
-      ApplyInstallDefaults(defaults, rows);
+      CachedPrefs::ValidateDefaults(defaults, rows);
     }
   }
   WritePreferenceDefaults();

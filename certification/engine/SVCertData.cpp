@@ -14,6 +14,7 @@
 #include "certification/engine/SVSessionWriter.h"
 #include "certification/engine/SVTokenScanner.h"
 #include "pdfmodel/cos/CosCopy.h"
+#include "profiles/CheckItemByKind.h"
 #include "foundation/base/GEventChannel.h"
 
 namespace {
@@ -122,8 +123,9 @@ void SVCertData::Start() {
 }
 
 void SVCertData::AddForeignSession(int64_t length, const GText& comment) {
+  const bool binary = IsBinaryAllowed();
   SVSession session(fInfo.GetDocument(), comment, length);
-  WriteSessionEntry(fInfo, session);
+  WriteSessionEntry(fInfo, session, binary);
 }
 
 SVCertData::~SVCertData() {
@@ -167,7 +169,7 @@ void SVCertData::AddActiveSession(PDDocSaveParams params) {
   // noted.
   session->CloseChangeBatches(-1);
   if (params) params->saveFlags = static_cast<ASUns16>((params->saveFlags | kIncrementalFlags) & ~kWholeFileFlags);
-  fEntryWritten = WriteSessionEntry(fInfo, *session);
+  fEntryWritten = WriteSessionEntry(fInfo, *session, IsBinaryAllowed());
   if (fEntryWritten) RecordVersionChange();
 }
 
@@ -222,8 +224,9 @@ void SVCertData::WillSave(PDDocSaveParams params) {
           // not linearized.
           SVSession* session = GetActiveSession();
           if (session) session->CloseChangeBatches(-1);
-          WriteSessionList(params, true, fDecision);
-          fEntryWritten = session && WriteSessionEntry(fInfo, *session);
+          const bool binary = IsBinaryAllowed();
+          WriteSessionList(params, binary, fDecision);
+          fEntryWritten = session && WriteSessionEntry(fInfo, *session, binary);
           if (fEntryWritten) RecordVersionChange();
           params->saveFlags = static_cast<ASUns16>((params->saveFlags | PDSaveCollectGarbage) & ~PDSaveLinearized);
         }
@@ -538,6 +541,34 @@ std::optional<SVInfoTexts> SVCertData::JobInfoOfSession(int32_t index) {
   }
   return std::nullopt;
 }
+
+JobProfile* SVCertData::ProfileOfSession(int32_t index) {
+  if (!fInfo.IsCertified()) return nullptr;
+  const int32_t active = fStoredSessions;
+  if (index < 0 || index > active) index = active;
+  if (index == active) {
+    SVSession* session = GetActiveSession();
+    if (session && session->IsProfileChanged()) return session->GetNewProfile();
+    --index;
+  }
+  if (index < 0) return nullptr;
+  const std::vector<SVSessionCheck> stored = CheckStoredSessions();
+  CosObj sessions = CosNewNull();
+  RunInHostFrame([&] { sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions")); });
+  if (CosObjGetType(sessions) != CosArray) return nullptr;
+  for (; index >= 0; --index) {
+    if (static_cast<size_t>(index) >= stored.size()) continue;
+    const int32_t kind = stored[static_cast<size_t>(index)].kind;
+    if (kind < kSessionNotPreflighted || kind > kSessionPreflightOK) continue;
+    auto history = std::make_unique<SVHistorySession>(fInfo.GetDocument(), sessions, index);
+    if (!history->IsProfileChanged()) continue;
+    fProfileSession = std::move(history);
+    return fProfileSession->GetNewProfile();
+  }
+  return nullptr;
+}
+
+bool SVCertData::IsBinaryAllowed() { return CheckItemByKind(CurrentProfile()); }
 
 bool SVCertData::WalkPreflightedSessions(const std::function<bool(SVSession*, SVHistorySession*)>& take) {
   SVSession* session = GetActiveSession();

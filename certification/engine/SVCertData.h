@@ -96,6 +96,16 @@ class SVCertData {
   // when no session has any.
   std::optional<SVInfoTexts> JobInfoOfSession(int32_t index);
   std::optional<SVInfoTexts> CurrentJobInfo() { return JobInfoOfSession(-1); }
+  // Walking back from the session at the index (-1: the active one), the
+  // PDF Profile chosen in the nearest workflow session (kind 1 to 3) that
+  // chose or cleared one; null when none did or it was cleared. A stored
+  // session's profile stays valid until the next call.
+  JobProfile* ProfileOfSession(int32_t index);
+  // The PDF Profile the workflow currently certifies against.
+  JobProfile* CurrentProfile() { return ProfileOfSession(-1); }
+  // Whether session data may be stored binary: not when the current
+  // profile asks for ASCII data.
+  bool IsBinaryAllowed();
   // The newest profile database of the preflights that speak for the
   // document: walking back from the active session while the sessions are
   // preflighted (kind 2 or 3), the first that holds one.
@@ -148,6 +158,8 @@ class SVCertData {
 
   SVCertInfo fInfo;
   std::unique_ptr<SVSession> fSession;
+  // The stored session whose profile ProfileOfSession answered.
+  std::unique_ptr<SVHistorySession> fProfileSession;
   GText fForeignComment;
   bool fSaving = false;
   bool fEntryWritten = false;

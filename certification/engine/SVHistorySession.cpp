@@ -14,6 +14,7 @@
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
+#include "profiles/JobProfile.h"
 
 namespace {
 ASAtom Key(const char* name) { return ASAtomFromString(name); }
@@ -64,6 +65,7 @@ SVHistorySession::SVHistorySession(PDDoc, CosObj sessions, int32_t index) {
 }
 
 SVHistorySession::~SVHistorySession() {
+  fNewProfile.reset();  // bound in the document closed below
   if (fDocument) RunInHostFrame([&] { PDDocClose(fDocument); });
   if (!fFile.IsEmpty()) fFile.Delete();
 }
@@ -81,6 +83,11 @@ void SVHistorySession::Read(CosObj dict) {
     ReadDate(Entry(dict, "EndTime"), fEndTime);
     fEnv = ReadSessionEnv(Entry(dict, "UserID"));
     fProfileChanged = CosDictKnown(dict, Key("NewProfile"));
+    const CosObj profile = Entry(dict, "NewProfile");
+    if (CosObjGetType(profile) == CosDict) {
+      fNewProfile = std::make_unique<JobProfile>(profile, 0, false, 0);
+      if (!fNewProfile->IsOpen()) fNewProfile.reset();
+    }
   }
   const CosObj jobInfo = Entry(dict, "JobInfo");
   if (CosObjGetType(jobInfo) == CosDict) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct SVApplicationRecord {
   std::string key;
   GText cryptic, longUser, shortUser, version;
 };
+
+class JobProfile;
 
 class SVHistorySession {
  public:
@@ -58,6 +61,9 @@ class SVHistorySession {
   const SVInfoTexts* GetJobInfo() const { return fJobInfo ? &*fJobInfo : nullptr; }
   // Whether a PDF Profile was chosen (or cleared) in the session.
   bool IsProfileChanged() const { return fProfileChanged; }
+  // The PDF Profile chosen in the session, bound in its session document;
+  // null when none was or it cannot be read as a profile.
+  JobProfile* GetNewProfile() const { return fNewProfile.get(); }
   // For recorded kinds 1 to 3: every change with its application's texts
   // (empty when the session names no such application).
   void CollectChanges(std::vector<SVChangeWithApplication>& out) const;
@@ -106,6 +112,7 @@ class SVHistorySession {
   SVSessionEnv fEnv;
   std::optional<SVInfoTexts> fJobInfo;
   bool fProfileChanged = false;
+  std::unique_ptr<JobProfile> fNewProfile;
   bool fBatchLeftOpen = false;
   std::vector<SVChangeRecord> fChanges;
   std::vector<SVApplicationRecord> fApplications;

@@ -2,15 +2,18 @@
 
 #include <cstdint>
 
+#include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "certification/engine/SVApplicationList.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
+#include "profiles/JobProfile.h"
 
 namespace {
 int32_t gNextChangeId = 1;
 constexpr ASInt32 kNeedsSave = 0x1;
+constexpr uint32_t kProfileChangedText = 311500;
 constexpr uint32_t kJobInfoChangedText = 311501;
 }  // namespace
 
@@ -49,7 +52,9 @@ SVSession::SVSession(PDDoc document, const GText& comment, int64_t stampedLength
   fStartTime.SetNow();
 }
 
-SVSession::~SVSession() = default;
+SVSession::~SVSession() {
+  fNewProfile.reset();  // bound in the session document
+}
 
 void SVSession::BeginChangeBatch(int32_t application) { ++fBatchDepth[application]; }
 
@@ -144,6 +149,42 @@ void SVSession::SetJobInfo(const SVInfoTexts& texts, bool recordChange) {
   MarkDocumentModified();
   if (recordChange) RecordOwnChange(kJobInfoChangedText, 0);
   PostChangeNotice();
+}
+
+JobProfile* SVSession::GetNewProfile() const {
+  if (!fNewProfile) return nullptr;
+  // The session document is reopened after each embedding: the profile
+  // follows its dictionary there.
+  RunInHostFrame([&] {
+    const CosObj dict = CosDictGet(GetCertificationDictionary(), ASAtomFromString("NewProfile"));
+    if (CosObjGetType(dict) == CosDict && !CosObjEqual(dict, fNewProfile->GetDict())) fNewProfile->Rebind(dict);
+  });
+  return fNewProfile.get();
+}
+
+bool SVSession::SetNewProfile(const JobProfile* profile, bool recordChange) {
+  if (!fSessionDocument || !fSessionDocument->GetCosDoc()) return false;
+  const CosDoc doc = fSessionDocument->GetCosDoc();
+  std::unique_ptr<JobProfile> copy;
+  if (RunInHostFrame([&] {
+        const CosObj dict = GetCertificationDictionary();
+        if (profile) {
+          const CosObj target = CosNewDict(doc, true, 5);
+          copy = std::make_unique<JobProfile>(target, profile->GetMajorVersion(), true, 0);
+          copy->CopyFrom(*profile);
+          CosDictPut(dict, ASAtomFromString("NewProfile"), target);
+        } else {
+          CosDictPut(dict, ASAtomFromString("NewProfile"), CosNewNull());
+        }
+      }) != 0)
+    return false;
+  fNewProfile = std::move(copy);
+  fProfileChanged = true;
+  MarkDocumentModified();
+  ResetPreflightState();
+  if (recordChange) RecordOwnChange(kProfileChangedText, 0);
+  PostChangeNotice();
+  return true;
 }
 
 void SVSession::SetPersonalInfo(const SVInfoTexts& texts) { fPersonalInfo = texts; }

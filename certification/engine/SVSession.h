@@ -58,6 +58,8 @@ struct SVChangeWithApplication {
   GText cryptic, longUser, shortUser, version;
 };
 
+class JobProfile;
+
 class SVSession {
  public:
   // The active session of a document (kind 1, 2 or 3); it follows the
@@ -129,6 +131,19 @@ class SVSession {
   // Sets the host document's needs-save flag, once per session.
   void MarkDocumentModified();
 
+  // Whether a PDF Profile was chosen (or cleared) for the workflow in this
+  // session.
+  bool IsProfileChanged() const { return fProfileChanged; }
+  // The PDF Profile chosen in this session; null when none was or it was
+  // cleared.
+  JobProfile* GetNewProfile() const;
+  // Copies the profile into the session document under "NewProfile" (none
+  // clears it), marks the document as needing a save and ends what the
+  // preflight said for it; with recordChange the session describes the
+  // change itself. Posts the change notice. False without a session
+  // document.
+  bool SetNewProfile(const JobProfile* profile, bool recordChange);
+
   // The workflow preflight's profile database, Flate-compressed into the
   // session document under "ProfileDB" with its version; false without a
   // session document or when the file cannot be read.
@@ -168,6 +183,8 @@ class SVSession {
   std::optional<SVInfoTexts> fJobInfo;
   std::optional<SVInfoTexts> fPersonalInfo;
   std::unique_ptr<SVSessionDocument> fSessionDocument;
+  std::unique_ptr<JobProfile> fNewProfile;
+  bool fProfileChanged = false;
   std::unique_ptr<GEventListener> fPreflightListener;
   bool fBatchLeftOpen = false;
   bool fNoticePending = false;

@@ -54,6 +54,17 @@ void OnDidOpen(AVDoc view, void*) {
   });
 }
 
+struct ViewSearch {
+  PDDoc doc;
+  AVDoc found;
+};
+ASBool MatchView(AVDoc view, void* data) {
+  auto* search = static_cast<ViewSearch*>(data);
+  if (AVDocGetPDDoc(view) != search->doc) return true;
+  search->found = view;
+  return false;
+}
+
 struct Handlers {
   ASCallback didOpen = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr;
 } gHandlers;
@@ -78,6 +89,18 @@ XADocumentRecord* CreateDocumentRecordIfMissing(PDDoc doc) {
   }
   Records().push_back(record);
   return record;
+}
+
+AVDoc FindViewOfDocument(PDDoc doc) {
+  ViewSearch search{doc, nullptr};
+  if (!doc) return nullptr;
+  ASCallback proc = nullptr;
+  RunInHostFrame([&] {
+    proc = MakeHostCallback(&MatchView);
+    AVAppEnumDocs(proc, &search);
+  });
+  if (proc) RunInHostFrame([&] { ASCallbackDestroy(proc); });
+  return search.found;
 }
 
 SVCertData* GetCertDataOf(XADocumentRecord* record) {

@@ -25,6 +25,9 @@ class SVSessionRecord : public XADocumentRecord {
 // The document's record; a kind-1 record is made and entered when it has
 // none. Null without a document or when the host raised.
 XADocumentRecord* CreateDocumentRecordIfMissing(PDDoc doc);
+// The first of the host's document views that shows the document; null
+// when none does.
+AVDoc FindViewOfDocument(PDDoc doc);
 // The certification data of a kind-1 record of this plug-in, or null.
 SVCertData* GetCertDataOf(XADocumentRecord* record);
 // Ends the change batches that an application left open in every document.

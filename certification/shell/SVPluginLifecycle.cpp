@@ -6,14 +6,18 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
 #include "certification/shell/SVWorkflowContext.h"
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/services/PluginFolders.h"
+#include "profiles/ProfileStorage.h"
+#include "ui/toolkit/UIToolkit.h"
 
 namespace {
 // The settings file of the workflow's earlier version, read once by the
@@ -21,7 +25,7 @@ namespace {
 constexpr int32_t kWorkflowSettingsFileKind = 15;
 constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences.ini";
 
-bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false;
+bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
 
 GProductInfo* NewSealvantProductInfo() {
   return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
@@ -75,6 +79,14 @@ ASBool SVPluginInit() {
     settings.SetFileName(GText(kWorkflowSettingsFileName));
     SetFolder(kWorkflowSettingsFileKind, settings);
     gInitRan = GSystemServicesStart();
+    // The workflow's PDF Profiles are read and copied with the main
+    // plug-in's profile storage.
+    gStorageStarted = ProfileStorageStart();
+    // The workflow's dialogs are built by the toolkit.
+    GBytes toolkitName;
+    shortName.ConvertTo(toolkitName, GetSystemEncoding());
+    gToolkitStarted = InitUIToolkit(toolkitName.CStr());
+    if (gToolkitStarted) RegisterPersonalInfoStrings();
     MigrateWorkflowPreferences();
     SVFileDigestService::Install(new SVFileDigestService());
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
@@ -97,6 +109,10 @@ ASBool SVPluginUnload() {
     SetEngineLink(nullptr);
     if (gCoreStarted) StopCoreLibrary();
     gCoreStarted = false;
+    if (gToolkitStarted) TermUIToolkit();
+    gToolkitStarted = false;
+    if (gStorageStarted) ProfileStorageStop();
+    gStorageStarted = false;
     if (gInitRan) GSystemServicesStop();
     gInitRan = false;
     SetSessionEnvSource(nullptr);

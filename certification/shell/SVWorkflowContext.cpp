@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "foundation/base/GTextMap.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "foundation/system/GTextMapFile.h"
+#include "plugin/services/CachedPrefs.h"
 
 namespace {
 SVWorkflowContext* gContext = nullptr;
@@ -172,14 +174,12 @@ void MigrateWorkflowPreferences() {
     GPrefs::Set(kUserPrefsStore, kSection, kMigratedKey, GText("1"));
     GTextMap old;
     ReadTextMapFile(GetFolder(kSettingsFileKind), old);
-    const struct {
-      int32_t from, to;
-    } moves[] = {{200010, 1}, {200030, 2}, {200031, 3}, {200032, 4}, {200033, 12}, {200020, 14}, {200021, 15}, {200001, 16}};
-    for (const auto& m : moves) {
-      const GText* value = old.FindValue(GText(m.from));
-      if (value && IsEmpty(GPrefs::GetFromStore(kUserPrefsStore, kSection, m.to)))
-        GPrefs::Set(kUserPrefsStore, kSection, m.to, *value);
-    }
+    // An old value moves only where the user store has none yet.
+    PrefsDefaultMappings moves;
+    for (auto [from, to] : {std::pair{200010, 1}, {200030, 2}, {200031, 3}, {200032, 4}, {200033, 12}, {200020, 14},
+                            {200021, 15}, {200001, 16}})
+      moves.Append(PrefsDefaultMapping{from, kUserPrefsStore, kSection, to});
+    CachedPrefs::ValidateDefaults(old, moves);
   }
   const struct {
     int32_t key;

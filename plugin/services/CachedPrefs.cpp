@@ -5,7 +5,9 @@
 #include "color/OptionValues.h"
 #include "color/XAScratchStack.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GTextMap.h"
 #include "foundation/system/GPrefs.h"
+#include "foundation/system/GPrefsDictionary.h"
 #include "pdfmodel/elements/XAPathPart.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "plugin/services/AttributeSamples.h"
@@ -246,4 +248,14 @@ void CachedPrefs::Shutdown() {
   SetPreferenceFlagProc(nullptr);
   PrefTextList::Cached().RemoveAll();
   AttributeSamples::CloseDocument();
+}
+
+void CachedPrefs::ValidateDefaults(const GTextMap& defaults, const PrefsDefaultMappings& rows) {
+  for (const PrefsDefaultMapping& row : rows) {
+    const GText* value = defaults.FindValue(GText(row.defaultsKey));
+    if (!value) continue;
+    GPrefsDictionary* store = FindPrefsStore(row.storeKey);
+    if (!store || store->Has(row.section, GBytes(row.prefKey))) continue;
+    GPrefs::Set(row.storeKey, row.section, row.prefKey, *value);
+  }
 }

@@ -63,8 +63,25 @@ class PrefTextList {
   int32_t fCurrent = -1;
 };
 
+class GTextMap;
+
+// One row of a defaults table: the defaults dictionary's key (looked up as
+// its decimal text) to a key of a store's section.
+struct PrefsDefaultMapping {
+  int32_t defaultsKey;
+  int32_t storeKey;
+  GBytes section;
+  int32_t prefKey;
+};
+using PrefsDefaultMappings = GArray<PrefsDefaultMapping>;
+
 class CachedPrefs {
  public:
+  // For each row in order: when the dictionary holds the row's default and
+  // the row's store has no value under (section, key), writes the default
+  // there. Rows without a default are skipped.
+  static void ValidateDefaults(const GTextMap& defaults, const PrefsDefaultMappings& rows);
+
   static void GeneralSection(GBytes& out) { out = GBytes("General"); }
   static void SectionName(GBytes& out) { out = GBytes("CachedPrefs"); }
   static void ToolBarSection(GBytes& out) { out = GBytes("ToolBar"); }
