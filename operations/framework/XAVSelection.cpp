@@ -2,4 +2,4 @@
 
 #include "pdfmodel/elements/XAElement.h"
 
-void XAVSelection::ExecuteAnyGraphic(XAElement& e) { e.PushBit(false); }
+void XAVSelection::VisitGraphicObject(XAElement& e) { e.PushBit(false); }

@@ -17,7 +17,7 @@ class XAVSelectionBase : public virtual XAVOperation {
 
 class XAVSelection : public XAVSelectionBase {
  public:
-  uint32_t GetObjectKindMask() const override { return 0xFFFFFFFFu; }
-  void ExecuteAnyGraphic(XAElement& e) override;
-  void ExecuteAnyItem(XANode& node) override { node.PushBit(false); }
+  uint32_t GetObjectMask() const override { return 0xFFFFFFFFu; }
+  void VisitGraphicObject(XAElement& e) override;
+  void VisitItem(XANode& node) override { node.PushBit(false); }
 };

@@ -4,9 +4,9 @@
 #include "pdfmodel/elements/XAAnnotation.h"
 #include "pdfmodel/elements/XAElement.h"
 
-void XAVWireframeVisitor::ExecuteLayer(XAElement& e) { e.DrawCrossedFrame(fView, fFrame, 0); }
+void XAVWireframeVisitor::VisitLayer(XAElement& e) { e.DrawCrossedFrame(fView, fFrame, 0); }
 
-void XAVWireframeVisitor::ExecuteAnyItem(XANode& node) { node.DrawCrossedFrame(fView, fFrame, 0); }
+void XAVWireframeVisitor::VisitItem(XANode& node) { node.DrawCrossedFrame(fView, fFrame, 0); }
 
 bool XAVChangeVisibility::Apply(XAElement& e) {
   // While an edit runs, only the selection changes.
@@ -25,7 +25,7 @@ bool XAVChangeVisibility::ExecuteOnSelection(XAEditContext& edit) {
   return changed;
 }
 
-void XAVUnselectedFinder::ExecuteAnyGraphic(XAElement& e) { fGoOn = e.TopBit(); }
+void XAVUnselectedFinder::VisitGraphicObject(XAElement& e) { fGoOn = e.TopBit(); }
 
 void XAVSelectInvisible::Test(XAElement& e) {
   if (e.IsVisible()) {
@@ -36,7 +36,7 @@ void XAVSelectInvisible::Test(XAElement& e) {
   if (fResults != nullptr) fResults->Append(&e);
 }
 
-void XAVChangeAnnotationFlags::ExecuteAnnotation(XANode& node) {
+void XAVChangeAnnotationFlags::VisitAnnotation(XANode& node) {
   if (XAEditContext::Current() != nullptr && !node.TopBit()) return;
   Apply(node);
 }

@@ -20,11 +20,11 @@ class XAVWireframeVisitor : public XAVOperation {
       : fView(view), fFrame(frame), fMapped(mapped) {}
   XAVOperation* Clone() const override { return new XAVWireframeVisitor(*this); }
   int32_t GetTypeCode() const override { return -1; }
-  void ExecuteLayer(XAElement& e) override;
-  void ExecuteAnyItem(XANode& node) override;
-  uint32_t GetObjectKindMask() const override { return 0x49C602u; }
-  bool AcceptsWholePath(XAElement&) const override { return true; }
-  bool DescendsIntoForm(XAElement&) const override { return false; }
+  void VisitLayer(XAElement& e) override;
+  void VisitItem(XANode& node) override;
+  uint32_t GetObjectMask() const override { return 0x49C602u; }
+  bool TakePathWhole(XAElement&) const override { return true; }
+  bool EnterForm(XAElement&) const override { return false; }
 
  private:
   AVPageView fView;
@@ -40,15 +40,15 @@ class XAVChangeVisibility : public XAVOperation {
   explicit XAVChangeVisibility(bool visible) : fVisible(visible) {}
   XAVOperation* Clone() const override { return new XAVChangeVisibility(*this); }
   int32_t GetTypeCode() const override { return -1; }
-  void ExecuteAnnotation(XANode&) override {}
-  void ExecutePlace(XAElement&) override {}
-  void ExecuteMarkedContent(XAElement&) override {}
-  void ExecuteGroup(XAElement&) override {}
-  void ExecutePath(XAElement& e) override { Apply(e); }
-  void ExecuteAnyGraphic(XAElement& e) override { Apply(e); }
-  uint32_t GetObjectKindMask() const override { return 0x1A600u; }
-  bool AcceptsWholePath(XAElement&) const override { return true; }
-  bool DescendsIntoForm(XAElement&) const override { return false; }
+  void VisitAnnotation(XANode&) override {}
+  void VisitPlace(XAElement&) override {}
+  void VisitMarkedContent(XAElement&) override {}
+  void VisitGroup(XAElement&) override {}
+  void VisitPath(XAElement& e) override { Apply(e); }
+  void VisitGraphicObject(XAElement& e) override { Apply(e); }
+  uint32_t GetObjectMask() const override { return 0x1A600u; }
+  bool TakePathWhole(XAElement&) const override { return true; }
+  bool EnterForm(XAElement&) const override { return false; }
   // The selected elements of the edit's page.
   bool ExecuteOnSelection(XAEditContext& edit) override;
 
@@ -64,13 +64,13 @@ class XAVUnselectedFinder : public XAVOperation {
  public:
   XAVOperation* Clone() const override { return new XAVUnselectedFinder(*this); }
   int32_t GetTypeCode() const override { return -1; }
-  void ExecuteAnnotation(XANode&) override {}
-  void ExecutePlace(XAElement&) override {}
-  void ExecuteMarkedContent(XAElement&) override {}
-  void ExecuteGroup(XAElement&) override {}
-  void ExecuteAnyGraphic(XAElement& e) override;
-  uint32_t GetObjectKindMask() const override { return 0xFFFFFFFFu; }
-  bool Continue() override { return fGoOn; }
+  void VisitAnnotation(XANode&) override {}
+  void VisitPlace(XAElement&) override {}
+  void VisitMarkedContent(XAElement&) override {}
+  void VisitGroup(XAElement&) override {}
+  void VisitGraphicObject(XAElement& e) override;
+  uint32_t GetObjectMask() const override { return 0xFFFFFFFFu; }
+  bool ContinueWalk() override { return fGoOn; }
   bool FoundUnselected() const { return !fGoOn; }
 
  private:
@@ -84,9 +84,9 @@ class XAVSelectInvisible : public XAVSelection {
  public:
   XAVOperation* Clone() const override { return new XAVSelectInvisible(*this); }
   int32_t GetTypeCode() const override { return -1; }
-  void ExecutePath(XAElement& e) override { Test(e); }
-  void ExecuteAnyGraphic(XAElement& e) override { Test(e); }
-  bool AcceptsWholePath(XAElement&) const override { return true; }
+  void VisitPath(XAElement& e) override { Test(e); }
+  void VisitGraphicObject(XAElement& e) override { Test(e); }
+  bool TakePathWhole(XAElement&) const override { return true; }
 
  private:
   void Test(XAElement& e);
@@ -99,8 +99,8 @@ class XAVChangeAnnotationFlags : public XAVOperation {
   XAVChangeAnnotationFlags(int32_t mask, bool set) : fMask(mask), fSet(set) {}
   XAVOperation* Clone() const override { return new XAVChangeAnnotationFlags(*this); }
   int32_t GetTypeCode() const override { return kTypeCode; }
-  void ExecuteAnnotation(XANode& node) override;
-  uint32_t GetObjectKindMask() const override { return 0x2000000u; }
+  void VisitAnnotation(XANode& node) override;
+  uint32_t GetObjectMask() const override { return 0x2000000u; }
   // True when the flags changed; nothing is written when they stay.
   bool Apply(XANode& annotation);
 

@@ -34,9 +34,9 @@ class SessionCommandsTest : public ElementTest {
 // Counts the elements that the finder looks at.
 class CountingFinder : public XAVUnselectedFinder {
  public:
-  void ExecuteAnyGraphic(XAElement& e) override {
+  void VisitGraphicObject(XAElement& e) override {
     ++visited;
-    XAVUnselectedFinder::ExecuteAnyGraphic(e);
+    XAVUnselectedFinder::VisitGraphicObject(e);
   }
   int visited = 0;
 };
