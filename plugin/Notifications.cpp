@@ -6,6 +6,7 @@
 #include "binding/CosCalls.h"
 #include "binding/EngineNotifier.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFilePaths.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
@@ -448,25 +449,6 @@ void IdleProc(void*) {
 }
 
 namespace {
-// The display path of a host path as a file handle.
-GFile FileOfPath(ASFileSys fileSys, ASPathName path) {
-  GFile file;
-  if (!path) return file;
-  if (char* display = ASFileSysDisplayStringFromPath(fileSys ? fileSys : ASGetDefaultFileSys(), path, 0)) {
-    file.SetNativePath(GText(display, GetSystemEncoding()));
-    ASfree(display);
-  }
-  return file;
-}
-GFile FileOfDocument(PDDoc doc) {
-  ASFile file = doc ? PDDocGetFile(doc) : nullptr;
-  if (!file) return GFile();
-  ASFileSys fileSys = ASFileGetFileSys(file);
-  ASPathName path = ASFileAcquirePathName(file);
-  GFile out = FileOfPath(fileSys, path);
-  if (path) ASFileSysReleasePath(fileSys, path);
-  return out;
-}
 // The report's private dictionary, made when missing.
 CosObj PrivateDictionary(PDDoc doc) {
   CosObj dict;
@@ -483,7 +465,7 @@ void RelinkReportToDocument(XADocumentRecord* session, XADocumentRecord* report,
   PDDoc reportDoc = report ? report->GetHostDocument() : nullptr;
   if (!checked || !reportDoc) return;
   const GFile document = FileOfDocument(checked);
-  const GFile target = params && params->newPath ? FileOfPath(params->fileSys, params->newPath) : FileOfDocument(reportDoc);
+  const GFile target = params && params->newPath ? FileOfHostPath(params->fileSys, params->newPath) : FileOfDocument(reportDoc);
   GText relative;
   document.GetPathRelativeTo(relative, target);
   GBytes bytes;

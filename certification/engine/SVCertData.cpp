@@ -4,6 +4,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFilePaths.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"

@@ -112,22 +112,3 @@ CosObj MakeFileMappingEntryWithStream(CosDoc doc, const GFile& file, const GFile
   return entry;
 }
 
-GFile FileOfHostPath(ASFileSys fileSys, ASPathName path) {
-  GFile file;
-  if (!path) return file;
-  if (char* display = ASFileSysDisplayStringFromPath(fileSys ? fileSys : ASGetDefaultFileSys(), path, 0)) {
-    file.SetNativePath(GText(display, GetSystemEncoding()));
-    ASfree(display);
-  }
-  return file;
-}
-
-GFile FileOfDocument(PDDoc doc) {
-  ASFile file = doc ? PDDocGetFile(doc) : nullptr;
-  if (!file) return GFile();
-  ASFileSys fileSys = ASFileGetFileSys(file);
-  ASPathName path = ASFileAcquirePathName(file);
-  GFile out = FileOfHostPath(fileSys, path);
-  if (path) ASFileSysReleasePath(fileSys, path);
-  return out;
-}

@@ -59,7 +59,3 @@ bool ReadSessionListEntry(CosObj molvar, int32_t index, SVSessionListEntry& out)
 CosObj MakeFileMappingEntry(CosDoc doc, const GFile& file, const GFile& base);
 CosObj MakeFileMappingEntryWithStream(CosDoc doc, const GFile& file, const GFile& base, bool binary, ASFile hostFile);
 
-// The file a host path names, and the file a document was opened from; an
-// empty GFile when there is none.
-GFile FileOfHostPath(ASFileSys fileSys, ASPathName path);
-GFile FileOfDocument(PDDoc doc);

@@ -8,14 +8,13 @@
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
-#include "foundation/base/GModule.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVInheritGState.h"
 #include "pdfmodel/elements/XAKindFinder.h"
@@ -29,34 +28,6 @@ constexpr double kMatrixTolerance = 1.6e-05;
 
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 bool IsDict(CosObj o) { return CosObjGetType(o) == CosDict; }
-
-// The form unit's module: the crossed unit square of the rough hit test.
-struct XAFormModule : GModule {
-  XAFormModule() { RegisterEngineModule(this); }
-  void Init() override {
-    SetStarted(true);
-    square = PDEPathCreate();
-    const struct {
-      ASUns32 op;
-      ASFixed x, y;
-    } segments[] = {{kPDEMoveTo, 0, 0},        {kPDELineTo, fixedOne, 0},        {kPDELineTo, fixedOne, fixedOne},
-                    {kPDELineTo, 0, fixedOne}, {kPDEClosePath, 0, 0},            {kPDEMoveTo, 0, 0},
-                    {kPDELineTo, fixedOne, fixedOne}, {kPDEMoveTo, 0, fixedOne}, {kPDELineTo, fixedOne, 0}};
-    for (const auto& s : segments) PDEPathAddSegment(square, s.op, s.x, s.y, 0, 0, 0, 0);
-    PDEGraphicState gs;
-    PDEDefaultGState(&gs, sizeof gs);
-    gs.wasSetFlags = kGStateLineWidthFlag;
-    gs.lineWidth = 0;
-    PDEElementSetGState(square, &gs, sizeof gs);
-    PDEPathSetPaintOp(square, 1);
-  }
-  void Exit() override {
-    SetStarted(false);
-    if (square) PDERelease(square);
-    square = nullptr;
-  }
-  PDEPath square = nullptr;
-} gFormModule;
 
 bool IsIdentity(const double m[6]) {
   const double id[6] = {1, 0, 0, 1, 0, 0};
@@ -97,7 +68,7 @@ PDEFilterArray ReadFilters(CosObj stream) {
 
 }  // namespace
 
-XAForm::XAForm(PDEForm host, int32_t pageNumber) : XAElement(host, pageNumber) { gFormModule.Touch(); }
+XAForm::XAForm(PDEForm host, int32_t pageNumber) : XAElement(host, pageNumber) {}
 
 XAForm::XAForm(const XAForm& other) : XAVisitable(), XAElement(other), AtomCosObjCache() {
   if (other.fChanged) fChanged = new ASFixedMatrix(*other.fChanged);
@@ -275,9 +246,9 @@ bool XAForm::RoughHitTest(const ASFixedRect& r, int32_t) {
   GetBBox(box);
   bool hit = false;
   const ASInt32 code = RunInHostFrame([&] {
-    PDEElementSetMatrix(gFormModule.square,
+    PDEElementSetMatrix(ImageFramePath(),
                         ASFixedMatrix{box.right - box.left, 0, 0, box.top - box.bottom, box.left, box.bottom});
-    hit = PDEElementIsAtRect(gFormModule.square, r) != 0;
+    hit = PDEElementIsAtRect(ImageFramePath(), r) != 0;
   });
   if (code != 0) ASRaise(code);
   return hit;

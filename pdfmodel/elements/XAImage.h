@@ -199,6 +199,8 @@ struct XAImageSampleBuffer {
   int32_t capacity = 0;
   uint8_t* overflow = nullptr;
 };
+// The crossed unit square (outline and diagonals, hairline stroke) that the
+// rough hit tests of images and forms map onto their box.
 PDEPath ImageFramePath();
 XAImageSampleBuffer* GetImageSampleBuffer();
 const uint8_t* ImageBitMasks();
