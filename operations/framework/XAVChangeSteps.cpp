@@ -24,6 +24,19 @@ void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& elemen
   Keep(operation, change, element);
 }
 
+void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node) {
+  if (XAEditContext::Current() != nullptr && !node.TopBit()) return;
+  if (auto* element = dynamic_cast<XAElement*>(&node)) {
+    operation.Capture(element);
+  } else {
+    operation.Reset();
+    operation.SetPageIndex(node.GetPageNumber());
+  }
+  change.RememberOld(node);
+  if (!change.ApplyChange(node)) return;
+  Keep(operation, change, node);
+}
+
 void UndoOnPage(XAVTarget& operation) {
   XAEditContext* edit = XAEditContext::Current();
   if (XANode* page = edit != nullptr ? edit->FindPage(operation.GetPageIndex()) : nullptr) operation.UndoPage(*page);

@@ -36,6 +36,11 @@ class XAVDocumentChange {
 // something changed, reports (enabled operations in an edit with a report)
 // and records a clone of the operation.
 void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& element);
+// The body of an element or annotation callback: while an edit runs only a
+// selected node changes; its location is captured (an annotation keeps its
+// page only), then it is remembered, applied, reported and recorded as on a
+// page. Undo and redo find an element again through the target part.
+void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node);
 // The bodies of UndoChange and RedoChange: the operation's UndoPage or
 // RedoPage with the page of its target.
 void UndoOnPage(XAVTarget& operation);
