@@ -33,8 +33,22 @@ void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& nod
     operation.SetPageIndex(node.GetPageNumber());
   }
   change.RememberOld(node);
-  if (!change.ApplyChange(node)) return;
+  if (!ChangeAndRedraw(node, [&] { return change.ApplyChange(node); })) return;
   Keep(operation, change, node);
+}
+
+bool ChangeAndRedraw(XANode& node, const std::function<bool()>& change) {
+  XAEditContext* edit = XAEditContext::Current();
+  const bool redraw = edit != nullptr && edit->ShowsPage(node.GetPageNumber());
+  double before[4] = {0, 0, 0, 0};
+  if (redraw) node.GetBoundingBox(before);
+  if (!change()) return false;
+  if (redraw) {
+    double after[4] = {0, 0, 0, 0};
+    node.GetBoundingBox(after);
+    edit->Redraw(before, after);
+  }
+  return true;
 }
 
 void UndoOnPage(XAVTarget& operation) {

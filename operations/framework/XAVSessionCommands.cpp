@@ -35,6 +35,20 @@ void XAVChangeVisibility::SetNewAgain(XANode& node) {
   if (e != nullptr && fRemembered) e->SetVisible(fVisible);
 }
 
+void XAVChangeVisibility::UndoGraphicObject(XAElement& e) {
+  ChangeAndRedraw(e, [&] {
+    RestoreOld(e);
+    return fRemembered;
+  });
+}
+
+void XAVChangeVisibility::RedoGraphicObject(XAElement& e) {
+  ChangeAndRedraw(e, [&] {
+    SetNewAgain(e);
+    return fRemembered;
+  });
+}
+
 bool XAVChangeVisibility::ExecuteOnSelection(XAEditContext& edit) {
   bool changed = false;
   for (XAElement* e : edit.GetSelection()) {
@@ -96,6 +110,20 @@ void XAVChangeAnnotationFlags::SetNewAgain(XANode& node) {
   if (XAAnnotation* annotation = AsAnnotation(node)) annotation->SetFlags(fNew);
 }
 
+void XAVChangeAnnotationFlags::UndoAnnotation(XANode& node) {
+  ChangeAndRedraw(node, [&] {
+    RestoreOld(node);
+    return true;
+  });
+}
+
+void XAVChangeAnnotationFlags::RedoAnnotation(XANode& node) {
+  ChangeAndRedraw(node, [&] {
+    SetNewAgain(node);
+    return true;
+  });
+}
+
 XANode* XAVChangeAnnotationFlags::AnnotationOn(XANode& page) const {
   auto* pageNode = dynamic_cast<XAPage*>(&page);
   XAAnnotationList* list = pageNode != nullptr ? pageNode->GetAnnotations() : nullptr;
@@ -104,9 +132,9 @@ XANode* XAVChangeAnnotationFlags::AnnotationOn(XANode& page) const {
 }
 
 void XAVChangeAnnotationFlags::UndoPage(XANode& page) {
-  if (XANode* annotation = AnnotationOn(page)) RestoreOld(*annotation);
+  if (XANode* annotation = AnnotationOn(page)) UndoAnnotation(*annotation);
 }
 
 void XAVChangeAnnotationFlags::RedoPage(XANode& page) {
-  if (XANode* annotation = AnnotationOn(page)) SetNewAgain(*annotation);
+  if (XANode* annotation = AnnotationOn(page)) RedoAnnotation(*annotation);
 }

@@ -50,10 +50,10 @@ class XAVChangeVisibility : public XAVTarget, public XAVObjectChange {
   void VisitGroup(XAElement&) override {}
   void VisitPath(XAElement& e) override { ExecuteOnElement(*this, *this, e); }
   void VisitGraphicObject(XAElement& e) override { ExecuteOnElement(*this, *this, e); }
-  void UndoPath(XAElement& e) override { RestoreOld(e); }
-  void UndoGraphicObject(XAElement& e) override { RestoreOld(e); }
-  void RedoPath(XAElement& e) override { SetNewAgain(e); }
-  void RedoGraphicObject(XAElement& e) override { SetNewAgain(e); }
+  void UndoPath(XAElement& e) override { UndoGraphicObject(e); }
+  void UndoGraphicObject(XAElement& e) override;
+  void RedoPath(XAElement& e) override { RedoGraphicObject(e); }
+  void RedoGraphicObject(XAElement& e) override;
   uint32_t GetObjectMask() const override { return 0x1A600u; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool EnterForm(XAElement&) const override { return false; }
@@ -117,8 +117,8 @@ class XAVChangeAnnotationFlags : public XAVTarget, public XAVObjectChange {
   XAVOperation* Clone() const override { return new XAVChangeAnnotationFlags(*this); }
   int32_t GetKind() const override { return kActionOperation; }
   void VisitAnnotation(XANode& node) override { ExecuteOnElement(*this, *this, node); }
-  void UndoAnnotation(XANode& node) override { RestoreOld(node); }
-  void RedoAnnotation(XANode& node) override { SetNewAgain(node); }
+  void UndoAnnotation(XANode& node) override;
+  void RedoAnnotation(XANode& node) override;
   // A recorded change finds its annotation on the page of the target.
   void UndoPage(XANode& page) override;
   void RedoPage(XANode& page) override;

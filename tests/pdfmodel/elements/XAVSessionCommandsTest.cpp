@@ -14,6 +14,15 @@
 
 namespace {
 
+// Publishes an edit as the current one for the length of a scope.
+class CurrentEdit {
+ public:
+  explicit CurrentEdit(XAEditContext& edit) { XAEditContext::SetCurrent(&edit); }
+  ~CurrentEdit() { XAEditContext::SetCurrent(nullptr); }
+  CurrentEdit(const CurrentEdit&) = delete;
+  CurrentEdit& operator=(const CurrentEdit&) = delete;
+};
+
 // Three black squares on a white page.
 class SessionCommandsTest : public ElementTest {
  protected:
@@ -119,17 +128,24 @@ TEST_F(SessionCommandsTest, HiddenElementsAreRecordedUndoneAndRedone) {
     if (pageIndex != 0 || a.Count() < 1 || a[0] < 0 || a[0] >= 3) return nullptr;
     return Child(a[0]);
   });
-  XAEditContext::SetCurrent(&edit);
+  edit.SetShownPage(0);
+  auto current = std::make_unique<CurrentEdit>(edit);
   XAVChangeVisibility hide(false);
   tree->AcceptExecute(hide);
   ASSERT_EQ(edit.RecordedCount(), 2);
+  // Each changed element's box is redrawn, before and after: first the
+  // first square's.
+  ASSERT_EQ(edit.GetRedrawAreas().size(), 4u);
+  EXPECT_NEAR(edit.GetRedrawAreas()[0][0], 10, 1);
+  EXPECT_NEAR(edit.GetRedrawAreas()[0][2], 30, 1);
   EXPECT_FALSE(Child(0)->IsVisible());
   EXPECT_TRUE(Child(1)->IsVisible());
   for (int i = edit.RecordedCount() - 1; i >= 0; --i) edit.RecordedAt(i)->UndoChange();
   const bool undone[3] = {Child(0)->IsVisible(), Child(1)->IsVisible(), Child(2)->IsVisible()};
   for (int i = 0; i < edit.RecordedCount(); ++i) edit.RecordedAt(i)->RedoChange();
   const bool redone[3] = {Child(0)->IsVisible(), Child(1)->IsVisible(), Child(2)->IsVisible()};
-  XAEditContext::SetCurrent(nullptr);
+  current.reset();
+  EXPECT_EQ(edit.GetRedrawAreas().size(), 12u);  // and again on undo and on redo
   EXPECT_TRUE(undone[0]);
   EXPECT_TRUE(undone[1]);
   EXPECT_FALSE(undone[2]);
@@ -334,7 +350,7 @@ TEST_F(PageCommandsTest, AnnotationFlagsAreUndoneAndRedoneOnThePage) {
   annotation->PushBit(true);
   XAEditContext edit(d, 0, nullptr, nullptr, {});
   edit.SetPageFinder([&page](int32_t index) -> XANode* { return index == 0 ? &page : nullptr; });
-  XAEditContext::SetCurrent(&edit);
+  auto current = std::make_unique<CurrentEdit>(edit);
   XAVChangeAnnotationFlags hide(kAnnotFlagHidden, true);
   page.AcceptExecute(hide);
   const int32_t recorded = edit.RecordedCount();
@@ -344,7 +360,7 @@ TEST_F(PageCommandsTest, AnnotationFlagsAreUndoneAndRedoneOnThePage) {
   annotation->GetFlags(undone);
   if (recorded == 1) edit.RecordedAt(0)->RedoChange();
   annotation->GetFlags(redone);
-  XAEditContext::SetCurrent(nullptr);
+  current.reset();
   ASSERT_EQ(recorded, 1);
   EXPECT_EQ(edit.RecordedAt(0)->GetChangePage(), 0);
   EXPECT_EQ(applied, 6);
