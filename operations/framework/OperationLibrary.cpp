@@ -38,6 +38,7 @@ void RegisterOperationTexts() {
       {410332, "Unknown Inform"},
   };
   static const GStringTableEntry kReportNames[] = {
+      {112064, "Change Annotation Flags"},
       {113106, "Gathered color information"},
       {113194, "Restored signatures"},
   };

@@ -24,6 +24,33 @@ void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& elemen
   Keep(operation, change, element);
 }
 
+void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node) {
+  if (XAEditContext::Current() != nullptr && !node.TopBit()) return;
+  if (auto* element = dynamic_cast<XAElement*>(&node)) {
+    operation.Capture(element);
+  } else {
+    operation.Reset();
+    operation.SetPageIndex(node.GetPageNumber());
+  }
+  change.RememberOld(node);
+  if (!ChangeAndRedraw(node, [&] { return change.ApplyChange(node); })) return;
+  Keep(operation, change, node);
+}
+
+bool ChangeAndRedraw(XANode& node, const std::function<bool()>& change) {
+  XAEditContext* edit = XAEditContext::Current();
+  const bool redraw = edit != nullptr && edit->ShowsPage(node.GetPageNumber());
+  double before[4] = {0, 0, 0, 0};
+  if (redraw) node.GetBoundingBox(before);
+  if (!change()) return false;
+  if (redraw) {
+    double after[4] = {0, 0, 0, 0};
+    node.GetBoundingBox(after);
+    edit->Redraw(before, after);
+  }
+  return true;
+}
+
 void UndoOnPage(XAVTarget& operation) {
   XAEditContext* edit = XAEditContext::Current();
   if (XANode* page = edit != nullptr ? edit->FindPage(operation.GetPageIndex()) : nullptr) operation.UndoPage(*page);

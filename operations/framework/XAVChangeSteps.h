@@ -4,6 +4,8 @@
 // edit's undo list, which undo and redo later run on.
 #pragma once
 
+#include <functional>
+
 #include "operations/framework/XAVTarget.h"
 
 class XACosDict;
@@ -36,6 +38,15 @@ class XAVDocumentChange {
 // something changed, reports (enabled operations in an edit with a report)
 // and records a clone of the operation.
 void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& element);
+// The body of an element or annotation callback: while an edit runs only a
+// selected node changes; its location is captured (an annotation keeps its
+// page only), then it is remembered, applied, reported and recorded as on a
+// page. Undo and redo find an element again through the target part.
+void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node);
+// Runs a change of an element or annotation; when it changed something and
+// the running edit shows the node's page, the edit is asked to redraw the
+// node's box as it was before and after. Answers the change's answer.
+bool ChangeAndRedraw(XANode& node, const std::function<bool()>& change);
 // The bodies of UndoChange and RedoChange: the operation's UndoPage or
 // RedoPage with the page of its target.
 void UndoOnPage(XAVTarget& operation);

@@ -1,18 +1,52 @@
 #include "operations/framework/XAVSessionCommands.h"
 
 #include "operations/framework/XAEditContext.h"
+#include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotation.h"
+#include "pdfmodel/elements/XAAnnotationList.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAElement.h"
 
 void XAVWireframeVisitor::VisitLayer(XAElement& e) { e.DrawCrossedFrame(fView, fFrame, 0); }
 
 void XAVWireframeVisitor::VisitItem(XANode& node) { node.DrawCrossedFrame(fView, fFrame, 0); }
 
-bool XAVChangeVisibility::Apply(XAElement& e) {
-  // While an edit runs, only the selection changes.
-  if (XAEditContext::Current() != nullptr && !e.TopBit()) return false;
-  e.SetVisible(fVisible);
+void XAVChangeVisibility::RememberOld(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  fRemembered = e != nullptr;
+  if (e != nullptr) fOld = e->IsVisible();
+}
+
+bool XAVChangeVisibility::ApplyChange(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr) return false;
+  e->SetVisible(fVisible);
   return true;
+}
+
+void XAVChangeVisibility::RestoreOld(XANode& node) {
+  // Nothing was changed by this copy: nothing to give back.
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e != nullptr && fRemembered) e->SetVisible(fOld);
+}
+
+void XAVChangeVisibility::SetNewAgain(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e != nullptr && fRemembered) e->SetVisible(fVisible);
+}
+
+void XAVChangeVisibility::UndoGraphicObject(XAElement& e) {
+  ChangeAndRedraw(e, [&] {
+    RestoreOld(e);
+    return fRemembered;
+  });
+}
+
+void XAVChangeVisibility::RedoGraphicObject(XAElement& e) {
+  ChangeAndRedraw(e, [&] {
+    SetNewAgain(e);
+    return fRemembered;
+  });
 }
 
 bool XAVChangeVisibility::ExecuteOnSelection(XAEditContext& edit) {
@@ -36,18 +70,71 @@ void XAVSelectInvisible::Test(XAElement& e) {
   if (fResults != nullptr) fResults->Append(&e);
 }
 
-void XAVChangeAnnotationFlags::VisitAnnotation(XANode& node) {
-  if (XAEditContext::Current() != nullptr && !node.TopBit()) return;
-  Apply(node);
+namespace {
+XAAnnotation* AsAnnotation(XANode& node) {
+  return node.IsKindOf(kAnnotationKind) ? static_cast<XAAnnotation*>(&node) : nullptr;
+}
+}  // namespace
+
+void XAVChangeAnnotationFlags::RememberOld(XANode& node) {
+  XAAnnotation* annotation = AsAnnotation(node);
+  fIndex = -1;
+  fOld = 0;
+  if (annotation == nullptr) return;
+  annotation->GetFlags(fOld);
+  if (const XAAnnotationList* list = annotation->GetList()) fIndex = list->IndexOf(annotation);
 }
 
-bool XAVChangeAnnotationFlags::Apply(XANode& node) {
-  if (!node.IsKindOf(kAnnotationKind)) return false;
-  auto& annotation = static_cast<XAAnnotation&>(node);
+bool XAVChangeAnnotationFlags::ApplyChange(XANode& node) {
+  XAAnnotation* annotation = AsAnnotation(node);
+  if (annotation == nullptr) return false;
   int32_t flags = 0;
-  annotation.GetFlags(flags);
-  const int32_t changed = fSet ? (flags | fMask) : (flags & ~fMask);
-  if (changed == flags) return false;
-  annotation.SetFlags(changed);
+  annotation->GetFlags(flags);
+  fNew = fSet ? (flags | fMask) : (flags & ~fMask);
+  if (fNew == flags) return false;
+  annotation->SetFlags(fNew);
   return true;
+}
+
+void XAVChangeAnnotationFlags::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  if (report == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteAnnotationEntry(record, node, true);
+}
+
+void XAVChangeAnnotationFlags::RestoreOld(XANode& node) {
+  if (XAAnnotation* annotation = AsAnnotation(node)) annotation->SetFlags(fOld);
+}
+
+void XAVChangeAnnotationFlags::SetNewAgain(XANode& node) {
+  if (XAAnnotation* annotation = AsAnnotation(node)) annotation->SetFlags(fNew);
+}
+
+void XAVChangeAnnotationFlags::UndoAnnotation(XANode& node) {
+  ChangeAndRedraw(node, [&] {
+    RestoreOld(node);
+    return true;
+  });
+}
+
+void XAVChangeAnnotationFlags::RedoAnnotation(XANode& node) {
+  ChangeAndRedraw(node, [&] {
+    SetNewAgain(node);
+    return true;
+  });
+}
+
+XANode* XAVChangeAnnotationFlags::AnnotationOn(XANode& page) const {
+  auto* pageNode = dynamic_cast<XAPage*>(&page);
+  XAAnnotationList* list = pageNode != nullptr ? pageNode->GetAnnotations() : nullptr;
+  if (list == nullptr || fIndex < 0 || fIndex >= list->Count()) return nullptr;
+  return list->At(fIndex);
+}
+
+void XAVChangeAnnotationFlags::UndoPage(XANode& page) {
+  if (XANode* annotation = AnnotationOn(page)) UndoAnnotation(*annotation);
+}
+
+void XAVChangeAnnotationFlags::RedoPage(XANode& page) {
+  if (XANode* annotation = AnnotationOn(page)) RedoAnnotation(*annotation);
 }

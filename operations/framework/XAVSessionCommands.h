@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "operations/framework/XAVChangeSteps.h"
 #include "operations/framework/XAVOperation.h"
 #include "operations/framework/XAVSelection.h"
 #include "pdfmodel/cos/CosFeedback.h"
+#include "pdfmodel/elements/XAElement.h"
 
 // Draws the crossed frame of every graphic element, layer and text run; a
 // path is drawn whole. Mapped paths take their own look.
@@ -33,30 +35,43 @@ class XAVWireframeVisitor : public XAVOperation {
 };
 
 // Makes the graphic elements it visits visible or invisible. While an edit
-// runs only selected elements (top bit true) change. Undo and redo change
-// nothing back.
-class XAVChangeVisibility : public XAVOperation {
+// runs only selected elements (top bit true) change, and each change is
+// recorded so that undo gives the element its old visibility back and redo
+// the new one again.
+class XAVChangeVisibility : public XAVTarget, public XAVObjectChange {
  public:
   explicit XAVChangeVisibility(bool visible) : fVisible(visible) {}
   XAVOperation* Clone() const override { return new XAVChangeVisibility(*this); }
   int32_t GetTypeCode() const override { return -1; }
+  int32_t GetKind() const override { return kActionOperation; }
   void VisitAnnotation(XANode&) override {}
   void VisitPlace(XAElement&) override {}
   void VisitMarkedContent(XAElement&) override {}
   void VisitGroup(XAElement&) override {}
-  void VisitPath(XAElement& e) override { Apply(e); }
-  void VisitGraphicObject(XAElement& e) override { Apply(e); }
+  void VisitPath(XAElement& e) override { ExecuteOnElement(*this, *this, e); }
+  void VisitGraphicObject(XAElement& e) override { ExecuteOnElement(*this, *this, e); }
+  void UndoPath(XAElement& e) override { UndoGraphicObject(e); }
+  void UndoGraphicObject(XAElement& e) override;
+  void RedoPath(XAElement& e) override { RedoGraphicObject(e); }
+  void RedoGraphicObject(XAElement& e) override;
   uint32_t GetObjectMask() const override { return 0x1A600u; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool EnterForm(XAElement&) const override { return false; }
   // The selected elements of the edit's page.
   bool ExecuteOnSelection(XAEditContext& edit) override;
 
- private:
-  // True when the element was changed.
-  bool Apply(XAElement& e);
+  void RememberOld(XANode& node) override;
+  bool ApplyChange(XANode& node) override;
+  // Visibility changes are not reported.
+  void WriteReportEntry(XANode&, XARecordDatabase*) override {}
+  void RestoreOld(XANode& node) override;
+  void SetNewAgain(XANode& node) override;
 
+ private:
   bool fVisible;
+  // The visibility before the change; unknown until one is remembered.
+  bool fRemembered = false;
+  bool fOld = true;
 };
 
 // Walks until it meets a graphic element whose top bit is false.
@@ -93,18 +108,41 @@ class XAVSelectInvisible : public XAVSelection {
 };
 
 // Sets or clears bits of the annotation flags of the annotations it visits.
-class XAVChangeAnnotationFlags : public XAVOperation {
+// Each change is recorded with the annotation's page and place in the
+// page's list, so that undo writes the old flags back and redo the new ones.
+class XAVChangeAnnotationFlags : public XAVTarget, public XAVObjectChange {
  public:
   static constexpr int32_t kTypeCode = 2064;
-  XAVChangeAnnotationFlags(int32_t mask, bool set) : fMask(mask), fSet(set) {}
+  XAVChangeAnnotationFlags(int32_t mask, bool set) : fMask(mask), fSet(set) { SetTypeCode(kTypeCode); }
   XAVOperation* Clone() const override { return new XAVChangeAnnotationFlags(*this); }
-  int32_t GetTypeCode() const override { return kTypeCode; }
-  void VisitAnnotation(XANode& node) override;
+  int32_t GetKind() const override { return kActionOperation; }
+  void VisitAnnotation(XANode& node) override { ExecuteOnElement(*this, *this, node); }
+  void UndoAnnotation(XANode& node) override;
+  void RedoAnnotation(XANode& node) override;
+  // A recorded change finds its annotation on the page of the target.
+  void UndoPage(XANode& page) override;
+  void RedoPage(XANode& page) override;
+  void UndoChange() override { UndoOnPage(*this); }
+  void RedoChange() override { RedoOnPage(*this); }
   uint32_t GetObjectMask() const override { return 0x2000000u; }
   // True when the flags changed; nothing is written when they stay.
-  bool Apply(XANode& annotation);
+  bool Apply(XANode& annotation) { return ApplyChange(annotation); }
+
+  void RememberOld(XANode& node) override;
+  bool ApplyChange(XANode& node) override;
+  void WriteReportEntry(XANode& node, XARecordDatabase* report) override;
+  void RestoreOld(XANode& node) override;
+  void SetNewAgain(XANode& node) override;
 
  private:
+  // The annotation at the recorded place of the page node, or null.
+  XANode* AnnotationOn(XANode& page) const;
+
   int32_t fMask;
   bool fSet;
+  // Set by RememberOld: the annotation's index in its page's list (-1 none)
+  // and its flags; the new flags once applied.
+  int32_t fIndex = -1;
+  int32_t fOld = 0;
+  int32_t fNew = 0;
 };

@@ -2,6 +2,8 @@
 // opened through the host.
 #include "operations/framework/XAVSessionCommands.h"
 
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAAnnotation.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
@@ -11,6 +13,15 @@
 #include "tests/pdfmodel/elements/ElementFixture.h"
 
 namespace {
+
+// Publishes an edit as the current one for the length of a scope.
+class CurrentEdit {
+ public:
+  explicit CurrentEdit(XAEditContext& edit) { XAEditContext::SetCurrent(&edit); }
+  ~CurrentEdit() { XAEditContext::SetCurrent(nullptr); }
+  CurrentEdit(const CurrentEdit&) = delete;
+  CurrentEdit& operator=(const CurrentEdit&) = delete;
+};
 
 // Three black squares on a white page.
 class SessionCommandsTest : public ElementTest {
@@ -72,11 +83,9 @@ TEST_F(SessionCommandsTest, InvisibleElementsAreMarkedAndGathered) {
   EXPECT_EQ(Child(1)->GetBitStack(), 3);  // one bit per walk
 }
 
-TEST_F(SessionCommandsTest, HidingTakesElementsOutOfThePictureAndUndoLeavesThem) {
+TEST_F(SessionCommandsTest, HidingTakesElementsOutOfThePicture) {
   XAVChangeVisibility hide(false);
   tree->AcceptExecute(hide);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Child(i)->IsVisible());
-  tree->AcceptUndo(hide);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(Child(i)->IsVisible());
   // Saved while the nodes keep the elements out of the picture.
   SaveAndRender();
@@ -104,6 +113,47 @@ TEST_F(SessionCommandsTest, WhileAnEditRunsOnlySelectedElementsChange) {
   EXPECT_FALSE(Child(2)->IsVisible());
   SaveAndRender();
   EXPECT_LT(GrayAt(20, 20), 50);
+  EXPECT_LT(GrayAt(50, 20), 50);
+  EXPECT_GT(GrayAt(80, 20), 200);
+}
+
+TEST_F(SessionCommandsTest, HiddenElementsAreRecordedUndoneAndRedone) {
+  Child(0)->PushBit(true);
+  Child(1)->PushBit(false);
+  Child(2)->PushBit(true);
+  Child(2)->SetVisible(false);  // hidden already: undo must keep it hidden
+  XAEditContext edit(pageDoc, 0, page, content, {});
+  edit.SetElementFinder([this](int32_t pageIndex, const GArray<int32_t>& a, const GArray<int32_t>&,
+                               const GArray<int32_t>&) -> XAElement* {
+    if (pageIndex != 0 || a.Count() < 1 || a[0] < 0 || a[0] >= 3) return nullptr;
+    return Child(a[0]);
+  });
+  edit.SetShownPage(0);
+  auto current = std::make_unique<CurrentEdit>(edit);
+  XAVChangeVisibility hide(false);
+  tree->AcceptExecute(hide);
+  ASSERT_EQ(edit.RecordedCount(), 2);
+  // Each changed element's box is redrawn, before and after: first the
+  // first square's.
+  ASSERT_EQ(edit.GetRedrawAreas().size(), 4u);
+  EXPECT_NEAR(edit.GetRedrawAreas()[0][0], 10, 1);
+  EXPECT_NEAR(edit.GetRedrawAreas()[0][2], 30, 1);
+  EXPECT_FALSE(Child(0)->IsVisible());
+  EXPECT_TRUE(Child(1)->IsVisible());
+  for (int i = edit.RecordedCount() - 1; i >= 0; --i) edit.RecordedAt(i)->UndoChange();
+  const bool undone[3] = {Child(0)->IsVisible(), Child(1)->IsVisible(), Child(2)->IsVisible()};
+  for (int i = 0; i < edit.RecordedCount(); ++i) edit.RecordedAt(i)->RedoChange();
+  const bool redone[3] = {Child(0)->IsVisible(), Child(1)->IsVisible(), Child(2)->IsVisible()};
+  current.reset();
+  EXPECT_EQ(edit.GetRedrawAreas().size(), 12u);  // and again on undo and on redo
+  EXPECT_TRUE(undone[0]);
+  EXPECT_TRUE(undone[1]);
+  EXPECT_FALSE(undone[2]);
+  EXPECT_FALSE(redone[0]);
+  EXPECT_TRUE(redone[1]);
+  EXPECT_FALSE(redone[2]);
+  SaveAndRender();
+  EXPECT_GT(GrayAt(20, 20), 200);
   EXPECT_LT(GrayAt(50, 20), 50);
   EXPECT_GT(GrayAt(80, 20), 200);
 }
@@ -209,6 +259,15 @@ TEST_F(AnnotationFlagsTest, WhileAnEditRunsOnlySelectedAnnotationsChange) {
   EXPECT_EQ(Flags(2), 2);
 }
 
+TEST_F(AnnotationFlagsTest, TheCommandNamesItsReportLines) {
+  ASSERT_TRUE(InitOperationLibrary());
+  XAVChangeAnnotationFlags hide(kAnnotFlagHidden, true);
+  GText name;
+  CopyLocalizedText(kReportNameBase + static_cast<uint32_t>(hide.GetTypeCode()), name);
+  TermOperationLibrary();
+  EXPECT_EQ(name, GText("Change Annotation Flags"));
+}
+
 }  // namespace
 
 namespace {
@@ -281,6 +340,42 @@ TEST_F(PageCommandsTest, AnnotationFlagsChangeThroughThePageAlone) {
   XAPage fresh(d, 0);
   fresh.AcceptExecute(hide);
   EXPECT_TRUE(QpdfCheck(Save(d)));
+}
+
+TEST_F(PageCommandsTest, AnnotationFlagsAreUndoneAndRedoneOnThePage) {
+  XAPage page(d, 0);
+  ASSERT_NE(page.GetAnnotations(), nullptr);
+  ASSERT_EQ(page.GetAnnotations()->Count(), 1);
+  XAAnnotation* annotation = page.GetAnnotations()->At(0);
+  annotation->PushBit(true);
+  XAEditContext edit(d, 0, nullptr, nullptr, {});
+  edit.SetPageFinder([&page](int32_t index) -> XANode* { return index == 0 ? &page : nullptr; });
+  auto current = std::make_unique<CurrentEdit>(edit);
+  XAVChangeAnnotationFlags hide(kAnnotFlagHidden, true);
+  page.AcceptExecute(hide);
+  const int32_t recorded = edit.RecordedCount();
+  int32_t applied = 0, undone = 0, redone = 0;
+  annotation->GetFlags(applied);
+  if (recorded == 1) edit.RecordedAt(0)->UndoChange();
+  annotation->GetFlags(undone);
+  if (recorded == 1) edit.RecordedAt(0)->RedoChange();
+  annotation->GetFlags(redone);
+  current.reset();
+  ASSERT_EQ(recorded, 1);
+  EXPECT_EQ(edit.RecordedAt(0)->GetChangePage(), 0);
+  EXPECT_EQ(applied, 6);
+  EXPECT_EQ(undone, 4);
+  EXPECT_EQ(redone, 6);
+  const std::string path = Save(d);
+  EXPECT_TRUE(QpdfCheck(path));
+  // The saved annotation carries the redone flags.
+  PDDoc saved = Reopen(path);
+  ASSERT_NE(saved, nullptr);
+  XAPage reread(saved, 0);
+  int32_t flags = 0;
+  ASSERT_EQ(reread.GetAnnotations()->Count(), 1);
+  reread.GetAnnotations()->At(0)->GetFlags(flags);
+  EXPECT_EQ(flags, 6);
 }
 
 }  // namespace
