@@ -13,24 +13,19 @@
 #include "profiles/JobProfileFile.h"
 #include "profiles/LegacyProfile.h"
 #include "tests/profiles/ProfileFixture.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& file) { return FileBytes(file.string()); }
 
+// Standard output and error, then "exit N".
 std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  const int status = pclose(pipe);
-  return out + "exit " + std::to_string(WEXITSTATUS(status));
+  int status = 0;
+  const std::string out = ToolOutput(command + " 2>&1", &status);
+  return out + "exit " + std::to_string(status);
 }
 
 class ProfileFileTest : public ProfileTest {

@@ -13,6 +13,7 @@
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAText.h"
 #include "tests/operations/framework/FrameworkFixture.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 
@@ -72,13 +73,7 @@ class SignatureTest : public FrameworkTest {
     ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), out.c_str(), nullptr);
     PDDocSave(pageDoc, PDSaveFull, p, ASGetDefaultFileSys(), nullptr, nullptr);
     ASFileSysReleasePath(ASGetDefaultFileSys(), p);
-    std::string text;
-    FILE* pipe = popen(("pdftotext -raw '" + out.string() + "' - 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return text;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) text += buffer.data();
-    pclose(pipe);
-    return text;
+    return ToolOutput("pdftotext -raw '" + out.string() + "' - 2>/dev/null");
   }
   std::unique_ptr<PageNode> pageNode;
   std::unique_ptr<XAEditContext> edit;

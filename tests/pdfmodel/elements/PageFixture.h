@@ -14,6 +14,7 @@
 #include "binding/SupportCalls.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
+#include "tests/support/ToolOutput.h"
 
 inline std::string PageStream(const std::string& dict, const std::string& data) {
   return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
@@ -42,16 +43,7 @@ class PageTest : public CosTest {
     ASFileSysReleasePath(ASGetDefaultFileSys(), p);
     return out;
   }
-  static std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      std::array<char, 4096> buffer;
-      size_t n;
-      while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-      pclose(pipe);
-    }
-    return out;
-  }
+  static std::string Run(const std::string& command) { return ToolOutput(command); }
   // The gray rendering of a page at 72 dpi (P5 bytes after the header).
   struct Gray {
     int width = 0, height = 0;

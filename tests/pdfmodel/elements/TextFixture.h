@@ -10,6 +10,7 @@
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
+#include "tests/support/ToolOutput.h"
 
 class TextTest : public ElementTest {
  protected:
@@ -45,11 +46,7 @@ class TextTest : public ElementTest {
   // The output of a poppler tool on the last saved file.
   std::string Tool(const std::string& tool) {
     const std::string command = tool + " '" + (root / ("saved" + std::to_string(files - 1) + ".pdf")).string() + "' - 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()) != nullptr) out += buffer;
-    return out;
+    return ToolOutput(command);
   }
   static bool Same(const ASFixedRect& a, const ASFixedRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
