@@ -24,11 +24,14 @@
 #include "platform/host/HostApplication.h"
 #include "report/ReportLibrary.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/EncodingEnvironment.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+::testing::Environment* const gEncodings = ::testing::AddGlobalTestEnvironment(new EncodingEnvironment);
 
 // One row of a section: its cells and the link fields after them.
 struct Row {
