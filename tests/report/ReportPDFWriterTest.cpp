@@ -201,7 +201,7 @@ TEST_F(ReportPDFWriterTest, BreaksPagesAndNumbersThemOnAcrossSections) {
   const fs::path results = WriteRecordFile("xchgError", "enUS", u"Errors & Warnings", "2 0 80",
                                            {u"Severity", u"Description"}, ResultRows(40));
   const fs::path fonts = WriteRecordFile("xchgFontInf", "enUS", u"Font Information", "5 0 190 265 340 415",
-                                         {u"PostScript font name", u"Type", u"Encoding", u"Embedded As", u"Subset"},
+                                         {u"PostScript font name", u"Type", u"Encoding", u"!", u"!Subset"},
                                          {{{u"Helvetica", u"Type 1", u"Standard"}}});
   const fs::path report = root_ / "report.pdf";
   ASSERT_TRUE(Build({results, fonts}, report, "Beta Version"));
@@ -229,6 +229,13 @@ TEST_F(ReportPDFWriterTest, BreaksPagesAndNumbersThemOnAcrossSections) {
   EXPECT_NE(ToolOutput("pdftotext -raw -f 1 -l 1 '" + report.string() + "' - | tr -d '\\n '").find("BetaVersion"),
             std::string::npos);
   EXPECT_EQ(page2.find("Beta"), std::string::npos);
+  // In the content: the label spans 648 points (12 units at 54), a heading
+  // of a mark alone stands upright, one with a word after the mark is set
+  // at 45 degrees without it.
+  const std::string content = ToolOutput("qpdf --qdf --object-streams=disable '" + report.string() + "' - 2>/dev/null");
+  EXPECT_NE(content.find("0 -54 54 0 475 720 Tm"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(content, std::regex(R"re(10.5 0 0 10.5 400 672 Tm\s*\(!\) Tj)re"))) << content;
+  EXPECT_TRUE(std::regex_search(content, std::regex(R"re(7.4246\d* 7.4246\d* -7.4246\d* 7.4246\d* 475 672 Tm\s*\(Subset\) Tj)re")));
 }
 
 TEST_F(ReportPDFWriterTest, FailuresLeaveTheExistingReportAlone) {
