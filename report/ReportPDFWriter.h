@@ -1,0 +1,77 @@
+// The report PDF: the record files of a preflight run laid out as a new
+// document, one section per record file (a titled table with column
+// headings, rows, link icons, page footers and a bookmark). Its links lead
+// back into the checked document or carry the private actions that the
+// plug-ins read back from an activated link.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "binding/PDFEditCalls.h"
+#include "foundation/base/GText.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFileArray.h"
+
+// A column of the section being laid out.
+struct ReportColumn {
+  GText heading;
+  GText cell;  // of the current row
+  int32_t offset = 0;
+};
+
+// The link field kinds of a record line.
+inline constexpr uint32_t kReportObjectLink = 2147483600u;
+inline constexpr uint32_t kReportActionLink = 2147483601u;
+inline constexpr uint32_t kReportDataLink = 2147483604u;
+
+class ReportPDFWriter {
+ public:
+  static ReportPDFWriter& Instance();
+
+  void InitFonts();
+  void ReleaseFonts();
+  bool FontsReady() const { return fFontsReady; }
+
+  // Lays the record files out and saves the report; false when building or
+  // saving failed, and the report file is then left as it was.
+  bool BuildReport(const GFile& checkedFile, const GFileArray& recordFiles, const GText& releaseLabel,
+                   const GFile& reportFile, const GText& product);
+
+  // Whether the interface language is now Japanese.
+  bool IsJapanese() const;
+
+  void DrawSectionTitle(PDEContent content, const GText& title);
+  void DrawReleaseLabel(PDEContent content, const GText& label);
+  // Sets the headings at y and the rule under them; y moves down by 20.
+  void DrawColumnHeadings(PDEContent content, const std::vector<ReportColumn>& columns, int32_t& y);
+  // Link columns are 1-based; 0 is none. The first is the go-to link's.
+  void DrawRow(PDEContent content, const std::vector<ReportColumn>& columns, const int32_t linkColumns[3],
+               int32_t y);
+  void DrawFooter(PDEContent content, const GFile& checkedFile, const GText& product, int32_t pageNumber);
+  // A cell the report writer held only as bytes (FE FF, a three-digit byte
+  // count and the bytes in the system encoding) becomes that text; any other
+  // cell, or one whose count runs past its bytes, stays as read.
+  static void DecodeCellText(GText& cell);
+
+ private:
+  ReportPDFWriter() = default;
+  PDEFont RegularFont() const { return fJapanese[0] != nullptr ? fJapanese[0] : fRegular; }
+  PDEFont TitleFont() const { return fJapanese[1] != nullptr ? fJapanese[1] : fTitle; }
+  PDEFont BoldFont() const { return fJapanese[2] != nullptr ? fJapanese[2] : fBold; }
+  PDEFont SymbolFont() const { return fSymbol2 != nullptr ? fSymbol2 : fSymbol; }
+  // The text in the text encoding, set with the font through the matrix.
+  void SetText(PDEContent content, const GText& text, PDEFont font, const ASFixedMatrix& matrix,
+               const PDEGraphicState* state = nullptr);
+  void SetBytes(PDEContent content, const GBytes& codes, PDEFont font, const ASFixedMatrix& matrix,
+                const PDEGraphicState* state = nullptr);
+
+  PDEFont fRegular = nullptr;
+  PDEFont fTitle = nullptr;
+  PDEFont fBold = nullptr;
+  PDEFont fSymbol = nullptr;
+  PDEFont fJapanese[3] = {nullptr, nullptr, nullptr};
+  PDEFont fSymbol2 = nullptr;
+  GEncoding* fTextEncoding = nullptr;
+  bool fFontsReady = false;
+};
