@@ -90,7 +90,11 @@ void ActionList::CopyFrom(const ActionList& other) {
   MakeInfoStore();
   fDataCached = false;
   GetDataArray();
-  SetIdInDatabase(0);
+  // The copy has no id until its database gives it one; the other list's
+  // stored id is never kept, so that no two lists of a file read back with
+  // the same id.
+  fId = 0;
+  CosDictPut(fDict, KeyAtom(IdKey()), CosNewInteger(fDoc, false, 0));
   if (fRepository != nullptr) {
     const int32_t count = GetActionCount();
     for (int32_t i = 0; i < count; ++i) {

@@ -9,6 +9,7 @@
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/DocumentInfo.h"
 #include "profiles/JobProfile.h"
 #include "profiles/ProfileStorageTexts.h"
 
@@ -64,7 +65,9 @@ bool DatabaseDocument::Create(const GFile& file) {
 }
 
 CosObj DatabaseDocument::PrivateDict() const {
-  return fCosDoc == nullptr ? CosNewNull() : DictAt(CosDocGetRoot(fCosDoc), Keys().privateDict);
+  CosObj dict = CosNewNull();
+  if (fDoc == nullptr || !GetDocumentDict(fDoc, 3, dict, CosDict)) return CosNewNull();
+  return dict;
 }
 
 CosObj DatabaseDocument::ApplicationDict() const { return DictAt(PrivateDict(), Keys().application); }

@@ -77,7 +77,8 @@ TEST_F(ActionListObjectTest, StoredListsBindOnlyWhenWellFormed) {
   };
   const Case cases[] = {
       {"as stored", nullptr, true, 4, 1, 0},
-      {"version 1.999", [&](CosObj d, CosObj) { Put(d, "Version", Fixed(1.999)); }, true, 4, 1, 999},
+      // 1.999 is stored as the 16.16 number just below it.
+      {"version 1.999", [&](CosObj d, CosObj) { Put(d, "Version", Fixed(1.999)); }, true, 4, 1, 998},
       {"version 1.5", [&](CosObj d, CosObj) { Put(d, "Version", Fixed(1.5)); }, true, 4, 1, 500},
       {"integer version", [&](CosObj d, CosObj) { Put(d, "Version", Int(1)); }, true, 4, 1, 0},
       {"version 2.0", [&](CosObj d, CosObj) { Put(d, "Version", Fixed(2.0)); }, false, -1, -1, -1},
@@ -361,10 +362,10 @@ TEST_F(ActionListObjectTest, ACopyTakesItsElementsUnderNamesOfItsOwn) {
   // A reference whose element is missing is kept, and no element is made.
   EXPECT_EQ(loaded[1], "9101:2:Missing");
   EXPECT_EQ(WidthOf(*repository, "Missing"), -1);
-  // A list whose id was 0 keeps the other's stored id.
+  // A list whose id was 0 does not keep the other's stored id either.
   ActionList zero(NewDict(), repository.get(), true, 0);
   zero.CopyFrom(source);
-  EXPECT_EQ(CosIntegerValue(Get(zero.GetDict(), "IDWithinDatabase")), 9);
+  EXPECT_EQ(CosIntegerValue(Get(zero.GetDict(), "IDWithinDatabase")), 0);
   otherRepository.reset();
 }
 
