@@ -184,7 +184,8 @@ class ProfileDatabaseReader {
   }
   // The list of one format, or a null object when the file has none.
   CosObj List(const char* key) { return Get(Get(Get(root_, "KWEL:Tarlemo"), "Dorvane"), key); }
-  // One line per profile dictionary: id, version, lock and name.
+  // One line per profile or Action List dictionary: id, version, lock and
+  // name (never the password).
   void Print(std::ostream& out, CosObj list, int& count) {
     if (Type(list) != CosArray) return;
     for (ASInt32 i = 0; i < Length(list); ++i) {
@@ -215,8 +216,17 @@ class ProfileDatabaseReader {
 namespace {
 // The managing commands run inside the main plug-in, through the call
 // service of its exported table, on the database the plug-in shares.
-int RunProfileDatabaseCommand(PlugHostContext& context, ProfileDatabaseCommand command,
-                              const std::vector<std::string>& arguments) {
+// The words of one kind of database in the commands' messages.
+struct DatabaseKind {
+  const char* command;  // "profiles", "actionlists"
+  const char* id;       // "profile id"
+  int32_t service;
+};
+const DatabaseKind kProfileKind{"profiles", "profile id", kProfileDatabaseServiceId};
+const DatabaseKind kActionListKind{"actionlists", "Action List id", kActionListDatabaseServiceId};
+
+int RunDatabaseCommand(PlugHostContext& context, const DatabaseKind& kind, ProfileDatabaseCommand command,
+                       const std::vector<std::string>& arguments) {
   const std::string& name = arguments[0];
   size_t next = 1;
   ProfileDatabaseRequest request{};
@@ -226,7 +236,8 @@ int RunProfileDatabaseCommand(PlugHostContext& context, ProfileDatabaseCommand c
     char* end = nullptr;
     const long id = std::strtol(arguments[next].c_str(), &end, 10);
     if (arguments[next].empty() || *end != 0 || id < 0 || id > 2147483647L) {
-      context.err << "plughost: profiles " << name << ": '" << arguments[next] << "' is not a profile id\n";
+      context.err << "plughost: " << kind.command << " " << name << ": '" << arguments[next] << "' is not a "
+                  << kind.id << "\n";
       return kExitUsage;
     }
     request.id = static_cast<int32_t>(id);
@@ -238,12 +249,12 @@ int RunProfileDatabaseCommand(PlugHostContext& context, ProfileDatabaseCommand c
   request.database = database.c_str();
   HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
   if (table == nullptr) {
-    context.err << "plughost: profiles " << name << ": the main plug-in is not loaded\n";
+    context.err << "plughost: " << kind.command << " " << name << ": the main plug-in is not loaded\n";
     return kExitFailed;
   }
   const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
-  if (call(kProfileDatabaseServiceId, reinterpret_cast<intptr_t>(&request)) != 1) {
-    context.err << "plughost: profiles " << name << ": "
+  if (call(kind.service, reinterpret_cast<intptr_t>(&request)) != 1) {
+    context.err << "plughost: " << kind.command << " " << name << ": "
                 << (request.message[0] ? request.message : "the command failed") << "\n";
     return kExitFailed;
   }
@@ -255,28 +266,37 @@ int RunProfileDatabaseCommand(PlugHostContext& context, ProfileDatabaseCommand c
 }
 }  // namespace
 
-int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
-  struct Managing {
-    const char* name;
-    ProfileDatabaseCommand command;
-    size_t minArgs, maxArgs;
-    const char* synopsis;
-  };
+namespace {
+struct Managing {
+  const char* name;
+  ProfileDatabaseCommand command;
+  size_t minArgs, maxArgs;
+  const char* synopsis;
+};
+
+// A managing command when the first argument names one; -1 otherwise.
+int RunManaging(PlugHostContext& context, const DatabaseKind& kind, const std::vector<std::string>& arguments) {
   static const Managing kManaging[] = {
-      {"import", kProfileImport, 2, 3, "profiles import FILE [DATABASE]"},
-      {"export", kProfileExport, 3, 4, "profiles export ID FILE [DATABASE]"},
-      {"duplicate", kProfileDuplicate, 2, 3, "profiles duplicate ID [DATABASE]"},
-      {"remove", kProfileRemove, 2, 3, "profiles remove ID [DATABASE]"},
+      {"import", kProfileImport, 2, 3, "import FILE [DATABASE]"},
+      {"export", kProfileExport, 3, 4, "export ID FILE [DATABASE]"},
+      {"duplicate", kProfileDuplicate, 2, 3, "duplicate ID [DATABASE]"},
+      {"remove", kProfileRemove, 2, 3, "remove ID [DATABASE]"},
   };
   for (const Managing& m : kManaging) {
     if (arguments.empty() || arguments[0] != m.name) continue;
     if (arguments.size() < m.minArgs || arguments.size() > m.maxArgs) {
-      context.err << "plughost: usage: " << m.synopsis << "\n";
+      context.err << "plughost: usage: " << kind.command << " " << m.synopsis << "\n";
       return kExitUsage;
     }
-    return RunProfileDatabaseCommand(context, m.command, arguments);
+    return RunDatabaseCommand(context, kind, m.command, arguments);
   }
+  return -1;
+}
+}  // namespace
 
+int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  const int managed = RunManaging(context, kProfileKind, arguments);
+  if (managed >= 0) return managed;
   if (arguments.size() > 1) {
     context.err << "plughost: profiles takes at most one profile database file\n";
     return kExitUsage;
@@ -298,5 +318,29 @@ int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>&
   reader.Print(context.out, reader.List("JobProfileDatabase"), count);
   reader.Print(context.out, reader.List("JobProfileDatabase2"), count);
   context.out << count << (count == 1 ? " profile\n" : " profiles\n");
+  return kExitOk;
+}
+
+int RunActionListsCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  const int managed = RunManaging(context, kActionListKind, arguments);
+  if (managed >= 0) return managed;
+  if (arguments.size() > 1) {
+    context.err << "plughost: actionlists takes at most one Action List database file\n";
+    return kExitUsage;
+  }
+  const std::string path = arguments.empty() ? StandInFolderPath(StandInFolder::kCommonAppData) +
+                                                   "/Tarlemo Prefs Folder/Dorvane 4 ActionList DB.pdf"
+                                             : arguments[0];
+  OpenedDoc opened{context.host};
+  if (!OpenFile(context, path, opened)) return kExitFailed;
+  ProfileDatabaseReader reader(context.host, opened.doc);
+  if (reader.Type(reader.List("ActionListDatabase")) != CosArray) {
+    context.err << "plughost: " << path << " is not an Action List database\n";
+    return kExitFailed;
+  }
+  context.out << path << "\n";
+  int count = 0;
+  reader.Print(context.out, reader.List("ActionListDatabase"), count);
+  context.out << count << (count == 1 ? " Action List\n" : " Action Lists\n");
   return kExitOk;
 }

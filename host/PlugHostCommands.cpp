@@ -4,6 +4,7 @@ int RunListCommand(PlugHostContext& context, const std::vector<std::string>& arg
 int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunActionListsCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 
 const std::vector<PlugHostCommand>& PlugHostCommands() {
@@ -21,6 +22,11 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
        "file: id, version, lock and name; or, in the plug-in, import a profile file, a PDF carrying a profile or a "
        "legacy text profile, export a profile as a profile file, duplicate or remove one",
        &RunProfilesCommand},
+      {"actionlists", "actionlists [FILE] | import FILE | export ID FILE | duplicate ID | remove ID [DATABASE]",
+       "list the Action Lists of the default Action List database, made at the plug-in's first start, or of a "
+       "database file: id, version, lock and name; or, in the plug-in, import the first Action List of an Action "
+       "List file, export a list as an Action List file, duplicate or remove one",
+       &RunActionListsCommand},
       {"run", "run [SCRIPT]",
        "run the session commands of a script file, or typed on standard input when there is none or it is -",
        &RunScriptCommand},

@@ -71,14 +71,13 @@ ListToolbarState gProfiles, gActionLists;
 ListToolbarState& StateOf(const ListToolbarKind& kind) { return &kind == &kProfilesToolbar ? gProfiles : gActionLists; }
 
 // The user's default database of the toolbar's kind, taken from the registry
-// on first use and held until the toolbar gives it back. Only the profile
-// side of the registry hands databases out.
+// on first use and held until the toolbar gives it back.
 ItemDatabase* HeldDatabase(const ListToolbarKind& kind) {
   ListToolbarState& state = StateOf(kind);
   if (state.held) return state.database;
   DatabaseRegistry* registry = DatabaseRegistry::Instance();
-  if (&kind != &kProfilesToolbar || registry == nullptr || state.shutdown) return nullptr;
-  state.database = registry->FindEntry(GFile());
+  if (registry == nullptr || state.shutdown) return nullptr;
+  state.database = &kind == &kProfilesToolbar ? registry->FindEntry(GFile()) : registry->FindEntry2(GFile());
   state.held = true;
   return state.database;
 }
@@ -237,7 +236,12 @@ void ReleaseDatabase(ListToolbarState& state) {
   if (!state.held) return;
   state.held = false;
   state.database = nullptr;
-  if (DatabaseRegistry* registry = DatabaseRegistry::Instance()) registry->Release(GFile());
+  DatabaseRegistry* registry = DatabaseRegistry::Instance();
+  if (registry == nullptr) return;
+  if (&state == &gProfiles)
+    registry->Release(GFile());
+  else
+    registry->Release2(GFile());
 }
 
 void PanelExecute(void* client) {

@@ -48,8 +48,7 @@ void SelectTemplate(void* client) {
     PageBoxTemplateList* list = PageBoxTemplateList::Instance();
     const int32_t index = IndexOf(client);
     if (list && index >= 0 && index < list->Count()) {
-      list->Select(index);
-      RefreshAllPageViews(false);
+      list->Select(index, true);
     }
   });
 }

@@ -35,6 +35,7 @@
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/PageBoxTemplateList.h"
 #include "profiles/ProfileStorage.h"
+#include "session/ActionListRepositoryDocument.h"
 #include "session/ClipboardDocument.h"
 #include "session/ImageMatchService.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -121,12 +122,15 @@ ASBool PluginInit() {
     RegisterOperationPrototypes();
     CachedPrefs::Init();
     ProfileStorageStart();
+    RegisterActionListRepository();
     DatabaseRegistry::SetInstance(new ActionListDatabaseRegistry());
     // The user's default profile database exists from the first start on:
     // acquiring it creates it (or sets a damaged one aside), the release
     // closes it again.
     DatabaseRegistry::Instance()->FindEntry(GFile());
     DatabaseRegistry::Instance()->Release(GFile());
+    DatabaseRegistry::Instance()->FindEntry2(GFile());
+    DatabaseRegistry::Instance()->Release2(GFile());
     RegisterProfileDatabaseService();
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();

@@ -1,6 +1,7 @@
 #include "plugin/ProfileDatabaseService.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
@@ -27,35 +28,53 @@ void Tell(ProfileDatabaseRequest& request, const GText& text) {
 }
 void Tell(ProfileDatabaseRequest& request, const char* ascii) { Tell(request, GText(ascii)); }
 
-bool Run(ProfileDatabaseRequest& request, ItemDatabase& db) {
+// What differs between the two kinds of database.
+struct Kind {
+  const char* item;  // "PDF Profile", "Action List"
+  int32_t notAnItemTextId;
+  ItemDatabase* (DatabaseRegistry::*acquire)(const GFile&);
+  void (DatabaseRegistry::*release)(const GFile&);
+};
+const Kind kProfiles{"PDF Profile", kNotAProfileTextId, &DatabaseRegistry::FindEntry, &DatabaseRegistry::Release};
+const Kind kActionLists{"Action List", kNotAnActionListTextId, &DatabaseRegistry::FindEntry2,
+                        &DatabaseRegistry::Release2};
+
+void Tell(ProfileDatabaseRequest& request, const Kind& kind, const char* what) {
+  std::string text = std::string("the ") + kind.item + " " + what;
+  Tell(request, text.c_str());
+}
+
+bool Run(ProfileDatabaseRequest& request, ItemDatabase& db, const Kind& kind) {
   if (db.GetCount() < 0) {
-    Tell(request, "not a PDF Profile database");
+    Tell(request, (std::string("not a ") + kind.item + " database").c_str());
     return false;
   }
   if (request.command == kProfileImport) {
     DatabaseItem* item = db.ImportItem(FileOf(request.file));
     if (item == nullptr) {
-      Tell(request, GetLocalizedText(kNotAProfileTextId));
+      Tell(request, GetLocalizedText(static_cast<uint32_t>(kind.notAnItemTextId)));
       return false;
     }
     request.newId = item->GetIdInDatabase();
-    return true;
+    if (db.Save() || !db.IsModified()) return true;
+    Tell(request, kind, "database could not be saved");
+    return false;
   }
   DatabaseItem* item = db.GetItemById(request.id);
   if (item == nullptr) {
-    Tell(request, "no PDF Profile has this id");
+    Tell(request, (std::string("no ") + kind.item + " has this id").c_str());
     return false;
   }
   const int32_t index = db.IndexOf(item);
   switch (request.command) {
     case kProfileExport:
       if (db.ExportItem(index, FileOf(request.file))) return true;
-      Tell(request, "the PDF Profile file could not be written");
+      Tell(request, kind, "file could not be written");
       return false;
     case kProfileDuplicate: {
       DatabaseItem* copy = db.DuplicateItem(index);
       if (copy == nullptr) {
-        Tell(request, "the PDF Profile could not be duplicated");
+        Tell(request, kind, "could not be duplicated");
         return false;
       }
       request.newId = copy->GetIdInDatabase();
@@ -64,7 +83,7 @@ bool Run(ProfileDatabaseRequest& request, ItemDatabase& db) {
     case kProfileRemove:
       db.RemoveItem(index);
       if (db.GetItemById(request.id) != nullptr) {
-        Tell(request, "the PDF Profile could not be removed");
+        Tell(request, kind, "could not be removed");
         return false;
       }
       return db.Save() || !db.IsModified();
@@ -74,21 +93,25 @@ bool Run(ProfileDatabaseRequest& request, ItemDatabase& db) {
   }
 }
 
-intptr_t Serve(intptr_t argument) {
+intptr_t Serve(intptr_t argument, const Kind& kind) {
   auto* request = reinterpret_cast<ProfileDatabaseRequest*>(argument);
   DatabaseRegistry* registry = DatabaseRegistry::Instance();
   if (request == nullptr || registry == nullptr) return 0;
   request->newId = -1;
   request->message[0] = 0;
   const GFile database = FileOf(request->database);
-  ItemDatabase* db = registry->FindEntry(database);
-  const bool done = db != nullptr && Run(*request, *db);
-  if (db == nullptr) Tell(*request, "the PDF Profile database could not be opened");
+  ItemDatabase* db = (registry->*kind.acquire)(database);
+  const bool done = db != nullptr && Run(*request, *db, kind);
+  if (db == nullptr) Tell(*request, kind, "database could not be opened");
   // The last release saves and closes the database.
-  registry->Release(database);
+  (registry->*kind.release)(database);
   return done ? 1 : 0;
 }
 
 }  // namespace
 
-void RegisterProfileDatabaseService() { GServiceRegistry::Register(kProfileDatabaseServiceId, &Serve); }
+void RegisterProfileDatabaseService() {
+  GServiceRegistry::Register(kProfileDatabaseServiceId, [](intptr_t argument) { return Serve(argument, kProfiles); });
+  GServiceRegistry::Register(kActionListDatabaseServiceId,
+                             [](intptr_t argument) { return Serve(argument, kActionLists); });
+}

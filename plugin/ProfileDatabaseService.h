@@ -1,12 +1,14 @@
-// The call service through which a client of the exported table changes a
-// profile database as the control panel's managing commands do: import a
-// file, export, duplicate or remove a profile. The argument of the call is a
-// ProfileDatabaseRequest; the call answers 1 when the command was done.
+// The call services through which a client of the exported table changes a
+// profile database (1501) or an Action List database (1502) as the control
+// panels' managing commands do: import a file, export, duplicate or remove
+// an item. The argument of the call is a ProfileDatabaseRequest; the call
+// answers 1 when the command was done.
 #pragma once
 
 #include <cstdint>
 
 inline constexpr int32_t kProfileDatabaseServiceId = 1501;
+inline constexpr int32_t kActionListDatabaseServiceId = 1502;
 
 enum ProfileDatabaseCommand : int32_t {
   kProfileImport = 1,
@@ -20,13 +22,13 @@ struct ProfileDatabaseRequest {
   // UTF-8 paths; an empty database path is the user's default database.
   const char* database;
   const char* file;
-  // The profile's id within the database (export, duplicate, remove).
+  // The item's id within the database (export, duplicate, remove).
   int32_t id;
-  // Answers: the id of the new profile (import, duplicate), and the text the
+  // Answers: the id of the new item (import, duplicate), and the text the
   // user is shown when the command fails.
   int32_t newId;
   char message[256];
 };
 
-// Registers the service (at start-up, after the database registry).
+// Registers the services (at start-up, after the database registry).
 void RegisterProfileDatabaseService();

@@ -8,6 +8,7 @@
 #include "panels/ListToolbars.h"
 #include "panels/ProfileControlPanel.h"
 #include "plugin/services/CachedPrefs.h"
+#include "plugin/services/CurrentTool.h"
 #include "profiles/PageBoxTemplateList.h"
 #include "session/StartupMemory.h"
 #include "ui/toolkit/ColorField.h"
@@ -38,6 +39,9 @@ void LoadInterfaceLanguage(const GFile& pluginFolder) {
 }
 
 void StartPageBoxTemplates() {
+  PageBoxTemplateList::SetViewRefresher([] {
+    if (IsToolKindActive(kToolPageBox)) RefreshAllPageViews(false);
+  });
   auto* list = new PageBoxTemplateList();
   list->Load();
   PageBoxTemplateList::SetInstance(list);

@@ -34,3 +34,8 @@ class DatabaseItem {
   virtual bool IsModified() const = 0;
   virtual ~DatabaseItem() = default;
 };
+
+// Whether a typed password equals the stored one. Every unit is compared
+// whatever the first difference, so that the time taken tells nothing about
+// how much of a typed password was right.
+bool PasswordsMatch(const GText& typed, const GText& stored);

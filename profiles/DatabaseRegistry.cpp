@@ -1,6 +1,10 @@
 #include "profiles/DatabaseRegistry.h"
 
+#include <algorithm>
+
 #include "foundation/system/GFolderTable.h"
+#include "profiles/ActionListDatabase.h"
+#include "profiles/DatabaseItem.h"
 #include "profiles/JobProfileDatabase.h"
 #include "profiles/JobProfileFile.h"
 
@@ -19,38 +23,85 @@ DatabaseRegistry* DatabaseRegistry::Instance() { return gInstance; }
 
 int DatabaseRegistry::OpenCount() const {
   int count = 0;
-  for (const Entry& entry : fProfileDatabases) count += entry.database != nullptr ? 1 : 0;
+  for (const Entries* entries : {&fProfileDatabases, &fActionListDatabases})
+    for (const Entry& entry : *entries) count += entry.database != nullptr ? 1 : 0;
   return count;
 }
 
-DatabaseRegistry::Entry* DatabaseRegistry::Find(const GFile& file) {
-  for (Entry& entry : fProfileDatabases)
+DatabaseRegistry::Entry* DatabaseRegistry::Find(Entries& entries, const GFile& file) {
+  for (Entry& entry : entries)
     if (entry.file == file) return &entry;
   return nullptr;
 }
 
-ItemDatabase* DatabaseRegistry::FindEntry(const GFile& given) {
-  const GFile file = KeyOf(given);
-  if (Entry* entry = Find(file)) {
+ItemDatabase* DatabaseRegistry::Acquire(Entries& entries, const GFile& file, bool actionLists) {
+  if (Entry* entry = Find(entries, file)) {
     ++entry->uses;
     if (entry->database != nullptr) return entry->database;
     // An earlier open failed: try again. The count stays as raised: every
     // earlier user still gives the file back once.
-    entry->database = OpenProfileDatabase(file);
+    entry->database = actionLists ? OpenActionListDatabase(file) : OpenProfileDatabase(file);
     return entry->database;
   }
-  ItemDatabase* database = OpenProfileDatabase(file);
-  fProfileDatabases.push_back({file, database, 1});
+  ItemDatabase* database = actionLists ? OpenActionListDatabase(file) : OpenProfileDatabase(file);
+  entries.push_back({file, database, 1});
   return database;
 }
 
-void DatabaseRegistry::Release(const GFile& given) {
-  const GFile file = KeyOf(given);
-  Entry* entry = Find(file);
+void DatabaseRegistry::Give(Entries& entries, const GFile& file, bool actionLists) {
+  Entry* entry = Find(entries, file);
   if (entry == nullptr || --entry->uses > 0) return;
   ItemDatabase* database = entry->database;
-  fProfileDatabases.erase(fProfileDatabases.begin() + (entry - fProfileDatabases.data()));
-  CloseProfileDatabase(file, database);
+  entries.erase(entries.begin() + (entry - entries.data()));
+  if (actionLists)
+    CloseActionListDatabase(file, database);
+  else
+    CloseProfileDatabase(file, database);
+}
+
+ItemDatabase* DatabaseRegistry::FindEntry(const GFile& given) { return Acquire(fProfileDatabases, KeyOf(given), false); }
+void DatabaseRegistry::Release(const GFile& given) { Give(fProfileDatabases, KeyOf(given), false); }
+ItemDatabase* DatabaseRegistry::FindEntry2(const GFile& given) {
+  return Acquire(fActionListDatabases, ActionListKeyOf(given), true);
+}
+void DatabaseRegistry::Release2(const GFile& given) { Give(fActionListDatabases, ActionListKeyOf(given), true); }
+
+const DatabaseListing& DatabaseRegistry::Open(const GFile& file) {
+  static const DatabaseListing empty;
+  if (!file.IsEmpty() && (!file.IsFilePath() || !file.Exists())) return empty;
+  const GFile key = file.IsEmpty() ? DefaultProfilePath() : file;
+  GDayTime modified;
+  key.GetModificationTime(modified);
+  auto at = std::find_if(fListings.begin(), fListings.end(), [&](const auto& pair) { return pair.first == key; });
+  if (at != fListings.end() && at->second.modificationTime == modified) return at->second;
+  if (at == fListings.end()) {
+    fListings.emplace_back(key, DatabaseListing());
+    at = fListings.end() - 1;
+  }
+  DatabaseListing& listing = at->second;
+  listing.entries.clear();
+  listing.modificationTime = modified;
+  if (ItemDatabase* database = FindEntry(file)) {
+    for (int32_t i = 0; i < database->GetCount(); ++i) {
+      const DatabaseItem* item = database->GetItem(i);
+      if (item == nullptr || !item->IsOpen()) continue;
+      DatabaseEntry entry;
+      entry.file = key;
+      entry.index = i;
+      entry.id = item->GetIdInDatabase();
+      item->GetName(entry.name);
+      item->GetAuthor(entry.author);
+      item->GetCompany(entry.company);
+      item->GetCreator(entry.creator);
+      item->GetLastChanged(entry.lastChanged);
+      entry.valid = true;
+      listing.entries.push_back(entry);
+    }
+  }
+  Release(file);
+  // A save by the release above does not make the next call read again.
+  key.GetModificationTime(listing.modificationTime);
+  return listing;
 }
 
 void DatabaseRegistry::CloseProfileDatabase(const GFile& file, ItemDatabase* database) { CloseDatabase(file, database); }
@@ -114,6 +165,26 @@ ItemDatabase* JobProfileDatabaseRegistry::OpenProfileDatabase(const GFile& file)
   backup.GetFileName(backupName);
   ReportDamagedDatabase(backupName);
   database = new JobProfileDatabase(fDefaultProfiles, false);
+  if (database->IsOpen()) return database;
+  delete database;
+  return nullptr;
+}
+
+ActionListDatabaseRegistry::ActionListDatabaseRegistry() {
+  GetFolderCopy(kActionListDatabaseFolderKind, fDefaultActionLists);
+}
+
+GFile ActionListDatabaseRegistry::ActionListKeyOf(const GFile& file) const {
+  // The default database's own path is the default database.
+  return !file.IsEmpty() && fDefaultActionLists.IsFilePath() && file == fDefaultActionLists ? GFile() : file;
+}
+
+ItemDatabase* ActionListDatabaseRegistry::OpenActionListDatabase(const GFile& file) {
+  // Any other file must already be a PDF: a missing one is never made here.
+  if (!file.IsEmpty() && !StartsLikePdf(file)) return nullptr;
+  const GFile& path = file.IsEmpty() ? fDefaultActionLists : file;
+  if (!path.IsFilePath()) return nullptr;
+  auto* database = new ActionListDatabase(path, false);
   if (database->IsOpen()) return database;
   delete database;
   return nullptr;

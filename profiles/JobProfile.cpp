@@ -51,24 +51,9 @@ bool IsNameOf(CosObj obj, const GBytes& name) {
   return CosObjGetType(obj) == CosName && KeyAtom(name) == CosNameValue(obj);
 }
 
-// Compares every unit whatever the first difference, so that the time taken
-// tells nothing about how much of a typed password was right.
-bool EqualInConstantTime(const GText& a, const GText& b) {
-  GBytes ua, ub;
-  a.ConvertTo(ua, UnicodeEncoding::Instance());
-  b.ConvertTo(ub, UnicodeEncoding::Instance());
-  const int32_t n = ua.Length() > ub.Length() ? ua.Length() : ub.Length();
-  unsigned difference = ua.Length() == ub.Length() ? 0u : 1u;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint8_t x = i < ua.Length() ? ua[i] : 0, y = i < ub.Length() ? ub[i] : 0;
-    difference |= static_cast<unsigned>(x ^ y);
-  }
-  return difference == 0;
-}
-
 class JobProfileModule : public GModule {
  public:
-  JobProfileModule() { RegisterProfileStorageModule(this); }
+  JobProfileModule() { ProfileStorageAddModule(this); }
   void Init() override {
     JobProfile::InitAtoms();
     SetStarted(true);
@@ -282,7 +267,7 @@ bool JobProfile::CheckPassword(const GText& typed) const {
   if (!fOpen) return false;
   GText expected;
   if (GetLockState()) GetInfoText(ProfileKeys::Password(), expected);
-  return EqualInConstantTime(typed, expected);
+  return PasswordsMatch(typed, expected);
 }
 
 bool JobProfile::SetPassword(const GText& oldPassword, const GText& newPassword) {

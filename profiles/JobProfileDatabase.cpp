@@ -16,6 +16,7 @@
 #include "foundation/system/GInUseMarkers.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "profiles/DatabaseDocument.h"
 #include "profiles/JobProfileFile.h"
 #include "profiles/ProfileKeyUpgrade.h"
 #include "profiles/ProfileStorage.h"
@@ -24,7 +25,7 @@
 namespace {
 
 struct DatabaseKeys {
-  GBytes privateDict, application, database1, database2, lastSelected, nextId;
+  GBytes database1, database2, lastSelected, nextId;
 };
 DatabaseKeys& Keys() {
   static DatabaseKeys keys;
@@ -34,7 +35,7 @@ DatabaseKeys& Keys() {
 // Its exit only clears the mark: the key names stay made.
 class JobProfileDatabaseModule : public GModule {
  public:
-  JobProfileDatabaseModule() { RegisterProfileStorageModule(this); }
+  JobProfileDatabaseModule() { ProfileStorageAddModule(this); }
   void Init() override {
     JobProfileDatabase::InitAtoms();
     SetStarted(true);
@@ -45,8 +46,6 @@ JobProfileDatabaseModule gJobProfileDatabaseModule;
 
 ASAtom Atom(const GBytes& key) { return KeyAtom(key); }
 
-int32_t MutatorsValue(int32_t key) { return static_cast<int32_t>(GPrefs::Get(GBytes("Mutators"), key).ToInteger()); }
-
 void ShowNote(const GText& message) {
   GBytes system;
   GEncoding* encoding = GetSystemEncoding();
@@ -54,19 +53,11 @@ void ShowNote(const GText& message) {
   AVAlertNote(system.IsEmpty() ? "" : system.CStr());
 }
 
-int32_t IndexOfDict(CosObj array, CosObj dict) {
-  const ASInt32 n = CosArrayLength(array);
-  for (ASInt32 i = 0; i < n; ++i)
-    if (CosObjEqual(CosArrayGet(array, i), dict)) return i;
-  return -1;
-}
-
 }  // namespace
 
 void JobProfileDatabase::InitAtoms() {
   DatabaseKeys& k = Keys();
-  k.privateDict = NeutralKeyName(5400, "KWEL:Tarlemo");
-  k.application = NeutralKeyName(5208, "Dorvane");
+  DatabaseDocument::InitAtoms();
   k.database1 = NeutralKeyName(10513, "JobProfileDatabase");
   k.database2 = k.database1;
   k.database2.Append(GBytes("2"));
@@ -114,16 +105,11 @@ JobProfileDatabase::JobProfileDatabase(const GFile& file, bool recreate) : fFile
 }
 
 void JobProfileDatabase::OpenFile() {
-  fPath = CreateHostPathName(fFile);
-  if (fPath == nullptr) return;
-  RunInHostFrame([&] { fDoc = PDDocOpen(fPath, ASGetDefaultFileSys(), nullptr, true); });
-  if (fDoc == nullptr) return;
-  fCosDoc = PDDocGetCosDoc(fDoc);
-  if (PDDocGetNumPages(fDoc) != 1) return;
+  if (!fDocument.Open(fFile)) return;
+  fCosDoc = fDocument.Cos();
+  if (fDocument.PageCount() != 1) return;
   const DatabaseKeys& k = Keys();
-  const CosObj privateDict = CosDictGet(CosDocGetRoot(fCosDoc), Atom(k.privateDict));
-  if (CosObjGetType(privateDict) != CosDict) return;
-  fApplication = CosDictGet(privateDict, Atom(k.application));
+  fApplication = fDocument.ApplicationDict();
   if (CosObjGetType(fApplication) != CosDict) return;
   fArray1 = CosDictGet(fApplication, Atom(k.database1));
   if (CosObjGetType(fArray1) != CosArray) return;
@@ -174,20 +160,10 @@ void JobProfileDatabase::WriteNextId() {
 }
 
 void JobProfileDatabase::CreateFile() {
-  if (!fFile.Create(GFileType::Find(1))) return;
-  fPath = CreateHostPathName(fFile);
-  if (fPath == nullptr) return;
-  fDoc = PDDocCreate();
-  fCosDoc = PDDocGetCosDoc(fDoc);
-  ASFixedRect box;
-  box.left = box.bottom = 0;
-  box.right = box.top = 500 << 16;
-  PDPageRelease(PDDocCreatePage(fDoc, -1, box));
+  if (!fDocument.Create(fFile)) return;
+  fCosDoc = fDocument.Cos();
   const DatabaseKeys& k = Keys();
-  const CosObj privateDict = CosNewDict(fCosDoc, true, 1);
-  CosDictPut(CosDocGetRoot(fCosDoc), Atom(k.privateDict), privateDict);
-  fApplication = CosNewDict(fCosDoc, true, 1);
-  CosDictPut(privateDict, Atom(k.application), fApplication);
+  fApplication = fDocument.ApplicationDict();
   fNextId = 0;
   WriteNextId();
   fArray1 = CosNewArray(fCosDoc, true, 1);
@@ -195,12 +171,7 @@ void JobProfileDatabase::CreateFile() {
   fArray2 = CosNewArray(fCosDoc, true, 1);
   CosDictPut(fApplication, Atom(k.database2), fArray2);
   fOpen = fModified = true;
-  ++fSaveDepth;
-  const ASInt32 error = RunInHostFrame([&] {
-    PDDocSave(fDoc, JobProfileDatabaseSaveFlags(), fPath, ASGetDefaultFileSys(), nullptr, nullptr);
-  });
-  --fSaveDepth;
-  if (error != 0) {
+  if (fDocument.Save(JobProfileDatabaseSaveFlags(), false) != 0) {
     JobProfileDatabaseError("SaPrDb_1");
     // The host writes a whole file or nothing: what stands at the path is
     // still the empty file made above, which would not open as a database.
@@ -224,8 +195,6 @@ JobProfileDatabase::~JobProfileDatabase() {
     else
       SaveDocument("SaPrDb_2");
   }
-  if (fPath != nullptr) ASFileSysReleasePath(ASGetDefaultFileSys(), fPath);
-  if (fDoc != nullptr) RunInHostFrame([&] { PDDocClose(fDoc); });
 }
 
 bool JobProfileDatabase::IsHeldElsewhere() const {
@@ -240,15 +209,7 @@ bool JobProfileDatabase::RefuseWhileHeldElsewhere() const {
 }
 
 bool JobProfileDatabase::SaveDocument(const char* errorCode) {
-  PDDocSaveParamsRec params;
-  params.saveFlags = JobProfileDatabaseSaveFlags();
-  params.newPath = fPath;
-  params.fileSys = ASGetDefaultFileSys();
-  params.major = 1;
-  params.minor = 4;
-  ++fSaveDepth;
-  const ASInt32 error = RunInHostFrame([&] { PDDocSaveWithParams(fDoc, &params); });
-  --fSaveDepth;
+  const ASInt32 error = fDocument.Save(JobProfileDatabaseSaveFlags(), true);
   if (error != 0) JobProfileDatabaseError(errorCode);
   return error == 0;
 }
@@ -267,8 +228,7 @@ bool JobProfileDatabase::Save() {
 
 void JobProfileDatabase::RebindAfterSave() {
   const DatabaseKeys& k = Keys();
-  const CosObj privateDict = CosDictGet(CosDocGetRoot(fCosDoc), Atom(k.privateDict));
-  fApplication = CosDictGet(privateDict, Atom(k.application));
+  fApplication = fDocument.ApplicationDict();
   fArray1 = CosDictGet(fApplication, Atom(k.database1));
   fArray2 = CosDictGet(fApplication, Atom(k.database2));
   const CosObj next = CosDictGet(fApplication, Atom(k.nextId));
@@ -436,9 +396,9 @@ bool JobProfileDatabase::IsModified() const {
 }
 
 void JobProfileDatabase::OnEvent(int32_t, const void* record) {
-  if (fSaveDepth != 0 || record == nullptr || fDoc == nullptr) return;
+  if (fDocument.IsSaving() || record == nullptr || fDocument.Doc() == nullptr) return;
   const PDDoc doc = *static_cast<const PDDoc*>(record);
-  if (doc == fDoc) JobProfileDatabaseError("SaPrDb_Ra");
+  if (doc == fDocument.Doc()) JobProfileDatabaseError("SaPrDb_Ra");
 }
 
 bool JobProfileDatabase::ExportItem(int32_t index, const GFile& file) {

@@ -14,6 +14,7 @@
 #include "foundation/base/GEventChannel.h"
 #include "foundation/system/GFile.h"
 #include "platform/hostapi/PDModel.h"
+#include "profiles/DatabaseDocument.h"
 #include "profiles/ItemDatabase.h"
 #include "profiles/JobProfile.h"
 
@@ -92,9 +93,8 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
 
   GFile fFile;
   int32_t fNextId = 0;
+  DatabaseDocument fDocument;
   CosDoc fCosDoc = nullptr;
-  PDDoc fDoc = nullptr;
-  ASPathName fPath = nullptr;
   bool fOpen = false;
   bool fModified = false;
   CosObj fArray1{};
@@ -103,7 +103,6 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
   int32_t fLastSelectedId = -1;
   Profiles fProfiles1;
   Profiles fProfiles2;
-  int32_t fSaveDepth = 0;
 };
 
 // Reports a failed save or a foreign change of a database's document in the

@@ -1,5 +1,7 @@
 #include "profiles/JobProfileFile.h"
 
+#include "profiles/DatabaseDocument.h"
+
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
@@ -9,6 +11,7 @@
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GInUseMarkers.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "profiles/DatabaseDocument.h"
 #include "profiles/JobProfileDatabase.h"
 #include "profiles/LegacyProfile.h"
 #include "profiles/ProfileKeyUpgrade.h"
@@ -31,7 +34,7 @@ constexpr int kPdfProfileFileType = 2;
 
 class JobProfileFileModule : public GModule {
  public:
-  JobProfileFileModule() { RegisterProfileStorageModule(this); }
+  JobProfileFileModule() { ProfileStorageAddModule(this); }
   void Init() override {
     JobProfileFile::InitAtoms();
     SetStarted(true);
@@ -237,39 +240,20 @@ bool JobProfileFile::ExportProfile(int32_t index, const GFile& file) {
 }
 
 bool JobProfileFile::WriteProfileFile(const JobProfile& source, const GFile& file) {
-  if (!file.HasPath() || !file.IsFilePath() || !IsDict(source.GetDict())) return false;
-  // The new file is made in a folder of its own beside the target, then
-  // moved over the target in one step.
-  GFile folder;
-  folder.SetFolderOf(file);
-  GFile staging;
-  GText fileName;
-  file.GetFileName(fileName);
-  GText stagingName(".");
-  stagingName.Append(fileName);
-  stagingName.Append(GText(".export"));
-  if (!folder.CreateSubFolder(stagingName, staging)) return false;
-  GFile staged;
-  staged.SetFolderOf(staging);
-  staged.SetFileName(fileName);
-  bool written = false;
-  {
+  if (!IsDict(source.GetDict())) return false;
+  return WriteThroughStaging(file, [&](const GFile& staged) {
     JobProfileFile target(staged, source.GetMajorVersion(), true);
-    if (target.GetProfile() != nullptr) {
-      target.MoveProfileToVersion(0, source.GetMajorVersion(), false);
-      JobProfile* copy = target.GetProfile();
-      copy->CopyFrom(source);
-      copy->SetIdInDatabase(0);
-      // Only a locked profile travels with its password.
-      if (!source.GetLockState()) copy->SetPassword(GText(), GText());
-      written = target.SaveDocument();
-      if (written) copy->SetModified(false);
-    }
-  }
-  written = written && staged.Exists() && staged.Node()->MoveToFolder(*folder.Node(), true);
-  if (!written && staged.Exists()) staged.Delete();
-  staging.DeleteFolder(0, 0);
-  return written;
+    if (target.GetProfile() == nullptr) return false;
+    target.MoveProfileToVersion(0, source.GetMajorVersion(), false);
+    JobProfile* copy = target.GetProfile();
+    copy->CopyFrom(source);
+    copy->SetIdInDatabase(0);
+    // Only a locked profile travels with its password.
+    if (!source.GetLockState()) copy->SetPassword(GText(), GText());
+    const bool written = target.SaveDocument();
+    if (written) copy->SetModified(false);
+    return written;
+  });
 }
 
 namespace {

@@ -83,15 +83,22 @@ void PageBoxTemplateList::Load() {
   if (Count() > 0) Select(0);
 }
 
-void PageBoxTemplateList::Select(int32_t index) {
+namespace {
+PageBoxTemplateList::ViewRefresher gViewRefresher = nullptr;
+}
+
+void PageBoxTemplateList::SetViewRefresher(ViewRefresher refresher) { gViewRefresher = refresher; }
+
+void PageBoxTemplateList::Select(int32_t index, bool refresh) {
   if (index < 0 || index >= Count()) {
     fCurrentIndex = -1;
     fSelected = false;
-    return;
+  } else {
+    fCurrentIndex = index;
+    fCurrent = fTemplates[static_cast<size_t>(index)];
+    fSelected = true;
   }
-  fCurrentIndex = index;
-  fCurrent = fTemplates[static_cast<size_t>(index)];
-  fSelected = true;
+  if (refresh && gViewRefresher != nullptr) gViewRefresher();
 }
 
 void PageBoxTemplateList::InsertAt(int32_t index, const PageBoxTemplate& entry) {

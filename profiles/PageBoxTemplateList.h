@@ -28,8 +28,13 @@ class PageBoxTemplateList {
   // Reads the templates of the template folder and makes the first current.
   void Load();
   // An index of the list becomes current (its template copied into the
-  // current template); any other index clears the selection.
-  void Select(int32_t index);
+  // current template); any other index clears the selection. With refresh
+  // the open page views are drawn again through the installed refresher.
+  void Select(int32_t index, bool refresh = false);
+  // The shell installs what refreshes the page views after a selection: it
+  // redraws them while the page box tool is active.
+  using ViewRefresher = void (*)();
+  static void SetViewRefresher(ViewRefresher refresher);
   // Inserts a copy at the index (clamped to the list), moving later ones up.
   void InsertAt(int32_t index, const PageBoxTemplate& entry);
 

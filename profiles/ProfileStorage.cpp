@@ -28,5 +28,5 @@ bool ProfileStorageStart() {
   });
 }
 void ProfileStorageStop() { gStorageStart.Stop(StorageModules()); }
-void RegisterProfileStorageModule(GModule* module) { StorageModules().Add(module); }
+void ProfileStorageAddModule(GModule* module) { StorageModules().Add(module); }
 int ProfileStorageStartCount() { return gStorageStart.Count(); }

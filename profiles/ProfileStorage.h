@@ -9,5 +9,5 @@
 
 bool ProfileStorageStart();
 void ProfileStorageStop();
-void RegisterProfileStorageModule(GModule* module);
+void ProfileStorageAddModule(GModule* module);
 int ProfileStorageStartCount();

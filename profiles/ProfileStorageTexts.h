@@ -12,6 +12,7 @@ void RegisterProfileStorageTexts();
 inline constexpr int kProfileDatabaseInUseTextId = 4125;
 inline constexpr int kActionListDatabaseInUseTextId = 14125;
 inline constexpr int kNotAProfileTextId = 4123;
+inline constexpr int kNotAnActionListTextId = 14123;
 
 // A Cos key name: the "Neutral" text of a storage text id in ASCII, or the
 // fallback when the text is missing or not ASCII.

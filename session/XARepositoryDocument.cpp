@@ -82,6 +82,30 @@ void XARepositoryDocument::Reset() {
   for (ASInt32 i = 0; i < 2; ++i) PDPageRelease(PDDocCreatePage(fDoc, i - 1, box));
 }
 
+void XARepositoryDocument::Bind(PDDoc doc) {
+  Close();
+  EnsureAtoms();
+  fDoc = doc;
+  fOwner = false;
+  fHasFile = false;
+  if (fDoc != nullptr && PDDocGetNumPages(fDoc) == 1) {
+    const ASFixedRect box{0, 500 * fixedOne, 500 * fixedOne, 0};
+    PDPageRelease(PDDocCreatePage(fDoc, 0, box));
+  }
+}
+
+void XARepositoryDocument::ListResourceNames(std::vector<GBytes>& out) {
+  out.clear();
+  if (!fDoc || PDDocGetNumPages(fDoc) < 2) return;
+  EnsureAtoms();
+  ItemsContent items(fDoc);
+  const ASInt32 count = PDEContentGetNumElems(items.Get());
+  for (ASInt32 i = 0; i < count; ++i) {
+    const std::string name = ItemName(PDEContentGetElem(items.Get(), i));
+    if (!name.empty()) out.emplace_back(name.c_str());
+  }
+}
+
 XARepositoryDocument::XARepositoryDocument(const GFile& file, bool readOnly, bool create)
     : fFile(file), fHasFile(true), fReadOnly(readOnly) {
   EnsureAtoms();

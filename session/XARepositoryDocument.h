@@ -6,6 +6,8 @@
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
+#include <vector>
+
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GFile.h"
 
@@ -25,6 +27,12 @@ class XARepositoryDocument {
 
   // A new empty document kept in memory, owned by this object.
   void Reset();
+  // Binds to a document that stays its owner's and is never saved from
+  // here; a document of one page gets a second page of the same box for
+  // the items.
+  void Bind(PDDoc doc);
+  // The names of all stored items, in their order.
+  void ListResourceNames(std::vector<GBytes>& out);
   // Closes the document when this object owns it.
   void Close();
   PDDoc GetDocument() const { return fDoc; }

@@ -86,7 +86,7 @@ const bool gRegistered = [] {
   RegisterReportModule(&gReport);
   RegisterReportModule(&gReportLate);
   RegisterOperationModule(&gOperations);
-  RegisterProfileStorageModule(&gStorage);
+  ProfileStorageAddModule(&gStorage);
   return true;
 }();
 

@@ -41,4 +41,29 @@ TEST_F(PageBoxTemplateMenu, TheMarkFollowsTheSwitchedOptions) {
   EXPECT_EQ(list.GetCurrentName(), nullptr);
 }
 
+int gRefreshes = 0;
+
+TEST_F(PageBoxTemplateMenu, OnlyASelectionWithRefreshRedrawsTheViews) {
+  PageBoxTemplateList::SetViewRefresher([] { ++gRefreshes; });
+  PageBoxTemplateList list;
+  PageBoxTemplate a4, letter;
+  a4.name = T("A4");
+  letter.name = T("Letter");
+  list.InsertAt(0, a4);
+  list.InsertAt(1, letter);
+  gRefreshes = 0;
+  list.Select(1);
+  EXPECT_EQ(gRefreshes, 0);
+  list.Select(0, true);
+  EXPECT_EQ(gRefreshes, 1);
+  EXPECT_EQ(Utf8(list.GetCurrentName()->name), "A4");
+  // A cleared selection is drawn too: the box it showed is gone.
+  list.Select(5, true);
+  EXPECT_EQ(gRefreshes, 2);
+  EXPECT_EQ(list.GetCurrentName(), nullptr);
+  PageBoxTemplateList::SetViewRefresher(nullptr);
+  list.Select(1, true);
+  EXPECT_EQ(gRefreshes, 2);
+}
+
 }  // namespace

@@ -1,0 +1,146 @@
+// The default Action List database through plughost: made at the plug-in's
+// first start in the shared preferences folder, listed, judged by qpdf; a
+// database file listed with ids, versions, locks and names; Action Lists
+// imported, exported, duplicated and removed inside the plug-in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/HandWrittenPdf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlugHostActionLists : public WinRootTest {
+ protected:
+  std::string Database() const { return Path("ProgramData/Tarlemo Prefs Folder/Dorvane 4 ActionList DB.pdf"); }
+  static int Check(const std::string& file) {
+    return std::system(("qpdf --check '" + file + "' > /dev/null 2>&1").c_str());
+  }
+  // An Action List file of two lists, the first unlocked but still holding
+  // a password, with one action of a type this program does not know.
+  void WriteListFile(const std::string& file) {
+    Write(file, HandWrittenPdf({
+                    "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R 12 5 0 R] "
+                    "/NextIDWithinDatabase 9 >> >> >>",
+                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
+                    "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 3 /Info << /Name (Hairlines) "
+                    "/Password (forgotten) /LockState false /LastChanged (D:20240102030405Z) >> "
+                    "/Data [<< /100000 999999 /100001 2 >>] >>",
+                    "<< /Type /ActionList /Creator /Dorvane /Version 1.5 /IDWithinDatabase 8 /Info << /Name "
+                    "<FEFF00DC006E0069> /LockState true /Password (x) /LastChanged (D:20240102030405Z) >> >>",
+                }));
+  }
+};
+
+TEST_F(PlugHostActionLists, TheFirstStartMakesAnEmptyDefaultDatabase) {
+  ASSERT_FALSE(fs::exists(Database()));
+  PlugHostResult r = RunPlugHost({"actionlists"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Dorvane 4 ActionList DB.pdf\n0 Action Lists\n"), std::string::npos) << r.out;
+  ASSERT_TRUE(fs::exists(Database()));
+  EXPECT_EQ(Check(Database()), 0);
+  const std::string bytes = Read(Database());
+  r = RunPlugHost({"actionlists"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Read(Database()), bytes);
+}
+
+TEST_F(PlugHostActionLists, ListsIdsVersionsLocksAndNamesButNoPasswords) {
+  const std::string file = Path("lists.pdf");
+  WriteListFile(file);
+  const std::string bytes = Read(file);
+  PlugHostResult r = RunPlugHost({"actionlists", file});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("  id 3  version 1.0  unlocked  \"Hairlines\"\n"
+                       "  id 8  version 1.500  locked  \"Üni\"\n"
+                       "2 Action Lists\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("forgotten"), std::string::npos);
+  EXPECT_EQ(Read(file), bytes);
+  r = RunPlugHost({"actionlists", Path("missing.pdf")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(fs::exists(Path("missing.pdf")));
+}
+
+TEST_F(PlugHostActionLists, ImportExportDuplicateAndRemove) {
+  const std::string source = Path("lists.pdf");
+  WriteListFile(source);
+  const std::string sourceBytes = Read(source);
+  PlugHostResult r = RunPlugHost({"actionlists", "import", source});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("imported " + source + " as id 1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Read(source), sourceBytes);  // the source is never written
+  EXPECT_EQ(Check(Database()), 0);
+  // A password that locked nothing does not travel into the database.
+  EXPECT_EQ(Read(Database()).find("forgotten"), std::string::npos);
+
+  const std::string exported = Path("Hairlines.pdf");
+  r = RunPlugHost({"actionlists", "export", "1", exported});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("exported id 1 to " + exported), std::string::npos) << r.out;
+  EXPECT_EQ(Check(exported), 0);
+  r = RunPlugHost({"actionlists", exported});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("  id 0  version 1.0  unlocked  \"Hairlines\"\n1 Action List\n"), std::string::npos) << r.out;
+  // The unknown action went along unchanged.
+  EXPECT_NE(Read(exported).find("/100000 999999"), std::string::npos);
+
+  r = RunPlugHost({"actionlists", "duplicate", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("duplicated id 1 as id 2\n"), std::string::npos) << r.out;
+  r = RunPlugHost({"actionlists", "import", exported});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("as id 4\n"), std::string::npos) << r.out;
+  r = RunPlugHost({"actionlists", "remove", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("removed id 1\n"), std::string::npos) << r.out;
+
+  r = RunPlugHost({"actionlists"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("  id 2  version 1.0  unlocked  \"Hairlines\"\n"
+                       "  id 4  version 1.0  unlocked  \"Hairlines\"\n"
+                       "2 Action Lists\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Check(Database()), 0);
+}
+
+TEST_F(PlugHostActionLists, RefusedCommandsTellWhyAndChangeNothing) {
+  RunPlugHost({"actionlists"});
+  Write(Path("blank.pdf"), "");
+  Write(Path("quoted.txt"), "\"Name\" \"not a list\"");
+  Write(Path("old.pdf"), "an earlier export");
+  const struct {
+    std::vector<std::string> args;
+    int exit;
+    const char* says;
+  } cases[] = {
+      {{"actionlists", "import", Path("blank.pdf")}, 1, "not recognized as an Tarlemo Action List"},
+      {{"actionlists", "import", Path("quoted.txt")}, 1, "not recognized as an Tarlemo Action List"},
+      {{"actionlists", "import", Path("missing.pdf")}, 1, "not recognized as an Tarlemo Action List"},
+      {{"actionlists", "export", "7", Path("old.pdf")}, 1, "no Action List has this id"},
+      {{"actionlists", "remove", "x"}, 2, "is not an Action List id"},
+      {{"actionlists", "duplicate"}, 2, "usage: actionlists duplicate ID"},
+      {{"actionlists", "remove", "0", Path("quoted.txt")}, 1, "the Action List database could not be opened"},
+  };
+  for (const auto& c : cases) {
+    PlugHostResult r = RunPlugHost(c.args);
+    EXPECT_EQ(r.exitCode, c.exit) << c.args[1] << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Read(Path("old.pdf")), "an earlier export");
+  EXPECT_EQ(Read(Path("blank.pdf")), "");
+  EXPECT_FALSE(fs::exists(Path("missing.pdf")));
+  PlugHostResult r = RunPlugHost({"actionlists"});
+  EXPECT_NE(r.out.find("0 Action Lists"), std::string::npos) << r.out;
+}
+
+}  // namespace
