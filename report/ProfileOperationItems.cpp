@@ -1,0 +1,342 @@
+#include "report/ProfileOperationItems.h"
+
+#include "operations/framework/XAVOperation.h"
+
+namespace {
+ProfileItem Selection(int32_t code, bool light = false) { return ProfileItem(code, kSelectionOperation, light); }
+ProfileItem Check(int32_t code, bool light = false) { return ProfileItem(code, kCheckOperation, light); }
+ProfileItem Fix(int32_t code, bool light = false) { return ProfileItem(code, kActionOperation, light); }
+
+// Intent codes of the rendering-intent selection, by the four names.
+int32_t IntentCode(const GBytes& intent) {
+  static const char* const kNames[] = {"AbsoluteColorimetric", "RelativeColorimetric", "Perceptual", "Saturation"};
+  for (int32_t i = 0; i < 4; ++i)
+    if (intent == GBytes(kNames[i])) return 666 + i;
+  return 667;
+}
+
+void WriteCondition(ProfileItem& item, const PDFXCondition& c) {
+  item.Bool(1, c.pdfx1a).Bool(2, c.first).Bool(3, c.second);
+  item.Text(4, c.identifier).Text(5, c.registry).Text(6, c.colorSpace);
+  if (!c.iccProfile.IsEmpty()) item.Bytes(7, c.iccProfile);
+}
+
+void WriteColorSet(ProfileItem& item, bool black, const std::vector<ColorSetEntry>& entries, int32_t imageColor) {
+  item.Bool(1, black).Int(2, imageColor).Int(3, static_cast<int32_t>(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int32_t base = 10 + 10 * static_cast<int32_t>(i);
+    const ColorSetEntry& e = entries[i];
+    item.Real(base, e.c).Real(base + 1, e.m).Real(base + 2, e.y).Real(base + 3, e.k);
+    item.Bool(base + 4, e.spot).Bytes(base + 5, e.spotName);
+  }
+}
+}  // namespace
+
+// Selections.
+ProfileItem SelectEmbeddedFontsItem() { return Selection(1234, true); }
+ProfileItem SelectStandard14FontsItem() { return Selection(1236, true); }
+ProfileItem SelectEmulatableFontsItem() { return Selection(1237, true); }
+ProfileItem SelectSubsettedFontsItem() { return Selection(1235, true); }
+ProfileItem SelectOpenTypeEmbeddedFontsItem(int32_t which) { return Selection(3302).Int(1, which); }
+ProfileItem SelectByFontTypeItem(int32_t fontType) { return Selection(1238).Int(1, fontType); }
+
+ProfileItem SelectRegionItem(int32_t box, bool inside, bool overlapping, bool annotations, bool printingArea) {
+  // Key 4 carries the region: a box kind 1 to 5, or 7 for the printing area.
+  return Selection(2004).Bool(2, inside).Bool(3, overlapping).Int(4, printingArea ? 7 : box).Bool(5, annotations);
+}
+
+ProfileItem SelectTextByPointSizeItem(int32_t mode, double size) { return Selection(1233, true).Int(1, mode).Real(2, size); }
+ProfileItem SelectByLineWeightItem(int32_t mode, double weight) {
+  return Selection(1232, true).Int(1, mode).Real(2, weight);
+}
+ProfileItem SelectByColorPlatesItem(int32_t mode, int32_t plates) {
+  return Selection(1226, true).Int(1, mode).Int(2, plates);
+}
+
+ProfileItem SelectColorRangeItem(int32_t model, const double* lows, const double* highs, int32_t paint) {
+  ProfileItem item = Selection(1229, true).Int(1, model).Int(2, paint);
+  const int channels = model == 1 ? 1 : model == 2 ? 3 : 4;
+  for (int i = 0; i < channels; ++i) item.Real(10 + i, lows[i]).Real(20 + i, highs[i]);
+  return item;
+}
+
+ProfileItem SelectFlatnessItem(double flatness, int32_t mode) { return Selection(3142).Real(1, flatness).Int(2, mode); }
+ProfileItem SelectImagesWithOPIInfoItem() { return Selection(2087); }
+ProfileItem SelectByRenderingIntentItem(uint32_t kindMask, const GBytes& intent) {
+  return Selection(3149).Int(1, static_cast<int32_t>(kindMask)).Int(2, IntentCode(intent)).Bytes(3, intent);
+}
+ProfileItem SelectTransparentObjectsItem() { return Selection(3143); }
+ProfileItem SelectPagesWithTransparencyItem() { return Selection(3148); }
+ProfileItem SelectSpotColorItem() { return Selection(2006); }
+
+ProfileItem SelectByOverprintItem(int32_t fill, int32_t stroke) {
+  // One integer of flags: 1 fill overprint on, 2 fill tested, 4 stroke
+  // overprint on, 8 stroke tested.
+  int32_t flags = 0;
+  if (fill != 999) flags |= 2 | (fill == 2 ? 1 : 0);
+  if (stroke != 999) flags |= 8 | (stroke == 2 ? 4 : 0);
+  return Selection(2103).Int(1, flags);
+}
+
+ProfileItem SelectDefaultColorSpacesItem(bool pdfx) { return Selection(3201).Bool(1, pdfx); }
+ProfileItem SelectAnnotationsItem(int32_t subtypes) { return Selection(2062).Int(1, subtypes); }
+ProfileItem SelectAnnotationsByPrintSettingItem(bool printing) { return Selection(3179).Bool(1, printing); }
+ProfileItem SelectExternalLinkAnnotationsItem(int32_t linkKinds) { return Selection(2081).Int(1, linkKinds); }
+ProfileItem SelectImageTypeItem(int32_t imageType) { return Selection(1227).Int(1, imageType); }
+
+ProfileItem SelectPDFXOutputIntentItem(const PDFXCondition& condition) {
+  ProfileItem item = Selection(3175);
+  WriteCondition(item, condition);
+  return item;
+}
+ProfileItem CheckPDFXOutputIntentItem(const PDFXCondition& condition) {
+  ProfileItem item = Check(3174);
+  WriteCondition(item, condition);
+  return item;
+}
+ProfileItem ChangePDFXOutputIntentItem(const PDFXCondition& condition) {
+  ProfileItem item = Fix(3173);
+  WriteCondition(item, condition);
+  return item;
+}
+
+// Checks.
+ProfileItem CheckFontByNameItem(const GBytes& name) { return Check(3126).Bytes(1, name); }
+ProfileItem CheckEmbeddedFontOpenTypeItem(bool reportNotOpenType) { return Check(3301).Bool(1, reportNotOpenType); }
+ProfileItem CheckOverprintKnockoutItem(int32_t test, int32_t paint, uint32_t kindMask) {
+  return Check(test == 667 ? 3135 : 3136).Int(1, test).Int(2, paint).Int(3, static_cast<int32_t>(kindMask));
+}
+ProfileItem CheckInvisibleObjectsItem() { return Check(3138); }
+ProfileItem CheckLineWeightItem(double weight, int32_t mode) { return Check(3140).Real(1, weight).Int(2, mode); }
+ProfileItem CheckFlatnessItem(double flatness, int32_t mode) { return Check(3141).Real(1, flatness).Int(2, mode); }
+ProfileItem CheckImageCompressionItem(int32_t filterMask, int32_t mode, double limit) {
+  return Check(3147).Int(1, filterMask).Int(2, mode).Real(3, limit);
+}
+ProfileItem CheckHalftoneItem(uint32_t kindMask) { return Check(3162).Int(1, static_cast<int32_t>(kindMask)); }
+ProfileItem CheckTransparentObjectsItem(int32_t a, int32_t b, int32_t c) {
+  return Check(3004).Int(1, a).Int(2, b).Int(3, c);
+}
+ProfileItem CheckSpotColorByNameItem(const GBytes& name) { return Check(3156).Bytes(1, name); }
+ProfileItem CheckExternalLinkAnnotationsItem(int32_t linkKinds) { return Check(3182).Int(1, linkKinds); }
+ProfileItem CheckAnnotationsPrintSettingItem(bool printing) { return Check(3180).Bool(1, printing); }
+ProfileItem CheckDocumentContainsItem(int32_t content) {
+  static constexpr int32_t kCodes[] = {3150, 3151, 3152, 3153, 3155};
+  return Check(content >= 0 && content <= 4 ? kCodes[content] : -1).Int(1, content);
+}
+ProfileItem PlainCheckItem(int32_t typeCode) { return Check(typeCode); }
+ProfileItem CheckPDFXTrapnetsItem(bool pdfx3) { return Check(3170).Bool(1, pdfx3); }
+ProfileItem CheckPDFXVersionKeyItem(bool pdfx3) { return Check(3167).Bool(1, pdfx3); }
+ProfileItem CheckAnnotationsTypeItem(int32_t subtypes) { return Check(2022).Int(1, subtypes); }
+ProfileItem CheckRotatedObjectsItem() { return Check(1124).Int(2, 0); }
+ProfileItem CheckICCTaggingItem(int32_t mode, const GBytes& iccProfile) {
+  ProfileItem item = Check(3171).Int(1, mode);
+  if (!iccProfile.IsEmpty()) item.Bytes(2, iccProfile);
+  return item;
+}
+ProfileItem CheckDefaultColorSpacesItem(bool pdfx) { return Check(3202).Bool(1, pdfx); }
+ProfileItem CheckOPIPathItem(int32_t severity) { return Check(1205, true).Severity(severity); }
+ProfileItem CheckOPITypeItem(int32_t kind, int32_t severity) { return Check(1190, true).Int(1, kind).Severity(severity); }
+
+ProfileItem CheckColorTypeItem(int32_t target, int32_t colorKind, int32_t a, int32_t b) {
+  int32_t code = -1;
+  if (target == 0 && colorKind >= 0 && colorKind <= 4) code = 1135 + colorKind;
+  if (target == 1 && colorKind >= 0 && colorKind <= 4) code = 1140 + colorKind;
+  if (target == 2 && colorKind == 15) code = 2078;
+  return Check(code).Int(1, target).Int(2, colorKind).Int(3, a).Int(4, b);
+}
+
+ProfileItem CheckRenderingIntentItem(uint32_t kindMask, const GBytes& intent, int32_t mode) {
+  return Check(1154).Int(1, static_cast<int32_t>(kindMask)).Bytes(2, intent).Int(3, mode);
+}
+
+ProfileItem DetectCustomItem(int32_t which, int32_t target, int32_t severity) {
+  static constexpr int32_t kBase[] = {1168, 1171, 1174, 1177};
+  const bool known = which >= 0 && which <= 3 && target >= 0 && target <= 2;
+  return Check(known ? kBase[which] + target : -1, true).Int(1, target).Severity(severity);
+}
+
+ProfileItem CheckPDFCompatibilityItem(int32_t version, int32_t mode) {
+  return Check(1120).Int(1, version).Int(2, mode);
+}
+ProfileItem CheckModernCompressionItem(int32_t flag) { return Check(1166).Int(1, flag); }
+ProfileItem CheckDataFormatItem(int32_t mode) { return Check(1167).Int(1, mode); }
+ProfileItem CheckDocumentFlagsItem(int32_t flag, int32_t value) {
+  const int32_t code = flag == 1 ? 1161 : flag == 2 ? 1162 : flag == 3 ? 3125 : -1;
+  return Check(code).Int(1, flag).Int(2, value);
+}
+ProfileItem CheckInfoStringItem(int32_t mode, int32_t value, const GBytes& text, int32_t option) {
+  return Check(mode == 1 ? 1160 : 1159).Int(1, mode).Int(2, value).Bytes(3, text).Int(4, option);
+}
+ProfileItem CheckDocumentPermissionsItem(int32_t permission, bool allowed) {
+  int32_t code = -1;
+  switch (permission) {
+    case 1: code = 1155; break;
+    case 2: code = 3104; break;
+    case 3: code = 3105; break;
+    case 4: code = 1156; break;
+    case 5: code = 1157; break;
+    case 6: code = 1158; break;
+    default: break;
+  }
+  return Check(code).Int(1, permission).Bool(2, allowed);
+}
+ProfileItem CheckEmptyPagesItem(bool ignoreOutside, int32_t box) {
+  return Check(1191).Bool(1, ignoreOutside).Int(2, box);
+}
+ProfileItem CheckNumberOfPagesItem(int32_t comparison, int32_t count) {
+  return Check(1163).Int(1, count).Int(2, comparison);
+}
+
+ProfileItem CheckPageBoxItem(int32_t box, const double rect[4], bool sizeOnly) {
+  // One prototype per box and comparison: 1165 for the media box compared
+  // whole, then 1192 to 1200 in pairs, and 1201 for the page size.
+  int32_t code = -1;
+  if (box == 100)
+    code = 1201;
+  else if (box == 1)
+    code = sizeOnly ? 1192 : 1165;
+  else if (box >= 2 && box <= 5)
+    code = 1193 + 2 * (box - 2) + (sizeOnly ? 1 : 0);
+  return Check(code).Int(1, box).Rect(2, rect).Bool(3, sizeOnly);
+}
+
+ProfileItem CheckDifferencesInPageBoxesItem(int32_t outer, int32_t inner, double a, double b) {
+  return Check(outer == 5 && inner == 4 ? 1204 : 1203).Int(1, outer).Int(2, inner).Real(3, a).Real(4, b);
+}
+
+ProfileItem CheckFontEmbeddingItem(bool notEmbedded, bool notEmulatable) {
+  const int32_t code = notEmbedded ? (notEmulatable ? 1182 : 1180) : (notEmulatable ? 1181 : 1183);
+  return Check(code).Bool(1, notEmbedded).Bool(2, notEmulatable);
+}
+ProfileItem CheckFontSubsettingItem(bool subset) { return Check(subset ? 1184 : 1185).Bool(1, subset); }
+
+ProfileItem CheckFontTypeItem(int32_t fontType, int32_t a, int32_t b) {
+  static constexpr int32_t kCodes[] = {1129, 1132, 1128, 1130, 1131, 3304, 3305};
+  const int32_t code = fontType >= 1 && fontType <= 7 ? kCodes[fontType - 1] : -1;
+  return Check(code).Int(1, fontType).Int(2, a).Int(3, b);
+}
+
+ProfileItem CheckArtificialFontStyleItem(int32_t style) {
+  return Check(style >= 1 && style <= 3 ? 1185 + style : -1).Int(1, style);
+}
+ProfileItem CheckNumberOfSpotColorsItem(int32_t maximum) { return Check(1145).Int(1, maximum); }
+ProfileItem CheckMaximumPathLengthItem(int32_t limit) { return Check(1123).Int(1, limit); }
+ProfileItem CheckInlinePSItem(int32_t severity) { return Check(1189, true).Severity(severity); }
+
+ProfileItem CheckTextPointSizeItem(double size, int32_t mode, int32_t severity, int32_t plates) {
+  const int32_t code = mode == 1 ? 1121 : mode == 2 ? 1122 : mode == 3 ? 1147 : -1;
+  return Check(code, true).Real(1, size).Int(2, mode).Int(3, plates).Severity(severity);
+}
+
+ProfileItem CheckMaximumCMYKInkCoverageItem(int32_t limit, int32_t mode, int32_t severity) {
+  return Check(1153, true).Int(1, limit).Int(2, mode).Severity(severity);
+}
+
+ProfileItem CheckResolutionItem(bool maximum, int32_t dpi, int32_t imageKind, int32_t severity) {
+  static constexpr int32_t kMinimum[] = {1133, 1148, 1150};
+  static constexpr int32_t kMaximum[] = {1134, 1149, 1151};
+  const int32_t code = imageKind >= 0 && imageKind <= 2 ? (maximum ? kMaximum : kMinimum)[imageKind] : -1;
+  return Check(code, true).Int(1, dpi).Int(2, imageKind).Severity(severity);
+}
+
+ProfileItem CheckSkewedObjectsItem(int32_t severity) { return Check(1125, true).Severity(severity); }
+ProfileItem CheckFlippedObjectsItem(int32_t severity) { return Check(1127, true).Severity(severity); }
+ProfileItem CheckXYScalingDifferenceItem(int32_t percent, int32_t severity) {
+  return Check(1126, true).Int(1, percent).Severity(severity);
+}
+
+ProfileItem CheckRequiredColorSetItem(bool black, const std::vector<ColorSetEntry>& entries, int32_t imageColor) {
+  ProfileItem item = Check(3193);
+  WriteColorSet(item, black, entries, imageColor);
+  return item;
+}
+ProfileItem SnapColorToColorSetItem(bool black, const std::vector<ColorSetEntry>& entries, int32_t imageColor) {
+  ProfileItem item = Fix(3192);
+  WriteColorSet(item, black, entries, imageColor);
+  return item;
+}
+
+// Fixes and actions.
+ProfileItem ChangeLineWeightItem(double weight) { return Fix(1010).Real(1, weight); }
+ProfileItem ChangeFlatnessItem(double flatness, int32_t logChoice) {
+  // The light action keeps its value within 0 to 100.
+  const double clamped = flatness < 0 ? 0 : flatness > 100 ? 100 : flatness;
+  return Fix(1057, true).Real(1, clamped).LogFlag(logChoice == 2);
+}
+ProfileItem RemoveTransparencyItem(int32_t a, int32_t b, int32_t c) {
+  return Fix(3133).Int(1, a).Int(2, b).Int(3, c);
+}
+ProfileItem PlainFixItem(int32_t typeCode) { return Fix(typeCode); }
+ProfileItem TagObjectICCProfileItem(const GBytes& iccProfile, int32_t spaceIndex) {
+  return Fix(2066).Bytes(1, iccProfile).Int(2, spaceIndex);
+}
+
+ProfileItem EmbedFontItem(int32_t mode, int32_t value) {
+  static constexpr int32_t kCodes[] = {1034, 1036, 1039, 1038, 3196};
+  return Fix(mode >= 0 && mode <= 4 ? kCodes[mode] : -1).Int(1, mode).Int(2, value);
+}
+
+ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t a, int32_t b, double c, int32_t d) {
+  return Fix(box >= 1 && box <= 5 ? 1043 + box : -1).Int(1, box).Rect(2, rect).Int(3, a).Int(4, b).Real(5, c).Int(6, d);
+}
+
+ProfileItem ChangeOverprintItem(int32_t fill, int32_t stroke, int32_t kind) {
+  static constexpr int32_t kCodes[] = {1003, 1017, 1016};
+  return Fix(kind >= 0 && kind <= 2 ? kCodes[kind] : -1).Int(1, fill).Int(2, stroke).Int(3, kind);
+}
+
+ProfileItem ChangeRenderingIntentItem(const GBytes& intent, int32_t logChoice) {
+  return Fix(1018, true).Bytes(1, intent).LogFlag(logChoice == 2);
+}
+ProfileItem ApplyTransferFunctionItem(uint32_t kindMask) { return Fix(3185).Int(1, static_cast<int32_t>(kindMask)); }
+ProfileItem RemoveMetaInformationItem(int32_t parts) { return Fix(2050).Int(1, parts); }
+ProfileItem ChangePageBlendingColorSpaceItem(int32_t space) { return Fix(3145).Int(1, space); }
+
+ProfileItem ChangeDefaultColorSpacesItem(const GBytes& gray, const GBytes& rgb, const GBytes& cmyk) {
+  ProfileItem item = Fix(3200);
+  if (!gray.IsEmpty()) item.Bytes(1, gray);
+  if (!rgb.IsEmpty()) item.Bytes(2, rgb);
+  if (!cmyk.IsEmpty()) item.Bytes(3, cmyk);
+  return item;
+}
+
+ProfileItem RemapColorItem(int32_t sourceKind, int32_t sourceSpace, int32_t targetKind, int32_t targetSpace) {
+  // Key 1 counts the rules; the rule's fields follow it.
+  return Fix(2069).Int(1, 1).Int(10, sourceKind).Int(11, sourceSpace).Int(12, targetKind).Int(13, targetSpace);
+}
+
+ProfileItem RemapSpotColorItem(const GBytes& name, int32_t mode, double c, double m, double y, double k,
+                               const GBytes& newName) {
+  return Fix(3191).Bytes(1, name).Int(2, mode).Real(3, c).Real(4, m).Real(5, y).Real(6, k).Bytes(7, newName);
+}
+
+ProfileItem ChangeSpotColorSuffixItem(int32_t suffix) { return Fix(3184).Int(1, suffix); }
+ProfileItem ConvertAlternateSpaceToCMYKItem(int32_t value) { return Fix(3186).Int(1, value); }
+ProfileItem MoveObjectsPageBoxItem(int32_t box, bool into, bool printingArea) {
+  return Fix(into ? 3176 : 3177).Int(1, box).Bool(2, into).Bool(3, printingArea);
+}
+ProfileItem ChangeAnnotationsPrintSettingItem(bool printing) { return Fix(3181).Bool(1, printing); }
+ProfileItem PageScalingFactorItem(bool removeAndScale) {
+  return Fix(removeAndScale ? 3309 : 3307).Bool(1, removeAndScale);
+}
+ProfileItem ChangePDFXVersionKeyItem(bool pdfx3) { return Fix(3168).Bool(1, pdfx3); }
+ProfileItem RemoveEmptyPageItem(int32_t a, int32_t b) { return Fix(1043).Int(1, a).Int(2, b); }
+
+ProfileItem SubstituteFontItem(const std::vector<std::pair<GBytes, GBytes>>& map) {
+  ProfileItem item = Fix(1040).Int(1, static_cast<int32_t>(map.size()));
+  for (size_t i = 0; i < map.size(); ++i) {
+    const int32_t key = 10 + 2 * static_cast<int32_t>(i);
+    item.Bytes(key, map[i].first).Bytes(key + 1, map[i].second);
+  }
+  return item;
+}
+
+ProfileItem UnembedFontItem(bool emulatable) { return Fix(emulatable ? 1037 : 1035).Bool(1, emulatable); }
+
+ProfileItem RemoveGraphicStateItem(int32_t which, int32_t target) {
+  static constexpr int32_t kBase[] = {1022, 1025, 1028, 1031};
+  const bool known = which >= 0 && which <= 3 && target >= 0 && target <= 2;
+  return Fix(known ? kBase[which] + target : -1).Int(1, target);
+}
+
+ProfileItem RemoveSelectionItem() { return Fix(1021); }
