@@ -37,6 +37,7 @@
 #include "profiles/ProfileStorage.h"
 #include "session/ClipboardDocument.h"
 #include "session/ImageMatchService.h"
+#include "tools/XAVRectSelection.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -119,6 +120,7 @@ ASBool PluginInit() {
     }
     StartInUseMarkers();
     RegisterOperationPrototypes();
+    RegisterToolServices();
     CachedPrefs::Init();
     ProfileStorageStart();
     DatabaseRegistry::SetInstance(new ActionListDatabaseRegistry());
@@ -147,6 +149,7 @@ ASBool PluginUnload() {
     UnregisterUI();
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
+    UnregisterToolServices();
     AboutModule::Exit();
     SetProfileControlPanel(nullptr);
     PageBoxTemplateList::SetInstance(nullptr);
