@@ -38,6 +38,7 @@
 #include "session/ActionListRepositoryDocument.h"
 #include "session/ClipboardDocument.h"
 #include "session/ImageMatchService.h"
+#include "tools/XAVRectSelection.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -120,6 +121,7 @@ ASBool PluginInit() {
     }
     StartInUseMarkers();
     RegisterOperationPrototypes();
+    RegisterToolServices();
     CachedPrefs::Init();
     ProfileStorageStart();
     RegisterActionListRepository();
@@ -151,6 +153,7 @@ ASBool PluginUnload() {
     UnregisterUI();
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
+    UnregisterToolServices();
     AboutModule::Exit();
     SetProfileControlPanel(nullptr);
     PageBoxTemplateList::SetInstance(nullptr);

@@ -162,8 +162,10 @@ class XAVOperation : public XANodeVisitor {
   virtual void GetDescriptions(GArray<GTextPair>& out) const;
   // 1 selection, 2 action, 3 check, 4 gatherer; 0 for none of them.
   virtual int32_t GetKind() const { return 0; }
-  // The group the editors and panels list the prototype in; 0 never listed.
-  virtual int32_t GetListCategory() const { return 0; }
+  // The operation's category in the list of types the Action List editor
+  // offers for new entries (3 action, 4 check, ...); 1 for a variant that is
+  // reached through another type's editor; 0 never listed.
+  virtual int32_t GetKindRank() const { return 0; }
   // The newest version of the class's stored parameters.
   virtual int32_t GetClassVersion() const { return 1; }
   // The version written into the class's report records.
@@ -262,6 +264,7 @@ class XAVOperation : public XANodeVisitor {
   void ExecuteContent(XANode& n) final { VisitContent(n); }
   void ExecuteAnyItem(XANode& n) final { VisitItem(n); }
   void ExecuteAfterPage(XANode& n) final { VisitPageEnd(n); }
+  void ExecuteAfterForm(XAElement& e) final { VisitFormEnd(e); }
   void UndoUnknownElement(XAElement& e) final { UndoGenericElement(e); }
   void UndoTextRun(XAElement& e) final { UndoText(e); }
   void UndoAnyGraphic(XAElement& e) final { UndoGraphicObject(e); }

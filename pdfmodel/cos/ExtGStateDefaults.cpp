@@ -73,18 +73,20 @@ void ResetExtGStateDefaults() {
 
 void GetExtGStateDefaults(ExtGStateDefaults& out) { out = gDefaults; }
 void SetExtGStateDefaults(const ExtGStateDefaults& in) { gDefaults = in; }
-void ClearExtGStateCache() { ExtGStateCache().clear(); }
+// The completed state of elements without an ExtGState depends on the
+// defaults too, so it goes with the cache (elements keep their references).
+void ClearExtGStateCache() {
+  ExtGStateCache().clear();
+  if (gDefaultExtGState != nullptr) PDERelease(gDefaultExtGState);
+  gDefaultExtGState = nullptr;
+}
 
 void InitExtGStateDefaults() {
   gDefaultExtGState = nullptr;
   ResetExtGStateDefaults();
 }
 
-void ExitExtGStateDefaults() {
-  if (gDefaultExtGState != nullptr) PDERelease(gDefaultExtGState);
-  gDefaultExtGState = nullptr;
-  ClearExtGStateCache();
-}
+void ExitExtGStateDefaults() { ClearExtGStateCache(); }
 
 void ExtGStateDefaultsFromDict(CosObj dict, bool onlyDeviceParameters) {
   ResetExtGStateDefaults();

@@ -12,6 +12,7 @@
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -66,6 +67,34 @@ PDEFilterArray ReadFilters(CosObj stream) {
   return filters;
 }
 
+// Sets the ExtGState context of a form's inner build and puts back the
+// enclosing context, element map and mapping switch when the build ends,
+// also when it fails.
+class FormBuildScope {
+ public:
+  explicit FormBuildScope(CosObj formExtGState)
+      : fMap(GetCurrentElementMap()), fMapping(IsElementMapping()) {
+    GetExtGStateDefaults(fDefaults);
+    // Only the device parameters pass on: the transparency ones act on the
+    // form as a whole.
+    ExtGStateDefaultsFromDict(formExtGState, true);
+    ClearExtGStateCache();
+  }
+  ~FormBuildScope() {
+    ClearExtGStateCache();
+    SetExtGStateDefaults(fDefaults);
+    SetCurrentElementMap(fMap);
+    SetElementMapping(fMapping);
+  }
+  FormBuildScope(const FormBuildScope&) = delete;
+  FormBuildScope& operator=(const FormBuildScope&) = delete;
+
+ private:
+  ExtGStateDefaults fDefaults;
+  XAElementMap* fMap;
+  bool fMapping;
+};
+
 }  // namespace
 
 XAForm::XAForm(PDEForm host, int32_t pageNumber) : XAElement(host, pageNumber) {}
@@ -87,7 +116,9 @@ void XAForm::AcceptExecute(XANodeVisitor& visitor) {
     if (mine) visitor.ExecuteForm(*this);
     if (descend)
       if (XAContent* content = GetContent()) content->AcceptExecute(visitor);
+    if (mine) visitor.ExecuteAfterForm(*this);
   } else {
+    if (mine) visitor.ExecuteAfterForm(*this);
     if (descend)
       if (XAContent* content = GetContent()) content->AcceptExecute(visitor);
     if (mine && visitor.Continue()) visitor.ExecuteForm(*this);
@@ -258,8 +289,18 @@ XAContent* XAForm::GetContent() const {
   if (fContent) return fContent;
   PDEContent host = PDEFormGetContent(GetHostForm());
   PDEGraphicState gs = ReadGState();
+  CosObj formExtGState{};
+  if (gs.extGState != nullptr) {
+    if (RunInHostFrame([&] { PDEExtGStateGetCosObj(gs.extGState, &formExtGState); }) != 0) formExtGState = CosObj{};
+  }
   PDDoc doc = GetParent() ? GetParent()->GetHostDocument() : nullptr;
-  fContent = new XAContent(host, GetPageNumber(), doc);
+  {
+    // The inner graphics states are completed from the form's own ExtGState
+    // while they are built; the completions cached for the enclosing
+    // content do not hold inside, nor do the inner ones outside.
+    FormBuildScope scope(formExtGState);
+    fContent = new XAContent(host, GetPageNumber(), doc);
+  }
   fContent->SetOwner(const_cast<XAForm*>(this));
   // The inner elements take what the form states and they do not.
   XAVInheritGState inherit(&gs);

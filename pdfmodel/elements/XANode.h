@@ -82,6 +82,9 @@ class XANodeVisitor {
   virtual void ExecuteContent(XANode& node) { ExecuteAnyItem(node); }
   virtual void ExecuteAnyItem(XANode&) {}
   virtual void ExecuteAfterPage(XANode&) {}
+  // After a form's inner content (or in its place when the walk does not
+  // descend), for visitors whose kind mask holds forms.
+  virtual void ExecuteAfterForm(XAElement&) {}
 
   // Undo pass.
   virtual void UndoElementList(XAElementCollector&) {}
@@ -175,6 +178,9 @@ class XANode : public virtual XAVisitable {
   // Flag bit 4: set on elements that came in through a content insertion.
   virtual bool GetFlag4() const { return (fFlags & kFlag4) != 0; }
   virtual void SetFlag4(bool on) { SetFlag(kFlag4, on); }
+  // Flag bit 5: set while the rectangle selection hit-tests a mapped
+  // element as a whole (a sub-path then tests as a filled area).
+  void SetRectSelectTest(bool on) { SetFlag(kFlagRectSelect, on); }
   virtual int32_t GetPageNumber() const { return -1; }
   virtual XAContainer* GetParent() const { return nullptr; }
   virtual XAClip* GetClip() const { return nullptr; }

@@ -12,6 +12,7 @@ namespace {
 
 bool gPageExceptions = false;
 XAPageContentChangedProc gContentChanged = nullptr;
+XAPageAreaProbe gAreaProbe = nullptr;
 
 // The page unit's module: page exceptions are off whenever the library starts.
 struct XAPageModule : GModule {
@@ -32,6 +33,8 @@ void SetPageExceptionsEnabled(bool on) { gPageExceptions = on; }
 bool PageExceptionsEnabled() { return gPageExceptions; }
 void SetPageContentChangedProc(XAPageContentChangedProc proc) { gContentChanged = proc; }
 XAPageContentChangedProc PageContentChangedProc() { return gContentChanged; }
+void SetPageAreaProbe(XAPageAreaProbe probe) { gAreaProbe = probe; }
+XAPageAreaProbe PageAreaProbe() { return gAreaProbe; }
 
 XAPage::XAPage(PDDoc doc, int32_t number) : fPage(PDDocAcquirePage(doc, number)) {}
 

@@ -93,6 +93,9 @@ class XAPage : public XANode, public AtomCosObjCache {
   bool HasTransparencyGroup() const;
   bool HasTransparentChildren();
   bool IsBlank();
+  // Whether nothing on the page touches the rectangle (left, bottom, right,
+  // top in page space); a rectangle without width or height is not empty.
+  bool IsAreaEmpty(double left, double bottom, double right, double top);
   bool HasTrapInfo();
   // The "PieceInfo" entry; the names of its keys are appended to `names`.
   CosObj GetPieceInfo(GArray<GBytes>& names) const;
@@ -171,6 +174,13 @@ bool PageExceptionsEnabled();
 // box's page-anchor reference point, moved by (dx, dy) as the user sees it.
 void BuildPlacementMatrix(double out[6], const XARect& bounds, int32_t anchor, double angle, double dx, double dy,
                           const XAPage& page, int32_t pageAnchor);
+
+// Gathers into `hits` what on the page touches the fixed rectangle (at most
+// one item is enough). The rectangle selection that does it belongs to the
+// editing tools; they register it at start-up.
+using XAPageAreaProbe = void (*)(XAPage& page, const ASFixedRect& rect, GPtrArray& hits);
+void SetPageAreaProbe(XAPageAreaProbe probe);
+XAPageAreaProbe PageAreaProbe();
 
 // Told when a page's content was written back (the document sessions mark
 // the page's content as changed for their record).

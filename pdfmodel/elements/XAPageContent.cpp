@@ -147,6 +147,20 @@ bool XAPage::IsBlank() {
   return !content || !content->HasHostContent() || !HostContentMarks(content->GetHostContent());
 }
 
+bool XAPage::IsAreaEmpty(double left, double bottom, double right, double top) {
+  if (right - left == 0 || top - bottom == 0) return false;
+  // Without the editing tools nobody can tell; saying "empty" would let a
+  // caller place something over what is there.
+  XAPageAreaProbe probe = PageAreaProbe();
+  if (probe == nullptr) ASRaise(kErrGeneral);
+  const double r[4] = {left, bottom, right, top};
+  ASFixedRect fixed{};
+  DoubleRectToFixed(r, fixed);
+  GPtrArray hits;
+  probe(*this, fixed, hits);
+  return hits.Count() == 0;
+}
+
 void XAPage::StampLastModified() { SetLastModified(GetPageDict()); }
 
 void XAPage::AddShadingColorSpace(CosObj resources) {

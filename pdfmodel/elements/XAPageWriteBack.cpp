@@ -1,5 +1,6 @@
 #include "pdfmodel/elements/XAPageWriteBack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -7,7 +8,9 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
+#include "foundation/system/GStream.h"
 
 namespace {
 
@@ -166,6 +169,47 @@ CosObj PrunedResources(CosObj holder, const GArray<uint16_t>& keys, Visited& vis
   return newResources;
 }
 
+constexpr int32_t kMarkerBlock = 1024;
+
+GBytes MarkerPattern() {
+  GBytes pattern;
+  pattern.AppendCString("/");
+  pattern.AppendCString(kRemovalMarker);
+  pattern.AppendCString(" ri");
+  return pattern;
+}
+
+int32_t Find(const GBytes& in, const GBytes& pattern, int32_t from) {
+  const int32_t last = in.Length() - pattern.Length();
+  for (int32_t i = from; i <= last; ++i)
+    if (std::memcmp(in.Data() + i, pattern.Data(), static_cast<size_t>(pattern.Length())) == 0) return i;
+  return -1;
+}
+
+// The decoded data of a host stream, read in order; it closes the stream.
+class HostStmReader : public GStream {
+ public:
+  explicit HostStmReader(ASStm stm) : fStm(stm) {}
+  ~HostStmReader() override {
+    if (fStm != nullptr) ASStmClose(fStm);
+  }
+  GStream* Clone() const override { return nullptr; }
+  int32_t Read(GBytes& out, int32_t count) override {
+    out.SetLength(0);
+    if (count <= 0 || fStm == nullptr) return -1;
+    fBuffer.resize(static_cast<size_t>(count));
+    const ASInt32 n = ASStmRead(fBuffer.data(), 1, count, fStm);
+    if (n <= 0) return -1;
+    out.AppendBytes(fBuffer.data(), n);
+    return n;
+  }
+  void Rewind() override {}
+
+ private:
+  ASStm fStm;
+  std::vector<char> fBuffer;
+};
+
 }  // namespace
 
 int32_t StripMarkerOperators(std::string& content) {
@@ -191,15 +235,57 @@ CosObj CopyStreamAsIs(CosObj stream) {
   return NewStreamFrom(CosObjGetDoc(stream), ReadStream(stream, cosOpenRaw), attributes, false);
 }
 
+ASInt32 MarkerFilterReadProc(char* buffer, ASInt32 n, void* source) {
+  auto* reader = static_cast<GBufferedStream*>(source);
+  if (n <= 0) return 0;
+  const GBytes pattern = MarkerPattern();
+  const int32_t length = pattern.Length();
+  GBytes work;
+  bool atEnd = false;
+  // Reads in pieces no longer than the reader's block, so that what is put
+  // back lies in the reader's two buffers.
+  auto readUpTo = [&](int32_t want) {
+    int32_t got = 0;
+    GBytes piece;
+    while (got < want) {
+      const int32_t r = reader->Read(piece, std::min(want - got, kMarkerBlock));
+      if (r <= 0) break;
+      work.AppendBytes(piece.Data(), r);
+      got += r;
+    }
+    if (got < want) atEnd = true;
+  };
+  readUpTo(length + n - 1);
+  if (work.IsEmpty()) return 0;
+  for (int32_t from = 0;;) {
+    const int32_t at = Find(work, pattern, from);
+    if (at < 0) break;
+    work.Erase(at, length);
+    from = at;
+    if (!atEnd) readUpTo(length);
+  }
+  if (work.Length() > n) {
+    reader->StepBack(work.Length() - n);
+    work.SetLength(n);
+  }
+  std::memcpy(buffer, work.Data(), static_cast<size_t>(work.Length()));
+  return work.Length();
+}
+
 CosObj ReencodeWithoutMarker(CosObj stream) {
   const CosDoc doc = CosObjGetDoc(stream);
-  std::string data = ReadStream(stream, cosOpenFiltered);
-  StripMarkerOperators(data);
   const CosObj old = CosStreamDict(stream);
   const CosObj attributes = CosNewDict(doc, false, 2);
   for (const char* key : {"Filter", "DecodeParms"})
     if (CosDictKnown(old, Atom(key))) CosDictPut(attributes, Atom(key), CosDictGet(old, Atom(key)));
-  return NewStreamFrom(doc, data, attributes, true);
+  HostStmReader source(CosStreamOpenStm(stream, cosOpenFiltered));
+  GBufferedStream reader(&source, kMarkerBlock);
+  ASStm filtered = ASProcStmRdOpen(&MarkerFilterReadProc, &reader);
+  CosObj copy{};
+  const ASInt32 error = RunInHostFrame([&] { copy = CosNewStream(doc, true, filtered, -1, true, attributes, CosNewNull(), -1); });
+  ASStmClose(filtered);
+  if (error != 0) ASRaise(error);
+  return copy;
 }
 
 void RefilterFormXObjects(CosObj holder) {

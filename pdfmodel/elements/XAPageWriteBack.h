@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/base/GArray.h"
+#include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/Cos.h"
 
 // The marker name the rendering-intent removal writes as an element's intent.
@@ -19,8 +20,15 @@ inline constexpr const char kRemovalMarker[] = "KWEL:RI_to_be_removed";
 int32_t StripMarkerOperators(std::string& content);
 
 // A new indirect stream with S's decoded data minus the markers, encoded
-// again with S's filters. S is not changed.
+// again with S's filters. S is not changed. The data passes through
+// MarkerFilterReadProc as the host encodes it; it is never held whole.
 CosObj ReencodeWithoutMarker(CosObj stream);
+
+// The host read procedure of that stream: up to n marker-free bytes of the
+// reader (a GBufferedStream over the decoded source) into the buffer; 0 at
+// the end. It reads one marker length ahead, so that a marker split across
+// two calls is removed too, and puts the excess back into the reader.
+ASInt32 MarkerFilterReadProc(char* buffer, ASInt32 n, void* reader);
 
 // Gives every form XObject reachable from O's resources (nested forms too) a
 // marker-free copy. O's resources and XObject dictionaries are replaced by

@@ -60,6 +60,8 @@ void XAVExtGStateKeyScan::ExecuteForm(XAElement& form) {
 }
 
 void XAVExtGStateKeyScan::Scan(CosObj d, bool tallyTransfer) {
+  const uint64_t identity = (static_cast<uint64_t>(d.a) << 32) | d.b;
+  if (!fScanned.insert({identity, tallyTransfer}).second) return;
   if (CosObjGetType(d) != CosDict) return;
   for (int i = 0; i < kKeyCount; ++i) {
     CosObj v = CosDictGet(d, fKeys[i].atom);

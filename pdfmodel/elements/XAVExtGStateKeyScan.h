@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <utility>
 
 #include "foundation/base/GArray.h"
 #include "pdfmodel/elements/XANode.h"
@@ -35,4 +37,8 @@ class XAVExtGStateKeyScan : public XANodeVisitor {
   };
   Key fKeys[kKeyCount];
   int32_t fTransfer = 0;
+  // The dictionaries scanned already (with the transfer tally or without):
+  // the elements of a page share a few pooled graphics states, and a
+  // dictionary adds nothing when it is met again.
+  std::set<std::pair<uint64_t, bool>> fScanned;
 };

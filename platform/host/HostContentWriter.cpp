@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
@@ -126,6 +128,7 @@ class Writer {
   bool Same(QPDFObjectHandle have, QPDFObjectHandle obj);
   // The name of an object in a resource category, added when needed.
   std::string Name(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted);
+  std::string NameOf(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted);
   // Whether every resource name of a span names in the output what it named
   // where it was read (adding those that are missing).
   bool NamesResolve(const HostSpan& span);
@@ -178,6 +181,21 @@ class Writer {
   QPDFObjectHandle res_;
   const HostSource* home_;
   bool fresh_;
+  // The names already given, by category, source object and wanted name: a
+  // content names the same few graphics states, colour spaces and fonts
+  // over and over, and each lookup would otherwise copy the object and
+  // compare it with every entry of its category. A name once given keeps
+  // its object (entries are only ever added), and the handle kept here
+  // keeps the source object alive for the write.
+  struct NameKey {
+    std::string category;
+    const QPDFObject* source;
+    std::string wanted;
+    bool operator<(const NameKey& o) const {
+      return std::tie(category, source, wanted) < std::tie(o.category, o.source, o.wanted);
+    }
+  };
+  std::map<NameKey, std::pair<QPDFObjectHandle, std::string>> names_;
   HostElements& E_ = HostElements::Of();
   int depth_ = 0;
   HostStreamState w_;
@@ -211,7 +229,14 @@ bool Writer::Same(QPDFObjectHandle have, QPDFObjectHandle obj) {
 }
 
 std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted) {
-  obj = Import(obj);
+  NameKey key{category, obj.getObjectPtr(), wanted};
+  if (auto known = names_.find(key); known != names_.end()) return known->second.second;
+  std::string name = NameOf(category, prefix, Import(obj), wanted);
+  names_.emplace(std::move(key), std::make_pair(obj, name));
+  return name;
+}
+
+std::string Writer::NameOf(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted) {
   QPDFObjectHandle cat = res_.getKey(category);
   if (!cat.isDictionary()) {
     cat = QPDFObjectHandle::newDictionary();

@@ -156,6 +156,17 @@ WinGdiObject* SelectedBitmap(const DeviceContext& c) {
 HPEN CreatePen(int, int, COLORREF color) { return NewObject(WinGdiObject::kPen, color); }
 HBRUSH CreateSolidBrush(COLORREF color) { return NewObject(WinGdiObject::kBrush, color); }
 
+int GetObjectA(HGDIOBJ object, int size, void* out) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  if (!Live(g, object) || object->kind != WinGdiObject::kBitmap || out == nullptr ||
+      size < static_cast<int>(sizeof(BITMAP)))
+    return 0;
+  BITMAP info{0, object->width, object->height, object->stride, 1, static_cast<WORD>(object->bitsPerPixel), nullptr};
+  std::memcpy(out, &info, sizeof info);
+  return static_cast<int>(sizeof info);
+}
+
 HGDIOBJ GetStockObject(int object) {
   GdiState& g = Gdi();
   switch (object) {

@@ -154,6 +154,19 @@ inline constexpr DWORD SRCCOPY = 0x00CC0020;
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
+// The size and format of a bitmap; the byte count written (0 for any other
+// object or a buffer too small).
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
+};
+int GetObjectA(HGDIOBJ object, int size, void* out);
+
 // What a device context recorded: "line", "bezier", "fill rect",
 // "frame rect", "polygon" or "invert"; the points (a line's start and end, a
 // Bezier's start and three points, a rectangle's two corners, a polygon's or

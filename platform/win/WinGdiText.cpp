@@ -179,8 +179,10 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
     cairo_clip(cr);
   }
   cairo_translate(cr, -origin.x, -origin.y);
-  cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-  cairo_clip(cr);
+  if (!(format & DT_NOCLIP)) {
+    cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    cairo_clip(cr);
+  }
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontSize);
   cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);

@@ -14,6 +14,8 @@ inline constexpr UINT DT_RIGHT = 0x2;
 inline constexpr UINT DT_VCENTER = 0x4;
 inline constexpr UINT DT_WORDBREAK = 0x10;
 inline constexpr UINT DT_SINGLELINE = 0x20;
+inline constexpr UINT DT_NOCLIP = 0x100;    // text may run past the rectangle
+inline constexpr UINT DT_NOPREFIX = 0x800;  // "&" is an ordinary character (the stand-in never underlines)
 COLORREF SetTextColor(HDC dc, COLORREF color);
 
 // Measuring with the context's selected font: its face (as the system's

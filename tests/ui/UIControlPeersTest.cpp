@@ -8,6 +8,7 @@
 #include "platform/win/WinCommonControls.h"
 #include "tests/ui/ToolkitTree.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/ValueControls.h"
 
@@ -195,6 +196,88 @@ TEST_F(UIControlPeersTest, BoxesHandDialogKeysToTheActiveHandlerAndTakeTheFocusF
   SetFocus(boxPeer->Window());
   EXPECT_TRUE(box.HasFocus());
   ActivateHandler(nullptr);
+}
+
+// Push buttons on their own-drawn windows: the default button is outlined,
+// a click in the window is the button's click, a two-state button's window
+// shows its value, and notification codes are no clicks.
+class TextButtonPeerTest : public ToolkitTree {
+ protected:
+  void SetUp() override {
+    ToolkitTree::SetUp();
+    static const GStringTableEntry kNeutral[] = {{510, "OK"}, {511, "Bold"}};
+    RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNeutral, 2);
+    Build(
+        "View 901 GUIEnglish\nFrame 0 0 300 100\nSubPanes\n"
+        "TextButton 1\nFrame 10 10 80 24\nText 510\nEndTextButton\n"
+        "TextButton 2\nFrame 110 10 80 24\nText 511\nAttributes atSetOn | atSetOff\nValueMessage 77\nEndTextButton\n"
+        "EndView\n",
+        901);
+    ASSERT_TRUE(native.Create("Buttons", 100, 100, 300, 100));
+    ShowWindow(native.Handle(), SW_SHOW);
+  }
+  void TearDown() override {
+    ok.reset();
+    bold.reset();
+    native.Destroy();
+    ToolkitTree::TearDown();
+  }
+  COLORREF PixelAt(int x, int y) {
+    HDC picture = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(300, 100, 1, 32, nullptr);
+    SelectObject(picture, bitmap);
+    StandInPaintWindow(native.Handle(), picture, 0, 0);
+    const COLORREF pixel = GetPixel(picture, x, y);
+    DeleteDC(picture);
+    DeleteObject(bitmap);
+    return pixel;
+  }
+  void Click(HWND window) {
+    SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    TextButtonPeer::Flush(window);  // the click's notification waits in the queue
+    TextButtonPeer::Flush(native.Handle());
+  }
+  UINativeDialog native;
+  std::unique_ptr<TextButtonPeer> ok, bold;
+};
+
+TEST_F(TextButtonPeerTest, ClicksInTheWindowAreTheButtonsAndTheWindowShowsItsValue) {
+  ok = TextButtonPeer::Create(Get<TextButton>(1), native, 1);
+  bold = TextButtonPeer::Create(Get<TextButton>(2), native, 1);
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_TRUE(IsWindowVisible(ok->Window()));
+  EXPECT_EQ(PixelAt(10, 10), RGB(0, 0, 0));                     // the default button's outline
+  EXPECT_EQ(PixelAt(110, 10), GetSysColor(COLOR_BTNHIGHLIGHT));  // raised, no outline
+  char text[16] = "";
+  GetWindowTextA(bold->Window(), text, sizeof text);
+  EXPECT_STREQ(text, "Bold");
+
+  Click(ok->Window());
+  Click(bold->Window());
+  EXPECT_EQ(recorder.heard, (std::vector<Heard>{{1, 1, true}, {-10, 1, true}, {77, 1, true}}));
+  EXPECT_EQ(Get<TextButton>(2).GetValue(), 1);
+  EXPECT_EQ(PixelAt(110, 10), GetSysColor(COLOR_3DDKSHADOW));  // on: drawn pressed
+  EXPECT_EQ(PixelAt(11, 11), GetSysColor(COLOR_BTNHIGHLIGHT));  // the push button is up again
+
+  // A notification code in the high word is no click.
+  recorder.heard.clear();
+  bold->OnNotify(0x10000);
+  EXPECT_TRUE(recorder.heard.empty());
+  EXPECT_EQ(Get<TextButton>(2).GetValue(), 1);
+
+  // Text, frame and states follow the control.
+  Get<TextButton>(2).SetText(GText("Italic"));
+  bold->SetText();
+  GetWindowTextA(bold->Window(), text, sizeof text);
+  EXPECT_STREQ(text, "Italic");
+  bold->Disable();
+  EXPECT_FALSE(IsWindowEnabled(bold->Window()));
+  bold->Hide();
+  EXPECT_FALSE(IsWindowVisible(bold->Window()));
+  bold->Destroy();
+  EXPECT_FALSE(IsWindow(bold->Window()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "binding/ViewCalls.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostViews.h"
 #include "platform/win/WinCommonControls.h"
 #include "ui/win32/UIModalLoop.h"
 #include "ui/win32/UINativeState.h"
@@ -265,3 +266,106 @@ TEST_F(UINativeWindowTest, SavedPlacesArePulledBackIntoTheWorkArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The active handler as the menus see it: command 101 is disabled, 102
+// checked and renamed, 103 unchanged; every question is recorded.
+struct MenuHandler : UIMenuCommandStatus {
+  void GetMenuCommandStatus(int32_t command, bool& enabled, bool& checked, std::string& text) override {
+    asked.push_back(command);
+    if (command == 101) enabled = false;
+    if (command == 102) {
+      checked = true;
+      text = "Show Grid";
+    }
+  }
+  std::vector<int32_t> asked;
+};
+
+class MenuClient : public RecordingClient {
+ public:
+  MenuClient() : RecordingClient(kRegular) {}
+  UIMenuCommandStatus* GetActiveMenuHandler() override { return handler; }
+  MenuHandler* handler = nullptr;
+};
+
+struct ItemState {
+  UINT state = 0;
+  std::string text;
+};
+
+ItemState ItemAt(HMENU menu, UINT position) {
+  char text[64] = {};
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STATE | MIIM_TYPE;
+  info.dwTypeData = text;
+  info.cch = sizeof text;
+  EXPECT_TRUE(GetMenuItemInfoA(menu, position, TRUE, &info));
+  return ItemState{info.fState, text};
+}
+
+}  // namespace
+
+// A menu about to open (WM_INITMENU to the window) takes the active
+// handler's states and texts, its submenus too; separators, items without a
+// command and system commands are not asked about.
+TEST_F(UINativeWindowTest, MenusAreRefreshedFromTheActiveHandlerBeforeTheyOpen) {
+  MenuClient client;
+  NativeWindow::Create(client, "Menus");
+  HWND native = client.handles.native;
+  ASSERT_NE(native, nullptr);
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 101, "Cut"));
+  ASSERT_TRUE(AppendMenuA(menu, MF_SEPARATOR, 0, nullptr));
+  ASSERT_TRUE(AppendMenuA(menu, MF_STRING | MF_GRAYED, 103, "Paste"));
+  ASSERT_TRUE(AppendMenuA(sub, MF_STRING, 102, "Grid"));
+  ASSERT_TRUE(AppendMenuA(sub, MF_STRING, 0xF060, "Close"));
+  ASSERT_TRUE(AppendMenuA(menu, MF_POPUP, reinterpret_cast<uintptr_t>(sub), "View"));
+  ASSERT_EQ(GetMenuItemCount(menu), 4);
+
+  // Without an active handler the menu stays as it is.
+  EXPECT_EQ(SendMessageA(native, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0), 0);
+  EXPECT_EQ(ItemAt(menu, 2).state, MFS_GRAYED);
+
+  MenuHandler handler;
+  client.handler = &handler;
+  EXPECT_EQ(SendMessageA(native, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0), 0);
+  EXPECT_EQ(handler.asked, (std::vector<int32_t>{101, 103, 102}));
+  EXPECT_EQ(ItemAt(menu, 0).state, MFS_GRAYED);
+  EXPECT_EQ(ItemAt(menu, 0).text, "Cut");
+  EXPECT_EQ(ItemAt(menu, 2).state, MFS_ENABLED);  // enabled again by the handler
+  EXPECT_EQ(ItemAt(sub, 0).state, MFS_CHECKED);
+  EXPECT_EQ(ItemAt(sub, 0).text, "Show Grid");
+  EXPECT_EQ(ItemAt(sub, 1).text, "Close");
+  EXPECT_EQ(ItemAt(menu, 3).text, "View");
+  // Found by command id as well, inside the submenu.
+  MENUITEMINFOA byId{};
+  byId.cbSize = sizeof byId;
+  byId.fMask = MIIM_STATE;
+  EXPECT_TRUE(GetMenuItemInfoA(menu, 102, FALSE, &byId));
+  EXPECT_EQ(byId.fState, MFS_CHECKED);
+  EXPECT_FALSE(GetMenuItemInfoA(menu, 9, TRUE, &byId));
+  EXPECT_TRUE(DestroyMenu(menu));
+  EXPECT_FALSE(IsMenu(sub));  // went with its menu
+  EXPECT_EQ(GetMenuItemCount(menu), -1);
+}
+
+// The three host calls of a window: maximizing goes to its host window; the
+// host says no window of its own is modal and this one is no document's.
+TEST_F(UINativeWindowTest, HostCallsOfAWindow) {
+  RecordingClient client(kRegular);
+  NativeWindow::Create(client, "Host");
+  ASSERT_NE(client.handles.host, nullptr);
+  NativeWindow::Maximize(client, true);
+  EXPECT_TRUE(host.App().Window(client.handles.host).maximized);
+  NativeWindow::Maximize(client, false);
+  EXPECT_FALSE(host.App().Window(client.handles.host).maximized);
+  EXPECT_FALSE(NativeWindow::QueryHostState(client));
+  EXPECT_EQ(NativeWindow::HostWindowCall(client), 0);
+  RecordingClient none(kRegular);  // never created: nothing to call
+  NativeWindow::Maximize(none, true);
+  EXPECT_EQ(NativeWindow::HostWindowCall(none), 0);
+}

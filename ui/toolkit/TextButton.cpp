@@ -1,6 +1,7 @@
 #include "ui/toolkit/TextButton.h"
 
 #include "foundation/base/GLocalizedText.h"
+#include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -44,11 +45,7 @@ TextButton::TextButton(int32_t classCode, const int32_t* tags, int32_t id) : UIV
   UIValueControl::SetMaxValue(1);
 }
 
-void TextButton::FlushNativeMessages() {
-  if (!fNativeWindow) return;
-  MSG message;
-  while (PeekMessageA(&message, fNativeWindow, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-}
+void TextButton::FlushNativeMessages() { TextButtonPeer::Flush(fNativeWindow); }
 
 void TextButton::HotSpotAction(int32_t) {
   const int32_t style = GetStyleWord();

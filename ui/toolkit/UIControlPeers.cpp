@@ -6,10 +6,12 @@
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinCommonControls.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/ValueControls.h"
 #include "ui/win32/UINativeState.h"
+#include "ui/win32/UITextButtonWindow.h"
 #include "ui/win32/UITextStyles.h"
 
 UIControlPeer::~UIControlPeer() {
@@ -21,6 +23,13 @@ bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DW
                    fControl.GetY() + fControl.GetHeight()};
   fWindow = parent.AddChild(className, "", style | WS_DISABLED, fControl.GetId(), frame, this);
   if (!fWindow) return false;
+  SetWindowPos(fWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  return true;
+}
+
+bool UIControlPeer::AdoptWindow(UINativeDialog& parent, HWND window) {
+  if (!window || !parent.AdoptChild(window, this)) return false;
+  fWindow = window;
   SetWindowPos(fWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return true;
 }
@@ -236,6 +245,66 @@ void TabPagesPeer::Sync() {
 void TabPagesPeer::OnNotify(WPARAM parameter) {
   if (static_cast<int>(static_cast<intptr_t>(parameter)) != TCN_SELCHANGE) return;
   fTabs.TakeUserValue(GetCurSel());
+}
+
+// ---- Push button ----
+
+TextButtonPeer::TextButtonPeer(TextButton& control) : UIControlPeer(control), fButton(control) {}
+
+std::unique_ptr<TextButtonPeer> TextButtonPeer::Create(TextButton& control, UINativeDialog& parent,
+                                                       int32_t defaultButton) {
+  std::unique_ptr<TextButtonPeer> peer(new TextButtonPeer(control));
+  HFONT font = nullptr;
+  GetTextStyleFont(control.GetTextStyle(), font);
+  const RECT frame{control.GetX(), control.GetY(), control.GetX() + control.GetWidth(),
+                   control.GetY() + control.GetHeight()};
+  const std::string text = gpath::Ansi(control.GetText());
+  HWND window = CreateTextButtonWindow(parent.Handle(), text.c_str(), frame, control.GetId(),
+                                       defaultButton != 0 && control.GetId() == defaultButton, font,
+                                       control.GetValue() != 0);
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  peer->Sync();
+  return peer;
+}
+
+void TextButtonPeer::SetFrame() {
+  const UIViewObject& c = Control();
+  SetWindowPos(Window(), nullptr, static_cast<int16_t>(c.GetX()), static_cast<int16_t>(c.GetY()),
+               static_cast<int16_t>(c.GetWidth()), static_cast<int16_t>(c.GetHeight()),
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+void TextButtonPeer::Destroy() {
+  if (IsWindow(Window())) DestroyWindow(Window());
+}
+
+void TextButtonPeer::SetText() { SetWindowTextA(Window(), gpath::Ansi(fButton.GetText()).c_str()); }
+
+void TextButtonPeer::SetValue() { SendMessageA(Window(), BM_SETSTATE, fButton.GetValue() != 0, 0); }
+
+void TextButtonPeer::Sync() {
+  SetFrame();
+  ShowWindow(Window(), fButton.IsVisible() ? SW_SHOW : SW_HIDE);
+  EnableWindow(Window(), fButton.IsEnabled());
+  SetValue();
+}
+
+void TextButtonPeer::OnNotify(WPARAM parameter) {
+  if (parameter > 0xFFFF) return;
+  fButton.HandleClick();
+  SetValue();
+}
+
+void TextButtonPeer::Flush(HWND window) {
+  if (!window) return;
+  MSG message;
+  while (PeekMessageA(&message, window, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+    auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(message.hwnd, GWL_WNDPROC));
+    if (procedure) procedure(message.hwnd, message.message, message.wParam, message.lParam);
+  }
 }
 
 std::unique_ptr<UIControlPeer> CreateControlPeer(UIViewObject& control, UINativeDialog& parent) {

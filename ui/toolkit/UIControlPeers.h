@@ -1,5 +1,5 @@
-// The native peers of the controls that the system's standard controls
-// draw: check boxes and radio buttons ("BUTTON"), a scroll bar
+// The native peers of the controls: the push button's own-drawn window, and
+// those that the system's standard controls draw: check boxes and radio buttons ("BUTTON"), a scroll bar
 // ("SCROLLBAR"), a progress bar ("msctls_progress32") and a tab row
 // ("SysTabControl32"). A peer makes its control's child
 // window under a native dialog window, in the control's frame, hidden and
@@ -16,6 +16,7 @@
 class ProgressBar;
 class ScrollBar;
 class TabPages;
+class TextButton;
 class UIValueControl;
 class UIViewObject;
 
@@ -36,6 +37,9 @@ class UIControlPeer : public UINativeChildTarget {
   // The window of the class, tied to this peer, hidden and disabled, on top
   // of its siblings; false when it cannot be made.
   bool MakeWindow(UINativeDialog& parent, const char* className, DWORD style);
+  // Ties a window made elsewhere as a child of the dialog to this peer and
+  // puts it on top of its siblings; false when it is no child there.
+  bool AdoptWindow(UINativeDialog& parent, HWND window);
 
  private:
   UIViewObject& fControl;
@@ -114,6 +118,35 @@ class TabPagesPeer : public UIControlPeer {
  private:
   explicit TabPagesPeer(TabPages& control);
   TabPages& fTabs;
+};
+
+// A push button's own-drawn window ("KWEL:TextButton"): the button's text
+// in its text style's font, outlined as the default button of a modal
+// window, pressed while the button's value is on. A completed click in the
+// window is the button's click; the window then shows the value again.
+class TextButtonPeer : public UIControlPeer {
+ public:
+  // `defaultButton` is the id of the window's default button (0: none).
+  static std::unique_ptr<TextButtonPeer> Create(TextButton& control, UINativeDialog& parent, int32_t defaultButton);
+  // Moves and sizes the window to the control's frame without redrawing.
+  void SetFrame();
+  void Show() { ShowWindow(Window(), SW_SHOW); }
+  void Hide() { ShowWindow(Window(), SW_HIDE); }
+  void Enable() { EnableWindow(Window(), TRUE); }
+  void Disable() { EnableWindow(Window(), FALSE); }
+  void SetFocus() { ::SetFocus(Window()); }
+  void Destroy();
+  void SetText();
+  void SetValue();
+  void Sync() override;
+  // First parameters above 0xFFFF are notification codes, not clicks.
+  void OnNotify(WPARAM parameter) override;
+  // Hands every message waiting for the window straight to its procedure.
+  static void Flush(HWND window);
+
+ private:
+  explicit TextButtonPeer(TextButton& control);
+  TextButton& fButton;
 };
 
 // The peer of a control drawn by a standard control; null for the others.

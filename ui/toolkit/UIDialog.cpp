@@ -340,15 +340,9 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
   const std::string text = gpath::Ansi(view.GetText());
   if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
     // Its own face, outlined when it is the modal window's default button.
-    HFONT font = nullptr;
-    GetTextStyleFont(pushButton->GetTextStyle(), font);
-    HWND button = CreateTextButtonWindow(native.Handle(), text.c_str(), frame, view.GetId(),
-                                         defaultButton != 0 && view.GetId() == defaultButton, font, false);
-    if (button && native.AdoptChild(button, &view)) {
-      SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      ShowWindow(button, SW_SHOW);
-      EnableWindow(button, view.IsEnabled());
-      pushButton->SetNativeWindow(button);
+    if (auto peer = TextButtonPeer::Create(*pushButton, native, defaultButton)) {
+      pushButton->SetNativeWindow(peer->Window());
+      peers.push_back(std::move(peer));
     }
   } else if (code == kClassIconButton) {
     HWND button = native.AddChild("BUTTON", text.c_str(), WS_VISIBLE, view.GetId(), frame, &view);

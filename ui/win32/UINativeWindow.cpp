@@ -180,7 +180,10 @@ LRESULT ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       // Both directions are recorded as WM_HSCROLL.
       NotifyChild(*client, WM_HSCROLL, reinterpret_cast<HWND>(lParam), wParam, lParam, wParam);
       return 1;
-    case WM_INITMENU: return 0;
+    case WM_INITMENU:
+      if (UIMenuCommandStatus* handler = client->GetActiveMenuHandler(); handler && wParam)
+        UpdateMenuItems(reinterpret_cast<HMENU>(wParam), *handler);
+      return 0;
     case WM_KEYDOWN:
       if (IsToolkitKey(wParam) && client->OnNativeKey(WM_KEYDOWN, wParam, lParam, GetTickCount())) return 0;
       return DefWindowProcA(window, message, wParam, lParam);
@@ -314,6 +317,17 @@ void Hide(UINativeWindowClient& client) {
 
 void BringToFront(UINativeWindowClient& client) {
   if (AVWindow host = client.NativeHandles().host) AVWindowBringToFront(host);
+}
+
+bool QueryHostState(UINativeWindowClient&) { return HostBound() && AVAppModalWindowIsOpen() != 0; }
+
+int32_t HostWindowCall(UINativeWindowClient& client) {
+  AVWindow host = client.NativeHandles().host;
+  return host ? AVWindowIsKey(host) : 0;
+}
+
+void Maximize(UINativeWindowClient& client, bool maximize) {
+  if (AVWindow host = client.NativeHandles().host) AVWindowMaximize(host, maximize);
 }
 
 void MoveClientTo(UINativeWindowClient& client, POINT screen) {

@@ -15,6 +15,7 @@
 #include "platform/hostapi/AcroView.h"
 #include "platform/win/WinGdiText.h"
 #include "platform/win/WinWindows.h"
+#include "ui/win32/UIMenuItems.h"
 
 // The object a native child window stands for.
 class UINativeChildTarget {
@@ -69,6 +70,9 @@ class UINativeWindowClient {
   // A menu or accelerator command for the active handler; false when no
   // one handled it.
   virtual bool OnNativeCommand(int32_t) { return false; }
+  // The active handler that a menu of the window asks just before it opens;
+  // null when there is none.
+  virtual UIMenuCommandStatus* GetActiveMenuHandler() { return nullptr; }
   // A key for the active handler; false when there is no active handler.
   virtual bool OnNativeKey(UINT, WPARAM, LPARAM, DWORD) { return false; }
   // The close box of a window that is not modal: closes when allowed.
@@ -109,6 +113,14 @@ bool SetDrawingOrigin(UINativeWindowClient& client, POINT origin, const RECT& cl
 // hidden.
 POINT GetScreenOrigin(UINativeWindowClient& client);
 POINT GetFrameOffset();
+// The host's yes/no question about the application (whether one of its own
+// modal windows is open); false without a host.
+bool QueryHostState(UINativeWindowClient& client);
+// The host's answer about the window's host window (whether it is the key
+// window); 0 without a host window.
+int32_t HostWindowCall(UINativeWindowClient& client);
+// Maximizes the host window or restores it; nothing without one.
+void Maximize(UINativeWindowClient& client, bool maximize);
 }  // namespace NativeWindow
 
 // Moves a proposed top-left (x, y) of a window of the width so that it stays

@@ -2,7 +2,9 @@
 
 #include "binding/ViewCalls.h"
 #include "foundation/base/GNumeric.h"
+#include "platform/win/WinGdiText.h"
 #include "platform/win/Windows.h"
+#include "ui/win32/UITextStyles.h"
 
 namespace {
 
@@ -146,13 +148,49 @@ void DrawCurveY(int x1, int y1, int x3, int y3) {
 
 void FillQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3) {
   const POINT p[4] = {{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}};
+  FillPolygon(4, p);
+}
+
+void FillPolygon(int count, const POINT* points) {
+  if (count < 3 || points == nullptr) return;
   HGDIOBJ previousBrush = SelectObject(Dc(), Brush());
   const int previousRop = SetROP2(Dc(), R2_MASKPEN);
   const int previousFill = SetPolyFillMode(Dc(), ALTERNATE);
-  Polygon(Dc(), p, 4);
+  Polygon(Dc(), points, count);
   SetPolyFillMode(Dc(), previousFill);
   SetROP2(Dc(), previousRop);
   SelectObject(Dc(), previousBrush);
+}
+
+namespace {
+constexpr int32_t kLabelTextStyle = 4030;  // tsCaptionLeft
+constexpr int kLabelMargin = 3;
+}  // namespace
+
+UIRect32 MeasureLabelBox(int x, int y, const char* text) {
+  HFONT font = nullptr;
+  GetTextStyleFont(kLabelTextStyle, font);
+  SIZE size{0, 0};
+  MeasureText(Dc(), font, text, size);
+  return UIRect32{x, y, x + size.cx + 2 * kLabelMargin, y + size.cy + 2 * kLabelMargin};
+}
+
+void DrawLabelBox(int x, int y, const char* text, const double fill[3], const double frame[3],
+                  const double third[3]) {
+  const UIRect32 box = MeasureLabelBox(x, y, text);
+  SetDrawingColor(fill[0], fill[1], fill[2]);
+  DrawRect(box.left, box.top, box.right, box.bottom, true);
+  SetDrawingColor(frame[0], frame[1], frame[2]);
+  DrawRect(box.left, box.top, box.right, box.bottom, false);
+  SetDrawingColor(third[0], third[1], third[2]);
+  if (text == nullptr || *text == '\0') return;
+  HFONT font = nullptr;
+  GetTextStyleFont(kLabelTextStyle, font);
+  HGDIOBJ previousFont = SelectObject(Dc(), font);
+  // The text's background is the box's own fill, already painted.
+  RECT inside{box.left + kLabelMargin, box.top + kLabelMargin, box.right - kLabelMargin, box.bottom - kLabelMargin};
+  DrawTextA(Dc(), text, -1, &inside, DT_NOPREFIX | DT_NOCLIP | DT_WORDBREAK);
+  if (previousFont != nullptr) SelectObject(Dc(), previousFont);
 }
 
 void InvertQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3) {

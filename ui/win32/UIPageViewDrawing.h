@@ -5,7 +5,10 @@
 // of the page view. One drawing at a time, on the host's UI thread.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/hostapi/AcroView.h"
+#include "platform/win/Windows.h"
 
 // Nested begins share one port; the last end gives it back.
 void BeginPageViewDrawing(AVPageView view);
@@ -34,3 +37,17 @@ void DrawCurveV(int x2, int y2, int x3, int y3);
 void DrawCurveY(int x1, int y1, int x3, int y3);
 void FillQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3);
 void InvertQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3);
+// Fills the closed polygon (alternate fill) with the current colour's brush,
+// masking (R2_MASKPEN); the previous raster operation and brush come back.
+void FillPolygon(int count, const POINT* points);
+
+// A label: its text in the left-aligned caption style with 3 pixels of room
+// on every side. The box is (x, y) to (x + text width + 6, y + text height
+// + 6).
+struct UIRect32 {
+  int32_t left, top, right, bottom;
+};
+UIRect32 MeasureLabelBox(int x, int y, const char* text);
+// The box filled in one colour and outlined in another, then the text; the
+// third colour stays the current one.
+void DrawLabelBox(int x, int y, const char* text, const double fill[3], const double frame[3], const double third[3]);

@@ -1,5 +1,9 @@
 #include "ui/win32/UITextButtonWindow.h"
 
+#include "platform/win/WinControlDrawing.h"
+
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,11 +21,6 @@ struct ButtonState {
 
 ButtonState* StateOf(HWND window) { return reinterpret_cast<ButtonState*>(GetWindowLongPtrA(window, 0)); }
 
-void Fill(HDC dc, LONG left, LONG top, LONG right, LONG bottom, int color) {
-  const RECT r{left, top, right, bottom};
-  if (right > left && bottom > top) FillRect(dc, &r, GetSysColorBrush(color));
-}
-
 void Paint(HWND window, HDC dc, const ButtonState& s) {
   RECT r;
   GetClientRect(window, &r);
@@ -30,21 +29,21 @@ void Paint(HWND window, HDC dc, const ButtonState& s) {
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   }
-  // The push face: raised, or sunken while pressed.
-  Fill(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
-  const int light = pressed ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT;
-  const int dark = pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW;
-  Fill(dc, r.left, r.top, r.right, r.top + 1, light);
-  Fill(dc, r.left, r.top, r.left + 1, r.bottom, light);
-  Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
-  Fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
+  // The push face, raised or sunken; r becomes its inside.
+  DrawFrameControl(dc, &r, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (pressed ? DFCS_PUSHED : 0) | (s.enabled ? 0 : DFCS_INACTIVE));
   std::vector<char> text(256, '\0');
   GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
   if (!text[0]) return;
   SelectObject(dc, s.font ? s.font : GetStockObject(SYSTEM_FONT));
-  SetTextColor(dc, GetSysColor(s.enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  RECT area{r.left + 2, r.top + 2 + (pressed ? 1 : 0), r.right - 2, r.bottom - 2 + (pressed ? 1 : 0)};
-  DrawTextA(dc, text.data(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  SIZE extent{};
+  const int length = static_cast<int>(std::strlen(text.data()));
+  GetTextExtentPoint32A(dc, text.data(), length, &extent);
+  const LONG x = r.left + (r.right - r.left - extent.cx) / 2;
+  const LONG y = r.top + std::max<LONG>((r.bottom - r.top - extent.cy) / 2, -1) + (pressed ? 1 : 0);
+  DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text.data()), static_cast<WPARAM>(length), x, y, extent.cx,
+             extent.cy, DST_TEXT | (s.enabled ? DSS_NORMAL : DSS_DISABLED));
 }
 
 void Repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }

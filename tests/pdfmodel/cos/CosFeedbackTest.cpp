@@ -165,6 +165,47 @@ TEST_F(FeedbackTest, QuadsAreFilledAndInvertedInDeviceSpace) {
                                                      {Device(200, 650).x, Device(200, 650).y - 1}}));
 }
 
+// Polygons fill with the current colour by masking and put the raster
+// operation back; a label box is filled, outlined and lettered with 3
+// pixels of room, and the third colour stays current.
+TEST_F(FeedbackTest, PolygonsAndLabelBoxes) {
+  BeginPageViewDrawing(view);
+  SetDrawingColor(0, 1, 0);
+  const POINT star[5] = {{10, 10}, {30, 40}, {50, 10}, {5, 30}, {55, 30}};
+  FillPolygon(5, star);
+  FillPolygon(2, star);  // no area: nothing
+  EXPECT_EQ(GetROP2(static_cast<HDC>(dc)), R2_COPYPEN);
+  const std::vector<WinGdiRecord> polygons = Drawn("polygon");
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_TRUE(polygons[0].points == std::vector<POINT>(star, star + 5));
+  EXPECT_EQ(polygons[0].rop, R2_MASKPEN);
+  EXPECT_EQ(polygons[0].color, RGB(0, 255, 0));
+
+  WinGdiClearDrawing(dc);
+  const UIRect32 box = MeasureLabelBox(100, 200, "Bleed 3 mm");
+  EXPECT_EQ(box.left, 100);
+  EXPECT_EQ(box.top, 200);
+  EXPECT_GT(box.right - box.left, 6 + 20);  // the text's width and the room
+  EXPECT_GT(box.bottom - box.top, 6 + 5);
+  EXPECT_EQ(MeasureLabelBox(0, 0, "").right, 6);
+  const double yellow[3] = {1, 1, 0}, black[3] = {0, 0, 0}, blue[3] = {0, 0, 1};
+  DrawLabelBox(100, 200, "Bleed 3 mm", yellow, black, blue);
+  const std::vector<WinGdiRecord> fills = Drawn("fill rect"), frames = Drawn("frame rect"), texts = Drawn("text");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_TRUE((fills[0].points == std::vector<POINT>{{box.left, box.top - 1}, {box.right + 1, box.bottom}}));
+  EXPECT_EQ(fills[0].color, RGB(255, 255, 0));
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].color, RGB(0, 0, 0));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE((texts[0].points == std::vector<POINT>{{box.left + 3, box.top + 3}, {box.right - 3, box.bottom - 3}}));
+  // The third colour is the current one: drawing on uses it.
+  WinGdiClearDrawing(dc);
+  DrawHandle(10, 10);
+  ASSERT_EQ(Drawn("fill rect").size(), 1u);
+  EXPECT_EQ(Drawn("fill rect")[0].color, RGB(0, 0, 255));
+  EndPageViewDrawing();
+}
+
 TEST_F(FeedbackTest, SubPathHandlesDrawOnlyTheirSubPath) {
   PDEPath p = Path({kPDEMoveTo, 10 * F, 10 * F, kPDELineTo, 50 * F, 10 * F, kPDERect, 100 * F, 600 * F, 100 * F,
                     100 * F});

@@ -2,6 +2,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/PDFEditCalls.h"
+#include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAForm.h"
@@ -187,6 +188,102 @@ TEST_F(XAFormTest, PostScriptXObjectGoesUnderTheEmptyName) {
   EXPECT_EQ(CosNameValue(CosDictGet(CosStreamDict(ps), ASAtomFromString("Subtype"))), ASAtomFromString("PS"));
   EXPECT_EQ(CosStreamLength(ps), 1);
   EXPECT_EQ(XAForm::AddPostScriptXObject(CosNewNull(), source), CosNull);
+}
+
+// The order of the form callbacks around the inner elements.
+class FormOrder : public XANodeVisitor {
+ public:
+  explicit FormOrder(bool backwards, bool descend = true) : fBackwards(backwards), fDescend(descend) {}
+  uint32_t GetObjectKindMask() const override { return kFormKind | kElementKind; }
+  bool WalksBackwards() const override { return fBackwards; }
+  bool DescendsIntoForm(XAElement&) const override { return fDescend; }
+  void ExecuteForm(XAElement&) override { trace += "F"; }
+  void ExecuteAfterForm(XAElement&) override { trace += "A"; }
+  void ExecuteAnyGraphic(XAElement&) override { trace += "e"; }
+  std::string trace;
+
+ private:
+  bool fBackwards, fDescend;
+};
+
+TEST_F(XAFormTest, AfterFormCallbackClosesTheFormInBothDirections) {
+  OpenForms();
+  struct Case {
+    bool backwards, descend;
+    const char* trace;
+  } cases[] = {{false, true, "FeAFeA"}, {true, true, "AeFAeF"}, {false, false, "FAFA"}};
+  for (const Case& c : cases) {
+    FormOrder order(c.backwards, c.descend);
+    Page(0).AcceptExecute(order);
+    EXPECT_EQ(order.trace, c.trace) << c.backwards << c.descend;
+  }
+}
+
+// A form placed under an ExtGState passes its device parameters (here
+// overprint) to the inner elements while they are built, whether they have
+// an ExtGState of their own or not; the page's other elements and the
+// defaults afterwards are untouched by it.
+TEST_F(XAFormTest, InnerElementsAreCompletedFromTheFormsExtGState) {
+  ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>",
+                  "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>",
+                  "<< /Type /Page /Parent 2 0 R /Resources << /XObject << /Fm 4 0 R >> "
+                  "/ExtGState << /OPon << /OP true >> >> >> /Contents 5 0 R >>",
+                  PageStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                             "/Resources << /ExtGState << /Half << /ca 0.5 >> >> >>",
+                             "0 0 1 rg 0 0 40 40 re f /Half gs 50 50 40 40 re f"),
+                  PageStream("", "q /OPon gs /Fm Do Q 0 g 150 150 20 20 re f")}),
+            nullptr);
+  ExtGStateDefaults before;
+  GetExtGStateDefaults(before);
+  struct Overprints : XANodeVisitor {
+    uint32_t GetObjectKindMask() const override { return kElementKind | kFormKind; }
+    void ExecuteForm(XAElement&) override { inForm = true; }
+    void ExecuteAfterForm(XAElement&) override { inForm = false; }
+    void ExecuteAnyGraphic(XAElement& e) override { (inForm ? inner : outer).push_back(e.GetOverprint(false)); }
+    bool inForm = false;
+    std::vector<int32_t> inner, outer;
+  } seen;
+  Page(0).AcceptExecute(seen);
+  EXPECT_EQ(seen.inner, (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(seen.outer, (std::vector<int32_t>{0}));
+  ExtGStateDefaults after;
+  GetExtGStateDefaults(after);
+  EXPECT_EQ(after.OP, before.OP);
+  EXPECT_FALSE(after.OP);
+}
+
+// A clone that drops its clip wraps a form of its own: writing the clone's
+// content back leaves the form that both pages shared as it was.
+TEST_F(XAFormTest, DroppingTheClipGivesTheFormItsOwnXObject) {
+  OpenForms();
+  const std::string before = Save();
+  XAPage& page = Page(0);
+  XAForm& fm = *Walk(page).forms[0];
+  const CosObj shared = fm.GetFormCosObj();
+  auto decoded = [](CosObj stream) {
+    std::string data;
+    ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
+    char buffer[512];
+    for (ASInt32 n; (n = ASStmRead(buffer, 1, sizeof buffer, stm)) > 0;) data.append(buffer, static_cast<size_t>(n));
+    ASStmClose(stm);
+    return data;
+  };
+  const std::string sharedData = decoded(shared);
+  std::unique_ptr<XAElement> detached(fm.CloneDetached());
+  auto& copy = static_cast<XAForm&>(*detached);
+  EXPECT_FALSE(CosObjEqual(copy.GetFormCosObj(), shared));
+  EXPECT_TRUE(CosObjEqual(fm.GetFormCosObj(), shared));
+  ASSERT_NE(copy.GetContent(), nullptr);
+  double move[6] = {1, 0, 0, 1, 30, 0};
+  copy.GetContent()->GetChild(0, -2)->ConcatMatrix(move);
+  copy.WriteBack(&page);
+  EXPECT_EQ(decoded(shared), sharedData);
+  EXPECT_NE(decoded(copy.GetFormCosObj()), sharedData);
+  EXPECT_FALSE(CosDictKnown(CosStreamDict(shared), ASAtomFromString("LastModified")));
+  // Nothing on either page changed: the clone was never placed.
+  const std::string after = Save();
+  EXPECT_EQ(Render(after, 1).pixels, Render(before, 1).pixels);
+  EXPECT_EQ(Render(after, 2).pixels, Render(before, 2).pixels);
 }
 
 }  // namespace

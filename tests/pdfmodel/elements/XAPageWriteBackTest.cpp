@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/CosCalls.h"
+#include "foundation/system/GStream.h"
 #include "pdfmodel/elements/XAPageWriteBack.h"
 #include "tests/pdfmodel/elements/PageFixture.h"
 
@@ -24,6 +25,35 @@ TEST(StripMarkerOperatorsTest, RemovesOnlyTheExactOperator) {
     std::string text = c.in;
     EXPECT_EQ(StripMarkerOperators(text), c.removed) << c.in;
     EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+// The read procedure delivers the marker-free data whatever the sizes the
+// host asks for, also when a marker straddles two calls or the reader's
+// blocks; a marker with two spaces before the operator stays.
+TEST(MarkerFilterReadProcTest, StripsMarkersAcrossEveryReadSize) {
+  std::string source;
+  for (int i = 0; i < 300; ++i) {
+    source += "q " + std::to_string(i) + " 0 0 RG ";
+    if (i % 7 == 0) source += kMarker;
+    if (i % 50 == 0) source += std::string("/") + kRemovalMarker + "  ri";
+    source += " 1 w Q\n";
+  }
+  source += kMarker;  // at the very end
+  std::string expected = source;
+  StripMarkerOperators(expected);
+  ASSERT_NE(expected, source);
+  for (int n : {1, 2, 5, 24, 25, 26, 100, 1023, 1024, 1025, 4096, 65536}) {
+    GBytes bytes(source.data(), static_cast<int32_t>(source.size()));
+    GMemoryStream memory(&bytes);
+    GBufferedStream reader(&memory, 1024);
+    std::string out;
+    std::vector<char> buffer(static_cast<size_t>(n));
+    for (ASInt32 got; (got = MarkerFilterReadProc(buffer.data(), n, &reader)) > 0;) {
+      ASSERT_LE(got, n);
+      out.append(buffer.data(), static_cast<size_t>(got));
+    }
+    EXPECT_EQ(out, expected) << "read size " << n;
   }
 }
 

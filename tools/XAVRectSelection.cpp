@@ -1,0 +1,124 @@
+#include "tools/XAVRectSelection.h"
+
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAPage.h"
+
+namespace {
+
+bool Inside(const ASFixedRect& box, const ASFixedRect& r) {
+  return box.left >= r.left && box.right <= r.right && box.bottom >= r.bottom && box.top <= r.top;
+}
+
+bool Touches(const ASFixedRect& box, const ASFixedRect& r) {
+  return box.left <= r.right && box.right >= r.left && box.bottom <= r.top && box.top >= r.bottom;
+}
+
+// Flag 3 off and flag 5 on while a mapped element is tested as a whole.
+class WholeTestFlags {
+ public:
+  explicit WholeTestFlags(XAElement& e) : fElement(e), fWasMapped(e.IsMapped()) {
+    if (fWasMapped) {
+      fElement.SetMapped(false);
+      fElement.SetRectSelectTest(true);
+    }
+  }
+  ~WholeTestFlags() {
+    if (fWasMapped) {
+      fElement.SetRectSelectTest(false);
+      fElement.SetMapped(true);
+    }
+  }
+  WholeTestFlags(const WholeTestFlags&) = delete;
+  WholeTestFlags& operator=(const WholeTestFlags&) = delete;
+
+ private:
+  XAElement& fElement;
+  bool fWasMapped;
+};
+
+// The page's area question: collect at most one item touching the rectangle,
+// inside forms and layers too.
+void ProbePageArea(XAPage& page, const ASFixedRect& r, GPtrArray& hits) {
+  XAVRectSelection probe(r.left, r.top, r.right, r.bottom, true, false, XAVRectSelection::kCollectOnly, false, false,
+                         true, &hits, false, true, true);
+  page.AcceptExecute(probe);
+}
+
+}  // namespace
+
+XAVRectSelection::XAVRectSelection(ASFixed left, ASFixed top, ASFixed right, ASFixed bottom, bool singleHit,
+                                   bool insideOnly, int32_t mode, bool shapeTest, bool wholePaths, bool formsToo,
+                                   bool annotationsToo, bool intoLayers, bool)
+    : XAVRectSelection(left, top, right, bottom, singleHit, insideOnly, mode, shapeTest, wholePaths, formsToo, nullptr,
+                       annotationsToo, intoLayers) {}
+
+XAVRectSelection::XAVRectSelection(ASFixed left, ASFixed top, ASFixed right, ASFixed bottom, bool singleHit,
+                                   bool insideOnly, int32_t mode, bool shapeTest, bool wholePaths, bool formsToo,
+                                   GPtrArray* collector, bool annotationsToo, bool intoLayers, bool)
+    : fRect{left, top, right, bottom},
+      fSingleHit(singleHit),
+      fInsideOnly(insideOnly),
+      fMode(wholePaths ? kSelect : mode),
+      fShapeTest(shapeTest),
+      fFormsToo(formsToo),
+      fWholePaths(wholePaths),
+      fAnnotationsToo(annotationsToo),
+      fIntoLayers(intoLayers) {
+  SetResultList(collector);
+}
+
+bool XAVRectSelection::TakePathWhole(XAElement& path) const { return fWholePaths && !path.IsMapped(); }
+
+bool XAVRectSelection::WholePathTest(XAElement& e) {
+  if (e.IsMapped()) {
+    WholeTestFlags flags(e);
+    return e.HitTest(fRect, fSingleHit ? 1 : 0, fShapeTest);
+  }
+  if (!e.HitTest(fRect, fSingleHit ? 1 : 0, fShapeTest)) return false;
+  for (int32_t i = 0; i < e.GetPartCount(); ++i) {
+    XAElement* part = e.GetPart(i);
+    if (part != nullptr && !part->TopBit()) return false;
+  }
+  return true;
+}
+
+bool XAVRectSelection::Test(XAElement& e) {
+  // Hidden: moved off the page while it is dragged.
+  if (e.IsHidden()) return false;
+  if (fSingleHit && fMatched) return false;
+  if (!fFormsToo && e.IsInFormContent()) return false;
+  if (fInsideOnly) return e.IsInside(fRect);
+  if (fWholePaths) return WholePathTest(e);
+  return e.HitTest(fRect, fSingleHit ? 1 : 0, fShapeTest);
+}
+
+void XAVRectSelection::Matched(XANode& node) {
+  if (fResults != nullptr) fResults->Append(&node);
+  fMatched = true;
+  if (fMode == kSelect) node.PushBit(true);
+  else if (fMode == kInvert) node.NotBit();
+}
+
+void XAVRectSelection::Unmatched(XANode& node) {
+  if (fMode == kSelect) node.PushBit(false);
+}
+
+void XAVRectSelection::VisitGraphicObject(XAElement& e) {
+  if (Test(e)) Matched(e);
+  else Unmatched(e);
+}
+
+void XAVRectSelection::VisitAnnotation(XANode& node) {
+  if (!fAnnotationsToo || (fSingleHit && fMatched)) {
+    Unmatched(node);
+    return;
+  }
+  ASFixedRect box{};
+  node.GetBBox(box);
+  if (fInsideOnly ? Inside(box, fRect) : Touches(box, fRect)) Matched(node);
+  else Unmatched(node);
+}
+
+void RegisterToolServices() { SetPageAreaProbe(&ProbePageArea); }
+
+void UnregisterToolServices() { SetPageAreaProbe(nullptr); }

@@ -1,0 +1,64 @@
+// The selection of what a rectangle touches or contains: the select and
+// area tools, hover and hit tests, and the page's emptiness question build
+// it on the fly. It selects, toggles or merely collects the graphic
+// elements (and, when asked, the annotations) that match; it is never kept
+// in an Action List.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/GArray.h"
+#include "operations/framework/XAVSelection.h"
+#include "pdfmodel/elements/XAElement.h"
+
+class XAVRectSelection : public XAVSelection {
+ public:
+  // What a match does: select it and deselect everything else visited,
+  // invert its selection bit, or change no bit at all.
+  enum Mode : int32_t { kSelect = 0, kInvert = 1, kCollectOnly = 2 };
+
+  // The rectangle is 16.16 page space. Whole paths forces kSelect.
+  XAVRectSelection(ASFixed left, ASFixed top, ASFixed right, ASFixed bottom, bool singleHit, bool insideOnly,
+                   int32_t mode, bool shapeTest, bool wholePaths, bool formsToo, bool annotationsToo,
+                   bool intoLayers, bool = true);
+  // The same, handing every match to `collector` (the caller's list).
+  XAVRectSelection(ASFixed left, ASFixed top, ASFixed right, ASFixed bottom, bool singleHit, bool insideOnly,
+                   int32_t mode, bool shapeTest, bool wholePaths, bool formsToo, GPtrArray* collector,
+                   bool annotationsToo, bool intoLayers, bool = true);
+
+  void VisitGraphicObject(XAElement& e) override;
+  void VisitAnnotation(XANode& node) override;
+  void VisitPlace(XAElement& e) override { Unmatched(e); }
+  void VisitMarkedContent(XAElement& e) override { Unmatched(e); }
+  void VisitGroup(XAElement& e) override { Unmatched(e); }
+  void VisitItem(XANode& node) override { Unmatched(node); }
+  bool EnterLayers() const override { return fIntoLayers; }
+  bool TakePathWhole(XAElement& path) const override;
+
+  // The rectangle can be replaced between runs.
+  void SetRect(const ASFixedRect& r) { fRect = r; }
+  const ASFixedRect& GetRect() const { return fRect; }
+  bool HasMatched() const { return fMatched; }
+
+ private:
+  bool Test(XAElement& e);
+  bool WholePathTest(XAElement& e);
+  void Matched(XANode& node);
+  void Unmatched(XANode& node);
+
+  ASFixedRect fRect;
+  bool fSingleHit;
+  bool fInsideOnly;
+  int32_t fMode;
+  bool fShapeTest;
+  bool fFormsToo;
+  bool fWholePaths;
+  bool fMatched = false;
+  bool fAnnotationsToo;
+  bool fIntoLayers;
+};
+
+// Registers what the page model asks of the editing tools (the area test of
+// a page); the plug-in's start calls it, its unload withdraws it.
+void RegisterToolServices();
+void UnregisterToolServices();
