@@ -77,7 +77,7 @@ void ListOperationsOfKind(int32_t category, GTextArray& out) {
   if (gPrototypes == nullptr) return;
   for (int32_t i = 0; i < gPrototypes->Count(); ++i) {
     const XAVOperation* p = gPrototypes->At(i);
-    if (category != -1 && p->GetKindRank() != category) continue;
+    if (category != -1 && p->GetListCategory() != category) continue;
     GText name;
     p->GetName(name);
     out.Append(name);

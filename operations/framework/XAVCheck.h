@@ -34,7 +34,7 @@ class XAVCheck : public XAVCheckResult, public virtual XAVOperation {
   XAVCheck(const XAVCheck& other) : XAVOperation(other), XAVCheckResult(), fLevel(other.fLevel) {}
 
   int32_t GetKind() const override { return kCheckOperation; }
-  int32_t GetKindRank() const override { return 4; }
+  int32_t GetListCategory() const override { return 4; }
   int32_t GetSeverity() const override { return fLevel; }
   // Stores the level and enables the check unless the level is 1.
   void SetSeverity(int32_t level) override;

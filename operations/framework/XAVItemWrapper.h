@@ -38,7 +38,7 @@ class XAVItemWrapper : public XAVOperation {
   void GetDescription(GText& out) const override { fInner->GetDescription(out); }
   // The light kinds as root kinds.
   int32_t GetKind() const override;
-  int32_t GetKindRank() const override { return fInner->GetKindRank(); }
+  int32_t GetListCategory() const override { return fInner->GetListCategory(); }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void GetEditorTable(const XAVEditorTable** out) const override { fInner->GetEditorTable(out); }

@@ -53,7 +53,7 @@ class XAVLightOperation {
   virtual int32_t GetTypeCode() const { return fTypeCode; }
   virtual void SetTypeCode(int32_t code) { fTypeCode = code; }
   virtual int32_t GetKind() const = 0;
-  virtual int32_t GetKindRank() const { return 1; }
+  virtual int32_t GetListCategory() const { return 1; }
   virtual int32_t GetAuxiliaryCode() const { return 0; }
   virtual int32_t GetTag() const { return fTag; }
   virtual void SetTag(int32_t tag) { fTag = tag; }
@@ -115,7 +115,7 @@ class XAVLightAction : public XAVLightOperation {
   // Prototypes are made with mode 3; only mode 2 writes report entries.
   explicit XAVLightAction(int32_t mode) : XAVLightOperation(mode == 2), fMode(mode) {}
   int32_t GetKind() const override { return kLightAction; }
-  int32_t GetKindRank() const override { return 3; }
+  int32_t GetListCategory() const override { return 3; }
   // Copies the other action's settings when it is of the same type.
   virtual bool TakeSettingsFrom(const XAVLightAction&) { return false; }
   virtual int32_t GetActionOption() const { return 0; }
@@ -130,7 +130,7 @@ class XAVLightSelection : public XAVLightOperation {
  public:
   XAVLightSelection() : XAVLightOperation(false) {}
   int32_t GetKind() const override { return kLightSelection; }
-  int32_t GetKindRank() const override { return 2; }
+  int32_t GetListCategory() const override { return 2; }
   int32_t VisitAndReport(XANode& element, XAVFlagStack& stack, XARecordDatabase* records) override;
   bool UndoChange(XANode&) override { return false; }
   int32_t ExecuteAndReport(XANode& element, XAVFlagStack& stack, XARecordDatabase* records) override;
@@ -147,7 +147,7 @@ class XAVLightGatherer : public XAVLightOperation {
  public:
   XAVLightGatherer() : XAVLightOperation(true) {}
   int32_t GetKind() const override { return kLightGatherer; }
-  int32_t GetKindRank() const override { return 5; }
+  int32_t GetListCategory() const override { return 5; }
   void GetName(GText& out) const override;
   int32_t Apply(XANode&) override { return kLightChanged; }
   bool Restore(XANode&) override { return true; }
@@ -162,7 +162,7 @@ class XAVLightCheck : public XAVLightOperation {
   // Level 1 off, 2 warning, 3 error.
   explicit XAVLightCheck(int32_t level) : XAVLightOperation(level != 1), fLevel(level) {}
   int32_t GetKind() const override { return kLightCheck; }
-  int32_t GetKindRank() const override { return 4; }
+  int32_t GetListCategory() const override { return 4; }
   void GetName(GText& out) const override;
   int32_t Apply(XANode&) override { return kLightChanged; }
   bool Restore(XANode&) override { return true; }

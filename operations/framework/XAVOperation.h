@@ -165,7 +165,7 @@ class XAVOperation : public XANodeVisitor {
   // The operation's category in the list of types the Action List editor
   // offers for new entries (3 action, 4 check, ...); 1 for a variant that is
   // reached through another type's editor; 0 never listed.
-  virtual int32_t GetKindRank() const { return 0; }
+  virtual int32_t GetListCategory() const { return 0; }
   // The newest version of the class's stored parameters.
   virtual int32_t GetClassVersion() const { return 1; }
   // The version written into the class's report records.

@@ -13,7 +13,7 @@ class XAVSelectionOperator : public XAVOperation {
   explicit XAVSelectionOperator(int32_t op);
   XAVOperation* Clone() const override { return new XAVSelectionOperator(*this); }
   int32_t GetKind() const override { return kSelectionOperation; }
-  int32_t GetKindRank() const override { return 2; }
+  int32_t GetListCategory() const override { return 2; }
   // "Select All", "OR", "AND", "NOT"; the root's name for the others.
   void GetName(GText& out) const override;
   uint32_t GetObjectMask() const override { return 0xFFFFFFFF; }

@@ -56,7 +56,7 @@ class ProbeOperation : public XAVOperation {
   }
   XAVOperation* Clone() const override { return new ProbeOperation(*this); }
   int32_t GetKind() const override { return fKind; }
-  int32_t GetKindRank() const override { return fKind == 1 ? 2 : 3; }
+  int32_t GetListCategory() const override { return fKind == 1 ? 2 : 3; }
   void GetName(GText& out) const override {
     if (fName)
       out = GText(fName);

@@ -57,7 +57,7 @@ TEST_F(CheckTest, LevelsEnableAndNameTheActionType) {
     LineCheck check(c.level);
     EXPECT_EQ(check.IsEnabled(), c.enabled) << c.level;
     EXPECT_EQ(check.GetKind(), 3);
-    EXPECT_EQ(check.GetKindRank(), 4);
+    EXPECT_EQ(check.GetListCategory(), 4);
     XACosDict record = XACosDict::OpenChild(&Records(), 3140, true);
     check.WriteReportHeader(record);
     EXPECT_EQ(Name(record, kRecordTypeKey), 5);

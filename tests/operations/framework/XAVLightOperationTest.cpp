@@ -265,7 +265,7 @@ TEST_F(LightTest, OnlyTheLayerGathererSeesLayersAndGatherersWriteSeparateEntries
   StartEdit(true);
   XAVItemWrapper other(new LayerGatherer(1212)), layers(new LayerGatherer(1211));
   EXPECT_EQ(layers.GetKind(), 4);
-  EXPECT_EQ(layers.GetKindRank(), 5);
+  EXPECT_EQ(layers.GetListCategory(), 5);
   GText name;
   layers.GetName(name);
   EXPECT_EQ(name, GText("Unknown Inform"));
