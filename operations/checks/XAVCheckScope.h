@@ -114,8 +114,8 @@ int32_t OccurrencesOf(const XACosDict& record);
 // The object reference of the record's first hit (key 9 when it holds one,
 // else key 11).
 void FirstObjectRef(const XACosDict& record, XAObjectRef& out);
-// In record mode the check's lines went to the record files: the record
-// file 300001 then has something to show.
+// Ends a check's Report: in record mode the flag of record file 300001 is
+// cleared.
 void EndCheckReport(ReportWriter& writer);
 // A text of the check's string table.
 GText CheckText(uint32_t id);

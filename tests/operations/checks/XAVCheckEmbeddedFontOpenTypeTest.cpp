@@ -103,6 +103,10 @@ TEST_F(OpenTypeTest, LevelsAndReportDataModeMakeRecordsOfTheirOwn) {
   EXPECT_EQ(ReportLines(&allWarnings), (std::vector<std::string>{"Caution: Embedded font Other is not OpenType (2x)",
                                                                  "Error: Embedded font Other is not OpenType (2x)"}));
   EXPECT_FALSE(allWarnings);
+  XACosDict record = XACosDict::OpenChildAt(records.get(), kCheckEmbeddedFontOpenTypeCode, 1);
+  GText name;
+  warning->GetReportName(record, name);
+  EXPECT_EQ(Utf8Of(name), "Embedded font Other is not OpenType");
 
   SetReportDataMode(true);
   std::unique_ptr<XAVOperation> each = Check(false);

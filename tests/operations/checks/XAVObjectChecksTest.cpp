@@ -163,4 +163,30 @@ TEST_F(ObjectChecksTest, WhatNeedsPostScript3) {
   EXPECT_EQ(Utf8Of(name), "Check Document requires PS 3");
 }
 
+TEST_F(ObjectChecksTest, ItemsHandedToThePostScript3CheckDirectlyAreHitsUnderTheSameConditions) {
+  PDDoc pdf = Pages({{"", ""}, {"", ""}}, "");
+  ASSERT_NE(pdf, nullptr);
+  XAVCheckRequiresPS3 check;
+  check.SetSeverity(2);
+  XADocument document(pdf);
+  XAPage* page = document.GetPage(1);
+  ASSERT_NE(page, nullptr);
+  records = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pdf), CosNewDict(PDDocGetCosDoc(pdf), true, 4));
+  XAEditContext edit(pdf, 0, nullptr, nullptr, {});
+  edit.SetReportTarget(records.get());
+  auto count = [&] {
+    return XACosDict::OpenChildRef(records.get(), kCheckRequiresPS3Code).CountChildren(kCheckRequiresPS3Code);
+  };
+  check.VisitDirect(*page);  // no current edit
+  XAEditContext::SetCurrent(&edit);
+  check.VisitDirect(*page);  // not selected
+  EXPECT_EQ(count(), 0);
+  page->PushBit(true);
+  check.VisitDirect(*page);
+  check.VisitDirect(*page);
+  XAEditContext::SetCurrent(nullptr);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(ReportLines(), Lines{"Caution: Document needs PostScript 3 for high-quality output"});
+}
+
 }  // namespace
