@@ -219,11 +219,11 @@ namespace {
 // The words of one kind of database in the commands' messages.
 struct DatabaseKind {
   const char* command;  // "profiles", "actionlists"
-  const char* id;       // "profile id"
+  const char* id;       // "a profile id"
   int32_t service;
 };
-const DatabaseKind kProfileKind{"profiles", "profile id", kProfileDatabaseServiceId};
-const DatabaseKind kActionListKind{"actionlists", "Action List id", kActionListDatabaseServiceId};
+const DatabaseKind kProfileKind{"profiles", "a profile id", kProfileDatabaseServiceId};
+const DatabaseKind kActionListKind{"actionlists", "an Action List id", kActionListDatabaseServiceId};
 
 int RunDatabaseCommand(PlugHostContext& context, const DatabaseKind& kind, ProfileDatabaseCommand command,
                        const std::vector<std::string>& arguments) {
@@ -236,7 +236,7 @@ int RunDatabaseCommand(PlugHostContext& context, const DatabaseKind& kind, Profi
     char* end = nullptr;
     const long id = std::strtol(arguments[next].c_str(), &end, 10);
     if (arguments[next].empty() || *end != 0 || id < 0 || id > 2147483647L) {
-      context.err << "plughost: " << kind.command << " " << name << ": '" << arguments[next] << "' is not a "
+      context.err << "plughost: " << kind.command << " " << name << ": '" << arguments[next] << "' is not "
                   << kind.id << "\n";
       return kExitUsage;
     }

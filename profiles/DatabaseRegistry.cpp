@@ -82,6 +82,13 @@ const DatabaseListing& DatabaseRegistry::Open(const GFile& file) {
   listing.entries.clear();
   listing.modificationTime = modified;
   if (ItemDatabase* database = FindEntry(file)) {
+    // A database that no one else holds is only read for the listing: the
+    // release below must not write to it.
+    const Entry* entry = Find(fProfileDatabases, KeyOf(file));
+    if (entry != nullptr && entry->uses == 1) {
+      if (auto* profiles = dynamic_cast<JobProfileDatabase*>(database)) profiles->KeepFileUnchanged();
+      if (auto* single = dynamic_cast<JobProfileFile*>(database)) single->KeepFileUnchanged();
+    }
     for (int32_t i = 0; i < database->GetCount(); ++i) {
       const DatabaseItem* item = database->GetItem(i);
       if (item == nullptr || !item->IsOpen()) continue;

@@ -189,7 +189,7 @@ JobProfileDatabase::~JobProfileDatabase() {
     }
     list->clear();
   }
-  if (modified && fOpen) {
+  if (modified && fOpen && !fReadOnly) {
     if (IsHeldElsewhere())
       ReportDatabaseInUse(kProfileDatabaseInUseTextId);
     else
@@ -215,7 +215,7 @@ bool JobProfileDatabase::SaveDocument(const char* errorCode) {
 }
 
 bool JobProfileDatabase::Save() {
-  if (!fOpen) return false;
+  if (!fOpen || fReadOnly) return false;
   if (!IsModified()) return false;
   // Another process holds the file: the changes stay marked, unsaved.
   if (RefuseWhileHeldElsewhere()) return false;

@@ -33,6 +33,8 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
   ~JobProfileDatabase() override;
 
   bool IsOpen() const { return fOpen; }
+  // A file that is only read (for a listing): nothing is written back to it.
+  void KeepFileUnchanged() { fReadOnly = true; }
   int32_t GetCount() const override;
   void RemoveItem(int32_t index) override;
   int32_t IndexOf(const DatabaseItem* item) const override;
@@ -97,6 +99,7 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
   CosDoc fCosDoc = nullptr;
   bool fOpen = false;
   bool fModified = false;
+  bool fReadOnly = false;
   CosObj fArray1{};
   CosObj fArray2{};
   CosObj fApplication{};

@@ -33,6 +33,7 @@
 #include "plugin/services/AttributeSamples.h"
 #include "plugin/services/EngineLink.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "profiles/ActionListDatabase.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/JobProfileDatabase.h"
 #include "profiles/PageBoxTemplateList.h"
@@ -479,6 +480,37 @@ TEST_F(MenuCommandsTest, ListButtonsShowTheDatabaseEntriesTheyAreBoundTo) {
   }
   // The toolbar gives its database back; the registry then holds none.
   ProfilesToolbarShutdown();
+  EXPECT_EQ(DatabaseRegistry::Instance()->OpenCount(), 0);
+  DatabaseRegistry::SetInstance(nullptr);
+  ProfileStorageStop();
+}
+
+TEST_F(MenuCommandsTest, ActionListButtonsShowTheListsOfTheDefaultDatabase) {
+  ASSERT_TRUE(ProfileStorageStart());
+  const GFile defaults = Native(root_ / "Dorvane 4 ActionList DB.pdf");
+  {
+    ActionListDatabase db(defaults, false);
+    db.NewActionList()->SetName(T("Hairlines"));
+    db.NewActionList()->SetName(T("Spot to process"));
+    ASSERT_TRUE(db.Save());
+  }
+  SetFolder(kActionListDatabaseFolderKind, defaults);
+  DatabaseRegistry::SetInstance(new ActionListDatabaseRegistry());
+  GPrefs::Set(-2, GBytes("ToolBar"), 1001, GText("1"));  // button 1: id 1
+  GPrefs::Set(-2, GBytes("ToolBar"), 1002, GText("9"));  // button 2: gone
+  CreateActionListsToolbar();
+  HostToolBar* actions = BarNamed("KWEL:Toolbar:ActionLists");
+  ASSERT_NE(actions, nullptr);
+  EXPECT_EQ(actions->buttons[0]->helpText, "Execute: Spot to process");
+  EXPECT_EQ(actions->buttons[1]->helpText, "Click to select an Action List");
+  {
+    ListToolbarSetupDialog dialog(kActionListsToolbar, 0);
+    EXPECT_EQ(StartedFoundation::S(dialog.RowText(0)), "1\tSpot to process");
+    EXPECT_EQ(StartedFoundation::S(dialog.RowText(1)), "2\t<Invalid Action List>");
+    EXPECT_EQ(StartedFoundation::S(dialog.RowText(2)), "3\t<No Action List>");
+  }
+  EXPECT_EQ(DatabaseRegistry::Instance()->OpenCount(), 1);
+  ActionListsToolbarShutdown();
   EXPECT_EQ(DatabaseRegistry::Instance()->OpenCount(), 0);
   DatabaseRegistry::SetInstance(nullptr);
   ProfileStorageStop();

@@ -500,6 +500,21 @@ TEST_F(ActionListDatabaseTest, ProfileListingsAreReadAgainOnlyWhenTheFileChanged
   fs::last_write_time(PathOf("Dorvane 4 Profiles DB.pdf"), time + std::chrono::seconds(5));
   EXPECT_EQ(registry.Open(GFile()).entries.size(), 3u);
   EXPECT_TRUE(registry.Open(FileAt("nothing.pdf")).entries.empty());
+  // A file that no one holds is only read: a database of before the ids is
+  // listed with its ids but not numbered on disk.
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /JobProfileDatabase [4 0 R 5 0 R] >> >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>"};
+  for (const char* name : {"Old A", "Old B"})
+    objects.push_back(std::string("<< /Type /JobProfile /Creator /Dorvane /Version 1.005 /Info << /Name (") + name +
+                      ") /LastChanged (D:20240102030405Z) >> >>");
+  std::ofstream(PathOf("old.pdf"), std::ios::binary) << HandWrittenPdf(objects);
+  const std::string oldBytes = ReadAll(PathOf("old.pdf"));
+  const DatabaseListing& old = registry.Open(FileAt("old.pdf"));
+  ASSERT_EQ(old.entries.size(), 2u);
+  EXPECT_EQ(Utf8(old.entries[1].name), "Old B");
+  EXPECT_EQ(old.entries[1].id, 1);
+  EXPECT_EQ(ReadAll(PathOf("old.pdf")), oldBytes);
   DatabaseEntry unset;
   EXPECT_EQ(unset.index, -1);
   EXPECT_FALSE(unset.valid);
