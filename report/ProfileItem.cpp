@@ -39,6 +39,18 @@ ProfileItem& ProfileItem::Bytes(int32_t key, const GBytes& value) {
   return *this;
 }
 
+ProfileItem& ProfileItem::NameBytes(int32_t key, const GBytes& value) {
+  Add(key, ValueType::kName).bytes = value;
+  return *this;
+}
+
+ProfileItem& ProfileItem::Size(int32_t key, double first, double second) {
+  Value& v = Add(key, ValueType::kSize);
+  v.r[0] = first;
+  v.r[1] = second;
+  return *this;
+}
+
 ProfileItem& ProfileItem::Text(int32_t key, const GText& value) {
   Add(key, ValueType::kText).text = value;
   return *this;
@@ -94,6 +106,12 @@ void ProfileItem::WriteTo(XAVPropertyDictionary& dict) const {
         break;
       case ValueType::kBytes:
         dict.SetString(v.key, v.bytes, true);
+        break;
+      case ValueType::kName:
+        dict.SetString(v.key, v.bytes, false);
+        break;
+      case ValueType::kSize:
+        dict.SetSize(v.key, v.r);
         break;
       case ValueType::kText:
         dict.SetText(v.key, v.text);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "report/ProfileStoredOperation.h"
+#include "report/ProfileOperationItems.h"
 #include "tests/report/ProfileConversionFixture.h"
 
 namespace {
@@ -82,35 +83,44 @@ TEST_F(ColorTable, RenderingParameters) {
 }
 
 TEST_F(ColorTable, IntentNamesAndModes) {
-  const std::pair<const char*, const char*> names[] = {
-      {"0", "AbsoluteColorimetric"}, {"1", "RelativeColorimetric"}, {"2", "Perceptual"},
-      {"3", "Saturation"},           {"9", "RelativeColorimetric"}, {"", "AbsoluteColorimetric"}};
-  for (const auto& [value, name] : names) {
+  // The check numbers the intents from 696: absolute, relative,
+  // perceptual, saturation.
+  const std::pair<const char*, int32_t> names[] = {{"0", 696}, {"1", 697}, {"2", 698},
+                                                   {"3", 699}, {"9", 697}, {"", 696}};
+  for (const auto& [value, code] : names) {
     XAVActionSequence sequence(0, 0, -1, -1);
     AddRenderingIntentItems(sequence, Profile(2, {{16008, "1"}, {16009, "1"}, {16010, value}, {16014, "1"}}));
     ASSERT_EQ(Describe(sequence), "ALL 1154@2 1154@2");
     XAVPropertyDictionary text = Properties(sequence, 1);
-    EXPECT_EQ(Bytes(text, 2), name) << value;
-    int32_t mode = 0, mask = 0;
-    ASSERT_TRUE(text.GetInt(3, mode));
+    int32_t mode = 0, mask = 0, intent = 0;
+    ASSERT_TRUE(text.GetInt(2, intent));
+    EXPECT_EQ(intent, code) << value;
+    ASSERT_TRUE(text.GetInt(1, mode));
     EXPECT_EQ(mode, 6969);  // "is not": a hit when the intent differs
-    ASSERT_TRUE(text.GetInt(1, mask));
+    ASSERT_TRUE(text.GetInt(3, mask));
     EXPECT_EQ(mask, 0x4800);
     XAVPropertyDictionary any = Properties(sequence, 2);
-    EXPECT_EQ(Bytes(any, 2), "RelativeColorimetric");
-    ASSERT_TRUE(any.GetInt(3, mode));
+    ASSERT_TRUE(any.GetInt(2, intent));
+    EXPECT_EQ(intent, 697);
+    ASSERT_TRUE(any.GetInt(1, mode));
     EXPECT_EQ(mode, 6972);
+    ASSERT_TRUE(any.GetInt(3, mask));
+    EXPECT_EQ(mask, 0x4FFC00);
   }
   // "is": a hit when the intent equals; the fix selects that intent and
   // gives the new one.
   XAVActionSequence sequence(0, 0, -1, -1);
   AddRenderingIntentItems(sequence, Profile(2, {{16008, "1"}, {16010, "3"}, {16205, "1"}, {16206, "2"}}));
   ASSERT_EQ(Describe(sequence), "3149 1018- ALL 1154@2");
-  EXPECT_EQ(Bytes(Properties(sequence, 0), 3), "Saturation");
-  EXPECT_EQ(Bytes(Properties(sequence, 1), 1), "Perceptual");
-  int32_t mode = 0;
-  ASSERT_TRUE(Properties(sequence, 3).GetInt(3, mode));
-  EXPECT_EQ(mode, 6970);
+  int32_t value = 0;
+  ASSERT_TRUE(Properties(sequence, 0).GetInt(2, value));
+  EXPECT_EQ(value, 669);  // the selection numbers saturation 669
+  ASSERT_TRUE(Properties(sequence, 0).GetInt(1, value));
+  EXPECT_EQ(value, 0x4800);
+  ASSERT_TRUE(Properties(sequence, 1).GetInt(1, value));
+  EXPECT_EQ(value, 3);  // the change to perceptual
+  ASSERT_TRUE(Properties(sequence, 3).GetInt(1, value));
+  EXPECT_EQ(value, 6970);
 }
 
 TEST_F(ColorTable, Transparency) {
@@ -157,19 +167,26 @@ TEST_F(ColorTable, TargetProfilesTravelThroughATemporaryFile) {
   XAVActionSequence fixes(0, 0, -1, -1);
   AddICCTaggingFixes(fixes, profile);
   ASSERT_EQ(Describe(fixes), "1220 1221 OR 2066- 2066- 1222 2066- 2066-");
-  EXPECT_EQ(Bytes(Properties(fixes, 3), 1), rgb);
-  EXPECT_EQ(Bytes(Properties(fixes, 4), 1), lab);
-  int32_t index = 0;
-  ASSERT_TRUE(Properties(fixes, 3).GetInt(2, index));
-  EXPECT_EQ(index, 1);
-  ASSERT_TRUE(Properties(fixes, 4).GetInt(2, index));
-  EXPECT_EQ(index, 5);
+  EXPECT_TRUE(Bytes(Properties(fixes, 3), kProfileDataKey) == rgb);
+  EXPECT_TRUE(Bytes(Properties(fixes, 4), kProfileDataKey) == lab);
+  int32_t family = 0;
+  ASSERT_TRUE(Properties(fixes, 3).GetInt(1, family));
+  EXPECT_EQ(family, 2);  // RGB
+  ASSERT_TRUE(Properties(fixes, 4).GetInt(1, family));
+  EXPECT_EQ(family, 6);  // Lab
+  GText name;
+  ASSERT_TRUE(Properties(fixes, 3).GetText(2, name));
+  EXPECT_EQ(Utf8(name), Utf8(profile.GetValue(9303)));
+  EXPECT_FALSE(name.IsEmpty());
   EXPECT_FALSE(std::filesystem::exists(TempFolder() / "CrProfile_XXX.icm"));
 
   XAVActionSequence checks(0, 0, -1, -1);
   AddICCTaggingChecks(checks, profile);
   ASSERT_EQ(Describe(checks), "1220 1221 OR 3171@2 3171@2 1222 3171@2");
-  EXPECT_EQ(Bytes(Properties(checks, 3), 2), rgb);
+  EXPECT_TRUE(Bytes(Properties(checks, 3), kProfileDataKey) == rgb);
+  int32_t index = 0;
+  ASSERT_TRUE(Properties(checks, 4).GetInt(2, index));
+  EXPECT_EQ(index, 5);
   // Images without the target requirement: one check for any tag.
   int32_t mode = -1;
   ASSERT_TRUE(Properties(checks, 6).GetInt(1, mode));
@@ -241,10 +258,10 @@ TEST_F(ColorTable, SpotRemapModes) {
     XAVPropertyDictionary dict = Properties(sequence, 1);
     int32_t mode = 0;
     double cyan = 0, black = 0;
-    ASSERT_TRUE(dict.GetInt(2, mode));
+    ASSERT_TRUE(dict.GetInt(1, mode));
     EXPECT_EQ(mode, c.mode) << c.radio << c.asSpot;
-    EXPECT_EQ(Bytes(dict, 1), "Gold");
-    EXPECT_EQ(Bytes(dict, 7), "Metal");
+    EXPECT_EQ(Bytes(dict, 0), "Gold");
+    EXPECT_EQ(Bytes(dict, 2), "Metal");
     ASSERT_TRUE(dict.GetReal(3, cyan));
     ASSERT_TRUE(dict.GetReal(6, black));
     EXPECT_NEAR(cyan, 0.1, 1e-4);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "report/ProfileOperationItems.h"
 #include "tests/report/ProfileConversionFixture.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST_F(DocumentTable, Metadata) {
   });
   XAVActionSequence sequence(0, 0, -1, -1);
   AddMetadataFixes(sequence, Profile(2, {{1026, "1"}, {29002, "1"}, {29202, "1"}}));
-  EXPECT_EQ(IntAt(sequence, 1, 1), 0x20);
+  EXPECT_EQ(IntAt(sequence, 1, 0), 0x20);
 }
 
 TEST_F(DocumentTable, PDFXGeneral) {
@@ -162,11 +163,17 @@ TEST_F(DocumentTable, PDFXGeneral) {
   EXPECT_TRUE(BoolAt(sequence, 0, 5));
   EXPECT_EQ(IntAt(sequence, 1, 1), 0x4FFF7FFF);
   EXPECT_TRUE(BoolAt(sequence, 3, 3));  // moved out of the printing area
+  EXPECT_TRUE(BoolAt(sequence, 3, 2));  // annotations move
   XAVActionSequence versions(0, 0, -1, -1);
   AddPDFXGeneralItems(versions, Profile(2, {{31003, "1"}, {31002, "1"}, {31004, "2"}}));
   ASSERT_EQ(Describe(versions), "ALL 3170@2 3167@2");
   EXPECT_FALSE(BoolAt(versions, 1, 1));
-  EXPECT_FALSE(BoolAt(versions, 2, 1));
+  EXPECT_EQ(IntAt(versions, 2, 1), 0);  // PDF/X-1a
+  XAVActionSequence x3(0, 0, -1, -1);
+  AddPDFXGeneralItems(x3, Profile(2, {{31003, "1"}, {30205, "1"}, {30004, "1"}}));
+  ASSERT_EQ(Describe(x3), "ALL 3168- 3167@2");
+  EXPECT_EQ(IntAt(x3, 1, 1), 1);
+  EXPECT_EQ(IntAt(x3, 2, 1), 1);
 }
 
 TEST_F(DocumentTable, PDFXOutputConditions) {
@@ -182,29 +189,30 @@ TEST_F(DocumentTable, PDFXOutputConditions) {
   XAVActionSequence fixOnly(0, 0, -1, -1);
   AddPDFXColorItems(fixOnly, Profile(2, with({{31001, "1"}, {31202, "1"}})));
   ASSERT_EQ(Describe(fixOnly), "3175 3173- 3174@2");
-  EXPECT_EQ(TextAt(fixOnly, 0, 4), "");
-  EXPECT_EQ(TextAt(fixOnly, 1, 4), "FOGRA39");
-  EXPECT_EQ(TextAt(fixOnly, 1, 5), "http://www.fogra.org");
-  EXPECT_TRUE(BoolAt(fixOnly, 1, 1));  // PDF/X-1a
-  EXPECT_TRUE(BoolAt(fixOnly, 1, 2));
-  EXPECT_FALSE(BoolAt(fixOnly, 1, 3));
-  EXPECT_EQ(TextAt(fixOnly, 2, 4), "");
+  EXPECT_EQ(TextAt(fixOnly, 0, 8), "");
+  EXPECT_EQ(TextAt(fixOnly, 1, 8), "FOGRA39");
+  EXPECT_EQ(TextAt(fixOnly, 1, 11), "http://www.fogra.org");
+  EXPECT_TRUE(BoolAt(fixOnly, 1, 7));  // PDF/X-1a
+  EXPECT_TRUE(BoolAt(fixOnly, 1, 5));  // writes the standard
+  EXPECT_FALSE(BoolAt(fixOnly, 1, 6));
+  EXPECT_FALSE(BoolAt(fixOnly, 2, 5));
+  EXPECT_EQ(TextAt(fixOnly, 2, 8), "");
 
   // With the standard tested the fix keeps the tested texts.
   XAVActionSequence tested(0, 0, -1, -1);
   AddPDFXColorItems(tested, Profile(2, with({{31001, "1"}, {31202, "1"}, {31008, "1"}, {31005, "1"}, {30101, "1"}})));
   ASSERT_EQ(Describe(tested), "3175 3173- 3174@3");
-  EXPECT_EQ(TextAt(tested, 0, 4), "CGATS TR 001");
-  EXPECT_EQ(TextAt(tested, 1, 4), "CGATS TR 001");
-  EXPECT_EQ(TextAt(tested, 2, 6), "CMYK");
-  EXPECT_FALSE(BoolAt(tested, 2, 1));  // PDF/X-3
-  EXPECT_TRUE(BoolAt(tested, 2, 2));
+  EXPECT_EQ(TextAt(tested, 0, 8), "CGATS TR 001");
+  EXPECT_EQ(TextAt(tested, 1, 8), "CGATS TR 001");
+  EXPECT_EQ(TextAt(tested, 2, 12), "CMYK");
+  EXPECT_FALSE(BoolAt(tested, 2, 7));  // PDF/X-3
+  EXPECT_TRUE(BoolAt(tested, 2, 5));
 
   // A named characterisation (kind not 0) keeps the texts empty.
   XAVActionSequence named(0, 0, -1, -1);
   AddPDFXColorItems(named, Profile(2, with({{31001, "1"}, {31008, "1"}, {31009, "1"}})));
   ASSERT_EQ(Describe(named), "3175 3174@2");
-  EXPECT_EQ(TextAt(named, 1, 4), "");
+  EXPECT_EQ(TextAt(named, 1, 8), "");
 }
 
 TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
@@ -216,13 +224,16 @@ TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
   ASSERT_EQ(Describe(sequence), "3175 3173- 3174@2 3201 3200- 3202@2");
   const std::string cmyk = FileBytes("ps_cmyk.icc");
   ASSERT_GT(cmyk.size(), 128u);
-  EXPECT_EQ(BytesAt(sequence, 0, 7), cmyk);
-  EXPECT_EQ(BytesAt(sequence, 1, 7), cmyk);
-  EXPECT_EQ(BytesAt(sequence, 2, 7), cmyk);
+  EXPECT_TRUE(BytesAt(sequence, 0, kProfileDataKey) == cmyk);
+  EXPECT_TRUE(BytesAt(sequence, 1, kProfileDataKey) == cmyk);
+  EXPECT_TRUE(BytesAt(sequence, 2, kProfileDataKey) == cmyk);
+  EXPECT_EQ(TextAt(sequence, 2, 1), Utf8(profile.GetValue(31201)));
+  EXPECT_TRUE(BoolAt(sequence, 2, 6));  // the ICC profile is tested
   EXPECT_TRUE(BoolAt(sequence, 3, 1));
-  EXPECT_EQ(BytesAt(sequence, 4, 1), "<none>");
-  EXPECT_EQ(BytesAt(sequence, 4, 2), FileBytes("srgb.icc"));
-  EXPECT_EQ(BytesAt(sequence, 4, 3), "<none>");
+  EXPECT_EQ(BytesAt(sequence, 4, kProfileDataKey), "<none>");
+  EXPECT_TRUE(BytesAt(sequence, 4, kProfileDataKey + 1) == FileBytes("srgb.icc"));
+  EXPECT_EQ(BytesAt(sequence, 4, kProfileDataKey + 2), "<none>");
+  EXPECT_FALSE(BoolAt(sequence, 4, 1));  // the spaces are replaced
   EXPECT_TRUE(BoolAt(sequence, 5, 1));
   GText temp;
   GetFolder(-2).GetNativePath(temp);
@@ -234,9 +245,9 @@ TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
   XAVActionSequence second(0, 0, -1, -1);
   AddPDFXColorItems(second, fixOnly);
   ASSERT_EQ(Describe(second), "3175 3173- 3174@2");
-  EXPECT_EQ(BytesAt(second, 0, 7), "<none>");
-  EXPECT_EQ(BytesAt(second, 1, 7), FileBytes("ps_gray.icc"));
-  EXPECT_TRUE(BoolAt(second, 1, 3));
+  EXPECT_EQ(BytesAt(second, 0, kProfileDataKey), "<none>");
+  EXPECT_TRUE(BytesAt(second, 1, kProfileDataKey) == FileBytes("ps_gray.icc"));
+  EXPECT_TRUE(BoolAt(second, 1, 6));
 }
 
 TEST_F(DocumentTable, LaterCategories) {

@@ -150,8 +150,10 @@ TEST_F(FontsTable, ColourRangesOfBlackAndWhiteText) {
     int32_t value = 0;
     ASSERT_TRUE(fix.GetInt(1, value));
     EXPECT_EQ(value, fill);
-    ASSERT_TRUE(fix.GetInt(2, value));
+    ASSERT_TRUE(fix.GetInt(3, value));
     EXPECT_EQ(value, stroke);
+    ASSERT_TRUE(fix.GetInt(4, value));
+    EXPECT_EQ(value, 1);  // unchanged reads as latent in the reduced form
   };
   // Black: CMYK with K at least 0.95, RGB and Gray up to 0.05; fill first.
   verify(AddBlackTextOverprintItems, {{22005, "1"}, {22200, "1"}},

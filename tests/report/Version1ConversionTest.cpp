@@ -1,6 +1,8 @@
 // Profiles in the older key numbering: settings in, items out. Every
 // conversion has four Select All items (before the document items, after
 // the page items, after the text items and after the image items).
+#include <tuple>
+
 #include "tests/report/ProfileConversionFixture.h"
 
 namespace {
@@ -76,8 +78,9 @@ TEST_F(Version1Test, PageValues) {
                {12013, "2"}, {12014, "9 4.5"}});
   ASSERT_EQ(Describe(sequence), "ALL 1160@2 1155@2 1156@2 1163@3 1164@2 1201@2 1044- 1204@2 ALL ALL ALL");
   GBytes producer;
-  ASSERT_TRUE(Properties(sequence, 1).GetString(3, producer));
+  ASSERT_TRUE(Properties(sequence, 1).GetString(2, producer));
   EXPECT_EQ(std::string(producer.CStr()), "Acrobat PDFWriter");
+  EXPECT_EQ(IntAt(sequence, 1, 1), 0);  // the producer entry
   bool allowed = false;
   ASSERT_TRUE(Properties(sequence, 2).GetBool(2, allowed));
   EXPECT_TRUE(allowed);
@@ -86,18 +89,23 @@ TEST_F(Version1Test, PageValues) {
   EXPECT_EQ(IntAt(sequence, 4, 1), 12);
   EXPECT_EQ(IntAt(sequence, 4, 2), 3);  // comparison "equal to"
   double rect[4] = {-1, -1, -1, -1};
-  ASSERT_TRUE(Properties(sequence, 6).GetRect(2, rect));
+  ASSERT_TRUE(Properties(sequence, 6).GetRect(3, rect));
   EXPECT_DOUBLE_EQ(rect[2], 595.5);
   EXPECT_DOUBLE_EQ(rect[3], 842);
+  double size[2] = {0, 0};
+  ASSERT_TRUE(Properties(sequence, 6).GetSize(4, size));
+  EXPECT_DOUBLE_EQ(size[0], 595.5);
+  EXPECT_DOUBLE_EQ(size[1], 842);
+  EXPECT_EQ(IntAt(sequence, 6, 1), 100);  // the page size
   // An empty size text gives the empty rectangle.
   ASSERT_TRUE(Properties(sequence, 7).GetRect(2, rect));
   EXPECT_EQ(rect[0] + rect[1] + rect[2] + rect[3], 0);
   EXPECT_EQ(IntAt(sequence, 7, 3), 2);
-  double value = 0;
-  ASSERT_TRUE(Properties(sequence, 8).GetReal(3, value));
-  EXPECT_DOUBLE_EQ(value, 9);
-  ASSERT_TRUE(Properties(sequence, 8).GetReal(4, value));
-  EXPECT_DOUBLE_EQ(value, 4.5);
+  ASSERT_TRUE(Properties(sequence, 8).GetSize(1, size));
+  EXPECT_DOUBLE_EQ(size[0], 9);
+  EXPECT_DOUBLE_EQ(size[1], 4.5);
+  EXPECT_EQ(IntAt(sequence, 8, 2), 5);  // BleedBox
+  EXPECT_EQ(IntAt(sequence, 8, 3), 4);  // against TrimBox
   for (const auto& [stored, comparison] : std::vector<std::pair<const char*, int32_t>>{
            {"1", 1}, {"2", 3}, {"3", 6}, {"", 6}, {"x", 6}}) {
     XAVActionSequence& pages = Convert({{12001, "2"}, {12002, stored}});
@@ -163,16 +171,16 @@ TEST_F(Version1Test, Text) {
   // Fill first: fill overprint on, stroke unchanged; then the stroke.
   EXPECT_EQ(IntAt(black, 3, 2), 1);
   EXPECT_EQ(IntAt(black, 9, 1), 2);
-  EXPECT_EQ(IntAt(black, 9, 2), 999);
+  EXPECT_EQ(IntAt(black, 9, 3), 999);
   EXPECT_EQ(IntAt(black, 11, 2), 2);
   EXPECT_EQ(IntAt(black, 17, 1), 999);
-  EXPECT_EQ(IntAt(black, 17, 2), 2);
+  EXPECT_EQ(IntAt(black, 17, 3), 2);
   double value = 0;
   ASSERT_TRUE(Properties(black, 3).GetReal(13, value));
   EXPECT_NEAR(value, 0.95, 1e-4);
   XAVActionSequence& white = Convert({{13506, "2"}});
   EXPECT_EQ(IntAt(white, 9, 1), 0);
-  EXPECT_EQ(IntAt(white, 17, 2), 0);
+  EXPECT_EQ(IntAt(white, 17, 3), 0);
   ASSERT_TRUE(Properties(white, 5).GetReal(10, value));
   EXPECT_NEAR(value, 0.95, 1e-4);  // Gray from 0.95
 }
@@ -196,14 +204,17 @@ TEST_F(Version1Test, ColourInkAndImages) {
       {"image geometry", {{15008, "2"}, {15009, "3"}, {15010, "2"}, {15011, "5"}}, "", "",
        "1222 1125@2 1124@2 1127@3 1126@2", ""},
   });
-  const std::pair<const char*, const char*> intents[] = {
-      {"1", "AbsoluteColorimetric"}, {"2", "RelativeColorimetric"}, {"3", "Perceptual"},
-      {"4", "Saturation"},           {"0", ""},                     {"9", ""}};
-  for (const auto& [stored, name] : intents) {
-    XAVActionSequence& sequence = Convert({{14014, "2"}, {14015, stored}});
-    GBytes bytes;
-    ASSERT_TRUE(Properties(sequence, 3).GetString(2, bytes)) << stored;
-    EXPECT_EQ(bytes.IsEmpty() ? std::string() : std::string(bytes.CStr()), name) << stored;
+  // The check numbers the intents from 696; no name is -1. The change
+  // numbers them from 1, and 5 for no name.
+  const std::tuple<const char*, int32_t, int32_t> intents[] = {{"1", 696, 1}, {"2", 697, 2}, {"3", 698, 3},
+                                                               {"4", 699, 4}, {"0", -1, 5},   {"9", -1, 5}};
+  for (const auto& [stored, checked, changed] : intents) {
+    XAVActionSequence& check = Convert({{14014, "2"}, {14015, stored}});
+    EXPECT_EQ(IntAt(check, 3, 2), checked) << stored;
+    EXPECT_EQ(IntAt(check, 3, 1), 6969) << stored;
+    XAVActionSequence& change = Convert({{14014, "5"}, {14015, stored}});
+    ASSERT_EQ(Describe(change), "ALL ALL ALL 1018- ALL");
+    EXPECT_EQ(IntAt(change, 3, 1), changed) << stored;
   }
 }
 
