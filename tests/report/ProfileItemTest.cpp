@@ -149,6 +149,23 @@ TEST_F(ConversionTest, ConversionFollowsTheMajorVersion) {
   EXPECT_EQ(Describe(current), "ALL 1123@2");
 }
 
+TEST_F(ConversionTest, CategoriesRunInTheirOrder) {
+  const std::vector<std::pair<int32_t, std::string>> problems = {
+      {34003, "1"}, {34201, "1"}, {23011, "1"}, {23204, "1"}, {22009, "1"}, {22202, "1"},
+      {19000, "1"}, {26013, "1"}, {33003, "1"}, {2001, "1"}};
+  XAVActionSequence off(0, 0, -1, -1);
+  BuildVersion2Operations(off, &Profile(2, problems));
+  EXPECT_EQ(Describe(off), "");
+
+  auto settings = problems;
+  for (int32_t category : {1031, 1023, 1016, 1019, 1020, 1033}) settings.emplace_back(category, "1");
+  XAVActionSequence on(0, 0, -1, -1);
+  BuildVersion2Operations(on, &Profile(2, settings));
+  // Fixes that change the content come before the checks that look at it.
+  EXPECT_EQ(Describe(on),
+            "3309+ 1221 3139+ 1220 3139+ ALL 3306@2 1220 3126@2 1220 3138@2 1221 3138@2 ALL 3147@2 ALL 3244@2");
+}
+
 TEST_F(ConversionTest, SettingReadersTable) {
   struct Case {
     const char* text;
