@@ -182,7 +182,7 @@ void AddRenderingIntentItems(XAVActionSequence& sequence, const JobProfile& prof
       c.Append(SelectByRenderingIntentItem(mask, intent));
       c.Append(ChangeRenderingIntentItem(IntentName(c.Int(newIntentKey)), 3).LogFlag(c.LogFixes()));
     } else {
-      c.Out().SelectKind(mask);
+      c.Out().SelectKindMask(mask);
       c.Append(ChangeRenderingIntentItem(intent, 3).LogFlag(c.LogFixes()));
     }
   };

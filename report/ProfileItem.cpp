@@ -3,6 +3,7 @@
 #include "binding/CosCalls.h"
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVTarget.h"
 #include "operations/selections/XAVSelectionOperator.h"
@@ -152,6 +153,8 @@ XAVOperation* ProfileItemAppender::Make(const ProfileItem& item) {
 void ProfileItemAppender::Append(const ProfileItem& item) { fSequence.Append(Make(item)); }
 
 void ProfileItemAppender::Operator(int32_t op) { fSequence.Append(new XAVSelectionOperator(op)); }
+
+void ProfileItemAppender::SelectKindMask(uint32_t mask) { fSequence.Append(new XAVKindSelection(mask)); }
 
 void ProfileItemAppender::SelectKind(uint32_t mask) {
   int32_t code = -1;

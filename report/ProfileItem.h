@@ -95,6 +95,8 @@ class ProfileItemAppender {
   void SelectText() { SelectKind(0x4000); }
   void SelectLineArt() { SelectKind(0x800); }
   void SelectImages() { SelectKind(0x8000); }
+  // Every element whose kind meets the mask (0x4800 text and line art).
+  void SelectKindMask(uint32_t mask);
 
   XAVActionSequence& Sequence() { return fSequence; }
   // How many items went in as stored operations for want of a prototype.

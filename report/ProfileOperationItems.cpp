@@ -304,8 +304,20 @@ ProfileItem EmbedFontItem(int32_t mode, int32_t value) {
   return Fix(mode >= 0 && mode <= 4 ? kCodes[mode] : -1).Int(1, mode).Int(2, value);
 }
 
-ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t a, int32_t b, double c, int32_t d) {
-  return Fix(box >= 1 && box <= 5 ? 1043 + box : -1).Int(1, box).Rect(2, rect).Int(3, a).Int(4, b).Real(5, c).Int(6, d);
+ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t position, int32_t mirror, double tolerance,
+                              int32_t alwaysDefine) {
+  // A new rectangle (kind 1) for the box, no source box, the page scaling
+  // factor ignored.
+  return Fix(box >= 1 && box <= 5 ? 1043 + box : -1)
+      .Int(1, 1)
+      .Int(2, box)
+      .Int(3, 0)
+      .Rect(5, rect)
+      .Int(7, position)
+      .Bool(8, mirror != 0)
+      .Real(14, tolerance)
+      .Bool(15, alwaysDefine != 0)
+      .Bool(16, true);
 }
 
 ProfileItem ChangeOverprintItem(int32_t fill, int32_t stroke, int32_t kind) {

@@ -146,7 +146,10 @@ ProfileItem PlainFixItem(int32_t typeCode);
 // Colour space index 0 gray, 1 RGB, 2 CMYK, 5 Lab.
 ProfileItem TagObjectICCProfileItem(const IccTarget& target);
 ProfileItem EmbedFontItem(int32_t mode, int32_t value);
-ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t a, int32_t b, double c, int32_t d);
+// The box 1 to 5 gets the rectangle; the contents are then positioned
+// (0 not moved), mirrored on even pages or not.
+ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t position, int32_t mirror, double tolerance,
+                              int32_t alwaysDefine);
 // Kind 0 overprint, 1 white text knock-out, 2 black text overprint.
 ProfileItem ChangeOverprintItem(int32_t fill, int32_t stroke, int32_t kind);
 ProfileItem ChangeRenderingIntentItem(const GBytes& intent, int32_t logChoice);  // light

@@ -78,7 +78,9 @@ TEST_F(ColorTable, RenderingParameters) {
        "ALL 3190- ALL 1154@2"},
       {"text intent is", AddRenderingIntentItems, {{16008, "1"}, {16205, "1"}}, "3149 1018- ALL 1154@2"},
       {"image intent is not", AddRenderingIntentItems, {{16011, "1"}, {16012, "1"}, {16207, "1"}, {2001, "1"}},
-       "1222 1018+ ALL 1154@2"},
+       "KIND 1018+ ALL 1154@2"},
+      {"text intent is not", AddRenderingIntentItems, {{16008, "1"}, {16009, "1"}, {16205, "1"}},
+       "KIND 1018- ALL 1154@2"},
   });
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "report/ProfileConversion.h"
 #include "tests/profiles/ProfileFixture.h"
@@ -55,6 +56,7 @@ class ConversionTest : public ProfileTest {
   }
 
   static std::string DescribeItem(const XAVOperation& op) {
+    if (dynamic_cast<const XAVKindSelection*>(&op)) return "KIND";
     const int32_t code = op.GetTypeCode();
     if (code >= 1215 && code <= 1218) {
       static const char* const kOperators[] = {"ALL", "OR", "AND", "NOT"};

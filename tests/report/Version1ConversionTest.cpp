@@ -98,9 +98,13 @@ TEST_F(Version1Test, PageValues) {
   EXPECT_DOUBLE_EQ(size[1], 842);
   EXPECT_EQ(IntAt(sequence, 6, 1), 100);  // the page size
   // An empty size text gives the empty rectangle.
-  ASSERT_TRUE(Properties(sequence, 7).GetRect(2, rect));
+  ASSERT_TRUE(Properties(sequence, 7).GetRect(5, rect));
   EXPECT_EQ(rect[0] + rect[1] + rect[2] + rect[3], 0);
-  EXPECT_EQ(IntAt(sequence, 7, 3), 2);
+  EXPECT_EQ(IntAt(sequence, 7, 2), 1);  // the MediaBox
+  EXPECT_EQ(IntAt(sequence, 7, 7), 2);  // contents positioned as 12009 says
+  double tolerance = 0;
+  ASSERT_TRUE(Properties(sequence, 7).GetReal(14, tolerance));
+  EXPECT_NEAR(tolerance, 0.1, 1e-4);
   ASSERT_TRUE(Properties(sequence, 8).GetSize(1, size));
   EXPECT_DOUBLE_EQ(size[0], 9);
   EXPECT_DOUBLE_EQ(size[1], 4.5);
