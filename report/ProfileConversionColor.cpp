@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "profiles/JobProfile.h"
 #include "report/ProfileConversion.h"
 #include "report/ProfileConversionContext.h"
 
@@ -55,23 +56,29 @@ struct TargetProfile {
 constexpr TargetProfile kTargetProfiles[] = {{9301, 0}, {9303, 1}, {9305, 2}, {9307, 5}};
 constexpr const char* kTargetProfileFile = "CrProfile_XXX.icm";
 
+// The target profile under the key, when one could be written out.
+bool ReadTarget(const ProfileConversionContext& c, const TargetProfile& t, IccTarget& out) {
+  out.spaceIndex = t.spaceIndex;
+  out.name = c.Profile().GetValue(t.key);
+  out.description = c.Name(t.key);
+  return ExportEmbeddedProfile(c.Profile(), t.key, kTargetProfileFile, out.data);
+}
+
 void AddTaggingFixes(ProfileConversionContext& c) {
   for (const TargetProfile& t : kTargetProfiles) {
-    GBytes data;
-    if (ExportEmbeddedProfile(c.Profile(), t.key, kTargetProfileFile, data))
-      c.Fix(TagObjectICCProfileItem(data, t.spaceIndex));
+    IccTarget target;
+    if (ReadTarget(c, t, target)) c.Fix(TagObjectICCProfileItem(target));
   }
 }
 
 void AddTaggingChecks(ProfileConversionContext& c, int32_t radioKey, int32_t severity) {
   if (c.Int(radioKey) != 1) {
-    c.Check(CheckICCTaggingItem(0, GBytes()), severity);
+    c.Check(CheckICCTaggingItem(0, IccTarget()), severity);
     return;
   }
   for (const TargetProfile& t : kTargetProfiles) {
-    GBytes data;
-    if (ExportEmbeddedProfile(c.Profile(), t.key, kTargetProfileFile, data))
-      c.Check(CheckICCTaggingItem(1, data), severity);
+    IccTarget target;
+    if (ReadTarget(c, t, target)) c.Check(CheckICCTaggingItem(1, target), severity);
   }
 }
 
@@ -175,7 +182,7 @@ void AddRenderingIntentItems(XAVActionSequence& sequence, const JobProfile& prof
       c.Append(SelectByRenderingIntentItem(mask, intent));
       c.Append(ChangeRenderingIntentItem(IntentName(c.Int(newIntentKey)), 3).LogFlag(c.LogFixes()));
     } else {
-      c.Out().SelectKind(mask);
+      c.Out().SelectKindMask(mask);
       c.Append(ChangeRenderingIntentItem(intent, 3).LogFlag(c.LogFixes()));
     }
   };
@@ -285,7 +292,7 @@ void AddICCTaggingChecks(XAVActionSequence& sequence, const JobProfile& profile)
   }
   if (c.Flag(13004)) {
     AppendTextAndLineArt(c);
-    c.Check(CheckICCTaggingItem(2, GBytes()), c.Sev(13102));
+    c.Check(CheckICCTaggingItem(2, IccTarget()), c.Sev(13102));
   }
   if (c.Flag(13002)) {
     c.Out().SelectImages();
@@ -293,7 +300,7 @@ void AddICCTaggingChecks(XAVActionSequence& sequence, const JobProfile& profile)
   }
   if (c.Flag(13005)) {
     c.Out().SelectImages();
-    c.Check(CheckICCTaggingItem(2, GBytes()), c.Sev(13103));
+    c.Check(CheckICCTaggingItem(2, IccTarget()), c.Sev(13103));
   }
 }
 

@@ -198,8 +198,8 @@ void AddPDFXColorItems(XAVActionSequence& sequence, const JobProfile& profile) {
       condition.registry = p.GetValue(35005);
       condition.colorSpace = p.GetValue(35006);
     }
-    if (condition.second && c.Int(31007) == 0)
-      ExportEmbeddedProfile(p, 31201, kPDFXProfileFile, condition.iccProfile);
+    if (condition.second && c.Int(31007) == 0 && ExportEmbeddedProfile(p, 31201, kPDFXProfileFile, condition.iccProfile))
+      condition.profileName = p.GetValue(31201);
     c.Append(SelectPDFXOutputIntentItem(condition));
     const bool fixStandard = c.FixesEnabled() && c.Flag(31202);
     const bool fixICC = c.FixesEnabled() && c.Flag(31200);
@@ -212,7 +212,8 @@ void AddPDFXColorItems(XAVActionSequence& sequence, const JobProfile& profile) {
         fix.registry = p.GetValue(35008);
         fix.colorSpace = p.GetValue(35009);
       }
-      if (fixICC && !condition.second) ExportEmbeddedProfile(p, 31201, kPDFXProfileFile, fix.iccProfile);
+      if (fixICC && !condition.second && ExportEmbeddedProfile(p, 31201, kPDFXProfileFile, fix.iccProfile))
+        fix.profileName = p.GetValue(31201);
       c.Fix(ChangePDFXOutputIntentItem(fix));
     }
     c.Check(CheckPDFXOutputIntentItem(condition), c.Sev(30101));

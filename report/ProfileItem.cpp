@@ -3,6 +3,7 @@
 #include "binding/CosCalls.h"
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVTarget.h"
 #include "operations/selections/XAVSelectionOperator.h"
@@ -36,6 +37,18 @@ ProfileItem& ProfileItem::Bool(int32_t key, bool value) {
 
 ProfileItem& ProfileItem::Bytes(int32_t key, const GBytes& value) {
   Add(key, ValueType::kBytes).bytes = value;
+  return *this;
+}
+
+ProfileItem& ProfileItem::NameBytes(int32_t key, const GBytes& value) {
+  Add(key, ValueType::kName).bytes = value;
+  return *this;
+}
+
+ProfileItem& ProfileItem::Size(int32_t key, double first, double second) {
+  Value& v = Add(key, ValueType::kSize);
+  v.r[0] = first;
+  v.r[1] = second;
   return *this;
 }
 
@@ -95,6 +108,12 @@ void ProfileItem::WriteTo(XAVPropertyDictionary& dict) const {
       case ValueType::kBytes:
         dict.SetString(v.key, v.bytes, true);
         break;
+      case ValueType::kName:
+        dict.SetString(v.key, v.bytes, false);
+        break;
+      case ValueType::kSize:
+        dict.SetSize(v.key, v.r);
+        break;
       case ValueType::kText:
         dict.SetText(v.key, v.text);
         break;
@@ -134,6 +153,8 @@ XAVOperation* ProfileItemAppender::Make(const ProfileItem& item) {
 void ProfileItemAppender::Append(const ProfileItem& item) { fSequence.Append(Make(item)); }
 
 void ProfileItemAppender::Operator(int32_t op) { fSequence.Append(new XAVSelectionOperator(op)); }
+
+void ProfileItemAppender::SelectKindMask(uint32_t mask) { fSequence.Append(new XAVKindSelection(mask)); }
 
 void ProfileItemAppender::SelectKind(uint32_t mask) {
   int32_t code = -1;

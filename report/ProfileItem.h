@@ -29,6 +29,10 @@ class ProfileItem {
   // A byte string stored as a PDF string (names in the system encoding).
   ProfileItem& Bytes(int32_t key, const GBytes& value);
   ProfileItem& Text(int32_t key, const GText& value);
+  // A byte string stored as a PDF name (a string in string mode).
+  ProfileItem& NameBytes(int32_t key, const GBytes& value);
+  // A pair of numbers (a size).
+  ProfileItem& Size(int32_t key, double first, double second);
   ProfileItem& IntList(int32_t key, const GArray<int32_t>& value);
   ProfileItem& Rect(int32_t key, const double value[4]);
   // Checks: 1 off, 2 caution, 3 error.
@@ -49,7 +53,7 @@ class ProfileItem {
   void WriteTo(XAVPropertyDictionary& dict) const;
 
  private:
-  enum class ValueType { kInt, kReal, kBool, kBytes, kText, kIntList, kRect };
+  enum class ValueType { kInt, kReal, kBool, kBytes, kName, kText, kIntList, kRect, kSize };
   struct Value {
     int32_t key;
     ValueType type;
@@ -91,6 +95,8 @@ class ProfileItemAppender {
   void SelectText() { SelectKind(0x4000); }
   void SelectLineArt() { SelectKind(0x800); }
   void SelectImages() { SelectKind(0x8000); }
+  // Every element whose kind meets the mask (0x4800 text and line art).
+  void SelectKindMask(uint32_t mask);
 
   XAVActionSequence& Sequence() { return fSequence; }
   // How many items went in as stored operations for want of a prototype.

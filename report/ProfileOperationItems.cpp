@@ -3,22 +3,30 @@
 #include "operations/framework/XAVOperation.h"
 
 namespace {
+// Key 1 of the transparency check and fix: one bit per condition.
+int32_t TransparencyConditions(int32_t fillOverprint, int32_t strokeOverprint, int32_t spot) {
+  return (fillOverprint ? 1 : 0) | (strokeOverprint ? 2 : 0) | (spot ? 4 : 0);
+}
+
 ProfileItem Selection(int32_t code, bool light = false) { return ProfileItem(code, kSelectionOperation, light); }
 ProfileItem Check(int32_t code, bool light = false) { return ProfileItem(code, kCheckOperation, light); }
 ProfileItem Fix(int32_t code, bool light = false) { return ProfileItem(code, kActionOperation, light); }
 
-// Intent codes of the rendering-intent selection, by the four names.
-int32_t IntentCode(const GBytes& intent) {
+// The four intent names by their number from 1; 0 for any other name.
+int32_t IntentNumber(const GBytes& intent) {
   static const char* const kNames[] = {"AbsoluteColorimetric", "RelativeColorimetric", "Perceptual", "Saturation"};
   for (int32_t i = 0; i < 4; ++i)
-    if (intent == GBytes(kNames[i])) return 666 + i;
-  return 667;
+    if (intent == GBytes(kNames[i])) return i + 1;
+  return 0;
 }
 
+// The output condition: key 1 the profile's description, keys 5 to 7 the
+// flags, 8 the identifier, 11 the registry, 12 the colour space. The
+// profile's data goes with it under kProfileDataKey.
 void WriteCondition(ProfileItem& item, const PDFXCondition& c) {
-  item.Bool(1, c.pdfx1a).Bool(2, c.first).Bool(3, c.second);
-  item.Text(4, c.identifier).Text(5, c.registry).Text(6, c.colorSpace);
-  if (!c.iccProfile.IsEmpty()) item.Bytes(7, c.iccProfile);
+  if (!c.iccProfile.IsEmpty()) item.Text(1, c.profileName).Bytes(kProfileDataKey, c.iccProfile);
+  item.Bool(5, c.first).Bool(6, c.second).Bool(7, c.pdfx1a);
+  item.Text(8, c.identifier).Text(11, c.registry).Text(12, c.colorSpace);
 }
 
 void WriteColorSet(ProfileItem& item, bool black, const std::vector<ColorSetEntry>& entries, int32_t imageColor) {
@@ -27,7 +35,7 @@ void WriteColorSet(ProfileItem& item, bool black, const std::vector<ColorSetEntr
     const int32_t base = 10 + 10 * static_cast<int32_t>(i);
     const ColorSetEntry& e = entries[i];
     item.Real(base, e.c).Real(base + 1, e.m).Real(base + 2, e.y).Real(base + 3, e.k);
-    item.Bool(base + 4, e.spot).Bytes(base + 5, e.spotName);
+    item.Bool(base + 4, e.spot).NameBytes(base + 5, e.spotName);
   }
 }
 }  // namespace
@@ -37,7 +45,7 @@ ProfileItem SelectEmbeddedFontsItem() { return Selection(1234, true); }
 ProfileItem SelectStandard14FontsItem() { return Selection(1236, true); }
 ProfileItem SelectEmulatableFontsItem() { return Selection(1237, true); }
 ProfileItem SelectSubsettedFontsItem() { return Selection(1235, true); }
-ProfileItem SelectOpenTypeEmbeddedFontsItem(int32_t which) { return Selection(3302).Int(1, which); }
+ProfileItem SelectOpenTypeEmbeddedFontsItem(int32_t which) { return Selection(3302).Bool(1, which != 0); }
 ProfileItem SelectByFontTypeItem(int32_t fontType) { return Selection(1238).Int(1, fontType); }
 
 ProfileItem SelectRegionItem(int32_t box, bool inside, bool overlapping, bool annotations, bool printingArea) {
@@ -63,7 +71,9 @@ ProfileItem SelectColorRangeItem(int32_t model, const double* lows, const double
 ProfileItem SelectFlatnessItem(double flatness, int32_t mode) { return Selection(3142).Real(1, flatness).Int(2, mode); }
 ProfileItem SelectImagesWithOPIInfoItem() { return Selection(2087); }
 ProfileItem SelectByRenderingIntentItem(uint32_t kindMask, const GBytes& intent) {
-  return Selection(3149).Int(1, static_cast<int32_t>(kindMask)).Int(2, IntentCode(intent)).Bytes(3, intent);
+  // The selection numbers the intents from 666.
+  const int32_t number = IntentNumber(intent);
+  return Selection(3149).Int(1, static_cast<int32_t>(kindMask)).Int(2, number ? 665 + number : -1);
 }
 ProfileItem SelectTransparentObjectsItem() { return Selection(3143); }
 ProfileItem SelectPagesWithTransparencyItem() { return Selection(3148); }
@@ -104,7 +114,15 @@ ProfileItem ChangePDFXOutputIntentItem(const PDFXCondition& condition) {
 ProfileItem CheckFontByNameItem(const GBytes& name) { return Check(3126).Bytes(1, name); }
 ProfileItem CheckEmbeddedFontOpenTypeItem(bool reportNotOpenType) { return Check(3301).Bool(1, reportNotOpenType); }
 ProfileItem CheckOverprintKnockoutItem(int32_t test, int32_t paint, uint32_t kindMask) {
-  return Check(test == 667 ? 3135 : 3136).Int(1, test).Int(2, paint).Int(3, static_cast<int32_t>(kindMask));
+  // Paint 0 tests the stroke only, 1 the fill only. A hit of 667 is an
+  // object that does not overprint, of 666 one that does.
+  const bool hitWhenOverprinting = test == 666;
+  return Check(test == 667 ? 3135 : test == 666 ? 3136 : -1)
+      .Bool(1, paint != 0)
+      .Bool(2, hitWhenOverprinting)
+      .Bool(3, paint != 1)
+      .Bool(4, hitWhenOverprinting)
+      .Int(5, static_cast<int32_t>(kindMask));
 }
 ProfileItem CheckInvisibleObjectsItem() { return Check(3138); }
 ProfileItem CheckLineWeightItem(double weight, int32_t mode) { return Check(3140).Real(1, weight).Int(2, mode); }
@@ -113,8 +131,8 @@ ProfileItem CheckImageCompressionItem(int32_t filterMask, int32_t mode, double l
   return Check(3147).Int(1, filterMask).Int(2, mode).Real(3, limit);
 }
 ProfileItem CheckHalftoneItem(uint32_t kindMask) { return Check(3162).Int(1, static_cast<int32_t>(kindMask)); }
-ProfileItem CheckTransparentObjectsItem(int32_t a, int32_t b, int32_t c) {
-  return Check(3004).Int(1, a).Int(2, b).Int(3, c);
+ProfileItem CheckTransparentObjectsItem(int32_t fillOverprint, int32_t strokeOverprint, int32_t spot) {
+  return Check(3004).Int(1, TransparencyConditions(fillOverprint, strokeOverprint, spot));
 }
 ProfileItem CheckSpotColorByNameItem(const GBytes& name) { return Check(3156).Bytes(1, name); }
 ProfileItem CheckExternalLinkAnnotationsItem(int32_t linkKinds) { return Check(3182).Int(1, linkKinds); }
@@ -125,12 +143,15 @@ ProfileItem CheckDocumentContainsItem(int32_t content) {
 }
 ProfileItem PlainCheckItem(int32_t typeCode) { return Check(typeCode); }
 ProfileItem CheckPDFXTrapnetsItem(bool pdfx3) { return Check(3170).Bool(1, pdfx3); }
-ProfileItem CheckPDFXVersionKeyItem(bool pdfx3) { return Check(3167).Bool(1, pdfx3); }
+ProfileItem CheckPDFXVersionKeyItem(bool pdfx3) { return Check(3167).Int(1, pdfx3 ? 1 : 0); }
 ProfileItem CheckAnnotationsTypeItem(int32_t subtypes) { return Check(2022).Int(1, subtypes); }
 ProfileItem CheckRotatedObjectsItem() { return Check(1124).Int(2, 0); }
-ProfileItem CheckICCTaggingItem(int32_t mode, const GBytes& iccProfile) {
+ProfileItem CheckICCTaggingItem(int32_t mode, const IccTarget& target) {
   ProfileItem item = Check(3171).Int(1, mode);
-  if (!iccProfile.IsEmpty()) item.Bytes(2, iccProfile);
+  if (mode == 1) {
+    item.Int(2, target.spaceIndex).NameBytes(4, target.description);
+    item.Bytes(kProfileDataKey, target.data);
+  }
   return item;
 }
 ProfileItem CheckDefaultColorSpacesItem(bool pdfx) { return Check(3202).Bool(1, pdfx); }
@@ -146,26 +167,31 @@ ProfileItem CheckColorTypeItem(int32_t target, int32_t colorKind, int32_t a, int
 }
 
 ProfileItem CheckRenderingIntentItem(uint32_t kindMask, const GBytes& intent, int32_t mode) {
-  return Check(1154).Int(1, static_cast<int32_t>(kindMask)).Bytes(2, intent).Int(3, mode);
+  // The check numbers the intents from 696; -1 for no intent name.
+  const int32_t number = IntentNumber(intent);
+  return Check(1154).Int(1, mode).Int(2, number ? 695 + number : -1).Int(3, static_cast<int32_t>(kindMask));
 }
 
 ProfileItem DetectCustomItem(int32_t which, int32_t target, int32_t severity) {
   static constexpr int32_t kBase[] = {1168, 1171, 1174, 1177};
   const bool known = which >= 0 && which <= 3 && target >= 0 && target <= 2;
-  return Check(known ? kBase[which] + target : -1, true).Int(1, target).Severity(severity);
+  return Check(known ? kBase[which] + target : -1, true).Severity(severity);
 }
 
 ProfileItem CheckPDFCompatibilityItem(int32_t version, int32_t mode) {
   return Check(1120).Int(1, version).Int(2, mode);
 }
-ProfileItem CheckModernCompressionItem(int32_t flag) { return Check(1166).Int(1, flag); }
+// The flag is the constructor's only and is not stored.
+ProfileItem CheckModernCompressionItem(int32_t) { return Check(1166); }
 ProfileItem CheckDataFormatItem(int32_t mode) { return Check(1167).Int(1, mode); }
 ProfileItem CheckDocumentFlagsItem(int32_t flag, int32_t value) {
   const int32_t code = flag == 1 ? 1161 : flag == 2 ? 1162 : flag == 3 ? 3125 : -1;
-  return Check(code).Int(1, flag).Int(2, value);
+  return Check(code).Bool(1, value != 0).Int(2, value);
 }
 ProfileItem CheckInfoStringItem(int32_t mode, int32_t value, const GBytes& text, int32_t option) {
-  return Check(mode == 1 ? 1160 : 1159).Int(1, mode).Int(2, value).Bytes(3, text).Int(4, option);
+  // The first form: the entry's index, the text to look for, the match
+  // flag; no information key and no operator.
+  return Check(mode == 1 ? 1160 : 1159).Int(1, value).Bytes(2, text).Bool(3, option != 0).Int(4, -1).Int(6, 0);
 }
 ProfileItem CheckDocumentPermissionsItem(int32_t permission, bool allowed) {
   int32_t code = -1;
@@ -197,23 +223,24 @@ ProfileItem CheckPageBoxItem(int32_t box, const double rect[4], bool sizeOnly) {
     code = sizeOnly ? 1192 : 1165;
   else if (box >= 2 && box <= 5)
     code = 1193 + 2 * (box - 2) + (sizeOnly ? 1 : 0);
-  return Check(code).Int(1, box).Rect(2, rect).Bool(3, sizeOnly);
+  return Check(code).Int(1, box).Bool(2, sizeOnly).Rect(3, rect).Size(4, rect[2] - rect[0], rect[3] - rect[1]);
 }
 
 ProfileItem CheckDifferencesInPageBoxesItem(int32_t outer, int32_t inner, double a, double b) {
-  return Check(outer == 5 && inner == 4 ? 1204 : 1203).Int(1, outer).Int(2, inner).Real(3, a).Real(4, b);
+  return Check(outer == 5 && inner == 4 ? 1204 : 1203).Size(1, a, b).Int(2, outer).Int(3, inner);
 }
 
 ProfileItem CheckFontEmbeddingItem(bool notEmbedded, bool notEmulatable) {
   const int32_t code = notEmbedded ? (notEmulatable ? 1182 : 1180) : (notEmulatable ? 1181 : 1183);
-  return Check(code).Bool(1, notEmbedded).Bool(2, notEmulatable);
+  // The second flag is carried by the type code.
+  return Check(code).Bool(1, notEmbedded);
 }
 ProfileItem CheckFontSubsettingItem(bool subset) { return Check(subset ? 1184 : 1185).Bool(1, subset); }
 
 ProfileItem CheckFontTypeItem(int32_t fontType, int32_t a, int32_t b) {
   static constexpr int32_t kCodes[] = {1129, 1132, 1128, 1130, 1131, 3304, 3305};
   const int32_t code = fontType >= 1 && fontType <= 7 ? kCodes[fontType - 1] : -1;
-  return Check(code).Int(1, fontType).Int(2, a).Int(3, b);
+  return Check(code).Int(1, fontType).Bool(2, a != 0).Bool(3, b != 0);
 }
 
 ProfileItem CheckArtificialFontStyleItem(int32_t style) {
@@ -236,7 +263,7 @@ ProfileItem CheckResolutionItem(bool maximum, int32_t dpi, int32_t imageKind, in
   static constexpr int32_t kMinimum[] = {1133, 1148, 1150};
   static constexpr int32_t kMaximum[] = {1134, 1149, 1151};
   const int32_t code = imageKind >= 0 && imageKind <= 2 ? (maximum ? kMaximum : kMinimum)[imageKind] : -1;
-  return Check(code, true).Int(1, dpi).Int(2, imageKind).Severity(severity);
+  return Check(code, true).Int(1, dpi).Severity(severity);
 }
 
 ProfileItem CheckSkewedObjectsItem(int32_t severity) { return Check(1125, true).Severity(severity); }
@@ -263,12 +290,13 @@ ProfileItem ChangeFlatnessItem(double flatness, int32_t logChoice) {
   const double clamped = flatness < 0 ? 0 : flatness > 100 ? 100 : flatness;
   return Fix(1057, true).Real(1, clamped).LogFlag(logChoice == 2);
 }
-ProfileItem RemoveTransparencyItem(int32_t a, int32_t b, int32_t c) {
-  return Fix(3133).Int(1, a).Int(2, b).Int(3, c);
+ProfileItem RemoveTransparencyItem(int32_t fillOverprint, int32_t strokeOverprint, int32_t spot) {
+  return Fix(3133).Int(1, TransparencyConditions(fillOverprint, strokeOverprint, spot));
 }
 ProfileItem PlainFixItem(int32_t typeCode) { return Fix(typeCode); }
-ProfileItem TagObjectICCProfileItem(const GBytes& iccProfile, int32_t spaceIndex) {
-  return Fix(2066).Bytes(1, iccProfile).Int(2, spaceIndex);
+ProfileItem TagObjectICCProfileItem(const IccTarget& target) {
+  // The colour family is the space index plus one.
+  return Fix(2066).Int(1, target.spaceIndex + 1).Text(2, target.name).Bytes(kProfileDataKey, target.data);
 }
 
 ProfileItem EmbedFontItem(int32_t mode, int32_t value) {
@@ -276,27 +304,50 @@ ProfileItem EmbedFontItem(int32_t mode, int32_t value) {
   return Fix(mode >= 0 && mode <= 4 ? kCodes[mode] : -1).Int(1, mode).Int(2, value);
 }
 
-ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t a, int32_t b, double c, int32_t d) {
-  return Fix(box >= 1 && box <= 5 ? 1043 + box : -1).Int(1, box).Rect(2, rect).Int(3, a).Int(4, b).Real(5, c).Int(6, d);
+ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t position, int32_t mirror, double tolerance,
+                              int32_t alwaysDefine) {
+  // A new rectangle (kind 1) for the box, no source box, the page scaling
+  // factor ignored.
+  return Fix(box >= 1 && box <= 5 ? 1043 + box : -1)
+      .Int(1, 1)
+      .Int(2, box)
+      .Int(3, 0)
+      .Rect(5, rect)
+      .Int(7, position)
+      .Bool(8, mirror != 0)
+      .Real(14, tolerance)
+      .Bool(15, alwaysDefine != 0)
+      .Bool(16, true);
 }
 
 ProfileItem ChangeOverprintItem(int32_t fill, int32_t stroke, int32_t kind) {
   static constexpr int32_t kCodes[] = {1003, 1017, 1016};
-  return Fix(kind >= 0 && kind <= 2 ? kCodes[kind] : -1).Int(1, fill).Int(2, stroke).Int(3, kind);
+  // Keys 2 and 4 hold the settings reduced to off, latent and on.
+  auto reduced = [](int32_t v) { return v == 0 || v == 2 ? v : 1; };
+  return Fix(kind >= 0 && kind <= 2 ? kCodes[kind] : -1)
+      .Int(1, fill)
+      .Int(2, reduced(fill))
+      .Int(3, stroke)
+      .Int(4, reduced(stroke));
 }
 
 ProfileItem ChangeRenderingIntentItem(const GBytes& intent, int32_t logChoice) {
-  return Fix(1018, true).Bytes(1, intent).LogFlag(logChoice == 2);
+  // Stored by number: 1 to 4, 5 for any other name.
+  const int32_t number = IntentNumber(intent);
+  return Fix(1018, true).Int(1, number ? number : 5).LogFlag(logChoice == 2);
 }
 ProfileItem ApplyTransferFunctionItem(uint32_t kindMask) { return Fix(3185).Int(1, static_cast<int32_t>(kindMask)); }
-ProfileItem RemoveMetaInformationItem(int32_t parts) { return Fix(2050).Int(1, parts); }
+// The parts are kept under key 0.
+ProfileItem RemoveMetaInformationItem(int32_t parts) { return Fix(2050).Int(0, parts); }
 ProfileItem ChangePageBlendingColorSpaceItem(int32_t space) { return Fix(3145).Int(1, space); }
 
 ProfileItem ChangeDefaultColorSpacesItem(const GBytes& gray, const GBytes& rgb, const GBytes& cmyk) {
-  ProfileItem item = Fix(3200);
-  if (!gray.IsEmpty()) item.Bytes(1, gray);
-  if (!rgb.IsEmpty()) item.Bytes(2, rgb);
-  if (!cmyk.IsEmpty()) item.Bytes(3, cmyk);
+  // Key 1: replace the spaces, not only add missing ones. The profiles'
+  // data follow kProfileDataKey in the order gray, RGB, CMYK.
+  ProfileItem item = Fix(3200).Bool(1, false);
+  if (!gray.IsEmpty()) item.Bytes(kProfileDataKey, gray);
+  if (!rgb.IsEmpty()) item.Bytes(kProfileDataKey + 1, rgb);
+  if (!cmyk.IsEmpty()) item.Bytes(kProfileDataKey + 2, cmyk);
   return item;
 }
 
@@ -307,20 +358,23 @@ ProfileItem RemapColorItem(int32_t sourceKind, int32_t sourceSpace, int32_t targ
 
 ProfileItem RemapSpotColorItem(const GBytes& name, int32_t mode, double c, double m, double y, double k,
                                const GBytes& newName) {
-  return Fix(3191).Bytes(1, name).Int(2, mode).Real(3, c).Real(4, m).Real(5, y).Real(6, k).Bytes(7, newName);
+  return Fix(3191).NameBytes(0, name).Int(1, mode).NameBytes(2, newName).Real(3, c).Real(4, m).Real(5, y).Real(6, k);
 }
 
 ProfileItem ChangeSpotColorSuffixItem(int32_t suffix) { return Fix(3184).Int(1, suffix); }
 ProfileItem ConvertAlternateSpaceToCMYKItem(int32_t value) { return Fix(3186).Int(1, value); }
 ProfileItem MoveObjectsPageBoxItem(int32_t box, bool into, bool printingArea) {
-  return Fix(into ? 3176 : 3177).Int(1, box).Bool(2, into).Bool(3, printingArea);
+  // The direction is carried by the type code; key 2: annotations move too.
+  return Fix(into ? 3176 : 3177).Int(1, box).Bool(2, true).Bool(3, printingArea);
 }
 ProfileItem ChangeAnnotationsPrintSettingItem(bool printing) { return Fix(3181).Bool(1, printing); }
 ProfileItem PageScalingFactorItem(bool removeAndScale) {
   return Fix(removeAndScale ? 3309 : 3307).Bool(1, removeAndScale);
 }
-ProfileItem ChangePDFXVersionKeyItem(bool pdfx3) { return Fix(3168).Bool(1, pdfx3); }
-ProfileItem RemoveEmptyPageItem(int32_t a, int32_t b) { return Fix(1043).Int(1, a).Int(2, b); }
+ProfileItem ChangePDFXVersionKeyItem(bool pdfx3) { return Fix(3168).Int(1, pdfx3 ? 1 : 0); }
+ProfileItem RemoveEmptyPageItem(int32_t onlyInBox, int32_t box) {
+  return Fix(1043).Bool(1, onlyInBox != 0).Int(2, box);
+}
 
 ProfileItem SubstituteFontItem(const std::vector<std::pair<GBytes, GBytes>>& map) {
   ProfileItem item = Fix(1040).Int(1, static_cast<int32_t>(map.size()));
@@ -331,12 +385,12 @@ ProfileItem SubstituteFontItem(const std::vector<std::pair<GBytes, GBytes>>& map
   return item;
 }
 
-ProfileItem UnembedFontItem(bool emulatable) { return Fix(emulatable ? 1037 : 1035).Bool(1, emulatable); }
+ProfileItem UnembedFontItem(bool emulatable) { return Fix(emulatable ? 1037 : 1035); }
 
 ProfileItem RemoveGraphicStateItem(int32_t which, int32_t target) {
   static constexpr int32_t kBase[] = {1022, 1025, 1028, 1031};
   const bool known = which >= 0 && which <= 3 && target >= 0 && target <= 2;
-  return Fix(known ? kBase[which] + target : -1).Int(1, target);
+  return Fix(known ? kBase[which] + target : -1);
 }
 
 ProfileItem RemoveSelectionItem() { return Fix(1021); }

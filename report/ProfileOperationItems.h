@@ -13,6 +13,21 @@
 #include "foundation/base/GText.h"
 #include "report/ProfileItem.h"
 
+// Where an item carries the data of an ICC profile that the conversion
+// read from the profile: the classes keep a profile by name in their own
+// stores, and the data lets a class rebuild it from what the PDF Profile
+// held.
+inline constexpr int32_t kProfileDataKey = 1000;
+
+// A target profile: its colour space index (0 gray, 1 RGB, 2 CMYK, 5 Lab),
+// its name as the PDF Profile keeps it, and its data.
+struct IccTarget {
+  int32_t spaceIndex = 0;
+  GText name;
+  GBytes description;
+  GBytes data;
+};
+
 // Selections.
 ProfileItem SelectEmbeddedFontsItem();
 ProfileItem SelectStandard14FontsItem();
@@ -46,6 +61,7 @@ ProfileItem SelectImageTypeItem(int32_t imageType);
 // An output condition of the PDF/X items: the version flag, two test flags,
 // the three condition texts and an ICC profile (empty bytes: none).
 struct PDFXCondition {
+  GText profileName;
   bool pdfx1a = false;
   bool first = false;
   bool second = false;
@@ -65,7 +81,7 @@ ProfileItem CheckLineWeightItem(double weight, int32_t mode);
 ProfileItem CheckFlatnessItem(double flatness, int32_t mode);
 ProfileItem CheckImageCompressionItem(int32_t filterMask, int32_t mode, double limit);
 ProfileItem CheckHalftoneItem(uint32_t kindMask);
-ProfileItem CheckTransparentObjectsItem(int32_t a, int32_t b, int32_t c);
+ProfileItem CheckTransparentObjectsItem(int32_t fillOverprint, int32_t strokeOverprint, int32_t spot);
 ProfileItem CheckSpotColorByNameItem(const GBytes& name);
 ProfileItem CheckExternalLinkAnnotationsItem(int32_t linkKinds);
 ProfileItem CheckAnnotationsPrintSettingItem(bool printing);
@@ -77,7 +93,7 @@ ProfileItem CheckPDFXVersionKeyItem(bool pdfx3);
 ProfileItem CheckAnnotationsTypeItem(int32_t subtypes);
 ProfileItem CheckRotatedObjectsItem();
 // Mode 0 not tagged, 1 not tagged with the profile, 2 tagged.
-ProfileItem CheckICCTaggingItem(int32_t mode, const GBytes& iccProfile);
+ProfileItem CheckICCTaggingItem(int32_t mode, const IccTarget& target);
 ProfileItem CheckDefaultColorSpacesItem(bool pdfx);
 ProfileItem CheckOPIPathItem(int32_t severity);  // light
 ProfileItem CheckOPITypeItem(int32_t kind, int32_t severity);  // light
@@ -124,13 +140,16 @@ ProfileItem SnapColorToColorSetItem(bool black, const std::vector<ColorSetEntry>
 // Fixes and actions (heavy unless noted).
 ProfileItem ChangeLineWeightItem(double weight);
 ProfileItem ChangeFlatnessItem(double flatness, int32_t logChoice);  // light
-ProfileItem RemoveTransparencyItem(int32_t a, int32_t b, int32_t c);
+ProfileItem RemoveTransparencyItem(int32_t fillOverprint, int32_t strokeOverprint, int32_t spot);
 // The fixes without arguments, by type code.
 ProfileItem PlainFixItem(int32_t typeCode);
 // Colour space index 0 gray, 1 RGB, 2 CMYK, 5 Lab.
-ProfileItem TagObjectICCProfileItem(const GBytes& iccProfile, int32_t spaceIndex);
+ProfileItem TagObjectICCProfileItem(const IccTarget& target);
 ProfileItem EmbedFontItem(int32_t mode, int32_t value);
-ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t a, int32_t b, double c, int32_t d);
+// The box 1 to 5 gets the rectangle; the contents are then positioned
+// (0 not moved), mirrored on even pages or not.
+ProfileItem ChangePageBoxItem(int32_t box, const double rect[4], int32_t position, int32_t mirror, double tolerance,
+                              int32_t alwaysDefine);
 // Kind 0 overprint, 1 white text knock-out, 2 black text overprint.
 ProfileItem ChangeOverprintItem(int32_t fill, int32_t stroke, int32_t kind);
 ProfileItem ChangeRenderingIntentItem(const GBytes& intent, int32_t logChoice);  // light
@@ -149,7 +168,7 @@ ProfileItem MoveObjectsPageBoxItem(int32_t box, bool into, bool printingArea = f
 ProfileItem ChangeAnnotationsPrintSettingItem(bool printing);
 ProfileItem PageScalingFactorItem(bool removeAndScale);
 ProfileItem ChangePDFXVersionKeyItem(bool pdfx3);
-ProfileItem RemoveEmptyPageItem(int32_t a, int32_t b);
+ProfileItem RemoveEmptyPageItem(int32_t onlyInBox, int32_t box);
 // Pairs of font name and substitute, in order, every name once.
 ProfileItem SubstituteFontItem(const std::vector<std::pair<GBytes, GBytes>>& map);
 ProfileItem UnembedFontItem(bool emulatable);

@@ -1,5 +1,6 @@
 #include "report/ProfileSettings.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "foundation/base/GLocalizedText.h"
@@ -14,7 +15,12 @@ long IntegerOf(const JobProfile& profile, int32_t key) { return profile.GetValue
 bool GetSettingFlag(const JobProfile& profile, int32_t key) { return IntegerOf(profile, key) != 0; }
 
 int32_t GetSettingNumber(const JobProfile& profile, int32_t key) {
-  return static_cast<int32_t>(IntegerOf(profile, key));
+  // A number beyond the 32-bit range stays at its end rather than wrapping
+  // into an unrelated value.
+  const long value = IntegerOf(profile, key);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
 }
 
 double GetSettingReal(const JobProfile& profile, int32_t key) { return profile.GetValue(key).ToDouble(); }

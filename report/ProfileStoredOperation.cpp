@@ -22,3 +22,7 @@ void ProfileStoredOperation::WriteProperties(XAVPropertyDictionary& dict, XARepo
   dict.SetBool(kEnabledKey, IsEnabled());
   if (fSeverity != -1) dict.SetInt(kSeverityKey, fSeverity);
 }
+
+void ProfileStoredOperation::VisitItem(XANode& node) {
+  if (GetKind() == kSelectionOperation) node.PushBit(false);
+}
