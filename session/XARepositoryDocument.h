@@ -12,9 +12,12 @@
 class XARepositoryDocument {
  public:
   XARepositoryDocument() = default;
-  // A document over a file: the file is opened when it holds a PDF, else a
-  // new empty document is made that is written to the file when saved. With
-  // readOnly set nothing is ever written.
+  // A document over a file: the file is opened when it holds a repository
+  // PDF (two pages). A file that is missing gets a new empty document that
+  // is written to it when saved; a file that exists but cannot be read is
+  // reported, and replaced only when the user agrees (else the document is
+  // kept in memory and the file left alone). With readOnly set nothing is
+  // ever written.
   XARepositoryDocument(const GFile& file, bool readOnly, bool create);
   XARepositoryDocument(const XARepositoryDocument&) = delete;
   XARepositoryDocument& operator=(const XARepositoryDocument&) = delete;
@@ -46,12 +49,18 @@ class XARepositoryDocument {
   // the document stays open with its changes unsaved.
   void Save();
 
+  // Tells the user that the document's file could not be read.
+  void ReportReadError() const;
+
   // The title and message of the file alerts of repository documents.
   static constexpr int32_t kFileErrorTitleId = 3960;
   static constexpr int32_t kFileErrorMessageId = 3961;
 
  private:
   void ReportSaveFailure() const;
+  GText ReadErrorText() const;
+  // Whether the user wants an unreadable file replaced by an empty one.
+  bool AskToReplaceUnreadable() const;
   // The index of the named item in the items page's content, or -1.
   static ASInt32 IndexOf(PDEContent content, const char* name);
 

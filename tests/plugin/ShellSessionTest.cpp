@@ -471,7 +471,7 @@ TEST_F(ShellSessionTest, ASaveThatKeepsTheStateIsMarkedOnTheSession) {
     params.saveFlags = PDSaveIncremental;
     params.saveFlags2 = flags2;
     PDDocSaveWithParams(doc, &params);
-    EXPECT_EQ(session->GetKindFlags(), flags2 ? 1 : 0);
+    EXPECT_EQ(session->GetSaveFlag(), flags2 ? 1 : 0);
     EXPECT_EQ(session->GetUndoManager()->CanUndo(), flags2 != 0);
     EXPECT_FALSE(session->IsSaving());
   }
