@@ -195,11 +195,23 @@ void XARepositoryDocument::StoreElement(const GBytes& name, PDEElement element) 
   fChanged = true;
 }
 
-bool XARepositoryDocument::FindElementIndex(const GBytes& name) {
+bool XARepositoryDocument::HasElement(const GBytes& name) {
   if (!fDoc) return false;
   EnsureAtoms();
   ItemsContent items(fDoc);
   return IndexOf(items.Get(), name.CStr()) >= 0;
+}
+
+void XARepositoryDocument::ListNames(GArray<GBytes>& names) {
+  names.RemoveAll();
+  if (!fDoc) return;
+  EnsureAtoms();
+  ItemsContent items(fDoc);
+  const ASInt32 count = PDEContentGetNumElems(items.Get());
+  for (ASInt32 i = 0; i < count; ++i) {
+    const std::string name = ItemName(PDEContentGetElem(items.Get(), i));
+    if (!name.empty()) names.Append(GBytes(name.c_str()));
+  }
 }
 
 void XARepositoryDocument::RemoveElement(const GBytes& name) {

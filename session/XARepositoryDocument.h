@@ -6,6 +6,7 @@
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
+#include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GFile.h"
 
@@ -41,7 +42,9 @@ class XARepositoryDocument {
   // A copy of the named item's element for the caller to release, or null.
   PDEElement FindElement(const GBytes& name);
   // True when an item has the name.
-  bool FindElementIndex(const GBytes& name);
+  bool HasElement(const GBytes& name);
+  // The names of all items, in content order (the list is emptied first).
+  void ListNames(GArray<GBytes>& names);
   // Removes the named item and saves when there was one.
   void RemoveElement(const GBytes& name);
   // Writes the document to its file when it changed since it was opened or

@@ -87,7 +87,7 @@ class AttributeSamplesTest : public ::testing::Test {
     AttributeSamples::CloseDocument();  // read what the file holds
     GFile f = GetFolder(kAttributeSamplesFileKind);
     XARepositoryDocument doc(f, true, false);
-    return doc.FindElementIndex(name);
+    return doc.HasElement(name);
   }
 
   CosTestRoot root;
@@ -322,6 +322,6 @@ TEST_F(AttributeSamplesTest, AFileThatCannotBeWrittenIsNamedAndTheSamplesStayInM
   ASSERT_EQ(shown.size(), before + 1);
   EXPECT_NE(shown.back().text.find("Could not open file for writing: " + blocked.string()), std::string::npos)
       << shown.back().text;
-  EXPECT_TRUE(doc.FindElementIndex(GBytes("Kept")));
+  EXPECT_TRUE(doc.HasElement(GBytes("Kept")));
   EXPECT_TRUE(fs::is_directory(blocked));
 }

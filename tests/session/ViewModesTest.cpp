@@ -16,6 +16,10 @@
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "platform/host/HostApplication.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XADocument.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "session/XADocSession.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
@@ -38,7 +42,7 @@ std::string TwoPageDocument(const std::string& extraCatalog = "", const std::str
           " /Contents 5 0 R /Resources << >> /Annots [6 0 R 7 0 R] >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [10 10 200 200] /Contents 5 0 R "
       "/Resources << >> >>",
-      "<< /Length 20 >>\nstream\n0 0 1 rg 60 60 50 50 re f\nendstream",
+      "<< /Length 25 >>\nstream\n0 0 1 rg 60 60 50 50 re f\nendstream",
       "<< /Type /Annot /Subtype /Square /Rect [100 100 150 150] /F " + annotFlags + " >>",
       "<< /Type /Annot /Subtype /Square /Rect [160 160 200 200] /F 6 >>",
   });
@@ -249,6 +253,63 @@ TEST_F(ViewModesTest, ARecordOfOnlyPageAndRemovedMarkerIsNotDamaged) {
   ASSERT_NE(session, nullptr);
   EXPECT_FALSE(session->IsCorrupted());
   EXPECT_TRUE(Alerts().Shown().empty());
+}
+
+// The selection of a session over the elements of its current page.
+using SessionSelectionTest = ViewModesTest;
+
+class EventCount : public XABroadcastListener {
+ public:
+  EventCount() { ListenNow(kBroadcastSelection); }
+  void OnEvent(int32_t, intptr_t) override { ++posts; }
+  int posts = 0;
+};
+
+TEST_F(SessionSelectionTest, ElementsAreAddedOnceToggledAndSummarised) {
+  XADocSession* session = Open("select.pdf", TwoPageDocument());
+  ASSERT_NE(session, nullptr);
+  XAContent* content = session->GetDocumentModel()->GetCurrentPage()->GetContent();
+  ASSERT_NE(content, nullptr);
+  XAElement* path = content->GetChild(0, -2);
+  ASSERT_NE(path, nullptr);
+  XASelection& selection = session->GetSelection();
+  GText summary;
+  XASelection::SummaryText(summary);
+  EXPECT_EQ(S(summary), "No Objects Selected");
+  double bounds[4] = {1, 1, 1, 1};
+  XASelection::GetBounds(selection, bounds);
+  EXPECT_EQ(std::vector<double>(bounds, bounds + 4), (std::vector<double>{0, 0, 0, 0}));
+
+  EventCount events;
+  selection.Add(path, false);
+  selection.Add(path, false);  // once only
+  EXPECT_EQ(selection.Count(), 1);
+  EXPECT_TRUE(path->GetMark());
+  EXPECT_EQ(events.posts, 1);
+  XASelection::GetBounds(selection, bounds);
+  EXPECT_EQ(std::vector<double>(bounds, bounds + 4), (std::vector<double>{60, 60, 110, 110}));
+  XASelection::SummaryText(summary);
+  EXPECT_EQ(S(summary), "1 Path Selected");
+  GPtrArray all;
+  EXPECT_EQ(selection.AppendTo(all), 1);
+  EXPECT_EQ(all[0], path);
+
+  selection.Add(path, true);  // toggled out
+  EXPECT_EQ(selection.Count(), 0);
+  EXPECT_FALSE(path->GetMark());
+  EXPECT_EQ(events.posts, 2);
+
+  // A list posts once; clearing takes the marks away.
+  GPtrArray list;
+  list.Append(path);
+  list.Append(path);
+  selection.AddList(list, false);
+  EXPECT_EQ(selection.Count(), 1);
+  EXPECT_EQ(events.posts, 3);
+  selection.Clear();
+  EXPECT_FALSE(path->GetMark());
+  EXPECT_EQ(XASelection::GetCurrentRaw(), &selection);
+  EXPECT_EQ(XASelection::GetCurrent(), nullptr);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(XARepositoryDocumentTest, AnUnreadableFileIsKeptUnlessTheUserAgreesToRepl
       EXPECT_NE(Alerts().Shown().back().text.find(path.string()), std::string::npos) << Alerts().Shown().back().text;
       ASSERT_NE(doc.GetDocument(), nullptr);  // usable in memory either way
       StorePath(doc, "Item");
-      EXPECT_TRUE(doc.FindElementIndex(GBytes("Item")));
+      EXPECT_TRUE(doc.HasElement(GBytes("Item")));
       doc.Save();
     }
     if (c.replaced) {
@@ -84,7 +84,7 @@ TEST_F(XARepositoryDocumentTest, AnUnreadableFileIsKeptUnlessTheUserAgreesToRepl
       ASSERT_NE(pages, std::string::npos) << info;
       EXPECT_EQ(std::stoi(info.substr(pages + 6)), 2);
       XARepositoryDocument again(Native(path), true, false);
-      EXPECT_TRUE(again.FindElementIndex(GBytes("Item")));
+      EXPECT_TRUE(again.HasElement(GBytes("Item")));
     } else {
       EXPECT_EQ(FileBytes(path.string()), c.bytes);
     }
@@ -96,11 +96,19 @@ TEST_F(XARepositoryDocumentTest, AMissingFileIsMadeWithoutAsking) {
   {
     XARepositoryDocument doc(Native(path), false, true);
     StorePath(doc, "Item");
+    StorePath(doc, "Other");
+    StorePath(doc, "Item");  // replaces the first
     doc.Save();
   }
   EXPECT_TRUE(Alerts().Shown().empty());
   XARepositoryDocument again(Native(path), true, false);
-  EXPECT_TRUE(again.FindElementIndex(GBytes("Item")));
+  EXPECT_TRUE(again.HasElement(GBytes("Item")));
+  GArray<GBytes> names;
+  names.Append(GBytes("stale"));
+  again.ListNames(names);
+  ASSERT_EQ(names.Count(), 2);
+  EXPECT_STREQ(names[0].CStr(), "Other");
+  EXPECT_STREQ(names[1].CStr(), "Item");
 }
 
 }  // namespace
