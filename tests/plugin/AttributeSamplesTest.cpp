@@ -312,6 +312,8 @@ TEST_F(AttributeSamplesTest, AFileThatCannotBeWrittenIsNamedAndTheSamplesStayInM
   fs::create_directories(blocked);
   GFile f;
   f.SetNativePath(GText(blocked.c_str()));
+  // It cannot be read either: the user agrees to replace it.
+  host->App().Alerts().ScriptAnswer("Yes");
   XARepositoryDocument doc(f, false, true);
   PDEPath path = PathWithWidth(4, kPDEStroke);
   const size_t before = host->App().Alerts().Shown().size();
