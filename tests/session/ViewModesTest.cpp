@@ -255,6 +255,47 @@ TEST_F(ViewModesTest, ARecordOfOnlyPageAndRemovedMarkerIsNotDamaged) {
   EXPECT_TRUE(Alerts().Shown().empty());
 }
 
+TEST_F(ViewModesTest, TheCurrentPageFollowsDeletedAndInsertedPages) {
+  XADocSession* session = Open("pages.pdf", TwoPageDocument());
+  ASSERT_NE(session, nullptr);
+  PDDoc doc = session->GetHostDocument();
+  session->SetCurrentPage(1);
+  // A page inserted before the current one: the same page under its new number.
+  PDPageRelease(PDDocCreatePage(doc, -1, ASFixedRect{0, 100 << 16, 100 << 16, 0}));
+  session->OnPageInserted(0);
+  EXPECT_EQ(session->GetCurrentPageNumber(), 2);
+  // Deleting the current page 0 goes to page 1, then renumbered to 0.
+  session->SetCurrentPage(0);
+  PDDocDeletePages(doc, 0, 0, nullptr, nullptr);
+  session->OnPageDeleted(0);
+  EXPECT_EQ(session->GetCurrentPageNumber(), 0);
+  EXPECT_EQ(Crop(doc, 0).right, 250 << 16);  // the first page of the file
+}
+
+TEST_F(ViewModesTest, ThePageMatrixUndoesRightAngleRotations) {
+  struct Case {
+    int rotate;
+    ASFixedMatrix m;
+  };
+  const ASFixed one = fixedOne, w = 300 << 16, h = 200 << 16;
+  const Case cases[] = {{0, {one, 0, 0, one, 0, 0}},    {90, {0, -one, one, 0, 0, h}},
+                        {180, {-one, 0, 0, -one, w, h}}, {270, {0, one, -one, 0, w, 0}},
+                        {45, {one, 0, 0, one, 0, 0}}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotate);
+    const std::string pdf = HandWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate " + std::to_string(c.rotate) + " >>"});
+    XADocSession* session = Open("rotated" + std::to_string(n++) + ".pdf", pdf);
+    ASSERT_NE(session, nullptr);
+    ASFixedMatrix m{};
+    session->GetPageMatrix(-1, m);
+    EXPECT_EQ(std::vector<ASFixed>({m.a, m.b, m.c, m.d, m.h, m.v}),
+              std::vector<ASFixed>({c.m.a, c.m.b, c.m.c, c.m.d, c.m.h, c.m.v}));
+  }
+}
+
 // The selection of a session over the elements of its current page.
 using SessionSelectionTest = ViewModesTest;
 
