@@ -10,6 +10,7 @@
 
 #include "session/XABroadcaster.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAGuideMarker.h"
 #include "session/XASelection.h"
 
 class XAUndoManager;
@@ -160,6 +161,21 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // the view changed: the current page is read again, undo history cleared.
   void OnHostViewChanged();
 
+  // Guides: added at the end of the list, removed by index (nothing for an
+  // index out of range), drawn in list order; destroyed with the session.
+  void AddGuide(ASFixed x, ASFixed y, const FeedbackColor& color, int32_t orientation);
+  const XAGuideMarker* GetGuideEntry(int32_t i) const;
+  int32_t GuideCount() const { return static_cast<int32_t>(fGuides.size()); }
+  void RemoveGuide(int32_t i);
+  void DrawGuides(AVPageView view);
+  // Corrects a proposed move (16.16) of the selection transformed by the
+  // matrix so that the nearest edge of a selected object lies on the nearest
+  // guide when it comes within the snap distance (preference 10 of the
+  // product's section, points); whether it corrected anything. On pages
+  // turned by 90 or 270 degrees the coordinates swap; other turns that are
+  // not right angles never snap.
+  bool SnapToGuides(ASFixedPoint& offset, const ASFixedMatrix& matrix);
+
   // Idle work of the session.
   void OnIdle() override {}
 
@@ -240,6 +256,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
     ASFixedMatrix matrix;
   };
   std::vector<HiddenElement> fHidden;
+  std::vector<XAGuideMarker> fGuides;
   int32_t fHiddenPage = -1;
   bool fNothingHidden = true;
   bool fDestroying = false;

@@ -15,6 +15,7 @@
 #include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
+#include "foundation/base/GBytes.h"
 #include "platform/host/HostApplication.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -351,6 +352,47 @@ TEST_F(SessionSelectionTest, ElementsAreAddedOnceToggledAndSummarised) {
   EXPECT_FALSE(path->GetMark());
   EXPECT_EQ(XASelection::GetCurrentRaw(), &selection);
   EXPECT_EQ(XASelection::GetCurrent(), nullptr);
+}
+
+TEST_F(SessionSelectionTest, MovesSnapToTheNearestGuideWithinTheSnapDistance) {
+  XADocSession* session = Open("guides.pdf", TwoPageDocument());
+  ASSERT_NE(session, nullptr);
+  XAElement* path = session->GetDocumentModel()->GetCurrentPage()->GetContent()->GetChild(0, -2);
+  ASSERT_NE(path, nullptr);  // the box 60 60 110 110
+  session->GetSelection().Add(path, false);
+  GPrefs::Set(kUserPrefsStore, GBytes("Dorvane"), 10, GText("5"));
+  const ASFixedMatrix identity{fixedOne, 0, 0, fixedOne, 0, 0};
+  const FeedbackColor blue{0, 0, 1};
+  struct Case {
+    double x, y;
+    int32_t orientation;
+    bool snaps;
+    double dx, dy;
+  };
+  const Case cases[] = {
+      {0, 112, XAGuideMarker::kHorizontal, true, 0, 2},   // the top comes up to it
+      {0, 56, XAGuideMarker::kHorizontal, true, 0, -4},   // the bottom goes down
+      {57, 0, XAGuideMarker::kVertical, true, -3, 0},     // the left edge
+      {0, 120, XAGuideMarker::kHorizontal, false, 0, 0},  // beyond the snap distance
+      {0, 85, XAGuideMarker::kHorizontal, false, 0, 0},   // as near to both edges
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    if (c.y == 85) GPrefs::Set(kUserPrefsStore, GBytes("Dorvane"), 10, GText("30"));
+    session->AddGuide(static_cast<ASFixed>(c.x * 65536), static_cast<ASFixed>(c.y * 65536), blue, c.orientation);
+    ASFixedPoint offset{};
+    EXPECT_EQ(session->SnapToGuides(offset, identity), c.snaps);
+    EXPECT_EQ(offset.h, static_cast<ASFixed>(c.dx * 65536));
+    EXPECT_EQ(offset.v, static_cast<ASFixed>(c.dy * 65536));
+    session->RemoveGuide(0);
+    EXPECT_EQ(session->GuideCount(), 0);
+  }
+  session->RemoveGuide(-1);  // out of range: nothing
+  session->AddGuide(0, 100 << 16, blue, XAGuideMarker::kHorizontal);
+  session->RemoveGuide(1);
+  ASSERT_EQ(session->GuideCount(), 1);
+  EXPECT_EQ(session->GetGuideEntry(0)->GetPosition(), 100 << 16);
+  EXPECT_EQ(session->GetGuideEntry(1), nullptr);
 }
 
 }  // namespace
