@@ -303,10 +303,11 @@ void XADocSession::Draw(AVPageView pageView) {
   EndPageViewDrawing();
 }
 
+// The host changes the pages with the view changes taken off, so that it
+// never works on a crop box or annotation flags the session set.
 void XADocSession::OnHostChangeBegins() {
   if (IsLocked()) return;
-  ReleaseOwnedElements();
-  if (HasHidden()) ShowAll();
+  PrepareForChange(false);
   fSelection.Clear();
 }
 
@@ -315,6 +316,11 @@ void XADocSession::OnHostChangeEnded() {
   ReadCurrentPage();
   fSelection.Notify();
   ClearUndo();
+  Refresh();
+}
+
+void XADocSession::OnContentReplaced() {
+  if (!IsLocked()) RemoveViewChanges();
 }
 
 void XADocSession::OnHostPageChanged() {

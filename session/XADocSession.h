@@ -149,10 +149,12 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool IsCorrupted() const;
 
   // Host hooks (nothing while locked):
-  // the host is about to change the document: the selection goes;
+  // the host is about to change the document: the view changes come off
+  // and the selection goes (PrepareForChange);
   void OnHostChangeBegins();
   // the host changed it: the current page is read again from the view, the
-  // feedback redrawn and the undo history cleared;
+  // feedback redrawn, the undo history cleared and the view changes applied
+  // again;
   void OnHostChangeEnded();
   // a page changed: both of the above;
   void OnHostPageChanged();
@@ -175,6 +177,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // turned by 90 or 270 degrees the coordinates swap; other turns that are
   // not right angles never snap.
   bool SnapToGuides(ASFixedPoint& offset, const ASFixedMatrix& matrix);
+
+  // The host replaced the content: the view changes come off.
+  void OnContentReplaced();
 
   // Idle work of the session.
   void OnIdle() override {}

@@ -256,6 +256,29 @@ TEST_F(ViewModesTest, ARecordOfOnlyPageAndRemovedMarkerIsNotDamaged) {
   EXPECT_TRUE(Alerts().Shown().empty());
 }
 
+TEST_F(ViewModesTest, TheHostChangesPagesWithTheViewChangesTakenOff) {
+  XADocSession* session = Open("host.pdf", TwoPageDocument());
+  ASSERT_NE(session, nullptr);
+  PDDoc doc = session->GetHostDocument();
+  session->ToggleViewPageBoxes();
+  session->ToggleViewAnnotations();
+  session->OnHostChangeBegins();
+  EXPECT_EQ(Crop(doc, 0).right, 250 << 16);
+  EXPECT_EQ(Flags(doc, 0), (std::vector<int>{4, 6}));
+  session->OnHostChangeEnded();
+  EXPECT_EQ(Crop(doc, 0).right, 300 << 16);
+  EXPECT_EQ(Flags(doc, 0), (std::vector<int>{6, 6}));
+  // While an edit of the session runs, the host's notices change nothing.
+  session->BeginLock();
+  session->OnHostChangeBegins();
+  session->EndLock();
+  EXPECT_EQ(Crop(doc, 0).right, 300 << 16);
+  session->OnContentReplaced();
+  EXPECT_EQ(Crop(doc, 0).right, 250 << 16);
+  EXPECT_EQ(RecordKeys(session), "P");
+  EXPECT_FALSE(NeedsSave(doc));
+}
+
 TEST_F(ViewModesTest, TheCurrentPageFollowsDeletedAndInsertedPages) {
   XADocSession* session = Open("pages.pdf", TwoPageDocument());
   ASSERT_NE(session, nullptr);
