@@ -114,7 +114,7 @@ void NewDocumentDialog::Refresh() {
     EnableControl(id, custom);
   SetControlReal(kWidth, UnitField::FromPoints(fWidth), 0);
   SetControlReal(kHeight, UnitField::FromPoints(fHeight), 0);
-  SetControlValue(kUnit, UnitField::GetUnit());
+  SetControlValue(kUnit, GetGlobalUnit());
 }
 
 void NewDocumentDialog::SelectSize(int32_t sizeId) {
@@ -158,7 +158,7 @@ void NewDocumentDialog::OnControl(int32_t id) {
       // The sizes shown are read in the old unit before the unit changes.
       fWidth = UnitField::ToPoints(GetControlReal(kWidth));
       fHeight = UnitField::ToPoints(GetControlReal(kHeight));
-      UnitField::SetUnit(GetControlValue(kUnit));
+      SetGlobalUnit(GetControlValue(kUnit));
       break;
     default:
       break;

@@ -185,7 +185,7 @@ void PageViewDidDraw(Word pageView, void*) {
     AVPageView view = reinterpret_cast<AVPageView>(pageView);
     AVDoc doc = view ? AVPageViewGetAVDoc(view) : nullptr;
     if (auto* session = dynamic_cast<XADocSession*>(doc ? GetDocumentRecordOfViewKind(doc, kOrdinaryDocument) : nullptr))
-      session->DrawPageView(view);
+      session->Draw(view);
   });
   AtHost([&] { Send(1000020, {pageView}); });
 }
@@ -226,7 +226,7 @@ void DocWillSave(Word doc, Word params, void*) {
   AtHost([&] {
     XADocumentRecord* record = RecordOfWord(doc);
     const int32_t kind = record ? record->GetKind() : 0;
-    if (kind == kOrdinaryDocument) record->SetKindFlags(SaveFlag(params));
+    if (record) record->SetSaveFlag(SaveFlag(params));
     if (record) Send(1000014, {doc, params});
     if (!record) return;
     const auto* save = reinterpret_cast<PDDocSaveParamsRec*>(params);
@@ -235,7 +235,7 @@ void DocWillSave(Word doc, Word params, void*) {
       if (checked && save && save->newPath)
         RelinkReportToDocument(checked, record, reinterpret_cast<PDDocSaveParams>(params));
     }
-    if (kind >= kOrdinaryDocument && kind <= kEditLogDocument) record->ReleasePageCache();
+    if (kind >= kOrdinaryDocument && kind <= kEditLogDocument) record->WillSave();
   });
 }
 
@@ -246,7 +246,7 @@ void DocDidSave(Word doc, Word result, void*) {
     XADocumentRecord* record = RecordOfWord(doc);
     const ASInt32 error = static_cast<ASInt32>(result);
     if (record) {
-      record->LockPageContent();
+      record->DidSave();
       if (record->GetKind() == kOrdinaryDocument && error == 0) {
         if (XADocumentRecord* report = record->FindLinked(kReportDocument))
           RelinkReportToDocument(record, report, nullptr);

@@ -15,3 +15,10 @@ bool ActionListRepositoryDocument::CopyElement(ActionListRepository& from, const
 void RegisterActionListRepository() {
   SetActionListRepositoryMaker([](PDDoc doc) -> ActionListRepository* { return new ActionListRepositoryDocument(doc); });
 }
+
+void ActionListRepositoryDocument::ListNames(std::vector<GBytes>& out) {
+  GArray<GBytes> names;
+  fDocument.ListNames(names);
+  out.clear();
+  for (int32_t i = 0; i < names.Count(); ++i) out.push_back(names[i]);
+}

@@ -10,10 +10,10 @@ class ActionListRepositoryDocument : public ActionListRepository {
  public:
   explicit ActionListRepositoryDocument(PDDoc doc) { fDocument.Bind(doc); }
   XARepositoryDocument* Document() override { return &fDocument; }
-  bool HasElement(const GBytes& name) override { return fDocument.FindElementIndex(name); }
+  bool HasElement(const GBytes& name) override { return fDocument.HasElement(name); }
   bool CopyElement(ActionListRepository& from, const GBytes& source, const GBytes& name) override;
   void RemoveElement(const GBytes& name) override { fDocument.RemoveElement(name); }
-  void ListNames(std::vector<GBytes>& out) override { fDocument.ListResourceNames(out); }
+  void ListNames(std::vector<GBytes>& out) override;
   GBytes MakeNameUnique(const GBytes& name) override { return fDocument.MakeUniqueName(name); }
 
  private:

@@ -16,3 +16,6 @@ class CoreLibrary {
   static void RegisterModule(GModule* module);
   static int StartCount();
 };
+
+// Puts a module on the core library's list (from static initialisers).
+inline void RegisterCoreModule(GModule* module) { CoreLibrary::RegisterModule(module); }

@@ -87,17 +87,12 @@ XADocumentRecord* OnDocumentOpened(AVDoc view) {
   return record;
 }
 
-XADocumentRecord* FindOrCreateDocumentRecord(AVDoc view, int32_t page, bool makeCurrent) {
-  if (!view) return nullptr;
+XADocumentRecord* CreateDocumentSession(AVDoc view, int32_t pageNumber, bool makeCurrent) {
+  if (!view || GetDocumentRecordOfView(view)) return nullptr;
   Registry& registry = TheRegistry();
-  XADocumentRecord* record = GetDocumentRecordOfViewKind(view, kOrdinaryDocument);
-  if (!record) {
-    XADocumentRecord* previous = registry.current;
-    record = new XADocSession(view, page);
-    record->fOwnedByRegistry = true;
-    registry.records.Append(record);
-    if (!makeCurrent) registry.current = previous;
-  }
+  XADocumentRecord* record = new XADocSession(view, pageNumber);
+  record->fOwnedByRegistry = true;
+  registry.records.Append(record);
   if (makeCurrent) registry.current = record;
   return record;
 }
@@ -163,6 +158,31 @@ XADocumentRecord* GetDocumentRecordOfViewKind(AVDoc view, int32_t kind) {
 
 XADocumentRecord* GetDocumentRecordOfWindow(AVPageView pageView) {
   return pageView ? GetDocumentRecordOfView(AVPageViewGetAVDoc(pageView)) : nullptr;
+}
+
+namespace {
+struct ViewAtIndex {
+  int32_t index;
+  AVDoc found = nullptr;
+};
+ASBool TakeViewAtIndex(AVDoc view, void* data) {
+  auto* search = static_cast<ViewAtIndex*>(data);
+  if (search->index-- != 0) return true;
+  search->found = view;
+  return false;
+}
+}  // namespace
+
+XADocumentRecord* GetDocumentRecordOfWindow(int32_t index) {
+  if (index < 0) return nullptr;
+  ViewAtIndex search{index};
+  AVAppEnumDocs(reinterpret_cast<ASCallback>(&TakeViewAtIndex), &search);
+  return search.found ? GetDocumentRecordOfView(search.found) : nullptr;
+}
+
+XADocumentRecord* GetDocumentRecordOfWindowKind(int32_t index, int32_t kind) {
+  XADocumentRecord* record = GetDocumentRecordOfWindow(index);
+  return record && record->GetKind() == kind ? record : nullptr;
 }
 
 GPtrArray GetDocumentRecords() { return TheRegistry().records; }

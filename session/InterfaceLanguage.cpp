@@ -9,12 +9,12 @@
 
 namespace {
 
-struct HostLanguage {
+struct HostLanguageCode {
   const char* code;
   const char* name;
 };
 
-const HostLanguage kHostLanguages[] = {
+const HostLanguageCode kHostLanguages[] = {
     {"FRA", "frFR"}, {"DEU", "deDE"}, {"ESP", "esES"}, {"JPN", "jaJA"},
     {"ITA", "itIT"}, {"NLD", "nlNL"}, {"SVE", "svSV"},
 };
@@ -23,21 +23,21 @@ bool IsKnown(const GText& language) { return GetKnownLanguages().IndexOf(languag
 
 }  // namespace
 
-void GetHostLanguage(GText& out) {
+void HostLanguage(GText& out) {
   const char* name = "enUS";
   if (HFT table = gHostBinding.acroView.table) {
     char code[8] = {};
     HostEntry<AVAppGetLanguageProc>(table, kAcroViewSel_AVAppGetLanguage)(code);
-    for (const HostLanguage& language : kHostLanguages) {
+    for (const HostLanguageCode& language : kHostLanguages) {
       if (std::strcmp(code, language.code) == 0) name = language.name;
     }
   }
   out = GText(name);
 }
 
-void SelectInterfaceLanguage(const GText& language) {
+void SetInterfaceLanguage(const GText& language) {
   GText host;
-  GetHostLanguage(host);
+  HostLanguage(host);
   const GText& wanted = language.IsEmpty() ? host : language;
   if (IsKnown(wanted)) {
     SetCurrentLanguage(wanted);
@@ -56,4 +56,11 @@ void KeepOnlyLanguages(const GText& language) {
     if (known != language && known != english) doomed.Append(known);
   }
   for (const GText& name : doomed) RemoveLanguage(name);
+}
+
+void GetInterfaceLanguage(GText& out, const GText& requested) {
+  if (requested.IsEmpty())
+    HostLanguage(out);
+  else
+    out = requested;
 }

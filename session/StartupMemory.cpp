@@ -48,11 +48,11 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
   return files.Count();
 }
 
-bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
+bool StartInterfaceResources(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
                         int32_t languageDigits, int32_t layoutVersion, int32_t layoutDigits, int32_t, int32_t,
                         int32_t) {
   GText chosen(language);
-  if (chosen.IsEmpty()) GetHostLanguage(chosen);
+  if (chosen.IsEmpty()) HostLanguage(chosen);
   GFile folder;
   folder.SetFolderOf(pluginFolder);
   folder.AppendFolder(GText("Resources"));
@@ -73,6 +73,6 @@ bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_
     KeepOnlyLanguages(chosen);
     ShowOutOfMemoryMessage();
   }
-  SelectInterfaceLanguage(chosen);
+  SetInterfaceLanguage(chosen);
   return enough;
 }

@@ -16,7 +16,7 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
 
 // Chooses the language (empty: the host's), loads the language files of the
 // "lng" folder inside the plug-in folder's "Resources" folder and makes the
-// language current (SelectInterfaceLanguage: itself when known, else the
+// language current (SetInterfaceLanguage: itself when known, else the
 // host's, else "enUS"). Language files are "<product code><number>.lng" with
 // the version as number, written with the digit count. When the loading runs
 // out of memory, the texts of other languages are dropped and message 11004
@@ -25,6 +25,6 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
 // version up to the product's own (1000 x major + minor); the last three
 // integers are taken as the start-up passes them. True when nothing ran
 // short.
-bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
+bool StartInterfaceResources(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
                         int32_t languageDigits, int32_t layoutVersion, int32_t layoutDigits, int32_t,
                         int32_t, int32_t);

@@ -6,7 +6,9 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
 #include "session/CoreLibrary.h"
@@ -27,6 +29,12 @@ intptr_t Value(const void* p) { return reinterpret_cast<intptr_t>(p); }
 
 XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
     : XADocumentRecord(view, kOrdinaryDocument), fPage(pageNumber < 0 ? 0 : pageNumber), fUndo(nullptr) {
+  if (XADocument* model = GetDocumentModel()) model->SetCurrentPage(fPage);
+  try {
+    CheckRecordedChanges();
+  } catch (const HostError&) {
+    // A record the host cannot read is left for the next opening.
+  }
   fUndo = new XAUndoManager(UndoDepth());
   PostCurrent();
   AddDeferred();
@@ -48,6 +56,27 @@ struct OverlayPageModule : GModule {
   }
 } gOverlayPageModule;
 
+// A page whose content was written back: when it is the current page of a
+// session, the session's selection is posted again, as its objects may
+// have changed.
+void OnPageContentCommitted(XAPage& page) {
+  PDPage host = page.GetHostPage();
+  XADocSession* session = host ? GetDocumentSession(PDPageGetDoc(host)) : nullptr;
+  if (session) session->OnPageContentCommitted(page.GetPageNumber());
+}
+
+struct PageContentModule : GModule {
+  PageContentModule() { CoreLibrary::RegisterModule(this); }
+  void Init() override {
+    SetPageContentChangedProc(&OnPageContentCommitted);
+    SetStarted(true);
+  }
+  void Exit() override {
+    SetPageContentChangedProc(nullptr);
+    SetStarted(false);
+  }
+} gPageContentModule;
+
 // Large enough for any element of a page: 16,000 points around the origin.
 constexpr ASFixed kOverlayExtent = 16000 << 16;
 
@@ -63,7 +92,7 @@ PDPage XADocSession::GetPageOverlay(XADocumentRecord* record) {
 }
 
 XADocSession::~XADocSession() {
-  if (fOverlay != nullptr) ReleaseScratchPage(fOverlay);
+  ReleaseOverlay();
   ReleaseOwnedElements();
   ForgetClipboardSession(this);
   fDestroying = true;
@@ -104,28 +133,123 @@ void XADocSession::ClearUndo() {
 void XADocSession::SetCurrentPage(int32_t page, bool force) {
   if (page == fPage || (!force && IsLocked())) return;
   ReleaseOwnedElements();
-  // Hidden objects do not follow the page.
+  // Hidden objects and the view changes do not follow the page.
   if (HasHidden()) ShowAll();
   fSelection.Clear();
+  try {
+    if (IsCorrupted()) {
+      RemoveViewChanges();
+      RemoveChangeMarkers();
+    }
+  } catch (const HostError&) {
+    // The old page keeps what the host refused to change.
+  }
+  XADocument* model = GetDocumentModel();
+  if (model) {
+    model->ReleaseCurrentPage();
+    model->ReleaseCachedPage();
+  }
+  ReleaseOverlay();
   fPage = page;
+  if (model) model->SetCurrentPage(fPage);
+  Refresh();
   XABroadcaster::Post(kBroadcastPage, fPage);
   XABroadcaster::Post(kBroadcastSelection, Value(&fSelection));
 }
 
-void XADocSession::ReleasePageCache() {
-  fSaving = true;
-  if (IsLocked()) return;
-  // Hidden objects are saved where they belong and stay visible after.
-  if (HasHidden()) ShowAll();
-  if (GetKindFlags() != 0) return;  // a save that keeps the session's state
-  fSelection.Clear();
-  ClearUndo();
+bool XADocSession::CommitPageContent(XAPage& page) {
+  const bool committed = XADocumentRecord::CommitPageContent(page);
+  OnPageContentCommitted(page.GetPageNumber());
+  return committed;
 }
 
-void XADocSession::LockPageContent() {
+void XADocSession::OnPageContentCommitted(int32_t page) {
+  if (page == fPage) XABroadcaster::Post(kBroadcastSelection, Value(&fSelection));
+}
+
+void XADocSession::ReleaseOverlay() {
+  if (fOverlay != nullptr) ReleaseScratchPage(fOverlay);
+  fOverlay = nullptr;
+}
+
+void XADocSession::PrepareForChange(bool resetViews) {
+  if (resetViews) {
+    ResetViews();
+  } else {
+    // Hidden objects are saved where they belong and stay visible after.
+    if (HasHidden()) ShowAll();
+    RemoveViewChanges();
+  }
+  if (GetSaveFlag() != 0) return;  // a save that keeps the session's state
+  ReleaseOwnedElements();
+  fSelection.Clear();
+  ClearUndo();
+  if (XADocument* model = GetDocumentModel()) {
+    model->ReleaseCurrentPage();
+    model->ReleaseCachedPage();
+  }
+  ReleaseOverlay();
+}
+
+void XADocSession::WillSave() {
+  fSaving = true;
+  if (IsLocked()) return;
+  PrepareForChange(false);
+  XADocumentRecord::WillSave();
+}
+
+void XADocSession::DidSave() {
   fSaving = false;
   if (IsLocked()) return;
+  XADocumentRecord::DidSave();
   ReadCurrentPage();
+  Refresh();
+}
+
+void XADocSession::OnPageDeleted(int32_t page) {
+  if (page == fPage) {
+    const int32_t next = page == 0 ? 1 : page - 1;
+    SetCurrentPageOfView(next);
+    SetCurrentPage(next, true);
+  }
+  if (XASelection* current = XASelection::GetCurrentRaw()) current->Clear();
+  if (XADocument* model = GetDocumentModel()) model->OnPagesRemoved(page);
+  if (page < fPage) --fPage;
+}
+
+void XADocSession::OnPageInserted(int32_t page) {
+  if (XASelection* current = XASelection::GetCurrentRaw()) current->Clear();
+  if (XADocument* model = GetDocumentModel()) model->OnPagesInserted(page);
+  if (fPage >= page) ++fPage;
+}
+
+int32_t XADocSession::GetPageRotation(int32_t page) const {
+  PDDoc doc = GetHostDocument();
+  if (page < 0) page = fPage;
+  if (!doc || page >= PDDocGetNumPages(doc)) return 0;
+  PDPage pdPage = PDDocAcquirePage(doc, page);
+  const ASInt32 rotate = PDPageGetRotate(pdPage);
+  PDPageRelease(pdPage);
+  return rotate;
+}
+
+void XADocSession::GetPageMatrix(int32_t page, ASFixedMatrix& out) const {
+  out = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDDoc doc = GetHostDocument();
+  if (page < 0) page = fPage;
+  if (!doc || page >= PDDocGetNumPages(doc)) return;
+  PDPage pdPage = PDDocAcquirePage(doc, page);
+  const ASInt32 rotate = PDPageGetRotate(pdPage);
+  ASFixedRect box{};
+  PDPageGetMediaBox(pdPage, &box);
+  PDPageRelease(pdPage);
+  const ASFixed width = box.right - box.left, height = box.top - box.bottom;
+  switch (rotate) {
+    case 90: out = ASFixedMatrix{0, -fixedOne, fixedOne, 0, 0, height}; break;
+    case 180: out = ASFixedMatrix{-fixedOne, 0, 0, -fixedOne, width, height}; break;
+    case 270: out = ASFixedMatrix{0, fixedOne, -fixedOne, 0, width, 0}; break;
+    default: break;
+  }
 }
 
 void XADocSession::ReadCurrentPage() {
@@ -155,11 +279,11 @@ void XADocSession::RedrawSelectionFeedback() {
 }
 
 void XADocSession::DisableViewOverlays() {
-  fViewAnnotations = fViewPageBoxes = fViewWireframe = fViewProblems = false;
+  ResetViews();
   ReadCurrentPage();
 }
 
-void XADocSession::DrawPageView(AVPageView pageView) {
+void XADocSession::Draw(AVPageView pageView) {
   if (!pageView || !fViewPageBoxes) return;
   PDPage page = AVPageViewGetPage(pageView);
   if (!page) return;
@@ -179,10 +303,11 @@ void XADocSession::DrawPageView(AVPageView pageView) {
   EndPageViewDrawing();
 }
 
+// The host changes the pages with the view changes taken off, so that it
+// never works on a crop box or annotation flags the session set.
 void XADocSession::OnHostChangeBegins() {
   if (IsLocked()) return;
-  ReleaseOwnedElements();
-  if (HasHidden()) ShowAll();
+  PrepareForChange(false);
   fSelection.Clear();
 }
 
@@ -191,6 +316,11 @@ void XADocSession::OnHostChangeEnded() {
   ReadCurrentPage();
   fSelection.Notify();
   ClearUndo();
+  Refresh();
+}
+
+void XADocSession::OnContentReplaced() {
+  if (!IsLocked()) RemoveViewChanges();
 }
 
 void XADocSession::OnHostPageChanged() {

@@ -10,6 +10,7 @@
 
 #include "session/XABroadcaster.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAGuideMarker.h"
 #include "session/XASelection.h"
 
 class XAUndoManager;
@@ -24,15 +25,20 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   ~XADocSession() override;
 
   int32_t GetKind() const override { return kOrdinaryDocument; }
+  // The record's commit; the selection is posted again when the page is the
+  // current one (also when the page model wrote the page back itself).
+  bool CommitPageContent(XAPage& page) override;
+  void OnPageContentCommitted(int32_t page);
   // Posts the current record (this), page and selection; Deactivate posts
   // them as none (-1 for the page).
   void Activate() override;
   void Deactivate() override;
-  // Save bracket: before the host writes the document the selection and
-  // undo history go (unless the save keeps them, the save flag); after it the
-  // session follows the host's current page again.
-  void ReleasePageCache() override;
-  void LockPageContent() override;
+  // Save bracket: before the host writes the document the view changes come
+  // off and the selection and undo history go (unless the save keeps them,
+  // the save flag); after it the session follows the host's current page and
+  // applies the view changes again.
+  void WillSave() override;
+  void DidSave() override;
   bool IsSaving() const { return fSaving; }
 
   // Makes the page current (nothing when it is, or when locked unless
@@ -58,18 +64,66 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   XAUndoManager* GetUndoManager() const { return fUndo; }
   void ClearUndo();
 
-  // View modes. A toggle answers the new state; the caller claims the
-  // document's selection for the plug-in when a mode switches on.
-  bool ToggleViewAnnotations() { return fViewAnnotations = !fViewAnnotations; }
-  bool ToggleViewPageBoxes() { return fViewPageBoxes = !fViewPageBoxes; }
-  bool ToggleViewWireframe() { return fViewWireframe = !fViewWireframe; }
-  bool ToggleViewProblems() { return fViewProblems = !fViewProblems; }
+  // View modes. A toggle flips its mode, refreshes the page and answers the
+  // new state; the caller claims the document's selection for the plug-in
+  // when a mode switches on. Their page changes are temporary: recorded in
+  // the document's temporary-change record, taken off before every save and
+  // when the current page changes, and applied again by Refresh.
+  bool ToggleViewAnnotations();
+  bool ToggleViewPageBoxes();
+  bool ToggleViewWireframe();
+  bool ToggleViewProblems();
   bool IsViewAnnotations() const { return fViewAnnotations; }
   bool IsViewPageBoxes() const { return fViewPageBoxes; }
   bool IsViewWireframe() const { return fViewWireframe; }
   bool IsViewProblems() const { return fViewProblems; }
+  void SetNothingHidden();
+  // Every mode off and nothing hidden, then Refresh.
+  void ResetViews();
   // Switches every view mode off and re-reads the current page.
   void DisableViewOverlays();
+  // Applies the changes of the modes that are on to the current page and
+  // takes those of the modes that are off away (nothing while locked); the
+  // document's needs-save flag stays as it was.
+  void Refresh();
+  // The change of one mode on a page (on or off); whether the page content
+  // changed. Nothing happens when the record shows the page in that state.
+  // The annotation mode hides the visible annotations and records exactly
+  // those, so that switching it off leaves hidden what the author hid.
+  bool ChangeViewAnnotations(int32_t page, bool on);
+  // Shows the media box as the crop box (the crop box kept under "Cr").
+  bool ChangeViewPageBoxes(int32_t page, bool on);
+  bool ChangeViewWireframe(int32_t page, bool on);
+  bool ChangeViewProblems(int32_t, bool) { return false; }
+  // Takes every change off (before a save, when leaving a page).
+  void RemoveViewChanges();
+  // After content changes: the annotation change comes off.
+  void ReapplyAnnotationView();
+  // Removes the record's markers; kept while the user declined to repair a
+  // document saved with changes applied.
+  void RemoveChangeMarkers();
+  // Takes the recorded changes off the page the record names.
+  bool RepairCorruptedPage();
+  // Draws the session's page decorations into a page view of its document:
+  // the wireframe, the page-box outlines and the selection handles.
+  void Draw(AVPageView pageView);
+  bool GetDrawFromRecord() const { return fDrawFromRecord; }
+  void SetDrawFromRecord(bool on) { fDrawFromRecord = on; }
+  bool GetPageBoxToolFlag() const { return fPageBoxToolFlag; }
+  void SetPageBoxToolFlag(bool on) { fPageBoxToolFlag = on; }
+
+  // The rotation of a page in degrees (-1: the current page) and the matrix
+  // in 16.16 fixed point that undoes it (the identity for other angles).
+  int32_t GetPageRotation(int32_t page) const;
+  void GetPageMatrix(int32_t page, ASFixedMatrix& out) const;
+
+  // The host deleted or inserted a page: the current page follows.
+  void OnPageDeleted(int32_t page);
+  void OnPageInserted(int32_t page);
+  // Before the host changes the document: with the flag every view is
+  // reset, else the view changes come off; unless the record's save flag is
+  // set, the selection and undo history go.
+  void PrepareForChange(bool resetViews);
 
   // Hiding objects for a while: the selected objects of the current page are
   // moved out of the picture (their real matrices kept by the session) and
@@ -89,17 +143,18 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The temporary-change record (catalog / "KWEL:Tarlemo" / "Dorvane" /
   // "CC"), made on demand; null object without a host document.
   CosObj GetChangeRecord();
+  // The record when the document has one, else the null object.
+  CosObj FindChangeRecord() const;
   // The record holds a change still applied ("Cr", "A", "Cn" or "Hi").
   bool IsCorrupted() const;
-  // Draws the session's page decorations into a page view of its document:
-  // the page-box outlines while the page-box view is on.
-  void DrawPageView(AVPageView pageView);
 
   // Host hooks (nothing while locked):
-  // the host is about to change the document: the selection goes;
+  // the host is about to change the document: the view changes come off
+  // and the selection goes (PrepareForChange);
   void OnHostChangeBegins();
   // the host changed it: the current page is read again from the view, the
-  // feedback redrawn and the undo history cleared;
+  // feedback redrawn, the undo history cleared and the view changes applied
+  // again;
   void OnHostChangeEnded();
   // a page changed: both of the above;
   void OnHostPageChanged();
@@ -107,6 +162,24 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void OnHostContentChanged();
   // the view changed: the current page is read again, undo history cleared.
   void OnHostViewChanged();
+
+  // Guides: added at the end of the list, removed by index (nothing for an
+  // index out of range), drawn in list order; destroyed with the session.
+  void AddGuide(ASFixed x, ASFixed y, const FeedbackColor& color, int32_t orientation);
+  const XAGuideMarker* GetGuideEntry(int32_t i) const;
+  int32_t GuideCount() const { return static_cast<int32_t>(fGuides.size()); }
+  void RemoveGuide(int32_t i);
+  void DrawGuides(AVPageView view);
+  // Corrects a proposed move (16.16) of the selection transformed by the
+  // matrix so that the nearest edge of a selected object lies on the nearest
+  // guide when it comes within the snap distance (preference 10 of the
+  // product's section, points); whether it corrected anything. On pages
+  // turned by 90 or 270 degrees the coordinates swap; other turns that are
+  // not right angles never snap.
+  bool SnapToGuides(ASFixedPoint& offset, const ASFixedMatrix& matrix);
+
+  // The host replaced the content: the view changes come off.
+  void OnContentReplaced();
 
   // Idle work of the session.
   void OnIdle() override {}
@@ -149,11 +222,21 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // alone (made on first use, in the scratch document); null when the record
   // is not a session.
   static PDPage GetPageOverlay(XADocumentRecord* record);
+  void ReleaseOverlay();
 
  private:
   // The page the document's view shows now, made current when it differs.
   void ReadCurrentPage();
   void PostCurrent();
+  // Asks the user to repair a document saved with view changes applied.
+  void CheckRecordedChanges();
+  // The page the record's "P" names, or -1.
+  int32_t PageOfRecord();
+  void InvalidateView();
+  // Changes this session applied; while the user keeps the recorded changes
+  // of an earlier session, only these are taken off.
+  enum : uint32_t { kAppliedAnnotations = 1, kAppliedPageBoxes = 2, kAppliedWireframe = 4 };
+  bool MayTakeOff(uint32_t change) const;
 
   int32_t fPage;
   int32_t fLock = 0;
@@ -164,6 +247,10 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool fViewPageBoxes = false;
   bool fViewWireframe = false;
   bool fViewProblems = false;
+  bool fDrawFromRecord = true;
+  bool fPageBoxToolFlag = false;
+  uint32_t fApplied = 0;
+  bool fRecordedChangesKept = false;
   // The elements the session made for its own selections.
   class OwnedElements;
   OwnedElements* fOwned = nullptr;
@@ -174,6 +261,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
     ASFixedMatrix matrix;
   };
   std::vector<HiddenElement> fHidden;
+  std::vector<XAGuideMarker> fGuides;
   int32_t fHiddenPage = -1;
   bool fNothingHidden = true;
   bool fDestroying = false;

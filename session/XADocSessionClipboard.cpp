@@ -204,7 +204,7 @@ bool XADocSession::CanDelete() const { return HasSelection(); }
 bool XADocSession::CanCopy() const { return HasSelection(); }
 
 bool XADocSession::CanPaste() const {
-  return GetClipboardState().counter > 0 && GetClipboardRepository().FindElementIndex(ClipboardItemName());
+  return GetClipboardState().counter > 0 && GetClipboardRepository().HasElement(ClipboardItemName());
 }
 
 bool XADocSession::CanReplace() const { return CanPaste() && CanCopy(); }

@@ -11,6 +11,11 @@
 #include "platform/hostapi/HostError.h"
 #include "session/XADocSession.h"
 
+#include "foundation/base/GBytes.h"
+#include "pdfmodel/elements/XADocument.h"
+#include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/UIAlert.h"
+
 namespace {
 bool IsParked(const ASFixedMatrix& m) {
   return m.a == kParkingMatrix.a && m.b == kParkingMatrix.b && m.c == kParkingMatrix.c &&
@@ -71,7 +76,11 @@ class SessionLock {
   XADocSession& fSession;
 };
 
-constexpr const char* kRecordLevels[] = {"KWEL:Tarlemo", "Dorvane", "CC"};
+constexpr const char* kProductWord = "Dorvane";
+constexpr const char* kRecordLevels[] = {"KWEL:Tarlemo", kProductWord, "CC"};
+// The remembered answer of the alert about a document saved with a view
+// change applied.
+constexpr int32_t kCorruptionAnswerPref = 16;
 }  // namespace
 
 CosObj XADocSession::GetChangeRecord() {
@@ -90,14 +99,19 @@ CosObj XADocSession::GetChangeRecord() {
   return level;
 }
 
-bool XADocSession::IsCorrupted() const {
+CosObj XADocSession::FindChangeRecord() const {
   PDDoc doc = GetHostDocument();
-  if (!doc) return false;
+  if (!doc) return CosNewNull();
   CosObj level = CosDocGetRoot(PDDocGetCosDoc(doc));
   for (const char* key : kRecordLevels) {
-    if (!IsDict(level)) return false;
+    if (!IsDict(level)) return CosNewNull();
     level = CosDictGet(level, Atom(key));
   }
+  return IsDict(level) ? level : CosNewNull();
+}
+
+bool XADocSession::IsCorrupted() const {
+  const CosObj level = FindChangeRecord();
   if (!IsDict(level)) return false;
   for (const char* key : {"Cr", "A", "Cn", "Hi"})
     if (CosDictKnown(level, Atom(key))) return true;
@@ -196,8 +210,8 @@ void XADocSession::ShowHidden() {
 bool XADocSession::ChangeViewHidden(int32_t, bool on) {
   if (on || !GetHostDocument()) return false;
   SessionLock lock(*this);
-  CosObj record = GetChangeRecord();
-  if (!CosDictKnown(record, Atom("Hi"))) {
+  CosObj record = FindChangeRecord();
+  if (!IsDict(record) || !CosDictKnown(record, Atom("Hi"))) {
     // A change the record does not know of is still taken off.
     if (HasHidden()) ShowHidden();
     return false;
@@ -218,4 +232,290 @@ void XADocSession::ShowAll() {
   } catch (const HostError&) {
     ShowHidden();
   }
+}
+
+// ---- The four view modes and their temporary page changes.
+
+namespace {
+constexpr ASInt32 kAnnotHidden = 2;
+
+// The annotation flags ("F", 0 when missing).
+ASInt32 AnnotFlags(CosObj annot) {
+  const CosObj flags = CosDictGet(annot, Atom("F"));
+  return CosObjGetType(flags) == CosInteger ? CosIntegerValue(flags) : 0;
+}
+void SetAnnotFlags(CosObj annot, ASInt32 flags) {
+  CosDictPut(annot, Atom("F"), CosNewInteger(CosObjGetDoc(annot), false, flags));
+}
+
+// The host page of a page number, released when the holder goes.
+class HeldPage {
+ public:
+  HeldPage(PDDoc doc, int32_t page)
+      : fPage(doc && page >= 0 && page < PDDocGetNumPages(doc) ? PDDocAcquirePage(doc, page) : nullptr) {}
+  ~HeldPage() {
+    if (fPage) PDPageRelease(fPage);
+  }
+  HeldPage(const HeldPage&) = delete;
+  HeldPage& operator=(const HeldPage&) = delete;
+  PDPage Page() const { return fPage; }
+  CosObj Dict() const { return fPage ? PDPageGetCosObj(fPage) : CosNewNull(); }
+
+ private:
+  PDPage fPage;
+};
+
+bool SameCropBox(const ASFixedRect& a, const ASFixedRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
+bool XADocSession::ToggleViewAnnotations() {
+  fViewAnnotations = !fViewAnnotations;
+  Refresh();
+  return fViewAnnotations;
+}
+
+bool XADocSession::ToggleViewPageBoxes() {
+  fViewPageBoxes = !fViewPageBoxes;
+  Refresh();
+  return fViewPageBoxes;
+}
+
+bool XADocSession::ToggleViewWireframe() {
+  fViewWireframe = !fViewWireframe;
+  Refresh();
+  return fViewWireframe;
+}
+
+bool XADocSession::ToggleViewProblems() {
+  fViewProblems = !fViewProblems;
+  Refresh();
+  return fViewProblems;
+}
+
+void XADocSession::SetNothingHidden() {
+  fNothingHidden = true;
+  Refresh();
+}
+
+void XADocSession::ResetViews() {
+  fNothingHidden = true;
+  fViewAnnotations = fViewPageBoxes = fViewWireframe = fViewProblems = false;
+  Refresh();
+}
+
+void XADocSession::Refresh() {
+  PDDoc doc = GetHostDocument();
+  if (IsLocked() || !doc) return;
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  SessionLock lock(*this);
+  try {
+    ChangeViewAnnotations(fPage, fViewAnnotations);
+    ChangeViewPageBoxes(fPage, fViewPageBoxes);
+    ChangeViewWireframe(fPage, fViewWireframe);
+    ChangeViewProblems(fPage, fViewProblems);
+    ChangeViewHidden(fPage, !fNothingHidden);
+  } catch (const HostError&) {
+    // A page the host cannot give keeps its state; the next refresh tries
+    // again.
+  }
+}
+
+bool XADocSession::MayTakeOff(uint32_t change) const { return !fRecordedChangesKept || (fApplied & change) != 0; }
+
+// The mode hides the annotations that are visible now and records exactly
+// those, so that switching it off shows them again and leaves hidden the
+// ones their author hid.
+bool XADocSession::ChangeViewAnnotations(int32_t page, bool on) {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return false;
+  // Taking a change off never creates the record.
+  CosObj record = on ? GetChangeRecord() : FindChangeRecord();
+  const bool applied = IsDict(record) && CosDictKnown(record, Atom("A"));
+  if (on == applied) return false;
+  if (!on && !MayTakeOff(kAppliedAnnotations)) return false;
+  SessionLock lock(*this);
+  HeldPage held(doc, page);
+  const CosObj annots = held.Page() ? CosDictGet(held.Dict(), Atom("Annots")) : CosNewNull();
+  const ASInt32 count = CosObjGetType(annots) == CosArray ? CosArrayLength(annots) : 0;
+  const CosDoc cos = PDDocGetCosDoc(doc);
+  if (on) {
+    if (!held.Page()) return false;
+    CosObj changed = CosNewArray(cos, false, count);
+    for (ASInt32 i = 0; i < count; ++i) {
+      const CosObj annot = CosArrayGet(annots, i);
+      if (CosObjGetType(annot) != CosDict) continue;
+      const ASInt32 flags = AnnotFlags(annot);
+      if (flags & kAnnotHidden) continue;
+      SetAnnotFlags(annot, flags | kAnnotHidden);
+      CosArrayInsert(changed, CosArrayLength(changed), annot);
+    }
+    CosDictPut(record, Atom("P"), held.Dict());
+    CosDictPut(record, Atom("A"), changed);
+    fApplied |= kAppliedAnnotations;
+  } else {
+    const CosObj changed = CosDictGet(record, Atom("A"));
+    if (CosObjGetType(changed) == CosArray) {
+      for (ASInt32 i = 0; i < CosArrayLength(changed); ++i) {
+        const CosObj annot = CosArrayGet(changed, i);
+        if (CosObjGetType(annot) == CosDict) SetAnnotFlags(annot, AnnotFlags(annot) & ~kAnnotHidden);
+      }
+    } else {
+      // A record that does not list the annotations it hid: every annotation
+      // of its page is shown again, as nothing else can tell them apart.
+      const CosObj pageDict = CosDictGet(record, Atom("P"));
+      const CosObj list = CosObjGetType(pageDict) == CosDict ? CosDictGet(pageDict, Atom("Annots")) : annots;
+      for (ASInt32 i = 0; CosObjGetType(list) == CosArray && i < CosArrayLength(list); ++i) {
+        const CosObj annot = CosArrayGet(list, i);
+        if (CosObjGetType(annot) == CosDict) SetAnnotFlags(annot, AnnotFlags(annot) & ~kAnnotHidden);
+      }
+    }
+    CosDictRemove(record, Atom("A"));
+    fApplied &= ~kAppliedAnnotations;
+  }
+  if (XADocument* model = GetDocumentModel()) model->ReleasePageAnnotations();
+  InvalidateView();
+  return false;
+}
+
+bool XADocSession::ChangeViewPageBoxes(int32_t page, bool on) {
+  PDDoc doc = GetHostDocument();
+  XADocument* model = GetDocumentModel();
+  if (!doc || !model) return false;
+  // Taking a change off never creates the record.
+  CosObj record = on ? GetChangeRecord() : FindChangeRecord();
+  const bool applied = IsDict(record) && CosDictKnown(record, Atom("Cr"));
+  if (on == applied) return false;
+  if (!on && !MayTakeOff(kAppliedPageBoxes)) return false;
+  SessionLock lock(*this);
+  // The recorded crop box belongs to the page "P" names.
+  int32_t target = page;
+  if (!on) {
+    const int32_t recorded = PageOfRecord();
+    if (recorded >= 0) target = recorded;
+  }
+  XAPage* node = target == fPage ? model->GetCurrentPage() : model->GetPage(target);
+  if (!node) return false;
+  ASFixedRect before{}, after{};
+  PDPageGetCropBox(node->GetHostPage(), &before);
+  node->SetMediaBoxView(on);
+  PDPageGetCropBox(node->GetHostPage(), &after);
+  if (on) fApplied |= kAppliedPageBoxes;
+  else fApplied &= ~kAppliedPageBoxes;
+  const bool changed = !SameCropBox(before, after);
+  if (changed) InvalidateView();
+  return changed;
+}
+
+// The wireframe is drawn over the page (Draw); the page content itself is
+// left as it is, so the record only notes that the mode is on.
+bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return false;
+  // Taking a change off never creates the record.
+  CosObj record = on ? GetChangeRecord() : FindChangeRecord();
+  const bool applied = IsDict(record) && CosDictKnown(record, Atom("Cn"));
+  if (on == applied) return false;
+  if (!on && !MayTakeOff(kAppliedWireframe)) return false;
+  SessionLock lock(*this);
+  if (on) {
+    HeldPage held(doc, page);
+    if (!held.Page()) return false;
+    CosDictPut(record, Atom("P"), held.Dict());
+    CosDictPut(record, Atom("Cn"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
+    fApplied |= kAppliedWireframe;
+  } else {
+    CosDictRemove(record, Atom("Cn"));
+    fApplied &= ~kAppliedWireframe;
+  }
+  InvalidateView();
+  return false;
+}
+
+int32_t XADocSession::PageOfRecord() {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return -1;
+  const CosObj record = FindChangeRecord();
+  const CosObj wanted = IsDict(record) ? CosDictGet(record, Atom("P")) : CosNewNull();
+  if (CosObjGetType(wanted) != CosDict) return -1;
+  const ASInt32 count = PDDocGetNumPages(doc);
+  for (ASInt32 i = 0; i < count; ++i) {
+    HeldPage held(doc, i);
+    if (CosObjEqual(held.Dict(), wanted)) return i;
+  }
+  return -1;
+}
+
+void XADocSession::RemoveViewChanges() {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return;
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  SessionLock lock(*this);
+  try {
+    ChangeViewAnnotations(fPage, false);
+    ChangeViewPageBoxes(fPage, false);
+    ChangeViewWireframe(fPage, false);
+    ChangeViewProblems(fPage, false);
+    ChangeViewHidden(fPage, false);
+  } catch (const HostError&) {
+    // What the host refused stays recorded for the next try.
+  }
+}
+
+void XADocSession::ReapplyAnnotationView() {
+  PDDoc doc = GetHostDocument();
+  if (!doc) return;
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  ChangeViewAnnotations(fPage, false);
+}
+
+// While the user declined to repair a document saved with changes applied,
+// its markers stay: they are the only record of the crop box and the
+// annotations to give back.
+void XADocSession::RemoveChangeMarkers() {
+  PDDoc doc = GetHostDocument();
+  if (!doc || fRecordedChangesKept) return;
+  CosObj record = FindChangeRecord();
+  if (!IsDict(record)) return;
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  for (const char* key : {"P", "Cr", "A", "Cn", "Re"}) CosDictRemove(record, Atom(key));
+}
+
+bool XADocSession::RepairCorruptedPage() {
+  PDDoc doc = GetHostDocument();
+  const int32_t page = PageOfRecord();
+  if (!doc || page < 0) return false;
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  const bool kept = fRecordedChangesKept;
+  fRecordedChangesKept = false;
+  ChangeViewAnnotations(page, false);
+  ChangeViewPageBoxes(page, false);
+  ChangeViewWireframe(page, false);
+  fRecordedChangesKept = kept;
+  return true;
+}
+
+void XADocSession::CheckRecordedChanges() {
+  if (!IsCorrupted()) return;
+  GBytes section(kProductWord);
+  const int32_t answer =
+      ShowAlert(11000, 11001, 3, {kAlertOK, kAlertCancel, 0}, section, kCorruptionAnswerPref);
+  if (answer == kAnswerOK) {
+    try {
+      RepairCorruptedPage();
+    } catch (const HostError&) {
+      // The markers stay for the next opening.
+      fRecordedChangesKept = true;
+      return;
+    }
+    RemoveChangeMarkers();
+  } else {
+    fRecordedChangesKept = true;
+  }
+}
+
+void XADocSession::InvalidateView() {
+  if (AVDoc view = GetView())
+    if (AVPageView pageView = AVDocGetPageView(view)) AVPageViewInvalidateRect(pageView, nullptr);
 }

@@ -1,7 +1,17 @@
 #include "session/XADocumentRecord.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "binding/HostBinding.h"
 #include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XANode.h"
@@ -95,11 +105,61 @@ bool XADocumentRecord::CanModify() const {
   return !fView || AVDocPermRequest(fView, kAVPermObjDoc, kAVPermOpModify) != 0;
 }
 
-bool XADocumentRecord::CanCopy() const {
-  constexpr ASUns32 kCopyOrOwner = 0x8010;
+// The host answers the permission word for whatever handler protects the
+// file; reading a handler's own security data would only fit the standard
+// handler's layout.
+bool XADocumentRecord::HasPermission(uint32_t mask) const {
   PDDoc doc = GetHostDocument();
-  const auto* security = doc ? static_cast<const PDStdSecurityDataRec*>(PDDocGetSecurityData(doc)) : nullptr;
-  return !security || (security->permissions & kCopyOrOwner) != 0;
+  if (!doc) return true;
+  const ASUns32 word = PDDocGetSecurityData(doc) ? PDDocGetPermissions(doc) : 0xFFFFFFFFu;
+  return (word & mask) != 0;
+}
+
+bool XADocumentRecord::NeedsSave() const {
+  PDDoc doc = GetHostDocument();
+  return doc && (PDDocGetFlags(doc) & PDDocNeedsSave) != 0;
+}
+
+void XADocumentRecord::ClearNeedsSave() {
+  if (PDDoc doc = GetHostDocument()) PDDocClearFlags(doc, PDDocNeedsSave);
+}
+
+void XADocumentRecord::GetTitle(GText& text, int32_t maxLength) const {
+  if (maxLength <= 0) maxLength = 255;
+  // The host's buffer size counts the terminating zero.
+  std::vector<char> buffer(static_cast<size_t>(maxLength) + 1, '\0');
+  if (fView) AVDocGetTitle(fView, buffer.data(), maxLength + 1);
+  const size_t length = strnlen(buffer.data(), static_cast<size_t>(maxLength));
+  text = GText(buffer.data(), static_cast<int32_t>(length), GetSystemEncoding());
+}
+
+void XADocumentRecord::GetWindowFrame(AVRect16& rect) const {
+  rect = AVRect16{};
+  AVWindow window = fView ? AVDocGetAVWindow(fView) : nullptr;
+  if (window) AVWindowGetFrame(window, &rect);
+}
+
+void XADocumentRecord::InvalidatePageRect(const ASFixedRect& rect) {
+  AVPageView view = fView ? AVDocGetPageView(fView) : nullptr;
+  if (!view) return;
+  AVDevRect device{};
+  PageViewRectToDevice(view, &rect, &device);
+  PageViewInvalidateRect(view, &device);
+}
+
+bool XADocumentRecord::CommitPageContent(XAPage& page) {
+  PDPage host = page.GetHostPage();
+  if (!host) return false;
+  PDPageSetPDEContentFlags(host, PDPageGetPDEContentFlags(host) | 0x10);
+  return PDPageSetPDEContent(host, gHostBinding.extension) != 0;
+}
+
+void XADocumentRecord::WillSave() {
+  if (fModel) fModel->ReleaseHostReferences();
+}
+
+void XADocumentRecord::DidSave() {
+  if (fModel) fModel->AcquireHostReference();
 }
 
 void XADocumentRecord::BringToFront() {

@@ -14,7 +14,9 @@
 #include "platform/hostapi/PDModel.h"
 
 class XADocument;
+class XAPage;
 class GCosObjectPool;
+class GText;
 
 enum XADocumentKind : int32_t { kOrdinaryDocument = 1, kReportDocument = 2, kEditLogDocument = 3 };
 
@@ -43,14 +45,18 @@ class XADocumentRecord {
 
   // The save flag: 1 when the host saving the document is version 7 or later
   // and its save parameters carry 0x800, else 0; stored before each save.
-  void SetKindFlags(int32_t value) { fSaveFlag = value; }
-  int32_t GetKindFlags() const { return fSaveFlag & 0xFF; }
+  void SetSaveFlag(int32_t value) { fSaveFlag = value; }
+  int32_t GetSaveFlag() const { return fSaveFlag & 0xFF; }
 
-  // The save bracket: before the host writes the document the record lets go
-  // of what it caches of its pages; after the save it takes the content up
-  // again.
-  virtual void ReleasePageCache() {}
-  virtual void LockPageContent() {}
+  // Hands a page node's edited content to the host page, with content flag
+  // 0x10 set; the host's answer.
+  virtual bool CommitPageContent(XAPage& page);
+
+  // The save bracket: before the host writes the document the model gives
+  // back every host reference it holds on the document (WillSave); after the
+  // save it takes one again (DidSave).
+  virtual void WillSave();
+  virtual void DidSave();
   // The front document changed to this record (Activate) or away from it.
   virtual void Activate() {}
   virtual void Deactivate() {}
@@ -62,13 +68,29 @@ class XADocumentRecord {
   // Replaces the link of that kind (null removes it), or adds one.
   void SetLinked(int32_t kind, XADocumentRecord* record);
 
+  // The title of the document's window, at most maxLength bytes (255 when
+  // 0), from the host's platform encoding.
+  void GetTitle(GText& text, int32_t maxLength) const;
   // The host's permission to modify the document (true without a view).
   bool CanModify() const;
-  // Whether the document's content may be copied: true without security
-  // data, else when the permission word of the security data holds the copy
-  // bit (0x10) or the owner's (0x8000). (A session's own CanCopy, whether its
-  // selection can go to the clipboard, hides this one.)
-  bool CanCopy() const;
+  // Permission tests on the document's permission word as the host answers
+  // it for whatever security handler protects the file (every bit for an
+  // unprotected one): true when the word holds a bit of the mask, the owner's
+  // 0x8000 among them. Copying: 0x10 (a session's own CanCopy, whether its
+  // selection can go to the clipboard, hides this one).
+  bool CanEditNotes() const { return HasPermission(0x8020); }
+  bool CanPrint() const { return HasPermission(0x8004); }
+  bool CanCopy() const { return HasPermission(0x8010); }
+  // Copying for accessibility: only where the word holds a bit of 0x8200.
+  bool CanCopyForAccessibility() const { return HasPermission(0x8200) && HasPermission(0x8010); }
+  bool HasPermission(uint32_t mask) const;
+  // Bit 0x1 of the host document's flags.
+  bool NeedsSave() const;
+  void ClearNeedsSave();
+  // The frame of the document's window (zero without one).
+  void GetWindowFrame(AVRect16& rect) const;
+  // Asks the page view to redraw a rectangle of the current page.
+  void InvalidatePageRect(const ASFixedRect& rect);
   // Brings the document's window to the front; sends its view to page n when
   // it shows another page.
   void BringToFront();
@@ -84,7 +106,7 @@ class XADocumentRecord {
   friend void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record);
   friend bool RemoveRegisteredRecord(XADocumentRecord* record, bool destroy);
   friend XADocumentRecord* OnDocumentOpened(AVDoc view);
-  friend XADocumentRecord* FindOrCreateDocumentRecord(AVDoc view, int32_t page, bool makeCurrent);
+  friend XADocumentRecord* CreateDocumentSession(AVDoc view, int32_t pageNumber, bool makeCurrent);
   int32_t fKind;
   XADocument* fModel;
   AVDoc fView = nullptr;
@@ -120,10 +142,10 @@ XADocumentRecord* OnDocumentOpened(AVDoc view);
 // current is none any more. Unknown records are left alone.
 void RemoveDocumentRecord(XADocumentRecord* record);
 bool IsDocumentRecordRegistered(XADocumentRecord* record);
-// The ordinary record (session) of a document view, made on the given page
-// and entered when missing (a report or edit log the user chose to edit is
-// removed first); made current when asked.
-XADocumentRecord* FindOrCreateDocumentRecord(AVDoc view, int32_t page, bool makeCurrent);
+// A new session over a view that has no record yet, on the given page, made
+// current when asked; none when the view has a record (a report or edit log
+// the user chose to edit is removed first).
+XADocumentRecord* CreateDocumentSession(AVDoc view, int32_t pageNumber, bool makeCurrent);
 // The current record (that of the front document), or null.
 XADocumentRecord* GetCurrentDocumentRecord();
 // Stores the record as current; no other effect. True.
@@ -137,6 +159,10 @@ XADocumentRecord* GetDocumentRecordOfKind(PDDoc doc, int32_t kind);
 XADocumentRecord* GetDocumentRecordOfViewKind(AVDoc view, int32_t kind);
 // The record whose view is the page view's document view.
 XADocumentRecord* GetDocumentRecordOfWindow(AVPageView pageView);
+// The record of the host's document view with that index (as the host
+// enumerates them); with a kind test.
+XADocumentRecord* GetDocumentRecordOfWindow(int32_t index);
+XADocumentRecord* GetDocumentRecordOfWindowKind(int32_t index, int32_t kind);
 // The records in the order they were made (a copy).
 GPtrArray GetDocumentRecords();
 // Whether the view's document holds a report database or an edit log in its

@@ -94,18 +94,6 @@ void XARepositoryDocument::Bind(PDDoc doc) {
   }
 }
 
-void XARepositoryDocument::ListResourceNames(std::vector<GBytes>& out) {
-  out.clear();
-  if (!fDoc || PDDocGetNumPages(fDoc) < 2) return;
-  EnsureAtoms();
-  ItemsContent items(fDoc);
-  const ASInt32 count = PDEContentGetNumElems(items.Get());
-  for (ASInt32 i = 0; i < count; ++i) {
-    const std::string name = ItemName(PDEContentGetElem(items.Get(), i));
-    if (!name.empty()) out.emplace_back(name.c_str());
-  }
-}
-
 XARepositoryDocument::XARepositoryDocument(const GFile& file, bool readOnly, bool create)
     : fFile(file), fHasFile(true), fReadOnly(readOnly) {
   EnsureAtoms();
@@ -113,11 +101,11 @@ XARepositoryDocument::XARepositoryDocument(const GFile& file, bool readOnly, boo
     ASPathName path = HostPathOf(file);
     try {
       fDoc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true);
-    } catch (...) {
-      fDoc = nullptr;  // not a PDF we can read: start afresh below
+    } catch (const HostError&) {
+      fDoc = nullptr;
     }
     ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-    if (fDoc && PDDocGetNumPages(fDoc) < 2) {
+    if (fDoc && PDDocGetNumPages(fDoc) != 2) {
       PDDocClose(fDoc);
       fDoc = nullptr;
     }
@@ -125,11 +113,52 @@ XARepositoryDocument::XARepositoryDocument(const GFile& file, bool readOnly, boo
       fOwner = true;
       return;
     }
+    // The file holds what the user stored before: it is replaced by an
+    // empty one only when the user agrees; otherwise the document is kept
+    // in memory and the file stays as it is.
+    if (create && !readOnly && !AskToReplaceUnreadable()) {
+      Reset();
+      fReadOnly = true;
+      return;
+    }
   }
   if (create) {
     Reset();
     fChanged = true;
   }
+}
+
+namespace {
+constexpr int32_t kReplaceQuestionId = 3962;
+void RegisterFileErrorTexts() {
+  if (&GetLocalizedText(XARepositoryDocument::kFileErrorTitleId) != &gEmptyText) return;
+  static const GStringTableEntry kTexts[] = {{XARepositoryDocument::kFileErrorTitleId, "File Error"},
+                                             {XARepositoryDocument::kFileErrorMessageId, "%1"},
+                                             {kReplaceQuestionId, "%1\n\nReplace it with a new empty file?"}};
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 3);
+}
+}  // namespace
+
+GText XARepositoryDocument::ReadErrorText() const {
+  GText path;
+  fFile.GetNativePath(path);
+  GText text(GetLocalizedText(kMsgCouldNotReadFile));
+  text.Append(GText(" - "));
+  text.Append(path);
+  return text;
+}
+
+void XARepositoryDocument::ReportReadError() const {
+  RegisterFileErrorTexts();
+  const GText reason = ReadErrorText();
+  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, UIAlertButtons{}, GBytes(), 0, &reason);
+}
+
+bool XARepositoryDocument::AskToReplaceUnreadable() const {
+  RegisterFileErrorTexts();
+  const GText reason = ReadErrorText();
+  return ShowAlert(kFileErrorTitleId, kReplaceQuestionId, 3, UIAlertButtons{kAlertNo, kAlertYes, 0}, GBytes(), 0,
+                   &reason, nullptr, nullptr, kAnswerNo) == kAnswerYes;
 }
 
 void XARepositoryDocument::Close() {
@@ -178,11 +207,23 @@ void XARepositoryDocument::StoreElement(const GBytes& name, PDEElement element) 
   fChanged = true;
 }
 
-bool XARepositoryDocument::FindElementIndex(const GBytes& name) {
+bool XARepositoryDocument::HasElement(const GBytes& name) {
   if (!fDoc) return false;
   EnsureAtoms();
   ItemsContent items(fDoc);
   return IndexOf(items.Get(), name.CStr()) >= 0;
+}
+
+void XARepositoryDocument::ListNames(GArray<GBytes>& names) {
+  names.RemoveAll();
+  if (!fDoc || PDDocGetNumPages(fDoc) < 2) return;
+  EnsureAtoms();
+  ItemsContent items(fDoc);
+  const ASInt32 count = PDEContentGetNumElems(items.Get());
+  for (ASInt32 i = 0; i < count; ++i) {
+    const std::string name = ItemName(PDEContentGetElem(items.Get(), i));
+    if (!name.empty()) names.Append(GBytes(name.c_str()));
+  }
 }
 
 void XARepositoryDocument::RemoveElement(const GBytes& name) {
@@ -221,10 +262,7 @@ void XARepositoryDocument::Save() {
 }
 
 void XARepositoryDocument::ReportSaveFailure() const {
-  if (&GetLocalizedText(kFileErrorTitleId) == &gEmptyText) {
-    static const GStringTableEntry kTexts[] = {{kFileErrorTitleId, "File Error"}, {kFileErrorMessageId, "%1"}};
-    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 2);
-  }
+  RegisterFileErrorTexts();
   GText path;
   fFile.GetNativePath(path);
   GText reason(GetLocalizedText(kMsgCouldNotOpenForWriting));

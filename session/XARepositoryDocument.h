@@ -6,17 +6,19 @@
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
-#include <vector>
-
+#include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GFile.h"
 
 class XARepositoryDocument {
  public:
   XARepositoryDocument() = default;
-  // A document over a file: the file is opened when it holds a PDF, else a
-  // new empty document is made that is written to the file when saved. With
-  // readOnly set nothing is ever written.
+  // A document over a file: the file is opened when it holds a repository
+  // PDF (two pages). A file that is missing gets a new empty document that
+  // is written to it when saved; a file that exists but cannot be read is
+  // reported, and replaced only when the user agrees (else the document is
+  // kept in memory and the file left alone). With readOnly set nothing is
+  // ever written.
   XARepositoryDocument(const GFile& file, bool readOnly, bool create);
   XARepositoryDocument(const XARepositoryDocument&) = delete;
   XARepositoryDocument& operator=(const XARepositoryDocument&) = delete;
@@ -31,8 +33,6 @@ class XARepositoryDocument {
   // here; a document of one page gets a second page of the same box for
   // the items.
   void Bind(PDDoc doc);
-  // The names of all stored items, in their order.
-  void ListResourceNames(std::vector<GBytes>& out);
   // Closes the document when this object owns it.
   void Close();
   PDDoc GetDocument() const { return fDoc; }
@@ -46,7 +46,9 @@ class XARepositoryDocument {
   // A copy of the named item's element for the caller to release, or null.
   PDEElement FindElement(const GBytes& name);
   // True when an item has the name.
-  bool FindElementIndex(const GBytes& name);
+  bool HasElement(const GBytes& name);
+  // The names of all items, in content order (the list is emptied first).
+  void ListNames(GArray<GBytes>& names);
   // Removes the named item and saves when there was one.
   void RemoveElement(const GBytes& name);
   // Writes the document to its file when it changed since it was opened or
@@ -54,12 +56,18 @@ class XARepositoryDocument {
   // the document stays open with its changes unsaved.
   void Save();
 
+  // Tells the user that the document's file could not be read.
+  void ReportReadError() const;
+
   // The title and message of the file alerts of repository documents.
   static constexpr int32_t kFileErrorTitleId = 3960;
   static constexpr int32_t kFileErrorMessageId = 3961;
 
  private:
   void ReportSaveFailure() const;
+  GText ReadErrorText() const;
+  // Whether the user wants an unreadable file replaced by an empty one.
+  bool AskToReplaceUnreadable() const;
   // The index of the named item in the items page's content, or -1.
   static ASInt32 IndexOf(PDEContent content, const char* name);
 

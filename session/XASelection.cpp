@@ -1,5 +1,8 @@
 #include "session/XASelection.h"
 
+#include "foundation/base/GBytes.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "session/XABroadcaster.h"
 
@@ -13,14 +16,149 @@ XASelection::~XASelection() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
+namespace {
+bool Selectable(const XAElement* element) { return element && !element->IsInFormContent(); }
+}  // namespace
+
+int32_t XASelection::AppendTo(GPtrArray& out) const {
+  for (int32_t i = 0; i < Count(); ++i) out.Append(fElements[i]);
+  return Count();
+}
+
+void XASelection::Add(XAElement* element, bool toggle) {
+  if (!Selectable(element)) return;
+  const int32_t at = fElements.IndexOf(element);
+  if (at < 0) {
+    element->SetMark(true);
+    fElements.Append(element);
+    Notify();
+  } else if (toggle) {
+    element->SetMark(false);
+    fElements.RemoveAt(at);
+    Notify();
+  }
+}
+
+void XASelection::AddList(const GPtrArray& elements, bool toggle) {
+  Lock();
+  for (int32_t i = 0; i < elements.Count(); ++i) Add(static_cast<XAElement*>(elements[i]), toggle);
+  Unlock();
+  if (elements.Count() > 0) Notify();
+}
+
 void XASelection::SetList(const GPtrArray& elements) {
-  fElements.Assign(elements);
+  fElements.RemoveAll();
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    // The session selects elements it made over a page content of its own
+    // (select all, pasted objects), which have no page chain: only nulls go.
+    auto* element = static_cast<XAElement*>(elements[i]);
+    if (!element) continue;
+    element->SetMark(true);
+    fElements.Append(element);
+  }
   Notify();
 }
 
+void XASelection::RemovePointer(XAElement* element) {
+  const int32_t at = fElements.IndexOf(element);
+  if (at >= 0) fElements.RemoveAt(at);
+}
+
 void XASelection::Clear() {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (XAElement* element = Item(i)) element->SetMark(false);
   fElements.RemoveAll();
   Notify();
+}
+
+int32_t XASelection::IndexOf(const XAElement* element) const {
+  if (!element) return -1;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (const XAElement* e = Item(i); e == element || (e && e->Equals(*element))) return i;
+  return -1;
+}
+
+void XASelection::GetFixedBounds(const XASelection& selection, ASFixedRect& out) {
+  out = ASFixedRect{0, 0, 0, 0};
+  bool first = true;
+  for (int32_t i = 0; i < selection.Count(); ++i) {
+    const XAElement* element = selection.Item(i);
+    if (!element) continue;
+    ASFixedRect r{};
+    element->GetBBox(r);
+    if (first) {
+      out = r;
+      first = false;
+      continue;
+    }
+    if (r.left < out.left) out.left = r.left;
+    if (r.bottom < out.bottom) out.bottom = r.bottom;
+    if (r.right > out.right) out.right = r.right;
+    if (r.top > out.top) out.top = r.top;
+  }
+}
+
+void XASelection::GetBounds(const XASelection& selection, double out[4]) {
+  ASFixedRect r{};
+  GetFixedBounds(selection, r);
+  out[0] = r.left / 65536.0;
+  out[1] = r.bottom / 65536.0;
+  out[2] = r.right / 65536.0;
+  out[3] = r.top / 65536.0;
+}
+
+namespace {
+// The Inspector's texts of a selection, in English unless a language file
+// gave them.
+void RegisterSummaryTexts() {
+  if (&GetLocalizedText(11010) != &gEmptyText) return;
+  static const GStringTableEntry kTexts[] = {
+      {11010, "No Objects Selected"}, {11011, "1 Path"},      {11012, "%1 Paths"},
+      {11013, "1 Textline"},          {11014, "%1 Textlines"}, {11015, "1 Image"},
+      {11016, "%1 Images"},           {11017, "1 Shading"},   {11018, "%1 Shadings"},
+      {11019, " Selected"},           {11022, "1 Form"},      {11023, "%1 Forms"},
+  };
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                      static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+}
+}  // namespace
+
+void XASelection::SummaryText(GText& out) {
+  RegisterSummaryTexts();
+  out = GText();
+  // Text lines, paths, images, shadings, forms: each element counts for the
+  // first of these kinds it has.
+  // A path counts whole or as one of its sub-paths (as the tools select).
+  struct Counted {
+    uint32_t kind, alsoKind;
+    uint32_t one, many;
+    int32_t count;
+  } counted[] = {{kTextRunKind, kTextRunKind, 11013, 11014, 0},
+                 {kSubPathKind, kPathKind, 11011, 11012, 0},
+                 {kImageKind, kImageKind, 11015, 11016, 0},
+                 {kShadingElementKind, kShadingElementKind, 11017, 11018, 0},
+                 {kFormKind, kFormKind, 11022, 11023, 0}};
+  if (const XASelection* selection = GetCurrentRaw()) {
+    for (int32_t i = 0; i < selection->Count(); ++i) {
+      const XAElement* element = selection->Item(i);
+      for (Counted& c : counted)
+        if (element && (element->IsKindOf(c.kind) || element->IsKindOf(c.alsoKind))) {
+          ++c.count;
+          break;
+        }
+    }
+  }
+  for (const Counted& c : counted) {
+    if (c.count == 0) continue;
+    if (!out.IsEmpty()) out.Append(GText(", "));
+    GText part(GetLocalizedText(c.count == 1 ? c.one : c.many));
+    if (c.count > 1) part.Format1(GText(c.count));
+    out.Append(part);
+  }
+  if (out.IsEmpty())
+    out = GetLocalizedText(11010);
+  else
+    out.Append(GetLocalizedText(11019));
 }
 
 void XASelection::Notify() {

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "foundation/base/GArray.h"
+#include "platform/hostapi/AcroSupport.h"
 
+class GText;
 class XAElement;
 
 class XASelection {
@@ -20,9 +22,32 @@ class XASelection {
 
   int32_t Count() const { return fElements.Count(); }
   XAElement* Item(int32_t i) const { return static_cast<XAElement*>(fElements[i]); }
-  // Replaces the selected elements by those of the array (in its order).
+  // Appends every selected element to the array; the count appended.
+  int32_t AppendTo(GPtrArray& out) const;
+  // Adds an element (its membership mark set) unless it is there already;
+  // with toggle an element already there leaves (its mark cleared).
+  // Elements detached from their page or inside a form are never selected.
+  void Add(XAElement* element, bool toggle);
+  // Add for each element, posting the selection once.
+  void AddList(const GPtrArray& elements, bool toggle);
+  // Replaces the selected elements by the non-null ones of the array (in its
+  // order), marking them; the marks of the elements it held stay as they are.
   void SetList(const GPtrArray& elements);
+  // Takes the pointer out (the first equal one): no mark, no post.
+  void RemovePointer(XAElement* element);
+  // Clears the marks of the selected elements and empties the selection.
   void Clear();
+  // The first selected element that is the same as the given one, or -1.
+  int32_t IndexOf(const XAElement* element) const;
+  bool Contains(const XAElement* element) const { return IndexOf(element) >= 0; }
+
+  // The union of the selected elements' bounds in 16.16 (all 0 when empty),
+  // and the same in points as left, bottom, right, top.
+  static void GetFixedBounds(const XASelection& selection, ASFixedRect& out);
+  static void GetBounds(const XASelection& selection, double out[4]);
+  // What the current selection holds, as the Inspector shows it ("2
+  // Textlines, 1 Path Selected", "No Objects Selected").
+  static void SummaryText(GText& out);
 
   // Posts this selection as the current one, unless it is locked.
   void Notify();

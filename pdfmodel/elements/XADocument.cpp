@@ -19,6 +19,15 @@ XADocument::XADocument(const XADocument& other) : XANode(other), XAFontDocument(
   fAcquireCount = 1;
 }
 
+void XADocument::ReleaseHostReferences() {
+  for (; fAcquireCount > 0; --fAcquireCount) PDDocRelease(fDoc);
+}
+
+void XADocument::AcquireHostReference() {
+  PDDocAcquire(fDoc);
+  ++fAcquireCount;
+}
+
 XADocument::~XADocument() {
   FreeFontLists();
   // The host may have closed the document already; its error must not

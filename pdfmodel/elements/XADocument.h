@@ -55,6 +55,11 @@ class XADocument : public XANode, public XAFontDocument {
   void ReleasePageAnnotations();
 
   PDDoc GetHostDocument() const { return fDoc; }
+  // The host references the node holds on its document: all given back
+  // (while the host saves the file) or one more taken and counted.
+  void ReleaseHostReferences();
+  void AcquireHostReference();
+  int32_t GetHostReferenceCount() const { return fAcquireCount; }
   // Made on first use; the document keeps it.
   XAViewerPrefs& GetViewerPrefs();
   // The device-independent path of the document's file, in the system

@@ -55,7 +55,7 @@ void Fold(GBytes (*name)(int32_t)) {
   XARepositoryDocument& doc = Document();
   Held last;
   int32_t m = 2;
-  for (; doc.FindElementIndex(name(m)); ++m) last.Reset(doc.FindElement(name(m)));
+  for (; doc.HasElement(name(m)); ++m) last.Reset(doc.FindElement(name(m)));
   if (m < 3) return;
   doc.RemoveElement(name(1));
   doc.StoreElement(name(1), last.element);
@@ -143,12 +143,12 @@ void Prepare() {
   Counters& c = GetCounters();
   c.lineArt = 1;
   CopyLocalizedText(kLineArtPrefixId, gLineArtPrefix);
-  if (!Document().FindElementIndex(LineArtName(1))) MakeDefaultLineArt();
+  if (!Document().HasElement(LineArtName(1))) MakeDefaultLineArt();
   else Fold(&LineArtName);
 
   c.text = 1;
   CopyLocalizedText(kTextPrefixId, gTextPrefix);
-  if (!Document().FindElementIndex(TextName(1))) MakeDefaultText();
+  if (!Document().HasElement(TextName(1))) MakeDefaultText();
   else Fold(&TextName);
   Document().Save();
 }

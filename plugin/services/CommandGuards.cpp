@@ -114,7 +114,8 @@ bool WarnEditingReport(XADocumentRecord*& record) {
     AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
     const int32_t page = pageView ? AVPageViewGetPageNum(pageView) : 0;
     RemoveDocumentRecord(record);
-    record = FindOrCreateDocumentRecord(view, page, wasCurrent);
+    record = CreateDocumentSession(view, page, wasCurrent);
+    if (!record) record = GetDocumentRecordOfViewKind(view, kOrdinaryDocument);
     const uintptr_t converted[] = {reinterpret_cast<uintptr_t>(view)};
     GEventChannel::GetOrCreate(kReportConvertedChannel)->Broadcast(converted);
     if (!record) return false;

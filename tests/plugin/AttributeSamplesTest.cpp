@@ -87,7 +87,7 @@ class AttributeSamplesTest : public ::testing::Test {
     AttributeSamples::CloseDocument();  // read what the file holds
     GFile f = GetFolder(kAttributeSamplesFileKind);
     XARepositoryDocument doc(f, true, false);
-    return doc.FindElementIndex(name);
+    return doc.HasElement(name);
   }
 
   CosTestRoot root;
@@ -312,6 +312,8 @@ TEST_F(AttributeSamplesTest, AFileThatCannotBeWrittenIsNamedAndTheSamplesStayInM
   fs::create_directories(blocked);
   GFile f;
   f.SetNativePath(GText(blocked.c_str()));
+  // It cannot be read either: the user agrees to replace it.
+  host->App().Alerts().ScriptAnswer("Yes");
   XARepositoryDocument doc(f, false, true);
   PDEPath path = PathWithWidth(4, kPDEStroke);
   const size_t before = host->App().Alerts().Shown().size();
@@ -322,6 +324,6 @@ TEST_F(AttributeSamplesTest, AFileThatCannotBeWrittenIsNamedAndTheSamplesStayInM
   ASSERT_EQ(shown.size(), before + 1);
   EXPECT_NE(shown.back().text.find("Could not open file for writing: " + blocked.string()), std::string::npos)
       << shown.back().text;
-  EXPECT_TRUE(doc.FindElementIndex(GBytes("Kept")));
+  EXPECT_TRUE(doc.HasElement(GBytes("Kept")));
   EXPECT_TRUE(fs::is_directory(blocked));
 }

@@ -34,6 +34,7 @@
 #include "session/XAUndoManager.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 using Word = uintptr_t;
@@ -471,7 +472,7 @@ TEST_F(ShellSessionTest, ASaveThatKeepsTheStateIsMarkedOnTheSession) {
     params.saveFlags = PDSaveIncremental;
     params.saveFlags2 = flags2;
     PDDocSaveWithParams(doc, &params);
-    EXPECT_EQ(session->GetKindFlags(), flags2 ? 1 : 0);
+    EXPECT_EQ(session->GetSaveFlag(), flags2 ? 1 : 0);
     EXPECT_EQ(session->GetUndoManager()->CanUndo(), flags2 != 0);
     EXPECT_FALSE(session->IsSaving());
   }
@@ -616,4 +617,41 @@ TEST_F(ShellSessionTest, LinksAndRemovalKeepTheRegistryInStep) {
   RemoveDocumentRecord(&stranger);
   EXPECT_EQ(GetDocumentRecords().Count(), 2);
   EXPECT_FALSE(IsDocumentRecordRegistered(&stranger));
+}
+
+// A save through the host while a view mode is on: the notifications take
+// the change off before the file is written and put it back after.
+TEST_F(ShellSessionTest, ViewChangesNeverReachAFileTheHostSaves) {
+  AVDoc view = Open("viewed.pdf");
+  XADocSession* session = Session(view);
+  ASSERT_NE(session, nullptr);
+  PDDoc doc = AVDocGetPDDoc(view);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  CosObj crop = CosNewArray(cos, false, 4);
+  for (ASInt32 i = 0; i < 4; ++i) CosArrayInsert(crop, i, CosNewInteger(cos, false, i < 2 ? 100 : 400));
+  CosDictPut(PDPageGetCosObj(page), ASAtomFromString("CropBox"), crop);
+  PDDocClearFlags(doc, PDDocNeedsSave);
+  auto cropRight = [&] {
+    ASFixedRect box{};
+    PDPageGetCropBox(page, &box);
+    return box.right >> 16;
+  };
+  EXPECT_EQ(cropRight(), 400);
+  EXPECT_TRUE(session->ToggleViewPageBoxes());
+  EXPECT_EQ(cropRight(), 612);
+  EXPECT_FALSE(PDDocGetFlags(doc) & PDDocNeedsSave);
+
+  const std::string saved = Path("viewed-saved.pdf");
+  ASPathName p = PathName(saved);
+  PDDocSave(doc, PDSaveFull, p, ASGetDefaultFileSys(), nullptr, nullptr);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+  EXPECT_EQ(cropRight(), 612);  // applied again after the save
+  PDPageRelease(page);
+  int status = -1;
+  ToolOutput("qpdf --check '" + saved + "' >/dev/null 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  const std::string info = ToolOutput("pdfinfo -box '" + saved + "'");
+  EXPECT_NE(info.find("100.00   100.00   400.00   400.00"), std::string::npos) << info;
+  EXPECT_EQ(FileBytes(saved).find("/Cr "), std::string::npos);
 }

@@ -64,12 +64,12 @@ TEST_F(InterfaceLanguageTest, HostLanguageFromItsThreeLetterCode) {
   for (auto [code, name] : cases) {
     gHostCode = code;
     GText out;
-    GetHostLanguage(out);
+    HostLanguage(out);
     EXPECT_EQ(Name(out), name) << code;
   }
   gHostBinding.acroView.table = nullptr;
   GText out;
-  GetHostLanguage(out);
+  HostLanguage(out);
   EXPECT_EQ(Name(out), "enUS") << "no host table";
 }
 
@@ -90,7 +90,7 @@ TEST_F(InterfaceLanguageTest, SelectsGivenThenHostThenEnglish) {
   for (const Case& c : cases) {
     gHostCode = c.hostCode;
     SetCurrentLanguage(GText("frFR"));
-    SelectInterfaceLanguage(GText(c.wanted));
+    SetInterfaceLanguage(GText(c.wanted));
     EXPECT_EQ(Current(), c.current) << c.hostCode << " " << c.wanted;
   }
 }

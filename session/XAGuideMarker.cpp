@@ -1,0 +1,11 @@
+#include "session/XAGuideMarker.h"
+
+void XAGuideMarker::Draw(AVPageView view, const ASFixedRect& page) const {
+  if (!view) return;
+  ASFixedRect line = page;
+  if (fOrientation == kHorizontal)
+    line.top = line.bottom = fPosition;
+  else
+    line.left = line.right = fPosition;
+  PageRectToDeviceAndApply(view, line, fColor, false);
+}
