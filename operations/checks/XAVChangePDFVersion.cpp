@@ -4,7 +4,8 @@
 
 #include "binding/EngineNotifier.h"
 #include "foundation/base/GLocalizedText.h"
-#include "operations/checks/CheckTexts.h"
+#include "operations/checks/XAVCheckScope.h"
+#include "operations/framework/ReportWriter.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
@@ -19,9 +20,29 @@ PDDoc HostDocumentOf(XANode& node) {
   return document != nullptr ? document->GetHostDocument() : nullptr;
 }
 
-[[maybe_unused]] const bool gRegistered =
-    (AddOperationMaker(OperationGroup::kActionsAndFixes, []() -> XAVOperation* { return new XAVChangePDFVersion; }),
-     true);
+constexpr uint32_t kChangedText = 308525;
+
+// The fix's texts, registered when the operation library starts, and its
+// maker in the group of actions and fixes.
+class ChangePDFVersionRegistration : public GModule {
+ public:
+  ChangePDFVersionRegistration() {
+    RegisterOperationModule(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, [] { return static_cast<XAVOperation*>(new XAVChangePDFVersion); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {492895, "Change PDF Version"},
+        {113207, "Changed PDF version"},
+        {308525, "Changed Acrobat version to %1.0 ( PDF version %2.%3)"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+ChangePDFVersionRegistration gRegistration;
 }  // namespace
 
 void XAVChangePDFVersion::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
@@ -77,4 +98,22 @@ void XAVChangePDFVersion::WriteReportEntry(XANode& document, XARecordDatabase* r
   WritePageEntry(record, document, true);
   record.SetInt(kRecordValueKey, fMajor);
   record.SetInt(kRecordValue2Key, fMinor);
+}
+
+bool XAVChangePDFVersion::Report(XACosDict& record, ReportWriter& writer) {
+  bool allWarnings = true;
+  const int32_t count = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    int32_t major = 1, minor = 3;
+    if (!record.GetInt(kRecordValueKey, major)) major = 1;
+    if (!record.GetInt(kRecordValue2Key, minor)) minor = 3;
+    GText line = CheckText(kChangedText);
+    line.Format3(GText(minor + 1), GText(major), GText(minor));
+    const bool warning = IsWarningRecord(record);
+    writer.AddResult(warning ? kFixedSeverityText : kErrorSeverityText, line);
+    allWarnings = allWarnings && warning;
+  }
+  EndCheckReport(writer);
+  return allWarnings;
 }

@@ -22,6 +22,7 @@ class XAVChangePDFVersion : public XAVTarget, public XAVDocumentChange {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  bool Report(XACosDict& record, ReportWriter& writer) override;
 
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
   void UndoDocument(XANode& node) override { RestoreOld(node); }

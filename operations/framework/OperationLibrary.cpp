@@ -22,13 +22,17 @@ std::vector<OperationMaker>& Makers(OperationGroup group) {
 }
 
 // The framework's own texts: the names of operations without one, the
-// selection operators and the messages of the condition check.
+// selection operators, the messages of the condition check and the severity
+// texts of result lines.
 void RegisterOperationTexts() {
   static const GStringTableEntry kTexts[] = {
       {14700, "Correct"},
       {14701, "Line %1: OR without two elements on the stack"},
       {14702, "Line %1: AND without two elements on the stack"},
       {14703, "Line %1: NOT without an element on the stack"},
+      {301000, "Fixed"},
+      {301001, "Caution"},
+      {301002, "Error"},
       {400035, "Select All"},
       {400040, "OR"},
       {400045, "AND"},

@@ -28,6 +28,9 @@ inline constexpr int32_t kErrorText = 301002;
 class XAVCheck : public XAVCheckResult, public virtual XAVOperation {
  public:
   explicit XAVCheck(int32_t level) { XAVCheck::SetSeverity(level); }
+  // A new check is off (level 1) until a profile or its settings give it
+  // another level.
+  XAVCheck() : XAVCheck(1) {}
   XAVCheck(const XAVCheck& other) : XAVOperation(other), XAVCheckResult(), fLevel(other.fLevel) {}
 
   int32_t GetKind() const override { return kCheckOperation; }

@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "binding/EngineNotifier.h"
-#include "operations/checks/CheckTexts.h"
+#include "operations/framework/ReportWriter.h"
+#include "tests/operations/checks/CheckRun.h"
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -42,7 +43,6 @@ class ChangePDFVersionTest : public FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    RegisterCheckTexts();
     PrototypeRegistry::Append(new XAVChangePDFVersion);
     OpenPage("", "0 0 10 10 re f");
     notifier = new CertifiedVersions;
@@ -92,6 +92,11 @@ TEST_F(ChangePDFVersionTest, CertifiedDocumentChangesAndUndoGivesTheOldVersionBa
   EXPECT_TRUE(record.GetInt(kRecordValue2Key, minor));
   EXPECT_EQ(major, 1);
   EXPECT_EQ(minor, 6);
+  ReportWriter& writer = ReportWriter::Get();
+  writer.Reset();
+  EXPECT_TRUE(writer.ReportRecords(Records()));
+  ASSERT_EQ(writer.GetFixedLines().Count(), 1);
+  EXPECT_EQ(Utf8Of(*writer.GetFixedLines().At(0)), "Fixed: Changed Acrobat version to 7.0 ( PDF version 1.6)");
   run.RecordedAt(0)->UndoChange();
   EXPECT_EQ(Version(), (std::pair<int32_t, int32_t>{1, 4}));
   run.RecordedAt(0)->RedoChange();
@@ -112,6 +117,24 @@ TEST_F(ChangePDFVersionTest, RefusedDocumentGetsNoRecordAndNoUndo) {
   document->PushBit(false);
   fix.VisitDocument(*document);
   EXPECT_EQ(Version(), (std::pair<int32_t, int32_t>{1, 3}));
+}
+
+TEST_F(ChangePDFVersionTest, RecordsWithoutValuesReadAsPdf13AndErrorsAreNotFixed) {
+  XACosDict bare = XACosDict::OpenChild(&Records(), XAVChangePDFVersion::kTypeCode, true);
+  XAVChangePDFVersion(1, 5).WriteReportHeader(bare);
+  XACosDict failed = XACosDict::OpenChild(&Records(), XAVChangePDFVersion::kTypeCode, true);
+  XAVChangePDFVersion(1, 5).WriteReportHeader(failed);
+  failed.SetName(kRecordActionTypeKey, ParamKeyRef{kActionTypeError});
+  failed.SetInt(kRecordValueKey, 1);
+  failed.SetInt(kRecordValue2Key, 2);
+  ReportWriter& writer = ReportWriter::Get();
+  writer.Reset();
+  EXPECT_FALSE(writer.ReportRecords(Records()));
+  ASSERT_EQ(writer.GetFixedLines().Count(), 1);
+  EXPECT_EQ(Utf8Of(*writer.GetFixedLines().At(0)), "Fixed: Changed Acrobat version to 4.0 ( PDF version 1.3)");
+  ASSERT_EQ(writer.GetGeneralLines().Count(), 1);
+  EXPECT_EQ(Utf8Of(*writer.GetGeneralLines().At(0)), "Error: Changed Acrobat version to 3.0 ( PDF version 1.2)");
+  writer.Reset();
 }
 
 TEST_F(ChangePDFVersionTest, StoredParametersAndEditorItems) {
