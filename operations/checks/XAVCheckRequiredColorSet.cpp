@@ -96,6 +96,40 @@ bool ImageOutsideMapping(XAColor& color, int32_t imageMapping, const std::vector
   }
 }
 
+bool SnapColorToSet(XAColor& color, bool black, const std::vector<XAVColorSetEntry>& entries) {
+  if (!IsColorOutsideSet(color, black, entries)) return false;
+  color.ConvertToFamily(ColorFamilyToIndex(kColorFamilyDeviceCMYK), nullptr);
+  if (color.GetFamily() != kColorFamilyDeviceCMYK) return false;
+  double x[4];
+  color.GetCMYK(x[0], x[1], x[2], x[3]);
+  const XAVColorSetEntry* best = nullptr;
+  bool bestIsBlack = false;
+  double bestDistance = 1e37, bestTint = 0, tint = 0;
+  if (black) {
+    const double k[4] = {0, 0, 0, 1};
+    const double d = TintLineDistance(x, k, tint);
+    if (d < bestDistance) bestIsBlack = true, bestDistance = d, bestTint = tint;
+  }
+  for (const XAVColorSetEntry& e : entries) {
+    double p[4];
+    EntryValues(e, p);
+    const double d = TintLineDistance(x, p, tint);
+    if (d < bestDistance) best = &e, bestIsBlack = false, bestDistance = d, bestTint = tint;
+  }
+  if (bestIsBlack) {
+    color = XAColor(1 - bestTint);
+  } else if (best != nullptr && !best->isSpot) {
+    color = XAColor(bestTint * best->C * 0.01, bestTint * best->M * 0.01, bestTint * best->Y * 0.01,
+                    bestTint * best->K * 0.01);
+  } else if (best != nullptr) {
+    color.MakeSeparation(best->spotName.c_str(), best->C * 0.01, best->M * 0.01, best->Y * 0.01, best->K * 0.01,
+                         bestTint);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void XAVColorSet::Write(XAVPropertyDictionary& dict) const {
   dict.SetBool(1, black);
   dict.SetInt(2, imageMapping);

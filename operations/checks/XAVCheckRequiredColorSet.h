@@ -37,6 +37,13 @@ bool IsColorOutsideSet(XAColor& color, bool black, const std::vector<XAVColorSet
 // the mapping.
 bool ImageOutsideMapping(XAColor& color, int32_t imageMapping, const std::vector<XAVColorSetEntry>& entries);
 
+// Replaces a colour outside the set by the nearest tint of black (when
+// allowed) or of a set colour: gray for black, CMYK for a process entry, a
+// Separation for a spot entry. Ties go to black, then to the earlier entry.
+// False when the colour is inside, cannot be taken to CMYK, or nothing is
+// near enough to name (no black and only all-zero entries).
+bool SnapColorToSet(XAColor& color, bool black, const std::vector<XAVColorSetEntry>& entries);
+
 // The settings shared with the snap fix: written after the common keys and
 // read back with the entry count and the image mapping checked, so that a
 // damaged setting cannot run away or name an entry that is not there.

@@ -159,3 +159,59 @@ TEST_F(RequiredColorSetTest, StoredSettingsAreCheckedOnRead) {
 }
 
 }  // namespace
+
+namespace {
+
+class SnapColorTest : public RequiredColorSetTest {
+ protected:
+  static std::vector<double> CMYK(const XAColor& c) {
+    double v[4] = {-1, -1, -1, -1};
+    c.GetCMYK(v[0], v[1], v[2], v[3]);
+    return {v[0], v[1], v[2], v[3]};
+  }
+};
+
+TEST_F(SnapColorTest, NearestTintOfBlackOrASetColour) {
+  XAColor gray50(0.2, 0.1, 0.1, 0.5);
+  EXPECT_TRUE(SnapColorToSet(gray50, true, {}));
+  ASSERT_EQ(gray50.GetFamily(), kColorFamilyDeviceGray);
+  EXPECT_NEAR(gray50.GetGray(), 0.5, 1e-4);
+
+  XAColor untouched(0.2, 0.1, 0.1, 0.5);
+  EXPECT_FALSE(SnapColorToSet(untouched, false, {}));
+
+  XAColor magenta(0.05, 0.6, 0.05, 0);
+  ASSERT_TRUE(SnapColorToSet(magenta, false, {Process(0, 100, 0, 0)}));
+  ASSERT_EQ(magenta.GetFamily(), kColorFamilyDeviceCMYK);
+  const std::vector<double> m = CMYK(magenta);
+  EXPECT_NEAR(m[1], 0.6, 1e-4);
+  EXPECT_NEAR(m[0] + m[2] + m[3], 0, 1e-4);
+
+  // Black and a full black entry are equally near: black wins.
+  XAColor dark(0.1, 0.1, 0.1, 0.8);
+  ASSERT_TRUE(SnapColorToSet(dark, true, {Process(0, 0, 0, 100)}));
+  EXPECT_EQ(dark.GetFamily(), kColorFamilyDeviceGray);
+
+  // The nearest spot entry gives a Separation of its name at the tint.
+  XAColor orange(0, 0.3, 0.55, 0.1);
+  ASSERT_TRUE(SnapColorToSet(orange, false, {Process(100, 0, 0, 0), Spot("Gold", 0, 50, 100, 0)}));
+  ASSERT_EQ(orange.GetFamily(), kColorFamilySeparation);
+  EXPECT_EQ(std::string(orange.GetSpotName().CStr()), "Gold");
+  EXPECT_GT(orange.GetComponent(0), 0.5);
+  EXPECT_LE(orange.GetComponent(0), 1.0);
+
+  // A colour that already is a tint of a set colour stays as it is.
+  XAColor tint(0.5, 0, 0, 0);
+  EXPECT_FALSE(SnapColorToSet(tint, false, {Process(100, 0, 0, 0)}));
+  EXPECT_EQ(CMYK(tint), (std::vector<double>{0.5, 0, 0, 0}));
+
+  // RGB is taken to CMYK first, then snapped; with only an all-zero entry
+  // nothing is near.
+  XAColor red(1.0, 0.0, 0.0);
+  EXPECT_TRUE(SnapColorToSet(red, true, {}));
+  EXPECT_EQ(red.GetFamily(), kColorFamilyDeviceGray);
+  XAColor blue(0.0, 0.0, 1.0);
+  EXPECT_FALSE(SnapColorToSet(blue, false, {Process(0, 0, 0, 0)}));
+}
+
+}  // namespace
