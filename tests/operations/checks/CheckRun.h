@@ -32,33 +32,17 @@ inline std::string Utf8Of(const GText& text) {
   return s;
 }
 
-class CheckTest : public DocumentTest {
- protected:
-  void SetUp() override {
-    DocumentTest::SetUp();
-    ASSERT_TRUE(InitOperationLibrary());
-    RegisterCheckPrototypes();
-    ReportWriter::Get().Reset();
-  }
-  void TearDown() override {
-    ReportWriter::Get().Reset();
-    ReportWriter::SetRecordMode(false);
-    SetReportDataMode(false);
-    XAEditContext::SetCurrent(nullptr);
-    records.reset();
-    TermOperationLibrary();
-    DocumentTest::TearDown();
-  }
+struct RunOptions {
+  bool publishEdit = true;
+  bool withReport = true;
+  bool selectAll = true;
+};
 
-  struct RunOptions {
-    bool publishEdit = true;
-    bool withReport = true;
-    bool selectAll = true;
-  };
-
+class CheckRunner {
+ public:
   // Runs the operations (not owned) over every page; the records stay in
   // `records` for the report.
-  void RunChecks(PDDoc pdf, const std::vector<XAVOperation*>& operations, RunOptions options) {
+  void Run(PDDoc pdf, const std::vector<XAVOperation*>& operations, RunOptions options = {}) {
     XADocument document(pdf);
     records = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pdf), CosNewDict(PDDocGetCosDoc(pdf), true, 4));
     XAEditContext edit(pdf, 0, nullptr, nullptr, {});
@@ -82,11 +66,10 @@ class CheckTest : public DocumentTest {
     for (XAVOperation* op : list) op->EndRun();
     XAEditContext::SetCurrent(nullptr);
   }
-  void RunChecks(PDDoc pdf, const std::vector<XAVOperation*>& operations) { RunChecks(pdf, operations, RunOptions{}); }
 
   // The report writer's pass over the records: every line of every list,
   // the "Caution" lines first.
-  std::vector<std::string> ReportLines(bool* allWarnings = nullptr) {
+  std::vector<std::string> Lines(bool* allWarnings = nullptr) {
     ReportWriter& writer = ReportWriter::Get();
     writer.Reset();
     const bool result = records ? writer.ReportRecords(*records) : true;
@@ -97,13 +80,41 @@ class CheckTest : public DocumentTest {
     return out;
   }
 
-  // A check made from its registered prototype, at a level (2 warning, 3
-  // error).
-  static std::unique_ptr<XAVOperation> Make(int32_t typeCode, int32_t level = 2) {
-    std::unique_ptr<XAVOperation> op(CreateOperationByType(typeCode));
-    if (op) op->SetSeverity(level);
-    return op;
+  std::unique_ptr<ReportDatabase> records;
+};
+
+// A check made from its registered prototype, at a level (2 warning, 3
+// error).
+inline std::unique_ptr<XAVOperation> MakeCheck(int32_t typeCode, int32_t level = 2) {
+  std::unique_ptr<XAVOperation> op(CreateOperationByType(typeCode));
+  if (op) op->SetSeverity(level);
+  return op;
+}
+
+class CheckTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    ASSERT_TRUE(InitOperationLibrary());
+    RegisterCheckPrototypes();
+    ReportWriter::Get().Reset();
+  }
+  void TearDown() override {
+    ReportWriter::Get().Reset();
+    ReportWriter::SetRecordMode(false);
+    SetReportDataMode(false);
+    XAEditContext::SetCurrent(nullptr);
+    records.reset();
+    TermOperationLibrary();
+    DocumentTest::TearDown();
   }
 
-  std::unique_ptr<ReportDatabase> records;
+  void RunChecks(PDDoc pdf, const std::vector<XAVOperation*>& operations, RunOptions options = {}) {
+    runner.Run(pdf, operations, options);
+  }
+  std::vector<std::string> ReportLines(bool* allWarnings = nullptr) { return runner.Lines(allWarnings); }
+  static std::unique_ptr<XAVOperation> Make(int32_t typeCode, int32_t level = 2) { return MakeCheck(typeCode, level); }
+
+  CheckRunner runner;
+  std::unique_ptr<ReportDatabase>& records = runner.records;
 };
