@@ -46,6 +46,19 @@ void ResetReported() {
   gLastIndex = -1;
 }
 
+// The list goes with the operation library's stop.
+class ReportedSettingsModule : public GModule {
+ public:
+  ReportedSettingsModule() { RegisterOperationModule(this); }
+  void Init() override { SetStarted(true); }
+  void Exit() override {
+    ResetReported();
+    gReported.shrink_to_fit();
+    SetStarted(false);
+  }
+};
+ReportedSettingsModule gReportedSettingsModule;
+
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 
 bool IsName(CosObj obj, const char* name) {
