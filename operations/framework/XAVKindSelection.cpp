@@ -31,3 +31,21 @@ void XAVKindSelection::VisitGraphicObject(XAElement& e) {
 
 void XAVKindSelection::VisitItem(XANode& node) { Select(node, Meets(node)); }
 void XAVKindSelection::VisitLayer(XAElement& layer) { VisitItem(layer); }
+
+XAVToolSelection::XAVToolSelection(XANode** result, int32_t x, int32_t y, int32_t flag)
+    : fX(x), fY(y), fResult(result), fFlag(flag) {
+  if (fResult != nullptr) *fResult = nullptr;
+}
+
+void XAVToolSelection::VisitLayer(XAElement& layer) {
+  ASFixedRect point;
+  point.left = point.right = fX;
+  point.top = point.bottom = fY;
+  if (fDone || !layer.HitTest(point, fFlag & 0xFF, false)) {
+    layer.PushBit(false);
+    return;
+  }
+  if (fResult != nullptr) *fResult = &layer;
+  layer.PushBit(true);
+  fDone = true;
+}

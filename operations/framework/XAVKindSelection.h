@@ -37,3 +37,28 @@ class XAVKindSelection : public XAVOperation {
   XAElementCollector* fItems;
   std::unique_ptr<XAElementCollector> fOwnItems;
 };
+
+// Selects the first layer under a point, walking from the topmost element
+// down: at most one layer per run. The eyedropper and the selection tool run
+// it directly.
+class XAVToolSelection : public XAVOperation {
+ public:
+  // x and y are in 16.16 page units; the low byte of flag goes to the hit
+  // test. The result, when given, is set to null here and receives the
+  // selected layer.
+  XAVToolSelection(XANode** result, int32_t x, int32_t y, int32_t flag);
+  int32_t GetKind() const override { return kSelectionOperation; }
+  int32_t GetListCategory() const override { return 2; }
+  uint32_t GetObjectMask() const override { return 0xFFFFFFFF; }
+  void VisitItem(XANode& node) override { node.PushBit(false); }
+  void VisitLayer(XAElement& layer) override;
+  bool WalkBackwards() const override { return true; }
+  void BeginRun() override { fDone = false; }
+  void EndRun() override { fDone = false; }
+
+ private:
+  int32_t fX, fY;
+  XANode** fResult;
+  int32_t fFlag;
+  bool fDone = false;
+};

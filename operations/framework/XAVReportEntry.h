@@ -21,6 +21,7 @@ inline constexpr int32_t kRecordReferenceKey = 11;
 inline constexpr int32_t kRecordReferenceValueKey = 16;
 inline constexpr int32_t kRecordValueKey = 17;
 inline constexpr int32_t kRecordOperatorKey = 18;
+inline constexpr int32_t kRecordValue2Key = 20;
 inline constexpr int32_t kRecordPageRangeKey = 21;
 inline constexpr int32_t kRecordPageKey = 25;
 inline constexpr int32_t kRecordKindKey = 28;

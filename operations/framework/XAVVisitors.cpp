@@ -1,8 +1,13 @@
 #include "operations/framework/XAVVisitors.h"
 
+#include <algorithm>
+
 #include "color/XAColor.h"
+#include "foundation/base/XARect.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAImage.h"
+#include "pdfmodel/elements/XAPage.h"
 
 namespace {
 constexpr int32_t kICCBasedFamily = 7;
@@ -115,4 +120,50 @@ void XAVColorInfoCollector::VisitImage(XAElement& e) {
   XAColor color;
   e.GetFillColor(color);
   Add(color, image != nullptr && image->IsImageMask());
+}
+
+XAVPageVisitor::XAVPageVisitor(XARect* box, XARect* box2, int32_t boxKind, bool noUserUnit)
+    : fBox(box), fBox2(box2), fBoxKind(boxKind >= 1 && boxKind <= 5 ? boxKind : 1), fNoUserUnit(noUserUnit) {}
+
+void XAVPageVisitor::VisitDocument(XANode& node) {
+  auto* document = dynamic_cast<XADocument*>(&node);
+  if (document == nullptr) return;
+  const int32_t count = document->GetPageCount();
+  for (int32_t i = 0; i < count; ++i) {
+    XAPage* page = document->GetPage(i);
+    if (page == nullptr) continue;
+    XARect media{}, r{};
+    page->GetMediaBox(media);
+    if (!page->GetBox(fBoxKind, false, r)) r = media;
+    r.left = std::max(r.left, media.left);
+    r.bottom = std::max(r.bottom, media.bottom);
+    r.right = std::min(r.right, media.right);
+    r.top = std::min(r.top, media.top);
+    if (r.left > r.right || r.bottom > r.top) r = XARect{};
+    if (!fNoUserUnit) {
+      double unit = 1;
+      page->GetUserUnit(unit);
+      const auto factor = static_cast<double>(static_cast<int32_t>(unit));
+      r.left *= factor, r.bottom *= factor, r.right *= factor, r.top *= factor;
+    }
+    const double width = r.right - r.left, height = r.top - r.bottom;
+    if (fBox != nullptr) {
+      if (!fFoundBox) {
+        *fBox = r;
+        fFoundBox = true;
+      } else {
+        if (width < fBox->right - fBox->left) fBox->left = r.left, fBox->right = r.right;
+        if (height < fBox->top - fBox->bottom) fBox->bottom = r.bottom, fBox->top = r.top;
+      }
+    }
+    if (fBox2 != nullptr) {
+      if (!fFoundBox2) {
+        *fBox2 = r;
+        fFoundBox2 = true;
+      } else {
+        if (width > fBox2->right - fBox2->left) fBox2->left = r.left, fBox2->right = r.right;
+        if (height > fBox2->top - fBox2->bottom) fBox2->bottom = r.bottom, fBox2->top = r.top;
+      }
+    }
+  }
 }

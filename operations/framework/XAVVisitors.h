@@ -9,6 +9,7 @@
 #include "operations/framework/XAVOperation.h"
 
 class XAColor;
+struct XARect;
 
 // Mode 0 sets every visited element's mark to the value; mode 1 makes the
 // value the element's top bit (pushed and folded in with OR for 1, AND for
@@ -98,4 +99,27 @@ class XAVPageContentTest : public XAVOperation {
   bool fFound = false;
   uint32_t fKindMask;
   bool fUseMark;
+};
+
+// Finds, over every page of the visited document, the smallest (`box`) and
+// the largest (`box2`) extent of one page box: the box clipped to the media
+// box (all zero when nothing is left), scaled by the page's user unit unless
+// asked not to. Either rectangle may be null; the found flags tell whether a
+// page was seen.
+class XAVPageVisitor : public XAVOperation {
+ public:
+  // A box kind outside 1 (media) to 5 (bleed) takes the media box.
+  XAVPageVisitor(XARect* box, XARect* box2, int32_t boxKind, bool noUserUnit);
+  void VisitDocument(XANode& node) override;
+  uint32_t GetObjectMask() const override { return 0x4; }
+  bool FoundBox() const { return fFoundBox; }
+  bool FoundBox2() const { return fFoundBox2; }
+
+ private:
+  XARect* fBox;
+  XARect* fBox2;
+  bool fFoundBox = false;
+  bool fFoundBox2 = false;
+  int32_t fBoxKind;
+  bool fNoUserUnit;
 };

@@ -12,6 +12,9 @@
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVVisitors.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "foundation/base/XARect.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XAText.h"
 #include "tests/operations/framework/FrameworkFixture.h"
@@ -257,3 +260,72 @@ TEST_F(OperationTest, ColorInfoCollectorKeepsOneColourPerFamilyAndEveryValue) {
 }
 
 }  // namespace
+
+TEST_F(OperationTest, ToolSelectionPicksTheTopmostLayerOncePerRun) {
+  OpenPage("", "/SCTX_TagLayer BMC 0 0 50 50 re f EMC /SCTX_TagLayer BMC 20 20 50 50 re f EMC 200 200 5 5 re f");
+  XAContent page(pageDoc, 0);
+  ASSERT_EQ(page.GetCount(), 3);
+  ASSERT_EQ(page.Children().At(1)->GetKind(), kLayerKind);
+  XANode* picked = reinterpret_cast<XANode*>(1);
+  XAVToolSelection tool(&picked, 30 << 16, 30 << 16, 0);
+  EXPECT_EQ(picked, nullptr);
+  EXPECT_EQ(tool.Clone(), nullptr);
+  tool.BeginRun();
+  page.AcceptExecute(tool);
+  EXPECT_EQ(picked, page.Children().At(1));  // both lie under the point: the later one is on top
+  EXPECT_TRUE(page.Children().At(1)->TopBit());
+  EXPECT_FALSE(page.Children().At(0)->TopBit());
+  EXPECT_FALSE(page.Children().At(2)->TopBit());
+  // Without a new run nothing more is picked.
+  page.AcceptExecute(tool);
+  EXPECT_FALSE(page.Children().At(1)->TopBit());
+  tool.BeginRun();
+  XAVToolSelection lower(&picked, 10 << 16, 10 << 16, 0);
+  page.AcceptExecute(lower);
+  EXPECT_EQ(picked, page.Children().At(0));
+  XAVToolSelection none(&picked, 150 << 16, 150 << 16, 0);
+  page.AcceptExecute(none);
+  EXPECT_EQ(picked, nullptr);
+}
+
+TEST_F(OperationTest, PageVisitorFindsTheSmallestAndLargestBox) {
+  const std::filesystem::path file = WriteFile("boxes.pdf", HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /TrimBox [10 10 190 290] >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 100] /TrimBox [-50 5 350 95] /UserUnit 2 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /TrimBox [200 200 300 300] >>",
+  }));
+  ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), file.c_str(), nullptr);
+  PDDoc d = PDDocOpen(p, ASGetDefaultFileSys(), nullptr, true);
+  ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+  ASSERT_NE(d, nullptr);
+  opened.push_back(d);
+  XADocument document(d);
+  struct Case {
+    int32_t kind;
+    bool noUserUnit;
+    XARect smallest, largest;
+  };
+  // Page 3's trim box lies outside its media box: all zero. Page 2's is
+  // clipped to [0 5 350 95] and doubled by its user unit.
+  for (const Case& c : std::vector<Case>{
+           {4, false, {0, 0, 0, 0}, {0, 10, 700, 290}},
+           {4, true, {0, 0, 0, 0}, {0, 10, 350, 290}},
+           {9, true, {0, 0, 100, 100}, {0, 0, 400, 300}},  // a kind outside 1 to 5: the media box
+       }) {
+    XARect small{}, large{};
+    XAVPageVisitor visitor(&small, &large, c.kind, c.noUserUnit);
+    visitor.VisitDocument(document);
+    EXPECT_TRUE(visitor.FoundBox());
+    const std::vector<double> expectSmall{c.smallest.left, c.smallest.bottom, c.smallest.right, c.smallest.top};
+    const std::vector<double> expectLarge{c.largest.left, c.largest.bottom, c.largest.right, c.largest.top};
+    EXPECT_EQ((std::vector<double>{small.left, small.bottom, small.right, small.top}), expectSmall) << c.kind;
+    EXPECT_EQ((std::vector<double>{large.left, large.bottom, large.right, large.top}), expectLarge) << c.kind;
+  }
+  XARect only{};
+  XAVPageVisitor largestOnly(nullptr, &only, 1, false);
+  largestOnly.VisitDocument(document);
+  EXPECT_FALSE(largestOnly.FoundBox());
+  EXPECT_TRUE(largestOnly.FoundBox2());
+}

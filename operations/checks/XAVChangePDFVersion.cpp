@@ -1,0 +1,119 @@
+#include "operations/checks/XAVChangePDFVersion.h"
+
+#include <algorithm>
+
+#include "binding/EngineNotifier.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/checks/XAVCheckScope.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XADocument.h"
+
+namespace {
+constexpr uint32_t kNameText = 492895;
+
+PDDoc HostDocumentOf(XANode& node) {
+  auto* document = dynamic_cast<XADocument*>(&node);
+  return document != nullptr ? document->GetHostDocument() : nullptr;
+}
+
+constexpr uint32_t kChangedText = 308525;
+
+// The fix's texts, registered when the operation library starts, and its
+// maker in the group of actions and fixes.
+class ChangePDFVersionRegistration : public GModule {
+ public:
+  ChangePDFVersionRegistration() {
+    RegisterOperationModule(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, [] { return static_cast<XAVOperation*>(new XAVChangePDFVersion); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {492895, "Change PDF Version"},
+        {113207, "Changed PDF version"},
+        {308525, "Changed Acrobat version to %1.0 ( PDF version %2.%3)"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+ChangePDFVersionRegistration gRegistration;
+}  // namespace
+
+void XAVChangePDFVersion::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
+
+void XAVChangePDFVersion::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  // Only PDF 1.6 needs the newer parameter version; older settings stay
+  // readable by version 1 readers.
+  if (fMinor <= 5) {
+    GArray<int32_t> versions;
+    versions.Append(1);
+    dict.SetIntList(kVersionListKey, versions);
+  }
+  dict.SetInt(1, fMajor);
+  dict.SetInt(2, fMinor);
+}
+
+void XAVChangePDFVersion::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  if (!dict.GetInt(1, fMajor)) fMajor = 0;
+  if (!dict.GetInt(2, fMinor)) fMinor = 0;
+}
+
+int32_t XAVChangePDFVersion::GetEditorItem() const { return std::clamp(fMinor - 2, 0, 4); }
+
+void XAVChangePDFVersion::SetEditorItem(int32_t item) {
+  fMinor = item + 2;
+  fMajor = 1;
+}
+
+void XAVChangePDFVersion::RememberOld(XANode& document) {
+  fHasOld = false;
+  EngineNotifier* notifier = GetEngineNotifier();
+  PDDoc doc = HostDocumentOf(document);
+  if (notifier != nullptr && doc != nullptr) fHasOld = notifier->GetDocumentVersion(doc, fOldMajor, fOldMinor);
+}
+
+bool XAVChangePDFVersion::ApplyChange(XANode& document) {
+  EngineNotifier* notifier = GetEngineNotifier();
+  PDDoc doc = HostDocumentOf(document);
+  return notifier != nullptr && doc != nullptr && notifier->SetDocumentVersion(doc, fMajor, fMinor);
+}
+
+void XAVChangePDFVersion::RestoreOld(XANode& document) {
+  EngineNotifier* notifier = GetEngineNotifier();
+  PDDoc doc = HostDocumentOf(document);
+  if (fHasOld && notifier != nullptr && doc != nullptr) notifier->SetDocumentVersion(doc, fOldMajor, fOldMinor);
+}
+
+void XAVChangePDFVersion::WriteReportEntry(XANode& document, XARecordDatabase* report) {
+  if (report == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), true);
+  WritePageEntry(record, document, true);
+  record.SetInt(kRecordValueKey, fMajor);
+  record.SetInt(kRecordValue2Key, fMinor);
+}
+
+bool XAVChangePDFVersion::Report(XACosDict& record, ReportWriter& writer) {
+  bool allWarnings = true;
+  const int32_t count = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    int32_t major = 1, minor = 3;
+    if (!record.GetInt(kRecordValueKey, major)) major = 1;
+    if (!record.GetInt(kRecordValue2Key, minor)) minor = 3;
+    GText line = CheckText(kChangedText);
+    line.Format3(GText(minor + 1), GText(major), GText(minor));
+    const bool warning = IsWarningRecord(record);
+    writer.AddResult(warning ? kFixedSeverityText : kErrorSeverityText, line);
+    allWarnings = allWarnings && warning;
+  }
+  EndCheckReport(writer);
+  return allWarnings;
+}

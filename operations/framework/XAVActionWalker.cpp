@@ -1,0 +1,211 @@
+#include "operations/framework/XAVActionWalker.h"
+
+#include <vector>
+
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "foundation/base/GHashTable.h"
+#include "pdfmodel/cos/CosUtilities.h"
+
+namespace {
+
+// A Cos value as a hash key: its identity words, hashed by their XOR.
+struct CosKey {
+  CosObj obj;
+  uint32_t Hash() const { return obj.a ^ obj.b; }
+  bool operator==(const CosKey& other) const { return obj == other.obj; }
+};
+using CosSet = GHashTable<CosKey, int32_t>;
+
+struct Child {
+  CosObj value;
+  int32_t index;
+  ASAtom key;
+};
+
+// The children of a container in walk order; the container whose entries
+// they are (a stream's dictionary for a stream).
+void CollectChildren(CosObj& container, std::vector<Child>& out) {
+  out.clear();
+  CosType type = CosObjGetType(container);
+  if (type == CosStream) {
+    container = CosStreamDict(container);
+    type = CosObjGetType(container);
+  }
+  if (type == CosDict) {
+    GArray<CosDictEntry> entries;
+    CollectSortedDictEntries(container, entries);
+    for (int32_t i = 0; i < entries.Count(); ++i)
+      out.push_back(Child{entries[i].value, -1, static_cast<ASAtom>(entries[i].key)});
+  } else if (type == CosArray) {
+    const ASInt32 n = CosArrayLength(container);
+    for (ASInt32 i = 0; i < n; ++i) out.push_back(Child{CosArrayGet(container, i), i, ASAtomNull});
+  }
+}
+
+void RemoveChild(CosObj container, const Child& child, XAVActionWalker& callback) {
+  auto* removal = new XAVCosEntryRemoval(container, child.value, child.index, child.key);
+  removal->Remove();
+  callback.TakeRemoval(removal);
+}
+
+struct JavaScriptAtoms {
+  ASAtom names = ASAtomFromString("Names");
+  ASAtom javaScript = ASAtomFromString("JavaScript");
+  ASAtom aa = ASAtomFromString("AA");
+  ASAtom a = ASAtomFromString("A");
+  ASAtom s = ASAtomFromString("S");
+  ASAtom outlines = ASAtomFromString("Outlines");
+  ASAtom openAction = ASAtomFromString("OpenAction");
+  ASAtom first = ASAtomFromString("First");
+  ASAtom next = ASAtomFromString("Next");
+};
+
+bool IsDict(CosObj obj) { return CosObjGetType(obj) == CosDict; }
+
+void WalkActionEntry(CosObj dict, ASAtom key, XAVJavaScriptWalker& callback) {
+  if (!IsDict(dict)) return;
+  const CosObj entry = CosDictGet(dict, key);
+  if (IsDict(entry) && ActionUsesJavaScript(entry)) callback.ActionEntry(dict, key, entry);
+}
+
+void WalkAdditionalActions(CosObj aa, XAVJavaScriptWalker& callback) {
+  if (!IsDict(aa)) return;
+  for (const CosDictEntry& e : CosDictEntriesOf(aa))
+    WalkActionEntry(aa, static_cast<ASAtom>(e.key), callback);
+}
+
+// Depth first, each item's children before its own action, siblings in
+// "Next" order; an item met again (a looping chain) is not walked again.
+void WalkOutlineActions(const JavaScriptAtoms& atoms, CosObj root, XAVJavaScriptWalker& callback) {
+  struct Frame {
+    CosObj item;
+    bool childrenDone;
+  };
+  CosSet seen;
+  std::vector<Frame> stack;
+  auto enter = [&](CosObj item) {
+    if (!IsDict(item) || seen.Contains(CosKey{item})) return;
+    seen.Set(CosKey{item}, 0);
+    stack.push_back(Frame{item, false});
+  };
+  enter(root);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (!top.childrenDone) {
+      top.childrenDone = true;
+      enter(CosDictGet(top.item, atoms.first));
+      continue;
+    }
+    const CosObj item = top.item;
+    stack.pop_back();
+    WalkActionEntry(item, atoms.a, callback);
+    enter(CosDictGet(item, atoms.next));
+  }
+}
+
+}  // namespace
+
+void XAVCosEntryRemoval::Restore() {
+  if (index < 0)
+    CosDictPut(container, key, value);
+  else
+    CosArrayInsert(container, index, value);
+}
+
+void XAVCosEntryRemoval::Remove() {
+  if (index < 0)
+    CosDictRemove(container, key);
+  else
+    CosArrayRemove(container, index);
+}
+
+void WalkActionDictionaries(PDDoc document, XAVActionWalker& callback) {
+  CosSet visited;
+  CosSet onStack;
+  std::vector<CosObj> stack{CosDocGetRoot(PDDocGetCosDoc(document))};
+  onStack.Set(CosKey{stack.back()}, 0);
+  std::vector<CosObj> pending;
+  std::vector<Child> children;
+  while (!stack.empty()) {
+    CosObj container = stack.back();
+    stack.pop_back();
+    onStack.Remove(CosKey{container});
+    const CosObj walked = container;
+    CollectChildren(container, children);
+    // From the last child to the first, so that removals by array index
+    // leave the indices of the children still to come valid.
+    for (size_t i = children.size(); i-- > 0;) {
+      const Child& child = children[i];
+      if (const int32_t* known = visited.Find(CosKey{child.value})) {
+        if (*known == kKeepAndAskAgain)
+          callback.Classify(child.value);
+        else if (*known == kRemoveEntry)
+          RemoveChild(container, child, callback);
+        continue;
+      }
+      const int32_t kind = callback.Classify(child.value);
+      visited.Set(CosKey{child.value}, kind);
+      if (kind == kRemoveEntry)
+        RemoveChild(container, child, callback);
+      else
+        pending.push_back(child.value);
+    }
+    for (CosObj value : pending) {
+      if (value == walked || onStack.Contains(CosKey{value})) continue;
+      const CosType type = CosObjGetType(value);
+      if (type != CosDict && type != CosArray && type != CosStream) continue;  // nothing to walk into
+      stack.push_back(value);
+      onStack.Set(CosKey{value}, 0);
+    }
+    pending.clear();
+  }
+}
+
+bool ActionUsesJavaScript(CosObj action) {
+  const JavaScriptAtoms atoms;
+  CosSet seen;
+  std::vector<CosObj> todo{action};
+  while (!todo.empty()) {
+    const CosObj a = todo.back();
+    todo.pop_back();
+    if (!IsDict(a) || seen.Contains(CosKey{a})) continue;
+    seen.Set(CosKey{a}, 0);
+    const CosObj s = CosDictGet(a, atoms.s);
+    if (CosObjGetType(s) == CosName && CosNameValue(s) == atoms.javaScript) return true;
+    const CosObj next = CosDictGet(a, atoms.next);
+    if (IsDict(next)) {
+      todo.push_back(next);
+    } else if (CosObjGetType(next) == CosArray) {
+      // Pushed last to first, so the array is searched in its order.
+      for (ASInt32 i = CosArrayLength(next); i-- > 0;) todo.push_back(CosArrayGet(next, i));
+    }
+  }
+  return false;
+}
+
+void WalkDocumentJavaScript(PDDoc document, XAVJavaScriptWalker& callback) {
+  const JavaScriptAtoms atoms;
+  const CosObj catalog = CosDocGetRoot(PDDocGetCosDoc(document));
+  if (!IsDict(catalog)) return;
+  const CosObj names = CosDictGet(catalog, atoms.names);
+  if (IsDict(names)) {
+    const CosObj tree = CosDictGet(names, atoms.javaScript);
+    if (IsDict(tree)) callback.NameTree(names, atoms.javaScript, tree);
+  }
+  WalkAdditionalActions(CosDictGet(catalog, atoms.aa), callback);
+  WalkOutlineActions(atoms, CosDictGet(catalog, atoms.outlines), callback);
+  WalkActionEntry(catalog, atoms.openAction, callback);
+}
+
+void WalkPageActions(CosObj pageDict, XAVJavaScriptWalker& callback) {
+  const JavaScriptAtoms atoms;
+  if (IsDict(pageDict)) WalkAdditionalActions(CosDictGet(pageDict, atoms.aa), callback);
+}
+
+void WalkAnnotationActions(CosObj annotDict, XAVJavaScriptWalker& callback) {
+  const JavaScriptAtoms atoms;
+  if (!IsDict(annotDict)) return;
+  WalkAdditionalActions(CosDictGet(annotDict, atoms.aa), callback);
+  WalkActionEntry(annotDict, atoms.a, callback);
+}
