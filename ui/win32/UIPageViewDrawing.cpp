@@ -3,6 +3,7 @@
 #include "binding/ViewCalls.h"
 #include "foundation/base/GNumeric.h"
 #include "platform/win/Windows.h"
+#include "ui/win32/UITextStyles.h"
 
 namespace {
 
@@ -153,6 +154,52 @@ void FillQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3) {
   SetPolyFillMode(Dc(), previousFill);
   SetROP2(Dc(), previousRop);
   SelectObject(Dc(), previousBrush);
+}
+
+void FillPolygon(int count, const POINT* points) {
+  if (count < 3 || points == nullptr) return;
+  HGDIOBJ previousBrush = SelectObject(Dc(), Brush());
+  const int previousRop = SetROP2(Dc(), R2_MASKPEN);
+  const int previousFill = SetPolyFillMode(Dc(), ALTERNATE);
+  Polygon(Dc(), points, count);
+  SetPolyFillMode(Dc(), previousFill);
+  SetROP2(Dc(), previousRop);
+  SelectObject(Dc(), previousBrush);
+}
+
+namespace {
+constexpr int32_t kCaptionStyle = 4030;  // tsCaptionLeft
+constexpr int kLabelInset = 3;
+// The system's text flags that the platform layer does not name: the text
+// is taken as it stands and may run past its rectangle.
+constexpr UINT kNoClip = 0x100;
+constexpr UINT kNoPrefix = 0x800;
+}  // namespace
+
+RECT MeasureLabelBox(int x, int y, const char* text) {
+  HFONT font = nullptr;
+  GetTextStyleFont(kCaptionStyle, font);
+  SIZE size{0, 0};
+  MeasureText(Dc(), font, text, size);
+  return RECT{x, y, x + size.cx + 2 * kLabelInset, y + size.cy + 2 * kLabelInset};
+}
+
+void DrawLabelBox(int x, int y, const char* text, const double fill[3], const double frame[3],
+                  const double third[3]) {
+  const RECT box = MeasureLabelBox(x, y, text);
+  SetDrawingColor(fill[0], fill[1], fill[2]);
+  DrawRect(box.left, box.top, box.right, box.bottom, true);
+  SetDrawingColor(frame[0], frame[1], frame[2]);
+  DrawRect(box.left, box.top, box.right, box.bottom, false);
+  SetDrawingColor(third[0], third[1], third[2]);
+  if (text == nullptr || *text == 0) return;
+  HFONT font = nullptr;
+  GetTextStyleFont(kCaptionStyle, font);
+  HGDIOBJ previousFont = SelectObject(Dc(), font);
+  RECT inside{box.left + kLabelInset, box.top + kLabelInset, box.right - kLabelInset, box.bottom - kLabelInset};
+  // The text is drawn over the filled box, whose colour is its background.
+  DrawTextA(Dc(), text, -1, &inside, kNoPrefix | kNoClip | DT_WORDBREAK);
+  SelectObject(Dc(), previousFont);
 }
 
 void InvertQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/hostapi/AcroView.h"
+#include "platform/win/Windows.h"
 
 // Nested begins share one port; the last end gives it back.
 void BeginPageViewDrawing(AVPageView view);
@@ -34,3 +35,12 @@ void DrawCurveV(int x2, int y2, int x3, int y3);
 void DrawCurveY(int x1, int y1, int x3, int y3);
 void FillQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3);
 void InvertQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3);
+// Fills the closed polygon of count device points with the current colour.
+void FillPolygon(int count, const POINT* points);
+// A label's box at (x, y): the text's size in the caption font (text style
+// 4030) plus 3 pixels on each side. The text is in the system code page.
+RECT MeasureLabelBox(int x, int y, const char* text);
+// The box filled in the fill colour and framed in the frame colour, then the
+// text inside it; the third colour stays the current one afterwards.
+void DrawLabelBox(int x, int y, const char* text, const double fill[3], const double frame[3],
+                  const double third[3]);
