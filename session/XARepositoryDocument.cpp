@@ -10,6 +10,7 @@
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
+#include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIAlert.h"
 
 namespace {
@@ -280,3 +281,14 @@ PDEElement XARepositoryDocument::FindElement(const GBytes& name) {
   if (!inner || PDEContentGetNumElems(inner) < 1) return nullptr;
   return PDEElementCopy(PDEContentGetElem(inner, 0), 0);
 }
+
+namespace {
+// The toolkit's previews show the elements of repository documents.
+struct PreviewFinderRegistration {
+  PreviewFinderRegistration() {
+    SetPreviewElementFinder([](XARepositoryDocument* document, const GBytes& name) -> PDEElement {
+      return document != nullptr ? document->FindElement(name) : nullptr;
+    });
+  }
+} gPreviewFinderRegistration;
+}  // namespace

@@ -8,7 +8,9 @@
 #include "foundation/system/GPathText.h"
 #include "platform/win/Windows.h"
 #include "foundation/system/GPrefs.h"
+#include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -329,6 +331,13 @@ void UIModalDialog::ListenToMessage(int32_t message, void* data) {
 }
 
 namespace {
+// A control's window of its own class, tied to it and in step with its states.
+void ShowCustomWindow(UINativeDialog& native, UIViewObject& view, HWND window) {
+  if (window == nullptr || !native.AdoptChild(window, &view)) return;
+  ShowWindow(window, SW_SHOW);
+  EnableWindow(window, view.IsEnabled());
+}
+
 // The native buttons of the push buttons shown, each tied to its control,
 // and the peers of the controls that standard controls draw.
 void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
@@ -344,6 +353,10 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
       pushButton->SetNativeWindow(peer->Window());
       peers.push_back(std::move(peer));
     }
+  } else if (auto* field = dynamic_cast<ColorField*>(&view)) {
+    ShowCustomWindow(native, view, field->CreateNativeWindow(native.Handle()));
+  } else if (auto* preview = dynamic_cast<PDFPreview*>(&view)) {
+    ShowCustomWindow(native, view, preview->CreateNativeWindow(native.Handle()));
   } else if (code == kClassIconButton) {
     HWND button = native.AddChild("BUTTON", text.c_str(), WS_VISIBLE, view.GetId(), frame, &view);
     if (button && !view.IsEnabled()) EnableWindow(button, FALSE);
