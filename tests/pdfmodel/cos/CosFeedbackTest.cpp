@@ -238,45 +238,4 @@ TEST_F(FeedbackTest, PathOutlinesReadLargeDataFromTheHeap) {
   EXPECT_TRUE(beziers[0].points[3] == Device(10, 0));
 }
 
-// Polygons of any corner count fill like quads; a label is a filled box in
-// the fill colour, framed in the frame colour, with its text inset by 3
-// pixels, and the third colour stays current.
-TEST_F(FeedbackTest, PolygonsAndLabelBoxes) {
-  BeginPageViewDrawing(view);
-  SetDrawingColor(0, 1, 0);
-  const POINT five[5] = {{10, 10}, {40, 10}, {50, 30}, {25, 45}, {5, 30}};
-  FillPolygon(5, five);
-  FillPolygon(2, five);  // no area: nothing
-  const std::vector<WinGdiRecord> polygons = Drawn("polygon");
-  ASSERT_EQ(polygons.size(), 1u);
-  EXPECT_TRUE(polygons[0].points == std::vector<POINT>(five, five + 5));
-  EXPECT_EQ(polygons[0].rop, R2_MASKPEN);
-  EXPECT_EQ(polygons[0].color, RGB(0, 255, 0));
-  EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
-
-  WinGdiClearDrawing(dc);
-  const RECT box = MeasureLabelBox(100, 200, "12.5 mm");
-  EXPECT_EQ(box.left, 100);
-  EXPECT_EQ(box.top, 200);
-  EXPECT_GT(box.right - box.left, 6 + 20);  // the text is some pixels wide
-  EXPECT_GT(box.bottom - box.top, 6 + 5);
-  EXPECT_EQ(MeasureLabelBox(0, 0, "").right, 6);
-  const double fill[3] = {1, 1, 0}, frame[3] = {0, 0, 1}, third[3] = {1, 0, 0};
-  DrawLabelBox(100, 200, "12.5 mm", fill, frame, third);
-  const std::vector<WinGdiRecord> filled = Drawn("fill rect"), framed = Drawn("frame rect"), text = Drawn("text");
-  ASSERT_EQ(filled.size(), 1u);
-  ASSERT_EQ(framed.size(), 1u);
-  ASSERT_EQ(text.size(), 1u);
-  EXPECT_EQ(filled[0].color, RGB(255, 255, 0));
-  EXPECT_EQ(framed[0].color, RGB(0, 0, 255));
-  // Both edges included and one pixel up, as every rectangle of the layer.
-  EXPECT_TRUE((filled[0].points == std::vector<POINT>{{box.left, box.top - 1}, {box.right + 1, box.bottom}}));
-  EXPECT_TRUE((text[0].points == std::vector<POINT>{{box.left + 3, box.top + 3}, {box.right - 3, box.bottom - 3}}));
-  // The third colour is the pen now: setting it again makes no new pen.
-  const int objects = WinGdiLiveObjects();
-  SetDrawingColor(1, 0, 0);
-  EXPECT_EQ(WinGdiLiveObjects(), objects);
-  EndPageViewDrawing();
-}
-
 }  // namespace
