@@ -290,7 +290,7 @@ void XADocSession::Paste() {
     if (sx != 0 || sy != 0) ChangeMatrix(pasted, {1, 0, 0, 1, sx, sy});
   }
   const ASInt32 added = PDEContentGetNumElems(pasted);
-  if (RunActionAsEdit(new XAVAddObjects(pasted), kPasteCode, 1, -1, -1) != 0) return;
+  if (RunActionAsEdit(new XAVAddObjects(pasted), kPasteCode, 2, -1, -1) != 0) return;
   fOwned = new OwnedElements(doc, fPage);
   fOwned->SelectFrom(PDEContentGetNumElems(fOwned->Content()) - added, fSelection);
   state.pasteSession = this;
