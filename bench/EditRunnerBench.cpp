@@ -41,7 +41,9 @@ class LineWidthFix : public XAVLightAction {
  public:
   LineWidthFix() : XAVLightAction(3) { SetTypeCode(1010); }
   XAVLightOperation* Clone() const override { return new LineWidthFix(*this); }
-  void CaptureOld(XANode& node) override { fOld = static_cast<XAElement&>(node).GetLineWidth(); }
+  void CaptureOld(XANode& node) override {
+    if (auto* e = dynamic_cast<XAElement*>(&node)) fOld = e->GetLineWidth();
+  }
   int32_t Apply(XANode& node) override {
     auto* e = dynamic_cast<XAElement*>(&node);
     if (!e || !e->HasStroke() || e->GetLineWidth() == 0.5) return 0;
@@ -49,8 +51,9 @@ class LineWidthFix : public XAVLightAction {
     return 3;
   }
   bool Restore(XANode& node) override {
-    static_cast<XAElement&>(node).SetLineWidth(fOld);
-    return true;
+    auto* e = dynamic_cast<XAElement*>(&node);
+    if (e) e->SetLineWidth(fOld);
+    return e != nullptr;
   }
   void ReportObject(XANode&, XARecordDatabase*) override {}
 
@@ -96,8 +99,15 @@ class OpenDocument {
   XADocSession* fSession = nullptr;
 };
 
+// One host and one document for every benchmark of the run: the page-model
+// library keeps process-wide objects of the host it started under.
+OpenDocument& Opened() {
+  static OpenDocument* open = new OpenDocument;
+  return *open;
+}
+
 void RunWithUndo(benchmark::State& state, bool fix) {
-  OpenDocument open;
+  OpenDocument& open = Opened();
   for (auto _ : state) {
     if (fix)
       RunLightActionAsEdit(new LineWidthFix, 0, 0, -1, -1);
@@ -119,7 +129,7 @@ BENCHMARK(BM_RunnerLineWidthFixWithUndo)->Unit(benchmark::kMillisecond)->Iterati
 // The page-model walk alone: every page's tree built and walked by a
 // visitor of every item, as the runner's Select All walks it.
 void BM_PageModelWalk(benchmark::State& state) {
-  OpenDocument open;
+  OpenDocument& open = Opened();
   for (auto _ : state) {
     CountAll count;
     for (ASInt32 i = 0; i < PDDocGetNumPages(open.Doc()); ++i) {

@@ -45,7 +45,9 @@ class LineWeightFix : public XAVLightAction {
   explicit LineWeightFix(double width) : XAVLightAction(2), fWidth(width) { SetTypeCode(1010); }
   LineWeightFix(const LineWeightFix& other) = default;
   XAVLightOperation* Clone() const override { return new LineWeightFix(*this); }
-  void CaptureOld(XANode& node) override { fOld = static_cast<XAElement&>(node).GetLineWidth(); }
+  void CaptureOld(XANode& node) override {
+    if (auto* e = dynamic_cast<XAElement*>(&node)) fOld = e->GetLineWidth();
+  }
   int32_t Apply(XANode& node) override {
     auto* e = dynamic_cast<XAElement*>(&node);
     if (!e || !e->HasStroke() || e->GetLineWidth() == fWidth) return 0;
@@ -53,8 +55,9 @@ class LineWeightFix : public XAVLightAction {
     return 3;
   }
   bool Restore(XANode& node) override {
-    static_cast<XAElement&>(node).SetLineWidth(fOld);
-    return true;
+    auto* e = dynamic_cast<XAElement*>(&node);
+    if (e) e->SetLineWidth(fOld);
+    return e != nullptr;
   }
   void ReportObject(XANode& node, XARecordDatabase* records) override {
     XACosDict record = XACosDict::OpenChild(records, GetTypeCode(), false);
