@@ -10,7 +10,7 @@ XABatchState& XABatchState::Instance() {
 }
 
 bool XABatchState::PollCancel() {
-  if (!fRunning) return false;
+  if (!IsRunning()) return false;
   if (fCancelled) return true;
   const bool escape = PollEscapeKey();
   // A click on Stop reaches its handler, which calls Cancel.

@@ -10,17 +10,20 @@ class XABatchState {
   static XABatchState& Instance();
 
   // Running on with the stop request cleared; End leaves the stop request
-  // readable until the next Begin.
+  // readable until the next Begin. Batches nest (a panel's batch around the
+  // edit command's own): the outermost Begin clears the stop request and
+  // the batch runs until the matching End.
   void Begin() {
-    fRunning = true;
-    fCancelled = false;
+    if (fDepth++ == 0) fCancelled = false;
   }
-  void End() { fRunning = false; }
-  bool IsRunning() const { return fRunning; }
+  void End() {
+    if (fDepth > 0) --fDepth;
+  }
+  bool IsRunning() const { return fDepth > 0; }
   bool IsCancelled() const { return fCancelled; }
   // The Stop button's handler and the Escape key ask for the stop.
   void Cancel() { fCancelled = true; }
-  bool IsCancelledWhileRunning() const { return fRunning && fCancelled; }
+  bool IsCancelledWhileRunning() const { return IsRunning() && fCancelled; }
   bool IsNotCancelledWhileRunning() const { return !IsCancelledWhileRunning(); }
   // The panel's Stop button (null: none); its clicks are delivered while
   // the batch polls.
@@ -32,7 +35,7 @@ class XABatchState {
 
  private:
   TextButton* fStop = nullptr;
-  bool fRunning = false;
+  int fDepth = 0;
   bool fCancelled = false;
 };
 
