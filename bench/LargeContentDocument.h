@@ -15,18 +15,20 @@ inline constexpr int kPages = 300;
 // Pages of dense content: 60 text lines with kerning in two fonts, 200
 // stroked and filled paths with curves, clips, nested states, an inline
 // image and marked content.
-inline const std::string& LargeDocument() {
-  static const std::string path = [] {
+// The document of that many pages under the name in the temporary folder,
+// written anew.
+inline std::string WriteLargeDocument(int pages, const char* name) {
+  {
     std::string dir = (std::filesystem::temp_directory_path() / "hosteditbench").string();
     std::filesystem::create_directories(dir);
-    std::string file = dir + "/content.pdf";
+    std::string file = dir + "/" + name;
     QPDF q;
     q.emptyPDF();
     QPDFObjectHandle fonts = QPDFObjectHandle::parse(
         "<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
         " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >> >>");
     fonts = q.makeIndirectObject(fonts);
-    for (int p = 0; p < kPages; ++p) {
+    for (int p = 0; p < pages; ++p) {
       std::string c = "/Artifact BMC q 10 10 592 772 re W n\n";
       for (int line = 0; line < 60; ++line)
         c += "BT /F" + std::to_string(1 + line % 2) + " 9 Tf 0.1 Tc 72 " + std::to_string(760 - line * 12) +
@@ -50,7 +52,11 @@ inline const std::string& LargeDocument() {
     w.setCompressStreams(true);
     w.write();
     return file;
-  }();
+  }
+}
+
+inline const std::string& LargeDocument() {
+  static const std::string path = WriteLargeDocument(kPages, "content.pdf");
   return path;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "session/XABroadcaster.h"
@@ -62,6 +63,14 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // document's page view again, over what the host drew.
   void RedrawSelectionFeedback();
   XAUndoManager* GetUndoManager() const { return fUndo; }
+  // The keys of the questions the user answered OK for this document while
+  // it is open (edit commands ask them once).
+  bool IsConfirmed(const char* key) const {
+    for (const std::string& k : fConfirmed)
+      if (k == key) return true;
+    return false;
+  }
+  void AddConfirmed(const char* key) { fConfirmed.emplace_back(key); }
   void ClearUndo();
 
   // View modes. A toggle flips its mode, refreshes the page and answers the
@@ -262,6 +271,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   };
   std::vector<HiddenElement> fHidden;
   std::vector<XAGuideMarker> fGuides;
+  std::vector<std::string> fConfirmed;
   int32_t fHiddenPage = -1;
   bool fNothingHidden = true;
   bool fDestroying = false;

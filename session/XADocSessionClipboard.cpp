@@ -290,7 +290,7 @@ void XADocSession::Paste() {
     if (sx != 0 || sy != 0) ChangeMatrix(pasted, {1, 0, 0, 1, sx, sy});
   }
   const ASInt32 added = PDEContentGetNumElems(pasted);
-  if (RunActionAsEdit(new XAVAddObjects(pasted), kPasteCode, 1, -1, -1) != 0) return;
+  if (RunActionAsEdit(new XAVAddObjects(pasted), kPasteCode, 2, -1, -1) != 0) return;
   fOwned = new OwnedElements(doc, fPage);
   fOwned->SelectFrom(PDEContentGetNumElems(fOwned->Content()) - added, fSelection);
   state.pasteSession = this;
@@ -318,7 +318,7 @@ void XADocSession::Replace() {
   const double sx = bw > 0 ? (target.r - target.l) / bw : 1, sy = bh > 0 ? (target.t - target.b) / bh : 1;
   ChangeMatrix(pasted, {sx, 0, 0, sy, target.l - sx * box.l, target.b - sy * box.b});
   const ASInt32 added = PDEContentGetNumElems(pasted);
-  if (RunActionAsEdit(new XAVReplaceSelection(pasted), kPasteCode, 1, -1, -1) != 0) return;
+  if (RunActionAsEdit(new XAVReplaceSelection(pasted), kPasteCode, 2, -1, -1) != 0) return;
   ReleaseOwnedElements();
   fOwned = new OwnedElements(doc, fPage);
   fOwned->SelectFrom(PDEContentGetNumElems(fOwned->Content()) - added, fSelection);

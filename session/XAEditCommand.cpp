@@ -1,132 +1,767 @@
 #include "session/XAEditCommand.h"
 
-#include <memory>
+#include <algorithm>
 
 #include "binding/CosCalls.h"
-#include "binding/HostCalls.h"
-#include "foundation/system/GOSVersion.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "color/EditLibrary.h"
+#include "color/XAColorSettings.h"
+#include "color/XAUndoEntry.h"
+#include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAVOperation.h"
+#include "operations/framework/XAVPageStructureRecorder.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/AtomCosObjCache.h"
+#include "pdfmodel/elements/XAContainer.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
+#include "session/ProgressReporter.h"
 #include "session/XADocSession.h"
+#include "session/XAPageContentChange.h"
 #include "session/XASelection.h"
+#include "ui/toolkit/UIAlert.h"
 
 namespace {
-bool gRunning = false;
+constexpr int32_t kTrappingTitle = 11002, kTrappingMessage = 11003;
+constexpr int32_t kFatalTitle = 11070, kFatalMessage = 11071, kSecurityMessage = 11072, kSecurityTitle = 11073;
+constexpr int32_t kPieceInfoTitle = 11080, kPieceInfoMessage = 11081;
+constexpr int32_t kUndoFailedTitle = 11060, kUndoFailedMessage = 11061;
+constexpr int32_t kMergeTypeCode = 3194;
+constexpr const char kTrappingKey[] = "EditWithDoridizaTrappingInfo";
+constexpr const char kPieceInfoKey[] = "EditWithPieceInfo";
+constexpr int32_t kNoPage = -2;
 
-// An edit runs with its session locked, so that the host's notifications
-// of the change do not reach it.
-class RunningEdit {
- public:
-  explicit RunningEdit(XADocSession& session) : fSession(session) {
-    gRunning = true;
-    fSession.BeginLock();
-  }
-  ~RunningEdit() {
-    fSession.EndLock();
-    gRunning = false;
-  }
+ASFixed ToFixed(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
 
- private:
-  XADocSession& fSession;
-};
+// (left, bottom, right, top) in page units to 16.16 (left, top, right, bottom).
+ASFixedRect FixedRectOf(const double r[4]) {
+  ASFixedRect out;
+  out.left = ToFixed(r[0]);
+  out.bottom = ToFixed(r[1]);
+  out.right = ToFixed(r[2]);
+  out.top = ToFixed(r[3]);
+  return out;
+}
+
+// Each coordinate × 65536 + 0.5, truncated toward zero.
+ASFixedRect MediaBoxOf(XAPage& page) {
+  XARect box;
+  page.GetMediaBox(box);
+  auto fix = [](double v) { return static_cast<ASFixed>(v * 65536.0 + 0.5); };
+  ASFixedRect out;
+  out.left = fix(box.left);
+  out.top = fix(box.top);
+  out.right = fix(box.right);
+  out.bottom = fix(box.bottom);
+  return out;
+}
+
+void Unite(ASFixedRect& into, const ASFixedRect& r) {
+  into.left = std::min(into.left, r.left);
+  into.bottom = std::min(into.bottom, r.bottom);
+  into.right = std::max(into.right, r.right);
+  into.top = std::max(into.top, r.top);
+}
+
+int32_t Alert(int32_t title, int32_t message, bool withCancel, const GText* arg = nullptr) {
+  UIAlertButtons buttons;
+  buttons.first = kAlertOK;
+  buttons.second = withCancel ? kAlertCancel : 0;
+  return ShowAlert(title, message, 2, buttons, GBytes(), 0, arg);
+}
 }  // namespace
 
-XAEditCommand::XAEditCommand(XAVOperation* operation, int32_t nameCode, XADocSession& session)
-    : fOperation(operation),
-      fNameCode(nameCode),
-      fSession(session),
-      fDoc(session.GetHostDocument()),
-      fPageNumber(session.GetCurrentPageNumber()) {}
+// ---- Undo entries ---------------------------------------------------------------
 
-XAEditCommand::~XAEditCommand() { delete fOperation; }
-
-XAEditCommand::PageState XAEditCommand::Capture() const {
-  PDPage page = PDDocAcquirePage(fDoc, fPageNumber);
-  CosObj dict = PDPageGetCosObj(page);
-  PageState state{CosDictGet(dict, ASAtomFromString("Contents")), CosDictGet(dict, ASAtomFromString("Resources"))};
-  PDPageRelease(page);
-  return state;
-}
-
-void XAEditCommand::Restore(const PageState& state) const {
-  // The session's own elements hold the content that is being replaced.
-  fSession.ReleaseOwnedElements();
-  fSession.GetSelection().Clear();
-  PDPage page = PDDocAcquirePage(fDoc, fPageNumber);
-  CosObj dict = PDPageGetCosObj(page);
-  const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");
-  if (CosObjGetType(state.contents) == CosNull) {
-    if (CosDictKnown(dict, contents)) CosDictRemove(dict, contents);
-  } else {
-    CosDictPut(dict, contents, state.contents);
-  }
-  if (CosObjGetType(state.resources) == CosNull) {
-    if (CosDictKnown(dict, resources)) CosDictRemove(dict, resources);
-  } else {
-    CosDictPut(dict, resources, state.resources);
-  }
-  PDPageNotifyChanged(page);
-  PDPageRelease(page);
-}
-
-void XAEditCommand::Apply() {
-  if (fRan) {
-    Restore(fAfter);
-    fApplied = true;
+void XAEditUndoEntry::PushTo(XAEditUndoEntry* entry, XADocSession* session) {
+  if (!entry) return;
+  XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
+  if (!history) {
+    delete entry;
     return;
   }
-  fRan = true;
-  fApplied = true;
-  fBefore = Capture();
-  PDPage page = PDDocAcquirePage(fDoc, fPageNumber);
-  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-  // Only elements of this page's content can change it.
-  std::vector<XAElement*> selection;
-  XASelection& selected = fSession.GetSelection();
-  for (int32_t i = 0; i < selected.Count(); ++i) selection.push_back(selected.Item(i));
-  XAEditContext context(fDoc, fPageNumber, page, content, {});
-  for (XAElement* element : selection)
-    if (element && context.IndexOf(element->GetHostElement()) >= 0) context.Add(element);
-  XAEditContext::SetCurrent(&context);
-  try {
-    fChanged = fOperation->ExecuteOnSelection(context);
-    if (fChanged) PDPageSetPDEContent(page, gHostBinding.extension);
-  } catch (const HostError&) {
-    // A change the host refused leaves the page as it was.
-    fChanged = false;
+  entry->fSession = session;
+  if (!entry->ConfirmPush(*session)) {
+    delete entry;
+    return;
   }
-  XAEditContext::SetCurrent(nullptr);
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-  PDPageRelease(page);
-  fAfter = fChanged ? Capture() : fBefore;
+  session->BeginLock();
+  try {
+    history->Push(entry);
+  } catch (...) {
+    // The first run failed before the history took the entry.
+    session->EndLock();
+    delete entry;
+    throw;
+  }
+  session->EndLock();
 }
 
-void XAEditCommand::Revert() {
-  Restore(fBefore);
+void XAEditUndoEntry::PushToCurrentSession(XAEditUndoEntry* entry) { PushTo(entry, GetCurrentDocumentSession()); }
+
+// ---- Command ------------------------------------------------------------------
+
+XAEditCommand::XAEditCommand(const XAVActionSequence& sequence, XADocSession* session, bool noRedraw)
+    : XAEditUndoEntry(session),
+      fSequence(sequence.GetTypeCode(), sequence.GetMode(), sequence.GetFirstPage(), sequence.GetLastPage()),
+      fTypeCode(sequence.GetTypeCode()),
+      fNoRedraw(noRedraw) {
+  for (int32_t i = 0; i < sequence.Count(); ++i) fSequence.Append(sequence.At(i));
+}
+
+XAEditCommand::~XAEditCommand() {
+  if (fContext && XAEditContext::Current() == fContext.get()) XAEditContext::SetCurrent(nullptr);
+  fSequence.Clear();
+  // The change records go with the context.
+  fContext.reset();
+}
+
+PDDoc XAEditCommand::HostDocument() const {
+  XADocument* model = SessionDocument();
+  return model ? model->GetHostDocument() : nullptr;
+}
+
+XADocument* XAEditCommand::SessionDocument() const { return fSession ? fSession->GetDocumentModel() : nullptr; }
+
+int32_t XAEditCommand::ViewPage() const { return fSession ? fSession->GetCurrentPageNumber() : 0; }
+
+XAPage* XAEditCommand::PageAt(int32_t page) {
+  XADocument* model = SessionDocument();
+  if (!model || page < 0 || page >= model->GetPageCount()) return nullptr;
+  return model->GetPage(page);
+}
+
+XAElement* XAEditCommand::ElementOfPage(int32_t page, int32_t index) {
+  XAPage* p = PageAt(page);
+  XAContent* content = p ? p->GetContent() : nullptr;
+  return content ? content->GetChild(index, kWholeElement) : nullptr;
+}
+
+XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
+                                     const GArray<int32_t>& c) {
+  XAPage* p = PageAt(page);
+  if (!p || a.Count() == 0 || b.Count() != a.Count() || c.Count() != a.Count()) return nullptr;
+  fPageTouched = true;
+  XAContainer* container = p->GetContent();
+  XAElement* element = nullptr;
+  // From the outermost level (the last entries) inwards.
+  for (int32_t level = a.Count() - 1; level >= 0; --level) {
+    if (!container) return nullptr;
+    element = container->GetChild(b[level], c[level]);
+    if (!element) return nullptr;
+    if (level > 0) {
+      auto* holder = dynamic_cast<AtomCosObjCache*>(element);
+      container = holder ? holder->GetContent() : nullptr;
+    }
+  }
+  return element;
+}
+
+int32_t XAEditCommand::LogicalPage() const {
+  int32_t page = fCurrentPage;
+  for (const auto& [removedPage, item] : fRemovals)
+    if (removedPage < fCurrentPage && item > fCurrentItem) ++page;
+  return page;
+}
+
+int32_t XAEditCommand::LogicalPageCount() const {
+  int32_t count = fPageCountAtStart;
+  for (const auto& removal : fRemovals)
+    if (removal.second > fCurrentItem) ++count;
+  return count;
+}
+
+void XAEditCommand::PageRemoved() {
+  if (XAPage* page = PageAt(fCurrentPage)) SavePage(page);
+  fPageRemoved = true;
+  fPagesMoved = true;
+  if (XADocument* model = SessionDocument()) model->OnPagesRemoved(fCurrentPage);
+}
+
+void XAEditCommand::PageInserted(int32_t index) {
+  fPagesMoved = true;
+  if (XADocument* model = SessionDocument()) model->OnPagesInserted(index);
+}
+
+int32_t XAEditCommand::ChangeCount() const { return fContext ? fContext->RecordedCount() : 0; }
+XAVOperation* XAEditCommand::ChangeAt(int32_t i) const { return fContext ? fContext->RecordedAt(i) : nullptr; }
+
+void XAEditCommand::AddChange(XAVOperation* change) {
+  Publish();
+  fContext->RecordChange(change);
+}
+
+void XAEditCommand::InsertChange(int32_t index, XAVOperation* change) {
+  Publish();
+  fContext->RecordChange(change, index);
+}
+
+int32_t XAEditCommand::SourceIndexOf(int32_t item) const {
+  return item >= 0 && item < fSourceIndex.Count() ? fSourceIndex[item] : -1;
+}
+
+void XAEditCommand::SyncLogIds(int32_t logId) {
+  const int32_t count = ChangeCount();
+  if (count > 0 && count != static_cast<int32_t>(fLogIds.size())) fChanged = true;
+  while (static_cast<int32_t>(fLogIds.size()) < count) fLogIds.push_back(logId);
+}
+
+bool XAEditCommand::IsCertified() const {
+  XACertificationLink* link = GetCertificationLink();
+  PDDoc doc = HostDocument();
+  return link && doc && link->IsCertified(doc);
+}
+
+bool XAEditCommand::IsLoggingChanges() const { return GetEditOptionFlag() && fLogging && fState != kUndoing; }
+
+bool XAEditCommand::TracksAreasOf(int32_t page) const { return IsLoggingChanges() || page == LogicalPage(); }
+
+void XAEditCommand::ClearChangedAreas() {
+  fAreaBefore = fAreaAfter = ASFixedRect{};
+  fHaveAreas = false;
+}
+
+void XAEditCommand::AddChangedArea(const ASFixedRect& before, const ASFixedRect& after) {
+  if (LogicalPage() == ViewPage()) {
+    if (fHaveAreas) {
+      Unite(fAreaBefore, before);
+      Unite(fAreaAfter, after);
+    } else {
+      fAreaBefore = before;
+      fAreaAfter = after;
+      fHaveAreas = true;
+    }
+  }
+  if (!IsLoggingChanges()) return;
+  int32_t logId = -1;
+  if (fCurrentItem >= 0)
+    logId = SourceIndexOf(fCurrentItem);
+  else if (fChangePosition >= 0 && fChangePosition < static_cast<int32_t>(fLogIds.size()))
+    logId = fLogIds[fChangePosition];
+  else
+    return;
+  RecordChangeArea(logId, before, after, false);
+}
+
+void XAEditCommand::MarkCurrentPageChanged(bool on) {
+  if (!on) return;
+  if (XAPage* page = PageAt(ViewPage())) {
+    fAreaBefore = fAreaAfter = MediaBoxOf(*page);
+    fHaveAreas = true;
+  }
+  if (IsLoggingChanges()) RecordChangeArea(SourceIndexOf(fCurrentItem), ASFixedRect{}, ASFixedRect{}, false);
+}
+
+void XAEditCommand::MarkPageChanged(int32_t page, bool on) {
+  if (!on) return;
+  if (page == ViewPage()) {
+    if (XAPage* p = PageAt(page)) {
+      fAreaBefore = fAreaAfter = MediaBoxOf(*p);
+      fHaveAreas = true;
+    }
+  }
+  if (IsLoggingChanges()) RecordChangeArea(SourceIndexOf(fCurrentItem), ASFixedRect{}, ASFixedRect{}, true);
+}
+
+bool XAEditCommand::CopySequenceTo(XAVActionSequence& out) const {
+  out.Assign(fSequence);
+  return true;
+}
+
+// ---- Context ------------------------------------------------------------------
+
+void XAEditCommand::Publish() {
+  if (!fContext) {
+    fContext = std::make_unique<XAEditContext>(HostDocument(), -1, nullptr, nullptr, std::vector<XAElement*>{});
+    fContext->SetPageFinder([this](int32_t page) -> XANode* {
+      XAPage* p = PageAt(page);
+      if (p) fPageTouched = true;
+      return p;
+    });
+    fContext->SetElementFinder([this](int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
+                                      const GArray<int32_t>& c) { return FindByPath(page, a, b, c); });
+    fContext->SetAreaListener([this](const double before[4], const double after[4]) {
+      AddChangedArea(FixedRectOf(before), FixedRectOf(after));
+    });
+  }
+  fContext->SetReportTarget(fReport);
+  fContext->SetDocumentNode(SessionDocument());
+  fContext->SetShownPage(ViewPage());
+  fContext->SetTracksAllPages(fLogging || IsCertified());
+  XAEditContext::SetCurrent(fContext.get());
+}
+
+void XAEditCommand::Unpublish() {
+  if (XAEditContext::Current() == fContext.get()) XAEditContext::SetCurrent(nullptr);
+}
+
+void XAEditCommand::Abandon() {
+  SetPageExceptionsEnabled(false);
+  fCurrentItem = -1;
+  fChangePosition = -1;
+  if (fProgressStarted) EndProgress();
+  fRecorder.reset();
+  fState = kIdle;
+  fLogging = false;
+  Unpublish();
+  SetCurrentEdit(nullptr, true);
+}
+
+// ---- Run ----------------------------------------------------------------------
+
+void XAEditCommand::Do() {
+  SetCurrentEdit(this, true);
+  // Every run starts from the default colour settings; an operation may
+  // set explicit ones for the rest of its run. The colour conversions read
+  // them as the edit's settings.
+  if (XAColorSettings* colors = GetCurrentEditManager()) colors->SetAllDefault();
+  try {
+    if (fFirstRun)
+      FirstRun();
+    else
+      Redo();
+  } catch (...) {
+    // Nothing stays current or running when the run fails.
+    Abandon();
+    throw;
+  }
+  SetCurrentEdit(nullptr, true);
+}
+
+void XAEditCommand::FirstRun() {
+  fState = kRunning;
+  ClearChangedAreas();
+  const bool certified = IsCertified();
+  std::unique_ptr<XAVActionSequence> list;
+  if (certified) {
+    BeginCertifiedChanges();
+    list.reset(fSequence.BuildEvaluationList2(fSourceIndex));
+  } else {
+    list.reset(fSequence.BuildEvaluationList());
+  }
+  for (int32_t i = 0; i < list->Count(); ++i) list->At(i)->BeginRun();
+  if (!fRecorder) fRecorder = std::make_unique<XAVPageStructureRecorder>(-1);
+  fRecorderActive = true;
+  Publish();
+  SetPageExceptionsEnabled(true);
+  bool alert = false;
+  try {
+    if (fSequence.GetMode() == 2) {
+      RunOnCurrentPageObject(*list, certified);
+    } else {
+      XADocument* model = SessionDocument();
+      const int32_t count = model ? model->GetPageCount() : 0;
+      int32_t first = 0, last = count - 1;
+      if (fSequence.GetMode() == 0) {
+        DocumentPass(*list, certified, true);
+        first = fSequence.GetFirstPage() == -1 ? 0 : fSequence.GetFirstPage();
+        last = fSequence.GetLastPage() == -1 ? count - 1 : fSequence.GetLastPage();
+      } else {
+        first = last = ViewPage();
+      }
+      first = std::max(first, 0);
+      last = std::min(last, count - 1);
+      for (int32_t p = first; p <= last; ++p)
+        if (XAPage* page = PageAt(p)) fPageBoxes[p] = MediaBoxOf(*page);
+      PagesPass(*list, certified, first, last);
+      if (fSequence.GetMode() == 0) DocumentPass(*list, certified, false);
+    }
+  } catch (const XAPage::EXNilContent& missing) {
+    fMissingContentPage = missing.GetPageNumber();
+    const bool canCopy = fSession ? fSession->CanCopy() : true;
+    if (fReport) {
+      XACosDict record = XACosDict::OpenChild(fReport, 0, false);
+      record.SetInt(17, fMissingContentPage);
+      if (!canCopy) record.SetBool(20, true);
+    } else {
+      alert = true;
+    }
+  }
+  SetPageExceptionsEnabled(false);
+  if (alert) {
+    if (!fSession || fSession->CanCopy()) {
+      GText page(fMissingContentPage + 1);
+      Alert(kFatalTitle, kFatalMessage, false, &page);
+    } else {
+      Alert(kSecurityTitle, kSecurityMessage, false);
+    }
+  }
+  for (int32_t i = 0; i < list->Count(); ++i) list->At(i)->EndRun();
+  fRecorderActive = false;
+  fRecorder.reset();
+  list.reset();
+  fCurrentItem = -1;
+  EndProgress();
+  FlushChangeDescription();
+  RefreshView();
+  fState = kIdle;
+  fLogging = false;
+  fContext->SetTracksAllPages(false);
+  Unpublish();
+  if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
+  fFirstRun = false;
+  fApplied = true;
+}
+
+void XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
+  const ASInt32 code = RunInHostFrame([&] { node.AcceptExecute(item); });
+  if (code != 0) fFaults.push_back({fCurrentPage, fCurrentItem, code});
+}
+
+void XAEditCommand::SavePage(XAPage* page) {
+  if (!page) return;
+  if (fState == kRunning && !fPagesMoved && fOriginal.find(page->GetPageNumber()) == fOriginal.end()) {
+    const CosObj dict = page->GetPageDict();
+    fOriginal[page->GetPageNumber()] = {CosDictGet(dict, ASAtomFromString("Contents")),
+                                         CosDictGet(dict, ASAtomFromString("Resources"))};
+  }
+  try {
+    if (!page->SaveContent(true)) fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
+  } catch (const XAPage::EXPageSaveError& failed) {
+    fFaults.push_back({failed.GetPageNumber(), fCurrentItem, -1});
+  }
+}
+
+void XAEditCommand::RestoreOriginal(int32_t page) {
+  const PageObjects& objects = fOriginal[page];
+  XADocument* model = SessionDocument();
+  if (!model) return;
+  // The page's nodes hold the content that is replaced.
+  model->ReleaseCachedPage();
+  if (page == ViewPage()) model->ReleaseCurrentPage();
+  PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
+  CosObj dict = PDPageGetCosObj(host);
+  const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");
+  if (CosObjGetType(objects.contents) == CosNull) {
+    if (CosDictKnown(dict, contents)) CosDictRemove(dict, contents);
+  } else {
+    CosDictPut(dict, contents, objects.contents);
+  }
+  if (CosObjGetType(objects.resources) == CosNull) {
+    if (CosDictKnown(dict, resources)) CosDictRemove(dict, resources);
+  } else {
+    CosDictPut(dict, resources, objects.resources);
+  }
+  PDPageNotifyChanged(host);
+  PDPageRelease(host);
+}
+
+void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool before) {
+  XADocument* model = SessionDocument();
+  if (!model) return;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    XAVOperation* item = list.At(i);
+    if (item->TopDown() != before) continue;
+    fCurrentItem = i;
+    fLogging = certified && item->GetKind() == kActionOperation;
+    // The document visit alone: the pages come in the pages pass.
+    const ASInt32 code = RunInHostFrame([&] { item->VisitDocument(*model); });
+    if (code != 0) fFaults.push_back({-1, i, code});
+    SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
+  }
+  fCurrentItem = -1;
+}
+
+void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t first, int32_t last) {
+  fChanged = false;
+  const int32_t n = list.Count();
+  BeginProgress(first, last, n);
+  ProgressReporter& progress = ProgressReporter::Instance();
+  XADocument* model = SessionDocument();
+  fPageCountAtStart = model ? model->GetPageCount() : 0;
+  SyncLogIds(-1);
+  for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
+    XAPage* page = PageAt(fCurrentPage);
+    if (!page) break;
+    fPageRemoved = false;
+    fChanged = false;
+    for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
+      fCurrentItem = i;
+      XAVOperation* item = list.At(i);
+      fLogging = certified && item->GetKind() == kActionOperation;
+      fContext->SetTracksAllPages(fLogging);
+      VisitWithItem(*item, *page);
+      SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
+      progress.Step(0, 1);
+      if (progress.PollCancel()) break;
+    }
+    if (fPageRemoved) {
+      --fCurrentPage;
+      fRemovals.emplace_back(fCurrentPage, fCurrentItem);
+      --last;
+    }
+    fCurrentItem = -1;
+    if (fChanged && !fPageRemoved) {
+      if (fRecorder) {
+        fLogging = certified;
+        SuspendBuildProgress();
+        VisitWithItem(*fRecorder, *page);
+        ResumeBuildProgress();
+        SyncLogIds(-1);
+      }
+      SavePage(page);
+    }
+    fChanged = false;
+    progress.Step(1, 0);
+    if (progress.IsCancelled()) break;
+  }
+}
+
+void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certified) {
+  // The current page's selection: the items work on the selected elements
+  // of the session's page content; each change of the page is kept as the
+  // page's content before and after.
+  if (!fSession) return;
+  fChanged = false;
+  fCurrentPage = ViewPage();
+  BeginProgress(fCurrentPage, fCurrentPage, list.Count());
+  ProgressReporter& progress = ProgressReporter::Instance();
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    fCurrentItem = i;
+    XAVOperation* item = list.At(i);
+    fLogging = certified && item->GetKind() == kActionOperation;
+    auto change = std::make_unique<XAPageContentChange>(*fSession, fCurrentPage);
+    bool changed = false;
+    const ASInt32 code = RunInHostFrame([&] { changed = change->Run(*item); });
+    if (code != 0) fFaults.push_back({fCurrentPage, i, code});
+    Publish();
+    if (changed) {
+      fContext->RecordChange(change.release());
+      if (fCurrentPage == ViewPage()) MarkCurrentPageChanged(true);
+    }
+    SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
+    progress.Step(0, 1);
+    if (progress.PollCancel()) break;
+  }
+  fCurrentItem = -1;
+  fChanged = false;
+}
+
+// ---- Undo and redo ------------------------------------------------------------
+
+void XAEditCommand::Undo() {
+  try {
+    UndoChanges();
+  } catch (...) {
+    Abandon();
+    throw;
+  }
   fApplied = false;
 }
 
-bool IsEditRunning() { return gRunning; }
+void XAEditCommand::MoveViewTo(int32_t page) {
+  if (!fSession || page == ViewPage()) return;
+  fSession->EndLock();
+  fSession->SetCurrentPageOfView(page);
+  fSession->BeginLock();
+}
 
-int32_t RunActionAsEdit(XAVOperation* operation, int32_t a, int32_t, int32_t, int32_t) {
-  if (gRunning) {
-    GBeep();
-    return 1;
+void XAEditCommand::UndoChanges() {
+  fState = kUndoing;
+  SetCurrentEdit(this, true);
+  ClearChangedAreas();
+  Publish();
+  const int32_t n = ChangeCount();
+  const bool record = !fUndoneBefore;
+  BeginCertifiedChanges();
+  for (int32_t i = 0; i < n; ++i)
+    if (ChangeAt(i)->GetChangePage() != -1) {
+      MoveViewTo(ChangeAt(i)->GetChangePage());
+      break;
+    }
+  fContext->SetShownPage(ViewPage());
+  std::unique_ptr<GProgressBase> progress(CreateProgress());
+  if (progress) {
+    progress->SetRange(n);
+    GText text;
+    if (fSession && fSession->GetUndoManager()) fSession->GetUndoManager()->UndoMenuText(text);
+    progress->SetStatusText(text);
   }
-  std::unique_ptr<XAVOperation> owned(operation);
-  XADocSession* session = GetCurrentDocumentSession();
-  XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
-  if (!operation || !history || !session->GetHostDocument()) return 2;
-  const int32_t code = a != 0 ? a : operation->GetTypeCode();
-  RunningEdit running(*session);
-  auto* command = new XAEditCommand(owned.release(), code, *session);
-  try {
-    history->Push(command);
-  } catch (...) {
-    // The first run failed before the history took the command.
-    delete command;
-    throw;
+  // A page is finished when the records move on to another page: on the
+  // first undo its structure is recorded (before its records, so that a redo
+  // checks it first), and its content is saved.
+  auto finish = [&](int32_t page, int32_t insertAt) {
+    if (page < 0) return;
+    XAPage* p = PageAt(page);
+    if (!p) return;
+    if (record) {
+      XAVPageStructureRecorder recorder(insertAt);
+      const int32_t before = ChangeCount();
+      VisitWithItem(recorder, *p);
+      const int32_t added = ChangeCount() - before;
+      if (added > 0) fLogIds.insert(fLogIds.begin() + std::min<int32_t>(insertAt, fLogIds.size()), added, -1);
+    }
+    if (!fPagesMoved && fOriginal.find(page) != fOriginal.end())
+      RestoreOriginal(page);
+    else if (fPageTouched)
+      SavePage(p);
+    fPageTouched = false;
+  };
+  int32_t previous = kNoPage;
+  // The lowest index undone so far: where the finished page's records begin.
+  int32_t lowest = n;
+  fPageTouched = false;
+  for (int32_t position = n - 1; position >= 0; --position) {
+    fChangePosition = position;
+    XAVOperation* change = ChangeAt(position);
+    const int32_t page = change->GetChangePage();
+    // The change log files the record's areas under its page.
+    fCurrentPage = page;
+    if (page != previous) {
+      finish(previous, lowest);
+      previous = page;
+    }
+    const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
+    lowest = position;
+    if (code != 0) fFaults.push_back({page, -1, code});
+    if (GetPendingFlag()) {
+      Alert(kUndoFailedTitle, kUndoFailedMessage, false);
+      break;
+    }
+    if (progress) progress->Advance(n - position);
   }
-  return 0;
+  finish(previous, lowest);
+  fChangePosition = -1;
+  progress.reset();
+  RemoveChangeDescriptions();
+  FlushChangeDescription();
+  if (n > 0) RefreshView();
+  if (XADocument* model = SessionDocument()) {
+    model->ReleaseCachedPage();
+    model->FreeFontLists();
+  }
+  Unpublish();
+  SetCurrentEdit(nullptr, true);
+  fState = kIdle;
+  fUndoneBefore = true;
+}
+
+void XAEditCommand::Redo() {
+  fState = kRedoing;
+  fLogging = IsCertified();
+  ClearChangedAreas();
+  Publish();
+  const int32_t n = ChangeCount();
+  BeginCertifiedChanges();
+  for (int32_t i = n - 1; i >= 0; --i)
+    if (ChangeAt(i)->GetChangePage() != -1) {
+      MoveViewTo(ChangeAt(i)->GetChangePage());
+      break;
+    }
+  fContext->SetShownPage(ViewPage());
+  std::unique_ptr<GProgressBase> progress(CreateProgress());
+  if (progress) {
+    progress->SetRange(n);
+    GText text;
+    if (fSession && fSession->GetUndoManager()) fSession->GetUndoManager()->RedoMenuText(text);
+    progress->SetStatusText(text);
+  }
+  int32_t previous = kNoPage;
+  fPageTouched = false;
+  auto finish = [&](int32_t page) {
+    if (page >= 0 && fPageTouched) SavePage(PageAt(page));
+    fPageTouched = false;
+  };
+  for (int32_t position = 0; position < n; ++position) {
+    fChangePosition = position;
+    XAVOperation* change = ChangeAt(position);
+    const int32_t page = change->GetChangePage();
+    // The change log files the record's areas under its page.
+    fCurrentPage = page;
+    if (page != previous) {
+      finish(previous);
+      previous = page;
+    }
+    const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
+    if (code != 0) fFaults.push_back({page, -1, code});
+    if (progress) progress->Advance(position + 1);
+  }
+  finish(previous);
+  fChangePosition = -1;
+  progress.reset();
+  FlushChangeDescription();
+  if (n > 0) RefreshView();
+  if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
+  Unpublish();
+  fLogging = false;
+  fState = kIdle;
+  fApplied = true;
+}
+
+// ---- Merge --------------------------------------------------------------------
+
+bool XAEditCommand::SameAs(const XAEditCommand& other) const {
+  if (fTypeCode != other.fTypeCode) return false;
+  const int32_t n = ChangeCount();
+  if (n != other.ChangeCount() || fSequence.GetMode() != other.fSequence.GetMode() ||
+      fSequence.GetFirstPage() != other.fSequence.GetFirstPage() ||
+      fSequence.GetLastPage() != other.fSequence.GetLastPage() ||
+      fSequence.GetTypeCode() != other.fSequence.GetTypeCode())
+    return false;
+  for (int32_t i = 0; i < n; ++i) {
+    XAVOperation* mine = ChangeAt(i);
+    XAVOperation* theirs = other.ChangeAt(i);
+    const bool actions = mine->GetKind() == kActionOperation && theirs->GetKind() == kActionOperation;
+    const bool merges = mine->GetTypeCode() == kMergeTypeCode && theirs->GetTypeCode() == kMergeTypeCode;
+    if (!actions && !merges) return false;
+    XAVMergeValue* a = mine->GetMergeValue();
+    XAVMergeValue* b = theirs->GetMergeValue();
+    if (!a || !b || !a->Matches(*b)) return false;
+    if (mine->GetTargetDepth() != theirs->GetTargetDepth() || mine->GetChangePage() != theirs->GetChangePage())
+      return false;
+    for (int32_t level = 0; level < mine->GetTargetDepth(); ++level)
+      if (mine->GetTargetIndexA(level) != theirs->GetTargetIndexA(level) ||
+          mine->GetTargetIndexB(level) != theirs->GetTargetIndexB(level) ||
+          mine->GetTargetIndexC(level) != theirs->GetTargetIndexC(level))
+        return false;
+  }
+  return true;
+}
+
+bool XAEditCommand::MergeWith(XAUndoable* newer) {
+  auto* other = dynamic_cast<XAEditCommand*>(newer);
+  if (!other || !SameAs(*other)) return false;
+  for (int32_t i = 0; i < ChangeCount(); ++i)
+    ChangeAt(i)->GetMergeValue()->TakeOver(*other->ChangeAt(i)->GetMergeValue());
+  MergeChangeDescriptions(*other);
+  return true;
+}
+
+// ---- Questions before the push ----------------------------------------------------
+
+bool XAEditCommand::ConfirmPush(XADocSession& session) {
+  fSession = &session;
+  XADocument* model = SessionDocument();
+  if (!model) return true;
+  const int32_t count = model->GetPageCount();
+  int32_t first = ViewPage(), last = ViewPage();
+  if (fSequence.GetMode() == 0) {
+    first = fSequence.GetFirstPage() == -1 ? 0 : fSequence.GetFirstPage();
+    last = fSequence.GetLastPage() == -1 ? count - 1 : fSequence.GetLastPage();
+  }
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  bool askTrapping = !session.IsConfirmed(kTrappingKey);
+  bool askPieceInfo = !session.IsConfirmed(kPieceInfoKey);
+  for (int32_t p = first; p <= last && (askTrapping || askPieceInfo); ++p) {
+    XAPage page(model->GetHostDocument(), p);
+    if (askTrapping && page.HasTrapInfo()) {
+      if (Alert(kTrappingTitle, kTrappingMessage, true) != kAnswerOK) return false;
+      session.AddConfirmed(kTrappingKey);
+      askTrapping = false;
+    }
+    GArray<GBytes> names;
+    page.GetPieceInfo(names);
+    if (askPieceInfo && names.Count() > 0) {
+      GText name(reinterpret_cast<const char*>(names[0].TerminatedData()));
+      if (Alert(kPieceInfoTitle, kPieceInfoMessage, true, &name) != kAnswerOK) return false;
+      session.AddConfirmed(kPieceInfoKey);
+      askPieceInfo = false;
+    }
+  }
+  return true;
 }

@@ -1,70 +1,264 @@
-// Edits: one operation run over the selection of the current page of the
-// current ordinary document, kept as an entry of the document's undo
-// history. The entry remembers the page's content and resources before and
-// after the change, so undo and redo put the saved page content back exactly.
+// Edits: an operation or an action sequence run over the pages of a
+// document as one undoable step of the document session's undo history.
+// The command walks the page object model with every item of the sequence's
+// evaluation list, keeps the changes the operations record, writes the
+// changed pages back, refreshes the view, reports progress, keeps the change
+// log of certified documents, and later undoes and redoes its changes page
+// by page. At most one command runs, undoes or redoes at a time: the current
+// edit, which it publishes to the operations as their edit context.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "binding/PDFEditCalls.h"
-#include "binding/PDModelCalls.h"
-#include "binding/PagePDEContentCalls.h"
+#include "foundation/base/GArray.h"
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "platform/hostapi/AcroSupport.h"
+#include "platform/hostapi/Cos.h"
+#include "session/XAChangeLog.h"
 #include "session/XAUndoManager.h"
 
-class XAElement;
-class XAVOperation;
+class GProgressBase;
 class XADocSession;
+class XADocument;
+class XAElement;
+class XAPage;
+class XAVOperation;
+class XAVPageStructureRecorder;
+class XARecordDatabase;
 
-// One edit of the session's current page: owns its operation. Undo and redo
-// drop the session's selection, whose elements belong to the content they
-// replace.
-class XAEditCommand : public XAUndoable {
+// An entry of a session's undo history that belongs to that session.
+class XAEditUndoEntry : public XAUndoable {
  public:
-  XAEditCommand(XAVOperation* operation, int32_t nameCode, XADocSession& session);
+  explicit XAEditUndoEntry(XADocSession* session) : fSession(session) {}
+  XADocSession* GetSession() const { return fSession; }
+  // Asked before the entry runs for the first time; false stops the push.
+  virtual bool ConfirmPush(XADocSession&) { return true; }
+  // Copies the entry's sequence (for the Action List editor); false when it
+  // has none.
+  virtual bool CopySequenceTo(XAVActionSequence&) const { return false; }
+
+  // Runs the entry for the first time and keeps it as the session's last
+  // undo step (or merges it into the one before). Without a session, or
+  // when the entry's question was cancelled, the entry is deleted unrun.
+  static void PushTo(XAEditUndoEntry* entry, XADocSession* session);
+  // The same with the current editing session.
+  static void PushToCurrentSession(XAEditUndoEntry* entry);
+
+ protected:
+  XADocSession* fSession;
+};
+
+// A host error or an unsaved page met while the command ran: the run went
+// on, but it is not complete.
+struct XAEditFault {
+  int32_t page;
+  int32_t item;
+  int32_t code;
+};
+
+class XAEditCommand : public XAEditUndoEntry {
+ public:
+  enum State : int32_t { kIdle = 0, kRunning = 1, kUndoing = 2, kRedoing = 3 };
+
+  // Takes over the operations of the sequence's items (the caller deletes
+  // only the sequence object); the session may be null until the push.
+  XAEditCommand(const XAVActionSequence& sequence, XADocSession* session, bool noRedraw);
   ~XAEditCommand() override;
   XAEditCommand(const XAEditCommand&) = delete;
   XAEditCommand& operator=(const XAEditCommand&) = delete;
 
-  // The first call runs the operation and writes the page's content back;
-  // later calls put the changed content back.
-  void Apply() override;
-  void Revert() override;
+  // The undoable entry: the first Apply runs the operations, every later
+  // one replays the recorded changes; Revert undoes them.
+  void Apply() override { Do(); }
+  void Revert() override { Undo(); }
   bool IsApplied() const override { return fApplied; }
-  int32_t GetNameCode() const override { return fNameCode; }
-  // Whether the first run changed the page.
-  bool Changed() const { return fChanged; }
+  int32_t GetNameCode() const override { return fTypeCode; }
+  bool MergeWith(XAUndoable* newer) override;
+  bool ConfirmPush(XADocSession& session) override;
+  bool CopySequenceTo(XAVActionSequence& out) const override;
+  // Whether the other command changes the same objects in the same way.
+  bool SameAs(const XAEditCommand& other) const;
+
+  void Do();
+  void Undo();
+
+  // ---- Services for the operations and their change records ----
+  int32_t ViewPage() const;
+  XARecordDatabase* ReportTarget() const { return fReport; }
+  void SetReportTarget(XARecordDatabase* report) { fReport = report; }
+  XADocument* SessionDocument() const;
+  XAPage* PageAt(int32_t page);
+  // The child at the index of page n's content.
+  XAElement* ElementOfPage(int32_t page, int32_t index);
+  // The element below page n at the location lists (innermost level
+  // first), or null when it is gone.
+  XAElement* FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b, const GArray<int32_t>& c);
+  // The page index and count as the items after a page removal see them.
+  int32_t LogicalPage() const;
+  int32_t LogicalPageCount() const;
+  void PageRemoved();
+  void PageInserted(int32_t index);
+  // Keeps a change record (the command owns it) at the end or at an index.
+  void AddChange(XAVOperation* change);
+  void InsertChange(int32_t index, XAVOperation* change);
+  bool TracksAreasOf(int32_t page) const;
+  void AddChangedArea(const ASFixedRect& before, const ASFixedRect& after);
+  void MarkCurrentPageChanged(bool on);
+  void MarkPageChanged(int32_t page, bool on);
+  void ClearChangedAreas();
+  void SetChanged() { fChanged = true; }
+  bool IsLoggingChanges() const;
+
+  // ---- Inspection ----
+  int32_t GetState() const { return fState; }
+  int32_t ChangeCount() const;
+  XAVOperation* ChangeAt(int32_t i) const;
+  int32_t GetTypeCode() const { return fTypeCode; }
+  // The sequence's items (the command owns them).
+  const XAVActionSequence& GetSequence() const { return fSequence; }
+  // False when a host error or a failed page save was met during the run;
+  // the faults say where.
+  bool IsComplete() const { return fFaults.empty(); }
+  const std::vector<XAEditFault>& GetFaults() const { return fFaults; }
+  // The page without content that ended the run, or -1.
+  int32_t GetMissingContentPage() const { return fMissingContentPage; }
+  const std::vector<int32_t>& GetLogIds() const { return fLogIds; }
+  const std::vector<XAChangeRecord>& GetSentChangeRecords() const { return fSent; }
+  bool HasChangedAreas() const { return fHaveAreas; }
+  const ASFixedRect& AreaBefore() const { return fAreaBefore; }
+  const ASFixedRect& AreaAfter() const { return fAreaAfter; }
+  bool IsNoRedraw() const { return fNoRedraw; }
+
+  // ---- Change log of certified documents ----
+  void BeginCertifiedChanges();
+  void RecordChangeArea(int32_t logId, const ASFixedRect& before, const ASFixedRect& after, bool wholePage);
+  void FlushChangeDescription();
+  void MergeChangeDescriptions(XAEditCommand& newer);
+  void FreeChangeRecords();
+  void RemoveChangeDescriptions();
 
  private:
-  // The page dictionary's /Contents and /Resources (null when absent).
-  struct PageState {
+  void FirstRun();
+  void Redo();
+  void UndoChanges();
+  void RunOnCurrentPageObject(XAVActionSequence& list, bool certified);
+  void DocumentPass(XAVActionSequence& list, bool certified, bool before);
+  void PagesPass(XAVActionSequence& list, bool certified, int32_t first, int32_t last);
+  // One item over one node inside a host frame; a host error is kept as a
+  // fault and the run goes on.
+  void VisitWithItem(XAVOperation& item, XANode& node);
+  void SavePage(XAPage* page);
+  void RefreshView();
+  GProgressBase* CreateProgress() const;
+  void BeginProgress(int32_t first, int32_t last, int32_t items);
+  void EndProgress();
+  // Makes the edit context on first use and publishes it.
+  void Publish();
+  void Unpublish();
+  // Ends whatever a run left open when an exception leaves it.
+  void Abandon();
+  PDDoc HostDocument() const;
+  // Gives the change records made since the last call their log ids.
+  void SyncLogIds(int32_t logId);
+  int32_t SourceIndexOf(int32_t item) const;
+  bool IsCertified() const;
+  void SendPending();
+  void MoveViewTo(int32_t page);
+
+  XAVActionSequence fSequence;
+  int32_t fTypeCode;
+  int32_t fEditMode = 0;
+  XARecordDatabase* fReport = nullptr;
+  bool fChanged = false;
+  std::unique_ptr<XAEditContext> fContext;
+  std::unique_ptr<XAVPageStructureRecorder> fRecorder;
+  bool fRecorderActive = false;
+  std::vector<int32_t> fLogIds;
+  int32_t fChangePosition = -1;
+  int32_t fState = kIdle;
+  ASFixedRect fAreaBefore{}, fAreaAfter{};
+  bool fHaveAreas = false;
+  std::unordered_map<int32_t, ASFixedRect> fPageBoxes;
+  bool fPageRemoved = false;
+  int32_t fCurrentPage = -1;
+  int32_t fCurrentItem = -1;
+  int32_t fPageCountAtStart = 0;
+  std::vector<std::pair<int32_t, int32_t>> fRemovals;
+  GArray<int32_t> fSourceIndex;
+  bool fLogging = false;
+  std::unique_ptr<XAEditSnapshot> fPending;
+  std::unique_ptr<XAChangeRecord> fPendingRecord;
+  std::vector<XAChangeRecord> fSent;
+  // The descriptions of the items, asked once per item.
+  std::unordered_map<int32_t, std::vector<XAEditText>> fTexts;
+  bool fNoRedraw;
+  bool fApplied = false;
+  bool fFirstRun = true;
+  bool fUndoneBefore = false;
+  bool fProgressStarted = false;
+  std::vector<XAEditFault> fFaults;
+  int32_t fMissingContentPage = -1;
+  // The page a change record asked for during undo or redo (its content is
+  // saved when the records move on to another page).
+  bool fPageTouched = false;
+  // The content and resources objects of every page the first run wrote
+  // back, as they were before: an undo puts them back, so that the page is
+  // exactly as it was (the page model writes content in a form of its own).
+  struct PageObjects {
     CosObj contents{};
     CosObj resources{};
   };
-  PageState Capture() const;
-  void Restore(const PageState& state) const;
-
-  XAVOperation* fOperation;
-  int32_t fNameCode;
-  XADocSession& fSession;
-  PDDoc fDoc;
-  ASInt32 fPageNumber;
-  PageState fBefore, fAfter;
-  bool fApplied = false;
-  bool fRan = false;
-  bool fChanged = false;
+  std::unordered_map<int32_t, PageObjects> fOriginal;
+  // Pages were removed or inserted: the page indices of the kept objects
+  // no longer hold.
+  bool fPagesMoved = false;
+  void RestoreOriginal(int32_t page);
 };
 
+// ---- The runner ----
+
+// True, after a beep, while a command runs, undoes or redoes.
+bool EditLibraryBusy();
+
+// Run a sequence (or one operation) as an undoable edit of the current (or
+// the given) editing session. The command takes over the operations; the
+// caller deletes the sequence object afterwards. While another command is
+// current nothing is made and the answer is 1 (after a beep).
+void RunEditCommand(XAVActionSequence* sequence, XARecordDatabase* reportTarget);
+int32_t RunEditCommandFor(XAVActionSequence* sequence, XADocSession* session, XARecordDatabase* reportTarget);
+// A type code of 0 takes the operation's own code. Scope: 0 a page range
+// (first and last page 0-based, -1 the first or last of the document), 1
+// the page the view shows, 2 the current page's selection.
+int32_t RunActionAsEdit(XAVOperation* operation, int32_t typeCode, int32_t scope, int32_t firstPage, int32_t lastPage,
+                        XARecordDatabase* reportTarget = nullptr);
+class XAVLightOperation;
+int32_t RunLightActionAsEdit(XAVLightOperation* operation, int32_t typeCode, int32_t scope, int32_t firstPage,
+                             int32_t lastPage, XARecordDatabase* reportTarget = nullptr);
+// Without an undo step, on the current ordinary document (or the given
+// session): the command runs and is deleted.
+void RunEditWithoutUndo(XAVActionSequence* sequence, XARecordDatabase* reportTarget);
+void RunActionWithoutUndo(XAVOperation* operation, int32_t typeCode, int32_t scope, int32_t firstPage, int32_t lastPage,
+                          XARecordDatabase* reportTarget);
+void RunActionWithoutUndoOn(XADocSession* session, XAVOperation* operation, int32_t typeCode, int32_t scope,
+                            int32_t firstPage, int32_t lastPage, XARecordDatabase* reportTarget);
+
+// The current edit; SetCurrentEdit posts "edit started" (15) or "edit
+// ended" (16) when asked to.
+void SetCurrentEdit(XAEditCommand* command, bool post);
+XAEditCommand* GetCurrentEdit();
 // True while an edit runs.
 bool IsEditRunning();
-
-// Runs the operation as one undoable edit on the current ordinary document's
-// current page and its selection (elements of the page's top level), and
-// keeps it in the session's undo history under the name 100000 + code a (a code of 0 takes the operation's
-// own type code). The codes b, c and d (the page scope and range of the
-// edit) are kept for the sequence runner; the edit always works on the
-// current page. While an edit runs: a beep and 1, nothing else. Without an
-// ordinary document the operation is deleted and 2 is answered. The
-// operation belongs to the edit from then on.
-int32_t RunActionAsEdit(XAVOperation* operation, int32_t a, int32_t b, int32_t c, int32_t d);
+// The progress display of the next command: 0 automatic, 1 progress bar,
+// 2 wait cursor, 3 silent. The command that starts its progress takes it
+// over and resets it to 0.
+void SetNextEditMode(int32_t mode);
+int32_t GetNextEditMode();
+// Whether commands log their changes for the certification engine.
+void SetEditOptionFlag(bool on);
+bool GetEditOptionFlag();

@@ -1,5 +1,6 @@
 #include "session/XAUndoManager.h"
 
+#include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
 
 namespace {
@@ -49,6 +50,11 @@ void XAUndoManager::Undo() {
     fUndoing = true;
     if (fEntries[slot]->IsApplied()) fEntries[slot]->Revert();
     fUndoing = false;
+    // An undo that could not be carried out leaves nothing to undo or redo.
+    if (GetPendingFlag()) {
+      Clear();
+      SetPendingFlag(0);
+    }
   }
   fMerge = false;
 }
@@ -102,4 +108,12 @@ void XAUndoManager::RedoMenuText(GText& out) const {
   fEntries[fTop]->GetName(name);
   Caption(kRedoText, "Redo ", out);
   out.Append(name);
+}
+
+bool XAUndoManager::StepBack(XAUndoable*& out) {
+  const int32_t slot = Before(fGrab);
+  if (!fEntries[slot]) return false;
+  fGrab = slot;
+  out = fEntries[slot];
+  return true;
 }

@@ -50,6 +50,15 @@ class XAUndoManager {
   void UndoMenuText(GText& out) const;
   void RedoMenuText(GText& out) const;
   int32_t GetCapacity() const { return fCapacity; }
+  // A second read position for the Action List editor's grab of recent
+  // edits: set to the push position, then stepped back entry by entry.
+  void MarkGrabPosition() { fGrab = fTop; }
+  XAUndoable* PeekLast() const { return fEntries[Before(fGrab)]; }
+  // False when the slot before the grab position is empty; else the grab
+  // position moves there and the entry is handed out (still owned here).
+  bool StepBack(XAUndoable*& out);
+  // Keeps the next push from merging into the last entry.
+  void ClearMergeFlag() { fMerge = false; }
 
  private:
   int32_t Before(int32_t slot) const { return slot == 0 ? fCapacity - 1 : slot - 1; }
@@ -61,4 +70,5 @@ class XAUndoManager {
   int32_t fTop = 0;
   bool fMerge = false;
   bool fUndoing = false;
+  int32_t fGrab = 0;
 };

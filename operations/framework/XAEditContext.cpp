@@ -43,6 +43,7 @@ void XAEditContext::RecordChange(XAVOperation* change, int32_t at) {
 void XAEditContext::Redraw(const double before[4], const double after[4]) {
   fRedraw.emplace_back(before, before + 4);
   fRedraw.emplace_back(after, after + 4);
+  if (fAreaListener) fAreaListener(before, after);
 }
 
 XAElement* XAEditContext::FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,

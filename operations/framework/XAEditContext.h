@@ -52,10 +52,17 @@ class XAEditContext {
   XAVOperation* RecordedAt(int32_t i) const { return fRecorded[static_cast<size_t>(i)].get(); }
   std::vector<std::unique_ptr<XAVOperation>> TakeRecordedChanges() { return std::move(fRecorded); }
   // The page the user sees (-1 none): changes on it are redrawn.
-  bool ShowsPage(int32_t page) const { return page >= 0 && page == fShownPage; }
+  // While the edit logs the changes of every page (a certified document),
+  // every page counts as shown.
+  bool ShowsPage(int32_t page) const { return page >= 0 && (fTracksAll || page == fShownPage); }
   void SetShownPage(int32_t page) { fShownPage = page; }
-  // Areas (left, bottom, right, top) the view must redraw after the run.
+  void SetTracksAllPages(bool on) { fTracksAll = on; }
+  // Areas (left, bottom, right, top) the view must redraw after the run;
+  // the edit's listener hears each pair as it comes.
   void Redraw(const double before[4], const double after[4]);
+  void SetAreaListener(std::function<void(const double before[4], const double after[4])> listener) {
+    fAreaListener = std::move(listener);
+  }
   const std::vector<std::vector<double>>& GetRedrawAreas() const { return fRedraw; }
   void SetElementFinder(XAElementFinder finder) { fFinder = std::move(finder); }
   // The page node of a page index (null when there is none), from the edit.
@@ -81,6 +88,8 @@ class XAEditContext {
   XARecordDatabase* fReport = nullptr;
   std::vector<std::unique_ptr<XAVOperation>> fRecorded;
   int32_t fShownPage = -1;
+  bool fTracksAll = false;
+  std::function<void(const double[4], const double[4])> fAreaListener;
   std::vector<std::vector<double>> fRedraw;
   XAElementFinder fFinder;
   std::function<XANode*(int32_t page)> fPageFinder;

@@ -9,6 +9,7 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "plugin/services/EngineRecords.h"
+#include "session/XAChangeLog.h"
 #include "session/XAEditSnapshot.h"
 
 HFT gEnginePublicHft = nullptr;
@@ -134,9 +135,34 @@ void EngineLink::Register() {
   fApplicationIndex = index;
 }
 
+namespace {
+// The edit commands' view of the published link.
+class EditCommandLink : public XACertificationLink {
+ public:
+  bool IsCertified(PDDoc doc) override { return gEngineLink && gEngineLink->IsCertified(doc); }
+  int32_t GetApplicationIndex() override { return gEngineLink ? gEngineLink->GetApplicationIndex() : -1; }
+  void BeginChanges(PDDoc doc, int32_t application) override {
+    if (gEngineLink) gEngineLink->BeginChanges(doc, application);
+  }
+  void EndChanges(PDDoc doc, int32_t application) override {
+    if (gEngineLink) gEngineLink->EndChanges(doc, application);
+  }
+  int32_t AddChangeDescription(PDDoc doc, int32_t application, const XAEditSnapshot& description) override {
+    int32_t id = -1;
+    if (!gEngineLink || !gEngineLink->AddChangeDescription(doc, application, description, &id)) return -1;
+    return id;
+  }
+  bool RemoveChangeDescription(PDDoc doc, int32_t application, int32_t changeId) override {
+    return gEngineLink && gEngineLink->RemoveChangeDescription(doc, application, changeId);
+  }
+};
+EditCommandLink gEditCommandLink;
+}  // namespace
+
 void SetEngineLink(EngineLink* link) {
   if (gEngineLink != link) delete gEngineLink;
   gEngineLink = link;
+  SetCertificationLink(link ? &gEditCommandLink : nullptr);
 }
 EngineLink* GetEngineLink() { return gEngineLink; }
 

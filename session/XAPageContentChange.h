@@ -1,0 +1,38 @@
+// The change of one page by an operation that works on the selection of the
+// session's current page (the Edit menu's commands, the tools): the page's
+// content and resources before and after, put back on undo and redo.
+#pragma once
+
+#include <cstdint>
+
+#include "binding/CosCalls.h"
+#include "operations/framework/XAVOperation.h"
+
+class XADocSession;
+
+class XAPageContentChange : public XAVOperation {
+ public:
+  XAPageContentChange(XADocSession& session, int32_t page);
+
+  // Runs the operation over the selected elements of the page; true (and
+  // the states kept) when it changed the page.
+  bool Run(XAVOperation& operation);
+
+  int32_t GetKind() const override { return kActionOperation; }
+  int32_t GetChangePage() const override { return fPage; }
+  void UndoChange() override { Restore(fBefore); }
+  void RedoChange() override { Restore(fAfter); }
+
+ private:
+  // The page dictionary's /Contents and /Resources (null when absent).
+  struct PageState {
+    CosObj contents{};
+    CosObj resources{};
+  };
+  PageState Capture() const;
+  void Restore(const PageState& state) const;
+
+  XADocSession& fSession;
+  int32_t fPage;
+  PageState fBefore, fAfter;
+};

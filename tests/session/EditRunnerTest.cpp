@@ -1,0 +1,216 @@
+// The edit runner over real documents: a fix over every page, a page range,
+// the shown page, a check and a fix as one undoable edit, undo and redo
+// compared with the pages as they were saved before, host errors, failures,
+// a refused nested run and the user's Escape in the middle of a run.
+#include <stdexcept>
+
+#include "binding/CosCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/XAEditContext.h"
+#include "platform/hostapi/HostError.h"
+#include "platform/win/WinWindows.h"
+#include "report/ReportDatabase.h"
+#include "session/ProgressReporter.h"
+#include "session/XABatchState.h"
+#include "tests/session/EditFixture.h"
+
+namespace edit_test {
+namespace {
+
+// The two stroked paths fixed; the filled one keeps its width.
+const std::vector<std::string> kFixed = {"5", "5", "1"};
+
+// Does something on one page: raises a host error, throws, posts an Escape
+// key or starts another edit.
+class PageProbe : public XAVOperation {
+ public:
+  enum What { kHostError, kThrow, kEscape, kNested };
+  PageProbe(What what, int32_t page) : fWhat(what), fPage(page) { SetTypeCode(1010); }
+  int32_t GetKind() const override { return kActionOperation; }
+  uint32_t GetObjectMask() const override { return kPageKind; }
+  void VisitPage(XANode& page) override {
+    ++visits;
+    if (page.GetPageNumber() != fPage) return;
+    switch (fWhat) {
+      case kHostError:
+        throw HostError(0x40010007);
+      case kThrow:
+        throw std::runtime_error("operation failed");
+      case kEscape:
+        PostMessageA(nullptr, WM_KEYDOWN, 0x1B, 0);
+        break;
+      case kNested: {
+        auto nested = std::make_unique<PageProbe>(kEscape, -1);
+        nestedAnswer = RunActionAsEdit(nested.get(), 0, 0, -1, -1);
+        // A refused run leaves the operation with its maker.
+        if (nestedAnswer == 0) nested.release();
+        break;
+      }
+    }
+  }
+  int visits = 0;
+  int32_t nestedAnswer = -1;
+
+ private:
+  What fWhat;
+  int32_t fPage;
+};
+
+XAEditCommand* LastCommand(XAUndoManager& history) {
+  history.MarkGrabPosition();
+  return dynamic_cast<XAEditCommand*>(history.PeekLast());
+}
+
+TEST_F(EditTest, AFixOverEveryPageUndoesAndRedoesPageByPage) {
+  Open(3);
+  const std::vector<std::string> before = AllPages();
+  ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(Widths(p), kFixed) << p;
+  const std::vector<std::string> after = AllPages();
+  EXPECT_EQ(GetCurrentEdit(), nullptr);
+  ASSERT_TRUE(History().CanUndo());
+  GText text;
+  History().UndoMenuText(text);
+  GText expected("Undo ");
+  expected.Append(GetLocalizedText(101010));
+  EXPECT_EQ(text, expected);
+  XAEditCommand* command = LastCommand(History());
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(command->IsComplete());
+  // Two changed paths and the page's structure on each page.
+  EXPECT_EQ(command->ChangeCount(), 9);
+
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  EXPECT_TRUE(History().CanRedo());
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+}
+
+// A scope, a first and a last page, and which of three pages change while
+// the view shows the third page.
+struct RangeCase {
+  const char* name;
+  int scope, first, last;
+  std::vector<bool> changed;
+};
+
+class RangeTest : public EditTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeTest, RangesAreClampedAndTheShownPageIsTheCurrentPage) {
+  const RangeCase& c = GetParam();
+  Open(3, 2);
+  const std::vector<std::string> before = AllPages();
+  ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, c.scope, c.first, c.last), 0);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(PageState(p) != before[p], c.changed[p]) << p;
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RangeTest,
+                         ::testing::Values(RangeCase{"LastPageBeyondTheDocument", 0, 1, 99, {false, true, true}},
+                                           RangeCase{"FromTheFirstPage", 0, -1, 0, {true, false, false}},
+                                           RangeCase{"ShownPage", 1, -1, -1, {false, false, true}}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+
+TEST_F(EditTest, ACheckAndAFixRunAsOneUndoableEdit) {
+  Open(2);
+  const std::vector<std::string> before = AllPages();
+  ReportDatabase records(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
+  XAVActionSequence sequence(1010, 0, -1, -1);
+  sequence.AppendLight(new ThinLineCheck(3));
+  sequence.AppendLight(new LineWeightFix(5));
+  RunEditCommand(&sequence, &records);
+  // Both stroked paths of both pages were thinner than 3 when checked.
+  int32_t found = 0;
+  ASSERT_TRUE(XACosDict::OpenChildAt(&records, 1177, 0).GetInt(kRecordOccurrencesKey, found));
+  EXPECT_EQ(found, 4);
+  int32_t fixed = 0;
+  ASSERT_TRUE(XACosDict::OpenChildAt(&records, 1010, 0).GetInt(kRecordOccurrencesKey, fixed));
+  EXPECT_EQ(fixed, 4);
+  EXPECT_EQ(Widths(0), kFixed);
+  EXPECT_EQ(Widths(1), kFixed);
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  EXPECT_FALSE(History().CanUndo());
+}
+
+TEST_F(EditTest, AHostErrorInAVisitIsKeptAndTheRunIsIncomplete) {
+  Open(3);
+  XAVActionSequence sequence(1010, 0, -1, -1);
+  sequence.Append(new PageProbe(PageProbe::kHostError, 1));
+  sequence.AppendLight(new LineWeightFix(5));
+  RunEditCommand(&sequence, nullptr);
+  // The other items and pages ran on.
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(Widths(p), kFixed) << p;
+  XAEditCommand* command = LastCommand(History());
+  ASSERT_NE(command, nullptr);
+  EXPECT_FALSE(command->IsComplete());
+  ASSERT_EQ(command->GetFaults().size(), 1u);
+  EXPECT_EQ(command->GetFaults()[0].page, 1);
+  EXPECT_EQ(command->GetFaults()[0].code, 0x40010007);
+}
+
+TEST_F(EditTest, AFailingRunLeavesNothingCurrentOrRunning) {
+  Open(3);
+  const std::vector<std::string> before = AllPages();
+  int visits = 0;
+  {
+    XAVActionSequence sequence(1010, 0, -1, -1);
+    auto* probe = new PageProbe(PageProbe::kThrow, 1);
+    sequence.Append(probe);
+    EXPECT_THROW(RunEditCommand(&sequence, nullptr), std::runtime_error);
+  }
+  EXPECT_EQ(GetCurrentEdit(), nullptr);
+  EXPECT_EQ(XAEditContext::Current(), nullptr);
+  EXPECT_FALSE(XABatchState::Instance().IsRunning());
+  EXPECT_FALSE(ProgressReporter::Instance().IsRunning());
+  EXPECT_FALSE(History().CanUndo());
+  EXPECT_FALSE(session_->IsLocked());
+  // The next edit runs.
+  auto* probe = new PageProbe(PageProbe::kEscape, -1);
+  EXPECT_EQ(RunActionAsEdit(probe, 0, 0, -1, -1), 0);
+  visits = probe->visits;
+  EXPECT_EQ(visits, 3);
+  EXPECT_EQ(AllPages(), before);
+}
+
+TEST_F(EditTest, ARunnerRefusesWhileAnEditRuns) {
+  Open(2);
+  auto* outer = new PageProbe(PageProbe::kNested, 0);
+  ASSERT_EQ(RunActionAsEdit(outer, 0, 0, -1, -1), 0);
+  EXPECT_EQ(outer->nestedAnswer, 1);
+  // One undo step: the outer edit.
+  History().Undo();
+  EXPECT_FALSE(History().CanUndo());
+}
+
+TEST_F(EditTest, EscapeStopsTheRunAfterTheCurrentItemAndUndoRestoresEverything) {
+  Open(4);
+  const std::vector<std::string> before = AllPages();
+  SetNextEditMode(3);
+  XAVActionSequence sequence(1010, 0, -1, -1);
+  sequence.AppendLight(new LineWeightFix(5));
+  auto* escape = new PageProbe(PageProbe::kEscape, 1);
+  sequence.Append(escape);
+  RunEditCommand(&sequence, nullptr);
+  EXPECT_EQ(GetNextEditMode(), 0);
+  EXPECT_TRUE(XABatchState::Instance().IsCancelled());
+  EXPECT_FALSE(XABatchState::Instance().IsRunning());
+  EXPECT_EQ(escape->visits, 2);
+  EXPECT_EQ(Widths(0), kFixed);
+  EXPECT_EQ(Widths(1), kFixed);
+  EXPECT_EQ(PageState(2), before[2]);
+  EXPECT_EQ(PageState(3), before[3]);
+  // The Escape was taken, not left for the window.
+  MSG msg{};
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+  ASSERT_TRUE(History().CanUndo());
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+}
+
+}  // namespace
+}  // namespace edit_test
