@@ -24,6 +24,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "operations/selections/XAVSelectionOperator.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/host/HostApplication.h"
@@ -93,6 +94,9 @@ class EditTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    // As the plug-in does: the scratch document and the completed graphics
+    // states belong to this host's objects and go with it.
+    ASSERT_TRUE(StartCosUtilities());
     InitPrefsStores(GText("Dorvane"));
     ASSERT_TRUE(InitOperationLibrary());
     RegisterSelectionOperatorMaker();
@@ -103,6 +107,7 @@ class EditTest : public StartedFoundation {
     Close();
     TermOperationLibrary();
     SetSelectionOperatorMaker(nullptr);
+    StopCosUtilities();
     host_.reset();
     StartedFoundation::TearDown();
   }

@@ -212,5 +212,44 @@ TEST_F(EditTest, EscapeStopsTheRunAfterTheCurrentItemAndUndoRestoresEverything) 
   EXPECT_EQ(AllPages(), before);
 }
 
+TEST_F(EditTest, ASecondDocumentKeepsEveryChangeOfItsEdit) {
+  // Leftovers of the first document's edit must not decide what the second
+  // one writes, whether the first is still open or already closed.
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst);
+    Open(2);
+    ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(Widths(p), kFixed) << p;
+    PDDoc first = pd_;
+    AVDoc firstView = view_;
+    if (closeFirst) {
+      Close();
+    } else {
+      pd_ = nullptr;
+    }
+    Open(3);
+    ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(Widths(p), kFixed) << p;
+    Close();
+    if (!closeFirst) {
+      pd_ = first;
+      view_ = firstView;
+      Close();
+    }
+  }
+}
+
+TEST_F(EditTest, AnEditUnderANewHostKeepsEveryChange) {
+  // Documents and elements of the next host are numbered from the start
+  // again: nothing made for the first host may stand for them.
+  Open(2);
+  ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+  TearDown();
+  SetUp();
+  Open(3);
+  ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(Widths(p), kFixed) << p;
+}
+
 }  // namespace
 }  // namespace edit_test
