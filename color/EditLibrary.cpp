@@ -3,17 +3,17 @@
 #include "color/XAColorSettings.h"
 
 namespace {
-XAColorSettings* gManager = nullptr;
+XAEditManager* gManager = nullptr;
 }  // namespace
 
 void EditLibrary::CreateManager() {
-  if (gManager == nullptr) gManager = new XAColorSettings;
+  if (gManager == nullptr) gManager = new XAEditManager;
 }
 
 void EditLibrary::DestroyManager() {
-  XAColorSettings* manager = gManager;
+  XAEditManager* manager = gManager;
   gManager = nullptr;
   delete manager;
 }
 
-XAColorSettings* GetCurrentEditManager() { return gManager; }
+XAEditManager* GetCurrentEditManager() { return gManager; }

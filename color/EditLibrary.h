@@ -4,6 +4,9 @@
 
 class XAColorSettings;
 
+// The edit manager: the edit library's process-wide colour settings object.
+using XAEditManager = XAColorSettings;
+
 class EditLibrary {
  public:
   // Makes the colour settings (a second call keeps the first object).
@@ -12,4 +15,4 @@ class EditLibrary {
 };
 
 // The colour settings, or null outside the edit library's life.
-XAColorSettings* GetCurrentEditManager();
+XAEditManager* GetCurrentEditManager();

@@ -174,7 +174,7 @@ class OutputConditionModule : public GModule {
 };
 OutputConditionModule gOutputConditionModule;
 [[maybe_unused]] const bool gOutputConditionModuleAdded =
-    (RegisterOperationModule(&gOutputConditionModule), true);
+    (RegisterEditModuleHook(&gOutputConditionModule), true);
 }  // namespace
 
 void RegisterOutputConditionStrings() {

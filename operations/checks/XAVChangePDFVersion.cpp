@@ -23,12 +23,13 @@ PDDoc HostDocumentOf(XANode& node) {
 constexpr uint32_t kChangedText = 308525;
 
 // The fix's texts, registered when the operation library starts, and its
-// maker in the group of actions and fixes.
+// maker, which the catalogue places among the checks.
 class ChangePDFVersionRegistration : public GModule {
  public:
   ChangePDFVersionRegistration() {
-    RegisterOperationModule(this);
-    AddOperationMaker(OperationGroup::kActionsAndFixes, [] { return static_cast<XAVOperation*>(new XAVChangePDFVersion); });
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kChecks, "XAVChangePDFVersion",
+                      [] { return static_cast<XAVOperation*>(new XAVChangePDFVersion); });
   }
   void Init() override {
     static const GStringTableEntry kTexts[] = {

@@ -19,7 +19,7 @@ const GStringTableEntry kTexts[] = {
     {113211, "Detected actions"},
     {308528, "Document contains actions (%1x)"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckActionDictionaries); },
+XAVCheckRegistration gRegistration("XAVCheckActionDictionaries", [] { return static_cast<XAVOperation*>(new XAVCheckActionDictionaries); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 }  // namespace
 

@@ -26,9 +26,9 @@ const GStringTableEntry kPrintTexts[] = {
     {308489, "Annotation is set to non-printing"},
 };
 XAVCheckRegistration gExternalRegistration(
-    [] { return static_cast<XAVOperation*>(new XAVCheckExternalLinkAnnotations); }, kExternalTexts,
+    "XAVCheckExternalLinkAnnotations", [] { return static_cast<XAVOperation*>(new XAVCheckExternalLinkAnnotations); }, kExternalTexts,
     static_cast<int32_t>(sizeof kExternalTexts / sizeof kExternalTexts[0]));
-XAVCheckRegistration gPrintRegistration([] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsPrintSetting); },
+XAVCheckRegistration gPrintRegistration("XAVCheckAnnotationsPrintSetting", [] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsPrintSetting); },
                                         kPrintTexts,
                                         static_cast<int32_t>(sizeof kPrintTexts / sizeof kPrintTexts[0]));
 

@@ -14,7 +14,7 @@ const GStringTableEntry kTexts[] = {
     {308530, "Annotation lies inside printable area"},
 };
 XAVCheckRegistration gRegistration(
-    [] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsInPrintableArea); }, kTexts,
+    "XAVCheckAnnotationsInPrintableArea", [] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsInPrintableArea); }, kTexts,
     static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 }  // namespace
 

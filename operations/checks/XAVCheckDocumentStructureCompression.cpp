@@ -23,7 +23,7 @@ const GStringTableEntry kTexts[] = {
     {309111, "Document structure compression requires Acrobat 6.0 or higher"},
 };
 XAVCheckRegistration gRegistration(
-    [] { return static_cast<XAVOperation*>(new XAVCheckDocumentStructureCompression); }, kTexts,
+    "XAVCheckDocumentStructureCompression", [] { return static_cast<XAVOperation*>(new XAVCheckDocumentStructureCompression); }, kTexts,
     static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 bool StoredCompressed(CosObj object) {

@@ -22,7 +22,7 @@ const GStringTableEntry kTexts[] = {
     {309200, "Embedded font %1 is OpenType"},
     {309201, "Embedded font %1 is not OpenType"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckEmbeddedFontOpenType); },
+XAVCheckRegistration gRegistration("XAVCheckEmbeddedFontOpenType", [] { return static_cast<XAVOperation*>(new XAVCheckEmbeddedFontOpenType); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 // The fonts reported in this run. Both modes write under one type code, so

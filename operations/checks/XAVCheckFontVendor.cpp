@@ -29,7 +29,7 @@ const GStringTableEntry kTexts[] = {
     {308497, "Font used from vendor %1"},
     {308498, "Font used which is not from vendor %1"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckFontVendor); }, kTexts,
+XAVCheckRegistration gRegistration("XAVCheckFontVendor", [] { return static_cast<XAVOperation*>(new XAVCheckFontVendor); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 // The settings that have a record instance in the current run, shared by
@@ -49,7 +49,7 @@ void ResetReported() {
 // The list goes with the operation library's stop.
 class ReportedSettingsModule : public GModule {
  public:
-  ReportedSettingsModule() { RegisterOperationModule(this); }
+  ReportedSettingsModule() { RegisterEditModuleHook(this); }
   void Init() override { SetStarted(true); }
   void Exit() override {
     ResetReported();

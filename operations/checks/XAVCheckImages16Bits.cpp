@@ -14,7 +14,7 @@ const GStringTableEntry kTexts[] = {
     {492980, "Check for Images with 16 Bits Per Channel"},
     {309107, "Image uses 16 bits per channel"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckImages16Bits(16)); }, kTexts,
+XAVCheckRegistration gRegistration("XAVCheckImages16Bits", [] { return static_cast<XAVOperation*>(new XAVCheckImages16Bits(16)); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 }  // namespace
 

@@ -18,7 +18,7 @@ const GStringTableEntry kTexts[] = {
     {113203, "Detected Javascript"},
     {308522, "Document contains JavaScript"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckJavascript); }, kTexts,
+XAVCheckRegistration gRegistration("XAVCheckJavascript", [] { return static_cast<XAVOperation*>(new XAVCheckJavascript); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 // The page a result line links to, counted from 1: the first hit's object

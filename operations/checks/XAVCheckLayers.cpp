@@ -18,7 +18,7 @@ const GStringTableEntry kTexts[] = {
     {492995, "Check for Layers (Optional Content)"},
     {309114, "Document contains Layers (optional content)"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckLayers); }, kTexts,
+XAVCheckRegistration gRegistration("XAVCheckLayers", [] { return static_cast<XAVOperation*>(new XAVCheckLayers); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 // Hosts before version 6 cannot tell: the catalog must list at least one

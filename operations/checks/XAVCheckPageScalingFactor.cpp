@@ -26,7 +26,7 @@ const GStringTableEntry kTexts[] = {
     {309303, "Page scaling factor is used"},
     {309310, "Page scaling factor is not used"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckPageScalingFactor); }, kTexts,
+XAVCheckRegistration gRegistration("XAVCheckPageScalingFactor", [] { return static_cast<XAVOperation*>(new XAVCheckPageScalingFactor); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 bool Flag(const XACosDict& record, int32_t key) {

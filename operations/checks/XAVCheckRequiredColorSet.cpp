@@ -19,7 +19,7 @@ const GStringTableEntry kTexts[] = {
     {113193, "Color is not part of the required color set"},
     {308504, "Color used that is not from the required color set"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckRequiredColorSet); }, kTexts,
+XAVCheckRegistration gRegistration("XAVCheckRequiredColorSet", [] { return static_cast<XAVOperation*>(new XAVCheckRequiredColorSet); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 void EntryValues(const XAVColorSetEntry& e, double out[4]) {

@@ -29,7 +29,7 @@ PS3Atoms gAtoms;
 class PS3Registration : public XAVCheckRegistration {
  public:
   PS3Registration()
-      : XAVCheckRegistration([] { return static_cast<XAVOperation*>(new XAVCheckRequiresPS3); }, kTexts,
+      : XAVCheckRegistration("XAVCheckRequiresPS3", [] { return static_cast<XAVOperation*>(new XAVCheckRequiresPS3); }, kTexts,
                              static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0])) {}
   void Init() override {
     gAtoms = {ASAtomFromString("Subtype"),        ASAtomFromString("CIDFontType0"), ASAtomFromString("CIDFontType0C"),

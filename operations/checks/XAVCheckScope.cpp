@@ -41,10 +41,11 @@ GText CheckText(uint32_t id) {
   return text;
 }
 
-XAVCheckRegistration::XAVCheckRegistration(OperationMaker make, const GStringTableEntry* texts, int32_t count)
+XAVCheckRegistration::XAVCheckRegistration(const char* className, OperationMaker make, const GStringTableEntry* texts,
+                                           int32_t count)
     : fTexts(texts), fCount(count) {
-  RegisterOperationModule(this);
-  AddOperationMaker(OperationGroup::kChecks, make);
+  RegisterEditModuleHook(this);
+  AddOperationMaker(OperationGroup::kChecks, className, make);
 }
 
 void XAVCheckRegistration::Init() {

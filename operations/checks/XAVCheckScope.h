@@ -121,11 +121,11 @@ void EndCheckReport(ReportWriter& writer);
 GText CheckText(uint32_t id);
 
 // Registers a check class: its texts ("enUS", WinAnsiEncoding) when the
-// operation library starts, and its maker in the check group. One static
-// object per check file.
+// operation library starts, and its maker in the check group under the
+// class's name. One static object per check file.
 class XAVCheckRegistration : public GModule {
  public:
-  XAVCheckRegistration(OperationMaker make, const GStringTableEntry* texts, int32_t count);
+  XAVCheckRegistration(const char* className, OperationMaker make, const GStringTableEntry* texts, int32_t count);
   void Init() override;
   void Exit() override { SetStarted(false); }
 

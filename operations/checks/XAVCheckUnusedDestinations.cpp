@@ -13,7 +13,7 @@ const GStringTableEntry kTexts[] = {
     {492454, "Check Unused Destinations"},
     {308448, "Unused destinations found in document"},
 };
-XAVCheckRegistration gRegistration([] { return static_cast<XAVOperation*>(new XAVCheckUnusedDestinations); },
+XAVCheckRegistration gRegistration("XAVCheckUnusedDestinations", [] { return static_cast<XAVOperation*>(new XAVCheckUnusedDestinations); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 void CopySet(const XANameSet& from, XANameSet& to) {

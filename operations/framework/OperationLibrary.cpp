@@ -1,7 +1,9 @@
 #include "operations/framework/OperationLibrary.h"
 
+#include <cstring>
 #include <vector>
 
+#include "color/EditLibrary.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GLibraryStart.h"
@@ -9,17 +11,49 @@
 #include "operations/framework/XAVItemWrapper.h"
 
 namespace {
-GModuleList& OperationModules() {
+GModuleList& ModuleHooks() {
   static GModuleList list;
   return list;
 }
 GLibraryStart gOperationStart;
 
+struct NamedMaker {
+  const char* className;
+  OperationMaker make;
+};
+
 constexpr int kGroupCount = static_cast<int>(OperationGroup::kMaskSelection) + 1;
-std::vector<OperationMaker>& Makers(OperationGroup group) {
-  static std::vector<OperationMaker> makers[kGroupCount];
+std::vector<NamedMaker>& Makers(OperationGroup group) {
+  static std::vector<NamedMaker> makers[kGroupCount];
   return makers[static_cast<int>(group)];
 }
+
+// The registry's order: one row per run of prototypes of a class. Lookups by
+// type code answer the first prototype and the editors list names in this
+// order, so it must not depend on link order. Rows are added as the classes
+// are built.
+struct CatalogueRow {
+  OperationGroup group;
+  const char* className;
+  int count;
+};
+constexpr CatalogueRow kCatalogue[] = {
+    {OperationGroup::kChecks, "XAVCheckAnnotationsPrintSetting", 1},
+    {OperationGroup::kChecks, "XAVCheckExternalLinkAnnotations", 1},
+    {OperationGroup::kChecks, "XAVCheckRequiredColorSet", 1},
+    {OperationGroup::kChecks, "XAVCheckUnusedDestinations", 1},
+    {OperationGroup::kChecks, "XAVCheckRequiresPS3", 1},
+    {OperationGroup::kChecks, "XAVCheckFontVendor", 1},
+    {OperationGroup::kChecks, "XAVCheckJavascript", 1},
+    {OperationGroup::kChecks, "XAVChangePDFVersion", 1},
+    {OperationGroup::kChecks, "XAVCheckActionDictionaries", 1},
+    {OperationGroup::kChecks, "XAVCheckAnnotationsInPrintableArea", 1},
+    {OperationGroup::kChecks, "XAVCheckImages16Bits", 1},
+    {OperationGroup::kChecks, "XAVCheckDocumentStructureCompression", 1},
+    {OperationGroup::kChecks, "XAVCheckLayers", 1},
+    {OperationGroup::kChecks, "XAVCheckEmbeddedFontOpenType", 1},
+    {OperationGroup::kChecks, "XAVCheckPageScalingFactor", 1},
+};
 
 // The framework's own texts: the names of operations without one, the
 // selection operators, the messages of the condition check and the severity
@@ -53,7 +87,23 @@ void RegisterOperationTexts() {
 }
 
 void RegisterGroup(OperationGroup group) {
-  for (OperationMaker make : Makers(group)) PrototypeRegistry::Append(make());
+  const std::vector<NamedMaker>& makers = Makers(group);
+  std::vector<bool> used(makers.size(), false);
+  auto makeAt = [&](size_t i) {
+    used[i] = true;
+    PrototypeRegistry::Append(makers[i].make());
+  };
+  for (const CatalogueRow& row : kCatalogue) {
+    if (row.group != group) continue;
+    int left = row.count;
+    for (size_t i = 0; i < makers.size() && left > 0; ++i) {
+      if (used[i] || std::strcmp(makers[i].className, row.className) != 0) continue;
+      makeAt(i);
+      --left;
+    }
+  }
+  for (size_t i = 0; i < makers.size(); ++i)
+    if (!used[i]) makeAt(i);
 }
 }  // namespace
 
@@ -62,12 +112,14 @@ bool InitOperationLibrary() {
     if (!GLibraryStart::StartFoundation()) return false;
     RegisterOperationTexts();
     XAVItemWrapper::CreateFlagStack();
-    // The modules' Init already finds the registry.
+    EditLibrary::CreateManager();
+    // The hooks' Init already finds the registry.
     PrototypeRegistry::Create();
     try {
-      GLibraryStart::InitModules(OperationModules());
+      GLibraryStart::InitModules(ModuleHooks());
     } catch (...) {
       PrototypeRegistry::Destroy();
+      EditLibrary::DestroyManager();
       XAVItemWrapper::FreeFlagStack();
       GFoundationStop();
       throw;
@@ -78,20 +130,21 @@ bool InitOperationLibrary() {
 
 void TermOperationLibrary() {
   gOperationStart.Stop([] {
-    // The modules' Exit still sees the prototypes; the registry goes before
+    // The hooks' Exit still sees the prototypes; the registry goes before
     // the foundation stops.
-    OperationModules().ExitAll();
+    ModuleHooks().ExitAll();
     PrototypeRegistry::Destroy();
+    EditLibrary::DestroyManager();
     XAVItemWrapper::FreeFlagStack();
     GFoundationStop();
   });
 }
 
-void RegisterOperationModule(GModule* module) { OperationModules().Add(module); }
+void RegisterEditModuleHook(GModule* hook) { ModuleHooks().Add(hook); }
 int OperationLibraryStartCount() { return gOperationStart.Count(); }
 
-void AddOperationMaker(OperationGroup group, OperationMaker make) {
-  if (make) Makers(group).push_back(make);
+void AddOperationMaker(OperationGroup group, const char* className, OperationMaker make) {
+  if (make) Makers(group).push_back({className != nullptr ? className : "", make});
 }
 
 void RegisterGathererPrototypes() { RegisterGroup(OperationGroup::kGatherers); }

@@ -1,21 +1,25 @@
 // The operation library's start and stop, and the prototypes of every
 // operation class that init registers. The operation subsystems add a maker
-// per class to its group from static initialisers; each group's Register
-// function hands one new prototype per maker, in the order they were added,
-// to the prototype registry.
+// per prototype to its group from static initialisers; each group's Register
+// function hands one new prototype per maker to the prototype registry in the
+// fixed catalogue order, whatever the link order of the makers (makers of
+// classes the catalogue does not list follow, in the order they were added).
 #pragma once
 
 #include "foundation/base/GModule.h"
 
 class XAVOperation;
 
-// Reference counted. The first start starts the foundation, runs every
-// operation module's Init (a throwing Init leaves the library stopped, see
-// GLibraryStart) and creates the prototype registry; the last stop runs every
-// module's Exit, frees the prototype registry and stops the foundation.
+// Reference counted. The first start starts the foundation, creates the edit
+// manager and the prototype registry and runs every module hook's Init in
+// registration order (a throwing Init leaves the library stopped, see
+// GLibraryStart); the last stop runs every hook's Exit in the same order,
+// frees the prototype registry and the edit manager and stops the foundation.
 bool InitOperationLibrary();
 void TermOperationLibrary();
-void RegisterOperationModule(GModule* module);
+// Appends a module hook; source files that need a start and stop register
+// one from their static initialisers.
+void RegisterEditModuleHook(GModule* hook);
 int OperationLibraryStartCount();
 
 enum class OperationGroup {
@@ -30,7 +34,9 @@ enum class OperationGroup {
   kMaskSelection,
 };
 using OperationMaker = XAVOperation* (*)();
-void AddOperationMaker(OperationGroup group, OperationMaker make);
+// The class name places the maker's prototype in the catalogue; several
+// makers of one class give its prototypes in the order they were added.
+void AddOperationMaker(OperationGroup group, const char* className, OperationMaker make);
 
 void RegisterGathererPrototypes();
 void RegisterCheckPrototypes();

@@ -85,7 +85,7 @@ const bool gRegistered = [] {
   CoreLibrary::RegisterModule(&gCore);
   RegisterReportModule(&gReport);
   RegisterReportModule(&gReportLate);
-  RegisterOperationModule(&gOperations);
+  RegisterEditModuleHook(&gOperations);
   ProfileStorageAddModule(&gStorage);
   return true;
 }();
@@ -97,7 +97,7 @@ class TestCheck : public XAVOperation {
   int32_t GetTypeCode() const override { return 987654; }
 };
 const bool gCheckAdded = [] {
-  AddOperationMaker(OperationGroup::kChecks, [] { return static_cast<XAVOperation*>(new TestCheck); });
+  AddOperationMaker(OperationGroup::kChecks, "TestCheck", [] { return static_cast<XAVOperation*>(new TestCheck); });
   return true;
 }();
 

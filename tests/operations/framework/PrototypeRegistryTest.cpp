@@ -2,12 +2,45 @@
 // by type code and by name, light prototypes behind wrappers, listings.
 #include "operations/framework/PrototypeRegistry.h"
 
+#include <string>
+#include <vector>
+
+#include "color/EditLibrary.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVLightOperation.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 
 namespace {
+
+// Module hooks that log their init and exit calls.
+std::vector<std::string>& HookLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+class LoggingHook : public GModule {
+ public:
+  explicit LoggingHook(const char* name) : fName(name) { RegisterEditModuleHook(this); }
+  void Init() override { HookLog().push_back(std::string("init ") + fName); }
+  void Exit() override { HookLog().push_back(std::string("exit ") + fName); }
+
+ private:
+  const char* fName;
+};
+LoggingHook gFirstHook("first"), gSecondHook("second");
+
+// Check makers added against link order: the catalogue lists the JavaScript
+// check before the layers check; a class it does not list comes last.
+const bool gMakersAdded = [] {
+  AddOperationMaker(OperationGroup::kChecks, "RegistryTestUnlisted",
+                    [] { return static_cast<XAVOperation*>(new ProbeOperation(990001, 2, nullptr, "Probe unlisted")); });
+  AddOperationMaker(OperationGroup::kChecks, "XAVCheckLayers",
+                    [] { return static_cast<XAVOperation*>(new ProbeOperation(990002, 2, nullptr, "Probe layers")); });
+  AddOperationMaker(OperationGroup::kChecks, "XAVCheckJavascript",
+                    [] { return static_cast<XAVOperation*>(new ProbeOperation(990003, 2, nullptr, "Probe javascript")); });
+  return true;
+}();
 
 class WeightSelection : public XAVLightSelection {
  public:
@@ -89,6 +122,37 @@ TEST_F(RegistryTest, StartsAndStopsAreCounted) {
   EXPECT_EQ(OperationLibraryStartCount(), 0);
   ASSERT_TRUE(InitOperationLibrary());  // for the fixture's stop
   EXPECT_EQ(CreateOperationByType(1010), nullptr);
+}
+
+TEST_F(RegistryTest, HooksInitAndExitInRegistrationOrderAroundTheEditManager) {
+  EXPECT_NE(GetCurrentEditManager(), nullptr);
+  HookLog().clear();
+  TermOperationLibrary();  // the fixture's start
+  EXPECT_EQ(GetCurrentEditManager(), nullptr);
+  ASSERT_TRUE(InitOperationLibrary());
+  ASSERT_TRUE(InitOperationLibrary());  // a nested start runs no hook
+  TermOperationLibrary();
+  EXPECT_NE(GetCurrentEditManager(), nullptr);
+  const std::vector<std::string> expected{"exit first", "exit second", "init first", "init second"};
+  EXPECT_EQ(HookLog(), expected);
+}
+
+TEST_F(RegistryTest, CheckPrototypesFollowTheCatalogueNotTheLinkOrder) {
+  RegisterCheckPrototypes();
+  GTextArray names;
+  ListOperationsOfKind(-1, names);
+  auto indexOf = [&](const char* name) {
+    for (int32_t i = 0; i < names.Count(); ++i)
+      if (names[i] == GText(name)) return i;
+    return int32_t{-1};
+  };
+  const int32_t javascript = indexOf("Probe javascript");
+  const int32_t layers = indexOf("Probe layers");
+  const int32_t unlisted = indexOf("Probe unlisted");
+  ASSERT_GE(javascript, 0);
+  EXPECT_LT(javascript, layers);
+  EXPECT_LT(layers, unlisted);
+  EXPECT_EQ(unlisted, names.Count() - 1);
 }
 
 }  // namespace
