@@ -2,8 +2,6 @@
 // transparency, ICC tagging, spot colours, colour remapping and
 // multi-channel colour in, items out.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "report/ProfileStoredOperation.h"
 #include "report/ProfileOperationItems.h"
@@ -11,27 +9,8 @@
 
 namespace {
 
-struct Case {
-  const char* name;
-  ConversionTest::Builder builder;
-  std::vector<std::pair<int32_t, std::string>> settings;
-  const char* items;
-};
-
 class ColorTable : public ConversionTest {
  protected:
-  void Run(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Build(c.builder, c.settings), c.items) << c.name;
-  }
-  // One of the system's ICC profiles, copied into the test's folder.
-  GFile IccFile(const std::string& name) {
-    std::filesystem::copy_file("/usr/share/color/icc/ghostscript/" + name, root.Path() / name);
-    return FileAt(name);
-  }
-  static std::string FileBytes(const std::string& name) {
-    std::ifstream in("/usr/share/color/icc/ghostscript/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::string Bytes(const XAVPropertyDictionary& dict, int32_t key) {
     GBytes bytes;
     if (!dict.GetString(key, bytes) || bytes.IsEmpty()) return std::string();
@@ -164,7 +143,7 @@ TEST_F(ColorTable, TargetProfilesTravelThroughATemporaryFile) {
   profile.SetFileValue(9303, IccFile("srgb.icc"));
   profile.SetFileValue(9307, IccFile("lab.icc"));
   ASSERT_FALSE(profile.GetValue(9303).IsEmpty());
-  const std::string rgb = FileBytes("srgb.icc"), lab = FileBytes("lab.icc");
+  const std::string rgb = IccBytes("srgb.icc"), lab = IccBytes("lab.icc");
   ASSERT_GT(rgb.size(), 128u);
   XAVActionSequence fixes(0, 0, -1, -1);
   AddICCTaggingFixes(fixes, profile);

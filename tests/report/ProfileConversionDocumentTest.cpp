@@ -1,26 +1,14 @@
 // Settings of the current numbering for image compression, annotations,
 // metadata, PDF/X and the later categories in, items out.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "report/ProfileOperationItems.h"
 #include "tests/report/ProfileConversionFixture.h"
 
 namespace {
 
-struct Case {
-  const char* name;
-  ConversionTest::Builder builder;
-  std::vector<std::pair<int32_t, std::string>> settings;
-  const char* items;
-};
-
 class DocumentTable : public ConversionTest {
  protected:
-  void Run(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Build(c.builder, c.settings), c.items) << c.name;
-  }
   int32_t IntAt(const XAVActionSequence& sequence, int32_t item, int32_t key) {
     int32_t value = -12345;
     EXPECT_TRUE(Properties(sequence, item).GetInt(key, value)) << item << " " << key;
@@ -40,14 +28,6 @@ class DocumentTable : public ConversionTest {
     GBytes bytes;
     if (!Properties(sequence, item).GetString(key, bytes)) return "<none>";
     return bytes.IsEmpty() ? std::string() : std::string(bytes.CStr(), bytes.Length());
-  }
-  GFile IccFile(const std::string& name) {
-    std::filesystem::copy_file("/usr/share/color/icc/ghostscript/" + name, root.Path() / name);
-    return FileAt(name);
-  }
-  static std::string FileBytes(const std::string& name) {
-    std::ifstream in("/usr/share/color/icc/ghostscript/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 };
 
@@ -222,7 +202,7 @@ TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
   XAVActionSequence sequence(0, 0, -1, -1);
   AddPDFXColorItems(sequence, profile);
   ASSERT_EQ(Describe(sequence), "3175 3173- 3174@2 3201 3200- 3202@2");
-  const std::string cmyk = FileBytes("ps_cmyk.icc");
+  const std::string cmyk = IccBytes("ps_cmyk.icc");
   ASSERT_GT(cmyk.size(), 128u);
   EXPECT_TRUE(BytesAt(sequence, 0, kProfileDataKey) == cmyk);
   EXPECT_TRUE(BytesAt(sequence, 1, kProfileDataKey) == cmyk);
@@ -231,7 +211,7 @@ TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
   EXPECT_TRUE(BoolAt(sequence, 2, 6));  // the ICC profile is tested
   EXPECT_TRUE(BoolAt(sequence, 3, 1));
   EXPECT_EQ(BytesAt(sequence, 4, kProfileDataKey), "<none>");
-  EXPECT_TRUE(BytesAt(sequence, 4, kProfileDataKey + 1) == FileBytes("srgb.icc"));
+  EXPECT_TRUE(BytesAt(sequence, 4, kProfileDataKey + 1) == IccBytes("srgb.icc"));
   EXPECT_EQ(BytesAt(sequence, 4, kProfileDataKey + 2), "<none>");
   EXPECT_FALSE(BoolAt(sequence, 4, 1));  // the spaces are replaced
   EXPECT_TRUE(BoolAt(sequence, 5, 1));
@@ -246,7 +226,7 @@ TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
   AddPDFXColorItems(second, fixOnly);
   ASSERT_EQ(Describe(second), "3175 3173- 3174@2");
   EXPECT_EQ(BytesAt(second, 0, kProfileDataKey), "<none>");
-  EXPECT_TRUE(BytesAt(second, 1, kProfileDataKey) == FileBytes("ps_gray.icc"));
+  EXPECT_TRUE(BytesAt(second, 1, kProfileDataKey) == IccBytes("ps_gray.icc"));
   EXPECT_TRUE(BoolAt(second, 1, 6));
 }
 

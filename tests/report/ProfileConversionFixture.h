@@ -4,6 +4,7 @@
 // "@<severity>" for a check and "+" (logged) or "-" (not logged) for a fix.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,12 +17,30 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "report/ProfileConversion.h"
 #include "tests/profiles/ProfileFixture.h"
+#include "tests/support/ToolOutput.h"
 
 class ConversionTest : public ProfileTest {
  public:
   using Builder = void (*)(XAVActionSequence&, const JobProfile&);
+  // One table row: settings in, the described items out.
+  struct Case {
+    const char* name;
+    Builder builder;
+    std::vector<std::pair<int32_t, std::string>> settings;
+    const char* items;
+  };
 
  protected:
+  void Run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Build(c.builder, c.settings), c.items) << c.name;
+  }
+  // One of the system's ICC profiles, copied into the test's folder.
+  GFile IccFile(const std::string& name) {
+    std::filesystem::copy_file(kIccFolder + name, root.Path() / name);
+    return FileAt(name);
+  }
+  static std::string IccBytes(const std::string& name) { return FileBytes(kIccFolder + name); }
+  static inline const std::string kIccFolder = "/usr/share/color/icc/ghostscript/";
   void SetUp() override {
     ProfileTest::SetUp();
     PrototypeRegistry::Create();

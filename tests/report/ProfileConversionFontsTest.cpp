@@ -5,19 +5,7 @@
 
 namespace {
 
-struct Case {
-  const char* name;
-  ConversionTest::Builder builder;
-  std::vector<std::pair<int32_t, std::string>> settings;
-  const char* items;
-};
-
-class FontsTable : public ConversionTest {
- protected:
-  void Run(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Build(c.builder, c.settings), c.items) << c.name;
-  }
-};
+class FontsTable : public ConversionTest {};
 
 TEST_F(FontsTable, FontNames) {
   Run({
