@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/LargeContentDocument.h"
+#include "bench/SessionDocument.h"
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
@@ -37,39 +38,22 @@ const std::string& CheckedDocument() {
 
 // The document open in the host with an editing session over it, and the
 // type codes of every registered check.
-class CheckedSession {
+class CheckedSession : public SessionDocument {
  public:
-  CheckedSession() {
-    LoadTestPlugin(fHost);
-    InitOperationLibrary();
-    RegisterSelectionOperatorMaker();
+  CheckedSession() : SessionDocument(CheckedDocument(), "checked") {
     // The prototypes the check group adds are the checks.
     const int32_t before = PrototypeRegistry::Get()->Count();
     RegisterCheckPrototypes();
     XAVActionSequence* registry = PrototypeRegistry::Get();
     for (int32_t i = before; i < registry->Count(); ++i) fCodes.push_back(registry->At(i)->GetTypeCode());
-    const std::string& path = CheckedDocument();
-    ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
-    fDoc = PDDocOpen(p, ASGetDefaultFileSys(), nullptr, true);
-    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
-    fView = HostApplication::Handle(&fHost.App().OpenDoc(fDoc, "checked"));
-    SetCurrentDocumentRecord(OnDocumentOpened(fView));
-    fSession = GetCurrentDocumentSession();
   }
-  PDDoc Doc() const { return fDoc; }
-  XADocSession& Session() { return *fSession; }
   const std::vector<int32_t>& Codes() const { return fCodes; }
 
  private:
-  Host fHost;
-  PDDoc fDoc = nullptr;
-  AVDoc fView = nullptr;
-  XADocSession* fSession = nullptr;
   std::vector<int32_t> fCodes;
 };
 
-// One host and one document for the run: the page-model library keeps
-// process-wide objects of the host it started under.
+// One host and one document for the run.
 CheckedSession& Opened() {
   static CheckedSession* open = new CheckedSession;
   return *open;

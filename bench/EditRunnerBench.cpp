@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/LargeContentDocument.h"
+#include "bench/SessionDocument.h"
 #include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
@@ -68,46 +69,14 @@ struct CountAll : XANodeVisitor {
   int64_t items = 0;
 };
 
-// The document open in the host with an editing session over it.
-class OpenDocument {
- public:
-  OpenDocument() {
-    LoadTestPlugin(fHost);
-    InitOperationLibrary();
-    RegisterSelectionOperatorMaker();
-    const std::string& path = RunnerDocument();
-    ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
-    fDoc = PDDocOpen(p, ASGetDefaultFileSys(), nullptr, true);
-    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
-    fView = HostApplication::Handle(&fHost.App().OpenDoc(fDoc, "runner"));
-    SetCurrentDocumentRecord(OnDocumentOpened(fView));
-    fSession = GetCurrentDocumentSession();
-  }
-  ~OpenDocument() {
-    if (XADocumentRecord* record = GetDocumentRecordOfView(fView)) RemoveDocumentRecord(record);
-    fHost.App().Close(fHost.App().Doc(fView), true);
-    PDDocClose(fDoc);
-    TermOperationLibrary();
-  }
-  PDDoc Doc() const { return fDoc; }
-  XADocSession& Session() { return *fSession; }
-
- private:
-  Host fHost;
-  PDDoc fDoc = nullptr;
-  AVDoc fView = nullptr;
-  XADocSession* fSession = nullptr;
-};
-
-// One host and one document for every benchmark of the run: the page-model
-// library keeps process-wide objects of the host it started under.
-OpenDocument& Opened() {
-  static OpenDocument* open = new OpenDocument;
+// One host and one document for every benchmark of the run.
+SessionDocument& Opened() {
+  static SessionDocument* open = new SessionDocument(RunnerDocument(), "runner");
   return *open;
 }
 
 void RunWithUndo(benchmark::State& state, bool fix) {
-  OpenDocument& open = Opened();
+  SessionDocument& open = Opened();
   for (auto _ : state) {
     if (fix)
       RunLightActionAsEdit(new LineWidthFix, 0, 0, -1, -1);
@@ -129,7 +98,7 @@ BENCHMARK(BM_RunnerLineWidthFixWithUndo)->Unit(benchmark::kMillisecond)->Iterati
 // The page-model walk alone: every page's tree built and walked by a
 // visitor of every item, as the runner's Select All walks it.
 void BM_PageModelWalk(benchmark::State& state) {
-  OpenDocument& open = Opened();
+  SessionDocument& open = Opened();
   for (auto _ : state) {
     CountAll count;
     for (ASInt32 i = 0; i < PDDocGetNumPages(open.Doc()); ++i) {
