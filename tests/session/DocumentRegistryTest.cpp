@@ -17,8 +17,8 @@
 #include "platform/host/HostApplication.h"
 #include "session/XADocSession.h"
 #include "session/XAReportRecord.h"
-#include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/session/OpenViewsFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -32,24 +32,8 @@ std::string Document(const std::string& info = "", const std::string& catalog = 
                         " /Info 4 0 R");
 }
 
-class DocumentRegistryTest : public StartedFoundation {
+class DocumentRegistryTest : public OpenViewsTest {
  protected:
-  void SetUp() override {
-    StartedFoundation::SetUp();
-    host_ = std::make_unique<Host>();
-    ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
-    InitPrefsStores(GText("Dorvane"));
-    fs::create_directories(root_ / "docs");
-  }
-  void TearDown() override {
-    for (AVDoc view : views_) {
-      RemoveDocumentRecord(GetDocumentRecordOfView(view));
-      AVDocClose(view, true);
-    }
-    host_.reset();
-    StartedFoundation::TearDown();
-  }
-  std::string Path(const std::string& name) { return (root_ / "docs" / name).string(); }
   AVDoc OpenFile(const std::string& path) {
     ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), path.c_str(), nullptr);
     AVDoc view = AVDocOpenFromFile(p, ASGetDefaultFileSys(), nullptr);
@@ -62,8 +46,6 @@ class DocumentRegistryTest : public StartedFoundation {
     return OpenFile(Path(name));
   }
 
-  std::unique_ptr<Host> host_;
-  std::vector<AVDoc> views_;
 };
 
 TEST_F(DocumentRegistryTest, EachDocumentGetsTheRecordOfItsKind) {

@@ -22,8 +22,8 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "session/XADocSession.h"
-#include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/session/OpenViewsFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -49,25 +49,9 @@ std::string TwoPageDocument(const std::string& extraCatalog = "", const std::str
   });
 }
 
-class ViewModesTest : public StartedFoundation {
+class ViewModesTest : public OpenViewsTest {
  protected:
-  void SetUp() override {
-    StartedFoundation::SetUp();
-    host_ = std::make_unique<Host>();
-    ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
-    InitPrefsStores(GText("Dorvane"));
-    fs::create_directories(root_ / "docs");
-  }
-  void TearDown() override {
-    for (AVDoc view : views_) {
-      RemoveDocumentRecord(GetDocumentRecordOfView(view));
-      AVDocClose(view, true);
-    }
-    host_.reset();
-    StartedFoundation::TearDown();
-  }
 
-  std::string Path(const std::string& name) { return (root_ / "docs" / name).string(); }
   ASPathName PathName(const std::string& path) {
     return ASFileSysCreatePathName(ASGetDefaultFileSys(), A("Cstring"), path.c_str(), nullptr);
   }
@@ -141,8 +125,6 @@ class ViewModesTest : public StartedFoundation {
   }
   HostAlerts& Alerts() { return host_->App().Alerts(); }
 
-  std::unique_ptr<Host> host_;
-  std::vector<AVDoc> views_;
 };
 
 TEST_F(ViewModesTest, AnnotationViewGivesBackOnlyWhatItHid) {

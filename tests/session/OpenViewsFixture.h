@@ -1,0 +1,38 @@
+// A started foundation with a host and the test plug-in loaded, a folder
+// for the test's documents, and the views the test opened, whose records
+// are removed and views closed at the end.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "binding/ViewCalls.h"
+#include "foundation/system/GPrefs.h"
+#include "session/XADocSession.h"
+#include "tests/foundation/system/StartedFoundation.h"
+#include "tests/plugin/TestPlugin.h"
+
+class OpenViewsTest : public StartedFoundation {
+ protected:
+  void SetUp() override {
+    StartedFoundation::SetUp();
+    host_ = std::make_unique<Host>();
+    ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    InitPrefsStores(GText("Dorvane"));
+    std::filesystem::create_directories(root_ / "docs");
+  }
+  void TearDown() override {
+    for (AVDoc view : views_) {
+      RemoveDocumentRecord(GetDocumentRecordOfView(view));
+      AVDocClose(view, true);
+    }
+    host_.reset();
+    StartedFoundation::TearDown();
+  }
+  std::string Path(const std::string& name) { return (root_ / "docs" / name).string(); }
+
+  std::unique_ptr<Host> host_;
+  std::vector<AVDoc> views_;
+};
