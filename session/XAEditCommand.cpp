@@ -287,6 +287,12 @@ void XAEditCommand::Publish() {
     fContext->SetAreaListener([this](const double before[4], const double after[4]) {
       AddChangedArea(FixedRectOf(before), FixedRectOf(after));
     });
+    fContext->SetPageListener([this](XAEditContext::PageEvent event, int32_t page) {
+      if (event == XAEditContext::PageEvent::kGoing)
+        PageRemoved();
+      else
+        PageInserted(page);
+    });
   }
   fContext->SetReportTarget(fReport);
   fContext->SetDocumentNode(SessionDocument());

@@ -77,6 +77,7 @@ void RegisterOperationTexts() {
   };
   static const GStringTableEntry kReportNames[] = {
       {112064, "Change Annotation Flags"},
+      {112076, "Removed page"},
       {113106, "Gathered color information"},
       {113194, "Restored signatures"},
   };

@@ -71,6 +71,13 @@ class XAEditContext {
   // The document node of the edit's document (not owned), null without one.
   XANode* GetDocumentNode() const { return fDocumentNode; }
   void SetDocumentNode(XANode* node) { fDocumentNode = node; }
+  // What the edit hears of whole pages: a page whose objects go away
+  // before it is deleted, and a page about to be inserted at an index.
+  enum class PageEvent { kGoing, kInserted };
+  void SetPageListener(std::function<void(PageEvent, int32_t page)> listener) { fPageListener = std::move(listener); }
+  void NotifyPage(PageEvent event, int32_t page) const {
+    if (fPageListener) fPageListener(event, page);
+  }
   XAElement* FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                          const GArray<int32_t>& c) const;
 
@@ -94,4 +101,5 @@ class XAEditContext {
   XAElementFinder fFinder;
   std::function<XANode*(int32_t page)> fPageFinder;
   XANode* fDocumentNode = nullptr;
+  std::function<void(PageEvent, int32_t)> fPageListener;
 };

@@ -1,0 +1,43 @@
+#include "operations/framework/XAVRemovePageCommand.h"
+
+#include "operations/framework/XAEditContext.h"
+
+namespace {
+// Copies keep inherited attributes and annotations.
+constexpr ASUns16 kInsertFlags = 3;
+
+PDDoc EditDocument() {
+  XAEditContext* edit = XAEditContext::Current();
+  return edit != nullptr ? edit->GetDocument() : nullptr;
+}
+}  // namespace
+
+void XAVRemovePageCommand::RememberOld(XANode& page) {
+  fHoldingIndex = -1;
+  PDDoc doc = EditDocument();
+  if (doc == nullptr || PDDocGetNumPages(doc) <= 1) return;
+  if (fHoldingDocument == nullptr || *fHoldingDocument == nullptr) return;
+  fHoldingIndex = PDDocGetNumPages(*fHoldingDocument);
+  PDDocInsertPages(*fHoldingDocument, fHoldingIndex - 1, doc, page.GetPageNumber(), 1, kInsertFlags, nullptr, nullptr);
+}
+
+bool XAVRemovePageCommand::ApplyChange(XANode& page) {
+  XAEditContext* edit = XAEditContext::Current();
+  PDDoc doc = EditDocument();
+  if (doc == nullptr || PDDocGetNumPages(doc) <= 1) return false;
+  // Without a kept copy the removal could not be undone.
+  if (fHoldingIndex < 0) return false;
+  const int32_t index = page.GetPageNumber();
+  edit->NotifyPage(XAEditContext::PageEvent::kGoing, index);
+  PDDocDeletePages(doc, index, index, nullptr, nullptr);
+  return true;
+}
+
+void XAVRemovePageCommand::PutBack() {
+  XAEditContext* edit = XAEditContext::Current();
+  PDDoc doc = EditDocument();
+  if (doc == nullptr || fHoldingIndex < 0 || fHoldingDocument == nullptr || *fHoldingDocument == nullptr) return;
+  const int32_t index = GetPageIndex();
+  edit->NotifyPage(XAEditContext::PageEvent::kInserted, index);
+  PDDocInsertPages(doc, index - 1, *fHoldingDocument, fHoldingIndex, 1, kInsertFlags, nullptr, nullptr);
+}
