@@ -8,9 +8,10 @@
 #include <memory>
 
 #include "operations/framework/XAVOperation.h"
+#include "operations/framework/XAVSelection.h"
 #include "pdfmodel/elements/XAContainer.h"
 
-class XAVKindSelection : public XAVOperation {
+class XAVKindSelection : public XAVSelectionBase2 {
  public:
   // The bit 0x2 lets mapped elements (flag bit 3) be selected too. The
   // collector stays the caller's.
@@ -21,8 +22,8 @@ class XAVKindSelection : public XAVOperation {
   XAVKindSelection(const XAVKindSelection& other);
   XAVOperation* Clone() const override { return new XAVKindSelection(*this); }
 
-  int32_t GetKind() const override { return kSelectionOperation; }
-  uint32_t GetObjectMask() const override { return 0xFFFFFFFF; }
+  // Never listed: the tools and actions build it directly.
+  int32_t GetListCategory() const override { return 0; }
   void VisitGraphicObject(XAElement& e) override;
   void VisitItem(XANode& node) override;
   void VisitLayer(XAElement& layer) override;

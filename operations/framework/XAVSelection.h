@@ -15,6 +15,17 @@ class XAVSelectionBase : public virtual XAVOperation {
   GPtrArray* fResults = nullptr;
 };
 
+// The base of the selections that decide per element kind: a selection that
+// is listed with the others, sees every kind, and leaves every node it does
+// not look at unselected.
+class XAVSelectionBase2 : public XAVSelectionBase {
+ public:
+  int32_t GetKind() const override { return kSelectionOperation; }
+  int32_t GetListCategory() const override { return 2; }
+  uint32_t GetObjectMask() const override { return 0xFFFFFFFFu; }
+  void VisitItem(XANode& node) override { node.PushBit(false); }
+};
+
 class XAVSelection : public XAVSelectionBase {
  public:
   uint32_t GetObjectMask() const override { return 0xFFFFFFFFu; }

@@ -221,11 +221,33 @@ TEST_F(OperationTest, KindSelectionPushesItsVerdictAndCollects) {
   tree->AcceptExecute(withMapped);
   EXPECT_TRUE(At(1).TopBit());
   std::unique_ptr<XAVOperation> copy(graphics.Clone());
-  auto* clone = static_cast<XAVKindSelection*>(copy.get());
+  auto* clone = dynamic_cast<XAVKindSelection*>(copy.get());
+  ASSERT_NE(clone, nullptr);
   ASSERT_NE(clone->GetItems(), nullptr);
   EXPECT_NE(clone->GetItems(), &picked);
   EXPECT_EQ(clone->GetItems()->Count(), 2);
   EXPECT_EQ(clone->GetKind(), 1);
+}
+
+// Selects only what its one visit picks; everything else is left to the base.
+class EverySecondElement : public XAVSelectionBase2 {
+ public:
+  void VisitGraphicObject(XAElement& e) override { e.PushBit(e.GetIndex() % 2 == 0); }
+};
+
+TEST_F(OperationTest, SelectionBaseLeavesUnvisitedKindsUnselected) {
+  OpenTree("0 0 10 10 re f 20 20 10 10 re f 40 40 10 10 re f");
+  EverySecondElement selection;
+  EXPECT_EQ(selection.GetKind(), 1);
+  EXPECT_EQ(selection.GetListCategory(), 2);
+  EXPECT_EQ(selection.GetObjectMask(), 0xFFFFFFFFu);
+  tree->PushBit(true);
+  tree->AcceptExecute(selection);
+  EXPECT_FALSE(tree->TopBit());  // the content reaches the any-node visit
+  EXPECT_TRUE(At(0).TopBit());
+  EXPECT_FALSE(At(1).TopBit());
+  EXPECT_TRUE(At(2).TopBit());
+  EXPECT_EQ(XAVKindSelection(kPageKind).GetListCategory(), 0);
 }
 
 TEST_F(OperationTest, KindSelectionTakesTextsWholeOnlyForTheTextKind) {
