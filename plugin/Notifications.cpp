@@ -54,6 +54,15 @@ void DocumentHook(Word doc, void*) {
     if (XADocSession* session = SessionOfWord(doc)) (session->*Hook)();
   });
 }
+// Notifications about a range of pages, which the sessions follow.
+template <void (XADocSession::*Hook)(int32_t, int32_t)>
+void PagesHook(Word doc, Word first, Word last) {
+  AtHost([&] {
+    if (XADocSession* session = SessionOfWord(doc))
+      (session->*Hook)(static_cast<int32_t>(first), static_cast<int32_t>(last));
+  });
+}
+constexpr Word kAllPages = static_cast<Word>(-1);
 // A two-word host object handed over in one word.
 CosObj CosObjOfWord(Word w) {
   return CosObj{static_cast<ASUns32>(w & 0xFFFFFFFFu), static_cast<ASUns32>(static_cast<uint64_t>(w) >> 32)};
@@ -70,7 +79,7 @@ void DocumentBroadcast(Word doc, void*) {
 // when the document has a record.
 template <int32_t Channel>
 void DocChangedAndBroadcast(Word doc, void*) {
-  DocumentHook<&XADocSession::OnHostChangeEnded>(doc, nullptr);
+  PagesHook<&XADocSession::OnPagesDidChange>(doc, 0, kAllPages);
   DocumentBroadcast<Channel>(doc, nullptr);
 }
 // Broadcasts the first two arguments, always.
@@ -81,21 +90,28 @@ void PairBroadcast(Word a, Word b, void*) {
 // A page's content changed: its session follows; {page} is broadcast, always.
 template <int32_t Channel>
 void PageBroadcast(Word page, void*) {
-  DocumentHook<&XADocSession::OnHostPageChanged>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
+  AtHost([&] {
+    PDPage p = reinterpret_cast<PDPage>(page);
+    if (XADocSession* session = SessionOf(DocOfPage(page))) session->OnPageWillChange(PDPageGetNumber(p));
+  });
   AtHost([&] { Send(Channel, {page}); });
 }
 
 // The host is about to change a document.
-void DocWillChangePages(Word doc, Word, Word, Word, void*) { DocumentHook<&XADocSession::OnHostChangeBegins>(doc, nullptr); }
-void DocWillDeletePages(Word doc, Word, Word, void*) { DocumentHook<&XADocSession::OnHostChangeBegins>(doc, nullptr); }
+void DocWillChangePages(Word doc, Word, Word first, Word last, void*) {
+  PagesHook<&XADocSession::OnPagesWillChange>(doc, first, last);
+}
+void DocWillDeletePages(Word doc, Word first, Word last, void*) {
+  PagesHook<&XADocSession::OnPagesWillChange>(doc, first, last);
+}
 // Pages of document B replace pages of document A: B first, then A.
 void DocWillReplacePages(Word docA, Word, Word, Word docB, Word, Word, void*) {
-  DocumentHook<&XADocSession::OnHostChangeBegins>(docB, nullptr);
-  DocumentHook<&XADocSession::OnHostChangeBegins>(docA, nullptr);
+  PagesHook<&XADocSession::OnPagesWillChange>(docB, 0, kAllPages);
+  PagesHook<&XADocSession::OnPagesWillChange>(docA, 0, kAllPages);
 }
 // A page is about to get or lose an annotation: its content changes.
 void PageWillChangeAnnots(Word page, void*) {
-  DocumentHook<&XADocSession::OnHostContentChanged>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
+  DocumentHook<&XADocSession::OnContentDidChange>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
 }
 // An annotation is about to change: the session of its document follows.
 PDDoc DocOfObject(Word object) {
@@ -103,7 +119,7 @@ PDDoc DocOfObject(Word object) {
   return cos ? CosDocGetPDDoc(cos) : nullptr;
 }
 void AnnotWillChange(Word object, Word, void*) {
-  DocumentHook<&XADocSession::OnHostContentChanged>(reinterpret_cast<Word>(DocOfObject(object)), nullptr);
+  DocumentHook<&XADocSession::OnContentDidChange>(reinterpret_cast<Word>(DocOfObject(object)), nullptr);
 }
 // A view of a document changed.
 template <void (XADocSession::*Hook)()>
@@ -261,7 +277,7 @@ void DocDidSave(Word doc, Word result, void*) {
 }
 
 void DocDidChangePages(Word doc, Word value16, Word a, Word b, Word c, void*) {
-  DocumentHook<&XADocSession::OnHostChangeEnded>(doc, nullptr);
+  PagesHook<&XADocSession::OnPagesDidChange>(doc, a, b);
   AtHost([&] {
     if (RecordOfWord(doc)) Send(1000024, {doc, static_cast<Word>(static_cast<ASUns16>(value16)), a, b, c});
   });
@@ -274,8 +290,8 @@ void DocDidDeletePages(Word doc, Word a, Word b, Word c, void*) {
 }
 
 void DocDidReplacePages(Word docA, Word a1, Word a2, Word docB, Word b1, Word b2, Word b3, void*) {
-  DocumentHook<&XADocSession::OnHostChangeEnded>(docB, nullptr);
-  DocumentHook<&XADocSession::OnHostChangeEnded>(docA, nullptr);
+  PagesHook<&XADocSession::OnPagesDidChange>(docB, 0, kAllPages);
+  PagesHook<&XADocSession::OnPagesDidChange>(docA, 0, kAllPages);
   AtHost([&] {
     if (RecordOfWord(docA)) Send(1000026, {docA, a1, a2, docB, b1, b2, b3});
   });
@@ -290,21 +306,21 @@ void DocDidInsertPagesEx(Word argument, void*) {
 }
 
 void PageDidAddAnnot(Word page, Word a, Word b, void*) {
-  DocumentHook<&XADocSession::OnHostChangeEnded>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
+  DocumentHook<&XADocSession::OnChanged>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
   AtHost([&] {
     if (RecordOf(DocOfPage(page))) Send(1000031, {page, a, b});
   });
 }
 
 void PageDidRemoveAnnot(Word page, Word a, void*) {
-  DocumentHook<&XADocSession::OnHostChangeEnded>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
+  DocumentHook<&XADocSession::OnChanged>(reinterpret_cast<Word>(DocOfPage(page)), nullptr);
   AtHost([&] {
     if (RecordOf(DocOfPage(page))) Send(1000032, {page, a});
   });
 }
 
 void AnnotDidChange(Word object, Word key, void*) {
-  DocumentHook<&XADocSession::OnHostChangeEnded>(reinterpret_cast<Word>(DocOfObject(object)), nullptr);
+  DocumentHook<&XADocSession::OnChanged>(reinterpret_cast<Word>(DocOfObject(object)), nullptr);
   AtHost([&] {
     if (GetDocumentRecordByPD(CosObjGetDoc(CosObjOfWord(object)))) Send(1000033, {object, key});
   });
@@ -345,8 +361,8 @@ const Registration kHandlers[] = {
     On(4, &DocDidOpen),
     On(7, &DocWillClose),
     On(8, &DocDidClose),
-    On(57, &ViewHook<&XADocSession::OnHostViewChanged>),
-    On(58, &ViewHook<&XADocSession::OnHostChangeEnded>),
+    On(57, &ViewHook<&XADocSession::OnChanged>),
+    On(58, &ViewHook<&XADocSession::OnChanged>),
     On(56, &DocWillSave),
     On(33, &DocDidSave),
     On(23, &DocWillChangePages),
@@ -358,10 +374,10 @@ const Registration kHandlers[] = {
     On(16, &DocumentBroadcast<1000027>),
     On(78, &DocDidInsertPagesEx),
     On(20, &DocumentBroadcast<1000029>),
-    On(62, &DocumentHook<&XADocSession::OnHostContentChanged>),
+    On(62, &DocumentHook<&XADocSession::OnContentDidChange>),
     On(73, &DocChangedAndBroadcast<1000030>),
-    On(61, &DocumentHook<&XADocSession::OnHostContentChanged>),
-    On(63, &DocumentHook<&XADocSession::OnHostChangeEnded>),
+    On(61, &DocumentHook<&XADocSession::OnContentDidChange>),
+    On(63, &DocumentHook<&XADocSession::OnChanged>),
     On(35, &PageWillChangeAnnots),
     On(36, &PageDidAddAnnot),
     On(37, &PageWillChangeAnnots),

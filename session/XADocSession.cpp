@@ -304,14 +304,15 @@ void XADocSession::Draw(AVPageView pageView) {
 }
 
 // The host changes the pages with the view changes taken off, so that it
-// never works on a crop box or annotation flags the session set.
-void XADocSession::OnHostChangeBegins() {
+// never works on a crop box or annotation flags the session set. The range
+// is the host's; every page loses its temporary changes alike.
+void XADocSession::OnPagesWillChange(int32_t, int32_t) {
   if (IsLocked()) return;
   PrepareForChange(false);
   fSelection.Clear();
 }
 
-void XADocSession::OnHostChangeEnded() {
+void XADocSession::OnPagesDidChange(int32_t, int32_t) {
   if (IsLocked()) return;
   ReadCurrentPage();
   fSelection.Notify();
@@ -323,23 +324,21 @@ void XADocSession::OnContentReplaced() {
   if (!IsLocked()) RemoveViewChanges();
 }
 
-void XADocSession::OnHostPageChanged() {
+void XADocSession::OnPageWillChange(int32_t page) {
   if (IsLocked()) return;
-  OnHostChangeBegins();
-  OnHostChangeEnded();
+  OnPagesWillChange(page, page);
+  OnPagesDidChange(page, page);
 }
 
-void XADocSession::OnHostContentChanged() {
+void XADocSession::OnContentDidChange() {
   if (IsLocked()) return;
   ClearUndo();
+  if (XADocument* model = GetDocumentModel()) model->ReleasePageAnnotations();
+  ReapplyAnnotationView();
   ReadCurrentPage();
 }
 
-void XADocSession::OnHostViewChanged() {
-  if (IsLocked()) return;
-  ReadCurrentPage();
-  ClearUndo();
-}
+void XADocSession::OnChanged() { OnPagesDidChange(0, -1); }
 
 XADocSession* GetDocumentSession(PDDoc doc) {
   return dynamic_cast<XADocSession*>(GetDocumentRecordOfKind(doc, kOrdinaryDocument));

@@ -157,20 +157,22 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The record holds a change still applied ("Cr", "A", "Cn" or "Hi").
   bool IsCorrupted() const;
 
-  // Host hooks (nothing while locked):
-  // the host is about to change the document: the view changes come off
-  // and the selection goes (PrepareForChange);
-  void OnHostChangeBegins();
-  // the host changed it: the current page is read again from the view, the
+  // Host notifications (nothing while locked):
+  // pages first..last are about to change: the view changes come off and
+  // the selection goes (PrepareForChange);
+  void OnPagesWillChange(int32_t first, int32_t last);
+  // they changed: the current page is read again from the view, the
   // feedback redrawn, the undo history cleared and the view changes applied
   // again;
-  void OnHostChangeEnded();
-  // a page changed: both of the above;
-  void OnHostPageChanged();
-  // the content changed: undo history cleared, current page read again;
-  void OnHostContentChanged();
-  // the view changed: the current page is read again, undo history cleared.
-  void OnHostViewChanged();
+  void OnPagesDidChange(int32_t first, int32_t last);
+  // one page is about to change: both of the above;
+  void OnPageWillChange(int32_t page);
+  // the content changed: the undo history goes, the page model hears of
+  // it, the annotation view change comes off and the current page is read
+  // again;
+  void OnContentDidChange();
+  // the document or its view changed: as after changed pages.
+  void OnChanged();
 
   // Guides: added at the end of the list, removed by index (nothing for an
   // index out of range), drawn in list order; destroyed with the session.

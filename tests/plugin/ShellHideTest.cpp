@@ -271,7 +271,7 @@ TEST_F(ShellHideTest, TheHostChangingPagesShowsHiddenObjectsFirst) {
   Select({1});
   MenuHideSelection(nullptr);
   Release();
-  session_->OnHostChangeBegins();
+  session_->OnPagesWillChange(0, -1);
   EXPECT_FALSE(session_->HasHidden());
   EXPECT_TRUE(IsIdentity(Matrix(1)));
 }

@@ -244,20 +244,39 @@ TEST_F(ViewModesTest, TheHostChangesPagesWithTheViewChangesTakenOff) {
   PDDoc doc = session->GetHostDocument();
   session->ToggleViewPageBoxes();
   session->ToggleViewAnnotations();
-  session->OnHostChangeBegins();
+  session->OnPagesWillChange(0, 0);
   EXPECT_EQ(Crop(doc, 0).right, 250 << 16);
   EXPECT_EQ(Flags(doc, 0), (std::vector<int>{4, 6}));
-  session->OnHostChangeEnded();
+  session->OnPagesDidChange(0, 0);
   EXPECT_EQ(Crop(doc, 0).right, 300 << 16);
   EXPECT_EQ(Flags(doc, 0), (std::vector<int>{6, 6}));
   // While an edit of the session runs, the host's notices change nothing.
   session->BeginLock();
-  session->OnHostChangeBegins();
+  session->OnPagesWillChange(0, 0);
   session->EndLock();
   EXPECT_EQ(Crop(doc, 0).right, 300 << 16);
   session->OnContentReplaced();
   EXPECT_EQ(Crop(doc, 0).right, 250 << 16);
   EXPECT_EQ(RecordKeys(session), "P");
+  EXPECT_FALSE(NeedsSave(doc));
+}
+
+// A content change of the host takes the annotation view change off the
+// current page (the host then works on the author's flags); the page-box
+// change stays.
+TEST_F(ViewModesTest, AContentChangeTakesTheAnnotationViewOff) {
+  XADocSession* session = Open("content.pdf", TwoPageDocument());
+  ASSERT_NE(session, nullptr);
+  PDDoc doc = session->GetHostDocument();
+  session->ToggleViewPageBoxes();
+  session->ToggleViewAnnotations();
+  session->BeginLock();
+  session->OnContentDidChange();
+  session->EndLock();
+  EXPECT_EQ(Flags(doc, 0), (std::vector<int>{6, 6}));
+  session->OnContentDidChange();
+  EXPECT_EQ(Flags(doc, 0), (std::vector<int>{4, 6}));
+  EXPECT_EQ(Crop(doc, 0).right, 300 << 16);
   EXPECT_FALSE(NeedsSave(doc));
 }
 
