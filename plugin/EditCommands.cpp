@@ -150,13 +150,13 @@ void RedoLastEdit() { Execute([] { UndoRedo(true); }); }
 void MenuReplace(void*) {
   Execute([] {
     if (!RequireCertificationPlugin()) return;
-    if (XADocSession* session = GetCurrentDocumentSession()) session->Replace();
+    if (XADocSession* session = GetCurrentDocumentSession()) session->PasteInto();
   });
 }
 ASBool MenuReplaceEnabled(void*) {
   return Enabled([] {
     XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
-    return session && session->CanReplace();
+    return session && session->CanPasteInto();
   });
 }
 
@@ -195,22 +195,23 @@ ASBool MenuDuplicateEnabled(void*) {
 }
 
 namespace {
-// The session can split text when the selection holds a text run.
 bool CanSplitText() {
-  XASelection* selection = Ordinary() ? XASelection::GetCurrent() : nullptr;
-  if (!selection) return false;
-  for (int32_t i = 0; i < selection->Count(); ++i)
-    if (selection->Item(i)->IsKindOf(kTextRunKind)) return true;
-  return false;
+  XADocSession* session = Ordinary() ? GetCurrentDocumentSession() : nullptr;
+  return session && session->CanSplitText();
+}
+// Splitting needs the certification plug-in, as every edit does.
+void SplitText(void (XADocSession::*split)()) {
+  XADocSession* session = GetCurrentDocumentSession();
+  if (session && RequireCertificationPlugin()) (session->*split)();
 }
 }  // namespace
 
 void MenuSplitInWords(void*) {
-  Execute([] { RunEdit(new XAVSplitInWords, 1101); });
+  Execute([] { SplitText(&XADocSession::SplitInWords); });
 }
 ASBool MenuSplitInWordsEnabled(void*) { return Enabled(&CanSplitText); }
 void MenuSplitInCharacters(void*) {
-  Execute([] { RunEdit(new XAVSplitInCharacters, 1100); });
+  Execute([] { SplitText(&XADocSession::SplitInCharacters); });
 }
 ASBool MenuSplitInCharactersEnabled(void*) { return Enabled(&CanSplitText); }
 

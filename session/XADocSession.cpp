@@ -262,7 +262,7 @@ void XADocSession::ReadCurrentPage() {
 
 void XADocSession::OnSelectionChanged(bool drop) {
   if (drop)
-    DeselectAll();
+    Deselect();
   else
     fSelection.Notify();
 }

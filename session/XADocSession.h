@@ -57,7 +57,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   XASelection& GetSelection() { return fSelection; }
   // The host's selection of the document changed. Without drop the
   // selection is posted again; with drop the session lets it go, as
-  // DeselectAll does.
+  // Deselect does.
   void OnSelectionChanged(bool drop);
   // Draws the feedback of the selected objects (their highlights) into the
   // document's page view again, over what the host drew.
@@ -209,22 +209,27 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
 
   // Clipboard and selection commands (XADocSessionClipboard.cpp). Copy puts
   // the selected objects on the plug-in's clipboard, Paste adds them to the
-  // current page, Replace (paste into) scales them into the selection's box;
+  // current page, PasteInto scales them into the selection's box;
   // Delete, Cut and Paste run as undoable edits.
   bool HasSelection() const { return fSelection.Count() > 0; }
   bool CanDelete() const;
   bool CanCut() const { return CanDelete(); }
   bool CanCopy() const;
   bool CanPaste() const;
-  bool CanReplace() const;
+  bool CanPasteInto() const;
   bool CanSelectAll();
   void Cut();
   void Copy();
   void Paste();
-  void Replace();
+  void PasteInto();
   void Delete();
   void SelectAll();
-  void DeselectAll();
+  // Splitting the selected text runs into words or characters, as an
+  // undoable edit of the current page.
+  bool CanSplitText() const;
+  void SplitInCharacters();
+  void SplitInWords();
+  void Deselect();
   // Lets go of the objects the session selected itself (select all, the
   // pasted objects) and of the page content they belong to.
   void ReleaseOwnedElements();

@@ -18,6 +18,7 @@
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVRemoveSelection.h"
 #include "operations/actions/XAVReplaceSelection.h"
+#include "operations/actions/XAVSplitText.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
@@ -207,7 +208,7 @@ bool XADocSession::CanPaste() const {
   return GetClipboardState().counter > 0 && GetClipboardRepository().HasElement(ClipboardItemName());
 }
 
-bool XADocSession::CanReplace() const { return CanPaste() && CanCopy(); }
+bool XADocSession::CanPasteInto() const { return CanPaste() && CanCopy(); }
 
 void XADocSession::Copy() {
   PDDoc doc = GetHostDocument();
@@ -298,9 +299,9 @@ void XADocSession::Paste() {
   state.pasteCount = count;
 }
 
-void XADocSession::Replace() {
+void XADocSession::PasteInto() {
   PDDoc doc = GetHostDocument();
-  if (!CanReplace() || GetCurrentDocumentSession() != this) return;
+  if (!CanPasteInto() || GetCurrentDocumentSession() != this) return;
   PDEContent pasted = ReadClipboard(doc);
   if (!pasted) return;
   Held held(pasted);
@@ -343,8 +344,22 @@ void XADocSession::SelectAll() {
   fOwned->SelectFrom(0, fSelection);
 }
 
-void XADocSession::DeselectAll() {
+void XADocSession::Deselect() {
   if (IsLocked()) return;
   ReleaseOwnedElements();
   fSelection.Clear();
+}
+
+bool XADocSession::CanSplitText() const {
+  for (int32_t i = 0; i < fSelection.Count(); ++i)
+    if (fSelection.Item(i)->IsKindOf(kTextRunKind)) return true;
+  return false;
+}
+
+void XADocSession::SplitInCharacters() {
+  if (CanSplitText()) RunActionAsEdit(new XAVSplitInCharacters, 1100, 2, -1, -1);
+}
+
+void XADocSession::SplitInWords() {
+  if (CanSplitText()) RunActionAsEdit(new XAVSplitInWords, 1101, 2, -1, -1);
 }

@@ -119,7 +119,7 @@ class ClipboardTest : public StartedFoundation {
     d.content = PDPageAcquirePDEContent(d.page, gHostBinding.extension);
   }
   void Release(Doc& d) {
-    if (d.session) d.session->DeselectAll();
+    if (d.session) d.session->Deselect();
     d.session->GetSelection().Clear();
     elements_.clear();
     if (!d.page) return;
@@ -209,7 +209,7 @@ TEST_F(ClipboardTest, WithNothingSelectedOrCopiedTheCommandsAreDisabled) {
   EXPECT_FALSE(s.CanCut());
   EXPECT_FALSE(s.CanDelete());
   EXPECT_FALSE(s.CanPaste());
-  EXPECT_FALSE(s.CanReplace());
+  EXPECT_FALSE(s.CanPasteInto());
   EXPECT_TRUE(s.CanSelectAll());
   EXPECT_FALSE(second_.session->CanSelectAll());  // an empty page
   for (const char* item : {"Cut", "Copy", "Paste", "Clear"}) EXPECT_FALSE(EditEnabled(item)) << item;
@@ -302,7 +302,7 @@ TEST_F(ClipboardTest, SelectAllSelectsEveryObjectOfThePageAndDeleteTakesThemAll)
   // Select all again after the undo reads the restored page.
   first_.session->SelectAll();
   EXPECT_EQ(first_.session->GetSelection().Count(), 2);
-  first_.session->DeselectAll();
+  first_.session->Deselect();
   EXPECT_FALSE(first_.session->HasSelection());
 }
 
