@@ -6,6 +6,7 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -152,6 +153,7 @@ void XADocSession::SetCurrentPage(int32_t page, bool force) {
   ReleaseOverlay();
   fPage = page;
   if (model) model->SetCurrentPage(fPage);
+  fPageQueryState = 1;
   Refresh();
   XABroadcaster::Post(kBroadcastPage, fPage);
   XABroadcaster::Post(kBroadcastSelection, Value(&fSelection));
@@ -250,6 +252,40 @@ void XADocSession::GetPageMatrix(int32_t page, ASFixedMatrix& out) const {
     case 270: out = ASFixedMatrix{0, fixedOne, -fixedOne, 0, width, 0}; break;
     default: break;
   }
+}
+
+namespace {
+// Stops at the first layer of the page's own content.
+struct LayerFinder : XANodeVisitor {
+  uint32_t GetObjectKindMask() const override { return kLayerKind; }
+  void ExecuteLayer(XAElement&) override { found = true; }
+  bool Continue() override { return !found; }
+  bool found = false;
+};
+}  // namespace
+
+XAPage* XADocSession::GetCurrentPage() {
+  XADocument* model = GetDocumentModel();
+  return model ? model->GetCurrentPage() : nullptr;
+}
+
+bool XADocSession::HasCurrentPageNode() const {
+  XADocument* model = GetDocumentModel();
+  return model && model->HasCurrentPage();
+}
+
+XAContent* XADocSession::GetCurrentPageContent() {
+  XAPage* page = GetCurrentPage();
+  return page ? page->GetContent() : nullptr;
+}
+
+bool XADocSession::HasLayerElements() {
+  if (fPageQueryState == 1) {
+    LayerFinder finder;
+    if (XAContent* content = GetCurrentPageContent()) content->AcceptExecute(finder);
+    fPageQueryState = finder.found ? 2 : 0;
+  }
+  return fPageQueryState == 2;
 }
 
 void XADocSession::ReadCurrentPage() {

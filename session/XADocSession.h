@@ -14,6 +14,8 @@
 #include "session/XAGuideMarker.h"
 #include "session/XASelection.h"
 
+class XAContent;
+class XAPage;
 class XAUndoManager;
 
 class XADocSession : public XADocumentRecord, public XABroadcasterBase {
@@ -46,6 +48,15 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // forced): the selection is cleared, then the page and selection posted.
   void SetCurrentPage(int32_t page, bool force = false);
   int32_t GetCurrentPageNumber() const { return fPage; }
+  // The page node of the current page, made by the document model on
+  // demand (null without a model or page); whether the model holds it now;
+  // the root of its content.
+  XAPage* GetCurrentPage();
+  bool HasCurrentPageNode() const;
+  XAContent* GetCurrentPageContent();
+  // Whether the current page holds layer elements; asked once per page and
+  // remembered until the current page changes.
+  bool HasLayerElements();
 
   // Edit commands lock the session while they change the document.
   void BeginLock() { ++fLock; }
@@ -265,6 +276,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool fViewProblems = false;
   bool fDrawFromRecord = true;
   bool fPageBoxToolFlag = false;
+  // The tools' question about the current page: 1 not asked yet, 0 no
+  // layer elements, 2 some.
+  int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
   bool fRecordedChangesKept = false;
   // The elements the session made for its own selections.

@@ -41,6 +41,8 @@ class XADocument : public XANode, public XAFontDocument {
   // The page the user works on; made for the current page number when
   // there is none (null while no page was made current).
   XAPage* GetCurrentPage();
+  // Whether the current page's node is made (GetCurrentPage makes it).
+  bool HasCurrentPage() const { return fCurrentPage != nullptr; }
   void SetCurrentPage(int32_t number);
   // Deletes the current page; its number stays.
   void ReleaseCurrentPage();

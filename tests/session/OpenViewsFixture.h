@@ -1,6 +1,6 @@
-// A started foundation with a host and the test plug-in loaded, a folder
-// for the test's documents, and the views the test opened, whose records
-// are removed and views closed at the end.
+// A started foundation with a host, the test plug-in and the Cos utilities
+// loaded, a folder for the test's documents, and the views the test opened,
+// whose records are removed and views closed at the end.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,8 @@
 
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "session/XADocSession.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
@@ -21,6 +23,10 @@ class OpenViewsTest : public StartedFoundation {
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
     InitPrefsStores(GText("Dorvane"));
+    // As the plug-in does: the page model's modules and Cos caches (atoms,
+    // colour spaces) belong to this host and go with it.
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(StartCosUtilities());
     std::filesystem::create_directories(root_ / "docs");
   }
   void TearDown() override {
@@ -28,6 +34,8 @@ class OpenViewsTest : public StartedFoundation {
       RemoveDocumentRecord(GetDocumentRecordOfView(view));
       AVDocClose(view, true);
     }
+    StopCosUtilities();
+    StopEngine();
     host_.reset();
     StartedFoundation::TearDown();
   }

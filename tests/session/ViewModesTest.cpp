@@ -297,6 +297,30 @@ TEST_F(ViewModesTest, TheCurrentPageFollowsDeletedAndInsertedPages) {
   EXPECT_EQ(Crop(doc, 0).right, 250 << 16);  // the first page of the file
 }
 
+// The tools ask whether the current page holds layers (the product's own
+// layer containers, not optional content) once per page.
+TEST_F(ViewModesTest, LayerElementsAreAskedPerCurrentPage) {
+  const std::string layered = "/OC /L1 BDC 0 0 1 rg 20 20 50 50 re f EMC /SCTX_TagLayer BMC 0 0 5 5 re f EMC";
+  const std::string pdf = HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R] /D << /ON [6 0 R] >> >> >>",
+       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 5 0 R /Resources << >> >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 7 0 R "
+       "/Resources << /Properties << /L1 6 0 R >> >> >>",
+       "<< /Length 22 >>\nstream\n0 0 1 rg 0 0 9 9 re f\nendstream",
+       "<< /Type /OCG /Name (Top) >>",
+       "<< /Length " + std::to_string(layered.size()) + " >>\nstream\n" + layered + "\nendstream"});
+  XADocSession* session = Open("layers.pdf", pdf);
+  ASSERT_NE(session, nullptr);
+  EXPECT_FALSE(session->HasLayerElements());
+  EXPECT_TRUE(session->HasCurrentPageNode());
+  ASSERT_NE(session->GetCurrentPageContent(), nullptr);
+  session->SetCurrentPage(1);
+  EXPECT_TRUE(session->HasLayerElements());
+  session->SetCurrentPage(0);
+  EXPECT_FALSE(session->HasLayerElements());
+}
+
 TEST_F(ViewModesTest, ThePageMatrixUndoesRightAngleRotations) {
   struct Case {
     int rotate;
