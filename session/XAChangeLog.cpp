@@ -54,7 +54,7 @@ void XAEditCommand::RecordChangeArea(int32_t logId, const ASFixedRect& before, c
   std::vector<XAEditText> texts = cached->second;
   if (fPending && !SameDescriptionTexts(fPending->texts, texts)) SendPending();
   if (!fPending) {
-    fPending = std::make_unique<XAEditSnapshot>();
+    fPending = std::make_unique<XAChangeDescription>();
     fPending->texts = std::move(texts);
     fPendingRecord = std::make_unique<XAChangeRecord>();
     fPendingRecord->sourceIndex = logId;
@@ -106,7 +106,7 @@ void XAEditCommand::MergeChangeDescriptions(XAEditCommand& newer) {
   const int32_t application = gLink->GetApplicationIndex();
   for (size_t i = 0; i < fSent.size(); ++i) {
     XAChangeRecord& old = fSent[i];
-    XAEditSnapshot description;
+    XAChangeDescription description;
     description.texts = TextsOf(fSequence, old.sourceIndex);
     XAChangeRecord merged;
     merged.sourceIndex = old.sourceIndex;
@@ -116,7 +116,7 @@ void XAEditCommand::MergeChangeDescriptions(XAEditCommand& newer) {
       entry.page = old.pages[t].page;
       entry.before = old.pages[t].before;
       if (theirs && t < theirs->pages.size()) entry.after = theirs->pages[t].after;
-      XAEditItem area(entry.page);
+      XAChangePageArea area(entry.page);
       for (const ASFixedRect& r : entry.before) area.AddRectangle(r);
       for (const ASFixedRect& r : entry.after) area.AddRectangle(r);
       description.items.push_back(std::move(area));

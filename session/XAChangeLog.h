@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "binding/PDModelCalls.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 
 // What the edit commands need of the certification engine.
 class XACertificationLink {
@@ -21,7 +21,7 @@ class XACertificationLink {
   virtual void BeginChanges(PDDoc doc, int32_t application) = 0;
   virtual void EndChanges(PDDoc doc, int32_t application) = 0;
   // The engine's id of the new description, -1 when it refused it.
-  virtual int32_t AddChangeDescription(PDDoc doc, int32_t application, const XAEditSnapshot& description) = 0;
+  virtual int32_t AddChangeDescription(PDDoc doc, int32_t application, const XAChangeDescription& description) = 0;
   // True when the engine confirms the removal.
   virtual bool RemoveChangeDescription(PDDoc doc, int32_t application, int32_t changeId) = 0;
 };

@@ -192,7 +192,7 @@ class XAEditCommand : public XAEditUndoEntry {
   std::vector<std::pair<int32_t, int32_t>> fRemovals;
   GArray<int32_t> fSourceIndex;
   bool fLogging = false;
-  std::unique_ptr<XAEditSnapshot> fPending;
+  std::unique_ptr<XAChangeDescription> fPending;
   std::unique_ptr<XAChangeRecord> fPendingRecord;
   std::vector<XAChangeRecord> fSent;
   // The descriptions of the items, asked once per item.

@@ -80,25 +80,25 @@ void FindTextForLanguage(const std::vector<XAEditText>& texts, const GText& lang
   out = GText();
 }
 
-int32_t CollectEntryIds(const XAEditSnapshot& description, std::vector<int32_t>& pages) {
+int32_t CollectEntryIds(const XAChangeDescription& description, std::vector<int32_t>& pages) {
   pages.clear();
-  for (const XAEditItem& item : description.items) pages.push_back(item.GetPageNumber());
+  for (const XAChangePageArea& item : description.items) pages.push_back(item.GetPageNumber());
   return static_cast<int32_t>(pages.size());
 }
 
-void WriteChangeDescription(CosDoc doc, const XAEditSnapshot& description, CosObj record) {
+void WriteChangeDescription(CosDoc doc, const XAChangeDescription& description, CosObj record) {
   const CosObj texts = CosNewArray(doc, false, 4);
   for (const XAEditText& pair : description.texts)
     CosArrayInsert(texts, CosArrayLength(texts), SVChangeText(pair.languageCode, pair.text).Write(doc));
   CosDictPut(record, Key("Description"), texts);
   if (description.items.empty()) return;
   const CosObj regions = CosNewArray(doc, false, 4);
-  for (const XAEditItem& item : description.items)
+  for (const XAChangePageArea& item : description.items)
     CosArrayInsert(regions, CosArrayLength(regions), SVChangeRegion(item.GetPageNumber(), item.GetRectangles()).Write(doc));
   CosDictPut(record, Key("Regions"), regions);
 }
 
-void ReadChangeDescription(CosObj record, XAEditSnapshot& description) {
+void ReadChangeDescription(CosObj record, XAChangeDescription& description) {
   const CosObj texts = Entry(record, "Description");
   for (ASInt32 i = 0; CosObjGetType(texts) == CosArray && i < CosArrayLength(texts); ++i) {
     const SVChangeText text(CosArrayGet(texts, i));
@@ -107,7 +107,7 @@ void ReadChangeDescription(CosObj record, XAEditSnapshot& description) {
   const CosObj regions = Entry(record, "Regions");
   for (ASInt32 i = 0; CosObjGetType(regions) == CosArray && i < CosArrayLength(regions); ++i) {
     const SVChangeRegion region(CosArrayGet(regions, i));
-    XAEditItem item(region.Page());
+    XAChangePageArea item(region.Page());
     for (const ASFixedRect& r : region.Rects()) item.AddRectangle(r);
     description.items.push_back(item);
   }

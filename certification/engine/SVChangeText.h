@@ -9,7 +9,7 @@
 #include "foundation/base/GText.h"
 #include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/Cos.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 
 class SVChangeText {
  public:
@@ -47,10 +47,10 @@ class SVChangeRegion {
 void FindTextForLanguage(const std::vector<XAEditText>& texts, const GText& language, GText& out);
 // The pages of the description's regions, in order, into `pages` (emptied
 // first); their number.
-int32_t CollectEntryIds(const XAEditSnapshot& description, std::vector<int32_t>& pages);
+int32_t CollectEntryIds(const XAChangeDescription& description, std::vector<int32_t>& pages);
 
 // A description's "Description" array (one text dictionary per pair) and,
 // when it has items, its "Regions" array, into a change record.
-void WriteChangeDescription(CosDoc doc, const XAEditSnapshot& description, CosObj record);
+void WriteChangeDescription(CosDoc doc, const XAChangeDescription& description, CosObj record);
 // The same read back; arrays of the wrong type read as empty.
-void ReadChangeDescription(CosObj record, XAEditSnapshot& description);
+void ReadChangeDescription(CosObj record, XAChangeDescription& description);

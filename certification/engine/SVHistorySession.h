@@ -17,11 +17,11 @@
 #include "foundation/system/GFile.h"
 #include "platform/hostapi/Cos.h"
 #include "platform/hostapi/PDModel.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 
 struct SVChangeRecord {
   std::string applicationKey;  // "A" and the application index
-  XAEditSnapshot snapshot;
+  XAChangeDescription snapshot;
 };
 
 struct SVApplicationRecord {

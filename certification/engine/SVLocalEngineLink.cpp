@@ -6,7 +6,7 @@
 #include "certification/engine/SVSessionRecord.h"
 #include "foundation/base/GLocalizedText.h"
 #include "session/CoreLibrary.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 
 namespace {
 const GStringTableEntry kEngineTexts[] = {
@@ -71,7 +71,7 @@ bool SVLocalEngineLink::EndChanges(PDDoc doc, int32_t application) {
   return session && session->EndChangeBatch(application);
 }
 
-bool SVLocalEngineLink::AddChangeDescription(PDDoc doc, int32_t application, const XAEditSnapshot& changes,
+bool SVLocalEngineLink::AddChangeDescription(PDDoc doc, int32_t application, const XAChangeDescription& changes,
                                              int32_t* outChangeId) {
   SVSession* session = ActiveSession(doc);
   if (!session) return false;

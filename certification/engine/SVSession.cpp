@@ -84,7 +84,7 @@ void SVSession::CloseChangeBatches(int32_t application) {
   if (fNoticePending) PostChangeNotice();
 }
 
-int32_t SVSession::AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code) {
+int32_t SVSession::AddChangeDescription(int32_t application, const XAChangeDescription& snapshot, int32_t code) {
   SVChangeDescription change;
   change.id = gNextChangeId++;
   change.application = application;
@@ -204,7 +204,7 @@ void SVSession::CollectLanguageTexts(uint32_t textId, std::vector<XAEditText>& o
 }
 
 void SVSession::RecordOwnChange(uint32_t textId, int32_t code) {
-  XAEditSnapshot snapshot;
+  XAChangeDescription snapshot;
   CollectLanguageTexts(textId, snapshot.texts);
   // Application 0 is the certification plug-in itself.
   AddChangeDescription(0, snapshot, code);

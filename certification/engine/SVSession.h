@@ -18,7 +18,7 @@
 #include "foundation/base/GDayTime.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GText.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 
 // Session kinds ("DocState").
 enum SVSessionKind : int32_t {
@@ -48,13 +48,13 @@ struct SVChangeDescription {
   int32_t id = 0;
   int32_t application = -1;
   int32_t code = 0;
-  XAEditSnapshot snapshot;
+  XAChangeDescription snapshot;
 };
 
 // One change description with the four texts of the application that made
 // it, for readers of a session.
 struct SVChangeWithApplication {
-  XAEditSnapshot snapshot;
+  XAChangeDescription snapshot;
   GText cryptic, longUser, shortUser, version;
 };
 
@@ -90,7 +90,7 @@ class SVSession {
 
   // The new description's id (process-wide, from 1). A kind 2 or 3 becomes
   // 1: the preflight no longer speaks for the document.
-  int32_t AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code);
+  int32_t AddChangeDescription(int32_t application, const XAChangeDescription& snapshot, int32_t code);
   // Removes only a description that the same application added.
   bool RemoveChangeDescription(int32_t application, int32_t id);
   const std::vector<SVChangeDescription>& GetChangeDescriptions() const { return fChanges; }

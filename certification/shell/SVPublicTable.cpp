@@ -11,7 +11,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/cos/DocumentInfo.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 
 namespace {
 HFTServer gServer = nullptr;
@@ -146,7 +146,7 @@ ASInt32 SVPublicFacade::EndChanges(ASInt32 application, PDDoc doc) {
 ASInt32 SVPublicFacade::AddChangeDescription(PDDoc doc, ASInt32 application, ASInt32 pairCount,
                                              const EngineChangePair* pairs, ASInt32 groupCount,
                                              const EngineChangeGroup* groups, ASInt32* outChangeId) {
-  XAEditSnapshot snapshot;
+  XAChangeDescription snapshot;
   bool english = false;
   for (ASInt32 i = 0; i < pairCount; ++i) {
     if (!pairs[i].text || !pairs[i].languageCode) return kSVNoEnglishText;
@@ -158,7 +158,7 @@ ASInt32 SVPublicFacade::AddChangeDescription(PDDoc doc, ASInt32 application, ASI
   }
   if (!english) return kSVNoEnglishText;
   for (ASInt32 g = 0; groups && g < groupCount; ++g) {
-    XAEditItem item(groups[g].pageNumber);
+    XAChangePageArea item(groups[g].pageNumber);
     for (int32_t r = 0; groups[g].rectangles && r < groups[g].rectangleCount; ++r)
       item.AddRectangle(groups[g].rectangles[r]);
     snapshot.items.push_back(item);

@@ -10,7 +10,7 @@
 #include "foundation/base/WinAnsiEncoding.h"
 #include "plugin/services/EngineRecords.h"
 #include "session/XAChangeLog.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 
 HFT gEnginePublicHft = nullptr;
 HFT gEnginePrivateHft = nullptr;
@@ -75,7 +75,7 @@ bool EngineLink::EndChanges(PDDoc doc, int32_t applicationIndex) {
   return HostEntry<EnginePublicIndexDocProc>(gEnginePublicHft, kEnginePublicSel_EndChanges)(applicationIndex, doc) == 0;
 }
 
-bool EngineLink::AddChangeDescription(PDDoc doc, int32_t, const XAEditSnapshot& changes, int32_t* outChangeId) {
+bool EngineLink::AddChangeDescription(PDDoc doc, int32_t, const XAChangeDescription& changes, int32_t* outChangeId) {
   if (!gEnginePublicHft || !fRegistered) return false;
   // The strings and copies live until the call returns, then are freed.
   std::vector<GBytes> strings;
@@ -93,7 +93,7 @@ bool EngineLink::AddChangeDescription(PDDoc doc, int32_t, const XAEditSnapshot& 
   std::vector<std::vector<ASFixedRect>> copies;
   copies.reserve(changes.items.size());
   std::vector<EngineChangeGroup> groups;
-  for (const XAEditItem& item : changes.items) {
+  for (const XAChangePageArea& item : changes.items) {
     copies.push_back(item.GetRectangles());
     groups.push_back({item.GetPageNumber(), static_cast<int32_t>(copies.back().size()), copies.back().data()});
   }
@@ -147,7 +147,7 @@ class EditCommandLink : public XACertificationLink {
   void EndChanges(PDDoc doc, int32_t application) override {
     if (gEngineLink) gEngineLink->EndChanges(doc, application);
   }
-  int32_t AddChangeDescription(PDDoc doc, int32_t application, const XAEditSnapshot& description) override {
+  int32_t AddChangeDescription(PDDoc doc, int32_t application, const XAChangeDescription& description) override {
     int32_t id = -1;
     if (!gEngineLink || !gEngineLink->AddChangeDescription(doc, application, description, &id)) return -1;
     return id;

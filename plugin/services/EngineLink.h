@@ -10,7 +10,7 @@
 #include "platform/hostapi/AcroSupport.h"
 
 struct EngineProductRecord;
-struct XAEditSnapshot;
+struct XAChangeDescription;
 
 inline constexpr const char kEnginePublicHftName[] = "KWEL_SealifyPDF";
 inline constexpr ASVersion kEnginePublicHftVersion = 1;
@@ -95,7 +95,7 @@ class EngineLink {
   virtual bool CheckCertified(PDDoc doc);
   virtual bool BeginChanges(PDDoc doc, int32_t applicationIndex);
   virtual bool EndChanges(PDDoc doc, int32_t applicationIndex);
-  virtual bool AddChangeDescription(PDDoc doc, int32_t unused, const XAEditSnapshot& changes, int32_t* outChangeId);
+  virtual bool AddChangeDescription(PDDoc doc, int32_t unused, const XAChangeDescription& changes, int32_t* outChangeId);
   virtual bool RemoveChangeDescription(PDDoc doc, int32_t applicationIndex, int32_t changeId);
   virtual void Unregister();
   virtual void Register();

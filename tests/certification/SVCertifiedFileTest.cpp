@@ -20,7 +20,7 @@
 #include "certification/engine/SVTokenScanner.h"
 #include "certification/engine/SVXRefTable.h"
 #include "foundation/system/GFile.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 #include "tests/certification/SealvantHostTest.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST_F(SVCertifiedFile, SavesAppendSessionsWithStampsThatMd4OfTheFileConfirms) {
   for (int save = 1; save <= 3; ++save) {
     if (save == 2) {
       // A change described by the plug-in itself goes into the session.
-      XAEditSnapshot snapshot;
+      XAChangeDescription snapshot;
       snapshot.texts.push_back({GText("enUS"), GText("Colour changed")});
       int32_t id = 0;
       ASSERT_TRUE(GetEngineLink()->AddChangeDescription(doc, GetEngineLink()->GetApplicationIndex(), snapshot, &id));

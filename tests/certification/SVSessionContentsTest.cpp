@@ -94,7 +94,7 @@ TEST_F(SVSessionContents, ChangeTextsAndRegionsReadWhatTheyWroteAndTolerateMissi
     FindTextForLanguage(c.texts, GText(c.language), out);
     EXPECT_TRUE(out == GText(c.expected)) << c.language;
   }
-  XAEditSnapshot snapshot;
+  XAChangeDescription snapshot;
   snapshot.items.emplace_back(4);
   snapshot.items.emplace_back(0);
   std::vector<int32_t> pages = {99};
@@ -192,7 +192,7 @@ TEST_F(SVSessionContents, ASavedSessionKeepsItsCommentTimesJobInfoPersonalInfoAn
   ASSERT_TRUE(CertData(doc).CurrentJobInfo().has_value());
   EXPECT_TRUE((*CertData(doc).CurrentJobInfo())[9] == job[9]);
   // A change since: the preflight no longer speaks for the document.
-  XAEditSnapshot change;
+  XAChangeDescription change;
   change.texts.push_back({GText("enUS"), GText("Edited")});
   next.AddChangeDescription(0, change, 0);
   EXPECT_FALSE(CertData(doc).LastProfileDatabaseVersion(version));
@@ -305,7 +305,7 @@ TEST_F(SVSessionContents, ThePreflightResultSetsTheKindOfItsDocumentAndAChangeUn
   EXPECT_EQ(session.GetKind(), kSessionPreflightErrors);
   post(doc, 0);
   EXPECT_EQ(session.GetKind(), kSessionPreflightOK);
-  XAEditSnapshot change;
+  XAChangeDescription change;
   change.texts.push_back({GText("enUS"), GText("Moved a line")});
   session.AddChangeDescription(1, change, 0);
   EXPECT_EQ(session.GetKind(), kSessionNotPreflighted);

@@ -17,7 +17,7 @@
 #include "plugin/EngineSession.h"
 #include "plugin/services/EngineLink.h"
 #include "plugin/services/EngineRecords.h"
-#include "session/XAEditSnapshot.h"
+#include "session/XAChangeDescription.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 
@@ -550,7 +550,7 @@ TEST_F(EngineLinkTest, RefusedRegistrationNeverActsUnderTheEnginesOwnIndex) {
   EXPECT_FALSE(link.IsRegistered());
   EXPECT_FALSE(link.BeginChanges(nullptr, 0) || link.EndChanges(nullptr, 0) ||
                link.RemoveChangeDescription(nullptr, 0, 1) ||
-               link.AddChangeDescription(nullptr, 0, XAEditSnapshot(), nullptr));
+               link.AddChangeDescription(nullptr, 0, XAChangeDescription(), nullptr));
   link.Unregister();
   EXPECT_EQ(fake_.calls, std::vector<std::string>{"register"});
 }
@@ -678,16 +678,16 @@ TEST_F(EngineLinkTest, ChangeDescriptionsTravelAsLanguagePairsAndPageAreas) {
   ServeEngine();
   EngineLink link;
   int32_t id = 0;
-  EXPECT_FALSE(link.AddChangeDescription(nullptr, 0, XAEditSnapshot(), &id));  // not registered yet
+  EXPECT_FALSE(link.AddChangeDescription(nullptr, 0, XAChangeDescription(), &id));  // not registered yet
   link.Register();
-  XAEditSnapshot changes;
+  XAChangeDescription changes;
   changes.texts.push_back({U("enUS"), U("Colours converted")});
   changes.texts.push_back({U("jaJA"), GText(u"\u8272")});  // not in PDFDocEncoding
-  XAEditItem page(2);
+  XAChangePageArea page(2);
   page.AddRectangle(ASFixedRect{0x10000, 0x20000, 0x30000, 0});
   page.AddRectangle(ASFixedRect{0, 0, 0, 0});
   changes.items.push_back(page);
-  changes.items.push_back(XAEditItem(4));
+  changes.items.push_back(XAChangePageArea(4));
   ASSERT_TRUE(link.AddChangeDescription(nullptr, 0, changes, &id));
   EXPECT_EQ(id, 5);
   EXPECT_EQ(fake_.changeTexts, (std::vector<std::string>{"enUS", "Colours converted", "jaJA",

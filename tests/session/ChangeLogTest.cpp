@@ -20,7 +20,7 @@ class EngineStandIn : public XACertificationLink {
     ++open;
   }
   void EndChanges(PDDoc, int32_t) override { --open; }
-  int32_t AddChangeDescription(PDDoc, int32_t, const XAEditSnapshot& description) override {
+  int32_t AddChangeDescription(PDDoc, int32_t, const XAChangeDescription& description) override {
     EXPECT_EQ(open, 1);  // inside a change batch
     held[nextId] = description;
     return nextId++;
@@ -35,7 +35,7 @@ class EngineStandIn : public XACertificationLink {
   bool refuse = false;
   int open = 0;
   int32_t nextId = 1;
-  std::map<int32_t, XAEditSnapshot> held;
+  std::map<int32_t, XAChangeDescription> held;
   std::vector<int32_t> removed;
 };
 
@@ -62,9 +62,9 @@ class ChangeLogTest : public EditTest {
     SetCertificationLink(nullptr);
     EditTest::TearDown();
   }
-  std::vector<int32_t> PagesOf(const XAEditSnapshot& d) {
+  std::vector<int32_t> PagesOf(const XAChangeDescription& d) {
     std::vector<int32_t> pages;
-    for (const XAEditItem& item : d.items) pages.push_back(item.GetPageNumber());
+    for (const XAChangePageArea& item : d.items) pages.push_back(item.GetPageNumber());
     return pages;
   }
   EngineStandIn engine;
@@ -75,9 +75,9 @@ TEST_F(ChangeLogTest, AnActionLeavesOneDescriptionWithTheAreasOfEveryPage) {
   ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
   EXPECT_EQ(engine.open, 0);
   ASSERT_EQ(engine.held.size(), 1u);
-  const XAEditSnapshot& d = engine.held.begin()->second;
+  const XAChangeDescription& d = engine.held.begin()->second;
   EXPECT_EQ(PagesOf(d), (std::vector<int32_t>{0, 1, 2}));
-  for (const XAEditItem& item : d.items) {
+  for (const XAChangePageArea& item : d.items) {
     // Each page's two paths, before (and after, where the box grew).
     EXPECT_GE(item.GetRectangles().size(), 2u);
     for (const ASFixedRect& r : item.GetRectangles()) EXPECT_FALSE(IsEmptyFixedRect(r));

@@ -9,10 +9,10 @@
 #include "platform/hostapi/AcroSupport.h"
 
 // The areas changed on one page.
-class XAEditItem {
+class XAChangePageArea {
  public:
-  explicit XAEditItem(int32_t pageNumber) : fPageNumber(pageNumber) {}
-  virtual ~XAEditItem() = default;
+  explicit XAChangePageArea(int32_t pageNumber) : fPageNumber(pageNumber) {}
+  virtual ~XAChangePageArea() = default;
   virtual const std::vector<ASFixedRect>& GetRectangles() const { return fRectangles; }
   int32_t GetPageNumber() const { return fPageNumber; }
   void AddRectangle(const ASFixedRect& rect) { fRectangles.push_back(rect); }
@@ -27,7 +27,7 @@ struct XAEditText {
   GText text;
 };
 
-struct XAEditSnapshot {
+struct XAChangeDescription {
   std::vector<XAEditText> texts;
-  std::vector<XAEditItem> items;
+  std::vector<XAChangePageArea> items;
 };
