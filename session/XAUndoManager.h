@@ -52,13 +52,13 @@ class XAUndoManager {
   int32_t GetCapacity() const { return fCapacity; }
   // A second read position for the Action List editor's grab of recent
   // edits: set to the push position, then stepped back entry by entry.
-  void MarkGrabPosition() { fGrab = fTop; }
+  void MarkUndoPosition() { fGrab = fTop; }
   XAUndoable* PeekLast() const { return fEntries[Before(fGrab)]; }
   // False when the slot before the grab position is empty; else the grab
   // position moves there and the entry is handed out (still owned here).
   bool StepBack(XAUndoable*& out);
   // Keeps the next push from merging into the last entry.
-  void ClearMergeFlag() { fMerge = false; }
+  void ClearUndoFlag() { fMerge = false; }
 
  private:
   int32_t Before(int32_t slot) const { return slot == 0 ? fCapacity - 1 : slot - 1; }

@@ -57,7 +57,7 @@ class PageProbe : public XAVOperation {
 };
 
 XAEditCommand* LastCommand(XAUndoManager& history) {
-  history.MarkGrabPosition();
+  history.MarkUndoPosition();
   return dynamic_cast<XAEditCommand*>(history.PeekLast());
 }
 

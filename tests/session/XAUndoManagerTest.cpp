@@ -159,7 +159,7 @@ TEST(XAUndoManagerTest, TheGrabPositionStepsBackThroughTheEntries) {
   auto* b = new Entry(2, nullptr);
   history.Push(a);
   history.Push(b);
-  history.MarkGrabPosition();
+  history.MarkUndoPosition();
   EXPECT_EQ(history.PeekLast(), b);
   XAUndoable* out = nullptr;
   ASSERT_TRUE(history.StepBack(out));
