@@ -10,6 +10,8 @@
 #include "foundation/base/GDayTime.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/DocumentInfo.h"
+#include "pdfmodel/elements/XAViewerPrefs.h"
+#include "profiles/DatabaseItem.h"
 
 namespace {
 // The "FileInfo" keys, used as Cos names as they stand.
@@ -101,6 +103,58 @@ void DocumentInfo::ReadDocument(PDDoc doc) {
   const ASInt32 flags = PDDocGetFlags(doc);
   fWasRepaired = (flags & kRepairedFlag) != 0;
   fIsLinearized = (flags & kLinearizedFlag) != 0;
+  ReadPageStates(doc);
+  ReadCatalogFacts(doc);
+}
+
+// Thumbnails and trap information: the first page sets each state, a later
+// page that differs makes it 1 (some); the walk ends once both are 1.
+void DocumentInfo::ReadPageStates(PDDoc doc) {
+  const ASInt32 count = PDDocGetNumPages(doc);
+  bool first = true;
+  for (ASInt32 i = 0; i < count; ++i) {
+    PDPage page = PDDocAcquirePage(doc, i);
+    if (!page) continue;
+    CosObj dict = PDPageGetCosObj(page);
+    if (CosObjGetType(dict) == CosDict) {
+      const int32_t thumb = CosDictKnown(dict, Key("Thumb")) ? 2 : 0;
+      CosObj tools = CosDictGet(dict, Key("HDAG_Tools"));
+      const int32_t trap =
+          CosObjGetType(tools) == CosDict && CosObjGetType(CosDictGet(tools, Key("TrapInfo"))) == CosDict ? 2 : 0;
+      if (first) {
+        fThumbnailState = thumb;
+        fTrapInfoState = trap;
+        first = false;
+      } else {
+        if (thumb != fThumbnailState) fThumbnailState = 1;
+        if (trap != fTrapInfoState) fTrapInfoState = 1;
+      }
+    }
+    PDPageRelease(page);
+    if (fThumbnailState == 1 && fTrapInfoState == 1) break;
+  }
+}
+
+void DocumentInfo::ReadCatalogFacts(PDDoc doc) {
+  // The permission word only means something with the standard handler's
+  // data; without security everything is allowed.
+  const ASUns32 bits = PDDocGetSecurityData(doc) ? (PDDocGetPermissions(doc) & 0xFFu) : 0xFFu;
+  fPermissions.MayPrint = (bits & 0x04u) != 0;
+  fPermissions.MayEdit = (bits & 0x08u) != 0;
+  fPermissions.MayCopy = (bits & 0x10u) != 0;
+  fPermissions.MayEditNotes = (bits & 0x20u) != 0;
+  CosObj catalog = CosDocGetRoot(PDDocGetCosDoc(doc));
+  fHasJobTicket = CosObjGetType(catalog) == CosDict &&
+                  (CosDictKnown(catalog, Key("JT")) || CosDictKnown(catalog, Key("JobTicket")));
+  int direction = kDirectionL2R;
+  fLeftToRight = !(XAViewerPrefs(doc).GetDirection(direction) && direction == kDirectionR2L);
+}
+
+void DocumentInfo::SetOriginNames(const DatabaseItem* source) {
+  if (!source) return;
+  source->GetName(fProfileName);
+  source->GetAuthor(fProfileAuthor);
+  source->GetCompany(fProfileCompany);
 }
 
 void DocumentInfo::ReadFileInfo(PDDoc doc) {

@@ -11,6 +11,14 @@
 #include "platform/hostapi/Cos.h"
 #include "platform/hostapi/PDModel.h"
 
+class DatabaseItem;
+
+// The standard security permissions of a document (all allowed when it has
+// no security).
+struct PermissionBits {
+  bool MayPrint = false, MayEdit = false, MayCopy = false, MayEditNotes = false;
+};
+
 class DocumentInfo {
  public:
   // A fresh card: empty texts, version -1.-1, trapping unknown.
@@ -26,11 +34,15 @@ class DocumentInfo {
   // One bit per stored field that is equal in both cards.
   uint32_t Equals(const DocumentInfo& other) const;
   void CopyFrom(const DocumentInfo& other) { *this = other; }
+  // The name, author and company of the PDF Profile or Action List the
+  // report comes from; null changes nothing.
+  void SetOriginNames(const DatabaseItem* source);
 
   const GText& GetPath() const { return fPath; }
   const GText& GetRelativePath() const { return fRelativePath; }
   void SetRelativePath(const GText& path) { fRelativePath = path; }
-  int32_t GetTrappedState() const { return fTrapped; }
+  // 0 "False", 1 unknown, 2 "True".
+  int32_t TrappedState() const { return fTrapped; }
   int32_t GetMajor() const { return fMajor; }
   int32_t GetMinor() const { return fMinor; }
   const GText& GetCreationDate() const { return fCreationDate; }
@@ -39,10 +51,25 @@ class DocumentInfo {
   const GBytes& GetUniqueId(int part) const { return fUniqueId[part == 0 ? 0 : 1]; }
   const GText& GetProducer() const { return fProducer; }
   const GText& GetCreator() const { return fCreator; }
+  const GText& GetProfileName() const { return fProfileName; }
+  const GText& GetProfileAuthor() const { return fProfileAuthor; }
+  const GText& GetProfileCompany() const { return fProfileCompany; }
+  // What only the document itself tells (never stored in "FileInfo").
+  bool WasRepaired() const { return fWasRepaired; }
+  bool IsLinearized() const { return fIsLinearized; }
+  // Over the pages: 0 none has thumbnails (trap information), 2 all have,
+  // 1 some have.
+  int32_t ThumbnailState() const { return fThumbnailState; }
+  int32_t TrapInfoState() const { return fTrapInfoState; }
+  bool LeftToRight() const { return fLeftToRight; }
+  bool HasJobTicket() const { return fHasJobTicket; }
+  const PermissionBits& GetPermissions() const { return fPermissions; }
 
  private:
   void ReadDocument(PDDoc doc);
   void ReadFileInfo(PDDoc doc);
+  void ReadPageStates(PDDoc doc);
+  void ReadCatalogFacts(PDDoc doc);
 
   GBytes fUniqueId[2];
   GText fPath;
@@ -54,4 +81,9 @@ class DocumentInfo {
   int32_t fMajor = -1, fMinor = -1;
   bool fWasRepaired = false;
   bool fIsLinearized = false;
+  int32_t fThumbnailState = 0;
+  bool fLeftToRight = false;
+  bool fHasJobTicket = false;
+  PermissionBits fPermissions;
+  int32_t fTrapInfoState = 0;
 };

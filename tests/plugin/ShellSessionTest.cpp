@@ -429,9 +429,9 @@ TEST_F(ShellSessionTest, FileInformationReadsBackWhatWasWritten) {
   CosDictPut(CosDocGetRoot(PDDocGetCosDoc(doc)), ASAtomFromString("KWEL:Tarlemo"), dict);
   card.WriteFileInfo(PDDocGetCosDoc(doc), dict);
   const DocumentInfo back(doc, true);
-  EXPECT_EQ(back.GetTrappedState(), 2);
+  EXPECT_EQ(back.TrappedState(), 2);
   EXPECT_EQ(back.Equals(card) & 0x3FFFFu, 0x3FFFFu);
-  EXPECT_EQ(DocumentInfo().GetTrappedState(), 1);
+  EXPECT_EQ(DocumentInfo().TrappedState(), 1);
   EXPECT_EQ(DocumentInfo(doc, false).Equals(back) & 0x20000u, 0u);  // a fresh card has no relative path
 }
 
