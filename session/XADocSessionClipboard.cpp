@@ -18,7 +18,9 @@
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVRemoveSelection.h"
 #include "operations/actions/XAVReplaceSelection.h"
+#include "operations/actions/XAVSelectionVisitor.h"
 #include "operations/actions/XAVSplitText.h"
+#include "operations/framework/XAVActionSequence.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
@@ -356,10 +358,22 @@ bool XADocSession::CanSplitText() const {
   return false;
 }
 
+namespace {
+// The split command, then the selection visitor that marks the pieces it
+// selected, so that the session's selection takes them over.
+void RunSplit(XADocSession& session, XAVOperation* split, int32_t code) {
+  XAVActionSequence sequence(code, 2, -1, -1);
+  sequence.Append(split);
+  sequence.Append(new XAVSelectionVisitor);
+  // A busy edit library runs nothing; the operations are the sequence's then.
+  if (RunEditCommandFor(&sequence, &session, nullptr) != 0) sequence.Clear();
+}
+}  // namespace
+
 void XADocSession::SplitInCharacters() {
-  if (CanSplitText()) RunActionAsEdit(new XAVSplitInCharacters, 1100, 2, -1, -1);
+  if (CanSplitText()) RunSplit(*this, new XAVSplitInCharacters, 1100);
 }
 
 void XADocSession::SplitInWords() {
-  if (CanSplitText()) RunActionAsEdit(new XAVSplitInWords, 1101, 2, -1, -1);
+  if (CanSplitText()) RunSplit(*this, new XAVSplitInWords, 1101);
 }
