@@ -1,5 +1,6 @@
 #include "session/XARepositoryDocument.h"
 
+#include <cstdio>
 #include <string>
 
 #include "binding/CosCalls.h"
@@ -7,6 +8,7 @@
 #include "binding/HostCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/SupportCalls.h"
+#include "foundation/base/GDayTime.h"
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
@@ -175,14 +177,43 @@ ASInt32 XARepositoryDocument::IndexOf(PDEContent content, const char* name) {
   return -1;
 }
 
-GBytes XARepositoryDocument::MakeUniqueName(const GBytes& name) {
-  if (!fDoc) return name;
+namespace {
+// "__" and the current UTC time: year, month, day, hour, minute, second.
+constexpr size_t kStampLength = 16;
+std::string TimeStamp() {
+  GDayTime now;
+  now.SetNow();
+  char text[40];
+  std::snprintf(text, sizeof text, "__%04u%02u%02u%02u%02u%02u", static_cast<unsigned>(now.Year()),
+                static_cast<unsigned>(now.Month()), static_cast<unsigned>(now.Day()),
+                static_cast<unsigned>(now.Hour()), static_cast<unsigned>(now.Minute()),
+                static_cast<unsigned>(now.Second()));
+  return std::string(text, kStampLength);
+}
+}  // namespace
+
+GBytes XARepositoryDocument::WithFreeNumber(const std::string& base) {
+  if (!fDoc) return GBytes((base + "_1").c_str());
   EnsureAtoms();
   ItemsContent items(fDoc);
-  std::string candidate = name.CStr();
-  for (int n = 1; IndexOf(items.Get(), candidate.c_str()) >= 0; ++n)
-    candidate = std::string(name.CStr()) + "_" + std::to_string(n);
+  std::string candidate;
+  for (int n = 1;; ++n) {
+    candidate = base + "_" + std::to_string(n);
+    if (IndexOf(items.Get(), candidate.c_str()) < 0) break;
+  }
   return GBytes(candidate.c_str());
+}
+
+GBytes XARepositoryDocument::MakeUniqueName(const GBytes& name) {
+  return WithFreeNumber(std::string(name.CStr()) + TimeStamp());
+}
+
+GBytes XARepositoryDocument::RefreshUniqueName(const GBytes& name) {
+  const std::string text = name.CStr();
+  const size_t last = text.rfind('_');
+  const bool stamped = text.size() > kStampLength + 2 && last != std::string::npos && last > kStampLength &&
+                       text[last - kStampLength] == '_' && text[last - kStampLength + 1] == '_';
+  return WithFreeNumber(stamped ? text.substr(0, last) : text + TimeStamp());
 }
 
 void XARepositoryDocument::StoreElement(const GBytes& name, PDEElement element) {

@@ -4,6 +4,8 @@
 // whose content is the stored element.
 #pragma once
 
+#include <string>
+
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GArray.h"
@@ -37,9 +39,12 @@ class XARepositoryDocument {
   void Close();
   PDDoc GetDocument() const { return fDoc; }
 
-  // The name itself when no item has it, else name + "_" + n with the
-  // first unused n from 1.
+  // The name, "__" and the current UTC time as 14 digits, then "_" and the
+  // first n from 1 that no item has.
   GBytes MakeUniqueName(const GBytes& name);
+  // A name that already carries such a time stamp keeps it and only gets
+  // the first free number again; any other name is stamped anew.
+  GBytes RefreshUniqueName(const GBytes& name);
   // Stores a copy of the element under the name, replacing an item of that
   // name. Without a document nothing is stored.
   void StoreElement(const GBytes& name, PDEElement element);
@@ -69,6 +74,8 @@ class XARepositoryDocument {
   // Whether the user wants an unreadable file replaced by an empty one.
   bool AskToReplaceUnreadable() const;
   // The index of the named item in the items page's content, or -1.
+  // The base, "_" and the first n from 1 that no item has.
+  GBytes WithFreeNumber(const std::string& base);
   static ASInt32 IndexOf(PDEContent content, const char* name);
 
   PDDoc fDoc = nullptr;

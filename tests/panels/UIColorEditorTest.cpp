@@ -3,6 +3,8 @@
 // colours stored as named path elements of a repository document.
 #include <cmath>
 #include <memory>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "binding/HostBinding.h"
@@ -272,18 +274,23 @@ TEST_F(ColorEditorTest, ColoursAreStoredAsNamedElementsAndReadBack) {
   ASSERT_TRUE(store.Has(11));
   GBytes name;
   ASSERT_TRUE(store.GetString(11, name));
-  EXPECT_STREQ(name.CStr(), "Spot");
+  const std::string strokeName = name.CStr();
+  EXPECT_TRUE(std::regex_match(strokeName, std::regex("Spot__[0-9]{14}_1"))) << strokeName;
 
   // Both now: the fill takes a new unique name, the stroke keeps its own.
   key = 10;
   editor.SaveColors(store, repository, key, GBytes("Spot"), true, true, XAColor(-1.0), XAColor(0, 0, 1));
   ASSERT_TRUE(store.GetString(10, name));
-  EXPECT_STREQ(name.CStr(), "Spot_1");
-  PDEElement element = repository.FindElement(GBytes("Spot"));
+  const std::string fillName = name.CStr();
+  EXPECT_TRUE(std::regex_match(fillName, std::regex("Spot__[0-9]{14}_[12]"))) << fillName;
+  EXPECT_NE(fillName, strokeName);
+  ASSERT_TRUE(store.GetString(11, name));
+  EXPECT_EQ(std::string(name.CStr()), strokeName);
+  PDEElement element = repository.FindElement(GBytes(strokeName.c_str()));
   ASSERT_NE(element, nullptr);
   EXPECT_EQ(PDEPathGetPaintOp(static_cast<PDEPath>(element)), kPDEStroke);
   PDERelease(element);
-  EXPECT_EQ(FillOfStored("Spot_1").GetFamily(), kColorFamilyDeviceCMYK);  // an invalid colour is stored as black
+  EXPECT_EQ(FillOfStored(fillName.c_str()).GetFamily(), kColorFamilyDeviceCMYK);  // an invalid colour is stored as black
   // Two items on the repository's second page, each a tagged container
   // holding its path: the stroke's was replaced, not added.
   PDPage itemsPage = PDDocAcquirePage(repository.GetDocument(), 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <memory>
 #include <string>
 
@@ -109,6 +111,26 @@ TEST_F(XARepositoryDocumentTest, AMissingFileIsMadeWithoutAsking) {
   ASSERT_EQ(names.Count(), 2);
   EXPECT_STREQ(names[0].CStr(), "Other");
   EXPECT_STREQ(names[1].CStr(), "Item");
+}
+
+// Item names carry "__", the UTC time as 14 digits and the first free
+// number; refreshing keeps a stamp that is there and stamps other names.
+TEST_F(XARepositoryDocumentTest, UniqueNamesAreStampedAndNumbered) {
+  XARepositoryDocument doc(Native(root_ / "names.pdf"), false, true);
+  const std::regex stamped("Fill__20[0-9]{12}_1");
+  const std::string made = doc.MakeUniqueName(GBytes("Fill")).CStr();
+  EXPECT_TRUE(std::regex_match(made, stamped)) << made;
+  StorePath(doc, made.c_str());
+  const std::string base = made.substr(0, made.size() - 2);
+  // The stamp in place: only the number moves on.
+  EXPECT_EQ(std::string(doc.RefreshUniqueName(GBytes((base + "_3").c_str())).CStr()), base + "_2");
+  StorePath(doc, (base + "_2").c_str());
+  EXPECT_EQ(std::string(doc.RefreshUniqueName(GBytes(made.c_str())).CStr()), base + "_3");
+  // Too short, or no stamp before the last underscore: a new stamp.
+  const std::string plain = doc.RefreshUniqueName(GBytes("abc_3")).CStr();
+  EXPECT_TRUE(std::regex_match(plain, std::regex("abc_3__20[0-9]{12}_1"))) << plain;
+  const std::string odd = doc.RefreshUniqueName(GBytes("abcdefghijklmnopqrstu_3")).CStr();
+  EXPECT_TRUE(std::regex_match(odd, std::regex("abcdefghijklmnopqrstu_3__20[0-9]{12}_1"))) << odd;
 }
 
 }  // namespace
