@@ -3,8 +3,11 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "binding/SupportCalls.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "session/XABroadcaster.h"
+#include "session/XADocSession.h"
 
 namespace {
 
@@ -105,6 +108,23 @@ void XASelection::GetBounds(const XASelection& selection, double out[4]) {
   out[1] = r.bottom / 65536.0;
   out[2] = r.right / 65536.0;
   out[3] = r.top / 65536.0;
+}
+
+void XASelection::GetPageBounds(const XASelection& selection, double out[4]) {
+  if (selection.Count() == 0) {
+    for (int i = 0; i < 4; ++i) out[i] = 0;
+    return;
+  }
+  XADocSession* session = GetCurrentDocumentSession();
+  XAContent* content = session ? session->GetCurrentPageContent() : nullptr;
+  if (!content) return;
+  ASFixedRect bounds{}, onPage{};
+  GetFixedBounds(selection, bounds);
+  ASFixedMatrixTransformRect(&onPage, &content->GetMatrix(), &bounds);
+  out[0] = onPage.left / 65536.0;
+  out[1] = onPage.bottom / 65536.0;
+  out[2] = onPage.right / 65536.0;
+  out[3] = onPage.top / 65536.0;
 }
 
 namespace {
