@@ -7,6 +7,7 @@
 #include "platform/win/WinCommonControls.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/UIListPeers.h"
 #include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/ValueControls.h"
@@ -16,6 +17,11 @@
 
 UIControlPeer::~UIControlPeer() {
   if (IsWindow(fWindow)) DestroyWindow(fWindow);
+}
+
+UIControlPeer* UIControlPeer::OfWindow(HWND window) {
+  auto* client = reinterpret_cast<UINativeWindowClient*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
+  return client ? dynamic_cast<UIControlPeer*>(client->NativeChildTarget(window)) : nullptr;
 }
 
 bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DWORD style) {
@@ -313,5 +319,5 @@ std::unique_ptr<UIControlPeer> CreateControlPeer(UIViewObject& control, UINative
   if (auto* bar = dynamic_cast<ScrollBar*>(&control)) return ScrollBarPeer::Create(*bar, parent);
   if (auto* progress = dynamic_cast<ProgressBar*>(&control)) return ProgressBarPeer::Create(*progress, parent);
   if (auto* tabs = dynamic_cast<TabPages*>(&control)) return TabPagesPeer::Create(*tabs, parent);
-  return nullptr;
+  return CreateListPeer(control, parent);
 }

@@ -28,6 +28,8 @@ class UIControlPeer : public UINativeChildTarget {
   UIControlPeer& operator=(const UIControlPeer&) = delete;
 
   HWND Window() const { return fWindow; }
+  // The peer a child window of a native dialog is tied to; null for none.
+  static UIControlPeer* OfWindow(HWND window);
   UIViewObject& Control() const { return fControl; }
   // Brings the window up to date with the control: place, states, value.
   virtual void Sync();
