@@ -703,7 +703,9 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const bool byUser = SendMessageA(s->edit, EM_GETMODIFY, 0, 0) != 0;
         if (code == EN_UPDATE && byUser) Notify(window, CBN_EDITUPDATE);
         if (code == EN_CHANGE && byUser) {
+          // Typed text is no item of the list: nothing stays selected.
           SendMessageA(s->edit, EM_SETMODIFY, FALSE, 0);
+          s->current = -1;
           Notify(window, CBN_EDITCHANGE);
         }
         if (code == EN_SETFOCUS) Notify(window, CBN_SETFOCUS);

@@ -8,6 +8,8 @@
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIListPeers.h"
+#include "ui/toolkit/UITextEntryPeers.h"
+#include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/ValueControls.h"
@@ -22,6 +24,25 @@ UIControlPeer::~UIControlPeer() {
 UIControlPeer* UIControlPeer::OfWindow(HWND window) {
   auto* client = reinterpret_cast<UINativeWindowClient*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
   return client ? dynamic_cast<UIControlPeer*>(client->NativeChildTarget(window)) : nullptr;
+}
+
+void UIControlPeer::ToControlHandler(UIViewObject& control, UINT message, WPARAM key, LPARAM lParam) {
+  if (UIFocusHandler* handler = control.GetFocusHandler())
+    handler->HandleKey(UIKeyMessage(message, key, lParam, POINT{0, 0}, GetTickCount()));
+}
+
+WNDPROC UIControlPeer::Subclass(HWND window, WNDPROC procedure) {
+  const auto standard =
+      reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+  return standard != procedure ? standard : nullptr;
+}
+
+HWND UIControlPeer::MakeChildWindow(UINativeDialog& parent, const UIViewObject& control, DWORD exStyle,
+                                    const char* className, DWORD style, int extraHeight) {
+  return CreateWindowExA(exStyle, className, "", WS_CHILD | WS_DISABLED | style, static_cast<int16_t>(control.GetX()),
+                         static_cast<int16_t>(control.GetY()), static_cast<int16_t>(control.GetWidth()),
+                         static_cast<int16_t>(control.GetHeight()) + extraHeight, parent.Handle(),
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(control.GetId())), nullptr, nullptr);
 }
 
 bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DWORD style) {
@@ -319,5 +340,6 @@ std::unique_ptr<UIControlPeer> CreateControlPeer(UIViewObject& control, UINative
   if (auto* bar = dynamic_cast<ScrollBar*>(&control)) return ScrollBarPeer::Create(*bar, parent);
   if (auto* progress = dynamic_cast<ProgressBar*>(&control)) return ProgressBarPeer::Create(*progress, parent);
   if (auto* tabs = dynamic_cast<TabPages*>(&control)) return TabPagesPeer::Create(*tabs, parent);
-  return CreateListPeer(control, parent);
+  if (auto peer = CreateListPeer(control, parent)) return peer;
+  return CreateTextEntryPeer(control, parent);
 }

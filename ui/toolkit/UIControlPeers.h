@@ -30,6 +30,16 @@ class UIControlPeer : public UINativeChildTarget {
   HWND Window() const { return fWindow; }
   // The peer a child window of a native dialog is tied to; null for none.
   static UIControlPeer* OfWindow(HWND window);
+  // A key record for the handler that the control embeds.
+  static void ToControlHandler(UIViewObject& control, UINT message, WPARAM key, LPARAM lParam);
+  // Puts the procedure in place of the window's; answers the one replaced,
+  // null when it was the procedure already.
+  static WNDPROC Subclass(HWND window, WNDPROC procedure);
+  // A child window of the class under the dialog in the control's frame
+  // (its height plus `extraHeight`), hidden and disabled, with the control's
+  // id; not yet tied to a peer.
+  static HWND MakeChildWindow(UINativeDialog& parent, const UIViewObject& control, DWORD exStyle,
+                              const char* className, DWORD style, int extraHeight);
   UIViewObject& Control() const { return fControl; }
   // Brings the window up to date with the control: place, states, value.
   virtual void Sync();
@@ -42,6 +52,8 @@ class UIControlPeer : public UINativeChildTarget {
   // Ties a window made elsewhere as a child of the dialog to this peer and
   // puts it on top of its siblings; false when it is no child there.
   bool AdoptWindow(UINativeDialog& parent, HWND window);
+  // A window re-created in the old one's place takes over from it.
+  void ReplaceWindow(HWND window) { fWindow = window; }
 
  private:
   UIViewObject& fControl;

@@ -7,7 +7,6 @@
 #include "platform/win/WinControlDrawing.h"
 #include "platform/win/WinTextControls.h"
 #include "ui/toolkit/ListControls.h"
-#include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UITextStyles.h"
 
@@ -23,27 +22,6 @@ bool gMenuFocusGuard = false;
 constexpr int kDropRoom = 150;
 // The text that stands for a separator.
 constexpr char kSeparator[] = "QsDt";
-
-// The key record handed to the handler that the control embeds.
-void ToControlHandler(UIViewObject& control, UINT message, WPARAM key, LPARAM lParam) {
-  if (UIFocusHandler* handler = control.GetFocusHandler())
-    handler->HandleKey(UIKeyMessage(message, key, lParam, POINT{0, 0}, GetTickCount()));
-}
-
-WNDPROC Subclass(HWND window, WNDPROC procedure) {
-  const auto standard = reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
-  return standard != procedure ? standard : nullptr;
-}
-
-// Creates the child window with its extended style under the dialog,
-// hidden and disabled, and ties it to the peer.
-HWND MakeChild(UINativeDialog& parent, const UIViewObject& control, DWORD exStyle, const char* className,
-               DWORD style, int extraHeight) {
-  return CreateWindowExA(exStyle, className, "", WS_CHILD | WS_DISABLED | style, static_cast<int16_t>(control.GetX()),
-                         static_cast<int16_t>(control.GetY()), static_cast<int16_t>(control.GetWidth()),
-                         static_cast<int16_t>(control.GetHeight()) + extraHeight, parent.Handle(),
-                         reinterpret_cast<HMENU>(static_cast<intptr_t>(control.GetId())), nullptr, nullptr);
-}
 
 std::string ItemBytes(HWND window, UINT lengthMessage, UINT textMessage, int32_t index) {
   const LRESULT length = SendMessageA(window, lengthMessage, static_cast<WPARAM>(index), 0);
@@ -69,7 +47,7 @@ LRESULT ListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       case WM_SETCURSOR: UIViewObject::SetMouseOverView(&peer->Control()); break;
       case WM_KEYDOWN:
         if (!IsListKey(wParam)) break;
-        ToControlHandler(peer->Control(), message, wParam, lParam);
+        UIControlPeer::ToControlHandler(peer->Control(), message, wParam, lParam);
         return 0;
       case WM_KEYUP:
       case WM_CHAR:
@@ -94,7 +72,7 @@ LRESULT MenuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       case WM_SETCURSOR: UIViewObject::SetMouseOverView(&peer->Control()); break;
       case WM_KEYDOWN:
         if (!IsMenuKey(wParam)) break;
-        ToControlHandler(peer->Control(), message, wParam, lParam);
+        UIControlPeer::ToControlHandler(peer->Control(), message, wParam, lParam);
         // The control may have moved its choice.
         peer->SetCurSel(peer->Control().GetValue());
         return 0;
@@ -124,13 +102,13 @@ ListBoxPeer::ListBoxPeer(ListBox& control)
 std::unique_ptr<ListBoxPeer> ListBoxPeer::Create(ListBox& control, UINativeDialog& parent) {
   std::unique_ptr<ListBoxPeer> peer(new ListBoxPeer(control));
   const DWORD kind = peer->IsTabList() ? LBS_USETABSTOPS | LBS_OWNERDRAWFIXED : LBS_NOINTEGRALHEIGHT;
-  HWND window = MakeChild(parent, control, WS_EX_CLIENTEDGE, "LISTBOX",
+  HWND window = UIControlPeer::MakeChildWindow(parent, control, WS_EX_CLIENTEDGE, "LISTBOX",
                           WS_VSCROLL | WS_TABSTOP | LBS_HASSTRINGS | LBS_NOTIFY | kind, 0);
   if (!peer->AdoptWindow(parent, window)) {
     if (window) DestroyWindow(window);
     return nullptr;
   }
-  if (WNDPROC standard = Subclass(window, &ListProcedure)) gListProcedure = standard;
+  if (WNDPROC standard = UIControlPeer::Subclass(window, &ListProcedure)) gListProcedure = standard;
   SetWindowTextA(window, " ");
   peer->SetFont();
   peer->Sync();
@@ -233,13 +211,13 @@ PopupMenuPeer::PopupMenuPeer(PopupMenu& control) : UIControlPeer(control), fMenu
 
 std::unique_ptr<PopupMenuPeer> PopupMenuPeer::Create(PopupMenu& control, UINativeDialog& parent) {
   std::unique_ptr<PopupMenuPeer> peer(new PopupMenuPeer(control));
-  HWND window = MakeChild(parent, control, WS_EX_CLIENTEDGE, "COMBOBOX",
+  HWND window = UIControlPeer::MakeChildWindow(parent, control, WS_EX_CLIENTEDGE, "COMBOBOX",
                           WS_VSCROLL | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED | CBS_DROPDOWNLIST, kDropRoom);
   if (!peer->AdoptWindow(parent, window)) {
     if (window) DestroyWindow(window);
     return nullptr;
   }
-  if (WNDPROC standard = Subclass(window, &MenuProcedure)) gComboProcedure = standard;
+  if (WNDPROC standard = UIControlPeer::Subclass(window, &MenuProcedure)) gComboProcedure = standard;
   for (int32_t i = 0; i < control.GetItemCount(); ++i)
     SendMessageA(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(gpath::Ansi(control.GetItemText(i)).c_str()));
   SendMessageA(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), control.GetHeight() - 6);

@@ -284,6 +284,7 @@ TEST_F(WinTextControlsTest, DropDownCombosTypeIntoTheirEditFieldAndReportEditCha
   EXPECT_EQ(SendMessageA(combo, CB_GETEDITSEL, 0, 0), MAKELPARAM(1, 3));
   Type(edit, "5");
   EXPECT_EQ(Text(combo), "15");
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);  // typed text selects no item
   EXPECT_EQ(gHeard, (std::vector<Heard>{{13, CBN_EDITUPDATE}, {13, CBN_EDITCHANGE}}));
   // A start of -1 takes the selection away.
   SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0xFFFF, 0));
