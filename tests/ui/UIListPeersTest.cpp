@@ -9,6 +9,8 @@
 
 #include "platform/win/WinTextControls.h"
 #include "tests/ui/ToolkitTree.h"
+#include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/SurroundFrame.h"
 #include "ui/toolkit/UIHandler.h"
@@ -251,6 +253,35 @@ TEST(SurroundFrameTest, ARingRepaintsOnlyItsFourVisibleStrips) {
   EXPECT_TRUE(parent.areas.empty());
   delete ring;
   EXPECT_EQ(ring, nullptr);
+}
+
+class DefaultButtonRingTest : public ToolkitTree {};
+
+TEST_F(DefaultButtonRingTest, TheDefaultButtonIsRingedAndTheRingFollowsItsBindings) {
+  Build(
+      "DialogWindow 900 GUIEnglish\nFrame 0 0 300 200\nDefaultButton 30\nSubPanes\n"
+      "  TextButton 30\n    Frame 200 160 90 22\n    Bindings biRight | biBottom\n  EndTextButton\n"
+      "  TextButton 31\n    Frame 100 160 90 22\n  EndTextButton\n"
+      "EndDialogWindow\n");
+  auto& window = Get<DialogWindow>(900);
+  window.SetDefaultButton(30);
+  SurroundFrame* ring = window.GetDefaultButtonRing();
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->GetParent(), &window);
+  EXPECT_EQ(ring->GetX(), 197);
+  EXPECT_EQ(ring->GetY(), 157);
+  EXPECT_EQ(ring->GetWidth(), 96);
+  EXPECT_EQ(ring->GetHeight(), 28);
+  EXPECT_EQ(ring->GetBindings(), Get<TextButton>(30).GetBindings());
+  // The button's points stay the button's; the ring takes only its own.
+  EXPECT_FALSE(ring->AcceptsPoint(210, 170));
+  EXPECT_TRUE(ring->AcceptsPoint(198, 170));
+  // Another default button: the old ring goes, a new one surrounds it.
+  window.SetDefaultButton(31);
+  ASSERT_NE(window.GetDefaultButtonRing(), nullptr);
+  EXPECT_EQ(window.GetDefaultButtonRing()->GetX(), 97);
+  window.SetDefaultButton(0);
+  EXPECT_EQ(window.GetDefaultButtonRing(), nullptr);
 }
 
 }  // namespace

@@ -38,3 +38,7 @@ void SurroundFrame::Invalidate() {
     if (!area.IsEmpty()) InvalidateRect(area);
   }
 }
+
+bool SurroundFrame::AcceptsPoint(int32_t px, int32_t py) const {
+  return ContainsPoint(px, py) && !fSurrounded.ContainsPoint(px, py);
+}

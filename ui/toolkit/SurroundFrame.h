@@ -23,6 +23,8 @@ class SurroundFrame : public UIViewObject {
   void TakeBindings();
   // Only the four strips of the ring, each within what is visible of it.
   void Invalidate() override;
+  // Points of the ring only: the object inside keeps its own.
+  bool AcceptsPoint(int32_t px, int32_t py) const override;
 
   static constexpr int32_t kWidth = 3;
 
