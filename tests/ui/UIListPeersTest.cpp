@@ -14,6 +14,7 @@
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/SurroundFrame.h"
 #include "ui/toolkit/UIHandler.h"
+#include "ui/toolkit/ValueControls.h"
 
 namespace {
 
@@ -253,6 +254,48 @@ TEST(SurroundFrameTest, ARingRepaintsOnlyItsFourVisibleStrips) {
   EXPECT_TRUE(parent.areas.empty());
   delete ring;
   EXPECT_EQ(ring, nullptr);
+}
+
+// The keys and characters the front handler was given.
+class KeyTaker : public UIHandler {
+ public:
+  KeyTaker() : UIHandler(nullptr) {}
+  bool IsTargetable() override { return true; }
+  bool HandleKey(const UIKeyMessage& event) override {
+    keys.push_back({event.message, event.wParam});
+    return true;
+  }
+  std::vector<std::pair<uint32_t, uint64_t>> keys;
+};
+
+class TabRowPeerTest : public ToolkitTree {};
+
+TEST_F(TabRowPeerTest, TheTabRowLeavesKeysAndCharactersToTheFrontHandler) {
+  static const GStringTableEntry kNeutral[] = {{700, "Page"}, {701, "Colour"}, {702, "Fonts"}, {703, ""}};
+  RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNeutral, 4);
+  Build("View 900 GUIEnglish\nFrame 0 0 300 100\nSubPanes\n"
+        "TabPages 5\nFrame 0 0 300 100\nStringList 700\nEndTabPages\nEndView\n");
+  UINativeDialog native;
+  ASSERT_TRUE(native.Create("Tabs", 100, 100, 300, 100));
+  auto peer = CreateControlPeer(*root->FindById(5), native);
+  ASSERT_NE(peer, nullptr);
+  auto& tabs = static_cast<TabPagesPeer&>(*peer);
+  KeyTaker taker;
+  ASSERT_TRUE(ActivateHandler(&taker));
+  SendMessageA(tabs.Window(), WM_KEYDOWN, VK_RIGHT, 0);
+  SendMessageA(tabs.Window(), WM_KEYUP, VK_RIGHT, 0);
+  SendMessageA(tabs.Window(), WM_CHAR, 'x', 0);
+  SendMessageA(tabs.Window(), WM_CHAR, VK_RETURN, 0);
+  EXPECT_EQ(tabs.GetCurSel(), Get<TabPages>(5).GetValue());  // the row did not move
+  EXPECT_EQ(taker.keys, (std::vector<std::pair<uint32_t, uint64_t>>{{WM_KEYDOWN, VK_RIGHT}, {WM_CHAR, 'x'}}));
+  ActivateHandler(nullptr);
+  // Tabs renamed and deleted in the window.
+  tabs.SetItemText(1, GText("Color"));
+  EXPECT_EQ(S(tabs.GetItemText(1)), "Color");
+  tabs.DeleteItem(0);
+  EXPECT_EQ(tabs.GetCount(), 2);
+  peer.reset();
+  native.Destroy();
 }
 
 class DefaultButtonRingTest : public ToolkitTree {};

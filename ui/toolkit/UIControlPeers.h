@@ -28,6 +28,11 @@ class UIControlPeer : public UINativeChildTarget {
   UIControlPeer& operator=(const UIControlPeer&) = delete;
 
   HWND Window() const { return fWindow; }
+  // The size a control without an answer of its own is given.
+  static void GetDefaultSize(int32_t& width, int32_t& height) {
+    width = 0;
+    height = 16;
+  }
   // The peer a child window of a native dialog is tied to; null for none.
   static UIControlPeer* OfWindow(HWND window);
   // A key record for the handler that the control embeds.
@@ -124,7 +129,10 @@ class TabPagesPeer : public UIControlPeer {
   int32_t GetCount();
   GText GetItemText(int32_t index);
   void InsertItem(int32_t index, const GText& text);
+  void SetItemText(int32_t index, const GText& text);
+  void DeleteItem(int32_t index);
   void DeleteAll();
+  void SetFont();
   void Sync() override;
   // The user's choice of a tab becomes the control's page.
   void OnNotify(WPARAM parameter) override;
