@@ -207,6 +207,18 @@ TEST_F(UIListPeersTest, MenusTakeTheChoiceOfAnItemButNeverOfASeparator) {
   EXPECT_EQ(menu->GetCurSel(), 1);
 }
 
+TEST_F(UIListPeersTest, MenuItemsAreDrawnWithTheirSelectionAndSeparatorsAsLines) {
+  MakeMenu({GText("A4"), GText("QsDt"), GText("Letter")});
+  Click(menu->Window(), 5, 5);  // dropped
+  // The window's client area starts inside its 2-pixel edge; the list's
+  // items of 16 pixels start one pixel below the 20-pixel field.
+  const int left = 250 + 2, firstItem = 10 + 2 + 20 + 1;
+  EXPECT_EQ(PixelAt(left + 90, firstItem + 5), GetSysColor(COLOR_HIGHLIGHT));  // the chosen item
+  EXPECT_EQ(PixelAt(left + 90, firstItem + 16 + 7), RGB(0, 0, 0));             // the separator's line
+  EXPECT_EQ(PixelAt(left + 90, firstItem + 16 + 3), RGB(255, 255, 255));
+  EXPECT_EQ(PixelAt(left + 90, firstItem + 32 + 5), RGB(255, 255, 255));
+}
+
 TEST_F(UIListPeersTest, TheDroppedWidthMakesRoomForAScrollBarBeyondEightItems) {
   // Items wider than the menu itself, whose width the dropped list never goes below.
   std::vector<GText> items(8, GText("A rather long item text"));
