@@ -773,10 +773,10 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
       if (s->edit) return SendMessageA(s->edit, message, wParam, lParam);
-      if (s->current < 0) return message == WM_GETTEXT && lParam && wParam ? (*reinterpret_cast<char*>(lParam) = '\0', 0) : 0;
-      if (message == WM_GETTEXTLENGTH) return s->TextLength(s->current);
       {
-        const std::string& item = s->items[static_cast<size_t>(s->current)];
+        // A drop-down list's text is its selected item's.
+        const std::string item = s->current >= 0 ? s->items[static_cast<size_t>(s->current)] : std::string();
+        if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(item.size());
         if (!lParam || wParam == 0) return 0;
         const size_t n = std::min(item.size(), static_cast<size_t>(wParam) - 1);
         std::memcpy(reinterpret_cast<char*>(lParam), item.data(), n);

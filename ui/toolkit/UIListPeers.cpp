@@ -1,13 +1,13 @@
 #include "ui/toolkit/UIListPeers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinControlDrawing.h"
 #include "platform/win/WinTextControls.h"
 #include "ui/toolkit/ListControls.h"
-#include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UITextStyles.h"
 
 namespace {
