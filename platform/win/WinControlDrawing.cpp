@@ -112,3 +112,21 @@ BOOL DrawStateA(HDC dc, HBRUSH, DRAWSTATEPROC, LPARAM data, WPARAM wData, int x,
     default: return FALSE;
   }
 }
+
+BOOL DrawFocusRect(HDC dc, const RECT* rect) {
+  if (!dc || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return FALSE;
+  auto invert = [dc](int x, int y) {
+    const COLORREF c = GetPixel(dc, x, y);
+    if (c != CLR_INVALID) SetPixel(dc, x, y, c ^ 0xFFFFFF);
+  };
+  const int right = rect->right - 1, bottom = rect->bottom - 1;
+  for (int x = rect->left; x <= right; x += 2) {
+    invert(x, rect->top);
+    if (bottom != rect->top) invert(x, bottom);
+  }
+  for (int y = rect->top + 2; y < bottom; y += 2) {
+    invert(rect->left, y);
+    if (right != rect->left) invert(right, y);
+  }
+  return TRUE;
+}

@@ -53,3 +53,7 @@ inline constexpr UINT DSS_DISABLED = 0x0020;
 using DRAWSTATEPROC = BOOL (*)(HDC, LPARAM, WPARAM, int, int);
 BOOL DrawStateA(HDC dc, HBRUSH brush, DRAWSTATEPROC procedure, LPARAM data, WPARAM wData, int x, int y, int cx,
                 int cy, UINT flags);
+
+// The focus rectangle: every other pixel of the rectangle's outline
+// inverted, so that drawing it twice takes it away again.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);

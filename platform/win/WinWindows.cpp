@@ -6,6 +6,7 @@
 #include "platform/win/WinCommonControls.h"
 #include "platform/win/WinGdiText.h"
 #include "platform/win/WinProcessState.h"
+#include "platform/win/WinTextControls.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,10 +44,6 @@ struct WinWindow {
   LRESULT check = 0;
   bool pressed = false;  // a button the left button went down in
   HFONT userFont = nullptr;
-  int limit = 30000;
-  int selStart = 0, selEnd = 0;
-  std::vector<std::string> items;
-  int current = -1;
 };
 
 namespace {
@@ -195,86 +192,18 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-  WinWindow* w = Find(handle);
-  auto replace = [&](const std::string& with) {
-    const int start = std::clamp(std::min(w->selStart, w->selEnd), 0, static_cast<int>(w->text.size()));
-    const int end = std::clamp(std::max(w->selStart, w->selEnd), 0, static_cast<int>(w->text.size()));
-    std::string inserted = with;
-    const int room = w->limit - (static_cast<int>(w->text.size()) - (end - start));
-    if (room < static_cast<int>(inserted.size())) inserted.resize(static_cast<size_t>(std::max(room, 0)));
-    w->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), inserted);
-    w->selStart = w->selEnd = start + static_cast<int>(inserted.size());
-    Notify(w, EN_CHANGE);
-  };
-  switch (message) {
-    case EM_LIMITTEXT: w->limit = wParam == 0 ? 30000 : static_cast<int>(wParam); return 0;
-    case EM_SETSEL:
-      w->selStart = static_cast<int>(static_cast<intptr_t>(wParam));
-      w->selEnd = lParam < 0 ? static_cast<int>(w->text.size()) : static_cast<int>(lParam);
-      return 0;
-    case EM_GETSEL: return MAKEWPARAM(static_cast<WORD>(w->selStart), static_cast<WORD>(w->selEnd));
-    case EM_REPLACESEL: replace(lParam ? reinterpret_cast<const char*>(lParam) : ""); return 0;
-    case WM_CHAR:
-      if (w->style & ES_READONLY) return 0;
-      if (wParam == 8) {
-        if (w->selStart == w->selEnd && w->selStart > 0) --w->selStart;
-        replace("");
-      } else if (wParam >= 32) {
-        replace(std::string(1, static_cast<char>(wParam)));
-      }
-      return 0;
-    default: return DefWindowProcA(handle, message, wParam, lParam);
-  }
-}
-
-// The list box and the combo box keep a list of texts and the current one.
-LRESULT ListProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, bool combo) {
-  WinWindow* w = Find(handle);
-  const int count = static_cast<int>(w->items.size());
-  const auto index = static_cast<int>(static_cast<intptr_t>(wParam));
-  const UINT add = combo ? CB_ADDSTRING : LB_ADDSTRING, reset = combo ? CB_RESETCONTENT : LB_RESETCONTENT;
-  const UINT setCurrent = combo ? CB_SETCURSEL : LB_SETCURSEL, getCurrent = combo ? CB_GETCURSEL : LB_GETCURSEL;
-  const UINT getText = combo ? CB_GETLBTEXT : LB_GETTEXT, getLength = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
-  const UINT getCount = combo ? CB_GETCOUNT : LB_GETCOUNT;
-  if (message == add) {
-    w->items.emplace_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
-    return count;
-  }
-  if (message == reset) {
-    w->items.clear();
-    w->current = -1;
-    return 0;
-  }
-  if (message == getCount) return count;
-  if (message == getCurrent) return w->current;
-  if (message == setCurrent) {
-    w->current = index >= 0 && index < count ? index : -1;
-    return index >= 0 && index < count ? index : LB_ERR;
-  }
-  if (message == getText || message == getLength) {
-    if (index < 0 || index >= count) return LB_ERR;
-    const std::string& item = w->items[static_cast<size_t>(index)];
-    if (message == getLength) return static_cast<LRESULT>(item.size());
-    std::memcpy(reinterpret_cast<char*>(lParam), item.c_str(), item.size() + 1);
-    return static_cast<LRESULT>(item.size());
-  }
-  return DefWindowProcA(handle, message, wParam, lParam);
-}
-
-LRESULT ListBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ListProc(h, m, w, l, false); }
-LRESULT ComboBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ListProc(h, m, w, l, true); }
-
 // The system's classes, then the registered ones.
 bool FindClass(const std::string& name, WindowClass& out) {
   static const std::pair<const char*, WNDPROC> kStandard[] = {
-      {"BUTTON", &ButtonProc}, {"EDIT", &EditProc}, {"LISTBOX", &ListBoxProc}, {"COMBOBOX", &ComboBoxProc}};
+      {"BUTTON", &ButtonProc}};
   for (const auto& [standard, procedure] : kStandard)
     if (EqualsNoCase(name, standard)) {
       out = WindowClass{procedure, 0, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1)), 0};
       return true;
     }
-  if (const StandInWindowClass* common = winimpl::FindCommonControlClass(name)) {
+  const StandInWindowClass* common = winimpl::FindTextControlClass(name);
+  if (!common) common = winimpl::FindCommonControlClass(name);
+  if (common) {
     out = WindowClass{common->procedure, common->style, common->background, common->extraBytes};
     return true;
   }

@@ -287,6 +287,9 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index);
 // Sets GWLP_WNDPROC (subclassing), GWLP_USERDATA, GWLP_ID or GWL_STYLE;
 // answers the previous value.
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+// The 32-bit forms, for the style words and the window procedure.
+inline LONG GetWindowLongA(HWND window, int index) { return static_cast<LONG>(GetWindowLongPtrA(window, index)); }
+inline LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) { return SetWindowLongPtrA(window, index, value); }
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetWindowTextA(HWND window, LPCSTR text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/base/GLocalizedText.h"
+#include "ui/toolkit/SurroundFrame.h"
 #include "ui/toolkit/ValueControls.h"
 
 namespace {
@@ -182,9 +183,21 @@ DialogWindow::DialogWindow(const int32_t* tags, int32_t id) : View(kClassDialogW
   }
 }
 
+DialogWindow::~DialogWindow() { delete fRing; }
+
+// The default button gets a ring that takes over its bindings; the old
+// ring is repainted away.
 void DialogWindow::OnRealized() {
+  if (fRing) {
+    fRing->Invalidate();
+    delete fRing;
+  }
   fFramed = fDefaultButton != 0 ? FindById(fDefaultButton) : nullptr;
   if (fFramed == this) fFramed = nullptr;
+  if (!fFramed || !fFramed->GetParent()) return;
+  fRing = new SurroundFrame(*fFramed, &fRing);
+  fRing->TakeBindings();
+  fRing->Invalidate();
 }
 
 void DialogWindow::SetDefaultButton(int32_t id) {

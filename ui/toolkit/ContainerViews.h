@@ -8,6 +8,8 @@
 #include "ui/toolkit/UIBroadcaster.h"
 #include "ui/toolkit/View.h"
 
+class SurroundFrame;
+
 class ScrollBar;
 
 class ScrollView : public View {
@@ -81,12 +83,15 @@ class GroupBox : public UIViewObject {
 class DialogWindow : public View {
  public:
   DialogWindow(const int32_t* tags, int32_t id);
+  ~DialogWindow() override;
   static UIViewObject* Create(const int32_t* tags, int32_t id) { return new DialogWindow(tags, id); }
 
   int32_t GetDefaultButton() const { return fDefaultButton; }
   int32_t GetCancelButton() const { return fCancelButton; }
   // The control the default-button frame surrounds (null: none).
   UIViewObject* GetDefaultButtonFrame() const { return fFramed; }
+  // The ring around it, which follows it by its bindings.
+  SurroundFrame* GetDefaultButtonRing() const { return fRing; }
   virtual void SetDefaultButton(int32_t id);
   virtual void SetCancelButton(int32_t id) { fCancelButton = id; }
 
@@ -97,4 +102,5 @@ class DialogWindow : public View {
   int32_t fDefaultButton = 0;
   int32_t fCancelButton = 0;
   UIViewObject* fFramed = nullptr;
+  SurroundFrame* fRing = nullptr;
 };

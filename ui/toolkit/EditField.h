@@ -58,6 +58,13 @@ class EditField : public UIViewObject {
   bool IsPassword() const { return fPassword; }
   bool IsModified() const { return fModified; }
   void ClearModified() { fModified = false; }
+  void SetModified(bool on) { fModified = on; }
+  // The text the user typed into the native field: kept as it is, and the
+  // field counts as changed (nothing is sent).
+  void TakeTypedText(const GText& text) {
+    SetTypedText(text);
+    fModified = true;
+  }
 
   // The selection, in characters; a caret where start equals end.
   void Select(int32_t start, int32_t end);

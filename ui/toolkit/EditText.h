@@ -37,6 +37,15 @@ class EditText : public View {
   bool HasHorizontalBar() const { return fHorizontalBar; }
   void MarkModified();
   bool IsModified() const { return fModified; }
+  // The text the user typed into the native area: kept, and the area
+  // counts as changed (nothing is sent).
+  void TakeTypedText(const GText& text) {
+    SetText(text);
+    fModified = true;
+  }
+  // The height of one line of the native area, which its peer measures.
+  int32_t GetLineHeight() const { return fLineHeight; }
+  void SetLineHeight(int32_t height) { fLineHeight = height; }
   // Inserts at the caret (the end), directly: the clipboard stays as the
   // user left it. False with a beep when the text is not editable.
   bool InsertText(const GText& text);
@@ -63,4 +72,5 @@ class EditText : public View {
   bool fModified = false;
   bool fEditing = false;
   int32_t fContentWidth = 0;
+  int32_t fLineHeight = 0;
 };

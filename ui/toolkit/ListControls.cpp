@@ -4,6 +4,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "platform/win/Windows.h"
+#include "ui/toolkit/SurroundFrame.h"
 
 namespace {
 enum : int32_t {
@@ -95,6 +96,33 @@ ListBox::ListBox(int32_t classCode, const int32_t* tags, int32_t id) : UIViewObj
 }
 
 ListBox::ListBox(const int32_t* tags, int32_t id) : ListBox(kClassListBox, tags, id) {}
+
+ListBox::~ListBox() { delete fSurround; }
+
+void ListBox::SetFocusFrame(bool on) {
+  fFocusFrame = on;
+  if (on && !fSurround) {
+    fSurround = new SurroundFrame(*this, &fSurround);
+    if (!IsFocusFrameShown()) fSurround->Hide();
+  } else if (!on && fSurround) {
+    fSurround->Invalidate();
+    delete fSurround;
+  }
+}
+
+void ListBox::TookFocus() {
+  if (fFocusFrame && !fSurround) SetFocusFrame(true);
+  if (!fSurround || !IsVisible()) return;
+  fSurround->Place();
+  fSurround->Show();
+  fSurround->Invalidate();
+}
+
+void ListBox::LostFocus() {
+  if (!fSurround) return;
+  fSurround->Invalidate();
+  fSurround->Hide();
+}
 
 void ListBox::SetValue(int32_t value) {
   fSelected = value >= 0 && value < fEntries.Count() ? value : -1;

@@ -12,6 +12,8 @@
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIValueControl.h"
 
+class SurroundFrame;
+
 // The entries of one list; indexes out of range are ignored by the
 // setters and give an empty text or -1.
 class UIEntryList {
@@ -49,8 +51,13 @@ class ListBox : public UIViewObject {
 
   virtual void SetDoubleClickMessage(int32_t message) { fDoubleClickMessage = message; }
   int32_t GetDoubleClickMessage() const { return fDoubleClickMessage; }
-  // The frame shown around the list while it has the focus.
-  virtual void SetFocusFrame(bool on) { fFocusFrame = on; }
+  ~ListBox() override;
+  // The frame shown around the list while it has the focus: on makes it
+  // (hidden until the list has the focus), off deletes it.
+  virtual void SetFocusFrame(bool on);
+  SurroundFrame* GetSurroundFrame() const { return fSurround; }
+  void TookFocus() override;
+  void LostFocus() override;
   bool HasFocusFrame() const { return fFocusFrame; }
   virtual void SetTextStyle(int32_t style) { fTextStyle = style; }
   int32_t GetTextStyle() const { return fTextStyle; }
@@ -86,6 +93,7 @@ class ListBox : public UIViewObject {
   int32_t fSelected = -1;
   int32_t fDoubleClickMessage = 0;
   bool fFocusFrame = false;
+  SurroundFrame* fSurround = nullptr;
   int32_t fTextStyle = 4010;
 };
 
@@ -125,6 +133,7 @@ class PopupMenu : public UIValueControl {
     Invalidate();
   }
   virtual void SetTextStyle(int32_t style) { fTextStyle = style; }
+  int32_t GetTextStyle() const { return fTextStyle; }
   virtual int32_t GetItemCount() const { return fEntries.Count(); }
   virtual GText GetItemText(int32_t index) const { return fEntries.Text(index); }
   // Replaces the entry, keeping the choice when it was that entry.

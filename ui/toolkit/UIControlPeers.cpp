@@ -7,6 +7,9 @@
 #include "platform/win/WinCommonControls.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/UIListPeers.h"
+#include "ui/toolkit/UITextEntryPeers.h"
+#include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/ValueControls.h"
@@ -16,6 +19,30 @@
 
 UIControlPeer::~UIControlPeer() {
   if (IsWindow(fWindow)) DestroyWindow(fWindow);
+}
+
+UIControlPeer* UIControlPeer::OfWindow(HWND window) {
+  auto* client = reinterpret_cast<UINativeWindowClient*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
+  return client ? dynamic_cast<UIControlPeer*>(client->NativeChildTarget(window)) : nullptr;
+}
+
+void UIControlPeer::ToControlHandler(UIViewObject& control, UINT message, WPARAM key, LPARAM lParam) {
+  if (UIFocusHandler* handler = control.GetFocusHandler())
+    handler->HandleKey(UIKeyMessage(message, key, lParam, POINT{0, 0}, GetTickCount()));
+}
+
+WNDPROC UIControlPeer::Subclass(HWND window, WNDPROC procedure) {
+  const auto standard =
+      reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+  return standard != procedure ? standard : nullptr;
+}
+
+HWND UIControlPeer::MakeChildWindow(UINativeDialog& parent, const UIViewObject& control, DWORD exStyle,
+                                    const char* className, DWORD style, int extraHeight) {
+  return CreateWindowExA(exStyle, className, "", WS_CHILD | WS_DISABLED | style, static_cast<int16_t>(control.GetX()),
+                         static_cast<int16_t>(control.GetY()), static_cast<int16_t>(control.GetWidth()),
+                         static_cast<int16_t>(control.GetHeight()) + extraHeight, parent.Handle(),
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(control.GetId())), nullptr, nullptr);
 }
 
 bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DWORD style) {
@@ -191,6 +218,33 @@ void ProgressBarPeer::Sync() {
 
 // ---- Tab row ----
 
+namespace {
+WNDPROC gTabProcedure = nullptr;
+
+// The keys a tab row leaves to the front handler.
+bool IsTabRowKey(WPARAM key) {
+  return key == VK_RETURN || key == VK_ESCAPE || (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_DELETE;
+}
+
+// The tab row never sees key-ups or characters: characters, and the keys
+// of dialogs and lists, go to the front handler instead.
+LRESULT TabProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (!IsTabRowKey(wParam)) break;
+      ToActiveHandler(message, wParam, lParam);
+      return 0;
+      break;
+    case WM_KEYUP: return 0;
+    case WM_CHAR:
+      if (!IsTabRowKey(wParam)) ToActiveHandler(message, wParam, lParam);
+      return 0;
+    default: break;
+  }
+  return CallWindowProcA(gTabProcedure, window, message, wParam, lParam);
+}
+}  // namespace
+
 TabPagesPeer::TabPagesPeer(TabPages& control) : UIControlPeer(control), fTabs(control) {}
 
 std::unique_ptr<TabPagesPeer> TabPagesPeer::Create(TabPages& control, UINativeDialog& parent) {
@@ -204,12 +258,27 @@ std::unique_ptr<TabPagesPeer> TabPagesPeer::Create(TabPages& control, UINativeDi
     return theming ? reinterpret_cast<SetWindowThemeProc>(GetProcAddress(theming, "SetWindowTheme")) : nullptr;
   }();
   if (setTheme) setTheme(peer->Window(), u"", u"");
-  HFONT font = nullptr;
-  GetTextStyleFont(control.GetTextStyle(), font);
-  SendMessageA(peer->Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (WNDPROC standard = Subclass(peer->Window(), &TabProcedure)) gTabProcedure = standard;
+  peer->SetFont();
   peer->Sync();
   return peer;
 }
+
+void TabPagesPeer::SetFont() {
+  HFONT font = nullptr;
+  GetTextStyleFont(fTabs.GetTextStyle(), font);
+  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+void TabPagesPeer::SetItemText(int32_t index, const GText& text) {
+  std::string ansi = gpath::Ansi(text);
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = ansi.data();
+  SendMessageA(Window(), TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void TabPagesPeer::DeleteItem(int32_t index) { SendMessageA(Window(), TCM_DELETEITEM, static_cast<WPARAM>(index), 0); }
 
 void TabPagesPeer::SetCurSel(int32_t index) { SendMessageA(Window(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0); }
 int32_t TabPagesPeer::GetCurSel() { return static_cast<int32_t>(SendMessageA(Window(), TCM_GETCURSEL, 0, 0)); }
@@ -313,5 +382,6 @@ std::unique_ptr<UIControlPeer> CreateControlPeer(UIViewObject& control, UINative
   if (auto* bar = dynamic_cast<ScrollBar*>(&control)) return ScrollBarPeer::Create(*bar, parent);
   if (auto* progress = dynamic_cast<ProgressBar*>(&control)) return ProgressBarPeer::Create(*progress, parent);
   if (auto* tabs = dynamic_cast<TabPages*>(&control)) return TabPagesPeer::Create(*tabs, parent);
-  return nullptr;
+  if (auto peer = CreateListPeer(control, parent)) return peer;
+  return CreateTextEntryPeer(control, parent);
 }

@@ -28,6 +28,23 @@ class UIControlPeer : public UINativeChildTarget {
   UIControlPeer& operator=(const UIControlPeer&) = delete;
 
   HWND Window() const { return fWindow; }
+  // The size a control without an answer of its own is given.
+  static void GetDefaultSize(int32_t& width, int32_t& height) {
+    width = 0;
+    height = 16;
+  }
+  // The peer a child window of a native dialog is tied to; null for none.
+  static UIControlPeer* OfWindow(HWND window);
+  // A key record for the handler that the control embeds.
+  static void ToControlHandler(UIViewObject& control, UINT message, WPARAM key, LPARAM lParam);
+  // Puts the procedure in place of the window's; answers the one replaced,
+  // null when it was the procedure already.
+  static WNDPROC Subclass(HWND window, WNDPROC procedure);
+  // A child window of the class under the dialog in the control's frame
+  // (its height plus `extraHeight`), hidden and disabled, with the control's
+  // id; not yet tied to a peer.
+  static HWND MakeChildWindow(UINativeDialog& parent, const UIViewObject& control, DWORD exStyle,
+                              const char* className, DWORD style, int extraHeight);
   UIViewObject& Control() const { return fControl; }
   // Brings the window up to date with the control: place, states, value.
   virtual void Sync();
@@ -40,6 +57,8 @@ class UIControlPeer : public UINativeChildTarget {
   // Ties a window made elsewhere as a child of the dialog to this peer and
   // puts it on top of its siblings; false when it is no child there.
   bool AdoptWindow(UINativeDialog& parent, HWND window);
+  // A window re-created in the old one's place takes over from it.
+  void ReplaceWindow(HWND window) { fWindow = window; }
 
  private:
   UIViewObject& fControl;
@@ -110,7 +129,10 @@ class TabPagesPeer : public UIControlPeer {
   int32_t GetCount();
   GText GetItemText(int32_t index);
   void InsertItem(int32_t index, const GText& text);
+  void SetItemText(int32_t index, const GText& text);
+  void DeleteItem(int32_t index);
   void DeleteAll();
+  void SetFont();
   void Sync() override;
   // The user's choice of a tab becomes the control's page.
   void OnNotify(WPARAM parameter) override;
