@@ -57,19 +57,20 @@ constexpr int32_t kExternalEditorWords[] = {
 constexpr XAVEditorTable kExternalEditorTable = MakeEditorTable(kExternalEditorWords);
 
 // The print setting editor: "Log if Annotation is" [Set | Not Set] "to
-// Print", laid out wider for the German and Italian texts.
+// Print", laid out wider for the German and Italian texts (a Frame2 entry:
+// its count word, the languages, the platform mask and the frame).
 constexpr int32_t kPrintSetControl = 2;
 constexpr int32_t kGerman = 0x64654445;   // "deDE"
 constexpr int32_t kItalian = 0x69744954;  // "itIT"
 constexpr int32_t kPrintEditorWords[] = {
     kClassView, 500146, kEditorLanguageEnUS,  30, 4, 0, 0, 360, 40,  1,
     kClassCaption, 1,  30, 4, 10, 10, 120, 16,
-        31, kGerman, kItalian, kBobPlatformWin32, 10, 10, 160, 16,  2, 1, 492682,  0,
+        31, 7, kGerman, kItalian, kBobPlatformWin32, 10, 10, 160, 16,  2, 1, 492682,  0,
     // The pop-up's entries are the texts after 492682.
     kClassPopupMenu, kPrintSetControl,  30, 4, 135, 8, 100, 20,
-        31, kGerman, kItalian, kBobPlatformWin32, 175, 8, 110, 20,  18, 1, 492682,  0,
+        31, 7, kGerman, kItalian, kBobPlatformWin32, 175, 8, 110, 20,  18, 1, 492682,  0,
     kClassCaption, 3,  30, 4, 240, 10, 100, 16,
-        31, kGerman, kItalian, kBobPlatformWin32, 290, 10, 60, 16,  2, 1, 492686,  0,
+        31, 7, kGerman, kItalian, kBobPlatformWin32, 290, 10, 60, 16,  2, 1, 492686,  0,
     0};
 constexpr XAVEditorTable kPrintEditorTable = MakeEditorTable(kPrintEditorWords);
 

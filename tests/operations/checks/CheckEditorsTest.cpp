@@ -124,6 +124,20 @@ TEST_F(CheckEditorsTest, PrintSettingPopupChoosesSetOrNotSet) {
   EXPECT_EQ(dialog->updates, 0);
 }
 
+TEST_F(CheckEditorsTest, PrintSettingTakesTheWiderFramesInGermanAndItalian) {
+  XAVCheckAnnotationsPrintSetting check(true);
+  for (const char* language : {"enUS", "deDE", "itIT"}) {
+    SCOPED_TRACE(language);
+    GetLanguageTable(GText(language));
+    SetCurrentLanguage(GText(language));
+    Open(check, 500146);
+    const bool wide = std::string(language) != "enUS";
+    EXPECT_EQ(dialog->GetControl(1)->GetWidth(), wide ? 160 : 120);
+    EXPECT_EQ(dialog->GetControl(2)->GetWidth(), wide ? 110 : 100);
+  }
+  SetCurrentLanguage(GText("enUS"));
+}
+
 class ColorSetEditorTest : public CheckEditorsTest {
  protected:
   void SetUp() override {
