@@ -119,4 +119,42 @@ TEST_F(ObjectRemoverTest, APathOfASharedClipLeavesTheClipAndComesBack) {
   EXPECT_EQ(GrayAt(75, 75), 255);  // clipped again
 }
 
+TEST_F(ObjectRemoverTest, APathHeldByNestedClipsLeavesBothAndComesBackToBoth) {
+  // The inner clip holds the outer clip's path and its own.
+  OpenPage("", "q 0 0 50 50 re W n 0 0 100 100 re f q 10 10 30 30 re W n 0 0 100 100 re f Q Q");
+  tree = std::make_unique<ClippedContent>(content, 0);
+  TestFactory factory;
+  tree->BuildChildren(factory);
+  ASSERT_EQ(tree->GetCount(), 2);
+  XAClip* outer = At(0).GetClip();
+  XAClip* inner = At(1).GetClip();
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(outer, inner);
+  ASSERT_EQ(inner->GetCount(), 2);
+  XAElement* shared = outer->Children().At(0);
+  ASSERT_EQ(inner->Children().IndexOf(shared), 0);
+  Publish();
+  shared->PushBit(true);
+  XAVObjectRemover remover;
+  shared->AcceptExecute(remover);
+  EXPECT_EQ(outer->GetCount(), 0);
+  EXPECT_EQ(inner->GetCount(), 1);
+  ASSERT_EQ(edit->RecordedCount(), 1);
+  auto* record = dynamic_cast<XAVObjectRemover*>(edit->RecordedAt(0));
+  ASSERT_EQ(record->GetHolderIndexes().Count(), 2);
+  record->UndoChange();
+  ASSERT_EQ(outer->GetCount(), 1);
+  ASSERT_EQ(inner->GetCount(), 2);
+  EXPECT_EQ(PDEClipGetNumElems(outer->GetHostClipObject()), 1);
+  EXPECT_EQ(PDEClipGetNumElems(inner->GetHostClipObject()), 2);
+  // The path is back first in the inner clip, before the inner path.
+  ASFixedRect box{};
+  PDEElementGetBBox(PDEClipGetElem(inner->GetHostClipObject(), 0), &box);
+  EXPECT_EQ(box.right, 50 * 65536);
+  record->RedoChange();
+  EXPECT_EQ(outer->GetCount(), 0);
+  EXPECT_EQ(inner->GetCount(), 1);
+}
+
 }  // namespace
