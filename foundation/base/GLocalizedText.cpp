@@ -127,13 +127,16 @@ const GText& GetLocalizedText(uint32_t id) {
   return text ? *text : gEmptyText;
 }
 
-void CopyLocalizedText(uint32_t id, GText& out) {
+void CopyLocalizedText(uint32_t id, GText& out) { GetNeutralText(id, out); }
+
+bool GetNeutralText(uint32_t id, GText& out) {
   const GText* text = Lookup(id);
   if (text) {
     out = *text;
   } else {
     out.Clear();
   }
+  return text != nullptr;
 }
 
 bool FindLanguageText(const GText& language, uint32_t id, GText& out) {

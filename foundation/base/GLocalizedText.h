@@ -60,6 +60,9 @@ void FreeLocalization();
 // that table changes.
 const GText& GetLocalizedText(uint32_t id);
 void CopyLocalizedText(uint32_t id, GText& out);
+// The same lookup into the caller's text; false (and the text emptied) when
+// no table holds the id, so that callers can test whether an id exists.
+bool GetNeutralText(uint32_t id, GText& out);
 // The text of an id in one language only. Unknown language: false and out
 // untouched; absent id: false and out emptied.
 bool FindLanguageText(const GText& language, uint32_t id, GText& out);

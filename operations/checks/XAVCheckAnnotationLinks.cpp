@@ -5,6 +5,10 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotation.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kExternalNameText = 492700;
@@ -18,12 +22,20 @@ const GStringTableEntry kExternalTexts[] = {
     {492700, "Check External Link Annotations"},
     {113182, "Checked external link annotations"},
     {308492, "External link annotations found"},
+    {492701, "Check Annotations with External Links to:"},
+    {472141, "Files"},
+    {472142, "Applications"},
+    {472143, "Web Pages"},
 };
 const GStringTableEntry kPrintTexts[] = {
     {492680, "Check Annotations' Print Setting"},
     {113180, "Annotations' print setting is incorrect"},
     {308488, "Annotation is set to printing"},
     {308489, "Annotation is set to non-printing"},
+    {492682, "Log if Annotation is"},
+    {492683, "Set"},
+    {492684, "Not Set"},
+    {492686, "to Print"},
 };
 XAVCheckRegistration gExternalRegistration(
     "XAVCheckExternalLinkAnnotations", [] { return static_cast<XAVOperation*>(new XAVCheckExternalLinkAnnotations); }, kExternalTexts,
@@ -31,6 +43,36 @@ XAVCheckRegistration gExternalRegistration(
 XAVCheckRegistration gPrintRegistration("XAVCheckAnnotationsPrintSetting", [] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsPrintSetting); },
                                         kPrintTexts,
                                         static_cast<int32_t>(sizeof kPrintTexts / sizeof kPrintTexts[0]));
+
+// The external link editor: a check box per link kind, its id the kind's
+// bit.
+constexpr int32_t kLinkKindBits[] = {1, 2, 4};
+constexpr int32_t kExternalEditorWords[] = {
+    kClassView, 500148, kEditorLanguageEnUS,  30, 4, 0, 0, 320, 100,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 300, 16,  2, 1, 492701,  0,
+    kClassCheckBox, 1,  30, 4, 20, 30, 280, 16,  2, 1, 472141,  0,
+    kClassCheckBox, 2,  30, 4, 20, 50, 280, 16,  2, 1, 472142,  0,
+    kClassCheckBox, 4,  30, 4, 20, 70, 280, 16,  2, 1, 472143,  0,
+    0};
+constexpr XAVEditorTable kExternalEditorTable = MakeEditorTable(kExternalEditorWords);
+
+// The print setting editor: "Log if Annotation is" [Set | Not Set] "to
+// Print", laid out wider for the German and Italian texts (a Frame2 entry:
+// its count word, the languages, the platform mask and the frame).
+constexpr int32_t kPrintSetControl = 2;
+constexpr int32_t kGerman = 0x64654445;   // "deDE"
+constexpr int32_t kItalian = 0x69744954;  // "itIT"
+constexpr int32_t kPrintEditorWords[] = {
+    kClassView, 500146, kEditorLanguageEnUS,  30, 4, 0, 0, 360, 40,  1,
+    kClassCaption, 1,  30, 4, 10, 10, 120, 16,
+        31, 7, kGerman, kItalian, kBobPlatformWin32, 10, 10, 160, 16,  2, 1, 492682,  0,
+    // The pop-up's entries are the texts after 492682.
+    kClassPopupMenu, kPrintSetControl,  30, 4, 135, 8, 100, 20,
+        31, 7, kGerman, kItalian, kBobPlatformWin32, 175, 8, 110, 20,  18, 1, 492682,  0,
+    kClassCaption, 3,  30, 4, 240, 10, 100, 16,
+        31, 7, kGerman, kItalian, kBobPlatformWin32, 290, 10, 60, 16,  2, 1, 492686,  0,
+    0};
+constexpr XAVEditorTable kPrintEditorTable = MakeEditorTable(kPrintEditorWords);
 
 // The one line of a check's shared record: its count, linked to the first
 // hit.
@@ -59,7 +101,7 @@ void XAVCheckExternalLinkAnnotations::ReadProperties(const XAVPropertyDictionary
 
 void XAVCheckExternalLinkAnnotations::TestObject(XANode& item, XARecordDatabase* report) {
   auto* annotation = dynamic_cast<XAAnnotation*>(&item);
-  if (annotation == nullptr || (annotation->GetLinkActionKind() & fLinkKinds) == 0) return;
+  if (annotation == nullptr || (annotation->GetExternalLinkKind() & fLinkKinds) == 0) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckExternalLinkAnnotationsCode, false);
   WriteAnnotationEntry(record, item, true);
 }
@@ -87,7 +129,7 @@ void XAVCheckAnnotationsPrintSetting::TestObject(XANode& item, XARecordDatabase*
   if (annotation == nullptr) return;
   // An annotation the host no longer knows reads as flags 0: not printing.
   int32_t flags = 0;
-  annotation->GetFlags(flags);
+  annotation->GetAnnotationFlags(flags);
   if (((flags & kPrintFlag) != 0) != fPrintSet) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckAnnotationsPrintSettingCode, false);
   WriteAnnotationEntry(record, item, true);
@@ -98,4 +140,31 @@ bool XAVCheckAnnotationsPrintSetting::Report(XACosDict& record, ReportWriter& wr
   bool printing = false;
   record.GetBool(kRecordValueKey, printing);
   return ReportShared(record, writer, CheckText(printing ? kPrintingText : kNonPrintingText));
+}
+
+void XAVCheckExternalLinkAnnotations::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kExternalEditorTable);
+  *out = &kExternalEditorTable;
+}
+
+void XAVCheckExternalLinkAnnotations::ToEditor(UIDialog& dialog) const {
+  for (int32_t bit : kLinkKindBits) dialog.SetControlValue(bit, (fLinkKinds & bit) != 0 ? 1 : 0);
+}
+
+void XAVCheckExternalLinkAnnotations::FromEditor(UIDialog& dialog, int32_t control) {
+  for (int32_t bit : kLinkKindBits)
+    if (control == bit) SetLinkKind(bit, dialog.IsControlChecked(bit));
+}
+
+void XAVCheckAnnotationsPrintSetting::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kPrintEditorTable);
+  *out = &kPrintEditorTable;
+}
+
+void XAVCheckAnnotationsPrintSetting::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kPrintSetControl, fPrintSet ? 0 : 1);
+}
+
+void XAVCheckAnnotationsPrintSetting::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control == kPrintSetControl) SetEditorItem(dialog.GetControlValue(kPrintSetControl));
 }

@@ -25,6 +25,11 @@ class XAVCheckExternalLinkAnnotations : public XAVAnnotationCheckScope {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 
+  // The editor: check boxes 1, 2 and 4, each standing for its bit.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
+
   int32_t GetLinkKinds() const { return fLinkKinds; }
   // A check box of the editor stands for its bit.
   void SetLinkKind(int32_t bit, bool checked) { fLinkKinds = checked ? (fLinkKinds | bit) : (fLinkKinds & ~bit); }
@@ -49,6 +54,11 @@ class XAVCheckAnnotationsPrintSetting : public XAVAnnotationCheckScope {
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+
+  // The editor: pop-up 2 ("Set", "Not Set").
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
   bool GetPrintSet() const { return fPrintSet; }
   // Popup item 0 "Set", 1 "Not Set".

@@ -16,6 +16,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 492730;
@@ -25,6 +28,10 @@ constexpr size_t kMaxTokenBytes = 512;
 
 const GStringTableEntry kTexts[] = {
     {492730, "Check Font Vendor"},
+    {492731, "must be"},
+    {492732, "must not be"},
+    {492734, "Font used"},
+    {492735, "from font vendor"},
     {113188, "Checked font vendor"},
     {308497, "Font used from vendor %1"},
     {308498, "Font used which is not from vendor %1"},
@@ -32,32 +39,49 @@ const GStringTableEntry kTexts[] = {
 XAVCheckRegistration gRegistration("XAVCheckFontVendor", [] { return static_cast<XAVOperation*>(new XAVCheckFontVendor); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
+// The editor's controls.
+constexpr int32_t kRuleControl = 1;
+constexpr int32_t kVendorControl = 3;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500154, kEditorLanguageEnUS,  30, 4, 0, 0, 420, 60,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 80, 16,  2, 1, 492734,  0,
+    // The pop-up's entries are the texts after 492730.
+    kClassPopupMenu, kRuleControl,  30, 4, 95, 8, 110, 20,  18, 1, 492730,  0,
+    kClassCaption, 0,  30, 4, 215, 10, 120, 16,  2, 1, 492735,  0,
+    kClassEditField, kVendorControl,  30, 4, 10, 34, 400, 20,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
 // The settings that have a record instance in the current run, shared by
-// every Font Vendor check: instance n under the type code belongs to entry n.
+// every Font Vendor check: instance n under the type code belongs to entry n
+// of `reported`; `lastIndex` is the entry used last (-1: none).
 struct ReportedSetting {
   GText vendor;
   bool mustBe;
 };
-std::vector<ReportedSetting> gReported;
-int32_t gLastIndex = -1;
+struct FontVendorSettings {
+  std::vector<ReportedSetting> reported;
+  int32_t lastIndex = -1;
 
-void ResetReported() {
-  gReported.clear();
-  gLastIndex = -1;
-}
+  void Reset() {
+    reported.clear();
+    lastIndex = -1;
+  }
+};
+FontVendorSettings gSettings;
 
 // The list goes with the operation library's stop.
-class ReportedSettingsModule : public GModule {
+class FontVendorSettingsModule : public GModule {
  public:
-  ReportedSettingsModule() { RegisterEditModuleHook(this); }
+  FontVendorSettingsModule() { RegisterEditModuleHook(this); }
   void Init() override { SetStarted(true); }
   void Exit() override {
-    ResetReported();
-    gReported.shrink_to_fit();
+    gSettings.Reset();
+    gSettings.reported.shrink_to_fit();
     SetStarted(false);
   }
 };
-ReportedSettingsModule gReportedSettingsModule;
+FontVendorSettingsModule gFontVendorSettingsModule;
 
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 
@@ -122,8 +146,9 @@ FontToken ReadFontToken(BudgetReader& in) {
 bool LeadingPunctuation(char c) { return c == '"' || c == '(' || c == '.' || c == ':' || c == ';'; }
 bool TrailingPunctuation(char c) { return c == '"' || c == ')' || c == '.' || c == ':' || c == ';'; }
 
-uint32_t BigEndian16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
-uint32_t BigEndian32(const uint8_t* p) { return BigEndian16(p) << 16 | BigEndian16(p + 2); }
+// Numbers of a TrueType program are big-endian.
+uint32_t ReadBigEndian16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+uint32_t ReadBigEndian32(const uint8_t* p) { return ReadBigEndian16(p) << 16 | ReadBigEndian16(p + 2); }
 
 // Reads forward through a stream, keeping its position.
 class ForwardReader {
@@ -141,13 +166,18 @@ class ForwardReader {
     fPosition += got;
     return got == n;
   }
-  bool SkipTo(uint64_t position) {
-    if (position < fPosition) return false;
+  // Reads and drops n bytes in chunks of at most 4096; true when all were
+  // there.
+  bool SkipStreamBytes(uint64_t n) {
     std::vector<uint8_t> scratch;
-    while (fPosition < position)
-      if (!Read(static_cast<size_t>(std::min<uint64_t>(position - fPosition, 4096)), scratch)) return false;
+    for (uint64_t left = n; left > 0;) {
+      const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, 4096));
+      if (!Read(chunk, scratch)) return false;
+      left -= chunk;
+    }
     return true;
   }
+  bool SkipTo(uint64_t position) { return position >= fPosition && SkipStreamBytes(position - fPosition); }
   uint64_t Position() const { return fPosition; }
 
  private:
@@ -164,7 +194,7 @@ bool NameRecordHasVendor(const NameRecord& record, const std::vector<uint8_t>& b
   GText name;
   if (record.platform == 0 || (record.platform == 3 && record.encoding == 1)) {
     std::vector<char16_t> units;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) units.push_back(static_cast<char16_t>(BigEndian16(&bytes[i])));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) units.push_back(static_cast<char16_t>(ReadBigEndian16(&bytes[i])));
     name.AssignRange(units.data(), static_cast<int32_t>(units.size() * 2), UnicodeEncoding::Instance());
   } else {
     name.AssignRange(bytes.data(), static_cast<int32_t>(bytes.size()), GetSystemEncoding());
@@ -274,24 +304,24 @@ bool ScanTrueTypeNamesForVendor(CosObj stream, const GText& vendor) {
     std::vector<uint8_t> b;
     matched = [&] {
       if (!in.Read(12, b)) return false;
-      const uint32_t numTables = BigEndian16(&b[4]);
+      const uint32_t numTables = ReadBigEndian16(&b[4]);
       uint32_t nameOffset = 0, nameLength = 0;
       for (uint32_t i = 0; i < numTables && in.Read(16, b); ++i) {
         if (std::memcmp(b.data(), "name", 4) == 0) {
-          nameOffset = BigEndian32(&b[8]);
-          nameLength = BigEndian32(&b[12]);
+          nameOffset = ReadBigEndian32(&b[8]);
+          nameLength = ReadBigEndian32(&b[12]);
           break;
         }
       }
       if (nameLength == 0 || in.Position() >= nameOffset || !in.SkipTo(nameOffset)) return false;
       if (!in.Read(6, b)) return false;
-      const uint32_t count = BigEndian16(&b[2]);
-      const uint64_t storage = uint64_t{nameOffset} + BigEndian16(&b[4]);
+      const uint32_t count = ReadBigEndian16(&b[2]);
+      const uint64_t storage = uint64_t{nameOffset} + ReadBigEndian16(&b[4]);
       std::vector<NameRecord> kept;  // ordered by offset, so the stream only moves forward
       for (uint32_t i = 0; i < count; ++i) {
         if (!in.Read(12, b)) return false;
-        const NameRecord r{BigEndian16(&b[0]), BigEndian16(&b[2]), BigEndian16(&b[4]),
-                           BigEndian16(&b[6]), BigEndian16(&b[8]), BigEndian16(&b[10])};
+        const NameRecord r{ReadBigEndian16(&b[0]), ReadBigEndian16(&b[2]), ReadBigEndian16(&b[4]),
+                           ReadBigEndian16(&b[6]), ReadBigEndian16(&b[8]), ReadBigEndian16(&b[10])};
         if (r.nameId != 0 && r.nameId != 7 && r.nameId != 8 && r.nameId != 9) continue;
         // After the last kept record with a smaller offset.
         auto at = std::lower_bound(kept.begin(), kept.end(), r.offset,
@@ -341,8 +371,8 @@ bool FontVendorMatches(CosObj font, const GText& vendor) {
 }
 
 void XAVCheckFontVendor::GetName(GText& out) const { out = CheckText(kNameText); }
-void XAVCheckFontVendor::BeginRun() { ResetReported(); }
-void XAVCheckFontVendor::EndRun() { ResetReported(); }
+void XAVCheckFontVendor::BeginRun() { gSettings.Reset(); }
+void XAVCheckFontVendor::EndRun() { gSettings.Reset(); }
 
 void XAVCheckFontVendor::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);
@@ -364,24 +394,24 @@ void XAVCheckFontVendor::TestObject(XANode& item, XARecordDatabase* report) {
   if (PDEFont pde = font.GetPDEFont()) PDEFontGetCosObj(reinterpret_cast<PDEObject>(pde), &fontDict);
   if (FontVendorMatches(fontDict, fVendor) == fMustBe) return;
   auto same = [&](int32_t i) {
-    return i >= 0 && i < static_cast<int32_t>(gReported.size()) && gReported[i].mustBe == fMustBe &&
-           gReported[i].vendor == fVendor;
+    return i >= 0 && i < static_cast<int32_t>(gSettings.reported.size()) && gSettings.reported[i].mustBe == fMustBe &&
+           gSettings.reported[i].vendor == fVendor;
   };
-  if (!same(gLastIndex)) {
-    gLastIndex = -1;
-    for (int32_t i = static_cast<int32_t>(gReported.size()) - 1; i >= 0; --i)
+  if (!same(gSettings.lastIndex)) {
+    gSettings.lastIndex = -1;
+    for (int32_t i = static_cast<int32_t>(gSettings.reported.size()) - 1; i >= 0; --i)
       if (same(i)) {
-        gLastIndex = i;
+        gSettings.lastIndex = i;
         break;
       }
   }
-  if (gLastIndex >= 0 && !IsReportDataMode()) {
-    XACosDict record = XACosDict::OpenChildAt(report, kCheckFontVendorCode, gLastIndex);
+  if (gSettings.lastIndex >= 0 && !IsReportDataMode()) {
+    XACosDict record = XACosDict::OpenChildAt(report, kCheckFontVendorCode, gSettings.lastIndex);
     WriteObjectEntry(record, *run, true);
     return;
   }
-  gLastIndex = static_cast<int32_t>(gReported.size());
-  gReported.push_back(ReportedSetting{fVendor, fMustBe});
+  gSettings.lastIndex = static_cast<int32_t>(gSettings.reported.size());
+  gSettings.reported.push_back(ReportedSetting{fVendor, fMustBe});
   XACosDict record = XACosDict::OpenChild(report, kCheckFontVendorCode, true);
   WriteObjectEntry(record, *run, false);
   record.SetText(kRecordValueKey, fVendor);
@@ -414,4 +444,20 @@ bool XAVCheckFontVendor::Report(XACosDict& record, ReportWriter& writer) {
   }
   EndCheckReport(writer);
   return allWarnings;
+}
+
+void XAVCheckFontVendor::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckFontVendor::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kRuleControl, fMustBe ? 0 : 1);
+  dialog.SetControlText(kVendorControl, fVendor);
+}
+
+void XAVCheckFontVendor::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control == kRuleControl) fMustBe = dialog.GetControlValue(kRuleControl) == 0;
+  if (control == kVendorControl) dialog.GetControlText(kVendorControl, fVendor);
+  dialog.Update();
 }

@@ -49,6 +49,11 @@ class XAVCheckFontVendor : public XAVTextCheckScope {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // The editor: the rule (pop-up 1: "must be", "must not be") and the vendor
+  // (field 3).
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
   const GText& GetVendor() const { return fVendor; }
   bool GetMustBe() const { return fMustBe; }

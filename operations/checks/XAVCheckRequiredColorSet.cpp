@@ -18,6 +18,18 @@ const GStringTableEntry kTexts[] = {
     {492801, "Check required Color Set"},
     {113193, "Color is not part of the required color set"},
     {308504, "Color used that is not from the required color set"},
+    {492790, "C"},
+    {492791, "M"},
+    {492792, "Y"},
+    {492793, "K"},
+    {492802, "Document must only use tints of the following colors:"},
+    {492803, "Snap to nearest tint of the following colors:"},
+    {492804, "Black"},
+    {492805, "CMYK"},
+    {492810, "Spot color"},
+    {492812, "Map images to"},
+    {492813, "New"},
+    {492814, "Remove"},
 };
 XAVCheckRegistration gRegistration("XAVCheckRequiredColorSet", [] { return static_cast<XAVOperation*>(new XAVCheckRequiredColorSet); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -207,24 +219,40 @@ void XAVCheckRequiredColorSet::ReadProperties(const XAVPropertyDictionary& dict,
 void XAVCheckRequiredColorSet::TestObject(XANode& item, XARecordDatabase* report) {
   auto* element = dynamic_cast<XAElement*>(&item);
   if (element == nullptr) return;
+  if (element->IsKindOf(kImageKind))
+    ColorSetTestImage(*element, report);
+  else
+    ColorSetTestObject(*element, report);
+}
+
+void XAVCheckRequiredColorSet::ColorSetTestObject(XAElement& element, XARecordDatabase* report) {
   bool outside = false;
   XAColor color;
-  if (element->IsKindOf(kImageKind)) {
-    element->GetFillColor(color);
-    outside = ImageOutsideMapping(color, fSet.imageMapping, fSet.entries);
-  } else {
-    if (element->HasFill()) {
-      element->GetFillColor(color);
-      outside = IsColorOutsideSet(color, fSet.black, fSet.entries);
-    }
-    if (element->HasStroke()) {
-      element->GetStrokeColor(color);
-      outside = IsColorOutsideSet(color, fSet.black, fSet.entries) || outside;
-    }
+  if (element.HasFill()) {
+    element.GetFillColor(color);
+    outside = IsColorOutsideSet(color, fSet.black, fSet.entries);
+  }
+  if (element.HasStroke()) {
+    element.GetStrokeColor(color);
+    outside = IsColorOutsideSet(color, fSet.black, fSet.entries) || outside;
   }
   if (!outside) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckRequiredColorSetCode, false);
-  WriteObjectEntry(record, *element, true);
+  WriteObjectEntry(record, element, true);
+}
+
+void XAVCheckRequiredColorSet::ColorSetTestImage(XAElement& image, XARecordDatabase* report) {
+  XAColor color;
+  image.GetFillColor(color);
+  if (!ImageOutsideMapping(color, fSet.imageMapping, fSet.entries)) return;
+  XACosDict record = XACosDict::OpenChild(report, kCheckRequiredColorSetCode, false);
+  WriteObjectEntry(record, image, true);
+}
+
+void XAVCheckRequiredColorSet::GetEditorTable(const XAVEditorTable** out) const {
+  const XAVEditorTable& table = GetColorSetEditorTable(false);
+  RegisterUIStringTable(table);
+  *out = &table;
 }
 
 bool XAVCheckRequiredColorSet::Report(XACosDict& record, ReportWriter& writer) {

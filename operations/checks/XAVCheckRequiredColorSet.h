@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "operations/checks/XAVCheckScope.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 class XAColor;
 
@@ -63,6 +64,15 @@ struct XAVColorSet {
   void SetSpot(int32_t s, bool spot);
 };
 
+// The editor of the set, shared with the snap fix: the set's lines in list
+// 2 with the selected entry's values in fields 5 to 10, black in check box
+// 1, the image mapping in pop-up 11; buttons 3 and 4 add and remove entries.
+void ColorSetToEditor(const XAVColorSet& set, UIDialog& dialog);
+void ColorSetFromEditor(XAVColorSet& set, UIDialog& dialog, int32_t control);
+// The editor's layout: the check's (view 500152) or, with snap, the snap
+// fix's (500153, headed by its own caption).
+const XAVEditorTable& GetColorSetEditorTable(bool snap);
+
 class XAVCheckRequiredColorSet : public XAVObjectCheckScope, public XAVImageCheckScope {
  public:
   XAVCheckRequiredColorSet() { SetTypeCode(kCheckRequiredColorSetCode); }
@@ -78,6 +88,13 @@ class XAVCheckRequiredColorSet : public XAVObjectCheckScope, public XAVImageChec
   bool Report(XACosDict& record, ReportWriter& writer) override;
   // Images against the mapping, every other graphic element against the set.
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // A hit when the fill or stroke colour lies outside the set.
+  void ColorSetTestObject(XAElement& element, XARecordDatabase* report);
+  // A hit when the image's colour space breaks the mapping.
+  void ColorSetTestImage(XAElement& image, XARecordDatabase* report);
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override { ColorSetToEditor(fSet, dialog); }
+  void FromEditor(UIDialog& dialog, int32_t control) override { ColorSetFromEditor(fSet, dialog, control); }
 
   XAVColorSet& GetSet() { return fSet; }
 

@@ -37,7 +37,7 @@ void EndCheckReport(ReportWriter& writer) {
 
 GText CheckText(uint32_t id) {
   GText text;
-  CopyLocalizedText(id, text);
+  GetNeutralText(id, text);
   return text;
 }
 

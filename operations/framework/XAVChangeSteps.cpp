@@ -51,6 +51,10 @@ bool ChangeAndRedraw(XANode& node, const std::function<bool()>& change) {
   return true;
 }
 
+void UndoPageChange(XAVObjectChange& change, XANode& page) { change.RestoreOld(page); }
+
+void RedoPageChange(XAVObjectChange& change, XANode& page) { change.SetNewAgain(page); }
+
 void UndoOnPage(XAVTarget& operation) {
   XAEditContext* edit = XAEditContext::Current();
   if (XANode* page = edit != nullptr ? edit->FindPage(operation.GetPageIndex()) : nullptr) operation.UndoPage(*page);

@@ -47,6 +47,10 @@ void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& nod
 // the running edit shows the node's page, the edit is asked to redraw the
 // node's box as it was before and after. Answers the change's answer.
 bool ChangeAndRedraw(XANode& node, const std::function<bool()>& change);
+// The bodies of UndoPage and RedoPage: the change's old value restored, or
+// its new value set again, on the page.
+void UndoPageChange(XAVObjectChange& change, XANode& page);
+void RedoPageChange(XAVObjectChange& change, XANode& page);
 // The bodies of UndoChange and RedoChange: the operation's UndoPage or
 // RedoPage with the page of its target.
 void UndoOnPage(XAVTarget& operation);

@@ -41,16 +41,16 @@ void XAVItemWrapper::FreeFlagStack() {
 XAVItemWrapper::XAVItemWrapper(XAVLightOperation* inner, int32_t changePage, const GArray<int32_t>& a,
                                const GArray<int32_t>& b, const GArray<int32_t>& c)
     : fInner(inner), fChangePage(changePage) {
-  fListA.Assign(a);
-  fListB.Assign(b);
-  fListC.Assign(c);
+  fIndexListA.Assign(a);
+  fIndexListB.Assign(b);
+  fIndexListC.Assign(c);
 }
 
 XAVItemWrapper::XAVItemWrapper(const XAVItemWrapper& other)
     : XAVOperation(other), fInner(other.fInner->Clone()), fChangePage(other.fChangePage) {
-  fListA.Assign(other.fListA);
-  fListB.Assign(other.fListB);
-  fListC.Assign(other.fListC);
+  fIndexListA.Assign(other.fIndexListA);
+  fIndexListB.Assign(other.fIndexListB);
+  fIndexListC.Assign(other.fIndexListC);
 }
 
 int32_t XAVItemWrapper::GetKind() const {
@@ -180,7 +180,7 @@ void XAVItemWrapper::VisitAction(XANode& node) {
 void XAVItemWrapper::Replay(bool undo) {
   XAEditContext* edit = XAEditContext::Current();
   if (edit == nullptr) return;
-  XAElement* node = edit->FindElement(fChangePage, fListA, fListB, fListC);
+  XAElement* node = edit->FindElement(fChangePage, fIndexListA, fIndexListB, fIndexListC);
   if (node == nullptr) return;
   const bool redraw = edit->ShowsPage(fChangePage) && IsDrawable(*node);
   double before[4] = {0, 0, 0, 0};

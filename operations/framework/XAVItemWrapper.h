@@ -49,10 +49,10 @@ class XAVItemWrapper : public XAVOperation {
   void UndoChange() override { Replay(true); }
   void RedoChange() override { Replay(false); }
   int32_t GetChangePage() const override { return fChangePage; }
-  int32_t GetTargetIndexA(int32_t level) const override { return At(fListA, level); }
-  int32_t GetTargetIndexB(int32_t level) const override { return At(fListB, level); }
-  int32_t GetTargetIndexC(int32_t level) const override { return At(fListC, level); }
-  int32_t GetTargetDepth() const override { return fListA.Count(); }
+  int32_t GetTargetIndexA(int32_t level) const override { return At(fIndexListA, level); }
+  int32_t GetTargetIndexB(int32_t level) const override { return At(fIndexListB, level); }
+  int32_t GetTargetIndexC(int32_t level) const override { return At(fIndexListC, level); }
+  int32_t GetTargetDepth() const override { return fIndexListA.Count(); }
   void BeginRun() override { fInner->BeginRun(); }
   void EndRun() override { fInner->EndRun(); }
   bool IsEnabled() const override { return fInner->IsEnabled(); }
@@ -75,5 +75,5 @@ class XAVItemWrapper : public XAVOperation {
 
   XAVLightOperation* fInner;
   int32_t fChangePage = -1;
-  GArray<int32_t> fListA, fListB, fListC;
+  GArray<int32_t> fIndexListA, fIndexListB, fIndexListC;
 };

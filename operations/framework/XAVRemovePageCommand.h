@@ -23,8 +23,8 @@ class XAVRemovePageCommand : public XAVTarget, public XAVObjectChange {
   uint32_t GetObjectMask() const override { return kPageKind; }
 
   void VisitPage(XANode& page) override { ExecuteOnPage(*this, *this, page); }
-  void UndoPage(XANode& page) override { RestoreOld(page); }
-  void RedoPage(XANode& page) override { SetNewAgain(page); }
+  void UndoPage(XANode& page) override { UndoPageChange(*this, page); }
+  void RedoPage(XANode& page) override { RedoPageChange(*this, page); }
   // The page is gone, so undo works on the document, not on a page node.
   void UndoChange() override { PutBack(); }
   void RedoChange() override { RedoOnPage(*this); }

@@ -81,7 +81,7 @@ void XAVChangeAnnotationFlags::RememberOld(XANode& node) {
   fIndex = -1;
   fOld = 0;
   if (annotation == nullptr) return;
-  annotation->GetFlags(fOld);
+  annotation->GetAnnotationFlags(fOld);
   if (const XAAnnotationList* list = annotation->GetList()) fIndex = list->IndexOf(annotation);
 }
 
@@ -89,7 +89,7 @@ bool XAVChangeAnnotationFlags::ApplyChange(XANode& node) {
   XAAnnotation* annotation = AsAnnotation(node);
   if (annotation == nullptr) return false;
   int32_t flags = 0;
-  annotation->GetFlags(flags);
+  annotation->GetAnnotationFlags(flags);
   fNew = fSet ? (flags | fMask) : (flags & ~fMask);
   if (fNew == flags) return false;
   annotation->SetFlags(fNew);

@@ -189,7 +189,7 @@ void XAVClipReleaser::VisitGraphicObject(XAElement& e) {
 
 void XAVClipReleaser::UndoChange() {
   XAEditContext* edit = XAEditContext::Current();
-  XAElement* e = edit != nullptr ? edit->FindElement(fPageIndex, fListA, fListB, fListC) : nullptr;
+  XAElement* e = edit != nullptr ? edit->FindElement(fPageIndex, fIndexListA, fIndexListB, fIndexListC) : nullptr;
   XAContainer* parent = e != nullptr ? e->GetParent() : nullptr;
   if (parent == nullptr || fHeld == nullptr) return;
   PDEElementSetClip(e->GetHostElement(), fHeld);
@@ -201,7 +201,7 @@ void XAVClipReleaser::UndoChange() {
 
 void XAVClipReleaser::RedoChange() {
   XAEditContext* edit = XAEditContext::Current();
-  XAElement* e = edit != nullptr ? edit->FindElement(fPageIndex, fListA, fListB, fListC) : nullptr;
+  XAElement* e = edit != nullptr ? edit->FindElement(fPageIndex, fIndexListA, fIndexListB, fIndexListC) : nullptr;
   if (e == nullptr) return;
   e->SetClip(nullptr);
   PDEElementSetClip(e->GetHostElement(), nullptr);

@@ -7,36 +7,36 @@
 
 XAVTarget::XAVTarget(const XAVTarget& other)
     : XAVOperation(other), fPageIndex(other.fPageIndex), fLogKind(other.fLogKind) {
-  fListA.Assign(other.fListA);
-  fListB.Assign(other.fListB);
-  fListC.Assign(other.fListC);
+  fIndexListA.Assign(other.fIndexListA);
+  fIndexListB.Assign(other.fIndexListB);
+  fIndexListC.Assign(other.fIndexListC);
 }
 
-void XAVTarget::CaptureFrom(XAElement* element, int32_t& pageIndex, GArray<int32_t>& a, GArray<int32_t>& b,
-                            GArray<int32_t>& c) {
+void XAVTarget::CaptureFrom(XAElement* element, int32_t& pageIndex, GArray<int32_t>& indexListA,
+                            GArray<int32_t>& indexListB, GArray<int32_t>& indexListC) {
   pageIndex = -1;
-  a.RemoveAll();
-  b.RemoveAll();
-  c.RemoveAll();
+  indexListA.RemoveAll();
+  indexListB.RemoveAll();
+  indexListC.RemoveAll();
   if (element == nullptr) return;
   XAObjectRef ref;
   element->GetObjectRef(ref);
   pageIndex = ref.page;
-  a.Assign(ref.paths[0]);
-  b.Assign(ref.paths[1]);
-  c.Assign(ref.paths[2]);
+  indexListA.Assign(ref.paths[0]);
+  indexListB.Assign(ref.paths[1]);
+  indexListC.Assign(ref.paths[2]);
 }
 
 void XAVTarget::Reset() {
   fPageIndex = -1;
-  fListA.RemoveAll();
-  fListB.RemoveAll();
-  fListC.RemoveAll();
+  fIndexListA.RemoveAll();
+  fIndexListB.RemoveAll();
+  fIndexListC.RemoveAll();
 }
 
 XAElement* XAVTarget::Find() const {
   XAEditContext* edit = XAEditContext::Current();
-  return edit != nullptr ? edit->FindElement(fPageIndex, fListA, fListB, fListC) : nullptr;
+  return edit != nullptr ? edit->FindElement(fPageIndex, fIndexListA, fIndexListB, fIndexListC) : nullptr;
 }
 
 void XAVTarget::ForwardToTargetA() {

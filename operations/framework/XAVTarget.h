@@ -19,12 +19,12 @@ class XAVTarget : public virtual XAVOperation {
   XAVTarget(const XAVTarget& other);
 
   // Page -1 and empty lists for no element.
-  static void CaptureFrom(XAElement* element, int32_t& pageIndex, GArray<int32_t>& a, GArray<int32_t>& b,
-                          GArray<int32_t>& c);
+  static void CaptureFrom(XAElement* element, int32_t& pageIndex, GArray<int32_t>& indexListA,
+                          GArray<int32_t>& indexListB, GArray<int32_t>& indexListC);
 
   virtual int32_t GetPageIndex() const { return fPageIndex; }
   void SetPageIndex(int32_t page) { fPageIndex = page; }
-  virtual void Capture(XAElement* element) { CaptureFrom(element, fPageIndex, fListA, fListB, fListC); }
+  virtual void Capture(XAElement* element) { CaptureFrom(element, fPageIndex, fIndexListA, fIndexListB, fIndexListC); }
   virtual void Reset();
   virtual int32_t GetLogKind() const { return fLogKind; }
   virtual void SetLogKind(int32_t kind) { fLogKind = kind; }
@@ -38,16 +38,16 @@ class XAVTarget : public virtual XAVOperation {
 
   // The root's view of the location.
   int32_t GetChangePage() const override { return fPageIndex; }
-  int32_t GetTargetIndexA(int32_t level) const override { return At(fListA, level); }
-  int32_t GetTargetIndexB(int32_t level) const override { return At(fListB, level); }
-  int32_t GetTargetIndexC(int32_t level) const override { return At(fListC, level); }
-  int32_t GetTargetDepth() const override { return fListA.Count(); }
+  int32_t GetTargetIndexA(int32_t level) const override { return At(fIndexListA, level); }
+  int32_t GetTargetIndexB(int32_t level) const override { return At(fIndexListB, level); }
+  int32_t GetTargetIndexC(int32_t level) const override { return At(fIndexListC, level); }
+  int32_t GetTargetDepth() const override { return fIndexListA.Count(); }
   void UndoChange() override { ForwardToTargetA(); }
   void RedoChange() override { ForwardToTargetB(); }
 
-  const GArray<int32_t>& GetListA() const { return fListA; }
-  const GArray<int32_t>& GetListB() const { return fListB; }
-  const GArray<int32_t>& GetListC() const { return fListC; }
+  const GArray<int32_t>& GetIndexListA() const { return fIndexListA; }
+  const GArray<int32_t>& GetIndexListB() const { return fIndexListB; }
+  const GArray<int32_t>& GetIndexListC() const { return fIndexListC; }
 
  protected:
   // Finds the element again in the current edit and lets it run the undo
@@ -56,7 +56,7 @@ class XAVTarget : public virtual XAVOperation {
   void ForwardToTargetB();
 
   int32_t fPageIndex = -1;
-  GArray<int32_t> fListA, fListB, fListC;
+  GArray<int32_t> fIndexListA, fIndexListB, fIndexListC;
   int32_t fLogKind = 2;
 
  private:

@@ -169,7 +169,7 @@ void XAAnnotation::SetRect(const ASFixedRect& r) {
   PDAnnotNotifyDidChange(fAnnot, key, 0);
 }
 
-bool XAAnnotation::GetFlags(int32_t& out) const {
+bool XAAnnotation::GetAnnotationFlags(int32_t& out) const {
   out = 0;
   if (!IsValid()) return false;
   out = static_cast<int32_t>(PDAnnotGetFlags(fAnnot));
@@ -205,7 +205,7 @@ void XAAnnotation::GetColor(XAColor& out) const {
   }
 }
 
-int32_t XAAnnotation::GetLinkActionKind() const {
+int32_t XAAnnotation::GetExternalLinkKind() const {
   if (fSubtypeBit != kAnnotLink) return 0;
   const XAAnnotationAtoms& atoms = Atoms();
   CosObj action = CosDictGet(fCosObj, atoms.A);

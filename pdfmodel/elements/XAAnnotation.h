@@ -26,7 +26,7 @@ inline constexpr uint32_t kAnnotOtherSubtype = 0x40000000;
 // The annotation flag Hidden of the PDF standard.
 inline constexpr int32_t kAnnotFlagHidden = 2;
 
-// What a link's action does: GetLinkActionKind.
+// What a link's action does: GetExternalLinkKind.
 inline constexpr int32_t kLinkGoToR = 1;
 inline constexpr int32_t kLinkLaunch = 2;
 inline constexpr int32_t kLinkURI = 4;
@@ -88,12 +88,12 @@ class XAAnnotation : public XANode {
   // Left, bottom, right, top.
   bool GetRectDoubles(double out[4]) const;
   void SetRect(const ASFixedRect& r);
-  bool GetFlags(int32_t& out) const;
+  bool GetAnnotationFlags(int32_t& out) const;
   void SetFlags(int32_t flags);
   // DeviceGray, DeviceRGB or DeviceCMYK from the annotation's colour;
   // DeviceRGB black when it has none.
   void GetColor(XAColor& out) const;
-  int32_t GetLinkActionKind() const;
+  int32_t GetExternalLinkKind() const;
   void GetObjectRef(XAObjectRef& out) const;
 
  private:

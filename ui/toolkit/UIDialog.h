@@ -153,6 +153,9 @@ class UIDialog : public UIPanel, public GEventListener {
   void Activate() {
     if (HasWindow()) Refresh();
   }
+  // Told when an operation's parameter editor inside the dialog took over a
+  // changed control: brings the child objects and controls up to date.
+  virtual void Update() { Activate(); }
   // The control whose id is the window's default button; null for none.
   UIViewObject* GetDefaultButtonControl();
 

@@ -51,6 +51,10 @@ TEST_F(GLocalizedTextTest, LookupOrderNeutralCurrentThenEnglish) {
     GText copy("stale");
     CopyLocalizedText(c.id, copy);
     EXPECT_EQ(Utf8(copy), c.text) << c.id;
+    // The same lookup answers whether a table holds the id at all.
+    GText neutral("stale");
+    EXPECT_EQ(GetNeutralText(c.id, neutral), c.id != 14) << c.id;
+    EXPECT_EQ(Utf8(neutral), c.text) << c.id;
   }
   EXPECT_EQ(&GetLocalizedText(14), &gEmptyText);
   EXPECT_EQ(GetLocalizedText(13).Encoding(), WinAnsiEncoding::Instance());

@@ -76,10 +76,10 @@ TEST_F(XAAnnotationTest, NodesFollowTheHostOrderWithTheirSubtypeBits) {
 }
 
 TEST_F(XAAnnotationTest, LinkActionKindOnlyForLinks) {
-  EXPECT_EQ(list->At(1)->GetLinkActionKind(), kLinkURI);
+  EXPECT_EQ(list->At(1)->GetExternalLinkKind(), kLinkURI);
   // The Text annotation holds a URI action too, but is no link.
-  EXPECT_EQ(list->At(2)->GetLinkActionKind(), 0);
-  EXPECT_EQ(list->At(0)->GetLinkActionKind(), 0);
+  EXPECT_EQ(list->At(2)->GetExternalLinkKind(), 0);
+  EXPECT_EQ(list->At(0)->GetExternalLinkKind(), 0);
 }
 
 TEST_F(XAAnnotationTest, TransparencyComesFromAnAppearanceGroup) {
@@ -135,7 +135,7 @@ TEST_F(XAAnnotationTest, ChangedFlagsAndRectangleAreSavedAndHideTheAppearance) {
   EXPECT_LT(GrayAt(35, 35), 50);  // the square's appearance shows
   XAAnnotation* square = list->At(0);
   int32_t flags = 0;
-  ASSERT_TRUE(square->GetFlags(flags));
+  ASSERT_TRUE(square->GetAnnotationFlags(flags));
   EXPECT_EQ(flags, 4);
   square->SetFlags(flags | kAnnotFlagHidden);
   list->At(1)->SetRect(Rect(100, 100, 190, 130));
@@ -148,7 +148,7 @@ TEST_F(XAAnnotationTest, ChangedFlagsAndRectangleAreSavedAndHideTheAppearance) {
   PDPage p = PDDocAcquirePage(again, 0);
   {
     XAAnnotationList reread(pageNode, p);
-    ASSERT_TRUE(reread.At(0)->GetFlags(flags));
+    ASSERT_TRUE(reread.At(0)->GetAnnotationFlags(flags));
     EXPECT_EQ(flags, 6);
     double box[4];
     ASSERT_TRUE(reread.At(1)->GetRectDoubles(box));
@@ -168,7 +168,7 @@ TEST_F(XAAnnotationTest, InvalidAnnotationsAnswerNothingAndTakeNoChange) {
   CosDictRemove(dict, ASAtomFromString("Type"));
   ASSERT_FALSE(foo->IsValid());
   int32_t flags = 9;
-  EXPECT_FALSE(foo->GetFlags(flags));
+  EXPECT_FALSE(foo->GetAnnotationFlags(flags));
   EXPECT_EQ(flags, 0);
   foo->SetFlags(2);
   EXPECT_FALSE(CosDictKnown(dict, ASAtomFromString("F")));

@@ -206,7 +206,7 @@ class AnnotationFlagsTest : public DocumentTest {
   }
   int32_t Flags(int i) {
     int32_t flags = -1;
-    list->At(i)->GetFlags(flags);
+    list->At(i)->GetAnnotationFlags(flags);
     return flags;
   }
 
@@ -333,7 +333,7 @@ TEST_F(PageCommandsTest, AnnotationFlagsChangeThroughThePageAlone) {
   page.AcceptExecute(hide);
   int32_t flags = 0;
   ASSERT_EQ(page.GetAnnotations()->Count(), 1);
-  page.GetAnnotations()->At(0)->GetFlags(flags);
+  page.GetAnnotations()->At(0)->GetAnnotationFlags(flags);
   EXPECT_EQ(flags, 6);
   // The command's mask offers the annotations only: the content is not
   // built for it.
@@ -355,11 +355,11 @@ TEST_F(PageCommandsTest, AnnotationFlagsAreUndoneAndRedoneOnThePage) {
   page.AcceptExecute(hide);
   const int32_t recorded = edit.RecordedCount();
   int32_t applied = 0, undone = 0, redone = 0;
-  annotation->GetFlags(applied);
+  annotation->GetAnnotationFlags(applied);
   if (recorded == 1) edit.RecordedAt(0)->UndoChange();
-  annotation->GetFlags(undone);
+  annotation->GetAnnotationFlags(undone);
   if (recorded == 1) edit.RecordedAt(0)->RedoChange();
-  annotation->GetFlags(redone);
+  annotation->GetAnnotationFlags(redone);
   current.reset();
   ASSERT_EQ(recorded, 1);
   EXPECT_EQ(edit.RecordedAt(0)->GetChangePage(), 0);
@@ -374,7 +374,7 @@ TEST_F(PageCommandsTest, AnnotationFlagsAreUndoneAndRedoneOnThePage) {
   XAPage reread(saved, 0);
   int32_t flags = 0;
   ASSERT_EQ(reread.GetAnnotations()->Count(), 1);
-  reread.GetAnnotations()->At(0)->GetFlags(flags);
+  reread.GetAnnotations()->At(0)->GetAnnotationFlags(flags);
   EXPECT_EQ(flags, 6);
 }
 
