@@ -53,6 +53,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckLayers", 1},
     {OperationGroup::kChecks, "XAVCheckEmbeddedFontOpenType", 1},
     {OperationGroup::kChecks, "XAVCheckPageScalingFactor", 1},
+    {OperationGroup::kChecks, "XAVCheckLineWeight", 1},
+    {OperationGroup::kChecks, "XAVCheckFlatness", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
