@@ -55,6 +55,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckPageScalingFactor", 1},
     {OperationGroup::kChecks, "XAVCheckLineWeight", 1},
     {OperationGroup::kChecks, "XAVCheckFlatness", 1},
+    {OperationGroup::kChecks, "XAVCheckTransparentObjects", 1},
+    {OperationGroup::kChecks, "XAVLogSelection", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
