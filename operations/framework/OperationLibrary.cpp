@@ -57,6 +57,10 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckFlatness", 1},
     {OperationGroup::kChecks, "XAVCheckTransparentObjects", 1},
     {OperationGroup::kChecks, "XAVLogSelection", 1},
+    {OperationGroup::kChecks, "XAVCheckNumberOfSeparations", 1},
+    {OperationGroup::kChecks, "XAVCheckSpotColorByName", 1},
+    {OperationGroup::kChecks, "XAVCheckSpotColorSuffix", 1},
+    {OperationGroup::kChecks, "XAVCheckSpotColorAlternative", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
