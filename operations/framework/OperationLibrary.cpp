@@ -61,6 +61,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckSpotColorByName", 1},
     {OperationGroup::kChecks, "XAVCheckSpotColorSuffix", 1},
     {OperationGroup::kChecks, "XAVCheckSpotColorAlternative", 1},
+    {OperationGroup::kChecks, "XAVCheckPDFXVersionKey", 1},
+    {OperationGroup::kChecks, "XAVChangePDFXVersionKey", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
