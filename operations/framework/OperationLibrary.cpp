@@ -63,6 +63,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckSpotColorAlternative", 1},
     {OperationGroup::kChecks, "XAVCheckPDFXVersionKey", 1},
     {OperationGroup::kChecks, "XAVChangePDFXVersionKey", 1},
+    {OperationGroup::kChecks, "XAVCheckInvisibleObjects", 1},
+    {OperationGroup::kChecks, "XAVCheckOverprintKnockout", 2},
 };
 
 // The framework's own texts: the names of operations without one, the
