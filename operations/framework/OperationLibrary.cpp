@@ -65,6 +65,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVChangePDFXVersionKey", 1},
     {OperationGroup::kChecks, "XAVCheckInvisibleObjects", 1},
     {OperationGroup::kChecks, "XAVCheckOverprintKnockout", 2},
+    {OperationGroup::kChecks, "XAVCheckPageFormat", 1},
+    {OperationGroup::kChecks, "XAVCheckPageBoxes", 4},
 };
 
 // The framework's own texts: the names of operations without one, the
