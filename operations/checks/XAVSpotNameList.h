@@ -1,7 +1,6 @@
-// The class-wide list of the spot colourant entries a check class has
-// reported in the current run: entry i (a colourant name and, for the
-// suffix check, a suffix) stands for record instance i under the class's
-// type code, so the hits of one entry share one record whichever object of
+// The class-wide list of the named entries a check class has reported in
+// the current run: entry i (a colourant or font name and, for the suffix
+// check, a suffix) stands for record instance i under the class's type code, so the hits of one entry share one record whichever object of
 // the class found them. The list is emptied when a run begins and ends.
 #pragma once
 
@@ -18,7 +17,7 @@ class XAElement;
 class XARecordDatabase;
 class XAVCheck;
 
-// Record keys of the spot colour checks.
+// Record keys of the checks that report by name.
 inline constexpr int32_t kSpotSuffixKey = 16;
 inline constexpr int32_t kSpotNameKey = 17;
 
@@ -40,7 +39,7 @@ class XAVSpotNameList {
   int32_t fCurrent = -1;
 };
 
-// A colourant name (bytes in the system encoding) as text, and back.
+// A colourant or font name (bytes in the system encoding) as text, and back.
 GText SpotNameText(const GBytes& name);
 GBytes SpotNameBytes(const GText& name);
 

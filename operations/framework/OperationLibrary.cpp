@@ -67,6 +67,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckOverprintKnockout", 2},
     {OperationGroup::kChecks, "XAVCheckPageFormat", 1},
     {OperationGroup::kChecks, "XAVCheckPageBoxes", 4},
+    {OperationGroup::kChecks, "XAVCheckCityFonts", 1},
+    {OperationGroup::kChecks, "XAVCheckFontByName", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
