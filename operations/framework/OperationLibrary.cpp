@@ -69,6 +69,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckPageBoxes", 4},
     {OperationGroup::kChecks, "XAVCheckCityFonts", 1},
     {OperationGroup::kChecks, "XAVCheckFontByName", 1},
+    {OperationGroup::kChecks, "XAVCheckHalftone", 1},
+    {OperationGroup::kChecks, "XAVCheckImageCompression", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

@@ -172,4 +172,27 @@ TEST_F(LineArtChecksTest, SettingsAreStoredNamedAndClamped) {
   EXPECT_EQ(Utf8Of(text), "Check Flatness");
 }
 
+TEST_F(LineArtChecksTest, LimitsBeyondTheFixedRangeAreStoredAtItsEdge) {
+  // Native and text settings alike: never "inf" or "nan".
+  for (bool textMode : {false, true}) {
+    XAParamStore store(CosNewDict(cos, false, 8), true, textMode);
+    store.SetReal(1, INFINITY);
+    store.SetReal(2, -1e300);
+    store.SetReal(3, std::nan(""));
+    double a = 0, b = 0, c = 1;
+    store.GetReal(1, a);
+    store.GetReal(2, b);
+    store.GetReal(3, c);
+    EXPECT_NEAR(a, 32768, 0.001) << textMode;
+    EXPECT_NEAR(b, -32768, 0.001) << textMode;
+    EXPECT_EQ(c, 0) << textMode;
+  }
+  XAVCheckLineWeight weight(1e12, 2);
+  XAVPropertyDictionary dict(CosNewDict(cos, false, 8));
+  weight.WriteProperties(dict, nullptr);
+  XAVCheckLineWeight back(0, 0);
+  back.ReadProperties(dict, nullptr);
+  EXPECT_NEAR(back.GetLimit(), 32768, 0.001);
+}
+
 }  // namespace
