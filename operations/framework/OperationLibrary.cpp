@@ -71,6 +71,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckFontByName", 1},
     {OperationGroup::kChecks, "XAVCheckHalftone", 1},
     {OperationGroup::kChecks, "XAVCheckImageCompression", 1},
+    {OperationGroup::kChecks, "XAVCheckAnnotationsType", 1},
+    {OperationGroup::kChecks, "XAVCheckRotatedObjects", 1},
+    {OperationGroup::kChecks, "XAVCheckSpotColorAmbiguity", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
