@@ -74,6 +74,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckAnnotationsType", 1},
     {OperationGroup::kChecks, "XAVCheckRotatedObjects", 1},
     {OperationGroup::kChecks, "XAVCheckSpotColorAmbiguity", 1},
+    {OperationGroup::kChecks, "XAVCheckPageBoxLayout", 1},
+    {OperationGroup::kChecks, "XAVCheckPDFXTrapnets", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
