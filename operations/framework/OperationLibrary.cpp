@@ -76,6 +76,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckSpotColorAmbiguity", 1},
     {OperationGroup::kChecks, "XAVCheckPageBoxLayout", 1},
     {OperationGroup::kChecks, "XAVCheckPDFXTrapnets", 1},
+    {OperationGroup::kChecks, "XAVCheckPageOrientation", 1},
+    {OperationGroup::kChecks, "XAVCheckDocumentContains", 5},
 };
 
 // The framework's own texts: the names of operations without one, the
