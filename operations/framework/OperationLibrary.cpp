@@ -78,6 +78,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckPDFXTrapnets", 1},
     {OperationGroup::kChecks, "XAVCheckPageOrientation", 1},
     {OperationGroup::kChecks, "XAVCheckDocumentContains", 5},
+    {OperationGroup::kChecks, "XAVCheckColorManagementPresence", 1},
+    {OperationGroup::kChecks, "XAVCheckBinding", 1},
+    {OperationGroup::kChecks, "XAVCheckCreationModificationDate", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
