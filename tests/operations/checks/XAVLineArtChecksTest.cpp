@@ -172,6 +172,32 @@ TEST_F(LineArtChecksTest, SettingsAreStoredNamedAndClamped) {
   EXPECT_EQ(Utf8Of(text), "Check Flatness");
 }
 
+TEST_F(LineArtChecksTest, DeepAndSelfReferringFormsEndWithAClearResult) {
+  // Forms nested 40 deep, each stroking a thick line, and a form that draws
+  // itself.
+  const int depth = 40;
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+                                      "/Resources << /XObject << /F 5 0 R /Self " +
+                                          std::to_string(5 + depth) + " 0 R >> >> >>",
+                                      StreamObject("", "/F Do /Self Do")};
+  for (int i = 0; i < depth; ++i) {
+    const std::string inner =
+        i + 1 < depth ? "/Resources << /XObject << /F " + std::to_string(6 + i) + " 0 R >> >>" : std::string();
+    objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 200] " + inner,
+                                   std::string("3 w 0 0 m 10 10 l S") + (i + 1 < depth ? " /F Do" : "")));
+  }
+  objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /Self " +
+                                     std::to_string(5 + depth) + " 0 R >> >>",
+                                 "3 w 0 0 m 10 10 l S /Self Do"));
+  PDDoc pdf = Open(objects);
+  ASSERT_NE(pdf, nullptr);
+  auto weight = Made<XAVCheckLineWeight>(2, 2);
+  RunChecks(pdf, {weight.get()});
+  // Every nested form once, the self-drawing form once.
+  EXPECT_EQ(ReportLines(), Lines{"Caution: Line weight is more than 2.00 pt (41x)"});
+}
+
 TEST_F(LineArtChecksTest, LimitsBeyondTheFixedRangeAreStoredAtItsEdge) {
   // Native and text settings alike: never "inf" or "nan".
   for (bool textMode : {false, true}) {
