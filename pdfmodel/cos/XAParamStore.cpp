@@ -1,5 +1,7 @@
 #include "pdfmodel/cos/XAParamStore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +248,11 @@ CosObj XAParamStore::MakeInt(int32_t value) const {
 }
 CosObj XAParamStore::MakeReal(double value) const {
   if (fStringMode) {
+    // As in the native form, a value beyond the 16.16 range is kept at its
+    // edge and NaN becomes 0, so that no "inf" or "nan" text is stored.
+    const double edge = FixedToDouble(INT32_MAX);
+    if (std::isnan(value)) value = 0;
+    value = std::clamp(value, -edge - 1.0 / 65536, edge);
     char text[64];
     std::snprintf(text, sizeof text, "%f", value);
     return MakeStringObj(fDoc, GBytes(text));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -109,9 +110,43 @@ XAForm::~XAForm() {
   delete fParked;
 }
 
+namespace {
+// The forms whose content the walk is in, outermost first. A form that
+// draws itself (directly or through others) is not entered again, and the
+// walk stops descending at a depth no real document reaches, so that a
+// damaged document cannot exhaust the stack.
+constexpr size_t kMaxFormDepth = 256;
+std::vector<CosObj>& FormsBeingWalked() {
+  static std::vector<CosObj> forms;
+  return forms;
+}
+
+class FormWalkGuard {
+ public:
+  explicit FormWalkGuard(CosObj form) {
+    std::vector<CosObj>& forms = FormsBeingWalked();
+    if (forms.size() >= kMaxFormDepth) return;
+    for (const CosObj& outer : forms)
+      if (CosObjEqual(outer, form)) return;
+    forms.push_back(form);
+    fEntered = true;
+  }
+  ~FormWalkGuard() {
+    if (fEntered) FormsBeingWalked().pop_back();
+  }
+  FormWalkGuard(const FormWalkGuard&) = delete;
+  FormWalkGuard& operator=(const FormWalkGuard&) = delete;
+  bool Entered() const { return fEntered; }
+
+ private:
+  bool fEntered = false;
+};
+}  // namespace
+
 void XAForm::AcceptExecute(XANodeVisitor& visitor) {
   const bool mine = (visitor.GetObjectKindMask() & kFormKind) != 0;
-  const bool descend = visitor.DescendsIntoForm(*this);
+  const FormWalkGuard guard(GetFormCosObj());
+  const bool descend = guard.Entered() && visitor.DescendsIntoForm(*this);
   if (!visitor.WalksBackwards()) {
     if (mine) visitor.ExecuteForm(*this);
     if (descend)

@@ -1,0 +1,149 @@
+#include "operations/checks/XAVCheckAnnotationsType.h"
+
+#include <vector>
+
+#include "foundation/base/GArray.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAAnnotation.h"
+
+namespace {
+constexpr uint32_t kNameText = 400185;
+constexpr uint32_t kResultText = 301124;
+constexpr uint32_t kFirstDisplayText = 441500;
+constexpr uint32_t kCustomText = 441525;
+constexpr int32_t kKnownBits = 25;  // 0x1 to 0x1000000
+constexpr int32_t kBitKey = 17;
+constexpr int32_t kSubtypeKey = 20;
+// The subtypes each older settings version did not know.
+constexpr uint32_t kNewerThanVersion1 = 0x1FF0000;
+constexpr uint32_t kNewerThanVersion2 = 0x1F80000;
+constexpr uint32_t kEveryType = 0x4FFFFFFF;
+
+const GStringTableEntry kTexts[] = {
+    {400185, "Check Annotations' Type"},
+    {451306, "Check these annotations:"},
+    {441500, "Text"},
+    {441501, "Link"},
+    {441502, "Movie"},
+    {441503, "Sound"},
+    {441504, "Free Text"},
+    {441505, "Stamp"},
+    {441506, "Line"},
+    {441507, "Square"},
+    {441508, "Circle"},
+    {441509, "Strike Out"},
+    {441510, "Highlight"},
+    {441511, "Underline"},
+    {441512, "Ink"},
+    {441513, "File Attachment"},
+    {441514, "Popup"},
+    {441515, "Trapping"},
+    {441516, "Squiggly"},
+    {441517, "Print Mark"},
+    {441518, "Widget"},
+    {441519, "Polygon"},
+    {441520, "PolyLine"},
+    {441521, "Caret"},
+    {441522, "Screen"},
+    {441523, "Watermark"},
+    {441524, "3D"},
+    {441525, "Custom"},
+    {301124, "Document contains %1 annotation(s)"},
+    {112022, "Offending annotation"},
+};
+XAVCheckRegistration gRegistration("XAVCheckAnnotationsType",
+                                   [] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsType(0xFFFFFFFF)); },
+                                   kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The subtype bits reported in the current run; bit n's record is instance n.
+std::vector<uint32_t> gReportedBits;
+
+GText DisplayText(uint32_t bit) {
+  for (int32_t i = 0; i < kKnownBits; ++i)
+    if (bit == (1u << i)) return CheckText(kFirstDisplayText + static_cast<uint32_t>(i));
+  return CheckText(kCustomText);
+}
+}  // namespace
+
+XAVCheckAnnotationsType::XAVCheckAnnotationsType(uint32_t mask) : fMask(mask) {
+  SetTypeCode(kCheckAnnotationsTypeCode);
+}
+
+void XAVCheckAnnotationsType::GetName(GText& out) const { out = CheckText(kNameText); }
+
+void XAVCheckAnnotationsType::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  // A mask that older versions read the same way is stored as theirs.
+  int32_t version = 3;
+  if ((fMask & kCustomAnnotationBit) != 0) {
+    if ((fMask & kNewerThanVersion1) == kNewerThanVersion1)
+      version = 1;
+    else if ((fMask & kNewerThanVersion2) == kNewerThanVersion2)
+      version = 2;
+  } else {
+    if ((fMask & kNewerThanVersion1) == 0)
+      version = 1;
+    else if ((fMask & kNewerThanVersion2) == 0)
+      version = 2;
+  }
+  if (version != 3) {
+    GArray<int32_t> versions;
+    versions.Append(version);
+    dict.SetIntList(kVersionListKey, versions);
+  }
+  dict.SetInt(1, static_cast<int32_t>(fMask));
+}
+
+void XAVCheckAnnotationsType::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  int32_t mask = 0;
+  if (dict.GetInt(1, mask)) fMask = static_cast<uint32_t>(mask);
+  // Without a version list the settings read as the newest version.
+  const int32_t version = GetStoredVersion(dict);
+  const uint32_t newer = version == 1 ? kNewerThanVersion1 : version == 2 ? kNewerThanVersion2 : 0;
+  fMask = (fMask & kCustomAnnotationBit) != 0 ? (fMask | newer) : (fMask & ~newer);
+}
+
+void XAVCheckAnnotationsType::BeginRun() { gReportedBits.clear(); }
+void XAVCheckAnnotationsType::EndRun() { gReportedBits.clear(); }
+
+void XAVCheckAnnotationsType::TestObject(XANode& item, XARecordDatabase* report) {
+  auto* annotation = dynamic_cast<XAAnnotation*>(&item);
+  if (annotation == nullptr) return;
+  const uint32_t bit = annotation->GetSubtypeBit();
+  if (fMask != kEveryType && (bit & fMask) == 0) return;
+  int32_t found = -1;
+  for (int32_t i = static_cast<int32_t>(gReportedBits.size()) - 1; i >= 0 && found < 0; --i)
+    if (gReportedBits[static_cast<size_t>(i)] == bit) found = i;
+  if (found >= 0 && !IsReportDataMode()) {
+    XACosDict record = XACosDict::OpenChildAt(report, kCheckAnnotationsTypeCode, found);
+    WriteAnnotationEntry(record, item, true);
+    return;
+  }
+  gReportedBits.push_back(bit);
+  XACosDict record = XACosDict::OpenChild(report, kCheckAnnotationsTypeCode, true);
+  WriteAnnotationEntry(record, item, true);
+  record.SetInt(kBitKey, static_cast<int32_t>(bit));
+  GBytes subtype("Custom");
+  if (bit != kCustomAnnotationBit && !annotation->GetSubtypeName(subtype)) subtype = GBytes();
+  record.SetString(kSubtypeKey, subtype);
+}
+
+bool XAVCheckAnnotationsType::Report(XACosDict& record, ReportWriter& writer) {
+  bool result = true;
+  const int32_t count = record.CountChildren(kCheckAnnotationsTypeCode);
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(kCheckAnnotationsTypeCode, i);
+    XAObjectRef ref;
+    FirstObjectRef(record, ref);
+    int32_t bit = static_cast<int32_t>(kCustomAnnotationBit);
+    record.GetInt(kBitKey, bit);
+    writer.AddCountedResultWithText(SeverityTextOf(record), kResultText, DisplayText(static_cast<uint32_t>(bit)),
+                                    OccurrencesOf(record), 1, ref.page + 1, ref);
+    result = IsWarningRecord(record) && result;
+  }
+  EndCheckReport(writer);
+  return result;
+}

@@ -1,0 +1,28 @@
+// Reports the objects of the chosen kinds whose graphics state sets a
+// halftone phase ("HTP"); parts of a clip are never hits. All hits share one
+// record.
+#pragma once
+
+#include "operations/checks/XAVCheckScope.h"
+
+inline constexpr int32_t kCheckHalftoneCode = 3162;
+// Every rendering object.
+inline constexpr int32_t kAllRenderingObjects = 0x4FFC00;
+
+class XAVCheckHalftone : public XAVObjectCheckScope {
+ public:
+  explicit XAVCheckHalftone(int32_t objectMask);
+  XAVCheckHalftone(const XAVCheckHalftone& other) = default;
+
+  XAVOperation* Clone() const override { return new XAVCheckHalftone(*this); }
+  void GetName(GText& out) const override;
+  void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
+  void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The setting also decides which kinds are visited.
+  uint32_t GetObjectMask() const override { return static_cast<uint32_t>(fObjectMask); }
+  bool Report(XACosDict& record, ReportWriter& writer) override;
+  void TestObject(XANode& item, XARecordDatabase* report) override;
+
+ private:
+  int32_t fObjectMask;
+};
