@@ -38,6 +38,12 @@ struct CatalogueRow {
   int count;
 };
 constexpr CatalogueRow kCatalogue[] = {
+    {OperationGroup::kChecks, "XAVDetectCustomBlackGeneration", 3},
+    {OperationGroup::kChecks, "XAVDetectCustomHalftone", 3},
+    {OperationGroup::kChecks, "XAVCheckInlinePS", 1},
+    {OperationGroup::kChecks, "XAVCheckTextPointSize", 3},
+    {OperationGroup::kChecks, "XAVDetectCustomTransferFunction", 3},
+    {OperationGroup::kChecks, "XAVDetectCustomUndercolorRemoval", 3},
     {OperationGroup::kChecks, "XAVCheckAnnotationsPrintSetting", 1},
     {OperationGroup::kChecks, "XAVCheckExternalLinkAnnotations", 1},
     {OperationGroup::kChecks, "XAVCheckRequiredColorSet", 1},
