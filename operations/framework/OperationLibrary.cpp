@@ -44,6 +44,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckTextPointSize", 3},
     {OperationGroup::kChecks, "XAVDetectCustomTransferFunction", 3},
     {OperationGroup::kChecks, "XAVDetectCustomUndercolorRemoval", 3},
+    {OperationGroup::kChecks, "XAVCheckNumberOfSpotColors", 1},
+    {OperationGroup::kChecks, "XAVCheckMaximumPathLength", 1},
     {OperationGroup::kChecks, "XAVCheckAnnotationsPrintSetting", 1},
     {OperationGroup::kChecks, "XAVCheckExternalLinkAnnotations", 1},
     {OperationGroup::kChecks, "XAVCheckRequiredColorSet", 1},
