@@ -1,6 +1,7 @@
 #include "operations/checks/XAVCheckNumberOfSpotColors.h"
 
 #include "color/XAColor.h"
+#include "operations/checks/ElementColorMarks.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -24,11 +25,6 @@ const GStringTableEntry kTexts[] = {
 XAVCheckRegistration gRegistration("XAVCheckNumberOfSpotColors",
                                    [] { return static_cast<XAVOperation*>(new XAVCheckNumberOfSpotColors(0)); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
-
-bool IsColouredTiling(const XAColor& color) {
-  return color.IsValid() && color.GetFamily() == kColorFamilyPattern &&
-         color.GetPatternKind() == kPatternKindColouredTiling;
-}
 }  // namespace
 
 XAVCheckNumberOfSpotColors::XAVCheckNumberOfSpotColors(const XAVCheckNumberOfSpotColors& other)
@@ -59,11 +55,10 @@ void XAVCheckNumberOfSpotColors::BeginRun() { fSpotColors.CopyFrom(XAVSpotColorL
 void XAVCheckNumberOfSpotColors::TestObject(XANode& item, XARecordDatabase*) {
   auto* element = dynamic_cast<XAElement*>(&item);
   if (element == nullptr) return;
+  if (PaintsWithColouredTiling(*element)) return;
   XAColor fill, stroke;
   element->GetFillColor(fill);
   element->GetStrokeColor(stroke);
-  // The colours of a coloured tiling pattern are its cells' own business.
-  if (IsColouredTiling(fill) || IsColouredTiling(stroke)) return;
   if (element->HasFill()) fSpotColors.AddColor(fill, true);
   if (element->HasStroke()) fSpotColors.AddColor(stroke, true);
   // An image names its colour space through its fill colour.

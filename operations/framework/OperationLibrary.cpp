@@ -39,7 +39,10 @@ struct CatalogueRow {
 };
 constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVDetectCustomBlackGeneration", 3},
+    {OperationGroup::kChecks, "XAVCheckMaximumCMYKInkCoverage", 2},
     {OperationGroup::kChecks, "XAVDetectCustomHalftone", 3},
+    {OperationGroup::kChecks, "XAVCheckMaximumResolution", 3},
+    {OperationGroup::kChecks, "XAVCheckMinimumResolution", 3},
     {OperationGroup::kChecks, "XAVCheckInlinePS", 1},
     {OperationGroup::kChecks, "XAVCheckTextPointSize", 3},
     {OperationGroup::kChecks, "XAVDetectCustomTransferFunction", 3},
