@@ -40,6 +40,7 @@ struct CatalogueRow {
 constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVDetectCustomBlackGeneration", 3},
     {OperationGroup::kChecks, "XAVCheckMaximumCMYKInkCoverage", 2},
+    {OperationGroup::kChecks, "XAVCheckColorType", 12},
     {OperationGroup::kChecks, "XAVDetectCustomHalftone", 3},
     {OperationGroup::kChecks, "XAVCheckMaximumResolution", 3},
     {OperationGroup::kChecks, "XAVCheckMinimumResolution", 3},
