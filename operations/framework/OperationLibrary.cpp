@@ -46,6 +46,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckMaximumResolution", 3},
     {OperationGroup::kChecks, "XAVCheckMinimumResolution", 3},
     {OperationGroup::kChecks, "XAVCheckInlinePS", 1},
+    {OperationGroup::kChecks, "XAVCheckRenderingIntent", 1},
     {OperationGroup::kChecks, "XAVCheckSkewedObjects", 1},
     {OperationGroup::kChecks, "XAVCheckTextPointSize", 3},
     {OperationGroup::kChecks, "XAVDetectCustomTransferFunction", 3},
