@@ -57,6 +57,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckContentsCompression", 1},
     {OperationGroup::kChecks, "XAVCheckPDFCompatibility", 1},
     {OperationGroup::kChecks, "XAVCheckDifferencesInPageBoxes", 2},
+    {OperationGroup::kChecks, "XAVCheckEmptyPages", 1},
+    {OperationGroup::kChecks, "XAVCheckNumberOfPages", 1},
     {OperationGroup::kChecks, "XAVCheckPageBox", 11},
     {OperationGroup::kChecks, "XAVCheckPagesHaveSameSize", 1},
     {OperationGroup::kChecks, "XAVCheckFontSubsetting", 2},
