@@ -61,6 +61,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckNumberOfPages", 1},
     {OperationGroup::kChecks, "XAVCheckPageBox", 11},
     {OperationGroup::kChecks, "XAVCheckPagesHaveSameSize", 1},
+    {OperationGroup::kChecks, "XAVCheckImageFilters", 1},
     {OperationGroup::kChecks, "XAVCheckFontSubsetting", 2},
     {OperationGroup::kChecks, "XAVCheckFontEmbedding", 4},
     {OperationGroup::kChecks, "XAVCheckFontType", 7},
