@@ -55,6 +55,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckModernCompression", 1},
     {OperationGroup::kChecks, "XAVCheckDataFormat", 1},
     {OperationGroup::kChecks, "XAVCheckContentsCompression", 1},
+    {OperationGroup::kChecks, "XAVCheckInfoString", 2},
     {OperationGroup::kChecks, "XAVCheckPDFCompatibility", 1},
     {OperationGroup::kChecks, "XAVCheckDifferencesInPageBoxes", 2},
     {OperationGroup::kChecks, "XAVCheckEmptyPages", 1},
