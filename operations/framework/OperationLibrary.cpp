@@ -45,6 +45,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVDetectCustomHalftone", 3},
     {OperationGroup::kChecks, "XAVCheckMaximumResolution", 3},
     {OperationGroup::kChecks, "XAVCheckMinimumResolution", 3},
+    {OperationGroup::kChecks, "XAVCheckOPIType", 1},
     {OperationGroup::kChecks, "XAVCheckInlinePS", 1},
     {OperationGroup::kChecks, "XAVCheckRenderingIntent", 1},
     {OperationGroup::kChecks, "XAVCheckSkewedObjects", 1},
