@@ -1,0 +1,362 @@
+#include "operations/checks/XAVCheckColorType.h"
+
+#include <cstring>
+#include <vector>
+
+#include "color/XAColor.h"
+#include "foundation/base/GNumeric.h"
+#include "operations/checks/ElementColorMarks.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAElement.h"
+
+namespace {
+constexpr int32_t kColorKindKey = 17;
+constexpr int32_t kObjectClassKey = 20;
+constexpr double kComponentTolerance = 0.01;
+constexpr uint32_t kKindTextBase = 471915;
+constexpr uint32_t kClassTextBase = 471905;
+
+const GStringTableEntry kTexts[] = {
+    {400200, "Check Color Type"},
+    {400201, "Check %1 is not used for %2"},
+    {471900, "must not be used for"},
+    {471901, "Warn if color space is unknown"},
+    {471902, "Ignore process colors in deviceN color spaces"},
+    {471905, "Text and Line art"},
+    {471906, "Images"},
+    {471907, "Any object"},
+    {471915, "RGB color"},
+    {471916, "CMYK color"},
+    {471917, "Indexed color"},
+    {471918, "Device-specific color"},
+    {471919, "Calibrated color"},
+    {471920, "Gray color"},
+    {471921, "Calibrated Gray"},
+    {471922, "Calibrated RGB"},
+    {471923, "Lab"},
+    {471924, "ICCBased"},
+    {471925, "Pattern or shading"},
+    {471926, "Spot color"},
+    {471927, "RGB or CMYK Gray"},
+    {471928, "RGB or CMYK Black"},
+    {471929, "NChannel"},
+    {308442, "%1 is used for text and line-art"},
+    {308443, "%1 is used for images"},
+    {301090, "%1 is used"},
+    {111135, "RGB color is used for text or line art"},
+    {111136, "CMYK color is used for text or line art"},
+    {111137, "Indexed color is used for text or line art"},
+    {111138, "Device-specific color is used for text or line art"},
+    {111139, "Calibrated color is used for text or line art"},
+    {111140, "RGB color is used for image"},
+    {111141, "CMYK color is used for image"},
+    {111142, "Indexed color is used for image"},
+    {111143, "Device-specific color is used for image"},
+    {111144, "Calibrated color is used for image"},
+    {111240, "Object uses a pattern or unknown color space"},
+    {301080, "RGB color is used for text and line art"},
+    {301082, "CMYK color is used for text and line art"},
+    {301084, "Indexed color is used for text and line art"},
+    {301086, "Device-specific color is used for text and line art"},
+    {301088, "Calibrated color is used for text and line art"},
+    {301081, "RGB color is used for images"},
+    {301083, "CMYK color is used for images"},
+    {301085, "Indexed color is used for images"},
+    {301087, "Device-specific color is used for images"},
+    {301089, "Calibrated color is used for images"},
+    {301091, "Document uses an unknown color space"},
+};
+
+XAVOperation* Make(int32_t objectClass, int32_t kind) { return new XAVCheckColorType(objectClass, kind, false, false); }
+XAVCheckRegistration g1135("XAVCheckColorType", [] { return Make(0, 0); }, kTexts,
+                           static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+XAVCheckRegistration g1136("XAVCheckColorType", [] { return Make(0, 1); }, nullptr, 0);
+XAVCheckRegistration g1137("XAVCheckColorType", [] { return Make(0, 2); }, nullptr, 0);
+XAVCheckRegistration g1138("XAVCheckColorType", [] { return Make(0, 3); }, nullptr, 0);
+XAVCheckRegistration g1139("XAVCheckColorType", [] { return Make(0, 4); }, nullptr, 0);
+XAVCheckRegistration g1140("XAVCheckColorType", [] { return Make(1, 0); }, nullptr, 0);
+XAVCheckRegistration g1141("XAVCheckColorType", [] { return Make(1, 1); }, nullptr, 0);
+XAVCheckRegistration g1142("XAVCheckColorType", [] { return Make(1, 2); }, nullptr, 0);
+XAVCheckRegistration g1143("XAVCheckColorType", [] { return Make(1, 3); }, nullptr, 0);
+XAVCheckRegistration g1144("XAVCheckColorType", [] { return Make(1, 4); }, nullptr, 0);
+XAVCheckRegistration g1240("XAVCheckColorType", [] { return Make(1, 5); }, nullptr, 0);
+XAVCheckRegistration g2078("XAVCheckColorType", [] { return Make(2, 0); }, nullptr, 0);
+
+// The text of a colour kind: kinds above 4 have the entry one lower (kind
+// 5 has none). Empty outside 0 to 15.
+GText KindText(int32_t kind) {
+  if (kind < 0 || kind > 15 || kind == 5) return GText();
+  return CheckText(kKindTextBase + static_cast<uint32_t>(kind > 4 ? kind - 1 : kind));
+}
+
+uint32_t ResultTextOf(int32_t code) {
+  static const uint32_t kLineArt[] = {301080, 301082, 301084, 301086, 301088};
+  static const uint32_t kImages[] = {301081, 301083, 301085, 301087, 301089};
+  if (code >= 1135 && code <= 1139) return kLineArt[code - 1135];
+  if (code >= 1140 && code <= 1144) return kImages[code - 1140];
+  if (code == kCheckUnknownColorSpaceCode) return 301091;
+  return 0;
+}
+
+// The message of a code-2078 record: by its class (2 when missing), with the
+// kind's text.
+GText SettingMessage(const XACosDict& record) {
+  int32_t kind = -1, objectClass = 2;
+  record.GetInt(kColorKindKey, kind);
+  if (record.IsInt(kObjectClassKey)) record.GetInt(kObjectClassKey, objectClass);
+  uint32_t id = 0;
+  if (objectClass == 0) id = 308442;
+  if (objectClass == 1) id = 308443;
+  if (objectClass == 2) id = 301090;
+  if (id == 0) return GText();
+  GText message = CheckText(id);
+  message.Format1(KindText(kind));
+  return message;
+}
+
+bool Near(double a, double b) { return NearlyEqual(a, b, kComponentTolerance); }
+
+bool IsGray(const XAColor& color, int32_t base) {
+  if (base == kColorFamilyDeviceRGB) {
+    double r = 0, g = 0, b = 0;
+    color.GetRGB(r, g, b);
+    return Near(r, g) && Near(g, b) && Near(r, b);
+  }
+  if (base == kColorFamilyDeviceCMYK) {
+    double c = 0, m = 0, y = 0, k = 0;
+    color.GetCMYK(c, m, y, k);
+    return Near(c, m) && Near(m, y) && Near(c, y) && !Near(c, 0);
+  }
+  return false;
+}
+
+bool IsBlack(const XAColor& color, int32_t base) {
+  if (base == kColorFamilyDeviceRGB) {
+    double r = 0, g = 0, b = 0;
+    color.GetRGB(r, g, b);
+    return Near(r, 0) && Near(g, 0) && Near(b, 0);
+  }
+  if (base == kColorFamilyDeviceCMYK) {
+    double c = 0, m = 0, y = 0, k = 0;
+    color.GetCMYK(c, m, y, k);
+    if (Near(c, 1) && Near(m, 1) && Near(y, 1)) return true;
+    const double t = (c + m + y) * 100;
+    return Near(k, 1) && ((t > 0.03 && t < 2) || t > 70);
+  }
+  return false;
+}
+}  // namespace
+
+XAVCheckColorType::XAVCheckColorType(int32_t colorObjectClass, int32_t colorKind, bool warnUnknownColorSpace,
+                                     bool ignoreProcessColorants)
+    : fWarnUnknownColorSpace(warnUnknownColorSpace), fIgnoreProcessColorants(ignoreProcessColorants) {
+  SetTypeCode(-1);
+  SetKind(colorObjectClass, colorKind);
+}
+
+bool XAVCheckColorType::SetKind(int32_t colorObjectClass, int32_t colorKind) {
+  int32_t code = kCheckColorTypeSettingCode;
+  if (colorObjectClass == 0 || colorObjectClass == 1) {
+    if (colorKind < 0 || colorKind > 15) return false;
+    if (colorKind <= 4)
+      code = (colorObjectClass == 0 ? 1135 : 1140) + colorKind;
+    else if (colorKind == 5)
+      code = kCheckUnknownColorSpaceCode;
+  } else if (colorObjectClass != 2) {
+    return false;
+  }
+  SetTypeCode(code);
+  fColorObjectClass = colorObjectClass;
+  fColorKind = colorKind;
+  return true;
+}
+
+void XAVCheckColorType::GetName(GText& out) const { out = CheckText(400200); }
+
+void XAVCheckColorType::GetDescription(GText& out) const {
+  out = CheckText(400201);
+  const bool knownClass = fColorObjectClass >= 0 && fColorObjectClass <= 2;
+  out.Format2(KindText(fColorKind),
+              knownClass ? CheckText(kClassTextBase + static_cast<uint32_t>(fColorObjectClass)) : GText());
+}
+
+void XAVCheckColorType::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  // Only NChannel settings need the newest version.
+  if (fColorKind != 15) {
+    GArray<int32_t> versions;
+    versions.Append(2);
+    dict.SetIntList(kVersionListKey, versions);
+  }
+  dict.SetInt(1, fColorObjectClass);
+  dict.SetInt(2, fColorKind);
+  dict.SetBool(3, fWarnUnknownColorSpace);
+  dict.SetBool(4, fIgnoreProcessColorants);
+}
+
+void XAVCheckColorType::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  dict.GetInt(1, fColorObjectClass);
+  dict.GetInt(2, fColorKind);
+  dict.GetBool(3, fWarnUnknownColorSpace);
+  switch (GetStoredVersion(dict)) {
+    case 1:
+      fIgnoreProcessColorants = false;
+      break;
+    case 2:
+    case 3:
+      dict.GetBool(4, fIgnoreProcessColorants);
+      break;
+    default:
+      break;
+  }
+}
+
+bool XAVCheckColorType::ObjectClassMatches(const XAElement& element) const {
+  if (fColorObjectClass == 0) return element.IsKindOf(kSubPathKind) || element.IsKindOf(kTextRunKind);
+  if (fColorObjectClass == 1) return element.IsKindOf(kImageKind);
+  return true;
+}
+
+bool XAVCheckColorType::IsSpot(const XAColor& color) const {
+  XAColor base(color);
+  if (base.GetFamily() == kColorFamilyIndexed) base.ResolveToBase(true);
+  const int32_t n = base.GetComponentCount();
+  if (n <= 0 || n > 32) return false;
+  std::vector<GBytes> names(static_cast<size_t>(n));
+  color.GetColorantNames(names.data(), n);
+  for (const GBytes& name : names) {
+    const char* text = name.CStr() != nullptr ? name.CStr() : "";
+    if (!std::strcmp(text, "None") || !std::strcmp(text, "All")) continue;
+    if (fIgnoreProcessColorants && (!std::strcmp(text, "Cyan") || !std::strcmp(text, "Magenta") ||
+                                    !std::strcmp(text, "Yellow") || !std::strcmp(text, "Black")))
+      continue;
+    return true;
+  }
+  return false;
+}
+
+int32_t XAVCheckColorType::MatchesColorKind(const XAColor& color, int32_t colorKind, bool painted) const {
+  const int32_t b = color.GetBaseFamily(false);
+  if (fWarnUnknownColorSpace && (b == kColorFamilyPattern || b == kColorFamilyNone)) return 2;
+  bool match = false;
+  switch (colorKind) {
+    case 0: match = b == kColorFamilyDeviceRGB; break;
+    case 1: match = b == kColorFamilyDeviceCMYK; break;
+    case 2: match = color.GetFamily() == kColorFamilyIndexed; break;
+    case 3:
+      match = b == kColorFamilyDeviceGray || b == kColorFamilyDeviceRGB || b == kColorFamilyDeviceCMYK;
+      break;
+    case 4:
+      match = b == kColorFamilyCalGray || b == kColorFamilyCalRGB || b == kColorFamilyLab || b == kColorFamilyICCBased;
+      break;
+    case 6: match = b == kColorFamilyDeviceGray; break;
+    case 7: match = b == kColorFamilyCalGray; break;
+    case 8: match = b == kColorFamilyCalRGB; break;
+    case 9: match = b == kColorFamilyLab; break;
+    case 10: match = b == kColorFamilyICCBased; break;
+    case 11: match = b == kColorFamilyPattern; break;
+    case 12: match = (b == kColorFamilySeparation || b == kColorFamilyDeviceN) && IsSpot(color); break;
+    case 13: match = painted && IsGray(color, b); break;
+    case 14: match = painted && IsBlack(color, b); break;
+    case 15: match = b == kColorFamilyDeviceN && color.IsNChannel(); break;
+    default: break;
+  }
+  return match ? 0 : 1;
+}
+
+void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
+  auto* element = dynamic_cast<XAElement*>(&item);
+  if (element == nullptr) return;
+  bool hit = false, unknown = false;
+  if (fColorKind == 11 && ObjectClassMatches(*element)) {
+    XAColor fill, stroke;
+    element->GetFillColor(fill);
+    element->GetStrokeColor(stroke);
+    hit = element->IsKindOf(kShadingElementKind) || (element->HasFill() && fill.GetFamily() == kColorFamilyPattern) ||
+          (element->HasStroke() && stroke.GetFamily() == kColorFamilyPattern);
+  }
+  if (!hit) {
+    if (PaintsWithColouredTiling(*element) || !ObjectClassMatches(*element)) return;
+    if (element->HasFill() || element->IsKindOf(kImageKind) || element->IsKindOf(kShadingElementKind)) {
+      XAColor fill;
+      element->GetFillColor(fill);
+      const int32_t answer = MatchesColorKind(fill, fColorKind, element->HasFill());
+      hit = answer == 0;
+      unknown = answer == 2;
+    }
+    if (!hit && element->HasStroke()) {
+      XAColor stroke;
+      element->GetStrokeColor(stroke);
+      const int32_t answer = MatchesColorKind(stroke, fColorKind, element->HasStroke());
+      hit = answer == 0;
+      unknown = unknown || answer == 2;
+    }
+  }
+  if (hit) {
+    const int32_t code = GetTypeCode();
+    if (code == kCheckColorTypeSettingCode) {
+      // One record per setting, shared by every check of that setting.
+      if (!IsReportDataMode()) {
+        XACosDict record = XACosDict::OpenChildAt(report, code, 0);
+        const int32_t count = record.CountChildren(code);
+        for (int32_t i = 0; i < count; ++i) {
+          record.SelectChild(code, i);
+          int32_t kind = -1, objectClass = -1;
+          if (!record.GetInt(kColorKindKey, kind) || !record.GetInt(kObjectClassKey, objectClass)) continue;
+          if (kind != fColorKind || objectClass != fColorObjectClass) continue;
+          WriteObjectEntry(record, *element, false);
+          return ReportUnknown(unknown, *element, report);
+        }
+      }
+      XACosDict record = XACosDict::OpenChild(report, code, true);
+      WriteObjectEntry(record, *element, false);
+      record.SetInt(kColorKindKey, fColorKind);
+      record.SetInt(kObjectClassKey, fColorObjectClass);
+    } else if (code > 0) {
+      XACosDict record = XACosDict::OpenChild(report, code, false);
+      WriteObjectEntry(record, *element, true);
+    }
+  }
+  ReportUnknown(unknown, *element, report);
+}
+
+void XAVCheckColorType::ReportUnknown(bool unknown, XAElement& element, XARecordDatabase* report) {
+  if (!unknown) return;
+  XACosDict record = XACosDict::OpenChild(report, kCheckUnknownColorSpaceCode, true);
+  WriteObjectEntry(record, element, true);
+}
+
+bool XAVCheckColorType::Report(XACosDict& record, ReportWriter& writer) {
+  const int32_t code = GetTypeCode();
+  bool result = true;
+  if (code == kCheckColorTypeSettingCode) {
+    const int32_t count = record.CountChildren(code);
+    for (int32_t i = 0; i < count; ++i) {
+      record.SelectChild(code, i);
+      XAObjectRef ref;
+      FirstObjectRef(record, ref);
+      writer.AddCountedTextResult(SeverityTextOf(record), SettingMessage(record), OccurrencesOf(record), 1,
+                                  ref.page + 1, ref);
+      result = IsWarningRecord(record) && result;
+    }
+  } else if (const uint32_t text = ResultTextOf(code)) {
+    XAObjectRef ref;
+    FirstObjectRef(record, ref);
+    writer.AddCountedTextResult(SeverityTextOf(record), CheckText(text), OccurrencesOf(record), 1, ref.page + 1, ref);
+    result = IsWarningRecord(record);
+  } else {
+    return true;
+  }
+  EndCheckReport(writer);
+  return result;
+}
+
+void XAVCheckColorType::GetReportName(XACosDict& record, GText& out) const {
+  if (GetTypeCode() == kCheckColorTypeSettingCode)
+    out = SettingMessage(record);
+  else
+    XAVOperation::GetReportName(record, out);
+}

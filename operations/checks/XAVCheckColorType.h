@@ -1,0 +1,55 @@
+// Reports objects painted with a colour of a forbidden kind (RGB, CMYK,
+// Indexed, device, calibrated, grey, spot, pattern, RGB or CMYK grey or
+// black, NChannel, ...) for text and line art, images or any object, and on
+// request colours whose space it cannot classify. Twelve codes: one per
+// (object class, kind) pair of the first five kinds for text and line art
+// and for images, 1240 for unknown colour spaces and 2078 for every other
+// setting, whose records are kept per setting.
+#pragma once
+
+#include "operations/checks/XAVCheckScope.h"
+
+class XAColor;
+
+inline constexpr int32_t kCheckColorTypeSettingCode = 2078;
+inline constexpr int32_t kCheckUnknownColorSpaceCode = 1240;
+
+class XAVCheckColorType : public XAVObjectCheckScope {
+ public:
+  // A pair that SetKind refuses leaves the type code at -1 and the check
+  // with class 2 and kind 0.
+  XAVCheckColorType(int32_t colorObjectClass, int32_t colorKind, bool warnUnknownColorSpace,
+                    bool ignoreProcessColorants);
+  XAVCheckColorType(const XAVCheckColorType& other) = default;
+
+  XAVOperation* Clone() const override { return new XAVCheckColorType(*this); }
+  void GetName(GText& out) const override;
+  void GetDescription(GText& out) const override;
+  int32_t GetListCategory() const override { return GetTypeCode() == kCheckColorTypeSettingCode ? 4 : 1; }
+  int32_t GetClassVersion() const override { return 3; }
+  void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
+  void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  uint32_t GetObjectMask() const override { return kElementKind; }
+  bool TakePathWhole(XAElement&) const override { return true; }
+  bool Report(XACosDict& record, ReportWriter& writer) override;
+  void GetReportName(XACosDict& record, GText& out) const override;
+  void TestObject(XANode& item, XARecordDatabase* report) override;
+
+  // Sets the type code of the pair and stores it; false (nothing changed)
+  // for a class outside 0 to 2 or, with class 0 or 1, a kind outside 0 to 15.
+  bool SetKind(int32_t colorObjectClass, int32_t colorKind);
+  // 0 a match, 2 an unknown colour space (when asked to warn), 1 otherwise.
+  virtual int32_t MatchesColorKind(const XAColor& color, int32_t colorKind, bool painted) const;
+
+ private:
+  bool ObjectClassMatches(const XAElement& element) const;
+  bool IsSpot(const XAColor& color) const;
+  // A record of its own under 1240 for an element with an unknown colour
+  // space.
+  void ReportUnknown(bool unknown, XAElement& element, XARecordDatabase* report);
+
+  int32_t fColorObjectClass = 2;
+  int32_t fColorKind = 0;
+  bool fWarnUnknownColorSpace;
+  bool fIgnoreProcessColorants;
+};

@@ -1,0 +1,46 @@
+// Reports text runs whose point size is below a minimum or above a maximum.
+// The size is the length of the run matrix's image of (1, 1) divided by the
+// square root of 2. A light check: the framework wraps it and hands it every
+// selected text run. Three codes: minimum (1121), maximum (1122) and minimum
+// for text with a number of colour plates (1147), whose selection in front of
+// it picks the text; this check names the plate count only.
+#pragma once
+
+#include <cstdint>
+
+#include "operations/framework/XAVLightOperation.h"
+
+inline constexpr int32_t kCheckTextPointSizeMinCode = 1121;
+inline constexpr int32_t kCheckTextPointSizeMaxCode = 1122;
+inline constexpr int32_t kCheckTextPointSizePlatesCode = 1147;
+
+class XAVCheckTextPointSize : public XAVLightCheck {
+ public:
+  // Size modes: 1 minimum, 2 maximum, 3 minimum for text with plateCount or
+  // more colour plates. Another mode keeps the light default code and finds
+  // nothing.
+  XAVCheckTextPointSize(double pointSizeLimit, int32_t sizeMode, int32_t level, int32_t plateCount);
+  XAVCheckTextPointSize(const XAVCheckTextPointSize& other) = default;
+
+  XAVLightOperation* Clone() const override { return new XAVCheckTextPointSize(*this); }
+  // Listed for new items by its minimum code only.
+  int32_t GetListCategory() const override { return GetTypeCode() == kCheckTextPointSizeMinCode ? 4 : 1; }
+  bool Report(XACosDict& record, ReportWriter& writer) override;
+  void GetName(GText& out) const override;
+  void GetDescription(GText& out) const override;
+  void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
+  void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void ReportObject(XANode& element, XARecordDatabase* records) override;
+
+  // The point size of a run matrix (a, b, c, d, e, f).
+  static double PointSizeOf(const double matrix[6]);
+
+  double GetLimit() const { return fPointSizeLimit; }
+  int32_t GetSizeMode() const { return fSizeMode; }
+  int32_t GetPlateCount() const { return fPlateCount; }
+
+ private:
+  double fPointSizeLimit;
+  int32_t fSizeMode;
+  int32_t fPlateCount;
+};

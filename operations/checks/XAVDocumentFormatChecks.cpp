@@ -1,0 +1,332 @@
+#include "operations/checks/XAVDocumentFormatChecks.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "binding/EngineNotifier.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/DocumentInfo.h"
+#include "pdfmodel/cos/DocumentStreams.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/cos/XAFilter.h"
+#include "pdfmodel/elements/XADocument.h"
+
+namespace {
+constexpr int32_t kSettingKey = 16;
+constexpr int32_t kModeKey = 17;
+
+const GStringTableEntry kTexts[] = {
+    {400175, "Check PDF/Acrobat Compatibility"},
+    {400176, "Check Compatibility with Acrobat %1"},
+    {400177, "Check Compatibility with PDF Version %1"},
+    {400465, "Check Data Format"},
+    {400466, "Check Data Format is %1"},
+    {400467, "ASCII"},
+    {400468, "Binary"},
+    {472500, "Check Contents Compression"},
+    {400460, "Check Modern Compression"},
+    {111120, "Document is not compatible with the given Adobe Acrobat version"},
+    {111167, "Document format is incorrect"},
+    {112098, "Page contents are not compressed"},
+    {111166, "Document does not use modern compression mechanisms"},
+    {301011, "%1 version is %2 %3"},
+    {301012, "Document does not use modern compression mechanisms"},
+    {301013, "Document format is %1"},
+    {308173, "Contents stream is not compressed"},
+    {300501, "binary"},
+    {300502, "ASCII"},
+    {300532, "Acrobat"},
+    {300533, "2.1"},
+    {300534, "3.0"},
+    {300535, "4.0"},
+    {300547, "5.0"},
+    {300536, "PDF"},
+    {300537, "1.1"},
+    {300538, "1.2"},
+    {300539, "1.3"},
+    {300548, "1.4"},
+    {300551, "1.5"},
+    {300550, "6.0"},
+    {300553, "1.6"},
+    {300552, "7.0"},
+    {300540, "less than"},
+    {300541, "less than or equal to"},
+    {300542, "equal to"},
+    {300543, "not equal to"},
+    {300544, "more than or equal to"},
+    {300545, "more than"},
+};
+XAVCheckRegistration gCompatibility("XAVCheckPDFCompatibility",
+                                    [] { return static_cast<XAVOperation*>(new XAVCheckPDFCompatibility(7, 2)); },
+                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+XAVCheckRegistration gDataFormat("XAVCheckDataFormat",
+                                 [] { return static_cast<XAVOperation*>(new XAVCheckDataFormat(1)); }, nullptr, 0);
+XAVCheckRegistration gContents("XAVCheckContentsCompression",
+                               [] { return static_cast<XAVOperation*>(new XAVCheckContentsCompression); }, nullptr, 0);
+XAVCheckRegistration gModern("XAVCheckModernCompression",
+                             [] { return static_cast<XAVOperation*>(new XAVCheckModernCompression(false)); }, nullptr,
+                             0);
+
+struct VersionRow {
+  bool acrobat;
+  const char* text;
+  int32_t minor;       // of PDF 1.x
+  uint32_t reportText;  // the version text of the line
+  int32_t storedVersion;
+};
+// Indexed by the version code 1 to 12.
+constexpr VersionRow kVersions[] = {
+    {false, "", 3, 300539, 4},      {true, "2.1", 1, 300533, 2},  {true, "3.0", 2, 300534, 2},
+    {true, "4.0", 3, 300535, 2},    {true, "5.0", 4, 300547, 2},  {false, "1.1", 1, 300537, 2},
+    {false, "1.2", 2, 300538, 2},   {false, "1.3", 3, 300539, 2}, {false, "1.4", 4, 300548, 2},
+    {false, "1.5", 5, 300551, 3},   {true, "6.0", 5, 300550, 3},  {false, "1.6", 6, 300553, 4},
+    {true, "7.0", 6, 300552, 4},
+};
+bool IsVersionCode(int32_t code) { return code >= 1 && code <= 12; }
+// The relation texts of the line, by mode 1 to 6.
+constexpr uint32_t kRelationTexts[] = {0, 300544, 300545, 300543, 300542, 300540, 300541};
+
+PDDoc HostDocumentOf(XANode& item) {
+  auto* document = dynamic_cast<XADocument*>(&item);
+  return document != nullptr ? document->GetHostDocument() : nullptr;
+}
+
+bool PostSimple(XACosDict& record, ReportWriter& writer, uint32_t message) {
+  writer.AddResultMessage(SeverityTextOf(record), message);
+  EndCheckReport(writer);
+  return IsWarningRecord(record);
+}
+
+// Whether a stream's filter is old (see the class).
+bool IsOldStream(CosObj stream, bool acceptUnfiltered) {
+  constexpr int32_t kCurrent = kFilterCCITTFax | kFilterDCT | kFilterFlate | kFilterJBIG2 | kFilterJPX;
+  const CosObj filter = CosDictGet(CosStreamDict(stream), ASAtomFromString("Filter"));
+  switch (CosObjGetType(filter)) {
+    case CosNull:
+      return !acceptUnfiltered;
+    case CosName:
+      return (FilterTypeOfCosName(filter) & kCurrent) == 0;
+    case CosArray: {
+      const ASInt32 n = CosArrayLength(filter);
+      if (n == 0) return !acceptUnfiltered;
+      for (ASInt32 i = 0; i < n; ++i) {
+        const CosObj element = CosArrayGet(filter, i);
+        if (CosObjGetType(element) == CosName && (FilterTypeOfCosName(element) & kCurrent) != 0) return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// Depth first from the catalog with a stack of its own; each indirect
+// object is entered once.
+bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
+  const auto metadata = static_cast<int32_t>(ASAtomFromString("Metadata"));
+  std::unordered_set<ASInt32> visited;
+  std::vector<CosObj> pending{catalog};
+  auto pushEntries = [&](CosObj dict) {
+    GArray<CosDictEntry> entries;
+    CollectSortedDictEntries(dict, entries);
+    for (int32_t i = entries.Count(); i-- > 0;)
+      if (entries[i].key != metadata) pending.push_back(entries[i].value);
+  };
+  while (!pending.empty()) {
+    const CosObj obj = pending.back();
+    pending.pop_back();
+    if (CosObjIsIndirect(obj) && !visited.insert(CosObjGetID(obj)).second) continue;
+    switch (CosObjGetType(obj)) {
+      case CosDict:
+        pushEntries(obj);
+        break;
+      case CosArray:
+        for (ASInt32 i = CosArrayLength(obj); i-- > 0;) pending.push_back(CosArrayGet(obj, i));
+        break;
+      case CosStream:
+        if (IsOldStream(obj, acceptUnfiltered)) return true;
+        pushEntries(CosStreamDict(obj));
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+// ---- PDF compatibility -------------------------------------------------------
+
+XAVCheckPDFCompatibility::XAVCheckPDFCompatibility(int32_t setting, int32_t mode) : fSetting(setting), fMode(mode) {
+  SetTypeCode(kCheckPDFCompatibilityCode);
+}
+
+void XAVCheckPDFCompatibility::GetName(GText& out) const { out = CheckText(400175); }
+
+void XAVCheckPDFCompatibility::GetDescription(GText& out) const {
+  if (!IsVersionCode(fSetting)) {
+    out = GText();
+    return;
+  }
+  const VersionRow& row = kVersions[fSetting];
+  out = CheckText(row.acrobat ? 400176 : 400177);
+  out.Format1(GText(row.text));
+}
+
+void XAVCheckPDFCompatibility::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  // The lowest class version that knows the code.
+  if (IsVersionCode(fSetting) && kVersions[fSetting].storedVersion < 4) {
+    GArray<int32_t> versions;
+    versions.Append(kVersions[fSetting].storedVersion);
+    dict.SetIntList(kVersionListKey, versions);
+  }
+  dict.SetInt(1, fSetting);
+  dict.SetInt(2, fMode);
+}
+
+void XAVCheckPDFCompatibility::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  const int32_t version = GetStoredVersion(dict);
+  if (version < 1 || version > 4) return;
+  dict.GetInt(1, fSetting);
+  dict.GetInt(2, fMode);
+}
+
+bool XAVCheckPDFCompatibility::Fails(int32_t major, int32_t minor) const {
+  const int32_t compared = kVersions[IsVersionCode(fSetting) ? fSetting : 0].minor;
+  // -1 below, 0 equal, 1 above the compared version 1.x.
+  int32_t order = 0;
+  if (major != 1)
+    order = major < 1 ? -1 : 1;
+  else
+    order = minor < compared ? -1 : (minor > compared ? 1 : 0);
+  switch (fMode) {
+    case 1: return order >= 0;
+    case 2: return order > 0;
+    case 3: return order != 0;
+    case 4: return order == 0;
+    case 5: return order < 0;
+    case 6: return order <= 0;
+    default: return true;
+  }
+}
+
+void XAVCheckPDFCompatibility::TestObject(XANode& item, XARecordDatabase* report) {
+  PDDoc doc = HostDocumentOf(item);
+  if (doc == nullptr) return;
+  int32_t major = 0, minor = 0;
+  EngineNotifier* notifier = GetEngineNotifier();
+  if (notifier == nullptr || !notifier->GetDocumentVersion(doc, major, minor)) {
+    if (notifier == nullptr) {
+      ASInt16 hostMajor = 0, hostMinor = 0;
+      PDDocGetVersion(doc, &hostMajor, &hostMinor);
+      major = hostMajor;
+      minor = hostMinor;
+    }
+  }
+  if (!Fails(major, minor)) return;
+  XACosDict record = XACosDict::OpenChild(report, kCheckPDFCompatibilityCode, true);
+  WritePageEntry(record, item, true);
+  record.SetInt(kSettingKey, fSetting);
+  record.SetInt(kModeKey, fMode);
+}
+
+bool XAVCheckPDFCompatibility::Report(XACosDict& record, ReportWriter& writer) {
+  bool result = true;
+  const int32_t count = record.CountChildren(kCheckPDFCompatibilityCode);
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(kCheckPDFCompatibilityCode, i);
+    int32_t setting = 0, mode = 2;
+    record.GetInt(kSettingKey, setting);
+    record.GetInt(kModeKey, mode);
+    result = IsWarningRecord(record) && result;
+    if (!IsVersionCode(setting)) continue;
+    const VersionRow& row = kVersions[setting];
+    GText message = CheckText(301011);
+    message.Format3(CheckText(row.acrobat ? 300532 : 300536),
+                    mode >= 1 && mode <= 6 ? CheckText(kRelationTexts[mode]) : GText(), CheckText(row.reportText));
+    writer.AddResult(SeverityTextOf(record), message);
+  }
+  EndCheckReport(writer);
+  return result;
+}
+
+// ---- Data format -------------------------------------------------------------
+
+void XAVCheckDataFormat::GetName(GText& out) const { out = CheckText(400465); }
+
+void XAVCheckDataFormat::GetDescription(GText& out) const {
+  out = CheckText(400466);
+  out.Format1(fMode == 1 ? CheckText(400468) : fMode == 2 ? CheckText(400467) : GText());
+}
+
+void XAVCheckDataFormat::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetInt(1, fMode);
+}
+
+void XAVCheckDataFormat::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  dict.GetInt(1, fMode);
+}
+
+void XAVCheckDataFormat::TestObject(XANode& item, XARecordDatabase* report) {
+  PDDoc doc = HostDocumentOf(item);
+  if (doc == nullptr) return;
+  StreamScanResult scan;
+  if (!ScanDocumentStreams(doc, scan) || !scan.anyStream) return;
+  const bool hit = (fMode == 1 && scan.allAscii) || (fMode == 2 && !scan.allAscii);
+  if (!hit) return;
+  XACosDict record = XACosDict::OpenChild(report, kCheckDataFormatCode, false);
+  WritePageEntry(record, item, true);
+  record.SetInt(kSettingKey, fMode);
+}
+
+bool XAVCheckDataFormat::Report(XACosDict& record, ReportWriter& writer) {
+  int32_t mode = 0;
+  record.GetInt(kSettingKey, mode);
+  GText message = CheckText(301013);
+  message.Format1(CheckText(mode == 1 ? 300502 : 300501));
+  writer.AddResult(SeverityTextOf(record), message);
+  EndCheckReport(writer);
+  return IsWarningRecord(record);
+}
+
+// ---- Contents compression ----------------------------------------------------
+
+void XAVCheckContentsCompression::GetName(GText& out) const { out = CheckText(472500); }
+
+void XAVCheckContentsCompression::TestObject(XANode& item, XARecordDatabase* report) {
+  PDDoc doc = HostDocumentOf(item);
+  if (doc == nullptr || AreContentsCompressed(doc)) return;
+  XACosDict record = XACosDict::OpenChild(report, kCheckContentsCompressionCode, false);
+  WriteReportHeader(record);
+}
+
+bool XAVCheckContentsCompression::Report(XACosDict& record, ReportWriter& writer) {
+  return PostSimple(record, writer, 308173);
+}
+
+// ---- Modern compression ------------------------------------------------------
+
+void XAVCheckModernCompression::GetName(GText& out) const { out = CheckText(400460); }
+
+void XAVCheckModernCompression::TestObject(XANode& item, XARecordDatabase* report) {
+  PDDoc doc = HostDocumentOf(item);
+  if (doc == nullptr) return;
+  CosObj catalog;
+  if (!GetDocumentDict(doc, 2, catalog, CosDict) || CosObjGetType(catalog) != CosDict) return;
+  bool old = false;
+  if (RunInHostFrame([&] { old = HasOldStream(catalog, fAcceptUnfiltered); }) != 0 || !old) return;
+  XACosDict record = XACosDict::OpenChild(report, kCheckModernCompressionCode, false);
+  WriteReportHeader(record);
+}
+
+bool XAVCheckModernCompression::Report(XACosDict& record, ReportWriter& writer) {
+  return PostSimple(record, writer, 301012);
+}
