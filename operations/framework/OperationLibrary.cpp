@@ -53,6 +53,19 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckLayers", 1},
     {OperationGroup::kChecks, "XAVCheckEmbeddedFontOpenType", 1},
     {OperationGroup::kChecks, "XAVCheckPageScalingFactor", 1},
+    {OperationGroup::kSelections, "XAVSelectionOperator", 4},
+    {OperationGroup::kSelections, "XAVSelectObjectType", 6},
+    {OperationGroup::kSelections, "XAVSelectByLineWeight", 1},
+    {OperationGroup::kSelections, "XAVSelectPages", 1},
+    {OperationGroup::kSelections, "XAVSelectPageByPageBox", 1},
+    {OperationGroup::kSelections, "XAVSelectPagesWithPieceInfo", 1},
+    {OperationGroup::kSelections, "XAVSelectSize", 1},
+    {OperationGroup::kSelections, "XAVSelectByPDFVersion", 1},
+    {OperationGroup::kSelections, "XAVSelectByBinding", 1},
+    {OperationGroup::kSelections, "XAVSelectByTrappedFlag", 1},
+    {OperationGroup::kSelections, "XAVSelectByDocumentInfo", 1},
+    {OperationGroup::kSelections, "XAVSelectColor", 1},
+    {OperationGroup::kSelections, "XAVSelectColorRange", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
