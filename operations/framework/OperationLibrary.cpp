@@ -66,6 +66,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectByDocumentInfo", 1},
     {OperationGroup::kSelections, "XAVSelectColor", 1},
     {OperationGroup::kSelections, "XAVSelectColorRange", 1},
+    {OperationGroup::kSelections, "XAVSelectTransparentObjects", 1},
+    {OperationGroup::kSelections, "XAVSelectPagesWithTransparency", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
