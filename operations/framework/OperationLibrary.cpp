@@ -68,6 +68,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectColorRange", 1},
     {OperationGroup::kSelections, "XAVSelectTransparentObjects", 1},
     {OperationGroup::kSelections, "XAVSelectPagesWithTransparency", 1},
+    {OperationGroup::kSelections, "XAVSelectAnnotations", 1},
+    {OperationGroup::kSelections, "XAVSelectAnnotationsByPrintSetting", 1},
+    {OperationGroup::kSelections, "XAVSelectExternalLinkAnnotations", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
