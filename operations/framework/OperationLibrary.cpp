@@ -71,6 +71,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectAnnotations", 1},
     {OperationGroup::kSelections, "XAVSelectAnnotationsByPrintSetting", 1},
     {OperationGroup::kSelections, "XAVSelectExternalLinkAnnotations", 1},
+    {OperationGroup::kSelections, "XAVSelectByColorPlates", 1},
+    {OperationGroup::kSelections, "XAVSelectNoStrokeNoFill", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
