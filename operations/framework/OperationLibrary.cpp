@@ -73,6 +73,10 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectExternalLinkAnnotations", 1},
     {OperationGroup::kSelections, "XAVSelectByColorPlates", 1},
     {OperationGroup::kSelections, "XAVSelectNoStrokeNoFill", 1},
+    {OperationGroup::kSelections, "XAVSelectByOverprintMode", 1},
+    {OperationGroup::kSelections, "XAVSelectByRenderingIntent", 1},
+    {OperationGroup::kSelections, "XAVSelectFlatness", 1},
+    {OperationGroup::kOverprintSelections, "XAVSelectByOverprint", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
