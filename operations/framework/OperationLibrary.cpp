@@ -77,6 +77,12 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectByRenderingIntent", 1},
     {OperationGroup::kSelections, "XAVSelectFlatness", 1},
     {OperationGroup::kOverprintSelections, "XAVSelectByOverprint", 1},
+    {OperationGroup::kSelections, "XAVSelectOpenTypeEmbeddedFonts", 1},
+    {OperationGroup::kSelections, "XAVSelectByFontType", 1},
+    {OperationGroup::kSelections, "XAVSelectSubsettedFonts", 1},
+    {OperationGroup::kSelections, "XAVSelectStandard14Fonts", 1},
+    {OperationGroup::kSelections, "XAVSelectEmbeddedFonts", 1},
+    {OperationGroup::kSelections, "XAVSelectEmulatableFonts", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
