@@ -83,6 +83,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectStandard14Fonts", 1},
     {OperationGroup::kSelections, "XAVSelectEmbeddedFonts", 1},
     {OperationGroup::kSelections, "XAVSelectEmulatableFonts", 1},
+    {OperationGroup::kSelections, "XAVSelectSpotColor", 1},
+    {OperationGroup::kOverprintSelections, "XAVSelectByColorSpace", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
