@@ -84,6 +84,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectEmbeddedFonts", 1},
     {OperationGroup::kSelections, "XAVSelectEmulatableFonts", 1},
     {OperationGroup::kSelections, "XAVSelectSpotColor", 1},
+    {OperationGroup::kSelections, "XAVSelectFontByName", 1},
+    {OperationGroup::kSelections, "XAVSelectTextByPointSize", 1},
+    {OperationGroup::kSelections, "XAVSelectImageType", 1},
     {OperationGroup::kOverprintSelections, "XAVSelectByColorSpace", 1},
 };
 
