@@ -87,6 +87,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectFontByName", 1},
     {OperationGroup::kSelections, "XAVSelectTextByPointSize", 1},
     {OperationGroup::kSelections, "XAVSelectImageType", 1},
+    {OperationGroup::kSelections, "XAVSelectByAlternateImages", 1},
+    {OperationGroup::kSelections, "XAVSelectImageByFilterType", 1},
+    {OperationGroup::kSelections, "XAVSelectImagesWithOPIInfo", 1},
     {OperationGroup::kOverprintSelections, "XAVSelectByColorSpace", 1},
 };
 
