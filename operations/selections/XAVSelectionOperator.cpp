@@ -1,16 +1,48 @@
 #include "operations/selections/XAVSelectionOperator.h"
 
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVActionSequence.h"
 
-XAVSelectionOperator::XAVSelectionOperator(int32_t op) : fOperator(op >= 1 && op <= 6 ? op : 0) {
+namespace {
+int32_t ValidOperator(int32_t op) { return op >= 1 && op <= 6 ? op : 0; }
+
+// The four listed operators, in the order the selection prototypes offer
+// them: Select All, NOT, OR, AND.
+struct OperatorMakers {
+  OperatorMakers() {
+    AddOperationMaker(OperationGroup::kSelections, "XAVSelectionOperator",
+                      [] { return static_cast<XAVOperation*>(new XAVSelectionOperator(1)); });
+    AddOperationMaker(OperationGroup::kSelections, "XAVSelectionOperator",
+                      [] { return static_cast<XAVOperation*>(new XAVSelectionOperator(4)); });
+    AddOperationMaker(OperationGroup::kSelections, "XAVSelectionOperator",
+                      [] { return static_cast<XAVOperation*>(new XAVSelectionOperator(2)); });
+    AddOperationMaker(OperationGroup::kSelections, "XAVSelectionOperator",
+                      [] { return static_cast<XAVOperation*>(new XAVSelectionOperator(3)); });
+  }
+} gMakers;
+}  // namespace
+
+XAVSelectionOperator::XAVSelectionOperator(int32_t op) : fOperator(ValidOperator(op)) {
   SetTypeCode(1214 + fOperator);
 }
 
+XAVSelectionOperator::XAVSelectionOperator(int32_t op, GPtrArray* results) : XAVSelectionOperator(op) {
+  SetResultList(results);
+}
+
+XAVSelectionOperator::XAVSelectionOperator(const XAVSelectionOperator& other)
+    : XAVOperation(other), XAVSelectionBase2(other), fOperator(other.fOperator) {
+  fResults = nullptr;
+  if (other.fResults != nullptr) {
+    fOwnResults = std::make_unique<GPtrArray>(*other.fResults);
+    fResults = fOwnResults.get();
+  }
+}
+
 void XAVSelectionOperator::GetName(GText& out) const {
-  static constexpr uint32_t kNames[] = {400035, 400040, 400045, 400050};
   if (fOperator >= 1 && fOperator <= 4)
-    CopyLocalizedText(kNames[fOperator - 1], out);
+    CopyLocalizedText(400030 + 5 * static_cast<uint32_t>(fOperator), out);
   else
     XAVOperation::GetName(out);
 }
@@ -36,8 +68,11 @@ void XAVSelectionOperator::VisitItem(XANode& node) {
       node.DupBit();
       break;
     default:
-      break;
+      return;
   }
+  // Select All appends every node, the others the nodes left selected (a
+  // node that ignores its stack reads as unselected).
+  if (fResults != nullptr && (fOperator == 1 || node.TopBit())) fResults->Append(static_cast<void*>(&node));
 }
 
 void RegisterSelectionOperatorMaker() {

@@ -3,25 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "operations/framework/XAVOperation.h"
+#include "foundation/base/GArray.h"
+#include "operations/framework/XAVSelection.h"
 
-class XAVSelectionOperator : public XAVOperation {
+class XAVSelectionOperator : public XAVSelectionBase2 {
  public:
   // 1 push 1 (Select All), 2 OR, 3 AND, 4 NOT, 5 pop, 6 duplicate the top;
   // any other operator becomes 0 (does nothing). Type code 1214 + operator.
   explicit XAVSelectionOperator(int32_t op);
+  // With a result list (the caller's) that receives every node the step
+  // leaves selected.
+  XAVSelectionOperator(int32_t op, GPtrArray* results);
+  // A source with a result list gives the copy a new list with the same
+  // nodes, which the copy keeps.
+  XAVSelectionOperator(const XAVSelectionOperator& other);
   XAVOperation* Clone() const override { return new XAVSelectionOperator(*this); }
-  int32_t GetKind() const override { return kSelectionOperation; }
-  int32_t GetListCategory() const override { return 2; }
   // "Select All", "OR", "AND", "NOT"; the root's name for the others.
   void GetName(GText& out) const override;
-  uint32_t GetObjectMask() const override { return 0xFFFFFFFF; }
   void VisitItem(XANode& node) override;
   int32_t GetOperator() const { return fOperator; }
+  GPtrArray* GetResultList() const { return fResults; }
 
  private:
   int32_t fOperator;
+  std::unique_ptr<GPtrArray> fOwnResults;
 };
 
 // Lets the evaluation lists of action sequences make selection operators.
