@@ -53,6 +53,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckLayers", 1},
     {OperationGroup::kChecks, "XAVCheckEmbeddedFontOpenType", 1},
     {OperationGroup::kChecks, "XAVCheckPageScalingFactor", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeLineWeight", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
