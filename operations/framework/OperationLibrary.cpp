@@ -54,6 +54,17 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckEmbeddedFontOpenType", 1},
     {OperationGroup::kChecks, "XAVCheckPageScalingFactor", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeLineWeight", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeLineCap", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeLineJoin", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeMiterLimit", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeDashPattern", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePointSize", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeCharacterSpacing", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeWordSpacing", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeFlatness", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeSmoothness", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/SupportCalls.h"
+#include "operations/framework/OperationLibrary.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "operations/framework/ReportWriter.h"
 #include "report/ReportDatabase.h"
 #include "tests/session/EditFixture.h"
@@ -41,8 +44,18 @@ inline std::string Stream(const std::string& dict, const std::string& data) {
 
 class ActionTest : public edit_test::EditTest {
  protected:
+  // The prototypes of the actions and fixes are registered, as the plug-in
+  // does: the report records of a type code follow its prototype.
+  // The page model's engine runs too (colours of changed elements).
+  void SetUp() override {
+    edit_test::EditTest::SetUp();
+    ASSERT_TRUE(StartEngine());
+    RegisterActionPrototypes();
+  }
   void TearDown() override {
     records_.reset();
+    Close();
+    StopEngine();
     edit_test::EditTest::TearDown();
   }
   // Writes the objects as a PDF file, opens it with a session.
@@ -99,6 +112,12 @@ class ActionTest : public edit_test::EditTest {
   XAEditCommand* LastCommand() {
     History().MarkGrabPosition();
     return dynamic_cast<XAEditCommand*>(History().PeekLast());
+  }
+  // The pages with every "n g R" reference written as "R".
+  static std::vector<std::string> WithoutObjectNumbers(std::vector<std::string> pages) {
+    static const std::regex kReference("[0-9]+ [0-9]+ R");
+    for (std::string& page : pages) page = std::regex_replace(page, kReference, "R");
+    return pages;
   }
   // The operands of an operator in a decoded content stream, in order.
   static std::vector<std::string> Operands(const std::string& bytes, const std::string& op) {

@@ -200,7 +200,6 @@ TEST_F(ChangeLineWeightTest, TheSummaryIsOneFixedLineWithTheCount) {
 }
 
 TEST_F(ChangeLineWeightTest, ThePrototypeIsRegisteredWithWidthTen) {
-  RegisterActionPrototypes();
   const XAVActionSequence* registry = PrototypeRegistry::Get();
   ASSERT_NE(registry, nullptr);
   const XAVChangeLineWeight* action = nullptr;
