@@ -65,6 +65,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeFlatness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeSmoothness", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeColor", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
