@@ -80,6 +80,20 @@ bool GetDocInfoTextByName(PDDoc doc, GBytes key, GText& out) {
   return GetDocInfoText(doc, KeyText(key, holder), out);
 }
 
+namespace {
+// A document without an Info dictionary gets a new one (indirect) in its
+// trailer, unless an Info entry of another type is in the way.
+bool CreateInfoDict(PDDoc doc, CosObj& out) {
+  const CosDoc cosDoc = PDDocGetCosDoc(doc);
+  const CosObj trailer = CosDocGetTrailer(cosDoc);
+  const ASAtom info = ASAtomFromString("Info");
+  if (CosObjGetType(trailer) != CosDict || CosDictKnown(trailer, info)) return false;
+  out = CosNewDict(cosDoc, true, 4);
+  CosDictPut(trailer, info, out);
+  return true;
+}
+}  // namespace
+
 bool SetDocInfoText(PDDoc doc, const char* key, const GText& text, bool asString) {
   GBytes bytes;
   EncodePdfTextString(text, bytes);
@@ -88,7 +102,7 @@ bool SetDocInfoText(PDDoc doc, const char* key, const GText& text, bool asString
     return RunInHostFrame([&] { PDDocSetInfo(doc, key, data != nullptr ? data : "", bytes.Length()); }) == 0;
   }
   CosObj dict;
-  if (!GetDocumentDict(doc, 1, dict, CosDict)) return false;
+  if (!GetDocumentDict(doc, 1, dict, CosDict) && !CreateInfoDict(doc, dict)) return false;
   const ASAtom atom = ASAtomFromString(key);
   const CosDoc cosDoc = PDDocGetCosDoc(doc);
   const bool fitsName = bytes.FindByte(0, 0) < 0 && !bytes.IsEmpty();
