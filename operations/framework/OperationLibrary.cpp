@@ -76,6 +76,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeSmoothness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeColor", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveMetaInformation", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
