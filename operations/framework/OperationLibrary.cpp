@@ -77,6 +77,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeSmoothness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveMetaInformation", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageContents", 8},
 };
 
 // The framework's own texts: the names of operations without one, the
