@@ -78,6 +78,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveMetaInformation", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangePageContents", 8},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageBox", 11},
 };
 
 // The framework's own texts: the names of operations without one, the
