@@ -79,6 +79,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRemoveMetaInformation", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangePageContents", 8},
     {OperationGroup::kActionsAndFixes, "XAVChangePageBox", 11},
+    {OperationGroup::kActionsAndFixes, "XAVChangeOverprint", 3},
+    {OperationGroup::kActionsAndFixes, "XAVChangeOverprintMode", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
