@@ -81,6 +81,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangePageBox", 11},
     {OperationGroup::kActionsAndFixes, "XAVChangeOverprint", 3},
     {OperationGroup::kActionsAndFixes, "XAVChangeOverprintMode", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemapDeviceNColorSpace", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
