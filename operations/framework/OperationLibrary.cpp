@@ -85,6 +85,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRemapSpotColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRenameSpotColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveTransparency", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeFillStroke", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
