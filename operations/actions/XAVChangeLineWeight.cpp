@@ -1,0 +1,126 @@
+#include "operations/actions/XAVChangeLineWeight.h"
+
+#include <cmath>
+
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UnitField.h"
+
+namespace {
+constexpr int32_t kTypeCode = 1010;
+constexpr uint32_t kNameText = 400055;
+constexpr uint32_t kDescriptionText = 400056;
+constexpr uint32_t kSummaryText = 308117;
+constexpr int32_t kWidthKey = 1;
+constexpr int32_t kWidthControl = 1;
+constexpr double kTolerance = 0.0009;
+
+class ChangeLineWeightRegistration : public GModule {
+ public:
+  ChangeLineWeightRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVChangeLineWeight",
+                      [] { return static_cast<XAVOperation*>(new XAVChangeLineWeight(10.0)); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {400055, "Change Line Weight"},   {400056, "Change Line Weight to %1"},
+        {450000, "Change Line Weight to:"}, {101010, "Line Weight"},
+        {111010, "Line weight was changed"}, {121010, "Line Weight"},
+        {308117, "Changed line weight (%1x)"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+ChangeLineWeightRegistration gRegistration;
+
+XAElement* StrokedElement(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  return element != nullptr && element->HasStroke() ? element : nullptr;
+}
+}  // namespace
+
+XAVChangeLineWeight::XAVChangeLineWeight(double width) : fWidth(width) { SetTypeCode(kTypeCode); }
+
+XAVChangeLineWeight::XAVChangeLineWeight(const XAVChangeLineWeight& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVMergeableChange(other),
+      XAVTextRunChange(other),
+      XAVPathChange(other),
+      fWidth(other.fWidth),
+      fOldWidth(other.fOldWidth) {}
+
+void XAVChangeLineWeight::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
+
+void XAVChangeLineWeight::GetDescription(GText& out) const {
+  CopyLocalizedText(kDescriptionText, out);
+  GText width;
+  FormatNumberAsText(width, fWidth, 2);
+  out.Format1(width);
+}
+
+void XAVChangeLineWeight::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetReal(kWidthKey, fWidth);
+}
+
+void XAVChangeLineWeight::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  if (!dict.GetReal(kWidthKey, fWidth)) fWidth = 0;
+}
+
+void XAVChangeLineWeight::ToEditor(UIDialog& editor) const {
+  UnitField(&editor).SetPoints(kWidthControl, fWidth, 2, false);
+}
+
+void XAVChangeLineWeight::FromEditor(UIDialog& editor, int32_t control) {
+  if (control != kWidthControl) return;
+  fWidth = UnitField(&editor).GetPoints(kWidthControl);
+  editor.RefreshControls();
+}
+
+bool XAVChangeLineWeight::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, kSummaryText);
+}
+
+void XAVChangeLineWeight::RememberOld(XANode& node) {
+  if (XAElement* element = StrokedElement(node)) fOldWidth = element->GetLineWidth();
+}
+
+bool XAVChangeLineWeight::ApplyChange(XANode& node) {
+  XAElement* element = StrokedElement(node);
+  if (element == nullptr || std::fabs(element->GetLineWidth() - fWidth) < kTolerance) return false;
+  element->SetLineWidth(fWidth);
+  return true;
+}
+
+void XAVChangeLineWeight::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || element == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteObjectEntry(record, *element, true);
+  record.SetReal(kRecordReferenceValueKey, std::trunc(fWidth * 65536 + 0.5) / 65536);
+}
+
+void XAVChangeLineWeight::RestoreOld(XANode& node) {
+  if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetLineWidth(fOldWidth);
+}
+
+void XAVChangeLineWeight::SetNewAgain(XANode& node) {
+  if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetLineWidth(fWidth);
+}
+
+void XAVChangeLineWeight::GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) const {
+  if (kind != kMergeChangeLineWeight) return;
+  if (auto* other = dynamic_cast<XAVChangeLineWeight*>(&target)) other->fWidth = fWidth;
+}

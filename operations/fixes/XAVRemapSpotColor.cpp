@@ -1,0 +1,255 @@
+#include "operations/fixes/XAVRemapSpotColor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVElementColorMatch.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "ui/toolkit/UIDialog.h"
+
+namespace {
+constexpr int32_t kSpotKey = 0, kModeKey = 1, kNewSpotKey = 2, kFirstPercentKey = 3;
+constexpr int32_t kSpotRecordKey = 17, kNewSpotRecordKey = 20;
+
+struct ReportedSetting {
+  GBytes spot;
+  int32_t mode;
+  GBytes newSpot;
+};
+std::vector<ReportedSetting>& ReportedSettings() {
+  static std::vector<ReportedSetting> settings;
+  return settings;
+}
+
+class RemapSpotColorRegistration : public GModule {
+ public:
+  RemapSpotColorRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVRemapSpotColor",
+                      [] { return static_cast<XAVOperation*>(new XAVRemapSpotColor); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {492780, "Remap Spot Color"},
+        {492781, "Spot color to remap:"},
+        {492782, "Remap to"},
+        {492783, "Gray"},
+        {492784, "its CMYK equivalent"},
+        {492785, "CMYK"},
+        {492786, "another spot color"},
+        {492790, "C"},
+        {492791, "M"},
+        {492792, "Y"},
+        {492793, "K"},
+        {492794, "Name:"},
+        {113191, "Remaped spot color"},
+        {308502, "Spot color %1 has been remapped to %2 (%3x)"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    ReportedSettings().clear();
+    SetStarted(true);
+  }
+  void Exit() override {
+    ReportedSettings().clear();
+    SetStarted(false);
+  }
+};
+RemapSpotColorRegistration gRegistration;
+
+bool SameBytes(const GBytes& a, const GBytes& b) {
+  return a.Length() == b.Length() && std::equal(a.Data(), a.Data() + a.Length(), b.Data());
+}
+
+GText SystemText(const GBytes& bytes) { return GText(bytes, GetSystemEncoding()); }
+
+GBytes SystemBytes(const GText& text) {
+  GBytes out;
+  text.ConvertTo(out, GetSystemEncoding());
+  return out;
+}
+}  // namespace
+
+XAVRemapSpotColor::XAVRemapSpotColor() { SetTypeCode(kRemapSpotColorCode); }
+
+XAVRemapSpotColor::XAVRemapSpotColor(const GBytes& spot, int32_t mode, double c, double m, double y, double k,
+                                     const GBytes& newSpot)
+    : fSpot(spot), fMode(mode), fCMYK{c, m, y, k}, fNewSpot(newSpot) {
+  SetTypeCode(kRemapSpotColorCode);
+}
+
+bool XAVRemapSpotColor::RemapColor(const XAColor& c, XAColor& out) const {
+  if (!c.IsValid()) return false;
+  XAColor r(c);
+  if (r.GetFamily() == kColorFamilyIndexed && r.GetBaseFamily(false) == kColorFamilySeparation) r.ResolveToBase(false);
+  if (r.GetFamily() != kColorFamilySeparation || !SameBytes(r.GetSpotName(), fSpot)) return false;
+  const double tint = r.GetComponent(0);
+  switch (fMode) {
+    case kGray:
+      out = XAColor(1 - tint);
+      return true;
+    case kCMYKEquivalent:
+      out = c;
+      out.ConvertToFamily(kColorIndexDeviceCMYK, nullptr);
+      return true;
+    case kCMYK:
+      out = XAColor(tint * fCMYK[0] * 0.01, tint * fCMYK[1] * 0.01, tint * fCMYK[2] * 0.01, tint * fCMYK[3] * 0.01);
+      return true;
+    case kOtherSpot:
+      out.MakeSeparation(fNewSpot.CStr(), fCMYK[0] * 0.01, fCMYK[1] * 0.01, fCMYK[2] * 0.01, fCMYK[3] * 0.01, tint);
+      return out.IsValid();
+    default:
+      return false;
+  }
+}
+
+void XAVRemapSpotColor::GetName(GText& out) const { CopyLocalizedText(492780, out); }
+
+void XAVRemapSpotColor::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetString(kSpotKey, fSpot, false);
+  dict.SetInt(kModeKey, fMode);
+  dict.SetString(kNewSpotKey, fNewSpot, false);
+  for (int i = 0; i < 4; ++i) dict.SetReal(kFirstPercentKey + i, fCMYK[i]);
+}
+
+void XAVRemapSpotColor::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  if (!dict.GetString(kSpotKey, fSpot)) fSpot = GBytes();
+  if (!dict.GetInt(kModeKey, fMode)) fMode = 0;
+  if (!dict.GetString(kNewSpotKey, fNewSpot)) fNewSpot = GBytes();
+  for (int i = 0; i < 4; ++i)
+    if (!dict.GetReal(kFirstPercentKey + i, fCMYK[i])) fCMYK[i] = 0;
+}
+
+void XAVRemapSpotColor::ToEditor(UIDialog& editor) const {
+  editor.SetControlText(6, SystemText(fSpot));
+  editor.SetControlValue(1, fMode);
+  const bool percentages = fMode == kCMYK || fMode == kOtherSpot;
+  for (int32_t i = 0; i < 4; ++i) {
+    editor.ShowControl(2 + i, percentages);
+    editor.ShowControl(10 + i, percentages);
+    if (percentages) editor.SetControlReal(2 + i, fCMYK[i], 0);
+  }
+  editor.ShowControl(7, fMode == kOtherSpot);
+  editor.ShowControl(14, fMode == kOtherSpot);
+  if (fMode == kOtherSpot) editor.SetControlText(7, SystemText(fNewSpot));
+}
+
+void XAVRemapSpotColor::FromEditor(UIDialog& editor, int32_t control) {
+  GText text;
+  switch (control) {
+    case 1:
+      fMode = editor.GetControlValue(1);
+      break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      fCMYK[control - 2] = std::clamp(editor.GetControlReal(control), 0.0, 100.0);
+      break;
+    case 6:
+      editor.GetControlText(6, text);
+      fSpot = SystemBytes(text);
+      break;
+    case 7:
+      editor.GetControlText(7, text);
+      fNewSpot = SystemBytes(text);
+      break;
+    default:
+      return;
+  }
+  editor.RefreshControls();
+}
+
+void XAVRemapSpotColor::BeginRun() { ReportedSettings().clear(); }
+void XAVRemapSpotColor::EndRun() { ReportedSettings().clear(); }
+
+void XAVRemapSpotColor::RememberOld(XANode& node) {
+  fFillChanged = fStrokeChanged = false;
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  // Images other than masks keep their colour space here.
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) return;
+  if (element->HasFill()) {
+    element->GetFillColor(fOldFill);
+    XAEditContext* edit = XAEditContext::Current();
+    int32_t hits = 0, kinds = 0;
+    bool flagged = false;
+    if (MatchElementColors(*element, edit != nullptr ? edit->GetReportTarget() : nullptr, XAColor(-1.0), hits, kinds,
+                           1, 123, kColorSelectFill)) {
+      if ((kinds & kColorKindType3Text) != 0) kinds &= ~kColorKindType3Text, hits &= ~kColorHitType3Text;
+      if ((kinds & kColorKindUncolouredTiling) != 0) kinds &= ~kColorKindUncolouredTiling, hits &= ~kColorHitPattern;
+      flagged = hits != 0 || kinds != 0;
+    }
+    fFillChanged = !flagged && RemapColor(fOldFill, fNewFill);
+  }
+  if (element->HasStroke() && !element->IsKindOf(kImageKind)) {
+    element->GetStrokeColor(fOldStroke);
+    fStrokeChanged = RemapColor(fOldStroke, fNewStroke);
+  }
+}
+
+bool XAVRemapSpotColor::ApplyChange(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return false;
+  if (fFillChanged) element->SetFillColor(fNewFill, false);
+  if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);
+  return fFillChanged || fStrokeChanged;
+}
+
+void XAVRemapSpotColor::RestoreOld(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  if (fFillChanged) element->SetFillColor(fOldFill, false);
+  if (fStrokeChanged) element->SetStrokeColor(fOldStroke, false);
+}
+
+void XAVRemapSpotColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || element == nullptr) return;
+  std::vector<ReportedSetting>& settings = ReportedSettings();
+  for (size_t i = 0; i < settings.size(); ++i) {
+    const ReportedSetting& s = settings[i];
+    if (s.mode != fMode || !SameBytes(s.spot, fSpot) || !SameBytes(s.newSpot, fNewSpot)) continue;
+    XACosDict record = XACosDict::OpenChildAt(report, GetTypeCode(), static_cast<int32_t>(i));
+    WriteObjectEntry(record, *element, true);
+    return;
+  }
+  settings.push_back({fSpot, fMode, fNewSpot});
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), true);
+  WriteObjectEntry(record, *element, false);
+  record.SetString(kSpotRecordKey, fSpot);
+  record.SetInt(kRecordReferenceValueKey, fMode);
+  record.SetString(kNewSpotRecordKey, fNewSpot);
+}
+
+bool XAVRemapSpotColor::Report(XACosDict& record, ReportWriter& writer) {
+  const int32_t instances = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < instances; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    GBytes spot, newSpot;
+    int32_t mode = 0, count = 0;
+    if (!record.GetString(kSpotRecordKey, spot)) spot = GBytes();
+    if (!record.GetInt(kRecordReferenceValueKey, mode)) mode = 0;
+    if (!record.GetString(kNewSpotRecordKey, newSpot)) newSpot = GBytes();
+    if (!record.GetInt(kRecordOccurrencesKey, count)) count = 0;
+    GText target;
+    if (mode == kOtherSpot)
+      target = SystemText(newSpot);
+    else if (mode >= kGray && mode < kOtherSpot)
+      CopyLocalizedText(492783 + static_cast<uint32_t>(mode), target);
+    GText line;
+    CopyLocalizedText(308502, line);
+    line.Format3(SystemText(spot), target, GText(count));
+    writer.AddResult(kFixedSeverityText, line);
+  }
+  if (ReportWriter::IsRecordMode()) writer.ClearResultFlag(kFirstResultFlagId);
+  return true;
+}

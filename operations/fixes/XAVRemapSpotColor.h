@@ -1,0 +1,54 @@
+// Remap Spot Color: replaces one named spot colour wherever the selected
+// elements paint with it (a Separation colour, or the base of an Indexed
+// one) by a gray level, its CMYK equivalent, a CMYK colour scaled by the
+// tint, or another spot colour; one report record per setting.
+#pragma once
+
+#include "color/XAColor.h"
+#include "foundation/base/GBytes.h"
+#include "operations/framework/XAVChangeBases.h"
+
+inline constexpr int32_t kRemapSpotColorCode = 3191;
+
+class XAVRemapSpotColor : public XAVGraphicChange {
+ public:
+  enum Mode : int32_t { kGray = 0, kCMYKEquivalent = 1, kCMYK = 2, kOtherSpot = 3 };
+  XAVRemapSpotColor();
+  // Percentages 0 to 100.
+  XAVRemapSpotColor(const GBytes& spot, int32_t mode, double c, double m, double y, double k, const GBytes& newSpot);
+  XAVRemapSpotColor(const XAVRemapSpotColor& other) = default;
+  XAVOperation* Clone() const override { return new XAVRemapSpotColor(*this); }
+
+  // The colour the spot colour becomes for c; false when c does not paint
+  // with the spot colour (or the mode is unknown).
+  bool RemapColor(const XAColor& c, XAColor& out) const;
+
+  void GetName(GText& out) const override;
+  // Keys 0 spot name, 1 mode, 2 new spot name, 3 to 6 the percentages.
+  void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
+  void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
+  void BeginRun() override;
+  void EndRun() override;
+  bool Report(XACosDict& record, ReportWriter& writer) override;
+  uint32_t GetObjectMask() const override { return kElementKind; }
+
+  void RememberOld(XANode& element) override;
+  bool ApplyChange(XANode& element) override;
+  void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
+  void RestoreOld(XANode& element) override;
+  void SetNewAgain(XANode& element) override { ApplyChange(element); }
+
+ private:
+  GBytes fSpot;
+  int32_t fMode = kGray;
+  double fCMYK[4] = {0, 0, 0, 0};
+  GBytes fNewSpot;
+  bool fFillChanged = false;
+  XAColor fOldFill{-1.0};
+  XAColor fNewFill{-1.0};
+  bool fStrokeChanged = false;
+  XAColor fOldStroke{-1.0};
+  XAColor fNewStroke{-1.0};
+};

@@ -1,0 +1,219 @@
+#include "operations/fixes/XAVRemoveMetaInformation.h"
+
+#include <cstring>
+
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosObjRepository.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAAnnotationList.h"
+#include "pdfmodel/elements/XADocument.h"
+#include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/UIDialog.h"
+
+namespace {
+constexpr int32_t kItemsKey = 0;
+constexpr int32_t kDocumentLevel = 4;
+constexpr int32_t kPageLevel = 16;
+
+class RemoveMetaInformationRegistration : public GModule {
+ public:
+  RemoveMetaInformationRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVRemoveMetaInformation",
+                      [] { return static_cast<XAVOperation*>(new XAVRemoveMetaInformation); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {471420, "Remove Meta-Information"},
+        {471421, "Remove Meta-Information"},
+        {471422, "Acrobat Capture Info"},
+        {471423, "Annotations"},
+        {471424, "Article Threads"},
+        {471425, "Bookmarks"},
+        {471426, "Page Labels"},
+        {471427, "Thumbnails"},
+        {471428, "Job Ticket"},
+        {471429, "Structural information"},
+        {471430, "Named Destinations (includes annotations and bookmarks)"},
+        {112050, "Removed meta information"},
+        {308123, "Removed meta info (%1x)"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+RemoveMetaInformationRegistration gRegistration;
+
+// The editor's check boxes 1, 3, ..., 17 and their bits.
+constexpr int32_t kBoxBits[9] = {0x10, 0x1, 0x4, 0x20, 0x8, 0x2, 0x80, 0x40, 0x100};
+
+ASAtom Atom(const char* name) { return ASAtomFromString(name); }
+bool IsDict(CosObj obj) { return CosObjGetType(obj) == CosDict; }
+
+CosObj CatalogOf(PDDoc doc) { return CosDocGetRoot(PDDocGetCosDoc(doc)); }
+
+// The catalog's "Names" dictionary; with make, a new one when it has none.
+CosObj NamesOf(PDDoc doc, bool make) {
+  CosObj catalog = CatalogOf(doc);
+  CosObj names = CosDictGet(catalog, Atom("Names"));
+  if (IsDict(names) || !make) return names;
+  names = CosNewDict(PDDocGetCosDoc(doc), true, 2);
+  CosDictPut(catalog, Atom("Names"), names);
+  return names;
+}
+}  // namespace
+
+XAVRemoveMetaInformation::XAVRemoveMetaInformation(int32_t items)
+    : fItems(items),
+      fDocumentEntries{{"Root", "SpiderInfo", kCaptureInfo},  {"Names", "IDS", kCaptureInfo},
+                       {"Names", "URLS", kCaptureInfo},       {"Root", "JT", kJobTicket},
+                       {"Root", "StructTreeRoot", kStructure}, {"Root", "Dests", kNamedDestinations},
+                       {"Names", "Dests", kNamedDestinations}, {"Root", "Outlines", kBookmarks}},
+      fPageEntries{{"Page", "Annots", kAnnotations}, {"Page", "Thumb", kThumbnails}, {"Page", "PieceInfo", kStructure}} {
+  SetTypeCode(kRemoveMetaInformationCode);
+}
+
+void XAVRemoveMetaInformation::GetName(GText& out) const { CopyLocalizedText(471420, out); }
+
+void XAVRemoveMetaInformation::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetInt(kItemsKey, fItems);
+}
+
+void XAVRemoveMetaInformation::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  if (!dict.GetInt(kItemsKey, fItems)) fItems = 0;
+}
+
+void XAVRemoveMetaInformation::ToEditor(UIDialog& editor) const {
+  for (int32_t i = 0; i < 9; ++i) editor.SetControlValue(1 + 2 * i, (fItems & kBoxBits[i]) != 0 ? 1 : 0);
+  const bool destinations = (fItems & kNamedDestinations) != 0;
+  editor.EnableControl(3, !destinations);
+  editor.EnableControl(7, !destinations);
+}
+
+void XAVRemoveMetaInformation::FromEditor(UIDialog& editor, int32_t control) {
+  if (control < 1 || control > 17 || control % 2 == 0) return;
+  const int32_t bit = kBoxBits[(control - 1) / 2];
+  const bool on = editor.IsControlChecked(control);
+  if (bit == kNamedDestinations && on)
+    fItems |= kNamedDestinations | kAnnotations | kBookmarks;
+  else if (on)
+    fItems |= bit;
+  else
+    fItems &= ~bit;
+  editor.RefreshControls();
+}
+
+bool XAVRemoveMetaInformation::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, 308123);
+}
+
+void XAVRemoveMetaInformation::UndoChange() {
+  if (fLevel == kDocumentLevel)
+    UndoOnDocument(*this);
+  else if (fLevel == kPageLevel)
+    UndoOnPage(*this);
+}
+
+void XAVRemoveMetaInformation::RedoChange() {
+  if (fLevel == kDocumentLevel)
+    RedoOnDocument(*this);
+  else if (fLevel == kPageLevel)
+    RedoOnPage(*this);
+}
+
+void XAVRemoveMetaInformation::Save(CosObj dict, SavedEntry& entry) {
+  entry.id = -1;
+  CosObjRepository* repository = CosObjRepository::Instance();
+  if (repository == nullptr || !IsDict(dict) || (fItems & entry.bit) == 0) return;
+  CosObj value = CosDictGet(dict, Atom(entry.key));
+  if (CosObjGetType(value) == CosNull) return;
+  PDDoc source = fDoc;
+  entry.id = repository->AddFiltered(value, &MakeRepositoryLink, &source);
+}
+
+bool XAVRemoveMetaInformation::Remove(CosObj dict, const SavedEntry& entry) {
+  // Only what was saved goes: nothing is lost that undo cannot give back.
+  if (entry.id < 0 || !IsDict(dict) || !CosDictKnown(dict, Atom(entry.key))) return false;
+  CosDictRemove(dict, Atom(entry.key));
+  ++fRemoved;
+  return true;
+}
+
+void XAVRemoveMetaInformation::Restore(CosObj dict, const SavedEntry& entry) {
+  CosObjRepository* repository = CosObjRepository::Instance();
+  if (entry.id < 0 || repository == nullptr || !IsDict(dict)) return;
+  CosObj stored = repository->Get(entry.id);
+  PDDoc target = fDoc;
+  CosObj copy = CopyCosObjToDocFiltered(stored, CosObjGetDoc(dict), CosObjIsIndirect(stored) != 0,
+                                        &ResolveRepositoryLink, &target);
+  if (CosObjGetType(copy) != CosNull) CosDictPut(dict, Atom(entry.key), copy);
+}
+
+void XAVRemoveMetaInformation::RememberOld(XANode& node) {
+  fRemoved = 0;
+  if (auto* document = dynamic_cast<XADocument*>(&node)) {
+    fLevel = kDocumentLevel;
+    fDoc = document->GetHostDocument();
+    for (SavedEntry& entry : fDocumentEntries)
+      Save(std::strcmp(entry.container, "Names") == 0 ? NamesOf(fDoc, false) : CatalogOf(fDoc), entry);
+  } else if (auto* page = dynamic_cast<XAPage*>(&node)) {
+    fLevel = kPageLevel;
+    fDoc = PDPageGetDoc(page->GetHostPage());
+    for (SavedEntry& entry : fPageEntries) Save(PDPageGetCosObj(page->GetHostPage()), entry);
+  }
+}
+
+bool XAVRemoveMetaInformation::ApplyChange(XANode& node) {
+  const int32_t before = fRemoved;
+  if (fLevel == kDocumentLevel && dynamic_cast<XADocument*>(&node) != nullptr) {
+    for (const SavedEntry& entry : fDocumentEntries)
+      Remove(std::strcmp(entry.container, "Names") == 0 ? NamesOf(fDoc, false) : CatalogOf(fDoc), entry);
+  } else if (auto* page = dynamic_cast<XAPage*>(&node); page != nullptr && fLevel == kPageLevel) {
+    CosObj dict = PDPageGetCosObj(page->GetHostPage());
+    if (fPageEntries[0].id >= 0) {
+      // The annotations leave through the page's list, which is built again
+      // when it is next asked for.
+      if (XAAnnotationList* annotations = page->GetAnnotations()) {
+        const int32_t count = annotations->Count();
+        annotations->RemoveAll();
+        fRemoved += count;
+      }
+      page->ReleaseAnnotations();
+      if (CosDictKnown(dict, Atom("Annots"))) CosDictRemove(dict, Atom("Annots"));
+    }
+    Remove(dict, fPageEntries[1]);
+    if (fPageEntries[2].id >= 0) {
+      page->RemovePieceInfo();
+      ++fRemoved;
+    }
+  }
+  return fRemoved > before;
+}
+
+void XAVRemoveMetaInformation::RestoreOld(XANode& node) {
+  if (fLevel == kDocumentLevel && dynamic_cast<XADocument*>(&node) != nullptr) {
+    for (const SavedEntry& entry : fDocumentEntries) {
+      const bool inNames = std::strcmp(entry.container, "Names") == 0;
+      if (entry.id >= 0) Restore(inNames ? NamesOf(fDoc, true) : CatalogOf(fDoc), entry);
+    }
+  } else if (auto* page = dynamic_cast<XAPage*>(&node); page != nullptr && fLevel == kPageLevel) {
+    for (const SavedEntry& entry : fPageEntries) Restore(PDPageGetCosObj(page->GetHostPage()), entry);
+    page->ReleaseAnnotations();
+  }
+}
+
+void XAVRemoveMetaInformation::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  if (report == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WritePageEntry(record, node, true);
+}

@@ -1,0 +1,79 @@
+// Remove Meta-Information: strips the chosen kinds of meta information from
+// the document catalog and from every selected page, saving what it removes
+// in the Cos object repository so that undo puts it back. Without the
+// repository nothing is removed.
+#pragma once
+
+#include "binding/PDModelCalls.h"
+#include "operations/framework/XAVChangeBases.h"
+
+inline constexpr int32_t kRemoveMetaInformationCode = 2050;
+
+class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocumentChange, public XAVObjectChange {
+ public:
+  // The kinds, bits of the item set (stored under key 0).
+  enum : int32_t {
+    kAnnotations = 0x1,
+    kThumbnails = 0x2,
+    kArticleThreads = 0x4,
+    kPageLabels = 0x8,
+    kCaptureInfo = 0x10,
+    kBookmarks = 0x20,
+    kStructure = 0x40,
+    kJobTicket = 0x80,
+    kNamedDestinations = 0x100,
+  };
+  explicit XAVRemoveMetaInformation(int32_t items = 0);
+  XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other) = default;
+  XAVOperation* Clone() const override { return new XAVRemoveMetaInformation(*this); }
+
+  int32_t GetItems() const { return fItems; }
+  void SetItems(int32_t items) { fItems = items; }
+
+  void GetName(GText& out) const override;
+  void GetDescription(GText& out) const override { GetName(out); }
+  void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
+  void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
+  bool Report(XACosDict& record, ReportWriter& writer) override;
+
+  // The document and its pages, pages after their content.
+  uint32_t GetObjectMask() const override { return kDocumentKind | kPageKind; }
+  bool TopDown() const override { return false; }
+  void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
+  void UndoDocument(XANode& node) override { RestoreOld(node); }
+  void RedoDocument(XANode& node) override { SetNewAgain(node); }
+  void VisitPage(XANode& node) override { ExecuteOnPage(*this, *this, node); }
+  void UndoPage(XANode& node) override { RestoreOld(node); }
+  void RedoPage(XANode& node) override { SetNewAgain(node); }
+  // By the level of the recorded change: the document or a page.
+  void UndoChange() override;
+  void RedoChange() override;
+
+  // The document node or a page node.
+  void RememberOld(XANode& node) override;
+  bool ApplyChange(XANode& node) override;
+  void WriteReportEntry(XANode& node, XARecordDatabase* report) override;
+  void RestoreOld(XANode& node) override;
+  void SetNewAgain(XANode& node) override { ApplyChange(node); }
+
+ private:
+  // A catalog, Names or page entry and the repository id of its saved value.
+  struct SavedEntry {
+    const char* container;  // "Root", "Names" or "Page"
+    const char* key;
+    int32_t bit;
+    int id = -1;
+  };
+  void Save(CosObj dict, SavedEntry& entry);
+  bool Remove(CosObj dict, const SavedEntry& entry);
+  void Restore(CosObj dict, const SavedEntry& entry);
+
+  int32_t fItems;
+  PDDoc fDoc = nullptr;
+  int32_t fRemoved = 0;
+  int32_t fLevel = 0;
+  SavedEntry fDocumentEntries[8];
+  SavedEntry fPageEntries[3];
+};

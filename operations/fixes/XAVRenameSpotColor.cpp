@@ -1,0 +1,269 @@
+#include "operations/fixes/XAVRenameSpotColor.h"
+
+#include <algorithm>
+
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/XACosDict.h"
+
+namespace {
+using Renaming = std::vector<std::pair<std::string, std::string>>;
+constexpr int32_t kCountKey = 1, kFirstEntryKey = 100;
+
+class RenameSpotColorRegistration : public GModule {
+ public:
+  RenameSpotColorRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVRenameSpotColor",
+                      [] { return static_cast<XAVOperation*>(new XAVRenameSpotColor); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {492570, "Rename Spot Color"},
+        {113161, "Renamed spot color"},
+        {308493, "Renamed spot color"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+RenameSpotColorRegistration gRegistration;
+
+bool IsName(CosObj o, const char* name) {
+  return CosObjGetType(o) == CosName && CosNameValue(o) == ASAtomFromString(name);
+}
+
+// The new name of a colourant name, or null when it keeps its name.
+const std::string* RenamedName(CosObj name, const Renaming& renaming) {
+  if (CosObjGetType(name) != CosName) return nullptr;
+  const char* text = ASAtomGetString(CosNameValue(name));
+  for (const auto& pair : renaming)
+    if (pair.first == text) return pair.first != pair.second ? &pair.second : nullptr;
+  return nullptr;
+}
+
+void RenameNamesArray(CosObj names, const Renaming& renaming) {
+  if (CosObjGetType(names) != CosArray) return;
+  for (ASInt32 i = 0; i < CosArrayLength(names); ++i)
+    if (const std::string* to = RenamedName(CosArrayGet(names, i), renaming))
+      CosArrayPut(names, i, CosNewName(CosObjGetDoc(names), false, ASAtomFromString(to->c_str())));
+}
+
+struct KeyCollector {
+  std::vector<ASAtom> keys;
+};
+ASBool CollectKey(CosObj key, CosObj, void* data) {
+  static_cast<KeyCollector*>(data)->keys.push_back(CosNameValue(key));
+  return true;
+}
+
+void RenameDictKeys(CosObj dict, const Renaming& renaming) {
+  if (CosObjGetType(dict) != CosDict) return;
+  KeyCollector collected;
+  CosObjEnum(dict, &CollectKey, &collected);
+  std::vector<std::pair<std::string, CosObj>> moved;
+  for (ASAtom key : collected.keys) {
+    const CosObj name = CosNewName(CosObjGetDoc(dict), false, key);
+    if (const std::string* to = RenamedName(name, renaming)) {
+      moved.emplace_back(*to, CosDictGet(dict, key));
+      CosDictRemove(dict, key);
+    }
+  }
+  for (const auto& [to, value] : moved) {
+    CosDictPut(dict, ASAtomFromString(to.c_str()), value);
+    XAVRenameSpotColor::RenameInColorSpace(value, renaming);
+  }
+}
+}  // namespace
+
+XAVRenameSpotColor::XAVRenameSpotColor() { SetTypeCode(kRenameSpotColorCode); }
+
+XAVRenameSpotColor::XAVRenameSpotColor(const XAVRenameSpotColor& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      fTable(other.fTable),
+      fFillChanged(other.fFillChanged),
+      fOldFill(other.fOldFill),
+      fNewFill(other.fNewFill),
+      fStrokeChanged(other.fStrokeChanged),
+      fOldStroke(other.fOldStroke),
+      fNewStroke(other.fNewStroke) {}
+
+XAVRenameSpotColor::~XAVRenameSpotColor() { ClearCache(); }
+
+void XAVRenameSpotColor::AddRenameEntry(const std::string& from, const std::string& to) {
+  for (auto it = fTable.rbegin(); it != fTable.rend(); ++it) {
+    if (it->first != from) continue;
+    it->second = to;
+    return;
+  }
+  fTable.emplace_back(from, to);
+}
+
+bool XAVRenameSpotColor::BuildRenaming(const XAColor& color, Renaming& out) const {
+  out.clear();
+  GBytesArray names;
+  color.GetColorantNameList(names);
+  bool renames = false, collision = false;
+  for (int32_t i = 0; i < names.Count(); ++i) {
+    const std::string name(names[i].CStr() != nullptr ? names[i].CStr() : "");
+    std::string to = name;
+    for (auto it = fTable.rbegin(); it != fTable.rend(); ++it) {
+      if (!it->first.empty() && it->first != name) continue;
+      if (it->first != it->second) {
+        renames = true;
+        to = it->second;
+      }
+      break;
+    }
+    if (to != "None" && i > 0)
+      for (const auto& pair : out) collision = collision || pair.second == to;
+    out.emplace_back(name, to);
+  }
+  return renames && !collision;
+}
+
+void XAVRenameSpotColor::RenameInColorSpace(CosObj space, const Renaming& renaming) {
+  for (int depth = 0; depth < 8; ++depth) {
+    if (CosObjGetType(space) != CosArray || CosArrayLength(space) < 2) return;
+    CosObj family = CosArrayGet(space, 0);
+    if (IsName(family, "Separation")) {
+      if (const std::string* to = RenamedName(CosArrayGet(space, 1), renaming))
+        CosArrayPut(space, 1, CosNewName(CosObjGetDoc(space), false, ASAtomFromString(to->c_str())));
+      return;
+    }
+    if (IsName(family, "Indexed")) {
+      space = CosArrayGet(space, 1);
+      continue;
+    }
+    if (!IsName(family, "DeviceN")) return;
+    RenameNamesArray(CosArrayGet(space, 1), renaming);
+    if (CosArrayLength(space) <= 4) return;
+    CosObj attributes = CosArrayGet(space, 4);
+    if (CosObjGetType(attributes) != CosDict) return;
+    RenameDictKeys(CosDictGet(attributes, ASAtomFromString("Colorants")), renaming);
+    CosObj hints = CosDictGet(attributes, ASAtomFromString("MixingHints"));
+    if (CosObjGetType(hints) == CosDict) {
+      RenameNamesArray(CosDictGet(hints, ASAtomFromString("PrintingOrder")), renaming);
+      RenameDictKeys(CosDictGet(hints, ASAtomFromString("Solidities")), renaming);
+      RenameDictKeys(CosDictGet(hints, ASAtomFromString("DotGain")), renaming);
+    }
+    return;
+  }
+}
+
+bool XAVRenameSpotColor::RenamedColor(const XAColor& color, XAColor& out) {
+  if (!color.IsValid()) return false;
+  const int32_t family = color.GetFamily();
+  if (family != kColorFamilySeparation && family != kColorFamilyDeviceN) return false;
+  Renaming renaming;
+  if (!BuildRenaming(color, renaming)) return false;
+  PDEColorSpace source = color.GetColorSpace();
+  PDEColorSpace renamed = nullptr;
+  const auto cached = fCache.find(source);
+  if (cached != fCache.end()) {
+    renamed = cached->second;
+  } else {
+    RunInHostFrame([&] {
+      CosObj original{};
+      PDEColorSpaceGetCosObj(reinterpret_cast<PDEObject>(source), &original);
+      CosObj copy = CopyCosObjToDoc(original, CosObjGetDoc(original), false);
+      RenameInColorSpace(copy, renaming);
+      renamed = PDEColorSpaceCreateFromCosObj(&copy);
+    });
+    if (renamed == nullptr) return false;
+    fCache[source] = renamed;
+  }
+  XAColorSpec spec = color.GetSpec();
+  spec.space = renamed;
+  out.InitFrom(spec);
+  return out.IsValid();
+}
+
+void XAVRenameSpotColor::ClearCache() {
+  for (auto& [source, renamed] : fCache) PDERelease(reinterpret_cast<PDEObject>(renamed));
+  fCache.clear();
+}
+
+void XAVRenameSpotColor::EndRun() { ClearCache(); }
+
+void XAVRenameSpotColor::GetName(GText& out) const { CopyLocalizedText(492570, out); }
+
+void XAVRenameSpotColor::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetInt(kCountKey, static_cast<int32_t>(fTable.size()));
+  for (size_t i = 0; i < fTable.size(); ++i) {
+    const auto key = static_cast<int32_t>(kFirstEntryKey + 2 * i);
+    dict.SetString(key, GBytes(fTable[i].first.c_str()), false);
+    dict.SetString(key + 1, GBytes(fTable[i].second.c_str()), false);
+  }
+}
+
+void XAVRenameSpotColor::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  int32_t count = 0;
+  if (!dict.GetInt(kCountKey, count)) count = 0;
+  fTable.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    GBytes from, to;
+    const int32_t key = kFirstEntryKey + 2 * i;
+    // A damaged count stops at the first missing entry.
+    if (!dict.GetString(key, from) || !dict.GetString(key + 1, to)) break;
+    fTable.emplace_back(from.CStr() != nullptr ? from.CStr() : "", to.CStr() != nullptr ? to.CStr() : "");
+  }
+}
+
+bool XAVRenameSpotColor::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, 308493);
+}
+
+void XAVRenameSpotColor::RememberOld(XANode& node) {
+  fFillChanged = fStrokeChanged = false;
+  auto* element = dynamic_cast<XAElement*>(&node);
+  // Images other than masks and shadings keep their spaces here.
+  if (element == nullptr || element->IsKindOf(kShadingElementKind) ||
+      (element->IsKindOf(kImageKind) && !element->HasFill()))
+    return;
+  if (element->HasFill()) {
+    element->GetFillColor(fOldFill);
+    fFillChanged = RenamedColor(fOldFill, fNewFill);
+  }
+  if (element->HasStroke() && !element->IsKindOf(kImageKind)) {
+    element->GetStrokeColor(fOldStroke);
+    fStrokeChanged = RenamedColor(fOldStroke, fNewStroke);
+  }
+}
+
+bool XAVRenameSpotColor::ApplyChange(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return false;
+  if (fFillChanged) element->SetFillColor(fNewFill, false);
+  if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);
+  return fFillChanged || fStrokeChanged;
+}
+
+void XAVRenameSpotColor::RestoreOld(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  if (fFillChanged) element->SetFillColor(fOldFill, false);
+  if (fStrokeChanged) element->SetStrokeColor(fOldStroke, false);
+}
+
+void XAVRenameSpotColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || element == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteObjectEntry(record, *element, true);
+}
