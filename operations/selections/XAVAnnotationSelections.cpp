@@ -129,7 +129,7 @@ void XAVSelectAnnotationsByPrintSetting::ReadProperties(const XAVPropertyDiction
 void XAVSelectAnnotationsByPrintSetting::VisitAnnotation(XANode& node) {
   XAAnnotation* annotation = AnnotationOf(node);
   int32_t flags = 0;
-  if (annotation == nullptr || !annotation->GetFlags(flags)) flags = 0;
+  if (annotation == nullptr || !annotation->GetAnnotationFlags(flags)) flags = 0;
   node.PushBit(((flags & kPrintFlag) != 0) == fPrint);
 }
 
@@ -162,6 +162,6 @@ void XAVSelectExternalLinkAnnotations::ReadProperties(const XAVPropertyDictionar
 
 void XAVSelectExternalLinkAnnotations::VisitAnnotation(XANode& node) {
   XAAnnotation* annotation = AnnotationOf(node);
-  const int32_t kind = annotation != nullptr ? annotation->GetLinkActionKind() : 0;
+  const int32_t kind = annotation != nullptr ? annotation->GetExternalLinkKind() : 0;
   node.PushBit(kind != 0 && (kind & fActions) != 0);
 }

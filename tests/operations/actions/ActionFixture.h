@@ -110,7 +110,7 @@ class ActionTest : public edit_test::EditTest {
     return records_ && XACosDict::OpenChildAt(records_.get(), typeCode, 0).GetInt(kRecordOccurrencesKey, n) ? n : 0;
   }
   XAEditCommand* LastCommand() {
-    History().MarkGrabPosition();
+    History().MarkUndoPosition();
     return dynamic_cast<XAEditCommand*>(History().PeekLast());
   }
   // The pages with every "n g R" reference written as "R".
