@@ -16,6 +16,7 @@
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/ValueControls.h"
+#include "ui/toolkit/Window.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -219,6 +220,13 @@ void UIDialog::SetWindowView(UIViewObject* view) {
   view->EnableInEffect();
   view->ActivateInEffect();
   view->ShowInEffect();
+  // A top-level window switches its own states on and stands where the
+  // dialog was last.
+  if (auto* window = dynamic_cast<Window*>(view)) {
+    window->MoveToScreenPoint(POINT{view->GetScreenX(), view->GetScreenY()});
+    window->Activate();
+    window->Show();
+  }
 }
 
 namespace {
@@ -241,6 +249,8 @@ void UIDialog::RestorePlacement() {
 
 void UIDialog::StorePlacement() {
   if (!fRememberPlacement || !fWindowView) return;
+  // The user may have moved a top-level window since it was placed.
+  if (auto* top = dynamic_cast<Window*>(fWindowView)) top->SyncScreenFrame();
   const UIViewObject& window = *fWindowView;
   const int32_t value = window.GetWidth() != 0 && window.GetHeight() != 0
                             ? static_cast<int32_t>(static_cast<uint32_t>(window.GetScreenY()) << 16 |
@@ -266,6 +276,13 @@ UIViewObject* UIDialog::CreateWindowView() {
   UIViewObject* view = CreateViewTreeFromDefinition(fDefinitionId, nullptr, this, error);
   SetBuildError(error);
   return view;
+}
+
+bool UIDialog::AllowClose(UIHandler* handler) {
+  auto* window = dynamic_cast<Window*>(fWindowView);
+  if (!window || handler != &window->GetHandler()) return UIPanel::AllowClose(handler);
+  Close();
+  return false;
 }
 
 void UIDialog::OnEvent(int32_t id, const void*) {
