@@ -12,6 +12,7 @@
 #include "ui/toolkit/ContainerViews.h"
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIControlPeers.h"
+#include "ui/toolkit/UIOwnDrawnPeers.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIKeyboard.h"
@@ -361,6 +362,7 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
                       std::vector<std::unique_ptr<UIControlPeer>>& peers) {
   if (!view.IsVisible()) return;
   if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
+  if (auto peer = CreateOwnDrawnPeer(view, native)) peers.push_back(std::move(peer));
   const int32_t code = view.GetClassCode();
   const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
   const std::string text = gpath::Ansi(view.GetText());
