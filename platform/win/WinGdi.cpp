@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/win/WinPenStyles.h"
 #include "platform/win/WinProcessState.h"
 #include "platform/win/Windows.h"
 
@@ -400,7 +401,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   DeviceContext* c = Context(g, dc);
   if (c == nullptr) return FALSE;
   const int style = c->pen != nullptr ? c->pen->style : PS_SOLID;
-  c->log.push_back({"line", {c->position, {x, y}}, PenColor(*c), c->rop, style});
+  c->log.push_back({"line", {c->position, {x, y}}, PenColor(*c), c->rop});
   if (c->rop == R2_COPYPEN) {
     // The pixels from the start up to the end, which is left out.
     const POINT from = c->position;

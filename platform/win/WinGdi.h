@@ -36,7 +36,6 @@ inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
 }
 
 inline constexpr int PS_SOLID = 0;
-inline constexpr int PS_DOT = 2;  // every other pixel of the line
 inline constexpr int R2_NOTXORPEN = 10;
 inline constexpr int R2_MASKPEN = 9;
 inline constexpr int R2_COPYPEN = 13;
@@ -111,9 +110,7 @@ int GetROP2(HDC dc);
 int SetROP2(HDC dc, int mode);  // the previous mode, 0 on failure
 int SetPolyFillMode(HDC dc, int mode);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
-// Draws with the selected pen up to, not including, the end point; a memory
-// context's bitmap takes the line's pixels when the raster operation copies
-// the pen (a dotted pen's every other pixel, from the start).
+// Draws with the selected pen up to, not including, the end point.
 BOOL LineTo(HDC dc, int x, int y);
 BOOL PolyBezierTo(HDC dc, const POINT* points, DWORD count);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -180,7 +177,6 @@ struct WinGdiRecord {
   std::vector<POINT> points;
   COLORREF color = 0;
   int rop = R2_COPYPEN;
-  int penStyle = PS_SOLID;  // a line's
 };
 std::vector<WinGdiRecord> WinGdiDrawing(HDC dc);
 void WinGdiClearDrawing(HDC dc);

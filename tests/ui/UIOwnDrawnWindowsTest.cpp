@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/UICaptionWindow.h"
 #include "ui/win32/UIGroupBoxWindow.h"
 #include "ui/win32/UINativeDialog.h"
 #include "ui/win32/UIPictureWindows.h"
@@ -222,6 +223,77 @@ TEST_F(UIOwnDrawnWindowsTest, GroupBoxesDrawTheirFrameOrLineByTheirDepthFeel) {
   EnableWindow(framed, FALSE);
   Snap();
   EXPECT_GT(lightPixels(), enabledLight);
+}
+
+struct CaptionRecorder : UICaptionTarget {
+  bool GetCaptionBackground(COLORREF& color) const override {
+    color = background;
+    return hasBackground;
+  }
+  void CaptionMouseOver() override { ++overs; }
+  void CaptionPressed() override { ++presses; }
+  bool hasBackground = false;
+  COLORREF background = 0;
+  int overs = 0, presses = 0;
+};
+
+TEST_F(UIOwnDrawnWindowsTest, CaptionsFormatTheirTextByJustificationAndEllipsis) {
+  struct Case {
+    int32_t justification;
+    uint32_t flags;
+    UINT format;
+  };
+  const UINT base = DT_NOPREFIX | DT_NOCLIP | DT_WORDBREAK;
+  const Case cases[] = {
+      {0, 0, base},
+      {1, 0, base | DT_CENTER},
+      {2, kCaptionFlagHyperlink, base | DT_RIGHT},
+      {0, kCaptionFlagEllipsis, base | DT_SINGLELINE | DT_PATH_ELLIPSIS},
+      {0, kCaptionFlagEllipsis | kCaptionFlagEndEllipsis, base | DT_SINGLELINE | DT_END_ELLIPSIS},
+      {0, kCaptionFlagEndEllipsis, base},  // the end flag alone shortens nothing
+  };
+  for (const Case& c : cases) EXPECT_EQ(CaptionTextFormat(c.justification, c.flags), c.format) << c.flags;
+}
+
+TEST_F(UIOwnDrawnWindowsTest, ADisabledCaptionIsEmbossedAndALinkIsBlue) {
+  CaptionRecorder recorder;
+  HWND caption = CreateCaptionWindow(dialog.Handle(), "Resolution", RECT{0, 0, 120, 20}, 11, 0, nullptr, 0, &recorder);
+  ASSERT_NE(caption, nullptr);
+  Live(caption);
+  auto count = [&](COLORREF color) {
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 120; ++x) n += At(x, y) == color;
+    return n;
+  };
+  const COLORREF white = RGB(255, 255, 255), grey = GetSysColor(COLOR_GRAYTEXT), blue = RGB(0, 0, 255);
+  // The dialog's face shows through a caption without a background.
+  Snap();
+  EXPECT_GT(count(kBlack), 0);
+  EXPECT_EQ(count(white), 0);
+  EXPECT_GT(count(GetSysColor(COLOR_BTNFACE)), 0);
+  EnableWindow(caption, FALSE);
+  Snap();
+  EXPECT_EQ(count(kBlack), 0);
+  EXPECT_GT(count(white), 0);
+  EXPECT_GT(count(grey), 0);
+  // A link stays blue, disabled or not.
+  SendMessageA(caption, kCaptionFlagsMessage, kCaptionFlagHyperlink, 0);
+  Snap();
+  EXPECT_GT(count(blue), 0);
+  EXPECT_EQ(count(grey), 0);
+  // With a background of its own, the caption's area is filled with it.
+  recorder.hasBackground = true;
+  recorder.background = RGB(0, 128, 0);
+  InvalidateRect(caption, nullptr, TRUE);
+  Snap();
+  EXPECT_EQ(At(115, 17), RGB(0, 128, 0));
+  // The mouse over it and a press reach the caption.
+  EnableWindow(caption, TRUE);
+  EXPECT_EQ(SendMessageA(caption, WM_SETCURSOR, reinterpret_cast<WPARAM>(caption), HTCLIENT), 1);
+  SendMessageA(caption, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(recorder.overs, 1);
+  EXPECT_EQ(recorder.presses, 1);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinImages.h"
+#include "ui/toolkit/Caption.h"
 #include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/ValueControls.h"
 #include "ui/win32/UIGroupBoxWindow.h"
@@ -137,9 +139,56 @@ std::unique_ptr<GroupBoxPeer> GroupBoxPeer::Create(GroupBox& control, UINativeDi
 
 void GroupBoxPeer::SetText() { SetWindowTextA(Window(), gpath::Ansi(fBox.GetText()).c_str()); }
 
+CaptionPeer::CaptionPeer(Caption& control) : UIControlPeer(control), fCaption(control) {}
+
+std::unique_ptr<CaptionPeer> CaptionPeer::Create(Caption& control, UINativeDialog& parent) {
+  std::unique_ptr<CaptionPeer> peer(new CaptionPeer(control));
+  const char* face = nullptr;
+  int32_t points = 0, justification = 0, bits = 0, lineHeight = 0;
+  HFONT font = nullptr;
+  GetTextStyle(control.GetTextStyle(), face, points, justification, bits, font, lineHeight);
+  HWND window = CreateCaptionWindow(parent.Handle(), gpath::Ansi(control.GetText()).c_str(), FrameOf(control),
+                                    control.GetId(), justification, font,
+                                    static_cast<uint32_t>(control.GetStyleWord()) & 0xF, peer.get());
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  return peer;
+}
+
+void CaptionPeer::SetFont() {
+  HFONT font = nullptr;
+  GetTextStyleFont(fCaption.GetTextStyle(), font);
+  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+void CaptionPeer::Update() {
+  SendMessageA(Window(), kCaptionFlagsMessage, static_cast<uint32_t>(fCaption.GetStyleWord()) & 0xF, 0);
+  SetWindowTextA(Window(), gpath::Ansi(fCaption.GetText()).c_str());
+}
+
+bool CaptionPeer::GetCaptionBackground(COLORREF& color) const {
+  if (!fCaption.HasBackground()) return false;
+  double rgb[3];
+  fCaption.GetBackground(rgb);
+  auto component = [](double c) { return static_cast<BYTE>(std::clamp(c, 0.0, 255.0)); };
+  color = RGB(component(rgb[0]), component(rgb[1]), component(rgb[2]));
+  return true;
+}
+
+void CaptionPeer::CaptionMouseOver() {
+  UIViewObject::SetMouseOverView(&fCaption);
+  if (fCaption.GetStyleWord() & (kCaptionHyperlink | kCaptionClickable)) SetLinkCursor();
+}
+
+void CaptionPeer::CaptionPressed() { fCaption.HandleClick(); }
+
 std::unique_ptr<UIControlPeer> CreateOwnDrawnPeer(UIViewObject& control, UINativeDialog& parent) {
   std::unique_ptr<UIControlPeer> peer;
-  if (auto* wheel = dynamic_cast<WheelButton*>(&control))
+  if (auto* caption = dynamic_cast<Caption*>(&control))
+    peer = CaptionPeer::Create(*caption, parent);
+  else if (auto* wheel = dynamic_cast<WheelButton*>(&control))
     peer = WheelButtonPeer::Create(*wheel, parent);
   else if (auto* slider = dynamic_cast<SliderButton*>(&control))
     peer = SliderButtonPeer::Create(*slider, parent);

@@ -1,5 +1,5 @@
 // The peers of the controls that draw themselves in the toolkit's own
-// window classes: the wheel, the slider and the group box. Each makes its
+// window classes: the static text, the wheel, the slider and the group box. Each makes its
 // control's window under the native dialog window, in the control's frame,
 // hidden and disabled until the control's states show and enable it, and
 // keeps it in step with the control; the wheel and the slider hand the
@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "ui/toolkit/UIControlPeers.h"
+#include "ui/win32/UICaptionWindow.h"
 #include "ui/win32/UIPictureWindows.h"
 
+class Caption;
 class GroupBox;
 class SliderButton;
 class WheelButton;
@@ -53,6 +55,23 @@ class GroupBoxPeer : public UIControlPeer {
  private:
   explicit GroupBoxPeer(GroupBox& control);
   GroupBox& fBox;
+};
+
+class CaptionPeer : public UIControlPeer, public UICaptionTarget {
+ public:
+  static std::unique_ptr<CaptionPeer> Create(Caption& control, UINativeDialog& parent);
+  // Takes the text style's font again, without repainting.
+  void SetFont();
+  // The caption's flags and text.
+  void Update();
+  void OnNotify(WPARAM) override {}
+  bool GetCaptionBackground(COLORREF& color) const override;
+  void CaptionMouseOver() override;
+  void CaptionPressed() override;
+
+ private:
+  explicit CaptionPeer(Caption& control);
+  Caption& fCaption;
 };
 
 // The own-drawn peer of the control; null for the other controls.

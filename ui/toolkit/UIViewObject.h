@@ -153,13 +153,11 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   bool IsVisible() const { return fVisible == kStateInEffect; }
   bool IsActive() const { return fActive == kStateInEffect && IsVisible(); }
   bool IsEnabled() const { return fEnabled == kStateInEffect && IsVisible(); }
-  // A top-level window, which has no parent to take its states from,
-  // switches its own on.
-  virtual void Show();
+  void Show();
   void Hide();
-  virtual void Activate();
-  virtual void Deactivate();
-  virtual void Enable();
+  void Activate();
+  void Deactivate();
+  void Enable();
   void Disable();
   void ShowInEffect();
   void HideInEffect();
@@ -265,13 +263,6 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
  protected:
   // Gives the control its embedded handler under the default parent.
   void MakeFocusHandler();
-  // Sets the three states as they are, without hooks or children: for a
-  // top-level window, whose states follow no parent.
-  void SetOwnStates(int32_t visible, int32_t active, int32_t enabled) {
-    fVisible = visible;
-    fActive = active;
-    fEnabled = enabled;
-  }
   virtual void OnRealized() {}
   virtual void OnShown() {}
   virtual void OnHidden() {}

@@ -62,7 +62,14 @@ Window::Window(const int32_t* tags, int32_t id) : View(kClassWindow, id) {
   SetSize(client.cx, client.cy);
   SetImageSize(client.cx, client.cy, false);
   UpdateScreenFrame();
-  SetOwnStates(kStateOff, kStateOff, (fAttributes & kWindowEnabledAtCreation) ? kStateInEffect : kStateOff);
+  // Hidden, inactive, and enabled only when its definition allows.
+  UIViewObject::Hide();
+  UIViewObject::Deactivate();
+  UIViewObject::Disable();
+  if (fAttributes & kWindowEnabledAtCreation) {
+    UIViewObject::Enable();
+    EnableInEffect();
+  }
   FocusDrawing();
   SetViewUnderConstruction(this);
 }
@@ -170,32 +177,36 @@ void Window::Show() {
     BringToFront();
     return;
   }
-  SetOwnStates(kStateInEffect, GetActiveState(), GetEnabledState());
-  for (int i = 0; i < CountChildren(); ++i) ChildAt(i)->ShowInEffect();
+  // Without a parent, the window's own switching on leaves its state
+  // latent; it then takes effect, the views first and the native window
+  // last.
+  UIViewObject::Show();
+  fHoldShownHook = true;
+  ShowInEffect();
+  fHoldShownHook = false;
   OnShown();
 }
 
 void Window::Activate() {
   if (GetActiveState() != kStateOff) return;
-  SetOwnStates(GetVisibleState(), kStateInEffect, GetEnabledState());
-  OnActivated();
-  for (int i = 0; i < CountChildren(); ++i) ChildAt(i)->ActivateInEffect();
+  UIViewObject::Activate();
+  ActivateInEffect();
   if ((fAttributes & kWindowRestoresTarget) && !fHandler.IsOnDuty()) fHandler.RestoreTarget();
 }
 
 void Window::Deactivate() {
-  View::Deactivate();
+  UIViewObject::Deactivate();
   if (fHandler.IsOnDuty()) ActivateHandler(fHandler.GetParentHandler());
 }
 
 void Window::Enable() {
   if (GetEnabledState() != kStateOff) return;
-  SetOwnStates(GetVisibleState(), GetActiveState(), kStateInEffect);
-  OnEnabled();
-  for (int i = 0; i < CountChildren(); ++i) ChildAt(i)->EnableInEffect();
+  UIViewObject::Enable();
+  EnableInEffect();
 }
 
 void Window::OnShown() {
+  if (fHoldShownHook) return;
   DrivingNative driving;
   NativeWindow::Show(*this);
 }
@@ -348,14 +359,8 @@ void Window::OnNativeShown(bool shown) {
   // The window's own showing and hiding already took effect; the system's
   // (the host hiding its windows) is followed here.
   if (gDrivingNative > 0) return;
-  if (shown && !IsVisible()) {
-    SetOwnStates(kStateInEffect, GetActiveState(), GetEnabledState());
-    for (int i = 0; i < CountChildren(); ++i) ChildAt(i)->ShowInEffect();
-  } else if (!shown && IsVisible()) {
-    for (int i = 0; i < CountChildren(); ++i) ChildAt(i)->HideInEffect();
-    SetOwnStates(kStateOff, GetActiveState(), GetEnabledState());
-    Deactivate();
-  }
+  if (shown && !IsVisible()) Show();
+  if (!shown && IsVisible()) Hide();
 }
 
 void Window::OnNativeSetCursor(POINT) { SetArrowCursor(); }

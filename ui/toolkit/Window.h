@@ -47,12 +47,13 @@ class Window : public View, public UINativeWindowClient {
   GText GetText() const override;
   void SetText(const GText& text) override;
   void ResizeBy(int32_t dw, int32_t dh) override;
-  // Shows the window and its views; a window already shown comes to the
-  // front.
-  void Show() override;
-  void Activate() override;
-  void Deactivate() override;
-  void Enable() override;
+  // A window has no parent to take its states from: it switches its own
+  // on. Shows the window and its views; a window already shown comes to
+  // the front.
+  void Show();
+  void Activate();
+  void Deactivate();
+  void Enable();
   void InvalidateRect(const UIRect16& area) override;
   void ValidateRect(const UIRect16& area) override;
   void UpdateNow();
@@ -139,6 +140,7 @@ class Window : public View, public UINativeWindowClient {
   void UpdateScreenFrame();
 
   Handler fHandler{*this};
+  bool fHoldShownHook = false;
   uint32_t fAttributes = kWindowInitialAttributes;
   int16_t fMinWidth = 0, fMinHeight = 0, fMaxWidth = 16000, fMaxHeight = 16000;
   UIRect16 fScreenFrame;

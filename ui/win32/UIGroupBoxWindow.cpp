@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/WinControlDrawing.h"
+#include "platform/win/WinPenStyles.h"
 
 namespace {
 
