@@ -68,3 +68,15 @@ void GVector3::SetFromHSV(double hue, double saturation, double value) {
     default: x = value, y = t, z = p; break;
   }
 }
+
+void RgbToHsv(const double rgb[3], double& hue, double& saturation, double& value) {
+  GVector3(rgb[0], rgb[1], rgb[2]).ToHSV(hue, saturation, value);
+}
+
+void HsvToRgb(double hue, double saturation, double value, double rgb[3]) {
+  GVector3 colour;
+  colour.SetFromHSV(hue, saturation, value);
+  rgb[0] = colour.x;
+  rgb[1] = colour.y;
+  rgb[2] = colour.z;
+}

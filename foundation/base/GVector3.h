@@ -26,3 +26,10 @@ class GVector3 {
   double y;
   double z;
 };
+
+// The same conversions on three reals of a colour: hue as a fraction of a
+// full turn (0 <= hue < 1), saturation and value 0 to 1; a colour whose
+// largest and smallest components lie within 0.0001 has hue and saturation
+// 0, and a saturation of 0 or less gives the value in all three.
+void RgbToHsv(const double rgb[3], double& hue, double& saturation, double& value);
+void HsvToRgb(double hue, double saturation, double value, double rgb[3]);

@@ -1,16 +1,19 @@
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "platform/win/WinPenStyles.h"
 #include "platform/win/WinProcessState.h"
 #include "platform/win/Windows.h"
 
 struct WinGdiObject {
   enum Kind { kPen, kBrush, kRegion, kBitmap, kFont } kind;
   COLORREF color = 0;
+  int style = 0;              // a pen's
   std::vector<POINT> points;  // a region's corners
   bool stock = false;         // the defaults: never deleted
   // A bitmap's pixels.
@@ -150,10 +153,23 @@ COLORREF PixelOf(const WinGdiObject& b, int x, int y) {
 WinGdiObject* SelectedBitmap(const DeviceContext& c) {
   return c.memory ? (c.bitmap != nullptr ? c.bitmap : nullptr) : nullptr;
 }
+// A logical point's pixel in a memory context's bitmap, within its origin
+// and clip; nothing for other contexts.
+void PaintPixel(const DeviceContext& c, LONG x, LONG y, COLORREF color) {
+  WinGdiObject* b = SelectedBitmap(c);
+  if (b == nullptr || color == CLR_INVALID) return;
+  const LONG dx = x - c.origin.x, dy = y - c.origin.y;
+  if (c.clipped && (dx < c.clip.left || dy < c.clip.top || dx >= c.clip.right || dy >= c.clip.bottom)) return;
+  PutPixel(*b, dx, dy, color);
+}
 
 }  // namespace
 
-HPEN CreatePen(int, int, COLORREF color) { return NewObject(WinGdiObject::kPen, color); }
+HPEN CreatePen(int style, int, COLORREF color) {
+  HPEN pen = NewObject(WinGdiObject::kPen, color);
+  pen->style = style;
+  return pen;
+}
 HBRUSH CreateSolidBrush(COLORREF color) { return NewObject(WinGdiObject::kBrush, color); }
 
 int GetObjectA(HGDIOBJ object, int size, void* out) {
@@ -384,7 +400,21 @@ BOOL LineTo(HDC dc, int x, int y) {
   std::lock_guard<std::mutex> lock(g.mutex);
   DeviceContext* c = Context(g, dc);
   if (c == nullptr) return FALSE;
+  const int style = c->pen != nullptr ? c->pen->style : PS_SOLID;
   c->log.push_back({"line", {c->position, {x, y}}, PenColor(*c), c->rop});
+  if (c->rop == R2_COPYPEN) {
+    // The pixels from the start up to the end, which is left out.
+    const POINT from = c->position;
+    const int dx = std::abs(x - from.x), dy = -std::abs(y - from.y);
+    const int sx = from.x < x ? 1 : -1, sy = from.y < y ? 1 : -1;
+    int err = dx + dy, px = from.x, py = from.y;
+    for (int i = 0; px != x || py != y; ++i) {
+      if (style != PS_DOT || i % 2 == 0) PaintPixel(*c, px, py, PenColor(*c));
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, px += sx;
+      if (e2 <= dx) err += dx, py += sy;
+    }
+  }
   c->position = {x, y};
   return TRUE;
 }
@@ -414,12 +444,8 @@ static int RectCall(HDC dc, const RECT* rect, HBRUSH brush, const char* call) {
   const bool frame = std::strcmp(call, "frame rect") == 0;
   for (LONG y = rect->top; y < rect->bottom; ++y)
     for (LONG x = rect->left; x < rect->right; ++x)
-      if (!frame || y == rect->top || y == rect->bottom - 1 || x == rect->left || x == rect->right - 1) {
-        const LONG dx = x - c->origin.x, dy = y - c->origin.y;
-        if (c->clipped && (dx < c->clip.left || dy < c->clip.top || dx >= c->clip.right || dy >= c->clip.bottom))
-          continue;
-        PutPixel(*b, dx, dy, brush->color);
-      }
+      if (!frame || y == rect->top || y == rect->bottom - 1 || x == rect->left || x == rect->right - 1)
+        PaintPixel(*c, x, y, brush->color);
   return 1;
 }
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) { return RectCall(dc, rect, brush, "fill rect"); }

@@ -162,6 +162,36 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
   return previous;
 }
 
+namespace {
+
+double AdvanceOf(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+// The text without its last character (a whole UTF-8 sequence).
+void DropLastCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}
+
+// A single line shortened with "..." to fit the width.
+std::string Ellipsized(cairo_t* cr, std::string line, double width, bool path) {
+  if (AdvanceOf(cr, line) <= width) return line;
+  const size_t separator = path ? line.find_last_of("\\/") : std::string::npos;
+  if (separator != std::string::npos) {
+    const std::string tail = line.substr(separator);
+    std::string lead = line.substr(0, separator);
+    while (!lead.empty() && AdvanceOf(cr, lead + "..." + tail) > width) DropLastCharacter(lead);
+    if (AdvanceOf(cr, lead + "..." + tail) <= width) return lead + "..." + tail;
+  }
+  while (!line.empty() && AdvanceOf(cr, line + "...") > width) DropLastCharacter(line);
+  return line + "...";
+}
+
+}  // namespace
+
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   if (dc == nullptr || text == nullptr || rect == nullptr) return 0;
   const COLORREF color = TextColorOf(dc);
@@ -187,8 +217,10 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   cairo_set_font_size(cr, kFontSize);
   cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
   const double width = rect->right - rect->left;
-  const std::vector<std::string> lines =
+  std::vector<std::string> lines =
       (format & DT_SINGLELINE) ? std::vector<std::string>{utf8} : Lines(cr, utf8, width, format & DT_WORDBREAK);
+  if ((format & DT_SINGLELINE) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)))
+    lines[0] = Ellipsized(cr, lines[0], width, (format & DT_END_ELLIPSIS) == 0);
   const double height = kLineHeight * static_cast<double>(lines.size());
   double y = rect->top;
   if ((format & DT_VCENTER) && (format & DT_SINGLELINE)) y += (rect->bottom - rect->top - height) / 2;

@@ -16,6 +16,11 @@ inline constexpr UINT DT_WORDBREAK = 0x10;
 inline constexpr UINT DT_SINGLELINE = 0x20;
 inline constexpr UINT DT_NOCLIP = 0x100;    // text may run past the rectangle
 inline constexpr UINT DT_NOPREFIX = 0x800;  // "&" is an ordinary character (the stand-in never underlines)
+// A single line too wide for the rectangle ends in "..." (END), or loses
+// characters before its last path component, which stays whole where it
+// can, for "..." (PATH; a line without "\\" or "/" is cut at its end).
+inline constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 COLORREF SetTextColor(HDC dc, COLORREF color);
 
 // Measuring with the context's selected font: its face (as the system's

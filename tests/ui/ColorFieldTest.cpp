@@ -99,7 +99,8 @@ TEST_F(ColorFieldTest, PaintsACrossOrTheColour) {
       lines.push_back({record.points[0].x, record.points[0].y, record.points[1].x, record.points[1].y});
     }
     EXPECT_EQ(lines, (std::vector<std::vector<int>>{{6, 6, 14, 10}, {6, 9, 14, 5}}));
-    EXPECT_EQ(GetPixel(bitmap.dc, 10, 8), RGB(255, 255, 255));  // no swatch
+    EXPECT_EQ(GetPixel(bitmap.dc, 10, 8), GetSysColor(COLOR_BTNSHADOW));  // where the diagonals cross
+    EXPECT_EQ(GetPixel(bitmap.dc, 10, 12), RGB(255, 255, 255));            // no swatch
     EXPECT_EQ(GetPixel(bitmap.dc, 0, 0), GetSysColor(COLOR_BTNSHADOW));  // the thin edge
   }
   field.SetColor(XAColor(0.0, 0.0, 1.0));

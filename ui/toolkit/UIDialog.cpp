@@ -12,10 +12,12 @@
 #include "ui/toolkit/ContainerViews.h"
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIControlPeers.h"
+#include "ui/toolkit/UIOwnDrawnPeers.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/ValueControls.h"
+#include "ui/toolkit/Window.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -219,6 +221,13 @@ void UIDialog::SetWindowView(UIViewObject* view) {
   view->EnableInEffect();
   view->ActivateInEffect();
   view->ShowInEffect();
+  // A top-level window switches its own states on and stands where the
+  // dialog was last.
+  if (auto* window = dynamic_cast<Window*>(view)) {
+    window->MoveToScreenPoint(POINT{view->GetScreenX(), view->GetScreenY()});
+    window->Activate();
+    window->Show();
+  }
 }
 
 namespace {
@@ -241,6 +250,8 @@ void UIDialog::RestorePlacement() {
 
 void UIDialog::StorePlacement() {
   if (!fRememberPlacement || !fWindowView) return;
+  // The user may have moved a top-level window since it was placed.
+  if (auto* top = dynamic_cast<Window*>(fWindowView)) top->SyncScreenFrame();
   const UIViewObject& window = *fWindowView;
   const int32_t value = window.GetWidth() != 0 && window.GetHeight() != 0
                             ? static_cast<int32_t>(static_cast<uint32_t>(window.GetScreenY()) << 16 |
@@ -266,6 +277,13 @@ UIViewObject* UIDialog::CreateWindowView() {
   UIViewObject* view = CreateViewTreeFromDefinition(fDefinitionId, nullptr, this, error);
   SetBuildError(error);
   return view;
+}
+
+bool UIDialog::AllowClose(UIHandler* handler) {
+  auto* window = dynamic_cast<Window*>(fWindowView);
+  if (!window || handler != &window->GetHandler()) return UIPanel::AllowClose(handler);
+  Close();
+  return false;
 }
 
 void UIDialog::OnEvent(int32_t id, const void*) {
@@ -344,6 +362,7 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
                       std::vector<std::unique_ptr<UIControlPeer>>& peers) {
   if (!view.IsVisible()) return;
   if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
+  if (auto peer = CreateOwnDrawnPeer(view, native)) peers.push_back(std::move(peer));
   const int32_t code = view.GetClassCode();
   const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
   const std::string text = gpath::Ansi(view.GetText());

@@ -158,6 +158,9 @@ class UIDialog : public UIPanel, public GEventListener {
   virtual void Update() { Activate(); }
   // The control whose id is the window's default button; null for none.
   UIViewObject* GetDefaultButtonControl();
+  // The dialog's own window asking to close: the dialog closes it (keeping
+  // its place) and answers false, so that the window is deleted once.
+  bool AllowClose(UIHandler* handler) override;
 
  protected:
   virtual void UserValueChanged(int32_t) {}

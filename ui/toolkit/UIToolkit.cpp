@@ -18,6 +18,7 @@
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/ValueControls.h"
 #include "ui/toolkit/View.h"
+#include "ui/toolkit/Window.h"
 #include "ui/toolkit/BobReader.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIIdleRelay.h"
@@ -30,9 +31,6 @@ namespace {
 
 int32_t gStartCount = 0;
 GBytes gResourceFolder;
-
-// A top-level window of a layout: a view of its own class code.
-UIViewObject* MakeWindow(const int32_t* tags, int32_t id) { return new View(kClassWindow, tags, id); }
 
 // The layout-offset objects change the builder's offset and make no view.
 UIViewObject* PushOffset(const int32_t* entries, int32_t) {
@@ -145,7 +143,7 @@ bool InitUIToolkit(const char* resourceFolder) {
   RegisterControlFactory(kClassTextButton, &TextButton::CreateTextButton);
   RegisterControlFactory(kClassView, &View::Create);
   RegisterControlFactory(kClassWheelButton, &WheelButton::Create);
-  RegisterControlFactory(kClassWindow, &MakeWindow);
+  RegisterControlFactory(kClassWindow, &Window::Create);
   RegisterControlFactory(kClassLayoutOffsetPush, &PushOffset);
   RegisterControlFactory(kClassLayoutOffsetPop, &PopOffset);
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kToolkitTexts,

@@ -1,5 +1,7 @@
 #include "ui/toolkit/ValueControls.h"
 
+#include "foundation/base/GVector3.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -288,7 +290,15 @@ namespace {
 // The toolkit's colour picker: the old colour and the new one, which the
 // picker's wheel and slider change.
 constexpr int32_t kColorPickerDefinition = 1010;
-enum : int32_t { kPickerOldColor = 1013, kPickerNewColor = 1014, kPickerCancel = 1015, kPickerOK = 1016 };
+enum : int32_t {
+  kPickerWheel = 1011,
+  kPickerValue = 1012,
+  kPickerOldColor = 1013,
+  kPickerNewColor = 1014,
+  kPickerCancel = 1015,
+  kPickerOK = 1016,
+};
+constexpr double kValueSteps = 10000;
 
 // Takes the new colour as the picker closes confirmed.
 class ColorPickerDialog : public UIModalDialog {
@@ -296,26 +306,58 @@ class ColorPickerDialog : public UIModalDialog {
   explicit ColorPickerDialog(double (&color)[3])
       : UIModalDialog(kColorPickerDefinition, 0, kPickerOK, kPickerCancel), fColor(color) {}
 
+  // Both swatches show the colour; the wheel its hue and saturation, the
+  // slider its value.
+  void Fill() {
+    for (int32_t id : {kPickerOldColor, kPickerNewColor})
+      if (auto* swatch = dynamic_cast<ScreenColorField*>(GetControl(id))) swatch->SetColor(fColor);
+    double hue = 0, saturation = 0, value = 0;
+    RgbToHsv(fColor, hue, saturation, value);
+    if (auto* wheel = dynamic_cast<WheelButton*>(GetControl(kPickerWheel))) wheel->SetWheelValue(hue, saturation, false);
+    SetControlValue(kPickerValue, static_cast<int32_t>(value * kValueSteps));
+  }
+
  protected:
+  void OnMessage(int32_t message, void* data) override {
+    if (message == kPickerWheel || message == kPickerValue) Recompute();
+    UIModalDialog::OnMessage(message, data);
+  }
   void OnClosing() override {
     if (GetEndingButton() != kPickerOK) return;
     if (auto* swatch = dynamic_cast<ScreenColorField*>(GetControl(kPickerNewColor))) swatch->GetColorInto(fColor);
   }
 
  private:
+  // The new colour from the wheel's hue and saturation and the slider's value.
+  void Recompute() {
+    auto* wheel = dynamic_cast<WheelButton*>(GetControl(kPickerWheel));
+    auto* swatch = dynamic_cast<ScreenColorField*>(GetControl(kPickerNewColor));
+    if (!wheel || !swatch) return;
+    double hue = 0, saturation = 0, rgb[3];
+    wheel->GetWheelValue(hue, saturation);
+    HsvToRgb(hue, saturation, GetControlValue(kPickerValue) / kValueSteps, rgb);
+    swatch->SetColor(rgb);
+  }
   double (&fColor)[3];
 };
 }  // namespace
+
+bool PickScreenColor(double rgb[3]) {
+  double chosen[3];
+  std::copy(rgb, rgb + 3, chosen);
+  ColorPickerDialog picker(chosen);
+  picker.Show();
+  picker.Fill();
+  if (picker.Run(0, false) != kPickerOK) return false;
+  std::copy(chosen, chosen + 3, rgb);
+  return true;
+}
 
 void ScreenColorField::HandleClick() {
   if (!IsEnabled()) return;
   double chosen[3];
   std::copy(fColor, fColor + 3, chosen);
-  ColorPickerDialog picker(chosen);
-  picker.Show();
-  for (int32_t id : {kPickerOldColor, kPickerNewColor})
-    if (auto* swatch = dynamic_cast<ScreenColorField*>(picker.GetControl(id))) swatch->SetColor(fColor);
-  if (picker.Run(0, false) != kPickerOK) return;
+  if (!PickScreenColor(chosen)) return;
   SetColor(chosen);
   BroadcastMessage(GetId(), nullptr);
   Invalidate();

@@ -66,6 +66,7 @@ class WheelButton : public UIValueControl {
   WheelButton(const int32_t* tags, int32_t id);
   static UIViewObject* Create(const int32_t* tags, int32_t id) { return new WheelButton(tags, id); }
   virtual void SetImages(int32_t kind, int32_t normalImage, int32_t pushedImage);
+  int32_t GetNormalImage() const { return fNormalImage; }
   // Both clamped to 0..1; nothing when both are as they were. With notify
   // the value message is sent.
   virtual void SetWheelValue(double angle, double radius, bool notify);
@@ -143,6 +144,12 @@ class ScreenColorField : public UIValueControl {
  private:
   double fColor[3] = {0, 0, 0};
 };
+
+// The toolkit's colour picker over the colour: the old colour beside the
+// new one, which the wheel (hue and saturation) and the slider (value, in
+// ten-thousandths) change. Confirmed, the colour becomes the new one and
+// the answer is true; cancelled, the colour stays.
+bool PickScreenColor(double rgb[3]);
 
 // A scroll bar: the native bar's scrolling moves the value by the line or
 // page step or to the thumb's place, and sends the value message.

@@ -1,0 +1,199 @@
+#include "ui/toolkit/UIOwnDrawnPeers.h"
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/system/GPathText.h"
+#include "platform/win/WinImages.h"
+#include "ui/toolkit/Caption.h"
+#include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/UICursor.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/ValueControls.h"
+#include "ui/win32/UIGroupBoxWindow.h"
+#include "ui/win32/UITextStyles.h"
+
+namespace {
+
+RECT FrameOf(const UIViewObject& control) {
+  return RECT{control.GetX(), control.GetY(), control.GetX() + control.GetWidth(), control.GetY() + control.GetHeight()};
+}
+
+// The control's bitmap resource; null when it has none.
+HBITMAP LoadPicture(int32_t id) {
+  if (id == 0) return nullptr;
+  return static_cast<HBITMAP>(LoadImageA(GetPluginInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
+}
+
+void SizeOf(HBITMAP bitmap, int32_t& width, int32_t& height) {
+  BITMAP info{};
+  width = height = 0;
+  if (bitmap && GetObjectA(bitmap, sizeof info, &info) > 0) {
+    width = info.bmWidth;
+    height = info.bmHeight;
+  }
+}
+
+// The layout's words of the group box's look, from its style word.
+UIGroupBoxLook LookOf(const GroupBox& box) {
+  // Depth code 0 raised border, 1 sunken border, 2 raised panel, 3 sunken
+  // panel, 4 dotted.
+  static constexpr int32_t kFeels[] = {3, 1, 4, 2, 5};
+  UIGroupBoxLook look;
+  look.objectType = box.GetObjectType() == 1 ? 2 : 1;
+  const int32_t depth = box.GetDepthFeel();
+  look.depthFeel = depth >= 0 && depth <= 4 ? kFeels[depth] : 1;
+  look.justification = box.GetJustification() + 1;
+  if (box.HasBackground()) {
+    double rgb[3];
+    box.GetBackground(rgb);
+    look.hasBackground = true;
+    look.background = RGB(static_cast<BYTE>(std::clamp(rgb[0], 0.0, 255.0)), static_cast<BYTE>(std::clamp(rgb[1], 0.0, 255.0)),
+                          static_cast<BYTE>(std::clamp(rgb[2], 0.0, 255.0)));
+  }
+  return look;
+}
+
+}  // namespace
+
+WheelButtonPeer::WheelButtonPeer(WheelButton& control) : UIControlPeer(control), fWheel(control) {}
+
+std::unique_ptr<WheelButtonPeer> WheelButtonPeer::Create(WheelButton& control, UINativeDialog& parent) {
+  std::unique_ptr<WheelButtonPeer> peer(new WheelButtonPeer(control));
+  HBITMAP picture = LoadPicture(control.GetNormalImage());
+  SizeOf(picture, peer->fImageWidth, peer->fImageHeight);
+  HWND window = CreateWheelButtonWindow(parent.Handle(), FrameOf(control), control.GetId(), picture, peer.get());
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  peer->SetValue();
+  return peer;
+}
+
+void WheelButtonPeer::SetValue() {
+  int32_t vx = 0, vy = 0;
+  fWheel.GetKnobPosition(vx, vy);
+  const POINT marker =
+      WheelMarkerForValue(vx, vy, fWheel.GetWidth(), fWheel.GetHeight(), fImageWidth, fImageHeight);
+  SendMessageA(Window(), BM_SETSTATE, static_cast<WPARAM>(static_cast<intptr_t>(marker.x)), marker.y);
+}
+
+void WheelButtonPeer::Sync() {
+  UIControlPeer::Sync();
+  SetValue();
+}
+
+void WheelButtonPeer::SetFromPoint(int32_t x, int32_t y) {
+  fWheel.SetWheelValueFromPoint(x, y, true);
+  SetValue();
+}
+
+SliderButtonPeer::SliderButtonPeer(SliderButton& control) : UIControlPeer(control), fSlider(control) {}
+
+std::unique_ptr<SliderButtonPeer> SliderButtonPeer::Create(SliderButton& control, UINativeDialog& parent) {
+  std::unique_ptr<SliderButtonPeer> peer(new SliderButtonPeer(control));
+  HWND window = CreateSliderButtonWindow(parent.Handle(), FrameOf(control), control.GetId(),
+                                         LoadPicture(control.GetNormalImage()), peer.get());
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  peer->SetValue();
+  return peer;
+}
+
+void SliderButtonPeer::SetValue() {
+  SendMessageA(Window(), BM_SETSTATE, static_cast<WPARAM>(static_cast<intptr_t>(fSlider.GetValue())), 0);
+}
+
+void SliderButtonPeer::Sync() {
+  UIControlPeer::Sync();
+  SetValue();
+}
+
+void SliderButtonPeer::SetFromPoint(int32_t x, int32_t y) {
+  fSlider.SetValueFromPoint(x, y);
+  SetValue();
+}
+
+void SliderButtonPeer::GetRange(int32_t& minimum, int32_t& maximum) const {
+  minimum = fSlider.GetMinValue();
+  maximum = fSlider.GetMaxValue();
+}
+
+GroupBoxPeer::GroupBoxPeer(GroupBox& control) : UIControlPeer(control), fBox(control) {}
+
+std::unique_ptr<GroupBoxPeer> GroupBoxPeer::Create(GroupBox& control, UINativeDialog& parent) {
+  std::unique_ptr<GroupBoxPeer> peer(new GroupBoxPeer(control));
+  HFONT font = nullptr;
+  GetTextStyleFont(control.GetTextStyle(), font);
+  HWND window = CreateGroupBoxWindow(parent.Handle(), gpath::Ansi(control.GetText()).c_str(), FrameOf(control),
+                                     control.GetId(), font, LookOf(control));
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  return peer;
+}
+
+void GroupBoxPeer::SetText() { SetWindowTextA(Window(), gpath::Ansi(fBox.GetText()).c_str()); }
+
+CaptionPeer::CaptionPeer(Caption& control) : UIControlPeer(control), fCaption(control) {}
+
+std::unique_ptr<CaptionPeer> CaptionPeer::Create(Caption& control, UINativeDialog& parent) {
+  std::unique_ptr<CaptionPeer> peer(new CaptionPeer(control));
+  const char* face = nullptr;
+  int32_t points = 0, justification = 0, bits = 0, lineHeight = 0;
+  HFONT font = nullptr;
+  GetTextStyle(control.GetTextStyle(), face, points, justification, bits, font, lineHeight);
+  HWND window = CreateCaptionWindow(parent.Handle(), gpath::Ansi(control.GetText()).c_str(), FrameOf(control),
+                                    control.GetId(), justification, font,
+                                    static_cast<uint32_t>(control.GetStyleWord()) & 0xF, peer.get());
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  return peer;
+}
+
+void CaptionPeer::SetFont() {
+  HFONT font = nullptr;
+  GetTextStyleFont(fCaption.GetTextStyle(), font);
+  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+void CaptionPeer::Update() {
+  SendMessageA(Window(), kCaptionFlagsMessage, static_cast<uint32_t>(fCaption.GetStyleWord()) & 0xF, 0);
+  SetWindowTextA(Window(), gpath::Ansi(fCaption.GetText()).c_str());
+}
+
+bool CaptionPeer::GetCaptionBackground(COLORREF& color) const {
+  if (!fCaption.HasBackground()) return false;
+  double rgb[3];
+  fCaption.GetBackground(rgb);
+  auto component = [](double c) { return static_cast<BYTE>(std::clamp(c, 0.0, 255.0)); };
+  color = RGB(component(rgb[0]), component(rgb[1]), component(rgb[2]));
+  return true;
+}
+
+void CaptionPeer::CaptionMouseOver() {
+  UIViewObject::SetMouseOverView(&fCaption);
+  if (fCaption.GetStyleWord() & (kCaptionHyperlink | kCaptionClickable)) SetLinkCursor();
+}
+
+void CaptionPeer::CaptionPressed() { fCaption.HandleClick(); }
+
+std::unique_ptr<UIControlPeer> CreateOwnDrawnPeer(UIViewObject& control, UINativeDialog& parent) {
+  std::unique_ptr<UIControlPeer> peer;
+  if (auto* caption = dynamic_cast<Caption*>(&control))
+    peer = CaptionPeer::Create(*caption, parent);
+  else if (auto* wheel = dynamic_cast<WheelButton*>(&control))
+    peer = WheelButtonPeer::Create(*wheel, parent);
+  else if (auto* slider = dynamic_cast<SliderButton*>(&control))
+    peer = SliderButtonPeer::Create(*slider, parent);
+  else if (auto* box = dynamic_cast<GroupBox*>(&control))
+    peer = GroupBoxPeer::Create(*box, parent);
+  if (peer) peer->Sync();
+  return peer;
+}

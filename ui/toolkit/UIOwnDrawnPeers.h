@@ -1,0 +1,78 @@
+// The peers of the controls that draw themselves in the toolkit's own
+// window classes: the static text, the wheel, the slider and the group box. Each makes its
+// control's window under the native dialog window, in the control's frame,
+// hidden and disabled until the control's states show and enable it, and
+// keeps it in step with the control; the wheel and the slider hand the
+// point the user holds the button down at to their control.
+#pragma once
+
+#include <memory>
+
+#include "ui/toolkit/UIControlPeers.h"
+#include "ui/win32/UICaptionWindow.h"
+#include "ui/win32/UIPictureWindows.h"
+
+class Caption;
+class GroupBox;
+class SliderButton;
+class WheelButton;
+
+class WheelButtonPeer : public UIControlPeer, public UIPictureTarget {
+ public:
+  static std::unique_ptr<WheelButtonPeer> Create(WheelButton& control, UINativeDialog& parent);
+  // Places the marker where the control's value lies on the picture.
+  void SetValue();
+  void Sync() override;
+  void OnNotify(WPARAM) override {}
+  void SetFromPoint(int32_t x, int32_t y) override;
+
+ private:
+  explicit WheelButtonPeer(WheelButton& control);
+  WheelButton& fWheel;
+  int32_t fImageWidth = 0, fImageHeight = 0;
+};
+
+class SliderButtonPeer : public UIControlPeer, public UIPictureTarget {
+ public:
+  static std::unique_ptr<SliderButtonPeer> Create(SliderButton& control, UINativeDialog& parent);
+  void SetValue();
+  void Sync() override;
+  void OnNotify(WPARAM) override {}
+  void SetFromPoint(int32_t x, int32_t y) override;
+  void GetRange(int32_t& minimum, int32_t& maximum) const override;
+
+ private:
+  explicit SliderButtonPeer(SliderButton& control);
+  SliderButton& fSlider;
+};
+
+class GroupBoxPeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<GroupBoxPeer> Create(GroupBox& control, UINativeDialog& parent);
+  void SetText();
+  void OnNotify(WPARAM) override {}
+
+ private:
+  explicit GroupBoxPeer(GroupBox& control);
+  GroupBox& fBox;
+};
+
+class CaptionPeer : public UIControlPeer, public UICaptionTarget {
+ public:
+  static std::unique_ptr<CaptionPeer> Create(Caption& control, UINativeDialog& parent);
+  // Takes the text style's font again, without repainting.
+  void SetFont();
+  // The caption's flags and text.
+  void Update();
+  void OnNotify(WPARAM) override {}
+  bool GetCaptionBackground(COLORREF& color) const override;
+  void CaptionMouseOver() override;
+  void CaptionPressed() override;
+
+ private:
+  explicit CaptionPeer(Caption& control);
+  Caption& fCaption;
+};
+
+// The own-drawn peer of the control; null for the other controls.
+std::unique_ptr<UIControlPeer> CreateOwnDrawnPeer(UIViewObject& control, UINativeDialog& parent);
