@@ -6,6 +6,7 @@
 #include "binding/PDFEditCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "ui/toolkit/UIContentSwatch.h"
+#include "ui/win32/UIWindowClass.h"
 
 namespace {
 
@@ -107,15 +108,7 @@ LRESULT ColorFieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 bool RegisterColorFieldClass() {
   static bool registered = false;
-  if (registered) return true;
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &ColorFieldProc;
-  windowClass.cbWndExtra = 4;
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  registered = RegisterClassA(&windowClass) != 0;
-  return registered;
+  return RegisterOwnDrawnClass(registered, kClassName, &ColorFieldProc, 4);
 }
 
 }  // namespace

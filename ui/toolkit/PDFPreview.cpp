@@ -7,6 +7,7 @@
 #include "binding/HostFrame.h"
 #include "foundation/base/GNumeric.h"
 #include "ui/toolkit/UIContentSwatch.h"
+#include "ui/win32/UIWindowClass.h"
 
 namespace {
 
@@ -73,14 +74,7 @@ LRESULT PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool RegisterPreviewClass() {
   static bool registered = false;
-  if (registered) return true;
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &PreviewProc;
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  registered = RegisterClassA(&windowClass) != 0;
-  return registered;
+  return RegisterOwnDrawnClass(registered, kClassName, &PreviewProc, 0);
 }
 
 }  // namespace

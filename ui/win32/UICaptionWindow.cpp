@@ -4,6 +4,7 @@
 
 #include "platform/win/WinGdiText.h"
 #include "ui/win32/UITextStyles.h"
+#include "ui/win32/UIWindowClass.h"
 
 namespace {
 
@@ -99,15 +100,7 @@ LRESULT CaptionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool RegisterCaptionClass() {
   static bool registered = false;
-  if (registered) return true;
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &CaptionProc;
-  windowClass.cbWndExtra = sizeof(LONG_PTR);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  registered = RegisterClassA(&windowClass) != 0;
-  return registered;
+  return RegisterOwnDrawnClass(registered, kClassName, &CaptionProc, sizeof(LONG_PTR));
 }
 
 }  // namespace

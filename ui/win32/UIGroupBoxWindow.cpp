@@ -7,6 +7,7 @@
 
 #include "platform/win/WinControlDrawing.h"
 #include "platform/win/WinPenStyles.h"
+#include "ui/win32/UIWindowClass.h"
 
 namespace {
 
@@ -107,15 +108,7 @@ LRESULT GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool RegisterGroupBoxClass() {
   static bool registered = false;
-  if (registered) return true;
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &GroupBoxProc;
-  windowClass.cbWndExtra = sizeof(LONG_PTR);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  registered = RegisterClassA(&windowClass) != 0;
-  return registered;
+  return RegisterOwnDrawnClass(registered, kClassName, &GroupBoxProc, sizeof(LONG_PTR));
 }
 
 }  // namespace

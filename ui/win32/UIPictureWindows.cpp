@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/WinControlDrawing.h"
+#include "ui/win32/UIWindowClass.h"
 
 namespace {
 
@@ -170,15 +171,7 @@ LRESULT SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Registered once, on the first window of the class.
 bool Register(const char* name, WNDPROC procedure, bool& registered) {
-  if (registered) return true;
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_CLASSDC | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.cbWndExtra = sizeof(LONG_PTR);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = name;
-  registered = RegisterClassA(&windowClass) != 0;
-  return registered;
+  return RegisterOwnDrawnClass(registered, name, procedure, sizeof(LONG_PTR), CS_CLASSDC);
 }
 
 HWND Create(const char* name, HWND parent, const RECT& frame, int id, HBITMAP picture, UIPictureTarget* target) {

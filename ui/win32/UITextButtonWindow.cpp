@@ -1,6 +1,7 @@
 #include "ui/win32/UITextButtonWindow.h"
 
 #include "platform/win/WinControlDrawing.h"
+#include "ui/win32/UIWindowClass.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,15 +118,7 @@ LRESULT TextButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 bool RegisterTextButtonClass() {
   static bool registered = false;
-  if (registered) return true;
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &TextButtonProc;
-  windowClass.cbWndExtra = 4;
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  registered = RegisterClassA(&windowClass) != 0;
-  return registered;
+  return RegisterOwnDrawnClass(registered, kClassName, &TextButtonProc, 4);
 }
 
 HWND CreateTextButtonWindow(HWND parent, const char* text, const RECT& frame, int id, bool isDefault, HFONT font,
