@@ -5,9 +5,7 @@
 #include "pdfmodel/cos/XACosDict.h"
 
 bool PostLocatedCheckLine(XACosDict& record, ReportWriter& writer, const GText& message) {
-  XAObjectRef ref;
-  FirstObjectRef(record, ref);
-  writer.AddCountedTextResult(SeverityTextOf(record), message, OccurrencesOf(record), 1, ref.page + 1, ref);
+  AddObjectResult(writer, record, message);
   EndCheckReport(writer);
   return IsWarningRecord(record);
 }

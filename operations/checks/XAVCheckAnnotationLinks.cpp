@@ -77,9 +77,7 @@ constexpr XAVEditorTable kPrintEditorTable = MakeEditorTable(kPrintEditorWords);
 // The one line of a check's shared record: its count, linked to the first
 // hit.
 bool ReportShared(XACosDict& record, ReportWriter& writer, const GText& line) {
-  XAObjectRef ref;
-  FirstObjectRef(record, ref);
-  writer.AddCountedTextResult(SeverityTextOf(record), line, OccurrencesOf(record), 1, ref.page + 1, ref);
+  AddObjectResult(writer, record, line);
   EndCheckReport(writer);
   return IsWarningRecord(record);
 }

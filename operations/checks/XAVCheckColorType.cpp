@@ -343,9 +343,7 @@ bool XAVCheckColorType::Report(XACosDict& record, ReportWriter& writer) {
       result = IsWarningRecord(record) && result;
     }
   } else if (const uint32_t text = ResultTextOf(code)) {
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), CheckText(text), OccurrencesOf(record), 1, ref.page + 1, ref);
+    AddObjectResult(writer, record, CheckText(text));
     result = IsWarningRecord(record);
   } else {
     return true;

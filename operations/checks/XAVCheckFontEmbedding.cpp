@@ -119,10 +119,7 @@ bool ReportAll(XACosDict& record, ReportWriter& writer, int32_t code) {
   const int32_t count = record.CountChildren(code);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(code, i);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), ResultText(code, record), OccurrencesOf(record), 1,
-                                ref.page + 1, ref);
+    AddObjectResult(writer, record, ResultText(code, record));
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

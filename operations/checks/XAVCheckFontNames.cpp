@@ -119,10 +119,7 @@ bool XAVCheckFontByName::Report(XACosDict& record, ReportWriter& writer) {
   const int32_t count = record.CountChildren(kCheckFontByNameCode);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(kCheckFontByNameCode, i);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), ByNameMessage(record), OccurrencesOf(record), 1, ref.page + 1,
-                                ref);
+    AddObjectResult(writer, record, ByNameMessage(record));
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

@@ -244,10 +244,7 @@ bool XAVCheckFontType::Report(XACosDict& record, ReportWriter& writer) {
   const int32_t count = record.CountChildren(code);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(code, i);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), ResultText(fFontType, record), OccurrencesOf(record), 1,
-                                ref.page + 1, ref);
+    AddObjectResult(writer, record, ResultText(fFontType, record));
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

@@ -61,10 +61,7 @@ bool XAVCheckHalftone::Report(XACosDict& record, ReportWriter& writer) {
   const int32_t count = record.CountChildren(kCheckHalftoneCode);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(kCheckHalftoneCode, i);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), CheckText(kResultText), OccurrencesOf(record), 1,
-                                ref.page + 1, ref);
+    AddObjectResult(writer, record, CheckText(kResultText));
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

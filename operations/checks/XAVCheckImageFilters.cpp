@@ -119,9 +119,7 @@ bool XAVCheckImageFilters::Report(XACosDict& record, ReportWriter& writer) {
     record.GetText(kFilterTextKey, filter);
     GText message = CheckText(forbidden == 1 ? 301163 : 301164);
     message.Format1(filter);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), message, OccurrencesOf(record), 1, ref.page + 1, ref);
+    AddObjectResult(writer, record, message);
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

@@ -43,11 +43,8 @@ bool XAVCheckImages16Bits::Report(XACosDict& record, ReportWriter& writer) {
   const int32_t count = record.CountChildren(kCheckImages16BitsCode);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(kCheckImages16BitsCode, i);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
     // The same words whatever the number of bits asked for.
-    writer.AddCountedTextResult(SeverityTextOf(record), CheckText(kResultText), OccurrencesOf(record), 1,
-                                ref.page + 1, ref);
+    AddObjectResult(writer, record, CheckText(kResultText));
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

@@ -37,10 +37,7 @@ bool XAVCheckInvisibleObjects::Report(XACosDict& record, ReportWriter& writer) {
   const int32_t count = record.CountChildren(kCheckInvisibleObjectsCode);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(kCheckInvisibleObjectsCode, i);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), CheckText(kResultText), OccurrencesOf(record), 1,
-                                ref.page + 1, ref);
+    AddObjectResult(writer, record, CheckText(kResultText));
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

@@ -153,9 +153,7 @@ bool XAVCheckRenderingIntent::Report(XACosDict& record, ReportWriter& writer) {
       message = WithIntent(308454, found);
     else if (mode == kIntentMustUseSome)
       message = CheckText(308455);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), message, OccurrencesOf(record), 1, ref.page + 1, ref);
+    AddObjectResult(writer, record, message);
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

@@ -31,6 +31,12 @@ void FirstObjectRef(const XACosDict& record, XAObjectRef& out) {
   record.GetObjectRef(record.HasObjectRef(kRecordFirstKey) ? kRecordFirstKey : kRecordReferenceKey, out);
 }
 
+void AddObjectResult(ReportWriter& writer, const XACosDict& record, const GText& message) {
+  XAObjectRef ref;
+  FirstObjectRef(record, ref);
+  writer.AddCountedTextResult(SeverityTextOf(record), message, OccurrencesOf(record), 1, ref.page + 1, ref);
+}
+
 void EndCheckReport(ReportWriter& writer) {
   if (ReportWriter::IsRecordMode()) writer.ClearResultFlag(kFirstResultFlagId);
 }

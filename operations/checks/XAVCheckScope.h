@@ -114,6 +114,9 @@ int32_t OccurrencesOf(const XACosDict& record);
 // The object reference of the record's first hit (key 9 when it holds one,
 // else key 11).
 void FirstObjectRef(const XACosDict& record, XAObjectRef& out);
+// Posts the record's result line: its severity, the message, its hit count
+// and a link to its first hit.
+void AddObjectResult(ReportWriter& writer, const XACosDict& record, const GText& message);
 // Ends a check's Report: in record mode the flag of record file 300001 is
 // cleared.
 void EndCheckReport(ReportWriter& writer);

@@ -95,9 +95,7 @@ bool ReportEachRecord(XACosDict& record, ReportWriter& writer, int32_t code, Mes
   const int32_t count = record.CountChildren(code);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(code, i);
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), message(record), OccurrencesOf(record), 1, ref.page + 1, ref);
+    AddObjectResult(writer, record, message(record));
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);

@@ -182,9 +182,7 @@ bool XAVCheckOPIType::Report(XACosDict& record, ReportWriter& writer) {
       message = CheckText(301122);
       message.Format1(allowed >= 1 && allowed <= 3 ? CheckText(300518 + static_cast<uint32_t>(allowed)) : GText());
     }
-    XAObjectRef ref;
-    FirstObjectRef(record, ref);
-    writer.AddCountedTextResult(SeverityTextOf(record), message, OccurrencesOf(record), 1, ref.page + 1, ref);
+    AddObjectResult(writer, record, message);
     result = IsWarningRecord(record) && result;
   }
   EndCheckReport(writer);
