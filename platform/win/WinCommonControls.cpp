@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -729,10 +730,16 @@ const StandInWindowClass* FindCommonControlClass(const std::string& name) {
       {"SysTabControl32", &TabProc, 0, FaceBackground(), 8},
       {"msctls_updown32", &UpDownProc, 0, FaceBackground(), 8},
   };
-  for (const StandInWindowClass& c : kClasses)
+  return FindStandInClass(kClasses, std::size(kClasses), name);
+}
+
+const StandInWindowClass* FindStandInClass(const StandInWindowClass* classes, size_t count, const std::string& name) {
+  for (size_t i = 0; i < count; ++i) {
+    const StandInWindowClass& c = classes[i];
     if (name.size() == std::strlen(c.name) &&
         std::equal(name.begin(), name.end(), c.name, [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
       return &c;
+  }
   return nullptr;
 }
 }  // namespace winimpl

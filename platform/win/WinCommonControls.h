@@ -6,6 +6,7 @@
 // start, as they do once the common-controls library is loaded.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/win/WinWindows.h"
@@ -136,4 +137,6 @@ struct StandInWindowClass {
 };
 namespace winimpl {
 const StandInWindowClass* FindCommonControlClass(const std::string& name);
+// The class of the list whose name equals `name` ignoring case, or null.
+const StandInWindowClass* FindStandInClass(const StandInWindowClass* classes, size_t count, const std::string& name);
 }  // namespace winimpl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -855,10 +856,6 @@ const StandInWindowClass* FindTextControlClass(const std::string& name) {
       {"LISTBOX", &ListBoxProc, 0, WindowBackground(), 8},
       {"COMBOBOX", &ComboBoxProc, 0, WindowBackground(), 8},
   };
-  for (const StandInWindowClass& c : kClasses)
-    if (name.size() == std::strlen(c.name) &&
-        std::equal(name.begin(), name.end(), c.name, [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-      return &c;
-  return nullptr;
+  return FindStandInClass(kClasses, std::size(kClasses), name);
 }
 }  // namespace winimpl
