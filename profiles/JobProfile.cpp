@@ -10,6 +10,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "profiles/ProfileStorage.h"
+#include "profiles/StateProfileService.h"
 
 namespace {
 
@@ -56,9 +57,11 @@ class JobProfileModule : public GModule {
   JobProfileModule() { ProfileStorageAddModule(this); }
   void Init() override {
     JobProfile::InitAtoms();
+    SetStateProfileService(new StateProfileService);
     SetStarted(true);
   }
   void Exit() override {
+    SetStateProfileService(nullptr);
     JobProfile::FreeAtoms();
     SetStarted(false);
   }

@@ -112,6 +112,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckColorManagementPresence", 1},
     {OperationGroup::kChecks, "XAVCheckBinding", 1},
     {OperationGroup::kChecks, "XAVCheckCreationModificationDate", 1},
+    {OperationGroup::kChecks, "XAVCheckSealvantState", 1},
     {OperationGroup::kSelections, "XAVSelectionOperator", 4},
     {OperationGroup::kSelections, "XAVSelectObjectType", 6},
     {OperationGroup::kSelections, "XAVSelectByLineWeight", 1},

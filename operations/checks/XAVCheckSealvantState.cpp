@@ -1,0 +1,187 @@
+#include "operations/checks/XAVCheckSealvantState.h"
+
+#include <string>
+
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XADocument.h"
+
+namespace {
+constexpr uint32_t kNameText = 472650;
+constexpr uint32_t kDescriptionText = 472651;
+constexpr int32_t kErrorActionType = 14;
+
+constexpr int32_t kFlagsKey = 1;
+constexpr int32_t kProfileKey = 2;
+constexpr int32_t kHasProfileBit = 1;
+constexpr int32_t kCheckProfileBit = 2;
+constexpr int32_t kCheckPreflightBit = 4;
+constexpr int32_t kPreflightedOnlyBit = 8;
+
+// Popup entries: the stored copy, "No Profile", then the database's profiles
+// after an empty entry (one further down when a browsed file takes entry 3).
+constexpr int32_t kStoredChoice = 0;
+constexpr int32_t kNoProfileChoice = 2;
+constexpr int32_t kBrowsedChoice = 3;
+constexpr int32_t kFirstDatabaseChoice = 4;
+
+const GStringTableEntry kTexts[] = {
+    {472650, "Check Sealify PDF State"},
+    {472651, "Check Sealify PDF state"},
+    {112105, "Incorrect Certified Status"},
+    {472661, "Checking Certified State can not be Performed in Dorvane"},
+    {472662, "Document is Not Certified"},
+    {472663, "Document is Certified with a different PDF Profile"},
+    {472664, "Certified Document is Not Preflighted"},
+    {472665, "Certified Document is Not Preflighted without Errors"},
+};
+XAVCheckRegistration gRegistration("XAVCheckSealvantState",
+                                   [] { return static_cast<XAVOperation*>(new XAVCheckSealvantState); }, kTexts,
+                                   static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The result bits in report order, with their texts.
+struct ResultText {
+  int32_t bit;
+  uint32_t text;
+};
+constexpr ResultText kResults[] = {
+    {kStateNotCheckable, 472661},        {kStateNotCertified, 472662},
+    {kStateOtherProfile, 472663},        {kStateNotPreflighted, 472664},
+    {kStateNotPreflightedWithoutErrors, 472665},
+};
+
+// The stored copies get distinct names in the scratch document.
+const char kCopyNamePrefix[] = "CheckDocCert";
+int32_t gCopyCount = 0;
+
+XAVStateProfileService*& Service() {
+  static XAVStateProfileService* service = nullptr;
+  return service;
+}
+}  // namespace
+
+void SetStateProfileService(XAVStateProfileService* service) {
+  if (Service() != service) delete Service();
+  Service() = service;
+}
+XAVStateProfileService* GetStateProfileService() { return Service(); }
+
+// A profile copy in the scratch document, shared by copies of the check.
+struct XAVCheckSealvantState::StoredProfile {
+  CosObj dict;
+};
+
+XAVCheckSealvantState::XAVCheckSealvantState(const XAVCheckSealvantState& other)
+    : XAVOperation(other),
+      XAVCheck(other),
+      XAVDocumentCheckScope(other),
+      fCheckProfile(other.fCheckProfile),
+      fCheckPreflight(other.fCheckPreflight),
+      fPreflightedOnly(other.fPreflightedOnly),
+      fHasStoredProfile(other.fHasStoredProfile),
+      fStoredProfile(other.fStoredProfile),
+      fProfileChoice(other.fProfileChoice) {}
+
+void XAVCheckSealvantState::GetName(GText& out) const { out = CheckText(kNameText); }
+void XAVCheckSealvantState::GetDescription(GText& out) const { out = CheckText(kDescriptionText); }
+
+CosObj XAVCheckSealvantState::GetStoredProfile() const { return fStoredProfile ? fStoredProfile->dict : CosNewNull(); }
+
+int32_t XAVCheckSealvantState::CopyChosenProfile(CosObj target) const {
+  XAVStateProfileService* service = GetStateProfileService();
+  if (service == nullptr) return 0;
+  switch (fProfileChoice) {
+    case kStoredChoice: return fStoredProfile ? service->CopyProfile(fStoredProfile->dict, target) : 0;
+    case kNoProfileChoice:
+    case kBrowsedChoice: return 0;  // no browsed file without the editor
+    default:
+      if (fProfileChoice < kFirstDatabaseChoice) return 0;
+      return service->CopyDatabaseProfile(fProfileChoice - kFirstDatabaseChoice, target);
+  }
+}
+
+void XAVCheckSealvantState::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  // The copy goes into an emptied dictionary: entries of an earlier profile
+  // must not survive into the new one.
+  CosObj target;
+  const bool existing = dict.GetValue(kProfileKey, target) && CosObjGetType(target) == CosDict;
+  if (existing) {
+    for (const CosDictEntry& entry : CosDictEntriesOf(target)) CosDictRemove(target, entry.key);
+  } else {
+    target = CosNewDict(CosObjGetDoc(dict.Dict()), true, 8);
+  }
+  const int32_t major = CopyChosenProfile(target);
+  const bool chosen = major > 0;
+  GArray<int32_t> versions;
+  const int32_t version = major >= 2 ? 2 : 1;
+  versions.AppendRange(&version, 1);
+  dict.SetIntList(kVersionListKey, versions);
+  int32_t flags = chosen ? kHasProfileBit : 0;
+  if (fCheckProfile) flags |= kCheckProfileBit;
+  if (fCheckPreflight) flags |= kCheckPreflightBit;
+  if (fPreflightedOnly) flags |= kPreflightedOnlyBit;
+  dict.SetInt(kFlagsKey, flags);
+  if (chosen) {
+    dict.SetValue(kProfileKey, target);
+    return;
+  }
+  dict.Remove(kProfileKey);
+  CosObjDestroy(target);
+}
+
+void XAVCheckSealvantState::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  int32_t flags = 0;
+  dict.GetInt(kFlagsKey, flags);
+  fHasStoredProfile = (flags & kHasProfileBit) != 0;
+  fCheckProfile = (flags & kCheckProfileBit) != 0;
+  fCheckPreflight = (flags & kCheckPreflightBit) != 0;
+  fPreflightedOnly = (flags & kPreflightedOnlyBit) != 0;
+  fStoredProfile.reset();
+  fProfileChoice = kStoredChoice;
+  if (!fHasStoredProfile) return;
+  // A flag without a profile dictionary (a damaged store) reads as no
+  // stored profile.
+  CosObj source;
+  XAVStateProfileService* service = GetStateProfileService();
+  if (service == nullptr || !dict.GetValue(kProfileKey, source) || CosObjGetType(source) != CosDict) {
+    fHasStoredProfile = false;
+    return;
+  }
+  const CosDoc scratch = GetScratchCosDoc();
+  CosObj copy = CosNewDict(scratch, true, 8);
+  if (service->CopyProfile(source, copy) <= 0) {
+    CosObjDestroy(copy);
+    fHasStoredProfile = false;
+    return;
+  }
+  const std::string name = kCopyNamePrefix + std::to_string(gCopyCount++);
+  CosDictPut(CosDocGetRoot(scratch), ASAtomFromString(name.c_str()), copy);
+  fStoredProfile = std::make_shared<StoredProfile>(StoredProfile{copy});
+}
+
+void XAVCheckSealvantState::TestObject(XANode& item, XARecordDatabase* report) {
+  if (dynamic_cast<XADocument*>(&item) == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, kCheckSealvantStateCode, false);
+  WritePageEntry(record, item, false);
+  int32_t results = 0;
+  if (OccurrencesOf(record) >= 2) record.GetInt(kStateResultKey, results);
+  record.SetInt(kStateResultKey, results | kStateNotCheckable);
+  record.SetName(kRecordActionTypeKey, ParamKeyRef{kErrorActionType});
+}
+
+bool XAVCheckSealvantState::Report(XACosDict& record, ReportWriter& writer) {
+  const int32_t severity = SeverityTextOf(record);
+  int32_t results = 0;
+  record.GetInt(kStateResultKey, results);
+  for (const ResultText& r : kResults)
+    if ((results & r.bit) != 0) writer.AddResult(severity, CheckText(r.text));
+  EndCheckReport(writer);
+  return IsWarningRecord(record);
+}
