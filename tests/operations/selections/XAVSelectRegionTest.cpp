@@ -215,6 +215,18 @@ TEST_F(SelectRegionTest, FirstVersionReadsWithoutAnnotations) {
   }
 }
 
+TEST_F(SelectRegionTest, PrototypeRegionIsTheTrimBoxInsideOverlapping) {
+  RegisterSelectionPrototypes();
+  std::unique_ptr<XAVOperation> made(CreateOperationByType(2004));
+  auto* region = dynamic_cast<XAVSelectRegion*>(made.get());
+  ASSERT_NE(region, nullptr);
+  EXPECT_TRUE(region->UsesBox());
+  EXPECT_EQ(region->GetBoxKind(), kTrimBox);
+  EXPECT_TRUE(region->IsInside());
+  EXPECT_TRUE(region->IsOverlapping());
+  EXPECT_FALSE(region->WithAnnotations());
+}
+
 TEST_F(SelectRegionTest, NamesAndCopies) {
   const double typed[4] = {1, 2, 3, 4};
   XAVSelectRegion inside, outside(typed, false, false, true);
