@@ -1,5 +1,7 @@
 #include "operations/selections/XAVSelectRegion.h"
 
+#include <utility>
+
 #include "foundation/system/GOSVersion.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"

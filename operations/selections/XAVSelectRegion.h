@@ -46,7 +46,9 @@ class XAVSelectRegion : public XAVPageSelectionBase {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   // The region, then the rectangle selection, NOT (outside only), the kind
-  // selection and AND.
+  // selection and AND. The region keeps the operations it makes until the
+  // next call or its end; null (standing alone, selecting nothing) while
+  // the tools have not registered their rectangle selection.
   GPtrArray* GetDependencies() override;
   void VisitPage(XANode& page) override;
   void VisitItem(XANode& node) override;
@@ -117,5 +119,4 @@ class XAVSelectFlaggedItems : public XAVSelectionBase2 {
   XAVSelectFlaggedItems() = default;
   int32_t GetListCategory() const override { return 0; }
   void VisitItem(XANode& node) override { node.PushBit(node.IsMapped()); }
-  void VisitGraphicObject(XAElement& e) override { VisitItem(e); }
 };
