@@ -1,5 +1,6 @@
 #include "tools/XAVRectSelection.h"
 
+#include "operations/selections/XAVSelectRegion.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
 
@@ -43,6 +44,19 @@ void ProbePageArea(XAPage& page, const ASFixedRect& r, GPtrArray& hits) {
                          true, &hits, false, true, true);
   page.AcceptExecute(probe);
 }
+
+// Select Region's rectangle selection: whole elements, in forms too, not
+// inside layers.
+XAVOperation* MakeRegionRectSelection(const ASFixedRect& r, bool insideOnly, bool annotations) {
+  return new XAVRectSelection(r.left, r.top, r.right, r.bottom, false, insideOnly, XAVRectSelection::kSelect, false,
+                              false, true, annotations, false);
+}
+
+void SetRegionRect(XAVOperation& selection, const ASFixedRect& r) {
+  if (auto* rect = dynamic_cast<XAVRectSelection*>(&selection)) rect->SetRect(r);
+}
+
+const XAVRegionRectService kRegionRectService{&MakeRegionRectSelection, &SetRegionRect};
 
 }  // namespace
 
@@ -119,6 +133,12 @@ void XAVRectSelection::VisitAnnotation(XANode& node) {
   else Unmatched(node);
 }
 
-void RegisterToolServices() { SetPageAreaProbe(&ProbePageArea); }
+void RegisterToolServices() {
+  SetPageAreaProbe(&ProbePageArea);
+  SetRegionRectService(&kRegionRectService);
+}
 
-void UnregisterToolServices() { SetPageAreaProbe(nullptr); }
+void UnregisterToolServices() {
+  SetPageAreaProbe(nullptr);
+  SetRegionRectService(nullptr);
+}

@@ -120,6 +120,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectPageByPageBox", 1},
     {OperationGroup::kSelections, "XAVSelectPagesWithPieceInfo", 1},
     {OperationGroup::kSelections, "XAVSelectSize", 1},
+    {OperationGroup::kSelections, "XAVSelectRegion", 1},
     {OperationGroup::kSelections, "XAVSelectByPDFVersion", 1},
     {OperationGroup::kSelections, "XAVSelectByBinding", 1},
     {OperationGroup::kSelections, "XAVSelectByTrappedFlag", 1},
