@@ -7,6 +7,8 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kSettingKey = 16;
@@ -24,7 +26,34 @@ const GStringTableEntry kTexts[] = {
     {308417, "Document Trapped Flag is Unknown"},
     {308418, "Document Trapped Flag is \"yes\""},
     {308419, "Document Trapped Flag is \"no\""},
+    {471385, "Unknown"},
+    {471386, "True"},
+    {471387, "False"},
+    {471950, "Document"},
+    {471951, "Must"},
+    {471952, "Must not"},
+    {471955, "need repair on open"},
+    {471956, "be linearized"},
+    {471957, "Trap Flag must not be"},
 };
+
+// The pop-ups' entries are the texts after 471950 and 471384.
+#define DOCUMENT_STATE_EDITOR(viewId, stateText)                            \
+  kClassView, viewId, kEditorLanguageEnUS, 30, 4, 0, 0, 290, 60, 1,         \
+      kClassCaption, 0, 30, 4, 0, 3, 80, 16, 2, 1, 471950, 0,               \
+      kClassPopupMenu, kRuleControl, 30, 4, 80, 0, 90, 22, 18, 1, 471950, 0, \
+      kClassCaption, 0, 30, 4, 175, 3, 110, 52, 2, 1, stateText, 0, 0
+constexpr int32_t kRepairWords[] = {DOCUMENT_STATE_EDITOR(500070, 471955)};
+constexpr int32_t kLinearizedWords[] = {DOCUMENT_STATE_EDITOR(500071, 471956)};
+#undef DOCUMENT_STATE_EDITOR
+constexpr int32_t kTrapWords[] = {
+    kClassView, 500114, kEditorLanguageEnUS,  30, 4, 0, 0, 260, 50,  1,
+    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 471957,  0,
+    kClassPopupMenu, kRuleControl,  30, 4, 20, 21, 90, 22,  18, 1, 471384,  0,
+    0};
+constexpr XAVEditorTable kRepairEditor = MakeEditorTable(kRepairWords);
+constexpr XAVEditorTable kLinearizedEditor = MakeEditorTable(kLinearizedWords);
+constexpr XAVEditorTable kTrapEditor = MakeEditorTable(kTrapWords);
 
 constexpr int32_t kVariantCodes[] = {kCheckNeedsRepairCode, kCheckLinearizedCode, kCheckTrapFlagCode};
 
@@ -67,6 +96,18 @@ void XAVCheckDocumentFlags::ReadProperties(const XAVPropertyDictionary& dict, XA
     fTrapValue = fRequired ? 1 : 0;
   else
     dict.GetInt(2, fTrapValue);
+}
+
+void XAVCheckDocumentFlags::GetEditorTable(const XAVEditorTable** out) const {
+  const XAVEditorTable* table = nullptr;
+  switch (GetTypeCode()) {
+    case kCheckNeedsRepairCode: table = &kRepairEditor; break;
+    case kCheckLinearizedCode: table = &kLinearizedEditor; break;
+    case kCheckTrapFlagCode: table = &kTrapEditor; break;
+    default: break;
+  }
+  if (table != nullptr) RegisterUIStringTable(*table);
+  *out = table;
 }
 
 void XAVCheckDocumentFlags::ToEditor(UIDialog& dialog) const {

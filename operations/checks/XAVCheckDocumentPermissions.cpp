@@ -7,6 +7,8 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kMustAllowKey = 16;
@@ -44,7 +46,30 @@ const GStringTableEntry kTexts[] = {
     {113103, "Incorrect assembly permission"},
     {113104, "Incorrect high resolution printing permission"},
     {113105, "Incorrect low resolution printing permission"},
+    {405020, "Printing"},
+    {405021, "High Res Printing"},
+    {405022, "Low Res Printing"},
+    {405023, "Editing"},
+    {405024, "Copying"},
+    {405025, "Annotating"},
+    {405026, "Fill-in or changing"},
+    {405027, "content accessibility"},
+    {405028, "Assembly"},
+    {405040, "of the document"},
+    {405045, "Must"},
+    {405046, "Must not"},
+    {405050, "be allowed"},
 };
+
+// The pop-ups' entries are the texts after 405019 and 405044.
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500072, kEditorLanguageEnUS,  30, 4, 0, 0, 260, 60,  1,
+    kClassPopupMenu, kOperationControl,  30, 4, 0, 0, 125, 22,  18, 1, 405019,  0,
+    kClassCaption, 0,  30, 4, 130, 3, 120, 16,  2, 1, 405040,  0,
+    kClassPopupMenu, kRuleControl,  30, 4, 0, 30, 80, 22,  18, 1, 405044,  0,
+    kClassCaption, 0,  30, 4, 85, 33, 140, 16,  2, 1, 405050,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 struct PermissionRow {
   int32_t typeCode;
@@ -149,6 +174,11 @@ void XAVCheckDocumentPermissions::ReadProperties(const XAVPropertyDictionary& di
   int32_t permission = fPermission;
   if (dict.GetInt(1, permission)) SetPermission(permission);
   dict.GetBool(2, fMustAllow);
+}
+
+void XAVCheckDocumentPermissions::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVCheckDocumentPermissions::ToEditor(UIDialog& dialog) const {

@@ -10,6 +10,8 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kMethodTextKey = 16;
@@ -22,6 +24,8 @@ constexpr int32_t kCustomMethod = 3;
 
 const GStringTableEntry kTexts[] = {
     {472200, "Check Document Security"},
+    {472201, "Document Security must be"},
+    {472214, "Custom Encryption Name:"},
     {472202, "None"},
     {472203, "Acrobat 4"},
     {472204, "Acrobat 5"},
@@ -46,6 +50,17 @@ const GStringTableEntry kTexts[] = {
 XAVCheckRegistration gRegistration(
     "XAVCheckDocumentSecurity", [] { return static_cast<XAVOperation*>(new XAVCheckDocumentSecurity(0, GBytes(), true)); },
     kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The pop-up's entries are the texts after 472201; the name field takes
+// printing characters.
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500081, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 90,  1,
+    kClassCaption, 1,  30, 4, 0, 0, 250, 16,  2, 1, 472201,  0,
+    kClassPopupMenu, kMethodControl,  30, 4, 40, 20, 140, 22,  18, 1, 472201,  0,
+    kClassCaption, 3,  30, 4, 20, 46, 270, 16,  2, 1, 472214,  0,
+    kClassEditField, kNameControl,  30, 4, 40, 66, 100, 22,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // The methods in the order of the editor's items, with the detected states
 // that meet each.
@@ -170,6 +185,11 @@ void XAVCheckDocumentSecurity::ReadProperties(const XAVPropertyDictionary& dict,
   fDetectedState = -1;
   fCustomName = GBytes();
   fMustBe = true;
+}
+
+void XAVCheckDocumentSecurity::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVCheckDocumentSecurity::ToEditor(UIDialog& dialog) const {

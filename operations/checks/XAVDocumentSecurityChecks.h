@@ -53,6 +53,7 @@ class XAVCheckDocumentPermissions : public XAVDocumentCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kDocumentKind; }
@@ -83,6 +84,7 @@ class XAVCheckDocumentFlags : public XAVDocumentCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kDocumentKind; }
@@ -110,6 +112,7 @@ class XAVCheckDocumentSecurity : public XAVDocumentCheckScope {
   int32_t GetClassVersion() const override { return 3; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kDocumentKind; }
@@ -122,9 +125,7 @@ class XAVCheckDocumentSecurity : public XAVDocumentCheckScope {
   static int32_t DetectState(PDDoc doc, GBytes& handler);
   int32_t GetDetectedState() const { return fDetectedState; }
   int32_t GetMethod() const { return fMethod; }
-  const GBytes& GetOldMethodName() const { return fOldMethodName; }
   const GBytes& GetCustomName() const { return fCustomName; }
-  bool GetMustBe() const { return fMustBe; }
 
  private:
   int32_t fMethod;

@@ -9,6 +9,12 @@
 #include "operations/checks/XAVDocumentSecurityChecks.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "tests/operations/checks/CheckRun.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewBuilder.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 
@@ -302,6 +308,124 @@ TEST_F(DocumentSecurityTest, SecurityIsStoredWithTheVersionItNeeds) {
     EXPECT_EQ(oldName, GBytes(o.oldName, static_cast<int32_t>(std::strlen(o.oldName))));
     EXPECT_EQ(custom.Length(), 0);
   }
+}
+
+// The editor dialog of the Profile editor: counts the updates it is told of.
+class EditorDialog : public UIDialog {
+ public:
+  EditorDialog() : UIDialog(1, 0) {}
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
+class DocumentSecurityEditorTest : public DocumentSecurityTest {
+ protected:
+  void SetUp() override {
+    DocumentSecurityTest::SetUp();
+    ASSERT_TRUE(InitUIToolkit(""));
+  }
+  void TearDown() override {
+    dialog.reset();
+    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
+    DocumentSecurityTest::TearDown();
+  }
+  // Builds the operation's editor into a new dialog.
+  void Open(XAVOperation& operation, int32_t viewId) {
+    const XAVEditorTable* table = nullptr;
+    operation.GetEditorTable(&table);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetViewId(), viewId);
+    std::string error;
+    ASSERT_TRUE(CheckDefinitionWords(table->words, table->length, error)) << error;
+    dialog = std::make_unique<EditorDialog>();
+    UIViewObject* view = CreateViewTreeFromDefinition(viewId, nullptr, dialog.get(), error);
+    ASSERT_NE(view, nullptr) << error;
+    dialog->SetWindowView(view);
+  }
+  Lines Items(int32_t id) {
+    Lines out;
+    if (auto* popup = dynamic_cast<PopupMenu*>(dialog->GetControl(id)))
+      for (int32_t i = 0; i < popup->GetItemCount(); ++i) out.push_back(Utf8Of(popup->GetItemText(i)));
+    return out;
+  }
+  std::unique_ptr<EditorDialog> dialog;
+};
+
+TEST_F(DocumentSecurityEditorTest, ChoosingEditingMakesAnEditPermissionCheck) {
+  std::unique_ptr<XAVOperation> check = Make(kCheckPrintPermissionCode);
+  ASSERT_NE(check, nullptr);
+  Open(*check, 500072);
+  EXPECT_EQ(Items(1), (Lines{"Printing", "High Res Printing", "Low Res Printing", "Editing", "Copying", "Annotating",
+                             "Fill-in or changing", "content accessibility", "Assembly"}));
+  EXPECT_EQ(Items(2), (Lines{"Must", "Must not"}));
+  check->ToEditor(*dialog);
+  EXPECT_EQ(dialog->GetControlValue(1), 0);
+  EXPECT_EQ(dialog->GetControlValue(2), 1);
+  dialog->SetControlValue(1, 3);
+  check->FromEditor(*dialog, 1);
+  dialog->SetControlValue(2, 0);
+  check->FromEditor(*dialog, 2);
+  EXPECT_EQ(dialog->updates, 2);
+  EXPECT_EQ(check->GetTypeCode(), kCheckEditPermissionCode);
+  EXPECT_EQ(check->GetListCategory(), 1);
+  GText text;
+  check->GetDescription(text);
+  EXPECT_EQ(Utf8Of(text), "Check Document Edit Permission");
+  PDDoc restricted = Restricted128();
+  ASSERT_NE(restricted, nullptr);
+  EXPECT_EQ(RunOne(restricted, *check), Lines{"Caution: Document security does not allow editing the document"});
+  XACosDict record = XACosDict::OpenChild(records.get(), kCheckEditPermissionCode, false);
+  check->GetReportName(record, text);
+  EXPECT_EQ(Utf8Of(text), "Document security for editing the document is incorrect");
+}
+
+TEST_F(DocumentSecurityEditorTest, FlagEditorsTakeTheRuleOrTheTrapState) {
+  XAVCheckDocumentFlags linear(2, 1);
+  Open(linear, 500071);
+  EXPECT_EQ(Items(1), (Lines{"Must", "Must not"}));
+  linear.ToEditor(*dialog);
+  EXPECT_EQ(dialog->GetControlValue(1), 0);
+  dialog->SetControlValue(1, 1);
+  linear.FromEditor(*dialog, 1);
+  // Must not be linearized: a plain document passes now.
+  PDDoc plain = Plain();
+  ASSERT_NE(plain, nullptr);
+  linear.SetSeverity(2);
+  EXPECT_EQ(RunOne(plain, linear), Lines{});
+  XAVCheckDocumentFlags trap(3, 3);
+  Open(trap, 500114);
+  EXPECT_EQ(Items(1), (Lines{"Unknown", "True", "False"}));
+  trap.ToEditor(*dialog);
+  EXPECT_EQ(dialog->GetControlValue(1), 2);
+  dialog->SetControlValue(1, 0);
+  trap.FromEditor(*dialog, 1);
+  trap.SetSeverity(2);
+  EXPECT_EQ(RunOne(plain, trap), Lines{"Caution: Document Trapped Flag is Unknown"});
+}
+
+TEST_F(DocumentSecurityEditorTest, TheNameFieldServesTheCustomMethodOnly) {
+  XAVCheckDocumentSecurity check(0, GBytes("Lock", 4), true);
+  Open(check, 500081);
+  EXPECT_EQ(Items(2), (Lines{"None", "Acrobat 4", "Acrobat 5", "Acrobat 6", "Acrobat 7", "Custom", "None or Acrobat 4",
+                             "None or Acrobat 5", "None or Acrobat 6", "None or Acrobat 7", "None or Standard"}));
+  check.ToEditor(*dialog);
+  EXPECT_EQ(dialog->GetControlValue(2), 0);
+  EXPECT_FALSE(dialog->IsControlEnabled(4));
+  dialog->SetControlValue(2, 5);
+  check.FromEditor(*dialog, 2);
+  EXPECT_EQ(check.GetMethod(), 3);
+  EXPECT_TRUE(dialog->IsControlEnabled(4));
+  GText text;
+  dialog->GetControlText(4, text);
+  EXPECT_EQ(Utf8Of(text), "Lock");
+  dialog->SetControlText(4, GText("Vault"));
+  check.FromEditor(*dialog, 4);
+  EXPECT_EQ(check.GetCustomName(), GBytes("Vault", 5));
+  dialog->SetControlValue(2, 3);
+  check.FromEditor(*dialog, 2);
+  EXPECT_EQ(check.GetMethod(), 8);
+  EXPECT_FALSE(dialog->IsControlEnabled(4));
+  EXPECT_EQ(dialog->updates, 3);
 }
 
 }  // namespace
