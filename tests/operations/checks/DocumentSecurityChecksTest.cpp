@@ -8,6 +8,9 @@
 
 #include "operations/checks/XAVDocumentSecurityChecks.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "tests/operations/checks/CheckRun.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -15,6 +18,7 @@
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/XAVEditorTable.h"
+#include "tests/plugin/TestPlugin.h"
 
 namespace {
 
@@ -426,6 +430,109 @@ TEST_F(DocumentSecurityEditorTest, TheNameFieldServesTheCustomMethodOnly) {
   EXPECT_EQ(check.GetMethod(), 8);
   EXPECT_FALSE(dialog->IsControlEnabled(4));
   EXPECT_EQ(dialog->updates, 3);
+}
+
+TEST_F(DocumentSecurityTest, OnlyAFullStandardRecordIsRead) {
+  PDDoc secured = Restricted128();
+  PDDoc plain = Plain();
+  ASSERT_TRUE(secured && plain);
+  StandardSecurityFields fields;
+  void* record = DocumentSecurityRecord(secured);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(ReadStandardSecurity(secured, record, fields));
+  EXPECT_EQ(fields.keyLength, 16);
+  EXPECT_EQ(fields.revision, 3);
+  EXPECT_EQ(fields.permissions & 0x0F3Cu, 0x0204u);
+  EXPECT_EQ(DocumentSecurityRecord(plain), nullptr);
+  // A record shorter than the standard one, or one that is not the standard
+  // handler's, is not read.
+  PDStdSecurityDataRec shorter;
+  shorter.size = 100;
+  shorter.keyLength = 16;
+  EXPECT_FALSE(ReadStandardSecurity(secured, &shorter, fields));
+  PDStdSecurityDataRec full;
+  EXPECT_FALSE(ReadStandardSecurity(plain, &full, fields));
+  EXPECT_FALSE(ReadStandardSecurity(secured, nullptr, fields));
+}
+
+// On a host older than version 6 the permissions come from the flags of the
+// security record, or from the host's permission flags without one.
+HostSettings Version5() {
+  HostSettings s;
+  s.appMajor = 5;
+  s.appMinor = 0;
+  return s;
+}
+
+class OldHostPermissionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(LoadTestPlugin(host).loaded);
+    InitLocalization();
+    StartCosUtilities();
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(InitOperationLibrary());
+    RegisterCheckPrototypes();
+    ASSERT_FALSE(HostIsAtLeast6());
+  }
+  void TearDown() override {
+    ReportWriter::Get().Reset();
+    runner.records.reset();
+    for (PDDoc d : docs) PDDocClose(d);
+    TermOperationLibrary();
+    StopEngine();
+    StopCosUtilities();
+    FreeLocalization();
+  }
+  // A one-page document rewritten by qpdf with the arguments.
+  PDDoc Open(const std::string& arguments) {
+    const std::filesystem::path in = root.Path() / ("in" + std::to_string(docs.size()) + ".pdf");
+    const std::filesystem::path out = root.Path() / ("old" + std::to_string(docs.size()) + ".pdf");
+    std::ofstream(in, std::ios::binary) << HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
+    const std::string command = "qpdf --allow-weak-crypto " + arguments + " -- '" + in.string() + "' '" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    ASFileSys fs = ASGetDefaultFileSys();
+    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), out.c_str(), nullptr);
+    PDDoc opened = PDDocOpen(name, fs, nullptr, true);
+    ASFileSysReleasePath(fs, name);
+    if (opened) docs.push_back(opened);
+    return opened;
+  }
+
+  CosTestRoot root;
+  Host host{Version5()};
+  CheckRunner runner;
+  std::vector<PDDoc> docs;
+};
+
+TEST_F(OldHostPermissionsTest, TheRecordsFlagsDecide) {
+  PDDoc restricted = Open("--encrypt '' owner 128 --use-aes=n --print=low --modify=none --extract=n");
+  PDDoc noPrint = Open("--encrypt '' owner 40 --print=n");
+  PDDoc plain = Open("");
+  ASSERT_TRUE(restricted && noPrint && plain);
+  struct Case {
+    int32_t permission;
+    bool restrictedAllows, noPrintAllows;
+  };
+  // The 40-bit file's flags have the high resolution bit set, but its record
+  // only knows printing, which is refused.
+  const Case cases[] = {
+      {1, true, false}, {2, false, false}, {3, true, false}, {4, false, true}, {5, false, true},
+      {6, false, true}, {7, false, true},  {8, true, true},   {9, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.permission);
+    XAVCheckDocumentPermissions check(c.permission, true);
+    EXPECT_EQ(check.IsAllowed(restricted), c.restrictedAllows);
+    EXPECT_EQ(check.IsAllowed(noPrint), c.noPrintAllows);
+    EXPECT_TRUE(check.IsAllowed(plain));
+  }
+  std::unique_ptr<XAVOperation> print = MakeCheck(kCheckPrintPermissionCode);
+  ASSERT_NE(print, nullptr);
+  runner.Run(plain, {print.get()});
+  EXPECT_EQ(runner.Lines(), Lines{"Caution: Document security allows printing the document"});
 }
 
 }  // namespace
