@@ -37,10 +37,10 @@ void* DocumentSecurityRecord(PDDoc doc);
 // the standard record's size is read, any other answers false.
 bool ReadStandardSecurity(PDDoc doc, const void* record, StandardSecurityFields& out);
 
-// Permission 1 to 9: printing, editing, copying, annotating, filling in and
-// signing, accessibility, assembly, high and low resolution printing (in
-// the order of the editor: 1, 4, 5, 6, 7, 8, 9, 2, 3). The type code
-// follows the permission.
+// Permission 1 printing, 2 high and 3 low resolution printing, 4 editing,
+// 5 copying, 6 annotating, 7 filling in and signing, 8 accessibility, 9
+// assembly (the prototypes in the order 1, 4, 5, 6, 7, 8, 9, 2, 3). The type
+// code follows the permission.
 class XAVCheckDocumentPermissions : public XAVDocumentCheckScope {
  public:
   XAVCheckDocumentPermissions(int32_t permission, bool mustAllow);
