@@ -12,6 +12,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "tests/operations/checks/CheckRun.h"
+#include "tests/operations/checks/OldHostFixture.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIDialog.h"
@@ -457,34 +458,8 @@ TEST_F(DocumentSecurityTest, OnlyAFullStandardRecordIsRead) {
 
 // On a host older than version 6 the permissions come from the flags of the
 // security record, or from the host's permission flags without one.
-HostSettings Version5() {
-  HostSettings s;
-  s.appMajor = 5;
-  s.appMinor = 0;
-  return s;
-}
-
-class OldHostPermissionsTest : public ::testing::Test {
+class OldHostPermissionsTest : public OldHostCheckTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(LoadTestPlugin(host).loaded);
-    InitLocalization();
-    StartCosUtilities();
-    ASSERT_TRUE(StartEngine());
-    ASSERT_TRUE(InitOperationLibrary());
-    RegisterCheckPrototypes();
-    ASSERT_FALSE(HostIsAtLeast6());
-  }
-  void TearDown() override {
-    ReportWriter::Get().Reset();
-    runner.records.reset();
-    for (PDDoc d : docs) PDDocClose(d);
-    TermOperationLibrary();
-    StopEngine();
-    StopCosUtilities();
-    FreeLocalization();
-  }
-  // A one-page document rewritten by qpdf with the arguments.
   PDDoc Open(const std::string& arguments) {
     const std::filesystem::path in = root.Path() / ("in" + std::to_string(docs.size()) + ".pdf");
     const std::filesystem::path out = root.Path() / ("old" + std::to_string(docs.size()) + ".pdf");
@@ -493,18 +468,8 @@ class OldHostPermissionsTest : public ::testing::Test {
                                                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
     const std::string command = "qpdf --allow-weak-crypto " + arguments + " -- '" + in.string() + "' '" + out.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    ASFileSys fs = ASGetDefaultFileSys();
-    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), out.c_str(), nullptr);
-    PDDoc opened = PDDocOpen(name, fs, nullptr, true);
-    ASFileSysReleasePath(fs, name);
-    if (opened) docs.push_back(opened);
-    return opened;
+    return OpenFile(out);
   }
-
-  CosTestRoot root;
-  Host host{Version5()};
-  CheckRunner runner;
-  std::vector<PDDoc> docs;
 };
 
 TEST_F(OldHostPermissionsTest, TheRecordsFlagsDecide) {

@@ -4,41 +4,13 @@
 
 #include "operations/checks/XAVCheckDocumentStructureCompression.h"
 #include "operations/checks/XAVCheckLayers.h"
-#include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/cos/HostVersion.h"
-#include "pdfmodel/cos/XAEngine.h"
-#include "tests/operations/checks/CheckRun.h"
+#include "tests/operations/checks/OldHostFixture.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace {
 
-HostSettings Version5() {
-  HostSettings s;
-  s.appMajor = 5;
-  s.appMinor = 0;
-  return s;
-}
-
-class OldHostChecksTest : public ::testing::Test {
+class OldHostChecksTest : public OldHostCheckTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(LoadTestPlugin(host).loaded);
-    InitLocalization();
-    StartCosUtilities();
-    ASSERT_TRUE(StartEngine());
-    ASSERT_TRUE(InitOperationLibrary());
-    RegisterCheckPrototypes();
-    ASSERT_FALSE(HostIsAtLeast6());
-  }
-  void TearDown() override {
-    ReportWriter::Get().Reset();
-    runner.records.reset();
-    for (PDDoc d : docs) PDDocClose(d);
-    TermOperationLibrary();
-    StopEngine();
-    StopCosUtilities();
-    FreeLocalization();
-  }
   PDDoc Open(const std::string& catalogExtra, const std::vector<std::string>& more = {}) {
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>",
                                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -46,23 +18,13 @@ class OldHostChecksTest : public ::testing::Test {
     objects.insert(objects.end(), more.begin(), more.end());
     const std::filesystem::path file = root.Path() / ("old" + std::to_string(docs.size()) + ".pdf");
     std::ofstream(file, std::ios::binary) << HandWrittenPdf(objects);
-    ASFileSys fs = ASGetDefaultFileSys();
-    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), file.c_str(), nullptr);
-    PDDoc opened = PDDocOpen(name, fs, nullptr, true);
-    ASFileSysReleasePath(fs, name);
-    if (opened) docs.push_back(opened);
-    return opened;
+    return OpenFile(file);
   }
   std::vector<std::string> Run(PDDoc pdf, int32_t typeCode) {
     std::unique_ptr<XAVOperation> check = MakeCheck(typeCode);
     runner.Run(pdf, {check.get()});
     return runner.Lines();
   }
-
-  CosTestRoot root;
-  Host host{Version5()};
-  CheckRunner runner;
-  std::vector<PDDoc> docs;
 };
 
 TEST_F(OldHostChecksTest, LayersNeedAnOptionalContentGroupInTheCatalog) {
