@@ -8,7 +8,9 @@
 #include "binding/HostFrame.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
+#include "foundation/base/GModule.h"
 #include "pdfmodel/cos/DocumentInfo.h"
+#include "pdfmodel/cos/XAEngine.h"
 
 namespace {
 
@@ -21,6 +23,24 @@ ASAtom ObjectKey(int id) {
   return ASAtomFromString(key);
 }
 
+}  // namespace
+
+namespace {
+// The repository lives while the PDF engine runs, so that the fixes that put
+// document parts aside for undo find it in the plug-in as in tests.
+class CosObjRepositoryModule : public GModule {
+ public:
+  CosObjRepositoryModule() { RegisterEngineModule(this); }
+  void Init() override {
+    SetStarted(true);
+    StartCosObjRepository();
+  }
+  void Exit() override {
+    StopCosObjRepository();
+    SetStarted(false);
+  }
+};
+CosObjRepositoryModule gRepositoryModule;
 }  // namespace
 
 void StartCosObjRepository() {

@@ -2,6 +2,7 @@
 
 #include "binding/GProductInfo.h"
 #include "pdfmodel/cos/DocumentInfo.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -22,6 +23,19 @@ class RepositoryTest : public CosTest {
   }
   CosObjRepository* repo = nullptr;
 };
+
+// The repository runs with the PDF engine, as the plug-in starts it.
+TEST_F(RepositoryTest, TheEngineStartsAndStopsTheRepository) {
+  StopCosObjRepository();
+  ASSERT_EQ(CosObjRepository::Instance(), nullptr);
+  ASSERT_TRUE(StartEngine());
+  CosObjRepository* running = CosObjRepository::Instance();
+  ASSERT_NE(running, nullptr);
+  const int id = running->Add(CosNewInteger(cos, false, 7), false);
+  EXPECT_EQ(CosIntegerValue(running->Get(id)), 7);
+  StopEngine();
+  EXPECT_EQ(CosObjRepository::Instance(), nullptr);
+}
 
 TEST_F(RepositoryTest, StoresCopiesUnderCountingIdsAndForgetsThem) {
   CosObj d = Dict(true);
