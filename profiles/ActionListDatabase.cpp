@@ -6,7 +6,6 @@
 #include "binding/CosCalls.h"
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GModule.h"
-#include "foundation/system/GInUseMarkers.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "profiles/JobProfile.h"
 #include "profiles/JobProfileDatabase.h"
@@ -156,15 +155,10 @@ ActionListDatabase::~ActionListDatabase() {
   fRepository.reset();
 }
 
-bool ActionListDatabase::IsHeldElsewhere() const {
-  GInUseMarkers* markers = GetInUseMarkers();
-  return markers != nullptr && markers->FindMarker(true, kActionListDatabaseMarkerId);
-}
+bool ActionListDatabase::IsHeldElsewhere() const { return DatabaseHeldElsewhere(kActionListDatabaseMarkerId); }
 
 bool ActionListDatabase::RefuseWhileHeldElsewhere() const {
-  if (!IsHeldElsewhere()) return false;
-  ReportDatabaseInUse(kActionListDatabaseInUseTextId);
-  return true;
+  return RefuseDatabaseHeldElsewhere(kActionListDatabaseMarkerId, kActionListDatabaseInUseTextId);
 }
 
 bool ActionListDatabase::SaveDocument(const char* errorCode) {

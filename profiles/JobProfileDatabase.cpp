@@ -86,6 +86,17 @@ void ReportDamagedDatabase(const GText& backupName) {
 
 void ReportDatabaseInUse(int32_t textId) { ShowNote(GetLocalizedText(static_cast<uint32_t>(textId))); }
 
+bool DatabaseHeldElsewhere(int32_t markerId) {
+  GInUseMarkers* markers = GetInUseMarkers();
+  return markers != nullptr && markers->FindMarker(true, markerId);
+}
+
+bool RefuseDatabaseHeldElsewhere(int32_t markerId, int32_t inUseTextId) {
+  if (!DatabaseHeldElsewhere(markerId)) return false;
+  ReportDatabaseInUse(inUseTextId);
+  return true;
+}
+
 ASUns16 JobProfileDatabaseSaveFlags() {
   return MutatorsValue(4) != 0 ? 0 : static_cast<ASUns16>(PDSaveFull | PDSaveCollectGarbage);
 }
@@ -197,15 +208,10 @@ JobProfileDatabase::~JobProfileDatabase() {
   }
 }
 
-bool JobProfileDatabase::IsHeldElsewhere() const {
-  GInUseMarkers* markers = GetInUseMarkers();
-  return markers != nullptr && markers->FindMarker(true, kProfileDatabaseMarkerId);
-}
+bool JobProfileDatabase::IsHeldElsewhere() const { return DatabaseHeldElsewhere(kProfileDatabaseMarkerId); }
 
 bool JobProfileDatabase::RefuseWhileHeldElsewhere() const {
-  if (!IsHeldElsewhere()) return false;
-  ReportDatabaseInUse(kProfileDatabaseInUseTextId);
-  return true;
+  return RefuseDatabaseHeldElsewhere(kProfileDatabaseMarkerId, kProfileDatabaseInUseTextId);
 }
 
 bool JobProfileDatabase::SaveDocument(const char* errorCode) {

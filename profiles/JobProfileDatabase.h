@@ -123,3 +123,7 @@ bool DatabaseFileIsValid(const GFile& file);
 void ReportDamagedDatabase(const GText& backupName);
 // Tells the user that another application holds a database (text id).
 void ReportDatabaseInUse(int32_t textId);
+// Whether another process holds the database's in-use marker.
+bool DatabaseHeldElsewhere(int32_t markerId);
+// True, after the note of the text, when another process holds it.
+bool RefuseDatabaseHeldElsewhere(int32_t markerId, int32_t inUseTextId);
