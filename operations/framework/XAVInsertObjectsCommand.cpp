@@ -50,14 +50,8 @@ bool XAVInsertObjectsCommand::ApplyChange(XANode& form) {
   XAContainer* target = TargetOf(form);
   if (target == nullptr || fContent == nullptr || PDEContentGetNumElems(fContent) == 0) return false;
   if (fResetMarks) {
-    // The command runs inside the walk of this form, which does not enter
-    // the same form twice: the form and its content are cleared directly.
     XAVItemCounter clear(false);
-    auto* node = dynamic_cast<XAForm*>(&form);
-    if (node != nullptr) {
-      clear.ExecuteAnyGraphic(*node);
-      if (XAContent* content = node->GetContent()) content->AcceptExecute(clear);
-    }
+    form.AcceptExecute(clear);
   }
   // The copies travel in a content of their own, which the container
   // empties as it takes them in.

@@ -111,24 +111,32 @@ XAForm::~XAForm() {
 }
 
 namespace {
-// The forms whose content the walk is in, outermost first. A form that
-// draws itself (directly or through others) is not entered again, and the
-// walk stops descending at a depth no real document reaches, so that a
-// damaged document cannot exhaust the stack.
+// The forms whose content each running walk is in, outermost first. A form
+// that draws itself (directly or through others) is not entered again by
+// the same walk, and a walk stops descending at a depth no real document
+// reaches (counting the walks started inside others), so that a damaged
+// document cannot exhaust the stack. Another walk started from inside one
+// (a visitor walking a form it visits) enters that form.
 constexpr size_t kMaxFormDepth = 256;
-std::vector<CosObj>& FormsBeingWalked() {
-  static std::vector<CosObj> forms;
+struct WalkedForm {
+  const XANodeVisitor* walk;
+  CosObj form;
+};
+std::vector<WalkedForm>& FormsBeingWalked() {
+  static std::vector<WalkedForm> forms;
   return forms;
 }
 
 class FormWalkGuard {
  public:
-  explicit FormWalkGuard(CosObj form) {
-    std::vector<CosObj>& forms = FormsBeingWalked();
+  FormWalkGuard(const XANodeVisitor& walk, CosObj form) {
+    std::vector<WalkedForm>& forms = FormsBeingWalked();
+    // The depth counts every walk, so that walks started anew at each level
+    // end as well.
     if (forms.size() >= kMaxFormDepth) return;
-    for (const CosObj& outer : forms)
-      if (CosObjEqual(outer, form)) return;
-    forms.push_back(form);
+    for (const WalkedForm& outer : forms)
+      if (outer.walk == &walk && CosObjEqual(outer.form, form)) return;
+    forms.push_back({&walk, form});
     fEntered = true;
   }
   ~FormWalkGuard() {
@@ -145,7 +153,7 @@ class FormWalkGuard {
 
 void XAForm::AcceptExecute(XANodeVisitor& visitor) {
   const bool mine = (visitor.GetObjectKindMask() & kFormKind) != 0;
-  const FormWalkGuard guard(GetFormCosObj());
+  const FormWalkGuard guard(visitor, GetFormCosObj());
   const bool descend = guard.Entered() && visitor.DescendsIntoForm(*this);
   if (!visitor.WalksBackwards()) {
     if (mine) visitor.ExecuteForm(*this);
