@@ -126,7 +126,7 @@ bool XAVChangeColor::Replaceable(XAElement& element, const XAColor& color, int32
   return hits <= 0 && kinds <= 0;
 }
 
-void XAVChangeColor::RememberOld(XANode& node) {
+void XAVChangeColor::SaveOldValue(XANode& node) {
   fFillChanged = false;
   fStrokeChanged = false;
   auto* element = dynamic_cast<XAElement*>(&node);
@@ -143,7 +143,7 @@ void XAVChangeColor::RememberOld(XANode& node) {
   }
 }
 
-bool XAVChangeColor::ApplyChange(XANode& node) {
+bool XAVChangeColor::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
   if (fFillChanged) element->SetFillColor(fNewFill, fKeepTint);
@@ -160,7 +160,7 @@ void XAVChangeColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   record.SetInt(kStrokeFamilyKey, fStrokeEnabled ? fNewStroke.GetFamily() : 0);
 }
 
-void XAVChangeColor::RestoreOld(XANode& node) {
+void XAVChangeColor::RestoreOldValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, fKeepTint);

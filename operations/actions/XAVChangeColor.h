@@ -36,12 +36,12 @@ class XAVChangeColor : public XAVMergeableChange, public XAVGraphicChange {
   // Sub-paths, text runs, images, forms, XObjects, PostScript and shadings.
   uint32_t GetObjectMask() const override { return 0xFD800; }
 
-  void RememberOld(XANode& element) override;
+  void SaveOldValue(XANode& element) override;
   // An element that already has the colour is set again and counts.
-  bool ApplyChange(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override { ApplyChange(element); }
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
 
   int32_t GetMergeKind() const override { return kMergeChangeColor; }
   bool AnswersKind(int32_t kind, const XAVMergeableChange& asking) const override;

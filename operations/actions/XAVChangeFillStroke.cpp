@@ -168,7 +168,7 @@ bool XAVChangeFillStroke::Report(XACosDict& record, ReportWriter& writer) {
   return true;
 }
 
-bool XAVChangeFillStroke::ApplyChange(XANode& node) {
+bool XAVChangeFillStroke::ApplyNewValue(XANode& node) {
   if (auto* path = dynamic_cast<XAPath*>(&node)) {
     fOldPaintOp = path->GetPaintOp();
     fNewPaintOp = MapPaintOp(fOldPaintOp, fFill, fStroke);
@@ -186,12 +186,12 @@ bool XAVChangeFillStroke::ApplyChange(XANode& node) {
   return false;
 }
 
-void XAVChangeFillStroke::RestoreOld(XANode& node) {
+void XAVChangeFillStroke::RestoreOldValue(XANode& node) {
   if (auto* path = dynamic_cast<XAPath*>(&node)) path->SetPaintOp(fOldPaintOp);
   if (auto* run = dynamic_cast<XATextRun*>(&node)) run->SetRenderMode(fOldRenderMode);
 }
 
-void XAVChangeFillStroke::SetNewAgain(XANode& node) {
+void XAVChangeFillStroke::ReapplyNewValue(XANode& node) {
   if (auto* path = dynamic_cast<XAPath*>(&node)) path->SetPaintOp(fNewPaintOp);
   if (auto* run = dynamic_cast<XATextRun*>(&node)) run->SetRenderMode(fNewRenderMode);
 }

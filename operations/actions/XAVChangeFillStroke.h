@@ -31,10 +31,10 @@ class XAVChangeFillStroke : public XAVPathChange, public XAVTextRunChange, publi
   uint32_t GetObjectMask() const override { return kPathKind | kTextRunKind; }
   bool TakePathWhole(XAElement&) const override { return true; }
 
-  bool ApplyChange(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override;
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override;
 
   int32_t GetMergeKind() const override { return kMergeChangeFillAndStroke; }
   bool AnswersKind(int32_t kind, const XAVMergeableChange& asking) const override;

@@ -93,11 +93,11 @@ bool XAVChangeLineWeight::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, kSummaryText);
 }
 
-void XAVChangeLineWeight::RememberOld(XANode& node) {
+void XAVChangeLineWeight::SaveOldValue(XANode& node) {
   if (XAElement* element = StrokedElement(node)) fOldWidth = element->GetLineWidth();
 }
 
-bool XAVChangeLineWeight::ApplyChange(XANode& node) {
+bool XAVChangeLineWeight::ApplyNewValue(XANode& node) {
   XAElement* element = StrokedElement(node);
   if (element == nullptr || std::fabs(element->GetLineWidth() - fWidth) < kTolerance) return false;
   element->SetLineWidth(fWidth);
@@ -112,11 +112,11 @@ void XAVChangeLineWeight::WriteReportEntry(XANode& node, XARecordDatabase* repor
   record.SetReal(kRecordReferenceValueKey, std::trunc(fWidth * 65536 + 0.5) / 65536);
 }
 
-void XAVChangeLineWeight::RestoreOld(XANode& node) {
+void XAVChangeLineWeight::RestoreOldValue(XANode& node) {
   if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetLineWidth(fOldWidth);
 }
 
-void XAVChangeLineWeight::SetNewAgain(XANode& node) {
+void XAVChangeLineWeight::ReapplyNewValue(XANode& node) {
   if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetLineWidth(fWidth);
 }
 

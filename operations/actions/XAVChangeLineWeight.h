@@ -29,11 +29,11 @@ class XAVChangeLineWeight : public XAVMergeableChange, public XAVTextRunChange, 
 
   // Both kinds share these: unstroked elements and widths within 0.0009 of
   // the new one stay as they are.
-  void RememberOld(XANode& element) override;
-  bool ApplyChange(XANode& element) override;
+  void SaveOldValue(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override;
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override;
 
   int32_t GetMergeKind() const override { return kMergeChangeLineWeight; }
   bool AnswersKind(int32_t kind, const XAVMergeableChange&) const override { return kind == kMergeChangeLineWeight; }

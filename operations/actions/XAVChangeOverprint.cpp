@@ -212,7 +212,7 @@ void XAVChangeOverprint::FromEditor(UIDialog& editor, int32_t control) {
 
 void XAVChangeOverprint::EndRun() { Cache().clear(); }
 
-bool XAVChangeOverprint::ApplyChange(XANode& node) {
+bool XAVChangeOverprint::ApplyNewValue(XANode& node) {
   XAElement* element = WithGState(node);
   if (element == nullptr) return false;
   fOldFill = element->GetOverprint(true);
@@ -241,7 +241,7 @@ bool XAVChangeOverprint::ApplyChange(XANode& node) {
   return true;
 }
 
-void XAVChangeOverprint::RestoreOld(XANode& node) {
+void XAVChangeOverprint::RestoreOldValue(XANode& node) {
   XAElement* element = WithGState(node);
   if (element == nullptr) return;
   if (fFill != kNoChange) RestoreState(*element, fOldFill, true);
@@ -328,14 +328,14 @@ void XAVChangeOverprintMode::FromEditor(UIDialog& editor, int32_t control) {
 void XAVChangeOverprintMode::BeginRun() { ReportedModes().clear(); }
 void XAVChangeOverprintMode::EndRun() { ReportedModes().clear(); }
 
-bool XAVChangeOverprintMode::ApplyChange(XANode& node) {
+bool XAVChangeOverprintMode::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr || !element->GetOverprintMode(fOldMode) || fOldMode == fMode) return false;
   element->SetOverprintMode(fMode);
   return true;
 }
 
-void XAVChangeOverprintMode::RestoreOld(XANode& node) {
+void XAVChangeOverprintMode::RestoreOldValue(XANode& node) {
   if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetOverprintMode(fOldMode);
 }
 

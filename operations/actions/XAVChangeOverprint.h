@@ -31,11 +31,11 @@ class XAVChangeOverprint : public XAVGraphicChange {
   uint32_t GetObjectMask() const override { return 0x8c400; }
   bool TakePathWhole(XAElement&) const override { return true; }
 
-  bool ApplyChange(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
   // A state that was not set is removed again.
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override { ApplyChange(element); }
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
 
  private:
   int32_t fOldFill = 1;
@@ -65,10 +65,10 @@ class XAVChangeOverprintMode : public XAVGraphicChange {
   uint32_t GetObjectMask() const override { return 0x8c400; }
   bool TakePathWhole(XAElement&) const override { return true; }
 
-  bool ApplyChange(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override { ApplyChange(element); }
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
 
  private:
   int32_t fMode;

@@ -282,7 +282,7 @@ void XAVChangePageBox::BeginRun() {
   fFailedPages = 0;
 }
 
-void XAVChangePageBox::RememberOld(XANode& node) {
+void XAVChangePageBox::SaveOldValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return;
   page->GetMediaBox(fSavedMedia);
@@ -314,7 +314,7 @@ XARect XAVChangePageBox::ScaledTarget(XAPage& page) const {
   return r;
 }
 
-bool XAVChangePageBox::ApplyChange(XANode& node) {
+bool XAVChangePageBox::ApplyNewValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return false;
   // A page whose box cannot be written counts as failed in its report entry.
@@ -386,7 +386,7 @@ void XAVChangePageBox::RestoreBox(XAPage& page, int32_t box, const XARect& saved
   page.SetBox(written, box, saved);
 }
 
-void XAVChangePageBox::RestoreOld(XANode& node) {
+void XAVChangePageBox::RestoreOldValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return;
   if (fMode != kRemoveBox || fBox == kMediaBox) RestoreBox(*page, kMediaBox, fSavedMedia);
@@ -396,7 +396,7 @@ void XAVChangePageBox::RestoreOld(XANode& node) {
   if (fBox == kArtBox) RestoreBox(*page, kArtBox, fSaved[kArtBox]);
 }
 
-void XAVChangePageBox::SetNewAgain(XANode& node) {
+void XAVChangePageBox::ReapplyNewValue(XANode& node) {
   if (auto* page = dynamic_cast<XAPage*>(&node)) ChangeBox(*page);
 }
 

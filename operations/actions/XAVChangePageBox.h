@@ -46,11 +46,11 @@ class XAVChangePageBox : public XAVPageChange {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
 
-  void RememberOld(XANode& page) override;
-  bool ApplyChange(XANode& page) override;
+  void SaveOldValue(XANode& page) override;
+  bool ApplyNewValue(XANode& page) override;
   void WriteReportEntry(XANode& page, XARecordDatabase* report) override;
-  void RestoreOld(XANode& page) override;
-  void SetNewAgain(XANode& page) override;
+  void RestoreOldValue(XANode& page) override;
+  void ReapplyNewValue(XANode& page) override;
 
  private:
   // The target divided by the page's integer "UserUnit" unless ignored.

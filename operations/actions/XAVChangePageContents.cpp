@@ -176,7 +176,7 @@ bool XAVChangePageContents::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, TextsOf(kind).report);
 }
 
-void XAVChangePageContents::RememberOld(XANode& node) {
+void XAVChangePageContents::SaveOldValue(XANode& node) {
   fApply = false;
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return;
@@ -293,15 +293,15 @@ void XAVChangePageContents::Transform(XANode& node, const double matrix[6]) {
   }
 }
 
-bool XAVChangePageContents::ApplyChange(XANode& page) {
+bool XAVChangePageContents::ApplyNewValue(XANode& page) {
   if (!fApply) return false;
   Transform(page, fMatrix);
   return true;
 }
 
-void XAVChangePageContents::SetNewAgain(XANode& page) { Transform(page, fMatrix); }
+void XAVChangePageContents::ReapplyNewValue(XANode& page) { Transform(page, fMatrix); }
 
-void XAVChangePageContents::RestoreOld(XANode& page) {
+void XAVChangePageContents::RestoreOldValue(XANode& page) {
   XAMatrix inverse = XAMatrix::FromArray(fMatrix);
   inverse.Invert();
   double m[6];

@@ -53,12 +53,12 @@ class XAVChangePageContents : public XAVPageChange {
 
   // Computes the page's matrix; nothing is to be done when the contents
   // already fit (shrink) or have no size to fit.
-  void RememberOld(XANode& page) override;
-  bool ApplyChange(XANode& page) override;
+  void SaveOldValue(XANode& page) override;
+  bool ApplyNewValue(XANode& page) override;
   void WriteReportEntry(XANode& page, XARecordDatabase* report) override;
   // The inverse matrix (the identity for a singular one).
-  void RestoreOld(XANode& page) override;
-  void SetNewAgain(XANode& page) override;
+  void RestoreOldValue(XANode& page) override;
+  void ReapplyNewValue(XANode& page) override;
 
  private:
   void Transform(XANode& node, const double m[6]);

@@ -99,7 +99,7 @@ void XAVRemapDeviceNColorSpace::SetColor(XAElement& element, const XAColor& colo
     element.SetStrokeColor(color, false);
 }
 
-bool XAVRemapDeviceNColorSpace::ApplyChange(XANode& node) {
+bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
   // Images other than masks would have to be made again in the new space.
@@ -121,11 +121,11 @@ bool XAVRemapDeviceNColorSpace::ApplyChange(XANode& node) {
   return true;
 }
 
-void XAVRemapDeviceNColorSpace::RestoreOld(XANode& node) {
+void XAVRemapDeviceNColorSpace::RestoreOldValue(XANode& node) {
   if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fOld);
 }
 
-void XAVRemapDeviceNColorSpace::SetNewAgain(XANode& node) {
+void XAVRemapDeviceNColorSpace::ReapplyNewValue(XANode& node) {
   if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fNew);
 }
 

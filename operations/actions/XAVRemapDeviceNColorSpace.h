@@ -26,10 +26,10 @@ class XAVRemapDeviceNColorSpace : public XAVGraphicChange {
   uint32_t GetObjectMask() const override { return 0x9C400; }
   bool TakePathWhole(XAElement&) const override { return true; }
 
-  bool ApplyChange(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override;
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override;
 
  private:
   void SetColor(XAElement& element, const XAColor& color) const;

@@ -190,7 +190,7 @@ void XAVRemoveTransparency::RestoreExtGState(XAElement& element) const {
   if (CosObjGetType(saved) == CosDict) element.SetExtGStateDict(saved);
 }
 
-bool XAVRemoveTransparency::ApplyChange(XANode& node) {
+bool XAVRemoveTransparency::ApplyNewValue(XANode& node) {
   if (auto* page = dynamic_cast<XAPage*>(&node)) {
     if (fOnlyFillOverprint || fOnlyStrokeOverprint || fOnlySpotColor) return false;
     fElementKind = kPageKind;
@@ -210,7 +210,7 @@ bool XAVRemoveTransparency::ApplyChange(XANode& node) {
   return NeutralizeExtGState(*element);
 }
 
-void XAVRemoveTransparency::RestoreOld(XANode& node) {
+void XAVRemoveTransparency::RestoreOldValue(XANode& node) {
   if (auto* page = dynamic_cast<XAPage*>(&node)) {
     CosObj dict = page->GetPageDict();
     CosObj saved = Fetch(fSavedGroup, dict);

@@ -34,11 +34,11 @@ class XAVRemoveTransparency : public XAVPageChange,
   void UndoChange() override;
   void RedoChange() override;
 
-  void RememberOld(XANode&) override {}
-  bool ApplyChange(XANode& node) override;
+  void SaveOldValue(XANode&) override {}
+  bool ApplyNewValue(XANode& node) override;
   void WriteReportEntry(XANode& node, XARecordDatabase* report) override;
-  void RestoreOld(XANode& node) override;
-  void SetNewAgain(XANode& node) override { ApplyChange(node); }
+  void RestoreOldValue(XANode& node) override;
+  void ReapplyNewValue(XANode& node) override { ApplyNewValue(node); }
 
  private:
   bool PassesConditions(XAElement& element) const;

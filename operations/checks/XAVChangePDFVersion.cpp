@@ -74,20 +74,20 @@ void XAVChangePDFVersion::SetEditorItem(int32_t item) {
   fMajor = 1;
 }
 
-void XAVChangePDFVersion::RememberOld(XANode& document) {
+void XAVChangePDFVersion::SaveOldValue(XANode& document) {
   fHasOld = false;
   EngineNotifier* notifier = GetEngineNotifier();
   PDDoc doc = HostDocumentOf(document);
   if (notifier != nullptr && doc != nullptr) fHasOld = notifier->GetDocumentVersion(doc, fOldMajor, fOldMinor);
 }
 
-bool XAVChangePDFVersion::ApplyChange(XANode& document) {
+bool XAVChangePDFVersion::ApplyNewValue(XANode& document) {
   EngineNotifier* notifier = GetEngineNotifier();
   PDDoc doc = HostDocumentOf(document);
   return notifier != nullptr && doc != nullptr && notifier->SetDocumentVersion(doc, fMajor, fMinor);
 }
 
-void XAVChangePDFVersion::RestoreOld(XANode& document) {
+void XAVChangePDFVersion::RestoreOldValue(XANode& document) {
   EngineNotifier* notifier = GetEngineNotifier();
   PDDoc doc = HostDocumentOf(document);
   if (fHasOld && notifier != nullptr && doc != nullptr) notifier->SetDocumentVersion(doc, fOldMajor, fOldMinor);

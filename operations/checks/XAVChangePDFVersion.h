@@ -25,15 +25,15 @@ class XAVChangePDFVersion : public XAVTarget, public XAVDocumentChange {
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
-  void UndoDocument(XANode& node) override { RestoreOld(node); }
-  void RedoDocument(XANode& node) override { SetNewAgain(node); }
+  void UndoDocument(XANode& node) override { RestoreOldValue(node); }
+  void RedoDocument(XANode& node) override { ReapplyNewValue(node); }
   void UndoChange() override { UndoOnDocument(*this); }
   void RedoChange() override { RedoOnDocument(*this); }
 
-  void RestoreOld(XANode& document) override;
-  void SetNewAgain(XANode& document) override { ApplyChange(document); }
-  void RememberOld(XANode& document) override;
-  bool ApplyChange(XANode& document) override;
+  void RestoreOldValue(XANode& document) override;
+  void ReapplyNewValue(XANode& document) override { ApplyNewValue(document); }
+  void SaveOldValue(XANode& document) override;
+  bool ApplyNewValue(XANode& document) override;
   void WriteReportEntry(XANode& document, XARecordDatabase* report) override;
 
   int32_t GetMajor() const { return fMajor; }

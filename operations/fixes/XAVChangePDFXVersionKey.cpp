@@ -78,7 +78,7 @@ void XAVChangePDFXVersionKey::PutBack(PDDoc doc, const char* entry, bool had, co
     RemoveDocInfoEntry(doc, entry);
 }
 
-bool XAVChangePDFXVersionKey::ApplyChange(XANode& document) {
+bool XAVChangePDFXVersionKey::ApplyNewValue(XANode& document) {
   PDDoc doc = HostDocumentOf(document);
   if (doc == nullptr) return false;
   if (fVersion == kPDFX1aVersion) {
@@ -98,7 +98,7 @@ bool XAVChangePDFXVersionKey::ApplyChange(XANode& document) {
   return false;
 }
 
-void XAVChangePDFXVersionKey::RestoreOld(XANode& document) {
+void XAVChangePDFXVersionKey::RestoreOldValue(XANode& document) {
   PDDoc doc = HostDocumentOf(document);
   if (doc == nullptr) return;
   PutBack(doc, kPDFXVersionEntry, fHadVersion, fOldVersion);

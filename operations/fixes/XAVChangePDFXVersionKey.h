@@ -26,17 +26,17 @@ class XAVChangePDFXVersionKey : public XAVTarget, public XAVDocumentChange {
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
-  void UndoDocument(XANode& node) override { RestoreOld(node); }
-  void RedoDocument(XANode& node) override { SetNewAgain(node); }
+  void UndoDocument(XANode& node) override { RestoreOldValue(node); }
+  void RedoDocument(XANode& node) override { ReapplyNewValue(node); }
   void UndoChange() override { UndoOnDocument(*this); }
   void RedoChange() override { RedoOnDocument(*this); }
 
-  void RestoreOld(XANode& document) override;
-  void SetNewAgain(XANode& document) override { ApplyChange(document); }
+  void RestoreOldValue(XANode& document) override;
+  void ReapplyNewValue(XANode& document) override { ApplyNewValue(document); }
   // Nothing: the old values are taken while applying.
-  void RememberOld(XANode&) override {}
+  void SaveOldValue(XANode&) override {}
   // True when an entry changed.
-  bool ApplyChange(XANode& document) override;
+  bool ApplyNewValue(XANode& document) override;
   void WriteReportEntry(XANode& document, XARecordDatabase* report) override;
 
   int32_t GetVersion() const { return fVersion; }

@@ -171,7 +171,7 @@ void XAVRemapSpotColor::FromEditor(UIDialog& editor, int32_t control) {
 void XAVRemapSpotColor::BeginRun() { ReportedSettings().clear(); }
 void XAVRemapSpotColor::EndRun() { ReportedSettings().clear(); }
 
-void XAVRemapSpotColor::RememberOld(XANode& node) {
+void XAVRemapSpotColor::SaveOldValue(XANode& node) {
   fFillChanged = fStrokeChanged = false;
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
@@ -196,7 +196,7 @@ void XAVRemapSpotColor::RememberOld(XANode& node) {
   }
 }
 
-bool XAVRemapSpotColor::ApplyChange(XANode& node) {
+bool XAVRemapSpotColor::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
   if (fFillChanged) element->SetFillColor(fNewFill, false);
@@ -204,7 +204,7 @@ bool XAVRemapSpotColor::ApplyChange(XANode& node) {
   return fFillChanged || fStrokeChanged;
 }
 
-void XAVRemapSpotColor::RestoreOld(XANode& node) {
+void XAVRemapSpotColor::RestoreOldValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, false);

@@ -34,11 +34,11 @@ class XAVRemapSpotColor : public XAVGraphicChange {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
 
-  void RememberOld(XANode& element) override;
-  bool ApplyChange(XANode& element) override;
+  void SaveOldValue(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override { ApplyChange(element); }
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
 
  private:
   GBytes fSpot;

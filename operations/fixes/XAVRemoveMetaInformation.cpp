@@ -159,7 +159,7 @@ void XAVRemoveMetaInformation::Restore(CosObj dict, const SavedEntry& entry) {
   if (CosObjGetType(copy) != CosNull) CosDictPut(dict, Atom(entry.key), copy);
 }
 
-void XAVRemoveMetaInformation::RememberOld(XANode& node) {
+void XAVRemoveMetaInformation::SaveOldValue(XANode& node) {
   fRemoved = 0;
   if (auto* document = dynamic_cast<XADocument*>(&node)) {
     fLevel = kDocumentLevel;
@@ -173,7 +173,7 @@ void XAVRemoveMetaInformation::RememberOld(XANode& node) {
   }
 }
 
-bool XAVRemoveMetaInformation::ApplyChange(XANode& node) {
+bool XAVRemoveMetaInformation::ApplyNewValue(XANode& node) {
   const int32_t before = fRemoved;
   if (fLevel == kDocumentLevel && dynamic_cast<XADocument*>(&node) != nullptr) {
     for (const SavedEntry& entry : fDocumentEntries)
@@ -200,7 +200,7 @@ bool XAVRemoveMetaInformation::ApplyChange(XANode& node) {
   return fRemoved > before;
 }
 
-void XAVRemoveMetaInformation::RestoreOld(XANode& node) {
+void XAVRemoveMetaInformation::RestoreOldValue(XANode& node) {
   if (fLevel == kDocumentLevel && dynamic_cast<XADocument*>(&node) != nullptr) {
     for (const SavedEntry& entry : fDocumentEntries) {
       const bool inNames = std::strcmp(entry.container, "Names") == 0;

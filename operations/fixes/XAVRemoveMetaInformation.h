@@ -42,21 +42,21 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   uint32_t GetObjectMask() const override { return kDocumentKind | kPageKind; }
   bool TopDown() const override { return false; }
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
-  void UndoDocument(XANode& node) override { RestoreOld(node); }
-  void RedoDocument(XANode& node) override { SetNewAgain(node); }
+  void UndoDocument(XANode& node) override { RestoreOldValue(node); }
+  void RedoDocument(XANode& node) override { ReapplyNewValue(node); }
   void VisitPage(XANode& node) override { ExecuteOnPage(*this, *this, node); }
-  void UndoPage(XANode& node) override { RestoreOld(node); }
-  void RedoPage(XANode& node) override { SetNewAgain(node); }
+  void UndoPage(XANode& node) override { RestoreOldValue(node); }
+  void RedoPage(XANode& node) override { ReapplyNewValue(node); }
   // By the level of the recorded change: the document or a page.
   void UndoChange() override;
   void RedoChange() override;
 
   // The document node or a page node.
-  void RememberOld(XANode& node) override;
-  bool ApplyChange(XANode& node) override;
+  void SaveOldValue(XANode& node) override;
+  bool ApplyNewValue(XANode& node) override;
   void WriteReportEntry(XANode& node, XARecordDatabase* report) override;
-  void RestoreOld(XANode& node) override;
-  void SetNewAgain(XANode& node) override { ApplyChange(node); }
+  void RestoreOldValue(XANode& node) override;
+  void ReapplyNewValue(XANode& node) override { ApplyNewValue(node); }
 
  private:
   // A catalog, Names or page entry and the repository id of its saved value.

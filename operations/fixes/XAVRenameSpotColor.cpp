@@ -229,7 +229,7 @@ bool XAVRenameSpotColor::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, 308493);
 }
 
-void XAVRenameSpotColor::RememberOld(XANode& node) {
+void XAVRenameSpotColor::SaveOldValue(XANode& node) {
   fFillChanged = fStrokeChanged = false;
   auto* element = dynamic_cast<XAElement*>(&node);
   // Images other than masks and shadings keep their spaces here.
@@ -246,7 +246,7 @@ void XAVRenameSpotColor::RememberOld(XANode& node) {
   }
 }
 
-bool XAVRenameSpotColor::ApplyChange(XANode& node) {
+bool XAVRenameSpotColor::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
   if (fFillChanged) element->SetFillColor(fNewFill, false);
@@ -254,7 +254,7 @@ bool XAVRenameSpotColor::ApplyChange(XANode& node) {
   return fFillChanged || fStrokeChanged;
 }
 
-void XAVRenameSpotColor::RestoreOld(XANode& node) {
+void XAVRenameSpotColor::RestoreOldValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, false);

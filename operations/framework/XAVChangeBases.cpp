@@ -7,14 +7,14 @@
 
 void UndoOnElement(XAVObjectChange& change, XANode& element) {
   ChangeAndRedraw(element, [&] {
-    change.RestoreOld(element);
+    change.RestoreOldValue(element);
     return true;
   });
 }
 
 void RedoOnElement(XAVObjectChange& change, XANode& element) {
   ChangeAndRedraw(element, [&] {
-    change.SetNewAgain(element);
+    change.ReapplyNewValue(element);
     return true;
   });
 }

@@ -33,11 +33,11 @@ void RedoOnElement(XAVObjectChange& change, XANode& element);
     void Visit(XAElement& e) override { ExecuteOnElement(*this, *this, e); }                   \
     void Undo(XAElement& e) override { UndoOnElement(*this, e); }                              \
     void Redo(XAElement& e) override { RedoOnElement(*this, e); }                              \
-    void RememberOld(XANode&) override {}                                                      \
-    bool ApplyChange(XANode&) override { return false; }                                       \
+    void SaveOldValue(XANode&) override {}                                                      \
+    bool ApplyNewValue(XANode&) override { return false; }                                       \
     void WriteReportEntry(XANode&, XARecordDatabase*) override {}                              \
-    void RestoreOld(XANode&) override {}                                                       \
-    void SetNewAgain(XANode&) override {}                                                      \
+    void RestoreOldValue(XANode&) override {}                                                       \
+    void ReapplyNewValue(XANode&) override {}                                                      \
   }
 
 XAV_ELEMENT_CHANGE_BASE(XAVTextRunChange, VisitText, UndoText, RedoText);
@@ -57,29 +57,29 @@ XAV_ELEMENT_CHANGE_BASE(XAVGraphicChange, VisitGraphicObject, UndoGraphicObject,
 class XAVPageChange : public virtual XAVCommandChange, public XAVObjectChange {
  public:
   void VisitPage(XANode& page) override { ExecuteOnPage(*this, *this, page); }
-  void UndoPage(XANode& page) override { RestoreOld(page); }
-  void RedoPage(XANode& page) override { SetNewAgain(page); }
+  void UndoPage(XANode& page) override { RestoreOldValue(page); }
+  void RedoPage(XANode& page) override { ReapplyNewValue(page); }
   void UndoChange() override { UndoOnPage(*this); }
   void RedoChange() override { RedoOnPage(*this); }
-  void RememberOld(XANode&) override {}
-  bool ApplyChange(XANode&) override { return false; }
+  void SaveOldValue(XANode&) override {}
+  bool ApplyNewValue(XANode&) override { return false; }
   void WriteReportEntry(XANode&, XARecordDatabase*) override {}
-  void RestoreOld(XANode&) override {}
-  void SetNewAgain(XANode&) override {}
+  void RestoreOldValue(XANode&) override {}
+  void ReapplyNewValue(XANode&) override {}
 };
 
 // The document: the document-level steps.
 class XAVDocumentLevelChange : public virtual XAVCommandChange, public XAVDocumentChange {
  public:
   void VisitDocument(XANode& document) override { ExecuteOnDocument(*this, *this, document); }
-  void UndoDocument(XANode& document) override { RestoreOld(document); }
-  void RedoDocument(XANode& document) override { SetNewAgain(document); }
+  void UndoDocument(XANode& document) override { RestoreOldValue(document); }
+  void RedoDocument(XANode& document) override { ReapplyNewValue(document); }
   void UndoChange() override { UndoOnDocument(*this); }
   void RedoChange() override { RedoOnDocument(*this); }
-  void RestoreOld(XANode&) override {}
-  void SetNewAgain(XANode&) override {}
-  void RememberOld(XANode&) override {}
-  bool ApplyChange(XANode&) override { return false; }
+  void RestoreOldValue(XANode&) override {}
+  void ReapplyNewValue(XANode&) override {}
+  void SaveOldValue(XANode&) override {}
+  bool ApplyNewValue(XANode&) override { return false; }
   void WriteReportEntry(XANode&, XARecordDatabase*) override {}
 };
 

@@ -19,8 +19,8 @@ void Keep(XAVTarget& operation, Change& change, XANode& node) {
 void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& element) {
   if (!element.TopBit()) return;
   operation.SetPageIndex(element.GetPageNumber());
-  change.RememberOld(element);
-  if (!change.ApplyChange(element)) return;
+  change.SaveOldValue(element);
+  if (!change.ApplyNewValue(element)) return;
   Keep(operation, change, element);
 }
 
@@ -32,8 +32,8 @@ void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& nod
     operation.Reset();
     operation.SetPageIndex(node.GetPageNumber());
   }
-  change.RememberOld(node);
-  if (!ChangeAndRedraw(node, [&] { return change.ApplyChange(node); })) return;
+  change.SaveOldValue(node);
+  if (!ChangeAndRedraw(node, [&] { return change.ApplyNewValue(node); })) return;
   Keep(operation, change, node);
 }
 
@@ -51,9 +51,9 @@ bool ChangeAndRedraw(XANode& node, const std::function<bool()>& change) {
   return true;
 }
 
-void UndoPageChange(XAVObjectChange& change, XANode& page) { change.RestoreOld(page); }
+void UndoPageChange(XAVObjectChange& change, XANode& page) { change.RestoreOldValue(page); }
 
-void RedoPageChange(XAVObjectChange& change, XANode& page) { change.SetNewAgain(page); }
+void RedoPageChange(XAVObjectChange& change, XANode& page) { change.ReapplyNewValue(page); }
 
 void UndoOnPage(XAVTarget& operation) {
   XAEditContext* edit = XAEditContext::Current();
@@ -68,8 +68,8 @@ void RedoOnPage(XAVTarget& operation) {
 void ExecuteOnDocument(XAVTarget& operation, XAVDocumentChange& change, XANode& document) {
   if (!document.TopBit()) return;
   operation.SetPageIndex(-1);
-  change.RememberOld(document);
-  if (!change.ApplyChange(document)) return;
+  change.SaveOldValue(document);
+  if (!change.ApplyNewValue(document)) return;
   Keep(operation, change, document);
 }
 

@@ -15,22 +15,22 @@ class XARecordDatabase;
 class XAVObjectChange {
  public:
   virtual ~XAVObjectChange() = default;
-  virtual void RememberOld(XANode& element) = 0;
+  virtual void SaveOldValue(XANode& element) = 0;
   // True when the element changed.
-  virtual bool ApplyChange(XANode& element) = 0;
+  virtual bool ApplyNewValue(XANode& element) = 0;
   virtual void WriteReportEntry(XANode& element, XARecordDatabase* report) = 0;
-  virtual void RestoreOld(XANode& page) = 0;
-  virtual void SetNewAgain(XANode& page) = 0;
+  virtual void RestoreOldValue(XANode& page) = 0;
+  virtual void ReapplyNewValue(XANode& page) = 0;
 };
 
 // The change of the document.
 class XAVDocumentChange {
  public:
   virtual ~XAVDocumentChange() = default;
-  virtual void RestoreOld(XANode& document) = 0;
-  virtual void SetNewAgain(XANode& document) = 0;
-  virtual void RememberOld(XANode& document) = 0;
-  virtual bool ApplyChange(XANode& document) = 0;
+  virtual void RestoreOldValue(XANode& document) = 0;
+  virtual void ReapplyNewValue(XANode& document) = 0;
+  virtual void SaveOldValue(XANode& document) = 0;
+  virtual bool ApplyNewValue(XANode& document) = 0;
   virtual void WriteReportEntry(XANode& document, XARecordDatabase* report) = 0;
 };
 

@@ -22,15 +22,15 @@ class XAVDestinationCollector : public XAVTarget, public XAVDocumentChange {
   // annotations (their "Dest", "A" and "AA") refer to, so the page and
   // annotation visits add nothing of their own.
   void VisitDocument(XANode& node) override;
-  void UndoDocument(XANode& node) override { RestoreOld(node); }
-  void RedoDocument(XANode& node) override { SetNewAgain(node); }
+  void UndoDocument(XANode& node) override { RestoreOldValue(node); }
+  void RedoDocument(XANode& node) override { ReapplyNewValue(node); }
   void UndoChange() override { UndoOnDocument(*this); }
   void RedoChange() override { RedoOnDocument(*this); }
 
-  void RestoreOld(XANode&) override {}
-  void SetNewAgain(XANode&) override {}
-  void RememberOld(XANode&) override {}
-  bool ApplyChange(XANode&) override { return false; }
+  void RestoreOldValue(XANode&) override {}
+  void ReapplyNewValue(XANode&) override {}
+  void SaveOldValue(XANode&) override {}
+  bool ApplyNewValue(XANode&) override { return false; }
   void WriteReportEntry(XANode&, XARecordDatabase*) override {}
 
  private:

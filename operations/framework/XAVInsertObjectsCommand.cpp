@@ -46,7 +46,7 @@ XAContainer* XAVInsertObjectsCommand::TargetOf(XANode& node) const {
   return map != nullptr ? map->GetContainerByIndex(fContainerIndex) : nullptr;
 }
 
-bool XAVInsertObjectsCommand::ApplyChange(XANode& form) {
+bool XAVInsertObjectsCommand::ApplyNewValue(XANode& form) {
   XAContainer* target = TargetOf(form);
   if (target == nullptr || fContent == nullptr || PDEContentGetNumElems(fContent) == 0) return false;
   if (fResetMarks) {
@@ -71,7 +71,7 @@ bool XAVInsertObjectsCommand::ApplyChange(XANode& form) {
   return true;
 }
 
-void XAVInsertObjectsCommand::RestoreOld(XANode& form) {
+void XAVInsertObjectsCommand::RestoreOldValue(XANode& form) {
   XAContainer* target = TargetOf(form);
   if (target == nullptr || fContent == nullptr) return;
   for (ASInt32 i = 0; i < PDEContentGetNumElems(fContent); ++i) {

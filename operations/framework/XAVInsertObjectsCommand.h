@@ -29,15 +29,15 @@ class XAVInsertObjectsCommand : public XAVTarget, public XAVObjectChange {
   uint32_t GetObjectMask() const override { return 0x10000; }
 
   void VisitForm(XAElement& form) override { ExecuteOnElement(*this, *this, form); }
-  void UndoForm(XAElement& form) override { RestoreOld(form); }
-  void RedoForm(XAElement& form) override { SetNewAgain(form); }
+  void UndoForm(XAElement& form) override { RestoreOldValue(form); }
+  void RedoForm(XAElement& form) override { ReapplyNewValue(form); }
 
-  void RememberOld(XANode&) override {}
+  void SaveOldValue(XANode&) override {}
   // True when the copies went in.
-  bool ApplyChange(XANode& form) override;
+  bool ApplyNewValue(XANode& form) override;
   void WriteReportEntry(XANode&, XARecordDatabase*) override {}
-  void RestoreOld(XANode& form) override;
-  void SetNewAgain(XANode& form) override { ApplyChange(form); }
+  void RestoreOldValue(XANode& form) override;
+  void ReapplyNewValue(XANode& form) override { ApplyNewValue(form); }
 
  private:
   XAContainer* TargetOf(XANode& form) const;

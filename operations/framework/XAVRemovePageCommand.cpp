@@ -12,7 +12,7 @@ PDDoc EditDocument() {
 }
 }  // namespace
 
-void XAVRemovePageCommand::RememberOld(XANode& page) {
+void XAVRemovePageCommand::SaveOldValue(XANode& page) {
   fHoldingIndex = -1;
   PDDoc doc = EditDocument();
   if (doc == nullptr || PDDocGetNumPages(doc) <= 1) return;
@@ -21,7 +21,7 @@ void XAVRemovePageCommand::RememberOld(XANode& page) {
   PDDocInsertPages(*fHoldingDocument, fHoldingIndex - 1, doc, page.GetPageNumber(), 1, kInsertFlags, nullptr, nullptr);
 }
 
-bool XAVRemovePageCommand::ApplyChange(XANode& page) {
+bool XAVRemovePageCommand::ApplyNewValue(XANode& page) {
   XAEditContext* edit = XAEditContext::Current();
   PDDoc doc = EditDocument();
   if (doc == nullptr || PDDocGetNumPages(doc) <= 1) return false;

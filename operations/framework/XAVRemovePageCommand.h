@@ -29,13 +29,13 @@ class XAVRemovePageCommand : public XAVTarget, public XAVObjectChange {
   void UndoChange() override { PutBack(); }
   void RedoChange() override { RedoOnPage(*this); }
 
-  void RememberOld(XANode& page) override;
-  bool ApplyChange(XANode& page) override;
+  void SaveOldValue(XANode& page) override;
+  bool ApplyNewValue(XANode& page) override;
   void WriteReportEntry(XANode& page, XARecordDatabase* report) override {
     WriteTargetReportEntry(*this, report, page);
   }
-  void RestoreOld(XANode&) override { PutBack(); }
-  void SetNewAgain(XANode& page) override { ApplyChange(page); }
+  void RestoreOldValue(XANode&) override { PutBack(); }
+  void ReapplyNewValue(XANode& page) override { ApplyNewValue(page); }
 
   // The index of the kept copy in the holding document; -1 when none.
   int32_t GetHoldingIndex() const { return fHoldingIndex; }

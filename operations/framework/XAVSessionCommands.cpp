@@ -11,40 +11,40 @@ void XAVWireframeVisitor::VisitLayer(XAElement& e) { e.DrawCrossedFrame(fView, f
 
 void XAVWireframeVisitor::VisitItem(XANode& node) { node.DrawCrossedFrame(fView, fFrame, 0); }
 
-void XAVChangeVisibility::RememberOld(XANode& node) {
+void XAVChangeVisibility::SaveOldValue(XANode& node) {
   auto* e = dynamic_cast<XAElement*>(&node);
   fRemembered = e != nullptr;
   if (e != nullptr) fOld = e->IsVisible();
 }
 
-bool XAVChangeVisibility::ApplyChange(XANode& node) {
+bool XAVChangeVisibility::ApplyNewValue(XANode& node) {
   auto* e = dynamic_cast<XAElement*>(&node);
   if (e == nullptr) return false;
   e->SetVisible(fVisible);
   return true;
 }
 
-void XAVChangeVisibility::RestoreOld(XANode& node) {
+void XAVChangeVisibility::RestoreOldValue(XANode& node) {
   // Nothing was changed by this copy: nothing to give back.
   auto* e = dynamic_cast<XAElement*>(&node);
   if (e != nullptr && fRemembered) e->SetVisible(fOld);
 }
 
-void XAVChangeVisibility::SetNewAgain(XANode& node) {
+void XAVChangeVisibility::ReapplyNewValue(XANode& node) {
   auto* e = dynamic_cast<XAElement*>(&node);
   if (e != nullptr && fRemembered) e->SetVisible(fVisible);
 }
 
 void XAVChangeVisibility::UndoGraphicObject(XAElement& e) {
   ChangeAndRedraw(e, [&] {
-    RestoreOld(e);
+    RestoreOldValue(e);
     return fRemembered;
   });
 }
 
 void XAVChangeVisibility::RedoGraphicObject(XAElement& e) {
   ChangeAndRedraw(e, [&] {
-    SetNewAgain(e);
+    ReapplyNewValue(e);
     return fRemembered;
   });
 }
@@ -76,7 +76,7 @@ XAAnnotation* AsAnnotation(XANode& node) {
 }
 }  // namespace
 
-void XAVChangeAnnotationFlags::RememberOld(XANode& node) {
+void XAVChangeAnnotationFlags::SaveOldValue(XANode& node) {
   XAAnnotation* annotation = AsAnnotation(node);
   fIndex = -1;
   fOld = 0;
@@ -85,7 +85,7 @@ void XAVChangeAnnotationFlags::RememberOld(XANode& node) {
   if (const XAAnnotationList* list = annotation->GetList()) fIndex = list->IndexOf(annotation);
 }
 
-bool XAVChangeAnnotationFlags::ApplyChange(XANode& node) {
+bool XAVChangeAnnotationFlags::ApplyNewValue(XANode& node) {
   XAAnnotation* annotation = AsAnnotation(node);
   if (annotation == nullptr) return false;
   int32_t flags = 0;
@@ -102,24 +102,24 @@ void XAVChangeAnnotationFlags::WriteReportEntry(XANode& node, XARecordDatabase* 
   WriteAnnotationEntry(record, node, true);
 }
 
-void XAVChangeAnnotationFlags::RestoreOld(XANode& node) {
+void XAVChangeAnnotationFlags::RestoreOldValue(XANode& node) {
   if (XAAnnotation* annotation = AsAnnotation(node)) annotation->SetFlags(fOld);
 }
 
-void XAVChangeAnnotationFlags::SetNewAgain(XANode& node) {
+void XAVChangeAnnotationFlags::ReapplyNewValue(XANode& node) {
   if (XAAnnotation* annotation = AsAnnotation(node)) annotation->SetFlags(fNew);
 }
 
 void XAVChangeAnnotationFlags::UndoAnnotation(XANode& node) {
   ChangeAndRedraw(node, [&] {
-    RestoreOld(node);
+    RestoreOldValue(node);
     return true;
   });
 }
 
 void XAVChangeAnnotationFlags::RedoAnnotation(XANode& node) {
   ChangeAndRedraw(node, [&] {
-    SetNewAgain(node);
+    ReapplyNewValue(node);
     return true;
   });
 }

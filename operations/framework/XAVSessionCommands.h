@@ -60,12 +60,12 @@ class XAVChangeVisibility : public XAVTarget, public XAVObjectChange {
   // The selected elements of the edit's page.
   bool ExecuteOnSelection(XAEditContext& edit) override;
 
-  void RememberOld(XANode& node) override;
-  bool ApplyChange(XANode& node) override;
+  void SaveOldValue(XANode& node) override;
+  bool ApplyNewValue(XANode& node) override;
   // Visibility changes are not reported.
   void WriteReportEntry(XANode&, XARecordDatabase*) override {}
-  void RestoreOld(XANode& node) override;
-  void SetNewAgain(XANode& node) override;
+  void RestoreOldValue(XANode& node) override;
+  void ReapplyNewValue(XANode& node) override;
 
  private:
   bool fVisible;
@@ -126,13 +126,13 @@ class XAVChangeAnnotationFlags : public XAVTarget, public XAVObjectChange {
   void RedoChange() override { RedoOnPage(*this); }
   uint32_t GetObjectMask() const override { return 0x2000000u; }
   // True when the flags changed; nothing is written when they stay.
-  bool Apply(XANode& annotation) { return ApplyChange(annotation); }
+  bool Apply(XANode& annotation) { return ApplyNewValue(annotation); }
 
-  void RememberOld(XANode& node) override;
-  bool ApplyChange(XANode& node) override;
+  void SaveOldValue(XANode& node) override;
+  bool ApplyNewValue(XANode& node) override;
   void WriteReportEntry(XANode& node, XARecordDatabase* report) override;
-  void RestoreOld(XANode& node) override;
-  void SetNewAgain(XANode& node) override;
+  void RestoreOldValue(XANode& node) override;
+  void ReapplyNewValue(XANode& node) override;
 
  private:
   // The annotation at the recorded place of the page node, or null.
@@ -140,7 +140,7 @@ class XAVChangeAnnotationFlags : public XAVTarget, public XAVObjectChange {
 
   int32_t fMask;
   bool fSet;
-  // Set by RememberOld: the annotation's index in its page's list (-1 none)
+  // Set by SaveOldValue: the annotation's index in its page's list (-1 none)
   // and its flags; the new flags once applied.
   int32_t fIndex = -1;
   int32_t fOld = 0;

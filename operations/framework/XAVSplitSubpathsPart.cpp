@@ -68,7 +68,7 @@ XAElement* WholeOf(XANode& node) {
 }
 }  // namespace
 
-bool XAVSplitSubpathsPart::ApplyChange(XANode& node) {
+bool XAVSplitSubpathsPart::ApplyNewValue(XANode& node) {
   XAElement* element = WholeOf(node);
   XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
   if (fPiece == nullptr || parent == nullptr) return false;
@@ -87,7 +87,7 @@ bool XAVSplitSubpathsPart::ApplyChange(XANode& node) {
   return true;
 }
 
-void XAVSplitSubpathsPart::RestoreOld(XANode& node) {
+void XAVSplitSubpathsPart::RestoreOldValue(XANode& node) {
   XAElement* element = WholeOf(node);
   XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
   if (parent == nullptr) return;
@@ -99,11 +99,11 @@ void XAVSplitSubpathsPart::RestoreOld(XANode& node) {
 
 void XAVSplitSubpathsPart::UndoStep(XAElement& e) {
   ChangeAndRedraw(e, [&] {
-    RestoreOld(e);
+    RestoreOldValue(e);
     return true;
   });
 }
 
 void XAVSplitSubpathsPart::RedoStep(XAElement& e) {
-  ChangeAndRedraw(e, [&] { return ApplyChange(e); });
+  ChangeAndRedraw(e, [&] { return ApplyNewValue(e); });
 }

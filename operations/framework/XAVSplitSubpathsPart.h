@@ -54,15 +54,15 @@ class XAVSplitSubpathsPart : public XAVTarget, public XAVObjectChange {
   void RedoPath(XAElement& e) override { RedoStep(e); }
   void RedoGraphicObject(XAElement& e) override { RedoStep(e); }
 
-  void RememberOld(XANode&) override {}
+  void SaveOldValue(XANode&) override {}
   // Inserts a copy of the piece right after the element; false without a
   // piece or a parent container.
-  bool ApplyChange(XANode& element) override;
+  bool ApplyNewValue(XANode& element) override;
   // The split writes no report entry of its own.
   void WriteReportEntry(XANode&, XARecordDatabase*) override {}
   // Takes the element after the changed one out again.
-  void RestoreOld(XANode& element) override;
-  void SetNewAgain(XANode& element) override { ApplyChange(element); }
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
 
  private:
   void UndoStep(XAElement& e);

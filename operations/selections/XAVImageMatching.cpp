@@ -102,7 +102,7 @@ void XAVImageMatchCommand::VisitImage(XAElement& image) {
   XAVImageChange::VisitImage(image);
 }
 
-bool XAVImageMatchCommand::ApplyChange(XANode& image) {
+bool XAVImageMatchCommand::ApplyNewValue(XANode& image) {
   const int32_t page = image.GetPageNumber();
   for (ImageMatchEntry& entry : fEntries) {
     if (!fLocation.Matches(entry, page)) continue;

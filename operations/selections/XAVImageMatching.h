@@ -97,9 +97,9 @@ class XAVImageMatchCommand : public XAVImageChange {
   void VisitForm(XAElement& form) override { fLocation.Enter(form); }
   void VisitImage(XAElement& image) override;
 
-  bool ApplyChange(XANode& image) override;
-  void RestoreOld(XANode& image) override { RetagMatches(image, fPrevious); }
-  void SetNewAgain(XANode& image) override { RetagMatches(image, fTarget); }
+  bool ApplyNewValue(XANode& image) override;
+  void RestoreOldValue(XANode& image) override { RetagMatches(image, fPrevious); }
+  void ReapplyNewValue(XANode& image) override { RetagMatches(image, fTarget); }
 
   // The first changed entry's colour before the change, once taken.
   const XAColor& GetPreviousColor() const { return fPrevious; }

@@ -40,13 +40,13 @@ class RotatePage : public XAVTarget, public XAVObjectChange {
   int32_t GetKind() const override { return kActionOperation; }
   uint32_t GetObjectMask() const override { return kPageKind; }
   void VisitPage(XANode& page) override { ExecuteOnPage(*this, *this, page); }
-  void UndoPage(XANode& page) override { RestoreOld(page); }
-  void RedoPage(XANode& page) override { SetNewAgain(page); }
+  void UndoPage(XANode& page) override { RestoreOldValue(page); }
+  void RedoPage(XANode& page) override { ReapplyNewValue(page); }
   void UndoChange() override { UndoOnPage(*this); }
   void RedoChange() override { RedoOnPage(*this); }
 
-  void RememberOld(XANode&) override { fOld = PDPageGetRotate(fPage); }
-  bool ApplyChange(XANode&) override {
+  void SaveOldValue(XANode&) override { fOld = PDPageGetRotate(fPage); }
+  bool ApplyNewValue(XANode&) override {
     if (fOld == fAngle) return false;
     PDPageSetRotate(fPage, fAngle);
     return true;
@@ -54,8 +54,8 @@ class RotatePage : public XAVTarget, public XAVObjectChange {
   void WriteReportEntry(XANode& page, XARecordDatabase* report) override {
     WriteTargetReportEntry(*this, report, page);
   }
-  void RestoreOld(XANode&) override { PDPageSetRotate(fPage, fOld); }
-  void SetNewAgain(XANode&) override { PDPageSetRotate(fPage, fAngle); }
+  void RestoreOldValue(XANode&) override { PDPageSetRotate(fPage, fOld); }
+  void ReapplyNewValue(XANode&) override { PDPageSetRotate(fPage, fAngle); }
 
  private:
   PDPage fPage;
