@@ -116,6 +116,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckDocumentFlags", 3},
     {OperationGroup::kChecks, "XAVCheckDocumentSecurity", 1},
     {OperationGroup::kChecks, "XAVCheckSealvantState", 1},
+    {OperationGroup::kChecks, "XAVCheckObjectOutsidePageBox", 1},
+    {OperationGroup::kChecks, "XAVCheckPageSafeTypeZone", 1},
     {OperationGroup::kSelections, "XAVSelectionOperator", 4},
     {OperationGroup::kSelections, "XAVSelectObjectType", 6},
     {OperationGroup::kSelections, "XAVSelectByLineWeight", 1},
