@@ -29,7 +29,8 @@ intptr_t Value(const void* p) { return reinterpret_cast<intptr_t>(p); }
 }  // namespace
 
 XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
-    : XADocumentRecord(view, kOrdinaryDocument), fPage(pageNumber < 0 ? 0 : pageNumber), fUndo(nullptr) {
+    : XADocumentRecord(view, kOrdinaryDocument), fPage(pageNumber < 0 ? 0 : pageNumber), fSelection(this),
+      fUndo(nullptr) {
   if (XADocument* model = GetDocumentModel()) model->SetCurrentPage(fPage);
   try {
     CheckRecordedChanges();

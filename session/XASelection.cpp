@@ -4,10 +4,16 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "binding/SupportCalls.h"
+#include "operations/actions/XAVSequenceSeparator.h"
+#include "operations/actions/XAVSelectionVisitor.h"
+#include "operations/selections/XAVSelectRegion.h"
+#include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
+#include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
 
@@ -28,25 +34,77 @@ int32_t XASelection::AppendTo(GPtrArray& out) const {
   return Count();
 }
 
-void XASelection::Add(XAElement* element, bool toggle) {
+void XASelection::Add(XAElement* element, bool toggle, bool draw) {
   if (!Selectable(element)) return;
   const int32_t at = fElements.IndexOf(element);
   if (at < 0) {
     element->SetMark(true);
     fElements.Append(element);
+    AVPageView view = draw ? PageView() : nullptr;
+    if (view != nullptr) {
+      static const ASFixedMatrix kPageSpace{fixedOne, 0, 0, fixedOne, 0, 0};
+      BeginPageViewDrawing(view);
+      element->DrawHandles(view, kPageSpace);
+      EndPageViewDrawing();
+    }
     Notify();
   } else if (toggle) {
     element->SetMark(false);
+    GPtrArray one;
+    one.Append(element);
+    InvalidateArea(one);
+    // Out of the list before the change is posted, so that no listener
+    // sees the element it left.
     fElements.RemoveAt(at);
     Notify();
   }
 }
 
-void XASelection::AddList(const GPtrArray& elements, bool toggle) {
+void XASelection::AddList(const GPtrArray& elements, bool toggle, bool draw) {
   Lock();
-  for (int32_t i = 0; i < elements.Count(); ++i) Add(static_cast<XAElement*>(elements[i]), toggle);
+  AVPageView view = draw ? PageView() : nullptr;
+  if (view != nullptr) BeginPageViewDrawing(view);
+  for (int32_t i = 0; i < elements.Count(); ++i) Add(static_cast<XAElement*>(elements[i]), toggle, draw);
+  if (view != nullptr) EndPageViewDrawing();
   Unlock();
+  InvalidateArea(fElements);
   if (elements.Count() > 0) Notify();
+}
+
+AVPageView XASelection::PageView() const {
+  AVDoc view = fSession != nullptr ? fSession->GetView() : nullptr;
+  return view != nullptr ? AVDocGetPageView(view) : nullptr;
+}
+
+void XASelection::InvalidateArea(const GPtrArray& elements) const {
+  AVPageView view = PageView();
+  if (view == nullptr || elements.Count() == 0) return;
+  ASFixedRect area{};
+  bool first = true;
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    const auto* element = static_cast<const XAElement*>(elements[i]);
+    if (element == nullptr) continue;
+    ASFixedRect r{};
+    if (first) element->GetOuterBBox(r);
+    else element->GetBBox(r);
+    if (first) {
+      area = r;
+      first = false;
+      continue;
+    }
+    if (r.left < area.left) area.left = r.left;
+    if (r.bottom < area.bottom) area.bottom = r.bottom;
+    if (r.right > area.right) area.right = r.right;
+    if (r.top > area.top) area.top = r.top;
+  }
+  if (first) return;
+  AVDevRect device{};
+  PageViewRectToDevice(view, &area, &device);
+  device.left -= 5;
+  device.top -= 5;
+  device.right += 5;
+  device.bottom += 5;
+  PageViewInvalidateRect(view, &device);
 }
 
 void XASelection::SetList(const GPtrArray& elements) {
@@ -59,6 +117,7 @@ void XASelection::SetList(const GPtrArray& elements) {
     element->SetMark(true);
     fElements.Append(element);
   }
+  DrawHandles();
   Notify();
 }
 
@@ -68,10 +127,66 @@ void XASelection::RemovePointer(XAElement* element) {
 }
 
 void XASelection::Clear() {
+  InvalidateArea(fElements);
   for (int32_t i = 0; i < Count(); ++i)
     if (XAElement* element = Item(i)) element->SetMark(false);
   fElements.RemoveAll();
   Notify();
+}
+
+namespace {
+// The session's current page when it has content to walk.
+XAPage* CurrentPageWithContent(XADocSession* session) {
+  if (session == nullptr || !session->HasCurrentPageNode() || session->GetCurrentPageContent() == nullptr)
+    return nullptr;
+  return session->GetCurrentPage();
+}
+}  // namespace
+
+void XASelection::SelectOnPage() {
+  XAPage* page = CurrentPageWithContent(fSession);
+  if (page == nullptr) return;
+  XAVSequenceSeparator separator;
+  page->AcceptExecute(separator);
+}
+
+void XASelection::Rebuild(bool takeSelectedFlags) {
+  XAPage* page = CurrentPageWithContent(fSession);
+  if (page != nullptr && takeSelectedFlags) {
+    XAVSelectionVisitor marks;
+    page->AcceptExecute(marks);
+  }
+  fElements.RemoveAll();
+  if (page == nullptr) return;
+  XAVItemVisitor collect(fElements, 0);
+  page->AcceptExecute(collect);
+}
+
+void XASelection::RunOnPage(XAVOperation& visitor) {
+  SelectOnPage();
+  if (XAPage* page = CurrentPageWithContent(fSession)) page->AcceptExecute(visitor);
+  Rebuild(false);
+}
+
+namespace {
+void DrawSelectedHandles(const XASelection& selection, AVPageView view, bool invert) {
+  static const ASFixedMatrix kPageSpace{fixedOne, 0, 0, fixedOne, 0, 0};
+  BeginPageViewDrawing(view);
+  if (invert) BeginXorDrawing();
+  for (int32_t i = 0; i < selection.Count(); ++i)
+    if (const XAElement* element = selection.Item(i)) element->DrawHandles(view, kPageSpace);
+  if (invert) EndXorDrawing();
+  EndPageViewDrawing();
+}
+}  // namespace
+
+void XASelection::DrawHandles() const {
+  AVPageView view = PageView();
+  if (view != nullptr && Count() > 0) DrawSelectedHandles(*this, view, false);
+}
+
+void XASelection::DrawHandlesXor() const {
+  if (AVPageView view = PageView()) DrawSelectedHandles(*this, view, true);
 }
 
 int32_t XASelection::IndexOf(const XAElement* element) const {

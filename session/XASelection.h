@@ -8,13 +8,18 @@
 
 #include "foundation/base/GArray.h"
 #include "platform/hostapi/AcroSupport.h"
+#include "platform/hostapi/AcroView.h"
 
 class GText;
+class XADocSession;
 class XAElement;
+class XAVOperation;
 
 class XASelection {
  public:
-  XASelection() = default;
+  // The session whose current page holds the selected elements (none for a
+  // selection that only keeps a list).
+  explicit XASelection(XADocSession* session = nullptr) : fSession(session) {}
   XASelection(const XASelection&) = delete;
   XASelection& operator=(const XASelection&) = delete;
   // A selection that goes away is no longer the current one.
@@ -24,12 +29,14 @@ class XASelection {
   XAElement* Item(int32_t i) const { return static_cast<XAElement*>(fElements[i]); }
   // Appends every selected element to the array; the count appended.
   int32_t AppendTo(GPtrArray& out) const;
-  // Adds an element (its membership mark set) unless it is there already;
-  // with toggle an element already there leaves (its mark cleared).
-  // Elements detached from their page or inside a form are never selected.
-  void Add(XAElement* element, bool toggle);
-  // Add for each element, posting the selection once.
-  void AddList(const GPtrArray& elements, bool toggle);
+  // Adds an element (its membership mark set, its handles drawn when asked)
+  // unless it is there already; with toggle an element already there leaves
+  // (its mark cleared, its area redrawn). Elements detached from their page
+  // or inside a form are never selected.
+  void Add(XAElement* element, bool toggle, bool draw = false);
+  // Add for each element, posting the selection once and redrawing the
+  // selection's area.
+  void AddList(const GPtrArray& elements, bool toggle, bool draw = false);
   // Replaces the selected elements by the non-null ones of the array (in its
   // order), marking them; the marks of the elements it held stay as they are.
   void SetList(const GPtrArray& elements);
@@ -37,6 +44,21 @@ class XASelection {
   void RemovePointer(XAElement* element);
   // Clears the marks of the selected elements and empties the selection.
   void Clear();
+
+  // Every element of the session's current page takes its membership mark
+  // as its selected flag.
+  void SelectOnPage();
+  // Refills the list from the marks of the current page, in page order;
+  // first, when asked, every element's mark becomes its selected flag.
+  void Rebuild(bool takeSelectedFlags);
+  // The visitor runs over the current page on the selection: the marks
+  // become selected flags, the page accepts the visitor, the list is
+  // rebuilt from the marks.
+  void RunOnPage(XAVOperation& visitor);
+  // Draws the selected elements' handles on the session's page view, as
+  // they are or inverting (so that drawing them again takes them away).
+  void DrawHandles() const;
+  void DrawHandlesXor() const;
   // The first selected element that is the same as the given one, or -1.
   int32_t IndexOf(const XAElement* element) const;
   bool Contains(const XAElement* element) const { return IndexOf(element) >= 0; }
@@ -71,6 +93,13 @@ class XASelection {
   static void Post(XASelection* selection);
 
  private:
+  // The session's page view, or null while its document is not shown.
+  AVPageView PageView() const;
+  // Redraws the union of the elements' bounds (the first one's display
+  // bounds), grown by 5 device units.
+  void InvalidateArea(const GPtrArray& elements) const;
+
+  XADocSession* fSession;
   GPtrArray fElements;
   int32_t fLock = 0;
 };
