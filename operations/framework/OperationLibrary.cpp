@@ -181,6 +181,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangePosition", 1},
     {OperationGroup::kActionsAndFixes, "XAVMoveBoxToOrigin", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeHalftoneTransferUCRBG", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeAddPageNumber", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
