@@ -4,6 +4,10 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "operations/actions/XAVAddObjects.h"
+#include "operations/actions/XAVRemoveSelection.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "operations/framework/XAVSelection2070.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
@@ -17,6 +21,8 @@
 #include "pdfmodel/elements/XAPath.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XAVMatrixVisitor.h"
+#include "operations/selections/XAVSelectRegion.h"
+#include "operations/selections/XAVSelectionOperator.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2015;
@@ -24,6 +30,8 @@ constexpr int32_t kRemoveOverlapKey = 0, kOnlyNumberedKey = 1, kWhiteBackgroundK
                   kFirstNumberKey = 4, kVariableNumberKey = 5, kSampleFrameKey = 6, kTextFrameKey = 7,
                   kPageReferenceKey = 8, kNumberReferenceKey = 9, kOffsetKey = 12;
 constexpr uint32_t kNameText = 410300, kNoSampleText = 471830, kSummaryText = 308103;
+// The selection operator that brings back the selection flags pushed before.
+constexpr int32_t kPopOperator = 5;
 // The number's box is widened by this much on every side (the white box).
 constexpr double kMargin = 5.67;
 
@@ -187,20 +195,42 @@ void XAVChangeAddPageNumber::ReadProperties(const XAVPropertyDictionary& dict, X
 }
 
 GPtrArray* XAVChangeAddPageNumber::GetDependencies() {
-  // Each call makes its commands anew; the action keeps those of every
+  // Each call makes its operations anew; the action keeps those of every
   // call until it goes, so that none is lost and none freed while a
   // sequence may still run it.
   auto* list = new GPtrArray();
+  auto add = [&](XAVOperation* operation) {
+    fDependents.emplace_back(operation);
+    list->Append(operation);
+    return operation;
+  };
   list->Append(static_cast<XAVOperation*>(this));
   fBackgroundCommand = nullptr;
+  fRectSelection = nullptr;
+  const XAVRegionRectService* rects = GetRegionRectService();
+  const bool selecting = (fRemoveOverlap || fOnlyNumbered) && rects != nullptr;
+  if (selecting) {
+    // Only the objects of the pages being numbered stay candidates; of
+    // them the text runs that the widened number touches.
+    add(new XAVSelection2070());
+    add(new XAVKindSelection(0x4000));
+    fRectSelection = add(rects->make(ASFixedRect{}, false, false));
+    add(new XAVSelectionOperator(kAndOperator));
+    if (fOnlyNumbered)
+      add(new XAVSelection2071(true));
+    else
+      add(new XAVKindSelection(0x10));
+    add(new XAVSelectionOperator(kOrOperator));
+    add(new XAVSelectionOperator(kAndOperator));
+    if (fRemoveOverlap) add(new XAVRemoveSelection());
+  }
   if (fWhiteBackground) {
     fBackgroundCommand = new XAVAddObjects();
-    fDependents.emplace_back(fBackgroundCommand);
-    list->Append(static_cast<XAVOperation*>(fBackgroundCommand));
+    add(fBackgroundCommand);
   }
   fNumberCommand = new XAVAddObjects();
-  fDependents.emplace_back(fNumberCommand);
-  list->Append(static_cast<XAVOperation*>(fNumberCommand));
+  add(fNumberCommand);
+  if (selecting) add(new XAVSelectionOperator(kPopOperator));
   return list;
 }
 
@@ -224,6 +254,9 @@ bool XAVChangeAddPageNumber::ApplyNewValue(XANode& node) {
   Transform(text, placement);
   box = BoxOf(text);
   box = XARect{box.left - kMargin, box.bottom - kMargin, box.right + kMargin, box.top + kMargin};
+  const XAVRegionRectService* rects = GetRegionRectService();
+  if (fRectSelection != nullptr && rects != nullptr)
+    rects->setRect(*fRectSelection, ASFixedRect{ToFixed(box.left), ToFixed(box.top), ToFixed(box.right), ToFixed(box.bottom)});
   if (fBackgroundCommand != nullptr) {
     PDEPath path = PDEPathCreate();
     PDEGraphicState state;

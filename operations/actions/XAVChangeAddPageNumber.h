@@ -71,7 +71,9 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   bool Validate(GText& message) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
-  // The action, then the white box's and the number's add-objects commands.
+  // The action; with the overlap or numbered-pages option the selections
+  // of the text under the number (and its removal); the white box's and
+  // the number's add-objects commands; the selections restored.
   GPtrArray* GetDependencies() override;
   uint32_t GetObjectMask() const override { return 0x10; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
@@ -99,6 +101,9 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   // The commands of the latest dependency list.
   XAVAddObjects* fBackgroundCommand = nullptr;
   XAVAddObjects* fNumberCommand = nullptr;
+  // The selection of what touches the widened number (the tools' rectangle
+  // selection), null while it is not needed.
+  XAVOperation* fRectSelection = nullptr;
   // Every operation made for a dependency list, kept until the action goes:
   // a sequence may still run the operations of an earlier list.
   std::vector<std::unique_ptr<XAVOperation>> fDependents;

@@ -20,6 +20,8 @@ struct XAVRegionRectService {
 };
 // Null withdraws the service.
 void SetRegionRectService(const XAVRegionRectService* service);
+// The registered service, null while the tools are not started.
+const XAVRegionRectService* GetRegionRectService();
 
 // Restricts a run to the objects inside (or outside) a page box, the
 // printing area or a rectangle the user typed. It pushes no bits itself:

@@ -10,6 +10,7 @@
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "session/XARepositoryDocument.h"
+#include "tools/XAVRectSelection.h"
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/actions/MovedInk.h"
 
@@ -29,13 +30,14 @@ class AddPageNumberTest : public ActionTest {
  protected:
   // Pages of 200 x 200 points: the first holds the sample text at (50, 150),
   // the others a square only.
-  void OpenPages(int pages) {
+  void OpenPages(int pages, const std::string& firstExtra = "") {
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", "", "", kFontObject};
     std::string kids;
     for (int p = 0; p < pages; ++p) {
       const int page = p == 0 ? 3 : 6 + 2 * (p - 1), content = p == 0 ? 4 : page + 1;
       kids += std::to_string(page) + " 0 R ";
-      const std::string text = p == 0 ? "BT /F1 12 Tf 50 150 Td (Page 12 of 30) Tj ET\n" : "0 g 10 150 20 20 re f\n";
+      const std::string text =
+          p == 0 ? "BT /F1 12 Tf 50 150 Td (Page 12 of 30) Tj ET\n" + firstExtra : "0 g 10 150 20 20 re f\n";
       const std::string pageObject = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << " + kFont +
                                      " >> /Contents " + std::to_string(content) + " 0 R >>";
       if (p == 0) {
@@ -62,10 +64,12 @@ class AddPageNumberTest : public ActionTest {
   }
   // Settings that put the number's lower left corner at (50, 17) above the
   // crop box's lower left corner.
-  std::unique_ptr<XAVChangeAddPageNumber> Action(int32_t first, int32_t variable, bool white = false) {
+  std::unique_ptr<XAVChangeAddPageNumber> Action(int32_t first, int32_t variable, bool white = false,
+                                                 bool onlyNumbered = false) {
     XAVPropertyDictionary settings(CosNewDict(PDDocGetCosDoc(pd_), false, 16));
     const double identity[6] = {1, 0, 0, 1, 0, 0};
     const double offset[2] = {50, 17};
+    settings.SetBool(1, onlyNumbered);
     settings.SetBool(2, white);
     settings.SetInt(3, 1);
     settings.SetInt(4, first);
@@ -109,9 +113,11 @@ class AddPageNumberTest : public ActionTest {
 
   void SetUp() override {
     ActionTest::SetUp();
+    RegisterToolServices();
     repository_.Reset();
   }
   void TearDown() override {
+    UnregisterToolServices();
     repository_.Close();
     ActionTest::TearDown();
   }
@@ -183,6 +189,15 @@ TEST_F(AddPageNumberTest, AWhiteBoxLiesUnderTheNumber) {
   const std::string page = AllPages()[1];
   EXPECT_NE(page.find("0 0 0 0 k"), std::string::npos) << page;
   EXPECT_LT(page.find("0 0 0 0 k"), page.find("Tj"));
+}
+
+TEST_F(AddPageNumberTest, OnlyPagesWithTextUnderTheNumberAreNumbered) {
+  OpenPages(2, "BT /F1 12 Tf 52 20 Td (1) Tj ET\n");
+  const std::string second = AllPages()[1];
+  Run(Action(4, 1, false, true).release());
+  EXPECT_EQ(Line(Words(0), 170, 200), "Page 4 of 30 1");
+  EXPECT_EQ(Line(Words(1), 170, 200), "");
+  EXPECT_EQ(AllPages()[1], second);
 }
 
 TEST_F(AddPageNumberTest, SettingsChecksAndCopies) {
