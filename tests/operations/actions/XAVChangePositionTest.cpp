@@ -86,6 +86,15 @@ TEST_F(ChangePositionTest, ThePositionIsMeasuredFromTheMediaBoxCorner) {
   MoveAndUndo(new XAVChangePosition(4, 120, 120, true), InkBox{80, 80, 120, 120});
 }
 
+TEST_F(ChangePositionTest, CornersAreMeantAsTheRotatedPageShowsThem) {
+  OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Rotate 90 /Contents 4 0 R >>",
+           Stream("", "0 g 20 120 40 40 re f\n")});
+  // The square's lower left corner as shown goes to the page's lower left
+  // corner as shown (in page space both are other corners).
+  MoveAndUndo(new XAVChangePosition(1, 0, 0, true), InkBox{0, 0, 40, 40});
+}
+
 TEST_F(ChangePositionTest, StoredSettingsAndTheOlderLayout) {
   OpenPdf(OnePage(kOneSquare));
   CosDoc cos = PDDocGetCosDoc(pd_);
