@@ -55,6 +55,9 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   PDEText MakeNumberElement(int32_t n) const;
   // A small red triangle under the number's alignment position.
   PDEPath MakeAlignmentMarker(PDEText text) const;
+  // Stores the preview of number n (the number and its marker in a
+  // marked-content container tagged with the name) under the name.
+  void CreateNumberString(int32_t n, XARepositoryDocument* repository, const GBytes& name) const;
 
   // Runs of a sample: the first digit and the first non-digit of a run, -1
   // when there is none.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "binding/HostCalls.h"
 #include "operations/actions/XAVChangeAddPageNumber.h"
+#include "operations/framework/XARepositoryElements.h"
 #include "color/XAColor.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAPath.h"
@@ -216,4 +218,23 @@ PDEPath XAVChangeAddPageNumber::MakeAlignmentMarker(PDEText text) const {
   marker.SetPaintOp(kPDEFill);
   marker.SetFillColor(XAColor(1.0, 0.0, 0.0), false);
   return path;
+}
+
+void XAVChangeAddPageNumber::CreateNumberString(int32_t n, XARepositoryDocument* repository,
+                                                const GBytes& name) const {
+  PDEContent content = PDEContentCreate();
+  if (fSample != nullptr) {
+    PDEText text = MakeNumberElement(n);
+    PDEPath marker = MakeAlignmentMarker(text);
+    PDEContentAddElem(content, -1, reinterpret_cast<PDEElement>(text));
+    PDEContentAddElem(content, 0, reinterpret_cast<PDEElement>(marker));
+    PDERelease(reinterpret_cast<PDEObject>(marker));
+    PDERelease(reinterpret_cast<PDEObject>(text));
+  }
+  const std::string tag(reinterpret_cast<const char*>(name.Data()), static_cast<size_t>(name.Length()));
+  PDEContainer container = PDEContainerCreate(ASAtomFromString(tag.c_str()), nullptr, false);
+  PDEContainerSetContent(container, content);
+  StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(container));
+  PDERelease(reinterpret_cast<PDEObject>(content));
+  PDERelease(reinterpret_cast<PDEObject>(container));
 }

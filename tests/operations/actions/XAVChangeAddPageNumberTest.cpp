@@ -200,6 +200,28 @@ TEST_F(AddPageNumberTest, OnlyPagesWithTextUnderTheNumberAreNumbered) {
   EXPECT_EQ(AllPages()[1], second);
 }
 
+TEST_F(AddPageNumberTest, ThePreviewHoldsTheNumberAndItsMarker) {
+  OpenPages(1);
+  std::unique_ptr<XAVChangeAddPageNumber> action = Action(1, 1);
+  action->CreateNumberString(42, &repository_, GBytes("preview"));
+  PDEElement stored = repository_.FindElement(GBytes("preview"));
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(PDEObjectGetType(reinterpret_cast<PDEObject>(stored)), kPDEContainer);
+  PDEContent content = PDEContainerGetContent(reinterpret_cast<PDEContainer>(stored));
+  ASSERT_EQ(PDEContentGetNumElems(content), 2);
+  auto text = reinterpret_cast<PDEText>(PDEContentGetElem(content, 0));
+  ASSERT_EQ(PDEObjectGetType(reinterpret_cast<PDEObject>(text)), kPDEText);
+  std::string codes;
+  for (int32_t run = 0; run < PDETextGetNumRuns(text); ++run) {
+    ASUns8 buffer[64] = {};
+    const ASInt32 n = PDETextGetText(text, kPDETextRun, run, buffer);
+    codes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+  }
+  EXPECT_EQ(codes, "Page 42 of 30");
+  EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(content, 1)), kPDEPath);
+  PDERelease(reinterpret_cast<PDEObject>(stored));
+}
+
 TEST_F(AddPageNumberTest, SettingsChecksAndCopies) {
   OpenPages(1);
   XAVChangeAddPageNumber empty;
