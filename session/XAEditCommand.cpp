@@ -256,8 +256,8 @@ void XAEditCommand::MarkCurrentPageChanged(bool on) {
   if (IsLoggingChanges()) RecordChangeArea(SourceIndexOf(fCurrentItem), ASFixedRect{}, ASFixedRect{}, false);
 }
 
-void XAEditCommand::NotePageChanged(int32_t page, bool on) {
-  if (!on) return;
+void XAEditCommand::NotePageChanged(int32_t page, bool whole) {
+  if (!whole) return;
   if (page == GetShownPageIndex()) {
     if (XAPage* p = GetPageByIndex(page)) {
       fAreaBefore = fAreaAfter = MediaBoxOf(*p);

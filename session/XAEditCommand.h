@@ -110,7 +110,9 @@ class XAEditCommand : public XAEditUndoEntry {
   bool IsPageShown(int32_t page) const;
   void AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after);
   void MarkCurrentPageChanged(bool on);
-  void NotePageChanged(int32_t page, bool on);
+  // With the whole-page flag and when it is the page shown, the whole page
+  // is redrawn.
+  void NotePageChanged(int32_t page, bool whole);
   void ClearChangedAreas();
   void SetChanged() { fChanged = true; }
   bool IsLoggingChanges() const;
