@@ -127,23 +127,23 @@ PDDoc XAEditCommand::HostDocument() const {
 
 XADocument* XAEditCommand::SessionDocument() const { return fSession ? fSession->GetDocumentModel() : nullptr; }
 
-int32_t XAEditCommand::ViewPage() const { return fSession ? fSession->GetCurrentPageNumber() : 0; }
+int32_t XAEditCommand::GetShownPageIndex() const { return fSession ? fSession->GetCurrentPageNumber() : 0; }
 
-XAPage* XAEditCommand::PageAt(int32_t page) {
+XAPage* XAEditCommand::GetPageByIndex(int32_t page) {
   XADocument* model = SessionDocument();
   if (!model || page < 0 || page >= model->GetPageCount()) return nullptr;
   return model->GetPage(page);
 }
 
 XAElement* XAEditCommand::ElementOfPage(int32_t page, int32_t index) {
-  XAPage* p = PageAt(page);
+  XAPage* p = GetPageByIndex(page);
   XAContent* content = p ? p->GetContent() : nullptr;
   return content ? content->GetChild(index, kWholeElement) : nullptr;
 }
 
 XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                                      const GArray<int32_t>& c) {
-  XAPage* p = PageAt(page);
+  XAPage* p = GetPageByIndex(page);
   if (!p || a.Count() == 0 || b.Count() != a.Count() || c.Count() != a.Count()) return nullptr;
   fPageTouched = true;
   XAContainer* container = p->GetContent();
@@ -176,7 +176,7 @@ int32_t XAEditCommand::LogicalPageCount() const {
 }
 
 void XAEditCommand::PageRemoved() {
-  if (XAPage* page = PageAt(fCurrentPage)) SavePage(page);
+  if (XAPage* page = GetPageByIndex(fCurrentPage)) SavePage(page);
   fPageRemoved = true;
   fPagesMoved = true;
   if (XADocument* model = SessionDocument()) model->OnPagesRemoved(fCurrentPage);
@@ -190,7 +190,7 @@ void XAEditCommand::PageInserted(int32_t index) {
 int32_t XAEditCommand::ChangeCount() const { return fContext ? fContext->RecordedCount() : 0; }
 XAVOperation* XAEditCommand::ChangeAt(int32_t i) const { return fContext ? fContext->RecordedAt(i) : nullptr; }
 
-void XAEditCommand::AddChange(XAVOperation* change) {
+void XAEditCommand::AddUndoItem(XAVOperation* change) {
   Publish();
   fContext->RecordChange(change);
 }
@@ -218,15 +218,15 @@ bool XAEditCommand::IsCertified() const {
 
 bool XAEditCommand::IsLoggingChanges() const { return GetEditOptionFlag() && fLogging && fState != kUndoing; }
 
-bool XAEditCommand::TracksAreasOf(int32_t page) const { return IsLoggingChanges() || page == LogicalPage(); }
+bool XAEditCommand::IsPageShown(int32_t page) const { return IsLoggingChanges() || page == LogicalPage(); }
 
 void XAEditCommand::ClearChangedAreas() {
   fAreaBefore = fAreaAfter = ASFixedRect{};
   fHaveAreas = false;
 }
 
-void XAEditCommand::AddChangedArea(const ASFixedRect& before, const ASFixedRect& after) {
-  if (LogicalPage() == ViewPage()) {
+void XAEditCommand::AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after) {
+  if (LogicalPage() == GetShownPageIndex()) {
     if (fHaveAreas) {
       Unite(fAreaBefore, before);
       Unite(fAreaAfter, after);
@@ -249,17 +249,17 @@ void XAEditCommand::AddChangedArea(const ASFixedRect& before, const ASFixedRect&
 
 void XAEditCommand::MarkCurrentPageChanged(bool on) {
   if (!on) return;
-  if (XAPage* page = PageAt(ViewPage())) {
+  if (XAPage* page = GetPageByIndex(GetShownPageIndex())) {
     fAreaBefore = fAreaAfter = MediaBoxOf(*page);
     fHaveAreas = true;
   }
   if (IsLoggingChanges()) RecordChangeArea(SourceIndexOf(fCurrentItem), ASFixedRect{}, ASFixedRect{}, false);
 }
 
-void XAEditCommand::MarkPageChanged(int32_t page, bool on) {
-  if (!on) return;
-  if (page == ViewPage()) {
-    if (XAPage* p = PageAt(page)) {
+void XAEditCommand::NotePageChanged(int32_t page, bool whole) {
+  if (!whole) return;
+  if (page == GetShownPageIndex()) {
+    if (XAPage* p = GetPageByIndex(page)) {
       fAreaBefore = fAreaAfter = MediaBoxOf(*p);
       fHaveAreas = true;
     }
@@ -278,15 +278,16 @@ void XAEditCommand::Publish() {
   if (!fContext) {
     fContext = std::make_unique<XAEditContext>(HostDocument(), -1, nullptr, nullptr, std::vector<XAElement*>{});
     fContext->SetPageFinder([this](int32_t page) -> XANode* {
-      XAPage* p = PageAt(page);
+      XAPage* p = GetPageByIndex(page);
       if (p) fPageTouched = true;
       return p;
     });
     fContext->SetElementFinder([this](int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                                       const GArray<int32_t>& c) { return FindByPath(page, a, b, c); });
     fContext->SetAreaListener([this](const double before[4], const double after[4]) {
-      AddChangedArea(FixedRectOf(before), FixedRectOf(after));
+      AddRedrawArea(FixedRectOf(before), FixedRectOf(after));
     });
+    fContext->SetPageChangeListener([this](int32_t page, bool whole) { NotePageChanged(page, whole); });
     fContext->SetPageListener([this](XAEditContext::PageEvent event, int32_t page) {
       if (event == XAEditContext::PageEvent::kGoing)
         PageRemoved();
@@ -296,7 +297,7 @@ void XAEditCommand::Publish() {
   }
   fContext->SetReportTarget(fReport);
   fContext->SetDocumentNode(SessionDocument());
-  fContext->SetShownPage(ViewPage());
+  fContext->SetShownPage(GetShownPageIndex());
   fContext->SetTracksAllPages(fLogging || IsCertified());
   XAEditContext::SetCurrent(fContext.get());
 }
@@ -367,12 +368,12 @@ void XAEditCommand::FirstRun() {
         first = fSequence.GetFirstPage() == -1 ? 0 : fSequence.GetFirstPage();
         last = fSequence.GetLastPage() == -1 ? count - 1 : fSequence.GetLastPage();
       } else {
-        first = last = ViewPage();
+        first = last = GetShownPageIndex();
       }
       first = std::max(first, 0);
       last = std::min(last, count - 1);
       for (int32_t p = first; p <= last; ++p)
-        if (XAPage* page = PageAt(p)) fPageBoxes[p] = MediaBoxOf(*page);
+        if (XAPage* page = GetPageByIndex(p)) fPageBoxes[p] = MediaBoxOf(*page);
       PagesPass(*list, certified, first, last);
       if (fSequence.GetMode() == 0) DocumentPass(*list, certified, false);
     }
@@ -438,7 +439,7 @@ void XAEditCommand::RestoreOriginal(int32_t page) {
   if (!model) return;
   // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
-  if (page == ViewPage()) model->ReleaseCurrentPage();
+  if (page == GetShownPageIndex()) model->ReleaseCurrentPage();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   CosObj dict = PDPageGetCosObj(host);
   const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");
@@ -481,7 +482,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
   fPageCountAtStart = model ? model->GetPageCount() : 0;
   SyncLogIds(-1);
   for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
-    XAPage* page = PageAt(fCurrentPage);
+    XAPage* page = GetPageByIndex(fCurrentPage);
     if (!page) break;
     fPageRemoved = false;
     fChanged = false;
@@ -523,7 +524,7 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
   // page's content before and after.
   if (!fSession) return;
   fChanged = false;
-  fCurrentPage = ViewPage();
+  fCurrentPage = GetShownPageIndex();
   BeginProgress(fCurrentPage, fCurrentPage, list.Count());
   ProgressReporter& progress = ProgressReporter::Instance();
   for (int32_t i = 0; i < list.Count(); ++i) {
@@ -537,7 +538,7 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
     Publish();
     if (changed) {
       fContext->RecordChange(change.release());
-      if (fCurrentPage == ViewPage()) MarkCurrentPageChanged(true);
+      if (fCurrentPage == GetShownPageIndex()) MarkCurrentPageChanged(true);
     }
     SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
     progress.Step(0, 1);
@@ -560,7 +561,7 @@ void XAEditCommand::Undo() {
 }
 
 void XAEditCommand::MoveViewTo(int32_t page) {
-  if (!fSession || page == ViewPage()) return;
+  if (!fSession || page == GetShownPageIndex()) return;
   fSession->EndLock();
   fSession->SetCurrentPageOfView(page);
   fSession->BeginLock();
@@ -579,7 +580,7 @@ void XAEditCommand::UndoChanges() {
       MoveViewTo(ChangeAt(i)->GetChangePage());
       break;
     }
-  fContext->SetShownPage(ViewPage());
+  fContext->SetShownPage(GetShownPageIndex());
   std::unique_ptr<GProgressBase> progress(CreateProgress());
   if (progress) {
     progress->SetRange(n);
@@ -592,7 +593,7 @@ void XAEditCommand::UndoChanges() {
   // checks it first), and its content is saved.
   auto finish = [&](int32_t page, int32_t insertAt) {
     if (page < 0) return;
-    XAPage* p = PageAt(page);
+    XAPage* p = GetPageByIndex(page);
     if (!p) return;
     if (record) {
       XAVPageStructureRecorder recorder(insertAt);
@@ -658,7 +659,7 @@ void XAEditCommand::Redo() {
       MoveViewTo(ChangeAt(i)->GetChangePage());
       break;
     }
-  fContext->SetShownPage(ViewPage());
+  fContext->SetShownPage(GetShownPageIndex());
   std::unique_ptr<GProgressBase> progress(CreateProgress());
   if (progress) {
     progress->SetRange(n);
@@ -669,7 +670,7 @@ void XAEditCommand::Redo() {
   int32_t previous = kNoPage;
   fPageTouched = false;
   auto finish = [&](int32_t page) {
-    if (page >= 0 && fPageTouched) SavePage(PageAt(page));
+    if (page >= 0 && fPageTouched) SavePage(GetPageByIndex(page));
     fPageTouched = false;
   };
   for (int32_t position = 0; position < n; ++position) {
@@ -744,7 +745,7 @@ bool XAEditCommand::ConfirmPush(XADocSession& session) {
   XADocument* model = SessionDocument();
   if (!model) return true;
   const int32_t count = model->GetPageCount();
-  int32_t first = ViewPage(), last = ViewPage();
+  int32_t first = GetShownPageIndex(), last = GetShownPageIndex();
   if (fSequence.GetMode() == 0) {
     first = fSequence.GetFirstPage() == -1 ? 0 : fSequence.GetFirstPage();
     last = fSequence.GetLastPage() == -1 ? count - 1 : fSequence.GetLastPage();

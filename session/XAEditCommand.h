@@ -89,11 +89,11 @@ class XAEditCommand : public XAEditUndoEntry {
   void Undo();
 
   // ---- Services for the operations and their change records ----
-  int32_t ViewPage() const;
-  XARecordDatabase* ReportTarget() const { return fReport; }
+  int32_t GetShownPageIndex() const;
+  XARecordDatabase* GetReportRecord() const { return fReport; }
   void SetReportTarget(XARecordDatabase* report) { fReport = report; }
   XADocument* SessionDocument() const;
-  XAPage* PageAt(int32_t page);
+  XAPage* GetPageByIndex(int32_t page);
   // The child at the index of page n's content.
   XAElement* ElementOfPage(int32_t page, int32_t index);
   // The element below page n at the location lists (innermost level
@@ -105,12 +105,14 @@ class XAEditCommand : public XAEditUndoEntry {
   void PageRemoved();
   void PageInserted(int32_t index);
   // Keeps a change record (the command owns it) at the end or at an index.
-  void AddChange(XAVOperation* change);
+  void AddUndoItem(XAVOperation* change);
   void InsertChange(int32_t index, XAVOperation* change);
-  bool TracksAreasOf(int32_t page) const;
-  void AddChangedArea(const ASFixedRect& before, const ASFixedRect& after);
+  bool IsPageShown(int32_t page) const;
+  void AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after);
   void MarkCurrentPageChanged(bool on);
-  void MarkPageChanged(int32_t page, bool on);
+  // With the whole-page flag and when it is the page shown, the whole page
+  // is redrawn.
+  void NotePageChanged(int32_t page, bool whole);
   void ClearChangedAreas();
   void SetChanged() { fChanged = true; }
   bool IsLoggingChanges() const;

@@ -12,6 +12,7 @@
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
+#include "operations/framework/XARepositoryElements.h"
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIAlert.h"
 
@@ -35,6 +36,18 @@ ASPathName HostPathOf(const GFile& file) {
 // document, so that a document made under a later host never reads them
 // from an earlier one.
 void EnsureAtoms() { XARepositoryDocument::InitAtoms(); }
+
+// The operations reach the repository documents through these calls.
+struct RepositoryElementCallsInstaller {
+  RepositoryElementCallsInstaller() {
+    XARepositoryElementCalls calls;
+    calls.makeUniqueName = [](XARepositoryDocument* r, const GBytes& base) { return r->MakeUniqueName(base); };
+    calls.storeElement = [](XARepositoryDocument* r, const GBytes& name, PDEElement e) { r->StoreElement(name, e); };
+    calls.findElement = [](XARepositoryDocument* r, const GBytes& name) { return r->FindElement(name); };
+    SetRepositoryElementCalls(calls);
+  }
+};
+RepositoryElementCallsInstaller gRepositoryElementCalls;
 
 // The items page's content, acquired and given back around one use.
 class ItemsContent {

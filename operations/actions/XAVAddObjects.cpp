@@ -1,17 +1,32 @@
 #include "operations/actions/XAVAddObjects.h"
 
 #include "operations/framework/XAEditContext.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAPage.h"
+
+XAVAddObjects::XAVAddObjects() = default;
 
 XAVAddObjects::XAVAddObjects(PDEContent content) : fContent(content) {
   if (fContent) PDEAcquire(fContent);
 }
 
-XAVAddObjects::XAVAddObjects(const XAVAddObjects& other) : XAVOperation(other), fContent(other.fContent) {
+XAVAddObjects::XAVAddObjects(const XAVAddObjects& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVPageChange(other),
+      fContent(other.fContent),
+      fElement(other.fElement),
+      fPlacement(other.fPlacement),
+      fIndex(other.fIndex),
+      fInsertedAt(other.fInsertedAt) {
   if (fContent) PDEAcquire(fContent);
+  if (fElement) PDEAcquire(fElement);
 }
 
 XAVAddObjects::~XAVAddObjects() {
   if (fContent) PDERelease(fContent);
+  if (fElement) PDERelease(fElement);
 }
 
 bool XAVAddObjects::ExecuteOnSelection(XAEditContext& edit) {
@@ -26,4 +41,41 @@ bool XAVAddObjects::ExecuteOnSelection(XAEditContext& edit) {
     ++fAdded;
   }
   return fAdded > 0;
+}
+
+void XAVAddObjects::Assign(PDEElement element, int32_t placement, int32_t index) {
+  if (element) PDEAcquire(element);
+  if (fElement) PDERelease(fElement);
+  fElement = element;
+  fPlacement = placement;
+  fIndex = index;
+}
+
+bool XAVAddObjects::ApplyNewValue(XANode& node) {
+  auto* page = dynamic_cast<XAPage*>(&node);
+  XAContent* content = page != nullptr ? page->GetContent() : nullptr;
+  if (content == nullptr || fElement == nullptr) return false;
+  fInsertedAt = fIndex == -2 ? 0 : content->GetCount();
+  // The copy travels in a content of its own, which the page's content
+  // empties as it takes it in.
+  PDEContent copies = PDEContentCreate();
+  PDEElement copy = PDEElementCopy(fElement, kPDEElementCopyClipping);
+  PDEContentAddElem(copies, -1, copy);
+  PDERelease(copy);
+  GPtrArray added;
+  content->InsertHostContentAt(copies, fInsertedAt, added);
+  PDERelease(copies);
+  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page->GetPageNumber(), true);
+  return added.Count() > 0;
+}
+
+void XAVAddObjects::RestoreOldValue(XANode& node) {
+  auto* page = dynamic_cast<XAPage*>(&node);
+  XAContent* content = page != nullptr ? page->GetContent() : nullptr;
+  if (content == nullptr || fInsertedAt < 0) return;
+  int32_t at = fInsertedAt;
+  XAElement* element = content->GetChild(at, kWholeElement);
+  if (element == nullptr) return;
+  content->Delete(element, at);
+  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page->GetPageNumber(), true);
 }

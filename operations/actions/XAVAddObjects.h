@@ -1,25 +1,51 @@
-// Add Objects: puts copies of the elements of a host content on top of the
-// page's content. The command keeps its own reference on the content; after
-// a run it knows how many elements it added, so that they can be selected.
+// Add Objects: puts copies of elements on top of the page's content.
+//
+// Made over a host content it adds copies of that content's elements to the
+// page of the running selection; the command keeps its own reference on the
+// content, and after a run it knows how many elements it added, so that
+// they can be selected.
+//
+// Made with no element and given one through Assign, it is a page command:
+// on every selected page it visits it inserts a copy of the element into
+// the page's content (index -3 after the last element, on top; -2 before
+// the first), and undo takes the copy out again.
 #pragma once
 
 #include "binding/PDFEditCalls.h"
-#include "operations/framework/XAVOperation.h"
+#include "operations/framework/XAVChangeBases.h"
 
-class XAVAddObjects : public XAVOperation {
+class XAVAddObjects : public XAVPageChange {
  public:
+  XAVAddObjects();
   explicit XAVAddObjects(PDEContent content);
   XAVAddObjects(const XAVAddObjects& other);
   XAVAddObjects& operator=(const XAVAddObjects&) = delete;
   ~XAVAddObjects() override;
   XAVOperation* Clone() const override { return new XAVAddObjects(*this); }
   int32_t GetTypeCode() const override { return 1020; }
+  // Offered in no list.
+  int32_t GetListCategory() const override { return 0; }
+  uint32_t GetObjectMask() const override { return 0x10; }
   // Adds the copies; true when there was anything to add.
   bool ExecuteOnSelection(XAEditContext& edit) override;
   // The number of elements the last run added at the top of the page.
   int32_t GetAddedCount() const { return fAdded; }
 
+  // Takes the element (acquiring it) for the page command, with the
+  // placement value and the insertion index; null clears it.
+  void Assign(PDEElement element, int32_t placement, int32_t index);
+  PDEElement GetElement() const { return fElement; }
+
+  bool ApplyNewValue(XANode& page) override;
+  void RestoreOldValue(XANode& page) override;
+  void ReapplyNewValue(XANode& page) override { ApplyNewValue(page); }
+
  private:
-  PDEContent fContent;
+  PDEContent fContent = nullptr;
   int32_t fAdded = 0;
+  PDEElement fElement = nullptr;
+  int32_t fPlacement = 1;
+  int32_t fIndex = -3;
+  // Where the last copy went in the page's content.
+  int32_t fInsertedAt = -1;
 };

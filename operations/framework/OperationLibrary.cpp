@@ -180,6 +180,10 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRenameSpotColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveTransparency", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFillStroke", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePosition", 1},
+    {OperationGroup::kActionsAndFixes, "XAVMoveBoxToOrigin", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeHalftoneTransferUCRBG", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeAddPageNumber", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

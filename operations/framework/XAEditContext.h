@@ -78,6 +78,14 @@ class XAEditContext {
   void NotifyPage(PageEvent event, int32_t page) const {
     if (fPageListener) fPageListener(event, page);
   }
+  // A page changed as a whole (its boxes or all its content): the edit
+  // redraws the whole page when it is the one shown.
+  void SetPageChangeListener(std::function<void(int32_t page, bool whole)> listener) {
+    fPageChangeListener = std::move(listener);
+  }
+  void NotePageChanged(int32_t page, bool whole) const {
+    if (fPageChangeListener) fPageChangeListener(page, whole);
+  }
   XAElement* FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                          const GArray<int32_t>& c) const;
 
@@ -102,4 +110,5 @@ class XAEditContext {
   std::function<XANode*(int32_t page)> fPageFinder;
   XANode* fDocumentNode = nullptr;
   std::function<void(PageEvent, int32_t)> fPageListener;
+  std::function<void(int32_t, bool)> fPageChangeListener;
 };

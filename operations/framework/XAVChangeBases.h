@@ -49,8 +49,56 @@ XAV_ELEMENT_CHANGE_BASE(XAVFormChange, VisitForm, UndoForm, RedoForm);
 XAV_ELEMENT_CHANGE_BASE(XAVShadingChange, VisitShading, UndoShading, RedoShading);
 XAV_ELEMENT_CHANGE_BASE(XAVPlaceChange, VisitPlace, UndoPlace, RedoPlace);
 XAV_ELEMENT_CHANGE_BASE(XAVGraphicChange, VisitGraphicObject, UndoGraphicObject, RedoGraphicObject);
+XAV_ELEMENT_CHANGE_BASE(XAVLayerChange, VisitLayer, UndoLayer, RedoLayer);
 
 #undef XAV_ELEMENT_CHANGE_BASE
+
+// The element steps on a node that is no graphic element: the page, the
+// document or an annotation, changed and redrawn like an element. Their
+// recorded changes find the node again by its page index (the document by
+// the edit, an annotation by its index among the page's annotations).
+#define XAV_NODE_CHANGE_BASE(Name, Visit, Undo, Redo)                                          \
+  class Name : public virtual XAVCommandChange, public XAVObjectChange {                      \
+   public:                                                                                     \
+    void Visit(XANode& n) override { ExecuteOnElement(*this, *this, n); }                      \
+    void Undo(XANode& n) override { UndoOnElement(*this, n); }                                 \
+    void Redo(XANode& n) override { RedoOnElement(*this, n); }                                 \
+    void UndoChange() override;                                                                \
+    void RedoChange() override;                                                                \
+    void SaveOldValue(XANode&) override {}                                                     \
+    bool ApplyNewValue(XANode&) override { return false; }                                     \
+    void WriteReportEntry(XANode&, XARecordDatabase*) override {}                              \
+    void RestoreOldValue(XANode&) override {}                                                  \
+    void ReapplyNewValue(XANode&) override {}                                                  \
+                                                                                               \
+   protected:                                                                                  \
+    XANode* FindNode() const;                                                                  \
+  }
+
+XAV_NODE_CHANGE_BASE(XAVPageNodeChange, VisitPage, UndoPage, RedoPage);
+XAV_NODE_CHANGE_BASE(XAVDocumentNodeChange, VisitDocument, UndoDocument, RedoDocument);
+
+// An annotation also keeps its index among the page's annotations (position
+// path entry 0).
+class XAVAnnotationChange : public virtual XAVCommandChange, public XAVObjectChange {
+ public:
+  void VisitAnnotation(XANode& n) override { ExecuteOnElement(*this, *this, n); }
+  void UndoAnnotation(XANode& n) override { UndoOnElement(*this, n); }
+  void RedoAnnotation(XANode& n) override { RedoOnElement(*this, n); }
+  void UndoChange() override;
+  void RedoChange() override;
+  void CaptureNode(XANode& node) override;
+  void SaveOldValue(XANode&) override {}
+  bool ApplyNewValue(XANode&) override { return false; }
+  void WriteReportEntry(XANode&, XARecordDatabase*) override {}
+  void RestoreOldValue(XANode&) override {}
+  void ReapplyNewValue(XANode&) override {}
+
+ protected:
+  XANode* FindNode() const;
+};
+
+#undef XAV_NODE_CHANGE_BASE
 
 // Pages: the page-level steps; undo and redo find the page by its index and
 // restore or reapply without redraw (the edit redraws whole pages).

@@ -29,8 +29,7 @@ void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& nod
   if (auto* element = dynamic_cast<XAElement*>(&node)) {
     operation.Capture(element);
   } else {
-    operation.Reset();
-    operation.SetPageIndex(node.GetPageNumber());
+    operation.CaptureNode(node);
   }
   change.SaveOldValue(node);
   if (!ChangeAndRedraw(node, [&] { return change.ApplyNewValue(node); })) return;
@@ -89,5 +88,5 @@ void WriteTargetReportEntry(XAVTarget& operation, XARecordDatabase* report, XANo
   if (auto* e = dynamic_cast<XAElement*>(&element))
     operation.WriteObjectEntry(record, *e, true);
   else
-    operation.WritePageEntry(record, element, true);
+    operation.WritePageEntryOf(record, element, true);
 }

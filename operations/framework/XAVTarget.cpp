@@ -6,7 +6,7 @@
 #include "pdfmodel/elements/XAElement.h"
 
 XAVTarget::XAVTarget(const XAVTarget& other)
-    : XAVOperation(other), fPageIndex(other.fPageIndex), fLogKind(other.fLogKind) {
+    : XAVOperation(other), fPageIndex(other.fPageIndex), fReportStyle(other.fReportStyle) {
   fIndexListA.Assign(other.fIndexListA);
   fIndexListB.Assign(other.fIndexListB);
   fIndexListC.Assign(other.fIndexListC);
@@ -34,6 +34,11 @@ void XAVTarget::Reset() {
   fIndexListC.RemoveAll();
 }
 
+void XAVTarget::CaptureNode(XANode& node) {
+  Reset();
+  fPageIndex = node.GetPageNumber();
+}
+
 XAElement* XAVTarget::Find() const {
   XAEditContext* edit = XAEditContext::Current();
   return edit != nullptr ? edit->FindElement(fPageIndex, fIndexListA, fIndexListB, fIndexListC) : nullptr;
@@ -47,33 +52,33 @@ void XAVTarget::ForwardToTargetB() {
   if (XAElement* node = Find()) node->AcceptRedo(*this);
 }
 
-void XAVTarget::WriteReportHeader(XACosDict& record) {
-  WriteRecordHeader(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fLogKind});
+void XAVTarget::WriteLogHeader(XACosDict& record) {
+  WriteRecordHeader(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fReportStyle});
 }
 
-void XAVTarget::WriteRefEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref) {
-  ::WriteRefEntry(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fLogKind}, separate, kind, ref);
+void XAVTarget::WriteEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref) {
+  ::WriteRefEntry(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fReportStyle}, separate, kind, ref);
 }
 
 void XAVTarget::WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate) {
   XAObjectRef ref;
   GetAnnotationRef(annotation, ref);
-  WriteRefEntry(record, separate, kRecordAnnotation, ref);
+  WriteEntry(record, separate, kRecordAnnotation, ref);
 }
 
 void XAVTarget::WriteObjectEntry(XACosDict& record, XAElement& element, bool separate) {
   XAObjectRef ref;
   element.GetObjectRef(ref);
-  WriteRefEntry(record, separate, kRecordGraphicElement, ref);
+  WriteEntry(record, separate, kRecordGraphicElement, ref);
 }
 
-void XAVTarget::WritePageIndexEntry(XACosDict& record, bool separate, int32_t pageIndex) {
-  ::WritePageIndexEntry(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fLogKind}, separate,
+void XAVTarget::WritePageEntry(XACosDict& record, int32_t pageIndex, bool separate) {
+  ::WritePageIndexEntry(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fReportStyle}, separate,
                         pageIndex);
 }
 
-void XAVTarget::WritePageEntry(XACosDict& record, XANode& node, bool separate) {
-  WritePageIndexEntry(record, separate, node.GetPageNumber());
+void XAVTarget::WritePageEntryOf(XACosDict& record, XANode& page, bool separate) {
+  WritePageEntry(record, page.GetPageNumber(), separate);
 }
 
 int32_t XAVLogRecord::GetKind(const XACosDict& record) {

@@ -26,15 +26,23 @@ class XAVTarget : public virtual XAVOperation {
   void SetPageIndex(int32_t page) { fPageIndex = page; }
   virtual void Capture(XAElement* element) { CaptureFrom(element, fPageIndex, fIndexListA, fIndexListB, fIndexListC); }
   virtual void Reset();
-  virtual int32_t GetLogKind() const { return fLogKind; }
-  virtual void SetLogKind(int32_t kind) { fLogKind = kind; }
-  virtual void WriteRefEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref);
+  // The location of a changed node that is no graphic element (a page, the
+  // document, an annotation): its page only, unless a change base keeps more.
+  virtual void CaptureNode(XANode& node);
+  // The style the log header writes under key 30 (2 unless the profile
+  // item asks for another).
+  virtual int32_t GetReportStyle() const { return fReportStyle; }
+  virtual void SetReportStyle(int32_t style) { fReportStyle = style; }
+  // The entry writers count the change into the record (or, with the
+  // separate flag in the one-record-per-change mode, give it a record of
+  // its own) and, for a new record, write the header and the object.
+  virtual void WriteEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref);
   virtual void WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate);
   virtual void WriteObjectEntry(XACosDict& record, XAElement& element, bool separate);
-  virtual void WritePageIndexEntry(XACosDict& record, bool separate, int32_t pageIndex);
-  virtual void WritePageEntry(XACosDict& record, XANode& node, bool separate);
-  // Type, ActionID, ActionType 13, the report version and the log kind.
-  virtual void WriteReportHeader(XACosDict& record);
+  virtual void WritePageEntry(XACosDict& record, int32_t pageIndex, bool separate);
+  virtual void WritePageEntryOf(XACosDict& record, XANode& page, bool separate);
+  // Type, ActionID, ActionType 13, the report version and the report style.
+  virtual void WriteLogHeader(XACosDict& record);
 
   // The root's view of the location.
   int32_t GetChangePage() const override { return fPageIndex; }
@@ -57,7 +65,7 @@ class XAVTarget : public virtual XAVOperation {
 
   int32_t fPageIndex = -1;
   GArray<int32_t> fIndexListA, fIndexListB, fIndexListC;
-  int32_t fLogKind = 2;
+  int32_t fReportStyle = 2;
 
  private:
   static int32_t At(const GArray<int32_t>& list, int32_t level) {

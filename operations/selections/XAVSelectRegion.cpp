@@ -36,8 +36,8 @@ const XAVRegionRectService* gRectService = nullptr;
 }  // namespace
 
 void SetRegionRectService(const XAVRegionRectService* service) { gRectService = service; }
-
 const XAVRegionRectService* GetRegionRectService() { return gRectService; }
+
 
 XAVSelectRegion::XAVSelectRegion(int32_t boxKind, bool inside, bool overlapping, bool annotations)
     : fBoxKind(boxKind), fInside(inside), fOverlapping(overlapping), fAnnotations(annotations) {

@@ -20,7 +20,7 @@ struct XAVRegionRectService {
 };
 // Null withdraws the service.
 void SetRegionRectService(const XAVRegionRectService* service);
-// Null until the tools have registered it.
+// The registered service, null while the tools are not started.
 const XAVRegionRectService* GetRegionRectService();
 
 // Restricts a run to the objects inside (or outside) a page box, the

@@ -45,7 +45,7 @@ class RotatePages : public XAVOperation {
     const ASInt32 old = PDPageGetRotate(page);
     PDPageSetRotate(page, fAngle);
     PDPageRelease(page);
-    GetCurrentEdit()->AddChange(new RotationChange(fDoc, node.GetPageNumber(), old, fAngle));
+    GetCurrentEdit()->AddUndoItem(new RotationChange(fDoc, node.GetPageNumber(), old, fAngle));
   }
 
  private:

@@ -1,0 +1,253 @@
+#include "operations/actions/XAVChangeHalftoneTransferUCRBG.h"
+
+#include <vector>
+
+#include "binding/PDFEditCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XARepositoryElements.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAPath.h"
+
+namespace {
+constexpr int32_t kTypeCode = 2073;
+constexpr int32_t kFunctionKindKey = 1, kFirstGrabbedKey = 2;
+// The kind of a record instance.
+constexpr int32_t kKindRecordKey = 17;
+constexpr uint32_t kNameText = 400440, kDescriptionText = 400441, kKindNameText = 471850,
+                   kNotGrabbedText = 471860, kSummaryText = 308129, kReportWordText = 308130;
+
+// The kinds reported in the running edit, in the order first met, each with
+// the index of its record instance (a report kept over several runs holds
+// the instances of the earlier runs too).
+struct ReportedKind {
+  int32_t kind;
+  int32_t instance;
+};
+std::vector<ReportedKind>& ReportedKinds() {
+  static std::vector<ReportedKind> kinds;
+  return kinds;
+}
+
+class HalftoneTransferRegistration : public GModule {
+ public:
+  HalftoneTransferRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVChangeHalftoneTransferUCRBG",
+                      [] { return static_cast<XAVOperation*>(new XAVChangeHalftoneTransferUCRBG()); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {400440, "Change Halftone, Transfer, UCR or BG"},
+        {400441, "Change %1"},
+        {112073, "Changed extended graphic state"},
+        {102073, "Change Extended Graphic State"},
+        {122073, "Changing Extended Graphic State"},
+        {308129, "Changed %1 Function (%2x)"},
+        {308130, "black generation"},
+        {308131, "halftone"},
+        {308132, "transfer"},
+        {308133, "undercolor removal"},
+        {471850, "Black Generation"},
+        {471851, "Halftone"},
+        {471852, "Transfer"},
+        {471853, "Undercolor Removal"},
+        {471860, "Line %1: %2 was not grabbed"},
+        {471861, "Change"},
+        {471862, "to grabbed %1"},
+        {471863, "No %1 grabbed"},
+        {471864, "Grab %1 from Selection"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    ReportedKinds().clear();
+    SetStarted(true);
+  }
+  void Exit() override {
+    ReportedKinds().clear();
+    SetStarted(false);
+  }
+};
+HalftoneTransferRegistration gRegistration;
+
+GText KindName(int32_t kind) {
+  GText text;
+  CopyLocalizedText(kKindNameText + static_cast<uint32_t>(kind), text);
+  return text;
+}
+
+bool ValidKind(int32_t kind) { return kind >= 0 && kind < 4; }
+}  // namespace
+
+XAVChangeHalftoneTransferUCRBG::XAVChangeHalftoneTransferUCRBG() { SetTypeCode(kTypeCode); }
+
+XAVChangeHalftoneTransferUCRBG::XAVChangeHalftoneTransferUCRBG(int32_t kind, CosObj value) : fKind(kind) {
+  SetTypeCode(kTypeCode);
+  if (!ValidKind(kind)) return;
+  fGrabbed[kind] = true;
+  fValues[kind] = value;
+}
+
+CosObj XAVChangeHalftoneTransferUCRBG::ValueOf(const XAElement& element, int32_t kind) {
+  CosObj value = CosNewNull();
+  switch (kind) {
+    case kBlackGeneration:
+      element.GetBlackGeneration(value);
+      break;
+    case kHalftone:
+      element.GetHalftone(value);
+      break;
+    case kTransfer:
+      element.GetTransfer(value);
+      break;
+    case kUndercolorRemoval:
+      element.GetUndercolorRemoval(value);
+      break;
+    default:
+      break;
+  }
+  return value;
+}
+
+void XAVChangeHalftoneTransferUCRBG::SetValue(XAElement& element, int32_t kind, CosObj value) {
+  switch (kind) {
+    case kBlackGeneration:
+      element.SetBlackGeneration(value);
+      break;
+    case kHalftone:
+      element.SetHalftone(value);
+      break;
+    case kTransfer:
+      element.SetTransfer(value);
+      break;
+    case kUndercolorRemoval:
+      element.SetUndercolorRemoval(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void XAVChangeHalftoneTransferUCRBG::Grab(int32_t kind, const XAElement& element) {
+  if (!ValidKind(kind)) return;
+  fValues[kind] = ValueOf(element, kind);
+  fGrabbed[kind] = true;
+}
+
+void XAVChangeHalftoneTransferUCRBG::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
+
+void XAVChangeHalftoneTransferUCRBG::GetDescription(GText& out) const {
+  CopyLocalizedText(kDescriptionText, out);
+  out.Format1(ValidKind(fKind) ? KindName(fKind) : GText());
+}
+
+bool XAVChangeHalftoneTransferUCRBG::Validate(GText& message) const {
+  if (IsGrabbed(fKind)) return true;
+  CopyLocalizedText(kNotGrabbedText, message);
+  // %1 stays for the caller's line number.
+  message.Format2(GText("%1"), ValidKind(fKind) ? KindName(fKind) : GText());
+  return false;
+}
+
+void XAVChangeHalftoneTransferUCRBG::WriteProperties(XAVPropertyDictionary& dict,
+                                                     XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetInt(kFunctionKindKey, fKind);
+  for (int32_t kind = 0; kind < 4; ++kind) dict.SetBool(kFirstGrabbedKey + kind, fGrabbed[kind]);
+  const int32_t nameKey = GetRepositoryKey();
+  GBytes name;
+  if (!dict.GetString(nameKey, name)) {
+    name = MakeRepositoryName(repository, GBytes(std::to_string(GetTypeCode()).c_str()));
+    dict.SetString(nameKey, name, true);
+  }
+  // The values travel on a small path that carries them in its graphics state.
+  PDEPath carrier = CreateRectanglePath(0, 0, 0x10000, 0x10000, true);
+  if (carrier == nullptr) return;
+  {
+    XAPath path(carrier);
+    for (int32_t kind = 0; kind < 4; ++kind)
+      if (fGrabbed[kind]) SetValue(path, kind, fValues[kind]);
+    StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(carrier));
+  }
+  PDERelease(reinterpret_cast<PDEObject>(carrier));
+}
+
+void XAVChangeHalftoneTransferUCRBG::ReadProperties(const XAVPropertyDictionary& dict,
+                                                    XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  if (!dict.GetInt(kFunctionKindKey, fKind)) fKind = 0;
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    if (!dict.GetBool(kFirstGrabbedKey + kind, fGrabbed[kind])) fGrabbed[kind] = false;
+    fValues[kind] = CosObj{};
+  }
+  GBytes name;
+  PDEElement carrier = dict.GetString(GetRepositoryKey(), name) ? FindRepositoryElement(repository, name) : nullptr;
+  if (carrier == nullptr) {
+    for (bool& grabbed : fGrabbed) grabbed = false;
+    return;
+  }
+  {
+    XAPath path(reinterpret_cast<PDEPath>(carrier));
+    for (int32_t kind = 0; kind < 4; ++kind)
+      if (fGrabbed[kind]) fValues[kind] = ValueOf(path, kind);
+  }
+  PDERelease(reinterpret_cast<PDEObject>(carrier));
+}
+
+void XAVChangeHalftoneTransferUCRBG::BeginRun() { ReportedKinds().clear(); }
+void XAVChangeHalftoneTransferUCRBG::EndRun() { ReportedKinds().clear(); }
+
+void XAVChangeHalftoneTransferUCRBG::SaveOldValue(XANode& node) {
+  fOldValue = CosNewNull();
+  if (auto* element = dynamic_cast<XAElement*>(&node)) fOldValue = ValueOf(*element, fKind);
+}
+
+bool XAVChangeHalftoneTransferUCRBG::ApplyNewValue(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  // A kind that was never grabbed has no value to set: the element keeps
+  // its own rather than losing it to an empty one.
+  if (element == nullptr || !IsGrabbed(fKind)) return false;
+  SetValue(*element, fKind, fValues[fKind]);
+  return true;
+}
+
+void XAVChangeHalftoneTransferUCRBG::RestoreOldValue(XANode& node) {
+  if (auto* element = dynamic_cast<XAElement*>(&node)) SetValue(*element, fKind, fOldValue);
+}
+
+void XAVChangeHalftoneTransferUCRBG::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || element == nullptr) return;
+  std::vector<ReportedKind>& kinds = ReportedKinds();
+  for (const ReportedKind& reported : kinds) {
+    if (reported.kind != fKind) continue;
+    XACosDict record = XACosDict::OpenChildAt(report, GetTypeCode(), reported.instance);
+    WriteObjectEntry(record, *element, true);
+    return;
+  }
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), true);
+  kinds.push_back({fKind, record.CountChildren(GetTypeCode()) - 1});
+  WriteObjectEntry(record, *element, false);
+  record.SetInt(kKindRecordKey, fKind);
+}
+
+bool XAVChangeHalftoneTransferUCRBG::Report(XACosDict& record, ReportWriter& writer) {
+  const int32_t instances = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < instances; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    int32_t count = 0, kind = 0;
+    if (!record.GetInt(kRecordOccurrencesKey, count)) count = 0;
+    if (!record.GetInt(kKindRecordKey, kind) || !ValidKind(kind)) kind = 0;
+    GText line, word;
+    CopyLocalizedText(kSummaryText, line);
+    CopyLocalizedText(kReportWordText + static_cast<uint32_t>(kind), word);
+    line.Format2(word, GText(count));
+    writer.AddResult(kFixedSeverityText, line);
+  }
+  if (ReportWriter::IsRecordMode()) writer.ClearResultFlag(kFirstResultFlagId);
+  return true;
+}

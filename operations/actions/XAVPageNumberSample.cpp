@@ -1,0 +1,240 @@
+// The page-number sample: its runs split and grouped into digit groups, and
+// the number text built from it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "binding/HostCalls.h"
+#include "operations/actions/XAVChangeAddPageNumber.h"
+#include "operations/framework/XARepositoryElements.h"
+#include "color/XAColor.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAPath.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/elements/XAVMatrixVisitor.h"
+
+namespace {
+// The character codes of a run.
+std::string CodesOf(PDEText text, int32_t run) {
+  const ASInt32 length = PDETextGetText(text, kPDETextRun, run, nullptr);
+  if (length <= 0) return std::string();
+  std::string codes(static_cast<size_t>(length), '\0');
+  PDETextGetText(text, kPDETextRun, run, reinterpret_cast<ASUns8*>(codes.data()));
+  return codes;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool StartsWithDigit(PDEText text, int32_t run) {
+  int32_t digit = -1, other = -1;
+  XAVChangeAddPageNumber::FindDigitRun(text, run, digit, other);
+  return digit == 0;
+}
+
+double Scale(const ASFixedMatrix& m) {
+  const double a = FixedToDouble(m.a), b = FixedToDouble(m.b), c = FixedToDouble(m.c), d = FixedToDouble(m.d);
+  return std::sqrt((a + c) * (a + c) + (b + d) * (b + d)) / 1.4142135623730951;
+}
+
+bool SameColor(const PDEColorSpec& x, const PDEColorSpec& y) {
+  if (x.space != y.space) return false;
+  for (int i = 0; i < 7; ++i)
+    if (std::fabs(FixedToDouble(x.value[i]) - FixedToDouble(y.value[i])) >= 0.001) return false;
+  return true;
+}
+
+ASFixedRect RunBox(PDEText text, int32_t run) {
+  ASFixedRect box{};
+  PDETextGetBBox(text, kPDETextRun, run, &box);
+  return box;
+}
+}  // namespace
+
+void XAVChangeAddPageNumber::FindDigitRun(PDEText text, int32_t run, int32_t& firstDigit, int32_t& firstOther) {
+  // The codes are searched as bytes; the number is written in the same
+  // one-byte codes (digits as in ASCII).
+  const std::string codes = CodesOf(text, run);
+  firstDigit = firstOther = -1;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (IsDigit(codes[i]) && firstDigit < 0) firstDigit = static_cast<int32_t>(i);
+    if (!IsDigit(codes[i]) && firstOther < 0) firstOther = static_cast<int32_t>(i);
+  }
+}
+
+void XAVChangeAddPageNumber::SplitDigitRuns(PDEText text) {
+  enum State { kNone, kOther, kDigits } state = kNone;
+  int32_t count = PDETextGetNumRuns(text);
+  int32_t offset = 0;
+  for (int32_t i = 0; i < count;) {
+    int32_t digit = -1, other = -1;
+    FindDigitRun(text, i, digit, other);
+    if (state == kNone) state = digit == 0 ? kDigits : kOther;
+    const int32_t p = state == kOther ? digit : other;
+    if (p <= 0) {
+      // Uniform (p is 0 only for an empty run).
+      offset += static_cast<int32_t>(CodesOf(text, i).size());
+      state = kNone;
+      ++i;
+      continue;
+    }
+    PDETextSplitRunAt(text, offset + p);
+    ++count;
+  }
+}
+
+std::vector<PageNumberRunGroup> XAVChangeAddPageNumber::GroupDigitRuns(PDEText text) {
+  std::vector<PageNumberRunGroup> groups;
+  enum State { kNone, kOther, kDigits } state = kNone;
+  const int32_t count = PDETextGetNumRuns(text);
+  for (int32_t run = 0; run < count; ++run) {
+    if (!StartsWithDigit(text, run)) {
+      if (state == kOther) {
+        groups.back().runs.push_back(run);
+      } else {
+        groups.push_back({{run}, false});
+        state = kOther;
+      }
+      continue;
+    }
+    if (state == kDigits && SameRunStyle(text, groups.back().runs.back(), run)) {
+      groups.back().runs.push_back(run);
+    } else {
+      groups.push_back({{run}, true});
+      state = kDigits;
+    }
+  }
+  return groups;
+}
+
+bool XAVChangeAddPageNumber::SameRunStyle(PDEText text, int32_t r1, int32_t r2) {
+  const int32_t count = PDETextGetNumRuns(text);
+  if (r1 < 0 || r2 < 0 || r1 >= count || r2 >= count) return false;
+  PDETextState t1, t2;
+  PDETextGetTextState(text, kPDETextRun, r1, &t1, sizeof t1);
+  PDETextGetTextState(text, kPDETextRun, r2, &t2, sizeof t2);
+  if (t1.renderMode != t2.renderMode) return false;
+  PDEGraphicState g1, g2;
+  PDETextGetGState(text, kPDETextRun, r1, &g1, sizeof g1);
+  PDETextGetGState(text, kPDETextRun, r2, &g2, sizeof g2);
+  if ((t1.renderMode == 0 || t1.renderMode == 2) && !SameColor(g1.fillColorSpec, g2.fillColorSpec)) return false;
+  if ((t1.renderMode == 1 || t1.renderMode == 2) && !SameColor(g1.strokeColorSpec, g2.strokeColorSpec)) return false;
+  if (PDETextGetFont(text, kPDETextRun, r1) != PDETextGetFont(text, kPDETextRun, r2)) return false;
+  ASFixedMatrix m1, m2;
+  PDETextGetTextMatrix(text, kPDETextRun, r1, &m1);
+  PDETextGetTextMatrix(text, kPDETextRun, r2, &m2);
+  return std::fabs(Scale(m1) - Scale(m2)) < 0.001;
+}
+
+PDEText XAVChangeAddPageNumber::MakeNumberElement(int32_t n) const {
+  if (fSample == nullptr) return nullptr;
+  auto copy = reinterpret_cast<PDEText>(PDEElementCopy(reinterpret_cast<PDEElement>(fSample), 0));
+  {
+    XAText wrapper(copy);
+    XAVMatrixVisitor frame(fSampleFrame, 0);
+    wrapper.AcceptExecute(frame);
+  }
+  const std::vector<PageNumberRunGroup> groups = GroupDigitRuns(copy);
+  const PageNumberRunGroup* chosen = nullptr;
+  size_t chosenIndex = 0;
+  int32_t seen = 0;
+  for (size_t g = 0; g < groups.size() && fVariableNumber > 0; ++g) {
+    if (!groups[g].digits || ++seen != fVariableNumber) continue;
+    chosen = &groups[g];
+    chosenIndex = g;
+    break;
+  }
+  if (chosen == nullptr) return copy;
+  const int32_t m = chosen->runs.front();
+  PDEGraphicState gs;
+  PDETextState ts;
+  ASFixedMatrix textMatrix, strokeMatrix;
+  PDETextGetGState(copy, kPDETextRun, m, &gs, sizeof gs);
+  PDETextGetTextState(copy, kPDETextRun, m, &ts, sizeof ts);
+  PDETextGetTextMatrix(copy, kPDETextRun, m, &textMatrix);
+  PDETextGetStrokeMatrix(copy, kPDETextRun, m, &strokeMatrix);
+  PDEFont font = PDETextGetFont(copy, kPDETextRun, m);
+  const std::string digits = std::to_string(n);
+  // The new run's width against the group's.
+  PDEText single = PDETextCreate();
+  PDETextAdd(single, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(digits.data()), static_cast<ASInt32>(digits.size()),
+             font, &gs, sizeof gs, &ts, sizeof ts, &textMatrix, &strokeMatrix);
+  const ASFixedRect newBox = RunBox(single, 0);
+  PDERelease(reinterpret_cast<PDEObject>(single));
+  ASFixedRect groupBox = RunBox(copy, m);
+  for (int32_t run : chosen->runs) {
+    const ASFixedRect r = RunBox(copy, run);
+    groupBox.left = std::min(groupBox.left, r.left);
+    groupBox.right = std::max(groupBox.right, r.right);
+  }
+  const double dx = FixedToDouble(newBox.right - newBox.left) - FixedToDouble(groupBox.right - groupBox.left);
+  PDETextRemove(copy, kPDETextRun, m, static_cast<ASInt32>(chosen->runs.size()));
+  PDETextAdd(copy, kPDETextRun, m, reinterpret_cast<const ASUns8*>(digits.data()), static_cast<ASInt32>(digits.size()),
+             font, &gs, sizeof gs, &ts, sizeof ts, &textMatrix, &strokeMatrix);
+  // The runs after the number move along by the difference.
+  const ASFixed shift = static_cast<ASFixed>(std::lround(dx * 65536));
+  const int32_t count = PDETextGetNumRuns(copy);
+  int32_t later = 0;
+  for (size_t g = chosenIndex + 1; g < groups.size(); ++g) later += static_cast<int32_t>(groups[g].runs.size());
+  for (int32_t run = count - later; run < count; ++run) {
+    ASFixedMatrix matrix;
+    PDETextGetTextMatrix(copy, kPDETextRun, run, &matrix);
+    matrix.h += shift;
+    PDETextRunSetTextMatrix(copy, run, &matrix);
+  }
+  return copy;
+}
+
+PDEPath XAVChangeAddPageNumber::MakeAlignmentMarker(PDEText text) const {
+  ASFixedRect box{};
+  bool any = false;
+  for (int32_t run = 0; run < PDETextGetNumRuns(text); ++run) {
+    ASFixedRect r = RunBox(text, run);
+    ASFixedMatrix m;
+    PDETextGetTextMatrix(text, kPDETextRun, run, &m);
+    ASFixedPoint advance{};
+    PDETextGetAdvance(text, kPDETextRun, run, &advance);
+    r.left = m.h;
+    r.right = m.h + advance.h;
+    if (!any) {
+      box = r;
+      any = true;
+      continue;
+    }
+    box.left = std::min(box.left, r.left), box.right = std::max(box.right, r.right);
+    box.bottom = std::min(box.bottom, r.bottom), box.top = std::max(box.top, r.top);
+  }
+  const double left = FixedToDouble(box.left), right = FixedToDouble(box.right);
+  const double x = fAlignment == 2 ? (left + right) / 2 : fAlignment == 3 ? right : left;
+  const double y = FixedToDouble(box.bottom), h = FixedToDouble(box.top - box.bottom) / 8;
+  auto fixed = [](double v) { return static_cast<ASInt32>(v * 65536 + 0.5); };
+  const ASInt32 data[] = {kPDEMoveTo, fixed(x - h), fixed(y), kPDELineTo, fixed(x + h), fixed(y),
+                          kPDELineTo, fixed(x),     fixed(y + h), kPDEClosePath};
+  PDEPath path = PDEPathCreate();
+  PDEGraphicState state;
+  PDEDefaultGState(&state, sizeof state);
+  PDEElementSetGState(reinterpret_cast<PDEElement>(path), &state, sizeof state);
+  PDEPathSetData(path, data, sizeof data);
+  XAPath marker(path);
+  marker.SetPaintOp(kPDEFill);
+  marker.SetFillColor(XAColor(1.0, 0.0, 0.0), false);
+  return path;
+}
+
+void XAVChangeAddPageNumber::CreateNumberString(int32_t n, XARepositoryDocument* repository,
+                                                const GBytes& name) const {
+  PDEContent content = PDEContentCreate();
+  if (fSample != nullptr) {
+    PDEText text = MakeNumberElement(n);
+    PDEPath marker = MakeAlignmentMarker(text);
+    PDEContentAddElem(content, -1, reinterpret_cast<PDEElement>(text));
+    PDEContentAddElem(content, 0, reinterpret_cast<PDEElement>(marker));
+    PDERelease(reinterpret_cast<PDEObject>(marker));
+    PDERelease(reinterpret_cast<PDEObject>(text));
+  }
+  const std::string tag(reinterpret_cast<const char*>(name.Data()), static_cast<size_t>(name.Length()));
+  PDEContainer container = PDEContainerCreate(ASAtomFromString(tag.c_str()), nullptr, false);
+  PDEContainerSetContent(container, content);
+  StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(container));
+  PDERelease(reinterpret_cast<PDEObject>(content));
+  PDERelease(reinterpret_cast<PDEObject>(container));
+}
