@@ -178,6 +178,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRenameSpotColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveTransparency", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFillStroke", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertColor", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
