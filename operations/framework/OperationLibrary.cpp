@@ -180,6 +180,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeFillStroke", 1},
     {OperationGroup::kActionsAndFixes, "XAVConvertColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet", 1},
+    {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

@@ -1,0 +1,295 @@
+#include "operations/actions/XAVTagObjectICCProfile.h"
+
+#include "binding/CosCalls.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "color/GICCProfileService.h"
+#include "color/GICCProfileSet.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "operations/framework/XAVVisitors.h"
+#include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/resources/XAICCSpaceCache.h"
+
+namespace {
+constexpr int32_t kTypeCode = 2066;
+constexpr int32_t kFamilyKey = 1;
+constexpr int32_t kProfileNameKey = 2;
+
+// The run's ICC-based colours: those the document has and those the run
+// made, so that every element of the run shares one space per profile.
+struct RunColors {
+  GArray<XAColor> colors;
+  bool collected = false;
+};
+RunColors& Run() {
+  static RunColors run;
+  return run;
+}
+
+class TagICCRegistration : public GModule {
+ public:
+  TagICCRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile",
+                      [] { return static_cast<XAVOperation*>(new XAVTagObjectICCProfile(false)); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {400420, "Tag Object with an ICC profile"},
+        {400421, "Tag with ICC profile %1"},
+        {90530, "(None)"},
+        {112066, "Tag object"},
+        {308114, "Changed ICC profile tag (%1x)"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    Run().colors.RemoveAll();
+    Run().collected = false;
+    SetStarted(true);
+  }
+  void Exit() override {
+    Run().colors.RemoveAll();
+    SetStarted(false);
+  }
+};
+TagICCRegistration gRegistration;
+
+// The entry whose space can stand for the colour's: an ICC-based space of
+// the same profile (the same profile data, whatever else its stream's
+// dictionary says).
+int32_t FindSameSpace(const GArray<XAColor>& colors, const XAColor& color) {
+  if (color.GetFamily() != kColorFamilyICCBased) return -1;
+  GICCProfile wanted;
+  color.GetICCProfile(wanted);
+  for (int32_t i = 0; i < colors.Count(); ++i) {
+    if (colors[i].GetFamily() != kColorFamilyICCBased) continue;
+    if (colors[i].SameColorSpace(color)) return i;
+    GICCProfile known;
+    colors[i].GetICCProfile(known);
+    if (SameICCProfile(wanted, known)) return i;
+  }
+  return -1;
+}
+
+// The ICC-based colours of every page of the edit's document.
+void CollectDocumentColors(XAEditContext& edit, GArray<XAColor>& out) {
+  GArray<XAColor> found;
+  XAVObjectRefVisitor visitor(&found);
+  const int32_t pages = edit.GetDocument() != nullptr ? PDDocGetNumPages(edit.GetDocument()) : 0;
+  for (int32_t p = 0; p < pages; ++p)
+    if (XANode* page = edit.FindPage(p)) page->AcceptExecute(visitor);
+  for (const XAColor& color : found)
+    if (FindSameSpace(out, color) < 0) out.Append(color);
+}
+}  // namespace
+
+XAVTagObjectICCProfile::XAVTagObjectICCProfile(bool logged) {
+  SetTypeCode(kTypeCode);
+  SetEnabled(logged);
+}
+
+XAVTagObjectICCProfile::XAVTagObjectICCProfile(const XAVTagObjectICCProfile& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      fOldFill(other.fOldFill),
+      fOldStroke(other.fOldStroke),
+      fProfileColor(other.fProfileColor),
+      fSavedImage(other.fSavedImage),
+      fFamily(other.fFamily),
+      fProfileFile(other.fProfileFile),
+      fProfileName(other.fProfileName),
+      fFillTagged(other.fFillTagged),
+      fStrokeTagged(other.fStrokeTagged) {
+  if (fSavedImage != nullptr) PDEAcquire(fSavedImage);
+}
+
+XAVTagObjectICCProfile::~XAVTagObjectICCProfile() {
+  if (fSavedImage != nullptr) PDERelease(fSavedImage);
+}
+
+XAVOperation* XAVTagObjectICCProfile::Clone() const {
+  auto* clone = new XAVTagObjectICCProfile(*this);
+  if (fSavedImage != nullptr) {
+    PDERelease(fSavedImage);
+    fSavedImage = nullptr;
+  }
+  return clone;
+}
+
+void XAVTagObjectICCProfile::SetFromProfileFile(const GICCProfileFile& file, int32_t family) {
+  if (!file.GetFile().Exists()) return;
+  if (XAColor* cached = XAICCSpaceCache::Get(file.GetFile())) fProfileColor.Assign(*cached);
+  fProfileFile = file;
+  file.GetFile().GetName(fProfileName);
+  fFamily = family;
+}
+
+void XAVTagObjectICCProfile::SetProfileColorFromFile(const GFile& file) {
+  if (!file.Exists()) return;
+  if (XAColor* cached = XAICCSpaceCache::Get(file)) fProfileColor.Assign(*cached);
+}
+
+void XAVTagObjectICCProfile::SetFromColor(const XAColor& color) {
+  fProfileColor.Assign(color);
+  color.GetProfileName(fProfileName);
+  fFamily = ColorFamilyToIndex(color.GetICCDeviceFamily());
+}
+
+void XAVTagObjectICCProfile::GetName(GText& out) const { CopyLocalizedText(400420, out); }
+
+void XAVTagObjectICCProfile::GetDescription(GText& out) const {
+  CopyLocalizedText(400421, out);
+  GText profile = fProfileFile.GetDescription();
+  if (profile.Length() == 0) CopyLocalizedText(90530, profile);
+  out.Format1(profile);
+}
+
+void XAVTagObjectICCProfile::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetInt(kFamilyKey, fFamily);
+  dict.SetText(kProfileNameKey, fProfileName);
+}
+
+void XAVTagObjectICCProfile::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  if (!dict.GetInt(kFamilyKey, fFamily)) fFamily = 0;
+  if (!dict.GetText(kProfileNameKey, fProfileName)) fProfileName.Clear();
+  fProfileFile.Clear();
+  fProfileColor.Reset(nullptr);
+  if (!GICCProfileService::HasGenericProfiles()) return;
+  // The generic profile of the family when its name is stored, else a
+  // profile of that name among those the generic set lists.
+  const int32_t kept = GICCProfileService::SetSource(1);
+  GICCProfileSet* set = GICCProfileService::GetProfileSet(GICCProfileService::Get());
+  GICCProfileFileArray listed;
+  if (set != nullptr) set->LoadGeneric(fFamily, listed);
+  GICCProfileService::SetSource(kept);
+  for (const GICCProfileFile& entry : listed) {
+    GText name;
+    entry.GetFile().GetName(name);
+    if (name == fProfileName) {
+      fProfileFile = entry;
+      break;
+    }
+  }
+  if (!fProfileFile.IsUnloaded()) SetProfileColorFromFile(fProfileFile.GetFile());
+}
+
+bool XAVTagObjectICCProfile::Validate(GText&) const { return fProfileColor.IsValid(); }
+
+bool XAVTagObjectICCProfile::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, 308114);
+}
+
+void XAVTagObjectICCProfile::BeginRun() {
+  Run().colors.RemoveAll();
+  Run().collected = false;
+}
+
+void XAVTagObjectICCProfile::EndRun() {
+  Run().colors.RemoveAll();
+  Run().collected = false;
+}
+
+void XAVTagObjectICCProfile::ResolveProfileColor() {
+  XAEditContext* edit = XAEditContext::Current();
+  if (edit == nullptr || edit->GetDocument() == nullptr) return;
+  RunColors& run = Run();
+  if (!run.collected) {
+    run.collected = true;
+    CollectDocumentColors(*edit, run.colors);
+  }
+  const int32_t known = FindSameSpace(run.colors, fProfileColor);
+  if (known >= 0) {
+    XAColorSpec spec = fProfileColor.GetSpec();
+    spec.space = run.colors[known].GetColorSpace();
+    XAColor shared(-1.0);
+    shared.InitFrom(spec);
+    fProfileColor.Assign(shared);
+    return;
+  }
+  CosObj copy = CopyCosObjToDoc(fProfileColor.GetCosColorSpace(), PDDocGetCosDoc(edit->GetDocument()), false);
+  if (CosObjGetType(copy) == CosNull) return;
+  XAColorSpec spec = fProfileColor.GetSpec();
+  spec.space = PDEColorSpaceCreateFromCosObj(&copy);
+  if (spec.space == nullptr) return;
+  XAColor local(-1.0);
+  local.InitFrom(spec);
+  PDERelease(reinterpret_cast<PDEObject>(spec.space));
+  if (!local.IsValid()) return;
+  fProfileColor.Assign(local);
+  run.colors.Append(local);
+}
+
+bool XAVTagObjectICCProfile::ApplyNewValue(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  fFillTagged = false;
+  fStrokeTagged = false;
+  if (element == nullptr || !fProfileColor.IsValid()) return false;
+  if (fSavedImage != nullptr) {
+    PDERelease(fSavedImage);
+    fSavedImage = nullptr;
+  }
+  ResolveProfileColor();
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) {
+    // The image is rebuilt in the tagged space; the one it replaces is kept
+    // as it was for undo.
+    PDEElement held = element->GetHostElement();
+    PDEAcquire(held);
+    const bool changed = element->ConvertColorToSpaceOf(fProfileColor, true);
+    if (changed && element->GetHostElement() != held)
+      fSavedImage = held;
+    else
+      PDERelease(held);
+    fFillTagged = changed;
+    return changed;
+  }
+  if (element->HasFill()) {
+    element->GetFillColor(fOldFill);
+    fFillTagged = element->ConvertColorToSpaceOf(fProfileColor, true);
+  }
+  if (element->HasStroke()) {
+    element->GetStrokeColor(fOldStroke);
+    fStrokeTagged = element->ConvertColorToSpaceOf(fProfileColor, false);
+  }
+  return fFillTagged || fStrokeTagged;
+}
+
+void XAVTagObjectICCProfile::SwapSavedImage(XAElement& image) {
+  if (fSavedImage == nullptr) return;
+  PDEElement saved = fSavedImage;
+  fSavedImage = image.ReplaceHostElement(saved);
+}
+
+void XAVTagObjectICCProfile::RestoreOldValue(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) {
+    SwapSavedImage(*element);
+    return;
+  }
+  if (fFillTagged && element->HasFill()) element->SetFillColor(fOldFill, false);
+  if (fStrokeTagged && element->HasStroke()) element->SetStrokeColor(fOldStroke, false);
+}
+
+void XAVTagObjectICCProfile::ReapplyNewValue(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) {
+    SwapSavedImage(*element);
+    return;
+  }
+  if (fFillTagged && element->HasFill()) element->ConvertColorToSpaceOf(fProfileColor, true);
+  if (fStrokeTagged && element->HasStroke()) element->ConvertColorToSpaceOf(fProfileColor, false);
+}
+
+void XAVTagObjectICCProfile::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  WriteTargetReportEntry(*this, report, node);
+}
