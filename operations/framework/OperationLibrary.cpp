@@ -181,6 +181,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVConvertColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet", 1},
     {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveICCTag", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
