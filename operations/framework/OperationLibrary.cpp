@@ -182,6 +182,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet", 1},
     {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveICCTag", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeTransparency", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
