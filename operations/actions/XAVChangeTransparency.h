@@ -37,6 +37,12 @@ class XAVChangeTransparency : public XAVMergeableChange, public XAVGraphicChange
   // Stored opacities are kept within 0 to 1, and the blend list to the
   // names actually stored.
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: stroke and fill rows (check box, slider, percent field)
+  // and the blend rows (the operation's list and the known modes).
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  // Snaps both opacities to thousandths first (kept in the operation).
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   // Valid when a setting is on.
   bool Validate(GText& message) const override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
@@ -61,13 +67,15 @@ class XAVChangeTransparency : public XAVMergeableChange, public XAVGraphicChange
  private:
   void ForgetSavedState() const;
 
-  double fFillOpacity = 1.0;
-  double fStrokeOpacity = 1.0;
+  // Snapped by ToEditor, which is const by interface.
+  mutable double fFillOpacity = 1.0;
+  mutable double fStrokeOpacity = 1.0;
   bool fFillSet = false;
   bool fStrokeSet = false;
   bool fBlendSet = false;
   XABlendModeList fBlendModes;
-  bool fEditorListStale = true;
+  // The editor's "Selected" list must be filled again from the blend modes.
+  mutable bool fEditorListStale = true;
   // Cleared in the working operation by Clone, which is const by interface.
   mutable int32_t fSavedExtGState = -1;
   // The element had no ExtGState of its own: undo takes the new one away

@@ -1,0 +1,166 @@
+// The parameter editors of the colour actions: each layout table is filed
+// with the toolkit and built into a dialog, and the settings go to the
+// controls and come back from them the way a user changes them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "binding/HostCalls.h"
+#include "foundation/base/UTF8Encoding.h"
+#include "operations/actions/XAVChangeTransparency.h"
+#include "operations/actions/XAVConvertColor.h"
+#include "tests/operations/framework/FrameworkFixture.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewBuilder.h"
+#include "ui/toolkit/UIViewObject.h"
+#include "ui/toolkit/XAVEditorTable.h"
+
+namespace {
+
+// The editor dialog of the Action List editor: counts the updates it is
+// told of.
+class EditorDialog : public UIDialog {
+ public:
+  EditorDialog() : UIDialog(1, 0) {}
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
+class ColourActionEditorsTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_TRUE(InitUIToolkit(""));
+  }
+  void TearDown() override {
+    dialog.reset();
+    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
+    FrameworkTest::TearDown();
+  }
+  static std::string S(const GText& text) {
+    GBytes bytes;
+    text.ConvertTo(bytes, UTF8Encoding::Instance());
+    std::string s(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
+    while (!s.empty() && s.back() == '\0') s.pop_back();
+    return s;
+  }
+  void Open(XAVOperation& operation, int32_t viewId) {
+    const XAVEditorTable* table = nullptr;
+    operation.GetEditorTable(&table);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetViewId(), viewId);
+    std::string error;
+    ASSERT_TRUE(CheckDefinitionWords(table->words, table->length, error)) << error;
+    dialog = std::make_unique<EditorDialog>();
+    UIViewObject* view = CreateViewTreeFromDefinition(viewId, nullptr, dialog.get(), error);
+    ASSERT_NE(view, nullptr) << error;
+    dialog->SetWindowView(view);
+  }
+  std::vector<std::string> Items(int32_t id) {
+    std::vector<std::string> out;
+    if (auto* popup = dynamic_cast<PopupMenu*>(dialog->GetControl(id)))
+      for (int32_t i = 0; i < popup->GetItemCount(); ++i) out.push_back(S(popup->GetItemText(i)));
+    if (auto* list = dynamic_cast<ListBox*>(dialog->GetControl(id)))
+      for (int32_t i = 0; i < list->GetItemCount(); ++i) out.push_back(S(list->GetItemText(i)));
+    return out;
+  }
+  ListBox& List(int32_t id) { return *dynamic_cast<ListBox*>(dialog->GetControl(id)); }
+
+  std::unique_ptr<EditorDialog> dialog;
+};
+
+TEST_F(ColourActionEditorsTest, ConvertColorShowsAndTakesTheTargetFamily) {
+  XAVConvertColor action(kColorIndexDeviceRGB, 0, false);
+  Open(action, 500033);
+  action.ToEditor(*dialog);
+  EXPECT_EQ(Items(1), (std::vector<std::string>{"Gray", "RGB", "CMYK"}));
+  EXPECT_EQ(dialog->GetControlValue(1), 1);
+  dialog->SetControlValue(1, 2);
+  action.FromEditor(*dialog, 1);
+  EXPECT_EQ(action.GetTarget(), kColorIndexDeviceCMYK);
+  EXPECT_EQ(action.GetChoice(), XAVConvertColor::kFillAndStroke);
+  EXPECT_EQ(dialog->updates, 1);
+  // Another control changes nothing.
+  action.FromEditor(*dialog, 0);
+  EXPECT_EQ(dialog->updates, 1);
+}
+
+TEST_F(ColourActionEditorsTest, TransparencyRowsFollowTheirBoxesAndClampTypedValues) {
+  XAVChangeTransparency action(0.5554, -1.0, nullptr);
+  Open(action, 500241);
+  action.ToEditor(*dialog);
+  // Snapped to thousandths and kept so.
+  EXPECT_DOUBLE_EQ(action.GetFillOpacity(), 0.555);
+  EXPECT_EQ(dialog->GetControlValue(10), 5550);
+  EXPECT_NEAR(dialog->GetControlReal(6), 55.5, 0.01);
+  EXPECT_EQ(dialog->GetControlValue(1), 1);
+  EXPECT_EQ(dialog->GetControlValue(2), 0);
+  EXPECT_TRUE(dialog->IsControlEnabled(10));
+  EXPECT_FALSE(dialog->IsControlEnabled(11));
+  EXPECT_FALSE(dialog->IsControlEnabled(14));
+  EXPECT_FALSE(dialog->IsControlEnabled(12));
+
+  struct Typed {
+    double typed;
+    double opacity;
+  };
+  for (const Typed t : {Typed{55.55, 0.555}, Typed{150, 1.0}, Typed{-3, 0.0}}) {
+    dialog->SetControlReal(6, t.typed, 0);
+    action.FromEditor(*dialog, 6);
+    EXPECT_DOUBLE_EQ(action.GetFillOpacity(), t.opacity) << t.typed;
+  }
+  dialog->SetControlValue(11, 2500);
+  action.FromEditor(*dialog, 11);
+  EXPECT_DOUBLE_EQ(action.GetStrokeOpacity(), 0.25);
+  dialog->SetControlValue(2, 1);
+  action.FromEditor(*dialog, 2);
+  EXPECT_TRUE(action.IsStrokeSet());
+}
+
+TEST_F(ColourActionEditorsTest, BlendModesAreAddedAndRemovedThroughTheLists) {
+  XABlendModeList stored;
+  stored.Append(ASAtomFromString("Compatible"));
+  stored.Append(ASAtomFromString("Bogus"));
+  XAVChangeTransparency action(-1.0, -1.0, &stored);
+  Open(action, 500241);
+  action.ToEditor(*dialog);
+  EXPECT_EQ(Items(14), (std::vector<std::string>{"Normal", "Unknown Blending"}));
+  ASSERT_EQ(Items(15).size(), 16u);
+  EXPECT_EQ(Items(15)[1], "Multiply");
+  EXPECT_TRUE(dialog->IsControlEnabled(14));
+  EXPECT_FALSE(dialog->IsControlEnabled(12));
+
+  List(15).SetValue(2);  // Screen
+  action.ToEditor(*dialog);
+  EXPECT_TRUE(dialog->IsControlEnabled(12));
+  action.FromEditor(*dialog, 12);
+  action.FromEditor(*dialog, 12);
+  EXPECT_EQ(Items(14), (std::vector<std::string>{"Normal", "Unknown Blending", "Screen", "Screen"}));
+  EXPECT_EQ(List(14).GetValue(), 3);
+  ASSERT_EQ(action.GetBlendModes().Count(), 4);
+  // Compatible is kept as it was read, though it shows as Normal.
+  EXPECT_STREQ(ASAtomGetString(action.GetBlendModes()[0]), "Compatible");
+  EXPECT_STREQ(ASAtomGetString(action.GetBlendModes()[3]), "Screen");
+
+  // Removing the last entry moves the selection to the new last one.
+  action.FromEditor(*dialog, 13);
+  EXPECT_EQ(List(14).GetValue(), 2);
+  List(14).SetValue(0);
+  action.FromEditor(*dialog, 13);
+  EXPECT_EQ(List(14).GetValue(), 0);
+  EXPECT_EQ(Items(14), (std::vector<std::string>{"Unknown Blending", "Screen"}));
+  ASSERT_EQ(action.GetBlendModes().Count(), 2);
+  EXPECT_STREQ(ASAtomGetString(action.GetBlendModes()[0]), "Bogus");
+
+  dialog->SetControlValue(3, 0);
+  action.FromEditor(*dialog, 3);
+  action.ToEditor(*dialog);
+  EXPECT_FALSE(action.IsBlendSet());
+  EXPECT_FALSE(dialog->IsControlEnabled(12));
+  EXPECT_FALSE(dialog->IsControlEnabled(13));
+}
+
+}  // namespace
