@@ -14,11 +14,44 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/resources/XAICCSpaceCache.h"
+#include "foundation/system/GFileType.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIAlert.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
+#include "ui/win32/UIFileDialogs.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2066;
 constexpr int32_t kFamilyKey = 1;
 constexpr int32_t kProfileNameKey = 2;
+
+// The editor's controls and the family indexes of the family pop-up.
+constexpr int32_t kFamilyPopup = 1;
+constexpr int32_t kProfilePopup = 3;
+constexpr int32_t kPopupFamilies[4] = {0, 1, 2, 5};
+// The ICC profile entry of the file-type table.
+constexpr int32_t kICCProfileFileType = 6;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500089, kEditorLanguageEnUS, 30, 4, 253, 35, 300, 300, 1,
+    kClassCaption, 0, 30, 4, 0, 0, 190, 16, 2, 1, 471700, 0,
+    kClassPopupMenu, kFamilyPopup, 30, 4, 200, 0, 60, 22, 0,
+    kClassCaption, 2, 30, 4, 0, 30, 80, 16, 2, 1, 471701, 0,
+    kClassPopupMenu, kProfilePopup, 30, 4, 90, 27, 190, 22, 0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+// The colour-space code of a family index (Gray 1, RGB 2, CMYK 3, Lab 4),
+// and back.
+int32_t FamilyCode(int32_t family) { return family == 5 ? 4 : family + 1; }
+int32_t CodeFamily(int32_t code) { return code == 4 ? 5 : code >= 1 && code <= 3 ? code - 1 : -1; }
+
+// The editor's list of the family's generic profiles.
+GICCProfileFileArray& EditorProfiles() {
+  static GICCProfileFileArray profiles;
+  return profiles;
+}
 
 // The run's ICC-based colours: those the document has and those the run
 // made, so that every element of the run shares one space per profile.
@@ -45,6 +78,21 @@ class TagICCRegistration : public GModule {
         {90530, "(None)"},
         {112066, "Tag object"},
         {308114, "Changed ICC profile tag (%1x)"},
+        {441020, "Gray"},
+        {441021, "RGB"},
+        {441022, "CMYK"},
+        {441023, "Lab"},
+        {471700, "Tag objects with color space:"},
+        {471701, "with ICC profile:"},
+        {471702, "Select Profile"},
+        {472452, "Browse"},
+        {472453, "Browse for an ICC profile:"},
+        {472454, "%1 is a %2 color profile which cannot be used"},
+        {472455, "Gray"},
+        {472456, "RGB"},
+        {472457, "CMYK"},
+        {472458, "Lab"},
+        {472459, "Error ICC color profile"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -54,6 +102,7 @@ class TagICCRegistration : public GModule {
   }
   void Exit() override {
     Run().colors.RemoveAll();
+    EditorProfiles().RemoveAll();
     SetStarted(false);
   }
 };
@@ -191,11 +240,109 @@ bool XAVTagObjectICCProfile::Report(XACosDict& record, ReportWriter& writer) {
 void XAVTagObjectICCProfile::BeginRun() {
   Run().colors.RemoveAll();
   Run().collected = false;
+  EditorProfiles().RemoveAll();
 }
 
 void XAVTagObjectICCProfile::EndRun() {
   Run().colors.RemoveAll();
   Run().collected = false;
+  EditorProfiles().RemoveAll();
+}
+
+void XAVTagObjectICCProfile::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVTagObjectICCProfile::ToEditor(UIDialog& dialog) const {
+  if (auto* families = dynamic_cast<PopupMenu*>(dialog.GetControl(kFamilyPopup))) {
+    if (families->GetItemCount() != 4) {
+      std::vector<GText> items;
+      for (uint32_t i = 0; i < 4; ++i) items.push_back(GetLocalizedText(441020 + i));
+      families->SetItems(items);
+    }
+    families->SetValue(fFamily == 5 ? 3 : fFamily);
+  }
+  GICCProfileFileArray& listed = EditorProfiles();
+  if (listed.Count() > 0 && listed[0].GetColorCode() != FamilyCode(fFamily)) listed.RemoveAll();
+  if (listed.Count() == 0 && GICCProfileService::HasGenericProfiles()) {
+    const int32_t kept = GICCProfileService::SetSource(1);
+    if (GICCProfileSet* set = GICCProfileService::GetProfileSet(GICCProfileService::Get()))
+      set->LoadGeneric(fFamily, listed);
+    GICCProfileService::SetSource(kept);
+  }
+  fPopupMode = 0;
+  int32_t found = -1;
+  if (fProfileColor.IsValid() && ColorFamilyToIndex(fProfileColor.GetICCDeviceFamily()) == fFamily) {
+    fPopupMode = 1;
+    if (!fProfileFile.IsUnloaded()) {
+      for (int32_t i = 0; i < listed.Count() && found < 0; ++i)
+        if (GFileEquals(listed[i].GetFile(), fProfileFile.GetFile())) found = i;
+      if (found >= 0) fPopupMode = 2;
+    }
+  }
+  auto* profiles = dynamic_cast<PopupMenu*>(dialog.GetControl(kProfilePopup));
+  if (profiles == nullptr) return;
+  std::vector<GText> items;
+  if (fPopupMode == 0) {
+    items.push_back(GetLocalizedText(471702));
+    items.emplace_back();
+  }
+  items.push_back(GetLocalizedText(472452));
+  items.emplace_back();
+  for (const GICCProfileFile& entry : listed) items.push_back(entry.GetDescription());
+  if (fPopupMode == 1) items.push_back(fProfileName);
+  profiles->SetItems(items);
+  if (fPopupMode == 0)
+    profiles->SetValue(0);
+  else if (fPopupMode == 2)
+    profiles->SetValue(found + 2);
+  else
+    profiles->SetValue(static_cast<int32_t>(items.size()) - 1);
+}
+
+void XAVTagObjectICCProfile::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control == kFamilyPopup) {
+    const int32_t item = dialog.GetControlValue(kFamilyPopup);
+    if (item < 0 || item > 3) return;
+    fFamily = kPopupFamilies[item];
+    EditorProfiles().RemoveAll();
+    dialog.Update();
+    return;
+  }
+  if (control != kProfilePopup) return;
+  const int32_t b = dialog.GetControlValue(kProfilePopup) - (fPopupMode == 0 ? 4 : 2);
+  GICCProfileFileArray& listed = EditorProfiles();
+  GICCProfileFile chosen;
+  if (b == -2) {
+    if (!BrowseForProfile(chosen)) return;
+  } else if (b >= 0 && b < listed.Count()) {
+    chosen = listed[b];
+  } else {
+    return;
+  }
+  if (!chosen.IsValid()) return;
+  SetFromProfileFile(chosen, fFamily);
+  dialog.Update();
+}
+
+bool XAVTagObjectICCProfile::BrowseForProfile(GICCProfileFile& out) const {
+  const GText title = GetLocalizedText(472453);
+  for (;;) {
+    GFile file;
+    if (!ShowOpenFileDialogForType(file, title, GetFileTypeAt(kICCProfileFileType), false)) return false;
+    GICCProfileFile profile;
+    profile.Load(file);
+    if (profile.IsValid() && CodeFamily(profile.GetColorCode()) == fFamily) {
+      out = profile;
+      return true;
+    }
+    GText name, space;
+    file.GetFileName(name);
+    const int32_t code = profile.GetColorCode();
+    if (code >= 1 && code <= 4) space = GetLocalizedText(472454 + static_cast<uint32_t>(code));
+    ShowAlert(472459, 472454, 3, UIAlertButtons{}, GBytes(), 0, &name, &space);
+  }
 }
 
 void XAVTagObjectICCProfile::ResolveProfileColor() {

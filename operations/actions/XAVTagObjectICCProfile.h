@@ -38,6 +38,11 @@ class XAVTagObjectICCProfile : public XAVGraphicChange {
   // The profile is found again by family and name among the generic
   // profiles when they are usable.
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the family pop-up and the profile pop-up, which lists the
+  // generic profiles of the family after "Browse".
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   // Valid with a profile only.
   bool Validate(GText& message) const override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
@@ -60,6 +65,10 @@ class XAVTagObjectICCProfile : public XAVGraphicChange {
   // of the profile's space, remembered for the rest of the run.
   void ResolveProfileColor();
   void SwapSavedImage(XAElement& image);
+  // The open dialog for an ICC profile of the editor's family: a profile of
+  // another space is refused with an alert and the dialog opens again.
+  // False when the user cancels.
+  bool BrowseForProfile(GICCProfileFile& out) const;
 
   XAColor fOldFill{-1.0};
   XAColor fOldStroke{-1.0};
@@ -73,4 +82,7 @@ class XAVTagObjectICCProfile : public XAVGraphicChange {
   // only those.
   bool fFillTagged = false;
   bool fStrokeTagged = false;
+  // How the editor's profile pop-up was filled last: 0 no profile, 1 a
+  // profile outside the list, 2 a listed profile.
+  mutable int32_t fPopupMode = 0;
 };

@@ -1,6 +1,7 @@
 // The parameter editors of the colour actions: each layout table is filed
 // with the toolkit and built into a dialog, and the settings go to the
 // controls and come back from them the way a user changes them.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,13 @@
 #include "foundation/base/UTF8Encoding.h"
 #include "operations/actions/XAVChangeTransparency.h"
 #include "operations/actions/XAVConvertColor.h"
+#include "operations/actions/XAVTagObjectICCProfile.h"
+#include "color/GICCProfileService.h"
+#include "color/GICCProfileSet.h"
+#include "foundation/system/GFolderTable.h"
+#include "foundation/system/GFoundation.h"
+#include "platform/host/HostApplication.h"
+#include "platform/win/WinDialogs.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -161,6 +169,116 @@ TEST_F(ColourActionEditorsTest, BlendModesAreAddedAndRemovedThroughTheLists) {
   EXPECT_FALSE(action.IsBlendSet());
   EXPECT_FALSE(dialog->IsControlEnabled(12));
   EXPECT_FALSE(dialog->IsControlEnabled(13));
+}
+
+}  // namespace
+
+namespace {
+
+class TagICCEditorTest : public ColourActionEditorsTest {
+ protected:
+  void SetUp() override {
+    ColourActionEditorsTest::SetUp();
+    // The profile service comes with the system services; the generic
+    // profiles lie beside the plug-in.
+    ASSERT_TRUE(GSystemServicesStart());
+    GText native;
+    GetFolder(kPluginModuleKind).GetNativePath(native);
+    const std::filesystem::path icc = std::filesystem::path(S(native)).parent_path() / "Resources" / "ICC";
+    std::filesystem::create_directories(icc);
+    for (const char* name : {"Generic Tarlemo Gray.icm", "Generic Tarlemo RGB.icm", "Generic Tarlemo CMYK.icm"})
+      std::filesystem::copy_file(Profile(name), icc / name, std::filesystem::copy_options::overwrite_existing);
+    StandInClearDialogs();
+  }
+  void TearDown() override {
+    StandInClearDialogs();
+    GSystemServicesStop();
+    ColourActionEditorsTest::TearDown();
+  }
+  static std::string Profile(const char* name) { return (std::filesystem::path(DV_ICC_DIR) / name).string(); }
+  static GFile FileAt(const std::string& path) {
+    GFile f;
+    f.SetNativePath(GText(path.c_str(), UTF8Encoding::Instance()));
+    return f;
+  }
+};
+
+TEST_F(TagICCEditorTest, TheProfilePopupListsTheFamilysGenericProfilesAndFollowsTheFamily) {
+  ASSERT_TRUE(GICCProfileService::HasGenericProfiles());
+  XAVTagObjectICCProfile action;
+  GFile generic;
+  ASSERT_TRUE(GetGenericProfileFile(2, generic));
+  GICCProfileFile cmyk;
+  cmyk.Load(generic);
+  action.SetFromProfileFile(cmyk, 2);
+  Open(action, 500089);
+  action.ToEditor(*dialog);
+  EXPECT_EQ(Items(1), (std::vector<std::string>{"Gray", "RGB", "CMYK", "Lab"}));
+  EXPECT_EQ(dialog->GetControlValue(1), 2);
+  const std::vector<std::string> items = Items(3);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], "Browse");
+  EXPECT_EQ(items[1], "");
+  EXPECT_EQ(dialog->GetControlValue(3), 2);
+
+  // Gray: the list holds the gray profiles and the CMYK profile is no
+  // choice there.
+  dialog->SetControlValue(1, 0);
+  action.FromEditor(*dialog, 1);
+  EXPECT_EQ(action.GetFamily(), 0);
+  EXPECT_EQ(dialog->updates, 1);
+  action.ToEditor(*dialog);
+  const std::vector<std::string> gray = Items(3);
+  ASSERT_EQ(gray.size(), 5u);
+  EXPECT_EQ(gray[0], "Select Profile");
+  EXPECT_EQ(gray[2], "Browse");
+  EXPECT_EQ(dialog->GetControlValue(3), 0);
+
+  // Picking the listed gray profile tags with it.
+  dialog->SetControlValue(3, 4);
+  action.FromEditor(*dialog, 3);
+  EXPECT_EQ(dialog->updates, 2);
+  EXPECT_EQ(action.GetProfileColor().GetICCDeviceFamily(), kColorFamilyDeviceGray);
+  EXPECT_EQ(S(action.GetProfileName()), "Generic Tarlemo Gray");
+  action.ToEditor(*dialog);
+  EXPECT_EQ(dialog->GetControlValue(3), 2);
+}
+
+TEST_F(TagICCEditorTest, BrowsingToAProfileOfAnotherSpaceIsRefusedAndTheDialogOpensAgain) {
+  XAVTagObjectICCProfile action;
+  action.SetFromProfileFile(GICCProfileFile(FileAt(Profile("Generic Tarlemo CMYK.icm"))), 2);
+  Open(action, 500089);
+  action.ToEditor(*dialog);
+  // A profile outside the list: "Browse" comes first, the profile's name
+  // last and chosen.
+  const std::vector<std::string> items = Items(3);
+  ASSERT_EQ(items.front(), "Browse");
+  EXPECT_EQ(items.back(), "Generic Tarlemo CMYK");
+  EXPECT_EQ(dialog->GetControlValue(3), static_cast<int32_t>(items.size()) - 1);
+  const int32_t browse = 0;
+  StandInScriptDialogAnswer(Profile("Generic Tarlemo RGB.icm"));
+  StandInScriptDialogAnswer(Profile("Generic Tarlemo CMYK.icm"));
+  dialog->SetControlValue(3, browse);
+  action.FromEditor(*dialog, 3);
+  // The dialog opened again after the alert and took the CMYK profile.
+  std::vector<std::string> kinds;
+  for (const StandInDialog& d : StandInDialogs()) kinds.push_back(d.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"open", "open"}));
+  const auto& alerts = host.App().Alerts().Shown();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].text.find("Generic Tarlemo RGB.icm is a RGB color profile which cannot be used"),
+            std::string::npos)
+      << alerts[0].text;
+  EXPECT_EQ(action.GetProfileColor().GetICCDeviceFamily(), kColorFamilyDeviceCMYK);
+
+  // Cancelling leaves the action as it was.
+  StandInClearDialogs();
+  StandInScriptDialogAnswer("cancel");
+  action.ToEditor(*dialog);
+  dialog->SetControlValue(3, browse);
+  action.FromEditor(*dialog, 3);
+  EXPECT_EQ(S(action.GetProfileName()), "Generic Tarlemo CMYK");
+  EXPECT_EQ(StandInDialogs().size(), 1u);
 }
 
 }  // namespace
