@@ -12,6 +12,8 @@
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
+#include "operations/framework/XAVRepositoryAccess.h"
+#include "session/CoreLibrary.h"
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIAlert.h"
 
@@ -322,4 +324,36 @@ struct PreviewFinderRegistration {
     });
   }
 } gPreviewFinderRegistration;
+}  // namespace
+
+namespace {
+
+// The operations' way to the repository document, while the core library
+// runs.
+class RepositoryAccess : public XAVRepositoryAccess {
+ public:
+  GBytes MakeUniqueName(XARepositoryDocument& repository, const GBytes& name) override {
+    return repository.MakeUniqueName(name);
+  }
+  void StoreElement(XARepositoryDocument& repository, const GBytes& name, PDEElement element) override {
+    repository.StoreElement(name, element);
+  }
+  PDEElement FindElement(XARepositoryDocument& repository, const GBytes& name) override {
+    return repository.FindElement(name);
+  }
+};
+
+struct RepositoryAccessModule : GModule {
+  RepositoryAccessModule() { CoreLibrary::RegisterModule(this); }
+  void Init() override {
+    XAVRepositoryAccess::Install(&fAccess);
+    SetStarted(true);
+  }
+  void Exit() override {
+    if (XAVRepositoryAccess::Get() == &fAccess) XAVRepositoryAccess::Install(nullptr);
+    SetStarted(false);
+  }
+  RepositoryAccess fAccess;
+} gRepositoryAccessModule;
+
 }  // namespace

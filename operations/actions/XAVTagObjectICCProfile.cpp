@@ -1,5 +1,7 @@
 #include "operations/actions/XAVTagObjectICCProfile.h"
 
+#include <string>
+
 #include "binding/CosCalls.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
@@ -9,6 +11,8 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVRepositoryAccess.h"
+#include "binding/HostFrame.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "operations/framework/XAVVisitors.h"
 #include "pdfmodel/cos/CosCopy.h"
@@ -204,6 +208,29 @@ void XAVTagObjectICCProfile::WriteProperties(XAVPropertyDictionary& dict, XARepo
   XAVOperation::WriteProperties(dict, repository);
   dict.SetInt(kFamilyKey, fFamily);
   dict.SetText(kProfileNameKey, fProfileName);
+  XAVRepositoryAccess* access = XAVRepositoryAccess::Get();
+  if (!fProfileColor.IsValid() || repository == nullptr || access == nullptr) return;
+  // The colour is kept as the fill of a 100 x 100 rectangle in the
+  // repository, under the name the settings store.
+  const int32_t key = GetRepositoryKey();
+  GBytes name;
+  if (!dict.Has(key) || !dict.GetString(key, name)) {
+    name = access->MakeUniqueName(*repository, GBytes(std::to_string(GetTypeCode()).c_str()));
+    dict.SetString(key, name, true);
+  }
+  PDEPath path = nullptr;
+  RunInHostFrame([&] {
+    path = PDEPathCreate();
+    PDEGraphicState state;
+    PDEDefaultGState(&state, sizeof state);
+    fProfileColor.CopyTo(state.fillColorSpec);
+    state.wasSetFlags = kGStateFillFlags;
+    PDEElementSetGState(path, &state, sizeof state);
+    PDEPathSetPaintOp(path, kPDEFill);
+    PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+    access->StoreElement(*repository, name, path);
+  });
+  if (path) RunInHostFrame([&] { PDERelease(path); });
 }
 
 void XAVTagObjectICCProfile::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
@@ -212,6 +239,13 @@ void XAVTagObjectICCProfile::ReadProperties(const XAVPropertyDictionary& dict, X
   if (!dict.GetText(kProfileNameKey, fProfileName)) fProfileName.Clear();
   fProfileFile.Clear();
   fProfileColor.Reset(nullptr);
+  FindGenericProfile();
+  // The colour stored with the settings wins over the generic profile of
+  // the same name.
+  if (repository != nullptr && XAVRepositoryAccess::Get() != nullptr) ReadStoredColor(dict, *repository);
+}
+
+void XAVTagObjectICCProfile::FindGenericProfile() {
   if (!GICCProfileService::HasGenericProfiles()) return;
   // The generic profile of the family when its name is stored, else a
   // profile of that name among those the generic set lists.
@@ -229,6 +263,46 @@ void XAVTagObjectICCProfile::ReadProperties(const XAVPropertyDictionary& dict, X
     }
   }
   if (!fProfileFile.IsUnloaded()) SetProfileColorFromFile(fProfileFile.GetFile());
+}
+
+void XAVTagObjectICCProfile::ReadStoredColor(const XAVPropertyDictionary& dict, XARepositoryDocument& repository) {
+  fProfileColor.Reset(nullptr);
+  XAVRepositoryAccess* access = XAVRepositoryAccess::Get();
+  GBytes name;
+  const int32_t key = GetRepositoryKey();
+  if (access == nullptr || !dict.Has(key) || !dict.GetString(key, name)) return;
+  PDEElement element = access->FindElement(repository, name);
+  if (element == nullptr) return;
+  XAColor stored(-1.0);
+  RunInHostFrame([&] {
+    PDEGraphicState state;
+    PDEElementGetGState(element, &state, sizeof state);
+    stored.InitFrom(state.fillColorSpec);
+  });
+  RunInHostFrame([&] { PDERelease(element); });
+  if (!stored.IsValid() || stored.GetFamily() != kColorFamilyICCBased) return;
+  GText profileName;
+  stored.GetProfileName(profileName);
+  GBytes key8;
+  key8.Assign(profileName.Data(), profileName.Length());
+  const int32_t cached = XAICCSpaceCache::IndexOf(key8);
+  if (cached >= 0 && XAICCSpaceCache::GetAt(cached) != nullptr) {
+    fProfileColor.Assign(*XAICCSpaceCache::GetAt(cached));
+    return;
+  }
+  // The space is copied out of the repository, whose document may close,
+  // into the document of the settings.
+  CosObj copy = CopyCosObjToDoc(stored.GetCosColorSpace(), CosObjGetDoc(dict.Dict()), false);
+  if (CosObjGetType(copy) == CosNull) return;
+  XAColorSpec spec = stored.GetSpec();
+  spec.space = PDEColorSpaceCreateFromCosObj(&copy);
+  if (spec.space == nullptr) return;
+  XAColor local(-1.0);
+  local.InitFrom(spec);
+  PDERelease(reinterpret_cast<PDEObject>(spec.space));
+  if (!local.IsValid()) return;
+  XAICCSpaceCache::Add(local);
+  fProfileColor.Assign(local);
 }
 
 bool XAVTagObjectICCProfile::Validate(GText&) const { return fProfileColor.IsValid(); }

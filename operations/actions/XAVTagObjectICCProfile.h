@@ -33,10 +33,12 @@ class XAVTagObjectICCProfile : public XAVGraphicChange {
   void GetName(GText& out) const override;
   // "Tag with ICC profile" and the profile's description, or "(None)".
   void GetDescription(GText& out) const override;
-  // Key 1 the family, key 2 the profile's file name.
+  // Key 1 the family, key 2 the profile's file name; with a repository the
+  // profile colour as an element there, named under the object key.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   // The profile is found again by family and name among the generic
-  // profiles when they are usable.
+  // profiles when they are usable; the colour kept in the repository comes
+  // first.
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   // The editor: the family pop-up and the profile pop-up, which lists the
   // generic profiles of the family after "Browse".
@@ -65,6 +67,12 @@ class XAVTagObjectICCProfile : public XAVGraphicChange {
   // of the profile's space, remembered for the rest of the run.
   void ResolveProfileColor();
   void SwapSavedImage(XAElement& image);
+  // The profile file of the family and stored name among the generic
+  // profiles, and its colour.
+  void FindGenericProfile();
+  // The colour kept in the repository under the settings' name: the cached
+  // colour of its profile, else a copy in the settings' document.
+  void ReadStoredColor(const XAVPropertyDictionary& dict, XARepositoryDocument& repository);
   // The open dialog for an ICC profile of the editor's family: a profile of
   // another space is refused with an alert and the dialog opens again.
   // False when the user cancels.

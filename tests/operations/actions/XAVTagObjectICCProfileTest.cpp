@@ -12,6 +12,9 @@
 #include "color/GICCProfileSet.h"
 #include "foundation/system/GFolderTable.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVRepositoryAccess.h"
+#include "session/CoreLibrary.h"
+#include "session/XARepositoryDocument.h"
 #include "tests/operations/actions/ColourActionFixture.h"
 
 namespace action_test {
@@ -166,6 +169,45 @@ TEST_F(TagICCTest, StoredFamilyAndNameFindTheGenericProfileAgain) {
   ASSERT_TRUE(GICCProfileService::HasGenericProfiles());
   EXPECT_TRUE(read.GetProfileColor().IsValid());
   EXPECT_EQ(read.GetProfileColor().GetICCDeviceFamily(), kColorFamilyDeviceRGB);
+}
+
+TEST_F(TagICCTest, TheProfileColourIsKeptInTheRepositoryAndTagsAgainWhenRead) {
+  OpenPdf(OnePage("0.1 0.2 0.3 0.4 k 20 20 40 40 re f\n"));
+  // The core library installs the access, as the plug-in starts it.
+  ASSERT_TRUE(CoreLibrary::Start());
+  ASSERT_NE(XAVRepositoryAccess::Get(), nullptr);
+  XARepositoryDocument repository;
+  repository.Reset();
+  std::unique_ptr<XAVTagObjectICCProfile> action(Tag("Generic Tarlemo CMYK.icm", 2));
+  XAVPropertyDictionary dict(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
+  action->WriteProperties(dict, &repository);
+  GBytes name;
+  ASSERT_TRUE(dict.GetString(0x7FFFFFF0, name));
+  EXPECT_EQ(std::string(name.CStr()).rfind("2066__", 0), 0u) << name.CStr();
+  EXPECT_TRUE(repository.HasElement(name));
+  // Writing again keeps the name.
+  action->WriteProperties(dict, &repository);
+  GBytes again;
+  ASSERT_TRUE(dict.GetString(0x7FFFFFF0, again));
+  EXPECT_EQ(std::string(again.CStr()), std::string(name.CStr()));
+
+  auto* read = Logged(new XAVTagObjectICCProfile(false));
+  read->ReadProperties(dict, &repository);
+  ASSERT_TRUE(read->GetProfileColor().IsValid());
+  EXPECT_EQ(read->GetProfileColor().GetICCDeviceFamily(), kColorFamilyDeviceCMYK);
+  Run(read);
+  EXPECT_EQ(ICCStreams().size(), 1u);
+  EXPECT_EQ(Reported(2066), 1);
+
+  // Settings without the object key name no colour.
+  XAVPropertyDictionary bare(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
+  bare.SetInt(1, 2);
+  XAVTagObjectICCProfile none;
+  none.ReadProperties(bare, &repository);
+  EXPECT_FALSE(none.GetProfileColor().IsValid());
+  repository.Close();
+  CoreLibrary::Stop();
+  EXPECT_EQ(XAVRepositoryAccess::Get(), nullptr);
 }
 
 }  // namespace
