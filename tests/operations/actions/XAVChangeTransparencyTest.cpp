@@ -29,6 +29,17 @@ std::string ValueOf(const std::string& page, const std::string& key) {
 
 const std::string kSquare = "0 g 20 20 100 100 re f\n";
 
+// The value of a key in the ExtGState that the page's content uses last.
+std::string UsedValueOf(const std::string& page, const std::string& key) {
+  const std::string content = page.substr(0, page.find("\n--\n"));
+  const size_t op = content.rfind(" gs");
+  if (op == std::string::npos) return "";
+  const size_t name = content.rfind('/', op);
+  const std::string used = content.substr(name, op - name);
+  const size_t at = page.find(used + " <<", content.size());
+  return at == std::string::npos ? "" : ValueOf(page.substr(at), key);
+}
+
 TEST_F(ActionTest, FillOpacityOnlyWritesCaAndUndoLeavesNoExtGState) {
   OpenPdf(OnePage(kSquare));
   const std::vector<std::string> before = AllPages();
@@ -163,6 +174,20 @@ TEST_F(ActionTest, TransparencyChangesWithTheSameSettingsMerge) {
   GText name;
   first.GetName(name);
   EXPECT_EQ(S(name), "Change Transparency");
+}
+
+TEST_F(ActionTest, TwoOpacityChangesInARowUndoAsOneStep) {
+  OpenPdf(OnePage(kSquare));
+  const std::vector<std::string> before = AllPages();
+  ASSERT_EQ(RunActionAsEdit(new XAVChangeTransparency(0.2, -1.0, nullptr), 0, 0, -1, -1), 0);
+  ASSERT_EQ(RunActionAsEdit(new XAVChangeTransparency(0.6, -1.0, nullptr), 0, 0, -1, -1), 0);
+  const std::vector<std::string> latest = AllPages();
+  EXPECT_NEAR(std::stod(UsedValueOf(latest[0], "ca")), 0.6, 1.0 / 65536) << latest[0];
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  EXPECT_FALSE(History().CanUndo());
+  History().Redo();
+  EXPECT_NEAR(std::stod(UsedValueOf(AllPages()[0], "ca")), 0.6, 1.0 / 65536) << AllPages()[0];
 }
 
 TEST_F(ActionTest, TransparencyReportCountsTheChanges) {
