@@ -283,9 +283,9 @@ void XAVTagObjectICCProfile::ReadStoredColor(const XAVPropertyDictionary& dict, 
   if (!stored.IsValid() || stored.GetFamily() != kColorFamilyICCBased) return;
   GText profileName;
   stored.GetProfileName(profileName);
-  GBytes key8;
-  key8.Assign(profileName.Data(), profileName.Length());
-  const int32_t cached = XAICCSpaceCache::IndexOf(key8);
+  GBytes cacheName;
+  cacheName.Assign(profileName.Data(), profileName.Length());
+  const int32_t cached = XAICCSpaceCache::IndexOf(cacheName);
   if (cached >= 0 && XAICCSpaceCache::GetAt(cached) != nullptr) {
     fProfileColor.Assign(*XAICCSpaceCache::GetAt(cached));
     return;

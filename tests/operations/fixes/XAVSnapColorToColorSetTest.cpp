@@ -28,7 +28,7 @@ struct SnapCase {
   std::string content;
   bool black;
   std::vector<XAVColorSetEntry> entries;
-  // A piece of the saved content afterwards; empty when nothing changes.
+  // A fragment of the saved content afterwards; empty when nothing changes.
   std::string expected;
 };
 
