@@ -336,3 +336,4 @@ struct PreviewFinderRegistration {
   }
 } gPreviewFinderRegistration;
 }  // namespace
+

@@ -184,6 +184,11 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVMoveBoxToOrigin", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeHalftoneTransferUCRBG", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeAddPageNumber", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertColor", 1},
+    {OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet", 1},
+    {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveICCTag", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeTransparency", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
