@@ -178,6 +178,10 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRenameSpotColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveTransparency", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFillStroke", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeImageCompression", 1},
+    {OperationGroup::kActionsAndFixes, "XAVResampleImage", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveOPI", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeOpiInfo", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
