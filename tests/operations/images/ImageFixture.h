@@ -164,7 +164,7 @@ class ImageTest : public action_test::ActionTest {
   }
   // Every stream of the saved file that the pages reach (XObjects and their
   // masks, forms followed), as its dictionary and undecoded bytes, by
-  // page and resource name.
+  // page and resource name (the page's content first unless left out).
   std::vector<std::string> RawStreams(bool withContent = true) {
     std::vector<std::string> out;
     for (int p = 0; p < PDDocGetNumPages(pd_); ++p) {
@@ -198,8 +198,11 @@ class ImageTest : public action_test::ActionTest {
     std::shared_ptr<Buffer> data = stream.getRawStreamData();
     QPDFObjectHandle dict = stream.getDict();
     std::string keys;
+    // Entries with their references followed, so that equal objects under
+    // other numbers compare equal; a rewritten form's time stamp is left out.
     for (const std::string& key : dict.getKeys())
-      if (key != "/SMask" && key != "/Length") keys += key + " " + dict.getKey(key).unparse() + " ";
+      if (key != "/SMask" && key != "/Length" && key != "/LastModified")
+        keys += key + " " + Deep(dict.getKey(key)) + " ";
     return keys + "[" + std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()) + "]";
   }
   // The decoded samples of the image XObjects that a saved page draws, as

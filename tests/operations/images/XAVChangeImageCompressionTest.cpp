@@ -109,7 +109,9 @@ TEST_P(CompressionCaseTest, TheImageIsReencodedAndUndoRestoresItsBytes) {
   EXPECT_EQ(listed[0].bpc, c.bpc);
   EXPECT_EQ(listed[0].width, 16);
   EXPECT_EQ(listed[0].height, 16);
-  if (c.tolerance == 0) EXPECT_EQ(DecodedSamples(saved, 0), DecodedSamples(original, 0));
+  if (c.tolerance == 0) {
+    EXPECT_EQ(DecodedSamples(saved, 0), DecodedSamples(original, 0));
+  }
   if (c.rendered) {
     const double difference = MeanDifference(renderedBefore, RenderPage(saved, 0));
     EXPECT_GE(difference, 0);
