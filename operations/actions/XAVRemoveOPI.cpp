@@ -125,9 +125,9 @@ XAVRemoveOPI::XAVRemoveOPI(const XAVRemoveOPI& other)
       XAVFormChange(other),
       fKind(other.fKind),
       fKept(other.fKept),
-      fReplacement(other.fReplacement) {
+      fKeptClip(other.fKeptClip) {
   if (fKept != nullptr) PDEAcquire(fKept);
-  if (fReplacement != nullptr) PDEAcquire(fReplacement);
+  if (fKeptClip != nullptr) PDEAcquire(fKeptClip);
 }
 
 XAVRemoveOPI::~XAVRemoveOPI() { ReleaseKept(); }
@@ -143,8 +143,8 @@ XAVOperation* XAVRemoveOPI::Clone() const {
 void XAVRemoveOPI::ReleaseKept() {
   if (fKept != nullptr) PDERelease(fKept);
   fKept = nullptr;
-  if (fReplacement != nullptr) PDERelease(fReplacement);
-  fReplacement = nullptr;
+  if (fKeptClip != nullptr) PDERelease(fKeptClip);
+  fKeptClip = nullptr;
 }
 
 void XAVRemoveOPI::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
@@ -217,23 +217,20 @@ void XAVRemoveOPI::ReplaceForm(XAForm& form, XAEditContext& edit, bool deferDele
     form.GetBoundingBox(box);
     edit.Redraw(box, box);
   }
-  PDEContainer holder = static_cast<PDEContainer>(fReplacement);
-  fReplacement = nullptr;
-  const bool again = holder != nullptr;
-  if (!again) {
-    // The content is in page space while the form's content is built; its
-    // copy goes inline into the page.
-    CosDoc doc = CosObjGetDoc(form.GetFormCosObj());
-    PDEContent copy = CopyContent(content->GetHostContent(), &doc);
-    if (copy == nullptr) return;
-    holder = PDEContainerCreate(ASAtomFromString("Content"), nullptr, true);
-    PDEContainerSetContent(holder, copy);
-    PDERelease(copy);
-  }
+  // The content is in page space while the form's content is built; its
+  // copy goes inline into the page.
+  CosDoc doc = CosObjGetDoc(form.GetFormCosObj());
+  PDEContent copy = CopyContent(content->GetHostContent(), &doc);
+  if (copy == nullptr) return;
+  PDEContainer holder = PDEContainerCreate(ASAtomFromString("Content"), nullptr, true);
+  PDEContainerSetContent(holder, copy);
+  PDERelease(copy);
   fKind = static_cast<int32_t>(kFormKind);
   ReleaseKept();
   fKept = form.GetHostElement();
   PDEAcquire(fKept);
+  fKeptClip = PDEElementGetClip(fKept);
+  if (fKeptClip != nullptr) PDEAcquire(fKeptClip);
   if (edit.GetReportTarget() != nullptr && IsEnabled()) WriteReportEntry(form, edit.GetReportTarget());
 
   // The container goes in before the form, so that the form's clip is still
@@ -246,22 +243,18 @@ void XAVRemoveOPI::ReplaceForm(XAForm& form, XAEditContext& edit, bool deferDele
   PDERelease(holder);
   const int32_t part = GetTargetIndexC(0);
   container->Insert(replacement, index, part == -1 ? kWholeElement : part);
-  // Everything that the form drew stays clipped as the form was (a
-  // container put back already is).
-  if (!again) {
-    XAVListVisitor clipper(form.GetClip(), 1);
-    RunOver(*replacement, clipper);
-  }
+  // Everything that the form drew stays clipped as the form was.
+  XAVListVisitor clipper(form.GetClip(), 1);
+  RunOver(*replacement, clipper);
   index = container->IndexOf(&form);
   container->Remove(&form, index);
   if (deferDelete)
     gRemovedForms.push_back(&form);
   else
     delete &form;
-  if (again) return;
   // OPI images and proxies inside the former form go too. Their changes
-  // live in the replacement's content, which undo and redo take out and put
-  // back whole; nothing inside is recorded on its own (an element inside a
+  // live in the replacement's content, which undo takes out and redo makes
+  // again; nothing inside is recorded on its own (an element inside a
   // container could not be found again by its location).
   XAVSelectionOperator select(kPushOne);
   XAVRemoveOPI inner;
@@ -275,7 +268,13 @@ void XAVRemoveOPI::ReplaceForm(XAForm& form, XAEditContext& edit, bool deferDele
       ~OutsideTheEdit() { XAEditContext::SetCurrent(edit); }
       XAEditContext* edit;
     } outside(&edit);
+    const size_t held = gRemovedForms.size();
     RunOver(*replacement, inner);
+    // The forms replaced inside are out of every walk now.
+    while (gRemovedForms.size() > held) {
+      delete gRemovedForms.back();
+      gRemovedForms.pop_back();
+    }
   }
   RunOver(*replacement, drop);
   if (fOuterEdit == nullptr && deferDelete) edit.RecordChange(Clone());
@@ -285,20 +284,12 @@ void XAVRemoveOPI::RestoreForm(XAEditContext& edit) {
   XAElement* replacement = edit.FindElement(GetPageIndex(), GetIndexListA(), GetIndexListB(), GetIndexListC());
   XAContainer* container = replacement != nullptr ? replacement->GetParent() : nullptr;
   if (container == nullptr || fKept == nullptr) return;
-  // The restored form takes the clip of what it drew.
-  PDEClip clip = nullptr;
-  if (auto* marked = dynamic_cast<XAMarkedContent*>(replacement))
-    if (XAContent* inside = marked->GetContent())
-      if (XAElement* first = inside->GetCount() > 0 ? inside->GetChild(kFirstChild, -1) : nullptr)
-        clip = PDEElementGetClip(first->GetHostElement());
-  PDEElementSetClip(fKept, clip);
+  // The restored form takes the clip it had.
+  PDEElementSetClip(fKept, fKeptClip);
+  // Deleted through its content, which also lets the element map go of it.
   int32_t index = container->IndexOf(replacement);
-  container->Remove(replacement, index);
+  container->Delete(replacement, index);
   XAElement* form = InsertHost(*container, index, fKept);
-  if (fReplacement != nullptr) PDERelease(fReplacement);
-  fReplacement = replacement->GetHostElement();
-  PDEAcquire(fReplacement);
-  delete replacement;
   if (form == nullptr) return;
   if (edit.ShowsPage(form->GetPageNumber())) {
     double box[4];

@@ -48,8 +48,6 @@ class XAVRemoveOPI : public XAVImageChange, public XAVFormChange {
   void ReleaseKept();
   // Steps of the form replacement; the removed form is deleted at once or,
   // while a walk is inside it, when the run ends.
-  // A redo puts back the container that the undo took out, so that the
-  // changes recorded inside it find their elements again.
   void ReplaceForm(XAForm& form, XAEditContext& edit, bool deferDelete);
   void RestoreForm(XAEditContext& edit);
 
@@ -60,6 +58,6 @@ class XAVRemoveOPI : public XAVImageChange, public XAVFormChange {
   int32_t fKind = -1;
   // The host image or form that the change took out (one reference).
   PDEElement fKept = nullptr;
-  // The "Content" container that an undo of a form replacement took out.
-  PDEElement fReplacement = nullptr;
+  // The replaced form's clip, which an undo gives it back.
+  PDEClip fKeptClip = nullptr;
 };

@@ -107,6 +107,10 @@ TEST_F(RemoveOPITest, AProxyFormIsReplacedByItsContentThatDrawsTheSame) {
   History().Redo();
   EXPECT_EQ(RawStreams(), after);
   EXPECT_LE(MeanDifference(renderedBefore, RenderPage(Save(), 0)), 0.05);
+  // The redo leaves the undo history sound: the page undoes again.
+  EXPECT_EQ(GetPendingFlag(), 0);
+  History().Undo();
+  EXPECT_EQ(RawStreams(), before);
 }
 
 TEST_F(RemoveOPITest, AProxyHoldingAnOPIImageLosesBoth) {
@@ -125,6 +129,29 @@ TEST_F(RemoveOPITest, AProxyHoldingAnOPIImageLosesBoth) {
   EXPECT_TRUE(History().CanRedo());
   History().Redo();
   EXPECT_FALSE(DrawnOPI(0));
+  EXPECT_EQ(GetPendingFlag(), 0);
+  History().Undo();
+  EXPECT_EQ(RawStreams(), before);
+}
+
+TEST_F(RemoveOPITest, AProxyInsideAProxyIsReplacedToo) {
+  OpenPdf(OnePage(kProxyPage, "/XObject << /Fm1 5 0 R >>",
+                  {ProxyForm("/XObject << /Fm2 6 0 R >>", "q 0.5 0 0 0.5 50 50 cm /Fm2 Do Q"), ProxyForm()}));
+  const std::vector<std::string> before = RawStreams();
+  const Gray renderedBefore = RenderPage(Save(), 0);
+  Run(Logged(new XAVRemoveOPI));
+  EXPECT_EQ(Reported(kCode), 2);
+  const std::string content = PageContent();
+  EXPECT_EQ(content.find(" Do"), std::string::npos) << content;
+  EXPECT_FALSE(DrawnOPI(0));
+  const std::string saved = Save();
+  EXPECT_TRUE(QpdfAccepts(saved));
+  EXPECT_LE(MeanDifference(renderedBefore, RenderPage(saved, 0)), 0.05);
+  History().Undo();
+  EXPECT_EQ(RawStreams(), before);
+  History().Redo();
+  EXPECT_FALSE(DrawnOPI(0));
+  EXPECT_EQ(PageContent().find(" Do"), std::string::npos);
 }
 
 TEST_F(RemoveOPITest, TheSummaryCountsTheRemovals) {
