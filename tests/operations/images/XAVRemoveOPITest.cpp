@@ -6,6 +6,8 @@
 
 #include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
 #include "tests/operations/images/ImageFixture.h"
 
 namespace image_test {
@@ -152,6 +154,24 @@ TEST_F(RemoveOPITest, AProxyInsideAProxyIsReplacedToo) {
   History().Redo();
   EXPECT_FALSE(DrawnOPI(0));
   EXPECT_EQ(PageContent().find(" Do"), std::string::npos);
+}
+
+TEST_F(RemoveOPITest, AnUnselectedProxyIsEnteredAndItsOPIImageStillGoes) {
+  // Only images are selected: the proxy stays a form with its OPI, the
+  // image inside loses its entry.
+  OpenPdf(OnePage(kProxyPage, "/XObject << /Fm1 5 0 R >>",
+                  {ProxyForm("/XObject << /Im1 6 0 R >>", "q 50 0 0 50 40 40 cm /Im1 Do Q"), OPIImage()}));
+  XAVActionSequence sequence(kCode, 0, -1, -1);
+  sequence.Append(new XAVKindSelection(kImageKind));
+  sequence.Append(Logged(new XAVRemoveOPI));
+  records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
+  RunEditCommand(&sequence, records_.get());
+  EXPECT_EQ(Reported(kCode), 1);
+  EXPECT_NE(PageContent().find(" Do"), std::string::npos);
+  std::vector<std::string> images = ImageEntries(0, "/OPI");
+  EXPECT_EQ(images, std::vector<std::string>{"-"});
+  EXPECT_NE(RawStreams()[0].find("/OPI"), std::string::npos);  // the form's own
+  EXPECT_TRUE(QpdfAccepts(Save()));
 }
 
 TEST_F(RemoveOPITest, TheSummaryCountsTheRemovals) {
