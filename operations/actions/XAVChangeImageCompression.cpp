@@ -12,6 +12,8 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAImage.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2092;
@@ -37,6 +39,31 @@ enum : int32_t {
   kColorCompressionPopup = 6, kColorQualityPopup = 7, kGrayCompressionPopup = 8, kGrayQualityPopup = 9,
   kMonoCompressionPopup = 10, kAsciiPopup = 11, kColorDepthPopup = 12, kGrayDepthPopup = 13,
 };
+
+// The editor: a row per image class (its check box carries the class's
+// caption), then the ASCII filter. Each pop-up lists the texts after the one
+// it names; the depth pop-ups share the place of the quality pop-ups.
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500240, kEditorLanguageEnUS,  30, 4, 0, 0, 420, 190,  1,
+    kClassCheckBox, kColorCheck,  30, 4, 10, 10, 300, 16,  2, 1, 472241,  0,
+    kClassCaption, 0,  30, 4, 30, 34, 85, 16,  2, 1, 472263,  0,
+    kClassPopupMenu, kColorCompressionPopup,  30, 4, 120, 32, 100, 20,  18, 1, 472244,  0,
+    kClassCaption, 0,  30, 4, 230, 34, 65, 16,  2, 1, 472264,  0,
+    kClassPopupMenu, kColorQualityPopup,  30, 4, 300, 32, 110, 20,  18, 1, 472269,  0,
+    kClassPopupMenu, kColorDepthPopup,  30, 4, 300, 32, 110, 20,  18, 1, 472275,  0,
+    kClassCheckBox, kGrayCheck,  30, 4, 10, 62, 300, 16,  2, 1, 472242,  0,
+    kClassCaption, 0,  30, 4, 30, 86, 85, 16,  2, 1, 472263,  0,
+    kClassPopupMenu, kGrayCompressionPopup,  30, 4, 120, 84, 100, 20,  18, 1, 472244,  0,
+    kClassCaption, 0,  30, 4, 230, 86, 65, 16,  2, 1, 472264,  0,
+    kClassPopupMenu, kGrayQualityPopup,  30, 4, 300, 84, 110, 20,  18, 1, 472269,  0,
+    kClassPopupMenu, kGrayDepthPopup,  30, 4, 300, 84, 110, 20,  18, 1, 472275,  0,
+    kClassCheckBox, kMonoCheck,  30, 4, 10, 114, 300, 16,  2, 1, 472243,  0,
+    kClassCaption, 0,  30, 4, 30, 138, 85, 16,  2, 1, 472263,  0,
+    kClassPopupMenu, kMonoCompressionPopup,  30, 4, 120, 136, 130, 20,  18, 1, 472249,  0,
+    kClassCaption, 0,  30, 4, 10, 166, 105, 16,  2, 1, 472244,  0,
+    kClassPopupMenu, kAsciiPopup,  30, 4, 120, 164, 100, 20,  18, 1, 472264,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // Whether this run has written its five outcome instances yet, and the
 // index of the first of them in the report's type-code record.
@@ -312,6 +339,11 @@ void XAVChangeImageCompression::ReadProperties(const XAVPropertyDictionary& dict
   fGrayQuality = Field(bits, 19, 5, kMedium);
   fColorDepth = Field(bits, 22, 2, k8Bit);
   fGrayDepth = Field(bits, 25, 2, k8Bit);
+}
+
+void XAVChangeImageCompression::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVChangeImageCompression::ToEditor(UIDialog& editor) const {

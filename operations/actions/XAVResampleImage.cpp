@@ -12,6 +12,8 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAImage.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2052;
@@ -24,6 +26,20 @@ constexpr ASUns32 kCopyWithClip = 2;
 enum : int32_t {
   kMethodPopup = 0, kTargetField = 1, kThresholdField = 4, kThresholdCheck = 6,
 };
+
+// The editor: the method pop-up (the texts after 82099) and the target,
+// then the threshold behind its check box.
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500241, kEditorLanguageEnUS,  30, 4, 0, 0, 420, 70,  1,
+    kClassPopupMenu, kMethodPopup,  30, 4, 10, 8, 190, 20,  18, 1, 82099,  0,
+    kClassEditField, kTargetField,  30, 4, 205, 8, 60, 20,  0,
+    kClassCaption, 2,  30, 4, 270, 10, 40, 16,  2, 1, 82013,  0,
+    kClassCheckBox, kThresholdCheck,  30, 4, 10, 40, 20, 16,  2, 1, 82016,  0,
+    kClassCaption, 3,  30, 4, 32, 40, 160, 16,  2, 1, 82016,  0,
+    kClassEditField, kThresholdField,  30, 4, 205, 38, 60, 20,  0,
+    kClassCaption, 5,  30, 4, 270, 40, 40, 16,  2, 1, 82013,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 class ResampleImageRegistration : public GModule {
  public:
@@ -107,6 +123,11 @@ void XAVResampleImage::ReadProperties(const XAVPropertyDictionary& dict, XARepos
   if (!dict.GetInt(kTargetKey, fTarget)) fTarget = 0;
   if (!dict.GetInt(kThresholdKey, fThreshold)) fThreshold = 0;
   if (!dict.GetBool(kUseThresholdKey, fUseThreshold)) fUseThreshold = false;
+}
+
+void XAVResampleImage::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVResampleImage::ToEditor(UIDialog& editor) const {
