@@ -7,7 +7,11 @@
 
 #include "foundation/base/UTF8Encoding.h"
 #include "operations/actions/XAVChangeImageCompression.h"
+#include "operations/actions/XAVChangeOpiInfo.h"
+#include "operations/actions/XAVRemoveOPI.h"
 #include "operations/actions/XAVResampleImage.h"
+#include "operations/framework/PrototypeRegistry.h"
+#include "operations/framework/XAVActionSequence.h"
 #include "tests/operations/images/ImageFixture.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -128,6 +132,55 @@ TEST_F(ImageEditorsTest, ResampleTargetAndThresholdFollowTheirRules) {
   dialog->SetControlValue(0, 1);
   action.FromEditor(*dialog, 0);
   EXPECT_EQ(action.GetMethod(), XAVResampleImage::kSubsampling);
+}
+
+template <class Action>
+const Action* Prototype() {
+  const XAVActionSequence* registry = PrototypeRegistry::Get();
+  if (registry == nullptr) return nullptr;
+  for (int32_t i = 0; i < registry->Count(); ++i)
+    if (auto* action = dynamic_cast<const Action*>(registry->At(i))) return action;
+  return nullptr;
+}
+
+TEST_F(ImageTest, ThePrototypesAreRegisteredWithTheirDefaults) {
+  const auto* compression = Prototype<Compression>();
+  ASSERT_NE(compression, nullptr);
+  EXPECT_EQ(compression->GetTypeCode(), 2092);
+  EXPECT_EQ(compression->GetColorCompression(), Compression::kJPEG);
+  EXPECT_EQ(compression->GetColorQuality(), Compression::kMedium);
+  EXPECT_EQ(compression->GetColorDepth(), Compression::k8Bit);
+  EXPECT_EQ(compression->GetGrayCompression(), Compression::kJPEG);
+  EXPECT_EQ(compression->GetMonoCompression(), Compression::kCCITTGroup4);
+  EXPECT_EQ(compression->GetAsciiFilter(), Compression::kNoASCII);
+  EXPECT_TRUE(compression->ProcessesColor() && compression->ProcessesGray() && compression->ProcessesMono());
+  const auto* resample = Prototype<XAVResampleImage>();
+  ASSERT_NE(resample, nullptr);
+  EXPECT_EQ(resample->GetTypeCode(), 2052);
+  EXPECT_EQ(resample->GetMethod(), XAVResampleImage::kAverage);
+  EXPECT_EQ(resample->GetTargetResolution(), 72);
+  EXPECT_FALSE(resample->UsesThreshold());
+  EXPECT_EQ(resample->GetThreshold(), 100);
+  const auto* remove = Prototype<XAVRemoveOPI>();
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->GetTypeCode(), 2075);
+  const auto* change = Prototype<XAVChangeOpiInfo>();
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->GetTypeCode(), 2061);
+  EXPECT_EQ(change->GetListCategory(), 1);
+  for (const XAVOperation* action : {static_cast<const XAVOperation*>(compression),
+                                     static_cast<const XAVOperation*>(resample),
+                                     static_cast<const XAVOperation*>(remove), static_cast<const XAVOperation*>(change)})
+    EXPECT_FALSE(action->IsEnabled());
+  GText name;
+  compression->GetName(name);
+  EXPECT_EQ(S(name), "Change Image Compression");
+  resample->GetName(name);
+  EXPECT_EQ(S(name), "Resample Image");
+  remove->GetName(name);
+  EXPECT_EQ(S(name), "Remove OPI");
+  change->GetName(name);
+  EXPECT_EQ(S(name), "Change Opi Info");
 }
 
 }  // namespace
