@@ -146,6 +146,24 @@ TEST_F(ImageTest, AFailedRecompressionLeavesTheImageAndIsReportedAsAnError) {
   EXPECT_EQ(RawStreams(false), before);
 }
 
+TEST_F(ImageTest, ACcittImageTheHostCannotReadStaysAndIsReportedAsAFailure) {
+  // A white 16 x 16 image in Group 4: sixteen vertical-mode codes and the
+  // end-of-block marker. Poppler reads it; the host's filters do not.
+  const std::string g4("\xFF\xFF\x00\x10\x01", 5);
+  OpenPdf(OnePage(kDraw, kImageResource,
+                  {ImageXObject(kMono + " /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 16 /Rows 16 >>", g4)}));
+  const std::vector<std::string> before = RawStreams(false);
+  RunOn(Logged(JpegHigh()), -1, -1);
+  EXPECT_EQ(RawStreams(false), before);
+  EXPECT_EQ(ReportedAt(kCode, 0), 0);
+  EXPECT_EQ(ReportedAt(kCode, 3), 1);  // counted as a monochrome failure
+  const std::string saved = Save();
+  EXPECT_TRUE(QpdfAccepts(saved));
+  const std::vector<ListedImage> listed = ListImages(saved);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].enc, "ccitt");
+}
+
 TEST_F(ImageTest, AnImageSharedByTwoPagesChangesOnlyOnThePageRun) {
   const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << " + kImageResource +
                            " >> /Contents 6 0 R >>";
