@@ -189,6 +189,10 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveICCTag", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeTransparency", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeImageCompression", 1},
+    {OperationGroup::kActionsAndFixes, "XAVResampleImage", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveOPI", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeOpiInfo", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
