@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr int32_t kLevelEntry = 7;
 constexpr int32_t kWarningLevel = 13;
 constexpr int32_t kSingleErrorEntryText = 5500;
 constexpr int32_t kProductNameText = 2000000;
@@ -83,10 +84,15 @@ void ReportWriter::OrderResultKeys(XARecordDatabase& reportDatabase, std::vector
   if (GetService() != nullptr) GetService()->ListKeys(reportDatabase, keys);
   std::vector<ResultSortRecord> records;
   for (int32_t key : keys) {
-    XACosDict record = XACosDict::OpenChildRef(&reportDatabase, key);
-    ParamKeyRef level;
+    // The first instance as stored, whatever version wrote it.
+    const CosObj instances = CosDictGet(reportDatabase.Root(), ParamKeyToAtom(key));
+    const CosObj first = CosObjGetType(instances) == CosArray && CosArrayLength(instances) > 0
+                             ? CosArrayGet(instances, 0)
+                             : CosNewNull();
+    const CosObj level =
+        CosObjGetType(first) == CosDict ? CosDictGet(first, ParamKeyToAtom(kLevelEntry)) : CosNewNull();
     ResultSortRecord sort;
-    sort.caution = !record.GetName(7, level) || level.key == kWarningLevel;
+    sort.caution = CosObjGetType(level) != CosName || ParamKeyFromAtom(CosNameValue(level)) == kWarningLevel;
     sort.sortId = ResultSortId(key);
     sort.key = key;
     records.push_back(sort);

@@ -1,9 +1,11 @@
 // Record files as the report writer writes them: heading blocks, the
 // file-information block, hostile document texts read back exactly, the
 // files dropped at close, and a folder that cannot take them.
-#include <unistd.h>
+#include <set>
 
+#include "foundation/system/GFolderTable.h"
 #include "pdfmodel/cos/DocumentInfo.h"
+#include "report/RecordFilePaths.h"
 #include "report/DocumentInfo.h"
 #include "tests/report/ReportWriterFixture.h"
 
@@ -179,6 +181,39 @@ TEST_F(ReportWriterFilesTest, OpeningDeletesTheFilesOfTheLastReportAndResetsTheF
   EXPECT_EQ(W().GetResultFlag(300009), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "report.pdf"));
   EXPECT_EQ(std::filesystem::file_size(PathOf(3)), 0u);
+}
+
+TEST_F(ReportWriterFilesTest, EachRunGetsRecordFilesOfItsOwn) {
+  const std::filesystem::path own = folder / "process";
+  std::filesystem::create_directories(own);
+  GFile ownFolder;
+  ownFolder.SetNativePath(GText((own.string() + "/").c_str()));
+  SetFolder(kTempFolderKind, ownFolder);
+  GFileArray first;
+  GFileArray second;
+  ASSERT_TRUE(MakeRecordFilePaths(first));
+  ASSERT_TRUE(MakeRecordFilePaths(second));
+  ASSERT_EQ(first.Count(), 8);
+  ASSERT_EQ(second.Count(), 8);
+  std::set<std::string> names;
+  for (const GFileArray* run : {&first, &second}) {
+    for (int32_t i = 0; i < 8; ++i) {
+      GText native;
+      (*run)[i].GetNativePath(native);
+      const std::filesystem::path path(Utf8Of(native));
+      EXPECT_EQ(path.parent_path(), own);
+      EXPECT_EQ(path.filename().string().rfind(std::string(kNames[i]) + "_", 0), 0u) << path;
+      EXPECT_TRUE(std::filesystem::exists(path));
+      names.insert(path.string());
+    }
+  }
+  EXPECT_EQ(names.size(), 16u);
+  // A report on them leaves none of its own behind.
+  ASSERT_TRUE(W().OpenRecordFiles(FileAt(folder / "report.pdf"), first));
+  ASSERT_TRUE(W().CloseRecordFiles());
+  W().DeleteRecordFiles();
+  for (const GFile& path : first) EXPECT_FALSE(path.Exists());
+  for (const GFile& path : second) EXPECT_TRUE(path.Exists());
 }
 
 }  // namespace
