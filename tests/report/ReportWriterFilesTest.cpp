@@ -6,6 +6,8 @@
 #include "foundation/system/GFolderTable.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "report/RecordFilePaths.h"
+#include "report/ReportPDFWriter.h"
+#include "tests/support/ToolOutput.h"
 #include "report/DocumentInfo.h"
 #include "tests/report/ReportWriterFixture.h"
 
@@ -214,6 +216,30 @@ TEST_F(ReportWriterFilesTest, EachRunGetsRecordFilesOfItsOwn) {
   W().DeleteRecordFiles();
   for (const GFile& path : first) EXPECT_FALSE(path.Exists());
   for (const GFile& path : second) EXPECT_TRUE(path.Exists());
+}
+
+TEST_F(ReportWriterFilesTest, TheReportPdfShowsHostileTextsWhole) {
+  PDDoc pdf = Open({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+  ASSERT_NE(pdf, nullptr);
+  const std::string checked = Save(pdf);
+  ASSERT_TRUE(OpenFiles());
+  ReportWriter::SetCurrentKey(1120);
+  W().AddResult(kErrorSeverityText, U(u"Font \"Evil\\Name\" is not embedded"));
+  W().ClearResultFlag(300001);
+  W().WriteFontRecord(U(u"Bad\"Font\\One"), 303008, U(u"Custom"), 0, 303005, 303006, 1, 1, Box(1, 2, 3, 4));
+  W().ClearResultFlag(300004);
+  ASSERT_TRUE(W().CloseRecordFiles());
+  const std::filesystem::path report = folder / "report.pdf";
+  ASSERT_TRUE(ReportPDFWriter::Instance().BuildReport(FileAt(checked), *W().GetRecordPaths(), GText(""),
+                                                      FileAt(report), GText("Dorvane 7.0")));
+  ReportPDFWriter::Instance().ReleaseFonts();
+  // Judged by poppler: each text stands whole on its row, quotes and
+  // backslash as the document gave them.
+  const std::string text = ToolOutput("pdftotext -layout '" + report.string() + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Font \"Evil\\Name\" is not embedded"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bad\"Font\\One"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\\\""), std::string::npos) << text;
 }
 
 }  // namespace
