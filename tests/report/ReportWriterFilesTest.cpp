@@ -218,6 +218,20 @@ TEST_F(ReportWriterFilesTest, EachRunGetsRecordFilesOfItsOwn) {
   for (const GFile& path : second) EXPECT_TRUE(path.Exists());
 }
 
+TEST_F(ReportWriterFilesTest, AShortPathListOpensOnlyTheFilesItNames) {
+  GFileArray two;
+  two.Append(paths[0]);
+  two.Append(paths[1]);
+  ASSERT_TRUE(W().OpenRecordFiles(FileAt(folder / "report.pdf"), two));
+  W().WriteFontRecord(GText("F"), 303008, GText("E"), 0, 303005, 303006, 1, 1, Box(0, 0, 1, 1));
+  W().AddResult(kErrorSeverityText, GText("one"));
+  W().SetOmittedSections(-1);
+  ASSERT_TRUE(W().CloseRecordFiles());
+  ASSERT_EQ(W().GetRecordPaths()->Count(), 2);
+  EXPECT_EQ(Lines(1).size(), 1u);
+  for (int32_t n = 3; n <= 8; ++n) EXPECT_FALSE(std::filesystem::exists(PathOf(n))) << n;
+}
+
 TEST_F(ReportWriterFilesTest, TheReportPdfShowsHostileTextsWhole) {
   PDDoc pdf = Open({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
