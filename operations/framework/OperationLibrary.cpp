@@ -178,6 +178,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRenameSpotColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveTransparency", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFillStroke", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeFillType", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeFont", 1},
+    {OperationGroup::kActionsAndFixes, "XAVEmbedFont", 5},
 };
 
 // The framework's own texts: the names of operations without one, the
