@@ -12,6 +12,7 @@
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
+#include "operations/framework/XAVRepositoryAccess.h"
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIAlert.h"
 
@@ -322,4 +323,12 @@ struct PreviewFinderRegistration {
     });
   }
 } gPreviewFinderRegistration;
+
+// Operations keep their object-valued parameters in repository documents.
+const XAVRepositoryCalls kRepositoryCalls = {
+    [](XARepositoryDocument& document, const GBytes& base) { return document.MakeUniqueName(base); },
+    [](XARepositoryDocument& document, const GBytes& name, PDEElement element) { document.StoreElement(name, element); },
+    [](XARepositoryDocument& document, const GBytes& name) { return document.FindElement(name); },
+};
+[[maybe_unused]] const bool gRepositoryCallsRegistration = (SetRepositoryCalls(&kRepositoryCalls), true);
 }  // namespace
