@@ -11,6 +11,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "operations/framework/XAVRepositoryAccess.h"
+#include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "ui/toolkit/UIDialog.h"
@@ -235,7 +236,7 @@ void XAVChangeFont::BeginRun() {
 void XAVChangeFont::EndRun() {
   if (gRunData == nullptr) return;
   XAEditContext* edit = XAEditContext::Current();
-  if (edit != nullptr && edit->GetDocument() != nullptr) {
+  if (HostIsAtLeast5() && edit != nullptr && edit->GetDocument() != nullptr) {
     const CosDoc doc = PDDocGetCosDoc(edit->GetDocument());
     for (int32_t i = 0; i < gRunData->usedFonts.Count(); ++i) CompleteDeferredEmbedding(gRunData->usedFonts[i], doc);
   }

@@ -8,6 +8,7 @@
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "ui/toolkit/UIDialog.h"
@@ -179,7 +180,7 @@ void XAVEmbedFont::EndRun() {
   if (gRunData == nullptr) return;
   gRunData->reportedNames.clear();
   XAEditContext* edit = XAEditContext::Current();
-  if (edit != nullptr && edit->GetDocument() != nullptr) {
+  if (HostIsAtLeast5() && edit != nullptr && edit->GetDocument() != nullptr) {
     const CosDoc doc = PDDocGetCosDoc(edit->GetDocument());
     for (int32_t i = 0; i < gRunData->usedFonts.Count(); ++i) CompleteDeferredEmbedding(gRunData->usedFonts[i], doc);
   }

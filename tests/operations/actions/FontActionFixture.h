@@ -34,6 +34,23 @@ class FontActionTest : public ActionTest {
     XAFontHandleModule::Instance().Exit();  // the font lists release their fonts while the host runs
     ActionTest::TearDown();
   }
+  // The CID-keyed Japanese sans serif font (a large program: linked, not
+  // copied), and a composite font of its name with the identity encoding.
+  void InstallCJK() {
+    std::filesystem::create_symlink("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                                    root_ / "win" / "Windows" / "Fonts" / "NotoSansCJK-Regular.ttc");
+  }
+  // Its descendant is the object after it.
+  static std::string CJKComposite() {
+    return "<< /Type /Font /Subtype /Type0 /BaseFont /NotoSansCJKjp-Regular /Encoding /Identity-H "
+           "/DescendantFonts [6 0 R] >>";
+  }
+  static std::string CJKDescendant() {
+    return "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NotoSansCJKjp-Regular /CIDSystemInfo << /Registry "
+           "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName "
+           "/NotoSansCJKjp-Regular /Flags 4 /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 "
+           "/CapHeight 733 /StemV 80 >> /DW 1000 >>";
+  }
   // The installed font of that PostScript name, as a handle.
   static XAFont Installed(const std::string& name) {
     XAFontArray& list = GetSystemFontList();

@@ -5,6 +5,8 @@
 // document, validation, description and editor.
 #include "operations/actions/XAVChangeFont.h"
 
+#include "operations/actions/XAVEmbedFont.h"
+
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "session/XARepositoryDocument.h"
 #include "tests/operations/actions/FontActionFixture.h"
@@ -200,8 +202,7 @@ TEST_F(ChangeFontTest, TheEditorShowsTheFontAndTakesThePickersChoice) {
 // A composite installed font takes the encoding of the run's font: a
 // WinAnsi-encoded run cannot have one, and stays as it was.
 TEST_F(ChangeFontTest, ACompositeFontThatCannotTakeTheRunsEncodingChangesNothing) {
-  std::filesystem::create_symlink("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                                  root_ / "win" / "Windows" / "Fonts" / "NotoSansCJK-Regular.ttc");
+  InstallCJK();
   OpenText();
   const XAFont cjk = Installed("NotoSansCJKjp-Regular");
   ASSERT_TRUE(cjk.IsSystemFont());
@@ -211,6 +212,31 @@ TEST_F(ChangeFontTest, ACompositeFontThatCannotTakeTheRunsEncodingChangesNothing
   EXPECT_EQ(AllPages(), before);
   EXPECT_TRUE(Changes(LastCommand()).empty());
   EXPECT_EQ(Reported(1019), 0);
+}
+
+// Text in a composite font (embedded first, so that its codes have
+// characters) changed to a simple font is re-encoded; undo gives the run its
+// former two-byte codes back, redo the new ones.
+TEST_F(ChangeFontTest, ReEncodedTextGetsItsFormerCodesBackOnUndo) {
+  InstallCJK();
+  OpenPdf(OnePage("BT /F1 24 Tf 10 150 Td <0022002300240025> Tj ET\n", "/Font << /F1 5 0 R >>",
+                  {CJKComposite(), CJKDescendant()}));
+  Run(Logged(new XAVEmbedFont(0, true)));
+  const std::vector<std::string> before = AllPages();
+  const std::vector<std::string> codesBefore = Operands(PageContent(), "Tj");
+  ASSERT_EQ(codesBefore.size(), 1u);
+  Run(Logged(new XAVChangeFont(Installed("DejaVuSans"))));
+  ASSERT_EQ(Changes(LastCommand()).size(), 1u);
+  const std::string renderedAfter = Render();
+  const std::vector<std::string> codesAfter = Operands(PageContent(), "Tj");
+  EXPECT_EQ(codesAfter, std::vector<std::string>{"(ABCD)"});
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  EXPECT_EQ(Operands(PageContent(), "Tj"), codesBefore);
+  // The writer names the page's graphics state anew; the text is the same.
+  History().Redo();
+  EXPECT_EQ(Operands(PageContent(), "Tj"), codesAfter);
+  EXPECT_EQ(Render(), renderedAfter);
 }
 
 }  // namespace

@@ -168,6 +168,31 @@ TEST_F(EmbedFontTest, OneFailedRunMakesTheFontsRecordAFailure) {
   EXPECT_FALSE(answer);
 }
 
+// A composite font of a CID-keyed installed font, not embedded: 1034
+// embeds it as a subset.
+TEST_F(EmbedFontTest, ACompositeFontIsEmbeddedAsASubset) {
+  InstallCJK();
+  OpenPdf(OnePage("BT /F1 24 Tf 10 150 Td <0022002300240025> Tj ET\n", kOneFont, {CJKComposite(), CJKDescendant()}));
+  const std::vector<std::string> before = AllPages();
+  Run(Logged(new XAVEmbedFont(0, true)));
+  const std::vector<std::string> after = AllPages();
+  ASSERT_NE(after, before);
+  XACosDict record = XACosDict::OpenChildAt(records_.get(), 1034, 0);
+  bool composite = false;
+  ASSERT_TRUE(record.GetBool(20, composite));
+  EXPECT_TRUE(composite);
+  EXPECT_EQ(Lines(1034), std::vector<std::string>{"Fixed: Font NotoSansCJKjp-Regular has been subsetted"});
+  bool listedSubset = false;
+  for (const ListedFont& font : ListFonts()) listedSubset = listedSubset || (font.embedded && font.subset);
+  EXPECT_TRUE(listedSubset);
+  const std::string rendered = Render();
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
+  EXPECT_EQ(Render(), rendered);
+}
+
 TEST_F(EmbedFontTest, WithoutFailureReportingAFailureLeavesNoRecord) {
   OpenPdf(OnePage(kTwoRuns, kOneFont, {SimpleFont("Type1", "NoSuchFont")}));
   const std::vector<std::string> before = AllPages();
