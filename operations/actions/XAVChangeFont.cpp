@@ -8,6 +8,7 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVFontPicker.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "operations/framework/XAVRepositoryAccess.h"
@@ -34,8 +35,6 @@ constexpr int32_t kEditorWords[] = {
     kClassTextButton, kPickerButton,  30, 4, 255, 7, 95, 22,  2, 1, 471222,  0,
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
-
-XAVFontPicker gPicker = nullptr;
 
 // A font name that has a report record instance in this run, with the
 // instance's index (a report may hold instances of earlier runs).
@@ -104,8 +103,6 @@ GBytes NameBytes(const XAFont& font) {
   return bytes;
 }
 }  // namespace
-
-void SetFontPicker(XAVFontPicker picker) { gPicker = picker; }
 
 XAVChangeFont::XAVChangeFont() { SetTypeCode(kTypeCode); }
 
@@ -203,9 +200,9 @@ void XAVChangeFont::ToEditor(UIDialog& editor) const {
 }
 
 void XAVChangeFont::FromEditor(UIDialog& editor, int32_t control) {
-  if (control == kPickerButton && gPicker != nullptr) {
+  if (control == kPickerButton) {
     uint8_t option = 0;
-    if (XAFont* picked = gPicker(option)) {
+    if (XAFont* picked = RunFontPicker(option)) {
       fNewFont = *picked;
       delete picked;
     }

@@ -11,12 +11,6 @@
 #include "operations/framework/XAVChangeBases.h"
 #include "pdfmodel/resources/XAFont.h"
 
-// The Inspector's font picker, installed by the panels: runs modally and
-// answers a new font for the caller to delete, or null when cancelled; the
-// picker's option flag comes back through the byte.
-using XAVFontPicker = XAFont* (*)(uint8_t& option);
-void SetFontPicker(XAVFontPicker picker);
-
 class XAVChangeFont : public XAVTextRunChange, public virtual XAVMergeableChange {
  public:
   XAVChangeFont();

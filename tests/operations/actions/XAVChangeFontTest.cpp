@@ -7,6 +7,7 @@
 
 #include "operations/actions/XAVEmbedFont.h"
 
+#include "operations/framework/XAVFontPicker.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "session/XARepositoryDocument.h"
 #include "tests/operations/actions/FontActionFixture.h"
