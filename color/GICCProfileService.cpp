@@ -3,6 +3,7 @@
 #include <new>
 
 #include "color/GICCProfileSet.h"
+#include "foundation/system/GFile.h"
 #include "color/GWinICCProfileService.h"
 #include "foundation/system/GFoundation.h"
 
@@ -52,4 +53,18 @@ bool GICCProfileService::HasSystemProfiles(GICCProfileService* service) {
     SetSource(kept);
   }
   return service->fAvailability == kICCAvailabilityYes;
+}
+
+bool GICCProfileService::HasGenericProfiles() {
+  GICCProfileService* service = Get();
+  if (service == nullptr) return false;
+  if (service->fGenericAvailability == kICCAvailabilityUnasked) {
+    bool usable = false;
+    if (HasSystemProfiles(service)) {
+      GFile file;
+      for (const int32_t kind : {0, 1, 2, 5}) usable = usable || GetGenericProfileFile(kind, file);
+    }
+    service->fGenericAvailability = usable ? kICCAvailabilityYes : kICCAvailabilityNone;
+  }
+  return service->fGenericAvailability == kICCAvailabilityYes;
 }

@@ -40,9 +40,14 @@ class GICCProfileService {
   static GICCProfileSet* GetProfileSet(GICCProfileService* service);
   // Whether the system set is available; asked once per service.
   static bool HasSystemProfiles(GICCProfileService* service);
+  // Whether the generic profile set is usable: the installed service's
+  // set of source 1, with the plug-in's generic profiles beside the
+  // plug-in. Asked once per service.
+  static bool HasGenericProfiles();
 
   int32_t GetAvailability() const { return fAvailability; }
 
  private:
   int32_t fAvailability = kICCAvailabilityUnasked;
+  int32_t fGenericAvailability = kICCAvailabilityUnasked;
 };

@@ -45,16 +45,23 @@ const char* GenericProfileName(int32_t kind) {
   }
 }
 
-void GICCProfileSet::LoadGeneric(int32_t kind, GICCProfileFileArray& list) {
-  ListForKind(kind, list);
+bool GetGenericProfileFile(int32_t kind, GFile& out) {
   const char* fileName = GenericProfileName(kind);
-  if (fileName == nullptr) return;
+  if (fileName == nullptr) return false;
   GFile file = ::GetFolder(kPluginModuleKind);
   file.SetFileName(GText());
   file.AppendFolder(GText("Resources"));
   file.AppendFolder(GText("ICC"));
   file.SetFileName(GText(fileName));
-  if (!file.IsFilePath() || !file.Exists()) return;
+  if (!file.IsFilePath() || !file.Exists()) return false;
+  out = file;
+  return true;
+}
+
+void GICCProfileSet::LoadGeneric(int32_t kind, GICCProfileFileArray& list) {
+  ListForKind(kind, list);
+  GFile file;
+  if (!GetGenericProfileFile(kind, file)) return;
   GICCProfileFile generic(file);
   GText description;
   file.GetName(description);

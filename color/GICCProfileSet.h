@@ -40,6 +40,9 @@ class GICCProfileSet {
 
 // The generic profile's file name of a kind, null for a kind without one.
 const char* GenericProfileName(int32_t kind);
+// The plug-in's generic profile of a kind ("Resources/ICC" beside the
+// plug-in); false when the kind has none or the file is not there.
+bool GetGenericProfileFile(int32_t kind, GFile& out);
 
 // The set used without system colour management: the base's behaviour.
 class GICCProfileFallbackSet : public GICCProfileSet {

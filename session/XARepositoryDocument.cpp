@@ -13,6 +13,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "operations/framework/XAVRepositoryAccess.h"
+#include "session/CoreLibrary.h"
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIAlert.h"
 
@@ -323,12 +324,36 @@ struct PreviewFinderRegistration {
     });
   }
 } gPreviewFinderRegistration;
+}  // namespace
 
-// Operations keep their object-valued parameters in repository documents.
-const XAVRepositoryCalls kRepositoryCalls = {
-    [](XARepositoryDocument& document, const GBytes& base) { return document.MakeUniqueName(base); },
-    [](XARepositoryDocument& document, const GBytes& name, PDEElement element) { document.StoreElement(name, element); },
-    [](XARepositoryDocument& document, const GBytes& name) { return document.FindElement(name); },
+namespace {
+
+// The operations' way to the repository document, while the core library
+// runs.
+class RepositoryAccess : public XAVRepositoryAccess {
+ public:
+  GBytes MakeUniqueName(XARepositoryDocument& repository, const GBytes& name) override {
+    return repository.MakeUniqueName(name);
+  }
+  void StoreElement(XARepositoryDocument& repository, const GBytes& name, PDEElement element) override {
+    repository.StoreElement(name, element);
+  }
+  PDEElement FindElement(XARepositoryDocument& repository, const GBytes& name) override {
+    return repository.FindElement(name);
+  }
 };
-[[maybe_unused]] const bool gRepositoryCallsRegistration = (SetRepositoryCalls(&kRepositoryCalls), true);
+
+struct RepositoryAccessModule : GModule {
+  RepositoryAccessModule() { CoreLibrary::RegisterModule(this); }
+  void Init() override {
+    XAVRepositoryAccess::Install(&fAccess);
+    SetStarted(true);
+  }
+  void Exit() override {
+    if (XAVRepositoryAccess::Get() == &fAccess) XAVRepositoryAccess::Install(nullptr);
+    SetStarted(false);
+  }
+  RepositoryAccess fAccess;
+} gRepositoryAccessModule;
+
 }  // namespace

@@ -137,10 +137,12 @@ bool XAVChangeFont::Validate(GText& message) const {
 void XAVChangeFont::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);
   if (repository == nullptr || !fNewFont.IsSet()) return;
+  XAVRepositoryAccess* access = XAVRepositoryAccess::Get();
+  if (access == nullptr) return;
   const int32_t key = GetRepositoryKey();
   GBytes name;
   if (!dict.GetString(key, name)) {
-    name = MakeUniqueRepositoryName(*repository, GBytes(std::to_string(kTypeCode).c_str()));
+    name = access->MakeUniqueName(*repository, GBytes(std::to_string(kTypeCode).c_str()));
     dict.SetString(key, name, true);
   }
   // One run showing "A" in the font, with default states.
@@ -158,7 +160,7 @@ void XAVChangeFont::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDoc
     try {
       PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.Data()), codes.Length(), host, &gs,
                  sizeof gs, &ts, sizeof ts, &identity, &identity);
-      StoreRepositoryElement(*repository, name, reinterpret_cast<PDEElement>(text));
+      access->StoreElement(*repository, name, reinterpret_cast<PDEElement>(text));
     } catch (...) {
       PDERelease(reinterpret_cast<PDEObject>(text));
       throw;
@@ -169,10 +171,11 @@ void XAVChangeFont::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDoc
 
 void XAVChangeFont::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
+  XAVRepositoryAccess* access = XAVRepositoryAccess::Get();
   GBytes name;
-  if (repository == nullptr || !dict.GetString(GetRepositoryKey(), name)) return;
+  if (repository == nullptr || access == nullptr || !dict.GetString(GetRepositoryKey(), name)) return;
   RunInHostFrame([&] {
-    PDEElement element = FindRepositoryElement(*repository, name);
+    PDEElement element = access->FindElement(*repository, name);
     if (element == nullptr) return;
     try {
       const auto text = reinterpret_cast<PDEText>(element);

@@ -181,6 +181,11 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeFillType", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFont", 1},
     {OperationGroup::kActionsAndFixes, "XAVEmbedFont", 5},
+    {OperationGroup::kActionsAndFixes, "XAVConvertColor", 1},
+    {OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet", 1},
+    {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveICCTag", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeTransparency", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

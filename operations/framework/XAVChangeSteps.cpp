@@ -24,8 +24,8 @@ void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& elemen
   Keep(operation, change, element);
 }
 
-void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node) {
-  if (XAEditContext::Current() != nullptr && !node.TopBit()) return;
+bool ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node) {
+  if (XAEditContext::Current() != nullptr && !node.TopBit()) return false;
   if (auto* element = dynamic_cast<XAElement*>(&node)) {
     operation.Capture(element);
   } else {
@@ -33,8 +33,9 @@ void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& nod
     operation.SetPageIndex(node.GetPageNumber());
   }
   change.SaveOldValue(node);
-  if (!ChangeAndRedraw(node, [&] { return change.ApplyNewValue(node); })) return;
+  if (!ChangeAndRedraw(node, [&] { return change.ApplyNewValue(node); })) return false;
   Keep(operation, change, node);
+  return true;
 }
 
 bool ChangeAndRedraw(XANode& node, const std::function<bool()>& change) {

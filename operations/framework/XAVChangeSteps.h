@@ -42,7 +42,8 @@ void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& elemen
 // selected node changes; its location is captured (an annotation keeps its
 // page only), then it is remembered, applied, reported and recorded as on a
 // page. Undo and redo find an element again through the target part.
-void ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node);
+// Answers whether the node changed.
+bool ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node);
 // Runs a change of an element or annotation; when it changed something and
 // the running edit shows the node's page, the edit is asked to redraw the
 // node's box as it was before and after. Answers the change's answer.

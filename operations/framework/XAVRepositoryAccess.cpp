@@ -1,19 +1,9 @@
 #include "operations/framework/XAVRepositoryAccess.h"
 
 namespace {
-const XAVRepositoryCalls* gCalls = nullptr;
+XAVRepositoryAccess* gAccess = nullptr;
 }  // namespace
 
-void SetRepositoryCalls(const XAVRepositoryCalls* calls) { gCalls = calls; }
+XAVRepositoryAccess* XAVRepositoryAccess::Get() { return gAccess; }
 
-GBytes MakeUniqueRepositoryName(XARepositoryDocument& repository, const GBytes& base) {
-  return gCalls != nullptr ? gCalls->makeUniqueName(repository, base) : base;
-}
-
-void StoreRepositoryElement(XARepositoryDocument& repository, const GBytes& name, PDEElement element) {
-  if (gCalls != nullptr) gCalls->storeElement(repository, name, element);
-}
-
-PDEElement FindRepositoryElement(XARepositoryDocument& repository, const GBytes& name) {
-  return gCalls != nullptr ? gCalls->findElement(repository, name) : nullptr;
-}
+void XAVRepositoryAccess::Install(XAVRepositoryAccess* access) { gAccess = access; }

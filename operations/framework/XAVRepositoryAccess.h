@@ -1,7 +1,7 @@
-// What operations with object-valued parameters need of the repository
-// document that keeps their host elements by name. The repository belongs
-// to the document sessions, which install these calls at start-up; without
-// them nothing is stored and nothing is found.
+// What operations need of the repository document that keeps their
+// object-valued parameters (colours, sample elements) as page elements under
+// names. The document belongs to the sessions above this layer, which
+// install the access at their start; without it operations keep no objects.
 #pragma once
 
 #include "binding/PDFEditCalls.h"
@@ -9,17 +9,17 @@
 
 class XARepositoryDocument;
 
-struct XAVRepositoryCalls {
-  // A name that no stored element has, made from the base.
-  GBytes (*makeUniqueName)(XARepositoryDocument& repository, const GBytes& base);
-  // Stores a copy of the element, replacing one of the same name.
-  void (*storeElement)(XARepositoryDocument& repository, const GBytes& name, PDEElement element);
+class XAVRepositoryAccess {
+ public:
+  virtual ~XAVRepositoryAccess() = default;
+  // The name with a time stamp and the first free number.
+  virtual GBytes MakeUniqueName(XARepositoryDocument& repository, const GBytes& name) = 0;
+  // Stores a copy of the element under the name, replacing an item of it.
+  virtual void StoreElement(XARepositoryDocument& repository, const GBytes& name, PDEElement element) = 0;
   // A copy of the named element for the caller to release, or null.
-  PDEElement (*findElement)(XARepositoryDocument& repository, const GBytes& name);
+  virtual PDEElement FindElement(XARepositoryDocument& repository, const GBytes& name) = 0;
+
+  // The installed access (not owned), or null.
+  static XAVRepositoryAccess* Get();
+  static void Install(XAVRepositoryAccess* access);
 };
-
-void SetRepositoryCalls(const XAVRepositoryCalls* calls);
-
-GBytes MakeUniqueRepositoryName(XARepositoryDocument& repository, const GBytes& base);
-void StoreRepositoryElement(XARepositoryDocument& repository, const GBytes& name, PDEElement element);
-PDEElement FindRepositoryElement(XARepositoryDocument& repository, const GBytes& name);

@@ -9,6 +9,8 @@
 
 #include "operations/framework/XAVFontPicker.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVRepositoryAccess.h"
+#include "session/CoreLibrary.h"
 #include "session/XARepositoryDocument.h"
 #include "tests/operations/actions/FontActionFixture.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -123,6 +125,9 @@ TEST_F(ChangeFontTest, TwoChangesInARowFoldIntoOneStepAndEachRunGivesOneRecordPe
 
 TEST_F(ChangeFontTest, TheFontIsKeptAsATextElementOfTheRepository) {
   OpenText();
+  // The sessions open the repository to operations while their library runs.
+  ASSERT_TRUE(CoreLibrary::Start());
+  ASSERT_NE(XAVRepositoryAccess::Get(), nullptr);
   XARepositoryDocument repository;
   repository.Reset();
   CosDoc cos = PDDocGetCosDoc(pd_);
@@ -161,6 +166,7 @@ TEST_F(ChangeFontTest, TheFontIsKeptAsATextElementOfTheRepository) {
   EXPECT_EQ(S(description), "Change Font to ...");
   EXPECT_TRUE(read.Validate(message));
   repository.Close();
+  CoreLibrary::Stop();
 }
 
 XAFont* gPicked = nullptr;
