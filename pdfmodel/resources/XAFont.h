@@ -80,6 +80,11 @@ class XAFont {
   bool EmbedSubset();
   bool Unembed();
   bool CreatePDEFontLike(const XAFont& other);
+  // A system-font handle becomes a handle on a document font made from it
+  // for text now set in `current` (a composite font takes the encoding of
+  // `current`), or an empty handle when none can be made; a document font
+  // stays as it is.
+  void RealizeFor(const XAFont& current);
   // 0 a system font of that name is installed, 1 embedded and editable (or
   // no "OS/2" table), 2 embedded TrueType that forbids editable embedding,
   // 3 embedded but no readable TrueType program, 4 not embedded.
@@ -100,6 +105,7 @@ class XAFont {
   // Replaces the held font by one made anew from its installed font,
   // embedded whole or as a subset.
   bool RecreateFromSystemFont(bool subset);
+  void GetCreateAttrsLike(const XAFont& other, FontCreateArgs& out) const;
   int32_t fKind = 0;
   void* fObject = nullptr;
 };
@@ -129,6 +135,12 @@ class XAFontDocument {
 // install the lookup; without one, no document takes part.
 void SetCurrentFontDocumentLookup(XAFontDocument* (*lookup)());
 XAFontDocument* GetCurrentFontDocument();
+
+// Gives the font its Cos object in the document and does the embedding and
+// subsetting that the editing layer deferred for a font made to be embedded
+// or subset (its create flags say so; only hosts of version 5 or later
+// defer it). False when the host failed, the font then left as it is.
+bool CompleteDeferredEmbedding(XAFont& font, CosDoc doc);
 
 // Codes of one font as codes of another: code -> CID -> code between two
 // CID fonts of one character collection without ToUnicode CMaps, else

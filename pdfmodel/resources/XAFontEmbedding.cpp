@@ -378,14 +378,31 @@ bool XAFont::Unembed() {
   return true;
 }
 
+// A composite system font takes the encoding of the font it stands in for;
+// a simple one gets the platform's text encoding.
+void XAFont::GetCreateAttrsLike(const XAFont& other, FontCreateArgs& out) const {
+  if (GetFontType() == 3) {
+    other.GetCreateAttrs(out);
+  } else {
+    out.SetEncodingName(GBytes("WinAnsiEncoding"));
+  }
+}
+
+void XAFont::RealizeFor(const XAFont& current) {
+  if (fKind != 2) return;
+  FontCreateArgs args;
+  GetCreateAttrsLike(current, args);
+  PDEFont created =
+      fObject != nullptr ? CreatePDEFontFromSysFont(GetSysFont(), false, false, args, RefHolder(), GArray<int32_t>())
+                         : nullptr;
+  fKind = created != nullptr ? 1 : 0;
+  fObject = created;  // the creation's reference is the handle's
+}
+
 bool XAFont::CreatePDEFontLike(const XAFont& other) {
   if (fKind != 2 || fObject == nullptr) return false;
   FontCreateArgs args;
-  if (GetFontType() == 3) {
-    other.GetCreateAttrs(args);
-  } else {
-    args.SetEncodingName(GBytes("WinAnsiEncoding"));
-  }
+  GetCreateAttrsLike(other, args);
   const bool embed = IsEmbedded();
   const bool subset = embed && IsMultiByte();
   PDEFont created = CreatePDEFontFromSysFont(GetSysFont(), embed, subset, args, RefHolder(), GArray<int32_t>());
@@ -395,6 +412,18 @@ bool XAFont::CreatePDEFontLike(const XAFont& other) {
   }
   fKind = 1, fObject = created;
   return true;
+}
+
+bool CompleteDeferredEmbedding(XAFont& font, CosDoc doc) {
+  return RunInHostFrame([&] {
+           PDEFont held = font.GetPDEFont();
+           if (held == nullptr) return;
+           PDEFontCreateCosObj(held, doc);
+           if (!HostIsAtLeast5()) return;
+           const ASInt32 flags = PDEFontGetCreateFlags(held);
+           if ((flags & kPDEFontCreateEmbedded) != 0) PDEFontEmbedNow(held, doc);
+           if ((flags & kPDEFontCreateSubset) != 0) PDEFontSubsetNow(held, doc);
+         }) == 0;
 }
 
 // ---- embedding permission -------------------------------------------------------
