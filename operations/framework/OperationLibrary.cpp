@@ -163,6 +163,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangePointSize", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeCharacterSpacing", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeWordSpacing", 1},
+    {OperationGroup::kActionsAndFixes, "XAVMakeInfoDateY2KCompliant", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFlatness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},
