@@ -1,6 +1,7 @@
 // plughost preflight and runlist: a PDF file opened in a view and checked
 // against a PDF Profile, or run through an Action List, as a user does from
 // the list toolbars; the report PDF is written and its path printed.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,18 @@ int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::
     context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
     return kExitFailed;
   }
-  const std::string database = arguments.size() > 2 ? arguments[2] : std::string();
+  // Files are named to the plug-in by their full paths; a plain number is an
+  // id within the database.
+  const auto absolute = [](const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
+  };
+  const bool isId = arguments[1].find_first_not_of("0123456789") == std::string::npos;
+  const std::string item = isId ? arguments[1] : absolute(arguments[1]);
+  const std::string database = arguments.size() > 2 ? absolute(arguments[2]) : std::string();
   RunAndReportRequest request{};
-  request.item = arguments[1].c_str();
+  request.item = item.c_str();
   request.database = database.c_str();
   const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
   if (call(kind.service, reinterpret_cast<intptr_t>(&request)) != 1) {

@@ -83,7 +83,11 @@ intptr_t RunProfile(RunAndReportRequest& request) {
   }
   const int32_t id = IdOf(request.item);
   if (id < 0) {
-    // A profile file, only read.
+    // A profile file, only read; a missing one is not made.
+    if (!FileOf(request.item).Exists()) {
+      Tell(request, "no such PDF Profile file");
+      return 0;
+    }
     JobProfileFile file(FileOf(request.item), 2, false);
     file.KeepFileUnchanged();
     if (!file.GetProfile()) {
@@ -124,6 +128,10 @@ intptr_t RunActionList(RunAndReportRequest& request) {
   }
   const int32_t id = IdOf(request.item);
   if (id < 0) {
+    if (!FileOf(request.item).Exists()) {
+      Tell(request, "no such Action List file");
+      return 0;
+    }
     ActionListDatabase file(FileOf(request.item), false);
     file.KeepFileUnchanged();
     ActionList* list = file.GetCount() > 0 ? file.GetActionList(0) : nullptr;

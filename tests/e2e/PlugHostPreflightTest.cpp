@@ -7,7 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +48,26 @@ std::string CheckedPdf(const std::string& trimBox) {
        Stream("", "q 200 0 0 200 72 400 cm /Im1 Do Q"),
        "<< /Title (Checked) /Creator (Tests) /Producer (Hand) /CreationDate (D:20261214080000Z) >>"},
       " /Info 9 0 R");
+}
+
+// The go-to links of a report: the page index each leads to and the file
+// named, in the order of the report's objects (read through qpdf).
+struct GoToLink {
+  int page;
+  std::string file;
+};
+std::vector<GoToLink> GoToLinks(const std::string& pdf, const std::string& scratch) {
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + scratch + "' 2>&1");
+  const std::string text = FileBytes(scratch);
+  std::vector<GoToLink> links;
+  const std::regex action(R"(/D \[\s*(\d+)\s*/FitR[^\]]*\]\s*/F (\d+) 0 R\s*/S /GoToR)");
+  for (std::sregex_iterator it(text.begin(), text.end(), action), end; it != end; ++it) {
+    std::smatch name;
+    const std::regex object("\n" + (*it)[2].str() + R"( 0 obj\s*\(([^)]*)\))");
+    const std::string file = std::regex_search(text, name, object) ? name[1].str() : std::string();
+    links.push_back({std::stoi((*it)[1].str()), file});
+  }
+  return links;
 }
 
 class PlugHostPreflight : public WinRootTest {
@@ -103,6 +123,15 @@ TEST_F(PlugHostPreflight, AProfileFileChecksFontsImagesAndTrimSizeIntoAReportPdf
   EXPECT_NE(text.find("Errors & Warnings"), std::string::npos) << text;
   EXPECT_NE(text.find(lines), std::string::npos) << text;
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
+  // Each line's link leads to its page of the checked document.
+  const std::vector<GoToLink> links = GoToLinks(report, Path("qdf.pdf"));
+  ASSERT_EQ(links.size(), 4u) << FileBytes(Path("qdf.pdf")).size();
+  const int pages[] = {0, 1, 0, 1};
+  for (size_t i = 0; i < links.size(); ++i) {
+    EXPECT_EQ(links[i].page, pages[i]) << i;
+    const std::filesystem::path target = std::filesystem::path(report).parent_path() / links[i].file;
+    EXPECT_TRUE(std::filesystem::equivalent(target, Path("jobs/checked.pdf"))) << links[i].file;
+  }
   // The profile's name, author and company head the file information.
   EXPECT_NE(text.find("Profile\nCreated by\nPress\nTests\nTarlemo\n"), std::string::npos) << text;
 }
@@ -140,6 +169,22 @@ TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
   const std::filesystem::path folder = std::filesystem::path(report).parent_path();
   for (auto& e : std::filesystem::directory_iterator(folder))
     EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
+}
+
+TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/fonts.vqz"), ProfileFile("Fonts", "/13100 (3)"));
+  const auto relative = [&](const std::string& name) {
+    return std::filesystem::relative(Path(name), std::filesystem::current_path()).string();
+  };
+  PlugHostResult r = RunPlugHost({"preflight", relative("jobs/checked.pdf"), relative("jobs/fonts.vqz")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(Text(ReportPath(r)).find("Error\nFont Helvetica is not embedded\n"), std::string::npos);
+  // A profile file that is not there is not made either.
+  PlugHostResult missing = RunPlugHost({"preflight", relative("jobs/checked.pdf"), relative("jobs/none.vqz")});
+  EXPECT_EQ(missing.exitCode, 1) << missing.out << missing.err;
+  EXPECT_NE(missing.err.find("plughost: preflight: no such PDF Profile file"), std::string::npos) << missing.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("jobs/none.vqz")));
 }
 
 TEST_F(PlugHostPreflight, ANamedProfileThatIsNoProfileFileIsRefused) {

@@ -521,9 +521,12 @@ TEST_F(ReportLinkTest, AFollowedLinkOpensTheCheckedDocumentAtTheResultsPage) {
   EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(checked->GetView())), 2);
   EXPECT_EQ(AVAppGetActiveDoc(), checked->GetView());
   EXPECT_TRUE(NavigatorPanel::Instance().IsShown());
-  EXPECT_TRUE(Alerts().empty());
-  // The next link finds it among the open documents.
+  // The path comes from the report: the user was asked before it opened.
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].text.find("checked.pdf"), std::string::npos) << Alerts()[0].text;
+  // The next link finds it among the open documents, without asking.
   Follow();
+  EXPECT_EQ(Alerts().size(), 1u);
   EXPECT_EQ(AVAppGetNumDocs(), before + 1);
   EXPECT_TRUE(N().Failures().empty());
 }
