@@ -38,18 +38,45 @@ bool IsAsciiData(CosObj stream) {
   return ascii;
 }
 
+int32_t FilterBit(CosObj name) {
+  static const struct {
+    const char* name;
+    int32_t bit;
+  } kBits[] = {{"ASCIIHexDecode", 1}, {"ASCII85Decode", 2}, {"CCITTFaxDecode", 4}, {"DCTDecode", 8},
+               {"FlateDecode", 16},   {"LZWDecode", 32},    {"RunLengthDecode", 64}, {"JPXDecode", 256}};
+  for (const auto& b : kBits)
+    if (IsNamed(name, b.name)) return b.bit;
+  return 512;
+}
+
+void CollectFilter(CosObj name, StreamScanResult& out) {
+  if (CosObjGetType(name) != CosName) return;
+  const int32_t bit = FilterBit(name);
+  if (bit > 2) out.compressed = true;
+  for (int32_t known : out.filterBits)
+    if (known == bit) return;
+  out.filterBits.push_back(bit);
+}
+
 // Judges one stream into the result.
-void JudgeStream(CosObj stream, StreamScanResult& out) {
+void JudgeStream(CosObj stream, StreamScanResult& out, const StreamScanOptions& options) {
   out.anyStream = true;
-  if (!out.allAscii) return;
   CosObj filter = CosDictGet(CosStreamDict(stream), ASAtomFromString("Filter"));
+  if (options.collectFilters) {
+    if (CosObjGetType(filter) == CosArray) {
+      for (ASInt32 i = 0, n = CosArrayLength(filter); i < n; ++i) CollectFilter(CosArrayGet(filter, i), out);
+    } else {
+      CollectFilter(filter, out);
+    }
+  }
+  if (!out.allAscii) return;
   if (CosObjGetType(filter) == CosArray) filter = CosArrayLength(filter) > 0 ? CosArrayGet(filter, 0) : CosNewNull();
   switch (CosObjGetType(filter)) {
     case CosName:
       if (!IsNamed(filter, "ASCIIHexDecode") && !IsNamed(filter, "ASCII85Decode")) out.allAscii = false;
       return;
     case CosNull:
-      if (!IsAsciiData(stream)) out.allAscii = false;
+      if (options.testUnfilteredData && !IsAsciiData(stream)) out.allAscii = false;
       return;
     default:
       return;
@@ -97,27 +124,39 @@ bool AreContentsCompressed(PDDoc doc) {
   return true;
 }
 
-bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out) {
+bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options) {
   out = StreamScanResult();
   const ASInt32 error = RunInHostFrame([&] {
     const CosObj root = CosDocGetRoot(PDDocGetCosDoc(doc));
     if (CosObjGetType(root) != CosDict) return;
     const ASAtom metadata = ASAtomFromString("Metadata");
+    // A stack: entries are pushed last first so that they are met in order.
     std::vector<CosObj> pending;
-    for (const CosDictEntry& entry : CosDictEntriesOf(root))
-      if (entry.key != static_cast<int32_t>(metadata)) pending.push_back(entry.value);
+    GArray<CosDictEntry> entries;
+    CollectSortedDictEntries(root, entries);
     std::unordered_set<ASInt32> visited;
     visited.insert(CosObjGetID(root));
+    for (int32_t i = entries.Count(); i-- > 0;) {
+      if (entries[i].key != static_cast<int32_t>(metadata)) {
+        pending.push_back(entries[i].value);
+      } else if (CosObjIsIndirect(entries[i].value)) {
+        // Counted as visited: the metadata stream is left out wherever else
+        // it is reached from.
+        visited.insert(CosObjGetID(entries[i].value));
+      }
+    }
     while (!pending.empty()) {
       const CosObj obj = pending.back();
       pending.pop_back();
       if (CosObjIsIndirect(obj) && !visited.insert(CosObjGetID(obj)).second) continue;
       switch (CosObjGetType(obj)) {
         case CosStream:
-          JudgeStream(obj, out);
+          JudgeStream(obj, out, options);
           break;
         case CosDict:
-          for (const CosDictEntry& entry : CosDictEntriesOf(obj)) pending.push_back(entry.value);
+          entries.RemoveAll();
+          CollectSortedDictEntries(obj, entries);
+          for (int32_t i = entries.Count(); i-- > 0;) pending.push_back(entries[i].value);
           break;
         case CosArray:
           for (ASInt32 i = CosArrayLength(obj); i-- > 0;) pending.push_back(CosArrayGet(obj, i));
@@ -127,5 +166,6 @@ bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out) {
       }
     }
   });
+  if (options.collectFilters && out.filterBits.empty()) out.filterBits.push_back(0);
   return error == 0;
 }
