@@ -19,11 +19,13 @@ bool IsAsciiFilter(CosObj obj) {
          IsNamed(obj, "A85");
 }
 
-// The stream's data is printable 7-bit text (line breaks allowed).
-bool IsAsciiData(CosObj stream) {
-  bool ascii = true;
-  RunInHostFrame([&] {
-    ASStm stm = CosStreamOpenStm(stream, cosOpenRaw);
+// Whether the stream's data is printable 7-bit text (line breaks allowed);
+// false when the host cannot read it.
+bool ReadAsciiData(CosObj stream, bool& ascii) {
+  ascii = true;
+  ASStm stm = nullptr;
+  const ASInt32 error = RunInHostFrame([&] {
+    stm = CosStreamOpenStm(stream, cosOpenRaw);
     if (stm == nullptr) return;
     char buffer[4096];
     ASInt32 n = 0;
@@ -33,9 +35,9 @@ bool IsAsciiData(CosObj stream) {
         if (byte > 0x7F || (byte < 0x20 && byte != 0x0A && byte != 0x0D)) ascii = false;
       }
     }
-    ASStmClose(stm);
   });
-  return ascii;
+  if (stm != nullptr) RunInHostFrame([&] { ASStmClose(stm); });
+  return error == 0;
 }
 
 int32_t FilterBit(CosObj name) {
@@ -75,9 +77,13 @@ void JudgeStream(CosObj stream, StreamScanResult& out, const StreamScanOptions& 
     case CosName:
       if (!IsNamed(filter, "ASCIIHexDecode") && !IsNamed(filter, "ASCII85Decode")) out.allAscii = false;
       return;
-    case CosNull:
-      if (options.testUnfilteredData && !IsAsciiData(stream)) out.allAscii = false;
+    case CosNull: {
+      if (!options.testUnfilteredData) return;
+      bool ascii = true;
+      if (!ReadAsciiData(stream, ascii)) out.unreadable = true;
+      if (!ascii) out.allAscii = false;
       return;
+    }
     default:
       return;
   }
@@ -167,5 +173,5 @@ bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptio
     }
   });
   if (options.collectFilters && out.filterBits.empty()) out.filterBits.push_back(0);
-  return error == 0;
+  return error == 0 && !out.unreadable;
 }

@@ -33,6 +33,8 @@ struct StreamScanResult {
   // LZWDecode, 64 RunLengthDecode, 256 JPXDecode, 512 any other), each once,
   // in the order they were met; the single bit 0 when no stream carries one.
   std::vector<int32_t> filterBits;
+  // Whether the data of a stream that had to be read could not be.
+  bool unreadable = false;
 };
 struct StreamScanOptions {
   bool collectFilters = false;
@@ -41,5 +43,6 @@ struct StreamScanOptions {
 // Walks from every entry of the catalog (the catalog's "Metadata" left
 // out wherever it is reached), dictionaries in sorted key order and arrays in order, each indirect
 // object once; a stream is judged and not entered. False when the host
-// failed around the scan; the result then holds what was found before.
+// failed around the scan or could not read a stream's data; the result
+// then holds what was found.
 bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options = {});

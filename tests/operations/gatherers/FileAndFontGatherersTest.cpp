@@ -2,6 +2,8 @@
 // run, over small documents written for each case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -165,6 +167,28 @@ TEST_F(GathererTest, FiltersSurviveDamagedObjects) {
   Gather(pdf, {new XAVGatherFiltersInformation});
   ASSERT_EQ(Count(1208), 1);
   EXPECT_EQ(Entries(Record(1208)), "15=[5 9] 17=false 20=true 24=[4 255]");
+}
+
+TEST_F(GathererTest, AFailureToReadTheStreamsIsRecordedAsSuch) {
+  // The file is cut short inside a stream's data after the document was
+  // opened, as when it changes under an open document: the host cannot read
+  // that stream. The record says so instead of guessing "binary" and "not
+  // compressed".
+  const std::string data(200000, 'x');  // beyond what a file read keeps buffered
+  const std::string pdf = HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /Extra [5 0 R 4 0 R] >>",
+                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                                          StreamObject("/Filter /FlateDecode", "z"), "<< /Big 6 0 R >>",
+                                          StreamObject("", data)});
+  PDDoc doc = OpenWrittenPdf("cut.pdf", pdf);
+  ASSERT_NE(doc, nullptr);
+  // The stream's dictionary is read while the file is whole.
+  const CosObj extra = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(doc)), ASAtomFromString("Extra"));
+  CosStreamDict(CosDictGet(CosArrayGet(extra, 0), ASAtomFromString("Big")));
+  std::filesystem::resize_file(root.Path() / "cut.pdf", pdf.find("xxxx") + 10);
+  Gather(doc, {new XAVGatherFiltersInformation});
+  ASSERT_EQ(Count(1208), 1);
+  EXPECT_EQ(Entries(Record(1208)), "15=[9] 22=true");
 }
 
 // ---- Fonts --------------------------------------------------------------------
