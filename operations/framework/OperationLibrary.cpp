@@ -144,6 +144,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectExternalLinkAnnotations", 1},
     {OperationGroup::kSelections, "XAVSelectByColorPlates", 1},
     {OperationGroup::kSelections, "XAVSelectNoStrokeNoFill", 1},
+    {OperationGroup::kSelections, "XAVSelectByGraphicStateAttributes", 1},
+    {OperationGroup::kSelections, "XAVSelectDefaultColorSpaces", 1},
     {OperationGroup::kSelections, "XAVSelectByOverprintMode", 1},
     {OperationGroup::kSelections, "XAVSelectByRenderingIntent", 1},
     {OperationGroup::kSelections, "XAVSelectFlatness", 1},
