@@ -51,6 +51,9 @@ class DocumentInfo {
   const GBytes& GetUniqueId(int part) const { return fUniqueId[part == 0 ? 0 : 1]; }
   const GText& GetProducer() const { return fProducer; }
   const GText& GetCreator() const { return fCreator; }
+  const GText& GetAuthor() const { return fAuthor; }
+  const GText& GetSubject() const { return fSubject; }
+  const GText& GetKeywords() const { return fKeywords; }
   const GText& GetProfileName() const { return fProfileName; }
   const GText& GetProfileAuthor() const { return fProfileAuthor; }
   const GText& GetProfileCompany() const { return fProfileCompany; }

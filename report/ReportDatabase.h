@@ -25,6 +25,11 @@ class ReportDatabase final : public XARecordDatabase {
   // Stores the selection for the key and length, replacing an older one.
   void StoreSelection(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) override;
 
+  // The integer keys of the database in the order of its dictionary; the
+  // type mark (key 2) and the single-error entry are no record keys.
+  void ListKeys(std::vector<int32_t>& keys) const { ListKeysOf(fRoot, keys); }
+  static void ListKeysOf(CosObj root, std::vector<int32_t>& keys);
+
  private:
   struct Selection {
     int32_t length;

@@ -12,6 +12,7 @@
 #include "foundation/base/GText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileArray.h"
+#include "operations/framework/ReportWriter.h"
 
 // A column of the section being laid out.
 struct ReportColumn {
@@ -21,8 +22,8 @@ struct ReportColumn {
 };
 
 // The link field kinds of a record line.
-inline constexpr uint32_t kReportObjectLink = 2147483600u;
-inline constexpr uint32_t kReportActionLink = 2147483601u;
+inline constexpr uint32_t kReportObjectLink = ObjectLinkActionId;
+inline constexpr uint32_t kReportActionLink = ResultLinkActionId;
 inline constexpr uint32_t kReportDataLink = 2147483604u;
 
 class ReportPDFWriter {

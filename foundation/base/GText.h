@@ -104,6 +104,9 @@ class GText : public GBytes {
   void Quote();
   // Each line end (CR, LF, CR LF, LF CR) becomes one '@'.
   void FlattenLineEnds();
+  // Each line end (CR, LF, CR LF, LF CR) becomes one kLineBreakUnit.
+  void NormalizeLineBreaks();
+  static constexpr uint16_t kLineBreakUnit = 10;
 
  private:
   void SetEncoding(GEncoding* encoding);

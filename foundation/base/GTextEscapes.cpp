@@ -1,6 +1,5 @@
 #include "foundation/base/GTextEscapes.h"
 
-#include "foundation/base/GEncoding.h"
 
 namespace {
 
@@ -41,14 +40,14 @@ void EscapeUnits(GBytes& utf16) {
   utf16 = out;
 }
 
-void ReplaceLineEnds(GBytes& utf16) {
+void ReplaceLineEnds(GBytes& utf16, uint16_t replacement) {
   const int32_t n = utf16.Length() / 2;
   GBytes out;
   out.Reserve(utf16.Length());
   for (int32_t i = 0; i < n; ++i) {
     const uint16_t u = utf16.UnitAt(i);
     if (IsLineEnd(u)) {
-      out.AppendUnit(GetSubstituteChar());
+      out.AppendUnit(replacement);
       i += LineEndLength(utf16, i, n) - 1;
     } else {
       out.AppendUnit(u);

@@ -129,7 +129,14 @@ void GText::Quote() {
 void GText::FlattenLineEnds() {
   GBytes text;
   UnicodeForm(text);
-  ReplaceLineEnds(text);
+  ReplaceLineEnds(text, GetSubstituteChar());
+  TakeUnicode(text);
+}
+
+void GText::NormalizeLineBreaks() {
+  GBytes text;
+  UnicodeForm(text);
+  ReplaceLineEnds(text, kLineBreakUnit);
   TakeUnicode(text);
 }
 

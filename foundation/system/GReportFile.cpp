@@ -141,7 +141,7 @@ void GReportFile::WriteLineWithArguments(const GText& format, const GText& first
   WriteLine(line);
 }
 
-void GReportFile::WriteQuotedField(const GText& text) {
+void GReportFile::WriteField(const GText& text) {
   GText field(text);
   field.Quote();
   field.Append(GText("\t"));
@@ -149,17 +149,17 @@ void GReportFile::WriteQuotedField(const GText& text) {
 }
 
 void GReportFile::WriteFields(const GText& first, const GText& second) {
-  WriteQuotedField(first);
-  WriteQuotedField(second);
+  WriteField(first);
+  WriteField(second);
 }
 
 void GReportFile::WriteFieldsWithCount(const GText& first, const GText& second, int32_t count) {
-  WriteQuotedField(first);
+  WriteField(first);
   GText text(second);
   text.Append(GText(" ("));
   text.Append(Decimal(count));
   text.Append(GText("x)"));
-  WriteQuotedField(text);
+  WriteField(text);
 }
 
 void GReportFile::FormatUnsigned(uint32_t number, GText& out) {
@@ -168,10 +168,11 @@ void GReportFile::FormatUnsigned(uint32_t number, GText& out) {
   out.Assign(digits, ASCIIEncoding::Instance());
 }
 
-void GReportFile::WriteLocationFields(uint32_t kind, int32_t first, int32_t second, const double rect[4]) {
+void GReportFile::WriteObjectLocation(uint32_t actionId, int32_t kind, int32_t page, const double box[4]) {
+  const double* rect = box;
   GText field;
-  FormatUnsigned(kind, field);
-  for (int32_t value : {first, second}) {
+  FormatUnsigned(actionId, field);
+  for (int32_t value : {kind, page}) {
     field.Append(GText(" "));
     field.Append(Decimal(value));
   }
@@ -179,7 +180,7 @@ void GReportFile::WriteLocationFields(uint32_t kind, int32_t first, int32_t seco
     field.Append(GText(" "));
     field.Append(Decimal(TruncatedInteger(rect[i])));
   }
-  WriteQuotedField(field);
+  WriteField(field);
 }
 
 void GReportFile::WriteActionFields(uint32_t kind, int32_t first, int32_t second, int32_t third,
@@ -190,6 +191,6 @@ void GReportFile::WriteActionFields(uint32_t kind, int32_t first, int32_t second
     field.Append(GText(" "));
     field.Append(Decimal(value));
   }
-  WriteQuotedField(field);
-  WriteQuotedField(text);
+  WriteField(field);
+  WriteField(text);
 }

@@ -65,16 +65,16 @@ class GReportFile : public GOutputTextStream {
   void WriteLineWithArgument(const GText& format, const GText& argument);
   // "%1", "%2" and each "%s" in turn replaced, then a line end.
   void WriteLineWithArguments(const GText& format, const GText& first, const GText& second);
-  // The text escaped between double quotes, then a TAB.
-  void WriteQuotedField(const GText& text);
+  // The text escaped (GText::Escape) between double quotes, then a TAB.
+  void WriteField(const GText& text);
   void WriteFields(const GText& first, const GText& second);
   // The second field ends with " (", the count and "x)".
   void WriteFieldsWithCount(const GText& first, const GText& second, int32_t count);
   // The number as an unsigned decimal in ASCII.
   static void FormatUnsigned(uint32_t number, GText& out);
-  // One field: the kind, the two values and the rectangle's four reals cut
-  // toward zero, separated by single spaces.
-  void WriteLocationFields(uint32_t kind, int32_t first, int32_t second, const double rect[4]);
+  // One field: the action id (unsigned), the location kind, the page and the
+  // box's four reals cut toward zero, separated by single spaces.
+  void WriteObjectLocation(uint32_t actionId, int32_t kind, int32_t page, const double box[4]);
   // One field with the kind and the three values, then a field with the text.
   void WriteActionFields(uint32_t kind, int32_t first, int32_t second, int32_t third, const GText& text);
 

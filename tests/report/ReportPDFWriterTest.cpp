@@ -95,11 +95,11 @@ class ReportPDFWriterTest : public ::testing::Test {
     file.WriteLine(GText(language));
     file.WriteLine(GText(title.c_str()));
     file.WriteLine(GText(layout));
-    for (const std::u16string& h : headings) file.WriteQuotedField(GText(h.c_str()));
+    for (const std::u16string& h : headings) file.WriteField(GText(h.c_str()));
     file.WriteLineEnd();
     for (const Row& row : rows) {
-      for (const std::u16string& cell : row.cells) file.WriteQuotedField(GText(cell.c_str()));
-      if (row.page > 0) file.WriteLocationFields(kReportObjectLink, 1, row.page, row.bounds);
+      for (const std::u16string& cell : row.cells) file.WriteField(GText(cell.c_str()));
+      if (row.page > 0) file.WriteObjectLocation(kReportObjectLink, 1, row.page, row.bounds);
       if (row.actionId != -1) file.WriteActionFields(kReportActionLink, 1, row.actionId, row.actionSub, GText("Dorvane"));
       file.WriteLineEnd();
     }

@@ -43,7 +43,7 @@ TEST_F(GReportFileTest, WritesEscapedFieldsAsLittleEndianUnits) {
     {
       GReportFile file(File("f.txt"), 3, false);
       ASSERT_TRUE(file.IsOpen());
-      file.WriteQuotedField(GText(c.text.c_str()));
+      file.WriteField(GText(c.text.c_str()));
       EXPECT_EQ(file.GetPosition(), static_cast<int32_t>(c.field.size() * 2));
       EXPECT_TRUE(file.Close());
     }
@@ -57,7 +57,7 @@ TEST_F(GReportFileTest, ComposesAResultLineThatReadsBackExactly) {
     GReportFile file(File("r.txt"), 3, false);
     file.WriteFieldsWithCount(GText("Error"), GText(message.c_str()), 12);
     const double bounds[4] = {10.9, -3.7, 200.2, 300};
-    file.WriteLocationFields(2147483600u, 1, 5, bounds);
+    file.WriteObjectLocation(2147483600u, 1, 5, bounds);
     file.WriteActionFields(2147483601u, 1, 7, -1, GText("Dorvane"));
     file.WriteLineEnd();
     file.WriteLine(GText("next"));
