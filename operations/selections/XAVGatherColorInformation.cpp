@@ -1,13 +1,16 @@
 #include "operations/selections/XAVGatherColorInformation.h"
 
+#include <cstring>
 #include <vector>
 
 #include "binding/HostFrame.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/selections/XAVInfoRecord.h"
 #include "operations/selections/XAVSelectionRegistration.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 
@@ -223,4 +226,103 @@ void XAVGatherColorInformation::Gather(const XAColor& color, XANode& item, XARec
   // The base or underlying colour is gathered in turn; a damaged file must
   // not make this recurse without end.
   if (facts.base.IsValid() && depth < kMaxDepth) Gather(facts.base, item, records, depth + 1);
+}
+
+namespace {
+constexpr int32_t kSpaceBase = 304005;
+constexpr int32_t kNChannelText = 309309;
+
+// A list line, only for a list of numbers that holds one at least.
+void WriteList(ReportWriter& writer, const XACosDict& record, int32_t key, int32_t label, int32_t decimals) {
+  GArray<double> values;
+  if (!record.GetRealList(key, values) || values.Count() == 0) return;
+  writer.WriteColorList(label, std::vector<double>(values.begin(), values.end()), decimals);
+}
+int32_t IntOf(const XACosDict& record, int32_t key) {
+  int32_t value = 0;
+  record.GetInt(key, value);
+  return value;
+}
+GText SpotText(const GBytes& bytes) {
+  GText text;
+  ToPlatformText(bytes, text);
+  return text;
+}
+}  // namespace
+
+bool XAVGatherColorInformation::Report(XACosDict& record, ReportWriter& writer) {
+  if (!ReportWriter::IsRecordMode()) return true;
+  const int32_t count = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    const int32_t family = IntOf(record, kFamilyKey);
+    bool nChannel = false;
+    if (record.IsBool(kNChannelKey)) record.GetBool(kNChannelKey, nChannel);
+    XAObjectRef ref;
+    const int32_t page = GetInfoRecordPlace(record, ref);
+    const int32_t spaceText =
+        family == kColorFamilyDeviceN && nChannel ? kNChannelText : kSpaceBase + family;
+    writer.WriteColorSpaceRecord(kSpaceBase, spaceText, 1, page, ref);
+    switch (family) {
+      case kColorFamilyCalGray:
+      case kColorFamilyCalRGB:
+      case kColorFamilyLab:
+        WriteList(writer, record, kKey17, 304017, 4);
+        WriteList(writer, record, kKey20, 304018, 4);
+        if (family == kColorFamilyCalGray) {
+          double gamma = 0;
+          if (record.GetReal(kKey23, gamma)) writer.WriteColorNumber(304019, gamma, 2);
+        } else if (family == kColorFamilyCalRGB) {
+          WriteList(writer, record, kKey23, 304019, 2);
+          WriteList(writer, record, kMatrixKey, 304020, 4);
+        } else {
+          WriteList(writer, record, kKey23, 304021, 2);
+        }
+        break;
+      case kColorFamilyICCBased: {
+        WriteList(writer, record, kKey17, 304021, 2);
+        GText name;
+        record.GetText(kKey20, name);
+        writer.WriteColorText(304022, name);
+        writer.WriteColorNumbers(304023, kSpaceBase + IntOf(record, kKey23));
+        break;
+      }
+      case kColorFamilySeparation:
+      case kColorFamilyDeviceN: {
+        if (family == kColorFamilySeparation) {
+          GBytes name;
+          record.GetString(kKey17, name);
+          writer.WriteColorText(304024, SpotText(name));
+        } else {
+          GArray<GBytes> names;
+          record.GetStringList(kKey17, names);
+          std::vector<GText> kept;
+          for (const GBytes& name : names) {
+            const bool none = name.Length() == 4 && std::memcmp(name.Data(), "None", 4) == 0;
+            if (!none) kept.push_back(SpotText(name));
+          }
+          writer.WriteColorText(304033, GText(static_cast<int32_t>(kept.size())));
+          for (size_t k = 0; k < kept.size(); ++k) writer.WriteColorText(k == 0 ? 304034 : 304032, kept[k]);
+        }
+        writer.WriteColorNumbers(304025, kSpaceBase + IntOf(record, kKey20));
+        WriteList(writer, record, kKey23, 304026, 2);
+        break;
+      }
+      case kColorFamilyIndexed:
+        writer.WriteColorNumbers(304027, nChannel ? kNChannelText : kSpaceBase + IntOf(record, kKey17));
+        writer.WriteColorText(304021, GText(IntOf(record, kKey20)));
+        break;
+      case kColorFamilyPattern: {
+        const int32_t kind = IntOf(record, kKey17);
+        writer.WriteColorNumbers(304028, 304028 + kind);
+        if (kind != kPatternKindColouredTiling) writer.WriteColorNumbers(304027, kSpaceBase + IntOf(record, kKey20));
+        break;
+      }
+      default:
+        break;
+    }
+    writer.EndColorBlock();
+  }
+  writer.ClearResultFlag(kRecordFileTextBase + kColorRecordFile);
+  return true;
 }

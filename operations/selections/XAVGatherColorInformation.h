@@ -18,6 +18,8 @@ class XAVGatherColorInformation : public XAVLightGatherer {
   // The fill colour (of a filled element or an image), then the stroke
   // colour. Key 15 the family; the further keys by family.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // One block per colour record: the space and the lines of its family.
+  bool Report(XACosDict& record, ReportWriter& writer) override;
 
   int32_t CountColorSpaces() const { return fColors.Count(); }
 

@@ -4,11 +4,13 @@
 
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/selections/XAVInfoRecord.h"
 #include "operations/selections/XAVSelectionRegistration.h"
 #include "pdfmodel/cos/DocumentStreams.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/cos/XAFilter.h"
 #include "pdfmodel/elements/XADocument.h"
 
 namespace {
@@ -26,6 +28,17 @@ constexpr int32_t kUnknownFilterCode = 9;
 const GStringTableEntry kTexts[] = {
     {410555, "Gather Pages Information"},
     {410560, "Gather Filters Information"},
+    // The display names of the filters that the report lists.
+    {472165, "ASCII Hex"},
+    {472166, "ASCII 85"},
+    {472167, "CCITT Fax"},
+    {472168, "JPEG"},
+    {472169, "ZIP"},
+    {472170, "LZW"},
+    {472171, "Run Length"},
+    {472172, "Unknown"},
+    {472175, "JBIG2"},
+    {472176, "JPEG2000"},
 };
 
 XAVSelectionRegistration gPages("XAVGatherPagesInformation",
@@ -136,4 +149,60 @@ void XAVGatherFiltersInformation::ReportObject(XANode& item, XARecordDatabase* r
   record.SetBool(kAsciiKey, scan.anyStream ? scan.allAscii : true);
   record.SetBool(kCompressedKey, scan.anyStream && scan.compressed);
   if (indexes.Count() > 0) record.SetIntList(kFilterIndexesKey, indexes);
+}
+
+// ---- Report steps ----------------------------------------------------------------
+
+bool XAVGatherPagesInformation::Report(XACosDict& record, ReportWriter& writer) {
+  if (!ReportWriter::IsRecordMode()) return true;
+  int32_t count = 0, first = 0, last = 0;
+  record.GetInt(kPageCountKey, count);
+  record.GetInt(kFirstPageKey, first);
+  record.GetInt(kLastPageKey, last);
+  writer.WritePageRecord(GetLocalizedText(302010), count);
+  writer.WritePageRangeRecord(GetLocalizedText(302011), first, last);
+  writer.ClearResultFlag(kRecordFileTextBase + kFileInfoRecordFile);
+  return true;
+}
+
+bool XAVGatherFiltersInformation::Report(XACosDict& record, ReportWriter& writer) {
+  if (!ReportWriter::IsRecordMode()) return true;
+  constexpr int32_t kFiltersLabel = 302007;
+  constexpr int32_t kNextLabel = 302006;
+  int32_t label = kFiltersLabel;
+  GArray<int32_t> indexes;
+  if (record.IsIntArray(kFilterIndexesKey) && record.GetIntList(kFilterIndexesKey, indexes)) {
+    std::vector<int32_t> bits;
+    for (int32_t index : indexes) bits.push_back(index >= 0 && index <= 8 ? 1 << index : 512);
+    if (bits.empty()) bits.push_back(0);
+    for (int32_t bit : bits) {
+      GText name;
+      FilterTypeDisplayName(name, bit);
+      writer.WriteFileInfoText(label, name);
+      label = kNextLabel;
+    }
+  } else {
+    GArray<int32_t> codes;
+    record.GetIntList(kFilterCodesKey, codes);
+    for (int32_t code : codes) {
+      writer.WriteFileInfoNumbers3(label, 300509, code - 1);
+      label = kNextLabel;
+    }
+  }
+  bool failed = false;
+  record.GetBool(kScanFailedKey, failed);
+  if (failed) {
+    GText unknown;
+    FilterTypeDisplayName(unknown, 512);
+    writer.WriteFileInfoText(302008, unknown);
+    writer.WriteFileInfoText(302009, unknown);
+  } else {
+    bool ascii = false, compressed = false;
+    record.GetBool(kAsciiKey, ascii);
+    record.GetBool(kCompressedKey, compressed);
+    writer.WriteFileInfoNumbers(302008, ascii ? 300502 : 300501);
+    writer.WriteFileInfoNumbers(302009, compressed ? 4502 : 4503);
+  }
+  writer.ClearResultFlag(kRecordFileTextBase + kFileInfoRecordFile);
+  return true;
 }

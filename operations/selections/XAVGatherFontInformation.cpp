@@ -4,6 +4,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/selections/XAVInfoRecord.h"
 #include "operations/selections/XAVSelectionRegistration.h"
@@ -27,7 +28,23 @@ constexpr int32_t kLastCMapEncoding = 18;
 
 const GStringTableEntry kTexts[] = {
     {400210, "Gather Font Information"},
+    {4522, "RIP"},
+    {309203, "OpenType"},
+    {309204, "Composite TT"},
+    {309205, "Composite T1"},
 };
+constexpr int32_t kYes = 4502;
+constexpr int32_t kNo = 4503;
+constexpr int32_t kRip = 4522;
+constexpr int32_t kDash = 302032;
+constexpr int32_t kFontTypeBase = 303007;
+constexpr int32_t kEncodingBase = 303012;
+constexpr int32_t kComposite = 303010;
+constexpr int32_t kOpenTypeText = 309203;
+constexpr int32_t kCompositeTT = 309204;
+constexpr int32_t kCompositeT1 = 309205;
+constexpr int32_t kType0 = 3;
+constexpr int32_t kType3 = 2;
 
 struct FontFacts {
   GBytes name;  // in the system encoding
@@ -125,4 +142,49 @@ void XAVGatherFontInformation::ReportObject(XANode& item, XARecordDatabase* reco
   record.SetBool(kRipKey, false);
   record.SetBool(kOpenTypeKey, facts.openType);
   record.SetInt(kProgramTypeKey, facts.programType);
+}
+
+bool XAVGatherFontInformation::Report(XACosDict& record, ReportWriter& writer) {
+  if (!ReportWriter::IsRecordMode()) return true;
+  const int32_t count = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    GBytes nameBytes;
+    record.GetString(kNameKey, nameBytes);
+    const GText name(nameBytes, GetSystemEncoding());
+    GText encoding;
+    if (!record.GetText(kEncodingNameKey, encoding)) {
+      int32_t code = 0;
+      record.GetInt(kEncodingKey, code);
+      encoding = GetLocalizedText(static_cast<uint32_t>(kEncodingBase + code));
+    }
+    int32_t type = 0, program = 0;
+    bool embedded = false, subset = false, rip = false, openType = false;
+    record.GetInt(kTypeKey, type);
+    record.GetBool(kEmbeddedKey, embedded);
+    record.GetBool(kSubsetKey, subset);
+    record.GetBool(kRipKey, rip);
+    // Records of the current form say whether the font is OpenType and of
+    // what kind its program is.
+    const bool current = record.IsBool(kOpenTypeKey) && record.IsInt(kProgramTypeKey);
+    if (current) {
+      record.GetBool(kOpenTypeKey, openType);
+      record.GetInt(kProgramTypeKey, program);
+    }
+    int32_t typeId = kFontTypeBase + type;
+    if (current && type == kType0) typeId = program == 1 ? kCompositeT1 : program == 5 ? kCompositeTT : kComposite;
+    int32_t embedId = 0, subsetId = 0;
+    if (current) {
+      embedId = embedded ? (openType ? kOpenTypeText : kFontTypeBase + program) : (rip ? kRip : kDash);
+      subsetId = program != kType3 && embedded ? (subset ? kYes : kNo) : kDash;
+    } else {
+      embedId = embedded ? kYes : rip ? kRip : kNo;
+      subsetId = subset ? kYes : kNo;
+    }
+    XAObjectRef ref;
+    const int32_t page = GetInfoRecordPlace(record, ref);
+    writer.WriteFontRecord(name, typeId, encoding, 0, embedId, subsetId, 1, page, ref);
+  }
+  writer.ClearResultFlag(kRecordFileTextBase + kFontRecordFile);
+  return true;
 }

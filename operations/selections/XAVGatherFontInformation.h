@@ -20,6 +20,8 @@ class XAVGatherFontInformation : public XAVLightGatherer {
   // (unrecognised encodings and CMaps), 26 false, 31 OpenType, 32 the type
   // of the font program.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // One line per font record: name, type, encoding, embedding, subset.
+  bool Report(XACosDict& record, ReportWriter& writer) override;
 
   int32_t CountFonts() const { return fFonts.Count(); }
 

@@ -5,6 +5,7 @@
 #include "binding/HostFrame.h"
 #include "color/XAColor.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/selections/XAVInfoRecord.h"
 #include "operations/selections/XAVSelectionRegistration.h"
@@ -184,7 +185,11 @@ void XAVGatherOPIInformation::ReportObject(XANode& item, XARecordDatabase* recor
   if ((!item.IsKindOf(kFormKind) && !item.IsKindOf(kXObjectKind)) || records == nullptr) return;
   auto* element = dynamic_cast<XAElement*>(&item);
   if (element == nullptr) return;
+  // Entries the comments leave out read as absent.
   XAOPIInfo info;
+  info.tint13 = -1;
+  info.imageType13[0] = info.imageType13[1] = -1;
+  info.includeImageQuality20 = -1;
   bool opi = false;
   if (RunInHostFrame([&] {
         opi = element->HasOPI();
@@ -250,4 +255,174 @@ void XAVGatherDEZ2UzInformation::ReportObject(XANode& item, XARecordDatabase* re
   }
   if (single) PutReals(record, kLayerResolutionKey, {x, y});
   PutInts(record, kLayerCountsKey, {mixes, spots, tints});
+}
+
+// ---- Report steps ------------------------------------------------------------------
+
+namespace {
+constexpr int32_t kSpaceBase = 304005;
+constexpr int32_t kNChannelText = 309309;
+
+int32_t IntOf(const XACosDict& record, int32_t key) {
+  int32_t value = 0;
+  record.GetInt(key, value);
+  return value;
+}
+bool BoolOf(const XACosDict& record, int32_t key) {
+  bool value = false;
+  return record.IsBool(key) && record.GetBool(key, value) && value;
+}
+// The first n numbers of a list; missing ones read as 0.
+void NumbersOf(const XACosDict& record, int32_t key, double* out, int32_t n) {
+  GArray<double> values;
+  record.GetRealList(key, values);
+  for (int32_t i = 0; i < n; ++i) out[i] = i < values.Count() ? values[i] : 0;
+}
+
+void CopyOPI(const XAOPIInfo& in, OpiInfoRecord& out) {
+  out.version = in.present;
+  for (int i = 0; i < 4; ++i) {
+    out.cropRect13[i] = in.cropRect13[i];
+    out.fixedCrop13[i] = in.cropFixed13[i];
+    out.colorValues[i] = in.color13[i];
+    out.cropRect20[i] = in.cropRect20[i];
+  }
+  out.colorName = in.colorName13;
+  out.colorType = in.colorType13;
+  out.tint = in.tint13;
+  out.comments = in.comments13;
+  out.imageType[0] = in.imageType13[0];
+  out.imageType[1] = in.imageType13[1];
+  // OPI 1.3 comments carry the flag when present, else those of 2.0.
+  out.overprint = (in.present & 1) != 0 ? in.overprint13 : in.overprint20;
+  for (int i = 0; i < 8; ++i) out.position[i] = in.position13[i];
+  out.resolution[0] = in.resolution13[0];
+  out.resolution[1] = in.resolution13[1];
+  out.size13[0] = in.size13[0];
+  out.size13[1] = in.size13[1];
+  out.transparency = in.transparency13;
+  out.file13 = in.file13;
+  out.size20[0] = in.size20[0];
+  out.size20[1] = in.size20[1];
+  out.includedImageDimensions[0] = in.includeImageDimensions20[0];
+  out.includedImageDimensions[1] = in.includeImageDimensions20[1];
+  out.includedImageQuality = in.includeImageQuality20;
+  out.inks = in.inks20;
+  out.mainImage = in.mainImage20;
+  out.file20 = in.file20;
+  out.apr = in.scitexAPR;
+}
+
+GText Decimal(int32_t value) { return GText(value); }
+}  // namespace
+
+bool XAVGatherImageInformation::Report(XACosDict& record, ReportWriter& writer) {
+  if (!ReportWriter::IsRecordMode()) return true;
+  const int32_t count = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    const int32_t family = IntOf(record, kFamilyKey);
+    const bool nChannel = BoolOf(record, kNChannelKey);
+    const int32_t process = kSpaceBase + IntOf(record, kProcessFamilyKey);
+    const int32_t base = kSpaceBase + IntOf(record, kBaseFamilyKey);
+    int32_t space = kSpaceBase + family, second = -1;
+    switch (family) {
+      case kColorFamilyDeviceN:
+        space = nChannel ? kNChannelText : 304014;
+        second = process;
+        break;
+      case kColorFamilySeparation:
+        space = 304013;
+        second = process;
+        break;
+      case kColorFamilyIndexed:
+        space = 304015;
+        second = nChannel ? kNChannelText : base;
+        break;
+      case kColorFamilyPattern:
+        space = 304016;
+        second = base;
+        break;
+      default:
+        break;
+    }
+    double size[2], resolution[2], flags[6];
+    NumbersOf(record, kSizeKey, size, 2);
+    NumbersOf(record, kResolutionKey, resolution, 2);
+    NumbersOf(record, kFlagsKey, flags, 6);
+    double angle = 0;
+    record.GetReal(kAngleKey, angle);
+    XAObjectRef ref;
+    const int32_t page = GetInfoRecordPlace(record, ref);
+    writer.WriteImageRecord(305014 + IntOf(record, kImageTypeKey), 0, space, second, size, resolution[0],
+                            resolution[1], angle, flags[0] != 0, flags[1] != 0, flags[2] != 0, flags[3] != 0,
+                            flags[4] != 0, flags[5] != 0, 1, page, ref);
+  }
+  writer.ClearResultFlag(kRecordFileTextBase + kImageRecordFile);
+  return true;
+}
+
+bool XAVGatherOPIInformation::Report(XACosDict& record, ReportWriter& writer) {
+  if (!ReportWriter::IsRecordMode()) return true;
+  const int32_t count = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    XAOPIInfo info;
+    record.GetOPIInfo(kOPIKey, info);
+    OpiInfoRecord opi;
+    CopyOPI(info, opi);
+    XAObjectRef ref;
+    const int32_t page = GetInfoRecordPlace(record, ref);
+    writer.WriteOpiRecord(opi, 1, page, ref);
+    writer.EndOpiBlock();
+  }
+  writer.ClearResultFlag(kRecordFileTextBase + kOpiRecordFile);
+  return true;
+}
+
+bool XAVGatherDEZ2UzInformation::Report(XACosDict& record, ReportWriter& writer) {
+  if (!ReportWriter::IsRecordMode()) return true;
+  writer.SetKeepDez2UzRecords(true);
+  const int32_t count = record.CountChildren(GetTypeCode());
+  for (int32_t i = 0; i < count; ++i) {
+    record.SelectChild(GetTypeCode(), i);
+    XAObjectRef ref;
+    writer.WriteDez2UzText(307008, Decimal(GetInfoRecordPlace(record, ref)));
+    int32_t kind = 0;
+    const bool known = record.GetInt(kLayerKindKey, kind);
+    writer.WriteDez2UzNumbers(307004, known && kind == 1 ? 307006 : known && kind == 2 ? 307007 : 307005);
+    int32_t value = 0;
+    if (record.GetInt(kLayerVersionKey, value)) writer.WriteDez2UzText(307021, Decimal(value));
+    GArray<double> resolution;
+    if (record.GetRealList(kLayerResolutionKey, resolution) && resolution.Count() >= 2) {
+      GText text = GetLocalizedText(307010);
+      text.Format2(GText(resolution[0], 1), GText(resolution[1], 1));
+      writer.WriteDez2UzText(307009, text);
+    }
+    if (kind == kCTLayer) {
+      GArray<int32_t> size;
+      if (record.IsIntArray(kLayerSizeKey) && record.GetIntList(kLayerSizeKey, size) && size.Count() >= 2) {
+        GText text = GetLocalizedText(307012);
+        text.Format2(Decimal(size[0]), Decimal(size[1]));
+        writer.WriteDez2UzText(307011, text);
+      }
+      if (record.GetInt(kLayerFamilyKey, value))
+        writer.WriteDez2UzNumbers(307013, value == 1 ? 307014 : value == 3 ? 307015 : 307016);
+      if (record.GetInt(kLayerBitsKey, value)) writer.WriteDez2UzText(307017, Decimal(value));
+    } else {
+      GArray<int32_t> counts;
+      if (record.IsIntArray(kLayerCountsKey) && record.GetIntList(kLayerCountsKey, counts) && counts.Count() >= 3) {
+        if (counts[0] != 0) {
+          writer.WriteDez2UzText(307018, Decimal(counts[0]));
+          writer.WriteDez2UzText(307019, Decimal(counts[1]));
+        } else {
+          writer.WriteDez2UzText(307019, Decimal(counts[1]));
+          writer.WriteDez2UzText(307020, Decimal(counts[2]));
+        }
+      }
+    }
+    writer.EndDez2UzBlock();
+  }
+  writer.ClearResultFlag(kRecordFileTextBase + kDez2UzRecordFile);
+  return true;
 }

@@ -20,6 +20,8 @@ class XAVGatherImageInformation : public XAVLightGatherer {
   // [flipped, skewed, custom BG, custom UCR, custom transfer, custom
   // halftone], 27 NChannel.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // One image line per record (and its follow-on line).
+  bool Report(XACosDict& record, ReportWriter& writer) override;
 };
 
 class XAVGatherOPIInformation : public XAVLightGatherer {
@@ -30,6 +32,8 @@ class XAVGatherOPIInformation : public XAVLightGatherer {
   void GetName(GText& out) const override;
   // Key 15 the element's OPI information as one composite array.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // The OPI lines of each record, each block ended by a blank line.
+  bool Report(XACosDict& record, ReportWriter& writer) override;
 };
 
 class XAVGatherDEZ2UzInformation : public XAVLightGatherer {
@@ -44,4 +48,6 @@ class XAVGatherDEZ2UzInformation : public XAVLightGatherer {
   // single image; other layers 17 that resolution when they hold a single
   // image, and 26 [CMYK mixes, spot colours, spot tints].
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // Keeps the layer record file, and writes one block per layer.
+  bool Report(XACosDict& record, ReportWriter& writer) override;
 };

@@ -17,18 +17,17 @@ inline constexpr int32_t kGatherLayerCode = 1211;
 inline constexpr int32_t kGatherOPICode = 1212;
 inline constexpr int32_t kGatherPagesCode = 1213;
 
-// The record files the report steps write into (their empty flags).
-inline constexpr int32_t kFileInfoRecordFile = 300002;
-inline constexpr int32_t kFontRecordFile = 300004;
-inline constexpr int32_t kColorRecordFile = 300005;
-inline constexpr int32_t kImageRecordFile = 300006;
-inline constexpr int32_t kOPIRecordFile = 300007;
-inline constexpr int32_t kLayerRecordFile = 300008;
-
 class XAColor;
+class XACosDict;
 class XAElement;
+class XAObjectRef;
 
 // The fill or stroke colour an element paints with. Painting that the
 // content leaves in the initial colour comes without a colour space from
 // the editing layer; it is DeviceGray (black unless a value was set).
 void GetPaintColor(const XAElement& element, bool fill, XAColor& out);
+
+// Reads the object reference of the record standing selected (key 11) into
+// a fresh ref; answers the page counted from 1 that the report shows for it,
+// 0 without one.
+int32_t GetInfoRecordPlace(const XACosDict& record, XAObjectRef& ref);
