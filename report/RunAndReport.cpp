@@ -16,6 +16,7 @@
 #include "operations/fixes/XAVMakeInfoDateY2KCompliant.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/selections/XAVReportGatherers.h"
 #include "operations/selections/XAVSelectionOperator.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -234,9 +235,12 @@ void AddStandardRunItems(XAVActionSequence& sequence) {
   sequence.Append(y2k);
 }
 
-void AddInformationGatherers(XAVActionSequence& sequence, const JobProfile* /*profile*/, int32_t /*firstPage*/,
-                             int32_t /*lastPage*/) {
-  sequence.Append(new XAVSelectionOperator(kSelectAllOperator));
+void AddInformationGatherers(XAVActionSequence& sequence, const JobProfile* profile, int32_t firstPage,
+                             int32_t lastPage) {
+  const int32_t kind = profile ? profile->GetMajorVersion() : 0;
+  AppendReportGatherers(
+      sequence, kind, [profile](int32_t key) { return profile ? GetSettingNumber(*profile, key) : 0; }, firstPage,
+      lastPage);
 }
 
 void WriteTempActionListDatabase(const XAVActionSequence& sequence) {

@@ -123,12 +123,17 @@ TEST_F(PlugHostPreflight, AProfileFileChecksFontsImagesAndTrimSizeIntoAReportPdf
   EXPECT_NE(text.find("Errors & Warnings"), std::string::npos) << text;
   EXPECT_NE(text.find(lines), std::string::npos) << text;
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
-  // Each line's link leads to its page of the checked document.
+  // The information sections: the font, the colour spaces, the image.
+  EXPECT_NE(text.find("Helvetica\nType 1\nWinAnsi\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Color Space\nRGB\n"), std::string::npos) << text;
+  // Each result line's link (the first four) leads to its page of the
+  // checked document; so do the links of the information records.
   const std::vector<GoToLink> links = GoToLinks(report, Path("qdf.pdf"));
-  ASSERT_EQ(links.size(), 4u) << FileBytes(Path("qdf.pdf")).size();
+  ASSERT_GE(links.size(), 4u) << FileBytes(Path("qdf.pdf")).size();
   const int pages[] = {0, 1, 0, 1};
   for (size_t i = 0; i < links.size(); ++i) {
-    EXPECT_EQ(links[i].page, pages[i]) << i;
+    if (i < 4) EXPECT_EQ(links[i].page, pages[i]) << i;
+    EXPECT_TRUE(links[i].page == 0 || links[i].page == 1) << i;
     const std::filesystem::path target = std::filesystem::path(report).parent_path() / links[i].file;
     EXPECT_TRUE(std::filesystem::equivalent(target, Path("jobs/checked.pdf"))) << links[i].file;
   }
