@@ -6,6 +6,8 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
 int RunProfilesCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunActionListsCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunActionListRunCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 
 const std::vector<PlugHostCommand>& PlugHostCommands() {
   static const std::vector<PlugHostCommand> commands = {
@@ -30,6 +32,14 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
       {"run", "run [SCRIPT]",
        "run the session commands of a script file, or typed on standard input when there is none or it is -",
        &RunScriptCommand},
+      {"preflight", "preflight FILE PROFILE [DATABASE]",
+       "open a PDF file and check it against a PDF Profile, given by its id in the profile database or as a "
+       "profile file, as the PDF Profiles toolbar does; the report PDF is written and its path printed",
+       &RunPreflightCommand},
+      {"runlist", "runlist FILE LIST [DATABASE]",
+       "open a PDF file and run an Action List on it, given by its id in the Action List database or as an "
+       "Action List file, as the Action Lists toolbar does; the report PDF is written and its path printed",
+       &RunActionListRunCommand},
   };
   return commands;
 }

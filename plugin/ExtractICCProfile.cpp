@@ -14,7 +14,7 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
-#include "operations/checks/PDFXOutputIntent.h"
+#include "operations/framework/PDFXOutputIntent.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "plugin/services/BuiltinStrings.h"

@@ -1,5 +1,6 @@
 #include "plugin/PluginLifecycle.h"
 #include "plugin/ProfileDatabaseService.h"
+#include "plugin/RunAndReportService.h"
 
 #include <cstdio>
 
@@ -134,6 +135,7 @@ ASBool PluginInit() {
     DatabaseRegistry::Instance()->FindEntry2(GFile());
     DatabaseRegistry::Instance()->Release2(GFile());
     RegisterProfileDatabaseService();
+    RegisterRunAndReportService();
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();
     GModuleRegistry::Get().StartAll();

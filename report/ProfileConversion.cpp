@@ -10,14 +10,14 @@ void ConvertSettingsToActions(XAVActionSequence& sequence, const JobProfile* pro
       BuildVersion1Operations(sequence, profile);
       break;
     case 2:
-      BuildVersion2Operations(sequence, profile);
+      AddProfileOperations(sequence, profile);
       break;
     default:
       break;
   }
 }
 
-void BuildVersion2Operations(XAVActionSequence& sequence, const JobProfile* profile) {
+void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile) {
   if (!profile) return;
   const JobProfile& p = *profile;
   auto on = [&](int32_t category) { return GetSettingFlag(p, category); };

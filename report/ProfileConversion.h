@@ -14,7 +14,7 @@ class XAVActionSequence;
 // nothing for a null or closed profile.
 void ConvertSettingsToActions(XAVActionSequence& sequence, const JobProfile* profile);
 void BuildVersion1Operations(XAVActionSequence& sequence, const JobProfile* profile);
-void BuildVersion2Operations(XAVActionSequence& sequence, const JobProfile* profile);
+void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile);
 
 // Builders of the current numbering: fonts, text and line art.
 void AddFontNameItems(XAVActionSequence& sequence, const JobProfile& profile);

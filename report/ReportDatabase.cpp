@@ -3,16 +3,88 @@
 #include <string_view>
 #include <utility>
 
+#include "binding/CosCalls.h"
+#include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAParamStore.h"
+#include "pdfmodel/cos/DocumentInfo.h"
+#include "profiles/ProfileStorageTexts.h"
 
 namespace {
 constexpr int32_t kTypeMarkKey = 2;
+constexpr int32_t kTypeMarkValue = 1;
+constexpr int32_t kProductAuthorText = 2000004;
 constexpr uint32_t kSingleErrorEntryText = 5500;
+
+ASAtom KeyAtom(uint32_t id, const char* fallback) { return ASAtomFromString(NeutralKeyName(id, fallback).CStr()); }
+
+// A Neutral text, else the fallback.
+GText NeutralOr(uint32_t id, const char* fallback) {
+  GText text;
+  if (!FindLanguageText(GText("Neutral"), id, text) || text.IsEmpty()) text = GText(fallback);
+  return text;
+}
 }  // namespace
+
+ReportDatabase::ReportDatabase(PDDoc document, bool replace) : fDocument(document) {
+  fDoc = PDDocGetCosDoc(document);
+  const CosObj catalog = CosDocGetRoot(fDoc);
+  const ASAtom privateKey = KeyAtom(5400, "KWEL:Tarlemo");
+  CosObj privateDict = CosDictGet(catalog, privateKey);
+  if (CosObjGetType(privateDict) != CosDict) {
+    privateDict = CosNewDict(fDoc, true, 1);
+    CosDictPut(catalog, privateKey, privateDict);
+  }
+  const ASAtom databaseKey = KeyAtom(10080, "ReportDatabase");
+  const CosObj existing = CosDictGet(privateDict, databaseKey);
+  if (CosObjGetType(existing) == CosDict && !replace) {
+    fRoot = existing;
+    return;
+  }
+  if (CosObjGetType(existing) != CosNull) CosDictRemove(privateDict, databaseKey);
+  fRoot = CosNewDict(fDoc, true, 20);
+  CosDictPut(privateDict, databaseKey, fRoot);
+  GBytes mark;
+  ParamKeyName(kTypeMarkValue, mark);
+  CosDictPut(fRoot, ParamKeyToAtom(kTypeMarkKey), CosNewName(fDoc, false, ASAtomFromString(mark.CStr())));
+  StampAsReport();
+}
+
+void ReportDatabase::StampAsReport() const {
+  const GText product = NeutralOr(5208, "Dorvane");
+  GText version;
+  if (const GProductInfo* info = GProductInfo::Get()) info->GetVersionText(version);
+  GText tool("Tarlemo_%1_%2");
+  tool.Format2(product, version);
+  GText title("Tarlemo %1 %2");
+  title.Format2(product, NeutralOr(10099, "Report"));
+  GText author;
+  if (!FindLanguageText(GText("Neutral"), kProductAuthorText, author) || author.IsEmpty())
+    author = NeutralOr(10081, "Tarlemo Software");
+  SetDocInfoTextByName(fDocument, GBytes("Creator"), tool, true);
+  SetDocInfoTextByName(fDocument, GBytes("Producer"), tool, true);
+  SetDocInfoTextByName(fDocument, GBytes("Title"), title, true);
+  SetDocInfoTextByName(fDocument, GBytes("Author"), author, true);
+}
+
+void ReportDatabase::CopyEntriesFrom(const ReportDatabase& other) {
+  struct Copy {
+    CosDoc doc;
+    CosObj root;
+  } copy{fDoc, fRoot};
+  CosObjEnum(
+      other.fRoot,
+      [](CosObj key, CosObj value, void* data) -> ASBool {
+        auto* c = static_cast<Copy*>(data);
+        CosDictPut(c->root, CosNameValue(key), CosObjCopy(value, c->doc, true));
+        return true;
+      },
+      &copy);
+}
 
 void ReportDatabase::ListKeysOf(CosObj root, std::vector<int32_t>& keys) {
   keys.clear();
@@ -30,12 +102,17 @@ void ReportDatabase::ListKeysOf(CosObj root, std::vector<int32_t>& keys) {
   }
 }
 
-const std::vector<int32_t>* ReportDatabase::FindSelection(int32_t key, int32_t arrayLength) const {
-  auto it = fSelections.find(key);
-  if (it == fSelections.end() || it->second.length != arrayLength) return nullptr;
+int32_t ReportDatabase::GetArrayLength(int32_t key) const {
+  const CosObj array = CosDictGet(fRoot, ParamKeyToAtom(key));
+  return CosObjGetType(array) == CosArray ? CosArrayLength(array) : 0;
+}
+
+const std::vector<int32_t>* ReportDatabase::FindCachedInstances(int32_t key, int32_t arrayLength) const {
+  auto it = fCache.find(key);
+  if (it == fCache.end() || it->second.length != arrayLength) return nullptr;
   return &it->second.indices;
 }
 
-void ReportDatabase::StoreSelection(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) {
-  fSelections[key] = Selection{arrayLength, std::move(selection)};
+void ReportDatabase::StoreCachedInstances(int32_t key, int32_t arrayLength, std::vector<int32_t> instances) {
+  fCache[key] = Cached{arrayLength, std::move(instances)};
 }

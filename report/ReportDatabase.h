@@ -7,23 +7,43 @@
 #include <map>
 #include <vector>
 
+#include "foundation/system/GFile.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "platform/hostapi/Cos.h"
+#include "platform/hostapi/PDModel.h"
 
-class ReportDatabase final : public XARecordDatabase {
+class ReportDatabase : public XARecordDatabase {
  public:
+  // A database on a dictionary the caller made.
   ReportDatabase(CosDoc doc, CosObj root) : fDoc(doc), fRoot(root) {}
+  // The database of a host document, under "KWEL:Tarlemo" of its catalog:
+  // opened, or made (and the document's Info stamped as a report) when it
+  // is missing or replace is set.
+  ReportDatabase(PDDoc document, bool replace);
   ReportDatabase(const ReportDatabase&) = delete;
   ReportDatabase& operator=(const ReportDatabase&) = delete;
+  ~ReportDatabase() override = default;
 
   CosDoc Doc() const override { return fDoc; }
   CosObj Root() const override { return fRoot; }
+  PDDoc HostDocument() const { return fDocument; }
 
-  // The cached selection of a key when it was stored for the same array
+  // Copies every entry of the other database, with the objects it refers
+  // to, into this one, replacing entries of the same key.
+  virtual void CopyEntriesFrom(const ReportDatabase& other);
+  // The length of the array under an integer key; 0 when absent.
+  int32_t GetArrayLength(int32_t key) const;
+
+  // A name for the database (the run's scratch database has one in the
+  // temporary folder).
+  const GFile& GetFile() const { return fFile; }
+  void SetFile(const GFile& file) { fFile = file; }
+
+  // The cached instance list of a key when it was stored for the same array
   // length, else null.
-  const std::vector<int32_t>* FindSelection(int32_t key, int32_t arrayLength) const override;
-  // Stores the selection for the key and length, replacing an older one.
-  void StoreSelection(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) override;
+  const std::vector<int32_t>* FindCachedInstances(int32_t key, int32_t arrayLength) const override;
+  // Stores the list for the key and length, replacing an older one.
+  void StoreCachedInstances(int32_t key, int32_t arrayLength, std::vector<int32_t> instances) override;
 
   // The integer keys of the database in the order of its dictionary; the
   // type mark (key 2) and the single-error entry are no record keys.
@@ -31,11 +51,15 @@ class ReportDatabase final : public XARecordDatabase {
   static void ListKeysOf(CosObj root, std::vector<int32_t>& keys);
 
  private:
-  struct Selection {
+  void StampAsReport() const;
+
+  struct Cached {
     int32_t length;
     std::vector<int32_t> indices;
   };
+  PDDoc fDocument = nullptr;
   CosDoc fDoc;
   CosObj fRoot;
-  std::map<int32_t, Selection> fSelections;
+  GFile fFile;
+  std::map<int32_t, Cached> fCache;
 };

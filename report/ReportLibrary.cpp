@@ -3,14 +3,15 @@
 #include "foundation/system/GLibraryStart.h"
 
 namespace {
-GModuleList& ReportModules() {
-  static GModuleList list;
-  return list;
-}
 GLibraryStart gReportStart;
 }  // namespace
 
-bool ReportLibraryStart() { return gReportStart.Start(ReportModules()); }
-void ReportLibraryStop() { gReportStart.Stop(ReportModules()); }
-void RegisterReportModule(GModule* module) { ReportModules().Add(module); }
+GModuleList& ReportLibraryModules() {
+  static GModuleList list;
+  return list;
+}
+
+bool ReportLibraryStart() { return gReportStart.Start(ReportLibraryModules()); }
+void ReportLibraryStop() { gReportStart.Stop(ReportLibraryModules()); }
+void ReportLibraryAddModule(GModule* module) { ReportLibraryModules().Add(module); }
 int ReportLibraryStartCount() { return gReportStart.Count(); }

@@ -8,5 +8,8 @@
 
 bool ReportLibraryStart();
 void ReportLibraryStop();
-void RegisterReportModule(GModule* module);
+// The library's module objects, in registration order; each source file
+// with a module adds it from its static initialiser.
+GModuleList& ReportLibraryModules();
+void ReportLibraryAddModule(GModule* module);
 int ReportLibraryStartCount();

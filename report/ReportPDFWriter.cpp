@@ -64,7 +64,7 @@ const GStringTableEntry kTexts[] = {
 // Registers the writer's texts when the report library starts.
 class ReportPDFModule : public GModule {
  public:
-  ReportPDFModule() { RegisterReportModule(this); }
+  ReportPDFModule() { ReportLibraryAddModule(this); }
   void Init() override {
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(std::size(kTexts)));

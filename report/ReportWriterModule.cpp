@@ -117,7 +117,7 @@ void WriteFileInformationBlock(ReportWriter& writer, const DocumentInfo& info) {
   writer.WriteBlankLine(kFileInfoRecordFile);
 }
 
-ReportWriterModule::ReportWriterModule() { RegisterReportModule(this); }
+ReportWriterModule::ReportWriterModule() { ReportLibraryAddModule(this); }
 
 void ReportWriterModule::Init() {
   RegisterReportWriterTexts();

@@ -1,4 +1,6 @@
 // Finding the document a report was made from.
+#include <string>
+
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
@@ -7,8 +9,10 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
+#include "foundation/system/GPathText.h"
 #include "report/DocumentInfo.h"
 #include "session/XADocumentRecord.h"
+#include "ui/toolkit/UIAlert.h"
 #include "ui/win32/UIFileDialogs.h"
 
 namespace {
@@ -61,6 +65,43 @@ GFile FolderOfRecord(const XADocumentRecord* record) {
   return folder;
 }
 
+constexpr int32_t kAskOpenTitle = 7053, kAskOpenMessage = 7054;
+constexpr int32_t kNoteIcon = 2;
+
+void RegisterPathTexts() {
+  static const GStringTableEntry kTexts[] = {
+      {kAskOpenTitle, "Open the checked document?"},
+      {kAskOpenMessage, "This report was made from the document\n%1\n\nOpen it to follow the report's links?"},
+  };
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                      static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+}
+
+// A path that a report names can come from anyone: one that leads to another
+// computer (a UNC path "\\server\share", "//server/share", or a URL) is
+// never opened from the report.
+bool IsRemotePath(const GText& path) {
+  const std::string text = gpath::Ansi(path);
+  if (text.size() >= 2 && (text[0] == '\\' || text[0] == '/') && (text[1] == '\\' || text[1] == '/')) return true;
+  return text.find("://") != std::string::npos;
+}
+
+GText NativePathOf(const GFile& file) {
+  GText path;
+  file.GetNativePath(path);
+  return path;
+}
+
+// Asks the user before a path from the report is opened.
+bool UserAllowsOpening(const GFile& file) {
+  RegisterPathTexts();
+  GText shown;
+  file.GetNativePath(shown);
+  UIAlertButtons buttons;
+  buttons.second = kAlertCancel;
+  return ShowAlert(kAskOpenTitle, kAskOpenMessage, kNoteIcon, buttons, GBytes("Dorvane"), 0, &shown) == kAnswerOK;
+}
+
 // Opens a file as a document view; null when it is missing or the host
 // refuses it.
 AVDoc OpenView(const GFile& file) {
@@ -92,15 +133,22 @@ XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
     }
   }
   AVDoc view = nullptr;
-  if (!info.GetRelativePath().IsEmpty()) {
+  // The stored paths, relative to the report first; a remote one is
+  // passed over, and the user is asked before one is opened.
+  GFile stored;
+  if (!info.GetRelativePath().IsEmpty() && !IsRemotePath(info.GetRelativePath())) {
     GFile file;
     file.SetPortablePathRelativeTo(info.GetRelativePath(), FolderOfRecord(GetCurrentDocumentRecord()));
-    view = OpenView(file);
+    if (file.Exists() && !IsRemotePath(NativePathOf(file))) stored = file;
   }
-  if (!view && !info.GetPath().IsEmpty()) {
+  if (stored.IsEmpty() && !info.GetPath().IsEmpty() && !IsRemotePath(info.GetPath())) {
     GFile file;
     file.SetNativePath(info.GetPath());
-    view = OpenView(file);
+    if (file.Exists()) stored = file;
+  }
+  if (!stored.IsEmpty()) {
+    if (!UserAllowsOpening(stored)) return nullptr;
+    view = OpenView(stored);
   }
   if (!view) {
     GFile described, chosen;

@@ -4,12 +4,21 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "report/DocumentInfo.h"
 #include "report/ReportDatabase.h"
+#include "report/RunAndReport.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "profiles/ActionList.h"
+#include "profiles/ActionListDatabase.h"
+#include "profiles/JobProfileFile.h"
+#include "profiles/ProfileStorageTexts.h"
+#include "binding/SupportCalls.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "session/XABroadcaster.h"
 #include "ui/toolkit/UIAlert.h"
 
@@ -19,6 +28,8 @@ void (*gShowNavigator)() = nullptr;
 
 void XAReportRecord::SetNavigatorShow(void (*show)()) { gShowNavigator = show; }
 
+XAReportRecord::XAReportRecord(XADocument* model, ReportOrigin origin) : XADocumentRecord(2, model), fOrigin(origin) {}
+
 XAReportRecord::XAReportRecord(ReportOrigin origin, AVDoc view) : XADocumentRecord(view, 2), fOrigin(origin) {
   XABroadcaster::Post(kBroadcastRecord, reinterpret_cast<intptr_t>(this));
 }
@@ -27,6 +38,68 @@ XAReportRecord::~XAReportRecord() {
   if (XABroadcaster::GetLastValue(kBroadcastRecord) == reinterpret_cast<intptr_t>(this))
     XABroadcaster::Post(kBroadcastRecord, 0);
   if (XADocumentRecord* checked = FindLinked(kOrdinaryDocument)) checked->SetLinked(kReportDocument, nullptr);
+  if (fEmbeddedActions) fEmbeddedActions->Clear();
+}
+
+JobProfile* XAReportRecord::GetProfile() {
+  if (!fProfileFileTried) {
+    fProfileFileTried = true;
+    if (PDDoc doc = GetHostDocument()) fProfileFile = std::make_unique<JobProfileFile>(doc);
+  }
+  return fProfileFile ? fProfileFile->GetProfile() : nullptr;
+}
+
+void XAReportRecord::ReleasePageCache() {
+  fProfileFile.reset();
+  fProfileFileTried = false;
+}
+
+namespace {
+constexpr int32_t kEmbeddedListTypeCode = 2008;
+constexpr ASInt32 kCopyBlock = 4096;
+
+// Copies the stream's decoded bytes into the file; false when the file
+// could not be written.
+bool CopyStreamToFile(CosObj stream, const GFile& file) {
+  ASPathName path = CreateHostPathName(file);
+  if (!path) return false;
+  ASFileSys fileSys = ASGetDefaultFileSys();
+  ASFile out = nullptr;
+  bool copied = false;
+  RunInHostFrame([&] {
+    if (ASFileSysOpenFile(fileSys, path, static_cast<ASUns16>(ASFILE_WRITE | ASFILE_CREATE), &out) != 0 || !out) return;
+    ASStm from = CosStreamOpenStm(stream, cosOpenFiltered);
+    ASStm to = ASFileStmWrOpen(out, 0);
+    char buffer[kCopyBlock];
+    for (ASInt32 n; (n = ASStmRead(buffer, 1, kCopyBlock, from)) > 0;) ASStmWrite(buffer, 1, n, to);
+    ASStmClose(to);
+    ASStmClose(from);
+    copied = true;
+  });
+  if (out) ASFileClose(out);
+  ASFileSysReleasePath(fileSys, path);
+  return copied;
+}
+}  // namespace
+
+XAVActionSequence* XAReportRecord::OpenEmbeddedActionLists() {
+  if (fEmbeddedActions) return fEmbeddedActions.get();
+  CosObj tarlemo;
+  PDDoc doc = GetHostDocument();
+  if (!doc || !GetDocumentDict(doc, 3, tarlemo, CosDict)) return nullptr;
+  const CosObj holder = CosDictGet(tarlemo, ASAtomFromString(NeutralKeyName(10101, "ActionListStreamDict").CStr()));
+  if (CosObjGetType(holder) != CosDict) return nullptr;
+  const CosObj stream = CosDictGet(holder, ASAtomFromString(NeutralKeyName(10102, "ActionListStream").CStr()));
+  if (CosObjGetType(stream) != CosStream) return nullptr;
+  const GFile file = TempActionListDatabaseFile();
+  if (!CopyStreamToFile(stream, file)) return nullptr;
+  ActionListDatabase database(file, false);
+  database.KeepFileUnchanged();
+  ActionList* list = database.GetCount() > 0 ? database.GetActionList(0) : nullptr;
+  if (!list) return nullptr;
+  fEmbeddedActions = std::make_unique<XAVActionSequence>(kEmbeddedListTypeCode, -1, -1, -1);
+  list->LoadActions(*fEmbeddedActions);
+  return fEmbeddedActions.get();
 }
 
 namespace {
@@ -85,7 +158,7 @@ void XAReportRecord::LocateOriginal(PDAction action) {
   CosObj tarlemo;
   if (!doc || !GetDocumentDict(doc, 3, tarlemo, CosDict)) return;
   ReportDatabase database(PDDocGetCosDoc(doc), CosDictGet(tarlemo, ASAtomFromString("ReportDatabase")));
-  if (!XACosDict::InstanceSelected(&database, key, instance)) return;
+  if (!XACosDict::IsMatchingInstance(&database, key, instance)) return;
   const int32_t page = ResultPage(XACosDict::OpenChildAt(&database, key, instance));
   checked->BringToFront();
   if (page != -1) checked->SetCurrentPageOfView(page);

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/PDModel.h"
 #include "session/XADocumentRecord.h"
+
+class JobProfile;
+class JobProfileFile;
+class XAVActionSequence;
 
 // 1 the checked document cannot be reached (links do nothing), 2 the report
 // holds a report database whose checked document is not located yet, 3 linked
@@ -15,7 +20,7 @@ enum ReportOrigin : int32_t { kReportUnreachable = 1, kReportUnlocated = 2, kRep
 
 class XAReportRecord : public XADocumentRecord {
  public:
-  XAReportRecord(XADocument* model, ReportOrigin origin) : XADocumentRecord(2, model), fOrigin(origin) {}
+  XAReportRecord(XADocument* model, ReportOrigin origin);
   // The record of a report open in a view; posts itself as the current
   // record.
   XAReportRecord(ReportOrigin origin, AVDoc view);
@@ -40,6 +45,17 @@ class XAReportRecord : public XADocumentRecord {
   // one of the values 7 and 8 that name no single result.
   static bool ReadLinkTarget(PDAction action, ASInt32& key, ASInt32& instance);
 
+  // The PDF Profile the report carries, or null; the record keeps it.
+  JobProfile* GetProfile();
+  // The operations of the Action List the report carries, loaded once; null
+  // when it carries none. The record keeps the sequence.
+  XAVActionSequence* OpenEmbeddedActionLists();
+  // Drops the profile read from the document; it is read again when asked.
+  void ReleasePageCache();
+
  private:
   ReportOrigin fOrigin;
+  std::unique_ptr<JobProfileFile> fProfileFile;
+  bool fProfileFileTried = false;
+  std::unique_ptr<XAVActionSequence> fEmbeddedActions;
 };

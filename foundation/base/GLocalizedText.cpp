@@ -157,6 +157,12 @@ const GText& GetLanguageText(const GText& language, uint32_t id) {
   return text ? *text : gEmptyText;
 }
 
+bool LanguageTextLookup(const GText& language, uint32_t id, GText& out) {
+  if (FindLanguageText(language, id, out)) return true;
+  out.Clear();
+  return false;
+}
+
 GIdTextTable& GetLanguageTable(const GText& language) {
   LocalizationState& state = State();
   if (GIdTextTable* table = FindTable(language)) return *table;

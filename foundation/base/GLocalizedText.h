@@ -67,6 +67,9 @@ bool GetNeutralText(uint32_t id, GText& out);
 // untouched; absent id: false and out emptied.
 bool FindLanguageText(const GText& language, uint32_t id, GText& out);
 const GText& GetLanguageText(const GText& language, uint32_t id);
+// The text of an id in one language table; false and the text emptied when
+// the table or the id is missing.
+bool LanguageTextLookup(const GText& language, uint32_t id, GText& out);
 // The table of a language, created empty (and added to the known languages)
 // when missing.
 GIdTextTable& GetLanguageTable(const GText& language);

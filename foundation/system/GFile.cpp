@@ -394,6 +394,17 @@ void GFile::SetPortablePathRelativeTo(const GText& text, const GFile& base) {
   }
 }
 
+void GFile::SetPortableFolderPath(const GText& path) {
+  const std::string ansi = gpath::Ansi(path);
+  if (!ansi.empty() && ansi[0] != '/') {
+    GText rooted("/");
+    rooted.Append(path);
+    fNode->SetPortablePath(rooted);
+    return;
+  }
+  fNode->SetPortablePath(path);
+}
+
 void GFile::GetPathRelativeTo(GText& out, const GFile& base) const {
   if (RootRef() == base.RootRef()) {
     fNode->GetRelativePortablePath(out, *base.fNode);

@@ -201,6 +201,9 @@ class GFile {
   bool IsInUse() const { return Exists() && fNode->IsInUse(); }
   void SetNativePath(const GText& path) { fNode->SetNativePath(path); }
   void SetPortablePath(const GText& path) { fNode->SetPortablePath(path); }
+  // A slash-separated path as stored in a report ("/root/folder/file.pdf"
+  // or "root/folder/file.pdf"): root, folders and file name.
+  void SetPortableFolderPath(const GText& path);
   // An absolute portable text ("/..."), else one relative to the base.
   void SetPortablePathRelativeTo(const GText& text, const GFile& base);
   void SetRoot(const GText& root) { fNode->SetRoot(root); }

@@ -6,7 +6,7 @@
 #include "binding/HostCalls.h"
 #include "foundation/base/GNumeric.h"
 #include "foundation/base/XARect.h"
-#include "operations/checks/PDFXOutputIntent.h"
+#include "operations/framework/PDFXOutputIntent.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"

@@ -38,6 +38,13 @@ struct CatalogueRow {
   int count;
 };
 constexpr CatalogueRow kCatalogue[] = {
+    {OperationGroup::kGatherers, "XAVGatherDEZ2UzInformation", 1},
+    {OperationGroup::kGatherers, "XAVGatherColorInformation", 1},
+    {OperationGroup::kGatherers, "XAVGatherFiltersInformation", 1},
+    {OperationGroup::kGatherers, "XAVGatherFontInformation", 1},
+    {OperationGroup::kGatherers, "XAVGatherImageInformation", 1},
+    {OperationGroup::kGatherers, "XAVGatherOPIInformation", 1},
+    {OperationGroup::kGatherers, "XAVGatherPagesInformation", 1},
     {OperationGroup::kChecks, "XAVDetectCustomBlackGeneration", 3},
     {OperationGroup::kChecks, "XAVCheckMaximumCMYKInkCoverage", 2},
     {OperationGroup::kChecks, "XAVCheckColorType", 12},
@@ -139,6 +146,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectExternalLinkAnnotations", 1},
     {OperationGroup::kSelections, "XAVSelectByColorPlates", 1},
     {OperationGroup::kSelections, "XAVSelectNoStrokeNoFill", 1},
+    {OperationGroup::kSelections, "XAVSelectByGraphicStateAttributes", 1},
+    {OperationGroup::kSelections, "XAVSelectDefaultColorSpaces", 1},
     {OperationGroup::kSelections, "XAVSelectByOverprintMode", 1},
     {OperationGroup::kSelections, "XAVSelectByRenderingIntent", 1},
     {OperationGroup::kSelections, "XAVSelectFlatness", 1},
@@ -165,6 +174,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangePointSize", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeCharacterSpacing", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeWordSpacing", 1},
+    {OperationGroup::kActionsAndFixes, "XAVMakeInfoDateY2KCompliant", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFlatness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},

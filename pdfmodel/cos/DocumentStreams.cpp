@@ -19,11 +19,13 @@ bool IsAsciiFilter(CosObj obj) {
          IsNamed(obj, "A85");
 }
 
-// The stream's data is printable 7-bit text (line breaks allowed).
-bool IsAsciiData(CosObj stream) {
-  bool ascii = true;
-  RunInHostFrame([&] {
-    ASStm stm = CosStreamOpenStm(stream, cosOpenRaw);
+// Whether the stream's data is printable 7-bit text (line breaks allowed);
+// false when the host cannot read it.
+bool ReadAsciiData(CosObj stream, bool& ascii) {
+  ascii = true;
+  ASStm stm = nullptr;
+  const ASInt32 error = RunInHostFrame([&] {
+    stm = CosStreamOpenStm(stream, cosOpenRaw);
     if (stm == nullptr) return;
     char buffer[4096];
     ASInt32 n = 0;
@@ -33,24 +35,55 @@ bool IsAsciiData(CosObj stream) {
         if (byte > 0x7F || (byte < 0x20 && byte != 0x0A && byte != 0x0D)) ascii = false;
       }
     }
-    ASStmClose(stm);
   });
-  return ascii;
+  if (stm != nullptr) RunInHostFrame([&] { ASStmClose(stm); });
+  return error == 0;
+}
+
+int32_t FilterBit(CosObj name) {
+  static const struct {
+    const char* name;
+    int32_t bit;
+  } kBits[] = {{"ASCIIHexDecode", 1}, {"ASCII85Decode", 2}, {"CCITTFaxDecode", 4}, {"DCTDecode", 8},
+               {"FlateDecode", 16},   {"LZWDecode", 32},    {"RunLengthDecode", 64}, {"JPXDecode", 256}};
+  for (const auto& b : kBits)
+    if (IsNamed(name, b.name)) return b.bit;
+  return 512;
+}
+
+void CollectFilter(CosObj name, StreamScanResult& out) {
+  if (CosObjGetType(name) != CosName) return;
+  const int32_t bit = FilterBit(name);
+  if (bit > 2) out.compressed = true;
+  for (int32_t known : out.filterBits)
+    if (known == bit) return;
+  out.filterBits.push_back(bit);
 }
 
 // Judges one stream into the result.
-void JudgeStream(CosObj stream, StreamScanResult& out) {
+void JudgeStream(CosObj stream, StreamScanResult& out, const StreamScanOptions& options) {
   out.anyStream = true;
-  if (!out.allAscii) return;
   CosObj filter = CosDictGet(CosStreamDict(stream), ASAtomFromString("Filter"));
+  if (options.collectFilters) {
+    if (CosObjGetType(filter) == CosArray) {
+      for (ASInt32 i = 0, n = CosArrayLength(filter); i < n; ++i) CollectFilter(CosArrayGet(filter, i), out);
+    } else {
+      CollectFilter(filter, out);
+    }
+  }
+  if (!out.allAscii) return;
   if (CosObjGetType(filter) == CosArray) filter = CosArrayLength(filter) > 0 ? CosArrayGet(filter, 0) : CosNewNull();
   switch (CosObjGetType(filter)) {
     case CosName:
       if (!IsNamed(filter, "ASCIIHexDecode") && !IsNamed(filter, "ASCII85Decode")) out.allAscii = false;
       return;
-    case CosNull:
-      if (!IsAsciiData(stream)) out.allAscii = false;
+    case CosNull: {
+      if (!options.testUnfilteredData) return;
+      bool ascii = true;
+      if (!ReadAsciiData(stream, ascii)) out.unreadable = true;
+      if (!ascii) out.allAscii = false;
       return;
+    }
     default:
       return;
   }
@@ -97,27 +130,39 @@ bool AreContentsCompressed(PDDoc doc) {
   return true;
 }
 
-bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out) {
+bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options) {
   out = StreamScanResult();
   const ASInt32 error = RunInHostFrame([&] {
     const CosObj root = CosDocGetRoot(PDDocGetCosDoc(doc));
     if (CosObjGetType(root) != CosDict) return;
     const ASAtom metadata = ASAtomFromString("Metadata");
+    // A stack: entries are pushed last first so that they are met in order.
     std::vector<CosObj> pending;
-    for (const CosDictEntry& entry : CosDictEntriesOf(root))
-      if (entry.key != static_cast<int32_t>(metadata)) pending.push_back(entry.value);
+    GArray<CosDictEntry> entries;
+    CollectSortedDictEntries(root, entries);
     std::unordered_set<ASInt32> visited;
     visited.insert(CosObjGetID(root));
+    for (int32_t i = entries.Count(); i-- > 0;) {
+      if (entries[i].key != static_cast<int32_t>(metadata)) {
+        pending.push_back(entries[i].value);
+      } else if (CosObjIsIndirect(entries[i].value)) {
+        // Counted as visited: the metadata stream is left out wherever else
+        // it is reached from.
+        visited.insert(CosObjGetID(entries[i].value));
+      }
+    }
     while (!pending.empty()) {
       const CosObj obj = pending.back();
       pending.pop_back();
       if (CosObjIsIndirect(obj) && !visited.insert(CosObjGetID(obj)).second) continue;
       switch (CosObjGetType(obj)) {
         case CosStream:
-          JudgeStream(obj, out);
+          JudgeStream(obj, out, options);
           break;
         case CosDict:
-          for (const CosDictEntry& entry : CosDictEntriesOf(obj)) pending.push_back(entry.value);
+          entries.RemoveAll();
+          CollectSortedDictEntries(obj, entries);
+          for (int32_t i = entries.Count(); i-- > 0;) pending.push_back(entries[i].value);
           break;
         case CosArray:
           for (ASInt32 i = CosArrayLength(obj); i-- > 0;) pending.push_back(CosArrayGet(obj, i));
@@ -127,5 +172,6 @@ bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out) {
       }
     }
   });
-  return error == 0;
+  if (options.collectFilters && out.filterBits.empty()) out.filterBits.push_back(0);
+  return error == 0 && !out.unreadable;
 }

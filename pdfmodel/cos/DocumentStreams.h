@@ -4,6 +4,9 @@
 // indirect object once, so deep or cyclic object graphs end.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "binding/CosCalls.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -20,10 +23,26 @@ struct StreamScanResult {
   // Whether any stream was met.
   bool anyStream = false;
   // Whether every stream met is ASCII: an ASCII filter first, or unfiltered
-  // data of printable bytes, line feeds and carriage returns only.
+  // data of printable bytes, line feeds and carriage returns only (the data
+  // is read only when the options ask for it).
   bool allAscii = true;
+  // Whether any stream carries a filter other than the two ASCII filters.
+  bool compressed = false;
+  // When collected: the filter bits in use (1 ASCIIHexDecode, 2
+  // ASCII85Decode, 4 CCITTFaxDecode, 8 DCTDecode, 16 FlateDecode, 32
+  // LZWDecode, 64 RunLengthDecode, 256 JPXDecode, 512 any other), each once,
+  // in the order they were met; the single bit 0 when no stream carries one.
+  std::vector<int32_t> filterBits;
+  // Whether the data of a stream that had to be read could not be.
+  bool unreadable = false;
+};
+struct StreamScanOptions {
+  bool collectFilters = false;
+  bool testUnfilteredData = true;
 };
 // Walks from every entry of the catalog (the catalog's "Metadata" left
-// out); a stream is judged and not entered. False when the host failed
-// around the scan.
-bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out);
+// out wherever it is reached), dictionaries in sorted key order and arrays in order, each indirect
+// object once; a stream is judged and not entered. False when the host
+// failed around the scan or could not read a stream's data; the result
+// then holds what was found.
+bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options = {});

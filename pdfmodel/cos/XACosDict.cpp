@@ -177,11 +177,11 @@ void XAObjectRef::GetBBox(double out[4]) const {
 
 // ---- opening -------------------------------------------------------------------
 
-const std::vector<int32_t>& XACosDict::Selection(int32_t key) {
+const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
   const CosObj array = CosDictGet(fOwner->Root(), ParamKeyToAtom(key));
   if (CosObjGetType(array) != CosArray) return kEmptySelection;
   const ASInt32 length = CosArrayLength(array);
-  if (const std::vector<int32_t>* cached = fOwner->FindSelection(key, length)) return *cached;
+  if (const std::vector<int32_t>* cached = fOwner->FindCachedInstances(key, length)) return *cached;
   std::vector<int32_t> selection;
   const int32_t v = RecordKeyVersion(key);
   if (v >= 0) {
@@ -200,8 +200,8 @@ const std::vector<int32_t>& XACosDict::Selection(int32_t key) {
       }
     }
   }
-  fOwner->StoreSelection(key, length, std::move(selection));
-  return *fOwner->FindSelection(key, length);
+  fOwner->StoreCachedInstances(key, length, std::move(selection));
+  return *fOwner->FindCachedInstances(key, length);
 }
 
 std::vector<int32_t> XACosDict::PlainSelection(int32_t key) {
@@ -225,7 +225,7 @@ CosObj XACosDict::Pick(const std::vector<int32_t>& selection, int32_t key, int32
 }
 
 CosObj XACosDict::GetInstanceDict(int32_t key, int32_t n, int32_t& index) {
-  return Pick(Selection(key), key, n, index);
+  return Pick(MatchingInstances(key), key, n, index);
 }
 CosObj XACosDict::GetInstanceDictAlt(int32_t key, int32_t n, int32_t& index) {
   return Pick(PlainSelection(key), key, n, index);
@@ -286,16 +286,16 @@ XACosDict XACosDict::OpenChildRef(XARecordDatabase* owner, int32_t key) {
   return d;
 }
 
-bool XACosDict::InstanceSelected(XARecordDatabase* owner, int32_t key, int32_t index) {
+bool XACosDict::IsMatchingInstance(XARecordDatabase* owner, int32_t key, int32_t index) {
   XACosDict d(owner, CosObj{});
-  for (int32_t i : d.Selection(key))
+  for (int32_t i : d.MatchingInstances(key))
     if (i == index) return true;
   return false;
 }
 
 void XACosDict::SelectChild(int32_t key, int32_t n) { OpenSelected(key, n, false); }
 void XACosDict::SelectChildAlt(int32_t key, int32_t n) { OpenSelected(key, n, true); }
-int32_t XACosDict::CountChildren(int32_t key) { return static_cast<int32_t>(Selection(key).size()); }
+int32_t XACosDict::CountChildren(int32_t key) { return static_cast<int32_t>(MatchingInstances(key).size()); }
 int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(PlainSelection(key).size()); }
 
 // ---- values --------------------------------------------------------------------

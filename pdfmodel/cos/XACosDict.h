@@ -26,9 +26,9 @@ class XARecordDatabase {
   virtual CosObj Root() const = 0;
   // The cached selection of a key when it was stored for the same array
   // length, else null.
-  virtual const std::vector<int32_t>* FindSelection(int32_t key, int32_t arrayLength) const = 0;
+  virtual const std::vector<int32_t>* FindCachedInstances(int32_t key, int32_t arrayLength) const = 0;
   // Stores the selection for the key and length, replacing an older one.
-  virtual void StoreSelection(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) = 0;
+  virtual void StoreCachedInstances(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) = 0;
 
 };
 
@@ -64,7 +64,7 @@ class XACosDict {
   // dictionary when there is none.
   static XACosDict OpenChildAt(XARecordDatabase* owner, int32_t key, int32_t n);
   static XACosDict OpenChildRef(XARecordDatabase* owner, int32_t key);
-  static bool InstanceSelected(XARecordDatabase* owner, int32_t key, int32_t index);
+  static bool IsMatchingInstance(XARecordDatabase* owner, int32_t key, int32_t index);
 
   void SelectChild(int32_t key, int32_t n);
   void SelectChildAlt(int32_t key, int32_t n);
@@ -119,7 +119,7 @@ class XACosDict {
   void Put(int32_t key, CosObj value);
   CosObj NewArray(int32_t n);
   // The version selection of a key (cached in the owner) and the plain one.
-  const std::vector<int32_t>& Selection(int32_t key);
+  const std::vector<int32_t>& MatchingInstances(int32_t key);
   std::vector<int32_t> PlainSelection(int32_t key);
   CosObj Pick(const std::vector<int32_t>& selection, int32_t key, int32_t n, int32_t& index);
   void OpenSelected(int32_t key, int32_t n, bool plain);

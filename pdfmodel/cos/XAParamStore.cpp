@@ -27,7 +27,7 @@ int DigitValue(uint8_t c) {
 
 }  // namespace
 
-void FormatParamKey(int32_t key, GBytes& out) {
+void ParamKeyName(int32_t key, GBytes& out) {
   out.SetLength(0);
   int32_t k = key;
   do {
@@ -48,7 +48,7 @@ int32_t ParseParamKey(const GBytes& name) {
 
 ASAtom ParamKeyToAtom(int32_t key) {
   GBytes name;
-  FormatParamKey(key, name);
+  ParamKeyName(key, name);
   return ASAtomFromString(name.CStr());
 }
 
@@ -69,7 +69,7 @@ void XAParamStore::SetDict(CosObj dict) {
 }
 
 void XAParamStore::FormatKey(int32_t key, GBytes& out) const {
-  if (fIntegerKeys) FormatParamKey(key, out);
+  if (fIntegerKeys) ParamKeyName(key, out);
   else out.SetInteger(key);
 }
 ASAtom XAParamStore::KeyAtom(int32_t key) const {

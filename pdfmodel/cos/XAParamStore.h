@@ -17,7 +17,7 @@
 // too: each negative remainder is the byte that many codes below the digit 0,
 // and such a name does not read back as its key (-1 is written "/" and reads
 // as -14).
-void FormatParamKey(int32_t key, GBytes& out);
+void ParamKeyName(int32_t key, GBytes& out);
 int32_t ParseParamKey(const GBytes& name);
 ASAtom ParamKeyToAtom(int32_t key);
 int32_t ParamKeyFromAtom(ASAtom atom);

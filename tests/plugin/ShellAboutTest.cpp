@@ -26,7 +26,7 @@
 #include "foundation/system/GClipboardService.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
-#include "operations/checks/PDFXOutputIntent.h"
+#include "operations/framework/PDFXOutputIntent.h"
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinStandIn.h"

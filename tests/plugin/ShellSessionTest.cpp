@@ -521,9 +521,12 @@ TEST_F(ReportLinkTest, AFollowedLinkOpensTheCheckedDocumentAtTheResultsPage) {
   EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(checked->GetView())), 2);
   EXPECT_EQ(AVAppGetActiveDoc(), checked->GetView());
   EXPECT_TRUE(NavigatorPanel::Instance().IsShown());
-  EXPECT_TRUE(Alerts().empty());
-  // The next link finds it among the open documents.
+  // The path comes from the report: the user was asked before it opened.
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].text.find("checked.pdf"), std::string::npos) << Alerts()[0].text;
+  // The next link finds it among the open documents, without asking.
   Follow();
+  EXPECT_EQ(Alerts().size(), 1u);
   EXPECT_EQ(AVAppGetNumDocs(), before + 1);
   EXPECT_TRUE(N().Failures().empty());
 }
@@ -551,6 +554,41 @@ TEST_F(ReportLinkTest, AMissingCheckedDocumentIsReportedOnceAndLinksStop) {
   EXPECT_EQ(dialogs.back().title, "Open the document: checked.pdf");
   Follow();
   EXPECT_EQ(Alerts().size(), 1u);
+}
+
+TEST_F(ReportLinkTest, ACheckedDocumentTheUserDeclinesToOpenStaysClosed) {
+  MakeReport("jobs/checked.pdf", 2, false);
+  const int32_t before = AVAppGetNumDocs();
+  host_->App().Alerts().ScriptAnswer("Cancel");
+  Follow();
+  EXPECT_EQ(AVAppGetNumDocs(), before);
+  EXPECT_EQ(Report()->GetOrigin(), kReportUnreachable);
+  ASSERT_FALSE(Alerts().empty());
+  EXPECT_NE(Alerts()[0].text.find("checked.pdf"), std::string::npos) << Alerts()[0].text;
+}
+
+TEST_F(ReportLinkTest, APathToAnotherComputerIsNeverOpenedFromTheReport) {
+  MakeReport("jobs/checked.pdf", 2, false);
+  // The report now names the document on a share.
+  PDDoc reportDoc = AVDocGetPDDoc(report_);
+  CosDoc cos = PDDocGetCosDoc(reportDoc);
+  CosObj tarlemo = CosDictGet(CosDocGetRoot(cos), ASAtomFromString("KWEL:Tarlemo"));
+  CosObj info = CosDictGet(tarlemo, ASAtomFromString("FileInfo"));
+  ASSERT_EQ(CosObjGetType(info), CosDict);
+  const std::string share = "//fileserver/jobs/checked.pdf";
+  CosDictPut(info, ASAtomFromString("DIPath"), CosNewString(cos, false, share.data(), static_cast<ASInt32>(share.size())));
+  CosDictPut(info, ASAtomFromString("Relative DIPath"),
+             CosNewString(cos, false, share.data(), static_cast<ASInt32>(share.size())));
+  StandInScriptDialogAnswer("cancel");  // the open dialog that asks for it
+  const int32_t before = AVAppGetNumDocs();
+  Follow();
+  EXPECT_EQ(AVAppGetNumDocs(), before);
+  EXPECT_EQ(Report()->GetOrigin(), kReportUnreachable);
+  // No question about opening it: the user is only asked for the file.
+  for (const auto& alert : Alerts()) EXPECT_EQ(alert.text.find("Open it to follow"), std::string::npos) << alert.text;
+  const auto dialogs = StandInDialogs();
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs.back().kind, "open");
 }
 
 TEST_F(ReportLinkTest, TheUserMayPointAtAMovedCheckedDocument) {

@@ -83,8 +83,8 @@ const bool gRegistered = [] {
   RegisterCosUtilitiesModule(&gCos);
   RegisterEngineModule(&gEngine);
   CoreLibrary::RegisterModule(&gCore);
-  RegisterReportModule(&gReport);
-  RegisterReportModule(&gReportLate);
+  ReportLibraryAddModule(&gReport);
+  ReportLibraryAddModule(&gReportLate);
   RegisterEditModuleHook(&gOperations);
   ProfileStorageAddModule(&gStorage);
   return true;

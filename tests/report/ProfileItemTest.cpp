@@ -130,7 +130,7 @@ TEST_F(ConversionTest, ConversionFollowsTheMajorVersion) {
   XAVActionSequence none(0, 0, -1, -1);
   ConvertSettingsToActions(none, nullptr);
   BuildVersion1Operations(none, nullptr);
-  BuildVersion2Operations(none, nullptr);
+  AddProfileOperations(none, nullptr);
   EXPECT_EQ(none.Count(), 0);
 
   // Something that is no profile dictionary leaves the profile closed.
@@ -154,13 +154,13 @@ TEST_F(ConversionTest, CategoriesRunInTheirOrder) {
       {34003, "1"}, {34201, "1"}, {23011, "1"}, {23204, "1"}, {22009, "1"}, {22202, "1"},
       {19000, "1"}, {26013, "1"}, {33003, "1"}, {2001, "1"}};
   XAVActionSequence off(0, 0, -1, -1);
-  BuildVersion2Operations(off, &Profile(2, problems));
+  AddProfileOperations(off, &Profile(2, problems));
   EXPECT_EQ(Describe(off), "");
 
   auto settings = problems;
   for (int32_t category : {1031, 1023, 1016, 1019, 1020, 1033}) settings.emplace_back(category, "1");
   XAVActionSequence on(0, 0, -1, -1);
-  BuildVersion2Operations(on, &Profile(2, settings));
+  AddProfileOperations(on, &Profile(2, settings));
   // Fixes that change the content come before the checks that look at it.
   EXPECT_EQ(Describe(on),
             "3309+ 1221 3139+ 1220 3139+ ALL 3306@2 1220 3126@2 1220 3138@2 1221 3138@2 ALL 3147@2 ALL 3244@2");

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "color/XAColor.h"
-#include "operations/checks/PDFXOutputIntent.h"
+#include "operations/framework/PDFXOutputIntent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "tests/operations/checks/CheckRun.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "operations/checks/PDFXOutputIntent.h"
+#include "operations/framework/PDFXOutputIntent.h"
 #include "operations/checks/XAVCheckPageBoxLayout.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "tests/operations/checks/CheckRun.h"

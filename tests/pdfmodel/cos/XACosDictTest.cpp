@@ -87,8 +87,8 @@ TEST_F(XACosDictTest, InstancesAreSelectedByTheirBestVersion) {
     }
     EXPECT_EQ(reader.CountChildrenAlt(code), 3);
   }
-  EXPECT_TRUE(XACosDict::InstanceSelected(db.get(), 3001, 2));
-  EXPECT_FALSE(XACosDict::InstanceSelected(db.get(), 3001, 0));
+  EXPECT_TRUE(XACosDict::IsMatchingInstance(db.get(), 3001, 2));
+  EXPECT_FALSE(XACosDict::IsMatchingInstance(db.get(), 3001, 0));
 }
 
 TEST_F(XACosDictTest, InstancesWithoutVersionCountAsOneAndOutOfRangeIndicesPickTheFirst) {

@@ -8,7 +8,7 @@ namespace {
 
 std::string KeyName(int32_t key) {
   GBytes out;
-  FormatParamKey(key, out);
+  ParamKeyName(key, out);
   return std::string(reinterpret_cast<const char*>(out.Data()), out.Length());
 }
 

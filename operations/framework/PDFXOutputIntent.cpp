@@ -1,4 +1,4 @@
-#include "operations/checks/PDFXOutputIntent.h"
+#include "operations/framework/PDFXOutputIntent.h"
 
 #include <cstring>
 

@@ -1,0 +1,71 @@
+// plughost preflight and runlist: a PDF file opened in a view and checked
+// against a PDF Profile, or run through an Action List, as a user does from
+// the list toolbars; the report PDF is written and its path printed.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/PlugHostCommands.h"
+#include "plugin/DorvaneHft.h"
+#include "plugin/RunAndReportService.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
+#include "platform/hostapi/HostError.h"
+
+namespace {
+struct RunKind {
+  const char* command;
+  const char* synopsis;
+  int32_t service;
+};
+const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", kRunProfileServiceId};
+const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE]", kRunActionListServiceId};
+
+int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || arguments.size() > 3) {
+    context.err << "plughost: usage: " << kind.synopsis << "\n";
+    return kExitUsage;
+  }
+  HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
+  if (table == nullptr) {
+    context.err << "plughost: " << kind.command << ": the main plug-in is not loaded\n";
+    return kExitFailed;
+  }
+  try {
+    context.host.App().OpenFile(arguments[0], "");
+  } catch (const HostError&) {
+    context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
+    return kExitFailed;
+  }
+  // Files are named to the plug-in by their full paths; a plain number is an
+  // id within the database.
+  const auto absolute = [](const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
+  };
+  const bool isId = arguments[1].find_first_not_of("0123456789") == std::string::npos;
+  const std::string item = isId ? arguments[1] : absolute(arguments[1]);
+  const std::string database = arguments.size() > 2 ? absolute(arguments[2]) : std::string();
+  RunAndReportRequest request{};
+  request.item = item.c_str();
+  request.database = database.c_str();
+  const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
+  if (call(kind.service, reinterpret_cast<intptr_t>(&request)) != 1) {
+    context.err << "plughost: " << kind.command << ": "
+                << (request.message[0] ? request.message : "no report was written") << "\n";
+    return kExitFailed;
+  }
+  context.out << "report: " << request.report << "\n";
+  if (request.message[0]) context.err << "plughost: " << kind.command << ": " << request.message << "\n";
+  return kExitOk;
+}
+}  // namespace
+
+int RunPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOn(context, kPreflight, arguments);
+}
+
+int RunActionListRunCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOn(context, kRunList, arguments);
+}

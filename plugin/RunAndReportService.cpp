@@ -1,0 +1,171 @@
+#include "plugin/RunAndReportService.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UTF8Encoding.h"
+#include "foundation/system/GFile.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "plugin/GServiceRegistry.h"
+#include "profiles/ActionList.h"
+#include "profiles/ActionListDatabase.h"
+#include "profiles/DatabaseRegistry.h"
+#include "profiles/ItemDatabase.h"
+#include "profiles/JobProfile.h"
+#include "profiles/JobProfileFile.h"
+#include "report/RunAndReport.h"
+#include "session/XADocumentRecord.h"
+
+namespace {
+constexpr int32_t kActionListRunTypeCode = 2008;
+
+GFile FileOf(const char* utf8) {
+  GFile file;
+  if (utf8 != nullptr && *utf8 != 0) file.SetNativePath(GText(utf8, UTF8Encoding::Instance()));
+  return file;
+}
+
+void Copy(char* target, size_t size, const GText& text) {
+  GBytes bytes;
+  text.ConvertTo(bytes, UTF8Encoding::Instance());
+  std::strncpy(target, bytes.IsEmpty() ? "" : bytes.CStr(), size - 1);
+  target[size - 1] = 0;
+}
+void Tell(RunAndReportRequest& request, const char* ascii) { Copy(request.message, sizeof request.message, GText(ascii)); }
+
+// The item's id when the text is a plain decimal number, else -1.
+int32_t IdOf(const char* text) {
+  if (text == nullptr || *text == 0) return -1;
+  char* end = nullptr;
+  const long id = std::strtol(text, &end, 10);
+  if (*end != 0 || id < 0 || id > 2147483647L) return -1;
+  return static_cast<int32_t>(id);
+}
+
+// The document of the front view, when it is an ordinary document.
+PDDoc FrontDocument() {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  if (!record || record->GetKind() != kOrdinaryDocument) return nullptr;
+  return record->GetHostDocument();
+}
+
+// Runs and fills the answers; 1 when a report was written.
+intptr_t Report(RunAndReportRequest& request, PDDoc document, JobProfile* profile, XAVActionSequence* actions) {
+  const ReportRunResult result = RunAndReport(document, -1, -1, profile, nullptr, true, true, actions);
+  switch (result) {
+    case ReportRunResult::kWritten:
+    case ReportRunResult::kWrittenWithProblems:
+    case ReportRunResult::kOpenFailed: {
+      GText path;
+      ReportOutputFile(ReportRunKind::kReport).GetNativePath(path);
+      Copy(request.report, sizeof request.report, path);
+      if (result == ReportRunResult::kOpenFailed) Tell(request, "the report was written but could not be opened");
+      return 1;
+    }
+    case ReportRunResult::kWriteFailed:
+      Copy(request.message, sizeof request.message, GetLocalizedText(4086));
+      return 0;
+    case ReportRunResult::kNothingRun:
+      Tell(request, "the run did not take place (another edit runs, or it was stopped)");
+      return 0;
+  }
+  return 0;
+}
+
+intptr_t RunProfile(RunAndReportRequest& request) {
+  PDDoc document = FrontDocument();
+  if (!document) {
+    Tell(request, "no document is open in front");
+    return 0;
+  }
+  const int32_t id = IdOf(request.item);
+  if (id < 0) {
+    // A profile file, only read; a missing one is not made.
+    if (!FileOf(request.item).Exists()) {
+      Tell(request, "no such PDF Profile file");
+      return 0;
+    }
+    JobProfileFile file(FileOf(request.item), 2, false);
+    file.KeepFileUnchanged();
+    if (!file.GetProfile()) {
+      Tell(request, "not a PDF Profile file");
+      return 0;
+    }
+    return Report(request, document, file.GetProfile(), nullptr);
+  }
+  DatabaseRegistry* registry = DatabaseRegistry::Instance();
+  if (!registry) return 0;
+  const GFile database = FileOf(request.database);
+  ItemDatabase* db = registry->FindEntry(database);
+  auto* profile = db && db->GetCount() >= 0 ? dynamic_cast<JobProfile*>(db->GetItemById(id)) : nullptr;
+  intptr_t done = 0;
+  if (profile)
+    done = Report(request, document, profile, nullptr);
+  else
+    Tell(request, db && db->GetCount() >= 0 ? "no PDF Profile has this id" : "the PDF Profile database could not be opened");
+  registry->Release(database);
+  return done;
+}
+
+intptr_t RunList(RunAndReportRequest& request, ActionList& list, PDDoc document) {
+  XAVActionSequence sequence(kActionListRunTypeCode, 0, -1, -1);
+  list.LoadActions(sequence);
+  if (sequence.Count() == 0) {
+    Tell(request, "the Action List holds no action this version runs");
+    return 0;
+  }
+  return Report(request, document, nullptr, &sequence);
+}
+
+intptr_t RunActionList(RunAndReportRequest& request) {
+  PDDoc document = FrontDocument();
+  if (!document) {
+    Tell(request, "no document is open in front");
+    return 0;
+  }
+  const int32_t id = IdOf(request.item);
+  if (id < 0) {
+    if (!FileOf(request.item).Exists()) {
+      Tell(request, "no such Action List file");
+      return 0;
+    }
+    ActionListDatabase file(FileOf(request.item), false);
+    file.KeepFileUnchanged();
+    ActionList* list = file.GetCount() > 0 ? file.GetActionList(0) : nullptr;
+    if (!list) {
+      Tell(request, "not an Action List file");
+      return 0;
+    }
+    return RunList(request, *list, document);
+  }
+  DatabaseRegistry* registry = DatabaseRegistry::Instance();
+  if (!registry) return 0;
+  const GFile database = FileOf(request.database);
+  ItemDatabase* db = registry->FindEntry2(database);
+  auto* list = db && db->GetCount() >= 0 ? dynamic_cast<ActionList*>(db->GetItemById(id)) : nullptr;
+  intptr_t done = 0;
+  if (list)
+    done = RunList(request, *list, document);
+  else
+    Tell(request, db && db->GetCount() >= 0 ? "no Action List has this id" : "the Action List database could not be opened");
+  registry->Release2(database);
+  return done;
+}
+
+template <intptr_t (*Run)(RunAndReportRequest&)>
+intptr_t Serve(intptr_t argument) {
+  auto* request = reinterpret_cast<RunAndReportRequest*>(argument);
+  if (request == nullptr) return 0;
+  request->report[0] = 0;
+  request->message[0] = 0;
+  return Run(*request);
+}
+}  // namespace
+
+void RegisterRunAndReportService() {
+  GServiceRegistry::Register(kRunProfileServiceId, &Serve<&RunProfile>);
+  GServiceRegistry::Register(kRunActionListServiceId, &Serve<&RunActionList>);
+}

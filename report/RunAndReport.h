@@ -1,0 +1,89 @@
+// The one entry through which a document is checked against a PDF Profile
+// or run through an Action List and the result becomes a report PDF: a
+// scratch report database collects the results of the run, the report
+// writer lays them out, and the report PDF carries the database, the profile
+// or the Action List and the checked document's information.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/system/GFile.h"
+#include "platform/hostapi/AcroView.h"
+#include "platform/hostapi/PDModel.h"
+
+class JobProfile;
+class UIViewObject;
+class XAVActionSequence;
+class XARecordDatabase;
+
+// The two kinds of output a run makes.
+enum class ReportRunKind : int32_t {
+  kReport = 0,             // "Dorvane Report.pdf", opened for the user
+  kCorrectionEditing = 1,  // "Dorvane Correction Editing.pdf", read back by the Navigator
+};
+
+// The program-wide state of the runs: the last report of each kind and the
+// host callbacks that forget them when the user closes them.
+struct ReportRunState {
+  AVDoc reportView = nullptr;
+  PDDoc reportDocument = nullptr;
+  AVDoc correctionView = nullptr;
+  PDDoc correctionDocument = nullptr;
+  ASCallback viewClosed = nullptr;
+  ASCallback documentClosed = nullptr;
+  int32_t omittedSections = 0;
+};
+ReportRunState& GetReportRunState();
+void ResetReportState();
+
+// What a run needs of the document sessions, which sit above the report
+// library; they fill it in when they start.
+struct ReportRunServices {
+  // Runs the sequence as one edit on the checked document's session with
+  // the database as the target of its results; false when the edit could
+  // not start (no session, or another edit runs). A started edit takes over
+  // the sequence's items.
+  bool (*runAsEdit)(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results) = nullptr;
+  // Whether the user stopped the last run.
+  bool (*wasCancelled)() = nullptr;
+  // Links the records of the checked document and of the report (opened in
+  // a view) to each other, the report as linked to its checked document.
+  void (*linkReport)(PDDoc checked, PDDoc report) = nullptr;
+};
+void SetReportRunServices(const ReportRunServices& services);
+
+// The outcome of a run, for callers that tell the user more than the
+// progress text does.
+enum class ReportRunResult : int32_t {
+  kNothingRun = 0,  // no document, nothing to run, the edit was refused or stopped
+  kWritten = 1,     // the report is written (and opened when asked)
+  kWrittenWithProblems = 2,
+  kWriteFailed = 3,  // the report writer failed; nothing was opened
+  kOpenFailed = 4,   // written, but the host could not open it
+};
+
+// Runs the profile (or, without one, the caller's sequence, which stays the
+// caller's) on the document over the page range (-1, -1: every page) and
+// writes the report of the run's kind (reportRun false: a correction-editing
+// run). With openReport the report opens in a view linked to the document.
+ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage, JobProfile* profile,
+                             UIViewObject* progress, bool openReport, bool reportRun, XAVActionSequence* actions);
+
+// Where a run of the kind writes its report: the system temporary folder.
+GFile ReportOutputFile(ReportRunKind kind);
+
+// The pieces of a profile run's sequence.
+void AddStandardRunItems(XAVActionSequence& sequence);
+void AddInformationGatherers(XAVActionSequence& sequence, const JobProfile* profile, int32_t firstPage,
+                             int32_t lastPage);
+// The information sections the profile leaves out (OmittedSectionMask; -1,
+// every section, without a profile).
+int32_t OmittedSectionsOf(const JobProfile* profile);
+// Writes the sequence as the only Action List of a new temporary Action
+// List database, "Dorvane 4.5 Temp AList DB.pdf" in the temporary folder.
+void WriteTempActionListDatabase(const XAVActionSequence& sequence);
+GFile TempActionListDatabaseFile();
+
+// The host notifications that forget a report the user closes.
+AVDoc OnReportViewClosed(AVDoc view);
+PDDoc OnReportDocumentClosed(PDDoc document);
