@@ -18,6 +18,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
 #include "tests/operations/framework/FrameworkFixture.h"
+#include "tests/operations/framework/OperationEditorFixture.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIDialog.h"
@@ -28,56 +29,11 @@
 
 namespace {
 
-// The editor dialog of the Action List editor: counts the updates it is
-// told of.
-class EditorDialog : public UIDialog {
- public:
-  EditorDialog() : UIDialog(1, 0) {}
-  void Update() override { ++updates; }
-  int updates = 0;
-};
 
-class ColourActionEditorsTest : public FrameworkTest {
+class ColourActionEditorsTest : public OperationEditorTest<FrameworkTest> {
  protected:
-  void SetUp() override {
-    FrameworkTest::SetUp();
-    ASSERT_TRUE(InitUIToolkit(""));
-  }
-  void TearDown() override {
-    dialog.reset();
-    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
-    FrameworkTest::TearDown();
-  }
-  static std::string S(const GText& text) {
-    GBytes bytes;
-    text.ConvertTo(bytes, UTF8Encoding::Instance());
-    std::string s(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
-  }
-  void Open(XAVOperation& operation, int32_t viewId) {
-    const XAVEditorTable* table = nullptr;
-    operation.GetEditorTable(&table);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->GetViewId(), viewId);
-    std::string error;
-    ASSERT_TRUE(CheckDefinitionWords(table->words, table->length, error)) << error;
-    dialog = std::make_unique<EditorDialog>();
-    UIViewObject* view = CreateViewTreeFromDefinition(viewId, nullptr, dialog.get(), error);
-    ASSERT_NE(view, nullptr) << error;
-    dialog->SetWindowView(view);
-  }
-  std::vector<std::string> Items(int32_t id) {
-    std::vector<std::string> out;
-    if (auto* popup = dynamic_cast<PopupMenu*>(dialog->GetControl(id)))
-      for (int32_t i = 0; i < popup->GetItemCount(); ++i) out.push_back(S(popup->GetItemText(i)));
-    if (auto* list = dynamic_cast<ListBox*>(dialog->GetControl(id)))
-      for (int32_t i = 0; i < list->GetItemCount(); ++i) out.push_back(S(list->GetItemText(i)));
-    return out;
-  }
+  static std::string S(const GText& text) { return EditorUtf8(text); }
   ListBox& List(int32_t id) { return *dynamic_cast<ListBox*>(dialog->GetControl(id)); }
-
-  std::unique_ptr<EditorDialog> dialog;
 };
 
 TEST_F(ColourActionEditorsTest, ConvertColorShowsAndTakesTheTargetFamily) {

@@ -10,6 +10,7 @@
 #include "operations/checks/XAVCheckRequiredColorSet.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "tests/operations/framework/FrameworkFixture.h"
+#include "tests/operations/framework/OperationEditorFixture.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/ListControls.h"
@@ -20,61 +21,10 @@
 
 namespace {
 
-// The editor dialog of the Profile editor: counts the updates it is told of.
-class EditorDialog : public UIDialog {
- public:
-  EditorDialog() : UIDialog(1, 0) {}
-  void Update() override { ++updates; }
-  int updates = 0;
-};
 
-class CheckEditorsTest : public FrameworkTest {
+class CheckEditorsTest : public OperationEditorTest<FrameworkTest> {
  protected:
-  void SetUp() override {
-    FrameworkTest::SetUp();
-    ASSERT_TRUE(InitUIToolkit(""));
-  }
-  void TearDown() override {
-    dialog.reset();
-    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
-    FrameworkTest::TearDown();
-  }
-  static std::string S(const GText& text) {
-    GBytes bytes;
-    text.ConvertTo(bytes, UTF8Encoding::Instance());
-    std::string s(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
-  }
-  // Files the operation's table and builds its view into a new dialog.
-  void Open(XAVOperation& operation, int32_t viewId) {
-    const XAVEditorTable* table = nullptr;
-    operation.GetEditorTable(&table);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->GetViewId(), viewId);
-    std::string error;
-    ASSERT_TRUE(CheckDefinitionWords(table->words, table->length, error)) << error;
-    EXPECT_EQ(FindDefinitionWords(viewId).words, table->words);
-    dialog = std::make_unique<EditorDialog>();
-    UIViewObject* view = CreateViewTreeFromDefinition(viewId, nullptr, dialog.get(), error);
-    ASSERT_NE(view, nullptr) << error;
-    dialog->SetWindowView(view);
-  }
-  std::vector<std::string> Items(int32_t id) {
-    std::vector<std::string> out;
-    if (auto* popup = dynamic_cast<PopupMenu*>(dialog->GetControl(id)))
-      for (int32_t i = 0; i < popup->GetItemCount(); ++i) out.push_back(S(popup->GetItemText(i)));
-    if (auto* list = dynamic_cast<ListBox*>(dialog->GetControl(id)))
-      for (int32_t i = 0; i < list->GetItemCount(); ++i) out.push_back(S(list->GetItemText(i)));
-    return out;
-  }
-  std::string Text(int32_t id) {
-    GText text;
-    dialog->GetControlText(id, text);
-    return S(text);
-  }
-
-  std::unique_ptr<EditorDialog> dialog;
+  static std::string S(const GText& text) { return EditorUtf8(text); }
 };
 
 TEST_F(CheckEditorsTest, FontVendorTakesTheRuleAndTheVendor) {

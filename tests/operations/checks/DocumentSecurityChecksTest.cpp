@@ -11,6 +11,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XAEngine.h"
+#include "tests/operations/framework/OperationEditorFixture.h"
 #include "tests/operations/checks/CheckRun.h"
 #include "tests/operations/checks/OldHostFixture.h"
 #include "ui/toolkit/ListControls.h"
@@ -315,46 +316,8 @@ TEST_F(DocumentSecurityTest, SecurityIsStoredWithTheVersionItNeeds) {
   }
 }
 
-// The editor dialog of the Profile editor: counts the updates it is told of.
-class EditorDialog : public UIDialog {
- public:
-  EditorDialog() : UIDialog(1, 0) {}
-  void Update() override { ++updates; }
-  int updates = 0;
-};
 
-class DocumentSecurityEditorTest : public DocumentSecurityTest {
- protected:
-  void SetUp() override {
-    DocumentSecurityTest::SetUp();
-    ASSERT_TRUE(InitUIToolkit(""));
-  }
-  void TearDown() override {
-    dialog.reset();
-    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
-    DocumentSecurityTest::TearDown();
-  }
-  // Builds the operation's editor into a new dialog.
-  void Open(XAVOperation& operation, int32_t viewId) {
-    const XAVEditorTable* table = nullptr;
-    operation.GetEditorTable(&table);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->GetViewId(), viewId);
-    std::string error;
-    ASSERT_TRUE(CheckDefinitionWords(table->words, table->length, error)) << error;
-    dialog = std::make_unique<EditorDialog>();
-    UIViewObject* view = CreateViewTreeFromDefinition(viewId, nullptr, dialog.get(), error);
-    ASSERT_NE(view, nullptr) << error;
-    dialog->SetWindowView(view);
-  }
-  Lines Items(int32_t id) {
-    Lines out;
-    if (auto* popup = dynamic_cast<PopupMenu*>(dialog->GetControl(id)))
-      for (int32_t i = 0; i < popup->GetItemCount(); ++i) out.push_back(Utf8Of(popup->GetItemText(i)));
-    return out;
-  }
-  std::unique_ptr<EditorDialog> dialog;
-};
+class DocumentSecurityEditorTest : public OperationEditorTest<DocumentSecurityTest> {};
 
 TEST_F(DocumentSecurityEditorTest, ChoosingEditingMakesAnEditPermissionCheck) {
   std::unique_ptr<XAVOperation> check = Make(kCheckPrintPermissionCode);

@@ -12,6 +12,7 @@
 #include "operations/actions/XAVResampleImage.h"
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "tests/operations/framework/OperationEditorFixture.h"
 #include "tests/operations/images/ImageFixture.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -24,45 +25,8 @@
 namespace image_test {
 namespace {
 
-// The editor dialog of the Profile editor.
-class EditorDialog : public UIDialog {
- public:
-  EditorDialog() : UIDialog(1, 0) {}
-};
 
-class ImageEditorsTest : public ImageTest {
- protected:
-  void SetUp() override {
-    ImageTest::SetUp();
-    ASSERT_TRUE(InitUIToolkit(""));
-  }
-  void TearDown() override {
-    dialog.reset();
-    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
-    ImageTest::TearDown();
-  }
-  void Open(XAVOperation& operation, int32_t viewId) {
-    const XAVEditorTable* table = nullptr;
-    operation.GetEditorTable(&table);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->GetViewId(), viewId);
-    std::string error;
-    ASSERT_TRUE(CheckDefinitionWords(table->words, table->length, error)) << error;
-    dialog = std::make_unique<EditorDialog>();
-    UIViewObject* view = CreateViewTreeFromDefinition(viewId, nullptr, dialog.get(), error);
-    ASSERT_NE(view, nullptr) << error;
-    dialog->SetWindowView(view);
-  }
-  std::vector<std::string> Items(int32_t id) {
-    std::vector<std::string> out;
-    if (auto* popup = dynamic_cast<PopupMenu*>(dialog->GetControl(id)))
-      for (int32_t i = 0; i < popup->GetItemCount(); ++i) out.push_back(S(popup->GetItemText(i)));
-    return out;
-  }
-  void Type(int32_t id, const char* text) { dialog->SetControlText(id, GText(text)); }
-
-  std::unique_ptr<EditorDialog> dialog;
-};
+class ImageEditorsTest : public OperationEditorTest<ImageTest> {};
 
 using Compression = XAVChangeImageCompression;
 
