@@ -146,7 +146,7 @@ XAVOperation* ProfileItemAppender::Make(const ProfileItem& item) {
   else if (item.GetLogFlag() != -1)
     op->SetEnabled(item.GetLogFlag() == 1);
   if (item.GetReportKind() != 0)
-    if (auto* target = dynamic_cast<XAVTarget*>(op)) target->SetReportStyle(item.GetReportKind());
+    if (auto* target = dynamic_cast<XAVTarget*>(op)) target->SetLogKind(item.GetReportKind());
   return op;
 }
 

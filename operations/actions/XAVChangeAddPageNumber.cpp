@@ -283,7 +283,7 @@ bool XAVChangeAddPageNumber::ApplyNewValue(XANode& node) {
 void XAVChangeAddPageNumber::WriteReportEntry(XANode& page, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  WritePageEntryOf(record, page, true);
+  WritePageEntry(record, page, true);
 }
 
 bool XAVChangeAddPageNumber::Report(XACosDict& record, ReportWriter& writer) {

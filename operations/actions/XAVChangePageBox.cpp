@@ -404,7 +404,7 @@ void XAVChangePageBox::WriteReportEntry(XANode& node, XARecordDatabase* report) 
   auto* page = dynamic_cast<XAPage*>(&node);
   if (report == nullptr || page == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  WritePageEntryOf(record, node, true);
+  WritePageEntry(record, node, true);
   record.SetInt(kRecordKind, fKind);
   if (fMode == kRemoveBox && fBox != kMediaBox)
     record.SetText(kSizeRecordKey, GText(Word(fBox)));

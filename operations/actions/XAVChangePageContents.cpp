@@ -312,6 +312,6 @@ void XAVChangePageContents::RestoreOldValue(XANode& page) {
 void XAVChangePageContents::WriteReportEntry(XANode& page, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  WritePageEntryOf(record, page, false);
+  WritePageEntry(record, page, false);
   record.SetInt(kKindRecordKey, fKind);
 }

@@ -112,7 +112,7 @@ void XAVMoveBoxToOrigin::RestoreOldValue(XANode& page) { MoveCorner(page, fOldX,
 void XAVMoveBoxToOrigin::WriteReportEntry(XANode& page, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  WritePageEntryOf(record, page, true);
+  WritePageEntry(record, page, true);
   GArray<int32_t> counts;
   record.GetIntList(kBoxCountsKey, counts);
   while (counts.Count() < 5) counts.Append(0);

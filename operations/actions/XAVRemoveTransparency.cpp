@@ -226,5 +226,5 @@ void XAVRemoveTransparency::WriteReportEntry(XANode& node, XARecordDatabase* rep
   if (auto* element = dynamic_cast<XAElement*>(&node))
     WriteObjectEntry(record, *element, true);
   else
-    WritePageEntryOf(record, node, true);
+    WritePageEntry(record, node, true);
 }

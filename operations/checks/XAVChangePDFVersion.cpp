@@ -96,7 +96,7 @@ void XAVChangePDFVersion::RestoreOldValue(XANode& document) {
 void XAVChangePDFVersion::WriteReportEntry(XANode& document, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), true);
-  WritePageEntryOf(record, document, true);
+  WritePageEntry(record, document, true);
   record.SetInt(kRecordValueKey, fMajor);
   record.SetInt(kRecordValue2Key, fMinor);
 }

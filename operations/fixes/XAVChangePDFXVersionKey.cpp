@@ -108,7 +108,7 @@ void XAVChangePDFXVersionKey::RestoreOldValue(XANode& document) {
 void XAVChangePDFXVersionKey::WriteReportEntry(XANode& /*document*/, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), true);
-  WriteLogHeader(record);
+  WriteReportHeader(record);
   record.SetString(kVersionKey, PDFXVersionName(kVersionNames, fVersion));
 }
 

@@ -97,7 +97,7 @@ void XAVMakeInfoDateY2KCompliant::RestoreOldValue(XANode& document) {
 void XAVMakeInfoDateY2KCompliant::WriteReportEntry(XANode& /*document*/, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  WriteLogHeader(record);
+  WriteReportHeader(record);
   record.SetBool(kCreationKey, fCreationFixed);
   record.SetBool(kModificationKey, fModificationFixed);
 }

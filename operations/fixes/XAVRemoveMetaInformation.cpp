@@ -215,5 +215,5 @@ void XAVRemoveMetaInformation::RestoreOldValue(XANode& node) {
 void XAVRemoveMetaInformation::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  WritePageEntryOf(record, node, true);
+  WritePageEntry(record, node, true);
 }

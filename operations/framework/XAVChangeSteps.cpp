@@ -89,5 +89,5 @@ void WriteTargetReportEntry(XAVTarget& operation, XARecordDatabase* report, XANo
   if (auto* e = dynamic_cast<XAElement*>(&element))
     operation.WriteObjectEntry(record, *e, true);
   else
-    operation.WritePageEntryOf(record, element, true);
+    operation.WritePageEntry(record, element, true);
 }

@@ -52,33 +52,33 @@ void XAVTarget::ForwardToTargetB() {
   if (XAElement* node = Find()) node->AcceptRedo(*this);
 }
 
-void XAVTarget::WriteLogHeader(XACosDict& record) {
+void XAVTarget::WriteReportHeader(XACosDict& record) {
   WriteRecordHeader(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fReportStyle});
 }
 
-void XAVTarget::WriteEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref) {
+void XAVTarget::WriteRefEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref) {
   ::WriteRefEntry(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fReportStyle}, separate, kind, ref);
 }
 
 void XAVTarget::WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate) {
   XAObjectRef ref;
   GetAnnotationRef(annotation, ref);
-  WriteEntry(record, separate, kRecordAnnotation, ref);
+  WriteRefEntry(record, separate, kRecordAnnotation, ref);
 }
 
 void XAVTarget::WriteObjectEntry(XACosDict& record, XAElement& element, bool separate) {
   XAObjectRef ref;
   element.GetObjectRef(ref);
-  WriteEntry(record, separate, kRecordGraphicElement, ref);
+  WriteRefEntry(record, separate, kRecordGraphicElement, ref);
 }
 
-void XAVTarget::WritePageEntry(XACosDict& record, int32_t pageIndex, bool separate) {
+void XAVTarget::WritePageIndexEntry(XACosDict& record, bool separate, int32_t pageIndex) {
   ::WritePageIndexEntry(record, {GetTypeCode(), kActionTypeWarning, GetReportVersion(), fReportStyle}, separate,
                         pageIndex);
 }
 
-void XAVTarget::WritePageEntryOf(XACosDict& record, XANode& page, bool separate) {
-  WritePageEntry(record, page.GetPageNumber(), separate);
+void XAVTarget::WritePageEntry(XACosDict& record, XANode& page, bool separate) {
+  WritePageIndexEntry(record, separate, page.GetPageNumber());
 }
 
 int32_t XAVLogRecord::GetKind(const XACosDict& record) {

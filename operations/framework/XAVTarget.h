@@ -31,18 +31,18 @@ class XAVTarget : public virtual XAVOperation {
   virtual void CaptureNode(XANode& node);
   // The style the log header writes under key 30 (2 unless the profile
   // item asks for another).
-  virtual int32_t GetReportStyle() const { return fReportStyle; }
-  virtual void SetReportStyle(int32_t style) { fReportStyle = style; }
+  virtual int32_t GetLogKind() const { return fReportStyle; }
+  virtual void SetLogKind(int32_t style) { fReportStyle = style; }
   // The entry writers count the change into the record (or, with the
   // separate flag in the one-record-per-change mode, give it a record of
   // its own) and, for a new record, write the header and the object.
-  virtual void WriteEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref);
+  virtual void WriteRefEntry(XACosDict& record, bool separate, int32_t kind, const XAObjectRef& ref);
   virtual void WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate);
   virtual void WriteObjectEntry(XACosDict& record, XAElement& element, bool separate);
-  virtual void WritePageEntry(XACosDict& record, int32_t pageIndex, bool separate);
-  virtual void WritePageEntryOf(XACosDict& record, XANode& page, bool separate);
+  virtual void WritePageIndexEntry(XACosDict& record, bool separate, int32_t pageIndex);
+  virtual void WritePageEntry(XACosDict& record, XANode& page, bool separate);
   // Type, ActionID, ActionType 13, the report version and the report style.
-  virtual void WriteLogHeader(XACosDict& record);
+  virtual void WriteReportHeader(XACosDict& record);
 
   // The root's view of the location.
   int32_t GetChangePage() const override { return fPageIndex; }

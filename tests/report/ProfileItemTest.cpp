@@ -72,7 +72,7 @@ TEST_F(ConversionTest, RegisteredClassesAreMadeFromTheirPrototypes) {
 
   auto* embed = dynamic_cast<EmbedFontFix*>(sequence.At(8));
   ASSERT_NE(embed, nullptr);
-  EXPECT_EQ(embed->GetReportStyle(), 2);  // report key 1: failures are errors
+  EXPECT_EQ(embed->GetLogKind(), 2);  // report key 1: failures are errors
   EXPECT_TRUE(embed->IsEnabled());
 
   // Classes without a prototype keep their place as stored operations.

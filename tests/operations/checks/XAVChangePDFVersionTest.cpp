@@ -121,9 +121,9 @@ TEST_F(ChangePDFVersionTest, RefusedDocumentGetsNoRecordAndNoUndo) {
 
 TEST_F(ChangePDFVersionTest, RecordsWithoutValuesReadAsPdf13AndErrorsAreNotFixed) {
   XACosDict bare = XACosDict::OpenChild(&Records(), XAVChangePDFVersion::kTypeCode, true);
-  XAVChangePDFVersion(1, 5).WriteLogHeader(bare);
+  XAVChangePDFVersion(1, 5).WriteReportHeader(bare);
   XACosDict failed = XACosDict::OpenChild(&Records(), XAVChangePDFVersion::kTypeCode, true);
-  XAVChangePDFVersion(1, 5).WriteLogHeader(failed);
+  XAVChangePDFVersion(1, 5).WriteReportHeader(failed);
   failed.SetName(kRecordActionTypeKey, ParamKeyRef{kActionTypeError});
   failed.SetInt(kRecordValueKey, 1);
   failed.SetInt(kRecordValue2Key, 2);
