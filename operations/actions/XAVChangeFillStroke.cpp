@@ -3,6 +3,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -46,11 +47,6 @@ class ChangeFillStrokeRegistration : public GModule {
 };
 ChangeFillStrokeRegistration gRegistration;
 
-GText Localized(uint32_t id) {
-  GText text;
-  CopyLocalizedText(id, text);
-  return text;
-}
 
 int32_t Mapped(int32_t mode, const int32_t (&pairs)[4][2]) {
   for (const auto& pair : pairs)
@@ -86,7 +82,7 @@ int32_t XAVChangeFillStroke::MapPaintOp(int32_t op, int32_t fill, int32_t stroke
 void XAVChangeFillStroke::GetName(GText& out) const { CopyLocalizedText(410145, out); }
 
 void XAVChangeFillStroke::GetDescription(GText& out) const {
-  auto state = [](int32_t choice) { return Localized(choice == 2 ? 471132 : 471133); };
+  auto state = [](int32_t choice) { return IdText(choice == 2 ? 471132 : 471133); };
   if (fFill == 1 && fStroke != 1) {
     CopyLocalizedText(410147, out);
     out.Format1(state(fStroke));
@@ -153,13 +149,13 @@ bool XAVChangeFillStroke::Report(XACosDict& record, ReportWriter& writer) {
     int32_t fill = 1, stroke = 1;
     if (!record.GetInt(kFillRecordKey, fill)) fill = 1;
     if (!record.GetInt(kStrokeRecordKey, stroke)) stroke = 1;
-    auto state = [](int32_t choice) { return Localized(choice == 2 ? 301147 : 301148); };
+    auto state = [](int32_t choice) { return IdText(choice == 2 ? 301147 : 301148); };
     GText line;
     if (fill == 1 || stroke == 1) {
-      line = Localized(301145);
-      line.Format2(Localized(fill != 1 ? 301142 : 301143), state(fill != 1 ? fill : stroke));
+      line = IdText(301145);
+      line.Format2(IdText(fill != 1 ? 301142 : 301143), state(fill != 1 ? fill : stroke));
     } else {
-      line = Localized(301146);
+      line = IdText(301146);
       line.Format2(state(fill), state(stroke));
     }
     writer.AddResult(kFixedSeverityText, line);

@@ -3,6 +3,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -66,11 +67,6 @@ class ChangeFillTypeRegistration : public GModule {
 };
 ChangeFillTypeRegistration gRegistration;
 
-GText Localized(uint32_t id) {
-  GText text;
-  CopyLocalizedText(id, text);
-  return text;
-}
 }  // namespace
 
 XAVChangeFillType::XAVChangeFillType(int32_t rule) : fRule(rule) { SetTypeCode(kTypeCode); }
@@ -89,7 +85,7 @@ void XAVChangeFillType::GetName(GText& out) const { CopyLocalizedText(kNameText,
 
 void XAVChangeFillType::GetDescription(GText& out) const {
   CopyLocalizedText(kDescriptionText, out);
-  out.Format1(Localized(fRule == kNonZeroWinding ? kNonZeroText : kEvenOddText));
+  out.Format1(IdText(fRule == kNonZeroWinding ? kNonZeroText : kEvenOddText));
 }
 
 void XAVChangeFillType::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
@@ -124,7 +120,7 @@ bool XAVChangeFillType::Report(XACosDict& record, ReportWriter& writer) {
   record.GetObjectRef(record.HasObjectRef(kRecordFirstKey) ? kRecordFirstKey : kRecordReferenceKey, first);
   int32_t rule = 0;
   if (!record.GetInt(kRecordValueKey, rule)) rule = 0;
-  writer.AddCountedResultWithText(kFixedSeverityText, kSummaryText, Localized(rule != 0 ? 301144 : 301142),
+  writer.AddCountedResultWithText(kFixedSeverityText, kSummaryText, IdText(rule != 0 ? 301144 : 301142),
                                   record.CountChildren(GetTypeCode()), kRecordGraphicElement, first.page + 1, first);
   if (ReportWriter::IsRecordMode()) writer.ClearResultFlag(kFirstResultFlagId);
   return true;

@@ -7,6 +7,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVFontPicker.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -87,11 +88,6 @@ class ChangeFontModule : public GModule {
 };
 ChangeFontModule gModule;
 
-GText Localized(uint32_t id) {
-  GText text;
-  CopyLocalizedText(id, text);
-  return text;
-}
 
 // The font's name as bytes of the system's default code page, as the
 // report keeps it.
@@ -218,7 +214,7 @@ bool XAVChangeFont::Report(XACosDict& record, ReportWriter& writer) {
     record.GetString(kRecordValueKey, name);
     int32_t count = 0;
     if (!record.GetInt(kRecordOccurrencesKey, count)) count = 0;
-    GText line = Localized(kSummaryText);
+    GText line = IdText(kSummaryText);
     line.Format2(GText(name, GetSystemEncoding()), GText(count));
     writer.AddResult(kFixedSeverityText, line);
   }

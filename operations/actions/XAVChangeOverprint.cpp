@@ -7,6 +7,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -107,13 +108,8 @@ class OverprintRegistration : public GModule {
 };
 OverprintRegistration gRegistration;
 
-GText Localized(uint32_t id) {
-  GText text;
-  CopyLocalizedText(id, text);
-  return text;
-}
 
-GText ValueText(int32_t setting) { return Localized(setting == 2 ? 440962 : setting == 0 ? 440963 : 440964); }
+GText ValueText(int32_t setting) { return IdText(setting == 2 ? 440962 : setting == 0 ? 440963 : 440964); }
 
 int32_t Reduced(int32_t setting) { return setting == 2 ? 2 : setting == 0 ? 0 : 1; }
 
@@ -154,7 +150,7 @@ void XAVChangeOverprint::GetDescription(GText& out) const {
   } else if (fFill == kNoChange || fStroke == kNoChange) {
     CopyLocalizedText(410256, out);
     const bool fill = fStroke == kNoChange;
-    out.Format2(Localized(fill ? 440960 : 440961), ValueText(fill ? fFill : fStroke));
+    out.Format2(IdText(fill ? 440960 : 440961), ValueText(fill ? fFill : fStroke));
   } else if (fFill == fStroke) {
     CopyLocalizedText(410257, out);
     out.Format1(ValueText(fFill));
@@ -270,22 +266,22 @@ bool XAVChangeOverprint::Report(XACosDict& record, ReportWriter& writer) {
   } else {
     if (fill == 1) fill = kNoChange;
     if (stroke == 1) stroke = kNoChange;
-    auto value = [](int32_t s) { return Localized(s == 2 ? 309118 : 309119); };
+    auto value = [](int32_t s) { return IdText(s == 2 ? 309118 : 309119); };
     int32_t count = 0;
     if (!record.GetInt(kRecordOccurrencesKey, count)) count = 0;
     GText line;
     if (fill != kNoChange && stroke != kNoChange && fill == stroke) {
-      line = Localized(309116);
+      line = IdText(309116);
       line.Format1(value(fill));
     } else if (fill != kNoChange && stroke != kNoChange) {
-      line = Localized(309117);
+      line = IdText(309117);
       line.Format2(value(fill), value(stroke));
     } else if (fill != kNoChange || stroke != kNoChange) {
-      line = Localized(309115);
+      line = IdText(309115);
       const bool isFill = fill != kNoChange;
-      line.Format2(Localized(isFill ? 301142 : 301143), value(isFill ? fill : stroke));
+      line.Format2(IdText(isFill ? 301142 : 301143), value(isFill ? fill : stroke));
     } else {
-      line = Localized(301079);
+      line = IdText(301079);
     }
     writer.AddCountedTextResult(kFixedSeverityText, line, count, kRecordGraphicElement, first.page + 1, first);
   }
