@@ -22,7 +22,10 @@ bool SameDash(const HostDrawState& a, const HostDrawState& b) {
 
 void PaintRecord(const HostPaint& p, PDEColorSpec* spec) {
   *spec = PDEColorSpec{};
-  spec->space = reinterpret_cast<PDEColorSpace>(H(p.space));
+  // A colour no operator set is the initial black in DeviceGray, and the
+  // record says so: readers see a colour, not the absence of one.
+  spec->space = p.space != 0 || p.pattern != 0 ? reinterpret_cast<PDEColorSpace>(H(p.space))
+                                               : HostElements::Of().DefaultGState().fillColorSpec.space;
   spec->pattern = reinterpret_cast<PDEPattern>(H(p.pattern));
   spec->colors = reinterpret_cast<PDEDeviceNColors>(H(p.colors));
   for (int i = 0; i < 7 && i < p.count; ++i) spec->value[i] = HostFixed(p.values[i]);

@@ -53,6 +53,19 @@ TEST_F(ChangeColorTest, StrokeModeChangesOnlyStrokes) {
   EXPECT_EQ(Reported(2009), 2);
 }
 
+// Text and lines that no colour operator painted are in the initial black
+// and change like any other.
+TEST_F(ChangeColorTest, ElementsInTheInitialBlackChangeToo) {
+  OpenPdf(OnePage("BT /F1 12 Tf 20 20 Td (Hi) Tj ET 20 50 m 80 80 l S", kFont, {kFontObject}));
+  const std::string renderedBefore = Render();
+  Run(Magenta(true));
+  Run(Magenta(false));
+  const std::string content = PageContent();
+  EXPECT_EQ(Operands(content, "k").size(), 2u) << content;
+  EXPECT_EQ(Operands(content, "K").size(), 2u) << content;
+  EXPECT_NE(Render(), renderedBefore);
+}
+
 TEST_F(ChangeColorTest, DoNotChangeColorChangesNothing) {
   OpenColoured();
   const std::vector<std::string> before = AllPages();
