@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+
+#include "platform/host/HostFileInput.h"
 
 namespace {
 std::string gLastError;
@@ -67,7 +70,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     pdf.getAllPages();
   };
   try {
-    q->processFile(path.c_str(), "");
+    q->processInputSource(std::make_shared<HostFileInput>(path));
     check(*q);
   } catch (const QPDFExc& e) {
     if (e.getErrorCode() == qpdf_e_password) {
