@@ -206,6 +206,10 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVResampleImage", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveOPI", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeOpiInfo", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveTransferFunction", 3},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveObjectHalftone", 3},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveBlackGeneration", 3},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveUndercolorRemoval", 3},
 };
 
 // The framework's own texts: the names of operations without one, the
