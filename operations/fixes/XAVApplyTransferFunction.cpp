@@ -7,9 +7,9 @@
 #include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/fixes/XAVFixReportLines.h"
+#include "operations/fixes/XAVRemoveGraphicStateFunction.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPropertyDictionary.h"
-#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/cos/XAFunction.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -62,7 +62,6 @@ class ApplyTransferFunctionRegistration : public GModule {
 };
 ApplyTransferFunctionRegistration gRegistration;
 
-ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 
 // The functions of a transfer entry: one per array entry, or a single
 // function followed by three empty entries.
@@ -108,7 +107,6 @@ class FunctionList {
 
 XAVApplyTransferFunction::XAVApplyTransferFunction(uint32_t mask) : fMask(ValidMask(mask)) {
   SetTypeCode(kApplyTransferFunctionCode);
-  fOldTR = fOldTR2 = CosNewNull();
 }
 
 XAVApplyTransferFunction::XAVApplyTransferFunction(const XAVApplyTransferFunction& other)
@@ -124,9 +122,7 @@ XAVApplyTransferFunction::XAVApplyTransferFunction(const XAVApplyTransferFunctio
       fFillChanged(other.fFillChanged),
       fStrokeChanged(other.fStrokeChanged),
       fImageChanged(other.fImageChanged),
-      fSavedImage(other.fSavedImage),
-      fOldTR(other.fOldTR),
-      fOldTR2(other.fOldTR2) {}
+      fSavedImage(other.fSavedImage) {}
 
 uint32_t XAVApplyTransferFunction::ValidMask(uint32_t mask) {
   return mask != 0 && (mask & ~kAllKinds) == 0 ? mask : kAllKinds;
@@ -189,7 +185,6 @@ bool XAVApplyTransferFunction::Handles(const XAElement& element) const {
 bool XAVApplyTransferFunction::ApplyNewValue(XANode& node) {
   fFillChanged = fStrokeChanged = fImageChanged = false;
   fSavedImage.Release();
-  fOldTR = fOldTR2 = CosNewNull();
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr || !Handles(*element)) return false;
   CosObj tr;
@@ -223,16 +218,10 @@ bool XAVApplyTransferFunction::ApplyNewValue(XANode& node) {
     fImageChanged = true;
   }
   SetColors(*element, true);
-  // The transfer function goes; undo puts its entries back.
-  CosObj gs;
-  element->GetExtGStateDict(gs, true);
-  if (CosObjGetType(gs) == CosDict) {
-    fOldTR = CosDictGet(gs, Atom("TR"));
-    fOldTR2 = CosDictGet(gs, Atom("TR2"));
-    CosDictRemove(gs, Atom("TR"));
-    CosDictRemove(gs, Atom("TR2"));
-    element->SetExtGStateDict(gs);
-  }
+  // The transfer function goes through its own fix, which records its own
+  // undo step in the running edit.
+  XAVRemoveTransferFunction remover(0);
+  element->AcceptExecute(remover);
   return true;
 }
 
@@ -246,13 +235,6 @@ void XAVApplyTransferFunction::RestoreOldValue(XANode& node) {
   if (element == nullptr) return;
   SetColors(*element, false);
   if (fImageChanged) fSavedImage.Swap(*element);
-  CosObj gs;
-  element->GetExtGStateDict(gs, true);
-  if (CosObjGetType(gs) != CosDict) return;
-  const CosDoc doc = CosObjGetDoc(gs);
-  if (CosObjGetType(fOldTR) != CosNull) CosDictPut(gs, Atom("TR"), CopyCosObjToDoc(fOldTR, doc, true));
-  if (CosObjGetType(fOldTR2) != CosNull) CosDictPut(gs, Atom("TR2"), CopyCosObjToDoc(fOldTR2, doc, true));
-  element->SetExtGStateDict(gs);
 }
 
 void XAVApplyTransferFunction::ReapplyNewValue(XANode& node) {
@@ -260,12 +242,6 @@ void XAVApplyTransferFunction::ReapplyNewValue(XANode& node) {
   if (element == nullptr) return;
   SetColors(*element, true);
   if (fImageChanged) fSavedImage.Swap(*element);
-  CosObj gs;
-  element->GetExtGStateDict(gs, true);
-  if (CosObjGetType(gs) != CosDict) return;
-  CosDictRemove(gs, Atom("TR"));
-  CosDictRemove(gs, Atom("TR2"));
-  element->SetExtGStateDict(gs);
 }
 
 void XAVApplyTransferFunction::WriteReportEntry(XANode& node, XARecordDatabase* report) {

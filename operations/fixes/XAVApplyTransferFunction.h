@@ -48,7 +48,4 @@ class XAVApplyTransferFunction : public XAVGraphicChange {
   XAColor fOldFill{-1.0}, fOldStroke{-1.0}, fNewFill{-1.0}, fNewStroke{-1.0};
   bool fFillChanged = false, fStrokeChanged = false, fImageChanged = false;
   XAVSavedImage fSavedImage;
-  // The "TR" and "TR2" entries taken out of the graphics state (null
-  // objects for entries it did not have).
-  CosObj fOldTR{}, fOldTR2{};
 };

@@ -3,9 +3,9 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/fixes/XAVExtGStateCache.h"
 #include "operations/fixes/XAVFixReportLines.h"
 #include "operations/framework/OperationLibrary.h"
-#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 
 namespace {
@@ -50,30 +50,9 @@ bool HasOwnHalftone(CosObj state) {
 }
 }  // namespace
 
-CosObj XAVHalftoneRecord::Find(CosObj processed) const {
-  for (size_t i = 0; i < processedStates.size(); ++i)
-    if (CosObjSame(processedStates[i], processed)) return replacements[i];
-  return CosNewNull();
-}
-
-void XAVHalftoneRecord::Add(CosObj processed, CosObj replacement) {
-  if (limit == 0) return;
-  if (limit > 0 && processedStates.size() >= static_cast<size_t>(limit)) {
-    processedStates.pop_back();
-    replacements.pop_back();
-  }
-  processedStates.insert(processedStates.begin(), processed);
-  replacements.insert(replacements.begin(), replacement);
-}
-
-void XAVHalftoneRecord::Clear() {
-  processedStates.clear();
-  replacements.clear();
-}
-
-XAVHalftoneRecord& XAVRemoveHalftone::Memo() {
-  static XAVHalftoneRecord record(-1);
-  return record;
+XAVExtGStateCache& XAVRemoveHalftone::Memo() {
+  static XAVExtGStateCache memo(-1);
+  return memo;
 }
 
 XAVRemoveHalftone::XAVRemoveHalftone() : fSaved(CosNewNull()) { SetTypeCode(kRemoveHalftoneCode); }
@@ -95,8 +74,8 @@ bool XAVRemoveHalftone::ApplyNewValue(XANode& node) {
   // An ExtGState met before in this run takes the replacement made then.
   // The element still changes, so its halftone is kept for undo as for any
   // other.
-  const CosObj remembered = Memo().Find(own);
-  if (IsDict(remembered)) {
+  CosObj remembered;
+  if (Memo().Find(own, remembered) && IsDict(remembered)) {
     fSaved = CosDictGet(own, HalftoneKey());
     element->SetExtGStateDict(remembered);
     return true;
@@ -109,7 +88,7 @@ bool XAVRemoveHalftone::ApplyNewValue(XANode& node) {
   element->SetExtGStateDict(copy);
   CosObj replacement;
   element->GetExtGStateDict(replacement, false);
-  Memo().Add(own, replacement);
+  Memo().Insert(own, replacement);
   return true;
 }
 

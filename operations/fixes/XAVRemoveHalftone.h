@@ -4,26 +4,11 @@
 // ExtGState take the same replacement.
 #pragma once
 
-#include <vector>
-
 #include "operations/framework/XAVChangeBases.h"
 
+class XAVExtGStateCache;
+
 inline constexpr int32_t kRemoveHalftoneCode = 3189;
-
-// The ExtGStates a removal fix has processed in the running edit, newest
-// first, each with the ExtGState its element got.
-struct XAVHalftoneRecord {
-  // The most pairs kept; -1 for no limit.
-  explicit XAVHalftoneRecord(int32_t limit) : limit(limit) {}
-  // The replacement of an ExtGState processed before, or the null object.
-  CosObj Find(CosObj processed) const;
-  void Add(CosObj processed, CosObj replacement);
-  void Clear();
-
-  int32_t limit;
-  std::vector<CosObj> processedStates;
-  std::vector<CosObj> replacements;
-};
 
 class XAVRemoveHalftone : public XAVGraphicChange {
  public:
@@ -31,8 +16,9 @@ class XAVRemoveHalftone : public XAVGraphicChange {
   XAVRemoveHalftone(const XAVRemoveHalftone& other);
   XAVOperation* Clone() const override { return new XAVRemoveHalftone(*this); }
 
-  // The record of this fix, for the running edit.
-  static XAVHalftoneRecord& Memo();
+  // The ExtGStates this fix processed in the running edit, each with the
+  // replacement its element got.
+  static XAVExtGStateCache& Memo();
 
   void GetName(GText& out) const override;
   uint32_t GetObjectMask() const override { return 0x4FFC00; }

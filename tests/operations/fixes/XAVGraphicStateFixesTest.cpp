@@ -3,6 +3,7 @@
 // what it leaves, the report counts, and undo back to the saved pages
 // (redo forward again), with shared objects left as other pages see them.
 #include "operations/fixes/XAVChangePageBlendingColorSpace.h"
+#include "operations/fixes/XAVExtGStateCache.h"
 #include "operations/fixes/XAVRemoveHalftone.h"
 #include "operations/fixes/XAVRemoveRenderingIntent.h"
 
@@ -160,7 +161,7 @@ TEST_F(GraphicStateFixTest, TheHalftoneGoesFromEveryElementThatSharesTheStateAnd
   // took the remembered replacement and the last one, which inherits the
   // halftone through the second state.
   EXPECT_EQ(Reported(kRemoveHalftoneCode), 3);
-  EXPECT_TRUE(XAVRemoveHalftone::Memo().processedStates.empty());
+  EXPECT_EQ(XAVRemoveHalftone::Memo().Count(), 0);
   // Undo gives each of them its halftone back (the remembered ones too).
   History().Undo();
   EXPECT_EQ(WithoutObjectNumbers(AllPages()), WithoutObjectNumbers(before));
@@ -178,24 +179,6 @@ TEST_F(GraphicStateFixTest, OnlyTheHalftoneKeyIsTakenOut) {
   Run(Logged(new XAVRemoveHalftone));
   EXPECT_EQ(AllPages(), before);
   EXPECT_EQ(Reported(kRemoveHalftoneCode), 0);
-}
-
-TEST_F(GraphicStateFixTest, TheMemoMatchesOnlyTheSameState) {
-  XAVHalftoneRecord record(2);
-  OpenPdf(OnePage(""));
-  CosDoc doc = PDDocGetCosDoc(pd_);
-  const CosObj a = CosNewDict(doc, true, 1), b = CosNewDict(doc, true, 1), c = CosNewDict(doc, true, 1);
-  const CosObj ra = CosNewDict(doc, true, 1), rb = CosNewDict(doc, true, 1), rc = CosNewDict(doc, true, 1);
-  record.Add(a, ra);
-  record.Add(b, rb);
-  EXPECT_TRUE(CosObjSame(record.Find(a), ra));
-  EXPECT_EQ(CosObjGetType(record.Find(c)), CosNull);
-  // The limit drops the oldest pair.
-  record.Add(c, rc);
-  EXPECT_EQ(CosObjGetType(record.Find(a)), CosNull);
-  EXPECT_TRUE(CosObjSame(record.Find(c), rc));
-  record.Clear();
-  EXPECT_EQ(CosObjGetType(record.Find(b)), CosNull);
 }
 
 // ---- Change Page Blending Color Space ----
