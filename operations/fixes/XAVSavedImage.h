@@ -18,12 +18,14 @@ class XAVSavedImage {
   // Puts the new host image on the element and keeps a copy of the one it
   // replaced; the element's reference to the old one is released.
   void Replace(XAElement& element, PDEElement fresh);
+  // Keeps a copy of a host image the element had; the caller hands over
+  // one reference to it.
+  void Keep(PDEElement previous);
   // Swaps the kept image with the element's; nothing without one.
   void Swap(XAElement& element);
   void Release();
 
  private:
-  void Keep(PDEElement previous);
 
   PDEElement fImage = nullptr;
 };
