@@ -20,11 +20,48 @@
 #include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAPath.h"
+#include "pdfmodel/resources/XAICCSpaceCache.h"
+#include "color/GICCProfileService.h"
+#include "color/GICCProfileSet.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kOnlyIfAbsentKey = 1;
 constexpr int32_t kGrayKey = 0x7FFFFFF0, kCMYKKey = 0x7FFFFFF1, kRGBKey = 0x7FFFFFF2;
-constexpr uint32_t kNameText = 492850, kSummaryText = 308509;
+constexpr uint32_t kNameText = 492850, kSummaryText = 308509, kRemoveText = 492851;
+constexpr int32_t kGrayPopup = 1, kRGBPopup = 2, kCMYKPopup = 3, kOnlyIfAbsentCheck = 4;
+
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500157, kEditorLanguageEnUS,  30, 4, 0, 0, 420, 130,  1,
+    kClassCaption, 10,  30, 4, 10, 10, 60, 16,  2, 1, 440250,  0,
+    kClassPopupMenu, kGrayPopup,  30, 4, 75, 8, 320, 20,  0,
+    kClassCaption, 11,  30, 4, 10, 36, 60, 16,  2, 1, 440251,  0,
+    kClassPopupMenu, kRGBPopup,  30, 4, 75, 34, 320, 20,  0,
+    kClassCaption, 12,  30, 4, 10, 62, 60, 16,  2, 1, 440252,  0,
+    kClassPopupMenu, kCMYKPopup,  30, 4, 75, 60, 320, 20,  0,
+    kClassCheckBox, kOnlyIfAbsentCheck,  30, 4, 10, 92, 300, 16,  2, 1, 492852,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+// What the editor shows, for the module's life: per pop-up the generic
+// profiles listed and the colour shown as its second item.
+struct EditorState {
+  GICCProfileFileArray profiles[3];
+  std::unique_ptr<XAColor> shown[3];
+  void Clear() {
+    for (int i = 0; i < 3; ++i) {
+      profiles[i].RemoveAll();
+      shown[i].reset();
+    }
+  }
+};
+EditorState& Editor() {
+  static EditorState state;
+  return state;
+}
 // The entries in the order the old values are kept.
 const char* const kEntries[3] = {"DefaultGray", "DefaultCMYK", "DefaultRGB"};
 
@@ -40,12 +77,21 @@ class ChangeDefaultColorSpacesRegistration : public GModule {
         {kNameText, "Change Default Color Spaces"},
         {113200, "Set default color spaces"},
         {kSummaryText, "Changed default color spaces (%1x)"},
+        {kRemoveText, "Remove"},
+        {492852, "Only if absent"},
+        {440250, "Gray"},
+        {440251, "RGB"},
+        {440252, "CMYK"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    Editor().Clear();
     SetStarted(true);
   }
-  void Exit() override { SetStarted(false); }
+  void Exit() override {
+    Editor().Clear();
+    SetStarted(false);
+  }
 };
 ChangeDefaultColorSpacesRegistration gRegistration;
 
@@ -114,6 +160,20 @@ std::unique_ptr<XAColor> ReadColor(const XAVPropertyDictionary& dict, XAReposito
     path.GetFillColor(*color);
   }
   PDERelease(reinterpret_cast<PDEObject>(carrier));
+  // A profile the process already has a space for is read as that colour,
+  // so that every fix names one space per profile.
+  if (color->IsValid() && color->GetFamily() == kColorFamilyICCBased) {
+    GText profile;
+    color->GetProfileName(profile);
+    GBytes name;
+    profile.ConvertTo(name, GetSystemEncoding());
+    const int32_t cached = XAICCSpaceCache::IndexOf(name);
+    if (cached >= 0 && XAICCSpaceCache::GetAt(cached) != nullptr) {
+      *color = *XAICCSpaceCache::GetAt(cached);
+    } else {
+      XAICCSpaceCache::Add(*color);
+    }
+  }
   return color;
 }
 }  // namespace
@@ -160,6 +220,70 @@ void XAVChangeDefaultColorSpaces::ReadProperties(const XAVPropertyDictionary& di
   fCMYK = ReadColor(dict, repository, kCMYKKey);
   fRGB = ReadColor(dict, repository, kRGBKey);
   if (!dict.GetBool(kOnlyIfAbsentKey, fOnlyIfAbsent)) fOnlyIfAbsent = false;
+}
+
+std::unique_ptr<XAColor>& XAVChangeDefaultColorSpaces::ColorOfPopup(int32_t popup) {
+  return popup == kGrayPopup ? fGray : popup == kRGBPopup ? fRGB : fCMYK;
+}
+
+const XAColor* XAVChangeDefaultColorSpaces::ColorOfPopup(int32_t popup) const {
+  return popup == kGrayPopup ? fGray.get() : popup == kRGBPopup ? fRGB.get() : fCMYK.get();
+}
+
+void XAVChangeDefaultColorSpaces::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVChangeDefaultColorSpaces::ToEditor(UIDialog& editor) const {
+  EditorState& state = Editor();
+  for (int32_t popup = kGrayPopup; popup <= kCMYKPopup; ++popup) {
+    auto* menu = dynamic_cast<PopupMenu*>(editor.GetControl(popup));
+    // A pop-up that already has its items keeps them.
+    if (menu == nullptr || menu->GetItemCount() > 0) continue;
+    const int32_t kind = popup - kGrayPopup;
+    const XAColor* color = ColorOfPopup(popup);
+    state.shown[kind] = color != nullptr ? std::make_unique<XAColor>(*color) : nullptr;
+    std::vector<GText> items;
+    items.push_back(GetLocalizedText(kRemoveText));
+    if (state.shown[kind]) {
+      GText profile;
+      state.shown[kind]->GetProfileName(profile);
+      items.push_back(profile);
+    }
+    items.emplace_back();
+    GICCProfileFileArray& listed = state.profiles[kind];
+    if (listed.Count() == 0 && GICCProfileService::HasGenericProfiles()) {
+      const int32_t kept = GICCProfileService::SetSource(1);
+      if (GICCProfileSet* set = GICCProfileService::GetProfileSet(GICCProfileService::Get())) set->LoadGeneric(kind, listed);
+      GICCProfileService::SetSource(kept);
+    }
+    for (int32_t i = 0; i < listed.Count(); ++i) items.push_back(listed[i].GetDescription());
+    menu->SetItems(items);
+    menu->SetValue(state.shown[kind] ? 1 : 0);
+  }
+  editor.SetControlValue(kOnlyIfAbsentCheck, fOnlyIfAbsent ? 1 : 0);
+}
+
+void XAVChangeDefaultColorSpaces::FromEditor(UIDialog& editor, int32_t control) {
+  if (control >= kGrayPopup && control <= kCMYKPopup) {
+    EditorState& state = Editor();
+    const int32_t kind = control - kGrayPopup;
+    const int32_t v = editor.GetControlValue(control);
+    const int32_t first = state.shown[kind] ? 3 : 2;
+    std::unique_ptr<XAColor>& color = ColorOfPopup(control);
+    if (v == 0) {
+      color.reset();
+    } else if (v == 1 && state.shown[kind]) {
+      color = std::make_unique<XAColor>(*state.shown[kind]);
+    } else if (v >= first && v - first < state.profiles[kind].Count()) {
+      if (XAColor* profile = XAICCSpaceCache::Get(state.profiles[kind][v - first].GetFile()))
+        color = std::make_unique<XAColor>(*profile);
+    }
+  } else if (control == kOnlyIfAbsentCheck) {
+    fOnlyIfAbsent = editor.IsControlChecked(kOnlyIfAbsentCheck);
+  }
+  editor.RefreshControls();
 }
 
 void XAVChangeDefaultColorSpaces::VisitPage(XANode& page) {

@@ -34,6 +34,12 @@ class XAVChangeDefaultColorSpaces : public XAVPageChange, public XAVFormChange {
   // keys (gray, CMYK, RGB in turn), then key 1 "only if absent".
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // One pop-up per default (gray, RGB, CMYK): "Remove", the current
+  // profile, then the generic profiles of its kind; the check box "Only if
+  // absent".
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   uint32_t GetObjectMask() const override { return 0x10010; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
@@ -56,6 +62,9 @@ class XAVChangeDefaultColorSpaces : public XAVPageChange, public XAVFormChange {
     CosDoc doc = nullptr;
     CosObj source{}, copy{};
   };
+
+  std::unique_ptr<XAColor>& ColorOfPopup(int32_t popup);
+  const XAColor* ColorOfPopup(int32_t popup) const;
 
   std::unique_ptr<XAColor> fGray, fRGB, fCMYK;
   bool fOnlyIfAbsent = false;
