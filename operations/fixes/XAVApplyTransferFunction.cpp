@@ -80,6 +80,9 @@ class FunctionList {
   FunctionList& operator=(const FunctionList&) = delete;
 
   const XATransferList& List() const { return fList; }
+  // False when an entry is a function that cannot be read: such a transfer
+  // function is left in place rather than taken for the identity.
+  bool IsReadable() const { return fReadable && fList.Count() > 0 && *fList.At(0) != nullptr; }
   // The colour with the functions applied (an Indexed colour through its
   // base); false for a family they cannot be applied to.
   bool Apply(const XAColor& color, XAColor& out) const {
@@ -97,9 +100,11 @@ class FunctionList {
       return;
     }
     fOwned.push_back(std::make_unique<XAFunctionRef>(entry));
+    fReadable = fReadable && fOwned.back()->IsSet();
     fList.Append(fOwned.back().get());
   }
 
+  bool fReadable = true;
   std::vector<std::unique_ptr<XAFunctionRef>> fOwned;
   XATransferList fList;
 };
@@ -195,6 +200,7 @@ bool XAVApplyTransferFunction::ApplyNewValue(XANode& node) {
   PDEImage image = nullptr;
   if (CosObjGetType(tr) != CosName) {
     const FunctionList functions(tr);
+    if (!functions.IsReadable()) return false;
     XAColor newStroke(-1.0), newFill(-1.0);
     const bool stroke = element->HasStroke();
     const bool fill = element->HasFill();

@@ -112,7 +112,7 @@ bool XAVRemoveRenderingIntent::ApplyNewValue(XANode& node) {
   }
   // The replacement is complete before it goes in: a host error leaves the
   // image as it was.
-  PDEImage fresh = image->CopyWithoutIntent(ASAtomFromString(MarkerAtom()));
+  PDEImage fresh = image->CopyWithoutIntent();
   fSavedImage.Replace(*image, reinterpret_cast<PDEElement>(fresh));
   image->SetRenderingIntent(marker, 1);
   return true;

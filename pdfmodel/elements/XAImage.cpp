@@ -453,7 +453,7 @@ void XAImage::SetRenderingIntent(const GText& name, int32_t stateOnly) {
   if (!IsStream(cos)) XAElement::SetRenderingIntent(name, stateOnly);
 }
 
-PDEImage XAImage::CopyWithoutIntent(ASAtom inlineIntent) const {
+PDEImage XAImage::CopyWithoutIntent() const {
   const CosObj cos = GetImageCosObj();
   PDEImage fresh = nullptr;
   PDEFilterArray* filters = nullptr;
@@ -471,7 +471,7 @@ PDEImage XAImage::CopyWithoutIntent(ASAtom inlineIntent) const {
       bool encoded = false;
       const std::vector<ASUns8> data = ReadStoredData(fHost, encoded);
       filters = CopyImageFilterArray(fHost);
-      attrs.intent = inlineIntent;
+      attrs.intent = ASAtomNull;
       fresh = PDEImageCreate(&attrs, sizeof attrs, &m, encoded ? kPDEImageEncodedData : 0, PDEImageGetColorSpace(fHost),
                              mask ? &fill : nullptr, filters, nullptr, data.data(), static_cast<ASUns32>(data.size()));
     }

@@ -89,9 +89,9 @@ class XAImage : public XAElement {
   // A new host image placed like this one (the caller owns it) that states
   // no intent of its own: an XObject becomes a copy without "Intent" (the
   // XObject itself may be placed elsewhere and stays as it is), an inline
-  // image takes the given intent in its attributes. Host errors are raised
-  // with nothing changed.
-  PDEImage CopyWithoutIntent(ASAtom inlineIntent) const;
+  // image loses the intent of its attributes. Host errors are raised with
+  // nothing changed.
+  PDEImage CopyWithoutIntent() const;
 
   // ---- OPI and hit tests ----
   XAElement* GetOPIElement() override;

@@ -109,6 +109,45 @@ TEST_F(ColorBakingFixTest, AnElementThatCannotTakeAllItsColoursIsLeftWhole) {
   EXPECT_EQ(last != nullptr ? last->ChangeCount() : 0, 0);
 }
 
+TEST_F(ColorBakingFixTest, DamagedTransferFunctionsAndImagesEndCleanly) {
+  // A function dictionary without a type, and a function that lacks its
+  // samples: the elements keep their colours and their transfer function.
+  for (const std::string& tr : {std::string("<< /Domain [0 1] >>"),
+                                std::string("[<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] >> /Identity]")}) {
+    OpenPdf(OnePage("/G1 gs 0.2 0 0 0 k 20 20 160 160 re f\n", States("/TR " + tr)));
+    const std::vector<std::string> before = AllPages();
+    Run(Logged(new XAVApplyTransferFunction));
+    EXPECT_EQ(AllPages(), before) << tr;
+    EXPECT_EQ(Reported(kApplyTransferFunctionCode), 0) << tr;
+    records_.reset();
+    Close();
+  }
+  // An image whose data is shorter than its size asks for.
+  const std::string image = Stream(
+      "/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+      "/Filter /ASCIIHexDecode",
+      "0040>");
+  OpenPdf(OnePage("/G1 gs q 160 0 0 160 20 20 cm /Im1 Do Q\n", States("/TR " + kSquare) + " /XObject << /Im1 5 0 R >>",
+                  {image}));
+  const std::vector<std::string> before = AllPages();
+  Run(Logged(new XAVApplyTransferFunction));
+  History().Undo();
+  EXPECT_EQ(WithoutObjectNumbers(AllPages()), WithoutObjectNumbers(before));
+  records_.reset();
+  Close();
+  // A decode array shorter than the image's components.
+  const std::string decoded = Stream(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+      "/Filter /ASCIIHexDecode /Decode [1 0]",
+      "FF0000 00FF00>");
+  OpenPdf(OnePage("/G1 gs q 160 0 0 160 20 20 cm /Im1 Do Q\n", States("/TR /Identity") + " /XObject << /Im1 5 0 R >>",
+                  {decoded}));
+  RunAll({new XAVApplyDecodeArrays, new XAVApplyTransferFunction(kImageKind)});
+  QPDFObjectHandle placed = PlacedImage();
+  ASSERT_TRUE(placed.isStream());
+  EXPECT_EQ(placed.getDict().getKey("/Width").getIntValue(), 2);
+}
+
 TEST_F(ColorBakingFixTest, TheMaskChoosesTheKindsOfElements) {
   OpenPdf(OnePage("/G1 gs 0.2 0 0 0 k 20 20 160 160 re f\n", States("/TR " + kSquare)));
   const std::vector<std::string> before = AllPages();
