@@ -206,6 +206,18 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVResampleImage", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveOPI", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeOpiInfo", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveTransferFunction", 3},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveObjectHalftone", 3},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveBlackGeneration", 3},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveUndercolorRemoval", 3},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveRenderingIntent", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveHalftone", 1},
+    {OperationGroup::kActionsAndFixes, "XAVApplyTransferFunction", 1},
+    {OperationGroup::kActionsAndFixes, "XAVApplyDecodeArrays", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeSpotColorSuffix", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeDefaultColorSpaces", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertNChannelToDeviceN", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageBlendingColorSpace", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

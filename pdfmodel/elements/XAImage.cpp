@@ -453,6 +453,38 @@ void XAImage::SetRenderingIntent(const GText& name, int32_t stateOnly) {
   if (!IsStream(cos)) XAElement::SetRenderingIntent(name, stateOnly);
 }
 
+PDEImage XAImage::CopyWithoutIntent() const {
+  const CosObj cos = GetImageCosObj();
+  PDEImage fresh = nullptr;
+  PDEFilterArray* filters = nullptr;
+  const ASInt32 error = RunInHostFrame([&] {
+    ASFixedMatrix m;
+    GetMatrix(m);
+    PDEImageAttrs attrs = GetAttributes();
+    const bool mask = (attrs.flags & kPDEImageIsMask) != 0;
+    XAColorSpec fill = ReadGState().fillColorSpec;
+    if (IsStream(cos)) {
+      CosObj copy = CosObjCopy(cos, CosObjGetDoc(cos), false);
+      CosDictRemove(CosStreamDict(copy), ASAtomFromString("Intent"));
+      fresh = PDEImageCreateFromCosObj(&copy, &m, mask ? nullptr : PDEImageGetColorSpace(fHost), mask ? &fill : nullptr);
+    } else {
+      bool encoded = false;
+      const std::vector<ASUns8> data = ReadStoredData(fHost, encoded);
+      filters = CopyImageFilterArray(fHost);
+      attrs.intent = ASAtomNull;
+      fresh = PDEImageCreate(&attrs, sizeof attrs, &m, encoded ? kPDEImageEncodedData : 0, PDEImageGetColorSpace(fHost),
+                             mask ? &fill : nullptr, filters, nullptr, data.data(), static_cast<ASUns32>(data.size()));
+    }
+    CopyPlacement(fHost, fresh);
+  });
+  HostFree(filters);
+  if (error != 0) {
+    if (fresh) PDERelease(fresh);
+    ASRaise(error);
+  }
+  return fresh;
+}
+
 // ---- OPI and hit tests -----------------------------------------------------
 
 XAElement* XAImage::GetOPIElement() {

@@ -86,6 +86,12 @@ class XAImage : public XAElement {
   void SetRenderingIntent(const GText& name, int32_t stateOnly) override;
   bool IsFilled() const override { return true; }
   bool IsStroked() const override { return false; }
+  // A new host image placed like this one (the caller owns it) that states
+  // no intent of its own: an XObject becomes a copy without "Intent" (the
+  // XObject itself may be placed elsewhere and stays as it is), an inline
+  // image loses the intent of its attributes. Host errors are raised with
+  // nothing changed.
+  PDEImage CopyWithoutIntent() const;
 
   // ---- OPI and hit tests ----
   XAElement* GetOPIElement() override;
