@@ -30,12 +30,12 @@ void Forget(SVSessionRecord* record) {
 
 void OnWillSave(PDDoc doc, PDDocSaveParams params, void*) {
   AtHost([&] {
-    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().WillSave(params);
+    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().OnWillSave(params);
   });
 }
 void OnDidSave(PDDoc doc, intptr_t error, void*) {
   AtHost([&] {
-    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().DidSave(static_cast<ASInt32>(error));
+    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
   });
 }
 void OnDidClose(PDDoc doc, void*) {
