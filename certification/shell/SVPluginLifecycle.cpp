@@ -6,6 +6,7 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
@@ -16,6 +17,7 @@
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/services/PluginFolders.h"
+#include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -94,12 +96,19 @@ ASBool SVPluginInit() {
     LoadSystemIdentity(identity);
     SVWorkflowContext::Instance().SystemIdentity().Assign(identity);
     SetSessionEnvSource(&CurrentWorkflowSessionEnv);
+    // The user's PDF Profile databases, shared with the main plug-in's
+    // files; the compare modes of their profiles.
+    DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
+    SVCompareModes::Load();
   });
   return true;
 }
 
 ASBool SVPluginUnload() {
   AtHost([] {
+    SVCompareModes::SaveAtUnload();
+    SVCompareModes::Clear();
+    DatabaseRegistry::SetInstance(nullptr);
     // First, so that no client reaches what unload takes down.
     WithdrawPrivateHft();
     WithdrawPublicHft();
