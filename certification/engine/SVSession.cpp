@@ -84,7 +84,7 @@ void SVSession::CloseChangeBatches(int32_t application) {
   if (fNoticePending) PostChangeNotice();
 }
 
-int32_t SVSession::AddChangeDescription(int32_t application, const XAChangeDescription& snapshot, int32_t code) {
+int32_t SVSession::AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code) {
   SVChangeDescription change;
   change.id = gNextChangeId++;
   change.application = application;

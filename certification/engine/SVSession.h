@@ -115,7 +115,7 @@ class SVSession : public SVSessionInterface {
 
   // The new description's id (process-wide, from 1). A kind 2 or 3 becomes
   // 1: the preflight no longer speaks for the document.
-  int32_t AddChangeDescription(int32_t application, const XAChangeDescription& snapshot, int32_t code);
+  int32_t AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code);
   // Removes only a description that the same application added.
   bool RemoveChangeDescription(int32_t application, int32_t id);
   const std::vector<SVChangeDescription>& GetChangeDescriptions() const { return fChanges; }

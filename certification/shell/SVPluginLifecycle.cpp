@@ -19,6 +19,7 @@
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
+#include "session/StartupMemory.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -26,6 +27,9 @@ namespace {
 // migration of its preferences.
 constexpr int32_t kWorkflowSettingsFileKind = 15;
 constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences.ini";
+// The version and digit count of the language and layout files.
+constexpr int32_t kResourceVersion = 2000;
+constexpr int32_t kResourceDigits = 4;
 
 bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
 
@@ -89,6 +93,13 @@ ASBool SVPluginInit() {
     shortName.ConvertTo(toolkitName, GetSystemEncoding());
     gToolkitStarted = InitUIToolkit(toolkitName.CStr());
     if (gToolkitStarted) RegisterPersonalInfoStrings();
+    // The interface language's texts, read as the main plug-in reads its
+    // own (this plug-in's resource files are numbered 2000); running short
+    // of memory only warns.
+    GFile pluginFolder;
+    pluginFolder.SetFolderOf(GetFolder(kPluginModuleKind));
+    StartInterfaceResources(GPrefs::Get(GBytes("General"), 1), pluginFolder, kResourceVersion, kResourceDigits,
+                            kResourceVersion, kResourceDigits, -1, -1, -1);
     MigrateWorkflowPreferences();
     SVFileDigestService::Install(new SVFileDigestService());
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
