@@ -192,6 +192,7 @@ void SVCertData::AddActiveSession(PDDocSaveParams params) {
   // The save ends the session's changes; a batch still open is closed and
   // noted.
   session->CloseChangeBatches(-1);
+  session->Unsubscribe();
   if (params) params->saveFlags = static_cast<ASUns16>((params->saveFlags | kIncrementalFlags) & ~kWholeFileFlags);
   fAddedIndex = fInfo.AddSession(*session, IsBinaryAllowed());
   fEntryWritten = fAddedIndex >= 0;
@@ -243,13 +244,17 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
           AddActiveSession(params);
         } else if (repeat) {
           fRepeatedSave = true;
+          if (fSession) fSession->Unsubscribe();
           fInfo.ClearSessionCache();
         } else {
           // Kept certified through a whole rewrite: the session records
           // the earlier sessions in its list, and the file is written whole,
           // not linearized.
           SVSession* session = GetActiveSession();
-          if (session) session->CloseChangeBatches(-1);
+          if (session) {
+            session->CloseChangeBatches(-1);
+            session->Unsubscribe();
+          }
           const bool binary = IsBinaryAllowed();
           WriteSessionList(params, binary, fDecision);
           fAddedIndex = session ? fInfo.AddSession(*session, binary) : -1;
@@ -298,6 +303,7 @@ void SVCertData::OnDidSave(ASInt32 error) {
     // preflighted.
     if (written) fInfo.RemoveSession(fAddedIndex);
     if (fSession && !fSaveCancelled) fSession->ResetPreflightState();
+    if (fSession) fSession->Subscribe();
     fSaveCancelled = false;
     fInfo.ClearSessionCache();
     return;
@@ -522,6 +528,7 @@ bool SVCertData::LastProfileDatabaseVersion(int32_t& version) {
 void SVCertData::OnWillSaveUncertified() {
   if (!fInfo.IsCertified()) return;
   fSaving = true;
+  if (fSession) fSession->Unsubscribe();
   fInfo.AddPendingSession(kSessionEditedUncertified, GText());
 }
 
@@ -531,5 +538,7 @@ void SVCertData::OnDidSaveUnstamped(ASInt32 error) {
   if (error == 0) {
     const std::unique_ptr<SVSession> saved = std::move(fSession);
     EnsureActiveSession();
+  } else if (fSession) {
+    fSession->Subscribe();
   }
 }

@@ -125,6 +125,10 @@ class SVSession : public SVSessionInterface {
 
   int32_t GetKind() const override { return fKind; }
   void SetKind(int32_t kind) { fKind = kind; }
+  // Joins or leaves the channel the active session follows, the workflow
+  // preflight's results: a session that a save is writing follows nothing.
+  void Subscribe();
+  void Unsubscribe();
   // Kind 2 or 3 becomes 1; the old kind.
   int32_t ResetPreflightState();
 
@@ -211,6 +215,7 @@ class SVSession : public SVSessionInterface {
   std::unique_ptr<JobProfile> fNewProfile;
   bool fProfileChanged = false;
   std::unique_ptr<GEventListener> fPreflightListener;
+  bool fSubscribed = false;
   bool fBatchLeftOpen = false;
   bool fNoticePending = false;
   bool fModifiedOnce = false;

@@ -169,7 +169,15 @@ TEST_F(SVSessionCache, TheReducedSaveHandlersListAPendingSessionAndStartANewActi
   PDDoc doc = Open(path);
   SVCertData& data = CertData(doc);
   SVSession* active = data.GetActiveSession();
+  // The workflow preflight's result for the document.
+  const auto postPreflight = [doc](bool errors) {
+    const uintptr_t record[] = {reinterpret_cast<uintptr_t>(doc), errors};
+    GEventChannel::GetOrCreate(kWorkflowPreflightChannel)->Broadcast(record);
+  };
   data.OnWillSaveUncertified();
+  // While the save runs the session follows no preflight result.
+  postPreflight(false);
+  EXPECT_EQ(active->GetKind(), kSessionNotPreflighted);
   EXPECT_TRUE(data.IsSaving());
   ASSERT_NE(data.LastStoredSession(), nullptr);
   EXPECT_EQ(data.LastStoredSession()->GetKind(), kSessionEditedUncertified);
@@ -179,6 +187,8 @@ TEST_F(SVSessionCache, TheReducedSaveHandlersListAPendingSessionAndStartANewActi
   data.OnDidSaveUnstamped(1);  // failed: the session goes on
   EXPECT_FALSE(data.IsSaving());
   EXPECT_EQ(data.GetActiveSession(), active);
+  postPreflight(true);
+  EXPECT_EQ(active->GetKind(), kSessionPreflightErrors);
 
   data.OnWillSaveUncertified();
   data.OnDidSaveUnstamped(0);
