@@ -36,18 +36,6 @@ SVCertData::SVCertData(PDDoc doc) : fInfo(doc), fDecider(SVSaveDecisionProvider:
 namespace {
 constexpr ASInt32 kRepairedAtOpening = 0x10;
 
-// The stamp of a stored session entry as the file holds it; false when it
-// cannot be located or is still the zero placeholder.
-bool StoredStamp(SVFileSource& source, CosObj entry, uint8_t stamp[16], int64_t* valuePosition = nullptr) {
-  const int64_t offset = source.FindObjectOffsetOf(entry);
-  if (offset < 0) return false;
-  SVStampLocator locator(source.File(), offset);
-  const uint8_t zero[16] = {};
-  if (!locator.GetStamp(stamp) || std::memcmp(stamp, zero, 16) == 0) return false;
-  if (valuePosition) *valuePosition = locator.StampPosition();
-  return true;
-}
-
 // {host PDF document, certification data}.
 void Post(int32_t channel, PDDoc doc, SVCertData* data) {
   const uintptr_t record[] = {reinterpret_cast<uintptr_t>(doc), reinterpret_cast<uintptr_t>(data)};
@@ -84,25 +72,22 @@ void SVCertData::Start() {
   fHeaderMinor = HeaderMinorVersion();
   if (!fInfo.IsCertified()) return;
   ASFile file = nullptr;
-  CosObj sessions = CosNewNull(), last = CosNewNull();
   ASInt32 flags = 0;
   if (RunInHostFrame([&] {
         file = PDDocGetFile(fInfo.GetDocument());
         flags = PDDocGetFlags(fInfo.GetDocument());
-        sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions"));
-        if (CosObjGetType(sessions) == CosArray) fStoredSessions = CosArrayLength(sessions);
-        if (fStoredSessions > 0) last = CosArrayGet(sessions, fStoredSessions - 1);
       }) != 0 ||
       !file)
     return;
+  fStoredSessions = fInfo.SessionCount();
   SVFileSource source(file);
   const int64_t size = source.Length();
   // The length the newest stamp vouches for: the last session's, else the
   // certification's own (a file certified and not saved since is whole).
   int64_t stamped = -1;
   uint8_t stamp[16];
-  if (fStoredSessions > 0 ? StoredStamp(source, last, stamp) : fInfo.ReadCertificationStamp(stamp))
-    stamped = GetStampLength(stamp);
+  const SVHistorySession* last = fStoredSessions > 0 ? fInfo.SessionAt(fStoredSessions - 1) : nullptr;
+  if (last ? last->GetStamp(stamp) : fInfo.ReadCertificationStamp(stamp)) stamped = GetStampLength(stamp);
   // The listeners of the two channels may give the last session a comment.
   if (flags & kRepairedAtOpening) {
     fForeignComment = GText();
