@@ -337,7 +337,9 @@ TEST_F(SVSessionContents, MalformedSessionEntriesReadAsTamperedWithoutADocument)
     EXPECT_EQ(stored.GetRecordedKind(), kSessionTampered) << i;
     EXPECT_TRUE(stored.GetChanges().empty()) << i;
     EXPECT_EQ(stored.GetJobInfo(), nullptr) << i;
-    if (i < 2) EXPECT_FALSE(stored.HasDocument()) << i;
+    if (i < 2) {
+      EXPECT_FALSE(stored.HasDocument()) << i;
+    }
   }
 }
 }  // namespace
