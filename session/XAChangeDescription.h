@@ -31,3 +31,7 @@ struct XAChangeDescription {
   std::vector<XAEditText> texts;
   std::vector<XAChangePageArea> items;
 };
+
+// The name the certification plug-in gives the description it is handed
+// (its engine link and change records take it under that name).
+using XAEditSnapshot = XAChangeDescription;

@@ -36,18 +36,6 @@ SVCertData::SVCertData(PDDoc doc) : fInfo(doc), fDecider(SVSaveDecisionProvider:
 namespace {
 constexpr ASInt32 kRepairedAtOpening = 0x10;
 
-// The stamp of a stored session entry as the file holds it; false when it
-// cannot be located or is still the zero placeholder.
-bool StoredStamp(SVFileSource& source, CosObj entry, uint8_t stamp[16], int64_t* valuePosition = nullptr) {
-  const int64_t offset = source.FindObjectOffsetOf(entry);
-  if (offset < 0) return false;
-  SVStampLocator locator(source.File(), offset);
-  const uint8_t zero[16] = {};
-  if (!locator.GetStamp(stamp) || std::memcmp(stamp, zero, 16) == 0) return false;
-  if (valuePosition) *valuePosition = locator.StampPosition();
-  return true;
-}
-
 // {host PDF document, certification data}.
 void Post(int32_t channel, PDDoc doc, SVCertData* data) {
   const uintptr_t record[] = {reinterpret_cast<uintptr_t>(doc), reinterpret_cast<uintptr_t>(data)};
@@ -68,7 +56,7 @@ void SVCertData::RecordVersionChange() {
   if (!fInfo.IsVersionChanged() || fHeaderMinor < 0 || fHeaderMinor == minor) return;
   RunInHostFrame([&] {
     const CosDoc doc = fInfo.GetCosDoc();
-    const CosObj sessions = GetSessionList(fInfo);
+    const CosObj sessions = fInfo.GetSessionsArray();
     const CosObj entry = CosArrayGet(sessions, CosArrayLength(sessions) - 1);
     const CosObj change = CosNewDict(doc, false, 3);
     CosDictPut(change, ASAtomFromString("Type"), CosNewName(doc, false, ASAtomFromString("Version")));
@@ -84,30 +72,23 @@ void SVCertData::Start() {
   fHeaderMinor = HeaderMinorVersion();
   if (!fInfo.IsCertified()) return;
   ASFile file = nullptr;
-  CosObj sessions = CosNewNull(), last = CosNewNull();
   ASInt32 flags = 0;
   if (RunInHostFrame([&] {
         file = PDDocGetFile(fInfo.GetDocument());
         flags = PDDocGetFlags(fInfo.GetDocument());
-        sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions"));
-        if (CosObjGetType(sessions) == CosArray) fStoredSessions = CosArrayLength(sessions);
-        if (fStoredSessions > 0) last = CosArrayGet(sessions, fStoredSessions - 1);
       }) != 0 ||
       !file)
     return;
+  fStoredSessions = fInfo.SessionCount();
   SVFileSource source(file);
   const int64_t size = source.Length();
   // The length the newest stamp vouches for: the last session's, else the
   // certification's own (a file certified and not saved since is whole).
   int64_t stamped = -1;
   uint8_t stamp[16];
-  if (fStoredSessions > 0 ? StoredStamp(source, last, stamp) : fInfo.ReadCertificationStamp(stamp))
-    stamped = GetStampLength(stamp);
+  const SVHistorySession* last = fStoredSessions > 0 ? fInfo.SessionAt(fStoredSessions - 1) : nullptr;
+  if (last ? last->GetStamp(stamp) : fInfo.ReadCertificationStamp(stamp)) stamped = GetStampLength(stamp);
   // The listeners of the two channels may give the last session a comment.
-  if (fStoredSessions > 0 && stamped == size && !(flags & kRepairedAtOpening)) {
-    const int32_t kind = StoredSessionKind(fStoredSessions - 1);
-    if (kind == kSessionPreflightErrors || kind == kSessionPreflightOK) fNextKind = kind;
-  }
   if (flags & kRepairedAtOpening) {
     fForeignComment = GText();
     Post(kRepairedAtOpeningChannel, fInfo.GetDocument(), this);
@@ -121,12 +102,13 @@ void SVCertData::Start() {
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
   }
+  EnsureActiveSession();
 }
 
 void SVCertData::AddForeignSession(int64_t length, const GText& comment) {
   const bool binary = IsBinaryAllowed();
   SVSession session(fInfo.GetDocument(), comment, length);
-  WriteSessionEntry(fInfo, session, binary);
+  fInfo.AddSession(session, binary);
 }
 
 SVCertData::~SVCertData() {
@@ -136,8 +118,34 @@ SVCertData::~SVCertData() {
 
 SVSession* SVCertData::GetActiveSession() {
   if (!fInfo.IsCertified()) return nullptr;
-  if (!fSession) fSession = std::make_unique<SVSession>(fInfo.GetDocument(), fNextKind);
+  EnsureActiveSession();
   return fSession.get();
+}
+
+void SVCertData::EnsureActiveSession() {
+  if (fSession) return;
+  // The preflight state of the last stored session carries over; any
+  // other kind leaves the new session not preflighted.
+  const SVHistorySession* last = LastStoredSession();
+  const int32_t kind = last ? last->GetKind() : 0;
+  fSession = std::make_unique<SVSession>(
+      fInfo.GetDocument(), kind == kSessionPreflightErrors || kind == kSessionPreflightOK ? kind : kSessionNotPreflighted);
+}
+
+SVHistorySession* SVCertData::LastStoredSession() {
+  const int32_t count = fInfo.SessionCount() + fInfo.PendingSessionCount();
+  return count > 0 ? fInfo.SessionAt(count - 1) : nullptr;
+}
+
+void SVCertData::CollectStoredSessions(std::vector<SVSessionInterface*>& out) {
+  std::vector<SVHistorySession*> stored;
+  fInfo.CollectSessions(stored);
+  out.insert(out.end(), stored.begin(), stored.end());
+}
+
+void SVCertData::CollectSessions(std::vector<SVSessionInterface*>& out) {
+  CollectStoredSessions(out);
+  if (fSession) out.push_back(fSession.get());
 }
 
 void SVCertData::RemoveCertification() {
@@ -169,12 +177,14 @@ void SVCertData::AddActiveSession(PDDocSaveParams params) {
   // The save ends the session's changes; a batch still open is closed and
   // noted.
   session->CloseChangeBatches(-1);
+  session->Unsubscribe();
   if (params) params->saveFlags = static_cast<ASUns16>((params->saveFlags | kIncrementalFlags) & ~kWholeFileFlags);
-  fEntryWritten = WriteSessionEntry(fInfo, *session, IsBinaryAllowed());
+  fAddedIndex = fInfo.AddSession(*session, IsBinaryAllowed());
+  fEntryWritten = fAddedIndex >= 0;
   if (fEntryWritten) RecordVersionChange();
 }
 
-void SVCertData::WillSave(PDDocSaveParams params) {
+void SVCertData::OnWillSave(PDDocSaveParams params) {
   fEntryWritten = false;
   const std::string path = PathText(params);
   if (fInfo.IsCertified()) {
@@ -219,16 +229,23 @@ void SVCertData::WillSave(PDDocSaveParams params) {
           AddActiveSession(params);
         } else if (repeat) {
           fRepeatedSave = true;
+          if (fSession) fSession->Unsubscribe();
+          fInfo.ClearSessionCache();
         } else {
           // Kept certified through a whole rewrite: the session records
           // the earlier sessions in its list, and the file is written whole,
           // not linearized.
           SVSession* session = GetActiveSession();
-          if (session) session->CloseChangeBatches(-1);
+          if (session) {
+            session->CloseChangeBatches(-1);
+            session->Unsubscribe();
+          }
           const bool binary = IsBinaryAllowed();
           WriteSessionList(params, binary, fDecision);
-          fEntryWritten = session && WriteSessionEntry(fInfo, *session, binary);
+          fAddedIndex = session ? fInfo.AddSession(*session, binary) : -1;
+          fEntryWritten = fAddedIndex >= 0;
           if (fEntryWritten) RecordVersionChange();
+          fInfo.ClearSessionCache();
           params->saveFlags = static_cast<ASUns16>((params->saveFlags | PDSaveCollectGarbage) & ~PDSaveLinearized);
         }
       }
@@ -248,7 +265,7 @@ void SVCertData::WillSave(PDDocSaveParams params) {
   }
 }
 
-void SVCertData::DidSave(ASInt32 error) {
+void SVCertData::OnDidSave(ASInt32 error) {
   if (error == 0 && fInfo.IsVersionChanged()) {
     int32_t major = 0, minor = 0;
     fInfo.GetVersion(major, minor);
@@ -269,110 +286,44 @@ void SVCertData::DidSave(ASInt32 error) {
   if (error != 0) {
     // Not in the file: the entry goes, and the session goes on, no longer
     // preflighted.
-    if (written) RemoveLastSession(fInfo);
+    if (written) fInfo.RemoveSession(fAddedIndex);
     if (fSession && !fSaveCancelled) fSession->ResetPreflightState();
+    if (fSession) fSession->Subscribe();
     fSaveCancelled = false;
+    fInfo.ClearSessionCache();
     return;
   }
   if (!written) {
     // A repeat rewrote the file the previous save had stamped: the newest
     // entry is stamped again over the new bytes.
     if (repeated) StampAfterSave(fInfo);
+    fInfo.ClearSessionCache();
     return;
   }
   StampAfterSave(fInfo);
-  RunInHostFrame([&] { fStoredSessions = CosArrayLength(GetSessionList(fInfo)); });
-  // The next session carries on the preflight state of the one just saved.
-  const int32_t kind = fSession ? fSession->GetKind() : kSessionNotPreflighted;
-  fNextKind = kind == kSessionPreflightErrors || kind == kSessionPreflightOK ? kind : kSessionNotPreflighted;
-  fSession = std::make_unique<SVSession>(fInfo.GetDocument(), fNextKind);
+  fStoredSessions = fInfo.SessionCount();
+  fInfo.ClearSessionCache();
+  // The next session carries on the preflight state of the one just saved
+  // (read back from the file); the old one goes once it is replaced.
+  const std::unique_ptr<SVSession> saved = std::move(fSession);
+  EnsureActiveSession();
 }
-
-namespace {
-// Whether the stored session's stamp still holds over the file; the kind
-// its own document records when it does.
-SVSessionCheck CheckStoredSession(SVFileSource& source, CosObj sessions, ASInt32 i, SVHistorySession& history) {
-  SVSessionCheck session;
-  CosObj entry = CosNewNull();
-  RunInHostFrame([&] { entry = CosArrayGet(sessions, i); });
-  const int64_t offset = source.FindObjectOffsetOf(entry);
-  if (offset >= 0) {
-    SVStampLocator locator(source.File(), offset);
-    uint8_t stamp[16], zero[16] = {};
-    session.stampFound = locator.GetStamp(stamp);
-    session.finished = session.stampFound && std::memcmp(stamp, zero, 16) != 0;
-    if (session.finished) {
-      session.length = GetStampLength(stamp);
-      SVHeaderPatch patch = HeaderPatchFromSessions(sessions, i);
-      uint8_t digest[16];
-      // A stamp inside the bytes it covers was made after its own save,
-      // without its own value; one beyond them covers revisions that were
-      // on disk before it (kind 4), all of their bytes.
-      const bool covered = locator.StampPosition() < session.length;
-      session.valid =
-          (covered ? ComputeSessionStamp(source.File(), locator.StampPosition(), session.length, patch, digest)
-                   : ComputeFileStamp(source.File(), session.length, patch, digest)) &&
-          std::memcmp(digest, stamp, 12) == 0;
-    }
-  }
-  history.SetVerified(session.valid);
-  session.kind = history.GetKind();
-  return session;
-}
-
-// Vouched for by a newer session's list: the entry's data still digests
-// to what the list recorded.
-bool VouchedFor(CosObj molvar, CosObj sessions, ASInt32 i, SVSessionCheck& check) {
-  bool vouched = false;
-  RunInHostFrame([&] {
-    SVSessionListEntry listed;
-    if (!ReadSessionListEntry(molvar, i, listed) || !listed.valid) return;
-    uint8_t digest[16];
-    if (!DigestStreamData(CosArrayGet(sessions, i), digest) || std::memcmp(digest, listed.sessionStamp.data(), 16) != 0)
-      return;
-    vouched = true;
-    check.fileId = listed.fileId;
-    check.oldStamp = listed.oldStamp;
-    if (listed.oldStamp.size() == 16) {
-      check.stampFound = check.finished = true;
-      check.length = GetStampLength(reinterpret_cast<const uint8_t*>(listed.oldStamp.data()));
-    }
-  });
-  return vouched;
-}
-}  // namespace
 
 std::vector<SVSessionCheck> SVCertData::CheckStoredSessions() {
   std::vector<SVSessionCheck> checks(static_cast<size_t>(fStoredSessions));
-  ASFile file = nullptr;
-  CosObj sessions = CosNewNull();
-  RunInHostFrame([&] {
-    file = PDDocGetFile(fInfo.GetDocument());
-    sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions"));
-  });
-  if (!file || CosObjGetType(sessions) != CosArray) return checks;
-  SVFileSource source(file);
-  // Newest first: sessions are checked on their own until one that passes
-  // carries a session list; that one vouches for the older sessions.
-  std::unique_ptr<SVHistorySession> reference;
-  for (ASInt32 i = fStoredSessions - 1; i >= 0; --i) {
-    auto history = std::make_unique<SVHistorySession>(fInfo.GetDocument(), sessions, i);
+  for (int32_t i = 0; i < fStoredSessions; ++i) {
+    const SVHistorySession* session = fInfo.SessionAt(i);
+    if (!session) continue;
     SVSessionCheck& check = checks[static_cast<size_t>(i)];
-    if (reference) {
-      check.vouched = VouchedFor(reference->GetMolvarEntry(), sessions, i, check);
-      if (check.vouched)
-        history->AcceptThroughRecord(check.fileId, check.oldStamp);
-      else
-        history->SetVerified(false);
-      check.valid = check.vouched;
-      check.kind = history->GetKind();
-    } else {
-      check = CheckStoredSession(source, sessions, i, *history);
-    }
-    check.molvar = history->HasMolvarDictionary();
-    if (check.molvar) RunInHostFrame([&] { CollectListedFileIds(history->GetMolvarEntry(), check.listedFileIds); });
-    if (!reference && check.molvar && check.kind >= kSessionNotPreflighted && check.kind <= kSessionPreflightOK)
-      reference = std::move(history);
+    check.vouched = session->IsAcceptedThroughRecord();
+    check.valid = check.vouched || session->IsStampValid();
+    check.kind = session->GetKind();
+    check.stampFound = check.finished = session->IsStampFound();
+    check.length = check.stampFound ? session->GetStampedLength() : 0;
+    check.fileId = session->GetFileId();
+    check.oldStamp = session->GetOldStamp();
+    check.molvar = session->HasMolvarDictionary();
+    if (check.molvar) RunInHostFrame([&] { CollectListedFileIds(session->GetMolvarEntry(), check.listedFileIds); });
   }
   return checks;
 }
@@ -387,6 +338,8 @@ SVFileCheck SVCertData::CheckFile() {
   RunInHostFrame([&] { file = PDDocGetFile(fInfo.GetDocument()); });
   if (!file) return check;
   check.fileLength = SVFileSource(file).Length();
+  // Every session is read and checked afresh.
+  fInfo.ClearSessionCache();
   // Only the entries the file holds; those added since opening are not
   // written yet.
   check.sessions = CheckStoredSessions();
@@ -395,19 +348,6 @@ SVFileCheck SVCertData::CheckFile() {
     if (session.finished) lastLength = session.length;
   check.changedOutsideWorkflow = check.fileLength != lastLength;
   return check;
-}
-
-int32_t SVCertData::StoredSessionKind(int32_t index) {
-  ASFile file = nullptr;
-  CosObj sessions = CosNewNull();
-  RunInHostFrame([&] {
-    file = PDDocGetFile(fInfo.GetDocument());
-    sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions"));
-  });
-  if (!file || CosObjGetType(sessions) != CosArray) return kSessionTampered;
-  SVFileSource source(file);
-  SVHistorySession history(fInfo.GetDocument(), sessions, index);
-  return CheckStoredSession(source, sessions, index, history).kind;
 }
 
 CosObj SVCertData::GetFileMapping() {
@@ -479,7 +419,7 @@ void SVCertData::WriteSessionList(PDDocSaveParams params, bool binary, SVSaveDec
     const CosDoc doc = CosObjGetDoc(molvar);
     const CosObj list = CosNewArray(doc, true, 5);
     CosDictPut(molvar, ASAtomFromString("Sessions"), list);
-    const CosObj sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions"));
+    const CosObj sessions = fInfo.FindSessionsArray();
     for (size_t i = 0; i < stored.size(); ++i) {
       const CosObj item = CosNewDict(doc, false, 5);
       CosArrayInsert(list, static_cast<ASInt32>(i), item);
@@ -526,76 +466,64 @@ void SVCertData::WriteSessionList(PDDocSaveParams params, bool binary, SVSaveDec
 
 std::optional<SVInfoTexts> SVCertData::JobInfoOfSession(int32_t index) {
   if (!fInfo.IsCertified()) return std::nullopt;
-  // The active session follows the stored ones.
-  const int32_t active = fStoredSessions;
-  if (index < 0 || index > active) index = active;
-  if (index == active) {
-    if (const SVInfoTexts* texts = GetActiveSession() ? GetActiveSession()->GetJobInfo() : nullptr) return *texts;
-    --index;
-  }
-  CosObj sessions = CosNewNull();
-  RunInHostFrame([&] { sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions")); });
-  if (CosObjGetType(sessions) != CosArray) return std::nullopt;
-  for (; index >= 0; --index) {
-    SVHistorySession stored(fInfo.GetDocument(), sessions, index);
-    if (const SVInfoTexts* texts = stored.GetJobInfo()) return *texts;
-  }
+  std::vector<SVSessionInterface*> sessions;
+  CollectSessions(sessions);
+  if (index < 0 || index >= static_cast<int32_t>(sessions.size())) index = static_cast<int32_t>(sessions.size()) - 1;
+  for (; index >= 0; --index)
+    if (const SVInfoTexts* texts = sessions[static_cast<size_t>(index)]->GetJobInfo()) return *texts;
   return std::nullopt;
 }
 
 JobProfile* SVCertData::ProfileOfSession(int32_t index) {
   if (!fInfo.IsCertified()) return nullptr;
-  const int32_t active = fStoredSessions;
-  if (index < 0 || index > active) index = active;
-  if (index == active) {
-    SVSession* session = GetActiveSession();
-    if (session && session->IsProfileChanged()) return session->GetNewProfile();
-    --index;
-  }
-  if (index < 0) return nullptr;
-  const std::vector<SVSessionCheck> stored = CheckStoredSessions();
-  CosObj sessions = CosNewNull();
-  RunInHostFrame([&] { sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions")); });
-  if (CosObjGetType(sessions) != CosArray) return nullptr;
+  std::vector<SVSessionInterface*> sessions;
+  CollectSessions(sessions);
+  if (index < 0 || index >= static_cast<int32_t>(sessions.size())) index = static_cast<int32_t>(sessions.size()) - 1;
   for (; index >= 0; --index) {
-    if (static_cast<size_t>(index) >= stored.size()) continue;
-    const int32_t kind = stored[static_cast<size_t>(index)].kind;
-    if (kind < kSessionNotPreflighted || kind > kSessionPreflightOK) continue;
-    auto history = std::make_unique<SVHistorySession>(fInfo.GetDocument(), sessions, index);
-    if (!history->IsProfileChanged()) continue;
-    fProfileSession = std::move(history);
-    return fProfileSession->GetNewProfile();
+    const SVSessionInterface* session = sessions[static_cast<size_t>(index)];
+    const int32_t kind = session->GetKind();
+    if (kind < kSessionNotPreflighted || kind > kSessionPreflightOK || !session->IsProfileChanged()) continue;
+    return session->GetNewProfile();
   }
   return nullptr;
 }
 
 bool SVCertData::IsBinaryAllowed() { return CheckItemByKind(CurrentProfile()); }
 
-bool SVCertData::WalkPreflightedSessions(const std::function<bool(SVSession*, SVHistorySession*)>& take) {
-  SVSession* session = GetActiveSession();
-  if (!session) return false;
-  auto preflighted = [](int32_t kind) { return kind == kSessionPreflightErrors || kind == kSessionPreflightOK; };
-  if (!preflighted(session->GetKind())) return false;
-  if (take(session, nullptr)) return true;
-  const std::vector<SVSessionCheck> stored = CheckStoredSessions();
-  CosObj sessions = CosNewNull();
-  RunInHostFrame([&] { sessions = CosDictGet(fInfo.GetCertificationDictionary(), ASAtomFromString("Sessions")); });
-  for (int32_t i = static_cast<int32_t>(stored.size()) - 1; i >= 0; --i) {
-    if (!preflighted(stored[static_cast<size_t>(i)].kind)) return false;
-    SVHistorySession history(fInfo.GetDocument(), sessions, i);
-    if (take(nullptr, &history)) return true;
+bool SVCertData::WalkPreflightedSessions(const std::function<bool(SVSessionInterface&)>& take) {
+  if (!fInfo.IsCertified()) return false;
+  std::vector<SVSessionInterface*> sessions;
+  CollectSessions(sessions);
+  for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
+    const int32_t kind = (*it)->GetKind();
+    if (kind != kSessionPreflightErrors && kind != kSessionPreflightOK) return false;
+    if (take(**it)) return true;
   }
   return false;
 }
 
 bool SVCertData::ExtractLastProfileDatabase(const GFile& destination) {
-  return WalkPreflightedSessions([&](SVSession* active, SVHistorySession* stored) {
-    return active ? active->ExtractProfileDatabase(destination) : stored->ExtractProfileDatabase(destination);
-  });
+  return WalkPreflightedSessions([&](SVSessionInterface& s) { return s.ExtractProfileDatabase(destination); });
 }
 
 bool SVCertData::LastProfileDatabaseVersion(int32_t& version) {
-  return WalkPreflightedSessions([&](SVSession* active, SVHistorySession* stored) {
-    return active ? active->GetProfileDatabaseVersion(version) : stored->GetProfileDatabaseVersion(version);
-  });
+  return WalkPreflightedSessions([&](SVSessionInterface& s) { return s.GetProfileDatabaseVersion(version); });
+}
+
+void SVCertData::OnWillSaveUncertified() {
+  if (!fInfo.IsCertified()) return;
+  fSaving = true;
+  if (fSession) fSession->Unsubscribe();
+  fInfo.AddPendingSession(kSessionEditedUncertified, GText());
+}
+
+void SVCertData::OnDidSaveUnstamped(ASInt32 error) {
+  fSaving = false;
+  fInfo.ClearSessionCache();
+  if (error == 0) {
+    const std::unique_ptr<SVSession> saved = std::move(fSession);
+    EnsureActiveSession();
+  } else if (fSession) {
+    fSession->Subscribe();
+  }
 }

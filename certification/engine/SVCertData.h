@@ -74,6 +74,16 @@ class SVCertData {
   // The active session of a certified document (made when first asked);
   // null for a document that is not certified.
   SVSession* GetActiveSession();
+  // Makes the active session when there is none, with the kind of the last
+  // stored session when that is 2 or 3 (its preflight still speaks for the
+  // document), else 1.
+  void EnsureActiveSession();
+  // The last of the stored sessions (pending ones included), or null.
+  SVHistorySession* LastStoredSession();
+  // The stored sessions, oldest first; CollectSessions adds the active
+  // session after them.
+  void CollectStoredSessions(std::vector<SVSessionInterface*>& out);
+  void CollectSessions(std::vector<SVSessionInterface*>& out);
   bool IsSaving() const { return fSaving; }
   // The comment of the session that records revisions made outside the
   // workflow; the listeners of channels 1000056 and 1000060 may set it.
@@ -85,13 +95,20 @@ class SVCertData {
   // linearized full save that repeats the plain one before it to the same
   // path is not asked again. Every other save of a certified document is
   // made incremental and records the active session.
-  void WillSave(PDDocSaveParams params);
-  void DidSave(ASInt32 error);
+  void OnWillSave(PDDocSaveParams params);
+  void OnDidSave(ASInt32 error);
+  // The reduced handlers of a save that records no session entry: the
+  // will-save step only lists a pending session of kind 4 (edited outside
+  // the workflow) for a certified document; the did-save step either lets
+  // the active session go on (failure) or starts a new one (success).
+  void OnWillSaveUncertified();
+  void OnDidSaveUnstamped(ASInt32 error);
   SuspendCounter& GetSuspendCounter() { return fSuspend; }
   bool IsSuspended() const { return fSuspend.IsRaised(); }
   // The last answer of the save decision ({0, 1} before any full save).
   SVSaveDecisionAnswer GetDecision() const { return fDecision; }
-  // The job information of the session at the index (-1: the active one)
+  // The job information of the session at the index (-1 or beyond the
+  // stored sessions: the active one)
   // or, when it has none, of the nearest earlier session that has; none
   // when no session has any.
   std::optional<SVInfoTexts> JobInfoOfSession(int32_t index);
@@ -99,7 +116,8 @@ class SVCertData {
   // Walking back from the session at the index (-1: the active one), the
   // PDF Profile chosen in the nearest workflow session (kind 1 to 3) that
   // chose or cleared one; null when none did or it was cleared. A stored
-  // session's profile stays valid until the next call.
+  // session's profile stays valid until the session cache is cleared (at
+  // the next save).
   JobProfile* ProfileOfSession(int32_t index);
   // The PDF Profile the workflow currently certifies against.
   JobProfile* CurrentProfile() { return ProfileOfSession(-1); }
@@ -143,12 +161,9 @@ class SVCertData {
   // Adds the active session's entry for the save under way and makes the
   // save incremental.
   void AddActiveSession(PDDocSaveParams params);
-  // The kind recorded by the stored session at the index when its stamp
-  // holds, else 5.
-  int32_t StoredSessionKind(int32_t index);
   // Walks back from the active session while the sessions are preflighted
   // until `take` answers true for one of them.
-  bool WalkPreflightedSessions(const std::function<bool(SVSession*, SVHistorySession*)>& take);
+  bool WalkPreflightedSessions(const std::function<bool(SVSessionInterface&)>& take);
   void AddForeignSession(int64_t length, const GText& comment);
   // The minor version of the file's header as probed, -1 when unknown.
   int32_t HeaderMinorVersion();
@@ -158,17 +173,14 @@ class SVCertData {
 
   SVCertInfo fInfo;
   std::unique_ptr<SVSession> fSession;
-  // The stored session whose profile ProfileOfSession answered.
-  std::unique_ptr<SVHistorySession> fProfileSession;
   GText fForeignComment;
   bool fSaving = false;
   bool fEntryWritten = false;
+  // The index of the session entry added for the save under way.
+  int32_t fAddedIndex = -1;
   // The "Sessions" entries that the file holds (the rest were added since).
   int32_t fStoredSessions = 0;
   int32_t fHeaderMinor = -1;
-  // The kind the next active session starts with: the last stored
-  // session's when that is 2 or 3.
-  int32_t fNextKind = kSessionNotPreflighted;
   SuspendCounter fSuspend;
   std::unique_ptr<SVSaveDecisionProvider> fDecider;
   SVSaveDecisionAnswer fDecision{0, 1};

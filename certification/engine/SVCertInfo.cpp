@@ -1,5 +1,6 @@
 #include "certification/engine/SVCertInfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,7 +9,10 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
+#include "certification/engine/SVHistorySession.h"
 #include "certification/engine/SVHostFile.h"
+#include "certification/engine/SVSessionList.h"
+#include "foundation/base/GEventChannel.h"
 
 namespace {
 constexpr ASInt32 kNeedsSave = 0x1;
@@ -45,6 +49,8 @@ SVCertInfo::SVCertInfo(PDDoc doc) : fDoc(doc), fCosDoc(doc ? PDDocGetCosDoc(doc)
   fMajor = major, fMinor = minor;
 }
 
+SVCertInfo::~SVCertInfo() = default;
+
 CosObj SVCertInfo::GetCertificationDictionary() const {
   if (!fCosDoc) return CosNewNull();
   const CosObj dict = DictEntry(GetPrivateDictionary(fCosDoc, false), kCertificationDictKey);
@@ -56,6 +62,8 @@ bool SVCertInfo::IsCertified() const { return CosObjGetType(GetCertificationDict
 bool IsCertificationDictionary(const SVCertInfo& info) { return info.IsCertified(); }
 
 void SVCertInfo::RemoveCertification() {
+  ClearSessionCache();
+  fPending.clear();
   const CosObj dict = GetPrivateDictionary(fCosDoc, false);
   if (CosObjGetType(dict) == CosDict && CosDictKnown(dict, ASAtomFromString(kCertificationDictKey)))
     CosDictRemove(dict, ASAtomFromString(kCertificationDictKey));
@@ -151,4 +159,141 @@ int32_t SVCertInfo::CollectOriginalDocuments(std::vector<SVOrigDocRecord>& out) 
     for (ASInt32 i = 0; i < CosArrayLength(records); ++i, ++count) out.emplace_back(CosArrayGet(records, i));
   });
   return count;
+}
+
+CosObj SVCertInfo::FindSessionsArray() const {
+  CosObj sessions = CosNewNull();
+  RunInHostFrame([&] {
+    sessions = DictEntry(GetCertificationDictionary(), "Sessions");
+    if (CosObjGetType(sessions) != CosArray) sessions = CosNewNull();
+  });
+  return sessions;
+}
+
+CosObj SVCertInfo::GetSessionsArray() {
+  const CosObj dict = GetCertificationDictionary();
+  if (CosObjGetType(dict) != CosDict) return CosNewNull();
+  CosObj sessions = CosDictGet(dict, ASAtomFromString("Sessions"));
+  if (CosObjGetType(sessions) != CosArray) {
+    sessions = CosNewArray(fCosDoc, true, 5);
+    CosDictPut(dict, ASAtomFromString("Sessions"), sessions);
+  }
+  return sessions;
+}
+
+int32_t SVCertInfo::SessionCount() const {
+  const CosObj sessions = FindSessionsArray();
+  int32_t count = 0;
+  if (CosObjGetType(sessions) == CosArray) RunInHostFrame([&] { count = CosArrayLength(sessions); });
+  return count;
+}
+
+namespace {
+void PostSessionListChanged(const SVCertInfo& info) {
+  const uintptr_t record[] = {reinterpret_cast<uintptr_t>(info.GetDocument())};
+  GEventChannel::GetOrCreate(kSessionListChangedChannel)->Broadcast(record);
+}
+}  // namespace
+
+int32_t SVCertInfo::AddSession(SVSession& session, bool binary, CosObj* entryOut) {
+  const CosObj entry = session.WriteSessionStream(fCosDoc, binary);
+  if (CosObjGetType(entry) != CosStream) return -1;
+  int32_t index = -1;
+  if (RunInHostFrame([&] {
+        const CosObj sessions = GetSessionsArray();
+        index = CosArrayLength(sessions);
+        CosArrayInsert(sessions, index, entry);
+      }) != 0)
+    return -1;
+  if (entryOut) *entryOut = entry;
+  PostSessionListChanged(*this);
+  return index;
+}
+
+void SVCertInfo::RemoveSession(int32_t index) {
+  bool removed = false;
+  RunInHostFrame([&] {
+    const CosObj sessions = FindSessionsArray();
+    if (CosObjGetType(sessions) != CosArray || index < 0 || index >= CosArrayLength(sessions)) return;
+    CosArrayRemove(sessions, index);
+    removed = true;
+  });
+  if (!removed) return;
+  // The cached sessions of later entries know their old index.
+  if (static_cast<size_t>(index) < fSessionCache.size()) fSessionCache.resize(static_cast<size_t>(index));
+  PostSessionListChanged(*this);
+}
+
+void SVCertInfo::ClearSessionCache() {
+  fSessionCache.clear();
+  fPendingClones.clear();
+}
+
+void SVCertInfo::LoadSessions(int32_t from) {
+  from = std::max(0, from);
+  const CosObj sessions = FindSessionsArray();
+  const size_t count = static_cast<size_t>(SessionCount());
+  if (fSessionCache.size() > count) fSessionCache.resize(count);
+  fSessionCache.resize(count);
+  // Newest first: each session is checked on its own until one that passes
+  // carries a list of the earlier sessions; that one vouches for them.
+  SVHistorySession* reference = nullptr;
+  for (int32_t d = static_cast<int32_t>(count) - 1; d >= from; --d) {
+    std::unique_ptr<SVHistorySession>& slot = fSessionCache[static_cast<size_t>(d)];
+    if (!slot) {
+      slot = std::make_unique<SVHistorySession>(fDoc, sessions, d);
+      if (reference) {
+        RunInHostFrame([&] {
+          SVSessionListEntry listed;
+          if (!ReadSessionListEntry(reference->GetMolvarEntry(), d, listed) || !listed.valid) return;
+          uint8_t digest[16];
+          if (!DigestStreamData(CosArrayGet(sessions, d), digest) ||
+              std::memcmp(digest, listed.sessionStamp.data(), 16) != 0)
+            return;
+          slot->AcceptThroughRecord(listed.fileId, listed.oldStamp);
+        });
+      } else {
+        SVHeaderPatch patch = HeaderPatchFromSessions(sessions, d);
+        slot->Verify(patch);
+      }
+    }
+    const int32_t kind = slot->GetKind();
+    if (!reference && kind >= 1 && kind <= 3 && slot->HasMolvarDictionary()) reference = slot.get();
+  }
+  // The file's list changed since the pending sessions came: the save they
+  // belonged to is over.
+  if (!fPending.empty() && count != fPendingBase) {
+    fPending.clear();
+    fPendingClones.clear();
+  }
+  while (fPendingClones.size() < fPending.size())
+    fPendingClones.emplace_back(fPending[fPendingClones.size()]->Clone());
+}
+
+SVHistorySession* SVCertInfo::SessionAt(int32_t index) {
+  if (index < 0) return nullptr;
+  LoadSessions(index < static_cast<int32_t>(fSessionCache.size()) ? index : 0);
+  if (static_cast<size_t>(index) < fSessionCache.size()) return fSessionCache[static_cast<size_t>(index)].get();
+  const size_t pending = static_cast<size_t>(index) - fSessionCache.size();
+  return pending < fPendingClones.size() ? fPendingClones[pending].get() : nullptr;
+}
+
+void SVCertInfo::CollectSessions(std::vector<SVHistorySession*>& out) {
+  LoadSessions(0);
+  for (const auto& session : fSessionCache) out.push_back(session.get());
+  for (const auto& session : fPendingClones) out.push_back(session.get());
+}
+
+int32_t SVCertInfo::LastSessionKind() {
+  if (!IsCertified()) return 0;
+  std::vector<SVHistorySession*> sessions;
+  CollectSessions(sessions);
+  return sessions.empty() ? 1 : sessions.back()->GetKind();
+}
+
+void SVCertInfo::AddPendingSession(int32_t kind, const GText& comment) {
+  LoadSessions(0);
+  if (fPending.empty()) fPendingBase = fSessionCache.size();
+  fPending.push_back(std::make_unique<SVPendingSession>(kind, comment));
+  fPendingClones.emplace_back(fPending.back()->Clone());
 }

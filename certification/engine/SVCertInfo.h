@@ -5,12 +5,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "certification/engine/SVOrigDocRecord.h"
 #include "certification/engine/SVStamp.h"
 #include "platform/hostapi/Cos.h"
 #include "platform/hostapi/PDModel.h"
+
+class SVHistorySession;
+class SVPendingSession;
+class SVSession;
+class GText;
+
+// Told with {host PDF document} when a session entry was added to or
+// removed from a certified document's session list.
+inline constexpr int32_t kSessionListChangedChannel = 1000051;
 
 inline constexpr const char kPrivateDictKey[] = "KWEL:Tarlemo";
 inline constexpr const char kCertificationDictKey[] = "SealvantWF";
@@ -20,6 +30,7 @@ class SVCertInfo {
   // Reads the versions: the catalog's "Version" name when it has one, else
   // the host's version of the document.
   explicit SVCertInfo(PDDoc doc);
+  ~SVCertInfo();
   SVCertInfo(const SVCertInfo&) = delete;
   SVCertInfo& operator=(const SVCertInfo&) = delete;
 
@@ -29,8 +40,44 @@ class SVCertInfo {
   CosObj GetCertificationDictionary() const;
   bool IsCertified() const;
   // Takes the certification dictionary out of the catalog (the file loses
-  // it with the next save).
+  // it with the next save) and forgets the sessions read from it.
   void RemoveCertification();
+
+  // The session list: "Sessions" of the certification dictionary, oldest
+  // session first. GetSessionsArray makes it (indirect, empty) when it is
+  // missing or of another type; FindSessionsArray answers the Cos null
+  // object then.
+  CosObj GetSessionsArray();
+  CosObj FindSessionsArray() const;
+  // 0 without a session list.
+  int32_t SessionCount() const;
+  // Appends the session's entry (its session document Flate-compressed,
+  // or also ASCII85-encoded when not binary), hands the entry out and tells
+  // channel 1000051; the index it took, -1 when the entry could not be
+  // made (nothing is appended then).
+  int32_t AddSession(SVSession& session, bool binary, CosObj* entry = nullptr);
+  // Removes the entry at the index (one whose save failed), drops the last
+  // cached session and tells channel 1000051.
+  void RemoveSession(int32_t index);
+
+  // The sessions read back from the list are cached, newest first on
+  // demand: each is checked against the file by its stamp until one that
+  // passes carries a list of the earlier sessions, which then vouches for
+  // those whose entries still digest to what it recorded. Pending sessions
+  // (of the save under way) follow the stored ones.
+  void LoadSessions(int32_t from = 0);
+  void ClearSessionCache();
+  // Loads what is needed; null outside the cache.
+  SVHistorySession* SessionAt(int32_t index);
+  // Every cached session after loading them all, in order.
+  void CollectSessions(std::vector<SVHistorySession*>& out);
+  // 0 when not certified, 1 without a session, else the last cached
+  // session's kind.
+  int32_t LastSessionKind();
+  // A session of the save under way, listed after the stored ones until the
+  // file's list changes.
+  void AddPendingSession(int32_t kind, const GText& comment);
+  int32_t PendingSessionCount() const { return static_cast<int32_t>(fPending.size()); }
 
   // A changed version marks the document as needing a save; either call
   // sets the version-changed flag.
@@ -58,6 +105,12 @@ class SVCertInfo {
   CosDoc fCosDoc;
   int16_t fMajor = 1, fMinor = 3;
   bool fVersionChanged = false;
+  std::vector<std::unique_ptr<SVHistorySession>> fSessionCache;
+  std::vector<std::unique_ptr<SVPendingSession>> fPending;
+  // The cache's copies of the pending sessions, listed after the stored.
+  std::vector<std::unique_ptr<SVHistorySession>> fPendingClones;
+  // The length of the session list when the first pending session came.
+  size_t fPendingBase = 0;
 };
 
 // Whether the information's certification dictionary exists and is a

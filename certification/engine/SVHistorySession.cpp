@@ -1,5 +1,7 @@
 #include "certification/engine/SVHistorySession.h"
 
+#include <cstdlib>
+#include <cstring>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -10,6 +12,8 @@
 #include "certification/engine/SVChangeText.h"
 #include "certification/engine/SVSessionDocument.h"
 #include "certification/engine/SVHostFile.h"
+#include "certification/engine/SVFileSource.h"
+#include "certification/engine/SVTokenScanner.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
@@ -47,27 +51,151 @@ void ReadDate(CosObj obj, GDayTime& out) {
 
 }  // namespace
 
-SVHistorySession::SVHistorySession(PDDoc, CosObj sessions, int32_t index) {
+SVHistorySession::SVHistorySession(PDDoc certified, CosObj sessions, int32_t index)
+    : fCertified(certified), fEntry(CosNewNull()), fSessions(sessions), fIndex(index) {
   RunInHostFrame([&] {
-    const CosObj entry = CosArrayGet(sessions, index);
-    if (CosObjGetType(entry) != CosStream) return;
-    if (CosObjGetType(Entry(CosStreamDict(entry), "Version")) != CosInteger) return;
+    fEntry = CosArrayGet(sessions, index);
+    if (CosObjGetType(fEntry) != CosStream) return;
+    if (CosObjGetType(Entry(CosStreamDict(fEntry), "Version")) != CosInteger) return;
     // The entry's decoded data is the session's own PDF file.
-    fFile = TemporarySessionFile("HistSes");
-    if (fFile.IsEmpty()) return;
-    if (!ExtractStreamToFile(entry, fFile)) return;
-    ASFileSys fs = ASGetDefaultFileSys();
-    ASPathName name = CreateHostPathName(fFile);
-    fDocument = PDDocOpen(name, fs, nullptr, true);
-    ASFileSysReleasePath(fs, name);
-    Read(Entry(CosDocGetRoot(PDDocGetCosDoc(fDocument)), kCertificationDictKey));
+    const GFile file = TemporarySessionFile("HistSes");
+    if (file.IsEmpty()) return;
+    fDocument = std::make_unique<SVHistoryDocument>(fEntry, file);
+    if (!fDocument->GetCosDoc()) {
+      fDocument.reset();
+      return;
+    }
+    Read(Entry(CosDocGetRoot(fDocument->GetCosDoc()), kCertificationDictKey));
   });
 }
 
+SVHistorySession::SVHistorySession(int32_t kind, const GText& comment)
+    : fEntry(CosNewNull()), fSessions(CosNewNull()), fRecordedKind(kind), fKind(kind), fComment(comment) {}
+
 SVHistorySession::~SVHistorySession() {
   fNewProfile.reset();  // bound in the document closed below
-  if (fDocument) RunInHostFrame([&] { PDDocClose(fDocument); });
-  if (!fFile.IsEmpty()) fFile.Delete();
+  fDocument.reset();
+}
+
+bool SVHistorySession::HasDocument() const { return fDocument != nullptr; }
+
+void SVHistorySession::AcceptThroughRecord(const std::string& fileId, const std::string& oldStamp) {
+  fKind = fRecordedKind;
+  fAccepted = true;
+  fFileId = fileId;
+  fOldStamp = oldStamp;
+  if (fOldStamp.size() == 16) {
+    fStampLength = GetStampLength(reinterpret_cast<const uint8_t*>(fOldStamp.data()));
+    fStampValid = true;
+  }
+}
+
+int64_t SVHistorySession::EntryOffsetInRevision(const SVHostFile& file, int64_t length) const {
+  // The file as it was when it ended there: its session list array, then
+  // the reference at this entry's index.
+  SVFileSource earlier(file.GetFile(), length);
+  const int64_t listOffset = earlier.FindObjectOffsetOf(fSessions);
+  if (listOffset < 0) return -1;
+  SVTokenScanner scanner(file, listOffset);
+  std::string number, generation, token;
+  if (scanner.NextToken(number) < 0 || scanner.NextToken(generation) < 0 || scanner.NextToken(token) < 0 ||
+      token.rfind("obj", 0) != 0 || scanner.NextToken(token) < 0 || token.rfind("[", 0) != 0)
+    return -1;
+  // "[" may carry the first number with it.
+  std::string first = token.substr(1);
+  for (int32_t i = 0; i <= fIndex; ++i) {
+    std::string objNumber = first, objGeneration, r;
+    first.clear();
+    if ((objNumber.empty() && scanner.NextToken(objNumber) < 0) || scanner.NextToken(objGeneration) < 0 ||
+        scanner.NextToken(r) < 0 || r.rfind("R", 0) != 0)
+      return -1;
+    if (i < fIndex) continue;
+    char* end = nullptr;
+    const long n = std::strtol(objNumber.c_str(), &end, 10);
+    if (*end != 0 || n <= 0) return -1;
+    const long g = std::strtol(objGeneration.c_str(), &end, 10);
+    if (*end != 0 || g < 0) return -1;
+    return earlier.FindObjectOffset(static_cast<int32_t>(n), static_cast<int32_t>(g), CosObjGetDoc(fEntry));
+  }
+  return -1;
+}
+
+bool SVHistorySession::GetStamp(uint8_t out[16]) const {
+  if (fOldStamp.size() == 16) {
+    std::memcpy(out, fOldStamp.data(), 16);
+    return true;
+  }
+  const uint8_t zero[16] = {};
+  bool found = false, placeholder = false;
+  RunInHostFrame([&] {
+    if (CosObjGetType(fEntry) != CosStream) return;
+    const CosObj stamp = Entry(CosStreamDict(fEntry), "Stamp");
+    if (CosObjGetType(stamp) != CosString) return;
+    ASInt32 length = 0;
+    const char* bytes = CosStringValue(stamp, &length);
+    if (length != 16) return;
+    std::memcpy(out, bytes, 16);
+    found = true;
+    placeholder = std::memcmp(out, zero, 16) == 0;
+  });
+  if (!found) return false;
+  if (!placeholder) return true;
+  // The file holds the value patched in after the save.
+  ASFile file = nullptr;
+  RunInHostFrame([&] { file = PDDocGetFile(fCertified); });
+  if (!file) return false;
+  SVFileSource source(file);
+  int64_t offset = source.FindObjectOffsetOf(fEntry);
+  while (offset > source.HeaderOffset()) {
+    SVStampLocator locator(source.File(), offset);
+    if (!locator.GetStamp(out)) return false;
+    if (std::memcmp(out, zero, 16) != 0) return true;
+    // Still the placeholder: the copy an earlier revision stored.
+    const int64_t earlier = EntryOffsetInRevision(source.File(), offset);
+    if (earlier < 0 || earlier >= offset) return false;
+    offset = earlier;
+  }
+  return false;
+}
+
+bool SVHistorySession::Verify(SVHeaderPatch& patch) {
+  uint8_t stamp[16];
+  bool valid = false;
+  fStampLength = -1;
+  fStampValid = false;
+  RunInHostFrame([&] {
+    if (!GetStamp(stamp)) return;
+    const int64_t covered = GetStampLength(stamp);
+    fStampLength = covered;
+    const ASFile file = PDDocGetFile(fCertified);
+    if (!file) return;
+    SVFileSource source(file);
+    if (source.Length() < covered) return;
+    int64_t offset = source.FindObjectOffsetOf(fEntry);
+    // A later save moved the entry beyond the bytes this stamp covers.
+    if (offset >= covered) offset = EntryOffsetInRevision(source.File(), covered);
+    uint8_t digest[16];
+    if (offset >= 0) {
+      SVStampLocator locator(source.File(), offset);
+      const int64_t position = locator.StampPosition();
+      if (position < 0) return;
+      // A stamp among the bytes it covers was made after its own save,
+      // without its own value; one beyond them covers revisions that were
+      // on disk before it.
+      if (position < covered ? !ComputeSessionStamp(source.File(), position, covered, patch, digest)
+                             : !ComputeFileStamp(source.File(), covered, patch, digest))
+        return;
+    } else if (!ComputeFileStamp(source.File(), covered, patch, digest)) {
+      return;
+    }
+    valid = std::memcmp(digest, stamp, 12) == 0;
+  });
+  fStampValid = valid;
+  if (valid) {
+    fKind = fRecordedKind;
+    fAccepted = false;
+  }
+  return valid;
 }
 
 void SVHistorySession::Read(CosObj dict) {
@@ -139,7 +267,7 @@ void SVHistorySession::CollectChanges(std::vector<SVChangeWithApplication>& out)
 
 CosObj SVHistorySession::GetCertificationDictionary() const {
   CosObj dict = CosNewNull();
-  if (fDocument) RunInHostFrame([&] { dict = Entry(CosDocGetRoot(PDDocGetCosDoc(fDocument)), kCertificationDictKey); });
+  if (fDocument) RunInHostFrame([&] { dict = Entry(CosDocGetRoot(fDocument->GetCosDoc()), kCertificationDictKey); });
   return CosObjGetType(dict) == CosDict ? dict : CosNewNull();
 }
 

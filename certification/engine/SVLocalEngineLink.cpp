@@ -71,7 +71,7 @@ bool SVLocalEngineLink::EndChanges(PDDoc doc, int32_t application) {
   return session && session->EndChangeBatch(application);
 }
 
-bool SVLocalEngineLink::AddChangeDescription(PDDoc doc, int32_t application, const XAChangeDescription& changes,
+bool SVLocalEngineLink::AddChangeDescription(PDDoc doc, int32_t application, const XAEditSnapshot& changes,
                                              int32_t* outChangeId) {
   SVSession* session = ActiveSession(doc);
   if (!session) return false;

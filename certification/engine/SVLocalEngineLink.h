@@ -8,6 +8,7 @@
 #include "binding/EngineNotifier.h"
 #include "foundation/base/GText.h"
 #include "plugin/services/EngineLink.h"
+#include "session/XAChangeDescription.h"
 
 class SVLocalEngineLink : public EngineLink {
  public:
@@ -26,7 +27,7 @@ class SVLocalEngineLink : public EngineLink {
   // Batches and descriptions belong to the application that made them.
   bool BeginChanges(PDDoc doc, int32_t application) override;
   bool EndChanges(PDDoc doc, int32_t application) override;
-  bool AddChangeDescription(PDDoc doc, int32_t application, const XAChangeDescription& changes,
+  bool AddChangeDescription(PDDoc doc, int32_t application, const XAEditSnapshot& changes,
                             int32_t* outChangeId) override;
   bool RemoveChangeDescription(PDDoc doc, int32_t application, int32_t changeId) override;
   // The proxy's registration calls: nothing to do here.

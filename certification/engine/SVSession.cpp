@@ -23,7 +23,7 @@ const char* const kJobInfoKeys[11] = {"Name",  "Company", "Street", "City",    "
 namespace {
 class PreflightResultListener : public GEventListener {
  public:
-  explicit PreflightResultListener(SVSession& session) : fSession(session) { Subscribe(kWorkflowPreflightChannel); }
+  explicit PreflightResultListener(SVSession& session) : fSession(session) {}
   void OnEvent(int32_t, const void* record) override {
     const uintptr_t* words = static_cast<const uintptr_t*>(record);
     if (!words || reinterpret_cast<PDDoc>(words[0]) != fSession.GetHostDocument()) return;
@@ -41,6 +41,19 @@ SVSession::SVSession(PDDoc document, int32_t kind)
       fSessionDocument(std::make_unique<SVSessionDocument>()),
       fPreflightListener(std::make_unique<PreflightResultListener>(*this)) {
   fStartTime.SetNow();
+  Subscribe();
+}
+
+void SVSession::Subscribe() {
+  if (!fPreflightListener || fSubscribed) return;
+  fPreflightListener->Subscribe(kWorkflowPreflightChannel);
+  fSubscribed = true;
+}
+
+void SVSession::Unsubscribe() {
+  if (!fPreflightListener || !fSubscribed) return;
+  fPreflightListener->Unsubscribe(kWorkflowPreflightChannel);
+  fSubscribed = false;
 }
 
 SVSession::SVSession(PDDoc document, const GText& comment, int64_t stampedLength)
@@ -84,7 +97,7 @@ void SVSession::CloseChangeBatches(int32_t application) {
   if (fNoticePending) PostChangeNotice();
 }
 
-int32_t SVSession::AddChangeDescription(int32_t application, const XAChangeDescription& snapshot, int32_t code) {
+int32_t SVSession::AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code) {
   SVChangeDescription change;
   change.id = gNextChangeId++;
   change.application = application;

@@ -60,7 +60,32 @@ struct SVChangeWithApplication {
 
 class JobProfile;
 
-class SVSession {
+// What every session of a certified document answers, the active one and
+// those read back from the file alike: readers of a document's history
+// (dialogs, the profile and job information of the workflow) walk them as
+// one list.
+class SVSessionInterface {
+ public:
+  virtual ~SVSessionInterface() = default;
+  virtual void GetComment(GText& out) const = 0;
+  virtual int32_t GetKind() const = 0;
+  virtual void GetEnvironmentName(GText& out) const = 0;
+  virtual void GetStartTime(GDayTime& out) const = 0;
+  // False when the session has no end time (it still runs).
+  virtual bool GetEndTime(GDayTime& out) const = 0;
+  virtual SVSessionEnv GetSessionEnvironment() const = 0;
+  virtual void CollectChanges(std::vector<SVChangeWithApplication>& out) const = 0;
+  virtual bool IsProfileChanged() const = 0;
+  virtual JobProfile* GetNewProfile() const = 0;
+  // Null when the session has none.
+  virtual const SVInfoTexts* GetJobInfo() const = 0;
+  virtual bool ExtractProfileDatabase(const GFile& destination) const = 0;
+  virtual bool GetProfileDatabaseVersion(int32_t& version) const = 0;
+  virtual CosObj GetCertificationDictionary() const = 0;
+  virtual bool HasMolvarDictionary() const = 0;
+};
+
+class SVSession : public SVSessionInterface {
  public:
   // The active session of a document (kind 1, 2 or 3); it follows the
   // workflow preflight's results for its document.
@@ -68,7 +93,7 @@ class SVSession {
   // A session of revisions made outside the workflow (kind 4): its stamp
   // covers the file's first `stampedLength` bytes, already on disk.
   SVSession(PDDoc document, const GText& comment, int64_t stampedLength);
-  ~SVSession();
+  ~SVSession() override;
   SVSession(const SVSession&) = delete;
   SVSession& operator=(const SVSession&) = delete;
 
@@ -90,37 +115,41 @@ class SVSession {
 
   // The new description's id (process-wide, from 1). A kind 2 or 3 becomes
   // 1: the preflight no longer speaks for the document.
-  int32_t AddChangeDescription(int32_t application, const XAChangeDescription& snapshot, int32_t code);
+  int32_t AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code);
   // Removes only a description that the same application added.
   bool RemoveChangeDescription(int32_t application, int32_t id);
   const std::vector<SVChangeDescription>& GetChangeDescriptions() const { return fChanges; }
   int32_t GetLastChangeCode() const { return fLastChangeCode; }
   // Appends every description with its application's texts, in order.
-  void CollectChanges(std::vector<SVChangeWithApplication>& out) const;
+  void CollectChanges(std::vector<SVChangeWithApplication>& out) const override;
 
-  int32_t GetKind() const { return fKind; }
+  int32_t GetKind() const override { return fKind; }
   void SetKind(int32_t kind) { fKind = kind; }
+  // Joins or leaves the channel the active session follows, the workflow
+  // preflight's results: a session that a save is writing follows nothing.
+  void Subscribe();
+  void Unsubscribe();
   // Kind 2 or 3 becomes 1; the old kind.
   int32_t ResetPreflightState();
 
-  void GetComment(GText& out) const { out = fComment; }
+  void GetComment(GText& out) const override { out = fComment; }
   const GText& GetComment() const { return fComment; }
   // Replaces the comment and marks the document as needing a save.
   void SetComment(const GText& comment);
   // The plug-in's long product name.
-  void GetEnvironmentName(GText& out) const;
-  void GetStartTime(GDayTime& out) const { out = fStartTime; }
+  void GetEnvironmentName(GText& out) const override;
+  void GetStartTime(GDayTime& out) const override { out = fStartTime; }
   // The active session has no end time: the start time and false.
-  bool GetEndTime(GDayTime& out) const {
+  bool GetEndTime(GDayTime& out) const override {
     out = fStartTime;
     return false;
   }
   // Who works in the session: the personal-information override when set,
   // else the workflow's personal information, with the system's texts.
-  SVSessionEnv GetSessionEnvironment() const;
+  SVSessionEnv GetSessionEnvironment() const override;
 
   // Null when the session has none.
-  const SVInfoTexts* GetJobInfo() const { return fJobInfo ? &*fJobInfo : nullptr; }
+  const SVInfoTexts* GetJobInfo() const override { return fJobInfo ? &*fJobInfo : nullptr; }
   // Stores the job information and marks the document as needing a save;
   // with recordChange the session describes the change itself. Posts the
   // change notice.
@@ -133,10 +162,10 @@ class SVSession {
 
   // Whether a PDF Profile was chosen (or cleared) for the workflow in this
   // session.
-  bool IsProfileChanged() const { return fProfileChanged; }
+  bool IsProfileChanged() const override { return fProfileChanged; }
   // The PDF Profile chosen in this session; null when none was or it was
   // cleared.
-  JobProfile* GetNewProfile() const;
+  JobProfile* GetNewProfile() const override;
   // Copies the profile into the session document under "NewProfile" (none
   // clears it), marks the document as needing a save and ends what the
   // preflight said for it; with recordChange the session describes the
@@ -149,14 +178,14 @@ class SVSession {
   // session document or when the file cannot be read.
   bool WriteProfileDatabase(const GFile& database, int32_t version);
   // Only for kinds 2 and 3, whose preflight the database belongs to.
-  bool ExtractProfileDatabase(const GFile& destination) const;
-  bool GetProfileDatabaseVersion(int32_t& version) const;
+  bool ExtractProfileDatabase(const GFile& destination) const override;
+  bool GetProfileDatabaseVersion(int32_t& version) const override;
 
   // The session document's "SealvantWF" dictionary (made direct when
   // missing); the Cos null object without a session document.
-  CosObj GetCertificationDictionary() const;
+  CosObj GetCertificationDictionary() const override;
   CosObj GetOrCreateMolvarDictionary() const;
-  bool HasMolvarDictionary() const;
+  bool HasMolvarDictionary() const override;
   // Writes the session's certification dictionary into its session
   // document and embeds that into `certified` as a new session entry
   // ("Version" 1, "Stamp": zero for the active session, else the stamp of
@@ -186,6 +215,7 @@ class SVSession {
   std::unique_ptr<JobProfile> fNewProfile;
   bool fProfileChanged = false;
   std::unique_ptr<GEventListener> fPreflightListener;
+  bool fSubscribed = false;
   bool fBatchLeftOpen = false;
   bool fNoticePending = false;
   bool fModifiedOnce = false;

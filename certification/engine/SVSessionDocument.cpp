@@ -77,6 +77,29 @@ CosObj SVSessionDocument::Embed(CosDoc target, bool compress) {
   return stream;
 }
 
+SVHistoryDocument::SVHistoryDocument(CosObj entry, const GFile& file) : fFile(file) {
+  if (fFile.IsEmpty() || !ExtractStreamToFile(entry, fFile)) return;
+  RunInHostFrame([&] {
+    ASFileSys fs = ASGetDefaultFileSys();
+    ASPathName name = CreateHostPathName(fFile);
+    fDoc = PDDocOpen(name, fs, nullptr, true);
+    ASFileSysReleasePath(fs, name);
+  });
+}
+
+CosDoc SVHistoryDocument::GetCosDoc() const {
+  CosDoc doc = nullptr;
+  if (fDoc) RunInHostFrame([&] { doc = PDDocGetCosDoc(fDoc); });
+  return doc;
+}
+
+void SVHistoryDocument::Close() {
+  if (fDoc) RunInHostFrame([&] { PDDocClose(fDoc); });
+  fDoc = nullptr;
+  if (!fFile.IsEmpty() && fFile.Exists()) fFile.Delete();
+  fFile = GFile();
+}
+
 CosObj EmbedFileAsStream(const GFile& file, CosDoc target, CosObj filter) {
   CosObj stream = CosNewNull();
   ASFile in = nullptr;

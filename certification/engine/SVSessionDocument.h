@@ -32,6 +32,28 @@ class SVSessionDocument {
   GFile fFile;
 };
 
+// The session document of a stored session entry, extracted into a
+// temporary file of its own ("HistSes_XXXXX.pdf") and opened through the
+// host; closing it (or destroying it) deletes the file.
+class SVHistoryDocument {
+ public:
+  // Extracts the entry's decoded data and opens it with repair allowed; a
+  // host error or an unreadable entry leaves no host document.
+  SVHistoryDocument(CosObj entry, const GFile& file);
+  ~SVHistoryDocument() { Close(); }
+  SVHistoryDocument(const SVHistoryDocument&) = delete;
+  SVHistoryDocument& operator=(const SVHistoryDocument&) = delete;
+
+  PDDoc GetDocument() const { return fDoc; }
+  // Null when the document could not be opened.
+  CosDoc GetCosDoc() const;
+  void Close();
+
+ private:
+  PDDoc fDoc = nullptr;
+  GFile fFile;
+};
+
 // Copies a file into a new indirect stream of `target` that the host encodes
 // with `filter` (a name or an array of names); the Cos null object when the
 // file cannot be read or the host raised.

@@ -8,6 +8,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
+#include "session/XABroadcaster.h"
 
 namespace {
 std::vector<SVSessionRecord*>& Records() {
@@ -30,14 +31,31 @@ void Forget(SVSessionRecord* record) {
 
 void OnWillSave(PDDoc doc, PDDocSaveParams params, void*) {
   AtHost([&] {
-    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().WillSave(params);
+    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().OnWillSave(params);
   });
 }
 void OnDidSave(PDDoc doc, intptr_t error, void*) {
   AtHost([&] {
-    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().DidSave(static_cast<ASInt32>(error));
+    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
   });
 }
+// Pages first to last went; the later ones first, so that each index is
+// still the page's own.
+void OnDidDeletePages(PDDoc doc, intptr_t first, intptr_t last, intptr_t, void*) {
+  AtHost([&] {
+    SVSessionRecord* r = FindRecord(doc);
+    if (!r || r->IsLocked()) return;
+    for (intptr_t page = last; page >= first; --page) r->OnPageDeleted(static_cast<int32_t>(page));
+  });
+}
+void OnDidInsertPages(PDDocInsertPagesRecord* inserted, void*) {
+  AtHost([&] {
+    SVSessionRecord* r = inserted ? FindRecord(inserted->doc) : nullptr;
+    if (!r || r->IsLocked()) return;
+    for (ASInt32 page = inserted->first; page <= inserted->last; ++page) r->OnPageInserted(page);
+  });
+}
+
 void OnDidClose(PDDoc doc, void*) {
   AtHost([&] {
     if (SVSessionRecord* r = FindRecord(doc)) Forget(r);
@@ -66,13 +84,50 @@ ASBool MatchView(AVDoc view, void* data) {
 }
 
 struct Handlers {
-  ASCallback didOpen = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr;
+  ASCallback didOpen = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr, didDeletePages = nullptr,
+             didInsertPages = nullptr;
 } gHandlers;
 }  // namespace
 
-SVSessionRecord::SVSessionRecord(PDDoc doc) : XADocumentRecord(kOrdinaryDocument, nullptr), fDoc(doc), fCertData(doc) {}
+SVSessionRecord::SVSessionRecord(PDDoc doc, int32_t page)
+    : XADocumentRecord(kOrdinaryDocument, nullptr), fDoc(doc), fCertData(doc), fCurrentPage(page) {
+  PostAsCurrent();
+}
 
-SVSessionRecord::~SVSessionRecord() = default;
+SVSessionRecord::~SVSessionRecord() { PostNoCurrent(); }
+
+void SVSessionRecord::SetCurrentPage(int32_t page, bool force) {
+  if (page == fCurrentPage || (IsLocked() && !force)) return;
+  fCurrentPage = page;
+  XABroadcaster::Post(5, page);
+}
+
+void SVSessionRecord::OnPageDeleted(int32_t page) {
+  if (IsLocked()) return;
+  if (page == fCurrentPage) {
+    // The view never shows a page that is gone.
+    const int32_t next = page == 0 ? 1 : page - 1;
+    SetCurrentPageOfView(next);
+    SetCurrentPage(next, true);
+  }
+  if (page < fCurrentPage) --fCurrentPage;
+}
+
+void SVSessionRecord::OnPageInserted(int32_t page) {
+  if (IsLocked()) return;
+  if (fCurrentPage >= page) ++fCurrentPage;
+}
+
+void SVSessionRecord::PostAsCurrent() {
+  XABroadcaster::Post(4, reinterpret_cast<intptr_t>(static_cast<XADocumentRecord*>(this)));
+  XABroadcaster::Post(5, fCurrentPage);
+}
+
+void SVSessionRecord::PostNoCurrent() {
+  XABroadcaster::Post(4, 0);
+  XABroadcaster::Post(5, -1);
+  XABroadcaster::Post(6, 0);
+}
 
 XADocumentRecord* CreateDocumentRecordIfMissing(PDDoc doc) {
   if (!doc) return nullptr;
@@ -80,7 +135,11 @@ XADocumentRecord* CreateDocumentRecordIfMissing(PDDoc doc) {
   SVSessionRecord* record = nullptr;
   const ASInt32 error = RunInHostFrame([&] {
     const CosDoc cosDoc = PDDocGetCosDoc(doc);
-    record = new SVSessionRecord(doc);
+    // The page its view shows, when it has one.
+    int32_t page = 0;
+    if (AVDoc view = FindViewOfDocument(doc))
+      if (AVPageView pageView = AVDocGetPageView(view)) page = AVPageViewGetPageNum(pageView);
+    record = new SVSessionRecord(doc, page);
     RegisterDocumentRecord(cosDoc, record);
   });
   if (error != 0) {
@@ -119,10 +178,14 @@ void InstallCertDataNotifications() {
   gHandlers.willSave = MakeHostCallback(&OnWillSave);
   gHandlers.didSave = MakeHostCallback(&OnDidSave);
   gHandlers.didClose = MakeHostCallback(&OnDidClose);
+  gHandlers.didDeletePages = MakeHostCallback(&OnDidDeletePages);
+  gHandlers.didInsertPages = MakeHostCallback(&OnDidInsertPages);
   AVAppRegisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
   AVAppRegisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
   AVAppRegisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
   AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
+  AVAppRegisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
+  AVAppRegisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
 }
 
 void RemoveCertDataNotifications() {
@@ -131,6 +194,8 @@ void RemoveCertDataNotifications() {
   AVAppUnregisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
   AVAppUnregisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
   AVAppUnregisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
+  AVAppUnregisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
+  AVAppUnregisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
   gHandlers = Handlers{};
 }
 

@@ -9,17 +9,44 @@
 #include "certification/engine/SVCertData.h"
 #include "session/XADocumentRecord.h"
 
+// Besides the certification data, the record keeps the document's current
+// page through page insertions and deletions, tells the broadcaster which
+// record and page are current, and can be locked while the workflow's own
+// preflight runs, so that the page notifications leave it alone then.
 class SVSessionRecord : public XADocumentRecord {
  public:
-  explicit SVSessionRecord(PDDoc doc);
+  // Starts on the page: the one its view shows, else 0. Posts events 4
+  // (this record) and 5 (the page).
+  SVSessionRecord(PDDoc doc, int32_t page = 0);
+  // Posts events 6 (none), 5 (-1) and 4 (none).
   ~SVSessionRecord() override;
   int32_t GetKind() const override { return kOrdinaryDocument; }
   PDDoc GetDocument() const { return fDoc; }
   SVCertData& GetCertData() { return fCertData; }
 
+  int32_t CurrentPage() const { return fCurrentPage; }
+  // Nothing when the page is current already, or when locked unless forced;
+  // else keeps it and posts event 5 with it.
+  void SetCurrentPage(int32_t page, bool force = false);
+  // The current page, when deleted, gives way to the page before it (page
+  // 1 for page 0) before the index moves down; a page inserted at or before
+  // the current one moves its index up. Locked records ignore both.
+  void OnPageDeleted(int32_t page);
+  void OnPageInserted(int32_t page);
+  // Events 4 (this record) and 5 (its page); or 4 (none), 5 (-1), 6 (none).
+  void PostAsCurrent();
+  void PostNoCurrent();
+  void BeginLock() { ++fLockCount; }
+  void EndLock() {
+    if (fLockCount > 0) --fLockCount;
+  }
+  bool IsLocked() const { return fLockCount > 0; }
+
  private:
   PDDoc fDoc;
   SVCertData fCertData;
+  int32_t fCurrentPage;
+  int32_t fLockCount = 0;
 };
 
 // The document's record; a kind-1 record is made and entered when it has

@@ -225,57 +225,6 @@ CosObj SVSession::WriteSessionStream(CosDoc certified, bool compress) {
   return entry;
 }
 
-CosObj GetSessionList(const SVCertInfo& info) {
-  const CosObj dict = info.GetCertificationDictionary();
-  if (CosObjGetType(dict) != CosDict) return CosNewNull();
-  CosObj sessions = CosDictGet(dict, Key("Sessions"));
-  if (CosObjGetType(sessions) != CosArray) {
-    sessions = CosNewArray(info.GetCosDoc(), true, 5);
-    CosDictPut(dict, Key("Sessions"), sessions);
-  }
-  return sessions;
-}
-
-namespace {
-void PostSessionListChanged(const SVCertInfo& info) {
-  const uintptr_t record[] = {reinterpret_cast<uintptr_t>(info.GetDocument())};
-  GEventChannel::GetOrCreate(kSessionListChangedChannel)->Broadcast(record);
-}
-}  // namespace
-
-int32_t SessionCount(const SVCertInfo& info) {
-  int32_t count = 0;
-  RunInHostFrame([&] {
-    const CosObj dict = info.GetCertificationDictionary();
-    const CosObj sessions = CosObjGetType(dict) == CosDict ? CosDictGet(dict, Key("Sessions")) : CosNewNull();
-    if (CosObjGetType(sessions) == CosArray) count = CosArrayLength(sessions);
-  });
-  return count;
-}
-
-void RemoveLastSession(SVCertInfo& info) {
-  bool removed = false;
-  RunInHostFrame([&] {
-    const CosObj sessions = GetSessionList(info);
-    if (CosObjGetType(sessions) != CosArray || CosArrayLength(sessions) == 0) return;
-    CosArrayRemove(sessions, CosArrayLength(sessions) - 1);
-    removed = true;
-  });
-  if (removed) PostSessionListChanged(info);
-}
-
-bool WriteSessionEntry(SVCertInfo& info, SVSession& session, bool compress) {
-  const CosObj entry = session.WriteSessionStream(info.GetCosDoc(), compress);
-  if (CosObjGetType(entry) != CosStream) return false;
-  if (RunInHostFrame([&] {
-        const CosObj sessions = GetSessionList(info);
-        CosArrayInsert(sessions, CosArrayLength(sessions), entry);
-      }) != 0)
-    return false;
-  PostSessionListChanged(info);
-  return true;
-}
-
 bool StampAfterSave(SVCertInfo& info) {
   CosObj entry = CosNewNull();
   if (RunInHostFrame([&] {

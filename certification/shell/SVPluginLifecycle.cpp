@@ -6,6 +6,7 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
@@ -16,7 +17,9 @@
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
 #include "plugin/services/PluginFolders.h"
+#include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
+#include "session/StartupMemory.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -24,6 +27,9 @@ namespace {
 // migration of its preferences.
 constexpr int32_t kWorkflowSettingsFileKind = 15;
 constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences.ini";
+// The version and digit count of the language and layout files.
+constexpr int32_t kResourceVersion = 2000;
+constexpr int32_t kResourceDigits = 4;
 
 bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
 
@@ -87,6 +93,13 @@ ASBool SVPluginInit() {
     shortName.ConvertTo(toolkitName, GetSystemEncoding());
     gToolkitStarted = InitUIToolkit(toolkitName.CStr());
     if (gToolkitStarted) RegisterPersonalInfoStrings();
+    // The interface language's texts, read as the main plug-in reads its
+    // own (this plug-in's resource files are numbered 2000); running short
+    // of memory only warns.
+    GFile pluginFolder;
+    pluginFolder.SetFolderOf(GetFolder(kPluginModuleKind));
+    StartInterfaceResources(GPrefs::Get(GBytes("General"), 1), pluginFolder, kResourceVersion, kResourceDigits,
+                            kResourceVersion, kResourceDigits, -1, -1, -1);
     MigrateWorkflowPreferences();
     SVFileDigestService::Install(new SVFileDigestService());
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
@@ -94,12 +107,19 @@ ASBool SVPluginInit() {
     LoadSystemIdentity(identity);
     SVWorkflowContext::Instance().SystemIdentity().Assign(identity);
     SetSessionEnvSource(&CurrentWorkflowSessionEnv);
+    // The user's PDF Profile databases, shared with the main plug-in's
+    // files; the compare modes of their profiles.
+    DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
+    SVCompareModes::Load();
   });
   return true;
 }
 
 ASBool SVPluginUnload() {
   AtHost([] {
+    SVCompareModes::SaveAtUnload();
+    SVCompareModes::Clear();
+    DatabaseRegistry::SetInstance(nullptr);
     // First, so that no client reaches what unload takes down.
     WithdrawPrivateHft();
     WithdrawPublicHft();

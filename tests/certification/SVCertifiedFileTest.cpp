@@ -149,7 +149,7 @@ TEST_F(SVCertifiedFile, SavesAppendSessionsWithStampsThatMd4OfTheFileConfirms) {
   // Read back, the second session holds the description and who made it.
   PDDoc reopened = Open(path);
   ASSERT_NE(reopened, nullptr);
-  const CosObj sessions = GetSessionList(CertData(reopened).GetCertInfo());
+  const CosObj sessions = CertData(reopened).GetCertInfo().GetSessionsArray();
   SVHistorySession second(reopened, sessions, 1);
   ASSERT_TRUE(second.HasDocument());
   ASSERT_EQ(second.GetChanges().size(), 1u);

@@ -59,7 +59,7 @@ class SVSaveDecisions : public SealvantHostTest {
       if (name) ASFileSysReleasePath(fs, name);
     });
   }
-  ASInt32 SessionCount(PDDoc doc) { return CosArrayLength(GetSessionList(CertData(doc).GetCertInfo())); }
+  ASInt32 SessionCount(PDDoc doc) { return CosArrayLength(CertData(doc).GetCertInfo().GetSessionsArray()); }
   std::filesystem::path path_;
   int asked_ = 0;
 };
@@ -139,7 +139,7 @@ TEST_F(SVSaveDecisions, AFailedSaveTakesItsEntryOutAndThePreflightStateCarriesOv
   listChanges.Subscribe(kSessionListChangedChannel);
   EXPECT_NE(Save(doc, PDSaveIncremental, root_ / "missing" / "folder" / "doc.pdf"), 0);
   EXPECT_EQ(SessionCount(doc), 1);
-  EXPECT_EQ(::SessionCount(CertData(doc).GetCertInfo()), 1);
+  EXPECT_EQ(CertData(doc).GetCertInfo().SessionCount(), 1);
   EXPECT_EQ(listChanges.count, 2);  // added for the save, removed after it
   EXPECT_EQ(CertData(doc).GetActiveSession(), session);
   EXPECT_EQ(session->GetKind(), kSessionNotPreflighted);

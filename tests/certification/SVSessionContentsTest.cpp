@@ -45,7 +45,7 @@ class SVSessionContents : public SealvantHostTest {
     EXPECT_TRUE(CertData(doc).GetCertInfo().CreateCertificationDictionary());
     return doc;
   }
-  CosObj Sessions(PDDoc doc) { return GetSessionList(CertData(doc).GetCertInfo()); }
+  CosObj Sessions(PDDoc doc) { return CertData(doc).GetCertInfo().GetSessionsArray(); }
   std::filesystem::path path_;
 };
 
@@ -267,7 +267,7 @@ TEST_F(SVSessionContents, ASessionDocumentStoredAsAscii85ReadsBackLikeAFlateOne)
   const std::string saved = Read(path_);
   SVCertInfo& info = CertData(doc).GetCertInfo();
   SVSession text(doc, GText("Stored as text"), static_cast<int64_t>(saved.size()));
-  ASSERT_TRUE(WriteSessionEntry(info, text, false));
+  ASSERT_GE(info.AddSession(text, false), 0);
   const CosObj entry = CosArrayGet(Sessions(doc), 1);
   const CosObj filter = CosDictGet(CosStreamDict(entry), Key("Filter"));
   ASSERT_EQ(CosObjGetType(filter), CosArray);
@@ -337,7 +337,9 @@ TEST_F(SVSessionContents, MalformedSessionEntriesReadAsTamperedWithoutADocument)
     EXPECT_EQ(stored.GetRecordedKind(), kSessionTampered) << i;
     EXPECT_TRUE(stored.GetChanges().empty()) << i;
     EXPECT_EQ(stored.GetJobInfo(), nullptr) << i;
-    if (i < 2) EXPECT_FALSE(stored.HasDocument()) << i;
+    if (i < 2) {
+      EXPECT_FALSE(stored.HasDocument()) << i;
+    }
   }
 }
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(SVSessionEnvTest, ASavedSessionRecordsTheSystemIdentityAndThePersonalInfo
   SaveIncremental(doc);
   PDDoc reopened = Open(path);
   ASSERT_NE(reopened, nullptr);
-  SVHistorySession session(reopened, GetSessionList(CertData(reopened).GetCertInfo()), 0);
+  SVHistorySession session(reopened, CertData(reopened).GetCertInfo().GetSessionsArray(), 0);
   ASSERT_TRUE(session.HasDocument());
   const SVSessionEnv& env = session.GetSessionEnv();
   EXPECT_EQ(Utf8(env.fields[SVSessionEnv::kLogonName]), user->pw_name);

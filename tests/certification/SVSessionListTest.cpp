@@ -136,7 +136,7 @@ TEST_F(SVSessionLists, AFullSaveKeptCertifiedVouchesForTheEarlierSessionsThrough
   EXPECT_EQ(QpdfCheck(path_), 0);
   EXPECT_TRUE(CertData(doc).GetCertInfo().IsCertified());
   // The newest session carries the list of the two before it.
-  const CosObj sessions = GetSessionList(CertData(doc).GetCertInfo());
+  const CosObj sessions = CertData(doc).GetCertInfo().GetSessionsArray();
   ASSERT_EQ(CosArrayLength(sessions), 3);
   const CosObj info = CosDictGet(CosStreamDict(CosArrayGet(sessions, 2)), Key("Info"));
   ASSERT_EQ(CosObjGetType(info), CosDict);
@@ -193,7 +193,7 @@ TEST_F(SVSessionLists, AnEarlierSessionWhoseDataChangedIsNotVouchedFor) {
   // The oldest entry replaced by another one: its data no longer digests to
   // what the list recorded, while the newest session's stamp still holds.
   PDDoc reopened = Open(path_);
-  const CosObj sessions = GetSessionList(CertData(reopened).GetCertInfo());
+  const CosObj sessions = CertData(reopened).GetCertInfo().GetSessionsArray();
   CosArrayPut(sessions, 0, CosArrayGet(sessions, 1));
   SVFileCheck check = CertData(reopened).CheckFile();
   ASSERT_EQ(check.sessions.size(), 3u);
@@ -241,9 +241,9 @@ TEST_F(SVSessionLists, ALinearizedRepeatOfAFullSaveIsStampedAgainAndAddsNoSessio
     return RunInHostFrame([&] { PDDocSave(doc, flags, nullptr, ASGetDefaultFileSys(), nullptr, nullptr); });
   };
   ASSERT_EQ(save(PDSaveFull), 0);
-  ASSERT_EQ(CosArrayLength(GetSessionList(CertData(doc).GetCertInfo())), 4);
+  ASSERT_EQ(CosArrayLength(CertData(doc).GetCertInfo().GetSessionsArray()), 4);
   ASSERT_EQ(save(PDSaveFull | PDSaveLinearized), 0);
-  EXPECT_EQ(CosArrayLength(GetSessionList(CertData(doc).GetCertInfo())), 4);
+  EXPECT_EQ(CosArrayLength(CertData(doc).GetCertInfo().GetSessionsArray()), 4);
   EXPECT_EQ(QpdfCheck(path_), 0);
   PDDoc reopened = Open(path_);
   const SVFileCheck check = CertData(reopened).CheckFile();

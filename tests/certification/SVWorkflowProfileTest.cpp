@@ -20,7 +20,7 @@ int QpdfCheck(const std::filesystem::path& path) {
 
 // Whether the session entry at the index is stored ASCII85-encoded.
 bool StoredAsText(SVCertInfo& info, int32_t index) {
-  const CosObj entry = CosArrayGet(GetSessionList(info), index);
+  const CosObj entry = CosArrayGet(info.GetSessionsArray(), index);
   return CosObjGetType(CosDictGet(CosStreamDict(entry), ASAtomFromString("Filter"))) == CosArray;
 }
 
@@ -55,8 +55,8 @@ TEST_F(SVWorkflowProfile, AChosenProfileIsStoredWithItsSessionAndIsTheCurrentOne
 
   // An entry embedded and taken out again, as a failed save leaves it: the
   // session document was saved and reopened, and the profile follows it.
-  ASSERT_TRUE(WriteSessionEntry(data.GetCertInfo(), session, false));
-  RemoveLastSession(data.GetCertInfo());
+  ASSERT_GE(data.GetCertInfo().AddSession(session, false), 0);
+  data.GetCertInfo().RemoveSession(data.GetCertInfo().SessionCount() - 1);
   ASSERT_NE(session.GetNewProfile(), nullptr);
   EXPECT_EQ(CosObjGetType(session.GetNewProfile()->GetDict()), CosDict);
   session.GetNewProfile()->GetName(name);
@@ -72,7 +72,7 @@ TEST_F(SVWorkflowProfile, AChosenProfileIsStoredWithItsSessionAndIsTheCurrentOne
 
   PDDoc reopened = Open(path);
   ASSERT_NE(reopened, nullptr);
-  SVHistorySession stored(reopened, GetSessionList(CertData(reopened).GetCertInfo()), 0);
+  SVHistorySession stored(reopened, CertData(reopened).GetCertInfo().GetSessionsArray(), 0);
   ASSERT_TRUE(stored.HasDocument());
   EXPECT_TRUE(stored.IsProfileChanged());
   JobProfile* current = CertData(reopened).CurrentProfile();
@@ -111,7 +111,7 @@ TEST_F(SVWorkflowProfile, ClearingTheProfileStoresTheNextSessionBinaryAgain) {
   EXPECT_FALSE(StoredAsText(data.GetCertInfo(), 0));
   // Nothing recorded: the session's own change list stays empty.
   PDDoc reopened = Open(path);
-  SVHistorySession stored(reopened, GetSessionList(CertData(reopened).GetCertInfo()), 0);
+  SVHistorySession stored(reopened, CertData(reopened).GetCertInfo().GetSessionsArray(), 0);
   ASSERT_TRUE(stored.HasDocument());
   std::vector<SVChangeWithApplication> changes;
   stored.CollectChanges(changes);
