@@ -180,6 +180,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeBinding", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeCreationModificationDate", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveSealvantWorkflowInformation", 1},
+    {OperationGroup::kActionsAndFixes, "XAVOptimizeDocumentStructure", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFlatness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},
