@@ -181,6 +181,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeCreationModificationDate", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveSealvantWorkflowInformation", 1},
     {OperationGroup::kActionsAndFixes, "XAVOptimizeDocumentStructure", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeDocumentEncoding", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveDocumentStructureCompression", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFlatness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "foundation/base/UnicodeEncoding.h"
 #include "tests/operations/actions/ActionFixture.h"
 
@@ -18,8 +20,47 @@ namespace document_fix_test {
 using action_test::OnePage;
 using action_test::Stream;
 
+inline std::string Deflate(const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+           static_cast<uLong>(data.size()));
+  out.resize(size);
+  return out;
+}
+
+inline std::string Hex(const std::string& data) {
+  static const char* kDigits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : data) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out + ">";
+}
+
 class DocumentFixTest : public action_test::ActionTest {
  protected:
+  // Opens a file with a session over it.
+  void OpenPath(const std::filesystem::path& file) {
+    ASFileSys fs = ASGetDefaultFileSys();
+    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), file.c_str(), nullptr);
+    pd_ = PDDocOpen(name, fs, nullptr, true);
+    ASFileSysReleasePath(fs, name);
+    ASSERT_NE(pd_, nullptr);
+    view_ = HostApplication::Handle(&host_->App().OpenDoc(pd_, "fix"));
+    XADocumentRecord* record = OnDocumentOpened(view_);
+    ASSERT_NE(record, nullptr);
+    SetCurrentDocumentRecord(record);
+    session_ = GetCurrentDocumentSession();
+    ASSERT_NE(session_, nullptr);
+  }
+  // Writes the objects (with the extra trailer entries) and opens them.
+  void OpenObjects(const std::vector<std::string>& objects, const std::string& trailer = "") {
+    const std::filesystem::path file = root_ / ("doc" + std::to_string(files_++) + ".pdf");
+    std::ofstream(file, std::ios::binary) << HandWrittenPdf(objects, trailer);
+    OpenPath(file);
+  }
   // The output of a command (standard output only).
   static std::string Output(const std::string& command) {
     std::string out;
@@ -41,6 +82,15 @@ class DocumentFixTest : public action_test::ActionTest {
     while (begin < text.size() && text[begin] == ' ') ++begin;
     const size_t end = text.find('\n', begin);
     return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  }
+  // The first page of a file drawn by poppler at 72 dpi in gray (the PGM
+  // bytes, empty when poppler fails).
+  std::string RenderFile(const std::string& path) {
+    const std::string prefix = (root_ / ("page" + std::to_string(files_++))).string();
+    if (std::system(("pdftoppm -r 72 -gray -singlefile '" + path + "' '" + prefix + "' 2>/dev/null").c_str()) != 0)
+      return "";
+    std::ifstream image(prefix + ".pgm", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(image), {});
   }
   // qpdf's verdict on the saved document: true when it finds no error.
   bool QpdfChecks(const std::string& path) {

@@ -26,21 +26,7 @@ class DocumentInfoFixesTest : public DocumentFixTest {
   void OpenWithInfo(const std::string& entries, const std::string& catalogExtra = "") {
     OpenInfoDocument(WithInfo(entries, catalogExtra));
   }
-  void OpenInfoDocument(const std::vector<std::string>& objects) {
-    const std::filesystem::path file = root_ / ("info" + std::to_string(files_++) + ".pdf");
-    std::ofstream(file, std::ios::binary) << HandWrittenPdf(objects, " /Info 5 0 R");
-    ASFileSys fs = ASGetDefaultFileSys();
-    ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), file.c_str(), nullptr);
-    pd_ = PDDocOpen(name, fs, nullptr, true);
-    ASFileSysReleasePath(fs, name);
-    ASSERT_NE(pd_, nullptr);
-    view_ = HostApplication::Handle(&host_->App().OpenDoc(pd_, "info"));
-    XADocumentRecord* record = OnDocumentOpened(view_);
-    ASSERT_NE(record, nullptr);
-    SetCurrentDocumentRecord(record);
-    session_ = GetCurrentDocumentSession();
-    ASSERT_NE(session_, nullptr);
-  }
+  void OpenInfoDocument(const std::vector<std::string>& objects) { OpenObjects(objects, " /Info 5 0 R"); }
   std::string ViewerPrefs() {
     QPDFObjectHandle prefs = Catalog().getKey("/ViewerPreferences");
     return prefs.isDictionary() ? prefs.unparse() : "-";

@@ -3,8 +3,6 @@
 // the saved file checked by qpdf and drawn the same by poppler, and undo and
 // redo giving back the document as it was (also after the fix that ran is
 // gone) and as the fix left it.
-#include <zlib.h>
-
 #include "binding/HostFrame.h"
 #include "operations/fixes/XACosFilterWalker.h"
 #include "operations/fixes/XAVOptimizeDocumentStructure.h"
@@ -14,25 +12,6 @@
 
 namespace document_fix_test {
 namespace {
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
-}
-
-std::string Hex(const std::string& data) {
-  static const char* kDigits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : data) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out + ">";
-}
 
 std::string Ascii85(const std::string& data) {
   std::string out;
