@@ -183,6 +183,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVOptimizeDocumentStructure", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeDocumentEncoding", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveDocumentStructureCompression", 1},
+    {OperationGroup::kOptimize, "XAVCompressObjectsZIP", 1},
+    {OperationGroup::kJobTicket, "XAVChangeTrapSettings", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeFlatness", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeStrokeAdjustment", 1},
