@@ -183,6 +183,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVOptimizeDocumentStructure", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeDocumentEncoding", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveDocumentStructureCompression", 1},
+    {OperationGroup::kActionsAndFixes, "XAVAddSimpleObject", 1},
     {OperationGroup::kOptimize, "XAVCompressObjectsZIP", 1},
     {OperationGroup::kJobTicket, "XAVChangeTrapSettings", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
