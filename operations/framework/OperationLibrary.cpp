@@ -184,6 +184,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeDocumentEncoding", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveDocumentStructureCompression", 1},
     {OperationGroup::kActionsAndFixes, "XAVAddSimpleObject", 1},
+    {OperationGroup::kActionsAndFixes, "XAVAddCopiedGraphics", 1},
     {OperationGroup::kOptimize, "XAVCompressObjectsZIP", 1},
     {OperationGroup::kJobTicket, "XAVChangeTrapSettings", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeRenderingIntent", 1},
