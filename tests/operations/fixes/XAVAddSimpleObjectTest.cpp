@@ -4,6 +4,7 @@
 // and undo and redo through the add-objects commands it runs.
 #include "operations/fixes/XAVAddSimpleObject.h"
 #include "platform/win/WinStandIn.h"
+#include "tests/operations/actions/FontActionFixture.h"
 #include "tests/operations/fixes/DocumentFixFixture.h"
 
 namespace document_fix_test {
@@ -167,6 +168,45 @@ TEST_F(AddSimpleObjectTest, ParametersReadWithoutARepositoryLeaveTheColoursAlone
   EXPECT_TRUE(read.fText == GBytes("Page %#p"));
   EXPECT_TRUE(read.fFillChosen);
   EXPECT_FALSE(read.fStrokeChosen);
+}
+
+// Text in an installed font, its variables replaced per page; read back by
+// poppler's pdftotext.
+class AddSimpleTextTest : public action_test::FontActionTest {};
+
+TEST_F(AddSimpleTextTest, TheTextShowsItsPageNumberOnEveryPage) {
+  OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>", Stream("", kContent)});
+  const XAFont font = Installed("DejaVuSans");
+  ASSERT_FALSE(NameOf(font).empty());
+  auto* fix = new XAVAddSimpleObject;
+  fix->fKind = XAVAddSimpleObject::kText;
+  fix->fText = GBytes("Page %#p of %#P");
+  fix->fFont = std::make_unique<XAFont>(font);
+  fix->fPaintMode = XAVAddSimpleObject::kPaintFill;
+  fix->fFillColor = XAColor(0.0);
+  fix->fFillChosen = true;
+  fix->fPageAnchor = 1;
+  fix->fObjectAnchor = 1;
+  Run(Logged(fix));
+  for (int page = 0; page < 2; ++page) {
+    PDPage p = PDDocAcquirePage(pd_, page);
+    const std::string content = HostContentBytes(host_->Documents().PageDict(p).getKey("/Contents"), nullptr);
+    PDPageRelease(p);
+    EXPECT_NE(content.find("(Page " + std::to_string(page + 1) + " of 2) Tj"), std::string::npos) << content;
+  }
+  // Poppler finds the words of both pages in the saved file.
+  const std::string path = Save();
+  std::string text;
+  FILE* pipe = popen(("pdftotext '" + path + "' - 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+  pclose(pipe);
+  int pages = 0;
+  for (size_t at = text.find("Page"); at != std::string::npos; at = text.find("Page", at + 1)) ++pages;
+  EXPECT_EQ(pages, 2) << text;
 }
 
 }  // namespace
