@@ -7,7 +7,10 @@
 #include "operations/fixes/XACosFilterWalker.h"
 #include "operations/fixes/XAVOptimizeDocumentStructure.h"
 #include "pdfmodel/cos/CosObjRepository.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "pdfmodel/elements/XAImage.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "tests/operations/fixes/DocumentFixFixture.h"
 
 namespace document_fix_test {
@@ -237,6 +240,34 @@ TEST_F(OptimizeTest, ACloneUndoesAfterItsSourceIsGone) {
   EXPECT_NE(Snapshot(), before);
   clone->RestoreOldValue(document);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// An image element gets a new host image over the rewritten XObject; undo
+// and redo exchange the old and the new one.
+TEST_F(OptimizeTest, AnImageElementWrapsTheRewrittenXObject) {
+  OpenPdf(OnePage("q 20 0 0 20 10 10 cm /Im0 Do Q", "/XObject << /Im0 5 0 R >>",
+                  {Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+                          "/BitsPerComponent 8 /Filter /ASCIIHexDecode",
+                          Hex(std::string("\x00\x40\x80\xff", 4)))}));
+  XADocument document(pd_);
+  XAPage* page = document.GetPage(0);
+  ASSERT_NE(page, nullptr);
+  auto* image = dynamic_cast<XAImage*>(page->GetContent()->GetChild(0, kWholeElement));
+  ASSERT_NE(image, nullptr);
+  auto filterOf = [&] {
+    QPDFObjectHandle stream = host_->Documents().Cos(PDDocGetCosDoc(pd_)).Object(image->GetImageCosObj());
+    return Entry(stream, "/Filter") + std::to_string(Decoded(stream).size());
+  };
+  const std::string before = filterOf();
+  XAVOptimizeDocumentStructure fix(false, false, false);
+  ASSERT_TRUE(fix.ApplyNewValue(*image));
+  EXPECT_EQ(fix.GetImageCount(), 1);
+  const std::string after = filterOf();
+  EXPECT_EQ(after, "/FlateDecode" + std::to_string(4));
+  fix.RestoreOldValue(*image);
+  EXPECT_EQ(filterOf(), before);
+  fix.ReapplyNewValue(*image);
+  EXPECT_EQ(filterOf(), after);
 }
 
 }  // namespace
