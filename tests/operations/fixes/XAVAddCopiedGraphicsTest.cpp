@@ -6,6 +6,9 @@
 #include "color/XAColor.h"
 #include "operations/fixes/XAVAddCopiedGraphics.h"
 #include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XADocument.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "tests/operations/fixes/DocumentFixFixture.h"
 
@@ -130,6 +133,21 @@ TEST_F(AddCopiedGraphicsTest, AStoredMatrixIsReadOnceAndWrittenAsTheIdentity) {
   EXPECT_EQ(read.fAngle, 30);
   EXPECT_EQ(read.fObjectAnchor, 4);
   EXPECT_EQ(read.GetGraphics(), nullptr);
+}
+
+// Run where no sequence asked for its dependency, the fix makes its
+// add-objects command itself and inserts the graphics at once.
+TEST_F(AddCopiedGraphicsTest, WithoutItsDependencyTheFixMakesTheCommandItself) {
+  OpenPdf(OnePage(kContent));
+  XADocument document(pd_);
+  XAPage* page = document.GetPage(0);
+  ASSERT_NE(page, nullptr);
+  page->PushBit(1);
+  const int32_t before = page->GetContent()->GetCount();
+  XAVAddCopiedGraphics fix;
+  GiveRectangle(fix);
+  EXPECT_FALSE(fix.ApplyNewValue(*page));
+  EXPECT_EQ(page->GetContent()->GetCount(), before + 1);
 }
 
 }  // namespace
