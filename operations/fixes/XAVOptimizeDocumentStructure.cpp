@@ -126,8 +126,13 @@ class RewriteWalk : public StreamWalk {
       if (done != fReplaced.end()) return done->second;
     }
     CosObj result;
-    if (!XACosFilterWalker::Run(stream, result, fDoc, fKeepAscii, fAsciiAlways, fSkipUnfiltered) ||
-        CosObjGetType(result) != CosStream)
+    bool made = false;
+    // A stream whose data cannot be read (damaged) stays as it is, its
+    // entries put back by the rewriter, and the walk goes on.
+    if (RunInHostFrame([&] {
+          made = XACosFilterWalker::Run(stream, result, fDoc, fKeepAscii, fAsciiAlways, fSkipUnfiltered);
+        }) != 0 ||
+        !made || CosObjGetType(result) != CosStream)
       return stream;
     CosObjRepository* repository = CosObjRepository::Instance();
     const int kept = repository != nullptr ? repository->Add(stream, false) : -1;

@@ -225,6 +225,24 @@ TEST_F(OptimizeTest, ADamagedStreamKeepsItsFilterEntries) {
   EXPECT_EQ(Entry(Private(), "/DecodeParms"), parms);
 }
 
+// A damaged stream stays as it was; the others are rewritten, and the saved
+// file passes qpdf's check as far as its data allows.
+TEST_F(OptimizeTest, ADamagedStreamIsSkippedAndTheWalkGoesOn) {
+  OpenPdf(WithStream("/Filter [/LZWDecode /FlateDecode] /DecodeParms [<< /EarlyChange 0 >> null]",
+                     std::string("\xff\xff\xff\xff\xff\xff\xff\xff", 8)));
+  const std::string filter = Entry(Private(), "/Filter");
+  const std::string raw = Raw(Private());
+  Run(Logged(new XAVOptimizeDocumentStructure(false, false, false)));
+  EXPECT_EQ(Entry(Private(), "/Filter"), filter);
+  EXPECT_EQ(Raw(Private()), raw);
+  // The unfiltered page content was rewritten all the same.
+  PDPage p = PDDocAcquirePage(pd_, 0);
+  QPDFObjectHandle contents = host_->Documents().PageDict(p).getKey("/Contents");
+  PDPageRelease(p);
+  EXPECT_EQ(Entry(contents, "/Filter"), "/FlateDecode");
+  EXPECT_EQ(Decoded(contents), kContent);
+}
+
 // The replaced streams belong to every copy that can still undo: a clone
 // undoes after the fix it was made from is gone.
 TEST_F(OptimizeTest, ACloneUndoesAfterItsSourceIsGone) {
