@@ -4,6 +4,7 @@
 // checked by qpdf and drawn the same by poppler, and undo and redo.
 #include "binding/HostFrame.h"
 #include "operations/fixes/XAVCompressObjectsZIP.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "tests/operations/fixes/DocumentFixFixture.h"
 
 namespace document_fix_test {
@@ -152,6 +153,44 @@ TEST_F(CompressObjectsTest, ADocumentWithoutDuplicatesIsNotReported) {
   OpenObjects(objects);
   Run(Logged(new XAVCompressObjectsZIP));
   EXPECT_EQ(Reported(kCompressObjectsZIPCode), 0);
+  EXPECT_EQ(SpaceOf(1), 8);
+}
+
+// Two pages with ICC spaces whose profiles hold the same data in different
+// streams end up sharing one, and the saved file no longer holds the other.
+TEST_F(CompressObjectsTest, EqualProfilesAreSharedAndTheDuplicateLeavesTheFile) {
+  std::vector<std::string> objects = TwoPages();
+  objects[6] = "[/ICCBased 11 0 R]";
+  objects[7] = "[/ICCBased 12 0 R]";
+  objects[4] = Stream("", "/CS0 cs 0.4 sc 20 20 100 100 re f");
+  objects[5] = Stream("", "/CS0 cs 0.4 sc 20 20 100 100 re f");
+  objects.push_back(Stream("/N 1 /Alternate /DeviceGray", Header('p')));  // 11
+  objects.push_back(Stream("/N 1 /Alternate /DeviceGray", Header('p')));  // 12
+  OpenObjects(objects);
+  Run(Logged(new XAVCompressObjectsZIP));
+  EXPECT_EQ(SpaceOf(1), 7);
+  const std::string saved = Save();
+  EXPECT_TRUE(QpdfChecks(saved));
+  const std::string listing = Output("qpdf --show-xref '" + saved + "' 2>/dev/null");
+  int objectsLeft = 0;
+  for (size_t at = listing.find("uncompressed"); at != std::string::npos; at = listing.find("uncompressed", at + 1))
+    ++objectsLeft;
+  // Catalog, pages, two pages, two contents, one space, its profile, the
+  // Separation and its function.
+  EXPECT_EQ(objectsLeft, 10);
+}
+
+TEST_F(CompressObjectsTest, ACatalogWithoutPagesChangesNothing) {
+  std::vector<std::string> objects = TwoPages();
+  OpenObjects(objects);
+  // The page tree taken out of the catalog: nothing is walked.
+  CosObj catalog = CosDocGetRoot(PDDocGetCosDoc(pd_));
+  const CosObj pages = CosDictGet(catalog, ASAtomFromString("Pages"));
+  CosDictRemove(catalog, ASAtomFromString("Pages"));
+  XADocument document(pd_);
+  XAVCompressObjectsZIP fix;
+  EXPECT_FALSE(fix.ApplyNewValue(document));
+  CosDictPut(catalog, ASAtomFromString("Pages"), pages);
   EXPECT_EQ(SpaceOf(1), 8);
 }
 
