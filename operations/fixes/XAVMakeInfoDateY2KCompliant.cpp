@@ -54,8 +54,9 @@ void ReadDate(PDDoc doc, const char* key, GBytes& old, GBytes& repaired, bool& f
   GText text;
   if (!GetDocInfoText(doc, key, text) || text.IsEmpty()) return;
   text.ConvertTo(old, ASCIIEncoding::Instance());
+  // Fields the date leaves out take the PDF defaults (January 1st,
+  // midnight, UTC), never the clock's.
   GDayTime date;
-  date.SetNow();
   if (date.FromPDFString(old) != kY2KForm) return;
   date.ToPDFString(repaired);
   fixed = true;
