@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
+#include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
 
 namespace {
@@ -58,4 +61,56 @@ bool XAVSplitInWords::ExecuteOnSelection(XAEditContext& edit) {
       if (bytes[i - 1] == ' ' && bytes[i] != ' ') at.push_back(i);
     return at;
   });
+}
+
+namespace {
+constexpr int32_t kAlignmentCode = 1107;
+
+class SetParagraphAlignmentTexts : public GModule {
+ public:
+  SetParagraphAlignmentTexts() { RegisterEditModuleHook(this); }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {{111107, "-"}};
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 1);
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+SetParagraphAlignmentTexts gAlignmentTexts;
+
+XAText* TextOf(XANode& node) { return dynamic_cast<XAText*>(&node); }
+}  // namespace
+
+XAVSetParagraphAlignment::XAVSetParagraphAlignment(int32_t alignment, bool log) : fAlignment(alignment) {
+  SetTypeCode(kAlignmentCode);
+  SetEnabled(log);
+}
+
+XAVSetParagraphAlignment::XAVSetParagraphAlignment(const XAVSetParagraphAlignment& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVTextChange(other),
+      fAlignment(other.fAlignment),
+      fOldAlignment(other.fOldAlignment) {}
+
+bool XAVSetParagraphAlignment::ApplyNewValue(XANode& element) {
+  XAText* text = TextOf(element);
+  if (text == nullptr) return false;
+  XAParagraphRecord& paragraph = text->GetParagraphRecord();
+  fOldAlignment = paragraph.GetAlignment();
+  paragraph.SetAlignment(fAlignment);
+  return true;
+}
+
+void XAVSetParagraphAlignment::WriteReportEntry(XANode& element, XARecordDatabase* report) {
+  WriteTargetReportEntry(*this, report, element);
+}
+
+void XAVSetParagraphAlignment::RestoreOldValue(XANode& element) {
+  if (XAText* text = TextOf(element)) text->GetParagraphRecord().SetAlignment(fOldAlignment);
+}
+
+void XAVSetParagraphAlignment::ReapplyNewValue(XANode& element) {
+  if (XAText* text = TextOf(element)) text->GetParagraphRecord().SetAlignment(fAlignment);
 }
