@@ -13,6 +13,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 1113;
@@ -24,6 +27,15 @@ constexpr uint32_t kDirectionSummaryText = 308544;
 constexpr uint32_t kFirstDirectionWord = 308540;
 constexpr int32_t kDirectionKey = 1;
 constexpr int32_t kRecordDirectionKey = 17;
+// The editor: one pop-up of the four directions (texts 471650 to 471653,
+// the entries after 471649).
+constexpr int32_t kDirectionPopup = 0;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500088, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassPopupMenu, kDirectionPopup,  30, 4, 10, 8, 200, 20,  18, 1, 471649,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
 // Graphic elements and marked points: what an element moves past.
 constexpr uint32_t kPassedKinds = 0x4ffc00u;
 
@@ -44,6 +56,8 @@ class LayeringRegistration : public GModule {
         {308540, "forward"},           {308541, "backward"},
         {308542, "to front"},          {308543, "to back"},
         {111113, "-"},                 {121113, "Bring to Front"},
+        {471650, "Forward"},           {471651, "Backward"},
+        {471652, "To Front"},          {471653, "To Back"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -71,7 +85,10 @@ XAContainer* PageContentOf(const XAElement& element) {
   return owner != nullptr && dynamic_cast<XAElement*>(owner) == nullptr ? parent : nullptr;
 }
 
+// Marked contents and groups are passed as a whole: their objects are not
+// entered.
 bool IsPassed(const XAElement& element) {
+  if (element.IsKindOf(kMarkedContentKind) || element.IsKindOf(kGroupKind)) return true;
   for (uint32_t bit = 0x400; bit <= 0x400000; bit <<= 1)
     if ((kPassedKinds & bit) != 0 && element.IsKindOf(bit)) return true;
   return false;
@@ -119,6 +136,20 @@ void XAVChangeLayering::WriteProperties(XAVPropertyDictionary& dict, XARepositor
 void XAVChangeLayering::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   if (!dict.GetInt(kDirectionKey, fDirection)) fDirection = kForward;
+}
+
+void XAVChangeLayering::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVChangeLayering::ToEditor(UIDialog& editor) const { editor.SetControlValue(kDirectionPopup, fDirection); }
+
+void XAVChangeLayering::FromEditor(UIDialog& editor, int32_t control) {
+  if (control != kDirectionPopup) return;
+  const int32_t item = editor.GetControlValue(kDirectionPopup);
+  if (ValidDirection(item)) fDirection = item;
+  editor.Update();
 }
 
 uint32_t XAVChangeLayering::GetObjectMask() const {

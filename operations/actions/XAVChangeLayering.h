@@ -21,6 +21,10 @@ class XAVChangeLayering : public XAVPathChange, public XAVGraphicChange {
   int32_t GetReportVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // A pop-up of the four directions.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   // One line with the count when every change went into one record, else
   // one line per direction.
   bool Report(XACosDict& record, ReportWriter& writer) override;

@@ -8,6 +8,8 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "color/XAColor.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -19,6 +21,18 @@ constexpr int32_t kCollectorCode = 3107;
 // Colour spaces lead to others only through Indexed bases and Colorants
 // dictionaries; a crafted file cannot make the walk deeper than this.
 constexpr int kMaxSpaceDepth = 8;
+
+class CollectorTexts : public GModule {
+ public:
+  CollectorTexts() { RegisterEditModuleHook(this); }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {{113107, "Gathered spot color information"}};
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 1);
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+CollectorTexts gTexts;
 
 // The family name of a colour space: the name itself or element 0 of the
 // array; empty for anything else.

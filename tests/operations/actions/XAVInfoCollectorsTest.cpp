@@ -6,6 +6,7 @@
 #include "operations/actions/XAVInfoCollectors.h"
 
 #include "binding/HostCalls.h"
+#include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "tests/operations/actions/ActionFixture.h"
@@ -61,6 +62,7 @@ TEST_F(InfoCollectorsTest, SpotColorantsOfFillsStrokesImagesAndDeviceNAttributes
   XAVColorantList list;
   XAVSpotColorInfoCollector collector(&list);
   EXPECT_EQ(collector.GetTypeCode(), 3107);
+  EXPECT_EQ(S(GetLocalizedText(113107)), "Gathered spot color information");
   Page().AcceptExecute(collector);
   std::vector<std::string> names = Names(list);
   std::sort(names.begin(), names.end());
