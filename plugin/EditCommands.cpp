@@ -23,9 +23,9 @@
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
 #include "session/XAUndoManager.h"
-#include "tools/XAPathNodeEditor.h"
+#include "pdfmodel/elements/XAPathNodeEditor.h"
 #include "tools/XAVPathCommands.h"
-#include "tools/XAVPathnodeCommands.h"
+#include "operations/actions/XAVMakePathnode.h"
 #include "tools/XAVSubpathCommands.h"
 
 namespace {
@@ -58,7 +58,7 @@ XADocSession* ActiveSession() {
 XASelection* AllOf(uint32_t kind) { return XASelection::HasKind(kind); }
 
 XAPathNodeEditor* EditorOf(XAElement* element) {
-  return element && element->IsKindOf(kNodeEditKind) ? static_cast<XASubPath*>(element)->GetNodeEditor() : nullptr;
+  return element && element->IsKindOf(kNodeEditKind) ? static_cast<XASubPath*>(element)->GetPathNodeEditor() : nullptr;
 }
 
 // Exactly one selected node-editing path, whose editor has one anchor selected.

@@ -2,7 +2,7 @@
 
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XASubPath.h"
-#include "tools/XAPathNodeEditor.h"
+#include "pdfmodel/elements/XAPathNodeEditor.h"
 
 bool XAVSubPathCommand::ExecuteOnSelection(XAEditContext& edit) {
   bool changed = false;
@@ -29,7 +29,7 @@ bool XAVReversePath::ApplyTo(XASubPath& subPath) {
 }
 
 bool XAVSmoothenPathnode::ApplyTo(XASubPath& subPath) {
-  XAPathNodeEditor* editor = subPath.GetNodeEditor();
+  XAPathNodeEditor* editor = subPath.GetPathNodeEditor();
   if (!editor) return false;
   PathNodeRef in, out, newIn, newOut;
   if (!editor->ComputeSmoothNode(in, out, newIn, newOut)) return false;

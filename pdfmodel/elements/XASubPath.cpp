@@ -4,6 +4,7 @@
 #include "color/XAColor.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XAPath.h"
+#include "pdfmodel/elements/XAPathNodeEditor.h"
 #include "pdfmodel/elements/XASubPathPart.h"
 #include "pdfmodel/resources/XAPatternRef.h"
 
@@ -33,6 +34,16 @@ XASubPath::~XASubPath() = default;
 void XASubPath::SetPart(XAPathPart* part) {
   fPart.reset(part);
   fEditor = nullptr;
+  fOwnEditor.reset();
+}
+
+XAPathNodeEditor* XASubPath::EnsurePathNodeEditor() {
+  if (fEditor == nullptr && GetHostPath() != nullptr) {
+    fOwnEditor = std::make_unique<XAPathNodeEditor>(GetHostPath());
+    fOwnEditor->ResetNodeLists();
+    fEditor = fOwnEditor.get();
+  }
+  return fEditor;
 }
 
 const XAElement& XASubPath::MatrixOwner() const {

@@ -87,9 +87,13 @@ class XASubPath : public XAElement {
   void SiblingRemoved(bool before);
   bool SameHostPath(const XASubPath& other) const { return fHost == other.fHost; }
 
-  // The node editor while node editing is on (not owned), else null.
+  // The node editor while node editing is on, else null: the path tool's
+  // (not owned) or the one EnsurePathNodeEditor made (owned).
   bool IsNodeEditing() const { return fEditor != nullptr; }
-  XAPathNodeEditor* GetNodeEditor() const { return fEditor; }
+  XAPathNodeEditor* GetPathNodeEditor() const { return fEditor; }
+  // The node editor, made over the host path when there is none (undo and
+  // redo of a node change reach a sub-path that the tool no longer edits).
+  XAPathNodeEditor* EnsurePathNodeEditor();
   void BeginNodeEdit(XAPathNodeEditor* editor) { fEditor = editor; }
   void EndNodeEdit() { fEditor = nullptr; }
 
@@ -119,5 +123,6 @@ class XASubPath : public XAElement {
 
   std::unique_ptr<XAPathPart> fPart;
   XAPathNodeEditor* fEditor = nullptr;
+  std::unique_ptr<XAPathNodeEditor> fOwnEditor;
   XAPath* fParentPath = nullptr;
 };

@@ -438,6 +438,7 @@ bool XAText::CreateParagraphLayout(AVPageView view, const ASFixedPoint& point, c
   XATextLayoutArgs args = LayoutArgs(view, point, pageToLayout, frame);
   args.paragraph = true;
   args.alignment = alignment;
+  fParagraph.SetAlignment(alignment);
   args.indent = indent;
   return MakeLayout(args);
 }

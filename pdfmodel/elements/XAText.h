@@ -39,6 +39,15 @@ struct XATextLayoutArgs {
 using XATextLayoutMaker = XATextLayout* (*)(XAText& text, const XATextLayoutArgs& args);
 void SetTextLayoutMaker(XATextLayoutMaker maker);
 
+// The paragraph settings of a text: the fourth word holds the alignment
+// bits (1 left, 2 center, 4 right, 8 justify). A paragraph layout made for
+// the text records its alignment here.
+struct XAParagraphRecord {
+  int32_t words[4] = {0, 0, 0, 1};
+  int32_t GetAlignment() const { return words[3]; }
+  void SetAlignment(int32_t alignment) { words[3] = alignment; }
+};
+
 class XAText : public XAElement {
  public:
   // One run element per host run; acquires the host text.
@@ -112,6 +121,7 @@ class XAText : public XAElement {
                                      const ASFixedRect& frame, int32_t alignment, ASFixed indent);
   virtual void DeleteLayout();
   virtual XATextLayout* GetLayout() const { return fLayout; }
+  XAParagraphRecord& GetParagraphRecord() { return fParagraph; }
 
   // Wraps the new host text in the place of the old one in the parent; the
   // old one is handed back with its reference.
@@ -139,4 +149,5 @@ class XAText : public XAElement {
 
   XAElementCollector fRuns;
   XATextLayout* fLayout = nullptr;
+  XAParagraphRecord fParagraph;
 };

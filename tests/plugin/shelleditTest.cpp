@@ -38,7 +38,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
-#include "tools/XAPathNodeEditor.h"
+#include "pdfmodel/elements/XAPathNodeEditor.h"
 
 namespace {
 constexpr ASInt32 F(int v) { return v * 65536; }

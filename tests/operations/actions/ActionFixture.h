@@ -58,10 +58,11 @@ class ActionTest : public edit_test::EditTest {
     StopEngine();
     edit_test::EditTest::TearDown();
   }
-  // Writes the objects as a PDF file, opens it with a session.
-  void OpenPdf(const std::vector<std::string>& objects) {
+  // Writes the objects as a PDF file (with the extra trailer entries),
+  // opens it with a session.
+  void OpenPdf(const std::vector<std::string>& objects, const std::string& extraTrailer = "") {
     const std::filesystem::path file = root_ / ("in" + std::to_string(files_++) + ".pdf");
-    std::ofstream(file, std::ios::binary) << HandWrittenPdf(objects);
+    std::ofstream(file, std::ios::binary) << HandWrittenPdf(objects, extraTrailer);
     ASFileSys fs = ASGetDefaultFileSys();
     ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), file.c_str(), nullptr);
     pd_ = PDDocOpen(name, fs, nullptr, true);

@@ -1,4 +1,4 @@
-#include "tools/XAPathNodeEditor.h"
+#include "pdfmodel/elements/XAPathNodeEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +49,17 @@ void Insert(std::vector<ASInt32>& list, ASInt32 offset) {
 void Erase(std::vector<ASInt32>& list, ASInt32 offset) {
   auto at = std::lower_bound(list.begin(), list.end(), offset);
   if (at != list.end() && *at == offset) list.erase(at);
+}
+
+// True when a whole record whose operator passes the test starts at the
+// offset.
+template <typename Test>
+bool RecordAt(const std::vector<ASInt32>& words, ASInt32 offset, Test test) {
+  bool found = false;
+  Walk(words, [&](ASInt32 kind, ASInt32 r) {
+    if (r == offset && test(kind)) found = true;
+  });
+  return found;
 }
 
 // A reference filled from the record at r.
@@ -180,26 +191,39 @@ void XAPathNodeEditor::GetPathCommandStates(bool& curveAnchor, bool& lineAnchor,
     notSmooth = (ax >= 0) == (bx >= 0);
 }
 
-void XAPathNodeEditor::FindSelectedCurve(PathNodeRef& out) const {
+void XAPathNodeEditor::RecordSelectedCurve(PathNodeRef& out) const {
   const std::vector<ASInt32> words = Read();
   Walk(words, [&](ASInt32 kind, ASInt32 r) {
     if (IsCurve(kind) && IsNodeSelected(AnchorOf(kind, r))) out = RefAt(words, kind, r);
   });
 }
 
-void XAPathNodeEditor::MakeSegmentStraight(ASInt32 offset) {
+bool XAPathNodeEditor::MakeSegmentStraight(ASInt32 offset) {
   std::vector<ASInt32> words = Read();
+  if (!RecordAt(words, offset, IsCurve)) return false;
   const ASInt32 at = offset / 4;
-  if (offset < 0 || at >= static_cast<ASInt32>(words.size()) || !IsCurve(words[at])) return;
   const ASInt32 removed = words[at] == kCurveTo ? 4 : 2;
-  if (at + 1 + removed + 2 > static_cast<ASInt32>(words.size())) return;
   words.erase(words.begin() + at + 1, words.begin() + at + 1 + removed);
   words[at] = kLineTo;
   Write(words);
-  RebuildControlPointList();
+  RefreshNodes();
+  return true;
 }
 
-void XAPathNodeEditor::FindSelectedLine(PathNodeRef& out) const {
+bool XAPathNodeEditor::RestoreCurveSegment(const PathNodeRef& curve) {
+  std::vector<ASInt32> words = Read();
+  if (!IsCurve(curve.kind) || !RecordAt(words, curve.offset, [](ASInt32 kind) { return kind == kLineTo; }))
+    return false;
+  const ASInt32 at = curve.offset / 4;
+  words[at] = curve.kind;
+  const ASInt32 points[4] = {curve.control1.h, curve.control1.v, curve.control2.h, curve.control2.v};
+  words.insert(words.begin() + at + 1, points, points + (curve.kind == kCurveTo ? 4 : 2));
+  Write(words);
+  RefreshNodes();
+  return true;
+}
+
+void XAPathNodeEditor::PlanCurveForSelectedLine(PathNodeRef& out) const {
   const std::vector<ASInt32> words = Read();
   ASFixedPoint current{};
   Walk(words, [&](ASInt32 kind, ASInt32 r) {
@@ -208,23 +232,36 @@ void XAPathNodeEditor::FindSelectedLine(PathNodeRef& out) const {
       const double x0 = Real(current.h), y0 = Real(current.v), x1 = Real(p1.h), y1 = Real(p1.v);
       out.offset = r;
       out.kind = kCurveTo;
-      out.control1 = ASFixedPoint{Fixed((2 * x0 + x1) / 3), Fixed((2 * y0 + y1) / 3)};
-      out.control2 = ASFixedPoint{Fixed((x0 + 2 * x1) / 3), Fixed((y0 + 2 * y1) / 3)};
+      out.control1 = ASFixedPoint{Fixed((2 * x0 + x1) * (1.0 / 3)), Fixed((2 * y0 + y1) * (1.0 / 3))};
+      out.control2 = ASFixedPoint{Fixed((x0 + 2 * x1) * (1.0 / 3)), Fixed((y0 + 2 * y1) * (1.0 / 3))};
       out.end = p1;
     }
     if (const ASInt32 anchor = AnchorOf(kind, r)) current = PointAt(words, anchor);
   });
 }
 
-void XAPathNodeEditor::MakeSegmentCurved(const PathNodeRef& curve) {
+bool XAPathNodeEditor::MakeSegmentCurved(const PathNodeRef& curve) {
   std::vector<ASInt32> words = Read();
+  if (curve.kind != kCurveTo || !RecordAt(words, curve.offset, [](ASInt32 kind) { return kind == kLineTo; }))
+    return false;
   const ASInt32 at = curve.offset / 4;
-  if (curve.offset < 0 || at >= static_cast<ASInt32>(words.size()) || words[at] != kLineTo) return;
   words[at] = curve.kind;
   const ASInt32 points[4] = {curve.control1.h, curve.control1.v, curve.control2.h, curve.control2.v};
   words.insert(words.begin() + at + 1, points, points + 4);
   Write(words);
-  RebuildControlPointList();
+  RefreshNodes();
+  return true;
+}
+
+bool XAPathNodeEditor::RemoveCurveControls(ASInt32 offset) {
+  std::vector<ASInt32> words = Read();
+  if (!RecordAt(words, offset, [](ASInt32 kind) { return kind == kCurveTo; })) return false;
+  const ASInt32 at = offset / 4;
+  words.erase(words.begin() + at + 1, words.begin() + at + 5);
+  words[at] = kLineTo;
+  Write(words);
+  RefreshNodes();
+  return true;
 }
 
 bool XAPathNodeEditor::ComputeSmoothNode(PathNodeRef& in, PathNodeRef& out, PathNodeRef& newIn,

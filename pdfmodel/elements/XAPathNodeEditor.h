@@ -60,15 +60,28 @@ class XAPathNodeEditor {
   // first selected anchor do not make a smooth node.
   void GetPathCommandStates(bool& curveAnchor, bool& lineAnchor, bool& notSmooth) const;
 
-  // The last curve (in data order) that ends at a selected anchor.
-  void FindSelectedCurve(PathNodeRef& out) const;
+  // The segment changes of the anchor-point commands. Each one checks that
+  // a record of the expected operator starts at the offset (a record
+  // boundary of the current data) and changes nothing, answering false,
+  // when none does, so that the data stays a valid segment sequence.
+  //
+  // Fills the reference from the last curve (in data order) that ends at a
+  // selected anchor; without one it keeps its contents.
+  void RecordSelectedCurve(PathNodeRef& out) const;
   // The curve at the offset becomes a lineto to its end point.
-  void MakeSegmentStraight(ASInt32 offset);
-  // The last lineto that ends at a selected anchor, as the curveto of the
-  // same shape (control points at a third and two thirds of the line).
-  void FindSelectedLine(PathNodeRef& out) const;
+  bool MakeSegmentStraight(ASInt32 offset);
+  // The lineto at the reference's offset becomes the curve of the
+  // reference again, with its stored control points.
+  bool RestoreCurveSegment(const PathNodeRef& curve);
+  // Fills the reference from the last lineto that ends at a selected anchor,
+  // as the curveto of the same shape (control points at a third and two
+  // thirds of the line); without one it keeps its contents.
+  void PlanCurveForSelectedLine(PathNodeRef& out) const;
   // The lineto at the reference's offset becomes the reference's curveto.
-  void MakeSegmentCurved(const PathNodeRef& curve);
+  bool MakeSegmentCurved(const PathNodeRef& curve);
+  // The curveto at the offset becomes a lineto again (its two control
+  // points removed).
+  bool RemoveCurveControls(ASInt32 offset);
   // The curve ending at the selected anchor and the one following it, and
   // copies with the moving handle put on the line through the anchor and
   // the handle that stays. False when there are not two such curves or the
