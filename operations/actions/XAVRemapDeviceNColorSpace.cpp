@@ -1,5 +1,7 @@
 #include "operations/actions/XAVRemapDeviceNColorSpace.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
@@ -7,7 +9,9 @@
 #include "operations/framework/XAVElementColorMatch.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAImage.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2051;
@@ -18,7 +22,7 @@ class RemapDeviceNRegistration : public GModule {
   RemapDeviceNRegistration() {
     RegisterEditModuleHook(this);
     AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVRemapDeviceNColorSpace",
-                      [] { return static_cast<XAVOperation*>(new XAVRemapDeviceNColorSpace(IndexedColorArray(), true)); });
+                      [] { return static_cast<XAVOperation*>(new XAVRemapDeviceNColorSpace(XARemapEntryArray(), true)); });
   }
   void Init() override {
     static const GStringTableEntry kTexts[] = {
@@ -41,11 +45,75 @@ XAColor InSpace(const XAColor& values, PDEColorSpace space) {
   out.InitFrom(spec);
   return out;
 }
+
+// An Indexed space over another base: the lookup stays, so every index
+// means the same values in the new base. Null when the host fails.
+PDEColorSpace IndexedOver(PDEColorSpace indexed, PDEColorSpace base) {
+  PDEColorSpace out = nullptr;
+  RunInHostFrame([&] {
+    CosObj array{}, baseCos{};
+    PDEColorSpaceGetCosObj(reinterpret_cast<PDEObject>(indexed), &array);
+    PDEColorSpaceGetCosObj(reinterpret_cast<PDEObject>(base), &baseCos);
+    if (CosObjGetType(array) != CosArray || CosArrayLength(array) != 4) return;
+    CosDoc doc = CosObjGetDoc(array);
+    CosObj copy = CosNewArray(doc, false, 4);
+    CosArrayPut(copy, 0, CosArrayGet(array, 0));
+    // The base may live in another document (an entry's colour does).
+    CosArrayPut(copy, 1, CopyCosObjToDoc(baseCos, doc, false));
+    CosArrayPut(copy, 2, CosArrayGet(array, 2));
+    CosArrayPut(copy, 3, CosArrayGet(array, 3));
+    out = PDEColorSpaceCreateFromCosObj(&copy);
+  });
+  return out;
+}
+
+// The Decode of an image that moves from DeviceGray onto a spot colour:
+// gray 0 is black but tint 0 is no ink, so the two ends change places.
+void InvertGrayDecode(CosObj image, CosObj oldDecode) {
+  if (CosObjGetType(image) != CosStream) return;
+  CosDoc doc = CosObjGetDoc(image);
+  CosObj decode = CosNewArray(doc, false, 2);
+  if (CosObjGetType(oldDecode) == CosArray && CosArrayLength(oldDecode) == 2) {
+    CosArrayPut(decode, 0, CopyCosObjToDoc(CosArrayGet(oldDecode, 1), doc, false));
+    CosArrayPut(decode, 1, CopyCosObjToDoc(CosArrayGet(oldDecode, 0), doc, false));
+  } else {
+    CosArrayPut(decode, 0, CosNewInteger(doc, false, 1));
+    CosArrayPut(decode, 1, CosNewInteger(doc, false, 0));
+  }
+  CosDictPut(CosStreamDict(image), ASAtomFromString("Decode"), decode);
+}
 }  // namespace
 
-XAVRemapDeviceNColorSpace::XAVRemapDeviceNColorSpace(const IndexedColorArray& entries, bool remapFills)
+XAVRemapDeviceNColorSpace::XAVRemapDeviceNColorSpace(const XARemapEntryArray& entries, bool remapFills)
     : fEntries(entries), fRemapFills(remapFills) {
   SetTypeCode(kTypeCode);
+}
+
+XAVRemapDeviceNColorSpace::XAVRemapDeviceNColorSpace(const XAVRemapDeviceNColorSpace& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      fEntries(other.fEntries),
+      fRemapFills(other.fRemapFills),
+      fOld(other.fOld),
+      fNew(other.fNew),
+      fSaved(other.fSaved) {
+  if (fSaved != nullptr) PDEAcquire(fSaved);
+}
+
+XAVRemapDeviceNColorSpace::~XAVRemapDeviceNColorSpace() { ReleaseSaved(); }
+
+XAVOperation* XAVRemapDeviceNColorSpace::Clone() const {
+  auto* clone = new XAVRemapDeviceNColorSpace(*this);
+  // The recorded clone alone holds the saved image.
+  const_cast<XAVRemapDeviceNColorSpace*>(this)->ReleaseSaved();
+  return clone;
+}
+
+void XAVRemapDeviceNColorSpace::ReleaseSaved() {
+  if (fSaved != nullptr) PDERelease(fSaved);
+  fSaved = nullptr;
 }
 
 bool XAVRemapDeviceNColorSpace::Remap(const XAColor& old, XAColor& out) const {
@@ -69,8 +137,19 @@ bool XAVRemapDeviceNColorSpace::Remap(const XAColor& old, XAColor& out) const {
       PDERelease(reinterpret_cast<PDEObject>(space));
       return out.IsValid();
     }
+    case kColorFamilyIndexed: {
+      XAColor base(old);
+      base.ResolveToBase(false);
+      XAColor remappedBase(-1.0);
+      if (!Remap(base, remappedBase)) return false;
+      PDEColorSpace space = IndexedOver(old.GetColorSpace(), remappedBase.GetColorSpace());
+      if (space == nullptr) return false;
+      out = InSpace(old, space);
+      PDERelease(reinterpret_cast<PDEObject>(space));
+      return out.IsValid();
+    }
     default:
-      // Indexed colours and the other families are left as they are.
+      // RGB, Lab, ICC-based and pattern colours are left as they are.
       return false;
   }
 }
@@ -102,8 +181,8 @@ void XAVRemapDeviceNColorSpace::SetColor(XAElement& element, const XAColor& colo
 bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
-  // Images other than masks would have to be made again in the new space.
-  if (element->IsKindOf(kImageKind) && (!fRemapFills || !element->HasFill())) return false;
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) return RemapImage(*element);
+  if (element->IsKindOf(kImageKind) && !fRemapFills) return false;
   if (fRemapFills)
     element->GetFillColor(fOld);
   else
@@ -121,11 +200,48 @@ bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
   return true;
 }
 
+bool XAVRemapDeviceNColorSpace::RemapImage(XAElement& element) {
+  auto* image = dynamic_cast<XAImage*>(&element);
+  if (image == nullptr || !fRemapFills) return false;
+  image->GetFillColor(fOld);
+  if (!Remap(fOld, fNew)) return false;
+  const bool gray = fOld.GetFamily() == kColorFamilyDeviceGray;
+  PDEElement old = image->GetHostElement();
+  // An inline gray image could not get the Decode that keeps its look.
+  if (gray && !PDEImageIsCosObj(static_cast<PDEImage>(old))) return false;
+  const CosObj oldCos = image->GetImageCosObj();
+  const CosObj oldDecode =
+      CosObjGetType(oldCos) == CosStream ? CosDictGet(CosStreamDict(oldCos), ASAtomFromString("Decode")) : CosObj{};
+  PDEAcquire(old);
+  const ASInt32 error = RunInHostFrame([&] {
+    image->ReplaceColorSpace(fNew);
+    if (gray) InvertGrayDecode(image->GetImageCosObj(), oldDecode);
+  });
+  if (error != 0) {
+    // A failed rebuild leaves the old image in place.
+    if (image->GetHostElement() != old) PDERelease(image->ReplaceHostElement(old));
+    else PDERelease(old);
+    return false;
+  }
+  ReleaseSaved();
+  fSaved = old;
+  return true;
+}
+
+bool XAVRemapDeviceNColorSpace::SwapSaved(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr || fSaved == nullptr) return false;
+  fSaved = element->ReplaceHostElement(fSaved);
+  return true;
+}
+
 void XAVRemapDeviceNColorSpace::RestoreOldValue(XANode& node) {
+  if (SwapSaved(node)) return;
   if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fOld);
 }
 
 void XAVRemapDeviceNColorSpace::ReapplyNewValue(XANode& node) {
+  if (SwapSaved(node)) return;
   if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fNew);
 }
 
