@@ -1,12 +1,15 @@
-// Rename Spot Color on the colour spaces of images and shading elements:
-// Separation, DeviceN and Indexed images and an axial shading get renamed
-// copies that poppler draws as before; inline, process-colour and colliding
-// ones are left alone; undo and redo swap the copies back and forth. Names
-// that cannot be colourant names are refused.
+// Rename and Remap Spot Color on the colour spaces of images and shading
+// elements: Separation, DeviceN and Indexed images and an axial shading get
+// renamed copies that poppler draws as before; images in the spot colour
+// are moved onto another spot colour (drawn as before when its CMYK is the
+// old tint transform's) or converted to CMYK; inline, process-colour and
+// colliding ones are left alone; undo and redo swap the copies back and
+// forth. Names that cannot be colourant names are refused.
 #include <string>
 #include <vector>
 
 #include "color/XAUndoEntry.h"
+#include "operations/fixes/XAVRemapSpotColor.h"
 #include "operations/fixes/XAVRenameSpotColor.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "tests/operations/images/ImageFixture.h"
@@ -95,6 +98,73 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"CollidingDeviceNImage", kPlaced, kImage,
                   {kTint2, Image("[/DeviceN [/SpotA /SpotB] /DeviceCMYK 5 0 R]", 2)}, {{"SpotA", "SpotB"}}, {}}),
     [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
+
+struct RemapCase {
+  const char* name;
+  std::string content, resources;
+  std::vector<std::string> extra;
+  int32_t mode;
+  std::string spot;
+  std::vector<std::string> expected;  // empty: nothing changes
+  bool sameLook;
+};
+
+class RemapImageSpaceTest : public ImageTest, public ::testing::WithParamInterface<RemapCase> {
+ protected:
+  void SetUp() override {
+    ImageTest::SetUp();
+    SetPendingFlag(0);
+  }
+};
+
+TEST_P(RemapImageSpaceTest, ImagesInTheSpotColourMoveOrConvert) {
+  const RemapCase& c = GetParam();
+  OpenPdf(OnePage(c.content, c.resources, c.extra));
+  const std::vector<std::string> before = AllPages();
+  const Gray look = RenderPage(Save(), 0);
+  // The other spot colour's CMYK is the one the Gold tint transform ends at.
+  Run(Logged(new XAVRemapSpotColor(GBytes(c.spot.c_str()), c.mode, 0, 20, 100, 0, GBytes("Silver"))));
+  const std::vector<std::string> after = AllPages();
+  if (c.expected.empty()) {
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ReportedAt(kRemapSpotColorCode, 0), 0);
+    return;
+  }
+  for (const std::string& text : c.expected) EXPECT_NE(after[0].find(text), std::string::npos) << after[0];
+  const std::string saved = Save();
+  EXPECT_TRUE(QpdfAccepts(saved));
+  const Gray drawn = RenderPage(saved, 0);
+  ASSERT_GT(drawn.width, 0);
+  if (c.sameLook) EXPECT_LE(MeanDifference(look, drawn), 1.0);
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  History().Redo();
+  EXPECT_EQ(GetPendingFlag(), 0);
+  EXPECT_EQ(WithoutObjectNumbers(AllPages()), WithoutObjectNumbers(after));
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RemapImageSpaceTest,
+    ::testing::Values(
+        RemapCase{"SeparationImageToAnotherSpot", kPlaced, kImage, {kTint, Image(kGold, 1)}, 3, "Gold",
+                  {"/Separation /Silver /DeviceCMYK", "/FunctionType 0", "/Size [ 2 ]"}, true},
+        RemapCase{"IndexedImageToAnotherSpot", kPlaced, kImage,
+                  {kTint, Image("[/Indexed " + kGold + " 1 <00FF>]", 1, 1)}, 3, "Gold",
+                  {"/Indexed [ /Separation /Silver /DeviceCMYK"}, true},
+        RemapCase{"DeviceNImageColourantToAnotherSpot", kPlaced, kImage,
+                  {kTint2, Image("[/DeviceN [/SpotA /SpotB] /DeviceCMYK 5 0 R]", 2)}, 3, "SpotB",
+                  {"[ /SpotA /Silver ]"}, false},
+        RemapCase{"SeparationImageToItsCMYK", kPlaced, kImage, {kTint, Image(kGold, 1)}, 1, "Gold",
+                  {"/ColorSpace /DeviceCMYK"}, true},
+        RemapCase{"SeparationImageIsNotMadeGray", kPlaced, kImage, {kTint, Image(kGold, 1)}, 0, "Gold", {}, false},
+        RemapCase{"SeparationImageIsNotMadeProcessCMYK", kPlaced, kImage, {kTint, Image(kGold, 1)}, 2, "Gold", {},
+                  false},
+        RemapCase{"OtherSpotImageIsLeft", kPlaced, kImage, {kTint, Image(kGold, 1)}, 3, "Bronze", {}, false},
+        RemapCase{"InlineImageIsLeft", "q 100 0 0 100 50 50 cm BI /W 2 /H 1 /CS /G1 /BPC 8 ID \x10\xF0 EI Q\n",
+                  "/ColorSpace << /G1 " + kGold + " >>", {kTint}, 3, "Gold", {}, false}),
+    [](const ::testing::TestParamInfo<RemapCase>& info) { return std::string(info.param.name); });
 
 TEST(RenameSpotNames, NamesThatCannotBeColourantNamesAreRefused) {
   XAVRenameSpotColor fix;
