@@ -1,5 +1,7 @@
 #include "operations/actions/XAVRemapDeviceNColorSpace.h"
 
+#include <string>
+
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
@@ -7,6 +9,7 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVElementColorMatch.h"
+#include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/CosCopy.h"
@@ -16,6 +19,7 @@
 namespace {
 constexpr int32_t kTypeCode = 2051;
 constexpr int32_t kFillsKey = 1, kCountKey = 2, kFirstIndexKey = 3;
+constexpr const char* kRemapContainerTag = "ChangeDeviceNRemap";
 
 class RemapDeviceNRegistration : public GModule {
  public:
@@ -161,14 +165,67 @@ void XAVRemapDeviceNColorSpace::WriteProperties(XAVPropertyDictionary& dict, XAR
   dict.SetBool(kFillsKey, fRemapFills);
   dict.SetInt(kCountKey, static_cast<int32_t>(fEntries.size()));
   for (int32_t i = 0; i < static_cast<int32_t>(fEntries.size()); ++i) dict.SetInt(kFirstIndexKey + i, fEntries[i].index);
+  if (repository == nullptr || fEntries.empty()) return;
+  // The entries' colours are kept as the fills of 100 x 100 rectangles in a
+  // "ChangeDeviceNRemap" container of the repository, element i for entry i.
+  const int32_t key = GetRepositoryKey();
+  GBytes name;
+  if (!dict.Has(key) || !dict.GetString(key, name)) {
+    name = MakeRepositoryName(repository, GBytes(std::to_string(GetTypeCode()).c_str()));
+    dict.SetString(key, name, true);
+  }
+  PDEContainer container = nullptr;
+  RunInHostFrame([&] {
+    container = PDEContainerCreate(ASAtomFromString(kRemapContainerTag), nullptr, true);
+    PDEContent content = PDEContentCreate();
+    for (int32_t i = 0; i < static_cast<int32_t>(fEntries.size()); ++i) {
+      PDEPath path = PDEPathCreate();
+      PDEGraphicState state;
+      PDEDefaultGState(&state, sizeof state);
+      fEntries[static_cast<size_t>(i)].color.CopyTo(state.fillColorSpec);
+      state.wasSetFlags = kGStateFillFlags;
+      PDEElementSetGState(path, &state, sizeof state);
+      PDEPathSetPaintOp(path, kPDEFill);
+      PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+      PDEContentAddElem(content, i - 1, path);
+      PDERelease(path);
+    }
+    PDEContainerSetContent(container, content);
+    PDERelease(content);
+    StoreRepositoryElement(repository, name, container);
+  });
+  if (container != nullptr) RunInHostFrame([&] { PDERelease(container); });
 }
 
 void XAVRemapDeviceNColorSpace::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   if (!dict.GetBool(kFillsKey, fRemapFills)) fRemapFills = false;
-  // The entries' colours live in the repository document; without them no
-  // entry can be made, and a stored count is never trusted to size a list.
+  int32_t count = 0;
+  if (!dict.GetInt(kCountKey, count)) count = 0;
   fEntries.clear();
+  const int32_t key = GetRepositoryKey();
+  GBytes name;
+  if (repository == nullptr || count <= 0 || !dict.Has(key) || !dict.GetString(key, name)) return;
+  PDEElement stored = FindRepositoryElement(repository, name);
+  if (stored == nullptr) return;
+  XARemapEntryArray entries;
+  const ASInt32 error = RunInHostFrame([&] {
+    if (PDEObjectGetType(reinterpret_cast<PDEObject>(stored)) != kPDEContainer) return;
+    PDEContent content = PDEContainerGetContent(static_cast<PDEContainer>(stored));
+    // The stored count is bounded by what the container holds, and an entry
+    // without its index ends the list.
+    const ASInt32 held = content != nullptr ? PDEContentGetNumElems(content) : 0;
+    for (int32_t i = 0; i < count && i < held; ++i) {
+      IndexedColor entry;
+      if (!dict.GetInt(kFirstIndexKey + i, entry.index)) break;
+      PDEGraphicState state;
+      PDEElementGetGState(PDEContentGetElem(content, i), &state, sizeof state);
+      entry.color.InitFrom(state.fillColorSpec);
+      entries.push_back(entry);
+    }
+  });
+  RunInHostFrame([&] { PDERelease(stored); });
+  if (error == 0) fEntries = entries;
 }
 
 void XAVRemapDeviceNColorSpace::SetColor(XAElement& element, const XAColor& color) const {

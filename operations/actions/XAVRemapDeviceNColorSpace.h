@@ -27,7 +27,8 @@ class XAVRemapDeviceNColorSpace : public XAVGraphicChange {
 
   void GetName(GText& out) const override;
   // Key 1 remap fills, key 2 the entry count, keys 3 + i the entries'
-  // colourant indexes.
+  // colourant indexes; with a repository document the entries' colours go
+  // into a container stored there under the name of the first object key.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   int32_t GetListCategory() const override { return 1; }

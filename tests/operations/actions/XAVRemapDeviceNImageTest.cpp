@@ -2,13 +2,17 @@
 // CMYK (JPEG) and Indexed images made again in the remapped space with
 // their data unchanged, a gray one with its Decode inverted so that its tints
 // fall where its grays were; Indexed fills keeping their index over the
-// remapped base; RGB left alone. Undo and redo swap the images.
+// remapped base; RGB left alone. Undo and redo swap the images. The entries
+// stored with the repository document and read back.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "color/XAUndoEntry.h"
 #include "operations/actions/XAVRemapDeviceNColorSpace.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "session/CoreLibrary.h"
+#include "session/XARepositoryDocument.h"
 #include "tests/operations/images/ImageFixture.h"
 
 namespace image_test {
@@ -102,6 +106,64 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"TwoEntriesForAGrayImage", kPlaced, kImage, {kTint1, Image("/DeviceGray", 1)},
                   [] { return XARemapEntryArray{Entry(0, "Gold"), Entry(0, "Silver")}; }, {}}),
     [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+class RemapStorageTest : public ImageTest {};
+
+TEST_F(RemapStorageTest, TheEntriesAreStoredAndReadBackInTheirOrder) {
+  OpenPdf(OnePage(""));
+  ASSERT_TRUE(CoreLibrary::Start());
+  {
+    XARepositoryDocument repository;
+    repository.Reset();
+    CosDoc cos = PDDocGetCosDoc(pd_);
+    XAVRemapDeviceNColorSpace action(XARemapEntryArray{Entry(2, "Gold"), Entry(0, "Silver"), Entry(3, "Varnish")},
+                                     true);
+    XAVPropertyDictionary dict(CosNewDict(cos, false, 8));
+    action.WriteProperties(dict, &repository);
+    GBytes name;
+    ASSERT_TRUE(dict.GetString(0x7FFFFFF0, name));
+    EXPECT_EQ(std::string(name.CStr()).rfind("2051", 0), 0u) << name.CStr();
+    EXPECT_TRUE(repository.HasElement(name));
+    // Writing again reuses the name.
+    action.WriteProperties(dict, &repository);
+    GArray<GBytes> names;
+    repository.ListNames(names);
+    EXPECT_EQ(names.Count(), 1);
+
+    XAVRemapDeviceNColorSpace read(XARemapEntryArray{}, false);
+    read.ReadProperties(dict, &repository);
+    XAVPropertyDictionary out(CosNewDict(cos, false, 8));
+    read.WriteProperties(out, nullptr);
+    int32_t count = 0, index = -1;
+    ASSERT_TRUE(out.GetInt(2, count));
+    EXPECT_EQ(count, 3);
+    const int32_t indexes[3] = {2, 0, 3};
+    for (int32_t i = 0; i < 3; ++i) {
+      ASSERT_TRUE(out.GetInt(3 + i, index));
+      EXPECT_EQ(index, indexes[i]);
+    }
+    // Read back, each index has its own colour: a CMYK fill is remapped
+    // over Silver, Magenta, Gold and Varnish.
+    XAColor back(-1.0);
+    ASSERT_TRUE(read.Remap(XAColor(0.1, 0.2, 0.3, 0.4), back));
+    GBytesArray colourants;
+    back.GetColorantNameList(colourants);
+    ASSERT_EQ(colourants.Count(), 4);
+    EXPECT_EQ(std::string(colourants[0].CStr()), "Silver");
+    EXPECT_EQ(std::string(colourants[2].CStr()), "Gold");
+    EXPECT_EQ(std::string(colourants[3].CStr()), "Varnish");
+
+    // A count beyond what the container holds reads only what is there.
+    dict.SetInt(2, 1000);
+    XAVRemapDeviceNColorSpace damaged(XARemapEntryArray{}, true);
+    damaged.ReadProperties(dict, &repository);
+    XAVPropertyDictionary again(CosNewDict(cos, false, 8));
+    damaged.WriteProperties(again, nullptr);
+    ASSERT_TRUE(again.GetInt(2, count));
+    EXPECT_EQ(count, 3);
+  }
+  CoreLibrary::Stop();
+}
 
 }  // namespace
 }  // namespace image_test
