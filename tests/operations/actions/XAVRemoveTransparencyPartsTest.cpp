@@ -189,10 +189,15 @@ TEST_F(RemoveTransparencyPartsTest, ConditionsKeepFormsAndAnnotationsOut) {
   EXPECT_EQ(Reported(kRemoveTransparencyCode), 0);
 }
 
-TEST(CollectAppearanceStreamsTest, OnlyStreamsAreCollectedAndTheEnumerationGoesOn) {
+TEST_F(RemoveTransparencyPartsTest, CollectingAppearanceStreamsTakesStreamsOnlyAndGoesOn) {
+  OpenPdf(AnnotatedPage("<< /N << /On 6 0 R /Off 7 0 R /Size 3 /Name /X >> >>",
+                        {Appearance(kGroup), Appearance("")}));
+  const CosObj states = CosDictGet(CosDictGet(CosDocGetObjByID(PDDocGetCosDoc(pd_), 5), ASAtomFromString("AP")),
+                                   ASAtomFromString("N"));
   std::vector<CosObj> streams;
-  EXPECT_TRUE(CollectAppearanceStreams(CosObj{}, CosObj{}, &streams));
-  EXPECT_TRUE(streams.empty());
+  EXPECT_TRUE(CosObjEnum(states, &CollectAppearanceStreams, &streams));
+  ASSERT_EQ(streams.size(), 2u);
+  for (const CosObj& stream : streams) EXPECT_EQ(CosObjGetType(stream), CosStream);
 }
 
 }  // namespace
