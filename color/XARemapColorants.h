@@ -12,7 +12,8 @@ struct IndexedColor {
   int32_t index = 0;
   XAColor color{-1.0};
 };
-using IndexedColorArray = std::vector<IndexedColor>;
+// The remap entries of an action, in entry order.
+using XARemapEntryArray = std::vector<IndexedColor>;
 
 // A copy of the DeviceN space in which, for every entry, the colourant name
 // at the entry's index is the entry's colourant name; an attributes

@@ -17,6 +17,8 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAGroup.h"
+#include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ProgressReporter.h"
@@ -141,6 +143,17 @@ XAElement* XAEditCommand::ElementOfPage(int32_t page, int32_t index) {
   return content ? content->GetChild(index, kWholeElement) : nullptr;
 }
 
+namespace {
+// The content of a form, marked-content container or group: the levels of a
+// recorded location.
+XAContainer* ContentOf(XAElement& element) {
+  if (auto* form = dynamic_cast<AtomCosObjCache*>(&element)) return form->GetContent();
+  if (auto* marked = dynamic_cast<XAMarkedContent*>(&element)) return marked->GetContent();
+  if (auto* group = dynamic_cast<XAGroup*>(&element)) return group->GetContent();
+  return nullptr;
+}
+}  // namespace
+
 XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                                      const GArray<int32_t>& c) {
   XAPage* p = GetPageByIndex(page);
@@ -153,10 +166,7 @@ XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, con
     if (!container) return nullptr;
     element = container->GetChild(b[level], c[level]);
     if (!element) return nullptr;
-    if (level > 0) {
-      auto* holder = dynamic_cast<AtomCosObjCache*>(element);
-      container = holder ? holder->GetContent() : nullptr;
-    }
+    if (level > 0) container = ContentOf(*element);
   }
   return element;
 }

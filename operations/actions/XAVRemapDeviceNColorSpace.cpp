@@ -1,24 +1,32 @@
 #include "operations/actions/XAVRemapDeviceNColorSpace.h"
 
+#include <string>
+
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVElementColorMatch.h"
+#include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAImage.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2051;
 constexpr int32_t kFillsKey = 1, kCountKey = 2, kFirstIndexKey = 3;
+constexpr const char* kRemapContainerTag = "ChangeDeviceNRemap";
 
 class RemapDeviceNRegistration : public GModule {
  public:
   RemapDeviceNRegistration() {
     RegisterEditModuleHook(this);
     AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVRemapDeviceNColorSpace",
-                      [] { return static_cast<XAVOperation*>(new XAVRemapDeviceNColorSpace(IndexedColorArray(), true)); });
+                      [] { return static_cast<XAVOperation*>(new XAVRemapDeviceNColorSpace(XARemapEntryArray(), true)); });
   }
   void Init() override {
     static const GStringTableEntry kTexts[] = {
@@ -41,11 +49,75 @@ XAColor InSpace(const XAColor& values, PDEColorSpace space) {
   out.InitFrom(spec);
   return out;
 }
+
+// An Indexed space over another base: the lookup stays, so every index
+// means the same values in the new base. Null when the host fails.
+PDEColorSpace IndexedOver(PDEColorSpace indexed, PDEColorSpace base) {
+  PDEColorSpace out = nullptr;
+  RunInHostFrame([&] {
+    CosObj array{}, baseCos{};
+    PDEColorSpaceGetCosObj(reinterpret_cast<PDEObject>(indexed), &array);
+    PDEColorSpaceGetCosObj(reinterpret_cast<PDEObject>(base), &baseCos);
+    if (CosObjGetType(array) != CosArray || CosArrayLength(array) != 4) return;
+    CosDoc doc = CosObjGetDoc(array);
+    CosObj copy = CosNewArray(doc, false, 4);
+    CosArrayPut(copy, 0, CosArrayGet(array, 0));
+    // The base may live in another document (an entry's colour does).
+    CosArrayPut(copy, 1, CopyCosObjToDoc(baseCos, doc, false));
+    CosArrayPut(copy, 2, CosArrayGet(array, 2));
+    CosArrayPut(copy, 3, CosArrayGet(array, 3));
+    out = PDEColorSpaceCreateFromCosObj(&copy);
+  });
+  return out;
+}
+
+// The Decode of an image that moves from DeviceGray onto a spot colour:
+// gray 0 is black but tint 0 is no ink, so the two ends change places.
+void InvertGrayDecode(CosObj image, CosObj oldDecode) {
+  if (CosObjGetType(image) != CosStream) return;
+  CosDoc doc = CosObjGetDoc(image);
+  CosObj decode = CosNewArray(doc, false, 2);
+  if (CosObjGetType(oldDecode) == CosArray && CosArrayLength(oldDecode) == 2) {
+    CosArrayPut(decode, 0, CopyCosObjToDoc(CosArrayGet(oldDecode, 1), doc, false));
+    CosArrayPut(decode, 1, CopyCosObjToDoc(CosArrayGet(oldDecode, 0), doc, false));
+  } else {
+    CosArrayPut(decode, 0, CosNewInteger(doc, false, 1));
+    CosArrayPut(decode, 1, CosNewInteger(doc, false, 0));
+  }
+  CosDictPut(CosStreamDict(image), ASAtomFromString("Decode"), decode);
+}
 }  // namespace
 
-XAVRemapDeviceNColorSpace::XAVRemapDeviceNColorSpace(const IndexedColorArray& entries, bool remapFills)
+XAVRemapDeviceNColorSpace::XAVRemapDeviceNColorSpace(const XARemapEntryArray& entries, bool remapFills)
     : fEntries(entries), fRemapFills(remapFills) {
   SetTypeCode(kTypeCode);
+}
+
+XAVRemapDeviceNColorSpace::XAVRemapDeviceNColorSpace(const XAVRemapDeviceNColorSpace& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      fEntries(other.fEntries),
+      fRemapFills(other.fRemapFills),
+      fOld(other.fOld),
+      fNew(other.fNew),
+      fSaved(other.fSaved) {
+  if (fSaved != nullptr) PDEAcquire(fSaved);
+}
+
+XAVRemapDeviceNColorSpace::~XAVRemapDeviceNColorSpace() { ReleaseSaved(); }
+
+XAVOperation* XAVRemapDeviceNColorSpace::Clone() const {
+  auto* clone = new XAVRemapDeviceNColorSpace(*this);
+  // The recorded clone alone holds the saved image.
+  const_cast<XAVRemapDeviceNColorSpace*>(this)->ReleaseSaved();
+  return clone;
+}
+
+void XAVRemapDeviceNColorSpace::ReleaseSaved() {
+  if (fSaved != nullptr) PDERelease(fSaved);
+  fSaved = nullptr;
 }
 
 bool XAVRemapDeviceNColorSpace::Remap(const XAColor& old, XAColor& out) const {
@@ -69,8 +141,19 @@ bool XAVRemapDeviceNColorSpace::Remap(const XAColor& old, XAColor& out) const {
       PDERelease(reinterpret_cast<PDEObject>(space));
       return out.IsValid();
     }
+    case kColorFamilyIndexed: {
+      XAColor base(old);
+      base.ResolveToBase(false);
+      XAColor remappedBase(-1.0);
+      if (!Remap(base, remappedBase)) return false;
+      PDEColorSpace space = IndexedOver(old.GetColorSpace(), remappedBase.GetColorSpace());
+      if (space == nullptr) return false;
+      out = InSpace(old, space);
+      PDERelease(reinterpret_cast<PDEObject>(space));
+      return out.IsValid();
+    }
     default:
-      // Indexed colours and the other families are left as they are.
+      // RGB, Lab, ICC-based and pattern colours are left as they are.
       return false;
   }
 }
@@ -82,14 +165,67 @@ void XAVRemapDeviceNColorSpace::WriteProperties(XAVPropertyDictionary& dict, XAR
   dict.SetBool(kFillsKey, fRemapFills);
   dict.SetInt(kCountKey, static_cast<int32_t>(fEntries.size()));
   for (int32_t i = 0; i < static_cast<int32_t>(fEntries.size()); ++i) dict.SetInt(kFirstIndexKey + i, fEntries[i].index);
+  if (repository == nullptr || fEntries.empty()) return;
+  // The entries' colours are kept as the fills of 100 x 100 rectangles in a
+  // "ChangeDeviceNRemap" container of the repository, element i for entry i.
+  const int32_t key = GetRepositoryKey();
+  GBytes name;
+  if (!dict.Has(key) || !dict.GetString(key, name)) {
+    name = MakeRepositoryName(repository, GBytes(std::to_string(GetTypeCode()).c_str()));
+    dict.SetString(key, name, true);
+  }
+  PDEContainer container = nullptr;
+  RunInHostFrame([&] {
+    container = PDEContainerCreate(ASAtomFromString(kRemapContainerTag), nullptr, true);
+    PDEContent content = PDEContentCreate();
+    for (int32_t i = 0; i < static_cast<int32_t>(fEntries.size()); ++i) {
+      PDEPath path = PDEPathCreate();
+      PDEGraphicState state;
+      PDEDefaultGState(&state, sizeof state);
+      fEntries[static_cast<size_t>(i)].color.CopyTo(state.fillColorSpec);
+      state.wasSetFlags = kGStateFillFlags;
+      PDEElementSetGState(path, &state, sizeof state);
+      PDEPathSetPaintOp(path, kPDEFill);
+      PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+      PDEContentAddElem(content, i - 1, path);
+      PDERelease(path);
+    }
+    PDEContainerSetContent(container, content);
+    PDERelease(content);
+    StoreRepositoryElement(repository, name, container);
+  });
+  if (container != nullptr) RunInHostFrame([&] { PDERelease(container); });
 }
 
 void XAVRemapDeviceNColorSpace::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   if (!dict.GetBool(kFillsKey, fRemapFills)) fRemapFills = false;
-  // The entries' colours live in the repository document; without them no
-  // entry can be made, and a stored count is never trusted to size a list.
+  int32_t count = 0;
+  if (!dict.GetInt(kCountKey, count)) count = 0;
   fEntries.clear();
+  const int32_t key = GetRepositoryKey();
+  GBytes name;
+  if (repository == nullptr || count <= 0 || !dict.Has(key) || !dict.GetString(key, name)) return;
+  PDEElement stored = FindRepositoryElement(repository, name);
+  if (stored == nullptr) return;
+  XARemapEntryArray entries;
+  const ASInt32 error = RunInHostFrame([&] {
+    if (PDEObjectGetType(reinterpret_cast<PDEObject>(stored)) != kPDEContainer) return;
+    PDEContent content = PDEContainerGetContent(static_cast<PDEContainer>(stored));
+    // The stored count is bounded by what the container holds, and an entry
+    // without its index ends the list.
+    const ASInt32 held = content != nullptr ? PDEContentGetNumElems(content) : 0;
+    for (int32_t i = 0; i < count && i < held; ++i) {
+      IndexedColor entry;
+      if (!dict.GetInt(kFirstIndexKey + i, entry.index)) break;
+      PDEGraphicState state;
+      PDEElementGetGState(PDEContentGetElem(content, i), &state, sizeof state);
+      entry.color.InitFrom(state.fillColorSpec);
+      entries.push_back(entry);
+    }
+  });
+  RunInHostFrame([&] { PDERelease(stored); });
+  if (error == 0) fEntries = entries;
 }
 
 void XAVRemapDeviceNColorSpace::SetColor(XAElement& element, const XAColor& color) const {
@@ -102,8 +238,8 @@ void XAVRemapDeviceNColorSpace::SetColor(XAElement& element, const XAColor& colo
 bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
-  // Images other than masks would have to be made again in the new space.
-  if (element->IsKindOf(kImageKind) && (!fRemapFills || !element->HasFill())) return false;
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) return RemapImage(*element);
+  if (element->IsKindOf(kImageKind) && !fRemapFills) return false;
   if (fRemapFills)
     element->GetFillColor(fOld);
   else
@@ -121,11 +257,48 @@ bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
   return true;
 }
 
+bool XAVRemapDeviceNColorSpace::RemapImage(XAElement& element) {
+  auto* image = dynamic_cast<XAImage*>(&element);
+  if (image == nullptr || !fRemapFills) return false;
+  image->GetFillColor(fOld);
+  if (!Remap(fOld, fNew)) return false;
+  const bool gray = fOld.GetFamily() == kColorFamilyDeviceGray;
+  PDEElement old = image->GetHostElement();
+  // An inline gray image could not get the Decode that keeps its look.
+  if (gray && !PDEImageIsCosObj(static_cast<PDEImage>(old))) return false;
+  const CosObj oldCos = image->GetImageCosObj();
+  const CosObj oldDecode =
+      CosObjGetType(oldCos) == CosStream ? CosDictGet(CosStreamDict(oldCos), ASAtomFromString("Decode")) : CosObj{};
+  PDEAcquire(old);
+  const ASInt32 error = RunInHostFrame([&] {
+    image->ReplaceColorSpace(fNew);
+    if (gray) InvertGrayDecode(image->GetImageCosObj(), oldDecode);
+  });
+  if (error != 0) {
+    // A failed rebuild leaves the old image in place.
+    if (image->GetHostElement() != old) PDERelease(image->ReplaceHostElement(old));
+    else PDERelease(old);
+    return false;
+  }
+  ReleaseSaved();
+  fSaved = old;
+  return true;
+}
+
+bool XAVRemapDeviceNColorSpace::SwapSaved(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr || fSaved == nullptr) return false;
+  fSaved = element->ReplaceHostElement(fSaved);
+  return true;
+}
+
 void XAVRemapDeviceNColorSpace::RestoreOldValue(XANode& node) {
+  if (SwapSaved(node)) return;
   if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fOld);
 }
 
 void XAVRemapDeviceNColorSpace::ReapplyNewValue(XANode& node) {
+  if (SwapSaved(node)) return;
   if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fNew);
 }
 

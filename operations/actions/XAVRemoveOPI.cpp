@@ -70,6 +70,12 @@ bool HoldsOPI(CosObj dict) { return CosObjGetType(dict) == CosDict && CosDictKno
 
 CosObj FormDict(const XAForm& form) { return StreamDict(form.GetFormCosObj()); }
 
+// The "Content" container that a replaced form left in its place.
+bool IsReplacement(const XAElement& element) {
+  const auto* marked = dynamic_cast<const XAMarkedContent*>(&element);
+  return marked != nullptr && !marked->IsKindOf(kLayerKind) && marked->GetTag() == ASAtomFromString("Content");
+}
+
 // A new host image over a copy of the image's XObject without "OPI", placed
 // and painted as the image is; null when the host fails.
 PDEImage CopyWithoutOPI(XAImage& image) {
@@ -104,7 +110,7 @@ XAElement* InsertHost(XAContainer& container, int32_t index, PDEElement host) {
   GPtrArray added;
   container.InsertHostContentAt(carrier, index, added);
   PDERelease(carrier);
-  return container.GetChild(index, -1);
+  return container.GetChild(index, kWholeElement);
 }
 
 // Runs an operation's execute pass over one element and what it holds.
@@ -283,7 +289,9 @@ void XAVRemoveOPI::ReplaceForm(XAForm& form, XAEditContext& edit, bool deferDele
 void XAVRemoveOPI::RestoreForm(XAEditContext& edit) {
   XAElement* replacement = edit.FindElement(GetPageIndex(), GetIndexListA(), GetIndexListB(), GetIndexListC());
   XAContainer* container = replacement != nullptr ? replacement->GetParent() : nullptr;
-  if (container == nullptr || fKept == nullptr) return;
+  // Only the container that replaced the form goes: whatever else the
+  // location leads to stays where it is.
+  if (container == nullptr || fKept == nullptr || !IsReplacement(*replacement)) return;
   // The restored form takes the clip it had.
   PDEElementSetClip(fKept, fKeptClip);
   // Deleted through its content, which also lets the element map go of it.
@@ -315,5 +323,5 @@ void XAVRemoveOPI::RedoChange() {
   if (edit == nullptr) return;
   auto* form = dynamic_cast<XAForm*>(edit->FindElement(GetPageIndex(), GetIndexListA(), GetIndexListB(),
                                                        GetIndexListC()));
-  if (form != nullptr) ReplaceForm(*form, *edit, false);
+  if (form != nullptr && HoldsOPI(FormDict(*form))) ReplaceForm(*form, *edit, false);
 }

@@ -1,5 +1,7 @@
 #include "operations/actions/XAVRemoveTransparency.h"
 
+#include <vector>
+
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "color/XAColor.h"
@@ -11,6 +13,9 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosObjRepository.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAAnnotation.h"
+#include "pdfmodel/elements/XAForm.h"
+#include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "ui/toolkit/UIDialog.h"
 
@@ -62,7 +67,48 @@ void Forget(int& id) {
   if (id >= 0 && CosObjRepository::Instance() != nullptr) CosObjRepository::Instance()->Remove(id);
   id = -1;
 }
+
+// The dictionary of a stream; the null object for anything else.
+CosObj StreamDict(CosObj stream) { return CosObjGetType(stream) == CosStream ? CosStreamDict(stream) : CosObj{}; }
+
+// Takes the entry out of the dictionary after keeping it in the repository;
+// false (and nothing removed) when there is no entry or it cannot be kept.
+bool TakeOut(CosObj dict, const char* key, int& savedId) {
+  Forget(savedId);
+  if (CosObjGetType(dict) != CosDict || !CosDictKnown(dict, Atom(key))) return false;
+  savedId = Save(CosDictGet(dict, Atom(key)));
+  if (savedId < 0) return false;
+  CosDictRemove(dict, Atom(key));
+  return true;
+}
+
+// Puts a kept entry back into the dictionary.
+void PutBack(CosObj dict, const char* key, int savedId) {
+  if (CosObjGetType(dict) != CosDict) return;
+  CosObj saved = Fetch(savedId, dict);
+  if (CosObjGetType(saved) != CosNull) CosDictPut(dict, Atom(key), saved);
+}
+
+// The appearance streams of an annotation's "AP" dictionary: its normal,
+// down and rollover appearances, each a stream or a dictionary of states.
+std::vector<CosObj> AppearanceStreams(CosObj appearances) {
+  std::vector<CosObj> streams;
+  for (const char* key : {"N", "D", "R"}) {
+    if (key[0] != 'N' && !CosDictKnown(appearances, Atom(key))) continue;
+    CosObj value = CosDictGet(appearances, Atom(key));
+    if (CosObjGetType(value) == CosDict)
+      CosObjEnum(value, &CollectAppearanceStreams, &streams);
+    else
+      streams.push_back(value);
+  }
+  return streams;
+}
 }  // namespace
+
+ASBool CollectAppearanceStreams(CosObj, CosObj value, void* streams) {
+  if (CosObjGetType(value) == CosStream) static_cast<std::vector<CosObj>*>(streams)->push_back(value);
+  return true;
+}
 
 XAVRemoveTransparency::XAVRemoveTransparency(bool onlyFillOverprint, bool onlyStrokeOverprint, bool onlySpotColor)
     : fOnlyFillOverprint(onlyFillOverprint), fOnlyStrokeOverprint(onlyStrokeOverprint), fOnlySpotColor(onlySpotColor) {
@@ -74,6 +120,8 @@ XAVRemoveTransparency::XAVRemoveTransparency(const XAVRemoveTransparency& other)
       XAVTarget(other),
       XAVCommandChange(other),
       XAVPageChange(other),
+      XAVAnnotationChange(other),
+      XAVFormChange(other),
       XAVTextRunChange(other),
       XAVPathChange(other),
       XAVShadingChange(other),
@@ -83,6 +131,9 @@ XAVRemoveTransparency::XAVRemoveTransparency(const XAVRemoveTransparency& other)
       fOnlySpotColor(other.fOnlySpotColor),
       fSavedExtGState(other.fSavedExtGState),
       fSavedGroup(other.fSavedGroup),
+      fSavedAppearance(other.fSavedAppearance),
+      fSavedSoftMask(other.fSavedSoftMask),
+      fGroupOwner(other.fGroupOwner),
       fElementKind(other.fElementKind) {}
 
 XAVOperation* XAVRemoveTransparency::Clone() const {
@@ -90,6 +141,8 @@ XAVOperation* XAVRemoveTransparency::Clone() const {
   // Each saved object has one owner: the recorded clone.
   fSavedExtGState = -1;
   fSavedGroup = -1;
+  fSavedAppearance = -1;
+  fSavedSoftMask = -1;
   return clone;
 }
 
@@ -98,6 +151,8 @@ XAVRemoveTransparency::~XAVRemoveTransparency() { ReleaseSaved(); }
 void XAVRemoveTransparency::ReleaseSaved() {
   Forget(fSavedExtGState);
   Forget(fSavedGroup);
+  Forget(fSavedAppearance);
+  Forget(fSavedSoftMask);
 }
 
 void XAVRemoveTransparency::GetName(GText& out) const { CopyLocalizedText(492350, out); }
@@ -138,6 +193,8 @@ bool XAVRemoveTransparency::Report(XACosDict&, ReportWriter& writer) {
 void XAVRemoveTransparency::UndoChange() {
   if (fElementKind == kPageKind)
     UndoOnPage(*this);
+  else if (fElementKind == kAnnotationKind)
+    XAVAnnotationChange::UndoChange();
   else
     ForwardToTargetA();
 }
@@ -145,6 +202,8 @@ void XAVRemoveTransparency::UndoChange() {
 void XAVRemoveTransparency::RedoChange() {
   if (fElementKind == kPageKind)
     RedoOnPage(*this);
+  else if (fElementKind == kAnnotationKind)
+    XAVAnnotationChange::RedoChange();
   else
     ForwardToTargetB();
 }
@@ -163,8 +222,8 @@ bool XAVRemoveTransparency::PassesConditions(XAElement& element) const {
   return true;
 }
 
-bool XAVRemoveTransparency::NeutralizeExtGState(XAElement& element) {
-  if (!element.IsTransparent() || CosObjRepository::Instance() == nullptr) return false;
+bool XAVRemoveTransparency::NeutralizeExtGState(XAElement& element, bool withTest) {
+  if ((withTest && !element.IsTransparent()) || CosObjRepository::Instance() == nullptr) return false;
   CosObj dict;
   element.GetExtGStateDict(dict, true);
   Forget(fSavedExtGState);
@@ -191,33 +250,93 @@ void XAVRemoveTransparency::RestoreExtGState(XAElement& element) const {
 }
 
 bool XAVRemoveTransparency::ApplyNewValue(XANode& node) {
-  if (auto* page = dynamic_cast<XAPage*>(&node)) {
-    if (fOnlyFillOverprint || fOnlyStrokeOverprint || fOnlySpotColor) return false;
-    fElementKind = kPageKind;
-    CosObj dict = page->GetPageDict();
-    if (CosObjGetType(dict) != CosDict || !CosDictKnown(dict, Atom("Group"))) return false;
-    CosObj group = CosDictGet(dict, Atom("Group"));
-    Forget(fSavedGroup);
-    if (CosObjGetType(group) == CosDict) fSavedGroup = Save(group);
-    // Nothing goes that undo could not give back.
-    if (fSavedGroup < 0) return false;
-    CosDictRemove(dict, Atom("Group"));
-    return true;
-  }
+  if (auto* page = dynamic_cast<XAPage*>(&node)) return RemovePageGroup(*page);
+  if (node.IsKindOf(kAnnotationKind)) return RemoveAppearanceGroups(node);
   auto* element = dynamic_cast<XAElement*>(&node);
-  if (element == nullptr || !PassesConditions(*element)) return false;
+  if (element == nullptr) return false;
+  if (element->IsKindOf(kFormKind)) return RemoveFromForm(*element);
+  if (!PassesConditions(*element)) return false;
   fElementKind = element->GetKind();
-  return NeutralizeExtGState(*element);
+  if (element->IsKindOf(kImageKind)) return RemoveFromImage(*element);
+  return NeutralizeExtGState(*element, true);
+}
+
+bool XAVRemoveTransparency::RemovePageGroup(XANode& node) {
+  auto* page = dynamic_cast<XAPage*>(&node);
+  if (page == nullptr || AnyCondition()) return false;
+  fElementKind = kPageKind;
+  CosObj dict = page->GetPageDict();
+  // Nothing goes that undo could not give back (a group that is no
+  // dictionary is left too).
+  if (CosObjGetType(dict) != CosDict || CosObjGetType(CosDictGet(dict, Atom("Group"))) != CosDict) return false;
+  return TakeOut(dict, "Group", fSavedGroup);
+}
+
+bool XAVRemoveTransparency::RemoveFromForm(XAElement& element) {
+  auto* form = dynamic_cast<XAForm*>(&element);
+  if (form == nullptr || AnyCondition()) return false;
+  fElementKind = kFormKind;
+  const bool neutral = NeutralizeExtGState(element, false);
+  fGroupOwner = form->GetFormCosObj();
+  const CosObj dict = StreamDict(fGroupOwner);
+  const bool group = CosObjGetType(CosDictGet(dict, Atom("Group"))) == CosDict && TakeOut(dict, "Group", fSavedGroup);
+  return neutral || group;
+}
+
+bool XAVRemoveTransparency::RemoveFromImage(XAElement& element) {
+  auto* image = dynamic_cast<XAImage*>(&element);
+  const bool neutral = NeutralizeExtGState(element, true);
+  if (image == nullptr) return neutral;
+  return TakeOut(StreamDict(image->GetImageCosObj()), "SMask", fSavedSoftMask) || neutral;
+}
+
+bool XAVRemoveTransparency::RemoveAppearanceGroups(XANode& node) {
+  auto* annotation = dynamic_cast<XAAnnotation*>(&node);
+  if (annotation == nullptr || AnyCondition()) return false;
+  fElementKind = kAnnotationKind;
+  Forget(fSavedAppearance);
+  CosObj dict;
+  annotation->GetCosObj(dict);
+  if (CosObjGetType(dict) != CosDict) return false;
+  const CosObj appearances = CosDictGet(dict, Atom("AP"));
+  if (CosObjGetType(appearances) != CosDict) return false;
+  int saved = Save(appearances);
+  if (saved < 0) return false;
+  bool removed = false;
+  for (CosObj stream : AppearanceStreams(appearances)) {
+    const CosObj streamDict = StreamDict(stream);
+    if (CosObjGetType(streamDict) != CosDict || !CosDictKnown(streamDict, Atom("Group"))) continue;
+    CosDictRemove(streamDict, Atom("Group"));
+    removed = true;
+  }
+  // Appearances without a group leave nothing in the repository.
+  if (!removed) {
+    Forget(saved);
+    return false;
+  }
+  fSavedAppearance = saved;
+  return true;
 }
 
 void XAVRemoveTransparency::RestoreOldValue(XANode& node) {
   if (auto* page = dynamic_cast<XAPage*>(&node)) {
-    CosObj dict = page->GetPageDict();
-    CosObj saved = Fetch(fSavedGroup, dict);
-    if (CosObjGetType(dict) == CosDict && CosObjGetType(saved) == CosDict) CosDictPut(dict, Atom("Group"), saved);
+    PutBack(page->GetPageDict(), "Group", fSavedGroup);
     return;
   }
-  if (auto* element = dynamic_cast<XAElement*>(&node)) RestoreExtGState(*element);
+  if (auto* annotation = dynamic_cast<XAAnnotation*>(&node)) {
+    CosObj dict;
+    annotation->GetCosObj(dict);
+    PutBack(dict, "AP", fSavedAppearance);
+    return;
+  }
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  if (auto* form = dynamic_cast<XAForm*>(element)) {
+    PutBack(StreamDict(fGroupOwner), "Group", fSavedGroup);
+    PutBack(StreamDict(form->GetFormCosObj()), "Group", fSavedGroup);
+  }
+  RestoreExtGState(*element);
+  if (auto* image = dynamic_cast<XAImage*>(element)) PutBack(StreamDict(image->GetImageCosObj()), "SMask", fSavedSoftMask);
 }
 
 void XAVRemoveTransparency::WriteReportEntry(XANode& node, XARecordDatabase* report) {
@@ -225,6 +344,8 @@ void XAVRemoveTransparency::WriteReportEntry(XANode& node, XARecordDatabase* rep
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   if (auto* element = dynamic_cast<XAElement*>(&node))
     WriteObjectEntry(record, *element, true);
+  else if (node.IsKindOf(kAnnotationKind))
+    WriteAnnotationEntry(record, node, true);
   else
     WritePageEntry(record, node, true);
 }

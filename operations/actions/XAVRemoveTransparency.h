@@ -1,16 +1,26 @@
 // Remove Transparency: neutralises the transparency entries of the
-// graphics states of transparent paths, text runs, shadings and images, and
-// removes the transparency group of pages. What it replaces is kept in the
-// Cos object repository so that undo puts it back; without the repository
-// nothing is changed. Three conditions can restrict it to elements that use
-// fill or stroke overprint or a spot colour; pages are then left alone.
+// graphics states of transparent paths, text runs, shadings and images and
+// of every form, removes the transparency group of pages, forms and
+// annotation appearances and the soft mask of images. What it replaces is
+// kept in the Cos object repository so that undo puts it back; without the
+// repository nothing is changed. Three conditions can restrict it to
+// elements that use fill or stroke overprint or a spot colour; pages, forms
+// and annotations are then left alone.
 #pragma once
 
 #include "operations/framework/XAVChangeBases.h"
+#include "platform/hostapi/Cos.h"
+
+// A Cos enumeration callback: appends every entry value that is a stream to
+// the list of Cos objects (a std::vector<CosObj>) given as client data, and
+// always goes on.
+ASBool CollectAppearanceStreams(CosObj key, CosObj value, void* streams);
 
 inline constexpr int32_t kRemoveTransparencyCode = 3133;
 
 class XAVRemoveTransparency : public XAVPageChange,
+                              public XAVAnnotationChange,
+                              public XAVFormChange,
                               public XAVTextRunChange,
                               public XAVPathChange,
                               public XAVShadingChange,
@@ -28,9 +38,12 @@ class XAVRemoveTransparency : public XAVPageChange,
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
-  uint32_t GetObjectMask() const override { return kPageKind | kPathKind | kTextRunKind | kImageKind | kShadingElementKind; }
+  uint32_t GetObjectMask() const override {
+    return kPageKind | kPathKind | kTextRunKind | kImageKind | kFormKind | kShadingElementKind | kAnnotationKind;
+  }
   bool TakePathWhole(XAElement&) const override { return true; }
-  // Pages by their index, elements by their location.
+  // Pages by their index, annotations by their index on the page, elements
+  // by their location.
   void UndoChange() override;
   void RedoChange() override;
 
@@ -41,8 +54,15 @@ class XAVRemoveTransparency : public XAVPageChange,
   void ReapplyNewValue(XANode& node) override { ApplyNewValue(node); }
 
  private:
+  bool AnyCondition() const { return fOnlyFillOverprint || fOnlyStrokeOverprint || fOnlySpotColor; }
   bool PassesConditions(XAElement& element) const;
-  bool NeutralizeExtGState(XAElement& element);
+  // With the test only a transparent state is neutralised; without it
+  // every element gets a neutral one.
+  bool NeutralizeExtGState(XAElement& element, bool withTest);
+  bool RemovePageGroup(XANode& page);
+  bool RemoveFromForm(XAElement& form);
+  bool RemoveFromImage(XAElement& image);
+  bool RemoveAppearanceGroups(XANode& annotation);
   void RestoreExtGState(XAElement& element) const;
   void ReleaseSaved();
 
@@ -52,5 +72,10 @@ class XAVRemoveTransparency : public XAVPageChange,
   // Repository ids of what the last change replaced; -1 none.
   mutable int fSavedExtGState = -1;
   mutable int fSavedGroup = -1;
+  mutable int fSavedAppearance = -1;
+  mutable int fSavedSoftMask = -1;
+  // The form stream whose group was removed: the host writes a changed
+  // form as a new stream, so undo puts the group back into this one too.
+  CosObj fGroupOwner{};
   uint32_t fElementKind = 0;
 };

@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
+#include "color/ImageSampleRecord.h"
+#include "color/XARemapColorants.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/actions/XAVRemapDeviceNColorSpace.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVElementColorMatch.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAImage.h"
 #include "ui/toolkit/UIDialog.h"
 
 namespace {
@@ -67,6 +76,61 @@ bool SameBytes(const GBytes& a, const GBytes& b) {
   return a.Length() == b.Length() && std::equal(a.Data(), a.Data() + a.Length(), b.Data());
 }
 
+ASAtom Atom(const char* name) { return ASAtomFromString(name); }
+
+CosObj Fixed(CosDoc doc, double value) {
+  return CosNewFixed(doc, false, static_cast<ASFixed>(value * 65536 + 0.5));
+}
+
+CosObj IntArray(CosDoc doc, std::initializer_list<int> values) {
+  CosObj array = CosNewArray(doc, false, static_cast<ASInt32>(values.size()));
+  ASInt32 i = 0;
+  for (int v : values) CosArrayPut(array, i++, CosNewInteger(doc, false, v));
+  return array;
+}
+
+// The tint transform of the other spot colour: a sampled function with two
+// samples, from no ink at tint 0 to the CMYK colour at tint 1.
+CosObj CMYKTintTransform(CosDoc doc, const double cmyk[4]) {
+  static const char kSamples[8] = {0, 0, 0, 0, '\xFF', '\xFF', '\xFF', '\xFF'};
+  CosObj dict = CosNewDict(doc, false, 5);
+  CosDictPut(dict, Atom("FunctionType"), CosNewInteger(doc, false, 0));
+  CosDictPut(dict, Atom("Domain"), IntArray(doc, {0, 1}));
+  CosObj range = CosNewArray(doc, false, 8);
+  for (ASInt32 i = 0; i < 4; ++i) {
+    CosArrayPut(range, 2 * i, CosNewInteger(doc, false, 0));
+    CosArrayPut(range, 2 * i + 1, Fixed(doc, cmyk[i] * 0.01));
+  }
+  CosDictPut(dict, Atom("Range"), range);
+  CosDictPut(dict, Atom("Size"), IntArray(doc, {2}));
+  CosDictPut(dict, Atom("BitsPerSample"), CosNewInteger(doc, false, 8));
+  ASStm samples = ASMemStmRdOpen(kSamples, 8);
+  CosObj stream = CosNewStream(doc, true, samples, 0, true, dict, CosNewNull(), 8);
+  ASStmClose(samples);
+  return stream;
+}
+
+// Puts the other spot colour into a copied image colour space: the
+// Separation itself or the one an Indexed space is built on. False when
+// the space is neither.
+bool RewriteSeparation(CosObj space, const GBytes& newSpot, const double cmyk[4]) {
+  for (int depth = 0; depth < 8 && CosObjGetType(space) == CosArray && CosArrayLength(space) >= 2; ++depth) {
+    CosObj family = CosArrayGet(space, 0);
+    if (CosObjGetType(family) != CosName) return false;
+    if (CosNameValue(family) == Atom("Indexed")) {
+      space = CosArrayGet(space, 1);
+      continue;
+    }
+    if (CosNameValue(family) != Atom("Separation") || CosArrayLength(space) < 4) return false;
+    CosDoc doc = CosObjGetDoc(space);
+    CosArrayPut(space, 1, CosNewName(doc, false, Atom(newSpot.CStr())));
+    CosArrayPut(space, 2, CosNewName(doc, false, Atom("DeviceCMYK")));
+    CosArrayPut(space, 3, CMYKTintTransform(doc, cmyk));
+    return true;
+  }
+  return false;
+}
+
 GText SystemText(const GBytes& bytes) { return GText(bytes, GetSystemEncoding()); }
 
 GBytes SystemBytes(const GText& text) {
@@ -77,6 +141,40 @@ GBytes SystemBytes(const GText& text) {
 }  // namespace
 
 XAVRemapSpotColor::XAVRemapSpotColor() { SetTypeCode(kRemapSpotColorCode); }
+
+XAVRemapSpotColor::XAVRemapSpotColor(const XAVRemapSpotColor& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      XAVImageChange(other),
+      fSpot(other.fSpot),
+      fMode(other.fMode),
+      fCMYK{other.fCMYK[0], other.fCMYK[1], other.fCMYK[2], other.fCMYK[3]},
+      fNewSpot(other.fNewSpot),
+      fFillChanged(other.fFillChanged),
+      fOldFill(other.fOldFill),
+      fNewFill(other.fNewFill),
+      fStrokeChanged(other.fStrokeChanged),
+      fOldStroke(other.fOldStroke),
+      fNewStroke(other.fNewStroke),
+      fSaved(other.fSaved) {
+  if (fSaved != nullptr) PDEAcquire(fSaved);
+}
+
+XAVRemapSpotColor::~XAVRemapSpotColor() { ReleaseSaved(); }
+
+XAVOperation* XAVRemapSpotColor::Clone() const {
+  auto* clone = new XAVRemapSpotColor(*this);
+  // The recorded clone alone holds the saved image.
+  const_cast<XAVRemapSpotColor*>(this)->ReleaseSaved();
+  return clone;
+}
+
+void XAVRemapSpotColor::ReleaseSaved() {
+  if (fSaved != nullptr) PDERelease(fSaved);
+  fSaved = nullptr;
+}
 
 XAVRemapSpotColor::XAVRemapSpotColor(const GBytes& spot, int32_t mode, double c, double m, double y, double k,
                                      const GBytes& newSpot)
@@ -199,16 +297,113 @@ void XAVRemapSpotColor::SaveOldValue(XANode& node) {
 bool XAVRemapSpotColor::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) return ApplyToImage(*element);
   if (fFillChanged) element->SetFillColor(fNewFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);
   return fFillChanged || fStrokeChanged;
 }
 
+void XAVRemapSpotColor::ReapplyNewValue(XANode& node) {
+  if (SwapSaved(node)) return;
+  auto* element = dynamic_cast<XAElement*>(&node);
+  // An image moved through Remap DeviceN Color Space is redone by the
+  // change that operation recorded.
+  if (element == nullptr || (element->IsKindOf(kImageKind) && !element->HasFill())) return;
+  if (fFillChanged) element->SetFillColor(fNewFill, false);
+  if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);
+}
+
 void XAVRemapSpotColor::RestoreOldValue(XANode& node) {
+  if (SwapSaved(node)) return;
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fOldStroke, false);
+}
+
+bool XAVRemapSpotColor::SwapSaved(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr || fSaved == nullptr) return false;
+  fSaved = element->ReplaceHostElement(fSaved);
+  return true;
+}
+
+bool XAVRemapSpotColor::ApplyToImage(XAElement& image) {
+  // Inline images keep their spaces.
+  if (!PDEImageIsCosObj(static_cast<PDEImage>(image.GetHostElement()))) return false;
+  XAColor c(-1.0);
+  image.GetFillColor(c);
+  if (!c.IsValid()) return false;
+  if (c.GetFamily() == kColorFamilyIndexed) c.ResolveToBase(false);
+  if (c.GetFamily() == kColorFamilySeparation) return SameBytes(c.GetSpotName(), fSpot) && RemapImageSpace(image);
+  if (c.GetFamily() != kColorFamilyDeviceN) return false;
+  GBytesArray names;
+  c.GetColorantNameList(names);
+  bool result = false;
+  for (int32_t i = 0; i < names.Count(); ++i) {
+    if (!SameBytes(names[i], fSpot)) continue;
+    if (fMode != kOtherSpot) {
+      result = RemapImageSpace(image) || result;
+      continue;
+    }
+    // The colourant becomes the other spot colour; the operation records
+    // its own change, which undo and redo run.
+    IndexedColor entry;
+    entry.index = i;
+    entry.color.MakeSeparation(fNewSpot.CStr(), fCMYK[0] * 0.01, fCMYK[1] * 0.01, fCMYK[2] * 0.01, fCMYK[3] * 0.01,
+                               1.0);
+    XAVRemapDeviceNColorSpace remap(XARemapEntryArray{entry}, true);
+    image.AcceptExecute(remap);
+    result = true;
+  }
+  return result;
+}
+
+bool XAVRemapSpotColor::RemapImageSpace(XAElement& image) {
+  if (fMode == kOtherSpot) return MoveImageToOtherSpot(image);
+  // Gray and process CMYK by the tint are for single colours only.
+  if (fMode != kCMYKEquivalent || fSaved != nullptr) return false;
+  PDEElement old = image.GetHostElement();
+  PDEAcquire(old);
+  bool converted = false;
+  const ASInt32 error = RunInHostFrame([&] { converted = image.ConvertFillColor(kColorIndexDeviceCMYK, nullptr, false); });
+  if (error != 0 || !converted || image.GetHostElement() == old) {
+    PDERelease(old);
+    return false;
+  }
+  fSaved = old;
+  return true;
+}
+
+bool XAVRemapSpotColor::MoveImageToOtherSpot(XAElement& element) {
+  auto* image = dynamic_cast<XAImage*>(&element);
+  // A name that cannot be a colourant name is not written.
+  if (image == nullptr || fNewSpot.Length() == 0 || fNewSpot.Length() > 127 ||
+      std::find(fNewSpot.Data(), fNewSpot.Data() + fNewSpot.Length(), 0) != fNewSpot.Data() + fNewSpot.Length())
+    return false;
+  auto host = static_cast<PDEImage>(image->GetHostElement());
+  PDEImage fresh = nullptr;
+  bool rewritten = false;
+  const ASInt32 error = RunInHostFrame([&] {
+    const CosObj original = image->GetImageCosObj();
+    CosObj copy = CopyCosObjToDoc(original, CosObjGetDoc(original), true);
+    if (!RewriteSeparation(CosDictGet(CosStreamDict(copy), Atom("ColorSpace")), fNewSpot, fCMYK)) return;
+    rewritten = true;
+    ASFixedMatrix m;
+    image->GetMatrix(m);
+    fresh = PDEImageCreateFromCosObj(&copy, &m, nullptr, nullptr);
+    PDEGraphicState gs;
+    PDEElementGetGState(host, &gs, sizeof gs);
+    PDEElementSetGState(fresh, &gs, sizeof gs);
+    CopyImageInterpolateAndStructParents(host, fresh);
+  });
+  if (error != 0 || !rewritten || fresh == nullptr) {
+    if (fresh != nullptr) PDERelease(fresh);
+    return false;
+  }
+  ReleaseSaved();
+  fSaved = image->ReplaceHostElement(fresh);
+  return true;
 }
 
 void XAVRemapSpotColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {

@@ -1,7 +1,10 @@
 // Remap Spot Color: replaces one named spot colour wherever the selected
 // elements paint with it (a Separation colour, or the base of an Indexed
 // one) by a gray level, its CMYK equivalent, a CMYK colour scaled by the
-// tint, or another spot colour; one report record per setting.
+// tint, or another spot colour; one report record per setting. Images in
+// the spot colour are converted to CMYK or moved onto the other spot colour
+// (a DeviceN image's colourant through Remap DeviceN Color Space); they are
+// not made gray or process CMYK by the tint.
 #pragma once
 
 #include "color/XAColor.h"
@@ -10,14 +13,18 @@
 
 inline constexpr int32_t kRemapSpotColorCode = 3191;
 
-class XAVRemapSpotColor : public XAVGraphicChange {
+class XAVRemapSpotColor : public XAVGraphicChange, public XAVImageChange {
  public:
   enum Mode : int32_t { kGray = 0, kCMYKEquivalent = 1, kCMYK = 2, kOtherSpot = 3 };
   XAVRemapSpotColor();
   // Percentages 0 to 100.
   XAVRemapSpotColor(const GBytes& spot, int32_t mode, double c, double m, double y, double k, const GBytes& newSpot);
-  XAVRemapSpotColor(const XAVRemapSpotColor& other) = default;
-  XAVOperation* Clone() const override { return new XAVRemapSpotColor(*this); }
+  // The copy shares the saved image (see Clone).
+  XAVRemapSpotColor(const XAVRemapSpotColor& other);
+  ~XAVRemapSpotColor() override;
+  XAVRemapSpotColor& operator=(const XAVRemapSpotColor&) = delete;
+  // The clone takes over the saved image.
+  XAVOperation* Clone() const override;
 
   // The colour the spot colour becomes for c; false when c does not paint
   // with the spot colour (or the mode is unknown).
@@ -38,9 +45,17 @@ class XAVRemapSpotColor : public XAVGraphicChange {
   bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
   void RestoreOldValue(XANode& element) override;
-  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
+  void ReapplyNewValue(XANode& element) override;
 
  private:
+  bool ApplyToImage(XAElement& image);
+  // The image's own space remapped: converted to CMYK (mode 1) or moved
+  // onto the other spot colour (mode 3); false in the other modes.
+  bool RemapImageSpace(XAElement& image);
+  bool MoveImageToOtherSpot(XAElement& image);
+  bool SwapSaved(XANode& node);
+  void ReleaseSaved();
+
   GBytes fSpot;
   int32_t fMode = kGray;
   double fCMYK[4] = {0, 0, 0, 0};
@@ -51,4 +66,7 @@ class XAVRemapSpotColor : public XAVGraphicChange {
   bool fStrokeChanged = false;
   XAColor fOldStroke{-1.0};
   XAColor fNewStroke{-1.0};
+  // The host image that a change of an image's space replaced (one
+  // reference); undo and redo swap it with the element's current one.
+  PDEElement fSaved = nullptr;
 };

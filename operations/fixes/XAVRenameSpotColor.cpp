@@ -6,6 +6,7 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
+#include "color/ImageSampleRecord.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
@@ -13,6 +14,7 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAImage.h"
 
 namespace {
 using Renaming = std::vector<std::pair<std::string, std::string>>;
@@ -93,23 +95,49 @@ XAVRenameSpotColor::XAVRenameSpotColor(const XAVRenameSpotColor& other)
       XAVTarget(other),
       XAVCommandChange(other),
       XAVGraphicChange(other),
+      XAVImageChange(other),
+      XAVShadingChange(other),
       fTable(other.fTable),
       fFillChanged(other.fFillChanged),
       fOldFill(other.fOldFill),
       fNewFill(other.fNewFill),
       fStrokeChanged(other.fStrokeChanged),
       fOldStroke(other.fOldStroke),
-      fNewStroke(other.fNewStroke) {}
+      fNewStroke(other.fNewStroke),
+      fSaved(other.fSaved) {
+  if (fSaved != nullptr) PDEAcquire(fSaved);
+}
 
-XAVRenameSpotColor::~XAVRenameSpotColor() { ClearCache(); }
+XAVRenameSpotColor::~XAVRenameSpotColor() {
+  ReleaseSaved();
+  ClearCache();
+}
 
-void XAVRenameSpotColor::AddRenameEntry(const std::string& from, const std::string& to) {
+XAVOperation* XAVRenameSpotColor::Clone() const {
+  auto* clone = new XAVRenameSpotColor(*this);
+  // The recorded clone alone holds the saved element.
+  const_cast<XAVRenameSpotColor*>(this)->ReleaseSaved();
+  return clone;
+}
+
+void XAVRenameSpotColor::ReleaseSaved() {
+  if (fSaved != nullptr) PDERelease(fSaved);
+  fSaved = nullptr;
+}
+
+bool XAVRenameSpotColor::IsUsableColorantName(const std::string& name) {
+  return !name.empty() && name.size() <= 127 && name.find('\0') == std::string::npos;
+}
+
+bool XAVRenameSpotColor::AddRenameEntry(const std::string& from, const std::string& to) {
+  if (!IsUsableColorantName(to) || (!from.empty() && !IsUsableColorantName(from))) return false;
   for (auto it = fTable.rbegin(); it != fTable.rend(); ++it) {
     if (it->first != from) continue;
     it->second = to;
-    return;
+    return true;
   }
   fTable.emplace_back(from, to);
+  return true;
 }
 
 bool XAVRenameSpotColor::BuildRenaming(const XAColor& color, Renaming& out) const {
@@ -121,6 +149,7 @@ bool XAVRenameSpotColor::BuildRenaming(const XAColor& color, Renaming& out) cons
     const std::string name(names[i].CStr() != nullptr ? names[i].CStr() : "");
     std::string to = name;
     for (auto it = fTable.rbegin(); it != fTable.rend(); ++it) {
+      if (!IsUsableColorantName(it->second)) continue;
       if (!it->first.empty() && it->first != name) continue;
       if (it->first != it->second) {
         renames = true;
@@ -221,7 +250,10 @@ void XAVRenameSpotColor::ReadProperties(const XAVPropertyDictionary& dict, XARep
     const int32_t key = kFirstEntryKey + 2 * i;
     // A damaged count stops at the first missing entry.
     if (!dict.GetString(key, from) || !dict.GetString(key + 1, to)) break;
-    fTable.emplace_back(from.CStr() != nullptr ? from.CStr() : "", to.CStr() != nullptr ? to.CStr() : "");
+    // Kept byte for byte, so that a name with a null byte is seen as
+    // unusable rather than cut short.
+    fTable.emplace_back(std::string(reinterpret_cast<const char*>(from.Data()), from.Length()),
+                        std::string(reinterpret_cast<const char*>(to.Data()), to.Length()));
   }
 }
 
@@ -249,16 +281,100 @@ void XAVRenameSpotColor::SaveOldValue(XANode& node) {
 bool XAVRenameSpotColor::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
+  if (element->IsKindOf(kShadingElementKind)) return RenameShadingSpace(*element);
+  if (element->IsKindOf(kImageKind) && !element->HasFill()) return RenameImageSpace(*element);
   if (fFillChanged) element->SetFillColor(fNewFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);
   return fFillChanged || fStrokeChanged;
 }
 
 void XAVRenameSpotColor::RestoreOldValue(XANode& node) {
+  if (SwapSaved(node)) return;
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fOldStroke, false);
+}
+
+void XAVRenameSpotColor::ReapplyNewValue(XANode& node) {
+  if (SwapSaved(node)) return;
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  if (fFillChanged) element->SetFillColor(fNewFill, false);
+  if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);
+}
+
+bool XAVRenameSpotColor::SwapSaved(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr || fSaved == nullptr) return false;
+  fSaved = element->ReplaceHostElement(fSaved);
+  return true;
+}
+
+bool XAVRenameSpotColor::SpaceRenaming(const XAElement& element, Renaming& out) const {
+  XAColor color(-1.0);
+  element.GetFillColor(color);
+  if (!color.IsValid()) return false;
+  if (color.GetFamily() == kColorFamilyIndexed) color.ResolveToBase(false);
+  const int32_t family = color.GetFamily();
+  return (family == kColorFamilySeparation || family == kColorFamilyDeviceN) && BuildRenaming(color, out);
+}
+
+bool XAVRenameSpotColor::RenameImageSpace(XAElement& element) {
+  auto* image = dynamic_cast<XAImage*>(&element);
+  Renaming renaming;
+  // Inline images keep their spaces.
+  if (image == nullptr || !PDEImageIsCosObj(static_cast<PDEImage>(image->GetHostElement())) ||
+      !SpaceRenaming(*image, renaming))
+    return false;
+  auto host = static_cast<PDEImage>(image->GetHostElement());
+  PDEImage fresh = nullptr;
+  const ASInt32 error = RunInHostFrame([&] {
+    const CosObj original = image->GetImageCosObj();
+    CosObj copy = CopyCosObjToDoc(original, CosObjGetDoc(original), true);
+    RenameInColorSpace(CosDictGet(CosStreamDict(copy), ASAtomFromString("ColorSpace")), renaming);
+    ASFixedMatrix m;
+    image->GetMatrix(m);
+    fresh = PDEImageCreateFromCosObj(&copy, &m, nullptr, nullptr);
+    PDEGraphicState gs;
+    PDEElementGetGState(host, &gs, sizeof gs);
+    PDEElementSetGState(fresh, &gs, sizeof gs);
+    CopyImageInterpolateAndStructParents(host, fresh);
+  });
+  if (error != 0 || fresh == nullptr) {
+    if (fresh != nullptr) PDERelease(fresh);
+    return false;
+  }
+  ReleaseSaved();
+  fSaved = image->ReplaceHostElement(fresh);
+  return true;
+}
+
+bool XAVRenameSpotColor::RenameShadingSpace(XAElement& shading) {
+  Renaming renaming;
+  if (!SpaceRenaming(shading, renaming)) return false;
+  PDEElement host = shading.GetHostElement();
+  PDEShading fresh = nullptr;
+  const ASInt32 error = RunInHostFrame([&] {
+    CosObj original{};
+    PDEShadingGetCosObj(host, &original);
+    CosObj copy = CopyCosObjToDoc(original, CosObjGetDoc(original), CosObjIsIndirect(original) != 0);
+    CosObj dict = CosObjGetType(copy) == CosStream ? CosStreamDict(copy) : copy;
+    RenameInColorSpace(CosDictGet(dict, ASAtomFromString("ColorSpace")), renaming);
+    ASFixedMatrix m;
+    shading.GetMatrix(m);
+    fresh = PDEShadingCreateFromCosObj(&copy, &m);
+    PDEGraphicState gs;
+    PDEElementGetGState(host, &gs, sizeof gs);
+    PDEElementSetGState(fresh, &gs, sizeof gs);
+  });
+  if (error != 0 || fresh == nullptr) {
+    if (fresh != nullptr) PDERelease(fresh);
+    return false;
+  }
+  ReleaseSaved();
+  fSaved = shading.ReplaceHostElement(fresh);
+  return true;
 }
 
 void XAVRenameSpotColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {

@@ -1,8 +1,10 @@
 // Rename Spot Color: renames colourants of Separation and DeviceN colour
 // spaces by a rename table wherever the selected elements fill or stroke
-// with them; the values and alternate spaces stay. A rename that would give
-// two colourants of one space the same name is not made. Renamed spaces are
-// copies: the document's own spaces are left as they are.
+// with them, and in the colour spaces of images and shading elements; the
+// values and alternate spaces stay. A rename that would give two colourants
+// of one space the same name is not made, and neither is one to a name that
+// cannot be a PDF name. Renamed spaces, images and shadings are copies: the
+// document's own objects are left as they are.
 #pragma once
 
 #include <map>
@@ -16,19 +18,28 @@
 
 inline constexpr int32_t kRenameSpotColorCode = 3161;
 
-class XAVRenameSpotColor : public XAVGraphicChange {
+class XAVRenameSpotColor : public XAVGraphicChange, public XAVImageChange, public XAVShadingChange {
  public:
   XAVRenameSpotColor();
-  // The cache of renamed spaces is not copied.
+  // The cache of renamed spaces is not copied; the saved image or shading
+  // is shared (see Clone).
   XAVRenameSpotColor(const XAVRenameSpotColor& other);
   ~XAVRenameSpotColor() override;
-  XAVOperation* Clone() const override { return new XAVRenameSpotColor(*this); }
+  // The clone takes over the saved image or shading.
+  XAVOperation* Clone() const override;
 
+  // A name that a colourant can be renamed to: not empty, at most 127 bytes
+  // (the longest PDF name) and without a null byte.
+  static bool IsUsableColorantName(const std::string& name);
   // Sets the entry for `from` (the last one with that name) or appends one;
-  // an empty `from` matches every colourant.
-  void AddRenameEntry(const std::string& from, const std::string& to);
+  // an empty `from` matches every colourant. False, and the table as it
+  // was, when `to` is no usable colourant name or `from` is neither empty
+  // nor one.
+  bool AddRenameEntry(const std::string& from, const std::string& to);
   // The renaming of a colour's colourants: one (old, new) pair per
-  // colourant; false when nothing is renamed or two would collide.
+  // colourant; false when nothing is renamed or two would collide. Entries
+  // with names that are not usable (read from damaged settings) are passed
+  // over.
   bool BuildRenaming(const XAColor& color, std::vector<std::pair<std::string, std::string>>& out) const;
   // Renames inside a Cos colour space that is already a private copy.
   static void RenameInColorSpace(CosObj space, const std::vector<std::pair<std::string, std::string>>& renaming);
@@ -45,10 +56,18 @@ class XAVRenameSpotColor : public XAVGraphicChange {
   bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
   void RestoreOldValue(XANode& element) override;
-  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
+  void ReapplyNewValue(XANode& element) override;
 
  private:
   bool RenamedColor(const XAColor& color, XAColor& out);
+  // The renaming of an image's or shading's colour space (an Indexed one
+  // by its base); false when it renames nothing.
+  bool SpaceRenaming(const XAElement& element, std::vector<std::pair<std::string, std::string>>& out) const;
+  bool RenameImageSpace(XAElement& image);
+  bool RenameShadingSpace(XAElement& shading);
+  // Puts the saved host element in place and keeps the one it replaces.
+  bool SwapSaved(XANode& node);
+  void ReleaseSaved();
   void ClearCache();
 
   std::vector<std::pair<std::string, std::string>> fTable;
@@ -58,6 +77,9 @@ class XAVRenameSpotColor : public XAVGraphicChange {
   bool fStrokeChanged = false;
   XAColor fOldStroke{-1.0};
   XAColor fNewStroke{-1.0};
+  // The host image or shading element that a change replaced (one
+  // reference); undo and redo swap it with the element's current one.
+  PDEElement fSaved = nullptr;
   // Source space to its renamed copy, for one run; holds a reference on
   // each copy.
   std::map<PDEColorSpace, PDEColorSpace> fCache;

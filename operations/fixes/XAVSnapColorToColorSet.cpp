@@ -133,7 +133,7 @@ bool XAVSnapColorToColorSet::SnapImageColors(XAElement& image) {
     IndexedColor remap;
     remap.index = 0;
     remap.color = SpotOf(entry, 1.0);
-    XAVRemapDeviceNColorSpace change(IndexedColorArray{remap}, true);
+    XAVRemapDeviceNColorSpace change(XARemapEntryArray{remap}, true);
     image.AcceptExecute(change);
   }
   return false;

@@ -3,6 +3,7 @@
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElement.h"
 
 XAVTarget::XAVTarget(const XAVTarget& other)
@@ -19,12 +20,22 @@ void XAVTarget::CaptureFrom(XAElement* element, int32_t& pageIndex, GArray<int32
   indexListB.RemoveAll();
   indexListC.RemoveAll();
   if (element == nullptr) return;
-  XAObjectRef ref;
-  element->GetObjectRef(ref);
-  pageIndex = ref.page;
-  indexListA.Assign(ref.paths[0]);
-  indexListB.Assign(ref.paths[1]);
-  indexListC.Assign(ref.paths[2]);
+  pageIndex = element->GetPageNumber();
+  // The positions name a container only together with its holder, so the
+  // walk goes up through marked-content containers and groups as well as
+  // forms: without their levels an element inside one would be looked for
+  // in the content around it.
+  const XAElement* level = element;
+  while (level != nullptr) {
+    XAContainer* parent = level->GetParent();
+    indexListA.Append(parent != nullptr ? parent->IndexOf(level) : -1);
+    indexListB.Append(level->GetIndex());
+    indexListC.Append(level->GetSubIndex());
+    XANode* owner = parent != nullptr ? parent->GetOwner() : nullptr;
+    const bool holder = owner != nullptr && (owner->IsKindOf(kFormKind) || owner->IsKindOf(kMarkedContentKind) ||
+                                             owner->IsKindOf(kGroupKind));
+    level = holder ? dynamic_cast<const XAElement*>(owner) : nullptr;
+  }
 }
 
 void XAVTarget::Reset() {

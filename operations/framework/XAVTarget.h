@@ -1,7 +1,7 @@
 // The location of the element that a command-style operation changed: the
-// page and, for the element and each form around it (innermost first), three
-// indices, so that undo and redo find the element again in a page whose
-// nodes were rebuilt meanwhile. The part also writes the operation's log and
+// page and, for the element and each form, marked-content container or group
+// around it (innermost first), three indices, so that undo and redo find the
+// element again in a page whose nodes were rebuilt meanwhile. The part also writes the operation's log and
 // report entries that name the object.
 #pragma once
 

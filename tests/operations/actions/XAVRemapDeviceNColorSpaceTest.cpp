@@ -28,7 +28,7 @@ struct RemapCase {
   std::string content;
   std::string resources;
   std::vector<std::string> extra;
-  std::function<IndexedColorArray()> entries;
+  std::function<XARemapEntryArray()> entries;
   // What the saved page holds afterwards; empty when nothing changes.
   std::string expected;
 };
@@ -58,23 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
     Families, RemapDeviceNTest,
     ::testing::Values(
         RemapCase{"DeviceN", "/CS1 cs 0.5 0.7 scn 20 20 40 40 re f\n", kDeviceN, {kTint},
-                  [] { return IndexedColorArray{Entry(1, "SpotC")}; }, "[ /SpotA /SpotC ]"},
+                  [] { return XARemapEntryArray{Entry(1, "SpotC")}; }, "[ /SpotA /SpotC ]"},
         RemapCase{"CMYK", "0.1 0.2 0.3 0.4 k 20 20 40 40 re f\n", "", {},
-                  [] { return IndexedColorArray{Entry(3, "Varnish")}; }, "[ /Cyan /Magenta /Yellow /Varnish ]"},
+                  [] { return XARemapEntryArray{Entry(3, "Varnish")}; }, "[ /Cyan /Magenta /Yellow /Varnish ]"},
         RemapCase{"GrayTakesTheOneEntry", "0.25 g 20 20 40 40 re f\n", "", {},
-                  [] { return IndexedColorArray{Entry(0, "Gold")}; }, "/Separation /Gold"},
+                  [] { return XARemapEntryArray{Entry(0, "Gold")}; }, "/Separation /Gold"},
         RemapCase{"RGBIsLeft", "1 0 0 rg 20 20 40 40 re f\n", "", {},
-                  [] { return IndexedColorArray{Entry(0, "Gold")}; }, ""},
+                  [] { return XARemapEntryArray{Entry(0, "Gold")}; }, ""},
         RemapCase{"GrayWithTwoEntriesIsLeft", "0.25 g 20 20 40 40 re f\n", "", {},
-                  [] { return IndexedColorArray{Entry(0, "Gold"), Entry(1, "Silver")}; }, ""},
+                  [] { return XARemapEntryArray{Entry(0, "Gold"), Entry(1, "Silver")}; }, ""},
         RemapCase{"AnIndexOutsideTheSpaceIsLeft", "/CS1 cs 0.5 0.7 scn 20 20 40 40 re f\n", kDeviceN, {kTint},
-                  [] { return IndexedColorArray{Entry(5, "SpotC")}; }, ""},
-        RemapCase{"NoEntries", "0.25 g 20 20 40 40 re f\n", "", {}, [] { return IndexedColorArray{}; }, ""}),
+                  [] { return XARemapEntryArray{Entry(5, "SpotC")}; }, ""},
+        RemapCase{"NoEntries", "0.25 g 20 20 40 40 re f\n", "", {}, [] { return XARemapEntryArray{}; }, ""}),
     [](const ::testing::TestParamInfo<RemapCase>& info) { return info.param.name; });
 
 TEST_F(ActionTest, RemapDeviceNStoresItsEntryIndexes) {
   OpenPdf(OnePage(""));
-  XAVRemapDeviceNColorSpace action(IndexedColorArray{Entry(2, "A"), Entry(0, "B")}, true);
+  XAVRemapDeviceNColorSpace action(XARemapEntryArray{Entry(2, "A"), Entry(0, "B")}, true);
   XAVPropertyDictionary dict(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
   action.WriteProperties(dict, nullptr);
   int32_t count = 0, first = -1, second = -1;
