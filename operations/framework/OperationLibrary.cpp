@@ -210,6 +210,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRemoveObjectHalftone", 3},
     {OperationGroup::kActionsAndFixes, "XAVRemoveBlackGeneration", 3},
     {OperationGroup::kActionsAndFixes, "XAVRemoveUndercolorRemoval", 3},
+    {OperationGroup::kActionsAndFixes, "XAVUnembedFont", 2},
+    {OperationGroup::kActionsAndFixes, "XAVSubstituteFont", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
