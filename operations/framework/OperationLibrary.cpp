@@ -212,6 +212,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRemoveUndercolorRemoval", 3},
     {OperationGroup::kActionsAndFixes, "XAVUnembedFont", 2},
     {OperationGroup::kActionsAndFixes, "XAVSubstituteFont", 1},
+    {OperationGroup::kOptimize, "XAVColorManagement", 1},
+    {OperationGroup::kJobTicket, "XAVColorConverterCallback", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
