@@ -213,6 +213,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVUnembedFont", 2},
     {OperationGroup::kActionsAndFixes, "XAVSubstituteFont", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemapColor", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertImagesToIndexed", 1},
     {OperationGroup::kOptimize, "XAVColorManagement", 1},
     {OperationGroup::kJobTicket, "XAVColorConverterCallback", 1},
 };
