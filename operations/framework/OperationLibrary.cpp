@@ -214,6 +214,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVSubstituteFont", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemapColor", 1},
     {OperationGroup::kActionsAndFixes, "XAVConvertImagesToIndexed", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveAlternateImages", 1},
     {OperationGroup::kOptimize, "XAVColorManagement", 1},
     {OperationGroup::kJobTicket, "XAVColorConverterCallback", 1},
 };
