@@ -216,6 +216,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVConvertImagesToIndexed", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveAlternateImages", 1},
     {OperationGroup::kActionsAndFixes, "XAVConvertSpotColorToCMYK", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertAlternateSpaceToCMYK", 1},
     {OperationGroup::kOptimize, "XAVColorManagement", 1},
     {OperationGroup::kJobTicket, "XAVColorConverterCallback", 1},
 };
