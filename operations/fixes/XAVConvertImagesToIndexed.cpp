@@ -14,6 +14,9 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "operations/framework/XAEditContext.h"
+#include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/cos/XAFilter.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -111,10 +114,9 @@ bool XAVConvertImagesToIndexed::ApplyNewValue(XANode& node) {
   fChanged = false;
   auto* image = dynamic_cast<XAImage*>(&node);
   if (image == nullptr || image->IsImageMask()) return false;
-  const CosObj old = image->GetImageCosObj();
-  // Inline images stay as they are; so do images whose colour key speaks
-  // of samples the conversion would rewrite.
-  if (CosObjGetType(old) != CosStream || image->GetMask() == kColorKeyMask) return false;
+  // Images whose colour key speaks of the samples the conversion rewrites
+  // stay as they are.
+  if (image->GetMask() == kColorKeyMask) return false;
   GArray<int32_t> filters;
   image->GetFilters(filters);
   for (int32_t i = 0; i < filters.Count(); ++i)
@@ -129,6 +131,8 @@ bool XAVConvertImagesToIndexed::ApplyNewValue(XANode& node) {
   for (int32_t i = 0; i < lookup.Count(); ++i)
     for (int32_t j = 0; j < n; ++j) table.push_back(static_cast<char>(lookup.GetByte(i, j)));
 
+  const CosObj old = image->GetImageCosObj();
+  if (CosObjGetType(old) != CosStream) return ConvertInline(*image, lookup, table, indexes);
   auto host = static_cast<PDEImage>(image->GetHostElement());
   PDEImage fresh = nullptr;
   const ASInt32 error = RunInHostFrame([&] {
@@ -171,14 +175,58 @@ bool XAVConvertImagesToIndexed::ApplyNewValue(XANode& node) {
     PDEElementSetGState(fresh, &gs, sizeof gs);
     CopyImageInterpolateAndStructParents(host, fresh);
   });
+  return Replace(*image, fresh, error);
+}
+
+bool XAVConvertImagesToIndexed::Replace(XAImage& image, PDEImage fresh, ASInt32 error) {
   if (error != 0 || fresh == nullptr) {
     if (fresh != nullptr) PDERelease(fresh);
     return false;
   }
   if (fSavedImage != nullptr) PDERelease(fSavedImage);
-  fSavedImage = image->ReplaceHostElement(fresh);
+  fSavedImage = image.ReplaceHostElement(fresh);
   fChanged = true;
   return true;
+}
+
+bool XAVConvertImagesToIndexed::ConvertInline(XAImage& image, const ByteRecordTable& lookup, const std::string& table,
+                                              const std::string& indexes) {
+  auto host = static_cast<PDEImage>(image.GetHostElement());
+  ASUns32 stored = 0;
+  bool encoded = false;
+  GetImageData(host, stored, encoded);
+  // Encoded inline data is left as it is; a result that is not smaller
+  // is dropped.
+  if (encoded || indexes.size() >= stored) return false;
+  XAColor color(-1.0);
+  image.GetFillColor(color);
+  const CosObj base = color.GetCosColorSpace();
+  XAEditContext* edit = XAEditContext::Current();
+  const CosDoc doc = edit != nullptr && edit->GetDocument() != nullptr ? PDDocGetCosDoc(edit->GetDocument())
+                                                                       : CosObjGetDoc(base);
+  PDEImage fresh = nullptr;
+  const ASInt32 error = RunInHostFrame([&] {
+    CosObj space = CosNewArray(doc, false, 4);
+    CosArrayPut(space, 0, CosNewName(doc, false, A("Indexed")));
+    CosArrayPut(space, 1, CopyCosObjToDoc(base, doc, false));
+    CosArrayPut(space, 2, CosNewInteger(doc, false, lookup.Count() - 1));
+    CosArrayPut(space, 3, CosNewString(doc, false, table.data(), static_cast<ASInt32>(table.size())));
+    PDEColorSpace indexed = PDEColorSpaceCreateFromCosObj(&space);
+    PDEImageAttrs attrs = image.GetAttributes();
+    attrs.flags |= kPDEImageIsIndexed | kPDEImageHaveDecode;
+    attrs.bitsPerComponent = 8;
+    attrs.decode[0] = 0;
+    attrs.decode[1] = 255 * 65536;
+    ASFixedMatrix m;
+    image.GetMatrix(m);
+    fresh = PDEImageCreate(&attrs, sizeof attrs, &m, 0, indexed, nullptr, nullptr, nullptr,
+                           reinterpret_cast<const ASUns8*>(indexes.data()), static_cast<ASUns32>(indexes.size()));
+    PDERelease(reinterpret_cast<PDEObject>(indexed));
+    PDEGraphicState gs;
+    PDEElementGetGState(host, &gs, sizeof gs);
+    PDEElementSetGState(fresh, &gs, sizeof gs);
+  });
+  return Replace(image, fresh, error);
 }
 
 void XAVConvertImagesToIndexed::SwapSavedImage(XANode& node) {

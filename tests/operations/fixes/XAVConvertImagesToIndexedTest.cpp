@@ -1,4 +1,5 @@
-// Convert Images to Indexed on image XObjects written for it: few colours
+// Convert Images to Indexed on image XObjects (and an inline image) written
+// for it: few colours
 // become an 8-bit Indexed image drawn exactly as before (poppler), its soft
 // mask and stencil mask staying with it; images with a colour key, with
 // more than 256 colours or with one component are left alone; undo puts
@@ -128,6 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
         IndexedCase{"TooManyColours", {Image("", ManyColours())}, false, ""},
         IndexedCase{"GrayIsLeftAlone", {Image("", GrayRamp(), "/DeviceGray")}, false, ""}),
     [](const ::testing::TestParamInfo<IndexedCase>& info) { return info.param.name; });
+
+TEST_F(ConvertToIndexedTest, AnInlineImageOfFewColoursBecomesIndexedToo) {
+  std::string data;
+  const unsigned char colours[4][3] = {{255, 0, 0}, {0, 128, 255}, {20, 200, 40}, {250, 250, 0}};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) data.append(reinterpret_cast<const char*>(colours[(y / 8) * 2 + x / 8]), 3);
+  OpenPdf(OnePage("q 128 0 0 128 20 20 cm BI /W 16 /H 16 /CS /RGB /BPC 8 ID " + data + "\nEI Q\n"));
+  const std::vector<std::string> before = AllPages();
+  const std::string look = Render();
+  Run(Logged(new XAVConvertImagesToIndexed));
+  const std::string content = PageContent();
+  EXPECT_NE(content.find("/Indexed"), std::string::npos) << content.substr(0, 200);
+  EXPECT_EQ(content.find("/CS /RGB"), std::string::npos) << content;
+  EXPECT_EQ(Render(), look);
+  EXPECT_EQ(Reported(2099), 1);
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  EXPECT_EQ(Render(), look);
+}
 
 }  // namespace
 }  // namespace action_test
