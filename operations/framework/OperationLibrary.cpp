@@ -230,6 +230,15 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeDefaultColorSpaces", 1},
     {OperationGroup::kActionsAndFixes, "XAVConvertNChannelToDeviceN", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangePageBlendingColorSpace", 1},
+    {OperationGroup::kActionsAndFixes, "XAVUnembedFont", 2},
+    {OperationGroup::kActionsAndFixes, "XAVSubstituteFont", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemapColor", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertImagesToIndexed", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveAlternateImages", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertSpotColorToCMYK", 1},
+    {OperationGroup::kActionsAndFixes, "XAVConvertAlternateSpaceToCMYK", 1},
+    {OperationGroup::kOptimize, "XAVColorManagement", 1},
+    {OperationGroup::kJobTicket, "XAVColorConverterCallback", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
