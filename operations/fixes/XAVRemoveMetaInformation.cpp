@@ -6,10 +6,11 @@
 #include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/fixes/XAVRepositoryCopies.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -81,6 +82,23 @@ XAVRemoveMetaInformation::XAVRemoveMetaInformation(int32_t items)
   SetTypeCode(kRemoveMetaInformationCode);
 }
 
+XAVRemoveMetaInformation::XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVDocumentChange(other),
+      XAVObjectChange(other),
+      fItems(other.fItems),
+      fDoc(other.fDoc),
+      fRemoved(other.fRemoved),
+      fLevel(other.fLevel) {
+  for (int i = 0; i < 8; ++i) fDocumentEntries[i] = other.fDocumentEntries[i];
+  for (int i = 0; i < 3; ++i) fPageEntries[i] = other.fPageEntries[i];
+  fThreadIds.Assign(other.fThreadIds);
+  fLabelStarts.Assign(other.fLabelStarts);
+  fLabelIds.Assign(other.fLabelIds);
+}
+
 void XAVRemoveMetaInformation::GetName(GText& out) const { CopyLocalizedText(471420, out); }
 
 void XAVRemoveMetaInformation::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
@@ -133,12 +151,8 @@ void XAVRemoveMetaInformation::RedoChange() {
 
 void XAVRemoveMetaInformation::Save(CosObj dict, SavedEntry& entry) {
   entry.id = -1;
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (repository == nullptr || !IsDict(dict) || (fItems & entry.bit) == 0) return;
-  CosObj value = CosDictGet(dict, Atom(entry.key));
-  if (CosObjGetType(value) == CosNull) return;
-  PDDoc source = fDoc;
-  entry.id = repository->AddFiltered(value, &MakeRepositoryLink, &source);
+  if (!IsDict(dict) || (fItems & entry.bit) == 0) return;
+  entry.id = SaveInRepository(CosDictGet(dict, Atom(entry.key)), fDoc);
 }
 
 bool XAVRemoveMetaInformation::Remove(CosObj dict, const SavedEntry& entry) {
@@ -150,12 +164,8 @@ bool XAVRemoveMetaInformation::Remove(CosObj dict, const SavedEntry& entry) {
 }
 
 void XAVRemoveMetaInformation::Restore(CosObj dict, const SavedEntry& entry) {
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (entry.id < 0 || repository == nullptr || !IsDict(dict)) return;
-  CosObj stored = repository->Get(entry.id);
-  PDDoc target = fDoc;
-  CosObj copy = CopyCosObjToDocFiltered(stored, CosObjGetDoc(dict), CosObjIsIndirect(stored) != 0,
-                                        &ResolveRepositoryLink, &target);
+  if (entry.id < 0 || !IsDict(dict)) return;
+  CosObj copy = CopyFromRepository(entry.id, fDoc);
   if (CosObjGetType(copy) != CosNull) CosDictPut(dict, Atom(entry.key), copy);
 }
 
@@ -166,6 +176,7 @@ void XAVRemoveMetaInformation::SaveOldValue(XANode& node) {
     fDoc = document->GetHostDocument();
     for (SavedEntry& entry : fDocumentEntries)
       Save(std::strcmp(entry.container, "Names") == 0 ? NamesOf(fDoc, false) : CatalogOf(fDoc), entry);
+    SaveThreadsAndLabels();
   } else if (auto* page = dynamic_cast<XAPage*>(&node)) {
     fLevel = kPageLevel;
     fDoc = PDPageGetDoc(page->GetHostPage());
@@ -178,6 +189,7 @@ bool XAVRemoveMetaInformation::ApplyNewValue(XANode& node) {
   if (fLevel == kDocumentLevel && dynamic_cast<XADocument*>(&node) != nullptr) {
     for (const SavedEntry& entry : fDocumentEntries)
       Remove(std::strcmp(entry.container, "Names") == 0 ? NamesOf(fDoc, false) : CatalogOf(fDoc), entry);
+    RemoveThreadsAndLabels();
   } else if (auto* page = dynamic_cast<XAPage*>(&node); page != nullptr && fLevel == kPageLevel) {
     CosObj dict = PDPageGetCosObj(page->GetHostPage());
     if (fPageEntries[0].id >= 0) {
@@ -197,7 +209,9 @@ bool XAVRemoveMetaInformation::ApplyNewValue(XANode& node) {
       ++fRemoved;
     }
   }
-  return fRemoved > before;
+  if (fRemoved == before) return false;
+  NoteChanged(node);
+  return true;
 }
 
 void XAVRemoveMetaInformation::RestoreOldValue(XANode& node) {
@@ -206,9 +220,94 @@ void XAVRemoveMetaInformation::RestoreOldValue(XANode& node) {
       const bool inNames = std::strcmp(entry.container, "Names") == 0;
       if (entry.id >= 0) Restore(inNames ? NamesOf(fDoc, true) : CatalogOf(fDoc), entry);
     }
+    RestoreThreadsAndLabels();
+    NoteChanged(node);
   } else if (auto* page = dynamic_cast<XAPage*>(&node); page != nullptr && fLevel == kPageLevel) {
     for (const SavedEntry& entry : fPageEntries) Restore(PDPageGetCosObj(page->GetHostPage()), entry);
     page->ReleaseAnnotations();
+    NoteChanged(node);
+  }
+}
+
+void XAVRemoveMetaInformation::NoteChanged(XANode& node) const {
+  XAEditContext* edit = XAEditContext::Current();
+  if (edit == nullptr) return;
+  if (fLevel == kDocumentLevel)
+    edit->NoteDocumentChanged();
+  else
+    edit->NotePageChanged(node.GetPageNumber(), true);
+}
+
+void XAVRemoveMetaInformation::SaveThreadsAndLabels() {
+  fThreadIds.RemoveAll();
+  fLabelStarts.RemoveAll();
+  fLabelIds.RemoveAll();
+  if ((fItems & kArticleThreads) != 0) {
+    const ASInt32 n = PDDocGetNumThreads(fDoc);
+    for (ASInt32 i = 0; i < n; ++i)
+      fThreadIds.Append(SaveInRepository(PDThreadOrPageLabelGetCosObj(PDDocGetThread(fDoc, i)), fDoc));
+  }
+  if ((fItems & kPageLabels) != 0) {
+    const ASInt32 pages = PDDocGetNumPages(fDoc);
+    ASInt32 first = -1, last = -1;
+    PDPageLabel label = PDDocGetPageLabel(fDoc, 0, &first, &last);
+    // Each range once, in page order; a range ending before it began ends
+    // the walk as the last page does.
+    while ((first != -1 || last != -1) && fLabelStarts.Count() < pages) {
+      fLabelStarts.Append(first);
+      fLabelIds.Append(SaveInRepository(PDThreadOrPageLabelGetCosObj(label), fDoc));
+      if (last >= pages - 1 || last < first) break;
+      label = PDDocGetPageLabel(fDoc, last + 1, &first, &last);
+    }
+  }
+}
+
+bool XAVRemoveMetaInformation::RemoveThreadsAndLabels() {
+  const int32_t before = fRemoved;
+  if ((fItems & kArticleThreads) != 0 && fThreadIds.Count() > 0) {
+    for (ASInt32 n = PDDocGetNumThreads(fDoc); n > 0; --n) {
+      PDThread thread = PDDocGetThread(fDoc, 0);
+      PDDocRemoveThread(fDoc, 0);
+      PDThreadDestroy(thread);
+      ++fRemoved;
+    }
+  }
+  if ((fItems & kPageLabels) != 0)
+    for (int32_t i = 0; i < fLabelStarts.Count(); ++i) {
+      PDDocRemovePageLabel(fDoc, fLabelStarts[i]);
+      ++fRemoved;
+    }
+  return fRemoved > before;
+}
+
+void XAVRemoveMetaInformation::RestoreThreadsAndLabels() {
+  for (int32_t i = 0; i < fLabelIds.Count(); ++i) {
+    const CosObj copy = CopyFromRepository(fLabelIds[i], fDoc);
+    if (IsDict(copy)) PDDocSetPageLabel(fDoc, fLabelStarts[i], PDPageLabelFromCosObj(copy));
+  }
+  const ASAtom beads = Atom("B");
+  for (int32_t i = 0; i < fThreadIds.Count(); ++i) {
+    const CosObj copy = CopyFromRepository(fThreadIds[i], fDoc);
+    if (!IsDict(copy)) continue;
+    PDThread thread = PDThreadFromCosObj(copy);
+    PDDocAddThread(fDoc, fThreadIds.Count() - 1, thread);
+    // Every bead goes back into its page's list of beads.
+    const PDBead first = PDThreadGetFirstBead(thread);
+    PDBead bead = first;
+    for (int32_t guard = 0; IsDict(bead) && guard < 100000; ++guard) {
+      const CosObj beadDict = PDBeadGetCosObj(bead);
+      const CosObj page = CosDictGet(beadDict, Atom("P"));
+      if (IsDict(page)) {
+        CosObj list = CosDictGet(page, beads);
+        if (CosObjGetType(list) != CosArray) {
+          list = CosNewArray(PDDocGetCosDoc(fDoc), true, 1);
+          CosDictPut(page, beads, list);
+        }
+        CosArrayPut(list, CosArrayLength(list), beadDict);
+      }
+      bead = PDBeadGetNext(bead);
+      if (PDBeadEqual(bead, first)) break;
+    }
   }
 }
 

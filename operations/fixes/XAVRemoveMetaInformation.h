@@ -5,6 +5,7 @@
 #pragma once
 
 #include "binding/PDModelCalls.h"
+#include "foundation/base/GArray.h"
 #include "operations/framework/XAVChangeBases.h"
 
 inline constexpr int32_t kRemoveMetaInformationCode = 2050;
@@ -24,7 +25,7 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
     kNamedDestinations = 0x100,
   };
   explicit XAVRemoveMetaInformation(int32_t items = 0);
-  XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other) = default;
+  XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other);
   XAVOperation* Clone() const override { return new XAVRemoveMetaInformation(*this); }
 
   int32_t GetItems() const { return fItems; }
@@ -69,6 +70,12 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   void Save(CosObj dict, SavedEntry& entry);
   bool Remove(CosObj dict, const SavedEntry& entry);
   void Restore(CosObj dict, const SavedEntry& entry);
+  // Article threads and page-label ranges, through the host's lists.
+  void SaveThreadsAndLabels();
+  bool RemoveThreadsAndLabels();
+  void RestoreThreadsAndLabels();
+  // Tells the running edit what changed: the document or the target page.
+  void NoteChanged(XANode& node) const;
 
   int32_t fItems;
   PDDoc fDoc = nullptr;
@@ -76,4 +83,9 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   int32_t fLevel = 0;
   SavedEntry fDocumentEntries[8];
   SavedEntry fPageEntries[3];
+  // Repository ids (-1: no Cos object) of the threads in their order; the
+  // first page index and the repository id of each page-label range.
+  GArray<int32_t> fThreadIds;
+  GArray<int32_t> fLabelStarts;
+  GArray<int32_t> fLabelIds;
 };

@@ -206,6 +206,12 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVResampleImage", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveOPI", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeOpiInfo", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveJavascript", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveActionDictionaries", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveUnusedDestinations", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveAnnotation", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeAnnotationsPrintSetting", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveFormFields", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
