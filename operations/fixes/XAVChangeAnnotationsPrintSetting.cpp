@@ -1,5 +1,7 @@
 #include "operations/fixes/XAVChangeAnnotationsPrintSetting.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/checks/XAVCheckScope.h"
 #include "operations/framework/OperationLibrary.h"
@@ -98,6 +100,9 @@ bool XAVChangeAnnotationsPrintSetting::ApplyNewValue(XANode& node) {
   int32_t flags = 0;
   if (annotation == nullptr || !annotation->GetAnnotationFlags(flags)) return false;
   fOldFlags = flags;
+  CosObj dict;
+  annotation->GetCosObj(dict);
+  fHadFlags = CosObjGetType(dict) != CosDict || CosDictKnown(dict, ASAtomFromString("F"));
   const int32_t wanted = fPrint ? (flags | kPrintFlag) : (flags & ~kPrintFlag);
   if (wanted == flags) return false;
   annotation->SetFlags(wanted);
@@ -125,6 +130,9 @@ void XAVChangeAnnotationsPrintSetting::UndoChange() {
   if (auto* annotation = dynamic_cast<XAAnnotation*>(FindAnnotation()))
     ChangeAndRedraw(*annotation, [&] {
       annotation->SetFlags(fOldFlags);
+      CosObj dict;
+      annotation->GetCosObj(dict);
+      if (!fHadFlags && fOldFlags == 0 && CosObjGetType(dict) == CosDict) CosDictRemove(dict, ASAtomFromString("F"));
       return true;
     });
 }
@@ -134,8 +142,10 @@ void XAVChangeAnnotationsPrintSetting::RedoChange() {
   if (annotation == nullptr) return;
   // The old flags stay those of the first run.
   const int32_t old = fOldFlags;
+  const bool had = fHadFlags;
   ChangeAndRedraw(*annotation, [&] { return ApplyNewValue(*annotation); });
   fOldFlags = old;
+  fHadFlags = had;
 }
 
 bool XAVChangeAnnotationsPrintSetting::Report(XACosDict& record, ReportWriter& writer) {

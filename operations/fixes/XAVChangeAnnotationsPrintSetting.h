@@ -44,4 +44,7 @@ class XAVChangeAnnotationsPrintSetting : public XAVAnnotationChange {
   bool fPrint;
   int32_t fAnnotationIndex = -1;
   int32_t fOldFlags = 0;
+  // Whether the dictionary had flags of its own ("F"): undo leaves none
+  // where there were none.
+  bool fHadFlags = true;
 };
