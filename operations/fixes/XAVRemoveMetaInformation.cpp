@@ -6,6 +6,7 @@
 #include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/fixes/XAVRemoveMarkedContent.h"
 #include "operations/fixes/XAVRepositoryCopies.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
@@ -133,6 +134,10 @@ void XAVRemoveMetaInformation::FromEditor(UIDialog& editor, int32_t control) {
 
 bool XAVRemoveMetaInformation::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, 308123);
+}
+
+void XAVRemoveMetaInformation::VisitMarkedContent(XAElement& container) {
+  if ((fItems & kStructure) != 0 && XAEditContext::Current() != nullptr) UnwrapMarkedContent(container, nullptr);
 }
 
 void XAVRemoveMetaInformation::UndoChange() {

@@ -39,15 +39,21 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
-  // The document and its pages, pages after their content.
-  uint32_t GetObjectMask() const override { return kDocumentKind | kPageKind; }
+  // The document, its pages and, for structure information, their
+  // marked-content containers; pages after their content and containers
+  // after theirs, so nested containers come undone from the inside out.
+  uint32_t GetObjectMask() const override { return kDocumentKind | kPageKind | kMarkedContentKind; }
   bool TopDown() const override { return false; }
+  // Structure information goes from the pages' own content only.
+  bool EnterForm(XAElement&) const override { return false; }
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
   void UndoDocument(XANode& node) override { RestoreOldValue(node); }
   void RedoDocument(XANode& node) override { ReapplyNewValue(node); }
   void VisitPage(XANode& node) override { ExecuteOnPage(*this, *this, node); }
   void UndoPage(XANode& node) override { RestoreOldValue(node); }
   void RedoPage(XANode& node) override { ReapplyNewValue(node); }
+  // Structure information: the container is replaced by its elements.
+  void VisitMarkedContent(XAElement& container) override;
   // By the level of the recorded change: the document or a page.
   void UndoChange() override;
   void RedoChange() override;

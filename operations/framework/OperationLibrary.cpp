@@ -212,6 +212,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRemoveAnnotation", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeAnnotationsPrintSetting", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveFormFields", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveMarkedContent", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
