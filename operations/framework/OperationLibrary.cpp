@@ -213,6 +213,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeAnnotationsPrintSetting", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveFormFields", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveMarkedContent", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveInvisibleObjects", 1},
 };
 
 // The framework's own texts: the names of operations without one, the
