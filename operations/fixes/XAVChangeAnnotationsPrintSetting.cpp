@@ -14,6 +14,8 @@
 #include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 492690;
@@ -22,6 +24,15 @@ constexpr uint32_t kNonPrintingText = 308491;
 constexpr int32_t kPrintKey = 1;
 constexpr int32_t kPrintFlag = 0x4;
 constexpr int32_t kPopupControl = 2;
+
+// The editor: "Set Annotation to " and a pop-up of the texts after it,
+// "Printing" (0) and "Non-Printing" (1).
+constexpr int32_t kEditorWords[] = {
+    kClassView, kChangeAnnotationsPrintSettingCode, kEditorLanguageEnUS,  30, 4, 0, 0, 250, 50,  1,
+    kClassCaption, 1,  30, 4, 10, 20, 120, 22,  2, 1, 492692,  0,
+    kClassPopupMenu, kPopupControl,  30, 4, 130, 20, 100, 22,  18, 1, 492692,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 class ChangeAnnotationsPrintSettingRegistration : public GModule {
  public:
@@ -65,6 +76,11 @@ void XAVChangeAnnotationsPrintSetting::ReadProperties(const XAVPropertyDictionar
                                                       XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   if (!dict.GetBool(kPrintKey, fPrint)) fPrint = false;
+}
+
+void XAVChangeAnnotationsPrintSetting::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVChangeAnnotationsPrintSetting::ToEditor(UIDialog& editor) const {

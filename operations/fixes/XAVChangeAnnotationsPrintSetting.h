@@ -22,6 +22,7 @@ class XAVChangeAnnotationsPrintSetting : public XAVAnnotationChange {
   uint32_t GetObjectMask() const override { return kAnnotationKind; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

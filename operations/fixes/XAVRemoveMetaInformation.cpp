@@ -17,6 +17,8 @@
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kItemsKey = 0;
@@ -56,6 +58,20 @@ RemoveMetaInformationRegistration gRegistration;
 
 // The editor's check boxes 1, 3, ..., 17 and their bits.
 constexpr int32_t kBoxBits[9] = {0x10, 0x1, 0x4, 0x20, 0x8, 0x2, 0x80, 0x40, 0x100};
+
+// The editor: a check box per kind, its label beside it (the last one two
+// lines high).
+#define META_ROW(n, text, height) \
+  kClassCheckBox, 2 * (n) + 1,  30, 4, 10, 22 * (n), 16, 16,  0, \
+  kClassCaption, 2 * (n) + 2,  30, 4, 30, 22 * (n), 250, height,  2, 1, text,  0
+constexpr int32_t kEditorWords[] = {
+    kClassView, kRemoveMetaInformationCode, kEditorLanguageEnUS,  30, 4, 0, 0, 290, 220,  1,
+    META_ROW(0, 471422, 16), META_ROW(1, 471423, 16), META_ROW(2, 471424, 16),
+    META_ROW(3, 471425, 16), META_ROW(4, 471426, 16), META_ROW(5, 471427, 16),
+    META_ROW(6, 471428, 16), META_ROW(7, 471429, 16), META_ROW(8, 471430, 36),
+    0};
+#undef META_ROW
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 bool IsDict(CosObj obj) { return CosObjGetType(obj) == CosDict; }
@@ -110,6 +126,11 @@ void XAVRemoveMetaInformation::WriteProperties(XAVPropertyDictionary& dict, XARe
 void XAVRemoveMetaInformation::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   if (!dict.GetInt(kItemsKey, fItems)) fItems = 0;
+}
+
+void XAVRemoveMetaInformation::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVRemoveMetaInformation::ToEditor(UIDialog& editor) const {

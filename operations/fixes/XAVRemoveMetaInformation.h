@@ -35,6 +35,7 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   void GetDescription(GText& out) const override { GetName(out); }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
