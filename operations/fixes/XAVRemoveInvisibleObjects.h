@@ -1,12 +1,11 @@
 // Remove Invisible Objects: deletes the page objects that paint nothing,
 // text runs drawn in text render mode 3 (neither filled nor stroked) and
 // paths without a painting operator, through the per-element steps of
-// Remove Selection and their undo records. Form XObjects are left as they
-// are: the removal records of a path cannot find an element inside a form
-// again.
+// Remove Selection and their undo records.
 #pragma once
 
 #include "operations/actions/XAVRemoveSelection.h"
+#include "pdfmodel/elements/XAElement.h"
 
 inline constexpr int32_t kRemoveInvisibleObjectsCode = 3139;
 
@@ -23,7 +22,9 @@ class XAVRemoveInvisibleObjects : public XAVRemoveSelection {
   uint32_t GetObjectMask() const override { return kTextRunKind | kPathKind; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool TopDown() const override { return false; }
-  bool EnterForm(XAElement&) const override { return false; }
+  // As Remove Selection: a selected form is an object of its own, and its
+  // content is left to it.
+  bool EnterForm(XAElement& form) const override { return !form.TopBit(); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   // A run in render mode 3 goes; any other stays.

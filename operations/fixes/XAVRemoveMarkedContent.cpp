@@ -10,6 +10,7 @@
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAPage.h"
 
@@ -61,16 +62,20 @@ bool UnwrapMarkedContent(XAElement& element, XAVTarget* reporter) {
   auto* container = dynamic_cast<XAMarkedContent*>(&element);
   XAContainer* parent = element.GetParent();
   if (container == nullptr || parent == nullptr || !element.TopBit()) return false;
-  auto* page = dynamic_cast<XAPage*>(OwnerOf(parent));
-  if (page == nullptr) return false;
+  XANode* owner = OwnerOf(parent);
+  auto* form = dynamic_cast<XAForm*>(owner);
+  auto* page = dynamic_cast<XAPage*>(owner);
+  if (form == nullptr && page == nullptr) return false;
   PDEContent content = PDEContainerGetContent(static_cast<PDEContainer>(element.GetHostElement()));
   const int32_t index = parent->IndexOf(&element);
   XAElementMap* map = parent->GetElementMap();
-  // The page's content itself has index 0; a container inside it its index
+  // The owner's content itself has index 0; a container inside it its index
   // in the element map.
-  const bool pageContent = static_cast<XAContainer*>(page->GetContent()) == parent;
-  const int32_t containerIndex = pageContent ? 0 : (map != nullptr ? map->GetContainerIndex(parent) : 0);
-  if (index < 0 || (!pageContent && containerIndex == 0)) return false;
+  XAContainer* ownContent = form != nullptr ? static_cast<XAContainer*>(form->GetContent())
+                                            : static_cast<XAContainer*>(page->GetContent());
+  const bool top = ownContent == parent;
+  const int32_t containerIndex = top ? 0 : (map != nullptr ? map->GetContainerIndex(parent) : 0);
+  if (index < 0 || (!top && containerIndex == 0)) return false;
   WriteEntry(reporter, element);
   // Its elements outlive the container: the insertion takes its own copies.
   if (content != nullptr) PDEAcquire(content);
@@ -78,9 +83,13 @@ bool UnwrapMarkedContent(XAElement& element, XAVTarget* reporter) {
   remover.VisitGraphicObject(element);
   if (content != nullptr && PDEContentGetNumElems(content) > 0) {
     XAVInsertObjectsCommand insert(content, index, containerIndex, true);
-    page->PushBit(true);
-    insert.VisitPage(*page);
-    page->PopBit();
+    // The owner counts as selected while the command runs on it.
+    owner->PushBit(true);
+    if (form != nullptr)
+      insert.VisitForm(*form);
+    else
+      insert.VisitPage(*page);
+    owner->PopBit();
   }
   if (content != nullptr) PDERelease(content);
   return true;
@@ -91,7 +100,7 @@ XAVRemoveMarkedContent::XAVRemoveMarkedContent() { SetTypeCode(kRemoveMarkedCont
 void XAVRemoveMarkedContent::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
 
 void XAVRemoveMarkedContent::VisitPlace(XAElement& point) {
-  if (!point.TopBit() || dynamic_cast<XAPage*>(OwnerOf(point.GetParent())) == nullptr) return;
+  if (!point.TopBit() || point.GetParent() == nullptr) return;
   WriteEntry(this, point);
   XAVObjectRemover remover;
   remover.VisitGraphicObject(point);

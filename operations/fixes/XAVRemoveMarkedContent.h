@@ -1,20 +1,18 @@
-// Remove Marked Content: takes the marked-content operators out of page
-// content and keeps what they mark. A marked-content point is deleted; a
-// marked-content container is replaced by its own elements, in their order,
-// at its index in its parent. Containers are visited after their contents,
-// so nested ones come undone from the inside out. The removals and
-// insertions are commands of their own in the running edit, which undo and
-// redo replay. Form XObjects are left as they are: the removal records
-// cannot find an element inside a form again, so redo would hit the wrong
-// one.
+// Remove Marked Content: takes the marked-content operators out of page and
+// form content and keeps what they mark. A marked-content point is deleted;
+// a marked-content container is replaced by its own elements, in their
+// order, at its index in its parent (a form's stay in the form). Containers
+// are visited after their contents, so nested ones come undone from the
+// inside out. The removals and insertions are commands of their own in the
+// running edit, which undo and redo replay.
 #pragma once
 
 #include "operations/framework/XAVChangeBases.h"
 
 inline constexpr int32_t kRemoveMarkedContentCode = 3160;
 
-// Replaces a selected marked-content container of a page's content by its
-// elements; false when it is not selected or lies inside a form. The report entry, when wanted, goes
+// Replaces a selected marked-content container by its elements; false when
+// it is not selected or has no page or form above it. The report entry, when wanted, goes
 // into the record of the reporting operation's type code.
 bool UnwrapMarkedContent(XAElement& container, XAVTarget* reporter);
 
@@ -28,7 +26,6 @@ class XAVRemoveMarkedContent : public virtual XAVCommandChange {
   void GetDescription(GText& out) const override { GetName(out); }
   uint32_t GetObjectMask() const override { return kPlaceKind | kMarkedContentKind; }
   bool TopDown() const override { return false; }
-  bool EnterForm(XAElement&) const override { return false; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   void VisitPlace(XAElement& point) override;

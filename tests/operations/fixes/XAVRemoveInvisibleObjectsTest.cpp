@@ -68,6 +68,21 @@ TEST_F(RemoveInvisibleObjectsTest, APathThatPaintsNothingGoes) {
   EXPECT_EQ(Operands(PageContent(), "S").size(), 1u);
 }
 
+// A selected form is an object of its own: its content is not entered.
+TEST_F(RemoveInvisibleObjectsTest, ASelectedFormIsNotEntered) {
+  const std::string form = "BT /F1 12 Tf 3 Tr (x) Tj ET";
+  OpenPdf(OnePage("/Fm0 Do", "/XObject << /Fm0 6 0 R >> /Font << /F1 5 0 R >>",
+                  {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                   Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 5 0 R >> >>",
+                          form)}));
+  Run(Logged(new XAVRemoveInvisibleObjects));
+  // The form the page paints (a changed one would be written anew).
+  const std::vector<std::string> painted = Operands(PageContent(), "Do");
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(Strings(FormContent(painted[0])), std::vector<std::string>{"(x)"});
+  EXPECT_EQ(Reported(kRemoveInvisibleObjectsCode), 0);
+}
+
 TEST_F(RemoveInvisibleObjectsTest, VisibleContentIsLeftAlone) {
   OpenPdf(OnePage("0 0 1 rg 20 20 50 50 re f", "", {}));
   const std::string before = PageContent();

@@ -1,9 +1,9 @@
 // Remove Marked Content and the structure part of Remove Meta-Information
 // over a page whose content has marked-content points, containers with and
 // without properties, nested containers, and a form XObject with a
-// container of its own: the page's operators go, what they marked stays in
-// its order and looks the same, the form stays as it was, and undo brings
-// the operators back.
+// container of its own: the operators go, what they marked stays in
+// its order and looks the same, the form's go inside the form, and undo
+// brings the operators back.
 #include "operations/fixes/XAVRemoveMarkedContent.h"
 #include "operations/fixes/XAVRemoveMetaInformation.h"
 #include "tests/operations/fixes/DocumentFixFixture.h"
@@ -50,8 +50,9 @@ TEST_F(RemoveMarkedContentTest, OperatorsGoWhatTheyMarkStays) {
   ASSERT_EQ(MarkedOperators(PaintedForm()), 2);
   Run(Logged(new XAVRemoveMarkedContent));
   EXPECT_EQ(MarkedOperators(PageContent()), 0) << PageContent();
-  // Forms are left as they are.
-  EXPECT_EQ(MarkedOperators(PaintedForm()), 2) << PaintedForm();
+  EXPECT_EQ(MarkedOperators(PaintedForm()), 0) << PaintedForm();
+  // The form keeps its elements: they were not moved to the page.
+  EXPECT_EQ(Operands(PaintedForm(), "rg").size(), 2u);
   EXPECT_EQ(Operands(PageContent(), "rg"), colours);
   EXPECT_TRUE(Render() == look) << "the look changed";
   EXPECT_TRUE(QpdfAccepts());
@@ -63,6 +64,7 @@ TEST_F(RemoveMarkedContentTest, OperatorsGoWhatTheyMarkStays) {
   EXPECT_TRUE(Render() == look) << "the look changed";
   History().Redo();
   EXPECT_EQ(MarkedOperators(PageContent()), 0) << PageContent();
+  EXPECT_EQ(MarkedOperators(PaintedForm()), 0) << PaintedForm();
   EXPECT_TRUE(Render() == look) << "the look changed";
   History().Undo();
   EXPECT_EQ(MarkedOperators(PageContent()), 10);
@@ -78,6 +80,27 @@ TEST_F(RemoveMarkedContentTest, StructureInformationUnwrapsThePageContainers) {
   History().Undo();
   EXPECT_EQ(MarkedOperators(PageContent()), 10);
   EXPECT_TRUE(Render() == look) << "the look changed";
+}
+
+// Marks inside a form only, and a point inside a form: undo and redo find
+// the form's elements again.
+TEST_F(RemoveMarkedContentTest, FormsAloneGoThroughUndoAndRedo) {
+  for (const char* form : {"/P MP 0 0 1 rg 0 0 10 10 re f", "/T BMC /U BMC 0 0 1 rg 0 0 10 10 re f EMC EMC"}) {
+    OpenPdf(OnePage("/Fm0 Do 1 0 0 rg 100 100 30 30 re f", "/XObject << /Fm0 5 0 R >>",
+                    {Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", form)}));
+    Run(Logged(new XAVRemoveMarkedContent));
+    const std::string page = PageContent();
+    const std::string after = PaintedForm();
+    EXPECT_EQ(MarkedOperators(after), 0) << after;
+    History().Undo();
+    EXPECT_EQ(PaintedForm(), form);
+    History().Redo();
+    EXPECT_EQ(PageContent(), page) << form;
+    EXPECT_EQ(PaintedForm(), after) << form;
+    EXPECT_TRUE(QpdfAccepts());
+    records_.reset();
+    Close();
+  }
 }
 
 TEST_F(RemoveMarkedContentTest, ContentWithoutMarksIsLeftAlone) {
