@@ -298,6 +298,7 @@ void XAEditCommand::Publish() {
       AddRedrawArea(FixedRectOf(before), FixedRectOf(after));
     });
     fContext->SetPageChangeListener([this](int32_t page, bool whole) { NotePageChanged(page, whole); });
+    fContext->SetDocumentChangeListener([this] { MarkCurrentPageChanged(true); });
     fContext->SetPageListener([this](XAEditContext::PageEvent event, int32_t page) {
       if (event == XAEditContext::PageEvent::kGoing)
         PageRemoved();

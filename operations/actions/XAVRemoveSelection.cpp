@@ -1,6 +1,25 @@
 #include "operations/actions/XAVRemoveSelection.h"
 
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVObjectRemover.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/elements/XATextRun.h"
+
+namespace {
+void RedrawIfShown(int32_t page, const double box[4]) {
+  XAEditContext* edit = XAEditContext::Current();
+  if (edit != nullptr && edit->ShowsPage(page)) edit->Redraw(box, box);
+}
+}  // namespace
+
+XAVRemoveSelection::XAVRemoveSelection(const XAVRemoveSelection& other)
+    : XAVOperation(other), XAVTarget(other), fRunIndex(other.fRunIndex), fSavedRun(other.fSavedRun) {
+  if (fSavedRun != nullptr) PDEAcquire(fSavedRun);
+}
+
+XAVRemoveSelection::~XAVRemoveSelection() {
+  if (fSavedRun != nullptr) PDERelease(fSavedRun);
+}
 
 bool XAVRemoveSelection::ExecuteOnSelection(XAEditContext& edit) {
   const std::vector<PDEElement> selected = edit.SelectedTopLevelElements();
@@ -10,4 +29,70 @@ bool XAVRemoveSelection::ExecuteOnSelection(XAEditContext& edit) {
     if (index >= 0) PDEContentRemoveElem(edit.GetContent(), index);
   }
   return !selected.empty();
+}
+
+void XAVRemoveSelection::Report(XAElement& element) {
+  XAEditContext* edit = XAEditContext::Current();
+  if (edit != nullptr && edit->GetReportTarget() != nullptr && IsEnabled())
+    WriteRemovalEntry(element, edit->GetReportTarget());
+}
+
+bool XAVRemoveSelection::RemoveTextRun(XAElement& element) {
+  auto* run = dynamic_cast<XATextRun*>(&element);
+  XAText* text = run != nullptr ? run->GetText() : nullptr;
+  XAEditContext* edit = XAEditContext::Current();
+  if (text == nullptr || edit == nullptr || !element.TopBit()) return false;
+  const int32_t index = text->GetRunList().IndexOf(run);
+  if (index < 0) return false;
+  Report(element);
+  Capture(text);
+  fRunIndex = index;
+  // The run alone, on a copy of its host text.
+  if (fSavedRun != nullptr) PDERelease(fSavedRun);
+  fSavedRun = PDEElementCopy(text->GetHostElement(), 0);
+  const ASInt32 runs = PDETextGetNumRuns(fSavedRun);
+  if (index + 1 < runs) PDETextRemove(fSavedRun, kPDETextRun, index + 1, runs - index - 1);
+  if (index > 0) PDETextRemove(fSavedRun, kPDETextRun, 0, index);
+  double box[4] = {0, 0, 0, 0};
+  element.GetBoundingBox(box);
+  text->DeleteRun(index);
+  RedrawIfShown(GetPageIndex(), box);
+  edit->RecordChange(Clone());
+  return true;
+}
+
+bool XAVRemoveSelection::RemovePath(XAElement& path) {
+  if (!path.TopBit() || path.GetParent() == nullptr) return false;
+  Report(path);
+  // The object remover keeps its own undo record.
+  XAVObjectRemover remover;
+  remover.VisitGraphicObject(path);
+  return true;
+}
+
+XAElement* XAVRemoveSelection::FindText() const {
+  XAEditContext* edit = XAEditContext::Current();
+  return edit != nullptr ? edit->FindElement(fPageIndex, fIndexListA, fIndexListB, fIndexListC) : nullptr;
+}
+
+void XAVRemoveSelection::UndoChange() {
+  auto* text = dynamic_cast<XAText*>(FindText());
+  if (text == nullptr || fSavedRun == nullptr || fRunIndex < 0 || fRunIndex > text->GetRunCount()) return;
+  PDEText copy = PDEElementCopy(fSavedRun, 0);
+  auto* run = new XATextRun(copy, 0, fPageIndex);
+  PDERelease(copy);
+  text->InsertRun(run, fRunIndex);
+  double box[4] = {0, 0, 0, 0};
+  run->GetBoundingBox(box);
+  RedrawIfShown(fPageIndex, box);
+}
+
+void XAVRemoveSelection::RedoChange() {
+  auto* text = dynamic_cast<XAText*>(FindText());
+  XATextRun* run = text != nullptr ? text->GetRun(fRunIndex) : nullptr;
+  if (run == nullptr) return;
+  double box[4] = {0, 0, 0, 0};
+  run->GetBoundingBox(box);
+  text->DeleteRun(fRunIndex);
+  RedrawIfShown(fPageIndex, box);
 }

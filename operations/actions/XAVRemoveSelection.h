@@ -1,12 +1,43 @@
 // Remove Selection: deletes the selected objects from the page (whole
 // elements: a path with any selected sub-path, a text with any selected run).
+//
+// Its per-element steps serve the fixes that delete objects of one kind
+// while an edit walks the page: a text run goes from its text object, a
+// path from its container, each with an undo record in the running edit.
 #pragma once
 
-#include "operations/framework/XAVOperation.h"
+#include "binding/PDFEditCalls.h"
+#include "operations/framework/XAVTarget.h"
 
-class XAVRemoveSelection : public XAVOperation {
+class XAVRemoveSelection : public virtual XAVTarget {
  public:
+  XAVRemoveSelection() { SetTypeCode(1021); }
+  XAVRemoveSelection(const XAVRemoveSelection& other);
+  XAVRemoveSelection& operator=(const XAVRemoveSelection&) = delete;
+  ~XAVRemoveSelection() override;
   XAVOperation* Clone() const override { return new XAVRemoveSelection(*this); }
-  int32_t GetTypeCode() const override { return 1021; }
   bool ExecuteOnSelection(XAEditContext& edit) override;
+
+  // The per-element steps: the element is reported (when the running edit
+  // has a report and the operation is enabled), removed and recorded.
+  // False when there was nothing to remove.
+  bool RemoveTextRun(XAElement& run);
+  bool RemovePath(XAElement& path);
+  // A removed text run put back at its index, or taken out again.
+  void UndoChange() override;
+  void RedoChange() override;
+
+ protected:
+  // The report entry of an element about to go; nothing by default.
+  virtual void WriteRemovalEntry(XAElement&, XARecordDatabase*) {}
+
+ private:
+  void Report(XAElement& element);
+  // The text object of the record, found again by its location.
+  XAElement* FindText() const;
+
+  // The removed run: its index in its text and a copy of the host text
+  // holding that run alone.
+  int32_t fRunIndex = -1;
+  PDEText fSavedRun = nullptr;
 };

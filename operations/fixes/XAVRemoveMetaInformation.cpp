@@ -6,15 +6,19 @@
 #include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/fixes/XAVRemoveMarkedContent.h"
+#include "operations/fixes/XAVRepositoryCopies.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kItemsKey = 0;
@@ -55,6 +59,20 @@ RemoveMetaInformationRegistration gRegistration;
 // The editor's check boxes 1, 3, ..., 17 and their bits.
 constexpr int32_t kBoxBits[9] = {0x10, 0x1, 0x4, 0x20, 0x8, 0x2, 0x80, 0x40, 0x100};
 
+// The editor: a check box per kind, its label beside it (the last one two
+// lines high).
+#define META_ROW(n, text, height) \
+  kClassCheckBox, 2 * (n) + 1,  30, 4, 10, 22 * (n), 16, 16,  0, \
+  kClassCaption, 2 * (n) + 2,  30, 4, 30, 22 * (n), 250, height,  2, 1, text,  0
+constexpr int32_t kEditorWords[] = {
+    kClassView, kRemoveMetaInformationCode, kEditorLanguageEnUS,  30, 4, 0, 0, 290, 220,  1,
+    META_ROW(0, 471422, 16), META_ROW(1, 471423, 16), META_ROW(2, 471424, 16),
+    META_ROW(3, 471425, 16), META_ROW(4, 471426, 16), META_ROW(5, 471427, 16),
+    META_ROW(6, 471428, 16), META_ROW(7, 471429, 16), META_ROW(8, 471430, 36),
+    0};
+#undef META_ROW
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 bool IsDict(CosObj obj) { return CosObjGetType(obj) == CosDict; }
 
@@ -81,6 +99,23 @@ XAVRemoveMetaInformation::XAVRemoveMetaInformation(int32_t items)
   SetTypeCode(kRemoveMetaInformationCode);
 }
 
+XAVRemoveMetaInformation::XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVDocumentChange(other),
+      XAVObjectChange(other),
+      fItems(other.fItems),
+      fDoc(other.fDoc),
+      fRemoved(other.fRemoved),
+      fLevel(other.fLevel) {
+  for (int i = 0; i < 8; ++i) fDocumentEntries[i] = other.fDocumentEntries[i];
+  for (int i = 0; i < 3; ++i) fPageEntries[i] = other.fPageEntries[i];
+  fThreadIds.Assign(other.fThreadIds);
+  fLabelStarts.Assign(other.fLabelStarts);
+  fLabelIds.Assign(other.fLabelIds);
+}
+
 void XAVRemoveMetaInformation::GetName(GText& out) const { CopyLocalizedText(471420, out); }
 
 void XAVRemoveMetaInformation::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
@@ -91,6 +126,11 @@ void XAVRemoveMetaInformation::WriteProperties(XAVPropertyDictionary& dict, XARe
 void XAVRemoveMetaInformation::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   if (!dict.GetInt(kItemsKey, fItems)) fItems = 0;
+}
+
+void XAVRemoveMetaInformation::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVRemoveMetaInformation::ToEditor(UIDialog& editor) const {
@@ -117,6 +157,10 @@ bool XAVRemoveMetaInformation::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, 308123);
 }
 
+void XAVRemoveMetaInformation::VisitMarkedContent(XAElement& container) {
+  if ((fItems & kStructure) != 0 && XAEditContext::Current() != nullptr) UnwrapMarkedContent(container, nullptr);
+}
+
 void XAVRemoveMetaInformation::UndoChange() {
   if (fLevel == kDocumentLevel)
     UndoOnDocument(*this);
@@ -133,12 +177,8 @@ void XAVRemoveMetaInformation::RedoChange() {
 
 void XAVRemoveMetaInformation::Save(CosObj dict, SavedEntry& entry) {
   entry.id = -1;
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (repository == nullptr || !IsDict(dict) || (fItems & entry.bit) == 0) return;
-  CosObj value = CosDictGet(dict, Atom(entry.key));
-  if (CosObjGetType(value) == CosNull) return;
-  PDDoc source = fDoc;
-  entry.id = repository->AddFiltered(value, &MakeRepositoryLink, &source);
+  if (!IsDict(dict) || (fItems & entry.bit) == 0) return;
+  entry.id = SaveInRepository(CosDictGet(dict, Atom(entry.key)), fDoc);
 }
 
 bool XAVRemoveMetaInformation::Remove(CosObj dict, const SavedEntry& entry) {
@@ -150,12 +190,8 @@ bool XAVRemoveMetaInformation::Remove(CosObj dict, const SavedEntry& entry) {
 }
 
 void XAVRemoveMetaInformation::Restore(CosObj dict, const SavedEntry& entry) {
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (entry.id < 0 || repository == nullptr || !IsDict(dict)) return;
-  CosObj stored = repository->Get(entry.id);
-  PDDoc target = fDoc;
-  CosObj copy = CopyCosObjToDocFiltered(stored, CosObjGetDoc(dict), CosObjIsIndirect(stored) != 0,
-                                        &ResolveRepositoryLink, &target);
+  if (entry.id < 0 || !IsDict(dict)) return;
+  CosObj copy = CopyFromRepository(entry.id, fDoc);
   if (CosObjGetType(copy) != CosNull) CosDictPut(dict, Atom(entry.key), copy);
 }
 
@@ -166,6 +202,7 @@ void XAVRemoveMetaInformation::SaveOldValue(XANode& node) {
     fDoc = document->GetHostDocument();
     for (SavedEntry& entry : fDocumentEntries)
       Save(std::strcmp(entry.container, "Names") == 0 ? NamesOf(fDoc, false) : CatalogOf(fDoc), entry);
+    SaveThreadsAndLabels();
   } else if (auto* page = dynamic_cast<XAPage*>(&node)) {
     fLevel = kPageLevel;
     fDoc = PDPageGetDoc(page->GetHostPage());
@@ -178,6 +215,7 @@ bool XAVRemoveMetaInformation::ApplyNewValue(XANode& node) {
   if (fLevel == kDocumentLevel && dynamic_cast<XADocument*>(&node) != nullptr) {
     for (const SavedEntry& entry : fDocumentEntries)
       Remove(std::strcmp(entry.container, "Names") == 0 ? NamesOf(fDoc, false) : CatalogOf(fDoc), entry);
+    RemoveThreadsAndLabels();
   } else if (auto* page = dynamic_cast<XAPage*>(&node); page != nullptr && fLevel == kPageLevel) {
     CosObj dict = PDPageGetCosObj(page->GetHostPage());
     if (fPageEntries[0].id >= 0) {
@@ -197,7 +235,9 @@ bool XAVRemoveMetaInformation::ApplyNewValue(XANode& node) {
       ++fRemoved;
     }
   }
-  return fRemoved > before;
+  if (fRemoved == before) return false;
+  NoteChanged(node);
+  return true;
 }
 
 void XAVRemoveMetaInformation::RestoreOldValue(XANode& node) {
@@ -206,9 +246,94 @@ void XAVRemoveMetaInformation::RestoreOldValue(XANode& node) {
       const bool inNames = std::strcmp(entry.container, "Names") == 0;
       if (entry.id >= 0) Restore(inNames ? NamesOf(fDoc, true) : CatalogOf(fDoc), entry);
     }
+    RestoreThreadsAndLabels();
+    NoteChanged(node);
   } else if (auto* page = dynamic_cast<XAPage*>(&node); page != nullptr && fLevel == kPageLevel) {
     for (const SavedEntry& entry : fPageEntries) Restore(PDPageGetCosObj(page->GetHostPage()), entry);
     page->ReleaseAnnotations();
+    NoteChanged(node);
+  }
+}
+
+void XAVRemoveMetaInformation::NoteChanged(XANode& node) const {
+  XAEditContext* edit = XAEditContext::Current();
+  if (edit == nullptr) return;
+  if (fLevel == kDocumentLevel)
+    edit->NoteDocumentChanged();
+  else
+    edit->NotePageChanged(node.GetPageNumber(), true);
+}
+
+void XAVRemoveMetaInformation::SaveThreadsAndLabels() {
+  fThreadIds.RemoveAll();
+  fLabelStarts.RemoveAll();
+  fLabelIds.RemoveAll();
+  if ((fItems & kArticleThreads) != 0) {
+    const ASInt32 n = PDDocGetNumThreads(fDoc);
+    for (ASInt32 i = 0; i < n; ++i)
+      fThreadIds.Append(SaveInRepository(PDThreadOrPageLabelGetCosObj(PDDocGetThread(fDoc, i)), fDoc));
+  }
+  if ((fItems & kPageLabels) != 0) {
+    const ASInt32 pages = PDDocGetNumPages(fDoc);
+    ASInt32 first = -1, last = -1;
+    PDPageLabel label = PDDocGetPageLabel(fDoc, 0, &first, &last);
+    // Each range once, in page order; a range ending before it began ends
+    // the walk as the last page does.
+    while ((first != -1 || last != -1) && fLabelStarts.Count() < pages) {
+      fLabelStarts.Append(first);
+      fLabelIds.Append(SaveInRepository(PDThreadOrPageLabelGetCosObj(label), fDoc));
+      if (last >= pages - 1 || last < first) break;
+      label = PDDocGetPageLabel(fDoc, last + 1, &first, &last);
+    }
+  }
+}
+
+bool XAVRemoveMetaInformation::RemoveThreadsAndLabels() {
+  const int32_t before = fRemoved;
+  if ((fItems & kArticleThreads) != 0 && fThreadIds.Count() > 0) {
+    for (ASInt32 n = PDDocGetNumThreads(fDoc); n > 0; --n) {
+      PDThread thread = PDDocGetThread(fDoc, 0);
+      PDDocRemoveThread(fDoc, 0);
+      PDThreadDestroy(thread);
+      ++fRemoved;
+    }
+  }
+  if ((fItems & kPageLabels) != 0)
+    for (int32_t i = 0; i < fLabelStarts.Count(); ++i) {
+      PDDocRemovePageLabel(fDoc, fLabelStarts[i]);
+      ++fRemoved;
+    }
+  return fRemoved > before;
+}
+
+void XAVRemoveMetaInformation::RestoreThreadsAndLabels() {
+  for (int32_t i = 0; i < fLabelIds.Count(); ++i) {
+    const CosObj copy = CopyFromRepository(fLabelIds[i], fDoc);
+    if (IsDict(copy)) PDDocSetPageLabel(fDoc, fLabelStarts[i], PDPageLabelFromCosObj(copy));
+  }
+  const ASAtom beads = Atom("B");
+  for (int32_t i = 0; i < fThreadIds.Count(); ++i) {
+    const CosObj copy = CopyFromRepository(fThreadIds[i], fDoc);
+    if (!IsDict(copy)) continue;
+    PDThread thread = PDThreadFromCosObj(copy);
+    PDDocAddThread(fDoc, fThreadIds.Count() - 1, thread);
+    // Every bead goes back into its page's list of beads.
+    const PDBead first = PDThreadGetFirstBead(thread);
+    PDBead bead = first;
+    for (int32_t guard = 0; IsDict(bead) && guard < 100000; ++guard) {
+      const CosObj beadDict = PDBeadGetCosObj(bead);
+      const CosObj page = CosDictGet(beadDict, Atom("P"));
+      if (IsDict(page)) {
+        CosObj list = CosDictGet(page, beads);
+        if (CosObjGetType(list) != CosArray) {
+          list = CosNewArray(PDDocGetCosDoc(fDoc), true, 1);
+          CosDictPut(page, beads, list);
+        }
+        CosArrayPut(list, CosArrayLength(list), beadDict);
+      }
+      bead = PDBeadGetNext(bead);
+      if (PDBeadEqual(bead, first)) break;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "binding/PDModelCalls.h"
+#include "foundation/base/GArray.h"
 #include "operations/framework/XAVChangeBases.h"
 
 inline constexpr int32_t kRemoveMetaInformationCode = 2050;
@@ -24,7 +25,7 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
     kNamedDestinations = 0x100,
   };
   explicit XAVRemoveMetaInformation(int32_t items = 0);
-  XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other) = default;
+  XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other);
   XAVOperation* Clone() const override { return new XAVRemoveMetaInformation(*this); }
 
   int32_t GetItems() const { return fItems; }
@@ -34,19 +35,26 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   void GetDescription(GText& out) const override { GetName(out); }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
-  // The document and its pages, pages after their content.
-  uint32_t GetObjectMask() const override { return kDocumentKind | kPageKind; }
+  // The document, its pages and, for structure information, their
+  // marked-content containers; pages after their content and containers
+  // after theirs, so nested containers come undone from the inside out.
+  uint32_t GetObjectMask() const override { return kDocumentKind | kPageKind | kMarkedContentKind; }
   bool TopDown() const override { return false; }
+  // Structure information goes from the pages' own content only.
+  bool EnterForm(XAElement&) const override { return false; }
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
   void UndoDocument(XANode& node) override { RestoreOldValue(node); }
   void RedoDocument(XANode& node) override { ReapplyNewValue(node); }
   void VisitPage(XANode& node) override { ExecuteOnPage(*this, *this, node); }
   void UndoPage(XANode& node) override { RestoreOldValue(node); }
   void RedoPage(XANode& node) override { ReapplyNewValue(node); }
+  // Structure information: the container is replaced by its elements.
+  void VisitMarkedContent(XAElement& container) override;
   // By the level of the recorded change: the document or a page.
   void UndoChange() override;
   void RedoChange() override;
@@ -69,6 +77,12 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   void Save(CosObj dict, SavedEntry& entry);
   bool Remove(CosObj dict, const SavedEntry& entry);
   void Restore(CosObj dict, const SavedEntry& entry);
+  // Article threads and page-label ranges, through the host's lists.
+  void SaveThreadsAndLabels();
+  bool RemoveThreadsAndLabels();
+  void RestoreThreadsAndLabels();
+  // Tells the running edit what changed: the document or the target page.
+  void NoteChanged(XANode& node) const;
 
   int32_t fItems;
   PDDoc fDoc = nullptr;
@@ -76,4 +90,9 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   int32_t fLevel = 0;
   SavedEntry fDocumentEntries[8];
   SavedEntry fPageEntries[3];
+  // Repository ids (-1: no Cos object) of the threads in their order; the
+  // first page index and the repository id of each page-label range.
+  GArray<int32_t> fThreadIds;
+  GArray<int32_t> fLabelStarts;
+  GArray<int32_t> fLabelIds;
 };

@@ -239,6 +239,14 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVConvertAlternateSpaceToCMYK", 1},
     {OperationGroup::kOptimize, "XAVColorManagement", 1},
     {OperationGroup::kJobTicket, "XAVColorConverterCallback", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveJavascript", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveActionDictionaries", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveUnusedDestinations", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveAnnotation", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeAnnotationsPrintSetting", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveFormFields", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveMarkedContent", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveInvisibleObjects", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

@@ -86,6 +86,12 @@ class XAEditContext {
   void NotePageChanged(int32_t page, bool whole) const {
     if (fPageChangeListener) fPageChangeListener(page, whole);
   }
+  // The document changed as a whole (catalog entries, outlines, threads):
+  // the edit takes the page shown as changed and redraws it.
+  void SetDocumentChangeListener(std::function<void()> listener) { fDocumentChangeListener = std::move(listener); }
+  void NoteDocumentChanged() const {
+    if (fDocumentChangeListener) fDocumentChangeListener();
+  }
   XAElement* FindElement(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                          const GArray<int32_t>& c) const;
 
@@ -111,4 +117,5 @@ class XAEditContext {
   XANode* fDocumentNode = nullptr;
   std::function<void(PageEvent, int32_t)> fPageListener;
   std::function<void(int32_t, bool)> fPageChangeListener;
+  std::function<void()> fDocumentChangeListener;
 };

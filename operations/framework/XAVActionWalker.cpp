@@ -59,6 +59,11 @@ struct JavaScriptAtoms {
   ASAtom openAction = ASAtomFromString("OpenAction");
   ASAtom first = ASAtomFromString("First");
   ASAtom next = ASAtomFromString("Next");
+  ASAtom acroForm = ASAtomFromString("AcroForm");
+  ASAtom fields = ASAtomFromString("Fields");
+  ASAtom kids = ASAtomFromString("Kids");
+  ASAtom subtype = ASAtomFromString("Subtype");
+  ASAtom widget = ASAtomFromString("Widget");
 };
 
 bool IsDict(CosObj obj) { return CosObjGetType(obj) == CosDict; }
@@ -101,6 +106,32 @@ void WalkOutlineActions(const JavaScriptAtoms& atoms, CosObj root, XAVJavaScript
     stack.pop_back();
     WalkActionEntry(item, atoms.a, callback);
     enter(CosDictGet(item, atoms.next));
+  }
+}
+
+// The additional actions of the form fields that are no widget annotations
+// (parents of widgets, fields without a place on a page): no page walk meets
+// them. Widgets are annotations and come with their pages. A field met
+// again (a looping "Kids" chain) is not walked again.
+void WalkFieldActions(const JavaScriptAtoms& atoms, CosObj catalog, XAVJavaScriptWalker& callback) {
+  const CosObj form = CosDictGet(catalog, atoms.acroForm);
+  if (!IsDict(form)) return;
+  CosSet seen;
+  std::vector<CosObj> todo;
+  auto push = [&](CosObj kids) {
+    if (CosObjGetType(kids) != CosArray) return;
+    for (ASInt32 i = CosArrayLength(kids); i-- > 0;) todo.push_back(CosArrayGet(kids, i));
+  };
+  push(CosDictGet(form, atoms.fields));
+  while (!todo.empty()) {
+    const CosObj field = todo.back();
+    todo.pop_back();
+    if (!IsDict(field) || seen.Contains(CosKey{field})) continue;
+    seen.Set(CosKey{field}, 0);
+    const CosObj subtype = CosDictGet(field, atoms.subtype);
+    const bool widget = CosObjGetType(subtype) == CosName && CosNameValue(subtype) == atoms.widget;
+    if (!widget) WalkAdditionalActions(CosDictGet(field, atoms.aa), callback);
+    push(CosDictGet(field, atoms.kids));
   }
 }
 
@@ -196,6 +227,7 @@ void WalkDocumentJavaScript(PDDoc document, XAVJavaScriptWalker& callback) {
   WalkAdditionalActions(CosDictGet(catalog, atoms.aa), callback);
   WalkOutlineActions(atoms, CosDictGet(catalog, atoms.outlines), callback);
   WalkActionEntry(catalog, atoms.openAction, callback);
+  WalkFieldActions(atoms, catalog, callback);
 }
 
 void WalkPageActions(CosObj pageDict, XAVJavaScriptWalker& callback) {

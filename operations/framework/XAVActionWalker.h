@@ -64,7 +64,8 @@ class XAVJavaScriptWalker {
 bool ActionUsesJavaScript(CosObj action);
 // The document's "JavaScript" name tree, its additional actions, the actions
 // of its outline items (children before their parent, siblings in order) and
-// its open action.
+// its open action, and the additional actions of the form fields that are
+// no widget annotations (the widgets come with their pages' annotations).
 void WalkDocumentJavaScript(PDDoc document, XAVJavaScriptWalker& callback);
 // The page dictionary's additional actions.
 void WalkPageActions(CosObj pageDict, XAVJavaScriptWalker& callback);

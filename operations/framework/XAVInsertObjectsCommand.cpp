@@ -5,6 +5,7 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAForm.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVItemTest.h"
 
@@ -30,7 +31,8 @@ XAVInsertObjectsCommand::XAVInsertObjectsCommand(const XAVInsertObjectsCommand& 
       fContent(other.fContent),
       fInsertIndex(other.fInsertIndex),
       fContainerIndex(other.fContainerIndex),
-      fResetMarks(other.fResetMarks) {
+      fResetMarks(other.fResetMarks),
+      fOnPage(other.fOnPage) {
   if (fContent != nullptr) PDEAcquire(fContent);
 }
 
@@ -38,9 +40,31 @@ XAVInsertObjectsCommand::~XAVInsertObjectsCommand() {
   if (fContent != nullptr) PDERelease(fContent);
 }
 
+void XAVInsertObjectsCommand::VisitPage(XANode& page) {
+  fOnPage = true;
+  ExecuteOnPage(*this, *this, page);
+}
+
+void XAVInsertObjectsCommand::UndoChange() {
+  if (fOnPage)
+    UndoOnPage(*this);
+  else
+    ForwardToTargetA();
+}
+
+void XAVInsertObjectsCommand::RedoChange() {
+  if (fOnPage)
+    RedoOnPage(*this);
+  else
+    ForwardToTargetB();
+}
+
 XAContainer* XAVInsertObjectsCommand::TargetOf(XANode& node) const {
-  auto* form = dynamic_cast<XAForm*>(&node);
-  XAContent* content = form != nullptr ? form->GetContent() : nullptr;
+  XAContent* content = nullptr;
+  if (auto* form = dynamic_cast<XAForm*>(&node))
+    content = form->GetContent();
+  else if (auto* page = dynamic_cast<XAPage*>(&node))
+    content = page->GetContent();
   if (content == nullptr || fContainerIndex == 0) return content;
   XAElementMap* map = content->GetElementMap();
   return map != nullptr ? map->GetContainerByIndex(fContainerIndex) : nullptr;

@@ -1,7 +1,8 @@
-// Puts copies of the elements of a content into a form's content at an
-// index: the command with which Remove Marked Content replaces a
-// marked-content container by what it held. Undo takes as many elements out
-// at the index again; redo inserts fresh copies.
+// Puts copies of the elements of a content into a form's or a page's
+// content at an index: the command with which Remove Marked Content replaces
+// a marked-content container by what it held. Undo takes as many elements
+// out at the index again; redo inserts fresh copies. Run on a form it finds
+// the form again by its location, run on a page by the page's index.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,11 @@ class XAVInsertObjectsCommand : public XAVTarget, public XAVObjectChange {
   void VisitForm(XAElement& form) override { ExecuteOnElement(*this, *this, form); }
   void UndoForm(XAElement& form) override { RestoreOldValue(form); }
   void RedoForm(XAElement& form) override { ReapplyNewValue(form); }
+  void VisitPage(XANode& page) override;
+  void UndoPage(XANode& page) override { RestoreOldValue(page); }
+  void RedoPage(XANode& page) override { ReapplyNewValue(page); }
+  void UndoChange() override;
+  void RedoChange() override;
 
   void SaveOldValue(XANode&) override {}
   // True when the copies went in.
@@ -46,4 +52,5 @@ class XAVInsertObjectsCommand : public XAVTarget, public XAVObjectChange {
   int32_t fInsertIndex;
   int32_t fContainerIndex;
   bool fResetMarks;
+  bool fOnPage = false;
 };

@@ -8,6 +8,7 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAPage.h"
 
 XAVObjectRemover::XAVObjectRemover(const XAVObjectRemover& other)
@@ -55,7 +56,21 @@ void XAVObjectRemover::VisitGraphicObject(XAElement& e) {
 
 XAElementMap* XAVObjectRemover::FindHolderMap() const {
   XAEditContext* edit = XAEditContext::Current();
-  XANode* page = edit != nullptr ? edit->FindPage(fPageIndex) : nullptr;
+  if (edit == nullptr) return nullptr;
+  XANode* page = edit->FindPage(fPageIndex);
+  // Inside a form the holders are those of the form's content; the levels
+  // above the element's own locate the form.
+  if (fIndexListA.Count() > 1) {
+    GArray<int32_t> a, b, c;
+    for (int32_t level = 1; level < fIndexListA.Count(); ++level) {
+      a.Append(fIndexListA[level]);
+      b.Append(GetTargetIndexB(level));
+      c.Append(GetTargetIndexC(level));
+    }
+    auto* form = dynamic_cast<XAForm*>(edit->FindElement(fPageIndex, a, b, c));
+    XAContent* content = form != nullptr ? form->GetContent() : nullptr;
+    return content != nullptr ? content->GetElementMap() : nullptr;
+  }
   if (auto* container = dynamic_cast<XAContainer*>(page)) return container->GetElementMap();
   auto* pageNode = dynamic_cast<XAPage*>(page);
   XAContent* content = pageNode != nullptr ? pageNode->GetContent() : nullptr;

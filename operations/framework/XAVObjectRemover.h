@@ -41,8 +41,8 @@ class XAVObjectRemover : public XAVTarget {
   const GArray<int32_t>& GetPositions() const { return fPositions; }
 
  private:
-  // The element map of the page the element was on; null when the page is
-  // not there.
+  // The element map of the content the element was in (the page's, or the
+  // form's around it); null when it is not there.
   XAElementMap* FindHolderMap() const;
   void RedrawIfShown(const double box[4]) const;
 
