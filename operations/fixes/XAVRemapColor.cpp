@@ -384,7 +384,7 @@ void XAVRemapColor::ApplyTarget(const XARemapRule& rule, bool fill, XAElement& e
     RunOn(change, element);
     return;
   }
-  IndexedColorArray entries(1);
+  XARemapEntryArray entries(1);
   entries[0].index = 0;
   entries[0].color.Assign(rule.toColor);
   XAVRemapDeviceNColorSpace remap(entries, true);
