@@ -206,6 +206,14 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVResampleImage", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveOPI", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeOpiInfo", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveEmptyPage", 1},
+    {OperationGroup::kActionsAndFixes, "XAVPageScalingFactor", 2},
+    {OperationGroup::kActionsAndFixes, "XAVRotateObject", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeNumberOfPages", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageOrientation", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageFormat", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageBoxLayout", 1},
+    {OperationGroup::kActionsAndFixes, "XAVMoveObjectsPageBox", 2},
 };
 
 // The framework's own texts: the names of operations without one, the
