@@ -110,6 +110,18 @@ class PageFixTest : public action_test::ActionTest {
     pclose(pipe);
     return pages;
   }
+  // Page `page` (0-based) rendered by poppler at 72 dpi in gray (PGM bytes,
+  // empty when poppler fails).
+  std::string RenderPage(int page) {
+    const std::string path = Save();
+    const std::string prefix = (root_ / ("page" + std::to_string(files_++))).string();
+    const std::string n = std::to_string(page + 1);
+    const std::string command =
+        "pdftoppm -r 72 -gray -singlefile -f " + n + " -l " + n + " '" + path + "' '" + prefix + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "";
+    std::ifstream image(prefix + ".pgm", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(image), {});
+  }
   // Whether qpdf finds the saved document sound.
   bool QpdfAccepts() {
     const std::string command = "qpdf --check '" + Save() + "' >/dev/null 2>&1";
