@@ -214,6 +214,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangePageFormat", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangePageBoxLayout", 1},
     {OperationGroup::kActionsAndFixes, "XAVMoveObjectsPageBox", 2},
+    {OperationGroup::kActionsAndFixes, "XAVAddAlternateImages", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

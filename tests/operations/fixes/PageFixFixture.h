@@ -19,6 +19,7 @@ namespace page_fix_test {
 struct PageSpec {
   std::string entries;
   std::string content;
+  std::string resources = "";
 };
 
 class PageFixTest : public action_test::ActionTest {
@@ -31,7 +32,7 @@ class PageFixTest : public action_test::ActionTest {
     for (size_t i = 0; i < pages.size(); ++i) {
       const int pageObject = 3 + static_cast<int>(2 * i);
       kids += std::to_string(pageObject) + " 0 R ";
-      objects.push_back("<< /Type /Page /Parent 2 0 R " + pages[i].entries + " /Resources << >> /Contents " +
+      objects.push_back("<< /Type /Page /Parent 2 0 R " + pages[i].entries + " /Resources << " + pages[i].resources + " >> /Contents " +
                         std::to_string(pageObject + 1) + " 0 R >>");
       objects.push_back(action_test::Stream("", pages[i].content));
     }
