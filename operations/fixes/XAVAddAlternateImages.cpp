@@ -31,8 +31,8 @@ enum : int32_t {
 constexpr int32_t kPositiveNumberFilter = 4;
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, kAddAlternateImagesCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, 2,  1,
-    kClassPopupMenu, kMethodPopup,  30, 4, 0, 0, 210, 24,  7, 1, 82100,  0,
+    kClassView, kAddAlternateImagesCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
+    kClassPopupMenu, kMethodPopup,  30, 4, 0, 0, 210, 24,  18, 1, 82100 - 1,  0,
     kClassEditField, kResolutionField,  30, 4, 215, 0, 50, 24,  5, 1, kPositiveNumberFilter,  0,
     kClassCaption, 2,  30, 4, 270, 3, 20, 15,  2, 1, 82013,  0,
     kClassCheckBox, kResampleAboveCheck,  30, 4, 0, 40, 15, 15,  0,

@@ -26,9 +26,9 @@ constexpr int32_t kRecordNKey = 16, kRecordCountedKey = 17, kRecordModeKey = 18,
 constexpr int32_t kModePopup = 1, kCountField = 2;
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, kChangeNumberOfPagesCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, 2,  1,
+    kClassView, kChangeNumberOfPagesCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
     kClassCaption, 0,  30, 4, 0, 3, 300, 16,  2, 1, kCaptionText,  0,
-    kClassPopupMenu, kModePopup,  30, 4, 0, 30, 140, 22,  7, 1, kItemsText,  0,
+    kClassPopupMenu, kModePopup,  30, 4, 0, 30, 140, 22,  18, 1, kItemsText - 1,  0,
     kClassEditField, kCountField,  30, 4, 150, 30, 60, 22,  5, 1, 4,  0,
     kClassCaption, 0,  30, 4, 220, 33, 60, 16,  2, 1, kPagesText,  0,
     0};

@@ -30,8 +30,15 @@ class XAVChangePageBoxLayout : public XAVPageChange {
   void GetDescription(GText& out) const override { GetName(out); }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
+
+  double GetMediaToBleed() const { return fMediaToBleed; }
+  double GetBleedToTrim() const { return fBleedToTrim; }
+  int32_t GetCropOption() const { return fCropOption; }
 
   void SaveOldValue(XANode& page) override;
   // True when the page broke its layout's rules and was rewritten.
@@ -41,6 +48,8 @@ class XAVChangePageBoxLayout : public XAVPageChange {
   void ReapplyNewValue(XANode& page) override;
 
  private:
+  // The layout's controls on or off and its explanation.
+  void ShowLayout(UIDialog& editor) const;
   bool Rewrite(class XAPage& page);
   void ScreenRewrite(XAPage& page);
   void PressRewrite(XAPage& page);

@@ -1,5 +1,6 @@
 #include "operations/fixes/XAVChangePageFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "binding/HostCalls.h"
@@ -11,6 +12,10 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UnitField.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 405388, kSummaryText = 308468;
@@ -20,6 +25,39 @@ constexpr int32_t kFitColumnsKey = 1, kFitRowsKey = 2, kColumnWidthKey = 3, kCol
 constexpr int32_t kRecordColumnsKey = 16, kRecordRowsKey = 19;
 enum { kMedia, kBleed, kCrop, kTrim, kArt };
 const char* const kKeys[5] = {"MediaBox", "BleedBox", "CropBox", "TrimBox", "ArtBox"};
+
+enum : int32_t {
+  kColumnsCheck = 1, kColumnWidthField = 3, kColumnWidthUnit = 4, kColumnSpacingField = 6, kColumnSpacingUnit = 7,
+  kRowsCheck = 8, kRowHeightField = 10, kRowHeightUnit = 11, kRowSpacingField = 13, kRowSpacingUnit = 14,
+  kBoxPopup = 111, kUnitPopup = 1300,
+};
+constexpr int32_t kFieldStyle = 4020;
+// The captions and fields each check box switches.
+constexpr int32_t kColumnControls[4] = {2, kColumnWidthField, 5, kColumnSpacingField};
+constexpr int32_t kRowControls[4] = {9, kRowHeightField, 12, kRowSpacingField};
+
+constexpr int32_t kEditorWords[] = {
+    kClassView, kChangePageFormatCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
+    kClassCaption, 0,  30, 4, 0, 3, 40, 16,  2, 1, 405380,  0,
+    kClassPopupMenu, kBoxPopup,  30, 4, 45, 0, 80, 22,  18, 1, 471007 - 1,  0,
+    kClassCaption, 0,  30, 4, 130, 3, 160, 32,  2, 1, 405381,  0,
+    kClassCheckBox, kColumnsCheck,  30, 4, 20, 40, 150, 16,  2, 1, 405382,  0,
+    kClassCaption, 2,  30, 4, 30, 65, 100, 16,  2, 1, 405383,  0,
+    kClassSpinValue, kColumnWidthField,  30, 4, 130, 65, 70, 22,  3, 1, kFieldStyle,  39, 3, 2, 100, 100,  0,
+    kClassCaption, kColumnWidthUnit,  30, 4, 205, 68, 32, 16,  0,
+    kClassCaption, 5,  30, 4, 30, 90, 150, 16,  2, 1, 405384,  0,
+    kClassSpinValue, kColumnSpacingField,  30, 4, 130, 90, 70, 22,  3, 1, kFieldStyle,  39, 3, 2, 100, 100,  0,
+    kClassCaption, kColumnSpacingUnit,  30, 4, 205, 93, 32, 16,  0,
+    kClassCheckBox, kRowsCheck,  30, 4, 20, 140, 150, 16,  2, 1, 405385,  0,
+    kClassCaption, 9,  30, 4, 30, 165, 100, 16,  2, 1, 405386,  0,
+    kClassSpinValue, kRowHeightField,  30, 4, 130, 165, 70, 22,  3, 1, kFieldStyle,  39, 3, 2, 100, 100,  0,
+    kClassCaption, kRowHeightUnit,  30, 4, 205, 168, 32, 16,  0,
+    kClassCaption, 12,  30, 4, 30, 190, 100, 16,  2, 1, 405387,  0,
+    kClassSpinValue, kRowSpacingField,  30, 4, 130, 190, 70, 22,  3, 1, kFieldStyle,  39, 3, 2, 100, 100,  0,
+    kClassCaption, kRowSpacingUnit,  30, 4, 205, 193, 32, 16,  0,
+    kClassPopupMenu, kUnitPopup,  30, 4, 130, 222, 85, 22,  18, 1, 1300 - 1,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 class ChangePageFormatRegistration : public GModule {
  public:
@@ -33,6 +71,19 @@ class ChangePageFormatRegistration : public GModule {
         {kNameText, "Change Page Format"},
         {113169, "Changed page format"},
         {kSummaryText, "Page format changed"},
+        {405380, "Change"},
+        {405381, "to fit:"},
+        {405382, "a Multiple of Columns"},
+        {405383, "Column Width:"},
+        {405384, "Column Spacing:"},
+        {405385, "a Multiple of Rows"},
+        {405386, "Row Height:"},
+        {405387, "Row Spacing:"},
+        {471007, "MediaBox"},
+        {471008, "CropBox"},
+        {471009, "ArtBox"},
+        {471010, "TrimBox"},
+        {471011, "BleedBox"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -97,6 +148,58 @@ void XAVChangePageFormat::ReadProperties(const XAVPropertyDictionary& dict, XARe
     fSaved[i] = dict.GetRect(kSavedKey + i, r) ? FromArray(r) : XARect{0, 0, 0, 0};
     fNew[i] = dict.GetRect(kNewKey + i, r) ? FromArray(r) : XARect{0, 0, 0, 0};
   }
+}
+
+void XAVChangePageFormat::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVChangePageFormat::ToEditor(UIDialog& editor) const {
+  UnitField unit(&editor);
+  editor.SetControlValue(kColumnsCheck, fFitColumns ? 1 : 0);
+  for (int32_t id : kColumnControls) editor.EnableControl(id, fFitColumns);
+  editor.SetControlValue(kRowsCheck, fFitRows ? 1 : 0);
+  for (int32_t id : kRowControls) editor.EnableControl(id, fFitRows);
+  const struct {
+    int32_t field, label;
+    double points;
+  } lengths[] = {{kColumnWidthField, kColumnWidthUnit, fColumnWidth},
+                 {kColumnSpacingField, kColumnSpacingUnit, fColumnSpacing},
+                 {kRowHeightField, kRowHeightUnit, fRowHeight},
+                 {kRowSpacingField, kRowSpacingUnit, fRowSpacing}};
+  for (const auto& length : lengths) {
+    unit.SetPoints(length.field, length.points, 2, false);
+    unit.SetUnitLabel(length.label);
+  }
+  editor.SetControlValue(kUnitPopup, GetGlobalUnit());
+  editor.SetControlValue(kBoxPopup, fBox - 1);
+}
+
+void XAVChangePageFormat::FromEditor(UIDialog& editor, int32_t control) {
+  UnitField unit(&editor);
+  const auto points = [&](int32_t id) { return std::max(0.0, unit.GetPoints(id)); };
+  switch (control) {
+    case kColumnsCheck:
+      fFitColumns = editor.GetControlValue(kColumnsCheck) != 0;
+      for (int32_t id : kColumnControls) editor.EnableControl(id, fFitColumns);
+      break;
+    case kRowsCheck:
+      fFitRows = editor.GetControlValue(kRowsCheck) != 0;
+      for (int32_t id : kRowControls) editor.EnableControl(id, fFitRows);
+      break;
+    case kColumnWidthField: fColumnWidth = points(kColumnWidthField); break;
+    case kColumnSpacingField: fColumnSpacing = points(kColumnSpacingField); break;
+    case kRowHeightField: fRowHeight = points(kRowHeightField); break;
+    case kRowSpacingField: fRowSpacing = points(kRowSpacingField); break;
+    case kBoxPopup: fBox = editor.GetControlValue(kBoxPopup) + 1; break;
+    case kUnitPopup:
+      SetGlobalUnit(editor.GetControlValue(kUnitPopup));
+      ToEditor(editor);
+      break;
+    default: break;
+  }
+  editor.RefreshControls();
 }
 
 double XAVChangePageFormat::NewExtent(double w, double size, double spacing, bool& changed) const {

@@ -26,8 +26,17 @@ class XAVChangePageFormat : public XAVPageChange {
   void GetDescription(GText& out) const override { GetName(out); }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
+
+  bool FitsColumns() const { return fFitColumns; }
+  bool FitsRows() const { return fFitRows; }
+  double GetColumnWidth() const { return fColumnWidth; }
+  double GetRowSpacing() const { return fRowSpacing; }
+  int32_t GetBox() const { return fBox; }
 
   // The new size of the page; sets the boxes and answers true when it
   // changes.

@@ -21,9 +21,9 @@ constexpr int32_t kOrientationKey = 1;
 constexpr int32_t kPopup = 1;
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, kChangePageOrientationCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, 2,  1,
+    kClassView, kChangePageOrientationCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
     kClassCaption, 0,  30, 4, 0, 0, 280, 16,  2, 1, kCaptionText,  0,
-    kClassPopupMenu, kPopup,  30, 4, 10, 25, 130, 22,  7, 1, kItemsText,  0,
+    kClassPopupMenu, kPopup,  30, 4, 10, 25, 130, 22,  18, 1, kItemsText - 1,  0,
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 

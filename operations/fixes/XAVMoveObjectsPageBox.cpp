@@ -33,9 +33,9 @@ constexpr double kMargin = 0.25;
 constexpr int32_t kMatrixValue = 1002;
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, kMoveObjectsIntoPageBoxCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, 2,  1,
+    kClassView, kMoveObjectsIntoPageBoxCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
     kClassCaption, kCaption,  30, 4, 10, 22, 180, 16,  0,
-    kClassPopupMenu, kBoxPopup,  30, 4, 190, 22, 85, 22,  7, 1, kBoxNames,  0,
+    kClassPopupMenu, kBoxPopup,  30, 4, 190, 22, 85, 22,  18, 1, kBoxNames - 1,  0,
     kClassCheckBox, kAnnotationsCheck,  30, 4, 20, 60, 266, 16,  2, 1, kMoveAnnotationsText,  0,
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);

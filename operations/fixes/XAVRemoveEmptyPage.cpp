@@ -18,11 +18,11 @@ constexpr int32_t kOnlyInBoxKey = 1, kBoxKey = 2;
 constexpr int32_t kOnlyInBoxCheck = 5, kOnlyInBoxCaption = 6, kBoxPopup = 7;
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500013, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, 2,  1,
+    kClassView, 500013, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
     kClassCaption, 0,  30, 4, 0, 10, 300, 16,  2, 1, kNameText,  0,
     kClassCheckBox, kOnlyInBoxCheck,  30, 4, 0, 30, 16, 16,  0,
     kClassCaption, kOnlyInBoxCaption,  30, 4, 20, 30, 280, 16,  2, 1, kOnlyInBoxText,  0,
-    kClassPopupMenu, kBoxPopup,  30, 4, 20, 50, 120, 22,  7, 1, kBoxItemsText,  0,
+    kClassPopupMenu, kBoxPopup,  30, 4, 20, 50, 120, 22,  18, 1, kBoxItemsText - 1,  0,
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 

@@ -20,7 +20,7 @@ constexpr int32_t kAngleField = 1;
 constexpr int32_t kNumberFilter = 5;
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, kRotateObjectCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, 2,  1,
+    kClassView, kRotateObjectCode, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
     kClassCaption, 0,  30, 4, 0, 10, 70, 16,  2, 1, kAngleText,  0,
     kClassEditField, kAngleField,  30, 4, 75, 10, 80, 22,  5, 1, kNumberFilter,  0,
     0};
@@ -71,7 +71,7 @@ void XAVRotateObject::GetEditorTable(const XAVEditorTable** out) const {
   *out = &kEditorTable;
 }
 
-void XAVRotateObject::ToEditor(UIDialog& editor) const { editor.SetControlReal(kAngleField, fAngle, 2); }
+void XAVRotateObject::ToEditor(UIDialog& editor) const { editor.SetControlReal(kAngleField, fAngle, 0); }
 
 void XAVRotateObject::FromEditor(UIDialog& editor, int32_t control) {
   if (control == kAngleField) fAngle = editor.GetControlReal(kAngleField);
