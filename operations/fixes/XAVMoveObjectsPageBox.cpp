@@ -165,10 +165,14 @@ void XAVMoveObjectsPageBox::ReadProperties(const XAVPropertyDictionary& dict, XA
   XAVOperation::ReadProperties(dict, repository);
   if (!dict.GetInt(kBoxKey, fBox)) fBox = 0;
   if (!dict.GetBool(kMoveAnnotationsKey, fMoveAnnotations)) fMoveAnnotations = false;
+  // Parameters without a version list (as the profile conversion writes
+  // them) are read as the current version's when they hold the key.
   const int32_t version = GetStoredVersion(dict);
   if (version == 1)
     fPrintingArea = false;
   else if (version == 2 && !dict.GetBool(kPrintingAreaKey, fPrintingArea))
+    fPrintingArea = false;
+  else if (version == 0 && dict.Has(kPrintingAreaKey) && !dict.GetBool(kPrintingAreaKey, fPrintingArea))
     fPrintingArea = false;
 }
 

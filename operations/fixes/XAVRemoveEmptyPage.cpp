@@ -77,6 +77,12 @@ void XAVRemoveEmptyPage::ReadProperties(const XAVPropertyDictionary& dict, XARep
       if (!dict.GetBool(kOnlyInBoxKey, fOnlyInBox)) fOnlyInBox = false;
       if (!dict.GetInt(kBoxKey, fBox)) fBox = 0;
       break;
+    case 0:
+      // Parameters without a version list (as the profile conversion writes
+      // them): the keys they hold.
+      if (dict.Has(kOnlyInBoxKey) && !dict.GetBool(kOnlyInBoxKey, fOnlyInBox)) fOnlyInBox = false;
+      if (dict.Has(kBoxKey) && !dict.GetInt(kBoxKey, fBox)) fBox = 0;
+      break;
     default: break;
   }
 }

@@ -163,6 +163,13 @@ TEST_F(MoveObjectsTest, StoredSettingsByVersion) {
   stored.SetIntList(100005, versions);
   read.ReadProperties(stored, nullptr);
   EXPECT_FALSE(read.UsesPrintingArea());
+  // Parameters without a version list, as the profile conversion writes.
+  XAVPropertyDictionary unversioned(CosNewDict(PDDocGetCosDoc(pd_), false, 4));
+  unversioned.SetInt(1, 4);
+  unversioned.SetBool(3, true);
+  read.ReadProperties(unversioned, nullptr);
+  EXPECT_TRUE(read.UsesPrintingArea());
+  EXPECT_EQ(read.GetBox(), 4);
   GText description;
   XAVMoveObjectsPageBox(4, true, false).GetDescription(description);
   EXPECT_EQ(S(description), "Move Objects Into the TrimBox");

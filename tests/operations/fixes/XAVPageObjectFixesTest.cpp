@@ -154,6 +154,13 @@ TEST_F(RemoveEmptyPageTest, StoredSettingsByVersion) {
   read.ReadProperties(stored, nullptr);
   EXPECT_FALSE(read.IsOnlyInBox());
   EXPECT_EQ(read.GetBox(), 1);
+  // Parameters without a version list, as the profile conversion writes.
+  XAVPropertyDictionary unversioned(CosNewDict(PDDocGetCosDoc(pd_), false, 4));
+  unversioned.SetBool(1, true);
+  unversioned.SetInt(2, 3);
+  read.ReadProperties(unversioned, nullptr);
+  EXPECT_TRUE(read.IsOnlyInBox());
+  EXPECT_EQ(read.GetBox(), 3);
 }
 
 using PageScalingFactorTest = PageFixTest;
