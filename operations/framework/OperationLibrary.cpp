@@ -247,6 +247,15 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVRemoveFormFields", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveMarkedContent", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveInvisibleObjects", 1},
+    {OperationGroup::kActionsAndFixes, "XAVRemoveEmptyPage", 1},
+    {OperationGroup::kActionsAndFixes, "XAVPageScalingFactor", 2},
+    {OperationGroup::kActionsAndFixes, "XAVRotateObject", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangeNumberOfPages", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageOrientation", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageFormat", 1},
+    {OperationGroup::kActionsAndFixes, "XAVChangePageBoxLayout", 1},
+    {OperationGroup::kActionsAndFixes, "XAVMoveObjectsPageBox", 2},
+    {OperationGroup::kActionsAndFixes, "XAVAddAlternateImages", 1},
 };
 
 // The framework's own texts: the names of operations without one, the

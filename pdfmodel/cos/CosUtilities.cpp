@@ -378,6 +378,11 @@ void DoubleRectToFixed(const double in[4], ASFixedRect& out) {
   out.right = DoubleToFixed(in[2]);
   out.top = DoubleToFixed(in[3]);
 }
+bool RectFitsFixedPoint(const double rect[4], double tolerance) {
+  for (int i = 0; i < 4; ++i)
+    if (!(std::fabs(FixedToDouble(DoubleToFixed(rect[i])) - rect[i]) <= tolerance)) return false;
+  return true;
+}
 void ReadCosMatrix(CosObj array, double out[6]) {
   for (int i = 0; i < 6; ++i) out[i] = CosNumberValue(CosArrayGet(array, i));
 }

@@ -42,6 +42,9 @@ XAMatrix FixedMatrixToXAMatrix(const ASFixedMatrix& in);
 ASFixedMatrix XAMatrixToFixed(const XAMatrix& in);
 void FixedRectToDoubles(const ASFixedRect& rect, double out[4]);  // left, bottom, right, top
 void DoubleRectToFixed(const double in[4], ASFixedRect& out);
+// Whether every coordinate (left, bottom, right, top) survives the way
+// through 16.16 fixed point and back within the tolerance.
+bool RectFitsFixedPoint(const double rect[4], double tolerance);
 void ReadCosMatrix(CosObj array, double out[6]);
 // Numbers of either Cos kind: an integer as it is, a fixed number / 65536.
 // The value of anything else is the host's fixed-value error.
