@@ -19,6 +19,7 @@
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
+#include "pdfmodel/resources/XAFontName.h"
 
 namespace {
 constexpr int32_t kTypeCode = 1019;
@@ -91,13 +92,6 @@ ChangeFontModule gModule;
 
 // The font's name as bytes of the system's default code page, as the
 // report keeps it.
-GBytes NameBytes(const XAFont& font) {
-  GText name;
-  font.GetName(name);
-  GBytes bytes;
-  name.ConvertTo(bytes, GetSystemEncoding());
-  return bytes;
-}
 }  // namespace
 
 XAVChangeFont::XAVChangeFont() { SetTypeCode(kTypeCode); }
@@ -192,7 +186,7 @@ void XAVChangeFont::ToEditor(UIDialog& editor) const {
     editor.ClearControlText(kFontNameField);
     return;
   }
-  editor.SetControlText(kFontNameField, GText(NameBytes(fNewFont), GetSystemEncoding()));
+  editor.SetControlText(kFontNameField, GText(FontNameBytes(fNewFont), GetSystemEncoding()));
 }
 
 void XAVChangeFont::FromEditor(UIDialog& editor, int32_t control) {
@@ -257,7 +251,7 @@ bool XAVChangeFont::ApplyNewValue(XANode& node) {
 void XAVChangeFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (report == nullptr || element == nullptr || gRunData == nullptr) return;
-  const GBytes name = NameBytes(fNewFont);
+  const GBytes name = FontNameBytes(fNewFont);
   std::vector<ReportedFont>& names = gRunData->reportedNames;
   for (const ReportedFont& reported : names) {
     if (!(reported.name == name)) continue;

@@ -14,6 +14,7 @@
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
+#include "pdfmodel/resources/XAFontName.h"
 
 namespace {
 constexpr int32_t kTypeCodes[5] = {1034, 1036, 1039, 1038, 3196};
@@ -95,13 +96,6 @@ class EmbedFontModule : public GModule {
 };
 EmbedFontModule gModule;
 
-GBytes NameBytes(const XAFont& font) {
-  GText name;
-  font.GetName(name);
-  GBytes bytes;
-  name.ConvertTo(bytes, GetSystemEncoding());
-  return bytes;
-}
 
 // The message of a line by type code and outcome.
 uint32_t MessageOf(int32_t code, bool ok, bool composite) {
@@ -232,7 +226,7 @@ void XAVEmbedFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (report == nullptr || element == nullptr || gRunData == nullptr) return;
   if (fFailed && !fReportFailures) return;
-  const GBytes name = NameBytes(fFailed ? fOldFont : fNewFont);
+  const GBytes name = FontNameBytes(fFailed ? fOldFont : fNewFont);
   std::vector<ReportedFont>& names = gRunData->reportedNames[GetTypeCode()];
   for (const ReportedFont& reported : names) {
     if (!(reported.name == name)) continue;

@@ -9,6 +9,7 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/resources/XAFontName.h"
 
 namespace {
 constexpr int32_t kTypeCode = 1040;
@@ -64,13 +65,6 @@ class SubstituteFontRegistration : public GModule {
 };
 SubstituteFontRegistration gRegistration;
 
-GBytes NameBytes(const XAFont& font) {
-  GText name;
-  font.GetName(name);
-  GBytes bytes;
-  name.ConvertTo(bytes, GetSystemEncoding());
-  return bytes;
-}
 }  // namespace
 
 XAVSubstituteFont::XAVSubstituteFont() : fTable(7) { SetTypeCode(kTypeCode); }
@@ -109,7 +103,7 @@ void XAVSubstituteFont::SaveOldValue(XANode& node) {
   if (run == nullptr) return;
   fOldFont = run->GetFont();
   if (!fOldFont.IsSet()) return;
-  const GBytes* substitute = fTable.Find(NameBytes(fOldFont));
+  const GBytes* substitute = fTable.Find(FontNameBytes(fOldFont));
   if (substitute == nullptr || substitute->Length() == 0) return;
   FontCreateArgs args;
   fOldFont.GetCreateAttrs(args);
@@ -141,12 +135,12 @@ void XAVSubstituteFont::ReapplyNewValue(XANode& node) {
 void XAVSubstituteFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (report == nullptr || element == nullptr) return;
-  const GBytes replaced = NameBytes(fOldFont);
+  const GBytes replaced = FontNameBytes(fOldFont);
   GBytes substitute;
   if (fNotFound) {
     if (const GBytes* value = fTable.Find(replaced)) substitute = *value;
   } else {
-    substitute = NameBytes(fNewFont);
+    substitute = FontNameBytes(fNewFont);
   }
   ReportedSubstitutions& reported = Reported();
   int32_t found = -1;

@@ -9,6 +9,7 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/resources/XAFontName.h"
 
 namespace {
 constexpr int32_t kFontTypeType3 = 2;
@@ -62,13 +63,6 @@ class UnembedFontRegistration : public GModule {
 };
 UnembedFontRegistration gRegistration;
 
-GBytes NameBytes(const XAFont& font) {
-  GText name;
-  font.GetName(name);
-  GBytes bytes;
-  name.ConvertTo(bytes, GetSystemEncoding());
-  return bytes;
-}
 }  // namespace
 
 XAVUnembedFont::XAVUnembedFont(int32_t typeCode) { SetTypeCode(typeCode == 1037 ? 1037 : 1035); }
@@ -113,7 +107,7 @@ void XAVUnembedFont::ReapplyNewValue(XANode& node) { ApplyNewValue(node); }
 void XAVUnembedFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (report == nullptr || element == nullptr) return;
-  const GBytes name = NameBytes(fOldFont);
+  const GBytes name = FontNameBytes(fOldFont);
   ReportedFonts& reported = Reported();
   int32_t found = -1;
   if (reported.last >= 0 && reported.fonts[static_cast<size_t>(reported.last)].name == name) {

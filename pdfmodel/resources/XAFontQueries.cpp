@@ -5,7 +5,9 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
+#include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "pdfmodel/resources/XAFontName.h"
 
 namespace {
 
@@ -249,4 +251,12 @@ void XAFont::GetMMDesignVector(GArray<int32_t>& out) const {
   out.Append(static_cast<int32_t>(std::strtol(mm + 3, nullptr, 10)));
   const char* underscore = std::strchr(mm + 3, '_');
   if (underscore != nullptr && underscore > text) out.Append(static_cast<int32_t>(std::strtol(underscore + 1, nullptr, 10)));
+}
+
+GBytes FontNameBytes(const XAFont& font) {
+  GText name;
+  font.GetName(name);
+  GBytes bytes;
+  name.ConvertTo(bytes, GetSystemEncoding());
+  return bytes;
 }
