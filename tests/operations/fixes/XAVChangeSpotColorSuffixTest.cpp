@@ -62,8 +62,16 @@ TEST_F(SpotSuffixTest, TheRenameStepRenamesWhatTheFixCollected) {
       Deep(host_->Documents().PageDict(p).getKey("/Resources").getKey("/ColorSpace").getKey(spaces[0]));
   PDPageRelease(p);
   EXPECT_NE(first.find("/Separation /Gold#20C "), std::string::npos) << first;
-  // Fill and stroke: one rename of one element.
-  EXPECT_EQ(Reported(kRenameSpotColorCode), 1);
+  // The image is drawn from a renamed copy.
+  const std::vector<std::string> images = Operands(PageContent(), "Do");
+  ASSERT_EQ(images.size(), 1u);
+  PDPage q = PDDocAcquirePage(pd_, 0);
+  const std::string drawn = Deep(
+      host_->Documents().PageDict(q).getKey("/Resources").getKey("/XObject").getKey(images[0]).getDict().getKey("/ColorSpace"));
+  PDPageRelease(q);
+  EXPECT_NE(drawn.find("[ /Red#20C /Blue-C ]"), std::string::npos) << drawn;
+  // Fill and stroke of the rectangle are one rename, the image another.
+  EXPECT_EQ(Reported(kRenameSpotColorCode), 2);
   EXPECT_EQ(Reported(kChangeSpotColorSuffixCode), 0);
   History().Undo();
   EXPECT_EQ(AllPages(), before);
