@@ -128,6 +128,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckPageBlendingColorSpace", 1},
     {OperationGroup::kChecks, "XAVCheckSeparatedPages", 1},
     {OperationGroup::kChecks, "XAVCheckUnknownObjects", 1},
+    {OperationGroup::kChecks, "XAVCheckDefaultColorSpaces", 1},
     {OperationGroup::kSelections, "XAVSelectionOperator", 4},
     {OperationGroup::kSelections, "XAVSelectObjectType", 6},
     {OperationGroup::kSelections, "XAVSelectByLineWeight", 1},
