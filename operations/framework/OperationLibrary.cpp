@@ -129,6 +129,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckSeparatedPages", 1},
     {OperationGroup::kChecks, "XAVCheckUnknownObjects", 1},
     {OperationGroup::kChecks, "XAVCheckDefaultColorSpaces", 1},
+    {OperationGroup::kChecks, "XAVCheckArtificialFontStyle", 3},
     {OperationGroup::kSelections, "XAVSelectionOperator", 4},
     {OperationGroup::kSelections, "XAVSelectObjectType", 6},
     {OperationGroup::kSelections, "XAVSelectByLineWeight", 1},
