@@ -87,6 +87,7 @@ void XAVPairVisitor::VisitTextElement(XAElement& e) {
     if (run->TopBit()) {
       for (int32_t c = 0; c < chars; ++c) {
         XAVGlyphRecord glyph{};
+        glyph.runIndex = static_cast<int32_t>(fRuns->size()) - 1;
         // A character the host cannot measure is left out.
         const ASInt32 error = RunInHostFrame([&] {
           glyph.code0 = static_cast<uint8_t>(bytes[c * width]);

@@ -38,12 +38,14 @@ class XAVListVisitor : public XAVOperation {
   GPtrArray fHandled;
 };
 
-// One character of a selected run: its box (left, bottom, right, top) and
-// its code bytes (the second 0 for a one-byte font).
+// One character of a selected run: its box (left, bottom, right, top), its
+// code bytes (the second 0 for a one-byte font) and the index of its run in
+// the visitor's run list.
 struct XAVGlyphRecord {
   double box[4];
   uint8_t code0;
   uint8_t code1;
+  int32_t runIndex;
 };
 // A visited run and the index of its first character in its text.
 struct XAVRunPosition {

@@ -1,0 +1,297 @@
+#include "operations/checks/XAVCheckArtificialFontStyle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "binding/HostFrame.h"
+#include "color/XAColor.h"
+#include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAPage.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
+
+namespace {
+constexpr int32_t kStyleKey = 1;
+constexpr int32_t kStyleRecordKey = 16;
+constexpr int32_t kFontNameKey = 17;
+constexpr int32_t kStylePopup = 1;
+constexpr uint32_t kNameText = 410435;
+constexpr uint32_t kDescriptionText = 410436;
+constexpr uint32_t kStyleTexts[] = {410437, 410438, 410439};
+constexpr uint32_t kResultTexts[] = {301070, 301071, 301072};
+// The cosine of 89 degrees: x and y directions further from a right angle
+// make the text slanted.
+constexpr double kSlantLimit = 0.01745;
+
+const GStringTableEntry kTexts[] = {
+    {410435, "Check for Artificial Font Style"},
+    {410436, "Check for Artificial %1"},
+    {410437, "Bold"},
+    {410438, "Italic"},
+    {410439, "Outline"},
+    {472050, "Font must not use artificial"},
+    {472051, "style"},
+    {301070, "Font %1 uses an artificial bold style"},
+    {301071, "Font %1 uses an artificial italic style"},
+    {301072, "Font %1 uses an artificial outline style"},
+    {111186, "Font has an artificial bold style"},
+    {111187, "Font has an artificial italic style"},
+    {111188, "Font has an artificial outline style"},
+};
+template <int Style>
+XAVOperation* MakeStyle() {
+  return new XAVCheckArtificialFontStyle(Style);
+}
+XAVCheckRegistration gBold("XAVCheckArtificialFontStyle", MakeStyle<1>, kTexts,
+                           static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+XAVCheckRegistration gItalic("XAVCheckArtificialFontStyle", MakeStyle<2>, nullptr, 0);
+XAVCheckRegistration gOutline("XAVCheckArtificialFontStyle", MakeStyle<3>, nullptr, 0);
+
+// The popup's entries are the texts after 410436.
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500076, kEditorLanguageEnUS,  30, 4, 0, 0, 280, 50,  1,
+    kClassCaption, 0,  30, 4, 0, 3, 200, 16,  2, 1, 472050,  0,
+    kClassPopupMenu, kStylePopup,  30, 4, 50, 25, 80, 22,  18, 1, 410436,  0,
+    kClassCaption, 0,  30, 4, 135, 28, 140, 16,  2, 1, 472051,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+// Per style, the fonts reported in this run (a font's position is the
+// instance of its record) and their order, most recently matched last.
+struct StyleFonts {
+  std::vector<XAFont> fonts;
+  std::vector<int32_t> order;
+  void Clear() {
+    fonts.clear();
+    order.clear();
+  }
+};
+StyleFonts ArtificialStyleFonts[3];
+
+bool ValidStyle(int32_t style) { return style >= 1 && style <= 3; }
+
+// Two intervals [p, q] and [r, s] start alike when their starts lie closer
+// than a quarter of their mean length.
+bool StartAlike(double p, double q, double r, double s) {
+  return std::fabs(p - r) < (std::fabs(q - p) + std::fabs(s - r)) / 8.0;
+}
+// They overlap closely when one holds the other or their intersection is
+// more than 0.8 of their union.
+bool OverlapClosely(double p, double q, double r, double s) {
+  const double lo1 = std::min(p, q), hi1 = std::max(p, q), lo2 = std::min(r, s), hi2 = std::max(r, s);
+  const double lo = std::max(lo1, lo2), hi = std::min(hi1, hi2);
+  if (lo > hi) return false;
+  if ((lo1 <= lo2 && hi2 <= hi1) || (lo2 <= lo1 && hi1 <= hi2)) return true;
+  return hi - lo > 0.8 * (std::max(hi1, hi2) - std::min(lo1, lo2));
+}
+// box: left, bottom, right, top.
+bool AlikeStart(const XAVGlyphRecord& a, const XAVGlyphRecord& b) {
+  return StartAlike(a.box[0], a.box[2], b.box[0], b.box[2]) && StartAlike(a.box[3], a.box[1], b.box[3], b.box[1]);
+}
+bool AlikeEnd(const XAVGlyphRecord& a, const XAVGlyphRecord& b) {
+  return StartAlike(a.box[2], a.box[0], b.box[2], b.box[0]) && StartAlike(a.box[1], a.box[3], b.box[1], b.box[3]);
+}
+// Characters are ordered left to right, and top to bottom among those that
+// start alike horizontally.
+bool Before(const XAVGlyphRecord* a, const XAVGlyphRecord* b) {
+  const bool horizontal = StartAlike(a->box[0], a->box[2], b->box[0], b->box[2]);
+  if (horizontal) {
+    if (StartAlike(a->box[3], a->box[1], b->box[3], b->box[1])) return false;
+    return a->box[3] < b->box[3];
+  }
+  return a->box[0] < b->box[0];
+}
+
+bool SameColors(XATextRun& a, bool aFill, XATextRun& b, bool bFill) {
+  XAColor ca, cb;
+  if (aFill) a.GetFillColor(ca); else a.GetStrokeColor(ca);
+  if (bFill) b.GetFillColor(cb); else b.GetStrokeColor(cb);
+  return ca.Equals(cb);
+}
+
+GText FontNameOf(const XACosDict& record) {
+  GBytes bytes;
+  if (!record.GetString(kFontNameKey, bytes)) return GText();
+  return GText(bytes, GetSystemEncoding());
+}
+}  // namespace
+
+XAVCheckArtificialFontStyle::XAVCheckArtificialFontStyle(int32_t style) : artificialStyle(style) {
+  if (ValidStyle(style)) SetTypeCode(kArtificialBoldCode + style - 1);
+}
+
+XAVCheckArtificialFontStyle::XAVCheckArtificialFontStyle(const XAVCheckArtificialFontStyle& other)
+    : XAVOperation(other), XAVCheck(other), XAVPageCheckScope(other), artificialStyle(other.artificialStyle) {}
+
+void XAVCheckArtificialFontStyle::GetName(GText& out) const { out = CheckText(kNameText); }
+
+void XAVCheckArtificialFontStyle::GetDescription(GText& out) const {
+  out = CheckText(kDescriptionText);
+  out.Format1(ValidStyle(artificialStyle) ? CheckText(kStyleTexts[artificialStyle - 1]) : GText());
+}
+
+void XAVCheckArtificialFontStyle::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetInt(kStyleKey, artificialStyle);
+}
+
+void XAVCheckArtificialFontStyle::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  dict.GetInt(kStyleKey, artificialStyle);
+}
+
+void XAVCheckArtificialFontStyle::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckArtificialFontStyle::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kStylePopup, artificialStyle - 1);
+}
+
+void XAVCheckArtificialFontStyle::FromEditor(UIDialog& dialog, int32_t) {
+  const int32_t value = dialog.GetControlValue(kStylePopup);
+  artificialStyle = value + 1;
+  if (value >= 0 && value <= 2) SetTypeCode(kArtificialBoldCode + value);
+  dialog.Update();
+}
+
+void XAVCheckArtificialFontStyle::BeginRun() {
+  if (ValidStyle(artificialStyle)) ArtificialStyleFonts[artificialStyle - 1].Clear();
+}
+void XAVCheckArtificialFontStyle::EndRun() { BeginRun(); }
+
+void XAVCheckArtificialFontStyle::VisitPage(XANode& node) {
+  runs.clear();
+  runPositions.clear();
+  characterBoxes.clear();
+  characterOrder.clear();
+  auto* page = dynamic_cast<XAPage*>(&node);
+  if (page == nullptr) return;
+  XAVPairVisitor visitor(&runPositions, &characterBoxes);
+  // Content the host cannot read ends the walk; what was met until then is
+  // tested.
+  RunInHostFrame([&] {
+    if (XAContent* content = page->GetContent()) content->AcceptExecute(visitor);
+  });
+  for (const XAVRunPosition& p : runPositions) runs.push_back({p.run, false});
+  for (const XAVGlyphRecord& g : characterBoxes) characterOrder.push_back(&g);
+  if (characterOrder.size() >= 2) std::stable_sort(characterOrder.begin(), characterOrder.end(), Before);
+  XAEditContext* edit = XAEditContext::Current();
+  XARecordDatabase* report = edit != nullptr ? edit->GetReportTarget() : nullptr;
+  if (report != nullptr && IsEnabled()) TestStyle(report);
+  runs.clear();
+  runPositions.clear();
+}
+
+bool XAVCheckArtificialFontStyle::FindDuplicates(size_t i) {
+  const XAVGlyphRecord& a = *characterOrder[i];
+  XATextRun& runA = *runs[a.runIndex].run;
+  bool found = false;
+  for (size_t j = i + 1; j < characterOrder.size(); ++j) {
+    const XAVGlyphRecord& b = *characterOrder[j];
+    if (!AlikeStart(a, b)) break;
+    if (!AlikeEnd(a, b)) continue;
+    if (!OverlapClosely(a.box[0], a.box[2], b.box[0], b.box[2]) ||
+        !OverlapClosely(a.box[1], a.box[3], b.box[1], b.box[3]))
+      continue;
+    XATextRun& runB = *runs[b.runIndex].run;
+    if (a.code0 != b.code0 || a.code1 != b.code1 || !(runA.GetFont() == runB.GetFont())) continue;
+    const bool fillA = runA.HasFill(), fillB = runB.HasFill();
+    bool duplicate = false;
+    if (!fillA && !fillB)
+      duplicate = true;
+    else if (fillA && fillB)
+      duplicate = SameColors(runA, true, runB, true);
+    else if (fillA && runB.HasStroke())
+      duplicate = SameColors(runA, true, runB, false);
+    else if (runA.HasStroke() && fillB)
+      duplicate = SameColors(runA, false, runB, true);
+    if (!duplicate) continue;
+    runs[a.runIndex].reported = true;
+    runs[b.runIndex].reported = true;
+    found = true;
+  }
+  return found;
+}
+
+void XAVCheckArtificialFontStyle::TestStyle(XARecordDatabase* report) {
+  for (size_t i = 0; i < characterOrder.size(); ++i) {
+    const int32_t index = characterOrder[i]->runIndex;
+    if (index < 0 || runs[index].reported) continue;
+    XATextRun& run = *runs[index].run;
+    const bool fill = run.HasFill(), stroke = run.HasStroke();
+    bool hit = false;
+    if (artificialStyle == 1) {
+      hit = FindDuplicates(i) || (fill && stroke && SameColors(run, true, run, false));
+    } else if (artificialStyle == 2) {
+      ASFixedMatrix m{};
+      run.GetTextMatrix(m);
+      const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
+      const double lengths = std::sqrt(a * a + b * b) * std::sqrt(c * c + d * d);
+      hit = lengths > 0 && std::fabs(a * c + b * d) / lengths > kSlantLimit;
+      FindDuplicates(i);
+    } else if (artificialStyle == 3) {
+      hit = stroke && !(fill && SameColors(run, true, run, false));
+      FindDuplicates(i);
+    }
+    if (!hit) continue;
+    runs[index].reported = true;
+    RecordHit(run, report);
+  }
+}
+
+void XAVCheckArtificialFontStyle::RecordHit(XATextRun& run, XARecordDatabase* report) {
+  StyleFonts& list = ArtificialStyleFonts[artificialStyle - 1];
+  const XAFont font = run.GetFont();
+  int32_t position = -1;
+  for (int32_t k = static_cast<int32_t>(list.order.size()) - 1; k >= 0 && position < 0; --k)
+    if (list.fonts[list.order[k]] == font) position = k;
+  if (position < 0 || IsReportDataMode()) {
+    list.order.push_back(static_cast<int32_t>(list.fonts.size()));
+    list.fonts.push_back(font);
+    XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), true);
+    WriteObjectEntry(record, run, true);
+    record.SetInt(kStyleRecordKey, artificialStyle);
+    GText name;
+    font.GetName(name);
+    GBytes bytes;
+    name.ConvertTo(bytes, GetSystemEncoding());
+    record.SetString(kFontNameKey, bytes);
+    return;
+  }
+  const int32_t fontIndex = list.order[position];
+  XACosDict record = XACosDict::OpenChildAt(report, GetTypeCode(), fontIndex);
+  WriteObjectEntry(record, run, true);
+  list.order.erase(list.order.begin() + position);
+  list.order.push_back(fontIndex);
+}
+
+bool XAVCheckArtificialFontStyle::Report(XACosDict& record, ReportWriter& writer) {
+  bool allWarnings = true;
+  const int32_t code = GetTypeCode();
+  const int32_t count = record.CountChildren(code);
+  for (int32_t i = 0; i < count && ValidStyle(artificialStyle); ++i) {
+    record.SelectChild(code, i);
+    XAObjectRef ref;
+    FirstObjectRef(record, ref);
+    writer.AddCountedResultWithText(SeverityTextOf(record), kResultTexts[artificialStyle - 1], FontNameOf(record),
+                                    OccurrencesOf(record), 1, ref.page + 1, ref);
+    allWarnings = allWarnings && IsWarningRecord(record);
+  }
+  EndCheckReport(writer);
+  return allWarnings;
+}
+
+void XAVCheckArtificialFontStyle::GetReportName(XACosDict& record, GText& out) const {
+  if (!ValidStyle(artificialStyle)) return;
+  out = CheckText(kResultTexts[artificialStyle - 1]);
+  out.Format1(FontNameOf(record));
+}
