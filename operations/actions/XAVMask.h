@@ -2,19 +2,57 @@
 // text, and given back to the page as ordinary objects.
 #pragma once
 
-#include "operations/framework/XAVOperation.h"
+#include <utility>
+#include <vector>
+
+#include "binding/PDFEditCalls.h"
+#include "operations/framework/XAVChangeBases.h"
 
 // The first selected path or text without a clip of its own (in content
 // order) becomes the mask: it leaves the content and every other selected
 // object is clipped by it. Objects without a clip share one new clip;
 // objects with a clip get a copy of it with the mask added, objects that
 // shared the old clip sharing the copy.
-class XAVMakeMask : public XAVOperation {
+//
+// Run in an action list, each page's first selected path or text is its
+// mask; every change of a clip is recorded and undone on its own.
+class XAVMakeMask : public XAVGraphicChange {
  public:
-  XAVMakeMask() = default;
+  XAVMakeMask() { SetTypeCode(1117); }
+  // Only the old clip and the state go with a copy (the recorded change).
+  XAVMakeMask(const XAVMakeMask& other);
+  XAVMakeMask& operator=(const XAVMakeMask&) = delete;
+  ~XAVMakeMask() override;
   XAVOperation* Clone() const override { return new XAVMakeMask(*this); }
-  int32_t GetTypeCode() const override { return 1117; }
   bool ExecuteOnSelection(XAEditContext& edit) override;
+
+  void GetName(GText& out) const override;
+  void GetDescription(GText& out) const override { GetName(out); }
+  bool Report(XACosDict& record, ReportWriter& writer) override;
+  uint32_t GetObjectMask() const override { return 0xffc10; }
+  bool TakePathWhole(XAElement&) const override { return true; }
+  bool TakeTextWhole(XAElement&) const override { return true; }
+  bool EnterForm(XAElement&) const override { return false; }
+  // Every page chooses its own mask.
+  void VisitPage(XANode& page) override;
+
+  bool ApplyNewValue(XANode& element) override;
+  void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
+  void RestoreOldValue(XANode& element) override;
+  void ReapplyNewValue(XANode& element) override;
+
+ private:
+  void ReleaseHeld();
+
+  // Host clips already copied with the mask added: {old, new}.
+  std::vector<std::pair<PDEClip, PDEClip>> fReplaced;
+  // The clip made of the mask alone, shared by the objects without a clip;
+  // in a recorded change, the clip that redo gives back.
+  PDEClip fShared = nullptr;
+  PDEElement fMask = nullptr;
+  // The changed object's clip before the change (none when it had none).
+  PDEClip fOldClip = nullptr;
+  int32_t fState = -1;
 };
 
 // Removes the clip of every selected object and adds a copy of each distinct
