@@ -5,15 +5,18 @@
 #include <vector>
 
 #include "foundation/base/GLocalizedText.h"
+#include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVRemoveSelection.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "operations/selections/XAVSelectionOperator.h"
 
 namespace {
 bool IsPathOrText(PDEElement e) {
@@ -29,12 +32,15 @@ class MaskRegistration : public GModule {
     RegisterEditModuleHook(this);
     AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVMakeMask",
                       [] { return static_cast<XAVOperation*>(new XAVMakeMask); });
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVReleaseMask",
+                      [] { return static_cast<XAVOperation*>(new XAVReleaseMask); });
   }
   void Init() override {
     static const GStringTableEntry kTexts[] = {
         {410350, "Make Mask"}, {308118, "Created mask for object (%1x)"},
         {101117, "Make Mask"}, {121117, "Making Mask"},
-        {111117, "-"},
+        {111117, "-"}, {410410, "Release Mask"}, {308120, "Released mask from object (%1x)"},
+        {101118, "Release Mask"}, {121118, "Releasing Mask"}, {111118, "-"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -210,6 +216,109 @@ bool XAVMakeMask::ExecuteOnSelection(XAEditContext& edit) {
   PDERelease(mask);
   return true;
 }
+
+// ---- Release Mask as an action ----------------------------------------------------
+
+XAVReleaseMask::XAVReleaseMask(const XAVReleaseMask& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      fOldClip(other.fOldClip) {
+  if (fOldClip != nullptr) PDEAcquire(fOldClip);
+}
+
+XAVReleaseMask::~XAVReleaseMask() {
+  ReleasePageContainer();
+  Release(fOldClip);
+}
+
+void XAVReleaseMask::ReleasePageContainer() {
+  if (fPageContainer != nullptr) PDERelease(fPageContainer);
+  if (fCollected != nullptr) PDERelease(fCollected);
+  fPageContainer = nullptr;
+  fCollected = nullptr;
+  fReleased.clear();
+}
+
+void XAVReleaseMask::GetName(GText& out) const { CopyLocalizedText(410410, out); }
+
+bool XAVReleaseMask::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, 308120);
+}
+
+GPtrArray* XAVReleaseMask::GetDependencies() {
+  fPages = std::make_unique<XAVKindSelection>(0x10);
+  fAddObjects = std::make_unique<XAVAddObjects>();
+  fPop = std::make_unique<XAVSelectionOperator>(5);
+  auto* list = new GPtrArray;
+  list->Append(static_cast<XAVOperation*>(this));
+  list->Append(static_cast<XAVOperation*>(fPages.get()));
+  list->Append(static_cast<XAVOperation*>(fAddObjects.get()));
+  list->Append(static_cast<XAVOperation*>(fPop.get()));
+  return list;
+}
+
+void XAVReleaseMask::VisitPage(XANode& page) {
+  ReleasePageContainer();
+  Release(fOldClip);
+  fPageContainer = PDEGroupCreate();
+  fCollected = PDEContentCreate();
+  // Nothing is added to a page that released nothing.
+  if (fAddObjects) fAddObjects->Assign(nullptr, 1, -3);
+  XAVGraphicChange::VisitPage(page);
+}
+
+bool XAVReleaseMask::ApplyNewValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr || e->GetParent() == nullptr) return false;
+  Release(fOldClip);
+  PDEClip clip = e->GetHostClip();
+  if (clip == nullptr) return false;
+  if (fCollected != nullptr) {
+    for (ASInt32 i = 0; i < PDEClipGetNumElems(clip); ++i) {
+      PDEElement inClip = PDEClipGetElem(clip, i);
+      if (std::find(fReleased.begin(), fReleased.end(), inClip) != fReleased.end()) continue;
+      fReleased.push_back(inClip);
+      PDEElement copy = PDEElementCopy(inClip, 0);
+      // A clipping path paints nothing; put back, it stays unpainted.
+      if (PDEObjectGetType(copy) == kPDEPath) PDEPathSetPaintOp(reinterpret_cast<PDEPath>(copy), 0);
+      PDEContentAddElem(fCollected, PDEContentGetNumElems(fCollected) - 1, copy);
+      PDERelease(copy);
+    }
+    PDEGroupSetContent(fPageContainer, fCollected);
+    if (fAddObjects && !fReleased.empty()) fAddObjects->Assign(reinterpret_cast<PDEElement>(fPageContainer), 1, -3);
+  }
+  fOldClip = clip;
+  PDEAcquire(fOldClip);
+  GiveClip(*e, nullptr);
+  return true;
+}
+
+void XAVReleaseMask::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || e == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteObjectEntry(record, *e, true);
+}
+
+void XAVReleaseMask::RestoreOldValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr || fOldClip == nullptr) return;
+  GiveClip(*e, fOldClip);
+  Release(fOldClip);
+}
+
+void XAVReleaseMask::ReapplyNewValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr) return;
+  Release(fOldClip);
+  fOldClip = e->GetHostClip();
+  if (fOldClip != nullptr) PDEAcquire(fOldClip);
+  GiveClip(*e, nullptr);
+}
+
+// ---- Release Mask as a menu command -----------------------------------------------
 
 bool XAVReleaseMask::ExecuteOnSelection(XAEditContext& edit) {
   PDEContent content = edit.GetContent();

@@ -4,6 +4,8 @@
 // by hand; undo gives the saved page back and redo the masked one.
 #include "operations/actions/XAVMask.h"
 
+#include <algorithm>
+
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "tests/operations/actions/ActionFixture.h"
@@ -95,6 +97,59 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"NoMask", "q " + kOldClip + kMask + "Q\n" + kThreeImages,
                  "q " + kOldClip + kMask + "Q\n" + kThreeImages, 0}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+
+struct ReleaseCase {
+  const char* name;
+  std::string content;
+  int32_t changes;
+  // The unpainted rectangles of the page after the release: each distinct
+  // clipping path once.
+  size_t paths;
+};
+
+class ReleaseMaskCaseTest : public MakeMaskTest, public ::testing::WithParamInterface<ReleaseCase> {
+ protected:
+  void RunRelease() {
+    XAVActionSequence sequence(1118, 0, -1, -1);
+    sequence.Append(new XAVKindSelection(kGraphicObjectKind));
+    sequence.Append(Logged(new XAVReleaseMask));
+    records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
+    RunEditCommand(&sequence, records_.get());
+  }
+};
+
+TEST_P(ReleaseMaskCaseTest, TheClipsGoAndTheirPathsComeBackOnce) {
+  const ReleaseCase& c = GetParam();
+  OpenPdf(OnePage(c.content, kImages, {kImage}));
+  const std::vector<std::string> before = AllPages();
+  const std::string renderedBefore = Render();
+  RunRelease();
+  EXPECT_EQ(Reported(1118), c.changes);
+  // Unpainted rectangles ("re n"), not clips ("W n").
+  const std::vector<std::string> ends = Operands(PageContent(), "n");
+  EXPECT_EQ(static_cast<size_t>(std::count(ends.begin(), ends.end(), "re")), c.paths) << PageContent();
+  EXPECT_TRUE(Operands(PageContent(), "f").empty()) << PageContent();
+  const std::vector<std::string> after = AllPages();
+  const std::string rendered = Render();
+  // Nothing is clipped any more; the paths put back paint nothing.
+  EXPECT_TRUE(rendered == RenderOf(kThreeImages));
+  Close();
+  OpenPdf(OnePage(c.content, kImages, {kImage}));
+  RunRelease();
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  EXPECT_EQ(Render(), renderedBefore);
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ReleaseMaskCaseTest,
+    ::testing::Values(
+        ReleaseCase{"SharedClip", "q " + kClip + Image(1, 0, 0) + Image(2, 60, 60) + "Q\n" + Image(3, 100, 10), 2, 1},
+        ReleaseCase{"TwoClips",
+                    "q " + kClip + Image(1, 0, 0) + "Q\nq " + kOldClip + Image(2, 60, 60) + Image(3, 100, 10) + "Q\n", 3, 2}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
 TEST_F(MakeMaskTest, ThePrototypeIsRegisteredWithItsTexts) {
   OpenPdf(OnePage(kMask));
