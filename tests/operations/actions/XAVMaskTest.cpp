@@ -151,6 +151,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "q " + kClip + Image(1, 0, 0) + "Q\nq " + kOldClip + Image(2, 60, 60) + Image(3, 100, 10) + "Q\n", 3, 2}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
+TEST_F(MakeMaskTest, EachPageUsesItsOwnFirstPathAsTheMask) {
+  const std::string first = kMask + Image(1, 0, 0);
+  const std::string second = "0.5 g 50 50 60 60 re f\n" + Image(1, 0, 0);
+  const std::string resources = "/Resources << /XObject << /I1 7 0 R >> >>";
+  OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + resources + " /Contents 4 0 R >>",
+           Stream("", first),
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + resources + " /Contents 6 0 R >>",
+           Stream("", second), kImage});
+  const std::vector<std::string> before = AllPages();
+  RunOnAll();
+  EXPECT_EQ(Reported(1117), 2);
+  for (int page = 0; page < 2; ++page) {
+    PDPage p = PDDocAcquirePage(pd_, page);
+    const std::string content = HostContentBytes(host_->Documents().PageDict(p).getKey("/Contents"), nullptr);
+    PDPageRelease(p);
+    // The page's own path clips its image and is no longer painted.
+    const std::vector<std::string> clips = Operands(content, "W");
+    ASSERT_EQ(clips.size(), 1u) << content;
+    EXPECT_NE(content.find(page == 0 ? "20 20 100 100 re" : "50 50 60 60 re"), std::string::npos) << content;
+    EXPECT_TRUE(Operands(content, "f").empty()) << content;
+  }
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+}
+
 TEST_F(MakeMaskTest, ThePrototypeIsRegisteredWithItsTexts) {
   OpenPdf(OnePage(kMask));
   XAVMakeMask action;
