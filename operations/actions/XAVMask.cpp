@@ -4,7 +4,19 @@
 #include <map>
 #include <vector>
 
+#include "foundation/base/GLocalizedText.h"
+#include "operations/actions/XAVAddObjects.h"
+#include "operations/actions/XAVRemoveSelection.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAClip.h"
+#include "pdfmodel/elements/XAContainer.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAElementMap.h"
+#include "operations/selections/XAVSelectionOperator.h"
 
 namespace {
 bool IsPathOrText(PDEElement e) {
@@ -13,7 +25,158 @@ bool IsPathOrText(PDEElement e) {
 }
 // Appends an element to a clip (the clip takes its own reference).
 void AppendToClip(PDEClip clip, PDEElement e) { PDEClipAddElem(clip, PDEClipGetNumElems(clip) - 1, e); }
+
+class MaskRegistration : public GModule {
+ public:
+  MaskRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVMakeMask",
+                      [] { return static_cast<XAVOperation*>(new XAVMakeMask); });
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVReleaseMask",
+                      [] { return static_cast<XAVOperation*>(new XAVReleaseMask); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {410350, "Make Mask"}, {308118, "Created mask for object (%1x)"},
+        {101117, "Make Mask"}, {121117, "Making Mask"},
+        {111117, "-"}, {410410, "Release Mask"}, {308120, "Released mask from object (%1x)"},
+        {101118, "Release Mask"}, {121118, "Releasing Mask"}, {111118, "-"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+MaskRegistration gRegistration;
+
+void Release(PDEClip& clip) {
+  if (clip != nullptr) PDERelease(clip);
+  clip = nullptr;
+}
+
+// Gives the element a host clip (none for nullptr) and the node of that
+// clip in the element's map, made when the map has none (the map keeps it).
+void GiveClip(XAElement& e, PDEClip host) {
+  PDEElementSetClip(e.GetHostElement(), host);
+  XAContainer* parent = e.GetParent();
+  XAElementMap* map = parent != nullptr ? parent->GetElementMap() : nullptr;
+  XAClip* node = nullptr;
+  if (host != nullptr && map != nullptr) {
+    node = map->FindClip(host);
+    if (node == nullptr) node = new XAClip(host, map, e.GetPageNumber());
+  }
+  e.SetClip(node);
+}
 }  // namespace
+
+// ---- Make Mask as an action -------------------------------------------------------
+
+XAVMakeMask::XAVMakeMask(const XAVMakeMask& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      fOldClip(other.fOldClip), fState(other.fState) {
+  if (fOldClip != nullptr) PDEAcquire(fOldClip);
+}
+
+XAVMakeMask::~XAVMakeMask() {
+  ReleaseHeld();
+  Release(fOldClip);
+}
+
+void XAVMakeMask::ReleaseHeld() {
+  Release(fShared);
+  if (fMask != nullptr) PDERelease(fMask);
+  fMask = nullptr;
+  for (auto& [old, copy] : fReplaced) {
+    PDERelease(old);
+    PDERelease(copy);
+  }
+  fReplaced.clear();
+}
+
+void XAVMakeMask::GetName(GText& out) const { CopyLocalizedText(410350, out); }
+
+bool XAVMakeMask::Report(XACosDict& record, ReportWriter& writer) { return ReportChangeCount(record, writer, 308118); }
+
+void XAVMakeMask::VisitPage(XANode& page) {
+  ReleaseHeld();
+  Release(fOldClip);
+  XAVGraphicChange::VisitPage(page);
+}
+
+bool XAVMakeMask::ApplyNewValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr || e->GetParent() == nullptr) return false;
+  Release(fOldClip);
+  PDEClip clip = e->GetHostClip();
+  if (fMask == nullptr) {
+    if (!IsPathOrText(e->GetHostElement()) || clip != nullptr) return false;
+    fMask = PDEElementCopy(e->GetHostElement(), 0);
+    // The removal keeps its own undo record; the mask itself is not reported.
+    XAVRemoveSelection remover;
+    remover.RemovePath(*e);
+    return false;
+  }
+  if (clip == nullptr) {
+    if (fShared == nullptr) {
+      fShared = PDEClipCreate();
+      AppendToClip(fShared, fMask);
+    }
+    GiveClip(*e, fShared);
+    fState = 2;
+    return true;
+  }
+  fOldClip = clip;
+  PDEAcquire(fOldClip);
+  auto known = std::find_if(fReplaced.begin(), fReplaced.end(), [clip](const auto& p) { return p.first == clip; });
+  if (known == fReplaced.end()) {
+    // A clip shared with objects left alone is not changed in place: the
+    // element gets a copy with the mask added, which the other selected
+    // objects of the same clip share.
+    PDEClip copy = PDEClipCreate();
+    for (ASInt32 i = 0; i < PDEClipGetNumElems(clip); ++i) AppendToClip(copy, PDEClipGetElem(clip, i));
+    PDEElement maskCopy = PDEElementCopy(fMask, 0);
+    AppendToClip(copy, maskCopy);
+    PDERelease(maskCopy);
+    PDEAcquire(clip);
+    known = fReplaced.insert(fReplaced.end(), {clip, copy});
+  }
+  GiveClip(*e, known->second);
+  fState = 1;
+  return true;
+}
+
+void XAVMakeMask::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || e == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteObjectEntry(record, *e, true);
+}
+
+void XAVMakeMask::RestoreOldValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr || (fState != 1 && fState != 2)) return;
+  Release(fShared);
+  fShared = e->GetHostClip();
+  if (fShared != nullptr) PDEAcquire(fShared);
+  GiveClip(*e, fOldClip);
+  Release(fOldClip);
+}
+
+void XAVMakeMask::ReapplyNewValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr || (fState != 1 && fState != 2)) return;
+  Release(fOldClip);
+  fOldClip = e->GetHostClip();
+  if (fOldClip != nullptr) PDEAcquire(fOldClip);
+  GiveClip(*e, fShared);
+  Release(fShared);
+}
+
+// ---- Make Mask as a menu command --------------------------------------------------
 
 bool XAVMakeMask::ExecuteOnSelection(XAEditContext& edit) {
   PDEContent content = edit.GetContent();
@@ -53,6 +216,109 @@ bool XAVMakeMask::ExecuteOnSelection(XAEditContext& edit) {
   PDERelease(mask);
   return true;
 }
+
+// ---- Release Mask as an action ----------------------------------------------------
+
+XAVReleaseMask::XAVReleaseMask(const XAVReleaseMask& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVGraphicChange(other),
+      fOldClip(other.fOldClip) {
+  if (fOldClip != nullptr) PDEAcquire(fOldClip);
+}
+
+XAVReleaseMask::~XAVReleaseMask() {
+  ReleasePageContainer();
+  Release(fOldClip);
+}
+
+void XAVReleaseMask::ReleasePageContainer() {
+  if (fPageContainer != nullptr) PDERelease(fPageContainer);
+  if (fCollected != nullptr) PDERelease(fCollected);
+  fPageContainer = nullptr;
+  fCollected = nullptr;
+  fReleased.clear();
+}
+
+void XAVReleaseMask::GetName(GText& out) const { CopyLocalizedText(410410, out); }
+
+bool XAVReleaseMask::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, 308120);
+}
+
+GPtrArray* XAVReleaseMask::GetDependencies() {
+  fPages = std::make_unique<XAVKindSelection>(0x10);
+  fAddObjects = std::make_unique<XAVAddObjects>();
+  fPop = std::make_unique<XAVSelectionOperator>(5);
+  auto* list = new GPtrArray;
+  list->Append(static_cast<XAVOperation*>(this));
+  list->Append(static_cast<XAVOperation*>(fPages.get()));
+  list->Append(static_cast<XAVOperation*>(fAddObjects.get()));
+  list->Append(static_cast<XAVOperation*>(fPop.get()));
+  return list;
+}
+
+void XAVReleaseMask::VisitPage(XANode& page) {
+  ReleasePageContainer();
+  Release(fOldClip);
+  fPageContainer = PDEGroupCreate();
+  fCollected = PDEContentCreate();
+  // Nothing is added to a page that released nothing.
+  if (fAddObjects) fAddObjects->Assign(nullptr, 1, -3);
+  XAVGraphicChange::VisitPage(page);
+}
+
+bool XAVReleaseMask::ApplyNewValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr || e->GetParent() == nullptr) return false;
+  Release(fOldClip);
+  PDEClip clip = e->GetHostClip();
+  if (clip == nullptr) return false;
+  if (fCollected != nullptr) {
+    for (ASInt32 i = 0; i < PDEClipGetNumElems(clip); ++i) {
+      PDEElement inClip = PDEClipGetElem(clip, i);
+      if (std::find(fReleased.begin(), fReleased.end(), inClip) != fReleased.end()) continue;
+      fReleased.push_back(inClip);
+      PDEElement copy = PDEElementCopy(inClip, 0);
+      // A clipping path paints nothing; put back, it stays unpainted.
+      if (PDEObjectGetType(copy) == kPDEPath) PDEPathSetPaintOp(reinterpret_cast<PDEPath>(copy), 0);
+      PDEContentAddElem(fCollected, PDEContentGetNumElems(fCollected) - 1, copy);
+      PDERelease(copy);
+    }
+    PDEGroupSetContent(fPageContainer, fCollected);
+    if (fAddObjects && !fReleased.empty()) fAddObjects->Assign(reinterpret_cast<PDEElement>(fPageContainer), 1, -3);
+  }
+  fOldClip = clip;
+  PDEAcquire(fOldClip);
+  GiveClip(*e, nullptr);
+  return true;
+}
+
+void XAVReleaseMask::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || e == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteObjectEntry(record, *e, true);
+}
+
+void XAVReleaseMask::RestoreOldValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr || fOldClip == nullptr) return;
+  GiveClip(*e, fOldClip);
+  Release(fOldClip);
+}
+
+void XAVReleaseMask::ReapplyNewValue(XANode& node) {
+  auto* e = dynamic_cast<XAElement*>(&node);
+  if (e == nullptr) return;
+  Release(fOldClip);
+  fOldClip = e->GetHostClip();
+  if (fOldClip != nullptr) PDEAcquire(fOldClip);
+  GiveClip(*e, nullptr);
+}
+
+// ---- Release Mask as a menu command -----------------------------------------------
 
 bool XAVReleaseMask::ExecuteOnSelection(XAEditContext& edit) {
   PDEContent content = edit.GetContent();

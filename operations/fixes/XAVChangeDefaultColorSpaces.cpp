@@ -7,6 +7,7 @@
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/checks/XAVCheckScope.h"
+#include "operations/fixes/XACosFilterWalker.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
@@ -149,6 +150,29 @@ void WriteColor(XAVPropertyDictionary& dict, XARepositoryDocument* repository, i
   PDERelease(reinterpret_cast<PDEObject>(carrier));
 }
 
+// Copies the profile stream of an ICC-based colour read from the repository
+// into the document of the parameter store and rebuilds the colour on a
+// space naming the copy, so that the colour no longer depends on the
+// repository's document. The colour stays as it is when the copy fails.
+void CopyProfileInto(CosDoc doc, XAColor& color) {
+  const CosObj space = color.GetCosColorSpace();
+  if (CosObjGetType(space) != CosArray || CosArrayLength(space) < 2) return;
+  CosObj copy;
+  if (!XACosFilterWalker::Run(CosArrayGet(space, 1), copy, doc, false, false, false)) return;
+  CosObj rebuilt = CosNewArray(doc, false, 2);
+  CosArrayPut(rebuilt, 0, CosNewName(doc, false, ASAtomFromString("ICCBased")));
+  CosArrayPut(rebuilt, 1, copy);
+  PDEColorSpace host = PDEColorSpaceCreateFromCosObj(&rebuilt);
+  if (host == nullptr) return;
+  XAColorSpec spec;
+  color.CopyTo(spec);
+  spec.space = host;
+  XAColor onCopy(-1.0);
+  onCopy.InitFrom(spec);
+  PDERelease(reinterpret_cast<PDEObject>(host));
+  if (onCopy.IsValid()) color = onCopy;
+}
+
 std::unique_ptr<XAColor> ReadColor(const XAVPropertyDictionary& dict, XARepositoryDocument* repository, int32_t key) {
   GBytes name;
   if (!dict.GetString(key, name)) return nullptr;
@@ -171,6 +195,7 @@ std::unique_ptr<XAColor> ReadColor(const XAVPropertyDictionary& dict, XAReposito
     if (cached >= 0 && XAICCSpaceCache::GetAt(cached) != nullptr) {
       *color = *XAICCSpaceCache::GetAt(cached);
     } else {
+      CopyProfileInto(CosObjGetDoc(dict.Dict()), *color);
       XAICCSpaceCache::Add(*color);
     }
   }

@@ -218,6 +218,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet", 1},
     {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveICCTag", 1},
+    {OperationGroup::kActionsAndFixes, "XAVMakeMask", 1},
+    {OperationGroup::kActionsAndFixes, "XAVReleaseMask", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeTransparency", 1},
     {OperationGroup::kActionsAndFixes, "XAVChangeImageCompression", 1},
     {OperationGroup::kActionsAndFixes, "XAVResampleImage", 1},
