@@ -148,6 +148,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kSelections, "XAVSelectNoStrokeNoFill", 1},
     {OperationGroup::kSelections, "XAVSelectByGraphicStateAttributes", 1},
     {OperationGroup::kSelections, "XAVSelectDefaultColorSpaces", 1},
+    {OperationGroup::kSelections, "XAVSelectPDFXOutputIntent", 1},
     {OperationGroup::kSelections, "XAVSelectByOverprintMode", 1},
     {OperationGroup::kSelections, "XAVSelectByRenderingIntent", 1},
     {OperationGroup::kSelections, "XAVSelectFlatness", 1},
