@@ -101,6 +101,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckSpotColorAlternative", 1},
     {OperationGroup::kChecks, "XAVCheckPDFXVersionKey", 1},
     {OperationGroup::kChecks, "XAVChangePDFXVersionKey", 1},
+    {OperationGroup::kChecks, "XAVCheckPDFXOutputIntent", 1},
     {OperationGroup::kChecks, "XAVCheckInvisibleObjects", 1},
     {OperationGroup::kChecks, "XAVCheckOverprintKnockout", 2},
     {OperationGroup::kChecks, "XAVCheckPageFormat", 1},

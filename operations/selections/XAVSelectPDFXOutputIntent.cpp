@@ -251,14 +251,27 @@ bool XAVSelectPDFXOutputIntent::Test(XANode& node) {
   if (document == nullptr || document->GetHostDocument() == nullptr) return false;
   CosDoc cos = nullptr;
   RunInHostFrame([&] { cos = PDDocGetCosDoc(document->GetHostDocument()); });
-  if (cos == nullptr) return false;
-  return ReadOutputIntent(cos, fPDFX1a, fUseCharacterization, fCondition, fOwnIdentifier, fOwnRegistry,
-                          fOwnColorSpace, fUseProfile, fProfileColor) != 0;
+  return cos != nullptr && ReadOutputIntent(cos) != 0;
+}
+
+int32_t XAVSelectPDFXOutputIntent::ReadOutputIntent(CosDoc document) const {
+  return ReadOutputIntent(document, fPDFX1a, fUseCharacterization, fCondition, fOwnIdentifier, fOwnRegistry,
+                          fOwnColorSpace, fUseProfile, fProfileColor);
 }
 
 void XAVSelectPDFXOutputIntent::WriteProperties(XAVPropertyDictionary& dict,
                                                 XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);
+  WriteSettings(dict, repository);
+}
+
+void XAVSelectPDFXOutputIntent::ReadProperties(const XAVPropertyDictionary& dict,
+                                               XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  ReadSettings(dict, repository, GetStoredVersion(dict));
+}
+
+void XAVSelectPDFXOutputIntent::WriteSettings(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
   dict.SetText(kProfileNameKey, fProfileName);
   dict.SetText(kProfileFileNameKey, fProfileFileName);
   if (repository == nullptr) return;
@@ -278,9 +291,8 @@ void XAVSelectPDFXOutputIntent::WriteProperties(XAVPropertyDictionary& dict,
   dict.SetText(kColorSpaceKey, text);
 }
 
-void XAVSelectPDFXOutputIntent::ReadProperties(const XAVPropertyDictionary& dict,
-                                               XARepositoryDocument* repository) {
-  XAVOperation::ReadProperties(dict, repository);
+void XAVSelectPDFXOutputIntent::ReadSettings(const XAVPropertyDictionary& dict, XARepositoryDocument* repository,
+                                             int32_t storedVersion) {
   if (!dict.GetText(kProfileNameKey, fProfileName)) fProfileName.Clear();
   if (!dict.GetText(kProfileFileNameKey, fProfileFileName)) fProfileFileName.Clear();
   if (repository == nullptr) return;
@@ -288,7 +300,7 @@ void XAVSelectPDFXOutputIntent::ReadProperties(const XAVPropertyDictionary& dict
     bool value = false;
     out = dict.GetBool(key, value) && value;
   };
-  switch (GetStoredVersion(dict)) {
+  switch (storedVersion) {
     case 1:
       if (!dict.GetInt(kConditionIndexKey, fCondition)) fCondition = 0;
       fUseCharacterization = false;

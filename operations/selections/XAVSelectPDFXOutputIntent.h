@@ -25,6 +25,11 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   bool Validate(GText& message) const override;
+  // The keys after the common ones; the output intent check and fix store
+  // the same settings under the same keys. storedVersion is the class
+  // version the dictionary was written by.
+  void WriteSettings(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const;
+  void ReadSettings(const XAVPropertyDictionary& dict, XARepositoryDocument* repository, int32_t storedVersion);
 
   // The condition of a PDF Profile's PDF/X settings: a table row when the
   // pair is one, else the user's own.
@@ -55,6 +60,10 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
 
  protected:
   bool Test(XANode& document) override;
+
+ public:
+  // The test of a document's Cos document with these settings.
+  int32_t ReadOutputIntent(CosDoc document) const;
 
  private:
   void ConditionText(uint32_t tableBase, const GText& own, GText& out) const;
