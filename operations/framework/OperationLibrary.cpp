@@ -102,6 +102,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckPDFXVersionKey", 1},
     {OperationGroup::kChecks, "XAVChangePDFXVersionKey", 1},
     {OperationGroup::kChecks, "XAVCheckPDFXOutputIntent", 1},
+    {OperationGroup::kChecks, "XAVChangePDFXOutputIntent", 1},
     {OperationGroup::kChecks, "XAVCheckInvisibleObjects", 1},
     {OperationGroup::kChecks, "XAVCheckOverprintKnockout", 2},
     {OperationGroup::kChecks, "XAVCheckPageFormat", 1},

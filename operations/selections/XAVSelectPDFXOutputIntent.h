@@ -56,6 +56,10 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
   bool UsesProfile() const { return fUseProfile; }
   int32_t GetCondition() const { return fCondition; }
   void SetCondition(int32_t condition) { fCondition = condition; }
+  void SetPDFX1a(bool on) { fPDFX1a = on; }
+  void SetUseCharacterization(bool on) { fUseCharacterization = on; }
+  void SetUseProfile(bool on) { fUseProfile = on; }
+  const GText& GetProfileName() const { return fProfileName; }
   const XAColor& GetProfileColor() const { return fProfileColor; }
 
  protected:
