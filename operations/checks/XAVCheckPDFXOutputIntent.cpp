@@ -42,7 +42,7 @@ void XAVCheckPDFXOutputIntent::GetName(GText& out) const { out = CheckText(kName
 
 void XAVCheckPDFXOutputIntent::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);
-  fSettings.WriteSettings(dict, repository);
+  fSettings.WriteSettings(dict, repository, GetTypeCode());
 }
 
 void XAVCheckPDFXOutputIntent::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {

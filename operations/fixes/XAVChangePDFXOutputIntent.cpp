@@ -115,7 +115,7 @@ void XAVChangePDFXOutputIntent::GetName(GText& out) const { out = CheckText(kNam
 
 void XAVChangePDFXOutputIntent::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);
-  fSettings.WriteSettings(dict, repository);
+  fSettings.WriteSettings(dict, repository, GetTypeCode());
 }
 
 void XAVChangePDFXOutputIntent::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {

@@ -10,6 +10,7 @@
 #include "color/GICCProfile.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/PDFXOutputIntent.h"
+#include "operations/framework/XARepositoryColor.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/XAVSelectionRegistration.h"
 #include "pdfmodel/cos/CosUtilities.h"
@@ -262,7 +263,7 @@ int32_t XAVSelectPDFXOutputIntent::ReadOutputIntent(CosDoc document) const {
 void XAVSelectPDFXOutputIntent::WriteProperties(XAVPropertyDictionary& dict,
                                                 XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);
-  WriteSettings(dict, repository);
+  WriteSettings(dict, repository, GetTypeCode());
 }
 
 void XAVSelectPDFXOutputIntent::ReadProperties(const XAVPropertyDictionary& dict,
@@ -271,10 +272,15 @@ void XAVSelectPDFXOutputIntent::ReadProperties(const XAVPropertyDictionary& dict
   ReadSettings(dict, repository, GetStoredVersion(dict));
 }
 
-void XAVSelectPDFXOutputIntent::WriteSettings(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+void XAVSelectPDFXOutputIntent::WriteSettings(XAVPropertyDictionary& dict, XARepositoryDocument* repository,
+                                              int32_t typeCode) const {
   dict.SetText(kProfileNameKey, fProfileName);
   dict.SetText(kProfileFileNameKey, fProfileFileName);
   if (repository == nullptr) return;
+  if (fProfileColor.IsValid())
+    StoreRepositoryColor(dict, GetRepositoryKey(), typeCode, fProfileColor, repository);
+  else
+    dict.Remove(GetRepositoryKey());
   dict.SetBool(kCharacterizationKey, fUseCharacterization);
   dict.SetBool(kProfileKey, fUseProfile);
   dict.SetBool(kPDFX1aKey, fPDFX1a);
@@ -296,6 +302,7 @@ void XAVSelectPDFXOutputIntent::ReadSettings(const XAVPropertyDictionary& dict, 
   if (!dict.GetText(kProfileNameKey, fProfileName)) fProfileName.Clear();
   if (!dict.GetText(kProfileFileNameKey, fProfileFileName)) fProfileFileName.Clear();
   if (repository == nullptr) return;
+  ReadRepositoryColor(dict, GetRepositoryKey(), *repository, fProfileColor);
   auto readBool = [&](int32_t key, bool& out) {
     bool value = false;
     out = dict.GetBool(key, value) && value;

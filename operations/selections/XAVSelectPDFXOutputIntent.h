@@ -27,8 +27,9 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
   bool Validate(GText& message) const override;
   // The keys after the common ones; the output intent check and fix store
   // the same settings under the same keys. storedVersion is the class
-  // version the dictionary was written by.
-  void WriteSettings(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const;
+  // version the dictionary was written by; the profile colour's element is
+  // named after typeCode.
+  void WriteSettings(XAVPropertyDictionary& dict, XARepositoryDocument* repository, int32_t typeCode) const;
   void ReadSettings(const XAVPropertyDictionary& dict, XARepositoryDocument* repository, int32_t storedVersion);
 
   // The condition of a PDF Profile's PDF/X settings: a table row when the

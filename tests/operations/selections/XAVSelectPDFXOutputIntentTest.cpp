@@ -245,6 +245,30 @@ TEST_F(PDFXOutputIntentSelectionTest, SettingsAreStoredAndReadBack) {
     EXPECT_EQ(space, GText(c.identifier.empty() ? "" : "CMYK")) << c.what;
   }
 
+  // The profile colour is kept in the repository under a name from the
+  // type code; without a colour the name is removed.
+  {
+    XAVSelectPDFXOutputIntent withProfile;
+    withProfile.SetCondition(true, false, true, GText(""), GText(""), GText(""), CMYKProfileColor());
+    XAVPropertyDictionary dict(CosNewDict(cos, false, 8));
+    withProfile.WriteProperties(dict, &repository);
+    GBytes name;
+    ASSERT_TRUE(dict.GetString(0x7FFFFFF0, name));
+    EXPECT_EQ(std::string(name.CStr()).rfind("3175", 0), 0u) << name.CStr();
+    XAVSelectPDFXOutputIntent read;
+    read.ReadProperties(dict, &repository);
+    ASSERT_TRUE(read.GetProfileColor().IsValid());
+    GText expected, got;
+    CMYKProfileColor().GetProfileName(expected);
+    read.GetProfileColor().GetProfileName(got);
+    EXPECT_EQ(got, expected);
+    XAVSelectPDFXOutputIntent none;
+    none.WriteProperties(dict, &repository);
+    EXPECT_FALSE(dict.Has(0x7FFFFFF0));
+    none.ReadProperties(dict, &repository);
+    EXPECT_FALSE(none.GetProfileColor().IsValid());
+  }
+
   // Without a repository only the profile names are kept: the flags stay.
   XAVSelectPDFXOutputIntent written;
   written.SetCondition(false, true, true, GText("FOGRA4"), GText(kRegistry.c_str()), GText(""), XAColor(-1.0));
