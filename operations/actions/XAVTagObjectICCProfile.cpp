@@ -10,6 +10,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XARepositoryColor.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "binding/HostFrame.h"
@@ -208,28 +209,9 @@ void XAVTagObjectICCProfile::WriteProperties(XAVPropertyDictionary& dict, XARepo
   XAVOperation::WriteProperties(dict, repository);
   dict.SetInt(kFamilyKey, fFamily);
   dict.SetText(kProfileNameKey, fProfileName);
-  if (!fProfileColor.IsValid() || repository == nullptr) return;
   // The colour is kept as the fill of a 100 x 100 rectangle in the
   // repository, under the name the settings store.
-  const int32_t key = GetRepositoryKey();
-  GBytes name;
-  if (!dict.Has(key) || !dict.GetString(key, name)) {
-    name = MakeRepositoryName(repository, GBytes(std::to_string(GetTypeCode()).c_str()));
-    dict.SetString(key, name, true);
-  }
-  PDEPath path = nullptr;
-  RunInHostFrame([&] {
-    path = PDEPathCreate();
-    PDEGraphicState state;
-    PDEDefaultGState(&state, sizeof state);
-    fProfileColor.CopyTo(state.fillColorSpec);
-    state.wasSetFlags = kGStateFillFlags;
-    PDEElementSetGState(path, &state, sizeof state);
-    PDEPathSetPaintOp(path, kPDEFill);
-    PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
-    StoreRepositoryElement(repository, name, path);
-  });
-  if (path) RunInHostFrame([&] { PDERelease(path); });
+  StoreRepositoryColor(dict, GetRepositoryKey(), GetTypeCode(), fProfileColor, repository);
 }
 
 void XAVTagObjectICCProfile::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
@@ -265,42 +247,7 @@ void XAVTagObjectICCProfile::FindGenericProfile() {
 }
 
 void XAVTagObjectICCProfile::ReadStoredColor(const XAVPropertyDictionary& dict, XARepositoryDocument& repository) {
-  fProfileColor.Reset(nullptr);
-  GBytes name;
-  const int32_t key = GetRepositoryKey();
-  if (!dict.Has(key) || !dict.GetString(key, name)) return;
-  PDEElement element = FindRepositoryElement(&repository, name);
-  if (element == nullptr) return;
-  XAColor stored(-1.0);
-  RunInHostFrame([&] {
-    PDEGraphicState state;
-    PDEElementGetGState(element, &state, sizeof state);
-    stored.InitFrom(state.fillColorSpec);
-  });
-  RunInHostFrame([&] { PDERelease(element); });
-  if (!stored.IsValid() || stored.GetFamily() != kColorFamilyICCBased) return;
-  GText profileName;
-  stored.GetProfileName(profileName);
-  GBytes cacheName;
-  cacheName.Assign(profileName.Data(), profileName.Length());
-  const int32_t cached = XAICCSpaceCache::IndexOf(cacheName);
-  if (cached >= 0 && XAICCSpaceCache::GetAt(cached) != nullptr) {
-    fProfileColor.Assign(*XAICCSpaceCache::GetAt(cached));
-    return;
-  }
-  // The space is copied out of the repository, whose document may close,
-  // into the document of the settings.
-  CosObj copy = CopyCosObjToDoc(stored.GetCosColorSpace(), CosObjGetDoc(dict.Dict()), false);
-  if (CosObjGetType(copy) == CosNull) return;
-  XAColorSpec spec = stored.GetSpec();
-  spec.space = PDEColorSpaceCreateFromCosObj(&copy);
-  if (spec.space == nullptr) return;
-  XAColor local(-1.0);
-  local.InitFrom(spec);
-  PDERelease(reinterpret_cast<PDEObject>(spec.space));
-  if (!local.IsValid()) return;
-  XAICCSpaceCache::Add(local);
-  fProfileColor.Assign(local);
+  ReadRepositoryColor(dict, GetRepositoryKey(), repository, fProfileColor);
 }
 
 bool XAVTagObjectICCProfile::Validate(GText&) const { return fProfileColor.IsValid(); }

@@ -1,0 +1,74 @@
+#include "operations/framework/XARepositoryColor.h"
+
+#include <string>
+
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "operations/framework/XARepositoryElements.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/resources/XAICCSpaceCache.h"
+
+void StoreRepositoryColor(XAVPropertyDictionary& dict, int32_t key, int32_t typeCode, const XAColor& color,
+                          XARepositoryDocument* repository) {
+  if (repository == nullptr || !color.IsValid()) return;
+  GBytes name;
+  if (!dict.Has(key) || !dict.GetString(key, name)) {
+    name = MakeRepositoryName(repository, GBytes(std::to_string(typeCode).c_str()));
+    dict.SetString(key, name, true);
+  }
+  PDEPath path = nullptr;
+  RunInHostFrame([&] {
+    path = PDEPathCreate();
+    PDEGraphicState state;
+    PDEDefaultGState(&state, sizeof state);
+    color.CopyTo(state.fillColorSpec);
+    state.wasSetFlags = kGStateFillFlags;
+    PDEElementSetGState(path, &state, sizeof state);
+    PDEPathSetPaintOp(path, kPDEFill);
+    PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+    StoreRepositoryElement(repository, name, path);
+  });
+  if (path) RunInHostFrame([&] { PDERelease(path); });
+}
+
+void ReadRepositoryColor(const XAVPropertyDictionary& dict, int32_t key, XARepositoryDocument& repository,
+                         XAColor& out) {
+  out.Reset(nullptr);
+  GBytes name;
+  if (!dict.Has(key) || !dict.GetString(key, name)) return;
+  PDEElement element = FindRepositoryElement(&repository, name);
+  if (element == nullptr) return;
+  XAColor stored(-1.0);
+  RunInHostFrame([&] {
+    PDEGraphicState state;
+    PDEElementGetGState(element, &state, sizeof state);
+    stored.InitFrom(state.fillColorSpec);
+  });
+  RunInHostFrame([&] { PDERelease(element); });
+  if (!stored.IsValid() || stored.GetFamily() != kColorFamilyICCBased) return;
+  GText profileName;
+  stored.GetProfileName(profileName);
+  GBytes cacheName;
+  cacheName.Assign(profileName.Data(), profileName.Length());
+  const int32_t cached = XAICCSpaceCache::IndexOf(cacheName);
+  if (cached >= 0 && XAICCSpaceCache::GetAt(cached) != nullptr) {
+    out.Assign(*XAICCSpaceCache::GetAt(cached));
+    return;
+  }
+  // The space is copied out of the repository, whose document may close,
+  // into the document of the settings.
+  CosObj copy = CopyCosObjToDoc(stored.GetCosColorSpace(), CosObjGetDoc(dict.Dict()), false);
+  if (CosObjGetType(copy) == CosNull) return;
+  XAColorSpec spec = stored.GetSpec();
+  spec.space = PDEColorSpaceCreateFromCosObj(&copy);
+  if (spec.space == nullptr) return;
+  XAColor local(-1.0);
+  local.InitFrom(spec);
+  PDERelease(reinterpret_cast<PDEObject>(spec.space));
+  if (!local.IsValid()) return;
+  XAICCSpaceCache::Add(local);
+  out.Assign(local);
+}
