@@ -71,9 +71,12 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
     AddRenderingIntentItems(sequence, p);
     AddHalftonePhaseItems(sequence, p);
   }
+  if (on(1000)) AddDocFormatItems(sequence, p);
   if (on(1023)) AddLossyCompressionCheck(sequence, p);
   if (on(1028)) AddPDFXGeneralItems(sequence, p);
   if (on(1029)) AddPDFXColorItems(sequence, p);
+  if (on(1001)) AddDocInfoItems(sequence, p);
+  if (on(1002)) AddSecurityItems(sequence, p);
   if (on(1030)) AddDocumentCompressionItems(sequence, p);
   if (on(1031)) AddLayersCheck(sequence, p);
 }

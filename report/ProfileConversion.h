@@ -16,6 +16,11 @@ void ConvertSettingsToActions(XAVActionSequence& sequence, const JobProfile* pro
 void BuildVersion1Operations(XAVActionSequence& sequence, const JobProfile* profile);
 void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile);
 
+// Document format, document information and security.
+void AddDocFormatItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddDocInfoItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddSecurityItems(XAVActionSequence& sequence, const JobProfile& profile);
+
 // Builders of the current numbering: fonts, text and line art.
 void AddFontNameItems(XAVActionSequence& sequence, const JobProfile& profile);
 void AddFontEmbeddingItems(XAVActionSequence& sequence, const JobProfile& profile);
