@@ -28,6 +28,8 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
   if (on(1033)) AddPageScalingFix(sequence, p);
   if (on(1020)) AddInvisibleLineArtFix(sequence, p);
   if (on(1019)) AddInvisibleTextFix(sequence, p);
+  AddPageOperations(sequence, p);
+  if (on(1005)) AddPageRegionItems(sequence, p);
   if (on(1033)) AddPageScalingCheck(sequence, p);
   if (on(1016)) AddFontNameItems(sequence, p);
   if (on(1018)) AddFontEmbeddingItems(sequence, p);

@@ -16,6 +16,12 @@ void ConvertSettingsToActions(XAVActionSequence& sequence, const JobProfile* pro
 void BuildVersion1Operations(XAVActionSequence& sequence, const JobProfile* profile);
 void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile);
 
+// The page information, page size and page box layout items, whatever the
+// categories (each tests its own); objects outside a page box and the safe
+// type zone.
+void AddPageOperations(XAVActionSequence& sequence, const JobProfile& profile);
+void AddPageRegionItems(XAVActionSequence& sequence, const JobProfile& profile);
+
 // Document format, document information and security.
 void AddDocFormatItems(XAVActionSequence& sequence, const JobProfile& profile);
 void AddDocInfoItems(XAVActionSequence& sequence, const JobProfile& profile);
