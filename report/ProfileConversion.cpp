@@ -34,7 +34,9 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
   if (on(1016)) AddFontNameItems(sequence, p);
   if (on(1018)) AddFontEmbeddingItems(sequence, p);
   if (on(1017)) AddFontStyleChecks(sequence, p);
+  if (on(1015)) AddFontTypeItems(sequence, p);
   if (on(1024)) AddOPIItems(sequence, p);
+  if (on(1022)) AddAlternateImagesFix(sequence, p);
   if (on(1009)) AddSpotColorFixes(sequence, p);
   if (on(1012)) AddSpotRemapFixes(sequence, p);
   if (on(1011)) AddColorRemapFix(sequence, p);
@@ -65,6 +67,9 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
   if (on(1028)) AddPDFXAnnotationFix(sequence, p);
   if (on(1025)) AddAnnotationChecks(sequence, p);
   if (on(1026)) AddMetadataChecks(sequence, p);
+  if (on(1023)) AddImageCompressionFixes(sequence, p);
+  if (on(1022)) AddImageResolutionItems(sequence, p);
+  if (on(1021)) AddImagePositionItems(sequence, p);
   if (on(1013)) {
     AddTransferFunctionItems(sequence, p);
     AddHalftoneItems(sequence, p);
@@ -74,7 +79,10 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
     AddHalftonePhaseItems(sequence, p);
   }
   if (on(1000)) AddDocFormatItems(sequence, p);
-  if (on(1023)) AddLossyCompressionCheck(sequence, p);
+  if (on(1023)) {
+    AddImageCompressionChecks(sequence, p);
+    AddLossyCompressionCheck(sequence, p);
+  }
   if (on(1028)) AddPDFXGeneralItems(sequence, p);
   if (on(1029)) AddPDFXColorItems(sequence, p);
   if (on(1001)) AddDocInfoItems(sequence, p);

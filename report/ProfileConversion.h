@@ -22,6 +22,14 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
 void AddPageOperations(XAVActionSequence& sequence, const JobProfile& profile);
 void AddPageRegionItems(XAVActionSequence& sequence, const JobProfile& profile);
 
+// Font types and images.
+void AddFontTypeItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddAlternateImagesFix(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImageResolutionItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImagePositionItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImageCompressionFixes(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImageCompressionChecks(XAVActionSequence& sequence, const JobProfile& profile);
+
 // Document format, document information and security.
 void AddDocFormatItems(XAVActionSequence& sequence, const JobProfile& profile);
 void AddDocInfoItems(XAVActionSequence& sequence, const JobProfile& profile);
