@@ -41,6 +41,8 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
   if (on(1012)) AddSpotRemapFixes(sequence, p);
   if (on(1011)) AddColorRemapFix(sequence, p);
   if (on(1032)) AddNChannelFix(sequence, p);
+  if (on(1008)) AddProcessColorFixes(sequence, p);
+  if (on(1007)) AddScreenColorFixes(sequence, p);
   if (on(1010)) AddICCTaggingFixes(sequence, p);
   if (on(1014)) AddTransparencyFixes(sequence, p);
   if (on(1019)) {
@@ -56,6 +58,8 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
     AddFlatnessItems(sequence, p);
     AddInvisibleLineArtCheck(sequence, p);
   }
+  if (on(1008)) AddProcessColorChecks(sequence, p);
+  if (on(1007)) AddScreenColorChecks(sequence, p);
   if (on(1010)) AddICCTaggingChecks(sequence, p);
   AddDefaultColorSpaceCheck(sequence, p);
   if (on(1014)) AddTransparencyChecks(sequence, p);

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class JobProfile;
 class XAVActionSequence;
+class XARemapRule;
 
 // Appends the operations of the profile's settings by its major version;
 // nothing for a null or closed profile.
@@ -21,6 +23,15 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
 // type zone.
 void AddPageOperations(XAVActionSequence& sequence, const JobProfile& profile);
 void AddPageRegionItems(XAVActionSequence& sequence, const JobProfile& profile);
+
+// Process and screen colours. AddRemapColorOperation appends select all
+// and a remapping of the rules with the all-other-colours keep rule added,
+// then empties the list; an empty list appends nothing.
+void AddRemapColorOperation(XAVActionSequence& sequence, std::vector<XARemapRule>& rules, bool logFlag);
+void AddProcessColorFixes(XAVActionSequence& sequence, const JobProfile& profile);
+void AddScreenColorFixes(XAVActionSequence& sequence, const JobProfile& profile);
+void AddProcessColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
+void AddScreenColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
 
 // Font types and images.
 void AddFontTypeItems(XAVActionSequence& sequence, const JobProfile& profile);
