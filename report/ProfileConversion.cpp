@@ -60,6 +60,7 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
   }
   if (on(1008)) AddProcessColorChecks(sequence, p);
   if (on(1007)) AddScreenColorChecks(sequence, p);
+  if (on(1009)) AddSpotColorChecks(sequence, p);
   if (on(1010)) AddICCTaggingChecks(sequence, p);
   AddDefaultColorSpaceCheck(sequence, p);
   if (on(1014)) AddTransparencyChecks(sequence, p);

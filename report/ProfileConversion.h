@@ -32,6 +32,7 @@ void AddProcessColorFixes(XAVActionSequence& sequence, const JobProfile& profile
 void AddScreenColorFixes(XAVActionSequence& sequence, const JobProfile& profile);
 void AddProcessColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
 void AddScreenColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
+void AddSpotColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
 
 // Font types and images.
 void AddFontTypeItems(XAVActionSequence& sequence, const JobProfile& profile);

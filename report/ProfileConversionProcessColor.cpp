@@ -1,10 +1,13 @@
-// Builders of the current numbering for the process and screen colour
-// categories: the colour remappings that convert colours and the colour
+// Builders of the current numbering for the process, screen and spot
+// colour categories: the colour remappings that convert colours and the colour
 // type checks.
 #include <vector>
 
 #include "color/XAColor.h"
 #include "operations/checks/XAVCheckColorType.h"
+#include "operations/checks/XAVCheckNumberOfSeparations.h"
+#include "operations/checks/XAVCheckSpotColorAmbiguity.h"
+#include "operations/checks/XAVCheckSpotColors.h"
 #include "operations/fixes/XAVRemapColor.h"
 #include "operations/selections/XAVSelectionOperator.h"
 #include "operations/framework/XAVActionSequence.h"
@@ -164,5 +167,47 @@ void AddScreenColorChecks(XAVActionSequence& sequence, const JobProfile& profile
   if (c.Flag(10001)) {
     c.Out().SelectAll();
     for (int32_t kind : kCalKinds) AppendCheck(c, new XAVCheckColorType(2, kind, true, false), 10101);
+  }
+}
+
+void AddSpotColorChecks(XAVActionSequence& sequence, const JobProfile& profile) {
+  ProfileConversionContext c(sequence, profile);
+  auto restrict = [&](int32_t boxKey) {
+    int32_t box = 1;
+    PageBoxToRegionBox(c.Int(boxKey), box);
+    c.Append(SelectRegionItem(box, true, true, false));
+  };
+  if (c.Flag(12000)) {
+    if (c.Flag(12001))
+      restrict(12002);
+    else
+      c.Out().SelectAll();
+    AppendCheck(c, new XAVCheckColorType(2, 12, true, true), 12100);
+  }
+  if (c.Flag(12003)) {
+    restrict(12004);
+    AppendCheck(c, new XAVCheckSpotColorByName(GBytes("All")), 12101);
+  }
+  c.Out().SelectAll();
+  if (c.Flag(12005)) AppendCheck(c, new XAVCheckSpotColorSuffix(c.Int(31015)), 12102);
+  if (c.Flag(12016)) AppendCheck(c, new XAVCheckSpotColorAmbiguity(), 12104);
+  if (c.Flag(12017)) AppendCheck(c, new XAVCheckSpotColorAlternative(), 12105);
+  if (c.Flag(12007)) {
+    if (c.Flag(12014)) restrict(12015);
+    // The comparison names the problem; the check takes the requirement.
+    static constexpr int32_t kModes[] = {5, 4, 3, 2, 1, 0};
+    const int32_t comparison = c.Int(12008);
+    const int32_t mode = comparison >= 0 && comparison <= 5 ? kModes[comparison] : 2;
+    // The custom names: the first key, then 12018 onwards up to the first
+    // empty one.
+    std::vector<GBytes> names;
+    GBytes name = c.Profile().GetRawValue(12013);
+    for (int32_t key = 12018; !name.IsEmpty(); ++key) {
+      names.push_back(name);
+      name = c.Profile().GetRawValue(key);
+    }
+    AppendCheck(c, new XAVCheckNumberOfSeparations(mode, c.Int(12009), c.Flag(12010), c.Flag(12011), c.Flag(12012),
+                                                   names),
+                12103);
   }
 }

@@ -2,6 +2,7 @@
 // colour type checks.
 #include "color/XAColorSystem.h"
 #include "foundation/system/GFoundation.h"
+#include "operations/checks/XAVCheckNumberOfSeparations.h"
 #include "operations/fixes/XAVRemapColor.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "tests/report/ProfileConversionFixture.h"
@@ -95,6 +96,33 @@ TEST_F(ColorItems, Checks) {
   XAVPropertyDictionary calRGB = Properties(rows, 3);
   ASSERT_TRUE(calRGB.GetInt(2, kind));
   EXPECT_EQ(kind, 8);
+}
+
+TEST_F(ColorItems, SpotChecks) {
+  Run({
+      {"nothing", AddSpotColorChecks, {}, "ALL"},
+      {"spot restricted", AddSpotColorChecks, {{12000, "1"}, {12001, "1"}, {12002, "2"}}, "2004 2078@2 ALL"},
+      {"all always restricted", AddSpotColorChecks, {{12003, "1"}, {12005, "1"}, {12101, "1"}},
+       "2004 3156@3 ALL 3158@2"},
+  });
+  XAVActionSequence& separations = Convert(
+      AddSpotColorChecks, {{12007, "1"}, {12008, "0"}, {12009, "5"}, {12013, "Gold"}, {12018, "Silver"},
+                           {12019, "Copper"}, {12021, "Lost"}});
+  ASSERT_EQ(separations.Count(), 2);
+  XAVPropertyDictionary dict = Properties(separations, 1);
+  int32_t mode = -1, count = -1;
+  ASSERT_TRUE(dict.GetInt(1, mode));
+  ASSERT_TRUE(dict.GetInt(2, count));
+  EXPECT_EQ(mode, 5);
+  EXPECT_EQ(count, 5);
+  auto* check = dynamic_cast<const XAVCheckNumberOfSeparations*>(separations.At(1));
+  ASSERT_NE(check, nullptr);
+  ASSERT_EQ(check->GetListedNames().size(), 3u);
+  EXPECT_EQ(check->GetListedNames()[2], GBytes("Copper"));
+  XAVActionSequence& none = Convert(AddSpotColorChecks, {{12007, "1"}, {12018, "Silver"}});
+  auto* empty = dynamic_cast<const XAVCheckNumberOfSeparations*>(none.At(1));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->GetListedNames().empty());
 }
 
 }  // namespace
