@@ -22,10 +22,9 @@ void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile
   const JobProfile& p = *profile;
   auto on = [&](int32_t category) { return GetSettingFlag(p, category); };
   // The order in which the items act: fixes that change the content before
-  // the checks that look at it. The builders of the page, document,
-  // colour-management, image and process-colour categories take their
-  // places in this order as they join.
+  // the checks that look at it.
   if (on(1033)) AddPageScalingFix(sequence, p);
+  if (on(1006)) AddColorManagementItem(sequence, p);
   if (on(1020)) AddInvisibleLineArtFix(sequence, p);
   if (on(1019)) AddInvisibleTextFix(sequence, p);
   AddPageOperations(sequence, p);

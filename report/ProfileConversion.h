@@ -28,6 +28,7 @@ void AddPageRegionItems(XAVActionSequence& sequence, const JobProfile& profile);
 // and a remapping of the rules with the all-other-colours keep rule added,
 // then empties the list; an empty list appends nothing.
 void AddRemapColorOperation(XAVActionSequence& sequence, std::vector<XARemapRule>& rules, bool logFlag);
+void AddColorManagementItem(XAVActionSequence& sequence, const JobProfile& profile);
 void AddProcessColorFixes(XAVActionSequence& sequence, const JobProfile& profile);
 void AddScreenColorFixes(XAVActionSequence& sequence, const JobProfile& profile);
 void AddProcessColorChecks(XAVActionSequence& sequence, const JobProfile& profile);

@@ -1,5 +1,5 @@
-// Builders of the current numbering for the process, screen and spot
-// colour categories: the colour remappings that convert colours and the colour
+// Builders of the current numbering for colour management and the
+// process, screen and spot colour categories: the colour remappings that convert colours and the colour
 // type checks.
 #include <vector>
 
@@ -8,6 +8,10 @@
 #include "operations/checks/XAVCheckNumberOfSeparations.h"
 #include "operations/checks/XAVCheckSpotColorAmbiguity.h"
 #include "operations/checks/XAVCheckSpotColors.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
+#include "operations/checks/XAVDocumentPropertyChecks.h"
+#include "operations/fixes/XAVColorManagement.h"
 #include "operations/fixes/XAVRemapColor.h"
 #include "operations/selections/XAVSelectionOperator.h"
 #include "operations/framework/XAVActionSequence.h"
@@ -210,4 +214,22 @@ void AddSpotColorChecks(XAVActionSequence& sequence, const JobProfile& profile) 
                                                    names),
                 12103);
   }
+}
+
+void AddColorManagementItem(XAVActionSequence& sequence, const JobProfile& profile) {
+  ProfileConversionContext c(sequence, profile);
+  c.Out().SelectAll();
+  // Each slot's stored ICC profile goes through a temporary file, which the
+  // operation reads at once; the file is deleted in any case.
+  auto* management = new XAVColorManagement();
+  GFile folder = GetFolder(-2);
+  for (int32_t slot = 0; slot < XAVColorManagement::kSlotCount; ++slot) {
+    GFile file;
+    if (!folder.CreateUniqueFile(GText("CrProfile_XXX.icm"), nullptr, false, file)) continue;
+    if (profile.ExtractFileValue(9300 + slot, file)) management->SetSlotProfile(slot, file);
+    if (file.Exists()) file.Delete();
+  }
+  // Colour management is set up whatever the general fix keys say.
+  sequence.Append(management);
+  if (c.Flag(9000)) AppendCheck(c, new XAVCheckColorManagementPresence(), 9100);
 }

@@ -3,6 +3,7 @@
 #include "color/XAColorSystem.h"
 #include "foundation/system/GFoundation.h"
 #include "operations/checks/XAVCheckNumberOfSeparations.h"
+#include "operations/fixes/XAVColorManagement.h"
 #include "operations/fixes/XAVRemapColor.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "tests/report/ProfileConversionFixture.h"
@@ -96,6 +97,24 @@ TEST_F(ColorItems, Checks) {
   XAVPropertyDictionary calRGB = Properties(rows, 3);
   ASSERT_TRUE(calRGB.GetInt(2, kind));
   EXPECT_EQ(kind, 8);
+}
+
+TEST_F(ColorItems, ColorManagement) {
+  Run({
+      {"alone", AddColorManagementItem, {{2000, "1"}}, "ALL 2095"},
+      {"presence", AddColorManagementItem, {{9000, "1"}, {9100, "1"}}, "ALL 2095 3166@3"},
+  });
+  // No profile stored: every slot stays as the operation makes it, and no
+  // temporary file is left.
+  XAVActionSequence& plain = Convert(AddColorManagementItem, {});
+  auto* management = dynamic_cast<const XAVColorManagement*>(plain.At(1));
+  ASSERT_NE(management, nullptr);
+  for (int32_t slot = 0; slot < XAVColorManagement::kSlotCount; ++slot)
+    EXPECT_EQ(management->GetSlotColor(slot), nullptr) << slot;
+  GText folder;
+  GetFolder(-2).GetNativePath(folder);
+  for (auto& e : std::filesystem::directory_iterator(Utf8(folder)))
+    EXPECT_EQ(e.path().filename().string().rfind("CrProfile_", 0), std::string::npos) << e.path();
 }
 
 TEST_F(ColorItems, SpotChecks) {
