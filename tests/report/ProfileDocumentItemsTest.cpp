@@ -161,3 +161,25 @@ TEST_F(DocumentItems, SecurityItems) {
 }
 
 }  // namespace
+
+namespace {
+void Dispatch(XAVActionSequence& sequence, const JobProfile& profile) { AddProfileOperations(sequence, &profile); }
+
+TEST_F(DocumentItems, TheDispatcherCallsTheItemsInTheirOrder) {
+  Run({
+      // Problem keys alone do nothing while their categories are off; the
+      // page items and the default colour spaces check test their own.
+      {"categories off", Dispatch, {{3000, "1"}, {4018, "1"}, {11000, "1"}, {8003, "1"}}, ""},
+      {"page count alone", Dispatch, {{1005, "1"}, {8003, "1"}}, "ALL 1163@2"},
+      // Security after information after the document format, the page
+      // items and the colour checks before them all.
+      {"several categories", Dispatch,
+       {{1002, "1"}, {1001, "1"}, {1000, "1"}, {1005, "1"}, {1008, "1"}, {3018, "1"}, {4018, "1"}, {8003, "1"},
+        {11000, "1"}},
+       "ALL 1163@2 ALL 2078@2 ALL 3183@2 ALL 3110@2 ALL"},
+  });
+  XAVActionSequence none(0, 0, -1, -1);
+  AddProfileOperations(none, nullptr);
+  EXPECT_EQ(none.Count(), 0);
+}
+}  // namespace
