@@ -6,15 +6,47 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class JobProfile;
 class XAVActionSequence;
+class XARemapRule;
 
 // Appends the operations of the profile's settings by its major version;
 // nothing for a null or closed profile.
 void ConvertSettingsToActions(XAVActionSequence& sequence, const JobProfile* profile);
 void BuildVersion1Operations(XAVActionSequence& sequence, const JobProfile* profile);
 void AddProfileOperations(XAVActionSequence& sequence, const JobProfile* profile);
+
+// The page information, page size and page box layout items, whatever the
+// categories (each tests its own); objects outside a page box and the safe
+// type zone.
+void AddPageOperations(XAVActionSequence& sequence, const JobProfile& profile);
+void AddPageRegionItems(XAVActionSequence& sequence, const JobProfile& profile);
+
+// Process and screen colours. AddRemapColorOperation appends select all
+// and a remapping of the rules with the all-other-colours keep rule added,
+// then empties the list; an empty list appends nothing.
+void AddRemapColorOperation(XAVActionSequence& sequence, std::vector<XARemapRule>& rules, bool logFlag);
+void AddColorManagementItem(XAVActionSequence& sequence, const JobProfile& profile);
+void AddProcessColorFixes(XAVActionSequence& sequence, const JobProfile& profile);
+void AddScreenColorFixes(XAVActionSequence& sequence, const JobProfile& profile);
+void AddProcessColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
+void AddScreenColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
+void AddSpotColorChecks(XAVActionSequence& sequence, const JobProfile& profile);
+
+// Font types and images.
+void AddFontTypeItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddAlternateImagesFix(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImageResolutionItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImagePositionItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImageCompressionFixes(XAVActionSequence& sequence, const JobProfile& profile);
+void AddImageCompressionChecks(XAVActionSequence& sequence, const JobProfile& profile);
+
+// Document format, document information and security.
+void AddDocFormatItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddDocInfoItems(XAVActionSequence& sequence, const JobProfile& profile);
+void AddSecurityItems(XAVActionSequence& sequence, const JobProfile& profile);
 
 // Builders of the current numbering: fonts, text and line art.
 void AddFontNameItems(XAVActionSequence& sequence, const JobProfile& profile);

@@ -202,6 +202,9 @@ ProfileItem CheckDocumentPermissionsItem(int32_t permission, bool allowed) {
     case 4: code = 1156; break;
     case 5: code = 1157; break;
     case 6: code = 1158; break;
+    case 7: code = 3101; break;
+    case 8: code = 3102; break;
+    case 9: code = 3103; break;
     default: break;
   }
   return Check(code).Int(1, permission).Bool(2, allowed);
@@ -394,3 +397,34 @@ ProfileItem RemoveGraphicStateItem(int32_t which, int32_t target) {
 }
 
 ProfileItem RemoveSelectionItem() { return Fix(1021); }
+
+// Document format, information and security.
+ProfileItem SelectByPDFVersionItem(int32_t version, int32_t mode) {
+  return Selection(3206).Int(1, version).Int(2, mode);
+}
+ProfileItem ChangePDFVersionItem(int32_t major, int32_t minor) { return Fix(3207).Int(1, major).Int(2, minor); }
+ProfileItem ChangeDocumentEncodingItem(int32_t encoding) { return Fix(3137).Int(1, encoding); }
+ProfileItem SelectByBindingItem(int32_t binding) { return Selection(3112).Int(1, binding); }
+ProfileItem CheckBindingItem(int32_t binding) { return Check(3113).Int(1, binding); }
+ProfileItem ChangeBindingItem(int32_t edge) { return Fix(2086).Int(1, edge); }
+ProfileItem SelectByTrappedFlagItem(int32_t state) { return Selection(3109).Int(1, state); }
+ProfileItem ChangeTrappedFlagItem(int32_t state, bool onlyIfUnknown) {
+  return Fix(2049).Bool(1, onlyIfUnknown).Int(2, state);
+}
+ProfileItem SelectByDocumentInfoItem(int32_t field, int32_t mode, const GText& text) {
+  return Selection(3100).Int(1, field).Int(3, mode).Text(4, text);
+}
+ProfileItem CheckInfoFieldItem(int32_t field, int32_t mode, const GText& text) {
+  // The current form: info key, operator and the text compared with.
+  GArray<int32_t> versions;
+  versions.Append(2);
+  return Check(1159).IntList(kVersionListKey, versions).Int(4, field).Int(6, mode).Text(7, text);
+}
+ProfileItem ChangeDocumentInfoItem(int32_t field, bool remove, const GText& value) {
+  return Fix(2048).Int(1, field).Bool(2, remove).Text(3, value);
+}
+ProfileItem CheckDocumentSecurityItem(int32_t method, bool mustBe) {
+  GArray<int32_t> versions;
+  versions.Append(2);
+  return Check(2089).IntList(kVersionListKey, versions).Int(1, method).Bool(5, mustBe);
+}

@@ -175,3 +175,26 @@ ProfileItem UnembedFontItem(bool emulatable);
 // Removers of graphic-state settings, which as in DetectCustomItem.
 ProfileItem RemoveGraphicStateItem(int32_t which, int32_t target);
 ProfileItem RemoveSelectionItem();
+
+// Document format, information and security: version codes 1 to 12 and
+// limit modes 1 to 6 as the version selection and compatibility check take
+// them.
+ProfileItem SelectByPDFVersionItem(int32_t version, int32_t mode);
+ProfileItem ChangePDFVersionItem(int32_t major, int32_t minor);
+ProfileItem ChangeDocumentEncodingItem(int32_t encoding);
+// Binding 1 left, 2 right; the change takes the edge 0 left, 1 right.
+ProfileItem SelectByBindingItem(int32_t binding);
+ProfileItem CheckBindingItem(int32_t binding);
+ProfileItem ChangeBindingItem(int32_t edge);
+// Trapped state 1 unknown, 2 true, 3 false.
+ProfileItem SelectByTrappedFlagItem(int32_t state);
+ProfileItem ChangeTrappedFlagItem(int32_t state, bool onlyIfUnknown);
+// Field 1 Title .. 6 Creator; mode 3 is empty, 4 contains, 5 does not.
+ProfileItem SelectByDocumentInfoItem(int32_t field, int32_t mode, const GText& text);
+// Field 1 Title .. 6 Creator; mode 3 contains, 4 does not contain.
+ProfileItem CheckInfoFieldItem(int32_t field, int32_t mode, const GText& text);
+// Field 0 Producer, 1 Title, 2 Subject, 3 Author, 4 Creator, 5 Keywords.
+ProfileItem ChangeDocumentInfoItem(int32_t field, bool remove, const GText& value);
+// Method 0 none, 1 Acrobat 4, 2 Acrobat 5, 8 Acrobat 6, 10 Acrobat 7;
+// must be: report a document whose security is not the method.
+ProfileItem CheckDocumentSecurityItem(int32_t method, bool mustBe);

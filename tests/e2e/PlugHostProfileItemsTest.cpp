@@ -1,0 +1,94 @@
+// Preflight runs through plughost of small profiles of the current settings
+// format: a page count, a page size and a document information entry are
+// checked on small PDFs, and the report's result lines are read back with
+// poppler.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+namespace {
+// A profile of the current settings format, as a profile file.
+std::string ProfileFile(const std::string& settings) {
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo 4 0 R >>",
+                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>", "<< /JobProfile 5 0 R >>",
+                         "<< /Type /JobProfile /Creator /Dorvane /Version 2 /IDWithinDatabase 0 /Info 6 0 R "
+                         "/Data 7 0 R >>",
+                         "<< /Name (Items) /Author (Tests) /Company (Tarlemo) /LastChanged (D:20261214080000Z) >>",
+                         "<< " + settings + " >>"});
+}
+
+// Pages of the media box given, empty, with a title.
+std::string CheckedPdf(int pages, const std::string& mediaBox, const std::string& title) {
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>"};
+  for (int i = 0; i < pages; ++i) objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox + " >>");
+  objects.push_back("<< /Title (" + title + ") /Producer (Hand) /CreationDate (D:20261214080000Z) >>");
+  return HandWrittenPdf(objects, " /Info " + std::to_string(3 + pages) + " 0 R");
+}
+
+class PlugHostProfileItems : public WinRootTest {
+ protected:
+  void SetUp() override {
+    WinRootTest::SetUp();
+    std::filesystem::create_directories(Path("jobs"));
+  }
+  // The report's text, one line per text run, blank lines left out.
+  std::string RunText(const std::string& pdf, const std::string& settings) {
+    Write(Path("jobs/checked.pdf"), pdf);
+    Write(Path("jobs/items.vqz"), ProfileFile(settings));
+    PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/items.vqz")});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string mark = "report: ";
+    const size_t at = r.out.find(mark);
+    if (at == std::string::npos) return "<no report> " + r.out + r.err;
+    const size_t end = r.out.find('\n', at);
+    const std::string report = r.out.substr(at + mark.size(), end - at - mark.size());
+    const std::string raw = ToolOutput("pdftotext '" + report + "' - 2>/dev/null");
+    std::string text;
+    size_t start = 0;
+    while (start < raw.size()) {
+      size_t stop = raw.find('\n', start);
+      if (stop == std::string::npos) stop = raw.size();
+      const std::string line = raw.substr(start, stop - start);
+      if (line.find_first_not_of(" \f") != std::string::npos) text += line + "\n";
+      start = stop + 1;
+    }
+    return text;
+  }
+};
+
+// The page information category with "more than 1 page"; the page size
+// category with A4 in the MediaBox; the title "is" Draft, as an error.
+const std::string kSettings =
+    "/1005 (1) /8003 (1) /8004 (0) /8005 (4) /8006 (1) /8101 (1) "
+    "/1004 (1) /7003 (1) /7000 (0) /7004 (595.276) /7005 (841.89) /7202 (1) "
+    "/1001 (1) /4000 (1) /4001 (0) /4002 (Draft) /4100 (1)";
+
+TEST_F(PlugHostProfileItems, PageCountPageSizeAndTitleAreReported) {
+  const std::string text = RunText(CheckedPdf(2, "[0 0 612 792]", "Draft of May"), kSettings);
+  const std::string lines =
+      "Severity\nDescription\nError\nError\nError\nError\n"
+      "Number of pages more than 1\n"
+      "Page size (612, 792) pt of page 1 is not equal to (595, 842) pt\n"
+      "Page size (612, 792) pt of page 2 is not equal to (595, 842) pt\n"
+      "Document Title info string contains: Draft\n"
+      "Report for checked.pdf\n";
+  EXPECT_NE(text.find(lines), std::string::npos) << text;
+}
+
+TEST_F(PlugHostProfileItems, ADocumentThatMeetsTheProfileHasNoErrorLines) {
+  const std::string text = RunText(CheckedPdf(1, "[0 0 595.276 841.89]", "Final"), kSettings);
+  EXPECT_EQ(text.find("Error\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
+}
+}  // namespace
