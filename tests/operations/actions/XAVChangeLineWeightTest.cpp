@@ -67,8 +67,11 @@ TEST_F(ChangeLineWeightTest, AnUnstrokedPageChangesNothingAndRecordsNothing) {
   EXPECT_EQ(AllPages(), before);
   EXPECT_EQ(Reported(1010), 0);
   XAEditCommand* command = LastCommand();
-  if (command != nullptr)
-    for (int32_t i = 0; i < command->ChangeCount(); ++i) EXPECT_NE(command->ChangeAt(i)->GetTypeCode(), 1010);
+  if (command != nullptr) {
+    for (int32_t i = 0; i < command->ChangeCount(); ++i) {
+      EXPECT_NE(command->ChangeAt(i)->GetTypeCode(), 1010);
+    }
+  }
 }
 
 // Width 1 changed by less than 0.0009 stays; by 0.001 it changes.
