@@ -5,6 +5,7 @@
 
 #include "operations/actions/XAVChangeImageCompression.h"
 #include "operations/actions/XAVResampleImage.h"
+#include "operations/checks/XAVCheckAlternateImages.h"
 #include "operations/checks/XAVCheckFontNames.h"
 #include "operations/checks/XAVCheckFontType.h"
 #include "operations/checks/XAVCheckFontVendor.h"
@@ -139,8 +140,11 @@ void AddImageResolutionItems(XAVActionSequence& sequence, const JobProfile& prof
     if (high) c.Append(CheckResolutionItem(true, c.Int(k->highValue), k->codeKind, LightLevel(c, k->highReport)));
     if (low) c.Append(CheckResolutionItem(false, c.Int(k->lowValue), k->codeKind, LightLevel(c, k->lowReport)));
   }
-  // The alternate images check has no class in this system: the selection
-  // alone would select and report nothing, so neither is built.
+  if (c.Flag(25008)) {
+    const bool defaultForPrinting = c.Flag(31016);
+    Select(c, new XAVSelectByAlternateImages(defaultForPrinting));
+    AppendCheck(c, new XAVCheckAlternateImages(defaultForPrinting), 25104);
+  }
   if (c.Flag(33000)) {
     c.Out().SelectAll();
     AppendCheck(c, new XAVCheckImages16Bits(16), 33100);

@@ -109,6 +109,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckPageBoxes", 4},
     {OperationGroup::kChecks, "XAVCheckCityFonts", 1},
     {OperationGroup::kChecks, "XAVCheckFontByName", 1},
+    {OperationGroup::kChecks, "XAVCheckAlternateImages", 1},
     {OperationGroup::kChecks, "XAVCheckHalftone", 1},
     {OperationGroup::kChecks, "XAVCheckImageCompression", 1},
     {OperationGroup::kChecks, "XAVCheckAnnotationsType", 1},
