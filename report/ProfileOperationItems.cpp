@@ -190,8 +190,15 @@ ProfileItem CheckDocumentFlagsItem(int32_t flag, int32_t value) {
 }
 ProfileItem CheckInfoStringItem(int32_t mode, int32_t value, const GBytes& text, int32_t option) {
   // The first form: the entry's index, the text to look for, the match
-  // flag; no information key and no operator.
-  return Check(mode == 1 ? 1160 : 1159).Int(1, value).Bytes(2, text).Bool(3, option != 0).Int(4, -1).Int(6, 0);
+  // flag. The check reads them only from a store of version 1, which also
+  // clears its information key and operator.
+  GArray<int32_t> versions;
+  versions.Append(1);
+  return Check(mode == 1 ? 1160 : 1159)
+      .IntList(kVersionListKey, versions)
+      .Int(1, value)
+      .Bytes(2, text)
+      .Bool(3, option != 0);
 }
 ProfileItem CheckDocumentPermissionsItem(int32_t permission, bool allowed) {
   int32_t code = -1;

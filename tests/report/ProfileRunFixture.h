@@ -49,10 +49,11 @@ class ProfileRunTest : public action_test::ActionTest {
     action_test::ActionTest::TearDown();
   }
 
-  // A profile of the current format holding only the settings.
-  JobProfile& Profile(const Settings& settings) {
+  // A profile of the major version (2: the current format) holding only
+  // the settings.
+  JobProfile& Profile(const Settings& settings, int32_t major = 2) {
     const CosObj dict = CosNewDict(PDDocGetCosDoc(profileDoc_), true, 4);
-    profiles_.push_back(std::make_unique<JobProfile>(dict, 2, true, 1));
+    profiles_.push_back(std::make_unique<JobProfile>(dict, major, true, 1));
     JobProfile& profile = *profiles_.back();
     profile.RemoveAllValues();
     for (const auto& [key, value] : settings) profile.SetLegacyValue(key, GText(value.c_str()));
@@ -66,6 +67,10 @@ class ProfileRunTest : public action_test::ActionTest {
     XAVActionSequence sequence(1095, 0, -1, -1);
     AddStandardRunItems(sequence);
     ConvertSettingsToActions(sequence, &profile);
+    RunSequence(sequence);
+  }
+  // Runs the sequence as one edit, which takes over its items.
+  void RunSequence(XAVActionSequence& sequence) {
     records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
     ASSERT_EQ(RunEditCommandFor(&sequence, session_, records_.get()), 0);
   }
