@@ -30,6 +30,7 @@
 #include "report/RecordFilePaths.h"
 #include "report/ReportDatabase.h"
 #include "report/ReportLibrary.h"
+#include "report/ReportNavigator.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
@@ -136,6 +137,9 @@ void RetirePreviousReport(ReportRunKind kind) {
     view = nullptr;
   }
   if (document) {
+    // The Navigator holds the correction report open while it reads it.
+    if (kind == ReportRunKind::kCorrectionEditing)
+      if (const auto release = GetReportNavigatorService().releaseResults) release();
     PDDoc closing = document;
     document = nullptr;
     RunInHostFrame([&] { PDDocClose(closing); });

@@ -11,6 +11,7 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "report/DocumentInfo.h"
 #include "report/ReportDatabase.h"
+#include "report/ReportNavigator.h"
 #include "report/RunAndReport.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "profiles/ActionList.h"
@@ -21,12 +22,6 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "session/XABroadcaster.h"
 #include "ui/toolkit/UIAlert.h"
-
-namespace {
-void (*gShowNavigator)() = nullptr;
-}  // namespace
-
-void XAReportRecord::SetNavigatorShow(void (*show)()) { gShowNavigator = show; }
 
 XAReportRecord::XAReportRecord(XADocument* model, ReportOrigin origin) : XADocumentRecord(2, model), fOrigin(origin) {}
 
@@ -159,9 +154,14 @@ void XAReportRecord::LocateOriginal(PDAction action) {
   if (!doc || !GetDocumentDict(doc, 3, tarlemo, CosDict)) return;
   ReportDatabase database(PDDocGetCosDoc(doc), CosDictGet(tarlemo, ASAtomFromString("ReportDatabase")));
   if (!XACosDict::IsMatchingInstance(&database, key, instance)) return;
-  const int32_t page = ResultPage(XACosDict::OpenChildAt(&database, key, instance));
+  XACosDict result = XACosDict::OpenChildAt(&database, key, instance);
+  const int32_t page = ResultPage(result);
+  const ReportNavigatorService& navigator = GetReportNavigatorService();
+  GText message;
+  if (navigator.describeResult) navigator.describeResult(result, message);
   checked->BringToFront();
   if (page != -1) checked->SetCurrentPageOfView(page);
+  if (navigator.setCurrentCheck) navigator.setCurrentCheck(key, message);
   if (fOrigin == kReportLinked && changed) {
     UIAlertButtons buttons;
     buttons.second = kAlertCancel;
@@ -170,7 +170,7 @@ void XAReportRecord::LocateOriginal(PDAction action) {
       return;
     }
   }
-  if (gShowNavigator) gShowNavigator();
+  if (navigator.show) navigator.show();
 }
 
 bool XAReportRecord::ReadLinkTarget(PDAction action, ASInt32& key, ASInt32& instance) {

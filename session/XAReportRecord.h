@@ -33,11 +33,9 @@ class XAReportRecord : public XADocumentRecord {
   ReportOrigin GetOrigin() const { return fOrigin; }
   void SetOrigin(ReportOrigin origin) { fOrigin = origin; }
   // Called with the host action of the link the user followed in the report;
-  // ends by showing the Navigator on the checked document's results.
+  // ends by showing the Navigator (through its report service) on the
+  // linked result.
   virtual void LocateOriginal(PDAction action);
-  // How the Navigator is shown: the Navigator installs it when it is linked
-  // in.
-  static void SetNavigatorShow(void (*show)());
 
   // The result a report link names: its integer "KWEL:ActionID" and the
   // instance under "KWEL:ActionSub" (0 when missing or -1). False when the

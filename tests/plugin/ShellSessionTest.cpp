@@ -18,6 +18,7 @@
 #include "binding/ViewCalls.h"
 #include "eggs/XAEasterEgg.h"
 #include "foundation/base/GEventChannel.h"
+#include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/NavigatorPanel.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -26,6 +27,7 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinStandIn.h"
 #include "plugin/Notifications.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "report/DocumentInfo.h"
 #include "report/ReportDatabase.h"
 #include "session/XABroadcaster.h"
@@ -521,6 +523,16 @@ TEST_F(ReportLinkTest, AFollowedLinkOpensTheCheckedDocumentAtTheResultsPage) {
   EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(checked->GetView())), 2);
   EXPECT_EQ(AVAppGetActiveDoc(), checked->GetView());
   EXPECT_TRUE(NavigatorPanel::Instance().IsShown());
+  // The Navigator shows the linked result: its key and its message (no
+  // operation posted the hand-made record; the Navigator's texts come with
+  // its module).
+  EXPECT_EQ(NavigatorPanel::Instance().GetCurrentCheck().typeCode, 3);
+  GModuleRegistry::Get().StartAll();
+  Follow();
+  GModuleRegistry::Get().StopAll();
+  GBytes message;
+  NavigatorPanel::Instance().GetCurrentCheck().text.ConvertTo(message, UTF8Encoding::Instance());
+  EXPECT_STREQ(message.CStr(), "Unknown check!");
   // The path comes from the report: the user was asked before it opened.
   ASSERT_EQ(Alerts().size(), 1u);
   EXPECT_NE(Alerts()[0].text.find("checked.pdf"), std::string::npos) << Alerts()[0].text;
