@@ -71,7 +71,9 @@ TEST_F(DocumentRegistryTest, EachDocumentGetsTheRecordOfItsKind) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetKind(), c.kind);
     EXPECT_EQ(GetCurrentDocumentRecord(), record);
-    if (c.kind == kReportDocument) EXPECT_EQ(static_cast<XAReportRecord*>(record)->GetOrigin(), c.reportState);
+    if (c.kind == kReportDocument) {
+      EXPECT_EQ(static_cast<XAReportRecord*>(record)->GetOrigin(), c.reportState);
+    }
     // A second opening of the same view makes nothing.
     EXPECT_EQ(OnDocumentOpened(view), nullptr);
     EXPECT_EQ(GetDocumentRecordOfView(view), record);
