@@ -162,7 +162,7 @@ XAVCheckICCTagging::XAVCheckICCTagging(int32_t kind, const GFile* profile) {
   if (kind == 1) {
     taggingMode = 1;
     if (profile != nullptr) {
-      if (XAColor* cached = XAICCSpaceCache::Get(*profile)) profileColor.Assign(*cached);
+      LoadICCColorFromFile(*profile, profileColor);
       GText name;
       profileColor.GetProfileName(name);
       profileDescription = NameBytes(name);
@@ -250,8 +250,7 @@ void XAVCheckICCTagging::DropProfile() {
 void XAVCheckICCTagging::TakeProfile(const GICCProfileFile& file) {
   if (!file.IsValid()) return DropProfile();
   profileFile = file;
-  profileColor.Reset(nullptr);
-  if (XAColor* cached = XAICCSpaceCache::Get(file.GetFile())) profileColor.Assign(*cached);
+  LoadICCColorFromFile(file.GetFile(), profileColor);
   GText name;
   profileColor.GetProfileName(name);
   profileDescription = NameBytes(name);

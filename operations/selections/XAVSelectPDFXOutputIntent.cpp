@@ -534,7 +534,7 @@ void XAVSelectPDFXOutputIntent::ClearProfile() {
 
 void XAVSelectPDFXOutputIntent::SetProfile(const GFile& file) {
   if (!file.Exists()) return;
-  if (XAColor* cached = XAICCSpaceCache::Get(file)) fProfileColor.Assign(*cached);
+  LoadICCColorFromFile(file, fProfileColor);
   fProfileFile.Load(file);
   fProfileName = fProfileFile.GetDescription();
   file.GetName(fProfileFileName);

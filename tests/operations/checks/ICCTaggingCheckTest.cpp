@@ -221,6 +221,11 @@ TEST_F(ICCTaggingTest, ModeOneHitsEveryProfileButTheChosenOne) {
   EXPECT_EQ(Hits("1 0 0 rg 10 10 50 50 re f", *tarlemo), 1);
   EXPECT_EQ(Hits(std::string(kImageT) + "/IxT cs 1 sc 10 10 50 50 re f", *tarlemo), 0);
 
+  // A profile file that is not there gives no profile colour.
+  auto missing = Check(1, (root.Path() / "Missing.icc").string());
+  EXPECT_FALSE(missing->GetProfileColor().IsValid());
+  EXPECT_FALSE(missing->Validate(message));
+
   // Mode 1 without a profile reports every object.
   auto none = Check(1);
   EXPECT_FALSE(none->Validate(message));
