@@ -36,6 +36,8 @@ class XAVCheckPDFXOutputIntent : public XAVDocumentCheckScope {
                     const GText& registry, const GText& colorSpace, const XAColor& profileColor) {
     fSettings.SetCondition(pdfx1a, useCharacterization, useProfile, identifier, registry, colorSpace, profileColor);
   }
+  void SetProfile(const GFile& file) { fSettings.SetProfile(file); }
+  bool BrowseICCProfile(GICCProfileFile& out) const { return fSettings.BrowseICCProfile(out); }
   XAVSelectPDFXOutputIntent& Settings() { return fSettings; }
   const XAVSelectPDFXOutputIntent& Settings() const { return fSettings; }
 

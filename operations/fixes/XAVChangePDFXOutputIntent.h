@@ -50,6 +50,8 @@ class XAVChangePDFXOutputIntent : public XAVTarget, public XAVDocumentChange {
                     const GText& registry, const GText& colorSpace, const XAColor& profileColor) {
     fSettings.SetCondition(pdfx1a, useCharacterization, useProfile, identifier, registry, colorSpace, profileColor);
   }
+  void SetProfile(const GFile& file) { fSettings.SetProfile(file); }
+  bool BrowseICCProfile(GICCProfileFile& out) const { return fSettings.BrowseICCProfile(out); }
   XAVSelectPDFXOutputIntent& Settings() { return fSettings; }
   const XAVSelectPDFXOutputIntent& Settings() const { return fSettings; }
   bool IsProfileUnusable() const { return fProfileUnusable; }

@@ -262,6 +262,26 @@ TEST_F(ICCTaggingTest, RecordsAreKeptPerModeKindAndProfile) {
   EXPECT_TRUE(allWarnings);
 }
 
+TEST_F(ICCTaggingTest, ErrorsAndReportDataModeKeepEveryHitApart) {
+  auto tarlemo = Check(1, GenericPath("Generic Tarlemo RGB.icm"));
+  tarlemo->SetSeverity(3);
+  SetReportDataMode(true);
+  PDDoc pdf = Page(Text("1 0 0 rg") + Text("0 0 1 rg"));
+  RunChecks(pdf, {tarlemo.get()});
+  SetReportDataMode(false);
+  EXPECT_EQ(Records(), (std::vector<Record>{{1, 0x4000, 1}, {1, 0x4000, 1}}));
+  const std::string t = LcmsDescription(ReadFile(GenericPath("Generic Tarlemo RGB.icm")));
+  XACosDict record = XACosDict::OpenChildAt(records.get(), kCheckICCTaggingCode, 0);
+  record.SelectChild(kCheckICCTaggingCode, 1);
+  GText name;
+  tarlemo->GetReportName(record, name);
+  EXPECT_EQ(Utf8Of(name), "Text is not tagged with ICC profile " + t);
+  bool allWarnings = true;
+  EXPECT_EQ(ReportLines(&allWarnings), (Lines{"Error: Text is not tagged with ICC profile " + t,
+                                               "Error: Text is not tagged with ICC profile " + t}));
+  EXPECT_FALSE(allWarnings);
+}
+
 TEST_F(ICCTaggingTest, StoredKeysReadBackWithTheProfileFromTheRepository) {
   PDDoc pdf = Page("");
   ASSERT_TRUE(CoreLibrary::Start());

@@ -243,7 +243,7 @@ TEST_F(OutputIntentEditorsTest, AProfileKnownOnlyByItsColourAndAnOwnConditionSho
   XARepositoryDocument repository;
   repository.Reset();
   XAVChangePDFXOutputIntent fix;
-  fix.Settings().SetProfile(FileAt(GenericPath("Generic Tarlemo RGB.icm")));
+  fix.SetProfile(FileAt(GenericPath("Generic Tarlemo RGB.icm")));
   fix.SetCondition(false, true, true, GText("Press A"), GText("http://example.org"), GText("CMYK"),
                    fix.Settings().GetProfileColor());
   XAVPropertyDictionary dict(CosNewDict(Doc(), false, 8));
