@@ -6,6 +6,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 492631;
@@ -39,6 +40,11 @@ uint32_t MessageOf(int32_t code, bool named) {
 XAVCheckPDFXOutputIntent::XAVCheckPDFXOutputIntent() { SetTypeCode(kCheckPDFXOutputIntentCode); }
 
 void XAVCheckPDFXOutputIntent::GetName(GText& out) const { out = CheckText(kNameText); }
+
+void XAVCheckPDFXOutputIntent::GetEditorTable(const XAVEditorTable** out) const {
+  *out = GetOutputIntentEditorTable(500161);
+  RegisterUIStringTable(**out);
+}
 
 void XAVCheckPDFXOutputIntent::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);

@@ -23,6 +23,10 @@ class XAVCheckPDFXOutputIntent : public XAVDocumentCheckScope {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   bool Validate(GText& message) const override { return fSettings.Validate(message); }
+  // The editor of the output condition settings, in this class's layout.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override { fSettings.ToEditor(dialog); }
+  void FromEditor(UIDialog& dialog, int32_t control) override { fSettings.FromEditor(dialog, control); }
   uint32_t GetObjectMask() const override { return kDocumentKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override { TestDocument(item, report); }
@@ -32,6 +36,8 @@ class XAVCheckPDFXOutputIntent : public XAVDocumentCheckScope {
                     const GText& registry, const GText& colorSpace, const XAColor& profileColor) {
     fSettings.SetCondition(pdfx1a, useCharacterization, useProfile, identifier, registry, colorSpace, profileColor);
   }
+  void SetProfile(const GFile& file) { fSettings.SetProfile(file); }
+  bool BrowseICCProfile(GICCProfileFile& out) const { return fSettings.BrowseICCProfile(out); }
   XAVSelectPDFXOutputIntent& Settings() { return fSettings; }
   const XAVSelectPDFXOutputIntent& Settings() const { return fSettings; }
 

@@ -14,6 +14,7 @@
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 492630;
@@ -112,6 +113,11 @@ void XAVChangePDFXOutputIntent::DropSavedIntents() {
 }
 
 void XAVChangePDFXOutputIntent::GetName(GText& out) const { out = CheckText(kNameText); }
+
+void XAVChangePDFXOutputIntent::GetEditorTable(const XAVEditorTable** out) const {
+  *out = GetOutputIntentEditorTable(500142);
+  RegisterUIStringTable(**out);
+}
 
 void XAVChangePDFXOutputIntent::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
   XAVOperation::WriteProperties(dict, repository);

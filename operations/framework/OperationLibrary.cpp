@@ -74,6 +74,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kChecks, "XAVCheckFontSubsetting", 2},
     {OperationGroup::kChecks, "XAVCheckFontEmbedding", 4},
     {OperationGroup::kChecks, "XAVCheckFontType", 7},
+    {OperationGroup::kChecks, "XAVCheckICCTagging", 1},
     {OperationGroup::kChecks, "XAVCheckNumberOfSpotColors", 1},
     {OperationGroup::kChecks, "XAVCheckMaximumPathLength", 1},
     {OperationGroup::kChecks, "XAVCheckAnnotationsPrintSetting", 1},

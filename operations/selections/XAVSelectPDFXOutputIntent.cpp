@@ -8,6 +8,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
 #include "color/GICCProfile.h"
+#include "color/GICCProfileService.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/PDFXOutputIntent.h"
 #include "operations/framework/XARepositoryColor.h"
@@ -16,7 +17,14 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "color/XAStreamReader.h"
+#include "foundation/system/GFile.h"
+#include "operations/selections/ICCProfileChoice.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "pdfmodel/resources/XAICCSpaceCache.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kProfileNameKey = 1;
@@ -43,7 +51,79 @@ constexpr uint32_t kICCClassPrinter = 0x70727472;   // 'prtr'
 const GStringTableEntry kTexts[] = {
     {492632, "Select PDF/X Compliant Output Intent"},
     {113175, "Selected by PDF/X compliant output intent"},
+    {492627, "None"},
+    {492628, "PDF/X-1a Compliant"},
+    {492629, "PDF/X-3 Compliant"},
+    {492633, "Use ICC profile"},
+    {492634, "Use standard ICC characterization"},
 };
+
+// The editor's controls.
+constexpr int32_t kProfileBox = 1;
+constexpr int32_t kCharacterizationBox = 2;
+constexpr int32_t kConditionPopup = 3;
+constexpr int32_t kProfilePopup = 4;
+constexpr int32_t kPDFX1aRadio = 10;
+constexpr int32_t kPDFX3Radio = 11;
+constexpr uint32_t kNoneText = 492627;
+constexpr uint32_t kBrowseText = 472452;
+// Items of the profile pop-up before the listed profiles: "None", a
+// separator, "Browse", a separator.
+constexpr int32_t kBrowseItem = 2;
+constexpr int32_t kFirstProfileItem = 4;
+
+// The layout of one of the three editors: the profile pop-up's top and
+// string list differ, and the check's and fix's views are invisible until
+// shown.
+std::vector<int32_t> EditorWords(int32_t viewId, int32_t profileTop, int32_t profileList, bool invisible) {
+  std::vector<int32_t> words = {kClassView, viewId, kEditorLanguageEnUS, 30, 4, 0, 0, 300, 150};
+  if (invisible) words.insert(words.end(), {34, 1, 2});
+  words.push_back(1);
+  auto control = [&](std::initializer_list<int32_t> head, std::initializer_list<int32_t> tail) {
+    words.insert(words.end(), head);
+    words.insert(words.end(), tail);
+    words.push_back(0);
+  };
+  control({kClassCheckBox, kProfileBox, 30, 4, 0, 0, 190, 16}, {2, 1, 492633});
+  if (profileList != 0)
+    control({kClassPopupMenu, kProfilePopup, 30, 4, 20, profileTop, 190, 22}, {7, 1, profileList});
+  else
+    control({kClassPopupMenu, kProfilePopup, 30, 4, 20, profileTop, 190, 22}, {});
+  control({kClassCheckBox, kCharacterizationBox, 30, 4, 0, 50, 190, 16}, {2, 1, 492634});
+  control({kClassPopupMenu, kConditionPopup, 30, 4, 20, 75, 190, 22}, {7, 1, 500200});
+  control({kClassRadioButton, kPDFX1aRadio, 30, 4, 0, 100, 190, 16}, {2, 1, 492628});
+  control({kClassRadioButton, kPDFX3Radio, 30, 4, 0, 120, 190, 16}, {2, 1, 492629});
+  words.push_back(0);
+  return words;
+}
+
+struct EditorLayout {
+  explicit EditorLayout(std::vector<int32_t> w)
+      : words(std::move(w)), table{words.data(), static_cast<int32_t>(words.size())} {}
+  std::vector<int32_t> words;
+  XAVEditorTable table;
+};
+
+// The generic Gray, RGB and CMYK profiles the editors list, kept while the
+// operation library runs.
+GICCProfileFileArray& EditorProfiles() {
+  static GICCProfileFileArray profiles;
+  return profiles;
+}
+
+class OutputIntentEditorModule : public GModule {
+ public:
+  OutputIntentEditorModule() { RegisterEditModuleHook(this); }
+  void Init() override {
+    EditorProfiles().RemoveAll();
+    SetStarted(true);
+  }
+  void Exit() override {
+    EditorProfiles().RemoveAll();
+    SetStarted(false);
+  }
+};
+OutputIntentEditorModule gEditorModule;
 
 XAVSelectionRegistration gOutputIntent("XAVSelectPDFXOutputIntent",
                                        {[] { return static_cast<XAVOperation*>(new XAVSelectPDFXOutputIntent); }},
@@ -105,6 +185,18 @@ int32_t ConditionOfPair(const GText& identifier, const GText& registry) {
   return row >= 0 ? row : CountOutputConditions() + 1;
 }
 }  // namespace
+
+const XAVEditorTable* GetOutputIntentEditorTable(int32_t viewId) {
+  static const EditorLayout kSelection(EditorWords(500160, 20, 0, false));
+  static const EditorLayout kCheck(EditorWords(500161, 25, 90530, true));
+  static const EditorLayout kFix(EditorWords(500142, 25, 90530, true));
+  switch (viewId) {
+    case 500160: return &kSelection.table;
+    case 500161: return &kCheck.table;
+    case 500142: return &kFix.table;
+    default: return nullptr;
+  }
+}
 
 XAVSelectPDFXOutputIntent::XAVSelectPDFXOutputIntent() {
   gOutputIntent.Touch();
@@ -301,6 +393,12 @@ void XAVSelectPDFXOutputIntent::ReadSettings(const XAVPropertyDictionary& dict, 
                                              int32_t storedVersion) {
   if (!dict.GetText(kProfileNameKey, fProfileName)) fProfileName.Clear();
   if (!dict.GetText(kProfileFileNameKey, fProfileFileName)) fProfileFileName.Clear();
+  // The file is found again among the generic CMYK profiles; a name not
+  // there leaves the file as it was.
+  if (GICCProfileService::HasGenericProfiles())
+    FindGenericProfile(2, fProfileFileName, fProfileFile);
+  else
+    fProfileFile.Clear();
   if (repository == nullptr) return;
   ReadRepositoryColor(dict, GetRepositoryKey(), *repository, fProfileColor);
   auto readBool = [&](int32_t key, bool& out) {
@@ -338,4 +436,111 @@ void XAVSelectPDFXOutputIntent::ReadSettings(const XAVPropertyDictionary& dict, 
     default:
       break;
   }
+}
+
+void XAVSelectPDFXOutputIntent::GetEditorTable(const XAVEditorTable** out) const {
+  *out = GetOutputIntentEditorTable(500160);
+  RegisterUIStringTable(**out);
+}
+
+void XAVSelectPDFXOutputIntent::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kPDFX1aRadio, fPDFX1a ? 1 : 0);
+  dialog.SetControlValue(kPDFX3Radio, fPDFX1a ? 0 : 1);
+  dialog.SetControlValue(kProfileBox, fUseProfile ? 1 : 0);
+  dialog.SetControlValue(kCharacterizationBox, fUseCharacterization ? 1 : 0);
+
+  const int32_t rows = CountOutputConditions();
+  if (auto* conditions = dynamic_cast<PopupMenu*>(dialog.GetControl(kConditionPopup))) {
+    // Prepared once: afterwards item 1 is the separator after "None".
+    const bool prepared = conditions->GetItemCount() >= 2 && conditions->GetItemText(1).Length() == 0;
+    if (!prepared) {
+      std::vector<GText> items = {GetLocalizedText(kNoneText), GText()};
+      for (int32_t row = 0; row < rows; ++row) items.push_back(GetLocalizedText(kInfoTexts + static_cast<uint32_t>(row)));
+      if (fCondition >= rows) {
+        items.emplace_back();
+        items.push_back(fOwnInfo);
+      }
+      conditions->SetItems(items);
+    }
+  }
+  dialog.SetControlValue(kConditionPopup, fCondition < 0 ? 0 : fCondition + 2);
+
+  GICCProfileFileArray& listed = EditorProfiles();
+  if (listed.Count() == 0)
+    for (const int32_t kind : {0, 1, 2}) AppendGenericProfiles(kind, listed);
+  fProfileOrigin = !fProfileColor.IsValid() ? 0 : fProfileFile.IsUnloaded() ? 1 : 2;
+  int32_t found = -1;
+  if (fProfileOrigin == 2)
+    for (int32_t i = 0; i < listed.Count() && found < 0; ++i)
+      if (GFileEquals(listed[i].GetFile(), fProfileFile.GetFile())) found = i;
+  auto* profiles = dynamic_cast<PopupMenu*>(dialog.GetControl(kProfilePopup));
+  if (profiles == nullptr) return;
+  std::vector<GText> items = {GetLocalizedText(kNoneText), GText(), GetLocalizedText(kBrowseText), GText()};
+  for (const GICCProfileFile& entry : listed) items.push_back(entry.IsValid() ? entry.GetDescription() : GText());
+  // A profile known only by its colour, or browsed from a file outside the
+  // list, shows by its description as the last item.
+  const bool appended = fProfileOrigin == 1 || (fProfileOrigin == 2 && found < 0);
+  if (appended) items.push_back(fProfileName);
+  profiles->SetItems(items);
+  if (fProfileOrigin == 0)
+    profiles->SetValue(0);
+  else if (appended)
+    profiles->SetValue(static_cast<int32_t>(items.size()) - 1);
+  else
+    profiles->SetValue(kFirstProfileItem + found);
+}
+
+void XAVSelectPDFXOutputIntent::FromEditor(UIDialog& dialog, int32_t control) {
+  switch (control) {
+    case kProfileBox: fUseProfile = dialog.GetControlValue(kProfileBox) != 0; break;
+    case kCharacterizationBox: fUseCharacterization = dialog.GetControlValue(kCharacterizationBox) != 0; break;
+    case kConditionPopup: {
+      const int32_t item = dialog.GetControlValue(kConditionPopup);
+      fCondition = item <= 1 ? -1 : item - 2;
+      break;
+    }
+    case kPDFX1aRadio: fPDFX1a = true; break;
+    case kPDFX3Radio: fPDFX1a = false; break;
+    case kProfilePopup: {
+      const int32_t item = dialog.GetControlValue(kProfilePopup);
+      const GICCProfileFileArray& listed = EditorProfiles();
+      GICCProfileFile chosen;
+      if (item == 0) {
+        ClearProfile();
+      } else if (item == kBrowseItem) {
+        BrowseICCProfile(chosen);
+      } else if (item >= kFirstProfileItem && item - kFirstProfileItem < listed.Count()) {
+        chosen = listed[item - kFirstProfileItem];
+      }
+      if (chosen.IsValid()) {
+        fProfileFile = chosen;
+        SetProfile(chosen.GetFile());
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  dialog.Update();
+}
+
+void XAVSelectPDFXOutputIntent::ClearProfile() {
+  fProfileFile.Clear();
+  fProfileColor.Reset(nullptr);
+  fProfileOrigin = 0;
+  fProfileName.Clear();
+  fProfileFileName.Clear();
+}
+
+void XAVSelectPDFXOutputIntent::SetProfile(const GFile& file) {
+  if (!file.Exists()) return;
+  LoadICCColorFromFile(file, fProfileColor);
+  fProfileFile.Load(file);
+  fProfileName = fProfileFile.GetDescription();
+  file.GetName(fProfileFileName);
+}
+
+bool XAVSelectPDFXOutputIntent::BrowseICCProfile(GICCProfileFile& out) const {
+  return BrowseForICCProfile(
+      [](int32_t code) { return code == kICCCodeGray || code == kICCCodeRGB || code == kICCCodeCMYK; }, out);
 }

@@ -12,6 +12,14 @@
 #include "operations/selections/XAVDocumentSelections.h"
 #include "platform/hostapi/Cos.h"
 
+class GFile;
+
+// The editor layouts of the output condition settings: the selection's
+// (500160) and those of the output intent check (500161) and fix (500142),
+// which place the profile pop-up lower and stay invisible until the editor
+// shows them. Null for another id.
+const XAVEditorTable* GetOutputIntentEditorTable(int32_t viewId);
+
 class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
  public:
   XAVSelectPDFXOutputIntent();
@@ -25,6 +33,19 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   bool Validate(GText& message) const override;
+  // The editor: the profile and characterization check boxes with their
+  // pop-ups, and the PDF/X version. The check and fix hand their editors
+  // here.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
+  // The profile of the file, when it exists: its colour from the ICC space
+  // cache, the file loaded, its description and its name without extension.
+  void SetProfile(const GFile& file);
+  // The open dialog for a Gray, RGB or CMYK profile, asking again after a
+  // profile of another space. out is the last profile chosen (cleared when
+  // the user cancels); true when it is usable.
+  bool BrowseICCProfile(GICCProfileFile& out) const;
   // The keys after the common ones; the output intent check and fix store
   // the same settings under the same keys. storedVersion is the class
   // version the dictionary was written by; the profile colour's element is
@@ -62,6 +83,9 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
   void SetUseProfile(bool on) { fUseProfile = on; }
   const GText& GetProfileName() const { return fProfileName; }
   const XAColor& GetProfileColor() const { return fProfileColor; }
+  const GICCProfileFile& GetProfileFile() const { return fProfileFile; }
+  const GText& GetProfileFileName() const { return fProfileFileName; }
+  int32_t GetProfileOrigin() const { return fProfileOrigin; }
 
  protected:
   bool Test(XANode& document) override;
@@ -72,6 +96,7 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
 
  private:
   void ConditionText(uint32_t tableBase, const GText& own, GText& out) const;
+  void ClearProfile();
 
   bool fPDFX1a = true;
   bool fUseCharacterization = false;
@@ -86,6 +111,7 @@ class XAVSelectPDFXOutputIntent : public XAVKeptDocumentSelection {
   GText fOwnDescription;
   GText fOwnRegistry;
   GText fOwnColorSpace;
-  // For the editor: 0 no profile, 1 known only by its colour, 2 a file.
-  int32_t fProfileOrigin = 0;
+  // For the editor, set when it is filled: 0 no profile, 1 known only by
+  // its colour, 2 a file.
+  mutable int32_t fProfileOrigin = 0;
 };

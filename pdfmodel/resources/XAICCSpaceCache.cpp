@@ -4,6 +4,7 @@
 #include "color/XAColor.h"
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
+#include "foundation/system/GFile.h"
 #include "foundation/system/GFileStream.h"
 #include "pdfmodel/cos/XAEngine.h"
 
@@ -50,6 +51,11 @@ XAColor* XAICCSpaceCache::Get(const GFile& profileFile) {
   }
   entries.Append(entry);
   return &entry->color;
+}
+
+void LoadICCColorFromFile(const GFile& file, XAColor& color) {
+  XAColor* cached = file.Exists() ? XAICCSpaceCache::Get(file) : nullptr;
+  color.Reset(cached);
 }
 
 int32_t XAICCSpaceCache::IndexOf(const GBytes& name) {

@@ -29,6 +29,10 @@ class XAICCSpaceCache {
   static int32_t Count();
 };
 
+// The colour becomes the cached ICC-based colour of the profile file when
+// the file exists and its space can be made; otherwise it is invalid.
+void LoadICCColorFromFile(const GFile& file, XAColor& color);
+
 class XAICCSpaceCacheModule : public GModule {
  public:
   // Makes the empty cache.
