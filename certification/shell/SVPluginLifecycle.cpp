@@ -16,6 +16,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
@@ -31,7 +32,7 @@ constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences
 constexpr int32_t kResourceVersion = 2000;
 constexpr int32_t kResourceDigits = 4;
 
-bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
+bool gFoundationStarted = false, gCoreStarted = false, gCosStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
 
 GProductInfo* NewSealvantProductInfo() {
   return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
@@ -85,6 +86,9 @@ ASBool SVPluginInit() {
     settings.SetFileName(GText(kWorkflowSettingsFileName));
     SetFolder(kWorkflowSettingsFileKind, settings);
     gInitRan = GSystemServicesStart();
+    // The Cos utilities also learn the host's version, which the save
+    // handling asks.
+    gCosStarted = StartCosUtilities();
     // The workflow's PDF Profiles are read and copied with the main
     // plug-in's profile storage.
     gStorageStarted = ProfileStorageStart();
@@ -133,6 +137,8 @@ ASBool SVPluginUnload() {
     gToolkitStarted = false;
     if (gStorageStarted) ProfileStorageStop();
     gStorageStarted = false;
+    if (gCosStarted) StopCosUtilities();
+    gCosStarted = false;
     if (gInitRan) GSystemServicesStop();
     gInitRan = false;
     SetSessionEnvSource(nullptr);
