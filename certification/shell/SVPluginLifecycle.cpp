@@ -6,11 +6,14 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
+#include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStringTables.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
@@ -57,6 +60,8 @@ ASBool SVPluginExportHFTs() {
     gFoundationStarted = GFoundationStart();
     SetupPluginFolders();
     GProductInfo::Set(NewSealvantProductInfo());
+    RegisterCommandStrings();
+    RegisterStartWorkflowStrings();
     gCoreStarted = StartCoreLibrary();
     SetEngineLink(new SVLocalEngineLink());
     ServePublicHft();
@@ -114,6 +119,10 @@ ASBool SVPluginInit() {
     // The user's PDF Profile databases, shared with the main plug-in's
     // files; the compare modes of their profiles.
     DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
+    // The commands in the host's menus and toolbar, then the definition of
+    // the community status window.
+    InstallWorkflowMenus(SVCommandManager::Instance());
+    RegisterWorkflowStrings();
     SVCompareModes::Load();
   });
   return true;
@@ -123,6 +132,8 @@ ASBool SVPluginUnload() {
   AtHost([] {
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
+    if (SVCommandManager::Exists()) SVCommandManager::Instance().Shutdown();
+    SVCommandManager::Destroy();
     DatabaseRegistry::SetInstance(nullptr);
     // First, so that no client reaches what unload takes down.
     WithdrawPrivateHft();
