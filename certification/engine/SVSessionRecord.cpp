@@ -95,13 +95,17 @@ void OnDidClose(PDDoc doc, void*) {
   });
 }
 
-// A certified document's record is made when its view opens, so that its
-// saves are recorded whether or not another plug-in asks about it.
+// Every document gets its record when its view opens: a certified one so
+// that its saves are recorded whether or not another plug-in asks about it,
+// any other so that the workflow can start on it. The opening is announced
+// with the document.
 void OnDidOpen(AVDoc view, void*) {
   AtHost([&] {
     PDDoc doc = view ? AVDocGetPDDoc(view) : nullptr;
     if (!doc || GetDocumentRecordOf(doc)) return;
-    if (SVCertInfo(doc).IsCertified()) CreateDocumentRecordIfMissing(doc);
+    if (!CreateDocumentRecordIfMissing(doc)) return;
+    const uintptr_t announced[] = {reinterpret_cast<uintptr_t>(doc)};
+    GEventChannel::BroadcastFromHost(kDocumentOpenedChannel, announced);
   });
 }
 

@@ -62,6 +62,8 @@ class SVSessionRecord : public XADocumentRecord {
 // about to be saved (kWillSaveChannel), has been saved (kDidSaveChannel);
 // any document has been saved (kSavedChannel).
 enum : int32_t { kWillSaveChannel = 1000014, kDidSaveChannel = 1000015, kSavedChannel = 1000050 };
+// Told with {host document} when a document's view opened and its record was made.
+inline constexpr int32_t kDocumentOpenedChannel = 1000013;
 
 // The document's record; a kind-1 record is made and entered when it has
 // none. Null without a document or when the host raised.

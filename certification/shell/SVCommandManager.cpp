@@ -23,7 +23,6 @@ AVToolButton gCommunityButton = nullptr;
 
 // Channels of the commands (groups as the manager's listeners take them).
 enum : int32_t {
-  kDocumentOpenedChannel = 1000013,
   kFrontDocumentChannel = 1000018,
 };
 enum Group : int32_t {
