@@ -7,6 +7,7 @@
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
 #include "certification/shell/SVCompareModes.h"
+#include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
@@ -111,12 +112,14 @@ ASBool SVPluginInit() {
     // files; the compare modes of their profiles.
     DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
     SVCompareModes::Load();
+    SVProfileJudge::Install(new SVShellProfileJudge());
   });
   return true;
 }
 
 ASBool SVPluginUnload() {
   AtHost([] {
+    SVProfileJudge::Install(nullptr);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
     DatabaseRegistry::SetInstance(nullptr);

@@ -3,9 +3,11 @@
 // off on one side, value relations, colour setups and the version gate. Each
 // case starts from two new profiles with the same defaults.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVProfileComparison.h"
 #include "tests/profiles/ProfileFixture.h"
 
@@ -143,6 +145,73 @@ TEST_F(SVProfileComparisonTest, TheSchemaListsTheChecksOfEachCategory) {
   EXPECT_EQ(keys[0], 34003);
   EXPECT_EQ(SVProfileCategorySchema::Members(1027, count), nullptr);
   EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SVCompareVerdictTest : public ProfileTest {
+ protected:
+  // A new profile of the name; strict ones also check text below 9 pt,
+  // the others text below 8 pt.
+  JobProfile& Make(const char* name, const char* minimumTextSize) {
+    profiles_.push_back(std::make_unique<JobProfile>(NewDict(), 2, true, 0));
+    JobProfile& p = *profiles_.back();
+    p.SetName(T(name));
+    for (const Setting& s : std::vector<Setting>{{1019, "1"}, {22000, "1"}, {22100, "1"}, {22001, minimumTextSize}})
+      p.SetValue(s.key, T(s.value));
+    return p;
+  }
+  std::vector<std::unique_ptr<JobProfile>> profiles_;
+};
+
+TEST_F(SVCompareVerdictTest, ModesAndNamesakesFoldIntoOneVerdict) {
+  JobProfile& certified = Make("Certified", "9");
+  JobProfile& same = Make("Same", "9");
+  JobProfile& laxer = Make("Laxer", "8");
+  JobProfile& stricter = Make("Stricter", "10");
+  JobProfile& sameTwin = Make("Same", "8");  // a namesake of "Same" that is not equal
+  struct VerdictCase {
+    const char* name;
+    std::vector<SVComparePair> pairs;
+    int32_t verdict;
+    std::vector<const JobProfile*> given;
+  };
+  const std::vector<VerdictCase> cases = {
+      {"equal profile", {{&same, kCompareEqual}}, kVerdictEqual, {&same}},
+      {"ignored profile", {{&same, kCompareIgnore}}, kVerdictNoMatch, {}},
+      {"laxer profile that must be matched", {{&laxer, kCompareEqual}}, kVerdictNoMatch, {}},
+      {"laxer profile that may be bettered", {{&laxer, kCompareStricter}}, kVerdictStricter, {&laxer}},
+      {"stricter reference", {{&stricter, kCompareStricter}}, kVerdictNoMatch, {}},
+      {"equal wins over stricter", {{&laxer, kCompareStricter}, {&same, kCompareEqual}}, kVerdictEqual, {&same}},
+      {"namesakes that judge differently",
+       {{&same, kCompareEqual}, {&sameTwin, kCompareEqual}},
+       kVerdictEqualAmbiguous,
+       {&same}},
+      {"an ignored profile does not count",
+       {{&laxer, kCompareStricter}, {&stricter, kCompareIgnore}},
+       kVerdictStricter,
+       {&laxer}},
+  };
+  for (const VerdictCase& c : cases) {
+    std::vector<const JobProfile*> given = {&certified};
+    EXPECT_EQ(SVCompareVerdict::Evaluate(c.pairs, &certified, given), c.verdict) << c.name;
+    EXPECT_EQ(given, c.given) << c.name;
+  }
+  std::vector<const JobProfile*> given = {&certified};
+  EXPECT_EQ(SVCompareVerdict::Evaluate({{&same, kCompareEqual}}, nullptr, given), kVerdictNoMatch);
+  EXPECT_TRUE(given.empty());
+}
+
+TEST_F(SVCompareVerdictTest, AmbiguousStricterVerdict) {
+  JobProfile& certified = Make("Certified", "9");
+  JobProfile& laxer = Make("Twin", "8");
+  JobProfile& stricter = Make("Twin", "10");  // same name, certified is not stricter than it
+  std::vector<const JobProfile*> given;
+  EXPECT_EQ(SVCompareVerdict::Evaluate({{&laxer, kCompareStricter}, {&stricter, kCompareIgnore}}, &certified, given),
+            kVerdictStricterAmbiguous);
+  EXPECT_EQ(given, std::vector<const JobProfile*>{&laxer});
 }
 
 }  // namespace
