@@ -150,11 +150,13 @@ int32_t SVCommandManager::ComputeWorkflowState() {
   SVSession* session = data->GetActiveSession();
   if (!session) return kWorkflowNoDocument;
   if (session->GetKind() != 3) return kWorkflowCertified;
-  // The status icon option asks that the certified PDF Profile be judged
-  // against the compare-with profiles too; without that verdict a
-  // preflighted document does not count as matching.
+  // The status icon option asks that the certified PDF Profile also equal
+  // or better a profile of the compare-with databases.
   const bool judgeProfile = GPrefs::Get(GBytes("Sealify"), 1).ToInteger() != 0;
-  return judgeProfile ? kWorkflowCertified : kWorkflowPreflighted;
+  if (!judgeProfile) return kWorkflowPreflighted;
+  std::vector<GText> names;
+  const int32_t status = data->ProfileStatus(ClientFileList(), names);
+  return status == 2 || status == 5 ? kWorkflowPreflighted : kWorkflowCertified;
 }
 
 void SVCommandManager::UpdateWorkflowButton(int32_t state) {

@@ -3,6 +3,7 @@
 #include "binding/HostFrame.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVWorkflowContext.h"
 
 SVSessionRecord* CurrentOrdinaryRecord() {
   XADocumentRecord* record = GetCurrentDocumentRecord();
@@ -13,6 +14,18 @@ SVSessionRecord* CurrentOrdinaryRecord() {
 SVCertData* CurrentOrdinaryCertData() {
   SVSessionRecord* record = CurrentOrdinaryRecord();
   return record ? &record->GetCertData() : nullptr;
+}
+
+std::vector<GFile> ClientFileList() {
+  std::vector<ClientItem> items;
+  SVWorkflowContext::Instance().CollectClientItems(items);
+  std::vector<GFile> files;
+  BuildClientFileList(items, files);
+  const GFile none;
+  bool present = false;
+  for (const GFile& file : files) present = present || file == none;
+  if (!present) files.push_back(none);
+  return files;
 }
 
 ASBool IsStartEnabled(void*) {

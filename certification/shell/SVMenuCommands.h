@@ -4,6 +4,9 @@
 // procedures keep them disabled then.
 #pragma once
 
+#include <vector>
+
+#include "foundation/system/GFile.h"
 #include "platform/hostapi/HostTypes.h"
 
 class SVCertData;
@@ -13,6 +16,11 @@ class SVSessionRecord;
 // plug-in, and its certification data; null otherwise.
 SVSessionRecord* CurrentOrdinaryRecord();
 SVCertData* CurrentOrdinaryCertData();
+
+// The files of the client items registered through the private table, each
+// once, with one empty file (the local profile database) appended unless an
+// equal entry is there.
+std::vector<GFile> ClientFileList();
 
 // A current ordinary document that is not certified and may be modified.
 ASBool IsStartEnabled(void*);

@@ -8,6 +8,7 @@
 #include "certification/engine/SVSessionEnv.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCompareModes.h"
+#include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
@@ -124,12 +125,14 @@ ASBool SVPluginInit() {
     InstallWorkflowMenus(SVCommandManager::Instance());
     RegisterWorkflowStrings();
     SVCompareModes::Load();
+    SVProfileJudge::Install(new SVShellProfileJudge());
   });
   return true;
 }
 
 ASBool SVPluginUnload() {
   AtHost([] {
+    SVProfileJudge::Install(nullptr);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
     if (SVCommandManager::Exists()) SVCommandManager::Instance().Shutdown();

@@ -10,6 +10,7 @@
 #include "binding/ViewCalls.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVOwnSelection.h"
+#include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVStartWorkflow.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
@@ -21,7 +22,9 @@
 #include "platform/host/HostToolbars.h"
 #include "platform/win/WinDialogs.h"
 #include "tests/certification/SealvantHostTest.h"
+#include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIModalDriver.h"
+#include "ui/toolkit/UIToolkit.h"
 
 namespace {
 
@@ -252,6 +255,34 @@ TEST_F(SVCommandManagerTest, AChangeListNoticeReachesTheClientsListenersFirst) {
   Broadcast(kChangeListChangedChannel, doc);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], doc);
+}
+
+TEST_F(SVCommandManagerTest, AClientsRefreshRecomputesTheCommands) {
+  PDDoc doc = Open(Write("plain.pdf", OnePagePdf()));
+  ASSERT_NE(CreateDocumentRecordIfMissing(doc), nullptr);
+  SVCommandManager::Instance().Refresh();
+  ASSERT_EQ(Item("KWEL:TSW:StartSealvantWF").title, "Start...");
+  ASSERT_TRUE(CertData(doc).GetCertInfo().CreateCertificationDictionary());
+  int32_t handle = 0;
+  ASSERT_TRUE(SVPrivateLinkServer::Get()->OpenSession(SVClientProduct{}, handle));
+  EXPECT_FALSE(SVPrivateLinkServer::Get()->RefreshCommands(handle + 1));
+  EXPECT_EQ(Item("KWEL:TSW:StartSealvantWF").title, "Start...");
+  EXPECT_TRUE(SVPrivateLinkServer::Get()->RefreshCommands(handle));
+  EXPECT_EQ(Item("KWEL:TSW:StartSealvantWF").title, "Edit Properties...");
+  EXPECT_EQ(WorkflowButton().helpText, "Show Status");
+}
+
+TEST_F(SVCommandManagerTest, TheCommunityStatusWindowDefinitionIsRegistered) {
+  UIDefinitionWords words = FindDefinitionWords(320500);
+  ASSERT_NE(words.words, nullptr);
+  ASSERT_GE(words.length, 9);
+  EXPECT_EQ(words.words[0], kClassDialogWindow);
+  EXPECT_EQ(words.words[1], 320500);
+  // Its frame is 220 by 65.
+  EXPECT_EQ(words.words[7], 220);
+  EXPECT_EQ(words.words[8], 65);
+  EXPECT_EQ(GetLocalizedText(320502), GText("Updating the SealvantHub status"));
+  EXPECT_EQ(GetLocalizedText(320500), GText("SealvantHub"));
 }
 
 TEST_F(SVCommandManagerTest, UnloadReleasesTheHeldItemsAndLeavesTheChannels) {
