@@ -5,9 +5,11 @@
 #include "binding/GProductInfo.h"
 #include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFilePaths.h"
 #include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
 #include "certification/engine/SVSessionRecord.h"
+#include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "certification/shell/SVOwnSelection.h"
 #include "certification/shell/SVStartWorkflow.h"
@@ -29,7 +31,8 @@ enum Group : int32_t {
   kDocumentGroup = 1,   // a document opened, the front document changed
   kSessionListGroup,    // a session list changed
   kChangeListGroup,     // a session's change list changed
-  kSavedGroup = 5,      // a document was saved
+  kQuestionGroup,       // the certification data asks the user
+  kSavedGroup,          // a document was saved
   kWillSaveGroup = 7,   // a document is about to be saved
 };
 
@@ -82,6 +85,22 @@ void* Icon(int32_t id) { return const_cast<UIBitmap*>(LoadResourceBitmap(id)); }
 AVToolButton NewButton(const char* atom, int32_t iconId, bool separator) {
   return AVToolButtonNew(ASAtomFromString(atom), separator ? nullptr : Icon(iconId), false, separator);
 }
+
+// Revisions made outside the workflow, or a repair by the host, were found
+// at opening ({host document, certification data}): the user describes the
+// change, and the session that records it keeps the description.
+void AskAboutChanges(int32_t channel, const void* record) {
+  const auto* words = static_cast<const uintptr_t*>(record);
+  PDDoc doc = reinterpret_cast<PDDoc>(words[0]);
+  auto* data = reinterpret_cast<SVCertData*>(words[1]);
+  if (!doc || !data) return;
+  GText name;
+  FileOfDocument(doc).GetFileName(name);
+  GText description;
+  const bool confirmed = channel == kRepairedAtOpeningChannel ? CorruptDocumentNotice(description, name)
+                                                              : ChangedOutsideNotice(description, name);
+  if (confirmed) data->SetForeignChangeComment(description);
+}
 }  // namespace
 
 SVCommandManager& SVCommandManager::Instance() {
@@ -107,6 +126,8 @@ void SVCommandManager::Subscribe() {
   fListeners[kDocumentGroup - 1]->Subscribe(kFrontDocumentChannel);
   fListeners[kSessionListGroup - 1]->Subscribe(kSessionListChangedChannel);
   fListeners[kChangeListGroup - 1]->Subscribe(kChangeListChangedChannel);
+  fListeners[kQuestionGroup - 1]->Subscribe(kForeignRevisionsChannel);
+  fListeners[kQuestionGroup - 1]->Subscribe(kRepairedAtOpeningChannel);
   fListeners[kSavedGroup - 1]->Subscribe(kDidSaveChannel);
   fListeners[kSavedGroup - 1]->Subscribe(kSavedChannel);
   fListeners[kWillSaveGroup - 1]->Subscribe(kWillSaveChannel);
@@ -207,6 +228,9 @@ void SVCommandManager::OnEvent(int32_t group, int32_t id, const void* record) {
       SVWorkflowContext::Instance().NotifyListeners(
           reinterpret_cast<void*>(static_cast<const uintptr_t*>(record)[0]));
       ApplyStateIfLive();
+      return;
+    case kQuestionGroup:
+      AskAboutChanges(id, record);
       return;
     case kSavedGroup: {
       if (id == kSavedChannel) {

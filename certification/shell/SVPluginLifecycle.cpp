@@ -6,6 +6,7 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
@@ -102,7 +103,10 @@ ASBool SVPluginInit() {
     GBytes toolkitName;
     shortName.ConvertTo(toolkitName, GetSystemEncoding());
     gToolkitStarted = InitUIToolkit(toolkitName.CStr());
-    if (gToolkitStarted) RegisterPersonalInfoStrings();
+    if (gToolkitStarted) {
+      RegisterPersonalInfoStrings();
+      RegisterChangeNoticeStrings();
+    }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short
     // of memory only warns.

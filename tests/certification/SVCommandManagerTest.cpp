@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "binding/ViewCalls.h"
+#include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVOwnSelection.h"
 #include "certification/shell/SVPrivateLinkServer.h"
@@ -285,6 +286,41 @@ TEST_F(SVCommandManagerTest, TheCommunityStatusWindowDefinitionIsRegistered) {
   EXPECT_EQ(GetLocalizedText(320500), GText("SealvantHub"));
 }
 
+TEST_F(SVCommandManagerTest, RevisionsMadeOutsideTheWorkflowAreDescribedByTheUser) {
+  const auto path = Write("doc.pdf", OnePagePdf());
+  PDDoc doc = Open(path);
+  ASSERT_TRUE(CertData(doc).GetCertInfo().CreateCertificationDictionary());
+  SaveIncremental(doc);
+  PDDocClose(doc);
+  opened_.pop_back();
+  Write("doc.pdf", AppendRevision(Read(path), 90, "(added by another program)", 91));
+  ASSERT_TRUE(StandInScriptDialogAnswer("105005:Logo replaced by the printer"));
+  AVDoc view = OpenView(path);
+  ASSERT_NE(view, nullptr);
+  const auto dialogs = StandInDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].title, "Tarlemo Sealvant PDF: Document has been Changed");
+  EXPECT_NE(dialogs[0].contents.find("doc.pdf has been changed outside the Tarlemo Sealvant PDF Workflow."),
+            std::string::npos)
+      << dialogs[0].contents;
+  SVHistorySession* foreign = CertData(AVDocGetPDDoc(view)).LastStoredSession();
+  ASSERT_NE(foreign, nullptr);
+  GText comment;
+  foreign->GetComment(comment);
+  EXPECT_TRUE(comment == GText("Logo replaced by the printer"));
+  EXPECT_EQ(foreign->GetKind(), kSessionEditedUncertified);
+}
+
+TEST_F(SVCommandManagerTest, TheCorruptDocumentNoticeHandsBackItsOwnMessage) {
+  GText description;
+  ASSERT_TRUE(CorruptDocumentNotice(description, GText("broken.pdf")));
+  EXPECT_TRUE(description ==
+              GText("broken.pdf is corrupt, no regular save will be possible. Use Save As to produce uncertified but "
+                    "valid PDF"));
+  ASSERT_EQ(StandInDialogs().size(), 1u);
+  EXPECT_EQ(StandInDialogs()[0].title, "Tarlemo Sealvant PDF: Document has been Changed");
+}
+
 TEST_F(SVCommandManagerTest, UnloadReleasesTheHeldItemsAndLeavesTheChannels) {
   const int before = GEventChannel::GetOrCreate(1000013)->ListenerCount();
   ASSERT_GE(before, 1);
@@ -296,7 +332,7 @@ TEST_F(SVCommandManagerTest, UnloadReleasesTheHeldItemsAndLeavesTheChannels) {
   SVCommandManager::Instance().Shutdown();
   EXPECT_EQ(start->references, held - 1);
   EXPECT_EQ(GEventChannel::GetOrCreate(1000013)->ListenerCount(), before - 1);
-  for (int32_t channel : {1000018, 1000051, 1000052, 1000014, 1000015, 1000050})
+  for (int32_t channel : {1000018, 1000051, 1000052, 1000056, 1000060, 1000014, 1000015, 1000050})
     EXPECT_EQ(GEventChannel::GetOrCreate(channel)->ListenerCount(), 0) << channel;
 }
 
