@@ -204,10 +204,12 @@ void SVCommandManager::RedrawDocumentViews(bool drawNow) {
   const GPtrArray records = GetDocumentRecords();
   std::vector<AVPageView> views;
   for (int i = 0; i < records.Count(); ++i) {
-    const auto* record = static_cast<XADocumentRecord*>(records[i]);
+    auto* record = static_cast<XADocumentRecord*>(records[i]);
     AVDoc view = record->GetView();
     if (!view) {
-      PDDoc doc = record->GetHostDocument();
+      // This plug-in's records know their document, not its view.
+      auto* own = dynamic_cast<SVSessionRecord*>(record);
+      PDDoc doc = own ? own->GetDocument() : record->GetHostDocument();
       view = doc ? FindViewOfDocument(doc) : nullptr;
     }
     AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;

@@ -21,6 +21,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostMenus.h"
 #include "platform/host/HostToolbars.h"
+#include "platform/host/HostViews.h"
 #include "platform/win/WinDialogs.h"
 #include "tests/certification/SealvantHostTest.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -284,6 +285,31 @@ TEST_F(SVCommandManagerTest, TheCommunityStatusWindowDefinitionIsRegistered) {
   EXPECT_EQ(words.words[8], 65);
   EXPECT_EQ(GetLocalizedText(320502), GText("Updating the SealvantHub status"));
   EXPECT_EQ(GetLocalizedText(320500), GText("SealvantHub"));
+}
+
+TEST_F(SVCommandManagerTest, RedrawingInvalidatesTheVisiblePartOfEveryShownDocument) {
+  AVDoc first = OpenView(Write("first.pdf", OnePagePdf()));
+  AVDoc second = OpenView(Write("second.pdf", OnePagePdf()));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  HostPageView& one = host_->App().PageView(AVDocGetPageView(first));
+  HostPageView& two = host_->App().PageView(AVDocGetPageView(second));
+  const size_t logged = one.invalidLog.size(), drawn = one.drawLog.size();
+  SVCommandManager::RedrawDocumentViews(false);
+  for (HostPageView* view : {&one, &two}) {
+    ASSERT_FALSE(view->invalidLog.empty());
+    AVDevRect aperture{};
+    AVPageViewGetApertureEx(reinterpret_cast<AVPageView>(view), &aperture);
+    const AVDevRect& last = view->invalidLog.back();
+    EXPECT_EQ(last.left, aperture.left);
+    EXPECT_EQ(last.bottom, aperture.bottom);
+  }
+  EXPECT_EQ(one.invalidLog.size(), logged + 1);
+  EXPECT_EQ(one.drawLog.size(), drawn);
+  SVCommandManager::RedrawDocumentViews(true);
+  EXPECT_GT(one.drawLog.size(), drawn);
+  EXPECT_TRUE(one.invalid.empty());
+  EXPECT_TRUE(two.invalid.empty());
 }
 
 TEST_F(SVCommandManagerTest, RevisionsMadeOutsideTheWorkflowAreDescribedByTheUser) {
