@@ -82,7 +82,7 @@ TEST_F(PlugHostCertificationMenus, ACertifiedDocumentGetsItsCommandsAndKeepsItsS
   std::string original;
   const std::string certified = CertifiedPdf(&original);
   const fs::path file = Write("certified.pdf", certified);
-  const PlugHostResult r = Run("open " + file.string() +
+  const PlugHostResult r = Run("dialog \"105005:Checked by the printer\"\nopen " + file.string() +
                                "\nmenus KWEL:SealvantWFMain\n"
                                "dialog 107002\nmenu KWEL:TSW:Show_Jobinfo\n"
                                "dialog 106002\nmenu KWEL:TSW:Show_User_Identification\n"
@@ -91,6 +91,11 @@ TEST_F(PlugHostCertificationMenus, ACertifiedDocumentGetsItsCommandsAndKeepsItsS
   EXPECT_THAT(r.out, HasSubstr("  KWEL:TSW:StartSealvantWF  \"Edit Properties...\"\n"
                                "  KWEL:TSW:Preflight_and_save  \"Preflight and Save\"\n"));
   EXPECT_THAT(r.out, HasSubstr("  KWEL:TSW:Verify_Original_Doc  \"Verify Original Document\"\n"));
+  // The fixture's certifying revision was not written by the engine: the
+  // opening asks for a description of it.
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Document has been Changed\""));
+  EXPECT_THAT(r.out, HasSubstr("certified.pdf has been changed outside the Tarlemo Sealvant PDF Workflow."));
+  EXPECT_THAT(r.out, HasSubstr("  105005: Checked by the printer\n"));
   EXPECT_THAT(r.out, HasSubstr("ran KWEL:TSW:Show_Jobinfo\n"));
   EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF Job Info\""));
   EXPECT_THAT(r.out, HasSubstr("ran KWEL:TSW:Show_User_Identification\n"));
