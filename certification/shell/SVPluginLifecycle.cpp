@@ -6,6 +6,7 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
@@ -113,12 +114,17 @@ ASBool SVPluginInit() {
     DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
     SVCompareModes::Load();
     SVProfileJudge::Install(new SVShellProfileJudge());
+    // Without the network layer the client still exists; its checks fail.
+    StartCommunityStatus();
+    SetCommunityStatusClient(new SVCommunityFtpClient());
   });
   return true;
 }
 
 ASBool SVPluginUnload() {
   AtHost([] {
+    SetCommunityStatusClient(nullptr);
+    StopCommunityStatus();
     SVProfileJudge::Install(nullptr);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
