@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "certification/engine/SVCommunityWindows.h"
 #include "certification/shell/SVPreferenceCipher.h"
 #include "certification/shell/SVStatusFileService.h"
 #include "foundation/base/GDayTime.h"
@@ -194,6 +195,8 @@ void SVCommunityStatusClient::PeriodicCheck() {
 
 bool StartCommunityStatus() {
   if (gStarts++ == 0) {
+    // The windows' texts are there even without the network layer.
+    RegisterCommunityWindowStrings();
     if (!GNetStart()) return false;
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kCommunityStrings,
                         static_cast<int32_t>(sizeof kCommunityStrings / sizeof kCommunityStrings[0]));
@@ -202,7 +205,10 @@ bool StartCommunityStatus() {
 }
 
 void StopCommunityStatus() {
-  if (gStarts > 0 && --gStarts == 0) GNetStop();
+  if (gStarts > 0 && --gStarts == 0) {
+    DestroyCommunityStatusDialog();
+    GNetStop();
+  }
 }
 
 void SetCommunityStatusClient(SVCommunityStatusClient* client) { InstalledClient().reset(client); }
