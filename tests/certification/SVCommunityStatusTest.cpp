@@ -16,8 +16,10 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GPrefs.h"
+#include "foundation/system/GProgress.h"
 #include "foundation/system/GStream.h"
 #include "tests/certification/SealvantHostTest.h"
+#include "tests/support/FtpTestServer.h"
 
 namespace {
 
@@ -179,6 +181,31 @@ TEST_F(SVCommunityStatusTest, ServerFailuresGiveTheServiceTexts) {
   EXPECT_EQ(SVStatusFileService::Instance().Port(), 21);
   EXPECT_EQ(std::string(SVStatusFileService::Instance().Account().CStr()), "sealvant");
   EXPECT_EQ(SVStatusFileService::Instance().Timeout(), 3);
+}
+
+TEST_F(SVCommunityStatusTest, ChecksOverFtpWithAServerOnLoopback) {
+  unsetenv("DV_FTP_LOCAL_ROOT");
+  const std::filesystem::path served = root_ / "loopback";
+  std::filesystem::create_directories(served);
+  FtpTestServer server;
+  ASSERT_TRUE(server.Start(served.string(), "sealvant", "service-secret")) << "the FTP server did not start";
+  UseServer("service-secret");
+  WriteEncipheredPreference(kCommunityHostKey, GText("127.0.0.1"));
+  WriteEncipheredPreference(kCommunityPortKey, GText(server.Port()));
+  WriteEncipheredPreference(kCommunityTimeoutKey, GText("10"));
+  SetAccount("jane.doe ", "pa55word");
+  const std::string name = Utf8(SVCommunityStatusFileName(T("jane.doe"), T("pa55word"))) + ".txt";
+  std::ofstream(served / name) << "account=12\nstatus=3\n";
+  GProgressBase progress;
+  GText error;
+  EXPECT_TRUE(client_->CheckNow(error, &progress)) << Utf8(error);
+  EXPECT_EQ(client_->GetStatus(), 3);
+  GDayTime last;
+  EXPECT_TRUE(client_->GetLastSuccessTime(last));
+  std::filesystem::remove(served / name);
+  EXPECT_FALSE(client_->CheckNow(error, nullptr));
+  EXPECT_EQ(Utf8(error), Utf8(GetLocalizedText(10115001)));
+  EXPECT_EQ(client_->GetStatus(), 3);
 }
 
 TEST_F(SVCommunityStatusTest, WithoutAnAccountNothingIsFetchedButTheAttemptIsRecorded) {
