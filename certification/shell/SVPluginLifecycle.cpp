@@ -3,11 +3,13 @@
 #include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
+#include "certification/engine/SVCommunityWindows.h"
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
 #include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVCommandManager.h"
+#include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
@@ -124,9 +126,12 @@ ASBool SVPluginInit() {
     // The user's PDF Profile databases, shared with the main plug-in's
     // files; the compare modes of their profiles.
     DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
-    // The commands in the host's menus and toolbar, then the definition of
-    // the community status window.
+    // The commands in the host's menus and toolbar, the community status
+    // client, and the definition of its status window.
     InstallWorkflowMenus(SVCommandManager::Instance());
+    // Without the network layer the client still exists; its checks fail.
+    StartCommunityStatus();
+    SetCommunityStatusClient(new SVCommunityFtpClient());
     RegisterWorkflowStrings();
     SVCompareModes::Load();
     SVProfileJudge::Install(new SVShellProfileJudge());
@@ -136,6 +141,8 @@ ASBool SVPluginInit() {
 
 ASBool SVPluginUnload() {
   AtHost([] {
+    SetCommunityStatusClient(nullptr);
+    StopCommunityStatus();
     SVProfileJudge::Install(nullptr);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
