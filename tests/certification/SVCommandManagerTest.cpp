@@ -18,7 +18,10 @@
 #include "foundation/base/GEventChannel.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "binding/CosCalls.h"
 #include "platform/host/HostApplication.h"
+#include "profiles/JobProfile.h"
+#include "profiles/JobProfileDatabase.h"
 #include "platform/host/HostMenus.h"
 #include "platform/host/HostToolbars.h"
 #include "platform/host/HostViews.h"
@@ -186,6 +189,43 @@ TEST_F(SVCommandManagerTest, ThePreflightedStateFollowsTheSessionKindAndTheStatu
     EXPECT_TRUE(Toolbars().ComputeEnabled(WorkflowButton()));
   }
   SetStatusIconOption(false);
+}
+
+TEST_F(SVCommandManagerTest, WithTheStatusIconOptionTheProfileMustMatchAProfileOfTheClientsFiles) {
+  PDDoc doc = ShowCertified("certified.pdf");
+  ASSERT_NE(doc, nullptr);
+  SVCertData& data = CertData(doc);
+  JobProfile chosen(CosNewDict(PDDocGetCosDoc(doc), false, 5), 2, true, 9);
+  ASSERT_TRUE(chosen.SetName(GText("Chosen")));
+  ASSERT_TRUE(data.GetActiveSession()->SetNewProfile(&chosen, true));
+  data.GetActiveSession()->SetKind(3);
+  // A client's compare-with database holding a copy of the chosen profile.
+  GFile databaseFile;
+  databaseFile.SetNativePath(GText((root_ / "compare.pdf").c_str()));
+  {
+    JobProfileDatabase database(databaseFile, false);
+    ASSERT_TRUE(database.IsOpen());
+    JobProfile* made = database.NewProfile();
+    ASSERT_NE(made, nullptr);
+    const int32_t index = database.SetProfileMajorVersion(database.IndexOf(made), 2);
+    ASSERT_GE(index, 0);
+    JobProfile* copy = database.GetProfile(index);
+    copy->CopyFrom(chosen);
+    copy->SetIdInDatabase(20);
+    copy->SetName(GText("Same"));
+    ASSERT_TRUE(database.Save());
+  }
+  SetStatusIconOption(true);
+  // Without the client's files only the local database is looked at.
+  EXPECT_EQ(SVCommandManager::ComputeWorkflowState(), kWorkflowCertified);
+  int32_t handle = 0;
+  ASSERT_TRUE(SVWorkflowContext::Instance().OpenSession(SVClientProduct{}, handle));
+  ClientItem item;
+  item.file = databaseFile;
+  SVWorkflowContext::Instance().SetClientItems(handle, {item});
+  EXPECT_EQ(SVCommandManager::ComputeWorkflowState(), kWorkflowPreflighted);
+  SetStatusIconOption(false);
+  EXPECT_EQ(SVCommandManager::ComputeWorkflowState(), kWorkflowPreflighted);
 }
 
 TEST_F(SVCommandManagerTest, WhileAShownDocumentIsSavedTheCommandsWaitForTheEndOfEachSave) {
