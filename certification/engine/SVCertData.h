@@ -121,6 +121,11 @@ class SVCertData {
   JobProfile* ProfileOfSession(int32_t index);
   // The PDF Profile the workflow currently certifies against.
   JobProfile* CurrentProfile() { return ProfileOfSession(-1); }
+  // The status of the current profile against the profiles of the
+  // compare-with databases: 0 without a current profile; else 2 equal, 5
+  // stricter, 3 equal but ambiguous, 6 stricter but ambiguous, 4 nothing
+  // matched. names: the profiles that gave it, each name once.
+  int32_t ProfileStatus(const std::vector<GFile>& compareWith, std::vector<GText>& names);
   // Whether session data may be stored binary: not when the current
   // profile asks for ASCII data.
   bool IsBinaryAllowed();

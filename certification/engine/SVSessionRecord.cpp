@@ -8,6 +8,10 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
+#include "foundation/base/GEventChannel.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "pdfmodel/elements/XADocument.h"
+#include "session/EmbedCreatedFonts.h"
 #include "session/XABroadcaster.h"
 
 namespace {
@@ -29,14 +33,43 @@ void Forget(SVSessionRecord* record) {
   delete record;
 }
 
+void Broadcast(int32_t channel, PDDoc doc, uintptr_t value) {
+  const uintptr_t record[] = {reinterpret_cast<uintptr_t>(doc), value};
+  GEventChannel::BroadcastFromHost(channel, record);
+}
+
+// A host of version 6 or later may ask a save to leave the records as they
+// are (bit 0x800 of the save parameters' second flags word); the record keeps
+// the answer until the save is over.
+bool SaveKeepsRecord(PDDocSaveParams params) {
+  return params && (params->saveFlags2 & 0x800) != 0 && HostIsAtLeast6();
+}
+
 void OnWillSave(PDDoc doc, PDDocSaveParams params, void*) {
   AtHost([&] {
-    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().OnWillSave(params);
+    SVSessionRecord* r = FindRecord(doc);
+    if (!r) return;
+    r->GetCertData().OnWillSave(params);
+    const bool keep = SaveKeepsRecord(params);
+    r->SetSaveFlag(keep ? 1 : 0);
+    if (keep) return;
+    Broadcast(kWillSaveChannel, doc, reinterpret_cast<uintptr_t>(params));
+    r->WillSave();
   });
 }
+// The stamp goes into the file before anyone hears of the save, so that
+// listeners see the document's state after it.
 void OnDidSave(PDDoc doc, intptr_t error, void*) {
+  const uintptr_t code = static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<ASInt32>(error)));
   AtHost([&] {
-    if (SVSessionRecord* r = FindRecord(doc)) r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
+    SVSessionRecord* r = FindRecord(doc);
+    if (r) {
+      r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
+      if (r->GetSaveFlag() != 0) return;
+      r->DidSave();
+      Broadcast(kDidSaveChannel, doc, code);
+    }
+    Broadcast(kSavedChannel, doc, code);
   });
 }
 // Pages first to last went; the later ones first, so that each index is
@@ -62,13 +95,17 @@ void OnDidClose(PDDoc doc, void*) {
   });
 }
 
-// A certified document's record is made when its view opens, so that its
-// saves are recorded whether or not another plug-in asks about it.
+// Every document gets its record when its view opens: a certified one so
+// that its saves are recorded whether or not another plug-in asks about it,
+// any other so that the workflow can start on it. The opening is announced
+// with the document.
 void OnDidOpen(AVDoc view, void*) {
   AtHost([&] {
     PDDoc doc = view ? AVDocGetPDDoc(view) : nullptr;
     if (!doc || GetDocumentRecordOf(doc)) return;
-    if (SVCertInfo(doc).IsCertified()) CreateDocumentRecordIfMissing(doc);
+    if (!CreateDocumentRecordIfMissing(doc)) return;
+    const uintptr_t announced[] = {reinterpret_cast<uintptr_t>(doc)};
+    GEventChannel::BroadcastFromHost(kDocumentOpenedChannel, announced);
   });
 }
 
@@ -100,6 +137,21 @@ void SVSessionRecord::SetCurrentPage(int32_t page, bool force) {
   if (page == fCurrentPage || (IsLocked() && !force)) return;
   fCurrentPage = page;
   XABroadcaster::Post(5, page);
+}
+
+void SVSessionRecord::PrepareForSave() {
+  if (IsLocked()) return;
+  if (XADocument* model = GetDocumentModel()) {
+    model->ReleaseCurrentPage();
+    model->ReleaseCachedPage();
+  }
+  EmbedCreatedFonts(fDoc);
+  XADocumentRecord::WillSave();
+}
+
+void SVSessionRecord::AfterSave() {
+  if (IsLocked()) return;
+  XADocumentRecord::DidSave();
 }
 
 void SVSessionRecord::OnPageDeleted(int32_t page) {

@@ -36,6 +36,14 @@ class SVSessionRecord : public XADocumentRecord {
   // Events 4 (this record) and 5 (its page); or 4 (none), 5 (-1), 6 (none).
   void PostAsCurrent();
   void PostNoCurrent();
+  // The host's save bracket. Before the host writes the document the
+  // record lets go of what it holds of it (PrepareForSave); afterwards it
+  // takes the document up again (AfterSave). A locked record, whose
+  // workflow preflight saves the document itself, does neither.
+  void WillSave() override { PrepareForSave(); }
+  void DidSave() override { AfterSave(); }
+  void PrepareForSave();
+  void AfterSave();
   void BeginLock() { ++fLockCount; }
   void EndLock() {
     if (fLockCount > 0) --fLockCount;
@@ -48,6 +56,14 @@ class SVSessionRecord : public XADocumentRecord {
   int32_t fCurrentPage;
   int32_t fLockCount = 0;
 };
+
+// Channels of the certification plug-in's save notifications, each with
+// {host document, save parameters or error}: a document that has a record is
+// about to be saved (kWillSaveChannel), has been saved (kDidSaveChannel);
+// any document has been saved (kSavedChannel).
+enum : int32_t { kWillSaveChannel = 1000014, kDidSaveChannel = 1000015, kSavedChannel = 1000050 };
+// Told with {host document} when a document's view opened and its record was made.
+inline constexpr int32_t kDocumentOpenedChannel = 1000013;
 
 // The document's record; a kind-1 record is made and entered when it has
 // none. Null without a document or when the host raised.

@@ -9,14 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "certification/engine/SVProfileJudge.h"
 #include "foundation/base/GDayTime.h"
 #include "foundation/system/GFile.h"
 
 struct DatabaseEntry;
-
-inline constexpr int32_t kCompareIgnore = 0;
-inline constexpr int32_t kCompareEqual = 1;
-inline constexpr int32_t kCompareStricter = 2;
 
 // One profile's mode. The stamp is the file's modification time; for the
 // local profile database, which changes with any of its profiles, it is

@@ -3,19 +3,27 @@
 #include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
+#include "certification/engine/SVCommunityWindows.h"
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/shell/SVChangeNotices.h"
+#include "certification/shell/SVCommandManager.h"
+#include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/shell/SVCompareModes.h"
+#include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
+#include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStringTables.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
@@ -31,7 +39,7 @@ constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences
 constexpr int32_t kResourceVersion = 2000;
 constexpr int32_t kResourceDigits = 4;
 
-bool gFoundationStarted = false, gCoreStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
+bool gFoundationStarted = false, gCoreStarted = false, gCosStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
 
 GProductInfo* NewSealvantProductInfo() {
   return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
@@ -56,6 +64,8 @@ ASBool SVPluginExportHFTs() {
     gFoundationStarted = GFoundationStart();
     SetupPluginFolders();
     GProductInfo::Set(NewSealvantProductInfo());
+    RegisterCommandStrings();
+    RegisterStartWorkflowStrings();
     gCoreStarted = StartCoreLibrary();
     SetEngineLink(new SVLocalEngineLink());
     ServePublicHft();
@@ -85,6 +95,9 @@ ASBool SVPluginInit() {
     settings.SetFileName(GText(kWorkflowSettingsFileName));
     SetFolder(kWorkflowSettingsFileKind, settings);
     gInitRan = GSystemServicesStart();
+    // The Cos utilities also learn the host's version, which the save
+    // handling asks.
+    gCosStarted = StartCosUtilities();
     // The workflow's PDF Profiles are read and copied with the main
     // plug-in's profile storage.
     gStorageStarted = ProfileStorageStart();
@@ -92,7 +105,10 @@ ASBool SVPluginInit() {
     GBytes toolkitName;
     shortName.ConvertTo(toolkitName, GetSystemEncoding());
     gToolkitStarted = InitUIToolkit(toolkitName.CStr());
-    if (gToolkitStarted) RegisterPersonalInfoStrings();
+    if (gToolkitStarted) {
+      RegisterPersonalInfoStrings();
+      RegisterChangeNoticeStrings();
+    }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short
     // of memory only warns.
@@ -110,15 +126,28 @@ ASBool SVPluginInit() {
     // The user's PDF Profile databases, shared with the main plug-in's
     // files; the compare modes of their profiles.
     DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
+    // The commands in the host's menus and toolbar, the community status
+    // client, and the definition of its status window.
+    InstallWorkflowMenus(SVCommandManager::Instance());
+    // Without the network layer the client still exists; its checks fail.
+    StartCommunityStatus();
+    SetCommunityStatusClient(new SVCommunityFtpClient());
+    RegisterWorkflowStrings();
     SVCompareModes::Load();
+    SVProfileJudge::Install(new SVShellProfileJudge());
   });
   return true;
 }
 
 ASBool SVPluginUnload() {
   AtHost([] {
+    SetCommunityStatusClient(nullptr);
+    StopCommunityStatus();
+    SVProfileJudge::Install(nullptr);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
+    if (SVCommandManager::Exists()) SVCommandManager::Instance().Shutdown();
+    SVCommandManager::Destroy();
     DatabaseRegistry::SetInstance(nullptr);
     // First, so that no client reaches what unload takes down.
     WithdrawPrivateHft();
@@ -133,6 +162,8 @@ ASBool SVPluginUnload() {
     gToolkitStarted = false;
     if (gStorageStarted) ProfileStorageStop();
     gStorageStarted = false;
+    if (gCosStarted) StopCosUtilities();
+    gCosStarted = false;
     if (gInitRan) GSystemServicesStop();
     gInitRan = false;
     SetSessionEnvSource(nullptr);

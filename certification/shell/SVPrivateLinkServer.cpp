@@ -1,5 +1,6 @@
 #include "certification/shell/SVPrivateLinkServer.h"
 
+#include "certification/shell/SVCommandManager.h"
 #include "foundation/system/GSystemReportService.h"
 
 namespace {
@@ -19,8 +20,13 @@ bool SVPrivateLinkServer::CloseSession(int32_t handle) {
   return true;
 }
 
-// The command manager that follows the refresh joins with the menus.
-bool SVPrivateLinkServer::RefreshCommands(int32_t handle) { return Known(handle); }
+// A client changed what the commands depend on; before init there are no
+// commands to refresh.
+bool SVPrivateLinkServer::RefreshCommands(int32_t handle) {
+  if (!Known(handle)) return false;
+  if (SVCommandManager::Exists()) SVCommandManager::Instance().Refresh();
+  return true;
+}
 
 bool SVPrivateLinkServer::AddListener(int32_t eventId, EngineEventProc callback, int32_t handle) {
   if (!Known(handle) || !callback) return false;

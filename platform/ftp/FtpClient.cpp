@@ -1,4 +1,5 @@
 #include "platform/ftp/FtpClient.h"
+#include "platform/ftp/FtpLocalFolder.h"
 
 #include "platform/win/Windows.h"
 
@@ -76,6 +77,7 @@ struct Connection {
   uint32_t reported = 0;  // bytes done at the last event
   int fd = -1;            // the local file of the transfer under way
   bool writeFailed = false;
+  std::string localRoot;  // the local-folder mode's folder, empty on the network
   ~Connection() {
     if (curl) gCurl->easyCleanup(curl);
   }
@@ -209,12 +211,46 @@ void Common(Connection* c) {
   gCurl->easySetopt(c->curl, CURLOPT_FTP_USE_EPSV, 1L);
 }
 
+// A fetch of the local-folder mode: the same replace-when-complete and
+// progress as a network transfer.
+int32_t LocalGetFile(Connection* c, const char* localPath, const char* remoteName) {
+  std::string temp = std::string(localPath) + ".ftp-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return Fail(kFtpErrorCreateLocalFile);
+  c->statistics = FtpStatistics{};
+  c->reported = 0;
+  uint32_t bytes = 0;
+  int32_t error = FtpLocalFetch(c->localRoot, c->host, remoteName, fd, bytes);
+  if (close(fd) != 0 && error == kFtpErrorNone) error = kFtpErrorWriteLocalFile;
+  if (error == kFtpErrorNone && std::rename(temp.c_str(), localPath) != 0) error = kFtpErrorWriteLocalFile;
+  if (error != kFtpErrorNone) {
+    unlink(temp.c_str());
+    return Fail(error);
+  }
+  c->statistics.total = c->statistics.done = bytes;
+  Report(c);
+  return 0;
+}
+
 }  // namespace
 
 int32_t FtpOpen(const char* server, int32_t port, int32_t option) {
   if (!ValidServer(server)) return Fail(kFtpErrorInvalidServerName);
   if (port == 0) port = 21;
   if (port < 0 || port > 65535) return Fail(kFtpErrorConnect);
+  if (const std::string root = FtpLocalRoot(); !root.empty()) {
+    if (const int32_t error = FtpLocalOpen(root, server)) return Fail(error);
+    auto c = std::make_unique<Connection>();
+    c->host = server;
+    c->port = port;
+    c->localRoot = root;
+    std::lock_guard<std::mutex> lock(gMutex);
+    c->id = gNextId++;
+    if (gNextId <= 0) gNextId = 1;
+    const int32_t id = c->id;
+    gConnections[id] = std::move(c);
+    return id;
+  }
   {
     std::lock_guard<std::mutex> lock(gMutex);
     if (!gCurlStarted) {
@@ -242,6 +278,11 @@ int32_t FtpLogin(int32_t connection, const char* user, const char* password, int
   Connection* c = Find(connection);
   if (!c) return Fail(kFtpErrorInvalidHandle);
   c->loggedIn = false;
+  if (!c->localRoot.empty()) {
+    if (const int32_t error = FtpLocalLogin(c->localRoot, c->host, user, password)) return Fail(error);
+    c->loggedIn = true;
+    return 0;
+  }
   Common(c);
   gCurl->easySetopt(c->curl, CURLOPT_URL, BaseUrl(*c).c_str());
   gCurl->easySetopt(c->curl, CURLOPT_USERNAME, user && *user ? user : "anonymous");
@@ -261,6 +302,7 @@ int32_t FtpGetFile(int32_t connection, const char* localPath, const char* remote
   if (!c->loggedIn) return Fail(kFtpErrorNotLoggedIn);
   if (!localPath || !*localPath) return Fail(kFtpErrorInvalidLocalPath);
   if (!remoteName || !*remoteName || std::strpbrk(remoteName, "\r\n")) return Fail(kFtpErrorInvalidFileName);
+  if (!c->localRoot.empty()) return LocalGetFile(c, localPath, remoteName);
   // The path, each part escaped, so the name reaches the server as given.
   std::string path;
   std::string name = remoteName;

@@ -3,6 +3,9 @@
 // network unencrypted. The password is never logged, shown or kept by this
 // library beyond the transfer handle that needs it.
 //
+// With the setting DV_FTP_LOCAL_ROOT the calls serve a local folder instead
+// of the network (FtpLocalFolder.h).
+//
 // Every call that fails answers -1 (or null) and sets a non-zero last error
 // code (FtpGetLastError), so a failure can always be told from success.
 #pragma once

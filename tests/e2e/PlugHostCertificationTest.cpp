@@ -9,11 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstring>
 
-#include "certification/engine/SVStampValue.h"
+#include "tests/e2e/CertifiedFixture.h"
 #include "tests/e2e/PlugHostRun.h"
-#include "tests/support/CertifiedFileBytes.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -23,25 +21,6 @@ namespace {
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A document certified as the engine does it: the original file, then a
-// revision whose catalog holds the certification dictionary with the stamp
-// of the original bytes.
-std::string CertifiedPdf(std::string* original) {
-  *original = OnePagePdf("Certified");
-  uint8_t stamp[16];
-  const std::string digest = Md4(*original);
-  std::memcpy(stamp, digest.data(), 12);
-  SetStampLength(stamp, static_cast<uint32_t>(original->size()));
-  uint8_t check[4];
-  MakeStampCheckValue(stamp, check);
-  std::string array;
-  for (int i = 0; i < 20; ++i) array += std::to_string(i < 16 ? stamp[i] : check[i - 16]) + " ";
-  return AppendRevision(*original, 1,
-                        "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
-                            "] >> >> >>",
-                        6);
 }
 
 class PlugHostCertification : public testing::Test {

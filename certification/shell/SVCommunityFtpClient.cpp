@@ -1,0 +1,47 @@
+#include "certification/shell/SVCommunityFtpClient.h"
+
+#include "certification/shell/SVStatusFileService.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UnicodeEncoding.h"
+#include "foundation/system/GPrefs.h"
+
+namespace {
+constexpr int32_t kUserDisabledText = 10120000;
+
+GBytes Ascii(const GText& text) {
+  GBytes bytes;
+  text.ConvertTo(bytes, ASCIIEncoding::Instance());
+  return bytes;
+}
+
+int32_t Integer(const GText& text) { return static_cast<int32_t>(text.ToInteger()); }
+}  // namespace
+
+void SVCommunityFtpClient::Configure(const GText& userName, const GText& password) {
+  SVStatusFileService& service = SVStatusFileService::Instance();
+  const GBytes accountPassword = Ascii(ReadEncipheredPreference(kCommunityAccountPasswordKey));
+  if (GPrefs::Get(GBytes(kCommunitySection), kCommunityServerSettingsKey).ToInteger() != 0) {
+    service.SetServer(Ascii(ReadEncipheredPreference(kCommunityHostKey)),
+                      Integer(ReadEncipheredPreference(kCommunityPortKey)),
+                      Ascii(ReadEncipheredPreference(kCommunityAccountKey)), accountPassword,
+                      Integer(ReadEncipheredPreference(kCommunityTimeoutKey)));
+  } else {
+    service.SetServer(GBytes(kCommunityFtpHost), 21, GBytes("sealvant"), accountPassword, 3);
+  }
+  service.SetUserName(userName);
+  service.SetPassword(password);
+}
+
+bool SVCommunityFtpClient::Fetch(GText& error, GProgressBase* progress) {
+  try {
+    switch (SVStatusFileService::Instance().DownloadStatusFile(progress)) {
+      case 1: SetStoredStatus(4); return true;
+      case 2: SetStoredStatus(2); return true;
+      case 3: SetStoredStatus(3); return true;
+      default: error = GetLocalizedText(kUserDisabledText); return false;
+    }
+  } catch (const GException& e) {
+    error = *e.GetMessageText();
+    return false;
+  }
+}

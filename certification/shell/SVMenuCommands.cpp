@@ -1,0 +1,53 @@
+#include "certification/shell/SVMenuCommands.h"
+
+#include "binding/HostFrame.h"
+#include "certification/engine/SVSessionRecord.h"
+#include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVWorkflowContext.h"
+
+SVSessionRecord* CurrentOrdinaryRecord() {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  if (!record || record->GetKind() != kOrdinaryDocument) return nullptr;
+  return dynamic_cast<SVSessionRecord*>(record);
+}
+
+SVCertData* CurrentOrdinaryCertData() {
+  SVSessionRecord* record = CurrentOrdinaryRecord();
+  return record ? &record->GetCertData() : nullptr;
+}
+
+std::vector<GFile> ClientFileList() {
+  std::vector<ClientItem> items;
+  SVWorkflowContext::Instance().CollectClientItems(items);
+  std::vector<GFile> files;
+  BuildClientFileList(items, files);
+  const GFile none;
+  bool present = false;
+  for (const GFile& file : files) present = present || file == none;
+  if (!present) files.push_back(none);
+  return files;
+}
+
+ASBool IsStartEnabled(void*) {
+  return AtHost(ASBool(false), []() -> ASBool {
+    SVCertData* data = CurrentOrdinaryCertData();
+    return data && !IsCertificationDictionary(data->GetCertInfo()) && CurrentOrdinaryRecord()->CanModify();
+  });
+}
+
+ASBool IsCertifiedCommandEnabled(void*) {
+  return AtHost(ASBool(false), []() -> ASBool {
+    SVCertData* data = CurrentOrdinaryCertData();
+    return data && IsCertificationDictionary(data->GetCertInfo());
+  });
+}
+
+ASBool IsAlwaysEnabled(void*) { return true; }
+
+void DoShowJobInfo(void*) {
+  AtHost([] { JobInfoDialog(); });
+}
+
+void DoShowPersonalInfo(void*) {
+  AtHost([] { ShowPersonalInfoDialog(); });
+}
