@@ -18,6 +18,16 @@ class XAVRemoveSelection : public virtual XAVTarget {
   XAVOperation* Clone() const override { return new XAVRemoveSelection(*this); }
   bool ExecuteOnSelection(XAEditContext& edit) override;
 
+  // In a walk of the pages (behind selections in a sequence): every
+  // selected text run and path goes, each with its undo record. A selected
+  // form is an object of its own, and its content is left to it.
+  uint32_t GetObjectMask() const override { return kTextRunKind | kPathKind; }
+  bool TakePathWhole(XAElement&) const override { return true; }
+  bool TopDown() const override { return false; }
+  bool EnterForm(XAElement& form) const override;
+  void VisitText(XAElement& run) override { RemoveTextRun(run); }
+  void VisitPath(XAElement& path) override { RemovePath(path); }
+
   // The per-element steps: the element is reported (when the running edit
   // has a report and the operation is enabled), removed and recorded.
   // False when there was nothing to remove.
