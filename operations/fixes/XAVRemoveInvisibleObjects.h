@@ -20,6 +20,7 @@ class XAVRemoveInvisibleObjects : public XAVRemoveSelection {
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override { GetName(out); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
+  uint32_t GetObjectMask() const override { return kTextRunKind | kPathKind; }
 
   // A run in render mode 3 goes; any other stays.
   void VisitText(XAElement& run) override;

@@ -2,10 +2,14 @@
 // where the sample lies decides where every page gets its number (judged by
 // pdftotext -bbox), text under the number is removed first when asked, the
 // run is undone and redone to the same bytes, and the settings editor shows,
-// changes and stores the settings.
+// changes and stores the settings. Remove Selection, which does the removal,
+// also takes other selected objects in a page walk.
 #include <regex>
 
 #include "operations/actions/XAVChangeAddPageNumber.h"
+#include "operations/actions/XAVRemoveSelection.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVSessionAccess.h"
@@ -206,6 +210,27 @@ TEST_F(PageNumberGrabTest, ASampleOnARotatedPageIsMeasuredAsShown) {
   ASSERT_TRUE(action.HasTemplate());
   EXPECT_EQ(action.GetPageReferencePoint(), 3);
   EXPECT_EQ(action.GetAlignment(), 3);
+}
+
+TEST_F(PageNumberGrabTest, RemoveSelectionTakesTheSelectedObjectsOfAPageWalk) {
+  // An image and a square; the kind selection picks the image.
+  OpenPdf(OnePage("q 20 0 0 20 10 10 cm /Im1 Do Q 0 g 50 50 20 20 re f\n", "/XObject << /Im1 5 0 R >>",
+                  {Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                          "/BitsPerComponent 8",
+                          std::string(1, '\x80'))}));
+  const std::vector<std::string> before = AllPages();
+  XAVActionSequence sequence(1021, 0, -1, -1);
+  sequence.Append(new XAVKindSelection(kImageKind));
+  sequence.Append(new XAVRemoveSelection());
+  if (!records_) records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
+  RunEditCommand(&sequence, records_.get());
+  const std::vector<std::string> after = AllPages();
+  EXPECT_EQ(Operands(PageContent(), "Do").size(), 0u) << PageContent();
+  EXPECT_EQ(Operands(PageContent(), "re").size(), 1u) << PageContent();
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
 }
 
 // The settings editor built from its table, as the list editors build it.
