@@ -212,6 +212,29 @@ TEST_F(PageNumberGrabTest, ASampleOnARotatedPageIsMeasuredAsShown) {
   EXPECT_EQ(action.GetAlignment(), 3);
 }
 
+TEST_F(PageNumberGrabTest, RotatedOrNotEveryPageGetsTheNumberWhereItShowsOnTheSamplesPage) {
+  // On the page rotated by 90 degrees the sample reads upright near the
+  // shown bottom right corner: 10 points above the shown bottom, 24 points
+  // left of the shown right edge.
+  OpenPages({"BT /F1 10 Tf 0 1 -1 0 190 166 Tm (12) Tj ET\n", "0 g 10 150 20 20 re f\n"}, 90);
+  SelectRuns({"12"});
+  XAVChangeAddPageNumber action;
+  action.GrabSample();
+  ASSERT_TRUE(action.HasTemplate());
+  Run(new XAVChangeAddPageNumber(action));
+  const Word* sample = nullptr;
+  const std::vector<Word> first = Words(0), second = Words(1);
+  sample = Find(first, "12");
+  ASSERT_NE(sample, nullptr) << All(first);
+  const Word* number = Find(second, "2");
+  ASSERT_NE(number, nullptr) << All(second);
+  // Both as shown: the same distances from the shown right and bottom edges.
+  EXPECT_NEAR(number->xMax, sample->xMax, 0.5);
+  EXPECT_NEAR(number->yMax, sample->yMax, 0.5);
+  // Upright on the page that is not rotated: a digit is higher than wide.
+  EXPECT_GT(number->yMax - number->yMin, number->xMax - number->xMin);
+}
+
 TEST_F(PageNumberGrabTest, RemoveSelectionTakesTheSelectedObjectsOfAPageWalk) {
   // An image and a square; the kind selection picks the image.
   OpenPdf(OnePage("q 20 0 0 20 10 10 cm /Im1 Do Q 0 g 50 50 20 20 re f\n", "/XObject << /Im1 5 0 R >>",
