@@ -7,6 +7,7 @@
 #include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "ui/toolkit/UIAlert.h"
 #include "operations/actions/XAVChangeAddPageNumber.h"
@@ -66,13 +67,26 @@ ASFixedRect RunBox(PDEText text, int32_t run) {
 }  // namespace
 
 void XAVChangeAddPageNumber::FindDigitRun(PDEText text, int32_t run, int32_t& firstDigit, int32_t& firstOther) {
-  // The codes are searched as bytes; the number is written in the same
-  // one-byte codes (digits as in ASCII).
   const std::string codes = CodesOf(text, run);
   firstDigit = firstOther = -1;
+  // A one-byte font that decodes its codes is read as text, code by code, so
+  // that positions stay those of the codes; any other font is searched in
+  // its code bytes as ASCII digits.
+  PDEFont font = PDETextGetFont(text, kPDETextRun, run);
+  GBytes codeBytes;
+  codeBytes.Assign(codes.data(), static_cast<int32_t>(codes.size()));
+  GText decoded;
+  const bool readable = font != nullptr && !PDEFontIsMultiByte(font) &&
+                        XAFont::DecodeText(font, codeBytes, decoded) &&
+                        decoded.Length() == static_cast<int32_t>(2 * codes.size());
+  GBytes units;
+  if (readable) decoded.ConvertTo(units, UnicodeEncoding::Instance());
   for (size_t i = 0; i < codes.size(); ++i) {
-    if (IsDigit(codes[i]) && firstDigit < 0) firstDigit = static_cast<int32_t>(i);
-    if (!IsDigit(codes[i]) && firstOther < 0) firstOther = static_cast<int32_t>(i);
+    const bool digit = readable && units.Length() >= static_cast<int32_t>(2 * (i + 1))
+                           ? units.UnitAt(static_cast<int32_t>(i)) >= u'0' && units.UnitAt(static_cast<int32_t>(i)) <= u'9'
+                           : IsDigit(codes[i]);
+    if (digit && firstDigit < 0) firstDigit = static_cast<int32_t>(i);
+    if (!digit && firstOther < 0) firstOther = static_cast<int32_t>(i);
   }
 }
 
@@ -172,7 +186,11 @@ PDEText XAVChangeAddPageNumber::MakeNumberElement(int32_t n) const {
   PDETextGetTextMatrix(copy, kPDETextRun, m, &textMatrix);
   PDETextGetStrokeMatrix(copy, kPDETextRun, m, &strokeMatrix);
   PDEFont font = PDETextGetFont(copy, kPDETextRun, m);
-  const std::string digits = std::to_string(n);
+  // The decimal digits in the run's font (as ASCII codes where it has none).
+  std::string digits = std::to_string(n);
+  GBytes encoded;
+  if (XAFont::EncodeText(font, GText(digits.c_str()), encoded) && !encoded.IsEmpty())
+    digits.assign(reinterpret_cast<const char*>(encoded.Data()), static_cast<size_t>(encoded.Length()));
   // The new run's width against the group's.
   PDEText single = PDETextCreate();
   PDETextAdd(single, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(digits.data()), static_cast<ASInt32>(digits.size()),

@@ -138,6 +138,37 @@ TEST_F(PageNumberGrabTest, AGrabbedSampleIsSplitAndMeasuredAgainstTheCropBox) {
   if (stored != nullptr) PDERelease(reinterpret_cast<PDEObject>(stored));
 }
 
+TEST_F(PageNumberGrabTest, DigitsAreFoundByWhatTheFontsCodesMean) {
+  // Codes A and B draw the glyphs one and two: the sample reads "p. 12".
+  OpenPdf(OnePage("BT /F1 10 Tf 150 15 Td (p. AB) Tj ET\n", "/Font << /F1 5 0 R >>",
+                  {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding "
+                   "/BaseEncoding /WinAnsiEncoding /Differences [65 /one /two] >> >>"}));
+  SelectRuns({"p. AB"});
+  XAVChangeAddPageNumber action;
+  action.GrabSample();
+  ASSERT_TRUE(action.HasTemplate());
+  ASSERT_EQ(PDETextGetNumRuns(action.GetSample()), 2);
+  const std::vector<PageNumberRunGroup> groups = XAVChangeAddPageNumber::GroupDigitRuns(action.GetSample());
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_TRUE(groups[1].digits);
+  EXPECT_EQ(action.GetVariableNumber(), 1);
+  // The number is written in the font's own codes for its digits.
+  action.SetFirstNumber(7);
+  PDEText number = action.MakeNumberElement(7);
+  ASSERT_NE(number, nullptr);
+  std::string codes;
+  for (int32_t run = 0; run < PDETextGetNumRuns(number); ++run) {
+    ASUns8 buffer[16] = {};
+    codes.append(reinterpret_cast<const char*>(buffer),
+                 static_cast<size_t>(PDETextGetText(number, kPDETextRun, run, buffer)));
+  }
+  PDERelease(reinterpret_cast<PDEObject>(number));
+  EXPECT_EQ(codes, "p. 7");
+  Run(new XAVChangeAddPageNumber(action));
+  const std::vector<Word> words = Words(0);
+  EXPECT_NE(Find(words, "7"), nullptr) << All(words);
+}
+
 TEST_F(PageNumberGrabTest, EveryPageGetsItsNumberWhereTheSampleWas) {
   // A digits-only sample at the bottom right of the first page; the number
   // text is a single run, which the page keeps as one text when it is read
