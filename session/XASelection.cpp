@@ -6,12 +6,14 @@
 #include "binding/SupportCalls.h"
 #include "operations/actions/XAVSequenceSeparator.h"
 #include "operations/actions/XAVSelectionVisitor.h"
+#include "operations/framework/XAVSessionAccess.h"
 #include "operations/selections/XAVSelectRegion.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "session/XABroadcaster.h"
+#include "session/ClipboardDocument.h"
 #include "session/XADocSession.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
@@ -320,3 +322,37 @@ void XASelection::Post(XASelection* selection) {
   gCurrent = selection;
   XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(selection));
 }
+
+// The operations below reach the current page, the selection and the
+// clipboard repository through this access.
+namespace {
+XADocSession* CurrentOrdinarySession() {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  return record && record->GetKind() == kOrdinaryDocument ? static_cast<XADocSession*>(record) : nullptr;
+}
+
+XAPage* AccessCurrentPage() {
+  XADocSession* session = CurrentOrdinarySession();
+  return session ? session->GetCurrentPage() : nullptr;
+}
+
+void AccessSelection(std::vector<XAElement*>& out) {
+  if (const XASelection* selection = XASelection::GetCurrentRaw())
+    for (int32_t i = 0; i < selection->Count(); ++i) out.push_back(selection->Item(i));
+}
+
+void AccessSelect(const std::vector<XAElement*>& elements) {
+  XADocSession* session = CurrentOrdinarySession();
+  if (session == nullptr) return;
+  GPtrArray list;
+  for (XAElement* element : elements) list.Append(element);
+  XASelection& selection = session->GetSelection();
+  selection.Clear();
+  selection.AddList(list, false, true);
+}
+
+XARepositoryDocument* AccessClipboard() { return &GetClipboardRepository(); }
+
+const XAVSessionAccess kSessionAccess{&AccessCurrentPage, &AccessSelection, &AccessSelect, &AccessClipboard};
+const bool gSessionAccessInstalled = (SetSessionAccess(&kSessionAccess), true);
+}  // namespace

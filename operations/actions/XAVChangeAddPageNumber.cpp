@@ -23,6 +23,12 @@
 #include "pdfmodel/elements/XAVMatrixVisitor.h"
 #include "operations/selections/XAVSelectRegion.h"
 #include "operations/selections/XAVSelectionOperator.h"
+#include "operations/framework/XAVSessionAccess.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "ui/toolkit/PDFPreview.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2015;
@@ -30,6 +36,51 @@ constexpr int32_t kRemoveOverlapKey = 0, kOnlyNumberedKey = 1, kWhiteBackgroundK
                   kFirstNumberKey = 4, kVariableNumberKey = 5, kSampleFrameKey = 6, kTextFrameKey = 7,
                   kPageReferenceKey = 8, kNumberReferenceKey = 9, kOffsetKey = 12;
 constexpr uint32_t kNameText = 410300, kNoSampleText = 471830, kSummaryText = 308103;
+// Editor controls.
+constexpr int32_t kTabs = 10, kNumberView = 11, kOptionsView = 12, kPreview = 13, kGrabButton = 14, kLeftRadio = 15,
+                  kRightRadio = 17, kFirstNumberField = 18, kVariableField = 19, kRemoveOverlapBox = 20,
+                  kWhiteBackgroundBox = 22;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500095, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 300,  1,
+    kClassTabPages, kTabs,  30, 4, 0, 0, 290, 280,  7, 1, 471800,  0,
+    kClassView, kNumberView, kEditorLanguageEnUS,  30, 4, 2, 25, 286, 254,  1,
+      kClassCaption, 0,  30, 4, 15, 5, 105, 16,  2, 1, 471810,  0,
+      kClassPDFPreview, kPreview,  30, 4, 5, 25, 276, 35,  0,
+      kClassTextButton, kGrabButton,  30, 4, 15, 70, 200, 22,  2, 1, 471811,  0,
+      kClassCaption, 0,  30, 4, 15, 105, 70, 16,  2, 1, 471812,  0,
+      kClassRadioButton, 15,  30, 4, 85, 105, 15, 15,  0,
+      kClassCaption, 0,  30, 4, 100, 105, 45, 16,  2, 1, 471813,  0,
+      kClassRadioButton, 16,  30, 4, 145, 105, 15, 15,  0,
+      kClassCaption, 0,  30, 4, 160, 105, 45, 16,  2, 1, 471814,  0,
+      kClassRadioButton, 17,  30, 4, 205, 105, 15, 15,  0,
+      kClassCaption, 0,  30, 4, 220, 105, 45, 16,  2, 1, 471815,  0,
+      kClassCaption, 0,  30, 4, 15, 138, 155, 16,  2, 1, 471816,  0,
+      kClassEditField, kFirstNumberField,  30, 4, 170, 135, 30, 22,  2, 1, 80925,  0,
+      kClassCaption, 0,  30, 4, 15, 168, 130, 16,  2, 1, 471817,  0,
+      kClassSpinValue, kVariableField,  30, 4, 150, 165, 50, 22,  3, 1, 4020,  39, 3, 0, 1, 1,  0,
+      0,
+    kClassView, kOptionsView, kEditorLanguageEnUS,  30, 4, 6, 32, 286, 254,  1,
+      kClassCheckBox, 20,  30, 4, 15, 10, 15, 15,  0,
+      kClassCaption, 0,  30, 4, 35, 10, 240, 16,  2, 1, 471820,  0,
+      kClassCheckBox, 21,  30, 4, 15, 40, 15, 15,  0,
+      kClassCaption, 0,  30, 4, 35, 40, 240, 16,  2, 1, 471821,  0,
+      kClassCheckBox, 22,  30, 4, 15, 70, 15, 15,  0,
+      kClassCaption, 0,  30, 4, 35, 70, 240, 16,  2, 1, 471822,  0,
+      0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+// The preview control's alignment for the page's reference point: centred
+// for the middle points at top and bottom and the centre, right for the
+// right-hand points, left otherwise.
+int32_t PreviewAlignment(int32_t point) {
+  switch (point) {
+    case 0: case 6: case 8: return 1;
+    case 3: case 4: case 7: return 2;
+    default: return 0;
+  }
+}
+
 // The selection operator that brings back the selection flags pushed before.
 constexpr int32_t kPopOperator = 5;
 // The number's box is widened by this much on every side (the white box).
@@ -56,9 +107,30 @@ class AddPageNumberRegistration : public GModule {
         {122015, "Adding Page Numbers"},
         {308103, "Added page number (%1x)"},
         {471830, "Line %1:No sample was grabbed"},
+        {471810, "Sample:"},
+        {471811, "Grab sample from selection"},
+        {471812, "Alignment:"},
+        {471813, "Left"},
+        {471814, "Center"},
+        {471815, "Right"},
+        {471816, "First page of document is page:"},
+        {471817, "Variable number sequence"},
+        {471820, "Remove any overlapping text"},
+        {471821, "Only number pages that already have a number"},
+        {471822, "Add white background"},
+        {80925, "1"},
+        {80951, "Page Numbering with Subsetted Font"},
+        {80952, "Some numbers in the grabbed template contain subsetted fonts. New page numbers may appear as spaces."},
+        {5405, "KWEL:Tarlemo_PDFPreview"},
+    };
+    static const GStringTableEntry kTabTitles[] = {
+        {471800, "Page Number"},
+        {471801, "Options"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kTabTitles,
+                        static_cast<int32_t>(sizeof kTabTitles / sizeof kTabTitles[0]));
     if (SampleBaseName() == nullptr) SampleBaseName() = new GBytes("XAVChangeAddPageNumber");
     SetStarted(true);
   }
@@ -288,4 +360,102 @@ void XAVChangeAddPageNumber::WriteReportEntry(XANode& page, XARecordDatabase* re
 
 bool XAVChangeAddPageNumber::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, kSummaryText);
+}
+
+void XAVChangeAddPageNumber::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVChangeAddPageNumber::ToEditor(UIDialog& editor) const {
+  const bool sample = fSample != nullptr;
+  for (int32_t a = 1; a <= 3; ++a) {
+    editor.SetControlValue(kLeftRadio + a - 1, fAlignment == a ? 1 : 0);
+    editor.EnableControl(kLeftRadio + a - 1, sample);
+  }
+  editor.SetControlNumber(kFirstNumberField, fFirstNumber);
+  editor.SetControlNumber(kVariableField, fVariableNumber);
+  editor.EnableControl(kVariableField, sample);
+  editor.SetControlValue(kRemoveOverlapBox, fRemoveOverlap ? 1 : 0);
+  editor.SetControlValue(kRemoveOverlapBox + 1, fOnlyNumbered ? 1 : 0);
+  editor.SetControlValue(kWhiteBackgroundBox, fWhiteBackground ? 1 : 0);
+  // Only text runs can be grabbed.
+  const std::vector<XAElement*> selection = GetSessionSelection();
+  bool textRuns = !selection.empty();
+  for (const XAElement* element : selection)
+    if (element == nullptr || !element->IsKindOf(0x4000)) textRuns = false;
+  editor.EnableControl(kGrabButton, textRuns);
+  if (fPreviewDocument == nullptr) {
+    fPreviewDocument = GetSessionClipboard();
+    if (fPreviewDocument == nullptr) return;
+    GBytes base;
+    GetLocalizedText(5405).ConvertTo(base, GetSystemEncoding());
+    while (base.Length() > 0 && base.Data()[base.Length() - 1] == 0) base.SetLength(base.Length() - 1);
+    fPreviewName = base;
+    for (int32_t counter = 0;; ++counter) {
+      PDEElement existing = FindRepositoryElement(fPreviewDocument, fPreviewName);
+      if (existing == nullptr) break;
+      PDERelease(reinterpret_cast<PDEObject>(existing));
+      const std::string suffix = std::to_string(counter);
+      fPreviewName = base;
+      fPreviewName.AppendCString(suffix.c_str());
+    }
+  }
+  RefreshPreview(editor);
+}
+
+void XAVChangeAddPageNumber::RefreshPreview(UIDialog& editor) const {
+  if (fPreviewDocument == nullptr) return;
+  CreateNumberString(fFirstNumber, fPreviewDocument, fPreviewName);
+  auto* preview = dynamic_cast<PDFPreview*>(editor.GetControl(kPreview));
+  if (preview == nullptr) return;
+  preview->SetDocument(fPreviewDocument);
+  preview->SetElementName(fPreviewName);
+  preview->SetHorizontalAlignment(PreviewAlignment(fPageReferencePoint));
+  editor.ShowControl(kPreview, true);
+  preview->Invalidate();
+}
+
+void XAVChangeAddPageNumber::FromEditor(UIDialog& editor, int32_t control) {
+  GText text;
+  switch (control) {
+    case kTabs: {
+      const bool first = editor.GetControlValue(kTabs) == 0;
+      editor.ShowControl(kNumberView, first);
+      editor.ShowControl(kOptionsView, !first);
+      break;
+    }
+    case kGrabButton:
+      GrabSample();
+      RefreshPreview(editor);
+      break;
+    case kLeftRadio:
+    case kLeftRadio + 1:
+    case kRightRadio:
+      SetAlignment(control - kLeftRadio + 1);
+      RefreshPreview(editor);
+      break;
+    case kFirstNumberField:
+      editor.GetControlText(kFirstNumberField, text);
+      fFirstNumber = static_cast<int32_t>(text.ToInteger());
+      RefreshPreview(editor);
+      break;
+    case kVariableField:
+      editor.GetControlText(kVariableField, text);
+      SetVariableNumber(static_cast<int32_t>(text.ToInteger()));
+      RefreshPreview(editor);
+      break;
+    case kRemoveOverlapBox:
+      fRemoveOverlap = editor.GetControlValue(control) == 1;
+      break;
+    case kRemoveOverlapBox + 1:
+      fOnlyNumbered = editor.GetControlValue(control) == 1;
+      break;
+    case kWhiteBackgroundBox:
+      fWhiteBackground = editor.GetControlValue(control) == 1;
+      break;
+    default:
+      break;
+  }
+  editor.RefreshControls();
 }

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "binding/PDFEditCalls.h"
+#include "foundation/base/XARect.h"
 #include "operations/framework/XAVChangeBases.h"
 
+class XAPage;
 class XAVAddObjects;
 class XATextRun;
 
@@ -50,6 +52,11 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   bool HasTemplate() const { return fSample != nullptr; }
   PDEText GetSample() const { return fSample; }
 
+  // Takes a new sample from the current selection (text runs of the current
+  // page, the first being the grabbed run) and measures where it lies
+  // against the page's crop box.
+  void GrabSample();
+
   // The number text for n: a new host text the caller releases; null
   // without a sample.
   PDEText MakeNumberElement(int32_t n) const;
@@ -79,6 +86,9 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   // the number's add-objects commands; the selections restored.
   GPtrArray* GetDependencies() override;
   uint32_t GetObjectMask() const override { return 0x10; }
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   // Builds the page's number and hands it on; false, so that nothing of the
@@ -88,6 +98,10 @@ class XAVChangeAddPageNumber : public XAVPageChange {
 
  private:
   void SetSample(PDEText sample);
+  // Keys 3 and 6-14 from the grabbed runs' box on the page.
+  void MeasurePlacement(const XAPage& page, const XARect& selected);
+  // The preview of the first number, shown by the editor's preview control.
+  void RefreshPreview(UIDialog& editor) const;
 
   PDEText fSample = nullptr;
   double fSampleFrame[6] = {1, 0, 0, 1, 0, 0};
@@ -110,4 +124,8 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   // Every operation made for a dependency list, kept until the action goes:
   // a sequence may still run the operations of an earlier list.
   std::vector<std::unique_ptr<XAVOperation>> fDependents;
+  // Where the editor keeps its preview; set by its first ToEditor, never
+  // copied or stored.
+  mutable XARepositoryDocument* fPreviewDocument = nullptr;
+  mutable GBytes fPreviewName;
 };

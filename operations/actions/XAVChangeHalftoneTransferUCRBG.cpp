@@ -11,7 +11,11 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "operations/framework/XAVSessionAccess.h"
 #include "pdfmodel/elements/XAPath.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2073;
@@ -20,6 +24,19 @@ constexpr int32_t kFunctionKindKey = 1, kFirstGrabbedKey = 2;
 constexpr int32_t kKindRecordKey = 17;
 constexpr uint32_t kNameText = 400440, kDescriptionText = 400441, kKindNameText = 471850,
                    kNotGrabbedText = 471860, kSummaryText = 308129, kReportWordText = 308130;
+
+// Editor controls.
+constexpr int32_t kKindPopup = 1, kGrabbedCaption = 2, kWarningIcon = 3, kNotGrabbedCaption = 4, kGrabButton = 5;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500096, kEditorLanguageEnUS,  30, 4, 0, 0, 330, 110,  1,
+    kClassCaption, 0,  30, 4, 10, 12, 50, 16,  2, 1, 471861,  0,
+    kClassPopupMenu, kKindPopup,  30, 4, 65, 10, 170, 20,  18, 1, static_cast<int32_t>(kKindNameText) - 1,  0,
+    kClassCaption, kGrabbedCaption,  30, 4, 10, 42, 310, 16,  0,
+    kClassIconButton, kWarningIcon,  30, 4, 10, 40, 20, 20,  10, 1, 1,  8, 1, 1004,  0,
+    kClassCaption, kNotGrabbedCaption,  30, 4, 35, 42, 285, 16,  0,
+    kClassTextButton, kGrabButton,  30, 4, 10, 72, 250, 22,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // The kinds reported in the running edit, in the order first met, each with
 // the index of its record instance (a report kept over several runs holds
@@ -250,4 +267,62 @@ bool XAVChangeHalftoneTransferUCRBG::Report(XACosDict& record, ReportWriter& wri
   }
   if (ReportWriter::IsRecordMode()) writer.ClearResultFlag(kFirstResultFlagId);
   return true;
+}
+
+void XAVChangeHalftoneTransferUCRBG::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+namespace {
+// Whether two elements hold the same value of the kind.
+bool SameValue(const XAElement& a, const XAElement& b, int32_t kind) {
+  switch (kind) {
+    case XAVChangeHalftoneTransferUCRBG::kBlackGeneration:
+      return a.SameBlackGeneration(b);
+    case XAVChangeHalftoneTransferUCRBG::kHalftone:
+      return a.SameHalftone(b);
+    case XAVChangeHalftoneTransferUCRBG::kTransfer:
+      return a.SameTransfer(b);
+    case XAVChangeHalftoneTransferUCRBG::kUndercolorRemoval:
+      return a.SameUndercolorRemoval(b);
+    default:
+      return false;
+  }
+}
+
+// A text with "%1" replaced by the kind's name.
+GText KindText(uint32_t id, int32_t kind) {
+  GText text;
+  CopyLocalizedText(id, text);
+  text.Format1(ValidKind(kind) ? KindName(kind) : GText());
+  return text;
+}
+}  // namespace
+
+void XAVChangeHalftoneTransferUCRBG::ToEditor(UIDialog& editor) const {
+  editor.SetControlValue(kKindPopup, fKind);
+  editor.SetControlText(kGrabbedCaption, KindText(471862, fKind));
+  editor.SetControlText(kNotGrabbedCaption, KindText(471863, fKind));
+  editor.SetControlText(kGrabButton, KindText(471864, fKind));
+  const bool grabbed = IsGrabbed(fKind);
+  editor.ShowControl(kGrabbedCaption, grabbed);
+  editor.ShowControl(kWarningIcon, !grabbed);
+  editor.ShowControl(kNotGrabbedCaption, !grabbed);
+  // Only a selection that agrees on the kind's value can give it.
+  const std::vector<XAElement*> selection = GetSessionSelection();
+  bool grabbable = !selection.empty() && selection.front() != nullptr && selection.front()->HasGState();
+  for (size_t i = 1; grabbable && i < selection.size(); ++i)
+    grabbable = selection[i] != nullptr && selection[i]->HasGState() && SameValue(*selection.front(), *selection[i], fKind);
+  editor.EnableControl(kGrabButton, grabbable);
+}
+
+void XAVChangeHalftoneTransferUCRBG::FromEditor(UIDialog& editor, int32_t control) {
+  if (control == kKindPopup) {
+    fKind = editor.GetControlValue(kKindPopup);
+  } else if (control == kGrabButton) {
+    const std::vector<XAElement*> selection = GetSessionSelection();
+    if (!selection.empty() && selection.front() != nullptr) Grab(fKind, *selection.front());
+  }
+  editor.RefreshControls();
 }

@@ -30,6 +30,11 @@ class XAVChangeHalftoneTransferUCRBG : public XAVGraphicChange {
   bool Validate(GText& message) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The kind, whether it was grabbed, and the grab from the current
+  // selection.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   void BeginRun() override;
   void EndRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

@@ -4,9 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UnicodeEncoding.h"
+#include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/UIAlert.h"
 #include "operations/actions/XAVChangeAddPageNumber.h"
 #include "operations/framework/XARepositoryElements.h"
+#include "operations/framework/XAVSessionAccess.h"
+#include "pdfmodel/elements/XAPage.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "color/XAColor.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAPath.h"
@@ -21,6 +29,14 @@ std::string CodesOf(PDEText text, int32_t run) {
   std::string codes(static_cast<size_t>(length), '\0');
   PDETextGetText(text, kPDETextRun, run, reinterpret_cast<ASUns8*>(codes.data()));
   return codes;
+}
+
+// The preference section of the product's remembered answers.
+GBytes ProductSection() {
+  GBytes section;
+  GetLocalizedText(kProductShortNameTextId).ConvertTo(section, GetSystemEncoding());
+  while (section.Length() > 0 && section.Data()[section.Length() - 1] == 0) section.SetLength(section.Length() - 1);
+  return section.IsEmpty() ? GBytes("Dorvane") : section;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -51,13 +67,26 @@ ASFixedRect RunBox(PDEText text, int32_t run) {
 }  // namespace
 
 void XAVChangeAddPageNumber::FindDigitRun(PDEText text, int32_t run, int32_t& firstDigit, int32_t& firstOther) {
-  // The codes are searched as bytes; the number is written in the same
-  // one-byte codes (digits as in ASCII).
   const std::string codes = CodesOf(text, run);
   firstDigit = firstOther = -1;
+  // A one-byte font that decodes its codes is read as text, code by code, so
+  // that positions stay those of the codes; any other font is searched in
+  // its code bytes as ASCII digits.
+  PDEFont font = PDETextGetFont(text, kPDETextRun, run);
+  GBytes codeBytes;
+  codeBytes.Assign(codes.data(), static_cast<int32_t>(codes.size()));
+  GText decoded;
+  const bool readable = font != nullptr && !PDEFontIsMultiByte(font) &&
+                        XAFont::DecodeText(font, codeBytes, decoded) &&
+                        decoded.Length() == static_cast<int32_t>(2 * codes.size());
+  GBytes units;
+  if (readable) decoded.ConvertTo(units, UnicodeEncoding::Instance());
   for (size_t i = 0; i < codes.size(); ++i) {
-    if (IsDigit(codes[i]) && firstDigit < 0) firstDigit = static_cast<int32_t>(i);
-    if (!IsDigit(codes[i]) && firstOther < 0) firstOther = static_cast<int32_t>(i);
+    const bool digit = readable && units.Length() >= static_cast<int32_t>(2 * (i + 1))
+                           ? units.UnitAt(static_cast<int32_t>(i)) >= u'0' && units.UnitAt(static_cast<int32_t>(i)) <= u'9'
+                           : IsDigit(codes[i]);
+    if (digit && firstDigit < 0) firstDigit = static_cast<int32_t>(i);
+    if (!digit && firstOther < 0) firstOther = static_cast<int32_t>(i);
   }
 }
 
@@ -65,6 +94,7 @@ void XAVChangeAddPageNumber::SplitDigitRuns(PDEText text) {
   enum State { kNone, kOther, kDigits } state = kNone;
   int32_t count = PDETextGetNumRuns(text);
   int32_t offset = 0;
+  bool subset = false;
   for (int32_t i = 0; i < count;) {
     int32_t digit = -1, other = -1;
     FindDigitRun(text, i, digit, other);
@@ -72,6 +102,7 @@ void XAVChangeAddPageNumber::SplitDigitRuns(PDEText text) {
     const int32_t p = state == kOther ? digit : other;
     if (p <= 0) {
       // Uniform (p is 0 only for an empty run).
+      if (state == kDigits && XAFont(PDETextGetFont(text, kPDETextRun, i)).IsSubset()) subset = true;
       offset += static_cast<int32_t>(CodesOf(text, i).size());
       state = kNone;
       ++i;
@@ -80,6 +111,8 @@ void XAVChangeAddPageNumber::SplitDigitRuns(PDEText text) {
     PDETextSplitRunAt(text, offset + p);
     ++count;
   }
+  // A subset font may lack the glyphs of other digits; the grab goes on.
+  if (subset) ShowAlert(80951, 80952, 2, UIAlertButtons{}, ProductSection(), 1);
 }
 
 std::vector<PageNumberRunGroup> XAVChangeAddPageNumber::GroupDigitRuns(PDEText text) {
@@ -153,7 +186,11 @@ PDEText XAVChangeAddPageNumber::MakeNumberElement(int32_t n) const {
   PDETextGetTextMatrix(copy, kPDETextRun, m, &textMatrix);
   PDETextGetStrokeMatrix(copy, kPDETextRun, m, &strokeMatrix);
   PDEFont font = PDETextGetFont(copy, kPDETextRun, m);
-  const std::string digits = std::to_string(n);
+  // The decimal digits in the run's font (as ASCII codes where it has none).
+  std::string digits = std::to_string(n);
+  GBytes encoded;
+  if (XAFont::EncodeText(font, GText(digits.c_str()), encoded) && !encoded.IsEmpty())
+    digits.assign(reinterpret_cast<const char*>(encoded.Data()), static_cast<size_t>(encoded.Length()));
   // The new run's width against the group's.
   PDEText single = PDETextCreate();
   PDETextAdd(single, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(digits.data()), static_cast<ASInt32>(digits.size()),
@@ -237,4 +274,131 @@ void XAVChangeAddPageNumber::CreateNumberString(int32_t n, XARepositoryDocument*
   StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(container));
   PDERelease(reinterpret_cast<PDEObject>(content));
   PDERelease(reinterpret_cast<PDEObject>(container));
+}
+
+namespace {
+// Every name tried for a grabbed sample takes the next count.
+int32_t gSampleCounter = 0;
+
+// Appends a copy of one run of a host text to another host text.
+void CopyRunInto(PDEText target, PDEText source, ASInt32 run) {
+  const std::string codes = CodesOf(source, run);
+  PDEGraphicState gs;
+  PDETextState ts;
+  ASFixedMatrix textMatrix, strokeMatrix;
+  PDETextGetGState(source, kPDETextRun, run, &gs, sizeof gs);
+  PDETextGetTextState(source, kPDETextRun, run, &ts, sizeof ts);
+  PDETextGetTextMatrix(source, kPDETextRun, run, &textMatrix);
+  PDETextGetStrokeMatrix(source, kPDETextRun, run, &strokeMatrix);
+  PDETextAdd(target, kPDETextRun, PDETextGetNumRuns(target), reinterpret_cast<const ASUns8*>(codes.data()),
+             static_cast<ASInt32>(codes.size()), PDETextGetFont(source, kPDETextRun, run), &gs, sizeof gs, &ts,
+             sizeof ts, &textMatrix, &strokeMatrix);
+}
+
+// The bounding box of the four corners of r turned about the origin.
+XARect Turned(const XARect& r, double degrees) {
+  const XAMatrix m = XAMatrix::Rotation(degrees);
+  XARect out{};
+  const double xs[2] = {r.left, r.right}, ys[2] = {r.bottom, r.top};
+  bool first = true;
+  for (double x : xs)
+    for (double y : ys) {
+      XAPoint p{x, y};
+      p.Transform(m);
+      if (first) {
+        out = XARect{p.x, p.y, p.x, p.y};
+        first = false;
+      }
+      out.left = std::min(out.left, p.x), out.right = std::max(out.right, p.x);
+      out.bottom = std::min(out.bottom, p.y), out.top = std::max(out.top, p.y);
+    }
+  return out;
+}
+}  // namespace
+
+void XAVChangeAddPageNumber::GrabSample() {
+  XAPage* page = GetSessionCurrentPage();
+  XARepositoryDocument* clipboard = GetSessionClipboard();
+  if (page == nullptr || clipboard == nullptr) return;
+  // The grabbed item: the selected text runs in the selection's order, the
+  // grabbed run first. (The tools' line grouper, which would widen the item
+  // to the run's whole line, is not reachable from here.)
+  std::vector<XATextRun*> runs;
+  for (XAElement* element : GetSessionSelection())
+    if (auto* run = dynamic_cast<XATextRun*>(element)) runs.push_back(run);
+  if (runs.empty()) return;
+  // Runs taken as they stand have no frame of their own; the text frame
+  // turns them into the page's shown orientation.
+  const double t = -page->GetRotation() * 3.14159265358979323846 / 180;
+  const double frame[6] = {1, 0, 0, 1, 0, 0};
+  const double text[6] = {std::cos(t), std::sin(t), -std::sin(t), std::cos(t), 0, 0};
+  std::copy(frame, frame + 6, fSampleFrame);
+  std::copy(text, text + 6, fTextFrame);
+
+  PDEText grabbed = PDETextCreate();
+  std::vector<XAElement*> selected;
+  for (XATextRun* run : runs) {
+    CopyRunInto(grabbed, run->GetHostText(), run->GetRunIndex());
+    selected.push_back(run);
+  }
+  SetSessionSelection(selected);
+  XARect box{};
+  bool any = false;
+  for (XATextRun* run : runs) {
+    ASFixedRect r{};
+    run->GetBBox(r);
+    const XARect runBox{FixedToDouble(r.left), FixedToDouble(r.bottom), FixedToDouble(r.right), FixedToDouble(r.top)};
+    if (!any) box = runBox;
+    box = XARect{std::min(box.left, runBox.left), std::min(box.bottom, runBox.bottom),
+                 std::max(box.right, runBox.right), std::max(box.top, runBox.top)};
+    any = true;
+  }
+
+  // Stored under the first free name; the sample is the stored copy.
+  const GBytes base("XAVChangeAddPageNumber");
+  GBytes name = base;
+  for (;;) {
+    PDEElement existing = FindRepositoryElement(clipboard, name);
+    if (existing == nullptr) break;
+    PDERelease(reinterpret_cast<PDEObject>(existing));
+    const std::string counted = "XAVChangeAddPageNumber" + std::to_string(gSampleCounter++);
+    name = GBytes(counted.c_str());
+  }
+  StoreRepositoryElement(clipboard, name, reinterpret_cast<PDEElement>(grabbed));
+  PDERelease(reinterpret_cast<PDEObject>(grabbed));
+  PDEElement stored = FindRepositoryElement(clipboard, name);
+  if (stored == nullptr || PDEObjectGetType(reinterpret_cast<PDEObject>(stored)) != kPDEText) {
+    if (stored != nullptr) PDERelease(reinterpret_cast<PDEObject>(stored));
+    return;
+  }
+  auto* sample = reinterpret_cast<PDEText>(stored);
+  SplitDigitRuns(sample);
+  MeasurePlacement(*page, box);
+  SetSample(sample);
+  PDERelease(reinterpret_cast<PDEObject>(stored));
+  SetVariableNumber(fVariableNumber == 0 ? 1 : fVariableNumber);
+}
+
+void XAVChangeAddPageNumber::MeasurePlacement(const XAPage& page, const XARect& selected) {
+  XARect crop{};
+  page.GetCropBox(crop, true);
+  const int32_t rotation = page.GetRotation();
+  // The crop box's point nearest to the runs (never its centre), as the
+  // page is shown.
+  const int32_t nearest = DetectRectAlignment(selected, crop, false);
+  fPageReferencePoint = RotateReferencePointIndex(-rotation, nearest);
+  fAlignment = HorizontalAlignmentOf(fPageReferencePoint);
+  static constexpr int32_t kBottom[3] = {1, 8, 3}, kTop[3] = {2, 6, 4}, kMiddle[3] = {5, 0, 7};
+  const int vertical = VerticalAlignmentOf(fPageReferencePoint);
+  const int32_t* side = vertical == 5 ? kBottom : vertical == 4 ? kTop : kMiddle;
+  std::copy(side, side + 3, fNumberReferencePoints);
+  const XARect shownSelected = Turned(selected, -rotation), shownCrop = Turned(crop, -rotation);
+  XAPoint anchor{};
+  GetRectReferencePoint(anchor, shownCrop, fPageReferencePoint, 0);
+  for (int i = 0; i < 3; ++i) {
+    XAPoint point{};
+    GetRectReferencePoint(point, shownSelected, fNumberReferencePoints[i], 0);
+    fOffsets[i][0] = point.x - anchor.x;
+    fOffsets[i][1] = point.y - anchor.y;
+  }
 }

@@ -31,6 +31,8 @@ bool XAVRemoveSelection::ExecuteOnSelection(XAEditContext& edit) {
   return !selected.empty();
 }
 
+bool XAVRemoveSelection::EnterForm(XAElement& form) const { return !form.TopBit(); }
+
 void XAVRemoveSelection::Report(XAElement& element) {
   XAEditContext* edit = XAEditContext::Current();
   if (edit != nullptr && edit->GetReportTarget() != nullptr && IsEnabled())

@@ -18,10 +18,24 @@ class XAVRemoveSelection : public virtual XAVTarget {
   XAVOperation* Clone() const override { return new XAVRemoveSelection(*this); }
   bool ExecuteOnSelection(XAEditContext& edit) override;
 
+  // In a walk of the pages (behind selections in a sequence): every
+  // selected text run goes from its text, and every other selected element
+  // goes whole, each with its undo record. A selected form is an object of
+  // its own, and its content is left to it.
+  uint32_t GetObjectMask() const override {
+    return kTextRunKind | kPathKind | kImageKind | kFormKind | kXObjectKind | kPostScriptKind | kShadingElementKind;
+  }
+  bool TakePathWhole(XAElement&) const override { return true; }
+  bool TopDown() const override { return false; }
+  bool EnterForm(XAElement& form) const override;
+  void VisitText(XAElement& run) override { RemoveTextRun(run); }
+  void VisitGraphicObject(XAElement& element) override { RemovePath(element); }
+
   // The per-element steps: the element is reported (when the running edit
   // has a report and the operation is enabled), removed and recorded.
   // False when there was nothing to remove.
   bool RemoveTextRun(XAElement& run);
+  // A path, or any other whole element.
   bool RemovePath(XAElement& path);
   // A removed text run put back at its index, or taken out again.
   void UndoChange() override;

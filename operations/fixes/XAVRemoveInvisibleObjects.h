@@ -19,13 +19,8 @@ class XAVRemoveInvisibleObjects : public XAVRemoveSelection {
   int32_t GetListCategory() const override { return 3; }
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override { GetName(out); }
-  uint32_t GetObjectMask() const override { return kTextRunKind | kPathKind; }
-  bool TakePathWhole(XAElement&) const override { return true; }
-  bool TopDown() const override { return false; }
-  // As Remove Selection: a selected form is an object of its own, and its
-  // content is left to it.
-  bool EnterForm(XAElement& form) const override { return !form.TopBit(); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
+  uint32_t GetObjectMask() const override { return kTextRunKind | kPathKind; }
 
   // A run in render mode 3 goes; any other stays.
   void VisitText(XAElement& run) override;

@@ -15,6 +15,10 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAImage.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 using Renaming = std::vector<std::pair<std::string, std::string>>;
@@ -32,6 +36,8 @@ class RenameSpotColorRegistration : public GModule {
         {492570, "Rename Spot Color"},
         {113161, "Renamed spot color"},
         {308493, "Renamed spot color"},
+        {492571, "Add"},
+        {492572, "Remove"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -40,6 +46,38 @@ class RenameSpotColorRegistration : public GModule {
   void Exit() override { SetStarted(false); }
 };
 RenameSpotColorRegistration gRegistration;
+
+// Editor controls.
+constexpr int32_t kTableList = 1, kRemoveButton = 2, kAddButton = 3, kFromField = 4, kToField = 5;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500132, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 240,  1,
+    kClassTabListBox, kTableList,  30, 4, 0, 0, 300, 170,  0,
+    kClassEditField, kFromField,  30, 4, 0, 180, 120, 22,  0,
+    kClassEditField, kToField,  30, 4, 130, 180, 120, 22,  0,
+    kClassTextButton, kAddButton,  30, 4, 0, 212, 90, 22,  2, 1, 492571,  0,
+    kClassTextButton, kRemoveButton,  30, 4, 100, 212, 90, 22,  2, 1, 492572,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+// A table row: the two names (system code page) joined by an arrow between
+// tabs.
+GText RowText(const std::string& from, const std::string& to) {
+  GText row(GBytes(from.c_str()), GetSystemEncoding());
+  row.Append(GText("\t->\t"));
+  row.Append(GText(GBytes(to.c_str()), GetSystemEncoding()));
+  return row;
+}
+
+// A field's text in the system code page.
+std::string FieldName(UIDialog& editor, int32_t id) {
+  GText text;
+  editor.GetControlText(id, text);
+  GBytes bytes;
+  text.ConvertTo(bytes, GetSystemEncoding());
+  std::string name(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
+  while (!name.empty() && name.back() == '\0') name.pop_back();
+  return name;
+}
 
 bool IsName(CosObj o, const char* name) {
   return CosObjGetType(o) == CosName && CosNameValue(o) == ASAtomFromString(name);
@@ -382,4 +420,37 @@ void XAVRenameSpotColor::WriteReportEntry(XANode& node, XARecordDatabase* report
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);
+}
+
+void XAVRenameSpotColor::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVRenameSpotColor::ToEditor(UIDialog& editor) const {
+  auto* list = dynamic_cast<TabListBox*>(editor.GetControl(kTableList));
+  if (list == nullptr) return;
+  const int32_t columns[3] = {3, 140, 160};
+  list->SetColumnPositions(columns, 3);
+  list->DeleteAllItems();
+  for (const auto& entry : fTable) list->AppendItem(RowText(entry.first, entry.second));
+  editor.EnableControl(kRemoveButton, list->GetValue() != -1);
+}
+
+// The list and the table change together, so the editor is not refreshed.
+void XAVRenameSpotColor::FromEditor(UIDialog& editor, int32_t control) {
+  auto* list = dynamic_cast<TabListBox*>(editor.GetControl(kTableList));
+  if (list == nullptr) return;
+  if (control == kRemoveButton) {
+    const int32_t row = list->GetValue();
+    if (row >= 0 && row < static_cast<int32_t>(fTable.size())) {
+      list->DeleteItem(row);
+      fTable.erase(fTable.begin() + row);
+    }
+  } else if (control == kAddButton) {
+    const std::string from = FieldName(editor, kFromField), to = FieldName(editor, kToField);
+    fTable.emplace_back(from, to);
+    list->AppendItem(RowText(from, to));
+  }
+  editor.EnableControl(kRemoveButton, list->GetValue() != -1);
 }

@@ -48,6 +48,10 @@ class XAVRenameSpotColor : public XAVGraphicChange, public XAVImageChange, publi
   // Key 1 the entry count, keys 100 + 2i and 101 + 2i entry i.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The table as a list, with fields and buttons to add and remove rows.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   void EndRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
