@@ -39,15 +39,6 @@ void PutBackOnce(PDEElement inClip, std::vector<PDEElement>& released, PDEConten
   PDERelease(copy);
 }
 
-// A copy of the run's host text holding that run alone.
-PDEText RunAlone(const XATextRun& run) {
-  auto copy = reinterpret_cast<PDEText>(PDEElementCopy(run.GetHostElement(), 0));
-  const ASInt32 runs = PDETextGetNumRuns(copy), index = run.GetRunIndex();
-  if (index + 1 < runs) PDETextRemove(copy, kPDETextRun, index + 1, runs - index - 1);
-  if (index > 0) PDETextRemove(copy, kPDETextRun, 0, index);
-  return copy;
-}
-
 // Adds a host element at the end of the element's clip node (host clip and
 // node), the node's map holding the new clipping element.
 void AddToClipNode(XAClip& clip, PDEElement e) {
@@ -344,7 +335,7 @@ bool XAVReleaseMask::ApplyNewValue(XANode& node) {
     auto* run = dynamic_cast<XATextRun*>(e);
     if (fCollected != nullptr) {
       if (run != nullptr) {
-        PDEText alone = RunAlone(*run);
+        PDEText alone = XAVRemoveSelection::CopyRunAlone(*run, 0);
         PDEContentAddElem(fCollected, PDEContentGetNumElems(fCollected) - 1, reinterpret_cast<PDEElement>(alone));
         PDERelease(alone);
       } else {
