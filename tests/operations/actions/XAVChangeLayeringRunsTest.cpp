@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Into a marked content past the first run of its text object.
         RunCase{"ForwardIntoMarkedContent", "", L::kForward, kImage1 + "/Tag BMC\n" + Text("AB") + "EMC\n",
                 "[A] I1 [B]"},
+        RunCase{"BackwardOutOfMarkedContent", "", L::kBackward, Text("AB") + "/Tag BMC\n" + kImage1 + "EMC\n",
+                "[A] I1 [B]"},
+        // The run of a text object of one run moves the text object.
+        RunCase{"SingleRunTextMovesWhole", "A", L::kForward, Text("A") + Path(2) + Path(3), "P2 [A] P3"},
         // A selected run moves inside its text object first, then into the
         // text objects beside it or as one of its own.
         RunCase{"RunOneLater", "B", L::kForward, Text("ABC") + Path(2), "[A C B] P2"},

@@ -140,6 +140,11 @@ TEST_P(ReleaseMaskCaseTest, TheClipsGoAndTheirPathsComeBackOnce) {
   EXPECT_EQ(Render(), renderedBefore);
   History().Redo();
   EXPECT_EQ(AllPages(), after);
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
+  EXPECT_TRUE(host_->App().Alerts().Shown().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
