@@ -147,6 +147,28 @@ TEST_F(MaskStatesTest, AClippingPathSelectedAloneLeavesItsClipAndComesBack) {
   EXPECT_TRUE(RenderOf(Image(1, 0, 0) + Image(2, 60, 60) + "20 20 100 100 re f\n") == rendered);
 }
 
+TEST_F(MaskStatesTest, AClippingTextSelectedWholeComesBackAsText) {
+  // Text that clips (render mode 7) with all its runs selected is put back
+  // once on top as a text object, as it was, and leaves the clip; the
+  // page's own text object drawn in that mode stays.
+  const std::string clipText = "BT /F1 48 Tf 7 Tr 1 0 0 1 10 40 Tm (A) Tj 1 0 0 1 60 40 Tm (B) Tj ET\n";
+  const std::string content = "q " + clipText + Image(1, 0, 0) + "Q\n";
+  OpenPdf(OnePage(content, kImages + " /Font << /F1 6 0 R >>",
+                  {kImage, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+  const std::vector<std::string> before = AllPages();
+  const std::string renderedBefore = Render();
+  RunSequence(1118, new XAVKindSelection(kTextRunKind | 0x2), new XAVReleaseMask);
+  const std::string saved = PageContent();
+  EXPECT_EQ(Operands(saved, "Tj").size(), 4u) << saved;
+  EXPECT_GT(saved.rfind("(B) Tj"), saved.find("/I1 Do")) << saved;
+  const std::vector<std::string> after = AllPages();
+  const std::string rendered = Render();
+  // The image is no longer clipped by the letters.
+  EXPECT_FALSE(rendered == renderedBefore);
+  // One round, for the reason given below for a clipping path.
+  ExpectUndoAndRedo(before, after, renderedBefore, rendered, 1);
+}
+
 TEST_F(MaskStatesTest, MadeAndReleasedTheMaskComesBackAsItWasPainted) {
   // Make Mask then Release Mask over everything: the mask path returns on
   // top, filled in its own gray, and the images are unclipped again.
