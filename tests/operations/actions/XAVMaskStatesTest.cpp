@@ -165,7 +165,7 @@ TEST_F(MaskStatesTest, AClippingTextSelectedWholeComesBackAsText) {
   const std::string rendered = Render();
   // The image is no longer clipped by the letters.
   EXPECT_FALSE(rendered == renderedBefore);
-  // One round, for the reason given below for a clipping path.
+  // One round, for the reason given above for a clipping path selected alone.
   ExpectUndoAndRedo(before, after, renderedBefore, rendered, 1);
 }
 
