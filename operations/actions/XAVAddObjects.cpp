@@ -19,7 +19,8 @@ XAVAddObjects::XAVAddObjects(const XAVAddObjects& other)
       fElement(other.fElement),
       fPlacement(other.fPlacement),
       fIndex(other.fIndex),
-      fInsertedAt(other.fInsertedAt) {
+      fInsertedAt(other.fInsertedAt),
+      fInsertedCount(other.fInsertedCount) {
   if (fContent) PDEAcquire(fContent);
   if (fElement) PDEAcquire(fElement);
 }
@@ -57,11 +58,22 @@ bool XAVAddObjects::ApplyNewValue(XANode& node) {
   if (content == nullptr || fElement == nullptr) return false;
   fInsertedAt = fIndex == -2 ? 0 : content->GetCount();
   // The copy travels in a content of its own, which the page's content
-  // empties as it takes it in.
+  // empties as it takes it in. A group goes in as its elements: a page's
+  // content keeps no groups once written, and the page read back must have
+  // the structure that undo and redo check.
   PDEContent copies = PDEContentCreate();
-  PDEElement copy = PDEElementCopy(fElement, kPDEElementCopyClipping);
-  PDEContentAddElem(copies, -1, copy);
-  PDERelease(copy);
+  auto add = [copies](PDEElement element) {
+    PDEElement copy = PDEElementCopy(element, kPDEElementCopyClipping);
+    PDEContentAddElem(copies, PDEContentGetNumElems(copies) - 1, copy);
+    PDERelease(copy);
+  };
+  PDEContent inner = PDEObjectGetType(fElement) == kPDEGroup ? PDEGroupGetContent(reinterpret_cast<PDEGroup>(fElement)) : nullptr;
+  if (inner != nullptr) {
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(inner); ++i) add(PDEContentGetElem(inner, i));
+  } else {
+    add(fElement);
+  }
+  fInsertedCount = PDEContentGetNumElems(copies);
   GPtrArray added;
   content->InsertHostContentAt(copies, fInsertedAt, added);
   PDERelease(copies);
@@ -73,9 +85,11 @@ void XAVAddObjects::RestoreOldValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   XAContent* content = page != nullptr ? page->GetContent() : nullptr;
   if (content == nullptr || fInsertedAt < 0) return;
-  int32_t at = fInsertedAt;
-  XAElement* element = content->GetChild(at, kWholeElement);
-  if (element == nullptr) return;
-  content->Delete(element, at);
+  for (int32_t n = 0; n < fInsertedCount; ++n) {
+    int32_t at = fInsertedAt;
+    XAElement* element = content->GetChild(at, kWholeElement);
+    if (element == nullptr) break;
+    content->Delete(element, at);
+  }
   if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page->GetPageNumber(), true);
 }

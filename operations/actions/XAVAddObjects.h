@@ -8,7 +8,8 @@
 // Made with no element and given one through Assign, it is a page command:
 // on every selected page it visits it inserts a copy of the element into
 // the page's content (index -3 after the last element, on top; -2 before
-// the first), and undo takes the copy out again.
+// the first; a group's elements in its place), and undo takes the copies
+// out again.
 #pragma once
 
 #include "binding/PDFEditCalls.h"
@@ -46,6 +47,7 @@ class XAVAddObjects : public XAVPageChange {
   PDEElement fElement = nullptr;
   int32_t fPlacement = 1;
   int32_t fIndex = -3;
-  // Where the last copy went in the page's content.
+  // Where the last copies went in the page's content, and how many.
   int32_t fInsertedAt = -1;
+  int32_t fInsertedCount = 0;
 };

@@ -16,6 +16,8 @@
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "operations/selections/XAVSelectionOperator.h"
 
 namespace {
@@ -25,6 +27,27 @@ bool IsPathOrText(PDEElement e) {
 }
 // Appends an element to a clip (the clip takes its own reference).
 void AppendToClip(PDEClip clip, PDEElement e) { PDEClipAddElem(clip, PDEClipGetNumElems(clip) - 1, e); }
+
+// Puts a copy of a clipping element at the end of the content, unless it was
+// put back already. The copy is an ordinary object: a path keeps its paint
+// operator (the fill rule it clipped with) and a text its runs.
+void PutBackOnce(PDEElement inClip, std::vector<PDEElement>& released, PDEContent into) {
+  if (std::find(released.begin(), released.end(), inClip) != released.end()) return;
+  released.push_back(inClip);
+  PDEElement copy = PDEElementCopy(inClip, 0);
+  PDEContentAddElem(into, PDEContentGetNumElems(into) - 1, copy);
+  PDERelease(copy);
+}
+
+// Adds a host element at the end of the element's clip node (host clip and
+// node), the node's map holding the new clipping element.
+void AddToClipNode(XAClip& clip, PDEElement e) {
+  PDEContent one = PDEContentCreate();
+  PDEContentAddElem(one, -1, e);
+  GPtrArray added;
+  clip.InsertHostContentAt(one, clip.GetCount(), added);
+  PDERelease(one);
+}
 
 class MaskRegistration : public GModule {
  public:
@@ -129,9 +152,21 @@ bool XAVMakeMask::ApplyNewValue(XANode& node) {
     fState = 2;
     return true;
   }
+  auto known = std::find_if(fReplaced.begin(), fReplaced.end(), [clip](const auto& p) { return p.first == clip; });
+  XAClip* clipNode = e->GetClip();
+  XAElementMap* map = clipNode != nullptr ? clipNode->GetElementMap() : nullptr;
+  if (known == fReplaced.end() && map != nullptr && map->GetClipRefCount(clipNode) == 1) {
+    // A clip of this object alone takes the mask in place.
+    PDEElement maskCopy = PDEElementCopy(fMask, 0);
+    AddToClipNode(*clipNode, maskCopy);
+    PDERelease(maskCopy);
+    fState = 0;
+    return true;
+  }
   fOldClip = clip;
   PDEAcquire(fOldClip);
-  auto known = std::find_if(fReplaced.begin(), fReplaced.end(), [clip](const auto& p) { return p.first == clip; });
+  // An object whose clip was copied before shares that copy.
+  fState = known != fReplaced.end() ? 2 : 1;
   if (known == fReplaced.end()) {
     // A clip shared with objects left alone is not changed in place: the
     // element gets a copy with the mask added, which the other selected
@@ -145,7 +180,6 @@ bool XAVMakeMask::ApplyNewValue(XANode& node) {
     known = fReplaced.insert(fReplaced.end(), {clip, copy});
   }
   GiveClip(*e, known->second);
-  fState = 1;
   return true;
 }
 
@@ -158,7 +192,20 @@ void XAVMakeMask::WriteReportEntry(XANode& node, XARecordDatabase* report) {
 
 void XAVMakeMask::RestoreOldValue(XANode& node) {
   auto* e = dynamic_cast<XAElement*>(&node);
-  if (e == nullptr || (fState != 1 && fState != 2)) return;
+  if (e == nullptr) return;
+  if (fState == 0) {
+    // The mask added last leaves the clip again; redo adds it back.
+    XAClip* clip = e->GetClip();
+    XAElement* last = clip != nullptr ? clip->GetChild(clip->GetCount() - 1, kWholeElement) : nullptr;
+    if (last == nullptr) return;
+    if (fMask != nullptr) PDERelease(fMask);
+    fMask = last->GetHostElement();
+    PDEAcquire(fMask);
+    int32_t at = clip->GetCount() - 1;
+    clip->Delete(last, at);
+    return;
+  }
+  if (fState != 1 && fState != 2) return;
   Release(fShared);
   fShared = e->GetHostClip();
   if (fShared != nullptr) PDEAcquire(fShared);
@@ -168,7 +215,15 @@ void XAVMakeMask::RestoreOldValue(XANode& node) {
 
 void XAVMakeMask::ReapplyNewValue(XANode& node) {
   auto* e = dynamic_cast<XAElement*>(&node);
-  if (e == nullptr || (fState != 1 && fState != 2)) return;
+  if (e == nullptr) return;
+  if (fState == 0) {
+    if (e->GetClip() == nullptr || fMask == nullptr) return;
+    AddToClipNode(*e->GetClip(), fMask);
+    PDERelease(fMask);
+    fMask = nullptr;
+    return;
+  }
+  if (fState != 1 && fState != 2) return;
   Release(fOldClip);
   fOldClip = e->GetHostClip();
   if (fOldClip != nullptr) PDEAcquire(fOldClip);
@@ -273,26 +328,48 @@ bool XAVReleaseMask::ApplyNewValue(XANode& node) {
   auto* e = dynamic_cast<XAElement*>(&node);
   if (e == nullptr || e->GetParent() == nullptr) return false;
   Release(fOldClip);
+  if (e->IsMapped()) {
+    // A selected clipping path or text itself: put back once and taken out
+    // of its clip (the removal keeps its own undo record). A run of a
+    // clipping text goes back as a text of its own.
+    auto* run = dynamic_cast<XATextRun*>(e);
+    if (fCollected != nullptr) {
+      if (run != nullptr) {
+        PDEText alone = XAVRemoveSelection::CopyRunAlone(*run, 0);
+        PDEContentAddElem(fCollected, PDEContentGetNumElems(fCollected) - 1, reinterpret_cast<PDEElement>(alone));
+        PDERelease(alone);
+      } else {
+        PutBackOnce(e->GetHostElement(), fReleased, fCollected);
+      }
+      OfferCollected();
+    }
+    XAVRemoveSelection remover;
+    if (run != nullptr)
+      remover.RemoveTextRun(*e);
+    else
+      remover.RemovePath(*e);
+    return false;
+  }
   PDEClip clip = e->GetHostClip();
   if (clip == nullptr) return false;
   if (fCollected != nullptr) {
-    for (ASInt32 i = 0; i < PDEClipGetNumElems(clip); ++i) {
-      PDEElement inClip = PDEClipGetElem(clip, i);
-      if (std::find(fReleased.begin(), fReleased.end(), inClip) != fReleased.end()) continue;
-      fReleased.push_back(inClip);
-      PDEElement copy = PDEElementCopy(inClip, 0);
-      // A clipping path paints nothing; put back, it stays unpainted.
-      if (PDEObjectGetType(copy) == kPDEPath) PDEPathSetPaintOp(reinterpret_cast<PDEPath>(copy), 0);
-      PDEContentAddElem(fCollected, PDEContentGetNumElems(fCollected) - 1, copy);
-      PDERelease(copy);
-    }
-    PDEGroupSetContent(fPageContainer, fCollected);
-    if (fAddObjects && !fReleased.empty()) fAddObjects->Assign(reinterpret_cast<PDEElement>(fPageContainer), 1, -3);
+    for (ASInt32 i = 0; i < PDEClipGetNumElems(clip); ++i) PutBackOnce(PDEClipGetElem(clip, i), fReleased, fCollected);
+    OfferCollected();
   }
   fOldClip = clip;
   PDEAcquire(fOldClip);
   GiveClip(*e, nullptr);
   return true;
+}
+
+void XAVReleaseMask::OfferCollected() {
+  PDEGroupSetContent(fPageContainer, fCollected);
+  if (fAddObjects && !fReleased.empty()) fAddObjects->Assign(reinterpret_cast<PDEElement>(fPageContainer), 1, -3);
+}
+
+bool XAVReleaseMask::TakeTextWhole(XAElement& text) const {
+  auto* t = dynamic_cast<XAText*>(&text);
+  return !text.IsMapped() || (t != nullptr && t->AreAllRunsSelected());
 }
 
 void XAVReleaseMask::WriteReportEntry(XANode& node, XARecordDatabase* report) {
@@ -327,14 +404,7 @@ bool XAVReleaseMask::ExecuteOnSelection(XAEditContext& edit) {
   for (PDEElement e : edit.SelectedTopLevelElements()) {
     PDEClip clip = PDEElementGetClip(e);
     if (!clip) continue;
-    for (ASInt32 i = 0; i < PDEClipGetNumElems(clip); ++i) {
-      PDEElement inClip = PDEClipGetElem(clip, i);
-      if (!IsPathOrText(inClip) || std::find(released.begin(), released.end(), inClip) != released.end()) continue;
-      released.push_back(inClip);
-      PDEElement copy = PDEElementCopy(inClip, 0);
-      PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, copy);
-      PDERelease(copy);
-    }
+    for (ASInt32 i = 0; i < PDEClipGetNumElems(clip); ++i) PutBackOnce(PDEClipGetElem(clip, i), released, content);
     PDEElementSetClip(e, nullptr);
     changed = true;
   }

@@ -14,9 +14,10 @@
 
 // The first selected path or text without a clip of its own (in content
 // order) becomes the mask: it leaves the content and every other selected
-// object is clipped by it. Objects without a clip share one new clip;
-// objects with a clip get a copy of it with the mask added, objects that
-// shared the old clip sharing the copy.
+// object is clipped by it. Objects without a clip share one new clip; an
+// object whose clip is its own alone gets the mask added to that clip;
+// objects sharing a clip get a copy of it with the mask added, the other
+// selected objects of the old clip sharing the copy.
 //
 // Run in an action list, each page's first selected path or text is its
 // mask; every change of a clip is recorded and undone on its own.
@@ -60,7 +61,9 @@ class XAVMakeMask : public XAVGraphicChange {
 };
 
 // Removes the clip of every selected object and adds a copy of each distinct
-// clipping path or text once, at the end of the page's content.
+// clipping path or text once, at the end of the page's content, as an
+// ordinary object. A selected clipping path or text itself is put back the
+// same way and taken out of its clip.
 //
 // Run in an action list, the copies are collected in a container for each
 // page, which an Add Objects step after this one puts on top of the page.
@@ -77,9 +80,11 @@ class XAVReleaseMask : public XAVGraphicChange {
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override { GetName(out); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
-  uint32_t GetObjectMask() const override { return 0xffc10; }
+  // With bit 0x2 the walk reaches the clipping paths and texts too.
+  uint32_t GetObjectMask() const override { return 0xffc12; }
   bool TakePathWhole(XAElement&) const override { return true; }
-  bool TakeTextWhole(XAElement&) const override { return true; }
+  // A clipping text is whole only when all its runs are selected.
+  bool TakeTextWhole(XAElement& text) const override;
   bool EnterForm(XAElement&) const override { return false; }
   // [this, the pages selected, Add Objects of the page's container, the
   // page selection popped again].
@@ -94,6 +99,8 @@ class XAVReleaseMask : public XAVGraphicChange {
 
  private:
   void ReleasePageContainer();
+  // Hands the page's container to Add Objects once it holds something.
+  void OfferCollected();
 
   // The container of this page's released clipping paths and its content.
   PDEGroup fPageContainer = nullptr;

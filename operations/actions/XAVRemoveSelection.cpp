@@ -49,12 +49,8 @@ bool XAVRemoveSelection::RemoveTextRun(XAElement& element) {
   Report(element);
   Capture(text);
   fRunIndex = index;
-  // The run alone, on a copy of its host text.
   if (fSavedRun != nullptr) PDERelease(fSavedRun);
-  fSavedRun = PDEElementCopy(text->GetHostElement(), 0);
-  const ASInt32 runs = PDETextGetNumRuns(fSavedRun);
-  if (index + 1 < runs) PDETextRemove(fSavedRun, kPDETextRun, index + 1, runs - index - 1);
-  if (index > 0) PDETextRemove(fSavedRun, kPDETextRun, 0, index);
+  fSavedRun = CopyRunAlone(*run, 0);
   double box[4] = {0, 0, 0, 0};
   element.GetBoundingBox(box);
   text->DeleteRun(index);
@@ -70,6 +66,14 @@ bool XAVRemoveSelection::RemovePath(XAElement& path) {
   XAVObjectRemover remover;
   remover.VisitGraphicObject(path);
   return true;
+}
+
+PDEText XAVRemoveSelection::CopyRunAlone(const XATextRun& run, ASUns32 flags) {
+  auto copy = reinterpret_cast<PDEText>(PDEElementCopy(run.GetHostElement(), flags));
+  const ASInt32 runs = PDETextGetNumRuns(copy), index = run.GetRunIndex();
+  if (index + 1 < runs) PDETextRemove(copy, kPDETextRun, index + 1, runs - index - 1);
+  if (index > 0) PDETextRemove(copy, kPDETextRun, 0, index);
+  return copy;
 }
 
 XAElement* XAVRemoveSelection::FindText() const {

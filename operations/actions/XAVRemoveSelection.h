@@ -9,6 +9,8 @@
 #include "binding/PDFEditCalls.h"
 #include "operations/framework/XAVTarget.h"
 
+class XATextRun;
+
 class XAVRemoveSelection : public virtual XAVTarget {
  public:
   XAVRemoveSelection() { SetTypeCode(1021); }
@@ -37,6 +39,10 @@ class XAVRemoveSelection : public virtual XAVTarget {
   bool RemoveTextRun(XAElement& run);
   // A path, or any other whole element.
   bool RemovePath(XAElement& path);
+  // A copy of the run's host text holding that run alone (with its clip
+  // when the flags ask for it); the caller owns it.
+  static PDEText CopyRunAlone(const XATextRun& run, ASUns32 flags);
+
   // A removed text run put back at its index, or taken out again.
   void UndoChange() override;
   void RedoChange() override;

@@ -106,12 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // the first one moved.
                       MoveCase{"ThreeToFront", XAVChangeLayering::kToFront, kThreeImages, "P0 P3 I1 I2 I3"},
                       MoveCase{"ThreeToBack", XAVChangeLayering::kToBack, kThreeImages, "I1 I2 I3 P0 P3"},
-                      // A marked content is passed as a whole; what it holds
-                      // stays in it.
-                      MoveCase{"ForwardPastMarkedContent", XAVChangeLayering::kForward,
-                               Path(0) + Image(1) + "/Tag BMC\n" + Path(2) + "EMC\n" + Path(3), "P0 P2 I1 P3"},
-                      MoveCase{"InsideMarkedContentStays", XAVChangeLayering::kToFront,
-                               Path(0) + "/Tag BMC\n" + Image(1) + "EMC\n" + Path(2), "P0 I1 P2"}),
+                      // Moves cross the boundaries of marked contents: into
+                      // one past its first object, out of one past the
+                      // object beside it, and to the front of the page.
+                      MoveCase{"ForwardIntoMarkedContent", XAVChangeLayering::kForward,
+                               Path(0) + Image(1) + "/Tag BMC\n" + Path(2) + Path(3) + "EMC\n", "P0 P2 I1 P3"},
+                      MoveCase{"BackwardOutOfMarkedContent", XAVChangeLayering::kBackward,
+                               Path(0) + "/Tag BMC\n" + Image(1) + Path(2) + "EMC\n" + Path(3), "I1 P0 P2 P3"},
+                      MoveCase{"ToFrontOutOfMarkedContent", XAVChangeLayering::kToFront,
+                               Path(0) + "/Tag BMC\n" + Image(1) + "EMC\n" + Path(2), "P0 P2 I1"}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST_F(ChangeLayeringTest, EachDirectionIsReportedOnItsOwnLine) {

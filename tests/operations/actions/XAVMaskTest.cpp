@@ -102,8 +102,9 @@ struct ReleaseCase {
   const char* name;
   std::string content;
   int32_t changes;
-  // The unpainted rectangles of the page after the release: each distinct
-  // clipping path once.
+  // The page after the release: the objects unclipped and each distinct
+  // clipping path once on top, painted as the ordinary path it became.
+  std::string expected;
   size_t paths;
 };
 
@@ -125,14 +126,12 @@ TEST_P(ReleaseMaskCaseTest, TheClipsGoAndTheirPathsComeBackOnce) {
   const std::string renderedBefore = Render();
   RunRelease();
   EXPECT_EQ(Reported(1118), c.changes);
-  // Unpainted rectangles ("re n"), not clips ("W n").
-  const std::vector<std::string> ends = Operands(PageContent(), "n");
-  EXPECT_EQ(static_cast<size_t>(std::count(ends.begin(), ends.end(), "re")), c.paths) << PageContent();
-  EXPECT_TRUE(Operands(PageContent(), "f").empty()) << PageContent();
+  // Filled rectangles ("re f"), no clips ("W n") around the images.
+  const std::vector<std::string> fills = Operands(PageContent(), "f");
+  EXPECT_EQ(static_cast<size_t>(std::count(fills.begin(), fills.end(), "re")), c.paths) << PageContent();
   const std::vector<std::string> after = AllPages();
   const std::string rendered = Render();
-  // Nothing is clipped any more; the paths put back paint nothing.
-  EXPECT_TRUE(rendered == RenderOf(kThreeImages));
+  EXPECT_TRUE(rendered == RenderOf(c.expected));
   Close();
   OpenPdf(OnePage(c.content, kImages, {kImage}));
   RunRelease();
@@ -141,14 +140,21 @@ TEST_P(ReleaseMaskCaseTest, TheClipsGoAndTheirPathsComeBackOnce) {
   EXPECT_EQ(Render(), renderedBefore);
   History().Redo();
   EXPECT_EQ(AllPages(), after);
+  History().Undo();
+  EXPECT_EQ(AllPages(), before);
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
+  EXPECT_TRUE(host_->App().Alerts().Shown().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, ReleaseMaskCaseTest,
     ::testing::Values(
-        ReleaseCase{"SharedClip", "q " + kClip + Image(1, 0, 0) + Image(2, 60, 60) + "Q\n" + Image(3, 100, 10), 2, 1},
+        ReleaseCase{"SharedClip", "q " + kClip + Image(1, 0, 0) + Image(2, 60, 60) + "Q\n" + Image(3, 100, 10), 2,
+                    kThreeImages + "20 20 100 100 re f\n", 1},
         ReleaseCase{"TwoClips",
-                    "q " + kClip + Image(1, 0, 0) + "Q\nq " + kOldClip + Image(2, 60, 60) + Image(3, 100, 10) + "Q\n", 3, 2}),
+                    "q " + kClip + Image(1, 0, 0) + "Q\nq " + kOldClip + Image(2, 60, 60) + Image(3, 100, 10) + "Q\n", 3,
+                    kThreeImages + "20 20 100 100 re f 0 0 150 70 re f\n", 2}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
 TEST_F(MakeMaskTest, EachPageUsesItsOwnFirstPathAsTheMask) {
