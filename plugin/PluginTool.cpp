@@ -25,6 +25,24 @@ ASAtom gToolType = ASAtomNull;
 
 int32_t GetCurrentToolIdForSessions() { return GetCurrentToolId(); }
 
+// What the sessions' tool dispatch and feedback ask of the shell.
+XAToolShell SessionToolShell() {
+  XAToolShell shell;
+  shell.isCurrentTool = [](int32_t tool) { return IsCurrentTool(tool); };
+  shell.setCurrentTool = [](int32_t tool) { SetCurrentTool(tool); };
+  shell.restorePageViewMode = &RestorePageViewMode;
+  shell.feedbackColor = [](int32_t key, FeedbackColor& out) {
+    if (key < 1 || key > 15) return false;
+    const GVector3& c = CachedPrefs::gColors[key];
+    out = FeedbackColor{c.x, c.y, c.z};
+    return true;
+  };
+  shell.feedbackFlag = [](int32_t key) {
+    return key == 16 ? CachedPrefs::gFlag16 : key == 17 ? CachedPrefs::gFlag17 : key == 18 && CachedPrefs::gFlag18;
+  };
+  return shell;
+}
+
 void ToolActivate(AVTool, ASBool) { SetPluginHostToolActive(true); }
 void ToolDeactivate(AVTool) {
   AtHost(0, [] {
@@ -126,6 +144,7 @@ void RegisterPluginTool() {
   record.doClickFurther = MakeHostCallback(&ToolFurtherClick);
   SetPluginHostTool(AVAppRegisterTool(&record));
   SetToolInEffect(&GetCurrentToolIdForSessions);
+  SetToolShell(SessionToolShell());
   SetToolSelectedHook(&OpenInspectorForTool);
 }
 
@@ -134,6 +153,7 @@ ASAtom GetPluginToolType() { return gToolType; }
 void ForgetPluginTool() {
   SetToolSelectedHook(nullptr);
   SetToolInEffect(nullptr);
+  SetToolShell(XAToolShell{});
   ResetCurrentTool();
 }
 

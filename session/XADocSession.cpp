@@ -105,6 +105,16 @@ XADocSession::~XADocSession() {
     } catch (const HostError&) {
       ShowHidden();
     }
+  // Nor does the wireframe view's change.
+  if (fViewWireframe) try {
+      BeginLock();
+      if (ChangeViewWireframe(fPage, false)) SaveCurrentPageContent();
+      EndLock();
+    } catch (const HostError&) {
+      EndLock();
+    }
+  ClearAreaTracker();
+  ClearMarkers();
   delete fUndo;
   fUndo = nullptr;
   fSelection.Lock();
@@ -318,26 +328,6 @@ void XADocSession::RedrawSelectionFeedback() {
 void XADocSession::DisableViewOverlays() {
   ResetViews();
   ReadCurrentPage();
-}
-
-void XADocSession::Draw(AVPageView pageView) {
-  if (!pageView || !fViewPageBoxes) return;
-  PDPage page = AVPageViewGetPage(pageView);
-  if (!page) return;
-  // Page space to the view's pixels: the crop box's top left corner at the
-  // view's origin, scaled by the zoom.
-  ASFixedRect crop{}, boxes[2]{};
-  PDPageGetCropBox(page, &crop);
-  PDPageGetMediaBox(page, &boxes[0]);
-  boxes[1] = crop;
-  const double zoom = AVPageViewGetZoom(pageView) / 65536.0;
-  const double left = crop.left / 65536.0, top = crop.top / 65536.0;
-  auto x = [&](ASFixed v) { return static_cast<int>((v / 65536.0 - left) * zoom); };
-  auto y = [&](ASFixed v) { return static_cast<int>((top - v / 65536.0) * zoom); };
-  BeginPageViewDrawing(pageView);
-  SetDrawingColor(0.0, 0.0, 1.0);
-  for (const ASFixedRect& box : boxes) DrawRect(x(box.left), y(box.top), x(box.right), y(box.bottom), false);
-  EndPageViewDrawing();
 }
 
 // The host changes the pages with the view changes taken off, so that it

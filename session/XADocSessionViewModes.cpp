@@ -10,6 +10,7 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "session/XADocSession.h"
+#include "session/XAToolHandler.h"
 
 #include "foundation/base/GBytes.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -77,6 +78,23 @@ class SessionLock {
 };
 
 constexpr const char* kProductWord = "Dorvane";
+constexpr int32_t kGreekedTextFlag = 17;
+
+void RestoreViewMode(AVDoc view) {
+  if (view && GetToolShell().restorePageViewMode) GetToolShell().restorePageViewMode(view);
+}
+
+// The certified bracket for the length of a change.
+class CertifiedBracket {
+ public:
+  explicit CertifiedBracket(XADocSession& session) : fSession(session) { fSession.BeginCertifiedDraw(); }
+  ~CertifiedBracket() { fSession.EndCertifiedDraw(); }
+  CertifiedBracket(const CertifiedBracket&) = delete;
+  CertifiedBracket& operator=(const CertifiedBracket&) = delete;
+
+ private:
+  XADocSession& fSession;
+};
 constexpr const char* kRecordLevels[] = {"KWEL:Tarlemo", kProductWord, "CC"};
 // The remembered answer of the alert about a document saved with a view
 // change applied.
@@ -121,6 +139,7 @@ bool XADocSession::IsCorrupted() const {
 void XADocSession::HideSelection() {
   PDDoc doc = GetHostDocument();
   if (!doc || fSelection.Count() == 0) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
   bool hidden = false;
@@ -272,24 +291,31 @@ bool SameCropBox(const ASFixedRect& a, const ASFixedRect& b) {
 
 bool XADocSession::ToggleViewAnnotations() {
   fViewAnnotations = !fViewAnnotations;
+  if (fViewAnnotations) RestoreViewMode(GetView());
   Refresh();
   return fViewAnnotations;
 }
 
 bool XADocSession::ToggleViewPageBoxes() {
   fViewPageBoxes = !fViewPageBoxes;
+  if (fViewPageBoxes) RestoreViewMode(GetView());
   Refresh();
   return fViewPageBoxes;
 }
 
 bool XADocSession::ToggleViewWireframe() {
   fViewWireframe = !fViewWireframe;
+  // With greeked text the open text edit would work on parked runs.
+  if (fViewWireframe && GetFeedbackFlag(kGreekedTextFlag))
+    if (XAToolHandler* handler = GetToolHandler(GetToolInEffect())) handler->Finish(*this);
+  if (fViewWireframe) RestoreViewMode(GetView());
   Refresh();
   return fViewWireframe;
 }
 
 bool XADocSession::ToggleViewProblems() {
   fViewProblems = !fViewProblems;
+  if (fViewProblems) RestoreViewMode(GetView());
   Refresh();
   return fViewProblems;
 }
@@ -308,14 +334,16 @@ void XADocSession::ResetViews() {
 void XADocSession::Refresh() {
   PDDoc doc = GetHostDocument();
   if (IsLocked() || !doc) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
   try {
-    ChangeViewAnnotations(fPage, fViewAnnotations);
-    ChangeViewPageBoxes(fPage, fViewPageBoxes);
-    ChangeViewWireframe(fPage, fViewWireframe);
-    ChangeViewProblems(fPage, fViewProblems);
-    ChangeViewHidden(fPage, !fNothingHidden);
+    bool changed = ChangeViewAnnotations(fPage, fViewAnnotations);
+    changed |= ChangeViewPageBoxes(fPage, fViewPageBoxes);
+    changed |= ChangeViewWireframe(fPage, fViewWireframe);
+    changed |= ChangeViewProblems(fPage, fViewProblems);
+    changed |= ChangeViewHidden(fPage, !fNothingHidden);
+    if (changed) SaveCurrentPageContent();
   } catch (const HostError&) {
     // A page the host cannot give keeps its state; the next refresh tries
     // again.
@@ -408,8 +436,8 @@ bool XADocSession::ChangeViewPageBoxes(int32_t page, bool on) {
   return changed;
 }
 
-// The wireframe is drawn over the page (Draw); the page content itself is
-// left as it is, so the record only notes that the mode is on.
+// The wireframe view hides every graphic element of the page (Draw then
+// draws their frames over it); the record notes that the change is applied.
 bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
   PDDoc doc = GetHostDocument();
   if (!doc) return false;
@@ -429,8 +457,9 @@ bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
     CosDictRemove(record, Atom("Cn"));
     fApplied &= ~kAppliedWireframe;
   }
+  ApplyWireframe(on);
   InvalidateView();
-  return false;
+  return true;
 }
 
 int32_t XADocSession::PageOfRecord() {
@@ -450,14 +479,16 @@ int32_t XADocSession::PageOfRecord() {
 void XADocSession::RemoveViewChanges() {
   PDDoc doc = GetHostDocument();
   if (!doc) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
   try {
-    ChangeViewAnnotations(fPage, false);
-    ChangeViewPageBoxes(fPage, false);
-    ChangeViewWireframe(fPage, false);
-    ChangeViewProblems(fPage, false);
-    ChangeViewHidden(fPage, false);
+    bool changed = ChangeViewAnnotations(fPage, false);
+    changed |= ChangeViewPageBoxes(fPage, false);
+    changed |= ChangeViewWireframe(fPage, false);
+    changed |= ChangeViewProblems(fPage, false);
+    changed |= ChangeViewHidden(fPage, false);
+    if (changed) SaveCurrentPageContent();
   } catch (const HostError&) {
     // What the host refused stays recorded for the next try.
   }
@@ -466,6 +497,7 @@ void XADocSession::RemoveViewChanges() {
 void XADocSession::ReapplyAnnotationView() {
   PDDoc doc = GetHostDocument();
   if (!doc) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   ChangeViewAnnotations(fPage, false);
 }
@@ -478,6 +510,7 @@ void XADocSession::RemoveChangeMarkers() {
   if (!doc || fRecordedChangesKept) return;
   CosObj record = FindChangeRecord();
   if (!IsDict(record)) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   for (const char* key : {"P", "Cr", "A", "Cn", "Re"}) CosDictRemove(record, Atom(key));
 }
@@ -518,4 +551,9 @@ void XADocSession::CheckRecordedChanges() {
 void XADocSession::InvalidateView() {
   if (AVDoc view = GetView())
     if (AVPageView pageView = AVDocGetPageView(view)) AVPageViewInvalidateRect(pageView, nullptr);
+}
+
+void XADocSession::SaveCurrentPageContent() {
+  if (!HasCurrentPageNode()) return;
+  if (XAPage* page = GetCurrentPage()) page->SaveContent(false);
 }
