@@ -155,10 +155,21 @@ void XADocSession::ResetAreaTracker() {
 
 // ---- The wireframe view's page change and the certified bracket.
 
+namespace {
+// The wireframe view's change: every graphic element hidden or shown, a
+// path as a whole, so that the path keeps its real matrix for the frames
+// drawn over the page.
+class WireframeChange : public XAVHideVisitor {
+ public:
+  explicit WireframeChange(bool on) : XAVHideVisitor(on) {}
+  bool AcceptsWholePath(XAElement&) const override { return true; }
+};
+}  // namespace
+
 void XADocSession::ApplyWireframe(bool on) {
   XAPage* page = GetCurrentPage();
   if (!page) return;
-  XAVHideVisitor wireframe(on);
+  WireframeChange wireframe(on);
   page->AcceptExecute(wireframe);
 }
 

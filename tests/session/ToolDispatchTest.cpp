@@ -481,7 +481,17 @@ TEST_F(ToolDispatchTest, TheWireframeViewHidesThePageContentAndGivesItBackByteFo
   EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
   // The frames are drawn over the page in the wireframe colour.
   session_->Draw(view_);
-  EXPECT_FALSE(LinesIn(RGB(20, 0, 255)).empty());
+  // The frames are drawn where the squares belong: their outlines.
+  const POINT blue = Device(60, 60), red = Device(190, 190);
+  bool blueCorner = false, redCorner = false;
+  for (const std::vector<POINT>& line : LinesIn(RGB(20, 0, 255))) {
+    blueCorner |= std::abs(line[0].x - blue.x) <= 1 && std::abs(line[0].y - blue.y) <= 1;
+    redCorner |= std::abs(line[0].x - red.x) <= 1 && std::abs(line[0].y - red.y) <= 1;
+    EXPECT_GE(line[0].x, 0);
+    EXPECT_GE(line[0].y, 0);
+  }
+  EXPECT_TRUE(blueCorner);
+  EXPECT_TRUE(redCorner);
   // A refresh with the view on changes nothing more.
   session_->Refresh();
   EXPECT_EQ(ContentBytes(), hidden);
