@@ -20,6 +20,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinStandIn.h"
 #include "platform/win/Windows.h"
+#include "plugin/services/CommandGuards.h"
 #include "session/XAChangeLog.h"
 #include "session/XADocSession.h"
 #include "session/XAToolHandler.h"
@@ -359,6 +360,48 @@ TEST_F(ToolDispatchTest, TheAreaTrackerStaysForTheAreaToolsAndGoesOtherwise) {
   EXPECT_EQ(gone.bottom, 143);
 }
 
+// An outline the tests lay point by point, open until closed.
+struct OpenTracker : ShapeTracker {
+  explicit OpenTracker(XADocSession* session) : ShapeTracker(session) {}
+  uint32_t TypeTag() const override { return kPolygonTag; }
+};
+
+TEST_F(ToolDispatchTest, TrackerPointsAreHitWithinFourPixelsLowestIndexFirst) {
+  OpenTracker tracker(session_);
+  EXPECT_EQ(tracker.HitPoint(100, 100), -1);
+  const ASFixedRect none = tracker.GetFixedBounds();
+  EXPECT_EQ(none.left | none.top | none.right | none.bottom, 0);
+  EXPECT_TRUE(tracker.GetPolygon().empty());
+  tracker.AddDevicePoint(100, 100);
+  tracker.AddDevicePoint(103, 102);  // both within 4 pixels of (101, 101)
+  tracker.AddDevicePoint(160, 100);
+  EXPECT_EQ(tracker.HitPoint(101, 101), 0);
+  EXPECT_EQ(tracker.HitPoint(106, 102), 1);
+  EXPECT_EQ(tracker.HitPoint(164, 100), -1);  // strictly inside only
+  EXPECT_EQ(tracker.HitPoint(163, 100), 2);
+  SetResourceCursor(3014);
+  EXPECT_FALSE(tracker.SetCursorIfOnPoint(130, 130));
+  EXPECT_EQ(GetShownCursor(), 3014);
+  EXPECT_TRUE(tracker.SetCursorIfOnPoint(160, 101));
+  EXPECT_EQ(GetShownCursor(), 3002);
+  // The polygon in points, its first point repeated at the end.
+  const std::vector<double> polygon = tracker.GetPolygon();
+  ASSERT_EQ(polygon.size(), 8u);
+  EXPECT_DOUBLE_EQ(polygon[6], polygon[0]);
+  EXPECT_DOUBLE_EQ(polygon[7], polygon[1]);
+  // Around the last point of an open outline only its one neighbour counts;
+  // closed, the first point too.
+  PageView().invalidLog.clear();
+  tracker.InvalidateAroundPoint(2);
+  tracker.Close();
+  EXPECT_TRUE(tracker.IsClosed());
+  tracker.InvalidateAroundPoint(2);
+  ASSERT_EQ(PageView().invalidLog.size(), 2u);
+  EXPECT_EQ(PageView().invalidLog[0].left, 103 - 3);
+  EXPECT_EQ(PageView().invalidLog[1].left, 100 - 3);
+  EXPECT_EQ(PageView().invalidLog[1].right, 160 + 3);
+}
+
 TEST_F(ToolDispatchTest, ChoosingTheEyeDropperEndsTheWireframeView) {
   EXPECT_TRUE(session_->ToggleViewWireframe());
   session_->OnToolChanged(1, 14);
@@ -544,6 +587,20 @@ TEST_F(ToolDispatchTest, ViewChangesOfACertifiedDocumentAreOneBatchEach) {
   session_->ToggleViewAnnotations();
   EXPECT_EQ(engine.begun, batches);
   EXPECT_EQ(engine.ended, batches);
+}
+
+TEST_F(ToolDispatchTest, TheShellSetsThePageViewBackToTheSinglePageLayout) {
+  XAToolShell shell = GetToolShell();
+  shell.restorePageViewMode = &RestorePageViewMode;
+  SetToolShell(shell);
+  AVPageViewSetLayoutMode(view_, kAVLayoutContinuous);
+  EXPECT_TRUE(session_->ToggleViewPageBoxes());
+  EXPECT_EQ(AVPageViewGetLayoutMode(view_), kAVLayoutSinglePage);
+  // Switching off leaves the layout the user chose since.
+  AVPageViewSetLayoutMode(view_, kAVLayoutFacing);
+  EXPECT_FALSE(session_->ToggleViewPageBoxes());
+  EXPECT_EQ(AVPageViewGetLayoutMode(view_), kAVLayoutFacing);
+  RestorePageViewMode(nullptr);  // no view: nothing
 }
 
 TEST_F(ToolDispatchTest, SwitchingAViewOnSetsThePageViewBackToItsMode) {
