@@ -6,6 +6,7 @@
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/InspectorPalette.h"
+#include "panels/NavigatorPanel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/Menus.h"
 #include "plugin/Toolbars.h"
@@ -36,6 +37,13 @@ XAToolShell SessionToolShell() {
     const GVector3& c = CachedPrefs::gColors[key];
     out = FeedbackColor{c.x, c.y, c.z};
     return true;
+  };
+  shell.showNavigator = [](bool show) {
+    NavigatorPanel& navigator = NavigatorPanel::Instance();
+    if (show)
+      navigator.Show();
+    else
+      navigator.Close();
   };
   shell.feedbackFlag = [](int32_t key) {
     return key == 16 ? CachedPrefs::gFlag16 : key == 17 ? CachedPrefs::gFlag17 : key == 18 && CachedPrefs::gFlag18;

@@ -14,6 +14,7 @@
 #include "session/ClipboardDocument.h"
 #include "session/CoreLibrary.h"
 #include "session/XAUndoManager.h"
+#include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
@@ -31,6 +32,7 @@ intptr_t Value(const void* p) { return reinterpret_cast<intptr_t>(p); }
 XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
     : XADocumentRecord(view, kOrdinaryDocument), fPage(pageNumber < 0 ? 0 : pageNumber), fSelection(this),
       fUndo(nullptr) {
+  fControlDown = IsControlKeyDown();
   if (XADocument* model = GetDocumentModel()) model->SetCurrentPage(fPage);
   try {
     CheckRecordedChanges();

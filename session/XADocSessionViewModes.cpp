@@ -315,6 +315,8 @@ bool XADocSession::ToggleViewWireframe() {
 
 bool XADocSession::ToggleViewProblems() {
   fViewProblems = !fViewProblems;
+  // The problems are listed in the Navigator, shown while the view is on.
+  if (GetToolShell().showNavigator) GetToolShell().showNavigator(fViewProblems);
   if (fViewProblems) RestoreViewMode(GetView());
   Refresh();
   return fViewProblems;

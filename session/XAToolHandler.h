@@ -57,6 +57,8 @@ struct XAToolShell {
   bool (*feedbackColor)(int32_t key, FeedbackColor& out) = nullptr;
   // A switch of the cached preferences by key.
   bool (*feedbackFlag)(int32_t key) = nullptr;
+  // Shows (true) or closes the Navigator panel.
+  void (*showNavigator)(bool show) = nullptr;
 };
 void SetToolShell(const XAToolShell& shell);
 const XAToolShell& GetToolShell();

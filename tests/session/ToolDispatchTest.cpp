@@ -101,6 +101,7 @@ int32_t gToolInEffect = 0;
 int32_t gStoredTool = 0;
 std::vector<int32_t> gToolsMadeCurrent;
 AVDoc gRestoredView = nullptr;
+std::vector<bool> gNavigator;
 
 class ToolDispatchTest : public OpenViewsTest {
  protected:
@@ -110,6 +111,7 @@ class ToolDispatchTest : public OpenViewsTest {
     gToolInEffect = gStoredTool = 0;
     gToolsMadeCurrent.clear();
     gRestoredView = nullptr;
+    gNavigator.clear();
     for (int32_t id : {1, 2, 4, 5, 6, 9, 13, 14, 17, 18, 19, 21, 50}) {
       handlers_.push_back(std::make_unique<RecordingHandler>(id));
       RegisterToolHandler(id, handlers_.back().get());
@@ -125,6 +127,7 @@ class ToolDispatchTest : public OpenViewsTest {
       return true;
     };
     shell.feedbackFlag = [](int32_t key) { return key == 18; };
+    shell.showNavigator = [](bool show) { gNavigator.push_back(show); };
     SetToolShell(shell);
     Write(Path("squares.pdf"), SquaresDocument());
     session_ = Open("squares.pdf");
@@ -618,6 +621,10 @@ TEST_F(ToolDispatchTest, SwitchingAViewOnSetsThePageViewBackToItsMode) {
     EXPECT_FALSE((session_->*c.toggle)());
     EXPECT_EQ(gRestoredView, nullptr);  // switching off leaves it
   }
+  // Only the problems view shows and closes the Navigator, and it changes
+  // nothing on the page.
+  EXPECT_EQ(gNavigator, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(session_->IsCorrupted());
 }
 
 // ---- Idle steps.
