@@ -37,7 +37,9 @@ void EasterEggMouseMove(int32_t x, int32_t y) {
 }
 
 bool EasterEggMouseDown(int32_t x, int32_t y, ASInt16 flags, ASInt16 clicks) {
-  return gRunning && gRunning->OnMouseDown(x, y, flags, clicks);
+  if (!gRunning) return false;
+  gRunning->OnMouseDown(x, y, flags, clicks);
+  return true;
 }
 
 void EasterEggTick() {

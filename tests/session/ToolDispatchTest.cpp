@@ -21,6 +21,8 @@
 #include "platform/win/WinStandIn.h"
 #include "platform/win/Windows.h"
 #include "plugin/services/CommandGuards.h"
+#include "eggs/XAEasterEgg.h"
+#include "session/CoreLibrary.h"
 #include "session/XAChangeLog.h"
 #include "session/XADocSession.h"
 #include "session/XAToolHandler.h"
@@ -303,6 +305,41 @@ TEST_F(ToolDispatchTest, TheEyeDropperPassesItsEventsToARunningEgg) {
   running = false;
   EXPECT_EQ(egg, (std::vector<std::string>{"move 60,40", "down 60,40 f4 c1", "tick"}));
   EXPECT_EQ(RecordingHandler::log.size(), 1u);
+}
+
+// An egg that logs what reaches it.
+class LoggingEgg : public XAEasterEgg {
+ public:
+  explicit LoggingEgg(std::vector<std::string>& log) : XAEasterEgg(nullptr), log_(log) {}
+  void OnMouseMove(int x, int y) override { log_.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+  void OnMouseDown(int x, int y, ASInt16 flags, ASInt16 clicks) override {
+    log_.push_back("down " + std::to_string(x) + "," + std::to_string(y) + " f" + std::to_string(flags) + " c" +
+                   std::to_string(clicks));
+  }
+  void OnTick() override { log_.push_back("tick"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(ToolDispatchTest, WhileTheCoreLibraryRunsTheSessionsReachTheRunningEgg) {
+  ASSERT_TRUE(CoreLibrary::Start());
+  std::vector<std::string> log;
+  gToolInEffect = 14;
+  EXPECT_TRUE(session_->ToolMouseDown(5, 6, 0, 1));  // no egg: the eyedropper takes it
+  StartEasterEgg(new LoggingEgg(log));
+  session_->ToolMouseMove(20, 30);
+  EXPECT_TRUE(session_->ToolMouseDown(20, 30, 8, 2));
+  session_->EggIdle();
+  DestroyEasterEgg();
+  session_->ToolMouseMove(40, 30);
+  CoreLibrary::Stop();
+  // Stopped, nothing reaches an egg.
+  StartEasterEgg(new LoggingEgg(log));
+  session_->EggIdle();
+  DestroyEasterEgg();
+  EXPECT_EQ(log, (std::vector<std::string>{"move 20,30", "down 20,30 f8 c2", "tick"}));
+  EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"down 14 5,6 f0 c1", "move 14 40,30"}));
 }
 
 // ---- Tool changes: the transform tools' reference point, the tracker.
