@@ -480,6 +480,33 @@ TEST_F(ToolDispatchTest, MarkersDrawCrosshairsAndEraseWhatTheyCovered) {
   EXPECT_EQ(PageView().invalidLog[0].left, at.x + 30 - 8);
 }
 
+TEST_F(ToolDispatchTest, AMovedOrRecolouredMarkerRepaintsOnlyItsSquares) {
+  XAMarker& marker = session_->AddMarker2(ASFixedPoint{100 << 16, 200 << 16}, FeedbackColor{1, 0, 0});
+  const POINT at = Device(100, 200);
+  PageView().invalidLog.clear();
+  marker.SetColor(FeedbackColor{0, 0, 1});
+  marker.MoveByDevice(10, 0);
+  ASSERT_EQ(PageView().invalidLog.size(), 3u);
+  const AVDevRect& colour = PageView().invalidLog[0];
+  EXPECT_EQ(colour.right - colour.left, 16);  // 17 x 17 pixels, both edges
+  EXPECT_EQ(colour.left, at.x - 8);
+  EXPECT_EQ(PageView().invalidLog[1].left, at.x - 8);   // the old place
+  EXPECT_EQ(PageView().invalidLog[2].left, at.x + 2);   // the new one
+  int32_t x = 0, y = 0;
+  marker.GetDevicePoint(x, y);
+  EXPECT_EQ(x, at.x + 10);
+  EXPECT_EQ(y, at.y);
+  EXPECT_EQ(marker.GetPoint().h, 110 << 16);
+  // Exclusive-or drawing at another point leaves the marker where it is.
+  WinGdiClearDrawing(dc_);
+  marker.DrawXorAt(ASFixedPoint{50 << 16, 50 << 16});
+  const std::vector<WinGdiRecord> lines = Drawn("line");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rop, R2_NOTXORPEN);
+  EXPECT_EQ(lines[0].points[0].x, Device(50, 50).x - 7);
+  EXPECT_EQ(marker.GetPoint().h, 110 << 16);
+}
+
 TEST_F(ToolDispatchTest, MarkerHitsAreStrictlyWithinTheTolerance) {
   session_->AddMarker2(ASFixedPoint{100 << 16, 200 << 16}, FeedbackColor{});
   const POINT at = Device(100, 200);
@@ -547,6 +574,61 @@ TEST_F(ToolDispatchTest, DrawingShowsMarkersTrackerAndGuidesOverThePage) {
   EXPECT_TRUE(guide);
 }
 
+TEST_F(ToolDispatchTest, ThePageBoxViewOutlinesEachBoxInItsColour) {
+  // A page with bleed and trim boxes besides the media box.
+  Write(Path("boxes.pdf"), HandWrittenPdf({
+                               "<< /Type /Catalog /Pages 2 0 R >>",
+                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [20 20 280 280] "
+                               "/BleedBox [10 10 290 290] /TrimBox [30 30 270 270] /Resources << >> >>",
+                           }));
+  XADocSession* session = Open("boxes.pdf");
+  ASSERT_NE(session, nullptr);
+  AVPageView view = AVDocGetPageView(session->GetView());
+  AVPlatformPort* port = AVPageViewAcquireMachinePort(view);
+  HDC dc = static_cast<HDC>(port->deviceContext);
+  AVPageViewReleaseMachinePort(view, port);
+  ASSERT_TRUE(session->ToggleViewPageBoxes());
+  // The frames by colour (red = key * 10), as device rectangles.
+  auto frames = [&] {
+    std::vector<std::pair<int, AVDevRect>> out;
+    for (const WinGdiRecord& r : WinGdiDrawing(dc))
+      if (r.call == "frame rect") out.push_back({static_cast<int>(r.color & 0xFF) / 10, {r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y}});
+    return out;
+  };
+  auto device = [&](double l, double b, double r, double t) {
+    ASFixedRect page{static_cast<ASFixed>(l * 65536), static_cast<ASFixed>(t * 65536), static_cast<ASFixed>(r * 65536),
+                     static_cast<ASFixed>(b * 65536)};
+    AVDevRect d{};
+    PageViewRectToDevice(view, &page, &d);
+    return d;
+  };
+  // From the record: the original crop box (5), then media (4), bleed (6)
+  // and trim (8).
+  WinGdiClearDrawing(dc);
+  session->Draw(view);
+  std::vector<std::pair<int, AVDevRect>> drawn = frames();
+  ASSERT_EQ(drawn.size(), 4u);
+  const int order[] = {5, 4, 6, 8};
+  const AVDevRect boxes[] = {device(20, 20, 280, 280), device(0, 0, 300, 300), device(10, 10, 290, 290),
+                             device(30, 30, 270, 270)};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(drawn[i].first, order[i]) << i;
+    EXPECT_EQ(drawn[i].second.left, std::min(boxes[i].left, boxes[i].right)) << i;
+    EXPECT_EQ(drawn[i].second.top, std::min(boxes[i].top, boxes[i].bottom) - 1) << i;  // one pixel higher
+  }
+  // From the page node, the outline list from its last entry: boxes the
+  // page lacks (art) are left out, any other number is the media box.
+  session->SetDrawFromRecord(false);
+  WinGdiClearDrawing(dc);
+  session->Draw(view);
+  drawn = frames();
+  std::vector<int> colours;
+  for (const auto& f : drawn) colours.push_back(f.first);
+  EXPECT_EQ(colours, (std::vector<int>{4, 6, 8, 5, 4}));
+  session->ToggleViewPageBoxes();
+}
+
 // ---- The wireframe view changes the page only for a while.
 
 TEST_F(ToolDispatchTest, TheWireframeViewHidesThePageContentAndGivesItBackByteForByte) {
@@ -582,6 +664,16 @@ TEST_F(ToolDispatchTest, TheWireframeViewHidesThePageContentAndGivesItBackByteFo
   EXPECT_EQ(ContentBytes(), before);
   EXPECT_FALSE(session_->IsCorrupted());
   EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
+}
+
+TEST_F(ToolDispatchTest, ASessionThatEndsTakesTheWireframeViewOff) {
+  session_->GetCurrentPage()->SaveContent(false);
+  const std::string before = ContentBytes();
+  ASSERT_TRUE(session_->ToggleViewWireframe());
+  ASSERT_NE(ContentBytes(), before);
+  RemoveDocumentRecord(session_);
+  EXPECT_EQ(ContentBytes(), before);
+  EXPECT_EQ(GetDocumentRecordOfView(views_.back()), nullptr);
 }
 
 TEST_F(ToolDispatchTest, AFileSavedWithTheWireframeViewOnShowsEverything) {
