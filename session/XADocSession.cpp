@@ -116,6 +116,7 @@ XADocSession::~XADocSession() {
       EndLock();
     }
   ClearAreaTracker();
+  EndToolInteraction();
   ClearMarkers();
   delete fUndo;
   fUndo = nullptr;
@@ -135,6 +136,7 @@ void XADocSession::PostCurrent() {
 void XADocSession::Activate() { PostCurrent(); }
 
 void XADocSession::Deactivate() {
+  EndToolInteraction();
   XABroadcaster::Post(kBroadcastRecord, 0);
   XABroadcaster::Post(kBroadcastPage, -1);
   XASelection::Post(nullptr);
@@ -146,6 +148,7 @@ void XADocSession::ClearUndo() {
 
 void XADocSession::SetCurrentPage(int32_t page, bool force) {
   if (page == fPage || (!force && IsLocked())) return;
+  EndToolInteraction();
   ReleaseOwnedElements();
   // Hidden objects and the view changes do not follow the page.
   if (HasHidden()) ShowAll();
@@ -196,6 +199,7 @@ void XADocSession::PrepareForChange(bool resetViews) {
     RemoveViewChanges();
   }
   if (GetSaveFlag() != 0) return;  // a save that keeps the session's state
+  EndToolInteraction();
   ReleaseOwnedElements();
   fSelection.Clear();
   ClearUndo();

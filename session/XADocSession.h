@@ -275,6 +275,8 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // starts), or the host tool was left while `tool` was current.
   void OnToolChanged(int32_t oldTool, int32_t newTool);
   void OnToolLeft(int32_t tool);
+  // Ends the interaction of the tool in effect on this session.
+  void EndToolInteraction();
   // Whether the tool's handler holds a selected area on this document.
   bool HoldsArea(int32_t tool) const;
 

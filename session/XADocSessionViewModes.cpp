@@ -306,8 +306,7 @@ bool XADocSession::ToggleViewPageBoxes() {
 bool XADocSession::ToggleViewWireframe() {
   fViewWireframe = !fViewWireframe;
   // With greeked text the open text edit would work on parked runs.
-  if (fViewWireframe && GetFeedbackFlag(kGreekedTextFlag))
-    if (XAToolHandler* handler = GetToolHandler(GetToolInEffect())) handler->Finish(*this);
+  if (fViewWireframe && GetFeedbackFlag(kGreekedTextFlag)) EndToolInteraction();
   if (fViewWireframe) RestoreViewMode(GetView());
   Refresh();
   return fViewWireframe;

@@ -155,14 +155,21 @@ void XADocSession::OnToolChanged(int32_t oldTool, int32_t newTool) {
     fSelection.Clear();
     ClearMarkers();
   }
-  // The old tool's interaction ends (path editing among it, and the
-  // page-box tool's finish); the new one starts.
-  if (XAToolHandler* old = GetToolHandler(oldTool)) old->Finish(*this);
+  // The old tool finishes (path editing among it, and the page-box tool),
+  // its interaction ends; the new one starts.
+  if (XAToolHandler* old = GetToolHandler(oldTool)) {
+    old->Finish(*this);
+    old->EndInteraction(*this);
+  }
   if (newTool == kEyeDropperTool && fViewWireframe) {
     fViewWireframe = false;
     Refresh();
   }
   if (XAToolHandler* now = GetToolHandler(newTool)) now->Start(*this);
+}
+
+void XADocSession::EndToolInteraction() {
+  if (XAToolHandler* handler = GetToolHandler(GetToolInEffect())) handler->EndInteraction(*this);
 }
 
 void XADocSession::OnToolLeft(int32_t tool) {

@@ -26,6 +26,10 @@ class XAToolHandler {
   virtual bool KeyDown(XADocSession&, ASUns16, ASInt16) { return false; }
   // The plug-in's host tool was left while this tool was current.
   virtual void Left(XADocSession&) {}
+  // Ends what the tool is doing on the session (a drag, an open text or
+  // path edit) before the page, the tool or the front document changes;
+  // the tool stays current.
+  virtual void EndInteraction(XADocSession&) {}
   // Whether the session holds an area the tool selected (the rectangular
   // area tool).
   virtual bool HoldsArea(const XADocSession&) const { return false; }

@@ -67,6 +67,7 @@ struct RecordingHandler : XAToolHandler {
   }
   void Start(XADocSession&) override { log.push_back("start " + std::to_string(id)); }
   void Finish(XADocSession&) override { log.push_back("finish " + std::to_string(id)); }
+  void EndInteraction(XADocSession&) override { log.push_back("end " + std::to_string(id)); }
 
   static inline std::vector<std::string> log;
   int32_t id;
@@ -104,6 +105,7 @@ int32_t gStoredTool = 0;
 std::vector<int32_t> gToolsMadeCurrent;
 AVDoc gRestoredView = nullptr;
 std::vector<bool> gNavigator;
+bool gGreeked = false;
 
 class ToolDispatchTest : public OpenViewsTest {
  protected:
@@ -114,6 +116,7 @@ class ToolDispatchTest : public OpenViewsTest {
     gToolsMadeCurrent.clear();
     gRestoredView = nullptr;
     gNavigator.clear();
+    gGreeked = false;
     for (int32_t id : {1, 2, 4, 5, 6, 9, 13, 14, 17, 18, 19, 21, 50}) {
       handlers_.push_back(std::make_unique<RecordingHandler>(id));
       RegisterToolHandler(id, handlers_.back().get());
@@ -128,7 +131,7 @@ class ToolDispatchTest : public OpenViewsTest {
       out = FeedbackColor{(key * 10 + 0.25) / 255.0, 0, 1};
       return true;
     };
-    shell.feedbackFlag = [](int32_t key) { return key == 18; };
+    shell.feedbackFlag = [](int32_t key) { return key == 18 || (key == 17 && gGreeked); };
     shell.showNavigator = [](bool show) { gNavigator.push_back(show); };
     SetToolShell(shell);
     Write(Path("squares.pdf"), SquaresDocument());
@@ -268,6 +271,9 @@ TEST_F(ToolDispatchTest, WhileTheHostSavesNoToolHearsAnything) {
   gToolInEffect = gStoredTool = 1;
   session_->SetSaveFlag(0);
   session_->WillSave();
+  // The save ends what the tool was doing, then nothing reaches it.
+  EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"end 1"}));
+  RecordingHandler::log.clear();
   SetResourceCursor(3014);
   EXPECT_FALSE(session_->ToolMouseMove(200, 200));
   EXPECT_EQ(GetShownCursor(), 0);
@@ -367,8 +373,9 @@ TEST_F(ToolDispatchTest, TheTransformToolsShareTheCentreOfTheSelection) {
   session_->OnToolChanged(6, 1);
   EXPECT_EQ(session_->MarkerCount(), 0);
   EXPECT_EQ(RecordingHandler::log,
-            (std::vector<std::string>{"finish 1", "start 4", "finish 4", "start 1", "finish 1", "start 4", "finish 4",
-                                      "start 6", "finish 6", "start 1"}));
+            (std::vector<std::string>{"finish 1", "end 1", "start 4", "finish 4", "end 4", "start 1", "finish 1",
+                                      "end 1", "start 4", "finish 4", "end 4", "start 6", "finish 6", "end 6",
+                                      "start 1"}));
   // A path tool lets the selection go.
   session_->OnToolChanged(1, 9);
   EXPECT_EQ(session_->GetSelection().Count(), 0);
@@ -440,6 +447,20 @@ TEST_F(ToolDispatchTest, TrackerPointsAreHitWithinFourPixelsLowestIndexFirst) {
   EXPECT_EQ(PageView().invalidLog[0].left, 103 - 3);
   EXPECT_EQ(PageView().invalidLog[1].left, 100 - 3);
   EXPECT_EQ(PageView().invalidLog[1].right, 160 + 3);
+}
+
+TEST_F(ToolDispatchTest, TheToolsInteractionEndsWhenTheDocumentOrItsViewChanges) {
+  gToolInEffect = 5;
+  session_->Deactivate();
+  session_->Activate();
+  // Wireframe with greeked text: an open edit would work on parked text.
+  EXPECT_TRUE(session_->ToggleViewWireframe());
+  gGreeked = true;
+  EXPECT_FALSE(session_->ToggleViewWireframe());
+  EXPECT_TRUE(session_->ToggleViewWireframe());
+  // Before the host changes the pages.
+  session_->OnPagesWillChange(0, 0);
+  EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"end 5", "end 5", "end 5"}));
 }
 
 TEST_F(ToolDispatchTest, ChoosingTheEyeDropperEndsTheWireframeView) {
