@@ -56,7 +56,12 @@ void ToolDeactivate(AVTool) {
   AtHost(0, [] {
     const int left = GetSelectedTool();
     SetPluginHostToolActive(false);
-    ForEachDocumentSession([left](XADocSession& session) { session.OnToolLeft(left); });
+    ForEachDocumentSession([left](XADocSession& session) {
+      session.OnToolLeft(left);
+      // The page-box tool finishes unless the host tool was left for the
+      // Zoom tool that a held key lends it.
+      session.FinishPageBoxTool(left);
+    });
     return 0;
   });
 }
