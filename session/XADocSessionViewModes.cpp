@@ -1,4 +1,5 @@
 // Hidden objects and the temporary-change record of a document session.
+#include <algorithm>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -8,6 +9,7 @@
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/cos/HostVersion.h"
 #include "platform/hostapi/HostError.h"
 #include "session/XADocSession.h"
 #include "session/XAToolHandler.h"
@@ -337,18 +339,42 @@ void XADocSession::Refresh() {
   if (IsLocked() || !doc) return;
   CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
-  SessionLock lock(*this);
-  try {
-    bool changed = ChangeViewAnnotations(fPage, fViewAnnotations);
-    changed |= ChangeViewPageBoxes(fPage, fViewPageBoxes);
-    changed |= ChangeViewWireframe(fPage, fViewWireframe);
-    changed |= ChangeViewProblems(fPage, fViewProblems);
-    changed |= ChangeViewHidden(fPage, !fNothingHidden);
-    if (changed) SaveCurrentPageContent();
-  } catch (const HostError&) {
-    // A page the host cannot give keeps its state; the next refresh tries
-    // again.
+  ASFixedRect before{};
+  const bool hadPage = CurrentCropBox(before);
+  {
+    SessionLock lock(*this);
+    try {
+      bool changed = ChangeViewAnnotations(fPage, fViewAnnotations);
+      changed |= ChangeViewPageBoxes(fPage, fViewPageBoxes);
+      changed |= ChangeViewWireframe(fPage, fViewWireframe);
+      changed |= ChangeViewProblems(fPage, fViewProblems);
+      changed |= ChangeViewHidden(fPage, !fNothingHidden);
+      if (changed) SaveCurrentPageContent();
+    } catch (const HostError&) {
+      // A page the host cannot give keeps its state; the next refresh tries
+      // again.
+    }
   }
+  // A changed crop box moves the page on the screen: the view scrolls by the
+  // difference, so that what was shown stays where it was.
+  ASFixedRect after{};
+  AVDoc view = GetView();
+  AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
+  if (!hadPage || !pageView || !CurrentCropBox(after) || SameCropBox(before, after)) return;
+  AVDevRect was{}, now{};
+  PageViewRectToDevice(pageView, &before, &was);
+  PageViewRectToDevice(pageView, &after, &now);
+  // The crop box's corner lies at the negated scroll position.
+  const int32_t nowX = std::min(now.left, now.right), nowY = std::min(now.top, now.bottom);
+  const int32_t dx = std::min(was.left, was.right) - nowX, dy = std::min(was.top, was.bottom) - nowY;
+  PageViewScrollTo(pageView, -nowX + dx, -nowY + dy);
+}
+
+bool XADocSession::CurrentCropBox(ASFixedRect& out) const {
+  HeldPage held(GetHostDocument(), fPage);
+  if (!held.Page()) return false;
+  PDPageGetCropBox(held.Page(), &out);
+  return true;
 }
 
 bool XADocSession::MayTakeOff(uint32_t change) const { return !fRecordedChangesKept || (fApplied & change) != 0; }

@@ -650,6 +650,38 @@ TEST_F(ToolDispatchTest, ThePageBoxViewOutlinesEachBoxInItsColour) {
   session->ToggleViewPageBoxes();
 }
 
+TEST_F(ToolDispatchTest, ThePageStaysInPlaceOnTheScreenWhenItsCropBoxChanges) {
+  Write(Path("cropped.pdf"), HandWrittenPdf({
+                                 "<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [50 50 250 250] "
+                                 "/Resources << >> >>",
+                             }));
+  XADocSession* session = Open("cropped.pdf");
+  ASSERT_NE(session, nullptr);
+  AVPageView view = AVDocGetPageView(session->GetView());
+  AVPageViewZoomTo(view, kAVZoomNoVary, 4 << 16);  // larger than the aperture
+  auto corner = [&] {
+    const ASFixedPoint p{50 << 16, 250 << 16};
+    int32_t x = 0, y = 0;
+    PageViewPointToDevice(view, &p, &x, &y);
+    return std::pair{x, y};
+  };
+  ASSERT_EQ(corner(), (std::pair{0, 0}));
+  // The media box shows: the view scrolls so that the old crop box's corner
+  // stays at the top left.
+  ASSERT_TRUE(session->ToggleViewPageBoxes());
+  HostPageView& v = *host_->App().Doc(session->GetView()).pageView;
+  EXPECT_EQ(v.scrollX, 200);
+  EXPECT_EQ(v.scrollY, 200);
+  EXPECT_EQ(corner(), (std::pair{0, 0}));
+  // Back to the crop box; a refresh that changes nothing does not scroll.
+  session->Refresh();
+  EXPECT_EQ(v.scrollX, 200);
+  ASSERT_FALSE(session->ToggleViewPageBoxes());
+  EXPECT_EQ(corner(), (std::pair{0, 0}));
+}
+
 // ---- The wireframe view changes the page only for a while.
 
 TEST_F(ToolDispatchTest, TheWireframeViewHidesThePageContentAndGivesItBackByteForByte) {
