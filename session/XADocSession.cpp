@@ -13,6 +13,7 @@
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
 #include "session/CoreLibrary.h"
+#include "session/EmbedCreatedFonts.h"
 #include "session/XAUndoManager.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
@@ -214,6 +215,8 @@ void XADocSession::WillSave() {
   fSaving = true;
   if (IsLocked()) return;
   PrepareForChange(false);
+  // The fonts the edits made become real objects of the file.
+  if (PDDoc doc = GetHostDocument()) EmbedCreatedFonts(doc);
   XADocumentRecord::WillSave();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "pdfmodel/resources/XAFont.h"
+#include "binding/HostFrame.h"
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinStandIn.h"
 #include "platform/win/Windows.h"
@@ -754,6 +758,44 @@ TEST_F(ToolDispatchTest, AFileSavedWithTheWireframeViewOnShowsEverything) {
   EXPECT_EQ(std::vector<int>(red, red + 3), (std::vector<int>{255, 0, 0}));
   const std::string saved = FileBytes(Path("wire-saved.pdf"));
   EXPECT_EQ(saved.find("/Cn"), std::string::npos);
+}
+
+// A session whose document the editing gave a font of an installed face.
+class SaveBracketTest : public ToolDispatchTest {
+ protected:
+  void SetUp() override {
+    ToolDispatchTest::SetUp();
+    // The font list is read when first asked for.
+    const std::filesystem::path fonts = root_ / "win" / "Windows" / "Fonts";
+    std::filesystem::create_directories(fonts);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / "DejaVuSans.ttf");
+  }
+  void TearDown() override {
+    ToolDispatchTest::TearDown();
+    XAFontHandleModule::Instance().Exit();  // its lists release their fonts while the host runs
+  }
+  PDEFont MadeFont() {
+    XAFontArray& list = GetSystemFontList();
+    for (int i = 0; i < list.Count(); ++i) {
+      GText name;
+      list[i].GetName(name);
+      if (name == GText("DejaVuSans")) return PDEFontCreateFromSysFont(list[i].GetSysFont(), 1 | 2);
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SaveBracketTest, TheFontsTheEditsMadeAreEmbeddedBeforeTheHostSaves) {
+  PDEFont font = MadeFont();
+  ASSERT_NE(font, nullptr);
+  session_->GetDocumentModel()->GetCreatedFonts().Append(XAFont(font));
+  PDERelease(font);
+  session_->SetSaveFlag(0);
+  session_->WillSave();
+  CosObj dict;
+  ASSERT_EQ(RunInHostFrame([&] { PDEFontGetCosObj(font, &dict); }), 0);
+  EXPECT_EQ(CosObjGetDoc(dict), PDDocGetCosDoc(session_->GetHostDocument()));
+  session_->DidSave();
 }
 
 // ---- The certified bracket and the page view's mode.
