@@ -53,8 +53,9 @@ bool IsPathTool(int32_t tool) { return tool >= kEditPathTool && tool <= kCreateP
 bool IsAreaKeepingTool(int32_t tool) {
   return tool == kSelectTool || tool == kRectAreaTool || tool == kPolygonAreaTool;
 }
-// The tools whose handlers take pointer moves and keys.
-bool TakesMoves(int32_t tool) { return tool >= 1 && tool <= 20; }
+// The tools whose handlers take pointer moves and keys (21, Pixel Select,
+// has none of its own).
+bool TakesMoves(int32_t tool) { return (tool >= 1 && tool <= 20) || tool == 22; }
 bool TakesKeys(int32_t tool) {
   switch (tool) {
     case 1: case 4: case 5: case 6: case 7: case 8: case 9: case 15: case 16: case 19: case 22: case 50:

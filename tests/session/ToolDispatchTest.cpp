@@ -121,7 +121,7 @@ class ToolDispatchTest : public OpenViewsTest {
     gRestoredView = nullptr;
     gNavigator.clear();
     gGreeked = false;
-    for (int32_t id : {1, 2, 4, 5, 6, 9, 13, 14, 17, 18, 19, 21, 50}) {
+    for (int32_t id : {1, 2, 4, 5, 6, 9, 13, 14, 17, 18, 19, 21, 22, 50}) {
       handlers_.push_back(std::make_unique<RecordingHandler>(id));
       RegisterToolHandler(id, handlers_.back().get());
     }
@@ -241,6 +241,7 @@ TEST_F(ToolDispatchTest, EventsReachTheHandlerOfTheToolInEffectAsTheTableSays) {
     int32_t cursor;  // -1: left alone
   } cases[] = {
       {2, false, {"move 2 10,20"}, -1},
+      {22, false, {"move 22 10,20"}, -1},                  // the vertical text tool
       {17, true, {"move 17 10,20", "move 18 10,20"}, -1},  // the polygon tool's feedback next
       {19, true, {"move 19 10,20"}, 3014},                 // the move tool's cursor
       {21, false, {}, 0},                                  // no handler: the arrow
