@@ -3,6 +3,8 @@
 // the running egg only through the functions below.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/hostapi/AcroView.h"
 #include "platform/hostapi/PDModel.h"
 
@@ -20,6 +22,10 @@ class XAEasterEgg {
     (void)y;
   }
   virtual void OnTick() {}
+  // A click in the egg's view, with the modifier flags and click count.
+  virtual void OnMouseDown(int x, int y, ASInt16 flags, ASInt16 clicks) {
+    (void)x, (void)y, (void)flags, (void)clicks;
+  }
   // True when the record's view is the egg's view.
   virtual bool OwnsDocumentRecord(const XADocumentRecord* record) const;
 
@@ -40,3 +46,8 @@ bool EasterEggActive();
 bool EasterEggQuery(const XADocumentRecord* record);
 // Deletes the running egg, if any.
 void DestroyEasterEgg();
+// The pointer events and the idle tick of the EyeDropper tool's page, passed
+// on to the running egg; the mouse-down answers whether one runs.
+void EasterEggMouseMove(int32_t x, int32_t y);
+bool EasterEggMouseDown(int32_t x, int32_t y, ASInt16 flags, ASInt16 clicks);
+void EasterEggTick();

@@ -15,6 +15,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinGdi.h"
 
 namespace {
 using Args = std::vector<std::string>;
@@ -576,6 +577,32 @@ int Progress(PlugHostContext& c, const Args& a) {
   });
 }
 
+// The front page view drawn anew, and what the plug-ins drew over the page
+// in its device context: one line a shape, with its device points and the
+// colour of its pen or brush.
+int Feedback(PlugHostContext& c, const Args& a) {
+  return Run(c, "feedback", [&] {
+    Count(a, 0, 0, "feedback");
+    HostPageView& v = *Front(c).pageView;
+    HDC dc = static_cast<HDC>(v.port.deviceContext);
+    if (!dc) Fail("the front view has no device context");
+    WinGdiClearDrawing(dc);
+    App(c).Invalidate(v, nullptr);
+    App(c).DrawNow(v);
+    const std::vector<WinGdiRecord> drawn = WinGdiDrawing(dc);
+    for (const WinGdiRecord& r : drawn) {
+      c.out << r.call;
+      for (const POINT& p : r.points) c.out << " " << p.x << "," << p.y;
+      char colour[8];
+      // COLORREF: red in the low byte.
+      std::snprintf(colour, sizeof colour, "#%02X%02X%02X", static_cast<unsigned>(r.color & 0xFF),
+                    static_cast<unsigned>((r.color >> 8) & 0xFF), static_cast<unsigned>((r.color >> 16) & 0xFF));
+      c.out << " " << colour << (r.rop == R2_NOTXORPEN ? " xor" : "") << "\n";
+    }
+    c.out << drawn.size() << " shapes drawn over the page\n";
+  });
+}
+
 int Idle(PlugHostContext& c, const Args& a) {
   return Run(c, "idle", [&] {
     Count(a, 0, 1, "idle [TIMES]");
@@ -659,6 +686,8 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        &Dialogs},
       {"progress", "progress", "print what the progress monitor showed", &Progress},
       {"idle", "idle [TIMES]", "let the host be idle, running the idle procedures", &Idle},
+      {"feedback", "feedback", "draw the front page view anew and print what the plug-ins drew over the page",
+       &Feedback},
       {"notify", "notify SELECTOR [ARGUMENT]...",
        "send a host notification; arguments: view, pageview, doc, page (of the front view), null or a number",
        &Notify},

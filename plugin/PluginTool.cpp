@@ -6,6 +6,7 @@
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/InspectorPalette.h"
+#include "panels/NavigatorPanel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/Menus.h"
 #include "plugin/Toolbars.h"
@@ -25,12 +26,42 @@ ASAtom gToolType = ASAtomNull;
 
 int32_t GetCurrentToolIdForSessions() { return GetCurrentToolId(); }
 
+// What the sessions' tool dispatch and feedback ask of the shell.
+XAToolShell SessionToolShell() {
+  XAToolShell shell;
+  shell.isCurrentTool = [](int32_t tool) { return IsCurrentTool(tool); };
+  shell.setCurrentTool = [](int32_t tool) { SetCurrentTool(tool); };
+  shell.restorePageViewMode = &RestorePageViewMode;
+  shell.feedbackColor = [](int32_t key, FeedbackColor& out) {
+    if (key < 1 || key > 15) return false;
+    const GVector3& c = CachedPrefs::gColors[key];
+    out = FeedbackColor{c.x, c.y, c.z};
+    return true;
+  };
+  shell.showNavigator = [](bool show) {
+    NavigatorPanel& navigator = NavigatorPanel::Instance();
+    if (show)
+      navigator.Show();
+    else
+      navigator.Close();
+  };
+  shell.feedbackFlag = [](int32_t key) {
+    return key == 16 ? CachedPrefs::gFlag16 : key == 17 ? CachedPrefs::gFlag17 : key == 18 && CachedPrefs::gFlag18;
+  };
+  return shell;
+}
+
 void ToolActivate(AVTool, ASBool) { SetPluginHostToolActive(true); }
 void ToolDeactivate(AVTool) {
   AtHost(0, [] {
     const int left = GetSelectedTool();
     SetPluginHostToolActive(false);
-    ForEachDocumentSession([left](XADocSession& session) { session.OnToolLeft(left); });
+    ForEachDocumentSession([left](XADocSession& session) {
+      session.OnToolLeft(left);
+      // The page-box tool finishes unless the host tool was left for the
+      // Zoom tool that a held key lends it.
+      session.FinishPageBoxTool(left);
+    });
     return 0;
   });
 }
@@ -126,6 +157,7 @@ void RegisterPluginTool() {
   record.doClickFurther = MakeHostCallback(&ToolFurtherClick);
   SetPluginHostTool(AVAppRegisterTool(&record));
   SetToolInEffect(&GetCurrentToolIdForSessions);
+  SetToolShell(SessionToolShell());
   SetToolSelectedHook(&OpenInspectorForTool);
 }
 
@@ -134,6 +166,7 @@ ASAtom GetPluginToolType() { return gToolType; }
 void ForgetPluginTool() {
   SetToolSelectedHook(nullptr);
   SetToolInEffect(nullptr);
+  SetToolShell(XAToolShell{});
   ResetCurrentTool();
 }
 

@@ -13,7 +13,9 @@
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
 #include "session/CoreLibrary.h"
+#include "session/EmbedCreatedFonts.h"
 #include "session/XAUndoManager.h"
+#include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
@@ -31,6 +33,7 @@ intptr_t Value(const void* p) { return reinterpret_cast<intptr_t>(p); }
 XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
     : XADocumentRecord(view, kOrdinaryDocument), fPage(pageNumber < 0 ? 0 : pageNumber), fSelection(this),
       fUndo(nullptr) {
+  fControlDown = IsControlKeyDown();
   if (XADocument* model = GetDocumentModel()) model->SetCurrentPage(fPage);
   try {
     CheckRecordedChanges();
@@ -105,6 +108,17 @@ XADocSession::~XADocSession() {
     } catch (const HostError&) {
       ShowHidden();
     }
+  // Nor does the wireframe view's change.
+  if (fViewWireframe) try {
+      BeginLock();
+      if (ChangeViewWireframe(fPage, false)) SaveCurrentPageContent();
+      EndLock();
+    } catch (const HostError&) {
+      EndLock();
+    }
+  ClearAreaTracker();
+  EndToolInteraction();
+  ClearMarkers();
   delete fUndo;
   fUndo = nullptr;
   fSelection.Lock();
@@ -123,6 +137,7 @@ void XADocSession::PostCurrent() {
 void XADocSession::Activate() { PostCurrent(); }
 
 void XADocSession::Deactivate() {
+  EndToolInteraction();
   XABroadcaster::Post(kBroadcastRecord, 0);
   XABroadcaster::Post(kBroadcastPage, -1);
   XASelection::Post(nullptr);
@@ -134,6 +149,7 @@ void XADocSession::ClearUndo() {
 
 void XADocSession::SetCurrentPage(int32_t page, bool force) {
   if (page == fPage || (!force && IsLocked())) return;
+  EndToolInteraction();
   ReleaseOwnedElements();
   // Hidden objects and the view changes do not follow the page.
   if (HasHidden()) ShowAll();
@@ -184,6 +200,7 @@ void XADocSession::PrepareForChange(bool resetViews) {
     RemoveViewChanges();
   }
   if (GetSaveFlag() != 0) return;  // a save that keeps the session's state
+  EndToolInteraction();
   ReleaseOwnedElements();
   fSelection.Clear();
   ClearUndo();
@@ -198,6 +215,8 @@ void XADocSession::WillSave() {
   fSaving = true;
   if (IsLocked()) return;
   PrepareForChange(false);
+  // The fonts the edits made become real objects of the file.
+  if (PDDoc doc = GetHostDocument()) EmbedCreatedFonts(doc);
   XADocumentRecord::WillSave();
 }
 
@@ -318,26 +337,6 @@ void XADocSession::RedrawSelectionFeedback() {
 void XADocSession::DisableViewOverlays() {
   ResetViews();
   ReadCurrentPage();
-}
-
-void XADocSession::Draw(AVPageView pageView) {
-  if (!pageView || !fViewPageBoxes) return;
-  PDPage page = AVPageViewGetPage(pageView);
-  if (!page) return;
-  // Page space to the view's pixels: the crop box's top left corner at the
-  // view's origin, scaled by the zoom.
-  ASFixedRect crop{}, boxes[2]{};
-  PDPageGetCropBox(page, &crop);
-  PDPageGetMediaBox(page, &boxes[0]);
-  boxes[1] = crop;
-  const double zoom = AVPageViewGetZoom(pageView) / 65536.0;
-  const double left = crop.left / 65536.0, top = crop.top / 65536.0;
-  auto x = [&](ASFixed v) { return static_cast<int>((v / 65536.0 - left) * zoom); };
-  auto y = [&](ASFixed v) { return static_cast<int>((top - v / 65536.0) * zoom); };
-  BeginPageViewDrawing(pageView);
-  SetDrawingColor(0.0, 0.0, 1.0);
-  for (const ASFixedRect& box : boxes) DrawRect(x(box.left), y(box.top), x(box.right), y(box.bottom), false);
-  EndPageViewDrawing();
 }
 
 // The host changes the pages with the view changes taken off, so that it

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "session/XABroadcaster.h"
 #include "session/XADocumentRecord.h"
 #include "session/XAGuideMarker.h"
+#include "session/XAMarker.h"
+#include "session/ShapeTracker.h"
 #include "session/XASelection.h"
 
 class XAContent;
@@ -203,8 +206,65 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The host replaced the content: the view changes come off.
   void OnContentReplaced();
 
-  // Idle work of the session.
-  void OnIdle() override {}
+  // Idle work of the session: CheckModifierKeys, EggIdle, ZoomKeySwitch.
+  void OnIdle() override;
+  // A change of the Control key runs the pointer feedback again at the
+  // pointer's place, so that cursors that depend on it change at once.
+  void CheckModifierKeys();
+  // Lets the running easter egg go on.
+  void EggIdle();
+  // While the page-box tool is current, holding Control or Alt makes the
+  // host's Zoom tool active for a while; letting go returns to the page-box
+  // tool when Zoom is still the active host tool. The two switches are
+  // process-wide.
+  void ZoomKeySwitch();
+  static bool IsZoomSwitchActive();
+  // Lets the page-box tool finish on this session (id 50, no zoom switch).
+  void FinishPageBoxTool(int32_t tool);
+
+  // Markers (the transform tools' reference point, the Measure tool's end
+  // points): added at the end of the list at a page point (AddMarker2) or a
+  // device point of the page view (AddMarker3); cleared from the last; drawn
+  // in list order.
+  XAMarker& AddMarker2(const ASFixedPoint& point, const FeedbackColor& color);
+  XAMarker& AddMarker3(int32_t x, int32_t y, const FeedbackColor& color);
+  XAMarker* GetMarker(int32_t i) const;
+  int32_t MarkerCount() const { return static_cast<int32_t>(fMarkers.size()); }
+  const std::vector<std::unique_ptr<XAMarker>>& Markers() const { return fMarkers; }
+  void ClearMarkers();
+  void DrawMarkers();
+  // Whether a page point lies within the tolerance (device pixels) of the
+  // device point (x, y); pages turned by other than right angles never hit.
+  bool HitMarker(const ASFixedPoint& point, int32_t x, int32_t y, int32_t tolerance) const;
+  bool HitMarkerPoint(int32_t i, int32_t x, int32_t y, int32_t tolerance) const;
+  // At the page view's pointer position.
+  bool HitMarkerAt(int32_t i, int32_t tolerance) const;
+  // The transform tools' cursor: 3002 with a reference point, 3001 without.
+  int32_t GetTransformCursor() const { return fTransformCursor; }
+
+  // Guides added through the centre of the visible part of the page.
+  void AddGuideAtCenter(int32_t orientation);
+  const std::vector<XAGuideMarker>& Guides() const { return fGuides; }
+  // The marker test on one coordinate: y for horizontal guides on upright
+  // and upside-down pages, x otherwise; swapped on pages turned by 90 or 270.
+  bool HitGuidePosition(const ASFixedPoint& point, int32_t x, int32_t y, int32_t tolerance,
+                        int32_t orientation) const;
+  bool HitGuide(int32_t i, int32_t tolerance) const;
+
+  // The area tracker (owned): a new one replaces and deletes the old.
+  ShapeTracker* GetAreaTracker() const { return fAreaTracker.get(); }
+  void SetAreaTracker(ShapeTracker* tracker);
+  void ClearAreaTracker();
+  void DrawAreaTracker();
+  void ResetAreaTracker();
+
+  // The wireframe view's change of the current page node: every graphic
+  // element is hidden (on) or shown again (off).
+  void ApplyWireframe(bool on);
+  // The bracket round the session's changes of a certified document: the
+  // certification plug-in hears of them as one batch.
+  void BeginCertifiedDraw();
+  void EndCertifiedDraw();
 
   // The plug-in's host tool on this document: events go to the handler of
   // the tool in effect (XAToolHandler.h); true when it consumed them.
@@ -215,6 +275,8 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // starts), or the host tool was left while `tool` was current.
   void OnToolChanged(int32_t oldTool, int32_t newTool);
   void OnToolLeft(int32_t tool);
+  // Ends the interaction of the tool in effect on this session.
+  void EndToolInteraction();
   // Whether the tool's handler holds a selected area on this document.
   bool HoldsArea(int32_t tool) const;
 
@@ -260,6 +322,10 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The page the record's "P" names, or -1.
   int32_t PageOfRecord();
   void InvalidateView();
+  // Writes the current page node's content back to the host page.
+  void SaveCurrentPageContent();
+  // The current page's crop box; false without the page.
+  bool CurrentCropBox(ASFixedRect& out) const;
   // Changes this session applied; while the user keeps the recorded changes
   // of an earlier session, only these are taken off.
   enum : uint32_t { kAppliedAnnotations = 1, kAppliedPageBoxes = 2, kAppliedWireframe = 4 };
@@ -292,6 +358,16 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   };
   std::vector<HiddenElement> fHidden;
   std::vector<XAGuideMarker> fGuides;
+  std::vector<std::unique_ptr<XAMarker>> fMarkers;
+  std::unique_ptr<ShapeTracker> fAreaTracker;
+  // The pointer feedback: the last position dispatched and the Control key
+  // as the last idle call saw it.
+  int32_t fLastMouseX = -32000, fLastMouseY = -32000;
+  bool fControlDown = false;
+  int32_t fTransformCursor = 3001;
+  // Nesting of the certified bracket and whether its batch was opened.
+  int32_t fCertifiedDepth = 0;
+  bool fCertifiedBatch = false;
   std::vector<std::string> fConfirmed;
   int32_t fHiddenPage = -1;
   bool fNothingHidden = true;

@@ -1,4 +1,5 @@
 // Hidden objects and the temporary-change record of a document session.
+#include <algorithm>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -8,8 +9,10 @@
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/cos/HostVersion.h"
 #include "platform/hostapi/HostError.h"
 #include "session/XADocSession.h"
+#include "session/XAToolHandler.h"
 
 #include "foundation/base/GBytes.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -77,6 +80,23 @@ class SessionLock {
 };
 
 constexpr const char* kProductWord = "Dorvane";
+constexpr int32_t kGreekedTextFlag = 17;
+
+void RestoreViewMode(AVDoc view) {
+  if (view && GetToolShell().restorePageViewMode) GetToolShell().restorePageViewMode(view);
+}
+
+// The certified bracket for the length of a change.
+class CertifiedBracket {
+ public:
+  explicit CertifiedBracket(XADocSession& session) : fSession(session) { fSession.BeginCertifiedDraw(); }
+  ~CertifiedBracket() { fSession.EndCertifiedDraw(); }
+  CertifiedBracket(const CertifiedBracket&) = delete;
+  CertifiedBracket& operator=(const CertifiedBracket&) = delete;
+
+ private:
+  XADocSession& fSession;
+};
 constexpr const char* kRecordLevels[] = {"KWEL:Tarlemo", kProductWord, "CC"};
 // The remembered answer of the alert about a document saved with a view
 // change applied.
@@ -121,6 +141,7 @@ bool XADocSession::IsCorrupted() const {
 void XADocSession::HideSelection() {
   PDDoc doc = GetHostDocument();
   if (!doc || fSelection.Count() == 0) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
   bool hidden = false;
@@ -272,24 +293,32 @@ bool SameCropBox(const ASFixedRect& a, const ASFixedRect& b) {
 
 bool XADocSession::ToggleViewAnnotations() {
   fViewAnnotations = !fViewAnnotations;
+  if (fViewAnnotations) RestoreViewMode(GetView());
   Refresh();
   return fViewAnnotations;
 }
 
 bool XADocSession::ToggleViewPageBoxes() {
   fViewPageBoxes = !fViewPageBoxes;
+  if (fViewPageBoxes) RestoreViewMode(GetView());
   Refresh();
   return fViewPageBoxes;
 }
 
 bool XADocSession::ToggleViewWireframe() {
   fViewWireframe = !fViewWireframe;
+  // With greeked text the open text edit would work on parked runs.
+  if (fViewWireframe && GetFeedbackFlag(kGreekedTextFlag)) EndToolInteraction();
+  if (fViewWireframe) RestoreViewMode(GetView());
   Refresh();
   return fViewWireframe;
 }
 
 bool XADocSession::ToggleViewProblems() {
   fViewProblems = !fViewProblems;
+  // The problems are listed in the Navigator, shown while the view is on.
+  if (GetToolShell().showNavigator) GetToolShell().showNavigator(fViewProblems);
+  if (fViewProblems) RestoreViewMode(GetView());
   Refresh();
   return fViewProblems;
 }
@@ -308,18 +337,44 @@ void XADocSession::ResetViews() {
 void XADocSession::Refresh() {
   PDDoc doc = GetHostDocument();
   if (IsLocked() || !doc) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
-  SessionLock lock(*this);
-  try {
-    ChangeViewAnnotations(fPage, fViewAnnotations);
-    ChangeViewPageBoxes(fPage, fViewPageBoxes);
-    ChangeViewWireframe(fPage, fViewWireframe);
-    ChangeViewProblems(fPage, fViewProblems);
-    ChangeViewHidden(fPage, !fNothingHidden);
-  } catch (const HostError&) {
-    // A page the host cannot give keeps its state; the next refresh tries
-    // again.
+  ASFixedRect before{};
+  const bool hadPage = CurrentCropBox(before);
+  {
+    SessionLock lock(*this);
+    try {
+      bool changed = ChangeViewAnnotations(fPage, fViewAnnotations);
+      changed |= ChangeViewPageBoxes(fPage, fViewPageBoxes);
+      changed |= ChangeViewWireframe(fPage, fViewWireframe);
+      changed |= ChangeViewProblems(fPage, fViewProblems);
+      changed |= ChangeViewHidden(fPage, !fNothingHidden);
+      if (changed) SaveCurrentPageContent();
+    } catch (const HostError&) {
+      // A page the host cannot give keeps its state; the next refresh tries
+      // again.
+    }
   }
+  // A changed crop box moves the page on the screen: the view scrolls by the
+  // difference, so that what was shown stays where it was.
+  ASFixedRect after{};
+  AVDoc view = GetView();
+  AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
+  if (!hadPage || !pageView || !CurrentCropBox(after) || SameCropBox(before, after)) return;
+  AVDevRect was{}, now{};
+  PageViewRectToDevice(pageView, &before, &was);
+  PageViewRectToDevice(pageView, &after, &now);
+  // The crop box's corner lies at the negated scroll position.
+  const int32_t nowX = std::min(now.left, now.right), nowY = std::min(now.top, now.bottom);
+  const int32_t dx = std::min(was.left, was.right) - nowX, dy = std::min(was.top, was.bottom) - nowY;
+  PageViewScrollTo(pageView, -nowX + dx, -nowY + dy);
+}
+
+bool XADocSession::CurrentCropBox(ASFixedRect& out) const {
+  HeldPage held(GetHostDocument(), fPage);
+  if (!held.Page()) return false;
+  PDPageGetCropBox(held.Page(), &out);
+  return true;
 }
 
 bool XADocSession::MayTakeOff(uint32_t change) const { return !fRecordedChangesKept || (fApplied & change) != 0; }
@@ -408,8 +463,8 @@ bool XADocSession::ChangeViewPageBoxes(int32_t page, bool on) {
   return changed;
 }
 
-// The wireframe is drawn over the page (Draw); the page content itself is
-// left as it is, so the record only notes that the mode is on.
+// The wireframe view hides every graphic element of the page (Draw then
+// draws their frames over it); the record notes that the change is applied.
 bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
   PDDoc doc = GetHostDocument();
   if (!doc) return false;
@@ -429,8 +484,9 @@ bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
     CosDictRemove(record, Atom("Cn"));
     fApplied &= ~kAppliedWireframe;
   }
+  ApplyWireframe(on);
   InvalidateView();
-  return false;
+  return true;
 }
 
 int32_t XADocSession::PageOfRecord() {
@@ -450,14 +506,16 @@ int32_t XADocSession::PageOfRecord() {
 void XADocSession::RemoveViewChanges() {
   PDDoc doc = GetHostDocument();
   if (!doc) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
   try {
-    ChangeViewAnnotations(fPage, false);
-    ChangeViewPageBoxes(fPage, false);
-    ChangeViewWireframe(fPage, false);
-    ChangeViewProblems(fPage, false);
-    ChangeViewHidden(fPage, false);
+    bool changed = ChangeViewAnnotations(fPage, false);
+    changed |= ChangeViewPageBoxes(fPage, false);
+    changed |= ChangeViewWireframe(fPage, false);
+    changed |= ChangeViewProblems(fPage, false);
+    changed |= ChangeViewHidden(fPage, false);
+    if (changed) SaveCurrentPageContent();
   } catch (const HostError&) {
     // What the host refused stays recorded for the next try.
   }
@@ -466,6 +524,7 @@ void XADocSession::RemoveViewChanges() {
 void XADocSession::ReapplyAnnotationView() {
   PDDoc doc = GetHostDocument();
   if (!doc) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   ChangeViewAnnotations(fPage, false);
 }
@@ -478,6 +537,7 @@ void XADocSession::RemoveChangeMarkers() {
   if (!doc || fRecordedChangesKept) return;
   CosObj record = FindChangeRecord();
   if (!IsDict(record)) return;
+  CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   for (const char* key : {"P", "Cr", "A", "Cn", "Re"}) CosDictRemove(record, Atom(key));
 }
@@ -518,4 +578,9 @@ void XADocSession::CheckRecordedChanges() {
 void XADocSession::InvalidateView() {
   if (AVDoc view = GetView())
     if (AVPageView pageView = AVDocGetPageView(view)) AVPageViewInvalidateRect(pageView, nullptr);
+}
+
+void XADocSession::SaveCurrentPageContent() {
+  if (!HasCurrentPageNode()) return;
+  if (XAPage* page = GetCurrentPage()) page->SaveContent(false);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "pdfmodel/cos/CosFeedback.h"
 #include "platform/hostapi/HostTypes.h"
 
 class XADocSession;
@@ -25,6 +26,10 @@ class XAToolHandler {
   virtual bool KeyDown(XADocSession&, ASUns16, ASInt16) { return false; }
   // The plug-in's host tool was left while this tool was current.
   virtual void Left(XADocSession&) {}
+  // Ends what the tool is doing on the session (a drag, an open text or
+  // path edit) before the page, the tool or the front document changes;
+  // the tool stays current.
+  virtual void EndInteraction(XADocSession&) {}
   // Whether the session holds an area the tool selected (the rectangular
   // area tool).
   virtual bool HoldsArea(const XADocSession&) const { return false; }
@@ -40,3 +45,39 @@ XAToolHandler* GetToolHandler(int32_t tool);
 using XAToolInEffect = int32_t (*)();
 void SetToolInEffect(XAToolInEffect query);
 int32_t GetToolInEffect();
+
+// What else the shell that owns the current tool answers the dispatch and
+// the session's feedback. Every entry may be null: a missing one answers
+// false, 0 or black, or does nothing.
+struct XAToolShell {
+  // The plug-in's host tool is active with this stored tool (before any
+  // modifier mapping).
+  bool (*isCurrentTool)(int32_t tool) = nullptr;
+  // Makes a tool current (every session hears OnToolChanged).
+  void (*setCurrentTool)(int32_t tool) = nullptr;
+  // Sets a document view's page view back to its stored mode.
+  void (*restorePageViewMode)(AVDoc view) = nullptr;
+  // A feedback colour of the cached preferences by key; false when unknown.
+  bool (*feedbackColor)(int32_t key, FeedbackColor& out) = nullptr;
+  // A switch of the cached preferences by key.
+  bool (*feedbackFlag)(int32_t key) = nullptr;
+  // Shows (true) or closes the Navigator panel.
+  void (*showNavigator)(bool show) = nullptr;
+};
+void SetToolShell(const XAToolShell& shell);
+const XAToolShell& GetToolShell();
+// Black when the shell does not know the key.
+void GetFeedbackColor(int32_t key, FeedbackColor& out);
+bool GetFeedbackFlag(int32_t key);
+
+// The running easter egg, reached through what the eggs register when they
+// start. Without them no egg runs.
+struct XAEasterEggHooks {
+  bool (*active)() = nullptr;
+  void (*tick)() = nullptr;
+  void (*mouseMove)(int32_t x, int32_t y) = nullptr;
+  bool (*mouseDown)(int32_t x, int32_t y, ASInt16 flags, ASInt16 clicks) = nullptr;
+  bool (*trigger)(ASUns16 key, ASInt16 flags) = nullptr;
+};
+void SetEasterEggHooks(const XAEasterEggHooks& hooks);
+const XAEasterEggHooks& GetEasterEggHooks();

@@ -97,6 +97,12 @@ bool RequireSinglePageLayout(XADocumentRecord* record) {
   return true;
 }
 
+void RestorePageViewMode(AVDoc view) {
+  AVPageView pageView = view ? AVDocGetPageView(view) : nullptr;
+  if (pageView && AVPageViewGetLayoutMode(pageView) != kAVLayoutSinglePage)
+    AVPageViewSetLayoutMode(pageView, kAVLayoutSinglePage);
+}
+
 bool WarnEditingReport(XADocumentRecord*& record) {
   if (!record || !record->CanModify()) return false;
   AVDoc view = record->GetView();

@@ -40,6 +40,10 @@ bool ConfirmAlert(int32_t titleId, int32_t messageId, int32_t icon, const GBytes
 // The editing tools need the single-page layout: true when the record's view
 // shows it, or when the user agrees to switch the view to it.
 bool RequireSinglePageLayout(XADocumentRecord* record);
+// Sets a document view's page view back to the single-page layout in which
+// the view modes are shown, when it is in another one (no question asked:
+// the user chose the layout for the view modes before).
+void RestorePageViewMode(AVDoc view);
 
 // Before a tool edits the front document: false when it may not be
 // modified; a preflight report or edit log is turned, after the user agrees,
