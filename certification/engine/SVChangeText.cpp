@@ -82,7 +82,7 @@ void FindTextForLanguage(const std::vector<XAEditText>& texts, const GText& lang
 
 int32_t CollectEntryIds(const XAChangeDescription& description, std::vector<int32_t>& pages) {
   pages.clear();
-  for (const XAChangePageArea& item : description.items) pages.push_back(item.GetPageNumber());
+  for (const SVChangeItem& item : description.items) pages.push_back(item.GetPageNumber());
   return static_cast<int32_t>(pages.size());
 }
 
@@ -93,7 +93,7 @@ void WriteChangeDescription(CosDoc doc, const XAChangeDescription& description, 
   CosDictPut(record, Key("Description"), texts);
   if (description.items.empty()) return;
   const CosObj regions = CosNewArray(doc, false, 4);
-  for (const XAChangePageArea& item : description.items)
+  for (const SVChangeItem& item : description.items)
     CosArrayInsert(regions, CosArrayLength(regions), SVChangeRegion(item.GetPageNumber(), item.GetRectangles()).Write(doc));
   CosDictPut(record, Key("Regions"), regions);
 }
@@ -107,7 +107,7 @@ void ReadChangeDescription(CosObj record, XAChangeDescription& description) {
   const CosObj regions = Entry(record, "Regions");
   for (ASInt32 i = 0; CosObjGetType(regions) == CosArray && i < CosArrayLength(regions); ++i) {
     const SVChangeRegion region(CosArrayGet(regions, i));
-    XAChangePageArea item(region.Page());
+    SVChangeItem item(region.Page());
     for (const ASFixedRect& r : region.Rects()) item.AddRectangle(r);
     description.items.push_back(item);
   }

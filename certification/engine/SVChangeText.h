@@ -11,6 +11,11 @@
 #include "platform/hostapi/Cos.h"
 #include "session/XAChangeDescription.h"
 
+// One page of a change description: its page number and changed rectangles.
+// The main plug-in hands them over in the same form, so the engine keeps them
+// as they come.
+using SVChangeItem = XAChangePageArea;
+
 class SVChangeText {
  public:
   SVChangeText(const GText& language, const GText& text) : fLanguage(language), fText(text) {}

@@ -98,7 +98,7 @@ void SVSession::CloseChangeBatches(int32_t application) {
 }
 
 int32_t SVSession::AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code) {
-  SVChangeDescription change;
+  SVChangeDescriptionEntry change;
   change.id = gNextChangeId++;
   change.application = application;
   change.code = code;
@@ -125,7 +125,7 @@ bool SVSession::RemoveChangeDescription(int32_t application, int32_t id) {
 }
 
 void SVSession::CollectChanges(std::vector<SVChangeWithApplication>& out) const {
-  for (const SVChangeDescription& change : fChanges) {
+  for (const SVChangeDescriptionEntry& change : fChanges) {
     SVChangeWithApplication element{change.snapshot, {}, {}, {}, {}};
     if (const SVApplication* app = SVApplicationList::Get(change.application)) {
       element.cryptic = app->cryptic;

@@ -44,7 +44,9 @@ using SVInfoTexts = std::array<GText, 11>;
 // The keys of the job information dictionary, in that order.
 extern const char* const kJobInfoKeys[11];
 
-struct SVChangeDescription {
+// One element of a session's change list: the texts and items of the
+// description, who reported it and its process-wide id.
+struct SVChangeDescriptionEntry {
   int32_t id = 0;
   int32_t application = -1;
   int32_t code = 0;
@@ -118,7 +120,7 @@ class SVSession : public SVSessionInterface {
   int32_t AddChangeDescription(int32_t application, const XAEditSnapshot& snapshot, int32_t code);
   // Removes only a description that the same application added.
   bool RemoveChangeDescription(int32_t application, int32_t id);
-  const std::vector<SVChangeDescription>& GetChangeDescriptions() const { return fChanges; }
+  const std::vector<SVChangeDescriptionEntry>& GetChangeDescriptions() const { return fChanges; }
   int32_t GetLastChangeCode() const { return fLastChangeCode; }
   // Appends every description with its application's texts, in order.
   void CollectChanges(std::vector<SVChangeWithApplication>& out) const override;
@@ -208,7 +210,7 @@ class SVSession : public SVSessionInterface {
   GText fComment;
   GDayTime fStartTime;
   std::map<int32_t, int32_t> fBatchDepth;  // application -> open batches
-  std::vector<SVChangeDescription> fChanges;
+  std::vector<SVChangeDescriptionEntry> fChanges;
   std::optional<SVInfoTexts> fJobInfo;
   std::optional<SVInfoTexts> fPersonalInfo;
   std::unique_ptr<SVSessionDocument> fSessionDocument;

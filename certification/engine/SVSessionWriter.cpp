@@ -72,7 +72,7 @@ void WriteEditLog(CosDoc doc, const SVSession& session, CosObj dict) {
   const CosObj editLog = CosNewDict(doc, true, 10);
   const CosObj records = CosNewArray(doc, false, static_cast<ASInt32>(changes.size()));
   CosDictPut(editLog, Key("Version"), CosNewInteger(doc, false, 1));
-  for (const SVChangeDescription& change : changes) {
+  for (const SVChangeDescriptionEntry& change : changes) {
     const std::string appKey = ApplicationKey(change.application);
     if (const SVApplication* app = SVApplicationList::Get(change.application);
         app && !CosDictKnown(applications, Key(appKey.c_str()))) {

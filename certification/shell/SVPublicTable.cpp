@@ -6,6 +6,7 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "certification/engine/SVApplicationList.h"
+#include "certification/engine/SVChangeText.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "foundation/base/GLocalizedText.h"
@@ -158,7 +159,7 @@ ASInt32 SVPublicFacade::AddChangeDescription(PDDoc doc, ASInt32 application, ASI
   }
   if (!english) return kSVNoEnglishText;
   for (ASInt32 g = 0; groups && g < groupCount; ++g) {
-    XAChangePageArea item(groups[g].pageNumber);
+    SVChangeItem item(groups[g].pageNumber);
     for (int32_t r = 0; groups[g].rectangles && r < groups[g].rectangleCount; ++r)
       item.AddRectangle(groups[g].rectangles[r]);
     snapshot.items.push_back(item);

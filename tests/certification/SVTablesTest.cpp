@@ -158,7 +158,7 @@ TEST_F(SVTables, DescriptionsNeedAnEnglishTextAndAreAddedOnceWithOne) {
   ASInt32 second = -1;
   EXPECT_EQ(Add(app, certified, {{"enUS", utf16}}, &second, {{3, 2, rects}}), 0);
   ASSERT_EQ(session->GetChangeDescriptions().size(), 2u);
-  const SVChangeDescription& added = session->GetChangeDescriptions()[1];
+  const SVChangeDescriptionEntry& added = session->GetChangeDescriptions()[1];
   EXPECT_EQ(added.id, second);
   EXPECT_EQ(added.application, app);
   EXPECT_TRUE(added.snapshot.texts[0].text == GText("OK"));
