@@ -1,7 +1,6 @@
 #include "operations/checks/XAVCheckMaximumPathLength.h"
 
-#include <cmath>
-
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/CheckResultLine.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -75,15 +74,7 @@ void XAVCheckMaximumPathLength::GetEditorTable(const XAVEditorTable** out) const
 void XAVCheckMaximumPathLength::ToEditor(UIDialog& dialog) const { dialog.SetControlNumber(kMaximumField, fMaxNodeCount); }
 
 void XAVCheckMaximumPathLength::FromEditor(UIDialog& dialog, int32_t) {
-  const double value = dialog.GetControlReal(kMaximumField);
-  // Cut toward zero, then held in the range (which also catches values
-  // that are no numbers).
-  if (!(value >= kLowestMaximum))
-    fMaxNodeCount = kLowestMaximum;
-  else if (value > kHighestMaximum)
-    fMaxNodeCount = kHighestMaximum;
-  else
-    fMaxNodeCount = static_cast<int32_t>(std::trunc(value));
+  fMaxNodeCount = GetControlInteger(dialog, kMaximumField, kLowestMaximum, kHighestMaximum);
   dialog.Update();
 }
 

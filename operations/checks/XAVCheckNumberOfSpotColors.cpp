@@ -1,9 +1,9 @@
 #include "operations/checks/XAVCheckNumberOfSpotColors.h"
 
-#include <climits>
-#include <cmath>
+#include <cstdint>
 
 #include "color/XAColor.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/ElementColorMarks.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
@@ -81,15 +81,8 @@ void XAVCheckNumberOfSpotColors::ToEditor(UIDialog& dialog) const {
 }
 
 void XAVCheckNumberOfSpotColors::FromEditor(UIDialog& dialog, int32_t) {
-  const double value = dialog.GetControlReal(kCountField);
-  // Cut toward zero; no upper bound but the integer range (a value that is
-  // no number counts as 0).
-  if (!(value >= 0))
-    fExpectedSpotCount = 0;
-  else if (value >= static_cast<double>(INT32_MAX))
-    fExpectedSpotCount = INT32_MAX;
-  else
-    fExpectedSpotCount = static_cast<int32_t>(std::trunc(value));
+  // No upper bound but the integer range.
+  fExpectedSpotCount = GetControlInteger(dialog, kCountField, 0, INT32_MAX);
   dialog.Update();
 }
 

@@ -3,11 +3,9 @@
 // alternate space check states.
 #include "operations/checks/XAVCheckSpotColors.h"
 
-#include <vector>
-
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/XAVSpotNameList.h"
 #include "ui/toolkit/BobKeywordTable.h"
-#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -69,16 +67,8 @@ void XAVCheckSpotColorByName::FromEditor(UIDialog& dialog, int32_t control) {
 void XAVCheckSpotColorSuffix::GetEditorTable(const XAVEditorTable** out) const { *out = Filed(kSuffixTable); }
 
 void XAVCheckSpotColorSuffix::ToEditor(UIDialog& dialog) const {
-  if (auto* popup = dynamic_cast<PopupMenu*>(dialog.GetControl(kSettingControl))) {
-    // The string list runs on into texts that are no suffixes; where the
-    // layout's list found no texts the suffixes come from the check's own.
-    while (popup->GetItemCount() > kOfferedSuffixes) popup->DeleteItem(popup->GetItemCount() - 1);
-    if (popup->GetItemCount() < kOfferedSuffixes) {
-      std::vector<GText> items;
-      for (int32_t i = 0; i < kOfferedSuffixes; ++i) items.push_back(CheckText(kFirstSuffixText + i));
-      popup->SetItems(items);
-    }
-  }
+  // The string list runs on into texts that are no suffixes.
+  SetPopupTexts(dialog, kSettingControl, kFirstSuffixText, kOfferedSuffixes);
   dialog.SetControlValue(kSettingControl, fSuffixIndex);
 }
 

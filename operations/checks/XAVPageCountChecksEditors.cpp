@@ -1,6 +1,7 @@
 // The settings editors of the page count and empty page checks.
-#include <cmath>
+#include <cstdint>
 
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/XAVPageCountChecks.h"
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
@@ -70,14 +71,8 @@ void XAVCheckNumberOfPages::FromEditor(UIDialog& dialog, int32_t control) {
     fPageCountMode = dialog.GetControlValue(kRulePopup) + 1;
     ShowLimitFor(dialog, fPageCountMode);
   } else if (control == kLimitField) {
-    const double value = dialog.GetControlReal(kLimitField);
-    // Cut toward zero; a limit of 0 or less (or no number) becomes 1.
-    if (!(value >= 1))
-      fPageCountLimit = 1;
-    else if (value >= 2147483647.0)
-      fPageCountLimit = 2147483647;
-    else
-      fPageCountLimit = static_cast<int32_t>(std::trunc(value));
+    // A limit of 0 or less becomes 1.
+    fPageCountLimit = GetControlInteger(dialog, kLimitField, 1, INT32_MAX);
   }
   dialog.Update();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/checks/XAVCheckNumberOfSeparations.h"
 #include "operations/checks/XAVCheckSpotColors.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
@@ -68,6 +69,44 @@ TEST_F(SpotColorCheckEditorsTest, AlternativeEditorStatesTheRule) {
   ASSERT_NE(table, nullptr);
   // The view holds the one caption with the rule's text.
   EXPECT_NE(std::find(table->words, table->words + table->length, 492531), table->words + table->length);
+}
+
+TEST_F(SpotColorCheckEditorsTest, SeparationsTakeTheComparisonLimitBoxesAndNames) {
+  XAVCheckNumberOfSeparations check(2, 4, true, false, false, {GBytes("Gold"), GBytes("Silver")});
+  Open(check, 500131);
+  check.ToEditor(*dialog);
+  EXPECT_EQ(Items(2), (std::vector<std::string>{"<", "<=", "=", "!=", ">", ">="}));
+  EXPECT_EQ(dialog->GetControlValue(2), 2);
+  EXPECT_EQ(Text(1), "4");
+  EXPECT_EQ(dialog->GetControlValue(3), 1);
+  EXPECT_EQ(dialog->GetControlValue(4), 0);
+  EXPECT_EQ(dialog->GetControlValue(5), 0);
+  EXPECT_EQ(Text(6), "Gold, Silver");
+
+  dialog->SetControlValue(2, 5);
+  check.FromEditor(*dialog, 2);
+  EXPECT_EQ(check.GetCompareMode(), 5);
+  Type(1, "-3");
+  check.FromEditor(*dialog, 1);
+  EXPECT_EQ(check.GetSeparationLimit(), 0);
+  Type(1, "6");
+  check.FromEditor(*dialog, 1);
+  EXPECT_EQ(check.GetSeparationLimit(), 6);
+  for (const int32_t box : {3, 4, 5}) {
+    dialog->SetControlValue(box, box == 3 ? 0 : 1);
+    check.FromEditor(*dialog, box);
+  }
+  EXPECT_FALSE(check.SkipsProcessColors());
+  EXPECT_TRUE(check.SkipsAll());
+  EXPECT_TRUE(check.SkipsListedNames());
+  // The names: trimmed, empty parts dropped, the field shows what was kept.
+  Type(6, " Varnish ,, Die Cut,");
+  check.FromEditor(*dialog, 6);
+  ASSERT_EQ(check.GetListedNames().size(), 2u);
+  EXPECT_TRUE(check.GetListedNames()[0] == GBytes("Varnish"));
+  EXPECT_TRUE(check.GetListedNames()[1] == GBytes("Die Cut"));
+  EXPECT_EQ(Text(6), "Varnish, Die Cut");
+  EXPECT_EQ(dialog->updates, 7);
 }
 
 }  // namespace
