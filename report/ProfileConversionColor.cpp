@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "color/GICCProfile.h"
+#include "foundation/system/GFile.h"
+#include "operations/actions/XAVTagObjectICCProfile.h"
+#include "operations/checks/XAVCheckICCTagging.h"
+#include "operations/fixes/XAVChangeDefaultColorSpaces.h"
 #include "profiles/JobProfile.h"
 #include "report/ProfileConversion.h"
 #include "report/ProfileConversionContext.h"
@@ -56,30 +61,25 @@ struct TargetProfile {
 constexpr TargetProfile kTargetProfiles[] = {{9301, 0}, {9303, 1}, {9305, 2}, {9307, 5}};
 constexpr const char* kTargetProfileFile = "CrProfile_XXX.icm";
 
-// The target profile under the key, when one could be written out.
-bool ReadTarget(const ProfileConversionContext& c, const TargetProfile& t, IccTarget& out) {
-  out.spaceIndex = t.spaceIndex;
-  out.name = c.Profile().GetValue(t.key);
-  out.description = c.Name(t.key);
-  return ExportEmbeddedProfile(c.Profile(), t.key, kTargetProfileFile, out.data);
-}
-
+// One tagging fix per target profile that can be written out; each reads
+// the temporary file while it is there.
 void AddTaggingFixes(ProfileConversionContext& c) {
-  for (const TargetProfile& t : kTargetProfiles) {
-    IccTarget target;
-    if (ReadTarget(c, t, target)) c.Fix(TagObjectICCProfileItem(target));
-  }
+  for (const TargetProfile& t : kTargetProfiles)
+    UseEmbeddedProfile(c.Profile(), t.key, kTargetProfileFile, [&](const GFile& file) {
+      auto* fix = new XAVTagObjectICCProfile();
+      fix->SetFromProfileFile(GICCProfileFile(file), t.spaceIndex);
+      c.Fix(fix);
+    });
 }
 
 void AddTaggingChecks(ProfileConversionContext& c, int32_t radioKey, int32_t severity) {
   if (c.Int(radioKey) != 1) {
-    c.Check(CheckICCTaggingItem(0, IccTarget()), severity);
+    c.Check(CheckICCTaggingItem(0), severity);
     return;
   }
-  for (const TargetProfile& t : kTargetProfiles) {
-    IccTarget target;
-    if (ReadTarget(c, t, target)) c.Check(CheckICCTaggingItem(1, target), severity);
-  }
+  for (const TargetProfile& t : kTargetProfiles)
+    UseEmbeddedProfile(c.Profile(), t.key, kTargetProfileFile,
+                       [&](const GFile& file) { c.Check(new XAVCheckICCTagging(1, &file), severity); });
 }
 
 void AppendTextAndLineArt(ProfileConversionContext& c) {
@@ -280,7 +280,10 @@ void AddICCTaggingFixes(XAVActionSequence& sequence, const JobProfile& profile) 
   }
   if (c.Flag(35001) && c.Flag(35003)) {
     c.Append(SelectDefaultColorSpacesItem(false));
-    c.Fix(ChangeDefaultColorSpacesItem(GBytes(), GBytes(), GBytes()));
+    // No colours: the default colour spaces are removed.
+    auto* fix = new XAVChangeDefaultColorSpaces();
+    fix->SetDefaultColors(nullptr, nullptr, nullptr);
+    c.Fix(fix);
   }
 }
 
@@ -292,7 +295,7 @@ void AddICCTaggingChecks(XAVActionSequence& sequence, const JobProfile& profile)
   }
   if (c.Flag(13004)) {
     AppendTextAndLineArt(c);
-    c.Check(CheckICCTaggingItem(2, IccTarget()), c.Sev(13102));
+    c.Check(CheckICCTaggingItem(2), c.Sev(13102));
   }
   if (c.Flag(13002)) {
     c.Out().SelectImages();
@@ -300,7 +303,7 @@ void AddICCTaggingChecks(XAVActionSequence& sequence, const JobProfile& profile)
   }
   if (c.Flag(13005)) {
     c.Out().SelectImages();
-    c.Check(CheckICCTaggingItem(2, IccTarget()), c.Sev(13103));
+    c.Check(CheckICCTaggingItem(2), c.Sev(13103));
   }
 }
 

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/base/GBytes.h"
 #include "report/ProfileItem.h"
 #include "report/ProfileOperationItems.h"
 #include "report/ProfileSettings.h"
 
+class GFile;
 class JobProfile;
+class XAColor;
+class XAVOperation;
 
 inline constexpr int32_t kDisableFixesKey = 2000;
 inline constexpr int32_t kLogFixesKey = 2001;
@@ -36,6 +40,11 @@ class ProfileConversionContext {
   void Check(ProfileItem item, int32_t severity) { fOut.Append(item.Severity(severity)); }
   // A fix with the profile's log flag.
   void Fix(ProfileItem item) { fOut.Append(item.LogFlag(LogFixes())); }
+  // Operations made here, not from stored parameters: those that take an
+  // ICC profile file. The sequence owns them.
+  void Append(XAVOperation* op);
+  void Check(XAVOperation* check, int32_t severity);
+  void Fix(XAVOperation* fix);
 
  private:
   const JobProfile& fProfile;
@@ -43,6 +52,11 @@ class ProfileConversionContext {
 };
 
 // An ICC profile kept in the profile under the key, written to the
-// temporary file of the name and read back; the file is deleted in any case.
-// False (and empty bytes) when the key holds none or it cannot be written.
-bool ExportEmbeddedProfile(const JobProfile& profile, int32_t key, const char* fileName, GBytes& out);
+// temporary file of the name and handed to use while the file exists; the
+// file is deleted in any case. False (use not called) when the key holds
+// none or it cannot be written.
+bool UseEmbeddedProfile(const JobProfile& profile, int32_t key, const char* fileName,
+                        const std::function<void(const GFile&)>& use);
+// The ICC-based colour of the profile kept under the key, through the
+// temporary file; invalid when the key holds none.
+bool LoadEmbeddedProfileColor(const JobProfile& profile, int32_t key, const char* fileName, XAColor& color);

@@ -1,6 +1,11 @@
 // Builders of the current numbering for image compression, annotations,
 // document metadata, PDF/X and the later extension categories.
+#include "color/XAColor.h"
 #include "foundation/base/GText.h"
+#include "operations/checks/XAVCheckPDFXOutputIntent.h"
+#include "operations/fixes/XAVChangeDefaultColorSpaces.h"
+#include "operations/fixes/XAVChangePDFXOutputIntent.h"
+#include "operations/selections/XAVSelectPDFXOutputIntent.h"
 #include "profiles/JobProfile.h"
 #include "report/ProfileConversion.h"
 #include "report/ProfileConversionContext.h"
@@ -18,6 +23,22 @@ constexpr AnnotationMask kType2Masks[] = {{28008, 0x100000C}, {28009, 0x8000},  
 constexpr int32_t kPDFXAnnotations = 0x4FFF7FFF;
 constexpr int32_t kExternalLinks = 7;
 constexpr const char* kPDFXProfileFile = "pdfxProfile_XXX.icm";
+
+// An output condition of the PDF/X items: the version, what is tested (or
+// written), the condition texts and the profile's colour (invalid: none).
+struct PDFXCondition {
+  bool pdfx1a = false;
+  bool useCharacterization = false;
+  bool useProfile = false;
+  GText identifier, registry, colorSpace;
+  XAColor color{-1.0};
+};
+
+template <class Operation>
+Operation* WithCondition(Operation* op, const PDFXCondition& c) {
+  op->SetCondition(c.pdfx1a, c.useCharacterization, c.useProfile, c.identifier, c.registry, c.colorSpace, c.color);
+  return op;
+}
 
 template <size_t N>
 int32_t MaskOf(const ProfileConversionContext& c, const AnnotationMask (&masks)[N]) {
@@ -191,41 +212,43 @@ void AddPDFXColorItems(XAVActionSequence& sequence, const JobProfile& profile) {
   if (c.Flag(31001)) {
     PDFXCondition condition;
     condition.pdfx1a = c.Int(31005) == 0;
-    condition.first = c.Int(31008) != 0;   // a standard characterisation is tested
-    condition.second = c.Int(31006) != 0;  // an ICC profile is tested
-    if (condition.first && c.Int(31009) == 0) {
+    condition.useCharacterization = c.Int(31008) != 0;
+    condition.useProfile = c.Int(31006) != 0;
+    if (condition.useCharacterization && c.Int(31009) == 0) {
       condition.identifier = p.GetValue(35004);
       condition.registry = p.GetValue(35005);
       condition.colorSpace = p.GetValue(35006);
     }
-    if (condition.second && c.Int(31007) == 0 && ExportEmbeddedProfile(p, 31201, kPDFXProfileFile, condition.iccProfile))
-      condition.profileName = p.GetValue(31201);
-    c.Append(SelectPDFXOutputIntentItem(condition));
+    if (condition.useProfile && c.Int(31007) == 0)
+      LoadEmbeddedProfileColor(p, 31201, kPDFXProfileFile, condition.color);
+    c.Append(WithCondition(new XAVSelectPDFXOutputIntent(), condition));
     const bool fixStandard = c.FixesEnabled() && c.Flag(31202);
     const bool fixICC = c.FixesEnabled() && c.Flag(31200);
     if (fixStandard || fixICC) {
       PDFXCondition fix = condition;
-      fix.first = fixStandard;
-      fix.second = fixICC;
-      if (fixStandard && !condition.first) {
+      fix.useCharacterization = fixStandard;
+      fix.useProfile = fixICC;
+      if (fixStandard && !condition.useCharacterization) {
         fix.identifier = p.GetValue(35007);
         fix.registry = p.GetValue(35008);
         fix.colorSpace = p.GetValue(35009);
       }
-      if (fixICC && !condition.second && ExportEmbeddedProfile(p, 31201, kPDFXProfileFile, fix.iccProfile))
-        fix.profileName = p.GetValue(31201);
-      c.Fix(ChangePDFXOutputIntentItem(fix));
+      if (fixICC && !condition.useProfile) LoadEmbeddedProfileColor(p, 31201, kPDFXProfileFile, fix.color);
+      c.Fix(WithCondition(new XAVChangePDFXOutputIntent(), fix));
     }
-    c.Check(CheckPDFXOutputIntentItem(condition), c.Sev(30101));
+    c.Check(WithCondition(new XAVCheckPDFXOutputIntent(), condition), c.Sev(30101));
   }
   if (c.Flag(31011)) {
     c.Append(SelectDefaultColorSpacesItem(true));
     if (c.FixesEnabled() && c.Flag(31203)) {
-      GBytes gray, rgb, cmyk;
-      ExportEmbeddedProfile(p, 31204, kPDFXProfileFile, gray);
-      ExportEmbeddedProfile(p, 31205, kPDFXProfileFile, rgb);
-      ExportEmbeddedProfile(p, 31206, kPDFXProfileFile, cmyk);
-      c.Fix(ChangeDefaultColorSpacesItem(gray, rgb, cmyk));
+      // A model without a kept profile keeps no default space.
+      XAColor gray(-1.0), rgb(-1.0), cmyk(-1.0);
+      const bool hasGray = LoadEmbeddedProfileColor(p, 31204, kPDFXProfileFile, gray);
+      const bool hasRGB = LoadEmbeddedProfileColor(p, 31205, kPDFXProfileFile, rgb);
+      const bool hasCMYK = LoadEmbeddedProfileColor(p, 31206, kPDFXProfileFile, cmyk);
+      auto* fix = new XAVChangeDefaultColorSpaces();
+      fix->SetDefaultColors(hasGray ? &gray : nullptr, hasRGB ? &rgb : nullptr, hasCMYK ? &cmyk : nullptr);
+      c.Fix(fix);
     }
     c.Check(CheckDefaultColorSpacesItem(true), c.Sev(31100));
   }

@@ -20,15 +20,6 @@ int32_t IntentNumber(const GBytes& intent) {
   return 0;
 }
 
-// The output condition: key 1 the profile's description, keys 5 to 7 the
-// flags, 8 the identifier, 11 the registry, 12 the colour space. The
-// profile's data goes with it under kProfileDataKey.
-void WriteCondition(ProfileItem& item, const PDFXCondition& c) {
-  if (!c.iccProfile.IsEmpty()) item.Text(1, c.profileName).Bytes(kProfileDataKey, c.iccProfile);
-  item.Bool(5, c.first).Bool(6, c.second).Bool(7, c.pdfx1a);
-  item.Text(8, c.identifier).Text(11, c.registry).Text(12, c.colorSpace);
-}
-
 void WriteColorSet(ProfileItem& item, bool black, const std::vector<ColorSetEntry>& entries, int32_t imageColor) {
   item.Bool(1, black).Int(2, imageColor).Int(3, static_cast<int32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -94,21 +85,6 @@ ProfileItem SelectAnnotationsByPrintSettingItem(bool printing) { return Selectio
 ProfileItem SelectExternalLinkAnnotationsItem(int32_t linkKinds) { return Selection(2081).Int(1, linkKinds); }
 ProfileItem SelectImageTypeItem(int32_t imageType) { return Selection(1227).Int(1, imageType); }
 
-ProfileItem SelectPDFXOutputIntentItem(const PDFXCondition& condition) {
-  ProfileItem item = Selection(3175);
-  WriteCondition(item, condition);
-  return item;
-}
-ProfileItem CheckPDFXOutputIntentItem(const PDFXCondition& condition) {
-  ProfileItem item = Check(3174);
-  WriteCondition(item, condition);
-  return item;
-}
-ProfileItem ChangePDFXOutputIntentItem(const PDFXCondition& condition) {
-  ProfileItem item = Fix(3173);
-  WriteCondition(item, condition);
-  return item;
-}
 
 // Checks.
 ProfileItem CheckFontByNameItem(const GBytes& name) { return Check(3126).Bytes(1, name); }
@@ -146,14 +122,7 @@ ProfileItem CheckPDFXTrapnetsItem(bool pdfx3) { return Check(3170).Bool(1, pdfx3
 ProfileItem CheckPDFXVersionKeyItem(bool pdfx3) { return Check(3167).Int(1, pdfx3 ? 1 : 0); }
 ProfileItem CheckAnnotationsTypeItem(int32_t subtypes) { return Check(2022).Int(1, subtypes); }
 ProfileItem CheckRotatedObjectsItem() { return Check(1124).Int(2, 0); }
-ProfileItem CheckICCTaggingItem(int32_t mode, const IccTarget& target) {
-  ProfileItem item = Check(3171).Int(1, mode);
-  if (mode == 1) {
-    item.Int(2, target.spaceIndex).NameBytes(4, target.description);
-    item.Bytes(kProfileDataKey, target.data);
-  }
-  return item;
-}
+ProfileItem CheckICCTaggingItem(int32_t mode) { return Check(3171).Int(1, mode); }
 ProfileItem CheckDefaultColorSpacesItem(bool pdfx) { return Check(3202).Bool(1, pdfx); }
 ProfileItem CheckOPIPathItem(int32_t severity) { return Check(1205, true).Severity(severity); }
 ProfileItem CheckOPITypeItem(int32_t kind, int32_t severity) { return Check(1190, true).Int(1, kind).Severity(severity); }
@@ -304,10 +273,6 @@ ProfileItem RemoveTransparencyItem(int32_t fillOverprint, int32_t strokeOverprin
   return Fix(3133).Int(1, TransparencyConditions(fillOverprint, strokeOverprint, spot));
 }
 ProfileItem PlainFixItem(int32_t typeCode) { return Fix(typeCode); }
-ProfileItem TagObjectICCProfileItem(const IccTarget& target) {
-  // The colour family is the space index plus one.
-  return Fix(2066).Int(1, target.spaceIndex + 1).Text(2, target.name).Bytes(kProfileDataKey, target.data);
-}
 
 ProfileItem EmbedFontItem(int32_t mode, int32_t value) {
   static constexpr int32_t kCodes[] = {1034, 1036, 1039, 1038, 3196};
@@ -351,15 +316,6 @@ ProfileItem ApplyTransferFunctionItem(uint32_t kindMask) { return Fix(3185).Int(
 ProfileItem RemoveMetaInformationItem(int32_t parts) { return Fix(2050).Int(0, parts); }
 ProfileItem ChangePageBlendingColorSpaceItem(int32_t space) { return Fix(3145).Int(1, space); }
 
-ProfileItem ChangeDefaultColorSpacesItem(const GBytes& gray, const GBytes& rgb, const GBytes& cmyk) {
-  // Key 1: replace the spaces, not only add missing ones. The profiles'
-  // data follow kProfileDataKey in the order gray, RGB, CMYK.
-  ProfileItem item = Fix(3200).Bool(1, false);
-  if (!gray.IsEmpty()) item.Bytes(kProfileDataKey, gray);
-  if (!rgb.IsEmpty()) item.Bytes(kProfileDataKey + 1, rgb);
-  if (!cmyk.IsEmpty()) item.Bytes(kProfileDataKey + 2, cmyk);
-  return item;
-}
 
 ProfileItem RemapColorItem(int32_t sourceKind, int32_t sourceSpace, int32_t targetKind, int32_t targetSpace) {
   // Key 1 counts the rules; the rule's fields follow it.

@@ -13,21 +13,6 @@
 #include "foundation/base/GText.h"
 #include "report/ProfileItem.h"
 
-// Where an item carries the data of an ICC profile that the conversion
-// read from the profile: the classes keep a profile by name in their own
-// stores, and the data lets a class rebuild it from what the PDF Profile
-// held.
-inline constexpr int32_t kProfileDataKey = 1000;
-
-// A target profile: its colour space index (0 gray, 1 RGB, 2 CMYK, 5 Lab),
-// its name as the PDF Profile keeps it, and its data.
-struct IccTarget {
-  int32_t spaceIndex = 0;
-  GText name;
-  GBytes description;
-  GBytes data;
-};
-
 // Selections.
 ProfileItem SelectEmbeddedFontsItem();
 ProfileItem SelectStandard14FontsItem();
@@ -58,19 +43,6 @@ ProfileItem SelectAnnotationsByPrintSettingItem(bool printing);
 ProfileItem SelectExternalLinkAnnotationsItem(int32_t linkKinds);
 ProfileItem SelectImageTypeItem(int32_t imageType);
 
-// An output condition of the PDF/X items: the version flag, two test flags,
-// the three condition texts and an ICC profile (empty bytes: none).
-struct PDFXCondition {
-  GText profileName;
-  bool pdfx1a = false;
-  bool first = false;
-  bool second = false;
-  GText identifier, registry, colorSpace;
-  GBytes iccProfile;
-};
-ProfileItem SelectPDFXOutputIntentItem(const PDFXCondition& condition);
-ProfileItem CheckPDFXOutputIntentItem(const PDFXCondition& condition);
-ProfileItem ChangePDFXOutputIntentItem(const PDFXCondition& condition);
 
 // Checks (heavy unless noted; light checks take their severity as a setting).
 ProfileItem CheckFontByNameItem(const GBytes& name);
@@ -92,8 +64,9 @@ ProfileItem CheckPDFXTrapnetsItem(bool pdfx3);
 ProfileItem CheckPDFXVersionKeyItem(bool pdfx3);
 ProfileItem CheckAnnotationsTypeItem(int32_t subtypes);
 ProfileItem CheckRotatedObjectsItem();
-// Mode 0 not tagged, 1 not tagged with the profile, 2 tagged.
-ProfileItem CheckICCTaggingItem(int32_t mode, const IccTarget& target);
+// Mode 0 not tagged, 2 tagged; the check against one profile (mode 1) is
+// made with the profile's file.
+ProfileItem CheckICCTaggingItem(int32_t mode);
 ProfileItem CheckDefaultColorSpacesItem(bool pdfx);
 ProfileItem CheckOPIPathItem(int32_t severity);  // light
 ProfileItem CheckOPITypeItem(int32_t kind, int32_t severity);  // light
@@ -143,8 +116,6 @@ ProfileItem ChangeFlatnessItem(double flatness, int32_t logChoice);  // light
 ProfileItem RemoveTransparencyItem(int32_t fillOverprint, int32_t strokeOverprint, int32_t spot);
 // The fixes without arguments, by type code.
 ProfileItem PlainFixItem(int32_t typeCode);
-// Colour space index 0 gray, 1 RGB, 2 CMYK, 5 Lab.
-ProfileItem TagObjectICCProfileItem(const IccTarget& target);
 ProfileItem EmbedFontItem(int32_t mode, int32_t value);
 // The box 1 to 5 gets the rectangle; the contents are then positioned
 // (0 not moved), mirrored on even pages or not.
@@ -156,8 +127,6 @@ ProfileItem ChangeRenderingIntentItem(const GBytes& intent, int32_t logChoice); 
 ProfileItem ApplyTransferFunctionItem(uint32_t kindMask);
 ProfileItem RemoveMetaInformationItem(int32_t parts);
 ProfileItem ChangePageBlendingColorSpaceItem(int32_t space);
-// ICC profiles of the new default spaces; empty bytes: none.
-ProfileItem ChangeDefaultColorSpacesItem(const GBytes& gray, const GBytes& rgb, const GBytes& cmyk);
 // One rule: source kind and space, target kind and space.
 ProfileItem RemapColorItem(int32_t sourceKind, int32_t sourceSpace, int32_t targetKind, int32_t targetSpace);
 ProfileItem RemapSpotColorItem(const GBytes& name, int32_t mode, double c, double m, double y, double k,

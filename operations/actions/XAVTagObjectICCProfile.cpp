@@ -19,13 +19,11 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/resources/XAICCSpaceCache.h"
-#include "foundation/system/GFileType.h"
 #include "ui/toolkit/ListControls.h"
-#include "ui/toolkit/UIAlert.h"
+#include "operations/selections/ICCProfileChoice.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
-#include "ui/win32/UIFileDialogs.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2066;
@@ -37,7 +35,9 @@ constexpr int32_t kFamilyPopup = 1;
 constexpr int32_t kProfilePopup = 3;
 constexpr int32_t kPopupFamilies[4] = {0, 1, 2, 5};
 // The ICC profile entry of the file-type table.
-constexpr int32_t kICCProfileFileType = 6;
+// The profile dialog offers the first ICC profile file type alone and names
+// a refused file with its extension.
+const ICCProfileBrowseStyle kBrowseStyle{{6}, true, 3};
 constexpr int32_t kEditorWords[] = {
     kClassView, 500089, kEditorLanguageEnUS, 30, 4, 253, 35, 300, 300, 1,
     kClassCaption, 0, 30, 4, 0, 0, 190, 16, 2, 1, 471700, 0,
@@ -90,14 +90,6 @@ class TagICCRegistration : public GModule {
         {471700, "Tag objects with color space:"},
         {471701, "with ICC profile:"},
         {471702, "Select Profile"},
-        {472452, "Browse"},
-        {472453, "Browse for an ICC profile:"},
-        {472454, "%1 is a %2 color profile which cannot be used"},
-        {472455, "Gray"},
-        {472456, "RGB"},
-        {472457, "CMYK"},
-        {472458, "Lab"},
-        {472459, "Error ICC color profile"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -346,22 +338,8 @@ void XAVTagObjectICCProfile::FromEditor(UIDialog& dialog, int32_t control) {
 }
 
 bool XAVTagObjectICCProfile::BrowseForProfile(GICCProfileFile& out) const {
-  const GText title = GetLocalizedText(472453);
-  for (;;) {
-    GFile file;
-    if (!ShowOpenFileDialogForType(file, title, GetFileTypeAt(kICCProfileFileType), false)) return false;
-    GICCProfileFile profile;
-    profile.Load(file);
-    if (profile.IsValid() && CodeFamily(profile.GetColorCode()) == fFamily) {
-      out = profile;
-      return true;
-    }
-    GText name, space;
-    file.GetFileName(name);
-    const int32_t code = profile.GetColorCode();
-    if (code >= 1 && code <= 4) space = GetLocalizedText(472454 + static_cast<uint32_t>(code));
-    ShowAlert(472459, 472454, 3, UIAlertButtons{}, GBytes(), 0, &name, &space);
-  }
+  const int32_t family = fFamily;
+  return BrowseForICCProfile([family](int32_t code) { return CodeFamily(code) == family; }, out, kBrowseStyle);
 }
 
 void XAVTagObjectICCProfile::ResolveProfileColor() {

@@ -19,6 +19,11 @@ class XAVCheckMaximumPathLength : public XAVPathCheckScope {
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the maximum in a field of positive integers; a value taken
+  // from it is held between 1 and 10000.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPathKind | 0x2; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool Report(XACosDict& record, ReportWriter& writer) override;

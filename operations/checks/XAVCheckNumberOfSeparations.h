@@ -26,6 +26,11 @@ class XAVCheckNumberOfSeparations : public XAVObjectCheckScope, public XAVImageC
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the comparison, the limit, the three "don't count" boxes
+  // and the field of the names not to count.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
   bool TakePathWhole(XAElement&) const override { return true; }
   void BeginRun() override;
@@ -41,6 +46,11 @@ class XAVCheckNumberOfSeparations : public XAVObjectCheckScope, public XAVImageC
   const std::vector<GBytes>& GetIgnoredNames() const { return fIgnoredNames; }
   // The distinct names met that are not ignored.
   int32_t CountFound() const;
+  int32_t GetCompareMode() const { return fCompareMode; }
+  int32_t GetSeparationLimit() const { return fSeparationLimit; }
+  bool SkipsProcessColors() const { return fSkipProcessColors; }
+  bool SkipsAll() const { return fSkipAll; }
+  bool SkipsListedNames() const { return fSkipListedNames; }
 
  private:
   void AddName(const GBytes& name);

@@ -1,12 +1,19 @@
 #include "operations/checks/XAVCheckNumberOfSpotColors.h"
 
+#include <cstdint>
+
 #include "color/XAColor.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/ElementColorMarks.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 410525;
@@ -14,6 +21,21 @@ constexpr uint32_t kDescriptionText = 410526;
 constexpr uint32_t kResultText = 301094;
 constexpr int32_t kExpectedKey = 16;
 constexpr int32_t kFoundKey = 17;
+
+// The editor's spin field.
+constexpr int32_t kCountField = 1;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kFieldRight = 4020;
+
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500080, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassSpinValue, kCountField,  30, 4, 0, 0, 50, 22,  39, 3, 0, 0, 1,  3, 1, kFieldRight,  0,
+    kClassCaption, 0,  30, 4, 60, 3, 220, 40,  2, 1, 472130,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 const GStringTableEntry kTexts[] = {
     {410525, "Check Number of Spot Colors"},
@@ -47,6 +69,21 @@ void XAVCheckNumberOfSpotColors::WriteProperties(XAVPropertyDictionary& dict, XA
 void XAVCheckNumberOfSpotColors::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   dict.GetInt(1, fExpectedSpotCount);
+}
+
+void XAVCheckNumberOfSpotColors::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckNumberOfSpotColors::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlNumber(kCountField, fExpectedSpotCount);
+}
+
+void XAVCheckNumberOfSpotColors::FromEditor(UIDialog& dialog, int32_t) {
+  // No upper bound but the integer range.
+  fExpectedSpotCount = GetControlInteger(dialog, kCountField, 0, INT32_MAX);
+  dialog.Update();
 }
 
 // A setting that runs twice must not count the colours of its first run.

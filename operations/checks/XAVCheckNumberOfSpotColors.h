@@ -22,6 +22,11 @@ class XAVCheckNumberOfSpotColors : public XAVObjectCheckScope {
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the expected count in a spin field; a negative value taken
+  // from it becomes 0.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
   bool TakePathWhole(XAElement&) const override { return true; }
   void BeginRun() override;
@@ -30,6 +35,7 @@ class XAVCheckNumberOfSpotColors : public XAVObjectCheckScope {
   void TestObject(XANode& item, XARecordDatabase* report) override;
 
   int32_t GetFoundCount() const { return fSpotColors.DistinctCount(); }
+  int32_t GetExpectedCount() const { return fExpectedSpotCount; }
 
  private:
   int32_t fExpectedSpotCount;

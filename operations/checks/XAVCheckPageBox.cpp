@@ -60,6 +60,22 @@ const GStringTableEntry kTexts[] = {
     {81004, "Art Box"},
     {81005, "Trim Box"},
     {81006, "Bleed Box"},
+    {472000, "Size"},
+    {472001, "Rectangle"},
+    {472005, "Left"},
+    {472006, "Right"},
+    {472007, "Bottom"},
+    {472008, "Top"},
+    {472009, "Width"},
+    {472010, "Height"},
+    {472011, "The"},
+    {472012, "of the"},
+    {472013, "must be"},
+    {471940, "The"},
+    {471941, "must be"},
+    {471942, "wider"},
+    {471943, "higher"},
+    {471944, "than the"},
 };
 
 XAVOperation* PageBox(int32_t kind, bool sizeOnly) { return new XAVCheckPageBox(kind, XARect{0, 0, 0, 0}, sizeOnly); }
@@ -296,7 +312,11 @@ bool XAVCheckPagesHaveSameSize::Report(XACosDict& record, ReportWriter& writer) 
 XAVCheckDifferencesInPageBoxes::XAVCheckDifferencesInPageBoxes(int32_t outerBox, int32_t innerBox,
                                                                double widthDifference, double heightDifference)
     : fOuterBox(outerBox), fInnerBox(innerBox), fWidthDifference(widthDifference), fHeightDifference(heightDifference) {
-  SetTypeCode(outerBox == 5 && innerBox == 4 ? kCheckBleedTrimDifferenceCode : kCheckBoxDifferencesCode);
+  SetTypeCodeFromBoxes();
+}
+
+void XAVCheckDifferencesInPageBoxes::SetTypeCodeFromBoxes() {
+  SetTypeCode(fOuterBox == 5 && fInnerBox == 4 ? kCheckBleedTrimDifferenceCode : kCheckBoxDifferencesCode);
 }
 
 void XAVCheckDifferencesInPageBoxes::GetName(GText& out) const { out = CheckText(410415); }

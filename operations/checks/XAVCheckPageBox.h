@@ -21,9 +21,21 @@ class XAVCheckPageBox : public XAVPageCheckScope {
   int32_t GetListCategory() const override { return GetTypeCode() == 1192 ? 4 : 1; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: size or rectangle, the box, and the fields of the one the
+  // mode asks for; lengths in the user's unit. Rectangle edges are kept in
+  // order (left not right of right, bottom not above top).
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+
+  int32_t GetBoxKind() const { return fBoxKind; }
+  bool IsSizeOnly() const { return fSizeOnly; }
+  const XARect& GetRequiredRect() const { return fRequiredRect; }
+  double GetRequiredWidth() const { return fRequiredWidth; }
+  double GetRequiredHeight() const { return fRequiredHeight; }
 
   // The code of the box kind and mode; another box kind keeps the code.
   void SetTypeCodeFromSettings();
@@ -81,11 +93,24 @@ class XAVCheckDifferencesInPageBoxes : public XAVPageCheckScope {
   int32_t GetListCategory() const override { return GetTypeCode() == kCheckBoxDifferencesCode ? 4 : 1; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor reads as one sentence: the outer box must be the width
+  // difference wider and the height difference higher than the inner box.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 
+  int32_t GetOuterBox() const { return fOuterBox; }
+  int32_t GetInnerBox() const { return fInnerBox; }
+  double GetWidthDifference() const { return fWidthDifference; }
+  double GetHeightDifference() const { return fHeightDifference; }
+
  private:
+  // 1204 for the bleed box against the trim box, 1203 for other pairs.
+  void SetTypeCodeFromBoxes();
+
   int32_t fOuterBox;
   int32_t fInnerBox;
   double fWidthDifference;

@@ -26,6 +26,10 @@ class XAVCheckSpotColorByName : public XAVObjectCheckScope, public XAVImageCheck
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the name in a text field.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
   void BeginRun() override;
   void EndRun() override;
@@ -52,6 +56,10 @@ class XAVCheckSpotColorSuffix : public XAVObjectCheckScope, public XAVImageCheck
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: a pop-up of the first eight suffixes of the table.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
   void BeginRun() override;
   void EndRun() override;
@@ -78,6 +86,8 @@ class XAVCheckSpotColorAlternative : public XAVObjectCheckScope, public XAVImage
 
   XAVOperation* Clone() const override { return new XAVCheckSpotColorAlternative(*this); }
   void GetName(GText& out) const override;
+  // The editor only states the rule; it has no setting.
+  void GetEditorTable(const XAVEditorTable** out) const override;
   uint32_t GetObjectMask() const override { return kElementKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;

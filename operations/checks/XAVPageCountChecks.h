@@ -21,6 +21,11 @@ class XAVCheckNumberOfPages : public XAVPageCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the rule's pop-up and the limit's field, which is empty and
+  // off for the odd and even rules.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   void BeginRun() override;
   void EndRun() override;
@@ -30,6 +35,8 @@ class XAVCheckNumberOfPages : public XAVPageCheckScope {
   // Whether n pages break the rule. A multiple of a limit of 0 or less is
   // asked only of no pages.
   bool Fails(int32_t n) const;
+  int32_t GetPageCountMode() const { return fPageCountMode; }
+  int32_t GetPageCountLimit() const { return fPageCountLimit; }
 
  private:
   int32_t fPageCountMode;
@@ -48,9 +55,17 @@ class XAVCheckEmptyPages : public XAVPageCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: "ignore objects outside" with the page box pop-up, which is
+  // on only with it.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+
+  bool IsIgnoringOutside() const { return fIgnoreOutside; }
+  int32_t GetEmptyBox() const { return fEmptyBox; }
 
  private:
   bool fIgnoreOutside;

@@ -10,7 +10,6 @@
 #include "color/XAColorSettings.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFile.h"
-#include "foundation/system/GFileType.h"
 #include "operations/fixes/XAVStoredColors.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
@@ -18,11 +17,10 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/resources/XAICCSpaceCache.h"
 #include "ui/toolkit/ListControls.h"
-#include "ui/toolkit/UIAlert.h"
+#include "operations/selections/ICCProfileChoice.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
-#include "ui/win32/UIFileDialogs.h"
 
 namespace {
 constexpr int32_t kColorManagementCode = 2095;
@@ -35,7 +33,9 @@ constexpr int32_t kSlotPopups[XAVColorManagement::kSlotCount] = {15, 16, 25, 26,
 constexpr int32_t kFamilyKinds[4] = {0, 1, 2, 5};
 // The fixed items of a popup in front of the profiles.
 constexpr int32_t kBrowseItem = 3, kFirstProfileItem = 5;
-constexpr int32_t kICCProfileFileType = 6;
+// The profile dialog offers the first ICC profile file type alone and names
+// a refused file with its extension.
+const ICCProfileBrowseStyle kBrowseStyle{{6}, true, 3};
 
 constexpr int32_t kEditorWords[] = {
     kClassView, 500041, kEditorLanguageEnUS, 30, 4, 0, 0, 290, 230, 1,
@@ -90,14 +90,6 @@ class ColorManagementRegistration : public GModule {
         {90530, "(None)"},
         {472450, "(None)"},
         {472451, "(Default)"},
-        {472452, "Browse"},
-        {472453, "Browse for an ICC profile:"},
-        {472454, "%1 is a %2 color profile which cannot be used"},
-        {472455, "Gray"},
-        {472456, "RGB"},
-        {472457, "CMYK"},
-        {472458, "Lab"},
-        {472459, "Error ICC color profile"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -251,22 +243,10 @@ void XAVColorManagement::ToEditor(UIDialog& dialog) const {
 }
 
 bool XAVColorManagement::BrowseForProfile(int32_t family, GFile& out) const {
-  const GText title = GetLocalizedText(472453);
-  for (;;) {
-    GFile file;
-    if (!ShowOpenFileDialogForType(file, title, GetFileTypeAt(kICCProfileFileType), false)) return false;
-    GICCProfileFile profile;
-    profile.Load(file);
-    if (profile.GetColorCode() == family + 1) {
-      out = file;
-      return true;
-    }
-    GText name, space;
-    file.GetFileName(name);
-    const int32_t code = profile.GetColorCode();
-    if (code >= 1 && code <= 4) space = GetLocalizedText(472454 + static_cast<uint32_t>(code));
-    ShowAlert(472459, 472454, 3, UIAlertButtons{}, GBytes(), 0, &name, &space);
-  }
+  GICCProfileFile chosen;
+  if (!BrowseForICCProfile([family](int32_t code) { return code == family + 1; }, chosen, kBrowseStyle)) return false;
+  out = chosen.GetFile();
+  return true;
 }
 
 void XAVColorManagement::FromEditor(UIDialog& dialog, int32_t control) {

@@ -16,9 +16,6 @@ constexpr uint32_t kAlertTitle = 472459;
 constexpr uint32_t kAlertMessage = 472454;
 // "Gray", "RGB", "CMYK", "Lab" follow the message, by colour code.
 constexpr uint32_t kSpaceNames = 472454;
-constexpr int32_t kAlertIcon = 2;
-// The profile entries of the file-type table.
-constexpr int32_t kProfileFileTypes[] = {6, 7, 8};
 
 class ICCProfileChoiceTexts : public GModule {
  public:
@@ -43,9 +40,10 @@ class ICCProfileChoiceTexts : public GModule {
 ICCProfileChoiceTexts gTexts;
 }  // namespace
 
-bool BrowseForICCProfile(const ICCProfileCodeFilter& accepts, GICCProfileFile& out) {
+bool BrowseForICCProfile(const ICCProfileCodeFilter& accepts, GICCProfileFile& out,
+                         const ICCProfileBrowseStyle& style) {
   UIFileTypeList types;
-  for (const int32_t key : kProfileFileTypes)
+  for (const int32_t key : style.fileTypes)
     if (const GFileType* type = GFileType::Find(key)) types.push_back(type);
   const GText prompt = GetLocalizedText(kPromptText);
   for (;;) {
@@ -61,10 +59,13 @@ bool BrowseForICCProfile(const ICCProfileCodeFilter& accepts, GICCProfileFile& o
       return true;
     }
     GText name, space;
-    file.GetName(name);
+    if (style.nameWithExtension)
+      file.GetFileName(name);
+    else
+      file.GetName(name);
     const int32_t code = profile.GetColorCode();
     if (code >= kICCCodeGray && code <= kICCCodeLab) space = GetLocalizedText(kSpaceNames + static_cast<uint32_t>(code));
-    ShowAlert(kAlertTitle, kAlertMessage, kAlertIcon, UIAlertButtons{}, GBytes(), 0, &name, &space);
+    ShowAlert(kAlertTitle, kAlertMessage, style.alertIcon, UIAlertButtons{}, GBytes(), 0, &name, &space);
   }
 }
 

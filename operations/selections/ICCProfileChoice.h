@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "color/GICCProfile.h"
 
@@ -14,12 +15,22 @@ class GText;
 // be taken.
 using ICCProfileCodeFilter = std::function<bool(int32_t code)>;
 
-// The open dialog "Browse for an ICC profile:" over the profile file types
-// ("icc", "icm", "pf"). A chosen file that is no usable profile, or whose
-// colour space the filter refuses, is named in the alert "%1 is a %2 color
-// profile which cannot be used" and the dialog opens again. True with the
-// loaded profile in out; false with out cleared when the user cancels.
-bool BrowseForICCProfile(const ICCProfileCodeFilter& accepts, GICCProfileFile& out);
+// What differs between the editors that browse for a profile: the keys of
+// the file-type table the dialog offers, how the alert names the refused
+// file and the alert's icon.
+struct ICCProfileBrowseStyle {
+  std::vector<int32_t> fileTypes = {6, 7, 8};  // "icc", "icm", "pf"
+  bool nameWithExtension = false;
+  int32_t alertIcon = 2;
+};
+
+// The open dialog "Browse for an ICC profile:" over the style's file types.
+// A chosen file that is no usable profile, or whose colour space the filter
+// refuses, is named in the alert "%1 is a %2 color profile which cannot be
+// used" and the dialog opens again. True with the loaded profile in out;
+// false with out cleared when the user cancels.
+bool BrowseForICCProfile(const ICCProfileCodeFilter& accepts, GICCProfileFile& out,
+                         const ICCProfileBrowseStyle& style = ICCProfileBrowseStyle());
 
 // The colour code of a colour space kind (0 Gray, 1 RGB, 2 CMYK, 5 Lab);
 // kICCCodeUnusable for any other kind.

@@ -3,6 +3,9 @@
 // multi-channel colour in, items out.
 #include <filesystem>
 
+#include "operations/actions/XAVTagObjectICCProfile.h"
+#include "operations/checks/XAVCheckICCTagging.h"
+#include "pdfmodel/resources/XAICCSpaceCache.h"
 #include "report/ProfileStoredOperation.h"
 #include "report/ProfileOperationItems.h"
 #include "tests/report/ProfileConversionFixture.h"
@@ -15,6 +18,18 @@ class ColorTable : public ConversionTest {
     GBytes bytes;
     if (!dict.GetString(key, bytes) || bytes.IsEmpty()) return std::string();
     return std::string(bytes.CStr(), bytes.Length());
+  }
+  // Whether the colour is ICC-based on the profile of one of the system's
+  // files (copied into the test's folder).
+  bool IsOfProfile(const XAColor& color, const std::string& file) {
+    XAColor expected(-1.0);
+    LoadICCColorFromFile(std::filesystem::exists(root.Path() / file) ? FileAt(file) : IccFile(file), expected);
+    EXPECT_TRUE(expected.IsValid()) << file;
+    if (!color.IsValid() || !expected.IsValid()) return false;
+    GICCProfile used, wanted;
+    color.GetICCProfile(used);
+    expected.GetICCProfile(wanted);
+    return SameICCProfile(used, wanted);
   }
   std::filesystem::path TempFolder() {
     GText path;
@@ -139,35 +154,37 @@ TEST_F(ColorTable, Transparency) {
 }
 
 TEST_F(ColorTable, TargetProfilesTravelThroughATemporaryFile) {
+  const EngineRun engine;
+  ASSERT_TRUE(engine.Started());
   JobProfile& profile = Profile(2, {{13000, "1"}, {13001, "1"}, {13200, "1"}, {13002, "1"}, {13201, "1"}});
   profile.SetFileValue(9303, IccFile("srgb.icc"));
   profile.SetFileValue(9307, IccFile("lab.icc"));
   ASSERT_FALSE(profile.GetValue(9303).IsEmpty());
-  const std::string rgb = IccBytes("srgb.icc"), lab = IccBytes("lab.icc");
-  ASSERT_GT(rgb.size(), 128u);
   XAVActionSequence fixes(0, 0, -1, -1);
   AddICCTaggingFixes(fixes, profile);
   ASSERT_EQ(Describe(fixes), "1220 1221 OR 2066- 2066- 1222 2066- 2066-");
-  EXPECT_TRUE(Bytes(Properties(fixes, 3), kProfileDataKey) == rgb);
-  EXPECT_TRUE(Bytes(Properties(fixes, 4), kProfileDataKey) == lab);
-  int32_t family = 0;
-  ASSERT_TRUE(Properties(fixes, 3).GetInt(1, family));
-  EXPECT_EQ(family, 2);  // RGB
-  ASSERT_TRUE(Properties(fixes, 4).GetInt(1, family));
-  EXPECT_EQ(family, 6);  // Lab
-  GText name;
-  ASSERT_TRUE(Properties(fixes, 3).GetText(2, name));
-  EXPECT_EQ(Utf8(name), Utf8(profile.GetValue(9303)));
-  EXPECT_FALSE(name.IsEmpty());
+  // Each fix took the colour of its profile while the temporary file was
+  // there, with the colour space index of its key.
+  const std::pair<int32_t, std::pair<int32_t, const char*>> tagged[] = {
+      {3, {1, "srgb.icc"}}, {4, {5, "lab.icc"}}, {6, {1, "srgb.icc"}}, {7, {5, "lab.icc"}}};
+  for (const auto& [item, expected] : tagged) {
+    const auto& fix = dynamic_cast<const XAVTagObjectICCProfile&>(*fixes.At(item));
+    EXPECT_EQ(fix.GetFamily(), expected.first) << item;
+    EXPECT_TRUE(IsOfProfile(fix.GetProfileColor(), expected.second)) << item;
+  }
+  EXPECT_FALSE(IsOfProfile(dynamic_cast<const XAVTagObjectICCProfile&>(*fixes.At(3)).GetProfileColor(), "lab.icc"));
   EXPECT_FALSE(std::filesystem::exists(TempFolder() / "CrProfile_XXX.icm"));
 
   XAVActionSequence checks(0, 0, -1, -1);
   AddICCTaggingChecks(checks, profile);
   ASSERT_EQ(Describe(checks), "1220 1221 OR 3171@2 3171@2 1222 3171@2");
-  EXPECT_TRUE(Bytes(Properties(checks, 3), kProfileDataKey) == rgb);
-  int32_t index = 0;
-  ASSERT_TRUE(Properties(checks, 4).GetInt(2, index));
-  EXPECT_EQ(index, 5);
+  for (const auto& [item, expected] : tagged) {
+    if (item > 4) break;
+    const auto& check = dynamic_cast<const XAVCheckICCTagging&>(*checks.At(item));
+    EXPECT_EQ(check.GetTaggingMode(), 1) << item;
+    EXPECT_EQ(check.GetColorSpaceKind(), expected.first) << item;
+    EXPECT_TRUE(IsOfProfile(check.GetProfileColor(), expected.second)) << item;
+  }
   // Images without the target requirement: one check for any tag.
   int32_t mode = -1;
   ASSERT_TRUE(Properties(checks, 6).GetInt(1, mode));

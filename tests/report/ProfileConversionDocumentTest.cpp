@@ -2,6 +2,11 @@
 // metadata, PDF/X and the later categories in, items out.
 #include <filesystem>
 
+#include "operations/checks/XAVCheckPDFXOutputIntent.h"
+#include "operations/fixes/XAVChangeDefaultColorSpaces.h"
+#include "operations/fixes/XAVChangePDFXOutputIntent.h"
+#include "operations/selections/XAVSelectPDFXOutputIntent.h"
+#include "pdfmodel/resources/XAICCSpaceCache.h"
 #include "report/ProfileOperationItems.h"
 #include "tests/report/ProfileConversionFixture.h"
 
@@ -24,10 +29,39 @@ class DocumentTable : public ConversionTest {
     if (!Properties(sequence, item).GetText(key, text)) return "<none>";
     return Utf8(text);
   }
-  std::string BytesAt(const XAVActionSequence& sequence, int32_t item, int32_t key) {
-    GBytes bytes;
-    if (!Properties(sequence, item).GetString(key, bytes)) return "<none>";
-    return bytes.IsEmpty() ? std::string() : std::string(bytes.CStr(), bytes.Length());
+  // The output condition of a PDF/X selection, check or fix.
+  static const XAVSelectPDFXOutputIntent& ConditionAt(const XAVActionSequence& sequence, int32_t item) {
+    const XAVOperation* op = sequence.At(item);
+    if (auto* selection = dynamic_cast<const XAVSelectPDFXOutputIntent*>(op)) return *selection;
+    if (auto* check = dynamic_cast<const XAVCheckPDFXOutputIntent*>(op)) return check->Settings();
+    return dynamic_cast<const XAVChangePDFXOutputIntent&>(*op).Settings();
+  }
+  static std::string Identifier(const XAVActionSequence& sequence, int32_t item) {
+    GText text;
+    ConditionAt(sequence, item).GetConditionIdentifier(text);
+    return Utf8(text);
+  }
+  static std::string Registry(const XAVActionSequence& sequence, int32_t item) {
+    GText text;
+    ConditionAt(sequence, item).GetConditionRegistry(text);
+    return Utf8(text);
+  }
+  static std::string ColorSpace(const XAVActionSequence& sequence, int32_t item) {
+    GText text;
+    ConditionAt(sequence, item).GetConditionColorSpace(text);
+    return Utf8(text);
+  }
+  // Whether the colour is ICC-based on the profile of one of the system's
+  // files (copied into the test's folder).
+  bool IsOfProfile(const XAColor& color, const std::string& file) {
+    XAColor expected(-1.0);
+    LoadICCColorFromFile(std::filesystem::exists(root.Path() / file) ? FileAt(file) : IccFile(file), expected);
+    EXPECT_TRUE(expected.IsValid()) << file;
+    if (!color.IsValid() || !expected.IsValid()) return false;
+    GICCProfile used, wanted;
+    color.GetICCProfile(used);
+    expected.GetICCProfile(wanted);
+    return SameICCProfile(used, wanted);
   }
 };
 
@@ -169,51 +203,53 @@ TEST_F(DocumentTable, PDFXOutputConditions) {
   XAVActionSequence fixOnly(0, 0, -1, -1);
   AddPDFXColorItems(fixOnly, Profile(2, with({{31001, "1"}, {31202, "1"}})));
   ASSERT_EQ(Describe(fixOnly), "3175 3173- 3174@2");
-  EXPECT_EQ(TextAt(fixOnly, 0, 8), "");
-  EXPECT_EQ(TextAt(fixOnly, 1, 8), "FOGRA39");
-  EXPECT_EQ(TextAt(fixOnly, 1, 11), "http://www.fogra.org");
-  EXPECT_TRUE(BoolAt(fixOnly, 1, 7));  // PDF/X-1a
-  EXPECT_TRUE(BoolAt(fixOnly, 1, 5));  // writes the standard
-  EXPECT_FALSE(BoolAt(fixOnly, 1, 6));
-  EXPECT_FALSE(BoolAt(fixOnly, 2, 5));
-  EXPECT_EQ(TextAt(fixOnly, 2, 8), "");
+  EXPECT_EQ(Identifier(fixOnly, 0), "");
+  EXPECT_EQ(Identifier(fixOnly, 1), "FOGRA39");
+  EXPECT_EQ(Registry(fixOnly, 1), "http://www.fogra.org");
+  EXPECT_TRUE(ConditionAt(fixOnly, 1).IsPDFX1a());
+  EXPECT_TRUE(ConditionAt(fixOnly, 1).UsesCharacterization());  // writes the standard
+  EXPECT_FALSE(ConditionAt(fixOnly, 1).UsesProfile());
+  EXPECT_FALSE(ConditionAt(fixOnly, 2).UsesCharacterization());
+  EXPECT_EQ(Identifier(fixOnly, 2), "");
 
   // With the standard tested the fix keeps the tested texts.
   XAVActionSequence tested(0, 0, -1, -1);
   AddPDFXColorItems(tested, Profile(2, with({{31001, "1"}, {31202, "1"}, {31008, "1"}, {31005, "1"}, {30101, "1"}})));
   ASSERT_EQ(Describe(tested), "3175 3173- 3174@3");
-  EXPECT_EQ(TextAt(tested, 0, 8), "CGATS TR 001");
-  EXPECT_EQ(TextAt(tested, 1, 8), "CGATS TR 001");
-  EXPECT_EQ(TextAt(tested, 2, 12), "CMYK");
-  EXPECT_FALSE(BoolAt(tested, 2, 7));  // PDF/X-3
-  EXPECT_TRUE(BoolAt(tested, 2, 5));
+  EXPECT_EQ(Identifier(tested, 0), "CGATS TR 001");
+  EXPECT_EQ(Identifier(tested, 1), "CGATS TR 001");
+  EXPECT_EQ(ColorSpace(tested, 2), "CMYK");
+  EXPECT_FALSE(ConditionAt(tested, 2).IsPDFX1a());  // PDF/X-3
+  EXPECT_TRUE(ConditionAt(tested, 2).UsesCharacterization());
 
   // A named characterisation (kind not 0) keeps the texts empty.
   XAVActionSequence named(0, 0, -1, -1);
   AddPDFXColorItems(named, Profile(2, with({{31001, "1"}, {31008, "1"}, {31009, "1"}})));
   ASSERT_EQ(Describe(named), "3175 3174@2");
-  EXPECT_EQ(TextAt(named, 1, 8), "");
+  EXPECT_EQ(Identifier(named, 1), "");
 }
 
 TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
+  const EngineRun engine;
+  ASSERT_TRUE(engine.Started());
   JobProfile& profile = Profile(2, {{31001, "1"}, {31006, "1"}, {31011, "1"}, {31203, "1"}, {31200, "1"}});
   profile.SetFileValue(31201, IccFile("ps_cmyk.icc"));
   profile.SetFileValue(31205, IccFile("srgb.icc"));
   XAVActionSequence sequence(0, 0, -1, -1);
   AddPDFXColorItems(sequence, profile);
   ASSERT_EQ(Describe(sequence), "3175 3173- 3174@2 3201 3200- 3202@2");
-  const std::string cmyk = IccBytes("ps_cmyk.icc");
-  ASSERT_GT(cmyk.size(), 128u);
-  EXPECT_TRUE(BytesAt(sequence, 0, kProfileDataKey) == cmyk);
-  EXPECT_TRUE(BytesAt(sequence, 1, kProfileDataKey) == cmyk);
-  EXPECT_TRUE(BytesAt(sequence, 2, kProfileDataKey) == cmyk);
-  EXPECT_EQ(TextAt(sequence, 2, 1), Utf8(profile.GetValue(31201)));
-  EXPECT_TRUE(BoolAt(sequence, 2, 6));  // the ICC profile is tested
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(IsOfProfile(ConditionAt(sequence, i).GetProfileColor(), "ps_cmyk.icc")) << i;
+    EXPECT_TRUE(ConditionAt(sequence, i).UsesProfile()) << i;  // the ICC profile is tested
+  }
   EXPECT_TRUE(BoolAt(sequence, 3, 1));
-  EXPECT_EQ(BytesAt(sequence, 4, kProfileDataKey), "<none>");
-  EXPECT_TRUE(BytesAt(sequence, 4, kProfileDataKey + 1) == IccBytes("srgb.icc"));
-  EXPECT_EQ(BytesAt(sequence, 4, kProfileDataKey + 2), "<none>");
-  EXPECT_FALSE(BoolAt(sequence, 4, 1));  // the spaces are replaced
+  const auto& defaults = dynamic_cast<const XAVChangeDefaultColorSpaces&>(*sequence.At(4));
+  EXPECT_EQ(defaults.GetGray(), nullptr);
+  ASSERT_NE(defaults.GetRGB(), nullptr);
+  EXPECT_TRUE(IsOfProfile(*defaults.GetRGB(), "srgb.icc"));
+  EXPECT_FALSE(IsOfProfile(*defaults.GetRGB(), "ps_cmyk.icc"));
+  EXPECT_EQ(defaults.GetCMYK(), nullptr);
+  EXPECT_FALSE(defaults.IsOnlyIfAbsent());  // the spaces are replaced
   EXPECT_TRUE(BoolAt(sequence, 5, 1));
   GText temp;
   GetFolder(-2).GetNativePath(temp);
@@ -225,9 +261,9 @@ TEST_F(DocumentTable, PDFXProfilesTravelThroughATemporaryFile) {
   XAVActionSequence second(0, 0, -1, -1);
   AddPDFXColorItems(second, fixOnly);
   ASSERT_EQ(Describe(second), "3175 3173- 3174@2");
-  EXPECT_EQ(BytesAt(second, 0, kProfileDataKey), "<none>");
-  EXPECT_TRUE(BytesAt(second, 1, kProfileDataKey) == IccBytes("ps_gray.icc"));
-  EXPECT_TRUE(BoolAt(second, 1, 6));
+  EXPECT_FALSE(ConditionAt(second, 0).GetProfileColor().IsValid());
+  EXPECT_TRUE(IsOfProfile(ConditionAt(second, 1).GetProfileColor(), "ps_gray.icc"));
+  EXPECT_TRUE(ConditionAt(second, 1).UsesProfile());
 }
 
 TEST_F(DocumentTable, LaterCategories) {

@@ -15,6 +15,7 @@
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "report/ProfileConversion.h"
 #include "tests/profiles/ProfileFixture.h"
 #include "tests/support/ToolOutput.h"
@@ -95,4 +96,19 @@ class ConversionTest : public ProfileTest {
   }
 
   std::vector<std::unique_ptr<JobProfile>> profiles_;
+};
+
+// The PDF engine's modules (the ICC space cache among them) for one test.
+class EngineRun {
+ public:
+  EngineRun() : started_(StartEngine()) {}
+  ~EngineRun() {
+    if (started_) StopEngine();
+  }
+  EngineRun(const EngineRun&) = delete;
+  EngineRun& operator=(const EngineRun&) = delete;
+  bool Started() const { return started_; }
+
+ private:
+  bool started_;
 };
