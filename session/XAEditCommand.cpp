@@ -1,6 +1,7 @@
 #include "session/XAEditCommand.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
@@ -60,6 +61,17 @@ ASFixedRect MediaBoxOf(XAPage& page) {
   out.right = fix(box.right);
   out.bottom = fix(box.bottom);
   return out;
+}
+
+// Every item of a page that a selection can hold, in page order.
+std::vector<XANode*> NodesInPageOrder(XAPage& page) {
+  struct Collect : XAVOperation {
+    uint32_t GetObjectMask() const override { return static_cast<uint32_t>(-9217); }
+    void VisitItem(XANode& node) override { nodes.push_back(&node); }
+    std::vector<XANode*> nodes;
+  } collect;
+  page.AcceptExecute(collect);
+  return collect.nodes;
 }
 
 void Unite(ASFixedRect& into, const ASFixedRect& r) {
@@ -337,6 +349,7 @@ void XAEditCommand::Do() {
   // set explicit ones for the rest of its run. The colour conversions read
   // them as the edit's settings.
   if (XAColorSettings* colors = GetCurrentEditManager()) colors->SetAllDefault();
+  XASelection* selection = XASelection::GetCurrentRaw();
   try {
     if (fFirstRun)
       FirstRun();
@@ -347,6 +360,9 @@ void XAEditCommand::Do() {
     Abandon();
     throw;
   }
+  // Elements the run replaced or removed leave the selection; replacements
+  // that kept their marks enter it.
+  if (selection != nullptr && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
   SetCurrentEdit(nullptr, true);
 }
 
@@ -448,9 +464,23 @@ void XAEditCommand::RestoreOriginal(int32_t page) {
   const PageObjects& objects = fOriginal[page];
   XADocument* model = SessionDocument();
   if (!model) return;
-  // The page's nodes hold the content that is replaced.
+  const bool shown = page == GetShownPageIndex();
+  // The selection marks of the shown page, in page order: the restored
+  // content's elements take them over when the page keeps its structure.
+  std::vector<bool> marks;
+  if (shown && model->HasCurrentPage())
+    for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) marks.push_back(node->GetMark());
+  // The page's nodes hold the content that is replaced; the selection lets
+  // go of them first (their marks are kept above) and is rebuilt after the
+  // undo.
+  if (shown && fSession) {
+    XASelection& selection = fSession->GetSelection();
+    selection.Lock();
+    selection.SetList(GPtrArray());
+    selection.Unlock();
+  }
   model->ReleaseCachedPage();
-  if (page == GetShownPageIndex()) model->ReleaseCurrentPage();
+  if (shown) model->ReleaseCurrentPage();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   CosObj dict = PDPageGetCosObj(host);
   const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");
@@ -466,6 +496,12 @@ void XAEditCommand::RestoreOriginal(int32_t page) {
   }
   PDPageNotifyChanged(host);
   PDPageRelease(host);
+  if (marks.empty() || std::find(marks.begin(), marks.end(), true) == marks.end()) return;
+  XAPage* restored = model->GetCurrentPage();
+  if (!restored) return;
+  const std::vector<XANode*> nodes = NodesInPageOrder(*restored);
+  if (nodes.size() != marks.size()) return;
+  for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->SetMark(marks[i]);
 }
 
 void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool before) {
@@ -538,6 +574,8 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
   fCurrentPage = GetShownPageIndex();
   BeginProgress(fCurrentPage, fCurrentPage, list.Count());
   ProgressReporter& progress = ProgressReporter::Instance();
+  // The items see the user's selection as the elements' selected flags.
+  if (XASelection* selection = XASelection::GetCurrentRaw()) selection->SelectOnPage();
   for (int32_t i = 0; i < list.Count(); ++i) {
     fCurrentItem = i;
     XAVOperation* item = list.At(i);
@@ -569,6 +607,9 @@ void XAEditCommand::Undo() {
     throw;
   }
   fApplied = false;
+  // The undo put other elements in place of the changed ones: the list
+  // follows the marks of the page as it is now.
+  if (XASelection* selection = XASelection::GetCurrentRaw()) selection->Rebuild(false);
 }
 
 void XAEditCommand::MoveViewTo(int32_t page) {

@@ -131,6 +131,9 @@ void XASelection::Clear() {
   for (int32_t i = 0; i < Count(); ++i)
     if (XAElement* element = Item(i)) element->SetMark(false);
   fElements.RemoveAll();
+  // The selected flags follow the marks, so that no later visit of the page
+  // still sees the elements as selected.
+  SelectOnPage();
   Notify();
 }
 
