@@ -8,6 +8,7 @@
 #include "binding/PDModelCalls.h"
 #include "color/EditLibrary.h"
 #include "color/XAColorSettings.h"
+#include "color/XAScratchStack.h"
 #include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAVOperation.h"
@@ -80,6 +81,38 @@ void Unite(ASFixedRect& into, const ASFixedRect& r) {
   into.right = std::max(into.right, r.right);
   into.top = std::max(into.top, r.top);
 }
+
+// The edit's colour settings as the top layer of the colour-settings stack
+// while it lives: all Default passes every question to the layers below;
+// what an operation sets explicitly rules the rest of the run.
+class EditColorLayer : public XAScratchEntry {
+ public:
+  explicit EditColorLayer(const OptionValues& values) : fValues(values) { XAScratchStack::Instance().Push(this); }
+  ~EditColorLayer() override { XAScratchStack::Instance().Pop(); }
+  EditColorLayer(const EditColorLayer&) = delete;
+  EditColorLayer& operator=(const EditColorLayer&) = delete;
+  int32_t GetColorManagementState() const override { return fValues.GetOverallState(); }
+  int32_t GetSourceProfile(int32_t family, GText& name) const override { return Answer(family, true, name); }
+  int32_t GetTargetProfile(int32_t family, GText& name) const override { return Answer(family, false, name); }
+
+ private:
+  // Colour-space family codes (1 gray, 2 RGB, 3 CMYK, 6 Lab) to the
+  // settings' families; the name only for an explicit setting.
+  int32_t Answer(int32_t family, bool source, GText& name) const {
+    name.Clear();
+    const int32_t f = family == 1 ? kOptionFamilyGray
+                      : family == 2 ? kOptionFamilyRGB
+                      : family == 3 ? kOptionFamilyCMYK
+                      : family == 6 ? kOptionFamilyLab
+                                    : -1;
+    if (f < 0) return kScratchStateNone;
+    const int32_t state = source ? fValues.GetSourceState(f) : fValues.GetDestinationState(f);
+    if (state == kOptionStateExplicit) name = source ? fValues.GetSourceText(f) : fValues.GetDestinationText(f);
+    return state;
+  }
+
+  const OptionValues& fValues;
+};
 
 int32_t Alert(int32_t title, int32_t message, bool withCancel, const GText* arg = nullptr) {
   UIAlertButtons buttons;
@@ -348,7 +381,10 @@ void XAEditCommand::Do() {
   // Every run starts from the default colour settings; an operation may
   // set explicit ones for the rest of its run. The colour conversions read
   // them as the edit's settings.
-  if (XAColorSettings* colors = GetCurrentEditManager()) colors->SetAllDefault();
+  XAColorSettings* colors = GetCurrentEditManager();
+  if (colors) colors->SetAllDefault();
+  // On the colour-settings stack for the time of the run.
+  std::unique_ptr<EditColorLayer> layer(colors ? new EditColorLayer(*colors) : nullptr);
   XASelection* selection = XASelection::GetCurrentRaw();
   try {
     if (fFirstRun)

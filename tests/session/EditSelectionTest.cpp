@@ -5,6 +5,9 @@
 // cleared selection leaving no element selected for the next visit.
 #include <algorithm>
 
+#include "color/EditLibrary.h"
+#include "color/XAColorSettings.h"
+#include "color/XAScratchStack.h"
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVSelectionVisitor.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
@@ -266,6 +269,51 @@ TEST_F(EditTest, ClearingTheSelectionLeavesNoElementSelected) {
   selection.Clear();
   EXPECT_EQ(SelectedFlags(*session_->GetCurrentPage()), (std::vector<bool>{false, false, false}));
   for (XAElement* e : elements) EXPECT_FALSE(e->GetMark());
+}
+
+// Sets an explicit RGB source profile in the edit's colour settings on the
+// first page it visits, and notes what the colour-settings stack answers.
+class ColorSettingsProbe : public XAVOperation {
+ public:
+  uint32_t GetObjectMask() const override { return kPageKind; }
+  void VisitPage(XANode&) override {
+    XAColorSettings* settings = GetCurrentEditManager();
+    if (!settings) return;
+    XAScratchStack& stack = XAScratchStack::Instance();
+    depth.push_back(stack.Count());
+    stateAtStart.push_back(settings->GetSourceStateRGB());
+    if (!setDone) {
+      settings->SetSourceTextRGB(GText("sRGB IEC61966-2.1"));
+      setDone = true;
+    }
+    GText name;
+    stack.GetSourceProfile(2, name);
+    names.push_back(name);
+  }
+  bool setDone = false;
+  std::vector<int> depth;
+  std::vector<int32_t> stateAtStart;
+  std::vector<GText> names;
+};
+
+TEST_F(EditTest, TheEditColourSettingsRuleTheRestOfTheirRunOnly) {
+  Open(2, 0);
+  const int depthBefore = XAScratchStack::Instance().Count();
+  ColorSettingsProbe* probes[2] = {new ColorSettingsProbe, new ColorSettingsProbe};
+  RunActionAsEdit(probes[0], 1010, 0, -1, -1);
+  ASSERT_EQ(probes[0]->depth, (std::vector<int>{depthBefore + 1, depthBefore + 1}));
+  // Default at the start, explicit from the setting on, for both pages.
+  EXPECT_EQ(probes[0]->stateAtStart, (std::vector<int32_t>{kOptionStateDefault, kOptionStateExplicit}));
+  ASSERT_EQ(probes[0]->names.size(), 2u);
+  for (const GText& name : probes[0]->names) EXPECT_EQ(name, GText("sRGB IEC61966-2.1"));
+  // Off the stack after the run; the next run starts from Default again.
+  EXPECT_EQ(XAScratchStack::Instance().Count(), depthBefore);
+  GText after;
+  XAScratchStack::Instance().GetSourceProfile(2, after);
+  EXPECT_TRUE(after.IsEmpty());
+  RunActionAsEdit(probes[1], 1010, 1, -1, -1);
+  ASSERT_EQ(probes[1]->stateAtStart.size(), 1u);
+  EXPECT_EQ(probes[1]->stateAtStart[0], kOptionStateDefault);
 }
 
 TEST(SelectLastAddedObjects, NamesAndKind) {
