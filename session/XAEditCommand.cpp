@@ -24,6 +24,7 @@
 #include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ProgressReporter.h"
+#include "session/XAActiveTextLayout.h"
 #include "session/XADocSession.h"
 #include "session/XAPageContentChange.h"
 #include "session/XASelection.h"
@@ -280,17 +281,19 @@ void XAEditCommand::ClearChangedAreas() {
   fHaveAreas = false;
 }
 
-void XAEditCommand::AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after) {
-  if (LogicalPage() == GetShownPageIndex()) {
-    if (fHaveAreas) {
-      Unite(fAreaBefore, before);
-      Unite(fAreaAfter, after);
-    } else {
-      fAreaBefore = before;
-      fAreaAfter = after;
-      fHaveAreas = true;
-    }
+void XAEditCommand::UniteAreas(const ASFixedRect& before, const ASFixedRect& after) {
+  if (fHaveAreas) {
+    Unite(fAreaBefore, before);
+    Unite(fAreaAfter, after);
+  } else {
+    fAreaBefore = before;
+    fAreaAfter = after;
+    fHaveAreas = true;
   }
+}
+
+void XAEditCommand::AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after) {
+  if (LogicalPage() == GetShownPageIndex()) UniteAreas(before, after);
   if (!IsLoggingChanges()) return;
   int32_t logId = -1;
   if (fCurrentItem >= 0)
@@ -377,6 +380,8 @@ void XAEditCommand::Abandon() {
 // ---- Run ----------------------------------------------------------------------
 
 void XAEditCommand::Do() {
+  // A run that reports works on the text as typed so far.
+  if (fReport) CommitPendingTextEdit();
   SetCurrentEdit(this, true);
   // Every run starts from the default colour settings; an operation may
   // set explicit ones for the rest of its run. The colour conversions read
@@ -405,6 +410,7 @@ void XAEditCommand::Do() {
 void XAEditCommand::FirstRun() {
   fState = kRunning;
   ClearChangedAreas();
+  TextEditorBeforeRun();
   const bool certified = IsCertified();
   std::unique_ptr<XAVActionSequence> list;
   if (certified) {
@@ -466,6 +472,7 @@ void XAEditCommand::FirstRun() {
   list.reset();
   fCurrentItem = -1;
   EndProgress();
+  TextEditorAfterRun();
   FlushChangeDescription();
   RefreshView();
   fState = kIdle;
@@ -669,6 +676,7 @@ void XAEditCommand::UndoChanges() {
       break;
     }
   fContext->SetShownPage(GetShownPageIndex());
+  if (XAActiveTextLayout* layout = ActiveTextLayout()) AddTransformedArea(*layout);
   std::unique_ptr<GProgressBase> progress(CreateProgress());
   if (progress) {
     progress->SetRange(n);
@@ -724,7 +732,11 @@ void XAEditCommand::UndoChanges() {
   progress.reset();
   RemoveChangeDescriptions();
   FlushChangeDescription();
-  if (n > 0) RefreshView();
+  if (n > 0) {
+    XAActiveTextLayout* layout = ActiveTextLayout();
+    if (layout && !GetPendingFlag()) AddTransformedArea(*layout);
+    RefreshView();
+  }
   if (XADocument* model = SessionDocument()) {
     model->ReleaseCachedPage();
     model->FreeFontLists();
@@ -748,6 +760,7 @@ void XAEditCommand::Redo() {
       break;
     }
   fContext->SetShownPage(GetShownPageIndex());
+  if (XAActiveTextLayout* layout = ActiveTextLayout()) AddTransformedArea(*layout);
   std::unique_ptr<GProgressBase> progress(CreateProgress());
   if (progress) {
     progress->SetRange(n);
@@ -779,7 +792,10 @@ void XAEditCommand::Redo() {
   fChangePosition = -1;
   progress.reset();
   FlushChangeDescription();
-  if (n > 0) RefreshView();
+  if (n > 0) {
+    if (XAActiveTextLayout* layout = ActiveTextLayout()) AddTransformedArea(*layout);
+    RefreshView();
+  }
   if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
   Unpublish();
   fLogging = false;

@@ -3,6 +3,7 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
 #include "operations/actions/XAVSequenceSeparator.h"
 #include "operations/actions/XAVSelectionVisitor.h"
@@ -128,12 +129,15 @@ void XASelection::RemovePointer(XAElement* element) {
 
 void XASelection::Clear() {
   InvalidateArea(fElements);
+  const bool held = Count() > 0;
   for (int32_t i = 0; i < Count(); ++i)
     if (XAElement* element = Item(i)) element->SetMark(false);
   fElements.RemoveAll();
   // The selected flags follow the marks, so that no later visit of the page
-  // still sees the elements as selected.
-  SelectOnPage();
+  // still sees the elements as selected. Only a page whose elements were
+  // selected is walked (its content is built); a page the host removed
+  // meanwhile is left alone.
+  if (held) RunInHostFrame([this] { SelectOnPage(); });
   Notify();
 }
 
