@@ -76,6 +76,13 @@ std::vector<XANode*> NodesInPageOrder(XAPage& page) {
   return collect.nodes;
 }
 
+// Empties the list without touching the elements' marks or posting.
+void Forget(XASelection& selection) {
+  selection.Lock();
+  selection.SetList(GPtrArray());
+  selection.Unlock();
+}
+
 void Unite(ASFixedRect& into, const ASFixedRect& r) {
   into.left = std::min(into.left, r.left);
   into.bottom = std::min(into.bottom, r.bottom);
@@ -391,6 +398,11 @@ void XAEditCommand::Do() {
   // On the colour-settings stack for the time of the run.
   std::unique_ptr<EditColorLayer> layer(colors ? new EditColorLayer(*colors) : nullptr);
   XASelection* selection = XASelection::GetCurrentRaw();
+  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
+  // A redo replaces and removes elements: the list lets go of them first
+  // (their marks stay) and is rebuilt afterwards. The first run works on the
+  // list as it is.
+  if (fromMarks && !fFirstRun) Forget(*selection);
   try {
     if (fFirstRun)
       FirstRun();
@@ -403,7 +415,7 @@ void XAEditCommand::Do() {
   }
   // Elements the run replaced or removed leave the selection; replacements
   // that kept their marks enter it.
-  if (selection != nullptr && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
+  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
   SetCurrentEdit(nullptr, true);
 }
 
@@ -513,15 +525,7 @@ void XAEditCommand::RestoreOriginal(int32_t page) {
   std::vector<bool> marks;
   if (shown && model->HasCurrentPage())
     for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) marks.push_back(node->GetMark());
-  // The page's nodes hold the content that is replaced; the selection lets
-  // go of them first (their marks are kept above) and is rebuilt after the
-  // undo.
-  if (shown && fSession) {
-    XASelection& selection = fSession->GetSelection();
-    selection.Lock();
-    selection.SetList(GPtrArray());
-    selection.Unlock();
-  }
+  // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
   if (shown) model->ReleaseCurrentPage();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
@@ -617,8 +621,10 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
   fCurrentPage = GetShownPageIndex();
   BeginProgress(fCurrentPage, fCurrentPage, list.Count());
   ProgressReporter& progress = ProgressReporter::Instance();
-  // The items see the user's selection as the elements' selected flags.
-  if (XASelection* selection = XASelection::GetCurrentRaw()) selection->SelectOnPage();
+  // The items see the user's selection of page elements as their selected
+  // flags (a selection of the session's own elements is read as a list).
+  if (XASelection* selection = XASelection::GetCurrentRaw())
+    if (selection->Count() > 0 && selection->HoldsOnlyPageElements()) selection->SelectOnPage();
   for (int32_t i = 0; i < list.Count(); ++i) {
     fCurrentItem = i;
     XAVOperation* item = list.At(i);
@@ -643,6 +649,11 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
 // ---- Undo and redo ------------------------------------------------------------
 
 void XAEditCommand::Undo() {
+  // The undo replaces and removes elements: the list lets go of them first
+  // (their marks stay) and is rebuilt from the marks afterwards.
+  XASelection* selection = XASelection::GetCurrentRaw();
+  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
+  if (fromMarks) Forget(*selection);
   try {
     UndoChanges();
   } catch (...) {
@@ -650,9 +661,7 @@ void XAEditCommand::Undo() {
     throw;
   }
   fApplied = false;
-  // The undo put other elements in place of the changed ones: the list
-  // follows the marks of the page as it is now.
-  if (XASelection* selection = XASelection::GetCurrentRaw()) selection->Rebuild(false);
+  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
 }
 
 void XAEditCommand::MoveViewTo(int32_t page) {

@@ -129,7 +129,7 @@ void XASelection::RemovePointer(XAElement* element) {
 
 void XASelection::Clear() {
   InvalidateArea(fElements);
-  const bool held = Count() > 0;
+  const bool held = Count() > 0 && HoldsOnlyPageElements();
   for (int32_t i = 0; i < Count(); ++i)
     if (XAElement* element = Item(i)) element->SetMark(false);
   fElements.RemoveAll();
@@ -194,6 +194,12 @@ void XASelection::DrawHandles() const {
 
 void XASelection::DrawHandlesXor() const {
   if (AVPageView view = PageView()) DrawSelectedHandles(*this, view, true);
+}
+
+bool XASelection::HoldsOnlyPageElements() const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (const XAElement* element = Item(i); element && element->IsInFormContent()) return false;
+  return true;
 }
 
 int32_t XASelection::IndexOf(const XAElement* element) const {
