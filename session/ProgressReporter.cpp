@@ -9,6 +9,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "platform/win/WinSystem.h"
 #include "session/CoreLibrary.h"
+#include "session/ImageMatchService.h"
 #include "session/XABatchState.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/View.h"
@@ -69,13 +70,16 @@ void MonitorProgress::OnStatusTextChanged() {
 }
 
 GProgressBase* ProgressFactory::Create(int32_t kind) {
+  ImageMatchService* service = GetImageMatchService();
   switch (kind) {
     case kSilent:
       return new SilentProgress;
+    // The visible kinds come from the factory the plug-in installed; without
+    // one they are made here.
     case kWaitCursor:
-      return new WaitCursorProgress;
+      return service ? service->CreateWaitCursorProgress() : new WaitCursorProgress;
     case kMonitor:
-      return new MonitorProgress;
+      return service ? service->CreateMonitorProgress() : new MonitorProgress;
     default:
       return nullptr;
   }

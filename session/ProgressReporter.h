@@ -46,7 +46,9 @@ class MonitorProgress : public GProgressBase {
 class ProgressFactory {
  public:
   enum Kind : int32_t { kSilent = 0, kWaitCursor = 1, kMonitor = 2 };
-  // A new progress object owned by the caller; null for another kind.
+  // A new progress object owned by the caller; null for another kind. The
+  // wait cursor and the progress bar come from the installed progress
+  // factory (SetImageMatchService) when there is one.
   static GProgressBase* Create(int32_t kind);
 };
 

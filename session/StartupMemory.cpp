@@ -31,7 +31,7 @@ void ShowOutOfMemoryMessage() {
 }  // namespace
 
 int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t lowest, int32_t highest,
-                           int32_t digits, bool shortOfMemory, const GText& language) {
+                           int32_t digits, bool shortOfMemory, const GText& language, GTextArray* errors) {
   GArray<GFile> files;
   GFile listed(folder);
   if (listed.BeginListing(kListFiles, 0)) {
@@ -40,12 +40,16 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
       if (IsLanguageFileName(entry, prefix, lowest, highest, digits)) files.Append(entry);
     listed.EndListing();
   }
+  int32_t loaded = 0;
   for (int i = 0; i < files.Count(); ++i) {
-    GLanguageFileParser parser(files[i]);
-    parser.Parse();
+    GText error;
+    if (LoadLanguageFile(files[i], prefix, lowest, highest, digits, &error))
+      ++loaded;
+    else if (errors != nullptr && !error.IsEmpty())
+      errors->Append(error);
   }
   if (shortOfMemory) KeepOnlyLanguages(language);
-  return files.Count();
+  return loaded;
 }
 
 bool StartInterfaceResources(const GText& language, const GFile& pluginFolder, int32_t languageVersion,

@@ -4,15 +4,20 @@
 
 #include <cstdint>
 
-class GFile;
-class GText;
+#include "foundation/base/GArray.h"
+#include "foundation/base/GText.h"
 
-// Parses every language file of the folder whose name passes
-// IsLanguageFileName with the prefix, number range and digit count. When the
-// caller reports a shortage of memory (shortOfMemory), afterwards keeps only
-// the chosen language and "enUS". Answers the number of files parsed.
+class GFile;
+
+// Loads every language file of the folder whose name passes
+// IsLanguageFileName with the prefix, number range and digit count
+// (LoadLanguageFile: a malformed file is refused whole, and its error is
+// appended to errors when given). When the caller reports a shortage of
+// memory (shortOfMemory), afterwards keeps only the chosen language and
+// "enUS". Answers the number of files loaded.
 int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t lowest, int32_t highest,
-                           int32_t digits, bool shortOfMemory, const GText& language);
+                           int32_t digits, bool shortOfMemory, const GText& language,
+                           GTextArray* errors = nullptr);
 
 // Chooses the language (empty: the host's), loads the language files of the
 // "lng" folder inside the plug-in folder's "Resources" folder and makes the

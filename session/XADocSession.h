@@ -17,6 +17,7 @@
 #include "session/ShapeTracker.h"
 #include "session/XASelection.h"
 
+class XAActiveTextLayout;
 class XAContent;
 class XAPage;
 class XAUndoManager;
@@ -313,6 +314,16 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   static PDPage GetPageOverlay(XADocumentRecord* record);
   void ReleaseOverlay();
 
+  // The text layout a text tool has open on the current page (not owned;
+  // the tool sets null when it closes it).
+  void SetActiveTextLayout(XAActiveTextLayout* layout) { fTextLayout = layout; }
+  XAActiveTextLayout* GetActiveTextLayout() const { return fTextLayout; }
+  // Commits the typed text of the open layout as an undoable edit of its
+  // own (type code 1105 for a line, 1106 for a paragraph, on the current
+  // page's selection), without logging it for the certification engine.
+  // Nothing while no layout is open or while a commit runs.
+  void CommitPendingTextEdit();
+
  private:
   // The page the document's view shows now, made current when it differs.
   void ReadCurrentPage();
@@ -373,6 +384,8 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool fNothingHidden = true;
   bool fDestroying = false;
   PDPage fOverlay = nullptr;
+  XAActiveTextLayout* fTextLayout = nullptr;
+  bool fCommittingText = false;
 };
 
 // The session of a host document (its record when of kind 1), or null.

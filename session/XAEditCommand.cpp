@@ -1,12 +1,14 @@
 #include "session/XAEditCommand.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "color/EditLibrary.h"
 #include "color/XAColorSettings.h"
+#include "color/XAScratchStack.h"
 #include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAVOperation.h"
@@ -22,6 +24,7 @@
 #include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ProgressReporter.h"
+#include "session/XAActiveTextLayout.h"
 #include "session/XADocSession.h"
 #include "session/XAPageContentChange.h"
 #include "session/XASelection.h"
@@ -62,12 +65,62 @@ ASFixedRect MediaBoxOf(XAPage& page) {
   return out;
 }
 
+// Every item of a page that a selection can hold, in page order.
+std::vector<XANode*> NodesInPageOrder(XAPage& page) {
+  struct Collect : XAVOperation {
+    uint32_t GetObjectMask() const override { return static_cast<uint32_t>(-9217); }
+    void VisitItem(XANode& node) override { nodes.push_back(&node); }
+    std::vector<XANode*> nodes;
+  } collect;
+  page.AcceptExecute(collect);
+  return collect.nodes;
+}
+
+// Empties the list without touching the elements' marks or posting.
+void Forget(XASelection& selection) {
+  selection.Lock();
+  selection.SetList(GPtrArray());
+  selection.Unlock();
+}
+
 void Unite(ASFixedRect& into, const ASFixedRect& r) {
   into.left = std::min(into.left, r.left);
   into.bottom = std::min(into.bottom, r.bottom);
   into.right = std::max(into.right, r.right);
   into.top = std::max(into.top, r.top);
 }
+
+// The edit's colour settings as the top layer of the colour-settings stack
+// while it lives: all Default passes every question to the layers below;
+// what an operation sets explicitly rules the rest of the run.
+class EditColorLayer : public XAScratchEntry {
+ public:
+  explicit EditColorLayer(const OptionValues& values) : fValues(values) { XAScratchStack::Instance().Push(this); }
+  ~EditColorLayer() override { XAScratchStack::Instance().Pop(); }
+  EditColorLayer(const EditColorLayer&) = delete;
+  EditColorLayer& operator=(const EditColorLayer&) = delete;
+  int32_t GetColorManagementState() const override { return fValues.GetOverallState(); }
+  int32_t GetSourceProfile(int32_t family, GText& name) const override { return Answer(family, true, name); }
+  int32_t GetTargetProfile(int32_t family, GText& name) const override { return Answer(family, false, name); }
+
+ private:
+  // Colour-space family codes (1 gray, 2 RGB, 3 CMYK, 6 Lab) to the
+  // settings' families; the name only for an explicit setting.
+  int32_t Answer(int32_t family, bool source, GText& name) const {
+    name.Clear();
+    const int32_t f = family == 1 ? kOptionFamilyGray
+                      : family == 2 ? kOptionFamilyRGB
+                      : family == 3 ? kOptionFamilyCMYK
+                      : family == 6 ? kOptionFamilyLab
+                                    : -1;
+    if (f < 0) return kScratchStateNone;
+    const int32_t state = source ? fValues.GetSourceState(f) : fValues.GetDestinationState(f);
+    if (state == kOptionStateExplicit) name = source ? fValues.GetSourceText(f) : fValues.GetDestinationText(f);
+    return state;
+  }
+
+  const OptionValues& fValues;
+};
 
 int32_t Alert(int32_t title, int32_t message, bool withCancel, const GText* arg = nullptr) {
   UIAlertButtons buttons;
@@ -235,17 +288,19 @@ void XAEditCommand::ClearChangedAreas() {
   fHaveAreas = false;
 }
 
-void XAEditCommand::AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after) {
-  if (LogicalPage() == GetShownPageIndex()) {
-    if (fHaveAreas) {
-      Unite(fAreaBefore, before);
-      Unite(fAreaAfter, after);
-    } else {
-      fAreaBefore = before;
-      fAreaAfter = after;
-      fHaveAreas = true;
-    }
+void XAEditCommand::UniteAreas(const ASFixedRect& before, const ASFixedRect& after) {
+  if (fHaveAreas) {
+    Unite(fAreaBefore, before);
+    Unite(fAreaAfter, after);
+  } else {
+    fAreaBefore = before;
+    fAreaAfter = after;
+    fHaveAreas = true;
   }
+}
+
+void XAEditCommand::AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after) {
+  if (LogicalPage() == GetShownPageIndex()) UniteAreas(before, after);
   if (!IsLoggingChanges()) return;
   int32_t logId = -1;
   if (fCurrentItem >= 0)
@@ -332,11 +387,22 @@ void XAEditCommand::Abandon() {
 // ---- Run ----------------------------------------------------------------------
 
 void XAEditCommand::Do() {
+  // A run that reports works on the text as typed so far.
+  if (fReport) CommitPendingTextEdit();
   SetCurrentEdit(this, true);
   // Every run starts from the default colour settings; an operation may
   // set explicit ones for the rest of its run. The colour conversions read
   // them as the edit's settings.
-  if (XAColorSettings* colors = GetCurrentEditManager()) colors->SetAllDefault();
+  XAColorSettings* colors = GetCurrentEditManager();
+  if (colors) colors->SetAllDefault();
+  // On the colour-settings stack for the time of the run.
+  std::unique_ptr<EditColorLayer> layer(colors ? new EditColorLayer(*colors) : nullptr);
+  XASelection* selection = XASelection::GetCurrentRaw();
+  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
+  // A redo replaces and removes elements: the list lets go of them first
+  // (their marks stay) and is rebuilt afterwards. The first run works on the
+  // list as it is.
+  if (fromMarks && !fFirstRun) Forget(*selection);
   try {
     if (fFirstRun)
       FirstRun();
@@ -347,12 +413,16 @@ void XAEditCommand::Do() {
     Abandon();
     throw;
   }
+  // Elements the run replaced or removed leave the selection; replacements
+  // that kept their marks enter it.
+  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
   SetCurrentEdit(nullptr, true);
 }
 
 void XAEditCommand::FirstRun() {
   fState = kRunning;
   ClearChangedAreas();
+  TextEditorBeforeRun();
   const bool certified = IsCertified();
   std::unique_ptr<XAVActionSequence> list;
   if (certified) {
@@ -414,6 +484,7 @@ void XAEditCommand::FirstRun() {
   list.reset();
   fCurrentItem = -1;
   EndProgress();
+  TextEditorAfterRun();
   FlushChangeDescription();
   RefreshView();
   fState = kIdle;
@@ -448,9 +519,15 @@ void XAEditCommand::RestoreOriginal(int32_t page) {
   const PageObjects& objects = fOriginal[page];
   XADocument* model = SessionDocument();
   if (!model) return;
+  const bool shown = page == GetShownPageIndex();
+  // The selection marks of the shown page, in page order: the restored
+  // content's elements take them over when the page keeps its structure.
+  std::vector<bool> marks;
+  if (shown && model->HasCurrentPage())
+    for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) marks.push_back(node->GetMark());
   // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
-  if (page == GetShownPageIndex()) model->ReleaseCurrentPage();
+  if (shown) model->ReleaseCurrentPage();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   CosObj dict = PDPageGetCosObj(host);
   const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");
@@ -466,6 +543,12 @@ void XAEditCommand::RestoreOriginal(int32_t page) {
   }
   PDPageNotifyChanged(host);
   PDPageRelease(host);
+  if (marks.empty() || std::find(marks.begin(), marks.end(), true) == marks.end()) return;
+  XAPage* restored = model->GetCurrentPage();
+  if (!restored) return;
+  const std::vector<XANode*> nodes = NodesInPageOrder(*restored);
+  if (nodes.size() != marks.size()) return;
+  for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->SetMark(marks[i]);
 }
 
 void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool before) {
@@ -538,6 +621,10 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
   fCurrentPage = GetShownPageIndex();
   BeginProgress(fCurrentPage, fCurrentPage, list.Count());
   ProgressReporter& progress = ProgressReporter::Instance();
+  // The items see the user's selection of page elements as their selected
+  // flags (a selection of the session's own elements is read as a list).
+  if (XASelection* selection = XASelection::GetCurrentRaw())
+    if (selection->Count() > 0 && selection->HoldsOnlyPageElements()) selection->SelectOnPage();
   for (int32_t i = 0; i < list.Count(); ++i) {
     fCurrentItem = i;
     XAVOperation* item = list.At(i);
@@ -562,6 +649,11 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
 // ---- Undo and redo ------------------------------------------------------------
 
 void XAEditCommand::Undo() {
+  // The undo replaces and removes elements: the list lets go of them first
+  // (their marks stay) and is rebuilt from the marks afterwards.
+  XASelection* selection = XASelection::GetCurrentRaw();
+  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
+  if (fromMarks) Forget(*selection);
   try {
     UndoChanges();
   } catch (...) {
@@ -569,6 +661,7 @@ void XAEditCommand::Undo() {
     throw;
   }
   fApplied = false;
+  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
 }
 
 void XAEditCommand::MoveViewTo(int32_t page) {
@@ -592,6 +685,7 @@ void XAEditCommand::UndoChanges() {
       break;
     }
   fContext->SetShownPage(GetShownPageIndex());
+  if (XAActiveTextLayout* layout = ActiveTextLayout()) AddTransformedArea(*layout);
   std::unique_ptr<GProgressBase> progress(CreateProgress());
   if (progress) {
     progress->SetRange(n);
@@ -647,7 +741,11 @@ void XAEditCommand::UndoChanges() {
   progress.reset();
   RemoveChangeDescriptions();
   FlushChangeDescription();
-  if (n > 0) RefreshView();
+  if (n > 0) {
+    XAActiveTextLayout* layout = ActiveTextLayout();
+    if (layout && !GetPendingFlag()) AddTransformedArea(*layout);
+    RefreshView();
+  }
   if (XADocument* model = SessionDocument()) {
     model->ReleaseCachedPage();
     model->FreeFontLists();
@@ -671,6 +769,7 @@ void XAEditCommand::Redo() {
       break;
     }
   fContext->SetShownPage(GetShownPageIndex());
+  if (XAActiveTextLayout* layout = ActiveTextLayout()) AddTransformedArea(*layout);
   std::unique_ptr<GProgressBase> progress(CreateProgress());
   if (progress) {
     progress->SetRange(n);
@@ -702,7 +801,10 @@ void XAEditCommand::Redo() {
   fChangePosition = -1;
   progress.reset();
   FlushChangeDescription();
-  if (n > 0) RefreshView();
+  if (n > 0) {
+    if (XAActiveTextLayout* layout = ActiveTextLayout()) AddTransformedArea(*layout);
+    RefreshView();
+  }
   if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
   Unpublish();
   fLogging = false;

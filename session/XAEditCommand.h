@@ -24,6 +24,7 @@
 #include "session/XAUndoManager.h"
 
 class GProgressBase;
+class XAActiveTextLayout;
 class XADocSession;
 class XADocument;
 class XAElement;
@@ -117,6 +118,18 @@ class XAEditCommand : public XAEditUndoEntry {
   void SetChanged() { fChanged = true; }
   bool IsLoggingChanges() const;
 
+  // ---- The session's open text layout ----
+  // Commits its typed text as an edit of its own.
+  void CommitPendingTextEdit();
+  // Before a run its lines are collected again; after it each line moves by
+  // its offset (a recorded position change) and the page is saved. Both
+  // redraw the layout's area.
+  void TextEditorBeforeRun();
+  void TextEditorAfterRun();
+  // The layout's frame, 4 points wider on each side, through its matrix,
+  // as the area before and after.
+  void AddTransformedArea(const XAActiveTextLayout& layout);
+
   // ---- Inspection ----
   int32_t GetState() const { return fState; }
   int32_t ChangeCount() const;
@@ -172,6 +185,9 @@ class XAEditCommand : public XAEditUndoEntry {
   bool IsCertified() const;
   void SendPending();
   void MoveViewTo(int32_t page);
+  XAActiveTextLayout* ActiveTextLayout() const;
+  // Adds to the areas of the shown page.
+  void UniteAreas(const ASFixedRect& before, const ASFixedRect& after);
 
   XAVActionSequence fSequence;
   int32_t fTypeCode;

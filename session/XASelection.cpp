@@ -3,6 +3,7 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
 #include "operations/actions/XAVSequenceSeparator.h"
 #include "operations/actions/XAVSelectionVisitor.h"
@@ -130,9 +131,15 @@ void XASelection::RemovePointer(XAElement* element) {
 
 void XASelection::Clear() {
   InvalidateArea(fElements);
+  const bool held = Count() > 0 && HoldsOnlyPageElements();
   for (int32_t i = 0; i < Count(); ++i)
     if (XAElement* element = Item(i)) element->SetMark(false);
   fElements.RemoveAll();
+  // The selected flags follow the marks, so that no later visit of the page
+  // still sees the elements as selected. Only a page whose elements were
+  // selected is walked (its content is built); a page the host removed
+  // meanwhile is left alone.
+  if (held) RunInHostFrame([this] { SelectOnPage(); });
   Notify();
 }
 
@@ -189,6 +196,12 @@ void XASelection::DrawHandles() const {
 
 void XASelection::DrawHandlesXor() const {
   if (AVPageView view = PageView()) DrawSelectedHandles(*this, view, true);
+}
+
+bool XASelection::HoldsOnlyPageElements() const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (const XAElement* element = Item(i); element && element->IsInFormContent()) return false;
+  return true;
 }
 
 int32_t XASelection::IndexOf(const XAElement* element) const {

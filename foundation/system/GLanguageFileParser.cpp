@@ -1,6 +1,7 @@
 #include "foundation/system/GLanguageFileParser.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/base/GEncoding.h"
 #include "foundation/base/GLocalizedText.h"
@@ -23,6 +24,18 @@ const char* PlatformSymbol(int code) {
 }
 
 GText Ascii(const char* text) { return GText(text); }
+
+// An id as the files write it: digits (a minus sign before them allowed),
+// optionally followed by the comma.
+bool IsIdToken(const GBytes& token) {
+  int32_t i = 0, n = token.Length();
+  if (n > 0 && token[n - 1] == ',') --n;
+  if (i < n && token[i] == '-') ++i;
+  if (i >= n) return false;
+  for (; i < n; ++i)
+    if (token[i] < '0' || token[i] > '9') return false;
+  return true;
+}
 
 // The UTF-16 form, or empty when the text does not convert without loss.
 GBytes Units(const GText& text) {
@@ -56,6 +69,10 @@ void SkipBlock(GTextReader& reader) {
 GStringTableParser::GStringTableParser(const GFile& file) : fFile(file) {}
 
 GStringTableParser::~GStringTableParser() { GEncoding::Assign(fEncoding, nullptr); }
+
+void GStringTableParser::NoteFault(const char* what) {
+  if (fFault.IsEmpty()) fFault = Ascii(what);
+}
 
 bool GStringTableParser::IsDefined(const GText& symbol) const {
   for (const GText& s : fSymbols) {
@@ -124,7 +141,11 @@ void GStringTableParser::Parse() {
   GTextReader reader(&buffer, nullptr);
   GText token;
   GText rest;
-  while (reader.ReadToken(token)) {
+  // A table's header can end the table before it; the header token is then
+  // already read.
+  bool header = false;
+  while (header || reader.ReadToken(token)) {
+    header = false;
     if (token != Ascii("StringTable")) continue;
     reader.ReadToken(fLanguage);
     MapLanguageName();
@@ -133,6 +154,8 @@ void GStringTableParser::Parse() {
     GBytes ascii;
     encodingName.ConvertTo(ascii, ASCIIEncoding::Instance());
     GEncoding* encoding = GetEncodingByName(ascii);
+    if (encoding == nullptr) NoteFault("a string table names an unknown encoding");
+    ++fTableCount;
     GEncoding::Assign(fEncoding, encoding);
     reader.SetEncoding(encoding);
     reader.ReadLine(rest);
@@ -146,14 +169,23 @@ void GStringTableParser::Parse() {
         if (idToken != Ascii("Next,")) {
           GBytes digits;
           idToken.ConvertTo(digits, ASCIIEncoding::Instance());
+          if (!IsIdToken(digits)) NoteFault("a string id is not a number");
           id = static_cast<int32_t>(std::atol(digits.CStr()));
         }
         previous = id;
         reader.SkipSeparators(false);
         GText text;
-        // An entry without a quoted text adds nothing.
-        if (reader.ReadDelimited(text)) AddString(id, text);
-        reader.ReadLine(rest);
+        // An entry without a quoted text adds nothing; a quoted text that is
+        // never closed takes the rest of the file with it.
+        if (reader.ReadDelimited(text)) {
+          AddString(id, text);
+          reader.ReadLine(rest);
+        } else if (!reader.ReadLine(rest)) {
+          NoteFault("a text has no closing quote");
+        }
+      } else if (token == Ascii("StringTable")) {
+        header = true;
+        break;
       } else if (!HandleToken(token, reader)) {
         break;
       }
@@ -191,4 +223,60 @@ bool IsLanguageFileName(const GFile& file, const GText& prefix, int32_t lowest, 
   const GBytes number = nameBytes.Substring(n, digits);
   const long value = std::atol(number.CStr());
   return value >= lowest && value <= highest;
+}
+
+namespace {
+// Keeps the entries of a file until the whole file has been read.
+class StagedLanguageParser : public GStringTableParser {
+ public:
+  explicit StagedLanguageParser(const GFile& file) : GStringTableParser(file) {}
+  void BeginTable() override { fTableLanguage = fLanguage; }
+  void AddString(int32_t id, const GText& text) override { fEntries.push_back({fTableLanguage, id, text}); }
+  void Commit() const {
+    for (const Entry& e : fEntries)
+      GetLanguageTable(e.language).Put(static_cast<uint32_t>(e.id), e.text, reinterpret_cast<intptr_t>(e.text.Encoding()));
+  }
+
+ private:
+  struct Entry {
+    GText language;
+    int32_t id;
+    GText text;
+  };
+  GText fTableLanguage;
+  std::vector<Entry> fEntries;
+};
+
+void RefuseFile(const GFile& file, const GText& fault, GText* error) {
+  if (error == nullptr) return;
+  GText path;
+  file.GetNativePath(path);
+  *error = Ascii("The language file \"");
+  error->Append(path);
+  error->Append(Ascii("\" was not loaded: "));
+  error->Append(fault);
+  error->Append(Ascii("."));
+}
+}  // namespace
+
+bool LoadLanguageFile(const GFile& file, const GText& prefix, int32_t lowest, int32_t highest, int32_t digits,
+                      GText* error) {
+  if (error != nullptr) *error = GText();
+  if (!IsLanguageFileName(file, prefix, lowest, highest, digits)) return false;
+  if (!file.Exists()) {
+    RefuseFile(file, Ascii("it cannot be read"), error);
+    return false;
+  }
+  StagedLanguageParser parser(file);
+  parser.Parse();
+  if (!parser.Fault().IsEmpty()) {
+    RefuseFile(file, parser.Fault(), error);
+    return false;
+  }
+  if (parser.TableCount() == 0) {
+    RefuseFile(file, Ascii("it holds no string table"), error);
+    return false;
+  }
+  parser.Commit();
+  return true;
 }

@@ -51,12 +51,22 @@ class GStringTableParser {
 
   bool IsDefined(const GText& symbol) const;
   const GText& Language() const { return fLanguage; }
+  // What made the file malformed (the first fault met by Parse: an unknown
+  // encoding, an id that is no number, a text whose closing quote is
+  // missing), or empty. Parse reads on past a fault as before.
+  const GText& Fault() const { return fFault; }
+  // The number of "StringTable" headers read.
+  int32_t TableCount() const { return fTableCount; }
 
  protected:
+  void NoteFault(const char* what);
+
   GFile fFile;
   GTextArray fSymbols;
   GText fLanguage;
   GEncoding* fEncoding = nullptr;
+  GText fFault;
+  int32_t fTableCount = 0;
 };
 
 class GLanguageFileParser : public GStringTableParser {
@@ -77,3 +87,12 @@ class GLanguageFileParser : public GStringTableParser {
 // after the prefix between lowest and highest.
 bool IsLanguageFileName(const GFile& file, const GText& prefix, int32_t lowest, int32_t highest,
                         int32_t digits);
+
+// Loads one file of the language folder. False when its name is not that of
+// a language file to load (IsLanguageFileName with the same arguments; the
+// error stays empty), and when the file cannot be read, holds no string
+// table or is malformed (see Fault): then nothing of it is registered and
+// the error, when asked for, names the file and the fault. Otherwise its
+// tables are registered as GLanguageFileParser does and the answer is true.
+bool LoadLanguageFile(const GFile& file, const GText& prefix, int32_t lowest, int32_t highest, int32_t digits,
+                      GText* error = nullptr);

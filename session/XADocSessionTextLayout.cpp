@@ -1,0 +1,32 @@
+// The session's open text layout and the commit of its typed text.
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVOperation.h"
+#include "session/XAActiveTextLayout.h"
+#include "session/XADocSession.h"
+#include "session/XAEditCommand.h"
+
+namespace {
+constexpr int32_t kCommitLineCode = 1105, kCommitParagraphCode = 1106;
+}
+
+void XADocSession::CommitPendingTextEdit() {
+  if (fTextLayout == nullptr || fCommittingText) return;
+  XAVOperation* action = fTextLayout->MakeCommitAction();
+  if (action == nullptr) return;
+  fCommittingText = true;
+  XAVActionSequence sequence(fTextLayout->EditsParagraph() ? kCommitParagraphCode : kCommitLineCode, 2, -1, -1);
+  sequence.Append(action);
+  // The typed text is no change of the user's to report to the
+  // certification engine.
+  const bool logging = GetEditOptionFlag();
+  SetEditOptionFlag(false);
+  try {
+    if (RunEditCommandFor(&sequence, this, nullptr) != 0) delete action;
+  } catch (...) {
+    SetEditOptionFlag(logging);
+    fCommittingText = false;
+    throw;
+  }
+  SetEditOptionFlag(logging);
+  fCommittingText = false;
+}
