@@ -18,6 +18,12 @@
 #include "ui/win32/UITextStyles.h"
 
 UIControlPeer::~UIControlPeer() {
+  // The dialog forgets the peer first, so that nothing the window sends
+  // while it goes, nor any later message, reaches a dead peer.
+  if (IsWindow(fParentWindow)) {
+    auto* client = reinterpret_cast<UINativeWindowClient*>(GetWindowLongPtrA(fParentWindow, GWLP_USERDATA));
+    if (auto* dialog = dynamic_cast<UINativeDialog*>(client)) dialog->ForgetTarget(this);
+  }
   if (IsWindow(fWindow)) DestroyWindow(fWindow);
 }
 
@@ -50,6 +56,7 @@ bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DW
                    fControl.GetY() + fControl.GetHeight()};
   fWindow = parent.AddChild(className, "", style | WS_DISABLED, fControl.GetId(), frame, this);
   if (!fWindow) return false;
+  fParentWindow = parent.Handle();
   SetWindowPos(fWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return true;
 }
@@ -57,6 +64,7 @@ bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DW
 bool UIControlPeer::AdoptWindow(UINativeDialog& parent, HWND window) {
   if (!window || !parent.AdoptChild(window, this)) return false;
   fWindow = window;
+  fParentWindow = parent.Handle();
   SetWindowPos(fWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return true;
 }

@@ -28,6 +28,9 @@ class UIControlPeer : public UINativeChildTarget {
   UIControlPeer& operator=(const UIControlPeer&) = delete;
 
   HWND Window() const { return fWindow; }
+  // The native dialog window the peer's windows are children of; null
+  // before it has one.
+  HWND ParentWindow() const { return fParentWindow; }
   // The size a control without an answer of its own is given.
   static void GetDefaultSize(int32_t& width, int32_t& height) {
     width = 0;
@@ -63,6 +66,7 @@ class UIControlPeer : public UINativeChildTarget {
  private:
   UIViewObject& fControl;
   HWND fWindow = nullptr;
+  HWND fParentWindow = nullptr;
 };
 
 // A check box or radio button: a click in the window is the control's

@@ -471,8 +471,13 @@ HWND UIModalDialog::GetNativeWindow() const { return fNative ? fNative->Handle()
 
 HWND UIModalDialog::GetNativePeer(UIViewObject* control) const {
   if (!fNative || !control) return nullptr;
-  HWND peer = GetDlgItem(fNative->Handle(), control->GetId());
-  return peer && fNative->TargetOf(peer) == control ? peer : nullptr;
+  // A child is the control's when it is tied to the control itself or to
+  // the control's peer; ids need not be unique, so they are not looked up.
+  return fNative->FindChild([control](HWND child, UINativeChildTarget* target) {
+    if (target == control) return true;
+    auto* peer = dynamic_cast<UIControlPeer*>(target);
+    return peer && &peer->Control() == control && peer->Window() == child;
+  });
 }
 
 int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
