@@ -8,7 +8,15 @@
 #include <memory>
 #include <string>
 
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "binding/HostBinding.h"
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinStandIn.h"
 #include "tests/ui/ToolkitTree.h"
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIDialog.h"
@@ -94,6 +102,171 @@ TEST_F(UIDialogPeersTest, TheRunningDialogFindsTheWindowsOfItsControlsPeers) {
   EXPECT_EQ(seen.boxValue, 1);
   ASSERT_NE(seen.ok, nullptr);
   EXPECT_NE(seen.ok, seen.box);
+}
+
+// A 16 x 16 uncompressed 24-bit bitmap file: a 12 x 12 square of the
+// colour on the grey that stands for the face colour.
+std::string MarkBitmap(COLORREF color) {
+  const int32_t side = 16, row = 48;
+  std::string data;
+  // Rows hold blue, green, red.
+  const std::string pixel{char((color >> 16) & 0xFF), char((color >> 8) & 0xFF), char(color & 0xFF)};
+  const std::string grey(3, '\xC0');
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) data += x >= 2 && x < 14 && y >= 2 && y < 14 ? pixel : grey;
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  return "BM" + u32(54 + row * side) + u32(0) + u32(54) + u32(40) + u32(side) + u32(side) + u16(1) + u16(24) + u32(0) +
+         u32(row * side) + u32(2835) + u32(2835) + u32(0) + u32(0) + data;
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+
+// A dialog that records the messages its controls send.
+class IconDialog : public UIModalDialog {
+ public:
+  IconDialog() : UIModalDialog(976, 0, 1, 2) {}
+  void ListenToMessage(int32_t message, void* data) override {
+    heard.push_back(message);
+    UIModalDialog::ListenToMessage(message, data);
+  }
+  std::vector<int32_t> heard;
+};
+
+class IconButtonDialogTest : public UIDialogPeersTest {
+ protected:
+  void SetUp() override {
+    UIDialogPeersTest::SetUp();
+    const std::filesystem::path bitmaps = host_.parent_path() / "Resources" / "Bitmaps";
+    std::filesystem::create_directories(bitmaps);
+    std::ofstream(bitmaps / "7001.bmp", std::ios::binary) << MarkBitmap(kRed);
+    std::ofstream(bitmaps / "7002.bmp", std::ios::binary) << MarkBitmap(kBlue);
+    // The program itself stands for the plug-in's module: its resources lie
+    // beside the host program.
+    savedModule = gHostBinding.pluginModule;
+    gHostBinding.pluginModule = static_cast<HINSTANCE>(dlopen(nullptr, RTLD_NOW));
+    Parse(
+        "DialogWindow 976 GUIEnglish\nFrame 0 0 220 100\nSubPanes\n"
+        "IconButton 5\nFrame 10 10 40 40\nNormalImage 7001\nPushedImage 7002\nAttributes atDrawBox\nEndIconButton\n"
+        "IconButton 6\nFrame 60 10 40 40\nNormalImage 7001\nEndIconButton\n"
+        "IconButton 8\nFrame 110 10 40 40\nNormalImage 7001\nAttributes atDrawBox\nState stDisabled\nEndIconButton\n"
+        "TextButton 1\nFrame 10 70 60 22\nEndTextButton\n"
+        "TextButton 2\nFrame 80 70 60 22\nEndTextButton\n"
+        "EndDialogWindow\n");
+  }
+  void TearDown() override {
+    UIModalDialog::SetDriver(nullptr, nullptr);
+    gHostBinding.pluginModule = savedModule;
+    UIDialogPeersTest::TearDown();
+  }
+  HINSTANCE savedModule = nullptr;
+};
+
+// The running dialog's window as drawn, read pixel by pixel.
+struct Snapshot {
+  explicit Snapshot(HWND window) {
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateBitmap(220, 100, 1, 32, nullptr);
+    SelectObject(dc, bitmap);
+    StandInPaintWindow(window, dc, 0, 0);
+  }
+  ~Snapshot() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+  int Count(RECT r, COLORREF color) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += At(x, y) == color;
+    return n;
+  }
+  HDC dc;
+  HBITMAP bitmap;
+};
+
+TEST_F(IconButtonDialogTest, PicturesAreDrawnAndABoxedButtonTakesClicks) {
+  struct Seen {
+    COLORREF boxed = 0, plain = 0, pressed = 0, released = 0;
+    int disabledShadow = -1, faceAroundPlain = -1;
+    COLORREF boxedCorner = 0, plainCorner = 0;
+    int disabledRed = -1;
+    std::vector<int32_t> afterBoxed, afterPlain;
+  } seen;
+  IconDialog dialog;
+  UIModalDialog::SetDriver(
+      [](UIModalDialog& running, void* data) -> int32_t {
+        auto* s = static_cast<Seen*>(data);
+        auto& recorded = static_cast<IconDialog&>(running).heard;
+        HWND native = running.GetNativeWindow();
+        {
+          Snapshot shot(native);
+          s->boxed = shot.At(30, 30);
+          s->plain = shot.At(80, 30);
+          s->disabledShadow = shot.Count(RECT{110, 10, 150, 50}, GetSysColor(COLOR_BTNSHADOW));
+          s->faceAroundPlain = shot.Count(RECT{60, 10, 100, 50}, GetSysColor(COLOR_BTNFACE));
+          s->disabledRed = shot.Count(RECT{110, 10, 150, 50}, kRed);
+          s->boxedCorner = shot.At(11, 11);
+          s->plainCorner = shot.At(61, 11);
+        }
+        HWND boxed = running.GetNativePeer(running.GetControl(5));
+        HWND plain = running.GetNativePeer(running.GetControl(6));
+        if (!boxed || !plain) return 2;
+        // Held down, the boxed button shows its pushed picture.
+        recorded.clear();
+        SendMessageA(boxed, WM_LBUTTONDOWN, 0, MAKELPARAM(20, 20));
+        s->pressed = Snapshot(native).At(30, 30);
+        SendMessageA(boxed, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+        s->released = Snapshot(native).At(30, 30);
+        // The click was posted; it arrives as the loop takes its messages.
+        TextButtonPeer::Flush(native);
+        s->afterBoxed = recorded;
+        recorded.clear();
+        SendMessageA(plain, WM_LBUTTONDOWN, 0, MAKELPARAM(20, 20));
+        SendMessageA(plain, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+        TextButtonPeer::Flush(native);
+        s->afterPlain = recorded;
+        return 1;
+      },
+      &seen);
+  dialog.Show();
+  EXPECT_EQ(dialog.Run(0, false), 1);
+  EXPECT_EQ(seen.boxed, kRed);
+  EXPECT_EQ(seen.plain, kRed);
+  // Disabled and boxed: the picture embossed, none of its own colour left.
+  EXPECT_EQ(seen.disabledRed, 0);
+  EXPECT_GT(seen.disabledShadow, 12 * 12 / 2);
+  // The picture's grey became the face colour: all but the square.
+  EXPECT_EQ(seen.faceAroundPlain, 40 * 40 - 12 * 12);
+  // Only the boxed button has an edge; the plain one shows the face there.
+  EXPECT_EQ(seen.boxedCorner, GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(seen.plainCorner, GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(seen.pressed, kBlue);
+  EXPECT_EQ(seen.released, kRed);
+  EXPECT_EQ(seen.afterBoxed, (std::vector<int32_t>{5, -10}));
+  EXPECT_TRUE(seen.afterPlain.empty());
+}
+
+TEST_F(IconButtonDialogTest, TheScriptedRunPressesAndPicturesIconButtons) {
+  InstallStandInModalDriver();
+  StandInClearDialogs();
+  const std::string picture = (root_ / "icons.png").string();
+  ASSERT_TRUE(StandInScriptDialogAnswer("5,draw:" + picture + ",2"));
+  IconDialog dialog;
+  dialog.Show();
+  EXPECT_EQ(dialog.Run(0, false), 2);
+  EXPECT_NE(std::find(dialog.heard.begin(), dialog.heard.end(), 5), dialog.heard.end());
+  // The picture shows the two enabled buttons' red pictures.
+  cairo_surface_t* png = cairo_image_surface_create_from_png(picture.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  const int stride = cairo_image_surface_get_stride(png);
+  const unsigned char* bytes = cairo_image_surface_get_data(png);
+  int red = 0;
+  for (int y = 0; y < cairo_image_surface_get_height(png); ++y)
+    for (int x = 0; x < cairo_image_surface_get_width(png); ++x)
+      red += (*reinterpret_cast<const uint32_t*>(bytes + y * stride + x * 4) & 0xFFFFFF) == 0xFF0000;
+  cairo_surface_destroy(png);
+  EXPECT_EQ(red, 2 * 12 * 12);
 }
 
 // Ink of a text drawn in a font: its width and height in pixels.

@@ -363,10 +363,13 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
   if (!view.IsVisible()) return;
   if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
   if (auto peer = CreateOwnDrawnPeer(view, native)) peers.push_back(std::move(peer));
-  const int32_t code = view.GetClassCode();
-  const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
-  const std::string text = gpath::Ansi(view.GetText());
-  if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
+  if (auto* iconButton = dynamic_cast<IconButton*>(&view)) {
+    // Its pictures, boxed and outlined as its attributes ask.
+    if (auto peer = IconButtonPeer::Create(*iconButton, native, defaultButton)) {
+      iconButton->SetNativeWindow(peer->Window());
+      peers.push_back(std::move(peer));
+    }
+  } else if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
     // Its own face, outlined when it is the modal window's default button.
     if (auto peer = TextButtonPeer::Create(*pushButton, native, defaultButton)) {
       pushButton->SetNativeWindow(peer->Window());
@@ -376,9 +379,6 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
     ShowCustomWindow(native, view, field->CreateNativeWindow(native.Handle()));
   } else if (auto* preview = dynamic_cast<PDFPreview*>(&view)) {
     ShowCustomWindow(native, view, preview->CreateNativeWindow(native.Handle()));
-  } else if (code == kClassIconButton) {
-    HWND button = native.AddChild("BUTTON", text.c_str(), WS_VISIBLE, view.GetId(), frame, &view);
-    if (button && !view.IsEnabled()) EnableWindow(button, FALSE);
   }
   for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), defaultButton, peers);
 }
@@ -469,12 +469,12 @@ int32_t UIModalDialog::RunLoop(HWND window) {
 
 HWND UIModalDialog::GetNativeWindow() const { return fNative ? fNative->Handle() : nullptr; }
 
-HWND UIModalDialog::GetNativePeer(UIViewObject* control) const {
+HWND UIModalDialog::GetNativePeer(const UIViewObject* control) const {
   if (!fNative || !control) return nullptr;
   // A child is the control's when it is tied to the control itself or to
   // the control's peer; ids need not be unique, so they are not looked up.
   return fNative->FindChild([control](HWND child, UINativeChildTarget* target) {
-    if (target == control) return true;
+    if (target == static_cast<const UINativeChildTarget*>(control)) return true;
     auto* peer = dynamic_cast<UIControlPeer*>(target);
     return peer && &peer->Control() == control && peer->Window() == child;
   });

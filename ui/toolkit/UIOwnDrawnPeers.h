@@ -10,10 +10,12 @@
 
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/win32/UICaptionWindow.h"
+#include "ui/win32/UIIconButtonWindow.h"
 #include "ui/win32/UIPictureWindows.h"
 
 class Caption;
 class GroupBox;
+class IconButton;
 class SliderButton;
 class WheelButton;
 
@@ -44,6 +46,32 @@ class SliderButtonPeer : public UIControlPeer, public UIPictureTarget {
  private:
   explicit SliderButtonPeer(SliderButton& control);
   SliderButton& fSlider;
+};
+
+// A picture button's own-drawn window: the button's pictures from the
+// plug-in's bitmap resources (a picture file of the common application data
+// folder, when the button names one that exists, replaces them). A
+// completed click in a boxed button is the button's click; the window then
+// shows the value again.
+class IconButtonPeer : public UIControlPeer, public UIIconButtonSource {
+ public:
+  // `defaultButton` is the id of the window's default button (0: none).
+  static std::unique_ptr<IconButtonPeer> Create(IconButton& control, UINativeDialog& parent, int32_t defaultButton);
+  // Moves and sizes the window to the control's frame without redrawing.
+  void SetFrame();
+  void SetValue();
+  // Loads the control's pictures again.
+  void SetImages();
+  void Sync() override;
+  // First parameters above 0xFFFF are notification codes, not clicks.
+  void OnNotify(WPARAM parameter) override;
+  UIIconImages LoadIconImages() override;
+  bool DrawsBox() const override;
+  HBITMAP LoadPaintOverride() override;
+
+ private:
+  explicit IconButtonPeer(IconButton& control);
+  IconButton& fButton;
 };
 
 class GroupBoxPeer : public UIControlPeer {
