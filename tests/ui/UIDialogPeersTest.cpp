@@ -104,6 +104,59 @@ TEST_F(UIDialogPeersTest, TheRunningDialogFindsTheWindowsOfItsControlsPeers) {
   EXPECT_NE(seen.ok, seen.box);
 }
 
+TEST_F(UIDialogPeersTest, ValuesSetByCodeReachTheLiveWindowsAtOnce) {
+  Parse(
+      "DialogWindow 977 GUIEnglish\nFrame 0 0 300 160\nSubPanes\n"
+      "CheckBox 2\nFrame 10 10 100 16\nEndCheckBox\n"
+      "Caption 3\nFrame 10 30 200 16\nEndCaption\n"
+      "EditField 4\nFrame 10 50 100 20\nEndEditField\n"
+      "TextButton 5\nFrame 120 50 60 22\nEndTextButton\n"
+      "TextButton 1\nFrame 10 120 60 22\nEndTextButton\n"
+      "EndDialogWindow\n");
+  struct Seen {
+    int checked = -1;
+    std::string caption, field, button;
+    bool buttonEnabled = true, captionVisible = true, boxVisibleAgain = false;
+  } seen;
+  UIModalDialog dialog(977, 0, 1, 0);
+  UIModalDialog::SetDriver(
+      [](UIModalDialog& running, void* data) -> int32_t {
+        auto* s = static_cast<Seen*>(data);
+        auto window = [&](int32_t id) { return running.GetNativePeer(running.GetControl(id)); };
+        char text[64] = {};
+        running.SetControlValue(2, 1);
+        s->checked = static_cast<int>(SendMessageA(window(2), BM_GETCHECK, 0, 0));
+        running.SetControlText(3, GText("Ready"));
+        GetWindowTextA(window(3), text, sizeof text);
+        s->caption = text;
+        running.SetControlText(4, GText("42"));
+        GetWindowTextA(window(4), text, sizeof text);
+        s->field = text;
+        running.GetControl(5)->SetText(GText("Apply"));
+        GetWindowTextA(window(5), text, sizeof text);
+        s->button = text;
+        running.EnableControl(5, false);
+        s->buttonEnabled = IsWindowEnabled(window(5)) != 0;
+        running.ShowControl(3, false);
+        s->captionVisible = IsWindowVisible(window(3)) != 0;
+        running.ShowControl(2, false);
+        running.ShowControl(2, true);
+        s->boxVisibleAgain = IsWindowVisible(window(2)) != 0;
+        return 1;
+      },
+      &seen);
+  dialog.Show();
+  EXPECT_EQ(dialog.Run(0, false), 1);
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  EXPECT_EQ(seen.checked, BST_CHECKED);
+  EXPECT_EQ(seen.caption, "Ready");
+  EXPECT_EQ(seen.field, "42");
+  EXPECT_EQ(seen.button, "Apply");
+  EXPECT_FALSE(seen.buttonEnabled);
+  EXPECT_FALSE(seen.captionVisible);
+  EXPECT_TRUE(seen.boxVisibleAgain);
+}
+
 // A 16 x 16 uncompressed 24-bit bitmap file: a 12 x 12 square of the
 // colour on the grey that stands for the face colour.
 std::string MarkBitmap(COLORREF color) {

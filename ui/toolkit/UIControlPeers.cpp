@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIControlPeers.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,37 @@
 #include "ui/win32/UITextButtonWindow.h"
 #include "ui/win32/UITextStyles.h"
 
+namespace {
+// The live peers by their controls.
+std::map<const UIViewObject*, UIControlPeer*>& LivePeers() {
+  static std::map<const UIViewObject*, UIControlPeer*> peers;
+  return peers;
+}
+
+void PushToLivePeer(UIViewObject& control) {
+  if (UIControlPeer* peer = UIControlPeer::OfControl(control)) peer->Push();
+}
+}  // namespace
+
+UIControlPeer::UIControlPeer(UIViewObject& control) : fControl(control) {
+  UIViewObject::SetLiveWindowUpdater(&PushToLivePeer);
+  LivePeers()[&control] = this;
+}
+
+UIControlPeer* UIControlPeer::OfControl(const UIViewObject& control) {
+  const auto it = LivePeers().find(&control);
+  return it == LivePeers().end() ? nullptr : it->second;
+}
+
+void UIControlPeer::Push() {
+  if (fPushing || !fWindow) return;
+  fPushing = true;
+  Sync();
+  fPushing = false;
+}
+
 UIControlPeer::~UIControlPeer() {
+  if (auto it = LivePeers().find(&fControl); it != LivePeers().end() && it->second == this) LivePeers().erase(it);
   // The dialog forgets the peer first, so that nothing the window sends
   // while it goes, nor any later message, reaches a dead peer.
   if (IsWindow(fParentWindow)) {
@@ -364,6 +395,7 @@ void TextButtonPeer::SetValue() { SendMessageA(Window(), BM_SETSTATE, fButton.Ge
 
 void TextButtonPeer::Sync() {
   SetFrame();
+  SetText();
   ShowWindow(Window(), fButton.IsVisible() ? SW_SHOW : SW_HIDE);
   EnableWindow(Window(), fButton.IsEnabled());
   SetValue();

@@ -22,7 +22,7 @@ class UIViewObject;
 
 class UIControlPeer : public UINativeChildTarget {
  public:
-  explicit UIControlPeer(UIViewObject& control) : fControl(control) {}
+  explicit UIControlPeer(UIViewObject& control);
   ~UIControlPeer() override;
   UIControlPeer(const UIControlPeer&) = delete;
   UIControlPeer& operator=(const UIControlPeer&) = delete;
@@ -36,6 +36,10 @@ class UIControlPeer : public UINativeChildTarget {
     width = 0;
     height = 16;
   }
+  // The live peer of the control; null while it has none.
+  static UIControlPeer* OfControl(const UIViewObject& control);
+  // Sync, unless the peer is already inside its own Sync.
+  void Push();
   // The peer a child window of a native dialog is tied to; null for none.
   static UIControlPeer* OfWindow(HWND window);
   // A key record for the handler that the control embeds.
@@ -67,6 +71,7 @@ class UIControlPeer : public UINativeChildTarget {
   UIViewObject& fControl;
   HWND fWindow = nullptr;
   HWND fParentWindow = nullptr;
+  bool fPushing = false;
 };
 
 // A check box or radio button: a click in the window is the control's

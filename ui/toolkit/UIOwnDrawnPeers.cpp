@@ -238,6 +238,11 @@ void CaptionPeer::SetFont() {
   SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+void CaptionPeer::Sync() {
+  UIControlPeer::Sync();
+  Update();
+}
+
 void CaptionPeer::Update() {
   SendMessageA(Window(), kCaptionFlagsMessage, static_cast<uint32_t>(fCaption.GetStyleWord()) & 0xF, 0);
   SetWindowTextA(Window(), gpath::Ansi(fCaption.GetText()).c_str());

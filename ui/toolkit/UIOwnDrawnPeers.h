@@ -92,6 +92,7 @@ class CaptionPeer : public UIControlPeer, public UICaptionTarget {
   void SetFont();
   // The caption's flags and text.
   void Update();
+  void Sync() override;
   void OnNotify(WPARAM) override {}
   bool GetCaptionBackground(COLORREF& color) const override;
   void CaptionMouseOver() override;
