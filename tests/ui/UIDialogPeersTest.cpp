@@ -26,6 +26,29 @@
 
 namespace {
 
+// The running dialog's window as drawn, read pixel by pixel.
+struct Snapshot {
+  explicit Snapshot(HWND window, int width = 220, int height = 100) {
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    SelectObject(dc, bitmap);
+    StandInPaintWindow(window, dc, 0, 0);
+  }
+  ~Snapshot() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+  int Count(RECT r, COLORREF color) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += At(x, y) == color;
+    return n;
+  }
+  HDC dc;
+  HBITMAP bitmap;
+};
+
 class UIDialogPeersTest : public ToolkitTree {
  protected:
   void TearDown() override {
@@ -157,6 +180,56 @@ TEST_F(UIDialogPeersTest, ValuesSetByCodeReachTheLiveWindowsAtOnce) {
   EXPECT_TRUE(seen.boxVisibleAgain);
 }
 
+TEST_F(UIDialogPeersTest, RingsAreDrawnAroundTheDefaultButtonAndTheFocusedList) {
+  Parse(
+      "DialogWindow 978 GUIEnglish\nFrame 0 0 240 160\nDefaultButton 1\nCancelButton 2\nSubPanes\n"
+      "ListBox 7\nFrame 20 20 100 60\nAttributes atHasFocusBox\nEndListBox\n"
+      "EditField 4\nFrame 140 20 80 20\nEndEditField\n"
+      "TextButton 1\nFrame 20 120 60 22\nEndTextButton\n"
+      "TextButton 2\nFrame 100 120 60 22\nEndTextButton\n"
+      "EndDialogWindow\n");
+  struct Seen {
+    COLORREF aroundDefault = 0, aroundCancel = 0, insideDefault = 0;
+    COLORREF listRingBefore = 0, listRingFocused = 0, listRingAfter = 0, insideList = 0;
+  } seen;
+  UIModalDialog dialog(978, 0, 0, 0);
+  UIModalDialog::SetDriver(
+      [](UIModalDialog& running, void* data) -> int32_t {
+        auto* s = static_cast<Seen*>(data);
+        HWND native = running.GetNativeWindow();
+        running.GetControl(4)->TakeFocus();
+        {
+          Snapshot shot(native, 240, 160);
+          s->aroundDefault = shot.At(18, 130);
+  // two pixels left of the default button
+          s->aroundCancel = shot.At(98, 130);
+          s->insideDefault = shot.At(50, 121);
+          s->listRingBefore = shot.At(18, 50);
+        }
+        running.GetControl(7)->TakeFocus();
+        {
+          Snapshot shot(native, 240, 160);
+          s->listRingFocused = shot.At(18, 50);
+          s->insideList = shot.At(60, 50);
+        }
+        running.GetControl(4)->TakeFocus();
+        s->listRingAfter = Snapshot(native, 240, 160).At(18, 50);
+        return 1;
+      },
+      &seen);
+  dialog.Show();
+  EXPECT_EQ(dialog.Run(0, false), 1);
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  const COLORREF ring = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(seen.aroundDefault, ring);
+  EXPECT_NE(seen.aroundCancel, ring);
+  EXPECT_NE(seen.insideDefault, ring);
+  EXPECT_NE(seen.listRingBefore, ring);
+  EXPECT_EQ(seen.listRingFocused, ring);
+  EXPECT_NE(seen.insideList, ring);
+  EXPECT_NE(seen.listRingAfter, ring);
+}
+
 // A 16 x 16 uncompressed 24-bit bitmap file: a 12 x 12 square of the
 // colour on the grey that stands for the face colour.
 std::string MarkBitmap(COLORREF color) {
@@ -213,29 +286,6 @@ class IconButtonDialogTest : public UIDialogPeersTest {
     UIDialogPeersTest::TearDown();
   }
   HINSTANCE savedModule = nullptr;
-};
-
-// The running dialog's window as drawn, read pixel by pixel.
-struct Snapshot {
-  explicit Snapshot(HWND window) {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateBitmap(220, 100, 1, 32, nullptr);
-    SelectObject(dc, bitmap);
-    StandInPaintWindow(window, dc, 0, 0);
-  }
-  ~Snapshot() {
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-  }
-  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
-  int Count(RECT r, COLORREF color) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += At(x, y) == color;
-    return n;
-  }
-  HDC dc;
-  HBITMAP bitmap;
 };
 
 TEST_F(IconButtonDialogTest, PicturesAreDrawnAndABoxedButtonTakesClicks) {

@@ -25,10 +25,24 @@ std::map<const UIViewObject*, UIControlPeer*>& LivePeers() {
   return peers;
 }
 
+void (*gLatePeerMaker)(UIViewObject&) = nullptr;
+bool gMakingLatePeer = false;
+
 void PushToLivePeer(UIViewObject& control) {
-  if (UIControlPeer* peer = UIControlPeer::OfControl(control)) peer->Push();
+  if (UIControlPeer* peer = UIControlPeer::OfControl(control)) {
+    peer->Push();
+  } else if (gLatePeerMaker && !gMakingLatePeer) {
+    gMakingLatePeer = true;
+    gLatePeerMaker(control);
+    gMakingLatePeer = false;
+  }
 }
 }  // namespace
+
+void UIControlPeer::SetLatePeerMaker(void (*maker)(UIViewObject&)) {
+  gLatePeerMaker = maker;
+  UIViewObject::SetLiveWindowUpdater(&PushToLivePeer);
+}
 
 UIControlPeer::UIControlPeer(UIViewObject& control) : fControl(control) {
   UIViewObject::SetLiveWindowUpdater(&PushToLivePeer);

@@ -40,6 +40,9 @@ class UIControlPeer : public UINativeChildTarget {
   static UIControlPeer* OfControl(const UIViewObject& control);
   // Sync, unless the peer is already inside its own Sync.
   void Push();
+  // What makes the window of a control that changes without one while its
+  // dialog runs (null: nothing).
+  static void SetLatePeerMaker(void (*maker)(UIViewObject&));
   // The peer a child window of a native dialog is tied to; null for none.
   static UIControlPeer* OfWindow(HWND window);
   // A key record for the handler that the control embeds.

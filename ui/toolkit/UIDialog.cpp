@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIDialog.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIOwnDrawnPeers.h"
+#include "ui/toolkit/SurroundFrame.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIKeyboard.h"
@@ -356,11 +358,16 @@ void ShowCustomWindow(UINativeDialog& native, UIViewObject& view, HWND window) {
   EnableWindow(window, view.IsEnabled());
 }
 
-// The native buttons of the push buttons shown, each tied to its control,
-// and the peers of the controls that standard controls draw.
-void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
-                      std::vector<std::unique_ptr<UIControlPeer>>& peers) {
-  if (!view.IsVisible()) return;
+// The native window of one control shown (a focus ring, which shows and
+// hides with its list's focus, also while hidden), unless it has one:
+// the peers of the controls, and the windows of the controls that draw
+// through the host.
+void AddNativePeer(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
+                   std::vector<std::unique_ptr<UIControlPeer>>& peers) {
+  if (!view.IsVisible() && !dynamic_cast<SurroundFrame*>(&view)) return;
+  if (UIControlPeer::OfControl(view)) return;
+  const UINativeChildTarget* self = &view;
+  if (native.FindChild([self](HWND, UINativeChildTarget* target) { return target == self; })) return;
   if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
   if (auto peer = CreateOwnDrawnPeer(view, native)) peers.push_back(std::move(peer));
   if (auto* iconButton = dynamic_cast<IconButton*>(&view)) {
@@ -380,7 +387,34 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
   } else if (auto* preview = dynamic_cast<PDFPreview*>(&view)) {
     ShowCustomWindow(native, view, preview->CreateNativeWindow(native.Handle()));
   }
+}
+
+void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
+                      std::vector<std::unique_ptr<UIControlPeer>>& peers) {
+  if (!view.IsVisible() && !dynamic_cast<SurroundFrame*>(&view)) return;
+  AddNativePeer(native, view, defaultButton, peers);
   for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), defaultButton, peers);
+}
+
+// The running dialogs' native windows and peers, by their root views.
+struct LiveDialog {
+  UINativeDialog* native;
+  int32_t defaultButton;
+  std::vector<std::unique_ptr<UIControlPeer>>* peers;
+};
+std::map<const UIViewObject*, LiveDialog>& LiveDialogs() {
+  static std::map<const UIViewObject*, LiveDialog> dialogs;
+  return dialogs;
+}
+
+// A control that enters a running dialog's tree, or first changes there
+// without a window, gets its window at once.
+void MakeLatePeer(UIViewObject& control) {
+  const UIViewObject* root = &control;
+  while (root->GetParent()) root = root->GetParent();
+  const auto it = LiveDialogs().find(root);
+  if (it == LiveDialogs().end()) return;
+  AddNativePeer(*it->second.native, control, it->second.defaultButton, *it->second.peers);
 }
 }  // namespace
 
@@ -492,12 +526,15 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
                     root->GetHeight())) {
     AddNativeButtons(native, *root, GetDefaultButton(), peers);
     fNative = &native;
+    LiveDialogs()[root] = LiveDialog{&native, GetDefaultButton(), &peers};
+    UIControlPeer::SetLatePeerMaker(&MakeLatePeer);
   }
   // The dialog window passes the keyboard focus on to its first control
   // that can take it.
   if (dynamic_cast<DialogWindow*>(root) && !IsOnDuty()) CycleTarget(false);
   int32_t answer = fNative ? RunLoop(native.Handle()) : Play();
   fNative = nullptr;
+  LiveDialogs().erase(root);
   ForgetNativeButtons(*root);
   native.Destroy();
   peers.clear();

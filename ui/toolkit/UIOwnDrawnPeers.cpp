@@ -10,6 +10,7 @@
 #include "platform/win/WinImages.h"
 #include "ui/toolkit/Caption.h"
 #include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/SurroundFrame.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -129,6 +130,20 @@ HBITMAP IconButtonPeer::LoadPaintOverride() {
   file.GetNativePath(path);
   return static_cast<HBITMAP>(
       LoadImageA(nullptr, gpath::Ansi(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADMAP3DCOLORS));
+}
+
+SurroundFramePeer::SurroundFramePeer(SurroundFrame& frame) : UIControlPeer(frame) {}
+
+std::unique_ptr<SurroundFramePeer> SurroundFramePeer::Create(SurroundFrame& frame, UINativeDialog& parent) {
+  std::unique_ptr<SurroundFramePeer> peer(new SurroundFramePeer(frame));
+  HWND window = CreateSurroundRingWindow(parent.Handle(), FrameOf(frame), SurroundFrame::kWidth);
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  // Below every sibling: the control inside shows over the ring.
+  SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return peer;
 }
 
 WheelButtonPeer::WheelButtonPeer(WheelButton& control) : UIControlPeer(control), fWheel(control) {}
@@ -274,6 +289,8 @@ std::unique_ptr<UIControlPeer> CreateOwnDrawnPeer(UIViewObject& control, UINativ
     peer = SliderButtonPeer::Create(*slider, parent);
   else if (auto* box = dynamic_cast<GroupBox*>(&control))
     peer = GroupBoxPeer::Create(*box, parent);
+  else if (auto* ring = dynamic_cast<SurroundFrame*>(&control))
+    peer = SurroundFramePeer::Create(*ring, parent);
   if (peer) peer->Sync();
   return peer;
 }

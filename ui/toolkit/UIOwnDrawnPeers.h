@@ -11,12 +11,14 @@
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/win32/UICaptionWindow.h"
 #include "ui/win32/UIIconButtonWindow.h"
+#include "ui/win32/UISurroundRingWindow.h"
 #include "ui/win32/UIPictureWindows.h"
 
 class Caption;
 class GroupBox;
 class IconButton;
 class SliderButton;
+class SurroundFrame;
 class WheelButton;
 
 class WheelButtonPeer : public UIControlPeer, public UIPictureTarget {
@@ -72,6 +74,17 @@ class IconButtonPeer : public UIControlPeer, public UIIconButtonSource {
  private:
   explicit IconButtonPeer(IconButton& control);
   IconButton& fButton;
+};
+
+// The ring of a surround frame (a list's focus frame, a dialog's default
+// button frame), below the control it surrounds.
+class SurroundFramePeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<SurroundFramePeer> Create(SurroundFrame& frame, UINativeDialog& parent);
+  void OnNotify(WPARAM) override {}
+
+ private:
+  explicit SurroundFramePeer(SurroundFrame& frame);
 };
 
 class GroupBoxPeer : public UIControlPeer {
