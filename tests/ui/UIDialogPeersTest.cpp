@@ -230,6 +230,51 @@ TEST_F(UIDialogPeersTest, RingsAreDrawnAroundTheDefaultButtonAndTheFocusedList) 
   EXPECT_NE(seen.listRingAfter, ring);
 }
 
+TEST_F(UIDialogPeersTest, AScreenColorFieldShowsItsColourAndAPressOpensThePicker) {
+  Parse(
+      "DialogWindow 979 GUIEnglish\nFrame 0 0 200 100\nSubPanes\n"
+      "ScreenColorField 9\nFrame 10 10 40 30\nAttributes atDrawBox\nEndScreenColorField\n"
+      "ScreenColorField 10\nFrame 60 10 40 30\nEndScreenColorField\n"
+      "TextButton 1\nFrame 10 60 60 22\nEndTextButton\n"
+      "EndDialogWindow\n");
+  struct Seen {
+    COLORREF boxedCentre = 0, boxedEdge = 0, plainCentre = 0, plainEdge = 0;
+    int pickers = 0;
+  } seen;
+  UIModalDialog dialog(979, 0, 1, 0);
+  UIModalDialog::SetDriver(
+      [](UIModalDialog& running, void* data) -> int32_t {
+        auto* s = static_cast<Seen*>(data);
+        if (running.GetControl(1013)) {  // the colour picker, nested
+          ++s->pickers;
+          return running.GetCancelButton();
+        }
+        running.SetControlText(9, GText("1 0 0"));
+        running.SetControlText(10, GText("0 0 1"));
+        {
+          Snapshot shot(running.GetNativeWindow(), 200, 100);
+          s->boxedCentre = shot.At(30, 25);
+          s->boxedEdge = shot.At(11, 25);
+          s->plainCentre = shot.At(80, 25);
+          s->plainEdge = shot.At(60, 10);
+        }
+        HWND field = running.GetNativePeer(running.GetControl(9));
+        SendMessageA(field, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        SendMessageA(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        TextButtonPeer::Flush(running.GetNativeWindow());
+        return 1;
+      },
+      &seen);
+  dialog.Show();
+  EXPECT_EQ(dialog.Run(0, false), 1);
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  EXPECT_EQ(seen.boxedCentre, RGB(255, 0, 0));
+  EXPECT_NE(seen.boxedEdge, RGB(255, 0, 0));  // inside the push face's edge
+  EXPECT_EQ(seen.plainCentre, RGB(0, 0, 255));
+  EXPECT_EQ(seen.plainEdge, RGB(0, 0, 255));  // no face: the colour to the edge
+  EXPECT_EQ(seen.pickers, 1);
+}
+
 // A 16 x 16 uncompressed 24-bit bitmap file: a 12 x 12 square of the
 // colour on the grey that stands for the face colour.
 std::string MarkBitmap(COLORREF color) {

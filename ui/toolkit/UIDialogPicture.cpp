@@ -160,7 +160,10 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
       break;
     }
     case kClassIconButton:
-      // A running dialog's picture button shows its own window's pictures.
+    case kClassScreenColorField:
+    case kClassWheelButton:
+    case kClassSliderButton:
+      // In a running dialog these show their own windows' pictures.
       if (const auto* modal = dynamic_cast<const UIModalDialog*>(&dialog);
           modal && p.Window(modal->GetNativePeer(&view), frame))
         break;
@@ -168,9 +171,6 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
       p.Text(frame, text, ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       break;
     case kClassColorField:
-    case kClassScreenColorField:
-    case kClassWheelButton:
-    case kClassSliderButton:
     case kClassScrollBar:
     case kClassTabPages:
       p.Frame(frame, kEdge);

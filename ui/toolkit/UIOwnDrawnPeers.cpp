@@ -132,6 +132,39 @@ HBITMAP IconButtonPeer::LoadPaintOverride() {
       LoadImageA(nullptr, gpath::Ansi(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADMAP3DCOLORS));
 }
 
+ScreenColorFieldPeer::ScreenColorFieldPeer(ScreenColorField& control) : UIControlPeer(control), fField(control) {}
+
+std::unique_ptr<ScreenColorFieldPeer> ScreenColorFieldPeer::Create(ScreenColorField& control, UINativeDialog& parent) {
+  std::unique_ptr<ScreenColorFieldPeer> peer(new ScreenColorFieldPeer(control));
+  HWND window = CreateScreenColorWindow(parent.Handle(), FrameOf(control), control.GetId(), peer.get());
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  return peer;
+}
+
+void ScreenColorFieldPeer::Sync() {
+  UIControlPeer::Sync();
+  InvalidateRect(Window(), nullptr, FALSE);
+}
+
+void ScreenColorFieldPeer::OnNotify(WPARAM parameter) {
+  if (parameter > 0xFFFF) return;
+  fField.HandleClick();
+  InvalidateRect(Window(), nullptr, FALSE);
+}
+
+COLORREF ScreenColorFieldPeer::ScreenColor() const {
+  double rgb[3];
+  fField.GetColorInto(rgb);
+  BYTE c[3];
+  for (int i = 0; i < 3; ++i) c[i] = static_cast<BYTE>(std::clamp(rgb[i], 0.0, 1.0) * 255);
+  return RGB(c[0], c[1], c[2]);
+}
+
+bool ScreenColorFieldPeer::DrawsBox() const { return (fField.GetStyleWord() & 32) != 0; }
+
 SurroundFramePeer::SurroundFramePeer(SurroundFrame& frame) : UIControlPeer(frame) {}
 
 std::unique_ptr<SurroundFramePeer> SurroundFramePeer::Create(SurroundFrame& frame, UINativeDialog& parent) {
@@ -289,6 +322,8 @@ std::unique_ptr<UIControlPeer> CreateOwnDrawnPeer(UIViewObject& control, UINativ
     peer = SliderButtonPeer::Create(*slider, parent);
   else if (auto* box = dynamic_cast<GroupBox*>(&control))
     peer = GroupBoxPeer::Create(*box, parent);
+  else if (auto* field = dynamic_cast<ScreenColorField*>(&control))
+    peer = ScreenColorFieldPeer::Create(*field, parent);
   else if (auto* ring = dynamic_cast<SurroundFrame*>(&control))
     peer = SurroundFramePeer::Create(*ring, parent);
   if (peer) peer->Sync();

@@ -11,12 +11,14 @@
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/win32/UICaptionWindow.h"
 #include "ui/win32/UIIconButtonWindow.h"
+#include "ui/win32/UIScreenColorWindow.h"
 #include "ui/win32/UISurroundRingWindow.h"
 #include "ui/win32/UIPictureWindows.h"
 
 class Caption;
 class GroupBox;
 class IconButton;
+class ScreenColorField;
 class SliderButton;
 class SurroundFrame;
 class WheelButton;
@@ -74,6 +76,23 @@ class IconButtonPeer : public UIControlPeer, public UIIconButtonSource {
  private:
   explicit IconButtonPeer(IconButton& control);
   IconButton& fButton;
+};
+
+// A screen colour field's own-drawn window: the field's colour, boxed when
+// the field asks for it. A completed click runs the field's colour picker;
+// the window then shows the colour chosen.
+class ScreenColorFieldPeer : public UIControlPeer, public UIScreenColorSource {
+ public:
+  static std::unique_ptr<ScreenColorFieldPeer> Create(ScreenColorField& control, UINativeDialog& parent);
+  void Sync() override;
+  // First parameters above 0xFFFF are notification codes, not clicks.
+  void OnNotify(WPARAM parameter) override;
+  COLORREF ScreenColor() const override;
+  bool DrawsBox() const override;
+
+ private:
+  explicit ScreenColorFieldPeer(ScreenColorField& control);
+  ScreenColorField& fField;
 };
 
 // The ring of a surround frame (a list's focus frame, a dialog's default

@@ -1,6 +1,7 @@
 #include "ui/win32/UIIconButtonWindow.h"
 
 #include "platform/win/WinControlDrawing.h"
+#include "ui/win32/UIPushTracking.h"
 #include "ui/win32/UIWindowClass.h"
 
 namespace {
@@ -11,10 +12,7 @@ struct IconState {
   UIIconButtonSource* source = nullptr;
   UIIconImages images;
   int32_t imageWidth = 0, imageHeight = 0;
-  bool enabled = true;
-  bool pushed = false;
-  bool tracking = false;
-  bool inside = false;
+  UIPushFlags flags;
 };
 
 IconState* StateOf(HWND window) { return reinterpret_cast<IconState*>(GetWindowLongPtrA(window, 0)); }
@@ -43,8 +41,8 @@ void Paint(HWND window, HDC dc, IconState& s) {
   RECT r;
   GetClientRect(window, &r);
   const bool boxed = s.source && s.source->DrawsBox();
-  const bool disabledLook = !s.enabled && boxed;
-  const bool pressed = s.pushed || (s.tracking && s.inside);
+  const bool disabledLook = !s.flags.enabled && boxed;
+  const bool pressed = s.flags.Pressed();
   HBITMAP override = s.source ? s.source->LoadPaintOverride() : nullptr;
   HBITMAP picture = override;
   if (!picture) {
@@ -78,48 +76,13 @@ LRESULT IconButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return 0;
   }
   if (!s) return DefWindowProcA(window, message, wParam, lParam);
+  // Only a boxed button takes clicks.
+  if (HandlePushMessage(window, message, wParam, lParam, s->flags, s->source && s->source->DrawsBox())) return 0;
   switch (message) {
     case BM_SETIMAGE:
       Reload(*s);
       Repaint(window);
       return 0;
-    case BM_SETSTATE:
-      s->pushed = wParam != 0;
-      Repaint(window);
-      return 0;
-    case WM_ENABLE:
-      s->enabled = wParam != 0;
-      Repaint(window);
-      return 0;
-    case WM_LBUTTONDOWN:
-      if (!s->enabled || !s->source || !s->source->DrawsBox()) return 0;
-      SetCapture(window);
-      s->tracking = s->inside = true;
-      Repaint(window);
-      return 0;
-    case WM_MOUSEMOVE: {
-      if (!s->tracking) return 0;
-      RECT r;
-      GetClientRect(window, &r);
-      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      const bool inside = p.x >= r.left && p.y >= r.top && p.x < r.right && p.y < r.bottom;
-      if (inside != s->inside) {
-        s->inside = inside;
-        Repaint(window);
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP:
-    case WM_CANCELMODE: {
-      if (!s->tracking) return 0;
-      if (message == WM_LBUTTONUP) SendMessageA(window, WM_MOUSEMOVE, wParam, lParam);
-      const bool clicked = message == WM_LBUTTONUP && s->inside;
-      s->tracking = s->inside = false;
-      if (GetCapture() == window) ReleaseCapture();
-      Repaint(window);
-      if (clicked) PostMessageA(GetParent(window), WM_COMMAND, 0, reinterpret_cast<LPARAM>(window));
-      return 0;
-    }
     case WM_ERASEBKGND: return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
