@@ -91,15 +91,18 @@ std::vector<std::string> Lines(cairo_t* cr, const std::string& text, double widt
   return lines;
 }
 
-// A cairo context on a scratch surface set to the font selected into the
-// context; null for a null context. A positive lfHeight is the cell height,
-// so the size is scaled until ascent plus descent meet it.
-cairo_t* MeasuringContext(HDC dc) {
+// Sets the cairo context to the font selected into the device context;
+// false for an unknown context. A positive lfHeight is the cell height, so
+// the size is scaled until ascent plus descent meet it.
+bool UseSelectedFont(cairo_t* cr, HDC dc) {
+  // Plain GDI text has no smoothing: every pixel is the text colour or
+  // left alone; measuring and drawing agree on it.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
   LOGFONTA font;
-  if (!WinGdiSelectedFont(dc, font)) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  cairo_t* cr = cairo_create(surface);
-  cairo_surface_destroy(surface);
+  if (!WinGdiSelectedFont(dc, font)) return false;
   cairo_select_font_face(cr, font.lfFaceName, font.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          font.lfWeight >= FW_BOLD ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   const double height = font.lfHeight == 0 ? 16 : std::abs(static_cast<double>(font.lfHeight));
@@ -109,6 +112,19 @@ cairo_t* MeasuringContext(HDC dc) {
     cairo_font_extents(cr, &extents);
     const double cell = extents.ascent + extents.descent;
     if (cell > 0) cairo_set_font_size(cr, height * height / cell);
+  }
+  return true;
+}
+
+// A cairo context on a scratch surface set to the font selected into the
+// context; null for an unknown context.
+cairo_t* MeasuringContext(HDC dc) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  cairo_surface_destroy(surface);
+  if (!UseSelectedFont(cr, dc)) {
+    cairo_destroy(cr);
+    return nullptr;
   }
   return cr;
 }
@@ -198,7 +214,11 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   WinGdiRecordDrawing(dc, {"text", {{rect->left, rect->top}, {rect->right, rect->bottom}}, color, R2_COPYPEN});
   const std::string utf8 = Utf8(text, count);
   cairo_surface_t* surface = SurfaceOf(dc);
-  if (!surface) return static_cast<int>(kLineHeight);
+  if (!surface) {
+    // Nothing to draw into: the height of one line in the selected font.
+    SIZE cell{0, 0};
+    return GetTextExtentPoint32A(dc, "", 0, &cell) ? static_cast<int>(cell.cy) : static_cast<int>(kLineHeight);
+  }
   cairo_t* cr = cairo_create(surface);
   POINT origin{0, 0};
   RECT clip{0, 0, 0, 0};
@@ -213,15 +233,23 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
     cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     cairo_clip(cr);
   }
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
+  // The text is drawn in the font selected into the context, line by line
+  // at the font's cell height, as GetTextExtentPoint32A measures it.
+  if (!UseSelectedFont(cr, dc)) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kFontSize);
+  }
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  const double ascent = std::round(font.ascent);
+  const double lineHeight = ascent + std::round(font.descent);
   cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
   const double width = rect->right - rect->left;
   std::vector<std::string> lines =
       (format & DT_SINGLELINE) ? std::vector<std::string>{utf8} : Lines(cr, utf8, width, format & DT_WORDBREAK);
   if ((format & DT_SINGLELINE) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)))
     lines[0] = Ellipsized(cr, lines[0], width, (format & DT_END_ELLIPSIS) == 0);
-  const double height = kLineHeight * static_cast<double>(lines.size());
+  const double height = lineHeight * static_cast<double>(lines.size());
   double y = rect->top;
   if ((format & DT_VCENTER) && (format & DT_SINGLELINE)) y += (rect->bottom - rect->top - height) / 2;
   for (const std::string& line : lines) {
@@ -230,9 +258,9 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
     double x = rect->left;
     if (format & DT_CENTER) x += (width - extents.x_advance) / 2;
     if (format & DT_RIGHT) x += width - extents.x_advance;
-    cairo_move_to(cr, x, y + kFontSize);
+    cairo_move_to(cr, x, y + ascent);
     cairo_show_text(cr, line.c_str());
-    y += kLineHeight;
+    y += lineHeight;
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);

@@ -18,6 +18,7 @@ void SurroundFrame::Place() {
   // its parent's scrolling.
   MoveBy(fSurrounded.GetX() - kWidth - GetX(), fSurrounded.GetY() - kWidth - GetY());
   ResizeBy(fSurrounded.GetWidth() + 2 * kWidth - GetWidth(), fSurrounded.GetHeight() + 2 * kWidth - GetHeight());
+  UpdateLiveWindow();
 }
 
 void SurroundFrame::TakeBindings() { SetBindings(fSurrounded.GetBindings()); }

@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIControlPeers.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,57 @@
 #include "ui/win32/UITextButtonWindow.h"
 #include "ui/win32/UITextStyles.h"
 
+namespace {
+// The live peers by their controls.
+std::map<const UIViewObject*, UIControlPeer*>& LivePeers() {
+  static std::map<const UIViewObject*, UIControlPeer*> peers;
+  return peers;
+}
+
+void (*gLatePeerMaker)(UIViewObject&) = nullptr;
+bool gMakingLatePeer = false;
+
+void PushToLivePeer(UIViewObject& control) {
+  if (UIControlPeer* peer = UIControlPeer::OfControl(control)) {
+    peer->Push();
+  } else if (gLatePeerMaker && !gMakingLatePeer) {
+    gMakingLatePeer = true;
+    gLatePeerMaker(control);
+    gMakingLatePeer = false;
+  }
+}
+}  // namespace
+
+void UIControlPeer::SetLatePeerMaker(void (*maker)(UIViewObject&)) {
+  gLatePeerMaker = maker;
+  UIViewObject::SetLiveWindowUpdater(&PushToLivePeer);
+}
+
+UIControlPeer::UIControlPeer(UIViewObject& control) : fControl(control) {
+  UIViewObject::SetLiveWindowUpdater(&PushToLivePeer);
+  LivePeers()[&control] = this;
+}
+
+UIControlPeer* UIControlPeer::OfControl(const UIViewObject& control) {
+  const auto it = LivePeers().find(&control);
+  return it == LivePeers().end() ? nullptr : it->second;
+}
+
+void UIControlPeer::Push() {
+  if (fPushing || !fWindow) return;
+  fPushing = true;
+  Sync();
+  fPushing = false;
+}
+
 UIControlPeer::~UIControlPeer() {
+  if (auto it = LivePeers().find(&fControl); it != LivePeers().end() && it->second == this) LivePeers().erase(it);
+  // The dialog forgets the peer first, so that nothing the window sends
+  // while it goes, nor any later message, reaches a dead peer.
+  if (IsWindow(fParentWindow)) {
+    auto* client = reinterpret_cast<UINativeWindowClient*>(GetWindowLongPtrA(fParentWindow, GWLP_USERDATA));
+    if (auto* dialog = dynamic_cast<UINativeDialog*>(client)) dialog->ForgetTarget(this);
+  }
   if (IsWindow(fWindow)) DestroyWindow(fWindow);
 }
 
@@ -50,6 +101,7 @@ bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DW
                    fControl.GetY() + fControl.GetHeight()};
   fWindow = parent.AddChild(className, "", style | WS_DISABLED, fControl.GetId(), frame, this);
   if (!fWindow) return false;
+  fParentWindow = parent.Handle();
   SetWindowPos(fWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return true;
 }
@@ -57,6 +109,7 @@ bool UIControlPeer::MakeWindow(UINativeDialog& parent, const char* className, DW
 bool UIControlPeer::AdoptWindow(UINativeDialog& parent, HWND window) {
   if (!window || !parent.AdoptChild(window, this)) return false;
   fWindow = window;
+  fParentWindow = parent.Handle();
   SetWindowPos(fWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return true;
 }
@@ -356,6 +409,7 @@ void TextButtonPeer::SetValue() { SendMessageA(Window(), BM_SETSTATE, fButton.Ge
 
 void TextButtonPeer::Sync() {
   SetFrame();
+  SetText();
   ShowWindow(Window(), fButton.IsVisible() ? SW_SHOW : SW_HIDE);
   EnableWindow(Window(), fButton.IsEnabled());
   SetValue();

@@ -22,17 +22,27 @@ class UIViewObject;
 
 class UIControlPeer : public UINativeChildTarget {
  public:
-  explicit UIControlPeer(UIViewObject& control) : fControl(control) {}
+  explicit UIControlPeer(UIViewObject& control);
   ~UIControlPeer() override;
   UIControlPeer(const UIControlPeer&) = delete;
   UIControlPeer& operator=(const UIControlPeer&) = delete;
 
   HWND Window() const { return fWindow; }
+  // The native dialog window the peer's windows are children of; null
+  // before it has one.
+  HWND ParentWindow() const { return fParentWindow; }
   // The size a control without an answer of its own is given.
   static void GetDefaultSize(int32_t& width, int32_t& height) {
     width = 0;
     height = 16;
   }
+  // The live peer of the control; null while it has none.
+  static UIControlPeer* OfControl(const UIViewObject& control);
+  // Sync, unless the peer is already inside its own Sync.
+  void Push();
+  // What makes the window of a control that changes without one while its
+  // dialog runs (null: nothing).
+  static void SetLatePeerMaker(void (*maker)(UIViewObject&));
   // The peer a child window of a native dialog is tied to; null for none.
   static UIControlPeer* OfWindow(HWND window);
   // A key record for the handler that the control embeds.
@@ -63,6 +73,8 @@ class UIControlPeer : public UINativeChildTarget {
  private:
   UIViewObject& fControl;
   HWND fWindow = nullptr;
+  HWND fParentWindow = nullptr;
+  bool fPushing = false;
 };
 
 // A check box or radio button: a click in the window is the control's

@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIDialog.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIOwnDrawnPeers.h"
+#include "ui/toolkit/SurroundFrame.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIKeyboard.h"
@@ -356,17 +358,25 @@ void ShowCustomWindow(UINativeDialog& native, UIViewObject& view, HWND window) {
   EnableWindow(window, view.IsEnabled());
 }
 
-// The native buttons of the push buttons shown, each tied to its control,
-// and the peers of the controls that standard controls draw.
-void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
-                      std::vector<std::unique_ptr<UIControlPeer>>& peers) {
-  if (!view.IsVisible()) return;
+// The native window of one control shown (a focus ring, which shows and
+// hides with its list's focus, also while hidden), unless it has one:
+// the peers of the controls, and the windows of the controls that draw
+// through the host.
+void AddNativePeer(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
+                   std::vector<std::unique_ptr<UIControlPeer>>& peers) {
+  if (!view.IsVisible() && !dynamic_cast<SurroundFrame*>(&view)) return;
+  if (UIControlPeer::OfControl(view)) return;
+  const UINativeChildTarget* self = &view;
+  if (native.FindChild([self](HWND, UINativeChildTarget* target) { return target == self; })) return;
   if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
   if (auto peer = CreateOwnDrawnPeer(view, native)) peers.push_back(std::move(peer));
-  const int32_t code = view.GetClassCode();
-  const RECT frame{view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
-  const std::string text = gpath::Ansi(view.GetText());
-  if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
+  if (auto* iconButton = dynamic_cast<IconButton*>(&view)) {
+    // Its pictures, boxed and outlined as its attributes ask.
+    if (auto peer = IconButtonPeer::Create(*iconButton, native, defaultButton)) {
+      iconButton->SetNativeWindow(peer->Window());
+      peers.push_back(std::move(peer));
+    }
+  } else if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
     // Its own face, outlined when it is the modal window's default button.
     if (auto peer = TextButtonPeer::Create(*pushButton, native, defaultButton)) {
       pushButton->SetNativeWindow(peer->Window());
@@ -376,11 +386,35 @@ void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaul
     ShowCustomWindow(native, view, field->CreateNativeWindow(native.Handle()));
   } else if (auto* preview = dynamic_cast<PDFPreview*>(&view)) {
     ShowCustomWindow(native, view, preview->CreateNativeWindow(native.Handle()));
-  } else if (code == kClassIconButton) {
-    HWND button = native.AddChild("BUTTON", text.c_str(), WS_VISIBLE, view.GetId(), frame, &view);
-    if (button && !view.IsEnabled()) EnableWindow(button, FALSE);
   }
+}
+
+void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
+                      std::vector<std::unique_ptr<UIControlPeer>>& peers) {
+  if (!view.IsVisible() && !dynamic_cast<SurroundFrame*>(&view)) return;
+  AddNativePeer(native, view, defaultButton, peers);
   for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), defaultButton, peers);
+}
+
+// The running dialogs' native windows and peers, by their root views.
+struct LiveDialog {
+  UINativeDialog* native;
+  int32_t defaultButton;
+  std::vector<std::unique_ptr<UIControlPeer>>* peers;
+};
+std::map<const UIViewObject*, LiveDialog>& LiveDialogs() {
+  static std::map<const UIViewObject*, LiveDialog> dialogs;
+  return dialogs;
+}
+
+// A control that enters a running dialog's tree, or first changes there
+// without a window, gets its window at once.
+void MakeLatePeer(UIViewObject& control) {
+  const UIViewObject* root = &control;
+  while (root->GetParent()) root = root->GetParent();
+  const auto it = LiveDialogs().find(root);
+  if (it == LiveDialogs().end()) return;
+  AddNativePeer(*it->second.native, control, it->second.defaultButton, *it->second.peers);
 }
 }  // namespace
 
@@ -469,10 +503,15 @@ int32_t UIModalDialog::RunLoop(HWND window) {
 
 HWND UIModalDialog::GetNativeWindow() const { return fNative ? fNative->Handle() : nullptr; }
 
-HWND UIModalDialog::GetNativePeer(UIViewObject* control) const {
+HWND UIModalDialog::GetNativePeer(const UIViewObject* control) const {
   if (!fNative || !control) return nullptr;
-  HWND peer = GetDlgItem(fNative->Handle(), control->GetId());
-  return peer && fNative->TargetOf(peer) == control ? peer : nullptr;
+  // A child is the control's when it is tied to the control itself or to
+  // the control's peer; ids need not be unique, so they are not looked up.
+  return fNative->FindChild([control](HWND child, UINativeChildTarget* target) {
+    if (target == static_cast<const UINativeChildTarget*>(control)) return true;
+    auto* peer = dynamic_cast<UIControlPeer*>(target);
+    return peer && &peer->Control() == control && peer->Window() == child;
+  });
 }
 
 int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
@@ -487,12 +526,15 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
                     root->GetHeight())) {
     AddNativeButtons(native, *root, GetDefaultButton(), peers);
     fNative = &native;
+    LiveDialogs()[root] = LiveDialog{&native, GetDefaultButton(), &peers};
+    UIControlPeer::SetLatePeerMaker(&MakeLatePeer);
   }
   // The dialog window passes the keyboard focus on to its first control
   // that can take it.
   if (dynamic_cast<DialogWindow*>(root) && !IsOnDuty()) CycleTarget(false);
   int32_t answer = fNative ? RunLoop(native.Handle()) : Play();
   fNative = nullptr;
+  LiveDialogs().erase(root);
   ForgetNativeButtons(*root);
   native.Destroy();
   peers.clear();

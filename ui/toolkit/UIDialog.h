@@ -236,7 +236,7 @@ class UIModalDialog : public UIDialog {
   // push button shown; null otherwise.
   HWND GetNativeWindow() const;
   // The native child window of a control; null when it has none.
-  HWND GetNativePeer(UIViewObject* control) const;
+  HWND GetNativePeer(const UIViewObject* control) const;
   // The user's part: the driver's answer, or the default button without one.
   int32_t Play();
   // A control changed by the user: the dialog's handler, then Activate.

@@ -40,6 +40,12 @@ class Painter {
     FrameRect(fDC, &r, brush);
     DeleteObject(brush);
   }
+  // The native window as it draws itself, at the frame's place; false
+  // when it cannot be drawn.
+  bool Window(HWND window, RECT r) {
+    Shift(r);
+    return window && StandInPaintWindow(window, fDC, r.left, r.top);
+  }
   void Text(RECT r, const GText& text, COLORREF color, UINT format) {
     if (text.Length() == 0) return;
     Shift(r);
@@ -154,10 +160,17 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
       break;
     }
     case kClassIconButton:
-    case kClassColorField:
     case kClassScreenColorField:
     case kClassWheelButton:
     case kClassSliderButton:
+      // In a running dialog these show their own windows' pictures.
+      if (const auto* modal = dynamic_cast<const UIModalDialog*>(&dialog);
+          modal && p.Window(modal->GetNativePeer(&view), frame))
+        break;
+      p.Frame(frame, kEdge);
+      p.Text(frame, text, ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      break;
+    case kClassColorField:
     case kClassScrollBar:
     case kClassTabPages:
       p.Frame(frame, kEdge);

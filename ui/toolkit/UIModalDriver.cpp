@@ -9,6 +9,7 @@
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinWindows.h"
 #include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIDialogPicture.h"
 #include "ui/toolkit/UIKeyboard.h"
@@ -121,9 +122,11 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   if (mark == std::string::npos) {
     // A press: the control's click, through its native button when it has
     // one; the click's messages may end the run.
-    if (HWND peer = dialog.GetNativePeer(control))
+    if (HWND peer = dialog.GetNativePeer(control)) {
       PressWithMouse(peer);
-    else
+      // A picture button posts its click: it is taken before the step ends.
+      TextButtonPeer::Flush(dialog.GetNativeWindow());
+    } else
       control->HandleClick();
     if (dialog.GetEndingButton() != 0) {
       result = dialog.GetEndingButton();

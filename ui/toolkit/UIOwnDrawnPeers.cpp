@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinImages.h"
 #include "ui/toolkit/Caption.h"
 #include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/SurroundFrame.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/ValueControls.h"
@@ -20,9 +25,9 @@ RECT FrameOf(const UIViewObject& control) {
 }
 
 // The control's bitmap resource; null when it has none.
-HBITMAP LoadPicture(int32_t id) {
+HBITMAP LoadPicture(int32_t id, UINT flags = 0) {
   if (id == 0) return nullptr;
-  return static_cast<HBITMAP>(LoadImageA(GetPluginInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
+  return static_cast<HBITMAP>(LoadImageA(GetPluginInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, flags));
 }
 
 void SizeOf(HBITMAP bitmap, int32_t& width, int32_t& height) {
@@ -55,6 +60,124 @@ UIGroupBoxLook LookOf(const GroupBox& box) {
 }
 
 }  // namespace
+
+IconButtonPeer::IconButtonPeer(IconButton& control) : UIControlPeer(control), fButton(control) {}
+
+std::unique_ptr<IconButtonPeer> IconButtonPeer::Create(IconButton& control, UINativeDialog& parent,
+                                                       int32_t defaultButton) {
+  std::unique_ptr<IconButtonPeer> peer(new IconButtonPeer(control));
+  HWND window = CreateIconButtonWindow(parent.Handle(), FrameOf(control), control.GetId(),
+                                       defaultButton != 0 && control.GetId() == defaultButton,
+                                       control.GetValue() != 0, peer.get());
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  if (control.GetNormalImage() != 0) peer->SetImages();
+  peer->Sync();
+  return peer;
+}
+
+void IconButtonPeer::SetFrame() {
+  SetWindowPos(Window(), nullptr, static_cast<int16_t>(fButton.GetX()), static_cast<int16_t>(fButton.GetY()),
+               static_cast<int16_t>(fButton.GetWidth()), static_cast<int16_t>(fButton.GetHeight()),
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+void IconButtonPeer::SetValue() { SendMessageA(Window(), BM_SETSTATE, fButton.GetValue() != 0, 0); }
+
+void IconButtonPeer::SetImages() { SendMessageA(Window(), BM_SETIMAGE, 0, 0); }
+
+void IconButtonPeer::Sync() {
+  SetFrame();
+  ShowWindow(Window(), fButton.IsVisible() ? SW_SHOW : SW_HIDE);
+  EnableWindow(Window(), fButton.IsEnabled());
+  SetValue();
+}
+
+void IconButtonPeer::OnNotify(WPARAM parameter) {
+  if (parameter > 0xFFFF) return;
+  fButton.HandleClick();
+  SetValue();
+}
+
+bool IconButtonPeer::DrawsBox() const { return (fButton.GetStyleWord() & 32) != 0; }
+
+UIIconImages IconButtonPeer::LoadIconImages() {
+  // The button has no disabled pictures of its own: a boxed button's
+  // disabled looks are its pictures with their background made the window
+  // colour, embossed when drawn.
+  UIIconImages images;
+  images.normal = LoadPicture(fButton.GetNormalImage(), LR_LOADMAP3DCOLORS);
+  if (!DrawsBox()) return images;
+  const int32_t pushed = fButton.GetPushedImage() != 0 ? fButton.GetPushedImage() : fButton.GetNormalImage();
+  images.pushed = LoadPicture(pushed, LR_LOADMAP3DCOLORS);
+  images.disabled = LoadPicture(fButton.GetNormalImage(), LR_LOADTRANSPARENT);
+  images.disabledPushed = LoadPicture(pushed, LR_LOADTRANSPARENT);
+  return images;
+}
+
+HBITMAP IconButtonPeer::LoadPaintOverride() {
+  GText name;
+  if (fButton.GetOptionalImageName() == 0 || !GetNeutralText(static_cast<uint32_t>(fButton.GetOptionalImageName()), name) ||
+      name.Length() == 0)
+    return nullptr;
+  GFile file;
+  if (!GetFolderCopy(kCommonAppDataFolderKind, file)) return nullptr;
+  file.SetFileName(name);
+  if (!file.Exists()) return nullptr;
+  GText path;
+  file.GetNativePath(path);
+  return static_cast<HBITMAP>(
+      LoadImageA(nullptr, gpath::Ansi(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_LOADMAP3DCOLORS));
+}
+
+ScreenColorFieldPeer::ScreenColorFieldPeer(ScreenColorField& control) : UIControlPeer(control), fField(control) {}
+
+std::unique_ptr<ScreenColorFieldPeer> ScreenColorFieldPeer::Create(ScreenColorField& control, UINativeDialog& parent) {
+  std::unique_ptr<ScreenColorFieldPeer> peer(new ScreenColorFieldPeer(control));
+  HWND window = CreateScreenColorWindow(parent.Handle(), FrameOf(control), control.GetId(), peer.get());
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  return peer;
+}
+
+void ScreenColorFieldPeer::Sync() {
+  UIControlPeer::Sync();
+  InvalidateRect(Window(), nullptr, FALSE);
+}
+
+void ScreenColorFieldPeer::OnNotify(WPARAM parameter) {
+  if (parameter > 0xFFFF) return;
+  fField.HandleClick();
+  InvalidateRect(Window(), nullptr, FALSE);
+}
+
+COLORREF ScreenColorFieldPeer::ScreenColor() const {
+  double rgb[3];
+  fField.GetColorInto(rgb);
+  BYTE c[3];
+  for (int i = 0; i < 3; ++i) c[i] = static_cast<BYTE>(std::clamp(rgb[i], 0.0, 1.0) * 255);
+  return RGB(c[0], c[1], c[2]);
+}
+
+bool ScreenColorFieldPeer::DrawsBox() const { return (fField.GetStyleWord() & 32) != 0; }
+
+SurroundFramePeer::SurroundFramePeer(SurroundFrame& frame) : UIControlPeer(frame) {}
+
+std::unique_ptr<SurroundFramePeer> SurroundFramePeer::Create(SurroundFrame& frame, UINativeDialog& parent) {
+  std::unique_ptr<SurroundFramePeer> peer(new SurroundFramePeer(frame));
+  HWND window = CreateSurroundRingWindow(parent.Handle(), FrameOf(frame), SurroundFrame::kWidth);
+  if (!peer->AdoptWindow(parent, window)) {
+    if (window) DestroyWindow(window);
+    return nullptr;
+  }
+  // Below every sibling: the control inside shows over the ring.
+  SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return peer;
+}
 
 WheelButtonPeer::WheelButtonPeer(WheelButton& control) : UIControlPeer(control), fWheel(control) {}
 
@@ -163,6 +286,11 @@ void CaptionPeer::SetFont() {
   SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+void CaptionPeer::Sync() {
+  UIControlPeer::Sync();
+  Update();
+}
+
 void CaptionPeer::Update() {
   SendMessageA(Window(), kCaptionFlagsMessage, static_cast<uint32_t>(fCaption.GetStyleWord()) & 0xF, 0);
   SetWindowTextA(Window(), gpath::Ansi(fCaption.GetText()).c_str());
@@ -194,6 +322,10 @@ std::unique_ptr<UIControlPeer> CreateOwnDrawnPeer(UIViewObject& control, UINativ
     peer = SliderButtonPeer::Create(*slider, parent);
   else if (auto* box = dynamic_cast<GroupBox*>(&control))
     peer = GroupBoxPeer::Create(*box, parent);
+  else if (auto* field = dynamic_cast<ScreenColorField*>(&control))
+    peer = ScreenColorFieldPeer::Create(*field, parent);
+  else if (auto* ring = dynamic_cast<SurroundFrame*>(&control))
+    peer = SurroundFramePeer::Create(*ring, parent);
   if (peer) peer->Sync();
   return peer;
 }

@@ -10,11 +10,17 @@
 
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/win32/UICaptionWindow.h"
+#include "ui/win32/UIIconButtonWindow.h"
+#include "ui/win32/UIScreenColorWindow.h"
+#include "ui/win32/UISurroundRingWindow.h"
 #include "ui/win32/UIPictureWindows.h"
 
 class Caption;
 class GroupBox;
+class IconButton;
+class ScreenColorField;
 class SliderButton;
+class SurroundFrame;
 class WheelButton;
 
 class WheelButtonPeer : public UIControlPeer, public UIPictureTarget {
@@ -46,6 +52,60 @@ class SliderButtonPeer : public UIControlPeer, public UIPictureTarget {
   SliderButton& fSlider;
 };
 
+// A picture button's own-drawn window: the button's pictures from the
+// plug-in's bitmap resources (a picture file of the common application data
+// folder, when the button names one that exists, replaces them). A
+// completed click in a boxed button is the button's click; the window then
+// shows the value again.
+class IconButtonPeer : public UIControlPeer, public UIIconButtonSource {
+ public:
+  // `defaultButton` is the id of the window's default button (0: none).
+  static std::unique_ptr<IconButtonPeer> Create(IconButton& control, UINativeDialog& parent, int32_t defaultButton);
+  // Moves and sizes the window to the control's frame without redrawing.
+  void SetFrame();
+  void SetValue();
+  // Loads the control's pictures again.
+  void SetImages();
+  void Sync() override;
+  // First parameters above 0xFFFF are notification codes, not clicks.
+  void OnNotify(WPARAM parameter) override;
+  UIIconImages LoadIconImages() override;
+  bool DrawsBox() const override;
+  HBITMAP LoadPaintOverride() override;
+
+ private:
+  explicit IconButtonPeer(IconButton& control);
+  IconButton& fButton;
+};
+
+// A screen colour field's own-drawn window: the field's colour, boxed when
+// the field asks for it. A completed click runs the field's colour picker;
+// the window then shows the colour chosen.
+class ScreenColorFieldPeer : public UIControlPeer, public UIScreenColorSource {
+ public:
+  static std::unique_ptr<ScreenColorFieldPeer> Create(ScreenColorField& control, UINativeDialog& parent);
+  void Sync() override;
+  // First parameters above 0xFFFF are notification codes, not clicks.
+  void OnNotify(WPARAM parameter) override;
+  COLORREF ScreenColor() const override;
+  bool DrawsBox() const override;
+
+ private:
+  explicit ScreenColorFieldPeer(ScreenColorField& control);
+  ScreenColorField& fField;
+};
+
+// The ring of a surround frame (a list's focus frame, a dialog's default
+// button frame), below the control it surrounds.
+class SurroundFramePeer : public UIControlPeer {
+ public:
+  static std::unique_ptr<SurroundFramePeer> Create(SurroundFrame& frame, UINativeDialog& parent);
+  void OnNotify(WPARAM) override {}
+
+ private:
+  explicit SurroundFramePeer(SurroundFrame& frame);
+};
+
 class GroupBoxPeer : public UIControlPeer {
  public:
   static std::unique_ptr<GroupBoxPeer> Create(GroupBox& control, UINativeDialog& parent);
@@ -64,6 +124,7 @@ class CaptionPeer : public UIControlPeer, public UICaptionTarget {
   void SetFont();
   // The caption's flags and text.
   void Update();
+  void Sync() override;
   void OnNotify(WPARAM) override {}
   bool GetCaptionBackground(COLORREF& color) const override;
   void CaptionMouseOver() override;

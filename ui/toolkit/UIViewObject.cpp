@@ -284,6 +284,7 @@ void UIViewObject::SwitchOn(int32_t UIViewObject::*state, void (UIViewObject::*h
   if (this->*state != kStateInEffect) return;
   if (invalidate) Invalidate();
   (this->*hook)();
+  UpdateLiveWindow();
   for (int i = 0; i < fChildren.Count(); ++i) (ChildAt(i)->*childInEffect)();
 }
 
@@ -292,6 +293,7 @@ void UIViewObject::SwitchOnInEffect(int32_t UIViewObject::*state, void (UIViewOb
   if (this->*state != kStateLatent) return;
   this->*state = kStateInEffect;
   (this->*hook)();
+  UpdateLiveWindow();
   for (int i = 0; i < fChildren.Count(); ++i) (ChildAt(i)->*childInEffect)();
 }
 
@@ -304,6 +306,7 @@ void UIViewObject::SwitchOff(int32_t UIViewObject::*state, void (UIViewObject::*
   if (invalidate) Invalidate();
   this->*state = kStateOff;
   if (wasInEffect) (this->*hook)();
+  UpdateLiveWindow();
 }
 
 void UIViewObject::SwitchOffOutOfEffect(int32_t UIViewObject::*state, void (UIViewObject::*hook)(),
@@ -312,6 +315,7 @@ void UIViewObject::SwitchOffOutOfEffect(int32_t UIViewObject::*state, void (UIVi
   for (int i = 0; i < fChildren.Count(); ++i) (ChildAt(i)->*childOutOfEffect)();
   this->*state = kStateLatent;
   (this->*hook)();
+  UpdateLiveWindow();
 }
 
 void UIViewObject::MakeFocusHandler() {
@@ -485,7 +489,19 @@ UIRect16 UIViewObject::GetClipRect() const {
   return fParent ? frame.Intersect(fParent->GetClipRect()) : frame;
 }
 
+namespace {
+UIViewObject::LiveWindowUpdater gLiveWindowUpdater = nullptr;
+}  // namespace
+
+void UIViewObject::SetLiveWindowUpdater(LiveWindowUpdater updater) { gLiveWindowUpdater = updater; }
+
+void UIViewObject::UpdateLiveWindow() {
+  if (gLiveWindowUpdater) gLiveWindowUpdater(*this);
+}
+
 void UIViewObject::Invalidate() {
+  // Whatever changed reaches the control's live window at once.
+  UpdateLiveWindow();
   UIRect16 frame;
   if (fVisible != kStateInEffect || !fParent || !GetFrameRect(frame)) return;
   const UIRect16 area = frame.Intersect(fParent->GetClipRect());

@@ -75,10 +75,16 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   void DeleteAllChildren();
 
   virtual GText GetText() const { return fText; }
-  virtual void SetText(const GText& text) { fText = text; }
+  virtual void SetText(const GText& text) {
+    fText = text;
+    UpdateLiveWindow();
+  }
   virtual void SetTextFrom(const GText& text) { SetText(text); }
   virtual int32_t GetValue() const { return fValue; }
-  virtual void SetValue(int32_t value) { fValue = value; }
+  virtual void SetValue(int32_t value) {
+    fValue = value;
+    UpdateLiveWindow();
+  }
   int32_t GetStyleWord() const { return fStyleWord; }
   void SetStyleWord(int32_t word) { fStyleWord = word; }
   int32_t GetGroupId() const { return fGroupId; }
@@ -238,6 +244,13 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   // window system. Redraw draws the object when it meets the area (empty:
   // all), a view then its children, each within the view's clip.
   virtual void Invalidate();
+  // Brings the control's native window, while it has one, up to date with
+  // its place, states, value and text; done by every state change and
+  // invalidation.
+  void UpdateLiveWindow();
+  using LiveWindowUpdater = void (*)(UIViewObject&);
+  // The process-wide updater of native windows (null: none).
+  static void SetLiveWindowUpdater(LiveWindowUpdater updater);
   virtual void Validate(bool force);
   virtual void InvalidateRect(const UIRect16& area);
   virtual void ValidateRect(const UIRect16& area);

@@ -43,6 +43,10 @@ void UINativeDialog::RemoveChild(HWND child) {
   if (fChildren.erase(child) != 0) DestroyWindow(child);
 }
 
+void UINativeDialog::ForgetTarget(const UINativeChildTarget* target) {
+  for (auto it = fChildren.begin(); it != fChildren.end();) it = it->second == target ? fChildren.erase(it) : ++it;
+}
+
 UINativeChildTarget* UINativeDialog::TargetOf(HWND child) const {
   const auto it = fChildren.find(child);
   return it == fChildren.end() ? nullptr : it->second;

@@ -29,7 +29,18 @@ class UINativeDialog : public UINativeWindowClient {
   // child of this window.
   bool AdoptChild(HWND child, UINativeChildTarget* target);
   void RemoveChild(HWND child);
+  // Unties every child window tied to the target, which is going away, so
+  // that no later message reaches it; the windows stay.
+  void ForgetTarget(const UINativeChildTarget* target);
   UINativeChildTarget* TargetOf(HWND child) const;
+  // The first child window that the test accepts with the target it is
+  // tied to; null for none.
+  template <class Test>
+  HWND FindChild(Test test) const {
+    for (const auto& [child, target] : fChildren)
+      if (target && test(child, target)) return child;
+    return nullptr;
+  }
 
   // Registers and unregisters the toolkit's window classes, as the
   // toolkit's start and stop do.
