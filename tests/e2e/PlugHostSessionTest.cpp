@@ -96,7 +96,10 @@ TEST(PlugHostSession, MenusAndToolbarsArePrintedWithTheHostsOwnItems) {
   EXPECT_THAT(r.out, HasSubstr("    GeneralPrefs  \"General...\"\n"));  // the "Prefs" submenu
   r = RunPlugHost({"toolbars"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("  Print  \"Print\"\n  endDialogGroup  -\n"));
+  // The certification plug-in puts its workflow buttons between the host's
+  // Print button and the end of its group.
+  EXPECT_THAT(r.out, HasSubstr("  Print  \"Print\"\n  KWEL:TSW:Separator03  -\n"));
+  EXPECT_THAT(r.out, HasSubstr("  KWEL:TSW:Separator04  -\n  endDialogGroup  -\n"));
   EXPECT_THAT(r.out, HasSubstr("  endToolsGroup  -\n"));
 }
 
