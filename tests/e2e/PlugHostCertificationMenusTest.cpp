@@ -4,11 +4,8 @@
 // stamps, and both plug-ins unload without a complaint.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tests/e2e/CertifiedFixture.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -18,31 +15,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class PlugHostCertificationMenus : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plughostcertmenus-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    MakePlugInFolder(dir_ / "plug_ins", DV_CERTIFICATION_PLUGIN);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  fs::path dir_;
-};
+using PlugHostCertificationMenus = CertificationPlugHostTest;
 
 TEST_F(PlugHostCertificationMenus, TheWorkflowMenuAndButtonsStandBesideTheHostsOwn) {
   const PlugHostResult r = Run("menus KWEL:SealvantWFMain\nmenus Prefs\ntoolbars\n");

@@ -4,11 +4,9 @@
 // in place; each stamp is checked here against MD4 of the file's bytes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "tests/e2e/CertifiedFixture.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -18,26 +16,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class PlugHostCertification : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plughostcert-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    MakePlugInFolder(dir_ / "plug_ins", DV_CERTIFICATION_PLUGIN);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
-  fs::path dir_;
-};
+using PlugHostCertification = CertificationPlugHostTest;
 
 TEST_F(PlugHostCertification, BothPlugInsLoadAndTheGuardedCommandsRun) {
   const PlugHostResult list = RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "list"});
