@@ -623,8 +623,11 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
   ProgressReporter& progress = ProgressReporter::Instance();
   // The items see the user's selection of page elements as their selected
   // flags (a selection of the session's own elements is read as a list).
-  if (XASelection* selection = XASelection::GetCurrentRaw())
-    if (selection->Count() > 0 && selection->HoldsOnlyPageElements()) selection->SelectOnPage();
+  bool pageSelection = false;
+  if (XASelection* selection = XASelection::GetCurrentRaw()) {
+    pageSelection = selection->Count() > 0 && selection->HoldsOnlyPageElements();
+    if (pageSelection) selection->SelectOnPage();
+  }
   for (int32_t i = 0; i < list.Count(); ++i) {
     fCurrentItem = i;
     XAVOperation* item = list.At(i);
@@ -637,12 +640,37 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
     if (changed) {
       fContext->RecordChange(change.release());
       if (fCurrentPage == GetShownPageIndex()) MarkCurrentPageChanged(true);
+    } else if (pageSelection) {
+      // Operations without a command of their own on the selection visit the
+      // page as in a page run; the selected flags limit them to the selection.
+      VisitCurrentPageWith(*item, certified);
     }
     SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
     progress.Step(0, 1);
     if (progress.PollCancel()) break;
   }
   fCurrentItem = -1;
+  fChanged = false;
+}
+
+void XAEditCommand::VisitCurrentPageWith(XAVOperation& item, bool certified) {
+  XAPage* page = fSession->HasCurrentPageNode() ? fSession->GetCurrentPage() : nullptr;
+  if (page == nullptr) return;
+  fChanged = false;
+  fContext->SetTracksAllPages(fLogging);
+  VisitWithItem(item, *page);
+  // The changes the visit recorded mark the page changed.
+  SyncLogIds(fLogging ? SourceIndexOf(fCurrentItem) : -1);
+  if (!fChanged) return;
+  if (fRecorder) {
+    fLogging = certified;
+    SuspendBuildProgress();
+    VisitWithItem(*fRecorder, *page);
+    ResumeBuildProgress();
+    SyncLogIds(-1);
+  }
+  SavePage(page);
+  if (fCurrentPage == GetShownPageIndex()) MarkCurrentPageChanged(true);
   fChanged = false;
 }
 

@@ -163,6 +163,9 @@ class XAEditCommand : public XAEditUndoEntry {
   void Redo();
   void UndoChanges();
   void RunOnCurrentPageObject(XAVActionSequence& list, bool certified);
+  // One item over the session's current page, its changes saved as a page
+  // run saves them.
+  void VisitCurrentPageWith(XAVOperation& item, bool certified);
   void DocumentPass(XAVActionSequence& list, bool certified, bool before);
   void PagesPass(XAVActionSequence& list, bool certified, int32_t first, int32_t last);
   // One item over one node inside a host frame; a host error is kept as a

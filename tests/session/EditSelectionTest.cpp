@@ -209,6 +209,26 @@ TEST_F(EditTest, TheSelectionIsRebuiltAfterARunAnUndoAndARedo) {
   EXPECT_EQ(SelectedFlags(*session_->GetCurrentPage()), (std::vector<bool>{false, true, true}));
 }
 
+// A run on the current page's selection: an operation without a command of
+// its own on the selection visits the page and changes only the selected
+// elements; undo and redo take the page back and forth.
+TEST_F(EditTest, ARunOnTheSelectionChangesOnlyTheSelectedElements) {
+  Open(2, 0);
+  XASelection& selection = session_->GetSelection();
+  std::vector<XAElement*> elements = Elements(*session_->GetCurrentPage());
+  ASSERT_EQ(elements.size(), 3u);
+  // The thin stroked path and the filled one: the thicker path stays.
+  selection.Add(elements[0], false);
+  selection.Add(elements[2], false);
+
+  ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 2, -1, -1), 0);
+  EXPECT_EQ(Widths(0), (std::vector<std::string>{"5", "2", "1"}));
+  History().Undo();
+  EXPECT_EQ(Widths(0), (std::vector<std::string>{"1", "2", "1"}));
+  History().Redo();
+  EXPECT_EQ(Widths(0), (std::vector<std::string>{"5", "2", "1"}));
+}
+
 TEST_F(EditTest, AddedObjectsAreSelectedThroughTheirLastAddedFlag) {
   Open(1, 0);
   XASelection& selection = session_->GetSelection();
