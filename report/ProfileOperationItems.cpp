@@ -1,6 +1,7 @@
 #include "report/ProfileOperationItems.h"
 
 #include "operations/framework/XAVOperation.h"
+#include "pdfmodel/cos/CosGeometry.h"
 
 namespace {
 // Key 1 of the transparency check and fix: one bit per condition.
@@ -14,10 +15,8 @@ ProfileItem Fix(int32_t code, bool light = false) { return ProfileItem(code, kAc
 
 // The four intent names by their number from 1; 0 for any other name.
 int32_t IntentNumber(const GBytes& intent) {
-  static const char* const kNames[] = {"AbsoluteColorimetric", "RelativeColorimetric", "Perceptual", "Saturation"};
-  for (int32_t i = 0; i < 4; ++i)
-    if (intent == GBytes(kNames[i])) return i + 1;
-  return 0;
+  const int32_t code = RenderingIntentCode(GText(intent.CStr() != nullptr ? intent.CStr() : ""));
+  return code <= 4 ? code : 0;
 }
 
 void WriteColorSet(ProfileItem& item, bool black, const std::vector<ColorSetEntry>& entries, int32_t imageColor) {

@@ -6,6 +6,7 @@
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "ui/toolkit/UIDialog.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr int32_t kTypeCode = 1018;
 constexpr int32_t kIntentKey = 1;
 constexpr int32_t kIntentControl = 1;
-const char* const kIntentNames[] = {"AbsoluteColorimetric", "RelativeColorimetric", "Perceptual", "Saturation"};
-
 // The record instance of each intent number reported in the running edit.
 std::map<int32_t, int32_t>& ReportedIntents() {
   static std::map<int32_t, int32_t> reported;
@@ -36,14 +35,12 @@ XAVChangeRenderingIntent::XAVChangeRenderingIntent(const GText& intent, int32_t 
 XAVChangeRenderingIntent::XAVChangeRenderingIntent(const XAVChangeRenderingIntent& other)
     : XAVLightAction(other), fIntent(other.fIntent) {}
 
-int32_t XAVChangeRenderingIntent::IntentNumber(const GText& name) {
-  for (int32_t i = 0; i < 4; ++i)
-    if (name == GText(kIntentNames[i])) return i + 1;
-  return 5;
-}
+int32_t XAVChangeRenderingIntent::IntentNumber(const GText& name) { return RenderingIntentCode(name); }
 
 GText XAVChangeRenderingIntent::IntentName(int32_t number) {
-  return number >= 1 && number <= 4 ? GText(kIntentNames[number - 1]) : GText();
+  GText out;
+  RenderingIntentName(number, out);
+  return out;
 }
 
 void XAVChangeRenderingIntent::BeginRun() { ReportedIntents().clear(); }
