@@ -27,8 +27,6 @@ class XAVCheckHalftone : public XAVObjectCheckScope {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 
-  int32_t GetCheckedKinds() const { return fObjectMask; }
-
  private:
   int32_t fObjectMask;
 };

@@ -34,9 +34,6 @@ class XAVCheckImageCompression : public XAVImageCheckScope {
   // Whether a stored size of `percent` of the decoded size breaks the mode.
   bool Breaks(double percent) const;
   double GetPercentLimit() const { return fPercentLimit; }
-  int32_t GetFilterMask() const { return fFilterMask; }
-  int32_t GetCompareMode() const { return fCompareMode; }
-  double GetRatioLimit() const { return fRatioLimit; }
 
  private:
   // The editor's limit: 0 becomes 4; the percentage follows.

@@ -42,10 +42,6 @@ class XAVCheckPageBoxes : public XAVPageCheckScope {
   void TestObject(XANode& item, XARecordDatabase* report) override;
 
   int32_t GetPageBoxKind() const { return fKind; }
-  int32_t GetBoxSelector() const { return fBoxSelector; }
-  int32_t GetReferenceBox() const { return fReferenceBox; }
-  double GetDistance() const { return fDistance; }
-  int32_t GetCompareMode() const { return fMode; }
 
  private:
   // Sets the settings the editor shows to a choice it offers.
