@@ -63,6 +63,10 @@ class XAVSelectColorRange : public XAVLightSelection {
   // Whether the colour lies in the model's space with every component in
   // its channel's range.
   virtual bool TestColor(const XAColor& color) const;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   double fMin[4] = {0, 0, 0, 0};
