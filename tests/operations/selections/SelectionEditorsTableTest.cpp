@@ -13,6 +13,7 @@
 #include "binding/CosCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/selections/XAVDocumentSelections.h"
 #include "operations/selections/XAVSelectPages.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
@@ -73,6 +74,8 @@ std::vector<PopupRow> PopupRows() {
   auto pages = [] { return static_cast<XAVOperation*>(new XAVSelectPages); };
   auto pageBox = [] { return static_cast<XAVOperation*>(new XAVSelectPageByPageBox); };
   auto size = [] { return static_cast<XAVOperation*>(new XAVSelectSize); };
+  auto version = [] { return static_cast<XAVOperation*>(new XAVSelectByPDFVersion); };
+  auto info = [] { return static_cast<XAVOperation*>(new XAVSelectByDocumentInfo); };
   const std::vector<std::string> boxes = {"CropBox", "ArtBox", "TrimBox", "BleedBox"};
   return {
       {"pages mode", pages, 500087, 1, {"First Page", "Last Page", "All Pages", "Page Range"}},
@@ -86,6 +89,16 @@ std::vector<PopupRow> PopupRows() {
       {"size dimension", size, 2053, 1, {"width", "height"}},
       {"size comparison", size, 2053, 3, kComparisons},
       {"size unit", size, 2053, 1300, kUnits},
+      {"version kind", version, 500163, 0, {"Acrobat version", "PDF version"}},
+      {"version comparison", version, 500163, 2, kComparisons},
+      {"PDF versions", version, 500163, 3, {"1.1", "1.2", "1.3", "1.4", "1.5", "1.6"}},
+      {"Acrobat versions", [] { return static_cast<XAVOperation*>(new XAVSelectByPDFVersion(10, 1)); }, 500163, 3,
+       {"2.1", "3.0", "4.0", "5.0", "6.0", "7.0"}},
+      {"binding", [] { return static_cast<XAVOperation*>(new XAVSelectByBinding); }, 500102, 7, {"left", "right"}},
+      {"trapped", [] { return static_cast<XAVOperation*>(new XAVSelectByTrappedFlag); }, 500101, 10,
+       {"unknown", "not trapped", "trapped"}},
+      {"info key", info, 500099, 10, {"Title", "Subject", "Author", "KeyWords", "Producer", "Creator"}},
+      {"info operator", info, 500099, 11, {"equals", "does not equal", "is empty", "contains", "does not contain"}},
   };
 }
 
@@ -93,6 +106,10 @@ std::vector<EditorRow> EditorRows() {
   auto pages = [] { return static_cast<XAVOperation*>(new XAVSelectPages); };
   auto pageBox = [] { return static_cast<XAVOperation*>(new XAVSelectPageByPageBox); };
   auto size = [] { return static_cast<XAVOperation*>(new XAVSelectSize); };
+  auto version = [] { return static_cast<XAVOperation*>(new XAVSelectByPDFVersion); };
+  auto binding = [] { return static_cast<XAVOperation*>(new XAVSelectByBinding); };
+  auto trapped = [] { return static_cast<XAVOperation*>(new XAVSelectByTrappedFlag); };
+  auto info = [] { return static_cast<XAVOperation*>(new XAVSelectByDocumentInfo); };
   return {
       // Select Pages: mode 3 shows its even and odd boxes, mode 4 the range.
       {"pages even only", pages, 500087, {{10, 'i', 3}, {11, 'b', 1}, {12, 'b', 0}},
@@ -133,6 +150,28 @@ std::vector<EditorRow> EditorRows() {
       {"size value", size, 2053, {{1, 'i', 1}, {2, 'i', 1}, {3, 'r', 1}}, {{1, 0}, {3, 0}}, {}, {4, 0, "10.25"},
        {{3, 'r', 10.25}}},
       {"size in inches", size, 2053, {{3, 'r', 36}}, {}, {}, {1300, 2}, {{3, 'r', 36}}, {{4, 0, "0.500"}, {5, 0, "in"}}},
+      // PDF version: 9 (PDF 1.5) and 10 (Acrobat 6.0) share the fifth item.
+      {"version PDF 1.5", version, 500163, {{1, 'i', 9}, {2, 'i', 4}}, {{0, 1}, {3, 4}, {2, 3}}, {}, {3, 5},
+       {{1, 'i', 11}, {2, 'i', 4}}},
+      {"version Acrobat 6.0", version, 500163, {{1, 'i', 10}, {2, 'i', 1}}, {{0, 0}, {3, 4}, {2, 0}}, {}, {2, 5},
+       {{1, 'i', 10}, {2, 'i', 6}}},
+      {"version kind chosen", version, 500163, {{1, 'i', 3}}, {{0, 0}, {3, 2}}, {}, {0, 1}, {{1, 'i', 7}}},
+      // A version outside 1-12 leaves the pop-ups as built.
+      {"version out of range", version, 500163, {{1, 'i', 13}, {2, 'i', 2}}, {{0, 0}, {3, -1}, {2, 1}}, {},
+       kNoDrive, {}},
+      {"binding", binding, 500102, {{1, 'i', 2}}, {{7, 1}}, {}, {7, 0}, {{1, 'i', 1}}},
+      {"trapped", trapped, 500101, {{1, 'i', 3}}, {{10, 1}}, {}, {10, 2}, {{1, 'i', 2}}},
+      {"trapped unknown", trapped, 500101, {{1, 'i', 2}}, {{10, 2}}, {}, {10, 0}, {{1, 'i', 1}}},
+      {"trapped out of range", trapped, 500101, {{1, 'i', 7}}, {{10, 0}}, {{1, 'i', 1}}, {10, 1}, {{1, 'i', 3}}},
+      {"info", info, 500099, {{1, 'i', 3}, {3, 'i', 4}, {4, 't', 0, "Acme,Beta"}},
+       {{10, 2}, {11, 3}, {20, 0, "Acme,Beta", 1}, {21, 0, nullptr, 1}}, {}, {20, 0, "Gamma"},
+       {{4, 't', 0, "Gamma"}}},
+      {"info is empty", info, 500099, {{1, 'i', 1}, {3, 'i', 1}, {4, 't', 0, ""}},
+       {{20, 0, "Enter a string", 1}}, {}, {11, 2}, {{3, 'i', 3}}, {{20, 0, nullptr, 0}, {21, 0, nullptr, 0}}},
+      {"info out of range", info, 500099, {{1, 'i', 9}, {3, 'i', 0}}, {{10, 0}, {11, 0}},
+       {{1, 'i', 1}, {3, 'i', 1}}, {10, 5}, {{1, 'i', 6}}},
+      {"info does not contain", info, 500099, {{3, 'i', 3}}, {{20, 0, nullptr, 0}}, {}, {11, 4},
+       {{3, 'i', 5}}, {{20, 0, nullptr, 1}}},
   };
 }
 
