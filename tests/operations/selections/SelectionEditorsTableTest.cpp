@@ -13,6 +13,7 @@
 #include "binding/CosCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/selections/XAVAnnotationSelections.h"
 #include "operations/selections/XAVDocumentSelections.h"
 #include "operations/selections/XAVSelectPages.h"
 #include "tests/operations/framework/FrameworkFixture.h"
@@ -99,6 +100,8 @@ std::vector<PopupRow> PopupRows() {
        {"unknown", "not trapped", "trapped"}},
       {"info key", info, 500099, 10, {"Title", "Subject", "Author", "KeyWords", "Producer", "Creator"}},
       {"info operator", info, 500099, 11, {"equals", "does not equal", "is empty", "contains", "does not contain"}},
+      {"print setting", [] { return static_cast<XAVOperation*>(new XAVSelectAnnotationsByPrintSetting); }, 500145, 2,
+       {"Set", "Not Set"}},
   };
 }
 
@@ -110,6 +113,11 @@ std::vector<EditorRow> EditorRows() {
   auto binding = [] { return static_cast<XAVOperation*>(new XAVSelectByBinding); };
   auto trapped = [] { return static_cast<XAVOperation*>(new XAVSelectByTrappedFlag); };
   auto info = [] { return static_cast<XAVOperation*>(new XAVSelectByDocumentInfo); };
+  // A mask that the selection stores as version 3, so that the stored masks
+  // below read unchanged.
+  auto subtypes = [] { return static_cast<XAVOperation*>(new XAVSelectAnnotations(0x80000)); };
+  auto print = [] { return static_cast<XAVOperation*>(new XAVSelectAnnotationsByPrintSetting); };
+  auto links = [] { return static_cast<XAVOperation*>(new XAVSelectExternalLinkAnnotations); };
   return {
       // Select Pages: mode 3 shows its even and odd boxes, mode 4 the range.
       {"pages even only", pages, 500087, {{10, 'i', 3}, {11, 'b', 1}, {12, 'b', 0}},
@@ -172,6 +180,15 @@ std::vector<EditorRow> EditorRows() {
        {{1, 'i', 1}, {3, 'i', 1}}, {10, 5}, {{1, 'i', 6}}},
       {"info does not contain", info, 500099, {{3, 'i', 3}}, {{20, 0, nullptr, 0}}, {}, {11, 4},
        {{3, 'i', 5}}, {{20, 0, nullptr, 1}}},
+      // Annotations: each check box is its subtype bit.
+      {"subtypes", subtypes, 500064, {{1, 'i', 0x40080005}},
+       {{1, 1}, {2, 0}, {4, 1}, {0x80000, 1}, {0x40000000, 1}, {0x1000000, 0}, {0x1000, 0}}, {}, {0x1000000, 1},
+       {{1, 'i', 0x41080005}}},
+      {"subtype cleared", subtypes, 500064, {{1, 'i', 0x40080005}}, {}, {}, {1, 0}, {{1, 'i', 0x40080004}}},
+      {"print", print, 500145, {{1, 'b', 0}}, {{2, 1}}, {}, {2, 0}, {{1, 'b', 1}}},
+      {"print not set", print, 500145, {{1, 'b', 1}}, {{2, 0}}, {}, {2, 1}, {{1, 'b', 0}}},
+      {"links", links, 500065, {{1, 'i', 5}}, {{1, 1}, {2, 0}, {4, 1}}, {}, {2, 1}, {{1, 'i', 7}}},
+      {"links cleared", links, 500065, {{1, 'i', 5}}, {}, {}, {1, 0}, {{1, 'i', 4}}},
   };
 }
 
@@ -282,6 +299,26 @@ TEST_F(SelectionEditorsTableTest, StoredSettingsShowAndChangesAreStored) {
     EXPECT_EQ(dialog->updates, updates + 1);
     for (const StoredKey& key : row.afterChange) ExpectStored(*operation, key);
     for (const ShownControl& shown : row.shownAfterChange) ExpectShown(shown);
+  }
+}
+
+TEST_F(SelectionEditorsTableTest, SubtypeBoxesStandInTwoColumnsWithTheirLabels) {
+  XAVSelectAnnotations select;
+  Open(select, 500064);
+  ASSERT_FALSE(HasFatalFailure());
+  const struct {
+    int32_t bit, x, y;
+    const char* label;
+  } boxes[] = {{0x1, 10, 20, "Text"}, {0x1000, 10, 260, "Ink"}, {0x2000, 150, 20, "File Attachment"},
+               {0x1000000, 150, 240, "3D"}, {0x40000000, 150, 260, "Custom"}};
+  UIViewObject* caption = dialog->GetControl(0);
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.label);
+    UIViewObject* control = dialog->GetControl(box.bit);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetX() - caption->GetX(), box.x);
+    EXPECT_EQ(control->GetY() - caption->GetY(), box.y);
+    EXPECT_EQ(Text(box.bit), box.label);
   }
 }
 
