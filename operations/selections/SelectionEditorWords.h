@@ -16,6 +16,9 @@ inline constexpr int32_t kEditorLanguageJaJP = 0x6A614A50;  // "jaJP"
 inline constexpr int32_t kTextStyleFieldLeft = 4010;
 inline constexpr int32_t kTextStyleFieldRight = 4020;
 inline constexpr int32_t kKeyFilterPositiveNumber = 6;
+inline constexpr int32_t kKeyFilterPositiveInteger = 4;
+inline constexpr int32_t kKeyFilterNumber = 5;
+inline constexpr int32_t kTextStyleCaptionLeftBold = 4060;
 inline constexpr int32_t kKeyFilterPageRange = 7;
 // The frame every platform but Windows uses in place of the view's own.
 inline constexpr int32_t kEditorOtherPlatform = 4;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "foundation/base/GLocalizedText.h"
-#include "operations/selections/SelectionEditorLayout.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVColorSelections.h"
 #include "ui/toolkit/UIDialog.h"
 
@@ -16,26 +16,26 @@ constexpr int32_t kRows = 4;
 // the minimum, "to:", the maximum and the two "%".
 constexpr int32_t kNameOffset = 0, kMinimumOffset = 2, kMaximumOffset = 4, kLastOffset = 6;
 
-#define RANGE_ROW(k, top)                                                                                        \
-  kClassCaption, 10 * (k),  30, 4, 10, (top) + 2, 60, 16,  3, 1, kSelectionCaptionLeftBold,  0,                    \
-  kClassCaption, 10 * (k) + 1,  30, 4, 70, (top) + 2, 27, 16,  2, 1, 450604,  0,                                  \
-  kClassEditField, 10 * (k) + 2,  30, 4, 97, top, 50, 20,  3, 1, kSelectionFieldRight,                           \
-      5, 1, kSelectionPositiveNumberKeys,  0,                                                                    \
-  kClassCaption, 10 * (k) + 5,  30, 4, 152, (top) + 2, 15, 16,  2, 1, 471216,  0,                                 \
-  kClassCaption, 10 * (k) + 3,  30, 4, 172, (top) + 2, 18, 16,  2, 1, 450605,  0,                                 \
-  kClassEditField, 10 * (k) + 4,  30, 4, 190, top, 50, 20,  3, 1, kSelectionFieldRight,                          \
-      5, 1, kSelectionPositiveNumberKeys,  0,                                                                    \
+#define RANGE_ROW(k, top)                                                                                           \
+  kClassCaption, 10 * (k),  30, 4, 10, (top) + 2, 60, 16,  3, 1, kTextStyleCaptionLeftBold,  0,                     \
+  kClassCaption, 10 * (k) + 1,  30, 4, 70, (top) + 2, 27, 16,  2, 1, 450604,  0,                                    \
+  kClassEditField, 10 * (k) + 2,  30, 4, 97, top, 50, 20,  3, 1, kTextStyleFieldRight,                              \
+      5, 1, kKeyFilterPositiveNumber,  0,                                                                           \
+  kClassCaption, 10 * (k) + 5,  30, 4, 152, (top) + 2, 15, 16,  2, 1, 471216,  0,                                   \
+  kClassCaption, 10 * (k) + 3,  30, 4, 172, (top) + 2, 18, 16,  2, 1, 450605,  0,                                   \
+  kClassEditField, 10 * (k) + 4,  30, 4, 190, top, 50, 20,  3, 1, kTextStyleFieldRight,                             \
+      5, 1, kKeyFilterPositiveNumber,  0,                                                                           \
   kClassCaption, 10 * (k) + 6,  30, 4, 245, (top) + 2, 15, 16,  2, 1, 471216,  0
 
 constexpr int32_t kRangeWords[] = {
-    SELECTION_EDITOR_HEAD(500054),
-    kClassCaption, 0,  30, 4, 0, 0, 70, 16,  2, 1, 450600,  0,
-    kClassCheckBox, kFillBox,  30, 4, 70, 0, 16, 16,  0,
-    kClassCaption, 0,  30, 4, 90, 0, 150, 16,  2, 1, 450601,  0,
-    kClassCheckBox, kStrokeBox,  30, 4, 70, 20, 16, 16,  0,
-    kClassCaption, 0,  30, 4, 90, 20, 150, 16,  2, 1, 450602,  0,
-    kClassCaption, 5,  30, 4, 0, 45, 105, 16,  2, 1, 450603,  0,
-    kClassPopupMenu, kModelPopup,  30, 4, 110, 43, 70, 22,  kSelectionTagFirstEntryBefore, 1, 440249,  0,
+    SELECTION_EDITOR_VIEW(500054),
+    SELECTION_CAPTION(0, 0, 0, 70, 16, 450600),
+    SELECTION_CHECKBOX(kFillBox, 70, 0),
+    SELECTION_CAPTION(0, 90, 0, 150, 16, 450601),
+    SELECTION_CHECKBOX(kStrokeBox, 70, 20),
+    SELECTION_CAPTION(0, 90, 20, 150, 16, 450602),
+    SELECTION_CAPTION(5, 0, 45, 105, 16, 450603),
+    SELECTION_POPUP(kModelPopup, 110, 43, 70, 22, 440250),
     RANGE_ROW(1, 90),
     RANGE_ROW(2, 115),
     RANGE_ROW(3, 140),

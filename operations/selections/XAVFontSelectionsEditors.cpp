@@ -3,7 +3,7 @@
 // include.
 #include <cstdint>
 
-#include "operations/selections/SelectionEditorLayout.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVFontSelections.h"
 #include "ui/toolkit/UIDialog.h"
 
@@ -12,10 +12,10 @@ constexpr int32_t kChoicePopup = 1;
 
 // "Select embedded fonts that" [are | are not] "OpenType".
 constexpr int32_t kOpenTypeWords[] = {
-    SELECTION_EDITOR_HEAD(500169),
-    kClassCaption, 0,  30, 4, 0, 3, 200, 16,  2, 1, 493003,  0,
-    kClassPopupMenu, kChoicePopup,  30, 4, 0, 25, 80, 22,  kSelectionTagFirstEntryBefore, 1, 493003,  0,
-    kClassCaption, 0,  30, 4, 87, 28, 150, 16,  2, 1, 493007,  0,
+    SELECTION_EDITOR_VIEW(500169),
+    SELECTION_CAPTION(0, 0, 3, 200, 16, 493003),
+    SELECTION_POPUP(kChoicePopup, 0, 25, 80, 22, 493004),
+    SELECTION_CAPTION(0, 87, 28, 150, 16, 493007),
     0};
 constexpr XAVEditorTable kOpenTypeTable = MakeEditorTable(kOpenTypeWords);
 
@@ -23,25 +23,25 @@ constexpr XAVEditorTable kOpenTypeTable = MakeEditorTable(kOpenTypeWords);
 // pop-up.
 constexpr int32_t kFontTypes = 7;
 constexpr int32_t kFontTypeWords[] = {
-    SELECTION_EDITOR_HEAD(500055),
-    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 450100,  0,
+    SELECTION_EDITOR_VIEW(500055),
+    SELECTION_CAPTION(0, 0, 0, 250, 16, 450100),
     kClassPopupMenu, kChoicePopup,  30, 4, 3, 20, 130, 22,
-        31, 6, kSelectionEditorGerman, kBobPlatformWin32, 3, 20, 180, 20,
-        kSelectionTagFirstEntryBefore, 1, 440199,  0,
+        31, 6, kEditorLanguageDeDE, kBobPlatformWin32, 3, 20, 180, 20,
+        18, 1, 440200 - 1,  0,
     kClassCaption, 2,  30, 4, 140, 22, 60, 16,
-        31, 6, kSelectionEditorGerman, kBobPlatformWin32, 190, 22, 60, 16,  2, 1, 450101,  0,
+        31, 6, kEditorLanguageDeDE, kBobPlatformWin32, 190, 22, 60, 16,  2, 1, 450101,  0,
     0};
 constexpr XAVEditorTable kFontTypeTable = MakeEditorTable(kFontTypeWords);
 
 // The explanations wrap inside their caption.
 constexpr int32_t kWordWrap = 1;
 constexpr int32_t kSubsettedWords[] = {
-    SELECTION_EDITOR_HEAD(500175),
+    SELECTION_EDITOR_VIEW(500175),
     kClassCaption, 0,  30, 4, 0, 3, 300, 200,  6, 1, kWordWrap,  2, 1, 400099,  0,
     0};
 constexpr XAVEditorTable kSubsettedTable = MakeEditorTable(kSubsettedWords);
 constexpr int32_t kEmbeddedWords[] = {
-    SELECTION_EDITOR_HEAD(500174),
+    SELECTION_EDITOR_VIEW(500174),
     kClassCaption, 0,  30, 4, 0, 3, 300, 200,  6, 1, kWordWrap,  2, 1, 400106,  0,
     0};
 constexpr XAVEditorTable kEmbeddedTable = MakeEditorTable(kEmbeddedWords);

@@ -1,14 +1,14 @@
 // The settings editors of the alternate-image and filter-type selections.
 #include <cstdint>
 
-#include "operations/selections/SelectionEditorLayout.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVImageSelections.h"
 #include "ui/toolkit/UIDialog.h"
 
 namespace {
 constexpr int32_t kAllRadio = 1, kPrintingRadio = 2;
 constexpr int32_t kAlternatesWords[] = {
-    SELECTION_EDITOR_HEAD(500165),
+    SELECTION_EDITOR_VIEW(500165),
     kClassRadioButton, kAllRadio,  30, 4, 0, 0, 250, 32,  2, 1, 492931,  0,
     kClassRadioButton, kPrintingRadio,  30, 4, 0, 35, 250, 32,  2, 1, 492932,  0,
     0};
@@ -19,9 +19,9 @@ constexpr XAVEditorTable kAlternatesTable = MakeEditorTable(kAlternatesWords);
 constexpr int32_t kFilterPopup = 1;
 constexpr int32_t kFilterItems = 10;
 constexpr int32_t kFilterWords[] = {
-    SELECTION_EDITOR_HEAD(3146),
-    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 405240,  0,
-    kClassPopupMenu, kFilterPopup,  30, 4, 10, 25, 100, 22,  kSelectionTagFirstEntryBefore, 1, 405220,  0,
+    SELECTION_EDITOR_VIEW(3146),
+    SELECTION_CAPTION(0, 0, 0, 250, 16, 405240),
+    SELECTION_POPUP(kFilterPopup, 10, 25, 100, 22, 405221),
     0};
 constexpr XAVEditorTable kFilterTable = MakeEditorTable(kFilterWords);
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "operations/framework/EditorFields.h"
-#include "operations/selections/SelectionEditorLayout.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVPlateSelections.h"
 #include "ui/toolkit/UIDialog.h"
 
@@ -12,12 +12,12 @@ constexpr int32_t kModePopup = 1, kPlatesField = 2;
 constexpr int32_t kModes = 6;
 
 constexpr int32_t kEditorWords[] = {
-    SELECTION_EDITOR_HEAD(500057),
-    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 450300,  0,
-    kClassPopupMenu, kModePopup,  30, 4, 10, 19, 140, 22,  kSelectionTagFirstEntryBefore, 1, kComparisonWordsBefore,  0,
-    kClassEditField, kPlatesField,  30, 4, 155, 20, 50, 22,  3, 1, kSelectionFieldRight,
-        5, 1, kSelectionPositiveIntegerKeys,  0,
-    kClassCaption, 3,  30, 4, 210, 22, 85, 16,  2, 1, 450301,  0,
+    SELECTION_EDITOR_VIEW(500057),
+    SELECTION_CAPTION(0, 0, 0, 250, 16, 450300),
+    SELECTION_POPUP(kModePopup, 10, 19, 140, 22, 440000),
+    kClassEditField, kPlatesField,  30, 4, 155, 20, 50, 22,  3, 1, kTextStyleFieldRight,
+        5, 1, kKeyFilterPositiveInteger,  0,
+    SELECTION_CAPTION(3, 210, 22, 85, 16, 450301),
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 }  // namespace

@@ -3,22 +3,24 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "operations/selections/SelectionEditorLayout.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVSelectByLineWeight.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UnitField.h"
 
 namespace {
+// The measurement unit the lengths show in.
+constexpr int32_t kUnitPopup = 1300;
 constexpr int32_t kModePopup = 1, kWeightField = 2;
 constexpr int32_t kModes = 6;
 
 constexpr int32_t kEditorWords[] = {
-    SELECTION_EDITOR_HEAD(500056),
-    kClassCaption, 0,  30, 4, 0, 0, 300, 16,  2, 1, 450200,  0,
-    kClassPopupMenu, kModePopup,  30, 4, 10, 19, 140, 22,  kSelectionTagFirstEntryBefore, 1, kComparisonWordsBefore,  0,
-    kClassEditField, kWeightField,  30, 4, 155, 20, 50, 22,  3, 1, kSelectionFieldRight,
-        5, 1, kSelectionPositiveNumberKeys,  0,
-    kClassPopupMenu, kUnitPopupId,  30, 4, 210, 19, 85, 22,  kSelectionTagFirstEntryBefore, 1, kUnitWordsBefore,  0,
+    SELECTION_EDITOR_VIEW(500056),
+    SELECTION_CAPTION(0, 0, 0, 300, 16, 450200),
+    SELECTION_POPUP(kModePopup, 10, 19, 140, 22, 440000),
+    kClassEditField, kWeightField,  30, 4, 155, 20, 50, 22,  3, 1, kTextStyleFieldRight,
+        5, 1, kKeyFilterPositiveNumber,  0,
+    SELECTION_POPUP(kUnitPopup, 210, 19, 85, 22, 1300),
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 }  // namespace
@@ -32,7 +34,7 @@ void XAVSelectByLineWeight::ToEditor(UIDialog& dialog) const {
   dialog.SetControlValue(kModePopup, fMode - 1);
   // The weight shows in the program-wide unit, which the unit pop-up shows
   // and chooses.
-  dialog.SetControlValue(kUnitPopupId, GetGlobalUnit());
+  dialog.SetControlValue(kUnitPopup, GetGlobalUnit());
   UnitField(&dialog).SetPoints(kWeightField, fLineWeight, 0, false);
 }
 
@@ -47,8 +49,8 @@ void XAVSelectByLineWeight::FromEditor(UIDialog& dialog, int32_t control) {
     case kWeightField:
       fLineWeight = std::max(0.0, UnitField(&dialog).GetPoints(kWeightField));
       break;
-    case kUnitPopupId:
-      SetGlobalUnit(dialog.GetControlValue(kUnitPopupId));
+    case kUnitPopup:
+      SetGlobalUnit(dialog.GetControlValue(kUnitPopup));
       ToEditor(dialog);
       break;
     default:

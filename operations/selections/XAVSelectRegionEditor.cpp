@@ -4,13 +4,15 @@
 #include <cstdint>
 
 #include "foundation/base/GLocalizedText.h"
-#include "operations/selections/SelectionEditorLayout.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVSelectRegion.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UnitField.h"
 
 namespace {
+// The measurement unit the lengths show in.
+constexpr int32_t kUnitPopup = 1300;
 constexpr int32_t kDefineRadio = 17, kUseBoxRadio = 18, kBoxPopup = 20;
 constexpr int32_t kInsideRadio = 11, kOutsideRadio = 13, kOverlappingBox = 15, kAnnotationsBox = 22;
 // The corner fields x0, y0, x1, y1; the unit label follows each y field.
@@ -21,24 +23,23 @@ constexpr int32_t kBoxKinds = 5;
 // After the five boxes the pop-up gets an empty entry and the printing area.
 constexpr int32_t kPrintingAreaItem = 6;
 constexpr uint32_t kPrintingAreaText = 492665;
-constexpr int32_t kNumberKeys = 5;
 
 constexpr int32_t kRegionWords[] = {
-    SELECTION_EDITOR_HEAD(500060),
+    SELECTION_EDITOR_VIEW(500060),
     kClassRadioButton, kDefineRadio,  30, 4, 0, 0, 216, 16,  2, 1, 471102,  0,
-    kClassCaption, 1,  30, 4, 10, 22, 100, 16,  2, 1, 471103,  0,
-    kClassEditField, 2,  30, 4, 110, 20, 60, 22,  3, 1, kSelectionFieldRight,  5, 1, kNumberKeys,  0,
-    kClassEditField, 3,  30, 4, 180, 20, 60, 22,  3, 1, kSelectionFieldRight,  5, 1, kNumberKeys,  0,
+    SELECTION_CAPTION(1, 10, 22, 100, 16, 471103),
+    kClassEditField, 2,  30, 4, 110, 20, 60, 22,  3, 1, kTextStyleFieldRight,  5, 1, kKeyFilterNumber,  0,
+    kClassEditField, 3,  30, 4, 180, 20, 60, 22,  3, 1, kTextStyleFieldRight,  5, 1, kKeyFilterNumber,  0,
     kClassCaption, 4,  30, 4, 245, 22, 20, 16,  0,
-    kClassCaption, 5,  30, 4, 10, 52, 100, 16,  2, 1, 471104,  0,
-    kClassEditField, 6,  30, 4, 110, 50, 60, 22,  3, 1, kSelectionFieldRight,  5, 1, kNumberKeys,  0,
-    kClassEditField, 7,  30, 4, 180, 50, 60, 22,  3, 1, kSelectionFieldRight,  5, 1, kNumberKeys,  0,
+    SELECTION_CAPTION(5, 10, 52, 100, 16, 471104),
+    kClassEditField, 6,  30, 4, 110, 50, 60, 22,  3, 1, kTextStyleFieldRight,  5, 1, kKeyFilterNumber,  0,
+    kClassEditField, 7,  30, 4, 180, 50, 60, 22,  3, 1, kTextStyleFieldRight,  5, 1, kKeyFilterNumber,  0,
     kClassCaption, 8,  30, 4, 245, 52, 20, 16,  0,
-    kClassCaption, 9,  30, 4, 10, 82, 100, 16,  2, 1, 440950,  0,
-    kClassPopupMenu, kUnitPopupId,  30, 4, 110, 80, 85, 22,  kSelectionTagFirstEntryBefore, 1, kUnitWordsBefore,  0,
+    SELECTION_CAPTION(9, 10, 82, 100, 16, 440950),
+    SELECTION_POPUP(kUnitPopup, 110, 80, 85, 22, 1300),
     kClassRadioButton, kUseBoxRadio,  30, 4, 0, 112, 116, 16,  2, 1, 471109,  0,
-    kClassPopupMenu, kBoxPopup,  30, 4, 18, 132, 150, 22,  kSelectionTagFirstEntryBefore, 1, 471006,  0,
-    kClassCaption, 10,  30, 4, 0, 164, 150, 16,  2, 1, 471105,  0,
+    SELECTION_POPUP(kBoxPopup, 18, 132, 150, 22, 471007),
+    SELECTION_CAPTION(10, 0, 164, 150, 16, 471105),
     kClassRadioButton, kInsideRadio,  30, 4, 10, 184, 216, 16,  2, 1, 471107,  0,
     kClassRadioButton, kOutsideRadio,  30, 4, 10, 204, 216, 16,  2, 1, 471108,  0,
     kClassCheckBox, kOverlappingBox,  30, 4, 10, 224, 266, 16,  2, 1, 471106,  0,
@@ -62,9 +63,9 @@ void XAVSelectRegion::ToEditor(UIDialog& dialog) const {
   dialog.SetControlValue(kDefineRadio, typed ? 1 : 0);
   dialog.SetControlValue(kUseBoxRadio, typed ? 0 : 1);
   for (int32_t id = kFirstRectControl; id <= kLastRectControl; ++id) dialog.EnableControl(id, typed);
-  dialog.EnableControl(kUnitPopupId, typed);
+  dialog.EnableControl(kUnitPopup, typed);
   dialog.EnableControl(kBoxPopup, !typed);
-  dialog.SetControlValue(kUnitPopupId, GetGlobalUnit());
+  dialog.SetControlValue(kUnitPopup, GetGlobalUnit());
   UnitField unit(&dialog);
   if (typed) {
     for (int32_t i = 0; i < 4; ++i) unit.SetPoints(kCornerFields[i], fRect[i], 0, i % 2 == 1);
@@ -109,8 +110,8 @@ void XAVSelectRegion::FromEditor(UIDialog& dialog, int32_t control) {
       if (control == kBoxPopup && item >= 0 && item < kBoxKinds) fBoxKind = item + 1;
       break;
     }
-    case kUnitPopupId:
-      SetGlobalUnit(dialog.GetControlValue(kUnitPopupId));
+    case kUnitPopup:
+      SetGlobalUnit(dialog.GetControlValue(kUnitPopup));
       ToEditor(dialog);
       break;
     default:

@@ -8,7 +8,7 @@
 #include "operations/framework/XAVFontPicker.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
-#include "operations/selections/SelectionEditorLayout.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVComparisonMode.h"
 #include "operations/selections/XAVSelectionRegistration.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -208,8 +208,8 @@ namespace {
 constexpr int32_t kFontField = 2, kFontPickerButton = 4;
 constexpr int32_t kReadOnly = 2;
 constexpr int32_t kFontWords[] = {
-    SELECTION_EDITOR_HEAD(500061),
-    kClassCaption, 1,  30, 4, 0, 3, 220, 16,  2, 1, 471111,  0,
+    SELECTION_EDITOR_VIEW(500061),
+    SELECTION_CAPTION(1, 0, 3, 220, 16, 471111),
     kClassEditField, kFontField,  30, 4, 0, 20, 150, 22,  6, 1, kReadOnly,  0,
     kClassTextButton, kFontPickerButton,  30, 4, 50, 57, 100, 22,  2, 1, 471112,  0,
     0};
@@ -218,21 +218,21 @@ constexpr XAVEditorTable kFontTable = MakeEditorTable(kFontWords);
 constexpr int32_t kModePopup = 1, kSizeField = 2;
 constexpr int32_t kModes = 6;
 constexpr int32_t kSizeWords[] = {
-    SELECTION_EDITOR_HEAD(500059),
-    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 450500,  0,
-    kClassPopupMenu, kModePopup,  30, 4, 10, 19, 140, 22,  kSelectionTagFirstEntryBefore, 1, kComparisonWordsBefore,  0,
-    kClassEditField, kSizeField,  30, 4, 155, 20, 50, 22,  3, 1, kSelectionFieldRight,
-        5, 1, kSelectionPositiveNumberKeys,  0,
-    kClassCaption, 3,  30, 4, 210, 22, 85, 16,  2, 1, 450501,  0,
+    SELECTION_EDITOR_VIEW(500059),
+    SELECTION_CAPTION(0, 0, 0, 250, 16, 450500),
+    SELECTION_POPUP(kModePopup, 10, 19, 140, 22, 440000),
+    kClassEditField, kSizeField,  30, 4, 155, 20, 50, 22,  3, 1, kTextStyleFieldRight,
+        5, 1, kKeyFilterPositiveNumber,  0,
+    SELECTION_CAPTION(3, 210, 22, 85, 16, 450501),
     0};
 constexpr XAVEditorTable kSizeTable = MakeEditorTable(kSizeWords);
 
 constexpr int32_t kKindPopup = 1;
 constexpr int32_t kKinds = 3;
 constexpr int32_t kImageWords[] = {
-    SELECTION_EDITOR_HEAD(1227),
-    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 451310,  0,
-    kClassPopupMenu, kKindPopup,  30, 4, 10, 25, 140, 22,  kSelectionTagFirstEntryBefore, 1, 440999,  0,
+    SELECTION_EDITOR_VIEW(1227),
+    SELECTION_CAPTION(0, 0, 0, 250, 16, 451310),
+    SELECTION_POPUP(kKindPopup, 10, 25, 140, 22, 441000),
     0};
 constexpr XAVEditorTable kImageTable = MakeEditorTable(kImageWords);
 
