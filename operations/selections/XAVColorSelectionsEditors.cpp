@@ -1,9 +1,11 @@
-// The settings editor of Select Color Range: the paints, the colour model
-// and a range per channel in percent.
+// The settings editors of the colour selections: Select Color Range (the
+// paints, the colour model and a range per channel in percent) and Select
+// Color (a fill and a stroke colour block).
 #include <algorithm>
 #include <cstdint>
 
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/XAVColorBlockEditor.h"
 #include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVColorSelections.h"
 #include "ui/toolkit/UIDialog.h"
@@ -101,6 +103,93 @@ void XAVSelectColorRange::FromEditor(UIDialog& dialog, int32_t control) {
       (offset == kMinimumOffset ? fMin : fMax)[row - 1] = fraction;
       break;
     }
+  }
+  dialog.Update();
+}
+
+// Select Color: a fill and a stroke block, the stroke block 146 lower with
+// ids 100 higher; the panels' colour block shows and takes their controls.
+namespace {
+constexpr int32_t kFillUseBox = 100, kStrokeUseBox = 200;
+constexpr int32_t kBlockEnd = 21;  // the last control of a block: its base + 21
+
+#define COLOR_CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 0
+#define COLOR_FIELD(id, x, dy)                                                                                     \
+  kClassEditField, id, 30, 4, x, 107 + (dy), 35, 22, 3, 1, kTextStyleFieldRight, 5, 1, kKeyFilterPositiveNumber, 0
+#define COLOR_BLOCK(b, dy, groupText)                                                                              \
+  kClassGroupBox, 0, 30, 4, 0, 3 + (dy), 290, 135, 2, 1, groupText, 0,                                             \
+  SELECTION_CHECKBOX((b) + 100, 9, 3 + (dy)),                                                                      \
+  kClassColorField, (b) + 101, 30, 4, 241, (dy), 40, 22, 0,                                                        \
+  kClassRadioButton, (b) + 102, 30, 4, 26, 30 + (dy), 16, 16, 0,                                                   \
+  COLOR_CAPTION(0, 44, 30 + (dy), 95, 471202),                                                                     \
+  kClassTextButton, (b) + 103, 30, 4, 141, 27 + (dy), 50, 22, 2, 1, 471205, 0,                                     \
+  kClassRadioButton, (b) + 107, 30, 4, 26, 64 + (dy), 16, 16, 0,                                                   \
+  COLOR_CAPTION(0, 44, 64 + (dy), 150, 471204),                                                                    \
+  kClassRadioButton, (b) + 108, 30, 4, 44, 85 + (dy), 16, 16, 0,                                                   \
+  COLOR_CAPTION(0, 62, 85 + (dy), 40, 471206),                                                                     \
+  kClassRadioButton, (b) + 109, 30, 4, 104, 85 + (dy), 16, 16, 0,                                                  \
+  COLOR_CAPTION(0, 122, 85 + (dy), 40, 471207),                                                                    \
+  kClassRadioButton, (b) + 110, 30, 4, 164, 85 + (dy), 16, 16, 0,                                                  \
+  COLOR_CAPTION(0, 182, 85 + (dy), 40, 471208),                                                                    \
+  COLOR_CAPTION((b) + 111, 44, 110 + (dy), 10, 471212),                                                            \
+  COLOR_FIELD((b) + 112, 56, dy),                                                                                  \
+  COLOR_CAPTION(0, 92, 110 + (dy), 10, 471216),                                                                    \
+  COLOR_CAPTION((b) + 113, 104, 110 + (dy), 10, 471213),                                                           \
+  COLOR_FIELD((b) + 114, 116, dy),                                                                                 \
+  COLOR_CAPTION((b) + 119, 152, 110 + (dy), 10, 471216),                                                           \
+  COLOR_CAPTION((b) + 115, 164, 110 + (dy), 10, 471214),                                                           \
+  COLOR_FIELD((b) + 116, 176, dy),                                                                                 \
+  COLOR_CAPTION((b) + 120, 212, 110 + (dy), 10, 471216),                                                           \
+  COLOR_CAPTION((b) + 117, 224, 110 + (dy), 10, 471215),                                                           \
+  COLOR_FIELD((b) + 118, 236, dy),                                                                                 \
+  COLOR_CAPTION((b) + 121, 272, 110 + (dy), 10, 471216)
+
+constexpr int32_t kColorWords[] = {
+    SELECTION_EDITOR_VIEW(500063),
+    COLOR_BLOCK(0, 0, 471200),
+    COLOR_BLOCK(100, 146, 471201),
+    0};
+#undef COLOR_BLOCK
+#undef COLOR_FIELD
+#undef COLOR_CAPTION
+constexpr XAVEditorTable kColorTable = MakeEditorTable(kColorWords);
+
+bool InBlock(int32_t control) {
+  return (control >= kFillUseBox && control <= kFillUseBox + kBlockEnd) ||
+         (control >= kStrokeUseBox && control <= kStrokeUseBox + kBlockEnd);
+}
+}  // namespace
+
+void XAVSelectColor::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kColorTable);
+  *out = &kColorTable;
+}
+
+void XAVSelectColor::ToEditor(UIDialog& dialog) const {
+  constexpr int32_t kCMYKSource = 7;
+  if (!fHasFill) {
+    fFill = XAColor(0.0, 0.0, 0.0, 0.0);
+    fHasFill = true;
+    fFillSource = kCMYKSource;
+  }
+  if (!fHasStroke) {
+    fStroke = XAColor(0.0, 0.0, 0.0, 0.0);
+    fHasStroke = true;
+    fStrokeSource = kCMYKSource;
+  }
+  int32_t mode = fMode;
+  XAVColorBlockState state{fHasFill, fFill, fHasStroke, fStroke, mode, fFillSource, fStrokeSource};
+  ShowColorBlock(dialog, 0, state);
+}
+
+void XAVSelectColor::FromEditor(UIDialog& dialog, int32_t control) {
+  if (!InBlock(control)) return;
+  XAVColorBlockState state{fHasFill, fFill, fHasStroke, fStroke, fMode, fFillSource, fStrokeSource};
+  TakeColorBlock(dialog, 0, control, state);
+  if (control == kFillUseBox || control == kStrokeUseBox) {
+    const bool fill = dialog.IsControlChecked(kFillUseBox);
+    const bool stroke = dialog.IsControlChecked(kStrokeUseBox);
+    fMode = fill && stroke ? 4 : fill ? 2 : stroke ? 3 : 1;
   }
   dialog.Update();
 }

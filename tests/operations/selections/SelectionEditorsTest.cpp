@@ -23,6 +23,7 @@
 #include "operations/selections/XAVTextImageSelections.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
+#include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/EditField.h"
 #include "ui/toolkit/UnitField.h"
 
@@ -173,6 +174,8 @@ class SelectionEditorsTest : public OperationEditorTest<FrameworkTest> {
   }
   void SetUp() override {
     OperationEditorTest<FrameworkTest>::SetUp();
+    // The colour swatch's control, as the plug-in registers it at start-up.
+    RegisterControlFactory(kClassColorField, &ColorField::Create);
     // The program-wide unit is a preference of the program's stores.
     InitPrefsStores(GText("Dorvane"));
     SetGlobalUnit(0);  // points
@@ -326,6 +329,38 @@ TEST_F(SelectionEditorsTest, FieldsCarryTheirStylesAndFilters) {
     EXPECT_EQ(field->GetKeyFilter(), c.keyFilter);
     EXPECT_EQ(field->GetTextStyle(), 4020);
   }
+}
+
+TEST_F(SelectionEditorsTest, SelectColorCompletesTheMissingStrokeAndTakesTheModeFromTheBoxes) {
+  const XAColor gray(0.4);
+  XAVSelectColor selection(2, &gray, nullptr, true);
+  OpenShown(selection, 500063);
+  // Both blocks are there, the stroke block's ids 100 higher.
+  for (int32_t id : {100, 101, 102, 103, 107, 108, 109, 110, 112, 118, 121, 200, 201, 212, 218, 221})
+    EXPECT_NE(dialog->GetControl(id), nullptr) << id;
+  EXPECT_EQ(dialog->GetControl(212)->GetY() - dialog->GetControl(112)->GetY(), 146);
+  EXPECT_EQ(Stored(selection, 3, 'i'), "1");
+  selection.ToEditor(*dialog);
+  // The stroke became black CMYK, chosen as CMYK; the fill and the mode
+  // stay.
+  EXPECT_EQ(Stored(selection, 1, 'i'), "2");
+  EXPECT_EQ(Stored(selection, 2, 'i'), "1");
+  EXPECT_EQ(Stored(selection, 3, 'i'), "7");
+
+  const struct {
+    int32_t box, checked;
+    const char* mode;
+  } boxes[] = {{100, 0, "1"}, {200, 1, "3"}, {100, 1, "4"}, {200, 0, "2"}};
+  int updates = 0;
+  for (const auto& b : boxes) {
+    dialog->SetControlValue(b.box, b.checked);
+    selection.FromEditor(*dialog, b.box);
+    EXPECT_EQ(Stored(selection, 1, 'i'), b.mode) << b.box;
+    EXPECT_EQ(dialog->updates, ++updates);
+  }
+  // A control outside the blocks changes nothing.
+  selection.FromEditor(*dialog, 5);
+  EXPECT_EQ(dialog->updates, updates);
 }
 
 }  // namespace
