@@ -67,14 +67,14 @@ constexpr uint32_t kCompleteText = 472061;
 constexpr int32_t kOtherPlatform = 4;
 constexpr int32_t kEmbeddingWords[] = {
     kClassView, 500078, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 3, 60, 16,  2, 1, 472080,  0,
     kClassPopupMenu, kChoicePopup,  30, 4, 60, 0, 80, 22,  7, 1, kMustText,  0,
     kClassCaption, 0,  30, 4, 150, 3, 100, 16,  2, 1, 472085,  0,
     0};
 constexpr int32_t kSubsettingWords[] = {
     kClassView, 500077, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 3, 100, 16,  2, 1, 472060,  0,
     kClassPopupMenu, kChoicePopup,  30, 4, 100, 0, 120, 22,  7, 1, kCompleteText,  0,
     0};

@@ -94,7 +94,7 @@ constexpr int32_t kTypeOfItem[kItemCount] = {3, 1, 4, 5, 2, 6, 7};
 constexpr int32_t kOtherPlatform = 4;
 constexpr int32_t kEditorWords[] = {
     kClassView, 500079, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 0, 200, 36,  2, 1, 472070,  0,
     kClassPopupMenu, kTypePopup,  30, 4, 40, 38, 130, 22,  7, 1, kFirstItemText,  0,
     0};

@@ -44,7 +44,7 @@ constexpr int32_t kOtherPlatform = 4;
   kClassCheckBox, bit, 30, 4, 20, y, 16, 16, 0, kClassCaption, 0, 30, 4, 37, y, 100, 16, 2, 1, text, 0
 constexpr int32_t kEditorWords[] = {
     kClassView, 500053, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 472161,  0,
     FILTER_ROW(8, 20, 472168),
     FILTER_ROW(16, 42, 472169),

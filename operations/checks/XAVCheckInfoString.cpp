@@ -91,7 +91,7 @@ constexpr int32_t kDrawBox = 0x8;
 constexpr int32_t kPrintingCharKeys = 3;
 constexpr int32_t kCurrentFormWords[] = {
     kClassView, kEditorId, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 410554,  0,
     kClassCaption, 1,  30, 4, 10, 22, 100, 16,  2, 1, 492170,  0,
     kClassPopupMenu, kInfoKeyPopup,  30, 4, 105, 20, 150, 22,  7, 1, kInfoKeyTexts,  0,
@@ -103,7 +103,7 @@ constexpr int32_t kCurrentFormWords[] = {
     0};
 constexpr int32_t kFirstFormWords[] = {
     kClassView, kEditorId, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 3, 80, 16,  2, 1, 471980,  0,
     kClassPopupMenu, kFieldPopup,  30, 4, 85, 0, 80, 22,  7, 1, kFieldTexts,  0,
     kClassCaption, 0,  30, 4, 170, 3, 80, 16,  2, 1, 471981,  0,

@@ -143,7 +143,7 @@ constexpr uint32_t kFormatTexts = 471881;
 constexpr int32_t kOtherPlatform = 4;
 constexpr int32_t kCompatibilityWords[] = {
     kClassView, 500066, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassPopupMenu, kFamilyPopup,  30, 4, 0, 0, 120, 22,  7, 1, kFamilyTexts,  0,
     kClassCaption, 1,  30, 4, 130, 3, 100, 16,  2, 1, 471600,  0,
     kClassPopupMenu, kComparisonPopup,  30, 4, 10, 30, 140, 22,  7, 1, kComparisonTexts,  0,
@@ -151,7 +151,7 @@ constexpr int32_t kCompatibilityWords[] = {
     0};
 constexpr int32_t kDataFormatWords[] = {
     kClassView, 500045, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
-    31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 1,  30, 4, 0, 0, 200, 16,  2, 1, 471880,  0,
     kClassPopupMenu, kFormatPopup,  30, 4, 40, 20, 140, 22,  7, 1, kFormatTexts,  0,
     0};

@@ -187,7 +187,11 @@ int32_t XAVLogSelection::SelectedLanguageIndex() const {
 void XAVLogSelection::ToEditor(UIDialog& dialog) const {
   if (auto* popup = dynamic_cast<PopupMenu*>(dialog.GetControl(kLanguagePopup))) {
     std::vector<GText> names;
-    for (const int32_t index : fAvailable) names.push_back(CheckText(kDisplayTexts[index]));
+    for (const int32_t index : fAvailable) {
+      GText name;
+      LanguageDisplayName(GText(kLanguageCodes[index]), name);
+      names.push_back(name);
+    }
     popup->SetItems(names);
   }
   dialog.SetControlValue(kLanguagePopup, fSelectedEntry);

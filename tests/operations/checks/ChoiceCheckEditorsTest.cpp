@@ -135,7 +135,7 @@ std::vector<EditorRow> Rows() {
        {{2, 3}}, {{1, 7}, {2, 4}}, 1120},
       {"data format: ASCII chosen",
        [] { return new XAVCheckDataFormat(1); }, 500045, {{2, {"ASCII", "Binary"}}},
-       {{2, 1}}, {{2, 0}}, {{1, 2}}, 1167},
+       {{2, 1}, {1, 0, "Data Format must be"}}, {{2, 0}}, {{1, 2}}, 1167},
       {"data format: a stored mode out of range shows none and no entry keeps it",
        [] { return new XAVCheckDataFormat(7); }, 500045, {}, {{2, -1}}, {{2, -1}}, {{1, 7}}, 1167},
       {"info string: the entry, the operator and match case",
