@@ -7,6 +7,10 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotation.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 400185;
@@ -56,6 +60,38 @@ const GStringTableEntry kTexts[] = {
 XAVCheckRegistration gRegistration("XAVCheckAnnotationsType",
                                    [] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsType(0xFFFFFFFF)); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The editor: a check box per subtype, its id the subtype's bit, in two
+// columns of thirteen.
+constexpr int32_t kOtherPlatform = 4;
+#define SUBTYPE_BOX(bit, column, row, text) \
+  kClassCheckBox, static_cast<int32_t>(bit), 30, 4, 10 + 145 * (column), 22 + 20 * (row), 140, 16, 2, 1, text, 0
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500068, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 0, 280, 16,  2, 1, 451306,  0,
+    SUBTYPE_BOX(0x1, 0, 0, 441500),         SUBTYPE_BOX(0x2, 0, 1, 441501),
+    SUBTYPE_BOX(0x4, 0, 2, 441502),         SUBTYPE_BOX(0x8, 0, 3, 441503),
+    SUBTYPE_BOX(0x10, 0, 4, 441504),        SUBTYPE_BOX(0x20, 0, 5, 441505),
+    SUBTYPE_BOX(0x40, 0, 6, 441506),        SUBTYPE_BOX(0x80, 0, 7, 441507),
+    SUBTYPE_BOX(0x100, 0, 8, 441508),       SUBTYPE_BOX(0x200, 0, 9, 441509),
+    SUBTYPE_BOX(0x400, 0, 10, 441510),      SUBTYPE_BOX(0x800, 0, 11, 441511),
+    SUBTYPE_BOX(0x1000, 0, 12, 441512),     SUBTYPE_BOX(0x2000, 1, 0, 441513),
+    SUBTYPE_BOX(0x4000, 1, 1, 441514),      SUBTYPE_BOX(0x8000, 1, 2, 441515),
+    SUBTYPE_BOX(0x10000, 1, 3, 441516),     SUBTYPE_BOX(0x20000, 1, 4, 441517),
+    SUBTYPE_BOX(0x40000, 1, 5, 441518),     SUBTYPE_BOX(0x80000, 1, 6, 441519),
+    SUBTYPE_BOX(0x100000, 1, 7, 441520),    SUBTYPE_BOX(0x200000, 1, 8, 441521),
+    SUBTYPE_BOX(0x400000, 1, 9, 441522),    SUBTYPE_BOX(0x800000, 1, 10, 441523),
+    SUBTYPE_BOX(0x1000000, 1, 11, 441524),  SUBTYPE_BOX(kCustomAnnotationBit, 1, 12, 441525),
+    0};
+#undef SUBTYPE_BOX
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+// Whether a control id is the bit of a check box of the editor.
+bool IsSubtypeBox(int32_t control) {
+  const auto bit = static_cast<uint32_t>(control);
+  return bit == kCustomAnnotationBit || (bit != 0 && bit <= 0x1000000 && (bit & (bit - 1)) == 0);
+}
 
 // The subtype bits reported in the current run; bit n's record is instance n.
 std::vector<uint32_t> gReportedBits;
@@ -146,4 +182,24 @@ bool XAVCheckAnnotationsType::Report(XACosDict& record, ReportWriter& writer) {
   }
   EndCheckReport(writer);
   return result;
+}
+
+void XAVCheckAnnotationsType::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckAnnotationsType::ToEditor(UIDialog& dialog) const {
+  for (int32_t i = 0; i < kKnownBits; ++i) dialog.SetControlValue(1 << i, static_cast<int32_t>((fMask >> i) & 1u));
+  dialog.SetControlValue(static_cast<int32_t>(kCustomAnnotationBit), (fMask & kCustomAnnotationBit) != 0 ? 1 : 0);
+}
+
+void XAVCheckAnnotationsType::FromEditor(UIDialog& dialog, int32_t control) {
+  if (!IsSubtypeBox(control)) return;
+  const auto bit = static_cast<uint32_t>(control);
+  if (dialog.IsControlChecked(control))
+    fMask |= bit;
+  else
+    fMask &= ~bit;
+  dialog.Update();
 }

@@ -19,6 +19,9 @@ class XAVCheckAnnotationsType : public XAVAnnotationCheckScope {
   int32_t GetClassVersion() const override { return 3; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kAnnotationKind; }
   void BeginRun() override;
   void EndRun() override;

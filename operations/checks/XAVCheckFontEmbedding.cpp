@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kFontNameKey = 17;
@@ -51,6 +56,30 @@ XAVCheckRegistration gEmbed1183("XAVCheckFontEmbedding", [] { return Embedding(f
 XAVCheckRegistration gEmbed1180("XAVCheckFontEmbedding", [] { return Embedding(true, false); }, nullptr, 0);
 XAVCheckRegistration gEmbed1182("XAVCheckFontEmbedding", [] { return Embedding(true, true); }, nullptr, 0);
 XAVCheckRegistration gEmbed1181("XAVCheckFontEmbedding", [] { return Embedding(false, true); }, nullptr, 0);
+
+// The editors: "Font" [must | must not] "be embedded" and "Font must be"
+// [complete | subsetted].
+constexpr int32_t kChoicePopup = 1;
+constexpr uint32_t kMustText = 472081;
+constexpr uint32_t kCompleteText = 472061;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kEmbeddingWords[] = {
+    kClassView, 500078, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 3, 60, 16,  2, 1, 472080,  0,
+    kClassPopupMenu, kChoicePopup,  30, 4, 60, 0, 80, 22,  7, 1, kMustText,  0,
+    kClassCaption, 0,  30, 4, 150, 3, 100, 16,  2, 1, 472085,  0,
+    0};
+constexpr int32_t kSubsettingWords[] = {
+    kClassView, 500077, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 3, 100, 16,  2, 1, 472060,  0,
+    kClassPopupMenu, kChoicePopup,  30, 4, 100, 0, 120, 22,  7, 1, kCompleteText,  0,
+    0};
+constexpr XAVEditorTable kEmbeddingTable = MakeEditorTable(kEmbeddingWords);
+constexpr XAVEditorTable kSubsettingTable = MakeEditorTable(kSubsettingWords);
 
 uint32_t ResultTextOf(int32_t code) {
   switch (code) {
@@ -149,6 +178,30 @@ void XAVCheckFontEmbedding::ReadProperties(const XAVPropertyDictionary& dict, XA
   dict.GetBool(1, fMustBeEmbedded);
 }
 
+void XAVCheckFontEmbedding::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEmbeddingTable);
+  *out = &kEmbeddingTable;
+}
+
+void XAVCheckFontEmbedding::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kChoicePopup, kMustText, 2);
+  dialog.SetControlValue(kChoicePopup, fMustBeEmbedded ? 0 : 1);
+  // The editor offers only the two plain wordings: a setting shown there
+  // becomes the code that tests the same.
+  const_cast<XAVCheckFontEmbedding*>(this)->SetTypeCode(fMustBeEmbedded ? kCheckFontNotEmbeddedCode
+                                                                        : kCheckFontEmbeddedCode);
+}
+
+void XAVCheckFontEmbedding::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kChoicePopup) return;
+  const int32_t item = dialog.GetControlValue(kChoicePopup);
+  if (item == 0 || item == 1) {
+    fMustBeEmbedded = item == 0;
+    SetTypeCode(fMustBeEmbedded ? kCheckFontNotEmbeddedCode : kCheckFontEmbeddedCode);
+  }
+  dialog.Update();
+}
+
 void XAVCheckFontEmbedding::BeginRun() {
   EmbeddingNames& lists = gEmbedding[GetTypeCode()];
   lists.names.clear();
@@ -214,6 +267,26 @@ void XAVCheckFontSubsetting::WriteProperties(XAVPropertyDictionary& dict, XARepo
 void XAVCheckFontSubsetting::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   dict.GetBool(1, fMustBeSubset);
+}
+
+void XAVCheckFontSubsetting::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kSubsettingTable);
+  *out = &kSubsettingTable;
+}
+
+void XAVCheckFontSubsetting::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kChoicePopup, kCompleteText, 2);
+  dialog.SetControlValue(kChoicePopup, fMustBeSubset ? 1 : 0);
+}
+
+void XAVCheckFontSubsetting::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kChoicePopup) return;
+  const int32_t item = dialog.GetControlValue(kChoicePopup);
+  if (item == 0 || item == 1) {
+    fMustBeSubset = item == 1;
+    SetTypeCode(fMustBeSubset ? kCheckFontNotSubsetCode : kCheckFontSubsetCode);
+  }
+  dialog.Update();
 }
 
 void XAVCheckFontSubsetting::BeginRun() { gSubsetting.erase(GetTypeCode()); }

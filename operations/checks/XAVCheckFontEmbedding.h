@@ -24,6 +24,9 @@ class XAVCheckFontEmbedding : public XAVTextCheckScope {
   int32_t GetListCategory() const override { return GetTypeCode() == kCheckFontNotEmbeddedCode ? 4 : 1; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kTextRunKind | 0x2; }
   void BeginRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
@@ -53,6 +56,9 @@ class XAVCheckFontSubsetting : public XAVTextCheckScope {
   int32_t GetListCategory() const override { return GetTypeCode() == kCheckFontNotSubsetCode ? 4 : 1; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kTextRunKind; }
   void BeginRun() override;
   void EndRun() override;

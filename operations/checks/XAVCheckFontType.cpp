@@ -4,11 +4,16 @@
 
 #include "binding/CosCalls.h"
 #include "binding/PDFEditCalls.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 410450;
@@ -76,6 +81,24 @@ XAVCheckRegistration gType4("XAVCheckFontType", [] { return Make(4); }, nullptr,
 XAVCheckRegistration gType5("XAVCheckFontType", [] { return Make(5); }, nullptr, 0);
 XAVCheckRegistration gType2("XAVCheckFontType", [] { return Make(2); }, nullptr, 0);
 XAVCheckRegistration gType6("XAVCheckFontType", [] { return Make(6); }, nullptr, 0);
+
+// The editor: "Font must not be" and the font type pop-up, whose items
+// (from 410452) list the types in another order.
+constexpr int32_t kTypePopup = 1;
+constexpr uint32_t kFirstItemText = 410452;
+constexpr int32_t kItemCount = 7;
+// The font type of each pop-up item.
+constexpr int32_t kTypeOfItem[kItemCount] = {3, 1, 4, 5, 2, 6, 7};
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500079, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 0, 200, 36,  2, 1, 472070,  0,
+    kClassPopupMenu, kTypePopup,  30, 4, 40, 38, 130, 22,  7, 1, kFirstItemText,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // The fonts reported in this run, per font type, in the order of their
 // first hit (the index is the record's instance), and their indexes with the
@@ -252,3 +275,26 @@ bool XAVCheckFontType::Report(XACosDict& record, ReportWriter& writer) {
 }
 
 void XAVCheckFontType::GetReportName(XACosDict& record, GText& out) const { out = ResultText(fFontType, record); }
+
+void XAVCheckFontType::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckFontType::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kTypePopup, kFirstItemText, kItemCount);
+  int32_t item = -1;
+  for (int32_t i = 0; i < kItemCount; ++i)
+    if (kTypeOfItem[i] == fFontType) item = i;
+  dialog.SetControlValue(kTypePopup, item);
+}
+
+void XAVCheckFontType::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kTypePopup) return;
+  const int32_t item = dialog.GetControlValue(kTypePopup);
+  if (item >= 0 && item < kItemCount) {
+    fFontType = kTypeOfItem[item];
+    SetTypeCode(FontTypeCheckCode(fFontType));
+  }
+  dialog.Update();
+}

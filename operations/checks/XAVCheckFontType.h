@@ -34,6 +34,9 @@ class XAVCheckFontType : public XAVTextCheckScope {
   // prototypes' or matter; otherwise version 1 with the font type alone.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kTextRunKind; }
   void BeginRun() override;
   void EndRun() override;

@@ -7,11 +7,16 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/cos/XAFilter.h"
 #include "pdfmodel/elements/XAImage.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kForbiddenKey = 17;
 constexpr int32_t kFilterTextKey = 20;
 constexpr int32_t kJPXBit = 256;
+constexpr int32_t kFirstBoxBit = 4;  // CCITT fax
 
 const GStringTableEntry kTexts[] = {
     {472160, "Check Image Filters"},
@@ -31,6 +36,26 @@ const GStringTableEntry kTexts[] = {
 XAVCheckRegistration gRegistration("XAVCheckImageFilters",
                                    [] { return static_cast<XAVOperation*>(new XAVCheckImageFilters(508)); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The editor: a check box per filter kind, its id the kind's bit, each
+// followed by the kind's display name; ASCIIHex and ASCII85 have none.
+constexpr int32_t kOtherPlatform = 4;
+#define FILTER_ROW(bit, y, text)                                              \
+  kClassCheckBox, bit, 30, 4, 20, y, 16, 16, 0, kClassCaption, 0, 30, 4, 37, y, 100, 16, 2, 1, text, 0
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500053, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 472161,  0,
+    FILTER_ROW(8, 20, 472168),
+    FILTER_ROW(16, 42, 472169),
+    FILTER_ROW(32, 64, 472170),
+    FILTER_ROW(4, 86, 472167),
+    FILTER_ROW(64, 108, 472171),
+    FILTER_ROW(128, 130, 472175),
+    FILTER_ROW(kJPXBit, 152, 472176),
+    0};
+#undef FILTER_ROW
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // The filter kinds reported in this run (0: no filter); the position is the
 // record's instance.
@@ -124,4 +149,23 @@ bool XAVCheckImageFilters::Report(XACosDict& record, ReportWriter& writer) {
   }
   EndCheckReport(writer);
   return result;
+}
+
+void XAVCheckImageFilters::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckImageFilters::ToEditor(UIDialog& dialog) const {
+  for (int32_t bit = 1; bit <= kJPXBit; bit <<= 1) dialog.SetControlValue(bit, (fForbiddenFilters & bit) != 0 ? 1 : 0);
+}
+
+void XAVCheckImageFilters::FromEditor(UIDialog& dialog, int32_t control) {
+  // Only the boxes' bits: ASCIIHex, ASCII85 and unknown filters have none.
+  if (control < kFirstBoxBit || control > kJPXBit || (control & (control - 1)) != 0) return;
+  if (dialog.IsControlChecked(control))
+    fForbiddenFilters |= control;
+  else
+    fForbiddenFilters &= ~control;
+  dialog.Update();
 }

@@ -4,11 +4,16 @@
 
 #include "foundation/base/GTextUtils.h"
 #include "foundation/base/UTF8Encoding.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kCompareKey = 16;
@@ -39,6 +44,14 @@ const GStringTableEntry kTexts[] = {
     {492156, "contains"},
     {492157, "does not contain"},
     {492159, "Match Case"},
+    {492170, "Info Key"},
+    {492171, "Operator method"},
+    {492172, "Compare with"},
+    {492173, "Enter a string"},
+    {471980, "Document"},
+    {471981, "must not"},
+    {471982, "contain the string"},
+    {471983, "exactly match"},
     {492160, "Title"},
     {492161, "Subject"},
     {492162, "Author"},
@@ -58,6 +71,62 @@ XAVCheckRegistration gInfo("XAVCheckInfoString",
 XAVCheckRegistration gPDFWriter("XAVCheckInfoString", [] {
   return static_cast<XAVOperation*>(new XAVCheckInfoString(1, 0, GText("PDFWriter"), false));
 }, nullptr, 0);
+
+// The editors; both forms' layouts carry one id.
+constexpr int32_t kEditorId = 500073;
+// Current form: the entry, the operator, the comparison text, match case.
+constexpr int32_t kInfoKeyPopup = 10, kOperatorPopup = 11, kCompareField = 20, kMatchCaseBox = 22;
+constexpr uint32_t kInfoKeyTexts = 492160;
+constexpr uint32_t kOperatorTexts = 492154;
+constexpr uint32_t kEnterTextText = 492173;
+// First form: the entry, "contain the string" or "exactly match", the text.
+constexpr int32_t kFieldPopup = 1, kMatchPopup = 2, kSearchField = 3;
+constexpr uint32_t kFieldTexts = 471355;
+constexpr uint32_t kMatchTexts = 471982;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kFieldLeft = 4010;
+constexpr int32_t kDrawBox = 0x8;
+constexpr int32_t kPrintingCharKeys = 3;
+constexpr int32_t kCurrentFormWords[] = {
+    kClassView, kEditorId, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 410554,  0,
+    kClassCaption, 1,  30, 4, 10, 22, 100, 16,  2, 1, 492170,  0,
+    kClassPopupMenu, kInfoKeyPopup,  30, 4, 105, 20, 150, 22,  7, 1, kInfoKeyTexts,  0,
+    kClassCaption, 2,  30, 4, 10, 46, 100, 16,  2, 1, 492171,  0,
+    kClassPopupMenu, kOperatorPopup,  30, 4, 105, 44, 150, 22,  7, 1, kOperatorTexts,  0,
+    kClassCaption, 21,  30, 4, 10, 70, 100, 16,  2, 1, 492172,  0,
+    kClassEditField, kCompareField,  30, 4, 105, 68, 150, 22,  3, 1, kFieldLeft,  6, 1, kDrawBox,  0,
+    kClassCheckBox, kMatchCaseBox,  30, 4, 10, 100, 150, 22,  2, 1, 492159,  0,
+    0};
+constexpr int32_t kFirstFormWords[] = {
+    kClassView, kEditorId, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 3, 80, 16,  2, 1, 471980,  0,
+    kClassPopupMenu, kFieldPopup,  30, 4, 85, 0, 80, 22,  7, 1, kFieldTexts,  0,
+    kClassCaption, 0,  30, 4, 170, 3, 80, 16,  2, 1, 471981,  0,
+    kClassPopupMenu, kMatchPopup,  30, 4, 0, 30, 120, 22,  7, 1, kMatchTexts,  0,
+    kClassEditField, kSearchField,  30, 4, 130, 30, 150, 22,  5, 1, kPrintingCharKeys,  0,
+    0};
+constexpr XAVEditorTable kCurrentFormTable = MakeEditorTable(kCurrentFormWords);
+constexpr XAVEditorTable kFirstFormTable = MakeEditorTable(kFirstFormWords);
+
+// The typed items, trimmed, without empty ones, joined with ", ".
+GText CompareItemsOf(const GText& typed) {
+  GTextArray items, kept;
+  SplitText(typed, GText(","), items);
+  for (int32_t i = 0; i < items.Count(); ++i) {
+    GText item = *items.At(i);
+    item.TrimLeft();
+    item.TrimRight();
+    if (!item.IsEmpty()) kept.Append(item);
+  }
+  GText joined;
+  JoinTexts(kept, GText(", "), joined);
+  return joined;
+}
 
 bool InRange(int32_t value, int32_t first, int32_t last) { return value >= first && value <= last; }
 
@@ -156,6 +225,69 @@ void XAVCheckInfoString::ReadProperties(const XAVPropertyDictionary& dict, XARep
   dict.GetText(5, fFoundValue);
   dict.GetInt(6, fOperator);
   dict.GetText(7, fCompareWith);
+}
+
+void XAVCheckInfoString::GetEditorTable(const XAVEditorTable** out) const {
+  if (GetTypeCode() == kCheckPDFWriterCode) {
+    *out = nullptr;
+    return;
+  }
+  // The layout of the object's form is the one filed under the id.
+  *out = IsFirstForm() ? &kFirstFormTable : &kCurrentFormTable;
+  ReplaceUIStringTable(**out);
+}
+
+void XAVCheckInfoString::ToEditor(UIDialog& dialog) const {
+  if (IsFirstForm()) {
+    SetPopupTexts(dialog, kFieldPopup, kFieldTexts, 6);
+    SetPopupTexts(dialog, kMatchPopup, kMatchTexts, 2);
+    dialog.SetControlValue(kFieldPopup, fFieldIndex);
+    dialog.SetControlValue(kMatchPopup, fMatchCase ? 1 : 0);
+    dialog.SetControlText(kSearchField, fSearchText);
+    return;
+  }
+  // An entry or operator outside the lists becomes the first one, which
+  // the editor shows.
+  auto* self = const_cast<XAVCheckInfoString*>(this);
+  if (!InRange(fInfoKey, 1, 6)) self->fInfoKey = 1;
+  if (!InRange(fOperator, 1, 4)) self->fOperator = 1;
+  SetPopupTexts(dialog, kInfoKeyPopup, kInfoKeyTexts, 6);
+  SetPopupTexts(dialog, kOperatorPopup, kOperatorTexts, 4);
+  dialog.SetControlValue(kMatchCaseBox, fMatchCase ? 1 : 0);
+  dialog.SetControlValue(kInfoKeyPopup, fInfoKey - 1);
+  dialog.SetControlValue(kOperatorPopup, fOperator - 1);
+  dialog.SetControlText(kCompareField, fCompareWith.IsEmpty() ? CheckText(kEnterTextText) : fCompareWith);
+}
+
+void XAVCheckInfoString::FromEditor(UIDialog& dialog, int32_t control) {
+  const int32_t value = dialog.GetControlValue(control);
+  GText typed;
+  if (IsFirstForm()) {
+    switch (control) {
+      case kFieldPopup:
+        if (InRange(value, 0, 5)) fFieldIndex = value;
+        break;
+      case kMatchPopup: fMatchCase = value == 1; break;
+      case kSearchField: dialog.GetControlText(kSearchField, fSearchText); break;
+      default: return;
+    }
+  } else {
+    switch (control) {
+      case kInfoKeyPopup:
+        if (InRange(value, 0, 5)) fInfoKey = value + 1;
+        break;
+      case kOperatorPopup:
+        if (InRange(value, 0, 3)) fOperator = value + 1;
+        break;
+      case kMatchCaseBox: fMatchCase = value != 0; break;
+      case kCompareField:
+        dialog.GetControlText(kCompareField, typed);
+        fCompareWith = CompareItemsOf(typed);
+        break;
+      default: return;
+    }
+  }
+  dialog.Update();
 }
 
 bool XAVCheckInfoString::CurrentFormHits(const GText& found) const {

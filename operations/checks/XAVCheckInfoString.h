@@ -25,6 +25,9 @@ class XAVCheckInfoString : public XAVDocumentCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kDocumentKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;

@@ -3,10 +3,15 @@
 #include <cmath>
 
 #include "foundation/base/GArray.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 410515;
@@ -20,6 +25,22 @@ const GStringTableEntry kTexts[] = {
     {301118, "Image is rotated"},
     {111124, "Object is rotated over an angle that is not a multiple of 90\xB0"},
 };
+// The editor: only-small, the tolerance in whole degrees and its unit.
+constexpr int32_t kToleranceSpin = 2, kOnlySmallBox = 3, kDegreeCaption = 4;
+constexpr int32_t kMostTolerance = 45;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kFieldRight = 4020;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500116, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCheckBox, kOnlySmallBox,  30, 4, 0, 3, 230, 16,  2, 1, 410516,  0,
+    kClassSpinValue, kToleranceSpin,  30, 4, 20, 25, 60, 22,  39, 3, 0, 0, 1,  3, 1, kFieldRight,  0,
+    kClassCaption, kDegreeCaption,  30, 4, 85, 28, 20, 16,  2, 1, 410517,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
 XAVCheckRegistration gRegistration("XAVCheckRotatedObjects",
                                    [] { return static_cast<XAVOperation*>(new XAVCheckRotatedObjects(0, false)); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -91,4 +112,25 @@ bool XAVCheckRotatedObjects::Report(XACosDict& record, ReportWriter& writer) {
   writer.AddCountedResult(SeverityTextOf(record), kResultText, OccurrencesOf(record), 1, ref.page + 1, ref);
   EndCheckReport(writer);
   return IsWarningRecord(record);
+}
+
+void XAVCheckRotatedObjects::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckRotatedObjects::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kOnlySmallBox, fOnlySmall ? 1 : 0);
+  dialog.SetControlNumber(kToleranceSpin, fTolerance);
+  dialog.EnableControl(kToleranceSpin, fOnlySmall);
+  dialog.EnableControl(kDegreeCaption, fOnlySmall);
+}
+
+void XAVCheckRotatedObjects::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kOnlySmallBox && control != kToleranceSpin) return;
+  if (control == kOnlySmallBox) fOnlySmall = dialog.IsControlChecked(kOnlySmallBox);
+  fTolerance = GetControlInteger(dialog, kToleranceSpin, 0, kMostTolerance);
+  // The field shows the tolerance as held, and follows only-small.
+  ToEditor(dialog);
+  dialog.Update();
 }

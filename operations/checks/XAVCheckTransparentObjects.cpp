@@ -7,6 +7,10 @@
 #include "pdfmodel/elements/XAAnnotation.h"
 #include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 492380;
@@ -31,6 +35,21 @@ XAVCheckRegistration gRegistration(
     "XAVCheckTransparentObjects",
     [] { return static_cast<XAVOperation*>(new XAVCheckTransparentObjects(false, false, false)); }, kTexts,
     static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The editor: a check box per condition, its id the condition's place.
+constexpr int32_t kFillBox = 0, kStrokeBox = 1, kSpotBox = 2;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500120, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 3,  30, 4, 0, 3, 280, 16,  2, 1, 492385,  0,
+    kClassCheckBox, kFillBox,  30, 4, 20, 25, 250, 16,  2, 1, 492386,  0,
+    kClassCheckBox, kStrokeBox,  30, 4, 20, 47, 250, 16,  2, 1, 492387,  0,
+    kClassCheckBox, kSpotBox,  30, 4, 20, 69, 250, 16,  2, 1, 492388,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 bool IsSeparation(const XAElement& element, bool fill) {
   if (fill ? !element.HasFill() : !element.HasStroke()) return false;
@@ -109,4 +128,25 @@ bool XAVCheckTransparentObjects::Report(XACosDict& record, ReportWriter& writer)
   }
   EndCheckReport(writer);
   return IsWarningRecord(record);
+}
+
+void XAVCheckTransparentObjects::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckTransparentObjects::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kFillBox, fFillOverprint ? 1 : 0);
+  dialog.SetControlValue(kStrokeBox, fStrokeOverprint ? 1 : 0);
+  dialog.SetControlValue(kSpotBox, fSpotColor ? 1 : 0);
+}
+
+void XAVCheckTransparentObjects::FromEditor(UIDialog& dialog, int32_t control) {
+  switch (control) {
+    case kFillBox: fFillOverprint = dialog.IsControlChecked(kFillBox); break;
+    case kStrokeBox: fStrokeOverprint = dialog.IsControlChecked(kStrokeBox); break;
+    case kSpotBox: fSpotColor = dialog.IsControlChecked(kSpotBox); break;
+    default: return;
+  }
+  dialog.Update();
 }

@@ -6,6 +6,7 @@
 #include "binding/EngineNotifier.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/CosUtilities.h"
@@ -14,6 +15,11 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/cos/XAFilter.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kSettingKey = 16;
@@ -59,6 +65,30 @@ const GStringTableEntry kTexts[] = {
     {300543, "not equal to"},
     {300544, "more than or equal to"},
     {300545, "more than"},
+    {471600, "must be"},
+    {471610, "Acrobat version"},
+    {471611, "PDF version"},
+    {440000, "less than"},
+    {440001, "less than or equal to"},
+    {440002, "equal to"},
+    {440003, "not equal to"},
+    {440004, "more than or equal to"},
+    {440005, "more than"},
+    {471620, "2.1"},
+    {471621, "3.0"},
+    {471622, "4.0"},
+    {471623, "5.0"},
+    {471624, "6.0"},
+    {471625, "7.0"},
+    {471630, "1.1"},
+    {471631, "1.2"},
+    {471632, "1.3"},
+    {471633, "1.4"},
+    {471634, "1.5"},
+    {471635, "1.6"},
+    {471880, "Data Format must be"},
+    {471881, "ASCII"},
+    {471882, "Binary"},
 };
 XAVCheckRegistration gCompatibility("XAVCheckPDFCompatibility",
                                     [] { return static_cast<XAVOperation*>(new XAVCheckPDFCompatibility(7, 2)); },
@@ -89,6 +119,51 @@ constexpr VersionRow kVersions[] = {
 bool IsVersionCode(int32_t code) { return code >= 1 && code <= 12; }
 // The relation texts of the line, by mode 1 to 6.
 constexpr uint32_t kRelationTexts[] = {0, 300544, 300545, 300543, 300542, 300540, 300541};
+
+// The compatibility editor: the family pop-up, "must be", the comparison and
+// the version of the family.
+constexpr int32_t kFamilyPopup = 0, kComparisonPopup = 2, kVersionPopup = 3;
+constexpr uint32_t kFamilyTexts = 471610;      // "Acrobat version", "PDF version"
+constexpr uint32_t kComparisonTexts = 440000;  // "less than" ... "more than"
+constexpr uint32_t kAcrobatVersionTexts = 471620;
+constexpr uint32_t kPDFVersionTexts = 471630;
+constexpr int32_t kComparisons = 6;
+constexpr int32_t kVersionEntries = 6;
+// The version code of each entry of the version pop-up, per family.
+constexpr int32_t kAcrobatCodes[kVersionEntries] = {1, 2, 3, 4, 10, 12};
+constexpr int32_t kPDFCodes[kVersionEntries] = {5, 6, 7, 8, 9, 11};
+// A code outside the tables compares with PDF 1.3 and shows so.
+constexpr int32_t kShownForUnknownCode = 7;
+// The data format editor: its pop-up lists "ASCII" (mode 2), "Binary"
+// (mode 1).
+constexpr int32_t kFormatPopup = 2;
+constexpr uint32_t kFormatTexts = 471881;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kCompatibilityWords[] = {
+    kClassView, 500066, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassPopupMenu, kFamilyPopup,  30, 4, 0, 0, 120, 22,  7, 1, kFamilyTexts,  0,
+    kClassCaption, 1,  30, 4, 130, 3, 100, 16,  2, 1, 471600,  0,
+    kClassPopupMenu, kComparisonPopup,  30, 4, 10, 30, 140, 22,  7, 1, kComparisonTexts,  0,
+    kClassPopupMenu, kVersionPopup,  30, 4, 160, 30, 60, 22,  7, 1, kPDFVersionTexts,  0,
+    0};
+constexpr int32_t kDataFormatWords[] = {
+    kClassView, 500045, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 1,  30, 4, 0, 0, 200, 16,  2, 1, 471880,  0,
+    kClassPopupMenu, kFormatPopup,  30, 4, 40, 20, 140, 22,  7, 1, kFormatTexts,  0,
+    0};
+constexpr XAVEditorTable kCompatibilityTable = MakeEditorTable(kCompatibilityWords);
+constexpr XAVEditorTable kDataFormatTable = MakeEditorTable(kDataFormatWords);
+
+// The entry of a version code in its family's list.
+int32_t VersionEntryOf(int32_t code, const int32_t (&codes)[kVersionEntries]) {
+  for (int32_t i = 0; i < kVersionEntries; ++i)
+    if (codes[i] == code) return i;
+  return -1;
+}
 
 PDDoc HostDocumentOf(XANode& item) {
   auto* document = dynamic_cast<XADocument*>(&item);
@@ -197,6 +272,36 @@ void XAVCheckPDFCompatibility::ReadProperties(const XAVPropertyDictionary& dict,
   dict.GetInt(2, fMode);
 }
 
+void XAVCheckPDFCompatibility::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kCompatibilityTable);
+  *out = &kCompatibilityTable;
+}
+
+void XAVCheckPDFCompatibility::ToEditor(UIDialog& dialog) const {
+  const int32_t code = IsVersionCode(fSetting) ? fSetting : kShownForUnknownCode;
+  const bool acrobat = kVersions[code].acrobat;
+  SetPopupTexts(dialog, kFamilyPopup, kFamilyTexts, 2);
+  SetPopupTexts(dialog, kComparisonPopup, kComparisonTexts, kComparisons);
+  // Both families have six versions: the list is set anew for the family.
+  if (auto* versions = dynamic_cast<PopupMenu*>(dialog.GetControl(kVersionPopup))) versions->DeleteAllItems();
+  SetPopupTexts(dialog, kVersionPopup, acrobat ? kAcrobatVersionTexts : kPDFVersionTexts, kVersionEntries);
+  dialog.SetControlValue(kFamilyPopup, acrobat ? 0 : 1);
+  dialog.SetControlValue(kVersionPopup, VersionEntryOf(code, acrobat ? kAcrobatCodes : kPDFCodes));
+  dialog.SetControlValue(kComparisonPopup, fMode - 1);
+}
+
+void XAVCheckPDFCompatibility::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kFamilyPopup && control != kComparisonPopup && control != kVersionPopup) return;
+  const bool acrobat = dialog.GetControlValue(kFamilyPopup) == 0;
+  const int32_t entry = dialog.GetControlValue(kVersionPopup);
+  if (entry >= 0 && entry < kVersionEntries) fSetting = acrobat ? kAcrobatCodes[entry] : kPDFCodes[entry];
+  const int32_t comparison = dialog.GetControlValue(kComparisonPopup);
+  if (comparison >= 0 && comparison < kComparisons) fMode = comparison + 1;
+  // A new family brings its own version list.
+  if (control == kFamilyPopup) ToEditor(dialog);
+  dialog.Update();
+}
+
 bool XAVCheckPDFCompatibility::Fails(int32_t major, int32_t minor) const {
   const int32_t compared = kVersions[IsVersionCode(fSetting) ? fSetting : 0].minor;
   // -1 below, 0 equal, 1 above the compared version 1.x.
@@ -273,6 +378,24 @@ void XAVCheckDataFormat::WriteProperties(XAVPropertyDictionary& dict, XAReposito
 void XAVCheckDataFormat::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   dict.GetInt(1, fMode);
+}
+
+void XAVCheckDataFormat::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kDataFormatTable);
+  *out = &kDataFormatTable;
+}
+
+void XAVCheckDataFormat::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kFormatPopup, kFormatTexts, 2);
+  dialog.SetControlValue(kFormatPopup, fMode == 1 ? 1 : fMode == 2 ? 0 : -1);
+}
+
+void XAVCheckDataFormat::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kFormatPopup) return;
+  const int32_t item = dialog.GetControlValue(kFormatPopup);
+  if (item == 0) fMode = 2;
+  if (item == 1) fMode = 1;
+  dialog.Update();
 }
 
 void XAVCheckDataFormat::TestObject(XANode& item, XARecordDatabase* report) {

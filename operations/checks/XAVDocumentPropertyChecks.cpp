@@ -1,12 +1,17 @@
 #include "operations/checks/XAVDocumentPropertyChecks.h"
 
 #include "color/GICCProfileService.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAViewerPrefs.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kColorName = 492580;
@@ -53,6 +58,19 @@ XAVCheckRegistration gBinding("XAVCheckBinding",
 XAVCheckRegistration gDate("XAVCheckCreationModificationDate",
                            [] { return static_cast<XAVOperation*>(new XAVCheckCreationModificationDate); },
                            kDateTexts, CountOf(kDateTexts));
+
+// The binding editor: "Log if binding is:" [left | right].
+constexpr int32_t kBindingPopup = 7;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kBindingWords[] = {
+    kClassView, 500103, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 1,  30, 4, 0, 3, 120, 16,  2, 1, 405102,  0,
+    kClassPopupMenu, kBindingPopup,  30, 4, 125, 0, 80, 22,  7, 1, kLeftText,  0,
+    0};
+constexpr XAVEditorTable kBindingTable = MakeEditorTable(kBindingWords);
 
 // "left" or "right"; empty for another binding.
 GText BindingText(int32_t binding) {
@@ -106,6 +124,24 @@ void XAVCheckBinding::WriteProperties(XAVPropertyDictionary& dict, XARepositoryD
 void XAVCheckBinding::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   dict.GetInt(1, fBinding);
+}
+
+void XAVCheckBinding::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kBindingTable);
+  *out = &kBindingTable;
+}
+
+void XAVCheckBinding::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kBindingPopup, kLeftText, 2);
+  dialog.SetControlValue(kBindingPopup, fBinding - kLeftBinding);
+}
+
+void XAVCheckBinding::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kBindingPopup) return;
+  const int32_t chosen = dialog.GetControlValue(kBindingPopup);
+  // No entry chosen keeps the binding.
+  if (chosen == 0 || chosen == 1) fBinding = kLeftBinding + chosen;
+  dialog.Update();
 }
 
 void XAVCheckBinding::TestObject(XANode& item, XARecordDatabase* report) {

@@ -33,6 +33,9 @@ class XAVCheckBinding : public XAVDocumentCheckScope {
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kDocumentKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;

@@ -6,6 +6,11 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 410565;
@@ -24,6 +29,22 @@ const GStringTableEntry kTexts[] = {
     {472125, "Japanese"},
     {112079, "Custom check failed on this object"},
 };
+
+// The editor: the language pop-up and the message of the chosen language.
+constexpr int32_t kLanguagePopup = 1;
+constexpr int32_t kMessageField = 2;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kPrintingCharKeys = 3;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500097, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 0,  30, 4, 0, 3, 290, 32,  2, 1, 472120,  0,
+    kClassPopupMenu, kLanguagePopup,  30, 4, 0, 40, 140, 22,  0,
+    kClassEditField, kMessageField,  30, 4, 0, 70, 290, 22,  5, 1, kPrintingCharKeys,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // The messages reported in the current run; record instance i holds
 // message i.
@@ -151,4 +172,49 @@ bool XAVLogSelection::Report(XACosDict& record, ReportWriter& writer) {
   }
   EndCheckReport(writer);
   return result;
+}
+
+void XAVLogSelection::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+int32_t XAVLogSelection::SelectedLanguageIndex() const {
+  const auto count = static_cast<int32_t>(fAvailable.size());
+  return fSelectedEntry >= 0 && fSelectedEntry < count ? fAvailable[static_cast<size_t>(fSelectedEntry)] : -1;
+}
+
+void XAVLogSelection::ToEditor(UIDialog& dialog) const {
+  if (auto* popup = dynamic_cast<PopupMenu*>(dialog.GetControl(kLanguagePopup))) {
+    std::vector<GText> names;
+    for (const int32_t index : fAvailable) {
+      GText name;
+      LanguageDisplayName(GText(kLanguageCodes[index]), name);
+      names.push_back(name);
+    }
+    popup->SetItems(names);
+  }
+  dialog.SetControlValue(kLanguagePopup, fSelectedEntry);
+  const int32_t index = SelectedLanguageIndex();
+  dialog.SetControlText(kMessageField, index >= 0 ? fMessages[index] : GText());
+}
+
+void XAVLogSelection::FromEditor(UIDialog& dialog, int32_t control) {
+  switch (control) {
+    case kLanguagePopup: {
+      const int32_t entry = dialog.GetControlValue(kLanguagePopup);
+      if (entry >= 0 && entry < static_cast<int32_t>(fAvailable.size())) fSelectedEntry = entry;
+      break;
+    }
+    case kMessageField: {
+      // Without a language to write it for, the text has nowhere to go.
+      const int32_t index = SelectedLanguageIndex();
+      if (index < 0) return;
+      dialog.GetControlText(kMessageField, fMessages[index]);
+      break;
+    }
+    default:
+      return;
+  }
+  dialog.Update();
 }

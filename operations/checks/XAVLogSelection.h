@@ -25,6 +25,9 @@ class XAVLogSelection : public XAVItemCheckScope {
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   // Every kind except whole texts and whole paths: their runs and sub-paths
   // are visited instead.
   uint32_t GetObjectMask() const override { return 0xFFFFDBFF; }
@@ -41,10 +44,14 @@ class XAVLogSelection : public XAVItemCheckScope {
   // The language indexes that have text tables, in the order of the known
   // languages.
   const std::vector<int32_t>& GetAvailableIndexes() const { return fAvailable; }
+  // The editor's language: an entry of the available indexes.
+  int32_t GetSelectedEntry() const { return fSelectedEntry; }
 
  private:
   // The message of the current interface language, else the English one.
   const GText& CurrentMessage() const;
+  // The language index of the editor's entry; -1 when there is none.
+  int32_t SelectedLanguageIndex() const;
 
   GText fMessages[kLogLanguageCount];
   std::vector<int32_t> fAvailable;

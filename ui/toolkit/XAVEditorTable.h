@@ -27,3 +27,7 @@ inline constexpr int32_t kEditorLanguageEnUS = 0x656E5553;
 // A table of the same id filed before (a layout file's) stays, so filing on
 // every call keeps it there once.
 void RegisterUIStringTable(const XAVEditorTable& table);
+// Files the table in place of a table of the same id filed before: for an
+// operation that shows one of two layouts under one id, the one of its
+// current form.
+void ReplaceUIStringTable(const XAVEditorTable& table);
