@@ -22,7 +22,7 @@ namespace {
 constexpr int32_t kTypeCode = 2003;
 constexpr int32_t kMoveToKey = 10, kReferenceKey = 11, kIndividualKey = 12, kPositionKey = 13, kOffsetKey = 14;
 constexpr int32_t kOldModeKey = 1, kOldXKey = 2, kOldYKey = 3;
-constexpr uint32_t kNameText = 471870, kMoveToText = 471871, kMoveByText = 471872, kPointTexts = 471873,
+constexpr uint32_t kNameText = 471870, kMoveToText = 471871, kMoveByText = 471872, kPointTexts = 471270,
                    kSummaryText = 308119;
 // The value every move hands its Change Matrix command.
 constexpr int32_t kMatrixValue = 1002;
@@ -39,15 +39,15 @@ class ChangePositionRegistration : public GModule {
         {471870, "Change Position"},
         {471871, "Move %3 to (%1,%2)"},
         {471872, "Move by (%1,%2)"},
-        {471873, "Center"},
-        {471874, "Lower Left Corner"},
-        {471875, "Upper Left Corner"},
-        {471876, "Lower Right Corner"},
-        {471877, "Upper Right Corner"},
-        {471878, "Left Center"},
-        {471879, "Top Center"},
-        {471880, "Right Center"},
-        {471881, "Bottom Center"},
+        {471270, "Center"},
+        {471271, "Lower Left Corner"},
+        {471272, "Upper Left Corner"},
+        {471273, "Lower Right Corner"},
+        {471274, "Upper Right Corner"},
+        {471275, "Left Center"},
+        {471276, "Top Center"},
+        {471277, "Right Center"},
+        {471278, "Bottom Center"},
         {102003, "Change Position"},
         {112003, "Position was changed"},
         {122003, "Changing Position"},
