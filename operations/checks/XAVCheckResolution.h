@@ -26,6 +26,9 @@ class XAVCheckResolution : public XAVLightCheckEx {
   void GetDescription(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void TestResolution(double x, double y, XANode& element, XARecordDatabase* records) override;
 
   int32_t GetLimit() const { return fLimit; }
@@ -73,11 +76,17 @@ class XAVCheckMaximumCMYKInkCoverage : public XAVLightCheckEx {
   void GetName(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
   void TestResolution(double, double, XANode&, XARecordDatabase*) override {}
   // Whether the colour is a hit; the coverage of a flat CMYK colour (or an
   // Indexed or uncoloured pattern colour over DeviceCMYK) is set.
   bool TestValue(const XAColor& color, int32_t& coverage) const;
+
+  int32_t GetLimit() const { return fInkCoverageLimit; }
+  int32_t GetMode() const { return fInkCoverageMode; }
 
  private:
   int32_t fInkCoverageLimit;

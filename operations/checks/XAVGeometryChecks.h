@@ -22,11 +22,16 @@ class XAVCheckXYScalingDifference : public XAVLightCheck {
   void GetName(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
 
   // The difference in percent of two scalings per sample: 0 when equal, an
   // infinity when one is 0, NaN when undefined.
   static double ScalingDifference(double sx, double sy);
+
+  int32_t GetLimit() const { return fMaxScalingDifference; }
 
  private:
   int32_t fMaxScalingDifference;

@@ -23,7 +23,12 @@ class XAVCheckOPIType : public XAVLightCheck {
   void GetName(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+
+  int32_t GetAllowedType() const { return fAllowedOPIType; }
 
  private:
   int32_t fAllowedOPIType;
