@@ -1,6 +1,7 @@
 // The parameter editors of the light checks (text point size, XY scaling,
-// resolution, ink coverage, OPI type) and of the rendering intent and colour
-// type checks: each layout table is filed with the toolkit and built into a
+// resolution, ink coverage, OPI type), of the rendering intent, colour type,
+// embedded OpenType font and page scaling factor checks and of Change PDF
+// Version: each layout table is filed with the toolkit and built into a
 // dialog; the stored settings show in the controls, a change made the way a
 // user makes it is stored under the check's key, and a value outside the
 // editor's range is held within it.
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "foundation/base/GLocalizedText.h"
+#include "operations/checks/XAVChangePDFVersion.h"
 #include "operations/checks/XAVCheckColorType.h"
+#include "operations/checks/XAVCheckEmbeddedFontOpenType.h"
+#include "operations/checks/XAVCheckPageScalingFactor.h"
 #include "operations/checks/XAVCheckRenderingIntent.h"
 #include "operations/checks/XAVCheckResolution.h"
 #include "operations/checks/XAVCheckTextPointSize.h"
@@ -34,10 +38,14 @@ class ObjectCheckEditorsTest : public OperationEditorTest<FrameworkTest> {
     check.WriteProperties(*dict, nullptr);
     return dict;
   }
+  // A number, or a flag as 0 or 1.
   double StoredNumber(const XAVOperation& check, int32_t key) {
+    auto dict = Stored(check);
     double value = -12345;
-    EXPECT_TRUE(Stored(check)->GetReal(key, value)) << key;
-    return value;
+    bool flag = false;
+    if (dict->GetReal(key, value)) return value;
+    EXPECT_TRUE(dict->GetBool(key, flag)) << key;
+    return flag ? 1 : 0;
   }
   // A change to a field is typed, to a pop-up chosen by its entry.
   void Change(XAVOperation& check, int32_t control, const std::string& value, bool popup) {
@@ -113,6 +121,12 @@ TEST_F(ObjectCheckEditorsTest, EditorsShowChangeAndHoldTheirSetting) {
        "8", "1", 2, 1, "15", 1, 1136},
       {"colour object class", [] { return new XAVCheckColorType(1, 2, false, false); }, 500044, 2,
        {"Text and Line art", "Images", "Any object"}, "1", "2", 1, 2, "3", 2, 2078},
+      {"PDF version", [] { return new XAVChangePDFVersion(1, 4); }, 500162, 10,
+       {"PDF 1.2", "PDF 1.3", "PDF 1.4", "PDF 1.5", "PDF 1.6"}, "2", "4", 2, 6, "9", 6, 3207},
+      {"embedded OpenType font", [] { return new XAVCheckEmbeddedFontOpenType; }, 500166, 1, {"must", "must not"},
+       "0", "1", 1, 0, "5", 0, 3301},
+      {"page scaling factor", [] { return new XAVCheckPageScalingFactor; }, 500168, 4, {}, "1", "250", 1, 250,
+       "80000", 75000, 3306},
   };
   for (const EditorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +155,59 @@ TEST_F(ObjectCheckEditorsTest, EditorsShowChangeAndHoldTheirSetting) {
     EXPECT_NEAR(StoredNumber(*check, c.key), c.held, 1e-3);
     EXPECT_EQ(check->GetTypeCode(), c.codeAfter);
   }
+}
+
+TEST_F(ObjectCheckEditorsTest, APDFVersionBeyondTheListShowsItsNearestEntry) {
+  XAVChangePDFVersion change(2, 0);
+  Open(change, 500162);
+  change.ToEditor(*dialog);
+  EXPECT_EQ(dialog->GetControlValue(10), 0);
+  XAVChangePDFVersion later(1, 7);
+  later.ToEditor(*dialog);
+  EXPECT_EQ(dialog->GetControlValue(10), 4);
+  // Choosing a version sets the major number 1; a setting up to PDF 1.5 is
+  // stored as version 1.
+  dialog->SetControlValue(10, 3);
+  change.FromEditor(*dialog, 10);
+  EXPECT_EQ(change.GetMajor(), 1);
+  EXPECT_EQ(change.GetMinor(), 5);
+  GArray<int32_t> versions;
+  ASSERT_TRUE(Stored(change)->GetIntList(kVersionListKey, versions));
+  EXPECT_EQ(*versions.At(0), 1);
+}
+
+TEST_F(ObjectCheckEditorsTest, PageScalingFactorOffersTheComparisonOnlyForUsedFactors) {
+  XAVCheckPageScalingFactor check;
+  OpenShown(check, 500168);
+  check.ToEditor(*dialog);
+  EXPECT_EQ(Items(1), (Entries{"is", "is not"}));
+  EXPECT_EQ(Items(3), (Entries{"is", "is not"}));
+  EXPECT_TRUE(dialog->IsControlEnabled(2));
+  EXPECT_FALSE(dialog->IsControlEnabled(3));
+  EXPECT_FALSE(dialog->IsControlEnabled(4));
+  // Compared: "is" 300.
+  dialog->SetControlValue(2, 1);
+  dialog->SetControlValue(3, 0);
+  Type(4, "300");
+  check.FromEditor(*dialog, 2);
+  EXPECT_TRUE(check.GetCompareFactor());
+  EXPECT_TRUE(check.GetEqualsFactor());
+  EXPECT_EQ(check.GetFactor(), 300);
+  check.ToEditor(*dialog);
+  EXPECT_TRUE(dialog->IsControlEnabled(3));
+  EXPECT_TRUE(dialog->IsControlEnabled(4));
+  GText description;
+  check.GetDescription(description);
+  EXPECT_EQ(EditorUtf8(description), "Check if Page Scaling Factor is used");
+  // Pages that use no factor: nothing to compare.
+  dialog->SetControlValue(1, 1);
+  check.FromEditor(*dialog, 1);
+  EXPECT_FALSE(check.GetWhenUsed());
+  check.ToEditor(*dialog);
+  for (int32_t id : {2, 3, 4}) EXPECT_FALSE(dialog->IsControlEnabled(id)) << id;
+  check.GetDescription(description);
+  EXPECT_EQ(EditorUtf8(description), "Check if Page Scaling Factor is not used");
+  EXPECT_EQ(dialog->updates, 2);
 }
 
 TEST_F(ObjectCheckEditorsTest, NumberFieldsTakePositiveIntegersRightAligned) {
