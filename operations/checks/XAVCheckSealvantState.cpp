@@ -252,7 +252,8 @@ void XAVCheckSealvantState::ToEditor(UIDialog& dialog) const {
   if (auto* popup = dynamic_cast<PopupMenu*>(dialog.GetControl(kProfilePopup))) {
     const GText none = CheckText(kNoProfileText);
     GText stored = none;
-    if (fHasStoredProfile && fStoredProfile && service != nullptr) service->GetProfileName(fStoredProfile->dict, stored);
+    if (fHasStoredProfile && fStoredProfile && service != nullptr)
+      service->GetProfileName(fStoredProfile->dict, stored);
     std::vector<GText> entries = {stored, GText(), none};
     if (fBrowsedProfile) {
       entries.emplace_back();
