@@ -2,6 +2,9 @@
 // profile copy its parameters keep.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "operations/checks/XAVCheckSealvantState.h"
@@ -382,6 +385,14 @@ TEST_F(SealvantStateEditorTest, AFileWithoutAProfileIsRefusedAndCancellingChange
   EXPECT_EQ(dialog->GetControlValue(100), 0);
   EXPECT_EQ(check.GetProfileChoice(), 0);
   EXPECT_EQ(StoredName(), "(none)");
+
+  // A file that is no PDF at all is refused the same way.
+  const std::filesystem::path text = root.Path() / "notes.txt";
+  std::ofstream(text) << "not a profile";
+  Browse(text.string());
+  EXPECT_EQ(host.App().Alerts().Shown().size(), 2u);
+  EXPECT_EQ(check.GetProfileChoice(), 0);
+  EXPECT_EQ(std::filesystem::file_size(text), 13u);
 }
 
 }  // namespace
