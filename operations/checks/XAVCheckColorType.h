@@ -44,7 +44,6 @@ class XAVCheckColorType : public XAVObjectCheckScope {
   // 0 a match, 2 an unknown colour space (when asked to warn), 1 otherwise.
   virtual int32_t MatchesColorKind(const XAColor& color, int32_t colorKind, bool painted) const;
 
-  int32_t GetObjectClass() const { return fColorObjectClass; }
   int32_t GetColorKind() const { return fColorKind; }
   bool GetWarnUnknown() const { return fWarnUnknownColorSpace; }
   bool GetIgnoreProcessColorants() const { return fIgnoreProcessColorants; }

@@ -27,8 +27,6 @@ class XAVCheckEmbeddedFontOpenType : public XAVTextCheckScope {
   void GetReportName(XACosDict& record, GText& out) const override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 
-  bool GetReportNotOpenType() const { return fReportNotOpenType; }
-
  private:
   // true: fonts that are not OpenType are reported; false: OpenType fonts.
   bool fReportNotOpenType = true;

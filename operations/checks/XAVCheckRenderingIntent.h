@@ -39,8 +39,6 @@ class XAVCheckRenderingIntent : public XAVObjectCheckScope {
   // 696 to 699 for the four intent names; -1 for any other.
   static int32_t IntentCode(const std::string& name);
 
-  int32_t GetObjectKinds() const { return fIntentObjectKinds; }
-  int32_t GetRequiredIntent() const { return fRequiredIntent; }
   int32_t GetMode() const { return fIntentMode; }
   const std::string& GetRequiredIntentName() const { return fRequiredIntentName; }
 

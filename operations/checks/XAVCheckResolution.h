@@ -85,9 +85,6 @@ class XAVCheckMaximumCMYKInkCoverage : public XAVLightCheckEx {
   // Indexed or uncoloured pattern colour over DeviceCMYK) is set.
   bool TestValue(const XAColor& color, int32_t& coverage) const;
 
-  int32_t GetLimit() const { return fInkCoverageLimit; }
-  int32_t GetMode() const { return fInkCoverageMode; }
-
  private:
   int32_t fInkCoverageLimit;
   int32_t fInkCoverageMode;

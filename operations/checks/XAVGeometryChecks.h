@@ -31,8 +31,6 @@ class XAVCheckXYScalingDifference : public XAVLightCheck {
   // infinity when one is 0, NaN when undefined.
   static double ScalingDifference(double sx, double sy);
 
-  int32_t GetLimit() const { return fMaxScalingDifference; }
-
  private:
   int32_t fMaxScalingDifference;
 };

@@ -28,8 +28,6 @@ class XAVCheckOPIType : public XAVLightCheck {
   void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
 
-  int32_t GetAllowedType() const { return fAllowedOPIType; }
-
  private:
   int32_t fAllowedOPIType;
 };
