@@ -4,6 +4,7 @@
 
 #include "binding/EngineNotifier.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/XAVCheckScope.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/OperationLibrary.h"
@@ -11,6 +12,9 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 492895;
@@ -21,6 +25,18 @@ PDDoc HostDocumentOf(XANode& node) {
 }
 
 constexpr uint32_t kChangedText = 308525;
+
+// The editor: the caption and the pop-up of the five versions, PDF 1.2 to
+// PDF 1.6.
+constexpr int32_t kVersionPopup = 10;
+constexpr uint32_t kVersionTexts = 492897;
+constexpr int32_t kVersionCount = 5;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500162, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 140, 16,  2, 1, 492896,  0,
+    kClassPopupMenu, kVersionPopup,  30, 4, 155, 8, 100, 20,  7, 1, static_cast<int32_t>(kVersionTexts),  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // The fix's texts, registered when the operation library starts, and its
 // maker, which the catalogue places among the checks.
@@ -36,6 +52,12 @@ class ChangePDFVersionRegistration : public GModule {
         {492895, "Change PDF Version"},
         {113207, "Changed PDF version"},
         {308525, "Changed Acrobat version to %1.0 ( PDF version %2.%3)"},
+        {492896, "Change PDF version to"},
+        {492897, "PDF 1.2"},
+        {492898, "PDF 1.3"},
+        {492899, "PDF 1.4"},
+        {492900, "PDF 1.5"},
+        {492901, "PDF 1.6"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -117,4 +139,23 @@ bool XAVChangePDFVersion::Report(XACosDict& record, ReportWriter& writer) {
   }
   EndCheckReport(writer);
   return allWarnings;
+}
+
+void XAVChangePDFVersion::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVChangePDFVersion::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kVersionPopup, kVersionTexts, kVersionCount);
+  dialog.SetControlValue(kVersionPopup, GetEditorItem());
+}
+
+void XAVChangePDFVersion::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control == kVersionPopup) {
+    // With no entry chosen the version stays.
+    const int32_t item = dialog.GetControlValue(kVersionPopup);
+    if (item >= 0 && item < kVersionCount) SetEditorItem(item);
+  }
+  dialog.Update();
 }

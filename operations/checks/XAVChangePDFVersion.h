@@ -23,6 +23,9 @@ class XAVChangePDFVersion : public XAVTarget, public XAVDocumentChange {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }
   void UndoDocument(XANode& node) override { RestoreOldValue(node); }

@@ -5,11 +5,16 @@
 
 #include "color/XAColor.h"
 #include "foundation/base/GNumeric.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/ElementColorMarks.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kColorKindKey = 17;
@@ -147,6 +152,29 @@ bool IsBlack(const XAColor& color, int32_t base) {
   }
   return false;
 }
+
+// The editor: the kind and object pop-ups and the two flags. The kind
+// pop-up has no entry for kind 5 (unknown colour spaces only).
+constexpr int32_t kKindPopup = 1, kClassPopup = 2, kWarnBox = 3, kIgnoreBox = 4;
+constexpr int32_t kKindEntries = 15;
+constexpr int32_t kClassEntries = 3;
+constexpr int32_t kSpotColorKind = 12;
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it; the Spanish text of the last box takes two
+// lines.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kSpanish = 0x65734553;  // "esES"
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500044, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassPopupMenu, kKindPopup,  30, 4, 0, 0, 160, 22,  7, 1, static_cast<int32_t>(kKindTextBase),  0,
+    kClassCaption, 0,  30, 4, 0, 30, 250, 16,  2, 1, 471900,  0,
+    kClassPopupMenu, kClassPopup,  30, 4, 0, 50, 160, 22,  7, 1, static_cast<int32_t>(kClassTextBase),  0,
+    kClassCheckBox, kWarnBox,  30, 4, 0, 80, 280, 16,  2, 1, 471901,  0,
+    kClassCheckBox, kIgnoreBox,  30, 4, 0, 100, 280, 16,
+        31, 6, kSpanish, kBobPlatformWin32, 0, 100, 280, 32,  2, 1, 471902,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 }  // namespace
 
 XAVCheckColorType::XAVCheckColorType(int32_t colorObjectClass, int32_t colorKind, bool warnUnknownColorSpace,
@@ -357,4 +385,39 @@ void XAVCheckColorType::GetReportName(XACosDict& record, GText& out) const {
     out = SettingMessage(record);
   else
     XAVOperation::GetReportName(record, out);
+}
+
+void XAVCheckColorType::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckColorType::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kKindPopup, kKindTextBase, kKindEntries);
+  SetPopupTexts(dialog, kClassPopup, kClassTextBase, kClassEntries);
+  dialog.SetControlValue(kKindPopup, fColorKind > 4 ? fColorKind - 1 : fColorKind);
+  dialog.SetControlValue(kClassPopup, fColorObjectClass);
+  dialog.SetControlValue(kWarnBox, fWarnUnknownColorSpace ? 1 : 0);
+  dialog.SetControlValue(kIgnoreBox, fIgnoreProcessColorants ? 1 : 0);
+  dialog.ShowControl(kIgnoreBox, fColorKind == kSpotColorKind);
+}
+
+void XAVCheckColorType::FromEditor(UIDialog& dialog, int32_t control) {
+  const int32_t value = dialog.GetControlValue(control);
+  int32_t objectClass = fColorObjectClass;
+  int32_t kind = fColorKind;
+  switch (control) {
+    case kKindPopup:
+      // An entry outside the pop-up keeps the kind.
+      if (value >= 0 && value < kKindEntries) kind = value > 4 ? value + 1 : value;
+      break;
+    case kClassPopup:
+      if (value >= 0 && value < kClassEntries) objectClass = value;
+      break;
+    case kWarnBox: fWarnUnknownColorSpace = value != 0; break;
+    case kIgnoreBox: fIgnoreProcessColorants = value != 0; break;
+    default: break;
+  }
+  dialog.Update();
+  SetKind(objectClass, kind);
 }

@@ -29,6 +29,9 @@ class XAVCheckColorType : public XAVObjectCheckScope {
   int32_t GetClassVersion() const override { return 3; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
@@ -40,6 +43,10 @@ class XAVCheckColorType : public XAVObjectCheckScope {
   bool SetKind(int32_t colorObjectClass, int32_t colorKind);
   // 0 a match, 2 an unknown colour space (when asked to warn), 1 otherwise.
   virtual int32_t MatchesColorKind(const XAColor& color, int32_t colorKind, bool painted) const;
+
+  int32_t GetColorKind() const { return fColorKind; }
+  bool GetWarnUnknown() const { return fWarnUnknownColorSpace; }
+  bool GetIgnoreProcessColorants() const { return fIgnoreProcessColorants; }
 
  private:
   bool ObjectClassMatches(const XAElement& element) const;

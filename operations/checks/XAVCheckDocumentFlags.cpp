@@ -6,6 +6,7 @@
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -37,17 +38,22 @@ const GStringTableEntry kTexts[] = {
     {471957, "Trap Flag must not be"},
 };
 
+// Check editors keep their pane's frames for the other platform too, as
+// every platform's editor shares the table.
+constexpr int32_t kOtherPlatform = 4;
 // The pop-ups' entries are the texts after 471950 and 471384.
-#define DOCUMENT_STATE_EDITOR(viewId, stateText)                            \
-  kClassView, viewId, kEditorLanguageEnUS, 30, 4, 0, 0, 290, 60, 1,         \
-      kClassCaption, 0, 30, 4, 0, 3, 80, 16, 2, 1, 471950, 0,               \
-      kClassPopupMenu, kRuleControl, 30, 4, 80, 0, 90, 22, 18, 1, 471950, 0, \
+#define DOCUMENT_STATE_EDITOR(viewId, stateText)                                  \
+  kClassView, viewId, kEditorLanguageEnUS, 30, 4, 253, 35, 300, 300,              \
+      31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300, 34, 1, 2, 1,     \
+      kClassCaption, 0, 30, 4, 0, 3, 80, 16, 2, 1, 471950, 0,                     \
+      kClassPopupMenu, kRuleControl, 30, 4, 80, 0, 90, 22, 18, 1, 471950, 0,      \
       kClassCaption, 0, 30, 4, 175, 3, 110, 52, 2, 1, stateText, 0, 0
 constexpr int32_t kRepairWords[] = {DOCUMENT_STATE_EDITOR(500070, 471955)};
 constexpr int32_t kLinearizedWords[] = {DOCUMENT_STATE_EDITOR(500071, 471956)};
 #undef DOCUMENT_STATE_EDITOR
 constexpr int32_t kTrapWords[] = {
-    kClassView, 500114, kEditorLanguageEnUS,  30, 4, 0, 0, 260, 50,  1,
+    kClassView, 500114, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 471957,  0,
     kClassPopupMenu, kRuleControl,  30, 4, 20, 21, 90, 22,  18, 1, 471384,  0,
     0};

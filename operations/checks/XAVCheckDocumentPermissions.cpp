@@ -6,6 +6,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -61,9 +62,13 @@ const GStringTableEntry kTexts[] = {
     {405050, "be allowed"},
 };
 
+// Check editors keep their pane's frames for the other platform too, as
+// every platform's editor shares the table.
+constexpr int32_t kOtherPlatform = 4;
 // The pop-ups' entries are the texts after 405019 and 405044.
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500072, kEditorLanguageEnUS,  30, 4, 0, 0, 260, 60,  1,
+    kClassView, 500072, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassPopupMenu, kOperationControl,  30, 4, 0, 0, 125, 22,  18, 1, 405019,  0,
     kClassCaption, 0,  30, 4, 130, 3, 120, 16,  2, 1, 405040,  0,
     kClassPopupMenu, kRuleControl,  30, 4, 0, 30, 80, 22,  18, 1, 405044,  0,

@@ -9,6 +9,7 @@
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -51,10 +52,14 @@ XAVCheckRegistration gRegistration(
     "XAVCheckDocumentSecurity", [] { return static_cast<XAVOperation*>(new XAVCheckDocumentSecurity(0, GBytes(), true)); },
     kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
+// Check editors keep their pane's frames for the other platform too, as
+// every platform's editor shares the table.
+constexpr int32_t kOtherPlatform = 4;
 // The pop-up's entries are the texts after 472201; the name field takes
 // printing characters.
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500081, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 90,  1,
+    kClassView, 500081, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 1,  30, 4, 0, 0, 250, 16,  2, 1, 472201,  0,
     kClassPopupMenu, kMethodControl,  30, 4, 40, 20, 140, 22,  18, 1, 472201,  0,
     kClassCaption, 3,  30, 4, 20, 46, 270, 16,  2, 1, 472214,  0,

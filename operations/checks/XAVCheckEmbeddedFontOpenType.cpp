@@ -2,11 +2,15 @@
 
 #include <vector>
 
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 493020;
@@ -21,9 +25,24 @@ const GStringTableEntry kTexts[] = {
     {493021, "Check Embedded Font is not OpenType"},
     {309200, "Embedded font %1 is OpenType"},
     {309201, "Embedded font %1 is not OpenType"},
+    {493023, "Embedded font"},
+    {493024, "must"},
+    {493025, "must not"},
+    {493027, "be OpenType"},
 };
 XAVCheckRegistration gRegistration("XAVCheckEmbeddedFontOpenType", [] { return static_cast<XAVOperation*>(new XAVCheckEmbeddedFontOpenType); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The editor: "Embedded font" "must" / "must not" "be OpenType".
+constexpr int32_t kRulePopup = 1;
+constexpr uint32_t kRuleTexts = 493024;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500166, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 85, 16,  2, 1, 493023,  0,
+    kClassPopupMenu, kRulePopup,  30, 4, 100, 8, 80, 20,  7, 1, static_cast<int32_t>(kRuleTexts),  0,
+    kClassCaption, 0,  30, 4, 190, 10, 100, 16,  2, 1, 493027,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 // The fonts reported in this run. Both modes write under one type code, so
 // they share one list: an entry's position is the number of its record
@@ -131,4 +150,19 @@ bool XAVCheckEmbeddedFontOpenType::Report(XACosDict& record, ReportWriter& write
 
 void XAVCheckEmbeddedFontOpenType::GetReportName(XACosDict& record, GText& out) const {
   out = RecordMessage(record);
+}
+
+void XAVCheckEmbeddedFontOpenType::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckEmbeddedFontOpenType::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kRulePopup, kRuleTexts, 2);
+  dialog.SetControlValue(kRulePopup, fReportNotOpenType ? 0 : 1);
+}
+
+void XAVCheckEmbeddedFontOpenType::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control == kRulePopup) fReportNotOpenType = dialog.GetControlValue(kRulePopup) == 0;
+  dialog.Update();
 }

@@ -17,6 +17,9 @@ class XAVCheckEmbeddedFontOpenType : public XAVTextCheckScope {
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kTextRunKind; }
   // Forgets the fonts of earlier runs.
   void BeginRun() override;

@@ -1,9 +1,13 @@
 #include "operations/checks/XAVCheckPageScalingFactor.h"
 
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 433050;
@@ -25,9 +29,32 @@ const GStringTableEntry kTexts[] = {
     {309301, "Page scaling factor is used and is not %1"},
     {309303, "Page scaling factor is used"},
     {309310, "Page scaling factor is not used"},
+    {433053, "Page scaling factor"},
+    {433054, "is"},
+    {433055, "is not"},
+    {433057, "used"},
+    {433058, "and page scaling factor"},
 };
 XAVCheckRegistration gRegistration("XAVCheckPageScalingFactor", [] { return static_cast<XAVOperation*>(new XAVCheckPageScalingFactor); }, kTexts,
                                    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+
+// The editor: "Page scaling factor" "is" / "is not" "used", then "and page
+// scaling factor" "is" / "is not" and the factor.
+constexpr int32_t kUsedPopup = 1, kCompareBox = 2, kEqualsPopup = 3, kFactorField = 4;
+constexpr uint32_t kIsTexts = 433054;  // "is", "is not"
+constexpr int32_t kFieldRight = 4020;
+constexpr int32_t kPositiveIntegerKeys = 4;
+constexpr int32_t kMostFactor = 75000;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500168, kEditorLanguageEnUS,  30, 4, 0, 0, 320, 60,  1,
+    kClassCaption, 5,  30, 4, 10, 10, 110, 16,  2, 1, 433053,  0,
+    kClassPopupMenu, kUsedPopup,  30, 4, 125, 8, 70, 20,  7, 1, static_cast<int32_t>(kIsTexts),  0,
+    kClassCaption, 6,  30, 4, 200, 10, 60, 16,  2, 1, 433057,  0,
+    kClassCheckBox, kCompareBox,  30, 4, 10, 36, 160, 16,  2, 1, 433058,  0,
+    kClassPopupMenu, kEqualsPopup,  30, 4, 175, 34, 70, 20,  7, 1, static_cast<int32_t>(kIsTexts),  0,
+    kClassEditField, kFactorField,  30, 4, 250, 34, 60, 20,  3, 1, kFieldRight,  5, 1, kPositiveIntegerKeys,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 bool Flag(const XACosDict& record, int32_t key) {
   bool value = false;
@@ -100,3 +127,29 @@ bool XAVCheckPageScalingFactor::Report(XACosDict& record, ReportWriter& writer) 
 }
 
 void XAVCheckPageScalingFactor::GetReportName(XACosDict& record, GText& out) const { out = RecordMessage(record); }
+
+void XAVCheckPageScalingFactor::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckPageScalingFactor::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kUsedPopup, kIsTexts, 2);
+  SetPopupTexts(dialog, kEqualsPopup, kIsTexts, 2);
+  dialog.SetControlValue(kUsedPopup, fWhenUsed ? 0 : 1);
+  dialog.SetControlValue(kCompareBox, fCompareFactor ? 1 : 0);
+  dialog.SetControlValue(kEqualsPopup, fEqualsFactor ? 0 : 1);
+  dialog.SetControlNumber(kFactorField, fFactor);
+  // The factor matters only for pages that use one, and when compared.
+  dialog.EnableControl(kCompareBox, fWhenUsed);
+  dialog.EnableControl(kEqualsPopup, fWhenUsed && fCompareFactor);
+  dialog.EnableControl(kFactorField, fWhenUsed && fCompareFactor);
+}
+
+void XAVCheckPageScalingFactor::FromEditor(UIDialog& dialog, int32_t) {
+  fWhenUsed = dialog.GetControlValue(kUsedPopup) == 0;
+  fCompareFactor = dialog.GetControlValue(kCompareBox) == 1;
+  fEqualsFactor = dialog.GetControlValue(kEqualsPopup) == 0;
+  fFactor = GetControlInteger(dialog, kFactorField, 1, kMostFactor);
+  dialog.Update();
+}

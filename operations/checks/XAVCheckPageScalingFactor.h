@@ -17,10 +17,18 @@ class XAVCheckPageScalingFactor : public XAVPageCheckScope {
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+
+  int32_t GetFactor() const { return fFactor; }
+  bool GetEqualsFactor() const { return fEqualsFactor; }
+  bool GetWhenUsed() const { return fWhenUsed; }
+  bool GetCompareFactor() const { return fCompareFactor; }
 
  private:
   int32_t fFactor = 1;

@@ -1,13 +1,19 @@
 #include "operations/checks/XAVCheckRenderingIntent.h"
 
+#include <cstddef>
 #include <map>
 #include <utility>
 
 #include "foundation/base/UnicodeEncoding.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kModeKey = 16;
@@ -46,6 +52,41 @@ XAVCheckRegistration gRegistration("XAVCheckRenderingIntent", [] {
 
 // The record index of every setting (mode, intent) hit in this run.
 std::map<std::pair<int16_t, int16_t>, int32_t> gRecords;
+
+// The editor: the objects, the mode and the intent pop-ups with the
+// intent's trailing caption. Its entries stand for these values.
+constexpr int32_t kObjectsPopup = 1, kModePopup = 2, kIntentPopup = 3, kIntentCaption = 4;
+constexpr uint32_t kObjectTexts = 405281;
+constexpr uint32_t kModeTexts = 405310;
+constexpr uint32_t kIntentTexts = 405271;
+constexpr int32_t kObjectMasks[] = {0x800, 0x4000, 0x8000, 0x4FFC00};
+constexpr int32_t kModes[] = {kIntentMustUse, kIntentMustUseSome, kIntentMustNotUse, kIntentMustNotUseAny};
+// The frames for the other platform are kept in the table, as every
+// platform's editor shares it.
+constexpr int32_t kOtherPlatform = 4;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500048, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
+        31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
+    kClassPopupMenu, kObjectsPopup,  30, 4, 0, 0, 150, 22,  7, 1, kObjectTexts,  0,
+    kClassPopupMenu, kModePopup,  30, 4, 20, 31, 150, 22,  7, 1, kModeTexts,  0,
+    kClassPopupMenu, kIntentPopup,  30, 4, 0, 62, 150, 22,  7, 1, kIntentTexts,  0,
+    kClassCaption, kIntentCaption,  30, 4, 155, 65, 80, 16,  2, 1, 405316,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+template <size_t N>
+int32_t EntryOf(const int32_t (&values)[N], int32_t value) {
+  for (size_t i = 0; i < N; ++i)
+    if (values[i] == value) return static_cast<int32_t>(i);
+  return 0;
+}
+
+// The required intent matters only to the modes that name one.
+void EnableIntent(UIDialog& dialog, int32_t mode) {
+  const bool named = mode == kIntentMustUse || mode == kIntentMustNotUse;
+  dialog.EnableControl(kIntentPopup, named);
+  dialog.EnableControl(kIntentCaption, named);
+}
 
 std::string NameOf(int32_t code) { return code >= 696 && code <= 699 ? kIntentNames[code - 696] : std::string(); }
 
@@ -158,4 +199,40 @@ bool XAVCheckRenderingIntent::Report(XACosDict& record, ReportWriter& writer) {
   }
   EndCheckReport(writer);
   return result;
+}
+
+void XAVCheckRenderingIntent::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVCheckRenderingIntent::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kObjectsPopup, kObjectTexts, 4);
+  SetPopupTexts(dialog, kModePopup, kModeTexts, 4);
+  SetPopupTexts(dialog, kIntentPopup, kIntentTexts, 4);
+  dialog.SetControlValue(kObjectsPopup, EntryOf(kObjectMasks, fIntentObjectKinds));
+  dialog.SetControlValue(kModePopup, EntryOf(kModes, fIntentMode));
+  EnableIntent(dialog, fIntentMode);
+  if (!NameOf(fRequiredIntent).empty()) dialog.SetControlValue(kIntentPopup, fRequiredIntent - 696);
+}
+
+void XAVCheckRenderingIntent::FromEditor(UIDialog& dialog, int32_t control) {
+  const int32_t entry = dialog.GetControlValue(control);
+  const bool known = entry >= 0 && entry < 4;
+  switch (control) {
+    case kObjectsPopup:
+      fIntentObjectKinds = known ? kObjectMasks[entry] : kObjectMasks[0];
+      break;
+    case kModePopup:
+      fIntentMode = known ? kModes[entry] : kIntentMustUse;
+      EnableIntent(dialog, fIntentMode);
+      break;
+    case kIntentPopup:
+      fRequiredIntent = known ? kIntentAbsoluteColorimetric + entry : kIntentAbsoluteColorimetric;
+      fRequiredIntentName = NameOf(fRequiredIntent);
+      break;
+    default:
+      break;
+  }
+  dialog.Update();
 }

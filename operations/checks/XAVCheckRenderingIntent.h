@@ -27,6 +27,9 @@ class XAVCheckRenderingIntent : public XAVObjectCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return static_cast<uint32_t>(fIntentObjectKinds); }
   void BeginRun() override;
   void EndRun() override;
@@ -35,6 +38,9 @@ class XAVCheckRenderingIntent : public XAVObjectCheckScope {
 
   // 696 to 699 for the four intent names; -1 for any other.
   static int32_t IntentCode(const std::string& name);
+
+  int32_t GetMode() const { return fIntentMode; }
+  const std::string& GetRequiredIntentName() const { return fRequiredIntentName; }
 
  private:
   int32_t fIntentObjectKinds;

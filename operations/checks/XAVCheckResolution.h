@@ -26,6 +26,9 @@ class XAVCheckResolution : public XAVLightCheckEx {
   void GetDescription(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void TestResolution(double x, double y, XANode& element, XARecordDatabase* records) override;
 
   int32_t GetLimit() const { return fLimit; }
@@ -73,6 +76,9 @@ class XAVCheckMaximumCMYKInkCoverage : public XAVLightCheckEx {
   void GetName(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
   void TestResolution(double, double, XANode&, XARecordDatabase*) override {}
   // Whether the colour is a hit; the coverage of a flat CMYK colour (or an

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "operations/checks/XAVCheckScope.h"
 #include "platform/hostapi/Cos.h"
@@ -23,11 +24,34 @@ inline constexpr int32_t kStateNotPreflighted = 8;
 inline constexpr int32_t kStateNotPreflightedWithoutErrors = 16;
 inline constexpr int32_t kStateResultKey = 17;
 
+class GFile;
+class GFileType;
+
+// A PDF Profile file picked in the editor; it stays open until deleted.
+class XAVStateProfileFile {
+ public:
+  virtual ~XAVStateProfileFile() = default;
+  // The profile's name, "untitled" for an empty one.
+  virtual void GetName(GText& out) const = 0;
+  // Copies the profile, with its version, into the empty dictionary target;
+  // the copy's major version, or 0.
+  virtual int32_t CopyProfile(CosObj target) const = 0;
+};
+
 // The PDF Profile work the check needs belongs to the profile library, a
 // layer above the checks; it publishes this service when it starts.
 class XAVStateProfileService {
  public:
   virtual ~XAVStateProfileService() = default;
+  // The name of the profile in the dictionary, "untitled" for an empty one.
+  virtual void GetProfileName(CosObj, GText& out) { out = GText(); }
+  // The names of the profiles of the user's profile database, in its order
+  // ("untitled" for an empty name); none when it cannot be had.
+  virtual void GetDatabaseProfileNames(std::vector<GText>& out) { out.clear(); }
+  // The file type of PDF Profile files, for the open dialog.
+  virtual const GFileType* GetProfileFileType() { return nullptr; }
+  // The file opened as a PDF Profile file; null when it holds no profile.
+  virtual std::unique_ptr<XAVStateProfileFile> OpenProfileFile(const GFile&) { return nullptr; }
   // Copies the PDF Profile in source, with its version, into the empty
   // dictionary target; the copy's major version, or 0 when source holds no
   // profile (target is then left empty).
@@ -52,6 +76,9 @@ class XAVCheckSealvantState : public XAVDocumentCheckScope {
   uint32_t GetObjectMask() const override { return kDocumentKind; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
@@ -64,13 +91,16 @@ class XAVCheckSealvantState : public XAVDocumentCheckScope {
   bool HasStoredProfile() const { return fHasStoredProfile; }
   // The scratch dictionary of the stored profile copy (null object: none).
   CosObj GetStoredProfile() const;
-  // The popup entry: 0 the stored copy, 2 no profile, 4 on the profiles of
-  // the user's database.
+  // The popup entry: 0 the stored copy, 2 no profile, 3 a browsed file, 4 on
+  // the profiles of the user's database (5 on when a file was browsed).
   int32_t GetProfileChoice() const { return fProfileChoice; }
   void SetProfileChoice(int32_t choice) { fProfileChoice = choice; }
 
  private:
   struct StoredProfile;
+  // "Browse": a PDF Profile file chosen by the user becomes the popup's
+  // entry 3 and the choice.
+  void BrowseProfile(UIDialog& dialog);
   // Copies the chosen profile into target; its major version, or 0 for none.
   int32_t CopyChosenProfile(CosObj target) const;
 
@@ -79,5 +109,7 @@ class XAVCheckSealvantState : public XAVDocumentCheckScope {
   bool fPreflightedOnly = false;
   bool fHasStoredProfile = false;
   std::shared_ptr<StoredProfile> fStoredProfile;
+  // Not copied: each editor browses its own.
+  std::unique_ptr<XAVStateProfileFile> fBrowsedProfile;
   int32_t fProfileChoice = 0;
 };

@@ -30,6 +30,7 @@ const GStringTableEntry kTexts[] = {
     {472110, "Minimum"},
     {472111, "Maximum"},
     {472115, "Text point size is"},
+    {450501, "pt"},
     {301075, "Text point size %1 is less than %2"},
     {301128, "Point size of text is greater than %1"},
     {301076, "Text point size %2, colored with %1 or more color plates, is less than %3"},

@@ -30,6 +30,9 @@ class XAVCheckTextPointSize : public XAVLightCheck {
   void GetDescription(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
 
   // The point size of a run matrix (a, b, c, d, e, f).

@@ -22,6 +22,9 @@ class XAVCheckXYScalingDifference : public XAVLightCheck {
   void GetName(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
 
   // The difference in percent of two scalings per sample: 0 when equal, an

@@ -23,6 +23,9 @@ class XAVCheckOPIType : public XAVLightCheck {
   void GetName(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
 
  private:

@@ -317,7 +317,19 @@ TEST_F(DocumentSecurityTest, SecurityIsStoredWithTheVersionItNeeds) {
 }
 
 
-class DocumentSecurityEditorTest : public OperationEditorTest<DocumentSecurityTest> {};
+class DocumentSecurityEditorTest : public OperationEditorTest<DocumentSecurityTest> {
+ protected:
+  // The pane as the Action List editor shows it: hidden until then.
+  void OpenShown(XAVOperation& check, int32_t viewId) {
+    Open(check, viewId);
+    UIViewObject* view = dialog->GetRootView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsVisible());
+    EXPECT_EQ(view->GetWidth(), 300);
+    view->Show();
+    view->ShowInEffect();
+  }
+};
 
 TEST_F(DocumentSecurityEditorTest, ChoosingEditingMakesAnEditPermissionCheck) {
   std::unique_ptr<XAVOperation> check = Make(kCheckPrintPermissionCode);
@@ -373,7 +385,7 @@ TEST_F(DocumentSecurityEditorTest, FlagEditorsTakeTheRuleOrTheTrapState) {
 
 TEST_F(DocumentSecurityEditorTest, TheNameFieldServesTheCustomMethodOnly) {
   XAVCheckDocumentSecurity check(0, GBytes("Lock", 4), true);
-  Open(check, 500081);
+  OpenShown(check, 500081);
   EXPECT_EQ(Items(2), (Lines{"None", "Acrobat 4", "Acrobat 5", "Acrobat 6", "Acrobat 7", "Custom", "None or Acrobat 4",
                              "None or Acrobat 5", "None or Acrobat 6", "None or Acrobat 7", "None or Standard"}));
   check.ToEditor(*dialog);

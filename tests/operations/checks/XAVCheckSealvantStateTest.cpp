@@ -2,6 +2,9 @@
 // profile copy its parameters keep.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "operations/checks/XAVCheckSealvantState.h"
@@ -11,7 +14,10 @@
 #include "profiles/JobProfile.h"
 #include "profiles/JobProfileFile.h"
 #include "profiles/ProfileStorage.h"
+#include "platform/host/HostApplication.h"
+#include "platform/win/WinDialogs.h"
 #include "tests/operations/checks/CheckRun.h"
+#include "tests/operations/framework/OperationEditorFixture.h"
 
 namespace {
 
@@ -235,6 +241,158 @@ TEST_F(SealvantStateTest, RewritingKeepsNoEntryOfTheOldProfile) {
   check.WriteProperties(dict, nullptr);
   EXPECT_FALSE(dict.Has(2));
   EXPECT_EQ(IntOf(dict, 1), 2 | 4);
+}
+
+// The editor, shown as the Action List editor shows it, over a profile
+// database of one profile, "Press".
+class SealvantStateEditorTest : public OperationEditorTest<SealvantStateTest> {
+ protected:
+  void SetUp() override {
+    OperationEditorTest<SealvantStateTest>::SetUp();
+    if (HasFatalFailure()) return;
+    StandInClearDialogs();
+    PDDoc profiles = ProfileDocument("2.1", "Press", "/1 (press)");
+    ASSERT_NE(profiles, nullptr);
+    DatabaseRegistry::SetInstance(new OneProfileRegistry(profiles));
+    Open(*made, 500098);
+    UIViewObject* view = dialog->GetRootView();
+    ASSERT_NE(view, nullptr);
+    view->Show();
+    view->ShowInEffect();
+  }
+  void TearDown() override {
+    // A browsed file closes with its check, while the host runs.
+    made.reset();
+    StandInClearDialogs();
+    OperationEditorTest<SealvantStateTest>::TearDown();
+  }
+  void Choose(int32_t control, int32_t value) {
+    dialog->SetControlValue(control, value);
+    check.FromEditor(*dialog, control);
+  }
+  // A PDF Profile file of the name, saved in the test's folder.
+  std::string ProfileFile(const char* name) { return Save(ProfileDocument("2.0", name, "/1 (browsed)")); }
+  // Browses the file (or cancels with "cancel").
+  void Browse(const std::string& answer) {
+    StandInScriptDialogAnswer(answer);
+    check.FromEditor(*dialog, 101);
+  }
+  std::string StoredName() {
+    XAVPropertyDictionary dict = NewStore();
+    check.WriteProperties(dict, nullptr);
+    CosObj stored;
+    if (!dict.GetValue(2, stored)) return "(none)";
+    return NameOf(stored);
+  }
+
+  std::unique_ptr<XAVCheckSealvantState> made = std::make_unique<XAVCheckSealvantState>();
+  XAVCheckSealvantState& check = *made;
+};
+
+TEST_F(SealvantStateEditorTest, TheProfileListOffersNoProfileAndTheDatabase) {
+  check.ToEditor(*dialog);
+  EXPECT_EQ(Items(100), (Lines{"No Profile", "", "No Profile", "", "Press"}));
+  EXPECT_EQ(dialog->GetControlValue(100), 0);
+  EXPECT_EQ(dialog->GetControlValue(102), 1);
+  EXPECT_EQ(dialog->GetControlValue(200), 1);
+  EXPECT_EQ(dialog->GetControlValue(201), 0);
+  EXPECT_EQ(dialog->GetControlValue(202), 1);
+  for (int32_t id : {100, 101, 201, 202}) EXPECT_TRUE(dialog->IsControlEnabled(id)) << id;
+
+  // The database's profile, chosen and stored, comes back as the stored copy.
+  Choose(100, 4);
+  EXPECT_EQ(check.GetProfileChoice(), 4);
+  XAVPropertyDictionary dict = NewStore();
+  check.WriteProperties(dict, nullptr);
+  EXPECT_EQ(IntOf(dict, 1), 1 | 2 | 4);
+  XAVCheckSealvantState back;
+  back.ReadProperties(dict, nullptr);
+  back.ToEditor(*dialog);
+  EXPECT_EQ(Items(100), (Lines{"Press", "", "No Profile", "", "Press"}));
+  EXPECT_EQ(dialog->GetControlValue(100), 0);
+  EXPECT_EQ(back.GetProfileChoice(), 0);
+  EXPECT_EQ(dialog->updates, 1);
+}
+
+TEST_F(SealvantStateEditorTest, TheBoxesTurnTheirPartsOnAndOff) {
+  check.ToEditor(*dialog);
+  Choose(102, 0);
+  EXPECT_FALSE(check.GetCheckProfile());
+  Choose(201, 1);
+  EXPECT_TRUE(check.GetPreflightedOnly());
+  check.ToEditor(*dialog);
+  EXPECT_FALSE(dialog->IsControlEnabled(100));
+  EXPECT_FALSE(dialog->IsControlEnabled(101));
+  EXPECT_TRUE(dialog->IsControlEnabled(201));
+  EXPECT_EQ(dialog->GetControlValue(201), 1);
+  EXPECT_EQ(dialog->GetControlValue(202), 0);
+  Choose(200, 0);
+  Choose(202, 1);
+  EXPECT_FALSE(check.GetCheckPreflight());
+  EXPECT_FALSE(check.GetPreflightedOnly());
+  check.ToEditor(*dialog);
+  EXPECT_FALSE(dialog->IsControlEnabled(201));
+  EXPECT_FALSE(dialog->IsControlEnabled(202));
+  XAVPropertyDictionary dict = NewStore();
+  check.WriteProperties(dict, nullptr);
+  EXPECT_EQ(IntOf(dict, 1), 0);
+  EXPECT_EQ(dialog->updates, 4);
+}
+
+TEST_F(SealvantStateEditorTest, ABrowsedProfileTakesEntryThreeAndMovesTheDatabaseDown) {
+  check.ToEditor(*dialog);
+  Browse(ProfileFile("Browsed"));
+  ASSERT_EQ(StandInDialogs().size(), 1u);
+  EXPECT_EQ(StandInDialogs().back().kind, "open");
+  EXPECT_EQ(StandInDialogs().back().title, "Choose PDF Profile");
+  EXPECT_EQ(Items(100), (Lines{"No Profile", "", "No Profile", "Browsed", "", "Press"}));
+  EXPECT_EQ(dialog->GetControlValue(100), 3);
+  EXPECT_EQ(check.GetProfileChoice(), 3);
+  EXPECT_EQ(StoredName(), "Browsed");
+  // The database's profile is one entry further down now.
+  Choose(100, 5);
+  EXPECT_EQ(StoredName(), "Press");
+  check.ToEditor(*dialog);
+  EXPECT_EQ(Items(100), (Lines{"No Profile", "", "No Profile", "Browsed", "", "Press"}));
+
+  // Another file replaces the first; a copy of the check has none.
+  Browse(ProfileFile("Second"));
+  EXPECT_EQ(Items(100), (Lines{"No Profile", "", "No Profile", "Second", "", "Press"}));
+  EXPECT_EQ(StoredName(), "Second");
+  std::unique_ptr<XAVOperation> copy(check.Clone());
+  auto& copied = dynamic_cast<XAVCheckSealvantState&>(*copy);
+  copied.SetProfileChoice(4);
+  XAVPropertyDictionary dict = NewStore();
+  copied.WriteProperties(dict, nullptr);
+  CosObj stored;
+  ASSERT_TRUE(dict.GetValue(2, stored));
+  EXPECT_EQ(NameOf(stored), "Press");
+}
+
+TEST_F(SealvantStateEditorTest, AFileWithoutAProfileIsRefusedAndCancellingChangesNothing) {
+  check.ToEditor(*dialog);
+  Browse(ProfileFile("Browsed"));
+  Browse("cancel");
+  EXPECT_EQ(check.GetProfileChoice(), 3);
+  EXPECT_TRUE(host.App().Alerts().Shown().empty());
+
+  // A PDF without a profile: the alert, and back to the first entry.
+  Browse(Save(OnePage()));
+  const auto& alerts = host.App().Alerts().Shown();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].text.find("No valid PDF Preflight Profile was found!"), std::string::npos) << alerts[0].text;
+  EXPECT_EQ(Items(100), (Lines{"No Profile", "", "No Profile", "", "Press"}));
+  EXPECT_EQ(dialog->GetControlValue(100), 0);
+  EXPECT_EQ(check.GetProfileChoice(), 0);
+  EXPECT_EQ(StoredName(), "(none)");
+
+  // A file that is no PDF at all is refused the same way.
+  const std::filesystem::path text = root.Path() / "notes.txt";
+  std::ofstream(text) << "not a profile";
+  Browse(text.string());
+  EXPECT_EQ(host.App().Alerts().Shown().size(), 2u);
+  EXPECT_EQ(check.GetProfileChoice(), 0);
+  EXPECT_EQ(std::filesystem::file_size(text), 13u);
 }
 
 }  // namespace
