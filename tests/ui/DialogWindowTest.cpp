@@ -29,6 +29,7 @@ constexpr const char* kLayout =
     "  EditField 20\n    Frame 10 10 200 20\n  EndEditField\n"
     "  CheckBox 22\n    Frame 10 40 200 16\n  EndCheckBox\n"
     "  ListBox 23\n    Frame 10 60 200 60\n  EndListBox\n"
+    "  EditChoice 24\n    Frame 10 125 200 22\n  EndEditChoice\n"
     "  TextButton 31\n    Frame 100 160 90 22\n    Text 12\n  EndTextButton\n"
     "  TextButton 30\n    Frame 200 160 90 22\n    Text 11\n  EndTextButton\n"
     "EndDialogWindow\n"
@@ -116,6 +117,19 @@ TEST_F(DialogWindowTest, TheControlsOfABuiltDialogHaveTheirWindowsBeforeAnyRun) 
   SendMessageA(dialog.GetRootView() ? dynamic_cast<Window*>(dialog.GetRootView())->Handle() : nullptr, WM_COMMAND,
                MAKEWPARAM(23, LBN_SELCHANGE), reinterpret_cast<LPARAM>(listWindow));
   EXPECT_EQ(dialog.GetControlValue(23), 1);
+  // The choices of an editable choice too.
+  auto* choice = dynamic_cast<EditChoice*>(dialog.GetControl(24));
+  ASSERT_NE(choice, nullptr);
+  choice->AppendItem(GText("alpha"));
+  choice->InsertItem(0, GText("beta"));
+  HWND combo = PeerWindow(choice);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+  char first[32] = "";
+  SendMessageA(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  EXPECT_STREQ(first, "beta");
+  choice->DeleteItem(0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 1);
   // Closing the dialog takes the windows with it.
   dialog.Close();
   EXPECT_FALSE(IsWindow(edit));

@@ -364,13 +364,6 @@ bool Window::CanClose() {
 
 void Window::Close() { delete this; }
 
-UINativeChildTarget* Window::NativeChildTarget(HWND child) {
-  // Only a child window tied to a control of this window, and still its
-  // child, is asked; any other sender is nobody's.
-  if (!Handle() || !child || ::GetParent(child) != Handle()) return nullptr;
-  return TargetOf(child);
-}
-
 void Window::OnNativeResized(int32_t width, int32_t height) {
   if (width == GetWidth() && height == GetHeight()) return;
   ResizeBy(width - GetWidth(), height - GetHeight());

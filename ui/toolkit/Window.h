@@ -127,7 +127,6 @@ class Window : public View, public UINativeDialog {
   // The native window's part.
   uint32_t GetWindowAttributes() const override { return fAttributes; }
   void GetWindowFrame(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const override;
-  UINativeChildTarget* NativeChildTarget(HWND child) override;
   void OnNativeResized(int32_t width, int32_t height) override;
   void OnNativeActivated(bool active) override;
   void OnNativeDraw(const RECT& area) override;
