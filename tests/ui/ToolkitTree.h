@@ -11,6 +11,7 @@
 #include "ui/toolkit/UIBroadcaster.h"
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/toolkit/Window.h"
 
 // The messages heard: the number and the integer the data points to (0
 // without data), and whether there was data.
@@ -36,6 +37,14 @@ class ToolkitTree : public StartedToolkit {
     std::string error;
     root.reset(CreateViewTreeFromDefinition(id, nullptr, &recorder, error));
     ASSERT_TRUE(root) << error;
+    // A top-level window switches its own states on, as its controller
+    // does; a view without a window is brought into effect.
+    if (auto* window = dynamic_cast<Window*>(root.get())) {
+      window->Enable();
+      window->Activate();
+      window->Show();
+      return;
+    }
     root->ShowInEffect();
     root->EnableInEffect();
     root->ActivateInEffect();

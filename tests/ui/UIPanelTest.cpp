@@ -11,6 +11,7 @@
 #include "ui/toolkit/EditField.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/Window.h"
 #include "ui/toolkit/UIFocusHandler.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/ValueControls.h"
@@ -172,10 +173,16 @@ TEST_F(UIPanelTest, TheTextDialogFillsItsMessageAndEndsOnAnyButton) {
 
 TEST_F(UIPanelTest, ADialogOpensWhereItWasClosed) {
   InitPrefsStores(GText("Dorvane"));
+  int32_t madeX = 0, madeY = 0;
   {
     RecordingDialog dialog;
     dialog.Show();
-    dialog.GetRootView()->SetScreenPosition(-5, 10);
+    madeX = dialog.GetRootView()->GetScreenX();
+    madeY = dialog.GetRootView()->GetScreenY();
+    // The user moves the window.
+    auto* window = dynamic_cast<Window*>(dialog.GetRootView());
+    ASSERT_NE(window, nullptr);
+    window->MoveToScreenPoint(POINT{-5, 10});
     dialog.Close();
   }
   EXPECT_EQ(S(GPrefs::Get(GBytes("Windows"), 4900)), std::to_string(10 * 65536 + (-5 & 0xFFFF)));
@@ -188,8 +195,9 @@ TEST_F(UIPanelTest, ADialogOpensWhereItWasClosed) {
   again.Close();
   GPrefs::Set(-2, GBytes("Windows"), 4900, GText(10 * 65536));
   again.Show();
-  EXPECT_EQ(again.GetRootView()->GetScreenX(), 100);
-  EXPECT_EQ(again.GetRootView()->GetScreenY(), 100);
+  // The window stays where it was made.
+  EXPECT_EQ(again.GetRootView()->GetScreenX(), madeX);
+  EXPECT_EQ(again.GetRootView()->GetScreenY(), madeY);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIViewBuilder.h"
+#include "ui/toolkit/Window.h"
 
 namespace {
 
@@ -113,7 +114,17 @@ TEST_F(UIViewObjectTest, AWindowTakesItsLanguagesScaleAndItsControlsInheritIt) {
   ASSERT_TRUE(root);
   EXPECT_EQ(root->GetWidth(), 360);
   EXPECT_EQ(root->GetHeight(), 220);
-  EXPECT_EQ(root->GetScreenX(), 60);
+  // The dialog window is a top-level window: its native window stands at
+  // the scaled place, and its views lie in its client area from (0, 0).
+  auto* window = dynamic_cast<Window*>(root.get());
+  ASSERT_NE(window, nullptr);
+  RECT outer{};
+  GetWindowRect(window->Handle(), &outer);
+  EXPECT_EQ(outer.left, 60);
+  EXPECT_EQ(outer.top, 66);
+  POINT client{0, 0};
+  ClientToScreen(window->Handle(), &client);
+  EXPECT_EQ(root->GetScreenX(), client.x);
   EXPECT_EQ(root->GetX(), 0);
   UIViewObject* caption = root->FindById(901);
   EXPECT_EQ(caption->GetX(), 12);

@@ -1,6 +1,7 @@
 #include "ui/toolkit/ContainerViews.h"
 
 #include <algorithm>
+#include <new>
 
 #include "foundation/base/GLocalizedText.h"
 #include "ui/toolkit/SurroundFrame.h"
@@ -175,15 +176,32 @@ GroupBox::GroupBox(const int32_t* tags, int32_t id) : UIViewObject(kClassGroupBo
 
 // ---- DialogWindow -------------------------------------------------------------
 
-DialogWindow::DialogWindow(const int32_t* tags, int32_t id) : View(kClassDialogWindow, tags, id) {
+DialogWindow::DialogWindow(const int32_t* tags, int32_t id) : Window(kClassDialogWindow, tags, id) {
   for (UITagCursor entry(tags); !entry.AtEnd(); entry.Next()) {
     if (entry.Tag() == kTagDefaultButton) fDefaultButton = entry.Value(0);
     if (entry.Tag() == kTagCancelButton) fCancelButton = entry.Value(0);
     if (entry.Tag() == kTagAlertMessage) SetStyleWord(entry.Value(0));
   }
+  // A modal controller's own buttons take the place of the definition's.
+  if (GetControllerDefaultButton() != 0) fDefaultButton = GetControllerDefaultButton();
+  if (GetControllerCancelButton() != 0) fCancelButton = GetControllerCancelButton();
+  // The controls' key handlers stay directly under the dialog's controller,
+  // which moves the focus among them; the window's own handler is beside
+  // them.
+  UIHandler::SetDefaultParent(GetHandler().GetParentHandler());
 }
 
 DialogWindow::~DialogWindow() { delete fRing; }
+
+UIViewObject* DialogWindow::Create(const int32_t* tags, int32_t id) {
+  return new (std::nothrow) DialogWindow(tags, id);
+}
+
+void DialogWindow::OnWindowActivated() {
+  // Nothing inside has the focus yet: the first control that takes it does.
+  UIHandler* controller = GetHandler().GetParentHandler();
+  if (controller && UIHandler::GetActiveHandler() == &GetHandler()) controller->CycleTarget(false);
+}
 
 // The default button gets a ring that takes over its bindings; the old
 // ring is repainted away.

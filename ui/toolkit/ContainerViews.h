@@ -7,6 +7,7 @@
 
 #include "ui/toolkit/UIBroadcaster.h"
 #include "ui/toolkit/View.h"
+#include "ui/toolkit/Window.h"
 
 class SurroundFrame;
 
@@ -80,11 +81,14 @@ class GroupBox : public UIViewObject {
   int32_t fTextStyle = 4030;
 };
 
-class DialogWindow : public View {
+// The top-level window of a dialog: a window that knows its default and
+// cancel buttons, rings the default button, and hands the keyboard focus to
+// its first control that takes it when it becomes active.
+class DialogWindow : public Window {
  public:
   DialogWindow(const int32_t* tags, int32_t id);
   ~DialogWindow() override;
-  static UIViewObject* Create(const int32_t* tags, int32_t id) { return new DialogWindow(tags, id); }
+  static UIViewObject* Create(const int32_t* tags, int32_t id);
 
   int32_t GetDefaultButton() const { return fDefaultButton; }
   int32_t GetCancelButton() const { return fCancelButton; }
@@ -97,6 +101,7 @@ class DialogWindow : public View {
 
  protected:
   void OnRealized() override;
+  void OnWindowActivated() override;
 
  private:
   int32_t fDefaultButton = 0;

@@ -206,7 +206,9 @@ GText EditChoice::GetItemText(int32_t index) const {
 }
 
 void EditChoice::SetItemText(int32_t index, const GText& text) {
-  if (index >= 0 && index < GetItemCount()) fItems[static_cast<size_t>(index)] = text;
+  if (index < 0 || index >= GetItemCount()) return;
+  fItems[static_cast<size_t>(index)] = text;
+  UpdateLiveWindow();
 }
 
 int32_t EditChoice::FindItem(const GText& text) const {
@@ -218,10 +220,13 @@ int32_t EditChoice::FindItem(const GText& text) const {
 void EditChoice::InsertItem(int32_t position, const GText& text) {
   position = std::clamp(position, 0, GetItemCount());
   fItems.insert(fItems.begin() + position, text);
+  UpdateLiveWindow();
 }
 
 void EditChoice::DeleteItem(int32_t index) {
-  if (index >= 0 && index < GetItemCount()) fItems.erase(fItems.begin() + index);
+  if (index < 0 || index >= GetItemCount()) return;
+  fItems.erase(fItems.begin() + index);
+  UpdateLiveWindow();
 }
 
 void EditChoice::OnListSelection() {

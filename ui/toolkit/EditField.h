@@ -144,9 +144,15 @@ class EditChoice : public EditField {
   void SetItemText(int32_t index, const GText& text);
   int32_t FindItem(const GText& text) const;
   void InsertItem(int32_t position, const GText& text);
-  void AppendItem(const GText& text) { fItems.push_back(text); }
+  void AppendItem(const GText& text) {
+    fItems.push_back(text);
+    UpdateLiveWindow();
+  }
   void DeleteItem(int32_t index);
-  void DeleteAllItems() { fItems.clear(); }
+  void DeleteAllItems() {
+    fItems.clear();
+    UpdateLiveWindow();
+  }
   // The list's selection: an entry whose text differs from the field's
   // becomes the text, and the id is sent.
   void OnListSelection();

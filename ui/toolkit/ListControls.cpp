@@ -133,17 +133,20 @@ void ListBox::InsertItem(int32_t position, const GText& text) {
   position = std::clamp(position, 0, fEntries.Count());
   fEntries.Insert(position, text);
   if (fSelected >= position) ++fSelected;
+  UpdateLiveWindow();
 }
 
 void ListBox::DeleteItem(int32_t index) {
   if (index < 0 || index >= fEntries.Count()) return;
   fEntries.Delete(index);
   fSelected = AfterDeletion(fSelected, index);
+  UpdateLiveWindow();
 }
 
 void ListBox::DeleteAllItems() {
   fEntries.DeleteAll();
   fSelected = -1;
+  UpdateLiveWindow();
 }
 
 void ListBox::AppendItemsFrom(const ListBox& other) {
@@ -276,6 +279,7 @@ void PopupMenu::EntriesChanged() {
   fDropDownWidth = widest + (fEntries.Count() > 8 ? kScrollBarWidth : 0);
   // The value follows the native choice.
   StoreValue(fNativeChoice);
+  UpdateLiveWindow();
 }
 
 void PopupMenu::ReplaceItem(int32_t index, const GText& text) {
@@ -375,11 +379,13 @@ void TabPages::DeleteItem(int32_t index) {
   if (index < 0 || index >= fEntries.Count()) return;
   fEntries.Delete(index);
   StoreValue(AfterDeletion(GetValue(), index));
+  UpdateLiveWindow();
 }
 
 void TabPages::DeleteAllItems() {
   fEntries.DeleteAll();
   StoreValue(-1);
+  UpdateLiveWindow();
 }
 
 void TabPages::TakeUserValue(int32_t value) {

@@ -63,10 +63,17 @@ class ListBox : public UIViewObject {
   int32_t GetTextStyle() const { return fTextStyle; }
   virtual int32_t GetItemCount() const { return fEntries.Count(); }
   virtual GText GetItemText(int32_t index) const { return fEntries.Text(index); }
-  virtual void SetItemText(int32_t index, const GText& text) { fEntries.SetText(index, text); }
+  // The entries changed by code reach the native list at once.
+  virtual void SetItemText(int32_t index, const GText& text) {
+    fEntries.SetText(index, text);
+    UpdateLiveWindow();
+  }
   virtual int32_t FindItem(const GText& text) const { return fEntries.Find(text); }
   virtual void InsertItem(int32_t position, const GText& text);
-  virtual void AppendItem(const GText& text) { fEntries.Append(text); }
+  virtual void AppendItem(const GText& text) {
+    fEntries.Append(text);
+    UpdateLiveWindow();
+  }
   virtual void DeleteItem(int32_t index);
   virtual void DeleteItemByText(const GText& text) { DeleteItem(FindItem(text)); }
   virtual void DeleteAllItems();
@@ -190,10 +197,20 @@ class TabPages : public UIValueControl {
   int32_t GetTextStyle() const { return fTextStyle; }
   virtual int32_t GetItemCount() const { return fEntries.Count(); }
   virtual GText GetItemText(int32_t index) const { return fEntries.Text(index); }
-  virtual void SetItemText(int32_t index, const GText& text) { fEntries.SetText(index, text); }
+  // The tabs changed by code reach the native tab row at once.
+  virtual void SetItemText(int32_t index, const GText& text) {
+    fEntries.SetText(index, text);
+    UpdateLiveWindow();
+  }
   virtual int32_t FindItem(const GText& text) const { return fEntries.Find(text); }
-  virtual void InsertItem(int32_t position, const GText& text) { fEntries.Insert(position, text); }
-  virtual void AppendItem(const GText& text) { fEntries.Append(text); }
+  virtual void InsertItem(int32_t position, const GText& text) {
+    fEntries.Insert(position, text);
+    UpdateLiveWindow();
+  }
+  virtual void AppendItem(const GText& text) {
+    fEntries.Append(text);
+    UpdateLiveWindow();
+  }
   virtual void DeleteItem(int32_t index);
   virtual void DeleteItemByText(const GText& text) { DeleteItem(FindItem(text)); }
   virtual void DeleteAllItems();

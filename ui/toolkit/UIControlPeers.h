@@ -2,7 +2,8 @@
 // those that the system's standard controls draw: check boxes and radio buttons ("BUTTON"), a scroll bar
 // ("SCROLLBAR"), a progress bar ("msctls_progress32") and a tab row
 // ("SysTabControl32"). A peer makes its control's child
-// window under a native dialog window, in the control's frame, hidden and
+// window under a native window with children (the control's top-level
+// window), in the control's frame, hidden and
 // disabled until the control's own states show and enable it; the window
 // is tied to the peer, which takes its notifications, moves the control as
 // the user asks and keeps the window in step with the control's value.
@@ -40,8 +41,8 @@ class UIControlPeer : public UINativeChildTarget {
   static UIControlPeer* OfControl(const UIViewObject& control);
   // Sync, unless the peer is already inside its own Sync.
   void Push();
-  // What makes the window of a control that changes without one while its
-  // dialog runs (null: nothing).
+  // What makes the window of a control that changes without one (null:
+  // nothing).
   static void SetLatePeerMaker(void (*maker)(UIViewObject&));
   // The peer a child window of a native dialog is tied to; null for none.
   static UIControlPeer* OfWindow(HWND window);

@@ -1,8 +1,5 @@
 #include "ui/toolkit/UIDialog.h"
 
-#include <map>
-#include <memory>
-#include <vector>
 
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
@@ -24,7 +21,6 @@
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/win32/UIModalLoop.h"
-#include "ui/win32/UINativeDialog.h"
 #include "ui/win32/UINativeWindow.h"
 #include "ui/win32/UITextButtonWindow.h"
 #include "ui/win32/UITextStyles.h"
@@ -224,11 +220,20 @@ void UIDialog::SetWindowView(UIViewObject* view) {
   view->ActivateInEffect();
   view->ShowInEffect();
   // A top-level window switches its own states on and stands where the
-  // dialog was last.
+  // dialog was last; a modal one is shown by its run.
   if (auto* window = dynamic_cast<Window*>(view)) {
     window->MoveToScreenPoint(POINT{view->GetScreenX(), view->GetScreenY()});
-    window->Activate();
+    if (window->GetAttributes() & kWindowModal) {
+      // Its views are shown and active for the controller to fill; the
+      // window itself comes up, and takes the focus, in its run.
+      window->ShowViews();
+      window->UIViewObject::Activate();
+      window->ActivateInEffect();
+      return;
+    }
+    // Shown first, so that activation finds its controls in effect.
     window->Show();
+    window->Activate();
   }
 }
 
@@ -296,7 +301,14 @@ void UIDialog::Show(int32_t userValue, bool) {
   if (userValue != 0) fUserValue = userValue;
   if (!fWindowView) {
     fBuildError.clear();
-    SetWindowView(CreateWindowView());
+    UIViewObject* view = nullptr;
+    if (RunsModally()) {
+      UIModalWindowScope modal(GetOwnDefaultButton(), GetOwnCancelButton());
+      view = CreateWindowView();
+    } else {
+      view = CreateWindowView();
+    }
+    SetWindowView(view);
     if (!fWindowView) {
       if (!fBuildError.empty()) ReportLayoutError(fBuildError);
       return;
@@ -350,74 +362,6 @@ void UIModalDialog::ListenToMessage(int32_t message, void* data) {
   UIDialog::ListenToMessage(message, data);
 }
 
-namespace {
-// A control's window of its own class, tied to it and in step with its states.
-void ShowCustomWindow(UINativeDialog& native, UIViewObject& view, HWND window) {
-  if (window == nullptr || !native.AdoptChild(window, &view)) return;
-  ShowWindow(window, SW_SHOW);
-  EnableWindow(window, view.IsEnabled());
-}
-
-// The native window of one control shown (a focus ring, which shows and
-// hides with its list's focus, also while hidden), unless it has one:
-// the peers of the controls, and the windows of the controls that draw
-// through the host.
-void AddNativePeer(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
-                   std::vector<std::unique_ptr<UIControlPeer>>& peers) {
-  if (!view.IsVisible() && !dynamic_cast<SurroundFrame*>(&view)) return;
-  if (UIControlPeer::OfControl(view)) return;
-  const UINativeChildTarget* self = &view;
-  if (native.FindChild([self](HWND, UINativeChildTarget* target) { return target == self; })) return;
-  if (auto peer = CreateControlPeer(view, native)) peers.push_back(std::move(peer));
-  if (auto peer = CreateOwnDrawnPeer(view, native)) peers.push_back(std::move(peer));
-  if (auto* iconButton = dynamic_cast<IconButton*>(&view)) {
-    // Its pictures, boxed and outlined as its attributes ask.
-    if (auto peer = IconButtonPeer::Create(*iconButton, native, defaultButton)) {
-      iconButton->SetNativeWindow(peer->Window());
-      peers.push_back(std::move(peer));
-    }
-  } else if (auto* pushButton = dynamic_cast<TextButton*>(&view)) {
-    // Its own face, outlined when it is the modal window's default button.
-    if (auto peer = TextButtonPeer::Create(*pushButton, native, defaultButton)) {
-      pushButton->SetNativeWindow(peer->Window());
-      peers.push_back(std::move(peer));
-    }
-  } else if (auto* field = dynamic_cast<ColorField*>(&view)) {
-    ShowCustomWindow(native, view, field->CreateNativeWindow(native.Handle()));
-  } else if (auto* preview = dynamic_cast<PDFPreview*>(&view)) {
-    ShowCustomWindow(native, view, preview->CreateNativeWindow(native.Handle()));
-  }
-}
-
-void AddNativeButtons(UINativeDialog& native, UIViewObject& view, int32_t defaultButton,
-                      std::vector<std::unique_ptr<UIControlPeer>>& peers) {
-  if (!view.IsVisible() && !dynamic_cast<SurroundFrame*>(&view)) return;
-  AddNativePeer(native, view, defaultButton, peers);
-  for (int i = 0; i < view.CountChildren(); ++i) AddNativeButtons(native, *view.ChildAt(i), defaultButton, peers);
-}
-
-// The running dialogs' native windows and peers, by their root views.
-struct LiveDialog {
-  UINativeDialog* native;
-  int32_t defaultButton;
-  std::vector<std::unique_ptr<UIControlPeer>>* peers;
-};
-std::map<const UIViewObject*, LiveDialog>& LiveDialogs() {
-  static std::map<const UIViewObject*, LiveDialog> dialogs;
-  return dialogs;
-}
-
-// A control that enters a running dialog's tree, or first changes there
-// without a window, gets its window at once.
-void MakeLatePeer(UIViewObject& control) {
-  const UIViewObject* root = &control;
-  while (root->GetParent()) root = root->GetParent();
-  const auto it = LiveDialogs().find(root);
-  if (it == LiveDialogs().end()) return;
-  AddNativePeer(*it->second.native, control, it->second.defaultButton, *it->second.peers);
-}
-}  // namespace
-
 int32_t UIModalDialog::GetDefaultButton() const {
   if (fDefaultButton != 0) return fDefaultButton;
   auto* window = dynamic_cast<DialogWindow*>(GetRootView());
@@ -453,21 +397,14 @@ void UIModalDialog::AppendToTitle(const GText& text) {
   window->SetText(title);
 }
 
-namespace {
-void ForgetNativeButtons(UIViewObject& view) {
-  if (auto* button = dynamic_cast<TextButton*>(&view)) button->SetNativeWindow(nullptr);
-  for (int i = 0; i < view.CountChildren(); ++i) ForgetNativeButtons(*view.ChildAt(i));
-}
-}  // namespace
-
 void UIModalDialog::CloseOnBroadcast() {
-  if (!fNative) {
+  if (!fRunning) {
     Close();
     return;
   }
   // The run ends as cancelled and closes the window itself.
   fEndingButton = GetCancelButton();
-  LeaveModalLoop(fNative->Handle());
+  LeaveModalLoop(fRunning->Handle());
 }
 
 int32_t UIModalDialog::Play() { return gModalDriver ? gModalDriver(*this, gModalDriverData) : GetDefaultButton(); }
@@ -476,6 +413,7 @@ namespace {
 // The user's part, played once when the loop first waits; it ends the loop.
 struct Playing {
   UIModalDialog* dialog;
+  Window* window;
   int32_t answer = 0;
   bool played = false;
 };
@@ -483,34 +421,36 @@ bool PlayWhenIdle(HWND window, void* data) {
   auto* playing = static_cast<Playing*>(data);
   if (playing->played) return false;
   playing->played = true;
+  // The dialog window, now on the screen, passes the keyboard focus on to
+  // its first control that can take it.
+  if (dynamic_cast<DialogWindow*>(playing->window) && !playing->dialog->IsOnDuty()) playing->dialog->CycleTarget(false);
   playing->answer = playing->dialog->Play();
   LeaveModalLoop(window);
   return true;
 }
 }  // namespace
 
-int32_t UIModalDialog::RunLoop(HWND window) {
-  Playing playing{this};
+int32_t UIModalDialog::RunLoop(Window& window) {
+  Playing playing{this, &window};
   void* outerData = nullptr;
   UIModalIdleProcedure outer = GetModalIdleProcedure(&outerData);
   SetModalIdleProcedure(&PlayWhenIdle, &playing);
-  bool quit = false;
-  RunModalMessageLoop(window, quit);
+  // Showing a modal window runs its modal loop until it is hidden.
+  window.ShowViews();
+  window.ShowNative();
   SetModalIdleProcedure(outer, outerData);
   // A quit before the user acted leaves the dialog as cancelled.
   return playing.played ? playing.answer : GetCancelButton();
 }
 
-HWND UIModalDialog::GetNativeWindow() const { return fNative ? fNative->Handle() : nullptr; }
+HWND UIModalDialog::GetNativeWindow() const { return fRunning ? fRunning->Handle() : nullptr; }
 
 HWND UIModalDialog::GetNativePeer(const UIViewObject* control) const {
-  if (!fNative || !control) return nullptr;
-  // A child is the control's when it is tied to the control itself or to
-  // the control's peer; ids need not be unique, so they are not looked up.
-  return fNative->FindChild([control](HWND child, UINativeChildTarget* target) {
-    if (target == static_cast<const UINativeChildTarget*>(control)) return true;
-    auto* peer = dynamic_cast<UIControlPeer*>(target);
-    return peer && &peer->Control() == control && peer->Window() == child;
+  if (!fRunning || !control) return nullptr;
+  if (UIControlPeer* peer = UIControlPeer::OfControl(*control)) return peer->Window();
+  // A window the control draws itself in is tied to the control.
+  return fRunning->FindChild([control](HWND, UINativeChildTarget* target) {
+    return target == static_cast<const UINativeChildTarget*>(control);
   });
 }
 
@@ -519,25 +459,16 @@ int32_t UIModalDialog::Run(int32_t startValue, bool beep) {
   if (beep) MessageBeep(MB_OK);
   Show(startValue, beep);
   if (!HasWindow()) return GetCancelButton();
-  UIViewObject* root = GetRootView();
-  UINativeDialog native;
-  std::vector<std::unique_ptr<UIControlPeer>> peers;
-  if (native.Create(gpath::Ansi(root->GetText()).c_str(), root->GetScreenX(), root->GetScreenY(), root->GetWidth(),
-                    root->GetHeight())) {
-    AddNativeButtons(native, *root, GetDefaultButton(), peers);
-    fNative = &native;
-    LiveDialogs()[root] = LiveDialog{&native, GetDefaultButton(), &peers};
-    UIControlPeer::SetLatePeerMaker(&MakeLatePeer);
+  auto* window = dynamic_cast<Window*>(GetRootView());
+  if (window && !window->Handle()) window = nullptr;
+  int32_t answer = 0;
+  if (window) {
+    fRunning = window;
+    answer = RunLoop(*window);
+    fRunning = nullptr;
+  } else {
+    answer = Play();
   }
-  // The dialog window passes the keyboard focus on to its first control
-  // that can take it.
-  if (dynamic_cast<DialogWindow*>(root) && !IsOnDuty()) CycleTarget(false);
-  int32_t answer = fNative ? RunLoop(native.Handle()) : Play();
-  fNative = nullptr;
-  LiveDialogs().erase(root);
-  ForgetNativeButtons(*root);
-  native.Destroy();
-  peers.clear();
   // A button that ended the run through its message keeps its answer.
   if (answer != GetDefaultButton() && (answer == 0 || answer != fEndingButton)) answer = GetCancelButton();
   // The window's closing may read the controls by the final answer.

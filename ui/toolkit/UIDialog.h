@@ -13,7 +13,7 @@
 #include "ui/toolkit/UIBroadcaster.h"
 #include "ui/toolkit/UIHandler.h"
 
-class UINativeDialog;
+class Window;
 class UIViewObject;
 class XAColor;
 
@@ -165,6 +165,11 @@ class UIDialog : public UIPanel, public GEventListener {
  protected:
   virtual void UserValueChanged(int32_t) {}
   virtual void OnClosing() {}
+  // A modal dialog's window is made modal, with the dialog's own default
+  // and cancel buttons, and is shown only by its run.
+  virtual bool RunsModally() const { return false; }
+  virtual int32_t GetOwnDefaultButton() const { return 0; }
+  virtual int32_t GetOwnCancelButton() const { return 0; }
   // The window's view with the controls of the layout; the default builds
   // it from the layout definition of the dialog's id. Null when it cannot.
   virtual UIViewObject* CreateWindowView();
@@ -232,8 +237,7 @@ class UIModalDialog : public UIDialog {
   void ListenToMessage(int32_t message, void* data) override;
   // The button whose message ended the run so far; 0 while none has.
   int32_t GetEndingButton() const { return fEndingButton; }
-  // While the dialog runs, its native window, with a native button for each
-  // push button shown; null otherwise.
+  // While the dialog runs, its window's native window; null otherwise.
   HWND GetNativeWindow() const;
   // The native child window of a control; null when it has none.
   HWND GetNativePeer(const UIViewObject* control) const;
@@ -253,19 +257,22 @@ class UIModalDialog : public UIDialog {
   // The handler about to become the active one.
   virtual void TargetChanging(UIHandler*) {}
   virtual bool CanAccept() { return true; }
-  // Runs the window's modal loop, in which the user plays when it first
-  // waits; a quit message leaves it as cancelled.
-  int32_t RunLoop(HWND window);
+  // Shows the modal window, which runs its modal loop, in which the user
+  // plays when it first waits; a quit message leaves it as cancelled.
+  int32_t RunLoop(Window& window);
+  bool RunsModally() const override { return true; }
   virtual bool CanCancel() { return true; }
   // Ends the run with the button, as its message would.
   void EndWith(int32_t button) { fEndingButton = button; }
   void CloseOnBroadcast() override;
+  int32_t GetOwnDefaultButton() const override { return fDefaultButton; }
+  int32_t GetOwnCancelButton() const override { return fCancelButton; }
 
  private:
   int32_t fDefaultButton;
   int32_t fCancelButton;
   int32_t fEndingButton = 0;
-  UINativeDialog* fNative = nullptr;
+  Window* fRunning = nullptr;
 };
 
 // Ready-made modal dialogs. The text entry dialog puts the text into the

@@ -516,6 +516,15 @@ void EditChoicePeer::Sync() {
   SetFrame();
   ShowWindow(Window(), fChoice.IsVisible() ? SW_SHOW : SW_HIDE);
   EnableWindow(Window(), fChoice.IsEnabled());
+  // The choices the code changed reach the native list.
+  bool same = GetCount() == fChoice.GetItemCount();
+  for (int32_t i = 0; same && i < GetCount(); ++i) same = GetItemText(i) == fChoice.GetItemText(i);
+  if (!same) {
+    SendMessageA(Window(), CB_RESETCONTENT, 0, 0);
+    for (int32_t i = 0; i < fChoice.GetItemCount(); ++i)
+      SendMessageA(Window(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(gpath::Ansi(fChoice.GetItemText(i)).c_str()));
+    UpdateDroppedWidth();
+  }
   if (GetText() != fChoice.GetText()) SetWindowTextA(Window(), gpath::Ansi(fChoice.GetText()).c_str());
 }
 

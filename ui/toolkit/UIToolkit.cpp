@@ -16,6 +16,7 @@
 #include "ui/toolkit/EditText.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/UINativePeers.h"
 #include "ui/toolkit/ValueControls.h"
 #include "ui/toolkit/View.h"
 #include "ui/toolkit/Window.h"
@@ -228,7 +229,16 @@ UIViewObject* CreateControlByClassCode(int32_t classCode, const int32_t* paramet
   const int index = FindClassCode(classCode);
   if (index < 0) return nullptr;
   auto factory = reinterpret_cast<UIControlFactory>((*GetControlFactoryRegistry().factories)[index]);
-  return factory ? factory(parameters, value) : nullptr;
+  if (!factory) return nullptr;
+  UIViewObject* made = nullptr;
+  {
+    UINativePeerHold hold;
+    made = factory(parameters, value);
+  }
+  // Made inside a window that has its native window, it has its own at
+  // once.
+  if (made) GiveNativePeers(*made);
+  return made;
 }
 
 namespace {

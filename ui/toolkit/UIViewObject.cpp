@@ -68,7 +68,10 @@ UIViewObject::UIViewObject(int32_t classCode, const int32_t* tags, int32_t id)
   AttachToParent();
 }
 
+static void ReleaseLiveWindow(UIViewObject& view);
+
 UIViewObject::~UIViewObject() {
+  ReleaseLiveWindow(*this);
   delete fFocusHandler;
   DeleteAllChildren();
   if (gUnderConstruction == this) gUnderConstruction = nullptr;
@@ -169,6 +172,9 @@ void UIViewObject::AddChild(UIViewObject* child) {
   fChildren.Append(child);
   child->fParent = this;
   PropagateState(child);
+  // A view attached to a window with a native window gives its controls
+  // theirs.
+  child->UpdateLiveWindow();
 }
 
 void UIViewObject::RemoveChild(UIViewObject* child) {
@@ -481,6 +487,7 @@ void UIViewObject::SetParent(UIViewObject* view, bool takeState) {
     if (takeState) view->PropagateState(this);
   }
   ParentChanged();
+  UpdateLiveWindow();
 }
 
 UIRect16 UIViewObject::GetClipRect() const {
@@ -491,9 +498,16 @@ UIRect16 UIViewObject::GetClipRect() const {
 
 namespace {
 UIViewObject::LiveWindowUpdater gLiveWindowUpdater = nullptr;
+UIViewObject::LiveWindowUpdater gLiveWindowReleaser = nullptr;
 }  // namespace
 
 void UIViewObject::SetLiveWindowUpdater(LiveWindowUpdater updater) { gLiveWindowUpdater = updater; }
+
+void UIViewObject::SetLiveWindowReleaser(LiveWindowUpdater releaser) { gLiveWindowReleaser = releaser; }
+
+static void ReleaseLiveWindow(UIViewObject& view) {
+  if (gLiveWindowReleaser) gLiveWindowReleaser(view);
+}
 
 void UIViewObject::UpdateLiveWindow() {
   if (gLiveWindowUpdater) gLiveWindowUpdater(*this);

@@ -249,8 +249,13 @@ class UIViewObject : public UIBroadcaster, public UINativeChildTarget {
   // invalidation.
   void UpdateLiveWindow();
   using LiveWindowUpdater = void (*)(UIViewObject&);
-  // The process-wide updater of native windows (null: none).
+  // The process-wide updater of native windows (null: none). It also gives
+  // a control that lies in a window with a native window, and has no native
+  // window yet, its own.
   static void SetLiveWindowUpdater(LiveWindowUpdater updater);
+  // What ends an object's native windows when the object goes (null:
+  // nothing).
+  static void SetLiveWindowReleaser(LiveWindowUpdater releaser);
   virtual void Validate(bool force);
   virtual void InvalidateRect(const UIRect16& area);
   virtual void ValidateRect(const UIRect16& area);

@@ -8,6 +8,7 @@
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/UINativePeers.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/win32/UIModalLoop.h"
 #include "ui/win32/UINativeState.h"
@@ -43,12 +44,44 @@ struct DrivingNative {
   ~DrivingNative() { --gDrivingNative; }
 };
 
+// The modal dialog controller's wish for the next window.
+bool gModalScopeActive = false;
+int32_t gModalDefaultButton = 0, gModalCancelButton = 0;
+
 }  // namespace
 
-Window::Window(const int32_t* tags, int32_t id) : View(kClassWindow, id) {
+UIModalWindowScope::UIModalWindowScope(int32_t defaultButton, int32_t cancelButton)
+    : fOuterActive(gModalScopeActive), fOuterDefault(gModalDefaultButton), fOuterCancel(gModalCancelButton) {
+  gModalScopeActive = true;
+  gModalDefaultButton = defaultButton;
+  gModalCancelButton = cancelButton;
+}
+
+UIModalWindowScope::~UIModalWindowScope() {
+  gModalScopeActive = fOuterActive;
+  gModalDefaultButton = fOuterDefault;
+  gModalCancelButton = fOuterCancel;
+}
+
+bool UIModalWindowScope::Take(int32_t& defaultButton, int32_t& cancelButton) {
+  if (!gModalScopeActive) return false;
+  defaultButton = gModalDefaultButton;
+  cancelButton = gModalCancelButton;
+  gModalScopeActive = false;
+  return true;
+}
+
+Window::Window(const int32_t* tags, int32_t id) : Window(kClassWindow, tags, id) {}
+
+Window::Window(int32_t classCode, const int32_t* tags, int32_t id) : View(classCode, id) {
+  InstallNativePeerMaking();
   SetScale(GetWindowScaleX(id), GetWindowScaleY(id));
   int32_t titleId = 0;
   ReadWindowTags(tags, titleId);
+  // A modal dialog's window is modal from its making, so that it is made as
+  // a modal window (class, owner, place).
+  if (UIModalWindowScope::Take(fControllerDefault, fControllerCancel))
+    fAttributes = (fAttributes | kWindowModal) & ~(uint32_t{kWindowRegular} | uint32_t{kWindowFloating});
   std::string title;
   if (titleId != 0) {
     UIViewObject::SetText(GetLocalizedText(static_cast<uint32_t>(titleId)));
@@ -80,8 +113,7 @@ Window::~Window() {
     NativeWindow::Hide(*this);
   }
   for (int i = CountChildren() - 1; i >= 0; --i) RemoveChildAt(i);
-  fPeers.clear();
-  NativeWindow::Destroy(*this);
+  UINativeDialog::Destroy();
   if (GetViewUnderConstruction() == this) SetViewUnderConstruction(nullptr);
 }
 
@@ -152,7 +184,7 @@ void Window::GetWindowFrame(int32_t& x, int32_t& y, int32_t& width, int32_t& hei
 }
 
 GText Window::GetText() const {
-  if (!fHandles.native) return UIViewObject::GetText();
+  if (!Handle()) return UIViewObject::GetText();
   std::string title;
   NativeWindow::GetTitle(const_cast<Window&>(*this), title);
   return gpath::FromAnsi(title.c_str());
@@ -177,14 +209,24 @@ void Window::Show() {
     BringToFront();
     return;
   }
+  ShowViews();
+  OnShown();
+}
+
+void Window::ShowViews() {
+  if (GetVisibleState() != kStateOff) return;
   // Without a parent, the window's own switching on leaves its state
-  // latent; it then takes effect, the views first and the native window
-  // last.
+  // latent; it then takes effect, the views first, without the native
+  // window.
   UIViewObject::Show();
   fHoldShownHook = true;
   ShowInEffect();
   fHoldShownHook = false;
-  OnShown();
+}
+
+void Window::ShowNative() {
+  DrivingNative driving;
+  NativeWindow::Show(*this);
 }
 
 void Window::Activate() {
@@ -192,6 +234,7 @@ void Window::Activate() {
   UIViewObject::Activate();
   ActivateInEffect();
   if ((fAttributes & kWindowRestoresTarget) && !fHandler.IsOnDuty()) fHandler.RestoreTarget();
+  OnWindowActivated();
 }
 
 void Window::Deactivate() {
@@ -206,9 +249,7 @@ void Window::Enable() {
 }
 
 void Window::OnShown() {
-  if (fHoldShownHook) return;
-  DrivingNative driving;
-  NativeWindow::Show(*this);
+  if (!fHoldShownHook) ShowNative();
 }
 
 void Window::OnHidden() {
@@ -322,19 +363,6 @@ bool Window::CanClose() {
 }
 
 void Window::Close() { delete this; }
-
-void Window::AttachPeer(HWND child, UINativeChildTarget* target) {
-  if (child && target) fPeers[child] = target;
-}
-
-void Window::DetachPeer(HWND child) { fPeers.erase(child); }
-
-UINativeChildTarget* Window::NativeChildTarget(HWND child) {
-  // Only a peer made for this window, and still its child, is asked.
-  auto it = fPeers.find(child);
-  if (it == fPeers.end() || !fHandles.native || ::GetParent(child) != fHandles.native) return nullptr;
-  return it->second;
-}
 
 void Window::OnNativeResized(int32_t width, int32_t height) {
   if (width == GetWidth() && height == GetHeight()) return;

@@ -9,11 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 
 #include "ui/toolkit/UIHandler.h"
 #include "ui/toolkit/View.h"
-#include "ui/win32/UINativeWindow.h"
+#include "ui/win32/UINativeDialog.h"
 
 // The window's attribute word.
 enum : uint32_t {
@@ -27,7 +26,28 @@ enum : uint32_t {
 // The close command of the handler chain.
 inline constexpr int32_t kCommandClose = 4;
 
-class Window : public View, public UINativeWindowClient {
+// While a modal dialog controller builds its window: the next window made
+// lies in the modal layer, and a dialog window takes the controller's
+// default and cancel buttons (0: its definition's).
+class UIModalWindowScope {
+ public:
+  UIModalWindowScope(int32_t defaultButton, int32_t cancelButton);
+  ~UIModalWindowScope();
+  UIModalWindowScope(const UIModalWindowScope&) = delete;
+  UIModalWindowScope& operator=(const UIModalWindowScope&) = delete;
+  // Whether a scope waits for its window; the buttons it gives. The first
+  // window made takes it.
+  static bool Take(int32_t& defaultButton, int32_t& cancelButton);
+
+ private:
+  bool fOuterActive;
+  int32_t fOuterDefault, fOuterCancel;
+};
+
+// The window is the native window of its view tree, with the native child
+// windows of its controls: a child's notification reaches only the control
+// (or peer) tied to that child window of this window.
+class Window : public View, public UINativeDialog {
  public:
   Window(const int32_t* tags, int32_t id);
   // Hides the native window, deletes the views (last first), then the
@@ -51,6 +71,12 @@ class Window : public View, public UINativeWindowClient {
   // on. Shows the window and its views; a window already shown comes to
   // the front.
   void Show();
+  // The two halves of Show: the views take effect, the native window stays
+  // as it is (a modal dialog's window before its run); then the native
+  // window comes on the screen, which for a modal window runs its modal
+  // loop until it is hidden.
+  void ShowViews();
+  void ShowNative();
   void Activate();
   void Deactivate();
   void Enable();
@@ -94,16 +120,13 @@ class Window : public View, public UINativeWindowClient {
   // moved it).
   void SyncScreenFrame();
 
-  // The native peers of the window's controls: a notification of one of
-  // the window's child windows reaches only the peer attached for it.
-  void AttachPeer(HWND child, UINativeChildTarget* target);
-  void DetachPeer(HWND child);
+  // The view tree's children, not the native ones.
+  using View::AddChild;
+  using View::RemoveChild;
 
   // The native window's part.
-  UINativeWindowHandles& NativeHandles() override { return fHandles; }
   uint32_t GetWindowAttributes() const override { return fAttributes; }
   void GetWindowFrame(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const override;
-  UINativeChildTarget* NativeChildTarget(HWND child) override;
   void OnNativeResized(int32_t width, int32_t height) override;
   void OnNativeActivated(bool active) override;
   void OnNativeDraw(const RECT& area) override;
@@ -117,8 +140,16 @@ class Window : public View, public UINativeWindowClient {
   void RefreshActiveHandler(void* handler) override;
 
  protected:
+  // A window of another class of the toolkit (a dialog window).
+  Window(int32_t classCode, const int32_t* tags, int32_t id);
   void OnShown() override;
   void OnHidden() override;
+  // The window has just become active.
+  virtual void OnWindowActivated() {}
+  // The default and cancel buttons its modal dialog controller gave (0:
+  // none).
+  int32_t GetControllerDefaultButton() const { return fControllerDefault; }
+  int32_t GetControllerCancelButton() const { return fControllerCancel; }
 
  private:
   // The handler part: the close command and its status, and the host's call
@@ -140,14 +171,13 @@ class Window : public View, public UINativeWindowClient {
   void UpdateScreenFrame();
 
   Handler fHandler{*this};
+  int32_t fControllerDefault = 0, fControllerCancel = 0;
   bool fHoldShownHook = false;
   uint32_t fAttributes = kWindowInitialAttributes;
   int16_t fMinWidth = 0, fMinHeight = 0, fMaxWidth = 16000, fMaxHeight = 16000;
   UIRect16 fScreenFrame;
   // The frame the definition asks for, until the native window is made.
   int32_t fFrameX = 100, fFrameY = 100, fFrameWidth = 500, fFrameHeight = 10;
-  UINativeWindowHandles fHandles;
-  std::map<HWND, UINativeChildTarget*> fPeers;
 };
 
 // The view without a parent above the view (the view itself when it has

@@ -1,5 +1,6 @@
-// A plain native dialog window of the class "KWEL:DIALOG" with native child
-// windows, each tied to the object it stands for. A child's notification
+// A native window with native child windows, each tied to the object it
+// stands for: made plain, a window of the class "KWEL:DIALOG"; the toolkit's
+// top-level windows are such windows of their own layer. A child's notification
 // (WM_COMMAND with the child's handle) reaches the object tied to that
 // child of this window only: the handle is looked up among the window's own
 // children, never taken for an address, and a notification from any other
@@ -50,7 +51,11 @@ class UINativeDialog : public UINativeWindowClient {
   UINativeWindowHandles& NativeHandles() override { return fHandles; }
   uint32_t GetWindowAttributes() const override { return fAttributes; }
   void GetWindowFrame(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const override;
-  UINativeChildTarget* NativeChildTarget(HWND child) override { return TargetOf(child); }
+  // Only a child window tied to a target, and still a child of this
+  // window, is asked; any other sender is nobody's.
+  UINativeChildTarget* NativeChildTarget(HWND child) override {
+    return child && fHandles.native && GetParent(child) == fHandles.native ? TargetOf(child) : nullptr;
+  }
 
  private:
   UINativeWindowHandles fHandles;
