@@ -15,6 +15,8 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/XAVAnnotationSelections.h"
 #include "operations/selections/XAVDocumentSelections.h"
+#include "operations/selections/XAVGStateSelections.h"
+#include "operations/selections/XAVSelectByGraphicStateAttributes.h"
 #include "operations/selections/XAVSelectPages.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
@@ -77,6 +79,7 @@ std::vector<PopupRow> PopupRows() {
   auto size = [] { return static_cast<XAVOperation*>(new XAVSelectSize); };
   auto version = [] { return static_cast<XAVOperation*>(new XAVSelectByPDFVersion); };
   auto info = [] { return static_cast<XAVOperation*>(new XAVSelectByDocumentInfo); };
+  auto intent = [] { return static_cast<XAVOperation*>(new XAVSelectByRenderingIntent); };
   const std::vector<std::string> boxes = {"CropBox", "ArtBox", "TrimBox", "BleedBox"};
   return {
       {"pages mode", pages, 500087, 1, {"First Page", "Last Page", "All Pages", "Page Range"}},
@@ -102,6 +105,12 @@ std::vector<PopupRow> PopupRows() {
       {"info operator", info, 500099, 11, {"equals", "does not equal", "is empty", "contains", "does not contain"}},
       {"print setting", [] { return static_cast<XAVOperation*>(new XAVSelectAnnotationsByPrintSetting); }, 500145, 2,
        {"Set", "Not Set"}},
+      {"attributes", [] { return static_cast<XAVOperation*>(new XAVSelectByGraphicStateAttributes); }, 500084, 2,
+       {"None", "With non PDF/X-1 compliant Halftone info", "With Transfer Function info", "With Halftone Info"}},
+      {"intent kinds", intent, 3149, 1, {"Paths", "Text", "Images", "All rendering objects"}},
+      {"intents", intent, 3149, 3, {"Absolute Colorimetric", "Relative Colorimetric", "Perceptual", "Saturation"}},
+      {"flatness", [] { return static_cast<XAVOperation*>(new XAVSelectFlatness); }, 500123, 1,
+       {"higher than", "lower than"}},
   };
 }
 
@@ -118,6 +127,11 @@ std::vector<EditorRow> EditorRows() {
   auto subtypes = [] { return static_cast<XAVOperation*>(new XAVSelectAnnotations(0x80000)); };
   auto print = [] { return static_cast<XAVOperation*>(new XAVSelectAnnotationsByPrintSetting); };
   auto links = [] { return static_cast<XAVOperation*>(new XAVSelectExternalLinkAnnotations); };
+  auto attributes = [] { return static_cast<XAVOperation*>(new XAVSelectByGraphicStateAttributes); };
+  auto mode = [] { return static_cast<XAVOperation*>(new XAVSelectByOverprintMode); };
+  auto overprint = [] { return static_cast<XAVOperation*>(new XAVSelectByOverprint); };
+  auto intent = [] { return static_cast<XAVOperation*>(new XAVSelectByRenderingIntent); };
+  auto flatness = [] { return static_cast<XAVOperation*>(new XAVSelectFlatness); };
   return {
       // Select Pages: mode 3 shows its even and odd boxes, mode 4 the range.
       {"pages even only", pages, 500087, {{10, 'i', 3}, {11, 'b', 1}, {12, 'b', 0}},
@@ -189,6 +203,29 @@ std::vector<EditorRow> EditorRows() {
       {"print not set", print, 500145, {{1, 'b', 1}}, {{2, 0}}, {}, {2, 1}, {{1, 'b', 0}}},
       {"links", links, 500065, {{1, 'i', 5}}, {{1, 1}, {2, 0}, {4, 1}}, {}, {2, 1}, {{1, 'i', 7}}},
       {"links cleared", links, 500065, {{1, 'i', 5}}, {}, {}, {1, 0}, {{1, 'i', 4}}},
+      // Graphic-state selections.
+      {"attributes", attributes, 500084, {{1, 'i', 2}}, {{2, 2}}, {}, {2, 3}, {{1, 'i', 3}}},
+      {"overprint mode", mode, 3241, {{1, 'i', 1}}, {{0, 0}, {1, 1}}, {}, {0, 1}, {{1, 'i', 0}}},
+      // Key 1 of overprint: 1 fill on, 2 fill tested, 4 stroke on, 8 stroke
+      // tested.
+      {"overprint", overprint, 500085, {{1, 'i', 2 | 4}},
+       {{100, 1}, {101, 0, nullptr, 1}, {200, 0}, {201, 1, nullptr, 0}}, {}, {200, 1}, {{1, 'i', 2 | 4 | 8}},
+       {{201, 1, nullptr, 1}}},
+      {"overprint fill value", overprint, 500085, {{1, 'i', 2}}, {}, {}, {101, 1}, {{1, 'i', 1 | 2}}},
+      {"overprint fill untested", overprint, 500085, {{1, 'i', 1 | 2 | 8}}, {}, {}, {100, 0}, {{1, 'i', 1 | 8}},
+       {{101, 1, nullptr, 0}}},
+      {"intent", intent, 3149, {{1, 'i', 0x4000}, {2, 'i', 668}}, {{1, 1}, {3, 2}}, {}, {3, 3},
+       {{2, 'i', 669}, {1, 'i', 0x4000}}},
+      {"intent all objects", intent, 3149, {{1, 'i', 0x4ffc00}, {2, 'i', 666}}, {{1, 3}, {3, 0}}, {}, {1, 2},
+       {{1, 'i', 0x8000}}},
+      {"intent other mask shows paths", intent, 3149, {{1, 'i', 0x2000}, {2, 'i', 667}}, {{1, 0}, {3, 1}}, {},
+       kNoDrive, {}},
+      {"flatness", flatness, 500123, {{1, 'r', 2.5}, {2, 'i', 1}}, {{1, 1}, {2, 0, "2.5"}}, {}, {1, 0},
+       {{2, 'i', 2}}},
+      {"flatness limit", flatness, 500123, {{1, 'r', 2.5}, {2, 'i', 2}}, {{1, 0}}, {}, {2, 0, "40"},
+       {{1, 'r', 40}}},
+      {"flatness limit too high", flatness, 500123, {}, {}, {}, {2, 0, "250"}, {{1, 'r', 100}}},
+      {"flatness limit below zero", flatness, 500123, {}, {}, {}, {2, 0, "-5"}, {{1, 'r', 0}}},
   };
 }
 
