@@ -54,6 +54,9 @@ class XAVSelectByColorSpace : public XAVSelection {
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
   void VisitImage(XAElement& image) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   void Mark(XAElement& e, bool selected);

@@ -14,7 +14,9 @@
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/XAVAnnotationSelections.h"
+#include "operations/selections/XAVColorSpaceSelections.h"
 #include "operations/selections/XAVDocumentSelections.h"
+#include "operations/selections/XAVSelectDefaultColorSpaces.h"
 #include "operations/selections/XAVGStateSelections.h"
 #include "operations/selections/XAVSelectByGraphicStateAttributes.h"
 #include "operations/selections/XAVSelectPages.h"
@@ -80,6 +82,10 @@ std::vector<PopupRow> PopupRows() {
   auto version = [] { return static_cast<XAVOperation*>(new XAVSelectByPDFVersion); };
   auto info = [] { return static_cast<XAVOperation*>(new XAVSelectByDocumentInfo); };
   auto intent = [] { return static_cast<XAVOperation*>(new XAVSelectByRenderingIntent); };
+  auto spaces = [] { return static_cast<XAVOperation*>(new XAVSelectByColorSpace); };
+  const std::vector<std::string> kSpaces = {"Device Gray", "Device RGB",     "Device CMYK", "Calibrated Gray",
+                                            "Calibrated RGB", "Lab",         "ICC tagged",  "DeviceN",
+                                            "Separation",  "NChannel"};
   const std::vector<std::string> boxes = {"CropBox", "ArtBox", "TrimBox", "BleedBox"};
   return {
       {"pages mode", pages, 500087, 1, {"First Page", "Last Page", "All Pages", "Page Range"}},
@@ -111,6 +117,9 @@ std::vector<PopupRow> PopupRows() {
       {"intents", intent, 3149, 3, {"Absolute Colorimetric", "Relative Colorimetric", "Perceptual", "Saturation"}},
       {"flatness", [] { return static_cast<XAVOperation*>(new XAVSelectFlatness); }, 500123, 1,
        {"higher than", "lower than"}},
+      {"colour space stroke", spaces, 500086, 102, kSpaces},
+      {"colour space fill", spaces, 500086, 103, kSpaces},
+      {"colour space other", spaces, 500086, 203, kSpaces},
   };
 }
 
@@ -132,6 +141,8 @@ std::vector<EditorRow> EditorRows() {
   auto overprint = [] { return static_cast<XAVOperation*>(new XAVSelectByOverprint); };
   auto intent = [] { return static_cast<XAVOperation*>(new XAVSelectByRenderingIntent); };
   auto flatness = [] { return static_cast<XAVOperation*>(new XAVSelectFlatness); };
+  auto defaults = [] { return static_cast<XAVOperation*>(new XAVSelectDefaultColorSpaces); };
+  auto spaces = [] { return static_cast<XAVOperation*>(new XAVSelectByColorSpace); };
   return {
       // Select Pages: mode 3 shows its even and odd boxes, mode 4 the range.
       {"pages even only", pages, 500087, {{10, 'i', 3}, {11, 'b', 1}, {12, 'b', 0}},
@@ -226,6 +237,19 @@ std::vector<EditorRow> EditorRows() {
        {{1, 'r', 40}}},
       {"flatness limit too high", flatness, 500123, {}, {}, {}, {2, 0, "250"}, {{1, 'r', 100}}},
       {"flatness limit below zero", flatness, 500123, {}, {}, {}, {2, 0, "-5"}, {{1, 'r', 0}}},
+      // Colour-space selections.
+      {"default spaces", defaults, 500158, {{1, 'b', 1}}, {{1, 0}, {2, 1}}, {}, {1, 1}, {{1, 'b', 0}}},
+      {"default spaces not as PDF/X-3", defaults, 500158, {{1, 'b', 0}}, {{1, 1}, {2, 0}}, {}, {2, 1},
+       {{1, 'b', 1}}},
+      // Key 1: other index and test (0x10), stroke index << 5 and test
+      // (0x200), fill index << 10 and test (0x4000).
+      {"colour space", spaces, 500086, {{1, 'i', 0x4000 | 2 << 10 | 4 << 5 | 0x10 | 9}},
+       {{100, 1}, {103, 2, nullptr, 1}, {101, 0}, {102, 4, nullptr, 0}, {200, 1}, {203, 9, nullptr, 1}}, {},
+       {101, 1}, {{1, 'i', 0x4000 | 2 << 10 | 0x200 | 4 << 5 | 0x10 | 9}}, {{102, 4, nullptr, 1}}},
+      {"colour space other index", spaces, 500086, {{1, 'i', 0x4000 | 2 << 10 | 4 << 5 | 0x10 | 9}}, {}, {},
+       {203, 5}, {{1, 'i', 0x4000 | 2 << 10 | 4 << 5 | 0x10 | 5}}},
+      {"colour space fill off", spaces, 500086, {{1, 'i', 0x4000 | 7 << 10}}, {}, {}, {100, 0},
+       {{1, 'i', 7 << 10}}, {{103, 7, nullptr, 0}}},
   };
 }
 
