@@ -1,5 +1,8 @@
-// The settings editors of Select Default Color Spaces and Select by Color
-// Space.
+// The settings editors of Select Default Color Spaces, Select Spot Color and
+// Select by Color Space.
+#include "foundation/system/GOSVersion.h"
+#include "operations/framework/XAVSpotColorPickers.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVColorSpaceSelections.h"
 #include "operations/selections/XAVSelectDefaultColorSpaces.h"
@@ -22,6 +25,10 @@ const GStringTableEntry kEditorTexts[] = {
     {472626, "Fill color space"},
     {472627, "Text and line-art"},
     {472628, "Other objects"},
+    {471120, "Select All Spot Colors"},
+    {471121, "Select Spot Color by Name:"},
+    {471122, "Load from Document"},
+    {471124, "Load from Repository"},
 };
 XAVSelectionRegistration gEditorTexts("", {}, kEditorTexts,
                                       static_cast<int32_t>(sizeof kEditorTexts / sizeof kEditorTexts[0]));
@@ -35,6 +42,21 @@ constexpr int32_t kDefaultSpacesWords[] = {
     kClassRadioButton, kNotAsPDFX3Radio,  30, 4, 0, 40, 230, 32,  2, 1, 492857,  0,
     0};
 constexpr XAVEditorTable kDefaultSpacesTable = MakeEditorTable(kDefaultSpacesWords);
+
+// Spot colour: all (button 1) or the one named in field 3, which may be
+// loaded from the document (button 4) or the repository (button 5).
+constexpr int32_t kAllRadio = 1, kNamedRadio = 2, kNameField = 3, kDocumentButton = 4, kRepositoryButton = 5;
+constexpr int32_t kSpotColorWords[] = {
+    SELECTION_EDITOR_VIEW(500062),
+    kClassRadioButton, kAllRadio,  30, 4, 0, 0, 16, 16,  0,
+    SELECTION_CAPTION(0, 20, 0, 270, 16, 471120),
+    kClassRadioButton, kNamedRadio,  30, 4, 0, 40, 16, 16,  0,
+    SELECTION_CAPTION(0, 20, 40, 270, 16, 471121),
+    kClassEditField, kNameField,  30, 4, 50, 60, 200, 22,  3, 1, kTextStyleFieldLeft,  0,
+    SELECTION_CAPTION_OF(kClassTextButton, kDocumentButton, 50, 87, 200, 22, 471122),
+    SELECTION_CAPTION_OF(kClassTextButton, kRepositoryButton, 50, 117, 200, 22, 471124),
+    0};
+constexpr XAVEditorTable kSpotColorTable = MakeEditorTable(kSpotColorWords);
 
 // Colour space: the fill and stroke tests of text and line art and the
 // test of other objects, each a box with its pop-up of colour spaces.
@@ -77,6 +99,57 @@ void XAVSelectDefaultColorSpaces::ToEditor(UIDialog& dialog) const {
 void XAVSelectDefaultColorSpaces::FromEditor(UIDialog& dialog, int32_t control) {
   if (control != kUsedRadio && control != kNotAsPDFX3Radio) return;
   fNotAsPDFX3 = control == kNotAsPDFX3Radio;
+  dialog.Update();
+}
+
+// Spot colour.
+
+void XAVSelectSpotColor::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kSpotColorTable);
+  *out = &kSpotColorTable;
+}
+
+void XAVSelectSpotColor::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kAllRadio, fAll ? 1 : 0);
+  dialog.SetControlValue(kNamedRadio, fAll ? 0 : 1);
+  dialog.SetControlText(kNameField, PlatformText(fColorant));
+  dialog.EnableControl(kNameField, !fAll);
+  dialog.EnableControl(kRepositoryButton, !fAll);
+  dialog.EnableControl(kDocumentButton, !fAll && HasCurrentDocumentRecord());
+}
+
+void XAVSelectSpotColor::FromEditor(UIDialog& dialog, int32_t control) {
+  switch (control) {
+    case kAllRadio:
+    case kNamedRadio:
+      fAll = control == kAllRadio;
+      dialog.EnableControl(kNameField, !fAll);
+      dialog.EnableControl(kRepositoryButton, !fAll);
+      dialog.EnableControl(kDocumentButton, !fAll && HasCurrentDocumentRecord());
+      break;
+    case kNameField: {
+      GText name;
+      dialog.GetControlText(kNameField, name);
+      SetColorant(PlatformBytes(name));
+      break;
+    }
+    case kDocumentButton:
+    case kRepositoryButton: {
+      XAColor picked;
+      const bool chosen =
+          control == kDocumentButton ? PickDocumentSpotColor(picked) : PickRepositorySpotColor(picked);
+      if (!chosen) return;
+      // Only a Separation colour names a colorant.
+      if (picked.GetFamily() != kColorFamilySeparation) {
+        GBeep();
+        return;
+      }
+      SetColorant(picked.GetSpotName());
+      dialog.SetControlText(kNameField, PlatformText(fColorant));
+      break;
+    }
+    default: return;
+  }
   dialog.Update();
 }
 

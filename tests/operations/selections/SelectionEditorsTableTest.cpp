@@ -13,6 +13,7 @@
 #include "binding/CosCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVSpotColorPickers.h"
 #include "operations/selections/XAVAnnotationSelections.h"
 #include "operations/selections/XAVColorSpaceSelections.h"
 #include "operations/selections/XAVDocumentSelections.h"
@@ -143,6 +144,7 @@ std::vector<EditorRow> EditorRows() {
   auto flatness = [] { return static_cast<XAVOperation*>(new XAVSelectFlatness); };
   auto defaults = [] { return static_cast<XAVOperation*>(new XAVSelectDefaultColorSpaces); };
   auto spaces = [] { return static_cast<XAVOperation*>(new XAVSelectByColorSpace); };
+  auto spot = [] { return static_cast<XAVOperation*>(new XAVSelectSpotColor); };
   return {
       // Select Pages: mode 3 shows its even and odd boxes, mode 4 the range.
       {"pages even only", pages, 500087, {{10, 'i', 3}, {11, 'b', 1}, {12, 'b', 0}},
@@ -250,6 +252,14 @@ std::vector<EditorRow> EditorRows() {
        {203, 5}, {{1, 'i', 0x4000 | 2 << 10 | 4 << 5 | 0x10 | 5}}},
       {"colour space fill off", spaces, 500086, {{1, 'i', 0x4000 | 7 << 10}}, {}, {}, {100, 0},
        {{1, 'i', 7 << 10}}, {{103, 7, nullptr, 0}}},
+      // Spot colour: key 1 the name, key 2 all.
+      {"spot all", spot, 500062, {{2, 'b', 1}},
+       {{1, 1}, {2, 0}, {3, 0, nullptr, 0}, {4, 0, nullptr, 0}, {5, 0, nullptr, 0}}, {}, {2, 1}, {{2, 'b', 0}},
+       {{3, 0, nullptr, 1}, {5, 0, nullptr, 1}, {4, 0, nullptr, 0}}},
+      {"spot name", spot, 500062, {{1, 't', 0, "Gold"}, {2, 'b', 0}}, {{1, 0}, {2, 1}, {3, 0, "Gold", 1}}, {},
+       {3, 0, "Rubine Red"}, {{1, 't', 0, "Rubine Red"}, {2, 'b', 0}}},
+      {"spot all again", spot, 500062, {{1, 't', 0, "Gold"}, {2, 'b', 0}}, {}, {}, {1, 1},
+       {{2, 'b', 1}, {1, 't', 0, "Gold"}}, {{3, 0, nullptr, 0}}},
   };
 }
 
@@ -381,6 +391,52 @@ TEST_F(SelectionEditorsTableTest, SubtypeBoxesStandInTwoColumnsWithTheirLabels) 
     EXPECT_EQ(control->GetY() - caption->GetY(), box.y);
     EXPECT_EQ(Text(box.bit), box.label);
   }
+}
+
+// What the installed pickers answer.
+const XAColor* gPicked = nullptr;
+bool Pick(XAColor& color) {
+  if (gPicked != nullptr) color = *gPicked;
+  return gPicked != nullptr;
+}
+bool WithDocument() { return true; }
+
+TEST_F(SelectionEditorsTableTest, SpotColorNamesComeFromThePickedSeparation) {
+  XAVSelectSpotColor select(GBytes("Gold"));
+  Open(select, 500062);
+  ASSERT_FALSE(HasFatalFailure());
+  select.ToEditor(*dialog);
+  // Without a current document the document's picker is off.
+  EXPECT_EQ(dialog->GetControl(4)->GetEnabledState(), kStateOff);
+  const XAVSpotColorPickers pickers = {&Pick, &Pick, &WithDocument};
+  SetSpotColorPickers(&pickers);
+  select.ToEditor(*dialog);
+  EXPECT_NE(dialog->GetControl(4)->GetEnabledState(), kStateOff);
+
+  const StoredKey gold = {1, 't', 0, "Gold"};
+  // Cancelled: nothing changes and the editor is not told.
+  XAColor picked;
+  gPicked = nullptr;
+  select.FromEditor(*dialog, 5);
+  ExpectStored(select, gold);
+  EXPECT_EQ(dialog->updates, 0);
+  // A colour that is no Separation names nothing.
+  gPicked = &picked;
+  picked.SetRGB(1, 0, 0);
+  select.FromEditor(*dialog, 4);
+  ExpectStored(select, gold);
+  EXPECT_EQ(dialog->updates, 0);
+  // A Separation gives its colorant name, from either picker.
+  picked.MakeSeparation("Warm Red", 0, 0.8, 0.9, 0, 1);
+  select.FromEditor(*dialog, 5);
+  ExpectStored(select, {1, 't', 0, "Warm Red"});
+  EXPECT_EQ(Text(3), "Warm Red");
+  picked.MakeSeparation("Reflex Blue", 1, 0.7, 0, 0, 1);
+  select.FromEditor(*dialog, 4);
+  ExpectStored(select, {1, 't', 0, "Reflex Blue"});
+  EXPECT_EQ(dialog->updates, 2);
+  gPicked = nullptr;
+  SetSpotColorPickers(nullptr);
 }
 
 TEST_F(SelectionEditorsTableTest, ItalianFramesMoveTheBoxRows) {
