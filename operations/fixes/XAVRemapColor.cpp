@@ -95,6 +95,7 @@ class RemapColorRegistration : public GModule {
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    XAVRemapColor::RegisterDialogTables();
     SetStarted(true);
   }
   void Exit() override { SetStarted(false); }

@@ -60,6 +60,9 @@ bool RunColorRemapRuleDialog(XARemapRule& rule);
 
 class XAVRemapColor : public XAVGraphicChange {
  public:
+  // Files the layout and the texts of the rule dialog with the toolkit;
+  // the fix's module does it when the operation library starts.
+  static void RegisterDialogTables();
   // Stored rule lists longer than this are cut to it.
   static constexpr int32_t kMaxStoredRules = 1000;
 
