@@ -191,9 +191,10 @@ std::vector<EditorRow> EditorRows() {
       {"version Acrobat 6.0", version, 500163, {{1, 'i', 10}, {2, 'i', 1}}, {{0, 0}, {3, 4}, {2, 0}}, {}, {2, 5},
        {{1, 'i', 10}, {2, 'i', 6}}},
       {"version kind chosen", version, 500163, {{1, 'i', 3}}, {{0, 0}, {3, 2}}, {}, {0, 1}, {{1, 'i', 7}}},
-      // A version outside 1-12 leaves the pop-ups as built.
+      // A version outside 1-12 leaves the pop-ups as built, and a change of
+      // the comparison keeps it.
       {"version out of range", version, 500163, {{1, 'i', 13}, {2, 'i', 2}}, {{0, 0}, {3, -1}, {2, 1}}, {},
-       kNoDrive, {}},
+       {2, 3}, {{1, 'i', 13}, {2, 'i', 4}}},
       {"binding", binding, 500102, {{1, 'i', 2}}, {{7, 1}}, {}, {7, 0}, {{1, 'i', 1}}},
       {"trapped", trapped, 500101, {{1, 'i', 3}}, {{10, 1}}, {}, {10, 2}, {{1, 'i', 2}}},
       {"trapped unknown", trapped, 500101, {{1, 'i', 2}}, {{10, 2}}, {}, {10, 0}, {{1, 'i', 1}}},
