@@ -2,10 +2,12 @@
 #include <memory>
 
 #include "foundation/system/GOSVersion.h"
+#include "operations/framework/XAVDocumentEditRunner.h"
 #include "operations/framework/XAVLightOperation.h"
 #include "operations/framework/XAVOperation.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
+#include "session/XADocumentRecord.h"
 #include "session/XAEditCommand.h"
 
 namespace {
@@ -117,3 +119,21 @@ void RunActionWithoutUndoOn(XADocSession* session, XAVOperation* operation, int3
   sequence.Append(operation);
   RunWithoutUndo(sequence, *session, reportTarget, GetCurrentDocumentRecord() == nullptr);
 }
+
+// The operation editors run their analyses on the current ordinary document
+// through this.
+namespace {
+bool HasOrdinaryDocument() {
+  const XADocumentRecord* record = GetCurrentDocumentRecord();
+  return record != nullptr && record->GetKind() == 1 && OrdinarySession() != nullptr;
+}
+bool RunSequenceWithoutUndo(XAVActionSequence* sequence, int32_t progressMode) {
+  XADocSession* session = OrdinarySession();
+  if (gCurrent != nullptr || session == nullptr || sequence == nullptr) return false;
+  SetNextEditMode(progressMode);
+  RunWithoutUndo(*sequence, *session, nullptr, false);
+  return true;
+}
+const XAVDocumentEditRunner kDocumentEditRunner = {&HasOrdinaryDocument, &RunSequenceWithoutUndo};
+const bool gDocumentEditRunnerInstalled = (SetDocumentEditRunner(&kDocumentEditRunner), true);
+}  // namespace

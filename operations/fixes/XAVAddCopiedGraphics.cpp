@@ -1,5 +1,6 @@
 #include "operations/fixes/XAVAddCopiedGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVSessionAccess.h"
+#include "foundation/system/GOSVersion.h"
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAContent.h"
@@ -122,10 +125,16 @@ void XAVAddCopiedGraphics::WriteProperties(XAVPropertyDictionary& dict, XAReposi
     name = MakeRepositoryName(repository, GBytes(std::to_string(kAddCopiedGraphicsCode).c_str()));
     dict.SetString(kGraphicsKey, name, true);
   }
+  StoreGraphics(repository, name);
+}
+
+void XAVAddCopiedGraphics::StoreGraphics(XARepositoryDocument* repository, const GBytes& name) const {
   RunInHostFrame([&] {
     const std::string tag(reinterpret_cast<const char*>(name.Data()), static_cast<size_t>(name.Length()));
     PDEContainer container = PDEContainerCreate(ASAtomFromString(tag.c_str()), nullptr, false);
-    PDEContainerSetContent(container, fGraphics);
+    PDEContent empty = fGraphics == nullptr ? PDEContentCreate() : nullptr;
+    PDEContainerSetContent(container, fGraphics != nullptr ? fGraphics : empty);
+    if (empty != nullptr) PDERelease(reinterpret_cast<PDEObject>(empty));
     StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(container));
     PDERelease(reinterpret_cast<PDEObject>(container));
   });
@@ -156,6 +165,39 @@ void XAVAddCopiedGraphics::ReadProperties(const XAVPropertyDictionary& dict, XAR
   bool differs = false;
   for (int i = 0; i < 6; ++i) differs = differs || !NearlyEqual(m[i], identity[i], 1.6e-05);
   if (differs && fGraphics != nullptr) RunInHostFrame([&] { TransformGraphics(fGraphics, nullptr, m); });
+}
+
+bool XAVAddCopiedGraphics::GrabSelection() {
+  // Only an ordinary document has a current page to grab from.
+  XAPage* page = GetSessionCurrentPage();
+  if (page == nullptr) return false;
+  const std::vector<XAElement*> selection = GetSessionSelection();
+  if (selection.empty()) {
+    GBeep();
+    return false;
+  }
+  RunInHostFrame([&] {
+    PDEContent graphics = PDEContentCreate();
+    std::vector<PDEElement> taken;
+    for (const XAElement* element : selection) {
+      PDEElement host = element != nullptr ? element->GetHostElement() : nullptr;
+      // The runs of one text share their element, which is taken once.
+      if (host == nullptr || std::find(taken.begin(), taken.end(), host) != taken.end()) continue;
+      taken.push_back(host);
+      PDEElement copy = PDEElementCopy(host, kPDEElementCopyClipping);
+      PDEContentAddElem(graphics, PDEContentGetNumElems(graphics) - 1, copy);
+      PDERelease(reinterpret_cast<PDEObject>(copy));
+    }
+    // Kept as the turned page shows them.
+    ASFixedMatrix r;
+    page->GetRotationMatrix(r);
+    const double m[6] = {FixedToDouble(r.a), FixedToDouble(r.b), FixedToDouble(r.c),
+                         FixedToDouble(r.d), FixedToDouble(r.h), FixedToDouble(r.v)};
+    TransformGraphics(graphics, PDPageGetDoc(page->GetHostPage()), m);
+    SetGraphics(graphics);
+    PDERelease(reinterpret_cast<PDEObject>(graphics));
+  });
+  return true;
 }
 
 GPtrArray* XAVAddCopiedGraphics::GetDependencies() {

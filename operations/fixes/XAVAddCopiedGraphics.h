@@ -43,6 +43,16 @@ class XAVAddCopiedGraphics : public XAVPageChange {
   void SetGraphics(PDEContent graphics);
   PDEContent GetGraphics() const { return fGraphics; }
 
+  // The editor: a preview tab and an attributes tab whose "Grab Selection"
+  // takes the selected objects of the current page as the graphics.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
+  // The preview's repository document and the name of its element there;
+  // null and empty until an editor shows the fix.
+  XARepositoryDocument* GetPreviewRepository() const { return fPreviewRepository; }
+  const GBytes& GetPreviewName() const { return fPreviewName; }
+
   bool fInForeground = true;
   int32_t fObjectAnchor = 0;
   int32_t fPageAnchor = 0;
@@ -51,7 +61,17 @@ class XAVAddCopiedGraphics : public XAVPageChange {
   double fAngle = 0;
 
  private:
+  // Stores the graphics, or an empty content without them, as a container
+  // element under the name.
+  void StoreGraphics(XARepositoryDocument* repository, const GBytes& name) const;
+  // Takes the selection of the current page, turned as the page shows it;
+  // false when there is nothing to take.
+  bool GrabSelection();
+  void ShowPreview(UIDialog& dialog) const;
+
   PDEContent fGraphics = nullptr;
+  mutable XARepositoryDocument* fPreviewRepository = nullptr;
+  mutable GBytes fPreviewName;
   std::vector<std::unique_ptr<XAVAddObjects>> fCommands;
   XAVAddObjects* fAddObjects = nullptr;
 };

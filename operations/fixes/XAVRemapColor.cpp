@@ -11,6 +11,9 @@
 #include "operations/actions/XAVRemapDeviceNColorSpace.h"
 #include "operations/fixes/XAVStoredColors.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVDocumentEditRunner.h"
+#include "operations/framework/XAVVisitors.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/XAVColorSelections.h"
@@ -31,7 +34,7 @@ constexpr double kClose = 0.01;
 
 // Editor controls.
 constexpr int32_t kRuleList = 10, kRuleDoubleClick = 11, kUpButton = 20, kDownButton = 21, kRemoveButton = 22,
-                  kAddButton = 23, kChangeButton = 24;
+                  kAddButton = 23, kChangeButton = 24, kAnalyzePageButton = 25, kAnalyzeDocumentButton = 26;
 constexpr int32_t kEditorWords[] = {
     kClassView, 500090, kEditorLanguageEnUS, 30, 4, 0, 0, 290, 280, 1,
     kClassCaption, 0, 30, 4, 2, 0, 50, 16, 2, 1, 471750, 0,
@@ -43,6 +46,8 @@ constexpr int32_t kEditorWords[] = {
     kClassTextButton, kRemoveButton, 30, 4, 118, 227, 54, 22, 2, 1, 471755, 0,
     kClassTextButton, kChangeButton, 30, 4, 177, 227, 54, 22, 2, 1, 471757, 0,
     kClassTextButton, kAddButton, 30, 4, 236, 227, 54, 22, 2, 1, 471756, 0,
+    kClassTextButton, kAnalyzePageButton, 30, 4, 0, 257, 142, 22, 2, 1, 471776, 0,
+    kClassTextButton, kAnalyzeDocumentButton, 30, 4, 148, 257, 142, 22, 2, 1, 471777, 0,
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
@@ -90,6 +95,7 @@ class RemapColorRegistration : public GModule {
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    XAVRemapColor::RegisterDialogTables();
     SetStarted(true);
   }
   void Exit() override { SetStarted(false); }
@@ -505,6 +511,45 @@ void XAVRemapColor::ToEditor(UIDialog& dialog) const {
   dialog.EnableControl(kDownButton, n > 1 && s >= 0 && s < n - 2);
   dialog.EnableControl(kRemoveButton, n > 1 && s >= 0 && s < n - 1);
   dialog.EnableControl(kChangeButton, s >= 0);
+  const bool document = HasOrdinaryCurrentDocument();
+  dialog.EnableControl(kAnalyzePageButton, document);
+  dialog.EnableControl(kAnalyzeDocumentButton, document);
+}
+
+void XAVRemapColor::AnalyzeColors(bool pageOnly) {
+  if (!HasOrdinaryCurrentDocument()) return;
+  GArray<XAColor> families, colors;
+  // The edit deletes the collector with its items once it ran.
+  auto* collector = new XAVColorInfoCollector(&families, &colors, false);
+  XAVActionSequence sequence(collector->GetTypeCode(), pageOnly ? 1 : 0, -1, -1);
+  sequence.Append(collector);
+  // The analysis shows its progress bar.
+  if (!RunOnCurrentDocumentWithoutUndo(&sequence, 1)) {
+    delete collector;
+    return;
+  }
+  bool spotRuleAdded = false;
+  for (int32_t i = 0; i < families.Count(); ++i) {
+    int32_t family = families[i].GetFamily();
+    // Separation and DeviceN share one rule.
+    if (family == kColorFamilySeparation || family == kColorFamilyDeviceN) {
+      if (spotRuleAdded) continue;
+      spotRuleAdded = true;
+      family = XARemapRule::kSpotSpace;
+    }
+    // Only the families a Color Space rule can name.
+    if (family < kColorFamilyDeviceGray || family > XARemapRule::kSpotSpace) continue;
+    XARemapRule rule;
+    rule.fromKind = XARemapRule::kFromSpace;
+    rule.fromSpace = family;
+    InsertRule(rule);
+  }
+  for (int32_t i = 0; i < colors.Count(); ++i) {
+    XARemapRule rule;
+    rule.fromKind = XARemapRule::kFromColor;
+    rule.fromColor.Assign(colors[i]);
+    InsertRule(rule);
+  }
 }
 
 void XAVRemapColor::FromEditor(UIDialog& dialog, int32_t control) {
@@ -547,6 +592,10 @@ void XAVRemapColor::FromEditor(UIDialog& dialog, int32_t control) {
       if (RunColorRemapRuleDialog(rule)) InsertRule(rule);
       break;
     }
+    case kAnalyzePageButton:
+    case kAnalyzeDocumentButton:
+      AnalyzeColors(control == kAnalyzePageButton);
+      break;
     default:
       break;
   }

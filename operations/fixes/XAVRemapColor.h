@@ -60,6 +60,9 @@ bool RunColorRemapRuleDialog(XARemapRule& rule);
 
 class XAVRemapColor : public XAVGraphicChange {
  public:
+  // Files the layout and the texts of the rule dialog with the toolkit;
+  // the fix's module does it when the operation library starts.
+  static void RegisterDialogTables();
   // Stored rule lists longer than this are cut to it.
   static constexpr int32_t kMaxStoredRules = 1000;
 
@@ -93,6 +96,11 @@ class XAVRemapColor : public XAVGraphicChange {
   XARemapRule& GetRule(int32_t i) { return *fRules[static_cast<size_t>(i)]; }
   // Puts the rule just before the fall-back rule.
   void InsertRule(const XARemapRule& rule);
+  // Adds, before the fall-back rule, a Color Space rule per colour-space
+  // family and a Color rule per distinct colour found on the current page
+  // (pageOnly) or in the current document; nothing without an ordinary
+  // current document.
+  void AnalyzeColors(bool pageOnly);
   int32_t GetSelectedRule() const { return fSelected; }
 
   // The list line of a rule: from text, tab, to text, tab, overprint text.

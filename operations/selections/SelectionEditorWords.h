@@ -28,7 +28,8 @@ inline constexpr int32_t kEditorOtherPlatform = 4;
 #define SELECTION_EDITOR_VIEW(id)                                                                            \
   kClassView, id, kEditorLanguageEnUS, 30, 4, 253, 35, 300, 300, 31, 6, kBobLanguageAny, kEditorOtherPlatform, \
       302, 35, 300, 300, 34, 1, 2, 1
-#define SELECTION_CAPTION(id, x, y, w, h, text) kClassCaption, id, 30, 4, x, y, w, h, 2, 1, text, 0
+#define SELECTION_CAPTION_OF(classCode, id, x, y, w, h, text) classCode, id, 30, 4, x, y, w, h, 2, 1, text, 0
+#define SELECTION_CAPTION(id, x, y, w, h, text) SELECTION_CAPTION_OF(kClassCaption, id, x, y, w, h, text)
 #define SELECTION_CHECKBOX(id, x, y) kClassCheckBox, id, 30, 4, x, y, 16, 16, 0
 // A pop-up whose entries are the texts from firstText on, up to the first
 // id without a text.

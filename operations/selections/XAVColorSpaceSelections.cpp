@@ -61,6 +61,8 @@ XAVSelectSpotColor::XAVSelectSpotColor() : fAll(true) {
   SetTypeCode(2006);
 }
 
+void XAVSelectSpotColor::SetColorant(const GBytes& name) { fColorant = Trimmed(name); }
+
 XAVSelectSpotColor::XAVSelectSpotColor(const GBytes& colorant) : fColorant(Trimmed(colorant)), fAll(false) {
   gSpot.Touch();
   SetTypeCode(2006);

@@ -27,8 +27,14 @@ class XAVSelectSpotColor : public XAVSelection {
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
   bool TestColor(const XAColor& color) const;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
+  // The name without the zero bytes a conversion may leave at its end.
+  void SetColorant(const GBytes& name);
+
   GBytes fColorant;
   bool fAll;
 };
@@ -54,6 +60,9 @@ class XAVSelectByColorSpace : public XAVSelection {
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
   void VisitImage(XAElement& image) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   void Mark(XAElement& e, bool selected);

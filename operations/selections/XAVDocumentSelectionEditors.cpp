@@ -130,8 +130,9 @@ void XAVSelectByPDFVersion::ToEditor(UIDialog& dialog) const {
 
 void XAVSelectByPDFVersion::FromEditor(UIDialog& dialog, int32_t control) {
   if (control != kKindPopup && control != kComparisonPopup && control != kVersionPopup) return;
-  fVersion = CompatibilityCodeFromChoice(dialog.GetControlValue(kKindPopup) == 1,
-                                         dialog.GetControlValue(kVersionPopup));
+  // A stored version the pop-ups cannot show stays until one is chosen.
+  const int32_t item = dialog.GetControlValue(kVersionPopup);
+  if (item >= 0 && item <= 5) fVersion = CompatibilityCodeFromChoice(dialog.GetControlValue(kKindPopup) == 1, item);
   fComparison = dialog.GetControlValue(kComparisonPopup) + 1;
   dialog.Update();
 }

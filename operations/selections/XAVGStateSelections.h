@@ -24,6 +24,9 @@ class XAVSelectByOverprintMode : public XAVSelection {
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   // Elements that overprint (fill, else stroke) with the mode.
   void VisitGraphicObject(XAElement& e) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fMode;
@@ -46,6 +49,9 @@ class XAVSelectByOverprint : public XAVSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   bool fFillTest, fFillOn, fStrokeTest, fStrokeOn;
@@ -71,6 +77,9 @@ class XAVSelectByRenderingIntent : public XAVSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   uint32_t fKindMask;
@@ -92,6 +101,9 @@ class XAVSelectFlatness : public XAVPathSelectionBase {
   bool TakePathWhole(XAElement&) const override { return true; }
   void VisitPath(XAElement& path) override;
   double GetLimit() const { return fLimit; }
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   double fLimit;

@@ -44,6 +44,9 @@ class XAVSelectByGraphicStateAttributes : public XAVSelectionBase2 {
   static bool TestPattern(const XAColor& color, int32_t mode);
 
   int32_t GetMode() const { return fMode; }
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   // Pushes the result once and lists a selected element.

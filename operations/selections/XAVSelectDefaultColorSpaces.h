@@ -47,6 +47,9 @@ class XAVSelectDefaultColorSpaces : public XAVSelection {
   void VisitFormEnd(XAElement& form) override;
 
   bool GetMode() const { return fNotAsPDFX3; }
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   bool Decide(const AtomCosObjCache& owner, XAContent* content, CosDoc doc);

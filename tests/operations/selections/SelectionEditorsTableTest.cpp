@@ -13,8 +13,13 @@
 #include "binding/CosCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVSpotColorPickers.h"
 #include "operations/selections/XAVAnnotationSelections.h"
+#include "operations/selections/XAVColorSpaceSelections.h"
 #include "operations/selections/XAVDocumentSelections.h"
+#include "operations/selections/XAVSelectDefaultColorSpaces.h"
+#include "operations/selections/XAVGStateSelections.h"
+#include "operations/selections/XAVSelectByGraphicStateAttributes.h"
 #include "operations/selections/XAVSelectPages.h"
 #include "tests/operations/framework/FrameworkFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
@@ -77,6 +82,11 @@ std::vector<PopupRow> PopupRows() {
   auto size = [] { return static_cast<XAVOperation*>(new XAVSelectSize); };
   auto version = [] { return static_cast<XAVOperation*>(new XAVSelectByPDFVersion); };
   auto info = [] { return static_cast<XAVOperation*>(new XAVSelectByDocumentInfo); };
+  auto intent = [] { return static_cast<XAVOperation*>(new XAVSelectByRenderingIntent); };
+  auto spaces = [] { return static_cast<XAVOperation*>(new XAVSelectByColorSpace); };
+  const std::vector<std::string> kSpaces = {"Device Gray", "Device RGB",     "Device CMYK", "Calibrated Gray",
+                                            "Calibrated RGB", "Lab",         "ICC tagged",  "DeviceN",
+                                            "Separation",  "NChannel"};
   const std::vector<std::string> boxes = {"CropBox", "ArtBox", "TrimBox", "BleedBox"};
   return {
       {"pages mode", pages, 500087, 1, {"First Page", "Last Page", "All Pages", "Page Range"}},
@@ -102,6 +112,15 @@ std::vector<PopupRow> PopupRows() {
       {"info operator", info, 500099, 11, {"equals", "does not equal", "is empty", "contains", "does not contain"}},
       {"print setting", [] { return static_cast<XAVOperation*>(new XAVSelectAnnotationsByPrintSetting); }, 500145, 2,
        {"Set", "Not Set"}},
+      {"attributes", [] { return static_cast<XAVOperation*>(new XAVSelectByGraphicStateAttributes); }, 500084, 2,
+       {"None", "With non PDF/X-1 compliant Halftone info", "With Transfer Function info", "With Halftone Info"}},
+      {"intent kinds", intent, 3149, 1, {"Paths", "Text", "Images", "All rendering objects"}},
+      {"intents", intent, 3149, 3, {"Absolute Colorimetric", "Relative Colorimetric", "Perceptual", "Saturation"}},
+      {"flatness", [] { return static_cast<XAVOperation*>(new XAVSelectFlatness); }, 500123, 1,
+       {"higher than", "lower than"}},
+      {"colour space stroke", spaces, 500086, 102, kSpaces},
+      {"colour space fill", spaces, 500086, 103, kSpaces},
+      {"colour space other", spaces, 500086, 203, kSpaces},
   };
 }
 
@@ -118,6 +137,14 @@ std::vector<EditorRow> EditorRows() {
   auto subtypes = [] { return static_cast<XAVOperation*>(new XAVSelectAnnotations(0x80000)); };
   auto print = [] { return static_cast<XAVOperation*>(new XAVSelectAnnotationsByPrintSetting); };
   auto links = [] { return static_cast<XAVOperation*>(new XAVSelectExternalLinkAnnotations); };
+  auto attributes = [] { return static_cast<XAVOperation*>(new XAVSelectByGraphicStateAttributes); };
+  auto mode = [] { return static_cast<XAVOperation*>(new XAVSelectByOverprintMode); };
+  auto overprint = [] { return static_cast<XAVOperation*>(new XAVSelectByOverprint); };
+  auto intent = [] { return static_cast<XAVOperation*>(new XAVSelectByRenderingIntent); };
+  auto flatness = [] { return static_cast<XAVOperation*>(new XAVSelectFlatness); };
+  auto defaults = [] { return static_cast<XAVOperation*>(new XAVSelectDefaultColorSpaces); };
+  auto spaces = [] { return static_cast<XAVOperation*>(new XAVSelectByColorSpace); };
+  auto spot = [] { return static_cast<XAVOperation*>(new XAVSelectSpotColor); };
   return {
       // Select Pages: mode 3 shows its even and odd boxes, mode 4 the range.
       {"pages even only", pages, 500087, {{10, 'i', 3}, {11, 'b', 1}, {12, 'b', 0}},
@@ -164,9 +191,10 @@ std::vector<EditorRow> EditorRows() {
       {"version Acrobat 6.0", version, 500163, {{1, 'i', 10}, {2, 'i', 1}}, {{0, 0}, {3, 4}, {2, 0}}, {}, {2, 5},
        {{1, 'i', 10}, {2, 'i', 6}}},
       {"version kind chosen", version, 500163, {{1, 'i', 3}}, {{0, 0}, {3, 2}}, {}, {0, 1}, {{1, 'i', 7}}},
-      // A version outside 1-12 leaves the pop-ups as built.
+      // A version outside 1-12 leaves the pop-ups as built, and a change of
+      // the comparison keeps it.
       {"version out of range", version, 500163, {{1, 'i', 13}, {2, 'i', 2}}, {{0, 0}, {3, -1}, {2, 1}}, {},
-       kNoDrive, {}},
+       {2, 3}, {{1, 'i', 13}, {2, 'i', 4}}},
       {"binding", binding, 500102, {{1, 'i', 2}}, {{7, 1}}, {}, {7, 0}, {{1, 'i', 1}}},
       {"trapped", trapped, 500101, {{1, 'i', 3}}, {{10, 1}}, {}, {10, 2}, {{1, 'i', 2}}},
       {"trapped unknown", trapped, 500101, {{1, 'i', 2}}, {{10, 2}}, {}, {10, 0}, {{1, 'i', 1}}},
@@ -189,6 +217,50 @@ std::vector<EditorRow> EditorRows() {
       {"print not set", print, 500145, {{1, 'b', 1}}, {{2, 0}}, {}, {2, 1}, {{1, 'b', 0}}},
       {"links", links, 500065, {{1, 'i', 5}}, {{1, 1}, {2, 0}, {4, 1}}, {}, {2, 1}, {{1, 'i', 7}}},
       {"links cleared", links, 500065, {{1, 'i', 5}}, {}, {}, {1, 0}, {{1, 'i', 4}}},
+      // Graphic-state selections.
+      {"attributes", attributes, 500084, {{1, 'i', 2}}, {{2, 2}}, {}, {2, 3}, {{1, 'i', 3}}},
+      {"overprint mode", mode, 3241, {{1, 'i', 1}}, {{0, 0}, {1, 1}}, {}, {0, 1}, {{1, 'i', 0}}},
+      // Key 1 of overprint: 1 fill on, 2 fill tested, 4 stroke on, 8 stroke
+      // tested.
+      {"overprint", overprint, 500085, {{1, 'i', 2 | 4}},
+       {{100, 1}, {101, 0, nullptr, 1}, {200, 0}, {201, 1, nullptr, 0}}, {}, {200, 1}, {{1, 'i', 2 | 4 | 8}},
+       {{201, 1, nullptr, 1}}},
+      {"overprint fill value", overprint, 500085, {{1, 'i', 2}}, {}, {}, {101, 1}, {{1, 'i', 1 | 2}}},
+      {"overprint fill untested", overprint, 500085, {{1, 'i', 1 | 2 | 8}}, {}, {}, {100, 0}, {{1, 'i', 1 | 8}},
+       {{101, 1, nullptr, 0}}},
+      {"intent", intent, 3149, {{1, 'i', 0x4000}, {2, 'i', 668}}, {{1, 1}, {3, 2}}, {}, {3, 3},
+       {{2, 'i', 669}, {1, 'i', 0x4000}}},
+      {"intent all objects", intent, 3149, {{1, 'i', 0x4ffc00}, {2, 'i', 666}}, {{1, 3}, {3, 0}}, {}, {1, 2},
+       {{1, 'i', 0x8000}}},
+      {"intent other mask shows paths", intent, 3149, {{1, 'i', 0x2000}, {2, 'i', 667}}, {{1, 0}, {3, 1}}, {},
+       kNoDrive, {}},
+      {"flatness", flatness, 500123, {{1, 'r', 2.5}, {2, 'i', 1}}, {{1, 1}, {2, 0, "2.5"}}, {}, {1, 0},
+       {{2, 'i', 2}}},
+      {"flatness limit", flatness, 500123, {{1, 'r', 2.5}, {2, 'i', 2}}, {{1, 0}}, {}, {2, 0, "40"},
+       {{1, 'r', 40}}},
+      {"flatness limit too high", flatness, 500123, {}, {}, {}, {2, 0, "250"}, {{1, 'r', 100}}},
+      {"flatness limit below zero", flatness, 500123, {}, {}, {}, {2, 0, "-5"}, {{1, 'r', 0}}},
+      // Colour-space selections.
+      {"default spaces", defaults, 500158, {{1, 'b', 1}}, {{1, 0}, {2, 1}}, {}, {1, 1}, {{1, 'b', 0}}},
+      {"default spaces not as PDF/X-3", defaults, 500158, {{1, 'b', 0}}, {{1, 1}, {2, 0}}, {}, {2, 1},
+       {{1, 'b', 1}}},
+      // Key 1: other index and test (0x10), stroke index << 5 and test
+      // (0x200), fill index << 10 and test (0x4000).
+      {"colour space", spaces, 500086, {{1, 'i', 0x4000 | 2 << 10 | 4 << 5 | 0x10 | 9}},
+       {{100, 1}, {103, 2, nullptr, 1}, {101, 0}, {102, 4, nullptr, 0}, {200, 1}, {203, 9, nullptr, 1}}, {},
+       {101, 1}, {{1, 'i', 0x4000 | 2 << 10 | 0x200 | 4 << 5 | 0x10 | 9}}, {{102, 4, nullptr, 1}}},
+      {"colour space other index", spaces, 500086, {{1, 'i', 0x4000 | 2 << 10 | 4 << 5 | 0x10 | 9}}, {}, {},
+       {203, 5}, {{1, 'i', 0x4000 | 2 << 10 | 4 << 5 | 0x10 | 5}}},
+      {"colour space fill off", spaces, 500086, {{1, 'i', 0x4000 | 7 << 10}}, {}, {}, {100, 0},
+       {{1, 'i', 7 << 10}}, {{103, 7, nullptr, 0}}},
+      // Spot colour: key 1 the name, key 2 all.
+      {"spot all", spot, 500062, {{2, 'b', 1}},
+       {{1, 1}, {2, 0}, {3, 0, nullptr, 0}, {4, 0, nullptr, 0}, {5, 0, nullptr, 0}}, {}, {2, 1}, {{2, 'b', 0}},
+       {{3, 0, nullptr, 1}, {5, 0, nullptr, 1}, {4, 0, nullptr, 0}}},
+      {"spot name", spot, 500062, {{1, 't', 0, "Gold"}, {2, 'b', 0}}, {{1, 0}, {2, 1}, {3, 0, "Gold", 1}}, {},
+       {3, 0, "Rubine Red"}, {{1, 't', 0, "Rubine Red"}, {2, 'b', 0}}},
+      {"spot all again", spot, 500062, {{1, 't', 0, "Gold"}, {2, 'b', 0}}, {}, {}, {1, 1},
+       {{2, 'b', 1}, {1, 't', 0, "Gold"}}, {{3, 0, nullptr, 0}}},
   };
 }
 
@@ -320,6 +392,52 @@ TEST_F(SelectionEditorsTableTest, SubtypeBoxesStandInTwoColumnsWithTheirLabels) 
     EXPECT_EQ(control->GetY() - caption->GetY(), box.y);
     EXPECT_EQ(Text(box.bit), box.label);
   }
+}
+
+// What the installed pickers answer.
+const XAColor* gPicked = nullptr;
+bool Pick(XAColor& color) {
+  if (gPicked != nullptr) color = *gPicked;
+  return gPicked != nullptr;
+}
+bool WithDocument() { return true; }
+
+TEST_F(SelectionEditorsTableTest, SpotColorNamesComeFromThePickedSeparation) {
+  XAVSelectSpotColor select(GBytes("Gold"));
+  Open(select, 500062);
+  ASSERT_FALSE(HasFatalFailure());
+  select.ToEditor(*dialog);
+  // Without a current document the document's picker is off.
+  EXPECT_EQ(dialog->GetControl(4)->GetEnabledState(), kStateOff);
+  const XAVSpotColorPickers pickers = {&Pick, &Pick, &WithDocument};
+  SetSpotColorPickers(&pickers);
+  select.ToEditor(*dialog);
+  EXPECT_NE(dialog->GetControl(4)->GetEnabledState(), kStateOff);
+
+  const StoredKey gold = {1, 't', 0, "Gold"};
+  // Cancelled: nothing changes and the editor is not told.
+  XAColor picked;
+  gPicked = nullptr;
+  select.FromEditor(*dialog, 5);
+  ExpectStored(select, gold);
+  EXPECT_EQ(dialog->updates, 0);
+  // A colour that is no Separation names nothing.
+  gPicked = &picked;
+  picked.SetRGB(1, 0, 0);
+  select.FromEditor(*dialog, 4);
+  ExpectStored(select, gold);
+  EXPECT_EQ(dialog->updates, 0);
+  // A Separation gives its colorant name, from either picker.
+  picked.MakeSeparation("Warm Red", 0, 0.8, 0.9, 0, 1);
+  select.FromEditor(*dialog, 5);
+  ExpectStored(select, {1, 't', 0, "Warm Red"});
+  EXPECT_EQ(Text(3), "Warm Red");
+  picked.MakeSeparation("Reflex Blue", 1, 0.7, 0, 0, 1);
+  select.FromEditor(*dialog, 4);
+  ExpectStored(select, {1, 't', 0, "Reflex Blue"});
+  EXPECT_EQ(dialog->updates, 2);
+  gPicked = nullptr;
+  SetSpotColorPickers(nullptr);
 }
 
 TEST_F(SelectionEditorsTableTest, ItalianFramesMoveTheBoxRows) {
