@@ -305,13 +305,13 @@ void UIColorEditor::SaveColor(XAParamStore& store, XARepositoryDocument& reposit
   if (path) RunInHostFrame([&] { PDERelease(path); });
 }
 
-void UIColorEditor::LoadColors(XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+void UIColorEditor::LoadColors(const XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
                                bool& fillPresent, bool& strokePresent, XAColor& fill, XAColor& stroke) {
   fillPresent = LoadColor(store, repository, key++, false, fill);
   strokePresent = LoadColor(store, repository, key++, true, stroke);
 }
 
-bool UIColorEditor::LoadColor(XAParamStore& store, XARepositoryDocument& repository, int32_t key, bool stroke,
+bool UIColorEditor::LoadColor(const XAParamStore& store, XARepositoryDocument& repository, int32_t key, bool stroke,
                               XAColor& color) {
   GBytes name;
   if (!store.Has(key) || !store.GetString(key, name)) return false;
