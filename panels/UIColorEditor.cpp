@@ -5,9 +5,11 @@
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "color/XAColor.h"
+#include "operations/framework/XAVColorBlockEditor.h"
 #include "panels/SpotColorPicker.h"
 #include "pdfmodel/cos/XAParamStore.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "session/XARepositoryDocument.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDialog.h"
@@ -330,3 +332,22 @@ bool UIColorEditor::LoadColor(const XAParamStore& store, XARepositoryDocument& r
   RunInHostFrame([&] { PDERelease(element); });
   return loaded;
 }
+
+namespace {
+void ShowOperationBlock(UIDialog& dialog, int32_t baseId, XAVColorBlockState& state) {
+  UIColorEditor(baseId, 0).UpdateControls(dialog, state.fillPresent, state.fill, state.strokePresent, state.stroke,
+                                          state.mode, state.fillSource, state.strokeSource);
+}
+
+void TakeOperationBlock(UIDialog& dialog, int32_t baseId, int32_t control, XAVColorBlockState& state) {
+  UIColorEditor(baseId, 0).HandleControl(dialog, control, state.fillPresent, state.fill, state.strokePresent,
+                                         state.stroke, state.mode, state.fillSource, state.strokeSource);
+}
+
+const XAVColorBlockEditor kOperationBlock = {&ShowOperationBlock, &TakeOperationBlock};
+
+GPluginModule gOperationBlockModule(&InstallOperationColorBlock, &UninstallOperationColorBlock);
+}  // namespace
+
+void InstallOperationColorBlock() { SetColorBlockEditor(&kOperationBlock); }
+void UninstallOperationColorBlock() { SetColorBlockEditor(nullptr); }

@@ -86,3 +86,9 @@ class UIColorEditor {
   int32_t fBaseId;
   uint8_t fSelectionFlag;
 };
+
+// Installs the colour block of the operations' editors (an editor without
+// the selection's colours), as the plug-in does at start-up; the uninstall
+// removes it.
+void InstallOperationColorBlock();
+void UninstallOperationColorBlock();

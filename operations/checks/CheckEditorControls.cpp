@@ -14,10 +14,3 @@ void SetPopupTexts(UIDialog& dialog, int32_t control, uint32_t firstText, int32_
   for (int32_t i = 0; i < count; ++i) items.push_back(CheckText(firstText + static_cast<uint32_t>(i)));
   popup->SetItems(items);
 }
-
-int32_t GetControlInteger(UIDialog& dialog, int32_t control, int32_t lowest, int32_t highest) {
-  const double value = std::trunc(dialog.GetControlReal(control));
-  if (!(value >= lowest)) return lowest;
-  if (value >= highest) return highest;
-  return static_cast<int32_t>(value);
-}

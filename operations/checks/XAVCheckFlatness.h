@@ -18,6 +18,10 @@ class XAVCheckFlatness : public XAVPathCheckScope {
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: minimum or maximum, and the limit in the user's unit.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kClipKind | kPathKind; }
   bool TakePathWhole(XAElement&) const override { return true; }
   void BeginRun() override;

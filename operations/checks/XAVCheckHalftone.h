@@ -18,6 +18,10 @@ class XAVCheckHalftone : public XAVObjectCheckScope {
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the kinds of objects the check applies to.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   // The setting also decides which kinds are visited.
   uint32_t GetObjectMask() const override { return static_cast<uint32_t>(fObjectMask); }
   bool Report(XACosDict& record, ReportWriter& writer) override;

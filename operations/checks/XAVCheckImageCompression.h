@@ -22,6 +22,11 @@ class XAVCheckImageCompression : public XAVImageCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the filter, the comparison and the ratio limit; a limit of
+  // 0 is shown and taken as 4.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kImageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
@@ -31,6 +36,9 @@ class XAVCheckImageCompression : public XAVImageCheckScope {
   double GetPercentLimit() const { return fPercentLimit; }
 
  private:
+  // The editor's limit: 0 becomes 4; the percentage follows.
+  void SetRatioLimit(double ratio);
+
   int32_t fFilterMask;
   int32_t fCompareMode;
   double fRatioLimit;

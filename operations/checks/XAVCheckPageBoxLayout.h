@@ -34,14 +34,24 @@ class XAVCheckPageBoxLayout : public XAVPageCheckScope {
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the layout pop-up with its explanation; the distances (in
+  // the user's unit) and the crop rule, which only the press layout uses.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 
   int32_t GetLayout() const { return fLayout; }
   int32_t GetCropRule() const { return fCropRule; }
+  double GetBleedDistance() const { return fBleedDistance; }
+  double GetTrimDistance() const { return fTrimDistance; }
 
  private:
+  // Enables the press layout's controls for that layout and explains it.
+  void ShowLayout(UIDialog& dialog) const;
+
   int32_t fLayout;
   double fBleedDistance;
   double fTrimDistance;
@@ -58,6 +68,10 @@ class XAVCheckPDFXTrapnets : public XAVAnnotationCheckScope {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: one radio button per version.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kAnnotationKind; }
   void BeginRun() override;
   void EndRun() override;

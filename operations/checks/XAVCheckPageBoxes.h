@@ -31,6 +31,11 @@ class XAVCheckPageBoxes : public XAVPageCheckScope {
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor of the kind's type code. It first sets a box, pair, mode or
+  // reference outside the kind's choices to the first choice.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;
@@ -39,6 +44,8 @@ class XAVCheckPageBoxes : public XAVPageCheckScope {
   int32_t GetPageBoxKind() const { return fKind; }
 
  private:
+  // Sets the settings the editor shows to a choice it offers.
+  void CorrectForEditor();
   // Whether the page is a hit; sets the record's texts.
   bool IsHit(const class XAPage& page, GText& first, GText& second, GText& third) const;
   bool BleedBoxHit(const XAPage& page, GText& words, GText& distance, GText& reference) const;

@@ -29,6 +29,10 @@ class XAVCheckPageOrientation : public XAVPageCheckScope {
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the orientation pop-up.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;

@@ -1,6 +1,7 @@
 #include "operations/fixes/XAVChangePDFXVersionKey.h"
 
 #include "foundation/base/UnicodeEncoding.h"
+#include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/XAVCheckPDFXVersionKey.h"
 #include "operations/checks/XAVSpotNameList.h"
 #include "operations/framework/ReportWriter.h"
@@ -8,6 +9,9 @@
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr uint32_t kNameText = 492600;
@@ -34,6 +38,16 @@ PDDoc HostDocumentOf(XANode& node) {
 }
 
 GText AsciiText(const GBytes& bytes) { return GText(bytes, ASCIIEncoding::Instance()); }
+
+// The editor: "Change PDF/X version key to" [PDF/X-1a | PDF/X-3].
+constexpr int32_t kVersionPopup = 7;
+constexpr int32_t kVersions = 2;
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500137, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, 2,  1,
+    kClassCaption, 1,  30, 4, 0, 3, 190, 22,  2, 1, 492601,  0,
+    kClassPopupMenu, kVersionPopup,  30, 4, 0, 40, 135, 22,  7, 1, kVersionNames,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 }  // namespace
 
 XAVChangePDFXVersionKey::XAVChangePDFXVersionKey(int32_t version) : fVersion(version) {
@@ -50,6 +64,24 @@ void XAVChangePDFXVersionKey::WriteProperties(XAVPropertyDictionary& dict, XARep
 void XAVChangePDFXVersionKey::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   dict.GetInt(1, fVersion);
+}
+
+void XAVChangePDFXVersionKey::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVChangePDFXVersionKey::ToEditor(UIDialog& dialog) const {
+  SetPopupTexts(dialog, kVersionPopup, kVersionNames, kVersions);
+  dialog.SetControlValue(kVersionPopup, fVersion);
+}
+
+void XAVChangePDFXVersionKey::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control == kVersionPopup) {
+    const int32_t chosen = dialog.GetControlValue(kVersionPopup);
+    if (chosen >= 0 && chosen < kVersions) fVersion = chosen;
+  }
+  dialog.Update();
 }
 
 bool XAVChangePDFXVersionKey::ReadEntry(PDDoc doc, const char* entry, bool& had, GBytes& old) {

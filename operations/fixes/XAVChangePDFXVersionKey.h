@@ -23,6 +23,10 @@ class XAVChangePDFXVersionKey : public XAVTarget, public XAVDocumentChange {
   uint32_t GetObjectMask() const override { return kDocumentKind; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The editor: the version pop-up.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   void VisitDocument(XANode& node) override { ExecuteOnDocument(*this, *this, node); }

@@ -25,6 +25,9 @@ class XAVSelectAnnotations : public XAVSelectionBase2 {
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitAnnotation(XANode& annotation) override;
   uint32_t GetMask() const { return fMask; }
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   uint32_t fMask;
@@ -44,6 +47,9 @@ class XAVSelectAnnotationsByPrintSetting : public XAVSelectionBase2 {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitAnnotation(XANode& annotation) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   bool fPrint;
@@ -60,6 +66,9 @@ class XAVSelectExternalLinkAnnotations : public XAVSelectionBase2 {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitAnnotation(XANode& annotation) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fActions;

@@ -27,18 +27,24 @@ class XAVSelectColor : public XAVSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
+  // The settings editor: a fill and a stroke colour block.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   int32_t GetMode() const { return fMode; }
 
  private:
   bool Matches(const XAColor& painted, const XAColor& wanted) const;
 
-  XAColor fFill;
-  bool fHasFill = false;
-  XAColor fStroke;
-  bool fHasStroke = false;
+  // Showing the editor completes a missing colour (black CMYK, chosen as
+  // CMYK), so the colours and their sources may change there.
+  mutable XAColor fFill;
+  mutable bool fHasFill = false;
+  mutable XAColor fStroke;
+  mutable bool fHasStroke = false;
   int32_t fMode;
-  int32_t fFillSource = 1;
-  int32_t fStrokeSource = 1;
+  mutable int32_t fFillSource = 1;
+  mutable int32_t fStrokeSource = 1;
   bool fExactTint = true;
 };
 
@@ -63,6 +69,10 @@ class XAVSelectColorRange : public XAVLightSelection {
   // Whether the colour lies in the model's space with every component in
   // its channel's range.
   virtual bool TestColor(const XAColor& color) const;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   double fMin[4] = {0, 0, 0, 0};

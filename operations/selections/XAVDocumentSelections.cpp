@@ -74,6 +74,15 @@ int32_t InfoTestOf(int32_t op) {
 }
 }  // namespace
 
+int32_t CompatibilityCodeFromChoice(bool isPDF, int32_t item) {
+  static constexpr int32_t kAcrobat[] = {1, 2, 3, 4, 10, 12};
+  static constexpr int32_t kPDF[] = {5, 6, 7, 8, 9, 11};
+  if (item < 0 || item > 5) return isPDF ? 1 : 0;
+  return isPDF ? kPDF[item] : kAcrobat[item];
+}
+
+uint32_t InfoOperatorText(int32_t op) { return op >= 1 && op <= 5 ? kOperatorTexts[op - 1] : 0; }
+
 int32_t MinorOfVersionChoice(int32_t version) {
   static constexpr int32_t kMinor[] = {1, 2, 3, 4, 1, 2, 3, 4, 5, 5, 6, 6};
   return version >= 1 && version <= 12 ? kMinor[version - 1] : 3;

@@ -17,6 +17,11 @@
 bool MapCompatibilityVersion(PDDoc doc, int32_t version, int32_t comparison);
 // The minor version x of PDF 1.x that a version choice stands for.
 int32_t MinorOfVersionChoice(int32_t version);
+// The version choice of item 0-5 of the Acrobat or the PDF versions: Acrobat
+// 1, 2, 3, 4, 10, 12; PDF 5, 6, 7, 8, 9, 11. Other items give isPDF back.
+int32_t CompatibilityCodeFromChoice(bool isPDF, int32_t item);
+// The text of an information operator 1-5 (0 for another operator).
+uint32_t InfoOperatorText(int32_t op);
 
 // The common part: the kept result, pushed on every node after the
 // document.
@@ -42,6 +47,9 @@ class XAVSelectByPDFVersion : public XAVKeptDocumentSelection {
   // that knows the chosen version.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  protected:
   bool Test(XANode& document) override;
@@ -62,6 +70,9 @@ class XAVSelectByBinding : public XAVKeptDocumentSelection {
   // Key 1 binding.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  protected:
   bool Test(XANode& document) override;
@@ -82,13 +93,17 @@ class XAVSelectByTrappedFlag : public XAVKeptDocumentSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   int32_t GetDocumentState() const { return fDocumentState; }
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  protected:
   bool Test(XANode& document) override;
 
  private:
   int32_t fDocumentState = -1;
-  int32_t fWanted;
+  // The editor sets a wanted state out of range to unknown.
+  mutable int32_t fWanted;
 };
 
 class XAVSelectByDocumentInfo : public XAVKeptDocumentSelection {
@@ -105,13 +120,17 @@ class XAVSelectByDocumentInfo : public XAVKeptDocumentSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   const GText& GetValue() const { return fValue; }
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  protected:
   bool Test(XANode& document) override;
 
  private:
-  int32_t fField;
+  // The editor forces the field and operator into range.
+  mutable int32_t fField;
   GText fValue;
-  int32_t fOperator;
+  mutable int32_t fOperator;
   GText fCompare;
 };

@@ -30,6 +30,15 @@ const GStringTableEntry kTexts[] = {
     {400100, "Select Standard 14 Fonts"},
     {400105, "Select Embedded Fonts"},
     {400110, "Select Fonts that can be Emulated"},
+    {493003, "Select embedded fonts that"},
+    {493004, "are"},
+    {493005, "are not"},
+    {493007, "OpenType"},
+    {440202, "Composite (all types)"},
+    {450100, "Select text lines using a"},
+    {450101, "font"},
+    {400099, "OpenType embedded fonts that are subsetted will be included in this selection."},
+    {400106, "OpenType embedded fonts will be included in this selection."},
 };
 
 template <class Light>

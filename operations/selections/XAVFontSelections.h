@@ -24,6 +24,10 @@ class XAVSelectOpenTypeEmbeddedFonts : public XAVTextSelectionBase {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitText(XAElement& run) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   bool fOpenType;
@@ -46,6 +50,10 @@ class XAVSelectByFontType : public XAVSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fFontType;
@@ -66,6 +74,8 @@ class XAVSelectSubsettedFonts : public XAVFontKindSelection {
   XAVSelectSubsettedFonts(const XAVSelectSubsettedFonts& other);
   XAVLightOperation* Clone() const override { return new XAVSelectSubsettedFonts(*this); }
   void GetName(GText& out) const override;
+  // An editor that only explains the selection.
+  void GetEditorTable(const XAVEditorTable** out) const override;
 
  protected:
   bool TestFont(const XAFont& font) const override;
@@ -88,6 +98,8 @@ class XAVSelectEmbeddedFonts : public XAVFontKindSelection {
   XAVSelectEmbeddedFonts(const XAVSelectEmbeddedFonts& other);
   XAVLightOperation* Clone() const override { return new XAVSelectEmbeddedFonts(*this); }
   void GetName(GText& out) const override;
+  // An editor that only explains the selection.
+  void GetEditorTable(const XAVEditorTable** out) const override;
 
  protected:
   bool TestFont(const XAFont& font) const override;

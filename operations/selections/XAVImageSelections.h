@@ -22,6 +22,10 @@ class XAVSelectByAlternateImages : public XAVImageSelectionBase {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitImage(XAElement& image) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   bool fDefaultForPrinting;
@@ -42,6 +46,10 @@ class XAVSelectImageByFilterType : public XAVImageSelectionBase {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitImage(XAElement& image) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fFilter;

@@ -19,6 +19,8 @@ const GStringTableEntry kTexts[] = {
     {400080, "Select by Number of Color Plates"},
     {400081, "Select if nr. of Color Plates is %1 %2"},
     {410290, "Select Objects that use Stroke nor Fill"},
+    {450300, "Select Objects that appear on:"},
+    {450301, "Color Plates"},
 };
 
 XAVSelectionRegistration gPlates(

@@ -24,6 +24,10 @@ class XAVSelectByColorPlates : public XAVLightSelection {
   // Only CMYK and DeviceN colours (also behind Indexed and patterns) count
   // their non-zero components; the count is compared exactly.
   virtual bool TestColor(const XAColor& color) const;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fMode;

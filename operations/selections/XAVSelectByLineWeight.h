@@ -21,6 +21,10 @@ class XAVSelectByLineWeight : public XAVLightSelection {
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
   // Elements without a stroke, other items and unknown modes give 0.
   void Test(XANode& item, XAVFlagStack& stack) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
   int32_t GetMode() const { return fMode; }
   double GetLineWeight() const { return fLineWeight; }

@@ -28,6 +28,10 @@ class XAVSelectPages : public XAVPageSelectionBase {
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitPage(XANode& page) override;
   void VisitItem(XANode& node) override { node.PushBit(fPageResult); }
+  // Parameter editor: the layout, the settings shown and taken back.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
   int32_t GetMode() const { return fMode; }
   bool GetEven() const { return fEven; }
@@ -70,15 +74,24 @@ class XAVSelectPageByPageBox : public XAVPageSelectionBase {
   // The bleed test: the reference box (2 CropBox, 4 TrimBox), the comparison
   // 1-6 and the distance in points that each bleed margin is compared with.
   void SetBleedTest(int32_t referenceBox, int32_t comparison, double distance);
+  // The editor forces a box, comparison or reference box out of its test's
+  // range into it.
+  // Parameter editor: the layout, the settings shown and taken back.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   bool Test(XANode& page) const;
+  // Enables the controls of the current test's group and disables the
+  // others'.
+  void ShowTestGroups(UIDialog& dialog) const;
 
   int32_t fTest;
-  int32_t fBox;
+  mutable int32_t fBox;
   bool fNotDefined;
-  int32_t fReferenceBox = 0;
-  int32_t fComparison = 0;
+  mutable int32_t fReferenceBox = 0;
+  mutable int32_t fComparison = 0;
   double fDistance = 0;
   bool fPageResult = false;
 };
@@ -112,6 +125,10 @@ class XAVSelectSize : public XAVSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
+  // Parameter editor: the layout, the settings shown and taken back.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fDimension;

@@ -26,6 +26,22 @@ const GStringTableEntry kTexts[] = {
     {471100, "Inside Region"},
     {471101, "Outside Region"},
     {112004, "-"},
+    {471102, "Define Region:"},
+    {471103, "Lower Left"},
+    {471104, "Upper Right"},
+    {440950, "Measurement Units:"},
+    {471109, "Use Box"},
+    {471007, "MediaBox"},
+    {471008, "CropBox"},
+    {471009, "ArtBox"},
+    {471010, "TrimBox"},
+    {471011, "BleedBox"},
+    {471105, "Select Objects:"},
+    {471107, "Inside Region"},
+    {471108, "Outside Region"},
+    {471106, "Select Objects Overlapping the Region"},
+    {471110, "Select Annotations"},
+    {492665, "Printing Area"},
 };
 constexpr int32_t kTextCount = static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]);
 

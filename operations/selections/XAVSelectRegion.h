@@ -54,6 +54,10 @@ class XAVSelectRegion : public XAVPageSelectionBase {
   GPtrArray* GetDependencies() override;
   void VisitPage(XANode& page) override;
   void VisitItem(XANode& node) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
   // The BleedBox, or the TrimBox of a page without one.
   void UsePrintingArea();

@@ -1,16 +1,20 @@
 #include "operations/selections/XAVTextImageSelections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "color/XAColor.h"
+#include "operations/framework/XAVFontPicker.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVComparisonMode.h"
 #include "operations/selections/XAVSelectionRegistration.h"
 #include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/UIDialog.h"
 
 namespace {
 constexpr double kPointSizeTolerance = 0.01;
@@ -27,6 +31,11 @@ const GStringTableEntry kTexts[] = {
     {441000, "Single-Bit"},
     {441001, "Grayscale"},
     {441002, "Color"},
+    {471111, "Font:"},
+    {471112, "Font Picker"},
+    {450500, "Select Text Lines with Point Size:"},
+    {450501, "pt"},
+    {451310, "Select images that are:"},
 };
 
 XAVSelectionRegistration gFont(
@@ -191,4 +200,121 @@ void XAVSelectImageType::VisitImage(XAElement& e) {
     }
   }
   e.PushBit(selected);
+}
+
+// The settings editors.
+
+namespace {
+constexpr int32_t kFontField = 2, kFontPickerButton = 4;
+constexpr int32_t kReadOnly = 2;
+constexpr int32_t kFontWords[] = {
+    SELECTION_EDITOR_VIEW(500061),
+    SELECTION_CAPTION(1, 0, 3, 220, 16, 471111),
+    kClassEditField, kFontField,  30, 4, 0, 20, 150, 22,  6, 1, kReadOnly,  0,
+    kClassTextButton, kFontPickerButton,  30, 4, 50, 57, 100, 22,  2, 1, 471112,  0,
+    0};
+constexpr XAVEditorTable kFontTable = MakeEditorTable(kFontWords);
+
+constexpr int32_t kModePopup = 1, kSizeField = 2;
+constexpr int32_t kModes = 6;
+constexpr int32_t kSizeWords[] = {
+    SELECTION_EDITOR_VIEW(500059),
+    SELECTION_CAPTION(0, 0, 0, 250, 16, 450500),
+    SELECTION_POPUP(kModePopup, 10, 19, 140, 22, 440000),
+    kClassEditField, kSizeField,  30, 4, 155, 20, 50, 22,  3, 1, kTextStyleFieldRight,
+        5, 1, kKeyFilterPositiveNumber,  0,
+    SELECTION_CAPTION(3, 210, 22, 85, 16, 450501),
+    0};
+constexpr XAVEditorTable kSizeTable = MakeEditorTable(kSizeWords);
+
+constexpr int32_t kKindPopup = 1;
+constexpr int32_t kKinds = 3;
+constexpr int32_t kImageWords[] = {
+    SELECTION_EDITOR_VIEW(1227),
+    SELECTION_CAPTION(0, 0, 0, 250, 16, 451310),
+    SELECTION_POPUP(kKindPopup, 10, 25, 140, 22, 441000),
+    0};
+constexpr XAVEditorTable kImageTable = MakeEditorTable(kImageWords);
+
+// A text in the system's encoding, as font names are kept.
+GBytes SystemBytes(const GText& text) {
+  GBytes bytes;
+  text.ConvertTo(bytes, GetSystemEncoding());
+  return Trimmed(bytes);
+}
+}  // namespace
+
+void XAVSelectFontByName::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kFontTable);
+  *out = &kFontTable;
+}
+
+void XAVSelectFontByName::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlText(kFontField, GText(fName.Data(), fName.Length(), GetSystemEncoding()));
+}
+
+void XAVSelectFontByName::FromEditor(UIDialog& dialog, int32_t control) {
+  switch (control) {
+    case kFontField: {
+      GText typed;
+      dialog.GetControlText(kFontField, typed);
+      fName = SystemBytes(typed);
+      break;
+    }
+    case kFontPickerButton: {
+      uint8_t option = 0;
+      XAFont* picked = RunFontPicker(option);
+      if (picked == nullptr) return;
+      GText name;
+      picked->GetName(name);
+      delete picked;
+      fName = SystemBytes(name);
+      break;
+    }
+    default:
+      return;
+  }
+  dialog.Update();
+}
+
+void XAVSelectTextByPointSize::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kSizeTable);
+  *out = &kSizeTable;
+}
+
+void XAVSelectTextByPointSize::ToEditor(UIDialog& dialog) const {
+  dialog.SetControlValue(kModePopup, fMode - 1);
+  dialog.SetControlReal(kSizeField, fPointSize, 0);
+}
+
+void XAVSelectTextByPointSize::FromEditor(UIDialog& dialog, int32_t control) {
+  switch (control) {
+    case kModePopup: {
+      const int32_t chosen = dialog.GetControlValue(kModePopup);
+      if (chosen < 0 || chosen >= kModes) return;
+      fMode = chosen + 1;
+      break;
+    }
+    case kSizeField:
+      fPointSize = std::max(0.0, dialog.GetControlReal(kSizeField));
+      break;
+    default:
+      return;
+  }
+  dialog.Update();
+}
+
+void XAVSelectImageType::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kImageTable);
+  *out = &kImageTable;
+}
+
+void XAVSelectImageType::ToEditor(UIDialog& dialog) const { dialog.SetControlValue(kKindPopup, fKind - 1); }
+
+void XAVSelectImageType::FromEditor(UIDialog& dialog, int32_t control) {
+  if (control != kKindPopup) return;
+  const int32_t chosen = dialog.GetControlValue(kKindPopup);
+  if (chosen < 0 || chosen >= kKinds) return;
+  fKind = chosen + 1;
+  dialog.Update();
 }

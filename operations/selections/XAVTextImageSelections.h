@@ -22,6 +22,10 @@ class XAVSelectFontByName : public XAVLightSelection {
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
   void Test(XANode& item, XAVFlagStack& stack) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   GBytes fName;
@@ -41,6 +45,10 @@ class XAVSelectTextByPointSize : public XAVLightSelection {
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
   void Test(XANode& item, XAVFlagStack& stack) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fMode;
@@ -61,6 +69,10 @@ class XAVSelectImageType : public XAVImageSelectionBase {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitImage(XAElement& image) override;
+  // The settings editor.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
   int32_t fKind;

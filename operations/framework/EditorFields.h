@@ -1,0 +1,11 @@
+// What the parameter editors of every operation group share for their
+// fields.
+#pragma once
+
+#include <cstdint>
+
+class UIDialog;
+
+// The number in a field cut toward zero and held between lowest and highest;
+// a text that is no number gives lowest.
+int32_t GetControlInteger(UIDialog& dialog, int32_t control, int32_t lowest, int32_t highest);
