@@ -344,7 +344,20 @@ void TakeOperationBlock(UIDialog& dialog, int32_t baseId, int32_t control, XAVCo
                                          state.stroke, state.mode, state.fillSource, state.strokeSource);
 }
 
-const XAVColorBlockEditor kOperationBlock = {&ShowOperationBlock, &TakeOperationBlock};
+void SaveOperationBlock(XAParamStore& store, XARepositoryDocument& repository, int32_t& key, const GBytes& baseName,
+                        const XAVColorBlockState& state) {
+  UIColorEditor(0, 0).SaveColors(store, repository, key, baseName, state.fillPresent, state.strokePresent, state.fill,
+                                 state.stroke);
+}
+
+void LoadOperationBlock(const XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+                        XAVColorBlockState& state) {
+  UIColorEditor(0, 0).LoadColors(store, repository, key, state.fillPresent, state.strokePresent, state.fill,
+                                 state.stroke);
+}
+
+const XAVColorBlockEditor kOperationBlock = {&ShowOperationBlock, &TakeOperationBlock, &SaveOperationBlock,
+                                             &LoadOperationBlock};
 
 GPluginModule gOperationBlockModule(&InstallOperationColorBlock, &UninstallOperationColorBlock);
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
-#include "operations/framework/XAVColorBlock.h"
+#include "operations/framework/XAVColorBlockEditor.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVElementColorMatch.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -155,7 +155,9 @@ void XAVChangeColor::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDo
   dict.SetInt(kStrokeSourceKey, fStrokeSource);
   if (repository == nullptr) return;
   int32_t key = GetRepositoryKey();
-  SaveColorBlock(dict, *repository, key, GBytes(std::to_string(kTypeCode).c_str()), BlockState());
+  int32_t mode = fMode;
+  const XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, mode, fFillSource, fStrokeSource};
+  SaveColorBlock(dict, *repository, key, GBytes(std::to_string(kTypeCode).c_str()), state);
 }
 
 void XAVChangeColor::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
@@ -164,31 +166,9 @@ void XAVChangeColor::ReadProperties(const XAVPropertyDictionary& dict, XAReposit
   if (!dict.GetInt(kFillSourceKey, fFillSource)) fFillSource = 1;
   if (!dict.GetInt(kStrokeSourceKey, fStrokeSource)) fStrokeSource = 1;
   if (repository == nullptr) return;
-  XAVColorBlockState state = BlockState();
   int32_t key = GetRepositoryKey();
-  if (LoadColorBlock(dict, *repository, key, state)) TakeBlockState(state);
-}
-
-XAVColorBlockState XAVChangeColor::BlockState() const {
-  XAVColorBlockState state;
-  state.fillPresent = fFillEnabled;
-  state.fill = fNewFill;
-  state.strokePresent = fStrokeEnabled;
-  state.stroke = fNewStroke;
-  state.mode = fMode;
-  state.fillKind = fFillSource;
-  state.strokeKind = fStrokeSource;
-  return state;
-}
-
-void XAVChangeColor::TakeBlockState(const XAVColorBlockState& state) {
-  fFillEnabled = state.fillPresent;
-  fNewFill = state.fill;
-  fStrokeEnabled = state.strokePresent;
-  fNewStroke = state.stroke;
-  fMode = state.mode;
-  fFillSource = state.fillKind;
-  fStrokeSource = state.strokeKind;
+  XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, fMode, fFillSource, fStrokeSource};
+  LoadColorBlock(dict, *repository, key, state);
 }
 
 void XAVChangeColor::GetEditorTable(const XAVEditorTable** out) const {
@@ -207,16 +187,15 @@ void XAVChangeColor::ToEditor(UIDialog& editor) const {
     fNewStroke = XAColor(0.0, 0.0, 0.0, 0.0);
     fStrokeSource = kCMYKSource;
   }
-  XAVColorBlockState state = BlockState();
+  int32_t mode = fMode;
+  XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, mode, fFillSource, fStrokeSource};
   ShowColorBlock(editor, 0, state);
 }
 
 void XAVChangeColor::FromEditor(UIDialog& editor, int32_t control) {
   if (!IsBlockControl(control)) return;
-  XAVColorBlockState state = BlockState();
-  if (!TakeColorBlockControl(editor, 0, control, state)) return;
-  TakeBlockState(state);
-  editor.Update();
+  XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, fMode, fFillSource, fStrokeSource};
+  if (TakeColorBlock(editor, 0, control, state)) editor.Update();
 }
 
 bool XAVChangeColor::Report(XACosDict& record, ReportWriter& writer) {

@@ -8,8 +8,6 @@
 #include "color/XAColor.h"
 #include "operations/framework/XAVChangeBases.h"
 
-struct XAVColorBlockState;
-
 class XAVChangeColor : public XAVMergeableChange, public XAVGraphicChange {
  public:
   enum Mode : int32_t { kNoChange = 1, kFill = 2, kStroke = 3, kFillAndStroke = 4 };
@@ -62,8 +60,6 @@ class XAVChangeColor : public XAVMergeableChange, public XAVGraphicChange {
  private:
   // Whether the element's colour may be replaced by the colour.
   bool Replaceable(XAElement& element, const XAColor& color, int32_t selector) const;
-  XAVColorBlockState BlockState() const;
-  void TakeBlockState(const XAVColorBlockState& state);
 
   XAColor fOldFill{-1.0};
   bool fFillChanged = false;

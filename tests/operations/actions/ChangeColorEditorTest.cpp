@@ -3,9 +3,8 @@
 // shows, what the controls change, and the colours stored in the repository
 // document with the settings and read back.
 #include "operations/actions/XAVChangeColor.h"
-#include "operations/framework/XAVColorBlock.h"
 #include "operations/framework/XAVPropertyDictionary.h"
-#include "panels/ColorBlockService.h"
+#include "panels/UIColorEditor.h"
 #include "session/XARepositoryDocument.h"
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
@@ -21,12 +20,12 @@ class ChangeColorEditorTest : public OperationEditorTest<ActionTest> {
   void SetUp() override {
     OperationEditorTest<ActionTest>::SetUp();
     if (HasFatalFailure()) return;
-    InstallColorBlockService(true);
+    InstallOperationColorBlock();
     OpenPdf(OnePage("0 g 10 10 20 20 re f\n"));
     repository_.Reset();
   }
   void TearDown() override {
-    InstallColorBlockService(false);
+    UninstallOperationColorBlock();
     repository_.Close();
     OperationEditorTest<ActionTest>::TearDown();
   }
