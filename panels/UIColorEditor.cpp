@@ -307,13 +307,13 @@ void UIColorEditor::SaveColor(XAParamStore& store, XARepositoryDocument& reposit
   if (path) RunInHostFrame([&] { PDERelease(path); });
 }
 
-void UIColorEditor::LoadColors(XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+void UIColorEditor::LoadColors(const XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
                                bool& fillPresent, bool& strokePresent, XAColor& fill, XAColor& stroke) {
   fillPresent = LoadColor(store, repository, key++, false, fill);
   strokePresent = LoadColor(store, repository, key++, true, stroke);
 }
 
-bool UIColorEditor::LoadColor(XAParamStore& store, XARepositoryDocument& repository, int32_t key, bool stroke,
+bool UIColorEditor::LoadColor(const XAParamStore& store, XARepositoryDocument& repository, int32_t key, bool stroke,
                               XAColor& color) {
   GBytes name;
   if (!store.Has(key) || !store.GetString(key, name)) return false;
@@ -344,7 +344,20 @@ void TakeOperationBlock(UIDialog& dialog, int32_t baseId, int32_t control, XAVCo
                                          state.stroke, state.mode, state.fillSource, state.strokeSource);
 }
 
-const XAVColorBlockEditor kOperationBlock = {&ShowOperationBlock, &TakeOperationBlock};
+void SaveOperationBlock(XAParamStore& store, XARepositoryDocument& repository, int32_t& key, const GBytes& baseName,
+                        const XAVColorBlockState& state) {
+  UIColorEditor(0, 0).SaveColors(store, repository, key, baseName, state.fillPresent, state.strokePresent, state.fill,
+                                 state.stroke);
+}
+
+void LoadOperationBlock(const XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+                        XAVColorBlockState& state) {
+  UIColorEditor(0, 0).LoadColors(store, repository, key, state.fillPresent, state.strokePresent, state.fill,
+                                 state.stroke);
+}
+
+const XAVColorBlockEditor kOperationBlock = {&ShowOperationBlock, &TakeOperationBlock, &SaveOperationBlock,
+                                             &LoadOperationBlock};
 
 GPluginModule gOperationBlockModule(&InstallOperationColorBlock, &UninstallOperationColorBlock);
 }  // namespace

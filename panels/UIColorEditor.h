@@ -71,7 +71,7 @@ class UIColorEditor {
   void GetSelectionColors(bool& commonFill, bool& commonStroke);
   void SaveColors(XAParamStore& store, XARepositoryDocument& repository, int32_t& key, const GBytes& baseName,
                   bool saveFill, bool saveStroke, const XAColor& fill, const XAColor& stroke);
-  void LoadColors(XAParamStore& store, XARepositoryDocument& repository, int32_t& key, bool& fillPresent,
+  void LoadColors(const XAParamStore& store, XARepositoryDocument& repository, int32_t& key, bool& fillPresent,
                   bool& strokePresent, XAColor& fill, XAColor& stroke);
 
  private:
@@ -81,7 +81,7 @@ class UIColorEditor {
                    int32_t& mode, int32_t& kind);
   void SaveColor(XAParamStore& store, XARepositoryDocument& repository, int32_t key, const GBytes& baseName,
                  bool stroke, const XAColor& color);
-  bool LoadColor(XAParamStore& store, XARepositoryDocument& repository, int32_t key, bool stroke, XAColor& color);
+  bool LoadColor(const XAParamStore& store, XARepositoryDocument& repository, int32_t key, bool stroke, XAColor& color);
 
   int32_t fBaseId;
   uint8_t fSelectionFlag;

@@ -66,8 +66,9 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   // marked-content container tagged with the name) under the name.
   void CreateNumberString(int32_t n, XARepositoryDocument* repository, const GBytes& name) const;
 
-  // Runs of a sample: the first digit and the first non-digit of a run, -1
-  // when there is none.
+  // Runs of a sample: the first digit and the first non-digit of a run, as
+  // character positions in the run (a character of a multi-byte font may
+  // take several code bytes), -1 when there is none.
   static void FindDigitRun(PDEText text, int32_t run, int32_t& firstDigit, int32_t& firstOther);
   // Splits the runs so that each is all digits or holds none.
   static void SplitDigitRuns(PDEText text);

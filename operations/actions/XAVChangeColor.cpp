@@ -1,12 +1,19 @@
 #include "operations/actions/XAVChangeColor.h"
 
+#include <string>
+
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAVColorBlockEditor.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVElementColorMatch.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 2009;
@@ -16,6 +23,50 @@ constexpr int32_t kStrokeSourceKey = 3;
 constexpr int32_t kStrokeFamilyKey = 19;
 // The colour test's mode for colour changes.
 constexpr int32_t kMatchMode = 123;
+constexpr int32_t kCMYKSource = 7;
+
+// The editor: a fill block and a stroke block (ids + 100, 146 lower), each a
+// group with its check box and colour field, the repository colour with its
+// "Load" button, and the device colour with its space and up to four
+// components in percent.
+#define DV_COLOR_BLOCK(b, y, title)                                                                      \
+  kClassGroupBox, 0, 30, 4, 0, y + 3, 290, 135, 2, 1, title, 0,                                          \
+  kClassCheckBox, b, 30, 4, 9, y + 3, 16, 16, 0,                                                         \
+  kClassColorField, b + 1, 30, 4, 241, y, 40, 22, 0,                                                     \
+  kClassRadioButton, b + 2, 30, 4, 26, y + 30, 16, 16, 0,                                                \
+  kClassCaption, 0, 30, 4, 44, y + 30, 100, 16, 2, 1, 471202, 0,                                         \
+  kClassTextButton, b + 3, 30, 4, 141, y + 27, 50, 22, 2, 1, 471205, 0,                                  \
+  kClassRadioButton, b + 7, 30, 4, 26, y + 64, 16, 16, 0,                                                \
+  kClassCaption, 0, 30, 4, 44, y + 64, 200, 16, 2, 1, 471204, 0,                                         \
+  kClassRadioButton, b + 8, 30, 4, 44, y + 85, 16, 16, 0,                                                \
+  kClassCaption, 0, 30, 4, 62, y + 85, 30, 16, 2, 1, 471206, 0,                                          \
+  kClassRadioButton, b + 9, 30, 4, 104, y + 85, 16, 16, 0,                                               \
+  kClassCaption, 0, 30, 4, 122, y + 85, 30, 16, 2, 1, 471207, 0,                                         \
+  kClassRadioButton, b + 10, 30, 4, 164, y + 85, 16, 16, 0,                                              \
+  kClassCaption, 0, 30, 4, 182, y + 85, 30, 16, 2, 1, 471208, 0,                                         \
+  kClassCaption, b + 11, 30, 4, 44, y + 110, 10, 16, 2, 1, 471212, 0,                                    \
+  kClassEditField, b + 12, 30, 4, 56, y + 107, 35, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0,      \
+  kClassCaption, 0, 30, 4, 92, y + 110, 10, 16, 2, 1, 471216, 0,                                         \
+  kClassCaption, b + 13, 30, 4, 104, y + 110, 10, 16, 2, 1, 471213, 0,                                   \
+  kClassEditField, b + 14, 30, 4, 116, y + 107, 35, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0,     \
+  kClassCaption, b + 19, 30, 4, 152, y + 110, 10, 16, 2, 1, 471216, 0,                                   \
+  kClassCaption, b + 15, 30, 4, 164, y + 110, 10, 16, 2, 1, 471214, 0,                                   \
+  kClassEditField, b + 16, 30, 4, 176, y + 107, 35, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0,     \
+  kClassCaption, b + 20, 30, 4, 212, y + 110, 10, 16, 2, 1, 471216, 0,                                   \
+  kClassCaption, b + 17, 30, 4, 224, y + 110, 10, 16, 2, 1, 471215, 0,                                   \
+  kClassEditField, b + 18, 30, 4, 236, y + 107, 35, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0,     \
+  kClassCaption, b + 21, 30, 4, 272, y + 110, 10, 16, 2, 1, 471216, 0
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500032, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
+    DV_COLOR_BLOCK(100, 0, 471200),
+    DV_COLOR_BLOCK(200, 146, 471201),
+    0};
+#undef DV_COLOR_BLOCK
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
+bool IsBlockControl(int32_t control) {
+  return (control >= 100 && control <= 121) || (control >= 200 && control <= 221);
+}
 
 class ChangeColorRegistration : public GModule {
  public:
@@ -30,6 +81,13 @@ class ChangeColorRegistration : public GModule {
         {410202, "Change Stroke Color"}, {410203, "Change Fill and Stroke Color"},
         {410204, "Do not Change Color"}, {112009, "Changed color"},
         {308127, "Changed color (%1x)"},
+        {471200, " Fill"},               {471201, " Stroke"},
+        {471202, "Repository Color"},    {471204, "Device Color"},
+        {471205, "Load"},                {471206, "Gray"},
+        {471207, "RGB"},                 {471208, "CMYK"},
+        {471212, "C:"},                  {471213, "M:"},
+        {471214, "Y:"},                  {471215, "K:"},
+        {471216, "%"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -95,6 +153,11 @@ void XAVChangeColor::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDo
   dict.SetInt(kModeKey, fMode);
   dict.SetInt(kFillSourceKey, fFillSource);
   dict.SetInt(kStrokeSourceKey, fStrokeSource);
+  if (repository == nullptr) return;
+  int32_t key = GetRepositoryKey();
+  int32_t mode = fMode;
+  const XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, mode, fFillSource, fStrokeSource};
+  SaveColorBlock(dict, *repository, key, GBytes(std::to_string(kTypeCode).c_str()), state);
 }
 
 void XAVChangeColor::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
@@ -102,6 +165,37 @@ void XAVChangeColor::ReadProperties(const XAVPropertyDictionary& dict, XAReposit
   if (!dict.GetInt(kModeKey, fMode)) fMode = 0;
   if (!dict.GetInt(kFillSourceKey, fFillSource)) fFillSource = 1;
   if (!dict.GetInt(kStrokeSourceKey, fStrokeSource)) fStrokeSource = 1;
+  if (repository == nullptr) return;
+  int32_t key = GetRepositoryKey();
+  XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, fMode, fFillSource, fStrokeSource};
+  LoadColorBlock(dict, *repository, key, state);
+}
+
+void XAVChangeColor::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
+void XAVChangeColor::ToEditor(UIDialog& editor) const {
+  if (!fFillEnabled) {
+    fFillEnabled = true;
+    fNewFill = XAColor(0.0, 0.0, 0.0, 0.0);
+    fFillSource = kCMYKSource;
+  }
+  if (!fStrokeEnabled) {
+    fStrokeEnabled = true;
+    fNewStroke = XAColor(0.0, 0.0, 0.0, 0.0);
+    fStrokeSource = kCMYKSource;
+  }
+  int32_t mode = fMode;
+  XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, mode, fFillSource, fStrokeSource};
+  ShowColorBlock(editor, 0, state);
+}
+
+void XAVChangeColor::FromEditor(UIDialog& editor, int32_t control) {
+  if (!IsBlockControl(control)) return;
+  XAVColorBlockState state{fFillEnabled, fNewFill, fStrokeEnabled, fNewStroke, fMode, fFillSource, fStrokeSource};
+  if (TakeColorBlock(editor, 0, control, state)) editor.Update();
 }
 
 bool XAVChangeColor::Report(XACosDict& record, ReportWriter& writer) {

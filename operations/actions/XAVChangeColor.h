@@ -28,9 +28,19 @@ class XAVChangeColor : public XAVMergeableChange, public XAVGraphicChange {
 
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override;
-  // Keys 1 mode, 2 and 3 the colour sources (1 when absent).
+  int32_t GetFillSource() const { return fFillSource; }
+  int32_t GetStrokeSource() const { return fStrokeSource; }
+
+  // Keys 1 mode, 2 and 3 the colour sources (1 when absent); with a
+  // repository, the fill and stroke colours as named elements under the
+  // repository key and the one after it (present exactly when stored).
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The fill and stroke colour blocks; showing them turns a colour that is
+  // not set on as CMYK 0, 0, 0, 0 typed in percent.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
   XAVMergeValue* GetMergeValue() override { return this; }
   // Sub-paths, text runs, images, forms, XObjects, PostScript and shadings.
@@ -55,12 +65,13 @@ class XAVChangeColor : public XAVMergeableChange, public XAVGraphicChange {
   bool fFillChanged = false;
   XAColor fOldStroke{-1.0};
   bool fStrokeChanged = false;
-  XAColor fNewFill{-1.0};
-  bool fFillEnabled = false;
-  XAColor fNewStroke{-1.0};
-  bool fStrokeEnabled = false;
+  // The editor turns the colours on when it shows them.
+  mutable XAColor fNewFill{-1.0};
+  mutable bool fFillEnabled = false;
+  mutable XAColor fNewStroke{-1.0};
+  mutable bool fStrokeEnabled = false;
   int32_t fMode = kFill;
-  int32_t fFillSource = 1;
-  int32_t fStrokeSource = 1;
+  mutable int32_t fFillSource = 1;
+  mutable int32_t fStrokeSource = 1;
   bool fKeepTint = false;
 };

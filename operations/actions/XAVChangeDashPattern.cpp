@@ -10,6 +10,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 #include "ui/toolkit/UnitField.h"
 
 namespace {
@@ -21,7 +24,27 @@ constexpr int32_t kSolidButton = 1;
 constexpr int32_t kPresetButton = 2;
 constexpr int32_t kPhaseField = 4;
 constexpr int32_t kFirstLengthField = 12;
+constexpr int32_t kUnitPopup = 1300;
 constexpr double kTolerance = 0.009;
+
+// The editor: the unit of its lengths, the solid and preset buttons, the
+// phase, and the lengths alternating dash ("On:" row) and gap ("Off:" row).
+#define DV_LENGTH_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 45, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500002, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 150,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 150, 16,  2, 1, 451000,  0,
+    kClassPopupMenu, kUnitPopup,  30, 4, 185, 8, 100, 22,  18, 1, 1300 - 1,  0,
+    kClassIconButton, kSolidButton,  30, 4, 10, 36, 60, 24,  0,
+    kClassIconButton, kPresetButton,  30, 4, 80, 36, 60, 24,  0,
+    kClassCaption, 3,  30, 4, 10, 72, 50, 16,  2, 1, 451001,  0,
+    DV_LENGTH_FIELD(kPhaseField, 60, 70),
+    kClassCaption, 10,  30, 4, 10, 100, 50, 16,  2, 1, 451002,  0,
+    DV_LENGTH_FIELD(12, 60, 98), DV_LENGTH_FIELD(14, 115, 98), DV_LENGTH_FIELD(16, 170, 98), DV_LENGTH_FIELD(18, 225, 98),
+    kClassCaption, 11,  30, 4, 10, 128, 50, 16,  2, 1, 451003,  0,
+    DV_LENGTH_FIELD(13, 60, 126), DV_LENGTH_FIELD(15, 115, 126), DV_LENGTH_FIELD(17, 170, 126), DV_LENGTH_FIELD(19, 225, 126),
+    0};
+#undef DV_LENGTH_FIELD
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 XAElement* Handled(XANode& node) {
   if (node.GetKind() != kSubPathKind && node.GetKind() != kTextRunKind) return nullptr;
@@ -66,7 +89,13 @@ void XAVChangeDashPattern::ReadSettings(const XAVPropertyDictionary& store, XARe
     if (!store.GetReal(kFirstLengthKey + i, fLengths[static_cast<size_t>(i)])) fLengths[static_cast<size_t>(i)] = 0;
 }
 
+void XAVChangeDashPattern::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
 void XAVChangeDashPattern::ToEditor(UIDialog& editor) const {
+  editor.SetControlValue(kUnitPopup, GetGlobalUnit());
   UnitField field(&editor);
   if (fLengths.empty()) {
     editor.ClearControlText(kPhaseField);
@@ -83,7 +112,9 @@ void XAVChangeDashPattern::ToEditor(UIDialog& editor) const {
 
 void XAVChangeDashPattern::FromEditor(UIDialog& editor, int32_t control) {
   if (control > kFirstLengthField && control < kFirstLengthField + kEditorLengths) control = kFirstLengthField;
-  if (control == kSolidButton) {
+  if (control == kUnitPopup) {
+    SetGlobalUnit(editor.GetControlValue(kUnitPopup));
+  } else if (control == kSolidButton) {
     fPhase = 0;
     fLengths.clear();
   } else if (control == kPresetButton) {
@@ -97,7 +128,7 @@ void XAVChangeDashPattern::FromEditor(UIDialog& editor, int32_t control) {
   } else {
     return;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVChangeDashPattern::TakeSettingsFrom(const XAVLightAction& other) {

@@ -28,6 +28,8 @@ class XAVChangeDashPattern : public XAVLightAction {
   // outside 0..11 is brought into it.
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  // The unit pop-up (1300) sets the program-wide unit of the length fields.
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool TakeSettingsFrom(const XAVLightAction& other) override;

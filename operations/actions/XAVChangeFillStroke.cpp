@@ -10,10 +10,29 @@
 #include "pdfmodel/elements/XAPath.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 1007;
 constexpr int32_t kFillRecordKey = 17, kStrokeRecordKey = 20;
+
+// The editor: per part a check box (change it at all) and the radio buttons
+// "On" and "Off"; the stroke rows repeat the fill rows 70 lower.
+#define DV_PAINT_ROWS(box, y, text)                                      \
+  kClassCheckBox, box, 30, 4, 5, y, 15, 15, 0,                          \
+  kClassCaption, 0, 30, 4, 25, y, 200, 20, 2, 1, text, 0,               \
+  kClassRadioButton, box + 1, 30, 4, 25, y + 20, 15, 15, 0,             \
+  kClassCaption, 0, 30, 4, 40, y + 20, 60, 20, 2, 1, 471132, 0,         \
+  kClassRadioButton, box + 2, 30, 4, 25, y + 40, 15, 15, 0,             \
+  kClassCaption, 0, 30, 4, 40, y + 40, 60, 20, 2, 1, 471133, 0
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500030, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  1,
+    DV_PAINT_ROWS(1, 10, 471130),
+    DV_PAINT_ROWS(4, 80, 471131),
+    0};
+#undef DV_PAINT_ROWS
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 class ChangeFillStrokeRegistration : public GModule {
  public:
@@ -108,6 +127,11 @@ void XAVChangeFillStroke::ReadProperties(const XAVPropertyDictionary& dict, XARe
   if (!dict.GetInt(2, fStroke)) fStroke = 1;
 }
 
+void XAVChangeFillStroke::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
 void XAVChangeFillStroke::ToEditor(UIDialog& editor) const {
   for (int32_t base : {1, 4}) {
     const int32_t choice = base == 1 ? fFill : fStroke;
@@ -133,7 +157,7 @@ void XAVChangeFillStroke::FromEditor(UIDialog& editor, int32_t control) {
       choice = 0;
       break;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVChangeFillStroke::Validate(GText& message) const {

@@ -22,6 +22,7 @@ class XAVChangeFillStroke : public XAVPathChange, public XAVTextRunChange, publi
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   // Refuses an action that changes neither.

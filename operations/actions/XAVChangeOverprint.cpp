@@ -13,10 +13,34 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kFillKey = 1, kFillReducedKey = 2, kStrokeKey = 3, kStrokeReducedKey = 4;
 constexpr int32_t kStrokeRecordKey = 19;
+
+// The overprint editor: per row a check box (change this overprint at all),
+// its caption and an icon button (on: overprint, off: knock out).
+#define DV_OVERPRINT_ROW(base, y, text)                                   \
+  kClassCheckBox, base, 30, 4, 10, y + 4, 16, 16, 0,                     \
+  kClassCaption, 0, 30, 4, 32, y + 4, 150, 16, 2, 1, text, 0,            \
+  kClassIconButton, base + 1, 30, 4, 190, y, 24, 24, 10, 1, 1, 8, 1, 7801, 9, 1, 7802, 0
+constexpr int32_t kOverprintWords[] = {
+    kClassView, 500035, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 70,  1,
+    DV_OVERPRINT_ROW(100, 6, 471230),
+    DV_OVERPRINT_ROW(200, 36, 471231),
+    0};
+#undef DV_OVERPRINT_ROW
+constexpr XAVEditorTable kOverprintTable = MakeEditorTable(kOverprintWords);
+
+// The overprint mode editor: one radio button per mode, its id the mode.
+constexpr int32_t kModeWords[] = {
+    kClassView, 500167, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 60,  1,
+    kClassRadioButton, 0,  30, 4, 10, 10, 280, 16,  2, 1, 492952,  0,
+    kClassRadioButton, 1,  30, 4, 10, 32, 280, 16,  2, 1, 492953,  0,
+    0};
+constexpr XAVEditorTable kModeTable = MakeEditorTable(kModeWords);
 
 // The graphics states one run of Change Overprint made: the state before,
 // the two settings and the state the change produced.
@@ -174,6 +198,11 @@ void XAVChangeOverprint::ReadProperties(const XAVPropertyDictionary& dict, XARep
   if (!dict.GetInt(kStrokeKey, fStroke)) fStroke = 0;
 }
 
+void XAVChangeOverprint::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kOverprintTable);
+  *out = &kOverprintTable;
+}
+
 void XAVChangeOverprint::ToEditor(UIDialog& editor) const {
   for (int32_t base : {100, 200}) {
     const int32_t setting = base == 100 ? fFill : fStroke;
@@ -203,7 +232,7 @@ void XAVChangeOverprint::FromEditor(UIDialog& editor, int32_t control) {
     default:
       return;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeOverprint::EndRun() { Cache().clear(); }
@@ -310,6 +339,11 @@ void XAVChangeOverprintMode::ReadProperties(const XAVPropertyDictionary& dict, X
   if (!dict.GetInt(1, fMode)) fMode = 0;
 }
 
+void XAVChangeOverprintMode::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kModeTable);
+  *out = &kModeTable;
+}
+
 void XAVChangeOverprintMode::ToEditor(UIDialog& editor) const {
   editor.SetControlValue(0, fMode == 0 ? 1 : 0);
   editor.SetControlValue(1, fMode != 0 ? 1 : 0);
@@ -318,7 +352,7 @@ void XAVChangeOverprintMode::ToEditor(UIDialog& editor) const {
 void XAVChangeOverprintMode::FromEditor(UIDialog& editor, int32_t control) {
   if (control != 0 && control != 1) return;
   fMode = control;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeOverprintMode::BeginRun() { ReportedModes().clear(); }

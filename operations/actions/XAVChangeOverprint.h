@@ -22,6 +22,7 @@ class XAVChangeOverprint : public XAVGraphicChange {
   // Keys 1 and 3 the settings, 2 and 4 the settings reduced to 0, 1, 2.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   int32_t GetListCategory() const override { return GetTypeCode() == 1003 ? 3 : 1; }
@@ -56,6 +57,7 @@ class XAVChangeOverprintMode : public XAVGraphicChange {
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   void BeginRun() override;

@@ -9,6 +9,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 1013;
@@ -17,6 +20,16 @@ constexpr int32_t kSizeKey = 2;
 constexpr int32_t kModeControl = 1;
 constexpr int32_t kSizeControl = 2;
 constexpr double kTolerance = 0.009;
+// The editor: "to" or "by" (the texts after the caption's), the size and
+// its unit.
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500028, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 120, 16,  2, 1, 451200,  0,
+    kClassPopupMenu, kModeControl,  30, 4, 135, 8, 60, 22,  18, 1, 451200,  0,
+    kClassEditField, kSizeControl,  30, 4, 200, 8, 60, 22,  3, 1, 4020,  5, 1, kFilterNumber,  0,
+    kClassCaption, 3,  30, 4, 265, 10, 25, 16,  2, 1, 451204,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 // Below this size a run has no usable scale.
 constexpr double kSmallestSize = 1.0 / 65536;
 
@@ -68,6 +81,11 @@ void XAVChangePointSize::ReadSettings(const XAVPropertyDictionary& store, XARepo
   if (!store.GetReal(kSizeKey, fSize)) fSize = 0;
 }
 
+void XAVChangePointSize::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
 void XAVChangePointSize::ToEditor(UIDialog& editor) const {
   editor.SetControlValue(kModeControl, fSizeMode - 1);
   editor.SetControlReal(kSizeControl, fSize, 0);
@@ -80,7 +98,7 @@ void XAVChangePointSize::FromEditor(UIDialog& editor, int32_t control) {
     fSize = editor.GetControlReal(kSizeControl);
   else
     return;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVChangePointSize::TakeSettingsFrom(const XAVLightAction& other) {

@@ -23,6 +23,7 @@ class XAVChangePointSize : public XAVLightAction {
   void GetDescription(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   // Same mode only: takes the other's size and follows its own scaling by

@@ -10,11 +10,23 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 1018;
 constexpr int32_t kIntentKey = 1;
 constexpr int32_t kIntentControl = 1;
+// The editor: a caption and the pop-up of the four intents (the texts
+// after the caption's).
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500017, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 60,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 250, 16,  2, 1, 470500,  0,
+    kClassPopupMenu, kIntentControl,  30, 4, 10, 30, 200, 22,  18, 1, 470500,  0,
+    0};
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
+
 // The record instance of each intent number reported in the running edit.
 std::map<int32_t, int32_t>& ReportedIntents() {
   static std::map<int32_t, int32_t> reported;
@@ -66,6 +78,11 @@ void XAVChangeRenderingIntent::ReadSettings(const XAVPropertyDictionary& store, 
   fIntent = IntentName(n);
 }
 
+void XAVChangeRenderingIntent::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
 void XAVChangeRenderingIntent::ToEditor(UIDialog& editor) const {
   editor.SetControlValue(kIntentControl, IntentNumber(fIntent) - 1);
 }
@@ -73,7 +90,7 @@ void XAVChangeRenderingIntent::ToEditor(UIDialog& editor) const {
 void XAVChangeRenderingIntent::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kIntentControl) return;
   fIntent = IntentName(editor.GetControlValue(kIntentControl) + 1);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVChangeRenderingIntent::TakeSettingsFrom(const XAVLightAction& other) {

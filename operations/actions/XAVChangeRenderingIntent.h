@@ -24,6 +24,7 @@ class XAVChangeRenderingIntent : public XAVLightAction {
   void GetDescription(GText& out) const override;
   void WriteSettings(XAVPropertyDictionary& store, XARepositoryDocument* repository) const override;
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool TakeSettingsFrom(const XAVLightAction& other) override;

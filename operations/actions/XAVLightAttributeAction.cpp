@@ -16,6 +16,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kValueKey = 1;
@@ -27,14 +30,85 @@ void ShowReal(UIDialog& editor, double value, int32_t decimals) {
   editor.SetControlReal(kValueControl, value, decimals - 2);
 }
 
-const XAVLightAttributeAction::Traits kSmoothness = {1059, 410065, 410066, 308141, Kind::kReal, 0.00001, 4};
-const XAVLightAttributeAction::Traits kStrokeAdjustment = {1058, 410070, 410071, 308142, Kind::kBool, 0, 0};
-const XAVLightAttributeAction::Traits kWordSpacing = {1015, 400140, 400141, 308143, Kind::kReal, 0.0009, 3};
-const XAVLightAttributeAction::Traits kCharacterSpacing = {1014, 400135, 400136, 308134, Kind::kReal, 0.0009, 3};
-const XAVLightAttributeAction::Traits kFlatness = {1057, 400160, 400161, 308136, Kind::kReal, 0.00001, 4};
-const XAVLightAttributeAction::Traits kMiterLimit = {1011, 410010, 410011, 308139, Kind::kReal, 0.009, 2};
-const XAVLightAttributeAction::Traits kLineJoin = {1009, 410005, 410006, 308138, Kind::kInt, 0, 0};
-const XAVLightAttributeAction::Traits kLineCap = {1008, 410000, 410001, 308137, Kind::kInt, 0, 0};
+// The settings editors: a caption and the value's field (with its unit after
+// it for the spacings), the stroke adjustment's two radio buttons, and the
+// three icon buttons of line join and line cap with their captions.
+constexpr int32_t kRightAligned = 4020;
+#define DV_VALUE_FIELD(x, filter) \
+  kClassEditField, kValueControl, 30, 4, x, 8, 70, 22, 3, 1, kRightAligned, 5, 1, filter, 0
+constexpr int32_t kSmoothnessWords[] = {
+    kClassView, 500018, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 170, 16,  2, 1, 470600,  0,
+    DV_VALUE_FIELD(185, kFilterPositiveNumber),
+    0};
+constexpr int32_t kStrokeAdjustmentWords[] = {
+    kClassView, 500019, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 75,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 200, 16,  2, 1, 470700,  0,
+    kClassRadioButton, 1,  30, 4, 20, 30, 16, 16,  0,
+    kClassCaption, 2,  30, 4, 40, 30, 100, 16,  2, 1, 470701,  0,
+    kClassRadioButton, 3,  30, 4, 20, 50, 16, 16,  0,
+    kClassCaption, 4,  30, 4, 40, 50, 100, 16,  2, 1, 470702,  0,
+    0};
+constexpr int32_t kWordSpacingWords[] = {
+    kClassView, 500004, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 170, 16,  2, 1, 450900,  0,
+    DV_VALUE_FIELD(185, kFilterNumber),
+    kClassCaption, 2,  30, 4, 260, 10, 30, 16,  2, 1, 450901,  0,
+    0};
+constexpr int32_t kCharacterSpacingWords[] = {
+    kClassView, 500001, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 170, 16,  2, 1, 450800,  0,
+    DV_VALUE_FIELD(185, kFilterNumber),
+    kClassCaption, 2,  30, 4, 260, 10, 30, 16,  2, 1, 450801,  0,
+    0};
+constexpr int32_t kFlatnessWords[] = {
+    kClassView, 500027, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 170, 16,  2, 1, 451100,  0,
+    DV_VALUE_FIELD(185, kFilterPositiveNumber),
+    0};
+constexpr int32_t kMiterLimitWords[] = {
+    kClassView, 500007, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 170, 16,  2, 1, 470200,  0,
+    DV_VALUE_FIELD(185, kFilterNumber),
+    0};
+#undef DV_VALUE_FIELD
+#define DV_ICON_CHOICE(id, x, text)                                   \
+  kClassIconButton, id, 30, 4, x, 30, 32, 32, 0,                     \
+  kClassCaption, id + 1, 30, 4, x - 14, 66, 60, 16, 2, 1, text, 0
+constexpr int32_t kLineJoinWords[] = {
+    kClassView, 500006, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 90,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 200, 16,  2, 1, 470100,  0,
+    DV_ICON_CHOICE(1, 30, 470101), DV_ICON_CHOICE(3, 110, 470102), DV_ICON_CHOICE(5, 190, 470103),
+    0};
+constexpr int32_t kLineCapWords[] = {
+    kClassView, 500005, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 90,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 200, 16,  2, 1, 470000,  0,
+    DV_ICON_CHOICE(1, 30, 470001), DV_ICON_CHOICE(3, 110, 470002), DV_ICON_CHOICE(5, 190, 470003),
+    0};
+#undef DV_ICON_CHOICE
+constexpr XAVEditorTable kSmoothnessTable = MakeEditorTable(kSmoothnessWords);
+constexpr XAVEditorTable kStrokeAdjustmentTable = MakeEditorTable(kStrokeAdjustmentWords);
+constexpr XAVEditorTable kWordSpacingTable = MakeEditorTable(kWordSpacingWords);
+constexpr XAVEditorTable kCharacterSpacingTable = MakeEditorTable(kCharacterSpacingWords);
+constexpr XAVEditorTable kFlatnessTable = MakeEditorTable(kFlatnessWords);
+constexpr XAVEditorTable kMiterLimitTable = MakeEditorTable(kMiterLimitWords);
+constexpr XAVEditorTable kLineJoinTable = MakeEditorTable(kLineJoinWords);
+constexpr XAVEditorTable kLineCapTable = MakeEditorTable(kLineCapWords);
+
+const XAVLightAttributeAction::Traits kSmoothness = {1059,        410065, 410066, 308141, Kind::kReal, 0.00001, 4,
+                                                     &kSmoothnessTable};
+const XAVLightAttributeAction::Traits kStrokeAdjustment = {1058,        410070, 410071, 308142, Kind::kBool, 0, 0,
+                                                           &kStrokeAdjustmentTable};
+const XAVLightAttributeAction::Traits kWordSpacing = {1015,        400140, 400141, 308143, Kind::kReal, 0.0009, 3,
+                                                      &kWordSpacingTable};
+const XAVLightAttributeAction::Traits kCharacterSpacing = {1014,        400135, 400136, 308134, Kind::kReal, 0.0009, 3,
+                                                           &kCharacterSpacingTable};
+const XAVLightAttributeAction::Traits kFlatness = {1057,        400160, 400161, 308136, Kind::kReal, 0.00001, 4,
+                                                   &kFlatnessTable};
+const XAVLightAttributeAction::Traits kMiterLimit = {1011,        410010, 410011, 308139, Kind::kReal, 0.009, 2,
+                                                     &kMiterLimitTable};
+const XAVLightAttributeAction::Traits kLineJoin = {1009, 410005, 410006, 308138, Kind::kInt, 0, 0, &kLineJoinTable};
+const XAVLightAttributeAction::Traits kLineCap = {1008, 410000, 410001, 308137, Kind::kInt, 0, 0, &kLineCapTable};
 
 XATextRun* Run(XANode& node) { return dynamic_cast<XATextRun*>(&node); }
 
@@ -224,6 +298,11 @@ void XAVLightAttributeAction::ReadSettings(const XAVPropertyDictionary& store, X
   }
 }
 
+void XAVLightAttributeAction::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(*fTraits.editorTable);
+  *out = fTraits.editorTable;
+}
+
 bool XAVLightAttributeAction::TakeSettingsFrom(const XAVLightAction& other) {
   const auto* same = dynamic_cast<const XAVLightAttributeAction*>(&other);
   if (same == nullptr || same->GetTypeCode() != GetTypeCode()) return false;
@@ -299,7 +378,7 @@ void XAVChangeSmoothness::ToEditor(UIDialog& editor) const { ShowReal(editor, fV
 void XAVChangeSmoothness::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kValueControl) return;
   fValue = std::clamp(editor.GetControlReal(kValueControl), 0.0, 1.0);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 // ---- Stroke adjustment ----------------------------------------------------------
@@ -323,7 +402,7 @@ void XAVChangeStrokeAdjustment::ToEditor(UIDialog& editor) const {
 void XAVChangeStrokeAdjustment::FromEditor(UIDialog& editor, int32_t control) {
   if (control != 1 && control != 3) return;
   fValue = control == 1 ? 1 : 0;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 // ---- Word and character spacing ----------------------------------------------------
@@ -342,7 +421,7 @@ void XAVChangeWordSpacing::ToEditor(UIDialog& editor) const { ShowReal(editor, f
 void XAVChangeWordSpacing::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kValueControl) return;
   fValue = editor.GetControlReal(kValueControl);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 XAVChangeCharacterSpacing::XAVChangeCharacterSpacing(double spacing, int32_t mode)
@@ -359,7 +438,7 @@ void XAVChangeCharacterSpacing::ToEditor(UIDialog& editor) const { ShowReal(edit
 void XAVChangeCharacterSpacing::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kValueControl) return;
   fValue = editor.GetControlReal(kValueControl);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 // ---- Flatness -----------------------------------------------------------------------
@@ -378,7 +457,7 @@ void XAVChangeFlatness::ToEditor(UIDialog& editor) const { ShowReal(editor, fVal
 void XAVChangeFlatness::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kValueControl) return;
   fValue = std::clamp(editor.GetControlReal(kValueControl), 0.0, 100.0);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 // ---- Miter limit ---------------------------------------------------------------------
@@ -392,7 +471,7 @@ void XAVChangeMiterLimit::ToEditor(UIDialog& editor) const { ShowReal(editor, fV
 void XAVChangeMiterLimit::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kValueControl) return;
   fValue = editor.GetControlReal(kValueControl);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 // ---- Line join and line cap -------------------------------------------------------------
@@ -414,7 +493,7 @@ void XAVChangeLineJoin::FromEditor(UIDialog& editor, int32_t control) {
   const int32_t value = IconButtonValue(control);
   if (value < 0) return;
   fValue = value;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 XAVChangeLineCap::XAVChangeLineCap(int32_t cap, int32_t mode) : XAVLightAttributeAction(kLineCap, cap, mode) {}
@@ -434,5 +513,5 @@ void XAVChangeLineCap::FromEditor(UIDialog& editor, int32_t control) {
   const int32_t value = IconButtonValue(control);
   if (value < 0) return;
   fValue = value;
-  editor.RefreshControls();
+  editor.Update();
 }

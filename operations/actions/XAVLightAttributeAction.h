@@ -23,6 +23,8 @@ class XAVLightAttributeAction : public XAVLightAction {
     double tolerance;
     // Decimals of a real value in the description.
     int32_t decimals;
+    // The settings editor's layout.
+    const XAVEditorTable* editorTable;
   };
 
   XAVLightAttributeAction(const Traits& traits, double value, int32_t mode);
@@ -36,6 +38,7 @@ class XAVLightAttributeAction : public XAVLightAction {
   void ReadSettings(const XAVPropertyDictionary& store, XARepositoryDocument* repository) override;
   bool TakeSettingsFrom(const XAVLightAction& other) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
 
   void CaptureOld(XANode& node) override;
   int32_t Apply(XANode& node) override;

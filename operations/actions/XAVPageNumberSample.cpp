@@ -67,26 +67,33 @@ ASFixedRect RunBox(PDEText text, int32_t run) {
 }  // namespace
 
 void XAVChangeAddPageNumber::FindDigitRun(PDEText text, int32_t run, int32_t& firstDigit, int32_t& firstOther) {
-  const std::string codes = CodesOf(text, run);
   firstDigit = firstOther = -1;
-  // A one-byte font that decodes its codes is read as text, code by code, so
-  // that positions stay those of the codes; any other font is searched in
-  // its code bytes as ASCII digits.
+  // Positions count characters, the unit in which runs are split: one byte
+  // each in a one-byte font, one or more bytes each in a multi-byte font.
+  // A character is a digit when the font decodes it to one digit, or, when
+  // the font cannot decode it, when its code is one ASCII digit byte.
   PDEFont font = PDETextGetFont(text, kPDETextRun, run);
-  GBytes codeBytes;
-  codeBytes.Assign(codes.data(), static_cast<int32_t>(codes.size()));
-  GText decoded;
-  const bool readable = font != nullptr && !PDEFontIsMultiByte(font) &&
-                        XAFont::DecodeText(font, codeBytes, decoded) &&
-                        decoded.Length() == static_cast<int32_t>(2 * codes.size());
-  GBytes units;
-  if (readable) decoded.ConvertTo(units, UnicodeEncoding::Instance());
-  for (size_t i = 0; i < codes.size(); ++i) {
-    const bool digit = readable && units.Length() >= static_cast<int32_t>(2 * (i + 1))
-                           ? units.UnitAt(static_cast<int32_t>(i)) >= u'0' && units.UnitAt(static_cast<int32_t>(i)) <= u'9'
-                           : IsDigit(codes[i]);
-    if (digit && firstDigit < 0) firstDigit = static_cast<int32_t>(i);
-    if (!digit && firstOther < 0) firstOther = static_cast<int32_t>(i);
+  ASInt32 first = 0;
+  for (ASInt32 r = 0; r < run; ++r) first += PDETextRunGetNumChars(text, r);
+  const ASInt32 count = PDETextRunGetNumChars(text, run);
+  std::string codes;
+  for (ASInt32 i = 0; i < count; ++i) {
+    const ASInt32 length = PDETextGetText(text, kPDETextChar, first + i, nullptr);
+    codes.assign(static_cast<size_t>(std::max<ASInt32>(length, 0)), '\0');
+    if (length > 0) PDETextGetText(text, kPDETextChar, first + i, reinterpret_cast<ASUns8*>(codes.data()));
+    GBytes codeBytes;
+    codeBytes.Assign(codes.data(), static_cast<int32_t>(codes.size()));
+    GText decoded;
+    bool digit = false;
+    if (font != nullptr && XAFont::DecodeText(font, codeBytes, decoded)) {
+      GBytes units;
+      decoded.ConvertTo(units, UnicodeEncoding::Instance());
+      digit = units.Length() == 2 && units.UnitAt(0) >= u'0' && units.UnitAt(0) <= u'9';
+    } else {
+      digit = codes.size() == 1 && IsDigit(codes[0]);
+    }
+    if (digit && firstDigit < 0) firstDigit = i;
+    if (!digit && firstOther < 0) firstOther = i;
   }
 }
 
@@ -103,7 +110,7 @@ void XAVChangeAddPageNumber::SplitDigitRuns(PDEText text) {
     if (p <= 0) {
       // Uniform (p is 0 only for an empty run).
       if (state == kDigits && XAFont(PDETextGetFont(text, kPDETextRun, i)).IsSubset()) subset = true;
-      offset += static_cast<int32_t>(CodesOf(text, i).size());
+      offset += PDETextRunGetNumChars(text, i);
       state = kNone;
       ++i;
       continue;

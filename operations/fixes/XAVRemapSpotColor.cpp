@@ -21,6 +21,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAImage.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kSpotKey = 0, kModeKey = 1, kNewSpotKey = 2, kFirstPercentKey = 3;
@@ -35,6 +38,24 @@ std::vector<ReportedSetting>& ReportedSettings() {
   static std::vector<ReportedSetting> settings;
   return settings;
 }
+
+// The editor: the spot name, the remapping pop-up (the texts after its
+// caption's), the four percentages under their letters and the new name.
+#define DV_PERCENT(id, x)                                                         \
+  kClassCaption, id + 8, 30, 4, x, 72, 20, 16, 2, 1, 492790 + id - 2, 0,         \
+  kClassEditField, id, 30, 4, x + 20, 70, 45, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0
+constexpr int32_t kEditorWords[] = {
+    kClassView, 500151, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 130,  1,
+    kClassCaption, 0,  30, 4, 10, 10, 130, 16,  2, 1, 492781,  0,
+    kClassEditField, 6,  30, 4, 145, 8, 145, 22,  0,
+    kClassCaption, 0,  30, 4, 10, 42, 130, 16,  2, 1, 492782,  0,
+    kClassPopupMenu, 1,  30, 4, 145, 40, 145, 22,  18, 1, 492782,  0,
+    DV_PERCENT(2, 10), DV_PERCENT(3, 80), DV_PERCENT(4, 150), DV_PERCENT(5, 220),
+    kClassCaption, 14,  30, 4, 10, 102, 50, 16,  2, 1, 492794,  0,
+    kClassEditField, 7,  30, 4, 65, 100, 225, 22,  0,
+    0};
+#undef DV_PERCENT
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 class RemapSpotColorRegistration : public GModule {
  public:
@@ -226,6 +247,11 @@ void XAVRemapSpotColor::ReadProperties(const XAVPropertyDictionary& dict, XARepo
     if (!dict.GetReal(kFirstPercentKey + i, fCMYK[i])) fCMYK[i] = 0;
 }
 
+void XAVRemapSpotColor::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
 void XAVRemapSpotColor::ToEditor(UIDialog& editor) const {
   editor.SetControlText(6, SystemText(fSpot));
   editor.SetControlValue(1, fMode);
@@ -263,7 +289,7 @@ void XAVRemapSpotColor::FromEditor(UIDialog& editor, int32_t control) {
     default:
       return;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVRemapSpotColor::BeginRun() { ReportedSettings().clear(); }

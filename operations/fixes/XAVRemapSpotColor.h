@@ -34,6 +34,7 @@ class XAVRemapSpotColor : public XAVGraphicChange, public XAVImageChange {
   // Keys 0 spot name, 1 mode, 2 new spot name, 3 to 6 the percentages.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   void BeginRun() override;

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+#include "foundation/base/GBytes.h"
+
 class UIDialog;
 class XAColor;
+class XAParamStore;
+class XARepositoryDocument;
 
 // What the block shows and changes: the two colours with their presence,
 // the paint mode (1 none, 2 fill, 3 stroke, 4 fill and stroke) and the
@@ -29,6 +33,15 @@ struct XAVColorBlockEditor {
   void (*show)(UIDialog& dialog, int32_t baseId, XAVColorBlockState& state);
   // Takes one changed control of the block back into the state.
   void (*take)(UIDialog& dialog, int32_t baseId, int32_t control, XAVColorBlockState& state);
+  // Keeps the present colours with an operation's settings: each as a
+  // named element of the repository document (a new name from the base name
+  // when the key holds none), its name under key (fill) and key + 1
+  // (stroke); the key advances by two.
+  void (*save)(XAParamStore& store, XARepositoryDocument& repository, int32_t& key, const GBytes& baseName,
+               const XAVColorBlockState& state) = nullptr;
+  // Reads them back: a colour is present exactly when its element is found.
+  void (*load)(const XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+               XAVColorBlockState& state) = nullptr;
 };
 
 // The editor stays the caller's; null removes it.
@@ -36,3 +49,7 @@ void SetColorBlockEditor(const XAVColorBlockEditor* editor);
 // Each answers false, changing nothing, without an installed editor.
 bool ShowColorBlock(UIDialog& dialog, int32_t baseId, XAVColorBlockState& state);
 bool TakeColorBlock(UIDialog& dialog, int32_t baseId, int32_t control, XAVColorBlockState& state);
+bool SaveColorBlock(XAParamStore& store, XARepositoryDocument& repository, int32_t& key, const GBytes& baseName,
+                    const XAVColorBlockState& state);
+bool LoadColorBlock(const XAParamStore& store, XARepositoryDocument& repository, int32_t& key,
+                    XAVColorBlockState& state);
