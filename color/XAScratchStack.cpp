@@ -9,7 +9,10 @@ XAScratchStack& XAScratchStack::Instance() {
 
 void XAScratchStack::Push(const XAScratchEntry* entry) { fEntries.Append(const_cast<XAScratchEntry*>(entry)); }
 
-void XAScratchStack::Pop() { fEntries.RemoveAt(fEntries.Count() - 1); }
+// A pop without a push (an unbalanced caller) leaves the empty stack alone.
+void XAScratchStack::Pop() {
+  if (fEntries.Count() > 0) fEntries.RemoveAt(fEntries.Count() - 1);
+}
 
 bool XAScratchStack::IsColorManagementOn() const {
   if (!GICCProfileService::HasSystemProfiles(GICCProfileService::Get())) return false;

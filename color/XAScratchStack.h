@@ -34,6 +34,7 @@ class XAScratchStack {
   static XAScratchStack& Instance();
 
   // The stack does not own its entries; the pusher pops what it pushed.
+  // Pop on an empty stack does nothing.
   void Push(const XAScratchEntry* entry);
   void Pop();
   int Count() const { return fEntries.Count(); }

@@ -1,11 +1,16 @@
 #include "session/XADocSession.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/GCosObjectPool.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
@@ -33,6 +38,9 @@ intptr_t Value(const void* p) { return reinterpret_cast<intptr_t>(p); }
 XADocSession::XADocSession(AVDoc view, int32_t pageNumber)
     : XADocumentRecord(view, kOrdinaryDocument), fPage(pageNumber < 0 ? 0 : pageNumber), fSelection(this),
       fUndo(nullptr) {
+  // The session's pool shares equal objects of this document only; objects
+  // of other documents are not copied in.
+  MakeCosObjectPool(false);
   fControlDown = IsControlKeyDown();
   if (XADocument* model = GetDocumentModel()) model->SetCurrentPage(fPage);
   try {
@@ -52,7 +60,10 @@ namespace {
 struct OverlayPageModule : GModule {
   OverlayPageModule() { CoreLibrary::RegisterModule(this); }
   void Init() override {
-    SetOverlayPageProc([] { return XADocSession::GetPageOverlay(GetCurrentDocumentRecord()); });
+    SetOverlayPageProc([]() -> PDPage {
+      auto* session = dynamic_cast<XADocSession*>(GetCurrentDocumentRecord());
+      return session != nullptr ? session->GetPageOverlay() : nullptr;
+    });
     SetStarted(true);
   }
   void Exit() override {
@@ -82,18 +93,32 @@ struct PageContentModule : GModule {
   }
 } gPageContentModule;
 
-// Large enough for any element of a page: 16,000 points around the origin.
-constexpr ASFixed kOverlayExtent = 16000 << 16;
-
 }  // namespace
 
-PDPage XADocSession::GetPageOverlay(XADocumentRecord* record) {
-  auto* session = dynamic_cast<XADocSession*>(record);
-  if (session == nullptr) return nullptr;
-  if (session->fOverlay == nullptr) {
-    session->fOverlay = CreateScratchPage(ASFixedRect{-kOverlayExtent, kOverlayExtent, kOverlayExtent, -kOverlayExtent});
+PDPage XADocSession::GetPageOverlay() {
+  if (fOverlay != nullptr) return fOverlay;
+  PDDoc doc = GetHostDocument();
+  if (doc == nullptr || fPage < 0 || fPage >= PDDocGetNumPages(doc)) return nullptr;
+  PDPage page = PDDocAcquirePage(doc, fPage);
+  try {
+    ASFixedRect media{};
+    PDPageGetMediaBox(page, &media);
+    const CosObj resources = GetInheritedPageAttribute(page, ASAtomFromString("Resources"));
+    fOverlay = CreateScratchPage(media);
+    PDPageSetRotate(fOverlay, PDPageGetRotate(page));
+    // The page's own resources, copied whole: the elements drawn alone find
+    // their fonts, colour spaces and XObjects by the names they use.
+    if (CosObjGetType(resources) == CosDict) {
+      const CosObj copy = CopyCosObjToDoc(resources, GetScratchCosDoc(), CosObjIsIndirect(resources));
+      if (CosObjGetType(copy) == CosDict) CosDictPut(PDPageGetCosObj(fOverlay), ASAtomFromString("Resources"), copy);
+    }
+  } catch (...) {
+    PDPageRelease(page);
+    ReleaseOverlay();
+    throw;
   }
-  return session->fOverlay;
+  PDPageRelease(page);
+  return fOverlay;
 }
 
 XADocSession::~XADocSession() {
@@ -215,14 +240,18 @@ void XADocSession::WillSave() {
   fSaving = true;
   if (IsLocked()) return;
   PrepareForChange(false);
+  ReleaseOverlay();
   // The fonts the edits made become real objects of the file.
   if (PDDoc doc = GetHostDocument()) EmbedCreatedFonts(doc);
+  // Walks over the pool do not survive the host's writing.
+  if (GCosObjectPool* pool = GetCosObjectPool()) pool->ResetIterators();
   XADocumentRecord::WillSave();
 }
 
 void XADocSession::DidSave() {
   fSaving = false;
   if (IsLocked()) return;
+  if (GCosObjectPool* pool = GetCosObjectPool()) pool->ResetIterators();
   XADocumentRecord::DidSave();
   ReadCurrentPage();
   Refresh();

@@ -272,8 +272,69 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool ToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 clicks);
   bool ToolMouseMove(ASInt32 x, ASInt32 y);
   bool ToolKeyDown(ASUns16 key, ASInt16 flags);
-  // The current tool changed (the old tool's handler finishes, the new one
-  // starts), or the host tool was left while `tool` was current.
+  // The tools' handlers, one per entry of the dispatch: each forwards to the
+  // handler its tool registered (XAToolHandler.h) and answers false ("not
+  // handled") when none did. The shape and text handlers serve several
+  // tools and take the tool id. Mouse moves answer whether the handler set
+  // the cursor, clicks whether they were consumed, keys whether handled.
+  bool SelectToolMouseMove(ASInt32 x, ASInt32 y);
+  bool ShapeToolMouseMove(int32_t tool, ASInt32 x, ASInt32 y);
+  bool RotateToolMouseMove(ASInt32 x, ASInt32 y);
+  bool ShearToolMouseMove(ASInt32 x, ASInt32 y);
+  bool ScaleToolMouseMove(ASInt32 x, ASInt32 y);
+  bool TextToolMouseMove(int32_t tool, ASInt32 x, ASInt32 y);
+  bool EditPathToolMouseMove(ASInt32 x, ASInt32 y);
+  bool AddAnchorPointToolMouseMove(ASInt32 x, ASInt32 y);
+  bool RemoveAnchorPointToolMouseMove(ASInt32 x, ASInt32 y);
+  bool CreatePathToolMouseMove(ASInt32 x, ASInt32 y);
+  bool CopyPasteAttributesToolMouseMove(ASInt32 x, ASInt32 y);
+  bool EyeDropperToolMouseMove(ASInt32 x, ASInt32 y);
+  bool GuidesToolMouseMove(ASInt32 x, ASInt32 y);
+  bool MeasureToolMouseMove(ASInt32 x, ASInt32 y);
+  bool RectAreaToolMouseMove(ASInt32 x, ASInt32 y);
+  bool PolygonAreaToolMouseMove(ASInt32 x, ASInt32 y);
+  bool MoveToolMouseMove(ASInt32 x, ASInt32 y);
+  bool SelectSimilarToolMouseMove(ASInt32 x, ASInt32 y);
+
+  bool SelectToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool SelectToolMouseDownSelect(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool RectangleToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool EllipseToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool RotateToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool ShearToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool ScaleToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool EditTextLineToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool EditParagraphToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool EditPathToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool AddAnchorPointToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool RemoveAnchorPointToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool CreatePathToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool CopyPasteAttributesToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool EyeDropperToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool GuidesToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool MeasureToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool RectAreaToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool RectAreaToolTrack(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool PolygonAreaToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool MoveToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool MoveToolDrag(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool SelectSimilarToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+  bool EditVerticalTextLineToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 clickCount);
+
+  bool SelectToolKeyDown(ASUns16 key, ASInt16 flags);
+  bool RotateToolKeyDown(ASUns16 key, ASInt16 flags);
+  bool ShearToolKeyDown(ASUns16 key, ASInt16 flags);
+  bool ScaleToolKeyDown(ASUns16 key, ASInt16 flags);
+  bool TextToolKeyDown(int32_t tool, ASUns16 key, ASInt16 flags);
+  bool EditPathToolKeyDown(ASUns16 key, ASInt16 flags);
+  bool GuidesToolKeyDown(ASUns16 key, ASInt16 flags);
+  bool MeasureToolKeyDown(ASUns16 key, ASInt16 flags);
+  bool MoveToolKeyDown(ASUns16 key, ASInt16 flags);
+
+  // The current tool changed: the transform tools' centre marker, the area
+  // tracker, the end of path editing and of the tool's interaction, the
+  // eyedropper's wireframe rule and the page-box tool's start and finish.
+  // OnToolLeft: the host tool was left while `tool` was current.
   void OnToolChanged(int32_t oldTool, int32_t newTool);
   void OnToolLeft(int32_t tool);
   // Ends the interaction of the tool in effect on this session.
@@ -308,10 +369,11 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // pasted objects) and of the page content they belong to.
   void ReleaseOwnedElements();
 
-  // The page on which single elements of the record's session are drawn
-  // alone (made on first use, in the scratch document); null when the record
-  // is not a session.
-  static PDPage GetPageOverlay(XADocumentRecord* record);
+  // The page on which single elements of the current page are drawn alone:
+  // made on first use in the scratch document with the current page's media
+  // box, rotation and a deep copy of its resources; null without a page.
+  // Released when the current page changes, before a save and at the end.
+  PDPage GetPageOverlay();
   void ReleaseOverlay();
 
   // The text layout a text tool has open on the current page (not owned;

@@ -21,6 +21,7 @@
 #include "operations/actions/XAVSelectionVisitor.h"
 #include "operations/actions/XAVSplitText.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/selections/XAVSelectLastAddedObjects.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
@@ -292,10 +293,17 @@ void XADocSession::Paste() {
     const double sy = area.b > box.t ? area.b - box.b : box.b > area.t ? area.t - box.t : 0;
     if (sx != 0 || sy != 0) ChangeMatrix(pasted, {1, 0, 0, 1, sx, sy});
   }
-  const ASInt32 added = PDEContentGetNumElems(pasted);
-  if (RunActionAsEdit(new XAVAddObjects(pasted), kPasteCode, 2, -1, -1) != 0) return;
-  fOwned = new OwnedElements(doc, fPage);
-  fOwned->SelectFrom(PDEContentGetNumElems(fOwned->Content()) - added, fSelection);
+  // One edit on the shown page: the objects go on top and, as the last
+  // added, become the selection that the session takes over.
+  XAVActionSequence sequence(kPasteCode, 1, -1, -1);
+  sequence.Append(new XAVAddObjects(pasted, 1, -3, 1, 1020, 1));
+  sequence.Append(new XAVSelectLastAddedObjects);
+  sequence.Append(new XAVSelectionVisitor);
+  // A busy edit library runs nothing; the operations stay the sequence's.
+  if (RunEditCommandFor(&sequence, this, nullptr) != 0) {
+    sequence.Clear();
+    return;
+  }
   state.pasteSession = this;
   state.pastePage = fPage;
   state.pasteCount = count;

@@ -34,7 +34,6 @@ enum : int32_t {
   kVerticalGuideColor = 14,
   kShowGuides = 18,
 };
-constexpr int32_t kPageBoxTool = 50;
 
 FeedbackColor Color(int32_t key) {
   FeedbackColor c;
@@ -264,8 +263,10 @@ void XADocSession::Draw(AVPageView pageView) {
       page->AcceptExecute(wireframe);
     }
   }
-  const bool pageBoxTool = GetToolInEffect() == kPageBoxTool;
-  if (fViewPageBoxes && !pageBoxTool) {
+  const bool pageBoxTool = GetToolInEffect() == kPageBoxToolId;
+  if (pageBoxTool) {
+    if (XAToolHandler* pageBox = GetToolHandler(kPageBoxToolId)) pageBox->Draw(*this, pageView);
+  } else if (fViewPageBoxes) {
     if (fDrawFromRecord) {
       PDPage page = AVPageViewGetPage(pageView);
       if (page) OutlineRecordedBoxes(pageView, FindChangeRecord(), PDPageGetCosObj(page));
@@ -315,7 +316,7 @@ AVTool ZoomTool() { return AVAppGetToolByName(ASAtomFromString("Zoom")); }
 // One switch; true when it changed.
 bool StepZoomSwitch(bool& on, bool held) {
   if (!on) {
-    if (!held || GetToolInEffect() != kPageBoxTool) return false;
+    if (!held || GetToolInEffect() != kPageBoxToolId) return false;
     AVTool zoom = ZoomTool();
     if (!zoom) return false;
     on = true;
@@ -324,7 +325,7 @@ bool StepZoomSwitch(bool& on, bool held) {
   }
   if (held || AVAppGetActiveTool() != ZoomTool()) return false;
   on = false;
-  if (GetToolShell().setCurrentTool) GetToolShell().setCurrentTool(kPageBoxTool);
+  if (GetToolShell().setCurrentTool) GetToolShell().setCurrentTool(kPageBoxToolId);
   return true;
 }
 }  // namespace
@@ -337,6 +338,6 @@ void XADocSession::ZoomKeySwitch() {
 bool XADocSession::IsZoomSwitchActive() { return gZoomByControl || gZoomByAlt; }
 
 void XADocSession::FinishPageBoxTool(int32_t tool) {
-  if (tool != kPageBoxTool || IsZoomSwitchActive()) return;
-  if (XAToolHandler* handler = GetToolHandler(kPageBoxTool)) handler->Finish(*this);
+  if (tool != kPageBoxToolId || IsZoomSwitchActive()) return;
+  if (XAToolHandler* handler = GetToolHandler(kPageBoxToolId)) handler->Finish(*this);
 }

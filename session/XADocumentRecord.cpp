@@ -67,12 +67,14 @@ CosDoc XADocumentRecord::GetCosDoc() const {
 }
 
 GCosObjectPool* XADocumentRecord::GetCosObjectPool() {
-  if (fPool == nullptr) {
-    CosDoc doc = GetCosDoc();
-    if (doc == nullptr) return nullptr;
-    fPool = new GCosObjectPool(doc, true);
-  }
+  MakeCosObjectPool(true);
   return fPool;
+}
+
+void XADocumentRecord::MakeCosObjectPool(bool copyForeign) {
+  if (fPool != nullptr) return;
+  CosDoc doc = GetCosDoc();
+  if (doc != nullptr) fPool = new GCosObjectPool(doc, copyForeign);
 }
 
 void XADocumentRecord::Unlink(XADocumentRecord* record) {

@@ -39,8 +39,9 @@ class XADocumentRecord {
   PDDoc GetHostDocument() const;
   CosDoc GetCosDoc() const;
   // The pool in which the page model shares equal Cos objects of this
-  // document (objects of other documents are copied in); made on first use,
-  // null without a document.
+  // document: a session's is made with it; other records make theirs on
+  // first use, copying objects of other documents in; null without a
+  // document. Destroyed with the record.
   GCosObjectPool* GetCosObjectPool();
 
   // The save flag: 1 when the host saving the document is version 7 or later
@@ -101,6 +102,12 @@ class XADocumentRecord {
   // back to the origin; the identity for an unrotated page or without a
   // document.
   void GetPageRotationMatrix(ASInt32 page, ASFixedMatrix& out) const;
+
+ protected:
+  // Makes the pool now (a document session does at its construction), with
+  // or without copying objects of other documents in; nothing without a
+  // document or when the pool exists.
+  void MakeCosObjectPool(bool copyForeign);
 
  private:
   friend void RegisterDocumentRecord(CosDoc doc, XADocumentRecord* record);

@@ -28,7 +28,8 @@ XAToolHandler* GetToolHandler(int32_t tool) {
 void SetToolInEffect(XAToolInEffect query) { gInEffect = query; }
 int32_t GetToolInEffect() { return gInEffect ? gInEffect() : 0; }
 
-// The session's side of the tool dispatch.
+// The session's side of the tool dispatch: by the tool in effect, row by
+// row as the tools' entries stand.
 
 namespace {
 enum : int32_t {
@@ -42,7 +43,6 @@ enum : int32_t {
   kRectAreaTool = 17,
   kPolygonAreaTool = 18,
   kMoveTool = 19,
-  kPageBoxTool = 50,
 };
 constexpr int32_t kMoveToolCursor = 3014;
 constexpr int32_t kCentreMarkerColor = 10;
@@ -53,17 +53,6 @@ bool IsPathTool(int32_t tool) { return tool >= kEditPathTool && tool <= kCreateP
 bool IsAreaKeepingTool(int32_t tool) {
   return tool == kSelectTool || tool == kRectAreaTool || tool == kPolygonAreaTool;
 }
-// The tools whose handlers take pointer moves and keys (21, Pixel Select,
-// has none of its own).
-bool TakesMoves(int32_t tool) { return (tool >= 1 && tool <= 20) || tool == 22; }
-bool TakesKeys(int32_t tool) {
-  switch (tool) {
-    case 1: case 4: case 5: case 6: case 7: case 8: case 9: case 15: case 16: case 19: case 22: case 50:
-      return true;
-    default:
-      return false;
-  }
-}
 bool EggRuns() {
   const XAEasterEggHooks& eggs = GetEasterEggHooks();
   return eggs.active && eggs.active();
@@ -73,14 +62,36 @@ bool EggRuns() {
 bool XADocSession::ToolMouseDown(ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 clicks) {
   if (fSaving) return true;
   const int32_t tool = GetToolInEffect();
-  if (tool == kEyeDropperTool && EggRuns()) {
-    const XAEasterEggHooks& eggs = GetEasterEggHooks();
-    return eggs.mouseDown && eggs.mouseDown(x, y, flags, clicks);
+  switch (tool) {
+    case 1: return SelectToolMouseDown(x, y, clicks) || SelectToolMouseDownSelect(x, y, clicks);
+    case 2: return RectangleToolMouseDown(x, y, clicks);
+    case 3: return EllipseToolMouseDown(x, y, clicks);
+    case 4: return RotateToolMouseDown(x, y, clicks);
+    case 5: return ShearToolMouseDown(x, y, clicks);
+    case 6: return ScaleToolMouseDown(x, y, clicks);
+    case 7: return EditTextLineToolMouseDown(x, y, clicks);
+    case 8: return EditParagraphToolMouseDown(x, y, clicks);
+    case 9: return EditPathToolMouseDown(x, y, clicks);
+    case 10: return AddAnchorPointToolMouseDown(x, y, clicks);
+    case 11: return RemoveAnchorPointToolMouseDown(x, y, clicks);
+    case 12: return CreatePathToolMouseDown(x, y, clicks);
+    case 13: return CopyPasteAttributesToolMouseDown(x, y, clicks);
+    case 14:
+      if (EggRuns()) {
+        const XAEasterEggHooks& eggs = GetEasterEggHooks();
+        return eggs.mouseDown && eggs.mouseDown(x, y, flags, clicks);
+      }
+      return EyeDropperToolMouseDown(x, y, clicks);
+    case 15: return GuidesToolMouseDown(x, y, clicks);
+    case 16: return MeasureToolMouseDown(x, y, clicks);
+    case 17: return RectAreaToolMouseDown(x, y, clicks) || RectAreaToolTrack(x, y, clicks);
+    case 18: return PolygonAreaToolMouseDown(x, y, clicks);
+    case 19: return MoveToolMouseDown(x, y, clicks) || MoveToolDrag(x, y, clicks);
+    case 20: return SelectSimilarToolMouseDown(x, y, clicks);
+    case 22: return EditVerticalTextLineToolMouseDown(x, y, clicks);
+    case kPageBoxToolId: return PageBoxToolMouseDown(*this, x, y, clicks);
+    default: return false;  // no tool, Pixel Select (21): not consumed
   }
-  // Only the easter egg reads the modifier flags of the click; the tools
-  // ask the keyboard themselves.
-  XAToolHandler* handler = tool == 21 ? nullptr : GetToolHandler(tool);
-  return handler && handler->MouseDown(*this, x, y, 0, clicks);
 }
 
 bool XADocSession::ToolMouseMove(ASInt32 x, ASInt32 y) {
@@ -94,36 +105,63 @@ bool XADocSession::ToolMouseMove(ASInt32 x, ASInt32 y) {
       std::abs(x - fLastMouseX) < 2 && std::abs(y - fLastMouseY) < 2)
     return false;
   fLastMouseX = x, fLastMouseY = y;
-  if (tool == kEyeDropperTool && EggRuns()) {
-    if (GetEasterEggHooks().mouseMove) GetEasterEggHooks().mouseMove(x, y);
-    return true;
+  switch (tool) {
+    case 1: {
+      if (HasLayerElements()) return SelectToolMouseMove(x, y);
+      XAToolHandler* select = GetToolHandler(kSelectTool);
+      return select && (select->MouseMoveOnHandles(*this, x, y) || select->MouseMoveHover(*this, x, y));
+    }
+    case 2: case 3: return ShapeToolMouseMove(tool, x, y);
+    case 4: return RotateToolMouseMove(x, y);
+    case 5: return ShearToolMouseMove(x, y);
+    case 6: return ScaleToolMouseMove(x, y);
+    case 7: case 8: case 22: return TextToolMouseMove(tool, x, y);
+    case 9: return EditPathToolMouseMove(x, y);
+    case 10: return AddAnchorPointToolMouseMove(x, y);
+    case 11: return RemoveAnchorPointToolMouseMove(x, y);
+    case 12: return CreatePathToolMouseMove(x, y);
+    case 13: return CopyPasteAttributesToolMouseMove(x, y);
+    case 14:
+      if (EggRuns()) {
+        if (GetEasterEggHooks().mouseMove) GetEasterEggHooks().mouseMove(x, y);
+        return true;
+      }
+      return EyeDropperToolMouseMove(x, y);
+    case 15: return GuidesToolMouseMove(x, y);
+    case 16: return MeasureToolMouseMove(x, y);
+    case 17: return RectAreaToolMouseMove(x, y) || PolygonAreaToolMouseMove(x, y);
+    case 18: return PolygonAreaToolMouseMove(x, y);
+    case 19:
+      if (MoveToolMouseMove(x, y)) return true;
+      SetResourceCursor(kMoveToolCursor);
+      return true;
+    case 20: return SelectSimilarToolMouseMove(x, y);
+    default:  // no tool, Pixel Select (21), the page-box tool (50)
+      SetArrowCursor();
+      return false;
   }
-  XAToolHandler* handler = TakesMoves(tool) ? GetToolHandler(tool) : nullptr;
-  if (!handler) {
-    SetArrowCursor();
-    return false;
-  }
-  if (handler->MouseMove(*this, x, y)) return true;
-  if (tool == kRectAreaTool) {
-    XAToolHandler* polygon = GetToolHandler(kPolygonAreaTool);
-    return polygon && polygon->MouseMove(*this, x, y);
-  }
-  if (tool == kMoveTool) {
-    SetResourceCursor(kMoveToolCursor);
-    return true;
-  }
-  return false;
 }
 
 bool XADocSession::ToolKeyDown(ASUns16 key, ASInt16 flags) {
   if (fSaving) return false;
   const int32_t tool = GetToolInEffect();
-  if (tool == kEyeDropperTool) {
-    const XAEasterEggHooks& eggs = GetEasterEggHooks();
-    return eggs.trigger && eggs.trigger(key, flags);
+  switch (tool) {
+    case 1: return SelectToolKeyDown(key, flags);
+    case 4: return RotateToolKeyDown(key, flags);
+    case 5: return ShearToolKeyDown(key, flags);
+    case 6: return ScaleToolKeyDown(key, flags);
+    case 7: case 8: case 22: return TextToolKeyDown(tool, key, flags);
+    case 9: return EditPathToolKeyDown(key, flags);
+    case 14: {
+      const XAEasterEggHooks& eggs = GetEasterEggHooks();
+      return eggs.trigger && eggs.trigger(key, flags);
+    }
+    case 15: return GuidesToolKeyDown(key, flags);
+    case 16: return MeasureToolKeyDown(key, flags);
+    case 19: return MoveToolKeyDown(key, flags);
+    case kPageBoxToolId: return PageBoxToolKeyDown(*this, key, flags);
+    default: return false;  // the shape, anchor-point, attribute and area tools take no keys
   }
-  XAToolHandler* handler = TakesKeys(tool) ? GetToolHandler(tool) : nullptr;
-  return handler && handler->KeyDown(*this, key, flags);
 }
 
 void XADocSession::OnToolChanged(int32_t oldTool, int32_t newTool) {
@@ -152,21 +190,23 @@ void XADocSession::OnToolChanged(int32_t oldTool, int32_t newTool) {
     ResetAreaTracker();
   else
     ClearAreaTracker();
+  // Leaving a path tool ends its path editing; a path tool starts without
+  // a selection.
+  if (IsPathTool(oldTool))
+    if (XAToolHandler* path = GetToolHandler(oldTool)) path->Finish(*this);
   if (IsPathTool(newTool)) {
     fSelection.Clear();
     ClearMarkers();
   }
-  // The old tool finishes (path editing among it, and the page-box tool),
-  // its interaction ends; the new one starts.
-  if (XAToolHandler* old = GetToolHandler(oldTool)) {
-    old->Finish(*this);
-    old->EndInteraction(*this);
-  }
+  // What the old tool was doing ends.
+  if (XAToolHandler* old = GetToolHandler(oldTool)) old->EndInteraction(*this);
   if (newTool == kEyeDropperTool && fViewWireframe) {
     fViewWireframe = false;
     Refresh();
   }
-  if (XAToolHandler* now = GetToolHandler(newTool)) now->Start(*this);
+  XAToolHandler* pageBox = GetToolHandler(kPageBoxToolId);
+  if (pageBox && newTool == kPageBoxToolId) pageBox->Start(*this);
+  if (pageBox && oldTool == kPageBoxToolId && newTool != kPageBoxToolId) pageBox->Finish(*this);
 }
 
 void XADocSession::EndToolInteraction() {

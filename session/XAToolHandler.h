@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "pdfmodel/cos/CosFeedback.h"
+#include "platform/hostapi/AcroView.h"
 #include "platform/hostapi/HostTypes.h"
 
 class XADocSession;
@@ -15,15 +16,28 @@ class XADocSession;
 class XAToolHandler {
  public:
   virtual ~XAToolHandler() = default;
-  // The tool became current on the session, or stopped being current.
+  // The page-box tool (id 50) became current on the session, or stopped
+  // being current; a path tool (9 to 12) ends its path editing in Finish
+  // when another tool is chosen.
   virtual void Start(XADocSession&) {}
   virtual void Finish(XADocSession&) {}
   // A click on the session's current page; true when consumed.
   virtual bool MouseDown(XADocSession&, ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 clicks) = 0;
+  // What the select, rectangular area and move tools do with a click their
+  // first handler declined: select at the point, track an area, drag the
+  // selection; true when consumed.
+  virtual bool MouseDownFollowUp(XADocSession&, ASInt32, ASInt32, ASInt16) { return false; }
   // The pointer moved; true when the handler set the cursor.
   virtual bool MouseMove(XADocSession&, ASInt32, ASInt32) { return false; }
+  // The select tool on a page without layer elements: the test of the
+  // selection's handles first and, when it declines, the hover feedback
+  // (by default the tool's own mouse move).
+  virtual bool MouseMoveOnHandles(XADocSession&, ASInt32, ASInt32) { return false; }
+  virtual bool MouseMoveHover(XADocSession& session, ASInt32 x, ASInt32 y) { return MouseMove(session, x, y); }
   // A key; true when handled.
   virtual bool KeyDown(XADocSession&, ASUns16, ASInt16) { return false; }
+  // The page-box tool's drawing on the page view while it is current.
+  virtual void Draw(XADocSession&, AVPageView) {}
   // The plug-in's host tool was left while this tool was current.
   virtual void Left(XADocSession&) {}
   // Ends what the tool is doing on the session (a drag, an open text or
@@ -39,6 +53,13 @@ class XAToolHandler {
 // removes it); the handler stays the caller's.
 void RegisterToolHandler(int32_t tool, XAToolHandler* handler);
 XAToolHandler* GetToolHandler(int32_t tool);
+
+// The page-box tool of the control panels is the handler registered for
+// tool id 50; the session's dispatch reaches it through these (false when
+// none is registered).
+constexpr int32_t kPageBoxToolId = 50;
+bool PageBoxToolMouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16 clickCount);
+bool PageBoxToolKeyDown(XADocSession& session, ASUns16 key, ASInt16 flags);
 
 // The tool the dispatch uses now (0: none), answered by the shell that owns
 // the current tool; the dispatch asks it at every event.

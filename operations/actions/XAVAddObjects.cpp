@@ -3,10 +3,18 @@
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "pdfmodel/elements/XAVItemTest.h"
 
 XAVAddObjects::XAVAddObjects() = default;
 
 XAVAddObjects::XAVAddObjects(PDEContent content) : fContent(content) {
+  if (fContent) PDEAcquire(fContent);
+}
+
+XAVAddObjects::XAVAddObjects(PDEContent content, int32_t container, int32_t index, int32_t clearMarks,
+                             int32_t editCode, int32_t /*flag*/)
+    : fContent(content), fPageCommand(container == 1), fClearMarks(clearMarks != 0), fEditCode(editCode),
+      fIndex(index) {
   if (fContent) PDEAcquire(fContent);
 }
 
@@ -16,6 +24,9 @@ XAVAddObjects::XAVAddObjects(const XAVAddObjects& other)
       XAVCommandChange(other),
       XAVPageChange(other),
       fContent(other.fContent),
+      fPageCommand(other.fPageCommand),
+      fClearMarks(other.fClearMarks),
+      fEditCode(other.fEditCode),
       fElement(other.fElement),
       fPlacement(other.fPlacement),
       fIndex(other.fIndex),
@@ -52,26 +63,46 @@ void XAVAddObjects::Assign(PDEElement element, int32_t placement, int32_t index)
   fIndex = index;
 }
 
+void XAVAddObjects::CollectSources(std::vector<PDEElement>& out) const {
+  // A group goes in as its elements: a page's content keeps no groups once
+  // written, and the page read back must have the structure that undo and
+  // redo check.
+  auto take = [&out](PDEElement element) {
+    PDEContent inner =
+        PDEObjectGetType(element) == kPDEGroup ? PDEGroupGetContent(reinterpret_cast<PDEGroup>(element)) : nullptr;
+    if (inner == nullptr) {
+      out.push_back(element);
+      return;
+    }
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(inner); ++i) out.push_back(PDEContentGetElem(inner, i));
+  };
+  if (fElement != nullptr) {
+    take(fElement);
+  } else if (fPageCommand && fContent != nullptr) {
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(fContent); ++i) take(PDEContentGetElem(fContent, i));
+  }
+}
+
 bool XAVAddObjects::ApplyNewValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   XAContent* content = page != nullptr ? page->GetContent() : nullptr;
-  if (content == nullptr || fElement == nullptr) return false;
-  fInsertedAt = fIndex == -2 ? 0 : content->GetCount();
-  // The copy travels in a content of its own, which the page's content
-  // empties as it takes it in. A group goes in as its elements: a page's
-  // content keeps no groups once written, and the page read back must have
-  // the structure that undo and redo check.
+  std::vector<PDEElement> sources;
+  CollectSources(sources);
+  if (content == nullptr || sources.empty()) return false;
+  // Only the objects of this command count as last added.
+  if (fClearMarks) {
+    XAVItemCounter clear(false);
+    content->AcceptExecute(clear);
+  }
+  const int32_t count = content->GetCount();
+  fInsertedAt = fIndex == -2 ? 0 : fIndex >= 0 && fIndex < count ? fIndex : count;
+  // The copies travel in a content of their own, which the page's content
+  // empties as it takes them in (and marks them as last added).
   PDEContent copies = PDEContentCreate();
-  auto add = [copies](PDEElement element) {
+  for (PDEElement element : sources) {
     PDEElement copy = PDEElementCopy(element, kPDEElementCopyClipping);
     PDEContentAddElem(copies, PDEContentGetNumElems(copies) - 1, copy);
     PDERelease(copy);
-  };
-  PDEContent inner = PDEObjectGetType(fElement) == kPDEGroup ? PDEGroupGetContent(reinterpret_cast<PDEGroup>(fElement)) : nullptr;
-  if (inner != nullptr) {
-    for (ASInt32 i = 0; i < PDEContentGetNumElems(inner); ++i) add(PDEContentGetElem(inner, i));
-  } else {
-    add(fElement);
   }
   fInsertedCount = PDEContentGetNumElems(copies);
   GPtrArray added;

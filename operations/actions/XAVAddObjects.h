@@ -5,12 +5,17 @@
 // content, and after a run it knows how many elements it added, so that
 // they can be selected.
 //
-// Made with no element and given one through Assign, it is a page command:
-// on every selected page it visits it inserts a copy of the element into
-// the page's content (index -3 after the last element, on top; -2 before
-// the first; a group's elements in its place), and undo takes the copies
-// out again.
+// Made with no element and given one through Assign, or made over a host
+// content with its placement, it is a page command: on every selected page
+// it visits it inserts copies of the objects into the page's content (index
+// -3 after the last element, on top; -2 before the first; a group's
+// elements in its place), marks them as last added, and undo takes the
+// copies out again. With clear marks set (the default) the last-added marks
+// of the page's elements are cleared first, so that a following Select
+// Last Added Objects finds only the new objects.
 #pragma once
+
+#include <vector>
 
 #include "binding/PDFEditCalls.h"
 #include "operations/framework/XAVChangeBases.h"
@@ -19,6 +24,12 @@ class XAVAddObjects : public XAVPageChange {
  public:
   XAVAddObjects();
   explicit XAVAddObjects(PDEContent content);
+  // The page command over a host content (acquired; the caller keeps its
+  // own reference): the receiving container (1, the page's content), the
+  // insertion index, whether to clear the last-added marks first, and the
+  // edit code (1020 "Add Object"; 1075 and 1076 the rectangle and ellipse).
+  XAVAddObjects(PDEContent content, int32_t container, int32_t index, int32_t clearMarks, int32_t editCode,
+                int32_t flag);
   XAVAddObjects(const XAVAddObjects& other);
   XAVAddObjects& operator=(const XAVAddObjects&) = delete;
   ~XAVAddObjects() override;
@@ -33,7 +44,8 @@ class XAVAddObjects : public XAVPageChange {
   int32_t GetAddedCount() const { return fAdded; }
 
   // Takes the element (acquiring it) for the page command, with the
-  // placement value and the insertion index; null clears it.
+  // placement value and the insertion index; null clears it. Clear marks
+  // stays as it is.
   void Assign(PDEElement element, int32_t placement, int32_t index);
   PDEElement GetElement() const { return fElement; }
 
@@ -42,7 +54,15 @@ class XAVAddObjects : public XAVPageChange {
   void ReapplyNewValue(XANode& page) override { ApplyNewValue(page); }
 
  private:
+  // The objects of the page command: one element, else the elements of
+  // the content it was made over.
+  void CollectSources(std::vector<PDEElement>& out) const;
+
   PDEContent fContent = nullptr;
+  // Made over a content as a page command (not run on a selection).
+  bool fPageCommand = false;
+  bool fClearMarks = true;
+  int32_t fEditCode = 1020;
   int32_t fAdded = 0;
   PDEElement fElement = nullptr;
   int32_t fPlacement = 1;

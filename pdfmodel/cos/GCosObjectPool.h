@@ -25,12 +25,19 @@ class GCosObjectPool {
   static void HashObject(CosObj object, Entry& entry);
   static uint32_t Hash(CosObj object);
   void RemoveAll() { fEntries.RemoveAll(); }
+  // Ends every walk over the entries that is under way (their iterators
+  // count as finished); the entries stay.
+  void ResetIterators() { fEntries.FinishWalks(); }
+  bool CopiesForeign() const { return fCopyForeign; }
   int Count() const { return fEntries.Count(); }
   int Capacity() const { return fEntries.Capacity(); }
   CosDoc Doc() const { return fDoc; }
 
  private:
+  struct Entries : GArray<Entry> {
+    void FinishWalks() { FinishIterators(); }
+  };
   CosDoc fDoc;
   bool fCopyForeign;
-  GArray<Entry> fEntries;
+  Entries fEntries;
 };

@@ -20,6 +20,7 @@
 #include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/selections/XAVSelectionOperator.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostContentParser.h"
@@ -61,6 +62,9 @@ class ClipboardTest : public StartedFoundation {
     EnginePrivateLink::Set(new PresentLink());
     RegisterBuiltinStringTables();
     RegisterSelectionServer();
+    // As the plug-in's start does: an edit of actions begins by selecting
+    // all (paste is one).
+    RegisterSelectionOperatorMaker();
     second_ = MakeDoc({}, "second");
     first_ = MakeDoc({kSquare, kLine}, "first");
     Use(first_);

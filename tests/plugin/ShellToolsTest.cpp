@@ -92,7 +92,7 @@ class ShellToolsTest : public StartedFoundation {
   }
   void TearDown() override {
     while (XABatchState::Instance().IsRunning()) XABatchState::Instance().End();
-    for (int tool : {1, 2, 4, 17}) RegisterToolHandler(tool, nullptr);
+    for (int tool : {1, 2, 4, 12, 17, 50}) RegisterToolHandler(tool, nullptr);
     DeactivatePluginTool();
     ForgetPluginTool();
     ReleaseToolbarButtons();
@@ -261,47 +261,49 @@ TEST_F(ShellToolsTest, ToolsRegisterSwitchAndDeactivateThroughTheHost) {
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(AVAppGetToolByName(ASAtomFromString("KWEL:Dorvane_AcrobatTool")), tool);
   AVDoc doc = OpenSession();
-  CountingHandler rotate, rectangle;
-  RegisterToolHandler(kToolRotate, &rotate);
-  RegisterToolHandler(kToolRectangle, &rectangle);
+  // The page-box tool hears when it is chosen and left; a path tool when it
+  // is left for another tool.
+  CountingHandler pageBox, path;
+  RegisterToolHandler(kToolPageBox, &pageBox);
+  RegisterToolHandler(kToolNodeCreate, &path);
   ToolEvents events;
   EXPECT_EQ(GetToolState(), 0);
 
-  SetCurrentTool(kToolRotate);
+  SetCurrentTool(kToolPageBox);
   EXPECT_EQ(AVAppGetActiveTool(), tool);
-  EXPECT_EQ(GetToolState(), kToolRotate);
-  EXPECT_TRUE(IsCurrentTool(kToolRotate));
-  EXPECT_FALSE(IsCurrentTool(kToolRectangle));
-  EXPECT_EQ(GetCurrentToolId(), kToolRotate);
-  EXPECT_EQ(rotate.starts, 1);
+  EXPECT_EQ(GetToolState(), kToolPageBox);
+  EXPECT_TRUE(IsCurrentTool(kToolPageBox));
+  EXPECT_FALSE(IsCurrentTool(kToolNodeCreate));
+  EXPECT_EQ(GetCurrentToolId(), kToolPageBox);
+  EXPECT_EQ(pageBox.starts, 1);
   EXPECT_EQ(AVDocGetSelectionType(doc), DorvaneSelectionType());
 
   // The same tool again is posted again, but the sessions are not told.
-  SetCurrentTool(kToolRotate);
-  EXPECT_EQ(events.values, (std::vector<intptr_t>{kToolRotate, kToolRotate}));
-  EXPECT_EQ(rotate.starts, 1);
-  SetCurrentTool(kToolRectangle);
-  EXPECT_EQ(rotate.finishes, 1);
-  EXPECT_EQ(rectangle.starts, 1);
+  SetCurrentTool(kToolPageBox);
+  EXPECT_EQ(events.values, (std::vector<intptr_t>{kToolPageBox, kToolPageBox}));
+  EXPECT_EQ(pageBox.starts, 1);
+  SetCurrentTool(kToolNodeCreate);
+  EXPECT_EQ(pageBox.finishes, 1);
+  EXPECT_EQ(path.starts, 0);
 
   // Another tool chosen in the host leaves the plug-in's tool.
   AVAppSetActiveTool(AVAppGetToolByName(ASAtomFromString("Hand")), true);
   EXPECT_EQ(GetToolState(), 0);
   EXPECT_EQ(GetCurrentToolId(), 0);
-  EXPECT_FALSE(IsCurrentTool(kToolRectangle));
-  EXPECT_EQ(rectangle.lefts, 1);
+  EXPECT_FALSE(IsCurrentTool(kToolNodeCreate));
+  EXPECT_EQ(path.lefts, 1);
   // Choosing a tool again makes the plug-in's tool active; the old tool
-  // counts as none.
-  SetCurrentTool(kToolRectangle);
+  // counts as none, so the path tool's editing is not ended by the change.
+  SetCurrentTool(kToolPageBox);
   EXPECT_EQ(AVAppGetActiveTool(), tool);
-  EXPECT_EQ(rectangle.starts, 2);
+  EXPECT_EQ(pageBox.starts, 2);
+  EXPECT_EQ(path.finishes, 0);
 
   DeactivatePluginTool();
   EXPECT_EQ(AVAppGetActiveTool(), AVAppGetDefaultTool());
   EXPECT_EQ(GetToolState(), 0);
-  SetCurrentTool(kToolRotate);
-  EXPECT_EQ(rotate.starts, 2);  // from none, not from the rectangle tool
-  EXPECT_EQ(rectangle.finishes, 0);
+  SetCurrentTool(kToolNodeCreate);
+  EXPECT_EQ(pageBox.finishes, 1);  // from none, not from the page-box tool
 }
 
 TEST_F(ShellToolsTest, CtrlKeyAndPageBoxToolChangeTheToolInEffect) {

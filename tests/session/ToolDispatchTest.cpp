@@ -377,13 +377,17 @@ TEST_F(ToolDispatchTest, TheTransformToolsShareTheCentreOfTheSelection) {
   EXPECT_EQ(session_->GetMarker(0), centre);
   session_->OnToolChanged(6, 1);
   EXPECT_EQ(session_->MarkerCount(), 0);
-  EXPECT_EQ(RecordingHandler::log,
-            (std::vector<std::string>{"finish 1", "end 1", "start 4", "finish 4", "end 4", "start 1", "finish 1",
-                                      "end 1", "start 4", "finish 4", "end 4", "start 6", "finish 6", "end 6",
-                                      "start 1"}));
-  // A path tool lets the selection go.
+  // Each change ends the old tool's interaction; only the path tools and
+  // the page-box tool hear of being left or chosen.
+  EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"end 1", "end 4", "end 1", "end 4", "end 6"}));
+  // A path tool lets the selection go; leaving it ends its path editing.
+  RecordingHandler::log.clear();
   session_->OnToolChanged(1, 9);
   EXPECT_EQ(session_->GetSelection().Count(), 0);
+  session_->OnToolChanged(9, 50);
+  session_->OnToolChanged(50, 1);
+  EXPECT_EQ(RecordingHandler::log,
+            (std::vector<std::string>{"end 1", "finish 9", "end 9", "start 50", "end 50", "finish 50"}));
 }
 
 TEST_F(ToolDispatchTest, TheAreaTrackerStaysForTheAreaToolsAndGoesOtherwise) {
