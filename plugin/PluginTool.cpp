@@ -118,8 +118,8 @@ int InspectorAutoOpenBit(int tool) {
     case kToolEyeDropper: return 8;
     case kToolGuides: return 16;
     case kToolMeasure: return 32;
-    case kToolPixelSelect: return 64;
-    case kToolSelectSimilar: return 0;
+    case kToolSelectSimilar: return 64;
+    case kToolPixelSelect: return 0;
     default: return tool >= 1 && tool <= 22 ? 1 : 0;
   }
 }
@@ -189,7 +189,7 @@ ASBool ToolButtonEnabled(void* client) {
         return record->CanModify();
       case kToolGuides: case kToolMeasure: return true;
       case kToolEyeDropper: return record->CanCopy();
-      case kToolSelectSimilar: return false;
+      case kToolPixelSelect: return false;
       default: return record->CanModify();
     }
   });

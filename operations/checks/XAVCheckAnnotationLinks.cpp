@@ -60,8 +60,8 @@ constexpr XAVEditorTable kExternalEditorTable = MakeEditorTable(kExternalEditorW
 // Print", laid out wider for the German and Italian texts (a Frame2 entry:
 // its count word, the languages, the platform mask and the frame).
 constexpr int32_t kPrintSetControl = 2;
-constexpr int32_t kGerman = 0x64654445;   // "deDE"
-constexpr int32_t kItalian = 0x69744954;  // "itIT"
+constexpr int32_t kGerman = kEditorLanguageDeDE;
+constexpr int32_t kItalian = kEditorLanguageItIT;
 constexpr int32_t kPrintEditorWords[] = {
     kClassView, 500146, kEditorLanguageEnUS,  30, 4, 0, 0, 360, 40,  1,
     kClassCaption, 1,  30, 4, 10, 10, 120, 16,

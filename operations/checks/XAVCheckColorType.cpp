@@ -163,7 +163,7 @@ constexpr int32_t kSpotColorKind = 12;
 // platform's editor shares it; the Spanish text of the last box takes two
 // lines.
 constexpr int32_t kOtherPlatform = 4;
-constexpr int32_t kSpanish = 0x65734553;  // "esES"
+constexpr int32_t kSpanish = kEditorLanguageEsES;
 constexpr int32_t kEditorWords[] = {
     kClassView, 500044, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
         31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,

@@ -9,10 +9,6 @@
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
 
-inline constexpr int32_t kEditorLanguageDeDE = 0x64654445;  // "deDE"
-inline constexpr int32_t kEditorLanguageItIT = 0x69744954;  // "itIT"
-inline constexpr int32_t kEditorLanguageEsES = 0x65734553;  // "esES"
-inline constexpr int32_t kEditorLanguageJaJP = 0x6A614A50;  // "jaJP"
 inline constexpr int32_t kTextStyleFieldLeft = 4010;
 inline constexpr int32_t kTextStyleFieldRight = 4020;
 inline constexpr int32_t kKeyFilterPositiveNumber = 6;

@@ -23,8 +23,8 @@ enum PluginToolId : int {
   kToolMeasure = 16,
   kToolRectArea = 17,
   kToolMove = 19,
-  kToolPixelSelect = 20,
-  kToolSelectSimilar = 21,
+  kToolSelectSimilar = 20,
+  kToolPixelSelect = 21,
   kToolEditVertLine = 22,
   kToolPageBox = 50,
 };

@@ -349,7 +349,7 @@ TEST_F(ShellToolsTest, ChoosingAToolOpensTheInspectorByTheAutoOpenMask) {
     int tool;
     bool opens;
   } cases[] = {{1, kToolRotate, true}, {2, kToolRotate, false}, {2, kToolRectangle, true}, {8, kToolEyeDropper, true},
-               {64, kToolPixelSelect, true}, {127, kToolSelectSimilar, false}, {0, kToolSelect, false}};
+               {64, kToolSelectSimilar, true}, {127, kToolPixelSelect, false}, {0, kToolSelect, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mask " << c.mask << " tool " << c.tool);
     InspectorPalette::Instance().Hide();
@@ -368,7 +368,7 @@ TEST_F(ShellToolsTest, ToolButtonsChooseTheirToolAndFollowTheDocument) {
   EXPECT_FALSE(bars.ComputeEnabled(similar));  // no document
   AVDoc doc = OpenSession();
   EXPECT_EQ(bars.Execute(similar, nullptr), HostToolbars::Run::Ran);
-  EXPECT_EQ(GetToolState(), kToolPixelSelect);
+  EXPECT_EQ(GetToolState(), kToolSelectSimilar);
   EXPECT_TRUE(bars.ComputeMarked(similar));
   EXPECT_FALSE(bars.ComputeMarked(Button("KWEL:Dorvane_ToolSelect")));
 

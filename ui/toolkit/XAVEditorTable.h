@@ -20,8 +20,13 @@ constexpr XAVEditorTable MakeEditorTable(const int32_t (&words)[N]) {
   return XAVEditorTable{words, static_cast<int32_t>(N)};
 }
 
-// The language word of the editor tables.
+// The language words of the editor tables: English for the view itself,
+// the others for the frames an interface language uses in its place.
 inline constexpr int32_t kEditorLanguageEnUS = 0x656E5553;
+inline constexpr int32_t kEditorLanguageDeDE = 0x64654445;
+inline constexpr int32_t kEditorLanguageItIT = 0x69744954;
+inline constexpr int32_t kEditorLanguageEsES = 0x65734553;
+inline constexpr int32_t kEditorLanguageJaJA = 0x6A614A41;
 
 // Files the table with the toolkit's layout definitions under its language.
 // A table of the same id filed before (a layout file's) stays, so filing on
