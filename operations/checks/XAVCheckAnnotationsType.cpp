@@ -5,6 +5,8 @@
 #include "foundation/base/GArray.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/selections/AnnotationSubtypeTexts.h"
+#include "operations/selections/XAVSelectionRegistration.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotation.h"
 #include "ui/toolkit/BobKeywordTable.h"
@@ -15,7 +17,6 @@
 namespace {
 constexpr uint32_t kNameText = 400185;
 constexpr uint32_t kResultText = 301124;
-constexpr uint32_t kFirstDisplayText = 441500;
 constexpr uint32_t kCustomText = 441525;
 constexpr int32_t kKnownBits = 25;  // 0x1 to 0x1000000
 constexpr int32_t kBitKey = 17;
@@ -28,38 +29,14 @@ constexpr uint32_t kEveryType = 0x4FFFFFFF;
 const GStringTableEntry kTexts[] = {
     {400185, "Check Annotations' Type"},
     {451306, "Check these annotations:"},
-    {441500, "Text"},
-    {441501, "Link"},
-    {441502, "Movie"},
-    {441503, "Sound"},
-    {441504, "Free Text"},
-    {441505, "Stamp"},
-    {441506, "Line"},
-    {441507, "Square"},
-    {441508, "Circle"},
-    {441509, "Strike Out"},
-    {441510, "Highlight"},
-    {441511, "Underline"},
-    {441512, "Ink"},
-    {441513, "File Attachment"},
-    {441514, "Popup"},
-    {441515, "Trapping"},
-    {441516, "Squiggly"},
-    {441517, "Print Mark"},
-    {441518, "Widget"},
-    {441519, "Polygon"},
-    {441520, "PolyLine"},
-    {441521, "Caret"},
-    {441522, "Screen"},
-    {441523, "Watermark"},
-    {441524, "3D"},
-    {441525, "Custom"},
     {301124, "Document contains %1 annotation(s)"},
     {112022, "Offending annotation"},
 };
 XAVCheckRegistration gRegistration("XAVCheckAnnotationsType",
                                    [] { return static_cast<XAVOperation*>(new XAVCheckAnnotationsType(0xFFFFFFFF)); },
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+// The subtype names, which the results and the editor show.
+XAVSelectionRegistration gSubtypeTexts("", {}, kAnnotationSubtypeTexts, kAnnotationSubtypeTextCount);
 
 // The editor: a check box per subtype, its id the subtype's bit, in two
 // columns of thirteen.
@@ -98,7 +75,7 @@ std::vector<uint32_t> gReportedBits;
 
 GText DisplayText(uint32_t bit) {
   for (int32_t i = 0; i < kKnownBits; ++i)
-    if (bit == (1u << i)) return CheckText(kFirstDisplayText + static_cast<uint32_t>(i));
+    if (bit == (1u << i)) return CheckText(kFirstAnnotationSubtypeText + static_cast<uint32_t>(i));
   return CheckText(kCustomText);
 }
 }  // namespace

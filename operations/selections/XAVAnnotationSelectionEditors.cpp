@@ -2,38 +2,13 @@
 // subtype, the Print flag pop-up, and a check box per kind of external link.
 #include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVAnnotationSelections.h"
+#include "operations/selections/AnnotationSubtypeTexts.h"
 #include "operations/selections/XAVSelectionRegistration.h"
 #include "ui/toolkit/UIDialog.h"
 
 namespace {
 const GStringTableEntry kEditorTexts[] = {
     {451305, "Select these annotations:"},
-    {441500, "Text"},
-    {441501, "Link"},
-    {441502, "Movie"},
-    {441503, "Sound"},
-    {441504, "Free Text"},
-    {441505, "Stamp"},
-    {441506, "Line"},
-    {441507, "Square"},
-    {441508, "Circle"},
-    {441509, "Strike Out"},
-    {441510, "Highlight"},
-    {441511, "Underline"},
-    {441512, "Ink"},
-    {441513, "File Attachment"},
-    {441514, "Popup"},
-    {441515, "Trapping"},
-    {441516, "Squiggly"},
-    {441517, "Print Mark"},
-    {441518, "Widget"},
-    {441519, "Polygon"},
-    {441520, "PolyLine"},
-    {441521, "Caret"},
-    {441522, "Screen"},
-    {441523, "Watermark"},
-    {441524, "3D"},
-    {441525, "Custom"},
     {492672, "Select Annotations if"},
     {492676, "to Print"},
     {472140, "Select Annotations with External Links to:"},
@@ -43,6 +18,7 @@ const GStringTableEntry kEditorTexts[] = {
 };
 XAVSelectionRegistration gEditorTexts("", {}, kEditorTexts,
                                       static_cast<int32_t>(sizeof kEditorTexts / sizeof kEditorTexts[0]));
+XAVSelectionRegistration gSubtypeTexts("", {}, kAnnotationSubtypeTexts, kAnnotationSubtypeTextCount);
 
 // The subtype check boxes: each one's id is its bit. The first thirteen
 // bits fill the left column, the others and the custom bit the right one.
@@ -51,7 +27,7 @@ constexpr int32_t kColumnLength = 13;
 constexpr int32_t SubtypeBit(int32_t i) { return i < 25 ? 1 << i : static_cast<int32_t>(kCustomAnnotationBit); }
 #define SUBTYPE_BOX(i)                                                                                     \
   kClassCheckBox, SubtypeBit(i), 30, 4, (i) < kColumnLength ? 10 : 150, 20 + 20 * ((i) % kColumnLength), 135, \
-      16, 2, 1, 441500 + (i), 0
+      16, 2, 1, kFirstAnnotationSubtypeText + (i), 0
 constexpr int32_t kSubtypeWords[] = {
     SELECTION_EDITOR_VIEW(500064),
     SELECTION_CAPTION(0, 0, 0, 250, 16, 451305),
