@@ -6,6 +6,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/checks/XAVCheckRequiredColorSet.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -28,7 +29,8 @@ constexpr uint32_t kComponentTexts[4] = {492790, 492791, 492792, 492793};
 constexpr int32_t kFirstSpotItem = 3;
 
 #define COLOR_SET_LAYOUT(viewId, captionText)                                             \
-  {kClassView, viewId, kEditorLanguageEnUS, 30, 4, 0, 0, 420, 250, 1,                     \
+  {kClassView, viewId, kEditorLanguageEnUS, 30, 4, 253, 35, 300, 300,                      \
+   31, 6, kBobLanguageAny, 4, 302, 35, 300, 300, 34, 1, 2, 1,                              \
    kClassCaption, 0, 30, 4, 10, 10, 400, 16, 2, 1, captionText, 0,                        \
    kClassCheckBox, kBlackBox, 30, 4, 10, 30, 200, 16, 2, 1, 492804, 0,                    \
    kClassListBox, kEntryList, 30, 4, 10, 50, 300, 100, 0,                                 \

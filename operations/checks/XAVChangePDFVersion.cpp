@@ -12,6 +12,7 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -32,7 +33,7 @@ constexpr int32_t kVersionPopup = 10;
 constexpr uint32_t kVersionTexts = 492897;
 constexpr int32_t kVersionCount = 5;
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500162, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassView, 500162, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 10, 10, 140, 16,  2, 1, 492896,  0,
     kClassPopupMenu, kVersionPopup,  30, 4, 155, 8, 100, 20,  7, 1, static_cast<int32_t>(kVersionTexts),  0,
     0};

@@ -6,6 +6,7 @@
 #include "operations/selections/XAVImageSelections.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAImage.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -32,7 +33,7 @@ XAVCheckRegistration gRegistration("XAVCheckAlternateImages",
                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500164, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  kStateAttribute, 1, kStateInvisible,  1,
+    kClassView, 500164, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  kStateAttribute, 1, kStateInvisible,  1,
     kClassRadioButton, kAllImagesButton,  30, 4, 0, 0, 250, 32,  2, 1, 492931,  0,
     kClassRadioButton, kDefaultForPrintingButton,  30, 4, 0, 35, 250, 32,  2, 1, 492932,  0,
     0};

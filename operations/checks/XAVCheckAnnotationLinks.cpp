@@ -48,7 +48,7 @@ XAVCheckRegistration gPrintRegistration("XAVCheckAnnotationsPrintSetting", [] { 
 // bit.
 constexpr int32_t kLinkKindBits[] = {1, 2, 4};
 constexpr int32_t kExternalEditorWords[] = {
-    kClassView, 500148, kEditorLanguageEnUS,  30, 4, 0, 0, 320, 100,  1,
+    kClassView, 500148, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 10, 10, 300, 16,  2, 1, 492701,  0,
     kClassCheckBox, 1,  30, 4, 20, 30, 280, 16,  2, 1, 472141,  0,
     kClassCheckBox, 2,  30, 4, 20, 50, 280, 16,  2, 1, 472142,  0,
@@ -63,7 +63,7 @@ constexpr int32_t kPrintSetControl = 2;
 constexpr int32_t kGerman = kEditorLanguageDeDE;
 constexpr int32_t kItalian = kEditorLanguageItIT;
 constexpr int32_t kPrintEditorWords[] = {
-    kClassView, 500146, kEditorLanguageEnUS,  30, 4, 0, 0, 360, 40,  1,
+    kClassView, 500146, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 1,  30, 4, 10, 10, 120, 16,
         31, 7, kGerman, kItalian, kBobPlatformWin32, 10, 10, 160, 16,  2, 1, 492682,  0,
     // The pop-up's entries are the texts after 492682.

@@ -13,6 +13,7 @@
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -56,7 +57,7 @@ XAVCheckRegistration gOutline("XAVCheckArtificialFontStyle", MakeStyle<3>, nullp
 
 // The popup's entries are the texts after 410436.
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500076, kEditorLanguageEnUS,  30, 4, 0, 0, 280, 50,  1,
+    kClassView, 500076, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 3, 200, 16,  2, 1, 472050,  0,
     kClassPopupMenu, kStylePopup,  30, 4, 50, 25, 80, 22,  18, 1, 410436,  0,
     kClassCaption, 0,  30, 4, 135, 28, 140, 16,  2, 1, 472051,  0,

@@ -20,6 +20,7 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -49,7 +50,7 @@ XAVCheckRegistration gRegistration(
     kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500159, kEditorLanguageEnUS,  30, 4, 0, 0, 240, 80,  1,
+    kClassView, 500159, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassRadioButton, kUsedButton,  30, 4, 0, 0, 230, 32,  2, 1, 492856,  0,
     kClassRadioButton, kPDFXButton,  30, 4, 0, 40, 230, 32,  2, 1, 492857,  0,
     0};

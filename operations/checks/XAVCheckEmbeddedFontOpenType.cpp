@@ -8,6 +8,7 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -37,7 +38,7 @@ XAVCheckRegistration gRegistration("XAVCheckEmbeddedFontOpenType", [] { return s
 constexpr int32_t kRulePopup = 1;
 constexpr uint32_t kRuleTexts = 493024;
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500166, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 40,  1,
+    kClassView, 500166, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 10, 10, 85, 16,  2, 1, 493023,  0,
     kClassPopupMenu, kRulePopup,  30, 4, 100, 8, 80, 20,  7, 1, static_cast<int32_t>(kRuleTexts),  0,
     kClassCaption, 0,  30, 4, 190, 10, 100, 16,  2, 1, 493027,  0,

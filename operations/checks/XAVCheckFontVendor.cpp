@@ -16,6 +16,7 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -43,7 +44,7 @@ XAVCheckRegistration gRegistration("XAVCheckFontVendor", [] { return static_cast
 constexpr int32_t kRuleControl = 1;
 constexpr int32_t kVendorControl = 3;
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500154, kEditorLanguageEnUS,  30, 4, 0, 0, 420, 60,  1,
+    kClassView, 500154, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 10, 10, 80, 16,  2, 1, 492734,  0,
     // The pop-up's entries are the texts after 492730.
     kClassPopupMenu, kRuleControl,  30, 4, 95, 8, 110, 20,  18, 1, 492730,  0,

@@ -20,7 +20,7 @@ constexpr int32_t kVersionPopup = 7;
 constexpr uint32_t kVersionTexts = 492592;
 constexpr int32_t kVersions = 2;
 constexpr int32_t kVersionWords[] = {
-    kClassView, 500136, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500136, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassCaption, 1,  30, 4, 0, 3, 250, 16,  2, 1, 492591,  0,
     kClassPopupMenu, kVersionPopup,  30, 4, 0, 25, 120, 22,  7, 1, kVersionTexts,  0,
     0};
@@ -38,7 +38,7 @@ constexpr uint32_t kLayoutTexts = 405402;  // "Press Layout", "Screen Viewing La
 constexpr uint32_t kScreenExplained = 405422, kPressExplained = 405423;
 constexpr int32_t kFieldRight = 4020;
 constexpr int32_t kLayoutWords[] = {
-    kClassView, 500140, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500140, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassCaption, 0,  30, 4, 0, 0, 290, 16,  2, 1, 405401,  0,
     kClassPopupMenu, kLayoutPopup,  30, 4, 10, 21, 150, 22,  7, 1, kLayoutTexts,  0,
     kClassCaption, kExplanation,  30, 4, 10, 48, 280, 48,  0,
@@ -62,7 +62,7 @@ constexpr XAVEditorTable kLayoutTable = MakeEditorTable(kLayoutWords);
 // Trapnets: one radio button per version.
 constexpr int32_t kPDFX1aRadio = 1, kPDFX3Radio = 2;
 constexpr int32_t kTrapnetWords[] = {
-    kClassView, 500139, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500139, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassRadioButton, kPDFX1aRadio,  30, 4, 0, 0, 250, 32,  2, 1, 492611,  0,
     kClassRadioButton, kPDFX3Radio,  30, 4, 0, 35, 250, 32,  2, 1, 492612,  0,
     0};

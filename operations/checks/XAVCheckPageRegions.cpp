@@ -12,6 +12,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UnitField.h"
@@ -76,7 +77,7 @@ enum : int32_t {
 };
 constexpr int32_t kRightAligned = 4020;
 constexpr int32_t kZoneEditorWords[] = {
-    kClassView, 500106, kEditorLanguageEnUS,  30, 4, 0, 0, 360, 200,  1,
+    kClassView, 500106, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 1,  30, 4, 10, 10, 200, 16,  2, 1, 405131,  0,
     kClassPopupMenu, kZoneBoxPopup,  30, 4, 210, 8, 110, 20,  18, 1, kBoxNames,  0,
     kClassCaption, 46,  30, 4, 10, 36, 200, 16,  2, 1, 405132,  0,
@@ -100,7 +101,7 @@ constexpr XAVEditorTable kZoneEditorTable = MakeEditorTable(kZoneEditorWords);
 // The outside-page-box editor.
 enum : int32_t { kSelectBox = 5, kOutsideBoxPopup = 7 };
 constexpr int32_t kOutsideEditorWords[] = {
-    kClassView, 500100, kEditorLanguageEnUS,  30, 4, 0, 0, 320, 70,  1,
+    kClassView, 500100, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 1,  30, 4, 10, 10, 150, 16,  2, 1, 405061,  0,
     kClassPopupMenu, kOutsideBoxPopup,  30, 4, 165, 8, 110, 20,  18, 1, kBoxNames,  0,
     kClassCheckBox, kSelectBox,  30, 4, 10, 40, 16, 16,  0,

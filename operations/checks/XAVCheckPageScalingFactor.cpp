@@ -5,6 +5,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -46,7 +47,7 @@ constexpr int32_t kFieldRight = 4020;
 constexpr int32_t kPositiveIntegerKeys = 4;
 constexpr int32_t kMostFactor = 75000;
 constexpr int32_t kEditorWords[] = {
-    kClassView, 500168, kEditorLanguageEnUS,  30, 4, 0, 0, 320, 60,  1,
+    kClassView, 500168, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 5,  30, 4, 10, 10, 110, 16,  2, 1, 433053,  0,
     kClassPopupMenu, kUsedPopup,  30, 4, 125, 8, 70, 20,  7, 1, static_cast<int32_t>(kIsTexts),  0,
     kClassCaption, 6,  30, 4, 200, 10, 60, 16,  2, 1, 433057,  0,

@@ -21,14 +21,14 @@ constexpr int32_t kModePopup = 1, kLimitField = 2;
 constexpr uint32_t kModeTexts = 472110;  // "Minimum", "Maximum"
 constexpr int32_t kMinimumMode = 1, kMaximumMode = 2;
 constexpr int32_t kFlatnessWords[] = {
-    kClassView, 500122, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500122, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassPopupMenu, kModePopup,  30, 4, 0, 0, 80, 22,  7, 1, kModeTexts,  0,
     kClassCaption, 0,  30, 4, 90, 3, 80, 16,  2, 1, 492402,  0,
     kClassSpinValue, kLimitField,  30, 4, 180, 0, 60, 22,  3, 1, kFieldRight,  39, 3, 1, 100, 10,  0,
     0};
 constexpr XAVEditorTable kFlatnessTable = MakeEditorTable(kFlatnessWords);
 constexpr int32_t kLineWeightWords[] = {
-    kClassView, 500121, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500121, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassPopupMenu, kModePopup,  30, 4, 0, 0, 80, 22,  7, 1, kModeTexts,  0,
     kClassCaption, 0,  30, 4, 90, 3, 150, 16,  2, 1, 492372,  0,
     kClassSpinValue, kLimitField,  30, 4, 125, 25, 60, 22,  3, 1, kFieldRight,  39, 3, 1, 100, 10,  0,
@@ -39,7 +39,7 @@ constexpr XAVEditorTable kLineWeightTable = MakeEditorTable(kLineWeightWords);
 // Font by name: "Check for Font" [name].
 constexpr int32_t kFontNameField = 1;
 constexpr int32_t kFontNameWords[] = {
-    kClassView, 500115, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500115, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassCaption, 0,  30, 4, 0, 3, 80, 16,  2, 1, 492302,  0,
     kClassEditField, kFontNameField,  30, 4, 80, 0, 160, 22,  0,
     0};

@@ -30,7 +30,7 @@ constexpr int32_t kRowControls[] = {9, kRowHeightField, 12, kRowSpacingField};
 #define FORMAT_UNIT(id, y) kClassCaption, id, 30, 4, 205, y, 25, 16, 0
 
 constexpr int32_t kFormatWords[] = {
-    kClassView, 500112, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500112, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     FORMAT_LABEL(0, 0, 3, 250, 492223),
     kClassCheckBox, kColumnsBox,  30, 4, 20, 40, 150, 16,  2, 1, 492224,  0,
     FORMAT_LABEL(2, 30, 65, 100, 492225),  FORMAT_FIELD(kColumnWidthField, 65),  FORMAT_UNIT(4, 68),
@@ -56,23 +56,23 @@ constexpr int32_t kComparisons = 6;
 constexpr int32_t kCropReference = 2, kTrimReference = 4;
 
 constexpr int32_t kDefinedWords[] = {
-    kClassView, 500108, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500108, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassPopupMenu, kDefinedBoxPopup,  30, 4, 0, 7, 80, 22,  7, 1, kBoxTexts,  0,
     kClassCaption, 12,  30, 4, 85, 10, 150, 16,  2, 1, 405171,  0,
     0};
 constexpr int32_t kConsistencyWords[] = {
-    kClassView, 500109, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500109, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassCaption, 21,  30, 4, 0, 10, 60, 16,  2, 1, 405172,  0,
     kClassPopupMenu, kPairPopup,  30, 4, 65, 7, 185, 22,  7, 1, kPairTexts,  0,
     kClassCaption, 23,  30, 4, 0, 34, 250, 16,  2, 1, 405173,  0,
     0};
 constexpr int32_t kTooLargeWords[] = {
-    kClassView, 500110, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500110, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassPopupMenu, kInsideBoxPopup,  30, 4, 0, 7, 80, 22,  7, 1, kBoxTexts,  0,
     kClassCaption, 32,  30, 4, 85, 10, 210, 16,  2, 1, 405177,  0,
     0};
 constexpr int32_t kBleedWords[] = {
-    kClassView, 500111, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  34, 1, kInvisible,  1,
+    kClassView, 500111, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,  31, 6, kBobLanguageAny, 4, 302, 35, 300, 300,  34, 1, kInvisible,  1,
     kClassCaption, 41,  30, 4, 0, 10, 290, 16,  2, 1, 405178,  0,
     kClassPopupMenu, kComparePopup,  30, 4, 0, 31, 80, 22,  7, 1, kComparisonTexts,  0,
     kClassEditField, kDistanceField,  30, 4, 85, 31, 60, 22,  3, 1, kFieldRight,  0,

@@ -21,6 +21,7 @@
 #include "operations/selections/ICCProfileChoice.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/resources/XAICCSpaceCache.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -77,7 +78,9 @@ constexpr int32_t kFirstProfileItem = 4;
 // shown.
 std::vector<int32_t> EditorWords(int32_t viewId, int32_t profileTop, int32_t profileList, bool invisible) {
   std::vector<int32_t> words = {kClassView, viewId, kEditorLanguageEnUS, 30, 4, 0, 0, 300, 150};
-  if (invisible) words.insert(words.end(), {34, 1, 2});
+  // The check's and fix's editors are panes of the profile editor.
+  if (invisible) words = {kClassView, viewId, kEditorLanguageEnUS, 30, 4, 253, 35, 300, 300,
+                          31, 6, kBobLanguageAny, 4, 302, 35, 300, 300, 34, 1, 2};
   words.push_back(1);
   auto control = [&](std::initializer_list<int32_t> head, std::initializer_list<int32_t> tail) {
     words.insert(words.end(), head);

@@ -1,11 +1,16 @@
 // The parameter editors of the checks: each layout table is filed with the
 // toolkit and built into a dialog, and the settings go to the controls and
 // come back from them the way a user changes them.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "operations/checks/XAVCheckAnnotationLinks.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/PrototypeRegistry.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "ui/toolkit/BobKeywordTable.h"
 #include "operations/checks/XAVCheckFontVendor.h"
 #include "operations/checks/XAVCheckRequiredColorSet.h"
 #include "foundation/base/UTF8Encoding.h"
@@ -97,6 +102,9 @@ class ColorSetEditorTest : public CheckEditorsTest {
     set.entries = {{100, 0, 0, 0, false, ""}, {0, 50, 100, 0, true, "Gold"}, {0, 0, 0, 30, true, ""}};
     set.imageMapping = 1;
     Open(check, 500152);
+    // The pane as the Action List editor shows it.
+    dialog->GetRootView()->Show();
+    dialog->GetRootView()->ShowInEffect();
   }
   ListBox& List() { return *dynamic_cast<ListBox*>(dialog->GetControl(2)); }
   XAVColorSet& Set() { return check.GetSet(); }
@@ -186,6 +194,43 @@ TEST_F(ColorSetEditorTest, NewAddsAnEmptyEntryAndSelectsIt) {
   check.ToEditor(*dialog);
   EXPECT_EQ(Items(2)[3], "CMYK ( 0% C, 0% M, 0% Y, 0% K )");
   EXPECT_EQ(List().GetValue(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Every check editor is a pane of the profile editor: the same frame on
+// Windows and elsewhere, invisible until the editor shows it.
+TEST_F(CheckEditorsTest, EveryCheckEditorHasThePaneHeader) {
+  XAVActionSequence* registry = PrototypeRegistry::Get();
+  ASSERT_NE(registry, nullptr);
+  if (registry->Count() == 0) RegisterCheckPrototypes();
+  const int32_t pane[] = {kClassView, 0, kEditorLanguageEnUS, 30, 4, 253, 35, 300, 300};
+  const int32_t otherPlatform[] = {31, 6, kBobLanguageAny, 4, 302, 35, 300, 300};
+  const int32_t invisible[] = {34, 1, 2};
+  auto holds = [](const int32_t* words, int32_t length, const int32_t* run, int32_t runLength) {
+    for (int32_t at = 0; at + runLength <= length; ++at)
+      if (std::equal(run, run + runLength, words + at)) return true;
+    return false;
+  };
+  int32_t editors = 0;
+  for (int32_t i = 0; i < registry->Count(); ++i) {
+    const XAVOperation* check = registry->At(i);
+    if (check->GetKind() != 3) continue;  // checks only
+    const XAVEditorTable* table = nullptr;
+    check->GetEditorTable(&table);
+    if (table == nullptr) continue;
+    ++editors;
+    SCOPED_TRACE(table->GetViewId());
+    ASSERT_GE(table->length, 9);
+    for (int32_t w = 3; w < 9; ++w) EXPECT_EQ(table->words[w], pane[w]) << "word " << w;
+    // The header ends where the first control starts.
+    const int32_t header = std::min<int32_t>(table->length, 30);
+    EXPECT_TRUE(holds(table->words, header, otherPlatform, 8));
+    EXPECT_TRUE(holds(table->words, header, invisible, 3));
+  }
+  EXPECT_GT(editors, 50);
 }
 
 }  // namespace
