@@ -457,5 +457,5 @@ void XAVChangeAddPageNumber::FromEditor(UIDialog& editor, int32_t control) {
     default:
       break;
   }
-  editor.RefreshControls();
+  editor.Update();
 }

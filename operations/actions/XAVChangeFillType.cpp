@@ -112,7 +112,7 @@ void XAVChangeFillType::ToEditor(UIDialog& editor) const {
 void XAVChangeFillType::FromEditor(UIDialog& editor, int32_t control) {
   if (control == kNonZeroButton) fRule = kNonZeroWinding;
   if (control == kEvenOddButton) fRule = kEvenOdd;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVChangeFillType::Report(XACosDict& record, ReportWriter& writer) {

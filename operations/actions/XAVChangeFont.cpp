@@ -197,7 +197,7 @@ void XAVChangeFont::FromEditor(UIDialog& editor, int32_t control) {
       delete picked;
     }
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVChangeFont::Report(XACosDict& record, ReportWriter& writer) {

@@ -324,5 +324,5 @@ void XAVChangeHalftoneTransferUCRBG::FromEditor(UIDialog& editor, int32_t contro
     const std::vector<XAElement*> selection = GetSessionSelection();
     if (!selection.empty() && selection.front() != nullptr) Grab(fKind, *selection.front());
   }
-  editor.RefreshControls();
+  editor.Update();
 }

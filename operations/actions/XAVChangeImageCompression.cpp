@@ -389,7 +389,7 @@ void XAVChangeImageCompression::FromEditor(UIDialog& editor, int32_t control) {
     case kGrayDepthPopup: fGrayDepth = value; break;
     default: return;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeImageCompression::BeginRun() { gReportState = ReportState{}; }

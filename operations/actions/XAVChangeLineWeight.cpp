@@ -86,7 +86,7 @@ void XAVChangeLineWeight::ToEditor(UIDialog& editor) const {
 void XAVChangeLineWeight::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kWidthControl) return;
   fWidth = UnitField(&editor).GetPoints(kWidthControl);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVChangeLineWeight::Report(XACosDict& record, ReportWriter& writer) {

@@ -135,7 +135,7 @@ void XAVEmbedFont::ToEditor(UIDialog& editor) const { editor.SetControlValue(kSu
 
 void XAVEmbedFont::FromEditor(UIDialog& editor, int32_t) {
   SetTypeCode(editor.GetControlValue(kSubsetPopup) == 1 ? 1034 : 1038);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVEmbedFont::Report(XACosDict& record, ReportWriter& writer) {

@@ -160,7 +160,7 @@ void XAVResampleImage::FromEditor(UIDialog& editor, int32_t control) {
     default:
       return;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVResampleImage::Report(XACosDict& record, ReportWriter& writer) {

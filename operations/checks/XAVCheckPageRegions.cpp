@@ -276,7 +276,7 @@ void XAVCheckPageSafeTypeZone::FromEditor(UIDialog& editor, int32_t control) {
     default:
       return;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 GPtrArray* XAVCheckPageSafeTypeZone::GetDependencies() {
@@ -403,7 +403,7 @@ void XAVCheckObjectOutsidePageBox::FromEditor(UIDialog& editor, int32_t control)
     fBox = editor.GetControlValue(control) + 1;
   else
     return;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 GPtrArray* XAVCheckObjectOutsidePageBox::GetDependencies() {

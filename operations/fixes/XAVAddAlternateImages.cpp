@@ -171,7 +171,7 @@ void XAVAddAlternateImages::FromEditor(UIDialog& editor, int32_t control) {
     case kConvertCheck: fConvertToRGB = editor.IsControlChecked(kConvertCheck); break;
     default: break;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVAddAlternateImages::NeedsAlternateImage(CosObj stream, XAImage& element) const {

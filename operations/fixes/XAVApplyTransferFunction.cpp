@@ -177,7 +177,7 @@ void XAVApplyTransferFunction::FromEditor(UIDialog& editor, int32_t control) {
     const int32_t value = editor.GetControlValue(kKindPopup);
     fMask = value >= 0 && value < 3 ? kPopupMasks[value] : kAllKinds;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVApplyTransferFunction::Handles(const XAElement& element) const {

@@ -90,7 +90,7 @@ void XAVChangeAnnotationsPrintSetting::ToEditor(UIDialog& editor) const {
 void XAVChangeAnnotationsPrintSetting::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kPopupControl) return;
   fPrint = editor.GetControlValue(kPopupControl) == 0;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeAnnotationsPrintSetting::VisitAnnotation(XANode& node) {

@@ -308,7 +308,7 @@ void XAVChangeDefaultColorSpaces::FromEditor(UIDialog& editor, int32_t control) 
   } else if (control == kOnlyIfAbsentCheck) {
     fOnlyIfAbsent = editor.IsControlChecked(kOnlyIfAbsentCheck);
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeDefaultColorSpaces::VisitPage(XANode& page) {

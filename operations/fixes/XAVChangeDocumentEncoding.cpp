@@ -87,7 +87,7 @@ void XAVChangeDocumentEncoding::ToEditor(UIDialog& editor) const {
 void XAVChangeDocumentEncoding::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kPopup) return;
   fEncoding = editor.GetControlValue(kPopup) + kEncodingASCII;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 GPtrArray* XAVChangeDocumentEncoding::GetDependencies() {

@@ -116,7 +116,7 @@ void XAVChangeNumberOfPages::FromEditor(UIDialog& editor, int32_t control) {
     const double value = editor.GetControlReal(kCountField);
     fN = value >= 1 ? static_cast<int32_t>(std::floor(std::fmin(value, 2147483647.0))) : 1;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 int32_t XAVChangeNumberOfPages::PagesToAdd(int32_t c) const {

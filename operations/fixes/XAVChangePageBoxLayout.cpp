@@ -196,7 +196,7 @@ void XAVChangePageBoxLayout::FromEditor(UIDialog& editor, int32_t control) {
       break;
     default: break;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 XARect XAVChangePageBoxLayout::FirstBox(const XAPage& page) const {

@@ -199,7 +199,7 @@ void XAVChangePageFormat::FromEditor(UIDialog& editor, int32_t control) {
       break;
     default: break;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 double XAVChangePageFormat::NewExtent(double w, double size, double spacing, bool& changed) const {

@@ -93,7 +93,7 @@ void XAVChangePageOrientation::FromEditor(UIDialog& editor, int32_t control) {
     const int32_t item = editor.GetControlValue(kPopup);
     fOrientation = item == 0 ? kOrientationPortrait : item == 1 ? kOrientationLandscape : kOrientationPrevailing;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangePageOrientation::BeginRun() { fRun = Run(); }

@@ -127,7 +127,7 @@ void XAVChangeSpotColorSuffix::FromEditor(UIDialog& editor, int32_t control) {
   if (control != kSuffixPopup) return;
   const int32_t index = editor.GetControlValue(kSuffixPopup);
   if (SuffixAt(index) != nullptr) fSuffixIndex = index;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 GPtrArray* XAVChangeSpotColorSuffix::GetDependencies() {

@@ -202,7 +202,7 @@ void XAVChangeTrappedFlag::ToEditor(UIDialog& editor) const {
 void XAVChangeTrappedFlag::FromEditor(UIDialog& editor, int32_t control) {
   if (control == kPopup) fNewValue = editor.GetControlValue(kPopup) + 1;
   if (control == kOnlyIfUnknownCheck) fOnlyIfUnknown = editor.GetControlValue(kOnlyIfUnknownCheck) != 0;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeTrappedFlag::SaveOldValue(XANode& document) {
@@ -349,7 +349,7 @@ void XAVChangeDocumentInfo::FromEditor(UIDialog& editor, int32_t control) {
     default:
       break;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeDocumentInfo::SaveOldValue(XANode& document) {
@@ -455,7 +455,7 @@ void XAVChangeBinding::ToEditor(UIDialog& editor) const { editor.SetControlValue
 
 void XAVChangeBinding::FromEditor(UIDialog& editor, int32_t control) {
   if (control == kPopup) fNewEdge = editor.GetControlValue(kPopup);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 void XAVChangeBinding::SaveOldValue(XANode& document) {

@@ -211,7 +211,7 @@ void XAVMoveObjectsPageBox::FromEditor(UIDialog& editor, int32_t control) {
   } else if (control == kAnnotationsCheck) {
     fMoveAnnotations = editor.IsControlChecked(kAnnotationsCheck);
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVMoveObjectsPageBox::ComputeOffsets(const double r[4], const XARect& b, double& dx, double& dy) const {

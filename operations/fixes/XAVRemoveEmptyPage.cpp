@@ -107,7 +107,7 @@ void XAVRemoveEmptyPage::FromEditor(UIDialog& editor, int32_t control) {
   } else if (control == kBoxPopup) {
     fBox = editor.GetControlValue(kBoxPopup) + 1;
   }
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVRemoveEmptyPage::IsEmpty(XAPage& page) const {

@@ -150,7 +150,7 @@ void XAVRemoveMetaInformation::FromEditor(UIDialog& editor, int32_t control) {
     fItems |= bit;
   else
     fItems &= ~bit;
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVRemoveMetaInformation::Report(XACosDict& record, ReportWriter& writer) {

@@ -75,7 +75,7 @@ void XAVRotateObject::ToEditor(UIDialog& editor) const { editor.SetControlReal(k
 
 void XAVRotateObject::FromEditor(UIDialog& editor, int32_t control) {
   if (control == kAngleField) fAngle = editor.GetControlReal(kAngleField);
-  editor.RefreshControls();
+  editor.Update();
 }
 
 bool XAVRotateObject::ApplyNewValue(XANode& node) {

@@ -78,6 +78,8 @@ TEST_F(PageFixEditorsTest, RemoveEmptyPageBoxFollowsTheCheckBox) {
   EXPECT_TRUE(dialog->IsControlEnabled(7));
   Choose(fix, 7, 4);
   EXPECT_EQ(fix.GetBox(), 5);
+  // Each change is told to the editor's host.
+  EXPECT_EQ(dialog->updates, 2);
 }
 
 TEST_F(PageFixEditorsTest, RotateObjectAngle) {
@@ -87,6 +89,7 @@ TEST_F(PageFixEditorsTest, RotateObjectAngle) {
   EXPECT_EQ(Text(1), "90.00");
   Enter(fix, 1, "-30.5");
   EXPECT_EQ(fix.GetAngle(), -30.5);
+  EXPECT_EQ(dialog->updates, 1);
 }
 
 TEST_F(PageFixEditorsTest, MoveObjectsOffersThePrintingArea) {
