@@ -1,13 +1,29 @@
 #include "eggs/XAEasterEgg.h"
 
 #include "binding/ViewCalls.h"
+#include "foundation/base/GBytes.h"
 #include "foundation/base/GModule.h"
 #include "session/CoreLibrary.h"
 #include "session/XADocumentRecord.h"
 #include "session/XAToolHandler.h"
+#include "ui/toolkit/UIKeyboard.h"
 
 namespace {
 XAEasterEgg* gRunning = nullptr;
+// The letters typed so far, and set while the trigger or the running egg
+// handles a key, so that a key arriving meanwhile is left alone.
+GBytes gTyped;
+bool gBusy = false;
+// The trigger words, compared byte for byte with the whole typed text.
+const char* const kWords[] = {"QUILT", "BRASK", "TORVELM"};
+XAEasterEggMaker gMakers[3] = {nullptr, nullptr, nullptr};
+
+struct BusyScope {
+  BusyScope() { gBusy = true; }
+  ~BusyScope() { gBusy = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
 }  // namespace
 
 XAEasterEgg::XAEasterEgg(AVDoc view) : fView(view), fDoc(view ? AVDocGetPDDoc(view) : nullptr) {}
@@ -20,6 +36,40 @@ void StartEasterEgg(XAEasterEgg* egg) {
   if (egg == gRunning) return;
   DestroyEasterEgg();
   gRunning = egg;
+}
+
+void SetEasterEggMaker(int32_t word, XAEasterEggMaker maker) {
+  if (word >= 1 && word <= 3) gMakers[word - 1] = maker;
+}
+
+bool EasterEggTrigger(const UIKeyMessage& message) {
+  if (gRunning) {
+    if (gBusy) return false;
+    BusyScope busy;
+    return gRunning->OnKey(message);
+  }
+  if (!message.IsKeyEvent()) {
+    gTyped = GBytes();
+    return false;
+  }
+  if (gBusy) return false;
+  // Shift as it is now, not as it was when the key was queued.
+  if (!UIKeyMessage::IsShiftKeyDown()) {
+    gTyped = GBytes();
+    return false;
+  }
+  BusyScope busy;
+  const auto letter = static_cast<uint8_t>(message.wParam & 0xFF);
+  gTyped.AppendByte(letter);
+  for (int32_t word = 0; word < 3; ++word) {
+    if (!(gTyped == GBytes(kWords[word]))) continue;
+    gTyped = GBytes();
+    // An egg that cannot be made starts nothing; the key is consumed all
+    // the same.
+    if (gMakers[word]) StartEasterEgg(gMakers[word]());
+    return true;
+  }
+  return true;
 }
 
 bool EasterEggActive() { return gRunning != nullptr; }
@@ -57,10 +107,12 @@ struct EasterEggHooksModule : GModule {
     hooks.tick = &EasterEggTick;
     hooks.mouseMove = &EasterEggMouseMove;
     hooks.mouseDown = &EasterEggMouseDown;
+    hooks.trigger = [](ASUns16 key, ASInt16) { return EasterEggTrigger(UIKeyMessage::FromKeyType(key)); };
     SetEasterEggHooks(hooks);
     SetStarted(true);
   }
   void Exit() override {
+    gTyped = GBytes();
     SetEasterEggHooks(XAEasterEggHooks{});
     SetStarted(false);
   }

@@ -9,6 +9,7 @@
 #include "platform/hostapi/PDModel.h"
 
 class XADocumentRecord;
+struct UIKeyMessage;
 
 // The base of every egg: the view and document it lives in.
 class XAEasterEgg {
@@ -20,6 +21,11 @@ class XAEasterEgg {
   virtual void OnMouseMove(int x, int y) {
     (void)x;
     (void)y;
+  }
+  // A key while the egg runs; true when it handled it.
+  virtual bool OnKey(const UIKeyMessage& message) {
+    (void)message;
+    return false;
   }
   virtual void OnTick() {}
   // A click in the egg's view, with the modifier flags and click count.
@@ -40,6 +46,14 @@ class XAEasterEgg {
 // Makes the egg the running one (a running egg is deleted first); the
 // trigger calls it when a word starts an egg.
 void StartEasterEgg(XAEasterEgg* egg);
+// Every key of the EyeDropper tool: while an egg runs it goes to the egg;
+// otherwise the letters typed with Shift held are collected, and a word of
+// an egg starts it. True when the key was consumed.
+bool EasterEggTrigger(const UIKeyMessage& message);
+// The egg that starts for a trigger word (1 to 3). Each egg installs its
+// maker; a word without one starts nothing.
+using XAEasterEggMaker = XAEasterEgg* (*)();
+void SetEasterEggMaker(int32_t word, XAEasterEggMaker maker);
 // Whether an egg runs.
 bool EasterEggActive();
 // False when no egg runs, else whether the running egg owns the record.

@@ -30,13 +30,16 @@
 #include "plugin/services/GModuleRegistry.h"
 #include "report/DocumentInfo.h"
 #include "report/ReportDatabase.h"
+#include "session/CoreLibrary.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
 #include "session/XAReportRecord.h"
+#include "session/XAToolHandler.h"
 #include "session/XAUndoManager.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/ToolOutput.h"
+#include "ui/toolkit/UIKeyboard.h"
 
 namespace {
 using Word = uintptr_t;
@@ -89,6 +92,25 @@ class TestEgg : public XAEasterEgg {
  private:
   bool* deleted_;
 };
+
+// An egg that keeps the keys it is given and answers them as handled.
+class KeyEgg : public XAEasterEgg {
+ public:
+  explicit KeyEgg(std::string* keys) : XAEasterEgg(nullptr), keys_(keys) {}
+  bool OnKey(const UIKeyMessage& message) override {
+    keys_->push_back(static_cast<char>(message.wParam));
+    return true;
+  }
+
+ private:
+  std::string* keys_;
+};
+std::string gEggKeys;
+int gEggsMade = 0;
+XAEasterEgg* MakeKeyEgg() {
+  ++gEggsMade;
+  return new KeyEgg(&gEggKeys);
+}
 
 class ShellSessionTest : public StartedFoundation {
  protected:
@@ -462,6 +484,51 @@ TEST_F(ShellSessionTest, EasterEggsAreOffUntilOneRunsAndEndWithTheirDocument) {
   StartEasterEgg(new TestEgg(nullptr, &deleted));
   N().RunIdle(4);
   EXPECT_TRUE(deleted);
+}
+
+TEST_F(ShellSessionTest, AWordTypedWithShiftStartsItsEggWhichThenTakesTheKeys) {
+  // Keys reach the trigger as the host's key types: letters as characters.
+  const auto type = [](const char* text) {
+    bool consumed = true;
+    for (const char* c = text; *c; ++c) consumed = EasterEggTrigger(UIKeyMessage::FromKeyType(*c)) && consumed;
+    return consumed;
+  };
+  ASSERT_TRUE(CoreLibrary::Start());
+  SetEasterEggMaker(2, &MakeKeyEgg);
+  gEggsMade = 0;
+  gEggKeys.clear();
+  // Without Shift nothing is collected and the keys are the tool's.
+  StandInResetKeys();
+  EXPECT_FALSE(type("BRASK"));
+  EXPECT_FALSE(EasterEggActive());
+  ASSERT_TRUE(StandInSetKeyState(VK_SHIFT, true));
+  // The typed text is compared whole: a stray letter blocks every word
+  // until a key without Shift empties the text.
+  EXPECT_TRUE(type("XBRASK"));
+  EXPECT_FALSE(EasterEggActive());
+  StandInSetKeyState(VK_SHIFT, false);
+  EXPECT_FALSE(type("a"));
+  StandInSetKeyState(VK_SHIFT, true);
+  // A word whose egg does not exist starts nothing, and the next word may
+  // follow at once.
+  EXPECT_TRUE(type("QUILT"));
+  EXPECT_FALSE(EasterEggActive());
+  EXPECT_TRUE(type("BRAS"));
+  EXPECT_FALSE(EasterEggActive());
+  // The session's key-down of the EyeDropper tool reaches the trigger
+  // through the hooks the eggs installed when the core library started.
+  const XAEasterEggHooks& hooks = GetEasterEggHooks();
+  ASSERT_NE(hooks.trigger, nullptr);
+  EXPECT_TRUE(hooks.trigger('K', 0));
+  EXPECT_TRUE(EasterEggActive());
+  EXPECT_EQ(gEggsMade, 1);
+  // From now on the running egg takes every key, Shift or not.
+  StandInResetKeys();
+  EXPECT_TRUE(type("up"));
+  EXPECT_EQ(gEggKeys, "up");
+  DestroyEasterEgg();
+  SetEasterEggMaker(2, nullptr);
+  CoreLibrary::Stop();
 }
 
 TEST_F(ShellSessionTest, ASaveThatKeepsTheStateIsMarkedOnTheSession) {
