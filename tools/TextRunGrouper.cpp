@@ -167,7 +167,7 @@ const GBytes& GroupedLine::FontName() {
 }
 
 double GroupedLine::Size() {
-  if (fSize == 1e37) MeasureDominant();
+  if (fSize == kGroupUnsetSize) MeasureDominant();
   return fSize;
 }
 
@@ -211,9 +211,9 @@ TextRunGrouper::TextRunGrouper(XANode& content, XATextRun& element, bool joinOnl
   fContent.AcceptExecute(collect);
   XAVSelectionOperator pop(5);
   fContent.AcceptExecute(pop);
-  CollectRuns();
+  const std::vector<XATextRun*> collected = CollectRuns();
   if (fRuns.empty()) return;
-  MeasureRuns();
+  MeasureRuns(collected);
   SortRuns();
   JoinRuns();
   if (fJoinOnly) return;
@@ -228,7 +228,8 @@ TextRunGrouper::TextRunGrouper(XANode& content, XATextRun& element, bool joinOnl
 
 TextRunGrouper::~TextRunGrouper() = default;
 
-void TextRunGrouper::CollectRuns() {
+std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
+  std::vector<XATextRun*> collected;
   for (int i = 0; i < fCollector.Count(); ++i) {
     auto* run = dynamic_cast<XATextRun*>(fCollector.At(i));
     if (run == nullptr) continue;
@@ -243,31 +244,17 @@ void TextRunGrouper::CollectRuns() {
     record->text = text;
     record->runIndex = index;
     fRuns.push_back(std::move(record));
+    collected.push_back(run);
   }
+  return collected;
 }
 
-void TextRunGrouper::MeasureRuns() {
+void TextRunGrouper::MeasureRuns(const std::vector<XATextRun*>& elements) {
   double m[6];
   fElement.GetMatrixDoubles(m);
   fAngle = std::atan2(m[1], m[0]);
-  // The collector's element of each record (collector order is record order).
-  std::vector<XATextRun*> elements;
-  for (int i = 0; i < fCollector.Count(); ++i) {
-    auto* run = dynamic_cast<XATextRun*>(fCollector.At(i));
-    if (run == nullptr) continue;
-    for (const auto& record : fRuns)
-      if (record->text == run->GetHostText() && record->runIndex == run->GetRunIndex()) {
-        elements.push_back(run);
-        break;
-      }
-  }
-  auto elementOf = [&](const GroupedRun& record) -> XATextRun& {
-    for (XATextRun* e : elements)
-      if (e->GetHostText() == record.text && e->GetRunIndex() == record.runIndex) return *e;
-    return fElement;
-  };
   if (std::fabs(fAngle) < kAngleTolerance) {
-    for (const auto& record : fRuns) MeasureRun(*record, elementOf(*record));
+    for (size_t i = 0; i < fRuns.size(); ++i) MeasureRun(*fRuns[i], *elements[i]);
     return;
   }
   // Turned by minus the angle about the reference origin.
@@ -284,9 +271,9 @@ void TextRunGrouper::MeasureRuns() {
                             (turn[1] * turn[4] - turn[0] * turn[5]) / det};
     fReRotation = FixedMatrix(back);
   }
-  for (const auto& record : fRuns) {
-    TextMatrixSwap upright(record->text, record->runIndex, fDeRotation);
-    MeasureRun(*record, elementOf(*record));
+  for (size_t i = 0; i < fRuns.size(); ++i) {
+    TextMatrixSwap upright(fRuns[i]->text, fRuns[i]->runIndex, fDeRotation);
+    MeasureRun(*fRuns[i], *elements[i]);
   }
 }
 

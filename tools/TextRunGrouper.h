@@ -18,8 +18,10 @@
 class XANode;
 class XATextRun;
 
-// "Unset" of the measures and paragraph values.
+// "Unset" of the measures and paragraph values, and of a line's dominant
+// size.
 inline constexpr double kGroupUnset = 1e-37;
+inline constexpr double kGroupUnsetSize = 1e37;
 
 // One run as measured in the upright frame.
 struct GroupedRun {
@@ -75,7 +77,7 @@ class GroupedLine {
   double fMeanSize = kGroupUnset;
   double fStart = kGroupUnset, fEnd = kGroupUnset;
   GBytes fFontName;
-  double fSize = 1e37;
+  double fSize = kGroupUnsetSize;
   double fFirstWordLength = kGroupUnset;
 };
 
@@ -131,8 +133,10 @@ class TextRunGrouper {
   const std::vector<TextParagraph>& Paragraphs() const { return fParagraphs; }
 
  private:
-  void CollectRuns();
-  void MeasureRuns();
+  // The records of the qualifying runs; answers their elements, in the
+  // same order.
+  std::vector<XATextRun*> CollectRuns();
+  void MeasureRuns(const std::vector<XATextRun*>& elements);
   void MeasureRun(GroupedRun& run, XATextRun& element);
   void SortRuns();
   void JoinRuns();

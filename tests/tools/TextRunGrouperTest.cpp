@@ -4,6 +4,7 @@
 // paragraphs of each alignment; line extents judged by pdftotext -bbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -317,6 +318,69 @@ TEST_F(TextRunGrouperTest, ParagraphsGetTheirAlignmentAndIndent) {
     for (const auto& [x, n] : c.lines) left = std::min(left, x), right = std::max(right, x + 6.0 * n);
     EXPECT_NEAR(FixedToDouble(rect.left), left, 0.01) << c.name;
     EXPECT_NEAR(FixedToDouble(rect.right), right, 0.01) << c.name;
+  }
+}
+
+TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostHalfASizeOnTheSameBaseline) {
+  // "abcd" in Courier at size 10 ends 24 points after its start; "efgh"
+  // follows after a gap or a little higher.
+  const struct {
+    double gap, rise;
+    std::vector<std::string> line;
+  } kCases[] = {
+      {4.95, 0, {"abcd", "efgh"}},
+      {5.05, 0, {"abcd"}},
+      {0, 0.02, {"abcd"}},
+      {-3, 0, {"abcd", "efgh"}},  // overlapping runs join
+  };
+  std::vector<std::string> contents;
+  for (const auto& c : kCases)
+    contents.push_back(Shown("F3", 10, 20, 100, "abcd") + Shown("F3", 10, 44 + c.gap, 100 + c.rise, "efgh"));
+  OpenPages(contents);
+  for (size_t p = 0; p < std::size(kCases); ++p) {
+    XAContent& content = ContentOf(static_cast<int>(p));
+    TextRunGrouper grouper(content, RunNamed(content, "abcd"), false, false);
+    GPtrArray elements;
+    ASFixedRect rect{};
+    ASFixedMatrix upright, back;
+    ASSERT_TRUE(grouper.LocateElement(elements, rect, upright, back));
+    EXPECT_EQ(Texts(elements), kCases[p].line) << kCases[p].gap << " " << kCases[p].rise;
+    // Apart, the higher run comes first.
+    if (kCases[p].rise > 0) EXPECT_EQ(LineText(grouper.Line(0)), "efgh");
+  }
+}
+
+// A column of Courier lines of n characters, 12 points apart, with the
+// lines at the given places in Helvetica instead.
+std::string Column(const std::vector<int>& lengths, const std::vector<size_t>& helvetica) {
+  std::string out;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    const bool other = std::find(helvetica.begin(), helvetica.end(), i) != helvetica.end();
+    out += Shown(other ? "F1" : "F3", 10, 20, 185 - 12.0 * static_cast<double>(i), std::string(lengths[i], 'm'));
+  }
+  return out;
+}
+
+TEST_F(TextRunGrouperTest, AColumnOfTenLinesWithAFewLongOnesIsSplitByLength) {
+  // Two long Courier lines among short Helvetica ones: from ten lines on the
+  // long ones form a block of their own.
+  const std::vector<int> ten = {40, 40, 9, 9, 9, 9, 9, 9, 9, 9};
+  const std::vector<int> nine(ten.begin(), ten.end() - 1);
+  const std::vector<size_t> shortOnes = {2, 3, 4, 5, 6, 7, 8, 9};
+  OpenPages({Column(ten, shortOnes), Column(nine, shortOnes)});
+  for (int page : {0, 1}) {
+    XAContent& content = ContentOf(page);
+    Runs runs;
+    content.AcceptExecute(runs);
+    TextRunGrouper grouper(content, *runs.found.front(), false, false);
+    std::vector<size_t> sizes;
+    for (const TextBlock& block : grouper.Blocks()) sizes.push_back(block.lines.size());
+    if (page == 0) {
+      EXPECT_EQ(sizes, (std::vector<size_t>{2, 8}));
+      for (int index : grouper.Blocks()[0].lines) EXPECT_EQ(LineText(grouper.Line(index)), std::string(40, 'm'));
+    } else {
+      EXPECT_EQ(sizes, (std::vector<size_t>{9}));
+    }
   }
 }
 
