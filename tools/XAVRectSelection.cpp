@@ -3,6 +3,7 @@
 #include "operations/selections/XAVSelectRegion.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "tools/TextRunGrouper.h"
 
 namespace {
 
@@ -136,9 +137,11 @@ void XAVRectSelection::VisitAnnotation(XANode& node) {
 void RegisterToolServices() {
   SetPageAreaProbe(&ProbePageArea);
   SetRegionRectService(&kRegionRectService);
+  InstallTextRunGrouper();
 }
 
 void UnregisterToolServices() {
   SetPageAreaProbe(nullptr);
   SetRegionRectService(nullptr);
+  UninstallTextRunGrouper();
 }

@@ -58,8 +58,9 @@ class XAVRectSelection : public XAVSelection {
   bool fIntoLayers;
 };
 
-// Registers what the page model and the selections ask of the editing tools
-// (the area test of a page, Select Region's rectangle selection); the
-// plug-in's start calls it, its unload withdraws it.
+// Registers what the page model, the selections and the actions ask of the
+// editing tools (the area test of a page, Select Region's rectangle
+// selection, the line of a text run); the plug-in's start calls it, its
+// unload withdraws it.
 void RegisterToolServices();
 void UnregisterToolServices();

@@ -162,7 +162,9 @@ void XAVChangeColor::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDo
 
 void XAVChangeColor::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
-  if (!dict.GetInt(kModeKey, fMode)) fMode = 0;
+  // Without a stored mode the action changes fills, as a new one does and
+  // as its description then says; 0 is no mode and would change nothing.
+  if (!dict.GetInt(kModeKey, fMode)) fMode = kFill;
   if (!dict.GetInt(kFillSourceKey, fFillSource)) fFillSource = 1;
   if (!dict.GetInt(kStrokeSourceKey, fStrokeSource)) fStrokeSource = 1;
   if (repository == nullptr) return;

@@ -13,6 +13,7 @@
 #include "operations/actions/XAVChangeAddPageNumber.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVSessionAccess.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "color/XAColor.h"
@@ -327,28 +328,47 @@ void XAVChangeAddPageNumber::GrabSample() {
   XAPage* page = GetSessionCurrentPage();
   XARepositoryDocument* clipboard = GetSessionClipboard();
   if (page == nullptr || clipboard == nullptr) return;
-  // The grabbed item: the selected text runs in the selection's order, the
-  // grabbed run first. (The tools' line grouper, which would widen the item
-  // to the run's whole line, is not reachable from here.)
-  std::vector<XATextRun*> runs;
+  std::vector<XATextRun*> selected;
   for (XAElement* element : GetSessionSelection())
-    if (auto* run = dynamic_cast<XATextRun*>(element)) runs.push_back(run);
-  if (runs.empty()) return;
-  // Runs taken as they stand have no frame of their own; the text frame
-  // turns them into the page's shown orientation.
-  const double t = -page->GetRotation() * 3.14159265358979323846 / 180;
-  const double frame[6] = {1, 0, 0, 1, 0, 0};
-  const double text[6] = {std::cos(t), std::sin(t), -std::sin(t), std::cos(t), 0, 0};
+    if (auto* run = dynamic_cast<XATextRun*>(element)) selected.push_back(run);
+  if (selected.empty()) return;
+  // The grabbed item: the line that holds the grabbed run (the first
+  // selected) as the tools group the page's text, taken with its selected
+  // runs in the line's order, and the line's frames: into its upright frame
+  // for the sample, back for the text. Without the tools' grouper the
+  // selected runs stand as they are, upright.
+  double frame[6] = {1, 0, 0, 1, 0, 0}, text[6] = {1, 0, 0, 1, 0, 0};
+  std::vector<XATextRun*> runs;
+  GPtrArray line;
+  ASFixedMatrix upright, back;
+  XAContent* content = page->GetContent();
+  if (content != nullptr && FindRunLine(*content, *selected.front(), line, upright, back)) {
+    for (int i = 0; i < line.Count(); ++i) {
+      auto* run = dynamic_cast<XATextRun*>(static_cast<XAElement*>(line[i]));
+      if (run != nullptr && run->GetMark()) runs.push_back(run);
+    }
+    FixedMatrixToXAMatrix(upright).ToArray(frame);
+    FixedMatrixToXAMatrix(back).ToArray(text);
+  }
+  if (runs.empty()) runs = selected;
   std::copy(frame, frame + 6, fSampleFrame);
-  std::copy(text, text + 6, fTextFrame);
+  // The text frame turned by minus the page's rotation.
+  const double t = -page->GetRotation() * 3.14159265358979323846 / 180;
+  const double c = std::cos(t), s = std::sin(t);
+  fTextFrame[0] = text[0] * c + text[2] * s;
+  fTextFrame[1] = text[1] * c + text[3] * s;
+  fTextFrame[2] = text[2] * c - text[0] * s;
+  fTextFrame[3] = text[3] * c - text[1] * s;
+  fTextFrame[4] = text[4];
+  fTextFrame[5] = text[5];
 
   PDEText grabbed = PDETextCreate();
-  std::vector<XAElement*> selected;
+  std::vector<XAElement*> item;
   for (XATextRun* run : runs) {
     CopyRunInto(grabbed, run->GetHostText(), run->GetRunIndex());
-    selected.push_back(run);
+    item.push_back(run);
   }
-  SetSessionSelection(selected);
+  SetSessionSelection(item);
   XARect box{};
   bool any = false;
   for (XATextRun* run : runs) {

@@ -574,6 +574,18 @@ bool IsPointOnTextRunLine(double x, double y, double slope, PDEText text, ASInt3
                           bool fromQuad) {
   double x0 = 0, y0 = 0, s = 0;
   GetTextRunLine(text, run, x0, y0, s, fromQuad);
+  return IsLineOnReferenceLine(x, y, slope, x0, y0, s, slopeOnly);
+}
+
+void GetTextRunColumnLine(PDEText text, ASInt32 run, double& x0, double& y0, double& slope) {
+  ASFixedQuad q;
+  PDETextGetQuad(text, kPDETextRun, run, &q);
+  x0 = FixedToDouble(q.bl.h), y0 = FixedToDouble(q.bl.v);
+  const double dx = FixedToDouble(q.tl.h) - x0, dy = FixedToDouble(q.tl.v) - y0;
+  slope = std::fabs(dx) < 0.015 ? kVerticalSlope : dy / dx;
+}
+
+bool IsLineOnReferenceLine(double x, double y, double slope, double x0, double y0, double s, bool slopeOnly) {
   if (!NearlyEqual(s, slope, kTolerance)) return false;
   if (slopeOnly) return true;
   if (s != kVerticalSlope) return std::fabs((y0 - y) - (x0 - x) * s) < 0.01;

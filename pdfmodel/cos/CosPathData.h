@@ -119,3 +119,10 @@ inline constexpr double kVerticalSlope = 1e37;
 void GetTextRunLine(PDEText text, ASInt32 run, double& x0, double& y0, double& slope, bool fromQuad);
 bool IsPointOnTextRunLine(double x, double y, double slope, PDEText text, ASInt32 run, bool slopeOnly,
                           bool fromQuad);
+// The line of a run of vertical writing: up its quadrilateral from the
+// bottom-left to the top-left corner.
+void GetTextRunColumnLine(PDEText text, ASInt32 run, double& x0, double& y0, double& slope);
+// Whether the line through (x0, y0) with slope s is parallel to the
+// reference slope (within 0.000016) and, unless slopeOnly, passes within
+// 0.01 of the reference point (x, y).
+bool IsLineOnReferenceLine(double x, double y, double slope, double x0, double y0, double s, bool slopeOnly);

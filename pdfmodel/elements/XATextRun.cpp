@@ -50,6 +50,9 @@ void ForEachGStateObject(const PDEGraphicState& gs, Op op) {
 void SetPreferenceFlagProc(XAPreferenceFlagProc proc) { gPreferenceFlag = proc; }
 bool GetPreferenceFlag(int32_t flag) { return gPreferenceFlag != nullptr && gPreferenceFlag(flag); }
 void SetRelatedRunsProc(XARelatedRunsProc proc) { gRelatedRuns = proc; }
+bool FindRunLine(XANode& container, XATextRun& run, GPtrArray& runs, ASFixedMatrix& upright, ASFixedMatrix& back) {
+  return gRelatedRuns != nullptr && gRelatedRuns(container, run, runs, upright, back);
+}
 
 // Puts the run's real text matrix on while it is parked, for the life of the
 // guard, and the parking matrix back afterwards, also when a host call raises.
@@ -554,5 +557,7 @@ void XATextRun::DrawCrossedFrame(AVPageView view, const FeedbackColor& pen, int3
 }
 
 void XATextRun::AddRelatedElements(void* context, GPtrArray& list) {
-  if (gRelatedRuns != nullptr) gRelatedRuns(context, *this, list);
+  if (context == nullptr) return;
+  ASFixedMatrix upright, back;
+  FindRunLine(*static_cast<XANode*>(context), *this, list, upright, back);
 }

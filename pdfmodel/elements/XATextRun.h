@@ -27,10 +27,19 @@ using XAPreferenceFlagProc = bool (*)(int32_t flag);
 void SetPreferenceFlagProc(XAPreferenceFlagProc proc);
 bool GetPreferenceFlag(int32_t flag);
 
-// What finds the other runs of a run's line (the editing tools' grouper);
-// without one a run has no related elements.
-using XARelatedRunsProc = void (*)(void* context, XAElement& run, GPtrArray& list);
+class XATextRun;
+
+// The line of a run, found by the editing tools' grouper, which installs
+// this procedure: the runs of the container's line that holds the run, in
+// the line's order, appended to runs, and two frames of the line (16.16):
+// page space into the line's upright frame and back. False without the
+// grouper or when no line holds the run; the runs are then left as they
+// were. A run's related elements and Add Page Number's grabbed sample both
+// come from it.
+using XARelatedRunsProc = bool (*)(XANode& container, XATextRun& run, GPtrArray& runs, ASFixedMatrix& upright,
+                                   ASFixedMatrix& back);
 void SetRelatedRunsProc(XARelatedRunsProc proc);
+bool FindRunLine(XANode& container, XATextRun& run, GPtrArray& runs, ASFixedMatrix& upright, ASFixedMatrix& back);
 
 class XATextRun : public XAElement {
  public:
@@ -70,6 +79,8 @@ class XATextRun : public XAElement {
   bool HitTest(const ASFixedRect& r, int32_t arg, bool rough) override;
   // A clip-less copy of the host text reduced to this run, painted black.
   PDEElement CopyHostInBlack() const override;
+  // The runs of its line in the container that context points to (an
+  // XANode); nothing without a context or a grouper.
   void AddRelatedElements(void* context, GPtrArray& list) override;
   // The run's text matrix, also while parked.
   void GetMatrix(ASFixedMatrix& out) const override;

@@ -13,6 +13,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVSessionAccess.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "session/ClipboardDocument.h"
@@ -264,6 +265,113 @@ TEST_F(PageNumberGrabTest, RotatedOrNotEveryPageGetsTheNumberWhereItShowsOnTheSa
   EXPECT_NEAR(number->yMax, sample->yMax, 0.5);
   // Upright on the page that is not rotated: a digit is higher than wide.
   EXPECT_GT(number->yMax - number->yMin, number->xMax - number->xMin);
+}
+
+// The page number line "Page 12 of 30" as three text objects, the number's
+// first, 15 points above the bottom; and a word of the body.
+const std::string kNumberLine =
+    "BT /F1 10 Tf 146.13 15 Td (12) Tj ET\nBT /F1 10 Tf 120 15 Td (Page ) Tj ET\n"
+    "BT /F1 10 Tf 157.25 15 Td ( of 30) Tj ET\nBT /F1 10 Tf 20 150 Td (Chapter) Tj ET\n";
+
+TEST_F(PageNumberGrabTest, AGrabTakesTheSelectedRunsOfTheGrabbedRunsLineInTheLinesOrder) {
+  OpenPages({kNumberLine, "0 g 10 150 20 20 re f\n"});
+  // Selected in the content's order: the number first, the body word last.
+  SelectRuns({"12", "Page ", " of 30", "Chapter"});
+  XAVChangeAddPageNumber action;
+  action.GrabSample();
+  ASSERT_TRUE(action.HasTemplate());
+  std::vector<std::string> runs;
+  for (int32_t run = 0; run < PDETextGetNumRuns(action.GetSample()); ++run) {
+    ASUns8 buffer[32] = {};
+    runs.emplace_back(reinterpret_cast<const char*>(buffer),
+                      static_cast<size_t>(PDETextGetText(action.GetSample(), kPDETextRun, run, buffer)));
+  }
+  EXPECT_EQ(runs, (std::vector<std::string>{"Page ", "12", " of ", "30"}));
+  // The body word is no longer selected; the line's runs are.
+  ASSERT_NE(XASelection::GetCurrentRaw(), nullptr);
+  EXPECT_EQ(XASelection::GetCurrentRaw()->Count(), 3);
+  EXPECT_EQ(action.GetPageReferencePoint(), 3);
+  // An upright line: both frames are the identity.
+  XAVPropertyDictionary stored(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
+  action.WriteProperties(stored, &GetClipboardRepository());
+  double frame[6] = {}, text[6] = {};
+  ASSERT_TRUE(stored.GetMatrix(6, frame));
+  ASSERT_TRUE(stored.GetMatrix(7, text));
+  const double identity[6] = {1, 0, 0, 1, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(frame[i], identity[i], 1e-4) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(text[i], identity[i], 1e-4) << i;
+  // The second page reads "Page 2 of 30", ending where the sample ends.
+  Run(new XAVChangeAddPageNumber(action));
+  const std::vector<Word> first = Words(0), second = Words(1);
+  const Word* sampleEnd = Find(first, "30");
+  ASSERT_NE(sampleEnd, nullptr) << All(first);
+  EXPECT_EQ(All(second), "Page 2 of 30");
+  const Word* end = Find(second, "30");
+  ASSERT_NE(end, nullptr) << All(second);
+  EXPECT_NEAR(end->xMax, sampleEnd->xMax, 0.5);
+  EXPECT_NEAR(end->yMax, sampleEnd->yMax, 0.5);
+}
+
+TEST_F(PageNumberGrabTest, ALineTurnedOnATurnedPageIsGrabbedUprightAndPlacedAsShown) {
+  // On the page rotated by 90 degrees the line reads upright near the shown
+  // bottom right; its three runs are written as text objects of their own.
+  OpenPages({"BT /F1 10 Tf 0 1 -1 0 190 146.13 Tm (12) Tj ET\nBT /F1 10 Tf 0 1 -1 0 190 120 Tm (Page ) Tj ET\n"
+             "BT /F1 10 Tf 0 1 -1 0 190 157.25 Tm ( of 30) Tj ET\n",
+             "0 g 10 150 20 20 re f\n"},
+            90);
+  SelectRuns({"12", "Page ", " of 30"});
+  XAVChangeAddPageNumber action;
+  action.GrabSample();
+  ASSERT_TRUE(action.HasTemplate());
+  EXPECT_EQ(PDETextGetNumRuns(action.GetSample()), 4);
+  // The sample frame turns the line upright about the grabbed run's origin.
+  XAVPropertyDictionary stored(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
+  action.WriteProperties(stored, &GetClipboardRepository());
+  double frame[6] = {};
+  ASSERT_TRUE(stored.GetMatrix(6, frame));
+  EXPECT_NEAR(frame[0], 0, 1e-4);
+  EXPECT_NEAR(frame[1], -1, 1e-4);
+  EXPECT_NEAR(frame[2], 1, 1e-4);
+  Run(new XAVChangeAddPageNumber(action));
+  const std::vector<Word> first = Words(0), second = Words(1);
+  EXPECT_EQ(All(second), "Page 2 of 30");
+  const Word* sampleEnd = Find(first, "30");
+  const Word* end = Find(second, "30");
+  ASSERT_NE(sampleEnd, nullptr) << All(first);
+  ASSERT_NE(end, nullptr) << All(second);
+  // Where it shows on the sample's page, and upright.
+  EXPECT_NEAR(end->xMax, sampleEnd->xMax, 0.5);
+  EXPECT_NEAR(end->yMax, sampleEnd->yMax, 0.5);
+  const Word* page = Find(second, "Page");
+  ASSERT_NE(page, nullptr);
+  EXPECT_GT(page->xMax - page->xMin, page->yMax - page->yMin);
+}
+
+TEST_F(PageNumberGrabTest, ARunsRelatedElementsAreItsLineWhileTheToolsAreRegistered) {
+  OpenPages({kNumberLine});
+  SelectRuns({"12"});
+  XAElement* run = GetSessionSelection().front();
+  XANode& content = *session_->GetCurrentPage()->GetContent();
+  auto texts = [](const GPtrArray& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) {
+      GBytes bytes;
+      static_cast<XATextRun*>(static_cast<XAElement*>(list[i]))->GetTextBytes(bytes);
+      out.emplace_back(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
+    }
+    return out;
+  };
+  GPtrArray related;
+  run->AddRelatedElements(&content, related);
+  EXPECT_EQ(texts(related), (std::vector<std::string>{"Page ", "12", " of 30"}));
+  UnregisterToolServices();
+  GPtrArray none;
+  run->AddRelatedElements(&content, none);
+  EXPECT_EQ(none.Count(), 0);
+  // Without a container there is nothing to group.
+  RegisterToolServices();
+  run->AddRelatedElements(nullptr, none);
+  EXPECT_EQ(none.Count(), 0);
 }
 
 TEST_F(PageNumberGrabTest, RemoveSelectionTakesTheSelectedObjectsOfAPageWalk) {

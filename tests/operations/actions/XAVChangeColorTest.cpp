@@ -136,5 +136,34 @@ TEST_F(ChangeColorTest, ModeAndSourcesAreStoredAndDescribed) {
   EXPECT_EQ(prototype.GetObjectMask(), 0xFD800u);
 }
 
+TEST_F(ChangeColorTest, AStoredActionWithoutAModeChangesFillsAsItsDescriptionSays) {
+  OpenColoured();
+  CosDoc cos = PDDocGetCosDoc(pd_);
+  // Each read starts from a stroke action, so a mode that was merely kept
+  // would show.
+  const struct {
+    bool hasMode;
+    int32_t stored;
+    int32_t mode;
+    const char* description;
+  } kCases[] = {
+      {false, 0, XAVChangeColor::kFill, "Change Fill Color"},
+      {true, XAVChangeColor::kNoChange, XAVChangeColor::kNoChange, "Do not Change Color"},
+      {true, XAVChangeColor::kFillAndStroke, XAVChangeColor::kFillAndStroke, "Change Fill and Stroke Color"},
+  };
+  for (const auto& c : kCases) {
+    XAVPropertyDictionary dict(CosNewDict(cos, false, 8));
+    dict.SetInt(2, 1);
+    if (c.hasMode) dict.SetInt(1, c.stored);
+    XAVChangeColor read(XAColor(0.5), false, false);
+    ASSERT_EQ(read.GetMode(), XAVChangeColor::kStroke);
+    read.ReadProperties(dict, nullptr);
+    EXPECT_EQ(read.GetMode(), c.mode) << c.stored;
+    GText text;
+    read.GetDescription(text);
+    EXPECT_EQ(S(text), c.description) << c.stored;
+  }
+}
+
 }  // namespace
 }  // namespace action_test

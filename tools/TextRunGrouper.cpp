@@ -1,0 +1,649 @@
+#include "tools/TextRunGrouper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "binding/HostCalls.h"
+#include "binding/SupportCalls.h"
+#include "foundation/base/GNumeric.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "operations/selections/XAVSelectionOperator.h"
+#include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XATextRun.h"
+
+namespace {
+
+constexpr ASFixedMatrix kIdentity{fixedOne, 0, 0, fixedOne, 0, 0};
+constexpr double kAngleTolerance = 0.000016;
+
+bool Unset(double v) { return v == kGroupUnset; }
+
+// The classic quicksort over positions [left, right]: before(i, j) compares
+// the items at two positions, swap(i, j) exchanges them. The comparisons
+// used here never call two items equal, so no library sort may be trusted
+// with them.
+template <class Before, class Swap>
+void QuickSort(int left, int right, Before& before, Swap& swap) {
+  if (left >= right) return;
+  swap(left, (left + right) / 2);
+  int last = left;
+  for (int i = left + 1; i <= right; ++i)
+    if (before(i, left)) swap(++last, i);
+  swap(left, last);
+  QuickSort(left, last - 1, before, swap);
+  QuickSort(last + 1, right, before, swap);
+}
+
+ASFixedMatrix FixedMatrix(const double m[6]) {
+  return ASFixedMatrix{DoubleToFixed(m[0]), DoubleToFixed(m[1]), DoubleToFixed(m[2]),
+                       DoubleToFixed(m[3]), DoubleToFixed(m[4]), DoubleToFixed(m[5])};
+}
+
+ASFixedPoint Map(const ASFixedMatrix& m, ASFixed x, ASFixed y) {
+  const ASFixedPoint p{x, y};
+  ASFixedPoint out{};
+  ASFixedMatrixTransform(&out, &m, &p);
+  return out;
+}
+
+// The name of a run's font, as its name atom reads.
+GBytes FontNameOf(PDEFont font) {
+  PDEFontAttrs attrs{};
+  PDEFontGetAttrs(font, &attrs, sizeof attrs);
+  const char* name = attrs.name == ASAtomNull ? "" : ASAtomGetString(attrs.name);
+  return GBytes(name == nullptr ? "" : name);
+}
+
+// Sets a run's text matrix for the life of the guard and the saved one back
+// afterwards, also when a host call raises.
+class TextMatrixSwap {
+ public:
+  TextMatrixSwap(PDEText text, ASInt32 run, const ASFixedMatrix& upright) : fText(text), fRun(run) {
+    PDETextGetTextMatrix(fText, kPDETextRun, fRun, &fSaved);
+    ASFixedMatrix product;
+    // The run's text matrix first, then the turn into the upright frame.
+    ASFixedMatrixConcat(&product, &fSaved, &upright);
+    PDETextRunSetTextMatrix(fText, fRun, &product);
+  }
+  ~TextMatrixSwap() { PDETextRunSetTextMatrix(fText, fRun, &fSaved); }
+  TextMatrixSwap(const TextMatrixSwap&) = delete;
+  TextMatrixSwap& operator=(const TextMatrixSwap&) = delete;
+
+ private:
+  PDEText fText;
+  ASInt32 fRun;
+  ASFixedMatrix fSaved;
+};
+
+void Unite(double box[4], const double other[4], bool& any) {
+  if (other[0] == 0 && other[1] == 0 && other[2] == 0 && other[3] == 0) return;
+  if (!any) {
+    std::copy(other, other + 4, box);
+    any = true;
+    return;
+  }
+  box[0] = std::min(box[0], other[0]), box[1] = std::min(box[1], other[1]);
+  box[2] = std::max(box[2], other[2]), box[3] = std::max(box[3], other[3]);
+}
+
+ASFixedRect FixedRect(const double r[4]) {
+  ASFixedRect out{};
+  DoubleRectToFixed(r, out);
+  return out;
+}
+
+}  // namespace
+
+// Line measures.
+
+bool GroupedLine::Holds(PDEText text, ASInt32 runIndex) const {
+  for (int i = 0; i < fCount; ++i)
+    if (Run(i).text == text && Run(i).runIndex == runIndex) return true;
+  return false;
+}
+
+void GroupedLine::MeasureExtent() {
+  fStart = Run(0).x;
+  const GroupedRun& last = Run(fCount - 1);
+  fEnd = last.x + last.width;
+  // A line is at least one unit long.
+  if (fEnd < fStart + 1) fEnd = fStart + 1;
+}
+
+double GroupedLine::Start() {
+  if (Unset(fStart)) MeasureExtent();
+  return fStart;
+}
+
+double GroupedLine::End() {
+  if (Unset(fEnd)) MeasureExtent();
+  return fEnd;
+}
+
+double GroupedLine::MeanSize() {
+  if (!Unset(fMeanSize)) return fMeanSize;
+  double weighted = 0, widths = 0;
+  for (int i = 0; i < fCount; ++i) {
+    weighted += Run(i).hSize * Run(i).width;
+    widths += Run(i).width;
+  }
+  // Runs without advance weigh alike.
+  if (widths == 0) {
+    for (int i = 0; i < fCount; ++i) weighted += Run(i).hSize;
+    widths = fCount;
+  }
+  fMeanSize = weighted / widths;
+  return fMeanSize;
+}
+
+void GroupedLine::MeasureDominant() {
+  // Each distinct font name and each distinct vertical size (within 0.01 of
+  // one recorded before) collects the widths of its runs.
+  std::vector<std::pair<GBytes, double>> fonts;
+  std::vector<std::pair<double, double>> sizes;
+  for (int i = 0; i < fCount; ++i) {
+    const GroupedRun& run = Run(i);
+    auto font = std::find_if(fonts.begin(), fonts.end(), [&](const auto& f) { return f.first == run.fontName; });
+    if (font == fonts.end()) fonts.emplace_back(run.fontName, run.width);
+    else font->second += run.width;
+    auto size = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) { return std::fabs(s.first - run.vSize) < 0.01; });
+    if (size == sizes.end()) sizes.emplace_back(run.vSize, run.width);
+    else size->second += run.width;
+  }
+  double best = kGroupUnset;
+  fFontName = GBytes();
+  for (const auto& f : fonts)
+    if (f.second > best) best = f.second, fFontName = f.first;
+  best = kGroupUnset;
+  for (const auto& s : sizes)
+    if (s.second > best) best = s.second, fSize = s.first;
+}
+
+const GBytes& GroupedLine::FontName() {
+  if (fFontName.IsEmpty()) MeasureDominant();
+  return fFontName;
+}
+
+double GroupedLine::Size() {
+  if (fSize == kGroupUnsetSize) MeasureDominant();
+  return fSize;
+}
+
+double GroupedLine::FirstWordLength() {
+  if (!Unset(fFirstWordLength)) return fFirstWordLength;
+  double c = Run(0).x;
+  for (int i = 0; i < fCount; ++i) {
+    const GroupedRun& run = Run(i);
+    // A gap wider than half a size ends the word.
+    if (c + 0.5 * run.hSize < run.x) break;
+    c = run.firstWordEnd;
+    // The word ended inside this run.
+    if (c + 0.0001 < run.x + run.width) break;
+  }
+  fFirstWordLength = c - Run(0).x;
+  return fFirstWordLength;
+}
+
+void GroupedLine::BoxUnion(double out[4]) const {
+  std::fill(out, out + 4, 0.0);
+  bool any = false;
+  for (int i = 0; i < fCount; ++i) Unite(out, Run(i).box, any);
+}
+
+void GroupedLine::Rect(double out[4]) {
+  BoxUnion(out);
+  out[0] = Start();
+  out[2] = End();
+}
+
+// Construction.
+
+TextRunGrouper::TextRunGrouper(XANode& content, XATextRun& element, bool joinOnly, bool vertical)
+    : fContent(content), fElement(element), fJoinOnly(joinOnly), fVertical(vertical), fDeRotation(kIdentity),
+      fReRotation(kIdentity) {
+  PDEText text = element.GetHostText();
+  if (vertical) GetTextRunColumnLine(text, element.GetRunIndex(), fX0, fY0, fSlope);
+  else GetTextRunLine(text, element.GetRunIndex(), fX0, fY0, fSlope, false);
+  // Every text run of the content, its selection bits as they were after.
+  XAVKindSelection collect(kTextRunKind, &fCollector);
+  fContent.AcceptExecute(collect);
+  XAVSelectionOperator pop(5);
+  fContent.AcceptExecute(pop);
+  const std::vector<XATextRun*> collected = CollectRuns();
+  if (fRuns.empty()) return;
+  MeasureRuns(collected);
+  SortRuns();
+  JoinRuns();
+  if (fJoinOnly) return;
+  TextBlock all;
+  for (int i = 0; i < LineCount(); ++i) all.lines.push_back(i);
+  ClusterBlocks(all, fBlocks);
+  for (const TextBlock& block : fBlocks) {
+    SortBlockLines(block);
+    SplitParagraphs(block);
+  }
+}
+
+TextRunGrouper::~TextRunGrouper() = default;
+
+std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
+  std::vector<XATextRun*> collected;
+  for (int i = 0; i < fCollector.Count(); ++i) {
+    auto* run = dynamic_cast<XATextRun*>(fCollector.At(i));
+    if (run == nullptr) continue;
+    PDEText text = run->GetHostText();
+    const ASInt32 index = run->GetRunIndex();
+    if (PDETextGetFont(text, kPDETextRun, index) == nullptr) continue;
+    double x = 0, y = 0, slope = 0;
+    if (fVertical) GetTextRunColumnLine(text, index, x, y, slope);
+    else GetTextRunLine(text, index, x, y, slope, false);
+    if (!IsLineOnReferenceLine(fX0, fY0, fSlope, x, y, slope, !fJoinOnly)) continue;
+    auto record = std::make_unique<GroupedRun>();
+    record->text = text;
+    record->runIndex = index;
+    fRuns.push_back(std::move(record));
+    collected.push_back(run);
+  }
+  return collected;
+}
+
+void TextRunGrouper::MeasureRuns(const std::vector<XATextRun*>& elements) {
+  double m[6];
+  fElement.GetMatrixDoubles(m);
+  fAngle = std::atan2(m[1], m[0]);
+  if (std::fabs(fAngle) < kAngleTolerance) {
+    for (size_t i = 0; i < fRuns.size(); ++i) MeasureRun(*fRuns[i], *elements[i]);
+    return;
+  }
+  // Turned by minus the angle about the reference origin.
+  const double c = std::cos(-fAngle), s = std::sin(-fAngle);
+  const double turn[6] = {c, s, -s, c, fX0 - (c * fX0 - s * fY0), fY0 - (s * fX0 + c * fY0)};
+  fDeRotation = FixedMatrix(turn);
+  const double det = turn[0] * turn[3] - turn[1] * turn[2];
+  if (std::fabs(det) >= kAngleTolerance * kAngleTolerance) {
+    const double back[6] = {turn[3] / det,
+                            -turn[1] / det,
+                            -turn[2] / det,
+                            turn[0] / det,
+                            (turn[2] * turn[5] - turn[3] * turn[4]) / det,
+                            (turn[1] * turn[4] - turn[0] * turn[5]) / det};
+    fReRotation = FixedMatrix(back);
+  }
+  for (size_t i = 0; i < fRuns.size(); ++i) {
+    TextMatrixSwap upright(fRuns[i]->text, fRuns[i]->runIndex, fDeRotation);
+    MeasureRun(*fRuns[i], *elements[i]);
+  }
+}
+
+void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
+  ASFixedMatrix m;
+  PDETextGetTextMatrix(run.text, kPDETextRun, run.runIndex, &m);
+  ASFixedPoint advance{};
+  PDETextGetAdvance(run.text, kPDETextRun, run.runIndex, &advance);
+  const ASFixedPoint origin = Map(m, 0, 0), end = Map(m, advance.h, advance.v), unit = Map(m, fixedOne, fixedOne);
+  run.x = FixedToDouble(origin.h);
+  run.y = FixedToDouble(origin.v);
+  run.width = FixedToDouble(end.h) - run.x;
+  run.hSize = FixedToDouble(unit.h) - run.x;
+  run.vSize = FixedToDouble(unit.v) - run.y;
+  ASFixedRect box{};
+  element.GetBBox(box);
+  FixedRectToDoubles(box, run.box);
+  run.height = run.box[3] - run.box[1];
+  run.fontName = FontNameOf(PDETextGetFont(run.text, kPDETextRun, run.runIndex));
+  PDETextState state{};
+  PDETextGetTextState(run.text, kPDETextRun, run.runIndex, &state, sizeof state);
+  run.wordSpacing = FixedToDouble(state.wordSpacing);
+  // Where the first word ends: at the first blank.
+  const ASInt32 length = PDETextGetText(run.text, kPDETextRun, run.runIndex, nullptr);
+  std::string codes(static_cast<size_t>(std::max<ASInt32>(length, 0)) + 1, '\0');
+  if (length > 0) PDETextGetText(run.text, kPDETextRun, run.runIndex, reinterpret_cast<ASUns8*>(codes.data()));
+  codes.resize(static_cast<size_t>(std::max<ASInt32>(length, 0)));
+  const size_t blank = codes.find(' ');
+  if (blank == std::string::npos) {
+    run.firstWordEnd = run.x + run.width;
+  } else if (blank == 0) {
+    run.firstWordEnd = run.x;
+  } else {
+    const double w = PDETextRunGetWidth(run.text, run.runIndex, static_cast<ASInt32>(blank)) * 0.001;
+    run.firstWordEnd = FixedToDouble(Map(m, DoubleToFixed(w), 0).h);
+  }
+}
+
+void TextRunGrouper::SortRuns() {
+  // Top to bottom, then left to right.
+  auto before = [&](int i, int j) {
+    const GroupedRun& a = *fRuns[static_cast<size_t>(i)];
+    const GroupedRun& b = *fRuns[static_cast<size_t>(j)];
+    const bool sameY = std::fabs(a.y - b.y) < 0.01;
+    return sameY ? a.x < b.x : a.y > b.y;
+  };
+  auto swap = [&](int i, int j) { std::swap(fRuns[static_cast<size_t>(i)], fRuns[static_cast<size_t>(j)]); };
+  QuickSort(0, static_cast<int>(fRuns.size()) - 1, before, swap);
+}
+
+bool TextRunGrouper::JoinsPrevious(const GroupedRun& p, const GroupedRun& n) const {
+  if (fVertical)
+    return std::fabs(p.x - n.x) < 0.01 && p.y - (n.y + n.height) <= 0.5 * std::min(p.height, n.height);
+  return std::fabs(p.y - n.y) < 0.01 && n.x - (p.x + p.width) <= 0.5 * std::min(p.hSize, n.hSize);
+}
+
+void TextRunGrouper::JoinRuns() {
+  int first = 0;
+  for (int n = 1; n < static_cast<int>(fRuns.size()); ++n) {
+    if (JoinsPrevious(*fRuns[static_cast<size_t>(n - 1)], *fRuns[static_cast<size_t>(n)])) continue;
+    fLines.push_back(std::make_unique<GroupedLine>(fRuns, first, n - first));
+    first = n;
+  }
+  fLines.push_back(std::make_unique<GroupedLine>(fRuns, first, static_cast<int>(fRuns.size()) - first));
+}
+
+// Blocks.
+
+std::vector<TextBlock> TextRunGrouper::SplitByGaps(const TextBlock& block, double tolerance) {
+  std::vector<TextBlock> parts;
+  const int n = static_cast<int>(block.lines.size());
+  for (int c = 0; c < n;) {
+    int last = c;
+    for (int i = c + 1; i < n; ++i) {
+      GroupedLine& accepted = Line(block.lines[static_cast<size_t>(last)]);
+      GroupedLine& line = Line(block.lines[static_cast<size_t>(i)]);
+      double upper[4], lower[4];
+      accepted.BoxUnion(upper);
+      line.BoxUnion(lower);
+      if (upper[1] - lower[3] <= tolerance * std::min(accepted.MeanSize(), line.MeanSize())) last = i;
+    }
+    TextBlock part;
+    part.lines.assign(block.lines.begin() + c, block.lines.begin() + last + 1);
+    parts.push_back(std::move(part));
+    c = last + 1;
+  }
+  return parts;
+}
+
+std::vector<TextBlock> TextRunGrouper::SplitColumns(const TextBlock& part) {
+  std::vector<TextBlock> columns;
+  std::vector<int> remaining = part.lines;
+  while (!remaining.empty()) {
+    double start = Line(remaining.front()).Start(), end = Line(remaining.front()).End();
+    for (size_t i = 1; i < remaining.size(); ++i) {
+      GroupedLine& line = Line(remaining[i]);
+      if (line.Start() <= end && line.End() >= start) {
+        start = std::min(start, line.Start());
+        end = std::max(end, line.End());
+      }
+    }
+    TextBlock column;
+    std::vector<int> rest;
+    for (int index : remaining) {
+      GroupedLine& line = Line(index);
+      if (line.Start() <= end && line.End() >= start) column.lines.push_back(index);
+      else rest.push_back(index);
+    }
+    columns.push_back(std::move(column));
+    remaining = std::move(rest);
+  }
+  return columns;
+}
+
+std::vector<TextBlock> TextRunGrouper::SplitBySize(const TextBlock& block) {
+  double total = 0;
+  for (int index : block.lines) total += Line(index).Length();
+  const double mean = total / static_cast<double>(block.lines.size());
+  TextBlock longer, shorter;
+  int firstLong = -1;
+  for (int index : block.lines)
+    if (Line(index).Length() > 1.5 * mean) {
+      longer.lines.push_back(index);
+      if (firstLong < 0) firstLong = index;
+    }
+  for (int index : block.lines) {
+    if (Line(index).Length() > 1.5 * mean) continue;
+    // Shorter lines in the long lines' font and size go with them.
+    if (firstLong >= 0 && Line(index).FontName() == Line(firstLong).FontName() &&
+        Line(index).Size() == Line(firstLong).Size())
+      longer.lines.push_back(index);
+    else shorter.lines.push_back(index);
+  }
+  std::sort(longer.lines.begin(), longer.lines.end());
+  std::vector<TextBlock> parts;
+  if (!longer.lines.empty()) parts.push_back(std::move(longer));
+  if (!shorter.lines.empty()) parts.push_back(std::move(shorter));
+  return parts;
+}
+
+void TextRunGrouper::ClusterBlocks(const TextBlock& block, std::vector<TextBlock>& out) {
+  if (block.lines.size() <= 1) {
+    out.push_back(block);
+    return;
+  }
+  std::vector<TextBlock> levels[5];
+  double tolerance = 0.5;
+  for (auto& level : levels) {
+    level = SplitByGaps(block, tolerance);
+    tolerance *= 1.2;
+  }
+  auto count = [&](int a) { return static_cast<int>(levels[a].size()); };
+  int chosen = -1;
+  for (int a = 4; a >= 1 && chosen < 0; --a)
+    if (count(a) <= count(a - 1) / 2) chosen = a;
+  for (int a = 1; a <= 4 && chosen < 0; ++a)
+    if (count(a) <= count(0) / 2) chosen = a;
+  if (chosen < 0) chosen = 0;
+  std::vector<TextBlock> parts;
+  for (const TextBlock& part : levels[chosen])
+    for (TextBlock& column : SplitColumns(part)) parts.push_back(std::move(column));
+  if (parts.size() == 1 && parts.front().lines.size() >= 10) parts = SplitBySize(parts.front());
+  if (parts.size() == 1) {
+    out.push_back(block);
+    return;
+  }
+  for (const TextBlock& part : parts) ClusterBlocks(part, out);
+}
+
+bool TextRunGrouper::LineBefore(GroupedLine& a, GroupedLine& b) {
+  double ra[4], rb[4];
+  a.Rect(ra);
+  b.Rect(rb);
+  if (std::fabs(ra[1] - rb[1]) < 0.01) return a.Start() < b.Start();
+  if (std::fabs(ra[1] - rb[1]) > (a.Size() + b.Size()) / 2 &&
+      std::fabs(a.Start() - b.Start()) < (a.Length() + b.Length()) / 2)
+    return ra[1] > rb[1];
+  return a.Start() < b.Start();
+}
+
+void TextRunGrouper::SortBlockLines(const TextBlock& block) {
+  // Whole line records change places; the block's index list stays.
+  auto at = [&](int position) -> std::unique_ptr<GroupedLine>& {
+    return fLines[static_cast<size_t>(block.lines[static_cast<size_t>(position)])];
+  };
+  auto before = [&](int i, int j) { return LineBefore(*at(i), *at(j)); };
+  auto swap = [&](int i, int j) { std::swap(at(i), at(j)); };
+  QuickSort(0, static_cast<int>(block.lines.size()) - 1, before, swap);
+}
+
+// Paragraphs.
+
+void TextRunGrouper::MarkLineEnds(const TextBlock& block) {
+  double all[4] = {0, 0, 0, 0};
+  bool any = false;
+  for (int index : block.lines) {
+    double u[4];
+    Line(index).BoxUnion(u);
+    Unite(all, u, any);
+  }
+  for (size_t i = 0; i + 1 < block.lines.size(); ++i) {
+    GroupedLine& line = Line(block.lines[i]);
+    GroupedLine& next = Line(block.lines[i + 1]);
+    const GroupedRun& first = next.Run(0);
+    const double needed = next.FirstWordLength() + 0.66 * first.hSize + 1.5 * first.wordSpacing;
+    // Broken when the next line's first word would have fitted.
+    line.endKind = line.End() + needed <= all[2] ? 1 : 0;
+  }
+  if (!block.lines.empty()) Line(block.lines.back()).endKind = 1;
+}
+
+void TextRunGrouper::AddLine(ParagraphStyle& style, GroupedLine& line, int position) {
+  const double baseline = line.Baseline();
+  if (position == 0) {
+    style = ParagraphStyle();
+    style.fontName = line.FontName();
+    style.size = line.Size();
+    style.firstLeft = line.Start();
+    style.centre = line.Midpoint();
+    style.lastRight = line.End();
+  } else if (position == 1) {
+    style.left = line.Start();
+    style.firstRight = style.lastRight;
+    style.lastRight = line.End();
+    if (!NearlyEqual(style.centre, line.Midpoint(), 1.0)) style.centre = kGroupUnset;
+    style.leading = style.lastBaseline - baseline;
+  } else {
+    CheckAlignment(style, line, true);
+  }
+  style.lastBaseline = baseline;
+}
+
+bool TextRunGrouper::Accepts(ParagraphStyle& style, GroupedLine& line) {
+  if (!(line.FontName() == style.fontName)) return false;
+  if (!NearlyEqual(style.size, line.Size(), 0.05)) return false;
+  if (Unset(style.leading)) return true;
+  if (!CheckAlignment(style, line, false)) return false;
+  return NearlyEqual(style.lastBaseline - line.Baseline(), style.leading, 1.9);
+}
+
+bool TextRunGrouper::CheckAlignment(ParagraphStyle& style, GroupedLine& line, bool commit) {
+  if (Unset(style.leading)) return true;
+  const bool sameLeft = NearlyEqual(style.left, line.Start(), 1.0);
+  const bool sameCentre = NearlyEqual(style.centre, line.Midpoint(), 1.0);
+  const bool sameFirstRight = NearlyEqual(style.firstRight, line.End(), 1.0);
+  const bool sameLastRight = NearlyEqual(style.lastRight, line.End(), 1.0);
+  int bits = style.alignment;
+  if (!sameLeft) bits &= ~(1 | 8);
+  if (!sameLastRight) bits &= ~4;
+  if (!sameFirstRight) bits &= ~(4 | 8);
+  if (!sameCentre) bits &= ~2;
+  if (bits == 0) return false;
+  if (commit) {
+    style.alignment = bits;
+    if (!sameLeft) style.left = kGroupUnset;
+    if (!sameFirstRight) style.firstRight = kGroupUnset;
+    if (!sameCentre) style.centre = kGroupUnset;
+    style.lastRight = line.End();
+  }
+  return true;
+}
+
+void TextRunGrouper::FinishParagraph(TextParagraph& paragraph) {
+  ParagraphStyle& s = paragraph.style;
+  Line(paragraph.lines.back()).endKind = 2;
+  const size_t n = paragraph.lines.size();
+  if (n == 1) {
+    s.alignment = 1;
+  } else if (n == 2) {
+    const bool sameRight = NearlyEqual(s.firstRight, s.lastRight, 1.0);
+    if (NearlyEqual(s.firstLeft, s.left, 1.0)) {
+      s.alignment = sameRight ? 8 : 1;
+    } else if (sameRight) {
+      s.alignment = 4;
+    } else {
+      const double firstMid = s.firstLeft + (s.firstRight - s.firstLeft) * 0.5;
+      const double secondMid = s.left + (s.lastRight - s.left) * 0.5;
+      s.alignment = NearlyEqual(firstMid, secondMid, 1.0) ? 2 : 8;
+    }
+  } else {
+    if ((s.alignment & 2) != 0 && s.alignment != 2) s.alignment &= ~2;
+    if (s.alignment == 9 || s.alignment == 12 || s.alignment == 13 || s.alignment == 15) s.alignment = 8;
+  }
+  if (Unset(s.left)) s.left = s.firstLeft;
+  if (Unset(s.firstRight)) s.firstRight = s.lastRight;
+  fParagraphs.push_back(paragraph);
+}
+
+void TextRunGrouper::SplitParagraphs(const TextBlock& block) {
+  MarkLineEnds(block);
+  const size_t n = block.lines.size();
+  for (size_t i = 0; i < n;) {
+    TextParagraph paragraph;
+    paragraph.lines.push_back(block.lines[i]);
+    AddLine(paragraph.style, Line(block.lines[i]), 0);
+    size_t j = i + 1;
+    while (j < n && Line(block.lines[j - 1]).endKind == 0 && Accepts(paragraph.style, Line(block.lines[j]))) {
+      AddLine(paragraph.style, Line(block.lines[j]), paragraph.lines.size() == 1 ? 1 : 2);
+      paragraph.lines.push_back(block.lines[j]);
+      ++j;
+    }
+    FinishParagraph(paragraph);
+    i = j;
+  }
+}
+
+// Answers.
+
+void TextRunGrouper::AppendLineElements(const GroupedLine& line, GPtrArray& elements) {
+  for (int r = 0; r < line.Count(); ++r) {
+    const GroupedRun& run = line.Run(r);
+    for (int i = 0; i < fCollector.Count(); ++i) {
+      auto* element = dynamic_cast<XATextRun*>(fCollector.At(i));
+      if (element != nullptr && element->GetHostText() == run.text && element->GetRunIndex() == run.runIndex) {
+        elements.Append(fCollector.At(i));
+        break;
+      }
+    }
+  }
+}
+
+bool TextRunGrouper::LocateElement(GPtrArray& elements, ASFixedRect& rect, ASFixedMatrix& deRotation,
+                                   ASFixedMatrix& reRotation) {
+  deRotation = fDeRotation;
+  reRotation = fReRotation;
+  for (const auto& line : fLines) {
+    if (!line->Holds(fElement.GetHostText(), fElement.GetRunIndex())) continue;
+    AppendLineElements(*line, elements);
+    double r[4];
+    line->Rect(r);
+    rect = FixedRect(r);
+    return true;
+  }
+  return false;
+}
+
+bool TextRunGrouper::LocateParagraph(GPtrArray& elements, ASFixedRect& rect, ASFixedMatrix& deRotation,
+                                     ASFixedMatrix& reRotation, int32_t& alignment, ASFixed& indent) {
+  deRotation = fDeRotation;
+  reRotation = fReRotation;
+  for (const TextParagraph& paragraph : fParagraphs) {
+    bool holds = false;
+    for (int index : paragraph.lines) holds = holds || Line(index).Holds(fElement.GetHostText(), fElement.GetRunIndex());
+    if (!holds) continue;
+    double all[4] = {0, 0, 0, 0};
+    bool any = false;
+    for (int index : paragraph.lines) {
+      AppendLineElements(Line(index), elements);
+      double r[4];
+      Line(index).Rect(r);
+      Unite(all, r, any);
+    }
+    rect = FixedRect(all);
+    alignment = paragraph.style.alignment;
+    indent = DoubleToFixed(paragraph.style.firstLeft) - DoubleToFixed(paragraph.style.left);
+    return true;
+  }
+  return false;
+}
+
+// The service of the page model.
+
+namespace {
+bool LocateRunLine(XANode& container, XATextRun& run, GPtrArray& runs, ASFixedMatrix& upright, ASFixedMatrix& back) {
+  // The line of the run alone: only the runs on its own baseline are grouped.
+  TextRunGrouper grouper(container, run, true, false);
+  ASFixedRect rect{};
+  return grouper.LocateElement(runs, rect, upright, back);
+}
+}  // namespace
+
+void InstallTextRunGrouper() { SetRelatedRunsProc(&LocateRunLine); }
+void UninstallTextRunGrouper() { SetRelatedRunsProc(nullptr); }
