@@ -282,7 +282,13 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   PDETextGetTextMatrix(run.text, kPDETextRun, run.runIndex, &m);
   ASFixedPoint advance{};
   PDETextGetAdvance(run.text, kPDETextRun, run.runIndex, &advance);
-  const ASFixedPoint origin = Map(m, 0, 0), end = Map(m, advance.h, advance.v), unit = Map(m, fixedOne, fixedOne);
+  PDETextState state{};
+  PDETextGetTextState(run.text, kPDETextRun, run.runIndex, &state, sizeof state);
+  // A run's size may stand in its text state (as "10 Tf" leaves it) rather
+  // than in its text matrix; one unit of its text is then that many units
+  // of the matrix. The advance already holds it.
+  const ASFixed size = state.fontSize > 0 ? state.fontSize : fixedOne;
+  const ASFixedPoint origin = Map(m, 0, 0), end = Map(m, advance.h, advance.v), unit = Map(m, size, size);
   run.x = FixedToDouble(origin.h);
   run.y = FixedToDouble(origin.v);
   run.width = FixedToDouble(end.h) - run.x;
@@ -293,8 +299,6 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   FixedRectToDoubles(box, run.box);
   run.height = run.box[3] - run.box[1];
   run.fontName = FontNameOf(PDETextGetFont(run.text, kPDETextRun, run.runIndex));
-  PDETextState state{};
-  PDETextGetTextState(run.text, kPDETextRun, run.runIndex, &state, sizeof state);
   run.wordSpacing = FixedToDouble(state.wordSpacing);
   // Where the first word ends: at the first blank.
   const ASInt32 length = PDETextGetText(run.text, kPDETextRun, run.runIndex, nullptr);
@@ -307,7 +311,8 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   } else if (blank == 0) {
     run.firstWordEnd = run.x;
   } else {
-    const double w = PDETextRunGetWidth(run.text, run.runIndex, static_cast<ASInt32>(blank)) * 0.001;
+    const double w =
+        PDETextRunGetWidth(run.text, run.runIndex, static_cast<ASInt32>(blank)) * 0.001 * FixedToDouble(size);
     run.firstWordEnd = FixedToDouble(Map(m, DoubleToFixed(w), 0).h);
   }
 }

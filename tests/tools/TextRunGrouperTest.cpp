@@ -31,6 +31,12 @@ std::string Shown(const std::string& font, double size, double x, double y, cons
          " " + std::to_string(y) + " Tm (" + text + ") Tj ET\n";
 }
 
+// The same with the size in the text state ("10 Tf") and a plain matrix.
+std::string ShownAtTf(const std::string& font, double size, double x, double y, const std::string& text) {
+  return "BT /" + font + " " + std::to_string(size) + " Tf 1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) +
+         " Tm (" + text + ") Tj ET\n";
+}
+
 // Text runs of a node in walking order.
 struct Runs : XANodeVisitor {
   uint32_t GetObjectKindMask() const override { return kTextRunKind; }
@@ -333,20 +339,24 @@ TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostHalfASizeOnTheSameBaseline)
       {0, 0.02, {"abcd"}},
       {-3, 0, {"abcd", "efgh"}},  // overlapping runs join
   };
+  // Each case with the size in the text matrix, then with it in "Tf".
   std::vector<std::string> contents;
-  for (const auto& c : kCases)
-    contents.push_back(Shown("F3", 10, 20, 100, "abcd") + Shown("F3", 10, 44 + c.gap, 100 + c.rise, "efgh"));
+  for (auto* show : {&Shown, &ShownAtTf})
+    for (const auto& c : kCases)
+      contents.push_back(show("F3", 10, 20, 100, "abcd") + show("F3", 10, 44 + c.gap, 100 + c.rise, "efgh"));
   OpenPages(contents);
-  for (size_t p = 0; p < std::size(kCases); ++p) {
+  for (size_t p = 0; p < contents.size(); ++p) {
+    const auto& c = kCases[p % std::size(kCases)];
     XAContent& content = ContentOf(static_cast<int>(p));
     TextRunGrouper grouper(content, RunNamed(content, "abcd"), false, false);
     GPtrArray elements;
     ASFixedRect rect{};
     ASFixedMatrix upright, back;
     ASSERT_TRUE(grouper.LocateElement(elements, rect, upright, back));
-    EXPECT_EQ(Texts(elements), kCases[p].line) << kCases[p].gap << " " << kCases[p].rise;
-    // Apart, the higher run comes first.
-    if (kCases[p].rise > 0) EXPECT_EQ(LineText(grouper.Line(0)), "efgh");
+    EXPECT_EQ(Texts(elements), c.line) << p << ": " << c.gap << " " << c.rise;
+    // Apart, the higher run comes first (where the two lines, one length
+    // apart, are not also ordered as columns by rounding).
+    if (c.rise > 0 && p < std::size(kCases)) EXPECT_EQ(LineText(grouper.Line(0)), "efgh");
   }
 }
 
