@@ -163,7 +163,9 @@ bool XAVChangeAddPageNumber::SameRunStyle(PDEText text, int32_t r1, int32_t r2) 
   ASFixedMatrix m1, m2;
   PDETextGetTextMatrix(text, kPDETextRun, r1, &m1);
   PDETextGetTextMatrix(text, kPDETextRun, r2, &m2);
-  return std::fabs(Scale(m1) - Scale(m2)) < 0.001;
+  // The size stands in the text matrix, in the text state ("Tf"), or both.
+  const auto size = [](const PDETextState& t) { return t.fontSize > 0 ? FixedToDouble(t.fontSize) : 1.0; };
+  return std::fabs(Scale(m1) * size(t1) - Scale(m2) * size(t2)) < 0.001;
 }
 
 PDEText XAVChangeAddPageNumber::MakeNumberElement(int32_t n) const {

@@ -142,6 +142,24 @@ TEST_F(AddPageNumberTest, TheSampleIsSplitIntoDigitGroups) {
   EXPECT_EQ(action->GetVariableNumber(), 0);
 }
 
+TEST_F(AddPageNumberTest, RunsOfOneStyleHaveTheSameSizeWhereverItIsSet) {
+  // Sizes set by "Tf" count as sizes set by the text matrix.
+  OpenPages(1,
+            "BT /F1 12 Tf 50 100 Td (1) Tj (2) Tj /F1 24 Tf (3) Tj ET\n"
+            "BT /F1 1 Tf 12 0 0 12 50 60 Tm (4) Tj 24 0 0 24 70 60 Tm (5) Tj ET\n");
+  PDPage page = PDDocAcquirePage(pd_, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(content), 3);
+  const auto text = [&](ASInt32 i) { return reinterpret_cast<PDEText>(PDEContentGetElem(content, i)); };
+  ASSERT_EQ(PDETextGetNumRuns(text(1)), 3);
+  EXPECT_TRUE(XAVChangeAddPageNumber::SameRunStyle(text(1), 0, 1));
+  EXPECT_FALSE(XAVChangeAddPageNumber::SameRunStyle(text(1), 1, 2));
+  ASSERT_EQ(PDETextGetNumRuns(text(2)), 2);
+  EXPECT_FALSE(XAVChangeAddPageNumber::SameRunStyle(text(2), 0, 1));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+}
+
 TEST_F(AddPageNumberTest, EveryPageGetsItsNumberAtTheSamplesPlace) {
   OpenPages(3);
   const std::vector<std::string> before = AllPages();
