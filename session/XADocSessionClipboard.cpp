@@ -274,7 +274,7 @@ bool XADocSession::CanPasteInto() const {
 
 void XADocSession::Copy() {
   PDDoc doc = GetHostDocument();
-  if (!doc || !HasSelection()) return;
+  if (!doc || !CanCopy()) return;
   PDEContent copied = PDEContentCreate();
   Held heldCopy(copied);
   {

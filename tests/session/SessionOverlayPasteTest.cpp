@@ -468,6 +468,38 @@ TEST_F(PastePlacementTest, ObjectsCopiedOnAnUprightPageArePastedUprightOnATurned
   EXPECT_EQ(RenderedArea(pdf, Path("turned-pasted"), 0, 0, 255), (PixelArea{20, 10, 60, 40}));
 }
 
+TEST_F(PastePlacementTest, TextCopiedOnATurnedPageTurnsWithItsRuns) {
+  XADocSession* turned = Open("turned-text.pdf", HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 /Contents 4 0 R "
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+      Stream("BT /F1 20 Tf 30 50 Td (Ab) Tj ET"),
+  }));
+  XADocSession* upright = Open("upright.pdf", UprightDocument());
+  ASSERT_NE(turned, nullptr);
+  ASSERT_NE(upright, nullptr);
+  XAContent* source = turned->GetCurrentPageContent();
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(source->GetCount(), 1);
+  ASFixedRect r{};
+  source->GetChild(0, kWholeElement)->GetBBox(r);
+  const double left = r.left / 65536.0, bottom = r.bottom / 65536.0, right = r.right / 65536.0,
+               top = r.top / 65536.0;
+  CopyAll(*turned);
+  Front(*upright);
+  upright->Paste();
+  XAContent* content = upright->GetCurrentPageContent();
+  ASSERT_NE(content, nullptr);
+  ASSERT_EQ(content->GetCount(), 2);
+  // On top of the red rectangle; (x, y) became (y, 200 - x).
+  content->GetChild(1, kWholeElement)->GetBBox(r);
+  EXPECT_NEAR(r.left / 65536.0, bottom, 0.01);
+  EXPECT_NEAR(r.right / 65536.0, top, 0.01);
+  EXPECT_NEAR(r.bottom / 65536.0, 200 - right, 0.01);
+  EXPECT_NEAR(r.top / 65536.0, 200 - left, 0.01);
+}
+
 TEST_F(PastePlacementTest, PastingTwiceOnTheTurnedPageOfTheCopyMovesOneStepAndThenTwo) {
   Remember(17, 10);
   Remember(18, 20);

@@ -111,6 +111,9 @@ TEST_F(SessionTextEditorTest, WhileTextIsEditedTheCommandsOnObjectsStandBack) {
   EXPECT_EQ(editor_.checked, &session_->GetSelection());
   editor_.copyAllowed = false;
   EXPECT_FALSE(session_->CanCopy());
+  const int32_t items = GetClipboardState().counter;
+  session_->Copy();
+  EXPECT_EQ(GetClipboardState().counter, items);
 
   // The commands themselves do nothing then: the page keeps its objects.
   const int32_t count = session_->GetCurrentPageContent()->GetCount();
