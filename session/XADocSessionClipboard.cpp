@@ -1,6 +1,8 @@
 // The session's clipboard and selection commands. The plug-in's clipboard is
-// a repository document: every copy stores the copied objects as a new item
-// named "KWEL:Tarlemo_Clipboard" and a counter; paste reads the newest item.
+// a repository document: every copy stores the copied objects, turned into
+// the upright space of their page, as a new item named
+// "KWEL:Tarlemo_Clipboard" and a counter; paste reads the newest item and
+// turns it like the page it goes to.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -51,16 +53,15 @@ class XADocSession::OwnedElements {
   }
   OwnedElements(const OwnedElements&) = delete;
   OwnedElements& operator=(const OwnedElements&) = delete;
-  PDEContent Content() const { return fContent; }
   bool Holds(const XAElement* element) const {
     for (const auto& owned : elements)
       if (owned.get() == element) return true;
     return false;
   }
-  // Selects the top-level elements of the content from index first on.
-  void SelectFrom(ASInt32 first, XASelection& selection) {
+  // Selects every top-level element of the content.
+  void SelectEvery(XASelection& selection) {
     GPtrArray list;
-    for (ASInt32 i = std::max<ASInt32>(first, 0); i < PDEContentGetNumElems(fContent); ++i) {
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(fContent); ++i) {
       elements.push_back(std::make_unique<XAElement>(PDEContentGetElem(fContent, i)));
       list.Append(elements.back().get());
     }
@@ -223,9 +224,7 @@ struct Held {
   Held& operator=(const Held&) = delete;
   PDEObject object;
 };
-}  // namespace
 
-namespace {
 // The selected objects as the page model's elements of the current page
 // (select all selects the host's objects), so that the edit sees them as
 // its selection.
@@ -445,7 +444,7 @@ void XADocSession::SelectAll() {
   if (!doc) return;
   ReleaseOwnedElements();
   fOwned = new OwnedElements(doc, fPage);
-  fOwned->SelectFrom(0, fSelection);
+  fOwned->SelectEvery(fSelection);
 }
 
 void XADocSession::Deselect() {
