@@ -1,16 +1,21 @@
-// The text layout that a text tool has open on a session's current page
-// while the user edits a line or a paragraph. The editing tools register it
-// with the session; the edit commands keep it in step with what they change
-// (its lines collected again before a run and moved back to their places
-// after it) and commit its typed text as an edit of its own before a run
-// that reports.
+// The text editor of the text tools on a session: the object a text tool
+// sets on the session while it works on the document (one per session; the
+// tool clears it when it lets go). While the user edits a line or a
+// paragraph it holds the open text layout: the edit commands keep it in step
+// with what they change (its lines collected again before a run and moved
+// back to their places after it) and commit its typed text as an edit of its
+// own before a run that reports. Text counts as being edited while the
+// editor is set and its editing query answers true; the session's commands
+// that act on objects stand back then.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/hostapi/AcroSupport.h"
+#include "platform/hostapi/AcroView.h"
 
 class XAElement;
+class XASelection;
 class XAVOperation;
 
 class XAActiveTextLayout {
@@ -31,4 +36,16 @@ class XAActiveTextLayout {
   // is pending.
   virtual bool EditsParagraph() const = 0;
   virtual XAVOperation* MakeCommitAction() = 0;
+
+  // Whether the user is editing text in it now.
+  virtual bool IsEditing() const = 0;
+  // Draws its feedback (caret, selected text) on the page view; the session
+  // draws it in place of the selection's handles.
+  virtual void DrawFeedback(AVPageView view) = 0;
+  // Its share of the session's idle work, before the session's own.
+  virtual void IdleStep() = 0;
+  // Selects all the text it edits (Select All while text is edited).
+  virtual void SelectAllText() = 0;
+  // Whether the selection may be copied while text is edited.
+  virtual bool CanCopySelection(const XASelection& selection) const = 0;
 };

@@ -129,7 +129,8 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // Takes the recorded changes off the page the record names.
   bool RepairCorruptedPage();
   // Draws the session's page decorations into a page view of its document:
-  // the wireframe, the page-box outlines and the selection handles.
+  // the wireframe, the page-box outlines, the text editor's feedback or else
+  // the selection handles, the markers, the area tracker and the guides.
   void Draw(AVPageView pageView);
   bool GetDrawFromRecord() const { return fDrawFromRecord; }
   void SetDrawFromRecord(bool on) { fDrawFromRecord = on; }
@@ -207,7 +208,8 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The host replaced the content: the view changes come off.
   void OnContentReplaced();
 
-  // Idle work of the session: CheckModifierKeys, EggIdle, ZoomKeySwitch.
+  // Idle work of the session: the text editor's idle step, then
+  // CheckModifierKeys, EggIdle, ZoomKeySwitch.
   void OnIdle() override;
   // A change of the Control key runs the pointer feedback again at the
   // pointer's place, so that cursors that depend on it change at once.
@@ -343,9 +345,12 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool HoldsArea(int32_t tool) const;
 
   // Clipboard and selection commands (XADocSessionClipboard.cpp). Copy puts
-  // the selected objects on the plug-in's clipboard, Paste adds them to the
-  // current page, PasteInto scales them into the selection's box;
-  // Delete, Cut and Paste run as undoable edits.
+  // the selected objects on the plug-in's clipboard in the page's upright
+  // space (its rotation undone), Paste adds them to the current page turned
+  // like it, PasteInto scales them into the rectangular area tool's
+  // rectangle or in place of the selection; Delete, Cut, Paste and
+  // PasteInto run as undoable edits. While text is edited the commands that
+  // act on objects are off (Copy follows the text editor's check).
   bool HasSelection() const { return fSelection.Count() > 0; }
   bool CanDelete() const;
   bool CanCut() const { return CanDelete(); }
@@ -358,15 +363,17 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void Paste();
   void PasteInto();
   void Delete();
+  // Every object of the current page; while text is edited, all the text of
+  // the text editor instead.
   void SelectAll();
   // Splitting the selected text runs into words or characters, as an
-  // undoable edit of the current page.
+  // undoable edit of the current page; never while text is edited.
   bool CanSplitText() const;
   void SplitInCharacters();
   void SplitInWords();
   void Deselect();
-  // Lets go of the objects the session selected itself (select all, the
-  // pasted objects) and of the page content they belong to.
+  // Lets go of the objects the session selected itself (select all) and of
+  // the page content they belong to.
   void ReleaseOwnedElements();
 
   // The page on which single elements of the current page are drawn alone:
@@ -376,10 +383,12 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   PDPage GetPageOverlay();
   void ReleaseOverlay();
 
-  // The text layout a text tool has open on the current page (not owned;
-  // the tool sets null when it closes it).
+  // The text editor of the text tools (not owned; the tools set it while
+  // they work on this document and set null when they let go).
   void SetActiveTextLayout(XAActiveTextLayout* layout) { fTextLayout = layout; }
   XAActiveTextLayout* GetActiveTextLayout() const { return fTextLayout; }
+  // Text is being edited: the text editor is there and says it edits.
+  bool IsEditingText() const;
   // Commits the typed text of the open layout as an undoable edit of its
   // own (type code 1105 for a line, 1106 for a paragraph, on the current
   // page's selection), without logging it for the certification engine.

@@ -1,6 +1,8 @@
 // The session's clipboard and selection commands. The plug-in's clipboard is
-// a repository document: every copy stores the copied objects as a new item
-// named "KWEL:Tarlemo_Clipboard" and a counter; paste reads the newest item.
+// a repository document: every copy stores the copied objects, turned into
+// the upright space of their page, as a new item named
+// "KWEL:Tarlemo_Clipboard" and a counter; paste reads the newest item and
+// turns it like the page it goes to.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -12,22 +14,31 @@
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
+#include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
+#include "foundation/base/XARect.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/actions/XAVAddObjects.h"
+#include "operations/actions/XAVChangeMatrix.h"
 #include "operations/actions/XAVRemoveSelection.h"
 #include "operations/actions/XAVReplaceSelection.h"
 #include "operations/actions/XAVSelectionVisitor.h"
+#include "operations/actions/XAVSequenceSeparator.h"
 #include "operations/actions/XAVSplitText.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
+#include "session/ShapeTracker.h"
+#include "session/XAActiveTextLayout.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XARepositoryDocument.h"
+#include "session/XAToolHandler.h"
 
 // Elements the session selected itself, over the page content they belong
 // to, which stays acquired while they live.
@@ -42,16 +53,15 @@ class XADocSession::OwnedElements {
   }
   OwnedElements(const OwnedElements&) = delete;
   OwnedElements& operator=(const OwnedElements&) = delete;
-  PDEContent Content() const { return fContent; }
   bool Holds(const XAElement* element) const {
     for (const auto& owned : elements)
       if (owned.get() == element) return true;
     return false;
   }
-  // Selects the top-level elements of the content from index first on.
-  void SelectFrom(ASInt32 first, XASelection& selection) {
+  // Selects every top-level element of the content.
+  void SelectEvery(XASelection& selection) {
     GPtrArray list;
-    for (ASInt32 i = std::max<ASInt32>(first, 0); i < PDEContentGetNumElems(fContent); ++i) {
+    for (ASInt32 i = 0; i < PDEContentGetNumElems(fContent); ++i) {
       elements.push_back(std::make_unique<XAElement>(PDEContentGetElem(fContent, i)));
       list.Append(elements.back().get());
     }
@@ -76,26 +86,29 @@ GBytes ClipboardItemName() {
   return GBytes((std::string(kClipboardItemPrefix) + std::to_string(GetClipboardState().counter)).c_str());
 }
 
-// A matrix as six doubles; points are row vectors (p' = p x m).
-struct Matrix {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+// Change Matrix over a whole content: every graphic element moves, a path
+// and a form as a whole (by their matrices), a text run by run, and what
+// containers and layers hold with them.
+class ContentMatrixChange : public XAVChangeMatrix {
+ public:
+  explicit ContentMatrixChange(const double matrix[6]) : XAVChangeMatrix(matrix, 0, 1) {}
+  uint32_t GetObjectMask() const override { return kElementKind | kPathKind | kFormKind; }
+  bool TakePathWhole(XAElement&) const override { return true; }
+  bool EnterLayers() const override { return true; }
+  bool EnterForm(XAElement&) const override { return false; }
 };
-Matrix Then(const Matrix& m, const Matrix& t) {
-  return {m.a * t.a + m.b * t.c, m.a * t.b + m.b * t.d, m.c * t.a + m.d * t.c,
-          m.c * t.b + m.d * t.d, m.e * t.a + m.f * t.c + t.e, m.e * t.b + m.f * t.d + t.f};
-}
-double D(ASFixed v) { return v / 65536.0; }
-ASFixed X(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
 
-// Applies the transformation to every top-level element of the content.
-void ChangeMatrix(PDEContent content, const Matrix& t) {
-  for (ASInt32 i = 0; i < PDEContentGetNumElems(content); ++i) {
-    PDEElement element = PDEContentGetElem(content, i);
-    ASFixedMatrix fm{};
-    PDEElementGetMatrix(element, &fm);
-    const Matrix m = Then({D(fm.a), D(fm.b), D(fm.c), D(fm.d), D(fm.h), D(fm.v)}, t);
-    PDEElementSetMatrix(element, ASFixedMatrix{X(m.a), X(m.b), X(m.c), X(m.d), X(m.e), X(m.f)});
-  }
+// Passes the change over a content node made for the host content.
+void ChangeMatrix(PDEContent content, PDDoc doc, const double matrix[6]) {
+  XAContent node(content, -1, doc);
+  ContentMatrixChange change(matrix);
+  node.AcceptExecute(change);
+}
+
+void ChangeMatrix(PDEContent content, PDDoc doc, const ASFixedMatrix& matrix) {
+  double m[6];
+  FixedMatrixToXAMatrix(matrix).ToArray(m);
+  ChangeMatrix(content, doc, m);
 }
 
 // Left, bottom, right, top; empty when right < left.
@@ -103,8 +116,8 @@ struct Box {
   double l = 0, b = 0, r = -1, t = -1;
   bool Empty() const { return r < l || t < b; }
   void Add(const ASFixedRect& f) {
-    const Box o{D(std::min(f.left, f.right)), D(std::min(f.bottom, f.top)), D(std::max(f.left, f.right)),
-                D(std::max(f.bottom, f.top))};
+    const Box o{FixedToDouble(std::min(f.left, f.right)), FixedToDouble(std::min(f.bottom, f.top)),
+                FixedToDouble(std::max(f.left, f.right)), FixedToDouble(std::max(f.bottom, f.top))};
     if (Empty()) {
       *this = o;
       return;
@@ -182,6 +195,25 @@ PDEContent ReadClipboard(PDDoc doc) {
   return content;
 }
 
+// The rectangle tracker of the rectangular area tool while that tool is
+// current, else null.
+constexpr int32_t kRectAreaTool = 17;
+ShapeTracker* RectangleAreaTracker(const XADocSession& session) {
+  ShapeTracker* tracker = session.GetAreaTracker();
+  if (!tracker || tracker->TypeTag() != ShapeTracker::kRectTag) return nullptr;
+  const XAToolShell& shell = GetToolShell();
+  return shell.isCurrentTool && shell.isCurrentTool(kRectAreaTool) ? tracker : nullptr;
+}
+
+// The matrix that turns objects of the page back from its upright space
+// (the inverse of the page's rotation matrix).
+ASFixedMatrix FromUpright(const XADocSession& session) {
+  ASFixedMatrix upright{}, inverse{};
+  session.GetPageMatrix(-1, upright);
+  ASFixedMatrixInvert(&inverse, &upright);
+  return inverse;
+}
+
 // Releases a host object when it goes out of scope.
 struct Held {
   explicit Held(PDEObject o) : object(o) {}
@@ -192,6 +224,26 @@ struct Held {
   Held& operator=(const Held&) = delete;
   PDEObject object;
 };
+
+// The selected objects as the page model's elements of the current page
+// (select all selects the host's objects), so that the edit sees them as
+// its selection.
+void SelectAsPageObjects(XADocSession& session) {
+  XASelection& selection = session.GetSelection();
+  XAContent* content = session.GetCurrentPageContent();
+  if (selection.HoldsOnlyPageElements() || !content) return;
+  GPtrArray list;
+  for (int32_t i = 0; i < content->GetCount(); ++i) {
+    XAElement* child = content->GetChild(i, kWholeElement);
+    for (int32_t s = 0; child && s < selection.Count(); ++s)
+      if (selection.Item(s)->GetHostElement() == child->GetHostElement()) {
+        list.Append(child);
+        break;
+      }
+  }
+  session.ReleaseOwnedElements();
+  selection.SetList(list);
+}
 }  // namespace
 
 void XADocSession::ReleaseOwnedElements() {
@@ -203,19 +255,25 @@ void XADocSession::ReleaseOwnedElements() {
   fOwned = nullptr;
 }
 
-// No text editor runs in this session yet, so text is never being edited.
-bool XADocSession::CanDelete() const { return HasSelection(); }
-bool XADocSession::CanCopy() const { return HasSelection(); }
+bool XADocSession::CanDelete() const { return !IsEditingText() && HasSelection(); }
 
-bool XADocSession::CanPaste() const {
-  return GetClipboardState().counter > 0 && GetClipboardRepository().HasElement(ClipboardItemName());
+bool XADocSession::CanCopy() const {
+  if (IsEditingText() && !fTextLayout->CanCopySelection(fSelection)) return false;
+  return HasSelection();
 }
 
-bool XADocSession::CanPasteInto() const { return CanPaste() && CanCopy(); }
+bool XADocSession::CanPaste() const {
+  return !IsEditingText() && GetClipboardState().counter > 0 &&
+         GetClipboardRepository().HasElement(ClipboardItemName());
+}
+
+bool XADocSession::CanPasteInto() const {
+  return !IsEditingText() && CanPaste() && (CanCopy() || RectangleAreaTracker(*this) != nullptr);
+}
 
 void XADocSession::Copy() {
   PDDoc doc = GetHostDocument();
-  if (!doc || !HasSelection()) return;
+  if (!doc || !CanCopy()) return;
   PDEContent copied = PDEContentCreate();
   Held heldCopy(copied);
   {
@@ -236,6 +294,11 @@ void XADocSession::Copy() {
     PDPageRelease(page);
   }
   if (PDEContentGetNumElems(copied) == 0) return;
+  // Stored upright: pasted on a page turned otherwise, the objects look as
+  // they did where they were copied.
+  ASFixedMatrix upright{};
+  GetPageMatrix(-1, upright);
+  ChangeMatrix(copied, doc, upright);
   ++GetClipboardState().counter;
   const GBytes name = ClipboardItemName();
   PDEContainer container = PDEContainerCreate(ASAtomFromString(name.CStr()), nullptr, false);
@@ -283,7 +346,13 @@ void XADocSession::Paste() {
   const GBytes section(kProductSection);
   const double dx = static_cast<double>(GPrefs::Get(section, kPasteOffsetXPref).ToInteger()) * count;
   const double dy = -static_cast<double>(GPrefs::Get(section, kPasteOffsetYPref).ToInteger()) * count;
-  if (dx != 0 || dy != 0) ChangeMatrix(pasted, {1, 0, 0, 1, dx, dy});
+  // Turned like this page, then moved by the steps: one change.
+  const ASFixedMatrix fromUpright = FromUpright(*this);
+  const double step[6] = {1, 0, 0, 1, dx, dy};
+  const ASFixedMatrix offset = XAMatrixToFixed(XAMatrix::FromArray(step));
+  ASFixedMatrix placed{};
+  ASFixedMatrixConcat(&placed, &fromUpright, &offset);
+  ChangeMatrix(pasted, doc, placed);
   // Objects entirely beyond an edge of the page's area come back to it, on
   // that axis only.
   const Box area = TargetArea(doc, GetView(), fPage);
@@ -291,7 +360,8 @@ void XADocSession::Paste() {
   if (!box.Empty()) {
     const double sx = area.l > box.r ? area.l - box.l : box.l > area.r ? area.r - box.r : 0;
     const double sy = area.b > box.t ? area.b - box.b : box.b > area.t ? area.t - box.t : 0;
-    if (sx != 0 || sy != 0) ChangeMatrix(pasted, {1, 0, 0, 1, sx, sy});
+    const double shift[6] = {1, 0, 0, 1, sx, sy};
+    if (sx != 0 || sy != 0) ChangeMatrix(pasted, doc, shift);
   }
   // One edit on the shown page: the objects go on top and, as the last
   // added, become the selection that the session takes over.
@@ -315,24 +385,43 @@ void XADocSession::PasteInto() {
   PDEContent pasted = ReadClipboard(doc);
   if (!pasted) return;
   Held held(pasted);
-  Box target;
-  for (int32_t i = 0; i < fSelection.Count(); ++i) {
-    ASFixedRect r{};
-    fSelection.Item(i)->GetBBox(r);
-    target.Add(r);
-  }
+  ChangeMatrix(pasted, doc, FromUpright(*this));
+  // Into the rectangle the rectangular area tool holds, else in place of
+  // the selected objects.
+  ShapeTracker* tracker = RectangleAreaTracker(*this);
+  double target[4] = {0, 0, 0, 0};
+  if (tracker)
+    tracker->GetBounds(target);
+  else
+    XASelection::GetBounds(fSelection, target);
   const Box box = BoundsOf(pasted);
-  if (target.Empty() || box.Empty()) return;
-  // Scaled into the selection's box; the aspect ratio is not kept. A box
-  // without width (height) keeps its size in that direction.
+  if (box.Empty()) return;
+  // Scaled to the target's width and height; the aspect ratio is not kept,
+  // and a target without width (height) flattens the objects in that
+  // direction. Objects without width (height) cannot be stretched: they
+  // keep their size there and only move to the target's edge.
   const double bw = box.r - box.l, bh = box.t - box.b;
-  const double sx = bw > 0 ? (target.r - target.l) / bw : 1, sy = bh > 0 ? (target.t - target.b) / bh : 1;
-  ChangeMatrix(pasted, {sx, 0, 0, sy, target.l - sx * box.l, target.b - sy * box.b});
-  const ASInt32 added = PDEContentGetNumElems(pasted);
-  if (RunActionAsEdit(new XAVReplaceSelection(pasted), kPasteCode, 2, -1, -1) != 0) return;
-  ReleaseOwnedElements();
-  fOwned = new OwnedElements(doc, fPage);
-  fOwned->SelectFrom(PDEContentGetNumElems(fOwned->Content()) - added, fSelection);
+  const double sx = bw > 0 ? (target[2] - target[0]) / bw : 1;
+  const double sy = bh > 0 ? (target[3] - target[1]) / bh : 1;
+  const double scale[6] = {sx, 0, 0, sy, target[0] - sx * box.l, target[1] - sy * box.b};
+  ChangeMatrix(pasted, doc, scale);
+  // One edit on the shown page, the objects added for the area or in place
+  // of the selected ones (their marks, as the separator reads them); the
+  // new objects become this session's selection, which the edit takes as
+  // the current one.
+  SelectAsPageObjects(*this);
+  fSelection.Notify();
+  XAVActionSequence sequence(kPasteCode, 1, -1, -1);
+  if (tracker) {
+    sequence.Append(new XAVAddObjects(pasted, 1, -3, 1, 1020, 1));
+  } else {
+    sequence.Append(new XAVSequenceSeparator);
+    sequence.Append(new XAVReplaceSelection(pasted));
+  }
+  sequence.Append(new XAVSelectLastAddedObjects);
+  sequence.Append(new XAVSelectionVisitor);
+  // A busy edit library runs nothing; the operations stay the sequence's.
+  if (RunEditCommandFor(&sequence, this, nullptr) != 0) sequence.Clear();
 }
 
 bool XADocSession::CanSelectAll() {
@@ -347,11 +436,15 @@ bool XADocSession::CanSelectAll() {
 }
 
 void XADocSession::SelectAll() {
+  if (IsEditingText()) {
+    fTextLayout->SelectAllText();
+    return;
+  }
   PDDoc doc = GetHostDocument();
   if (!doc) return;
   ReleaseOwnedElements();
   fOwned = new OwnedElements(doc, fPage);
-  fOwned->SelectFrom(0, fSelection);
+  fOwned->SelectEvery(fSelection);
 }
 
 void XADocSession::Deselect() {
@@ -361,6 +454,7 @@ void XADocSession::Deselect() {
 }
 
 bool XADocSession::CanSplitText() const {
+  if (IsEditingText()) return false;
   for (int32_t i = 0; i < fSelection.Count(); ++i)
     if (fSelection.Item(i)->IsKindOf(kTextRunKind)) return true;
   return false;

@@ -14,6 +14,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "session/XAActiveTextLayout.h"
 #include "session/XAChangeLog.h"
 #include "session/XADocSession.h"
 #include "session/XAToolHandler.h"
@@ -275,7 +276,12 @@ void XADocSession::Draw(AVPageView pageView) {
     }
   }
   EndPageViewDrawing();
-  fSelection.DrawHandles();
+  // While a text tool works on the document its editor shows what is
+  // selected; the object handles would stand in its way.
+  if (fTextLayout)
+    fTextLayout->DrawFeedback(pageView);
+  else
+    fSelection.DrawHandles();
   DrawMarkers();
   DrawAreaTracker();
   if (GetFeedbackFlag(kShowGuides)) DrawGuides(pageView);
@@ -284,6 +290,7 @@ void XADocSession::Draw(AVPageView pageView) {
 // ---- Idle steps.
 
 void XADocSession::OnIdle() {
+  if (fTextLayout) fTextLayout->IdleStep();
   CheckModifierKeys();
   EggIdle();
   ZoomKeySwitch();

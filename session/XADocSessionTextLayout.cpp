@@ -1,4 +1,4 @@
-// The session's open text layout and the commit of its typed text.
+// The session's text editor and the commit of its typed text.
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVOperation.h"
 #include "session/XAActiveTextLayout.h"
@@ -8,6 +8,8 @@
 namespace {
 constexpr int32_t kCommitLineCode = 1105, kCommitParagraphCode = 1106;
 }
+
+bool XADocSession::IsEditingText() const { return fTextLayout != nullptr && fTextLayout->IsEditing(); }
 
 void XADocSession::CommitPendingTextEdit() {
   if (fTextLayout == nullptr || fCommittingText) return;

@@ -61,8 +61,8 @@ class XASelection {
   void DrawHandlesXor() const;
   // Whether every selected element belongs to the page model. The session
   // also selects elements of its own over the host's objects (select all,
-  // pasted objects, path parts); a selection that holds them is kept as a
-  // list, and the page's marks and flags are left alone.
+  // path parts); a selection that holds them is kept as a list, and the
+  // page's marks and flags are left alone.
   bool HoldsOnlyPageElements() const;
   // The first selected element that is the same as the given one, or -1.
   int32_t IndexOf(const XAElement* element) const;

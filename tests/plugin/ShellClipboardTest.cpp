@@ -21,6 +21,8 @@
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/selections/XAVSelectionOperator.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostContentParser.h"
@@ -58,6 +60,9 @@ class ClipboardTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    // As the plug-in does: the page model moves and scales what is pasted.
+    StartCosUtilities();
+    ASSERT_TRUE(StartEngine());
     InitPrefsStores(GText("Dorvane"));
     EnginePrivateLink::Set(new PresentLink());
     RegisterBuiltinStringTables();
@@ -78,6 +83,8 @@ class ClipboardTest : public StartedFoundation {
     }
     FreeClipboardDocument();
     EnginePrivateLink::Set(nullptr);
+    StopEngine();
+    StopCosUtilities();
     host_.reset();
     StartedFoundation::TearDown();
   }
@@ -318,12 +325,14 @@ TEST_F(ClipboardTest, PastingAgainOnThePageOfTheCopyMovesEachPasteOneStepFurther
   Release(first_);
   first_.session->Paste();
   first_.session->Paste();
-  EXPECT_EQ(Saved(first_), kA + kB + "[1 0 0 1 10 -20] " + kA + "[1 0 0 1 20 -40] " + kA);
+  // The page model moves them: a negative number crosses into 16.16 fixed
+  // point one step nearer zero.
+  EXPECT_EQ(Saved(first_), kA + kB + "[1 0 0 1 10 -19.99997] " + kA + "[1 0 0 1 20 -39.99997] " + kA);
   // Another document keeps the count of the last paste.
   Release(first_);
   Use(second_);
   second_.session->Paste();
-  EXPECT_EQ(Saved(second_), "[1 0 0 1 20 -40] " + kA);
+  EXPECT_EQ(Saved(second_), "[1 0 0 1 20 -39.99997] " + kA);
 }
 
 TEST_F(ClipboardTest, ObjectsPastedEntirelyOffThePageComeBackOnThatAxisOnly) {
@@ -348,8 +357,9 @@ TEST_F(ClipboardTest, ReplaceScalesTheClipboardIntoTheSelectionsBoxInItsPlace) {
   MenuReplace(nullptr);
   Release(first_);
   // The polyline's box (99.5..150.5 x 9.5..60.5 with its line width)
-  // scaled into the square's (9.5..50.5 x 9.5..50.5) takes the square's place.
-  EXPECT_EQ(Saved(first_), kB + "[0.80392 0 0 0.80392 -70.49019 1.86275] " + kB);
+  // scaled into the square's (9.5..50.5 x 9.5..50.5) takes the square's place
+  // (the negative offset one 16.16 step nearer zero).
+  EXPECT_EQ(Saved(first_), kB + "[0.80392 0 0 0.80392 -70.49017 1.86275] " + kB);
   Undo(first_);
   EXPECT_EQ(Saved(first_), kA + kB);
 }

@@ -3,15 +3,24 @@
 // (the page's box, rotation and a deep copy of its resources, released when
 // the page changes, before a save and with the session), the session's Cos
 // object pool, and a paste between two documents that selects the pasted
-// objects and is undone and redone byte for byte. Also the colour-settings
-// stack's pop without a push.
+// objects and is undone and redone byte for byte. Where pasted objects go:
+// between pages turned otherwise (upright as they were seen, judged by
+// poppler's rendering), one step further per repeated paste, and Paste Into
+// the selection's place or the rectangular area, scaled without keeping the
+// aspect ratio, also for an area or objects without width. Also the
+// colour-settings stack's pop without a push.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostBinding.h"
+#include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
 #include "color/XAScratchStack.h"
 #include "pdfmodel/cos/CosUtilities.h"
@@ -20,6 +29,7 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XANode.h"
 #include "session/ClipboardDocument.h"
+#include "session/ShapeTracker.h"
 #include "session/CoreLibrary.h"
 #include "session/XAUndoManager.h"
 #include "tests/session/SessionToolsFixture.h"
@@ -275,6 +285,344 @@ TEST_F(SessionOverlayPasteTest, ASecondPasteSelectsOnlyItsOwnObjects) {
     EXPECT_TRUE(host == content->GetChild(3, kWholeElement)->GetHostElement() ||
                 host == content->GetChild(4, kWholeElement)->GetHostElement());
   }
+}
+
+// ---- Placement of pasted objects.
+
+// A page turned by 90 degrees (300 x 200, shown 200 wide and 300 high)
+// with a blue rectangle 30 wide and 40 high, shown 40 wide and 30 high.
+std::string TurnedDocument() {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 /Contents 4 0 R /Resources << >> >>",
+      Stream("0 0 1 rg 10 20 30 40 re f"),
+  });
+}
+
+// An upright page (300 x 300) with a red rectangle 30 wide and 50 high.
+std::string UprightDocument() {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << >> >>",
+      Stream("1 0 0 rg 20 30 30 50 re f"),
+  });
+}
+
+// A stroked vertical line without line width: its box has no width.
+std::string LineDocument() {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << >> >>",
+      Stream("0 w 0 0 1 RG 100 10 m 100 60 l S"),
+  });
+}
+
+// The six numbers of an element's matrix.
+std::vector<double> MatrixOf(const XAElement& element) {
+  ASFixedMatrix m{};
+  PDEElementGetMatrix(element.GetHostElement(), &m);
+  return {m.a / 65536.0, m.b / 65536.0, m.c / 65536.0, m.d / 65536.0, m.h / 65536.0, m.v / 65536.0};
+}
+// Equal within a few steps of 16.16 fixed point (a negative number crosses
+// into fixed point one step nearer zero).
+void ExpectMatrix(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4) << "entry " << i;
+}
+
+// The area of one colour on the first page as poppler draws the saved
+// document at 72 dpi: left, top, right, bottom pixel edges of the image
+// (right and bottom exclusive); all -1 when the colour is nowhere.
+struct PixelArea {
+  int left = -1, top = -1, right = -1, bottom = -1;
+  bool operator==(const PixelArea&) const = default;
+};
+PixelArea RenderedArea(const std::string& pdf, const std::string& prefix, unsigned char r, unsigned char g,
+                       unsigned char b) {
+  PixelArea area;
+  if (std::system(("pdftoppm -r 72 -singlefile '" + pdf + "' '" + prefix + "' 2>/dev/null").c_str()) != 0)
+    return area;
+  std::istringstream in(FileBytes(prefix + ".ppm"));
+  std::string magic;
+  int width = 0, height = 0, depth = 0;
+  in >> magic >> width >> height >> depth;
+  in.get();
+  const std::string pixels((std::istreambuf_iterator<char>(in)), {});
+  if (magic != "P6" || pixels.size() < static_cast<size_t>(width * height * 3)) return area;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const char* p = pixels.data() + (y * width + x) * 3;
+      if (static_cast<unsigned char>(p[0]) != r || static_cast<unsigned char>(p[1]) != g ||
+          static_cast<unsigned char>(p[2]) != b)
+        continue;
+      if (area.left < 0) area = {x, y, x + 1, y + 1};
+      area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x + 1), std::max(area.bottom, y + 1)};
+    }
+  return area;
+}
+
+// A rectangle of the rectangular area tool laid on the page in points.
+struct PageRectTracker : ShapeTracker {
+  PageRectTracker(XADocSession* session, double left, double bottom, double right, double top)
+      : ShapeTracker(session) {
+    auto point = [](double x, double y) {
+      return ASFixedPoint{static_cast<ASFixed>(x * 65536), static_cast<ASFixed>(y * 65536)};
+    };
+    MutablePoints() = {point(left, bottom), point(left, top), point(right, top), point(right, bottom)};
+    Close();
+  }
+  uint32_t TypeTag() const override { return kRectTag; }
+};
+
+class PastePlacementTest : public SessionOverlayPasteTest {
+ protected:
+  void TearDown() override {
+    DeactivatePluginTool();
+    SessionOverlayPasteTest::TearDown();
+  }
+  void Remember(int32_t key, int32_t value) { GPrefs::Set(kUserPrefsStore, GBytes("Dorvane"), key, GText(value)); }
+  // Copies every object of the session's page.
+  static void CopyAll(XADocSession& session) {
+    session.SelectAll();
+    session.Copy();
+    session.Deselect();
+  }
+  // Brings the session's document to the front, as a click into its window
+  // does: its record becomes current and posts its selection.
+  static void Front(XADocSession& session) {
+    SetCurrentDocumentRecord(nullptr);
+    SetCurrentDocumentRecord(&session);
+  }
+  // The selected element (one expected) with its box.
+  static const XAElement* Selected(XADocSession& session) {
+    return session.GetSelection().Count() == 1 ? session.GetSelection().Item(0) : nullptr;
+  }
+  // Undo and redo as the shell runs them: the page comes back byte for byte
+  // each time.
+  static void ExpectUndoAndRedo(XADocSession& session, const std::string& before) {
+    const std::string after = ContentBytes(session);
+    session.BeginLock();
+    session.GetUndoManager()->Undo();
+    session.EndLock();
+    EXPECT_EQ(ContentBytes(session), before);
+    session.BeginLock();
+    session.GetUndoManager()->Redo();
+    session.EndLock();
+    EXPECT_EQ(ContentBytes(session), after);
+  }
+  std::string Save(XADocSession& session, const std::string& name) {
+    const std::string path = Path(name);
+    ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), A("Cstring"), path.c_str(), nullptr);
+    PDDocSave(session.GetHostDocument(), PDSaveFull, p, ASGetDefaultFileSys(), nullptr, nullptr);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+    return path;
+  }
+};
+
+TEST_F(PastePlacementTest, ObjectsCopiedOnATurnedPageArePastedUprightOnAnUprightPage) {
+  XADocSession* turned = Open("turned.pdf", TurnedDocument());
+  XADocSession* upright = Open("upright.pdf", UprightDocument());
+  ASSERT_NE(turned, nullptr);
+  ASSERT_NE(upright, nullptr);
+  CopyAll(*turned);
+  Front(*upright);
+  const std::string before = ContentBytes(*upright);
+  upright->Paste();
+  // Stored turned back by the page's matrix (0 -1 1 0 0 200): another
+  // document, so no offset; the upright page adds nothing.
+  const XAElement* pasted = Selected(*upright);
+  ASSERT_NE(pasted, nullptr);
+  ExpectMatrix(MatrixOf(*pasted), {0, -1, 1, 0, 0, 200});
+  EXPECT_EQ(BoxOf(*pasted), (Box{20, 160, 60, 190}));
+  ExpectUndoAndRedo(*upright, before);
+  // Shown as it was on the turned page: 40 wide and 30 high, and the red
+  // rectangle where it was.
+  const std::string pdf = Save(*upright, "upright-pasted.pdf");
+  EXPECT_EQ(RenderedArea(pdf, Path("upright-pasted"), 0, 0, 255), (PixelArea{20, 110, 60, 140}));
+  EXPECT_EQ(RenderedArea(pdf, Path("upright-pasted"), 255, 0, 0), (PixelArea{20, 220, 50, 270}));
+}
+
+TEST_F(PastePlacementTest, ObjectsCopiedOnAnUprightPageArePastedUprightOnATurnedPage) {
+  XADocSession* upright = Open("upright.pdf", UprightDocument());
+  XADocSession* turned = Open("turned.pdf", TurnedDocument());
+  ASSERT_NE(upright, nullptr);
+  ASSERT_NE(turned, nullptr);
+  CopyAll(*upright);
+  Front(*turned);
+  const std::string before = ContentBytes(*turned);
+  turned->Paste();
+  // The inverse of the turned page's matrix: (0 1 -1 0 200 0).
+  const XAElement* pasted = Selected(*turned);
+  ASSERT_NE(pasted, nullptr);
+  ExpectMatrix(MatrixOf(*pasted), {0, 1, -1, 0, 200, 0});
+  EXPECT_EQ(BoxOf(*pasted), (Box{120, 20, 170, 50}));
+  ExpectUndoAndRedo(*turned, before);
+  // The turned page as shown (200 wide, 300 high): the red rectangle is 30
+  // wide and 50 high there, as on the upright page.
+  const std::string pdf = Save(*turned, "turned-pasted.pdf");
+  const PixelArea red = RenderedArea(pdf, Path("turned-pasted"), 255, 0, 0);
+  EXPECT_EQ(red, (PixelArea{20, 120, 50, 170}));
+  EXPECT_EQ(RenderedArea(pdf, Path("turned-pasted"), 0, 0, 255), (PixelArea{20, 10, 60, 40}));
+}
+
+TEST_F(PastePlacementTest, TextCopiedOnATurnedPageTurnsWithItsRuns) {
+  XADocSession* turned = Open("turned-text.pdf", HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 /Contents 4 0 R "
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+      Stream("BT /F1 20 Tf 30 50 Td (Ab) Tj ET"),
+  }));
+  XADocSession* upright = Open("upright.pdf", UprightDocument());
+  ASSERT_NE(turned, nullptr);
+  ASSERT_NE(upright, nullptr);
+  XAContent* source = turned->GetCurrentPageContent();
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(source->GetCount(), 1);
+  ASFixedRect r{};
+  source->GetChild(0, kWholeElement)->GetBBox(r);
+  const double left = r.left / 65536.0, bottom = r.bottom / 65536.0, right = r.right / 65536.0,
+               top = r.top / 65536.0;
+  CopyAll(*turned);
+  Front(*upright);
+  upright->Paste();
+  XAContent* content = upright->GetCurrentPageContent();
+  ASSERT_NE(content, nullptr);
+  ASSERT_EQ(content->GetCount(), 2);
+  // On top of the red rectangle; (x, y) became (y, 200 - x).
+  content->GetChild(1, kWholeElement)->GetBBox(r);
+  EXPECT_NEAR(r.left / 65536.0, bottom, 0.01);
+  EXPECT_NEAR(r.right / 65536.0, top, 0.01);
+  EXPECT_NEAR(r.bottom / 65536.0, 200 - right, 0.01);
+  EXPECT_NEAR(r.top / 65536.0, 200 - left, 0.01);
+}
+
+TEST_F(PastePlacementTest, PastingTwiceOnTheTurnedPageOfTheCopyMovesOneStepAndThenTwo) {
+  Remember(17, 10);
+  Remember(18, 20);
+  XADocSession* turned = Open("turned.pdf", TurnedDocument());
+  ASSERT_NE(turned, nullptr);
+  CopyAll(*turned);
+  // Copied and pasted on the same page the turn cancels out; the steps go
+  // right and down in the page's own space.
+  const struct {
+    std::vector<double> matrix;
+    Box box;
+  } pastes[] = {{{1, 0, 0, 1, 10, -20}, {20, 0, 50, 40}}, {{1, 0, 0, 1, 20, -40}, {30, -20, 60, 20}}};
+  for (const auto& expected : pastes) {
+    turned->Paste();
+    const XAElement* pasted = Selected(*turned);
+    ASSERT_NE(pasted, nullptr);
+    ExpectMatrix(MatrixOf(*pasted), expected.matrix);
+    EXPECT_EQ(BoxOf(*pasted), expected.box);
+  }
+  EXPECT_EQ(turned->GetCurrentPageContent()->GetCount(), 3);
+}
+
+TEST_F(PastePlacementTest, PasteIntoTheSelectionScalesTheObjectsIntoItsBoxInItsPlace) {
+  XADocSession* turned = Open("turned.pdf", TurnedDocument());
+  XADocSession* upright = Open("upright.pdf", UprightDocument());
+  ASSERT_NE(turned, nullptr);
+  ASSERT_NE(upright, nullptr);
+  CopyAll(*turned);
+  Front(*upright);
+  EXPECT_FALSE(upright->CanPasteInto());  // nothing selected, no area
+  upright->SelectAll();
+  ASSERT_TRUE(upright->CanPasteInto());
+  const std::string before = ContentBytes(*upright);
+  const XAClipboardState state = GetClipboardState();
+  upright->PasteInto();
+  // Neither the last paste nor the copy's place changes.
+  const XAClipboardState& now = GetClipboardState();
+  EXPECT_EQ(now.copySession, state.copySession);
+  EXPECT_EQ(now.copyPage, state.copyPage);
+  EXPECT_EQ(now.pasteSession, state.pasteSession);
+  EXPECT_EQ(now.pastePage, state.pastePage);
+  EXPECT_EQ(now.pasteCount, state.pasteCount);
+  // The red rectangle made way; the blue one (upright: 40 x 30 at 20, 160)
+  // fills its box (30 x 50 at 20, 30), the aspect ratio not kept.
+  XAContent* content = upright->GetCurrentPageContent();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->GetCount(), 1);
+  const XAElement* pasted = Selected(*upright);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(BoxOf(*pasted), (Box{20, 30, 50, 80}));
+  // Turned by the copy, then scaled by 30 / 40 across and 50 / 30 up.
+  ExpectMatrix(MatrixOf(*pasted), {0, -50.0 / 30, 30.0 / 40, 0, 20 - 20 * 30.0 / 40, 30 + (200 - 160) * 50.0 / 30});
+  ExpectUndoAndRedo(*upright, before);
+  const std::string pdf = Save(*upright, "into-selection.pdf");
+  EXPECT_EQ(RenderedArea(pdf, Path("into-selection"), 0, 0, 255), (PixelArea{20, 220, 50, 270}));
+  EXPECT_EQ(RenderedArea(pdf, Path("into-selection"), 255, 0, 0), PixelArea{});
+}
+
+TEST_F(PastePlacementTest, PasteIntoTheRectangularAreaAddsTheObjectsScaledIntoIt) {
+  XADocSession* turned = Open("turned.pdf", TurnedDocument());
+  XADocSession* upright = Open("upright.pdf", UprightDocument());
+  ASSERT_NE(turned, nullptr);
+  ASSERT_NE(upright, nullptr);
+  CopyAll(*turned);
+  Front(*upright);
+  // A rectangle tracker counts only while the rectangular area tool is
+  // current.
+  upright->SetAreaTracker(new PageRectTracker(upright, 100, 100, 180, 120));
+  EXPECT_FALSE(upright->CanPasteInto());
+  SetCurrentTool(kToolRectArea);
+  upright->SetAreaTracker(new PageRectTracker(upright, 100, 100, 180, 120));
+  ASSERT_TRUE(upright->CanPasteInto());
+  const std::string before = ContentBytes(*upright);
+  upright->PasteInto();
+  XAContent* content = upright->GetCurrentPageContent();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->GetCount(), 2);  // added; the red rectangle stays
+  const XAElement* pasted = Selected(*upright);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(BoxOf(*pasted), (Box{100, 100, 180, 120}));
+  ExpectUndoAndRedo(*upright, before);
+  const std::string pdf = Save(*upright, "into-area.pdf");
+  EXPECT_EQ(RenderedArea(pdf, Path("into-area"), 0, 0, 255), (PixelArea{100, 180, 180, 200}));
+  EXPECT_EQ(RenderedArea(pdf, Path("into-area"), 255, 0, 0), (PixelArea{20, 220, 50, 270}));
+}
+
+TEST_F(PastePlacementTest, AnAreaWithoutWidthFlattensThePasteAndABoxWithoutWidthKeepsIt) {
+  XADocSession* line = Open("line.pdf", LineDocument());
+  XADocSession* upright = Open("upright.pdf", UprightDocument());
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(upright, nullptr);
+  SetCurrentTool(kToolRectArea);
+
+  // The red rectangle into an area of no width at x = 100: scale 0 across.
+  CopyAll(*upright);
+  Front(*line);
+  line->SetAreaTracker(new PageRectTracker(line, 100, 100, 100, 200));
+  ASSERT_TRUE(line->CanPasteInto());
+  std::string before = ContentBytes(*line);
+  line->PasteInto();
+  const XAElement* pasted = Selected(*line);
+  ASSERT_NE(pasted, nullptr);
+  std::vector<double> m = MatrixOf(*pasted);
+  ExpectMatrix(m, {0, 0, 0, 2, 100, 40});  // 50 high into 100 from y = 30
+  ExpectUndoAndRedo(*line, before);
+
+  // The line (no width) of a page of its own into the upright page's area
+  // 50 wide: it keeps its width, moves to the area's left edge and is
+  // stretched in height.
+  XADocSession* lineAlone = Open("line-alone.pdf", LineDocument());
+  ASSERT_NE(lineAlone, nullptr);
+  CopyAll(*lineAlone);
+  Front(*upright);
+  upright->SetAreaTracker(new PageRectTracker(upright, 150, 100, 200, 200));
+  ASSERT_TRUE(upright->CanPasteInto());
+  before = ContentBytes(*upright);
+  upright->PasteInto();
+  pasted = Selected(*upright);
+  ASSERT_NE(pasted, nullptr);
+  m = MatrixOf(*pasted);
+  ExpectMatrix(m, {1, 0, 0, 2, 50, 80});  // x 100 to 150; 50 high from 10 into 100 from 100
+  EXPECT_EQ(BoxOf(*pasted), (Box{150, 100, 150, 200}));
+  ExpectUndoAndRedo(*upright, before);
 }
 
 // An entry of the colour-settings stack that decides nothing.

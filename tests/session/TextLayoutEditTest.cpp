@@ -9,8 +9,8 @@
 #include "pdfmodel/cos/XAEngine.h"
 #include "report/ReportDatabase.h"
 #include "pdfmodel/elements/XAPage.h"
-#include "session/XAActiveTextLayout.h"
 #include "tests/session/EditFixture.h"
+#include "tests/session/RecordingTextEditor.h"
 
 namespace edit_test {
 namespace {
@@ -32,7 +32,7 @@ class CommitAction : public XAVOperation {
 };
 
 // One line (a given element) to move by an offset, a frame and a matrix.
-class TestLayout : public XAActiveTextLayout {
+class TestLayout : public RecordingTextEditor {
  public:
   void CollectLines() override { ++collected; }
   int32_t LineCount() const override { return line ? 1 : 0; }
