@@ -180,8 +180,8 @@ void XAVAddSimpleObject::WriteProperties(XAVPropertyDictionary& dict, XAReposito
   // named element of the repository; the font's key follows theirs.
   int32_t key = GetRepositoryKey();
   int32_t mode = fPaintMode;
-  const XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor,
-                                 mode,        fFillSource, fStrokeSource};
+  const XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, mode, fFillSource,
+                                 fStrokeSource};
   SaveColorBlock(dict, *repository, key, GBytes(std::to_string(kAddSimpleObjectCode).c_str()), state);
   RunInHostFrame([&] {
     // The font as one run showing "A".
@@ -225,7 +225,8 @@ void XAVAddSimpleObject::ReadProperties(const XAVPropertyDictionary& dict, XARep
   if (!dict.GetInt(15, fStrokeSource)) fStrokeSource = 0;
   if (repository == nullptr) return;
   int32_t key = GetRepositoryKey();
-  XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, fPaintMode, fFillSource, fStrokeSource};
+  XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, fPaintMode, fFillSource,
+                           fStrokeSource};
   LoadColorBlock(dict, *repository, key, state);
   ApplyDefaultSources();
   RunInHostFrame([&] {

@@ -311,7 +311,8 @@ void XAVAddSimpleObject::FromEditor(UIDialog& dialog, int32_t control) {
   }
   // The colour block takes its own controls; its check boxes switch the
   // paint mode.
-  XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, fPaintMode, fFillSource, fStrokeSource};
+  XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, fPaintMode, fFillSource,
+                           fStrokeSource};
   TakeColorBlock(dialog, kColorBase, control, state);
   dialog.Update();
 }

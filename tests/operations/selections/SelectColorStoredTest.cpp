@@ -77,7 +77,8 @@ TEST_F(SelectColorStoredTest, ColoursComeBackFromTheRepositoryWithTheirFlags) {
     XAVSelectColor read(2, &gray, &gray, true);
     read.ReadProperties(store, &repository);
     EXPECT_EQ(read.GetMode(), c.mode);
-    for (const auto& pair : {std::make_pair(c.fill, read.GetFillColor()), std::make_pair(c.stroke, read.GetStrokeColor())}) {
+    for (const auto& pair :
+         {std::make_pair(c.fill, read.GetFillColor()), std::make_pair(c.stroke, read.GetStrokeColor())}) {
       ASSERT_EQ(pair.first != nullptr, pair.second != nullptr);
       if (pair.first == nullptr) continue;
       EXPECT_EQ(pair.second->GetFamily(), pair.first->GetFamily());
