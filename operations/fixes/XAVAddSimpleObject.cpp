@@ -16,6 +16,7 @@
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XARepositoryElements.h"
+#include "operations/framework/XAVColorBlockEditor.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -29,8 +30,7 @@ constexpr uint32_t kNameText = 471500;
 constexpr uint32_t kDescriptionText = 471501;
 constexpr uint32_t kKindTextBase = 471510;
 constexpr uint32_t kReportText = 308105;
-constexpr int32_t kFillColorKey = 0x7FFFFFF0;
-constexpr int32_t kStrokeColorKey = 0x7FFFFFF1;
+// The font's name follows the two colours' names.
 constexpr int32_t kFontKey = 0x7FFFFFF2;
 // Where the add-objects command puts the object: after the last element or
 // before the first.
@@ -99,17 +99,6 @@ GText FromUnits(const std::u16string& units) {
   return GText(bytes.data(), static_cast<int32_t>(bytes.size()), UnicodeEncoding::Instance());
 }
 
-// The colour of a stored element's graphics state.
-bool ReadStoredColor(XARepositoryDocument* repository, const GBytes& name, bool fill, XAColor& out) {
-  PDEElement element = FindRepositoryElement(repository, name);
-  if (element == nullptr) return false;
-  PDEGraphicState gs;
-  PDEElementGetGState(element, &gs, sizeof gs);
-  out.InitFrom(fill ? gs.fillColorSpec : gs.strokeColorSpec);
-  PDERelease(reinterpret_cast<PDEObject>(element));
-  return true;
-}
-
 // The name under a key, or a new one made from the type code.
 GBytes NameFor(XAVPropertyDictionary& dict, XARepositoryDocument* repository, int32_t key) {
   GBytes name;
@@ -127,6 +116,7 @@ XAVAddSimpleObject::XAVAddSimpleObject(const XAVAddSimpleObject& other)
       XAVTarget(other),
       XAVCommandChange(other),
       XAVPageChange(other),
+      fCurrentTab(other.fCurrentTab),
       fKind(other.fKind),
       fInForeground(other.fInForeground),
       fObjectAnchor(other.fObjectAnchor),
@@ -156,7 +146,7 @@ void XAVAddSimpleObject::GetDescription(GText& out) const {
   if (fKind >= kLine && fKind <= kText) out.Append(GetLocalizedText(kKindTextBase + static_cast<uint32_t>(fKind)));
 }
 
-void XAVAddSimpleObject::ApplyDefaultSources() {
+void XAVAddSimpleObject::ApplyDefaultSources() const {
   if (fFillSource == 1) {
     fFillColor = XAColor(0.0);
     fFillChosen = true;
@@ -186,19 +176,14 @@ void XAVAddSimpleObject::WriteProperties(XAVPropertyDictionary& dict, XAReposito
   dict.SetInt(14, fFillSource);
   dict.SetInt(15, fStrokeSource);
   if (repository == nullptr) return;
+  // The chosen colours through the colour block, which keeps each as a
+  // named element of the repository; the font's key follows theirs.
+  int32_t key = GetRepositoryKey();
+  int32_t mode = fPaintMode;
+  const XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, mode, fFillSource,
+                                 fStrokeSource};
+  SaveColorBlock(dict, *repository, key, GBytes(std::to_string(kAddSimpleObjectCode).c_str()), state);
   RunInHostFrame([&] {
-    // Each chosen colour as an empty path painted with it.
-    for (bool fill : {true, false}) {
-      if (!(fill ? fFillChosen : fStrokeChosen)) continue;
-      const GBytes name = NameFor(dict, repository, fill ? kFillColorKey : kStrokeColorKey);
-      PDEPath path = PDEPathCreate();
-      PDEGraphicState gs;
-      PDEDefaultGState(&gs, sizeof gs);
-      (fill ? fFillColor : fStrokeColor).CopyTo(fill ? gs.fillColorSpec : gs.strokeColorSpec);
-      PDEElementSetGState(reinterpret_cast<PDEElement>(path), &gs, sizeof gs);
-      StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(path));
-      PDERelease(reinterpret_cast<PDEObject>(path));
-    }
     // The font as one run showing "A".
     PDEFont host = fFont ? fFont->GetPDEFont() : nullptr;
     if (host == nullptr) {
@@ -239,12 +224,13 @@ void XAVAddSimpleObject::ReadProperties(const XAVPropertyDictionary& dict, XARep
   if (!dict.GetInt(14, fFillSource)) fFillSource = 0;
   if (!dict.GetInt(15, fStrokeSource)) fStrokeSource = 0;
   if (repository == nullptr) return;
+  int32_t key = GetRepositoryKey();
+  XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, fPaintMode, fFillSource,
+                           fStrokeSource};
+  LoadColorBlock(dict, *repository, key, state);
+  ApplyDefaultSources();
   RunInHostFrame([&] {
     GBytes name;
-    if (dict.GetString(kFillColorKey, name) && ReadStoredColor(repository, name, true, fFillColor)) fFillChosen = true;
-    if (dict.GetString(kStrokeColorKey, name) && ReadStoredColor(repository, name, false, fStrokeColor))
-      fStrokeChosen = true;
-    ApplyDefaultSources();
     fFont.reset();
     if (!dict.GetString(kFontKey, name)) return;
     PDEElement element = FindRepositoryElement(repository, name);

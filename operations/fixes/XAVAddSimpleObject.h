@@ -30,6 +30,11 @@ class XAVAddSimpleObject : public XAVPageChange {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   bool Validate(GText& message) const override;
+  // The editor: tabs for the object and its position, the fill and the
+  // stroke; the colour blocks are the installed colour block's.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& dialog) const override;
+  void FromEditor(UIDialog& dialog, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   // Adds the object through an add-objects command and reports the page;
@@ -42,6 +47,8 @@ class XAVAddSimpleObject : public XAVPageChange {
   // document of that many pages.
   static GText ReplaceVariables(const GText& text, int32_t pageIndex, int32_t pageCount, const GText& portablePath);
 
+  // The editor's tab: 1 object and position, 2 fill, 3 stroke (not stored).
+  int32_t fCurrentTab = 1;
   // Parameters.
   int32_t fKind = kLine;
   bool fInForeground = true;
@@ -57,17 +64,19 @@ class XAVAddSimpleObject : public XAVPageChange {
   double fFontSize = 12;
   double fLineWidth = 1;
   int32_t fPaintMode = kPaintStroke;
-  int32_t fFillSource = 1;
-  int32_t fStrokeSource = 1;
+  // Showing the editor applies the default source (below), so the colours
+  // and their state may change there.
+  mutable int32_t fFillSource = 1;
+  mutable int32_t fStrokeSource = 1;
   std::unique_ptr<XAFont> fFont;
-  XAColor fFillColor{-1.0};
-  XAColor fStrokeColor{-1.0};
-  bool fFillChosen = false;
-  bool fStrokeChosen = false;
+  mutable XAColor fFillColor{-1.0};
+  mutable XAColor fStrokeColor{-1.0};
+  mutable bool fFillChosen = false;
+  mutable bool fStrokeChosen = false;
 
  private:
   // The default source makes the colour black and chosen.
-  void ApplyDefaultSources();
+  void ApplyDefaultSources() const;
   // The new object's host element (one reference for the caller), placed
   // in page space; null when the parameters leave nothing to add.
   PDEElement MakeObject(XANode& page);

@@ -1,12 +1,16 @@
 #include "operations/selections/XAVColorSelections.h"
 
+#include <string>
+
 #include "foundation/base/GNumeric.h"
+#include "operations/framework/XAVColorBlockEditor.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/XAVSelectionRegistration.h"
 #include "pdfmodel/elements/XAElement.h"
 
 namespace {
+constexpr int32_t kSelectColorCode = 2011;
 constexpr int32_t kSeparationFamily = 8;
 constexpr int32_t kPatternFamily = 11;
 constexpr double kComponentTolerance = 0.001;
@@ -65,7 +69,7 @@ XAVSelectionRegistration gRange(
 
 XAVSelectColor::XAVSelectColor(int32_t mode) : fMode(mode) {
   gColor.Touch();
-  SetTypeCode(2011);
+  SetTypeCode(kSelectColorCode);
 }
 
 XAVSelectColor::XAVSelectColor(int32_t mode, const XAColor* fill, const XAColor* stroke, bool exactTint)
@@ -103,6 +107,13 @@ void XAVSelectColor::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDo
   dict.SetInt(1, fMode);
   dict.SetInt(2, fFillSource);
   dict.SetInt(3, fStrokeSource);
+  if (repository == nullptr) return;
+  // The two colours as named elements of the repository document, their
+  // names under the repository keys.
+  int32_t key = GetRepositoryKey();
+  int32_t mode = fMode;
+  const XAVColorBlockState state{fHasFill, fFill, fHasStroke, fStroke, mode, fFillSource, fStrokeSource};
+  SaveColorBlock(dict, *repository, key, GBytes(std::to_string(kSelectColorCode).c_str()), state);
 }
 
 void XAVSelectColor::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
@@ -111,6 +122,10 @@ void XAVSelectColor::ReadProperties(const XAVPropertyDictionary& dict, XAReposit
   dict.GetInt(1, fMode);
   if (!dict.GetInt(2, fFillSource)) fFillSource = 1;
   if (!dict.GetInt(3, fStrokeSource)) fStrokeSource = 1;
+  if (repository == nullptr) return;
+  int32_t key = GetRepositoryKey();
+  XAVColorBlockState state{fHasFill, fFill, fHasStroke, fStroke, fMode, fFillSource, fStrokeSource};
+  LoadColorBlock(dict, *repository, key, state);
 }
 
 bool XAVSelectColor::Matches(const XAColor& painted, const XAColor& wanted) const {

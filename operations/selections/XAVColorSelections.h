@@ -23,7 +23,8 @@ class XAVSelectColor : public XAVSelection {
   void GetName(GText& out) const override;
   // "Select Fill Color", ...; no text for an unknown mode.
   void GetDescription(GText& out) const override;
-  // Keys 1 mode, 2 fill source, 3 stroke source.
+  // Keys 1 mode, 2 fill source, 3 stroke source; with a repository
+  // document also the set colours, kept there as named elements.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
@@ -32,6 +33,9 @@ class XAVSelectColor : public XAVSelection {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   int32_t GetMode() const { return fMode; }
+  // The wanted colours; null when not set.
+  const XAColor* GetFillColor() const { return fHasFill ? &fFill : nullptr; }
+  const XAColor* GetStrokeColor() const { return fHasStroke ? &fStroke : nullptr; }
 
  private:
   bool Matches(const XAColor& painted, const XAColor& wanted) const;
