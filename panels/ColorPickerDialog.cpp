@@ -81,21 +81,31 @@ constexpr int32_t kGrayPane[] = {CP_PANE(70960), CP_ROW(70961, 0, 70961, 70965),
 
 void RegisterTexts() { RegisterBuiltinTable("enUS", kTexts); }
 
-// ---- the picker's state: it lives as long as the plug-in ----
+// ---- the picker's state ----
 
-int32_t gSelected = -1;
-SpotColorList gDocumentList;
-bool gDocumentListGathered = false;
-GBytesArray gRepositoryNames;
-// The picker's own handle on the colour repository file.
-std::unique_ptr<RepositoryColors> gRepository;
-std::vector<std::unique_ptr<XAColorLibrary>> gLibraries;
-GTextArray gLibraryNames;
+// Made on first use and released at unload, never by the process's exit,
+// when the host and the foundation it needs are gone. The libraries and
+// their names stay between runs; the rest belongs to one run.
+struct PickerState {
+  int32_t selected = -1;
+  SpotColorList documentList;
+  bool documentListGathered = false;
+  GBytesArray repositoryNames;
+  // The run's own handle on the colour repository file.
+  std::unique_ptr<RepositoryColors> repository;
+  std::vector<std::unique_ptr<XAColorLibrary>> libraries;
+  GTextArray libraryNames;
+};
+PickerState* gState = nullptr;
+PickerState& State() {
+  if (gState == nullptr) gState = new PickerState;
+  return *gState;
+}
 
 // Every colour library of the libraries folder, once there is one; files
 // that name no library are left out.
 void LoadLibraries() {
-  if (!gLibraries.empty()) return;
+  if (!State().libraries.empty()) return;
   GFile folder;
   if (!GetFolderCopy(kColorLibrariesFolderKind, folder) || folder.IsFilePath() || !folder.Exists()) return;
   GArray<GFile> files;
@@ -107,22 +117,22 @@ void LoadLibraries() {
   for (int32_t i = 0; i < files.Count(); ++i) {
     auto library = std::make_unique<XAColorLibrary>(files[i]);
     if (library->GetLibraryName().Length() == 0) continue;
-    gLibraryNames.Append(library->GetLibraryName());
-    gLibraries.push_back(std::move(library));
+    State().libraryNames.Append(library->GetLibraryName());
+    State().libraries.push_back(std::move(library));
   }
-  SortTextRange(gLibraryNames.begin(), gLibraryNames.end(), &TextLess);
+  SortTextRange(State().libraryNames.begin(), State().libraryNames.end(), &TextLess);
 }
 
 XAColorLibrary* LibraryNamed(const GText& name) {
-  for (const auto& library : gLibraries)
+  for (const auto& library : State().libraries)
     if (library->GetLibraryName() == name) return library.get();
   return nullptr;
 }
 
 RepositoryColors& Repository() {
-  if (!gRepository || !gRepository->IsOver(GetFolder(kColorRepositoryKind)))
-    gRepository = std::make_unique<RepositoryColors>(GetFolder(kColorRepositoryKind));
-  return *gRepository;
+  if (!State().repository)
+    State().repository = std::make_unique<RepositoryColors>(GetFolder(kColorRepositoryKind));
+  return *State().repository;
 }
 
 // A library entry as a Separation colour at full tint: a CMYK alternate
@@ -224,9 +234,9 @@ void ColorPickerDialog::Prepare() {
     popup->DeleteAllItems();
     popup->AppendItem(GetLocalizedText(70910));
     popup->AppendItem(GetLocalizedText(70911));
-    if (gLibraryNames.Count() > 0) {
+    if (State().libraryNames.Count() > 0) {
       popup->AppendItem(GText(""));
-      for (const GText& name : gLibraryNames) popup->AppendItem(name);
+      for (const GText& name : State().libraryNames) popup->AppendItem(name);
     }
     popup->SetValue(kRepositorySource);
   }
@@ -239,7 +249,7 @@ void ColorPickerDialog::Prepare() {
   Reactivate();
 }
 
-bool ColorPickerDialog::HasSelection() const { return gSelected >= 0; }
+bool ColorPickerDialog::HasSelection() const { return State().selected >= 0; }
 
 void ColorPickerDialog::FillColorList() {
   auto* list = dynamic_cast<ListBox*>(GetControl(kList));
@@ -247,46 +257,46 @@ void ColorPickerDialog::FillColorList() {
   list->DeleteAllItems();
   const int32_t source = GetSource();
   if (source == kRepositorySource) {
-    gRepositoryNames.RemoveAll();
+    State().repositoryNames.RemoveAll();
     if (fAllKinds)
-      Repository().ListNames(gRepositoryNames);
+      Repository().ListNames(State().repositoryNames);
     else
-      Repository().ListNamesOfFamily(gRepositoryNames, kColorFamilySeparation);
-    SortByteStringRange(gRepositoryNames.begin(), gRepositoryNames.end(), &ByteStringLess);
-    for (const GBytes& name : gRepositoryNames) list->AppendItem(ListText(name));
+      Repository().ListNamesOfFamily(State().repositoryNames, kColorFamilySeparation);
+    SortByteStringRange(State().repositoryNames.begin(), State().repositoryNames.end(), &ByteStringLess);
+    for (const GBytes& name : State().repositoryNames) list->AppendItem(ListText(name));
   } else if (source == kDocumentSource) {
-    if (!gDocumentListGathered) {
-      gDocumentList.GatherFromDocument();
-      gDocumentListGathered = true;
+    if (!State().documentListGathered) {
+      State().documentList.GatherFromDocument();
+      State().documentListGathered = true;
     }
-    for (const SpotColorEntry& entry : gDocumentList) {
+    for (const SpotColorEntry& entry : State().documentList) {
       const char* name = ASAtomGetString(entry.name);
       list->AppendItem(ListText(GBytes(name ? name : "")));
     }
-  } else if (source >= kFirstLibrary && source - kFirstLibrary < gLibraryNames.Count()) {
-    if (XAColorLibrary* library = LibraryNamed(gLibraryNames[source - kFirstLibrary]))
+  } else if (source >= kFirstLibrary && source - kFirstLibrary < State().libraryNames.Count()) {
+    if (XAColorLibrary* library = LibraryNamed(State().libraryNames[source - kFirstLibrary]))
       for (const XAColorInfo& entry : library->GetEntries()) list->AppendItem(entry.name);
   }
 }
 
 bool ColorPickerDialog::GetSelectedColor(XAColor& out) const {
-  if (gSelected < 0) return false;
+  if (State().selected < 0) return false;
   const int32_t source = GetSource();
   if (source == kRepositorySource) {
-    if (gSelected >= gRepositoryNames.Count()) return false;
-    return Repository().GetColor(gRepositoryNames[gSelected], out);
+    if (State().selected >= State().repositoryNames.Count()) return false;
+    return Repository().GetColor(State().repositoryNames[State().selected], out);
   }
   if (source == kDocumentSource) {
-    if (gSelected >= static_cast<int32_t>(gDocumentList.size())) return false;
-    XAColor color = SpotColorList::ColorOf(gDocumentList[static_cast<size_t>(gSelected)]);
+    if (State().selected >= static_cast<int32_t>(State().documentList.size())) return false;
+    XAColor color = SpotColorList::ColorOf(State().documentList[static_cast<size_t>(State().selected)]);
     if (!color.IsValid()) return false;
     out.Assign(color);
     return true;
   }
-  if (source < kFirstLibrary || source - kFirstLibrary >= gLibraryNames.Count()) return false;
-  XAColorLibrary* library = LibraryNamed(gLibraryNames[source - kFirstLibrary]);
-  if (library == nullptr || gSelected >= library->GetEntries().Count()) return false;
-  return LibraryColor(library->GetEntries()[gSelected], out);
+  if (source < kFirstLibrary || source - kFirstLibrary >= State().libraryNames.Count()) return false;
+  XAColorLibrary* library = LibraryNamed(State().libraryNames[source - kFirstLibrary]);
+  if (library == nullptr || State().selected >= library->GetEntries().Count()) return false;
+  return LibraryColor(library->GetEntries()[State().selected], out);
 }
 
 XAColor ColorPickerDialog::GetCurrentColor() const {
@@ -320,20 +330,20 @@ void ColorPickerDialog::Refresh() {
   EnableControl(kEditButton, document && HasSelection());
   EnableControl(kRemoveButton, removable && HasSelection());
   if (library) {
-    if (source - kFirstLibrary < gLibraryNames.Count())
-      if (XAColorLibrary* entry = LibraryNamed(gLibraryNames[source - kFirstLibrary]))
+    if (source - kFirstLibrary < State().libraryNames.Count())
+      if (XAColorLibrary* entry = LibraryNamed(State().libraryNames[source - kFirstLibrary]))
         SetControlTextAlways(kLicenseText, entry->GetLicenseText());
   }
   ShowControl(kLicenseText, library);
 }
 
 void ColorPickerDialog::Select(int32_t index) {
-  gSelected = index;
+  State().selected = index;
   SetControlValue(kList, index);
 }
 
 void ColorPickerDialog::NewSpotColor() {
-  const int32_t index = gDocumentList.AddNew();
+  const int32_t index = State().documentList.AddNew();
   if (index < 0) return;
   FillColorList();
   Select(index);
@@ -341,7 +351,7 @@ void ColorPickerDialog::NewSpotColor() {
 }
 
 void ColorPickerDialog::EditSpotColor() {
-  const int32_t index = gDocumentList.EditAt(gSelected);
+  const int32_t index = State().documentList.EditAt(State().selected);
   if (index < 0) return;
   FillColorList();
   Select(index);
@@ -349,12 +359,12 @@ void ColorPickerDialog::EditSpotColor() {
 }
 
 void ColorPickerDialog::RemoveFromRepository() {
-  if (gSelected < 0 || gSelected >= gRepositoryNames.Count()) return;
-  Repository().RemoveColor(gRepositoryNames[gSelected]);
-  gRepositoryNames.RemoveAt(gSelected);
-  if (auto* list = dynamic_cast<ListBox*>(GetControl(kList))) list->DeleteItem(gSelected);
-  if (gSelected >= gRepositoryNames.Count()) gSelected = gRepositoryNames.Count() - 1;
-  Select(gSelected);
+  if (State().selected < 0 || State().selected >= State().repositoryNames.Count()) return;
+  Repository().RemoveColor(State().repositoryNames[State().selected]);
+  State().repositoryNames.RemoveAt(State().selected);
+  if (auto* list = dynamic_cast<ListBox*>(GetControl(kList))) list->DeleteItem(State().selected);
+  if (State().selected >= State().repositoryNames.Count()) State().selected = State().repositoryNames.Count() - 1;
+  Select(State().selected);
   Reactivate();
 }
 
@@ -367,7 +377,7 @@ void ColorPickerDialog::OnControl(int32_t id) {
       Reactivate();
       break;
     case kList:
-      gSelected = GetControlValue(kList);
+      State().selected = GetControlValue(kList);
       Reactivate();
       break;
     case kNewButton:
@@ -405,20 +415,20 @@ bool PickColor(uint8_t allKinds, XAColor& color) {
       if (picked) color.Assign(chosen);
     }
   }
-  gDocumentList.clear();
-  gDocumentListGathered = false;
-  gSelected = -1;
+  PickerState& state = State();
+  state.documentList.clear();
+  state.documentListGathered = false;
+  state.selected = -1;
+  // The repository file is opened again by the next run: another program
+  // (or another host) may change it meanwhile.
+  state.repository.reset();
+  state.repositoryNames.RemoveAll();
   return picked;
 }
 
 void ReleaseColorPickerState() {
-  gRepository.reset();
-  gRepositoryNames.RemoveAll();
-  gLibraries.clear();
-  gLibraryNames.RemoveAll();
-  gDocumentList.clear();
-  gDocumentListGathered = false;
-  gSelected = -1;
+  delete gState;
+  gState = nullptr;
 }
 
 namespace {

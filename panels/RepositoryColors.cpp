@@ -1,9 +1,12 @@
 #include "panels/RepositoryColors.h"
 
+#include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
+#include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XASubPath.h"
 
-RepositoryColors::RepositoryColors(const GFile& file) : fFile(file), fDocument(file, false, true) {}
+RepositoryColors::RepositoryColors(const GFile& file) : fDocument(file, false, true) {}
 
 void RepositoryColors::ListNames(GBytesArray& names) { fDocument.ListNames(names); }
 
@@ -28,7 +31,20 @@ bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
   });
   RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(element)); });
   if (!color.IsValid()) return false;
-  out.Assign(color);
+  // The colour outlives the repository document: its space is copied into
+  // the scratch document.
+  XAColor detached(-1.0);
+  RunInHostFrame([&] {
+    CosObj copy = CopyCosObjToDoc(color.GetCosColorSpace(), GetScratchCosDoc(), false);
+    if (CosObjGetType(copy) == CosNull) return;
+    XAColorSpec spec = color.GetSpec();
+    spec.space = PDEColorSpaceCreateFromCosObj(&copy);
+    if (spec.space == nullptr) return;
+    detached.InitFrom(spec);
+    PDERelease(reinterpret_cast<PDEObject>(spec.space));
+  });
+  if (!detached.IsValid()) return false;
+  out.Assign(detached);
   return true;
 }
 

@@ -19,8 +19,6 @@ class RepositoryColors {
   RepositoryColors(const RepositoryColors&) = delete;
   RepositoryColors& operator=(const RepositoryColors&) = delete;
 
-  // Whether this is the repository of the file.
-  bool IsOver(const GFile& file) const { return fFile.Equals(file); }
   // The names of all stored colours, in storage order (the list is emptied
   // first).
   void ListNames(GBytesArray& names);
@@ -33,6 +31,5 @@ class RepositoryColors {
   void RemoveColor(const GBytes& name);
 
  private:
-  GFile fFile;
   XARepositoryDocument fDocument;
 };

@@ -405,7 +405,6 @@ TEST_F(ColorPickersTest, TheRepositorySourceListsSeparationsInSpotModeAndEveryth
   EXPECT_EQ(red, "25.0 %");
   EXPECT_EQ(color.GetFamily(), kColorFamilyDeviceGray);
   // The repository file itself lost the colour.
-  ReleaseColorPickerState();
   RepositoryColors stored(GetFolder(kColorRepositoryKind));
   GBytesArray names;
   stored.ListNames(names);
