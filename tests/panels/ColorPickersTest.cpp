@@ -183,11 +183,15 @@ TEST_F(ColorPickersTest, TheDocumentPickerListsSortedSpotColoursAndGivesOneAtFul
   ASSERT_FALSE(HasFatalFailure());
   std::vector<std::string> rows;
   std::string cyan, black;
+  std::vector<std::string> apricot;
   bool editEnabledBefore = true, editEnabledAfter = false;
   Plays plays;
   plays.picker = [&](SpotColorPicker& d) {
     rows = Rows(d, SpotColorPicker::kList);
     editEnabledBefore = d.IsControlEnabled(SpotColorPicker::kEditButton);
+    // An RGB alternate shows the CMYK values converted from it.
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "apricot"));
+    apricot = {TextOf(d, 70709), TextOf(d, 70711), TextOf(d, 70713), TextOf(d, 70715)};
     EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "Zinc"));
     editEnabledAfter = d.IsControlEnabled(SpotColorPicker::kEditButton);
     cyan = TextOf(d, 70709);
@@ -203,6 +207,10 @@ TEST_F(ColorPickersTest, TheDocumentPickerListsSortedSpotColoursAndGivesOneAtFul
   EXPECT_TRUE(editEnabledAfter);
   EXPECT_EQ(cyan, "10.0");
   EXPECT_EQ(black, "40.0");
+  // RGB (1, 0.5, 0) as CMYK, within the converter's 8-bit steps.
+  ASSERT_EQ(apricot.size(), 4u);
+  const double converted[4] = {0, 50, 100, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(std::stod(apricot[i]), converted[i], 0.5) << i;
   EXPECT_EQ(color.GetFamily(), kColorFamilySeparation);
   EXPECT_EQ(Name(color), "Zinc");
   EXPECT_DOUBLE_EQ(color.GetComponent(0), 1.0);  // painted at 0.5
@@ -476,6 +484,96 @@ TEST_F(ColorPickersTest, TheDocumentSourceOffersNewAndEditAndGivesFullTint) {
   EXPECT_FALSE(removeShown);
   EXPECT_EQ(Name(color), "Zinc");
   EXPECT_DOUBLE_EQ(color.GetComponent(0), 1.0);
+
+  // A new spot colour joins the list selected and is the one picked; the
+  // next run gathers the document's colours afresh.
+  std::string space;
+  plays.edits = {[&](EditSpotColorDialog& e) {
+    Type(e, EditSpotColorDialog::kNameField, "fresh");
+    Type(e, EditSpotColorDialog::FieldOf(2), "50");
+    return Press(e, EditSpotColorDialog::kOK);
+  }};
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    Choose(d, ColorPickerDialog::kSourcePopup, ColorPickerDialog::kDocumentSource);
+    Press(d, ColorPickerDialog::kNewButton);
+    rows = Rows(d, ColorPickerDialog::kList);
+    editEnabled = d.IsControlEnabled(ColorPickerDialog::kEditButton);
+    space = TextOf(d, ColorPickerDialog::kSpaceText);
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  ASSERT_TRUE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(rows, (std::vector<std::string>{"apricot", "fresh", "Zinc"}));
+  EXPECT_TRUE(editEnabled);
+  EXPECT_EQ(space, "Spot: CMYK");
+  EXPECT_EQ(Name(color), "fresh");
+  double c = 0, m = 0, y = 0, k = 0;
+  ASSERT_TRUE(color.GetSpotCMYK(c, m, y, k));
+  EXPECT_NEAR(y, 0.5, 1e-4);
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    Choose(d, ColorPickerDialog::kSourcePopup, ColorPickerDialog::kDocumentSource);
+    rows = Rows(d, ColorPickerDialog::kList);
+    return Press(d, ColorPickerDialog::kCancel);
+  };
+  EXPECT_FALSE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(rows, (std::vector<std::string>{"apricot", "Zinc"}));
+}
+
+TEST_F(ColorPickersTest, EachColourShowsItsSpaceAndTheValuesOfItsDeviceFamily) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  XAColorSpaceParams labParams{{0.9642, 1, 0.8249}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-100, 100, -100, 100}};
+  XAColor lab(-1.0);
+  if (PDEColorSpace space = CreateColorSpace(ColorFamilyToIndex(kColorFamilyLab), &labParams)) {
+    XAColorSpec spec;
+    spec.space = space;
+    lab.InitFrom(spec);
+    PDERelease(reinterpret_cast<PDEObject>(space));
+    const double values[3] = {50, 20, -30};
+    lab.SetComponents(values, 3);
+  }
+  ASSERT_TRUE(lab.IsValid());
+  XAColor icc;
+  icc.MakeICCBased(FileAt(std::filesystem::path(DV_ICC_DIR) / "Generic Tarlemo RGB.icm"), 1, 0, 0, 0);
+  ASSERT_TRUE(icc.IsValid());
+  XAColor rgbSpot;
+  rgbSpot.MakeSeparationAlt("Coral", 1, 0.6, 0.2, 0.5);
+  WriteRepository({{"1 cmyk", XAColor(0.1, 0.2, 0.3, 0.4)}, {"2 lab", lab}, {"3 icc", icc}, {"4 coral", rgbSpot}});
+  struct Row {
+    const char* name;
+    const char* space;
+    int32_t pane;
+    int32_t valueControl;
+    const char* value;
+  };
+  const Row expected[] = {
+      {"1 cmyk", "CMYK", ColorValuesPane::kCMYK, 70938, "40.0 %"},
+      {"2 lab", "CIE L*a*b*", ColorValuesPane::kLab, 70956, "-30.0"},
+      {"3 icc", "ICC Profile", ColorValuesPane::kRGB, 70942, "100.0 %"},
+      // The alternate's values at the colour's tint 0.5: 0.6 of 1 is 0.8.
+      {"4 coral", "Spot: Calibrated RGB", ColorValuesPane::kRGB, 70944, "80.0 %"},
+  };
+  const int32_t panes[] = {ColorValuesPane::kCMYK, ColorValuesPane::kRGB, ColorValuesPane::kLab, ColorValuesPane::kGray};
+  Plays plays;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    // Without a row no pane is shown.
+    for (int32_t pane : panes) EXPECT_FALSE(Shown(d, pane)) << pane;
+    for (const Row& row : expected) {
+      EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, row.name)) << row.name;
+      EXPECT_EQ(TextOf(d, ColorPickerDialog::kSpaceText), row.space) << row.name;
+      for (int32_t pane : panes) EXPECT_EQ(Shown(d, pane), pane == row.pane) << row.name << " " << pane;
+      EXPECT_EQ(TextOf(d, row.valueControl), row.value) << row.name;
+    }
+    // Removing rows down to the last: the selection stays in the list,
+    // and with none left nothing is selected and "Remove" is off.
+    for (int i = 0; i < 4; ++i) Press(d, ColorPickerDialog::kRemoveButton);
+    EXPECT_TRUE(Rows(d, ColorPickerDialog::kList).empty());
+    EXPECT_FALSE(d.HasSelection());
+    EXPECT_FALSE(d.IsControlEnabled(ColorPickerDialog::kRemoveButton));
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  XAColor color(0.3);
+  EXPECT_FALSE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(color.GetFamily(), kColorFamilyDeviceGray);
 }
 
 TEST_F(ColorPickersTest, DamagedRepositoryAndLibraryFilesGiveEmptyLists) {
