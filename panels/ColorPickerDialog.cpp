@@ -1,5 +1,6 @@
 #include "panels/ColorPickerDialog.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -142,11 +143,14 @@ bool LibraryColor(const XAColorInfo& entry, XAColor& out) {
   entry.name.ConvertTo(name, ASCIIEncoding::Instance());
   const char* colorant = name.CStr() ? name.CStr() : "";
   XAColor color;
+  // A value the library leaves out (or gives out of range) is clamped.
+  auto unit = [](int32_t value, double scale) { return std::clamp(value * scale, 0.0, 1.0); };
   if (entry.cmykDefined)
-    color.MakeSeparation(colorant, entry.cyan * 0.01, entry.magenta * 0.01, entry.yellow * 0.01, entry.black * 0.01,
-                         1.0);
+    color.MakeSeparation(colorant, unit(entry.cyan, 0.01), unit(entry.magenta, 0.01), unit(entry.yellow, 0.01),
+                         unit(entry.black, 0.01), 1.0);
   else
-    color.MakeSeparationAlt(colorant, entry.red / 255.0, entry.green / 255.0, entry.blue / 255.0, 1.0);
+    color.MakeSeparationAlt(colorant, unit(entry.red, 1 / 255.0), unit(entry.green, 1 / 255.0),
+                            unit(entry.blue, 1 / 255.0), 1.0);
   if (!color.IsValid()) return false;
   out.Assign(color);
   return true;
@@ -159,7 +163,6 @@ int32_t DeviceFamilyOf(const XAColor& color) {
   return family == kColorFamilyICCBased ? color.GetICCDeviceFamily() : family;
 }
 
-GText ListText(const GBytes& bytes) { return PlatformText(bytes); }
 }  // namespace
 
 // ---- the value panes ----
@@ -208,7 +211,8 @@ void ColorValuesPane::UpdateControls() {
 
 // ---- the dialog ----
 
-ColorPickerDialog::ColorPickerDialog(uint8_t allKinds) : UIModalDialog(kDefinition, 0, kOK, kCancel), fAllKinds(allKinds) {
+ColorPickerDialog::ColorPickerDialog(uint8_t allKinds)
+    : UIModalDialog(kDefinition, 0, kOK, kCancel), fAllKinds(allKinds) {
   SetLayout(kLayout);
   RegisterTexts();
 }
@@ -255,6 +259,7 @@ void ColorPickerDialog::FillColorList() {
   auto* list = dynamic_cast<ListBox*>(GetControl(kList));
   if (list == nullptr) return;
   list->DeleteAllItems();
+  fCachedRow = -1;
   const int32_t source = GetSource();
   if (source == kRepositorySource) {
     State().repositoryNames.RemoveAll();
@@ -263,7 +268,7 @@ void ColorPickerDialog::FillColorList() {
     else
       Repository().ListNamesOfFamily(State().repositoryNames, kColorFamilySeparation);
     SortByteStringRange(State().repositoryNames.begin(), State().repositoryNames.end(), &ByteStringLess);
-    for (const GBytes& name : State().repositoryNames) list->AppendItem(ListText(name));
+    for (const GBytes& name : State().repositoryNames) list->AppendItem(PlatformText(name));
   } else if (source == kDocumentSource) {
     if (!State().documentListGathered) {
       State().documentList.GatherFromDocument();
@@ -271,7 +276,7 @@ void ColorPickerDialog::FillColorList() {
     }
     for (const SpotColorEntry& entry : State().documentList) {
       const char* name = ASAtomGetString(entry.name);
-      list->AppendItem(ListText(GBytes(name ? name : "")));
+      list->AppendItem(PlatformText(GBytes(name ? name : "")));
     }
   } else if (source >= kFirstLibrary && source - kFirstLibrary < State().libraryNames.Count()) {
     if (XAColorLibrary* library = LibraryNamed(State().libraryNames[source - kFirstLibrary]))
@@ -280,23 +285,35 @@ void ColorPickerDialog::FillColorList() {
 }
 
 bool ColorPickerDialog::GetSelectedColor(XAColor& out) const {
-  if (State().selected < 0) return false;
+  const int32_t row = State().selected;
+  if (row < 0) return false;
+  if (row != fCachedRow) {
+    fCachedColor.Reset(nullptr);
+    if (!FindRowColor(row, fCachedColor)) fCachedColor.Reset(nullptr);
+    fCachedRow = row;
+  }
+  if (!fCachedColor.IsValid()) return false;
+  out.Assign(fCachedColor);
+  return true;
+}
+
+bool ColorPickerDialog::FindRowColor(int32_t row, XAColor& out) const {
   const int32_t source = GetSource();
   if (source == kRepositorySource) {
-    if (State().selected >= State().repositoryNames.Count()) return false;
-    return Repository().GetColor(State().repositoryNames[State().selected], out);
+    if (row >= State().repositoryNames.Count()) return false;
+    return Repository().GetColor(State().repositoryNames[row], out);
   }
   if (source == kDocumentSource) {
-    if (State().selected >= static_cast<int32_t>(State().documentList.size())) return false;
-    XAColor color = SpotColorList::ColorOf(State().documentList[static_cast<size_t>(State().selected)]);
+    if (row >= static_cast<int32_t>(State().documentList.size())) return false;
+    XAColor color = SpotColorList::ColorOf(State().documentList[static_cast<size_t>(row)]);
     if (!color.IsValid()) return false;
     out.Assign(color);
     return true;
   }
   if (source < kFirstLibrary || source - kFirstLibrary >= State().libraryNames.Count()) return false;
   XAColorLibrary* library = LibraryNamed(State().libraryNames[source - kFirstLibrary]);
-  if (library == nullptr || State().selected >= library->GetEntries().Count()) return false;
-  return LibraryColor(library->GetEntries()[State().selected], out);
+  if (library == nullptr || row >= library->GetEntries().Count()) return false;
+  return LibraryColor(library->GetEntries()[row], out);
 }
 
 XAColor ColorPickerDialog::GetCurrentColor() const {
@@ -362,6 +379,7 @@ void ColorPickerDialog::RemoveFromRepository() {
   if (State().selected < 0 || State().selected >= State().repositoryNames.Count()) return;
   Repository().RemoveColor(State().repositoryNames[State().selected]);
   State().repositoryNames.RemoveAt(State().selected);
+  fCachedRow = -1;
   if (auto* list = dynamic_cast<ListBox*>(GetControl(kList))) list->DeleteItem(State().selected);
   if (State().selected >= State().repositoryNames.Count()) State().selected = State().repositoryNames.Count() - 1;
   Select(State().selected);

@@ -88,7 +88,13 @@ class ColorPickerDialog : public UIModalDialog {
   void EditSpotColor();
   void RemoveFromRepository();
 
+  // The colour of a row, found once (a repository colour is copied out of
+  // the repository document each time it is found).
+  bool FindRowColor(int32_t row, XAColor& out) const;
+
   uint8_t fAllKinds;
+  mutable int32_t fCachedRow = -1;
+  mutable XAColor fCachedColor{-1.0};
   // Kept apart from the popup, so that the choice outlives the window.
   int32_t fSource = kRepositorySource;
 };

@@ -521,7 +521,9 @@ TEST_F(ColorPickersTest, TheDocumentSourceOffersNewAndEditAndGivesFullTint) {
 TEST_F(ColorPickersTest, EachColourShowsItsSpaceAndTheValuesOfItsDeviceFamily) {
   OpenSpotDocument();
   ASSERT_FALSE(HasFatalFailure());
-  XAColorSpaceParams labParams{{0.9642, 1, 0.8249}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-100, 100, -100, 100}};
+  // D50 white, a and b from -100 to 100.
+  XAColorSpaceParams labParams{
+      {0.9642, 1, 0.8249}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-100, 100, -100, 100}};
   XAColor lab(-1.0);
   if (PDEColorSpace space = CreateColorSpace(ColorFamilyToIndex(kColorFamilyLab), &labParams)) {
     XAColorSpec spec;
@@ -552,7 +554,8 @@ TEST_F(ColorPickersTest, EachColourShowsItsSpaceAndTheValuesOfItsDeviceFamily) {
       // The alternate's values at the colour's tint 0.5: 0.6 of 1 is 0.8.
       {"4 coral", "Spot: Calibrated RGB", ColorValuesPane::kRGB, 70944, "80.0 %"},
   };
-  const int32_t panes[] = {ColorValuesPane::kCMYK, ColorValuesPane::kRGB, ColorValuesPane::kLab, ColorValuesPane::kGray};
+  const int32_t panes[] = {ColorValuesPane::kCMYK, ColorValuesPane::kRGB, ColorValuesPane::kLab,
+                           ColorValuesPane::kGray};
   Plays plays;
   plays.colorPicker = [&](ColorPickerDialog& d) {
     // Without a row no pane is shown.
