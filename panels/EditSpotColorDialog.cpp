@@ -110,11 +110,16 @@ void EditSpotColorDialog::ApplyComponent(int32_t control, int32_t k) {
 }
 
 bool EditSpotColorDialog::ValidateName() {
-  fNameChecked = true;
   std::string name = TypedName(*this);
   name.erase(0, name.find_first_not_of(' '));
   const size_t last = name.find_last_not_of(' ');
   name.erase(last == std::string::npos ? 0 : last + 1);
+  // "OK" is off while the name is blank; a key that presses it anyway
+  // names nothing.
+  if (name.empty()) {
+    fNameAccepted = false;
+    return false;
+  }
   const std::string start(fStartName.CStr() ? fStartName.CStr() : "");
   const ASAtom atom = ASAtomFromString(name.c_str());
   if (name == start || fList.IndexOf(atom) < 0) {
@@ -138,7 +143,7 @@ bool EditSpotColor(XAColor& color, const SpotColorList& list) {
   dialog.SetControlText(EditSpotColorDialog::kNameField, PlatformText(color.GetSpotName()));
   dialog.Activate();
   if (dialog.Run(0, false) != EditSpotColorDialog::kOK) return false;
-  // A run confirmed without the default button's own check is checked now.
-  const bool accepted = dialog.IsNameAccepted() || (!dialog.IsNameChecked() && dialog.ValidateName());
-  return accepted && dialog.IsChanged();
+  // Only a press of the default button (or Enter) checks the name; a run
+  // ended otherwise renames nothing.
+  return dialog.IsNameAccepted() && dialog.IsChanged();
 }

@@ -33,7 +33,6 @@ class EditSpotColorDialog : public UIModalDialog {
   bool ValidateName();
   // Whether the name check passed when the user confirmed.
   bool IsNameAccepted() const { return fNameAccepted; }
-  bool IsNameChecked() const { return fNameChecked; }
 
  protected:
   void Refresh() override;
@@ -50,7 +49,6 @@ class EditSpotColorDialog : public UIModalDialog {
   const SpotColorList& fList;
   GBytes fStartName;
   bool fChanged = false;
-  bool fNameChecked = false;
   bool fNameAccepted = false;
 };
 
