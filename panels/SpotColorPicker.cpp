@@ -69,7 +69,8 @@ int32_t SpotColorList::IndexOf(ASAtom name) const {
 
 void SpotColorList::SortByName() {
   GArray<CosDictEntry> entries;
-  for (const SpotColorEntry& entry : *this) entries.Append(CosDictEntry{static_cast<int32_t>(entry.name), entry.space});
+  for (const SpotColorEntry& entry : *this)
+    entries.Append(CosDictEntry{static_cast<int32_t>(entry.name), entry.space});
   SortAtomEntries(entries);
   for (int32_t i = 0; i < entries.Count(); ++i)
     (*this)[static_cast<size_t>(i)] = SpotColorEntry{static_cast<ASAtom>(entries[i].key), entries[i].value};
@@ -125,6 +126,7 @@ int32_t SpotColorList::AddNew() {
 int32_t SpotColorList::EditAt(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(size())) return -1;
   XAColor color = ColorOf((*this)[static_cast<size_t>(index)]);
+  if (!color.IsValid()) return -1;
   RebuildWithCMYKAlternate(color);
   if (!EditSpotColor(color, *this)) return -1;
   const SpotColorEntry entry = EntryOf(color);

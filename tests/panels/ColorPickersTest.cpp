@@ -22,7 +22,9 @@
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
 #include "ui/toolkit/ColorField.h"
+#include "platform/win/WinDialogs.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -619,6 +621,38 @@ TEST_F(ColorPickersTest, TheSelectSpotColorEditorLoadsAColorantFromTheDocument) 
   UIModalDialog::SetDriver(nullptr, nullptr);
   EXPECT_EQ(Text(3), "apricot");
   EXPECT_EQ(dialog->updates, 1);
+}
+
+TEST_F(ColorPickersTest, ScriptedAnswersPlayBothDialogsAsAUserWould) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  // The host program's answers: in the picker, New (whose dialog takes the
+  // next answer), a picture, then OK; in the edit dialog a name and a
+  // value, a picture, then OK.
+  const std::filesystem::path picker = root_ / "picker.png", edit = root_ / "edit.png";
+  std::filesystem::remove(picker);
+  std::filesystem::remove(edit);
+  InstallStandInModalDriver();
+  StandInClearDialogs();
+  ASSERT_TRUE(StandInScriptDialogAnswer("70717,draw:" + picker.string() + ",70701"));
+  ASSERT_TRUE(StandInScriptDialogAnswer("70754:Fresh Ink,70772:40,draw:" + edit.string() + ",70751"));
+  XAColor color;
+  const bool picked = SpotColorPicker::Run(color);
+  const std::vector<StandInDialog> dialogs = StandInDialogs();
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(Name(color), "Fresh Ink");
+  double c = 0, m = 0, y = 0, k = 0;
+  ASSERT_TRUE(color.GetSpotCMYK(c, m, y, k));
+  EXPECT_NEAR(y, 0.4, 1e-4);
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].title, "Edit Spot Color");
+  EXPECT_EQ(dialogs[1].title, "Spot Color Picker");
+  // Every step was taken.
+  for (const StandInDialog& d : dialogs) EXPECT_EQ(d.controls.find("step "), std::string::npos) << d.controls;
+  EXPECT_GT(std::filesystem::file_size(picker), 0u);
+  EXPECT_GT(std::filesystem::file_size(edit), 0u);
+  StandInClearDialogs();
 }
 
 }  // namespace
