@@ -446,8 +446,10 @@ TEST_F(ColorPickersTest, ALibraryIsASourceWithItsLicenceAndItsColoursAsSeparatio
     newShown = Shown(d, ColorPickerDialog::kNewButton);
     EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "Leaf"));
     space = TextOf(d, ColorPickerDialog::kSpaceText);
+    // A double click confirms the row.
     EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "Sky"));
-    return Press(d, ColorPickerDialog::kOK);
+    dynamic_cast<ListBox*>(d.GetControl(ColorPickerDialog::kList))->DoubleClick();
+    return d.GetEndingButton();
   };
   XAColor color;
   ASSERT_TRUE(RunColorPicker(1, color, plays));
