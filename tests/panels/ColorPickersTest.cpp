@@ -629,20 +629,27 @@ TEST_F(ColorPickersTest, ScriptedAnswersPlayBothDialogsAsAUserWould) {
   OpenSpotDocument();
   ASSERT_FALSE(HasFatalFailure());
   // The host program's answers: in the picker, New (whose dialog takes the
-  // next answer), a picture, then OK; in the edit dialog a name and a
-  // value, a picture, then OK.
+  // next answer), a picture, then OK; in the edit dialog names and a value,
+  // a picture, and Enter.
   const std::filesystem::path picker = root_ / "picker.png", edit = root_ / "edit.png";
   std::filesystem::remove(picker);
   std::filesystem::remove(edit);
   InstallStandInModalDriver();
   StandInClearDialogs();
   ASSERT_TRUE(StandInScriptDialogAnswer("70717,draw:" + picker.string() + ",70701"));
-  ASSERT_TRUE(StandInScriptDialogAnswer("70754:Fresh Ink,70772:40,draw:" + edit.string() + ",70751"));
+  // Enter on a name the list has is refused with an alert; the dialog
+  // stays for the next name.
+  ASSERT_TRUE(StandInScriptDialogAnswer("70754:Zinc,key:enter,70754:Fresh Ink,70772:40,draw:" + edit.string() +
+                                        ",key:enter"));
+  const size_t alertsBefore = host_->App().Alerts().Shown().size();
   XAColor color;
   const bool picked = SpotColorPicker::Run(color);
   const std::vector<StandInDialog> dialogs = StandInDialogs();
   UIModalDialog::SetDriver(nullptr, nullptr);
   ASSERT_TRUE(picked);
+  ASSERT_EQ(host_->App().Alerts().Shown().size(), alertsBefore + 1);
+  EXPECT_NE(host_->App().Alerts().Shown().back().text.find("A spot color with the same color name already exists"),
+            std::string::npos);
   EXPECT_EQ(Name(color), "Fresh Ink");
   double c = 0, m = 0, y = 0, k = 0;
   ASSERT_TRUE(color.GetSpotCMYK(c, m, y, k));
