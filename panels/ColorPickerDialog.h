@@ -104,5 +104,6 @@ class ColorPickerDialog : public UIModalDialog {
 // colour is left as it was.
 bool PickColor(uint8_t allKinds, XAColor& color);
 
-// Forgets the libraries read and closes the repository handle; at unload.
+// Forgets the libraries read and everything else the picker keeps; at
+// unload.
 void ReleaseColorPickerState();
