@@ -1,0 +1,668 @@
+// The spot colour picker over a document with two Separation colours and a
+// DeviceN: its sorted list, the colour it hands over at full tint, Cancel,
+// and new and edited spot colours that change the list but not the
+// document; the colour picker's repository, document and library sources,
+// damaged repository and library files; and the Select Spot Color editor
+// taking a colorant name through the document's picker.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "binding/PDFEditCalls.h"
+#include "operations/selections/XAVColorSpaceSelections.h"
+#include "panels/ColorPickerDialog.h"
+#include "panels/EditSpotColorDialog.h"
+#include "panels/RepositoryColors.h"
+#include "panels/SpotColorPicker.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "plugin/services/GModuleRegistry.h"
+#include "plugin/services/PluginFolders.h"
+#include "foundation/system/GFolderTable.h"
+#include "tests/operations/actions/ActionFixture.h"
+#include "tests/operations/framework/OperationEditorFixture.h"
+#include "ui/toolkit/ColorField.h"
+#include "platform/win/WinDialogs.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIModalDriver.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/toolkit/UIViewObject.h"
+
+namespace action_test {
+namespace {
+
+// The user's part in each kind of dialog; a dialog without one is cancelled.
+struct Plays {
+  std::function<int32_t(SpotColorPicker&)> picker;
+  std::function<int32_t(ColorPickerDialog&)> colorPicker;
+  std::vector<std::function<int32_t(EditSpotColorDialog&)>> edits;  // in the order they come
+  size_t editsPlayed = 0;
+};
+
+int32_t Drive(UIModalDialog& dialog, void* data) {
+  auto* plays = static_cast<Plays*>(data);
+  if (auto* d = dynamic_cast<SpotColorPicker*>(&dialog); d && plays->picker) return plays->picker(*d);
+  if (auto* d = dynamic_cast<ColorPickerDialog*>(&dialog); d && plays->colorPicker) return plays->colorPicker(*d);
+  if (auto* d = dynamic_cast<EditSpotColorDialog*>(&dialog); d && plays->editsPlayed < plays->edits.size())
+    return plays->edits[plays->editsPlayed++](*d);
+  return dialog.GetCancelButton();
+}
+
+const char* kFunctionCMYK = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.1 0.2 0.3 0.4] /N 1 >>";
+const char* kFunctionRGB = "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0.5 0] /N 1 >>";
+
+class ColorPickersTest : public OperationEditorTest<ActionTest> {
+ protected:
+  void SetUp() override {
+    OperationEditorTest<ActionTest>::SetUp();
+    if (HasFatalFailure()) return;
+    RegisterControlFactory(kClassColorField, &ColorField::Create);
+    GModuleRegistry::Get().StartAll();
+    prefs_ = root_ / "prefs";
+    std::filesystem::create_directories(prefs_ / "libraries");
+    SetFolder(kColorRepositoryKind, FileAt(prefs_ / "Dorvane 4 Color Repository.pdf"));
+    SetFolder(kColorLibrariesFolderKind, FileAt(prefs_ / "libraries"));
+  }
+  void TearDown() override {
+    UIModalDialog::SetDriver(nullptr, nullptr);
+    GModuleRegistry::Get().StopAll();
+    OperationEditorTest<ActionTest>::TearDown();
+  }
+  static GFile FileAt(const std::filesystem::path& path) {
+    GFile file;
+    file.SetNativePath(GText(path.c_str()));
+    return file;
+  }
+  // A page that paints with two Separation colours (one with a CMYK, one
+  // with an RGB alternate) and a DeviceN of a colorant and Gold.
+  void OpenSpotDocument() {
+    OpenPdf(OnePage("/CS0 cs 0.5 scn 10 10 50 50 re f /CS1 CS 0.3 SCN 60 60 50 50 re S "
+                    "/CS2 cs 0.2 0.4 scn 100 100 20 20 re f",
+                    "/ColorSpace << /CS0 [/Separation /Zinc /DeviceCMYK 5 0 R] "
+                    "/CS1 [/Separation /apricot /DeviceRGB 6 0 R] /CS2 [/DeviceN [/Zinc /Gold] /DeviceCMYK 7 0 R] >>",
+                    {kFunctionCMYK, kFunctionRGB,
+                     Stream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]", "{ pop pop 0 0 0 1 }")}));
+    input_ = root_ / ("in" + std::to_string(files_ - 1) + ".pdf");
+  }
+  std::string InputBytes() const {
+    std::ifstream in(input_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool RunPicker(XAColor& color, Plays& plays) {
+    UIModalDialog::SetDriver(&Drive, &plays);
+    const bool picked = SpotColorPicker::Run(color);
+    UIModalDialog::SetDriver(nullptr, nullptr);
+    return picked;
+  }
+  bool RunColorPicker(uint8_t allKinds, XAColor& color, Plays& plays) {
+    UIModalDialog::SetDriver(&Drive, &plays);
+    const bool picked = PickColor(allKinds, color);
+    UIModalDialog::SetDriver(nullptr, nullptr);
+    return picked;
+  }
+  static std::vector<std::string> Rows(UIPanel& dialog, int32_t id) {
+    std::vector<std::string> out;
+    if (auto* list = dynamic_cast<ListBox*>(dialog.GetControl(id)))
+      for (int32_t i = 0; i < list->GetItemCount(); ++i) out.push_back(EditorUtf8(list->GetItemText(i)));
+    if (auto* popup = dynamic_cast<PopupMenu*>(dialog.GetControl(id)))
+      for (int32_t i = 0; i < popup->GetItemCount(); ++i) out.push_back(EditorUtf8(popup->GetItemText(i)));
+    return out;
+  }
+  static std::string TextOf(UIPanel& dialog, int32_t id) {
+    GText text;
+    dialog.GetControlText(id, text);
+    return EditorUtf8(text);
+  }
+  static bool Shown(UIPanel& dialog, int32_t id) {
+    UIViewObject* control = dialog.GetControl(id);
+    return control != nullptr && control->GetVisibleState() != kStateOff;
+  }
+  // The user's acts, as the toolkit's stand-in driver does them: a value
+  // chosen or a text typed in a control (which then reports to the
+  // dialog), and a press, which ends the run when it is the default or
+  // cancel button and the dialog lets it.
+  static void Choose(UIModalDialog& d, int32_t id, int32_t value) {
+    d.GetControl(id)->TakeUserValue(value);
+    d.Fire(id);
+  }
+  static void Type(UIModalDialog& d, int32_t id, const char* text) {
+    d.GetControl(id)->TypeText(GText(text));
+    d.Fire(id);
+  }
+  static int32_t Press(UIModalDialog& d, int32_t id) {
+    d.GetControl(id)->HandleClick();
+    if (d.GetEndingButton() != 0) return d.GetEndingButton();
+    if (id != d.GetDefaultButton() && id != d.GetCancelButton()) d.Fire(id);
+    return 0;
+  }
+  static bool ChooseRow(UIModalDialog& d, int32_t list, const std::string& name) {
+    const std::vector<std::string> rows = Rows(d, list);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == name) {
+        Choose(d, list, static_cast<int32_t>(i));
+        return true;
+      }
+    return false;
+  }
+  static std::string Name(const XAColor& color) {
+    const GBytes name = color.GetSpotName();
+    return name.CStr() ? name.CStr() : "";
+  }
+
+  // A repository file with colours stored as the repository dialogs store
+  // them: the fill of a 100 x 100 rectangle under each name.
+  void WriteRepository(const std::vector<std::pair<std::string, XAColor>>& colors) {
+    XARepositoryDocument repository(GetFolder(kColorRepositoryKind), false, true);
+    for (const auto& [name, color] : colors) {
+      PDEPath path = PDEPathCreate();
+      PDEGraphicState state;
+      PDEDefaultGState(&state, sizeof state);
+      color.CopyTo(state.fillColorSpec);
+      state.wasSetFlags = kGStateFillFlags;
+      PDEElementSetGState(reinterpret_cast<PDEElement>(path), &state, sizeof state);
+      PDEPathSetPaintOp(path, kPDEFill);
+      PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+      repository.StoreElement(GBytes(name.c_str()), reinterpret_cast<PDEElement>(path));
+      PDERelease(reinterpret_cast<PDEObject>(path));
+    }
+    repository.Save();
+  }
+  static XAColor Separation(const char* name, double c, double m, double y, double k) {
+    XAColor color;
+    color.MakeSeparation(name, c, m, y, k, 0.5);
+    return color;
+  }
+  void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  std::filesystem::path prefs_;
+  std::filesystem::path input_;
+};
+
+TEST_F(ColorPickersTest, TheDocumentPickerListsSortedSpotColoursAndGivesOneAtFullTint) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::string> rows;
+  std::string cyan, black;
+  std::vector<std::string> apricot;
+  bool editEnabledBefore = true, editEnabledAfter = false;
+  Plays plays;
+  plays.picker = [&](SpotColorPicker& d) {
+    rows = Rows(d, SpotColorPicker::kList);
+    editEnabledBefore = d.IsControlEnabled(SpotColorPicker::kEditButton);
+    // An RGB alternate shows the CMYK values converted from it.
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "apricot"));
+    apricot = {TextOf(d, 70709), TextOf(d, 70711), TextOf(d, 70713), TextOf(d, 70715)};
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "Zinc"));
+    editEnabledAfter = d.IsControlEnabled(SpotColorPicker::kEditButton);
+    cyan = TextOf(d, 70709);
+    black = TextOf(d, 70715);
+    return Press(d, SpotColorPicker::kOK);
+  };
+  XAColor color(0.3);
+  ASSERT_TRUE(RunPicker(color, plays));
+  // Letter case is ignored in the order; the DeviceN names no colorant of
+  // its own.
+  EXPECT_EQ(rows, (std::vector<std::string>{"apricot", "Zinc"}));
+  EXPECT_FALSE(editEnabledBefore);
+  EXPECT_TRUE(editEnabledAfter);
+  EXPECT_EQ(cyan, "10.0");
+  EXPECT_EQ(black, "40.0");
+  // RGB (1, 0.5, 0) as CMYK, within the converter's 8-bit steps.
+  ASSERT_EQ(apricot.size(), 4u);
+  const double converted[4] = {0, 50, 100, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(std::stod(apricot[i]), converted[i], 0.5) << i;
+  EXPECT_EQ(color.GetFamily(), kColorFamilySeparation);
+  EXPECT_EQ(Name(color), "Zinc");
+  EXPECT_DOUBLE_EQ(color.GetComponent(0), 1.0);  // painted at 0.5
+}
+
+TEST_F(ColorPickersTest, CancelAndOKWithoutARowLeaveTheColourAlone) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  for (const bool cancel : {true, false}) {
+    Plays plays;
+    plays.picker = [&](SpotColorPicker& d) {
+      if (!cancel) return Press(d, SpotColorPicker::kOK);
+      EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "apricot"));
+      return Press(d, SpotColorPicker::kCancel);
+    };
+    XAColor color(0.3);
+    EXPECT_FALSE(RunPicker(color, plays));
+    EXPECT_EQ(color.GetFamily(), kColorFamilyDeviceGray);
+    EXPECT_NEAR(color.GetComponent(0), 0.3, 1e-4);  // kept as 16.16 fixed point
+  }
+  // A double click on a row confirms it.
+  Plays plays;
+  plays.picker = [&](SpotColorPicker& d) {
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "apricot"));
+    dynamic_cast<ListBox*>(d.GetControl(SpotColorPicker::kList))->DoubleClick();
+    return d.GetEndingButton();
+  };
+  XAColor color(0.3);
+  ASSERT_TRUE(RunPicker(color, plays));
+  EXPECT_EQ(Name(color), "apricot");
+}
+
+TEST_F(ColorPickersTest, NewAndEditedSpotColoursChangeTheListButNotTheDocument) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string before = InputBytes();
+  std::vector<std::string> afterNew, afterRefused, afterEdit;
+  int32_t sliderAfter150 = 0;
+  std::string fieldAfterSlider, fieldAfterNoNumber, cyanOfEdited;
+  bool okWithBlanks = true;
+  size_t alertsBefore = 0, alertsAfter = 0;
+  int32_t processFamilyAfterEdit = 0;
+  Plays plays;
+  plays.edits = {
+      // New: blanks around the name are trimmed; 150 % is clamped.
+      [&](EditSpotColorDialog& e) {
+        Type(e, EditSpotColorDialog::kNameField, "   ");
+        okWithBlanks = e.IsControlEnabled(EditSpotColorDialog::kOK);
+        Type(e, EditSpotColorDialog::kNameField, "  Spot Blue  ");
+        Type(e, EditSpotColorDialog::FieldOf(0), "150");
+        sliderAfter150 = e.GetControlValue(EditSpotColorDialog::SliderOf(0));
+        return Press(e, EditSpotColorDialog::kOK);
+      },
+      // Edit of "apricot" to the name of another entry: refused.
+      [&](EditSpotColorDialog& e) {
+        Type(e, EditSpotColorDialog::kNameField, "Zinc");
+        alertsBefore = host_->App().Alerts().Shown().size();
+        const int32_t ending = Press(e, EditSpotColorDialog::kOK);
+        alertsAfter = host_->App().Alerts().Shown().size();
+        EXPECT_EQ(ending, 0);  // the dialog stays
+        return ending;
+      },
+      // Edit of "apricot" (an RGB alternate) to the same name in capitals;
+      // the slider at 0.12345 stands at 1234 and the field shows 12.3.
+      [&](EditSpotColorDialog& e) {
+        Type(e, EditSpotColorDialog::kNameField, "APRICOT");
+        Choose(e, EditSpotColorDialog::SliderOf(1), 1234);
+        fieldAfterSlider = TextOf(e, EditSpotColorDialog::FieldOf(1));
+        Type(e, EditSpotColorDialog::FieldOf(3), "no number");
+        fieldAfterNoNumber = TextOf(e, EditSpotColorDialog::FieldOf(3));
+        return Press(e, EditSpotColorDialog::kOK);
+      },
+  };
+  plays.picker = [&](SpotColorPicker& d) {
+    Press(d, SpotColorPicker::kNewButton);
+    afterNew = Rows(d, SpotColorPicker::kList);
+    EXPECT_EQ(d.GetSelectedIndex(), 1);
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "apricot"));
+    Press(d, SpotColorPicker::kEditButton);
+    afterRefused = Rows(d, SpotColorPicker::kList);
+    Press(d, SpotColorPicker::kEditButton);
+    afterEdit = Rows(d, SpotColorPicker::kList);
+    const int32_t edited = d.GetSelectedIndex();
+    EXPECT_GE(edited, 0);
+    if (edited >= 0) {
+      processFamilyAfterEdit =
+          SpotColorList::ColorOf(d.GetList()[static_cast<size_t>(edited)]).GetProcessFamily();
+    }
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "Spot Blue"));
+    cyanOfEdited = TextOf(d, 70709);
+    return Press(d, SpotColorPicker::kOK);
+  };
+  XAColor color(0.3);
+  ASSERT_TRUE(RunPicker(color, plays));
+  EXPECT_FALSE(okWithBlanks);
+  EXPECT_EQ(sliderAfter150, 10000);
+  EXPECT_EQ(afterNew, (std::vector<std::string>{"apricot", "Spot Blue", "Zinc"}));
+  EXPECT_EQ(afterRefused, afterNew);
+  EXPECT_EQ(alertsAfter, alertsBefore + 1);
+  // Names differing in case only are both kept, next to each other.
+  EXPECT_EQ(afterEdit, (std::vector<std::string>{"APRICOT", "Spot Blue", "Zinc"}));
+  EXPECT_EQ(processFamilyAfterEdit, kColorFamilyDeviceCMYK);
+  EXPECT_EQ(fieldAfterSlider, "12.3");
+  EXPECT_EQ(fieldAfterNoNumber, "0.0");
+  EXPECT_EQ(cyanOfEdited, "100.0");
+  EXPECT_EQ(Name(color), "Spot Blue");
+  // The document is as it was: its file, and no edit to undo.
+  EXPECT_EQ(InputBytes(), before);
+  EXPECT_FALSE(History().CanUndo());
+}
+
+TEST_F(ColorPickersTest, ConfirmingTheEditDialogUntouchedChangesNothing) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::string> rows;
+  Plays plays;
+  plays.edits = {[&](EditSpotColorDialog& e) { return Press(e, EditSpotColorDialog::kOK); }};
+  plays.picker = [&](SpotColorPicker& d) {
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "Zinc"));
+    Press(d, SpotColorPicker::kEditButton);
+    rows = Rows(d, SpotColorPicker::kList);
+    return Press(d, SpotColorPicker::kOK);
+  };
+  XAColor color;
+  ASSERT_TRUE(RunPicker(color, plays));
+  EXPECT_EQ(plays.editsPlayed, 1u);
+  EXPECT_EQ(rows, (std::vector<std::string>{"apricot", "Zinc"}));
+  double c = 0, m = 0, y = 0, k = 0;
+  ASSERT_TRUE(color.GetSpotCMYK(c, m, y, k));
+  EXPECT_NEAR(c, 0.1, 1e-4);
+  EXPECT_NEAR(k, 0.4, 1e-4);
+}
+
+TEST_F(ColorPickersTest, TheRepositorySourceListsSeparationsInSpotModeAndEverythingOtherwise) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  XAColor gold;
+  gold.MakeSeparationAlt("gold", 1, 0.8, 0, 0.5);
+  WriteRepository({{"Red RGB", XAColor(1.0, 0.0, 0.0)}, {"Ink Blue", Separation("Ink Blue", 1, 0.5, 0, 0)},
+                   {"gold", gold}, {"Gray", XAColor(0.25)}});
+  // Spot mode.
+  std::vector<std::string> rows;
+  std::string title, space, red;
+  bool removeShown = true, rgbPane = false, cmykPane = true;
+  Plays plays;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    title = EditorUtf8(d.GetRootView()->GetText());
+    rows = Rows(d, ColorPickerDialog::kList);
+    removeShown = Shown(d, ColorPickerDialog::kRemoveButton);
+    EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "gold"));
+    space = TextOf(d, ColorPickerDialog::kSpaceText);
+    rgbPane = Shown(d, ColorValuesPane::kRGB);
+    cmykPane = Shown(d, ColorValuesPane::kCMYK);
+    red = TextOf(d, 70942);
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  XAColor color(0.3);
+  GBytes name("before");
+  UIModalDialog::SetDriver(&Drive, &plays);
+  ASSERT_TRUE(PickSpotColor(color, name, 0));
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  EXPECT_EQ(title, "Spot Color Picker");
+  EXPECT_EQ(rows, (std::vector<std::string>{"Ink Blue", "gold"}));  // byte order
+  EXPECT_FALSE(removeShown);
+  EXPECT_EQ(space, "Spot: Calibrated RGB");
+  EXPECT_TRUE(rgbPane);
+  EXPECT_FALSE(cmykPane);
+  EXPECT_EQ(red, "100.0 %");
+  // The stored colour with its tint, and its name.
+  EXPECT_EQ(Name(color), "gold");
+  EXPECT_DOUBLE_EQ(color.GetComponent(0), 0.5);
+  EXPECT_STREQ(name.CStr(), "gold");
+
+  // All kinds: every colour, and "Remove" for the selected one.
+  std::vector<std::string> afterRemove;
+  bool removeEnabledBefore = true;
+  int32_t selectedAfter = -1;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    title = EditorUtf8(d.GetRootView()->GetText());
+    rows = Rows(d, ColorPickerDialog::kList);
+    removeShown = Shown(d, ColorPickerDialog::kRemoveButton);
+    removeEnabledBefore = d.IsControlEnabled(ColorPickerDialog::kRemoveButton);
+    EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "gold"));
+    Press(d, ColorPickerDialog::kRemoveButton);
+    afterRemove = Rows(d, ColorPickerDialog::kList);
+    selectedAfter = d.GetControlValue(ColorPickerDialog::kList);
+    EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "Gray"));
+    space = TextOf(d, ColorPickerDialog::kSpaceText);
+    red = TextOf(d, 70962);
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  ASSERT_TRUE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(title, "Color Picker");
+  EXPECT_EQ(rows, (std::vector<std::string>{"Gray", "Ink Blue", "Red RGB", "gold"}));
+  EXPECT_TRUE(removeShown);
+  EXPECT_FALSE(removeEnabledBefore);
+  EXPECT_EQ(afterRemove, (std::vector<std::string>{"Gray", "Ink Blue", "Red RGB"}));
+  EXPECT_EQ(selectedAfter, 2);  // the removed last row's place moves back
+  EXPECT_EQ(space, "Gray");
+  EXPECT_EQ(red, "25.0 %");
+  EXPECT_EQ(color.GetFamily(), kColorFamilyDeviceGray);
+  // The repository file itself lost the colour.
+  RepositoryColors stored(GetFolder(kColorRepositoryKind));
+  GBytesArray names;
+  stored.ListNames(names);
+  EXPECT_EQ(names.Count(), 3);
+}
+
+TEST_F(ColorPickersTest, ALibraryIsASourceWithItsLicenceAndItsColoursAsSeparations) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  auto dict = [](const std::string& entries) { return "#BEGINDICT\r\n" + entries + "#ENDDICT\r\n"; };
+  WriteFile(prefs_ / "libraries" / "corporate.acl",
+            dict("\"ColorLibrary\" \"Corporate\"\r\n\"LicenseenUS\" \"Free to use\"\r\n") +
+                dict("\"Type\" \"Color Info\"\r\n\"Name\" \"Sky\"\r\n\"Red (0-255)\" \"0\"\r\n\"Green (0-255)\" "
+                     "\"128\"\r\n\"Blue (0-255)\" \"255\"\r\n\"CMYK Is Defined\" \"false\"\r\n") +
+                dict("\"Type\" \"Color Info\"\r\n\"Name\" \"Leaf\"\r\n\"Cyan\" \"60\"\r\n\"Magenta\" \"0\"\r\n"
+                     "\"Yellow\" \"100\"\r\n\"Black\" \"10\"\r\n\"CMYK Is Defined\" \"true\"\r\n"));
+  // A file that is no library is not offered.
+  WriteFile(prefs_ / "libraries" / "broken.acl", "\x01\x02 not a dictionary");
+  std::vector<std::string> sources, rows;
+  std::string licence, space;
+  bool licenceShown = false, newShown = true;
+  Plays plays;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    sources = Rows(d, ColorPickerDialog::kSourcePopup);
+    Choose(d, ColorPickerDialog::kSourcePopup, 3);
+    rows = Rows(d, ColorPickerDialog::kList);
+    licence = TextOf(d, ColorPickerDialog::kLicenseText);
+    licenceShown = Shown(d, ColorPickerDialog::kLicenseText);
+    newShown = Shown(d, ColorPickerDialog::kNewButton);
+    EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "Leaf"));
+    space = TextOf(d, ColorPickerDialog::kSpaceText);
+    // A double click confirms the row.
+    EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "Sky"));
+    dynamic_cast<ListBox*>(d.GetControl(ColorPickerDialog::kList))->DoubleClick();
+    return d.GetEndingButton();
+  };
+  XAColor color;
+  ASSERT_TRUE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(sources, (std::vector<std::string>{"Repository", "Document Spot Colors", "", "Corporate"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Sky", "Leaf"}));  // the library's order
+  EXPECT_EQ(licence, "Free to use");
+  EXPECT_TRUE(licenceShown);
+  EXPECT_FALSE(newShown);
+  EXPECT_EQ(space, "Spot: CMYK");
+  // Without CMYK values: a calibrated RGB alternate, at full tint.
+  EXPECT_EQ(Name(color), "Sky");
+  EXPECT_EQ(color.GetProcessFamily(), kColorFamilyCalRGB);
+  EXPECT_DOUBLE_EQ(color.GetComponent(0), 1.0);
+}
+
+TEST_F(ColorPickersTest, TheDocumentSourceOffersNewAndEditAndGivesFullTint) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::string> rows;
+  bool newShown = false, editEnabled = true, removeShown = true;
+  Plays plays;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    Choose(d, ColorPickerDialog::kSourcePopup, ColorPickerDialog::kDocumentSource);
+    rows = Rows(d, ColorPickerDialog::kList);
+    newShown = Shown(d, ColorPickerDialog::kNewButton);
+    editEnabled = d.IsControlEnabled(ColorPickerDialog::kEditButton);
+    removeShown = Shown(d, ColorPickerDialog::kRemoveButton);
+    EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "Zinc"));
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  XAColor color;
+  ASSERT_TRUE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(rows, (std::vector<std::string>{"apricot", "Zinc"}));
+  EXPECT_TRUE(newShown);
+  EXPECT_FALSE(editEnabled);
+  EXPECT_FALSE(removeShown);
+  EXPECT_EQ(Name(color), "Zinc");
+  EXPECT_DOUBLE_EQ(color.GetComponent(0), 1.0);
+
+  // A new spot colour joins the list selected and is the one picked; the
+  // next run gathers the document's colours afresh.
+  std::string space;
+  plays.edits = {[&](EditSpotColorDialog& e) {
+    Type(e, EditSpotColorDialog::kNameField, "fresh");
+    Type(e, EditSpotColorDialog::FieldOf(2), "50");
+    return Press(e, EditSpotColorDialog::kOK);
+  }};
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    Choose(d, ColorPickerDialog::kSourcePopup, ColorPickerDialog::kDocumentSource);
+    Press(d, ColorPickerDialog::kNewButton);
+    rows = Rows(d, ColorPickerDialog::kList);
+    editEnabled = d.IsControlEnabled(ColorPickerDialog::kEditButton);
+    space = TextOf(d, ColorPickerDialog::kSpaceText);
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  ASSERT_TRUE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(rows, (std::vector<std::string>{"apricot", "fresh", "Zinc"}));
+  EXPECT_TRUE(editEnabled);
+  EXPECT_EQ(space, "Spot: CMYK");
+  EXPECT_EQ(Name(color), "fresh");
+  double c = 0, m = 0, y = 0, k = 0;
+  ASSERT_TRUE(color.GetSpotCMYK(c, m, y, k));
+  EXPECT_NEAR(y, 0.5, 1e-4);
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    Choose(d, ColorPickerDialog::kSourcePopup, ColorPickerDialog::kDocumentSource);
+    rows = Rows(d, ColorPickerDialog::kList);
+    return Press(d, ColorPickerDialog::kCancel);
+  };
+  EXPECT_FALSE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(rows, (std::vector<std::string>{"apricot", "Zinc"}));
+}
+
+TEST_F(ColorPickersTest, EachColourShowsItsSpaceAndTheValuesOfItsDeviceFamily) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  // D50 white, a and b from -100 to 100.
+  XAColorSpaceParams labParams{
+      {0.9642, 1, 0.8249}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-100, 100, -100, 100}};
+  XAColor lab(-1.0);
+  if (PDEColorSpace space = CreateColorSpace(ColorFamilyToIndex(kColorFamilyLab), &labParams)) {
+    XAColorSpec spec;
+    spec.space = space;
+    lab.InitFrom(spec);
+    PDERelease(reinterpret_cast<PDEObject>(space));
+    const double values[3] = {50, 20, -30};
+    lab.SetComponents(values, 3);
+  }
+  ASSERT_TRUE(lab.IsValid());
+  XAColor icc;
+  icc.MakeICCBased(FileAt(std::filesystem::path(DV_ICC_DIR) / "Generic Tarlemo RGB.icm"), 1, 0, 0, 0);
+  ASSERT_TRUE(icc.IsValid());
+  XAColor rgbSpot;
+  rgbSpot.MakeSeparationAlt("Coral", 1, 0.6, 0.2, 0.5);
+  WriteRepository({{"1 cmyk", XAColor(0.1, 0.2, 0.3, 0.4)}, {"2 lab", lab}, {"3 icc", icc}, {"4 coral", rgbSpot}});
+  struct Row {
+    const char* name;
+    const char* space;
+    int32_t pane;
+    int32_t valueControl;
+    const char* value;
+  };
+  const Row expected[] = {
+      {"1 cmyk", "CMYK", ColorValuesPane::kCMYK, 70938, "40.0 %"},
+      {"2 lab", "CIE L*a*b*", ColorValuesPane::kLab, 70956, "-30.0"},
+      {"3 icc", "ICC Profile", ColorValuesPane::kRGB, 70942, "100.0 %"},
+      // The alternate's values at the colour's tint 0.5: 0.6 of 1 is 0.8.
+      {"4 coral", "Spot: Calibrated RGB", ColorValuesPane::kRGB, 70944, "80.0 %"},
+  };
+  const int32_t panes[] = {ColorValuesPane::kCMYK, ColorValuesPane::kRGB, ColorValuesPane::kLab,
+                           ColorValuesPane::kGray};
+  Plays plays;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    // Without a row no pane is shown.
+    for (int32_t pane : panes) EXPECT_FALSE(Shown(d, pane)) << pane;
+    for (const Row& row : expected) {
+      EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, row.name)) << row.name;
+      EXPECT_EQ(TextOf(d, ColorPickerDialog::kSpaceText), row.space) << row.name;
+      for (int32_t pane : panes) EXPECT_EQ(Shown(d, pane), pane == row.pane) << row.name << " " << pane;
+      EXPECT_EQ(TextOf(d, row.valueControl), row.value) << row.name;
+    }
+    // Removing rows down to the last: the selection stays in the list,
+    // and with none left nothing is selected and "Remove" is off.
+    for (int i = 0; i < 4; ++i) Press(d, ColorPickerDialog::kRemoveButton);
+    EXPECT_TRUE(Rows(d, ColorPickerDialog::kList).empty());
+    EXPECT_FALSE(d.HasSelection());
+    EXPECT_FALSE(d.IsControlEnabled(ColorPickerDialog::kRemoveButton));
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  XAColor color(0.3);
+  EXPECT_FALSE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(color.GetFamily(), kColorFamilyDeviceGray);
+}
+
+TEST_F(ColorPickersTest, DamagedRepositoryAndLibraryFilesGiveEmptyLists) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  WriteFile(prefs_ / "Dorvane 4 Color Repository.pdf", "%PDF-1.4\nthis is not a PDF body\n");
+  WriteFile(prefs_ / "libraries" / "half.acl",
+            "#BEGINDICT\r\n\"ColorLibrary\" \"Half\"\r\n#ENDDICT\r\n#BEGINDICT\r\n\"Name\"\r\n");
+  std::vector<std::string> repositoryRows, libraryRows, sources;
+  Plays plays;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    repositoryRows = Rows(d, ColorPickerDialog::kList);
+    sources = Rows(d, ColorPickerDialog::kSourcePopup);
+    Choose(d, ColorPickerDialog::kSourcePopup, 3);
+    libraryRows = Rows(d, ColorPickerDialog::kList);
+    return Press(d, ColorPickerDialog::kOK);
+  };
+  XAColor color(0.3);
+  EXPECT_FALSE(RunColorPicker(1, color, plays));
+  EXPECT_TRUE(repositoryRows.empty());
+  EXPECT_EQ(sources.size(), 4u);
+  EXPECT_TRUE(libraryRows.empty());
+  EXPECT_NEAR(color.GetComponent(0), 0.3, 1e-4);  // kept as 16.16 fixed point
+}
+
+TEST_F(ColorPickersTest, TheSelectSpotColorEditorLoadsAColorantFromTheDocument) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  XAVSelectSpotColor select(GBytes("Gold"));
+  Open(select, 500062);
+  ASSERT_FALSE(HasFatalFailure());
+  select.ToEditor(*dialog);
+  Plays plays;
+  plays.picker = [&](SpotColorPicker& d) {
+    EXPECT_TRUE(ChooseRow(d, SpotColorPicker::kList, "apricot"));
+    return Press(d, SpotColorPicker::kOK);
+  };
+  UIModalDialog::SetDriver(&Drive, &plays);
+  select.FromEditor(*dialog, 4);
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  EXPECT_EQ(Text(3), "apricot");
+  EXPECT_EQ(dialog->updates, 1);
+}
+
+TEST_F(ColorPickersTest, ScriptedAnswersPlayBothDialogsAsAUserWould) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  // The host program's answers: in the picker, New (whose dialog takes the
+  // next answer), a picture, then OK; in the edit dialog names and a value,
+  // a picture, and Enter.
+  const std::filesystem::path picker = root_ / "picker.png", edit = root_ / "edit.png";
+  std::filesystem::remove(picker);
+  std::filesystem::remove(edit);
+  InstallStandInModalDriver();
+  StandInClearDialogs();
+  ASSERT_TRUE(StandInScriptDialogAnswer("70717,draw:" + picker.string() + ",70701"));
+  // Enter on a name the list has is refused with an alert; the dialog
+  // stays for the next name.
+  ASSERT_TRUE(StandInScriptDialogAnswer("70754:Zinc,key:enter,70754:Fresh Ink,70772:40,draw:" + edit.string() +
+                                        ",key:enter"));
+  const size_t alertsBefore = host_->App().Alerts().Shown().size();
+  XAColor color;
+  const bool picked = SpotColorPicker::Run(color);
+  const std::vector<StandInDialog> dialogs = StandInDialogs();
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  ASSERT_TRUE(picked);
+  ASSERT_EQ(host_->App().Alerts().Shown().size(), alertsBefore + 1);
+  EXPECT_NE(host_->App().Alerts().Shown().back().text.find("A spot color with the same color name already exists"),
+            std::string::npos);
+  EXPECT_EQ(Name(color), "Fresh Ink");
+  double c = 0, m = 0, y = 0, k = 0;
+  ASSERT_TRUE(color.GetSpotCMYK(c, m, y, k));
+  EXPECT_NEAR(y, 0.4, 1e-4);
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].title, "Edit Spot Color");
+  EXPECT_EQ(dialogs[1].title, "Spot Color Picker");
+  // Every step was taken.
+  for (const StandInDialog& d : dialogs) EXPECT_EQ(d.controls.find("step "), std::string::npos) << d.controls;
+  EXPECT_GT(std::filesystem::file_size(picker), 0u);
+  EXPECT_GT(std::filesystem::file_size(edit), 0u);
+  StandInClearDialogs();
+}
+
+}  // namespace
+}  // namespace action_test
