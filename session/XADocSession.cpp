@@ -290,17 +290,8 @@ void XADocSession::GetPageMatrix(int32_t page, ASFixedMatrix& out) const {
   if (page < 0) page = fPage;
   if (!doc || page >= PDDocGetNumPages(doc)) return;
   PDPage pdPage = PDDocAcquirePage(doc, page);
-  const ASInt32 rotate = PDPageGetRotate(pdPage);
-  ASFixedRect box{};
-  PDPageGetMediaBox(pdPage, &box);
+  ::GetPageRotationMatrix(pdPage, out);
   PDPageRelease(pdPage);
-  const ASFixed width = box.right - box.left, height = box.top - box.bottom;
-  switch (rotate) {
-    case 90: out = ASFixedMatrix{0, -fixedOne, fixedOne, 0, 0, height}; break;
-    case 180: out = ASFixedMatrix{-fixedOne, 0, 0, -fixedOne, width, height}; break;
-    case 270: out = ASFixedMatrix{0, fixedOne, -fixedOne, 0, width, 0}; break;
-    default: break;
-  }
 }
 
 namespace {

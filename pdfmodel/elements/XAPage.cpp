@@ -104,14 +104,18 @@ void XAPage::SetRotation(int32_t degrees) { PDPageSetRotate(fPage, degrees); }
 
 // Offsets use the width and height only: the media box's origin does not
 // enter.
-void XAPage::GetRotationMatrix(ASFixedMatrix& out) const {
+void XAPage::GetRotationMatrix(ASFixedMatrix& out) const { GetPageRotationMatrix(fPage, out); }
+
+// A page turned by 90 degrees shows its width as its height and the other
+// way round, so the turned page starts at its width (90) or height (270).
+void GetPageRotationMatrix(PDPage page, ASFixedMatrix& out) {
   ASFixedRect box{};
-  PDPageGetMediaBox(fPage, &box);
+  PDPageGetMediaBox(page, &box);
   const ASFixed w = box.right - box.left, h = box.top - box.bottom;
-  switch (PDPageGetRotate(fPage)) {
-    case 90: out = ASFixedMatrix{0, -fixedOne, fixedOne, 0, 0, h}; break;
+  switch (PDPageGetRotate(page)) {
+    case 90: out = ASFixedMatrix{0, -fixedOne, fixedOne, 0, 0, w}; break;
     case 180: out = ASFixedMatrix{-fixedOne, 0, 0, -fixedOne, w, h}; break;
-    case 270: out = ASFixedMatrix{0, fixedOne, -fixedOne, 0, w, 0}; break;
+    case 270: out = ASFixedMatrix{0, fixedOne, -fixedOne, 0, h, 0}; break;
     default: out = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0}; break;
   }
 }

@@ -169,6 +169,11 @@ class XAPage : public XANode, public AtomCosObjCache {
 void SetPageExceptionsEnabled(bool on);
 bool PageExceptionsEnabled();
 
+// The matrix that turns a page's content as the page is shown: by its
+// rotation (90, 180, 270; any other value turns nothing), landing in the
+// shown page's width and height from the origin.
+void GetPageRotationMatrix(PDPage page, ASFixedMatrix& out);
+
 // The placement of a graphic with the given bounds on the page: turned with
 // the page plus `angle` degrees, its anchor reference point on the crop
 // box's page-anchor reference point, moved by (dx, dy) as the user sees it.

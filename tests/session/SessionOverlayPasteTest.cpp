@@ -431,17 +431,20 @@ TEST_F(PastePlacementTest, ObjectsCopiedOnATurnedPageArePastedUprightOnAnUpright
   Front(*upright);
   const std::string before = ContentBytes(*upright);
   upright->Paste();
-  // Stored turned back by the page's matrix (0 -1 1 0 0 200): another
+  // Stored as the turned page shows it, by the page's matrix (0 -1 1 0 0
+  // 300: the 300 x 200 page is shown 200 wide and 300 high): another
   // document, so no offset; the upright page adds nothing.
   const XAElement* pasted = Selected(*upright);
   ASSERT_NE(pasted, nullptr);
-  ExpectMatrix(MatrixOf(*pasted), {0, -1, 1, 0, 0, 200});
-  EXPECT_EQ(BoxOf(*pasted), (Box{20, 160, 60, 190}));
+  ExpectMatrix(MatrixOf(*pasted), {0, -1, 1, 0, 0, 300});
+  EXPECT_EQ(BoxOf(*pasted), (Box{20, 260, 60, 290}));
   ExpectUndoAndRedo(*upright, before);
-  // Shown as it was on the turned page: 40 wide and 30 high, and the red
-  // rectangle where it was.
+  // Shown as and where it was on the turned page: 40 wide and 30 high, 20
+  // from the left and 10 from the top; and the red rectangle where it was.
+  const std::string turnedPdf = Save(*turned, "turned-copied.pdf");
+  EXPECT_EQ(RenderedArea(turnedPdf, Path("turned-copied"), 0, 0, 255), (PixelArea{20, 10, 60, 40}));
   const std::string pdf = Save(*upright, "upright-pasted.pdf");
-  EXPECT_EQ(RenderedArea(pdf, Path("upright-pasted"), 0, 0, 255), (PixelArea{20, 110, 60, 140}));
+  EXPECT_EQ(RenderedArea(pdf, Path("upright-pasted"), 0, 0, 255), (PixelArea{20, 10, 60, 40}));
   EXPECT_EQ(RenderedArea(pdf, Path("upright-pasted"), 255, 0, 0), (PixelArea{20, 220, 50, 270}));
 }
 
@@ -454,17 +457,17 @@ TEST_F(PastePlacementTest, ObjectsCopiedOnAnUprightPageArePastedUprightOnATurned
   Front(*turned);
   const std::string before = ContentBytes(*turned);
   turned->Paste();
-  // The inverse of the turned page's matrix: (0 1 -1 0 200 0).
+  // The inverse of the turned page's matrix: (0 1 -1 0 300 0).
   const XAElement* pasted = Selected(*turned);
   ASSERT_NE(pasted, nullptr);
-  ExpectMatrix(MatrixOf(*pasted), {0, 1, -1, 0, 200, 0});
-  EXPECT_EQ(BoxOf(*pasted), (Box{120, 20, 170, 50}));
+  ExpectMatrix(MatrixOf(*pasted), {0, 1, -1, 0, 300, 0});
+  EXPECT_EQ(BoxOf(*pasted), (Box{220, 20, 270, 50}));
   ExpectUndoAndRedo(*turned, before);
   // The turned page as shown (200 wide, 300 high): the red rectangle is 30
-  // wide and 50 high there, as on the upright page.
+  // wide and 50 high there, and where it is on the upright page.
   const std::string pdf = Save(*turned, "turned-pasted.pdf");
   const PixelArea red = RenderedArea(pdf, Path("turned-pasted"), 255, 0, 0);
-  EXPECT_EQ(red, (PixelArea{20, 120, 50, 170}));
+  EXPECT_EQ(red, (PixelArea{20, 220, 50, 270}));
   EXPECT_EQ(RenderedArea(pdf, Path("turned-pasted"), 0, 0, 255), (PixelArea{20, 10, 60, 40}));
 }
 
@@ -492,12 +495,12 @@ TEST_F(PastePlacementTest, TextCopiedOnATurnedPageTurnsWithItsRuns) {
   XAContent* content = upright->GetCurrentPageContent();
   ASSERT_NE(content, nullptr);
   ASSERT_EQ(content->GetCount(), 2);
-  // On top of the red rectangle; (x, y) became (y, 200 - x).
+  // On top of the red rectangle; (x, y) became (y, 300 - x).
   content->GetChild(1, kWholeElement)->GetBBox(r);
   EXPECT_NEAR(r.left / 65536.0, bottom, 0.01);
   EXPECT_NEAR(r.right / 65536.0, top, 0.01);
-  EXPECT_NEAR(r.bottom / 65536.0, 200 - right, 0.01);
-  EXPECT_NEAR(r.top / 65536.0, 200 - left, 0.01);
+  EXPECT_NEAR(r.bottom / 65536.0, 300 - right, 0.01);
+  EXPECT_NEAR(r.top / 65536.0, 300 - left, 0.01);
 }
 
 TEST_F(PastePlacementTest, PastingTwiceOnTheTurnedPageOfTheCopyMovesOneStepAndThenTwo) {

@@ -327,8 +327,9 @@ TEST_F(ViewModesTest, ThePageMatrixUndoesRightAngleRotations) {
     ASFixedMatrix m;
   };
   const ASFixed one = fixedOne, w = 300 << 16, h = 200 << 16;
-  const Case cases[] = {{0, {one, 0, 0, one, 0, 0}},    {90, {0, -one, one, 0, 0, h}},
-                        {180, {-one, 0, 0, -one, w, h}}, {270, {0, one, -one, 0, w, 0}},
+  // The shown page of a quarter turn is h wide and w high.
+  const Case cases[] = {{0, {one, 0, 0, one, 0, 0}},    {90, {0, -one, one, 0, 0, w}},
+                        {180, {-one, 0, 0, -one, w, h}}, {270, {0, one, -one, 0, h, 0}},
                         {45, {one, 0, 0, one, 0, 0}}};
   int n = 0;
   for (const Case& c : cases) {

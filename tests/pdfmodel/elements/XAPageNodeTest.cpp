@@ -26,9 +26,10 @@ TEST_F(XAPageNodeTest, RotationMatrixFollowsTheRotation) {
     ASFixedMatrix expected;
   } cases[] = {
       {0, {fixedOne, 0, 0, fixedOne, 0, 0}},
-      {90, {0, -fixedOne, fixedOne, 0, 0, 100 << 16}},
+      // The 200 x 100 page shown turned is 100 wide and 200 high.
+      {90, {0, -fixedOne, fixedOne, 0, 0, 200 << 16}},
       {180, {-fixedOne, 0, 0, -fixedOne, 200 << 16, 100 << 16}},
-      {270, {0, fixedOne, -fixedOne, 0, 200 << 16, 0}},
+      {270, {0, fixedOne, -fixedOne, 0, 100 << 16, 0}},
   };
   OpenNested("");
   XAPage& page = Page(0);
