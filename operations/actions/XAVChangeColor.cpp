@@ -81,13 +81,6 @@ class ChangeColorRegistration : public GModule {
         {410202, "Change Stroke Color"}, {410203, "Change Fill and Stroke Color"},
         {410204, "Do not Change Color"}, {112009, "Changed color"},
         {308127, "Changed color (%1x)"},
-        {471200, " Fill"},               {471201, " Stroke"},
-        {471202, "Repository Color"},    {471204, "Device Color"},
-        {471205, "Load"},                {471206, "Gray"},
-        {471207, "RGB"},                 {471208, "CMYK"},
-        {471212, "C:"},                  {471213, "M:"},
-        {471214, "Y:"},                  {471215, "K:"},
-        {471216, "%"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));

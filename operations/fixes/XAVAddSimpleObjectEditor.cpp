@@ -188,19 +188,6 @@ class AddSimpleObjectEditorTexts : public GModule {
         {471009, "ArtBox"},
         {471010, "TrimBox"},
         {471011, "BleedBox"},
-        {471200, " Fill"},
-        {471201, " Stroke"},
-        {471202, "Repository Color"},
-        {471204, "Device Color"},
-        {471205, "Load"},
-        {471206, "Gray"},
-        {471207, "RGB"},
-        {471208, "CMYK"},
-        {471212, "C:"},
-        {471213, "M:"},
-        {471214, "Y:"},
-        {471215, "K:"},
-        {471216, "%"},
     };
     // Tab titles are language-neutral texts.
     static const GStringTableEntry kTabTitles[] = {

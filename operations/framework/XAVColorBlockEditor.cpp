@@ -1,7 +1,31 @@
 #include "operations/framework/XAVColorBlockEditor.h"
 
+#include "foundation/base/GBytes.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GModule.h"
+#include "operations/framework/OperationLibrary.h"
+
 namespace {
 const XAVColorBlockEditor* gEditor = nullptr;
+
+// The block's words, the same in every editor that shows it.
+class ColorBlockTexts : public GModule {
+ public:
+  ColorBlockTexts() { RegisterEditModuleHook(this); }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {471200, " Fill"}, {471201, " Stroke"}, {471202, "Repository Color"}, {471204, "Device Color"},
+        {471205, "Load"},  {471206, "Gray"},    {471207, "RGB"},              {471208, "CMYK"},
+        {471212, "C:"},    {471213, "M:"},      {471214, "Y:"},               {471215, "K:"},
+        {471216, "%"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+ColorBlockTexts gColorBlockTexts;
 }  // namespace
 
 void SetColorBlockEditor(const XAVColorBlockEditor* editor) { gEditor = editor; }
