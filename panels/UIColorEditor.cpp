@@ -5,6 +5,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "color/XAColor.h"
+#include "operations/framework/XARepositoryColor.h"
 #include "operations/framework/XAVColorBlockEditor.h"
 #include "panels/SpotColorPicker.h"
 #include "pdfmodel/cos/XAParamStore.h"
@@ -287,21 +288,7 @@ void UIColorEditor::SaveColor(XAParamStore& store, XARepositoryDocument& reposit
   }
   PDEPath path = nullptr;
   RunInHostFrame([&] {
-    path = PDEPathCreate();
-    PDEGraphicState state;
-    PDEDefaultGState(&state, sizeof state);
-    XAColorSpec spec;
-    color.CopyTo(spec);  // an invalid colour is stored as black
-    if (stroke) {
-      state.strokeColorSpec = spec;
-      state.wasSetFlags = kPDEStrokeCSpaceWasSet | kPDEStrokeCValueWasSet;
-    } else {
-      state.fillColorSpec = spec;
-      state.wasSetFlags = kPDEFillCSpaceWasSet | kPDEFillCValueWasSet;
-    }
-    PDEElementSetGState(path, &state, sizeof state);
-    PDEPathSetPaintOp(path, stroke ? kPDEStroke : kPDEFill);
-    PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+    path = MakeColorSwatch(color, stroke);  // an invalid colour is stored as black
     repository.StoreElement(name, path);
   });
   if (path) RunInHostFrame([&] { PDERelease(path); });

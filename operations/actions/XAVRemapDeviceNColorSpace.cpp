@@ -9,6 +9,7 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVElementColorMatch.h"
+#include "operations/framework/XARepositoryColor.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
@@ -179,14 +180,7 @@ void XAVRemapDeviceNColorSpace::WriteProperties(XAVPropertyDictionary& dict, XAR
     container = PDEContainerCreate(ASAtomFromString(kRemapContainerTag), nullptr, true);
     PDEContent content = PDEContentCreate();
     for (int32_t i = 0; i < static_cast<int32_t>(fEntries.size()); ++i) {
-      PDEPath path = PDEPathCreate();
-      PDEGraphicState state;
-      PDEDefaultGState(&state, sizeof state);
-      fEntries[static_cast<size_t>(i)].color.CopyTo(state.fillColorSpec);
-      state.wasSetFlags = kGStateFillFlags;
-      PDEElementSetGState(path, &state, sizeof state);
-      PDEPathSetPaintOp(path, kPDEFill);
-      PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+      PDEPath path = MakeColorSwatch(fEntries[static_cast<size_t>(i)].color);
       PDEContentAddElem(content, i - 1, path);
       PDERelease(path);
     }

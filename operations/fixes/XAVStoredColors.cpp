@@ -5,6 +5,7 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
+#include "operations/framework/XARepositoryColor.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/CosCopy.h"
@@ -12,18 +13,6 @@
 
 namespace {
 constexpr const char* kContainerTag = "ChangeColorRemapping";
-
-PDEPath ColorPath(const XAColor& color) {
-  PDEPath path = PDEPathCreate();
-  PDEGraphicState state;
-  PDEDefaultGState(&state, sizeof state);
-  color.CopyTo(state.fillColorSpec);
-  state.wasSetFlags = kGStateFillFlags;
-  PDEElementSetGState(reinterpret_cast<PDEElement>(path), &state, sizeof state);
-  PDEPathSetPaintOp(path, kPDEFill);
-  PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
-  return path;
-}
 
 // The element's fill colour with its space copied into the document.
 XAColor FillColorOf(PDEElement element, CosDoc document) {
@@ -60,7 +49,7 @@ void StoreColors(XARepositoryDocument* repository, const GBytes& name, const std
     PDEContent content = PDEContentCreate();
     for (const XAColor* color : colors) {
       if (color == nullptr || !color->IsValid()) continue;
-      PDEPath path = ColorPath(*color);
+      PDEPath path = MakeColorSwatch(*color);
       PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, reinterpret_cast<PDEElement>(path));
       PDERelease(reinterpret_cast<PDEObject>(path));
     }

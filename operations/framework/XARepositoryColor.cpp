@@ -11,6 +11,23 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/resources/XAICCSpaceCache.h"
 
+PDEPath MakeColorSwatch(const XAColor& color, bool stroke) {
+  PDEPath path = PDEPathCreate();
+  PDEGraphicState state;
+  PDEDefaultGState(&state, sizeof state);
+  if (stroke) {
+    color.CopyTo(state.strokeColorSpec);
+    state.wasSetFlags = kPDEStrokeCSpaceWasSet | kPDEStrokeCValueWasSet;
+  } else {
+    color.CopyTo(state.fillColorSpec);
+    state.wasSetFlags = kGStateFillFlags;
+  }
+  PDEElementSetGState(path, &state, sizeof state);
+  PDEPathSetPaintOp(path, stroke ? kPDEStroke : kPDEFill);
+  PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+  return path;
+}
+
 void StoreRepositoryColor(XAVPropertyDictionary& dict, int32_t key, int32_t typeCode, const XAColor& color,
                           XARepositoryDocument* repository) {
   if (repository == nullptr || !color.IsValid()) return;
@@ -21,14 +38,7 @@ void StoreRepositoryColor(XAVPropertyDictionary& dict, int32_t key, int32_t type
   }
   PDEPath path = nullptr;
   RunInHostFrame([&] {
-    path = PDEPathCreate();
-    PDEGraphicState state;
-    PDEDefaultGState(&state, sizeof state);
-    color.CopyTo(state.fillColorSpec);
-    state.wasSetFlags = kGStateFillFlags;
-    PDEElementSetGState(path, &state, sizeof state);
-    PDEPathSetPaintOp(path, kPDEFill);
-    PDEPathAddSegment(path, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+    path = MakeColorSwatch(color);
     StoreRepositoryElement(repository, name, path);
   });
   if (path) RunInHostFrame([&] { PDERelease(path); });

@@ -6,10 +6,15 @@
 #include <cstdint>
 
 #include "color/XAColor.h"
+#include "platform/hostapi/PDFEdit.h"
 
 class XARepositoryDocument;
 class XAVPropertyDictionary;
 
+// How a colour is kept as an element: a 100 x 100 rectangle at the origin,
+// filled (or stroked) with it in the default graphics state. The caller
+// releases the path; call inside a host frame.
+PDEPath MakeColorSwatch(const XAColor& color, bool stroke = false);
 // Stores the colour under the name at key (a new name from the type code
 // when the key holds none) and writes the name there.
 void StoreRepositoryColor(XAVPropertyDictionary& dict, int32_t key, int32_t typeCode, const XAColor& color,
