@@ -7,6 +7,7 @@
 
 #include "operations/fixes/XAVRemapColor.h"
 #include "panels/ColorRemapRuleDialog.h"
+#include "panels/RepositoryColorDialogs.h"
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
 #include "ui/toolkit/ColorField.h"
@@ -34,6 +35,9 @@ class ColorRemapRuleDialogTest : public OperationEditorTest<ActionTest> {
   void TearDown() override {
     UIModalDialog::SetDriver(nullptr, nullptr);
     SetColorRemapRuleDialog(nullptr);
+    // The repository picker keeps its handle until unload; this host ends
+    // with the test.
+    ReleaseRepositoryColorHandle();
     OperationEditorTest<ActionTest>::TearDown();
   }
   bool Run(XARemapRule& rule, Play play) {
