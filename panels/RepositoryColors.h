@@ -24,7 +24,8 @@ class RepositoryColors {
   // The names of all stored colours, in storage order (the list is emptied
   // first).
   void ListNames(GBytesArray& names);
-  // The names whose stored fill colour is of the family.
+  // The names whose stored fill colour is of the family (and those whose
+  // colour cannot be read, as KeepFamilies keeps them).
   void ListNamesOfFamily(GBytesArray& names, int32_t family);
   // Drops from the names, last first, those whose stored colour is of a
   // family (1 to 11) whose bit (family - 1) the mask leaves clear; a name
