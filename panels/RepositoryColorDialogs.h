@@ -16,9 +16,9 @@
 
 // Colour family masks: bit (family - 1) set lists the colours of that family.
 enum : int32_t {
-  kSpotColorsMask = 128,      // Separation
-  kDeviceAndICCColorsMask = 223,  // every family but Lab, DeviceN, Indexed and Pattern
-  kAllColorsMask = 0xFFFF,    // the list is not filtered
+  kSpotColorsMask = 128,          // Separation
+  kDeviceAndICCColorsMask = 223,  // all but Lab, DeviceN, Indexed and Pattern
+  kAllColorsMask = 0xFFFF,        // the list is not filtered
 };
 
 class LoadColorDialog : public UIModalDialog {

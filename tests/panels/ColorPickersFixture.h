@@ -21,6 +21,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
+#include "tests/panels/LabColor.h"
 #include "ui/toolkit/ColorField.h"
 #include "platform/win/WinDialogs.h"
 #include "ui/toolkit/ListControls.h"

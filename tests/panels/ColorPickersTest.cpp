@@ -350,18 +350,7 @@ TEST_F(ColorPickersTest, TheDocumentSourceOffersNewAndEditAndGivesFullTint) {
 TEST_F(ColorPickersTest, EachColourShowsItsSpaceAndTheValuesOfItsDeviceFamily) {
   OpenSpotDocument();
   ASSERT_FALSE(HasFatalFailure());
-  // D50 white, a and b from -100 to 100.
-  XAColorSpaceParams labParams{
-      {0.9642, 1, 0.8249}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-100, 100, -100, 100}};
-  XAColor lab(-1.0);
-  if (PDEColorSpace space = CreateColorSpace(ColorFamilyToIndex(kColorFamilyLab), &labParams)) {
-    XAColorSpec spec;
-    spec.space = space;
-    lab.InitFrom(spec);
-    PDERelease(reinterpret_cast<PDEObject>(space));
-    const double values[3] = {50, 20, -30};
-    lab.SetComponents(values, 3);
-  }
+  const XAColor lab = LabColor(50, 20, -30);
   ASSERT_TRUE(lab.IsValid());
   XAColor icc;
   icc.MakeICCBased(FileAt(std::filesystem::path(DV_ICC_DIR) / "Generic Tarlemo RGB.icm"), 1, 0, 0, 0);

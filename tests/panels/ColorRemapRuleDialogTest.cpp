@@ -17,6 +17,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
+#include "tests/panels/LabColor.h"
 #include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -202,15 +203,8 @@ TEST_F(ColorRemapRuleDialogTest, TheRepositoryOffersItsColoursButLabForTheSource
     return file;
   }());
   {
-    XAColorSpaceParams labParams{
-        {0.9642, 1, 0.8249}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-100, 100, -100, 100}};
-    XAColor lab(-1.0);
-    PDEColorSpace space = CreateColorSpace(ColorFamilyToIndex(kColorFamilyLab), &labParams);
-    ASSERT_NE(space, nullptr);
-    XAColorSpec spec;
-    spec.space = space;
-    lab.InitFrom(spec);
-    PDERelease(reinterpret_cast<PDEObject>(space));
+    const XAColor lab = LabColor(50, 0, 0);
+    ASSERT_EQ(lab.GetFamily(), kColorFamilyLab);
     XAColor spot;
     spot.MakeSeparation("Spot", 0, 1, 0, 0, 1);
     RepositoryColors repository(GetFolder(kColorRepositoryKind));

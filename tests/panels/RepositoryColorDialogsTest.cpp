@@ -62,21 +62,6 @@ class RepositoryColorDialogsTest : public ColorPickersTest {
   static std::string Utf8(const GText& text) { return EditorUtf8(text); }
   size_t AlertCount() const { return host_->App().Alerts().Shown().size(); }
 
-  // L*a*b* (50, 20, -30) with a D50 white point.
-  static XAColor Lab() {
-    XAColorSpaceParams params{
-        {0.9642, 1, 0.8249}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-100, 100, -100, 100}};
-    XAColor lab(-1.0);
-    if (PDEColorSpace space = CreateColorSpace(ColorFamilyToIndex(kColorFamilyLab), &params)) {
-      XAColorSpec spec;
-      spec.space = space;
-      lab.InitFrom(spec);
-      PDERelease(reinterpret_cast<PDEObject>(space));
-      const double values[3] = {50, 20, -30};
-      lab.SetComponents(values, 3);
-    }
-    return lab;
-  }
   // A shading pattern from black to white.
   static XAColor Pattern() {
     CosDoc cos = GetScratchCosDoc();
@@ -117,7 +102,7 @@ class RepositoryColorDialogsTest : public ColorPickersTest {
 TEST_F(RepositoryColorDialogsTest, TheMaskListsItsFamiliesAndNamesSortByTheirBytes) {
   OpenSpotDocument();
   ASSERT_FALSE(HasFatalFailure());
-  const XAColor lab = Lab(), pattern = Pattern();
+  const XAColor lab = LabColor(50, 20, -30), pattern = Pattern();
   ASSERT_EQ(lab.GetFamily(), kColorFamilyLab);
   ASSERT_EQ(pattern.GetFamily(), kColorFamilyPattern);
   WriteRepository({{"apple cmyk", XAColor(0.1, 0.2, 0.3, 0.4)}, {"Zebra gray", XAColor(0.5)},
@@ -419,7 +404,7 @@ TEST_F(RepositoryColorDialogsTest, TheSelectSpotColorEditorLoadsSpotColoursFromT
 TEST_F(RepositoryColorDialogsTest, TheColourEditorPicksAColourOfAnyFamily) {
   OpenSpotDocument();
   ASSERT_FALSE(HasFatalFailure());
-  WriteRepository({{"lab", Lab()}, {"Spot", Separation("Spot", 0, 1, 0, 0)}, {"Gray", XAColor(0.25)}});
+  WriteRepository({{"lab", LabColor(50, 20, -30)}, {"Spot", Separation("Spot", 0, 1, 0, 0)}, {"Gray", XAColor(0.25)}});
   std::vector<std::string> rows;
   Plays plays;
   plays.load = [&](LoadColorDialog& d) {
