@@ -58,7 +58,6 @@ class LoadColorDialog : public UIModalDialog {
   void OnMessage(int32_t message, void* data) override;
 
  private:
-  void FillList();
   // The selected row's stored colour becomes the dialog's.
   void LoadSelectedColor();
   void RemoveSelected();

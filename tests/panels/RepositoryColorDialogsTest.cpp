@@ -2,8 +2,9 @@
 // repository file: the family masks and the byte order of the names,
 // removing colours (the selection, the preview, the file), Cancel and OK
 // without a row, the double click, saving under a new or an existing name,
-// a damaged or missing repository file; and the Select Spot Color editor
-// and the colour editor picking from the repository with their masks.
+// a damaged or missing repository file, scripted answers as the host
+// program gives them; and the Select Spot Color editor and the colour
+// editor picking from the repository with their masks.
 #include "binding/CosCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XASubPath.h"
@@ -375,6 +376,38 @@ TEST_F(RepositoryColorDialogsTest, WithoutAFileTheFailureIsToldOnceAndColoursLiv
   EXPECT_EQ(RowsFor(kAllColorsMask), (std::vector<std::string>{"Fresh"}));
   EXPECT_EQ(AlertCount(), before + 1);
   EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+}
+
+TEST_F(RepositoryColorDialogsTest, ScriptedAnswersPlayBothDialogsAsAUserWould) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  WriteRepository({{"b", XAColor(0.5)}, {"a", XAColor(1.0, 0.0, 0.0)}, {"c", XAColor(0, 0, 0, 1)}});
+  const std::filesystem::path picture = root_ / "load.png";
+  std::filesystem::remove(picture);
+  InstallStandInModalDriver();
+  StandInClearDialogs();
+  // The name dialog: a name, then Enter. The load dialog: the second row
+  // removed, the row that takes its place drawn and confirmed.
+  ASSERT_TRUE(StandInScriptDialogAnswer("70854:d,key:enter"));
+  ASSERT_TRUE(StandInScriptDialogAnswer("70803=1,70809,draw:" + picture.string() + ",70801"));
+  const bool saved = SaveColorToRepository(XAColor(0.25));
+  XAColor color;
+  GText name;
+  const bool picked = PickRepositoryColor(color, name, kAllColorsMask);
+  const std::vector<StandInDialog> dialogs = StandInDialogs();
+  UIModalDialog::SetDriver(nullptr, nullptr);
+  StandInClearDialogs();
+  EXPECT_TRUE(saved);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(Utf8(name), "c");
+  EXPECT_EQ(color.GetFamily(), kColorFamilyDeviceCMYK);
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"a", "c", "d"}));
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].title, "Save Color into Repository");
+  EXPECT_EQ(dialogs[1].title, "Load Color from Repository");
+  // Every step was taken.
+  for (const StandInDialog& d : dialogs) EXPECT_EQ(d.controls.find("step "), std::string::npos) << d.controls;
+  EXPECT_GT(std::filesystem::file_size(picture), 0u);
 }
 
 TEST_F(RepositoryColorDialogsTest, TheSelectSpotColorEditorLoadsSpotColoursFromTheRepository) {
