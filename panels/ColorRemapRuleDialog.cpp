@@ -4,7 +4,7 @@
 
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GLocalizedText.h"
-#include "panels/SpotColorPicker.h"
+#include "panels/RepositoryColorDialogs.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "ui/toolkit/ColorField.h"
@@ -36,7 +36,7 @@ constexpr uint32_t kGrayCaption = 15180, kRGBCaptions[] = {15181, 15180, 15182},
                    kCMYKCaptions[] = {15183, 15184, 15185, 15186};
 // What the repository's picker offers: families 1-5, 7 and 8; only
 // Separation colours for the target colour space.
-constexpr int32_t kRepositoryMask = 223, kSeparationMask = 128;
+constexpr int32_t kRepositoryMask = kDeviceAndICCColorsMask, kSeparationMask = kSpotColorsMask;
 
 bool IsProcessFamily(int32_t family) { return family >= kColorFamilyDeviceGray && family <= kColorFamilyCalRGB; }
 
@@ -104,8 +104,8 @@ GText RepositoryCaption(const XAColor& color) {
 }
 
 bool PickFromRepository(XAColor& color, int32_t mask) {
-  GBytes name;
-  return PickSpotColor(color, name, mask);
+  GText name;
+  return PickRepositoryColor(color, name, mask);
 }
 }  // namespace
 

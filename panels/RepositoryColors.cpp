@@ -2,34 +2,47 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XASubPath.h"
 
-RepositoryColors::RepositoryColors(const GFile& file) : fDocument(file, false, true) {}
+RepositoryColors::RepositoryColors(const GFile& file, bool readOnly) : fDocument(file, readOnly, true) {}
 
 void RepositoryColors::ListNames(GBytesArray& names) { fDocument.ListNames(names); }
 
 void RepositoryColors::ListNamesOfFamily(GBytesArray& names, int32_t family) {
-  GBytesArray all;
-  fDocument.ListNames(all);
-  names.RemoveAll();
-  for (const GBytes& name : all) {
-    XAColor color(-1.0);
-    if (GetColor(name, color) && color.GetFamily() == family) names.Append(name);
+  fDocument.ListNames(names);
+  if (family < kColorFamilyDeviceGray || family > kColorFamilyPattern) {
+    names.RemoveAll();
+    return;
+  }
+  KeepFamilies(names, 1u << (family - 1));
+}
+
+void RepositoryColors::KeepFamilies(GBytesArray& names, uint32_t mask) {
+  for (int32_t i = names.Count() - 1; i >= 0; --i) {
+    const int32_t family = StoredFillColor(names[i]).GetFamily();
+    if (family >= kColorFamilyDeviceGray && family <= kColorFamilyPattern && (mask & (1u << (family - 1))) == 0)
+      names.RemoveAt(i);
   }
 }
 
-bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
-  PDEElement element = fDocument.FindElement(name);
-  if (element == nullptr) return false;
+XAColor RepositoryColors::StoredFillColor(const GBytes& name) {
   XAColor color(-1.0);
+  PDEElement element = fDocument.FindElement(name);
+  if (element == nullptr) return color;
   RunInHostFrame([&] {
     if (PDEObjectGetType(reinterpret_cast<PDEObject>(element)) != kPDEPath) return;
     const XASubPath path(reinterpret_cast<PDEPath>(element), 0, -1, 1);
     path.GetFillColor(color);
   });
   RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(element)); });
+  return color;
+}
+
+bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
+  const XAColor color = StoredFillColor(name);
   if (!color.IsValid()) return false;
   // The colour outlives the repository document: its space is copied into
   // the scratch document.
@@ -46,6 +59,23 @@ bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
   if (!detached.IsValid()) return false;
   out.Assign(detached);
   return true;
+}
+
+void RepositoryColors::StoreColor(const GBytes& name, const XAColor& color) {
+  PDEPath host = nullptr;
+  RunInHostFrame([&] {
+    host = PDEPathCreate();
+    PDEGraphicState state;
+    PDEDefaultGState(&state, sizeof state);
+    PDEElementSetGState(reinterpret_cast<PDEElement>(host), &state, sizeof state);
+    PDEPathAddSegment(host, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
+    XASubPath path(host, 0, -1, 1);
+    path.SetPaintOp(kPDEFill);
+    path.SetFillColor(color, false);
+    fDocument.StoreElement(name, reinterpret_cast<PDEElement>(host));
+  });
+  if (host != nullptr) RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(host)); });
+  fDocument.Save();
 }
 
 void RepositoryColors::RemoveColor(const GBytes& name) { fDocument.RemoveElement(name); }

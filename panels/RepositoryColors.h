@@ -1,6 +1,7 @@
-// The colour repository as the colour pickers see it: the user's saved
-// colours, each the fill of a 100 x 100 rectangle stored under its name in
-// the repository document of the "Color Repository" file.
+// The colour repository as the colour pickers and the repository dialogs
+// see it: the user's saved colours, each the fill of a 100 x 100 rectangle
+// stored under its name in the repository document of the "Color
+// Repository" file.
 #pragma once
 
 #include <cstdint>
@@ -14,22 +15,38 @@
 class RepositoryColors {
  public:
   // Opens the file as a repository document; a missing file gives an empty
-  // repository that is written there when something changes.
-  explicit RepositoryColors(const GFile& file);
+  // repository that is written there when something changes. Read-only,
+  // nothing is ever written.
+  explicit RepositoryColors(const GFile& file, bool readOnly = false);
   RepositoryColors(const RepositoryColors&) = delete;
   RepositoryColors& operator=(const RepositoryColors&) = delete;
 
   // The names of all stored colours, in storage order (the list is emptied
   // first).
   void ListNames(GBytesArray& names);
-  // The names whose stored fill colour is of the family.
+  // The names whose stored fill colour is of the family (and those whose
+  // colour cannot be read, as KeepFamilies keeps them).
   void ListNamesOfFamily(GBytesArray& names, int32_t family);
+  // Drops from the names, last first, those whose stored colour is of a
+  // family (1 to 11) whose bit (family - 1) the mask leaves clear; a name
+  // whose colour cannot be read is of no family and stays.
+  void KeepFamilies(GBytesArray& names, uint32_t mask);
   // The stored colour, with its tint; false (out unchanged) when the name
   // has no stored path any more.
   bool GetColor(const GBytes& name, XAColor& out);
+  // Stores the colour under the name as the fill of a rectangle at (0, 0),
+  // 100 wide and high, in the default graphics state, replacing a colour
+  // of that name, and saves the file.
+  void StoreColor(const GBytes& name, const XAColor& color);
   // Removes the named colour and saves the file.
   void RemoveColor(const GBytes& name);
+  // Tells the user that the file could not be read.
+  void ReportReadError() const { fDocument.ReportReadError(); }
 
  private:
+  // The stored path's fill colour, its space still in the repository
+  // document; invalid when there is none.
+  XAColor StoredFillColor(const GBytes& name);
+
   XARepositoryDocument fDocument;
 };

@@ -3,8 +3,8 @@
 #include "binding/HostFrame.h"
 #include "foundation/base/GArray.h"
 #include "operations/framework/XAVSpotColorPickers.h"
-#include "panels/ColorPickerDialog.h"
 #include "panels/EditSpotColorDialog.h"
+#include "panels/RepositoryColorDialogs.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/resources/XABlendMode.h"
 #include "plugin/services/BuiltinStrings.h"
@@ -226,23 +226,14 @@ bool SpotColorPicker::Run(XAColor& color) {
   return true;
 }
 
-// ---- the repository's picker ----
-
-bool PickSpotColor(XAColor& color, GBytes& name, int32_t) {
-  XAColor picked(color);
-  if (!PickColor(0, picked)) return false;
-  color.Assign(picked);
-  name = picked.GetFamily() == kColorFamilySeparation ? picked.GetSpotName() : GBytes();
-  return true;
-}
-
 // The operation editors reach both pickers and learn whether a document is
-// current.
+// current. Their repository picker is the one of the spot colour
+// selection, which lists spot colours only.
 namespace {
 bool PickFromDocument(XAColor& color) { return SpotColorPicker::Run(color); }
 bool PickFromRepository(XAColor& color) {
-  GBytes name;
-  return PickSpotColor(color, name, 0);
+  GText name;
+  return PickRepositoryColor(color, name, kSpotColorsMask);
 }
 bool HasDocument() { return GetCurrentDocumentRecord() != nullptr; }
 

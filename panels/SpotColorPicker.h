@@ -1,9 +1,8 @@
-// The spot colour pickers of the Inspector: the "Spot Color Picker" over
-// the spot colours used in the current document (SpotColorPicker::Run),
-// and the repository's picker (PickSpotColor), which is the colour picker
-// listing the repository's Separation colours. New and edited spot colours
-// live only in the picker's list; the document is never changed. The
-// operation editors reach both through the service this file installs.
+// The "Spot Color Picker" over the spot colours used in the current
+// document (SpotColorPicker::Run). New and edited spot colours live only in
+// the picker's list; the document is never changed. The operation editors
+// reach it, and the repository's colours (PickRepositoryColor), through the
+// service this file installs.
 #pragma once
 
 #include <cstdint>
@@ -83,9 +82,3 @@ class SpotColorPicker : public UIModalDialog {
   SpotColorList fList;
   int32_t fSelected = -1;
 };
-
-// The repository's picker: the colour picker in its spot mode. Confirmed,
-// the colour becomes the chosen one, the name its colorant name (empty for
-// a colour without one) and the answer is true; cancelled, both stay. The
-// mask is not read: the repository offers its Separation colours.
-bool PickSpotColor(XAColor& color, GBytes& name, int32_t mask);

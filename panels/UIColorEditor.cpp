@@ -7,7 +7,7 @@
 #include "color/XAColor.h"
 #include "operations/framework/XARepositoryColor.h"
 #include "operations/framework/XAVColorBlockEditor.h"
-#include "panels/SpotColorPicker.h"
+#include "panels/RepositoryColorDialogs.h"
 #include "pdfmodel/cos/XAParamStore.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "plugin/services/GModuleRegistry.h"
@@ -217,8 +217,8 @@ void UIColorEditor::HandleBlock(UIDialog& dialog, int32_t offset, bool stroke, b
       if (offset == kColorRepositoryRadio && kind == kColorKindRepository) return;
       kind = kColorKindRepository;
       XAColor picked = stroke ? XAColor(0.0) : XAColor(-1.0);
-      GBytes name;
-      if (PickSpotColor(picked, name, 0)) {
+      GText name;
+      if (PickRepositoryColor(picked, name, kAllColorsMask)) {
         if (!present) color = XAColor(0.0);
         present = true;
         color.Assign(picked);

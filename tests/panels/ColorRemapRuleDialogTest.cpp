@@ -1,15 +1,25 @@
 // The colour remapping rule dialog, played through the toolkit's modal
 // driver: the kinds and their pages, the values typed, picked and clamped,
 // what OK writes into the rule (the kinds not chosen coming back as a new
-// rule has them) and that Cancel leaves the rule alone; and the Remap Color
-// editor adding a rule through it.
+// rule has them) and that Cancel leaves the rule alone; the repository
+// picker it opens, with the colour families each choice asks for; and the
+// Remap Color editor adding a rule through it.
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "operations/fixes/XAVRemapColor.h"
 #include "panels/ColorRemapRuleDialog.h"
+#include "panels/RepositoryColorDialogs.h"
+#include "panels/RepositoryColors.h"
+#include "plugin/services/PluginFolders.h"
+#include "foundation/system/GFolderTable.h"
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
+#include "tests/panels/LabColor.h"
 #include "ui/toolkit/ColorField.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -17,10 +27,19 @@ namespace action_test {
 namespace {
 
 using Play = std::function<int32_t(ColorRemapRuleDialog&)>;
+using LoadPlay = std::function<int32_t(LoadColorDialog&)>;
+
+// The rule dialog's play, and the repository picker's that it may open.
+struct Plays {
+  Play rule;
+  LoadPlay load;
+};
 
 int32_t Drive(UIModalDialog& dialog, void* data) {
-  auto* rule = dynamic_cast<ColorRemapRuleDialog*>(&dialog);
-  return rule != nullptr ? (*static_cast<Play*>(data))(*rule) : dialog.GetCancelButton();
+  auto* plays = static_cast<Plays*>(data);
+  if (auto* rule = dynamic_cast<ColorRemapRuleDialog*>(&dialog)) return plays->rule(*rule);
+  if (auto* load = dynamic_cast<LoadColorDialog*>(&dialog); load && plays->load) return plays->load(*load);
+  return dialog.GetCancelButton();
 }
 
 class ColorRemapRuleDialogTest : public OperationEditorTest<ActionTest> {
@@ -34,10 +53,14 @@ class ColorRemapRuleDialogTest : public OperationEditorTest<ActionTest> {
   void TearDown() override {
     UIModalDialog::SetDriver(nullptr, nullptr);
     SetColorRemapRuleDialog(nullptr);
+    // The repository picker keeps its handle until unload; this host ends
+    // with the test.
+    ReleaseRepositoryColorHandle();
     OperationEditorTest<ActionTest>::TearDown();
   }
-  bool Run(XARemapRule& rule, Play play) {
-    UIModalDialog::SetDriver(&Drive, &play);
+  bool Run(XARemapRule& rule, Play play, LoadPlay load = nullptr) {
+    Plays plays{std::move(play), std::move(load)};
+    UIModalDialog::SetDriver(&Drive, &plays);
     const bool confirmed = RunColorRemapRuleDialogOn(rule);
     UIModalDialog::SetDriver(nullptr, nullptr);
     return confirmed;
@@ -59,6 +82,22 @@ class ColorRemapRuleDialogTest : public OperationEditorTest<ActionTest> {
   static bool Shown(ColorRemapRuleDialog& d, int32_t id) {
     UIViewObject* control = d.GetControl(id);
     return control != nullptr && control->GetVisibleState() != kStateOff;
+  }
+  static std::vector<std::string> Rows(LoadColorDialog& d) {
+    std::vector<std::string> out;
+    if (auto* list = dynamic_cast<ListBox*>(d.GetControl(LoadColorDialog::kList)))
+      for (int32_t i = 0; i < list->GetItemCount(); ++i) out.push_back(EditorUtf8(list->GetItemText(i)));
+    return out;
+  }
+  // Confirms the named row of the repository picker.
+  static int32_t Confirm(LoadColorDialog& d, const std::string& name) {
+    const std::vector<std::string> rows = Rows(d);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == name) {
+        d.SetControlValue(LoadColorDialog::kList, static_cast<int32_t>(i));
+        d.Fire(LoadColorDialog::kList);
+      }
+    return LoadColorDialog::kOK;
   }
 };
 
@@ -157,6 +196,48 @@ TEST_F(ColorRemapRuleDialogTest, TargetsAndSpecialColoursAreStored) {
   EXPECT_FALSE(rule.toColor.IsValid());
 }
 
+TEST_F(ColorRemapRuleDialogTest, TheRepositoryOffersItsColoursButLabForTheSourceAndSpotColoursForTheTarget) {
+  SetFolder(kColorRepositoryKind, [&] {
+    GFile file;
+    file.SetNativePath(GText((root_ / "Dorvane 4 Color Repository.pdf").c_str()));
+    return file;
+  }());
+  {
+    const XAColor lab = LabColor(50, 0, 0);
+    ASSERT_EQ(lab.GetFamily(), kColorFamilyLab);
+    XAColor spot;
+    spot.MakeSeparation("Spot", 0, 1, 0, 0, 1);
+    RepositoryColors repository(GetFolder(kColorRepositoryKind));
+    repository.StoreColor(GBytes("Lab"), lab);
+    repository.StoreColor(GBytes("Spot"), spot);
+    repository.StoreColor(GBytes("Gray"), XAColor(0.4));
+  }
+  std::vector<std::vector<std::string>> offered;
+  XARemapRule rule;
+  ASSERT_TRUE(Run(
+      rule,
+      [&](ColorRemapRuleDialog& d) {
+        Choose(d, 15012, 1);  // From: Color
+        Choose(d, 15101, 1);  // its repository radio
+        Choose(d, 15014, 2);  // To: Color Space
+        Choose(d, 15712, 1);  // Separation
+        return static_cast<int32_t>(ColorRemapRuleDialog::kOK);
+      },
+      [&](LoadColorDialog& d) {
+        offered.push_back(Rows(d));
+        return Confirm(d, offered.size() == 1 ? "Gray" : "Spot");
+      }));
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0], (std::vector<std::string>{"Gray", "Spot"}));
+  EXPECT_EQ(offered[1], (std::vector<std::string>{"Spot"}));
+  EXPECT_EQ(rule.fromKind, XARemapRule::kFromColor);
+  EXPECT_EQ(rule.fromColor.GetFamily(), kColorFamilyDeviceGray);
+  EXPECT_NEAR(rule.fromColor.GetComponent(0), 0.4, 1e-4);
+  EXPECT_EQ(rule.toSpace, 8);
+  EXPECT_EQ(rule.toColor.GetFamily(), kColorFamilySeparation);
+  EXPECT_STREQ(rule.toColor.GetSpotName().CStr(), "Spot");
+}
+
 TEST_F(ColorRemapRuleDialogTest, CancelLeavesTheRuleAlone) {
   XARemapRule rule;
   rule.fromSpace = 6;
@@ -180,7 +261,8 @@ TEST_F(ColorRemapRuleDialogTest, TheEditorAddsTheRuleBeforeTheFallBackRule) {
     Choose(d, 15014, 1);  // To: Color
     return static_cast<int32_t>(ColorRemapRuleDialog::kOK);
   };
-  UIModalDialog::SetDriver(&Drive, &play);
+  Plays plays{play, nullptr};
+  UIModalDialog::SetDriver(&Drive, &plays);
   fix.FromEditor(*dialog, 23);
   UIModalDialog::SetDriver(nullptr, nullptr);
   ASSERT_EQ(fix.CountRules(), 2);

@@ -11,6 +11,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "color/XAColor.h"
+#include "panels/RepositoryColorDialogs.h"
 #include "panels/UIColorEditor.h"
 #include "pdfmodel/cos/XAParamStore.h"
 #include "pdfmodel/elements/XASubPath.h"
@@ -61,6 +62,9 @@ class ColorEditorTest : public ColorValueTest {
     fill = XAColor(-1.0);
     stroke = XAColor(-1.0);
     repository.Close();
+    // The repository picker keeps its handle until unload; this host ends
+    // with the test.
+    ReleaseRepositoryColorHandle();
     dialog.SetWindowView(nullptr);
     TermUIToolkit();
     ColorValueTest::TearDown();
