@@ -3,6 +3,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
+#include "operations/framework/XARepositoryColor.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XASubPath.h"
@@ -64,14 +65,7 @@ bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
 void RepositoryColors::StoreColor(const GBytes& name, const XAColor& color) {
   PDEPath host = nullptr;
   RunInHostFrame([&] {
-    host = PDEPathCreate();
-    PDEGraphicState state;
-    PDEDefaultGState(&state, sizeof state);
-    PDEElementSetGState(reinterpret_cast<PDEElement>(host), &state, sizeof state);
-    PDEPathAddSegment(host, kPDERect, 0, 0, 100 * fixedOne, 100 * fixedOne, 0, 0);
-    XASubPath path(host, 0, -1, 1);
-    path.SetPaintOp(kPDEFill);
-    path.SetFillColor(color, false);
+    host = MakeColorSwatch(color);
     fDocument.StoreElement(name, reinterpret_cast<PDEElement>(host));
   });
   if (host != nullptr) RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(host)); });
