@@ -6,6 +6,7 @@
 #include "foundation/base/XARect.h"
 #include "operations/actions/XAVChangeMatrix.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/ReferencePointTexts.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int32_t kTypeCode = 2003;
 constexpr int32_t kMoveToKey = 10, kReferenceKey = 11, kIndividualKey = 12, kPositionKey = 13, kOffsetKey = 14;
 constexpr int32_t kOldModeKey = 1, kOldXKey = 2, kOldYKey = 3;
-constexpr uint32_t kNameText = 471870, kMoveToText = 471871, kMoveByText = 471872, kPointTexts = 471270,
+constexpr uint32_t kNameText = 471870, kMoveToText = 471871, kMoveByText = 471872,
                    kSummaryText = 308119;
 // The value every move hands its Change Matrix command.
 constexpr int32_t kMatrixValue = 1002;
@@ -39,20 +40,12 @@ class ChangePositionRegistration : public GModule {
         {471870, "Change Position"},
         {471871, "Move %3 to (%1,%2)"},
         {471872, "Move by (%1,%2)"},
-        {471270, "Center"},
-        {471271, "Lower Left Corner"},
-        {471272, "Upper Left Corner"},
-        {471273, "Lower Right Corner"},
-        {471274, "Upper Right Corner"},
-        {471275, "Left Center"},
-        {471276, "Top Center"},
-        {471277, "Right Center"},
-        {471278, "Bottom Center"},
         {102003, "Change Position"},
         {112003, "Position was changed"},
         {122003, "Changing Position"},
         {308119, "Moved object (%1x)"},
     };
+    RegisterReferencePointTexts();
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
     SetStarted(true);
@@ -101,7 +94,7 @@ void XAVChangePosition::GetDescription(GText& out) const {
   }
   GText point;
   if (fReferencePoint >= 0 && fReferencePoint <= 8)
-    CopyLocalizedText(kPointTexts + static_cast<uint32_t>(fReferencePoint), point);
+    CopyLocalizedText(kReferencePointTexts + static_cast<uint32_t>(fReferencePoint), point);
   CopyLocalizedText(kMoveToText, out);
   out.Format3(x, y, point);
 }

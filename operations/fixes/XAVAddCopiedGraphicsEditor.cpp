@@ -4,6 +4,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/fixes/XAVAddCopiedGraphics.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/ReferencePointTexts.h"
 #include "operations/framework/XAVPreviewName.h"
 #include "operations/framework/XAVSessionAccess.h"
 #include "ui/toolkit/PDFPreview.h"
@@ -17,7 +18,6 @@ constexpr int32_t kGrabButton = 1, kAngleField = 2, kForegroundRadio = 3, kBackg
 constexpr int32_t kPageAnchorPopup = 5, kOffsetXField = 6, kOffsetYField = 8, kObjectAnchorPopup = 10;
 constexpr int32_t kTabs = 12, kPreviewView = 13, kAttributesView = 14, kPreview = 15, kUnitPopup = 1300;
 constexpr uint32_t kTabTexts = 471255;      // "Preview", "Attributes"
-constexpr uint32_t kAnchorTexts = 471270;   // "Center" ... "Bottom Center"
 constexpr int32_t kInvisible = 2;
 
 #define CG_CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 0
@@ -40,9 +40,9 @@ constexpr int32_t kEditorWords[] = {
         kClassRadioButton, kBackgroundRadio,  30, 4, 115, 85, 16, 16,  0,
         CG_CAPTION(0, 132, 85, 100, 471244),
         CG_CAPTION(0, 0, 116, 100, 471251),
-        CG_POPUP(kObjectAnchorPopup, 115, 113, 130, kAnchorTexts),
+        CG_POPUP(kObjectAnchorPopup, 115, 113, 130, kReferencePointTexts),
         CG_CAPTION(0, 0, 146, 100, 471252),
-        CG_POPUP(kPageAnchorPopup, 115, 143, 130, kAnchorTexts),
+        CG_POPUP(kPageAnchorPopup, 115, 143, 130, kReferencePointTexts),
         CG_CAPTION(0, 0, 176, 100, 471253),
         CG_CAPTION(0, 101, 176, 14, 471246),
         kClassEditField, kOffsetXField,  30, 4, 115, 173, 45, 22,  0,
@@ -74,19 +74,11 @@ class AddCopiedGraphicsEditorTexts : public GModule {
         {471251, "Place the graphics"},
         {471252, "relative to the page"},
         {471253, "with an offset of"},
-        {471270, "Center"},
-        {471271, "Lower Left Corner"},
-        {471272, "Upper Left Corner"},
-        {471273, "Lower Right Corner"},
-        {471274, "Upper Right Corner"},
-        {471275, "Left Center"},
-        {471276, "Top Center"},
-        {471277, "Right Center"},
-        {471278, "Bottom Center"},
         {5405, "KWEL:Tarlemo_PDFPreview"},
     };
     // Tab titles are language-neutral texts.
     static const GStringTableEntry kTabTitles[] = {{471255, "Preview"}, {471256, "Attributes"}};
+    RegisterReferencePointTexts();
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
     RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kTabTitles,

@@ -5,6 +5,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/fixes/XAVAddSimpleObject.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/ReferencePointTexts.h"
 #include "operations/framework/XAVColorBlockEditor.h"
 #include "operations/framework/XAVFontPicker.h"
 #include "ui/toolkit/UIDialog.h"
@@ -29,7 +30,6 @@ constexpr int32_t kFillFirst = kColorBase + 100, kFillLast = kColorBase + 121;
 constexpr uint32_t kTabTexts = 471502;     // "Object and Position", "Fill", "Stroke"
 constexpr uint32_t kKindTexts = 471511;    // "Line" ... "Text"
 constexpr uint32_t kLayerTexts = 471522;   // "Foreground", "Background"
-constexpr uint32_t kAnchorTexts = 471270;  // "Center" ... "Bottom Center"
 constexpr uint32_t kBoxTexts = 471007;     // "MediaBox" ... "BleedBox"
 constexpr int32_t kInvisible = 2, kSunkenPanel = 2;
 constexpr int32_t kFieldRight = 4020, kCaptionRight = 4050;
@@ -116,9 +116,9 @@ constexpr int32_t kEditorWords[] = {
         // The position.
         kClassGroupBox, 667,  30, 4, 2, 115, 276, 135,  0,
         SO_CAPTION(80, 10, 123, 90, 16, 471540),
-        SO_POPUP(kObjectAnchorPopup, 105, 120, 130, kAnchorTexts),
+        SO_POPUP(kObjectAnchorPopup, 105, 120, 130, kReferencePointTexts),
         SO_CAPTION(83, 10, 148, 90, 16, 471542),
-        SO_POPUP(kPageAnchorPopup, 105, 145, 130, kAnchorTexts),
+        SO_POPUP(kPageAnchorPopup, 105, 145, 130, kReferencePointTexts),
         SO_CAPTION(85, 10, 173, 90, 16, 471543),
         SO_POPUP(kPageBoxPopup, 105, 170, 130, kBoxTexts),
         SO_CAPTION(87, 10, 198, 110, 16, 471544),
@@ -174,15 +174,6 @@ class AddSimpleObjectEditorTexts : public GModule {
         {71404, "Size"},
         {71406, "pt"},
         {71407, "Font Picker"},
-        {471270, "Center"},
-        {471271, "Lower Left Corner"},
-        {471272, "Upper Left Corner"},
-        {471273, "Lower Right Corner"},
-        {471274, "Upper Right Corner"},
-        {471275, "Left Center"},
-        {471276, "Top Center"},
-        {471277, "Right Center"},
-        {471278, "Bottom Center"},
         {471007, "MediaBox"},
         {471008, "CropBox"},
         {471009, "ArtBox"},
@@ -192,6 +183,7 @@ class AddSimpleObjectEditorTexts : public GModule {
     // Tab titles are language-neutral texts.
     static const GStringTableEntry kTabTitles[] = {
         {471502, "Object and Position"}, {471503, "Fill"}, {471504, "Stroke"}};
+    RegisterReferencePointTexts();
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
     RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kTabTitles,
