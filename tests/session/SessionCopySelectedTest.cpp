@@ -135,24 +135,22 @@ TEST_F(SessionCopySelectedTest, AfterPastingTextTheSelectionHoldsExactlyThePaste
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);
 
-  // The first and the last run: one text of those two.
+  // The first and the last run.
   CopyAndPaste(*from, {0, 2}, *to);
   XAContent* content = to->GetCurrentPageContent();
   ASSERT_NE(content, nullptr);
-  ASSERT_GE(content->GetCount(), 3);
-  // Exactly the runs of the pasted text, in their order, are selected; the
-  // page's own text is not.
-  std::vector<XAElement*> pastedRuns;
-  for (int32_t i = 2; i < content->GetCount(); ++i) {
-    XAElement* pasted = content->GetChild(i, kWholeElement);
-    ASSERT_TRUE(pasted->IsKindOf(kTextKind));
-    for (int32_t r = 0; r < pasted->GetPartCount(); ++r) pastedRuns.push_back(pasted->GetPart(r));
-  }
-  ASSERT_EQ(pastedRuns.size(), 2u);
+  // One text of those two runs (it stays one text through the clipboard
+  // file), on top.
+  ASSERT_EQ(content->GetCount(), 3);
+  XAElement* pasted = content->GetChild(2, kWholeElement);
+  ASSERT_TRUE(pasted->IsKindOf(kTextKind));
+  ASSERT_EQ(pasted->GetPartCount(), 2);
+  // Exactly its runs, in their order, are selected; the page's own text is
+  // not.
   const XASelection& selection = to->GetSelection();
   ASSERT_EQ(selection.Count(), 2);
   for (int32_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(selection.Item(i), pastedRuns[static_cast<size_t>(i)]);
+    EXPECT_EQ(selection.Item(i), pasted->GetPart(i));
     EXPECT_TRUE(selection.Item(i)->GetMark());
   }
   XAElement* own = content->GetChild(1, kWholeElement);
