@@ -18,11 +18,14 @@ PDDoc GetClipboardDocument();
 XARepositoryDocument& GetClipboardRepository();
 // What the clipboard commands remember from one use to the next: the
 // counter of the items and where the last copy and the last paste happened
-// (sessions only compared). It ends with the clipboard document.
+// (sessions only compared), with the matrix the last copy's objects keep
+// (the identity: they are stored in the upright space of their page). It
+// ends with the clipboard document.
 struct XAClipboardState {
   int32_t counter = 0;
   const void* copySession = nullptr;
   int32_t copyPage = -1;
+  double copyMatrix[6] = {1, 0, 0, 1, 0, 0};
   const void* pasteSession = nullptr;
   int32_t pastePage = -1;
   int32_t pasteCount = 0;

@@ -4,6 +4,7 @@
 // "KWEL:Tarlemo_Clipboard" and a counter; paste reads the newest item and
 // turns it like the page it goes to.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
@@ -29,8 +31,10 @@
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XASelectionContent.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
 #include "session/ShapeTracker.h"
@@ -274,32 +278,27 @@ bool XADocSession::CanPasteInto() const {
 void XADocSession::Copy() {
   PDDoc doc = GetHostDocument();
   if (!doc || !CanCopy()) return;
-  PDEContent copied = PDEContentCreate();
+  // The list anew from the marks of the page, so that what an edit replaced
+  // is copied as it is now. A selection of the session's own elements
+  // (select all) has no marks on the page and is taken as it stands.
+  if (fSelection.HoldsOnlyPageElements()) fSelection.Rebuild(false);
+  // Exactly what is selected: a run alone as a text of that run, a sub-path
+  // alone as a path of that sub-path, an object inside a container as
+  // itself, each with the selected part of its clip.
+  XAElementCollector selected;
+  for (int32_t i = 0; i < fSelection.Count(); ++i)
+    if (XAElement* element = fSelection.Item(i)) selected.Append(element);
+  PDEContent copied = nullptr;
+  if (RunInHostFrame([&] { copied = BuildSelectionContent(selected); }) != 0 || !copied) return;
   Held heldCopy(copied);
-  {
-    PDPage page = PDDocAcquirePage(doc, fPage);
-    PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-    // Whole top-level elements, in the page's order.
-    for (ASInt32 i = 0; i < PDEContentGetNumElems(content); ++i) {
-      PDEElement element = PDEContentGetElem(content, i);
-      bool selected = false;
-      for (int32_t s = 0; s < fSelection.Count() && !selected; ++s)
-        selected = fSelection.Item(s)->GetHostElement() == element;
-      if (!selected) continue;
-      PDEElement copy = PDEElementCopy(element, 0);
-      PDEContentAddElem(copied, PDEContentGetNumElems(copied) - 1, copy);
-      PDERelease(copy);
-    }
-    PDPageReleasePDEContent(page, gHostBinding.extension);
-    PDPageRelease(page);
-  }
   if (PDEContentGetNumElems(copied) == 0) return;
   // Stored upright: pasted on a page turned otherwise, the objects look as
   // they did where they were copied.
   ASFixedMatrix upright{};
   GetPageMatrix(-1, upright);
   ChangeMatrix(copied, doc, upright);
-  ++GetClipboardState().counter;
+  XAClipboardState& state = GetClipboardState();
+  ++state.counter;
   const GBytes name = ClipboardItemName();
   PDEContainer container = PDEContainerCreate(ASAtomFromString(name.CStr()), nullptr, false);
   Held heldContainer(container);
@@ -309,8 +308,10 @@ void XADocSession::Copy() {
   // A clipboard file that cannot be written is named in an alert; the
   // clipboard stays usable in memory.
   clipboard.Save();
-  GetClipboardState().copySession = this;
-  GetClipboardState().copyPage = fPage;
+  state.copySession = this;
+  state.copyPage = fPage;
+  static const double kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  std::copy(std::begin(kIdentity), std::end(kIdentity), state.copyMatrix);
 }
 
 void XADocSession::Delete() {

@@ -24,6 +24,13 @@ std::unordered_map<CosObj, CosObj, KeyHash>& ExtGStateCache() {
   return cache;
 }
 
+// One host ExtGState per completed dictionary, so that elements (the runs
+// of one text) that shared an ExtGState still share one.
+std::unordered_map<CosObj, PDEExtGState, KeyHash>& CompletedExtGStates() {
+  static std::unordered_map<CosObj, PDEExtGState, KeyHash> kept;
+  return kept;
+}
+
 ASAtom A(const char* name) { return ASAtomFromString(name); }
 bool Known(CosObj d, const char* key) { return CosDictKnown(d, A(key)) != 0; }
 CosObj NewName(const char* name) { return CosNewName(GetScratchCosDoc(), 1, A(name)); }
@@ -77,6 +84,8 @@ void SetExtGStateDefaults(const ExtGStateDefaults& in) { gDefaults = in; }
 // defaults too, so it goes with the cache (elements keep their references).
 void ClearExtGStateCache() {
   ExtGStateCache().clear();
+  for (auto& [dict, state] : CompletedExtGStates()) PDERelease(state);
+  CompletedExtGStates().clear();
   if (gDefaultExtGState != nullptr) PDERelease(gDefaultExtGState);
   gDefaultExtGState = nullptr;
 }
@@ -151,7 +160,11 @@ void CompleteExtGState(PDEGraphicState* gstate, ASInt32* changed) {
   if (gstate->extGState != nullptr) {
     CosObj source;
     PDEExtGStateGetCosObj(gstate->extGState, &source);
-    gstate->extGState = PDEExtGStateCreate(CompleteExtGStateDict(source));
+    const CosObj completed = CompleteExtGStateDict(source);
+    auto& kept = CompletedExtGStates()[completed];
+    if (kept == nullptr) kept = PDEExtGStateCreate(completed);
+    PDEAcquire(kept);
+    gstate->extGState = kept;
   } else {
     if (gDefaultExtGState == nullptr) {
       const CosObj d = CosNewDict(GetScratchCosDoc(), 1, 8);

@@ -27,7 +27,11 @@ class XAVItemTest : public XANodeVisitor {
 class XAVItemCounter : public XANodeVisitor {
  public:
   explicit XAVItemCounter(bool value) : fValue(value) {}
-  uint32_t GetObjectKindMask() const override { return kElementKind; }
+  uint32_t GetObjectKindMask() const override { return kElementKind | kTextKind; }
+  // A text carries the flag itself as well as its runs: selections that
+  // take a text as one object read it there.
+  bool AcceptsWholeText(XAElement&) const override { return true; }
+  void ExecuteText(XAElement& text) override;
   void ExecuteAnyGraphic(XAElement& e) override;
 
  private:

@@ -32,6 +32,7 @@
 #include "session/ShapeTracker.h"
 #include "session/CoreLibrary.h"
 #include "session/XAUndoManager.h"
+#include "tests/session/PageContentBytes.h"
 #include "tests/session/SessionToolsFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
@@ -39,10 +40,6 @@
 namespace {
 
 ASAtom A(const char* name) { return ASAtomFromString(name); }
-
-std::string Stream(const std::string& bytes) {
-  return "<< /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
-}
 
 // Two pages with boxes, rotations and resources of their own; the first
 // page's graphics state is an indirect object.
@@ -83,28 +80,6 @@ std::string OneSquareDocument() {
 ASInt32 ScratchPageCount() {
   CosObj pages = CosDictGet(CosDocGetRoot(GetScratchCosDoc()), A("Pages"));
   return CosIntegerValue(CosDictGet(pages, A("Count")));
-}
-
-std::string StreamBytes(CosObj stream) {
-  ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
-  std::string out;
-  char buffer[512];
-  for (ASInt32 n; (n = ASStmRead(buffer, 1, sizeof buffer, stm)) > 0;) out.append(buffer, static_cast<size_t>(n));
-  ASStmClose(stm);
-  return out;
-}
-
-// The first page's content as the host document holds it now (a stream or
-// an array of streams).
-std::string ContentBytes(XADocSession& session) {
-  PDPage page = PDDocAcquirePage(session.GetHostDocument(), 0);
-  CosObj contents = CosDictGet(PDPageGetCosObj(page), A("Contents"));
-  PDPageRelease(page);
-  if (CosObjGetType(contents) == CosStream) return StreamBytes(contents);
-  std::string out;
-  if (CosObjGetType(contents) == CosArray)
-    for (ASInt32 i = 0; i < CosArrayLength(contents); ++i) out += StreamBytes(CosArrayGet(contents, i)) + "\n";
-  return out;
 }
 
 struct Box {
@@ -400,24 +375,9 @@ class PastePlacementTest : public SessionOverlayPasteTest {
   static const XAElement* Selected(XADocSession& session) {
     return session.GetSelection().Count() == 1 ? session.GetSelection().Item(0) : nullptr;
   }
-  // Undo and redo as the shell runs them: the page comes back byte for byte
-  // each time.
-  static void ExpectUndoAndRedo(XADocSession& session, const std::string& before) {
-    const std::string after = ContentBytes(session);
-    session.BeginLock();
-    session.GetUndoManager()->Undo();
-    session.EndLock();
-    EXPECT_EQ(ContentBytes(session), before);
-    session.BeginLock();
-    session.GetUndoManager()->Redo();
-    session.EndLock();
-    EXPECT_EQ(ContentBytes(session), after);
-  }
   std::string Save(XADocSession& session, const std::string& name) {
     const std::string path = Path(name);
-    ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), A("Cstring"), path.c_str(), nullptr);
-    PDDocSave(session.GetHostDocument(), PDSaveFull, p, ASGetDefaultFileSys(), nullptr, nullptr);
-    ASFileSysReleasePath(ASGetDefaultFileSys(), p);
+    SaveDocumentAs(session, path);
     return path;
   }
 };

@@ -101,4 +101,34 @@ TEST_F(ExtGStateTest, GraphicsStatesGetCompletedExtGStates) {
   PDERelease(original);
 }
 
+// Two states over one source ExtGState (the runs of one text) keep sharing
+// one host ExtGState after completion, so that the content writer keeps
+// them in one frame; another source gets its own. The elements' references
+// outlive the cache.
+TEST_F(ExtGStateTest, StatesThatSharedAnExtGStateShareItsCompletion) {
+  CosObj source = Dict(true), other = Dict(true);
+  Put(source, "SA", CosNewBoolean(cos, 0, 1));
+  Put(other, "CA", Fixed(0.5));
+  PDEExtGState shared = PDEExtGStateCreate(source), own = PDEExtGStateCreate(other);
+  PDEGraphicState first, second, third;
+  first.extGState = second.extGState = shared;
+  third.extGState = own;
+  ASInt32 changed = 0;
+  for (PDEGraphicState* gs : {&first, &second, &third}) {
+    changed = 0;
+    CompleteExtGState(gs, &changed);
+    EXPECT_EQ(changed, 1);
+  }
+  EXPECT_NE(first.extGState, shared);
+  EXPECT_EQ(second.extGState, first.extGState);
+  EXPECT_NE(third.extGState, first.extGState);
+  ClearExtGStateCache();
+  CosObj d;
+  PDEExtGStateGetCosObj(first.extGState, &d);
+  EXPECT_TRUE(BoolAt(d, "SA"));
+  for (PDEGraphicState* gs : {&first, &second, &third}) PDERelease(gs->extGState);
+  PDERelease(shared);
+  PDERelease(own);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // with indexes equal to their places, copies of selected runs, splits,
 // runs moved between texts, replaced host texts, visits and the layout of
 // the text tools; saved pages judged by pdftotext.
+#include "pdfmodel/elements/XAVItemTest.h"
 #include "tests/pdfmodel/elements/TextFixture.h"
 
 namespace {
@@ -253,6 +254,19 @@ TEST_F(TextElementTest, VisitorsMeetTheRunsUnlessTheyAskForTheText) {
     text.AcceptRedo(r);
     const std::string expected = (c.mask & kTextKind) != 0 ? c.seen : std::string(c.seen).substr(0, std::string(c.seen).find("undo"));
     EXPECT_EQ(r.seen, expected) << c.mask << " " << c.whole;
+  }
+}
+
+// The added mark goes on the text itself as well as on its runs, so that a
+// selection that takes the text as one object finds it; cleared the same
+// way.
+TEST_F(TextElementTest, TheAddedMarkCoversTheTextAndEveryRun) {
+  XAText text(Text(0), 0);
+  for (const bool value : {true, false}) {
+    XAVItemCounter mark(value);
+    text.AcceptExecute(mark);
+    EXPECT_EQ(text.GetFlag4(), value);
+    for (int32_t i = 0; i < text.GetRunCount(); ++i) EXPECT_EQ(text.GetRun(i)->GetFlag4(), value) << i;
   }
 }
 
