@@ -123,7 +123,6 @@ PDPage XADocSession::GetPageOverlay() {
 
 XADocSession::~XADocSession() {
   ReleaseOverlay();
-  ReleaseOwnedElements();
   ForgetClipboardSession(this);
   fDestroying = true;
   RemoveDeferred();
@@ -175,7 +174,6 @@ void XADocSession::ClearUndo() {
 void XADocSession::SetCurrentPage(int32_t page, bool force) {
   if (page == fPage || (!force && IsLocked())) return;
   EndToolInteraction();
-  ReleaseOwnedElements();
   // Hidden objects and the view changes do not follow the page.
   if (HasHidden()) ShowAll();
   fSelection.Clear();
@@ -226,7 +224,6 @@ void XADocSession::PrepareForChange(bool resetViews) {
   }
   if (GetSaveFlag() != 0) return;  // a save that keeps the session's state
   EndToolInteraction();
-  ReleaseOwnedElements();
   fSelection.Clear();
   ClearUndo();
   if (XADocument* model = GetDocumentModel()) {

@@ -372,9 +372,6 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void SplitInCharacters();
   void SplitInWords();
   void Deselect();
-  // Lets go of the objects the session selected itself (select all) and of
-  // the page content they belong to.
-  void ReleaseOwnedElements();
 
   // The page on which single elements of the current page are drawn alone:
   // made on first use in the scratch document with the current page's media
@@ -429,9 +426,6 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
   bool fRecordedChangesKept = false;
-  // The elements the session made for its own selections.
-  class OwnedElements;
-  OwnedElements* fOwned = nullptr;
   // The hidden objects: their index among the page content's top-level
   // elements and the matrix they had.
   struct HiddenElement {

@@ -5,12 +5,9 @@
 // turns it like the page it goes to.
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "binding/CosCalls.h"
-#include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
@@ -34,6 +31,7 @@
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAVItemTest.h"
 #include "pdfmodel/elements/XASelectionContent.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
@@ -43,41 +41,6 @@
 #include "session/XAEditCommand.h"
 #include "session/XARepositoryDocument.h"
 #include "session/XAToolHandler.h"
-
-// Elements the session selected itself, over the page content they belong
-// to, which stays acquired while they live.
-class XADocSession::OwnedElements {
- public:
-  OwnedElements(PDDoc doc, ASInt32 pageNumber)
-      : fPage(PDDocAcquirePage(doc, pageNumber)), fContent(PDPageAcquirePDEContent(fPage, gHostBinding.extension)) {}
-  ~OwnedElements() {
-    elements.clear();
-    PDPageReleasePDEContent(fPage, gHostBinding.extension);
-    PDPageRelease(fPage);
-  }
-  OwnedElements(const OwnedElements&) = delete;
-  OwnedElements& operator=(const OwnedElements&) = delete;
-  bool Holds(const XAElement* element) const {
-    for (const auto& owned : elements)
-      if (owned.get() == element) return true;
-    return false;
-  }
-  // Selects every top-level element of the content.
-  void SelectEvery(XASelection& selection) {
-    GPtrArray list;
-    for (ASInt32 i = 0; i < PDEContentGetNumElems(fContent); ++i) {
-      elements.push_back(std::make_unique<XAElement>(PDEContentGetElem(fContent, i)));
-      list.Append(elements.back().get());
-    }
-    selection.SetList(list);
-  }
-
-  std::vector<std::unique_ptr<XAElement>> elements;
-
- private:
-  PDPage fPage;
-  PDEContent fContent;
-};
 
 namespace {
 constexpr const char* kClipboardItemPrefix = "KWEL:Tarlemo_Clipboard";
@@ -229,35 +192,7 @@ struct Held {
   PDEObject object;
 };
 
-// The selected objects as the page model's elements of the current page
-// (select all selects the host's objects), so that the edit sees them as
-// its selection.
-void SelectAsPageObjects(XADocSession& session) {
-  XASelection& selection = session.GetSelection();
-  XAContent* content = session.GetCurrentPageContent();
-  if (selection.HoldsOnlyPageElements() || !content) return;
-  GPtrArray list;
-  for (int32_t i = 0; i < content->GetCount(); ++i) {
-    XAElement* child = content->GetChild(i, kWholeElement);
-    for (int32_t s = 0; child && s < selection.Count(); ++s)
-      if (selection.Item(s)->GetHostElement() == child->GetHostElement()) {
-        list.Append(child);
-        break;
-      }
-  }
-  session.ReleaseOwnedElements();
-  selection.SetList(list);
-}
 }  // namespace
-
-void XADocSession::ReleaseOwnedElements() {
-  if (!fOwned) return;
-  bool selected = false;
-  for (int32_t i = 0; i < fSelection.Count() && !selected; ++i) selected = fOwned->Holds(fSelection.Item(i));
-  if (selected) fSelection.Clear();
-  delete fOwned;
-  fOwned = nullptr;
-}
 
 bool XADocSession::CanDelete() const { return !IsEditingText() && HasSelection(); }
 
@@ -279,9 +214,8 @@ void XADocSession::Copy() {
   PDDoc doc = GetHostDocument();
   if (!doc || !CanCopy()) return;
   // The list anew from the marks of the page, so that what an edit replaced
-  // is copied as it is now. A selection of the session's own elements
-  // (select all) has no marks on the page and is taken as it stands.
-  if (fSelection.HoldsOnlyPageElements()) fSelection.Rebuild(false);
+  // is copied as it is now.
+  fSelection.Rebuild(false);
   // Exactly what is selected: a run alone as a text of that run, a sub-path
   // alone as a path of that sub-path, an object inside a container as
   // itself, each with the selected part of its clip.
@@ -317,7 +251,6 @@ void XADocSession::Copy() {
 void XADocSession::Delete() {
   if (!CanDelete()) return;
   RunActionAsEdit(new XAVRemoveSelection, kDeleteCode, 2, -1, -1);
-  ReleaseOwnedElements();
   fSelection.Clear();
 }
 
@@ -325,14 +258,12 @@ void XADocSession::Cut() {
   if (!CanDelete()) return;
   Copy();
   RunActionAsEdit(new XAVRemoveSelection, kCutCode, 2, -1, -1);
-  ReleaseOwnedElements();
   fSelection.Clear();
 }
 
 void XADocSession::Paste() {
   PDDoc doc = GetHostDocument();
   if (!CanPaste() || GetCurrentDocumentSession() != this) return;
-  ReleaseOwnedElements();
   fSelection.Clear();
   PDEContent pasted = ReadClipboard(doc);
   if (!pasted) return;
@@ -410,7 +341,6 @@ void XADocSession::PasteInto() {
   // of the selected ones (their marks, as the separator reads them); the
   // new objects become this session's selection, which the edit takes as
   // the current one.
-  SelectAsPageObjects(*this);
   fSelection.Notify();
   XAVActionSequence sequence(kPasteCode, 1, -1, -1);
   if (tracker) {
@@ -425,15 +355,31 @@ void XADocSession::PasteInto() {
   if (RunEditCommandFor(&sequence, this, nullptr) != 0) sequence.Clear();
 }
 
+namespace {
+// The objects of a page as the selection holds them: text runs, sub-paths,
+// images, forms, XObjects, PostScript and shadings, also those inside
+// marked-content containers and groups, in page order; neither clipping
+// paths nor what forms hold, which are never selected.
+constexpr uint32_t kSelectableKinds = kSubPathKind | kTextRunKind | kImageKind | kFormKind | kXObjectKind |
+                                      kPostScriptKind | kShadingElementKind;
+class PageObjectCollector : public XAVItemTest {
+ public:
+  explicit PageObjectCollector(GPtrArray* target) : XAVItemTest(target, kSelectableKinds) {}
+  bool DescendsIntoForm(XAElement&) const override { return false; }
+};
+
+void CollectPageObjects(XADocSession& session, GPtrArray& out) {
+  if (XAContent* content = session.GetCurrentPageContent()) {
+    PageObjectCollector collect(&out);
+    content->AcceptExecute(collect);
+  }
+}
+}  // namespace
+
 bool XADocSession::CanSelectAll() {
-  PDDoc doc = GetHostDocument();
-  if (!doc) return false;
-  PDPage page = PDDocAcquirePage(doc, fPage);
-  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-  const bool any = PDEContentGetNumElems(content) > 0;
-  PDPageReleasePDEContent(page, gHostBinding.extension);
-  PDPageRelease(page);
-  return any;
+  GPtrArray objects;
+  CollectPageObjects(*this, objects);
+  return objects.Count() > 0;
 }
 
 void XADocSession::SelectAll() {
@@ -441,16 +387,15 @@ void XADocSession::SelectAll() {
     fTextLayout->SelectAllText();
     return;
   }
-  PDDoc doc = GetHostDocument();
-  if (!doc) return;
-  ReleaseOwnedElements();
-  fOwned = new OwnedElements(doc, fPage);
-  fOwned->SelectEvery(fSelection);
+  // The page model's own elements, marked like any other selection, so that
+  // copy and the edits on the selection find them on the page.
+  GPtrArray objects;
+  CollectPageObjects(*this, objects);
+  fSelection.SetList(objects);
 }
 
 void XADocSession::Deselect() {
   if (IsLocked()) return;
-  ReleaseOwnedElements();
   fSelection.Clear();
 }
 

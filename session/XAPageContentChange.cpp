@@ -21,15 +21,17 @@ XAPageContentChange::PageState XAPageContentChange::Capture() const {
   return state;
 }
 
-void XAPageContentChange::Restore(const PageState& state) const {
-  // The session's own elements and the page model's nodes hold the content
-  // that is being replaced.
-  fSession.ReleaseOwnedElements();
-  fSession.GetSelection().Clear();
+void XAPageContentChange::ReleasePageNodes() const {
   if (XADocument* model = fSession.GetDocumentModel()) {
     model->ReleaseCachedPage();
     model->ReleaseCurrentPage();
   }
+}
+
+void XAPageContentChange::Restore(const PageState& state) const {
+  // The page model's nodes hold the content that is being replaced.
+  fSession.GetSelection().Clear();
+  ReleasePageNodes();
   PDPage page = PDDocAcquirePage(fSession.GetHostDocument(), fPage);
   CosObj dict = PDPageGetCosObj(page);
   const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");
@@ -76,6 +78,12 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
   XAEditContext::SetCurrent(running);
   PDPageReleasePDEContent(page, gHostBinding.extension);
   PDPageRelease(page);
-  if (changed) fAfter = Capture();
-  return changed;
+  if (!changed) return false;
+  fAfter = Capture();
+  // The page model's nodes were made over the content as it was; the page
+  // is read anew when next asked, and the edit rebuilds the selection from
+  // it. A selection of elements made outside the page model stays.
+  if (selected.HoldsOnlyPageElements()) selected.Clear();
+  ReleasePageNodes();
+  return true;
 }

@@ -31,6 +31,8 @@ class XAPageContentChange : public XAVOperation {
   };
   PageState Capture() const;
   void Restore(const PageState& state) const;
+  // Lets the page model go of the nodes made over the page's content.
+  void ReleasePageNodes() const;
 
   XADocSession& fSession;
   int32_t fPage;

@@ -113,8 +113,8 @@ void XASelection::InvalidateArea(const GPtrArray& elements) const {
 void XASelection::SetList(const GPtrArray& elements) {
   fElements.RemoveAll();
   for (int32_t i = 0; i < elements.Count(); ++i) {
-    // The session selects elements it made over a page content of its own
-    // (select all, pasted objects), which have no page chain: only nulls go.
+    // Elements made over the host's objects outside the page model have no
+    // page chain and are kept as they are: only nulls go.
     auto* element = static_cast<XAElement*>(elements[i]);
     if (!element) continue;
     element->SetMark(true);

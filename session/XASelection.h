@@ -59,10 +59,9 @@ class XASelection {
   // they are or inverting (so that drawing them again takes them away).
   void DrawHandles() const;
   void DrawHandlesXor() const;
-  // Whether every selected element belongs to the page model. The session
-  // also selects elements of its own over the host's objects (select all,
-  // path parts); a selection that holds them is kept as a list, and the
-  // page's marks and flags are left alone.
+  // Whether every selected element belongs to the page model. A selection
+  // that holds elements made over the host's objects outside the page model
+  // is kept as a list, and the page's marks and flags are left alone.
   bool HoldsOnlyPageElements() const;
   // The first selected element that is the same as the given one, or -1.
   int32_t IndexOf(const XAElement* element) const;

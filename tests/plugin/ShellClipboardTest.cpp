@@ -23,7 +23,8 @@
 #include "operations/selections/XAVSelectionOperator.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
-#include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostDocuments.h"
@@ -132,20 +133,20 @@ class ClipboardTest : public StartedFoundation {
   void Release(Doc& d) {
     if (d.session) d.session->Deselect();
     d.session->GetSelection().Clear();
-    elements_.clear();
     if (!d.page) return;
     PDPageReleasePDEContent(d.page, gHostBinding.extension);
     PDPageRelease(d.page);
     d.page = nullptr;
   }
-  // Selects whole paths of the first document by their index.
+  // Selects whole paths of the first document's page by their index, as
+  // the page model holds them.
   void Select(std::initializer_list<ASInt32> picks) {
-    Hold(first_);
+    XAContent* content = first_.session->GetCurrentPageContent();
+    ASSERT_NE(content, nullptr);
     GPtrArray list;
-    for (ASInt32 i : picks) {
-      elements_.push_back(std::make_unique<XASubPath>(static_cast<PDEPath>(PDEContentGetElem(first_.content, i)), 0));
-      list.Append(elements_.back().get());
-    }
+    for (ASInt32 i : picks) list.Append(content->GetChild(i, kWholeElement));
+    // A new selection, as the selection tool makes it.
+    first_.session->GetSelection().Clear();
     first_.session->GetSelection().SetList(list);
   }
   // The saved page content, one line per painted path, with the "cm"
@@ -209,7 +210,6 @@ class ClipboardTest : public StartedFoundation {
 
   std::unique_ptr<Host> host_;
   Doc first_, second_;
-  std::vector<std::unique_ptr<XASubPath>> elements_;
 };
 }  // namespace
 
