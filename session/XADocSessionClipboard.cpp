@@ -152,7 +152,7 @@ PDEContent ReadClipboard(PDDoc doc) {
     if (inner) {
       content = PDEContentCreate();
       for (ASInt32 i = 0; i < PDEContentGetNumElems(inner); ++i) {
-        PDEElement copy = PDEElementCopy(PDEContentGetElem(inner, i), 0);
+        PDEElement copy = PDEElementCopy(PDEContentGetElem(inner, i), kPDEElementCopyClipping);
         PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, copy);
         PDERelease(copy);
       }
@@ -356,12 +356,14 @@ void XADocSession::PasteInto() {
 }
 
 namespace {
-// The objects of a page as the selection holds them: text runs, sub-paths,
-// images, forms, XObjects, PostScript and shadings, also those inside
-// marked-content containers and groups, in page order; neither clipping
-// paths nor what forms hold, which are never selected.
+// The objects of a page as the selection holds them, in page order: text
+// runs, sub-paths, images, forms, XObjects, PostScript and shadings, also
+// those inside marked-content containers and groups, and the objects of
+// their clips (each clip before what it clips), so that a copy keeps the
+// clips; not what forms hold, which is never selected.
+constexpr uint32_t kWalkClips = 0x2;
 constexpr uint32_t kSelectableKinds = kSubPathKind | kTextRunKind | kImageKind | kFormKind | kXObjectKind |
-                                      kPostScriptKind | kShadingElementKind;
+                                      kPostScriptKind | kShadingElementKind | kWalkClips;
 class PageObjectCollector : public XAVItemTest {
  public:
   explicit PageObjectCollector(GPtrArray* target) : XAVItemTest(target, kSelectableKinds) {}

@@ -259,9 +259,10 @@ void XASelection::GetPageBounds(const XASelection& selection, double out[4]) {
 
 namespace {
 // The Inspector's texts of a selection, in English unless a language file
-// gave them.
+// gave them. The plug-in's own tables hold some of them ("No Objects
+// Selected", " Selected") but not the counts, so the counts are asked.
 void RegisterSummaryTexts() {
-  if (&GetLocalizedText(11010) != &gEmptyText) return;
+  if (&GetLocalizedText(11011) != &gEmptyText) return;
   static const GStringTableEntry kTexts[] = {
       {11010, "No Objects Selected"}, {11011, "1 Path"},      {11012, "%1 Paths"},
       {11013, "1 Textline"},          {11014, "%1 Textlines"}, {11015, "1 Image"},
