@@ -622,7 +622,7 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
   BeginProgress(fCurrentPage, fCurrentPage, list.Count());
   ProgressReporter& progress = ProgressReporter::Instance();
   // The items see the user's selection of page elements as their selected
-  // flags (a selection of the session's own elements is read as a list).
+  // flags (a selection of elements made outside the page model is read as a list).
   bool pageSelection = false;
   if (XASelection* selection = XASelection::GetCurrentRaw()) {
     pageSelection = selection->Count() > 0 && selection->HoldsOnlyPageElements();

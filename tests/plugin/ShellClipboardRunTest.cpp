@@ -1,6 +1,7 @@
 // Copy and paste as a user reaches them through plughost: the plug-in's
 // Select tool claims the document's selection, the host's Edit menu selects
-// all, copies, and pastes into a second file, which is saved and read back.
+// all, copies, and pastes into a second file, which is saved and read back
+// with every object and its clip.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -31,7 +32,7 @@ class ShellClipboardRun : public PlugHostFolderTest {};
 }  // namespace
 
 TEST_F(ShellClipboardRun, SelectAllCopyAndPasteIntoAnotherFileThatIsSaved) {
-  std::ofstream(dir_ / "from.pdf", std::ios::binary) << OnePage("20 20 m 120 20 l 120 90 l h S");
+  std::ofstream(dir_ / "from.pdf", std::ios::binary) << OnePage("20 20 m 120 20 l 120 90 l h S q 140 140 20 20 re W n 130 130 40 40 re f Q");
   std::ofstream(dir_ / "to.pdf", std::ios::binary) << OnePage("");
   const fs::path out = dir_ / "out.pdf";
   const PlugHostResult r = Run("open " + (dir_ / "from.pdf").string() +
@@ -50,4 +51,7 @@ TEST_F(ShellClipboardRun, SelectAllCopyAndPasteIntoAnotherFileThatIsSaved) {
   const std::string content = HostContentBytes(QPDFObjectHandle(saved.getAllPages().at(0)).getKey("/Contents"), nullptr);
   EXPECT_THAT(content, HasSubstr("20 20 m"));
   EXPECT_THAT(content, HasSubstr("120 90 l"));
+  // The clipped square comes with its clip.
+  EXPECT_THAT(content, HasSubstr("130 130 40 40 re"));
+  EXPECT_THAT(content, HasSubstr("140 140 20 20 re\nW"));
 }

@@ -303,7 +303,16 @@ TEST_F(ClipboardTest, DeleteRemovesOnlyTheSelectionAndLeavesTheClipboardAlone) {
 TEST_F(ClipboardTest, SelectAllSelectsEveryObjectOfThePageAndDeleteTakesThemAll) {
   ASSERT_TRUE(EditEnabled("SelectAll"));
   EXPECT_EQ(Edit("SelectAll"), HostMenus::Run::Ran);
-  EXPECT_EQ(first_.session->GetSelection().Count(), 2);
+  const XASelection& selection = first_.session->GetSelection();
+  EXPECT_EQ(selection.Count(), 2);
+  // The page model's own sub-paths, marked as the page's selection.
+  XAContent* content = first_.session->GetCurrentPageContent();
+  ASSERT_NE(content, nullptr);
+  for (int32_t i = 0; i < selection.Count(); ++i) {
+    EXPECT_TRUE(selection.Item(i)->IsKindOf(kSubPathKind));
+    EXPECT_TRUE(selection.Item(i)->GetMark());
+    EXPECT_EQ(selection.Item(i)->GetHostElement(), content->GetChild(i, kWholeElement)->GetHostElement());
+  }
   EXPECT_TRUE(EditEnabled("Clear"));
   first_.session->Delete();
   EXPECT_EQ(Saved(first_), "");
