@@ -55,12 +55,17 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
   fBefore = Capture();
   PDPage page = PDDocAcquirePage(doc, fPage);
   PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-  // Only elements of this page's content can change it.
+  // Only elements of this page's content can change it: those at its top
+  // level, and the page model's elements of this page inside marked
+  // contents, groups and clips.
   XAEditContext edit(doc, fPage, page, content, {});
   XASelection& selected = fSession.GetSelection();
+  const bool pageElements = selected.HoldsOnlyPageElements();
   for (int32_t i = 0; i < selected.Count(); ++i) {
     XAElement* element = selected.Item(i);
-    if (element && edit.IndexOf(element->GetHostElement()) >= 0) edit.Add(element);
+    if (element && (edit.IndexOf(element->GetHostElement()) >= 0 ||
+                    (pageElements && element->GetPageNumber() == fPage)))
+      edit.Add(element);
   }
   XAEditContext* running = XAEditContext::Current();
   edit.SetReportTarget(running ? running->GetReportTarget() : nullptr);

@@ -1,7 +1,11 @@
 #include "operations/actions/XAVRemoveSelection.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVObjectRemover.h"
+#include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
 
@@ -21,14 +25,56 @@ XAVRemoveSelection::~XAVRemoveSelection() {
   if (fSavedRun != nullptr) PDERelease(fSavedRun);
 }
 
+namespace {
+// Where a selected element inside a marked content, a group or a clip
+// stands: the holder that lists its host element, and the index there.
+struct HeldPlace {
+  XAContainer* holder;
+  int32_t index;
+};
+
+bool FindHolder(const XAElement& element, HeldPlace& out) {
+  PDEElement host = element.GetHostElement();
+  for (XAContainer* holder = element.GetParent(); holder != nullptr && host != nullptr;) {
+    for (int32_t i = 0; i < holder->GetHostCount(); ++i)
+      if (holder->GetHostElement(i) == host) {
+        out = {holder, i};
+        return true;
+      }
+    // A run's host element is its text, which the text's own holder lists.
+    auto* owner = dynamic_cast<XAElement*>(holder->GetOwner());
+    holder = owner != nullptr ? owner->GetParent() : nullptr;
+  }
+  return false;
+}
+}  // namespace
+
 bool XAVRemoveSelection::ExecuteOnSelection(XAEditContext& edit) {
+  // Selected objects inside marked contents, groups and clips go from their
+  // holders first, the last of each holder first so that the indices of the
+  // rest stay valid.
+  std::vector<HeldPlace> nested;
+  for (XAElement* element : edit.GetSelection()) {
+    HeldPlace place{};
+    if (element != nullptr && edit.IndexOf(element->GetHostElement()) < 0 && FindHolder(*element, place))
+      nested.push_back(place);
+  }
+  std::sort(nested.begin(), nested.end(), [](const HeldPlace& a, const HeldPlace& b) {
+    return a.holder != b.holder ? a.holder < b.holder : a.index > b.index;
+  });
+  nested.erase(std::unique(nested.begin(), nested.end(),
+                           [](const HeldPlace& a, const HeldPlace& b) {
+                             return a.holder == b.holder && a.index == b.index;
+                           }),
+               nested.end());
+  for (const HeldPlace& place : nested) place.holder->HostRemoveElement(place.index);
   const std::vector<PDEElement> selected = edit.SelectedTopLevelElements();
   // From the top down, so that the indices of the rest stay valid.
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
     const ASInt32 index = edit.IndexOf(*it);
     if (index >= 0) PDEContentRemoveElem(edit.GetContent(), index);
   }
-  return !selected.empty();
+  return !selected.empty() || !nested.empty();
 }
 
 bool XAVRemoveSelection::EnterForm(XAElement& form) const { return !form.TopBit(); }

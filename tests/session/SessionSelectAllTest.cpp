@@ -175,19 +175,25 @@ TEST_F(SessionSelectAllTest, CopiedAndPastedOnAnotherPageEveryObjectKeepsItsClip
 }
 
 TEST_F(SessionSelectAllTest, DeleteRemovesEveryObjectAndUndoAndRedoGiveThePageBack) {
-  XADocSession* session = OpenCurrent("delete.pdf", kPath + kClipped + kText);
-  ASSERT_NE(session, nullptr);
-  const std::string before = ContentBytes(*session);
-  session->SelectAll();
-  ASSERT_TRUE(session->CanDelete());
-  session->Delete();
-  EXPECT_FALSE(session->HasSelection());
-  EXPECT_FALSE(session->CanSelectAll());
-  const std::string after = ContentBytes(*session);
-  EXPECT_EQ(after.find(" re"), std::string::npos) << after;
-  EXPECT_EQ(after.find("Tj"), std::string::npos) << after;
-  ExpectUndoAndRedo(*session, before);
-  EXPECT_FALSE(session->CanSelectAll());
+  // Objects inside a marked-content container go too (the container itself
+  // was not selected and stays, empty).
+  int n = 0;
+  for (const std::string& page : {kPath + kClipped + kText, kEverything}) {
+    SCOPED_TRACE(page);
+    XADocSession* session = OpenCurrent("delete" + std::to_string(n++) + ".pdf", page);
+    ASSERT_NE(session, nullptr);
+    const std::string before = ContentBytes(*session);
+    session->SelectAll();
+    ASSERT_TRUE(session->CanDelete());
+    session->Delete();
+    EXPECT_FALSE(session->HasSelection());
+    EXPECT_FALSE(session->CanSelectAll());
+    const std::string after = ContentBytes(*session);
+    EXPECT_EQ(after.find(" re"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Tj"), std::string::npos) << after;
+    ExpectUndoAndRedo(*session, before);
+    EXPECT_FALSE(session->CanSelectAll());
+  }
 }
 
 TEST_F(SessionSelectAllTest, SplitInWordsOnASelectAllSplitsEveryText) {
