@@ -1,22 +1,49 @@
 // The bytes of a session's first page content as the host document holds
 // them, for tests that compare a page before and after an edit and its undo
-// and redo; a stream object written by hand; and a full save of the
-// session's document.
+// and redo; a stream object and a one-page document written by hand; an
+// element's box in whole points; and a full save of the session's document.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "session/XADocSession.h"
 #include "session/XAUndoManager.h"
+#include "tests/support/HandWrittenPdf.h"
 
 inline std::string Stream(const std::string& bytes) {
   return "<< /Length " + std::to_string(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
+}
+
+// A document of one 300 x 300 page with the content and Helvetica as F1.
+inline std::string OnePage(const std::string& content) {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+      Stream(content),
+  });
+}
+
+// An element's box rounded to whole points.
+struct Box {
+  int left, bottom, right, top;
+  bool operator==(const Box&) const = default;
+};
+inline Box BoxOf(const XAElement& element) {
+  ASFixedRect r{};
+  element.GetBBox(r);
+  auto round = [](ASFixed v) { return static_cast<int>((v + (v < 0 ? -32768 : 32768)) / 65536); };
+  return {round(std::min(r.left, r.right)), round(std::min(r.bottom, r.top)), round(std::max(r.left, r.right)),
+          round(std::max(r.bottom, r.top))};
 }
 
 inline std::string StreamBytes(CosObj stream) {

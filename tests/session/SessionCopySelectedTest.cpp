@@ -21,16 +21,6 @@
 
 namespace {
 
-std::string OnePage(const std::string& content) {
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
-      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
-      Stream(content),
-  });
-}
-
 // One text of three runs, each on a line of its own.
 const char* const kThreeRuns = "BT /F1 20 Tf 30 200 Td (Alpha) Tj 0 -40 Td (Bravo) Tj 0 -40 Td (Charlie) Tj ET";
 // Another text of three runs, elsewhere.
@@ -41,18 +31,6 @@ const char* const kTwoSubPaths = "0 0 1 rg 10 10 30 30 re 100 100 40 40 re f";
 const char* const kMarkedSquare = "/Span BMC 0 0 1 rg 10 10 30 30 re f EMC 1 0 0 rg 200 200 20 20 re f";
 // The page pasted on: a green square.
 const char* const kTarget = "0 1 0 rg 250 20 30 30 re f";
-
-struct Box {
-  int left, bottom, right, top;
-  bool operator==(const Box&) const = default;
-};
-Box BoxOf(const XAElement& element) {
-  ASFixedRect r{};
-  element.GetBBox(r);
-  auto round = [](ASFixed v) { return static_cast<int>((v + (v < 0 ? -32768 : 32768)) / 65536); };
-  return {round(std::min(r.left, r.right)), round(std::min(r.bottom, r.top)), round(std::max(r.left, r.right)),
-          round(std::max(r.bottom, r.top))};
-}
 
 // The graphic objects of the current page as the selection takes them
 // (text runs and sub-paths, also inside containers), in page order.

@@ -82,18 +82,6 @@ ASInt32 ScratchPageCount() {
   return CosIntegerValue(CosDictGet(pages, A("Count")));
 }
 
-struct Box {
-  int left, bottom, right, top;
-  bool operator==(const Box&) const = default;
-};
-Box BoxOf(const XAElement& element) {
-  ASFixedRect r{};
-  element.GetBBox(r);
-  auto round = [](ASFixed v) { return static_cast<int>((v + (v < 0 ? -32768 : 32768)) / 65536); };
-  return {round(std::min(r.left, r.right)), round(std::min(r.bottom, r.top)), round(std::max(r.left, r.right)),
-          round(std::max(r.bottom, r.top))};
-}
-
 class SessionOverlayPasteTest : public SessionToolsTest {
  protected:
   void TearDown() override {

@@ -24,16 +24,6 @@
 
 namespace {
 
-std::string OnePage(const std::string& content) {
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
-      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
-      Stream(content),
-  });
-}
-
 // A blue square; a red square clipped to a smaller one; one text of three
 // runs; a green square inside a marked-content container.
 const std::string kPath = "0 0 1 rg 10 10 30 30 re f\n";
