@@ -417,6 +417,34 @@ TEST_F(IconButtonDialogTest, TheScriptedRunPressesAndPicturesIconButtons) {
   EXPECT_EQ(red, 2 * 12 * 12);
 }
 
+// The dialog's check refuses OK until it is told to accept.
+class CheckedDialog : public IconDialog {
+ public:
+  bool accept = false;
+
+ protected:
+  bool CanAccept() override { return accept; }
+};
+
+TEST_F(IconButtonDialogTest, AScriptedOKThatTheDialogRefusesDoesNotEndTheRunAsOK) {
+  InstallStandInModalDriver();
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    StandInClearDialogs();
+    ASSERT_TRUE(StandInScriptDialogAnswer("1"));
+    CheckedDialog dialog;
+    dialog.accept = accept;
+    dialog.Show();
+    EXPECT_EQ(dialog.Run(0, false), accept ? 1 : 2);
+  }
+  // A refused OK leaves the run going: a later step still ends it.
+  StandInClearDialogs();
+  ASSERT_TRUE(StandInScriptDialogAnswer("1,2"));
+  CheckedDialog dialog;
+  dialog.Show();
+  EXPECT_EQ(dialog.Run(0, false), 2);
+}
+
 // Ink of a text drawn in a font: its width and height in pixels.
 SIZE InkOf(const char* face, int height, int weight) {
   HDC dc = CreateCompatibleDC(nullptr);

@@ -133,6 +133,13 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
       return true;
     }
   }
+  // A pressed default button that the dialog refused (its check failed)
+  // leaves the run going, as it does for the user; a script that ends there
+  // has not accepted the dialog.
+  if (mark == std::string::npos && id == dialog.GetDefaultButton() && dialog.GetNativePeer(control)) {
+    result = dialog.GetCancelButton();
+    return false;
+  }
   if (id == dialog.GetDefaultButton() || id == dialog.GetCancelButton()) {
     result = id;
     return true;
