@@ -304,12 +304,14 @@ bool HasToUnicodeStream(PDEFont font) {
 }
 
 // Two CID fonts of one character collection (supplements aside), neither
-// with a ToUnicode CMap.
+// with a ToUnicode CMap. The Identity ordering is no collection: its CIDs
+// are the glyphs of one font program, and mean other glyphs in another.
 bool SameCollection(PDEFont a, PDEFont b) {
   if (HasToUnicodeStream(a) || HasToUnicodeStream(b)) return false;
   GBytes ra, oa, rb, ob;
   int32_t sa = 0, sb = 0;
-  return GetCIDSystemInfo(a, ra, oa, sa) && GetCIDSystemInfo(b, rb, ob, sb) && ra == rb && oa == ob;
+  if (!GetCIDSystemInfo(a, ra, oa, sa) || !GetCIDSystemInfo(b, rb, ob, sb) || !(ra == rb) || !(oa == ob)) return false;
+  return !(oa == GBytes("Identity")) || a == b;
 }
 
 }  // namespace

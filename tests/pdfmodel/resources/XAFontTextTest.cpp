@@ -28,7 +28,7 @@ class FontTextTest : public CosTest {
     fs::create_directories(folder);
     for (const char* name : names) {
       bool copied = false;
-      for (const char* collection : {"Adobe-Japan1", "Adobe-GB1"}) {
+      for (const char* collection : {"Adobe-Japan1", "Adobe-GB1", ""}) {
         const fs::path from = fs::path("/usr/share/poppler/cMap") / collection / name;
         if (fs::exists(from)) fs::copy_file(from, folder / name), copied = true;
       }
@@ -109,6 +109,23 @@ TEST_F(FontTextTest, JapaneseFontsEncodeThroughShiftJISAndTheHostCMap) {
   EXPECT_TRUE(TranscodeText(B("A"), withToUnicode, to, out));
   EXPECT_EQ(out, B("\xa4\xa2"));
   for (PDEFont f : {sjis, euc, mapped}) PDERelease(f);
+}
+
+TEST_F(FontTextTest, IdentityCIDsAreCarriedOnlyWithinOneFont) {
+  // Identity CIDs are the glyphs of one font program: carried into another
+  // font they would show other glyphs, so only the Unicode route may run,
+  // which fails here for want of a ToUnicode CMap; within one font the
+  // codes stay.
+  CMapFolder({"Identity-H"});
+  PDEFont first = Type0("Identity-H", "Identity");
+  PDEFont second = Type0("Identity-H", "Identity");
+  XAFont a(first), b(second);
+  const GBytes codes("\x00\x22\x00\x23", 4);
+  GBytes out;
+  EXPECT_FALSE(TranscodeText(codes, a, b, out));
+  EXPECT_TRUE(TranscodeText(codes, a, a, out));
+  EXPECT_EQ(out, codes);
+  for (PDEFont f : {first, second}) PDERelease(f);
 }
 
 TEST_F(FontTextTest, OtherCollectionsGoThroughTheirEncodingCMap) {
