@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "operations/selections/XAVComparisonMode.h"
 #include "ui/toolkit/BobKeywordTable.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -30,3 +31,8 @@ inline constexpr int32_t kEditorOtherPlatform = 4;
 // A pop-up whose entries are the texts from firstText on, up to the first
 // id without a text.
 #define SELECTION_POPUP(id, x, y, w, h, firstText) kClassPopupMenu, id, 30, 4, x, y, w, h, 18, 1, (firstText) - 1, 0
+// A numeric selection's comparison pop-up and the value field beside it,
+// right-aligned, with its key filter.
+#define SELECTION_COMPARISON(popup, field, filter)                                                  \
+  SELECTION_POPUP(popup, 10, 19, 140, 22, kComparisonWordTexts), kClassEditField, field, 30, 4, 155, 20, 50, 22, 3, 1, \
+      kTextStyleFieldRight, 5, 1, filter, 0

@@ -3,6 +3,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GNumeric.h"
 #include "operations/selections/XAVSelectionRegistration.h"
+#include "ui/toolkit/UIDialog.h"
 
 namespace {
 constexpr uint32_t kWordBase = 439999;
@@ -35,6 +36,13 @@ void ComparisonWord(int32_t mode, GText& out) {
     CopyLocalizedText(kWordBase + static_cast<uint32_t>(mode), out);
   else
     out = GText("");
+}
+
+bool TakeComparisonMode(UIDialog& dialog, int32_t popup, int32_t& mode) {
+  const int32_t chosen = dialog.GetControlValue(popup) + 1;
+  if (!ValidMode(chosen)) return false;
+  mode = chosen;
+  return true;
 }
 
 void ComparisonSymbol(int32_t mode, GText& out) {

@@ -7,6 +7,8 @@
 
 #include "foundation/base/GText.h"
 
+class UIDialog;
+
 // The selections' usual tolerance.
 inline constexpr double kSelectionTolerance = 0.000016;
 
@@ -16,3 +18,8 @@ bool CompareByMode(int32_t mode, double value, double parameter, double toleranc
 // descriptions ("<", ...); empty for a mode outside 1 to 6.
 void ComparisonWord(int32_t mode, GText& out);
 void ComparisonSymbol(int32_t mode, GText& out);
+// The first of the six words, which the editors' comparison pop-ups list.
+inline constexpr int32_t kComparisonWordTexts = 440000;
+// The mode chosen in an editor's comparison pop-up; false, leaving the mode
+// as it was, when the pop-up shows no mode.
+bool TakeComparisonMode(UIDialog& dialog, int32_t popup, int32_t& mode);

@@ -47,7 +47,7 @@ constexpr int32_t kVersionWords[] = {
     SELECTION_CAPTION(10, 0, 0, 200, 16, 492891),
     SELECTION_POPUP(kKindPopup, 0, 20, 120, 22, 471610),
     SELECTION_CAPTION(1, 130, 23, 100, 16, 492892),
-    SELECTION_POPUP(kComparisonPopup, 10, 50, 140, 22, 440000),
+    SELECTION_POPUP(kComparisonPopup, 10, 50, 140, 22, kComparisonWordTexts),
     kClassPopupMenu, kVersionPopup,  30, 4, 160, 50, 60, 22,  0,
     0};
 constexpr XAVEditorTable kVersionTable = MakeEditorTable(kVersionWords);
@@ -133,7 +133,7 @@ void XAVSelectByPDFVersion::FromEditor(UIDialog& dialog, int32_t control) {
   // A stored version the pop-ups cannot show stays until one is chosen.
   const int32_t item = dialog.GetControlValue(kVersionPopup);
   if (item >= 0 && item <= 5) fVersion = CompatibilityCodeFromChoice(dialog.GetControlValue(kKindPopup) == 1, item);
-  fComparison = dialog.GetControlValue(kComparisonPopup) + 1;
+  TakeComparisonMode(dialog, kComparisonPopup, fComparison);
   dialog.Update();
 }
 

@@ -104,7 +104,7 @@ constexpr int32_t kPageBoxWords[] = {
     kClassCaption, 33,  30, 4, 41, 175, 249, 16,  ITALIAN(41, 168, 249, 26),  2, 1, 405157,  0,
     kClassRadioButton, kBleedRadio,  30, 4, 0, 201, 16, 16,  0,
     kClassCaption, 41,  30, 4, 21, 201, 275, 16,  ITALIAN(21, 201, 275, 32),  2, 1, 405158,  0,
-    kClassPopupMenu, kComparisonPopup,  30, 4, 41, 222, 80, 22,  ITALIAN(41, 232, 80, 22),  18, 1, 440000 - 1,  0,
+    kClassPopupMenu, kComparisonPopup,  30, 4, 41, 222, 80, 22,  ITALIAN(41, 232, 80, 22),  18, 1, kComparisonWordTexts - 1,  0,
     kClassEditField, kDistanceField,  30, 4, 126, 222, 60, 22,  ITALIAN(126, 232, 60, 22),
         3, 1, kTextStyleFieldRight,  0,
     kClassCaption, 44,  30, 4, 191, 222, 0, 0,  ITALIAN(191, 232, 0, 0),  0,
@@ -123,7 +123,7 @@ constexpr int32_t kSizeWords[] = {
     SELECTION_CAPTION(0, 0, 0, 250, 16, 471402),
     SELECTION_POPUP(kDimensionPopup, 10, 25, 140, 22, 471405),
     SELECTION_CAPTION(2, 155, 28, 50, 16, 471403),
-    SELECTION_POPUP(kSizeComparisonPopup, 10, 58, 140, 22, 440000),
+    SELECTION_POPUP(kSizeComparisonPopup, 10, 58, 140, 22, kComparisonWordTexts),
     kClassEditField, kValueField,  30, 4, 155, 59, 80, 22,
         3, 1, kTextStyleFieldRight,  5, 1, kKeyFilterPositiveNumber,  0,
     kClassCaption, 5,  30, 4, 240, 61, 85, 16,  0,
@@ -237,7 +237,7 @@ void XAVSelectPageByPageBox::FromEditor(UIDialog& dialog, int32_t control) {
     case kOutsideBoxPopup: fBox = item + 2; break;
     case kDefinedPopup: fNotDefined = item != 0; break;
     case kPairPopup: fBox = item + kTrimAndCropPair; break;
-    case kComparisonPopup: fComparison = item + 1; break;
+    case kComparisonPopup: TakeComparisonMode(dialog, kComparisonPopup, fComparison); break;
     case kDistanceField: fDistance = UnitField(&dialog).GetPoints(kDistanceField); break;
     case kReferencePopup: fReferenceBox = item == 1 ? 4 : 2; break;
     case kUnitPopup:
@@ -266,7 +266,7 @@ void XAVSelectSize::ToEditor(UIDialog& dialog) const {
 void XAVSelectSize::FromEditor(UIDialog& dialog, int32_t control) {
   switch (control) {
     case kDimensionPopup: fDimension = dialog.GetControlValue(kDimensionPopup) + 1; break;
-    case kSizeComparisonPopup: fComparison = dialog.GetControlValue(kSizeComparisonPopup) + 1; break;
+    case kSizeComparisonPopup: TakeComparisonMode(dialog, kSizeComparisonPopup, fComparison); break;
     case kValueField: fValue = UnitField(&dialog).GetPoints(kValueField); break;
     case kUnitPopup:
       SetGlobalUnit(dialog.GetControlValue(kUnitPopup));

@@ -9,14 +9,11 @@
 
 namespace {
 constexpr int32_t kModePopup = 1, kPlatesField = 2;
-constexpr int32_t kModes = 6;
 
 constexpr int32_t kEditorWords[] = {
     SELECTION_EDITOR_VIEW(500057),
     SELECTION_CAPTION(0, 0, 0, 250, 16, 450300),
-    SELECTION_POPUP(kModePopup, 10, 19, 140, 22, 440000),
-    kClassEditField, kPlatesField,  30, 4, 155, 20, 50, 22,  3, 1, kTextStyleFieldRight,
-        5, 1, kKeyFilterPositiveInteger,  0,
+    SELECTION_COMPARISON(kModePopup, kPlatesField, kKeyFilterPositiveInteger),
     SELECTION_CAPTION(3, 210, 22, 85, 16, 450301),
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
@@ -34,12 +31,9 @@ void XAVSelectByColorPlates::ToEditor(UIDialog& dialog) const {
 
 void XAVSelectByColorPlates::FromEditor(UIDialog& dialog, int32_t control) {
   switch (control) {
-    case kModePopup: {
-      const int32_t chosen = dialog.GetControlValue(kModePopup);
-      if (chosen < 0 || chosen >= kModes) return;
-      fMode = chosen + 1;
+    case kModePopup:
+      if (!TakeComparisonMode(dialog, kModePopup, fMode)) return;
       break;
-    }
     case kPlatesField:
       fPlates = GetControlInteger(dialog, kPlatesField, 0, INT32_MAX);
       break;

@@ -12,14 +12,11 @@ namespace {
 // The measurement unit the lengths show in.
 constexpr int32_t kUnitPopup = 1300;
 constexpr int32_t kModePopup = 1, kWeightField = 2;
-constexpr int32_t kModes = 6;
 
 constexpr int32_t kEditorWords[] = {
     SELECTION_EDITOR_VIEW(500056),
     SELECTION_CAPTION(0, 0, 0, 300, 16, 450200),
-    SELECTION_POPUP(kModePopup, 10, 19, 140, 22, 440000),
-    kClassEditField, kWeightField,  30, 4, 155, 20, 50, 22,  3, 1, kTextStyleFieldRight,
-        5, 1, kKeyFilterPositiveNumber,  0,
+    SELECTION_COMPARISON(kModePopup, kWeightField, kKeyFilterPositiveNumber),
     SELECTION_POPUP(kUnitPopup, 210, 19, 85, 22, 1300),
     0};
 constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
@@ -40,12 +37,9 @@ void XAVSelectByLineWeight::ToEditor(UIDialog& dialog) const {
 
 void XAVSelectByLineWeight::FromEditor(UIDialog& dialog, int32_t control) {
   switch (control) {
-    case kModePopup: {
-      const int32_t chosen = dialog.GetControlValue(kModePopup);
-      if (chosen < 0 || chosen >= kModes) return;
-      fMode = chosen + 1;
+    case kModePopup:
+      if (!TakeComparisonMode(dialog, kModePopup, fMode)) return;
       break;
-    }
     case kWeightField:
       fLineWeight = std::max(0.0, UnitField(&dialog).GetPoints(kWeightField));
       break;

@@ -216,13 +216,10 @@ constexpr int32_t kFontWords[] = {
 constexpr XAVEditorTable kFontTable = MakeEditorTable(kFontWords);
 
 constexpr int32_t kModePopup = 1, kSizeField = 2;
-constexpr int32_t kModes = 6;
 constexpr int32_t kSizeWords[] = {
     SELECTION_EDITOR_VIEW(500059),
     SELECTION_CAPTION(0, 0, 0, 250, 16, 450500),
-    SELECTION_POPUP(kModePopup, 10, 19, 140, 22, 440000),
-    kClassEditField, kSizeField,  30, 4, 155, 20, 50, 22,  3, 1, kTextStyleFieldRight,
-        5, 1, kKeyFilterPositiveNumber,  0,
+    SELECTION_COMPARISON(kModePopup, kSizeField, kKeyFilterPositiveNumber),
     SELECTION_CAPTION(3, 210, 22, 85, 16, 450501),
     0};
 constexpr XAVEditorTable kSizeTable = MakeEditorTable(kSizeWords);
@@ -289,12 +286,9 @@ void XAVSelectTextByPointSize::ToEditor(UIDialog& dialog) const {
 
 void XAVSelectTextByPointSize::FromEditor(UIDialog& dialog, int32_t control) {
   switch (control) {
-    case kModePopup: {
-      const int32_t chosen = dialog.GetControlValue(kModePopup);
-      if (chosen < 0 || chosen >= kModes) return;
-      fMode = chosen + 1;
+    case kModePopup:
+      if (!TakeComparisonMode(dialog, kModePopup, fMode)) return;
       break;
-    }
     case kSizeField:
       fPointSize = std::max(0.0, dialog.GetControlReal(kSizeField));
       break;
