@@ -4,6 +4,7 @@
 #include "foundation/base/GArray.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/selections/XAVComparisonMode.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAImage.h"
 
@@ -29,18 +30,13 @@ const GStringTableEntry kTexts[] = {
     {405265, "Compression ratio of"},
     {405266, "images must be"},
     {405267, " not"},
-    {440000, "less than"},
-    {440001, "less than or equal to"},
-    {440002, "equal to"},
-    {440003, "not equal to"},
-    {440004, "more than or equal to"},
-    {440005, "more than"},
     {308441, "Compression ratio of image is %1 %2 %3"},
     {113147, "Image is compressed with inappriopriate filters"},
 };
 XAVCheckRegistration gRegistration("XAVCheckImageCompression",
                                    [] { return static_cast<XAVOperation*>(new XAVCheckImageCompression(8, 5, 1.0)); },
-                                   kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+                                   kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]),
+                                   &RegisterComparisonTexts);
 }  // namespace
 
 XAVCheckImageCompression::XAVCheckImageCompression(int32_t filterMask, int32_t compareMode, double ratioLimit)

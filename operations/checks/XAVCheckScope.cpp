@@ -48,13 +48,14 @@ GText CheckText(uint32_t id) {
 }
 
 XAVCheckRegistration::XAVCheckRegistration(const char* className, OperationMaker make, const GStringTableEntry* texts,
-                                           int32_t count)
-    : fTexts(texts), fCount(count) {
+                                           int32_t count, SharedTextsRegistrar shared)
+    : fTexts(texts), fCount(count), fShared(shared) {
   RegisterEditModuleHook(this);
   AddOperationMaker(OperationGroup::kChecks, className, make);
 }
 
 void XAVCheckRegistration::Init() {
   if (fCount > 0) RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), fTexts, fCount);
+  if (fShared) fShared();
   SetStarted(true);
 }

@@ -128,11 +128,13 @@ GText CheckText(uint32_t id);
 // class's name. One static object per check file.
 class XAVCheckRegistration : public GModule {
  public:
-  XAVCheckRegistration(const char* className, OperationMaker make, const GStringTableEntry* texts, int32_t count);
+  XAVCheckRegistration(const char* className, OperationMaker make, const GStringTableEntry* texts, int32_t count,
+                       SharedTextsRegistrar shared = nullptr);
   void Init() override;
   void Exit() override { SetStarted(false); }
 
  private:
   const GStringTableEntry* fTexts;
   int32_t fCount;
+  SharedTextsRegistrar fShared;
 };

@@ -9,6 +9,8 @@
 #include "operations/checks/CheckEditorControls.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/selections/PDFVersionTexts.h"
+#include "operations/selections/XAVComparisonMode.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/DocumentStreams.h"
@@ -66,33 +68,16 @@ const GStringTableEntry kTexts[] = {
     {300544, "more than or equal to"},
     {300545, "more than"},
     {471600, "must be"},
-    {471610, "Acrobat version"},
-    {471611, "PDF version"},
-    {440000, "less than"},
-    {440001, "less than or equal to"},
-    {440002, "equal to"},
-    {440003, "not equal to"},
-    {440004, "more than or equal to"},
-    {440005, "more than"},
-    {471620, "2.1"},
-    {471621, "3.0"},
-    {471622, "4.0"},
-    {471623, "5.0"},
-    {471624, "6.0"},
-    {471625, "7.0"},
-    {471630, "1.1"},
-    {471631, "1.2"},
-    {471632, "1.3"},
-    {471633, "1.4"},
-    {471634, "1.5"},
-    {471635, "1.6"},
     {471880, "Data Format must be"},
     {471881, "ASCII"},
     {471882, "Binary"},
 };
-XAVCheckRegistration gCompatibility("XAVCheckPDFCompatibility",
-                                    [] { return static_cast<XAVOperation*>(new XAVCheckPDFCompatibility(7, 2)); },
-                                    kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+XAVCheckRegistration gCompatibility(
+    "XAVCheckPDFCompatibility", [] { return static_cast<XAVOperation*>(new XAVCheckPDFCompatibility(7, 2)); }, kTexts,
+    static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]), [] {
+      RegisterComparisonTexts();
+      RegisterPDFVersionTexts();
+    });
 XAVCheckRegistration gDataFormat("XAVCheckDataFormat",
                                  [] { return static_cast<XAVOperation*>(new XAVCheckDataFormat(1)); }, nullptr, 0);
 XAVCheckRegistration gContents("XAVCheckContentsCompression",
@@ -123,10 +108,6 @@ constexpr uint32_t kRelationTexts[] = {0, 300544, 300545, 300543, 300542, 300540
 // The compatibility editor: the family pop-up, "must be", the comparison and
 // the version of the family.
 constexpr int32_t kFamilyPopup = 0, kComparisonPopup = 2, kVersionPopup = 3;
-constexpr uint32_t kFamilyTexts = 471610;      // "Acrobat version", "PDF version"
-constexpr uint32_t kComparisonTexts = 440000;  // "less than" ... "more than"
-constexpr uint32_t kAcrobatVersionTexts = 471620;
-constexpr uint32_t kPDFVersionTexts = 471630;
 constexpr int32_t kComparisons = 6;
 constexpr int32_t kVersionEntries = 6;
 // The version code of each entry of the version pop-up, per family.
@@ -144,9 +125,9 @@ constexpr int32_t kOtherPlatform = 4;
 constexpr int32_t kCompatibilityWords[] = {
     kClassView, 500066, kEditorLanguageEnUS,  30, 4, 253, 35, 300, 300,
         31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
-    kClassPopupMenu, kFamilyPopup,  30, 4, 0, 0, 120, 22,  7, 1, kFamilyTexts,  0,
+    kClassPopupMenu, kFamilyPopup,  30, 4, 0, 0, 120, 22,  7, 1, kVersionKindTexts,  0,
     kClassCaption, 1,  30, 4, 130, 3, 100, 16,  2, 1, 471600,  0,
-    kClassPopupMenu, kComparisonPopup,  30, 4, 10, 30, 140, 22,  7, 1, kComparisonTexts,  0,
+    kClassPopupMenu, kComparisonPopup,  30, 4, 10, 30, 140, 22,  7, 1, kComparisonWordTexts,  0,
     kClassPopupMenu, kVersionPopup,  30, 4, 160, 30, 60, 22,  7, 1, kPDFVersionTexts,  0,
     0};
 constexpr int32_t kDataFormatWords[] = {
@@ -280,8 +261,8 @@ void XAVCheckPDFCompatibility::GetEditorTable(const XAVEditorTable** out) const 
 void XAVCheckPDFCompatibility::ToEditor(UIDialog& dialog) const {
   const int32_t code = IsVersionCode(fSetting) ? fSetting : kShownForUnknownCode;
   const bool acrobat = kVersions[code].acrobat;
-  SetPopupTexts(dialog, kFamilyPopup, kFamilyTexts, 2);
-  SetPopupTexts(dialog, kComparisonPopup, kComparisonTexts, kComparisons);
+  SetPopupTexts(dialog, kFamilyPopup, kVersionKindTexts, 2);
+  SetPopupTexts(dialog, kComparisonPopup, kComparisonWordTexts, kComparisons);
   // Both families have six versions: the list is set anew for the family.
   if (auto* versions = dynamic_cast<PopupMenu*>(dialog.GetControl(kVersionPopup))) versions->DeleteAllItems();
   SetPopupTexts(dialog, kVersionPopup, acrobat ? kAcrobatVersionTexts : kPDFVersionTexts, kVersionEntries);

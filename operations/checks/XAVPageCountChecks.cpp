@@ -8,6 +8,7 @@
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/selections/XAVComparisonMode.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
 
@@ -23,12 +24,6 @@ const GStringTableEntry kTexts[] = {
     {111191, "Page is empty"},
     {301023, "Number of pages %1 %2"},
     {301021, "Page %1 is empty"},
-    {440000, "less than"},
-    {440001, "less than or equal to"},
-    {440002, "equal to"},
-    {440003, "not equal to"},
-    {440004, "more than or equal to"},
-    {440005, "more than"},
     {440020, "less than"},
     {440021, "less than or equal to"},
     {440022, "equal to"},
@@ -53,7 +48,7 @@ const GStringTableEntry kTexts[] = {
 };
 XAVCheckRegistration gEmpty("XAVCheckEmptyPages",
                             [] { return static_cast<XAVOperation*>(new XAVCheckEmptyPages(false, 1)); }, kTexts,
-                            static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+                            static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]), &RegisterComparisonTexts);
 XAVCheckRegistration gCount("XAVCheckNumberOfPages",
                             [] { return static_cast<XAVOperation*>(new XAVCheckNumberOfPages(1, 1)); }, nullptr, 0);
 

@@ -20,6 +20,9 @@ void TermOperationLibrary();
 // Appends a module hook; source files that need a start and stop register
 // one from their static initialisers.
 void RegisterEditModuleHook(GModule* hook);
+// Registers texts that several source files list, from the one file that
+// keeps them; a file's start hook calls it beside its own texts.
+using SharedTextsRegistrar = void (*)();
 int OperationLibraryStartCount();
 
 enum class OperationGroup {

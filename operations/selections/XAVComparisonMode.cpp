@@ -59,5 +59,8 @@ const GStringTableEntry kTexts[] = {
     {440003, "not equal to"}, {440004, "more than or equal to"}, {440005, "more than"},
     {440100, "<"}, {440101, "<="}, {440102, "="}, {440103, "!="}, {440104, ">="}, {440105, ">"},
 };
-XAVSelectionRegistration gRegistration("", {}, kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+constexpr int32_t kTextCount = static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]);
+XAVSelectionRegistration gRegistration("", {}, kTexts, kTextCount);
 }  // namespace
+
+void RegisterComparisonTexts() { RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, kTextCount); }

@@ -20,6 +20,9 @@ void ComparisonWord(int32_t mode, GText& out);
 void ComparisonSymbol(int32_t mode, GText& out);
 // The first of the six words, which the editors' comparison pop-ups list.
 inline constexpr int32_t kComparisonWordTexts = 440000;
+// Registers the words and symbols (for the editors of other operations that
+// compare, such as the checks).
+void RegisterComparisonTexts();
 // The mode chosen in an editor's comparison pop-up; false, leaving the mode
 // as it was, when the pop-up shows no mode.
 bool TakeComparisonMode(UIDialog& dialog, int32_t popup, int32_t& mode);

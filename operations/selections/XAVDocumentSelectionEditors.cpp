@@ -4,6 +4,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "operations/selections/PDFVersionTexts.h"
 #include "operations/selections/SelectionEditorWords.h"
 #include "operations/selections/XAVDocumentSelections.h"
 #include "operations/selections/XAVSelectionRegistration.h"
@@ -14,20 +15,6 @@ namespace {
 const GStringTableEntry kEditorTexts[] = {
     {492891, "Select if"},
     {492892, "is not"},
-    {471610, "Acrobat version"},
-    {471611, "PDF version"},
-    {471620, "2.1"},
-    {471621, "3.0"},
-    {471622, "4.0"},
-    {471623, "5.0"},
-    {471624, "6.0"},
-    {471625, "7.0"},
-    {471630, "1.1"},
-    {471631, "1.2"},
-    {471632, "1.3"},
-    {471633, "1.4"},
-    {471634, "1.5"},
-    {471635, "1.6"},
     {405091, "Select if binding is:"},
     {405072, "Select Objects if Trapped Flag equals:"},
     {492170, "Info Key"},
@@ -36,16 +23,16 @@ const GStringTableEntry kEditorTexts[] = {
     {492173, "Enter a string"},
 };
 XAVSelectionRegistration gEditorTexts("", {}, kEditorTexts,
-                                      static_cast<int32_t>(sizeof kEditorTexts / sizeof kEditorTexts[0]));
+                                      static_cast<int32_t>(sizeof kEditorTexts / sizeof kEditorTexts[0]),
+                                      OperationGroup::kSelections, &RegisterPDFVersionTexts);
 
 // PDF version: the kind of version (Acrobat or PDF), the comparison and the
 // version of that kind.
 constexpr int32_t kKindPopup = 0, kComparisonPopup = 2, kVersionPopup = 3;
-constexpr uint32_t kAcrobatVersionTexts = 471620, kPDFVersionTexts = 471630;
 constexpr int32_t kVersionWords[] = {
     SELECTION_EDITOR_VIEW(500163),
     SELECTION_CAPTION(10, 0, 0, 200, 16, 492891),
-    SELECTION_POPUP(kKindPopup, 0, 20, 120, 22, 471610),
+    SELECTION_POPUP(kKindPopup, 0, 20, 120, 22, kVersionKindTexts),
     SELECTION_CAPTION(1, 130, 23, 100, 16, 492892),
     SELECTION_POPUP(kComparisonPopup, 10, 50, 140, 22, kComparisonWordTexts),
     kClassPopupMenu, kVersionPopup,  30, 4, 160, 50, 60, 22,  0,

@@ -18,11 +18,12 @@ class XAVSelectionRegistration : public GModule {
   // prototypes).
   XAVSelectionRegistration(const char* className, std::initializer_list<OperationMaker> makers,
                            const GStringTableEntry* texts, int32_t count,
-                           OperationGroup group = OperationGroup::kSelections);
+                           OperationGroup group = OperationGroup::kSelections, SharedTextsRegistrar shared = nullptr);
   void Init() override;
   void Exit() override { SetStarted(false); }
 
  private:
   const GStringTableEntry* fTexts;
   int32_t fCount;
+  SharedTextsRegistrar fShared;
 };
