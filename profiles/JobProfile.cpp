@@ -420,6 +420,16 @@ void JobProfile::CopyFrom(const JobProfile& other) {
   fModified = true;
 }
 
+void JobProfile::DropPassword() {
+  if (!fOpen || CosObjGetType(fInfo) != CosDict) return;
+  const ASAtom key = KeyAtom(ProfileKeys::Password());
+  const CosObj password = CosDictGet(fInfo, key);
+  if (CosObjGetType(password) == CosNull) return;
+  CosDictRemove(fInfo, key);
+  CosObjDestroy(password);
+  fModified = true;
+}
+
 void JobProfile::Rebind(CosObj dict) {
   if (CosObjGetType(dict) != CosDict) return;
   fDict = dict;
