@@ -155,10 +155,12 @@ ActionListDatabase::~ActionListDatabase() {
   fRepository.reset();
 }
 
-bool ActionListDatabase::IsHeldElsewhere() const { return DatabaseHeldElsewhere(kActionListDatabaseMarkerId); }
+bool ActionListDatabase::IsHeldElsewhere() const {
+  return !fOwnFile && DatabaseHeldElsewhere(kActionListDatabaseMarkerId);
+}
 
 bool ActionListDatabase::RefuseWhileHeldElsewhere() const {
-  return RefuseDatabaseHeldElsewhere(kActionListDatabaseMarkerId, kActionListDatabaseInUseTextId);
+  return !fOwnFile && RefuseDatabaseHeldElsewhere(kActionListDatabaseMarkerId, kActionListDatabaseInUseTextId);
 }
 
 bool ActionListDatabase::SaveDocument(const char* errorCode) {
@@ -326,6 +328,7 @@ bool ActionListDatabase::ExportItem(int32_t index, const GFile& file) {
   if (source == nullptr) return false;
   return WriteThroughStaging(file, [&](const GFile& staged) {
     ActionListDatabase target(staged, true);
+    target.KeepFileOwn();
     ActionList* copy = target.NewActionList();
     if (copy == nullptr) return false;
     copy->CopyFrom(*source);

@@ -32,6 +32,9 @@ class ItemDatabase {
   // Imports a file into a new item; the new item, or null when the file
   // holds nothing that can be imported.
   DatabaseItem* ImportItem(const GFile& file) { return ImportTypedItem(file); }
+  // Whether another program holds the database: every edit is then refused
+  // when it is made, and nothing is written to the file.
+  virtual bool IsHeldElsewhere() const { return false; }
 
  protected:
   // The typed operations the shared ones forward to.

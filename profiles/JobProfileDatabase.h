@@ -61,7 +61,7 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
 
   // Whether another process holds the database's in-use marker: the file is
   // then read-only here, and edits are refused.
-  bool IsHeldElsewhere() const;
+  bool IsHeldElsewhere() const override;
   void OnEvent(int32_t id, const void* record) override;
   const GFile& File() const { return fFile; }
 

@@ -252,6 +252,7 @@ void AddInformationGatherers(XAVActionSequence& sequence, const JobProfile* prof
 
 void WriteTempActionListDatabase(const XAVActionSequence& sequence) {
   ActionListDatabase database(TempActionListDatabaseFile(), true);
+  database.KeepFileOwn();
   if (ActionList* list = database.NewActionList()) list->StoreActions(sequence);
 }
 
