@@ -152,17 +152,10 @@ TEST_F(PlugHostActionLists, ADatabaseAnotherProgramHoldsRefusesEditsButExports) 
   const std::string before = Read(Database());
   HeldMarker other(Path("ProgramData/Tarlemo Prefs Folder"), "ActionDB");
   ASSERT_TRUE(other.Locked());
-  const std::string inUse = "The Action List database is currently in use by an other application.";
-  const std::vector<std::string> edits[] = {
-      {"actionlists", "import", source},
-      {"actionlists", "duplicate", "1"},
-      {"actionlists", "remove", "1"},
-  };
-  for (const auto& edit : edits) {
-    r = RunPlugHost(edit);
-    EXPECT_EQ(r.exitCode, 1) << edit[1] << r.out << r.err;
-    EXPECT_NE(r.err.find("plughost: actionlists " + edit[1] + ": " + inUse), std::string::npos) << r.err;
-  }
+  ExpectRefused({{"actionlists", "import", source},
+                 {"actionlists", "duplicate", "1"},
+                 {"actionlists", "remove", "1"}},
+                "The Action List database is currently in use by an other application.");
   EXPECT_EQ(Read(Database()), before);
   // An export is a file of its own, which the other program does not share.
   const std::string exported = Path("Hairlines.pdf");

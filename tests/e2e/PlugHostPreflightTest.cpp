@@ -158,55 +158,46 @@ TEST_F(PlugHostPreflight, ADocumentWithoutProblemsGetsAReportWithoutErrorLines) 
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
 }
 
-TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
+// A report that cannot be written is an error and leaves what stood there
+// as it was: a folder where the report goes, or the previous report when the
+// new one cannot be staged beside it (the run then fails after its record
+// files were written). Folders block whoever runs the test, the superuser
+// included.
+TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodThere) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
-  // A first run makes the temporary folder; then a folder stands where the
-  // report would go, so the report file cannot be written (whoever runs
-  // the test, the superuser included).
-  PlugHostResult first = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  const std::string report = ReportPath(first);
-  ASSERT_TRUE(std::filesystem::remove(report));
-  std::filesystem::create_directory(report);
-  Write(report + "/kept", "mine");
-  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
-  // Nothing of a report was left, and what stood there is untouched.
-  EXPECT_TRUE(std::filesystem::is_directory(report));
-  EXPECT_EQ(Read(report + "/kept"), "mine");
-  const std::filesystem::path folder = std::filesystem::path(report).parent_path();
-  for (auto& e : std::filesystem::directory_iterator(folder))
-    EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
-}
-
-TEST_F(PlugHostPreflight, ARunThatFailsKeepsThePreviousReportWhole) {
-  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
-  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
-  PlugHostResult first = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  const std::string report = ReportPath(first);
-  const std::string previous = Read(report);
-  ASSERT_FALSE(previous.empty());
-  // The next report cannot be staged beside it: a folder stands where its
-  // new file would be written, so the run fails after its record files.
-  std::filesystem::create_directory(report + ".part");
-  Write(report + ".part/kept", "mine");
-  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
-  EXPECT_EQ(Read(report), previous);
-  int status = -1;
-  const std::string check = ToolOutput("qpdf --check '" + report + "' 2>&1", &status);
-  EXPECT_EQ(status, 0) << check;
-  EXPECT_EQ(Read(report + ".part/kept"), "mine");
-  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(report).parent_path()))
-    EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
-  // Once the way is free, the next report replaces it.
-  std::filesystem::remove_all(report + ".part");
-  PlugHostResult again = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
+  const std::vector<std::string> run = {"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")};
+  std::string report;
+  for (const bool stagingBlocked : {false, true}) {
+    SCOPED_TRACE(stagingBlocked ? "the new report's file blocked" : "the report's place blocked");
+    PlugHostResult first = RunPlugHost(run);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    report = ReportPath(first);
+    const std::string previous = Read(report);
+    ASSERT_FALSE(previous.empty());
+    const std::string blocked = stagingBlocked ? report + ".part" : report;
+    if (!stagingBlocked) {
+      ASSERT_TRUE(std::filesystem::remove(report));
+    }
+    std::filesystem::create_directory(blocked);
+    Write(blocked + "/kept", "mine");
+    PlugHostResult r = RunPlugHost(run);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
+    EXPECT_EQ(Read(blocked + "/kept"), "mine");
+    if (stagingBlocked) {
+      EXPECT_EQ(Read(report), previous);
+      int status = -1;
+      const std::string check = ToolOutput("qpdf --check '" + report + "' 2>&1", &status);
+      EXPECT_EQ(status, 0) << check;
+    }
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(report).parent_path()))
+      EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
+    std::filesystem::remove_all(blocked);
+  }
+  // Once the way is free, the next report takes the place.
+  PlugHostResult again = RunPlugHost(run);
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_NE(Text(report).find("Font Helvetica is not embedded"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(report + ".part"));

@@ -155,18 +155,11 @@ TEST_F(PlugHostProfiles, EditsOfADatabaseAnotherProgramHoldsAreRefusedWithTheRea
   const std::string before = Read(Database());
   HeldMarker other(Path("ProgramData/Tarlemo Prefs Folder"), "PDFProfileDB");
   ASSERT_TRUE(other.Locked());
-  const std::string inUse = "The PDF Profile database is currently in use by an other application.";
-  const std::vector<std::string> edits[] = {
-      {"profiles", "import", legacy},
-      {"profiles", "import", Path("missing.txt")},
-      {"profiles", "duplicate", "0"},
-      {"profiles", "remove", "0"},
-  };
-  for (const auto& edit : edits) {
-    r = RunPlugHost(edit);
-    EXPECT_EQ(r.exitCode, 1) << edit[1] << r.out << r.err;
-    EXPECT_NE(r.err.find("plughost: profiles " + edit[1] + ": " + inUse), std::string::npos) << r.err;
-  }
+  ExpectRefused({{"profiles", "import", legacy},
+                 {"profiles", "import", Path("missing.txt")},
+                 {"profiles", "duplicate", "0"},
+                 {"profiles", "remove", "0"}},
+                "The PDF Profile database is currently in use by an other application.");
   EXPECT_EQ(Read(Database()), before);
   // Reading is no edit: the profile is still exported.
   r = RunPlugHost({"profiles", "export", "0", Path("Press.vqz")});
