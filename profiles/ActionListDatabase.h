@@ -66,6 +66,7 @@ class ActionListDatabase : public ItemDatabase, public GEventListener {
   // Whether another process holds the database's in-use marker: the file is
   // then read-only here, and edits are refused.
   bool IsHeldElsewhere() const override;
+  bool RefuseWhileHeldElsewhere() const override;
   void OnEvent(int32_t id, const void* record) override;
   const GFile& File() const { return fFile; }
   ActionListRepository* Repository() const { return fRepository.get(); }
@@ -83,7 +84,6 @@ class ActionListDatabase : public ItemDatabase, public GEventListener {
   void CreateFile();
   void RebindAfterSave();
   bool SaveDocument(const char* errorCode);
-  bool RefuseWhileHeldElsewhere() const;
   bool IdsExhausted() const;
   void WriteNextId();
   int32_t TakeNextId();

@@ -35,6 +35,10 @@ class ItemDatabase {
   // Whether another program holds the database: every edit is then refused
   // when it is made, and nothing is written to the file.
   virtual bool IsHeldElsewhere() const { return false; }
+  // Asked before an edit of the database or of an item it keeps: true, after
+  // the user was told, when another program holds the database; the edit is
+  // then not made.
+  virtual bool RefuseWhileHeldElsewhere() const { return false; }
 
  protected:
   // The typed operations the shared ones forward to.
