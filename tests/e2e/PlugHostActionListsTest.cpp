@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/HeldMarker.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -125,7 +126,7 @@ TEST_F(PlugHostActionLists, RefusedCommandsTellWhyAndChangeNothing) {
   } cases[] = {
       {{"actionlists", "import", Path("blank.pdf")}, 1, "not recognized as an Tarlemo Action List"},
       {{"actionlists", "import", Path("quoted.txt")}, 1, "not recognized as an Tarlemo Action List"},
-      {{"actionlists", "import", Path("missing.pdf")}, 1, "not recognized as an Tarlemo Action List"},
+      {{"actionlists", "import", Path("missing.pdf")}, 1, "missing.pdf does not exist"},
       {{"actionlists", "export", "7", Path("old.pdf")}, 1, "no Action List has this id"},
       {{"actionlists", "remove", "x"}, 2, "is not an Action List id"},
       {{"actionlists", "duplicate"}, 2, "usage: actionlists duplicate ID"},
@@ -141,6 +142,33 @@ TEST_F(PlugHostActionLists, RefusedCommandsTellWhyAndChangeNothing) {
   EXPECT_FALSE(fs::exists(Path("missing.pdf")));
   PlugHostResult r = RunPlugHost({"actionlists"});
   EXPECT_NE(r.out.find("0 Action Lists"), std::string::npos) << r.out;
+}
+
+TEST_F(PlugHostActionLists, ADatabaseAnotherProgramHoldsRefusesEditsButExports) {
+  const std::string source = Path("lists.pdf");
+  WriteListFile(source);
+  PlugHostResult r = RunPlugHost({"actionlists", "import", source});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string before = Read(Database());
+  HeldMarker other(Path("ProgramData/Tarlemo Prefs Folder"), "ActionDB");
+  ASSERT_TRUE(other.Locked());
+  ExpectRefused({{"actionlists", "import", source},
+                 {"actionlists", "duplicate", "1"},
+                 {"actionlists", "remove", "1"}},
+                "The Action List database is currently in use by an other application.");
+  EXPECT_EQ(Read(Database()), before);
+  // An export is a file of its own, which the other program does not share.
+  const std::string exported = Path("Hairlines.pdf");
+  r = RunPlugHost({"actionlists", "export", "1", exported});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Check(exported), 0);
+  r = RunPlugHost({"actionlists", exported});
+  EXPECT_NE(r.out.find("  id 0  version 1.0  unlocked  \"Hairlines\"\n1 Action List\n"), std::string::npos) << r.out;
+  // Once the other program is gone, edits are taken again.
+  other.Release();
+  r = RunPlugHost({"actionlists", "duplicate", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("duplicated id 1 as id 2\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

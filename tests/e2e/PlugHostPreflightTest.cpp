@@ -21,14 +21,16 @@ std::string Stream(const std::string& dict, const std::string& data) {
   return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-// A profile of the older settings format, as a profile file.
-std::string ProfileFile(const std::string& name, const std::string& settings) {
+// A profile of the older settings format, as a profile file; info adds
+// entries to its information dictionary.
+std::string ProfileFile(const std::string& name, const std::string& settings, const std::string& info = "") {
   return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo 4 0 R >>",
                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>", "<< /JobProfile 5 0 R >>",
                          "<< /Type /JobProfile /Creator /Dorvane /Version 1 /IDWithinDatabase 0 /Info 6 0 R "
                          "/Data 7 0 R >>",
-                         "<< /Name (" + name + ") /Author (Tests) /Company (Tarlemo) /LastChanged (D:20261214080000Z) >>",
+                         "<< /Name (" + name + ") /Author (Tests) /Company (Tarlemo) /LastChanged (D:20261214080000Z) " +
+                             info + " >>",
                          "<< " + settings + " >>"});
 }
 
@@ -132,8 +134,12 @@ TEST_F(PlugHostPreflight, AProfileFileChecksFontsImagesAndTrimSizeIntoAReportPdf
   ASSERT_GE(links.size(), 4u) << FileBytes(Path("qdf.pdf")).size();
   const int pages[] = {0, 1, 0, 1};
   for (size_t i = 0; i < links.size(); ++i) {
-    if (i < 4) EXPECT_EQ(links[i].page, pages[i]) << i;
+    if (i < 4) {
+      EXPECT_EQ(links[i].page, pages[i]) << i;
+    }
     EXPECT_TRUE(links[i].page == 0 || links[i].page == 1) << i;
+    // Named from the report's folder, so that the two can move together.
+    EXPECT_EQ(links[i].file, "../jobs/checked.pdf") << i;
     const std::filesystem::path target = std::filesystem::path(report).parent_path() / links[i].file;
     EXPECT_TRUE(std::filesystem::equivalent(target, Path("jobs/checked.pdf"))) << links[i].file;
   }
@@ -152,28 +158,98 @@ TEST_F(PlugHostPreflight, ADocumentWithoutProblemsGetsAReportWithoutErrorLines) 
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
 }
 
-TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
+// A report that cannot be written is an error and leaves what stood there
+// as it was: a folder where the report goes, or the previous report when the
+// new one cannot be staged beside it (the run then fails after its record
+// files were written). Folders block whoever runs the test, the superuser
+// included.
+TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodThere) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
-  // A first run makes the temporary folder; then a folder stands where the
-  // report would go, so the report file cannot be written (whoever runs
-  // the test, the superuser included).
-  PlugHostResult first = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  const std::string report = ReportPath(first);
-  ASSERT_TRUE(std::filesystem::remove(report));
-  std::filesystem::create_directory(report);
-  Write(report + "/kept", "mine");
-  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
-  // Nothing of a report was left, and what stood there is untouched.
-  EXPECT_TRUE(std::filesystem::is_directory(report));
-  EXPECT_EQ(Read(report + "/kept"), "mine");
-  const std::filesystem::path folder = std::filesystem::path(report).parent_path();
-  for (auto& e : std::filesystem::directory_iterator(folder))
-    EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
+  const std::vector<std::string> run = {"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")};
+  std::string report;
+  for (const bool stagingBlocked : {false, true}) {
+    SCOPED_TRACE(stagingBlocked ? "the new report's file blocked" : "the report's place blocked");
+    PlugHostResult first = RunPlugHost(run);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    report = ReportPath(first);
+    const std::string previous = Read(report);
+    ASSERT_FALSE(previous.empty());
+    const std::string blocked = stagingBlocked ? report + ".part" : report;
+    if (!stagingBlocked) {
+      ASSERT_TRUE(std::filesystem::remove(report));
+    }
+    std::filesystem::create_directory(blocked);
+    Write(blocked + "/kept", "mine");
+    PlugHostResult r = RunPlugHost(run);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
+    EXPECT_EQ(Read(blocked + "/kept"), "mine");
+    if (stagingBlocked) {
+      EXPECT_EQ(Read(report), previous);
+      int status = -1;
+      const std::string check = ToolOutput("qpdf --check '" + report + "' 2>&1", &status);
+      EXPECT_EQ(status, 0) << check;
+    }
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(report).parent_path()))
+      EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
+    std::filesystem::remove_all(blocked);
+  }
+  // Once the way is free, the next report takes the place.
+  PlugHostResult again = RunPlugHost(run);
+  ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_NE(Text(report).find("Font Helvetica is not embedded"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(report + ".part"));
+}
+
+TEST_F(PlugHostPreflight, TheReportCarriesTheProfileWithoutItsPassword) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  const struct {
+    const char* name;
+    const char* info;
+    const char* lock;
+  } cases[] = {
+      {"Locked", "/LockState true /Password (Kept in the database)", "/LockState true"},
+      {"Open", "/LockState false /Password (Left from an old lock)", "/LockState false"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string profile = Path(std::string("jobs/") + c.name + ".vqz");
+    Write(profile, ProfileFile(c.name, "/13100 (3)", c.info));
+    // The report as the user keeps it: saved from its view, with everything
+    // the run put into it.
+    const std::string saved = Path(std::string("jobs/") + c.name + " report.pdf");
+    Write(Path("keep.txt"), "preflight \"" + Path("jobs/checked.pdf") + "\" \"" + profile + "\"\nsave \"" +
+                                saved + "\"\n");
+    PlugHostResult r = RunPlugHost({"run", Path("keep.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ToolOutput("qpdf --qdf --object-streams=disable '" + saved + "' '" + Path("qdf.pdf") + "' 2>&1");
+    const std::string objects = FileBytes(Path("qdf.pdf"));
+    // The profile is there, with its name and lock state; the password not.
+    EXPECT_NE(objects.find(std::string("/Name (") + c.name + ")"), std::string::npos);
+    EXPECT_NE(objects.find(c.lock), std::string::npos);
+    EXPECT_EQ(objects.find("/Password"), std::string::npos);
+    EXPECT_EQ(objects.find("database)"), std::string::npos);
+    EXPECT_EQ(objects.find("old lock)"), std::string::npos);
+    // The profile file keeps its own.
+    EXPECT_NE(Read(profile).find("/Password"), std::string::npos);
+  }
+}
+
+TEST_F(PlugHostPreflight, AReportLinkFollowedFindsTheCheckedDocument) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3) /12011 (3) /12012 (595.276 841.89)"));
+  // The second result line (the trim box of page 2) is clicked after the
+  // checked document was closed: the report finds it again and shows the
+  // page.
+  Write(Path("follow.txt"), "preflight " + Path("jobs/checked.pdf") + " " + Path("jobs/press.vqz") +
+                                "\nactivate checked.pdf\nclose discard\nclick 50 642\nviews\n");
+  PlugHostResult r = RunPlugHost({"run", Path("follow.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Error locating document"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1. \"checked.pdf\"  page 2 of 2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
 }
 
 TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
