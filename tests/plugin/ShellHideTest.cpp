@@ -20,8 +20,8 @@
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
-#include "pdfmodel/elements/XASubPath.h"
-#include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostDocuments.h"
@@ -107,25 +107,22 @@ class ShellHideTest : public StartedFoundation {
     PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, path);
     PDERelease(path);
   }
-  // Selects the given paths of the current page, as the user's tool does.
+  // Selects the given paths of the current page, as the user's tool does:
+  // the page model's sub-paths, marked.
   void Select(std::initializer_list<ASInt32> indices) {
     Release();
-    page_ = PDDocAcquirePage(pd_, session_->GetCurrentPageNumber());
-    content_ = PDPageAcquirePDEContent(page_, gHostBinding.extension);
+    XAContent* content = session_->GetCurrentPageContent();
+    ASSERT_NE(content, nullptr);
     GPtrArray list;
     for (ASInt32 i : indices) {
-      elements_.push_back(std::make_unique<XASubPath>(static_cast<PDEPath>(PDEContentGetElem(content_, i)), 0));
-      list.Append(elements_.back().get());
+      XAElement* path = content->GetChild(i, kWholeElement);
+      ASSERT_NE(path, nullptr);
+      list.Append(path->GetPart(0));
     }
     session_->GetSelection().SetList(list);
   }
   void Release() {
     if (session_) session_->GetSelection().Clear();
-    elements_.clear();
-    if (!page_) return;
-    PDPageReleasePDEContent(page_, gHostBinding.extension);
-    PDPageRelease(page_);
-    page_ = nullptr;
   }
   // The matrix the host holds for a top-level element of a page.
   static ASFixedMatrix MatrixOf(PDDoc doc, ASInt32 pageNumber, ASInt32 index) {
@@ -164,9 +161,6 @@ class ShellHideTest : public StartedFoundation {
   PDDoc pd_ = nullptr;
   AVDoc view_ = nullptr;
   XADocSession* session_ = nullptr;
-  PDPage page_ = nullptr;
-  PDEContent content_ = nullptr;
-  std::vector<std::unique_ptr<XASubPath>> elements_;
 };
 
 TEST_F(ShellHideTest, HideMovesTheSelectionOutOfThePageAndShowAllPutsItBack) {
@@ -328,6 +322,11 @@ TEST_F(ShellHideTest, DuplicateVarnishesTheSelectionWithTheCurrentSpotEntry) {
     Select({0});
     ASSERT_TRUE(MenuDuplicateEnabled(nullptr));
     MenuDuplicate(nullptr);
+    // The varnish object is the selection now.
+    ASSERT_EQ(session_->GetSelection().Count(), 1);
+    XAElement* selected = session_->GetSelection().Item(0);
+    ASSERT_NE(selected->GetWhole(), nullptr);
+    EXPECT_EQ(selected->GetWhole()->GetIndex(), 1);
     Release();
 
     PDPage page = PDDocAcquirePage(pd_, 0);
@@ -348,7 +347,9 @@ TEST_F(ShellHideTest, DuplicateVarnishesTheSelectionWithTheCurrentSpotEntry) {
     PDEExtGStateGetCosObj(gs.extGState, &dict);
     ASSERT_TRUE(CosDictKnown(dict, ASAtomFromString("OP")));
     EXPECT_EQ(CosBooleanValue(CosDictGet(dict, ASAtomFromString("OP"))), overprint);
-    EXPECT_FALSE(CosDictKnown(dict, ASAtomFromString("op")));  // the path is not filled
+    // The path is not filled: its fill overprint stays the original's (off).
+    const CosObj fillOverprint = CosDictGet(dict, ASAtomFromString("op"));
+    EXPECT_TRUE(CosObjGetType(fillOverprint) == CosNull || !CosBooleanValue(fillOverprint));
     // The original keeps its own paint, and the unselected path is untouched.
     PDEGraphicState original;
     PDEElementGetGState(PDEContentGetElem(content, 0), &original, sizeof original);
@@ -403,16 +404,17 @@ TEST_F(ShellHideTest, DuplicateOfSelectedTextRunsHoldsOnlyThoseRuns) {
   PrefTextList::Cached().Append({GBytes("Varnish"), 0});
   PrefTextList::Cached().SetCurrent(0);
   Release();
-  page_ = PDDocAcquirePage(pd_, 0);
-  content_ = PDPageAcquirePDEContent(page_, gHostBinding.extension);
-  auto run = std::make_unique<XATextRun>(static_cast<PDEText>(PDEContentGetElem(content_, 2)), 1);
+  // The second run of the page model's text.
+  XAContent* model = session_->GetCurrentPageContent();
+  ASSERT_NE(model, nullptr);
+  XAElement* modelText = model->GetChild(2, kWholeElement);
+  ASSERT_NE(modelText, nullptr);
+  ASSERT_EQ(modelText->GetPartCount(), 2);
   GPtrArray list;
-  list.Append(run.get());
+  list.Append(modelText->GetPart(1));
   session_->GetSelection().SetList(list);
   ASSERT_TRUE(MenuDuplicateEnabled(nullptr));
   MenuDuplicate(nullptr);
-  session_->GetSelection().Clear();
-  run.reset();
   Release();
 
   page = PDDocAcquirePage(pd_, 0);
