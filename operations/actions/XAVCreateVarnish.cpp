@@ -146,23 +146,25 @@ XAElement* XAVCreateVarnish::MakeVarnish(XAElement& element) const {
   } else {
     PDEPath cover = nullptr;
     if (element.IsKindOf(kImageKind)) {
+      // The unit square placed exactly as the image is: a turned image gets
+      // a turned quadrilateral.
       cover = CreateRectanglePath(0, 0, fixedOne, fixedOne, true);
-    } else if (element.IsKindOf(kFormKind)) {
-      // The form's box with its clip.
-      cover = static_cast<PDEPath>(element.CopyHostInBlack());
-    } else if (element.IsKindOf(kShadingElementKind)) {
-      // The shading's box (or its whole clip) with its clip.
-      cover = static_cast<PDEPath>(element.MakeHostCopy());
+      ASFixedMatrix placement;
+      element.GetMatrix(placement);
+      PDEElementSetMatrix(cover, placement);
+    } else {
+      // The form's box; for a shading the host's box of what it paints,
+      // the area its clip leaves it.
+      ASFixedRect box{};
+      if (element.IsKindOf(kShadingElementKind))
+        PDEElementGetBBox(element.GetHostElement(), &box);
+      else
+        element.GetBBox(box);
+      if (box.right <= box.left || box.top <= box.bottom) return nullptr;
+      cover = CreateRectanglePath(box.left, box.bottom, box.right - box.left, box.top - box.bottom, true);
     }
     made.reset(FilledPath(cover, page));
     if (!made) return nullptr;
-    if (element.IsKindOf(kImageKind)) {
-      // The unit square placed as the image is: a turned image gets a
-      // turned quadrilateral.
-      double placement[6];
-      element.GetMatrixDoubles(placement);
-      made->ConcatMatrix(placement);
-    }
     made->SetOverprint(fOverprint, true);
     made->SetFillColor(varnish, false);
   }
