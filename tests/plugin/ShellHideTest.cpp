@@ -199,6 +199,40 @@ TEST_F(ShellHideTest, HidingTwiceKeepsEachRealPlace) {
   EXPECT_TRUE(IsIdentity(Matrix(1)));
 }
 
+// Each hidden object keeps its own place: after another object is sent to
+// the back, the hidden ones stand one place further on, and Show All gives
+// each its own matrix, not the one of the object that stood at its place.
+TEST_F(ShellHideTest, HiddenObjectsComeBackToTheirOwnPlacesAfterAnotherIsSentToTheBack) {
+  // Three squares, each under a matrix of its own: A, B and C (a copy of A).
+  const ASFixedMatrix placed[3] = {{F(1), 0, 0, F(1), 0, F(100)}, {F(1), 0, 0, F(1), 0, F(50)},
+                                   {F(2), 0, 0, F(2), F(200), 0}};
+  PDPage page = PDDocAcquirePage(pd_, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  AddPath(content, kPathA);
+  for (ASInt32 i = 0; i < 3; ++i) PDEElementSetMatrix(PDEContentGetElem(content, i), placed[i]);
+  PDPageSetPDEContent(page, gHostBinding.extension);
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  auto same = [](const ASFixedMatrix& a, const ASFixedMatrix& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.h == b.h && a.v == b.v;
+  };
+
+  Select({0, 1});
+  MenuHideSelection(nullptr);
+  ASSERT_TRUE(IsOutOfPage(Matrix(0)));
+  ASSERT_TRUE(IsOutOfPage(Matrix(1)));
+  Select({2});
+  ASSERT_TRUE(MenuArrangeEnabled(nullptr));
+  MenuSendToBack(nullptr);
+  Release();
+  MenuShowAll(nullptr);
+  EXPECT_FALSE(session_->HasHidden());
+  // C, then A and B, each under its own matrix.
+  EXPECT_TRUE(same(Matrix(0), placed[2]));
+  EXPECT_TRUE(same(Matrix(1), placed[0]));
+  EXPECT_TRUE(same(Matrix(2), placed[1]));
+}
+
 // An edit made while an object is hidden cannot be undone after Show All:
 // its saved page would hide the object again for good.
 TEST_F(ShellHideTest, ShowAllForgetsEditsMadeWhileHidden) {
