@@ -402,6 +402,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void CheckRecordedChanges();
   // The page the record's "P" names, or -1.
   int32_t PageOfRecord();
+  // The invisible elements of the current page node (marked on their bit
+  // stacks as the invisible-element selection marks them).
+  int32_t InvisibleCount();
   void InvalidateView();
   // Writes the current page node's content back to the host page.
   void SaveCurrentPageContent();

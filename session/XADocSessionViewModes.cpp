@@ -114,6 +114,16 @@ bool XADocSession::IsCorrupted() const {
   return false;
 }
 
+int32_t XADocSession::InvisibleCount() {
+  XAPage* page = GetHostDocument() ? GetCurrentPage() : nullptr;
+  if (page == nullptr) return 0;
+  GPtrArray invisible;
+  XAVSelectInvisible select;
+  select.SetResultList(&invisible);
+  page->AcceptExecute(select);
+  return invisible.Count();
+}
+
 void XADocSession::HideSelection() {
   PDDoc doc = GetHostDocument();
   if (!doc || fSelection.Count() == 0) return;
@@ -125,6 +135,9 @@ void XADocSession::HideSelection() {
     // lie (inside marked contents and groups too); each keeps its real
     // place for Show All.
     RunActionWithoutUndoOn(this, new XAVChangeVisibility(false), 0, 2, -1, -1, nullptr);
+    // A selection the page model does not hold (objects of another page or
+    // inside a form) hides nothing, and nothing is recorded as hidden.
+    if (InvisibleCount() == 0) return;
     fNothingHidden = false;
     CosObj record = GetChangeRecord();
     if (!CosDictKnown(record, Atom("Hi"))) {
@@ -146,21 +159,16 @@ void XADocSession::ShowHidden() {
   SessionLock lock(*this);
   // Hidden objects are the page model's invisible elements of the current
   // page; each gets its own real place back, wherever an edit moved it.
-  GPtrArray hidden;
+  int32_t hidden = 0;
   try {
-    if (XAPage* page = GetHostDocument() ? GetCurrentPage() : nullptr) {
-      XAVSelectInvisible invisible;
-      invisible.SetResultList(&hidden);
-      page->AcceptExecute(invisible);
-      if (hidden.Count() > 0)
-        RunActionWithoutUndoOn(this, new XAVChangeVisibility(true), 0, 1, -1, -1, nullptr);
-    }
+    hidden = InvisibleCount();
+    if (hidden > 0) RunActionWithoutUndoOn(this, new XAVChangeVisibility(true), 0, 1, -1, -1, nullptr);
   } catch (const HostError&) {
     // The page cannot be read: nothing more can be put back.
   }
   // Edits recorded while objects were hidden would put them back out of the
   // picture with nothing left to bring them back.
-  if (hidden.Count() > 0) ClearUndo();
+  if (hidden > 0) ClearUndo();
   fNothingHidden = true;
 }
 

@@ -137,11 +137,10 @@ TEST_F(ShellHideRun, HiddenObjectsInsideMarkedContentLeaveThePageAndComeBackWher
   // paint nothing and are not hidden) in purple.
   const std::string before = FramesAfter(r.out, "-- before");
   ASSERT_THAT(before, HasSubstr("#000000"));
-  // Hidden, no object of the page is drawn; nothing can be undone.
+  // Hidden, no object of the page is drawn.
   const std::string hidden = FramesAfter(r.out, "-- hidden");
   EXPECT_THAT(hidden, Not(HasSubstr("#000000")));
   EXPECT_THAT(hidden, HasSubstr("#7F007F"));
-  EXPECT_THAT(r.out, HasSubstr("KWEL:Dorvane_Undo  \"Can't Undo\"  key Z (12)  disabled"));
   EXPECT_THAT(r.out, HasSubstr("KWEL:Dorvane_ShowAll  \"Dorvane Show All\"  key S (12)\n"));
   // Shown again, each where it was.
   EXPECT_EQ(FramesAfter(r.out, "-- shown"), before);
@@ -150,9 +149,9 @@ TEST_F(ShellHideRun, HiddenObjectsInsideMarkedContentLeaveThePageAndComeBackWher
 }
 
 // Pasted copies are hidden, copies pasted after them are sent to the back
-// (every other object moves up one place per copy), and Show All puts the
-// hidden copies back where they were: the page is the one made without
-// hiding anything.
+// (the page's objects are read anew after the move, and every other object
+// moves up one place per copy), and Show All puts the hidden copies back
+// where they were: the page is the one made without hiding anything.
 TEST_F(ShellHideRun, ObjectsHiddenWhileOthersAreSentToTheBackComeBackInTheirOwnPlaces) {
   const std::string paste = Open() + "menu SelectAll\nmenu Copy\nmenu Paste\n";
   const PlugHostResult hidden =

@@ -26,6 +26,7 @@
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostDocuments.h"
 #include "plugin/EditCommands.h"
+#include "plugin/Menus.h"
 #include "plugin/Notifications.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/EngineLink.h"
@@ -243,6 +244,12 @@ TEST_F(ShellHideTest, ShowAllForgetsEditsMadeWhileHidden) {
   MenuSendToBack(nullptr);
   Release();
   ASSERT_TRUE(session_->GetUndoManager()->CanUndo());
+  // While hidden, the history would put back pages that hold the objects
+  // out of the picture: Undo waits.
+  EXPECT_FALSE(MenuUndoEnabled(nullptr));
+  MenuUndo(nullptr);
+  EXPECT_TRUE(session_->HasHidden());
+  EXPECT_TRUE(session_->GetUndoManager()->CanUndo());
   MenuShowAll(nullptr);
   EXPECT_FALSE(session_->GetUndoManager()->CanUndo());
   for (ASInt32 i : {0, 1}) EXPECT_TRUE(IsIdentity(Matrix(i))) << i;
