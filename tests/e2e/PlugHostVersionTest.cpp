@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/e2e/CertifiedFixture.h"
-#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
@@ -18,19 +18,9 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-// An Action List file holding one list with one logged Change PDF Version
-// to PDF 1.6 (type code 3207, an action; keys 1 and 2 the version).
-std::string VersionListFile() {
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
-      "/NextIDWithinDatabase 4 >> >> >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
-      "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 3 /Info << /Name (To PDF 1.6) "
-      "/LockState false /LastChanged (D:20261214080000Z) >> "
-      "/Data [<< /100000 3207 /100001 2 /100003 true /100005 [2] /1 1 /2 6 >>] >>",
-  });
-}
+// One logged Change PDF Version to PDF 1.6 (type code 3207, an action;
+// keys 1 and 2 the version).
+const char* const kToVersion16 = "<< /100000 3207 /100001 2 /100003 true /100005 [2] /1 1 /2 6 >>";
 
 class PlugHostVersion : public CertificationPlugHostTest {
  protected:
@@ -47,7 +37,7 @@ class PlugHostVersion : public CertificationPlugHostTest {
   }
   // Runs the list over the document; the report's text as poppler reads it.
   std::string RunList(const fs::path& document) {
-    const fs::path list = Write("version-list.pdf", VersionListFile());
+    const fs::path list = Write("version-list.pdf", ActionListFile("To PDF 1.6", kToVersion16));
     const PlugHostResult r =
         RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "runlist", document.string(), list.string()});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,22 @@ class ShellHideRun : public PlugHostFolderTest {
     std::ofstream(prefs / "Dorvane.uprefs", std::ios::binary) << utf16;
     setenv("DV_WIN_ROOT", root.c_str(), 1);
     return Run(script);
+  }
+  // Runs an Action List file over the tagged page, as the list toolbar
+  // does; the report's text as poppler reads it.
+  std::string RunList(const std::string& actions) {
+    const fs::path root = dir_ / "root-list";
+    fs::create_directories(root);
+    setenv("DV_WIN_ROOT", root.c_str(), 1);
+    const fs::path list = dir_ / "list.pdf";
+    std::ofstream(list, std::ios::binary) << ActionListFile("Varnish", actions);
+    const PlugHostResult r =
+        RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "runlist", Input().string(), list.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const size_t at = r.out.find("report: ");
+    if (at == std::string::npos) return "";
+    const std::string report = r.out.substr(at + 8, r.out.find('\n', at) - at - 8);
+    return ToolOutput("pdftotext '" + report + "' - 2>/dev/null");
   }
   std::string Open() const { return "open " + Input().string() + "\nbutton KWEL:Dorvane_ToolSelect\n"; }
   // The page as poppler draws it: in colour, or in gray without smoothing
@@ -166,4 +183,13 @@ TEST_F(ShellHideRun, ObjectsHiddenWhileOthersAreSentToTheBackComeBackInTheirOwnP
   ASSERT_FALSE(page.empty());
   EXPECT_NE(page, Drawn(Input()));
   EXPECT_EQ(Drawn(dir_ / "hidden.pdf"), page);
+}
+
+// Create Varnish kept in an Action List (type code 2060, the colourant
+// under key 1, overprint under key 2) varnishes the page's objects and the
+// report counts them.
+TEST_F(ShellHideRun, AnActionListCreatesTheVarnishAndTheReportCountsIt) {
+  const std::string report = RunList("<< /100000 2060 /100001 2 /100003 true /1 (Varnish) /2 true >>");
+  EXPECT_THAT(report, HasSubstr("Report for tagged.pdf"));
+  EXPECT_THAT(report, ContainsRegex("Fixed\n+Created varnish object \\([1-9][0-9]*x\\)"));
 }

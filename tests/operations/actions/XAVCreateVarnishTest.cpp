@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
+#include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "session/XASelection.h"
@@ -198,6 +200,12 @@ TEST_F(CreateVarnishTest, TheColourantAndTheOverprintAreStoredUnderTheirKeys) {
   GText text;
   read.GetName(text);
   EXPECT_EQ(S(text), "Create Varnish");
+  // The registered prototype names no colourant and does not overprint.
+  std::unique_ptr<XAVOperation> made(CreateOperationByType(XAVCreateVarnish::kTypeCode));
+  auto* prototype = dynamic_cast<XAVCreateVarnish*>(made.get());
+  ASSERT_NE(prototype, nullptr);
+  EXPECT_EQ(prototype->GetColorant().Length(), 0);
+  EXPECT_FALSE(prototype->GetOverprint());
 }
 
 TEST_F(CreateVarnishTest, WithoutAColourantNameNothingIsMade) {
