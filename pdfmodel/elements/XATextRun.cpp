@@ -160,6 +160,8 @@ void XATextRun::GetTextState(PDETextState& out) const {
 
 void XATextRun::SetTextState(const PDETextState& state) { PDETextRunSetState(GetHostText(), fRun, &state, sizeof state); }
 
+double XATextRun::GetHostLineWidth() const { return PDETextGetLineWidth(GetHostText(), kPDETextRun, fRun); }
+
 void XATextRun::GetGState(PDEGraphicState& out) const {
   PDETextGetGState(GetHostText(), kPDETextRun, fRun, &out, sizeof out);
 }

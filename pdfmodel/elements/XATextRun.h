@@ -108,6 +108,7 @@ class XATextRun : public XAElement {
   // overprint.
   bool GetColorIn(XAColor& out, int32_t& flag, const ASFixedRect& position) override;
   void GetGState(PDEGraphicState& out) const override;
+  double GetHostLineWidth() const override;
   void SetGState(const PDEGraphicState& state) override;
   // Wraps its own clip-less copy of the host text holding only this run.
   void DropHostClip() override;

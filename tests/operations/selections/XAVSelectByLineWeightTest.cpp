@@ -50,6 +50,28 @@ TEST_F(LineWeightTest, ModesCompareWithTheSelectionTolerance) {
   }
 }
 
+// Widths closer to 1 than one 16.16 step are told apart as the content
+// gives them.
+TEST_F(LineWeightTest, WidthsFinerThanTheRecordAreComparedAsWritten) {
+  std::string content;
+  int y = 0;
+  for (const char* w : {"0.99999", "0.99998", "1.00001", "1.00002", "1.000004", "0.5"})
+    content += std::string(w) + " w 0 " + std::to_string(y += 5) + " m 50 0 l S ";
+  ASSERT_NE(OnePage("", "", content + "0 0 5 5 re f"), nullptr);
+  const struct {
+    int32_t mode;
+    std::vector<bool> bits;
+  } cases[] = {
+      {1, {0, 1, 0, 0, 0, 1, 0}}, {2, {1, 1, 1, 0, 1, 1, 0}}, {3, {1, 0, 1, 0, 1, 0, 0}},
+      {4, {0, 1, 0, 1, 0, 1, 0}}, {5, {1, 0, 1, 1, 1, 0, 0}}, {6, {0, 0, 0, 1, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    XAVItemWrapper select(new XAVSelectByLineWeight(c.mode, 1.0));
+    Run({&select});
+    EXPECT_EQ(SubPathBits(), c.bits) << "mode " << c.mode;
+  }
+}
+
 TEST_F(LineWeightTest, ComparisonTableMatchesTheTolerance) {
   EXPECT_FALSE(CompareByMode(1, 0.99999, 1.0));
   EXPECT_TRUE(CompareByMode(2, 1.00001, 1.0));
