@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,5 +279,95 @@ TEST_F(PlugHostPreflight, ANamedProfileThatIsNoProfileFileIsRefused) {
   EXPECT_NE(r.err.find("plughost: preflight: not a PDF Profile file"), std::string::npos) << r.err;
   PlugHostResult usage = RunPlugHost({"preflight", Path("jobs/checked.pdf")});
   EXPECT_EQ(usage.exitCode, 2) << usage.err;
+}
+// The Font Information table of a report on the pdfTeX manual Debian ships,
+// judged by pdffonts: it lists each font the manual uses once, as embedded
+// subsets of Type 1 fonts. The mark before each row is the icon of the row's
+// link back to the checked document (the go-to link), which leads to a page
+// where pdffonts finds that font; the table marks nothing else.
+TEST_F(PlugHostPreflight, TheFontTableListsTheFontsPdffontsFindsEachLinkedToAPageThatUsesIt) {
+  const std::string manual = "/usr/share/doc/libtasn1-doc/libtasn1.pdf";
+  if (!std::filesystem::exists(manual)) GTEST_SKIP() << manual << " is not installed";
+  std::filesystem::copy_file(manual, Path("jobs/libtasn1.pdf"));
+  const auto fontsOf = [&](const std::string& pages) {
+    std::map<std::string, std::string> fonts;  // name without its subset prefix -> "emb sub"
+    std::istringstream out(ToolOutput("pdffonts " + pages + " '" + Path("jobs/libtasn1.pdf") + "' 2>/dev/null"));
+    std::string line;
+    for (int n = 0; std::getline(out, line); ++n) {
+      std::istringstream fields(line);
+      std::string name, type, subtype, encoding, emb, sub;
+      if (n < 2 || !(fields >> name >> type >> subtype >> encoding >> emb >> sub)) continue;
+      fonts[name.substr(name.find('+') + 1)] = emb + " " + sub;
+    }
+    return fonts;
+  };
+  const std::map<std::string, std::string> used = fontsOf("");
+  ASSERT_FALSE(used.empty());
+  Write(Path("jobs/press.vqz"),
+        ProfileFile("Press", "/13100 (3) /14004 (3) /14005 (3) /12011 (3) /12012 (595.276 841.89)"));
+  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/libtasn1.pdf"), Path("jobs/press.vqz")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = ReportPath(r);
+  // The report page of the font table.
+  int page = 0;
+  const int pages = std::stoi(ToolOutput("pdfinfo '" + report + "' | sed -n 's/^Pages: *//p'"));
+  for (int p = 1; p <= pages && page == 0; ++p)
+    if (ToolOutput("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + report + "' - 2>/dev/null")
+            .find("Font Information") != std::string::npos)
+      page = p;
+  ASSERT_GT(page, 0);
+  // Its rows: name, type, encoding, embedded as, subset.
+  std::istringstream layout(ToolOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                       " '" + report + "' - 2>/dev/null"));
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(layout, line)) {
+    if (line.find("PostScript font name") != std::string::npos) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.find("Report for") != std::string::npos) break;
+    std::istringstream fields(line);
+    std::vector<std::string> row;
+    for (std::string field; fields >> field;)
+      if (static_cast<unsigned char>(field[0]) < 0x80) row.push_back(field);
+    if (!row.empty()) rows.push_back(row);
+  }
+  std::set<std::string> listed;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 7u) << line;  // name, "Type 1", encoding, "Type 1", subset
+    EXPECT_TRUE(listed.insert(row[0]).second) << row[0];
+    ASSERT_TRUE(used.count(row[0])) << row[0];
+    EXPECT_EQ(used.at(row[0]), "yes yes") << row[0];
+    EXPECT_EQ(row[5], "1") << row[0];  // embedded as Type 1
+    EXPECT_EQ(row[6], "yes") << row[0];
+  }
+  EXPECT_EQ(listed.size(), used.size());
+  // One go-to link per row, top to bottom, each to a page using its font.
+  const std::string pageObject =
+      ToolOutput("qpdf --show-pages '" + report + "' | sed -n 's/^page " + std::to_string(page) + ": \\([0-9]*\\) 0 R/\\1/p'");
+  std::vector<std::pair<int, int>> links;  // (top of the link's rectangle, page index of its destination)
+  const std::string pageDict = ToolOutput("qpdf --show-object=" + std::to_string(std::stoi(pageObject)) + " '" + report + "'");
+  const std::regex ref(R"((\d+) 0 R)");
+  const size_t annotsAt = pageDict.find("/Annots [");
+  ASSERT_NE(annotsAt, std::string::npos) << pageDict;
+  const std::string list = pageDict.substr(annotsAt, pageDict.find(']', annotsAt) - annotsAt);
+  for (std::sregex_iterator it(list.begin(), list.end(), ref), end; it != end; ++it) {
+    const std::string annot = ToolOutput("qpdf --show-object=" + (*it)[1].str() + " '" + report + "'");
+    std::smatch action, rect, dest;
+    ASSERT_TRUE(std::regex_search(annot, action, std::regex(R"(/A (\d+) 0 R)"))) << annot;
+    ASSERT_TRUE(std::regex_search(annot, rect, std::regex(R"(/Rect \[ \S+ \S+ \S+ (\S+) \])"))) << annot;
+    const std::string target = ToolOutput("qpdf --show-object=" + action[1].str() + " '" + report + "'");
+    ASSERT_TRUE(std::regex_search(target, dest, std::regex(R"(/D \[ (\d+) /FitR)"))) << target;
+    links.push_back({std::stoi(rect[1].str()), std::stoi(dest[1].str())});
+  }
+  std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  ASSERT_EQ(links.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string p = std::to_string(links[i].second + 1);
+    EXPECT_TRUE(fontsOf("-f " + p + " -l " + p).count(rows[i][0])) << rows[i][0] << " on page " << p;
+  }
 }
 }  // namespace
