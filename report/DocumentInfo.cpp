@@ -34,7 +34,7 @@ void ReadDate(PDDoc doc, const char* key, GText& out) {
   GBytes text;
   text.Assign(reinterpret_cast<const uint8_t*>(bytes), length);
   GDayTime when;
-  if (when.FromPDFString(text) != 0) return;
+  if (when.FromPDFString(text) == GDayTime::kInvalid) return;
   GText time;
   when.FormatDate(out, false);
   when.FormatTime(time, false);

@@ -177,10 +177,11 @@ TEST_F(ReportWriterRecordsTest, Dez2UzLayersKeepTheirFileOnlyWhenAsked) {
     W().EndDez2UzBlock();
     ASSERT_TRUE(W().CloseRecordFiles());
     EXPECT_EQ(std::filesystem::exists(PathOf(8)), keep);
-    if (keep)
+    if (keep) {
       EXPECT_EQ(Lines(8), (std::vector<RecordLine>{{u"Type of layer", u"CT layer"},
                                                     {u"Resolution", u"300 * 300 dpi"},
                                                     {}}));
+    }
     W().DeleteRecordFiles();
   }
 }

@@ -73,7 +73,9 @@ TEST_P(ProgressKindTest, TheFactoryMakesTheVisibleKinds) {
   EXPECT_EQ(tally.monitors, c.monitors);
   EXPECT_EQ(tally.waitCursors, c.waitCursors);
   // Whatever the factory made was used and given back.
-  if (c.monitors + c.waitCursors > 0) EXPECT_GT(tally.rangeChanges, 0);
+  if (c.monitors + c.waitCursors > 0) {
+    EXPECT_GT(tally.rangeChanges, 0);
+  }
   EXPECT_EQ(tally.deleted, tally.monitors + tally.waitCursors);
   // The mode was taken by that run.
   EXPECT_EQ(GetNextEditMode(), 0);

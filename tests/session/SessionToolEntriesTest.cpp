@@ -185,7 +185,9 @@ TEST_F(SessionToolEntriesTest, MovesReachTheirHandlerWithTheFallBacksOfTheTable)
     SetResourceCursor(3001);
     Tools().AdjustCursor(pageView_, 30, 40);
     EXPECT_EQ(TestTool::log, c.log) << "tool " << c.tool;
-    if (c.cursor >= 0) EXPECT_EQ(GetShownCursor(), c.cursor) << "tool " << c.tool;
+    if (c.cursor >= 0) {
+      EXPECT_EQ(GetShownCursor(), c.cursor) << "tool " << c.tool;
+    }
   }
   // The select tool's handle test that takes the move ends it there.
   Choose(1);

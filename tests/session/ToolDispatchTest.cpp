@@ -256,7 +256,9 @@ TEST_F(ToolDispatchTest, EventsReachTheHandlerOfTheToolInEffectAsTheTableSays) {
     SetResourceCursor(3001);
     session_->ToolMouseMove(10, 20);
     EXPECT_EQ(RecordingHandler::log, c.moves) << "tool " << c.tool;
-    if (c.cursor >= 0) EXPECT_EQ(GetShownCursor(), c.cursor) << "tool " << c.tool;
+    if (c.cursor >= 0) {
+      EXPECT_EQ(GetShownCursor(), c.cursor) << "tool " << c.tool;
+    }
   }
   // Clicks: the handler's answer, without the modifier flags; keys only for
   // the tools that take them.

@@ -356,7 +356,9 @@ TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostHalfASizeOnTheSameBaseline)
     EXPECT_EQ(Texts(elements), c.line) << p << ": " << c.gap << " " << c.rise;
     // Apart, the higher run comes first (where the two lines, one length
     // apart, are not also ordered as columns by rounding).
-    if (c.rise > 0 && p < std::size(kCases)) EXPECT_EQ(LineText(grouper.Line(0)), "efgh");
+    if (c.rise > 0 && p < std::size(kCases)) {
+      EXPECT_EQ(LineText(grouper.Line(0)), "efgh");
+    }
   }
 }
 

@@ -96,7 +96,9 @@ TEST_F(AttributeActionEditorsTest, ValueFieldsShowStoredValuesAndTakeTypedOnes) 
     XAVLightOperation& inner = *action.GetInner();
     Open(action, row.viewId);
     EXPECT_EQ(Text(0), row.caption);
-    if (row.unit != nullptr) EXPECT_EQ(Text(2), row.unit);
+    if (row.unit != nullptr) {
+      EXPECT_EQ(Text(2), row.unit);
+    }
     auto* field = dynamic_cast<EditField*>(dialog->GetControl(1));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetTextStyle(), 4020);

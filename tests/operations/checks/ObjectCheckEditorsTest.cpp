@@ -134,7 +134,9 @@ TEST_F(ObjectCheckEditorsTest, EditorsShowChangeAndHoldTheirSetting) {
     Open(*check, c.view);
     const bool popup = !c.entries.empty();
     check->ToEditor(*dialog);
-    if (popup) EXPECT_EQ(Items(c.control), c.entries);
+    if (popup) {
+      EXPECT_EQ(Items(c.control), c.entries);
+    }
     EXPECT_EQ(Shown(c.control, popup), c.shown);
 
     Change(*check, c.control, c.change, popup);

@@ -65,8 +65,12 @@ TEST_F(RemoveUnusedDestinationsTest, EachContainerAlone) {
     QPDFObjectHandle catalog = Catalog();
     EXPECT_EQ(Has(catalog, "/Dests"), dictionary);
     EXPECT_EQ(Has(catalog, "/Names"), !dictionary);
-    if (dictionary) EXPECT_FALSE(Has(catalog.getKey("/Dests"), "/spare"));
-    if (!dictionary) EXPECT_EQ(TreeNames(catalog), std::vector<std::string>{"linked"});
+    if (dictionary) {
+      EXPECT_FALSE(Has(catalog.getKey("/Dests"), "/spare"));
+    }
+    if (!dictionary) {
+      EXPECT_EQ(TreeNames(catalog), std::vector<std::string>{"linked"});
+    }
     History().Undo();
     EXPECT_EQ(DocumentText(), before);
     records_.reset();

@@ -135,7 +135,9 @@ TEST_P(RemapImageSpaceTest, ImagesInTheSpotColourMoveOrConvert) {
   EXPECT_TRUE(QpdfAccepts(saved));
   const Gray drawn = RenderPage(saved, 0);
   ASSERT_GT(drawn.width, 0);
-  if (c.sameLook) EXPECT_LE(MeanDifference(look, drawn), 1.0);
+  if (c.sameLook) {
+    EXPECT_LE(MeanDifference(look, drawn), 1.0);
+  }
   History().Undo();
   EXPECT_EQ(AllPages(), before);
   History().Redo();

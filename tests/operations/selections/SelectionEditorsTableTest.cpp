@@ -61,7 +61,7 @@ struct EditorRow {
   std::vector<StoredKey> afterShow;
   Drive drive;
   std::vector<StoredKey> afterChange;
-  std::vector<ShownControl> shownAfterChange;
+  std::vector<ShownControl> shownAfterChange = {};
 };
 
 struct PopupRow {
@@ -324,8 +324,12 @@ class SelectionEditorsTableTest : public OperationEditorTest<FrameworkTest> {
     else
       EXPECT_EQ(dialog->GetControlValue(shown.control), shown.value);
     UIViewObject* control = dialog->GetControl(shown.control);
-    if (shown.enabled >= 0) EXPECT_EQ(control->GetEnabledState() != kStateOff, shown.enabled != 0);
-    if (shown.visible >= 0) EXPECT_EQ(control->GetVisibleState() != kStateOff, shown.visible != 0);
+    if (shown.enabled >= 0) {
+      EXPECT_EQ(control->GetEnabledState() != kStateOff, shown.enabled != 0);
+    }
+    if (shown.visible >= 0) {
+      EXPECT_EQ(control->GetVisibleState() != kStateOff, shown.visible != 0);
+    }
   }
   // Reads the stored keys into a fresh prototype, opens its editor and
   // checks what the controls show and what the operation then stores.

@@ -224,13 +224,21 @@ TEST_F(SelectionEditorsTest, StoredSettingsShowAndChangesComeBackAsTheirKeys) {
     OpenShown(*operation, c.viewId);
     if (HasFatalFailure()) return;
     operation->ToEditor(*dialog);
-    if (c.popup != 0) EXPECT_EQ(Items(c.popup), c.items);
+    if (c.popup != 0) {
+      EXPECT_EQ(Items(c.popup), c.items);
+    }
     for (const Shown& s : c.shown) {
       SCOPED_TRACE(s.id);
       ASSERT_NE(dialog->GetControl(s.id), nullptr);
-      if (s.kind == 'v') EXPECT_EQ(dialog->GetControlValue(s.id), s.value);
-      if (s.kind == 't') EXPECT_EQ(Text(s.id), s.text);
-      if (s.kind == 'e') EXPECT_EQ(dialog->IsControlEnabled(s.id), s.value != 0);
+      if (s.kind == 'v') {
+        EXPECT_EQ(dialog->GetControlValue(s.id), s.value);
+      }
+      if (s.kind == 't') {
+        EXPECT_EQ(Text(s.id), s.text);
+      }
+      if (s.kind == 'e') {
+        EXPECT_EQ(dialog->IsControlEnabled(s.id), s.value != 0);
+      }
     }
     for (const Step& step : c.steps) {
       SCOPED_TRACE(std::to_string(step.control) + (step.typed ? std::string(" typed ") + step.typed : " chosen " + std::to_string(step.chosen)));

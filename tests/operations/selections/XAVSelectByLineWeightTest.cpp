@@ -50,7 +50,9 @@ TEST_F(LineWeightTest, ModesCompareWithTheSelectionTolerance) {
   };
   const std::vector<std::string>* open = nullptr;
   for (const auto& c : cases) {
-    if (open != c.widths) ASSERT_NE(Lines(*(open = c.widths)), nullptr);
+    if (open != c.widths) {
+      ASSERT_NE(Lines(*(open = c.widths)), nullptr);
+    }
     XAVItemWrapper select(new XAVSelectByLineWeight(c.mode, 1.0));
     Run({&select});
     EXPECT_EQ(SubPathBits(), c.bits) << (c.widths == &kFine ? "fine" : "steps") << " mode " << c.mode;
