@@ -171,7 +171,14 @@ ImageSampleRecord* OpenImageSamples(PDEImage image) {
   RunOrCleanUp(
       [&] {
         PDEImageGetAttrs(image, &record->attributes, sizeof record->attributes);
-        PDEElementGetGState(image, &record->graphicState, sizeof record->graphicState);
+        // A soft mask stands on no page and has no graphics state: the
+        // default one serves.
+        const ASInt32 noState = RunInHostFrame(
+            [&] { PDEElementGetGState(image, &record->graphicState, sizeof record->graphicState); });
+        if (noState == kErrPDENoGState)
+          PDEDefaultGState(&record->graphicState, sizeof record->graphicState);
+        else if (noState != 0)
+          ASRaise(noState);
         PDEElementGetMatrix(image, &record->matrix);
         record->colorSpace = ImageColorSpace(image);
         record->filters = CopyImageFilterArray(image);
