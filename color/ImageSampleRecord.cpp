@@ -227,8 +227,11 @@ void CopyImageInterpolateAndStructParents(PDEImage source, PDEImage target) {
   if (!PDEImageIsCosObj(source) || !PDEImageIsCosObj(target)) return;
   const CosObj from = CosStreamDict(ImageCosObj(source));
   const CosObj to = CosStreamDict(ImageCosObj(target));
+  // The new image may live in another Cos document (a new one in the
+  // host's own until it is placed): the values are copied into its own.
   for (const char* key : {"Interpolate", "StructParents"}) {
     const CosObj value = CosDictGet(from, ASAtomFromString(key));
-    if (CosObjGetType(value) != CosNull) CosDictPut(to, ASAtomFromString(key), value);
+    if (CosObjGetType(value) != CosNull)
+      CosDictPut(to, ASAtomFromString(key), CosObjCopy(value, CosObjGetDoc(to), CosObjIsIndirect(value)));
   }
 }

@@ -11,7 +11,6 @@
 #include "operations/actions/XAVChangePageContents.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
-#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "operations/framework/XAVVisitors.h"
@@ -341,9 +340,7 @@ bool XAVChangePageBox::ApplyNewValue(XANode& node) {
   const bool changed = ChangeBox(*page);
   if (fRefused) {
     // Nothing changed, so there is nothing to undo: only the report tells.
-    XAEditContext* edit = XAEditContext::Current();
-    if (edit != nullptr && edit->GetReportTarget() != nullptr && IsEnabled())
-      WriteReportEntry(node, edit->GetReportTarget());
+    ReportUnmadeChange(*this, *this, node);
     return false;
   }
   if (changed && fContentsPosition != 0) {
