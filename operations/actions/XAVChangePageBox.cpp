@@ -332,6 +332,7 @@ XARect XAVChangePageBox::ScaledTarget(XAPage& page) const {
 
 bool XAVChangePageBox::ApplyNewValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
+  fRefused = false;
   if (page == nullptr) return false;
   // A page whose box cannot be written counts as failed in its report entry.
   if (!fIgnoreScaling && !RectSurvivesFixedRounding(ScaledTarget(*page), fTolerance < 0 ? 0.0001 : fTolerance))
