@@ -410,20 +410,23 @@ TEST_F(PlugHostEditActions, RemovedScriptsAndActionsAreReportedFixedAndLeaveNoEm
 
 TEST_F(PlugHostEditActions, RemovedEmptyPagesComeBackInTheirPlacesOnUndo) {
   // Pages 1 and 3 of the five are blank: the first one and one between
-  // others go.
-  const std::string report = RunSaveUndoRedo(FivePages(), {Operation(1043)});
-  EXPECT_NE(report.find("Fixed Removed empty pages (2x)"), std::string::npos) << report;
-  const std::vector<std::string> input = Render(Input());
-  ASSERT_EQ(input.size(), 5u);
-  const std::vector<std::string> kept = {input[1], input[3], input[4]};
-  EXPECT_EQ(Pages(Saved('A')), 3);
-  EXPECT_EQ(Render(Saved('A')), kept);
-  EXPECT_EQ(Pages(Saved('B')), 5);
-  EXPECT_EQ(Render(Saved('B')), input);
-  EXPECT_EQ(Images(Saved('B')), Images(Input()));
-  EXPECT_EQ(Pages(Saved('C')), 3);
-  EXPECT_EQ(Render(Saved('C')), kept);
-  for (char which : {'A', 'B', 'C'}) EXPECT_TRUE(QpdfAccepts(Saved(which))) << which;
+  // others go, tested as blank pages and as pages with nothing inside their
+  // trim box.
+  for (const std::string& operation : {Operation(1043), Operation(1043, "/1 true /2 4")}) {
+    const std::string report = RunSaveUndoRedo(FivePages(), {operation});
+    EXPECT_NE(report.find("Fixed Removed empty pages (2x)"), std::string::npos) << operation << report;
+    const std::vector<std::string> input = Render(Input());
+    ASSERT_EQ(input.size(), 5u);
+    const std::vector<std::string> kept = {input[1], input[3], input[4]};
+    EXPECT_EQ(Pages(Saved('A')), 3) << operation;
+    EXPECT_EQ(Render(Saved('A')), kept) << operation;
+    EXPECT_EQ(Pages(Saved('B')), 5) << operation;
+    EXPECT_EQ(Render(Saved('B')), input) << operation;
+    EXPECT_EQ(Images(Saved('B')), Images(Input())) << operation;
+    EXPECT_EQ(Pages(Saved('C')), 3) << operation;
+    EXPECT_EQ(Render(Saved('C')), kept) << operation;
+    for (char which : {'A', 'B', 'C'}) EXPECT_TRUE(QpdfAccepts(Saved(which))) << operation << which;
+  }
 }
 
 TEST_F(PlugHostEditActions, PageFixesAreUndoneAndRedoneOnEveryPage) {
