@@ -171,7 +171,14 @@ ImageSampleRecord* OpenImageSamples(PDEImage image) {
   RunOrCleanUp(
       [&] {
         PDEImageGetAttrs(image, &record->attributes, sizeof record->attributes);
-        PDEElementGetGState(image, &record->graphicState, sizeof record->graphicState);
+        // A soft mask stands on no page and has no graphics state: the
+        // default one serves.
+        const ASInt32 noState = RunInHostFrame(
+            [&] { PDEElementGetGState(image, &record->graphicState, sizeof record->graphicState); });
+        if (noState == kErrPDENoGState)
+          PDEDefaultGState(&record->graphicState, sizeof record->graphicState);
+        else if (noState != 0)
+          ASRaise(noState);
         PDEElementGetMatrix(image, &record->matrix);
         record->colorSpace = ImageColorSpace(image);
         record->filters = CopyImageFilterArray(image);
@@ -220,8 +227,11 @@ void CopyImageInterpolateAndStructParents(PDEImage source, PDEImage target) {
   if (!PDEImageIsCosObj(source) || !PDEImageIsCosObj(target)) return;
   const CosObj from = CosStreamDict(ImageCosObj(source));
   const CosObj to = CosStreamDict(ImageCosObj(target));
+  // The new image may live in another Cos document (a new one in the
+  // host's own until it is placed): the values are copied into its own.
   for (const char* key : {"Interpolate", "StructParents"}) {
     const CosObj value = CosDictGet(from, ASAtomFromString(key));
-    if (CosObjGetType(value) != CosNull) CosDictPut(to, ASAtomFromString(key), value);
+    if (CosObjGetType(value) != CosNull)
+      CosDictPut(to, ASAtomFromString(key), CosObjCopy(value, CosObjGetDoc(to), CosObjIsIndirect(value)));
   }
 }

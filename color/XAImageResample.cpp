@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
@@ -29,14 +30,112 @@ double Snap(double v) {
   return std::fabs(v - rounded) < kSnap ? rounded : v;
 }
 
+// The size times the scale, at least 1.
+int32_t ScaledSize(int32_t size, double scale) {
+  return std::max(1, Index(std::clamp(size * scale, 0.0, 2147483647.0)));
+}
+
 // Only the size, flag bits 0x1 and 0x2 and no Decode stay.
-void ScaleImageRecord(ImageSampleRecord* record, double scale) {
+void SizeImageRecord(ImageSampleRecord* record, int32_t width, int32_t height) {
   PDEImageAttrs& a = record->attributes;
-  a.width = std::max(1, Index(std::clamp(a.width * scale, 0.0, 2147483647.0)));
-  a.height = std::max(1, Index(std::clamp(a.height * scale, 0.0, 2147483647.0)));
+  a.width = width;
+  a.height = height;
   a.flags &= kPDEImageIsXObject | kPDEImageIsMask;
   std::fill(std::begin(a.decode), std::end(a.decode), 0);
 }
+
+CosObj ImageStreamDict(PDEImage image) {
+  CosObj stream;
+  PDEImageGetCosObj(image, &stream);
+  return CosStreamDict(stream);
+}
+
+// A soft mask with "Matte" holds pre-multiplied colours: it must have the
+// size of its image.
+bool HasMatte(PDEImage mask) {
+  return PDEImageIsCosObj(mask) &&
+         CosObjGetType(CosDictGet(ImageStreamDict(mask), ASAtomFromString("Matte"))) == CosArray;
+}
+
+void CopyMatte(PDEImage from, PDEImage to) {
+  if (!PDEImageIsCosObj(to)) return;
+  const ASAtom matte = ASAtomFromString("Matte");
+  const CosObj value = CosDictGet(ImageStreamDict(from), matte);
+  CosObj target;
+  PDEImageGetCosObj(to, &target);
+  CosDictPut(CosStreamDict(target), matte, CosObjCopy(value, CosObjGetDoc(target), false));
+}
+
+// One image's samples made into a new image element of another size: what
+// the work holds, given back by the destructor (the new image too, unless
+// taken).
+class SampleResampler {
+ public:
+  SampleResampler() = default;
+  SampleResampler(const SampleResampler&) = delete;
+  SampleResampler& operator=(const SampleResampler&) = delete;
+  ~SampleResampler() {
+    Finish();
+    if (fCreated) RunInHostFrame([&] { PDERelease(fCreated); });
+  }
+
+  // Inside a host frame: the new image, of the size that `size` gives for
+  // the image's own (width, height). An image placed on a page takes its
+  // graphics state, clip, soft mask and Decode along; a soft mask has none.
+  template <class Size>
+  PDEImage Run(PDEImage image, int32_t method, bool placed, Size size) {
+    fRecord = OpenImageSamples(image);
+    if (fRecord->sampleStream)
+      fReader = std::make_unique<SampleStreamReader>(fRecord, fRecord->colorSpace, fRecord->sampleStream);
+    else
+      fReader = std::make_unique<SampleMemoryReader>(fRecord, fRecord->colorSpace, fRecord->data);
+    int32_t width = fRecord->attributes.width, height = fRecord->attributes.height;
+    size(width, height);
+    SizeImageRecord(fRecord, width, height);
+    fSpace = ImageColorSpaceForSamples(fRecord->colorSpace);
+
+    fTemp.Open();
+    fWriter = std::make_unique<SampleRowWriter>(fRecord, fSpace, fTemp.OpenWrite());
+    ResampleSamples(fReader.get(), fWriter.get(), method);
+    fWriter->Flush();
+    ASStm data = fTemp.ReopenForReading();
+
+    if (fRecord->filters) AdaptFilterParams(image, fRecord->filters, fRecord->attributes, fSpace);
+    fCreated = PDEImageCreate(&fRecord->attributes, sizeof(PDEImageAttrs), &fRecord->matrix, 0, fSpace,
+                              &fRecord->graphicState.fillColorSpec, fRecord->filters, data, nullptr, 0);
+    CheckAllocation(fCreated);
+    fTemp.Close();
+    if (placed) CopyImageAttributes(image, fCreated, true);
+    CopyImageInterpolateAndStructParents(image, fCreated);
+    return fCreated;
+  }
+
+  // The new image for the caller.
+  PDEImage Take() {
+    Finish();
+    PDEImage created = fCreated;
+    fCreated = nullptr;
+    return created;
+  }
+
+ private:
+  void Finish() {
+    fReader.reset();
+    fWriter.reset();
+    fTemp.Close();
+    if (fSpace) RunInHostFrame([&] { PDERelease(fSpace); });
+    if (fRecord) RunInHostFrame([&] { CloseImageSamples(fRecord); });
+    fSpace = nullptr;
+    fRecord = nullptr;
+  }
+
+  ImageSampleRecord* fRecord = nullptr;
+  std::unique_ptr<ImageSampleBuffer> fReader;
+  std::unique_ptr<SampleRowWriter> fWriter;
+  PDEColorSpace fSpace = nullptr;
+  PDEImage fCreated = nullptr;
+  XATempImageFile fTemp;
+};
 
 }  // namespace
 
@@ -166,12 +265,8 @@ void ResampleSamples(ImageSampleBuffer* reader, ImageSampleBuffer* writer, int32
 int32_t ProcessImageSamples(PDEImage image, const ASFixedMatrix* /*matrix*/, int32_t method,
                             uint32_t targetResolution, uint32_t minimumResolution, PDEImage* newImage) {
   *newImage = nullptr;
-  ImageSampleRecord* record = nullptr;
-  std::unique_ptr<ImageSampleBuffer> reader;
-  std::unique_ptr<SampleRowWriter> writer;
-  PDEColorSpace space = nullptr;
-  PDEImage created = nullptr;
-  XATempImageFile temp;
+  SampleResampler resampled, resampledMask;
+  PDEImage mask = nullptr;
   bool below = false;
 
   const ASInt32 error = RunInHostFrame([&] {
@@ -180,41 +275,30 @@ int32_t ProcessImageSamples(PDEImage image, const ASFixedMatrix* /*matrix*/, int
       below = true;
       return;
     }
-    record = OpenImageSamples(image);
-    if (record->sampleStream)
-      reader = std::make_unique<SampleStreamReader>(record, record->colorSpace, record->sampleStream);
-    else
-      reader = std::make_unique<SampleMemoryReader>(record, record->colorSpace, record->data);
     // No resolution (an image without area): the size stays.
     const double scale = effective > 0 ? double(targetResolution) / double(effective) : 1.0;
-    ScaleImageRecord(record, scale);
-    space = ImageColorSpaceForSamples(record->colorSpace);
-
-    temp.Open();
-    writer = std::make_unique<SampleRowWriter>(record, space, temp.OpenWrite());
-    ResampleSamples(reader.get(), writer.get(), method);
-    writer->Flush();
-    ASStm data = temp.ReopenForReading();
-
-    if (record->filters) AdaptFilterParams(image, record->filters, record->attributes, space);
-    created = PDEImageCreate(&record->attributes, sizeof(PDEImageAttrs), &record->matrix, 0, space,
-                             &record->graphicState.fillColorSpec, record->filters, data, nullptr, 0);
-    CheckAllocation(created);
-    temp.Close();
-    CopyImageAttributes(image, created, true);
-    CopyImageInterpolateAndStructParents(image, created);
+    PDEImageAttrs created{};
+    PDEImage fresh = resampled.Run(image, method, true, [&](int32_t& width, int32_t& height) {
+      width = ScaledSize(width, scale);
+      height = ScaledSize(height, scale);
+    });
+    PDEImageGetAttrs(fresh, &created, sizeof created);
+    // The soft mask came along as it was; one with "Matte" is resampled to
+    // the new size with the image.
+    if (PDEImageHasSMask(image)) mask = PDEImageGetSMask(image);
+    if (mask != nullptr && HasMatte(mask)) {
+      PDEImage freshMask = resampledMask.Run(mask, method, false, [&](int32_t& width, int32_t& height) {
+        width = created.width;
+        height = created.height;
+      });
+      CopyMatte(mask, freshMask);
+      PDEImageSetSMask(fresh, freshMask);
+    }
   });
 
-  reader.reset();
-  writer.reset();
-  temp.Close();
-  if (space) RunInHostFrame([&] { PDERelease(space); });
-  if (record) RunInHostFrame([&] { CloseImageSamples(record); });
-  if (error != 0) {
-    if (created) RunInHostFrame([&] { PDERelease(created); });
-    return error;
-  }
+  if (mask) RunInHostFrame([&] { PDERelease(mask); });
+  if (error != 0) return error;
   if (below) return kResampleBelowMinimum;
-  *newImage = created;
+  *newImage = resampled.Take();
   return 0;
 }

@@ -21,20 +21,13 @@ struct RunKind {
 const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", kRunProfileServiceId};
 const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE]", kRunActionListServiceId};
 
-int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2 || arguments.size() > 3) {
-    context.err << "plughost: usage: " << kind.synopsis << "\n";
-    return kExitUsage;
-  }
+// Calls the plug-in's run service on the front document with the item (an
+// id or a file) and the database (empty: the default one).
+int CallRunService(PlugHostContext& context, const RunKind& kind, const std::string& itemArgument,
+                   const std::string& databaseArgument) {
   HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
   if (table == nullptr) {
     context.err << "plughost: " << kind.command << ": the main plug-in is not loaded\n";
-    return kExitFailed;
-  }
-  try {
-    context.host.App().OpenFile(arguments[0], "");
-  } catch (const HostError&) {
-    context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
     return kExitFailed;
   }
   // Files are named to the plug-in by their full paths; a plain number is an
@@ -44,9 +37,9 @@ int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     return error ? path : full.string();
   };
-  const bool isId = arguments[1].find_first_not_of("0123456789") == std::string::npos;
-  const std::string item = isId ? arguments[1] : absolute(arguments[1]);
-  const std::string database = arguments.size() > 2 ? absolute(arguments[2]) : std::string();
+  const bool isId = itemArgument.find_first_not_of("0123456789") == std::string::npos;
+  const std::string item = isId ? itemArgument : absolute(itemArgument);
+  const std::string database = databaseArgument.empty() ? std::string() : absolute(databaseArgument);
   RunAndReportRequest request{};
   request.item = item.c_str();
   request.database = database.c_str();
@@ -60,6 +53,30 @@ int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::
   if (request.message[0]) context.err << "plughost: " << kind.command << ": " << request.message << "\n";
   return kExitOk;
 }
+
+int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || arguments.size() > 3) {
+    context.err << "plughost: usage: " << kind.synopsis << "\n";
+    return kExitUsage;
+  }
+  try {
+    context.host.App().OpenFile(arguments[0], "");
+  } catch (const HostError&) {
+    context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
+    return kExitFailed;
+  }
+  return CallRunService(context, kind, arguments[1], arguments.size() > 2 ? arguments[2] : std::string());
+}
+
+// In a session: the front document (the report opens in front of it).
+int RunOnFront(PlugHostContext& context, const RunKind& kind, const char* synopsis,
+               const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.size() > 2) {
+    context.err << "plughost: usage: " << synopsis << "\n";
+    return kExitUsage;
+  }
+  return CallRunService(context, kind, arguments[0], arguments.size() > 1 ? arguments[1] : std::string());
+}
 }  // namespace
 
 int RunPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
@@ -68,4 +85,12 @@ int RunPreflightCommand(PlugHostContext& context, const std::vector<std::string>
 
 int RunActionListRunCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
   return RunOn(context, kRunList, arguments);
+}
+
+int RunPreflightOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOnFront(context, kPreflight, "preflight PROFILE [DATABASE]", arguments);
+}
+
+int RunActionListOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOnFront(context, kRunList, "runlist LIST [DATABASE]", arguments);
 }

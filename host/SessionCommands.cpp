@@ -650,6 +650,10 @@ int Echo(PlugHostContext& c, const Args& a) {
 }
 }  // namespace
 
+// On the front document, through the plug-in's run service (RunCommands.cpp).
+int RunPreflightOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunActionListOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+
 const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
   static const std::vector<PlugHostCommand> commands = {
       {"open", "open PATH [TITLE]", "open a PDF file in a document view, in front", &Open},
@@ -692,6 +696,14 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        "send a host notification; arguments: view, pageview, doc, page (of the front view), null or a number",
        &Notify},
       {"echo", "echo TEXT...", "print the text", &Echo},
+      {"preflight", "preflight PROFILE [DATABASE]",
+       "check the front document against a PDF Profile (an id in the profile database or a profile file); the "
+       "report PDF is written and its path printed",
+       &RunPreflightOnFrontCommand},
+      {"runlist", "runlist LIST [DATABASE]",
+       "run an Action List (an id in the Action List database or an Action List file) on the front document as "
+       "one undoable edit; the report PDF is written and its path printed",
+       &RunActionListOnFrontCommand},
   };
   return commands;
 }

@@ -22,7 +22,8 @@ constexpr int32_t kKindKey1 = 1, kBoxKey = 2, kSourceKey = 3, kTargetKey = 5, kR
                   kMirrorKey = 8, kLimitKey = 9, kMarginKey = 10, kToleranceKey = 14, kAlwaysKey = 15,
                   kIgnoreKey = 16;
 constexpr int32_t kSizeRecordKey = 17, kRecordKind = 19, kPageNumberKey = 20, kResizeRecordKey = 23,
-                  kChangedKey = 24, kFailedKey = 26, kFailedListKey = 27;
+                  kChangedKey = 24, kFailedKey = 26, kFailedListKey = 27, kRefusedKey = 33, kRefusedListKey = 34,
+                  kRefusedBoxKey = 35;
 const char* const kBoxWords[6] = {"", "Media", "Crop", "Art", "Trim", "Bleed"};
 const char* const kBoxKeys[6] = {"", "MediaBox", "CropBox", "ArtBox", "TrimBox", "BleedBox"};
 
@@ -30,6 +31,11 @@ const char* const kBoxKeys[6] = {"", "MediaBox", "CropBox", "ArtBox", "TrimBox",
 GRangeList& FailedPages() {
   static GRangeList failed;
   return failed;
+}
+// The pages (from 1) left alone in this run: the rectangle was no box.
+GRangeList& RefusedPages() {
+  static GRangeList refused;
+  return refused;
 }
 
 int32_t TypeCodeOf(int32_t mode, int32_t box) {
@@ -89,6 +95,7 @@ class ChangePageBoxRegistration : public GModule {
   }
   void Exit() override {
     FailedPages().Clear();
+    RefusedPages().Clear();
     SetStarted(false);
   }
 
@@ -111,6 +118,13 @@ bool Within(const XARect& a, const XARect& b, double tolerance) {
 GText SizeText(const XARect& r) {
   char text[80];
   std::snprintf(text, sizeof text, "%lf %lf", r.right - r.left, r.top - r.bottom);
+  return GText(text);
+}
+
+// "(left, bottom, right, top)" with one decimal.
+GText RectText(const XARect& r) {
+  char text[160];
+  std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f, %.1f)", r.left, r.bottom, r.right, r.top);
   return GText(text);
 }
 }  // namespace
@@ -278,8 +292,10 @@ GPtrArray* XAVChangePageBox::GetDependencies() {
 
 void XAVChangePageBox::BeginRun() {
   FailedPages().Clear();
+  RefusedPages().Clear();
   fChangedPages = 0;
   fFailedPages = 0;
+  fRefusedPages = 0;
 }
 
 void XAVChangePageBox::SaveOldValue(XANode& node) {
@@ -316,12 +332,18 @@ XARect XAVChangePageBox::ScaledTarget(XAPage& page) const {
 
 bool XAVChangePageBox::ApplyNewValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
+  fRefused = false;
   if (page == nullptr) return false;
   // A page whose box cannot be written counts as failed in its report entry.
   if (!fIgnoreScaling && !RectSurvivesFixedRounding(ScaledTarget(*page), fTolerance < 0 ? 0.0001 : fTolerance))
     return true;
   const XARect old = fEffective[fBox];
   const bool changed = ChangeBox(*page);
+  if (fRefused) {
+    // Nothing changed, so there is nothing to undo: only the report tells.
+    ReportUnmadeChange(*this, *this, node);
+    return false;
+  }
   if (changed && fContentsPosition != 0) {
     XAVChangePageContents contents(fContentsPosition, 0, old, fBox);
     page->AcceptExecute(contents);
@@ -330,6 +352,7 @@ bool XAVChangePageBox::ApplyNewValue(XANode& node) {
 }
 
 bool XAVChangePageBox::ChangeBox(XAPage& page) {
+  fRefused = false;
   XARect out = ScaledTarget(page);
   if (fMirrorEvenPages && fBox != kMediaBox && (page.GetPageNumber() + 1) % 2 == 0) {
     const double left = fSavedMedia.left + fSavedMedia.right - out.right;
@@ -350,13 +373,21 @@ bool XAVChangePageBox::ChangeBox(XAPage& page) {
     page.RemoveBox(fBox);
     return true;
   }
+  // An empty or inverted rectangle is no box: the page keeps the one it has
+  // (a list's Change MediaBox left at its zero rectangle, say).
+  if (!(out.right > out.left && out.top > out.bottom)) {
+    fRefused = true;
+    fRefusedBox = out;
+    return false;
+  }
   const XARect& reference = fBox == kMediaBox ? fSavedMedia
                             : fAlwaysDefine || fBox == kBleedBox ? fSaved[fBox]
                                                                  : fEffective[fBox];
   if (Within(out, reference, fTolerance)) return false;
   if (fBox != kMediaBox) GrowMediaBoxToContain(page, out);
-  XARect written{};
-  page.SetBox(written, fBox, out);
+  // The page holds the box as the host can write it (16.16 fixed point,
+  // within the media box): that is what the report tells.
+  page.SetBox(fWritten, fBox, out);
   return true;
 }
 
@@ -404,12 +435,22 @@ void XAVChangePageBox::WriteReportEntry(XANode& node, XARecordDatabase* report) 
   auto* page = dynamic_cast<XAPage*>(&node);
   if (report == nullptr || page == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  if (fRefused) {
+    if (!record.IsInt(kRecordOccurrencesKey)) WriteReportHeader(record);
+    RefusedPages().Add(page->GetPageNumber() + 1);
+    GText list;
+    RefusedPages().ToText(list, 0);
+    record.SetText(kRefusedListKey, list);
+    record.SetText(kRefusedBoxKey, RectText(fRefusedBox));
+    record.SetInt(kRefusedKey, ++fRefusedPages);
+    return;
+  }
   WritePageEntry(record, node, true);
   record.SetInt(kRecordKind, fKind);
   if (fMode == kRemoveBox && fBox != kMediaBox)
     record.SetText(kSizeRecordKey, GText(Word(fBox)));
   else
-    record.SetText(kSizeRecordKey, SizeText(fTarget));
+    record.SetText(kSizeRecordKey, SizeText(fWritten));
   record.SetInt(kPageNumberKey, page->GetPageNumber());
   if (fKind == kResize) {
     char text[80];
@@ -442,15 +483,19 @@ bool XAVChangePageBox::Report(XACosDict& record, ReportWriter& writer) {
   }
   const int32_t code = GetTypeCode();
   if (code == 1044) {
-    writer.AddResult(kFixedSeverityText, Text("Changed page size to (%1, %2) points (%3x)", GText(width, 1),
-                                              GText(height, 1), GText(count)));
+    if (count > 0)
+      writer.AddResult(kFixedSeverityText, Text("Changed page size to (%1, %2) points (%3x)", GText(width, 1),
+                                                GText(height, 1), GText(count)));
   } else if (code >= 1045 && code <= 1048) {
     static const char* const kLines[4] = {"Changed crop box to (%1, %2) points (%3x)",
                                           "Changed art box to (%1, %2) points (%3x)",
                                           "Changed trim box to (%1, %2) points (%3x)",
                                           "Changed bleed box to (%1, %2) points (%3x)"};
-    writer.AddResult(kFixedSeverityText, Text(kLines[code - 1045], Text("(%1, %2)", GText(0.0, 1), GText(0.0, 1)),
-                                              Text("(%1, %2)", GText(width, 1), GText(height, 1)), GText(count)));
+    if (count > 0) {
+      writer.AddResult(kFixedSeverityText,
+                       Text(kLines[code - 1045], Text("(%1, %2)", GText(0.0, 1), GText(0.0, 1)),
+                            Text("(%1, %2)", GText(width, 1), GText(height, 1)), GText(count)));
+    }
   } else if (code == 3115 || code == 3116) {
     int32_t changed = count, failed = 0;
     if (!record.GetInt(kChangedKey, changed)) changed = count;
@@ -464,6 +509,12 @@ bool XAVChangePageBox::Report(XACosDict& record, ReportWriter& writer) {
   } else if (code >= 3129 && code <= 3132) {
     writer.AddResult(kFixedSeverityText, Text("%1 Box removed (%2x)", size, GText(count)));
   }
+  GText refusedPages, refusedBox;
+  int32_t refused = 0;
+  if (record.GetInt(kRefusedKey, refused) && refused > 0 && record.GetText(kRefusedListKey, refusedPages) &&
+      record.GetText(kRefusedBoxKey, refusedBox))
+    writer.AddResult(kErrorSeverityText, Text("%1Box not changed on page(s) %2: the rectangle %3 is empty or inverted",
+                                              GText(Word(fBox)), refusedPages, refusedBox));
   if (ReportWriter::IsRecordMode()) writer.ClearResultFlag(kFirstResultFlagId);
   return true;
 }

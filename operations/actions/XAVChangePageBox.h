@@ -55,6 +55,8 @@ class XAVChangePageBox : public XAVPageChange {
  private:
   // The target divided by the page's integer "UserUnit" unless ignored.
   XARect ScaledTarget(XAPage& page) const;
+  // False when nothing was written: the box has the value already, or the
+  // rectangle is empty or inverted (then refused).
   bool ChangeBox(XAPage& page);
   void GrowMediaBoxToContain(XAPage& page, const XARect& r) const;
   void RestoreBox(XAPage& page, int32_t box, const XARect& saved) const;
@@ -78,5 +80,12 @@ class XAVChangePageBox : public XAVPageChange {
   bool fIgnoreScaling;
   int32_t fChangedPages = 0;
   int32_t fFailedPages = 0;
+  // Per run: pages left alone because the rectangle asked for was empty or
+  // inverted.
+  int32_t fRefusedPages = 0;
+  // The page met last: refused, or the box as written (transient).
+  bool fRefused = false;
+  XARect fRefusedBox{0, 0, 0, 0};
+  XARect fWritten{0, 0, 0, 0};
   std::unique_ptr<XAVOperation> fGatherer;
 };

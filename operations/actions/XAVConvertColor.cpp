@@ -254,6 +254,12 @@ bool XAVConvertColor::ApplyToImage(XAElement& element) {
   if (converted) {
     element.GetFillColor(fNewFill);
     fFillConverted = true;
+  } else if (fOldFill.DiffersFromFamily(fTarget)) {
+    // The image needed converting and could not be (a filter the host cannot
+    // write again, say): the report says so, as unsupported.
+    fUnsupported = true;
+    ReportUnmadeChange(*this, *this, element);
+    fUnsupported = false;
   }
   return converted;
 }
@@ -295,17 +301,18 @@ void XAVConvertColor::ReapplyNewValue(XANode& node) {
 void XAVConvertColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (report == nullptr || element == nullptr) return;
+  const int32_t wanted = fUnsupported ? kStatusUnsupported : kStatusConverted;
   XACosDict record = XACosDict::OpenChildAt(report, GetTypeCode(), 0);
   const int32_t instances = record.CountChildren(GetTypeCode());
   for (int32_t i = 0; i < instances; ++i) {
     record.SelectChild(GetTypeCode(), i);
     int32_t status = -1;
-    if (record.GetInt(kRecordValueKey, status) && status == kStatusConverted) {
+    if (record.GetInt(kRecordValueKey, status) && status == wanted) {
       WriteObjectEntry(record, *element, true);
       return;
     }
   }
   XACosDict fresh = XACosDict::OpenChild(report, GetTypeCode(), true);
   WriteObjectEntry(fresh, *element, true);
-  fresh.SetInt(kRecordValueKey, kStatusConverted);
+  fresh.SetInt(kRecordValueKey, wanted);
 }

@@ -45,7 +45,8 @@ class XAVConvertColor : public XAVGraphicChange {
   bool TakePathWhole(XAElement&) const override { return true; }
 
   bool ApplyNewValue(XANode& element) override;
-  // Records of the type code by status (key 17); this action writes status 0.
+  // Records of the type code by status (key 17): 0 converted, 1 an image
+  // that needed converting and could not be.
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
   void RestoreOldValue(XANode& element) override;
   void ReapplyNewValue(XANode& element) override;
@@ -65,6 +66,8 @@ class XAVConvertColor : public XAVGraphicChange {
   XAColor fNewFill{-1.0};
   XAColor fNewStroke{-1.0};
   bool fStrokeConverted = false;
+  // While the element met last is reported as unsupported.
+  bool fUnsupported = false;
   // Cleared in the working operation by Clone, which is const by interface.
   mutable PDEElement fSavedImage = nullptr;
   int32_t fTarget = kColorIndexDeviceCMYK;

@@ -4,6 +4,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/checks/XAVCheckActionDictionaries.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/checks/XAVCheckScope.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -93,8 +94,7 @@ bool XAVRemoveActionDictionaries::Report(XACosDict& record, ReportWriter& writer
   const int32_t count = record.CountChildren(code);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(code, i);
-    int32_t type = 0;
-    const bool fixed = record.GetInt(kRecordActionTypeKey, type) && type == kActionTypeWarning;
+    const bool fixed = IsWarningRecord(record);
     int32_t removed = 0;
     if (!record.GetInt(kRecordOccurrencesKey, removed)) removed = 0;
     writer.AddResultWithNumber(fixed ? kFixedSeverityText : kErrorSeverityText, kResultText, removed);

@@ -26,6 +26,9 @@ class XAVRemoveInvisibleObjects : public XAVRemoveSelection {
   void VisitText(XAElement& run) override;
   // A path without fill or stroke goes.
   void VisitPath(XAElement& path) override;
+  // Every other object paints or holds what paints: it stays (the walk
+  // meets images, forms, shadings and the rest whatever the mask says).
+  void VisitGraphicObject(XAElement&) override {}
 
  protected:
   void WriteRemovalEntry(XAElement& element, XARecordDatabase* report) override;

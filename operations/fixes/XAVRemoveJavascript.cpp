@@ -99,8 +99,7 @@ bool XAVRemoveJavascript::Report(XACosDict& record, ReportWriter& writer) {
   const int32_t count = record.CountChildren(code);
   for (int32_t i = 0; i < count; ++i) {
     record.SelectChild(code, i);
-    int32_t type = 0;
-    const bool fixed = record.GetInt(kRecordActionTypeKey, type) && type == kActionTypeWarning;
+    const bool fixed = IsWarningRecord(record);
     XAObjectRef ref;
     FirstObjectRef(record, ref);
     writer.AddCountedResult(fixed ? kFixedSeverityText : kErrorSeverityText, kResultText, OccurrencesOf(record), 1,

@@ -42,6 +42,8 @@ class XAVRemoveJavascript : public XAVDocumentNodeChange,
 
   void ActionEntry(CosObj container, ASAtom key, CosObj action) override { Remove(container, key, action); }
   void NameTree(CosObj names, ASAtom key, CosObj tree) override { Remove(names, key, tree); }
+  // Emptied additional actions go from their holder as well.
+  void AdditionalActionsEmptied(CosObj holder, ASAtom key, CosObj actions) override { Remove(holder, key, actions); }
 
   struct RemovedEntry {
     CosObj container;

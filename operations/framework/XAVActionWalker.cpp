@@ -74,10 +74,13 @@ void WalkActionEntry(CosObj dict, ASAtom key, XAVJavaScriptWalker& callback) {
   if (IsDict(entry) && ActionUsesJavaScript(entry)) callback.ActionEntry(dict, key, entry);
 }
 
-void WalkAdditionalActions(CosObj aa, XAVJavaScriptWalker& callback) {
+// The holder's "AA" entries; the callback hears when none is left.
+void WalkAdditionalActions(const JavaScriptAtoms& atoms, CosObj holder, XAVJavaScriptWalker& callback) {
+  const CosObj aa = CosDictGet(holder, atoms.aa);
   if (!IsDict(aa)) return;
-  for (const CosDictEntry& e : CosDictEntriesOf(aa))
-    WalkActionEntry(aa, static_cast<ASAtom>(e.key), callback);
+  const std::vector<CosDictEntry> entries = CosDictEntriesOf(aa);
+  for (const CosDictEntry& e : entries) WalkActionEntry(aa, static_cast<ASAtom>(e.key), callback);
+  if (!entries.empty() && CosDictEntriesOf(aa).empty()) callback.AdditionalActionsEmptied(holder, atoms.aa, aa);
 }
 
 // Depth first, each item's children before its own action, siblings in
@@ -130,7 +133,7 @@ void WalkFieldActions(const JavaScriptAtoms& atoms, CosObj catalog, XAVJavaScrip
     seen.Set(CosKey{field}, 0);
     const CosObj subtype = CosDictGet(field, atoms.subtype);
     const bool widget = CosObjGetType(subtype) == CosName && CosNameValue(subtype) == atoms.widget;
-    if (!widget) WalkAdditionalActions(CosDictGet(field, atoms.aa), callback);
+    if (!widget) WalkAdditionalActions(atoms, field, callback);
     push(CosDictGet(field, atoms.kids));
   }
 }
@@ -152,18 +155,35 @@ void XAVCosEntryRemoval::Remove() {
 }
 
 void WalkActionDictionaries(PDDoc document, XAVActionWalker& callback) {
+  // A container to walk, with the holder and key it was first met under.
+  struct Walked {
+    CosObj value;
+    CosObj holder;
+    ASAtom key;
+  };
+  const ASAtom additionalActions = ASAtomFromString("AA"), names = ASAtomFromString("Names");
   CosSet visited;
   CosSet onStack;
-  std::vector<CosObj> stack{CosDocGetRoot(PDDocGetCosDoc(document))};
-  onStack.Set(CosKey{stack.back()}, 0);
-  std::vector<CosObj> pending;
+  std::vector<Walked> stack{Walked{CosDocGetRoot(PDDocGetCosDoc(document)), CosNewNull(), ASAtomNull}};
+  onStack.Set(CosKey{stack.back().value}, 0);
+  std::vector<Child> pending;
   std::vector<Child> children;
   while (!stack.empty()) {
-    CosObj container = stack.back();
+    const Walked walking = stack.back();
     stack.pop_back();
+    CosObj container = walking.value;
     onStack.Remove(CosKey{container});
     const CosObj walked = container;
     CollectChildren(container, children);
+    bool removed = false;
+    // Cuts the child at i; a value of a name tree goes with its name, so
+    // that the tree's pairs stay pairs (i then stands at the name).
+    const auto cut = [&](size_t& i) {
+      RemoveChild(container, children[i], callback);
+      removed = true;
+      if (walking.key == names && children[i].index % 2 == 1 && CosObjGetType(children[i - 1].value) == CosString)
+        RemoveChild(container, children[--i], callback);
+    };
     // From the last child to the first, so that removals by array index
     // leave the indices of the children still to come valid.
     for (size_t i = children.size(); i-- > 0;) {
@@ -172,21 +192,26 @@ void WalkActionDictionaries(PDDoc document, XAVActionWalker& callback) {
         if (*known == kKeepAndAskAgain)
           callback.Classify(child.value);
         else if (*known == kRemoveEntry)
-          RemoveChild(container, child, callback);
+          cut(i);
         continue;
       }
       const int32_t kind = callback.Classify(child.value);
       visited.Set(CosKey{child.value}, kind);
       if (kind == kRemoveEntry)
-        RemoveChild(container, child, callback);
+        cut(i);
       else
-        pending.push_back(child.value);
+        pending.push_back(child);
     }
-    for (CosObj value : pending) {
+    // Additional actions that are all gone leave no empty dictionary.
+    if (removed && walking.key == additionalActions && IsDict(walking.holder) && IsDict(container) &&
+        CosDictEntriesOf(container).empty())
+      RemoveChild(walking.holder, Child{walked, -1, walking.key}, callback);
+    for (const Child& child : pending) {
+      const CosObj value = child.value;
       if (value == walked || onStack.Contains(CosKey{value})) continue;
       const CosType type = CosObjGetType(value);
       if (type != CosDict && type != CosArray && type != CosStream) continue;  // nothing to walk into
-      stack.push_back(value);
+      stack.push_back(Walked{value, container, child.key});
       onStack.Set(CosKey{value}, 0);
     }
     pending.clear();
@@ -224,7 +249,7 @@ void WalkDocumentJavaScript(PDDoc document, XAVJavaScriptWalker& callback) {
     const CosObj tree = CosDictGet(names, atoms.javaScript);
     if (IsDict(tree)) callback.NameTree(names, atoms.javaScript, tree);
   }
-  WalkAdditionalActions(CosDictGet(catalog, atoms.aa), callback);
+  WalkAdditionalActions(atoms, catalog, callback);
   WalkOutlineActions(atoms, CosDictGet(catalog, atoms.outlines), callback);
   WalkActionEntry(catalog, atoms.openAction, callback);
   WalkFieldActions(atoms, catalog, callback);
@@ -232,12 +257,12 @@ void WalkDocumentJavaScript(PDDoc document, XAVJavaScriptWalker& callback) {
 
 void WalkPageActions(CosObj pageDict, XAVJavaScriptWalker& callback) {
   const JavaScriptAtoms atoms;
-  if (IsDict(pageDict)) WalkAdditionalActions(CosDictGet(pageDict, atoms.aa), callback);
+  if (IsDict(pageDict)) WalkAdditionalActions(atoms, pageDict, callback);
 }
 
 void WalkAnnotationActions(CosObj annotDict, XAVJavaScriptWalker& callback) {
   const JavaScriptAtoms atoms;
   if (!IsDict(annotDict)) return;
-  WalkAdditionalActions(CosDictGet(annotDict, atoms.aa), callback);
+  WalkAdditionalActions(atoms, annotDict, callback);
   WalkActionEntry(annotDict, atoms.a, callback);
 }

@@ -46,7 +46,9 @@ class XAVActionWalker {
 };
 
 // Visits every value reachable from the document's catalog; each value is
-// classified once and walked into at most once.
+// classified once and walked into at most once. An additional-actions
+// dictionary ("AA") that the removals left empty goes from its holder too,
+// as one more removal.
 void WalkActionDictionaries(PDDoc document, XAVActionWalker& callback);
 
 class XAVJavaScriptWalker {
@@ -57,6 +59,9 @@ class XAVJavaScriptWalker {
   virtual void ActionEntry(CosObj container, ASAtom key, CosObj action) = 0;
   // The document's "JavaScript" name tree.
   virtual void NameTree(CosObj names, ASAtom key, CosObj tree) = 0;
+  // The holder's additional-actions dictionary, under the key, holds no
+  // entry any more after the walk met it (the callback took them all).
+  virtual void AdditionalActionsEmptied(CosObj /*holder*/, ASAtom /*key*/, CosObj /*actions*/) {}
 };
 
 // True when the value is an action dictionary whose type is JavaScript, or

@@ -5,16 +5,25 @@
 #include "pdfmodel/elements/XAElement.h"
 
 namespace {
-// A change happened: reported when the edit collects a report and the
-// operation is enabled, and kept as a clone in the edit's undo list.
+// Reported when the edit collects a report and the operation is enabled.
+template <class Change>
+void Report(XAEditContext& edit, XAVTarget& operation, Change& change, XANode& node) {
+  if (edit.GetReportTarget() != nullptr && operation.IsEnabled()) change.WriteReportEntry(node, edit.GetReportTarget());
+}
+
+// A change happened: reported, and kept as a clone in the edit's undo list.
 template <class Change>
 void Keep(XAVTarget& operation, Change& change, XANode& node) {
   XAEditContext* edit = XAEditContext::Current();
   if (edit == nullptr) return;
-  if (edit->GetReportTarget() != nullptr && operation.IsEnabled()) change.WriteReportEntry(node, edit->GetReportTarget());
+  Report(*edit, operation, change, node);
   if (XAVOperation* clone = operation.Clone()) edit->RecordChange(clone);
 }
 }  // namespace
+
+void ReportUnmadeChange(XAVTarget& operation, XAVObjectChange& change, XANode& node) {
+  if (XAEditContext* edit = XAEditContext::Current()) Report(*edit, operation, change, node);
+}
 
 void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& element) {
   if (!element.TopBit()) return;

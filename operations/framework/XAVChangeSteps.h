@@ -60,6 +60,9 @@ void RedoOnPage(XAVTarget& operation);
 void ExecuteOnDocument(XAVTarget& operation, XAVDocumentChange& change, XANode& document);
 void UndoOnDocument(XAVTarget& operation);
 void RedoOnDocument(XAVTarget& operation);
+// A change that could not be made (refused, or failed with a reason worth
+// telling): reported as a made one is, but nothing is recorded for undo.
+void ReportUnmadeChange(XAVTarget& operation, XAVObjectChange& change, XANode& node);
 // Opens the record of the operation's type code in the report and writes
 // the target's separate entry for the element.
 void WriteTargetReportEntry(XAVTarget& operation, XARecordDatabase* report, XANode& element);

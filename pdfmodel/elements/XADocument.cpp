@@ -102,15 +102,21 @@ void XADocument::ReleaseCachedPage() {
 
 void XADocument::OnPagesRemoved(int32_t number) {
   if (fCachedPage != nullptr && fCachedPage->GetPageNumber() == number) ReleaseCachedPage();
-  if (fCurrentPage != nullptr && number < fCurrentPage->GetPageNumber()) {
-    fCurrentPage->ResetCaches();
+  if (fCurrentPageNumber < 0) return;
+  if (number == fCurrentPageNumber) {
+    // The current page itself goes: its node must not stand for the page
+    // that takes its place (the one before it when it was the last).
+    ReleaseCurrentPage();
+    if (number > 0 && number >= GetPageCount() - 1) --fCurrentPageNumber;
+  } else if (number < fCurrentPageNumber) {
+    if (fCurrentPage != nullptr) fCurrentPage->ResetCaches();
     --fCurrentPageNumber;
   }
 }
 
 void XADocument::OnPagesInserted(int32_t number) {
-  if (fCurrentPage != nullptr && fCurrentPage->GetPageNumber() >= number) {
-    fCurrentPage->ResetCaches();
+  if (fCurrentPageNumber >= 0 && number <= fCurrentPageNumber) {
+    if (fCurrentPage != nullptr) fCurrentPage->ResetCaches();
     ++fCurrentPageNumber;
   }
 }

@@ -50,7 +50,8 @@ class XADocument : public XANode, public XAFontDocument {
   // other; the next call for another page deletes it.
   XAPage* GetPage(int32_t number);
   void ReleaseCachedPage();
-  // The host's page notifications, for pages removed or inserted at number.
+  // The host's page notifications, for a page about to be removed or
+  // inserted at number.
   void OnPagesRemoved(int32_t number);
   void OnPagesInserted(int32_t number);
   // Drops the annotation lists of both pages when annotations change.

@@ -127,6 +127,7 @@ class XAPage : public XANode, public AtomCosObjCache {
   void SetArtBox(XARect& out, const XARect& r);
   void SetTrimBox(XARect& out, const XARect& r);
   void SetBleedBox(XARect& out, const XARect& r);
+  // Sets box 1 (media) to 5 (bleed); out: the box as the page now holds it.
   void SetBox(XARect& out, int32_t number, const XARect& r);
   void RemoveBox(int32_t number);
   bool GetBoxFromDict(ASAtom key, bool clip, XARect& out) const;

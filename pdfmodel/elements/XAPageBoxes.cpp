@@ -271,7 +271,7 @@ void XAPage::SetBleedBox(XARect& out, const XARect& r) {
 
 void XAPage::SetBox(XARect& out, int32_t number, const XARect& r) {
   switch (number) {
-    case kMediaBox: SetMediaBox(r); out = r; return;
+    case kMediaBox: SetMediaBox(r); GetMediaBox(out); return;
     case kCropBox: SetCropBox(out, r); return;
     case kArtBox: SetArtBox(out, r); return;
     case kTrimBox: SetTrimBox(out, r); return;

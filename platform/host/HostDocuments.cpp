@@ -447,8 +447,16 @@ void HostDocuments::InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASI
           }
         }
     }
-    // Every object the copy brought is new in this document.
-    for (size_t n = highest + 1; n <= q.getObjectCount(); ++n) d.cos->MarkChanged(QPDFObjGen(static_cast<int>(n), 0));
+    // Every object the copy brought is new in this document. Its streams
+    // take their data along now: the source document may be closed before
+    // this one is written.
+    for (size_t n = highest + 1; n <= q.getObjectCount(); ++n) {
+      QPDFObjectHandle copied = q.getObjectByID(static_cast<int>(n), 0);
+      if (copied.isStream())
+        copied.replaceStreamData(copied.getRawStreamData(), copied.getDict().getKey("/Filter"),
+                                 copied.getDict().getKey("/DecodeParms"));
+      d.cos->MarkChanged(QPDFObjGen(static_cast<int>(n), 0));
+    }
     TouchPageTree(d);
   });
   if (hooks_.didInsertPages) hooks_.didInsertPages(doc, afterIndex + 1, afterIndex + count);

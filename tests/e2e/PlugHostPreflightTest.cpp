@@ -272,6 +272,24 @@ TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
   EXPECT_FALSE(std::filesystem::exists(Path("jobs/none.vqz")));
 }
 
+TEST_F(PlugHostPreflight, ASessionChecksItsFrontDocument) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/fonts.vqz"), ProfileFile("Fonts", "/13100 (3)"));
+  Write(Path("jobs/none.txt"), "preflight " + Path("jobs/fonts.vqz") + "\n");
+  PlugHostResult r = RunPlugHost({"run", Path("jobs/none.txt")});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("preflight: no document is open in front"), std::string::npos) << r.err;
+  Write(Path("jobs/session.txt"), "open " + Path("jobs/checked.pdf") + "\npreflight " + Path("jobs/fonts.vqz") +
+                                      "\nviews\npreflight\n");
+  r = RunPlugHost({"run", Path("jobs/session.txt")});
+  // The check ran and its report opened in front; the last line lacks the
+  // profile.
+  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("usage: preflight PROFILE [DATABASE]"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("1. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
+  EXPECT_NE(Text(ReportPath(r)).find("Error\nFont Helvetica is not embedded\n"), std::string::npos);
+}
+
 TEST_F(PlugHostPreflight, ANamedProfileThatIsNoProfileFileIsRefused) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/checked.pdf")});

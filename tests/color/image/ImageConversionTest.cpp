@@ -210,6 +210,21 @@ TEST_F(ImageConversionTest, RgbImagesBecomeCmykAsLittleCmsConvertsThem) {
   EXPECT_EQ(CosIntegerValue(SavedEntry("BitsPerComponent")), 8);
 }
 
+TEST_F(ImageConversionTest, InterpolateAndStructParentsGoAlongIntoTheNewImage) {
+  const std::vector<int> pixels = Grid(3, {0, 90, 255});
+  OpenImage("/Width 9 /Height 3 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true /StructParents 7 "
+            "/Filter /ASCIIHexDecode",
+            Hex(Chars(pixels)), 90, 30);
+  PDEColorSpace target = nullptr;
+  PDEImage converted = nullptr;
+  ASSERT_EQ(ReencodeImageData(image, rgb.c_str(), cmyk.c_str(), kFamilyIndexDeviceCMYK, &target, &converted), 0);
+  ASSERT_NE(converted, nullptr);
+  Keep(target);
+  EXPECT_EQ(Bytes(SaveWithImage(converted)), LittleCms(rgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, pixels, 3, 4));
+  EXPECT_TRUE(CosBooleanValue(SavedEntry("Interpolate")));
+  EXPECT_EQ(CosIntegerValue(SavedEntry("StructParents")), 7);
+}
+
 TEST_F(ImageConversionTest, SixteenAndTwoBitImagesAreConverted) {
   // 16-bit gray: converted by their high bytes, written in both halves.
   OpenImage("/Width 3 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 16", std::string("\x10\x01\x80\x02\xF0\x03", 6),

@@ -206,3 +206,39 @@ TEST_F(ImageResampleDocTest, ImageMasksStayMasks) {
   EXPECT_EQ(Bytes(SaveWithImage(smaller)), Bytes(expected));
   EXPECT_TRUE(CosBooleanValue(SavedEntry("ImageMask")));
 }
+
+TEST_F(ImageResampleDocTest, ASoftMaskWithMatteIsResampledToTheImagesSize) {
+  // A 100 x 100 gradient at 144 per inch over soft masks of its size: with
+  // "Matte" the mask must keep the image's size, without it stays as it is.
+  std::string samples;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) samples += static_cast<char>((x + y) / 2 + 20);
+  const std::string mask = "<< /Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray "
+                           "/BitsPerComponent 8 /Length 10000 >>\nstream\n" +
+                           std::string(10000, '\x80') + "\nendstream";
+  const struct {
+    const char* matte;
+    int maskWidth;
+  } cases[] = {{" /Matte [0]", 50}, {"", 100}};
+  for (const auto& c : cases) {
+    std::string withMatte = mask;
+    withMatte.insert(withMatte.find(" /Length"), c.matte);
+    OpenImage("/Width 100 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R", samples, 50, 50,
+              {withMatte});
+    PDEImage smaller = nullptr;
+    ASSERT_EQ(ProcessImageSamples(image, nullptr, kResampleAverage3x3, 72, 0, &smaller), 0) << c.matte;
+    ASSERT_TRUE(PDEImageHasSMask(smaller));
+    PDEImage newMask = PDEImageGetSMask(smaller);
+    PDEImageAttrs attributes;
+    PDEImageGetAttrs(newMask, &attributes, sizeof attributes);
+    EXPECT_EQ(attributes.width, c.maskWidth) << c.matte;
+    EXPECT_EQ(attributes.height, c.maskWidth) << c.matte;
+    CosObj stream;
+    PDEImageGetCosObj(newMask, &stream);
+    EXPECT_EQ(CosObjGetType(CosDictGet(CosStreamDict(stream), ASAtomFromString("Matte"))) == CosArray,
+              *c.matte != 0);
+    PDERelease(newMask);
+    PDERelease(smaller);
+    EXPECT_EQ(TempImageFiles(), 0);
+  }
+}

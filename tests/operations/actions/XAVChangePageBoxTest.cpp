@@ -86,6 +86,28 @@ TEST_F(ChangePageBoxTest, ResizingAMissingBoxStartsFromTheBoxThePageShows) {
   RunAndUndo(action, "/MediaBox 0 0 200 200 /CropBox - /ArtBox - /TrimBox 5 10 195 190 /BleedBox - ");
 }
 
+TEST_F(ChangePageBoxTest, APageAfterARefusedOneIsCountedByItsOwnOutcome) {
+  // Grown by 20000 points and then narrowed by margins of 20100, the small
+  // first page's box turns inside out and is refused; the large second
+  // page's grown box lies beyond 16.16 fixed point and fails.
+  OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>", Stream("", ""),
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 32000 32000] /Contents 4 0 R >>"});
+  auto* action = new XAVChangePageBox(0.0, 0, 1, 0.1, true, false);
+  action->SetResize(XAVChangePageBox::kResize, 20000, 20000, 2);
+  action->SetMargins(-20100, -20100, -20100, -20100, false);
+  action->SetEnabled(true);
+  Run(action);
+  EXPECT_EQ(Boxes(0), "/MediaBox 0 0 100 100 /CropBox - /ArtBox - /TrimBox - /BleedBox - ");
+  EXPECT_EQ(Boxes(1), "/MediaBox 0 0 32000 32000 /CropBox - /ArtBox - /TrimBox - /BleedBox - ");
+  XACosDict record = XACosDict::OpenChildAt(records_.get(), 1044, 0);
+  int32_t refused = 0, failed = 0;
+  EXPECT_TRUE(record.GetInt(33, refused));
+  EXPECT_EQ(refused, 1);
+  EXPECT_TRUE(record.GetInt(26, failed));
+  EXPECT_EQ(failed, 1);
+}
+
 TEST_F(ChangePageBoxTest, RemovingABoxAndPuttingItBack) {
   OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /ArtBox [5 5 100 100] /Contents 4 0 R >>",

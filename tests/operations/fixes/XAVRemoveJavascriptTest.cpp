@@ -65,8 +65,8 @@ TEST_F(RemoveActionsTest, JavascriptGoesFromEveryPlaceAndComesBack) {
   QPDFObjectHandle annots = page.getKey("/Annots");
   ASSERT_EQ(annots.getArrayNItems(), 2);
   EXPECT_FALSE(Has(annots.getArrayItem(0), "/A")) << "a chain that reaches a script goes whole";
-  EXPECT_FALSE(Has(annots.getArrayItem(1).getKey("/AA"), "/Fo"));
-  EXPECT_FALSE(Has(catalog.getKey("/AcroForm").getKey("/Fields").getArrayItem(0).getKey("/AA"), "/K"))
+  EXPECT_FALSE(Has(annots.getArrayItem(1), "/AA")) << "additional actions left empty go as well";
+  EXPECT_FALSE(Has(catalog.getKey("/AcroForm").getKey("/Fields").getArrayItem(0), "/AA"))
       << "the field that is no widget loses its script too";
   EXPECT_EQ(after.find("/JavaScript"), std::string::npos);
   // The document, the page and both annotations.
@@ -89,16 +89,16 @@ TEST_F(RemoveActionsTest, ActionDictionariesGoFromEveryPlaceAndComeBack) {
   const std::string after = DocumentText();
   QPDFObjectHandle catalog = Catalog();
   EXPECT_FALSE(Has(catalog, "/OpenAction"));
-  EXPECT_FALSE(Has(catalog.getKey("/AA"), "/WC"));
-  EXPECT_FALSE(Has(catalog.getKey("/AA"), "/WS")) << "typed as an action";
+  EXPECT_FALSE(Has(catalog, "/AA")) << "both actions went, typed as an action or not, and the emptied entry too";
   EXPECT_TRUE(Has(catalog.getKey("/Outlines").getKey("/First"), "/Dest"));
   EXPECT_FALSE(Has(catalog.getKey("/Outlines").getKey("/First"), "/A"));
   QPDFObjectHandle page = PageDict();
   EXPECT_FALSE(Has(page.getKey("/AA"), "/O"));
   EXPECT_TRUE(Has(page.getKey("/AA"), "/C")) << "a rendition is none of the classic actions";
   EXPECT_FALSE(Has(page.getKey("/Annots").getArrayItem(0), "/A"));
-  // The name tree's value went as an array element: the key stays alone.
-  EXPECT_EQ(catalog.getKey("/Names").getKey("/JavaScript").getKey("/Names").getArrayNItems(), 1);
+  EXPECT_FALSE(Has(page.getKey("/Annots").getArrayItem(1), "/AA"));
+  // The name tree's value went with its name: the tree's pairs stay pairs.
+  EXPECT_EQ(catalog.getKey("/Names").getKey("/JavaScript").getKey("/Names").getArrayNItems(), 0);
   // 7 (met twice), 8, 12, 14, 15, 16, 17 and 20: each counted once.
   EXPECT_EQ(Reported(kRemoveActionDictionariesCode), 8);
   EXPECT_TRUE(QpdfAccepts());

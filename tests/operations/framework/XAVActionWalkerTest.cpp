@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pdfmodel/cos/CosUtilities.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 #include "tests/support/ToolOutput.h"
 
@@ -105,6 +106,41 @@ TEST_F(ActionWalkerTest, ArrayElementsAreRemovedFromTheEndAndRestoredInReverse) 
   EXPECT_EQ(walker.removals[2]->index, 0);
   for (auto it = walker.removals.rbegin(); it != walker.removals.rend(); ++it) (*it)->Restore();
   EXPECT_EQ(Tags(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+TEST_F(ActionWalkerTest, EmptiedAdditionalActionsAndNamesOfRemovedValuesGoToo) {
+  // The page's additional actions hold only actions that go; the link keeps
+  // one; the name tree's first value goes with its name.
+  PDDoc d = Open({"<< /Type /Catalog /Pages 2 0 R /Names << /JavaScript << /Names [(a) << /S /JavaScript >> "
+                  "(b) << /S /URI /T /b >>] >> >> >>",
+                  kPages,
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /AA << /O << /S /JavaScript >> "
+                  "/C << /S /JavaScript >> >> /Annots [4 0 R] >>",
+                  "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /AA << /E << /S /JavaScript >> "
+                  "/X << /S /URI /T /x >> >> >>"});
+  ASSERT_NE(d, nullptr);
+  const CosObj tree = CosDictGet(CosDictGet(CosDictGet(Catalog(d), ASAtomFromString("Names")),
+                                            ASAtomFromString("JavaScript")),
+                                 ASAtomFromString("Names"));
+  const CosObj pageActions = CosDictGet(Obj(d, 3), ASAtomFromString("AA"));
+  RemovingWalker walker("JavaScript");
+  WalkActionDictionaries(d, walker);
+  EXPECT_FALSE(CosDictKnown(Obj(d, 3), ASAtomFromString("AA")));
+  const CosObj linkActions = CosDictGet(Obj(d, 4), ASAtomFromString("AA"));
+  EXPECT_FALSE(CosDictKnown(linkActions, ASAtomFromString("E")));
+  EXPECT_TRUE(CosDictKnown(linkActions, ASAtomFromString("X")));
+  ASSERT_EQ(CosArrayLength(tree), 2);
+  EXPECT_EQ(Tags(tree), (std::vector<std::string>{"?", "b"}));
+  // Two actions of the page and its emptied entry, the link's action, the
+  // tree's value and its name.
+  ASSERT_EQ(walker.removals.size(), 6u);
+  for (auto it = walker.removals.rbegin(); it != walker.removals.rend(); ++it) (*it)->Restore();
+  EXPECT_TRUE(CosObjEqual(CosDictGet(Obj(d, 3), ASAtomFromString("AA")), pageActions));
+  EXPECT_EQ(CosDictEntriesOf(pageActions).size(), 2u);
+  EXPECT_TRUE(CosDictKnown(linkActions, ASAtomFromString("E")));
+  ASSERT_EQ(CosArrayLength(tree), 4);
+  EXPECT_EQ(CosObjGetType(CosArrayGet(tree, 0)), CosString);
+  EXPECT_EQ(CosObjGetType(CosArrayGet(tree, 1)), CosDict);
 }
 
 TEST_F(ActionWalkerTest, StreamDictionariesAreWalkedAndCyclesEnd) {

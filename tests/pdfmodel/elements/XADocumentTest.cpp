@@ -76,6 +76,25 @@ TEST_F(XADocumentTest, PageNotificationsMoveTheCurrentPage) {
   EXPECT_EQ(WidthOf(model.GetPage(3)), 103);
 }
 
+TEST_F(XADocumentTest, TheRemovedCurrentPageGivesWayToThePageInItsPlace) {
+  XADocument model(d);
+  // Pages of widths 100 to 104; the second is current and goes.
+  model.SetCurrentPage(1);
+  model.GetCurrentPage();
+  model.OnPagesRemoved(1);
+  PDDocDeletePages(d, 1, 1, nullptr, nullptr);
+  EXPECT_EQ(WidthOf(model.GetPage(1)), 102);
+  EXPECT_EQ(WidthOf(model.GetCurrentPage()), 102);
+  EXPECT_EQ(WidthOf(model.GetPage(0)), 100);
+  // The last page, current, goes: the one before it is current.
+  model.SetCurrentPage(3);
+  model.OnPagesRemoved(3);
+  PDDocDeletePages(d, 3, 3, nullptr, nullptr);
+  EXPECT_EQ(model.GetPageCount(), 3);
+  EXPECT_EQ(WidthOf(model.GetCurrentPage()), 103);
+  EXPECT_EQ(model.GetCurrentPage(), model.GetPage(2));
+}
+
 TEST_F(XADocumentTest, AnnotationListsAreBuiltAgainAfterAChange) {
   XADocument model(d);
   model.SetCurrentPage(0);
