@@ -17,6 +17,7 @@
 #include "binding/PagePDEContentCalls.h"
 #include "platform/host/HostElements.h"
 #include "tests/platform/host/HostRenderTestBase.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
@@ -504,6 +505,25 @@ TEST_F(HostEditTest, TextRunsAreSplitRemovedAndAddedByIndex) {
   PDPageReleasePDEContent(page, gHostBinding.extension);
   PDPageRelease(page);
   PDDocClose(doc);
+}
+
+// A run split where TJ moved the pen (a word gap) keeps the gap in what is
+// written: each part stands where it stood. Split in between, the parts
+// keep following each other.
+TEST_F(HostEditTest, RunsSplitAtAWordGapKeepTheirPlaces) {
+  const std::string in = WritePage(TempPath("gap.pdf"), "BT /Helv 20 Tf 10 100 Td [(ab) -1000 (cdef)] TJ ET");
+  const std::string out = RoundTrip(in, TempPath("gap-split.pdf"), [](PDEContent content) {
+    PDEText text = PDEContentGetElem(content, 0);
+    PDETextSplitRunAt(text, 4);  // between "cd" and "ef"
+    PDETextSplitRunAt(text, 2);  // at the gap
+    ASSERT_EQ(PDETextGetNumRuns(text), 3);
+  });
+  // "ab" is 22.24 points wide; the gap adds 20.
+  const std::string words = ToolOutput("pdftotext -bbox '" + out + "' - 2>/dev/null");
+  EXPECT_NE(words.find("xMin=\"10.000000\""), std::string::npos) << words;
+  EXPECT_NE(words.find("xMin=\"52.240000\""), std::string::npos) << words;
+  EXPECT_NE(words.find(">cdef</word>"), std::string::npos) << words;
+  EXPECT_EQ(Render(out), Render(in));
 }
 
 TEST_F(HostEditTest, BadHandlesRaiseHostErrors) {
