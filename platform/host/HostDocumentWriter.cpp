@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
+#include <vector>
 
 namespace {
 std::string ReadWholeFile(const std::string& path) {
@@ -78,6 +80,35 @@ std::string HexOf(const std::string& bytes) {
 
 void PutBigEndian(std::string& out, unsigned long long v, int width) {
   for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The changed objects and every object they refer to, however deeply, that
+// the file does not hold yet (made since it was read, or copied in from
+// another document): an update that left those out would refer to objects
+// it never wrote.
+std::set<QPDFObjGen> WithNewReferences(QPDF& q, const std::set<QPDFObjGen>& changed) {
+  std::set<QPDFObjGen> all = changed;
+  const std::map<QPDFObjGen, QPDFXRefEntry> inFile = q.getXRefTable();
+  std::vector<QPDFObjectHandle> todo;
+  for (const QPDFObjGen& og : changed) todo.push_back(q.getObject(og));
+  while (!todo.empty()) {
+    QPDFObjectHandle o = todo.back();
+    todo.pop_back();
+    if (o.isStream()) o = o.getDict();
+    std::vector<QPDFObjectHandle> items;
+    if (o.isArray())
+      items = o.getArrayAsVector();
+    else if (o.isDictionary())
+      for (const auto& [key, value] : o.ditems()) items.push_back(value);
+    for (QPDFObjectHandle& item : items) {
+      if (!item.isIndirect()) {
+        todo.push_back(item);
+      } else if (!inFile.count(item.getObjGen()) && !item.isNull() && all.insert(item.getObjGen()).second) {
+        todo.push_back(item);
+      }
+    }
+  }
+  return all;
 }
 }  // namespace
 
@@ -361,7 +392,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   if (!file.empty() && file.back() != '\n' && file.back() != '\r') out += "\n";
   const long long base = static_cast<long long>(file.size() - header);
   std::map<int, std::pair<long long, int>> entries;
-  for (const QPDFObjGen& og : doc_.cos->Changed()) {
+  for (const QPDFObjGen& og : WithNewReferences(q, doc_.cos->Changed())) {
     QPDFObjectHandle o = q.getObject(og);
     entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
     out += ObjectText(og.getObj(), og.getGen(), o);

@@ -526,6 +526,48 @@ TEST_F(HostEditTest, RunsSplitAtAWordGapKeepTheirPlaces) {
   EXPECT_EQ(Render(out), Render(in));
 }
 
+// The objects an edit brings into a document (here an ExtGState of another
+// document, which the written content copies in) reach the file with the
+// revision that refers to them.
+TEST_F(HostEditTest, AnIncrementalSaveWritesTheObjectsAnEditBroughtIn) {
+  const std::string path = WritePage(TempPath("incremental.pdf"), "0 0 1 rg 10 10 50 50 re f");
+  const std::string original = ReadFileBytes(path);
+  PDDoc doc = Open(path);
+  PDDoc other = PDDocCreate();
+  const CosDoc otherCos = PDDocGetCosDoc(other);
+  CosObj half = CosNewDict(otherCos, true, 1);
+  CosDictPut(half, ASAtomFromString("ca"), CosNewFixed(otherCos, false, fixedOne / 2));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEElement square = PDEContentGetElem(content, 0);
+  PDEGraphicState gs;
+  PDEElementGetGState(square, &gs, sizeof gs);
+  PDEExtGState state = PDEExtGStateCreate(half);
+  gs.extGState = state;
+  gs.wasSetFlags |= kPDEExtGStateWasSet;
+  PDEElementSetGState(square, &gs, sizeof gs);
+  PDERelease(state);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  PDDocClose(other);
+  const std::string saved = ReadFileBytes(path);
+  ASSERT_GT(saved.size(), original.size());
+  EXPECT_EQ(saved.compare(0, original.size(), original), 0);  // a revision was appended
+  QPDF q;
+  q.processFile(path.c_str());
+  QPDFObjectHandle firstPage = q.getAllPages().at(0);
+  QPDFObjectHandle states = firstPage.getKey("/Resources").getKey("/ExtGState");
+  ASSERT_TRUE(states.isDictionary());
+  for (auto& [name, value] : states.ditems())
+    EXPECT_TRUE(value.isDictionary()) << name << " refers to an object the file does not hold";
+  const std::array<int, 3> blue = Pixel(Render(path), 35, 265);
+  EXPECT_NEAR(blue[0], 128, 2);  // half of the blue square over white
+  EXPECT_EQ(blue[2], 255);
+}
+
 TEST_F(HostEditTest, BadHandlesRaiseHostErrors) {
   EXPECT_EQ(ErrorOf([&] { PDEContentGetNumElems(reinterpret_cast<PDEContent>(0x7fffffff)); }), kErrPDEBadObject);
   PDEPath path = PDEPathCreate();
