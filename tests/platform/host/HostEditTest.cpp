@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDSysFontCalls.h"
@@ -551,11 +552,22 @@ TEST_F(HostEditTest, AnIncrementalSaveWritesTheObjectsAnEditBroughtIn) {
   PDPageReleasePDEContent(page, gHostBinding.extension);
   PDPageRelease(page);
   Save(doc, PDSaveIncremental);
-  PDDocClose(doc);
-  PDDocClose(other);
   const std::string saved = ReadFileBytes(path);
   ASSERT_GT(saved.size(), original.size());
   EXPECT_EQ(saved.compare(0, original.size(), original), 0);  // a revision was appended
+  const std::string first = TempPath("incremental-first.pdf");
+  std::ofstream(first, std::ios::binary) << saved;
+  // The next revision holds only what changed since: what the first wrote
+  // stands in the file.
+  page = PDDocAcquirePage(doc, 0);
+  PDPageSetRotate(page, 90);
+  PDPageRelease(page);
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  PDDocClose(other);
+  const std::string second = ReadFileBytes(path);
+  ASSERT_GT(second.size(), saved.size());
+  EXPECT_EQ(second.find("/ca", saved.size()), std::string::npos) << second.substr(saved.size());
   QPDF q;
   q.processFile(path.c_str());
   QPDFObjectHandle firstPage = q.getAllPages().at(0);
@@ -563,7 +575,7 @@ TEST_F(HostEditTest, AnIncrementalSaveWritesTheObjectsAnEditBroughtIn) {
   ASSERT_TRUE(states.isDictionary());
   for (auto& [name, value] : states.ditems())
     EXPECT_TRUE(value.isDictionary()) << name << " refers to an object the file does not hold";
-  const std::array<int, 3> blue = Pixel(Render(path), 35, 265);
+  const std::array<int, 3> blue = Pixel(Render(first), 35, 265);
   EXPECT_NEAR(blue[0], 128, 2);  // half of the blue square over white
   EXPECT_EQ(blue[2], 255);
 }
