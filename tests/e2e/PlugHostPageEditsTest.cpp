@@ -243,3 +243,52 @@ TEST_F(PlugHostPageEdits, TextSplitsKeepTheTextAndTheFileWhole) {
     }
   }
 }
+
+// Make Mask from the Edit menu with a text first: the word leaves the
+// content and clips what follows; Undo puts the page back as it was and
+// Redo masks it again, each written back and saved.
+TEST_F(PlugHostPageEdits, AMaskMadeOfTextIsUndoneAndRedone) {
+  const std::string original = Path("mask.pdf");
+  Write(original, HandWrittenPdf({
+                      "<< /Type /Catalog /Pages 2 0 R >>",
+                      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R "
+                      "/Resources << /Font << /F1 5 0 R >> >> >>",
+                      StreamObject("", "q 2 0 0 2 20 100 cm BT /F1 40 Tf 0 0 Td (Hello) Tj ET Q\n"
+                                       "0 0 1 rg 10 90 380 100 re f 1 0 0 rg 10 10 100 60 re f"),
+                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
+                  }));
+  const HostRgbImage before = Render(original);
+  constexpr const char* kMakeMask = "menu KWEL:Dorvane_MaskMake\n";
+  // Blue where the letters are not (between the rows of "H"), red below.
+  auto at = [](const HostRgbImage& page, int x, int y) {
+    const unsigned char* p = page.At(x, 300 - y);
+    return std::vector<int>(p, p + 3);
+  };
+  const std::vector<int> blue{0, 0, 255}, red{255, 0, 0}, white{255, 255, 255};
+  ASSERT_EQ(at(before, 30, 180), blue);
+  ASSERT_EQ(at(before, 50, 40), red);
+
+  const std::string masked = Path("masked.pdf");
+  PlugHostResult r = Edit(original, kMakeMask, masked);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(masked);
+  const HostRgbImage maskedLook = Render(masked);
+  EXPECT_EQ(at(maskedLook, 30, 180), white);
+  EXPECT_EQ(at(maskedLook, 50, 40), white);
+
+  const std::string undone = Path("undone.pdf");
+  r = Edit(original, std::string(kMakeMask) + kUndo, undone);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Undo failed"), std::string::npos) << r.out;
+  ExpectSound(undone);
+  ExpectLooksLike(undone, before);
+  EXPECT_EQ(Text(undone), Text(original));
+
+  const std::string redone = Path("redone.pdf");
+  r = Edit(original, std::string(kMakeMask) + kUndo + kRedo, redone);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
+  ExpectSound(redone);
+  ExpectLooksLike(redone, maskedLook);
+}
