@@ -53,13 +53,17 @@ GBytes ClipboardItemName() {
   return GBytes((std::string(kClipboardItemPrefix) + std::to_string(GetClipboardState().counter)).c_str());
 }
 
+// Content walks visit the clips and their elements for this bit.
+constexpr uint32_t kWalkClips = 0x2;
+
 // Change Matrix over a whole content: every graphic element moves, a path
 // and a form as a whole (by their matrices), a text run by run, and what
-// containers and layers hold with them.
+// containers and layers hold with them; the clips move with what they clip
+// (each clip once).
 class ContentMatrixChange : public XAVChangeMatrix {
  public:
   explicit ContentMatrixChange(const double matrix[6]) : XAVChangeMatrix(matrix, 0, 1) {}
-  uint32_t GetObjectMask() const override { return kElementKind | kPathKind | kFormKind; }
+  uint32_t GetObjectMask() const override { return kElementKind | kPathKind | kFormKind | kWalkClips; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool EnterLayers() const override { return true; }
   bool EnterForm(XAElement&) const override { return false; }
@@ -361,7 +365,6 @@ namespace {
 // those inside marked-content containers and groups, and the objects of
 // their clips (each clip before what it clips), so that a copy keeps the
 // clips; not what forms hold, which is never selected.
-constexpr uint32_t kWalkClips = 0x2;
 constexpr uint32_t kSelectableKinds = kSubPathKind | kTextRunKind | kImageKind | kFormKind | kXObjectKind |
                                       kPostScriptKind | kShadingElementKind | kWalkClips;
 class PageObjectCollector : public XAVItemTest {

@@ -645,7 +645,13 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
     } else if (pageSelection) {
       // Operations without a command of their own on the selection visit the
       // page as in a page run; the selected flags limit them to the selection.
+      // The visit may replace the selected elements (a split text makes its
+      // runs anew): the list lets go of them first and is read again from
+      // the marks, which stay on the page's elements, afterwards.
+      XASelection* selection = XASelection::GetCurrentRaw();
+      if (selection) Forget(*selection);
       VisitCurrentPageWith(*item, certified);
+      if (selection && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
     }
     SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
     progress.Step(0, 1);

@@ -57,6 +57,7 @@ void AddMissing(CosObj d, bool all) {
   if (all || (!Known(d, "UCR") && !Known(d, "UCR2"))) CosDictPut(d, A("UCR2"), gDefaults.UCR2);
   if (all || (!Known(d, "TR") && !Known(d, "TR2"))) CosDictPut(d, A("TR2"), gDefaults.TR2);
   put("HT", gDefaults.HT);
+  if (gDefaults.transparencyInherited) return;
   put("AIS", CosNewBoolean(doc, 0, gDefaults.AIS));
   put("BM", gDefaults.BM);
   put("ca", CosNewFixed(doc, 0, gDefaults.ca));
@@ -157,14 +158,21 @@ CosObj CompleteExtGStateDict(CosObj source) {
 }
 
 void CompleteExtGState(PDEGraphicState* gstate, ASInt32* changed) {
-  if (gstate->extGState != nullptr) {
-    CosObj source;
-    PDEExtGStateGetCosObj(gstate->extGState, &source);
-    const CosObj completed = CompleteExtGStateDict(source);
+  auto keep = [gstate](CosObj completed) {
     auto& kept = CompletedExtGStates()[completed];
     if (kept == nullptr) kept = PDEExtGStateCreate(completed);
     PDEAcquire(kept);
     gstate->extGState = kept;
+  };
+  if (gstate->extGState != nullptr) {
+    CosObj source;
+    PDEExtGStateGetCosObj(gstate->extGState, &source);
+    keep(CompleteExtGStateDict(source));
+  } else if (gDefaults.transparencyInherited) {
+    // The default state of this context, which names no transparency.
+    const CosObj d = CosNewDict(GetScratchCosDoc(), 1, 8);
+    AddMissing(d, true);
+    keep(GetScratchObjectPool()->Intern(d));
   } else {
     if (gDefaultExtGState == nullptr) {
       const CosObj d = CosNewDict(GetScratchCosDoc(), 1, 8);

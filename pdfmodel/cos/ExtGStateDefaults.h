@@ -20,6 +20,12 @@ struct ExtGStateDefaults {
   ASFixed ca = fixedOne;
   ASFixed CA = fixedOne;
   CosObj SMask;
+  // Set while the children of a form that is no transparency group are
+  // built: the alpha constants, blend mode, soft mask and alpha source in
+  // force where the form is drawn hold inside it, so a completion leaves
+  // out those its source does not state (a default there would override
+  // them).
+  bool transparencyInherited = false;
 };
 
 void CompleteExtGState(PDEGraphicState* gstate, ASInt32* changed);

@@ -73,12 +73,18 @@ PDEFilterArray ReadFilters(CosObj stream) {
 // also when it fails.
 class FormBuildScope {
  public:
-  explicit FormBuildScope(CosObj formExtGState)
+  FormBuildScope(CosObj formExtGState, bool transparencyGroup)
       : fMap(GetCurrentElementMap()), fMapping(IsElementMapping()) {
     GetExtGStateDefaults(fDefaults);
-    // Only the device parameters pass on: the transparency ones act on the
-    // form as a whole.
+    // The device parameters pass on as defaults. The transparency ones act
+    // on a transparency group as a whole and start anew inside it; inside
+    // any other form they stay in force, so the children must not restate
+    // them.
     ExtGStateDefaultsFromDict(formExtGState, true);
+    ExtGStateDefaults inside;
+    GetExtGStateDefaults(inside);
+    inside.transparencyInherited = !transparencyGroup;
+    SetExtGStateDefaults(inside);
     ClearExtGStateCache();
   }
   ~FormBuildScope() {
@@ -341,13 +347,14 @@ XAContent* XAForm::GetContent() const {
     // The inner graphics states are completed from the form's own ExtGState
     // while they are built; the completions cached for the enclosing
     // content do not hold inside, nor do the inner ones outside.
-    FormBuildScope scope(formExtGState);
+    FormBuildScope scope(formExtGState, IsTransparent());
     fContent = new XAContent(host, GetPageNumber(), doc);
+    fContent->SetOwner(const_cast<XAForm*>(this));
+    // The inner elements take what the form states and they do not, their
+    // states completed in the form's context as they were built.
+    XAVInheritGState inherit(&gs);
+    fContent->AcceptExecute(inherit);
   }
-  fContent->SetOwner(const_cast<XAForm*>(this));
-  // The inner elements take what the form states and they do not.
-  XAVInheritGState inherit(&gs);
-  fContent->AcceptExecute(inherit);
   double m[6];
   PageMatrix(m);
   if (!IsIdentity(m)) const_cast<XAForm*>(this)->TransformContent(m);

@@ -249,9 +249,18 @@ void XATextRun::GetMatrix(ASFixedMatrix& out) const {
   GetTextMatrix(out);
 }
 
+XAMatrix XATextRun::PlacementMatrix() const {
+  ASFixedMatrix placement{fixedOne, 0, 0, fixedOne, 0, 0};
+  if (fHost != nullptr) PDEElementGetMatrix(fHost, &placement);
+  return FixedMatrixToXAMatrix(placement);
+}
+
 void XATextRun::GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const {
-  ASFixedMatrix m;
-  GetMatrix(m);
+  ASFixedMatrix text;
+  GetMatrix(text);
+  XAMatrix toSpace = FixedMatrixToXAMatrix(text);
+  toSpace.Concat(PlacementMatrix());
+  const ASFixedMatrix m = XAMatrixToFixed(toSpace);
   const ASFixedPoint origin{0, 0};
   ASFixedPoint advance{0, 0};
   PDETextGetAdvance(GetHostText(), kPDETextRun, fRun, &advance);
@@ -295,12 +304,19 @@ void XATextRun::GetCharBBox(ASInt32 charIndex, ASFixedRect& out) const {
 bool XATextRun::ConcatMatrix(const double t[6]) {
   ASFixedMatrix fixed;
   GetMatrix(fixed);
-  const ASFixed in[6] = {fixed.a, fixed.b, fixed.c, fixed.d, fixed.h, fixed.v};
-  double m[6];
-  FixedMatrixToDoubles(in, m);
-  const double r[6] = {m[0] * t[0] + m[1] * t[2],        m[0] * t[1] + m[1] * t[3],
-                       m[2] * t[0] + m[3] * t[2],        m[2] * t[1] + m[3] * t[3],
-                       m[4] * t[0] + m[5] * t[2] + t[4], m[4] * t[1] + m[5] * t[3] + t[5]};
+  const XAMatrix text = FixedMatrixToXAMatrix(fixed);
+  // The change is given in the space the text lies in, the text matrix maps
+  // into the space of the text's own matrix P: the run takes P x t x P^-1,
+  // so that a move of n points moves it n points whatever P is.
+  const XAMatrix placement = PlacementMatrix();
+  XAMatrix inverse = placement;
+  inverse.Invert();
+  XAMatrix moved = text;
+  moved.Concat(placement);
+  moved.Concat(XAMatrix::FromArray(t));
+  moved.Concat(inverse);
+  double r[6];
+  moved.ToArray(r);
   ASFixed out[6];
   DoubleMatrixToFixed(r, out);
   const ASFixedMatrix result{out[0], out[1], out[2], out[3], out[4], out[5]};

@@ -147,7 +147,8 @@ class XATextRun : public XAElement {
   bool SetFont(XAFont font, bool convert);
   // The run made again with the bytes and font, keeping its states.
   void ReplaceText(const GBytes& bytes, XAFont font);
-  // The run's origin and the end of its advance, in the text's space.
+  // The run's origin and the end of its advance, in the space the text
+  // lies in (that of its box).
   void GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const;
   // The run's matrix (the real one while parked) with its font size folded
   // in, and the point size it gives (see GetRunSizedMatrix).
@@ -156,6 +157,9 @@ class XATextRun : public XAElement {
 
  private:
   class RealTextMatrix;
+  // The host text's own matrix: the transformation it was shown under, from
+  // the space its text matrices place the runs in to the space it lies in.
+  XAMatrix PlacementMatrix() const;
   void Park();
   void Unpark();
   void ParkColor(XAColor*& slot, bool fill);

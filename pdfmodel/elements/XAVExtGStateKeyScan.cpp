@@ -50,13 +50,10 @@ void XAVExtGStateKeyScan::ExecuteAnyGraphic(XAElement& e) {
 }
 
 void XAVExtGStateKeyScan::ExecuteForm(XAElement& form) {
-  CosObj stream = CosNewNull();
-  PDEFormGetCosObj(form.GetHostElement(), &stream);
-  if (CosObjGetType(stream) != CosStream) return;
-  if (CosObjGetType(CosDictGet(CosStreamDict(stream), Atom("Group"))) == CosNull) return;
+  if (form.IsMapped()) return;
   CosObj dict;
   form.GetExtGStateDict(dict, false);
-  Scan(dict, false);
+  Scan(dict, true);
 }
 
 void XAVExtGStateKeyScan::Scan(CosObj d, bool tallyTransfer) {

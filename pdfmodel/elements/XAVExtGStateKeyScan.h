@@ -18,8 +18,9 @@ class XAVExtGStateKeyScan : public XANodeVisitor {
     return kShadingElementKind | kFormKind | kImageKind | kTextRunKind | kSubPathKind | kElementKind;
   }
   void ExecuteAnyGraphic(XAElement& e) override;
-  // Scanned only when the form's stream has a Group, and never for the
-  // transfer tally.
+  // A form answers no graphics state of its own, yet the one in force where
+  // it is drawn (opacity, blend mode, transfer) applies to all it paints,
+  // whether or not the form is a transparency group: it is scanned too.
   void ExecuteForm(XAElement& form) override;
   // The keys that kept their defaults, in table order, then TR2 and TR when
   // only Default transfers were seen.

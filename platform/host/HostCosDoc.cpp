@@ -110,6 +110,19 @@ const std::map<int, int>& HostCosDoc::ObjectStreams() {
   return objectStreams_;
 }
 
+std::set<QPDFObjGen>& HostCosDoc::FileObjects() {
+  if (!inFileRead_) {
+    inFileRead_ = true;
+    try {
+      for (const auto& [og, entry] : qpdf_->getXRefTable())
+        if (entry.getType() != 0) inFile_.insert(og);
+    } catch (const std::exception&) {
+      inFile_.clear();
+    }
+  }
+  return inFile_;
+}
+
 const std::string& HostCosDoc::KeepString(CosObj obj, std::string value) {
   std::string& slot = strings_[obj.b];
   if (slot != value) slot = std::move(value);
@@ -138,6 +151,8 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
   qpdf_->setSuppressWarnings(true);
   memoryFile_ = std::move(bytes);
   qpdf_->processMemoryFile(description.c_str(), memoryFile_.data(), memoryFile_.size());
+  inFile_.clear();
+  inFileRead_ = false;
   return *qpdf_;
 }
 

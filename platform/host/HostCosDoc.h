@@ -68,6 +68,13 @@ class HostCosDoc {
   // Object number -> object stream number, of the file as opened or saved.
   const std::map<int, int>& ObjectStreams();
   void ResetObjectStreams(std::map<int, int> map) { objectStreams_ = std::move(map); objectStreamsRead_ = true; }
+  // Whether the document's file, as opened or last saved, holds the object:
+  // an appended revision must add the objects it refers to that it does not.
+  bool InFile(QPDFObjGen og) { return FileObjects().count(og) != 0; }
+  // After a whole save the file holds exactly these; after an appended
+  // revision it holds these as well.
+  void SetInFile(std::set<QPDFObjGen> objects) { inFile_ = std::move(objects); inFileRead_ = true; }
+  void AddInFile(QPDFObjGen og) { FileObjects().insert(og); }
 
   // Bytes kept alive for CosStringValue answers.
   const std::string& KeepString(CosObj obj, std::string value);
@@ -100,6 +107,9 @@ class HostCosDoc {
   std::set<QPDFObjGen> uncompressed_;
   std::map<int, int> objectStreams_;
   bool objectStreamsRead_ = false;
+  std::set<QPDFObjGen>& FileObjects();
+  std::set<QPDFObjGen> inFile_;
+  bool inFileRead_ = false;
   std::unordered_map<ASUns32, std::string> strings_;
   std::unordered_map<std::string, CosObj> keyNames_;
   std::vector<QPDFObjectHandle> fonts_;

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
+#include <vector>
 
 namespace {
 std::string ReadWholeFile(const std::string& path) {
@@ -78,6 +80,35 @@ std::string HexOf(const std::string& bytes) {
 
 void PutBigEndian(std::string& out, unsigned long long v, int width) {
   for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The changed objects and every object they refer to, however deeply, that
+// the file does not hold yet (made since it was read, or copied in from
+// another document): an update that left those out would refer to objects
+// it never wrote.
+std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGen>& changed) {
+  QPDF& q = doc.Qpdf();
+  std::set<QPDFObjGen> all = changed;
+  std::vector<QPDFObjectHandle> todo;
+  for (const QPDFObjGen& og : changed) todo.push_back(q.getObject(og));
+  while (!todo.empty()) {
+    QPDFObjectHandle o = todo.back();
+    todo.pop_back();
+    if (o.isStream()) o = o.getDict();
+    std::vector<QPDFObjectHandle> items;
+    if (o.isArray())
+      items = o.getArrayAsVector();
+    else if (o.isDictionary())
+      for (const auto& [key, value] : o.ditems()) items.push_back(value);
+    for (QPDFObjectHandle& item : items) {
+      if (!item.isIndirect()) {
+        todo.push_back(item);
+      } else if (!doc.InFile(item.getObjGen()) && !item.isNull() && all.insert(item.getObjGen()).second) {
+        todo.push_back(item);
+      }
+    }
+  }
+  return all;
 }
 }  // namespace
 
@@ -325,6 +356,10 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   HostWriteFileAtomically(target, out, "");
   doc_.cos->ResetObjectStreams({});
+  std::set<QPDFObjGen> inFile;
+  for (const auto& [number, o] : reached) inFile.insert(o.getObjGen());
+  if (encrypt.isIndirect()) inFile.insert(encrypt.getObjGen());
+  doc_.cos->SetInFile(std::move(inFile));
 }
 
 HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
@@ -361,7 +396,8 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   if (!file.empty() && file.back() != '\n' && file.back() != '\r') out += "\n";
   const long long base = static_cast<long long>(file.size() - header);
   std::map<int, std::pair<long long, int>> entries;
-  for (const QPDFObjGen& og : doc_.cos->Changed()) {
+  const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed());
+  for (const QPDFObjGen& og : written) {
     QPDFObjectHandle o = q.getObject(og);
     entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
     out += ObjectText(og.getObj(), og.getGen(), o);
@@ -432,9 +468,10 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   } else {
     HostWriteFileAtomically(target, file, out);
   }
-  // What was written now stands outside object streams.
+  // What was written now stands in the file, outside object streams.
   std::map<int, int> streams = doc_.cos->ObjectStreams();
   for (const auto& [n, e] : entries) streams.erase(n);
+  for (const QPDFObjGen& og : written) doc_.cos->AddInFile(og);
   doc_.cos->ResetObjectStreams(std::move(streams));
   return HostSaveKind::kAppended;
 }

@@ -580,15 +580,21 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
   run.codes.resize(static_cast<size_t>(g.offset));
   tail.kerns.clear();
   std::vector<std::pair<ASInt32, double>> head;
+  // An adjustment right before the character is in its origin, where the
+  // tail now starts.
+  bool adjustedAtSplit = false;
   for (const auto& kern : run.kerns) {
     if (kern.first < g.offset) head.push_back(kern);
     else if (kern.first > g.offset) tail.kerns.emplace_back(kern.first - g.offset, kern.second);
+    else adjustedAtSplit = true;
   }
   run.kerns = head;
   tail.readMatrix = HostMatrix{1, 0, 0, 1, x, y}.Then(HostRunMatrix(run));
   tail.textMatrix = tail.readMatrix.Fixed();
   tail.parsedMatrix = tail.textMatrix;
-  tail.follows = true;  // shown right after the head, as it was
+  // Shown right after the head, as it was, unless the pen moved between
+  // them (a word space set by TJ): then the tail keeps its own position.
+  tail.follows = !adjustedAtSplit;
   E().Acquire(tail.font);
   E().AcquireGState(tail.gstate);
   text.runs.insert(text.runs.begin() + g.run + 1, std::move(tail));

@@ -25,3 +25,8 @@ inline std::string HandWrittenPdf(const std::vector<std::string>& objects, const
   return pdf + "trailer\n<< /Size " + size + " /Root 1 0 R" + extraTrailer + " >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
 }
+
+// A stream object of a hand-written PDF.
+inline std::string StreamObject(const std::string& dict, const std::string& data) {
+  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}

@@ -13,10 +13,6 @@
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 
-inline std::string StreamObject(const std::string& dict, const std::string& data) {
-  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 class CosPageTest : public CosTest {
  protected:
   static constexpr const char* kContent =

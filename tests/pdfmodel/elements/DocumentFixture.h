@@ -28,10 +28,6 @@ class TestPageNode : public XANode {
 };
 
 // A stream object of a hand-written PDF.
-inline std::string StreamObject(const std::string& dict, const std::string& data) {
-  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 // The page model's engine runs for each test, so that its modules make
 // their atoms and callbacks with the test's own host.
 class DocumentTest : public CosTest {

@@ -91,21 +91,23 @@ TEST_F(ContentVisitorsTest, TransferTallyMovesThroughItsStates) {
   EXPECT_EQ(mapped.GetTransferState(), 0);
 }
 
-TEST_F(ContentVisitorsTest, OnlyFormsWithAGroupAreScannedAndNeverForTransfers) {
+// The state in force where a form is drawn acts on all the form paints,
+// transparency group or not: its keys and transfer count like any element's.
+TEST_F(ContentVisitorsTest, FormsAreScannedWhereTheyAreDrawnWithOrWithoutAGroup) {
   const std::string form = " /Length 12 >>\nstream\n0 0 5 5 re f\nendstream";
-  OpenPage("/ExtGState << /G0 << /TK false /TR /Identity >> >> /XObject << /Fm0 5 0 R /Fm1 6 0 R >>",
-           "q /G0 gs /Fm0 Do Q q /G0 gs /Fm1 Do Q",
+  OpenPage("/ExtGState << /G0 << /TK false /TR /Identity >> /G1 << /ca 0.5 >> >> /XObject << /Fm0 5 0 R /Fm1 6 0 R >>",
+           "q /G0 gs /Fm0 Do Q q /G1 gs /Fm1 Do Q",
            {"<< /Type /XObject /Subtype /Form /BBox [0 0 5 5] /Group << /S /Transparency >>" + form,
             "<< /Type /XObject /Subtype /Form /BBox [0 0 5 5]" + form});
   ASSERT_EQ(PDEContentGetNumElems(content), 2);
   FormElement grouped(Element(0)), plain(Element(1));
-  XAVExtGStateKeyScan withoutGroup;
-  plain.AcceptExecute(withoutGroup);
-  EXPECT_EQ(Keys(withoutGroup), (Names{"BM", "CA", "ca", "AIS", "SMask", "TK"}));
   XAVExtGStateKeyScan withGroup;
   grouped.AcceptExecute(withGroup);
   EXPECT_EQ(Keys(withGroup), (Names{"BM", "CA", "ca", "AIS", "SMask"}));
-  EXPECT_EQ(withGroup.GetTransferState(), 0);
+  EXPECT_EQ(withGroup.GetTransferState(), 2);
+  XAVExtGStateKeyScan withoutGroup;
+  plain.AcceptExecute(withoutGroup);
+  EXPECT_EQ(Keys(withoutGroup), (Names{"BM", "CA", "AIS", "SMask", "TK"}));
 }
 
 TEST_F(ContentVisitorsTest, IntentsDoNotLeakIntoLaterElements) {

@@ -252,6 +252,44 @@ TEST_F(XAFormTest, InnerElementsAreCompletedFromTheFormsExtGState) {
   EXPECT_FALSE(after.OP);
 }
 
+// Inside a form that is no transparency group, the alpha, blend mode and
+// soft mask in force where it is drawn hold on: its elements state only
+// those their own ExtGState gives (a stated default would override them),
+// while a transparency group's elements start from the defaults, stated.
+// Both get the device parameters completed.
+TEST_F(XAFormTest, OnlyATransparencyGroupsElementsStateTheTransparencyDefaults) {
+  const std::string inner = "0 0 1 rg 0 0 40 40 re f /Half gs 50 50 40 40 re f";
+  const std::string resources = "/Resources << /ExtGState << /Half << /ca 0.5 >> >> >>";
+  ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>",
+                  "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>",
+                  "<< /Type /Page /Parent 2 0 R /Resources << /XObject << /Fm 4 0 R /Gr 5 0 R >> "
+                  "/ExtGState << /Alpha << /ca 0.5 /BM /Multiply >> >> >> /Contents 6 0 R >>",
+                  PageStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] " + resources, inner),
+                  PageStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> " +
+                                 resources,
+                             inner),
+                  PageStream("", "q /Alpha gs /Fm Do Q q /Alpha gs /Gr Do Q")}),
+            nullptr);
+  struct Stated : XANodeVisitor {
+    uint32_t GetObjectKindMask() const override { return kElementKind | kFormKind; }
+    void ExecuteForm(XAElement& e) override { group = static_cast<XAForm&>(e).IsTransparent(); }
+    void ExecuteAnyGraphic(XAElement& e) override {
+      CosObj d;
+      e.GetExtGStateDict(d, false);
+      auto known = [&](const char* key) { return CosDictKnown(d, ASAtomFromString(key)) != 0; };
+      std::string keys;
+      for (const char* key : {"ca", "CA", "BM", "AIS", "SMask", "OP", "HT"})
+        if (known(key)) keys += std::string(keys.empty() ? "" : " ") + key;
+      (group ? inGroup : inForm).push_back(keys);
+    }
+    bool group = false;
+    std::vector<std::string> inForm, inGroup;
+  } seen;
+  Page(0).AcceptExecute(seen);
+  EXPECT_EQ(seen.inForm, (std::vector<std::string>{"OP HT", "ca OP HT"}));
+  EXPECT_EQ(seen.inGroup, (std::vector<std::string>{"ca CA BM AIS SMask OP HT", "ca CA BM AIS SMask OP HT"}));
+}
+
 // A clone that drops its clip wraps a form of its own: writing the clone's
 // content back leaves the form that both pages shared as it was.
 TEST_F(XAFormTest, DroppingTheClipGivesTheFormItsOwnXObject) {

@@ -182,6 +182,33 @@ TEST_F(TextRunTest, SpacingWidensTheBoxToTheBaseline) {
   EXPECT_GT(spaced.right, plain.right);
 }
 
+// A text shown under a transformation keeps it as its own matrix; a move
+// given in the page's space moves the run by as much on the page, and its
+// baseline lies where its box is.
+TEST_F(TextRunTest, UnderATransformationAMoveIsInThePagesSpace) {
+  for (const char* cm : {"2 0 0 2 40 60", "0 1.5 -1.5 0 120 40", "1 0 0.5 1 30 90"}) {
+    SCOPED_TRACE(cm);
+    ClosePage();
+    OpenTextPage(std::string("q ") + cm + " cm BT /F1 10 Tf 0 0 Td (Moved) Tj ET Q");
+    XATextRun run(Text(0), 0);
+    ASFixedRect before, after;
+    run.GetBBox(before);
+    const double move[6] = {1, 0, 0, 1, 5, -7};
+    run.ConcatMatrix(move);
+    run.GetBBox(after);
+    EXPECT_NEAR(FixedToDouble(after.left - before.left), 5, 0.01);
+    EXPECT_NEAR(FixedToDouble(after.right - before.right), 5, 0.01);
+    EXPECT_NEAR(FixedToDouble(after.bottom - before.bottom), -7, 0.01);
+    EXPECT_NEAR(FixedToDouble(after.top - before.top), -7, 0.01);
+    ASFixedPoint start, end;
+    run.GetBaselinePoints(start, end);
+    double m[6];
+    std::sscanf(cm, "%lf %lf %lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]);
+    EXPECT_NEAR(FixedToDouble(start.h), m[4] + 5, 0.01);
+    EXPECT_NEAR(FixedToDouble(start.v), m[5] - 7, 0.01);
+  }
+}
+
 TEST_F(TextRunTest, RenderModesReachTheSavedPage) {
   XATextRun type3(Text(2), 0), hello(Text(0), 0);
   type3.SetRenderMode(3);

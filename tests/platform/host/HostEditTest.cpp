@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDSysFontCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "platform/host/HostElements.h"
 #include "tests/platform/host/HostRenderTestBase.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
@@ -504,6 +506,78 @@ TEST_F(HostEditTest, TextRunsAreSplitRemovedAndAddedByIndex) {
   PDPageReleasePDEContent(page, gHostBinding.extension);
   PDPageRelease(page);
   PDDocClose(doc);
+}
+
+// A run split where TJ moved the pen (a word gap) keeps the gap in what is
+// written: each part stands where it stood. Split in between, the parts
+// keep following each other.
+TEST_F(HostEditTest, RunsSplitAtAWordGapKeepTheirPlaces) {
+  const std::string in = WritePage(TempPath("gap.pdf"), "BT /Helv 20 Tf 10 100 Td [(ab) -1000 (cdef)] TJ ET");
+  const std::string out = RoundTrip(in, TempPath("gap-split.pdf"), [](PDEContent content) {
+    PDEText text = PDEContentGetElem(content, 0);
+    PDETextSplitRunAt(text, 4);  // between "cd" and "ef"
+    PDETextSplitRunAt(text, 2);  // at the gap
+    ASSERT_EQ(PDETextGetNumRuns(text), 3);
+  });
+  // "ab" is 22.24 points wide; the gap adds 20.
+  const std::string words = ToolOutput("pdftotext -bbox '" + out + "' - 2>/dev/null");
+  EXPECT_NE(words.find("xMin=\"10.000000\""), std::string::npos) << words;
+  EXPECT_NE(words.find("xMin=\"52.240000\""), std::string::npos) << words;
+  EXPECT_NE(words.find(">cdef</word>"), std::string::npos) << words;
+  EXPECT_EQ(Render(out), Render(in));
+}
+
+// The objects an edit brings into a document (here an ExtGState of another
+// document, which the written content copies in) reach the file with the
+// revision that refers to them.
+TEST_F(HostEditTest, AnIncrementalSaveWritesTheObjectsAnEditBroughtIn) {
+  const std::string path = WritePage(TempPath("incremental.pdf"), "0 0 1 rg 10 10 50 50 re f");
+  const std::string original = ReadFileBytes(path);
+  PDDoc doc = Open(path);
+  PDDoc other = PDDocCreate();
+  const CosDoc otherCos = PDDocGetCosDoc(other);
+  CosObj half = CosNewDict(otherCos, true, 1);
+  CosDictPut(half, ASAtomFromString("ca"), CosNewFixed(otherCos, false, fixedOne / 2));
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  PDEElement square = PDEContentGetElem(content, 0);
+  PDEGraphicState gs;
+  PDEElementGetGState(square, &gs, sizeof gs);
+  PDEExtGState state = PDEExtGStateCreate(half);
+  gs.extGState = state;
+  gs.wasSetFlags |= kPDEExtGStateWasSet;
+  PDEElementSetGState(square, &gs, sizeof gs);
+  PDERelease(state);
+  EXPECT_TRUE(PDPageSetPDEContent(page, gHostBinding.extension));
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  Save(doc, PDSaveIncremental);
+  const std::string saved = ReadFileBytes(path);
+  ASSERT_GT(saved.size(), original.size());
+  EXPECT_EQ(saved.compare(0, original.size(), original), 0);  // a revision was appended
+  const std::string first = TempPath("incremental-first.pdf");
+  std::ofstream(first, std::ios::binary) << saved;
+  // The next revision holds only what changed since: what the first wrote
+  // stands in the file.
+  page = PDDocAcquirePage(doc, 0);
+  PDPageSetRotate(page, 90);
+  PDPageRelease(page);
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  PDDocClose(other);
+  const std::string second = ReadFileBytes(path);
+  ASSERT_GT(second.size(), saved.size());
+  EXPECT_EQ(second.find("/ca", saved.size()), std::string::npos) << second.substr(saved.size());
+  QPDF q;
+  q.processFile(path.c_str());
+  QPDFObjectHandle firstPage = q.getAllPages().at(0);
+  QPDFObjectHandle states = firstPage.getKey("/Resources").getKey("/ExtGState");
+  ASSERT_TRUE(states.isDictionary());
+  for (auto& [name, value] : states.ditems())
+    EXPECT_TRUE(value.isDictionary()) << name << " refers to an object the file does not hold";
+  const std::array<int, 3> blue = Pixel(Render(first), 35, 265);
+  EXPECT_NEAR(blue[0], 128, 2);  // half of the blue square over white
+  EXPECT_EQ(blue[2], 255);
 }
 
 TEST_F(HostEditTest, BadHandlesRaiseHostErrors) {
