@@ -58,7 +58,7 @@ bool OpenFile(PlugHostContext& context, const std::string& path, OpenedDoc& open
   auto fileSys = Entry<ASGetDefaultFileSysProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetDefaultFileSys)();
   try {
     // The command line names files as the file system does (UTF-8).
-    ASPathName name = host.Files().NewPath(path);
+    ASPathName name = host.Files().NewPath(FullPath(path));
     opened.doc = Entry<PDDocOpenProc>(host, kPDModelHFTName, kPDModelSel_PDDocOpen)(name, fileSys, nullptr, true);
     host.Files().ReleasePath(name);
   } catch (const HostError& e) {

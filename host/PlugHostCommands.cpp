@@ -1,5 +1,7 @@
 #include "host/PlugHostCommands.h"
 
+#include <filesystem>
+
 int RunListCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
@@ -48,4 +50,10 @@ const PlugHostCommand* FindPlugHostCommand(const std::string& name) {
   for (const PlugHostCommand& command : PlugHostCommands())
     if (command.name == name) return &command;
   return nullptr;
+}
+
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error || path.empty() ? path : full.lexically_normal().string();
 }

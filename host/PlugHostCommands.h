@@ -29,4 +29,9 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 const std::vector<PlugHostCommand>& PlugHostCommands();
+
+// A file named on the command line or in a script, taken from the working
+// folder as the system's file dialogs hand out full paths: the plug-ins keep
+// it and name it again later (report links, a database beside it).
+std::string FullPath(const std::string& path);
 const PlugHostCommand* FindPlugHostCommand(const std::string& name);

@@ -1,7 +1,6 @@
 // plughost preflight and runlist: a PDF file opened in a view and checked
 // against a PDF Profile, or run through an Action List, as a user does from
 // the list toolbars; the report PDF is written and its path printed.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,10 @@ int CallRunService(PlugHostContext& context, const RunKind& kind, const std::str
     context.err << "plughost: " << kind.command << ": the main plug-in is not loaded\n";
     return kExitFailed;
   }
-  // Files are named to the plug-in by their full paths; a plain number is an
-  // id within the database.
-  const auto absolute = [](const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.string();
-  };
+  // A plain number is an id within the database.
   const bool isId = itemArgument.find_first_not_of("0123456789") == std::string::npos;
-  const std::string item = isId ? itemArgument : absolute(itemArgument);
-  const std::string database = databaseArgument.empty() ? std::string() : absolute(databaseArgument);
+  const std::string item = isId ? itemArgument : FullPath(itemArgument);
+  const std::string database = databaseArgument.empty() ? std::string() : FullPath(databaseArgument);
   RunAndReportRequest request{};
   request.item = item.c_str();
   request.database = database.c_str();
@@ -60,7 +53,7 @@ int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::
     return kExitUsage;
   }
   try {
-    context.host.App().OpenFile(arguments[0], "");
+    context.host.App().OpenFile(FullPath(arguments[0]), "");
   } catch (const HostError&) {
     context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
     return kExitFailed;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -107,7 +106,7 @@ void PrintView(PlugHostContext& c, HostDocView& doc, size_t index) {
 int Open(PlugHostContext& c, const Args& a) {
   return Run(c, "open", [&] {
     Count(a, 1, 2, "open PATH [TITLE]");
-    HostDocView& doc = App(c).OpenFile(a[0], a.size() > 1 ? a[1] : "");
+    HostDocView& doc = App(c).OpenFile(FullPath(a[0]), a.size() > 1 ? a[1] : "");
     c.out << "opened " << Shown(doc.title) << " with " << App(c).PageCount(*doc.pageView) << " pages\n";
   });
 }
@@ -144,7 +143,7 @@ int Save(PlugHostContext& c, const Args& a) {
       c.out << "saved " << Shown(doc.title) << "\n";
     } else {
       if (!layer.saveAs) Fail("this host cannot save");
-      layer.saveAs(doc.pdDoc, a[0]);
+      layer.saveAs(doc.pdDoc, FullPath(a[0]));
       c.out << "saved " << Shown(doc.title) << " as " << a[0] << "\n";
     }
   });
@@ -513,7 +512,7 @@ std::string Steps(const std::string& answer) {
   while (std::getline(in, step, ',')) {
     if (!IsStep(step)) return std::string();
     if (step.rfind("draw:", 0) == 0)
-      step = "draw:" + std::filesystem::absolute(step.substr(5)).lexically_normal().string();
+      step = "draw:" + FullPath(step.substr(5));
     out += (out.empty() ? "" : ",") + step;
   }
   return answer.empty() || answer.back() == ',' ? std::string() : out;
@@ -538,7 +537,7 @@ int Dialog(PlugHostContext& c, const Args& a) {
     if (!steps.empty())
       answer = steps;
     else if (answer != "cancel" && !answer.empty())
-      answer = std::filesystem::absolute(answer).lexically_normal().string();
+      answer = FullPath(answer);
     if (!type.empty()) answer = answer.empty() ? type : type + " " + answer;
     if (!StandInScriptDialogAnswer(answer)) Fail("the answer could not be kept under the stand-in's root");
     c.out << "the next dialog will be answered " << Quoted(answer) << "\n";

@@ -149,6 +149,11 @@ TEST_F(PlugHostPreflight, AProfileFileChecksFontsImagesAndTrimSizeIntoAReportPdf
   }
   // The profile's name, author and company head the file information.
   EXPECT_NE(text.find("Profile\nCreated by\nPress\nTests\nTarlemo\n"), std::string::npos) << text;
+  // The document's dates in local time (08:00 UTC on the 14th falls on the
+  // 13th to the 15th wherever the test runs); the missing ModDate is the
+  // creation date.
+  const std::regex date(R"(December 1[345], 2026 - \d\d:\d\d:\d\d\n)");
+  EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), date), std::sregex_iterator()), 2) << text;
 }
 
 TEST_F(PlugHostPreflight, ADocumentWithoutProblemsGetsAReportWithoutErrorLines) {
@@ -265,6 +270,11 @@ TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
   PlugHostResult r = RunPlugHost({"preflight", relative("jobs/checked.pdf"), relative("jobs/fonts.vqz")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(Text(ReportPath(r)).find("Error\nFont Helvetica is not embedded\n"), std::string::npos);
+  // The report's links name the checked file from the report's folder, as
+  // when it was named by its full path.
+  const std::vector<GoToLink> links = GoToLinks(ReportPath(r), Path("qdf.pdf"));
+  ASSERT_FALSE(links.empty());
+  for (const GoToLink& link : links) EXPECT_EQ(link.file, "../jobs/checked.pdf");
   // A profile file that is not there is not made either.
   PlugHostResult missing = RunPlugHost({"preflight", relative("jobs/checked.pdf"), relative("jobs/none.vqz")});
   EXPECT_EQ(missing.exitCode, 1) << missing.out << missing.err;
