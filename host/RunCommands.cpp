@@ -1,6 +1,7 @@
-// plughost preflight and runlist: a PDF file opened in a view and checked
-// against a PDF Profile, or run through an Action List, as a user does from
-// the list toolbars; the report PDF is written and its path printed.
+// plughost preflight and runlist: a PDF Profile checks the front document, or
+// an Action List runs on it, as a user does from the list toolbars; the
+// report PDF is written and its path printed. The commands of the command
+// line open a PDF file first; those of a session take the document in front.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,26 +16,21 @@
 namespace {
 struct RunKind {
   const char* command;
-  const char* synopsis;
+  const char* fileSynopsis;
+  const char* frontSynopsis;
   int32_t service;
 };
-const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", kRunProfileServiceId};
-const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE]", kRunActionListServiceId};
+const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", "preflight PROFILE [DATABASE]",
+                         kRunProfileServiceId};
+const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE]", "runlist LIST [DATABASE]",
+                       kRunActionListServiceId};
 
-int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2 || arguments.size() > 3) {
-    context.err << "plughost: usage: " << kind.synopsis << "\n";
-    return kExitUsage;
-  }
+// Runs the profile or list (the first argument) with its optional database on
+// the front document through the main plug-in's service.
+int RunOnFront(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
   HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
   if (table == nullptr) {
     context.err << "plughost: " << kind.command << ": the main plug-in is not loaded\n";
-    return kExitFailed;
-  }
-  try {
-    context.host.App().OpenFile(arguments[0], "");
-  } catch (const HostError&) {
-    context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
     return kExitFailed;
   }
   // Files are named to the plug-in by their full paths; a plain number is an
@@ -44,9 +40,9 @@ int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     return error ? path : full.string();
   };
-  const bool isId = arguments[1].find_first_not_of("0123456789") == std::string::npos;
-  const std::string item = isId ? arguments[1] : absolute(arguments[1]);
-  const std::string database = arguments.size() > 2 ? absolute(arguments[2]) : std::string();
+  const bool isId = arguments[0].find_first_not_of("0123456789") == std::string::npos;
+  const std::string item = isId ? arguments[0] : absolute(arguments[0]);
+  const std::string database = arguments.size() > 1 ? absolute(arguments[1]) : std::string();
   RunAndReportRequest request{};
   request.item = item.c_str();
   request.database = database.c_str();
@@ -60,12 +56,46 @@ int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::
   if (request.message[0]) context.err << "plughost: " << kind.command << ": " << request.message << "\n";
   return kExitOk;
 }
+
+int RunOnFile(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || arguments.size() > 3) {
+    context.err << "plughost: usage: " << kind.fileSynopsis << "\n";
+    return kExitUsage;
+  }
+  try {
+    context.host.App().OpenFile(arguments[0], "");
+  } catch (const HostError&) {
+    context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
+    return kExitFailed;
+  }
+  return RunOnFront(context, kind, {arguments.begin() + 1, arguments.end()});
+}
+
+int RunOnFrontDocument(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.size() > 2) {
+    context.err << "plughost: usage: " << kind.frontSynopsis << "\n";
+    return kExitUsage;
+  }
+  if (context.host.App().Active() == nullptr) {
+    context.err << "plughost: " << kind.command << ": no document is open\n";
+    return kExitFailed;
+  }
+  return RunOnFront(context, kind, arguments);
+}
 }  // namespace
 
 int RunPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
-  return RunOn(context, kPreflight, arguments);
+  return RunOnFile(context, kPreflight, arguments);
 }
 
 int RunActionListRunCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
-  return RunOn(context, kRunList, arguments);
+  return RunOnFile(context, kRunList, arguments);
+}
+
+int RunFrontPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOnFrontDocument(context, kPreflight, arguments);
+}
+
+int RunFrontActionListCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOnFrontDocument(context, kRunList, arguments);
 }
