@@ -26,7 +26,9 @@
 // The files are gs-sweep.pdf (tests/e2e/sweep, README there) and two of the
 // round-trip corpus, rendered at 36 dpi. A longer sweep runs by hand with
 // scripts/sweep-long, which sets DV_SWEEP_FILES (files separated by ':') and
-// DV_SWEEP_DPI (the render resolution) for this program.
+// DV_SWEEP_DPI (the render resolution) for this program. With DV_SWEEP_KEEP
+// naming a folder, each shard leaves its Action Lists, plughost scripts and
+// saves there (shardN/FILE/), to run again by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +59,14 @@ struct EditedSettings {
   std::vector<std::pair<std::string, std::string>> entries;
 };
 const EditedSettings kEditedSettings[] = {
+    {2048, {{"/2", "false"}, {"/3", "<5377656570>"}}},             // Change Document Info: set the first entry
+    {2049, {{"/1", "false"}, {"/2", "2"}}},                        // Change Trapped Flag: True
+    {2050, {{"/0", "65535"}}},                                     // Remove Meta-Information: every item
+    {2056, {{"/0", "4"}}},                                         // Move Box To Origin: the trim box
+    {3114, {{"/1", "4"}, {"/2", "1"}}},                            // Change Number of Pages: a multiple of 4
+    {3161, {{"/1", "1"}, {"/100", "(Varnish)"}, {"/101", "(Lack)"}}},  // Rename Spot Color
+    {3231, {{"/2", "10"}}},                                        // Add Alternate Images above 10 ppi
+    {3232, {{"/1", "1"}}},                                         // Change Overprint Mode to 1
 };
 
 // Actions that must leave the look of every page as it was (selections,
@@ -100,6 +110,10 @@ constexpr const char kUndoPages[] = "undo pages";
 constexpr const char kUndoImages[] = "undo images";
 constexpr const char kUndoFonts[] = "undo fonts";
 constexpr const char kRedoRender[] = "redo render";
+constexpr const char kRedoStructure[] = "redo structure";
+// The mark in a script before the Undo that tells a page left unmatched by
+// a Redo.
+constexpr const char kRedoCheck[] = "@@redo-check";
 constexpr const char kLook[] = "look";
 constexpr const char kRepeat[] = "results repeat";
 
@@ -114,6 +128,18 @@ struct KnownFinding {
   const char* finding;
 };
 const KnownFinding kKnownFindings[] = {
+    {1018, "gs-sweep.pdf", kLook,
+     "the page's content written back loses the /ca 0.5 of the ExtGState at the form's Do: the form shows opaque"},
+    {2061, "gs-sweep.pdf", kLook,
+     "the page's content written back loses the /ca 0.5 of the ExtGState at the form's Do: the form shows opaque"},
+    {3139, "gs-sweep.pdf", kLook,
+     "Remove Invisible Objects removes the visible interpolated image (and the form loses its opacity)"},
+    {3139, "draw-vector.pdf", kLook, "Remove Invisible Objects removes the visible image with a soft mask"},
+    {1117, "gs-sweep.pdf", kAlert,
+     "Undo of Make Mask fails (\"Can't perform undo due to internal error\"): a clip made of a text, written back "
+     "as text of render mode 7, reads back as a text element of the content too, so the page's structure no "
+     "longer matches the one recorded"},
+    {1117, "gs-sweep.pdf", kRun, "after the failed Undo, Redo is disabled (the same cause)"},
 };
 
 std::vector<std::string> SweepFiles() {
@@ -160,12 +186,12 @@ std::string StoredSettings(const SweepOperation& op) {
   return DictionarySyntax(entries);
 }
 
-// The selection operator that selects every object: the first one
-// registered.
-const SweepOperation& SelectAll() {
+// The first operation registered of a class: for the selection operator,
+// the one that selects every object.
+const SweepOperation& FirstOf(const char* className) {
   for (const SweepOperation& op : SweepCatalogue())
-    if (op.className == "XAVSelectionOperator") return op;
-  ADD_FAILURE() << "no selection operator is registered";
+    if (op.className == className) return op;
+  ADD_FAILURE() << "no " << className << " is registered";
   return SweepCatalogue().front();
 }
 
@@ -199,6 +225,17 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     fs::create_directories(Path("sweep"));
     tools_ = std::make_unique<SweepTools>(Path("sweep"), SweepDpi());
   }
+  void TearDown() override {
+    // The lists, scripts and saves stay for a look when asked for.
+    if (const char* keep = std::getenv("DV_SWEEP_KEEP"); keep && *keep) {
+      const fs::path target = fs::path(keep) / ("shard" + std::to_string(GetParam()));
+      std::error_code ec;
+      fs::remove_all(target, ec);
+      fs::create_directories(target.parent_path(), ec);
+      fs::copy(Path("sweep"), target, fs::copy_options::recursive, ec);
+    }
+    WinRootTest::TearDown();
+  }
 
   std::vector<const SweepOperation*> ShardOperations() const {
     std::vector<const SweepOperation*> ops;
@@ -219,12 +256,20 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     return s + front + "save " + Quoted(run.a) + "\nclose discard\n";
   }
   // A save lets the session's undo history go, so B and C come from runs of
-  // their own: run, Undo, save B; run, Undo, Redo, save C.
-  static std::string UndoRedoRuns(const OperationRun& run, const std::string& input, const std::string& title) {
-    const std::string open = "open " + Quoted(input) + "\nrunlist " + Quoted(run.list) + "\nactivate " +
-                             Quoted(title) + "\nmenu KWEL:Dorvane_Undo\n";
-    return open + "save " + Quoted(run.b) + "\nclose discard\n" + open + "menu KWEL:Dorvane_Redo\nsave " +
-           Quoted(run.c) + "\nclose discard\n";
+  // their own: run, Undo, save B; run, Undo, Redo, save C. A page that does
+  // not match its recorded structure on Redo leaves the undo-failure flag
+  // set until the next Undo, whichever document that is: a change of the
+  // document's information undone at once tells it here, under this
+  // operation.
+  static std::string UndoRedoRuns(const OperationRun& run, const std::string& input, const std::string& title,
+                                  const std::string& infoList) {
+    const auto open = [&](const std::string& list) {
+      return "open " + Quoted(input) + "\nrunlist " + Quoted(list) + "\nactivate " + Quoted(title) +
+             "\nmenu KWEL:Dorvane_Undo\n";
+    };
+    return open(run.list) + "save " + Quoted(run.b) + "\nclose discard\n" + open(run.list) +
+           "menu KWEL:Dorvane_Redo\nsave " + Quoted(run.c) + "\nclose discard\necho " + kRedoCheck + "\n" +
+           open(infoList) + "close discard\n";
   }
 
   // Runs a block of commands for each run, all in one plughost process as
@@ -294,7 +339,12 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     // page's inherited entries, say); what a run of Select All alone leaves
     // is the document as no operation changed it.
     const std::string baseline = folder + "/baseline.pdf", baselineList = folder + "/baseline-list.pdf";
-    Write(baselineList, ActionListFile(SelectAll(), DictionarySyntax(SelectAll().properties)));
+    const SweepOperation& selectAll = FirstOf("XAVSelectionOperator");
+    Write(baselineList, ActionListFile(selectAll, StoredSettings(selectAll)));
+    // A change of the document's information: its Undo has a change to undo.
+    const std::string infoList = folder + "/info-list.pdf";
+    const SweepOperation& info = FirstOf("XAVChangeDocumentInfo");
+    Write(infoList, ActionListFile(info, StoredSettings(info)));
     RunBlocks(folder,
               "open " + Quoted(input) + "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(title) +
                   "\nsave " + Quoted(baseline) + "\nclose discard\n",
@@ -307,7 +357,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     std::cout << fs::path(input).filename().string() << ": " << changed.size() << " of " << runs.size()
               << " operations changed the document\n";
     RunBlocks(folder, "", changed, &OperationRun::second,
-              [&](const OperationRun& run) { return UndoRedoRuns(run, input, title); });
+              [&](const OperationRun& run) { return UndoRedoRuns(run, input, title, infoList); });
     return runs;
   }
 
@@ -338,9 +388,15 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
   static bool Ran(const OperationRun::Pass& pass, Find find) {
     if (pass.output.find("a plug-in procedure failed") != std::string::npos)
       find(kProcedure, "a plug-in procedure failed during the run", pass.output);
-    for (size_t at = pass.output.find("\nalert ("); at != std::string::npos; at = pass.output.find("\nalert (", at + 1))
-      find(kAlert, "the run showed an alert: " + pass.output.substr(at + 1, pass.output.find("\n", at + 8) - at - 1),
-           pass.output);
+    const size_t redoCheck = pass.output.find(kRedoCheck);
+    for (size_t at = pass.output.find("\nalert ("); at != std::string::npos; at = pass.output.find("\nalert (", at + 1)) {
+      const std::string alert = pass.output.substr(at + 1, pass.output.find("\n", at + 8) - at - 1);
+      if (redoCheck != std::string::npos && at > redoCheck)
+        find(kRedoStructure, "after Redo the page did not match its recorded structure: the next Undo, of another "
+                             "run, fails (" + alert + ")", pass.output);
+      else
+        find(kAlert, "the run showed an alert: " + alert, pass.output);
+    }
     if (pass.finished) return true;
     if (pass.exitStatus >= 128 || pass.exitStatus < 0)
       find(kCrash, "plughost ended abnormally (status " + std::to_string(pass.exitStatus) + ")", pass.output);
