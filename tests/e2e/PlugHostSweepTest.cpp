@@ -18,6 +18,11 @@
 //   - operations that must not change the look (selections, checks,
 //     gatherers and the actions of kKeepsTheLook) render A as the input;
 //   - a check's second run reports the same result lines (pdftotext).
+// A profile cannot hold a check as an operation (its settings choose the
+// checks), so each check runs with its defaults from an Action List, twice;
+// PlugHostSweepProfile then preflights every file twice through the session's
+// preflight command with a profile that switches on every setting the
+// plug-in names, and compares the two reports' result lines.
 // Each failure names the operation (type code, name, class), the file, the
 // judgement and what plughost printed. Faults that other work is mending are
 // listed in kKnownFindings: they are reported as known, and an entry whose
@@ -200,6 +205,28 @@ const SweepOperation& FirstOf(const char* className) {
 
 bool MustKeepTheLook(const SweepOperation& op) { return op.kind != 2 || kKeepsTheLook.count(op.className) > 0; }
 
+// The result lines of a report: the lines of its text (as poppler lays it
+// out) before the file information, without the page heads, which name
+// the document and the time of the run, each line's words joined by one
+// blank.
+std::string ResultLines(const std::string& report) {
+  const std::string raw = ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null");
+  std::istringstream in(raw);
+  std::string line, text;
+  while (std::getline(in, line) && line.find("General File Information") == std::string::npos) {
+    const size_t first = line.find_first_not_of(" \f");
+    if (first == std::string::npos || line.compare(first, 11, "Report for ") == 0 ||
+        line.compare(first, 11, "Created on ") == 0)
+      continue;
+    // The columns' widths follow the page's layout: words count, not blanks.
+    std::istringstream words(line);
+    std::string word, joined;
+    while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+    text += joined + "\n";
+  }
+  return text;
+}
+
 struct Finding {
   const SweepOperation* op;  // the operation
   std::string file;  // the file's name
@@ -364,28 +391,6 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     return runs;
   }
 
-  // The result lines of a report: the lines of its text (as poppler lays it
-  // out) before the file information, without the page heads, which name
-  // the document and the time of the run, each line's words joined by one
-  // blank.
-  static std::string ResultLines(const std::string& report) {
-    const std::string raw = ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null");
-    std::istringstream in(raw);
-    std::string line, text;
-    while (std::getline(in, line) && line.find("General File Information") == std::string::npos) {
-      const size_t first = line.find_first_not_of(" \f");
-      if (first == std::string::npos || line.compare(first, 11, "Report for ") == 0 ||
-          line.compare(first, 11, "Created on ") == 0)
-        continue;
-      // The columns' widths follow the page's layout: words count, not blanks.
-      std::istringstream words(line);
-      std::string word, joined;
-      while (words >> word) joined += (joined.empty() ? "" : " ") + word;
-      text += joined + "\n";
-    }
-    return text;
-  }
-
   // Whether a pass ran through; a finding when it did not.
   template <class Find>
   static bool Ran(const OperationRun::Pass& pass, Find find) {
@@ -509,5 +514,44 @@ TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PlugHostSweep, ::testing::Range(0, kShards));
+
+// A PDF Profile of the current format with every setting key the plug-in
+// names set to 1: every category and problem on, the limits 1, the reports
+// errors, and fixes off (key 2000 on), so that two preflights of a document
+// find the same. Each file is checked twice in one session; the two reports'
+// result lines must be alike.
+class PlugHostSweepProfile : public WinRootTest {};
+
+TEST_F(PlugHostSweepProfile, EveryProfileItemReportsTheSameOnASecondPreflight) {
+  std::string settings;
+  for (int32_t key : SweepProfileKeys()) settings += "/" + std::to_string(key) + " (1) ";
+  const std::string profile = Path("every-item.vqz");
+  Write(profile, HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo 4 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>", "<< /JobProfile 5 0 R >>",
+                                 "<< /Type /JobProfile /Creator /Dorvane /Version 2 /IDWithinDatabase 0 /Info 6 0 R "
+                                 "/Data 7 0 R >>",
+                                 "<< /Name (Every item) /Author (Tests) /LastChanged (D:20261214080000Z) >>",
+                                 "<< " + settings + ">>"}));
+  for (const std::string& input : SweepFiles()) {
+    const std::string stem = fs::path(input).stem().string(), title = fs::path(input).filename().string();
+    const std::string first = Path(stem + "-report1.pdf"), second = Path(stem + "-report2.pdf");
+    const std::string front = "activate " + Quoted(title) + "\n";
+    const std::string script = "open " + Quoted(input) + "\npreflight " + Quoted(profile) + "\nsave " + Quoted(first) +
+                               "\n" + front + "preflight " + Quoted(profile) + "\nsave " + Quoted(second) + "\n" +
+                               front + "close discard\n";
+    Write(Path("script.txt"), script);
+    int status = -1;
+    const std::string out = ToolOutput("stdbuf -oL -eL '" DV_PLUGHOST "' --plugins '" DV_PLUGINS_DIR "' run '" +
+                                           Path("script.txt") + "' 2>&1 </dev/null",
+                                       &status);
+    EXPECT_EQ(status, 0) << title << ": plughost printed:\n" << out;
+    EXPECT_EQ(out.find("a plug-in procedure failed"), std::string::npos) << title << ":\n" << out;
+    EXPECT_EQ(out.find("\nalert ("), std::string::npos) << title << ":\n" << out;
+    const std::string lines = ResultLines(first);
+    EXPECT_NE(lines.find("Errors & Warnings"), std::string::npos) << title << ":\n" << lines;
+    EXPECT_EQ(ResultLines(second), lines) << title << ": the second preflight reports otherwise";
+  }
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <typeinfo>
 
 #include "binding/CosCalls.h"
@@ -23,6 +24,7 @@
 #include "operations/framework/XAVLightOperation.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "platform/host/Host.h"
+#include "profiles/ProfileKeyNames.h"
 
 namespace {
 // An Action List keeps an operation's keys as decimal names.
@@ -110,13 +112,30 @@ std::string Utf8(const GText& text) {
   return bytes.IsEmpty() ? std::string() : std::string(bytes.CStr());
 }
 
-std::vector<SweepOperation> Build() {
-  std::vector<SweepOperation> catalogue;
+struct Registered {
+  std::vector<SweepOperation> operations;
+  std::vector<int32_t> profileKeys;
+};
+
+// The profile keys among the names: the choice values are below 1000, the
+// information entries' ids from 10000 to 10003.
+std::vector<int32_t> ProfileKeys() {
+  ProfileKeyNameTable table;
+  BuildProfileKeyNameTable(table);
+  std::set<int32_t> keys;
+  for (ProfileKeyNameTable::Iterator it(table); it.Next();)
+    if (it.Value() >= 1000 && (it.Value() < 10000 || it.Value() > 10003)) keys.insert(it.Value());
+  return {keys.begin(), keys.end()};
+}
+
+Registered Build() {
+  Registered registered;
+  std::vector<SweepOperation>& catalogue = registered.operations;
   // The plug-in's folders go under a root of their own for the start.
   const char* before = std::getenv("DV_WIN_ROOT");
   const std::string kept = before ? before : "";
   std::string root = (std::filesystem::temp_directory_path() / "dvsweep-XXXXXX").string();
-  if (!mkdtemp(root.data())) return catalogue;
+  if (!mkdtemp(root.data())) return registered;
   setenv("DV_WIN_ROOT", root.c_str(), 1);
   {
     Host host;
@@ -152,6 +171,7 @@ std::vector<SweepOperation> Build() {
         catalogue.push_back(entry);
       }
       PDDocClose(doc);
+      registered.profileKeys = ProfileKeys();
     }
     host.Plugins().UnloadAll();
   }
@@ -159,7 +179,12 @@ std::vector<SweepOperation> Build() {
   else unsetenv("DV_WIN_ROOT");
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  return catalogue;
+  return registered;
+}
+
+const Registered& TheRegistered() {
+  static const Registered registered = Build();
+  return registered;
 }
 }  // namespace
 
@@ -170,7 +195,13 @@ std::string DictionarySyntax(const std::vector<std::pair<std::string, std::strin
 }
 
 const std::vector<SweepOperation>& SweepCatalogue() {
-  static const std::vector<SweepOperation> catalogue = Build();
+  const std::vector<SweepOperation>& catalogue = TheRegistered().operations;
   EXPECT_FALSE(catalogue.empty()) << "the main plug-in did not start in process, or registered no operation";
   return catalogue;
+}
+
+const std::vector<int32_t>& SweepProfileKeys() {
+  const std::vector<int32_t>& keys = TheRegistered().profileKeys;
+  EXPECT_FALSE(keys.empty()) << "the main plug-in names no profile key";
+  return keys;
 }

@@ -1,4 +1,5 @@
-// The registered operations as the main plug-in registers them at start-up:
+// The registered operations as the main plug-in registers them at start-up,
+// and the keys of its PDF Profiles:
 // the plug-in is started in this process (as the host starts it), and every
 // prototype of its registry gives its type code, kind, name, class and its
 // settings as stored in an Action List (its property dictionary written by
@@ -28,3 +29,8 @@ std::string DictionarySyntax(const std::vector<std::pair<std::string, std::strin
 // Made once per process; fails the calling test when the plug-in does not
 // start or registers nothing.
 const std::vector<SweepOperation>& SweepCatalogue();
+
+// The numbers of every setting key of a PDF Profile of the current format,
+// as the plug-in names them (the category, problem, limit, report and fix
+// keys; not the choice values nor the information entries), ascending.
+const std::vector<int32_t>& SweepProfileKeys();
