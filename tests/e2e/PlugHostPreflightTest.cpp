@@ -192,6 +192,33 @@ TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
   EXPECT_FALSE(std::filesystem::exists(Path("jobs/none.vqz")));
 }
 
+TEST_F(PlugHostPreflight, ASessionChecksTheFrontDocumentAndTheReportOpensInFront) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
+  Write(Path("jobs/session.txt"), "open " + Path("jobs/checked.pdf") + "\npreflight " + Path("jobs/press.vqz") +
+                                      "\nviews\nsave " + Path("jobs/report.pdf") + "\n");
+  PlugHostResult r = RunPlugHost({"run", Path("jobs/session.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = ReportPath(r);
+  ASSERT_FALSE(report.empty()) << r.out;
+  // The report is the front view, the checked document behind it.
+  EXPECT_NE(r.out.find("1. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2. \"checked.pdf\""), std::string::npos) << r.out;
+  EXPECT_NE(Text(Path("jobs/report.pdf")).find("Error\nFont Helvetica is not embedded\n"), std::string::npos);
+
+  // Without a document there is nothing to run on; a list needs its file.
+  for (const char* command : {"preflight", "runlist"}) {
+    Write(Path("jobs/alone.txt"), std::string(command) + " " + Path("jobs/press.vqz") + "\n");
+    PlugHostResult alone = RunPlugHost({"run", Path("jobs/alone.txt")});
+    EXPECT_EQ(alone.exitCode, 1) << command;
+    EXPECT_NE(alone.err.find(std::string(command) + ": no document is open"), std::string::npos) << alone.err;
+    Write(Path("jobs/usage.txt"), "open " + Path("jobs/checked.pdf") + "\n" + command + "\n");
+    PlugHostResult usage = RunPlugHost({"run", Path("jobs/usage.txt")});
+    EXPECT_EQ(usage.exitCode, 2) << command;
+    EXPECT_NE(usage.err.find(std::string("usage: ") + command), std::string::npos) << usage.err;
+  }
+}
+
 TEST_F(PlugHostPreflight, ANamedProfileThatIsNoProfileFileIsRefused) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/checked.pdf")});
