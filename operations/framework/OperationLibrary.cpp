@@ -220,6 +220,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {OperationGroup::kActionsAndFixes, "XAVChangeFont", 1},
     {OperationGroup::kActionsAndFixes, "XAVEmbedFont", 5},
     {OperationGroup::kActionsAndFixes, "XAVConvertColor", 1},
+    {OperationGroup::kActionsAndFixes, "XAVCreateVarnish", 1},
     {OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet", 1},
     {OperationGroup::kActionsAndFixes, "XAVTagObjectICCProfile", 1},
     {OperationGroup::kActionsAndFixes, "XAVRemoveICCTag", 1},
