@@ -48,6 +48,7 @@
 #include "tests/e2e/SweepCatalogue.h"
 #include "tests/e2e/SweepTools.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -169,17 +170,6 @@ int SweepDpi() {
 
 std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
 
-// An Action List file of one list holding the one operation, written by hand.
-std::string ActionListFile(const SweepOperation& op, const std::string& data) {
-  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
-                         "/NextIDWithinDatabase 2 >> >> >>",
-                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
-                         "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << /Name (Sweep " +
-                             std::to_string(op.typeCode) + ") /Author (Tests) /LastChanged (D:20261214080000Z) >> " +
-                             "/Data [" + data + "] >>"});
-}
-
 // The operation's stored settings, edited where kEditedSettings says so.
 std::string StoredSettings(const SweepOperation& op) {
   std::vector<std::pair<std::string, std::string>> entries = op.properties;
@@ -192,6 +182,11 @@ std::string StoredSettings(const SweepOperation& op) {
     }
   }
   return DictionarySyntax(entries);
+}
+
+// An Action List file of one list holding the one operation.
+std::string SweepList(const SweepOperation& op) {
+  return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op));
 }
 
 // The first operation registered of a class: for the selection operator,
@@ -361,7 +356,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       run.c = base + "-C.pdf";
       run.report1 = base + "-report1.pdf";
       run.report2 = base + "-report2.pdf";
-      Write(run.list, ActionListFile(*run.op, StoredSettings(*run.op)));
+      Write(run.list, SweepList(*run.op));
       all.push_back(&run);
     }
     const std::string title = fs::path(input).filename().string();
@@ -370,11 +365,11 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     // is the document as no operation changed it.
     const std::string baseline = folder + "/baseline.pdf", baselineList = folder + "/baseline-list.pdf";
     const SweepOperation& selectAll = FirstOf("XAVSelectionOperator");
-    Write(baselineList, ActionListFile(selectAll, StoredSettings(selectAll)));
+    Write(baselineList, SweepList(selectAll));
     // A change of the document's information: its Undo has a change to undo.
     const std::string infoList = folder + "/info-list.pdf";
     const SweepOperation& info = FirstOf("XAVChangeDocumentInfo");
-    Write(infoList, ActionListFile(info, StoredSettings(info)));
+    Write(infoList, SweepList(info));
     RunBlocks(folder,
               "open " + Quoted(input) + "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(title) +
                   "\nsave " + Quoted(baseline) + "\nclose discard\n",
