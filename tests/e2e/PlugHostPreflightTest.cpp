@@ -224,7 +224,7 @@ TEST_F(PlugHostPreflight, TheReportCarriesTheProfileWithoutItsPassword) {
     // The report as the user keeps it: saved from its view, with everything
     // the run put into it.
     const std::string saved = Path(std::string("jobs/") + c.name + " report.pdf");
-    Write(Path("keep.txt"), "preflight \"" + Path("jobs/checked.pdf") + "\" \"" + profile + "\"\nsave \"" +
+    Write(Path("keep.txt"), "open \"" + Path("jobs/checked.pdf") + "\"\npreflight \"" + profile + "\"\nsave \"" +
                                 saved + "\"\n");
     PlugHostResult r = RunPlugHost({"run", Path("keep.txt")});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -247,7 +247,7 @@ TEST_F(PlugHostPreflight, AReportLinkFollowedFindsTheCheckedDocument) {
   // The second result line (the trim box of page 2) is clicked after the
   // checked document was closed: the report finds it again and shows the
   // page.
-  Write(Path("follow.txt"), "preflight " + Path("jobs/checked.pdf") + " " + Path("jobs/press.vqz") +
+  Write(Path("follow.txt"), "open " + Path("jobs/checked.pdf") + "\npreflight " + Path("jobs/press.vqz") +
                                 "\nactivate checked.pdf\nclose discard\nclick 50 642\nviews\n");
   PlugHostResult r = RunPlugHost({"run", Path("follow.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
