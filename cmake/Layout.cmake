@@ -66,6 +66,19 @@ function(dv_collect_libraries out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Links the given libraries and every library below them whole into the
+# target, so that the module objects that register themselves from static
+# initialisers are kept.
+function(dv_link_whole target)
+  dv_collect_libraries(compiled_in ${ARGN})
+  set(whole "-Wl,--whole-archive")
+  foreach(lib ${compiled_in})
+    list(APPEND whole "$<TARGET_FILE:${lib}>")
+  endforeach()
+  list(APPEND whole "-Wl,--no-whole-archive")
+  target_link_options(${target} PRIVATE ${whole})
+endfunction()
+
 # A plug-in: a shared library named <name>.api with only PlugInMain exported.
 # LIBRARIES names its top libraries; they and every library below them are
 # linked whole, so that the module objects that register themselves from
@@ -77,13 +90,8 @@ function(dv_add_plugin name)
     PREFIX "" SUFFIX ".api"
     LIBRARY_OUTPUT_DIRECTORY "${DV_PLUGINS_DIR}/${name}")
   target_link_libraries(${name} PRIVATE ${P_LIBRARIES})
-  dv_collect_libraries(compiled_in ${P_LIBRARIES})
-  set(whole "-Wl,--whole-archive")
-  foreach(lib ${compiled_in})
-    list(APPEND whole "$<TARGET_FILE:${lib}>")
-  endforeach()
-  list(APPEND whole "-Wl,--no-whole-archive")
-  target_link_options(${name} PRIVATE ${whole}
+  dv_link_whole(${name} ${P_LIBRARIES})
+  target_link_options(${name} PRIVATE
     "-Wl,--no-undefined"
     "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map")
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/plugin.map")

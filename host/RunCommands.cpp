@@ -1,6 +1,7 @@
-// plughost preflight and runlist: a PDF file opened in a view and checked
-// against a PDF Profile, or run through an Action List, as a user does from
-// the list toolbars; the report PDF is written and its path printed.
+// plughost preflight and runlist: a PDF Profile checks the front document, or
+// an Action List runs on it, as a user does from the list toolbars; the
+// report PDF is written and its path printed. The commands of the command
+// line open a PDF file first; those of a session take the document in front.
 #include <string>
 #include <vector>
 
@@ -14,25 +15,27 @@
 namespace {
 struct RunKind {
   const char* command;
-  const char* synopsis;
+  const char* fileSynopsis;
+  const char* frontSynopsis;
   int32_t service;
 };
-const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", kRunProfileServiceId};
-const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE]", kRunActionListServiceId};
+const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", "preflight PROFILE [DATABASE]",
+                         kRunProfileServiceId};
+const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE]", "runlist LIST [DATABASE]",
+                       kRunActionListServiceId};
 
-// Calls the plug-in's run service on the front document with the item (an
-// id or a file) and the database (empty: the default one).
-int CallRunService(PlugHostContext& context, const RunKind& kind, const std::string& itemArgument,
-                   const std::string& databaseArgument) {
+// Runs the profile or list (the first argument) with its optional database on
+// the front document through the main plug-in's service.
+int RunOnFront(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
   HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
   if (table == nullptr) {
     context.err << "plughost: " << kind.command << ": the main plug-in is not loaded\n";
     return kExitFailed;
   }
   // A plain number is an id within the database.
-  const bool isId = itemArgument.find_first_not_of("0123456789") == std::string::npos;
-  const std::string item = isId ? itemArgument : FullPath(itemArgument);
-  const std::string database = databaseArgument.empty() ? std::string() : FullPath(databaseArgument);
+  const bool isId = arguments[0].find_first_not_of("0123456789") == std::string::npos;
+  const std::string item = isId ? arguments[0] : FullPath(arguments[0]);
+  const std::string database = arguments.size() > 1 ? FullPath(arguments[1]) : std::string();
   RunAndReportRequest request{};
   request.item = item.c_str();
   request.database = database.c_str();
@@ -47,9 +50,9 @@ int CallRunService(PlugHostContext& context, const RunKind& kind, const std::str
   return kExitOk;
 }
 
-int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
+int RunOnFile(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
   if (arguments.size() < 2 || arguments.size() > 3) {
-    context.err << "plughost: usage: " << kind.synopsis << "\n";
+    context.err << "plughost: usage: " << kind.fileSynopsis << "\n";
     return kExitUsage;
   }
   try {
@@ -58,32 +61,34 @@ int RunOn(PlugHostContext& context, const RunKind& kind, const std::vector<std::
     context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
     return kExitFailed;
   }
-  return CallRunService(context, kind, arguments[1], arguments.size() > 2 ? arguments[2] : std::string());
+  return RunOnFront(context, kind, {arguments.begin() + 1, arguments.end()});
 }
 
-// In a session: the front document (the report opens in front of it).
-int RunOnFront(PlugHostContext& context, const RunKind& kind, const char* synopsis,
-               const std::vector<std::string>& arguments) {
+int RunOnFrontDocument(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments.size() > 2) {
-    context.err << "plughost: usage: " << synopsis << "\n";
+    context.err << "plughost: usage: " << kind.frontSynopsis << "\n";
     return kExitUsage;
   }
-  return CallRunService(context, kind, arguments[0], arguments.size() > 1 ? arguments[1] : std::string());
+  if (context.host.App().Active() == nullptr) {
+    context.err << "plughost: " << kind.command << ": no document is open\n";
+    return kExitFailed;
+  }
+  return RunOnFront(context, kind, arguments);
 }
 }  // namespace
 
 int RunPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
-  return RunOn(context, kPreflight, arguments);
+  return RunOnFile(context, kPreflight, arguments);
 }
 
 int RunActionListRunCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
-  return RunOn(context, kRunList, arguments);
+  return RunOnFile(context, kRunList, arguments);
 }
 
-int RunPreflightOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
-  return RunOnFront(context, kPreflight, "preflight PROFILE [DATABASE]", arguments);
+int RunFrontPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOnFrontDocument(context, kPreflight, arguments);
 }
 
-int RunActionListOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
-  return RunOnFront(context, kRunList, "runlist LIST [DATABASE]", arguments);
+int RunFrontActionListCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  return RunOnFrontDocument(context, kRunList, arguments);
 }

@@ -16,6 +16,10 @@
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinGdi.h"
 
+// The runs on the front document (RunCommands.cpp).
+int RunFrontPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunFrontActionListCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+
 namespace {
 using Args = std::vector<std::string>;
 
@@ -649,16 +653,21 @@ int Echo(PlugHostContext& c, const Args& a) {
 }
 }  // namespace
 
-// On the front document, through the plug-in's run service (RunCommands.cpp).
-int RunPreflightOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
-int RunActionListOnFrontCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
-
 const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
   static const std::vector<PlugHostCommand> commands = {
       {"open", "open PATH [TITLE]", "open a PDF file in a document view, in front", &Open},
       {"close", "close [save|discard]", "close the front view; without an answer it asks when there are changes",
        &Close},
       {"save", "save [PATH]", "save the front document in place, or whole to a new file", &Save},
+      {"preflight", "preflight PROFILE [DATABASE]",
+       "check the front document against a PDF Profile, given by its id in the profile database or as a profile "
+       "file, as the PDF Profiles toolbar does; the report PDF opens in front and its path is printed",
+       &RunFrontPreflightCommand},
+      {"runlist", "runlist LIST [DATABASE]",
+       "run an Action List on the front document, given by its id in the Action List database or as an Action "
+       "List file, as the Action Lists toolbar does (one undoable edit); the report PDF opens in front and its "
+       "path is printed",
+       &RunFrontActionListCommand},
       {"views", "views", "list the open views, front first, with page, zoom and selection", &Views},
       {"activate", "activate NUMBER|TITLE", "bring a view to the front", &Activate},
       {"page", "page NUMBER", "show a page of the front view (counted from 1)", &Page},
@@ -695,14 +704,6 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        "send a host notification; arguments: view, pageview, doc, page (of the front view), null or a number",
        &Notify},
       {"echo", "echo TEXT...", "print the text", &Echo},
-      {"preflight", "preflight PROFILE [DATABASE]",
-       "check the front document against a PDF Profile (an id in the profile database or a profile file); the "
-       "report PDF is written and its path printed",
-       &RunPreflightOnFrontCommand},
-      {"runlist", "runlist LIST [DATABASE]",
-       "run an Action List (an id in the Action List database or an Action List file) on the front document as "
-       "one undoable edit; the report PDF is written and its path printed",
-       &RunActionListOnFrontCommand},
   };
   return commands;
 }

@@ -13,12 +13,15 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAVOperation.h"
 #include "operations/framework/XAVPageStructureRecorder.h"
+#include "operations/framework/XAVTarget.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/AtomCosObjCache.h"
+#include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAGroup.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -217,6 +220,12 @@ XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, con
   // From the outermost level (the last entries) inwards.
   for (int32_t level = a.Count() - 1; level >= 0; --level) {
     if (!container) return nullptr;
+    if (b[level] == kClipLevel) {
+      // A clip, by its number in the map of the content reached so far.
+      XAElementMap* map = container->GetElementMap();
+      container = map != nullptr && a[level] != 0 ? dynamic_cast<XAClip*>(map->GetContainerByIndex(a[level])) : nullptr;
+      continue;
+    }
     element = container->GetChild(b[level], c[level]);
     if (!element) return nullptr;
     if (level > 0) container = ContentOf(*element);

@@ -59,10 +59,12 @@ XAElementMap* XAVObjectRemover::FindHolderMap() const {
   if (edit == nullptr) return nullptr;
   XANode* page = edit->FindPage(fPageIndex);
   // Inside a form the holders are those of the form's content; the levels
-  // above the element's own locate the form.
-  if (fIndexListA.Count() > 1) {
+  // above the element's own locate the form. A clip holding the element is
+  // numbered in that same map, so its level is passed over.
+  const int32_t outer = fIndexListA.Count() > 1 && GetTargetIndexB(1) == kClipLevel ? 2 : 1;
+  if (fIndexListA.Count() > outer) {
     GArray<int32_t> a, b, c;
-    for (int32_t level = 1; level < fIndexListA.Count(); ++level) {
+    for (int32_t level = outer; level < fIndexListA.Count(); ++level) {
       a.Append(fIndexListA[level]);
       b.Append(GetTargetIndexB(level));
       c.Append(GetTargetIndexC(level));

@@ -3,7 +3,9 @@
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
+#include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAElement.h"
 
 XAVTarget::XAVTarget(const XAVTarget& other)
@@ -31,6 +33,16 @@ void XAVTarget::CaptureFrom(XAElement* element, int32_t& pageIndex, GArray<int32
     indexListA.Append(parent != nullptr ? parent->IndexOf(level) : -1);
     indexListB.Append(level->GetIndex());
     indexListC.Append(level->GetSubIndex());
+    // An element of a clip lies in no content: the clip is named by its
+    // number in the element map, whose tree goes on from the map's owner.
+    auto* clip = dynamic_cast<XAClip*>(parent);
+    XAElementMap* map = clip != nullptr ? clip->GetElementMap() : nullptr;
+    if (map != nullptr) {
+      indexListA.Append(map->GetContainerIndex(clip));
+      indexListB.Append(kClipLevel);
+      indexListC.Append(kWholeElement);
+      parent = map->GetOwner();
+    }
     XANode* owner = parent != nullptr ? parent->GetOwner() : nullptr;
     const bool holder = owner != nullptr && (owner->IsKindOf(kFormKind) || owner->IsKindOf(kMarkedContentKind) ||
                                              owner->IsKindOf(kGroupKind));

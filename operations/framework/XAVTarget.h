@@ -13,6 +13,12 @@
 class XACosDict;
 class XAObjectRef;
 
+// The second entry of a level that names a clip rather than an element: the
+// first entry is then the clip's number in the element map of the content
+// reached so far (the page's, or a form's, marked content's or group's), and
+// the level after it locates the element within that clip.
+inline constexpr int32_t kClipLevel = -3;
+
 class XAVTarget : public virtual XAVOperation {
  public:
   XAVTarget() = default;

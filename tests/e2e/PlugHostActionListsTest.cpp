@@ -197,7 +197,7 @@ TEST_F(PlugHostActionLists, SelectByLineWeightTellsWidthsApartAsTheyAreWritten) 
                                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
                                            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
                                                "endstream"}));
-  Write(Path("weights.txt"), "runlist \"" + Path("lines.pdf") + "\" \"" + Path("weights.pdf") +
+  Write(Path("weights.txt"), "open \"" + Path("lines.pdf") + "\"\nrunlist \"" + Path("weights.pdf") +
                                  "\"\nactivate lines.pdf\nsave \"" + Path("out.pdf") + "\"\n");
   PlugHostResult r = RunPlugHost({"run", Path("weights.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;

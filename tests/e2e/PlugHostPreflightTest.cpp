@@ -229,7 +229,7 @@ TEST_F(PlugHostPreflight, TheReportCarriesTheProfileWithoutItsPassword) {
     // The report as the user keeps it: saved from its view, with everything
     // the run put into it.
     const std::string saved = Path(std::string("jobs/") + c.name + " report.pdf");
-    Write(Path("keep.txt"), "preflight \"" + Path("jobs/checked.pdf") + "\" \"" + profile + "\"\nsave \"" +
+    Write(Path("keep.txt"), "open \"" + Path("jobs/checked.pdf") + "\"\npreflight \"" + profile + "\"\nsave \"" +
                                 saved + "\"\n");
     PlugHostResult r = RunPlugHost({"run", Path("keep.txt")});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -252,7 +252,7 @@ TEST_F(PlugHostPreflight, AReportLinkFollowedFindsTheCheckedDocument) {
   // The second result line (the trim box of page 2) is clicked after the
   // checked document was closed: the report finds it again and shows the
   // page.
-  Write(Path("follow.txt"), "preflight " + Path("jobs/checked.pdf") + " " + Path("jobs/press.vqz") +
+  Write(Path("follow.txt"), "open " + Path("jobs/checked.pdf") + "\npreflight " + Path("jobs/press.vqz") +
                                 "\nactivate checked.pdf\nclose discard\nclick 50 642\nviews\n");
   PlugHostResult r = RunPlugHost({"run", Path("follow.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -282,22 +282,31 @@ TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
   EXPECT_FALSE(std::filesystem::exists(Path("jobs/none.vqz")));
 }
 
-TEST_F(PlugHostPreflight, ASessionChecksItsFrontDocument) {
+TEST_F(PlugHostPreflight, ASessionChecksTheFrontDocumentAndTheReportOpensInFront) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
-  Write(Path("jobs/fonts.vqz"), ProfileFile("Fonts", "/13100 (3)"));
-  Write(Path("jobs/none.txt"), "preflight " + Path("jobs/fonts.vqz") + "\n");
-  PlugHostResult r = RunPlugHost({"run", Path("jobs/none.txt")});
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("preflight: no document is open in front"), std::string::npos) << r.err;
-  Write(Path("jobs/session.txt"), "open " + Path("jobs/checked.pdf") + "\npreflight " + Path("jobs/fonts.vqz") +
-                                      "\nviews\npreflight\n");
-  r = RunPlugHost({"run", Path("jobs/session.txt")});
-  // The check ran and its report opened in front; the last line lacks the
-  // profile.
-  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
-  EXPECT_NE(r.err.find("usage: preflight PROFILE [DATABASE]"), std::string::npos) << r.err;
+  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
+  Write(Path("jobs/session.txt"), "open " + Path("jobs/checked.pdf") + "\npreflight " + Path("jobs/press.vqz") +
+                                      "\nviews\nsave " + Path("jobs/report.pdf") + "\n");
+  PlugHostResult r = RunPlugHost({"run", Path("jobs/session.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = ReportPath(r);
+  ASSERT_FALSE(report.empty()) << r.out;
+  // The report is the front view, the checked document behind it.
   EXPECT_NE(r.out.find("1. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
-  EXPECT_NE(Text(ReportPath(r)).find("Error\nFont Helvetica is not embedded\n"), std::string::npos);
+  EXPECT_NE(r.out.find("2. \"checked.pdf\""), std::string::npos) << r.out;
+  EXPECT_NE(Text(Path("jobs/report.pdf")).find("Error\nFont Helvetica is not embedded\n"), std::string::npos);
+
+  // Without a document there is nothing to run on; a list needs its file.
+  for (const char* command : {"preflight", "runlist"}) {
+    Write(Path("jobs/alone.txt"), std::string(command) + " " + Path("jobs/press.vqz") + "\n");
+    PlugHostResult alone = RunPlugHost({"run", Path("jobs/alone.txt")});
+    EXPECT_EQ(alone.exitCode, 1) << command;
+    EXPECT_NE(alone.err.find(std::string(command) + ": no document is open"), std::string::npos) << alone.err;
+    Write(Path("jobs/usage.txt"), "open " + Path("jobs/checked.pdf") + "\n" + command + "\n");
+    PlugHostResult usage = RunPlugHost({"run", Path("jobs/usage.txt")});
+    EXPECT_EQ(usage.exitCode, 2) << command;
+    EXPECT_NE(usage.err.find(std::string("usage: ") + command), std::string::npos) << usage.err;
+  }
 }
 
 TEST_F(PlugHostPreflight, ANamedProfileThatIsNoProfileFileIsRefused) {

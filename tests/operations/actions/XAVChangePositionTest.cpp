@@ -42,6 +42,14 @@ TEST_F(ChangePositionTest, AMoveByAnOffsetMovesTheObjectByThatAmount) {
   EXPECT_EQ(Reported(2003), 1);
 }
 
+TEST_F(ChangePositionTest, AClipMovesWithItsObjectAndUndoAndRedoFindItsPath) {
+  // The clip's rectangle is an element of the clip, not of the page's
+  // content: its move is undone and redone on it, not on the square.
+  OpenPdf(OnePage("q 10 10 30 30 re W n 0 g 20 20 40 40 re f Q\n"));
+  ASSERT_EQ(InkOf(Render()), (InkBox{20, 20, 40, 40}));
+  MoveAndUndo(new XAVChangePosition(30.0, 10.0), InkBox{50, 30, 70, 50});
+}
+
 TEST_F(ChangePositionTest, TheUndoItemsAreTheChangeMatrixCommands) {
   OpenPdf(OnePage(kTwoSquares));
   Run(new XAVChangePosition(5.0, 5.0));

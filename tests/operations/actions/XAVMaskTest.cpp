@@ -8,6 +8,7 @@
 
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
+#include "operations/selections/XAVSelectionOperator.h"
 #include "tests/operations/actions/ActionFixture.h"
 
 namespace action_test {
@@ -156,6 +157,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "q " + kClip + Image(1, 0, 0) + "Q\nq " + kOldClip + Image(2, 60, 60) + Image(3, 100, 10) + "Q\n", 3,
                     kThreeImages + "20 20 100 100 re f 0 0 150 70 re f\n", 2}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
+
+TEST_F(MakeMaskTest, ReleasedClippingPathsThatWereSelectedThemselvesComeBackOnUndoAndGoOnRedo) {
+  // Select All marks the clipping paths too: each is taken out of its clip
+  // (a removal of its own, found again through the clip) as well as put back
+  // on top.
+  OpenPdf(OnePage("q " + kClip + Image(1, 0, 0) + Image(2, 60, 60) + "Q\n" + Image(3, 100, 10), kImages, {kImage}));
+  const std::vector<std::string> before = AllPages();
+  XAVActionSequence sequence(1118, 0, -1, -1);
+  sequence.Append(new XAVSelectionOperator(1));
+  sequence.Append(new XAVReleaseMask);
+  RunEditCommand(&sequence, nullptr);
+  const std::vector<std::string> after = AllPages();
+  EXPECT_EQ(PageContent().find("W n"), std::string::npos) << PageContent();
+  for (int i = 0; i < 2; ++i) {
+    History().Undo();
+    EXPECT_EQ(AllPages(), before);
+    History().Redo();
+    EXPECT_EQ(AllPages(), after);
+  }
+  EXPECT_TRUE(host_->App().Alerts().Shown().empty());
+}
 
 TEST_F(MakeMaskTest, EachPageUsesItsOwnFirstPathAsTheMask) {
   const std::string first = kMask + Image(1, 0, 0);

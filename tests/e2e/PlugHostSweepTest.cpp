@@ -1,0 +1,552 @@
+// The sweep: every registered operation of the main plug-in (as it registers
+// them at start-up, SweepCatalogue.h) runs through plughost on small real
+// PDFs of other producers, as a user runs an Action List of that one
+// operation (its stored settings as the operation writes them). For each
+// operation and file: open, runlist, save A. A save lets the session's undo
+// history go, so when A differs from the document after a run of Select All
+// alone, two more runs follow: runlist, Undo, save B; runlist, Undo, Redo,
+// save C. A check runs its list twice before A is saved, and both reports
+// are kept. The operations of a shard share one plughost process per file
+// for their first runs and one for the runs undone; the shards are separate
+// tests, so that ctest runs them side by side. Independent tools judge:
+//   - plughost did not crash, every command succeeded, no plug-in procedure
+//     failed and no alert was shown;
+//   - qpdf --check finds A, B and C no worse than the input;
+//   - B gives back the input: the same renders (pdftoppm), page count, image
+//     list (pdfimages -list) and font list (pdffonts);
+//   - C gives back A (the same renders);
+//   - operations that must not change the look (selections, checks,
+//     gatherers and the actions of kKeepsTheLook) render A as the input;
+//   - a check's second run reports the same result lines (pdftotext).
+// A profile cannot hold a check as an operation (its settings choose the
+// checks), so each check runs with its defaults from an Action List, twice;
+// PlugHostSweepProfile then preflights every file twice through the session's
+// preflight command with a profile that switches on every setting the
+// plug-in names, and compares the two reports' result lines.
+// Each failure names the operation (type code, name, class), the file, the
+// judgement and what plughost printed. Faults that other work is mending are
+// listed in kKnownFindings: they are reported as known, and an entry whose
+// finding no longer shows fails, so that it is taken out.
+//
+// The files are gs-sweep.pdf (tests/e2e/sweep, README there) and two of the
+// round-trip corpus, rendered at 36 dpi. A longer sweep runs by hand with
+// scripts/sweep-long, which sets DV_SWEEP_FILES (files separated by ':') and
+// DV_SWEEP_DPI (the render resolution) for this program. With DV_SWEEP_KEEP
+// naming a folder, each shard leaves its Action Lists, plughost scripts and
+// saves there (shardN/FILE/), to run again by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/SweepCatalogue.h"
+#include "tests/e2e/SweepTools.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ActionListFile.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kShards = 8;
+
+// Settings for the operations whose defaults leave every file as it was,
+// so that the sweep sees them act: entries of the property dictionary, in
+// PDF syntax, that replace or join the written ones.
+struct EditedSettings {
+  int32_t typeCode;
+  std::vector<std::pair<std::string, std::string>> entries;
+};
+const EditedSettings kEditedSettings[] = {
+    {2048, {{"/2", "false"}, {"/3", "<5377656570>"}}},             // Change Document Info: set the first entry
+    {2049, {{"/1", "false"}, {"/2", "2"}}},                        // Change Trapped Flag: True
+    {2050, {{"/0", "65535"}}},                                     // Remove Meta-Information: every item
+    {2056, {{"/0", "4"}}},                                         // Move Box To Origin: the trim box
+    {3114, {{"/1", "4"}, {"/2", "1"}}},                            // Change Number of Pages: a multiple of 4
+    {3161, {{"/1", "1"}, {"/100", "(Varnish)"}, {"/101", "(Lack)"}}},  // Rename Spot Color
+    {3231, {{"/2", "10"}}},                                        // Add Alternate Images above 10 ppi
+    {3232, {{"/1", "1"}}},                                         // Change Overprint Mode to 1
+};
+
+// Actions that must leave the look of every page as it was (selections,
+// checks and gatherers must too).
+const std::set<std::string> kKeepsTheLook = {
+    "XAVRemoveInvisibleObjects",
+    "XAVOptimizeDocumentStructure",
+    "XAVCompressObjectsZIP",
+    "XAVRemoveMetaInformation",
+    "XAVChangeDocumentInfo",
+    "XAVMakeInfoDateY2KCompliant",
+    "XAVChangeCreationModificationDate",
+    "XAVChangeTrappedFlag",
+    "XAVChangeRenderingIntent",
+    "XAVRemoveRenderingIntent",
+    "XAVRemoveJavascript",
+    "XAVRemoveActionDictionaries",
+    "XAVRemoveUnusedDestinations",
+    "XAVRemoveSealvantWorkflowInformation",
+    "XAVRemoveDocumentStructureCompression",
+    "XAVChangePDFVersion",
+    "XAVChangeDocumentEncoding",
+    "XAVRemoveMarkedContent",
+    "XAVRemoveAlternateImages",
+    "XAVRemoveOPI",
+    "XAVChangeOpiInfo",
+    "XAVChangeTrapSettings",
+    "XAVChangePDFXVersionKey",
+};
+
+// The judgements, as findings name them.
+constexpr const char kRun[] = "run";            // a command of the run failed
+constexpr const char kCrash[] = "crash";        // plughost ended on a signal
+constexpr const char kProcedure[] = "procedure";  // a plug-in procedure failed
+constexpr const char kAlert[] = "alert";        // the run showed an alert
+constexpr const char kQpdfA[] = "qpdf A";
+constexpr const char kQpdfB[] = "qpdf B";
+constexpr const char kQpdfC[] = "qpdf C";
+constexpr const char kUndoRender[] = "undo render";
+constexpr const char kUndoPages[] = "undo pages";
+constexpr const char kUndoImages[] = "undo images";
+constexpr const char kUndoFonts[] = "undo fonts";
+constexpr const char kRedoRender[] = "redo render";
+constexpr const char kRedoStructure[] = "redo structure";
+// The mark in a script before the Undo that tells a page left unmatched by
+// a Redo.
+constexpr const char kRedoCheck[] = "@@redo-check";
+constexpr const char kLook[] = "look";
+constexpr const char kRepeat[] = "results repeat";
+
+// Faults the sweep finds in work that is being mended elsewhere. Each entry:
+// the type code, the file (its name; "*" for every file), the judgement and
+// the finding. Take an entry out when its mend lands: the sweep fails while
+// an entry's finding no longer shows.
+struct KnownFinding {
+  int32_t typeCode;
+  const char* file;
+  const char* judgement;
+  const char* finding;
+};
+const KnownFinding kKnownFindings[] = {
+    {1018, "gs-sweep.pdf", kLook,
+     "the page's content written back loses the /ca 0.5 of the ExtGState at the form's Do: the form shows opaque"},
+    {2061, "gs-sweep.pdf", kLook,
+     "the page's content written back loses the /ca 0.5 of the ExtGState at the form's Do: the form shows opaque"},
+    {3139, "gs-sweep.pdf", kLook,
+     "Remove Invisible Objects removes the visible interpolated image (and the form loses its opacity)"},
+    {3139, "draw-vector.pdf", kLook, "Remove Invisible Objects removes the visible image with a soft mask"},
+    {1117, "gs-sweep.pdf", kAlert,
+     "Undo of Make Mask fails (\"Can't perform undo due to internal error\"): a clip made of a text, written back "
+     "as text of render mode 7, reads back as a text element of the content too, so the page's structure no "
+     "longer matches the one recorded"},
+    {1117, "gs-sweep.pdf", kRun, "after the failed Undo, Redo is disabled (the same cause)"},
+    {2056, "gs-sweep.pdf", kUndoRender,
+     "page boxes are written through 16.16 fixed point, a negative value one unit toward zero: the move to -20 "
+     "writes -19.99998 and Undo's move back leaves the media box at 0.00002"},
+};
+
+std::vector<std::string> SweepFiles() {
+  std::vector<std::string> files;
+  if (const char* list = std::getenv("DV_SWEEP_FILES"); list && *list) {
+    std::istringstream in(list);
+    for (std::string file; std::getline(in, file, ':');)
+      if (!file.empty()) files.push_back(fs::absolute(file).string());
+    return files;
+  }
+  return {DV_SOURCE_DIR "/tests/e2e/sweep/gs-sweep.pdf", DV_SOURCE_DIR "/tests/platform/host/corpus/draw-vector.pdf",
+          DV_SOURCE_DIR "/tests/platform/host/corpus/writer-tagged.pdf"};
+}
+
+int SweepDpi() {
+  const char* dpi = std::getenv("DV_SWEEP_DPI");
+  return dpi && std::atoi(dpi) > 0 ? std::atoi(dpi) : 36;
+}
+
+std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
+
+// The operation's stored settings, edited where kEditedSettings says so.
+std::string StoredSettings(const SweepOperation& op) {
+  std::vector<std::pair<std::string, std::string>> entries = op.properties;
+  for (const EditedSettings& edit : kEditedSettings) {
+    if (edit.typeCode != op.typeCode) continue;
+    for (const auto& [key, value] : edit.entries) {
+      auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
+      if (at != entries.end()) at->second = value;
+      else entries.emplace_back(key, value);
+    }
+  }
+  return DictionarySyntax(entries);
+}
+
+// An Action List file of one list holding the one operation.
+std::string SweepList(const SweepOperation& op) {
+  return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op));
+}
+
+// The first operation registered of a class: for the selection operator,
+// the one that selects every object.
+const SweepOperation& FirstOf(const char* className) {
+  for (const SweepOperation& op : SweepCatalogue())
+    if (op.className == className) return op;
+  ADD_FAILURE() << "no " << className << " is registered";
+  return SweepCatalogue().front();
+}
+
+bool MustKeepTheLook(const SweepOperation& op) { return op.kind != 2 || kKeepsTheLook.count(op.className) > 0; }
+
+// The result lines of a report: the lines of its text (as poppler lays it
+// out) before the file information, without the page heads, which name
+// the document and the time of the run, each line's words joined by one
+// blank.
+std::string ResultLines(const std::string& report) {
+  const std::string raw = ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null");
+  std::istringstream in(raw);
+  std::string line, text;
+  while (std::getline(in, line) && line.find("General File Information") == std::string::npos) {
+    const size_t first = line.find_first_not_of(" \f");
+    if (first == std::string::npos || line.compare(first, 11, "Report for ") == 0 ||
+        line.compare(first, 11, "Created on ") == 0)
+      continue;
+    // The columns' widths follow the page's layout: words count, not blanks.
+    std::istringstream words(line);
+    std::string word, joined;
+    while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+    text += joined + "\n";
+  }
+  return text;
+}
+
+struct Finding {
+  const SweepOperation* op;  // the operation
+  std::string file;  // the file's name
+  std::string judgement;
+  std::string detail;
+  std::string output;  // what plughost printed for the run
+};
+
+// One operation's runs in plughost sessions, and what they printed.
+struct OperationRun {
+  const SweepOperation* op = nullptr;
+  std::string list, a, b, c, report1, report2;
+  bool changed = false;  // A differs from the document after a run of Select All
+  // Of the first runs (A) and of the runs that Undo and Redo (B and C).
+  struct Pass {
+    bool finished = false;
+    int exitStatus = 0;  // of the process that ran it, when it did not finish
+    std::string output;
+  } first, second;
+};
+
+class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    WinRootTest::SetUp();
+    fs::create_directories(Path("sweep"));
+    tools_ = std::make_unique<SweepTools>(Path("sweep"), SweepDpi());
+  }
+  void TearDown() override {
+    // The lists, scripts and saves stay for a look when asked for.
+    if (const char* keep = std::getenv("DV_SWEEP_KEEP"); keep && *keep) {
+      const fs::path target = fs::path(keep) / ("shard" + std::to_string(GetParam()));
+      std::error_code ec;
+      fs::remove_all(target, ec);
+      fs::create_directories(target.parent_path(), ec);
+      fs::copy(Path("sweep"), target, fs::copy_options::recursive, ec);
+    }
+    WinRootTest::TearDown();
+  }
+
+  std::vector<const SweepOperation*> ShardOperations() const {
+    std::vector<const SweepOperation*> ops;
+    for (const SweepOperation& op : SweepCatalogue())
+      if (op.index % kShards == GetParam()) ops.push_back(&op);
+    return ops;
+  }
+
+  // The commands of an operation's first run, saved as A. A check runs its
+  // list a second time first, and both reports (each in front after its
+  // run) are saved.
+  static std::string FirstRun(const OperationRun& run, const std::string& input, const std::string& title) {
+    const std::string front = "activate " + Quoted(title) + "\n";
+    std::string s = "open " + Quoted(input) + "\nrunlist " + Quoted(run.list) + "\n";
+    if (run.op->kind == 3)
+      s += "save " + Quoted(run.report1) + "\n" + front + "runlist " + Quoted(run.list) + "\nsave " +
+           Quoted(run.report2) + "\n";
+    return s + front + "save " + Quoted(run.a) + "\nclose discard\n";
+  }
+  // A save lets the session's undo history go, so B and C come from runs of
+  // their own: run, Undo, save B; run, Undo, Redo, save C. A page that does
+  // not match its recorded structure on Redo leaves the undo-failure flag
+  // set until the next Undo, whichever document that is: a change of the
+  // document's information undone at once tells it here, under this
+  // operation.
+  static std::string UndoRedoRuns(const OperationRun& run, const std::string& input, const std::string& title,
+                                  const std::string& infoList) {
+    const auto open = [&](const std::string& list) {
+      return "open " + Quoted(input) + "\nrunlist " + Quoted(list) + "\nactivate " + Quoted(title) +
+             "\nmenu KWEL:Dorvane_Undo\n";
+    };
+    return open(run.list) + "save " + Quoted(run.b) + "\nclose discard\n" + open(run.list) +
+           "menu KWEL:Dorvane_Redo\nsave " + Quoted(run.c) + "\nclose discard\necho " + kRedoCheck + "\n" +
+           open(infoList) + "close discard\n";
+  }
+
+  // Runs a block of commands for each run, all in one plughost process as
+  // far as they go through; after a block that fails, a new process takes
+  // the rest. `prologue` runs first in every process.
+  template <class Block>
+  void RunBlocks(const std::string& folder, const std::string& prologue, std::vector<OperationRun*> runs,
+                 OperationRun::Pass OperationRun::*pass, Block block) {
+    size_t next = 0;
+    while (next < runs.size()) {
+      std::string script = prologue;
+      for (size_t i = next; i < runs.size(); ++i) {
+        const std::string tag = std::to_string(runs[i]->op->index);
+        script += "echo @@begin " + tag + "\n" + block(*runs[i]) + "echo @@end " + tag + "\n";
+      }
+      const std::string scriptFile = folder + "/script.txt";
+      Write(scriptFile, script);
+      int status = -1;
+      // Standard output line by line, so that the messages on standard
+      // error stand beside the commands that caused them.
+      const std::string out = ToolOutput("stdbuf -oL -eL '" DV_PLUGHOST "' --plugins '" DV_PLUGINS_DIR "' run '" +
+                                             scriptFile + "' 2>&1 </dev/null",
+                                         &status);
+      size_t i = next;
+      for (; i < runs.size(); ++i) {
+        OperationRun::Pass& p = runs[i]->*pass;
+        const std::string tag = std::to_string(runs[i]->op->index);
+        const size_t begin = out.find("@@begin " + tag + "\n");
+        const size_t end = out.find("@@end " + tag + "\n");
+        if (begin == std::string::npos || end == std::string::npos) {
+          // This block did not finish: everything from its start on is its.
+          p.exitStatus = status;
+          p.output = begin == std::string::npos ? out : out.substr(begin);
+          break;
+        }
+        p.finished = true;
+        p.output = out.substr(begin, end - begin);
+      }
+      next = i + 1;
+    }
+  }
+
+  // Runs the operations on the file: first every operation's run saved as
+  // A; then, for those that changed the document, the runs undone and
+  // redone. An operation that left the document as it was has nothing for
+  // Undo to give back.
+  std::vector<OperationRun> RunOn(const std::string& input, const std::vector<const SweepOperation*>& ops) {
+    const std::string folder = Path("sweep/" + fs::path(input).stem().string());
+    fs::create_directories(folder);
+    std::vector<OperationRun> runs(ops.size());
+    std::vector<OperationRun*> all;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      OperationRun& run = runs[i];
+      run.op = ops[i];
+      const std::string base = folder + "/" + std::to_string(run.op->index);
+      run.list = base + "-list.pdf";
+      run.a = base + "-A.pdf";
+      run.b = base + "-B.pdf";
+      run.c = base + "-C.pdf";
+      run.report1 = base + "-report1.pdf";
+      run.report2 = base + "-report2.pdf";
+      Write(run.list, SweepList(*run.op));
+      all.push_back(&run);
+    }
+    const std::string title = fs::path(input).filename().string();
+    // Every run of a list may change the document's structure alike (the
+    // page's inherited entries, say); what a run of Select All alone leaves
+    // is the document as no operation changed it.
+    const std::string baseline = folder + "/baseline.pdf", baselineList = folder + "/baseline-list.pdf";
+    const SweepOperation& selectAll = FirstOf("XAVSelectionOperator");
+    Write(baselineList, SweepList(selectAll));
+    // A change of the document's information: its Undo has a change to undo.
+    const std::string infoList = folder + "/info-list.pdf";
+    const SweepOperation& info = FirstOf("XAVChangeDocumentInfo");
+    Write(infoList, SweepList(info));
+    RunBlocks(folder,
+              "open " + Quoted(input) + "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(title) +
+                  "\nsave " + Quoted(baseline) + "\nclose discard\n",
+              all, &OperationRun::first, [&](const OperationRun& run) { return FirstRun(run, input, title); });
+    std::vector<OperationRun*> changed;
+    for (OperationRun& run : runs) {
+      run.changed = run.first.finished && !SweepTools::SameContent(run.a, baseline);
+      if (run.changed) changed.push_back(&run);
+    }
+    std::cout << fs::path(input).filename().string() << ": " << changed.size() << " of " << runs.size()
+              << " operations changed the document\n";
+    RunBlocks(folder, "", changed, &OperationRun::second,
+              [&](const OperationRun& run) { return UndoRedoRuns(run, input, title, infoList); });
+    return runs;
+  }
+
+  // Whether a pass ran through; a finding when it did not.
+  template <class Find>
+  static bool Ran(const OperationRun::Pass& pass, Find find) {
+    if (pass.output.find("a plug-in procedure failed") != std::string::npos)
+      find(kProcedure, "a plug-in procedure failed during the run", pass.output);
+    const size_t redoCheck = pass.output.find(kRedoCheck);
+    for (size_t at = pass.output.find("\nalert ("); at != std::string::npos; at = pass.output.find("\nalert (", at + 1)) {
+      const std::string alert = pass.output.substr(at + 1, pass.output.find("\n", at + 8) - at - 1);
+      if (redoCheck != std::string::npos && at > redoCheck)
+        find(kRedoStructure, "after Redo the page did not match its recorded structure: the next Undo, of another "
+                             "run, fails (" + alert + ")", pass.output);
+      else
+        find(kAlert, "the run showed an alert: " + alert, pass.output);
+    }
+    if (pass.finished) return true;
+    if (pass.exitStatus >= 128 || pass.exitStatus < 0)
+      find(kCrash, "plughost ended abnormally (status " + std::to_string(pass.exitStatus) + ")", pass.output);
+    else
+      find(kRun, "a command failed (plughost exit status " + std::to_string(pass.exitStatus) + ")", pass.output);
+    return false;
+  }
+
+  void Judge(const OperationRun& run, const std::string& input, std::vector<Finding>& findings) {
+    const std::string file = fs::path(input).filename().string();
+    auto find = [&](const char* judgement, const std::string& detail, const std::string& output) {
+      findings.push_back({run.op, file, judgement, detail, output});
+    };
+    if (!Ran(run.first, find)) return;
+    const std::string& out = run.first.output;
+    const PdfVerdict& in = tools_->Judge(input, true);
+    const PdfVerdict& a = tools_->Judge(run.a);
+    if (a.qpdfRank > in.qpdfRank)
+      find(kQpdfA, std::string("qpdf --check finds ") + QpdfRankName(a.qpdfRank) + " in A (the input: " +
+                       QpdfRankName(in.qpdfRank) + ")\n" + a.qpdfSays, out);
+    if (MustKeepTheLook(*run.op))
+      if (const int page = SweepTools::FirstDifferentPage(in, a))
+        find(kLook, "page " + std::to_string(page) + " of A does not render as the input", out);
+    if (run.op->kind == 3) {
+      const std::string first = ResultLines(run.report1), second = ResultLines(run.report2);
+      if (first.empty() || first != second)
+        find(kRepeat, "the report of the second run differs from the first:\n--- first\n" + first + "--- second\n" +
+                          second, out);
+    }
+    if (!run.changed) {
+      if (run.op->kind == 2) unchanged_[run.op->typeCode].insert(file);
+      return;
+    }
+    if (!Ran(run.second, find)) return;
+    const std::string& undoOut = run.second.output;
+    const PdfVerdict& b = tools_->Judge(run.b, true);
+    const PdfVerdict& c = tools_->Judge(run.c);
+    const std::pair<const char*, const PdfVerdict*> saves[] = {{kQpdfB, &b}, {kQpdfC, &c}};
+    for (const auto& [judgement, v] : saves)
+      if (v->qpdfRank > in.qpdfRank)
+        find(judgement, std::string("qpdf --check finds ") + QpdfRankName(v->qpdfRank) + " (the input: " +
+                            QpdfRankName(in.qpdfRank) + ")\n" + v->qpdfSays, undoOut);
+    if (b.renders.size() != in.renders.size())
+      find(kUndoPages, "B has " + std::to_string(b.renders.size()) + " pages, the input " +
+                           std::to_string(in.renders.size()), undoOut);
+    else if (const int page = SweepTools::FirstDifferentPage(in, b))
+      find(kUndoRender, "page " + std::to_string(page) + " of B does not render as the input", undoOut);
+    if (b.images != in.images)
+      find(kUndoImages, "pdfimages -list of B:\n" + b.images + "of the input:\n" + in.images, undoOut);
+    if (b.fonts != in.fonts) find(kUndoFonts, "pdffonts of B:\n" + b.fonts + "of the input:\n" + in.fonts, undoOut);
+    if (const int page = SweepTools::FirstDifferentPage(a, c))
+      find(kRedoRender, "page " + std::to_string(page) + " of C does not render as A", undoOut);
+  }
+
+  // Fails for every finding that is not known, and for every known one of
+  // these operations and files that did not show.
+  void Report(const std::vector<Finding>& findings, const std::vector<const SweepOperation*>& ops,
+              const std::vector<std::string>& files) {
+    std::set<const KnownFinding*> seen;
+    std::string known;
+    for (const Finding& f : findings) {
+      const KnownFinding* entry = nullptr;
+      for (const KnownFinding& k : kKnownFindings)
+        if (k.typeCode == f.op->typeCode && f.judgement == k.judgement &&
+            (std::string(k.file) == "*" || f.file == k.file))
+          entry = &k;
+      const std::string head = "type code " + std::to_string(f.op->typeCode) + " " + Quoted(f.op->name) + " (" +
+                               f.op->className + ") on " + f.file + ": " + f.judgement;
+      if (entry) {
+        seen.insert(entry);
+        known += "  known: " + head + ": " + entry->finding + "\n";
+        continue;
+      }
+      ADD_FAILURE() << head << "\n" << f.detail << "\nplughost printed:\n" << f.output.substr(0, 4000);
+    }
+    if (!known.empty()) std::cout << "Findings that are being mended elsewhere:\n" << known;
+    for (const KnownFinding& k : kKnownFindings) {
+      const bool ours =
+          std::any_of(ops.begin(), ops.end(), [&](const SweepOperation* op) { return op->typeCode == k.typeCode; });
+      const bool fileSwept = std::string(k.file) == "*" ||
+                             std::any_of(files.begin(), files.end(),
+                                         [&](const std::string& f) { return fs::path(f).filename() == k.file; });
+      if (ours && fileSwept && !seen.count(&k))
+        ADD_FAILURE() << "the known finding of type code " << k.typeCode << " on " << k.file << " (" << k.judgement
+                      << ": " << k.finding << ") no longer shows: take its entry out of kKnownFindings";
+    }
+    std::string unchanged;
+    for (const auto& [code, names] : unchanged_)
+      if (names.size() == files.size()) unchanged += " " + std::to_string(code);
+    if (!unchanged.empty()) std::cout << "Actions that changed none of the files:" << unchanged << "\n";
+  }
+
+  std::unique_ptr<SweepTools> tools_;
+  std::map<int32_t, std::set<std::string>> unchanged_;
+};
+
+TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {
+  const std::vector<const SweepOperation*> ops = ShardOperations();
+  ASSERT_FALSE(ops.empty());
+  const std::vector<std::string> files = SweepFiles();
+  std::vector<Finding> findings;
+  for (const std::string& file : files) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    for (const OperationRun& run : RunOn(file, ops)) Judge(run, file, findings);
+  }
+  Report(findings, ops, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, PlugHostSweep, ::testing::Range(0, kShards));
+
+// A PDF Profile of the current format with every setting key the plug-in
+// names set to 1: every category and problem on, the limits 1, the reports
+// errors, and fixes off (key 2000 on), so that two preflights of a document
+// find the same. Each file is checked twice in one session; the two reports'
+// result lines must be alike.
+class PlugHostSweepProfile : public WinRootTest {};
+
+TEST_F(PlugHostSweepProfile, EveryProfileItemReportsTheSameOnASecondPreflight) {
+  std::string settings;
+  for (int32_t key : SweepProfileKeys()) settings += "/" + std::to_string(key) + " (1) ";
+  const std::string profile = Path("every-item.vqz");
+  Write(profile, HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo 4 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>", "<< /JobProfile 5 0 R >>",
+                                 "<< /Type /JobProfile /Creator /Dorvane /Version 2 /IDWithinDatabase 0 /Info 6 0 R "
+                                 "/Data 7 0 R >>",
+                                 "<< /Name (Every item) /Author (Tests) /LastChanged (D:20261214080000Z) >>",
+                                 "<< " + settings + ">>"}));
+  for (const std::string& input : SweepFiles()) {
+    const std::string stem = fs::path(input).stem().string(), title = fs::path(input).filename().string();
+    const std::string first = Path(stem + "-report1.pdf"), second = Path(stem + "-report2.pdf");
+    const std::string front = "activate " + Quoted(title) + "\n";
+    const std::string script = "open " + Quoted(input) + "\npreflight " + Quoted(profile) + "\nsave " + Quoted(first) +
+                               "\n" + front + "preflight " + Quoted(profile) + "\nsave " + Quoted(second) + "\n" +
+                               front + "close discard\n";
+    Write(Path("script.txt"), script);
+    int status = -1;
+    const std::string out = ToolOutput("stdbuf -oL -eL '" DV_PLUGHOST "' --plugins '" DV_PLUGINS_DIR "' run '" +
+                                           Path("script.txt") + "' 2>&1 </dev/null",
+                                       &status);
+    EXPECT_EQ(status, 0) << title << ": plughost printed:\n" << out;
+    EXPECT_EQ(out.find("a plug-in procedure failed"), std::string::npos) << title << ":\n" << out;
+    EXPECT_EQ(out.find("\nalert ("), std::string::npos) << title << ":\n" << out;
+    const std::string lines = ResultLines(first);
+    EXPECT_NE(lines.find("Errors & Warnings"), std::string::npos) << title << ":\n" << lines;
+    EXPECT_EQ(ResultLines(second), lines) << title << ": the second preflight reports otherwise";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "tests/e2e/SweepTools.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "tests/support/ToolOutput.h"
+
+namespace {
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The bytes of a file with the trailer's /ID left out.
+std::string Content(const std::string& file) {
+  std::string bytes = FileBytes(file);
+  const size_t id = bytes.rfind("/ID");
+  if (id != std::string::npos && id + 4096 >= bytes.size()) {
+    const size_t end = bytes.find(']', id);
+    if (end != std::string::npos) bytes.erase(id, end + 1 - id);
+  }
+  return bytes;
+}
+
+// The lines of a tool's listing after its two heading lines, each with the
+// object number and generation (the two words of the "object ID" column, or
+// "[inline]") taken out: they change whenever a file is saved anew.
+std::string WithoutObjectNumbers(const std::string& listing, bool imageList) {
+  std::istringstream in(listing);
+  std::string line, out;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (n < 2) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (imageList) {
+      // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+      if (w.size() > 10 && w[10] == "[inline]") w.erase(w.begin() + 10);
+      else if (w.size() > 11) w.erase(w.begin() + 10, w.begin() + 12);
+    } else if (w.size() >= 2) {
+      w.resize(w.size() - 2);
+    }
+    for (size_t i = 0; i < w.size(); ++i) out += (i ? " " : "") + w[i];
+    out += "\n";
+  }
+  return out;
+}
+}  // namespace
+
+const char* QpdfRankName(int rank) {
+  static const char* const kNames[] = {"no errors", "warnings", "errors", "not readable"};
+  return kNames[std::clamp(rank, 0, 3)];
+}
+
+bool SweepTools::SameContent(const std::string& a, const std::string& b) {
+  return std::filesystem::exists(a) && std::filesystem::exists(b) && Content(a) == Content(b);
+}
+
+const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
+  const std::string content = Content(file);
+  const std::pair<size_t, size_t> key{content.size(), std::hash<std::string>()(content)};
+  auto found = byContent_.find(key);
+  if (found == byContent_.end()) {
+    PdfVerdict v;
+    if (std::filesystem::exists(file)) {
+      int status = -1;
+      const std::string says = ToolOutput("qpdf --check " + Quoted(file) + " 2>&1", &status);
+      v.qpdfRank = status == 0 ? 0 : status == 3 ? 1 : status == 2 ? 2 : 3;
+      if (v.qpdfRank != 0) v.qpdfSays = says.substr(0, 2000);
+      // One PPM file a page, read back in page order.
+      const std::filesystem::path folder = std::filesystem::path(scratch_) / "render";
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + Quoted(file) + " " +
+                 Quoted((folder / "p").string()) + " 2>/dev/null");
+      std::vector<std::filesystem::path> pages;
+      for (const auto& e : std::filesystem::directory_iterator(folder)) pages.push_back(e.path());
+      std::sort(pages.begin(), pages.end());
+      for (const auto& page : pages) v.renders.push_back(std::hash<std::string>()(FileBytes(page.string())));
+      std::filesystem::remove_all(folder);
+    }
+    found = byContent_.emplace(key, v).first;
+  }
+  PdfVerdict& v = found->second;
+  if (lists && !v.listed && !v.renders.empty()) {
+    v.images = WithoutObjectNumbers(ToolOutput("pdfimages -list " + Quoted(file) + " 2>/dev/null"), true);
+    v.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + Quoted(file) + " 2>/dev/null"), false);
+    v.listed = true;
+  }
+  return v;
+}
+
+int SweepTools::FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b) {
+  const size_t n = std::min(a.renders.size(), b.renders.size());
+  for (size_t i = 0; i < n; ++i)
+    if (a.renders[i] != b.renders[i]) return static_cast<int>(i) + 1;
+  return a.renders.size() == b.renders.size() ? 0 : static_cast<int>(n) + 1;
+}

@@ -1,0 +1,41 @@
+// What independent tools say about a PDF file, for the operation sweep:
+// qpdf's verdict, poppler's renders and its image and font lists. Verdicts
+// are kept by the file's content (its bytes but the trailer's /ID, which
+// every save makes anew), so that the many alike saves are judged once.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct PdfVerdict {
+  int qpdfRank = 3;                  // 0 clean, 1 warnings, 2 errors, 3 not a PDF to qpdf
+  std::string qpdfSays;              // qpdf's own words when not clean
+  std::vector<size_t> renders;       // a hash of each page's image (pdftoppm); empty: not readable
+  bool listed = false;               // whether the two lists below were made
+  std::string images;                // pdfimages -list without object numbers
+  std::string fonts;                 // pdffonts without object numbers
+};
+
+class SweepTools {
+ public:
+  SweepTools(std::string scratch, int dpi) : scratch_(std::move(scratch)), dpi_(dpi) {}
+  // The verdict on a file, made once for each content; with lists, the
+  // image and font lists too.
+  const PdfVerdict& Judge(const std::string& file, bool lists = false);
+  // Whether two files hold the same content.
+  static bool SameContent(const std::string& a, const std::string& b);
+  // The first page whose render differs, counted from 1; 0 when every page
+  // is the same (a different page count counts as the first extra page).
+  static int FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b);
+
+ private:
+  std::string scratch_;
+  int dpi_;
+  std::map<std::pair<size_t, size_t>, PdfVerdict> byContent_;  // by size and hash
+};
+
+// What qpdf's rank stands for.
+const char* QpdfRankName(int rank);
