@@ -14,6 +14,7 @@
 #include "operations/framework/XAVOperation.h"
 #include "operations/framework/XAVPageStructureRecorder.h"
 #include "operations/framework/XAVTarget.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/AtomCosObjCache.h"
 #include "pdfmodel/elements/XAClip.h"
@@ -55,16 +56,12 @@ ASFixedRect FixedRectOf(const double r[4]) {
   return out;
 }
 
-// Each coordinate × 65536 + 0.5, truncated toward zero.
 ASFixedRect MediaBoxOf(XAPage& page) {
   XARect box;
   page.GetMediaBox(box);
-  auto fix = [](double v) { return static_cast<ASFixed>(v * 65536.0 + 0.5); };
   ASFixedRect out;
-  out.left = fix(box.left);
-  out.top = fix(box.top);
-  out.right = fix(box.right);
-  out.bottom = fix(box.bottom);
+  const double edges[4] = {box.left, box.bottom, box.right, box.top};
+  DoubleRectToFixed(edges, out);
   return out;
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdfmodel/cos/CosUtilities.h"
+
 namespace {
 constexpr ASInt32 kMoveTo = 0, kLineTo = 1, kCurveTo = 2, kCurveV = 3, kCurveY = 4, kClose = 6;
 
-double Real(ASFixed f) { return f / 65536.0; }
-ASFixed Fixed(double d) { return static_cast<ASFixed>(d * 65536.0 + 0.5); }
+double Real(ASFixed f) { return FixedToDouble(f); }
+ASFixed Fixed(double d) { return DoubleToFixed(d); }
 
 // The anchor of a record, or 0 for none.
 ASInt32 AnchorOf(ASInt32 kind, ASInt32 r) {

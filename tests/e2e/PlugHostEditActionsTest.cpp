@@ -440,9 +440,7 @@ TEST_F(PlugHostEditActions, PageFixesAreUndoneAndRedoneOnEveryPage) {
   } cases[] = {
       {Operation(3307, "/1 false"), "Fixed Removed page scaling factor (2 x)", "200 x 120 pts", true},
       {Operation(3309, "/1 true"), "Fixed Applied page scaling factor (2 x)", "400 x 240 pts", true},
-      // Redo of a turned text clip finds the text behind it (left alone
-      // here; see the report of this change).
-      {Operation(2057, "/1 90"), "Fixed Rotated oject (", "200 x 120 pts", false},
+      {Operation(2057, "/1 90"), "Fixed Rotated oject (", "200 x 120 pts", true},
   };
   for (const auto& c : cases) {
     const std::string report = RunSaveUndoRedo(FivePages(), {c.operation});

@@ -134,21 +134,11 @@ struct KnownFinding {
   const char* finding;
 };
 const KnownFinding kKnownFindings[] = {
-    {1018, "gs-sweep.pdf", kLook,
-     "the page's content written back loses the /ca 0.5 of the ExtGState at the form's Do: the form shows opaque"},
-    {2061, "gs-sweep.pdf", kLook,
-     "the page's content written back loses the /ca 0.5 of the ExtGState at the form's Do: the form shows opaque"},
-    {3139, "gs-sweep.pdf", kLook,
-     "Remove Invisible Objects removes the visible interpolated image (and the form loses its opacity)"},
-    {3139, "draw-vector.pdf", kLook, "Remove Invisible Objects removes the visible image with a soft mask"},
     {1117, "gs-sweep.pdf", kAlert,
      "Undo of Make Mask fails (\"Can't perform undo due to internal error\"): a clip made of a text, written back "
      "as text of render mode 7, reads back as a text element of the content too, so the page's structure no "
      "longer matches the one recorded"},
     {1117, "gs-sweep.pdf", kRun, "after the failed Undo, Redo is disabled (the same cause)"},
-    {2056, "gs-sweep.pdf", kUndoRender,
-     "page boxes are written through 16.16 fixed point, a negative value one unit toward zero: the move to -20 "
-     "writes -19.99998 and Undo's move back leaves the media box at 0.00002"},
 };
 
 std::vector<std::string> SweepFiles() {
