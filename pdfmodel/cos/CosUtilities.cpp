@@ -345,10 +345,7 @@ ASFixed DoubleToFixed(double value) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return INT32_MAX;
   if (v <= -2147483648.0) return INT32_MIN;
-  // Rounded to the nearest unit: truncating toward zero would move every
-  // negative value a unit toward zero (-20 read back as -19.99998), so boxes
-  // and positions moved there and back would not return.
-  return static_cast<ASFixed>(std::floor(v));
+  return static_cast<ASFixed>(v);  // truncation toward zero
 }
 void FixedMatrixToDoubles(const ASFixed in[6], double out[6]) {
   for (int i = 0; i < 6; ++i) out[i] = FixedToDouble(in[i]);

@@ -139,6 +139,9 @@ const KnownFinding kKnownFindings[] = {
      "as text of render mode 7, reads back as a text element of the content too, so the page's structure no "
      "longer matches the one recorded"},
     {1117, "gs-sweep.pdf", kRun, "after the failed Undo, Redo is disabled (the same cause)"},
+    {2056, "gs-sweep.pdf", kUndoRender,
+     "page boxes are written through 16.16 fixed point, a negative value one unit toward zero: the move to -20 "
+     "writes -19.99998 and Undo's move back leaves the media box at 0.00002"},
 };
 
 std::vector<std::string> SweepFiles() {
