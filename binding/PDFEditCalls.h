@@ -119,6 +119,12 @@ inline PDEFont PDETextGetFont(PDEText text, ASUns32 flags, ASInt32 index) {
 inline void PDETextGetGState(PDEText text, ASUns32 flags, ASInt32 index, PDEGraphicState* state, ASUns32 size) {
   HostEntry<PDETextGetGStateProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetGState)(text, flags, index, state, size);
 }
+inline double PDEElementGetLineWidth(PDEElement elem) {
+  return HostEntry<PDEElementGetLineWidthProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEElementGetLineWidth)(elem);
+}
+inline double PDETextGetLineWidth(PDEText text, ASUns32 flags, ASInt32 index) {
+  return HostEntry<PDETextGetLineWidthProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetLineWidth)(text, flags, index);
+}
 inline void PDETextGetTextState(PDEText text, ASUns32 flags, ASInt32 index, PDETextState* state, ASUns32 size) {
   HostEntry<PDETextGetTextStateProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetTextState)(text, flags, index, state, size);
 }

@@ -112,6 +112,9 @@ bool UndoRedoEnabled(AVMenuItem item, bool redo) {
     text.ConvertTo(title, GetSystemEncoding());
     AVMenuItemSetTitle(item, title.CStr());
   }
+  // The pages the history would put back hold the hidden objects out of
+  // the picture: nothing is undone or redone until they are shown again.
+  if (session->HasHidden()) return false;
   return redo ? history->CanRedo() : history->CanUndo();
 }
 
@@ -119,7 +122,7 @@ void UndoRedo(bool redo) {
   if (!RequireCertificationPlugin()) return;
   XADocSession* session = ActiveSession();
   XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
-  if (!history || IsEditRunning()) return;
+  if (!history || IsEditRunning() || session->HasHidden()) return;
   session->BeginLock();
   try {
     if (redo)

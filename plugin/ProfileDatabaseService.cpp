@@ -32,12 +32,14 @@ void Tell(ProfileDatabaseRequest& request, const char* ascii) { Tell(request, GT
 struct Kind {
   const char* item;  // "PDF Profile", "Action List"
   int32_t notAnItemTextId;
+  int32_t inUseTextId;
   ItemDatabase* (DatabaseRegistry::*acquire)(const GFile&);
   void (DatabaseRegistry::*release)(const GFile&);
 };
-const Kind kProfiles{"PDF Profile", kNotAProfileTextId, &DatabaseRegistry::FindEntry, &DatabaseRegistry::Release};
-const Kind kActionLists{"Action List", kNotAnActionListTextId, &DatabaseRegistry::FindEntry2,
-                        &DatabaseRegistry::Release2};
+const Kind kProfiles{"PDF Profile", kNotAProfileTextId, kProfileDatabaseInUseTextId, &DatabaseRegistry::FindEntry,
+                     &DatabaseRegistry::Release};
+const Kind kActionLists{"Action List", kNotAnActionListTextId, kActionListDatabaseInUseTextId,
+                        &DatabaseRegistry::FindEntry2, &DatabaseRegistry::Release2};
 
 void Tell(ProfileDatabaseRequest& request, const Kind& kind, const char* what) {
   std::string text = std::string("the ") + kind.item + " " + what;
@@ -49,8 +51,19 @@ bool Run(ProfileDatabaseRequest& request, ItemDatabase& db, const Kind& kind) {
     Tell(request, (std::string("not a ") + kind.item + " database").c_str());
     return false;
   }
+  // A database that another program holds takes no edit: it is refused
+  // before anything changes, with the reason the user is shown.
+  if (request.command != kProfileExport && db.IsHeldElsewhere()) {
+    Tell(request, GetLocalizedText(static_cast<uint32_t>(kind.inUseTextId)));
+    return false;
+  }
   if (request.command == kProfileImport) {
-    DatabaseItem* item = db.ImportItem(FileOf(request.file));
+    const GFile source = FileOf(request.file);
+    if (!source.Exists()) {
+      Tell(request, (std::string("the file ") + (request.file ? request.file : "") + " does not exist").c_str());
+      return false;
+    }
+    DatabaseItem* item = db.ImportItem(source);
     if (item == nullptr) {
       Tell(request, GetLocalizedText(static_cast<uint32_t>(kind.notAnItemTextId)));
       return false;

@@ -181,7 +181,7 @@ bool ActionList::GetInfoText(const GBytes& key, GText& out) const {
 }
 
 bool ActionList::SetInfoText(const GBytes& key, const GText& text) {
-  if (!fOpen || fInfo == nullptr) return fModified;
+  if (!fOpen || fInfo == nullptr || !MayEdit()) return fModified;
   fInfo->SetTextByName(key, text);
   StampNow();
   fModified = true;
@@ -215,7 +215,7 @@ bool ActionList::CheckPassword(const GText& typed) const {
 }
 
 bool ActionList::SetPassword(const GText& oldPassword, const GText& newPassword) {
-  if (!fOpen || fInfo == nullptr || !CheckPassword(oldPassword)) return false;
+  if (!fOpen || fInfo == nullptr || !CheckPassword(oldPassword) || !MayEdit()) return false;
   fInfo->SetTextByName(Keys().password, newPassword);
   StampNow();
   fModified = true;
@@ -354,7 +354,7 @@ bool ActionList::CanLoadAllActions() {
 }
 
 void ActionList::StoreActions(const XAVActionSequence& sequence) {
-  if (!fOpen) return;
+  if (!fOpen || !MayEdit()) return;
   RemoveAllActionElements(true);
   CosObj data = GetDataArray();
   if (!IsArrayObj(data)) {
@@ -379,21 +379,21 @@ void ActionList::GetActionStore(int32_t index, XAParamStore& store) const {
 }
 
 void ActionList::AppendActionStore(XAParamStore& store) {
-  if (!fOpen || !IsArrayObj(GetDataArray())) return;
+  if (!fOpen || !IsArrayObj(GetDataArray()) || !MayEdit()) return;
   const CosObj dict = CosNewDict(fDoc, false, 5);
   CosArrayInsert(fData, CosArrayLength(fData), dict);
   store.SetDict(dict);
 }
 
 void ActionList::RemoveAction(int32_t index) {
-  if (index < 0 || index >= GetActionCount()) return;
+  if (index < 0 || index >= GetActionCount() || !MayEdit()) return;
   RemoveActionElements(index, false);
   CosArrayRemove(fData, index);
 }
 
 void ActionList::SwapActions(int32_t a, int32_t b) {
   const int32_t count = GetActionCount();
-  if (a < 0 || b < 0 || a >= count || b >= count || a == b) return;
+  if (a < 0 || b < 0 || a >= count || b >= count || a == b || !MayEdit()) return;
   const CosObj first = CosArrayGet(fData, a), second = CosArrayGet(fData, b);
   CosArrayPut(fData, a, CosNewNull());
   CosArrayPut(fData, b, CosNewNull());

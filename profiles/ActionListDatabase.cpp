@@ -99,6 +99,7 @@ void ActionListDatabase::OpenFile() {
     const CosObj element = CosArrayGet(fArray, i);
     if (CosObjGetType(element) != CosDict) continue;
     auto* list = new ActionList(element, fRepository.get(), false, 0);
+    list->SetKeeper(this);
     if (list->IsOpen())
       fLists.push_back(list);
     else
@@ -155,10 +156,12 @@ ActionListDatabase::~ActionListDatabase() {
   fRepository.reset();
 }
 
-bool ActionListDatabase::IsHeldElsewhere() const { return DatabaseHeldElsewhere(kActionListDatabaseMarkerId); }
+bool ActionListDatabase::IsHeldElsewhere() const {
+  return !fOwnFile && DatabaseHeldElsewhere(kActionListDatabaseMarkerId);
+}
 
 bool ActionListDatabase::RefuseWhileHeldElsewhere() const {
-  return RefuseDatabaseHeldElsewhere(kActionListDatabaseMarkerId, kActionListDatabaseInUseTextId);
+  return !fOwnFile && RefuseDatabaseHeldElsewhere(kActionListDatabaseMarkerId, kActionListDatabaseInUseTextId);
 }
 
 bool ActionListDatabase::SaveDocument(const char* errorCode) {
@@ -219,6 +222,7 @@ ActionList* ActionListDatabase::NewActionList() {
   // file's order stays the order of the lists.
   CosArrayInsert(fArray, CosArrayLength(fArray), dict);
   auto* list = new ActionList(dict, fRepository.get(), true, TakeNextId());
+  list->SetKeeper(this);
   fLists.push_back(list);
   return list;
 }
@@ -233,6 +237,7 @@ ActionList* ActionListDatabase::DuplicateActionList(int32_t index) {
   }
   const CosObj dict = CosNewDict(fCosDoc, true, 6);
   auto* copy = new ActionList(dict, fRepository.get(), true, 0);
+  copy->SetKeeper(this);
   copy->CopyFrom(*source);
   // A password that no longer locks the source does not travel.
   if (!source->GetLockState()) copy->ClearPasswordUnlessLocked();
@@ -326,6 +331,7 @@ bool ActionListDatabase::ExportItem(int32_t index, const GFile& file) {
   if (source == nullptr) return false;
   return WriteThroughStaging(file, [&](const GFile& staged) {
     ActionListDatabase target(staged, true);
+    target.KeepFileOwn();
     ActionList* copy = target.NewActionList();
     if (copy == nullptr) return false;
     copy->CopyFrom(*source);

@@ -32,6 +32,10 @@ class ActionListDatabase : public ItemDatabase, public GEventListener {
 
   // A source that is only read: nothing is ever written back to it.
   void KeepFileUnchanged() { fReadOnly = true; }
+  // A file that only this program writes (an exported list, a run's
+  // temporary database): the in-use marker guards the user's shared
+  // database, not such a file.
+  void KeepFileOwn() { fOwnFile = true; }
 
   bool IsOpen() const { return fOpen; }
   int32_t GetCount() const override;
@@ -61,7 +65,8 @@ class ActionListDatabase : public ItemDatabase, public GEventListener {
 
   // Whether another process holds the database's in-use marker: the file is
   // then read-only here, and edits are refused.
-  bool IsHeldElsewhere() const;
+  bool IsHeldElsewhere() const override;
+  bool RefuseWhileHeldElsewhere() const override;
   void OnEvent(int32_t id, const void* record) override;
   const GFile& File() const { return fFile; }
   ActionListRepository* Repository() const { return fRepository.get(); }
@@ -79,7 +84,6 @@ class ActionListDatabase : public ItemDatabase, public GEventListener {
   void CreateFile();
   void RebindAfterSave();
   bool SaveDocument(const char* errorCode);
-  bool RefuseWhileHeldElsewhere() const;
   bool IdsExhausted() const;
   void WriteNextId();
   int32_t TakeNextId();
@@ -91,6 +95,7 @@ class ActionListDatabase : public ItemDatabase, public GEventListener {
   bool fOpen = false;
   bool fModified = false;
   bool fReadOnly = false;
+  bool fOwnFile = false;
   CosObj fArray{};
   CosObj fApplication{};
   // Destroyed before the document it is bound to.

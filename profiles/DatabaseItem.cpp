@@ -1,6 +1,9 @@
 #include "profiles/DatabaseItem.h"
 
 #include "foundation/base/UnicodeEncoding.h"
+#include "profiles/ItemDatabase.h"
+
+bool DatabaseItem::MayEdit() const { return fKeeper == nullptr || !fKeeper->RefuseWhileHeldElsewhere(); }
 
 bool PasswordsMatch(const GText& typed, const GText& stored) {
   GBytes ua, ub;

@@ -8,6 +8,8 @@
 #include "foundation/base/GDayTime.h"
 #include "foundation/base/GText.h"
 
+class ItemDatabase;
+
 class DatabaseItem {
  public:
   virtual void GetName(GText& out) const = 0;
@@ -33,6 +35,19 @@ class DatabaseItem {
   virtual bool IsBeforeVersion2_6() const = 0;
   virtual bool IsModified() const = 0;
   virtual ~DatabaseItem() = default;
+
+  // The database that keeps the item, asked before each edit of it: while
+  // another program holds that database the edit is refused (the user is
+  // told) and the item stays as it was. None for an item of a file of its
+  // own.
+  void SetKeeper(const ItemDatabase* keeper) { fKeeper = keeper; }
+
+ protected:
+  // Whether an edit may be made now.
+  bool MayEdit() const;
+
+ private:
+  const ItemDatabase* fKeeper = nullptr;
 };
 
 // Whether a typed password equals the stored one. Every unit is compared

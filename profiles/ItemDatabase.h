@@ -32,6 +32,13 @@ class ItemDatabase {
   // Imports a file into a new item; the new item, or null when the file
   // holds nothing that can be imported.
   DatabaseItem* ImportItem(const GFile& file) { return ImportTypedItem(file); }
+  // Whether another program holds the database: every edit is then refused
+  // when it is made, and nothing is written to the file.
+  virtual bool IsHeldElsewhere() const { return false; }
+  // Asked before an edit of the database or of an item it keeps: true, after
+  // the user was told, when another program holds the database; the edit is
+  // then not made.
+  virtual bool RefuseWhileHeldElsewhere() const { return false; }
 
  protected:
   // The typed operations the shared ones forward to.

@@ -245,6 +245,7 @@ void JobProfile::GetInfoText(const GBytes& key, GText& out) const {
 
 bool JobProfile::SetInfoText(const GBytes& key, const GText& text) {
   if (!fOpen) return false;
+  if (!MayEdit()) return fModified;
   const bool wrote = PutTextEntry(fInfo, key, text);
   if (wrote) StampNow();
   fModified = fModified || wrote;
@@ -274,7 +275,7 @@ bool JobProfile::CheckPassword(const GText& typed) const {
 }
 
 bool JobProfile::SetPassword(const GText& oldPassword, const GText& newPassword) {
-  if (!CheckPassword(oldPassword)) return false;
+  if (!CheckPassword(oldPassword) || !MayEdit()) return false;
   if (PutTextEntry(fInfo, ProfileKeys::Password(), newPassword)) {
     StampNow();
     fModified = true;
@@ -417,6 +418,16 @@ void JobProfile::CopyFrom(const JobProfile& other) {
   CopyEntriesInto(other.fDict, fDict);
   ReadCachedEntries();
   SetIdInDatabase(0);
+  fModified = true;
+}
+
+void JobProfile::DropPassword() {
+  if (!fOpen || CosObjGetType(fInfo) != CosDict) return;
+  const ASAtom key = KeyAtom(ProfileKeys::Password());
+  const CosObj password = CosDictGet(fInfo, key);
+  if (CosObjGetType(password) == CosNull) return;
+  CosDictRemove(fInfo, key);
+  CosObjDestroy(password);
   fModified = true;
 }
 

@@ -86,6 +86,10 @@ class JobProfile : public DatabaseItem {
   // which fills a new version-1 profile, writes so.
   bool SetLegacyValue(int32_t key, const GText& text);
 
+  // Takes the lock password out of a copy that leaves the database (the
+  // copy a report carries): the lock state and the date of last change stay.
+  void DropPassword();
+
   void ChangeMajorVersion(int32_t major);
   // Binds to another dictionary of the same kind after the database re-read
   // its objects (the document is taken from the dictionary), with a new

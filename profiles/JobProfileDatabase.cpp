@@ -158,6 +158,7 @@ void JobProfileDatabase::ReadProfiles(CosObj array, int32_t version, Profiles& i
     const CosObj element = CosArrayGet(array, i);
     if (CosObjGetType(element) != CosDict) continue;
     auto* profile = new JobProfile(element, version, false, 0);
+    profile->SetKeeper(this);
     // A dictionary that is no profile keeps its place in the file, untouched.
     if (profile->IsOpen())
       into.push_back(profile);
@@ -298,6 +299,7 @@ JobProfile* JobProfileDatabase::NewProfile() {
   const int32_t id = fNextId++;
   WriteNextId();
   auto* profile = new JobProfile(dict, 1, true, id);
+  profile->SetKeeper(this);
   fProfiles1.push_back(profile);
   fModified = true;
   return profile;
@@ -316,6 +318,7 @@ JobProfile* JobProfileDatabase::DuplicateProfile(int32_t index) {
   const int32_t version = &list == &fProfiles1 ? 1 : 2;
   const CosObj dict = CosNewDict(fCosDoc, true, 6);
   auto* copy = new JobProfile(dict, version, true, 0);
+  copy->SetKeeper(this);
   copy->CopyFrom(*source);
   const int32_t id = fNextId++;
   WriteNextId();

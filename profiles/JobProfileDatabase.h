@@ -61,7 +61,8 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
 
   // Whether another process holds the database's in-use marker: the file is
   // then read-only here, and edits are refused.
-  bool IsHeldElsewhere() const;
+  bool IsHeldElsewhere() const override;
+  bool RefuseWhileHeldElsewhere() const override;
   void OnEvent(int32_t id, const void* record) override;
   const GFile& File() const { return fFile; }
 
@@ -85,8 +86,6 @@ class JobProfileDatabase : public ItemDatabase, public GEventListener {
   // The host save of the document; false (with the error reported under the
   // code) when the host raised an error.
   bool SaveDocument(const char* errorCode);
-  // Refuses an edit while another process holds the marker, telling the user.
-  bool RefuseWhileHeldElsewhere() const;
   CosObj ArrayOf(const Profiles& profiles) const;
   // A file whose next id is the largest number gives no further ids.
   bool IdsExhausted() const;

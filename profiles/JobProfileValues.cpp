@@ -50,6 +50,7 @@ bool JobProfile::SetValue(int32_t key, const GText& text) {
 
 bool JobProfile::SetLegacyValue(int32_t key, const GText& text) {
   if (!fOpen) return false;
+  if (!MayEdit()) return fModified;
   const bool wrote = PutTextEntry(DataDictForWrite(), KeyName(key), text);
   if (wrote) StampNow();
   fModified = fModified || wrote;
@@ -58,6 +59,7 @@ bool JobProfile::SetLegacyValue(int32_t key, const GText& text) {
 
 bool JobProfile::SetRawValue(int32_t key, const GBytes& bytes) {
   if (!PassesWriteGate()) return false;
+  if (!MayEdit()) return fModified;
   const bool wrote = PutBytesEntry(DataDictForWrite(), KeyName(key), bytes);
   if (wrote) StampNow();
   fModified = fModified || wrote;
@@ -65,7 +67,7 @@ bool JobProfile::SetRawValue(int32_t key, const GBytes& bytes) {
 }
 
 void JobProfile::SetValueObject(int32_t key, CosObj object) {
-  if (!PassesWriteGate()) return;
+  if (!PassesWriteGate() || !MayEdit()) return;
   CosDictPut(DataDictForWrite(), KeyAtom(KeyName(key)), object);
   StampNow();
   fModified = true;
@@ -127,14 +129,14 @@ bool JobProfile::HasValue(int32_t key) const {
 }
 
 void JobProfile::RemoveValue(int32_t key) {
-  if (!HasValue(key)) return;
+  if (!HasValue(key) || !MayEdit()) return;
   CosDictRemove(DataDict(), KeyAtom(KeyName(key)));
   StampNow();
   fModified = true;
 }
 
 void JobProfile::RemoveAllValues() {
-  if (!fOpen || CountValues() <= 0) return;
+  if (!fOpen || CountValues() <= 0 || !MayEdit()) return;
   const ASAtom key = KeyAtom(ProfileKeys::Data());
   CosDictRemove(fDict, key);
   CosDictPut(fDict, key, CosNewDict(fDoc, true, 8));
@@ -145,7 +147,7 @@ void JobProfile::RemoveAllValues() {
 XAParamStore* JobProfile::NewValueStore() { return new XAParamStore(DataDictForWrite(), false, true); }
 
 void JobProfile::SetFileValue(int32_t key, const GFile& file) {
-  if (!PassesWriteGate()) return;
+  if (!PassesWriteGate() || !MayEdit()) return;
   if (file.IsEmpty() || !file.HasPath()) {
     SetValue(key, GText());
     const CosObj data = DataDictForWrite();

@@ -136,9 +136,18 @@ XAVOperation* ProfileItemAppender::Make(const ProfileItem& item) {
     ++fStored;
     return new ProfileStoredOperation(item);
   }
-  XAVPropertyDictionary dict(CosNewDict(fDoc, false, 8));
-  item.WriteTo(dict);
-  op->ReadProperties(dict, nullptr);
+  if (item.HasParameters()) {
+    XAVPropertyDictionary dict(CosNewDict(fDoc, false, 8));
+    item.WriteTo(dict);
+    op->ReadProperties(dict, nullptr);
+  } else {
+    // An item without parameters keeps the defaults the class is made with
+    // (read from a dictionary without them, a class would take what a
+    // missing key reads as); only the common keys' settings are given, as
+    // reading them would.
+    op->SetEnabled(item.GetSeverity() != -1 ? item.GetSeverity() != 1 : item.GetLogFlag() == 1);
+    op->SetSeverity(item.GetSeverity() != -1 ? item.GetSeverity() : 2);
+  }
   // Set through the interface as well: a class that reads no common keys
   // still gets its level and log flag.
   if (item.GetSeverity() != -1)

@@ -48,6 +48,8 @@ class ProfileItem {
   int32_t GetSeverity() const { return fSeverity; }
   int32_t GetLogFlag() const { return fLogFlag; }
   int32_t GetReportKind() const { return fReportKind; }
+  // Whether the item gives parameters of the class (beside the common keys).
+  bool HasParameters() const { return !fValues.empty(); }
 
   // The common keys (type code, kind, enabled, severity) and the parameters.
   void WriteTo(XAVPropertyDictionary& dict) const;

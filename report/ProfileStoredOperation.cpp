@@ -1,6 +1,9 @@
 #include "report/ProfileStoredOperation.h"
 
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/XACosDict.h"
 
 ProfileStoredOperation::ProfileStoredOperation(const ProfileItem& item) : fItem(item), fSeverity(item.GetSeverity()) {
   SetTypeCode(item.TypeCode());
@@ -25,4 +28,15 @@ void ProfileStoredOperation::WriteProperties(XAVPropertyDictionary& dict, XARepo
 
 void ProfileStoredOperation::VisitItem(XANode& node) {
   if (GetKind() == kSelectionOperation) node.PushBit(false);
+  NoteInReport();
+}
+
+void ProfileStoredOperation::NoteInReport() {
+  if (fNoted || (GetKind() == kCheckOperation && !IsEnabled())) return;
+  XAEditContext* edit = XAEditContext::Current();
+  XARecordDatabase* report = edit != nullptr ? edit->GetReportTarget() : nullptr;
+  if (report == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteRecordHeader(record, XAVRecordHeader{GetTypeCode(), kActionTypeError, GetReportVersion()});
+  fNoted = true;
 }

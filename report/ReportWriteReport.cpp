@@ -38,10 +38,13 @@ GText ReleaseLabel() {
   }
 }
 
-// A file handle of the checked document's stored path.
+// A file handle of the checked document's stored path. The host's display
+// text of a path is this platform's native path: read as a portable one, its
+// first folder would become a root of its own, and no path relative to the
+// report could be found.
 GFile CheckedFile(const DocumentInfo& info) {
   GFile file;
-  file.SetPortableFolderPath(info.GetPath());
+  file.SetNativePath(info.GetPath());
   return file;
 }
 }  // namespace

@@ -105,6 +105,9 @@ void EmbedProfile(CosDoc cos, CosObj privateDict, const JobProfile& profile) {
   }
   JobProfile copy(target, version, true, 0);
   copy.CopyFrom(profile);
+  // A report goes to whoever the document goes to: the lock password stays
+  // in the database.
+  copy.DropPassword();
 }
 
 // The temporary Action List database as a stream of the report.
@@ -249,6 +252,7 @@ void AddInformationGatherers(XAVActionSequence& sequence, const JobProfile* prof
 
 void WriteTempActionListDatabase(const XAVActionSequence& sequence) {
   ActionListDatabase database(TempActionListDatabaseFile(), true);
+  database.KeepFileOwn();
   if (ActionList* list = database.NewActionList()) list->StoreActions(sequence);
 }
 
@@ -320,11 +324,7 @@ ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage
                                                                 state.omittedSections, 0)
                               : 3;
   ReportRunResult result = ReportRunResult::kWriteFailed;
-  // A report that could not be built is not left half written.
-  if (written != 1 && written != 2) {
-    GFile leftover(output);
-    if (leftover.Exists()) leftover.Delete();
-  }
+  // A report that could not be built left the previous one as it was.
   if (written == 1 || written == 2) {
     result = OpenWrittenReport(document, output, kind, *scratch, profile, info, openReport);
     if (result == ReportRunResult::kWritten && written == 2) result = ReportRunResult::kWrittenWithProblems;

@@ -151,11 +151,13 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void PrepareForChange(bool resetViews);
 
   // Hiding objects for a while: the selected objects of the current page are
-  // moved out of the picture (their real matrices kept by the session) and
-  // put back by ShowAll, before every save, when the current page changes,
-  // when the host changes the pages and when the session ends; the document
-  // never needs saving because of it. The temporary-change record marks a
-  // page with hidden objects ("Hi").
+  // made invisible in the page model (each element moved out of the picture
+  // keeps its real matrix) and made visible again by ShowAll, before every
+  // save, when the current page changes, when the host changes the pages and
+  // when the session ends; the document never needs saving because of it.
+  // The temporary-change record marks a page with hidden objects ("Hi").
+  // While objects are hidden nothing can be undone or redone: the pages the
+  // history would put back hold them out of the picture.
   bool CanHideSelection() const { return fSelection.Count() > 0; }
   void HideSelection();
   bool HasHidden() const { return !fNothingHidden; }
@@ -400,6 +402,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void CheckRecordedChanges();
   // The page the record's "P" names, or -1.
   int32_t PageOfRecord();
+  // The invisible elements of the current page node (marked on their bit
+  // stacks as the invisible-element selection marks them).
+  int32_t InvisibleCount();
   void InvalidateView();
   // Writes the current page node's content back to the host page.
   void SaveCurrentPageContent();
@@ -426,13 +431,6 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
   bool fRecordedChangesKept = false;
-  // The hidden objects: their index among the page content's top-level
-  // elements and the matrix they had.
-  struct HiddenElement {
-    ASInt32 index;
-    ASFixedMatrix matrix;
-  };
-  std::vector<HiddenElement> fHidden;
   std::vector<XAGuideMarker> fGuides;
   std::vector<std::unique_ptr<XAMarker>> fMarkers;
   std::unique_ptr<ShapeTracker> fAreaTracker;
@@ -445,7 +443,6 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fCertifiedDepth = 0;
   bool fCertifiedBatch = false;
   std::vector<std::string> fConfirmed;
-  int32_t fHiddenPage = -1;
   bool fNothingHidden = true;
   bool fDestroying = false;
   PDPage fOverlay = nullptr;

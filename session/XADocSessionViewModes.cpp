@@ -8,10 +8,12 @@
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
+#include "operations/framework/XAVSessionCommands.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "platform/hostapi/HostError.h"
 #include "session/XADocSession.h"
+#include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
 
 #include "foundation/base/GBytes.h"
@@ -20,35 +22,9 @@
 #include "ui/toolkit/UIAlert.h"
 
 namespace {
-bool IsParked(const ASFixedMatrix& m) {
-  return m.a == kParkingMatrix.a && m.b == kParkingMatrix.b && m.c == kParkingMatrix.c &&
-         m.d == kParkingMatrix.d && m.h == kParkingMatrix.h && m.v == kParkingMatrix.v;
-}
-
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 
 bool IsDict(CosObj obj) { return CosObjGetType(obj) == CosDict; }
-
-// A page and its content acquired for the length of a change.
-class HeldContent {
- public:
-  HeldContent(PDDoc doc, int32_t page) : fPage(PDDocAcquirePage(doc, page)) {
-    fContent = PDPageAcquirePDEContent(fPage, gHostBinding.extension);
-  }
-  ~HeldContent() {
-    if (fContent) PDPageReleasePDEContent(fPage, gHostBinding.extension);
-    if (fPage) PDPageRelease(fPage);
-  }
-  HeldContent(const HeldContent&) = delete;
-  HeldContent& operator=(const HeldContent&) = delete;
-  PDPage Page() const { return fPage; }
-  PDEContent Content() const { return fContent; }
-  void Save() const { PDPageSetPDEContent(fPage, gHostBinding.extension); }
-
- private:
-  PDPage fPage;
-  PDEContent fContent = nullptr;
-};
 
 // The session's changes of view never make the document look modified:
 // the needs-save flag may be cleared after one when the document did not
@@ -138,93 +114,61 @@ bool XADocSession::IsCorrupted() const {
   return false;
 }
 
+int32_t XADocSession::InvisibleCount() {
+  XAPage* page = GetHostDocument() ? GetCurrentPage() : nullptr;
+  if (page == nullptr) return 0;
+  GPtrArray invisible;
+  XAVSelectInvisible select;
+  select.SetResultList(&invisible);
+  page->AcceptExecute(select);
+  return invisible.Count();
+}
+
 void XADocSession::HideSelection() {
   PDDoc doc = GetHostDocument();
   if (!doc || fSelection.Count() == 0) return;
   CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
-  bool hidden = false;
   try {
-    HeldContent held(doc, fPage);
-    PDEContent content = held.Content();
-    const ASInt32 n = content ? PDEContentGetNumElems(content) : 0;
-    // Each selected top-level element once, in content order; objects that
-    // belong to another page or content are not touched.
-    for (ASInt32 i = 0; i < n; ++i) {
-      PDEElement element = PDEContentGetElem(content, i);
-      bool selected = false;
-      for (int32_t k = 0; k < fSelection.Count() && !selected; ++k)
-        selected = fSelection.Item(k) && fSelection.Item(k)->GetHostElement() == element;
-      if (!selected) continue;
-      ASFixedMatrix real{};
-      PDEElementGetMatrix(element, &real);
-      if (IsParked(real)) continue;
-      PDEElementSetMatrix(element, kParkingMatrix);
-      fHidden.push_back({i, real});
-      hidden = true;
+    // The page model's selected objects leave the picture, wherever they
+    // lie (inside marked contents and groups too); each keeps its real
+    // place for Show All.
+    RunActionWithoutUndoOn(this, new XAVChangeVisibility(false), 0, 2, -1, -1, nullptr);
+    // A selection the page model does not hold (objects of another page or
+    // inside a form) hides nothing, and nothing is recorded as hidden.
+    if (InvisibleCount() == 0) return;
+    fNothingHidden = false;
+    CosObj record = GetChangeRecord();
+    if (!CosDictKnown(record, Atom("Hi"))) {
+      PDPage page = PDDocAcquirePage(doc, fPage);
+      CosDictPut(record, Atom("P"), PDPageGetCosObj(page));
+      PDPageRelease(page);
+      CosDictPut(record, Atom("Hi"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
     }
-    if (hidden) {
-      held.Save();
-      fNothingHidden = false;
-      fHiddenPage = fPage;
-      CosObj record = GetChangeRecord();
-      if (!CosDictKnown(record, Atom("Hi"))) {
-        CosDictPut(record, Atom("P"), PDPageGetCosObj(held.Page()));
-        CosDictPut(record, Atom("Hi"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
-      }
-    }
+    SaveCurrentPageContent();
   } catch (const HostError&) {
-    // The host refused the page: whatever was parked is put back.
-    if (!fHidden.empty()) fNothingHidden = false;
+    // The host refused the page: whatever left the picture comes back.
     ShowHidden();
     return;
   }
-  if (hidden) fSelection.Clear();
+  fSelection.Clear();
 }
 
 void XADocSession::ShowHidden() {
   SessionLock lock(*this);
-  PDDoc doc = GetHostDocument();
-  if (doc && !fHidden.empty() && fHiddenPage >= 0) {
-    try {
-      HeldContent held(doc, fHiddenPage);
-      PDEContent content = held.Content();
-      const ASInt32 n = content ? PDEContentGetNumElems(content) : 0;
-      auto parked = [&](ASInt32 i) {
-        ASFixedMatrix now{};
-        PDEElementGetMatrix(PDEContentGetElem(content, i), &now);
-        return IsParked(now);
-      };
-      std::vector<bool> used(fHidden.size(), false), restored(static_cast<size_t>(n), false);
-      bool changed = false;
-      // An element still out of the picture where it was hidden gets its
-      // matrix back; hidden elements that an edit moved are then matched to
-      // the remaining matrices in content order.
-      for (size_t k = 0; k < fHidden.size(); ++k) {
-        const ASInt32 i = fHidden[k].index;
-        if (i >= n || !parked(i)) continue;
-        PDEElementSetMatrix(PDEContentGetElem(content, i), fHidden[k].matrix);
-        used[k] = restored[static_cast<size_t>(i)] = changed = true;
-      }
-      size_t k = 0;
-      for (ASInt32 i = 0; i < n; ++i) {
-        if (restored[static_cast<size_t>(i)] || !parked(i)) continue;
-        while (k < fHidden.size() && used[k]) ++k;
-        if (k == fHidden.size()) break;
-        PDEElementSetMatrix(PDEContentGetElem(content, i), fHidden[k].matrix);
-        used[k] = changed = true;
-      }
-      if (changed) held.Save();
-    } catch (const HostError&) {
-      // The page cannot be read: nothing more can be put back.
-    }
-    // Edits recorded while objects were hidden would put them back out of
-    // the picture with nothing left to bring them back.
-    ClearUndo();
+  // Hidden objects are the page model's invisible elements of the current
+  // page; each gets its own real place back, wherever an edit moved it.
+  int32_t hidden = 0;
+  try {
+    hidden = InvisibleCount();
+    if (hidden > 0) RunActionWithoutUndoOn(this, new XAVChangeVisibility(true), 0, 1, -1, -1, nullptr);
+  } catch (const HostError&) {
+    // The page cannot be read: nothing more can be put back.
   }
-  fHidden.clear();
-  fHiddenPage = -1;
+  // Edits recorded while objects were hidden would put them back out of the
+  // picture with nothing left to bring them back.
+  if (hidden > 0) ClearUndo();
   fNothingHidden = true;
 }
 

@@ -437,6 +437,9 @@ void XAEditCommand::FirstRun() {
   Publish();
   SetPageExceptionsEnabled(true);
   bool alert = false;
+  // The document's copy permission, not the session's Copy command (which
+  // only asks whether something is selected).
+  const bool canCopyContent = !fSession || fSession->XADocumentRecord::CanCopy();
   try {
     if (fSequence.GetMode() == 2) {
       RunOnCurrentPageObject(*list, certified);
@@ -460,18 +463,17 @@ void XAEditCommand::FirstRun() {
     }
   } catch (const XAPage::EXNilContent& missing) {
     fMissingContentPage = missing.GetPageNumber();
-    const bool canCopy = fSession ? fSession->CanCopy() : true;
     if (fReport) {
       XACosDict record = XACosDict::OpenChild(fReport, 0, false);
       record.SetInt(17, fMissingContentPage);
-      if (!canCopy) record.SetBool(20, true);
+      if (!canCopyContent) record.SetBool(20, true);
     } else {
       alert = true;
     }
   }
   SetPageExceptionsEnabled(false);
   if (alert) {
-    if (!fSession || fSession->CanCopy()) {
+    if (canCopyContent) {
       GText page(fMissingContentPage + 1);
       Alert(kFatalTitle, kFatalMessage, false, &page);
     } else {

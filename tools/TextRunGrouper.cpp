@@ -284,11 +284,12 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   PDETextGetAdvance(run.text, kPDETextRun, run.runIndex, &advance);
   PDETextState state{};
   PDETextGetTextState(run.text, kPDETextRun, run.runIndex, &state, sizeof state);
-  // A run's size may stand in its text state (as "10 Tf" leaves it) rather
-  // than in its text matrix; one unit of its text is then that many units
-  // of the matrix. The advance already holds it.
-  const ASFixed size = state.fontSize > 0 ? state.fontSize : fixedOne;
-  const ASFixedPoint origin = Map(m, 0, 0), end = Map(m, advance.h, advance.v), unit = Map(m, size, size);
+  // One unit of text (an em) maps through the sized matrix, which holds the
+  // size set with "Tf" as well; the advance is in the text matrix's units.
+  double sized[6];
+  GetRunSizedMatrix(run.text, run.runIndex, sized);
+  const ASFixedMatrix em = FixedMatrix(sized);
+  const ASFixedPoint origin = Map(m, 0, 0), end = Map(m, advance.h, advance.v), unit = Map(em, fixedOne, fixedOne);
   run.x = FixedToDouble(origin.h);
   run.y = FixedToDouble(origin.v);
   run.width = FixedToDouble(end.h) - run.x;
@@ -311,9 +312,8 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   } else if (blank == 0) {
     run.firstWordEnd = run.x;
   } else {
-    const double w =
-        PDETextRunGetWidth(run.text, run.runIndex, static_cast<ASInt32>(blank)) * 0.001 * FixedToDouble(size);
-    run.firstWordEnd = FixedToDouble(Map(m, DoubleToFixed(w), 0).h);
+    const double w = PDETextRunGetWidth(run.text, run.runIndex, static_cast<ASInt32>(blank)) * 0.001;
+    run.firstWordEnd = FixedToDouble(Map(em, DoubleToFixed(w), 0).h);
   }
 }
 

@@ -97,8 +97,11 @@ bool SVLocalEngineNotifier::GetDocumentVersion(PDDoc doc, int32_t& major, int32_
 }
 
 bool SVLocalEngineNotifier::SetDocumentVersion(PDDoc doc, int32_t major, int32_t minor) {
+  // Only a certified document keeps a version of its own: for any other the
+  // engine takes nothing, so that a caller that changes the version (Change
+  // PDF Version) reports no change for it and its file stays as it was.
   SVCertInfo* info = CertInfo(doc);
-  if (!info) return false;
+  if (!info || !IsCertificationDictionary(*info)) return false;
   info->SetVersion(major, minor);
   return true;
 }

@@ -43,6 +43,7 @@ class SVLocalEngineNotifier : public EngineNotifier {
   // The version kept by a kind-1 record's certification information, else
   // the host's version of the document. True.
   bool GetDocumentVersion(PDDoc doc, int32_t& major, int32_t& minor) override;
+  // Keeps the version for a certified document (true); refuses any other.
   bool SetDocumentVersion(PDDoc doc, int32_t major, int32_t minor) override;
   // Marks the version as changed (and the document as needing a save).
   bool RefreshDocumentVersion(PDDoc doc) override;

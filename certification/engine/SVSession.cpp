@@ -185,6 +185,9 @@ bool SVSession::SetNewProfile(const JobProfile* profile, bool recordChange) {
           const CosObj target = CosNewDict(doc, true, 5);
           copy = std::make_unique<JobProfile>(target, profile->GetMajorVersion(), true, 0);
           copy->CopyFrom(*profile);
+          // The lock's password stays in the profile database; the document
+          // carries the settings and the lock state only.
+          copy->DropPassword();
           CosDictPut(dict, ASAtomFromString("NewProfile"), target);
         } else {
           CosDictPut(dict, ASAtomFromString("NewProfile"), CosNewNull());

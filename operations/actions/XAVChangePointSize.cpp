@@ -35,13 +35,10 @@ constexpr double kSmallestSize = 1.0 / 65536;
 
 XATextRun* Run(XANode& node) { return dynamic_cast<XATextRun*>(&node); }
 
-// The size a run shows at: its text matrix's size times its font size (the
-// page model keeps the two apart).
+// The size a run shows at, with its sized matrix.
 double RunSize(const XATextRun& run, double matrix[6]) {
-  run.GetMatrixDoubles(matrix);
-  PDETextState state;
-  run.GetTextState(state);
-  return XAVChangePointSize::SizeOf(matrix) * state.fontSize / 65536.0;
+  run.GetSizedMatrix(matrix);
+  return PointSizeOfMatrix(matrix);
 }
 
 // a followed by b.
@@ -56,10 +53,6 @@ void Concat(const double a[6], const double b[6], double out[6]) {
 XAVChangePointSize::XAVChangePointSize(int32_t sizeMode, double size, int32_t mode)
     : XAVLightAction(mode), fSizeMode(sizeMode), fSize(size) {
   SetTypeCode(kTypeCode);
-}
-
-double XAVChangePointSize::SizeOf(const double m[6]) {
-  return std::hypot(m[0] + m[2], m[1] + m[3]) / 1.4142135623730951;
 }
 
 void XAVChangePointSize::GetName(GText& out) const { CopyLocalizedText(400165, out); }

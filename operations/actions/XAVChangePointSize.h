@@ -1,8 +1,7 @@
 // Change Point Size: scales the selected text runs about their origins to a
-// size (mode 1 "to") or by an amount (mode 2 "by"). A run's size is its font
-// size times the length of the image of (1, 1) under its text matrix
-// divided by sqrt 2. The
-// object keeps the scaling it applied, and undo applies its inverse.
+// size (mode 1 "to") or by an amount (mode 2 "by"). A run's size is its
+// point size (XATextRun::GetPointSize). The object keeps the scaling it
+// applied, and undo applies its inverse.
 #pragma once
 
 #include "operations/framework/XAVLightOperation.h"
@@ -16,8 +15,6 @@ class XAVChangePointSize : public XAVLightAction {
   int32_t GetSizeMode() const { return fSizeMode; }
   double GetSize() const { return fSize; }
   const double* GetScaling() const { return fScaling; }
-  // The scale of a matrix: the image of (1, 1) divided by sqrt 2.
-  static double SizeOf(const double matrix[6]);
 
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override;

@@ -1,129 +1,221 @@
 #include "operations/actions/XAVCreateVarnish.h"
 
-#include <algorithm>
-#include <vector>
+#include <memory>
 
-#include "binding/CosCalls.h"
-#include "binding/HostCalls.h"
-#include "binding/PDFEditCalls.h"
-#include "binding/PDModelCalls.h"
 #include "color/XAColor.h"
 #include "color/XASpotColorCache.h"
-#include "operations/framework/XAEditContext.h"
-#include "pdfmodel/elements/XATextRun.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVSplitSubpathsPart.h"
+#include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/elements/XAContainer.h"
+#include "pdfmodel/elements/XAImage.h"
+#include "pdfmodel/elements/XAPath.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/elements/XAVItemTest.h"
 
 namespace {
-// The element's extended graphics state with the overprint of the painted
-// parts set; the element's other settings are kept.
-PDEExtGState OverprintState(const PDEGraphicState& gs, CosDoc doc, bool fill, bool stroke, bool overprint) {
-  CosObj dict;
-  if (gs.extGState) {
-    CosObj old;
-    PDEExtGStateGetCosObj(gs.extGState, &old);
-    dict = CosObjCopy(old, doc, false);
-  } else {
-    dict = CosNewDict(doc, false, 3);
-    CosDictPut(dict, ASAtomFromString("Type"), CosNewName(doc, false, ASAtomFromString("ExtGState")));
+constexpr int32_t kColorantKey = 1;
+constexpr int32_t kOverprintKey = 2;
+constexpr uint32_t kNameText = 410360;
+constexpr uint32_t kReportText = 308112;
+
+class CreateVarnishRegistration : public GModule {
+ public:
+  CreateVarnishRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVCreateVarnish",
+                      [] { return static_cast<XAVOperation*>(new XAVCreateVarnish(GBytes(), false)); });
   }
-  if (fill) CosDictPut(dict, ASAtomFromString("op"), CosNewBoolean(doc, false, overprint));
-  if (stroke) CosDictPut(dict, ASAtomFromString("OP"), CosNewBoolean(doc, false, overprint));
-  return PDEExtGStateCreate(dict);
+  void Init() override {
+    // The name is the same in every language.
+    static const GStringTableEntry kNeutral[] = {{kNameText, "Create Varnish"}};
+    static const GStringTableEntry kTexts[] = {
+        {112060, "Create Varnish"},
+        {kReportText, "Created varnish object (%1x)"},
+    };
+    RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kNeutral, 1);
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+CreateVarnishRegistration gRegistration;
+
+// A filled path over the host path (which it acquires) as a new element.
+XAElement* FilledPath(PDEPath path, int32_t pageNumber) {
+  if (path == nullptr) return nullptr;
+  PDEPathSetPaintOp(path, kPDEFill);
+  auto* element = new XAPath(path, pageNumber);
+  PDERelease(path);
+  return element;
 }
 
-// Paints the graphics state's filled and stroked parts in the varnish colour
-// with their overprint.
-void Varnish(PDEGraphicState& gs, const XAColor& color, CosDoc doc, bool fill, bool stroke, bool overprint) {
-  if (fill) {
-    color.CopyTo(gs.fillColorSpec);
-    gs.wasSetFlags |= kPDEFillCSpaceWasSet | kPDEFillCValueWasSet;
-  }
-  if (stroke) {
-    color.CopyTo(gs.strokeColorSpec);
-    gs.wasSetFlags |= kPDEStrokeCSpaceWasSet | kPDEStrokeCValueWasSet;
-  }
-  gs.extGState = OverprintState(gs, doc, fill, stroke, overprint);
-  gs.wasSetFlags |= kPDEExtGStateWasSet;
-}
-
-// A copy of the path painted in the varnish, or null when it paints nothing.
-PDEElement VarnishPath(PDEElement path, const XAColor& color, CosDoc doc, bool overprint) {
-  const ASUns32 paint = PDEPathGetPaintOp(path);
-  const bool fill = (paint & (kPDEFill | kPDEEoFill)) != 0, stroke = (paint & kPDEStroke) != 0;
-  if (!fill && !stroke) return nullptr;
-  PDEElement copy = PDEElementCopy(path, 0);
-  if (!copy) return nullptr;
-  PDEGraphicState gs;
-  PDEElementGetGState(copy, &gs, sizeof gs);
-  Varnish(gs, color, doc, fill, stroke, overprint);
-  PDEElementSetGState(copy, &gs, sizeof gs);
-  PDERelease(gs.extGState);
-  return copy;
-}
-
-// A copy of the text object holding only its selected runs (all of them
-// when the object itself is selected), each run painted in the varnish as
-// its rendering mode paints it; null when nothing is left.
-PDEElement VarnishText(PDEElement text, const std::vector<ASInt32>& runs, const XAColor& color, CosDoc doc,
-                       bool overprint) {
-  PDEElement copy = PDEElementCopy(text, 0);
-  if (!copy) return nullptr;
-  for (ASInt32 i = PDETextGetNumRuns(copy); i-- > 0;)
-    if (!runs.empty() && std::find(runs.begin(), runs.end(), i) == runs.end()) PDETextRemove(copy, kPDETextRun, i, 1);
-  const ASInt32 n = PDETextGetNumRuns(copy);
-  for (ASInt32 i = 0; i < n; ++i) {
-    PDETextState ts;
-    PDETextGetTextState(copy, kPDETextRun, i, &ts, sizeof ts);
-    // Rendering modes 0 to 2 and 4 to 6 fill (not 1, 5) or stroke (1, 2, 5, 6).
-    const ASInt32 mode = ts.renderMode;
-    const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
-    const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-    if (!fill && !stroke) continue;
-    PDEGraphicState gs;
-    PDETextGetGState(copy, kPDETextRun, i, &gs, sizeof gs);
-    Varnish(gs, color, doc, fill, stroke, overprint);
-    PDETextRunSetGState(copy, i, &gs, sizeof gs);
-    PDERelease(gs.extGState);
-  }
-  if (n > 0) return copy;
-  PDERelease(copy);
-  return nullptr;
+// Marks the element (and its runs or sub-paths) as added by this command.
+void MarkAdded(XAElement& element) {
+  XAVItemCounter mark(true);
+  element.AcceptExecute(mark);
 }
 }  // namespace
 
-bool XAVCreateVarnish::ExecuteOnSelection(XAEditContext& edit) {
-  PDEContent content = edit.GetContent();
-  const std::vector<PDEElement> selected = edit.SelectedTopLevelElements();
-  const XAColor* spot = XASpotColorCache::Get(fColorant);
-  XAColor color = spot ? XAColor(*spot) : XAColor(0.0, 0.0, 0.0, 1.0);
-  color.ValidOrBlack();
-  CosDoc doc = PDDocGetCosDoc(edit.GetDocument());
-  bool changed = false;
-  // From the top down: each copy goes in front of its element, and the
-  // indices of the elements below stay as they were.
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-    PDEElement element = *it;
-    const ASInt32 index = edit.IndexOf(element);
-    if (index < 0) continue;
-    PDEElement copy = nullptr;
-    switch (PDEObjectGetType(element)) {
-      case kPDEPath:
-        copy = VarnishPath(element, color, doc, fOverprint);
-        break;
-      case kPDEText: {
-        std::vector<ASInt32> runs;
-        for (XAElement* selectedElement : edit.GetSelection())
-          if (selectedElement->GetHostElement() == element && selectedElement->IsKindOf(kTextRunKind))
-            runs.push_back(static_cast<XATextRun*>(selectedElement)->GetRunIndex());
-        copy = VarnishText(element, runs, color, doc, fOverprint);
-        break;
-      }
-      default:
-        break;
-    }
-    if (!copy) continue;
-    PDEContentAddElem(content, index, copy);
-    PDERelease(copy);
-    changed = true;
+XAVCreateVarnish::XAVCreateVarnish(const GBytes& colorant, bool overprint, int32_t /*unused*/)
+    : fColorant(colorant), fOverprint(overprint) {
+  SetTypeCode(kTypeCode);
+}
+
+XAVCreateVarnish::XAVCreateVarnish(const XAVCreateVarnish& other)
+    : XAVOperation(other),
+      XAVTarget(other),
+      XAVCommandChange(other),
+      XAVPathChange(other),
+      XAVTextChange(other),
+      XAVImageChange(other),
+      XAVFormChange(other),
+      XAVShadingChange(other),
+      fColorant(other.fColorant),
+      fOverprint(other.fOverprint) {}
+
+XAVCreateVarnish::~XAVCreateVarnish() {
+  if (fKept != nullptr) PDERelease(fKept);
+}
+
+void XAVCreateVarnish::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
+
+void XAVCreateVarnish::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
+  XAVOperation::WriteProperties(dict, repository);
+  dict.SetString(kColorantKey, fColorant, true);
+  dict.SetBool(kOverprintKey, fOverprint);
+}
+
+void XAVCreateVarnish::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  if (!dict.GetString(kColorantKey, fColorant)) fColorant = GBytes();
+  if (!dict.GetBool(kOverprintKey, fOverprint)) fOverprint = false;
+}
+
+bool XAVCreateVarnish::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, kReportText);
+}
+
+GPtrArray* XAVCreateVarnish::GetDependencies() {
+  auto* list = new GPtrArray;
+  if (XAVItemCounterOperation* counter = GetItemCounter()) list->Append(static_cast<XAVOperation*>(counter));
+  list->Append(static_cast<XAVOperation*>(this));
+  return list;
+}
+
+void XAVCreateVarnish::PaintPath(XAElement& copy, const XAColor& varnish) const {
+  if (copy.HasFill()) {
+    copy.SetOverprint(fOverprint, true);
+    copy.SetFillColor(varnish, false);
   }
-  return changed;
+  if (copy.HasStroke()) {
+    copy.SetOverprint(fOverprint, false);
+    copy.SetStrokeColor(varnish, false);
+  }
+}
+
+void XAVCreateVarnish::PaintText(XAElement& copy, const XAColor& varnish) const {
+  auto& text = static_cast<XAText&>(copy);
+  for (int32_t i = 0; i < text.GetRunCount(); ++i)
+    if (XATextRun* run = text.GetRun(i)) PaintPath(*run, varnish);
+}
+
+XAElement* XAVCreateVarnish::MakeVarnish(XAElement& element) const {
+  XAColor varnish(0.0);
+  if (const XAColor* spot = XASpotColorCache::Get(fColorant)) varnish.Assign(*spot);
+  varnish.ValidOrBlack();
+  const int32_t page = element.GetPageNumber();
+  std::unique_ptr<XAElement> made;
+  if (element.IsKindOf(kPathKind)) {
+    made.reset(element.CloneDetached());
+    if (made) PaintPath(*made, varnish);
+  } else if (element.IsKindOf(kTextKind)) {
+    made.reset(static_cast<XAText&>(element).CloneSelectedRuns());
+    if (made && static_cast<XAText&>(*made).GetRunCount() == 0) made.reset();
+    if (made) PaintText(*made, varnish);
+  } else if (element.IsKindOf(kImageKind) && static_cast<XAImage&>(element).IsImageMask()) {
+    // A stencil of the same samples, painted in the varnish.
+    made.reset(element.CloneDetached());
+    if (made) {
+      made->SetFillColor(varnish, false);
+      made->SetOverprint(fOverprint, true);
+    }
+  } else {
+    PDEPath cover = nullptr;
+    if (element.IsKindOf(kImageKind)) {
+      // The unit square placed exactly as the image is: a turned image gets
+      // a turned quadrilateral.
+      cover = CreateRectanglePath(0, 0, fixedOne, fixedOne, true);
+      ASFixedMatrix placement;
+      element.GetMatrix(placement);
+      PDEElementSetMatrix(cover, placement);
+    } else {
+      // The form's box; for a shading the host's box of what it paints,
+      // the area its clip leaves it.
+      ASFixedRect box{};
+      if (element.IsKindOf(kShadingElementKind))
+        PDEElementGetBBox(element.GetHostElement(), &box);
+      else
+        element.GetBBox(box);
+      if (box.right <= box.left || box.top <= box.bottom) return nullptr;
+      cover = CreateRectanglePath(box.left, box.bottom, box.right - box.left, box.top - box.bottom, true);
+    }
+    made.reset(FilledPath(cover, page));
+    if (!made) return nullptr;
+    made->SetOverprint(fOverprint, true);
+    made->SetFillColor(varnish, false);
+  }
+  if (!made) return nullptr;
+  // The varnish is seen only where the element is: it keeps the element's
+  // clip.
+  PDEElementSetClip(made->GetHostElement(), element.GetHostClip());
+  return made.release();
+}
+
+bool XAVCreateVarnish::ApplyNewValue(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
+  // A varnish needs a plate of its own.
+  if (parent == nullptr || fColorant.Length() == 0) return false;
+  XAElement* varnish = MakeVarnish(*element);
+  if (varnish == nullptr) return false;
+  int32_t at = element->GetIndex() + 1;
+  parent->Insert(varnish, at, kWholeElement);
+  MarkAdded(*varnish);
+  return true;
+}
+
+void XAVCreateVarnish::WriteReportEntry(XANode& element, XARecordDatabase* report) {
+  WriteTargetReportEntry(*this, report, element);
+}
+
+void XAVCreateVarnish::RestoreOldValue(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
+  if (parent == nullptr) return;
+  int32_t at = element->GetIndex() + 1;
+  XAElement* varnish = parent->GetChild(at, kWholeElement);
+  if (varnish == nullptr) return;
+  if (fKept != nullptr) PDERelease(fKept);
+  fKept = varnish->GetHostElement();
+  PDEAcquire(fKept);
+  parent->Delete(varnish, at);
+}
+
+void XAVCreateVarnish::ReapplyNewValue(XANode& node) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
+  if (parent == nullptr || fKept == nullptr) return;
+  XAElementFactory factory;
+  factory.SetPageNumber(element->GetPageNumber());
+  factory.SetParent(parent);
+  XAElement* varnish = factory.CreateChild(fKept);
+  int32_t at = element->GetIndex() + 1;
+  parent->Insert(varnish, at, kWholeElement);
+  MarkAdded(*varnish);
+  PDERelease(fKept);
+  fKept = nullptr;
 }

@@ -48,11 +48,6 @@ bool StartsWithDigit(PDEText text, int32_t run) {
   return digit == 0;
 }
 
-double Scale(const ASFixedMatrix& m) {
-  const double a = FixedToDouble(m.a), b = FixedToDouble(m.b), c = FixedToDouble(m.c), d = FixedToDouble(m.d);
-  return std::sqrt((a + c) * (a + c) + (b + d) * (b + d)) / 1.4142135623730951;
-}
-
 bool SameColor(const PDEColorSpec& x, const PDEColorSpec& y) {
   if (x.space != y.space) return false;
   for (int i = 0; i < 7; ++i)
@@ -160,12 +155,7 @@ bool XAVChangeAddPageNumber::SameRunStyle(PDEText text, int32_t r1, int32_t r2) 
   if ((t1.renderMode == 0 || t1.renderMode == 2) && !SameColor(g1.fillColorSpec, g2.fillColorSpec)) return false;
   if ((t1.renderMode == 1 || t1.renderMode == 2) && !SameColor(g1.strokeColorSpec, g2.strokeColorSpec)) return false;
   if (PDETextGetFont(text, kPDETextRun, r1) != PDETextGetFont(text, kPDETextRun, r2)) return false;
-  ASFixedMatrix m1, m2;
-  PDETextGetTextMatrix(text, kPDETextRun, r1, &m1);
-  PDETextGetTextMatrix(text, kPDETextRun, r2, &m2);
-  // The size stands in the text matrix, in the text state ("Tf"), or both.
-  const auto size = [](const PDETextState& t) { return t.fontSize > 0 ? FixedToDouble(t.fontSize) : 1.0; };
-  return std::fabs(Scale(m1) * size(t1) - Scale(m2) * size(t2)) < 0.001;
+  return std::fabs(GetRunPointSize(text, r1) - GetRunPointSize(text, r2)) < 0.001;
 }
 
 PDEText XAVChangeAddPageNumber::MakeNumberElement(int32_t n) const {

@@ -1,13 +1,11 @@
 #include "operations/checks/XAVCheckTextPointSize.h"
 
-#include <cmath>
-
 #include "operations/checks/CheckResultLine.h"
 #include "operations/checks/XAVCheckScope.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
-#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XATextRun.h"
 
 namespace {
 constexpr uint32_t kNameText = 410530;
@@ -72,10 +70,6 @@ XAVCheckTextPointSize::XAVCheckTextPointSize(double pointSizeLimit, int32_t size
   if (const int32_t code = CodeOfMode(sizeMode)) SetTypeCode(code);
 }
 
-double XAVCheckTextPointSize::PointSizeOf(const double m[6]) {
-  return std::hypot(m[0] + m[2], m[1] + m[3]) / 1.4142135623730951;
-}
-
 void XAVCheckTextPointSize::GetName(GText& out) const { out = CheckText(kNameText); }
 
 void XAVCheckTextPointSize::GetDescription(GText& out) const {
@@ -97,11 +91,9 @@ void XAVCheckTextPointSize::ReadSettings(const XAVPropertyDictionary& store, XAR
 
 void XAVCheckTextPointSize::ReportObject(XANode& element, XARecordDatabase* records) {
   if (!element.IsKindOf(kTextRunKind)) return;
-  auto* run = dynamic_cast<XAElement*>(&element);
+  auto* run = dynamic_cast<XATextRun*>(&element);
   if (run == nullptr) return;
-  double m[6] = {1, 0, 0, 1, 0, 0};
-  run->GetMatrixDoubles(m);
-  const double size = PointSizeOf(m);
+  const double size = run->GetPointSize();
   bool hit = false;
   if (fSizeMode == 1 || fSizeMode == 3)
     hit = size < fPointSizeLimit - kTolerance;

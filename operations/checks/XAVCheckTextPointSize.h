@@ -1,6 +1,6 @@
 // Reports text runs whose point size is below a minimum or above a maximum.
-// The size is the length of the run matrix's image of (1, 1) divided by the
-// square root of 2. A light check: the framework wraps it and hands it every
+// The size is the run's point size (its text matrix with its font size, see
+// XATextRun::GetPointSize). A light check: the framework wraps it and hands it every
 // selected text run. Three codes: minimum (1121), maximum (1122) and minimum
 // for text with a number of colour plates (1147), whose selection in front of
 // it picks the text; this check names the plate count only.
@@ -34,9 +34,6 @@ class XAVCheckTextPointSize : public XAVLightCheck {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
-
-  // The point size of a run matrix (a, b, c, d, e, f).
-  static double PointSizeOf(const double matrix[6]);
 
   double GetLimit() const { return fPointSizeLimit; }
   int32_t GetSizeMode() const { return fSizeMode; }

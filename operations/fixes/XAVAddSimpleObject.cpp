@@ -18,6 +18,7 @@
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVColorBlockEditor.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -326,7 +327,9 @@ PDEElement XAVAddSimpleObject::MakeObject(XANode& node) {
     if (codes.IsEmpty()) return nullptr;
     PDEGraphicState gs;
     PDEDefaultGState(&gs, sizeof gs);
-    PDETextState ts{};
+    // The size stands in the text matrix; the text state's own size is 1.
+    PDETextState ts;
+    InitTextState(ts);
     ts.renderMode = fPaintMode == kPaintFill ? 0 : fPaintMode == kPaintStroke ? 1 : fPaintMode == kPaintFillStroke ? 2 : 3;
     const ASFixed size = static_cast<ASFixed>(fFontSize * 65536 + 0.5);
     const ASFixedMatrix textMatrix{size, 0, 0, size, 0, 0};

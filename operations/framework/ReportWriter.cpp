@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "foundation/base/GLocalizedText.h"
-#include "foundation/system/GFileType.h"
 #include "foundation/system/GReportFile.h"
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/ReportWriterText.h"
@@ -18,7 +17,6 @@ ReportWriterService* gService = nullptr;
 // The last field of every result link.
 const char* const kProductWord = "Dorvane";
 constexpr int32_t kRecordLineEnd = 3;  // CR LF
-constexpr int32_t kPdfFileType = 1;
 
 GText SeverityLine(int32_t severityText, const GText& text) {
   GText line = IdText(severityText);
@@ -115,12 +113,10 @@ void ReportWriter::ClearFiles() {
   for (std::unique_ptr<GReportFile>& file : fFiles) file.reset();
 }
 
-bool ReportWriter::OpenRecordFiles(const GFile& reportFile, const GFileArray& recordPaths) {
-  if (reportFile.HasPath()) {
-    GFile report(reportFile);
-    DeleteFileAt(report);
-    report.Create(GFileType::Find(kPdfFileType));
-  }
+bool ReportWriter::OpenRecordFiles(const GFile& /*reportFile*/, const GFileArray& recordPaths) {
+  // The report file is left alone: the report PDF builder puts the new
+  // report in its place in one move once it is complete, so a run that fails
+  // on the way keeps the previous report whole.
   ClearFiles();
   DeleteRecordFiles();
   SetCurrentKey(-1);

@@ -187,10 +187,10 @@ class ReportWriter {
                       int32_t spare);
 
   // Record files of one report.
-  // Recreates the report file and the record files (the first eight paths,
-  // each deleted first), then writes the heading blocks and the
-  // file-information block. False when a record file could not be created;
-  // the files that were made are then closed and deleted again.
+  // Creates the record files (the first eight paths, each deleted first),
+  // then writes the heading blocks and the file-information block; the
+  // report file itself is not touched. False when a record file could not
+  // be created; the files that were made are then closed and deleted again.
   bool OpenRecordFiles(const GFile& reportFile, const GFileArray& recordPaths);
   // Closes the record files and drops those with nothing to show (file 3
   // always, file 8 unless DEZ2Uz records were kept, the empty omitted

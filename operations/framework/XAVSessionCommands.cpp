@@ -1,6 +1,5 @@
 #include "operations/framework/XAVSessionCommands.h"
 
-#include "operations/framework/XAEditContext.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotation.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
@@ -47,16 +46,6 @@ void XAVChangeVisibility::RedoGraphicObject(XAElement& e) {
     ReapplyNewValue(e);
     return fRemembered;
   });
-}
-
-bool XAVChangeVisibility::ExecuteOnSelection(XAEditContext& edit) {
-  bool changed = false;
-  for (XAElement* e : edit.GetSelection()) {
-    if (e == nullptr) continue;
-    e->SetVisible(fVisible);
-    changed = true;
-  }
-  return changed;
 }
 
 void XAVUnselectedFinder::VisitGraphicObject(XAElement& e) { fGoOn = e.TopBit(); }

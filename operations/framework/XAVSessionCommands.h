@@ -34,10 +34,13 @@ class XAVWireframeVisitor : public XAVOperation {
   FeedbackColor fMapped;
 };
 
-// Makes the graphic elements it visits visible or invisible. While an edit
-// runs only selected elements (top bit true) change, and each change is
-// recorded so that undo gives the element its old visibility back and redo
-// the new one again.
+// Makes the graphic elements it visits visible or invisible: whole paths,
+// text runs and the other graphic elements, also inside marked contents
+// and groups. While an edit runs only selected elements (top bit true)
+// change, and each change is recorded so that undo gives the element its
+// old visibility back and redo the new one again. An element made invisible
+// keeps its real place in its node, so that it comes back there wherever
+// an edit moved it meanwhile.
 class XAVChangeVisibility : public XAVTarget, public XAVObjectChange {
  public:
   explicit XAVChangeVisibility(bool visible) : fVisible(visible) {}
@@ -57,8 +60,6 @@ class XAVChangeVisibility : public XAVTarget, public XAVObjectChange {
   uint32_t GetObjectMask() const override { return 0x1A600u; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool EnterForm(XAElement&) const override { return false; }
-  // The selected elements of the edit's page.
-  bool ExecuteOnSelection(XAEditContext& edit) override;
 
   void SaveOldValue(XANode& node) override;
   bool ApplyNewValue(XANode& node) override;

@@ -54,8 +54,8 @@ XAVSplitSubpathsPart::~XAVSplitSubpathsPart() {
 
 GPtrArray* XAVSplitSubpathsPart::GetDependencies() {
   auto* list = new GPtrArray;
-  if (XAVItemCounterOperation* counter = GetItemCounter()) list->Append(counter);
-  list->Append(this);
+  if (XAVItemCounterOperation* counter = GetItemCounter()) list->Append(static_cast<XAVOperation*>(counter));
+  list->Append(static_cast<XAVOperation*>(this));
   return list;
 }
 

@@ -1,7 +1,6 @@
 #include "operations/selections/XAVTextImageSelections.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "color/XAColor.h"
@@ -139,19 +138,7 @@ void XAVSelectTextByPointSize::ReadSettings(const XAVPropertyDictionary& store, 
 
 void XAVSelectTextByPointSize::Test(XANode& item, XAVFlagStack& stack) {
   bool selected = false;
-  if (const XATextRun* run = RunOf(item)) {
-    double m[6] = {1, 0, 0, 1, 0, 0};
-    run->GetMatrixDoubles(m);
-    // The run's text matrix leaves out the font size and the horizontal
-    // scale of its text state; the size as drawn includes them.
-    PDETextState state;
-    run->GetTextState(state);
-    const double fontSize = state.fontSize / 65536.0, horizontal = fontSize * state.hScale / 65536.0 / 100.0;
-    const double a = m[0] * horizontal, b = m[1] * horizontal, c = m[2] * fontSize, d = m[3] * fontSize;
-    // The length of the transformed unit diagonal, per unit of diagonal.
-    const double size = std::hypot(a + c, b + d) / std::sqrt(2.0);
-    selected = CompareByMode(fMode, size, fPointSize, kPointSizeTolerance);
-  }
+  if (const XATextRun* run = RunOf(item)) selected = CompareByMode(fMode, run->GetPointSize(), fPointSize, kPointSizeTolerance);
   stack.Append(selected ? 1 : 0);
 }
 

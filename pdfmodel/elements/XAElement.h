@@ -213,6 +213,10 @@ class XAElement : public XANode {
   // Never fails: a host error gives the host's default state.
   virtual void GetGState(PDEGraphicState& out) const;
   virtual void SetGState(const PDEGraphicState& state);
+  // The line width of the graphics state as the content gives it, finer
+  // than the record's 16.16 (which cannot tell 0.99998 from 0.99999); may
+  // raise a host error as the record's read does.
+  virtual double GetHostLineWidth() const;
   virtual bool IsTrapMarked() const;
   // Not acquired for the caller.
   virtual PDEClip GetHostClip() const;
@@ -263,6 +267,8 @@ class XAElement : public XANode {
   bool ConvertColor(int32_t family, bool fill, const XAColorSpaceParams* options);
   bool ConvertColorToSpaceOf(const XAColor& reference, bool fill);
 
+  // The width as the content gives it; the record's when the host cannot
+  // tell. The setter stores the width in 16.16.
   double GetLineWidth() const;
   void SetLineWidth(double w);
   double GetMiterLimit() const;

@@ -145,7 +145,13 @@ bool XAElement::ConvertColorToSpaceOf(const XAColor& reference, bool fill) {
 
 // ---- Line state --------------------------------------------------------------
 
-double XAElement::GetLineWidth() const { return FixedToDouble(ReadGState().lineWidth); }
+double XAElement::GetHostLineWidth() const { return PDEElementGetLineWidth(fHost); }
+
+double XAElement::GetLineWidth() const {
+  double width = 0;
+  if (RunInHostFrame([&] { width = GetHostLineWidth(); }) != 0) width = FixedToDouble(ReadGState().lineWidth);
+  return width;
+}
 double XAElement::GetMiterLimit() const { return FixedToDouble(ReadGState().miterLimit); }
 double XAElement::GetFlatness() const { return FixedToDouble(ReadGState().flatness); }
 ASInt32 XAElement::GetLineCap() const { return ReadGState().lineCap; }

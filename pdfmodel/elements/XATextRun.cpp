@@ -1,5 +1,7 @@
 #include "pdfmodel/elements/XATextRun.h"
 
+#include <cmath>
+
 #include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
 #include "color/XAColor.h"
@@ -45,7 +47,35 @@ void ForEachGStateObject(const PDEGraphicState& gs, Op op) {
   }
 }
 
+// The linear part of the text matrix scaled by the font size; the
+// translation stays where the run starts.
+void FoldFontSize(const ASFixedMatrix& m, ASFixed fontSize, double out[6]) {
+  const double size = FixedToDouble(fontSize);
+  out[0] = FixedToDouble(m.a) * size;
+  out[1] = FixedToDouble(m.b) * size;
+  out[2] = FixedToDouble(m.c) * size;
+  out[3] = FixedToDouble(m.d) * size;
+  out[4] = FixedToDouble(m.h);
+  out[5] = FixedToDouble(m.v);
+}
+
 }  // namespace
+
+double PointSizeOfMatrix(const double m[6]) { return std::hypot(m[0] + m[2], m[1] + m[3]) / 1.4142135623730951; }
+
+void GetRunSizedMatrix(PDEText text, ASInt32 run, double out[6]) {
+  ASFixedMatrix m;
+  PDETextGetTextMatrix(text, kPDETextRun, run, &m);
+  PDETextState ts{};
+  PDETextGetTextState(text, kPDETextRun, run, &ts, sizeof ts);
+  FoldFontSize(m, ts.fontSize, out);
+}
+
+double GetRunPointSize(PDEText text, ASInt32 run) {
+  double m[6];
+  GetRunSizedMatrix(text, run, m);
+  return PointSizeOfMatrix(m);
+}
 
 void SetPreferenceFlagProc(XAPreferenceFlagProc proc) { gPreferenceFlag = proc; }
 bool GetPreferenceFlag(int32_t flag) { return gPreferenceFlag != nullptr && gPreferenceFlag(flag); }
@@ -129,6 +159,8 @@ void XATextRun::GetTextState(PDETextState& out) const {
 }
 
 void XATextRun::SetTextState(const PDETextState& state) { PDETextRunSetState(GetHostText(), fRun, &state, sizeof state); }
+
+double XATextRun::GetHostLineWidth() const { return PDETextGetLineWidth(GetHostText(), kPDETextRun, fRun); }
 
 void XATextRun::GetGState(PDEGraphicState& out) const {
   PDETextGetGState(GetHostText(), kPDETextRun, fRun, &out, sizeof out);
@@ -225,6 +257,20 @@ void XATextRun::GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const 
   PDETextGetAdvance(GetHostText(), kPDETextRun, fRun, &advance);
   ASFixedMatrixTransform(&start, &m, &origin);
   ASFixedMatrixTransform(&end, &m, &advance);
+}
+
+void XATextRun::GetSizedMatrix(double out[6]) const {
+  ASFixedMatrix m;
+  GetMatrix(m);
+  PDETextState ts;
+  GetTextState(ts);
+  FoldFontSize(m, ts.fontSize, out);
+}
+
+double XATextRun::GetPointSize() const {
+  double m[6];
+  GetSizedMatrix(m);
+  return PointSizeOfMatrix(m);
 }
 
 void XATextRun::GetBBox(ASFixedRect& out) const {

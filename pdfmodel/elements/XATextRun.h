@@ -41,6 +41,19 @@ using XARelatedRunsProc = bool (*)(XANode& container, XATextRun& run, GPtrArray&
 void SetRelatedRunsProc(XARelatedRunsProc proc);
 bool FindRunLine(XANode& container, XATextRun& run, GPtrArray& runs, ASFixedMatrix& upright, ASFixedMatrix& back);
 
+// The point size of text set under a matrix: the length of the image of the
+// unit diagonal (1, 1) divided by the square root of 2, so that a turned or
+// mirrored matrix keeps the size of its scale.
+double PointSizeOfMatrix(const double matrix[6]);
+// A run's text matrix with the font size of its text state folded in: the
+// map of one unit of text space (one em of the font) into the text's space.
+// The host keeps the size set with "Tf" in the text state and the scale of
+// "Tm" in the text matrix; what the text shows at is both together. Every
+// reader of a run's size goes through these.
+void GetRunSizedMatrix(PDEText text, ASInt32 run, double out[6]);
+// The point size of a run: that of its sized matrix.
+double GetRunPointSize(PDEText text, ASInt32 run);
+
 class XATextRun : public XAElement {
  public:
   // Takes its own reference on the host text.
@@ -95,6 +108,7 @@ class XATextRun : public XAElement {
   // overprint.
   bool GetColorIn(XAColor& out, int32_t& flag, const ASFixedRect& position) override;
   void GetGState(PDEGraphicState& out) const override;
+  double GetHostLineWidth() const override;
   void SetGState(const PDEGraphicState& state) override;
   // Wraps its own clip-less copy of the host text holding only this run.
   void DropHostClip() override;
@@ -135,6 +149,10 @@ class XATextRun : public XAElement {
   void ReplaceText(const GBytes& bytes, XAFont font);
   // The run's origin and the end of its advance, in the text's space.
   void GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const;
+  // The run's matrix (the real one while parked) with its font size folded
+  // in, and the point size it gives (see GetRunSizedMatrix).
+  void GetSizedMatrix(double out[6]) const;
+  double GetPointSize() const;
 
  private:
   class RealTextMatrix;

@@ -4,6 +4,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentParser.h"
+#include "platform/host/HostContentState.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostElementGeometry.h"
@@ -66,6 +67,15 @@ ASUns32 ElementGetGState(PDEElement e, PDEGraphicState* out, ASUns32 size) {
   if (!gs) Fail(kErrPDENoGState);
   CopyOut(out, size, gs, sizeof *gs);
   return std::min<ASUns32>(size, sizeof *gs);
+}
+// The width the content is written with: the number read while the record
+// still holds it (in 16.16), else the record's.
+double LineWidthOf(const PDEGraphicState& gs, const HostDrawState* read) { return HostDrawStateOf(gs, read).lineWidth; }
+double ElementGetLineWidth(PDEElement e) {
+  HostPDEObj& obj = Element(e);
+  if (obj.type == kPDEText && !obj.runs.empty()) return LineWidthOf(obj.runs.front().gstate, obj.runs.front().paint.get());
+  if (!obj.hasGState) Fail(kErrPDENoGState);
+  return LineWidthOf(obj.gstate, obj.paint.get());
 }
 void DefaultGState(PDEGraphicState* out, ASUns32 size) {
   PDEGraphicState gs = E().DefaultGState();
@@ -255,6 +265,10 @@ PDEFont TextGetFont(PDEText t, ASUns32 flags, ASInt32 index) {
 void TextGetGState(PDEText t, ASUns32 flags, ASInt32 index, PDEGraphicState* out, ASUns32 size) {
   const HostTextRun& run = RunAt(Text(t), flags, index);
   CopyOut(out, size, &run.gstate, sizeof run.gstate);
+}
+double TextGetLineWidth(PDEText t, ASUns32 flags, ASInt32 index) {
+  const HostTextRun& run = RunAt(Text(t), flags, index);
+  return LineWidthOf(run.gstate, run.paint.get());
 }
 void TextGetTextState(PDEText t, ASUns32 flags, ASInt32 index, PDETextState* out, ASUns32 size) {
   const HostTextRun& run = RunAt(Text(t), flags, index);
@@ -580,6 +594,7 @@ void InstallPDFEditReadEntries(Host& host) {
   set(kPDFEditReadSel_PDEElementGetBBox, HostGuarded<&ElementGetBBox>);
   set(kPDFEditReadSel_PDEElementGetMatrix, HostGuarded<&ElementGetMatrix>);
   set(kPDFEditReadSel_PDEElementGetGState, HostGuarded<&ElementGetGState>);
+  set(kPDFEditReadSel_PDEElementGetLineWidth, HostGuarded<&ElementGetLineWidth>);
   set(kPDFEditReadSel_PDEDefaultGState, HostGuarded<&DefaultGState>);
   set(kPDFEditReadSel_PDEElementGetClip, HostGuarded<&ElementGetClip>);
   set(kPDFEditReadSel_PDEElementIsAtRect, HostGuarded<&ElementIsAtRect>);
@@ -619,6 +634,7 @@ void InstallPDFEditReadEntries(Host& host) {
   set(kPDFEditReadSel_PDETextGetFont, HostGuarded<&TextGetFont>);
   set(kPDFEditReadSel_PDETextGetGState, HostGuarded<&TextGetGState>);
   set(kPDFEditReadSel_PDETextGetTextState, HostGuarded<&TextGetTextState>);
+  set(kPDFEditReadSel_PDETextGetLineWidth, HostGuarded<&TextGetLineWidth>);
   set(kPDFEditReadSel_PDETextGetTextMatrix, HostGuarded<&TextGetTextMatrix>);
   set(kPDFEditReadSel_PDETextGetStrokeMatrix, HostGuarded<&TextGetStrokeMatrix>);
   set(kPDFEditReadSel_PDETextGetBBox, HostGuarded<&TextGetBBox>);

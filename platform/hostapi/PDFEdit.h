@@ -279,6 +279,8 @@ enum PDFEditReadSelector : ASUns32 {
   kPDFEditReadSel_PDEColorSpaceGetHiVal = 68,
   kPDFEditReadSel_PDEColorSpaceGetCTable = 69,
   kPDFEditReadSel_PDEShadingGetCosObj = 79,
+  kPDFEditReadSel_PDEElementGetLineWidth = 80,
+  kPDFEditReadSel_PDETextGetLineWidth = 81,
 };
 
 enum PDFEditWriteSelector : ASUns32 {
@@ -346,6 +348,11 @@ using PDEReleaseProc = void (*)(PDEObject obj);
 using PDEElementGetBBoxProc = void (*)(PDEElement elem, ASFixedRect* bbox);
 using PDEElementGetMatrixProc = void (*)(PDEElement elem, ASFixedMatrix* matrix);
 using PDEElementGetGStateProc = ASUns32 (*)(PDEElement elem, PDEGraphicState* state, ASUns32 size);
+// The line width of an element's (a text's first run's) or a run's
+// graphics state as a real number: the record holds it in 16.16, which
+// cannot tell widths apart that lie closer than 1/65536 of a point.
+using PDEElementGetLineWidthProc = double (*)(PDEElement elem);
+using PDETextGetLineWidthProc = double (*)(PDEText text, ASUns32 flags, ASInt32 index);
 using PDEDefaultGStateProc = void (*)(PDEGraphicState* state, ASUns32 size);
 using PDEElementGetClipProc = PDEClip (*)(PDEElement elem);
 using PDEElementIsAtRectProc = ASBool (*)(PDEElement elem, ASFixedRect rect);

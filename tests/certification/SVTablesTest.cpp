@@ -296,25 +296,40 @@ TEST_F(SVTables, ConfirmationOfAnUnknownRecordVersionPassesNoDocument) {
   EXPECT_EQ(seen, (std::vector<int32_t>{0x1234, 0}));
 }
 
+// The version a certified document keeps is read and set through the
+// certification information; a document that is not certified answers its
+// own version and takes no other.
 TEST_F(SVTables, DocumentVersionsComeFromTheCertificationInformation) {
-  PDDoc doc = PlainDoc();
-  struct {
+  PDDoc plain = PlainDoc(), certified = CertifiedDoc();
+  struct VersionRecord {
     PDDoc doc;
     int32_t major, minor;
-  } record{doc, 0, 0};
+  };
   auto get = HostEntry<EnginePrivateRecordProc>(Private(), kEnginePrivateSel_GetDocumentVersion);
   auto set = HostEntry<EnginePrivateRecordProc>(Private(), kEnginePrivateSel_SetDocumentVersion);
   EXPECT_EQ(get(0, 1, nullptr), 2);
-  ASSERT_EQ(get(0, 1, &record), 0);
-  EXPECT_EQ(record.major, 1);
-  EXPECT_EQ(record.minor, 4);
-  record.minor = 6;
-  ASSERT_EQ(set(0, 1, &record), 0);
-  record.minor = 0;
-  ASSERT_EQ(get(0, 1, &record), 0);
-  EXPECT_EQ(record.minor, 6);
-  EXPECT_TRUE(PDDocGetFlags(doc) & 0x1);  // a changed version needs a save
+  for (PDDoc doc : {plain, certified}) {
+    VersionRecord record{doc, 0, 0};
+    ASSERT_EQ(get(0, 1, &record), 0);
+    EXPECT_EQ(record.major, 1);
+    EXPECT_EQ(record.minor, 4);
+  }
+  VersionRecord raised{certified, 1, 6};
+  ASSERT_EQ(set(0, 1, &raised), 0);
+  raised.minor = 0;
+  ASSERT_EQ(get(0, 1, &raised), 0);
+  EXPECT_EQ(raised.minor, 6);
+  EXPECT_TRUE(PDDocGetFlags(certified) & 0x1);  // a changed version needs a save
+
+  // The plain document is refused and keeps its version and its state.
+  PDDocClearFlags(plain, 0x1);
+  VersionRecord refused{plain, 1, 6};
+  EXPECT_EQ(set(0, 1, &refused), 10);
+  refused.minor = 0;
+  ASSERT_EQ(get(0, 1, &refused), 0);
+  EXPECT_EQ(refused.minor, 4);
+  EXPECT_FALSE(PDDocGetFlags(plain) & 0x1);
   // Another version reads no document.
-  EXPECT_EQ(get(0, 2, &record), 4);
+  EXPECT_EQ(get(0, 2, &raised), 4);
 }
 }  // namespace

@@ -39,6 +39,7 @@ TEST_F(SVWorkflowProfile, AChosenProfileIsStoredWithItsSessionAndIsTheCurrentOne
   JobProfile chosen(CosNewDict(PDDocGetCosDoc(doc), false, 5), 2, true, 9);
   ASSERT_TRUE(chosen.IsOpen());
   ASSERT_TRUE(chosen.SetName(GText("Press ASCII")));
+  ASSERT_TRUE(chosen.SetPassword(GText(), GText("press-secret")));
   for (int32_t key : {1000, 3008, 3009}) ASSERT_TRUE(chosen.SetLegacyValue(key, GText("1")));
   ASSERT_FALSE(CheckItemByKind(&chosen));
 
@@ -82,6 +83,11 @@ TEST_F(SVWorkflowProfile, AChosenProfileIsStoredWithItsSessionAndIsTheCurrentOne
   EXPECT_EQ(current->GetMajorVersion(), 2);
   EXPECT_TRUE(current->GetValue(3009) == GText("1"));
   EXPECT_FALSE(CheckItemByKind(current));
+  // The document keeps the lock but never the lock's password.
+  EXPECT_TRUE(current->GetLockState());
+  const CosObj info = CosDictGet(current->GetDict(), KeyAtom(ProfileKeys::Info()));
+  ASSERT_EQ(CosObjGetType(info), CosDict);
+  EXPECT_EQ(CosObjGetType(CosDictGet(info, KeyAtom(ProfileKeys::Password()))), CosNull);
   // The session described the change itself.
   std::vector<SVChangeWithApplication> changes;
   stored.CollectChanges(changes);

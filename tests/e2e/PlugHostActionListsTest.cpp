@@ -1,16 +1,20 @@
 // The default Action List database through plughost: made at the plug-in's
 // first start in the shared preferences folder, listed, judged by qpdf; a
 // database file listed with ids, versions, locks and names; Action Lists
-// imported, exported, duplicated and removed inside the plug-in.
+// imported, exported, duplicated and removed inside the plug-in; an Action
+// List file run on a page.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/e2e/HeldMarker.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +129,7 @@ TEST_F(PlugHostActionLists, RefusedCommandsTellWhyAndChangeNothing) {
   } cases[] = {
       {{"actionlists", "import", Path("blank.pdf")}, 1, "not recognized as an Tarlemo Action List"},
       {{"actionlists", "import", Path("quoted.txt")}, 1, "not recognized as an Tarlemo Action List"},
-      {{"actionlists", "import", Path("missing.pdf")}, 1, "not recognized as an Tarlemo Action List"},
+      {{"actionlists", "import", Path("missing.pdf")}, 1, "missing.pdf does not exist"},
       {{"actionlists", "export", "7", Path("old.pdf")}, 1, "no Action List has this id"},
       {{"actionlists", "remove", "x"}, 2, "is not an Action List id"},
       {{"actionlists", "duplicate"}, 2, "usage: actionlists duplicate ID"},
@@ -143,4 +147,67 @@ TEST_F(PlugHostActionLists, RefusedCommandsTellWhyAndChangeNothing) {
   EXPECT_NE(r.out.find("0 Action Lists"), std::string::npos) << r.out;
 }
 
+TEST_F(PlugHostActionLists, ADatabaseAnotherProgramHoldsRefusesEditsButExports) {
+  const std::string source = Path("lists.pdf");
+  WriteListFile(source);
+  PlugHostResult r = RunPlugHost({"actionlists", "import", source});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string before = Read(Database());
+  HeldMarker other(Path("ProgramData/Tarlemo Prefs Folder"), "ActionDB");
+  ASSERT_TRUE(other.Locked());
+  ExpectRefused({{"actionlists", "import", source},
+                 {"actionlists", "duplicate", "1"},
+                 {"actionlists", "remove", "1"}},
+                "The Action List database is currently in use by an other application.");
+  EXPECT_EQ(Read(Database()), before);
+  // An export is a file of its own, which the other program does not share.
+  const std::string exported = Path("Hairlines.pdf");
+  r = RunPlugHost({"actionlists", "export", "1", exported});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Check(exported), 0);
+  r = RunPlugHost({"actionlists", exported});
+  EXPECT_NE(r.out.find("  id 0  version 1.0  unlocked  \"Hairlines\"\n1 Action List\n"), std::string::npos) << r.out;
+  // Once the other program is gone, edits are taken again.
+  other.Release();
+  r = RunPlugHost({"actionlists", "duplicate", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("duplicated id 1 as id 2\n"), std::string::npos) << r.out;
+}
+
+// An Action List that selects the lines of weight 1 (equal within 0.000016)
+// and changes them to 3 points, run through plughost on a page of lines
+// whose widths lie closer to 1 than one step of 16.16 fixed point; the saved
+// page's widths are read back with qpdf.
+TEST_F(PlugHostActionLists, SelectByLineWeightTellsWidthsApartAsTheyAreWritten) {
+  const std::string data =
+      "[<< /100000 1215 /100001 1 >> << /100000 1232 /100001 4 /100002 0 /1 3 /2 1.0 >> "
+      "<< /100000 1217 /100001 1 >> << /100000 1010 /100001 2 /100003 true /1 3.0 >>]";
+  Write(Path("weights.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
+                        "/NextIDWithinDatabase 4 >> >> >>",
+                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
+                        "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 3 /Info << /Name "
+                        "(Weights) /LockState false /LastChanged (D:20240102030405Z) >> /Data " + data + " >>"}));
+  const std::vector<std::string> widths = {"0.99999", "0.99998", "1", "1.00001", "1.00002", "1.000004"};
+  std::string content;
+  int y = 0;
+  for (const std::string& w : widths) content += w + " w 10 " + std::to_string(y += 20) + " m 100 0 l S\n";
+  Write(Path("lines.pdf"), HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+                                           "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                                               "endstream"}));
+  Write(Path("weights.txt"), "runlist \"" + Path("lines.pdf") + "\" \"" + Path("weights.pdf") +
+                                 "\"\nactivate lines.pdf\nsave \"" + Path("out.pdf") + "\"\n");
+  PlugHostResult r = RunPlugHost({"run", Path("weights.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The widths of the saved page in content order.
+  std::vector<std::string> saved;
+  const std::string qdf = ToolOutput("qpdf --qdf --object-streams=disable '" + Path("out.pdf") + "' - 2>/dev/null");
+  for (size_t at = qdf.find(" w\n"); at != std::string::npos; at = qdf.find(" w\n", at + 1)) {
+    const size_t start = qdf.rfind('\n', at) + 1;
+    saved.push_back(qdf.substr(start, at - start));
+  }
+  EXPECT_EQ(saved, (std::vector<std::string>{"3", "0.99998", "3", "3", "1.00002", "3"})) << qdf;
+}
 }  // namespace

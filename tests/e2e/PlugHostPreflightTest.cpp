@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +25,16 @@ std::string Stream(const std::string& dict, const std::string& data) {
   return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-// A profile of the older settings format, as a profile file.
-std::string ProfileFile(const std::string& name, const std::string& settings) {
+// A profile of the older settings format, as a profile file; info adds
+// entries to its information dictionary.
+std::string ProfileFile(const std::string& name, const std::string& settings, const std::string& info = "") {
   return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo 4 0 R >>",
                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>", "<< /JobProfile 5 0 R >>",
                          "<< /Type /JobProfile /Creator /Dorvane /Version 1 /IDWithinDatabase 0 /Info 6 0 R "
                          "/Data 7 0 R >>",
-                         "<< /Name (" + name + ") /Author (Tests) /Company (Tarlemo) /LastChanged (D:20261214080000Z) >>",
+                         "<< /Name (" + name + ") /Author (Tests) /Company (Tarlemo) /LastChanged (D:20261214080000Z) " +
+                             info + " >>",
                          "<< " + settings + " >>"});
 }
 
@@ -132,8 +138,12 @@ TEST_F(PlugHostPreflight, AProfileFileChecksFontsImagesAndTrimSizeIntoAReportPdf
   ASSERT_GE(links.size(), 4u) << FileBytes(Path("qdf.pdf")).size();
   const int pages[] = {0, 1, 0, 1};
   for (size_t i = 0; i < links.size(); ++i) {
-    if (i < 4) EXPECT_EQ(links[i].page, pages[i]) << i;
+    if (i < 4) {
+      EXPECT_EQ(links[i].page, pages[i]) << i;
+    }
     EXPECT_TRUE(links[i].page == 0 || links[i].page == 1) << i;
+    // Named from the report's folder, so that the two can move together.
+    EXPECT_EQ(links[i].file, "../jobs/checked.pdf") << i;
     const std::filesystem::path target = std::filesystem::path(report).parent_path() / links[i].file;
     EXPECT_TRUE(std::filesystem::equivalent(target, Path("jobs/checked.pdf"))) << links[i].file;
   }
@@ -152,28 +162,98 @@ TEST_F(PlugHostPreflight, ADocumentWithoutProblemsGetsAReportWithoutErrorLines) 
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
 }
 
-TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
+// A report that cannot be written is an error and leaves what stood there
+// as it was: a folder where the report goes, or the previous report when the
+// new one cannot be staged beside it (the run then fails after its record
+// files were written). Folders block whoever runs the test, the superuser
+// included.
+TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodThere) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
-  // A first run makes the temporary folder; then a folder stands where the
-  // report would go, so the report file cannot be written (whoever runs
-  // the test, the superuser included).
-  PlugHostResult first = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  const std::string report = ReportPath(first);
-  ASSERT_TRUE(std::filesystem::remove(report));
-  std::filesystem::create_directory(report);
-  Write(report + "/kept", "mine");
-  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
-  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
-  // Nothing of a report was left, and what stood there is untouched.
-  EXPECT_TRUE(std::filesystem::is_directory(report));
-  EXPECT_EQ(Read(report + "/kept"), "mine");
-  const std::filesystem::path folder = std::filesystem::path(report).parent_path();
-  for (auto& e : std::filesystem::directory_iterator(folder))
-    EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
+  const std::vector<std::string> run = {"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")};
+  std::string report;
+  for (const bool stagingBlocked : {false, true}) {
+    SCOPED_TRACE(stagingBlocked ? "the new report's file blocked" : "the report's place blocked");
+    PlugHostResult first = RunPlugHost(run);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    report = ReportPath(first);
+    const std::string previous = Read(report);
+    ASSERT_FALSE(previous.empty());
+    const std::string blocked = stagingBlocked ? report + ".part" : report;
+    if (!stagingBlocked) {
+      ASSERT_TRUE(std::filesystem::remove(report));
+    }
+    std::filesystem::create_directory(blocked);
+    Write(blocked + "/kept", "mine");
+    PlugHostResult r = RunPlugHost(run);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
+    EXPECT_EQ(Read(blocked + "/kept"), "mine");
+    if (stagingBlocked) {
+      EXPECT_EQ(Read(report), previous);
+      int status = -1;
+      const std::string check = ToolOutput("qpdf --check '" + report + "' 2>&1", &status);
+      EXPECT_EQ(status, 0) << check;
+    }
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(report).parent_path()))
+      EXPECT_EQ(e.path().filename().string().find("xchg"), std::string::npos) << e.path();
+    std::filesystem::remove_all(blocked);
+  }
+  // Once the way is free, the next report takes the place.
+  PlugHostResult again = RunPlugHost(run);
+  ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_NE(Text(report).find("Font Helvetica is not embedded"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(report + ".part"));
+}
+
+TEST_F(PlugHostPreflight, TheReportCarriesTheProfileWithoutItsPassword) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  const struct {
+    const char* name;
+    const char* info;
+    const char* lock;
+  } cases[] = {
+      {"Locked", "/LockState true /Password (Kept in the database)", "/LockState true"},
+      {"Open", "/LockState false /Password (Left from an old lock)", "/LockState false"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string profile = Path(std::string("jobs/") + c.name + ".vqz");
+    Write(profile, ProfileFile(c.name, "/13100 (3)", c.info));
+    // The report as the user keeps it: saved from its view, with everything
+    // the run put into it.
+    const std::string saved = Path(std::string("jobs/") + c.name + " report.pdf");
+    Write(Path("keep.txt"), "preflight \"" + Path("jobs/checked.pdf") + "\" \"" + profile + "\"\nsave \"" +
+                                saved + "\"\n");
+    PlugHostResult r = RunPlugHost({"run", Path("keep.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ToolOutput("qpdf --qdf --object-streams=disable '" + saved + "' '" + Path("qdf.pdf") + "' 2>&1");
+    const std::string objects = FileBytes(Path("qdf.pdf"));
+    // The profile is there, with its name and lock state; the password not.
+    EXPECT_NE(objects.find(std::string("/Name (") + c.name + ")"), std::string::npos);
+    EXPECT_NE(objects.find(c.lock), std::string::npos);
+    EXPECT_EQ(objects.find("/Password"), std::string::npos);
+    EXPECT_EQ(objects.find("database)"), std::string::npos);
+    EXPECT_EQ(objects.find("old lock)"), std::string::npos);
+    // The profile file keeps its own.
+    EXPECT_NE(Read(profile).find("/Password"), std::string::npos);
+  }
+}
+
+TEST_F(PlugHostPreflight, AReportLinkFollowedFindsTheCheckedDocument) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3) /12011 (3) /12012 (595.276 841.89)"));
+  // The second result line (the trim box of page 2) is clicked after the
+  // checked document was closed: the report finds it again and shows the
+  // page.
+  Write(Path("follow.txt"), "preflight " + Path("jobs/checked.pdf") + " " + Path("jobs/press.vqz") +
+                                "\nactivate checked.pdf\nclose discard\nclick 50 642\nviews\n");
+  PlugHostResult r = RunPlugHost({"run", Path("follow.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Error locating document"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1. \"checked.pdf\"  page 2 of 2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
 }
 
 TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
@@ -199,5 +279,95 @@ TEST_F(PlugHostPreflight, ANamedProfileThatIsNoProfileFileIsRefused) {
   EXPECT_NE(r.err.find("plughost: preflight: not a PDF Profile file"), std::string::npos) << r.err;
   PlugHostResult usage = RunPlugHost({"preflight", Path("jobs/checked.pdf")});
   EXPECT_EQ(usage.exitCode, 2) << usage.err;
+}
+// The Font Information table of a report on the pdfTeX manual Debian ships,
+// judged by pdffonts: it lists each font the manual uses once, as embedded
+// subsets of Type 1 fonts. The mark before each row is the icon of the row's
+// link back to the checked document (the go-to link), which leads to a page
+// where pdffonts finds that font; the table marks nothing else.
+TEST_F(PlugHostPreflight, TheFontTableListsTheFontsPdffontsFindsEachLinkedToAPageThatUsesIt) {
+  const std::string manual = "/usr/share/doc/libtasn1-doc/libtasn1.pdf";
+  if (!std::filesystem::exists(manual)) GTEST_SKIP() << manual << " is not installed";
+  std::filesystem::copy_file(manual, Path("jobs/libtasn1.pdf"));
+  const auto fontsOf = [&](const std::string& pages) {
+    std::map<std::string, std::string> fonts;  // name without its subset prefix -> "emb sub"
+    std::istringstream out(ToolOutput("pdffonts " + pages + " '" + Path("jobs/libtasn1.pdf") + "' 2>/dev/null"));
+    std::string line;
+    for (int n = 0; std::getline(out, line); ++n) {
+      std::istringstream fields(line);
+      std::string name, type, subtype, encoding, emb, sub;
+      if (n < 2 || !(fields >> name >> type >> subtype >> encoding >> emb >> sub)) continue;
+      fonts[name.substr(name.find('+') + 1)] = emb + " " + sub;
+    }
+    return fonts;
+  };
+  const std::map<std::string, std::string> used = fontsOf("");
+  ASSERT_FALSE(used.empty());
+  Write(Path("jobs/press.vqz"),
+        ProfileFile("Press", "/13100 (3) /14004 (3) /14005 (3) /12011 (3) /12012 (595.276 841.89)"));
+  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/libtasn1.pdf"), Path("jobs/press.vqz")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = ReportPath(r);
+  // The report page of the font table.
+  int page = 0;
+  const int pages = std::stoi(ToolOutput("pdfinfo '" + report + "' | sed -n 's/^Pages: *//p'"));
+  for (int p = 1; p <= pages && page == 0; ++p)
+    if (ToolOutput("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + report + "' - 2>/dev/null")
+            .find("Font Information") != std::string::npos)
+      page = p;
+  ASSERT_GT(page, 0);
+  // Its rows: name, type, encoding, embedded as, subset.
+  std::istringstream layout(ToolOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                       " '" + report + "' - 2>/dev/null"));
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(layout, line)) {
+    if (line.find("PostScript font name") != std::string::npos) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.find("Report for") != std::string::npos) break;
+    std::istringstream fields(line);
+    std::vector<std::string> row;
+    for (std::string field; fields >> field;)
+      if (static_cast<unsigned char>(field[0]) < 0x80) row.push_back(field);
+    if (!row.empty()) rows.push_back(row);
+  }
+  std::set<std::string> listed;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 7u) << line;  // name, "Type 1", encoding, "Type 1", subset
+    EXPECT_TRUE(listed.insert(row[0]).second) << row[0];
+    ASSERT_TRUE(used.count(row[0])) << row[0];
+    EXPECT_EQ(used.at(row[0]), "yes yes") << row[0];
+    EXPECT_EQ(row[5], "1") << row[0];  // embedded as Type 1
+    EXPECT_EQ(row[6], "yes") << row[0];
+  }
+  EXPECT_EQ(listed.size(), used.size());
+  // One go-to link per row, top to bottom, each to a page using its font.
+  const std::string pageObject =
+      ToolOutput("qpdf --show-pages '" + report + "' | sed -n 's/^page " + std::to_string(page) + ": \\([0-9]*\\) 0 R/\\1/p'");
+  std::vector<std::pair<int, int>> links;  // (top of the link's rectangle, page index of its destination)
+  const std::string pageDict = ToolOutput("qpdf --show-object=" + std::to_string(std::stoi(pageObject)) + " '" + report + "'");
+  const std::regex ref(R"((\d+) 0 R)");
+  const size_t annotsAt = pageDict.find("/Annots [");
+  ASSERT_NE(annotsAt, std::string::npos) << pageDict;
+  const std::string list = pageDict.substr(annotsAt, pageDict.find(']', annotsAt) - annotsAt);
+  for (std::sregex_iterator it(list.begin(), list.end(), ref), end; it != end; ++it) {
+    const std::string annot = ToolOutput("qpdf --show-object=" + (*it)[1].str() + " '" + report + "'");
+    std::smatch action, rect, dest;
+    ASSERT_TRUE(std::regex_search(annot, action, std::regex(R"(/A (\d+) 0 R)"))) << annot;
+    ASSERT_TRUE(std::regex_search(annot, rect, std::regex(R"(/Rect \[ \S+ \S+ \S+ (\S+) \])"))) << annot;
+    const std::string target = ToolOutput("qpdf --show-object=" + action[1].str() + " '" + report + "'");
+    ASSERT_TRUE(std::regex_search(target, dest, std::regex(R"(/D \[ (\d+) /FitR)"))) << target;
+    links.push_back({std::stoi(rect[1].str()), std::stoi(dest[1].str())});
+  }
+  std::sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  ASSERT_EQ(links.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string p = std::to_string(links[i].second + 1);
+    EXPECT_TRUE(fontsOf("-f " + p + " -l " + p).count(rows[i][0])) << rows[i][0] << " on page " << p;
+  }
 }
 }  // namespace

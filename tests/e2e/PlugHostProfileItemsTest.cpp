@@ -4,6 +4,9 @@
 // poppler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,5 +93,103 @@ TEST_F(PlugHostProfileItems, ADocumentThatMeetsTheProfileHasNoErrorLines) {
   const std::string text = RunText(CheckedPdf(1, "[0 0 595.276 841.89]", "Final"), kSettings);
   EXPECT_EQ(text.find("Error\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
+}
+// The page scaling category with its problem as a caution: a profile entry
+// without settings of its own, so the check runs as its defaults make it
+// (pages that use a scaling factor are reported). Judged on a page with a
+// UserUnit and on one without.
+TEST_F(PlugHostProfileItems, PageScalingIsReportedOnPagesThatUseAFactor) {
+  const std::string settings = "/1033 (1) /34003 (1) /34101 (0)";
+  const struct {
+    const char* userUnit;
+    bool reported;
+  } cases[] = {{" /UserUnit 2", true}, {"", false}};
+  for (const auto& c : cases) {
+    const std::string pdf = HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300]" +
+                                                std::string(c.userUnit) + " >>"});
+    const std::string text = RunText(pdf, settings);
+    EXPECT_EQ(text.find("Page scaling factor is used (1 x)") != std::string::npos, c.reported) << c.userUnit << text;
+    EXPECT_EQ(text.find("No Errors or Warnings") != std::string::npos, !c.reported) << c.userUnit << text;
+    EXPECT_EQ(text.find("not used"), std::string::npos) << c.userUnit << text;
+  }
+}
+// The sizes of the text a page shows, in content order, as qpdf gives the
+// page's content: the size of the "Tf" in force at each operator that shows
+// text.
+std::vector<double> ShownSizes(const std::string& pdf) {
+  const std::string qdf = ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null");
+  const size_t page = qdf.find("%% Contents for page 1");
+  const size_t start = qdf.find("stream\n", page);
+  const size_t end = qdf.find("endstream", start);
+  std::vector<double> sizes;
+  if (page == std::string::npos || start == std::string::npos || end == std::string::npos) return sizes;
+  const std::string content = qdf.substr(start + 7, end - start - 7);
+  const std::string delimiters = "()[]<>/ \t\r\n";
+  double last = 0, size = 0;
+  for (size_t i = 0; i < content.size();) {
+    const char c = content[i];
+    if (c == '(') {  // a string, with nested parentheses and escapes
+      int depth = 0;
+      for (; i < content.size(); ++i) {
+        if (content[i] == '\\') ++i;
+        else if (content[i] == '(') ++depth;
+        else if (content[i] == ')' && --depth == 0) break;
+      }
+      ++i;
+      continue;
+    }
+    if (delimiters.find(c) != std::string::npos) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < content.size() && delimiters.find(content[j]) == std::string::npos) ++j;
+    const std::string token = content.substr(i, j - i);
+    if (i > 0 && content[i - 1] == '/') {
+      // a name
+    } else if (token == "Tf") {
+      size = last;
+    } else if (token == "Tj" || token == "TJ" || token == "'" || token == "\"") {
+      sizes.push_back(size);
+    } else if (token.find_first_not_of("0123456789.-") == std::string::npos) {
+      last = std::stod(token);
+    }
+    i = j;
+  }
+  return sizes;
+}
+
+// A page as pdfTeX sets it, its sizes set with "Tf" under text matrices of
+// scale 1, checked for small text at limits below, between and above its
+// sizes; the sizes qpdf reads from the page decide which text is too small.
+TEST_F(PlugHostProfileItems, SmallTextIsFoundAtTheSizesSetWithTf) {
+  const std::string fixture = std::string(DV_E2E_FIXTURES_DIR) + "/pdftex-title-page.pdf";
+  const std::vector<double> shown = ShownSizes(fixture);
+  std::vector<double> sizes = shown;
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  ASSERT_EQ(sizes.size(), 3u);
+  // Limits with one decimal, so that the report writes them as they are.
+  const auto between = [](double a, double b) { return std::round((a + b) * 5) / 10; };
+  for (const double limit : {std::floor(sizes[0]) - 1, between(sizes[0], sizes[1]), between(sizes[1], sizes[2])}) {
+    char limitText[32];
+    std::snprintf(limitText, sizeof limitText, "%.1f", limit);
+    const std::string text =
+        RunText(FileBytes(fixture), "/1019 (1) /22000 (1) /22001 (" + std::string(limitText) + ") /22100 (0)");
+    int count = 0;
+    double latest = 0;
+    for (double size : shown)
+      if (size < limit - 0.01) ++count, latest = size;
+    if (count == 0) {
+      EXPECT_NE(text.find("No Errors or Warnings"), std::string::npos) << limitText << "\n" << text;
+      EXPECT_EQ(text.find("Text point size"), std::string::npos) << limitText << "\n" << text;
+      continue;
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "Text point size %.1f is less than %s (%dx)", latest, limitText, count);
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/HeldMarker.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -129,7 +130,7 @@ TEST_F(PlugHostProfiles, RefusedCommandsTellWhyAndChangeNothing) {
     const char* says;
   } cases[] = {
       {{"profiles", "import", Path("blank.txt")}, 1, "not recognized as a PDF Profile"},
-      {{"profiles", "import", Path("missing.txt")}, 1, "not recognized as a PDF Profile"},
+      {{"profiles", "import", Path("missing.txt")}, 1, "missing.txt does not exist"},
       {{"profiles", "export", "7", Path("old.vqz")}, 1, "no PDF Profile has this id"},
       {{"profiles", "remove", "x"}, 2, "is not a profile id"},
       {{"profiles", "duplicate"}, 2, "usage: profiles duplicate ID"},
@@ -144,6 +145,36 @@ TEST_F(PlugHostProfiles, RefusedCommandsTellWhyAndChangeNothing) {
   EXPECT_EQ(Read(Path("blank.txt")), "   \n");
   PlugHostResult r = RunPlugHost({"profiles"});
   EXPECT_NE(r.out.find("0 profiles"), std::string::npos) << r.out;
+}
+
+TEST_F(PlugHostProfiles, EditsOfADatabaseAnotherProgramHoldsAreRefusedWithTheReason) {
+  const std::string legacy = Path("Press.txt");
+  Write(legacy, "\"100000\" \"1\" \"100002\" \"3\"");
+  PlugHostResult r = RunPlugHost({"profiles", "import", legacy});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string before = Read(Database());
+  HeldMarker other(Path("ProgramData/Tarlemo Prefs Folder"), "PDFProfileDB");
+  ASSERT_TRUE(other.Locked());
+  ExpectRefused({{"profiles", "import", legacy},
+                 {"profiles", "import", Path("missing.txt")},
+                 {"profiles", "duplicate", "0"},
+                 {"profiles", "remove", "0"}},
+                "The PDF Profile database is currently in use by an other application.");
+  EXPECT_EQ(Read(Database()), before);
+  // Reading is no edit: the profile is still exported.
+  r = RunPlugHost({"profiles", "export", "0", Path("Press.vqz")});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Check(Path("Press.vqz")), 0);
+  // Once the other program is gone, nothing was lost and edits are taken.
+  other.Release();
+  r = RunPlugHost({"profiles", "duplicate", "0"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  r = RunPlugHost({"profiles"});
+  EXPECT_NE(r.out.find("  id 0  version 1.5  unlocked  \"Press\"\n"
+                       "  id 1  version 1.5  unlocked  \"Press\"\n"
+                       "2 profiles\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -20,12 +20,13 @@
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
-#include "pdfmodel/elements/XASubPath.h"
-#include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostDocuments.h"
 #include "plugin/EditCommands.h"
+#include "plugin/Menus.h"
 #include "plugin/Notifications.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/EngineLink.h"
@@ -107,25 +108,22 @@ class ShellHideTest : public StartedFoundation {
     PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, path);
     PDERelease(path);
   }
-  // Selects the given paths of the current page, as the user's tool does.
+  // Selects the given paths of the current page, as the user's tool does:
+  // the page model's sub-paths, marked.
   void Select(std::initializer_list<ASInt32> indices) {
     Release();
-    page_ = PDDocAcquirePage(pd_, session_->GetCurrentPageNumber());
-    content_ = PDPageAcquirePDEContent(page_, gHostBinding.extension);
+    XAContent* content = session_->GetCurrentPageContent();
+    ASSERT_NE(content, nullptr);
     GPtrArray list;
     for (ASInt32 i : indices) {
-      elements_.push_back(std::make_unique<XASubPath>(static_cast<PDEPath>(PDEContentGetElem(content_, i)), 0));
-      list.Append(elements_.back().get());
+      XAElement* path = content->GetChild(i, kWholeElement);
+      ASSERT_NE(path, nullptr);
+      list.Append(path->GetPart(0));
     }
     session_->GetSelection().SetList(list);
   }
   void Release() {
     if (session_) session_->GetSelection().Clear();
-    elements_.clear();
-    if (!page_) return;
-    PDPageReleasePDEContent(page_, gHostBinding.extension);
-    PDPageRelease(page_);
-    page_ = nullptr;
   }
   // The matrix the host holds for a top-level element of a page.
   static ASFixedMatrix MatrixOf(PDDoc doc, ASInt32 pageNumber, ASInt32 index) {
@@ -164,9 +162,6 @@ class ShellHideTest : public StartedFoundation {
   PDDoc pd_ = nullptr;
   AVDoc view_ = nullptr;
   XADocSession* session_ = nullptr;
-  PDPage page_ = nullptr;
-  PDEContent content_ = nullptr;
-  std::vector<std::unique_ptr<XASubPath>> elements_;
 };
 
 TEST_F(ShellHideTest, HideMovesTheSelectionOutOfThePageAndShowAllPutsItBack) {
@@ -205,6 +200,40 @@ TEST_F(ShellHideTest, HidingTwiceKeepsEachRealPlace) {
   EXPECT_TRUE(IsIdentity(Matrix(1)));
 }
 
+// Each hidden object keeps its own place: after another object is sent to
+// the back, the hidden ones stand one place further on, and Show All gives
+// each its own matrix, not the one of the object that stood at its place.
+TEST_F(ShellHideTest, HiddenObjectsComeBackToTheirOwnPlacesAfterAnotherIsSentToTheBack) {
+  // Three squares, each under a matrix of its own: A, B and C (a copy of A).
+  const ASFixedMatrix placed[3] = {{F(1), 0, 0, F(1), 0, F(100)}, {F(1), 0, 0, F(1), 0, F(50)},
+                                   {F(2), 0, 0, F(2), F(200), 0}};
+  PDPage page = PDDocAcquirePage(pd_, 0);
+  PDEContent content = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  AddPath(content, kPathA);
+  for (ASInt32 i = 0; i < 3; ++i) PDEElementSetMatrix(PDEContentGetElem(content, i), placed[i]);
+  PDPageSetPDEContent(page, gHostBinding.extension);
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  auto same = [](const ASFixedMatrix& a, const ASFixedMatrix& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.h == b.h && a.v == b.v;
+  };
+
+  Select({0, 1});
+  MenuHideSelection(nullptr);
+  ASSERT_TRUE(IsOutOfPage(Matrix(0)));
+  ASSERT_TRUE(IsOutOfPage(Matrix(1)));
+  Select({2});
+  ASSERT_TRUE(MenuArrangeEnabled(nullptr));
+  MenuSendToBack(nullptr);
+  Release();
+  MenuShowAll(nullptr);
+  EXPECT_FALSE(session_->HasHidden());
+  // C, then A and B, each under its own matrix.
+  EXPECT_TRUE(same(Matrix(0), placed[2]));
+  EXPECT_TRUE(same(Matrix(1), placed[0]));
+  EXPECT_TRUE(same(Matrix(2), placed[1]));
+}
+
 // An edit made while an object is hidden cannot be undone after Show All:
 // its saved page would hide the object again for good.
 TEST_F(ShellHideTest, ShowAllForgetsEditsMadeWhileHidden) {
@@ -215,6 +244,12 @@ TEST_F(ShellHideTest, ShowAllForgetsEditsMadeWhileHidden) {
   MenuSendToBack(nullptr);
   Release();
   ASSERT_TRUE(session_->GetUndoManager()->CanUndo());
+  // While hidden, the history would put back pages that hold the objects
+  // out of the picture: Undo waits.
+  EXPECT_FALSE(MenuUndoEnabled(nullptr));
+  MenuUndo(nullptr);
+  EXPECT_TRUE(session_->HasHidden());
+  EXPECT_TRUE(session_->GetUndoManager()->CanUndo());
   MenuShowAll(nullptr);
   EXPECT_FALSE(session_->GetUndoManager()->CanUndo());
   for (ASInt32 i : {0, 1}) EXPECT_TRUE(IsIdentity(Matrix(i))) << i;
@@ -328,6 +363,11 @@ TEST_F(ShellHideTest, DuplicateVarnishesTheSelectionWithTheCurrentSpotEntry) {
     Select({0});
     ASSERT_TRUE(MenuDuplicateEnabled(nullptr));
     MenuDuplicate(nullptr);
+    // The varnish object is the selection now.
+    ASSERT_EQ(session_->GetSelection().Count(), 1);
+    XAElement* selected = session_->GetSelection().Item(0);
+    ASSERT_NE(selected->GetWhole(), nullptr);
+    EXPECT_EQ(selected->GetWhole()->GetIndex(), 1);
     Release();
 
     PDPage page = PDDocAcquirePage(pd_, 0);
@@ -348,7 +388,9 @@ TEST_F(ShellHideTest, DuplicateVarnishesTheSelectionWithTheCurrentSpotEntry) {
     PDEExtGStateGetCosObj(gs.extGState, &dict);
     ASSERT_TRUE(CosDictKnown(dict, ASAtomFromString("OP")));
     EXPECT_EQ(CosBooleanValue(CosDictGet(dict, ASAtomFromString("OP"))), overprint);
-    EXPECT_FALSE(CosDictKnown(dict, ASAtomFromString("op")));  // the path is not filled
+    // The path is not filled: its fill overprint stays the original's (off).
+    const CosObj fillOverprint = CosDictGet(dict, ASAtomFromString("op"));
+    EXPECT_TRUE(CosObjGetType(fillOverprint) == CosNull || !CosBooleanValue(fillOverprint));
     // The original keeps its own paint, and the unselected path is untouched.
     PDEGraphicState original;
     PDEElementGetGState(PDEContentGetElem(content, 0), &original, sizeof original);
@@ -403,16 +445,17 @@ TEST_F(ShellHideTest, DuplicateOfSelectedTextRunsHoldsOnlyThoseRuns) {
   PrefTextList::Cached().Append({GBytes("Varnish"), 0});
   PrefTextList::Cached().SetCurrent(0);
   Release();
-  page_ = PDDocAcquirePage(pd_, 0);
-  content_ = PDPageAcquirePDEContent(page_, gHostBinding.extension);
-  auto run = std::make_unique<XATextRun>(static_cast<PDEText>(PDEContentGetElem(content_, 2)), 1);
+  // The second run of the page model's text.
+  XAContent* model = session_->GetCurrentPageContent();
+  ASSERT_NE(model, nullptr);
+  XAElement* modelText = model->GetChild(2, kWholeElement);
+  ASSERT_NE(modelText, nullptr);
+  ASSERT_EQ(modelText->GetPartCount(), 2);
   GPtrArray list;
-  list.Append(run.get());
+  list.Append(modelText->GetPart(1));
   session_->GetSelection().SetList(list);
   ASSERT_TRUE(MenuDuplicateEnabled(nullptr));
   MenuDuplicate(nullptr);
-  session_->GetSelection().Clear();
-  run.reset();
   Release();
 
   page = PDDocAcquirePage(pd_, 0);

@@ -417,9 +417,17 @@ TEST_F(ActionListDatabaseTest, ADatabaseHeldByAnotherProcessIsReadOnly) {
     db.SetLastSelected(0);
     EXPECT_FALSE(db.IsModified());
     EXPECT_EQ(db.GetLastSelectedId(), 0);
-    db.GetActionList(0)->SetName(T("Theirs"));
+    // An edit of a list is refused when it is made, with the same reason,
+    // and the list stays as it was.
+    ActionList* list = db.GetActionList(0);
+    EXPECT_FALSE(list->SetName(T("Theirs")));
+    EXPECT_FALSE(list->SetPassword(T(""), T("theirs")));
+    EXPECT_EQ(AlertsShown(), alerts + 4);  // the new list, the removal, the two edits
+    EXPECT_EQ(LastAlert().find("The Action List database is currently in use"), 0u) << LastAlert();
+    EXPECT_EQ(NamesIn(db), std::vector<std::string>{"Mine"});
+    EXPECT_FALSE(list->GetLockState());
+    EXPECT_FALSE(db.IsModified());
     EXPECT_FALSE(db.Save());
-    EXPECT_TRUE(db.IsModified());
   }
   EXPECT_EQ(ReadAll(PathOf("shared.pdf")), saved);
   ASSERT_EQ(write(finish[1], "x", 1), 1);

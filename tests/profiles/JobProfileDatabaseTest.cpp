@@ -363,11 +363,19 @@ TEST_F(JobProfileDatabaseTest, ADatabaseHeldByAnotherProcessIsReadOnly) {
     db.SetLastSelected(0);
     EXPECT_FALSE(db.IsModified());
     EXPECT_EQ(db.GetLastSelectedId(), 0);
-    // A change made through a profile stays marked, and is not written.
-    db.GetProfile(0)->SetName(T("Theirs"));
+    // An edit of a profile is refused when it is made, with the same
+    // reason, and the profile stays as it was.
+    JobProfile* profile = db.GetProfile(0);
+    EXPECT_FALSE(profile->SetName(T("Theirs")));
+    EXPECT_FALSE(profile->SetPassword(T(""), T("theirs")));
+    EXPECT_EQ(AlertsShown(), alerts + 3);
+    EXPECT_EQ(LastAlert().find("The PDF Profile database is currently in use"), 0u) << LastAlert();
+    GText kept;
+    profile->GetName(kept);
+    EXPECT_EQ(Utf8(kept), "Mine");
+    EXPECT_FALSE(profile->GetLockState());
+    EXPECT_FALSE(db.IsModified());
     EXPECT_FALSE(db.Save());
-    EXPECT_TRUE(db.IsModified());
-    EXPECT_EQ(AlertsShown(), alerts + 2);
   }
   EXPECT_EQ(ReadAll(PathOf("shared.pdf")), saved);
   ASSERT_EQ(write(finish[1], "x", 1), 1);

@@ -1,8 +1,12 @@
 // A stored operation in a run over a page opened through the host: standing
 // for a selection it selects nothing and keeps the selection logic in step;
-// standing for a check or fix it visits nothing.
+// standing for a check or fix it changes nothing and leaves a record in the
+// run's report, so that the report tells that it could not run.
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVReportEntry.h"
 #include "operations/selections/XAVSelectionOperator.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "report/ProfileOperationItems.h"
 #include "report/ProfileStoredOperation.h"
 #include "tests/operations/framework/FrameworkFixture.h"
@@ -47,19 +51,43 @@ TEST_F(StoredOperationRun, AnUnknownSelectionSelectsNothing) {
   }
 }
 
-TEST_F(StoredOperationRun, UnknownChecksAndFixesVisitNothing) {
+TEST_F(StoredOperationRun, UnknownChecksAndFixesChangeNothingAndLeaveARecordInTheReport) {
   OpenTree("2 w 20 20 20 20 re S");
+  XAEditContext edit(pageDoc, 0, nullptr, nullptr, std::vector<XAElement*>{});
+  edit.SetReportTarget(&Records());
+  XAEditContext::SetCurrent(&edit);
   XAVActionSequence sequence(0, 0, -1, -1);
   ProfileItemAppender out(sequence, cos);
   out.SelectAll();
   out.Append(CheckLineWeightItem(4.0, 1).Severity(3));
   out.Append(ChangeLineWeightItem(4.0).LogFlag(true));
-  ASSERT_EQ(out.StoredCount(), 2);
-  EXPECT_EQ(sequence.At(1)->GetObjectMask(), 0u);
-  EXPECT_EQ(sequence.At(2)->GetObjectMask(), 0u);
-  RunItems(sequence);
-  EXPECT_TRUE(At(0).TopBit());
+  out.Append(CheckFlatnessItem(4.0, 1).Severity(1));  // switched off
+  ASSERT_EQ(out.StoredCount(), 3);
+  // Each item walks the page as a run over pages hands it.
+  XAPage page(pageDoc, 0);
+  for (int32_t i = 0; i < sequence.Count(); ++i) {
+    sequence.At(i)->BeginRun();
+    page.AcceptExecute(*sequence.At(i));
+  }
+  XAEditContext::SetCurrent(nullptr);
   EXPECT_NEAR(At(0).GetLineWidth(), 2.0, 1e-4);
+  // One record each under the codes of the check and the fix that could not
+  // run, marked as errors; none for the check that was off.
+  const struct {
+    int32_t code;
+    int32_t records;
+  } cases[] = {{sequence.At(1)->GetTypeCode(), 1}, {sequence.At(2)->GetTypeCode(), 1},
+               {sequence.At(3)->GetTypeCode(), 0}};
+  for (const auto& c : cases) {
+    const CosObj list = CosDictGet(Records().Root(), ParamKeyToAtom(c.code));
+    EXPECT_EQ(CosObjGetType(list) == CosArray ? CosArrayLength(list) : 0, c.records) << c.code;
+    if (c.records == 0) continue;
+    // No operation of the code gives a record version to select by, so the
+    // record is read as it stands.
+    const CosObj type = CosDictGet(CosArrayGet(list, 0), ParamKeyToAtom(kRecordActionTypeKey));
+    ASSERT_EQ(CosObjGetType(type), CosName) << c.code;
+    EXPECT_EQ(CosNameValue(type), ParamKeyToAtom(kActionTypeError)) << c.code;
+  }
 }
 
 }  // namespace

@@ -174,6 +174,8 @@ TEST_F(ReportWriterFilesTest, AFolderThatCannotTakeTheFilesLeavesNoneBehind) {
 }
 
 TEST_F(ReportWriterFilesTest, OpeningDeletesTheFilesOfTheLastReportAndResetsTheFlags) {
+  // The previous report stays until a new one takes its place whole.
+  std::ofstream(folder / "report.pdf", std::ios::binary) << "the previous report";
   ASSERT_TRUE(OpenFiles());
   W().ClearResultFlag(300001);
   W().ClearResultFlag(300005);
@@ -181,7 +183,8 @@ TEST_F(ReportWriterFilesTest, OpeningDeletesTheFilesOfTheLastReportAndResetsTheF
   ASSERT_TRUE(OpenFiles());
   for (int32_t id = 300001; id <= 300008; ++id) EXPECT_EQ(W().GetResultFlag(id), 1) << id;
   EXPECT_EQ(W().GetResultFlag(300009), 0);
-  EXPECT_TRUE(std::filesystem::exists(folder / "report.pdf"));
+  std::ifstream previous(folder / "report.pdf", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(previous), {}), "the previous report");
   EXPECT_EQ(std::filesystem::file_size(PathOf(3)), 0u);
 }
 

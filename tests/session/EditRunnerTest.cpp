@@ -1,18 +1,27 @@
 // The edit runner over real documents: a fix over every page, a page range,
 // the shown page, a check and a fix as one undoable edit, undo and redo
 // compared with the pages as they were saved before, host errors, failures,
-// a refused nested run and the user's Escape in the middle of a run.
+// a refused nested run, the user's Escape in the middle of a run and a page
+// whose content cannot be read.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "binding/CosCalls.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAEditContext.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
 #include "platform/win/WinWindows.h"
 #include "report/ReportDatabase.h"
 #include "session/ProgressReporter.h"
 #include "session/XABatchState.h"
 #include "tests/session/EditFixture.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
 
 namespace edit_test {
 namespace {
@@ -21,10 +30,11 @@ namespace {
 const std::vector<std::string> kFixed = {"5", "5", "1"};
 
 // Does something on one page: raises a host error, throws, posts an Escape
-// key or starts another edit.
+// key, starts another edit or finds no content, as the page model does
+// when the host cannot give a page's content.
 class PageProbe : public XAVOperation {
  public:
-  enum What { kHostError, kThrow, kEscape, kNested };
+  enum What { kHostError, kThrow, kEscape, kNested, kNoContent };
   PageProbe(What what, int32_t page) : fWhat(what), fPage(page) { SetTypeCode(1010); }
   int32_t GetKind() const override { return kActionOperation; }
   uint32_t GetObjectMask() const override { return kPageKind; }
@@ -36,6 +46,8 @@ class PageProbe : public XAVOperation {
         throw HostError(0x40010007);
       case kThrow:
         throw std::runtime_error("operation failed");
+      case kNoContent:
+        throw XAPage::EXNilContent(page.GetPageNumber());
       case kEscape:
         PostMessageA(nullptr, WM_KEYDOWN, 0x1B, 0);
         break;
@@ -175,6 +187,59 @@ TEST_F(EditTest, AFailingRunLeavesNothingCurrentOrRunning) {
   visits = probe->visits;
   EXPECT_EQ(visits, 3);
   EXPECT_EQ(AllPages(), before);
+}
+
+TEST_F(EditTest, APageWithoutContentIsRecordedWithTheDocumentsCopyPermission) {
+  std::string folder = (std::filesystem::temp_directory_path() / "dvedit-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+  const std::string plain = folder + "/plain.pdf";
+  std::ofstream(plain, std::ios::binary) << HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page, page});
+  // Nothing is selected in either document: only the permission tells the
+  // two apart.
+  const struct {
+    const char* qpdfOptions;
+    bool barred;
+  } cases[] = {
+      {"", false},
+      {"--encrypt '' owner 256 --extract=n --", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qpdfOptions);
+    const std::string file = folder + "/checked" + std::to_string(n++) + ".pdf";
+    int status = -1;
+    ToolOutput(std::string("qpdf ") + c.qpdfOptions + " '" + plain + "' '" + file + "' 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    ASPathName path =
+        ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), file.c_str(), nullptr);
+    AVDoc view = AVDocOpenFromFile(path, ASGetDefaultFileSys(), nullptr);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    ASSERT_NE(view, nullptr);
+    XADocumentRecord* record = OnDocumentOpened(view);
+    ASSERT_NE(record, nullptr);
+    SetCurrentDocumentRecord(record);
+    session_ = GetCurrentDocumentSession();
+    ASSERT_NE(session_, nullptr);
+    ASSERT_FALSE(session_->CanCopy());
+    PDDoc doc = AVDocGetPDDoc(view);
+    ReportDatabase records(PDDocGetCosDoc(doc), CosNewDict(PDDocGetCosDoc(doc), true, 4));
+    XAVActionSequence sequence(1010, 0, -1, -1);
+    sequence.Append(new PageProbe(PageProbe::kNoContent, 1));
+    RunEditCommand(&sequence, &records);
+    const XACosDict fatal = XACosDict::OpenChildAt(&records, 0, 0);
+    int32_t missing = -1;
+    ASSERT_TRUE(fatal.GetInt(17, missing));
+    EXPECT_EQ(missing, 1);
+    bool barred = false;
+    EXPECT_EQ(fatal.GetBool(20, barred), c.barred);
+    EXPECT_EQ(barred, c.barred);
+    RemoveDocumentRecord(record);
+    session_ = nullptr;
+    host_->App().Close(host_->App().Doc(view), true);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(EditTest, ARunnerRefusesWhileAnEditRuns) {

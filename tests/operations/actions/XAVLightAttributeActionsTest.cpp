@@ -137,13 +137,6 @@ TEST_F(LightActionTest, PointSizeByScalesEachRunAboutItsOwnOrigin) {
   EXPECT_EQ(AllPages(), before);
 }
 
-TEST(XAVChangePointSizeTest, TheSizeOfAMatrixIsTheImageOfTheDiagonal) {
-  const double plain[6] = {10, 0, 0, 10, 5, 5};
-  EXPECT_DOUBLE_EQ(XAVChangePointSize::SizeOf(plain), 10);
-  const double turned[6] = {0, 12, -12, 0, 0, 0};
-  EXPECT_DOUBLE_EQ(XAVChangePointSize::SizeOf(turned), 12);
-}
-
 struct DashFieldsCase {
   const char* name;
   double fields[XAVChangeDashPattern::kEditorLengths];

@@ -49,13 +49,19 @@ class LightChecksTest : public CheckTest {
   }
 };
 
-TEST_F(LightChecksTest, PointSizeIsTheScaledDiagonal) {
-  const double wide[6] = {2, 0, 0, 1, 30, 40};
-  EXPECT_NEAR(XAVCheckTextPointSize::PointSizeOf(wide), 1.5811388, 1e-6);
-  const double twelve[6] = {12, 0, 0, 12, 0, 0};
-  EXPECT_DOUBLE_EQ(XAVCheckTextPointSize::PointSizeOf(twelve), 12);
-  const double rotated[6] = {0, 12, -12, 0, 0, 0};
-  EXPECT_NEAR(XAVCheckTextPointSize::PointSizeOf(rotated), 12, 1e-9);
+TEST_F(LightChecksTest, SizesSetWithTfAreTheRunsSizes) {
+  // 8 pt and 24 pt set with "Tf" under a text matrix of scale 1, and 4.5 pt
+  // as 1.5 times a 3 pt font.
+  PDDoc pdf = Pages({"BT /F1 8 Tf 10 10 Td (A) Tj ET BT /F1 24 Tf 10 50 Td (B) Tj ET "
+                     "BT /F1 3 Tf 1.5 0 0 1.5 10 90 Tm (C) Tj ET"},
+                    Font(1), {Helvetica()});
+  ASSERT_NE(pdf, nullptr);
+  EXPECT_EQ(RunOne(pdf, kCheckTextPointSizeMinCode), Lines{"Caution: Text point size 4.5 is less than 5.0"});
+  EXPECT_EQ(RunOne(pdf, kCheckTextPointSizeMaxCode), Lines{"Caution: Point size of text is greater than 20.0"});
+  XACosDict record = XACosDict::OpenChildAt(records.get(), kCheckTextPointSizeMaxCode, 0);
+  double size = 0;
+  ASSERT_TRUE(record.GetReal(17, size));
+  EXPECT_NEAR(size, 24, 1e-3);
 }
 
 TEST_F(LightChecksTest, MinimumAndMaximumSizesWithTheirTolerance) {

@@ -2,10 +2,13 @@
 // (drawn by poppler where they must show), in front of or behind the
 // content, the text variables, the checks of its parameters, its report,
 // and undo and redo through the add-objects commands it runs.
+#include <cstdio>
+
 #include "operations/fixes/XAVAddSimpleObject.h"
 #include "platform/win/WinStandIn.h"
 #include "tests/operations/actions/FontActionFixture.h"
 #include "tests/operations/fixes/DocumentFixFixture.h"
+#include "tests/support/ToolOutput.h"
 
 namespace document_fix_test {
 namespace {
@@ -207,6 +210,20 @@ TEST_F(AddSimpleTextTest, TheTextShowsItsPageNumberOnEveryPage) {
   int pages = 0;
   for (size_t at = text.find("Page"); at != std::string::npos; at = text.find("Page", at + 1)) ++pages;
   EXPECT_EQ(pages, 2) << text;
+  // Each text shows at its size of 12 points: poppler's word boxes are as
+  // high as the font's letters at that size (not flat).
+  const std::string boxes = ToolOutput("pdftotext -bbox '" + path + "' - 2>/dev/null");
+  int words = 0;
+  for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    ASSERT_EQ(std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                          &xMax, &yMax),
+              4);
+    EXPECT_GT(yMax - yMin, 8) << boxes;
+    EXPECT_LT(yMax - yMin, 20) << boxes;
+    ++words;
+  }
+  EXPECT_EQ(words, 8) << boxes;  // "Page n of 2" on two pages
 }
 
 }  // namespace

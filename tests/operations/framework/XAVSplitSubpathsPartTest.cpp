@@ -103,7 +103,9 @@ TEST_F(SplitPartTest, TheItemCounterRunsFirstAndClearsTheMarks) {
   std::unique_ptr<GPtrArray> deps(part.GetDependencies());
   ASSERT_EQ(deps->Count(), 2);
   EXPECT_EQ((*deps)[0], GetItemCounter());
-  EXPECT_EQ((*deps)[1], &part);
+  // The list holds operations: the sequence reads each entry as one.
+  EXPECT_EQ((*deps)[1], static_cast<XAVOperation*>(&part));
+  EXPECT_EQ(static_cast<XAVOperation*>((*deps)[1])->GetObjectMask(), 0x2600u);
   At(1).SetFlag4(true);
   tree->AcceptExecute(*GetItemCounter());
   EXPECT_FALSE(At(1).GetFlag4());

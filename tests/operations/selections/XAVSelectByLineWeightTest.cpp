@@ -10,16 +10,20 @@
 
 namespace {
 
-// Widths one and two steps of 1/65536 around 1 (the host keeps widths in
-// 16.16), and 0.5.
-const char* const kWidths[] = {"0.9999695", "0.9999847", "1", "1.0000153", "1.0000305", "0.5"};
+// Widths one and two steps of 1/65536 around 1 (the 16.16 steps of the
+// host's graphics-state record), and 0.5.
+const std::vector<std::string> kSteps = {"0.9999695", "0.9999847", "1", "1.0000153", "1.0000305", "0.5"};
+// Widths closer to 1 than one such step, told apart as the content gives
+// them, and 0.5.
+const std::vector<std::string> kFine = {"0.99999", "0.99998", "1.00001", "1.00002", "1.000004", "0.5"};
 
 class LineWeightTest : public SelectionTest {
  protected:
-  PDDoc Lines() {
+  // A stroked line of each width, then a filled square.
+  PDDoc Lines(const std::vector<std::string>& widths) {
     std::string content;
     int y = 0;
-    for (const char* w : kWidths) content += std::string(w) + " w 0 " + std::to_string(y += 5) + " m 50 0 l S ";
+    for (const std::string& w : widths) content += w + " w 0 " + std::to_string(y += 5) + " m 50 0 l S ";
     return OnePage("", "", content + "0 0 5 5 re f");
   }
   // The top bits of the sub-paths, in content order.
@@ -32,20 +36,24 @@ class LineWeightTest : public SelectionTest {
 };
 
 TEST_F(LineWeightTest, ModesCompareWithTheSelectionTolerance) {
-  ASSERT_NE(Lines(), nullptr);
-  // The widths of kWidths, then the filled square, which no mode selects.
+  // The widths in order, then the filled square, which no mode selects.
   const struct {
+    const std::vector<std::string>* widths;
     int32_t mode;
     std::vector<bool> bits;
   } cases[] = {
-      {1, {1, 0, 0, 0, 0, 1, 0}}, {2, {1, 1, 1, 1, 0, 1, 0}}, {3, {0, 1, 1, 1, 0, 0, 0}},
-      {4, {1, 0, 0, 0, 1, 1, 0}}, {5, {0, 1, 1, 1, 1, 0, 0}}, {6, {0, 0, 0, 0, 1, 0, 0}},
-      {0, {0, 0, 0, 0, 0, 0, 0}}, {7, {0, 0, 0, 0, 0, 0, 0}},
+      {&kSteps, 1, {1, 0, 0, 0, 0, 1, 0}}, {&kSteps, 2, {1, 1, 1, 1, 0, 1, 0}}, {&kSteps, 3, {0, 1, 1, 1, 0, 0, 0}},
+      {&kSteps, 4, {1, 0, 0, 0, 1, 1, 0}}, {&kSteps, 5, {0, 1, 1, 1, 1, 0, 0}}, {&kSteps, 6, {0, 0, 0, 0, 1, 0, 0}},
+      {&kSteps, 0, {0, 0, 0, 0, 0, 0, 0}}, {&kSteps, 7, {0, 0, 0, 0, 0, 0, 0}},
+      {&kFine, 1, {0, 1, 0, 0, 0, 1, 0}},  {&kFine, 2, {1, 1, 1, 0, 1, 1, 0}},  {&kFine, 3, {1, 0, 1, 0, 1, 0, 0}},
+      {&kFine, 4, {0, 1, 0, 1, 0, 1, 0}},  {&kFine, 5, {1, 0, 1, 1, 1, 0, 0}},  {&kFine, 6, {0, 0, 0, 1, 0, 0, 0}},
   };
+  const std::vector<std::string>* open = nullptr;
   for (const auto& c : cases) {
+    if (open != c.widths) ASSERT_NE(Lines(*(open = c.widths)), nullptr);
     XAVItemWrapper select(new XAVSelectByLineWeight(c.mode, 1.0));
     Run({&select});
-    EXPECT_EQ(SubPathBits(), c.bits) << "mode " << c.mode;
+    EXPECT_EQ(SubPathBits(), c.bits) << (c.widths == &kFine ? "fine" : "steps") << " mode " << c.mode;
     EXPECT_EQ(XAVItemWrapper::GetFlagStack()->Count(), 0);
   }
 }

@@ -1,10 +1,13 @@
 // The graphic element's graphics state: line state, dashes, rendering
 // intent and the set flags that every setter writes.
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string>
 
 #include "color/XAColorConversion.h"
 #include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
 
 namespace {
@@ -173,6 +176,35 @@ TEST_F(ElementStateTest, HostDefaultsWhenTheHostHasNoStateForTheElement) {
   EXPECT_EQ(gs.lineWidth, defaults.lineWidth);
   EXPECT_EQ(gs.miterLimit, defaults.miterLimit);
   PDERelease(clip);
+}
+
+// Widths that one 16.16 step cannot tell apart keep their own values as the
+// content gives them.
+class ElementLineWidthTest : public ElementTest {};
+
+TEST_F(ElementLineWidthTest, WidthsAreReadAsTheContentGivesThem) {
+  const char* const written[] = {"0.99999", "0.99998", "1.00001", "0.3333333", "0"};
+  const double widths[] = {0.99999, 0.99998, 1.00001, 0.3333333, 0};
+  std::string ops;
+  for (const char* w : written) ops += std::string(w) + " w 10 10 m 50 50 l S ";
+  OpenPage("/Font << /F1 5 0 R >>", ops + "BT 1 Tr 0.99998 w /F1 12 Tf 10 100 Td (A) Tj ET",
+           {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+  ASSERT_EQ(PDEContentGetNumElems(content), static_cast<ASInt32>(std::size(widths)) + 1);
+  for (size_t i = 0; i < std::size(widths); ++i)
+    EXPECT_NEAR(XAElement(Element(static_cast<int>(i))).GetLineWidth(), widths[i], 1e-7) << widths[i];
+  XATextRun run(static_cast<PDEText>(Element(static_cast<int>(std::size(widths)))), 0);
+  EXPECT_NEAR(run.GetLineWidth(), 0.99998, 1e-7);
+  // The record left as it was keeps the exact width; a width set through it
+  // reads as the content is then written.
+  XAElement first(Element(0));
+  PDEGraphicState gs;
+  first.GetGState(gs);
+  first.SetGState(gs);
+  EXPECT_NEAR(first.GetLineWidth(), 0.99999, 1e-7);
+  first.SetLineWidth(0.7);
+  EXPECT_DOUBLE_EQ(first.GetLineWidth(), 0.7);
+  run.SetLineWidth(2.5);
+  EXPECT_DOUBLE_EQ(run.GetLineWidth(), 2.5);
 }
 
 }  // namespace

@@ -310,4 +310,49 @@ TEST_F(TextRunColorTest, TheColourUnderAPointIsTheStrokeOrTheFillThatPaintsIt) {
   EXPECT_TRUE(h.HitTest(Rect(33, 78, 37, 82), 1, false));
 }
 
+// A run's point size counts the size set with "Tf" and the scale of its text
+// matrix; the placement matrix of the text (a "cm" before it) and the
+// horizontal scaling are not part of it.
+class TextRunSizeTest : public TextTest {};
+
+TEST_F(TextRunSizeTest, ThePointSizeFoldsTheFontSizeIntoTheTextMatrix) {
+  const struct {
+    const char* ops;
+    double size;
+  } cases[] = {
+      {"BT /F1 9.9626 Tf 72 180 Td (a) Tj ET", 9.9626},
+      {"BT /F1 1 Tf 12 0 0 12 72 160 Tm (b) Tj ET", 12},
+      {"BT /F1 2 Tf 3 0 0 3 72 140 Tm (c) Tj ET", 6},
+      {"BT /F1 10 Tf 0 1 -1 0 72 120 Tm (d) Tj ET", 10},
+      {"BT /F1 -8 Tf 72 100 Td (e) Tj ET", 8},
+      {"BT /F1 10 Tf 50 Tz 72 80 Td (f) Tj ET", 10},
+      {"q 2 0 0 2 0 0 cm BT /F1 5 Tf 36 30 Td (g) Tj ET Q", 5},
+  };
+  std::string ops;
+  for (const auto& c : cases) ops += std::string(c.ops) + "\n";
+  OpenTextPage(ops);
+  ASSERT_EQ(PDEContentGetNumElems(content), static_cast<ASInt32>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    XATextRun run(Text(static_cast<int>(i)), 0);
+    EXPECT_NEAR(run.GetPointSize(), cases[i].size, 1e-4) << cases[i].ops;
+    EXPECT_NEAR(GetRunPointSize(Text(static_cast<int>(i)), 0), cases[i].size, 1e-4) << cases[i].ops;
+  }
+  // The sized matrix keeps the run's origin.
+  double m[6];
+  XATextRun(Text(2), 0).GetSizedMatrix(m);
+  EXPECT_NEAR(m[0], 6, 1e-4);
+  EXPECT_NEAR(m[3], 6, 1e-4);
+  EXPECT_NEAR(m[4], 72, 1e-4);
+  EXPECT_NEAR(m[5], 140, 1e-4);
+}
+
+TEST(TextPointSizeTest, TheSizeOfAMatrixIsTheImageOfTheDiagonalOverTheRootOfTwo) {
+  const double wide[6] = {2, 0, 0, 1, 30, 40};
+  EXPECT_NEAR(PointSizeOfMatrix(wide), 1.5811388, 1e-6);
+  const double twelve[6] = {12, 0, 0, 12, 5, 5};
+  EXPECT_DOUBLE_EQ(PointSizeOfMatrix(twelve), 12);
+  const double turned[6] = {0, 12, -12, 0, 0, 0};
+  EXPECT_NEAR(PointSizeOfMatrix(turned), 12, 1e-9);
+}
+
 }  // namespace

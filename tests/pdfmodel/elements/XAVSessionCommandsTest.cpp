@@ -101,14 +101,16 @@ TEST_F(SessionCommandsTest, WhileAnEditRunsOnlySelectedElementsChange) {
   XAEditContext::SetCurrent(&edit);
   XAVChangeVisibility hide(false);
   tree->AcceptExecute(hide);
-  XAEditContext::SetCurrent(nullptr);
   EXPECT_FALSE(Child(0)->IsVisible());
   EXPECT_TRUE(Child(1)->IsVisible());
   EXPECT_FALSE(Child(2)->IsVisible());
-  // Shown again from the selection of an edit.
-  XAEditContext selection(pageDoc, 0, page, content, {Child(0)});
+  // Shown again where the next selection says so: the first square only.
+  Child(0)->PushBit(true);
+  Child(1)->PushBit(false);
+  Child(2)->PushBit(false);
   std::unique_ptr<XAVOperation> show(XAVChangeVisibility(true).Clone());
-  EXPECT_TRUE(show->ExecuteOnSelection(selection));
+  tree->AcceptExecute(*show);
+  XAEditContext::SetCurrent(nullptr);
   EXPECT_TRUE(Child(0)->IsVisible());
   EXPECT_FALSE(Child(2)->IsVisible());
   SaveAndRender();
