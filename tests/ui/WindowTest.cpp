@@ -320,3 +320,77 @@ TEST_F(WindowTest, TheTitleIsTheNativeWindowsText) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, DrawingOutsideAPaintBorrowsTheWindowsContextUntilTheLastEnd) {
+  std::unique_ptr<Window> window(Make({}));
+  window->Show();
+  HWND native = window->NativeHandles().native;
+  ASSERT_NE(native, nullptr);
+  ASSERT_EQ(GetPaintDC(), nullptr);
+
+  BeginWindowDrawing(*window);
+  HDC lent = GetPaintDC();
+  ASSERT_NE(lent, nullptr);
+  // What is drawn with the lent context lands in the window.
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT spot{20, 20, 30, 30};
+  FillRect(lent, &spot, red);
+  DeleteObject(red);
+  EXPECT_EQ(PixelAt(native, 25, 25), RGB(255, 0, 0));
+
+  // A nested loan for a view of the window keeps the context until the
+  // last end.
+  View child(kClassView, 0);
+  window->AddChild(&child);
+  BeginViewDrawing(child);
+  EXPECT_EQ(GetPaintDC(), lent);
+  EndWindowDrawing();
+  EXPECT_EQ(GetPaintDC(), lent);
+  EndWindowDrawing();
+  EXPECT_EQ(GetPaintDC(), nullptr);
+  window->RemoveChild(&child);
+
+  // During a paint the paint's context stays current and nothing is lent.
+  HDC paint = CreateCompatibleDC(nullptr);
+  SetPaintDC(paint);
+  BeginWindowDrawing(*window);
+  EXPECT_EQ(GetPaintDC(), paint);
+  EndWindowDrawing();
+  EXPECT_EQ(GetPaintDC(), paint);
+  SetPaintDC(nullptr);
+  DeleteDC(paint);
+}
+
+TEST_F(WindowTest, ScrollingAnAreaMovesItsPixelsWithinTheViewAndInvalidatesWhatItUncovers) {
+  std::unique_ptr<Window> window(Make({}));
+  window->Show();
+  HWND native = window->NativeHandles().native;
+  ASSERT_NE(native, nullptr);
+  View pane(kClassView, 0);
+  pane.MoveBy(100, 50);
+  pane.ResizeBy(100 - pane.GetWidth(), 100 - pane.GetHeight());
+  window->AddChild(&pane);
+  UpdateWindow(native);
+  // A red band across the pane and beyond it, at rows 120 to 129.
+  BeginWindowDrawing(*window);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT band{0, 120, 300, 130};
+  FillRect(GetPaintDC(), &band, red);
+  DeleteObject(red);
+  EndWindowDrawing();
+  ValidateRect(native, nullptr);
+
+  // Scrolled by 40 down the content: the pixels move 40 up.
+  ScrollWindowArea(pane, UIRect16{100, 50, 200, 150}, 0, 40);
+  EXPECT_EQ(PixelAt(native, 150, 85), RGB(255, 0, 0));
+  EXPECT_NE(PixelAt(native, 150, 105), RGB(255, 0, 0));
+  // Outside the pane nothing moved.
+  EXPECT_EQ(PixelAt(native, 50, 125), RGB(255, 0, 0));
+  EXPECT_NE(PixelAt(native, 50, 85), RGB(255, 0, 0));
+  // The 40 rows at the pane's bottom wait for the next paint.
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
+  EXPECT_EQ(std::vector<LONG>({update.left, update.top, update.right, update.bottom}),
+            std::vector<LONG>({100, 110, 200, 150}));
+  window->RemoveChild(&pane);
+}

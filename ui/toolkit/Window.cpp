@@ -456,3 +456,30 @@ void RecordActiveWindow(UIViewObject* view) {
   if (!window || !window->NativeHandles().native) return;
   SetActiveWindowRecord(window->NativeHandles().native, (window->GetAttributes() & kWindowModal) != 0);
 }
+
+void BeginWindowDrawing(Window& window) { BeginWindowDC(window.Handle()); }
+
+void BeginViewDrawing(UIViewObject& view) {
+  auto* window = dynamic_cast<Window*>(GetRootView(&view));
+  BeginWindowDC(window ? window->Handle() : nullptr);
+}
+
+void EndWindowDrawing() { EndWindowDC(); }
+
+void ScrollWindowArea(UIViewObject& view, const UIRect16& area, int32_t dx, int32_t dy) {
+  auto* window = dynamic_cast<Window*>(GetRootView(&view));
+  HWND native = window ? window->Handle() : nullptr;
+  UIRect16 frame16;
+  HDC dc = native && view.GetFrameRect(frame16) ? GetDC(native) : nullptr;
+  if (!dc) return;
+  // In window coordinates, whatever origin a view's drawing left.
+  POINT origin{0, 0};
+  SetWindowOrgEx(dc, 0, 0, &origin);
+  const RECT scroll = RectOf(area);
+  const RECT frame = RectOf(frame16);
+  RECT uncovered{0, 0, 0, 0};
+  ScrollDC(dc, -dx, -dy, &scroll, &frame, nullptr, &uncovered);
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+  ReleaseDC(native, dc);
+  if (uncovered.right > uncovered.left && uncovered.bottom > uncovered.top) ::InvalidateRect(native, &uncovered, FALSE);
+}
