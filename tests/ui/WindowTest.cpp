@@ -321,11 +321,22 @@ TEST_F(WindowTest, TheTitleIsTheNativeWindowsText) {
 
 }  // namespace
 
+namespace {
+// A pixel of the window's own surface, as drawing left it, without a paint.
+COLORREF SurfacePixel(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF pixel = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return pixel;
+}
+}  // namespace
+
 TEST_F(WindowTest, DrawingOutsideAPaintBorrowsTheWindowsContextUntilTheLastEnd) {
   std::unique_ptr<Window> window(Make({}));
   window->Show();
   HWND native = window->NativeHandles().native;
   ASSERT_NE(native, nullptr);
+  UpdateWindow(native);
   ASSERT_EQ(GetPaintDC(), nullptr);
 
   BeginWindowDrawing(*window);
@@ -336,7 +347,7 @@ TEST_F(WindowTest, DrawingOutsideAPaintBorrowsTheWindowsContextUntilTheLastEnd) 
   const RECT spot{20, 20, 30, 30};
   FillRect(lent, &spot, red);
   DeleteObject(red);
-  EXPECT_EQ(PixelAt(native, 25, 25), RGB(255, 0, 0));
+  EXPECT_EQ(SurfacePixel(native, 25, 25), RGB(255, 0, 0));
 
   // A nested loan for a view of the window keeps the context until the
   // last end.
@@ -382,11 +393,11 @@ TEST_F(WindowTest, ScrollingAnAreaMovesItsPixelsWithinTheViewAndInvalidatesWhatI
 
   // Scrolled by 40 down the content: the pixels move 40 up.
   ScrollWindowArea(pane, UIRect16{100, 50, 200, 150}, 0, 40);
-  EXPECT_EQ(PixelAt(native, 150, 85), RGB(255, 0, 0));
-  EXPECT_NE(PixelAt(native, 150, 105), RGB(255, 0, 0));
+  EXPECT_EQ(SurfacePixel(native, 150, 85), RGB(255, 0, 0));
+  EXPECT_NE(SurfacePixel(native, 150, 105), RGB(255, 0, 0));
   // Outside the pane nothing moved.
-  EXPECT_EQ(PixelAt(native, 50, 125), RGB(255, 0, 0));
-  EXPECT_NE(PixelAt(native, 50, 85), RGB(255, 0, 0));
+  EXPECT_EQ(SurfacePixel(native, 50, 125), RGB(255, 0, 0));
+  EXPECT_NE(SurfacePixel(native, 50, 85), RGB(255, 0, 0));
   // The 40 rows at the pane's bottom wait for the next paint.
   RECT update{};
   ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
