@@ -1,5 +1,7 @@
 #include "ui/toolkit/Window.h"
 
+#include <algorithm>
+
 #include <new>
 #include <string>
 
@@ -478,7 +480,10 @@ void ScrollWindowArea(UIViewObject& view, const UIRect16& area, int32_t dx, int3
   const RECT scroll = RectOf(area);
   const RECT frame = RectOf(frame16);
   RECT uncovered{0, 0, 0, 0};
-  ScrollDC(dc, -dx, -dy, &scroll, &frame, nullptr, &uncovered);
+  // A context whose pixels cannot be moved has the whole area painted anew.
+  if (!ScrollDC(dc, -dx, -dy, &scroll, &frame, nullptr, &uncovered))
+    uncovered = RECT{std::max(scroll.left, frame.left), std::max(scroll.top, frame.top),
+                     std::min(scroll.right, frame.right), std::min(scroll.bottom, frame.bottom)};
   SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
   ReleaseDC(native, dc);
   if (uncovered.right > uncovered.left && uncovered.bottom > uncovered.top) ::InvalidateRect(native, &uncovered, FALSE);
