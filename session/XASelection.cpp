@@ -13,6 +13,8 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "session/XAActiveTextLayout.h"
 #include "session/XABroadcaster.h"
 #include "session/ClipboardDocument.h"
 #include "session/XADocSession.h"
@@ -268,9 +270,26 @@ void RegisterSummaryTexts() {
       {11013, "1 Textline"},          {11014, "%1 Textlines"}, {11015, "1 Image"},
       {11016, "%1 Images"},           {11017, "1 Shading"},   {11018, "%1 Shadings"},
       {11019, " Selected"},           {11022, "1 Form"},      {11023, "%1 Forms"},
+      {11020, "Editing a Text Line"}, {11021, "Editing a Text Paragraph"},
+      {11024, " [Doridiza Trap Element]"},
   };
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                       static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+}
+// The text editor's layout while it edits the text object of the text line:
+// one of its lines is that line or another line of the same text.
+const XAActiveTextLayout* EditingLayoutOf(const XADocSession* session, const XAElement& line) {
+  const XAActiveTextLayout* layout = session != nullptr ? session->GetActiveTextLayout() : nullptr;
+  if (layout == nullptr || !layout->IsEditing()) return nullptr;
+  const auto* run = dynamic_cast<const XATextRun*>(&line);
+  for (int32_t i = 0; i < layout->LineCount(); ++i) {
+    const XAElement* edited = layout->LineElement(i);
+    if (edited == &line) return layout;
+    const auto* editedRun = dynamic_cast<const XATextRun*>(edited);
+    if (run != nullptr && editedRun != nullptr && run->GetText() != nullptr && editedRun->GetText() == run->GetText())
+      return layout;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -289,9 +308,17 @@ void XASelection::SummaryText(GText& out) {
                  {kImageKind, kImageKind, 11015, 11016, 0},
                  {kShadingElementKind, kShadingElementKind, 11017, 11018, 0},
                  {kFormKind, kFormKind, 11022, 11023, 0}};
-  if (const XASelection* selection = GetCurrentRaw()) {
+  const XASelection* selection = GetCurrentRaw();
+  if (selection != nullptr) {
     for (int32_t i = 0; i < selection->Count(); ++i) {
       const XAElement* element = selection->Item(i);
+      // A line whose text is being edited names the editing, and only that.
+      if (element != nullptr && element->IsKindOf(kTextRunKind)) {
+        if (const XAActiveTextLayout* layout = EditingLayoutOf(selection->fSession, *element)) {
+          out = GetLocalizedText(layout->EditsParagraph() ? 11021 : 11020);
+          return;
+        }
+      }
       for (Counted& c : counted)
         if (element && (element->IsKindOf(c.kind) || element->IsKindOf(c.alsoKind))) {
           ++c.count;
@@ -306,10 +333,16 @@ void XASelection::SummaryText(GText& out) {
     if (c.count > 1) part.Format1(GText(c.count));
     out.Append(part);
   }
-  if (out.IsEmpty())
+  if (out.IsEmpty()) {
     out = GetLocalizedText(11010);
-  else
-    out.Append(GetLocalizedText(11019));
+    return;
+  }
+  out.Append(GetLocalizedText(11019));
+  // A single graphic element that a trapping application placed.
+  if (selection != nullptr && selection->Count() == 1) {
+    const XAElement* only = selection->Item(0);
+    if (only != nullptr && only->IsKindOf(kElementKind) && only->IsTrapMarked()) out.Append(GetLocalizedText(11024));
+  }
 }
 
 void XASelection::Notify() {

@@ -76,7 +76,9 @@ class XASelection {
   // or has no page content.
   static void GetPageBounds(const XASelection& selection, double out[4]);
   // What the current selection holds, as the Inspector shows it ("2
-  // Textlines, 1 Path Selected", "No Objects Selected").
+  // Textlines, 1 Path Selected", "No Objects Selected"); "Editing a Text
+  // Line" or "... Paragraph" while the text editor edits a selected line's
+  // text; a single trapping application's element is named as such.
   static void SummaryText(GText& out);
 
   // Posts this selection as the current one, unless it is locked.

@@ -5,11 +5,36 @@
 #include <map>
 #include <vector>
 
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GModule.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XASubPath.h"
 
 namespace {
+constexpr uint32_t kCombineNameText = 410370, kSplitNameText = 410365;
+
+class SubpathCommandsRegistration : public GModule {
+ public:
+  SubpathCommandsRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kSubpathCommands, "XAVCombineSubpaths",
+                      [] { return static_cast<XAVOperation*>(new XAVCombineSubpaths); });
+    AddOperationMaker(OperationGroup::kSubpathCommands, "XAVSplitInSubpaths",
+                      [] { return static_cast<XAVOperation*>(new XAVSplitInSubpaths); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {{kCombineNameText, "Combine Subpaths"},
+                                               {kSplitNameText, "Split in Subpaths"}};
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+SubpathCommandsRegistration gRegistration;
+
 // The selected sub-paths by path, in content order of the paths and index
 // order inside each path.
 std::vector<std::pair<PDEPath, std::vector<ASInt32>>> SelectedSubPaths(XAEditContext& edit) {
@@ -70,3 +95,6 @@ bool XAVSplitInSubpaths::ExecuteOnSelection(XAEditContext& edit) {
   }
   return true;
 }
+
+void XAVCombineSubpaths::GetName(GText& out) const { CopyLocalizedText(kCombineNameText, out); }
+void XAVSplitInSubpaths::GetName(GText& out) const { CopyLocalizedText(kSplitNameText, out); }

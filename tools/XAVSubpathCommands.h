@@ -10,6 +10,9 @@ class XAVCombineSubpaths : public XAVOperation {
   XAVCombineSubpaths() = default;
   XAVOperation* Clone() const override { return new XAVCombineSubpaths(*this); }
   int32_t GetTypeCode() const override { return 1085; }
+  int32_t GetKind() const override { return kActionOperation; }
+  void GetName(GText& out) const override;
+  void GetDescription(GText& out) const override { GetName(out); }
   // The target is the first path (in content order) with a selected
   // sub-path; each selected sub-path of a later path goes in front of the
   // target's data, the later ones in front of the earlier ones, and leaves
@@ -22,6 +25,9 @@ class XAVSplitInSubpaths : public XAVOperation {
   XAVSplitInSubpaths() = default;
   XAVOperation* Clone() const override { return new XAVSplitInSubpaths(*this); }
   int32_t GetTypeCode() const override { return 1086; }
+  int32_t GetKind() const override { return kActionOperation; }
+  void GetName(GText& out) const override;
+  void GetDescription(GText& out) const override { GetName(out); }
   // Each selected path stands replaced by one path per sub-path, in the
   // sub-paths' order.
   bool ExecuteOnSelection(XAEditContext& edit) override;

@@ -14,6 +14,15 @@ class XAVChangeMatrix : public XAVGraphicChange {
   XAVChangeMatrix(const XAVChangeMatrix& other) = default;
   XAVOperation* Clone() const override { return new XAVChangeMatrix(*this); }
 
+  // The value is the edit code, which names the command: move, scale,
+  // rotate or shear (1065, 1066, 1068, 1069), else a general transform.
+  void GetName(GText& out) const override;
+  void GetDescription(GText& out) const override;
+  int32_t GetListCategory() const override { return 1; }
+  // Key 1 the matrix, key 2 the edit code.
+  void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
+  void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+
   int32_t GetMode() const { return fMode; }
   int32_t GetValue() const { return fValue; }
   const double* GetMatrix() const { return fMatrix; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GModule.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVObjectRemover.h"
 #include "pdfmodel/elements/XAContainer.h"
@@ -10,6 +13,25 @@
 #include "pdfmodel/elements/XATextRun.h"
 
 namespace {
+constexpr uint32_t kNameText = 410030;
+
+class RemoveSelectionRegistration : public GModule {
+ public:
+  RemoveSelectionRegistration() {
+    RegisterEditModuleHook(this);
+    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVRemoveSelection",
+                      [] { return static_cast<XAVOperation*>(new XAVRemoveSelection); });
+  }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {{410030, "Remove Selection"}, {111021, "Object was removed"}};
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+RemoveSelectionRegistration gRegistration;
+
 void RedrawIfShown(int32_t page, const double box[4]) {
   XAEditContext* edit = XAEditContext::Current();
   if (edit != nullptr && edit->ShowsPage(page)) edit->Redraw(box, box);
@@ -20,6 +42,8 @@ XAVRemoveSelection::XAVRemoveSelection(const XAVRemoveSelection& other)
     : XAVOperation(other), XAVTarget(other), fRunIndex(other.fRunIndex), fSavedRun(other.fSavedRun) {
   if (fSavedRun != nullptr) PDEAcquire(fSavedRun);
 }
+
+void XAVRemoveSelection::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
 
 XAVRemoveSelection::~XAVRemoveSelection() {
   if (fSavedRun != nullptr) PDERelease(fSavedRun);

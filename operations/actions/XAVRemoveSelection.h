@@ -19,6 +19,8 @@ class XAVRemoveSelection : public virtual XAVTarget {
   ~XAVRemoveSelection() override;
   XAVOperation* Clone() const override { return new XAVRemoveSelection(*this); }
   bool ExecuteOnSelection(XAEditContext& edit) override;
+  int32_t GetKind() const override { return kActionOperation; }
+  void GetName(GText& out) const override;
 
   // In a walk of the pages (behind selections in a sequence): every
   // selected text run goes from its text, and every other selected element

@@ -19,7 +19,7 @@ class SnapColorRegistration : public GModule {
  public:
   SnapColorRegistration() {
     RegisterEditModuleHook(this);
-    AddOperationMaker(OperationGroup::kActionsAndFixes, "XAVSnapColorToColorSet",
+    AddOperationMaker(OperationGroup::kChecks, "XAVSnapColorToColorSet",
                       [] { return static_cast<XAVOperation*>(new XAVSnapColorToColorSet); });
   }
   void Init() override {

@@ -31,7 +31,8 @@ class XAVSelectDefaultColorSpaces : public XAVSelection {
   XAVSelectDefaultColorSpaces(const XAVSelectDefaultColorSpaces& other);
   XAVOperation* Clone() const override { return new XAVSelectDefaultColorSpaces(*this); }
   int32_t GetKind() const override { return kSelectionOperation; }
-  int32_t GetListCategory() const override { return 2; }
+  // Listed apart from the other selections.
+  int32_t GetListCategory() const override { return 6; }
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override { GetName(out); }
   // Key 1 mode (boolean).

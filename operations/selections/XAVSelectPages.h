@@ -102,6 +102,8 @@ class XAVSelectPagesWithPieceInfo : public XAVPageSelectionBase {
   XAVSelectPagesWithPieceInfo();
   XAVSelectPagesWithPieceInfo(const XAVSelectPagesWithPieceInfo& other);
   XAVOperation* Clone() const override { return new XAVSelectPagesWithPieceInfo(*this); }
+  // Listed apart from the other selections.
+  int32_t GetListCategory() const override { return 6; }
   void GetName(GText& out) const override;
   void VisitPage(XANode& page) override;
 };

@@ -350,6 +350,58 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
   return TRUE;
 }
 
+namespace {
+RECT Intersection(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, 0, 0};
+  return r;
+}
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+}  // namespace
+
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, RECT* update) {
+  GdiState& g = Gdi();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  if (update) *update = RECT{0, 0, 0, 0};
+  auto it = g.contexts.find(dc);
+  WinGdiObject* b = it != g.contexts.end() ? SelectedBitmap(it->second) : nullptr;
+  if (b == nullptr || updateRegion != nullptr) return FALSE;
+  const POINT origin = it->second.origin;
+  // In the bitmap's pixels.
+  auto device = [&origin](const RECT& r) {
+    return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+  };
+  const RECT whole{0, 0, b->width, b->height};
+  const RECT source = Intersection(scroll ? device(*scroll) : whole, whole);
+  const RECT bounds = Intersection(clip ? device(*clip) : source, whole);
+  const RECT moved = Intersection(RECT{source.left + dx, source.top + dy, source.right + dx, source.bottom + dy}, bounds);
+  if (!IsEmptyRect(moved)) {
+    const LONG width = moved.right - moved.left, height = moved.bottom - moved.top;
+    std::vector<COLORREF> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (LONG y = 0; y < height; ++y)
+      for (LONG x = 0; x < width; ++x)
+        pixels[static_cast<size_t>(y * width + x)] = PixelOf(*b, moved.left + x - dx, moved.top + y - dy);
+    for (LONG y = 0; y < height; ++y)
+      for (LONG x = 0; x < width; ++x) PutPixel(*b, moved.left + x, moved.top + y, pixels[static_cast<size_t>(y * width + x)]);
+  }
+  if (update && !IsEmptyRect(bounds)) {
+    // What the move left uncovered: a band above or below, left or right,
+    // or, moved both ways, the whole area's bounds.
+    RECT uncovered = bounds;
+    if (!IsEmptyRect(moved)) {
+      if (dx == 0 && dy == 0) uncovered = RECT{0, 0, 0, 0};
+      else if (dx == 0 && dy > 0) uncovered.bottom = moved.top;
+      else if (dx == 0) uncovered.top = moved.bottom;
+      else if (dy == 0 && dx > 0) uncovered.right = moved.left;
+      else if (dy == 0) uncovered.left = moved.right;
+    }
+    if (!IsEmptyRect(uncovered))
+      *update = RECT{uncovered.left + origin.x, uncovered.top + origin.y, uncovered.right + origin.x,
+                     uncovered.bottom + origin.y};
+  }
+  return TRUE;
+}
+
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   GdiState& g = Gdi();
   std::lock_guard<std::mutex> lock(g.mutex);

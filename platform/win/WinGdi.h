@@ -153,6 +153,14 @@ COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the bitmap
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+// Moves the pixels of the scroll rectangle (logical; null: the whole
+// bitmap) of a memory context's bitmap by (dx, dy); only pixels inside the
+// clip rectangle (null: the scroll rectangle) change. The part of the clip
+// rectangle that no moved pixel covers is what the caller must paint anew:
+// its bounding rectangle goes into `update` (logical, empty when none). The
+// update region is not supported (pass null). False for a context without a
+// bitmap.
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, RECT* update);
 
 // The size and format of a bitmap; the byte count written (0 for any other
 // object or a buffer too small).

@@ -52,7 +52,7 @@ TEST_F(PageItems, Order) {
       {"same size, damaged choice", AddPageOperations, {{1004, "1"}, {7001, "1"}, {7300, "1"}, {7301, "7"}},
        "ALL ALL 1164@2"},
       {"outside with fix", AddPageRegionItems, {{8009, "1"}, {8010, "2"}, {8205, "1"}},
-       "ALL 2004 1021 3108@2"},
+       "ALL 2004 1021- 3108@2"},
       {"safe type zone", AddPageRegionItems, {{8011, "1"}, {8103, "1"}}, "ALL 3117@3"},
   });
 }

@@ -21,8 +21,7 @@
 namespace {
 
 // Three filled squares on one page.
-std::string ThreeSquares() {
-  const std::string content = "10 10 20 20 re f 50 50 20 20 re f 100 100 20 20 re f";
+std::string ThreeSquares(const std::string& content = "10 10 20 20 re f 50 50 20 20 re f 100 100 20 20 re f") {
   return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> >>",
                          "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
@@ -49,8 +48,8 @@ struct SelectRightOf : XAVOperation {
 
 class SelectionOnPageTest : public OpenViewsTest {
  protected:
-  XADocSession* Open() {
-    Write(Path("squares.pdf"), ThreeSquares());
+  XADocSession* Open(const std::string& pdf = ThreeSquares()) {
+    Write(Path("squares.pdf"), pdf);
     ASPathName p = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"),
                                            Path("squares.pdf").c_str(), nullptr);
     AVDoc view = AVDocOpenFromFile(p, ASGetDefaultFileSys(), nullptr);
@@ -184,3 +183,34 @@ TEST_F(SelectionOnPageTest, HandlesAreDrawnAroundTheSelectedElementsOnThePageVie
 }
 
 }  // namespace
+
+TEST_F(SelectionOnPageTest, TheSummaryNamesASingleTrapElement) {
+  // A trapping application's trap lies in its marked content, beside an
+  // ordinary square.
+  XADocSession* session = Open(ThreeSquares(
+      "/HDAG_Trap_Layer BMC 1 0 0 rg 10 10 20 20 re f EMC 0 0 1 rg 50 50 20 20 re f"));
+  ASSERT_NE(session, nullptr);
+  XAElement* trap = nullptr;
+  XAElement* square = nullptr;
+  // The squares as the tools select them, by their sub-paths.
+  for (XAElement* element : Elements(*session)) (element->IsTrapMarked() ? trap : square) = element;
+  ASSERT_NE(trap, nullptr);
+  ASSERT_NE(square, nullptr);
+  const struct {
+    std::vector<XAElement*> selected;
+    const char* summary;
+  } cases[] = {
+      {{trap}, "1 Path Selected [Doridiza Trap Element]"},
+      {{square}, "1 Path Selected"},
+      {{trap, square}, "2 Paths Selected"},
+  };
+  XASelection& selection = session->GetSelection();
+  for (const auto& c : cases) {
+    selection.Clear();
+    for (XAElement* element : c.selected) selection.Add(element, false);
+    GText summary;
+    XASelection::SummaryText(summary);
+    EXPECT_EQ(S(summary), c.summary);
+  }
+  selection.Clear();
+}

@@ -15,6 +15,7 @@
 #include "pdfmodel/elements/XATextRun.h"
 #include "platform/win/Windows.h"
 #include "session/ClipboardDocument.h"
+#include "session/XASelection.h"
 #include "session/XAToolHandler.h"
 #include "tests/session/RecordingTextEditor.h"
 #include "tests/session/SessionToolsFixture.h"
@@ -179,3 +180,30 @@ TEST_F(SessionTextEditorTest, ThePageViewShowsTheEditorsFeedbackInPlaceOfTheHand
 }
 
 }  // namespace
+
+TEST_F(SessionTextEditorTest, TheSummaryNamesTheEditingOfASelectedLinesText) {
+  SelectTextRun();
+  ASSERT_EQ(session_->GetSelection().Count(), 1);
+  XAElement* line = session_->GetSelection().Item(0);
+  session_->SetActiveTextLayout(&editor_);
+  const struct {
+    bool editing;
+    bool paragraph;
+    bool editsTheLine;
+    const char* summary;
+  } cases[] = {
+      {true, false, true, "Editing a Text Line"},
+      {true, true, true, "Editing a Text Paragraph"},
+      {false, false, true, "1 Textline Selected"},
+      {true, false, false, "1 Textline Selected"},
+  };
+  for (const auto& c : cases) {
+    editor_.editing = c.editing;
+    editor_.paragraph = c.paragraph;
+    editor_.lines.clear();
+    if (c.editsTheLine) editor_.lines.push_back(line);
+    GText summary;
+    XASelection::SummaryText(summary);
+    EXPECT_EQ(S(summary), c.summary) << c.editing << c.paragraph << c.editsTheLine;
+  }
+}

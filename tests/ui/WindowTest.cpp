@@ -320,3 +320,42 @@ TEST_F(WindowTest, TheTitleIsTheNativeWindowsText) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, DrawingOutsideAPaintBorrowsTheWindowsContextUntilTheLastEnd) {
+  std::unique_ptr<Window> window(Make({}));
+  window->Show();
+  HWND native = window->NativeHandles().native;
+  ASSERT_NE(native, nullptr);
+  UpdateWindow(native);
+  ASSERT_EQ(GetPaintDC(), nullptr);
+
+  BeginWindowDrawing(*window);
+  HDC lent = GetPaintDC();
+  ASSERT_NE(lent, nullptr);
+  // The lent context is the window's own.
+  HDC own = GetDC(native);
+  EXPECT_EQ(lent, own);
+  ReleaseDC(native, own);
+
+  // A nested loan for a view of the window keeps the context until the
+  // last end.
+  View child(kClassView, 0);
+  window->AddChild(&child);
+  BeginViewDrawing(child);
+  EXPECT_EQ(GetPaintDC(), lent);
+  EndWindowDrawing();
+  EXPECT_EQ(GetPaintDC(), lent);
+  EndWindowDrawing();
+  EXPECT_EQ(GetPaintDC(), nullptr);
+  window->RemoveChild(&child);
+
+  // During a paint the paint's context stays current and nothing is lent.
+  HDC paint = CreateCompatibleDC(nullptr);
+  SetPaintDC(paint);
+  BeginWindowDrawing(*window);
+  EXPECT_EQ(GetPaintDC(), paint);
+  EndWindowDrawing();
+  EXPECT_EQ(GetPaintDC(), paint);
+  SetPaintDC(nullptr);
+  DeleteDC(paint);
+}

@@ -5,10 +5,16 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinGdiText.h"
+#include "ui/toolkit/Caption.h"
+#include "ui/toolkit/ContainerViews.h"
+#include "ui/toolkit/EditField.h"
+#include "ui/toolkit/EditText.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/win32/UITextStyles.h"
 
 namespace {
 
@@ -21,6 +27,15 @@ constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(160, 160, 160);
 constexpr COLORREF kTitle = RGB(50, 80, 140);
 constexpr COLORREF kSelection = RGB(200, 220, 245);
+// The width of a spin control's arrows and of a scroll bar, as the native
+// controls have them.
+constexpr int kArrowsWidth = 16;
+
+HFONT FontOf(int32_t textStyle) {
+  HFONT font = nullptr;
+  GetTextStyleFont(textStyle, font);
+  return font;
+}
 
 // Drawing in the picture's device context, with the client area below the
 // title bar.
@@ -46,12 +61,29 @@ class Painter {
     Shift(r);
     return window && StandInPaintWindow(window, fDC, r.left, r.top);
   }
-  void Text(RECT r, const GText& text, COLORREF color, UINT format) {
+  // In the font of the text style the control's native window uses.
+  void Text(RECT r, const GText& text, COLORREF color, UINT format, int32_t textStyle = 0) {
     if (text.Length() == 0) return;
     Shift(r);
     SetTextColor(fDC, color);
     const std::string bytes = gpath::Ansi(text);
+    HGDIOBJ previous = SelectObject(fDC, FontOf(textStyle));
     DrawTextA(fDC, bytes.c_str(), -1, &r, format);
+    SelectObject(fDC, previous);
+  }
+  SIZE Measure(const GText& text, int32_t textStyle) {
+    SIZE size{0, 0};
+    const std::string bytes = gpath::Ansi(text);
+    MeasureText(fDC, FontOf(textStyle), bytes.c_str(), size);
+    return size;
+  }
+  // A triangle pointing up or down, centred in the rectangle.
+  void Arrow(RECT r, bool up, COLORREF color) {
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2 + fDY;
+    for (int row = 0; row < 3; ++row) {
+      const int y = up ? cy - 1 + row : cy + 1 - row;
+      for (int x = cx - row; x <= cx + row; ++x) SetPixel(fDC, x, y, color);
+    }
   }
 
  private:
@@ -62,6 +94,16 @@ class Painter {
   HDC fDC;
   int fDY;
 };
+
+// The text style of a control that has one; 0 (the first style) for others.
+int32_t TextStyleOf(const UIViewObject& view) {
+  if (const auto* c = dynamic_cast<const Caption*>(&view)) return c->GetTextStyle();
+  if (const auto* c = dynamic_cast<const GroupBox*>(&view)) return c->GetTextStyle();
+  if (const auto* c = dynamic_cast<const EditField*>(&view)) return c->GetTextStyle();
+  if (const auto* c = dynamic_cast<const EditText*>(&view)) return c->GetTextStyle();
+  if (const auto* c = dynamic_cast<const TextButton*>(&view)) return c->GetTextStyle();
+  return 0;
+}
 
 RECT Frame(const UIViewObject& view) {
   return {view.GetX(), view.GetY(), view.GetX() + view.GetWidth(), view.GetY() + view.GetHeight()};
@@ -74,6 +116,36 @@ bool IsEntryList(int32_t classCode) {
 }
 
 void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog);
+
+// Two buttons, one above the other, with an up and a down arrow.
+void DrawArrowButtons(Painter& p, const RECT& r, COLORREF ink) {
+  const LONG middle = (r.top + r.bottom) / 2;
+  for (const RECT& half : {RECT{r.left, r.top, r.right, middle}, RECT{r.left, middle, r.right, r.bottom}}) {
+    p.Fill(half, kFace);
+    p.Frame(half, kEdge);
+  }
+  p.Arrow({r.left, r.top, r.right, middle}, true, ink);
+  p.Arrow({r.left, middle, r.right, r.bottom}, false, ink);
+}
+
+// A vertical scroll bar at the top of its range: the arrow buttons at its
+// ends and a thumb as long as the visible part of the content.
+void DrawScrollBar(Painter& p, const RECT& r, int visible, int content, COLORREF ink) {
+  p.Fill(r, kFace);
+  const LONG width = r.right - r.left;
+  const RECT up{r.left, r.top, r.right, r.top + width}, down{r.left, r.bottom - width, r.right, r.bottom};
+  for (const RECT& button : {up, down}) {
+    p.Fill(button, kFace);
+    p.Frame(button, kEdge);
+  }
+  p.Arrow(up, true, ink);
+  p.Arrow(down, false, ink);
+  const LONG track = down.top - up.bottom;
+  const LONG thumb = std::max<LONG>(8, track * visible / std::max(content, 1));
+  const RECT box{r.left, up.bottom, r.right, up.bottom + std::min(thumb, track)};
+  p.Fill(box, kGrey);
+  p.Frame(box, kEdge);
+}
 
 void DrawChildren(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
   for (int i = 0; i < view.CountChildren(); ++i) DrawControl(p, *view.ChildAt(i), dialog);
@@ -107,9 +179,10 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
   const RECT frame = Frame(view);
   const COLORREF ink = view.IsEnabled() ? kText : kGrey;
   const GText text = view.GetText();
+  const int32_t style = TextStyleOf(view);
   switch (view.GetClassCode()) {
     case kClassCaption:
-      p.Text(frame, text, ink, DT_LEFT | DT_WORDBREAK);
+      p.Text(frame, text, ink, DT_LEFT | DT_WORDBREAK, style);
       break;
     case kClassTextButton: {
       p.Fill(frame, kFace);
@@ -117,7 +190,7 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
       if (const auto* modal = dynamic_cast<const UIModalDialog*>(&dialog);
           modal && view.GetId() == modal->GetDefaultButton())
         p.Frame(Inset(frame, 1, 1), kEdge);
-      p.Text(frame, text, ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      p.Text(frame, text, ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE, style);
       break;
     }
     case kClassCheckBox:
@@ -127,29 +200,64 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
       p.Fill(box, kField);
       p.Frame(box, kEdge);
       if (view.GetValue() != 0) p.Fill(Inset(box, 3, 3), ink);
-      p.Text({box.right + 4, frame.top, frame.right, frame.bottom}, text, ink, DT_LEFT | DT_SINGLELINE);
+      p.Text({box.right + 4, frame.top, frame.right, frame.bottom}, text, ink, DT_LEFT | DT_SINGLELINE, style);
       break;
     }
     case kClassEditField:
-    case kClassEditText:
     case kClassEditChoice:
-    case kClassSpinValue:
       p.Fill(frame, view.IsEnabled() ? kField : kFace);
       p.Frame(frame, kEdge);
-      p.Text(Inset(frame, 3, 2), text, ink, DT_LEFT | DT_WORDBREAK);
+      p.Text(Inset(frame, 3, 2), text, ink, DT_LEFT | DT_WORDBREAK, style);
       break;
+    case kClassSpinValue: {
+      // The field, and the up and down arrows at its right end.
+      p.Fill(frame, view.IsEnabled() ? kField : kFace);
+      p.Frame(frame, kEdge);
+      const RECT arrows{frame.right - kArrowsWidth, frame.top, frame.right, frame.bottom};
+      p.Text(Inset({frame.left, frame.top, arrows.left, frame.bottom}, 3, 2), text, ink, DT_LEFT | DT_SINGLELINE, style);
+      DrawArrowButtons(p, arrows, ink);
+      break;
+    }
+    case kClassEditText: {
+      p.Fill(frame, view.IsEnabled() ? kField : kFace);
+      p.Frame(frame, kEdge);
+      // A text longer than the frame shows a vertical scroll bar.
+      int32_t contentWidth = 0, contentHeight = 0;
+      if (const auto* edit = dynamic_cast<const EditText*>(&view)) edit->GetImageSize(contentWidth, contentHeight);
+      const int visible = frame.bottom - frame.top - 2;
+      RECT textArea = frame;
+      if (contentHeight > visible && visible > 2 * kArrowsWidth) {
+        textArea.right -= kArrowsWidth;
+        DrawScrollBar(p, {textArea.right, frame.top + 1, frame.right - 1, frame.bottom - 1}, visible, contentHeight,
+                      ink);
+      }
+      p.Text(Inset(textArea, 3, 2), text, ink, DT_LEFT | DT_WORDBREAK, style);
+      break;
+    }
     case kClassPopupMenu:
     case kClassListBox:
     case kClassTabListBox:
       DrawEntries(p, view, ink);
       return;
-    case kClassGroupBox:
-      p.Frame(frame.bottom - frame.top <= 2 ? frame : Inset(frame, 0, 0), kEdge);
-      if (text.Length() > 0) {
-        const RECT label{frame.left + 8, frame.top - 7, frame.right - 8, frame.top + 7};
-        p.Text(label, text, ink, DT_LEFT | DT_SINGLELINE);
+    case kClassGroupBox: {
+      // The frame's top edge (or the line) runs through the middle of the
+      // title, which interrupts it.
+      const SIZE title = text.Length() > 0 ? p.Measure(text, style) : SIZE{0, 0};
+      const LONG top = frame.top + title.cy / 2;
+      const auto* box = dynamic_cast<const GroupBox*>(&view);
+      const bool line = frame.bottom - frame.top <= 2 || (box != nullptr && box->GetObjectType() == 1);
+      if (line)
+        p.Fill({frame.left, top, frame.right, top + 1}, kEdge);
+      else
+        p.Frame({frame.left, top, frame.right, frame.bottom}, kEdge);
+      if (title.cx > 0) {
+        const RECT label{frame.left + 8, frame.top, std::min<LONG>(frame.left + 12 + title.cx, frame.right - 4),
+                         frame.top + title.cy};
+        p.Fill(label, kFace);
+        p.Text({label.left + 2, label.top, label.right, label.bottom}, text, ink, DT_LEFT | DT_SINGLELINE, style);
       }
       break;
+    }
     case kClassProgressBar: {
       p.Fill(frame, kField);
       p.Frame(frame, kEdge);

@@ -1,5 +1,7 @@
 #include "ui/toolkit/Window.h"
 
+#include <algorithm>
+
 #include <new>
 #include <string>
 
@@ -455,4 +457,34 @@ void RecordActiveWindow(UIViewObject* view) {
   auto* window = dynamic_cast<Window*>(GetRootView(view));
   if (!window || !window->NativeHandles().native) return;
   SetActiveWindowRecord(window->NativeHandles().native, (window->GetAttributes() & kWindowModal) != 0);
+}
+
+void BeginWindowDrawing(Window& window) { BeginWindowDC(window.Handle()); }
+
+void BeginViewDrawing(UIViewObject& view) {
+  auto* window = dynamic_cast<Window*>(GetRootView(&view));
+  BeginWindowDC(window ? window->Handle() : nullptr);
+}
+
+void EndWindowDrawing() { EndWindowDC(); }
+
+void ScrollWindowArea(UIViewObject& view, const UIRect16& area, int32_t dx, int32_t dy) {
+  auto* window = dynamic_cast<Window*>(GetRootView(&view));
+  HWND native = window ? window->Handle() : nullptr;
+  UIRect16 frame16;
+  HDC dc = native && view.GetFrameRect(frame16) ? GetDC(native) : nullptr;
+  if (!dc) return;
+  // In window coordinates, whatever origin a view's drawing left.
+  POINT origin{0, 0};
+  SetWindowOrgEx(dc, 0, 0, &origin);
+  const RECT scroll = RectOf(area);
+  const RECT frame = RectOf(frame16);
+  RECT uncovered{0, 0, 0, 0};
+  // A context whose pixels cannot be moved has the whole area painted anew.
+  if (!ScrollDC(dc, -dx, -dy, &scroll, &frame, nullptr, &uncovered))
+    uncovered = RECT{std::max(scroll.left, frame.left), std::max(scroll.top, frame.top),
+                     std::min(scroll.right, frame.right), std::min(scroll.bottom, frame.bottom)};
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+  ReleaseDC(native, dc);
+  if (uncovered.right > uncovered.left && uncovered.bottom > uncovered.top) ::InvalidateRect(native, &uncovered, FALSE);
 }

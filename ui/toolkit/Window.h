@@ -183,6 +183,20 @@ class Window : public View, public UINativeDialog {
 // The view without a parent above the view (the view itself when it has
 // none); for a view inside a window, the window.
 UIViewObject* GetRootView(UIViewObject* view);
+// A nestable loan of a window's device context for drawing outside a paint
+// (a control's highlight while the mouse is held): the first begin, when no
+// paint is in progress, makes the window's context the one views draw into;
+// nested begins count, and the last end gives it back. During a paint the
+// paint's context is used and nothing is lent. A view draws into its
+// window's context; nothing is lent for a view outside a window or a window
+// without its native window.
+void BeginWindowDrawing(Window& window);
+void BeginViewDrawing(UIViewObject& view);
+void EndWindowDrawing();
+// Scrolls the pixels of the view's window inside the area (window
+// coordinates) by (-dx, -dy), only within the view's frame, and invalidates
+// the part left uncovered without erasing it, for the next paint to fill.
+void ScrollWindowArea(UIViewObject& view, const UIRect16& area, int32_t dx, int32_t dy);
 // Centres the window's outer frame in the work area, a third of the way
 // down, through MoveToScreenPoint.
 void CenterWindowInWorkArea(Window& window);

@@ -15,6 +15,13 @@ NativeMessage gCurrentMessage;
 HWND gActiveWindow = nullptr;
 bool gActiveWindowModal = false;
 HDC gPaintDC = nullptr;
+// The lent context: its window, the context and the begins that hold it.
+struct LentDC {
+  HWND window = nullptr;
+  HDC dc = nullptr;
+  int uses = 0;
+};
+LentDC gLent;
 bool gCommonControlsStarted = false;
 
 struct MouseTracking {
@@ -49,6 +56,25 @@ bool IsActiveWindowModal() { return gActiveWindowModal; }
 
 void SetPaintDC(HDC dc) { gPaintDC = dc; }
 HDC GetPaintDC() { return gPaintDC; }
+
+void BeginWindowDC(HWND window) {
+  if (gLent.dc) {
+    ++gLent.uses;
+    return;
+  }
+  if (gPaintDC || !window) return;
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  gLent = LentDC{window, dc, 1};
+  gPaintDC = dc;
+}
+
+void EndWindowDC() {
+  if (!gLent.dc || --gLent.uses > 0) return;
+  ReleaseDC(gLent.window, gLent.dc);
+  if (gPaintDC == gLent.dc) gPaintDC = nullptr;
+  gLent = LentDC{};
+}
 
 bool InitCommonControlsOnce() {
   if (!gCommonControlsStarted) {

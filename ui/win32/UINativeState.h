@@ -24,6 +24,14 @@ bool IsActiveWindowModal();
 // The device context of the WM_PAINT in progress; null outside one.
 void SetPaintDC(HDC dc);
 HDC GetPaintDC();
+// A nestable loan of a window's device context for drawing outside a
+// paint. The first begin, while no paint's context is current, takes the
+// window's context from the system and makes it the current one; the begins
+// after it count up, and the last end gives it back and clears the current
+// context. While a paint is in progress the begins and ends leave it alone:
+// drawing uses the paint's context.
+void BeginWindowDC(HWND window);
+void EndWindowDC();
 
 // Starts the common controls the first time; always true.
 bool InitCommonControlsOnce();

@@ -113,10 +113,12 @@ LRESULT ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
       if (!dc) return DefWindowProcA(window, message, wParam, lParam);
+      // A context lent for drawing outside a paint is current again after it.
+      HDC lent = GetPaintDC();
       SetPaintDC(dc);
       client->OnNativeDraw(paint.rcPaint);
       EndPaint(window, &paint);
-      SetPaintDC(nullptr);
+      SetPaintDC(lent);
       return 1;
     }
     case WM_ERASEBKGND:

@@ -34,6 +34,11 @@ struct SnapCase {
 
 class SnapColorTest : public ColourActionTest {
  protected:
+  // The plug-in registers this fix among the checks.
+  void SetUp() override {
+    ColourActionTest::SetUp();
+    RegisterCheckPrototypes();
+  }
   XAVSnapColorToColorSet* Snap(bool black, const std::vector<XAVColorSetEntry>& entries, int32_t mapping) {
     auto* fix = Logged(new XAVSnapColorToColorSet);
     fix->GetSet().black = black;

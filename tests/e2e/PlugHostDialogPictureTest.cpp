@@ -1,0 +1,116 @@
+// Dialogs drawn to PNG files by a plughost script (`draw:FILE.png`), read
+// back with cairo and judged by their pixels: labels in full, group-box
+// titles not crossed by the frame, a spin control's arrows, a scroll bar on
+// a text longer than its pane.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The client area starts below the picture's 22-pixel title bar.
+constexpr int kTitleBar = 22;
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+  ~Picture() { cairo_surface_destroy(surface_); }
+  bool Loaded() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+  // The pixel at a point of the dialog's client area, as 0xRRGGBB.
+  uint32_t At(int x, int y) const {
+    const unsigned char* bytes = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    return *reinterpret_cast<const uint32_t*>(bytes + (y + kTitleBar) * stride + x * 4) & 0xFFFFFF;
+  }
+  static bool IsInk(uint32_t pixel) { return (pixel >> 16 & 0xFF) < 128 && (pixel >> 8 & 0xFF) < 128 && (pixel & 0xFF) < 128; }
+  // The pixels of the rectangle that are dark: text, arrows.
+  int InkIn(int left, int top, int right, int bottom) const {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) ink += IsInk(At(x, y));
+    return ink;
+  }
+  // The columns of the rectangle with a dark pixel, from the left.
+  int LastInkColumn(int left, int top, int right, int bottom) const {
+    int last = -1;
+    for (int x = left; x < right; ++x)
+      for (int y = top; y < bottom; ++y)
+        if (IsInk(At(x, y))) last = x;
+    return last;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+class PlugHostDialogPicture : public WinRootTest {
+ protected:
+  void SetUp() override {
+    WinRootTest::SetUp();
+    plugins_ = fs::path(root_) / "plug_ins";
+    MakePlugInFolder(plugins_, DV_CERTIFICATION_PLUGIN);
+  }
+  fs::path plugins_;
+};
+
+TEST_F(PlugHostDialogPicture, NewDocumentShowsWholeLabelsAnOpenGroupTitleAndSpinArrows) {
+  const std::string picture = root_ + "/new.png";
+  PlugHostResult r = RunScriptOver(plugins_, "dialog 60011:3,60021=13,draw:" + picture + ",2\n"
+                                             "menu KWEL:Dorvane_NewDocument\n"
+                                             "dialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The layout as the picture is judged against it.
+  ASSERT_NE(r.out.find("    60060 GroupBox 10,72 310x120"), std::string::npos) << r.out;
+  ASSERT_NE(r.out.find("      60045 Caption 20,152 100x16"), std::string::npos) << r.out;
+  ASSERT_NE(r.out.find("    60011 SpinValue 140,10 60x20"), std::string::npos) << r.out;
+  Picture png(picture);
+  ASSERT_TRUE(png.Loaded());
+  // "Measurement Units" on its one line, both words inside the caption: ink
+  // in its right quarter, none on a second line below it.
+  EXPECT_GT(png.InkIn(20 + 75, 152, 20 + 100, 152 + 16), 0);
+  EXPECT_EQ(png.InkIn(20, 152 + 16, 20 + 100, 152 + 26), 0);
+  EXPECT_LT(png.LastInkColumn(20, 152, 20 + 110, 152 + 16), 20 + 100);
+  // The group box's title "Page Dimensions" sits in a gap of the frame's
+  // top edge: across the title, its middle row has only the text's ink and
+  // the face, no run of frame pixels.
+  int frame = 0, longest = 0;
+  for (int x = 10 + 10; x < 10 + 90; ++x) {
+    bool edge = false;
+    for (int y = 72; y < 72 + 14; ++y) edge = edge || png.At(x, y) == 0x7A7A7A;
+    frame = edge ? frame + 1 : 0;
+    longest = std::max(longest, frame);
+  }
+  EXPECT_LT(longest, 6);
+  EXPECT_GT(png.InkIn(10 + 10, 72, 10 + 90, 72 + 14), 0);
+  // The spin control's up and down arrows at its right end.
+  EXPECT_GT(png.InkIn(140 + 44, 10, 140 + 60, 10 + 10), 0);
+  EXPECT_GT(png.InkIn(140 + 44, 10 + 10, 140 + 60, 10 + 20), 0);
+}
+
+TEST_F(PlugHostDialogPicture, TheSupportInfoTooLongForItsPaneHasAScrollBar) {
+  const std::string picture = root_ + "/about.png";
+  PlugHostResult r = RunScriptOver(plugins_, "dialog 1911=2,draw:" + picture + ",1916\n"
+                                             "menu KWEL:Dorvane_About\n"
+                                             "dialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ASSERT_NE(r.out.find("    1946 View 10,40 460x250 value=0\n"), std::string::npos) << r.out;
+  Picture png(picture);
+  ASSERT_TRUE(png.Loaded());
+  // The pane's text field spans 10..470 x 40..260; the bar takes its last 16
+  // columns: its arrows at both ends, and no text there.
+  const int right = 470, top = 40, bottom = 260;
+  EXPECT_GT(png.InkIn(right - 16, top + 1, right - 1, top + 16), 0);
+  EXPECT_GT(png.InkIn(right - 16, bottom - 16, right - 1, bottom - 1), 0);
+  // The thumb, grey, below the upper arrow.
+  EXPECT_EQ(png.At(right - 8, top + 24), 0xA0A0A0u);
+}
+
+}  // namespace
