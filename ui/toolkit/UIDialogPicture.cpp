@@ -31,12 +31,6 @@ constexpr COLORREF kSelection = RGB(200, 220, 245);
 // controls have them.
 constexpr int kArrowsWidth = 16;
 
-HFONT FontOf(int32_t textStyle) {
-  HFONT font = nullptr;
-  GetTextStyleFont(textStyle, font);
-  return font;
-}
-
 // Drawing in the picture's device context, with the client area below the
 // title bar.
 class Painter {
@@ -67,14 +61,14 @@ class Painter {
     Shift(r);
     SetTextColor(fDC, color);
     const std::string bytes = gpath::Ansi(text);
-    HGDIOBJ previous = SelectObject(fDC, FontOf(textStyle));
+    HGDIOBJ previous = SelectObject(fDC, TextStyleFont(textStyle));
     DrawTextA(fDC, bytes.c_str(), -1, &r, format);
     SelectObject(fDC, previous);
   }
   SIZE Measure(const GText& text, int32_t textStyle) {
     SIZE size{0, 0};
     const std::string bytes = gpath::Ansi(text);
-    MeasureText(fDC, FontOf(textStyle), bytes.c_str(), size);
+    MeasureText(fDC, TextStyleFont(textStyle), bytes.c_str(), size);
     return size;
   }
   // A triangle pointing up or down, centred in the rectangle.

@@ -61,12 +61,6 @@ DWORD AlignmentOf(int32_t textStyle, bool oneLine) {
   return 0;
 }
 
-HFONT FontOf(int32_t textStyle) {
-  HFONT font = nullptr;
-  GetTextStyleFont(textStyle, font);
-  return font;
-}
-
 // Line 0 of an edit window, through EM_GETLINE.
 GText FirstLine(HWND edit) {
   const auto length = static_cast<size_t>(SendMessageA(edit, EM_LINELENGTH, 0, 0));
@@ -229,7 +223,7 @@ void EditFieldPeer::ApplyTextStyle() {
   const auto current = static_cast<DWORD>(GetWindowLongA(Window(), GWL_STYLE));
   const DWORD wanted = WantedStyle(current);
   if ((current & ~ES_READONLY) != wanted && !ReCreate(wanted)) return;
-  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(fField.GetTextStyle())), FALSE);
+  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(TextStyleFont(fField.GetTextStyle())), FALSE);
   SendMessageA(Window(), EM_LIMITTEXT, static_cast<WPARAM>(std::max<int32_t>(fField.GetMaxChars(), 0)), 0);
   const bool readOnly = (GetWindowLongA(Window(), GWL_STYLE) & ES_READONLY) != 0;
   if (readOnly != fField.IsReadOnly()) SendMessageA(Window(), EM_SETREADONLY, fField.IsReadOnly(), 0);
@@ -291,7 +285,7 @@ void SpinValuePeer::ApplyTextStyle() {
     if (!ReCreate(wanted)) return;
     SendMessageA(fUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Window()), 0);
   }
-  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(fSpin.GetTextStyle())), FALSE);
+  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(TextStyleFont(fSpin.GetTextStyle())), FALSE);
   SendMessageA(Window(), EM_LIMITTEXT, static_cast<WPARAM>(std::max<int32_t>(fSpin.GetMaxChars(), 0)), 0);
   SetMargins(Window());
 }
@@ -381,7 +375,7 @@ void EditTextPeer::ApplyTextStyle() {
     fText.SetLineHeight(GetFontLineHeight(reinterpret_cast<HFONT>(SendMessageA(Window(), WM_GETFONT, 0, 0))));
   const bool readOnly = (GetWindowLongA(Window(), GWL_STYLE) & ES_READONLY) != 0;
   if (readOnly == fText.IsEditable()) SendMessageA(Window(), EM_SETREADONLY, !fText.IsEditable(), 0);
-  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(fText.GetTextStyle())), FALSE);
+  SendMessageA(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(TextStyleFont(fText.GetTextStyle())), FALSE);
   SetMargins(Window());
 }
 
@@ -496,7 +490,7 @@ void EditChoicePeer::UpdateDroppedWidth() {
 
 void EditChoicePeer::ApplyTextStyle() {
   if (fChoice.GetTextStyle() == 0) return;
-  const auto font = reinterpret_cast<WPARAM>(FontOf(fChoice.GetTextStyle()));
+  const auto font = reinterpret_cast<WPARAM>(TextStyleFont(fChoice.GetTextStyle()));
   SendMessageA(Window(), WM_SETFONT, font, FALSE);
   HWND edit = EditWindow();
   SendMessageA(edit, WM_SETFONT, font, FALSE);

@@ -139,6 +139,12 @@ bool GetTextStyleFont(int32_t id, HFONT& font) {
   return i >= 0;
 }
 
+HFONT TextStyleFont(int32_t id) {
+  HFONT font = nullptr;
+  GetTextStyleFont(id, font);
+  return font;
+}
+
 int32_t GetFontLineHeight(HFONT font) {
   HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (dc == nullptr) return 0;

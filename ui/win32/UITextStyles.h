@@ -27,6 +27,8 @@ bool GetTextStyle(int32_t id, const char*& face, int32_t& pointSize, int32_t& ju
                   HFONT& font, int32_t& lineHeight);
 // The style's font; the first style's font and false for an unknown id.
 bool GetTextStyleFont(int32_t id, HFONT& font);
+// The style's font, the first style's for an unknown id.
+HFONT TextStyleFont(int32_t id);
 // The font's height plus its external leading on the display; 0 when the
 // display cannot be measured.
 int32_t GetFontLineHeight(HFONT font);
