@@ -26,6 +26,7 @@
 #include "ui/toolkit/UIViewBuilder.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/toolkit/XAVEditorTable.h"
+#include "tests/support/PlacedFile.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ class TagICCEditorTest : public ColourActionEditorsTest {
     const std::filesystem::path icc = std::filesystem::path(S(native)).parent_path() / "Resources" / "ICC";
     std::filesystem::create_directories(icc);
     for (const char* name : {"Generic Tarlemo Gray.icm", "Generic Tarlemo RGB.icm", "Generic Tarlemo CMYK.icm"})
-      std::filesystem::copy_file(Profile(name), icc / name, std::filesystem::copy_options::overwrite_existing);
+      PlaceFileCopy(Profile(name), icc / name);
     StandInClearDialogs();
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "session/CoreLibrary.h"
 #include "session/XARepositoryDocument.h"
 #include "tests/operations/actions/ColourActionFixture.h"
+#include "tests/support/PlacedFile.h"
 
 namespace action_test {
 namespace {
@@ -148,8 +149,7 @@ TEST_F(TagICCTest, StoredFamilyAndNameFindTheGenericProfileAgain) {
   folder.GetNativePath(native);
   std::filesystem::path icc = std::filesystem::path(S(native)).parent_path() / "Resources" / "ICC";
   std::filesystem::create_directories(icc);
-  std::filesystem::copy_file(GenericProfile("Generic Tarlemo RGB.icm"), icc / "Generic Tarlemo RGB.icm",
-                             std::filesystem::copy_options::overwrite_existing);
+  PlaceFileCopy(GenericProfile("Generic Tarlemo RGB.icm"), icc / "Generic Tarlemo RGB.icm");
   GFile found;
   ASSERT_TRUE(GetGenericProfileFile(1, found)) << icc;
 

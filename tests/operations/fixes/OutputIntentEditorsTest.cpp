@@ -25,6 +25,7 @@
 #include "session/XARepositoryDocument.h"
 #include "tests/operations/checks/CheckRun.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
+#include "tests/support/PlacedFile.h"
 // After the stand-in's Windows headers, whose constants it defines as macros.
 #include <lcms2.h>
 
@@ -83,7 +84,7 @@ class OutputIntentEditorsTest : public OperationEditorTest<CheckTest> {
     const std::filesystem::path icc = std::filesystem::path(Utf8Of(native)).parent_path() / "Resources" / "ICC";
     std::filesystem::create_directories(icc);
     for (const char* name : {"Generic Tarlemo Gray.icm", "Generic Tarlemo RGB.icm", "Generic Tarlemo CMYK.icm"})
-      std::filesystem::copy_file(GenericPath(name), icc / name, std::filesystem::copy_options::overwrite_existing);
+      PlaceFileCopy(GenericPath(name), icc / name);
     StandInClearDialogs();
   }
   void TearDown() override {
