@@ -215,7 +215,9 @@ bool PageBoxTemplateOffset(double& dx, double& dy) {
   XADocSession* session = GetCurrentEditSession();
   XAPage* page = session ? session->GetCurrentPage() : nullptr;
   XARect trim{};
-  if (!shown || !page || !page->GetTrimBox(trim, false)) return false;
+  if (!shown || !page) return false;
+  // A page without a trim box answers its crop box.
+  page->GetTrimBox(trim, false);
   const double* box = shown->boxes[kTrim];
   dx = (trim.left + trim.right) / 2 - (box[0] + box[2]) / 2;
   dy = (trim.bottom + trim.top) / 2 - (box[1] + box[3]) / 2;
