@@ -13,23 +13,12 @@
 
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-// An Action List file holding one list of the stored operations.
-std::string ActionListFile(const std::string& name, const std::vector<std::string>& operations) {
-  std::string data;
-  for (const std::string& operation : operations) data += operation + " ";
-  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
-                         "/NextIDWithinDatabase 2 >> >> >>",
-                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
-                         "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << /Name (" +
-                             name + ") /LockState false /LastChanged (D:20261214080000Z) >> /Data [" + data + "] >>"});
-}
 
 // Rotate Object by 90 degrees, and the OR of two selections.
 const char kRotate[] = "<< /100000 2057 /100001 2 /100003 true /1 90 >>";
@@ -53,7 +42,9 @@ class PlugHostListToolbars : public WinRootTest {
   void Import(const std::vector<std::pair<std::string, std::vector<std::string>>>& lists) {
     for (const auto& [name, operations] : lists) {
       const std::string file = Path(name + ".pdf");
-      Write(file, ActionListFile(name, operations));
+      std::string actions;
+      for (const std::string& operation : operations) actions += operation + " ";
+      Write(file, ActionListFile(name, actions));
       const PlugHostResult r = RunPlugHost({"actionlists", "import", file});
       ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     }
