@@ -65,6 +65,30 @@ class PlugHostListToolbars : public WinRootTest {
     ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
     return status == 0;
   }
+  // The template "Card": trim 200 by 100 with 10 points of bleed and 20 of
+  // media around it; a page with an art box, 300 by 300, as the input.
+  void WriteCardTemplate() {
+    auto box = [](const char* name, std::vector<int> c) {
+      std::string text = std::string("\"") + name + "\"\r\n#BEGINDICT\r\n";
+      for (size_t i = 0; i < c.size(); ++i)
+        text += "\"" + std::to_string(i + 1) + "\" \"" + std::to_string(c[i]) + "\"\r\n";
+      return text + "#ENDDICT\r\n";
+    };
+    const fs::path folder = Path("ProgramData/Tarlemo Prefs Folder/Page Box Templates");
+    fs::create_directories(folder);
+    Write((folder / "card.pbt").string(),
+          "#BEGINTEMPLATE\r\n\"Info\"\r\n#BEGINDICT\r\n\"100\" \"Card\"\r\n\"101\" \"ISPBT\"\r\n\"102\" \"1\"\r\n"
+          "#ENDDICT\r\n" +
+              box("TrimBox", {0, 0, 200, 100}) + box("BleedBox", {-10, -10, 210, 110}) +
+              box("MediaBox", {-20, -20, 220, 120}) + box("CropBox", {-20, -20, 220, 120}) +
+              box("SafetyBox", {10, 10, 190, 90}) + "#ENDTEMPLATE\r\n");
+    const std::string content = "q 1 0 0 rg 50 50 200 40 re f Q";
+    Write(Input(), HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /ArtBox [5 5 295 295] "
+                                   "/Contents 4 0 R >>",
+                                   "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                                       "\nendstream"}));
+  }
   // The user preferences as text (the store is UTF-16).
   std::string Prefs() const { return ToolOutput("iconv -f UTF-16 -t UTF-8 '" + UserPrefs() + "' 2>/dev/null"); }
 };
@@ -117,28 +141,7 @@ TEST_F(PlugHostListToolbars, CancelInTheSetupDialogTakesBackOnlyItsBindings) {
 }
 
 TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOneEdit) {
-  // Trim 200 by 100 with 10 points of bleed and 20 of media around it.
-  auto box = [](const char* name, std::vector<int> c) {
-    std::string text = std::string("\"") + name + "\"\r\n#BEGINDICT\r\n";
-    for (size_t i = 0; i < c.size(); ++i)
-      text += "\"" + std::to_string(i + 1) + "\" \"" + std::to_string(c[i]) + "\"\r\n";
-    return text + "#ENDDICT\r\n";
-  };
-  const fs::path folder = Path("ProgramData/Tarlemo Prefs Folder/Page Box Templates");
-  fs::create_directories(folder);
-  Write((folder / "card.pbt").string(),
-        "#BEGINTEMPLATE\r\n\"Info\"\r\n#BEGINDICT\r\n\"100\" \"Card\"\r\n\"101\" \"ISPBT\"\r\n\"102\" \"1\"\r\n"
-        "#ENDDICT\r\n" +
-            box("TrimBox", {0, 0, 200, 100}) + box("BleedBox", {-10, -10, 210, 110}) +
-            box("MediaBox", {-20, -20, 220, 120}) + box("CropBox", {-20, -20, 220, 120}) +
-            box("SafetyBox", {10, 10, 190, 90}) + "#ENDTEMPLATE\r\n");
-  // The page's trim box is its media box, 300 by 300 with an art box.
-  const std::string content = "q 1 0 0 rg 50 50 200 40 re f Q";
-  Write(Input(), HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /ArtBox [5 5 295 295] "
-                                 "/Contents 4 0 R >>",
-                                 "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                                     "\nendstream"}));
+  WriteCardTemplate();
   const std::string open = "open " + Input() + " doc\n";
   const std::string apply = "button KWEL:Toolbar:Apply\n";
   // The tool, switched on with a document in front, stays on.
@@ -163,5 +166,37 @@ TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOn
   EXPECT_EQ(setBoxes(Path("undone.pdf")), setBoxes(Input()));
   EXPECT_TRUE(QpdfAccepts(Path("boxes.pdf")));
   EXPECT_TRUE(QpdfAccepts(Path("undone.pdf")));
+}
+TEST_F(PlugHostListToolbars, ThePageBoxToolsKeysMoveTheTemplateByDevicePixelsAndCentreItAgain) {
+  WriteCardTemplate();
+  // The template's trim box centred on the page: 50 100 250 200. At zoom 100
+  // a device pixel is a point, at 200 half a point; the y axis of the device
+  // runs down.
+  const struct {
+    const char* keys;
+    int zoom;
+    const char* trim;
+  } cases[] = {
+      {"", 100, "50.00   100.00   250.00   200.00"},
+      {"Right Right Right Right", 100, "54.00   100.00   254.00   200.00"},
+      {"Right Right Right Right", 200, "52.00   100.00   252.00   200.00"},
+      {"Up Up Left", 100, "49.00   102.00   249.00   202.00"},
+      {"Right Down c", 100, "50.00   100.00   250.00   200.00"},
+  };
+  for (const auto& c : cases) {
+    std::string keys;
+    for (std::string rest = c.keys; !rest.empty();) {
+      const size_t blank = rest.find(' ');
+      keys += "key " + rest.substr(0, blank) + "\n";
+      rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
+    }
+    fs::remove(Path("keys.pdf"));
+    const PlugHostResult r = RunScript("open " + Input() + " doc\nzoom " + std::to_string(c.zoom) +
+                                       "\nbutton KWEL:Toolbar:PageBoxTools\n" + keys + "key Enter\nsave " +
+                                       Path("keys.pdf") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << c.keys << r.out << r.err;
+    const std::string trim = ToolOutput("pdfinfo -box '" + Path("keys.pdf") + "' | grep TrimBox:");
+    EXPECT_NE(trim.find(c.trim), std::string::npos) << c.keys << " at " << c.zoom << ": " << trim;
+  }
 }
 }  // namespace
