@@ -1,5 +1,6 @@
 #include "panels/PageBoxTools.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/CurrentTool.h"
@@ -24,6 +26,7 @@
 #include "session/XADocumentRecord.h"
 #include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
+#include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
 const GStringTableEntry kNames[] = {
@@ -39,7 +42,7 @@ const GStringTableEntry kTitles[] = {
 // The edit that applying a template makes: "Set the page boxes".
 constexpr int32_t kApplyTypeCode = 3230;
 // The template's boxes, in its order.
-enum : int32_t { kTrim = 0, kBleed = 1, kMedia = 2, kCrop = 3 };
+enum : int32_t { kTrim = 0, kBleed = 1, kMedia = 2, kCrop = 3, kSafety = 4 };
 
 // One heap integer per template item: the template's index.
 std::vector<int32_t*> gItemIndexes;
@@ -168,6 +171,72 @@ void NudgeByPixel(XADocSession& session, int32_t dx, int32_t dy) {
   offset.dy += distance.v / 65536.0;
 }
 
+// A template box plus the offset as a device rectangle, top above bottom.
+AVDevRect DeviceBox(AVPageView view, const double box[4], const ShownOffset& offset) {
+  const ASFixedRect page{DoubleToFixed(box[0] + offset.dx), DoubleToFixed(box[3] + offset.dy),
+                         DoubleToFixed(box[2] + offset.dx), DoubleToFixed(box[1] + offset.dy)};
+  AVDevRect device{};
+  PageViewRectToDevice(view, &page, &device);
+  return AVDevRect{std::min(device.left, device.right), std::min(device.top, device.bottom),
+                   std::max(device.left, device.right), std::max(device.top, device.bottom)};
+}
+
+void UseColor(int32_t key) {
+  FeedbackColor color;
+  GetFeedbackColor(key, color);
+  SetDrawingColor(color.red, color.green, color.blue);
+}
+
+// The template over the page: the area outside its trim box masked (white,
+// light grey, or not at all), its boxes outlined in their colours, the
+// centre mark and its name in a label at the view's top left corner.
+void DrawOverlay(XADocSession& session, AVPageView view) {
+  const PageBoxTemplateList* list = PageBoxTemplateList::Instance();
+  const PageBoxTemplate* shown = list ? list->GetCurrentName() : nullptr;
+  if (!shown || !view) return;
+  const ShownOffset& offset = CurrentOffset(session);
+  const AVDevRect trim = DeviceBox(view, shown->boxes[kTrim], offset);
+  AVDevRect aperture{};
+  PageViewGetAperture(view, &aperture);
+  if (shown->option1002 != 2) {
+    const AVDevRect bands[] = {{aperture.left, aperture.top, aperture.right, trim.top},
+                               {aperture.left, trim.bottom, aperture.right, aperture.bottom},
+                               {aperture.left, trim.top, trim.left, trim.bottom},
+                               {trim.right, trim.top, aperture.right, trim.bottom}};
+    const double shade = shown->option1002 == 1 ? 0.8 : 1.0;
+    SetDrawingColor(shade, shade, shade);
+    for (const AVDevRect& band : bands) {
+      if (band.right <= band.left || band.bottom <= band.top) continue;
+      if (shown->option1002 == 1) {
+        const POINT corners[] = {{band.left, band.top}, {band.right, band.top}, {band.right, band.bottom},
+                                 {band.left, band.bottom}};
+        FillPolygon(4, corners);
+      } else {
+        DrawRect(band.left, band.top, band.right, band.bottom, true);
+      }
+    }
+  }
+  // Media, crop, bleed, safety and trim box, by the colours of their keys.
+  const std::pair<int32_t, int32_t> outlines[] = {{kMedia, 4}, {kCrop, 5}, {kBleed, 6}, {kSafety, 9}, {kTrim, 8}};
+  for (const auto& [box, color] : outlines) {
+    const AVDevRect r = DeviceBox(view, shown->boxes[box], offset);
+    UseColor(color);
+    DrawRect(r.left, r.top, r.right, r.bottom, false);
+  }
+  if (shown->option1001) {
+    const int x = (trim.left + trim.right) / 2, y = (trim.top + trim.bottom) / 2;
+    UseColor(9);
+    DrawMoveTo(aperture.left, y);
+    DrawLineTo(aperture.right, y);
+    DrawMoveTo(x, aperture.top);
+    DrawLineTo(x, aperture.bottom);
+  }
+  GBytes name;
+  shown->name.ConvertTo(name, GetSystemEncoding());
+  const double yellow[3] = {1, 1, 0.5}, black[3] = {0, 0, 0};
+  DrawLabelBox(aperture.left + 5, aperture.top + 5, name.CStr() ? name.CStr() : "", yellow, black, black);
+}
+
 // The page-box tool's keys: Enter applies the template, c puts it back on
 // the page's trim box centre, the arrow keys move it by a device pixel, t, o
 // and a choose how the area outside the trim box is shown, r and k switch
@@ -179,7 +248,25 @@ class PageBoxToolHandler : public XAToolHandler {
     RefreshAllPageViews(false);
   }
   void Finish(XADocSession&) override { RefreshAllPageViews(false); }
-  bool MouseDown(XADocSession&, ASInt32, ASInt32, ASInt16, ASInt16) override { return true; }
+  void Draw(XADocSession& session, AVPageView view) override { DrawOverlay(session, view); }
+  // Dragging moves the template by the distance the pointer went on the
+  // page; a press that does not move changes nothing.
+  bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16) override {
+    AVPageView view = session.GetView() ? AVDocGetPageView(session.GetView()) : nullptr;
+    if (!view) return true;
+    int32_t endX = x, endY = y;
+    while (AVSysMouseIsStillDown()) PageViewGetMousePosition(view, &endX, &endY);
+    PageViewGetMousePosition(view, &endX, &endY);
+    if (endX == x && endY == y) return true;
+    ASFixedPoint start{}, end{};
+    PageViewDevicePointToPage(view, x, y, &start);
+    PageViewDevicePointToPage(view, endX, endY, &end);
+    ShownOffset& offset = CurrentOffset(session);
+    offset.dx += (end.h - start.h) / 65536.0;
+    offset.dy += (end.v - start.v) / 65536.0;
+    RefreshAllPageViews(false);
+    return true;
+  }
   bool KeyDown(XADocSession& session, ASUns16 key, ASInt16) override {
     PageBoxTemplateList* list = PageBoxTemplateList::Instance();
     PageBoxTemplate* shown = list ? list->GetCurrent() : nullptr;

@@ -167,36 +167,73 @@ TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOn
   EXPECT_TRUE(QpdfAccepts(Path("boxes.pdf")));
   EXPECT_TRUE(QpdfAccepts(Path("undone.pdf")));
 }
-TEST_F(PlugHostListToolbars, ThePageBoxToolsKeysMoveTheTemplateByDevicePixelsAndCentreItAgain) {
+TEST_F(PlugHostListToolbars, ThePageBoxToolMovesTheTemplateByDragsAndKeysAndCentresItAgain) {
   WriteCardTemplate();
   // The template's trim box centred on the page: 50 100 250 200. At zoom 100
   // a device pixel is a point, at 200 half a point; the y axis of the device
-  // runs down.
+  // runs down. Drags are given in page coordinates.
   const struct {
-    const char* keys;
+    const char* commands;
     int zoom;
     const char* trim;
   } cases[] = {
       {"", 100, "50.00   100.00   250.00   200.00"},
-      {"Right Right Right Right", 100, "54.00   100.00   254.00   200.00"},
-      {"Right Right Right Right", 200, "52.00   100.00   252.00   200.00"},
-      {"Up Up Left", 100, "49.00   102.00   249.00   202.00"},
-      {"Right Down c", 100, "50.00   100.00   250.00   200.00"},
+      {"key Right\nkey Right\nkey Right\nkey Right\n", 100, "54.00   100.00   254.00   200.00"},
+      {"key Right\nkey Right\nkey Right\nkey Right\n", 200, "52.00   100.00   252.00   200.00"},
+      {"key Up\nkey Up\nkey Left\n", 100, "49.00   102.00   249.00   202.00"},
+      {"drag 100 100 130 110\n", 100, "80.00   110.00   280.00   210.00"},
+      {"drag 100 100 100 100\n", 100, "50.00   100.00   250.00   200.00"},
+      {"drag 100 100 130 110\nkey Down\nkey c\n", 100, "50.00   100.00   250.00   200.00"},
   };
   for (const auto& c : cases) {
-    std::string keys;
-    for (std::string rest = c.keys; !rest.empty();) {
-      const size_t blank = rest.find(' ');
-      keys += "key " + rest.substr(0, blank) + "\n";
-      rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
-    }
-    fs::remove(Path("keys.pdf"));
+    fs::remove(Path("moved.pdf"));
     const PlugHostResult r = RunScript("open " + Input() + " doc\nzoom " + std::to_string(c.zoom) +
-                                       "\nbutton KWEL:Toolbar:PageBoxTools\n" + keys + "key Enter\nsave " +
-                                       Path("keys.pdf") + "\n");
-    ASSERT_EQ(r.exitCode, 0) << c.keys << r.out << r.err;
-    const std::string trim = ToolOutput("pdfinfo -box '" + Path("keys.pdf") + "' | grep TrimBox:");
-    EXPECT_NE(trim.find(c.trim), std::string::npos) << c.keys << " at " << c.zoom << ": " << trim;
+                                       "\nbutton KWEL:Toolbar:PageBoxTools\n" + c.commands + "key Enter\nsave " +
+                                       Path("moved.pdf") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << c.commands << r.out << r.err;
+    const std::string trim = ToolOutput("pdfinfo -box '" + Path("moved.pdf") + "' | grep TrimBox:");
+    EXPECT_NE(trim.find(c.trim), std::string::npos) << c.commands << " at " << c.zoom << ": " << trim;
   }
+}
+// How many lines of the text hold the piece.
+int Count(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(PlugHostListToolbars, TheOverlayMasksOutsideTheTrimBoxAsTheLetterKeysChoose) {
+  WriteCardTemplate();
+  // At zoom 100 the trim box lies from 50 to 250 across and 100 to 200 down
+  // the device; the centre mark crosses at 150, 149.
+  const PlugHostResult r = RunScript("open " + Input() + " doc\nzoom 100\nbutton KWEL:Toolbar:PageBoxTools\n"
+                                     "echo as stored\nfeedback\nkey t\necho grey\nfeedback\nkey o\necho white\n"
+                                     "feedback\nkey a\nkey s\necho bare\nfeedback\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  auto part = [&](const std::string& from, const std::string& to) {
+    const size_t begin = r.out.find(from + "\n");
+    const size_t end = to.empty() ? std::string::npos : r.out.find(to + "\n");
+    if (begin == std::string::npos) return std::string();
+    return r.out.substr(begin, end == std::string::npos ? end : end - begin);
+  };
+  const struct {
+    std::string shown;
+    int greyBands, whiteBands, markLines;
+  } cases[] = {
+      {part("as stored", "grey"), 0, 0, 2},
+      {part("grey", "white"), 4, 0, 2},
+      {part("white", "bare"), 0, 4, 2},
+      {part("bare", ""), 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Count(c.shown, "polygon "), c.greyBands) << c.shown;
+    EXPECT_EQ(Count(c.shown, "#CCCCCC"), c.greyBands) << c.shown;
+    EXPECT_EQ(Count(c.shown, "#FFFFFF"), c.whiteBands) << c.shown;
+    EXPECT_EQ(Count(c.shown, "line "), c.markLines) << c.shown;
+    // The five boxes outlined and the name's label, whatever the mask.
+    EXPECT_EQ(Count(c.shown, "frame rect "), 6) << c.shown;
+  }
+  EXPECT_NE(cases[1].shown.find("polygon 0,100 50,100 50,200 0,200 #CCCCCC"), std::string::npos) << cases[1].shown;
+  EXPECT_NE(cases[0].shown.find("line 0,149 800,149"), std::string::npos) << cases[0].shown;
 }
 }  // namespace
