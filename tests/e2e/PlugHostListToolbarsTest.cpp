@@ -236,4 +236,30 @@ TEST_F(PlugHostListToolbars, TheOverlayMasksOutsideTheTrimBoxAsTheLetterKeysChoo
   EXPECT_NE(cases[1].shown.find("polygon 0,100 50,100 50,200 0,200 #CCCCCC"), std::string::npos) << cases[1].shown;
   EXPECT_NE(cases[0].shown.find("line 0,149 800,149"), std::string::npos) << cases[0].shown;
 }
+TEST_F(PlugHostListToolbars, AProfileOfANewerApplicationRunsFromTheToolbarOnlyWhenTheUserAgrees) {
+  // The default profile database, made before the plug-in's first start,
+  // holds one profile of version 2.7.
+  fs::create_directories(Path("ProgramData/Tarlemo Prefs Folder"));
+  Write(Path("ProgramData/Tarlemo Prefs Folder/Dorvane 4 Profiles DB.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /JobProfileDatabase [4 0 R] "
+                        "/NextIDWithinDatabase 9 >> >> >>",
+                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
+                        "<< /Type /JobProfile /Creator /Dorvane /Version 2.007 /IDWithinDatabase 8 "
+                        "/Info << /Name (Newer) /LastChanged (D:20240102030405Z) >> >>"}));
+  Write(Input(), BarPage());
+  const std::string click = "button KWEL:Toolbar:PDFProfiles:Profile0\n";
+  const PlugHostResult r = RunScript("open " + Input() + " doc\ndialog 95003=0,95004=0,95005,1\n" + click +
+                                     "answer Cancel\n" + click + "echo cancelled\nviews\nanswer OK\n" + click +
+                                     "echo agreed\nviews\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string question = "alert (alert): PDF Profile not fully recognized\n\nThis PDF Profile has been "
+                               "created with a more recent application";
+  EXPECT_EQ(Count(r.out, question), 2) << r.out;
+  const size_t cancelled = r.out.find("cancelled\n"), agreed = r.out.find("agreed\n");
+  ASSERT_NE(agreed, std::string::npos) << r.out;
+  // No report after Cancel; the report in front after OK.
+  EXPECT_EQ(r.out.substr(cancelled, agreed - cancelled).find("Dorvane Report.pdf"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.substr(agreed).find("1. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
+}
 }  // namespace
