@@ -1,31 +1,113 @@
 // The main job as a user runs it: plughost loads both plug-ins, opens a
-// large mixed document (1,000 pages: text in an embedded and a non-embedded
-// font, RGB, CMYK and spot-colour images, link and note annotations),
-// preflights it against the sample PDF Profile and writes the report PDF.
-// Beside it, in the same run, poppler's pdffonts and pdfimages -list and
-// qpdf --check go over the same file; they check less, so the preflight
-// with its report should take less time than the three together. Not run
-// by CI: build with -DDV_BUILD_BENCH=ON and run by hand.
+// large document, preflights it against a PDF Profile and writes the report
+// PDF. Two profiles: one that switches on every check of the profile's key
+// table (made here through the profile database), and the sample profile.
+// Beside them, in the same run, poppler's pdffonts and pdfimages -list and
+// qpdf --check go over the same file; they check less, so the preflight with
+// its report should take less CPU time than the three together.
+//
+// Two documents: a synthetic one (text in an embedded and a non-embedded
+// font, RGB, CMYK and spot-colour images, link and note annotations on every
+// page) and one of real pages (the PDF manuals of the installed Debian
+// packages joined with qpdf, repeated as needed), each at 100, 1,000 and
+// 5,000 pages so that the growth with the page count shows. CPU time
+// (user + system) and peak memory of each process come from the kernel's
+// account of the finished child. Not run by CI: build with -DDV_BUILD_BENCH=ON
+// and run by hand.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <chrono>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UTF8Encoding.h"
+#include "foundation/base/UnicodeEncoding.h"
+#include "foundation/system/GFile.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "platform/host/Host.h"
+#include "profiles/JobProfileDatabase.h"
+#include "profiles/ProfileKeyNames.h"
+#include "profiles/ProfileStorage.h"
+#include "tests/plugin/TestPlugin.h"
+
+extern char** environ;
 
 namespace {
-constexpr int kMixedPages = 1000;
 constexpr int kImageSide = 48;
+constexpr int kSynthetic = 0;
+constexpr int kRealPages = 1;
 
-std::string ReadFile(const char* path) {
+namespace fs = std::filesystem;
+
+// Everything the benchmark writes, the plug-ins' own folders included.
+const std::string& BenchFolder() {
+  static const std::string dir = [] {
+    const fs::path d = fs::temp_directory_path() / "preflightbench";
+    fs::create_directories(d);
+    setenv("DV_WIN_ROOT", (d / "win").c_str(), 1);
+    return d.string();
+  }();
+  return dir;
+}
+
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// CPU seconds and peak resident memory of finished processes.
+struct ProcessCost {
+  double cpuSeconds = 0;
+  double peakMB = 0;
+  bool ok = true;
+  void Add(const ProcessCost& other) {
+    cpuSeconds += other.cpuSeconds;
+    peakMB = std::max(peakMB, other.peakMB);
+    ok = ok && other.ok;
+  }
+};
+
+// Runs a program with its output thrown away and waits for it.
+ProcessCost Run(const std::vector<std::string>& argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ProcessCost cost;
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    cost.ok = false;
+    return cost;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  cost.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  cost.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  return cost;
 }
 
 // An image of one page: its own samples, so that no two pages share data.
@@ -39,94 +121,241 @@ QPDFObjectHandle PageImage(QPDF& q, int page, int components, const std::string&
   return image;
 }
 
-// Written once per run into the temporary folder.
-const std::string& MixedDocument() {
-  static const std::string path = [] {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "preflightbench";
-    std::filesystem::create_directories(dir);
-    const std::string file = (dir / "mixed.pdf").string();
-    QPDF q;
-    q.emptyPDF();
-    const std::string fontProgram = ReadFile(DV_EMBEDDED_FONT);
-    QPDFObjectHandle program = QPDFObjectHandle::newStream(&q, fontProgram);
-    program.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(fontProgram.size())));
-    QPDFObjectHandle descriptor = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232]"
-        " /ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 >>"));
-    descriptor.replaceKey("/FontFile2", program);
-    std::string widths = "[";
-    for (int c = 32; c <= 126; ++c) widths += " 600";
-    widths += " ]";
-    QPDFObjectHandle embedded = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding"
-        " /Widths " + widths + " >>"));
-    embedded.replaceKey("/FontDescriptor", descriptor);
-    QPDFObjectHandle fonts = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >>"));
-    fonts.replaceKey("/F1", embedded);
-    const std::string spot =
-        "[/Separation /PANTONE#20185#20C /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.91 0.76 0] /N 1 >>]";
-    for (int p = 0; p < kMixedPages; ++p) {
-      std::string c;
-      for (int line = 0; line < 40; ++line)
-        c += "BT /F" + std::to_string(1 + line % 2) + " 10 Tf 72 " + std::to_string(740 - line * 14) +
-             " Td (Line " + std::to_string(line) + " of the mixed page " + std::to_string(p) + ") Tj ET\n";
-      c += "q 0.2 0.4 0.6 rg 72 60 200 80 re f Q\n"
-           "q 120 0 0 120 72 150 cm /ImRGB Do Q\n"
-           "q 120 0 0 120 212 150 cm /ImCMYK Do Q\n"
-           "q 120 0 0 120 352 150 cm /ImSpot Do Q\n";
-      QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-      QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
-      resources.replaceKey("/Font", fonts);
-      QPDFObjectHandle xobjects = resources.getKey("/XObject");
-      xobjects.replaceKey("/ImRGB", PageImage(q, p, 3, "/DeviceRGB"));
-      xobjects.replaceKey("/ImCMYK", PageImage(q, p, 4, "/DeviceCMYK"));
-      xobjects.replaceKey("/ImSpot", PageImage(q, p, 1, spot));
-      page.replaceKey("/Resources", resources);
-      page.replaceKey("/Annots", QPDFObjectHandle::parse("[]"));
-      page.getKey("/Annots").appendItem(q.makeIndirectObject(QPDFObjectHandle::parse(
-          "<< /Type /Annot /Subtype /Link /Rect [72 20 200 40] /F 4 /Border [0 0 0]"
-          " /A << /S /URI /URI (https://example.com/proof) >> >>")));
-      page.getKey("/Annots").appendItem(q.makeIndirectObject(QPDFObjectHandle::parse(
-          "<< /Type /Annot /Subtype /Text /Rect [500 700 520 720] /F 4 /Contents (Check the bleed) >>")));
-      page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, c));
-      QPDFPageDocumentHelper(q).addPage(page, false);
-    }
-    QPDFWriter w(q, file.c_str());
-    w.setCompressStreams(true);
-    w.write();
-    return file;
-  }();
-  return path;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void BM_PreflightAgainstTools(benchmark::State& state) {
-  const std::string& file = MixedDocument();
-  // Fixed paths of our own build and temporary folder, quoted for the shell.
-  const std::string preflight =
-      std::string("'") + DV_PLUGHOST + "' preflight '" + file + "' '" + DV_SAMPLE_PROFILE + "' >/dev/null";
-  const std::string tools = "pdffonts '" + file + "' >/dev/null && pdfimages -list '" + file +
-                            "' >/dev/null && qpdf --check '" + file + "' >/dev/null";
-  double preflightSeconds = 0, toolSeconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(preflight.c_str()) != 0) state.SkipWithError("plughost preflight failed");
-    preflightSeconds += Seconds(start);
-    const auto toolStart = std::chrono::steady_clock::now();
-    if (std::system(tools.c_str()) != 0) state.SkipWithError("pdffonts, pdfimages or qpdf failed");
-    toolSeconds += Seconds(toolStart);
+void WriteMixedDocument(int pages, const std::string& file) {
+  QPDF q;
+  q.emptyPDF();
+  const std::string fontProgram = ReadFile(DV_EMBEDDED_FONT);
+  QPDFObjectHandle program = QPDFObjectHandle::newStream(&q, fontProgram);
+  program.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(fontProgram.size())));
+  QPDFObjectHandle descriptor = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232]"
+      " /ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 >>"));
+  descriptor.replaceKey("/FontFile2", program);
+  std::string widths = "[";
+  for (int c = 32; c <= 126; ++c) widths += " 600";
+  widths += " ]";
+  QPDFObjectHandle embedded = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding"
+      " /Widths " + widths + " >>"));
+  embedded.replaceKey("/FontDescriptor", descriptor);
+  QPDFObjectHandle fonts = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >>"));
+  fonts.replaceKey("/F1", embedded);
+  const std::string spot =
+      "[/Separation /PANTONE#20185#20C /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.91 0.76 0] /N 1 >>]";
+  for (int p = 0; p < pages; ++p) {
+    std::string c;
+    for (int line = 0; line < 40; ++line)
+      c += "BT /F" + std::to_string(1 + line % 2) + " 10 Tf 72 " + std::to_string(740 - line * 14) + " Td (Line " +
+           std::to_string(line) + " of the mixed page " + std::to_string(p) + ") Tj ET\n";
+    c += "q 0.2 0.4 0.6 rg 72 60 200 80 re f Q\n"
+         "q 120 0 0 120 72 150 cm /ImRGB Do Q\n"
+         "q 120 0 0 120 212 150 cm /ImCMYK Do Q\n"
+         "q 120 0 0 120 352 150 cm /ImSpot Do Q\n";
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+    resources.replaceKey("/Font", fonts);
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    xobjects.replaceKey("/ImRGB", PageImage(q, p, 3, "/DeviceRGB"));
+    xobjects.replaceKey("/ImCMYK", PageImage(q, p, 4, "/DeviceCMYK"));
+    xobjects.replaceKey("/ImSpot", PageImage(q, p, 1, spot));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Annots", QPDFObjectHandle::parse("[]"));
+    page.getKey("/Annots").appendItem(q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Link /Rect [72 20 200 40] /F 4 /Border [0 0 0]"
+        " /A << /S /URI /URI (https://example.com/proof) >> >>")));
+    page.getKey("/Annots").appendItem(q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Text /Rect [500 700 520 720] /F 4 /Contents (Check the bleed) >>")));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, c));
+    QPDFPageDocumentHelper(q).addPage(page, false);
   }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["preflight_s"] = preflightSeconds / iterations;
-  state.counters["tools_s"] = toolSeconds / iterations;
-  // Below 1 the preflight with its report is faster than the three tools.
-  state.counters["preflight_over_tools"] = preflightSeconds / toolSeconds;
+  QPDFWriter w(q, file.c_str());
+  w.setCompressStreams(true);
+  w.write();
 }
-BENCHMARK(BM_PreflightAgainstTools)->Unit(benchmark::kSecond)->Iterations(3);
+
+// The installed manuals, unpacked where they are compressed, in name order.
+std::vector<std::string> Manuals() {
+  const fs::path dir = fs::path(BenchFolder()) / "manuals";
+  fs::create_directories(dir);
+  std::vector<fs::path> found;
+  for (const auto& package : fs::directory_iterator("/usr/share/doc")) {
+    std::error_code ec;
+    if (!package.is_directory(ec)) continue;
+    for (const auto& entry : fs::directory_iterator(package.path(), ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".pdf") || name.ends_with(".pdf.gz")) found.push_back(entry.path());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> manuals;
+  for (const fs::path& source : found) {
+    std::string name = source.filename().string();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    if (name.ends_with(".gz")) {
+      name.resize(name.size() - 3);
+      const fs::path unpacked = dir / name;
+      if (!fs::exists(unpacked) &&
+          Run({"sh", "-c", "gzip -dc \"$0\" > \"$1\"", source.string(), unpacked.string()}).ok == false)
+        continue;
+      manuals.push_back(unpacked.string());
+    } else {
+      manuals.push_back(source.string());
+    }
+  }
+  return manuals;
+}
+
+// The manuals joined with qpdf, repeated until there are enough pages, and
+// cut to the page count.
+bool WriteRealDocument(int pages, const std::string& file) {
+  const std::vector<std::string> manuals = Manuals();
+  if (manuals.empty()) return false;
+  int total = 0;
+  std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
+  while (total < pages) {
+    for (const std::string& m : manuals) {
+      QPDF q;
+      q.setSuppressWarnings(true);
+      q.processFile(m.c_str());
+      total += static_cast<int>(QPDFPageDocumentHelper(q).getAllPages().size());
+      argv.push_back(m);
+      if (total >= pages) break;
+    }
+  }
+  const std::string joined = file + ".joined.pdf";
+  argv.insert(argv.end(), {"--", joined});
+  // qpdf exits with 3 on warnings that it repaired; the result is written.
+  Run(argv);
+  const bool ok = Run({"qpdf", "--empty", "--pages", joined, "1-" + std::to_string(pages), "--", file}).ok;
+  fs::remove(joined);
+  return ok && fs::exists(file);
+}
+
+// Each document written once per run.
+const std::string& Document(int kind, int pages) {
+  static std::map<std::pair<int, int>, std::string> written;
+  auto it = written.find({kind, pages});
+  if (it != written.end()) return it->second;
+  const std::string file =
+      BenchFolder() + (kind == kSynthetic ? "/mixed-" : "/manuals-") + std::to_string(pages) + ".pdf";
+  bool ok = true;
+  if (kind == kSynthetic)
+    WriteMixedDocument(pages, file);
+  else
+    ok = WriteRealDocument(pages, file);
+  return written[{kind, pages}] = ok ? file : std::string();
+}
+
+GFile FileOf(const std::string& path) {
+  GFile file;
+  file.SetNativePath(GText(path.c_str(), UTF8Encoding::Instance()));
+  return file;
+}
+
+std::string NameOf(const GText& text) {
+  GBytes bytes;
+  text.ConvertTo(bytes, ASCIIEncoding::Instance());
+  return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
+}
+
+// A key's name says what it switches: "Category…" a category, "…Problem"
+// (or "…ProblemN") a check, "…Report" how the check reports.
+bool SwitchesACheck(const std::string& name) {
+  if (name.find("Obsolete") != std::string::npos) return false;
+  if (name.starts_with("Category")) return true;
+  std::string stem = name;
+  while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
+  return stem.ends_with("Problem") || name.ends_with("Report");
+}
+
+// A profile database holding one current-format profile with every
+// category and every check on, each check reporting an error; the
+// thresholds stay at their defaults. Answers the database and the profile's
+// id in it.
+std::pair<std::string, std::string> EveryCheckProfile() {
+  static const std::pair<std::string, std::string> made = [] {
+    const std::string file = BenchFolder() + "/every-check.pdf";
+    fs::remove(file);
+    Host host;
+    LoadTestPlugin(host);
+    InitLocalization();
+    StartCosUtilities();
+    ProfileStorageStart();
+    int32_t id = 0;
+    {
+      JobProfileDatabase db(FileOf(file), false);
+      db.NewProfile();
+      const int32_t index = db.GetCount() - 1;
+      db.SetProfileMajorVersion(index, 2);
+      JobProfile* profile = db.GetProfile(index);
+      profile->SetName(GText("Every check", UTF8Encoding::Instance()));
+      ProfileKeyNameTable names;
+      BuildProfileKeyNameTable(names);
+      for (ProfileKeyNameTable::Iterator it(names); it.Next();)
+        if (SwitchesACheck(NameOf(it.Key()))) profile->SetValue(it.Value(), GText("1"));
+      id = profile->GetIdInDatabase();
+      db.Save();
+    }
+    ProfileStorageStop();
+    StopCosUtilities();
+    FreeLocalization();
+    return std::make_pair(file, std::to_string(id));
+  }();
+  return made;
+}
+
+// Arguments: the document kind and its page count.
+void BM_PreflightAgainstTools(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const int pages = static_cast<int>(state.range(1));
+  const std::string& file = Document(kind, pages);
+  if (file.empty()) {
+    state.SkipWithError("the document could not be written");
+    return;
+  }
+  const auto [database, profileId] = EveryCheckProfile();
+  ProcessCost every, sample, tools;
+  for (auto _ : state) {
+    every.Add(Run({DV_PLUGHOST, "preflight", file, profileId, database}));
+    sample.Add(Run({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
+    ProcessCost three;
+    three.Add(Run({"pdffonts", file}));
+    three.Add(Run({"pdfimages", "-list", file}));
+    three.Add(Run({"qpdf", "--check", file}));
+    // qpdf --check exits with 3 for warnings only; what matters is its time.
+    three.ok = true;
+    tools.cpuSeconds += three.cpuSeconds;
+    tools.peakMB = std::max(tools.peakMB, three.peakMB);
+  }
+  if (!every.ok || !sample.ok) state.SkipWithError("plughost preflight failed");
+  const double n = static_cast<double>(state.iterations());
+  const double fileMB = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+  state.counters["every_cpu_s"] = every.cpuSeconds / n;
+  state.counters["sample_cpu_s"] = sample.cpuSeconds / n;
+  state.counters["tools_cpu_s"] = tools.cpuSeconds / n;
+  // Goal: at most 0.75 for both profiles.
+  state.counters["every_over_tools"] = every.cpuSeconds / tools.cpuSeconds;
+  state.counters["sample_over_tools"] = sample.cpuSeconds / tools.cpuSeconds;
+  // Equal across the page counts when the cost grows linearly.
+  state.counters["every_ms_per_page"] = 1000.0 * every.cpuSeconds / n / pages;
+  state.counters["sample_ms_per_page"] = 1000.0 * sample.cpuSeconds / n / pages;
+  // Goal: the peak stays below 4 times the file size plus 200 MB.
+  state.counters["file_MB"] = fileMB;
+  state.counters["every_peak_MB"] = every.peakMB;
+  state.counters["sample_peak_MB"] = sample.peakMB;
+  state.counters["peak_limit_MB"] = 4 * fileMB + 200;
+}
+BENCHMARK(BM_PreflightAgainstTools)
+    ->ArgNames({"real", "pages"})
+    ->Args({kSynthetic, 100})
+    ->Args({kSynthetic, 1000})
+    ->Args({kSynthetic, 5000})
+    ->Args({kRealPages, 100})
+    ->Args({kRealPages, 1000})
+    ->Args({kRealPages, 5000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();

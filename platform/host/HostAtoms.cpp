@@ -4,7 +4,7 @@
 
 ASAtom HostAtoms::FromString(const char* text) {
   if (!text) HostExceptions::Raise(kErrBadParameter);
-  auto it = byText_.find(text);
+  auto it = byText_.find(std::string_view(text));
   if (it != byText_.end()) return it->second;
   if (texts_.size() >= ASAtomNull) HostExceptions::Raise(kErrNoMemory);
   auto atom = static_cast<ASAtom>(texts_.size());
@@ -13,7 +13,7 @@ ASAtom HostAtoms::FromString(const char* text) {
   return atom;
 }
 
-bool HostAtoms::Exists(const char* text) const { return text && byText_.count(text) != 0; }
+bool HostAtoms::Exists(const char* text) const { return text && byText_.count(std::string_view(text)) != 0; }
 
 const char* HostAtoms::GetString(ASAtom atom) const {
   return atom < texts_.size() ? texts_[atom]->c_str() : nullptr;

@@ -1,7 +1,9 @@
 // The host's atom table: the same text always gives the same 16-bit atom.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +19,12 @@ class HostAtoms {
   const char* GetString(ASAtom atom) const;
 
  private:
-  std::unordered_map<std::string, ASAtom> byText_;
+  // Looked up by the caller's text as it stands: no string is made for a
+  // text that already has its atom.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, ASAtom, TextHash, std::equal_to<>> byText_;
   std::vector<const std::string*> texts_;
 };

@@ -1,5 +1,9 @@
 #include "platform/host/HostCosDoc.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include "platform/host/HostExceptions.h"
 #include "platform/host/HostMatrix.h"
 #include "platform/hostapi/PDModel.h"
@@ -10,19 +14,51 @@ HostCosDoc::HostCosDoc(ASUns32 id) : id_(id), qpdf_(std::make_unique<QPDF>()) {
 
 CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
   if (!object.isInitialized() || object.isNull()) return CosObj{};
-  const QPDFObject* key = object.getObjectPtr();
-  auto it = index_.find(key);
-  if (it != index_.end()) {
-    Entry& e = entries_[it->second - 1];
+  ASUns32& slot = index_.Slot(object.getObjectPtr());
+  if (slot) {
+    Entry& e = entries_[slot - 1];
     // A direct object keeps the container it was first reached through; one
     // reached first on its own takes the container that hands it out later.
-    if (!e.parent && parent && parent != it->second && !e.object.isIndirect()) e.parent = parent;
-    return CosObj{id_, it->second};
+    if (!e.parent && parent && parent != slot && !e.object.isIndirect()) e.parent = parent;
+    return CosObj{id_, slot};
   }
-  entries_.push_back(Entry{object, object.isIndirect() ? 0 : parent});
-  auto n = static_cast<ASUns32>(entries_.size());
-  index_.emplace(key, n);
-  return CosObj{id_, n};
+  // Should the entry not be stored, the slot stays 0: free for the next look.
+  const ASUns32 container = object.isIndirect() ? 0 : parent;
+  entries_.push_back(Entry{std::move(object), container});
+  slot = static_cast<ASUns32>(entries_.size());
+  return CosObj{id_, slot};
+}
+
+size_t HostCosDoc::HandleIndex::Hash(const QPDFObject* key) {
+  // Objects are at least 16-byte aligned: the low bits carry nothing; the
+  // product's high bits are folded into the low ones that pick the cell.
+  const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+ASUns32& HostCosDoc::HandleIndex::Slot(const QPDFObject* key) {
+  if ((used_ + 1) * 2 > cells_.size()) Grow();
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    Cell& c = cells_[i];
+    if (c.key == key) return c.handle;
+    if (!c.key) {
+      c.key = key;
+      ++used_;
+      return c.handle;
+    }
+  }
+}
+
+void HostCosDoc::HandleIndex::Grow() {
+  std::vector<Cell> old = std::exchange(cells_, std::vector<Cell>(std::max<size_t>(64, cells_.size() * 2)));
+  const size_t mask = cells_.size() - 1;
+  for (const Cell& c : old) {
+    if (!c.key) continue;
+    size_t i = Hash(c.key) & mask;
+    while (cells_[i].key) i = (i + 1) & mask;
+    cells_[i] = c;
+  }
 }
 
 QPDFObjectHandle& HostCosDoc::Object(CosObj obj) {

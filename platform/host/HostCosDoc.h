@@ -97,7 +97,26 @@ class HostCosDoc {
   std::string memoryFile_;  // the bytes qpdf reads when the file was rebuilt in memory
   std::unique_ptr<QPDF> qpdf_;
   std::vector<Entry> entries_;
-  std::unordered_map<const QPDFObject*, ASUns32> index_;
+  // Object -> handle: open addressing over a power-of-two table kept at
+  // most half full, one probe sequence per look and no allocation per
+  // object. Nothing is ever taken out: the entries keep every object they
+  // name alive, so no address comes back for another object.
+  class HandleIndex {
+   public:
+    // The handle stored for the object; a 0 there is for the caller to fill.
+    ASUns32& Slot(const QPDFObject* key);
+
+   private:
+    struct Cell {
+      const QPDFObject* key = nullptr;
+      ASUns32 handle = 0;
+    };
+    static size_t Hash(const QPDFObject* key);
+    void Grow();
+    std::vector<Cell> cells_;
+    size_t used_ = 0;
+  };
+  HandleIndex index_;
   std::set<QPDFObjGen> changed_;
   std::set<const QPDFObject*> loose_;
   std::vector<QPDFObjectHandle> looseKept_;  // keeps the loose objects alive while they are looked for

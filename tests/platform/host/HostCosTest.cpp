@@ -1,6 +1,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "tests/platform/host/HostDocTestBase.h"
 
@@ -128,6 +130,30 @@ TEST_F(HostCosTest, ContainersHandOutTheirOwnElements) {
   // Objects of another document are refused.
   PDDoc other = PDDocCreate();
   EXPECT_EQ(ErrorOf([&] { CosDictPut(inner, A("X"), CosNewDict(PDDocGetCosDoc(other), true, 1)); }), kErrBadParameter);
+}
+
+TEST_F(HostCosTest, HandlesStayTheSameWhileTheDocumentGathersManyObjects) {
+  // Enough objects that the table of handles grows many times over.
+  constexpr int kCount = 40000;
+  CosObj list = CosNewArray(cos_, true, kCount);
+  std::vector<CosObj> put;
+  for (int i = 0; i < kCount; ++i) {
+    CosObj entry = CosNewDict(cos_, false, 1);
+    CosDictPut(entry, A("N"), CosNewInteger(cos_, false, i));
+    CosArrayPut(list, i, entry);
+    put.push_back(entry);
+  }
+  std::set<std::pair<ASUns32, ASUns32>> distinct;
+  for (int i = 0; i < kCount; ++i) {
+    CosObj again = CosArrayGet(list, i);
+    ASSERT_EQ(again, put[static_cast<size_t>(i)]) << i;
+    ASSERT_EQ(CosIntegerValue(CosDictGet(again, A("N"))), i);
+    distinct.insert({again.a, again.b});
+  }
+  EXPECT_EQ(distinct.size(), static_cast<size_t>(kCount));
+  // A change through a handle read back long after is seen through the first.
+  CosDictPut(CosArrayGet(list, 7), A("M"), CosNewInteger(cos_, false, 70));
+  EXPECT_EQ(CosIntegerValue(CosDictGet(put[7], A("M"))), 70);
 }
 
 TEST_F(HostCosTest, EnumerationVisitsEveryEntryAndStopsWhenAsked) {
