@@ -413,6 +413,12 @@ void XAVChangePageBox::RestoreBox(XAPage& page, int32_t box, const XARect& saved
     page.RemoveBox(box);
     return;
   }
+  // The box the page held goes back as it was: the media box it was cut to
+  // may not be back yet when a list's steps are undone from the last one.
+  if (box != kCropBox) {
+    page.SetBoxInDict(ASAtomFromString(kBoxKeys[box]), saved);
+    return;
+  }
   XARect written{};
   page.SetBox(written, box, saved);
 }
@@ -422,9 +428,11 @@ void XAVChangePageBox::RestoreOldValue(XANode& node) {
   if (page == nullptr) return;
   if (fMode != kRemoveBox || fBox == kMediaBox) RestoreBox(*page, kMediaBox, fSavedMedia);
   if (fBox == kMediaBox || fBox == kCropBox) RestoreBox(*page, kCropBox, fSaved[kCropBox]);
-  if (fBox == kBleedBox) RestoreBox(*page, kBleedBox, fSaved[kBleedBox]);
-  if (fBox == kTrimBox) RestoreBox(*page, kTrimBox, fSaved[kTrimBox]);
-  if (fBox == kArtBox) RestoreBox(*page, kArtBox, fSaved[kArtBox]);
+  // A new media box cuts the boxes that no longer fit in it: its undo gives
+  // them back too.
+  if (fBox == kMediaBox || fBox == kBleedBox) RestoreBox(*page, kBleedBox, fSaved[kBleedBox]);
+  if (fBox == kMediaBox || fBox == kTrimBox) RestoreBox(*page, kTrimBox, fSaved[kTrimBox]);
+  if (fBox == kMediaBox || fBox == kArtBox) RestoreBox(*page, kArtBox, fSaved[kArtBox]);
 }
 
 void XAVChangePageBox::ReapplyNewValue(XANode& node) {

@@ -158,12 +158,8 @@ TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOn
             "BleedBox:           40.00    90.00   260.00   210.00\n"
             "TrimBox:            50.00   100.00   250.00   200.00\n"
             "ArtBox:             30.00    80.00   270.00   220.00\n");
-  // Undo puts the four boxes back (the removed art box is a known finding:
-  // its undo does not bring it back).
-  auto setBoxes = [](const std::string& pdf) {
-    return ToolOutput("pdfinfo -box '" + pdf + "' | grep -v ArtBox | grep Box:");
-  };
-  EXPECT_EQ(setBoxes(Path("undone.pdf")), setBoxes(Input()));
+  // Undo puts every box back, the removed art box too, as the input had it.
+  EXPECT_EQ(boxes(Path("undone.pdf")), boxes(Input()));
   EXPECT_TRUE(QpdfAccepts(Path("boxes.pdf")));
   EXPECT_TRUE(QpdfAccepts(Path("undone.pdf")));
 }
