@@ -111,12 +111,7 @@ TEST_F(HostEditQueryTest, RecolouredRunsKeepTheLayoutAndAreWrittenBack) {
   EXPECT_EQ(HostTextLayoutCount(), layouts);
 
   ASSERT_TRUE(PDPageSetPDEContent(page_, gHostBinding.extension));
-  CosObj contents = CosDictGet(PDPageGetCosObj(page_), ASAtomFromString("Contents"));
-  ASStm stm = CosStreamOpenStm(contents, cosOpenFiltered);
-  std::string bytes;
-  char buf[256];
-  for (ASInt32 n; (n = ASStmRead(buf, 1, sizeof buf, stm)) > 0;) bytes.append(buf, static_cast<size_t>(n));
-  ASStmClose(stm);
+  const std::string bytes = ContentBytes(page_);
   EXPECT_NE(bytes.find("0.5 g"), std::string::npos) << bytes;
 }
 
