@@ -173,6 +173,14 @@ CosObj HostCosDoc::KeyName(const std::string& key) {
   return h;
 }
 
+CosObj HostCosDoc::Integer(ASInt32 value) {
+  auto it = integers_.find(value);
+  if (it != integers_.end()) return it->second;
+  CosObj h = Handle(QPDFObjectHandle::newInteger(value));
+  integers_.emplace(value, h);
+  return h;
+}
+
 ASUns32 HostCosDoc::FontIndex(QPDFObjectHandle fontDict) {
   auto it = fontIndex_.find(fontDict.getObjectPtr());
   if (it != fontIndex_.end()) return it->second;

@@ -81,6 +81,10 @@ class HostCosDoc {
 
   // The handle of a name object for a dictionary key ("/Key"), made once.
   CosObj KeyName(const std::string& key);
+  // The handle of a direct integer of the value, made once: an integer
+  // cannot change, so every container may share it (a report counts its
+  // hits into tens of thousands of them).
+  CosObj Integer(ASInt32 value);
 
   // Fonts of the document handed out as PDFont: index from 1.
   ASUns32 FontIndex(QPDFObjectHandle fontDict);
@@ -131,6 +135,7 @@ class HostCosDoc {
   bool inFileRead_ = false;
   std::unordered_map<ASUns32, std::string> strings_;
   std::unordered_map<std::string, CosObj> keyNames_;
+  std::unordered_map<ASInt32, CosObj> integers_;
   std::vector<QPDFObjectHandle> fonts_;
   std::unordered_map<const QPDFObject*, ASUns32> fontIndex_;
 };

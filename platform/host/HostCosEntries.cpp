@@ -139,6 +139,7 @@ ASBool ObjEnum(CosObj obj, CosObjEnumProc proc, void* data) {
 
 CosObj NewNull() { return CosObj{}; }
 CosObj NewInteger(CosDoc doc, ASBool indirect, ASInt32 v) {
+  if (!indirect) return Docs().Cos(doc).Integer(v);
   return Made(Docs().Cos(doc), QPDFObjectHandle::newInteger(v), indirect);
 }
 CosObj NewFixed(CosDoc doc, ASBool indirect, ASFixed v) {

@@ -318,6 +318,17 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   }
   std::string version = !version_.empty() ? version_ : !doc_.newVersion.empty() ? doc_.newVersion : q.getPDFVersion();
   std::string out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
+  // Room for the whole file at once, from the streams' lengths: grown step
+  // by step, the old and the new buffer of a file of many megabytes would
+  // both be held at the last step. Room never written costs no memory.
+  size_t room = 1 << 20;
+  for (auto& [number, o] : reached) {
+    room += 256;
+    if (o.isStream())
+      if (QPDFObjectHandle length = o.getDict().getKey("/Length"); length.isInteger() && length.getIntValue() > 0)
+        room += static_cast<size_t>(length.getIntValue());
+  }
+  out.reserve(room + room / 4);
   int size = reached.empty() ? 1 : reached.rbegin()->first + 1;
   std::vector<std::pair<long long, int>> offsets(static_cast<size_t>(size), {-1, 0});
   QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");

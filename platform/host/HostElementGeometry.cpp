@@ -218,6 +218,10 @@ std::shared_ptr<const HostTextLayout> Layout(const HostPDEObj& text) {
   ++gLayouts;
   HostElements& E = HostElements::Of();
   static const HostFontMetrics kNoMetrics;
+  size_t codes = 0;
+  for (const HostTextRun& run : text.runs) codes += run.codes.size();
+  layout->chars.reserve(codes);
+  layout->runs.reserve(text.runs.size());
   for (size_t r = 0; r < text.runs.size(); ++r) {
     const HostTextRun& run = text.runs[r];
     HostTextLayout::Run info;

@@ -164,7 +164,16 @@ PDEId HostElements::ColorSpaceFromCos(ASUns32 cosDoc, QPDFObjectHandle cs) {
 }
 
 PDEId HostElements::DeviceSpace(const std::string& family) {
-  return ColorSpaceFromCos(0, QPDFObjectHandle::newName("/" + family));
+  // A device space has nothing of its own but its family: one object serves
+  // every caller while it lives (a fix converting every element's colour
+  // asks for one per colour).
+  PDEId& shared = deviceSpaces_[family];
+  if (HostPDEObj* obj = Find(shared); obj && obj->type == kPDEColorSpace) {
+    ++obj->refs;
+    return shared;
+  }
+  shared = ColorSpaceFromCos(0, QPDFObjectHandle::newName("/" + family));
+  return shared;
 }
 
 PDEId HostElements::FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font) {

@@ -199,6 +199,8 @@ class HostElements {
  private:
   PDEId next_ = 1;
   PDEId defaultGray_ = 0;
+  // The device space last made per family, shared while anything holds it.
+  std::unordered_map<std::string, PDEId> deviceSpaces_;
   ASUns32 fontGeneration_ = 1;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
 };

@@ -621,7 +621,13 @@ void TextRunSetFont(PDEText t, ASInt32 index, PDEFont font) {
 }
 void TextRunSetGState(PDEText t, ASInt32 index, const PDEGraphicState* gs, ASUns32 size) {
   PDEGraphicState g = RecordIn(gs, size);
-  HostTextRun& run = Run(t, index);
+  // Colours and line parameters place no character: the text is no longer
+  // as read, but its layout stands (a fix that recolours every run of a
+  // long text would otherwise lay it out again for each run's box).
+  HostPDEObj& text = Text(t);
+  if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
+  text.edited = true;
+  HostTextRun& run = text.runs[index];
   E().AcquireGState(g);
   E().ReleaseGState(run.gstate);
   run.gstate = g;

@@ -2,6 +2,7 @@
 // one layout, strokes hit along every edge they draw, image data never
 // written past the length the entries report.
 #include <cstring>
+#include <vector>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PagePDEContentCalls.h"
@@ -82,6 +83,36 @@ TEST_F(HostEditQueryTest, CharacterQueriesAnswerFromOneLayoutOfTheText) {
   EXPECT_EQ(PDETextGetNumChars(text), 3999);
   EXPECT_EQ(PDETextRunGetNumChars(text, 0), 99);
   EXPECT_EQ(HostTextLayoutCount(), before + 2);
+}
+
+// Recolouring every run of a long text, as Convert Color does, places no
+// character: the layout made before stands (each run's box asked after each
+// change would otherwise lay the whole text out again), and the text is
+// written back with its new colour.
+TEST_F(HostEditQueryTest, RecolouredRunsKeepTheLayoutAndAreWrittenBack) {
+  std::string content = "BT /Helv 5 Tf 0 590 Td 6 TL\n";
+  for (int r = 0; r < 40; ++r) content += "(" + std::string(100, static_cast<char>('A' + r % 26)) + ") '\n";
+  content += "ET\n";
+  PDEContent c = Acquire(content);
+  ASSERT_EQ(PDEContentGetNumElems(c), 1);
+  PDEText text = PDEContentGetElem(c, 0);
+  std::vector<ASFixedRect> boxes(40);
+  for (ASInt32 r = 0; r < 40; ++r) PDETextGetBBox(text, kPDETextRun, r, &boxes[r]);
+  const size_t layouts = HostTextLayoutCount();
+  for (ASInt32 r = 0; r < 40; ++r) {
+    PDEGraphicState gs;
+    PDETextGetGState(text, kPDETextRun, r, &gs, sizeof gs);
+    gs.fillColorSpec.value[0] = F(0.5);
+    PDETextRunSetGState(text, r, &gs, sizeof gs);
+    ASFixedRect box;
+    PDETextGetBBox(text, kPDETextRun, r, &box);
+    EXPECT_EQ(std::memcmp(&box, &boxes[r], sizeof box), 0) << r;
+  }
+  EXPECT_EQ(HostTextLayoutCount(), layouts);
+
+  ASSERT_TRUE(PDPageSetPDEContent(page_, gHostBinding.extension));
+  const std::string bytes = ContentBytes(page_);
+  EXPECT_NE(bytes.find("0.5 g"), std::string::npos) << bytes;
 }
 
 // A stroke is hit along every edge it draws: a rectangle's four sides, the
