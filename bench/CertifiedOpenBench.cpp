@@ -18,7 +18,6 @@
 #include <iterator>
 #include <string>
 
-#include "certification/engine/SVStampValue.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/support/CertifiedFileBytes.h"
 
@@ -53,22 +52,6 @@ std::string LargeOnePagePdf() {
   });
 }
 
-// The original file, then a revision whose catalog holds the certification
-// dictionary with the stamp of the original bytes, as the engine makes it.
-std::string Certified(const std::string& original) {
-  uint8_t stamp[16];
-  std::memcpy(stamp, Md4(original).data(), 12);
-  SetStampLength(stamp, static_cast<uint32_t>(original.size()));
-  uint8_t check[4];
-  MakeStampCheckValue(stamp, check);
-  std::string array;
-  for (int i = 0; i < 20; ++i) array += std::to_string(i < 16 ? stamp[i] : check[i - 16]) + " ";
-  return AppendRevision(original, 1,
-                        "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
-                            "] >> >> >>",
-                        6);
-}
-
 fs::path Folder() {
   static const fs::path dir = [] {
     const fs::path d = fs::temp_directory_path() / "certifiedopenbench";
@@ -93,7 +76,7 @@ struct FilePair {
 FilePair FilesAfterSaves(int saves) {
   static int done = 0;
   const fs::path work = Folder() / "work.pdf";
-  if (done == 0) std::ofstream(work, std::ios::binary | std::ios::trunc) << Certified(LargeOnePagePdf());
+  if (done == 0) std::ofstream(work, std::ios::binary | std::ios::trunc) << CertifiedRevision(LargeOnePagePdf());
   std::string script = "open " + work.string() + "\n";
   for (; done < saves; ++done) script += "save\n";
   script += "close discard\n";
