@@ -464,25 +464,37 @@ void SVCertData::WriteSessionList(PDDocSaveParams params, bool binary, SVSaveDec
   });
 }
 
+int32_t SVCertData::CollectedSessionCount() {
+  return fInfo.CachedSessionCount() + (fSession ? 1 : 0);
+}
+
+SVSessionInterface* SVCertData::CollectedSessionAt(int32_t index, bool settled) {
+  if (index == fInfo.CachedSessionCount()) return fSession.get();
+  return settled ? static_cast<SVSessionInterface*>(fInfo.SessionAt(index))
+                 : const_cast<SVHistorySession*>(fInfo.RecordedSessionAt(index));
+}
+
 std::optional<SVInfoTexts> SVCertData::JobInfoOfSession(int32_t index) {
   if (!fInfo.IsCertified()) return std::nullopt;
-  std::vector<SVSessionInterface*> sessions;
-  CollectSessions(sessions);
-  if (index < 0 || index >= static_cast<int32_t>(sessions.size())) index = static_cast<int32_t>(sessions.size()) - 1;
+  const int32_t count = CollectedSessionCount();
+  if (index < 0 || index >= count) index = count - 1;
+  // What a session records needs no check of its stamp.
   for (; index >= 0; --index)
-    if (const SVInfoTexts* texts = sessions[static_cast<size_t>(index)]->GetJobInfo()) return *texts;
+    if (const SVInfoTexts* texts = CollectedSessionAt(index, false)->GetJobInfo()) return *texts;
   return std::nullopt;
 }
 
 JobProfile* SVCertData::ProfileOfSession(int32_t index) {
   if (!fInfo.IsCertified()) return nullptr;
-  std::vector<SVSessionInterface*> sessions;
-  CollectSessions(sessions);
-  if (index < 0 || index >= static_cast<int32_t>(sessions.size())) index = static_cast<int32_t>(sessions.size()) - 1;
+  const int32_t count = CollectedSessionCount();
+  if (index < 0 || index >= count) index = count - 1;
   for (; index >= 0; --index) {
-    const SVSessionInterface* session = sessions[static_cast<size_t>(index)];
+    // Only a session that chose a profile has its kind settled, which may
+    // check its stamp.
+    if (!CollectedSessionAt(index, false)->IsProfileChanged()) continue;
+    const SVSessionInterface* session = CollectedSessionAt(index, true);
     const int32_t kind = session->GetKind();
-    if (kind < kSessionNotPreflighted || kind > kSessionPreflightOK || !session->IsProfileChanged()) continue;
+    if (kind < kSessionNotPreflighted || kind > kSessionPreflightOK) continue;
     return session->GetNewProfile();
   }
   return nullptr;
@@ -492,12 +504,11 @@ bool SVCertData::IsBinaryAllowed() { return CheckItemByKind(CurrentProfile()); }
 
 bool SVCertData::WalkPreflightedSessions(const std::function<bool(SVSessionInterface&)>& take) {
   if (!fInfo.IsCertified()) return false;
-  std::vector<SVSessionInterface*> sessions;
-  CollectSessions(sessions);
-  for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
-    const int32_t kind = (*it)->GetKind();
+  for (int32_t index = CollectedSessionCount() - 1; index >= 0; --index) {
+    SVSessionInterface* session = CollectedSessionAt(index, true);
+    const int32_t kind = session->GetKind();
     if (kind != kSessionPreflightErrors && kind != kSessionPreflightOK) return false;
-    if (take(**it)) return true;
+    if (take(*session)) return true;
   }
   return false;
 }

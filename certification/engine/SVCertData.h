@@ -169,6 +169,10 @@ class SVCertData {
   // Walks back from the active session while the sessions are preflighted
   // until `take` answers true for one of them.
   bool WalkPreflightedSessions(const std::function<bool(SVSessionInterface&)>& take);
+  // The sessions as CollectSessions lists them, one at a time: settled (the
+  // stamp checked as needed) or only as their entries record them.
+  int32_t CollectedSessionCount();
+  SVSessionInterface* CollectedSessionAt(int32_t index, bool settled);
   void AddForeignSession(int64_t length, const GText& comment);
   // The minor version of the file's header as probed, -1 when unknown.
   int32_t HeaderMinorVersion();

@@ -220,46 +220,23 @@ void SVCertInfo::RemoveSession(int32_t index) {
   });
   if (!removed) return;
   // The cached sessions of later entries know their old index.
-  if (static_cast<size_t>(index) < fSessionCache.size()) fSessionCache.resize(static_cast<size_t>(index));
+  if (static_cast<size_t>(index) < fSessionCache.size()) {
+    fSessionCache.resize(static_cast<size_t>(index));
+    fSettled.resize(static_cast<size_t>(index));
+  }
   PostSessionListChanged(*this);
 }
 
 void SVCertInfo::ClearSessionCache() {
   fSessionCache.clear();
+  fSettled.clear();
   fPendingClones.clear();
 }
 
-void SVCertInfo::LoadSessions(int32_t from) {
-  from = std::max(0, from);
-  const CosObj sessions = FindSessionsArray();
+void SVCertInfo::SyncSessionCache() {
   const size_t count = static_cast<size_t>(SessionCount());
-  if (fSessionCache.size() > count) fSessionCache.resize(count);
   fSessionCache.resize(count);
-  // Newest first: each session is checked on its own until one that passes
-  // carries a list of the earlier sessions; that one vouches for them.
-  SVHistorySession* reference = nullptr;
-  for (int32_t d = static_cast<int32_t>(count) - 1; d >= from; --d) {
-    std::unique_ptr<SVHistorySession>& slot = fSessionCache[static_cast<size_t>(d)];
-    if (!slot) {
-      slot = std::make_unique<SVHistorySession>(fDoc, sessions, d);
-      if (reference) {
-        RunInHostFrame([&] {
-          SVSessionListEntry listed;
-          if (!ReadSessionListEntry(reference->GetMolvarEntry(), d, listed) || !listed.valid) return;
-          uint8_t digest[16];
-          if (!DigestStreamData(CosArrayGet(sessions, d), digest) ||
-              std::memcmp(digest, listed.sessionStamp.data(), 16) != 0)
-            return;
-          slot->AcceptThroughRecord(listed.fileId, listed.oldStamp);
-        });
-      } else {
-        SVHeaderPatch patch = HeaderPatchFromSessions(sessions, d);
-        slot->Verify(patch);
-      }
-    }
-    const int32_t kind = slot->GetKind();
-    if (!reference && kind >= 1 && kind <= 3 && slot->HasMolvarDictionary()) reference = slot.get();
-  }
+  fSettled.resize(count);
   // The file's list changed since the pending sessions came: the save they
   // belonged to is over.
   if (!fPending.empty() && count != fPendingBase) {
@@ -270,29 +247,89 @@ void SVCertInfo::LoadSessions(int32_t from) {
     fPendingClones.emplace_back(fPending[fPendingClones.size()]->Clone());
 }
 
+SVHistorySession* SVCertInfo::ReadSession(int32_t index) {
+  std::unique_ptr<SVHistorySession>& slot = fSessionCache[static_cast<size_t>(index)];
+  if (!slot) slot = std::make_unique<SVHistorySession>(fDoc, FindSessionsArray(), index);
+  return slot.get();
+}
+
+SVHistorySession* SVCertInfo::ReferenceAfter(int32_t index) {
+  // Newest first: a session that may carry the list (a preflight kind and a
+  // list of its own) is checked on its own; the first that passes vouches.
+  // The others cannot vouch and wait for their own turn.
+  for (int32_t d = static_cast<int32_t>(fSessionCache.size()) - 1; d > index; --d) {
+    SVHistorySession* session = ReadSession(d);
+    const int32_t recorded = session->GetRecordedKind();
+    if (recorded < 1 || recorded > 3 || !session->HasMolvarDictionary()) continue;
+    SettleSession(d);
+    const int32_t kind = session->GetKind();
+    if (kind >= 1 && kind <= 3) return session;
+  }
+  return nullptr;
+}
+
+void SVCertInfo::SettleSession(int32_t index) {
+  if (fSettled[static_cast<size_t>(index)]) return;
+  SVHistorySession* reference = ReferenceAfter(index);
+  SVHistorySession* session = ReadSession(index);
+  fSettled[static_cast<size_t>(index)] = true;
+  const CosObj sessions = FindSessionsArray();
+  if (!reference) {
+    SVHeaderPatch patch = HeaderPatchFromSessions(sessions, index);
+    session->Verify(patch);
+    return;
+  }
+  RunInHostFrame([&] {
+    SVSessionListEntry listed;
+    if (!ReadSessionListEntry(reference->GetMolvarEntry(), index, listed) || !listed.valid) return;
+    uint8_t digest[16];
+    if (!DigestStreamData(CosArrayGet(sessions, index), digest) ||
+        std::memcmp(digest, listed.sessionStamp.data(), 16) != 0)
+      return;
+    session->AcceptThroughRecord(listed.fileId, listed.oldStamp);
+  });
+}
+
 SVHistorySession* SVCertInfo::SessionAt(int32_t index) {
   if (index < 0) return nullptr;
-  LoadSessions(index < static_cast<int32_t>(fSessionCache.size()) ? index : 0);
-  if (static_cast<size_t>(index) < fSessionCache.size()) return fSessionCache[static_cast<size_t>(index)].get();
+  SyncSessionCache();
+  if (static_cast<size_t>(index) < fSessionCache.size()) {
+    SettleSession(index);
+    return fSessionCache[static_cast<size_t>(index)].get();
+  }
   const size_t pending = static_cast<size_t>(index) - fSessionCache.size();
   return pending < fPendingClones.size() ? fPendingClones[pending].get() : nullptr;
 }
 
+const SVHistorySession* SVCertInfo::RecordedSessionAt(int32_t index) {
+  if (index < 0) return nullptr;
+  SyncSessionCache();
+  if (static_cast<size_t>(index) < fSessionCache.size()) return ReadSession(index);
+  const size_t pending = static_cast<size_t>(index) - fSessionCache.size();
+  return pending < fPendingClones.size() ? fPendingClones[pending].get() : nullptr;
+}
+
+int32_t SVCertInfo::CachedSessionCount() {
+  SyncSessionCache();
+  return static_cast<int32_t>(fSessionCache.size() + fPendingClones.size());
+}
+
 void SVCertInfo::CollectSessions(std::vector<SVHistorySession*>& out) {
-  LoadSessions(0);
+  SyncSessionCache();
+  // Newest first, so that each vouching session is settled once.
+  for (int32_t i = static_cast<int32_t>(fSessionCache.size()) - 1; i >= 0; --i) SettleSession(i);
   for (const auto& session : fSessionCache) out.push_back(session.get());
   for (const auto& session : fPendingClones) out.push_back(session.get());
 }
 
 int32_t SVCertInfo::LastSessionKind() {
   if (!IsCertified()) return 0;
-  std::vector<SVHistorySession*> sessions;
-  CollectSessions(sessions);
-  return sessions.empty() ? 1 : sessions.back()->GetKind();
+  const int32_t count = CachedSessionCount();
+  return count == 0 ? 1 : SessionAt(count - 1)->GetKind();
 }
 
 void SVCertInfo::AddPendingSession(int32_t kind, const GText& comment) {
-  LoadSessions(0);
+  SyncSessionCache();
   if (fPending.empty()) fPendingBase = fSessionCache.size();
   fPending.push_back(std::make_unique<SVPendingSession>(kind, comment));
   fPendingClones.emplace_back(fPending.back()->Clone());

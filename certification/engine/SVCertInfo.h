@@ -60,15 +60,22 @@ class SVCertInfo {
   // cached session and tells channel 1000051.
   void RemoveSession(int32_t index);
 
-  // The sessions read back from the list are cached, newest first on
-  // demand: each is checked against the file by its stamp until one that
-  // passes carries a list of the earlier sessions, which then vouches for
-  // those whose entries still digest to what it recorded. Pending sessions
-  // (of the save under way) follow the stored ones.
-  void LoadSessions(int32_t from = 0);
+  // The sessions read back from the list are cached and checked one by one,
+  // when first asked for: a session is settled by the newest later session
+  // that passes its own check and carries a list of the earlier sessions
+  // (it vouches for those whose entries still digest to what it recorded),
+  // else by its own stamp. Opening and saving thus check the newest stamp
+  // only; the older ones wait until the history asks for them. Pending
+  // sessions (of the save under way) follow the stored ones.
   void ClearSessionCache();
-  // Loads what is needed; null outside the cache.
+  // Reads and settles what the index needs; null outside the cache.
   SVHistorySession* SessionAt(int32_t index);
+  // The session as its entry records it, its stamp not checked: its kind
+  // is not settled, only its recorded contents may be asked. Pending
+  // sessions are answered as SessionAt does.
+  const SVHistorySession* RecordedSessionAt(int32_t index);
+  // The stored sessions and the pending ones.
+  int32_t CachedSessionCount();
   // Every cached session after loading them all, in order.
   void CollectSessions(std::vector<SVHistorySession*>& out);
   // 0 when not certified, 1 without a session, else the last cached
@@ -105,7 +112,20 @@ class SVCertInfo {
   CosDoc fCosDoc;
   int16_t fMajor = 1, fMinor = 3;
   bool fVersionChanged = false;
+  // Sizes the cache to the file's list and drops the pending sessions of
+  // a save that is over.
+  void SyncSessionCache();
+  // The entry read at the index, made when missing.
+  SVHistorySession* ReadSession(int32_t index);
+  // The newest session after the index that vouches for the earlier ones,
+  // or null.
+  SVHistorySession* ReferenceAfter(int32_t index);
+  // Gives the session at the index its effective kind.
+  void SettleSession(int32_t index);
+
   std::vector<std::unique_ptr<SVHistorySession>> fSessionCache;
+  // Whether the session of the same index has its effective kind.
+  std::vector<bool> fSettled;
   std::vector<std::unique_ptr<SVPendingSession>> fPending;
   // The cache's copies of the pending sessions, listed after the stored.
   std::vector<std::unique_ptr<SVHistorySession>> fPendingClones;

@@ -124,6 +124,52 @@ TEST_F(SVSessionCache, ChangedOrForeignBytesGiveTheFailingKindWithoutCrashing) {
   }
 }
 
+TEST_F(SVSessionCache, OpeningSettlesTheNewestSessionAndTheOlderOnesWhenAskedFor) {
+  const auto path = CertifiedAndSaved(3);
+  const std::string good = Read(path);
+  const auto stamps = FileStamps(good);
+  ASSERT_EQ(stamps.size(), 3u);
+  // A line end turned into a space changes a byte and nothing else: in the
+  // newest revision only the newest stamp covers it; in the first saved
+  // revision every stamp does.
+  const auto changedAfter = [&](size_t from) {
+    std::string bytes = good;
+    const size_t at = bytes.find("endobj\n", from);
+    EXPECT_NE(at, std::string::npos);
+    bytes[at + 6] = ' ';
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int32_t> kinds;
+  };
+  const std::vector<Case> cases = {
+      {"the newest revision changed", changedAfter(BigEndianAt(stamps[1].second, 12)),
+       {kSessionNotPreflighted, kSessionNotPreflighted, kSessionTampered}},
+      {"the first saved revision changed", changedAfter(OnePagePdf().size()),
+       {kSessionTampered, kSessionTampered, kSessionTampered}},
+      {"nothing changed", good, {kSessionNotPreflighted, kSessionNotPreflighted, kSessionNotPreflighted}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("doc.pdf", c.bytes);
+    PDDoc doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    // Opening settled the newest session: its check decides the kind the
+    // active session starts with.
+    ASSERT_NE(CertData(doc).LastStoredSession(), nullptr);
+    EXPECT_EQ(CertData(doc).LastStoredSession()->GetKind(), c.kinds.back());
+    EXPECT_EQ(CertData(doc).GetCertInfo().SessionCount(), 3);
+    // The older ones are checked when the history asks for them.
+    std::vector<int32_t> kinds;
+    for (SVHistorySession* session : Sessions(doc)) kinds.push_back(session->GetKind());
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(CertData(doc).CheckFile().Intact(), c.bytes == good);
+    Close(doc);
+  }
+}
+
 TEST_F(SVSessionCache, PendingSessionsFollowTheStoredOnesUntilTheListChanges) {
   const auto path = CertifiedAndSaved(1);
   PDDoc doc = Open(path);

@@ -26,21 +26,7 @@ std::string Read(const fs::path& path) {
 
 // The original file and a revision whose catalog holds the certification
 // dictionary with the stamp of the original bytes.
-std::string CertifiedPdf() {
-  const std::string original = OnePagePdf("Certified");
-  uint8_t stamp[16];
-  const std::string digest = Md4(original);
-  std::memcpy(stamp, digest.data(), 12);
-  SetStampLength(stamp, static_cast<uint32_t>(original.size()));
-  uint8_t check[4];
-  MakeStampCheckValue(stamp, check);
-  std::string array;
-  for (int i = 0; i < 20; ++i) array += std::to_string(i < 16 ? stamp[i] : check[i - 16]) + " ";
-  return AppendRevision(original, 1,
-                        "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
-                            "] >> >> >>",
-                        6);
-}
+std::string CertifiedPdf() { return CertifiedRevision(OnePagePdf("Certified")); }
 
 // Whether the stamp holds for the file's first bytes it covers.
 bool StampHolds(const std::string& file, size_t position, const std::string& stamp) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "certification/engine/SVStampValue.h"
 #include "tests/support/HandWrittenPdf.h"
 
 inline std::string Md4(const std::string& bytes) {
@@ -71,4 +72,21 @@ inline std::string OnePagePdf(const std::string& text = "Hello") {
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
   });
+}
+
+// The original file, then a revision whose catalog holds the certification
+// dictionary with the stamp of the original bytes, as the engine makes it.
+inline std::string CertifiedRevision(const std::string& original) {
+  uint8_t stamp[16];
+  const std::string digest = Md4(original);
+  for (int i = 0; i < 12; ++i) stamp[i] = static_cast<uint8_t>(digest[static_cast<size_t>(i)]);
+  SetStampLength(stamp, static_cast<uint32_t>(original.size()));
+  uint8_t check[4];
+  MakeStampCheckValue(stamp, check);
+  std::string array;
+  for (int i = 0; i < 20; ++i) array += std::to_string(i < 16 ? stamp[i] : check[i - 16]) + " ";
+  return AppendRevision(original, 1,
+                        "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
+                            "] >> >> >>",
+                        6);
 }
