@@ -95,7 +95,8 @@ int RunFrontActionListCommand(PlugHostContext& context, const std::vector<std::s
 }
 
 // Opens a profile of the database in the main plug-in's profile editor; the
-// editor's answer comes from the script's `dialog` steps.
+// editor's answer comes from the script's `dialog` steps. Cancel is the
+// user's choice, not a failure.
 int RunEditProfileCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments.size() > 2 ||
       arguments[0].empty() || arguments[0].find_first_not_of("0123456789") != std::string::npos ||
@@ -114,9 +115,13 @@ int RunEditProfileCommand(PlugHostContext& context, const std::vector<std::strin
   request.database = database.c_str();
   const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
   if (call(kEditProfileServiceId, reinterpret_cast<intptr_t>(&request)) != 1) {
-    context.err << "plughost: editprofile: " << (request.message[0] ? request.message : "nothing was saved") << "\n";
+    context.err << "plughost: editprofile: " << (request.message[0] ? request.message : "the editor did not run")
+                << "\n";
     return kExitFailed;
   }
-  context.out << "saved profile " << request.id << "\n";
+  if (request.confirmed)
+    context.out << "saved profile " << request.id << "\n";
+  else
+    context.out << "cancelled: profile " << request.id << " is left as it was\n";
   return kExitOk;
 }

@@ -76,10 +76,9 @@ UIViewObject* ProfileEditor::CreateWindowView() {
   SetChildObjects(panels);
   if (auto* list = dynamic_cast<ListBox*>(window->FindById(kCategoryList))) {
     list->DeleteAllItems();
-    for (size_t i = 0; i < fPages.size(); ++i) list->AppendItem(GText());
+    for (size_t i = 0; i < fPages.size(); ++i) list->AppendItem(RowText(static_cast<int32_t>(i)));
+    list->SetValue(0);
   }
-  for (size_t i = 0; i < fPages.size(); ++i) SetRowText(static_cast<int32_t>(i));
-  SetControlValue(kCategoryList, 0);
   SetUserValue(0);
   return window;
 }
@@ -90,21 +89,28 @@ ProfileEditorPage* ProfileEditor::PageAt(int32_t row) const {
   return nullptr;
 }
 
-void ProfileEditor::SetRowText(int32_t row) {
+GText ProfileEditor::RowText(int32_t row) const {
   ProfileEditorPage* page = PageAt(row);
-  auto* list = dynamic_cast<TabListBox*>(GetControl(kCategoryList));
-  if (!page || !list || row >= list->GetItemCount()) return;
+  if (!page) return GText();
   // The first row, General, has no category to mark.
-  list->SetCell(row, 0, GText(row > 0 && page->IsCategoryEnabled() ? "+" : ""));
-  list->SetCell(row, 1, page->GetTitle());
+  GText text(row > 0 && page->IsCategoryEnabled() ? "+\t" : "\t");
+  text.Append(page->GetTitle());
+  return text;
+}
+
+void ProfileEditor::SetRowText(int32_t row) {
+  auto* list = dynamic_cast<ListBox*>(GetControl(kCategoryList));
+  if (list && row >= 0 && row < list->GetItemCount()) list->SetItemText(row, RowText(row));
 }
 
 void ProfileEditor::Refresh() {
   const int32_t row = GetUserValue();
   for (ProfileEditorPage* page : fPages)
     if (!page->IsAtPosition(row)) page->Hide();
+  // A page already on screen keeps what is being typed into it; it loads
+  // its controls when it comes to the front.
   for (ProfileEditorPage* page : fPages)
-    if (page->IsAtPosition(row)) page->Show();
+    if (page->IsAtPosition(row) && !page->IsShown()) page->Show();
   UpdateHeader();
 }
 
@@ -126,6 +132,8 @@ void ProfileEditor::ToggleCategory(int32_t row) {
   if (!page || row == 0) return;
   page->SetCategoryEnabled(!page->IsCategoryEnabled());
   SetRowText(row);
+  // The page's controls follow the category at once.
+  page->RefreshControls();
 }
 
 void ProfileEditor::OnCommand(int32_t id) {
@@ -144,6 +152,7 @@ void ProfileEditor::OnCommand(int32_t id) {
       if (ProfileEditorPage* page = row > 0 ? PageAt(row) : nullptr) {
         page->SetCategoryEnabled(IsControlChecked(kEnableBox));
         SetRowText(row);
+        page->RefreshControls();
       }
       break;
     default:

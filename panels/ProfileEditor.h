@@ -89,6 +89,7 @@ class ProfileEditor : public UIModalDialog {
   void OnClosing() override;
 
  private:
+  GText RowText(int32_t row) const;
   void SetRowText(int32_t row);
   void ToggleCategory(int32_t row);
   ProfileEditorPage* PageAt(int32_t row) const;

@@ -2,6 +2,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "panels/ProfileEditor.h"
+#include "ui/toolkit/UIViewObject.h"
 
 namespace {
 // The colour fields of the Color Remap page's five rows and of the Spot
@@ -23,6 +24,8 @@ ProfileEditorPage::ProfileEditorPage(UIViewObject* window, ProfileEditor& editor
 }
 
 ProfileEditorPage::~ProfileEditorPage() = default;
+
+bool ProfileEditorPage::IsShown() const { return GetRootView() && GetRootView()->IsVisible(); }
 
 bool ProfileEditorPage::IsCategoryEnabled() { return fEnablingKey >= 0 && fEditor.GetBool(fEnablingKey); }
 

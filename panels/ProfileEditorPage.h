@@ -29,6 +29,7 @@ class ProfileEditorPage : public UIPanel {
   int32_t GetEnablingKey() const { return fEnablingKey; }
   bool IsAtPosition(int32_t row) const { return row == fPosition; }
   bool AcceptsUserValue(int32_t row) override { return IsAtPosition(row); }
+  bool IsShown() const;
   bool IsCategoryEnabled();
   void SetCategoryEnabled(bool enabled);
   void Hide() override;

@@ -35,10 +35,13 @@ intptr_t EditProfile(ProfileEditRequest& request) {
     profile->TakeSnapshot();
     if (!RunProfileEditor(*profile)) {
       profile->Revert();
-      Tell(request, "the editor was cancelled");
+      done = 1;
     } else if (!db->Save()) {
+      // The database file stays as it was; so does the profile.
+      profile->Revert();
       Tell(request, "the PDF Profile database could not be saved");
     } else {
+      request.confirmed = 1;
       done = 1;
     }
   }
@@ -50,6 +53,7 @@ intptr_t Serve(intptr_t argument) {
   auto* request = reinterpret_cast<ProfileEditRequest*>(argument);
   if (request == nullptr) return 0;
   request->message[0] = 0;
+  request->confirmed = 0;
   return EditProfile(*request);
 }
 }  // namespace

@@ -2,7 +2,7 @@
 // Profile of a database in the profile editor (1505), as the profile panel's
 // Edit does: OK keeps the changes and saves the database, Cancel takes them
 // back. The argument is a ProfileEditRequest; the call answers 1 when the
-// editor was confirmed and the database saved.
+// editor ran and what it ended with was done, 0 with a message otherwise.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,10 @@ struct ProfileEditRequest {
   int32_t id;
   // UTF-8 path of the database; empty: the user's default database.
   const char* database;
-  // What the user is told when nothing was saved.
+  // Answers: whether the editor ended with OK (and the database was saved),
+  // and what the user is told when the editor did not run or the database
+  // could not be saved.
+  int32_t confirmed;
   char message[256];
 };
 
