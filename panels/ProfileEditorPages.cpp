@@ -369,10 +369,96 @@ class PageBoxLayoutPage : public TablePage {
   std::vector<int32_t> fOrder;
 };
 
+// Document Format: the versions offered follow the kind of version checked,
+// and the fixes name what they will do.
+class DocumentFormatPage : public TablePage {
+ public:
+  using TablePage::TablePage;
+
+ protected:
+  void UpdatePageTexts() override {
+    const bool pdfVersions = GetControlValue(200211) != 0;
+    static constexpr int32_t kVersionPopups[][2] = {{200230, 3003}, {200243, 3006}, {200279, 31209}};
+    for (const auto& [control, key] : kVersionPopups) {
+      auto* popup = dynamic_cast<PopupMenu*>(GetControl(control));
+      if (!popup) continue;
+      popup->DeleteAllItems();
+      for (int32_t text = 0; text < 5; ++text) popup->AppendItem(Localized((pdfVersions ? 200235 : 200230) + text));
+      SetControlValue(control, Editor().GetInteger(key));
+    }
+    SetControlText(200278, Localized(pdfVersions ? 200279 : 200278));
+    SetControlText(200281, Localized(GetControlValue(200247) == 0 ? 200282 : 200281));
+    SetControlText(200283, Localized(GetControlValue(200253) == 0 ? 200284 : 200283));
+  }
+  int32_t OnPageCommand(int32_t id) override {
+    if (id == 203412 || id == 203422) {
+      Editor().ShowHelpSoon(GetControlValue(200247) == 1 ? id + 1 : id);
+      return 2;
+    }
+    if (id == 203424) {
+      Editor().ShowHelpSoon(GetControlValue(200253) == 1 ? 203425 : 203424);
+      return 2;
+    }
+    return 0;
+  }
+};
+
+// Annotations: the move fix names where it moves to; the position applies
+// only to the kinds that have one.
+class AnnotationsPage : public TablePage {
+ public:
+  using TablePage::TablePage;
+
+ protected:
+  void UpdatePageTexts() override {
+    GText move = Localized(202651);
+    move.Format2(Localized(GetControlValue(202616) == 0 ? 202617 : 202616), ControlText(202618));
+    SetControlText(202651, move);
+    SetControlText(202656, Localized(GetControlValue(202628) == 0 ? 202657 : 202656));
+    const bool positioned = IsControlChecked(202611) || IsControlChecked(202612) || IsControlChecked(202614);
+    if (!positioned) {
+      for (int32_t control : {202615, 202616, 202618, 202651}) EnableControl(control, false);
+    } else if (!IsControlChecked(202615) || !IsControlChecked(202610)) {
+      EnableControl(202651, false);
+    }
+  }
+};
+
+// Rendering Parameters: the fixes name the element kind of their check; a
+// rendering intent fix sets the intent the check names when the check asks
+// for any other.
+class RenderingParametersPage : public TablePage {
+ public:
+  using TablePage::TablePage;
+
+ protected:
+  void UpdatePageTexts() override {
+    static constexpr int32_t kKindLabels[][3] = {
+        {201650, 201650, 201611}, {201652, 201652, 201611}, {201654, 201654, 201613},
+        {201656, 201656, 201615}, {201658, 201658, 201617}};
+    for (const auto& [control, text, kind] : kKindLabels) {
+      GText label = Localized(text);
+      label.Format1(ControlText(kind));
+      SetControlText(control, label);
+    }
+    static constexpr int32_t kIntentRows[][4] = {{201619, 201620, 201660, 201661}, {201622, 201623, 201662, 201663}};
+    for (const auto& [comparison, intent, fix, fixIntent] : kIntentRows) {
+      const bool isNot = GetControlValue(comparison) == 1;
+      GText label = Localized(201660);
+      label.Format1(isNot ? ControlText(intent) : GText());
+      SetControlText(fix, label);
+      ShowControl(fixIntent, !isNot);
+    }
+  }
+};
+
 ProfileEditorPage* MakePage(UIViewObject* window, ProfileEditor& editor, const ProfilePageTable& table) {
   switch (table.view) {
     case 200100: return new GeneralPage(window, editor, table);
+    case 200200: return new DocumentFormatPage(window, editor, table);
     case 200300: return new DocumentInfoPage(window, editor, table);
+    case 202600: return new AnnotationsPage(window, editor, table);
+    case 201600: return new RenderingParametersPage(window, editor, table);
     case 203000: return new PageBoxLayoutPage(window, editor, table);
     case 200600: return new PageSizePage(window, editor, table);
     case 201500: return new SpotColorPage(window, editor, table);

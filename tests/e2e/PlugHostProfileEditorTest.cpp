@@ -211,4 +211,29 @@ TEST_F(PlugHostProfileEditor, DamagedInputIsRefusedAndLosesNothing) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("no PDF Profile has this id"), std::string::npos) << r.err;
 }
+TEST_F(PlugHostProfileEditor, FixesOffCategoryLabelAndPageBoxOrder) {
+  // "Disable all fixes" on, the title problem on, a page box order with a
+  // repeated and an unknown box.
+  const std::string id = Import("Rules", "/2000 (1) /1001 (1) /4000 (1) /1003 (1) /6201 (2) /6202 (2) /6203 (9) "
+                                         "/6204 (0) /6205 (1)");
+  // Page Box Layout, Rendering Parameters enabled by a click on its
+  // "Enable" label, then Document Info, on screen as the editor closes.
+  PlugHostResult r = Script("dialog \"200001=5,200001=17,200005,200001=3,200010\"\neditprofile " + id +
+                            "\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  auto line = [&](int control) {
+    std::smatch found;
+    std::regex_search(r.out, found, std::regex("\\n *" + std::to_string(control) + " [A-Za-z]+ [^\\n]*"));
+    return found.str();
+  };
+  // The problem's own controls follow it; its fix stays off with all fixes.
+  EXPECT_EQ(line(200312).find("disabled"), std::string::npos) << line(200312);
+  EXPECT_NE(line(200380).find("disabled"), std::string::npos) << line(200380);
+  EXPECT_NE(line(200005).find("Enable Document Info"), std::string::npos) << line(200005);
+  const std::map<int, std::string> keys = Exported(id);
+  EXPECT_EQ(keys.at(1013), "1");
+  // Trim, media, crop, bleed, art: the order OK writes back.
+  const char* order[] = {"2", "0", "1", "3", "4"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(keys.at(6201 + i), order[i]) << 6201 + i;
+}
 }  // namespace
