@@ -3,16 +3,26 @@
 #include <algorithm>
 #include <string>
 
+#include "binding/ViewCalls.h"
+#include "color/GICCProfile.h"
+#include "color/GICCProfileService.h"
+#include "color/GICCProfileSet.h"
+#include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "panels/ProfileEditor.h"
 #include "panels/ProfileEditorPage.h"
 #include "panels/ProfileEditorTables.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFileType.h"
+#include "foundation/system/GFolderTable.h"
 #include "profiles/JobProfile.h"
+#include "profiles/ProfileSettingsExport.h"
 #include "profiles/ProfileStorage.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/win32/UIFileDialogs.h"
 
 namespace {
 // The editor's texts and page layouts are filed when the profile storage
@@ -105,11 +115,20 @@ class TablePage : public ProfileEditorPage {
   const ProfilePageTable& fTable;
 };
 
-// General: the profile's name, author and company beside the settings.
+// General: the profile's name, author and company beside the settings, and
+// the export of the settings through the shared template when there is one.
 class GeneralPage : public TablePage {
  public:
-  using TablePage::TablePage;
   enum : int32_t { kName = 200104, kAuthor = 200106, kCompany = 200108, kSaveSettings = 200016 };
+  enum : int32_t { kSaveTitle = 200012, kSaveName = 200013, kTextFileType = 14 };
+  GeneralPage(UIViewObject* window, ProfileEditor& editor, const ProfilePageTable& table)
+      : TablePage(window, editor, table) {
+    if (GetFolderCopy(kCommonAppDataFolderKind, fTemplate)) {
+      fTemplate.AppendFolder(GText("SettingsTemplates"));
+      fTemplate.SetName(GText("ProfileSettings.tpl"));
+      fHasTemplate = fTemplate.IsFilePath() && fTemplate.Exists();
+    }
+  }
 
  protected:
   void UpdatePageTexts() override {
@@ -120,17 +139,36 @@ class GeneralPage : public TablePage {
     SetControlText(kAuthor, text);
     Editor().GetProfile().GetCompany(text);
     SetControlText(kCompany, text);
-    // Without a settings template there is nothing to save settings by.
-    ShowControl(kSaveSettings, false);
+    ShowControl(kSaveSettings, fHasTemplate);
   }
   int32_t OnPageCommand(int32_t id) override {
     JobProfile& profile = Editor().GetProfile();
     if (id == kName) profile.SetName(ControlText(id));
     else if (id == kAuthor) profile.SetAuthor(ControlText(id));
     else if (id == kCompany) profile.SetCompany(ControlText(id));
+    else if (id == kSaveSettings) SaveSettings();
     else return 0;
     return 1;
   }
+
+ private:
+  void SaveSettings() {
+    GFile target;
+    if (!fHasTemplate ||
+        !ShowSaveFileDialogForType(target, Localized(kSaveTitle), Localized(kSaveName), GetFileTypeAt(kTextFileType)))
+      return;
+    try {
+      ProfileSettingsExport(fTemplate, target, Editor().GetProfile()).Run();
+    } catch (const GException& e) {
+      // Nothing was written; the user learns why.
+      GBytes text;
+      GetLocalizedText(static_cast<uint32_t>(e.GetMessageId())).ConvertTo(text, GetSystemEncoding());
+      AVAlertNote(text.CStr() ? text.CStr() : "");
+    }
+  }
+
+  GFile fTemplate;
+  bool fHasTemplate = false;
 };
 
 // Splits a text at commas, each part without its surrounding blanks.
@@ -452,6 +490,132 @@ class RenderingParametersPage : public TablePage {
   }
 };
 
+// Color Remap: images map to black, to CMYK or to the spot colour of a row
+// that is on and marked as spot; the pop-up lists those rows by name and the
+// key holds -1, -2 or the row's index.
+class ColorRemapPage : public TablePage {
+ public:
+  using TablePage::TablePage;
+  enum : int32_t { kMapImages = 201891, kMapKey = 14038, kRows = 5 };
+
+ protected:
+  void UpdatePageTexts() override {
+    auto* popup = dynamic_cast<PopupMenu*>(GetControl(kMapImages));
+    if (!popup) return;
+    JobProfile& profile = Editor().GetProfile();
+    fListed.clear();
+    for (int32_t k = 0; k < kRows; ++k)
+      if (profile.GetValue(14002 + 7 * k).ToInteger() != 0 && profile.GetValue(14007 + 7 * k).ToInteger() != 0)
+        fListed.push_back(k);
+    popup->DeleteAllItems();
+    popup->AppendItem(GText("Black"));
+    popup->AppendItem(GText("CMYK"));
+    if (!fListed.empty()) popup->AppendItem(GText());
+    for (int32_t k : fListed) {
+      GText name = profile.GetValue(14008 + 7 * k);
+      popup->AppendItem(name.Length() != 0 ? name : GText(" "));
+    }
+    const int32_t stored = static_cast<int32_t>(profile.GetValue(kMapKey).ToInteger());
+    int32_t item = 0;
+    if (stored == -2) {
+      item = 1;
+    } else if (stored >= 0) {
+      const auto listed = std::find(fListed.begin(), fListed.end(), stored);
+      item = listed != fListed.end() ? 3 + static_cast<int32_t>(listed - fListed.begin()) : fListed.empty() ? 0 : 2;
+    }
+    popup->SetValue(item);
+  }
+  int32_t OnPageCommand(int32_t id) override {
+    if (id != kMapImages) return 0;
+    const int32_t item = GetControlValue(id);
+    int32_t value = -1;
+    if (item == 1) value = -2;
+    else if (item >= 3 && item - 3 < static_cast<int32_t>(fListed.size())) value = fListed[static_cast<size_t>(item - 3)];
+    Editor().GetProfile().SetValue(kMapKey, GText(value));
+    return 1;
+  }
+
+ private:
+  std::vector<int32_t> fListed;
+};
+
+// Color Management: a source and a target ICC profile per colour family,
+// chosen from the machine's profiles. The choices reach the profile only when
+// the editor is accepted, so the page keeps its view.
+class ColorManagementPage : public TablePage {
+ public:
+  using TablePage::TablePage;
+  enum : int32_t { kNoProfilesText = 201250, kFamilies = 4 };
+  bool ReleasesViewWhenHidden() const override { return false; }
+
+  void Commit() override {
+    if (!fLoaded) return;
+    const bool enabled = IsCategoryEnabled();
+    for (int32_t family = 0; family < kFamilies; ++family) {
+      for (int32_t side = 0; side < 2; ++side) {
+        const int32_t key = 9300 + 2 * family + side;
+        if (!enabled) {
+          Editor().GetProfile().SetFileValue(key, GFile());
+          continue;
+        }
+        // A stored name heads the list, followed by an empty item.
+        const int32_t chosen = GetControlValue(kPopups[family][side]) - (fHeaded[family][side] ? 2 : 0);
+        const GICCProfileFileArray& list = fLists[family];
+        if (chosen >= 0 && chosen < list.Count()) Editor().GetProfile().SetFileValue(key, list[chosen].GetFile());
+      }
+    }
+  }
+
+ protected:
+  void UpdatePageTexts() override {
+    if (!fLoaded) Load();
+    if (!fPresent)
+      for (const auto& pair : kPopups)
+        for (int32_t control : pair) EnableControl(control, false);
+  }
+  int32_t OnPageCommand(int32_t id) override {
+    for (const auto& pair : kPopups)
+      for (int32_t control : pair)
+        if (id == control) return 1;
+    return 0;
+  }
+
+ private:
+  static constexpr int32_t kPopups[kFamilies][2] = {{201232, 201234}, {201237, 201239}, {201242, 201244}, {201247, 201249}};
+  static constexpr int32_t kKinds[kFamilies] = {0, 1, 2, 5};
+
+  void Load() {
+    fLoaded = true;
+    GICCProfileService* service = GICCProfileService::Get();
+    fPresent = service && GICCProfileService::HasSystemProfiles(service);
+    GICCProfileSet* set = fPresent ? service->GetSystemSet() : nullptr;
+    for (int32_t family = 0; family < kFamilies; ++family) {
+      if (set) set->ListForKind(kKinds[family], fLists[family]);
+      for (int32_t side = 0; side < 2; ++side) Fill(family, side);
+    }
+  }
+  void Fill(int32_t family, int32_t side) {
+    auto* popup = dynamic_cast<PopupMenu*>(GetControl(kPopups[family][side]));
+    if (!popup) return;
+    popup->DeleteAllItems();
+    const GICCProfileFileArray& list = fLists[family];
+    for (int32_t i = 0; i < list.Count(); ++i) popup->AppendItem(list[i].GetDescription());
+    if (list.Count() == 0) popup->AppendItem(Localized(kNoProfilesText));
+    const GText stored = Editor().GetProfile().GetValue(9300 + 2 * family + side);
+    fHeaded[family][side] = stored.Length() != 0;
+    if (fHeaded[family][side]) {
+      popup->InsertItem(0, stored);
+      popup->InsertItem(1, GText());
+    }
+    popup->SetValue(0);
+  }
+
+  bool fLoaded = false;
+  bool fPresent = false;
+  GICCProfileFileArray fLists[kFamilies];
+  bool fHeaded[kFamilies][2] = {};
+};
+
 ProfileEditorPage* MakePage(UIViewObject* window, ProfileEditor& editor, const ProfilePageTable& table) {
   switch (table.view) {
     case 200100: return new GeneralPage(window, editor, table);
@@ -462,6 +626,8 @@ ProfileEditorPage* MakePage(UIViewObject* window, ProfileEditor& editor, const P
     case 203000: return new PageBoxLayoutPage(window, editor, table);
     case 200600: return new PageSizePage(window, editor, table);
     case 201500: return new SpotColorPage(window, editor, table);
+    case 201800: return new ColorRemapPage(window, editor, table);
+    case 201200: return new ColorManagementPage(window, editor, table);
     case 201000: return new FontEmbeddingPage(window, editor, table);
     case 202500: return new LineArtPage(window, editor, table);
     case 202000: return new ImageResolutionPage(window, editor, table);

@@ -237,6 +237,7 @@ const GStringTableEntry kProfileEditorTexts[] = {
     {201245, "Lab "},
     {201246, "Source"},
     {201248, "Target"},
+    {201250, "(No profiles available)"},
     {201300, "Screen Color"},
     {201310, "Colors other than gray or RGB are used"},
     {201311, "Colors other than calibrated gray or calibrated RGB are used"},
