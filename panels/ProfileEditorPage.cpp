@@ -37,35 +37,17 @@ void ProfileEditorPage::SetCategoryEnabled(bool enabled) {
 // is what building it again would give.
 void ProfileEditorPage::Hide() { UIPanel::Hide(); }
 
-void ProfileEditorPage::BindCheckBox(int32_t control, int32_t key) {
-  fCheckBoxes[control] = key;
-  Own(key, control);
-}
+void ProfileEditorPage::BindCheckBox(int32_t control, int32_t key) { BindTo(fCheckBoxes, control, key); }
 
-void ProfileEditorPage::BindTextField(int32_t control, int32_t key) {
-  fTextFields[control] = key;
-  Own(key, control);
-}
+void ProfileEditorPage::BindTextField(int32_t control, int32_t key) { BindTo(fTextFields, control, key); }
 
-void ProfileEditorPage::BindNativeTextField(int32_t control, int32_t key) {
-  fNativeTextFields[control] = key;
-  Own(key, control);
-}
+void ProfileEditorPage::BindNativeTextField(int32_t control, int32_t key) { BindTo(fNativeTextFields, control, key); }
 
-void ProfileEditorPage::BindIntegerField(int32_t control, int32_t key) {
-  fIntegerFields[control] = key;
-  Own(key, control);
-}
+void ProfileEditorPage::BindIntegerField(int32_t control, int32_t key) { BindTo(fIntegerFields, control, key); }
 
-void ProfileEditorPage::BindRealField(int32_t control, int32_t key) {
-  fRealFields[control] = key;
-  Own(key, control);
-}
+void ProfileEditorPage::BindRealField(int32_t control, int32_t key) { BindTo(fRealFields, control, key); }
 
-void ProfileEditorPage::BindMeasureField(int32_t control, int32_t key) {
-  fMeasureFields[control] = key;
-  Own(key, control);
-}
+void ProfileEditorPage::BindMeasureField(int32_t control, int32_t key) { BindTo(fMeasureFields, control, key); }
 
 void ProfileEditorPage::BindRadioButton(int32_t control, int32_t key, int32_t value) {
   fRadioButtons[control] = {key, value};

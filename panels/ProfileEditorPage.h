@@ -97,6 +97,10 @@ class ProfileEditorPage : public UIPanel {
   // when no binding has the control.
   bool StoreControl(int32_t id);
   void Own(int32_t key, int32_t control) { fKeyOwners[key] = control; }
+  void BindTo(std::map<int32_t, int32_t>& bindings, int32_t control, int32_t key) {
+    bindings[control] = key;
+    Own(key, control);
+  }
 
   UnitField fUnit;
   ProfileEditor& fEditor;
