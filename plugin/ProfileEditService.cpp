@@ -31,6 +31,10 @@ intptr_t EditProfile(ProfileEditRequest& request) {
     Tell(request, db && db->GetCount() >= 0 ? "no PDF Profile has this id" : "the PDF Profile database could not be opened");
   } else if (profile->GetLockState()) {
     Tell(request, "the PDF Profile is locked");
+  } else if (profile->GetMajorVersion() < 2) {
+    // Its keys are of the older settings format, which the editor's pages
+    // do not write; it is upgraded to a copy before it is edited.
+    Tell(request, "the PDF Profile has the older settings format and is upgraded before editing");
   } else {
     profile->TakeSnapshot();
     if (!RunProfileEditor(*profile)) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -27,6 +29,12 @@ std::string ProfileFile(const std::string& name, const std::string& settings) {
                          "/Data 7 0 R >>",
                          "<< /Name (" + name + ") /Author (Tests) /Company (Tarlemo) /LastChanged (D:20261214080000Z) >>",
                          "<< " + settings + " >>"});
+}
+
+// A file of the project's samples.
+std::string ReadSample(const std::string& name) {
+  std::ifstream in(std::string(DV_SAMPLES_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A one-page document with a title.
@@ -206,6 +214,16 @@ TEST_F(PlugHostProfileEditor, DamagedInputIsRefusedAndLosesNothing) {
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_NE(r.err.find("could not be opened"), std::string::npos) << r.err;
   EXPECT_EQ(Read(Path("jobs/broken.pdf")), "%PDF-1.4\nthis is not a database\n");
+  // A profile of the older settings format is not edited in place.
+  Write(Path("jobs/old.vqz"), ReadSample("press-check.vqz"));
+  PlugHostResult imported = RunPlugHost({"profiles", "import", Path("jobs/old.vqz")});
+  std::smatch oldId;
+  ASSERT_TRUE(std::regex_search(imported.out, oldId, std::regex(R"(as id (\d+))"))) << imported.out << imported.err;
+  const std::string withOld = Read(Database());
+  r = Script("editprofile " + oldId[1].str() + "\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("older settings format"), std::string::npos) << r.err;
+  EXPECT_EQ(Read(Database()), withOld);
   // An id the database does not hold.
   r = Script("editprofile 99\n");
   EXPECT_EQ(r.exitCode, 1);
