@@ -1,6 +1,7 @@
 #include "panels/ProfileEditorPages.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "binding/ViewCalls.h"
@@ -15,6 +16,7 @@
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GFolderTable.h"
+#include "operations/framework/PDFXOutputIntent.h"
 #include "profiles/JobProfile.h"
 #include "profiles/ProfileSettingsExport.h"
 #include "profiles/ProfileStorage.h"
@@ -539,81 +541,242 @@ class ColorRemapPage : public TablePage {
   std::vector<int32_t> fListed;
 };
 
+// The machine's ICC profiles of a colour kind (0 gray, 1 RGB, 2 CMYK, 5 Lab),
+// when colour management is present.
+bool ColorManagementPresent() {
+  GICCProfileService* service = GICCProfileService::Get();
+  return service && GICCProfileService::HasSystemProfiles(service);
+}
+void ListProfiles(int32_t kind, GICCProfileFileArray& list) {
+  list.RemoveAll();
+  GICCProfileService* service = GICCProfileService::Get();
+  if (GICCProfileSet* set = ColorManagementPresent() ? service->GetSystemSet() : nullptr) set->ListForKind(kind, list);
+}
+
+// A pop-up of ICC profiles for a key: the list's names, "(No profiles
+// available)" for an empty list, and the name stored under the key, when
+// there is one, heading it before an empty item.
+class ICCProfilePopup {
+ public:
+  ICCProfilePopup(int32_t control, int32_t key) : fControl(control), fKey(key) {}
+  ICCProfilePopup(const ICCProfilePopup&) = delete;
+  ICCProfilePopup& operator=(const ICCProfilePopup&) = delete;
+  int32_t Control() const { return fControl; }
+  int32_t Key() const { return fKey; }
+
+  void Fill(TablePage& page, JobProfile& profile, const GICCProfileFileArray& list) {
+    fList.Assign(list);
+    auto* popup = dynamic_cast<PopupMenu*>(page.GetControl(fControl));
+    if (!popup) return;
+    popup->DeleteAllItems();
+    for (int32_t i = 0; i < fList.Count(); ++i) popup->AppendItem(fList[i].GetDescription());
+    if (fList.Count() == 0) popup->AppendItem(Localized(kNoProfilesText));
+    const GText stored = profile.GetValue(fKey);
+    fHeaded = stored.Length() != 0;
+    if (fHeaded) {
+      popup->InsertItem(0, stored);
+      popup->InsertItem(1, GText());
+    }
+    popup->SetValue(0);
+  }
+  // Stores the chosen profile's file; the stored name or the empty item
+  // leaves the key as it is.
+  void Store(TablePage& page, JobProfile& profile) const {
+    const int32_t chosen = page.GetControlValue(fControl) - (fHeaded ? 2 : 0);
+    if (chosen >= 0 && chosen < fList.Count()) profile.SetFileValue(fKey, fList[chosen].GetFile());
+  }
+  void Clear(JobProfile& profile) const { profile.SetFileValue(fKey, GFile()); }
+
+ private:
+  enum : int32_t { kNoProfilesText = 201250 };
+  int32_t fControl;
+  int32_t fKey;
+  GICCProfileFileArray fList;
+  bool fHeaded = false;
+};
+
 // Color Management: a source and a target ICC profile per colour family,
 // chosen from the machine's profiles. The choices reach the profile only when
 // the editor is accepted, so the page keeps its view.
 class ColorManagementPage : public TablePage {
  public:
   using TablePage::TablePage;
-  enum : int32_t { kNoProfilesText = 201250, kFamilies = 4 };
   bool ReleasesViewWhenHidden() const override { return false; }
 
   void Commit() override {
     if (!fLoaded) return;
     const bool enabled = IsCategoryEnabled();
-    for (int32_t family = 0; family < kFamilies; ++family) {
-      for (int32_t side = 0; side < 2; ++side) {
-        const int32_t key = 9300 + 2 * family + side;
-        if (!enabled) {
-          Editor().GetProfile().SetFileValue(key, GFile());
-          continue;
-        }
-        // A stored name heads the list, followed by an empty item.
-        const int32_t chosen = GetControlValue(kPopups[family][side]) - (fHeaded[family][side] ? 2 : 0);
-        const GICCProfileFileArray& list = fLists[family];
-        if (chosen >= 0 && chosen < list.Count()) Editor().GetProfile().SetFileValue(key, list[chosen].GetFile());
-      }
+    for (ICCProfilePopup& popup : fPopups) {
+      if (enabled) popup.Store(*this, Editor().GetProfile());
+      else popup.Clear(Editor().GetProfile());
     }
   }
 
  protected:
   void UpdatePageTexts() override {
-    if (!fLoaded) Load();
+    if (!fLoaded) {
+      fLoaded = true;
+      fPresent = ColorManagementPresent();
+      static constexpr int32_t kKinds[] = {0, 0, 1, 1, 2, 2, 5, 5};
+      GICCProfileFileArray list;
+      for (size_t i = 0; i < std::size(fPopups); ++i) {
+        if (i % 2 == 0) ListProfiles(kKinds[i], list);
+        fPopups[i].Fill(*this, Editor().GetProfile(), list);
+      }
+    }
     if (!fPresent)
-      for (const auto& pair : kPopups)
-        for (int32_t control : pair) EnableControl(control, false);
+      for (const ICCProfilePopup& popup : fPopups) EnableControl(popup.Control(), false);
   }
   int32_t OnPageCommand(int32_t id) override {
-    for (const auto& pair : kPopups)
-      for (int32_t control : pair)
-        if (id == control) return 1;
+    for (const ICCProfilePopup& popup : fPopups)
+      if (id == popup.Control()) return 1;
     return 0;
   }
 
  private:
-  static constexpr int32_t kPopups[kFamilies][2] = {{201232, 201234}, {201237, 201239}, {201242, 201244}, {201247, 201249}};
-  static constexpr int32_t kKinds[kFamilies] = {0, 1, 2, 5};
+  bool fLoaded = false;
+  bool fPresent = false;
+  // Source and target of gray, RGB, CMYK and Lab.
+  ICCProfilePopup fPopups[8] = {{201232, 9300}, {201234, 9301}, {201237, 9302}, {201239, 9303},
+                                {201242, 9304}, {201244, 9305}, {201247, 9306}, {201249, 9307}};
+};
 
-  void Load() {
-    fLoaded = true;
-    GICCProfileService* service = GICCProfileService::Get();
-    fPresent = service && GICCProfileService::HasSystemProfiles(service);
-    GICCProfileSet* set = fPresent ? service->GetSystemSet() : nullptr;
-    for (int32_t family = 0; family < kFamilies; ++family) {
-      if (set) set->ListForKind(kKinds[family], fLists[family]);
-      for (int32_t side = 0; side < 2; ++side) Fill(family, side);
-    }
+// PDF/X Color: the output intent's ICC profile and standard
+// characterization, checked and set by the fixes, and the default colour
+// spaces' profiles. The profiles and characterizations reach the profile
+// when the editor is accepted.
+class PDFXColorPage : public TablePage {
+ public:
+  enum : int32_t { kVersion = 202911, kCheckCondition = 202927, kFixCondition = 202947 };
+  PDFXColorPage(UIViewObject* window, ProfileEditor& editor, const ProfilePageTable& table)
+      : TablePage(window, editor, table) {
+    fCheckIndex = FindOutputCondition(editor.GetText(35004), editor.GetText(35005));
+    fFixIndex = FindOutputCondition(editor.GetText(35007), editor.GetText(35008));
   }
-  void Fill(int32_t family, int32_t side) {
-    auto* popup = dynamic_cast<PopupMenu*>(GetControl(kPopups[family][side]));
-    if (!popup) return;
+  bool ReleasesViewWhenHidden() const override { return false; }
+
+  void Commit() override {
+    if (!fLoaded) return;
+    JobProfile& profile = Editor().GetProfile();
+    const bool enabled = IsCategoryEnabled();
+    const bool outputProblem = enabled && Editor().GetBool(31001);
+    const bool iccCheck = Editor().GetBool(31006);
+    if (outputProblem && iccCheck && Editor().GetInteger(31007) == 0)
+      fOutput.Store(*this, profile);
+    else if (outputProblem && !iccCheck && Editor().GetBool(31200))
+      fOutputFix.Store(*this, profile);
+    else
+      fOutput.Clear(profile);
+    const bool defaults = enabled && Editor().GetBool(31011) && Editor().GetBool(31203);
+    for (ICCProfilePopup* popup : {&fDefaultCMYK, &fDefaultGray, &fDefaultRGB}) {
+      if (defaults) popup->Store(*this, profile);
+      else popup->Clear(profile);
+    }
+    StoreCondition(kCheckCondition, fCheckHeaded, 35004);
+    StoreCondition(kFixCondition, fFixHeaded, 35007);
+  }
+
+ protected:
+  void UpdatePageTexts() override {
+    if (!fLoaded) {
+      fLoaded = true;
+      fPresent = ColorManagementPresent();
+      ListProfiles(0, fGray);
+      ListProfiles(1, fRGB);
+      ListProfiles(2, fCMYK);
+      FillProfiles();
+      fCheckHeaded = FillConditions(kCheckCondition, fCheckIndex, 35004);
+      fFixHeaded = FillConditions(kFixCondition, fFixIndex, 35007);
+    }
+    if (!fPresent)
+      for (int32_t control : {202917, 202943, 202981, 202983, 202985}) EnableControl(control, false);
+    ShowDescription(kCheckCondition, fCheckHeaded, 202928);
+    ShowDescription(kFixCondition, fFixHeaded, 202961);
+    const bool iccCheck = IsControlChecked(202915);
+    SetControlText(202942, Localized(!iccCheck ? 202943 : GetControlValue(202918) != 0 ? 202942 : 202941));
+    ShowControl(202943, !iccCheck);
+    const bool conditionCheck = IsControlChecked(202925);
+    SetControlText(202946, Localized(!conditionCheck ? 202946 : GetControlValue(202929) != 0 ? 202945 : 202944));
+    ShowControl(kFixCondition, !conditionCheck);
+    ShowControl(202961, !conditionCheck);
+  }
+  int32_t OnPageCommand(int32_t id) override {
+    if (id == kVersion) {
+      // The base stores the version; the output profiles follow it.
+      Editor().SetInteger(31005, GetControlValue(kVersion));
+      FillProfiles();
+      return 1;
+    }
+    for (int32_t control : {202917, 202927, 202943, 202947, 202981, 202983, 202985})
+      if (id == control) return 1;
+    return 0;
+  }
+
+ private:
+  // The output profile lists CMYK for PDF/X-1a, else gray, RGB and CMYK with
+  // an empty item between non-empty parts.
+  void FillProfiles() {
+    GICCProfileFileArray output;
+    if (GetControlValue(kVersion) == 0) {
+      output.Assign(fCMYK);
+    } else {
+      for (const GICCProfileFileArray* part : {&fGray, &fRGB, &fCMYK}) {
+        if (part->Count() == 0) continue;
+        if (output.Count() != 0) output.InsertAt(output.Count(), GICCProfileFile());
+        output.AppendArray(*part);
+      }
+    }
+    fOutput.Fill(*this, Editor().GetProfile(), output);
+    fOutputFix.Fill(*this, Editor().GetProfile(), output);
+    fDefaultCMYK.Fill(*this, Editor().GetProfile(), fCMYK);
+    fDefaultGray.Fill(*this, Editor().GetProfile(), fGray);
+    fDefaultRGB.Fill(*this, Editor().GetProfile(), fRGB);
+  }
+  // The table's conditions; a stored one the table does not know heads the
+  // list before an empty item. Answers whether it does.
+  bool FillConditions(int32_t control, int32_t index, int32_t nameKey) {
+    auto* popup = dynamic_cast<PopupMenu*>(GetControl(control));
+    if (!popup) return false;
     popup->DeleteAllItems();
-    const GICCProfileFileArray& list = fLists[family];
-    for (int32_t i = 0; i < list.Count(); ++i) popup->AppendItem(list[i].GetDescription());
-    if (list.Count() == 0) popup->AppendItem(Localized(kNoProfilesText));
-    const GText stored = Editor().GetProfile().GetValue(9300 + 2 * family + side);
-    fHeaded[family][side] = stored.Length() != 0;
-    if (fHeaded[family][side]) {
+    for (int32_t row = 0; row < CountOutputConditions(); ++row) {
+      GText identifier;
+      GetOutputConditionIdentifier(row, identifier);
+      popup->AppendItem(identifier);
+    }
+    const GText stored = Editor().GetText(nameKey);
+    if (index < 0 && stored.Length() != 0) {
       popup->InsertItem(0, stored);
       popup->InsertItem(1, GText());
+      popup->SetValue(0);
+      return true;
     }
-    popup->SetValue(0);
+    popup->SetValue(index < 0 ? 0 : index);
+    return false;
+  }
+  int32_t ChosenCondition(int32_t control, bool headed) { return GetControlValue(control) - (headed ? 2 : 0); }
+  void ShowDescription(int32_t control, bool headed, int32_t description) {
+    const int32_t row = ChosenCondition(control, headed);
+    SetControlText(description, row >= 0 ? Localized(500300 + row) : GText());
+  }
+  void StoreCondition(int32_t control, bool headed, int32_t firstKey) {
+    const int32_t row = ChosenCondition(control, headed);
+    if (row < 0 || row >= CountOutputConditions()) return;
+    GText identifier, registry, space;
+    GetOutputConditionIdentifier(row, identifier);
+    GetOutputConditionRegistry(row, registry);
+    GetOutputConditionColorSpace(row, space);
+    Editor().SetText(firstKey, identifier);
+    Editor().SetText(firstKey + 1, registry);
+    Editor().SetText(firstKey + 2, space);
   }
 
   bool fLoaded = false;
   bool fPresent = false;
-  GICCProfileFileArray fLists[kFamilies];
-  bool fHeaded[kFamilies][2] = {};
+  int32_t fCheckIndex = -1, fFixIndex = -1;
+  bool fCheckHeaded = false, fFixHeaded = false;
+  GICCProfileFileArray fGray, fRGB, fCMYK;
+  ICCProfilePopup fOutput{202917, 31201}, fOutputFix{202943, 31201};
+  ICCProfilePopup fDefaultCMYK{202985, 31206}, fDefaultGray{202981, 31204}, fDefaultRGB{202983, 31205};
 };
 
 ProfileEditorPage* MakePage(UIViewObject* window, ProfileEditor& editor, const ProfilePageTable& table) {
@@ -628,6 +791,7 @@ ProfileEditorPage* MakePage(UIViewObject* window, ProfileEditor& editor, const P
     case 201500: return new SpotColorPage(window, editor, table);
     case 201800: return new ColorRemapPage(window, editor, table);
     case 201200: return new ColorManagementPage(window, editor, table);
+    case 202900: return new PDFXColorPage(window, editor, table);
     case 201000: return new FontEmbeddingPage(window, editor, table);
     case 202500: return new LineArtPage(window, editor, table);
     case 202000: return new ImageResolutionPage(window, editor, table);
