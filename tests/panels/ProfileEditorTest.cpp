@@ -96,6 +96,13 @@ TEST_F(ProfileEditorTest, EveryBindingStoresAndLoadsItsKey) {
         ASSERT_NE(page->GetRootView(), nullptr) << "page " << table.position << " has no view";
         for (int32_t b = 0; b < table.bindingCount; ++b) {
           const PageBinding& binding = table.bindings[b];
+          // Two fixes of Rendering Parameters and a fix value of Image
+          // Compression are bound but have no control.
+          if (!page->GetControl(binding.control)) {
+            EXPECT_TRUE(binding.control == 201666 || binding.control == 201667 || binding.control == 202244)
+                << binding.control;
+            continue;
+          }
           const std::string where = "page " + std::to_string(table.position) + " control " +
                                     std::to_string(binding.control) + " key " + std::to_string(binding.key);
           auto store = [&](int32_t control, const char* text, int32_t value) {
