@@ -541,16 +541,17 @@ class ColorRemapPage : public TablePage {
   std::vector<int32_t> fListed;
 };
 
-// The machine's ICC profiles of a colour kind (0 gray, 1 RGB, 2 CMYK, 5 Lab),
-// when colour management is present.
-bool ColorManagementPresent() {
+// The ICC profiles of a colour kind (0 gray, 1 RGB, 2 CMYK, 5 Lab) from the
+// profile set in use, when colour management is present.
+GICCProfileSet* ProfileSetInUse() {
   GICCProfileService* service = GICCProfileService::Get();
-  return service && GICCProfileService::HasSystemProfiles(service);
+  GICCProfileSet* set = service ? GICCProfileService::GetProfileSet(service) : nullptr;
+  return set && set->IsAvailable() ? set : nullptr;
 }
+bool ColorManagementPresent() { return ProfileSetInUse() != nullptr; }
 void ListProfiles(int32_t kind, GICCProfileFileArray& list) {
   list.RemoveAll();
-  GICCProfileService* service = GICCProfileService::Get();
-  if (GICCProfileSet* set = ColorManagementPresent() ? service->GetSystemSet() : nullptr) set->ListForKind(kind, list);
+  if (GICCProfileSet* set = ProfileSetInUse()) set->ListForKind(kind, list);
 }
 
 // A pop-up of ICC profiles for a key: the list's names, "(No profiles
