@@ -1,5 +1,6 @@
 #include "plugin/PluginLifecycle.h"
 #include "plugin/ProfileDatabaseService.h"
+#include "plugin/ProfileEditService.h"
 #include "plugin/RunAndReportService.h"
 
 #include <cstdio>
@@ -136,6 +137,7 @@ ASBool PluginInit() {
     DatabaseRegistry::Instance()->Release2(GFile());
     RegisterProfileDatabaseService();
     RegisterRunAndReportService();
+    RegisterProfileEditService();
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();
     GModuleRegistry::Get().StartAll();
