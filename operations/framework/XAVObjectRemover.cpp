@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "color/XAUndoEntry.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
@@ -90,6 +91,12 @@ void XAVObjectRemover::UndoChange() {
   for (int i = fHolderIndexes.Count() - 1; i >= 0; --i) {
     XAContainer* holder = map->GetContainerByIndex(fHolderIndexes[i]);
     if (holder == nullptr) continue;
+    if (fPositions[i] > holder->GetCount()) {
+      // The holder no longer has the place the element was taken from (the
+      // page read back differs): the page cannot be restored.
+      SetPendingFlag(1);
+      continue;
+    }
     PDEElement copy = PDEElementCopy(fSavedCopy, kPDEElementCopyClipping);
     XAElementMap* previous = GetCurrentElementMap();
     SetCurrentElementMap(map);
