@@ -5,7 +5,8 @@
 // saved page byte for byte and redone to the changed one; poppler judges
 // the look against pages written by hand. Removing what a clip clips (the
 // runs of a text and an image) leaves a text without runs that still names
-// the clip: the edit's structure walk, Undo and Redo go through it.
+// the clip: the edit's structure walk, Undo and Redo go through it. An
+// object removed from a marked content is found there again by Redo.
 #include <algorithm>
 #include <memory>
 
@@ -187,6 +188,22 @@ TEST_F(MaskStatesTest, RemovingEveryRunAndTheImageOfAClipUndoesAndRedoes) {
   const std::string saved = PageContent();
   EXPECT_TRUE(Operands(saved, "Tj").empty()) << saved;
   EXPECT_TRUE(Operands(saved, "Do").empty()) << saved;
+  const std::vector<std::string> after = AllPages();
+  const std::string rendered = Render();
+  EXPECT_FALSE(rendered == renderedBefore);
+  ExpectUndoAndRedo(before, after, renderedBefore, rendered);
+}
+
+TEST_F(MaskStatesTest, AnObjectRemovedFromMarkedContentGoesAgainOnRedo) {
+  // Undo and Redo find the place of the image inside the marked content.
+  const std::string content = "/Span <</MCID 0>> BDC\n" + Image(1, 0, 0) + "EMC\n" + Image(2, 100, 100);
+  OpenPdf(OnePage(content, kImages, {kImage}));
+  const std::vector<std::string> before = AllPages();
+  const std::string renderedBefore = Render();
+  RunSequence(1021, new XAVKindSelection(kImageKind), new XAVRemoveSelection);
+  const std::string saved = PageContent();
+  EXPECT_TRUE(Operands(saved, "Do").empty()) << saved;
+  EXPECT_EQ(Operands(saved, "BDC").size(), 1u) << saved;
   const std::vector<std::string> after = AllPages();
   const std::string rendered = Render();
   EXPECT_FALSE(rendered == renderedBefore);
