@@ -116,6 +116,10 @@ bool XAVRemoveSelection::RemoveTextRun(XAElement& element) {
   if (text == nullptr || edit == nullptr || !element.TopBit()) return false;
   const int32_t index = text->GetRunList().IndexOf(run);
   if (index < 0) return false;
+  // The last run takes its text along: a text without runs is written as
+  // nothing and is gone from the page read back, where the places recorded
+  // for Undo and Redo still count it.
+  if (text->GetRunCount() == 1 && text->GetParent() != nullptr) return RemovePath(*text);
   Report(element);
   Capture(text);
   fRunIndex = index;

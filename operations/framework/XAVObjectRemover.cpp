@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "color/XAUndoEntry.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
@@ -59,8 +60,9 @@ XAElementMap* XAVObjectRemover::FindHolderMap() const {
   if (edit == nullptr) return nullptr;
   XANode* page = edit->FindPage(fPageIndex);
   // Inside a form the holders are those of the form's content; the levels
-  // above the element's own locate the form. A clip holding the element is
-  // numbered in that same map, so its level is passed over.
+  // above the element's own locate the form, or the marked content or group
+  // holding the element. A clip holding the element is numbered in that
+  // same map, so its level is passed over.
   const int32_t outer = fIndexListA.Count() > 1 && GetTargetIndexB(1) == kClipLevel ? 2 : 1;
   if (fIndexListA.Count() > outer) {
     GArray<int32_t> a, b, c;
@@ -69,9 +71,14 @@ XAElementMap* XAVObjectRemover::FindHolderMap() const {
       b.Append(GetTargetIndexB(level));
       c.Append(GetTargetIndexC(level));
     }
-    auto* form = dynamic_cast<XAForm*>(edit->FindElement(fPageIndex, a, b, c));
-    XAContent* content = form != nullptr ? form->GetContent() : nullptr;
-    return content != nullptr ? content->GetElementMap() : nullptr;
+    XAElement* holding = edit->FindElement(fPageIndex, a, b, c);
+    if (auto* form = dynamic_cast<XAForm*>(holding)) {
+      XAContent* content = form->GetContent();
+      return content != nullptr ? content->GetElementMap() : nullptr;
+    }
+    // A marked content or a group shares the map of the content it lies in.
+    XAContainer* around = holding != nullptr ? holding->GetParent() : nullptr;
+    return around != nullptr ? around->GetElementMap() : nullptr;
   }
   if (auto* container = dynamic_cast<XAContainer*>(page)) return container->GetElementMap();
   auto* pageNode = dynamic_cast<XAPage*>(page);
@@ -90,6 +97,12 @@ void XAVObjectRemover::UndoChange() {
   for (int i = fHolderIndexes.Count() - 1; i >= 0; --i) {
     XAContainer* holder = map->GetContainerByIndex(fHolderIndexes[i]);
     if (holder == nullptr) continue;
+    if (fPositions[i] > holder->GetCount()) {
+      // The holder no longer has the place the element was taken from (the
+      // page read back differs): the page cannot be restored.
+      SetPendingFlag(1);
+      continue;
+    }
     PDEElement copy = PDEElementCopy(fSavedCopy, kPDEElementCopyClipping);
     XAElementMap* previous = GetCurrentElementMap();
     SetCurrentElementMap(map);

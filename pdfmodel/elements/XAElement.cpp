@@ -126,6 +126,13 @@ bool XAElement::SetClip(XAClip* clip) {
   return released;
 }
 
+void XAElement::CountOwnClip(bool count) {
+  XAElementMap* map = fClip != nullptr ? fClip->GetElementMap() : nullptr;
+  if (map == nullptr) return;
+  if (count) map->AddClipRef(fClip);
+  else map->ReleaseClip(fClip);
+}
+
 bool XAElement::SameAs(const XANode& other) const {
   return fHost == static_cast<const XAElement&>(other).fHost;
 }

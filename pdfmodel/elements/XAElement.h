@@ -342,6 +342,12 @@ class XAElement : public XANode {
     bool fKeepChanges;
   };
 
+  // A text or a path is counted in its clip's map through its parts (runs,
+  // sub-paths). While it has no part it counts itself, so that the clip
+  // outlives every element that names it: a count is taken before its last
+  // part goes and given back once a part holds the clip again.
+  void CountOwnClip(bool count);
+
   PDEElement fHost;
   int32_t fPageNumber;
   XAContainer* fParent = nullptr;

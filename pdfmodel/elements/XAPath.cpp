@@ -27,8 +27,8 @@ void XAPath::AddChildren() {
 }
 
 XAPath::~XAPath() {
-  // The path never counted itself with its clip's map; only the children
-  // release it.
+  // The children release the clip; a path without children counted itself.
+  if (fSubPaths.Count() == 0) CountOwnClip(false);
   fClip = nullptr;
   for (int i = fSubPaths.Count() - 1; i >= 0; --i) {
     XAElement* child = fSubPaths.At(i);
@@ -96,6 +96,8 @@ void XAPath::SetParent(XAContainer* parent) {
 }
 
 bool XAPath::SetClip(XAClip* clip) {
+  // Without sub-paths the path itself is counted, as any element.
+  if (fSubPaths.Count() == 0) return XAElement::SetClip(clip);
   fClip = clip;
   bool released = false;
   for (int i = 0; i < fSubPaths.Count(); ++i) released = GetSubPath(i)->SetClip(clip) || released;
@@ -199,6 +201,7 @@ void XAPath::TellSiblingsRemoved(int index) {
 
 void XAPath::DeleteSubPath(int index) {
   XASubPath* child = GetSubPath(index);
+  if (fSubPaths.Count() == 1) CountOwnClip(true);
   RemoveSubPath(child->GetHostPath(), index);
   fSubPaths.RemoveAt(index);
   delete child;
@@ -207,6 +210,7 @@ void XAPath::DeleteSubPath(int index) {
 
 XASubPath* XAPath::DetachSubPath(int index) {
   XASubPath* child = GetSubPath(index);
+  if (fSubPaths.Count() == 1) CountOwnClip(true);
   child->DropHostClip();
   RemoveSubPath(GetHostPath(), index);
   fSubPaths.RemoveAt(index);

@@ -43,7 +43,8 @@ XAText::~XAText() {
   delete fLayout;
   fLayout = nullptr;
   DeleteRuns();
-  // Only the runs were counted in the clip's map.
+  // Without runs the text counted itself in the clip's map.
+  CountOwnClip(false);
   fClip = nullptr;
 }
 
@@ -124,6 +125,8 @@ void XAText::SetParent(XAContainer* parent) {
 }
 
 bool XAText::SetClip(XAClip* clip) {
+  // Without runs the text itself is counted, as any element.
+  if (fRuns.Count() == 0) return XAElement::SetClip(clip);
   fClip = clip;
   bool released = false;
   for (int i = 0; i < fRuns.Count(); ++i) released = fRuns.At(i)->SetClip(clip) || released;
@@ -184,9 +187,11 @@ void XAText::BuildRuns() {
     run->SetMapped(IsMapped());
     fRuns.Append(run);
   }
+  if (n > 0) CountOwnClip(false);
 }
 
 void XAText::DeleteRuns() {
+  if (fRuns.Count() > 0) CountOwnClip(true);
   for (int i = fRuns.Count() - 1; i >= 0; --i) delete fRuns.At(i);
   fRuns.RemoveAll();
 }
@@ -210,6 +215,7 @@ void XAText::InsertRun(XATextRun* run, int32_t index) {
   run->SetClip(fClip);
   run->SetMapped(IsMapped());
   fRuns.Insert(index, run);
+  if (fRuns.Count() == 1) CountOwnClip(false);
   if (IsHidden()) run->SetHidden(true);
   for (int i = index + 1; i < fRuns.Count(); ++i) GetRun(i)->IncrementIndex();
 }
@@ -217,6 +223,7 @@ void XAText::InsertRun(XATextRun* run, int32_t index) {
 int32_t XAText::DeleteRun(int32_t index) {
   XATextRun* run = GetRun(index);
   if (run == nullptr) return GetRunCount();
+  if (fRuns.Count() == 1) CountOwnClip(true);
   run->SetHidden(false);
   run->SetVisible(true);
   PDETextRemove(GetHostText(), kPDETextRun, index, 1);
@@ -229,6 +236,7 @@ int32_t XAText::DeleteRun(int32_t index) {
 int32_t XAText::DetachRun(int32_t index) {
   XATextRun* run = GetRun(index);
   if (run == nullptr) return GetRunCount();
+  if (fRuns.Count() == 1) CountOwnClip(true);
   run->SetHidden(false);
   run->SetVisible(true);
   run->DropHostClip();

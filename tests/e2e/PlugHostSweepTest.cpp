@@ -134,18 +134,6 @@ struct KnownFinding {
   const char* finding;
 };
 const KnownFinding kKnownFindings[] = {
-    {1021, "gs-sweep.pdf", kCrash,
-     "Remove Selection in a walk of the pages: deleting an image frees its clip node (the last counted "
-     "reference) while another element of the page still names it; the page structure's clip visit then reads "
-     "the freed node"},
-    {1021, "draw-vector.pdf", kCrash,
-     "Remove Selection in a walk of the pages: deleting an image frees its clip node (the last counted "
-     "reference) while another element of the page still names it; the page structure's clip visit then reads "
-     "the freed node"},
-    {1021, "writer-tagged.pdf", kCrash,
-     "Remove Selection in a walk of the pages: deleting an image frees its clip node (the last counted "
-     "reference) while another element of the page still names it; the page structure's clip visit then reads "
-     "the freed node"},
     {1117, "gs-sweep.pdf", kAlert,
      "Undo of Make Mask fails (\"Can't perform undo due to internal error\"): a clip made of a text, written back "
      "as text of render mode 7, reads back as a text element of the content too, so the page's structure no "

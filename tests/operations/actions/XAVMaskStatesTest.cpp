@@ -3,12 +3,16 @@
 // selected clipping paths themselves are released; the Edit menu's Release
 // Mask gives the same page as the action. Each run is undone back to the
 // saved page byte for byte and redone to the changed one; poppler judges
-// the look against pages written by hand.
+// the look against pages written by hand. Removing what a clip clips (the
+// runs of a text and an image) leaves a text without runs that still names
+// the clip: the edit's structure walk, Undo and Redo go through it. An
+// object removed from a marked content is found there again by Redo.
 #include <algorithm>
 #include <memory>
 
 #include "binding/PagePDEContentCalls.h"
 #include "operations/actions/XAVMask.h"
+#include "operations/actions/XAVRemoveSelection.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "session/XASelection.h"
@@ -167,6 +171,43 @@ TEST_F(MaskStatesTest, AClippingTextSelectedWholeComesBackAsText) {
   EXPECT_FALSE(rendered == renderedBefore);
   // One round, for the reason given above for a clipping path selected alone.
   ExpectUndoAndRedo(before, after, renderedBefore, rendered, 1);
+}
+
+TEST_F(MaskStatesTest, RemovingEveryRunAndTheImageOfAClipUndoesAndRedoes) {
+  // The runs go one by one (the text has two) before the image, the last
+  // other holder of the clip; the emptied text stays in the content and
+  // still names the clip, for the structure walk after the change and for
+  // the runs that Undo puts back.
+  const std::string text = "BT /F1 24 Tf 1 0 0 1 10 40 Tm (AB) Tj 1 0 0 1 60 40 Tm (CD) Tj ET\n";
+  const std::string content = "q " + kClip + Image(1, 0, 0) + text + "Q\n" + Image(2, 100, 100);
+  const std::string resources = kImages + " /Font << /F1 6 0 R >>";
+  OpenPdf(OnePage(content, resources, {kImage, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+  const std::vector<std::string> before = AllPages();
+  const std::string renderedBefore = Render();
+  RunSequence(1021, new XAVKindSelection(kTextRunKind | kImageKind), new XAVRemoveSelection);
+  const std::string saved = PageContent();
+  EXPECT_TRUE(Operands(saved, "Tj").empty()) << saved;
+  EXPECT_TRUE(Operands(saved, "Do").empty()) << saved;
+  const std::vector<std::string> after = AllPages();
+  const std::string rendered = Render();
+  EXPECT_FALSE(rendered == renderedBefore);
+  ExpectUndoAndRedo(before, after, renderedBefore, rendered);
+}
+
+TEST_F(MaskStatesTest, AnObjectRemovedFromMarkedContentGoesAgainOnRedo) {
+  // Undo and Redo find the place of the image inside the marked content.
+  const std::string content = "/Span <</MCID 0>> BDC\n" + Image(1, 0, 0) + "EMC\n" + Image(2, 100, 100);
+  OpenPdf(OnePage(content, kImages, {kImage}));
+  const std::vector<std::string> before = AllPages();
+  const std::string renderedBefore = Render();
+  RunSequence(1021, new XAVKindSelection(kImageKind), new XAVRemoveSelection);
+  const std::string saved = PageContent();
+  EXPECT_TRUE(Operands(saved, "Do").empty()) << saved;
+  EXPECT_EQ(Operands(saved, "BDC").size(), 1u) << saved;
+  const std::vector<std::string> after = AllPages();
+  const std::string rendered = Render();
+  EXPECT_FALSE(rendered == renderedBefore);
+  ExpectUndoAndRedo(before, after, renderedBefore, rendered);
 }
 
 TEST_F(MaskStatesTest, MadeAndReleasedTheMaskComesBackAsItWasPainted) {

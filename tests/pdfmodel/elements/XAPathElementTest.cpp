@@ -291,6 +291,36 @@ TEST_F(PathElementTest, OnlyTheSubPathsHoldTheClip) {
   EXPECT_EQ(path.GetClip(), nullptr);
 }
 
+TEST_F(PathElementTest, APathWithoutSubPathsStillHoldsItsClip) {
+  // Its sub-paths go, one deleted and one detached: the path, still naming
+  // the clip, keeps it alive in the map until it lets go itself, by a new
+  // clip or by its end.
+  OpenPage("", "q 0 0 50 50 re W n 0 0 10 10 re 20 0 10 10 re f Q");
+  PDEClip host = PDEElementGetClip(Element(0));
+  ASSERT_NE(host, nullptr);
+  TestContent page(content);
+  XAElementMap* map = page.GetElementMap();
+  for (bool letGoByEnd : {false, true}) {
+    auto* clip = new XAClip(host, map, 0);
+    // Each round on a copy of the page's path of two sub-paths.
+    auto copy = static_cast<PDEPath>(PDEElementCopy(Element(0), 0));
+    auto path = std::make_unique<XAPath>(copy, 0);
+    PDERelease(copy);
+    ASSERT_EQ(path->GetSubPathCount(), 2);
+    path->SetClip(clip);
+    path->DeleteSubPath(1);
+    std::unique_ptr<XASubPath> detached(path->DetachSubPath(0));
+    detached->SetClip(nullptr);
+    ASSERT_EQ(path->GetSubPathCount(), 0);
+    ASSERT_EQ(map->FindClip(host), clip);
+    EXPECT_EQ(map->GetClipRefCount(clip), 1);
+    EXPECT_EQ(path->GetClip(), clip);
+    if (letGoByEnd) path.reset();
+    else EXPECT_TRUE(path->SetClip(nullptr));
+    EXPECT_EQ(map->FindClip(host), nullptr);
+  }
+}
+
 TEST_F(PathElementTest, CrossedFrameIsTheOutlineWhereThePathReallyIs) {
   OpenPage("", "0 0 50 50 re f");
   PDEElementSetMatrix(Element(0), ASFixedMatrix{fixedOne, 0, 0, fixedOne, 100 * fixedOne, 0});
