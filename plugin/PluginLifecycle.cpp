@@ -14,6 +14,7 @@
 #include "foundation/system/GPrefs.h"
 #include "panels/InspectorFactory.h"
 #include "panels/ProfileControlPanel.h"
+#include "plugin/PanelStepsService.h"
 #include "plugin/AboutBox.h"
 #include "plugin/AlternateImageHook.h"
 #include "plugin/DorvaneHft.h"
@@ -136,6 +137,7 @@ ASBool PluginInit() {
     DatabaseRegistry::Instance()->Release2(GFile());
     RegisterProfileDatabaseService();
     RegisterRunAndReportService();
+    RegisterPanelStepsService();
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();
     GModuleRegistry::Get().StartAll();
