@@ -213,6 +213,7 @@ UIViewObject* ActionListPanel::CreateWindowView() {
   RegisterDefinition(kExecutingPane, nullptr);
   UIViewObject* window = UIDialog::CreateWindowView();
   if (window) BuildPanes(window);
+  Keeper().WindowOpened();
   return window;
 }
 

@@ -7,7 +7,10 @@
 #include "profiles/DatabaseItem.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ItemDatabase.h"
+#include "plugin/services/BuiltinStrings.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIDialog.h"
 
 const ItemPanelKind kProfilePanelKind{4000, kSelectedProfileChannel, true, 0, 1, 2, false};
@@ -17,6 +20,18 @@ namespace {
 const GBytes kMutators("Mutators");
 constexpr int32_t kUserStore = -2;
 constexpr int32_t kUntitledOffset = 111;
+constexpr int32_t kUnreadableTitleOffset = 140, kUnreadableMessageOffset = 141;
+
+// Why a panel's list stays empty when its database file cannot be read.
+const GStringTableEntry kUnreadableTexts[] = {
+    {4140, "PDF Profile database unreadable"},
+    {4141, "The PDF Profile database could not be read. It is left as it is: no PDF Profile can be listed, run or "
+           "changed until the file is repaired or removed."},
+    {14140, "Action List database unreadable"},
+    {14141, "The Action List database could not be read. It is left as it is: no Action List can be listed, run or "
+            "changed until the file is repaired or removed."},
+};
+GPluginModule gUnreadableTextsModule([] { RegisterBuiltinTable("enUS", kUnreadableTexts); });
 }  // namespace
 
 ItemListKeeper::ItemListKeeper(const ItemPanelKind& kind, UIPanel& window) : fKind(kind), fWindow(window) {}
@@ -32,12 +47,19 @@ ItemDatabase* ItemListKeeper::GetDatabase() {
   DatabaseRegistry* registry = DatabaseRegistry::Instance();
   if (!registry) return nullptr;
   fDatabase = fKind.actionLists ? registry->FindEntry2(GFile()) : registry->FindEntry(GFile());
+  if (fDatabase && fDatabase->GetCount() < 0) fDatabase = nullptr;
   if (!fDatabase) {
     // Nothing is held: give the use back at once.
     if (fKind.actionLists)
       registry->Release2(GFile());
     else
       registry->Release(GFile());
+    // The file stays as it is; the user learns why the panel is empty, once
+    // each time the window opens.
+    if (!fUnreadableTold && fWindow.GetRootView()) {
+      fUnreadableTold = true;
+      ShowAlert(fKind.base + kUnreadableTitleOffset, fKind.base + kUnreadableMessageOffset, 3, {kAlertOK}, GBytes(), 0);
+    }
     return nullptr;
   }
   // An empty text reads as 0; an index the database does not hold selects

@@ -86,12 +86,15 @@ class ItemListKeeper {
 
   // Set while the panel switches panes itself.
   void SetRefreshGuard(bool on) { fGuard = on; }
+  // The window opens anew: an unreadable database is told again.
+  void WindowOpened() { fUnreadableTold = false; }
 
  private:
   const ItemPanelKind& fKind;
   UIPanel& fWindow;
   ItemDatabase* fDatabase = nullptr;
   bool fGuard = false;
+  bool fUnreadableTold = false;
 };
 
 // The pane a tab shows.

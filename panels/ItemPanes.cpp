@@ -184,8 +184,10 @@ void ItemManagingPane::Update() {
   SetControlText(kLock, Text(unlocked ? kLockOffset : kUnlockOffset));
   for (const int32_t id : {kName, kAuthor, kCompany}) EnableControl(id, unlocked);
   EnableControl(kLastChanged, true);
-  EnableControl(kNew, fEditingAllowed);
-  EnableControl(kImport, fEditingAllowed);
+  // Without a readable database there is nothing to add to.
+  const bool database = Keeper().GetDatabase() != nullptr;
+  EnableControl(kNew, fEditingAllowed && database);
+  EnableControl(kImport, fEditingAllowed && database);
   EnableControl(kEdit, fEditingAllowed && unlocked);
   for (const int32_t id : {kRemove, kDuplicate, kExport, kLock}) EnableControl(id, fEditingAllowed && item);
 }

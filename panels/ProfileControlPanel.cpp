@@ -282,6 +282,7 @@ UIViewObject* ProfileControlPanel::CreateWindowView() {
   RegisterDefinition(kCheckingPane, nullptr);
   UIViewObject* window = UIDialog::CreateWindowView();
   if (window) BuildPanes(window);
+  fKeeper.WindowOpened();
   return window;
 }
 
