@@ -326,11 +326,11 @@ bool ProfileControlPanel::HasLegacyEditor() { return fLegacyTable && HFTIsValid(
 bool ProfileControlPanel::EditLegacy(JobProfile& profile) {
   auto* database = dynamic_cast<JobProfileDatabase*>(fKeeper.GetDatabase());
   const int32_t index = database ? database->IndexOf(&profile) : -1;
-  GFile temp;
+  GFile folder, temp;
   // A file of its own for each edit: a name fixed in advance could be
   // prepared by someone else.
-  if (index < 0 || !GetTempFolder(temp) ||
-      !temp.CreateUniqueFile(GText("editold_XXXXXX"), GFileType::Find(2), true, temp))
+  if (index < 0 || !GetTempFolder(folder) ||
+      !folder.CreateUniqueFile(GText("editold_XXXX"), GFileType::Find(2), true, temp))
     return false;
   bool edited = false;
   if (database->ExportItem(index, temp) && HasLegacyEditor()) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,5 +284,92 @@ TEST_F(PlugHostPanels, AnActionListWhoseSelectionsAreUnknownIsNeverRun) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("The unknown actions include selections"), std::string::npos) << r.out;
   EXPECT_TRUE(Render(Path("A.pdf")) == Render(Path("doc.pdf")));
+}
+}  // namespace
+
+namespace {
+// The legacy editor's table served by a plug-in beside the main one: Edit on
+// an old profile offers it, and what it hands back is taken only when it is
+// a profile of the old format.
+class PlugHostLegacyEditor : public PlugHostPanels {
+ protected:
+  void SetUp() override {
+    PlugHostPanels::SetUp();
+    MakePlugInFolder(Path("plug_ins"), DV_LEGACY_EDITOR_PLUGIN);
+    // The certification plug-in, which the main one needs, beside them.
+    fs::create_directories(Path("plug_ins/SealvantPDF"));
+    for (const auto& e : fs::directory_iterator(fs::path(DV_PLUGINS_DIR) / "SealvantPDF"))
+      fs::create_symlink(e.path(), Path("plug_ins/SealvantPDF/" + e.path().filename().string()));
+    setenv("DV_LEGACY_EDITOR_LOG", Path("editor.log").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("DV_LEGACY_EDITOR_LOG");
+    unsetenv("DV_LEGACY_EDITOR_HANDS_BACK");
+    PlugHostPanels::TearDown();
+  }
+  // Edit on the first profile, the legacy editor chosen in the upgrade
+  // question, handing back the file.
+  PlugHostResult EditInLegacyEditor(const std::string& handsBack) {
+    setenv("DV_LEGACY_EDITOR_HANDS_BACK", handsBack.c_str(), 1);
+    Write(Path("legacy.txt"), "menu KWEL:Dorvane_ShowPreflightControlPanel\ndialog 210102\n"
+                              "panel profiles 4005=0,4010=1,61\ndialogs\n");
+    return RunPlugHost({"--plugins", Path("plug_ins"), "run", Path("legacy.txt")});
+  }
+};
+
+TEST_F(PlugHostLegacyEditor, OnlyAnOldFormatProfileHandedBackIsTaken) {
+  ImportSampleProfile();
+  // An old-format profile of another name, as the legacy editor saves one.
+  ASSERT_EQ(RunPlugHost({"profiles", "import", DV_SAMPLES_DIR "/press-check.vqz"}).exitCode, 0);
+  ASSERT_EQ(RunScript("menu KWEL:Dorvane_ShowPreflightControlPanel\npanel profiles \"4005=1,4010=1,11:Edited\"\n")
+                .exitCode,
+            0);
+  ASSERT_EQ(RunPlugHost({"profiles", "export", "1", Path("edited.vqz")}).exitCode, 0);
+  ASSERT_EQ(RunPlugHost({"profiles", "remove", "1"}).exitCode, 0);
+  // A profile of the current format: the old one upgraded in the editor
+  // (without the legacy table) and renamed.
+  ASSERT_EQ(RunPlugHost({"profiles", "import", DV_SAMPLES_DIR "/press-check.vqz"}).exitCode, 0);
+  ASSERT_EQ(RunScript("menu KWEL:Dorvane_ShowPreflightControlPanel\nanswer OK\npanel profiles 4005=1,4010=1,61\n"
+                      "panel profiles \"11:Newer format\"\n")
+                .exitCode,
+            0);
+  ASSERT_NE(Listing("profiles").find("version 2.0  unlocked  \"Newer format\""), std::string::npos)
+      << Listing("profiles");
+  ASSERT_EQ(RunPlugHost({"profiles", "export", "3", Path("newer.vqz")}).exitCode, 0) << Listing("profiles");
+  ASSERT_EQ(RunPlugHost({"profiles", "remove", "3"}).exitCode, 0);
+  Write(Path("list.pdf"), ActionListFile("A list", "<< /100000 1043 /100001 2 /100003 true >>"));
+  Write(Path("garbage.vqz"), "%PDF-1.4\nnot a profile at all");
+  Write(Path("Temp/editold.vqz"), "planted");
+  const struct {
+    std::string handsBack;
+    const char* listed;
+  } cases[] = {
+      {Path("list.pdf"), "  id 0  version 1.0  unlocked  \"Press check: fonts, RGB, trim size\"\n1 profile\n"},
+      {Path("garbage.vqz"), "  id 0  version 1.0  unlocked  \"Press check: fonts, RGB, trim size\"\n1 profile\n"},
+      {Path("newer.vqz"), "  id 0  version 1.0  unlocked  \"Press check: fonts, RGB, trim size\"\n1 profile\n"},
+      // Taken, keeping the profile's id in the database.
+      {Path("edited.vqz"), "  id 0  version 1.0  unlocked  \"Edited\"\n1 profile\n"},
+  };
+  for (const auto& c : cases) {
+    const PlugHostResult r = EditInLegacyEditor(c.handsBack);
+    ASSERT_EQ(r.exitCode, 0) << c.handsBack << r.out << r.err;
+    EXPECT_NE(r.out.find("modal dialog \"Upgrade Tarlemo PDF Profile\" -> \"210102\""), std::string::npos) << r.out;
+    EXPECT_NE(Listing("profiles").find(c.listed), std::string::npos) << c.handsBack << Listing("profiles");
+    EXPECT_TRUE(QpdfAccepts(ProfileDatabase()));
+  }
+  // Each edit had a new file in the temporary folder, with the profile in
+  // it, never the fixed name of old (a file planted there stays as it is),
+  // and none is left behind.
+  std::istringstream log(Read(Path("editor.log")));
+  int edits = 0;
+  for (std::string line; std::getline(log, line); ++edits) {
+    ASSERT_EQ(line.substr(line.size() - 7), " exists") << line;
+    const std::string path = line.substr(0, line.size() - 7);
+    EXPECT_EQ(path.rfind(Path("Temp/"), 0), 0u) << path;
+    EXPECT_NE(fs::path(path).filename(), "editold.vqz") << path;
+    EXPECT_FALSE(fs::exists(path)) << path;
+  }
+  EXPECT_EQ(edits, 4);
+  EXPECT_EQ(Read(Path("Temp/editold.vqz")), "planted");
 }
 }  // namespace
