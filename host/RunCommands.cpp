@@ -7,6 +7,7 @@
 
 #include "host/PlugHostCommands.h"
 #include "plugin/DorvaneHft.h"
+#include "plugin/ProfileEditService.h"
 #include "plugin/RunAndReportService.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
@@ -91,4 +92,36 @@ int RunFrontPreflightCommand(PlugHostContext& context, const std::vector<std::st
 
 int RunFrontActionListCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
   return RunOnFrontDocument(context, kRunList, arguments);
+}
+
+// Opens a profile of the database in the main plug-in's profile editor; the
+// editor's answer comes from the script's `dialog` steps. Cancel is the
+// user's choice, not a failure.
+int RunEditProfileCommand(PlugHostContext& context, const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.size() > 2 ||
+      arguments[0].empty() || arguments[0].find_first_not_of("0123456789") != std::string::npos ||
+      arguments[0].size() > 9) {
+    context.err << "plughost: usage: editprofile ID [DATABASE]\n";
+    return kExitUsage;
+  }
+  HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
+  if (table == nullptr) {
+    context.err << "plughost: editprofile: the main plug-in is not loaded\n";
+    return kExitFailed;
+  }
+  const std::string database = arguments.size() > 1 ? FullPath(arguments[1]) : std::string();
+  ProfileEditRequest request{};
+  request.id = std::stoi(arguments[0]);
+  request.database = database.c_str();
+  const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
+  if (call(kEditProfileServiceId, reinterpret_cast<intptr_t>(&request)) != 1) {
+    context.err << "plughost: editprofile: " << (request.message[0] ? request.message : "the editor did not run")
+                << "\n";
+    return kExitFailed;
+  }
+  if (request.confirmed)
+    context.out << "saved profile " << request.id << "\n";
+  else
+    context.out << "cancelled: profile " << request.id << " is left as it was\n";
+  return kExitOk;
 }

@@ -20,6 +20,7 @@
 
 // The runs on the front document (RunCommands.cpp).
 int RunFrontPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
+int RunEditProfileCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunFrontActionListCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 
 namespace {
@@ -690,6 +691,10 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        "List file, as the Action Lists toolbar does (one undoable edit); the report PDF opens in front and its "
        "path is printed",
        &RunFrontActionListCommand},
+      {"editprofile", "editprofile ID [DATABASE]",
+       "open a PDF Profile of the profile database in the profile editor, answered by the next `dialog`; OK "
+       "saves the database, Cancel leaves the profile as it was",
+       &RunEditProfileCommand},
       {"views", "views", "list the open views, front first, with page, zoom and selection", &Views},
       {"activate", "activate NUMBER|TITLE", "bring a view to the front", &Activate},
       {"page", "page NUMBER", "show a page of the front view (counted from 1)", &Page},

@@ -1,5 +1,6 @@
 #include "plugin/PluginLifecycle.h"
 #include "plugin/ProfileDatabaseService.h"
+#include "plugin/ProfileEditService.h"
 #include "plugin/RunAndReportService.h"
 
 #include <cstdio>
@@ -138,6 +139,7 @@ ASBool PluginInit() {
     RegisterProfileDatabaseService();
     RegisterRunAndReportService();
     RegisterPanelStepsService();
+    RegisterProfileEditService();
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();
     GModuleRegistry::Get().StartAll();

@@ -958,6 +958,7 @@ DWORD GetMessagePos() {
 }
 
 UINT GetDoubleClickTime() { return 500; }
+UINT GetCaretBlinkTime() { return 530; }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   const auto id = reinterpret_cast<uintptr_t>(name);

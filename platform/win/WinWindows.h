@@ -385,6 +385,8 @@ DWORD GetMessagePos();
 
 // The longest time between the clicks of a double click: 500 ms.
 UINT GetDoubleClickTime();
+// Milliseconds between two blinks of the text caret (the system's default).
+UINT GetCaretBlinkTime();
 
 // Cursors. The system's (IDC_ARROW and so on, with a null instance) and a
 // module's cursor resources: the plug-in's cursors are 1001 and 3001 to
