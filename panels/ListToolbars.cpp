@@ -1,6 +1,7 @@
 #include "panels/ListToolbars.h"
 
 #include <string>
+#include <vector>
 
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
@@ -8,15 +9,24 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "foundation/system/GPrefs.h"
+#include "foundation/system/GPrefsDictionary.h"
 #include "panels/ActionListPanel.h"
 #include "panels/GlobalChangePalette.h"
 #include "panels/InspectorPalette.h"
 #include "panels/ProfileControlPanel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/services/BuiltinStrings.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVOperation.h"
+#include "profiles/ActionList.h"
+#include "profiles/ActionListRunChecks.h"
 #include "profiles/DatabaseItem.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ItemDatabase.h"
+#include "profiles/JobProfile.h"
+#include "report/RunAndReport.h"
+#include "session/XABatchState.h"
+#include "session/XAEditCommand.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "session/XADocumentRecord.h"
@@ -28,6 +38,9 @@ const ListToolbarKind kProfilesToolbar{96000, 96100, 0, 95000, 10000};
 const ListToolbarKind kActionListsToolbar{96500, 96600, 1000, 95500, 10200};
 
 namespace {
+// The edit an Action List run makes: "Executed Dorvane Action List".
+constexpr int32_t kActionListRunTypeCode = 2008;
+
 const GStringTableEntry kNames[] = {
     {96000, "KWEL:Toolbar:PDFProfiles"}, {96001, "KWEL:Toolbar:PDFProfiles:Profile%1"},
     {96002, "KWEL:Toolbar:PDFProfiles:SelectWindow"}, {96003, "KWEL:Toolbar:PDFProfiles:Sep1"},
@@ -105,9 +118,10 @@ void RegisterTexts() {
   {kClassDialogWindow, id, 0x656E5553,                                                        \
    30, 4, 100, 100, 460, 300,  2, 1, id,  48, 1, 3,                                            \
    20, 1, ListToolbarSetupDialog::kOK,  21, 1, ListToolbarSetupDialog::kCancel,  1,            \
-   kClassTabListBox, ListToolbarSetupDialog::kButtonList,  30, 4, 10, 10, 200, 240,  0,        \
-   kClassListBox, ListToolbarSetupDialog::kDatabaseList,  30, 4, 250, 10, 200, 240,  0,        \
-   kClassTextButton, ListToolbarSetupDialog::kSetButton,  30, 4, 215, 120, 30, 22,  0,         \
+   kClassTabListBox, id + ListToolbarSetupDialog::kButtonList,  30, 4, 10, 10, 200, 240,  0,   \
+   kClassListBox, id + ListToolbarSetupDialog::kDatabaseList,  30, 4, 250, 10, 200, 240,  0,   \
+   kClassTextButton, id + ListToolbarSetupDialog::kSetButton,  30, 4, 215, 120, 30, 22,        \
+   2, 1, id + 7,  0,                                                                           \
    kClassTextButton, ListToolbarSetupDialog::kCancel,  30, 4, 260, 265, 90, 22,  2, 1, 12,  0, \
    kClassTextButton, ListToolbarSetupDialog::kOK,  30, 4, 360, 265, 90, 22,  2, 1, 11,  0,     \
    0}
@@ -172,15 +186,49 @@ void RefreshButtons(const ListToolbarKind& kind) {
   }
 }
 
+// The user store's values of the toolbar's binding keys, to put back when
+// the setup dialog is cancelled: other keys and stores keep what was written
+// meanwhile (a window position, say).
+class BindingSnapshot {
+ public:
+  explicit BindingSnapshot(const ListToolbarKind& kind) {
+    const int32_t count = ListToolbarButtonCount(kind);
+    GPrefsDictionary* store = FindPrefsStore(kUserPrefsStore);
+    for (int32_t n = 1; store && n <= count; ++n) {
+      const GBytes key(kind.countKey + n);
+      fValues.push_back({kind.countKey + n, store->Has(ToolBarSection(), key), store->Get(ToolBarSection(), key)});
+    }
+  }
+  void Restore() const {
+    GPrefsDictionary* store = FindPrefsStore(kUserPrefsStore);
+    if (!store) return;
+    for (const Value& value : fValues) {
+      const GBytes key(value.key);
+      if (value.present)
+        store->Set(ToolBarSection(), key, value.text);
+      else if (store->Has(ToolBarSection(), key))
+        store->Remove(ToolBarSection(), key);
+    }
+  }
+
+ private:
+  struct Value {
+    int32_t key;
+    bool present;
+    GText text;
+  };
+  std::vector<Value> fValues;
+};
+
 bool RunSetupDialog(const ListToolbarKind& kind, int32_t row) {
-  GPrefs::BeginChangesAll();
+  const BindingSnapshot bindings(kind);
   bool confirmed = false;
   {
     ListToolbarSetupDialog dialog(kind, row);
     confirmed = dialog.Run(0, false) == ListToolbarSetupDialog::kOK;
   }
-  // Cancel puts every store back, bindings made with Set included.
-  GPrefs::EndChangesAll(confirmed);
+  // Cancel takes back the bindings made with Set, and nothing else.
+  if (!confirmed) bindings.Restore();
   return confirmed;
 }
 
@@ -190,12 +238,46 @@ ASBool BoundButtonEnabled(void*) {
     return record && record->GetKind() == 1;
   });
 }
+
+// Checks the front document against the profile and writes the report, as
+// the PDF Profile control panel's run does.
+void RunProfile(DatabaseItem& entry) {
+  auto* profile = dynamic_cast<JobProfile*>(&entry);
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  if (!profile || !record || record->GetKind() != kOrdinaryDocument || !ConfirmProfileRun(*profile)) return;
+  SetNextEditMode(1);
+  XABatchState::Instance().Begin();
+  RunAndReport(record->GetHostDocument(), -1, -1, profile, nullptr, true, true, nullptr);
+  XABatchState::Instance().End();
+}
+
+// Runs the Action List on the front document as one edit, after the checks
+// and questions of the Action List control panel.
+void RunActionList(DatabaseItem& entry) {
+  auto* list = dynamic_cast<ActionList*>(&entry);
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  if (!list || !record || record->GetKind() != kOrdinaryDocument) return;
+  XAVActionSequence sequence(kActionListRunTypeCode, 0, -1, -1);
+  if (!PrepareActionListRun(*list, sequence)) return;
+  SetNextEditMode(1);
+  XABatchState::Instance().Begin();
+  RunEditCommand(&sequence, nullptr);
+  XABatchState::Instance().End();
+}
+
 // A button whose entry is in the database runs it on the ordinary document;
 // any other opens the setup dialog on its row.
 void BoundButtonExecute(const ListToolbarKind& kind, void* client) {
   AtHost([&] {
     if (!RequireCertificationPlugin() || StateOf(kind).shutdown) return;
     const auto k = static_cast<int32_t>(reinterpret_cast<intptr_t>(client));
+    if (DatabaseItem* entry = BoundEntry(kind, k)) {
+      if (&kind == &kProfilesToolbar)
+        RunProfile(*entry);
+      else
+        RunActionList(*entry);
+      return;
+    }
     if (RunSetupDialog(kind, k)) RefreshButtons(kind);
   });
 }
@@ -352,26 +434,42 @@ GText ListToolbarSetupDialog::RowText(int32_t row) const {
   return text;
 }
 
+GText ListToolbarSetupDialog::EntryName(DatabaseItem& entry) const {
+  GText name;
+  entry.GetName(name);
+  return name.Length() != 0 ? name : GetLocalizedText(static_cast<uint32_t>(fKind.dialog + 9));
+}
+
 UIViewObject* ListToolbarSetupDialog::CreateWindowView() {
   UIViewObject* window = UIModalDialog::CreateWindowView();
-  auto* buttons = dynamic_cast<TabListBox*>(window ? window->FindById(kButtonList) : nullptr);
+  auto* buttons = dynamic_cast<TabListBox*>(window ? window->FindById(fKind.dialog + kButtonList) : nullptr);
   if (!buttons) return window;
   // The rows are the toolbar's buttons, one entry each.
   for (int32_t row = 0; row < RowCount(); ++row) buttons->AppendItem(RowText(row));
   buttons->SetValue(fSelectedRow >= 0 && fSelectedRow < RowCount() ? fSelectedRow : -1);
   // The entries of the database, in its order.
-  UIViewObject* entries = window->FindById(kDatabaseList);
+  auto* entries = dynamic_cast<ListBox*>(window->FindById(fKind.dialog + kDatabaseList));
   ItemDatabase* database = HeldDatabase(fKind);
   for (int32_t i = 0; entries && database && i < database->GetCount(); ++i) {
     DatabaseItem* entry = database->GetItem(i);
-    if (entry == nullptr) continue;
-    GText name;
-    entry->GetName(name);
-    auto* line = new UIViewObject(kClassCaption, 0);
-    line->SetTextFrom(name);
-    entries->AddChild(line);
+    entries->AppendItem(entry ? EntryName(*entry) : GText());
   }
   return window;
 }
 
-void ListToolbarSetupDialog::Refresh() { EnableControl(kSetButton, GetControlValue(kButtonList) >= 0); }
+void ListToolbarSetupDialog::Refresh() {
+  EnableControl(fKind.dialog + kSetButton, GetControlValue(fKind.dialog + kButtonList) >= 0);
+}
+
+void ListToolbarSetupDialog::OnControl(int32_t id) {
+  if (id != fKind.dialog + kSetButton) return;
+  const int32_t row = GetControlValue(fKind.dialog + kButtonList);
+  ItemDatabase* database = HeldDatabase(fKind);
+  const int32_t index = GetControlValue(fKind.dialog + kDatabaseList);
+  DatabaseItem* entry = database && index >= 0 && index < database->GetCount() ? database->GetItem(index) : nullptr;
+  auto* buttons = dynamic_cast<TabListBox*>(GetControl(fKind.dialog + kButtonList));
+  // Without a chosen entry there is nothing to bind.
+  if (row < 0 || !entry || !buttons) return;
+  GPrefs::Set(kUserPrefsStore, ToolBarSection(), fKind.countKey + row + 1, GText(entry->GetIdInDatabase()));
+  buttons->SetCell(row, 1, EntryName(*entry));
+}

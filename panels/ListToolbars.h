@@ -9,6 +9,8 @@
 #include "platform/hostapi/AcroView.h"
 #include "ui/toolkit/UIDialog.h"
 
+class DatabaseItem;
+
 // The panels the Panels toolbar and the Window items switch.
 enum : int32_t { kPanelInspector = 1, kPanelGlobalChange = 2, kPanelProfile = 3, kPanelActionList = 4 };
 bool IsPanelShown(int32_t panel);
@@ -40,6 +42,8 @@ extern const ListToolbarKind kActionListsToolbar;
 // The setup dialog: the toolbar's buttons with what each is bound to.
 class ListToolbarSetupDialog : public UIModalDialog {
  public:
+  // The lists and the Set button are numbered after the dialog's id (95003
+  // and so on for the PDF Profiles toolbar).
   enum : int32_t { kOK = 1, kCancel = 2, kButtonList = 3, kDatabaseList = 4, kSetButton = 5 };
   ListToolbarSetupDialog(const ListToolbarKind& kind, int32_t selectedRow);
 
@@ -50,8 +54,12 @@ class ListToolbarSetupDialog : public UIModalDialog {
  protected:
   UIViewObject* CreateWindowView() override;
   void Refresh() override;
+  void OnControl(int32_t id) override;
 
  private:
+  // The name shown for an entry ("<Unnamed Profile>" for an empty one).
+  GText EntryName(DatabaseItem& entry) const;
+
   const ListToolbarKind& fKind;
   int32_t fSelectedRow;
 };

@@ -10,8 +10,19 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/services/CommandGuards.h"
 #include "plugin/services/CurrentTool.h"
+#include "operations/actions/XAVChangePageBox.h"
+#include "operations/actions/XAVMoveBoxToOrigin.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "operations/selections/XAVSelectionOperator.h"
+#include "pdfmodel/elements/XANode.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "profiles/PageBoxTemplateList.h"
+#include "session/EditUndoHelpers.h"
+#include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAEditCommand.h"
+#include "session/XAToolHandler.h"
 
 namespace {
 const GStringTableEntry kNames[] = {
@@ -23,6 +34,11 @@ const GStringTableEntry kTitles[] = {
     {3568, "Page Box Templates"}, {5150, "Tarlemo Dorvane Page Box Tools"},
     {5151, "Page Box Tools"}, {5152, "Apply Page Box Tools"},
 };
+
+// The edit that applying a template makes: "Set the page boxes".
+constexpr int32_t kApplyTypeCode = 3230;
+// The template's boxes, in its order.
+enum : int32_t { kTrim = 0, kBleed = 1, kMedia = 2, kCrop = 3 };
 
 // One heap integer per template item: the template's index.
 std::vector<int32_t*> gItemIndexes;
@@ -90,6 +106,48 @@ ASBool ApplyEnabled(void*) {
   return AtHost(ASBool(false), []() -> ASBool { return IsToolKindActive(kToolPageBox); });
 }
 
+void ApplyExecute(void*) {
+  AtHost([] {
+    XADocumentRecord* record = GetCurrentDocumentRecord();
+    if (record && record->GetKind() == kOrdinaryDocument) ApplyPageBoxTemplate();
+  });
+}
+
+// The page-box tool's keys: Enter applies the template, c puts it back on
+// the page's trim box centre, t, o and a choose how the area outside the
+// trim box is shown, r and k switch removing what lies outside, s the centre
+// mark.
+class PageBoxToolHandler : public XAToolHandler {
+ public:
+  bool MouseDown(XADocSession&, ASInt32, ASInt32, ASInt16, ASInt16) override { return true; }
+  bool KeyDown(XADocSession&, ASUns16 key, ASInt16) override {
+    PageBoxTemplateList* list = PageBoxTemplateList::Instance();
+    PageBoxTemplate* shown = list ? list->GetCurrent() : nullptr;
+    bool handled = false;
+    if (key == 13) {
+      ApplyPageBoxTemplate();
+      handled = true;
+    }
+    if (key == 'c') handled = true;
+    if (shown && (key == 't' || key == 'o' || key == 'a')) {
+      shown->option1002 = key == 't' ? 1 : key == 'o' ? 0 : 2;
+      handled = true;
+    }
+    if (shown && (key == 'r' || key == 'k')) {
+      shown->option1000 = key == 'r';
+      handled = true;
+    }
+    if (shown && key == 's') {
+      shown->option1001 = !shown->option1001;
+      handled = true;
+    }
+    if (handled && list) list->GetMenuName();
+    if (handled) RefreshAllPageViews(false);
+    return handled;
+  }
+};
+PageBoxToolHandler gPageBoxTool;
+
 void BuildPageBoxToolbar(bool hostIsAtLeast5) {
   AVToolBar bar = nullptr;
   if (hostIsAtLeast5) {
@@ -107,9 +165,8 @@ void BuildPageBoxToolbar(bool hostIsAtLeast5) {
   AVToolButtonSetComputeMarkedProc(tool, MakeHostCallback(&PageBoxToolMarked), client);
   AVToolButtonSetHelpText(tool, Text(5151).c_str());
   AVToolBarAddButton(bar, tool, false, nullptr);
-  // Applying the template runs the page-box actions as one edit; the button
-  // gets its execute procedure with them.
   AVToolButton apply = AVToolButtonNew(ASAtomFromString(Text(5052).c_str()), nullptr, false, false);
+  AVToolButtonSetExecuteProc(apply, MakeHostCallback(&ApplyExecute), nullptr);
   AVToolButtonSetComputeEnabledProc(apply, MakeHostCallback(&ApplyEnabled), nullptr);
   AVToolButtonSetHelpText(apply, Text(5152).c_str());
   AVToolBarAddButton(bar, apply, false, nullptr);
@@ -149,6 +206,46 @@ void CreatePageBoxToolsToolbar(bool create) {
     AVMenuRelease(tools);
   }
   if (create) BuildPageBoxToolbar(HostIsAtLeast5());
+  RegisterToolHandler(kPageBoxToolId, &gPageBoxTool);
+}
+
+bool PageBoxTemplateOffset(double& dx, double& dy) {
+  const PageBoxTemplateList* list = PageBoxTemplateList::Instance();
+  const PageBoxTemplate* shown = list ? list->GetCurrentName() : nullptr;
+  XADocSession* session = GetCurrentEditSession();
+  XAPage* page = session ? session->GetCurrentPage() : nullptr;
+  XARect trim{};
+  if (!shown || !page) return false;
+  // A page without a trim box answers its crop box.
+  page->GetTrimBox(trim, false);
+  const double* box = shown->boxes[kTrim];
+  dx = (trim.left + trim.right) / 2 - (box[0] + box[2]) / 2;
+  dy = (trim.bottom + trim.top) / 2 - (box[1] + box[3]) / 2;
+  return true;
+}
+
+void ApplyPageBoxTemplate() {
+  const PageBoxTemplateList* list = PageBoxTemplateList::Instance();
+  const PageBoxTemplate* shown = list ? list->GetCurrentName() : nullptr;
+  double dx = 0, dy = 0;
+  if (!shown || !PageBoxTemplateOffset(dx, dy)) return;
+  auto boxAt = [&](int32_t index) {
+    const double* box = shown->boxes[index];
+    return XARect{box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy};
+  };
+  XAVActionSequence sequence(kApplyTypeCode, 1, -1, -1);
+  sequence.Append(new XAVKindSelection(kPageKind));
+  const std::pair<int32_t, int32_t> boxes[] = {{kMediaBox, kMedia}, {kCropBox, kCrop}, {kTrimBox, kTrim},
+                                               {kBleedBox, kBleed}};
+  for (const auto& [pageBox, templateBox] : boxes)
+    sequence.Append(new XAVChangePageBox(pageBox, boxAt(templateBox), 0, false, -1.0, true));
+  sequence.Append(new XAVChangePageBox(3.0, kArtBox, 1, 0.1, true, true));
+  if (shown->option1004) {
+    sequence.Append(new XAVSelectionOperator(kSelectAllOperator));
+    sequence.Append(new XAVMoveBoxToOrigin());
+  }
+  RunEditCommand(&sequence, nullptr);
+  RefreshAllPageViews(false);
 }
 
 void PageBoxToolsToolbarClear() {

@@ -16,3 +16,12 @@ void PageBoxToolsToolbarClear();
 void PageBoxToolToggle(void* clientData);
 ASBool PageBoxToolEnabled(void* clientData);
 ASBool PageBoxToolMarked(void* clientData);
+
+// Applies the current template to the current page of the front document as
+// one edit: its media, crop, trim and bleed boxes centred on the page's trim
+// box, the art box removed and, by the template's option, the boxes moved to
+// the origin. Nothing without a template or an ordinary document.
+void ApplyPageBoxTemplate();
+// Where the current template lies over the current page: the distance from
+// its trim box centre to the page's. False without either.
+bool PageBoxTemplateOffset(double& dx, double& dy);

@@ -1,0 +1,57 @@
+#include "profiles/ActionListRunChecks.h"
+
+#include "foundation/base/GLocalizedText.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "profiles/ActionList.h"
+#include "profiles/DatabaseItem.h"
+#include "ui/toolkit/UIAlert.h"
+
+namespace {
+constexpr int32_t kStopIcon = 3;
+constexpr int32_t kCautionIcon = 2;
+
+// The "unknown actions" alert with its reason; answers the button pressed.
+int32_t AskIncomplete(int32_t reason, int32_t icon, UIAlertButtons buttons) {
+  const GText detail = GetLocalizedText(static_cast<uint32_t>(reason));
+  return ShowAlert(14810, 14811, icon, buttons, GBytes(), 0, &detail);
+}
+
+// The "newer version" question with its reason: true for "Yes".
+bool AskNewer(int32_t reason) {
+  const GText detail = GetLocalizedText(static_cast<uint32_t>(reason));
+  return ShowAlert(14820, 14821, kCautionIcon, UIAlertButtons{kAlertNo, kAlertYes, 0}, GBytes(), 0, &detail,
+                   nullptr, nullptr, kAnswerNo) == kAnswerYes;
+}
+
+bool MayRun(ActionList& list, XAVActionSequence& sequence) {
+  const int32_t problems = list.LoadActions(sequence);
+  if (problems & kActionUnknownSelection) {
+    AskIncomplete(14813, kStopIcon, UIAlertButtons{kAlertOK, 0, 0});
+    return false;
+  }
+  if ((problems & kActionUnknownChange) &&
+      AskIncomplete(14812, kCautionIcon, UIAlertButtons{kAlertOK, kAlertCancel, 0}) != kAnswerOK)
+    return false;
+  if ((problems & kActionUnreadable) && !AskNewer(14823)) return false;
+  if ((problems & kActionNewerVersion) && !AskNewer(14822)) return false;
+  GText message;
+  const int32_t logic = sequence.ValidateConditions(message, nullptr);
+  if (logic != kConditionsCorrect) {
+    ShowAlert(14800, logic == kItemFaulty ? 14802 : 14801, kStopIcon, UIAlertButtons{kAlertOK, 0, 0}, GBytes(), 0,
+              &message);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool PrepareActionListRun(ActionList& list, XAVActionSequence& sequence) {
+  if (MayRun(list, sequence)) return true;
+  sequence.Clear();
+  return false;
+}
+
+bool ConfirmProfileRun(const DatabaseItem& profile) {
+  if (profile.IsBeforeVersion2_6()) return true;
+  return ShowAlert(4082, 4083, kCautionIcon, UIAlertButtons{kAlertOK, kAlertCancel, 0}, GBytes(), 0) == kAnswerOK;
+}

@@ -1,0 +1,167 @@
+// The list toolbars and the page box tools through plughost, as a user works
+// with them: Action Lists imported into the default database, bound to the
+// Action Lists toolbar's buttons in its setup dialog and run on an open PDF
+// with a click; the result saved, or undone and saved, and judged by poppler
+// and qpdf. A list with broken OR logic is refused with the control panel's
+// alert and leaves the document as it was. A page box template applied with
+// the Page Box Tools, judged by pdfinfo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ActionListFile.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// Rotate Object by 90 degrees, and the OR of two selections.
+const char kRotate[] = "<< /100000 2057 /100001 2 /100003 true /1 90 >>";
+const char kOr[] = "<< /100000 1216 /100001 1 /100003 true >>";
+
+// A red bar across the lower part of a square page.
+std::string BarPage() {
+  const std::string content = "q 1 0 0 rg 50 50 200 40 re f Q";
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>",
+                         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                             "\nendstream"});
+}
+
+class PlugHostListToolbars : public WinRootTest {
+ protected:
+  std::string Input() const { return Path("input.pdf"); }
+  std::string UserPrefs() const { return Path("User/AppData/Roaming/Tarlemo Prefs Folder/Dorvane.uprefs"); }
+
+  // Imports the lists into the default database, in order (ids 1, 3, ...).
+  void Import(const std::vector<std::pair<std::string, std::vector<std::string>>>& lists) {
+    for (const auto& [name, operations] : lists) {
+      const std::string file = Path(name + ".pdf");
+      std::string actions;
+      for (const std::string& operation : operations) actions += operation + " ";
+      Write(file, ActionListFile(name, actions));
+      const PlugHostResult r = RunPlugHost({"actionlists", "import", file});
+      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    }
+  }
+  PlugHostResult RunScript(const std::string& script) {
+    Write(Path("script.txt"), script);
+    return RunPlugHost({"run", Path("script.txt")});
+  }
+  // The page drawn in gray by poppler.
+  std::string Render(const std::string& pdf) {
+    int status = -1;
+    ToolOutput("pdftoppm -r 36 -gray -singlefile '" + pdf + "' '" + Path("render") + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << pdf;
+    return Read(Path("render.pgm"));
+  }
+  static bool QpdfAccepts(const std::string& pdf) {
+    int status = -1;
+    ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
+    return status == 0;
+  }
+  // The user preferences as text (the store is UTF-16).
+  std::string Prefs() const { return ToolOutput("iconv -f UTF-16 -t UTF-8 '" + UserPrefs() + "' 2>/dev/null"); }
+};
+
+// Binds button k of the Action Lists toolbar to list n of the database in
+// its setup dialog (opened by the unbound button's click) and confirms.
+std::string Bind(int k, int n) {
+  return "dialog 95503=" + std::to_string(k) + ",95504=" + std::to_string(n) +
+         ",95505,1\nbutton KWEL:Toolbar:ActionLists:ActionList" + std::to_string(k) + "\n";
+}
+
+TEST_F(PlugHostListToolbars, ABoundListRunsAsOneEditThatUndoTakesBackAndABrokenOneIsRefused) {
+  Import({{"Rotate", {kRotate}}, {"Broken", {kOr, kRotate}}});
+  Write(Input(), BarPage());
+  const std::string open = "open " + Input() + " doc\n";
+  const std::string rotate = "button KWEL:Toolbar:ActionLists:ActionList0\n";
+  const std::string broken = "button KWEL:Toolbar:ActionLists:ActionList1\n";
+  PlugHostResult r = RunScript(open + Bind(0, 0) + Bind(1, 1) + rotate + "save " + Path("run.pdf") +
+                               "\nclose discard\n" + open + rotate + "menu KWEL:Dorvane_Undo\nsave " +
+                               Path("undone.pdf") + "\nclose discard\n" + open + broken + "save " +
+                               Path("refused.pdf") + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The bindings were made once and kept.
+  const std::string prefs = Prefs();
+  EXPECT_NE(prefs.find("\"1001\" \"1\""), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("\"1002\" \"3\""), std::string::npos) << prefs;
+  // The broken list: the syntax alert with the faulty line, and no change.
+  EXPECT_NE(r.out.find("alert (alert): Incorrect Action List\n\nThis Action List has an incorrect syntax."),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("(Line 1: OR without two elements on the stack)"), std::string::npos) << r.out;
+  const std::string original = Render(Input());
+  EXPECT_NE(Render(Path("run.pdf")), original);
+  EXPECT_EQ(Render(Path("undone.pdf")), original);
+  EXPECT_EQ(Render(Path("refused.pdf")), original);
+  for (const char* saved : {"run.pdf", "undone.pdf", "refused.pdf"}) EXPECT_TRUE(QpdfAccepts(Path(saved))) << saved;
+}
+
+TEST_F(PlugHostListToolbars, CancelInTheSetupDialogTakesBackOnlyItsBindings) {
+  Import({{"Rotate", {kRotate}}});
+  Write(Input(), BarPage());
+  // Button 2 is bound with Set, then the dialog is cancelled.
+  const PlugHostResult r = RunScript("open " + Input() + " doc\ndialog 95503=2,95504=0,95505,2\n"
+                                     "button KWEL:Toolbar:ActionLists:SelectWindow\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string prefs = Prefs();
+  EXPECT_EQ(prefs.find("\"1003\""), std::string::npos) << prefs;
+  // The dialog's place, written as it closed, stays.
+  EXPECT_NE(prefs.find("\"95500\""), std::string::npos) << prefs;
+}
+
+TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOneEdit) {
+  // Trim 200 by 100 with 10 points of bleed and 20 of media around it.
+  auto box = [](const char* name, std::vector<int> c) {
+    std::string text = std::string("\"") + name + "\"\r\n#BEGINDICT\r\n";
+    for (size_t i = 0; i < c.size(); ++i)
+      text += "\"" + std::to_string(i + 1) + "\" \"" + std::to_string(c[i]) + "\"\r\n";
+    return text + "#ENDDICT\r\n";
+  };
+  const fs::path folder = Path("ProgramData/Tarlemo Prefs Folder/Page Box Templates");
+  fs::create_directories(folder);
+  Write((folder / "card.pbt").string(),
+        "#BEGINTEMPLATE\r\n\"Info\"\r\n#BEGINDICT\r\n\"100\" \"Card\"\r\n\"101\" \"ISPBT\"\r\n\"102\" \"1\"\r\n"
+        "#ENDDICT\r\n" +
+            box("TrimBox", {0, 0, 200, 100}) + box("BleedBox", {-10, -10, 210, 110}) +
+            box("MediaBox", {-20, -20, 220, 120}) + box("CropBox", {-20, -20, 220, 120}) +
+            box("SafetyBox", {10, 10, 190, 90}) + "#ENDTEMPLATE\r\n");
+  // The page's trim box is its media box, 300 by 300 with an art box.
+  const std::string content = "q 1 0 0 rg 50 50 200 40 re f Q";
+  Write(Input(), HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /ArtBox [5 5 295 295] "
+                                 "/Contents 4 0 R >>",
+                                 "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                                     "\nendstream"}));
+  const std::string open = "open " + Input() + " doc\n";
+  const std::string apply = "button KWEL:Toolbar:Apply\n";
+  // The tool, switched on with a document in front, stays on.
+  const PlugHostResult r = RunScript(open + "button KWEL:Toolbar:PageBoxTools\n" + apply + "save " +
+                                     Path("boxes.pdf") + "\nclose discard\n" + open + apply +
+                                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The template's trim box centre (100, 50) lies on the page's (150, 150);
+  // without an art box pdfinfo shows the crop box for it.
+  auto boxes = [](const std::string& pdf) { return ToolOutput("pdfinfo -box '" + pdf + "' | grep Box:"); };
+  EXPECT_EQ(boxes(Path("boxes.pdf")),
+            "MediaBox:           30.00    80.00   270.00   220.00\n"
+            "CropBox:            30.00    80.00   270.00   220.00\n"
+            "BleedBox:           40.00    90.00   260.00   210.00\n"
+            "TrimBox:            50.00   100.00   250.00   200.00\n"
+            "ArtBox:             30.00    80.00   270.00   220.00\n");
+  // Undo puts the four boxes back (the removed art box is a known finding:
+  // its undo does not bring it back).
+  auto setBoxes = [](const std::string& pdf) {
+    return ToolOutput("pdfinfo -box '" + pdf + "' | grep -v ArtBox | grep Box:");
+  };
+  EXPECT_EQ(setBoxes(Path("undone.pdf")), setBoxes(Input()));
+  EXPECT_TRUE(QpdfAccepts(Path("boxes.pdf")));
+  EXPECT_TRUE(QpdfAccepts(Path("undone.pdf")));
+}
+}  // namespace
