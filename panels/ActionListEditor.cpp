@@ -36,7 +36,7 @@ constexpr int32_t kLayout[] = {
       kClassCaption, ActionListEditor::kReportCaption,  30, 4, 10, 22, 60, 16,  2, 1, 14541,  0,
       kClassPopupMenu, ActionListEditor::kChangeReport,  30, 4, 75, 20, 150, 20,  0,
       kClassPopupMenu, ActionListEditor::kCheckReport,  30, 4, 75, 20, 150, 20,  0,
-      kClassView, ActionListEditor::kPanePlace,  30, 4, 0, 46, 290, 250,  0,
+      kClassView, ActionListEditor::kPanePlace, 0x656E5553,  30, 4, 0, 46, 290, 250,  0,
       0,
     kClassIconButton, ActionListEditor::kFaultIcon,  30, 4, 280, 318, 20, 20,  0,
     kClassCaption, ActionListEditor::kFaultText,  30, 4, 305, 320, 265, 16,  0,

@@ -72,6 +72,8 @@ class ActionListEditor : public UIModalDialog {
 
  protected:
   UIViewObject* CreateWindowView() override;
+  // After each control's message: the buttons, the attributes and the status.
+  void Refresh() override { Update(); }
   void OnControl(int32_t id) override;
   void OnClosing() override;
 

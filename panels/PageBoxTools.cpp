@@ -1,5 +1,6 @@
 #include "panels/PageBoxTools.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,14 +114,73 @@ void ApplyExecute(void*) {
   });
 }
 
+// Where the template is shown over a session's page: the offset added to its
+// boxes and the page it was computed for (-1: none yet). The document tells
+// a session apart from a later one made at the same address.
+struct ShownOffset {
+  PDDoc document = nullptr;
+  int32_t page = -1;
+  double dx = 0;
+  double dy = 0;
+};
+std::map<const XADocSession*, ShownOffset> gOffsets;
+
+ShownOffset& OffsetOf(XADocSession& session) {
+  ShownOffset& offset = gOffsets[&session];
+  if (offset.document != session.GetHostDocument()) offset = ShownOffset{session.GetHostDocument()};
+  return offset;
+}
+
+// The offset that puts the template's trim box centre on the page's.
+void Recentre(XADocSession& session) {
+  const PageBoxTemplateList* list = PageBoxTemplateList::Instance();
+  const PageBoxTemplate* shown = list ? list->GetCurrentName() : nullptr;
+  XAPage* page = session.GetCurrentPage();
+  if (!shown || !page) return;
+  // A page without a trim box answers its crop box.
+  XARect trim{};
+  page->GetTrimBox(trim, false);
+  const double* box = shown->boxes[kTrim];
+  ShownOffset& offset = OffsetOf(session);
+  offset.dx = (trim.left + trim.right) / 2 - (box[0] + box[2]) / 2;
+  offset.dy = (trim.bottom + trim.top) / 2 - (box[1] + box[3]) / 2;
+}
+
+// The offset for the session's current page: recentred when it was made
+// for another page.
+ShownOffset& CurrentOffset(XADocSession& session) {
+  ShownOffset& offset = OffsetOf(session);
+  if (offset.page != session.GetCurrentPageNumber()) {
+    Recentre(session);
+    offset.page = session.GetCurrentPageNumber();
+  }
+  return offset;
+}
+
+// One device pixel of the session's page view as a page distance.
+void NudgeByPixel(XADocSession& session, int32_t dx, int32_t dy) {
+  AVPageView view = session.GetView() ? AVDocGetPageView(session.GetView()) : nullptr;
+  if (!view) return;
+  ASFixedPoint distance{};
+  AVPageViewDeviceDistanceToPage(view, dx, dy, &distance);
+  ShownOffset& offset = CurrentOffset(session);
+  offset.dx += distance.h / 65536.0;
+  offset.dy += distance.v / 65536.0;
+}
+
 // The page-box tool's keys: Enter applies the template, c puts it back on
-// the page's trim box centre, t, o and a choose how the area outside the
-// trim box is shown, r and k switch removing what lies outside, s the centre
-// mark.
+// the page's trim box centre, the arrow keys move it by a device pixel, t, o
+// and a choose how the area outside the trim box is shown, r and k switch
+// removing what lies outside, s the centre mark.
 class PageBoxToolHandler : public XAToolHandler {
  public:
+  void Start(XADocSession& session) override {
+    CurrentOffset(session);
+    RefreshAllPageViews(false);
+  }
+  void Finish(XADocSession&) override { RefreshAllPageViews(false); }
   bool MouseDown(XADocSession&, ASInt32, ASInt32, ASInt16, ASInt16) override { return true; }
-  bool KeyDown(XADocSession&, ASUns16 key, ASInt16) override {
+  bool KeyDown(XADocSession& session, ASUns16 key, ASInt16) override {
     PageBoxTemplateList* list = PageBoxTemplateList::Instance();
     PageBoxTemplate* shown = list ? list->GetCurrent() : nullptr;
     bool handled = false;
@@ -128,7 +188,15 @@ class PageBoxToolHandler : public XAToolHandler {
       ApplyPageBoxTemplate();
       handled = true;
     }
-    if (key == 'c') handled = true;
+    if (key == 'c') {
+      Recentre(session);
+      handled = true;
+    }
+    // Left, up, right and down.
+    if (key >= 37 && key <= 40) {
+      NudgeByPixel(session, key == 37 ? -1 : key == 39 ? 1 : 0, key == 38 ? -1 : key == 40 ? 1 : 0);
+      handled = true;
+    }
     if (shown && (key == 't' || key == 'o' || key == 'a')) {
       shown->option1002 = key == 't' ? 1 : key == 'o' ? 0 : 2;
       handled = true;
@@ -211,16 +279,11 @@ void CreatePageBoxToolsToolbar(bool create) {
 
 bool PageBoxTemplateOffset(double& dx, double& dy) {
   const PageBoxTemplateList* list = PageBoxTemplateList::Instance();
-  const PageBoxTemplate* shown = list ? list->GetCurrentName() : nullptr;
   XADocSession* session = GetCurrentEditSession();
-  XAPage* page = session ? session->GetCurrentPage() : nullptr;
-  XARect trim{};
-  if (!shown || !page) return false;
-  // A page without a trim box answers its crop box.
-  page->GetTrimBox(trim, false);
-  const double* box = shown->boxes[kTrim];
-  dx = (trim.left + trim.right) / 2 - (box[0] + box[2]) / 2;
-  dy = (trim.bottom + trim.top) / 2 - (box[1] + box[3]) / 2;
+  if (!list || !list->GetCurrentName() || !session || !session->GetCurrentPage()) return false;
+  const ShownOffset& offset = CurrentOffset(*session);
+  dx = offset.dx;
+  dy = offset.dy;
   return true;
 }
 
@@ -245,6 +308,8 @@ void ApplyPageBoxTemplate() {
     sequence.Append(new XAVMoveBoxToOrigin());
   }
   RunEditCommand(&sequence, nullptr);
+  // The changed page's boxes are the new centre.
+  if (XADocSession* session = GetCurrentEditSession()) Recentre(*session);
   RefreshAllPageViews(false);
 }
 
