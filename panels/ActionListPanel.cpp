@@ -9,6 +9,7 @@
 #include "plugin/services/GModuleRegistry.h"
 #include "profiles/ActionList.h"
 #include "profiles/ActionListDatabase.h"
+#include "profiles/ActionListRunChecks.h"
 #include "report/RunAndReport.h"
 #include "session/ProgressReporter.h"
 #include "session/XABatchState.h"
@@ -65,33 +66,6 @@ enum : int32_t {
   kExecuteOffset = 58,
 };
 }  // namespace
-
-bool ConfirmActionListRun(const XAVActionSequence& sequence, int32_t problems) {
-  if (problems & kActionUnknownSelection) {
-    const GText reason(GetLocalizedText(14813));
-    ShowAlert(14810, 14811, 3, {kAlertOK}, GBytes(), 0, &reason);
-    return false;
-  }
-  if (problems & kActionUnknownChange) {
-    const GText reason(GetLocalizedText(14812));
-    if (ShowAlert(14810, 14811, 2, {kAlertOK, kAlertCancel}, GBytes(), 0, &reason) != kAnswerOK) return false;
-  }
-  for (const auto& [bit, reasonId] : {std::pair{kActionUnreadable, 14823}, std::pair{kActionNewerVersion, 14822}}) {
-    if (!(problems & bit)) continue;
-    const GText reason(GetLocalizedText(static_cast<uint32_t>(reasonId)));
-    if (ShowAlert(14820, 14821, 2, {kAlertNo, kAlertYes}, GBytes(), 0, &reason, nullptr, nullptr, kAnswerNo) !=
-        kAnswerYes)
-      return false;
-  }
-  GText message;
-  int32_t line = 0;
-  const int32_t logic = sequence.ValidateConditions(message, &line);
-  if (logic != kConditionsCorrect) {
-    ShowAlert(14800, logic == kItemFaulty ? 14802 : 14801, 3, {kAlertOK}, GBytes(), 0, &message);
-    return false;
-  }
-  return true;
-}
 
 // ---- the palette ------------------------------------------------------------------
 
@@ -154,8 +128,7 @@ void ActionListExecutingPane::Execute() {
   if (!record || record->GetKind() != kOrdinaryDocument || !list) return;
   const PageRange range = GetPageRange();
   XAVActionSequence sequence(kRunTypeCode, 0, range.first, range.last);
-  const int32_t problems = list->LoadActions(sequence);
-  if (!ConfirmActionListRun(sequence, problems)) return;
+  if (!PrepareActionListRun(*list, sequence)) return;
   SetNextEditMode(1);
   SetControlTextAlways(kRun, Text(kStopOffset));
   batch.AttachStopControl(dynamic_cast<TextButton*>(GetControl(kRun)));

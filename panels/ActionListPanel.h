@@ -14,7 +14,6 @@
 
 class ActionList;
 class ListPalette;
-class XAVActionSequence;
 
 class ListPalette : public UIDialog {
  public:
@@ -114,8 +113,3 @@ class ActionListPanel : public ListPalette {
   EditEventForwarder fForwarder;
   ActionListManagingPane* fManaging = nullptr;
 };
-
-// The questions before a list runs, from the problems its actions had when
-// they were read (ActionLoadResult bits) and from its selection logic; true
-// when it may run.
-bool ConfirmActionListRun(const XAVActionSequence& sequence, int32_t problems);

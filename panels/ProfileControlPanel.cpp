@@ -10,6 +10,7 @@
 #include "panels/ProfileEditor.h"
 #include "panels/ProfileTemplateDialog.h"
 #include "plugin/services/BuiltinStrings.h"
+#include "profiles/ActionListRunChecks.h"
 #include "profiles/JobProfile.h"
 #include "profiles/JobProfileDatabase.h"
 #include "profiles/JobProfileFile.h"
@@ -148,8 +149,7 @@ void ProfileCheckingPane::RunRegular() {
   XADocumentRecord* record = GetCurrentDocumentRecord();
   auto* profile = dynamic_cast<JobProfile*>(Keeper().GetSelectedItem());
   if (!record || record->GetKind() != kOrdinaryDocument || !profile) return;
-  if (!profile->IsBeforeVersion2_6() && ShowAlert(4082, 4083, 2, {kAlertOK, kAlertCancel}, GBytes(), 0) != kAnswerOK)
-    return;
+  if (!ConfirmProfileRun(*profile)) return;
   const PageRange range = GetPageRange();
   SetNextEditMode(1);
   auto* button = dynamic_cast<TextButton*>(GetControl(kRun));

@@ -1,5 +1,5 @@
 // The call service through which a client of the exported table acts on a
-// control panel as a user does (1505): the steps of a dialog answer (press,
+// control panel as a user does (1506): the steps of a dialog answer (press,
 // choose, type, draw, close) played on the PDF Profile or the Action List
 // control panel while it is shown. The argument is a PanelStepsRequest; the
 // call answers 1 when the panel was shown and took the steps.
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kPanelStepsServiceId = 1505;
+inline constexpr int32_t kPanelStepsServiceId = 1506;
 
 struct PanelStepsRequest {
   // "profiles" or "actionlists".

@@ -272,6 +272,20 @@ TEST_F(PlugHostPanels, AnActionListRunsFromThePanelAsOneEditThatUndoTakesBack) {
   EXPECT_TRUE(QpdfAccepts(Path("B.pdf")));
 }
 
+TEST_F(PlugHostPanels, AnActionListMadeWithNewIsKeptOnlyWhenTheEditorIsClosedWithOK) {
+  const PlugHostResult r = RunScript("menu KWEL:Dorvane_ShowActionListControlPanel\n"
+                                     "dialog close\npanel actionlists 14010=1,60\n"
+                                     "panel actionlists 60,\"11:Made here\",14010=2,\"11:What it is for\"\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  EXPECT_NE(Listing("actionlists").find("unlocked  \"Made here\"\n1 Action List\n"), std::string::npos)
+      << Listing("actionlists");
+  EXPECT_TRUE(QpdfAccepts(ActionListDatabase()));
+  EXPECT_NE(ToolOutput("qpdf --qdf --object-streams=disable '" + ActionListDatabase() + "' - 2>/dev/null")
+                .find("(What it is for)"),
+            std::string::npos);
+}
+
 TEST_F(PlugHostPanels, AnActionListWhoseSelectionsAreUnknownIsNeverRun) {
   // An action of a type this program does not know that is a selection
   // (a gatherer, kind 4), then the blank-page fix.
