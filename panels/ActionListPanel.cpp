@@ -11,16 +11,12 @@
 #include "profiles/ActionListDatabase.h"
 #include "profiles/ActionListRunChecks.h"
 #include "report/RunAndReport.h"
-#include "session/ProgressReporter.h"
-#include "session/XABatchState.h"
 #include "session/XADocumentRecord.h"
 #include "session/XAEditCommand.h"
 #include "ui/toolkit/EditField.h"
-#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
-#include "ui/toolkit/View.h"
 
 namespace {
 constexpr int32_t kEnglish = 0x656E5553;
@@ -62,7 +58,7 @@ GPluginModule gActionListModule([] { RegisterBuiltinTable("Neutral", kTabNames);
 
 // Texts of the panel (from 14000).
 enum : int32_t {
-  kNoListOffset = 60, kProcessingText = 14062, kAbortedOffset = 65, kFinishedOffset = 66, kStopOffset = 59,
+  kNoListOffset = 60, kAbortedOffset = 65, kFinishedOffset = 66, kStopOffset = 59,
   kExecuteOffset = 58,
 };
 }  // namespace
@@ -118,32 +114,21 @@ void ActionListExecutingPane::OnControl(int32_t id) {
 }
 
 void ActionListExecutingPane::Execute() {
-  XABatchState& batch = XABatchState::Instance();
-  if (batch.IsRunning()) {
-    batch.Cancel();
-    return;
-  }
+  if (StopRunningBatch()) return;
   XADocumentRecord* record = GetCurrentDocumentRecord();
   auto* list = dynamic_cast<ActionList*>(Keeper().GetSelectedItem());
   if (!record || record->GetKind() != kOrdinaryDocument || !list) return;
   const PageRange range = GetPageRange();
   XAVActionSequence sequence(kRunTypeCode, 0, range.first, range.last);
   if (!PrepareActionListRun(*list, sequence)) return;
-  SetNextEditMode(1);
-  SetControlTextAlways(kRun, Text(kStopOffset));
-  batch.AttachStopControl(dynamic_cast<TextButton*>(GetControl(kRun)));
-  batch.Begin();
-  ProgressReporter::Instance().SetStatusField(dynamic_cast<View*>(GetControl(kStatus)), kProcessingText);
-  if (IsControlChecked(kWithReport))
-    RunAndReport(record->GetHostDocument(), range.first, range.last, nullptr, GetControl(kStatus), true, true,
-                 &sequence);
-  else
-    RunEditCommand(&sequence, nullptr);
-  SetControlText(kStatus, Text(batch.IsCancelled() ? kAbortedOffset : kFinishedOffset));
-  batch.End();
-  batch.AttachStopControl(nullptr);
-  SetControlTextAlways(kRun, Text(kExecuteOffset));
-  ProgressReporter::Instance().SetStatusField(nullptr, -1);
+  const bool withReport = IsControlChecked(kWithReport);
+  RunAsBatch([&] {
+    if (withReport)
+      RunAndReport(record->GetHostDocument(), range.first, range.last, nullptr, GetControl(kStatus), true, true,
+                   &sequence);
+    else
+      RunEditCommand(&sequence, nullptr);
+  }, kStopOffset, kExecuteOffset, kAbortedOffset, kFinishedOffset);
 }
 
 // ---- the Managing pane ------------------------------------------------------------

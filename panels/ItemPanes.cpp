@@ -10,9 +10,15 @@
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GOSVersion.h"
 #include "foundation/system/GPathText.h"
+#include "operations/framework/XAVOperation.h"
 #include "profiles/DatabaseItem.h"
 #include "profiles/ItemDatabase.h"
+#include "session/ProgressReporter.h"
+#include "session/XABatchState.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAEditCommand.h"
+#include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/View.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/win32/UIFileDialogs.h"
 
@@ -130,6 +136,32 @@ bool PageRangePane::OnPageControl(int32_t id) {
     return true;
   }
   return false;
+}
+
+bool PageRangePane::StopRunningBatch() {
+  XABatchState& batch = XABatchState::Instance();
+  if (!batch.IsRunning()) return false;
+  batch.Cancel();
+  return true;
+}
+
+void PageRangePane::RunAsBatch(const std::function<void()>& run, int32_t stopOffset, int32_t runOffset,
+                               int32_t abortedOffset, int32_t doneOffset) {
+  XABatchState& batch = XABatchState::Instance();
+  SetNextEditMode(1);
+  SetControlTextAlways(kRun, Text(stopOffset));
+  batch.AttachStopControl(dynamic_cast<TextButton*>(GetControl(kRun)));
+  batch.Begin();
+  ProgressReporter::Instance().SetStatusField(dynamic_cast<View*>(GetControl(kStatus)), Keeper().Kind().base + 62);
+  run();
+  if (batch.IsCancelled())
+    SetControlText(kStatus, Text(abortedOffset));
+  else if (doneOffset >= 0)
+    SetControlText(kStatus, Text(doneOffset));
+  batch.End();
+  batch.AttachStopControl(nullptr);
+  SetControlTextAlways(kRun, Text(runOffset));
+  ProgressReporter::Instance().SetStatusField(nullptr, -1);
 }
 
 // ---- management ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/base/GEventChannel.h"
 #include "panels/ItemListKeeper.h"
@@ -76,6 +77,15 @@ class PageRangePane : public ItemPane {
   void UpdatePageFields();
   // The radio buttons and page fields; true when the control was one.
   bool OnPageControl(int32_t id);
+  // A press of the run button while a run goes on stops it: true then.
+  bool StopRunningBatch();
+  // The run as a batch: the button reads "Stop" (the kind's text at
+  // stopOffset) and the status follows the pages; afterwards the status
+  // reads the kind's text at abortedOffset when the user stopped it, else at
+  // doneOffset (-1: what the run left there), and the button reads the text
+  // at runOffset again.
+  void RunAsBatch(const std::function<void()>& run, int32_t stopOffset, int32_t runOffset, int32_t abortedOffset,
+                  int32_t doneOffset);
 
  private:
   int32_t fFirst = 1;

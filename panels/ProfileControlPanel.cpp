@@ -16,15 +16,10 @@
 #include "profiles/JobProfileFile.h"
 #include "operations/framework/XAVOperation.h"
 #include "report/RunAndReport.h"
-#include "session/ProgressReporter.h"
-#include "session/XABatchState.h"
 #include "session/XADocumentRecord.h"
-#include "session/XAEditCommand.h"
-#include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
-#include "ui/toolkit/View.h"
 
 namespace {
 ProfileControlPanel* gPanel = nullptr;
@@ -56,7 +51,7 @@ constexpr int32_t kCheckingPane[] = {
 
 // Texts of the panel (from 4000).
 enum : int32_t {
-  kNoProfileOffset = 60, kProcessingText = 4062, kAbortedOffset = 65, kStopOffset = 68, kCreateReportOffset = 58,
+  kNoProfileOffset = 60, kAbortedOffset = 65, kStopOffset = 68, kCreateReportOffset = 58,
 };
 
 // The optional legacy editor's table, its request and what the provider
@@ -141,29 +136,16 @@ void ProfileCheckingPane::OnControl(int32_t id) {
 }
 
 void ProfileCheckingPane::RunRegular() {
-  XABatchState& batch = XABatchState::Instance();
-  if (batch.IsRunning()) {
-    batch.Cancel();
-    return;
-  }
+  if (StopRunningBatch()) return;
   XADocumentRecord* record = GetCurrentDocumentRecord();
   auto* profile = dynamic_cast<JobProfile*>(Keeper().GetSelectedItem());
   if (!record || record->GetKind() != kOrdinaryDocument || !profile) return;
   if (!ConfirmProfileRun(*profile)) return;
   const PageRange range = GetPageRange();
-  SetNextEditMode(1);
-  auto* button = dynamic_cast<TextButton*>(GetControl(kRun));
-  auto* status = dynamic_cast<View*>(GetControl(kStatus));
-  SetControlTextAlways(kRun, Text(kStopOffset));
-  batch.AttachStopControl(button);
-  batch.Begin();
-  ProgressReporter::Instance().SetStatusField(status, kProcessingText);
-  RunAndReport(record->GetHostDocument(), range.first, range.last, profile, GetControl(kStatus), true, true, nullptr);
-  if (batch.IsCancelled()) SetControlText(kStatus, Text(kAbortedOffset));
-  batch.End();
-  batch.AttachStopControl(nullptr);
-  SetControlTextAlways(kRun, Text(kCreateReportOffset));
-  ProgressReporter::Instance().SetStatusField(nullptr, -1);
+  RunAsBatch([&] {
+    RunAndReport(record->GetHostDocument(), range.first, range.last, profile, GetControl(kStatus), true, true,
+                 nullptr);
+  }, kStopOffset, kCreateReportOffset, kAbortedOffset, -1);
 }
 
 // ---- the Managing pane ------------------------------------------------------------

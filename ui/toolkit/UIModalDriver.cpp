@@ -92,6 +92,20 @@ bool ParseInteger(const std::string& text, int32_t& out) {
   return true;
 }
 
+// The shown and enabled control a step names by the id before its "=" or
+// ":"; null, with the reason, otherwise.
+UIViewObject* StepControl(UIDialog& dialog, const std::string& step, const char*& why) {
+  int32_t id = 0;
+  UIViewObject* control = nullptr;
+  if (!ParseInteger(step.substr(0, step.find_first_of("=:")), id))
+    why = "not a control id";
+  else if (!(control = FindShown(dialog.GetRootView(), id)))
+    why = "no such control is shown";
+  else if (!control->IsEnabled())
+    why = "the control is disabled";
+  return why ? nullptr : control;
+}
+
 // One scripted step; answers whether it ends the run (with `result`).
 // Steps that cannot be done are noted in `refused`.
 bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, std::string& refused) {
@@ -121,11 +135,10 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     return false;
   }
   const size_t mark = step.find_first_of("=:");
-  int32_t id = 0;
-  if (!ParseInteger(step.substr(0, mark), id)) return refuse("not a control id");
-  UIViewObject* control = FindShown(dialog.GetRootView(), id);
-  if (!control) return refuse("no such control is shown");
-  if (!control->IsEnabled()) return refuse("the control is disabled");
+  const char* why = nullptr;
+  UIViewObject* control = StepControl(dialog, step, why);
+  if (!control) return refuse(why);
+  const int32_t id = control->GetId();
   if (mark == std::string::npos) {
     // A press: the control's click, through its native button when it has
     // one; the click's messages may end the run.
@@ -216,11 +229,9 @@ bool PlayPaletteStep(UIDialog& dialog, const std::string& step, std::string& ref
     return WriteDialogPicture(dialog, step.substr(5), error) || refuse(error);
   }
   const size_t mark = step.find_first_of("=:");
-  int32_t id = 0;
-  if (!ParseInteger(step.substr(0, mark), id)) return refuse("not a control id");
-  UIViewObject* control = FindShown(dialog.GetRootView(), id);
-  if (!control) return refuse("no such control is shown");
-  if (!control->IsEnabled()) return refuse("the control is disabled");
+  const char* why = nullptr;
+  UIViewObject* control = StepControl(dialog, step, why);
+  if (!control) return refuse(why);
   if (mark == std::string::npos) {
     // A press through the control's native button when it has one.
     UIControlPeer* peer = UIControlPeer::OfControl(*control);
