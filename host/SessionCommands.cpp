@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "host/PlugHostSession.h"
+#include "plugin/DorvaneHft.h"
+#include "plugin/PanelStepsService.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
@@ -549,6 +551,26 @@ int Dialog(PlugHostContext& c, const Args& a) {
   });
 }
 
+// Steps on a control panel of the main plug-in while it is shown, through
+// the plug-in's service, as the user acts on the floating window.
+int Panel(PlugHostContext& c, const Args& a) {
+  return Run(c, "panel", [&] {
+    Count(a, 2, 2, "panel profiles|actionlists STEPS  (steps: ID, ID=VALUE, ID:TEXT, key:KEY, close or draw:PNG)");
+    const std::string steps = Steps(a[1]);
+    if (steps.empty()) Usage("'" + a[1] + "' is not a list of steps");
+    HFT table = c.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
+    if (table == nullptr) Fail("the main plug-in is not loaded");
+    PanelStepsRequest request{};
+    request.panel = a[0].c_str();
+    request.steps = steps.c_str();
+    const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
+    const bool done = call(kPanelStepsServiceId, reinterpret_cast<intptr_t>(&request)) == 1;
+    if (!done) Fail(request.message[0] ? request.message : "the panel took no steps");
+    c.out << "panel " << a[0] << ": " << steps << "\n";
+    if (request.message[0]) c.out << request.message;
+  });
+}
+
 int Dialogs(PlugHostContext& c, const Args& a) {
   return Run(c, "dialogs", [&] {
     Count(a, 0, 1, "dialogs [controls]");
@@ -697,6 +719,10 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        "answer the next dialog of a plug-in: a file to save, cancel, or steps on its controls: ID presses, "
        "ID=VALUE chooses, ID:TEXT types, close closes, draw:PNG pictures it (1911=2,draw:about.png,2)",
        &Dialog},
+      {"panel", "panel profiles|actionlists STEPS",
+       "act on a control panel while it is shown, with the steps of a dialog answer: ID presses, ID=VALUE "
+       "chooses, ID:TEXT types, key:KEY, close closes, draw:PNG pictures it (4005=0,4010=1,62)",
+       &Panel},
       {"dialogs", "dialogs [controls]",
        "print the plug-ins' dialogs shown, what they showed and how they were answered; with controls, every "
        "control with its class, frame, value and state",

@@ -365,8 +365,9 @@ void TogglePanel(int32_t panel) {
     case kPanelActionList: dialog = ActionListPanel::Instance(); break;
     case kPanelProfile:
       // The control panel is made at start-up; without it there is none.
-      if (ProfileControlPanel* control = GetProfileControlPanel()) control->SetShown(!shown);
-      return;
+      dialog = GetProfileControlPanel();
+      if (!dialog) return;
+      break;
     default: return;
   }
   if (shown)

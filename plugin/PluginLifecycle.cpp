@@ -15,6 +15,7 @@
 #include "foundation/system/GPrefs.h"
 #include "panels/InspectorFactory.h"
 #include "panels/ProfileControlPanel.h"
+#include "plugin/PanelStepsService.h"
 #include "plugin/AboutBox.h"
 #include "plugin/AlternateImageHook.h"
 #include "plugin/DorvaneHft.h"
@@ -137,6 +138,7 @@ ASBool PluginInit() {
     DatabaseRegistry::Instance()->Release2(GFile());
     RegisterProfileDatabaseService();
     RegisterRunAndReportService();
+    RegisterPanelStepsService();
     RegisterProfileEditService();
     SetProfileControlPanel(new ProfileControlPanel());
     StartPageBoxTemplates();

@@ -50,7 +50,10 @@ void StartPageBoxTemplates() {
 void ShutDownPanelsAndToolbars() {
   ActionListPanel::Instance();
   ActionListPanel::Shutdown();
-  if (ProfileControlPanel* panel = GetProfileControlPanel()) panel->SetShown(false);
+  if (ProfileControlPanel* panel = GetProfileControlPanel()) {
+    panel->Close();
+    panel->ReleaseDatabase();
+  }
   ActionListsToolbarShutdown();
   ProfilesToolbarShutdown();
 }

@@ -221,14 +221,40 @@ bool GText::operator==(const GText& other) const {
   return a == b;
 }
 
+namespace {
+// The code point that starts at unit i of UTF-16 in machine (little-endian)
+// order; i moves past it. A lone surrogate stands for itself.
+uint32_t NextCodePoint(const uint8_t* bytes, size_t units, size_t& i) {
+  auto unit = [bytes](size_t k) { return static_cast<uint32_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8)); };
+  const uint32_t first = unit(i++);
+  if (first >= 0xD800 && first <= 0xDBFF && i < units) {
+    const uint32_t second = unit(i);
+    if (second >= 0xDC00 && second <= 0xDFFF) {
+      ++i;
+      return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+    }
+  }
+  return first;
+}
+}  // namespace
+
+// Texts order by their characters' code points, the shorter first when one
+// starts the other; comparing the stored bytes would put U+0100 before
+// U+00FF, the low byte coming first.
 bool GText::operator<(const GText& other) const {
-  GEncoding* unicode = UnicodeEncoding::Instance();
-  if (fEncoding == unicode && other.fEncoding == unicode) return GBytes::operator<(other);
   GBytes a;
   GBytes b;
   UnicodeForm(a);
   other.UnicodeForm(b);
-  return a < b;
+  const uint8_t* pa = a.Data();
+  const uint8_t* pb = b.Data();
+  const size_t na = static_cast<size_t>(a.Length()) / 2, nb = static_cast<size_t>(b.Length()) / 2;
+  size_t i = 0, j = 0;
+  while (i < na && j < nb) {
+    const uint32_t ca = NextCodePoint(pa, na, i), cb = NextCodePoint(pb, nb, j);
+    if (ca != cb) return ca < cb;
+  }
+  return i == na && j < nb;
 }
 
 bool GText::LessIgnoreCase(const GText& a, const GText& b) {

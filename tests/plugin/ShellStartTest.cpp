@@ -257,10 +257,11 @@ TEST_F(ShellStart, BuiltInStringTablesAreReadableAfterImport) {
 
 TEST_F(ShellStart, InitStartsTheUserInterfaceModulesAndUnloadStopsThem) {
   // The palettes', panels' and dialogs' modules: Inspector, Global Change,
-  // Navigator, Preferences, Action List panel, New Document, Image Matching
-  // and the two list toolbar setup dialogs.
+  // Navigator, Preferences, Action List panel, New Document, Image Matching,
+  // the two list toolbar setup dialogs, the profile template chooser, the
+  // upgrade question and the panels' texts for an unreadable database.
   GModuleRegistry& registry = GModuleRegistry::Get();
-  ASSERT_EQ(registry.Count(), 9);
+  ASSERT_EQ(registry.Count(), 12);
   for (int i = 0; i < registry.Count(); ++i) EXPECT_FALSE(registry.At(i)->IsStarted()) << i;
   Host host;
   LoadedPlugin& plugin = LoadAndStart(host);

@@ -34,6 +34,9 @@ class NotingReport : public XAReportRecord {
 
 class CountingPanel : public ProfileControlPanel {
  public:
+  bool IsShown() const override { return shown; }
+  void SetShown(bool on) { shown = on; }
+  bool shown = false;
   bool RefreshPanes() override {
     ++refreshes;
     return answer;

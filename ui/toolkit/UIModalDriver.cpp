@@ -14,6 +14,7 @@
 #include "ui/toolkit/UIDialogPicture.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/UIViewObject.h"
+#include "ui/toolkit/Window.h"
 
 namespace {
 // The left button goes down and up in the middle of the window.
@@ -62,6 +63,26 @@ UIViewObject* FindShown(UIViewObject* view, int32_t id) {
   return nullptr;
 }
 
+// The key pressed in the dialog goes to the control that has the focus,
+// which passes on what it does not take; without one the dialog takes it.
+// False for a key no dialog takes.
+bool PressKey(UIDialog& dialog, const std::string& name) {
+  static const std::pair<const char*, uint32_t> kKeys[] = {
+      {"enter", kKeyEnter}, {"escape", kKeyEscape}, {"tab", kKeyTab}, {"space", kKeySpace},
+      {"up", kKeyUp},       {"down", kKeyDown},     {"home", kKeyHome}, {"end", kKeyEnd}};
+  UIKeyMessage event;
+  event.message = WM_KEYDOWN;
+  for (const auto& [key, code] : kKeys)
+    if (name == key) event.wParam = code;
+  if (event.wParam == 0) return false;
+  UIHandler* target = UIHandler::GetActiveHandler();
+  UIHandler* up = target;
+  while (up && up != &dialog) up = up->GetParentHandler();
+  if (!up) target = &dialog;
+  target->HandleKey(event);
+  return true;
+}
+
 bool ParseInteger(const std::string& text, int32_t& out) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -69,6 +90,20 @@ bool ParseInteger(const std::string& text, int32_t& out) {
   if (*end != '\0') return false;
   out = static_cast<int32_t>(value);
   return true;
+}
+
+// The shown and enabled control a step names by the id before its "=" or
+// ":"; null, with the reason, otherwise.
+UIViewObject* StepControl(UIDialog& dialog, const std::string& step, const char*& why) {
+  int32_t id = 0;
+  UIViewObject* control = nullptr;
+  if (!ParseInteger(step.substr(0, step.find_first_of("=:")), id))
+    why = "not a control id";
+  else if (!(control = FindShown(dialog.GetRootView(), id)))
+    why = "no such control is shown";
+  else if (!control->IsEnabled())
+    why = "the control is disabled";
+  return why ? nullptr : control;
 }
 
 // One scripted step; answers whether it ends the run (with `result`).
@@ -86,21 +121,7 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     // A key pressed in the dialog: Enter and Escape press its default and
     // cancel buttons, Tab moves between its controls, Space turns a box
     // over, the arrows, Home and End move in a list or menu.
-    static const std::pair<const char*, uint32_t> kKeys[] = {
-        {"enter", kKeyEnter}, {"escape", kKeyEscape}, {"tab", kKeyTab}, {"space", kKeySpace},
-        {"up", kKeyUp},       {"down", kKeyDown},     {"home", kKeyHome}, {"end", kKeyEnd}};
-    UIKeyMessage event;
-    event.message = WM_KEYDOWN;
-    for (const auto& [name, code] : kKeys)
-      if (step.substr(4) == name) event.wParam = code;
-    if (event.wParam == 0) return refuse("not a key this dialog takes");
-    // The key goes to the control that has the focus, which passes on what
-    // it does not take; without one the dialog takes it.
-    UIHandler* target = UIHandler::GetActiveHandler();
-    UIHandler* up = target;
-    while (up && up != &dialog) up = up->GetParentHandler();
-    if (!up) target = &dialog;
-    target->HandleKey(event);
+    if (!PressKey(dialog, step.substr(4))) return refuse("not a key this dialog takes");
     if (dialog.GetEndingButton() != 0) {
       result = dialog.GetEndingButton();
       return true;
@@ -114,11 +135,10 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
     return false;
   }
   const size_t mark = step.find_first_of("=:");
-  int32_t id = 0;
-  if (!ParseInteger(step.substr(0, mark), id)) return refuse("not a control id");
-  UIViewObject* control = FindShown(dialog.GetRootView(), id);
-  if (!control) return refuse("no such control is shown");
-  if (!control->IsEnabled()) return refuse("the control is disabled");
+  const char* why = nullptr;
+  UIViewObject* control = StepControl(dialog, step, why);
+  if (!control) return refuse(why);
+  const int32_t id = control->GetId();
   if (mark == std::string::npos) {
     // A press: the control's click, through its native button when it has
     // one; the click's messages may end the run.
@@ -157,7 +177,7 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
 }
 }  // namespace
 
-std::string DescribeShownControls(UIModalDialog& dialog) {
+std::string DescribeShownControls(UIDialog& dialog) {
   std::ostringstream out;
   if (UIViewObject* root = dialog.GetRootView()) {
     for (int i = 0; i < root->CountChildren(); ++i) Describe(*root->ChildAt(i), out);
@@ -165,7 +185,7 @@ std::string DescribeShownControls(UIModalDialog& dialog) {
   return out.str();
 }
 
-std::string DescribeControlTree(UIModalDialog& dialog) {
+std::string DescribeControlTree(UIDialog& dialog) {
   std::ostringstream out;
   if (UIViewObject* root = dialog.GetRootView()) DescribeTree(*root, 0, out);
   return out.str();
@@ -186,6 +206,72 @@ int32_t StandInModalDriver(UIModalDialog& dialog, void*) {
   StandInRecordDialog({"modal", root ? gpath::Ansi(root->GetText()) : std::string(), DescribeShownControls(dialog),
                        scripted ? answer : std::string(), DescribeControlTree(dialog) + refused});
   return result;
+}
+
+namespace {
+// One step on a palette; false (noted in `refused`) when it cannot be done.
+bool PlayPaletteStep(UIDialog& dialog, const std::string& step, std::string& refused) {
+  auto refuse = [&](const std::string& why) {
+    refused += "step " + step + ": " + why + "\n";
+    return false;
+  };
+  if (step == "close") {
+    dialog.Close();
+    return true;
+  }
+  if (step.rfind("key:", 0) == 0) {
+    if (!PressKey(dialog, step.substr(4))) return refuse("not a key this dialog takes");
+    dialog.Activate();
+    return true;
+  }
+  if (step.rfind("draw:", 0) == 0) {
+    std::string error;
+    return WriteDialogPicture(dialog, step.substr(5), error) || refuse(error);
+  }
+  const size_t mark = step.find_first_of("=:");
+  const char* why = nullptr;
+  UIViewObject* control = StepControl(dialog, step, why);
+  if (!control) return refuse(why);
+  if (mark == std::string::npos) {
+    // A press through the control's native button when it has one.
+    UIControlPeer* peer = UIControlPeer::OfControl(*control);
+    auto* window = dynamic_cast<Window*>(dialog.GetRootView());
+    if (peer && peer->Window() && window) {
+      PressWithMouse(peer->Window());
+      TextButtonPeer::Flush(window->Handle());
+    } else {
+      control->HandleClick();
+    }
+  } else if (step[mark] == '=') {
+    int32_t value = 0;
+    if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
+    control->TakeUserValue(value);
+  } else {
+    control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
+    // The field gives up the focus: what it holds is stored.
+    dialog.Commit(false);
+  }
+  if (dialog.HasWindow()) dialog.Activate();
+  return true;
+}
+}  // namespace
+
+std::string PlayPaletteSteps(UIDialog& dialog, const std::string& steps) {
+  std::string refused;
+  std::istringstream in(steps);
+  std::string step;
+  while (std::getline(in, step, ',')) {
+    if (!dialog.HasWindow()) {
+      refused += "step " + step + ": the window is closed\n";
+      continue;
+    }
+    PlayPaletteStep(dialog, step, refused);
+  }
+  UIViewObject* root = dialog.GetRootView();
+  StandInRecordDialog({"panel", root ? gpath::Ansi(root->GetText()) : std::string(),
+                       root ? DescribeShownControls(dialog) : std::string(), steps,
+                       (root ? DescribeControlTree(dialog) : std::string()) + refused});
+  return refused;
 }
 
 void InstallStandInModalDriver() { UIModalDialog::SetDriver(&StandInModalDriver, nullptr); }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <string>
 
+class UIDialog;
 class UIModalDialog;
 
 // Plays the next scripted answer on the dialog. Without a step that ends
@@ -37,10 +38,18 @@ int32_t StandInModalDriver(UIModalDialog& dialog, void* clientData);
 // Installs StandInModalDriver as the toolkit's modal driver.
 void InstallStandInModalDriver();
 
+// The same steps on a dialog whose window stays open (a palette): a press,
+// a value or a typed text (the field then gives up the focus, which stores
+// what it holds) goes to the palette's panes as the user's would; "close"
+// closes the window. There is no run to end. The steps are recorded as kind
+// "panel" like a modal run; answers the steps that could not be done, one
+// line each.
+std::string PlayPaletteSteps(UIDialog& dialog, const std::string& steps);
+
 // The texts a dialog shows: one line "ID: text" for every visible control
 // with a text, depth first (line ends inside a text kept), in the system
 // code page.
-std::string DescribeShownControls(UIModalDialog& dialog);
+std::string DescribeShownControls(UIDialog& dialog);
 // Every control of the dialog, one line each, indented by its depth:
 // "ID Class x,y WxH value=V [disabled] [hidden] "text"".
-std::string DescribeControlTree(UIModalDialog& dialog);
+std::string DescribeControlTree(UIDialog& dialog);

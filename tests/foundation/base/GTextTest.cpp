@@ -92,7 +92,7 @@ TEST(GTextTest, EqualityAcrossEncodingsAndHash) {
   EXPECT_FALSE(GText(Str("xyz"), nullptr) == GText(Str("abc"), nullptr));
 }
 
-TEST(GTextTest, OrderIsTheByteOrderOfLittleEndianUnits) {
+TEST(GTextTest, OrderIsTheOrderOfCodePoints) {
   struct Case {
     GText a;
     GText b;
@@ -101,8 +101,16 @@ TEST(GTextTest, OrderIsTheByteOrderOfLittleEndianUnits) {
       {GText("ab"), GText("abc"), true},
       {GText("b"), GText("abc"), false},
       {GText("a"), U(u"a"), false},
-      // U+0101 (01 01) sorts before U+0200 (00 02): bytes, not code points.
-      {U(u"\u0200"), U(u"\u0101"), true},
+      {U(u"\u0101"), U(u"\u0200"), true},
+      {U(u"\u0200"), U(u"\u0101"), false},
+      // The low byte comes first in memory: the bytes alone would put
+      // U+0100 before U+00FF and U+0142 before U+00E9.
+      {U(u"\u00FF"), U(u"\u0100"), true},
+      {GText("\xE9", WinAnsi()), U(u"\u0142"), true},
+      {U(u"\u0142"), GText("\xE9", WinAnsi()), false},
+      // A character beyond U+FFFF sorts after every one below it.
+      {U(u"\uFFFD"), U(u"\U0001F600"), true},
+      {U(u"\U0001F600"), U(u"\uFFFD"), false},
       {GText("B"), GText("a"), true},
   };
   for (const Case& c : cases) {
