@@ -144,3 +144,18 @@ TEST_F(UIAlertTest, TheStandInsScriptedAnswersChooseAButtonAndTickTheBox) {
 }
 
 }  // namespace
+
+namespace {
+// Where no toolkit runs (stopped, or never started by a program without a
+// user interface), the alert's window cannot be built: nothing is shown or
+// stored, and no button counts as pressed, not even a "Yes" on the cancel
+// button's place.
+TEST_F(UIAlertTest, WithoutTheToolkitNoButtonIsPressedAndNothingIsKept) {
+  while (GetUIToolkitStartCount() > 0) TermUIToolkit();
+  seen_.press = kAlertCancelButton;
+  seen_.tick = true;
+  EXPECT_EQ(ShowAlert(kTitle, kPlainMessage, 3, kAlertNo, kAlertYes, 0, GBytes("Test"), kKey), kAnswerNone);
+  EXPECT_EQ(seen_.shown, 0);
+  EXPECT_TRUE(GPrefs::Get(GBytes("Test"), kKey).IsEmpty());
+}
+}  // namespace

@@ -79,8 +79,10 @@ int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, int32_t defa
   }
   AlertDialog dialog;
   dialog.Show();
-  // A window that cannot be built was reported already; nothing is asked.
-  if (!dialog.HasWindow()) return kAnswerCancel;
+  // Without the toolkit's layout (the toolkit not started) the window cannot
+  // be built: that was reported as a layout error, and the alert answers
+  // that no button was pressed, so that no caller takes it for a yes.
+  if (!dialog.HasWindow()) return kAnswerNone;
   dialog.SetTitle(GetLocalizedText(static_cast<uint32_t>(titleId)));
   dialog.SetControlTextAlways(kAlertMessageControl, MessageText(messageId, text1, text2, text3));
   if (auto* iconButton = dynamic_cast<IconButton*>(dialog.GetControl(kAlertIconControl))) {

@@ -15,7 +15,14 @@
 enum UIAlertButton : int32_t { kAlertOK = -1, kAlertCancel = -2, kAlertYes = -3, kAlertNo = -4 };
 // What the alert answers: the place of the button pressed, whatever it
 // shows. kAnswerOK is the default button, where alerts put "OK".
-enum UIAlertAnswer : int32_t { kAnswerDefault = 1, kAnswerCancel = 2, kAnswerThird = 3, kAnswerOK = kAnswerDefault };
+// kAnswerNone: no alert could be shown, no button was pressed.
+enum UIAlertAnswer : int32_t {
+  kAnswerNone = 0,
+  kAnswerDefault = 1,
+  kAnswerCancel = 2,
+  kAnswerThird = 3,
+  kAnswerOK = kAnswerDefault
+};
 
 // The alert's window and its controls.
 enum : int32_t {
@@ -39,7 +46,9 @@ enum : int32_t {
 // answer is stored under the key in the store. Without a key the alert is
 // shorter, without the box. Answers 1 for the default button, 2 for the
 // cancel button, 3 for the third button. An alert whose three buttons are
-// all hidden shows "OK" on the default button, so that it can be ended.
+// all hidden shows "OK" on the default button, so that it can be ended. An
+// alert whose window cannot be built (the toolkit is not started) is
+// reported as a layout error and answers kAnswerNone.
 int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, int32_t defaultButton, int32_t cancelButton,
                   int32_t thirdButton, const GBytes& prefsSection, int32_t prefsKey, const GText* text1 = nullptr,
                   const GText* text2 = nullptr, const GText* text3 = nullptr, bool beep = false,

@@ -1,0 +1,30 @@
+// The UI toolkit started for a test that loads a plug-in without its init
+// and still reaches the standard alert: the alert is the toolkit's dialog of
+// definition 1100, whose layout the toolkit registers when it starts, as the
+// plug-ins' init starts it. Start it once the foundation's folders are set,
+// stop it before the foundation stops; the alerts are then answered and
+// recorded by the platform stand-in, as in the host program.
+#pragma once
+
+#include "ui/toolkit/UIToolkit.h"
+
+class AlertToolkit {
+ public:
+  AlertToolkit() = default;
+  AlertToolkit(const AlertToolkit&) = delete;
+  AlertToolkit& operator=(const AlertToolkit&) = delete;
+  ~AlertToolkit() { Stop(); }
+
+  // Starts the toolkit with its built-in layouts only; false when it cannot.
+  bool Start() {
+    if (!started_) started_ = InitUIToolkit("");
+    return started_;
+  }
+  void Stop() {
+    if (started_) TermUIToolkit();
+    started_ = false;
+  }
+
+ private:
+  bool started_ = false;
+};
