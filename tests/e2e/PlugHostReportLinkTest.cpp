@@ -58,10 +58,12 @@ TEST_F(PlugHostReportLink, AFollowedLinkOpensTheCheckedDocumentAtTheResultsPage)
   EXPECT_NE(r.out.find("2. \"report.pdf\""), std::string::npos) << r.out;
 }
 
-// The alert that the document may have changed is the plug-in's own alert
-// window, answered as the user answers it: its cancel button, by name from
-// the script or by place from the command line, stops the report's links; its
-// default button lets the next click lead to the result again.
+// The alerts of a followed link are the plug-in's own alert window, answered
+// in turn as the user answers them: once opening the checked document is
+// allowed, the cancel button of the alert that the document may have
+// changed, by name from the script or by number from the command line, stops
+// the report's links; its default button lets the next click lead to the
+// result again.
 TEST_F(PlugHostReportLink, TheChangedDocumentAlertsButtonsDecideWhetherTheLinksGoOn) {
   const struct {
     std::string answer;
@@ -69,8 +71,8 @@ TEST_F(PlugHostReportLink, TheChangedDocumentAlertsButtonsDecideWhetherTheLinksG
     const char* shown;     // the alert as "alerts" lists it
     const char* position;  // the checked document after the second click
   } cases[] = {
-      {"answer Cancel\n", {}, "-> Cancel\n", "\"checked.pdf\"  page 1 of 3"},
-      {"", {"--answer", "2"}, "-> Cancel\n", "\"checked.pdf\"  page 1 of 3"},
+      {"answer OK\nanswer Cancel\n", {}, "-> Cancel\n", "\"checked.pdf\"  page 1 of 3"},
+      {"", {"--answer", "1", "--answer", "2"}, "-> Cancel\n", "\"checked.pdf\"  page 1 of 3"},
       {"", {}, "-> OK\n", "\"checked.pdf\"  page 3 of 3"},
   };
   MakeFiles();

@@ -6,6 +6,11 @@
 // recorded by the platform stand-in, as in the host program.
 #pragma once
 
+#include <cstdint>
+
+#include "ui/toolkit/UIAlert.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIToolkit.h"
 
 class AlertToolkit {
@@ -23,6 +28,21 @@ class AlertToolkit {
   void Stop() {
     if (started_) TermUIToolkit();
     started_ = false;
+  }
+
+  // For a test's own modal driver: the standard alert is played by the
+  // platform stand-in, as in the host program, so that scripted answers and
+  // the record of alerts hold. True when the dialog was the alert.
+  static bool PlayAlert(UIModalDialog& dialog, int32_t& answer) {
+    if (dialog.GetDefinitionId() != kAlertDefinitionId) return false;
+    answer = StandInModalDriver(dialog, nullptr);
+    return true;
+  }
+  // A modal driver that plays the alerts so and ends any other dialog with
+  // its default button.
+  static int32_t AlertsOnly(UIModalDialog& dialog, void*) {
+    int32_t answer = 0;
+    return PlayAlert(dialog, answer) ? answer : dialog.GetDefaultButton();
   }
 
  private:
