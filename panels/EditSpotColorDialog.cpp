@@ -127,7 +127,7 @@ bool EditSpotColorDialog::ValidateName() {
     fNameAccepted = true;
     return true;
   }
-  ShowAlert(kAlertTitle, kAlertMessage, kWarningIcon, UIAlertButtons{11, 0, 0}, GBytes(), 0);
+  ShowAlert(kAlertTitle, kAlertMessage, kWarningIcon, 11, 0, 0, GBytes(), 0);
   fNameAccepted = false;
   return false;
 }

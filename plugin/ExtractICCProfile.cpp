@@ -35,7 +35,7 @@ const GStringTableEntry kExtractTexts[] = {
 constexpr int32_t kCannotWriteTextId = 2461;
 
 void ProfileAlert(int32_t messageId, const GText* argument = nullptr) {
-  ShowAlert(kProfileErrorTitleTextId, messageId, 3, UIAlertButtons{}, GBytes(), 0, argument);
+  ShowAlert(kProfileErrorTitleTextId, messageId, 3, kAlertOK, 0, 0, GBytes(), 0, argument);
 }
 
 // The decoded bytes of the stream, read whole; false when the host cannot

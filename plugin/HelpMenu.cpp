@@ -107,7 +107,7 @@ bool OpenDocumentation(int32_t nameId, int32_t fallbackId) {
   if (!file.Exists() && fallbackId != 0) DocumentationFile(fallbackId, file);
   if (!file.Exists()) {
     const GText& name = GetLocalizedText(static_cast<uint32_t>(nameId));
-    ShowAlert(kDocumentationMissingTextId, kDocumentationMissingMessageId, 3, UIAlertButtons{}, GBytes(), 0, &name);
+    ShowAlert(kDocumentationMissingTextId, kDocumentationMissingMessageId, 3, kAlertOK, 0, 0, GBytes(), 0, &name);
     return false;
   }
   GText native;

@@ -411,7 +411,7 @@ void ReportPDFWriter::InitFonts() {
     if (sysFont == nullptr) {
       const GText& font = GetLocalizedText(kJapaneseFontText);
       const GText& cmap = GetLocalizedText(kJapaneseCMapText);
-      ShowAlert(kFontMissingTitle, kFontMissingMessage, 3, UIAlertButtons{}, GBytes(), 0, &font, &cmap);
+      ShowAlert(kFontMissingTitle, kFontMissingMessage, 3, kAlertOK, 0, 0, GBytes(), 0, &font, &cmap);
       throw GSimpleException(kFontMissingMessage);
     }
     PDSysEncoding encoding = PDSysEncodingCreateFromCMapName(Atom(kJapaneseCMapText));

@@ -97,9 +97,8 @@ bool UserAllowsOpening(const GFile& file) {
   RegisterPathTexts();
   GText shown;
   file.GetNativePath(shown);
-  UIAlertButtons buttons;
-  buttons.second = kAlertCancel;
-  return ShowAlert(kAskOpenTitle, kAskOpenMessage, kNoteIcon, buttons, GBytes("Dorvane"), 0, &shown) == kAnswerOK;
+  return ShowAlert(kAskOpenTitle, kAskOpenMessage, kNoteIcon, kAlertOK, kAlertCancel, 0, GBytes("Dorvane"), 0,
+                   &shown) == kAnswerOK;
 }
 
 // Opens a file as a document view; null when it is missing or the host

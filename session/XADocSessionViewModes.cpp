@@ -504,7 +504,8 @@ void XADocSession::CheckRecordedChanges() {
   if (!IsCorrupted()) return;
   GBytes section(kProductWord);
   const int32_t answer =
-      ShowAlert(11000, 11001, 3, {kAlertOK, kAlertCancel, 0}, section, kCorruptionAnswerPref);
+      ShowAlert(11000, 11001, 3, kAlertOK, kAlertCancel, 0, section, kCorruptionAnswerPref, nullptr, nullptr, nullptr,
+                true, kUserPrefsStore);
   if (answer == kAnswerOK) {
     try {
       RepairCorruptedPage();

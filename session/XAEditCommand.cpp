@@ -123,10 +123,7 @@ class EditColorLayer : public XAScratchEntry {
 };
 
 int32_t Alert(int32_t title, int32_t message, bool withCancel, const GText* arg = nullptr) {
-  UIAlertButtons buttons;
-  buttons.first = kAlertOK;
-  buttons.second = withCancel ? kAlertCancel : 0;
-  return ShowAlert(title, message, 2, buttons, GBytes(), 0, arg);
+  return ShowAlert(title, message, 2, kAlertOK, withCancel ? kAlertCancel : 0, 0, GBytes(), 0, arg);
 }
 }  // namespace
 

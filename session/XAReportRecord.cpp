@@ -144,7 +144,7 @@ void XAReportRecord::LocateOriginal(PDAction action) {
   }
   fOrigin = checked ? kReportLinked : kReportUnreachable;
   if (!checked) {
-    ShowAlert(kLocateErrorTitle, kLocateErrorMessage, kStopIcon, UIAlertButtons{}, GBytes("Dorvane"), 0);
+    ShowAlert(kLocateErrorTitle, kLocateErrorMessage, kStopIcon, kAlertOK, 0, 0, GBytes("Dorvane"), 0);
     return;
   }
   checked->SetLinked(kReportDocument, this);
@@ -163,9 +163,8 @@ void XAReportRecord::LocateOriginal(PDAction action) {
   if (page != -1) checked->SetCurrentPageOfView(page);
   if (navigator.setCurrentCheck) navigator.setCurrentCheck(key, message);
   if (fOrigin == kReportLinked && changed) {
-    UIAlertButtons buttons;
-    buttons.second = kAlertCancel;
-    if (ShowAlert(kChangedTitle, kChangedMessage, kStopIcon, buttons, GBytes("Dorvane"), 0) == kAnswerCancel) {
+    if (ShowAlert(kChangedTitle, kChangedMessage, kStopIcon, kAlertOK, kAlertCancel, 0, GBytes("Dorvane"), 0) ==
+        kAnswerCancel) {
       fOrigin = kReportUnreachable;
       return;
     }

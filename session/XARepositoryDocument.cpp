@@ -167,14 +167,15 @@ GText XARepositoryDocument::ReadErrorText() const {
 void XARepositoryDocument::ReportReadError() const {
   RegisterFileErrorTexts();
   const GText reason = ReadErrorText();
-  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, UIAlertButtons{}, GBytes(), 0, &reason);
+  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, kAlertOK, 0, 0, GBytes(), 0, &reason);
 }
 
 bool XARepositoryDocument::AskToReplaceUnreadable() const {
   RegisterFileErrorTexts();
   const GText reason = ReadErrorText();
-  return ShowAlert(kFileErrorTitleId, kReplaceQuestionId, 3, UIAlertButtons{kAlertNo, kAlertYes, 0}, GBytes(), 0,
-                   &reason, nullptr, nullptr, kAnswerNo) == kAnswerYes;
+  // "No" is the default button, "Yes" stands where the cancel button does.
+  return ShowAlert(kFileErrorTitleId, kReplaceQuestionId, 3, kAlertNo, kAlertYes, 0, GBytes(), 0, &reason) ==
+         kAnswerCancel;
 }
 
 void XARepositoryDocument::Close() {
@@ -312,7 +313,7 @@ void XARepositoryDocument::ReportSaveFailure() const {
   fFile.GetNativePath(path);
   GText reason(GetLocalizedText(kMsgCouldNotOpenForWriting));
   reason.Format1(path);
-  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, UIAlertButtons{}, GBytes(), 0, &reason);
+  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, kAlertOK, 0, 0, GBytes(), 0, &reason);
 }
 
 PDEElement XARepositoryDocument::FindElement(const GBytes& name) {

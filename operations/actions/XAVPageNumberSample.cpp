@@ -115,7 +115,7 @@ void XAVChangeAddPageNumber::SplitDigitRuns(PDEText text) {
     ++count;
   }
   // A subset font may lack the glyphs of other digits; the grab goes on.
-  if (subset) ShowAlert(80951, 80952, 2, UIAlertButtons{}, ProductSection(), 1);
+  if (subset) ShowAlert(80951, 80952, 2, kAlertOK, 0, 0, ProductSection(), 1);
 }
 
 std::vector<PageNumberRunGroup> XAVChangeAddPageNumber::GroupDigitRuns(PDEText text) {

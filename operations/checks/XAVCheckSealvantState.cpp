@@ -297,7 +297,7 @@ void XAVCheckSealvantState::BrowseProfile(UIDialog& dialog) {
     if (popup != nullptr) popup->InsertItem(kBrowsedChoice, name);
     fProfileChoice = kBrowsedChoice;
   } else {
-    ShowAlert(kInvalidProfileTitle, kInvalidProfileMessage, kStopIcon, UIAlertButtons{}, GBytes(), 0);
+    ShowAlert(kInvalidProfileTitle, kInvalidProfileMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
     fProfileChoice = kStoredChoice;
   }
   dialog.SetControlValue(kProfilePopup, fProfileChoice);

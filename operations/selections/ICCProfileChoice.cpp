@@ -65,7 +65,7 @@ bool BrowseForICCProfile(const ICCProfileCodeFilter& accepts, GICCProfileFile& o
       file.GetName(name);
     const int32_t code = profile.GetColorCode();
     if (code >= kICCCodeGray && code <= kICCCodeLab) space = GetLocalizedText(kSpaceNames + static_cast<uint32_t>(code));
-    ShowAlert(kAlertTitle, kAlertMessage, style.alertIcon, UIAlertButtons{}, GBytes(), 0, &name, &space);
+    ShowAlert(kAlertTitle, kAlertMessage, style.alertIcon, kAlertOK, 0, 0, GBytes(), 0, &name, &space);
   }
 }
 

@@ -1,36 +1,37 @@
 #include "platform/host/HostAlerts.h"
 
-#include <strings.h>
+namespace {
+// The host whose printer hears of the alerts: the one made last.
+HostAlerts* gObserving = nullptr;
+}  // namespace
 
-#include <cstdlib>
+HostAlerts::HostAlerts() {
+  StandInClearAlerts();
+  gObserving = this;
+  StandInObserveAlerts([](const Alert& alert) {
+    if (gObserving && gObserving->onShow) gObserving->onShow(alert);
+  });
+}
+
+HostAlerts::~HostAlerts() {
+  if (gObserving == this) gObserving = nullptr;
+}
 
 int HostAlerts::Show(const std::string& kind, const std::string& text, std::vector<std::string> buttons,
                      int defaultButton, const std::string& checkBox) {
-  if (buttons.empty()) buttons.push_back("OK");
-  if (defaultButton < 0 || static_cast<size_t>(defaultButton) >= buttons.size()) defaultButton = 0;
-  Alert alert{kind, text, std::move(buttons), defaultButton, {}, {}, checkBox, false};
-  if (!scripted_.empty()) {
-    alert.scripted = scripted_.front();
-    scripted_.pop_front();
-    if (!checkBox.empty() && alert.scripted.size() > 1 && alert.scripted.back() == '+') {
-      alert.checked = true;
-      alert.scripted.pop_back();
-    }
-    int chosen = -1;
-    for (size_t i = 0; i < alert.buttons.size(); ++i)
-      if (strcasecmp(alert.buttons[i].c_str(), alert.scripted.c_str()) == 0) chosen = static_cast<int>(i);
-    if (chosen < 0 && !alert.scripted.empty() && alert.scripted.find_first_not_of("0123456789") == std::string::npos) {
-      long n = std::strtol(alert.scripted.c_str(), nullptr, 10);
-      if (n >= 1 && n <= static_cast<long>(alert.buttons.size())) chosen = static_cast<int>(n - 1);
-    }
-    if (chosen >= 0)
-      alert.answer = chosen;
-    else
-      alert.problem = "the scripted answer '" + alert.scripted + "' fits no button; the default was taken";
-  }
-  shown_.push_back(alert);
-  if (onShow) onShow(shown_.back());
+  Alert alert;
+  alert.kind = kind;
+  alert.text = text;
+  alert.buttons = std::move(buttons);
+  alert.answer = defaultButton;
+  alert.checkBox = checkBox;
+  StandInPlayAlert(alert);
   return alert.answer;
+}
+
+const std::vector<HostAlerts::Alert>& HostAlerts::Shown() const {
+  shown_ = StandInAlerts();
+  return shown_;
 }
 
 AVDocProgressMonitor* HostAlerts::Monitor(void** clientData) {

@@ -1,40 +1,39 @@
 // The host's alerts and its own dialogs, without a screen: each is recorded
 // with its texts and answered by the next scripted answer, or by its default
-// button when none is scripted. Also the document progress monitor, whose
+// button when none is scripted, as the plug-ins' own alerts are. Also the document progress monitor, whose
 // calls are recorded and may be shown by a printer the host program sets.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/hostapi/AcroView.h"
+#include "platform/win/WinDialogs.h"
 
 class HostAlerts {
  public:
-  struct Alert {
-    std::string kind;  // "note", or the host dialog's name
-    std::string text;
-    std::vector<std::string> buttons;
-    int answer = 0;         // index into buttons
-    std::string scripted;   // the scripted answer used, empty for the default
-    std::string problem;    // a scripted answer that fit no button
-    std::string checkBox;   // the text of the alert's check box, empty for none
-    bool checked = false;   // the check box was ticked
-  };
+  using Alert = StandInAlert;
+
+  // A new host forgets the alerts of an earlier one: their answers and
+  // their record.
+  HostAlerts();
+  ~HostAlerts();
 
   // Shows an alert with its buttons (the first is the default) and answers
   // the index of the button chosen.
   int Show(const std::string& kind, const std::string& text, std::vector<std::string> buttons,
            int defaultButton = 0, const std::string& checkBox = std::string());
-  // The answer to the next alert or dialog: a button's text (case does not
-  // count) or its number counted from 1; a "+" after it also ticks the
-  // alert's check box.
-  void ScriptAnswer(const std::string& answer) { scripted_.push_back(answer); }
-  size_t PendingAnswers() const { return scripted_.size(); }
-  const std::vector<Alert>& Shown() const { return shown_; }
-  // Called with each alert once it is answered.
+  // The answer to the next alert, the host's or a plug-in's: a button's
+  // text (case does not count) or its number counted from 1; a "+" after it
+  // also ticks the alert's check box. The answers and the record of the
+  // alerts shown are the platform stand-in's, so that the plug-ins' own
+  // alerts take them too.
+  void ScriptAnswer(const std::string& answer) { StandInScriptAlertAnswer(answer); }
+  size_t PendingAnswers() const { return StandInPendingAlertAnswers(); }
+  // Every alert shown so far, in order.
+  const std::vector<Alert>& Shown() const;
+  // Called with each alert, the host's or a plug-in's, once it is answered.
   std::function<void(const Alert&)> onShow;
 
   // The progress monitor.
@@ -64,8 +63,7 @@ class HostAlerts {
   static void SetText(void* text, void* self);
   void Record(ProgressEvent event);
 
-  std::deque<std::string> scripted_;
-  std::vector<Alert> shown_;
+  mutable std::vector<Alert> shown_;
   AVDocProgressMonitor monitor_{};
   std::vector<ProgressEvent> progress_;
   bool running_ = false;

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include <strings.h>
 
 #include "platform/win/WinStandIn.h"
 #include "platform/win/WinText.h"
@@ -16,6 +19,8 @@ DWORD gLastDialogError = 0;
 std::string InputFolder() { return StandInFolderPath(StandInFolder::kInput); }
 std::string AnswersFile() { return InputFolder() + "/dialogs"; }
 std::string LogFile() { return InputFolder() + "/dialogs.log"; }
+std::string AlertAnswersFile() { return InputFolder() + "/alerts"; }
+std::string AlertLogFile() { return InputFolder() + "/alerts.log"; }
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
@@ -108,6 +113,103 @@ std::vector<StandInDialog> StandInDialogs() {
 void StandInClearDialogs() {
   std::remove(AnswersFile().c_str());
   std::remove(LogFile().c_str());
+}
+
+bool StandInScriptAlertAnswer(const std::string& answer) {
+  std::vector<std::string> lines = ReadLines(AlertAnswersFile());
+  lines.push_back(Escape(answer));
+  return WriteLines(AlertAnswersFile(), lines);
+}
+
+size_t StandInPendingAlertAnswers() { return ReadLines(AlertAnswersFile()).size(); }
+
+namespace {
+bool TakeAlertAnswer(std::string* answer) {
+  std::vector<std::string> lines = ReadLines(AlertAnswersFile());
+  if (lines.empty()) return false;
+  *answer = Unescape(lines.front());
+  lines.erase(lines.begin());
+  WriteLines(AlertAnswersFile(), lines);
+  return true;
+}
+
+// The buttons of a record travel as one field, a line each.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+  return joined;
+}
+std::vector<std::string> SplitLines(const std::string& joined) {
+  std::vector<std::string> lines;
+  std::istringstream in(joined);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void RecordAlert(const StandInAlert& alert) {
+  if (!winimpl::MakeFolders(InputFolder())) return;
+  std::ofstream out(AlertLogFile(), std::ios::binary | std::ios::app);
+  out << Escape(alert.kind) << '\t' << Escape(alert.text) << '\t' << Escape(JoinLines(alert.buttons)) << '\t'
+      << alert.answer << '\t' << Escape(alert.scripted) << '\t' << Escape(alert.problem) << '\t'
+      << Escape(alert.checkBox) << '\t' << (alert.checked ? 1 : 0) << "\n";
+}
+}  // namespace
+
+namespace {
+std::function<void(const StandInAlert&)>& AlertObserver() {
+  static std::function<void(const StandInAlert&)> observer;
+  return observer;
+}
+}  // namespace
+
+void StandInObserveAlerts(std::function<void(const StandInAlert&)> observer) { AlertObserver() = std::move(observer); }
+
+int StandInPlayAlert(StandInAlert& alert) {
+  if (alert.buttons.empty()) alert.buttons.push_back("OK");
+  if (alert.answer < 0 || static_cast<size_t>(alert.answer) >= alert.buttons.size()) alert.answer = 0;
+  alert.scripted.clear();
+  alert.problem.clear();
+  alert.checked = false;
+  std::string scripted;
+  if (TakeAlertAnswer(&scripted)) {
+    alert.scripted = scripted;
+    if (!alert.checkBox.empty() && alert.scripted.size() > 1 && alert.scripted.back() == '+') {
+      alert.checked = true;
+      alert.scripted.pop_back();
+    }
+    int chosen = -1;
+    for (size_t i = 0; i < alert.buttons.size(); ++i)
+      if (strcasecmp(alert.buttons[i].c_str(), alert.scripted.c_str()) == 0) chosen = static_cast<int>(i);
+    if (chosen < 0 && !alert.scripted.empty() && alert.scripted.find_first_not_of("0123456789") == std::string::npos) {
+      const long n = std::strtol(alert.scripted.c_str(), nullptr, 10);
+      if (n >= 1 && n <= static_cast<long>(alert.buttons.size())) chosen = static_cast<int>(n - 1);
+    }
+    if (chosen >= 0)
+      alert.answer = chosen;
+    else
+      alert.problem = "the scripted answer '" + alert.scripted + "' fits no button; the default was taken";
+  }
+  RecordAlert(alert);
+  if (AlertObserver()) AlertObserver()(alert);
+  return alert.answer;
+}
+
+std::vector<StandInAlert> StandInAlerts() {
+  std::vector<StandInAlert> alerts;
+  for (const std::string& line : ReadLines(AlertLogFile())) {
+    std::vector<std::string> f = Fields(line);
+    f.resize(8);
+    StandInAlert alert{f[0], f[1], SplitLines(f[2]), std::atoi(f[3].c_str()), f[4], f[5], f[6], f[7] == "1"};
+    if (alert.buttons.empty()) alert.buttons.push_back("OK");
+    if (alert.answer < 0 || static_cast<size_t>(alert.answer) >= alert.buttons.size()) alert.answer = 0;
+    alerts.push_back(alert);
+  }
+  return alerts;
+}
+
+void StandInClearAlerts() {
+  std::remove(AlertAnswersFile().c_str());
+  std::remove(AlertLogFile().c_str());
 }
 
 namespace {

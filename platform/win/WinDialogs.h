@@ -6,6 +6,7 @@
 // reads what the plug-ins, with their own copy of this stand-in, showed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,3 +96,33 @@ void StandInRecordDialog(const StandInDialog& dialog);
 std::vector<StandInDialog> StandInDialogs();
 // Forgets the answers and the record.
 void StandInClearDialogs();
+
+// Alerts, the host's and the plug-ins' own, take their answers from one
+// queue of their own ("alerts" in the "Input" folder) and are recorded in
+// order ("alerts.log"), so that the host program answers and lists them
+// whichever side showed them.
+struct StandInAlert {
+  std::string kind;                  // "alert", "note", or the name of a host dialog
+  std::string text;
+  std::vector<std::string> buttons;  // the default first
+  int answer = 0;                    // index into buttons
+  std::string scripted;              // the scripted answer used, empty for the default
+  std::string problem;               // a scripted answer that fit no button
+  std::string checkBox;              // the text of the alert's check box, empty for none
+  bool checked = false;              // the check box was ticked
+};
+// An answer for the next alert: a button's text (case does not count) or
+// its number counted from 1; a "+" after it also ticks the check box of an
+// alert that has one. False when it could not be kept.
+bool StandInScriptAlertAnswer(const std::string& answer);
+size_t StandInPendingAlertAnswers();
+// The user's part in an alert: the next scripted answer, or the default
+// button without one (or when it fits no button, which the alert's problem
+// tells). The alert is recorded; answers the index of the button chosen.
+int StandInPlayAlert(StandInAlert& alert);
+// Called with each alert once it is answered and recorded, whichever side
+// showed it (empty: none).
+void StandInObserveAlerts(std::function<void(const StandInAlert&)> observer);
+std::vector<StandInAlert> StandInAlerts();
+// Forgets the alerts' answers and their record.
+void StandInClearAlerts();

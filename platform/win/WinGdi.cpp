@@ -357,6 +357,48 @@ RECT Intersection(const RECT& a, const RECT& b) {
   return r;
 }
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The corners of what is left of the area once the moved pixels cover a part
+// of it that reaches one of its corners (a scroll's); none when they cover
+// it all.
+std::vector<POINT> UncoveredOutline(const RECT& area, const RECT& moved) {
+  if (IsEmptyRect(area)) return {};
+  const std::vector<POINT> corners{{area.left, area.top}, {area.right, area.top}, {area.right, area.bottom},
+                                   {area.left, area.bottom}};
+  if (IsEmptyRect(moved)) return corners;
+  const bool fromLeft = moved.left > area.left, fromTop = moved.top > area.top;
+  const bool wholeWidth = !fromLeft && moved.right >= area.right, wholeHeight = !fromTop && moved.bottom >= area.bottom;
+  if (wholeWidth && wholeHeight) return {};
+  // The area's corner under the moved pixels and the moved pixels' inner corner.
+  const POINT covered{fromLeft ? area.right : area.left, fromTop ? area.bottom : area.top};
+  const POINT inner{fromLeft ? moved.left : moved.right, fromTop ? moved.top : moved.bottom};
+  std::vector<POINT> outline;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const POINT c = corners[i];
+    if (c.x != covered.x || c.y != covered.y) {
+      outline.push_back(c);
+      continue;
+    }
+    // Reached along a top or bottom edge, or along a side.
+    const bool alongRow = corners[(i + 3) % 4].y == c.y;
+    if (alongRow)
+      outline.insert(outline.end(), {{inner.x, c.y}, inner, {c.x, inner.y}});
+    else
+      outline.insert(outline.end(), {{c.x, inner.y}, inner, {inner.x, c.y}});
+  }
+  // A band: the inner corner lies on the area's edge, and the points that
+  // repeat a corner's row or column are dropped.
+  std::vector<POINT> simple;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const POINT& prev = outline[(i + outline.size() - 1) % outline.size()];
+    const POINT& p = outline[i];
+    const POINT& next = outline[(i + 1) % outline.size()];
+    const bool straight = (prev.x == p.x && p.x == next.x) || (prev.y == p.y && p.y == next.y);
+    const bool repeated = prev.x == p.x && prev.y == p.y;
+    if (!straight && !repeated) simple.push_back(p);
+  }
+  return simple;
+}
 }  // namespace
 
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, RECT* update) {
@@ -365,7 +407,7 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
   if (update) *update = RECT{0, 0, 0, 0};
   auto it = g.contexts.find(dc);
   WinGdiObject* b = it != g.contexts.end() ? SelectedBitmap(it->second) : nullptr;
-  if (b == nullptr || updateRegion != nullptr) return FALSE;
+  if (b == nullptr || (updateRegion != nullptr && updateRegion->kind != WinGdiObject::kRegion)) return FALSE;
   const POINT origin = it->second.origin;
   // In the bitmap's pixels.
   auto device = [&origin](const RECT& r) {
@@ -384,21 +426,24 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
     for (LONG y = 0; y < height; ++y)
       for (LONG x = 0; x < width; ++x) PutPixel(*b, moved.left + x, moved.top + y, pixels[static_cast<size_t>(y * width + x)]);
   }
-  if (update && !IsEmptyRect(bounds)) {
-    // What the move left uncovered: a band above or below, left or right,
-    // or, moved both ways, the whole area's bounds.
-    RECT uncovered = bounds;
-    if (!IsEmptyRect(moved)) {
-      if (dx == 0 && dy == 0) uncovered = RECT{0, 0, 0, 0};
-      else if (dx == 0 && dy > 0) uncovered.bottom = moved.top;
-      else if (dx == 0) uncovered.top = moved.bottom;
-      else if (dy == 0 && dx > 0) uncovered.right = moved.left;
-      else if (dy == 0) uncovered.left = moved.right;
+  // What the move left uncovered inside the scrolled and clipped area: a
+  // band, or an L where it moved both ways; all of it when nothing of it
+  // stayed in view.
+  const RECT area = Intersection(source, bounds);
+  std::vector<POINT> outline = UncoveredOutline(area, Intersection(moved, area));
+  RECT uncovered{0, 0, 0, 0};
+  if (!outline.empty()) {
+    uncovered = RECT{outline[0].x, outline[0].y, outline[0].x, outline[0].y};
+    for (POINT& p : outline) {
+      uncovered = RECT{std::min(uncovered.left, p.x), std::min(uncovered.top, p.y), std::max(uncovered.right, p.x),
+                       std::max(uncovered.bottom, p.y)};
+      p = POINT{p.x + origin.x, p.y + origin.y};
     }
-    if (!IsEmptyRect(uncovered))
-      *update = RECT{uncovered.left + origin.x, uncovered.top + origin.y, uncovered.right + origin.x,
+    uncovered = RECT{uncovered.left + origin.x, uncovered.top + origin.y, uncovered.right + origin.x,
                      uncovered.bottom + origin.y};
   }
+  if (update) *update = uncovered;
+  if (updateRegion) updateRegion->points = outline;
   return TRUE;
 }
 

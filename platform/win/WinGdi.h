@@ -155,11 +155,11 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 // Moves the pixels of the scroll rectangle (logical; null: the whole
 // bitmap) of a memory context's bitmap by (dx, dy); only pixels inside the
-// clip rectangle (null: the scroll rectangle) change. The part of the clip
-// rectangle that no moved pixel covers is what the caller must paint anew:
-// its bounding rectangle goes into `update` (logical, empty when none). The
-// update region is not supported (pass null). False for a context without a
-// bitmap.
+// clip rectangle (null: the scroll rectangle) change. The part of the scroll
+// rectangle within the clip that no moved pixel covers is what the caller
+// must paint anew: the update region (when given) becomes its outline, a
+// band or an L, and `update` its bounding rectangle (logical, empty when
+// none). False for a context without a bitmap.
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, RECT* update);
 
 // The size and format of a bitmap; the byte count written (0 for any other

@@ -57,7 +57,7 @@ void RegisterCommandGuardStrings() {
 
 bool RequireCertificationPlugin() {
   if (const EnginePrivateLink* link = EnginePrivateLink::Get(); link && link->IsPresent()) return true;
-  ShowAlert(7040, 7041, 3, UIAlertButtons{}, GBytes(), 0);
+  ShowAlert(7040, 7041, 3, kAlertOK, 0, 0, GBytes(), 0);
   return false;
 }
 
@@ -82,7 +82,7 @@ bool EnableForOrdinaryDocument(bool allowReadOnly) {
 }
 
 bool ConfirmAlert(int32_t titleId, int32_t messageId, int32_t icon, const GBytes& section, int32_t rememberedKey) {
-  return ShowAlert(titleId, messageId, icon, {kAlertOK, kAlertCancel, 0}, section, rememberedKey) == kAnswerOK;
+  return ShowAlert(titleId, messageId, icon, kAlertOK, kAlertCancel, 0, section, rememberedKey) == kAnswerOK;
 }
 
 bool RequireSinglePageLayout(XADocumentRecord* record) {
@@ -112,7 +112,7 @@ bool WarnEditingReport(XADocumentRecord*& record) {
     GBytes section;
     ProductShortName(section);
     const GText name = DocumentName(view);
-    if (ShowAlert(report ? 3700 : 3702, report ? 3701 : 3703, 2, {kAlertOK, kAlertCancel, 0}, section,
+    if (ShowAlert(report ? 3700 : 3702, report ? 3701 : 3703, 2, kAlertOK, kAlertCancel, 0, section,
                   report ? kReportWarningKey : kEditLogWarningKey, &name) != kAnswerOK)
       return false;
     // The document becomes an ordinary one on the page its view shows.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -40,9 +41,10 @@ class PlugHostReportLink : public WinRootTest {
     std::ofstream(Path("reports/report.pdf"), std::ios::binary)
         << HandWrittenPdf({std::begin(report), std::end(report)});
   }
-  PlugHostResult Run(const std::string& commands) {
+  PlugHostResult Run(const std::string& commands, std::vector<std::string> options = {}) {
     std::ofstream(Path("links.txt")) << "open " << Path("reports/report.pdf") << "\n" << commands;
-    return RunPlugHost({"run", Path("links.txt")});
+    options.insert(options.end(), {"run", Path("links.txt")});
+    return RunPlugHost(options);
   }
 };
 
@@ -54,6 +56,40 @@ TEST_F(PlugHostReportLink, AFollowedLinkOpensTheCheckedDocumentAtTheResultsPage)
   EXPECT_NE(r.out.find("alert (alert): Document has changed"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1. \"checked.pdf\"  page 3 of 3"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("2. \"report.pdf\""), std::string::npos) << r.out;
+}
+
+// The alerts of a followed link are the plug-in's own alert window, answered
+// in turn as the user answers them: once opening the checked document is
+// allowed, the cancel button of the alert that the document may have
+// changed, by name from the script or by number from the command line, stops
+// the report's links; its default button lets the next click lead to the
+// result again.
+TEST_F(PlugHostReportLink, TheChangedDocumentAlertsButtonsDecideWhetherTheLinksGoOn) {
+  const struct {
+    std::string answer;
+    std::vector<std::string> options;
+    const char* shown;     // the alert as "alerts" lists it
+    const char* position;  // the checked document after the second click
+  } cases[] = {
+      {"answer OK\nanswer Cancel\n", {}, "-> Cancel\n", "\"checked.pdf\"  page 1 of 3"},
+      {"", {"--answer", "1", "--answer", "2"}, "-> Cancel\n", "\"checked.pdf\"  page 1 of 3"},
+      {"", {}, "-> OK\n", "\"checked.pdf\"  page 3 of 3"},
+  };
+  MakeFiles();
+  for (const auto& c : cases) {
+    // The first click opens the checked document on the result's page;
+    // it is turned to page 1, and the report's link is clicked again.
+    PlugHostResult r = Run(c.answer + "click 50 50\npage 1\nactivate report.pdf\nclick 50 50\nviews\nalerts\n",
+                           c.options);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string alert = "Document has changed";
+    const size_t listed = r.out.rfind(alert);
+    ASSERT_NE(listed, std::string::npos) << r.out;
+    // Asked once, with OK and Cancel, and answered as scripted.
+    EXPECT_EQ(r.out.find("alert: " + alert), r.out.rfind("alert: " + alert)) << r.out;
+    EXPECT_NE(r.out.find(c.shown, listed), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.position), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(PlugHostReportLink, ALostCheckedDocumentIsReportedOnceAndItsLinksStop) {

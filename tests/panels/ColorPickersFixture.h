@@ -22,6 +22,7 @@
 #include "tests/operations/actions/ActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
 #include "tests/panels/LabColor.h"
+#include "tests/support/AlertToolkit.h"
 #include "ui/toolkit/ColorField.h"
 #include "platform/win/WinDialogs.h"
 #include "ui/toolkit/ListControls.h"
@@ -42,6 +43,8 @@ struct Plays {
 };
 
 inline int32_t Drive(UIModalDialog& dialog, void* data) {
+  int32_t answer = 0;
+  if (AlertToolkit::PlayAlert(dialog, answer)) return answer;
   auto* plays = static_cast<Plays*>(data);
   if (auto* d = dynamic_cast<SpotColorPicker*>(&dialog); d && plays->picker) return plays->picker(*d);
   if (auto* d = dynamic_cast<ColorPickerDialog*>(&dialog); d && plays->colorPicker) return plays->colorPicker(*d);

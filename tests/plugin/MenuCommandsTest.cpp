@@ -42,6 +42,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/AlertToolkit.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -80,6 +81,8 @@ class MenuCommandsTest : public StartedFoundation {
     StartedFoundation::TearDown();
   }
   static int32_t Drive(UIModalDialog& dialog, void* self) {
+    int32_t answer = 0;
+    if (AlertToolkit::PlayAlert(dialog, answer)) return answer;
     auto* test = static_cast<MenuCommandsTest*>(self);
     test->dialogs_.push_back(dialog.GetDefinitionId());
     return test->user_ ? test->user_(dialog) : dialog.GetDefaultButton();

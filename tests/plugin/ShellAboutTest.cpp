@@ -37,6 +37,7 @@
 #include "plugin/services/PluginFolders.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/AlertToolkit.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIModalDriver.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -108,7 +109,7 @@ class ShellAboutTest : public StartedFoundation {
     // The dialogs are built by the toolkit's factories; the tests choose
     // their own driver.
     ASSERT_TRUE(InitUIToolkit(""));
-    UIModalDialog::SetDriver(nullptr, nullptr);
+    UIModalDialog::SetDriver(&AlertToolkit::AlertsOnly, nullptr);
     StandInClearDialogs();
     out_ = root_ / "out";
     fs::create_directories(out_);

@@ -39,6 +39,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/ToolOutput.h"
+#include "tests/support/AlertToolkit.h"
 #include "ui/toolkit/UIKeyboard.h"
 
 namespace {
@@ -118,6 +119,7 @@ class ShellSessionTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    ASSERT_TRUE(toolkit_.Start());
     InitPrefsStores(GText("Dorvane"));
     ASSERT_TRUE(Notifications::Install());
   }
@@ -125,6 +127,7 @@ class ShellSessionTest : public StartedFoundation {
     for (AVDoc view : views_) AVDocClose(view, true);
     Notifications::Unregister();
     DestroyEasterEgg();
+    toolkit_.Stop();
     host_.reset();
     StartedFoundation::TearDown();
   }
@@ -167,6 +170,7 @@ class ShellSessionTest : public StartedFoundation {
   HostNotifications& N() { return host_->App().Notifications(); }
 
   std::unique_ptr<Host> host_;
+  AlertToolkit toolkit_;
   std::vector<AVDoc> views_;
 };
 }  // namespace

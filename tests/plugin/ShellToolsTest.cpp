@@ -37,6 +37,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/AlertToolkit.h"
 #include "ui/toolkit/UIBitmap.h"
 
 namespace {
@@ -88,6 +89,7 @@ class ShellToolsTest : public StartedFoundation {
     InitPrefsStores(GText("Dorvane"));
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    ASSERT_TRUE(toolkit_.Start());
     RegisterBuiltinStringTables();
   }
   void TearDown() override {
@@ -114,6 +116,7 @@ class ShellToolsTest : public StartedFoundation {
       PDDocClose(pd);
     }
     open_.clear();
+    toolkit_.Stop();
     host_.reset();
     StartedFoundation::TearDown();
   }
@@ -165,6 +168,7 @@ class ShellToolsTest : public StartedFoundation {
   }
 
   std::unique_ptr<Host> host_;
+  AlertToolkit toolkit_;
   std::vector<std::pair<PDDoc, std::unique_ptr<XADocumentRecord>>> open_;
   std::vector<AVDoc> sessions_;
   std::vector<PDDoc> documents_;

@@ -14,6 +14,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/AlertToolkit.h"
 
 namespace {
 // A private link whose table counts as found.
@@ -32,15 +33,18 @@ class CommandGuardsTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    ASSERT_TRUE(toolkit_.Start());
     RegisterCommandGuardStrings();
   }
   void TearDown() override {
     EnginePrivateLink::Set(nullptr);
+    toolkit_.Stop();
     host_.reset();
     StartedFoundation::TearDown();
   }
   const std::vector<HostAlerts::Alert>& Alerts() { return host_->App().Alerts().Shown(); }
   std::unique_ptr<Host> host_;
+  AlertToolkit toolkit_;
 };
 }  // namespace
 

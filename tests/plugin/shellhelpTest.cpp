@@ -19,6 +19,8 @@
 #include "plugin/services/CommandGuards.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/AlertToolkit.h"
+#include "ui/toolkit/TextButton.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,7 @@ class ShellHelpTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    ASSERT_TRUE(toolkit_.Start());
     InitPrefsStores(GText("Dorvane"));
     RegisterHelpStrings();
     const fs::path plugin = root_ / "plug-ins" / "Dorvane.api";
@@ -59,6 +62,7 @@ class ShellHelpTest : public StartedFoundation {
     StandInClearShellRequests();
   }
   void TearDown() override {
+    toolkit_.Stop();
     host_.reset();
     StartedFoundation::TearDown();
   }
@@ -66,6 +70,7 @@ class ShellHelpTest : public StartedFoundation {
   size_t AlertCount() { return App().Alerts().Shown().size(); }
 
   std::unique_ptr<Host> host_;
+  AlertToolkit toolkit_;
   fs::path docs_;
 };
 
@@ -84,26 +89,20 @@ TEST_F(ShellHelpTest, DocumentationItemsOpenTheirFileOrNameTheMissingOne) {
   EXPECT_EQ(App().Views().size(), 1u);
 }
 
-// What the host's alert entry was asked to show.
-struct AskedAlert {
-  ASInt32 icon;
-  std::string text;
-  std::vector<std::string> buttons;
-};
-std::vector<AskedAlert> gAsked;
-ASInt32 RecordingAlert(ASInt32 icon, const char* text, const char* b1, const char* b2, const char* b3, ASBool) {
-  AskedAlert asked{icon, text ? text : "", {}};
-  for (const char* b : {b1, b2, b3})
-    if (b) asked.buttons.emplace_back(b);
-  gAsked.push_back(asked);
-  return 1;
+// The image the alert window's icon shows, looked at before the stand-in
+// plays the alert as the host program does.
+std::vector<int32_t> gIcons;
+// The toolkit's next start installs the stand-in's driver again.
+int32_t LookAtTheIcon(UIModalDialog& dialog, void*) {
+  auto* icon = dynamic_cast<IconButton*>(dialog.GetControl(kAlertIconControl));
+  gIcons.push_back(icon ? icon->GetNormalImage() : 0);
+  int32_t answer = 0;
+  return AlertToolkit::PlayAlert(dialog, answer) ? answer : dialog.GetDefaultButton();
 }
 
 TEST_F(ShellHelpTest, TheMissingPluginAndMissingDocumentationAlertsHaveTheirTitleStopIconAndOK) {
   RegisterCommandGuardStrings();
-  host_->Tables().SetEntry(host_->Table(kAcroViewHFTName), kAcroViewSel_AVAlert,
-                           reinterpret_cast<HFTEntry>(&RecordingAlert));
-  gAsked.clear();
+  UIModalDialog::SetDriver(&LookAtTheIcon, nullptr);
   const struct {
     const char* what;
     void (*run)();
@@ -116,14 +115,14 @@ TEST_F(ShellHelpTest, TheMissingPluginAndMissingDocumentationAlertsHaveTheirTitl
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    gAsked.clear();
-    const size_t notes = AlertCount();
+    gIcons.clear();
+    const size_t before = AlertCount();
     c.run();
-    ASSERT_EQ(gAsked.size(), 1u);
-    EXPECT_EQ(gAsked[0].icon, 3);
-    EXPECT_EQ(gAsked[0].text, c.text);
-    EXPECT_EQ(gAsked[0].buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(AlertCount(), notes);  // no note of the host besides
+    // One alert window, with the stop icon (bitmap 1001) and OK alone.
+    ASSERT_EQ(AlertCount(), before + 1);
+    ASSERT_EQ(gIcons, std::vector<int32_t>{1001});
+    EXPECT_EQ(App().Alerts().Shown().back().text, c.text);
+    EXPECT_EQ(App().Alerts().Shown().back().buttons, std::vector<std::string>{"OK"});
   }
 }
 

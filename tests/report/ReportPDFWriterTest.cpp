@@ -26,6 +26,7 @@
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/EncodingEnvironment.h"
 #include "tests/support/ToolOutput.h"
+#include "tests/support/AlertToolkit.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class ReportPDFWriterTest : public ::testing::Test {
     setenv("DV_WIN_ROOT", (root_ / "win").c_str(), 1);
     ASSERT_TRUE(LoadTestPlugin(host_).loaded);
     InitLocalization();
+    ASSERT_TRUE(toolkit_.Start());
     ASSERT_TRUE(StartCosUtilities());
     ASSERT_TRUE(ReportLibraryStart());
     checked_ = MakeCheckedDocument(3);
@@ -59,6 +61,7 @@ class ReportPDFWriterTest : public ::testing::Test {
     ReportPDFWriter::Instance().ReleaseFonts();
     ReportLibraryStop();
     StopCosUtilities();
+    toolkit_.Stop();
     FreeLocalization();
     unsetenv("DV_WIN_ROOT");
     std::error_code ec;
@@ -127,6 +130,7 @@ class ReportPDFWriterTest : public ::testing::Test {
   }
 
   Host host_;
+  AlertToolkit toolkit_;
   fs::path root_;
   fs::path checked_;
 };

@@ -15,6 +15,7 @@
 #include "session/XADocSession.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/AlertToolkit.h"
 
 class OpenViewsTest : public StartedFoundation {
  protected:
@@ -22,6 +23,7 @@ class OpenViewsTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    ASSERT_TRUE(toolkit_.Start());
     InitPrefsStores(GText("Dorvane"));
     // As the plug-in does: the page model's modules and Cos caches (atoms,
     // colour spaces) belong to this host and go with it.
@@ -36,11 +38,13 @@ class OpenViewsTest : public StartedFoundation {
     }
     StopCosUtilities();
     StopEngine();
+    toolkit_.Stop();
     host_.reset();
     StartedFoundation::TearDown();
   }
   std::string Path(const std::string& name) { return (root_ / "docs" / name).string(); }
 
   std::unique_ptr<Host> host_;
+  AlertToolkit toolkit_;
   std::vector<AVDoc> views_;
 };

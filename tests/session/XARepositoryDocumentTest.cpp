@@ -15,6 +15,7 @@
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
+#include "tests/support/AlertToolkit.h"
 
 namespace {
 
@@ -32,9 +33,11 @@ class XARepositoryDocumentTest : public StartedFoundation {
     StartedFoundation::SetUp();
     host_ = std::make_unique<Host>();
     ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+    ASSERT_TRUE(toolkit_.Start());
     InitPrefsStores(GText("Dorvane"));
   }
   void TearDown() override {
+    toolkit_.Stop();
     host_.reset();
     StartedFoundation::TearDown();
   }
@@ -48,6 +51,7 @@ class XARepositoryDocumentTest : public StartedFoundation {
   HostAlerts& Alerts() { return host_->App().Alerts(); }
 
   std::unique_ptr<Host> host_;
+  AlertToolkit toolkit_;
 };
 
 TEST_F(XARepositoryDocumentTest, AnUnreadableFileIsKeptUnlessTheUserAgreesToReplaceIt) {

@@ -359,3 +359,60 @@ TEST_F(WindowTest, DrawingOutsideAPaintBorrowsTheWindowsContextUntilTheLastEnd) 
   SetPaintDC(nullptr);
   DeleteDC(paint);
 }
+
+TEST_F(WindowTest, ScrollingAnAreaMovesItsPixelsWithinTheViewAndInvalidatesWhatItUncovers) {
+  std::unique_ptr<Window> window(Make({30, 4, 0, 0, 400, 300}));
+  window->Show();
+  HWND native = window->NativeHandles().native;
+  ASSERT_NE(native, nullptr);
+  View pane(kClassView, 0);
+  pane.MoveBy(100, 50);
+  pane.ResizeBy(100 - pane.GetWidth(), 100 - pane.GetHeight());
+  window->AddChild(&pane);
+  auto pixel = [native](int x, int y) {
+    HDC dc = GetDC(native);
+    const COLORREF value = GetPixel(dc, x, y);
+    ReleaseDC(native, dc);
+    return value;
+  };
+  // A red band across the window at rows 120 to 129, nothing left to paint.
+  auto paintBand = [&] {
+    UpdateWindow(native);
+    HDC surface = GetDC(native);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT band{0, 120, 400, 130};
+    FillRect(surface, &band, red);
+    DeleteObject(red);
+    ReleaseDC(native, surface);
+    ValidateRect(native, nullptr);
+  };
+  auto invalid = [native] {
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(native, &update, FALSE));
+    return std::vector<LONG>({update.left, update.top, update.right, update.bottom});
+  };
+
+  // The whole pane scrolled by 40 down its content: its pixels move 40 up,
+  // and the 40 rows at its bottom wait for the next paint.
+  paintBand();
+  ScrollWindowArea(pane, UIRect16{100, 50, 200, 150}, 0, 40);
+  EXPECT_EQ(pixel(150, 85), RGB(255, 0, 0));
+  EXPECT_NE(pixel(150, 105), RGB(255, 0, 0));
+  // Outside the pane nothing moved.
+  EXPECT_EQ(pixel(50, 125), RGB(255, 0, 0));
+  EXPECT_NE(pixel(50, 85), RGB(255, 0, 0));
+  EXPECT_EQ(invalid(), std::vector<LONG>({100, 110, 200, 150}));
+
+  // A part of the pane scrolled 20 to the left: the band's pixels move 20
+  // right and may cover the pane beyond the part; only the part's own
+  // uncovered columns are painted anew.
+  paintBand();
+  HDC surface = GetDC(native);
+  SetPixel(surface, 170, 125, RGB(0, 0, 255));
+  ReleaseDC(native, surface);
+  ScrollWindowArea(pane, UIRect16{120, 60, 180, 140}, -20, 0);
+  EXPECT_EQ(pixel(190, 125), RGB(0, 0, 255));
+  EXPECT_EQ(pixel(170, 125), RGB(255, 0, 0));
+  EXPECT_EQ(invalid(), std::vector<LONG>({120, 60, 140, 140}));
+  window->RemoveChild(&pane);
+}

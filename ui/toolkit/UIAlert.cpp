@@ -1,61 +1,118 @@
 #include "ui/toolkit/UIAlert.h"
 
-#include <string>
-
-#include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
-#include "foundation/system/GPathText.h"
-#include "foundation/system/GPrefs.h"
+#include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIViewObject.h"
+#include "ui/toolkit/Window.h"
 
 namespace {
-const char kRememberText[] = "Don't show this message again";
+// The picture kind of the icon control: 'ICN#'.
+constexpr int32_t kIconKind = 0x49434E23;
 
-// The title of a button and what pressing it answers.
-bool ButtonOf(int32_t code, std::string& title, int32_t& answer) {
-  switch (code) {
-    case 0: return false;
-    case kAlertOK: title = "OK", answer = kAnswerOK; return true;
-    case kAlertCancel: title = "Cancel", answer = kAnswerCancel; return true;
-    case kAlertYes: title = "Yes", answer = kAnswerYes; return true;
-    case kAlertNo: title = "No", answer = kAnswerNo; return true;
-    default: title = gpath::Ansi(GetLocalizedText(static_cast<uint32_t>(code))), answer = code; return true;
+int32_t IconImage(int32_t icon) {
+  switch (icon) {
+    case 1: return 1002;
+    case 2: return 1003;
+    case 3: return 1001;
+    default: return icon;
   }
+}
+
+// The text a button shows for its code; 0 for a hidden button.
+uint32_t ButtonText(int32_t code) {
+  switch (code) {
+    case kAlertOK: return 11;
+    case kAlertCancel: return 12;
+    case kAlertYes: return 15;
+    case kAlertNo: return 16;
+    default: return code > 0 ? static_cast<uint32_t>(code) : 0;
+  }
+}
+
+// Any push button ends the alert with the answer of its place; other
+// messages (the check box's) change nothing.
+class AlertDialog : public UIModalDialog {
+ public:
+  AlertDialog() : UIModalDialog(kAlertDefinitionId, 0, 0, 0) { SetRememberPlacement(false); }
+
+  void ListenToMessage(int32_t message, void* data) override {
+    if (message != kMessageButtonPressed || data == nullptr) return;
+    const int32_t id = *static_cast<const int32_t*>(data);
+    result = AnswerOf(id);
+    EndWith(id);
+  }
+  static int32_t AnswerOf(int32_t button) {
+    return button == kAlertDefaultButton ? kAnswerDefault : button == kAlertCancelButton ? kAnswerCancel : kAnswerThird;
+  }
+
+  int32_t result = 0;
+  bool remember = false;
+
+ protected:
+  // The box is read before the window goes.
+  void OnClosing() override { remember = IsControlChecked(kAlertRememberBox); }
+};
+
+GText MessageText(int32_t messageId, const GText* text1, const GText* text2, const GText* text3) {
+  GText message = GetLocalizedText(static_cast<uint32_t>(messageId));
+  const GText empty;
+  const GText& a = text1 ? *text1 : empty;
+  const GText& b = text2 ? *text2 : empty;
+  const GText& c = text3 ? *text3 : empty;
+  switch (message.CountPlaceholders()) {
+    case 1: message.Format1(a); break;
+    case 2: message.Format2(a, b); break;
+    case 3: message.Format3(a, b, c); break;
+    default: break;
+  }
+  return message;
 }
 }  // namespace
 
-int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, UIAlertButtons buttons,
-                  const GBytes& prefSection, int32_t rememberedKey, const GText* arg1, const GText* arg2,
-                  const GText* arg3, int32_t cancelValue) {
-  if (rememberedKey != 0) {
-    if (const long stored = GPrefs::Get(prefSection, rememberedKey).ToInteger(); stored != 0)
+int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, int32_t defaultButton, int32_t cancelButton,
+                  int32_t thirdButton, const GBytes& prefsSection, int32_t prefsKey, const GText* text1,
+                  const GText* text2, const GText* text3, bool beep, int32_t storeKey) {
+  if (prefsKey != 0) {
+    if (const long stored = GPrefs::Get(prefsSection, prefsKey).ToInteger(); stored != 0)
       return static_cast<int32_t>(stored);
   }
-  GText message = GetLocalizedText(static_cast<uint32_t>(messageId));
-  if (message.CountPlaceholders() > 0) {
-    const GText empty;
-    message.Format3(arg1 ? *arg1 : empty, arg2 ? *arg2 : empty, arg3 ? *arg3 : empty);
+  AlertDialog dialog;
+  dialog.Show();
+  // Without the toolkit's layout (the toolkit not started) the window cannot
+  // be built: that was reported as a layout error, and the alert answers
+  // that no button was pressed, so that no caller takes it for a yes.
+  if (!dialog.HasWindow()) return kAnswerNone;
+  dialog.SetTitle(GetLocalizedText(static_cast<uint32_t>(titleId)));
+  dialog.SetControlTextAlways(kAlertMessageControl, MessageText(messageId, text1, text2, text3));
+  if (auto* iconButton = dynamic_cast<IconButton*>(dialog.GetControl(kAlertIconControl))) {
+    const int32_t image = IconImage(icon);
+    iconButton->SetImages(kIconKind, image, image);
   }
-  // The host's alert carries one text: the title, then the message.
-  const std::string text =
-      gpath::Ansi(GetLocalizedText(static_cast<uint32_t>(titleId))) + "\n\n" + gpath::Ansi(message);
-  std::string titles[3];
-  int32_t answers[3] = {};
-  int count = 0;
-  for (int32_t code : {buttons.first, buttons.second, buttons.third})
-    if (ButtonOf(code, titles[count], answers[count])) ++count;
-  const char* first = count > 0 ? titles[0].c_str() : nullptr;
-  const char* second = count > 1 ? titles[1].c_str() : nullptr;
-  const char* third = count > 2 ? titles[2].c_str() : nullptr;
-  auto answerOf = [&](ASInt32 pressed) -> int32_t {
-    if (count == 0) return pressed == 1 ? kAnswerOK : cancelValue;
-    return pressed >= 1 && pressed <= count ? answers[pressed - 1] : cancelValue;
-  };
-  if (rememberedKey == 0) return answerOf(AVAlert(icon, text.c_str(), first, second, third, false));
-  // A remembered alert offers to keep the answer, which later alerts of the
-  // key then give without asking.
-  ASBool remember = false;
-  const int32_t answer =
-      answerOf(AVAlertWithCheckBox(icon, text.c_str(), first, second, third, kRememberText, &remember));
-  if (remember && answer != 0) GPrefs::Set(kUserPrefsStore, prefSection, rememberedKey, GText(answer));
+  if (defaultButton == 0 && cancelButton == 0 && thirdButton == 0) defaultButton = kAlertOK;
+  const struct {
+    int32_t id, code;
+  } buttons[] = {{kAlertDefaultButton, defaultButton}, {kAlertCancelButton, cancelButton},
+                 {kAlertThirdButton, thirdButton}};
+  for (const auto& b : buttons) {
+    const uint32_t text = ButtonText(b.code);
+    dialog.ShowControl(b.id, text != 0);
+    if (text != 0) dialog.SetControlTextAlways(b.id, GetLocalizedText(text));
+  }
+  if (prefsKey == 0) {
+    // No memory: the box, its caption and the line above them go, and the
+    // window ends 2 pixels above the line.
+    for (int32_t id : {kAlertRememberBox, kAlertRememberCaption, kAlertSeparator}) dialog.ShowControl(id, false);
+    UIViewObject* separator = dialog.GetControl(kAlertSeparator);
+    if (auto* window = dynamic_cast<Window*>(dialog.GetRootView()); window && separator) {
+      const UIRect16 frame{0, 0, static_cast<int16_t>(window->GetWidth()), static_cast<int16_t>(separator->GetY() - 2)};
+      window->SetScreenFrame(window->LocalToScreenRect(frame));
+    }
+  }
+  const int32_t ended = dialog.Run(0, beep);
+  // A run that no button ended (the window closed) counts as its button.
+  const int32_t answer = dialog.result != 0 ? dialog.result : AlertDialog::AnswerOf(ended);
+  if (prefsKey != 0 && dialog.remember)
+    GPrefs::Set(storeKey, prefsSection, prefsKey, GText(answer));
   return answer;
 }

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinWindows.h"
 #include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIDialogPicture.h"
@@ -191,7 +193,38 @@ std::string DescribeControlTree(UIDialog& dialog) {
   return out.str();
 }
 
+namespace {
+// The user's part in the standard alert: the answers scripted for alerts
+// choose a button, and may tick "Don't show this message again" first. The
+// alert is recorded with the alerts, as the host's are: its title and
+// message, the shown buttons (the default first) and the box's caption.
+int32_t PlayAlert(UIModalDialog& dialog) {
+  UIViewObject* root = dialog.GetRootView();
+  StandInAlert alert;
+  alert.kind = "alert";
+  UIViewObject* message = FindShown(root, kAlertMessageControl);
+  alert.text = (root ? gpath::Ansi(root->GetText()) : std::string()) + "\n\n" +
+               (message ? gpath::Ansi(message->GetText()) : std::string());
+  std::vector<int32_t> ids;
+  for (int32_t id : {kAlertDefaultButton, kAlertCancelButton, kAlertThirdButton}) {
+    if (UIViewObject* button = FindShown(root, id)) {
+      ids.push_back(id);
+      alert.buttons.push_back(gpath::Ansi(button->GetText()));
+    }
+  }
+  UIViewObject* caption = FindShown(root, kAlertRememberCaption);
+  if (FindShown(root, kAlertRememberBox) && caption) alert.checkBox = gpath::Ansi(caption->GetText());
+  const int index = StandInPlayAlert(alert);
+  int32_t result = dialog.GetDefaultButton();
+  std::string refused;
+  if (alert.checked) PlayStep(dialog, std::to_string(kAlertRememberBox) + "=1", result, refused);
+  if (static_cast<size_t>(index) < ids.size()) PlayStep(dialog, std::to_string(ids[static_cast<size_t>(index)]), result, refused);
+  return result;
+}
+}  // namespace
+
 int32_t StandInModalDriver(UIModalDialog& dialog, void*) {
+  if (dialog.GetDefinitionId() == kAlertDefinitionId) return PlayAlert(dialog);
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   int32_t result = dialog.GetDefaultButton();

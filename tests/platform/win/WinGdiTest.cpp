@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/win/Windows.h"
 
 namespace {
@@ -109,6 +112,72 @@ TEST(WinGdi, MemoryContextsPaintIntoTheirBitmapAndReadItBack) {
   EXPECT_EQ(GetPixel(&window, 0, 0), CLR_INVALID);
   EXPECT_TRUE(DeleteObject(spare));
   EXPECT_EQ(CreateBitmap(2, 2, 1, 8, nullptr), nullptr);  // 1 or 32 bits only
+}
+}  // namespace
+
+namespace {
+// Scrolling a memory context's pixels: the scroll rectangle's pixels move
+// within the clip, and what they left uncovered inside the scroll rectangle
+// comes back as a region (a band or an L) and its bounding rectangle.
+TEST(WinGdi, ScrollingMovesThePixelsWithinTheClipAndReportsWhatItUncovered) {
+  struct Case {
+    int dx, dy;
+    RECT scroll, clip;
+    POINT marked, landed;           // a marked pixel, and where it lands (-1: nowhere)
+    RECT update;
+    std::vector<POINT> outline;
+  } cases[] = {
+      // Up by 10: the band at the bottom.
+      {0, -10, {10, 10, 50, 40}, {10, 10, 50, 40}, {20, 25}, {20, 15}, {10, 30, 50, 40},
+       {{10, 30}, {50, 30}, {50, 40}, {10, 40}}},
+      // Right by 5 inside a wider clip: pixels may land beyond the scroll
+      // rectangle; only its own part is uncovered.
+      {5, 0, {10, 10, 30, 40}, {0, 0, 60, 60}, {28, 12}, {33, 12}, {10, 10, 15, 40},
+       {{10, 10}, {15, 10}, {15, 40}, {10, 40}}},
+      // Down and left: an L along the top and the right.
+      {-4, 6, {10, 10, 50, 40}, {10, 10, 50, 40}, {20, 20}, {16, 26}, {10, 10, 50, 40},
+       {{10, 10}, {50, 10}, {50, 40}, {46, 40}, {46, 16}, {10, 16}}},
+      // Farther than the rectangle is high: all of it is uncovered.
+      {0, 50, {10, 10, 50, 40}, {10, 10, 50, 40}, {20, 20}, {-1, -1}, {10, 10, 50, 40},
+       {{10, 10}, {50, 10}, {50, 40}, {10, 40}}},
+  };
+  for (const Case& c : cases) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(60, 60, 1, 32, nullptr);
+    SelectObject(dc, bitmap);
+    const RECT all{0, 0, 60, 60};
+    FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+    SetPixel(dc, c.marked.x, c.marked.y, RGB(255, 0, 0));
+    HRGN region = CreateRectRgn(0, 0, 1, 1);
+    RECT update{};
+    ASSERT_TRUE(ScrollDC(dc, c.dx, c.dy, &c.scroll, &c.clip, region, &update));
+    // The marked pixel moved, or, moved out of sight, is left where it was:
+    // one red pixel either way.
+    const POINT red = c.landed.x >= 0 ? c.landed : c.marked;
+    EXPECT_EQ(GetPixel(dc, red.x, red.y), RGB(255, 0, 0));
+    int reds = 0;
+    for (int x = 0; x < 60; ++x)
+      for (int y = 0; y < 60; ++y) reds += GetPixel(dc, x, y) == RGB(255, 0, 0);
+    EXPECT_EQ(reds, 1);
+    EXPECT_EQ(std::vector<LONG>({update.left, update.top, update.right, update.bottom}),
+              std::vector<LONG>({c.update.left, c.update.top, c.update.right, c.update.bottom}));
+    EXPECT_TRUE(InvertRgn(dc, region));
+    const std::vector<WinGdiRecord> log = WinGdiDrawing(dc);
+    ASSERT_FALSE(log.empty());
+    std::vector<std::pair<LONG, LONG>> outline, expected;
+    for (const POINT& p : log.back().points) outline.emplace_back(p.x, p.y);
+    for (const POINT& p : c.outline) expected.emplace_back(p.x, p.y);
+    EXPECT_EQ(outline, expected);
+    DeleteObject(region);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  // A context without a bitmap has no pixels to move.
+  int window = 0;
+  RECT update{1, 1, 2, 2};
+  const RECT r{0, 0, 10, 10};
+  EXPECT_FALSE(ScrollDC(&window, 0, 5, &r, &r, nullptr, &update));
+  EXPECT_EQ(update.right, 0);
 }
 }  // namespace
 
