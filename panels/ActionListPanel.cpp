@@ -142,7 +142,7 @@ void ActionListManagingPane::EditItem() {
 }
 
 int32_t ActionListManagingPane::AskRemove() {
-  return ShowAlert(14126, 14127, 2, {kAlertYes, kAlertNo}, GBytes(), 0, nullptr, nullptr, nullptr, kAnswerNo);
+  return ShowAlert(14126, 14127, 2, kAlertYes, kAlertNo, 0, GBytes(), 0);
 }
 
 void ActionListManagingPane::FocusName() {

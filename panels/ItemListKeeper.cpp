@@ -58,7 +58,7 @@ ItemDatabase* ItemListKeeper::GetDatabase() {
     // each time the window opens.
     if (!fUnreadableTold && fWindow.GetRootView()) {
       fUnreadableTold = true;
-      ShowAlert(fKind.base + kUnreadableTitleOffset, fKind.base + kUnreadableMessageOffset, 3, {kAlertOK}, GBytes(), 0);
+      ShowAlert(fKind.base + kUnreadableTitleOffset, fKind.base + kUnreadableMessageOffset, 3, kAlertOK, 0, 0, GBytes(), 0);
     }
     return nullptr;
   }

@@ -240,7 +240,7 @@ void ItemManagingPane::OnControl(int32_t id) {
     case kImport: ImportItem(); break;
     case kExport: ExportItem(); break;
     case kRemove:
-      if (AskRemove() == kAnswerYes) RemoveItem();
+      if (AskRemove() == kAnswerDefault) RemoveItem();
       break;
     default: break;
   }
@@ -341,7 +341,7 @@ void ItemManagingPane::ExportItem() {
   if (!database || !item) return;
   if (!item->GetLockState() &&
       ShowAlert(Keeper().Kind().base + kNoPasswordTitleOffset, Keeper().Kind().base + kNoPasswordMessageOffset, 2,
-                {kAlertOK, kAlertCancel}, kMutators, Keeper().Kind().exportQuestionKey) != kAnswerOK)
+                kAlertOK, kAlertCancel, 0, kMutators, Keeper().Kind().exportQuestionKey) != kAnswerOK)
     return;
   GFile file;
   if (!ShowSaveFileDialogForType(file, Text(kExportPromptOffset), Keeper().DisplayName(item),

@@ -154,7 +154,7 @@ ProfileManagingPane::ProfileManagingPane(ProfileControlPanel& panel, UIViewObjec
     : ItemManagingPane(panel, window, keeper, 4002), fOwner(panel) {}
 
 int32_t ProfileManagingPane::AskRemove() {
-  return ShowAlert(4084, 4085, 2, {kAlertYes, kAlertNo}, GBytes(), 0, nullptr, nullptr, nullptr, kAnswerNo);
+  return ShowAlert(4084, 4085, 2, kAlertYes, kAlertNo, 0, GBytes(), 0);
 }
 
 void ProfileManagingPane::NewProfile() {
@@ -202,7 +202,7 @@ bool ProfileManagingPane::EditProfile() {
       const int32_t answer = UpgradeProfileDialog().Ask();
       if (answer == UpgradeProfileDialog::kEdit) return fOwner.EditLegacy(*profile);
       if (answer != UpgradeProfileDialog::kUpgrade) return false;
-    } else if (ShowAlert(4127, 4128, 2, {kAlertOK, kAlertCancel}, GBytes(), 0) != kAnswerOK) {
+    } else if (ShowAlert(4127, 4128, 2, kAlertOK, kAlertCancel, 0, GBytes(), 0) != kAnswerOK) {
       return false;
     }
     // The old profile stays as it is until the upgraded copy is accepted.
@@ -215,7 +215,7 @@ bool ProfileManagingPane::EditProfile() {
     upgraded = true;
   } else {
     if (!profile->IsBeforeVersion2_6() &&
-        ShowAlert(4129, 4130, 2, {kAlertOK, kAlertCancel}, GBytes(), 0) != kAnswerOK)
+        ShowAlert(4129, 4130, 2, kAlertOK, kAlertCancel, 0, GBytes(), 0) != kAnswerOK)
       return false;
     profile->TakeSnapshot();
   }

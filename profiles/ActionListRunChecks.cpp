@@ -11,33 +11,33 @@ constexpr int32_t kStopIcon = 3;
 constexpr int32_t kCautionIcon = 2;
 
 // The "unknown actions" alert with its reason; answers the button pressed.
-int32_t AskIncomplete(int32_t reason, int32_t icon, UIAlertButtons buttons) {
+int32_t AskIncomplete(int32_t reason, int32_t icon, int32_t defaultButton, int32_t cancelButton) {
   const GText detail = GetLocalizedText(static_cast<uint32_t>(reason));
-  return ShowAlert(14810, 14811, icon, buttons, GBytes(), 0, &detail);
+  return ShowAlert(14810, 14811, icon, defaultButton, cancelButton, 0, GBytes(), 0, &detail);
 }
 
-// The "newer version" question with its reason: true for "Yes".
+// The "newer version" question with its reason: true for "Yes", which sits
+// on the second place ("No" is the default).
 bool AskNewer(int32_t reason) {
   const GText detail = GetLocalizedText(static_cast<uint32_t>(reason));
-  return ShowAlert(14820, 14821, kCautionIcon, UIAlertButtons{kAlertNo, kAlertYes, 0}, GBytes(), 0, &detail,
-                   nullptr, nullptr, kAnswerNo) == kAnswerYes;
+  return ShowAlert(14820, 14821, kCautionIcon, kAlertNo, kAlertYes, 0, GBytes(), 0, &detail) == kAnswerCancel;
 }
 
 bool MayRun(ActionList& list, XAVActionSequence& sequence) {
   const int32_t problems = list.LoadActions(sequence);
   if (problems & kActionUnknownSelection) {
-    AskIncomplete(14813, kStopIcon, UIAlertButtons{kAlertOK, 0, 0});
+    AskIncomplete(14813, kStopIcon, kAlertOK, 0);
     return false;
   }
   if ((problems & kActionUnknownChange) &&
-      AskIncomplete(14812, kCautionIcon, UIAlertButtons{kAlertOK, kAlertCancel, 0}) != kAnswerOK)
+      AskIncomplete(14812, kCautionIcon, kAlertOK, kAlertCancel) != kAnswerOK)
     return false;
   if ((problems & kActionUnreadable) && !AskNewer(14823)) return false;
   if ((problems & kActionNewerVersion) && !AskNewer(14822)) return false;
   GText message;
   const int32_t logic = sequence.ValidateConditions(message, nullptr);
   if (logic != kConditionsCorrect) {
-    ShowAlert(14800, logic == kItemFaulty ? 14802 : 14801, kStopIcon, UIAlertButtons{kAlertOK, 0, 0}, GBytes(), 0,
+    ShowAlert(14800, logic == kItemFaulty ? 14802 : 14801, kStopIcon, kAlertOK, 0, 0, GBytes(), 0,
               &message);
     return false;
   }
@@ -53,5 +53,5 @@ bool PrepareActionListRun(ActionList& list, XAVActionSequence& sequence) {
 
 bool ConfirmProfileRun(const DatabaseItem& profile) {
   if (profile.IsBeforeVersion2_6()) return true;
-  return ShowAlert(4082, 4083, kCautionIcon, UIAlertButtons{kAlertOK, kAlertCancel, 0}, GBytes(), 0) == kAnswerOK;
+  return ShowAlert(4082, 4083, kCautionIcon, kAlertOK, kAlertCancel, 0, GBytes(), 0) == kAnswerOK;
 }

@@ -17,6 +17,7 @@
 #include "plugin/services/PluginFolders.h"
 #include "session/XARepositoryDocument.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
+#include "tests/support/AlertToolkit.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +42,11 @@ class AttributeSamplesTest : public ::testing::Test {
     GFile f;
     f.SetNativePath(GText(file.c_str()));
     SetFolder(kAttributeSamplesFileKind, f);
+    // A file that cannot be written is named in the standard alert.
+    ASSERT_TRUE(alerts.Start());
   }
   void TearDown() override {
+    alerts.Stop();
     CachedPrefs::Shutdown();
     XAFontHandleModule::Instance().Exit();
     StopCosUtilities();
@@ -92,6 +96,7 @@ class AttributeSamplesTest : public ::testing::Test {
 
   CosTestRoot root;
   std::unique_ptr<Host> host;
+  AlertToolkit alerts;
   fs::path file;
 };
 }  // namespace

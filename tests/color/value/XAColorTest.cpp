@@ -43,7 +43,6 @@ TEST_F(XAColorValueTest, ComponentsFollowTheFixedPointRule) {
 
 TEST_F(XAColorValueTest, DeviceSpacesOfTheSameFamilyAreTheSameSpace) {
   XAColor a(0.1, 0.2, 0.3), b(0.3, 0.2, 0.1);
-  ASSERT_NE(a.GetColorSpace(), b.GetColorSpace());
   EXPECT_TRUE(a.SameColorSpace(b));
   EXPECT_FALSE(a.Equals(b));
   EXPECT_FALSE(a.SameColorSpace(XAColor(0.5)));

@@ -7,6 +7,7 @@
 #include "operations/fixes/XACosFilterWalker.h"
 #include "operations/fixes/XAVOptimizeDocumentStructure.h"
 #include "pdfmodel/cos/CosObjRepository.h"
+#include "tests/support/AlertToolkit.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -54,13 +55,17 @@ class OptimizeTest : public DocumentFixTest {
   void SetUp() override {
     DocumentFixTest::SetUp();
     StartCosObjRepository();
+    // A stream the fix cannot read is reported in the standard alert.
+    ASSERT_TRUE(alerts_.Start());
   }
   void TearDown() override {
     records_.reset();
     Close();
     StopCosObjRepository();
+    alerts_.Stop();
     DocumentFixTest::TearDown();
   }
+  AlertToolkit alerts_;
   QPDFObjectHandle Private() {
     PDPage p = PDDocAcquirePage(pd_, 0);
     QPDFObjectHandle dict = host_->Documents().PageDict(p);

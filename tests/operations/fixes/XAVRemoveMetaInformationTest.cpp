@@ -6,6 +6,7 @@
 
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/CosObjRepository.h"
+#include "tests/support/AlertToolkit.h"
 #include "tests/operations/actions/ActionFixture.h"
 
 namespace action_test {
@@ -64,13 +65,17 @@ class RemoveMetaTest : public ActionTest {
   void SetUp() override {
     ActionTest::SetUp();
     StartCosObjRepository();
+    // A stream the fix cannot read is reported in the standard alert.
+    ASSERT_TRUE(alerts_.Start());
   }
   void TearDown() override {
     records_.reset();
     Close();
     StopCosObjRepository();
+    alerts_.Stop();
     ActionTest::TearDown();
   }
+  AlertToolkit alerts_;
   QPDFObjectHandle Catalog() {
     PDPage p = PDDocAcquirePage(pd_, 0);
     QPDFObjectHandle root = host_->Documents().PageDict(p).getOwningQPDF()->getRoot();
