@@ -51,6 +51,8 @@ void HostElements::Reset() {
   Registry().objects_.clear();
   Registry().next_ = 1;
   Registry().defaultGray_ = 0;
+  // Ids start again at 1: a remembered shared space would name another object.
+  Registry().deviceSpaces_.clear();
 }
 
 PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {

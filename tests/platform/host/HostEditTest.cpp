@@ -1276,3 +1276,19 @@ TEST_F(HostEditTest, CIDFontsWithIdentityCodesAreEmbeddedAndSubset) {
   std::string ppm = Render(out);
   EXPECT_EQ(Pixel(ppm, 29, 300 - 170), (std::array<int, 3>{0, 0, 0}));  // the stem of the "H"
 }
+
+// A new host in the same process starts the element ids again: a device space
+// shared before must not stand for whatever object now has its id.
+TEST_F(HostEditTest, ADeviceSpaceAfterTheElementsStartAgainIsOfItsOwnFamily) {
+  auto family = [](PDEColorSpace cs) { return std::string(ASAtomGetString(PDEColorSpaceGetName(cs))); };
+  HostElements::Reset();
+  PDEColorSpace rgb = PDEColorSpaceCreateFromName(ASAtomFromString("DeviceRGB"));
+  EXPECT_EQ(family(rgb), "DeviceRGB");
+  HostElements::Reset();
+  PDEColorSpace gray = PDEColorSpaceCreateFromName(ASAtomFromString("DeviceGray"));
+  PDEColorSpace again = PDEColorSpaceCreateFromName(ASAtomFromString("DeviceRGB"));
+  EXPECT_EQ(family(gray), "DeviceGray");
+  EXPECT_EQ(family(again), "DeviceRGB");
+  PDERelease(reinterpret_cast<PDEObject>(again));
+  PDERelease(reinterpret_cast<PDEObject>(gray));
+}
