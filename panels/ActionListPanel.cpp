@@ -17,14 +17,13 @@
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
+#include "panels/PanelLayoutMacros.h"
 
 namespace {
 constexpr int32_t kEnglish = 0x656E5553;
 constexpr int32_t kRunTypeCode = 2008;
 constexpr GStringTableEntry kTabNames[] = {{14001, "Executing"}, {14002, "Managing"}, {14003, "Description"}};
 
-#define LABEL(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 0
-#define RADIO(id, x, y, w, text) kClassRadioButton, id, 30, 4, x, y, w, 18, 2, 1, text, 0
 constexpr int32_t kExecutingPane[] = {
     kClassView, 14001, kEnglish,  30, 4, 10, 220, 280, 270,  1,
     LABEL(10, 0, 5, 80, 14050),  kClassCaption, 11,  30, 4, 85, 5, 195, 16,  14, 1, 1,  0,

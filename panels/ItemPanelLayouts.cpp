@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
+#include "panels/PanelLayoutMacros.h"
 
 namespace {
 constexpr int32_t kEnglish = 0x656E5553;
@@ -16,7 +17,6 @@ constexpr int32_t kEnglish = 0x656E5553;
 constexpr int32_t kProfileWindow[] = PANEL_WINDOW(4000);
 constexpr int32_t kActionListWindow[] = PANEL_WINDOW(14000);
 
-#define LABEL(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 0
 #define FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 175, 20, 0
 #define BUTTON(id, x, y, w, text) kClassTextButton, id, 30, 4, x, y, w, 22, 2, 1, text, 0
 

@@ -20,6 +20,7 @@
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
+#include "panels/PanelLayoutMacros.h"
 
 namespace {
 ProfileControlPanel* gPanel = nullptr;
@@ -27,8 +28,6 @@ ProfileControlPanel* gPanel = nullptr;
 constexpr int32_t kEnglish = 0x656E5553;
 constexpr GStringTableEntry kTabNames[] = {{4001, "Checking"}, {4002, "Managing"}, {4003, "Description"}};
 
-#define LABEL(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 0
-#define RADIO(id, x, y, w, text) kClassRadioButton, id, 30, 4, x, y, w, 18, 2, 1, text, 0
 constexpr int32_t kCheckingPane[] = {
     kClassView, 4001, kEnglish,  30, 4, 10, 220, 280, 270,  1,
     LABEL(10, 0, 5, 80, 4050),  kClassCaption, 11,  30, 4, 85, 5, 195, 16,  14, 1, 1,  0,
