@@ -12,6 +12,7 @@
 #include "binding/ViewCalls.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "tests/platform/win/WinTestRoot.h"
 #include "tests/plugin/TestPlugin.h"
 
 // What the plug-in procedures of a test were called with, in order.
@@ -47,6 +48,8 @@ class HostAppTest : public testing::Test {
     return AVDocOpenFromPDDoc(fakes_.Add(std::move(pages)), title);
   }
 
+  // Made before the host: its alerts' answers and record stay this test's own.
+  ScopedWinRoot root_;
   Host host_;
   FakeDocuments fakes_;
 };

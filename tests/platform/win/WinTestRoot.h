@@ -7,17 +7,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
-class WinRootTest : public ::testing::Test {
+// The stand-in's folders under a temporary root of their own while it lives;
+// for fixtures whose host is made before SetUp.
+class ScopedWinRoot {
  public:
-  void SetUp() override {
+  ScopedWinRoot() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dvwin-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    if (mkdtemp(pattern.data()) == nullptr) return;
     root_ = pattern;
     setenv("DV_WIN_ROOT", root_.c_str(), 1);
   }
-  void TearDown() override {
+  ScopedWinRoot(const ScopedWinRoot&) = delete;
+  ScopedWinRoot& operator=(const ScopedWinRoot&) = delete;
+  ~ScopedWinRoot() {
+    if (root_.empty()) return;
     unsetenv("DV_WIN_ROOT");
     std::error_code ec;
     // Read-only files and folders must not keep the root from going.
@@ -26,6 +32,20 @@ class WinRootTest : public ::testing::Test {
                                    std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(root_, ec);
   }
+  const std::string& Root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+class WinRootTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    scoped_ = std::make_unique<ScopedWinRoot>();
+    root_ = scoped_->Root();
+    ASSERT_FALSE(root_.empty());
+  }
+  void TearDown() override { scoped_.reset(); }
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -34,5 +54,6 @@ class WinRootTest : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::unique_ptr<ScopedWinRoot> scoped_;
   std::string root_;
 };
