@@ -69,6 +69,25 @@ ASInt16 Modifiers(const std::string& text) {
 
 HostApplication& App(PlugHostContext& c) { return c.host.App(); }
 
+// The modifier keys of a click, drag or key are held on the keyboard while
+// the plug-ins handle it, so that what asks the keyboard (Shift held at
+// this moment) sees them too; they are let go afterwards.
+class HeldModifiers {
+ public:
+  explicit HeldModifiers(ASInt16 flags) : flags_(flags) { Set(true); }
+  ~HeldModifiers() { Set(false); }
+  HeldModifiers(const HeldModifiers&) = delete;
+  HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+ private:
+  void Set(bool down) const {
+    if (flags_ & kAVFlagShift) StandInSetKeyState(VK_SHIFT, down);
+    if (flags_ & kAVFlagControl) StandInSetKeyState(VK_CONTROL, down);
+    if (flags_ & kAVFlagOption) StandInSetKeyState(VK_MENU, down);
+  }
+  ASInt16 flags_;
+};
+
 HostDocView& Front(PlugHostContext& c) {
   HostDocView* doc = App(c).Active();
   if (!doc) Fail("no document is open");
@@ -282,25 +301,6 @@ void DevicePoint(PlugHostContext& c, HostPageView& v, const std::string& x, cons
   *dy = HostRoundToDevice(fy);
 }
 
-// The modifier keys of a click or drag are held down while it lasts, so
-// that a tool asking the keyboard at that moment (Shift to toggle, Alt to
-// choose) sees them; the keys it pressed are let go afterwards.
-class HeldModifiers {
- public:
-  explicit HeldModifiers(ASInt16 flags) : flags_(flags) { Set(true); }
-  ~HeldModifiers() { Set(false); }
-  HeldModifiers(const HeldModifiers&) = delete;
-  HeldModifiers& operator=(const HeldModifiers&) = delete;
-
- private:
-  void Set(bool down) const {
-    if (flags_ & kAVFlagShift) StandInSetKeyState(VK_SHIFT, down);
-    if (flags_ & kAVFlagControl) StandInSetKeyState(VK_CONTROL, down);
-    if (flags_ & kAVFlagOption) StandInSetKeyState(VK_MENU, down);
-  }
-  ASInt16 flags_;
-};
-
 void ReportClick(PlugHostContext& c, HostPageView& v, bool handled, ASInt32 x, ASInt32 y) {
   c.out << "device " << x << "," << y << ": " << (handled ? "handled" : "not handled") << "\n";
   (void)v;
@@ -374,6 +374,7 @@ int Key(PlugHostContext& c, const Args& a) {
     const ASUns16 code = KeyCode(a[0]);
     const ASInt16 flags = a.size() > 1 ? Modifiers(a[1]) : 0;
     App(c).Input().MoveTo(App(c).Input().X(), App(c).Input().Y(), flags);
+    HeldModifiers held(flags);
     const bool handled = App(c).Key(code, flags);
     c.out << "key " << a[0] << ": " << (handled ? "handled" : "not handled") << "\n";
   });

@@ -59,6 +59,15 @@ void PostSelection(XADocSession& session) {
   XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(&session.GetSelection()));
 }
 
+// The select tool's cursor on a page without layers: the black arrow over an
+// object when the user asked for it (on hosts of 4.05 and later), else the
+// white arrow.
+bool SelectToolHover(XADocSession& session, int32_t x, int32_t y) {
+  const bool overObject = HostIsAtLeast405() && ProductPref(kCursorOverObjectsPref) != 0 && ObjectUnder(session, x, y);
+  SetResourceCursor(overObject ? kBlackArrow : kWhiteArrow);
+  return true;
+}
+
 // On a page with layers a click that hits no object picks the layer element
 // under it, unless the area tracker takes the click.
 void SelectLayerElementAt(XADocSession& session, int32_t x, int32_t y, int32_t clicks) {
@@ -140,11 +149,7 @@ class SelectToolHandler : public XAToolHandler {
   bool MouseMoveOnHandles(XADocSession& session, ASInt32 x, ASInt32 y) override {
     return PageBoxEdgeCursor(session, x, y);
   }
-  bool MouseMoveHover(XADocSession& session, ASInt32 x, ASInt32 y) override {
-    const bool overObject = HostIsAtLeast405() && ProductPref(kCursorOverObjectsPref) != 0 && ObjectUnder(session, x, y);
-    SetResourceCursor(overObject ? kBlackArrow : kWhiteArrow);
-    return true;
-  }
+  bool MouseMoveHover(XADocSession& session, ASInt32 x, ASInt32 y) override { return SelectToolHover(session, x, y); }
   // Delete and Backspace remove the selected objects as one edit.
   bool KeyDown(XADocSession& session, ASUns16 key, ASInt16) override {
     if (key != kKeyDelete && key != kKeyBackspace) return false;
