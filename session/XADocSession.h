@@ -246,6 +246,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool HitMarkerAt(int32_t i, int32_t tolerance) const;
   // The transform tools' cursor: 3002 with a reference point, 3001 without.
   int32_t GetTransformCursor() const { return fTransformCursor; }
+  void SetTransformCursor(int32_t cursor) { fTransformCursor = cursor; }
 
   // Guides added through the centre of the visible part of the page.
   void AddGuideAtCenter(int32_t orientation);

@@ -19,6 +19,9 @@ class XAVChangeMatrix : public XAVGraphicChange {
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override;
   int32_t GetListCategory() const override { return 1; }
+  // Every graphic element kind, reached through the any-graphic-element
+  // visit.
+  uint32_t GetObjectMask() const override { return 0xFD802u; }
   // Key 1 the matrix, key 2 the edit code.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;

@@ -1,0 +1,40 @@
+// What the editing tools read of the pointer and the keys: the session's
+// page view, the drag loop that polls the pointer while the button is held,
+// and the modifier keys as they are now.
+#pragma once
+
+#include <cstdint>
+
+#include "binding/ViewCalls.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "session/XADocSession.h"
+#include "ui/toolkit/UIKeyboard.h"
+
+// The arrow keys' codes of a key-down.
+enum : uint16_t { kArrowLeft = 37, kArrowUp = 38, kArrowRight = 39, kArrowDown = 40 };
+
+inline AVPageView SessionPageView(const XADocSession& session) {
+  return session.GetView() ? AVDocGetPageView(session.GetView()) : nullptr;
+}
+
+inline bool ShiftKeyHeld() { return UIKeyMessage::IsShiftKeyDown(); }
+inline bool AltKeyHeld() { return UIKeyMessage::IsAltKeyDown(); }
+
+// Polls the pointer while the button stays down, from the press at (x, y):
+// a round (x, y, shift) runs each time the position or the Shift key
+// changed since the last one. Answers whether the pointer moved at all.
+template <class Round>
+bool PollPointer(AVPageView view, int32_t x, int32_t y, Round&& round) {
+  int32_t lastX = x, lastY = y;
+  bool lastShift = ShiftKeyHeld(), moved = false;
+  while (AVSysMouseIsStillDown()) {
+    int32_t px = lastX, py = lastY;
+    PageViewGetMousePosition(view, &px, &py);
+    const bool shift = ShiftKeyHeld();
+    if (px == lastX && py == lastY && shift == lastShift) continue;
+    if (px != x || py != y) moved = true;
+    lastX = px, lastY = py, lastShift = shift;
+    round(px, py, shift);
+  }
+  return moved;
+}
