@@ -100,16 +100,7 @@ class ShapeTool : public XAToolHandler {
     ASFixedPoint corner = s;
     ASFixed width = 0, height = 0;
     DrawShapeXor(view, *shape, shown);
-    bool lastAlt = AltKeyHeld();
-    int32_t lastX = x, lastY = y;
-    bool lastShift = ShiftKeyHeld(), moved = false;
-    while (AVSysMouseIsStillDown()) {
-      int32_t px = lastX, py = lastY;
-      PageViewGetMousePosition(view, &px, &py);
-      const bool shift = ShiftKeyHeld(), alt = AltKeyHeld();
-      if (px == lastX && py == lastY && shift == lastShift && alt == lastAlt) continue;
-      lastX = px, lastY = py, lastShift = shift, lastAlt = alt;
-      moved = true;
+    const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool alt) {
       DrawShapeXor(view, *shape, shown);
       ASFixedPoint p{};
       PageViewDevicePointToPage(view, px, py, &p);
@@ -127,7 +118,7 @@ class ShapeTool : public XAToolHandler {
       }
       shown = ASFixedMatrix{width, 0, 0, height, corner.h, corner.v};
       DrawShapeXor(view, *shape, shown);
-    }
+    });
     DrawShapeXor(view, *shape, shown);
     shape.reset();
     if (moved && width != 0 && height != 0) AddShape(session, fBuild, fEditCode, corner, width, height);

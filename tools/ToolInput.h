@@ -21,20 +21,21 @@ inline bool ShiftKeyHeld() { return UIKeyMessage::IsShiftKeyDown(); }
 inline bool AltKeyHeld() { return UIKeyMessage::IsAltKeyDown(); }
 
 // Polls the pointer while the button stays down, from the press at (x, y):
-// a round (x, y, shift) runs each time the position or the Shift key
-// changed since the last one. Answers whether the pointer moved at all.
+// a round (x, y, shift, alt) runs each time the position, the Shift key or
+// the Alt key changed since the last one. Answers whether the pointer
+// moved at all.
 template <class Round>
 bool PollPointer(AVPageView view, int32_t x, int32_t y, Round&& round) {
   int32_t lastX = x, lastY = y;
-  bool lastShift = ShiftKeyHeld(), moved = false;
+  bool lastShift = ShiftKeyHeld(), lastAlt = AltKeyHeld(), moved = false;
   while (AVSysMouseIsStillDown()) {
     int32_t px = lastX, py = lastY;
     PageViewGetMousePosition(view, &px, &py);
-    const bool shift = ShiftKeyHeld();
-    if (px == lastX && py == lastY && shift == lastShift) continue;
+    const bool shift = ShiftKeyHeld(), alt = AltKeyHeld();
+    if (px == lastX && py == lastY && shift == lastShift && alt == lastAlt) continue;
     if (px != x || py != y) moved = true;
-    lastX = px, lastY = py, lastShift = shift;
-    round(px, py, shift);
+    lastX = px, lastY = py, lastShift = shift, lastAlt = alt;
+    round(px, py, shift, alt);
   }
   return moved;
 }

@@ -211,7 +211,7 @@ class ReferencePointTool : public XAToolHandler {
     ASFixedPoint shown{};
     bool drawn = false;
     int32_t endX = x, endY = y;
-    PollPointer(view, x, y, [&](int32_t px, int32_t py, bool) {
+    PollPointer(view, x, y, [&](int32_t px, int32_t py, bool, bool) {
       if (drawn) reference.DrawXorAt(shown);
       shown = ToPage(view, px, py);
       reference.DrawXorAt(shown);
@@ -234,7 +234,7 @@ class ReferencePointTool : public XAToolHandler {
     bool transformed = false;
     ASFixedMatrix shown{fixedOne, 0, 0, fixedOne, 0, 0};
     selection.DrawTransformFeedback(shown);
-    const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift) {
+    const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool) {
       if (session.HitMarkerPoint(0, px, py, kDeadZone)) return;
       const ASFixedPoint at = ToPage(view, px, py);
       points.px = FixedToDouble(at.h);
@@ -297,7 +297,7 @@ bool MoveToolDrag(XADocSession& session, int x, int y) {
   static const ASFixedMatrix kIdentity{fixedOne, 0, 0, fixedOne, 0, 0};
   ASFixedPoint offset{0, 0};
   selection.DrawTransformFeedback(Translation(offset));
-  const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift) {
+  const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool) {
     selection.DrawTransformFeedback(Translation(offset));
     const ASFixedPoint at = ToPage(view, px, py);
     ASFixedPoint next{at.h - start.h, at.v - start.v};
