@@ -19,6 +19,7 @@
 
 class XAActiveTextLayout;
 class XAContent;
+class XAElement;
 class XAPage;
 class XAUndoManager;
 
@@ -390,6 +391,14 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void Paste();
   void PasteInto();
   void Delete();
+  // Copy and Paste Attributes: the copy writes which attribute groups the
+  // source has into the "CopyAttribs" section, keeps a sample of it in the
+  // clipboard document under a new numbered name and answers the text id
+  // that names the sample's kind (0 when none could be made); the paste
+  // applies the attributes the user chose and the sample has to the
+  // selection as one undoable edit (nothing before a copy).
+  int32_t CopyAttributes(XAElement& source);
+  void PasteAttributes();
   // Every object of the current page; while text is edited, all the text of
   // the text editor instead.
   void SelectAll();

@@ -1,6 +1,7 @@
 #include "tools/EditingTools.h"
 
 #include "foundation/base/GLocalizedText.h"
+#include "tools/AttributeTools.h"
 #include "tools/SelectTools.h"
 #include "tools/ShapeTools.h"
 #include "tools/TransformTools.h"
@@ -18,6 +19,7 @@ void RegisterEditingTools() {
   // The move tool's handler first: the select tools then keep it.
   RegisterTransformTools();
   RegisterShapeTools();
+  RegisterAttributeTools();
   RegisterSelectTools();
 }
 
@@ -25,4 +27,5 @@ void UnregisterEditingTools() {
   UnregisterSelectTools();
   UnregisterTransformTools();
   UnregisterShapeTools();
+  UnregisterAttributeTools();
 }

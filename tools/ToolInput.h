@@ -19,6 +19,7 @@ inline AVPageView SessionPageView(const XADocSession& session) {
 
 inline bool ShiftKeyHeld() { return UIKeyMessage::IsShiftKeyDown(); }
 inline bool AltKeyHeld() { return UIKeyMessage::IsAltKeyDown(); }
+inline bool ControlKeyHeld() { return UIKeyMessage::IsControlKeyDown(); }
 
 // Polls the pointer while the button stays down, from the press at (x, y):
 // a round (x, y, shift, alt) runs each time the position, the Shift key or

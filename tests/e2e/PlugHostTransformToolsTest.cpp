@@ -321,3 +321,68 @@ TEST_F(TransformToolsRun, ShiftDrawsASquareWhoseSideIsTheDragsHeight) {
   EXPECT_EQ(At(page, 200, 60), kWhite);
   EXPECT_EQ(At(page, 240, 40), kWhite);
 }
+
+namespace {
+// A red line 6 points wide with round caps across the top and a blue
+// square without a stroke below it.
+class AttributeToolsRun : public TransformToolsRun {
+ protected:
+  void SetUp() override {
+    TransformToolsRun::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    std::ofstream(Path("attributes.pdf"), std::ios::binary) << HandWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << >> >>",
+        StreamObject("", "q 1 0 0 RG 6 w 1 J 40 250 m 260 250 l S Q\n"
+                         "q 1 0 0 1 60 60 cm 0 0 1 rg 0 0 50 50 re f Q"),
+    });
+    const PlugHostResult r = Run("open " + Path("attributes.pdf") + "\nsave " + Path("attributes-saved.pdf") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    unchanged_ = SavedBytes(Path("attributes-saved.pdf"));
+  }
+  PlugHostResult Attributes(const std::string& steps, const std::string& saved) {
+    return Run("open " + Path("attributes.pdf") + "\nbutton KWEL:Dorvane_ToolCopyAndPaste\n" + steps + "save " +
+               Path(saved) + "\n");
+  }
+  std::string unchanged_;
+};
+}  // namespace
+
+TEST_F(AttributeToolsRun, ACtrlClickCopiesTheLinesLookAndAClickPastesItOntoTheSquare) {
+  // The sample is stroked and not filled: the square takes the red 6-point
+  // stroke and loses its fill.
+  PlugHostResult r = Attributes("click 150 250 ctrl\nclick 85 85\nmenus Edit\n", "pasted.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\"Undo Paste Attributes\""));
+  const HostRgbImage page = Render("pasted.pdf");
+  EXPECT_EQ(At(page, 85, 85), kWhite);     // the fill is gone
+  EXPECT_EQ(At(page, 60, 85), kRed);       // the edge carries the red stroke
+  EXPECT_EQ(At(page, 58, 85), kRed);       // 6 points wide: 57..63
+  EXPECT_EQ(At(page, 150, 250), kRed);     // the line as it was
+  const std::string content = ToolOutput("qpdf --qdf --object-streams=disable '" + Path("pasted.pdf") + "' - ");
+  EXPECT_NE(content.find("6 w"), std::string::npos);
+
+  // One Undo gives the file back.
+  r = Attributes("click 150 250 ctrl\nclick 85 85\nmenu KWEL:Dorvane_Undo\n", "paste-undone.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(SavedBytes(Path("paste-undone.pdf")), unchanged_);
+}
+
+TEST_F(AttributeToolsRun, AMarqueePastesOntoEveryObjectItTouchesAndAPasteBeforeACopyDoesNothing) {
+  // The square's fill look (blue, no stroke) pasted onto the line by a
+  // marquee round both: the line loses its stroke, the square stays blue.
+  PlugHostResult r = Attributes("click 85 85 ctrl\ndrag 20 40 280 270\n", "marquee.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const HostRgbImage page = Render("marquee.pdf");
+  EXPECT_EQ(At(page, 150, 250), kWhite);
+  EXPECT_EQ(At(page, 85, 85), kBlue);
+
+  r = Attributes("click 85 85\n", "nothing.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(SavedBytes(Path("nothing.pdf")), unchanged_);
+  // A small drag is a click: on the empty page it pastes nowhere.
+  r = Attributes("click 150 250 ctrl\ndrag 200 150 205 155\n", "small-drag.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(SavedBytes(Path("small-drag.pdf")), unchanged_);
+}
