@@ -22,6 +22,7 @@
 #include "operations/actions/XAVChangeRenderingIntent.h"
 #include "operations/actions/XAVLightAttributeAction.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/selections/XAVSelectSimilar.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAContent.h"
@@ -32,6 +33,7 @@
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XARepositoryDocument.h"
+#include "ui/toolkit/UIKeyboard.h"
 
 namespace {
 // The attribute keys of the "CopyAttribs" section: the even key says
@@ -65,6 +67,8 @@ enum : int32_t {
   kRenderingIntent = 48,
 };
 constexpr const char* kSection = "CopyAttribs";
+constexpr const char* kSimilarSection = "SelSimilar";
+constexpr uint32_t kSimilarSampleNameText = 5404;
 constexpr int32_t kPasteCode = 1102;
 constexpr int32_t kTextSampleText = 74004, kPathSampleText = 74005, kOtherSampleText = 74006;
 constexpr uint32_t kSampleNameText = 5403;
@@ -82,13 +86,13 @@ GBytes SampleName(int32_t counter) {
   return GBytes((std::string(prefix.CStr() ? prefix.CStr() : "") + std::to_string(counter)).c_str());
 }
 
-void WriteKey(int32_t key, bool on) {
-  GPrefs::Set(kUserPrefsStore, GBytes(kSection), key, GText(on ? "1" : "0"));
+void WriteKey(int32_t key, bool on, const char* section = kSection) {
+  GPrefs::Set(kUserPrefsStore, GBytes(section), key, GText(on ? "1" : "0"));
 }
 
-bool KeyOn(int32_t key) { return GPrefs::Get(GBytes(kSection), key).ToInteger() != 0; }
+bool KeyOn(int32_t key, const char* section = kSection) { return GPrefs::Get(GBytes(section), key).ToInteger() != 0; }
 // The sample has the attribute and the user wants it.
-bool Wanted(int32_t key) { return KeyOn(key) && KeyOn(key + 1); }
+bool Wanted(int32_t key, const char* section = kSection) { return KeyOn(key, section) && KeyOn(key + 1, section); }
 
 bool IsShadingPattern(const XAElement& element, bool fill) {
   if (!element.HasColor(fill)) return false;
@@ -142,6 +146,37 @@ PDEContent BuildSample(XAElement& source, bool partSample) {
   PDEContentAddElem(content, -1, reinterpret_cast<PDEElement>(path));
   PDERelease(reinterpret_cast<PDEObject>(path));
   return content;
+}
+
+// Keeps the sample of the source under the name in the clipboard document.
+bool StoreSample(XAElement& source, bool partSample, const GBytes& name) {
+  PDEContent sample = nullptr;
+  if (RunInHostFrame([&] { sample = BuildSample(source, partSample); }) != 0 || !sample) return false;
+  PDEContainer container = PDEContainerCreate(ASAtomFromString(name.CStr()), nullptr, false);
+  PDEContainerSetContent(container, sample);
+  PDERelease(reinterpret_cast<PDEObject>(sample));
+  GetClipboardRepository().StoreElement(name, reinterpret_cast<PDEElement>(container));
+  PDERelease(reinterpret_cast<PDEObject>(container));
+  return true;
+}
+
+// The content of the sample stored under the name; null when there is none.
+PDEContent FindSample(const GBytes& name) {
+  PDEElement stored = GetClipboardRepository().FindElement(name);
+  if (!stored || PDEObjectGetType(reinterpret_cast<PDEObject>(stored)) != kPDEContainer) return nullptr;
+  return PDEContainerGetContent(reinterpret_cast<PDEContainer>(stored));
+}
+
+// The first run or sub-path of the sample's content.
+XAElement* FirstSampleElement(XAContent& content) {
+  XAElement* whole = content.GetCount() > 0 ? content.GetChild(0, -1) : nullptr;
+  return whole && whole->GetPartCount() > 0 ? whole->GetPart(0) : whole;
+}
+
+GBytes SimilarSampleName() {
+  GBytes name;
+  GetLocalizedText(kSimilarSampleNameText).ConvertTo(name, GetSystemEncoding());
+  return name;
 }
 
 // The point size of a run: the length of its text matrix's diagonal over
@@ -235,30 +270,77 @@ void AppendPasteActions(XAVActionSequence& sequence, XAElement& sample) {
 int32_t XADocSession::CopyAttributes(XAElement& source) {
   const bool run = source.GetKind() == kTextRunKind, subPath = source.GetKind() == kSubPathKind;
   WriteAvailability(source, run, subPath);
-  PDEContent sample = nullptr;
-  if (RunInHostFrame([&] { sample = BuildSample(source, run || subPath); }) != 0 || !sample) return 0;
-  const GBytes name = SampleName(++gSampleCounter);
-  PDEContainer container = PDEContainerCreate(ASAtomFromString(name.CStr()), nullptr, false);
-  PDEContainerSetContent(container, sample);
-  PDERelease(reinterpret_cast<PDEObject>(sample));
-  XARepositoryDocument& clipboard = GetClipboardRepository();
-  clipboard.StoreElement(name, reinterpret_cast<PDEElement>(container));
-  PDERelease(reinterpret_cast<PDEObject>(container));
+  if (!StoreSample(source, run || subPath, SampleName(++gSampleCounter))) return 0;
   return run ? kTextSampleText : subPath ? kPathSampleText : kOtherSampleText;
 }
 
 void XADocSession::PasteAttributes() {
   if (gSampleCounter == 0) return;
-  PDEElement stored = GetClipboardRepository().FindElement(SampleName(gSampleCounter));
-  if (!stored || PDEObjectGetType(reinterpret_cast<PDEObject>(stored)) != kPDEContainer) return;
-  PDEContent content = PDEContainerGetContent(reinterpret_cast<PDEContainer>(stored));
+  PDEContent content = FindSample(SampleName(gSampleCounter));
   if (!content) return;
   XAContent sampleContent(content, -1, GetHostDocument());
-  XAElement* whole = sampleContent.GetCount() > 0 ? sampleContent.GetChild(0, -1) : nullptr;
-  XAElement* sample = whole && whole->GetPartCount() > 0 ? whole->GetPart(0) : whole;
+  XAElement* sample = FirstSampleElement(sampleContent);
   if (!sample) return;
   XAVActionSequence sequence(kPasteCode, 2, -1, -1);
   AppendPasteActions(sequence, *sample);
   if (sequence.Count() == 0) return;
   if (RunEditCommandFor(&sequence, this, nullptr) != 0) sequence.Clear();
+}
+
+int32_t XADocSession::PickSimilarSample(XAElement& source) {
+  const uint32_t kind = source.GetKind();
+  const bool run = kind == kTextRunKind, subPath = kind == kSubPathKind, image = kind == kImageKind;
+  if (!run && !subPath && !image) return 0;
+  auto write = [](int32_t key, bool on) { WriteKey(key, on, kSimilarSection); };
+  for (int32_t key : {kGStateGroup, kTransfer, kHalftone, kBlackGeneration, kUndercolorRemoval}) write(key, true);
+  GText intent;
+  source.GetRenderingIntent(intent, true);
+  write(kRenderingIntent, intent.Length() > 0);
+  const bool stroked = !image && source.IsStroked(), filled = image || source.IsFilled();
+  write(kSmoothness, !image && ((stroked && IsShadingPattern(source, false)) || (filled && IsShadingPattern(source, true))));
+  if (stroked) {
+    for (int32_t key : {kStrokeGroup, kStrokeColor, kLineWidth, kLineCap, kLineJoin, kMiterLimit, kFlatness,
+                        kStrokeOverprint, kStrokeAdjustment})
+      write(key, true);
+  } else {
+    for (int32_t key : {kStrokeGroup, kStrokeOverprint, kStrokeAdjustment}) write(key, false);
+  }
+  if (filled) {
+    for (int32_t key : {kFillGroup, kFillColor, kFillOverprint}) write(key, true);
+    write(kFillRule, subPath);
+  } else {
+    for (int32_t key : {kFillGroup, kFillOverprint}) write(key, false);
+  }
+  write(kTextGroup, run);
+  if (run)
+    for (int32_t key : {kFont, kPointSize, kSpacing}) write(key, true);
+  if (!StoreSample(source, run || subPath, SimilarSampleName())) return 0;
+  return run ? kTextSampleText : subPath ? kPathSampleText : kOtherSampleText;
+}
+
+void XADocSession::SelectSimilar() {
+  PDEContent content = FindSample(SimilarSampleName());
+  XAContent* page = GetCurrentPageContent();
+  if (!content || !page) return;
+  if (!UIKeyMessage::IsShiftKeyDown()) fSelection.Clear();
+  XAContent sampleContent(content, -1, GetHostDocument());
+  XAElement* sample = FirstSampleElement(sampleContent);
+  if (!sample) return;
+  GPtrArray matches;
+  XAVSelectSimilar selection(&matches, sample);
+  // A group takes part when the sample has it and the user chose it; its
+  // members only then, each by its own pair.
+  const std::pair<int32_t, std::vector<int32_t>> groups[] = {
+      {XAVSelectSimilar::kStrokeGroup, {1, 2, 3, 4, 5, 6, 7}},
+      {XAVSelectSimilar::kFillGroup, {9, 10}},
+      {XAVSelectSimilar::kTextGroup, {12, 13, 14}},
+      {XAVSelectSimilar::kPrepressGroup, {16, 17, 18, 19, 20, 21, 22, 23, 24}},
+  };
+  for (const auto& [group, members] : groups) {
+    if (!Wanted(2 * group, kSimilarSection)) continue;
+    selection.SetFlag(group, true);
+    for (int32_t member : members) selection.SetFlag(member, Wanted(2 * member, kSimilarSection));
+  }
+  page->AcceptExecute(selection);
+  fSelection.AddList(matches, false, true);
 }

@@ -21,9 +21,13 @@ constexpr int32_t kMarqueeMinimum = 10;
 // test around.
 constexpr int32_t kAltRectangleKey = 24;
 
+constexpr int32_t kSelectSimilarTool = 20;
+constexpr int32_t kSelectSimilarCursor = 3017;
+
 const GStringTableEntry kEditNames[] = {
     {101102, "Paste Attributes"},
     {5403, "KWEL:Tarlemo_CopyPaste_Attr"},
+    {5404, "KWEL:Tarlemo_SelectSimilar_Attr"},
 };
 
 class CopyPasteAttributesTool : public XAToolHandler {
@@ -70,12 +74,41 @@ class CopyPasteAttributesTool : public XAToolHandler {
   }
 };
 
+// A click picks the sample; a double click selects what is like it.
+class SelectSimilarTool : public XAToolHandler {
+ public:
+  bool MouseMove(XADocSession&, ASInt32, ASInt32) override {
+    SetResourceCursor(kSelectSimilarCursor);
+    return true;
+  }
+
+  bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16 clicks) override {
+    if (clicks != 1) {
+      session.SelectSimilar();
+      return true;
+    }
+    GPtrArray found;
+    if (!CollectAtPoint(session, x, y, found, XAHitOptions{})) return true;
+    auto* source = static_cast<XAElement*>(found[0]);
+    if (session.PickSimilarSample(*source) == 0) return true;
+    XASelection& selection = session.GetSelection();
+    selection.Clear();
+    selection.Add(source, false, true);
+    return true;
+  }
+};
+
 CopyPasteAttributesTool gCopyPasteAttributesTool;
+SelectSimilarTool gSelectSimilarTool;
 }  // namespace
 
 void RegisterAttributeTools() {
   RegisterBuiltinTable("enUS", kEditNames);
   RegisterToolHandler(kCopyPasteAttributesTool, &gCopyPasteAttributesTool);
+  RegisterToolHandler(kSelectSimilarTool, &gSelectSimilarTool);
 }
 
-void UnregisterAttributeTools() { RegisterToolHandler(kCopyPasteAttributesTool, nullptr); }
+void UnregisterAttributeTools() {
+  RegisterToolHandler(kCopyPasteAttributesTool, nullptr);
+  RegisterToolHandler(kSelectSimilarTool, nullptr);
+}

@@ -386,3 +386,65 @@ TEST_F(AttributeToolsRun, AMarqueePastesOntoEveryObjectItTouchesAndAPasteBeforeA
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(SavedBytes(Path("small-drag.pdf")), unchanged_);
 }
+
+namespace {
+// Three blue squares, a red one and a blue one with a 3-point black
+// stroke: the squares like the first blue one are the other plain blue
+// ones.
+class SelectSimilarRun : public TransformToolsRun {
+ protected:
+  void SetUp() override {
+    TransformToolsRun::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    std::ofstream(Path("similar.pdf"), std::ios::binary) << HandWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << >> >>",
+        StreamObject("", "0 0 1 rg 20 20 40 40 re f\n0 0 1 rg 120 20 40 40 re f\n1 0 0 rg 220 20 40 40 re f\n"
+                         "0 0 1 rg 20 150 40 40 re f\n0 0 1 rg 0 G 3 w 150 150 40 40 re B"),
+    });
+  }
+  // Picks the first blue square, selects the like ones, and moves the
+  // selection 0 right and 100 up with the move tool, so that the render
+  // shows what was selected.
+  PlugHostResult PickSelectAndMove(const std::string& selectStep, const std::string& saved) {
+    return Run("open " + Path("similar.pdf") + "\nbutton KWEL:Dorvane_PixelSelect\nclick 40 40\n" + selectStep +
+               "button KWEL:Dorvane_ToolMove\ndrag 40 40 40 140\nsave " + Path(saved) + "\n");
+  }
+};
+}  // namespace
+
+TEST_F(SelectSimilarRun, ADoubleClickSelectsTheObjectsLikeThePickedOne) {
+  PlugHostResult r = PickSelectAndMove("click 40 40 none 2\n", "similar-moved.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const HostRgbImage page = Render("similar-moved.pdf");
+  ASSERT_GT(page.width, 0);
+  // The two plain blue squares along the bottom moved up by 100.
+  EXPECT_EQ(At(page, 40, 40), kWhite);
+  EXPECT_EQ(At(page, 40, 140), kBlue);
+  EXPECT_EQ(At(page, 140, 40), kWhite);
+  EXPECT_EQ(At(page, 140, 140), kBlue);
+  // So did the plain blue square above (150..190 to 250..290); the red
+  // square and the stroked blue one stayed.
+  EXPECT_EQ(At(page, 40, 170), kWhite);
+  EXPECT_EQ(At(page, 40, 270), kBlue);
+  EXPECT_EQ(At(page, 240, 40), kRed);
+  EXPECT_EQ(At(page, 170, 170), kBlue);
+}
+
+TEST_F(SelectSimilarRun, APickAloneSelectsTheSampleAndADoubleClickWithoutASampleNothing) {
+  // Only the picked square moves.
+  PlugHostResult r = PickSelectAndMove("", "picked-moved.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  HostRgbImage page = Render("picked-moved.pdf");
+  EXPECT_EQ(At(page, 40, 140), kBlue);
+  EXPECT_EQ(At(page, 140, 40), kBlue);
+  EXPECT_EQ(At(page, 40, 170), kBlue);
+  // A double click before any pick selects nothing: the move moves nothing.
+  r = Run("open " + Path("similar.pdf") + "\nbutton KWEL:Dorvane_PixelSelect\nclick 280 280 none 2\n"
+          "button KWEL:Dorvane_ToolMove\ndrag 40 40 40 140\nsave " + Path("none.pdf") + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  page = Render("none.pdf");
+  EXPECT_EQ(At(page, 40, 40), kBlue);
+  EXPECT_EQ(At(page, 140, 40), kBlue);
+}
