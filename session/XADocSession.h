@@ -248,6 +248,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The transform tools' cursor: 3002 with a reference point, 3001 without.
   int32_t GetTransformCursor() const { return fTransformCursor; }
   void SetTransformCursor(int32_t cursor) { fTransformCursor = cursor; }
+  // The Measure tool's current point: 0 the start marker, 1 the end marker.
+  int32_t GetMeasurePoint() const { return fMeasurePoint; }
+  void SetMeasurePoint(int32_t point) { fMeasurePoint = point; }
 
   // Guides added through the centre of the visible part of the page.
   void AddGuideAtCenter(int32_t orientation);
@@ -486,6 +489,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fLastMouseX = -32000, fLastMouseY = -32000;
   bool fControlDown = false;
   int32_t fTransformCursor = 3001;
+  int32_t fMeasurePoint = 0;
   // Nesting of the certified bracket and whether its batch was opened.
   int32_t fCertifiedDepth = 0;
   bool fCertifiedBatch = false;

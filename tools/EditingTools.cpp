@@ -2,6 +2,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "tools/AttributeTools.h"
+#include "tools/MeasureTool.h"
 #include "tools/SelectTools.h"
 #include "tools/ShapeTools.h"
 #include "tools/TransformTools.h"
@@ -20,6 +21,7 @@ void RegisterEditingTools() {
   RegisterTransformTools();
   RegisterShapeTools();
   RegisterAttributeTools();
+  RegisterMeasureTool();
   RegisterSelectTools();
 }
 
@@ -28,4 +30,5 @@ void UnregisterEditingTools() {
   UnregisterTransformTools();
   UnregisterShapeTools();
   UnregisterAttributeTools();
+  UnregisterMeasureTool();
 }

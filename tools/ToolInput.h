@@ -40,3 +40,22 @@ bool PollPointer(AVPageView view, int32_t x, int32_t y, Round&& round) {
   }
   return moved;
 }
+
+// A marker dragged from the press at (x, y): it follows the pointer as an
+// exclusive-or crosshair and, when the pointer moved, goes to the release
+// point.
+inline void DragMarker(AVPageView view, XAMarker& marker, int32_t x, int32_t y) {
+  ASFixedPoint shown{};
+  bool drawn = false;
+  int32_t endX = x, endY = y;
+  PollPointer(view, x, y, [&](int32_t px, int32_t py, bool, bool) {
+    if (drawn) marker.DrawXorAt(shown);
+    PageViewDevicePointToPage(view, px, py, &shown);
+    marker.DrawXorAt(shown);
+    drawn = true;
+    endX = px, endY = py;
+  });
+  if (!drawn) return;
+  marker.DrawXorAt(shown);
+  marker.MoveToDevicePoint(endX, endY);
+}

@@ -183,7 +183,7 @@ class ReferencePointTool : public XAToolHandler {
       return true;
     }
     if (session.HitMarkerPoint(0, x, y, kReferenceTolerance)) {
-      DragReference(view, *reference, x, y);
+      DragMarker(view, *reference, x, y);
       return true;
     }
     DragTransform(session, view, *reference, x, y);
@@ -203,24 +203,6 @@ class ReferencePointTool : public XAToolHandler {
     FeedbackColor colour;
     GetFeedbackColor(kReferenceColorKey, colour);
     return colour;
-  }
-
-  // The reference point follows the pointer as an exclusive-or crosshair
-  // and moves to the release point.
-  static void DragReference(AVPageView view, XAMarker& reference, int32_t x, int32_t y) {
-    ASFixedPoint shown{};
-    bool drawn = false;
-    int32_t endX = x, endY = y;
-    PollPointer(view, x, y, [&](int32_t px, int32_t py, bool, bool) {
-      if (drawn) reference.DrawXorAt(shown);
-      shown = ToPage(view, px, py);
-      reference.DrawXorAt(shown);
-      drawn = true;
-      endX = px, endY = py;
-    });
-    if (!drawn) return;
-    reference.DrawXorAt(shown);
-    reference.MoveToDevicePoint(endX, endY);
   }
 
   void DragTransform(XADocSession& session, AVPageView view, const XAMarker& reference, int32_t x, int32_t y) {

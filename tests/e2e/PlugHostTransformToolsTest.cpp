@@ -20,6 +20,7 @@
 #include "tests/support/ToolOutput.h"
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 using Rgb = std::vector<int>;
@@ -447,4 +448,43 @@ TEST_F(SelectSimilarRun, APickAloneSelectsTheSampleAndADoubleClickWithoutASample
   page = Render("none.pdf");
   EXPECT_EQ(At(page, 40, 40), kBlue);
   EXPECT_EQ(At(page, 140, 40), kBlue);
+}
+
+namespace {
+// The left arm of the crosshair of a marker at page point (x, y) of the
+// 300-point page at 100 %: its lines land a pixel higher and keep two pixels
+// off the centre.
+std::string CrosshairArm(int x, int y) {
+  const int dy = 300 - y - 1;
+  return "line " + std::to_string(x - 7) + "," + std::to_string(dy) + " " + std::to_string(x - 2) + "," +
+         std::to_string(dy) + " ";
+}
+}  // namespace
+
+TEST_F(TransformToolsRun, TheMeasureToolPlacesMovesAndRestartsItsTwoPoints) {
+  PlugHostResult r = Run("open " + Path("squares.pdf") +
+                         "\nbutton KWEL:Dorvane_ToolMeasure\nkey Right\nclick 50 50\nclick 150 100\n"
+                         "echo -- two points\nfeedback\nkey Right\necho -- the end nudged\nfeedback\n"
+                         "feedback since\ndrag 50 50 80 60\n" + kShowFeedback +
+                         "click 250 250\necho -- a new start\nfeedback\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // No point yet: the arrow key is not the tool's.
+  EXPECT_THAT(r.out, HasSubstr("key Right: not handled"));
+  EXPECT_THAT(r.out, HasSubstr("key Right: handled"));
+  const std::string two = r.out.substr(r.out.find("-- two points"));
+  EXPECT_THAT(two.substr(0, two.find("shapes drawn")), HasSubstr(CrosshairArm(50, 50)));
+  EXPECT_THAT(two.substr(0, two.find("shapes drawn")), HasSubstr(CrosshairArm(150, 100)));
+  const std::string nudged = r.out.substr(r.out.find("-- the end nudged"));
+  EXPECT_THAT(nudged.substr(0, nudged.find("shapes drawn")), HasSubstr(CrosshairArm(151, 100)));
+  // The start point dragged to (80, 60), its crosshair erased on the way.
+  const std::string after = r.out.substr(r.out.find("-- drawn anew"));
+  EXPECT_THAT(after.substr(0, after.find("shapes drawn")), HasSubstr(CrosshairArm(80, 60)));
+  EXPECT_THAT(after.substr(0, after.find("shapes drawn")), Not(HasSubstr(CrosshairArm(50, 50))));
+  ExpectAllErased(r.out);
+  // A third click away from both points starts anew: only its start shows.
+  const std::string restart = r.out.substr(r.out.find("-- a new start"));
+  const std::string shown = restart.substr(0, restart.find("shapes drawn"));
+  EXPECT_THAT(shown, HasSubstr(CrosshairArm(250, 250)));
+  EXPECT_THAT(shown, Not(HasSubstr(CrosshairArm(80, 60))));
+  EXPECT_THAT(shown, Not(HasSubstr(CrosshairArm(151, 100))));
 }
