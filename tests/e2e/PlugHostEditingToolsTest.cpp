@@ -1,9 +1,10 @@
-// The transform and shape tools as a user drives them through plughost:
-// a drag with the Move, Rotate, Scale and Shear tools and with the
-// rectangle and ellipse tools, each one undoable edit; the saved page
-// judged by poppler's render, Undo judged byte for byte against the file
-// saved before the edit, and the drag's exclusive-or preview drawn an even
-// number of times.
+// The editing tools as a user drives them through plughost: a drag with
+// the Move, Rotate, Scale and Shear tools and with the rectangle and
+// ellipse tools, Copy and Paste Attributes and Select Similar, each edit
+// one undoable step, and the Measure tool's points; the saved page judged
+// by poppler's render, Undo judged byte for byte against the file saved
+// before the edit, and a drag's exclusive-or feedback drawn an even number
+// of times.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
