@@ -63,8 +63,27 @@ class TransformToolsRun : public PlugHostFolderTest {
   // Opens the squares, selects everything with the select tool, chooses
   // the tool and runs the steps; saved to `saved` when given.
   PlugHostResult Edit(const std::string& tool, const std::string& steps, const std::string& saved = "") {
-    return Run("open " + Path("squares.pdf") + "\nbutton KWEL:Dorvane_ToolSelect\nmenu SelectAll\nbutton " + tool +
-               "\n" + steps + (saved.empty() ? "" : "save " + Path(saved) + "\n"));
+    return Run(WithAllSelected(tool) + steps + (saved.empty() ? "" : "save " + Path(saved) + "\n"));
+  }
+  // The squares opened with everything selected and the tool chosen.
+  std::string WithAllSelected(const std::string& tool) const {
+    return "open " + Path("squares.pdf") + "\nbutton KWEL:Dorvane_ToolSelect\nmenu SelectAll\nbutton " + tool + "\n";
+  }
+  // One drag after the opening steps as an edit: run with its feedback and
+  // the Edit menu shown and saved (the result answered, its undo entry's
+  // name checked), then again with Undo, which gives the unchanged file
+  // back.
+  PlugHostResult DragAndUndo(const std::string& opening, const std::string& drag, const std::string& undoName,
+                             const std::string& saved, const std::string& unchanged) {
+    PlugHostResult r = Run(opening + "feedback since\n" + drag + "\n" + kShowFeedback + "menus Edit\nsave " +
+                           Path(saved) + "\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\"Undo " + undoName + "\""));
+    const PlugHostResult undone =
+        Run(opening + drag + "\nmenu KWEL:Dorvane_Undo\nsave " + Path("undone-" + saved) + "\n");
+    EXPECT_EQ(undone.exitCode, 0) << undone.out << undone.err;
+    EXPECT_EQ(SavedBytes(Path("undone-" + saved)), unchanged);
+    return r;
   }
   // The file as saved without any edit.
   std::string SavedUnchanged() {
@@ -216,19 +235,12 @@ TEST_F(TransformToolsRun, RotateScaleAndShearTransformAboutTheReferencePoint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.drag);
     const std::string saved = "transformed" + std::to_string(++n) + ".pdf";
-    PlugHostResult r =
-        Edit(c.tool, std::string("feedback since\n") + c.drag + "\n" + kShowFeedback + "menus Edit\n", saved);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_THAT(r.out, HasSubstr(std::string("\"Undo ") + c.undoName + "\""));
+    const PlugHostResult r = DragAndUndo(WithAllSelected(c.tool), c.drag, c.undoName, saved, unchanged);
     const HostRgbImage page = Render(saved);
     EXPECT_EQ(At(page, c.blueX, c.blueY), kBlue);
     EXPECT_EQ(At(page, c.whiteX, c.whiteY), kWhite);
     // The rotate tool leaves its last preview for the edit's repaint.
     if (std::string(c.undoName) != "Rotate") ExpectAllErased(r.out);
-
-    r = Edit(c.tool, std::string(c.drag) + "\nmenu KWEL:Dorvane_Undo\n", "undone" + std::to_string(n) + ".pdf");
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(SavedBytes(Path("undone" + std::to_string(n) + ".pdf")), unchanged);
   }
 }
 
@@ -285,10 +297,8 @@ TEST_F(TransformToolsRun, ShapeToolsAddASelectedPathAsOneUndoableEdit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.drag);
     const std::string saved = "shape" + std::to_string(++n) + ".pdf";
-    PlugHostResult r = Run("open " + Path("squares.pdf") + "\nbutton " + c.tool + "\nfeedback since\n" + c.drag + "\n" +
-                           kShowFeedback + "menus Edit\nsave " + Path(saved) + "\n");
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_THAT(r.out, HasSubstr(std::string("\"Undo ") + c.undoName + "\""));
+    const PlugHostResult r =
+        DragAndUndo("open " + Path("squares.pdf") + "\nbutton " + c.tool + "\n", c.drag, c.undoName, saved, unchanged);
     ExpectAllErased(r.out);
     // The new path is painted in the user's line-art look (a black stroke
     // by default): drawn on its outline, nothing beyond it, and the
@@ -297,11 +307,6 @@ TEST_F(TransformToolsRun, ShapeToolsAddASelectedPathAsOneUndoableEdit) {
     EXPECT_TRUE(DrawnNear(page, c.onX, c.onY));
     EXPECT_EQ(At(page, c.offX, c.offY), kWhite);
     EXPECT_EQ(At(page, 85, 85), kBlue);
-
-    r = Run("open " + Path("squares.pdf") + "\nbutton " + c.tool + "\n" + c.drag +
-            "\nmenu KWEL:Dorvane_Undo\nsave " + Path("shape-undone.pdf") + "\n");
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(SavedBytes(Path("shape-undone.pdf")), unchanged);
   }
   // A press without a movement adds nothing.
   PlugHostResult r = Run("open " + Path("squares.pdf") + "\nbutton KWEL:Dorvane_ToolRectangle\nclick 200 40\nsave " +
