@@ -7,6 +7,7 @@
 #include "plugin/services/AttributeSamples.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "tools/ToolBehaviorPage.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int32_t kLayout[] = {
     kClassDialogWindow, PreferencesDialog::kDefinition, 0x656E5553,
     30, 4, 100, 100, 420, 320,  48, 1, 3,  20, 1, PreferencesDialog::kOK,  21, 1, PreferencesDialog::kCancel,  1,
-    kClassTabPages, PreferencesDialog::kTabs,  30, 4, 10, 10, 400, 260,  0,
+    kClassTabPages, PreferencesDialog::kTabs,  30, 4, 10, 10, 400, 260,  7, 1, 90300,  0,
     kClassTextButton, PreferencesDialog::kCancel,  30, 4, 220, 285, 90, 22,  2, 1, 12,  0,
     kClassTextButton, PreferencesDialog::kOK,  30, 4, 320, 285, 90, 22,  2, 1, 11,  0,
     0};
@@ -26,10 +27,22 @@ GPluginModule gPreferencesModule(nullptr);
 
 PreferencesDialog::PreferencesDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) { SetLayout(kLayout); }
 
+PreferencesDialog::~PreferencesDialog() { SetChildObjects(nullptr); }
+
+UIViewObject* PreferencesDialog::CreateWindowView() {
+  UIViewObject* view = UIModalDialog::CreateWindowView();
+  if (view == nullptr) return nullptr;
+  ToolBehaviorPage::RegisterLayout();
+  SetChildObjects(new UIPanel*[2]{new ToolBehaviorPage(this, view, this), nullptr});
+  return view;
+}
+
 void PreferencesDialog::Refresh() { SetControlValue(kTabs, GetUserValue() - 1); }
 
 void PreferencesDialog::OnControl(int32_t id) {
-  if (id == kTabs) SetUserValue(GetControlValue(kTabs) + 1);
+  if (id != kTabs) return;
+  SetUserValue(GetControlValue(kTabs) + 1);
+  Show(GetUserValue());
 }
 
 void ShowPreferencesDialog() {

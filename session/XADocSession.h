@@ -19,6 +19,7 @@
 
 class XAActiveTextLayout;
 class XAContent;
+class XAElement;
 class XAPage;
 class XAUndoManager;
 
@@ -246,6 +247,10 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool HitMarkerAt(int32_t i, int32_t tolerance) const;
   // The transform tools' cursor: 3002 with a reference point, 3001 without.
   int32_t GetTransformCursor() const { return fTransformCursor; }
+  void SetTransformCursor(int32_t cursor) { fTransformCursor = cursor; }
+  // The Measure tool's current point: 0 the start marker, 1 the end marker.
+  int32_t GetMeasurePoint() const { return fMeasurePoint; }
+  void SetMeasurePoint(int32_t point) { fMeasurePoint = point; }
 
   // Guides added through the centre of the visible part of the page.
   void AddGuideAtCenter(int32_t orientation);
@@ -389,6 +394,22 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void Paste();
   void PasteInto();
   void Delete();
+  // Copy and Paste Attributes: the copy writes which attribute groups the
+  // source has into the "CopyAttribs" section, keeps a sample of it in the
+  // clipboard document under a new numbered name and answers the text id
+  // that names the sample's kind (0 when none could be made); the paste
+  // applies the attributes the user chose and the sample has to the
+  // selection as one undoable edit (nothing before a copy).
+  int32_t CopyAttributes(XAElement& source);
+  void PasteAttributes();
+  // Select Similar: a text run, sub-path or image becomes the sample kept
+  // under one name in the clipboard document, with the attribute groups it
+  // has written into the "SelSimilar" section (the text id of its kind;
+  // 0 for other objects, which leave the sample as it was). SelectSimilar
+  // selects the objects of the current page that match it in the chosen
+  // attributes (Shift keeps the selection and adds them).
+  int32_t PickSimilarSample(XAElement& source);
+  void SelectSimilar();
   // Every object of the current page; while text is edited, all the text of
   // the text editor instead.
   void SelectAll();
@@ -468,6 +489,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fLastMouseX = -32000, fLastMouseY = -32000;
   bool fControlDown = false;
   int32_t fTransformCursor = 3001;
+  int32_t fMeasurePoint = 0;
   // Nesting of the certified bracket and whether its batch was opened.
   int32_t fCertifiedDepth = 0;
   bool fCertifiedBatch = false;

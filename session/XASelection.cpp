@@ -180,12 +180,13 @@ void XASelection::RunOnPage(XAVOperation& visitor) {
 }
 
 namespace {
-void DrawSelectedHandles(const XASelection& selection, AVPageView view, bool invert) {
-  static const ASFixedMatrix kPageSpace{fixedOne, 0, 0, fixedOne, 0, 0};
+const ASFixedMatrix kPageSpace{fixedOne, 0, 0, fixedOne, 0, 0};
+
+void DrawSelectedHandles(const XASelection& selection, AVPageView view, bool invert, const ASFixedMatrix& matrix) {
   BeginPageViewDrawing(view);
   if (invert) BeginXorDrawing();
   for (int32_t i = 0; i < selection.Count(); ++i)
-    if (const XAElement* element = selection.Item(i)) element->DrawHandles(view, kPageSpace);
+    if (const XAElement* element = selection.Item(i)) element->DrawHandles(view, matrix);
   if (invert) EndXorDrawing();
   EndPageViewDrawing();
 }
@@ -193,11 +194,16 @@ void DrawSelectedHandles(const XASelection& selection, AVPageView view, bool inv
 
 void XASelection::DrawHandles() const {
   AVPageView view = PageView();
-  if (view != nullptr && Count() > 0) DrawSelectedHandles(*this, view, false);
+  if (view != nullptr && Count() > 0) DrawSelectedHandles(*this, view, false, kPageSpace);
 }
 
 void XASelection::DrawHandlesXor() const {
-  if (AVPageView view = PageView()) DrawSelectedHandles(*this, view, true);
+  if (AVPageView view = PageView()) DrawSelectedHandles(*this, view, true, kPageSpace);
+}
+
+void XASelection::DrawTransformFeedback(const ASFixedMatrix& matrix) const {
+  AVPageView view = PageView();
+  if (view != nullptr && Count() > 0) DrawSelectedHandles(*this, view, true, matrix);
 }
 
 bool XASelection::HoldsOnlyPageElements() const {

@@ -59,6 +59,10 @@ class XASelection {
   // they are or inverting (so that drawing them again takes them away).
   void DrawHandles() const;
   void DrawHandlesXor() const;
+  // The outlines of the selected elements transformed by the matrix, in
+  // exclusive-or mode: the transform tools' preview, gone when drawn again
+  // with the same matrix.
+  void DrawTransformFeedback(const ASFixedMatrix& matrix) const;
   // Whether every selected element belongs to the page model. A selection
   // that holds elements made over the host's objects outside the page model
   // is kept as a list, and the page's marks and flags are left alone.

@@ -1,7 +1,11 @@
 #include "tools/EditingTools.h"
 
 #include "foundation/base/GLocalizedText.h"
+#include "tools/AttributeTools.h"
+#include "tools/MeasureTool.h"
 #include "tools/SelectTools.h"
+#include "tools/ShapeTools.h"
+#include "tools/TransformTools.h"
 
 namespace {
 // The names of the tools' edits (text 100000 + edit code).
@@ -13,7 +17,18 @@ const GStringTableEntry kEditNames[] = {
 void RegisterEditingTools() {
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kEditNames,
                       static_cast<int32_t>(sizeof kEditNames / sizeof kEditNames[0]));
+  // The move tool's handler first: the select tools then keep it.
+  RegisterTransformTools();
+  RegisterShapeTools();
+  RegisterAttributeTools();
+  RegisterMeasureTool();
   RegisterSelectTools();
 }
 
-void UnregisterEditingTools() { UnregisterSelectTools(); }
+void UnregisterEditingTools() {
+  UnregisterSelectTools();
+  UnregisterTransformTools();
+  UnregisterShapeTools();
+  UnregisterAttributeTools();
+  UnregisterMeasureTool();
+}
