@@ -1,0 +1,182 @@
+// The text tools as a user reaches them through plughost: a click on a line
+// of text opens an edit on it, keys type, delete and move the caret, Escape
+// closes the edit; the saved page is read back by poppler (pdftotext for the
+// text, pdftoppm for what must not change) and qpdf, and Undo and Redo take
+// back and repeat each step.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
+constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
+constexpr const char* kLineTool = "button KWEL:Dorvane_ToolEditLine\n";
+
+// "Hello" in Helvetica at 20 points from (40, 100), its size set with Tf
+// under a cm, and a blue square that no text edit may touch.
+std::string HelloPage() {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      StreamObject("", "q 1 0 0 1 40 100 cm BT /F1 20 Tf 0 0 Td (Hello) Tj ET Q\n0 0 1 rg 200 20 60 40 re f"),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+  });
+}
+
+struct Word {
+  double x = 0, y = 0;
+  std::string text;
+};
+
+class TextToolsRun : public PlugHostFolderTest {
+ protected:
+  void SetUp() override {
+    PlugHostFolderTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    original_ = (dir_ / "hello.pdf").string();
+    std::ofstream(original_, std::ios::binary) << HelloPage();
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // Opens the page, runs the commands and saves to the file.
+  PlugHostResult Edit(const std::string& commands, const std::string& saved) {
+    return Run("open " + original_ + "\n" + commands + "save " + saved + "\n");
+  }
+  static std::string Text(const std::string& pdf) {
+    std::string text = ToolOutput("pdftotext -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+    text.erase(text.find_last_not_of(" \n\f") + 1);
+    return text;
+  }
+  static std::vector<Word> Words(const std::string& pdf) {
+    const std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
+    static const std::regex word(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)"[^>]*>([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
+      words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
+    return words;
+  }
+  static void ExpectSound(const std::string& pdf) {
+    int status = -1;
+    const std::string check = ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << pdf << "\n" << check;
+  }
+  HostRgbImage Render(const std::string& pdf) { return PopplerRender(pdf, 1, 72, Path("page" + std::to_string(++renders_))); }
+  // The blue square, inside and at its edges, as the original page has it.
+  void ExpectSquareKept(const std::string& pdf) {
+    const HostRgbImage page = Render(pdf);
+    ASSERT_EQ(page.width, 300);
+    for (const auto& [x, y] : {std::pair{201, 21}, std::pair{230, 40}, std::pair{258, 58}}) {
+      const unsigned char* p = page.At(x, 200 - y);
+      EXPECT_EQ(std::vector<int>(p, p + 3), (std::vector<int>{0, 0, 255})) << x << "," << y;
+    }
+  }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string original_;
+  int renders_ = 0;
+};
+
+struct TypingCase {
+  const char* what;
+  const char* keys;  // after the click, before Escape
+  double clickX;
+  const char* expected;
+  int undoSteps;  // start, each change, end
+};
+
+}  // namespace
+
+// Each case clicks on "Hello" with Edit Text Line, changes it with keys and
+// closes the edit: pdftotext reads the changed line at the line's old
+// start, the square stays, and qpdf finds the file whole.
+TEST_F(TextToolsRun, KeysChangeTheClickedLineWhichStaysWhereItStarted) {
+  // Helvetica's widths: H 722, e 556, l 222, o 556; "Hello" ends at 85.56.
+  const TypingCase cases[] = {
+      {"a letter before the first", "key X\n", 41, "XHello", 3},
+      {"a letter after the last", "key s\n", 88, "Hellos", 3},
+      {"two letters in the middle", "key a\nkey b\n", 66, "Heabllo", 4},
+      {"Backspace at the end", "key Backspace\n", 88, "Hell", 3},
+      {"Delete before the first l", "key Delete\n", 66, "Helo", 3},
+      {"Left twice from the end, then a letter", "key Left\nkey Left\nkey Y\n", 88, "HelYlo", 3},
+      {"Home, then a letter", "key Home\nkey Z\n", 80, "ZHello", 3},
+  };
+  for (const TypingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string saved = Path("typed.pdf");
+    const PlugHostResult r =
+        Edit(std::string(kLineTool) + "click " + std::to_string(c.clickX) + " 106\n" + c.keys + "key Escape\n", saved);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Text(saved), c.expected) << r.out;
+    const std::vector<Word> words = Words(saved);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_NEAR(words[0].x, 40, 0.5);
+    ExpectSound(saved);
+    ExpectSquareKept(saved);
+  }
+}
+
+// The same edit undone step by step gives the file saved before it, byte
+// for byte, and Redo gives the edited file again.
+TEST_F(TextToolsRun, UndoTakesBackEachStepAndRedoRepeatsThem) {
+  const std::string before = Path("before.pdf"), edited = Path("edited.pdf"), undone = Path("undone.pdf"),
+                    redone = Path("redone.pdf");
+  const std::string edit = std::string(kLineTool) + "click 88 106\nkey s\nkey Backspace\nkey Backspace\nkey Escape\n";
+  PlugHostResult r = Run("open " + original_ + "\nsave " + before + "\n" + edit + "save " + edited + "\n" + kUndo + kUndo +
+                         kUndo + kUndo + kUndo + "save " + undone + "\n" + kRedo + kRedo + kRedo + kRedo + kRedo +
+                         "save " + redone + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, Not(HasSubstr("failed")));
+  EXPECT_EQ(Text(before), "Hello");
+  EXPECT_EQ(Text(edited), "Hell");
+  EXPECT_EQ(Text(undone), "Hello");
+  EXPECT_EQ(Bytes(undone), Bytes(before));
+  EXPECT_EQ(Text(redone), "Hell");
+  ExpectSound(redone);
+  ExpectSquareKept(redone);
+}
+
+// While a line is edited the caret is drawn in exclusive-or mode over the
+// page; Escape takes it away, so nothing of the edit is left on the page.
+TEST_F(TextToolsRun, TheCaretIsShownWhileEditingAndGoneAfterEscape) {
+  const PlugHostResult r = Run("open " + original_ + "\n" + kLineTool +
+                               "click 41 106\n"
+                               "echo -- editing\n"
+                               "feedback\n"
+                               "key Escape\n"
+                               "echo -- closed\n"
+                               "feedback\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const size_t editing = r.out.find("-- editing"), closed = r.out.find("-- closed");
+  ASSERT_NE(editing, std::string::npos) << r.out;
+  ASSERT_NE(closed, std::string::npos) << r.out;
+  // A vertical black line at the caret's x (the start of "Hello": device
+  // x 40 at 100 %), from a third of the size below the baseline to the
+  // size above it.
+  static const std::regex caret(R"(line 40,(\d+) 40,(\d+) #000000 xor)");
+  std::smatch m;
+  const std::string during = r.out.substr(editing, closed - editing);
+  ASSERT_TRUE(std::regex_search(during, m, caret)) << during;
+  EXPECT_GT(std::stoi(m[1].str()), std::stoi(m[2].str()));
+  const std::string after = r.out.substr(closed);
+  EXPECT_FALSE(std::regex_search(after, m, caret)) << after;
+}
