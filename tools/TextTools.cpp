@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int32_t kLineTool = 7, kParagraphTool = 8, kVerticalLineTool = 22;
-constexpr int32_t kStartLineCode = 1103, kStartParagraphCode = 1104;
+constexpr int32_t kStartLineCode = 1103, kStartParagraphCode = 1104, kEndLineCode = 1105, kEndParagraphCode = 1106;
 constexpr int32_t kParagraphColorKey = 15;
 
 AVPageView PageViewOf(XADocSession& session) {
@@ -53,12 +53,14 @@ void RefreshSelection(XADocSession& session) { session.GetSelection().Rebuild(fa
 
 void PostSelection() { XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(XASelection::GetCurrentRaw())); }
 
-// Runs one text command as an undoable edit of the current page, the edit
-// option flag as the caller wants it during the run.
+// Runs one text command as an undoable edit of the page shown, the edit
+// option flag as the caller wants it during the run. The command finds the
+// edited text by the bit its edit pushed, also when no character is marked
+// (the caret after the last one), so the page is walked whole.
 void RunTextCommand(XAVOperation* command, bool optionFlag) {
   const bool was = GetEditOptionFlag();
   SetEditOptionFlag(optionFlag);
-  RunActionAsEdit(command, 0, 2, -1, -1);
+  RunActionAsEdit(command, 0, 1, -1, -1);
   SetEditOptionFlag(was);
 }
 
@@ -399,7 +401,16 @@ XATextRun* FindTextRunAt(XADocSession& session, ASInt32 x, ASInt32 y) {
 }
 
 void EndTextEdit(XADocSession& session) {
-  if (GetTextEditLayout(session) != nullptr) session.CommitPendingTextEdit();
+  XATextEditLayout* layout = GetTextEditLayout(session);
+  if (layout == nullptr) return;
+  // The end command finds the edited text by the bit its edit pushed, on
+  // the page shown.
+  XAVActionSequence sequence(layout->IsSingleLine() ? kEndLineCode : kEndParagraphCode, 1, -1, -1);
+  sequence.Append(new XAVTexteditCommand());
+  const bool was = GetEditOptionFlag();
+  SetEditOptionFlag(false);
+  RunEditCommandFor(&sequence, &session, nullptr);
+  SetEditOptionFlag(was);
 }
 
 void RegisterTextTools() {

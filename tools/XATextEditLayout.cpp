@@ -24,7 +24,6 @@
 #include "session/XAToolHandler.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIKeyboard.h"
-#include "tools/XAVTexteditCommands.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
@@ -281,6 +280,9 @@ void XATextEditLayout::ApplyHighlight() {
   CoveredRange(fAnchor, fCaret, first, last);
   // An empty selection marks the character at its place.
   if (last == first - 1) last = first;
+  // The edited text stays marked itself, so that its commands reach it
+  // when no character is marked (the caret after the last one).
+  fElement.XANode::SetMark(true);
   for (int32_t i = 0; i < fElement.GetRunCount(); ++i) fElement.GetRun(i)->SetMark(i >= first && i <= last);
 }
 
@@ -634,7 +636,6 @@ bool XATextEditLayout::CanCopySelection(const XASelection&) const { return true;
 
 // The session's view of the edit.
 
-XAVOperation* XATextEditLayout::MakeCommitAction() { return new XAVTexteditCommand(); }
 
 
 void XATextEditLayout::ReflowLines() { Reflow(fMoves); }

@@ -133,8 +133,8 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   void GetFrame(ASFixedRect& frame) const override { frame = fFrame; }
   void GetMatrix(ASFixedMatrix& matrix) const override { matrix = fLayoutToPage; }
   bool EditsParagraph() const override { return !fSingleLine; }
-  // The end of the edit (the edit has nothing else pending).
-  XAVOperation* MakeCommitAction() override;
+  // Nothing is pending: every change is a command of its own.
+  XAVOperation* MakeCommitAction() override { return nullptr; }
   bool IsEditing() const override { return true; }
   void DrawFeedback(AVPageView view) override;
   void IdleStep() override { Blink(); }

@@ -235,18 +235,20 @@ bool XAVTexteditReplace::ApplyNewValue(XANode& element) {
   return true;
 }
 
+// Undo and redo change the characters also when the page was read again
+// since and the text has no layout any more.
 void XAVTexteditReplace::RestoreOldValue(XANode& element) {
-  XATextEditLayout* layout = LayoutOf(element);
-  if (layout == nullptr) return;
-  ReplaceCharacters(layout->GetElement(), fOldRecords, fNewRecords);
-  layout->MoveCaret(0, 1, false);
+  auto* text = dynamic_cast<XAText*>(&element);
+  if (text == nullptr) return;
+  ReplaceCharacters(*text, fOldRecords, fNewRecords);
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
 }
 
 void XAVTexteditReplace::ReapplyNewValue(XANode& element) {
-  XATextEditLayout* layout = LayoutOf(element);
-  if (layout == nullptr) return;
-  ReplaceCharacters(layout->GetElement(), fNewRecords, fOldRecords);
-  layout->MoveCaret(0, 1, false);
+  auto* text = dynamic_cast<XAText*>(&element);
+  if (text == nullptr) return;
+  ReplaceCharacters(*text, fNewRecords, fOldRecords);
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
 }
 
 void RegisterTexteditTexts() {

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -87,9 +86,14 @@ class TextToolsRun : public PlugHostFolderTest {
       EXPECT_EQ(std::vector<int>(p, p + 3), (std::vector<int>{0, 0, 255})) << x << "," << y;
     }
   }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  // The file as qpdf writes it out in its fixed form, without what the host
+  // stamps on every save (the page's modification date, the file's ID) and
+  // the cross-reference table whose offsets follow from them.
+  static std::string Normalized(const std::string& pdf) {
+    std::string out = ToolOutput("qpdf --qdf --static-id --object-streams=disable '" + pdf + "' - 2>/dev/null");
+    out = std::regex_replace(out, std::regex(R"(\n */LastModified \(D:[0-9Z'+-]*\))"), "");
+    const size_t xref = out.rfind("\nxref\n");
+    return xref == std::string::npos ? out : out.substr(0, xref);
   }
 
   std::string original_;
@@ -136,21 +140,33 @@ TEST_F(TextToolsRun, KeysChangeTheClickedLineWhichStaysWhereItStarted) {
 }
 
 // The same edit undone step by step gives the file saved before it, byte
-// for byte, and Redo gives the edited file again.
+// for byte, and Redo repeats every step. (A save ends the undo history, so
+// each run saves once after its steps.)
 TEST_F(TextToolsRun, UndoTakesBackEachStepAndRedoRepeatsThem) {
   const std::string before = Path("before.pdf"), edited = Path("edited.pdf"), undone = Path("undone.pdf"),
                     redone = Path("redone.pdf");
   const std::string edit = std::string(kLineTool) + "click 88 106\nkey s\nkey Backspace\nkey Backspace\nkey Escape\n";
-  PlugHostResult r = Run("open " + original_ + "\nsave " + before + "\n" + edit + "save " + edited + "\n" + kUndo + kUndo +
-                         kUndo + kUndo + kUndo + "save " + undone + "\n" + kRedo + kRedo + kRedo + kRedo + kRedo +
-                         "save " + redone + "\n");
+  std::string undoAll, redoAll;
+  for (int i = 0; i < 5; ++i) undoAll += kUndo, redoAll += kRedo;
+  PlugHostResult r = Run("open " + original_ + "\nsave " + before + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  r = Edit(edit, edited);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  r = Edit(edit + undoAll, undone);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  r = Edit(edit + undoAll + redoAll, redone);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_THAT(r.out, Not(HasSubstr("failed")));
   EXPECT_EQ(Text(before), "Hello");
   EXPECT_EQ(Text(edited), "Hell");
   EXPECT_EQ(Text(undone), "Hello");
-  EXPECT_EQ(Bytes(undone), Bytes(before));
+  const std::string normalBefore = Normalized(before);
+  ASSERT_NE(normalBefore.find("(Hello) Tj"), std::string::npos) << normalBefore;
+  EXPECT_EQ(Normalized(undone), normalBefore);
   EXPECT_EQ(Text(redone), "Hell");
+  const std::vector<Word> words = Words(redone);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_NEAR(words[0].x, 40, 0.5);
   ExpectSound(redone);
   ExpectSquareKept(redone);
 }
