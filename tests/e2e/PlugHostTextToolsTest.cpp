@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -36,6 +38,21 @@ std::string HelloPage() {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
       "/Resources << /Font << /F1 5 0 R >> >> >>",
       StreamObject("", "q 1 0 0 1 40 100 cm BT /F1 20 Tf 0 0 Td (Hello) Tj ET Q\n0 0 1 rg 200 20 60 40 re f"),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+  });
+}
+
+// A paragraph of three lines in Helvetica at 10 points from (50, 150), 12
+// points apart, each line ending in a space as word processors write them;
+// the same square beside it.
+std::string ParagraphPage() {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      StreamObject("", "BT /F1 10 Tf 50 150 Td (aaaa bbbb cccc ) Tj 0 -12 Td (dddd eeee ffff ) Tj 0 -12 Td "
+                       "(gggg hhhh) Tj ET\n0 0 1 rg 200 20 60 40 re f"),
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
   });
 }
@@ -195,4 +212,46 @@ TEST_F(TextToolsRun, TheCaretIsShownWhileEditingAndGoneAfterEscape) {
   EXPECT_GT(std::stoi(m[1].str()), std::stoi(m[2].str()));
   const std::string after = r.out.substr(closed);
   EXPECT_FALSE(std::regex_search(after, m, caret)) << after;
+}
+
+// Edit Paragraph keeps the paragraph's words on lines that fit its frame
+// (Helvetica: a, b, d, e, g, h 556, c 500, f 278, X 667, space 278 per
+// thousand): typing widens the first line, so that its last word and then
+// the second line's last word move down; dragging the frame's right edge
+// (2 units right of the text's end at 120.04) 22 units to the left breaks
+// the paragraph into four lines, 78 units to the right into two (the
+// second line's words up to 136.76 fit within 1.01 times the new width of
+// 148.04). Each line starts at the frame's left.
+TEST_F(TextToolsRun, ParagraphWordsMoveBetweenLinesToFitTheFrame) {
+  const std::string page = Path("paragraph.pdf");
+  std::ofstream(page, std::ios::binary) << ParagraphPage();
+  ASSERT_EQ(Text(page), "aaaa bbbb cccc\ndddd eeee ffff\ngggg hhhh");
+  const struct {
+    const char* what;
+    const char* commands;
+    const char* expected;
+  } cases[] = {
+      {"a letter before the first", "click 50.5 152\nkey X\n", "Xaaaa bbbb\ncccc dddd eeee\nffff gggg hhhh"},
+      {"the right edge dragged left", "click 60 140\ndrag 122 140 100 140\n",
+       "aaaa bbbb\ncccc dddd\neeee ffff\ngggg hhhh"},
+      {"the right edge dragged right", "click 60 140\ndrag 122 140 200 140\n",
+       "aaaa bbbb cccc dddd eeee ffff\ngggg hhhh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string saved = Path("paragraph-edited.pdf");
+    const PlugHostResult r = Run("open " + page + "\nbutton KWEL:Dorvane_ToolEditParagraph\n" + c.commands +
+                                 "key Escape\nsave " + saved + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Text(saved), c.expected) << r.out;
+    // The first word of every line at the frame's left, the lines 12 apart.
+    std::vector<Word> starts;
+    for (const Word& w : Words(saved))
+      if (std::fabs(w.x - 50) < 0.5) starts.push_back(w);
+    const size_t lines = static_cast<size_t>(std::count(c.expected, c.expected + std::strlen(c.expected), '\n') + 1);
+    ASSERT_EQ(starts.size(), lines);
+    for (size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i].y - starts[i - 1].y, 12, 0.05);
+    ExpectSound(saved);
+    ExpectSquareKept(saved);
+  }
 }
