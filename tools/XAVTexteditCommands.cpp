@@ -197,6 +197,8 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
     // insertion point.
     XACharacterRecord record;
     layout.RecordAt(fPosition, record);
+    // New text without a text sample has no font to type in.
+    if (record.font.GetPDEFont() == nullptr) return;
     GBytes codes;
     if (!XAFont::EncodeText(record.font.GetPDEFont(), fText, codes) || codes.IsEmpty()) {
       fText.ConvertTo(codes, GetEncodingByName(GBytes("WinAnsiEncoding")));
@@ -230,6 +232,7 @@ bool XAVTexteditReplace::ApplyNewValue(XANode& element) {
   XATextEditLayout* layout = LayoutOf(element);
   if (layout == nullptr) return false;
   PrepareRecords(*layout);
+  if (fNewRecords.empty() && fOldRecords.empty()) return false;
   ReplaceCharacters(layout->GetElement(), fNewRecords, fOldRecords);
   layout->AdjustWidths(fPosition, static_cast<int32_t>(fNewRecords.size()), fCount);
   return true;

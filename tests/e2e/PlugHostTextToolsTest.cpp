@@ -18,6 +18,7 @@
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/ToolOutput.h"
 
 using testing::HasSubstr;
@@ -57,10 +58,7 @@ std::string ParagraphPage() {
   });
 }
 
-struct Word {
-  double x = 0, y = 0;
-  std::string text;
-};
+using Word = PdfWord;
 
 class TextToolsRun : public PlugHostFolderTest {
  protected:
@@ -80,14 +78,7 @@ class TextToolsRun : public PlugHostFolderTest {
     text.erase(text.find_last_not_of(" \n\f") + 1);
     return text;
   }
-  static std::vector<Word> Words(const std::string& pdf) {
-    const std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
-    static const std::regex word(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)"[^>]*>([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
-      words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
-    return words;
-  }
+  static std::vector<Word> Words(const std::string& pdf) { return PdfWords(pdf); }
   static void ExpectSound(const std::string& pdf) {
     int status = -1;
     const std::string check = ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
@@ -188,11 +179,15 @@ TEST_F(TextToolsRun, UndoTakesBackEachStepAndRedoRepeatsThem) {
   ExpectSquareKept(redone);
 }
 
-// While a line is edited the caret is drawn in exclusive-or mode over the
-// page; Escape takes it away, so nothing of the edit is left on the page.
-TEST_F(TextToolsRun, TheCaretIsShownWhileEditingAndGoneAfterEscape) {
-  const PlugHostResult r = Run("open " + original_ + "\n" + kLineTool +
-                               "click 41 106\n"
+// While a paragraph is edited its frame is drawn in exclusive-or mode over
+// the page (in the paragraph editing colour, red by default), with the
+// filled move handle at its bottom-left corner, and the caret blinks at the
+// click; Escape takes both away, so nothing of the edit is left on the page.
+TEST_F(TextToolsRun, TheFrameAndTheCaretAreShownWhileEditingAndGoneAfterEscape) {
+  const std::string page = Path("paragraph.pdf");
+  std::ofstream(page, std::ios::binary) << ParagraphPage();
+  const PlugHostResult r = Run("open " + page + "\nbutton KWEL:Dorvane_ToolEditParagraph\n" +
+                               "click 50.5 152\n"
                                "echo -- editing\n"
                                "feedback\n"
                                "key Escape\n"
@@ -202,26 +197,37 @@ TEST_F(TextToolsRun, TheCaretIsShownWhileEditingAndGoneAfterEscape) {
   const size_t editing = r.out.find("-- editing"), closed = r.out.find("-- closed");
   ASSERT_NE(editing, std::string::npos) << r.out;
   ASSERT_NE(closed, std::string::npos) << r.out;
-  // A vertical black line at the caret's x (the start of "Hello": device
-  // x 40 at 100 %), from a third of the size below the baseline to the
-  // size above it.
-  static const std::regex caret(R"(line 40,(\d+) 40,(\d+) #000000 xor)");
+  const std::string during = r.out.substr(editing, closed - editing), after = r.out.substr(closed);
+  // The frame's top edge, 2 units above the paragraph's box, from its left
+  // (2 units left of the text at 50) to its right (2 right of the first
+  // line's end at 122.82, its closing space included).
+  static const std::regex top(R"(line 48,(\d+) 125,(\d+) #FF0000 xor)");
   std::smatch m;
-  const std::string during = r.out.substr(editing, closed - editing);
-  ASSERT_TRUE(std::regex_search(during, m, caret)) << during;
-  EXPECT_GT(std::stoi(m[1].str()), std::stoi(m[2].str()));
-  const std::string after = r.out.substr(closed);
-  EXPECT_FALSE(std::regex_search(after, m, caret)) << after;
+  ASSERT_TRUE(std::regex_search(during, m, top)) << during;
+  EXPECT_EQ(m[1].str(), m[2].str());
+  EXPECT_THAT(during, HasSubstr("line 48,"));
+  EXPECT_THAT(after, Not(HasSubstr("#FF0000 xor")));
+  // The caret, when the blink shows it, stands before the first character
+  // (device x 50), from a third of the size below the baseline to the size
+  // above it; it is never left behind.
+  static const std::regex caret(R"(line (\d+),(\d+) (\d+),(\d+) #000000 xor)");
+  for (std::sregex_iterator it(during.begin(), during.end(), caret), end; it != end; ++it) {
+    EXPECT_EQ((*it)[1].str(), "50");
+    EXPECT_EQ((*it)[3].str(), "50");
+    EXPECT_GT(std::stoi((*it)[2].str()), std::stoi((*it)[4].str()));
+  }
+  EXPECT_THAT(after, Not(HasSubstr("#000000 xor")));
 }
 
 // Edit Paragraph keeps the paragraph's words on lines that fit its frame
 // (Helvetica: a, b, d, e, g, h 556, c 500, f 278, X 667, space 278 per
 // thousand): typing widens the first line, so that its last word and then
 // the second line's last word move down; dragging the frame's right edge
-// (2 units right of the text's end at 120.04) 22 units to the left breaks
-// the paragraph into four lines, 78 units to the right into two (the
-// second line's words up to 136.76 fit within 1.01 times the new width of
-// 148.04). Each line starts at the frame's left.
+// (2 units right of the first line's end at 122.82, its space included) 22
+// units to the left breaks the paragraph into four lines, 78 units to the
+// right into two (the words up to "ffff" end at 133.98, within 1.01 times
+// the new width of 150.82; "gggg" would end at 159). Each line starts at
+// the frame's left.
 TEST_F(TextToolsRun, ParagraphWordsMoveBetweenLinesToFitTheFrame) {
   const std::string page = Path("paragraph.pdf");
   std::ofstream(page, std::ios::binary) << ParagraphPage();
@@ -232,9 +238,9 @@ TEST_F(TextToolsRun, ParagraphWordsMoveBetweenLinesToFitTheFrame) {
     const char* expected;
   } cases[] = {
       {"a letter before the first", "click 50.5 152\nkey X\n", "Xaaaa bbbb\ncccc dddd eeee\nffff gggg hhhh"},
-      {"the right edge dragged left", "click 60 140\ndrag 122 140 100 140\n",
+      {"the right edge dragged left", "click 60 140\ndrag 124 140 102 140\n",
        "aaaa bbbb\ncccc dddd\neeee ffff\ngggg hhhh"},
-      {"the right edge dragged right", "click 60 140\ndrag 122 140 200 140\n",
+      {"the right edge dragged right", "click 60 140\ndrag 124 140 202 140\n",
        "aaaa bbbb cccc dddd eeee ffff\ngggg hhhh"},
   };
   for (const auto& c : cases) {
