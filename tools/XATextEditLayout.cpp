@@ -331,7 +331,9 @@ ASFixed XATextEditLayout::Width(int32_t index) const {
   if (fVertical) {
     ASFixedQuad q{};
     PDETextGetQuad(text, kPDETextRun, index, &q);
-    const ASFixedPoint a = Through(fLayoutToPage, q.tl), b = Through(fLayoutToPage, q.br);
+    // The first and third corner (top-left, bottom-left): the character's
+    // height down the column.
+    const ASFixedPoint a = Through(fLayoutToPage, q.tl), b = Through(fLayoutToPage, q.bl);
     return DoubleToFixed(std::hypot(FixedToDouble(b.h - a.h), FixedToDouble(b.v - a.v)));
   }
   // The advance is in the text matrix's units.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -226,22 +225,32 @@ TEST_F(TextToolsRun, TheFrameAndTheCaretAreShownWhileEditingAndGoneAfterEscape) 
 // (2 units right of the first line's end at 122.82, its space included) 22
 // units to the left breaks the paragraph into four lines, 78 units to the
 // right into two (the words up to "ffff" end at 133.98, within 1.01 times
-// the new width of 150.82; "gggg" would end at 159). Each line starts at
-// the frame's left.
+// the new width of 150.82; "gggg" would end at 159). Dragging the move
+// handle (the square inside the frame's bottom-left corner) moves the
+// frame, which grows by a hundredth of its width (0.7282) on each side, and
+// the lines with it; with Shift only the larger of the two movements
+// counts. Each line starts at the frame's left, the lines 12 apart.
 TEST_F(TextToolsRun, ParagraphWordsMoveBetweenLinesToFitTheFrame) {
   const std::string page = Path("paragraph.pdf");
   std::ofstream(page, std::ios::binary) << ParagraphPage();
   ASSERT_EQ(Text(page), "aaaa bbbb cccc\ndddd eeee ffff\ngggg hhhh");
+  const std::vector<Word> original = Words(page);
+  ASSERT_FALSE(original.empty());
+  const double firstTop = original.front().y;
+  const std::string sameText = "aaaa bbbb cccc\ndddd eeee ffff\ngggg hhhh";
   const struct {
     const char* what;
-    const char* commands;
-    const char* expected;
+    std::string commands;
+    std::string expected;
+    double left, down;  // where the first line's first word starts, and how far it went down
   } cases[] = {
-      {"a letter before the first", "click 50.5 152\nkey X\n", "Xaaaa bbbb\ncccc dddd eeee\nffff gggg hhhh"},
+      {"a letter before the first", "click 50.5 152\nkey X\n", "Xaaaa bbbb\ncccc dddd eeee\nffff gggg hhhh", 50, 0},
       {"the right edge dragged left", "click 60 140\ndrag 124 140 102 140\n",
-       "aaaa bbbb\ncccc dddd\neeee ffff\ngggg hhhh"},
+       "aaaa bbbb\ncccc dddd\neeee ffff\ngggg hhhh", 50, 0},
       {"the right edge dragged right", "click 60 140\ndrag 124 140 202 140\n",
-       "aaaa bbbb cccc dddd eeee ffff\ngggg hhhh"},
+       "aaaa bbbb cccc dddd eeee ffff\ngggg hhhh", 50, 0},
+      {"the frame moved by its handle", "click 60 140\ndrag 51 125 81 95\n", sameText, 80 - 0.7282, 30},
+      {"the frame moved with Shift", "click 60 140\ndrag 51 125 81 115 shift\n", sameText, 80 - 0.7282, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,12 +259,12 @@ TEST_F(TextToolsRun, ParagraphWordsMoveBetweenLinesToFitTheFrame) {
                                  "key Escape\nsave " + saved + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(Text(saved), c.expected) << r.out;
-    // The first word of every line at the frame's left, the lines 12 apart.
     std::vector<Word> starts;
     for (const Word& w : Words(saved))
-      if (std::fabs(w.x - 50) < 0.5) starts.push_back(w);
-    const size_t lines = static_cast<size_t>(std::count(c.expected, c.expected + std::strlen(c.expected), '\n') + 1);
+      if (std::fabs(w.x - c.left) < 0.5) starts.push_back(w);
+    const size_t lines = static_cast<size_t>(std::count(c.expected.begin(), c.expected.end(), '\n') + 1);
     ASSERT_EQ(starts.size(), lines);
+    EXPECT_NEAR(starts.front().y, firstTop + c.down, 0.05);
     for (size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i].y - starts[i - 1].y, 12, 0.05);
     ExpectSound(saved);
     ExpectSquareKept(saved);
