@@ -41,7 +41,7 @@
 #include "session/ActionListRepositoryDocument.h"
 #include "session/ClipboardDocument.h"
 #include "session/ImageMatchService.h"
-#include "tools/TextTools.h"
+#include "tools/EditingTools.h"
 #include "tools/XAVRectSelection.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -126,7 +126,7 @@ ASBool PluginInit() {
     StartInUseMarkers();
     RegisterOperationPrototypes();
     RegisterToolServices();
-    RegisterTextTools();
+    RegisterEditingTools();
     CachedPrefs::Init();
     ProfileStorageStart();
     RegisterActionListRepository();
@@ -162,7 +162,7 @@ ASBool PluginUnload() {
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
     UnregisterToolServices();
-    UnregisterTextTools();
+    UnregisterEditingTools();
     AboutModule::Exit();
     SetProfileControlPanel(nullptr);
     PageBoxTemplateList::SetInstance(nullptr);

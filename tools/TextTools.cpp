@@ -22,7 +22,7 @@
 #include "session/XAToolHandler.h"
 #include "tools/TextRunGrouper.h"
 #include "tools/XATextEditLayout.h"
-#include "tools/XAVRectSelection.h"
+#include "tools/ToolHitTests.h"
 #include "tools/XAVTexteditCommands.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
@@ -205,7 +205,7 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
   const bool paragraph = tool == kParagraphTool, vertical = tool == kVerticalLineTool;
   const int32_t code = paragraph ? kStartParagraphCode : kStartLineCode;
   AVPageView view = PageViewOf(session);
-  XATextRun* run = FindTextRunAt(session, x, y);
+  auto* run = dynamic_cast<XATextRun*>(FindTextRunAt(session, x, y));
   XAContent* content = session.GetCurrentPageContent();
   if (run != nullptr && content != nullptr) {
     GPtrArray elements;
@@ -383,22 +383,6 @@ class TextToolHandler : public XAToolHandler {
 TextToolHandler gLineTool(kLineTool), gParagraphTool(kParagraphTool), gVerticalLineTool(kVerticalLineTool);
 
 }  // namespace
-
-XATextRun* FindTextRunAt(XADocSession& session, ASInt32 x, ASInt32 y) {
-  AVPageView view = PageViewOf(session);
-  XAContent* content = session.GetCurrentPageContent();
-  if (view == nullptr || content == nullptr) return nullptr;
-  for (const ASInt32 r : {2, 8}) {
-    const ASFixedPoint a = ToPage(view, x - r, y - r), b = ToPage(view, x + r, y + r);
-    GPtrArray hits;
-    XAVRectSelection probe(std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h), std::min(a.v, b.v), false, false,
-                           XAVRectSelection::kCollectOnly, false, false, false, &hits, false, false);
-    content->AcceptExecute(probe);
-    for (int32_t i = 0; i < hits.Count(); ++i)
-      if (auto* run = dynamic_cast<XATextRun*>(static_cast<XANode*>(hits[i]))) return run;
-  }
-  return nullptr;
-}
 
 void EndTextEdit(XADocSession& session) {
   XATextEditLayout* layout = GetTextEditLayout(session);

@@ -8,11 +8,6 @@
 #include "platform/hostapi/AcroView.h"
 
 class XADocSession;
-class XATextRun;
-
-// The text run under a device point of the session's page view: first
-// within 2 pixels of it, then within 8; null when there is none.
-XATextRun* FindTextRunAt(XADocSession& session, ASInt32 x, ASInt32 y);
 
 // Closes the session's text edit as one undoable step (nothing without one).
 void EndTextEdit(XADocSession& session);
