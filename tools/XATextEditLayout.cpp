@@ -102,17 +102,22 @@ XATextEditLayout::XATextEditLayout(XAText& element, const XATextLayoutArgs& args
     const ASFixedPoint y0 = Through(first.textMatrix, {0, 0});
     const ASFixedPoint y1 = Through(first.textMatrix, {fixedOne, fixedOne});
     const ASFixed c = DoubleToFixed(std::fabs(FixedToDouble(y1.v - y0.v)) / 3);
-    const ASFixedPoint p = Through(fPageToLayout, ToPage(fPageView, args.point.h, args.point.v));
+    // Without a page view (no document in front) the click is taken as a
+    // page point.
+    const ASFixedPoint click = fPageView != nullptr ? ToPage(fPageView, args.point.h, args.point.v) : args.point;
+    const ASFixedPoint p = Through(fPageToLayout, click);
     fFrame.left = p.h - kFour;
     fFrame.top = p.v + 2 * c + kFour;
     fFrame.bottom = p.v - c - kFour;
     fFrame.right = fSingleLine ? p.h + 10 * fixedOne : p.h + 30 * c + kFour;
-  } else {
+  } else if (fPageView != nullptr) {
     fFrame = args.frame;
     HideCaret();
     const XATextPosition at = HitTestDevice(args.point.h, args.point.v);
     SetSelection(at, at);
     ShowCaret();
+  } else {
+    fFrame = args.frame;
   }
   if (fSession != nullptr) fSession->SetActiveTextLayout(this);
 }

@@ -270,3 +270,40 @@ TEST_F(TextToolsRun, ParagraphWordsMoveBetweenLinesToFitTheFrame) {
     ExpectSquareKept(saved);
   }
 }
+
+// Edit Vertical Text Line on a column of letters (each shown at the same x,
+// 20 points below the one before): a letter typed before "B" takes B's
+// place, and the letters after it move down the column by its height,
+// every one by the same distance; the column keeps its x.
+TEST_F(TextToolsRun, AVerticalLineTakesATypedLetterDownTheColumn) {
+  const std::string page = Path("column.pdf");
+  std::ofstream(page, std::ios::binary) << HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      StreamObject("", "BT /F1 20 Tf 1 0 0 1 100 150 Tm (A) Tj 1 0 0 1 100 130 Tm (B) Tj 1 0 0 1 100 110 Tm (C) Tj "
+                       "ET\n0 0 1 rg 200 20 60 40 re f"),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+  });
+  const std::vector<Word> before = Words(page);
+  ASSERT_EQ(before.size(), 3u);
+  const std::string saved = Path("column-typed.pdf");
+  const PlugHostResult r = Run("open " + page + "\nbutton KWEL:Dorvane_ToolEditVertLine\nclick 105 137\nkey X\n" +
+                               "key Escape\nsave " + saved + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<Word> after = Words(saved);
+  ASSERT_EQ(after.size(), 4u) << r.out;
+  EXPECT_EQ(after[0].text, "A");
+  EXPECT_EQ(after[1].text, "X");
+  EXPECT_EQ(after[2].text, "B");
+  EXPECT_EQ(after[3].text, "C");
+  for (const Word& w : after) EXPECT_NEAR(w.x, 100, 0.05) << w.text;
+  EXPECT_NEAR(after[0].y, before[0].y, 0.05);
+  EXPECT_NEAR(after[1].y, before[1].y, 0.05);
+  const double down = after[2].y - before[1].y;
+  EXPECT_GT(down, 10);
+  EXPECT_NEAR(after[3].y - before[2].y, down, 0.05);
+  ExpectSound(saved);
+  ExpectSquareKept(saved);
+}
