@@ -112,7 +112,6 @@ struct TypingCase {
   const char* keys;  // after the click, before Escape
   double clickX;
   const char* expected;
-  int undoSteps;  // start, each change, end
 };
 
 }  // namespace
@@ -123,13 +122,14 @@ struct TypingCase {
 TEST_F(TextToolsRun, KeysChangeTheClickedLineWhichStaysWhereItStarted) {
   // Helvetica's widths: H 722, e 556, l 222, o 556; "Hello" ends at 85.56.
   const TypingCase cases[] = {
-      {"a letter before the first", "key X\n", 41, "XHello", 3},
-      {"a letter after the last", "key s\n", 88, "Hellos", 3},
-      {"two letters in the middle", "key a\nkey b\n", 66, "Heabllo", 4},
-      {"Backspace at the end", "key Backspace\n", 88, "Hell", 3},
-      {"Delete before the first l", "key Delete\n", 66, "Helo", 3},
-      {"Left twice from the end, then a letter", "key Left\nkey Left\nkey Y\n", 88, "HelYlo", 3},
-      {"Home, then a letter", "key Home\nkey Z\n", 80, "ZHello", 3},
+      {"a letter before the first", "key X\n", 41, "XHello"},
+      {"a letter after the last", "key s\n", 88, "Hellos"},
+      {"two letters in the middle", "key a\nkey b\n", 66, "Heabllo"},
+      {"Backspace at the end", "key Backspace\n", 88, "Hell"},
+      {"Delete before the first l", "key Delete\n", 66, "Helo"},
+      {"Left twice from the end, then a letter", "key Left\nkey Left\nkey Y\n", 88, "HelYlo"},
+      {"Home, then a letter", "key Home\nkey Z\n", 80, "ZHello"},
+      {"two letters chosen with Shift+Left, then a letter", "key Left shift\nkey Left shift\nkey Y\n", 88, "HelY"},
   };
   for (const TypingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,6 +245,9 @@ TEST_F(TextToolsRun, ParagraphWordsMoveBetweenLinesToFitTheFrame) {
     double left, down;  // where the first line's first word starts, and how far it went down
   } cases[] = {
       {"a letter before the first", "click 50.5 152\nkey X\n", "Xaaaa bbbb\ncccc dddd eeee\nffff gggg hhhh", 50, 0},
+      {"a word chosen by a double-click in the open edit, then a letter",
+       "click 60 140\nclick 80 152 none 2\nkey Z\n",
+       "aaaa Z cccc\ndddd eeee ffff\ngggg hhhh", 50, 0},
       {"the right edge dragged left", "click 60 140\ndrag 124 140 102 140\n",
        "aaaa bbbb\ncccc dddd\neeee ffff\ngggg hhhh", 50, 0},
       {"the right edge dragged right", "click 60 140\ndrag 124 140 202 140\n",
