@@ -51,7 +51,9 @@ ASFixedPoint ToPage(AVPageView view, ASInt32 x, ASInt32 y) {
 
 void RefreshSelection(XADocSession& session) { session.GetSelection().Rebuild(false); }
 
-void PostSelection() { XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(XASelection::GetCurrentRaw())); }
+void PostSelection() {
+  XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(XASelection::GetCurrentRaw()));
+}
 
 // Runs one text command as an undoable edit of the page shown, the edit
 // option flag as the caller wants it during the run. The command finds the

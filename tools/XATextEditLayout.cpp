@@ -90,7 +90,8 @@ XATextEditLayout::XATextEditLayout(XAText& element, const XATextLayoutArgs& args
       fPageView(args.view) {
   XADocumentRecord* record = GetCurrentDocumentRecord();
   if (record != nullptr && record->GetKind() == kOrdinaryDocument) fSession = static_cast<XADocSession*>(record);
-  if (fPageView == nullptr && fSession != nullptr) fPageView = (fSession->GetView() != nullptr ? AVDocGetPageView(fSession->GetView()) : nullptr);
+  if (fPageView == nullptr && fSession != nullptr && fSession->GetView() != nullptr)
+    fPageView = AVDocGetPageView(fSession->GetView());
   fPageToLayout = args.pageToLayout;
   ASFixedMatrixInvert(&fLayoutToPage, &fPageToLayout);
   fLastBlink = GetTickCount();

@@ -226,7 +226,8 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
       ASFixedPoint& c = p[static_cast<size_t>(j)];
       if (fVertical) c.v -= sum;
       else c.h += sum;
-      const ASFixed before = static_cast<size_t>(j) < fWidthsSnapshot.size() ? fWidthsSnapshot[static_cast<size_t>(j)] : 0;
+      const size_t at = static_cast<size_t>(j);
+      const ASFixed before = at < fWidthsSnapshot.size() ? fWidthsSnapshot[at] : 0;
       sum += w[static_cast<size_t>(j)] - before;
     }
   }

@@ -83,7 +83,9 @@ class TextToolsRun : public PlugHostFolderTest {
     const std::string check = ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << pdf << "\n" << check;
   }
-  HostRgbImage Render(const std::string& pdf) { return PopplerRender(pdf, 1, 72, Path("page" + std::to_string(++renders_))); }
+  HostRgbImage Render(const std::string& pdf) {
+    return PopplerRender(pdf, 1, 72, Path("page" + std::to_string(++renders_)));
+  }
   // The blue square, inside and at its edges, as the original page has it.
   void ExpectSquareKept(const std::string& pdf) {
     const HostRgbImage page = Render(pdf);
