@@ -7,6 +7,7 @@
 #include "foundation/base/GModule.h"
 #include "foundation/base/XARect.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -89,8 +90,11 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   static constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
   if (element == nullptr || std::equal(fMatrix, fMatrix + 6, kIdentity)) return false;
+  // Inside an edit the change must be undoable: a collapse is refused.
+  // Outside one (objects transformed before they are added) it may flatten.
+  const bool undoable = XAEditContext::Current() != nullptr;
   double unused[6];
-  if (!Invert(fMatrix, unused)) return false;
+  if (undoable && !Invert(fMatrix, unused)) return false;
   if (!fConvert) {
     std::copy(fMatrix, fMatrix + 6, fApplied);
   } else if (fConvertedPage == -1 || fConvertedPage != GetPageIndex()) {
@@ -99,7 +103,7 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
     element->ToContainerSpace(fApplied);
     fConvertedPage = GetPageIndex();
   }
-  if (!Invert(fApplied, unused)) return false;
+  if (undoable && !Invert(fApplied, unused)) return false;
   // The answer of the element tells about its patterns only; the element
   // itself has moved.
   element->ConcatMatrix(fApplied);

@@ -3,9 +3,10 @@
 // transforms all come down to it. The clone it leaves in the edit per
 // element undoes the change and redoes it; successive Change Matrix edits of
 // the same elements merge into one undo step whose matrix is their product.
-// A matrix that would collapse the elements (its determinant below 2.56e-10,
-// the square of 1/65536) is refused: nothing changes and nothing is
-// recorded, since a collapse could not be taken back.
+// Inside an edit a matrix that would collapse the elements (its determinant
+// below 2.56e-10, the square of 1/65536) is refused: nothing changes and
+// nothing is recorded, since a collapse could not be taken back. Outside
+// an edit (objects transformed before they are added) it is applied.
 #pragma once
 
 #include "operations/framework/XAVChangeBases.h"
