@@ -16,6 +16,7 @@
 #include "pdfmodel/elements/XATextRun.h"
 #include "tests/pdfmodel/elements/PageFixture.h"
 #include "tools/TextRunGrouper.h"
+#include "tools/XATextEditLayout.h"
 
 namespace {
 
@@ -467,4 +468,25 @@ TEST_F(TextRunGrouperTest, TextPlacedByItsObjectsMatrixIsGroupedWhereItStandsOnT
   EXPECT_GT(FixedToDouble(rect.top), 50);
   EXPECT_LT(FixedToDouble(rect.bottom), 50);
   EXPECT_TRUE(SameMatrix(upright, kIdentity));
+}
+
+// The text edit layout over the text of a run: the host is asked for the
+// length of a character's codes first, then for the codes, so that an item
+// of more than ten bytes comes whole (a buffer of ten bytes cut it before).
+TEST_F(TextRunGrouperTest, AnEditedCharactersCodesComeWholeWhateverTheirLength) {
+  const std::vector<std::string> texts = {"a", "abcdefghij", "abcdefghijk", "Hello, wide world of thirty b"};
+  std::vector<std::string> contents;
+  for (const std::string& text : texts) contents.push_back(ShownAtTf("F1", 12, 20, 100, text));
+  OpenPages(contents);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    XATextRun& run = RunNamed(ContentOf(static_cast<int>(i)), texts[i]);
+    ASSERT_NE(run.GetText(), nullptr);
+    XATextLayoutArgs args;
+    args.frame = ASFixedRect{0, 200 * fixedOne, 300 * fixedOne, 0};
+    XATextEditLayout layout(*run.GetText(), args);
+    ASSERT_EQ(layout.Count(), 1);
+    const GBytes codes = layout.CharacterText(0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(codes.Data()), static_cast<size_t>(codes.Length())), texts[i]);
+  }
 }
