@@ -23,6 +23,9 @@ class XAActiveTextLayout {
   virtual ~XAActiveTextLayout() = default;
   // Collects its lines from the page again.
   virtual void CollectLines() = 0;
+  // Lays its characters out again after a run, which gives the line
+  // elements and offsets below.
+  virtual void ReflowLines() {}
   // Its line elements, each with the offset (16.16, page space) by which
   // the run must move it back into the layout.
   virtual int32_t LineCount() const = 0;

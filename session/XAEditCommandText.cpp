@@ -45,6 +45,7 @@ void XAEditCommand::TextEditorBeforeRun() {
 void XAEditCommand::TextEditorAfterRun() {
   XAActiveTextLayout* layout = ActiveTextLayout();
   if (!layout) return;
+  layout->ReflowLines();
   const int32_t lines = layout->LineCount();
   AddTransformedArea(*layout);
   for (int32_t i = 0; i < lines; ++i) {

@@ -6,6 +6,7 @@
 #include "tools/SelectTools.h"
 #include "tools/ShapeTools.h"
 #include "tools/TransformTools.h"
+#include "tools/TextTools.h"
 
 namespace {
 // The names of the tools' edits (text 100000 + edit code).
@@ -23,6 +24,7 @@ void RegisterEditingTools() {
   RegisterAttributeTools();
   RegisterMeasureTool();
   RegisterSelectTools();
+  RegisterTextTools();
 }
 
 void UnregisterEditingTools() {
@@ -31,4 +33,5 @@ void UnregisterEditingTools() {
   UnregisterShapeTools();
   UnregisterAttributeTools();
   UnregisterMeasureTool();
+  UnregisterTextTools();
 }

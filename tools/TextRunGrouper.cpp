@@ -56,16 +56,33 @@ GBytes FontNameOf(PDEFont font) {
   return GBytes(name == nullptr ? "" : name);
 }
 
-// Sets a run's text matrix for the life of the guard and the saved one back
+// The matrix of a run's text object on the page (a "cm" before the text).
+XAMatrix PlacementOf(PDEText text) {
+  ASFixedMatrix placement;
+  PDEElementGetMatrix(reinterpret_cast<PDEElement>(text), &placement);
+  return FixedMatrixToXAMatrix(placement);
+}
+
+// Sets a run's text matrix for the life of the guard, so that the run
+// stands turned into the upright frame on the page, and the saved one back
 // afterwards, also when a host call raises.
 class TextMatrixSwap {
  public:
   TextMatrixSwap(PDEText text, ASInt32 run, const ASFixedMatrix& upright) : fText(text), fRun(run) {
     PDETextGetTextMatrix(fText, kPDETextRun, fRun, &fSaved);
-    ASFixedMatrix product;
-    // The run's text matrix first, then the turn into the upright frame.
-    ASFixedMatrixConcat(&product, &fSaved, &upright);
-    PDETextRunSetTextMatrix(fText, fRun, &product);
+    // The text matrix, the object's placement, the turn, and the placement
+    // taken back: the object keeps its own matrix.
+    const XAMatrix placement = PlacementOf(text);
+    XAMatrix back = placement;
+    back.Invert();
+    XAMatrix m = FixedMatrixToXAMatrix(fSaved);
+    m.Concat(placement);
+    m.Concat(FixedMatrixToXAMatrix(upright));
+    m.Concat(back);
+    double product[6];
+    m.ToArray(product);
+    const ASFixedMatrix turned = FixedMatrix(product);
+    PDETextRunSetTextMatrix(fText, fRun, &turned);
   }
   ~TextMatrixSwap() { PDETextRunSetTextMatrix(fText, fRun, &fSaved); }
   TextMatrixSwap(const TextMatrixSwap&) = delete;
@@ -203,9 +220,7 @@ void GroupedLine::Rect(double out[4]) {
 TextRunGrouper::TextRunGrouper(XANode& content, XATextRun& element, bool joinOnly, bool vertical)
     : fContent(content), fElement(element), fJoinOnly(joinOnly), fVertical(vertical), fDeRotation(kIdentity),
       fReRotation(kIdentity) {
-  PDEText text = element.GetHostText();
-  if (vertical) GetTextRunColumnLine(text, element.GetRunIndex(), fX0, fY0, fSlope);
-  else GetTextRunLine(text, element.GetRunIndex(), fX0, fY0, fSlope, false);
+  GetRunBaseline(element.GetHostText(), element.GetRunIndex(), vertical, fX0, fY0, fSlope);
   // Every text run of the content, its selection bits as they were after.
   XAVKindSelection collect(kTextRunKind, &fCollector);
   fContent.AcceptExecute(collect);
@@ -236,10 +251,7 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
     PDEText text = run->GetHostText();
     const ASInt32 index = run->GetRunIndex();
     if (PDETextGetFont(text, kPDETextRun, index) == nullptr) continue;
-    double x = 0, y = 0, slope = 0;
-    if (fVertical) GetTextRunColumnLine(text, index, x, y, slope);
-    else GetTextRunLine(text, index, x, y, slope, false);
-    if (!IsLineOnReferenceLine(fX0, fY0, fSlope, x, y, slope, !fJoinOnly)) continue;
+    if (!IsRunOnBaseline(text, index, fVertical, fX0, fY0, fSlope, !fJoinOnly)) continue;
     auto record = std::make_unique<GroupedRun>();
     record->text = text;
     record->runIndex = index;
@@ -250,9 +262,12 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
 }
 
 void TextRunGrouper::MeasureRuns(const std::vector<XATextRun*>& elements) {
+  // The turn of the run on the page.
   double m[6];
   fElement.GetMatrixDoubles(m);
-  fAngle = std::atan2(m[1], m[0]);
+  XAMatrix onPage = XAMatrix::FromArray(m);
+  onPage.Concat(PlacementOf(fElement.GetHostText()));
+  fAngle = std::atan2(onPage.b, onPage.a);
   if (std::fabs(fAngle) < kAngleTolerance) {
     for (size_t i = 0; i < fRuns.size(); ++i) MeasureRun(*fRuns[i], *elements[i]);
     return;
@@ -278,8 +293,15 @@ void TextRunGrouper::MeasureRuns(const std::vector<XATextRun*>& elements) {
 }
 
 void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
-  ASFixedMatrix m;
-  PDETextGetTextMatrix(run.text, kPDETextRun, run.runIndex, &m);
+  // The text matrix on the page: the text object's own matrix applied.
+  ASFixedMatrix textMatrix;
+  PDETextGetTextMatrix(run.text, kPDETextRun, run.runIndex, &textMatrix);
+  const XAMatrix placement = PlacementOf(run.text);
+  XAMatrix page = FixedMatrixToXAMatrix(textMatrix);
+  page.Concat(placement);
+  double pageArray[6];
+  page.ToArray(pageArray);
+  const ASFixedMatrix m = FixedMatrix(pageArray);
   ASFixedPoint advance{};
   PDETextGetAdvance(run.text, kPDETextRun, run.runIndex, &advance);
   PDETextState state{};
@@ -288,6 +310,9 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   // size set with "Tf" as well; the advance is in the text matrix's units.
   double sized[6];
   GetRunSizedMatrix(run.text, run.runIndex, sized);
+  XAMatrix sizedOnPage = XAMatrix::FromArray(sized);
+  sizedOnPage.Concat(placement);
+  sizedOnPage.ToArray(sized);
   const ASFixedMatrix em = FixedMatrix(sized);
   const ASFixedPoint origin = Map(m, 0, 0), end = Map(m, advance.h, advance.v), unit = Map(em, fixedOne, fixedOne);
   run.x = FixedToDouble(origin.h);
@@ -419,6 +444,16 @@ std::vector<TextBlock> TextRunGrouper::SplitBySize(const TextBlock& block) {
   return parts;
 }
 
+int TextRunGrouper::ChooseLevel(const int counts[5]) {
+  // The coarsest level that at least halves the parts of the one before,
+  // else the first that halves the finest level's parts.
+  for (int a = 4; a >= 1; --a)
+    if (counts[a] <= counts[a - 1] / 2) return a;
+  for (int a = 1; a <= 4; ++a)
+    if (counts[a] <= counts[0] / 2) return a;
+  return 0;
+}
+
 void TextRunGrouper::ClusterBlocks(const TextBlock& block, std::vector<TextBlock>& out) {
   if (block.lines.size() <= 1) {
     out.push_back(block);
@@ -430,13 +465,9 @@ void TextRunGrouper::ClusterBlocks(const TextBlock& block, std::vector<TextBlock
     level = SplitByGaps(block, tolerance);
     tolerance *= 1.2;
   }
-  auto count = [&](int a) { return static_cast<int>(levels[a].size()); };
-  int chosen = -1;
-  for (int a = 4; a >= 1 && chosen < 0; --a)
-    if (count(a) <= count(a - 1) / 2) chosen = a;
-  for (int a = 1; a <= 4 && chosen < 0; ++a)
-    if (count(a) <= count(0) / 2) chosen = a;
-  if (chosen < 0) chosen = 0;
+  int counts[5];
+  for (int a = 0; a < 5; ++a) counts[a] = static_cast<int>(levels[a].size());
+  const int chosen = ChooseLevel(counts);
   std::vector<TextBlock> parts;
   for (const TextBlock& part : levels[chosen])
     for (TextBlock& column : SplitColumns(part)) parts.push_back(std::move(column));

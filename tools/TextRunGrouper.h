@@ -143,6 +143,8 @@ class TextRunGrouper {
   bool JoinsPrevious(const GroupedRun& p, const GroupedRun& n) const;
   void ClusterBlocks(const TextBlock& block, std::vector<TextBlock>& out);
   std::vector<TextBlock> SplitByGaps(const TextBlock& block, double tolerance);
+  // Which of the five gap levels to cut at, from their part counts.
+  static int ChooseLevel(const int counts[5]);
   std::vector<TextBlock> SplitColumns(const TextBlock& part);
   std::vector<TextBlock> SplitBySize(const TextBlock& block);
   void SortBlockLines(const TextBlock& block);

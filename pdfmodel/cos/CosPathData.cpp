@@ -585,6 +585,30 @@ void GetTextRunColumnLine(PDEText text, ASInt32 run, double& x0, double& y0, dou
   slope = std::fabs(dx) < 0.015 ? kVerticalSlope : dy / dx;
 }
 
+void GetRunBaseline(PDEText text, ASInt32 run, bool vertical, double& x0, double& y0, double& slope) {
+  if (vertical) {
+    GetTextRunColumnLine(text, run, x0, y0, slope);
+    return;
+  }
+  ASFixedPoint advance;
+  PDETextGetAdvance(text, kPDETextRun, run, &advance);
+  ASFixedMatrix tm, placement;
+  PDETextGetTextMatrix(text, kPDETextRun, run, &tm);
+  PDEElementGetMatrix(reinterpret_cast<PDEElement>(text), &placement);
+  XAMatrix R = FixedMatrixToXAMatrix(tm);
+  R.Concat(FixedMatrixToXAMatrix(placement));
+  x0 = R.e, y0 = R.f;
+  const XAPoint end = Map(R, FixedToDouble(advance.h), FixedToDouble(advance.v));
+  const double dx = end.x - x0, dy = end.y - y0;
+  slope = std::fabs(dx) < 0.015 ? kVerticalSlope : dy / dx;
+}
+
+bool IsRunOnBaseline(PDEText text, ASInt32 run, bool vertical, double x0, double y0, double slope, bool parallelOnly) {
+  double x = 0, y = 0, s = 0;
+  GetRunBaseline(text, run, vertical, x, y, s);
+  return IsLineOnReferenceLine(x0, y0, slope, x, y, s, parallelOnly);
+}
+
 bool IsLineOnReferenceLine(double x, double y, double slope, double x0, double y0, double s, bool slopeOnly) {
   if (!NearlyEqual(s, slope, kTolerance)) return false;
   if (slopeOnly) return true;

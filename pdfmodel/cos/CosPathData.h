@@ -126,3 +126,10 @@ void GetTextRunColumnLine(PDEText text, ASInt32 run, double& x0, double& y0, dou
 // reference slope (within 0.000016) and, unless slopeOnly, passes within
 // 0.01 of the reference point (x, y).
 bool IsLineOnReferenceLine(double x, double y, double slope, double x0, double y0, double s, bool slopeOnly);
+// A run's baseline on the page (its text object's own matrix applied):
+// horizontal writing from the run's start along its advance, vertical
+// writing up its quadrilateral (GetTextRunColumnLine).
+void GetRunBaseline(PDEText text, ASInt32 run, bool vertical, double& x0, double& y0, double& slope);
+// Whether the run's page baseline is parallel to the reference line and,
+// unless parallelOnly, starts on it (IsLineOnReferenceLine).
+bool IsRunOnBaseline(PDEText text, ASInt32 run, bool vertical, double x0, double y0, double slope, bool parallelOnly);

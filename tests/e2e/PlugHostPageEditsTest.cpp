@@ -14,6 +14,7 @@
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -26,10 +27,7 @@ constexpr const char* kSelectAll = "menu SelectAll\n";
 constexpr const char* kSplitInWords = "menu KWEL:Dorvane_SplitInWords\n";
 constexpr const char* kSplitInCharacters = "menu KWEL:Dorvane_SplitInCharacters\n";
 
-struct Word {
-  double x, y;  // the top-left corner, y downwards
-  std::string text;
-};
+using Word = PdfWord;
 
 class PlugHostPageEdits : public WinRootTest {
  protected:
@@ -65,14 +63,7 @@ class PlugHostPageEdits : public WinRootTest {
   static std::string Text(const std::string& pdf) {
     return ToolOutput("pdftotext -f 1 -l 1 -layout '" + pdf + "' - 2>/dev/null");
   }
-  static std::vector<Word> Words(const std::string& pdf) {
-    const std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
-    static const std::regex word(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)"[^>]*>([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
-      words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
-    return words;
-  }
+  static std::vector<Word> Words(const std::string& pdf) { return PdfWords(pdf); }
   static bool Has(const std::vector<Word>& words, const Word& w, double dx, double dy) {
     for (const Word& o : words)
       if (o.text == w.text && std::fabs(o.x - (w.x + dx)) < 0.05 && std::fabs(o.y - (w.y + dy)) < 0.05) return true;

@@ -16,6 +16,7 @@
 #include "pdfmodel/elements/XATextRun.h"
 #include "tests/pdfmodel/elements/PageFixture.h"
 #include "tools/TextRunGrouper.h"
+#include "tools/XATextEditLayout.h"
 
 namespace {
 
@@ -443,3 +444,49 @@ TEST_F(TextRunGrouperTest, AnEmptyContentOrARunFromElsewhereFindsNothing) {
 }
 
 }  // namespace
+
+// Text placed by a "cm" before it (each word in a text object of its own,
+// drawn at the origin of its text space) is grouped where it stands on the
+// page: the two words moved onto one baseline form one line that starts at
+// the first word's place, and the third, moved above them, stays out.
+TEST_F(TextRunGrouperTest, TextPlacedByItsObjectsMatrixIsGroupedWhereItStandsOnThePage) {
+  // "Hello" in Helvetica at 12: 27.336 wide, so "world" at 130 is 2.664
+  // away (at most half a size joins).
+  OpenPages({"q 1 0 0 1 100 50 cm BT /F1 12 Tf 0 0 Td (Hello) Tj ET Q\n"
+             "q 1 0 0 1 130 50 cm BT /F1 12 Tf 0 0 Td (world) Tj ET Q\n"
+             "q 1 0 0 1 100 120 cm BT /F1 12 Tf 0 0 Td (above) Tj ET Q\n"});
+  XAContent& content = ContentOf(0);
+  TextRunGrouper grouper(content, RunNamed(content, "world"), true, false);
+  GPtrArray elements;
+  ASFixedRect rect{};
+  ASFixedMatrix upright, back;
+  ASSERT_TRUE(grouper.LocateElement(elements, rect, upright, back));
+  EXPECT_EQ(Texts(elements), (std::vector<std::string>{"Hello", "world"}));
+  EXPECT_NEAR(FixedToDouble(rect.left), 100, 0.01);
+  // "world" is 12 x (722 + 556 + 333 + 222 + 556) / 1000 = 28.668 wide.
+  EXPECT_NEAR(FixedToDouble(rect.right), 158.668, 0.01);
+  EXPECT_GT(FixedToDouble(rect.top), 50);
+  EXPECT_LT(FixedToDouble(rect.bottom), 50);
+  EXPECT_TRUE(SameMatrix(upright, kIdentity));
+}
+
+// The text edit layout over the text of a run: the host is asked for the
+// length of a character's codes first, then for the codes, so that an item
+// of more than ten bytes comes whole (a buffer of ten bytes cut it before).
+TEST_F(TextRunGrouperTest, AnEditedCharactersCodesComeWholeWhateverTheirLength) {
+  const std::vector<std::string> texts = {"a", "abcdefghij", "abcdefghijk", "Hello, wide world of thirty b"};
+  std::vector<std::string> contents;
+  for (const std::string& text : texts) contents.push_back(ShownAtTf("F1", 12, 20, 100, text));
+  OpenPages(contents);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    XATextRun& run = RunNamed(ContentOf(static_cast<int>(i)), texts[i]);
+    ASSERT_NE(run.GetText(), nullptr);
+    XATextLayoutArgs args;
+    args.frame = ASFixedRect{0, 200 * fixedOne, 300 * fixedOne, 0};
+    XATextEditLayout layout(*run.GetText(), args);
+    ASSERT_EQ(layout.Count(), 1);
+    const GBytes codes = layout.CharacterText(0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(codes.Data()), static_cast<size_t>(codes.Length())), texts[i]);
+  }
+}

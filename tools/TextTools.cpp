@@ -1,0 +1,415 @@
+#include "tools/TextTools.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "binding/PDFEditCalls.h"
+#include "binding/SupportCalls.h"
+#include "binding/ViewCalls.h"
+#include "foundation/base/GArray.h"
+#include "foundation/base/GEncoding.h"
+#include "foundation/system/GOSVersion.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "platform/win/WinWindows.h"
+#include "session/XABroadcaster.h"
+#include "session/XADocSession.h"
+#include "session/XAEditCommand.h"
+#include "session/XASelection.h"
+#include "session/XAToolHandler.h"
+#include "tools/TextRunGrouper.h"
+#include "tools/XATextEditLayout.h"
+#include "tools/ToolHitTests.h"
+#include "tools/XAVTexteditCommands.h"
+#include "ui/toolkit/UIKeyboard.h"
+#include "ui/win32/UIPageViewDrawing.h"
+
+namespace {
+
+constexpr int32_t kLineTool = 7, kParagraphTool = 8, kVerticalLineTool = 22;
+constexpr int32_t kStartLineCode = 1103, kStartParagraphCode = 1104, kEndLineCode = 1105, kEndParagraphCode = 1106;
+constexpr int32_t kParagraphColorKey = 15;
+
+AVPageView PageViewOf(XADocSession& session) {
+  return session.GetView() != nullptr ? AVDocGetPageView(session.GetView()) : nullptr;
+}
+
+ASFixedPoint Through(const ASFixedMatrix& m, const ASFixedPoint& p) {
+  ASFixedPoint out{};
+  ASFixedMatrixTransform(&out, &m, &p);
+  return out;
+}
+
+ASFixedPoint ToPage(AVPageView view, ASInt32 x, ASInt32 y) {
+  ASFixedPoint p{};
+  PageViewDevicePointToPage(view, x, y, &p);
+  return p;
+}
+
+void RefreshSelection(XADocSession& session) { session.GetSelection().Rebuild(false); }
+
+void PostSelection() {
+  XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(XASelection::GetCurrentRaw()));
+}
+
+// Runs one text command as an undoable edit of the page shown, the edit
+// option flag as the caller wants it during the run. The command finds the
+// edited text by the bit its edit pushed, also when no character is marked
+// (the caret after the last one), so the page is walked whole.
+void RunTextCommand(XAVOperation* command, bool optionFlag) {
+  const bool was = GetEditOptionFlag();
+  SetEditOptionFlag(optionFlag);
+  RunActionAsEdit(command, 0, 1, -1, -1);
+  SetEditOptionFlag(was);
+}
+
+// The host's key code as a key message: the named keys arrive as key-downs
+// of their virtual keys, everything else as the character of its code.
+UIKeyMessage KeyMessageOf(ASUns16 key) {
+  const bool named = key == kKeyBackspace || key == kKeyEnter || key == kKeyEscape || key == kKeyDelete ||
+                     (key >= kKeyPageUp && key <= kKeyDown);
+  return UIKeyMessage(named ? WM_KEYDOWN : WM_CHAR, key, 0, POINT{0, 0}, 0);
+}
+
+// The XOR feedback of a dragged frame edge: the edge itself (thin) or the
+// frame stretched to the moved edge with guide lines along it (wide).
+void DrawTextFrameEdgeFeedback(const XATextEditLayout& layout, int32_t edge, ASFixed offset, bool wide) {
+  AVPageView view = layout.GetPageView();
+  if (view == nullptr) return;
+  const ASFixedRect& f = layout.GetFrameRect();
+  const ASFixed grow = 2 * fixedOne;
+  const ASFixed left = f.left - grow, right = f.right + grow, top = f.top + grow, bottom = f.bottom - grow;
+  const ASFixed x = edge == 1 ? right : left;
+  auto device = [&](ASFixed h, ASFixed v, int& dx, int& dy) {
+    ASInt32 px = 0, py = 0;
+    const ASFixedPoint p = Through(layout.GetLayoutToPage(), {h, v});
+    PageViewPointToDevice(view, &p, &px, &py);
+    dx = px;
+    dy = py;
+  };
+  BeginPageViewDrawing(view);
+  BeginXorDrawing();
+  FeedbackColor color;
+  GetFeedbackColor(kParagraphColorKey, color);
+  SetDrawingColor(color.red, color.green, color.blue);
+  int x0, y0, x1, y1;
+  if (!wide) {
+    device(x, top, x0, y0);
+    device(x, bottom, x1, y1);
+    DrawMoveTo(x0, y0);
+    DrawLineTo(x1, y1);
+  } else {
+    const ASFixed moved = x + offset;
+    int x2, y2, x3, y3;
+    device(x, top, x0, y0);
+    device(moved, top, x1, y1);
+    device(moved, bottom, x2, y2);
+    device(x, bottom, x3, y3);
+    DrawMoveTo(x0, y0);
+    DrawLineTo(x1, y1);
+    DrawLineTo(x2, y2);
+    DrawLineTo(x3, y3);
+    // Guides along the moved edge, a pixel beyond each of its ends.
+    int gx, gy;
+    device(moved, top + 1000 * fixedOne, gx, gy);
+    DrawMoveTo(x1, y1 - 1);
+    DrawLineTo(gx, gy);
+    device(moved, bottom - 1000 * fixedOne, gx, gy);
+    DrawMoveTo(x2, y2 + 1);
+    DrawLineTo(gx, gy);
+  }
+  EndXorDrawing();
+  EndPageViewDrawing();
+}
+
+// A drag of the paragraph frame's left (0) or right (1) edge.
+void DragFrameEdge(XATextEditLayout& layout, int32_t edge, ASInt32 x, ASInt32 y) {
+  AVPageView view = layout.GetPageView();
+  const ASFixed startX = Through(layout.GetPageToLayout(), ToPage(view, x, y)).h;
+  DrawTextFrameEdgeFeedback(layout, edge, 0, false);
+  ASFixed offset = 0;
+  DrawTextFrameEdgeFeedback(layout, edge, offset, true);
+  ASInt32 lastX = x;
+  bool moved = false;
+  while (AVSysMouseIsStillDown()) {
+    ASInt32 mx = 0, my = 0;
+    PageViewGetMousePosition(view, &mx, &my);
+    if (mx == lastX) continue;
+    lastX = mx;
+    DrawTextFrameEdgeFeedback(layout, edge, offset, true);
+    ASFixed nowX = Through(layout.GetPageToLayout(), ToPage(view, mx, my)).h;
+    // The frame stays at least 10 units wide.
+    const ASFixedRect& f = layout.GetFrameRect();
+    if (edge == 1) nowX = std::max(nowX, f.left + 10 * fixedOne);
+    else nowX = std::min(nowX, f.right - 10 * fixedOne);
+    offset = nowX - startX;
+    DrawTextFrameEdgeFeedback(layout, edge, offset, true);
+    moved = true;
+  }
+  DrawTextFrameEdgeFeedback(layout, edge, offset, true);
+  DrawTextFrameEdgeFeedback(layout, edge, 0, false);
+  if (moved) RunTextCommand(new XAVTexteditAreaCommand(edge == 0 ? 1 : 2, offset, 0), GetEditOptionFlag());
+}
+
+// A drag of the paragraph frame by its move handle; Shift keeps only the
+// larger of the two movements.
+void DragFrame(XATextEditLayout& layout, ASInt32 x, ASInt32 y) {
+  AVPageView view = layout.GetPageView();
+  const ASFixedPoint start = Through(layout.GetPageToLayout(), ToPage(view, x, y));
+  ASFixedMatrix offset{fixedOne, 0, 0, fixedOne, 0, 0};
+  layout.Draw(view, offset);
+  ASInt32 lastX = x, lastY = y;
+  bool lastShift = UIKeyMessage::IsShiftKeyDown(), changed = false;
+  while (AVSysMouseIsStillDown()) {
+    ASInt32 mx = 0, my = 0;
+    PageViewGetMousePosition(view, &mx, &my);
+    const bool shift = UIKeyMessage::IsShiftKeyDown();
+    if (mx == lastX && my == lastY && shift == lastShift) continue;
+    layout.Draw(view, offset);
+    const ASFixedPoint now = Through(layout.GetPageToLayout(), ToPage(view, mx, my));
+    offset.h = now.h - start.h;
+    offset.v = now.v - start.v;
+    if (shift) {
+      if (std::abs(mx - x) >= std::abs(my - y)) offset.v = 0;
+      else offset.h = 0;
+    }
+    layout.Draw(view, offset);
+    lastX = mx, lastY = my, lastShift = shift;
+    changed = true;
+  }
+  layout.Draw(view, offset);
+  if (changed) RunTextCommand(new XAVTexteditAreaCommand(0, offset.h, offset.v), GetEditOptionFlag());
+}
+
+// A click while text is edited: true when the layout took it.
+bool TextEditMouseDown(XADocSession& session, XATextEditLayout& layout, ASInt32 x, ASInt32 y, ASInt16 clicks) {
+  if (!layout.IsInFrameArea(x, y)) {
+    EndTextEdit(session);
+    return false;
+  }
+  const int32_t hit = layout.FrameHit(ToPage(layout.GetPageView(), x, y));
+  if (hit == 0 || hit == 1) {
+    DragFrameEdge(layout, hit, x, y);
+  } else if (hit == 2) {
+    DragFrame(layout, x, y);
+  } else {
+    layout.TrackMouseSelection(x, y, clicks);
+    PostSelection();
+  }
+  return true;
+}
+
+// Starts an edit on the runs the grouper found, or on new text.
+bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
+  const bool paragraph = tool == kParagraphTool, vertical = tool == kVerticalLineTool;
+  const int32_t code = paragraph ? kStartParagraphCode : kStartLineCode;
+  AVPageView view = PageViewOf(session);
+  auto* run = dynamic_cast<XATextRun*>(FindTextRunAt(session, x, y));
+  XAContent* content = session.GetCurrentPageContent();
+  if (run != nullptr && content != nullptr) {
+    GPtrArray elements;
+    ASFixedRect rect{};
+    ASFixedMatrix upright{}, back{};
+    int32_t alignment = 1;
+    ASFixed indent = 0;
+    {
+      TextRunGrouper grouper(*content, *run, !paragraph, vertical);
+      if (paragraph) grouper.LocateParagraph(elements, rect, upright, back, alignment, indent);
+      else grouper.LocateElement(elements, rect, upright, back);
+    }
+    if (elements.Count() > 0) {
+      // One new text object with copies of the runs, in line order.
+      PDEText copies = PDETextCreate();
+      {
+        XAText holder(copies);
+        for (int32_t i = 0; i < elements.Count(); ++i) {
+          auto* old = static_cast<XATextRun*>(elements[i]);
+          holder.InsertRun(new XATextRun(old->GetHostText(), old->GetRunIndex()), i);
+          // The copy stands on the page by its text matrix alone.
+          ASFixedMatrix textMatrix, placement, onPage;
+          old->GetTextMatrix(textMatrix);
+          PDEElementGetMatrix(reinterpret_cast<PDEElement>(old->GetHostText()), &placement);
+          ASFixedMatrixConcat(&onPage, &textMatrix, &placement);
+          PDETextRunSetTextMatrix(copies, i, &onPage);
+        }
+      }
+      // The old runs are what the start's Remove Selection deletes.
+      session.GetSelection().SetList(elements);
+      auto* begin = paragraph ? new XAVTexteditCommand(view, x, y, upright, rect, alignment, indent, false)
+                              : new XAVTexteditCommand(view, x, y, upright, rect, vertical);
+      XAVActionSequence sequence(code, 1, -1, -1);
+      sequence.Append(new XAVStartTextedit(false, copies, begin));
+      PDERelease(reinterpret_cast<PDEObject>(copies));
+      RunEditCommandFor(&sequence, &session, nullptr);
+      if (!paragraph) RefreshSelection(session);
+    }
+  }
+  if (session.IsEditingText()) return true;
+  // New text at the click, upright on the page as shown.
+  PDEText empty = PDETextCreate();
+  ASFixedMatrix matrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  session.GetPageRotationMatrix(-1, matrix);
+  auto* begin = paragraph ? new XAVTexteditCommand(view, x, y, matrix, ASFixedRect{}, 1, 0, false)
+                          : new XAVTexteditCommand(view, x, y, matrix, ASFixedRect{}, vertical);
+  XAVActionSequence sequence(code, 1, -1, -1);
+  sequence.Append(new XAVStartTextedit(true, empty, begin));
+  PDERelease(reinterpret_cast<PDEObject>(empty));
+  RunEditCommandFor(&sequence, &session, nullptr);
+  return true;
+}
+
+// Replaces the selected characters by the text (empty: deletes them).
+void ReplaceTextSelection(XATextEditLayout& layout, const GText& text) {
+  int32_t start = 0, count = 0;
+  layout.SelectionRange(start, count);
+  if (layout.CheckSubsetFont(start)) RunTextCommand(new XAVTexteditReplace(start, count, text), false);
+  if (XATextEditLayout* now = GetTextEditLayout(*static_cast<XADocSession*>(GetCurrentDocumentRecord())))
+    now->MoveCaret(text.IsEmpty() ? start : start + 1, 1, false);
+}
+
+// The lead byte of a two-byte character typed on a Japanese system, kept
+// until its second byte arrives.
+struct PendingLeadByte {
+  bool pending = false;
+  char byte = 0;
+};
+PendingLeadByte gLeadByte;
+
+bool TextEditKey(XADocSession& session, const UIKeyMessage& key) {
+  XATextEditLayout* layout = GetTextEditLayout(session);
+  if (layout == nullptr || !key.IsKeyEvent()) return false;
+  const XATextPosition anchor = layout->GetAnchor();
+  if (key.IsEscapeKey() || key.IsEnterKey()) {
+    EndTextEdit(session);
+    return true;
+  }
+  if (key.IsBackspace() && layout->IsSelectionEmpty()) {
+    const int32_t d = anchor.side == 1 ? anchor.index - 1 : anchor.index;
+    if (d < 0) {
+      GBeep();
+      return true;
+    }
+    if (anchor.index > 0) layout->MoveCaret(anchor.index - 1, anchor.side, false);
+    else layout->MoveCaret(0, 1, false);
+    RefreshSelection(session);
+    RunTextCommand(new XAVTexteditReplace(d, 1, GText()), false);
+    return true;
+  }
+  if (key.IsDeleteKey() && layout->IsSelectionEmpty()) {
+    const int32_t b = anchor.side == 0 ? anchor.index + 1 : anchor.index;
+    if (b >= layout->Count()) {
+      GBeep();
+      return true;
+    }
+    if (b == layout->Count() - 1 && b > 0) layout->MoveCaret(b - 1, 0, false);
+    RunTextCommand(new XAVTexteditReplace(b, 1, GText()), false);
+    return true;
+  }
+  if (key.IsBackspace() || key.IsDeleteKey()) {
+    ReplaceTextSelection(*layout, GText());
+    return true;
+  }
+  if (key.message == WM_KEYDOWN) {
+    const bool shift = UIKeyMessage::IsShiftKeyDown(), ctrl = UIKeyMessage::IsControlKeyDown();
+    return layout->HandleNavigationKey(static_cast<uint32_t>(key.wParam), shift, ctrl || UIKeyMessage::IsAltKeyDown(),
+                                       ctrl);
+  }
+  // A character.
+  const char byte = static_cast<char>(key.wParam & 0xFF);
+  char bytes[2] = {byte, 0};
+  int32_t length = 1;
+  if (GetACP() == 932 && !gLeadByte.pending && (static_cast<unsigned char>(byte) & 0x80) != 0) {
+    gLeadByte = {true, byte};
+    return true;
+  }
+  if (gLeadByte.pending) {
+    bytes[0] = gLeadByte.byte;
+    bytes[1] = byte;
+    length = 2;
+    gLeadByte = {};
+  }
+  const GText text(bytes, length, GetEncodingByName(GBytes(GetACP() == 932 ? "ShiftJISEncoding" : "WinAnsiEncoding")));
+  if (!layout->IsSelectionEmpty()) {
+    ReplaceTextSelection(*layout, text);
+    return true;
+  }
+  const int32_t c = anchor.side == 0 ? anchor.index + 1 : anchor.index;
+  if (!layout->CheckSubsetFont(c)) return true;
+  const bool atEnd = c == layout->Count();
+  layout->MoveCaret(c + 1, 1, false);
+  RefreshSelection(session);
+  RunTextCommand(new XAVTexteditReplace(c, 0, text), true);
+  if (atEnd) {
+    if (XATextEditLayout* now = GetTextEditLayout(session)) now->MoveCaret(c + 1, 1, false);
+  }
+  RefreshSelection(session);
+  return true;
+}
+
+class TextToolHandler : public XAToolHandler {
+ public:
+  explicit TextToolHandler(int32_t tool) : fTool(tool) {}
+
+  bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16 clicks) override {
+    if (XATextEditLayout* layout = GetTextEditLayout(session)) {
+      const bool handled = TextEditMouseDown(session, *layout, x, y, clicks);
+      if (handled && fTool != kParagraphTool) RefreshSelection(session);
+      if (handled) return true;
+    }
+    session.GetSelection().Clear();
+    return StartEdit(session, fTool, x, y);
+  }
+
+  bool KeyDown(XADocSession& session, ASUns16 code, ASInt16) override {
+    const UIKeyMessage key = KeyMessageOf(code);
+    const bool navigation = key.IsEditingKey() && !key.IsBackspace() && !key.IsDeleteKey();
+    if (!navigation) {
+      if (GetTextEditLayout(session) != nullptr) TextEditKey(session, key);
+      return true;
+    }
+    const bool handled = TextEditKey(session, key);
+    RefreshSelection(session);
+    PostSelection();
+    return handled;
+  }
+
+  void EndInteraction(XADocSession& session) override { EndTextEdit(session); }
+
+ private:
+  int32_t fTool;
+};
+
+TextToolHandler gLineTool(kLineTool), gParagraphTool(kParagraphTool), gVerticalLineTool(kVerticalLineTool);
+
+}  // namespace
+
+void EndTextEdit(XADocSession& session) {
+  XATextEditLayout* layout = GetTextEditLayout(session);
+  if (layout == nullptr) return;
+  // The end command finds the edited text by the bit its edit pushed, on
+  // the page shown.
+  XAVActionSequence sequence(layout->IsSingleLine() ? kEndLineCode : kEndParagraphCode, 1, -1, -1);
+  sequence.Append(new XAVTexteditCommand());
+  const bool was = GetEditOptionFlag();
+  SetEditOptionFlag(false);
+  RunEditCommandFor(&sequence, &session, nullptr);
+  SetEditOptionFlag(was);
+}
+
+void RegisterTextTools() {
+  RegisterTexteditTexts();
+  InstallTextEditLayouts();
+  RegisterToolHandler(kLineTool, &gLineTool);
+  RegisterToolHandler(kParagraphTool, &gParagraphTool);
+  RegisterToolHandler(kVerticalLineTool, &gVerticalLineTool);
+}
+
+void UnregisterTextTools() {
+  RegisterToolHandler(kLineTool, nullptr);
+  RegisterToolHandler(kParagraphTool, nullptr);
+  RegisterToolHandler(kVerticalLineTool, nullptr);
+  UninstallTextEditLayouts();
+}

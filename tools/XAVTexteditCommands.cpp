@@ -1,0 +1,265 @@
+#include "tools/XAVTexteditCommands.h"
+
+#include <algorithm>
+
+#include "binding/PDFEditCalls.h"
+#include "foundation/base/GEncoding.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/actions/XAVAddObjects.h"
+#include "operations/actions/XAVRemoveSelection.h"
+#include "operations/actions/XAVSequenceSeparator.h"
+#include "operations/actions/XAVSplitText.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "operations/selections/XAVSelectLastAddedObjects.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "session/XAToolHandler.h"
+
+namespace {
+constexpr uint32_t kStartTexteditText = 472583, kMoveAreaText = 472581, kResizeAreaText = 472580;
+
+XATextEditLayout* LayoutOf(XANode& element) {
+  auto* text = dynamic_cast<XAText*>(&element);
+  return text != nullptr ? dynamic_cast<XATextEditLayout*>(text->GetLayout()) : nullptr;
+}
+
+void MakeToolCurrent(int32_t tool) {
+  if (GetToolShell().setCurrentTool != nullptr) GetToolShell().setCurrentTool(tool);
+}
+}  // namespace
+
+// Start.
+
+XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit) : fNewText(newText) {
+  SetTypeCode(2102);
+  // Add Objects takes its objects from a content.
+  fContent = PDEContentCreate();
+  PDEContentAddElem(fContent, -1, reinterpret_cast<PDEElement>(text));
+  if (!fNewText) {
+    fSeparator = std::make_unique<XAVSequenceSeparator>();
+    fRemoveOld = std::make_unique<XAVRemoveSelection>();
+  }
+  fSelectPage = std::make_unique<XAVKindSelection>(kPageKind);
+  fAddText = std::make_unique<XAVAddObjects>(fContent, 1, -3, 1, 1020, 1);
+  fSelectAdded = std::make_unique<XAVSelectLastAddedObjects>();
+  if (!fNewText) fSplitRuns = std::make_unique<XAVSplitInCharacters>();
+  fBeginEdit.reset(beginEdit);
+}
+
+XAVStartTextedit::XAVStartTextedit(const XAVStartTextedit& other)
+    : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other),
+      fNewText(other.fNewText) {}
+
+XAVStartTextedit::~XAVStartTextedit() {
+  if (fContent != nullptr) PDERelease(reinterpret_cast<PDEObject>(fContent));
+}
+
+void XAVStartTextedit::GetDescription(GText& out) const { CopyLocalizedText(kStartTexteditText, out); }
+
+GPtrArray* XAVStartTextedit::GetDependencies() {
+  auto* list = new GPtrArray;
+  const XAVOperation* members[] = {fSeparator.get(), fRemoveOld.get(), fSelectPage.get(), fAddText.get(),
+                                   fSelectAdded.get(), fSplitRuns.get(), fBeginEdit.get()};
+  for (const XAVOperation* member : members)
+    if (member != nullptr) list->Append(const_cast<XAVOperation*>(member));
+  return list;
+}
+
+// Begin and end.
+
+XAVTexteditCommand::XAVTexteditCommand() : fKind(kEnd) {}
+
+XAVTexteditCommand::XAVTexteditCommand(AVPageView view, ASInt32 x, ASInt32 y, const ASFixedMatrix& pageToLayout,
+                                       const ASFixedRect& frame, bool vertical)
+    : fKind(kBeginLine), fPageView(view), fX(x), fY(y), fFrame(frame), fPageToLayout(pageToLayout),
+      fVertical(vertical) {}
+
+XAVTexteditCommand::XAVTexteditCommand(AVPageView view, ASInt32 x, ASInt32 y, const ASFixedMatrix& pageToLayout,
+                                       const ASFixedRect& frame, int32_t alignment, ASFixed indent, bool vertical)
+    : fKind(kBeginParagraph), fPageView(view), fX(x), fY(y), fFrame(frame), fPageToLayout(pageToLayout),
+      fAlignment(alignment), fVertical(vertical), fIndent(indent) {}
+
+XAVTexteditCommand::XAVTexteditCommand(const XAVTexteditCommand& other)
+    : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other), fKind(other.fKind),
+      fPageView(other.fPageView), fX(other.fX), fY(other.fY), fFrame(other.fFrame),
+      fPageToLayout(other.fPageToLayout), fAlignment(other.fAlignment), fVertical(other.fVertical),
+      fIndent(other.fIndent), fSavedMode(other.fSavedMode) {}
+
+void XAVTexteditCommand::Begin(XAText& text, bool again) {
+  const bool paragraph = fKind == kBeginParagraph || (fKind == kEnd && fSavedMode == 2);
+  const bool vertical = fKind == kEnd ? fSavedMode == 3 : fVertical;
+  const ASFixedPoint point{fX, fY};
+  if (paragraph) text.CreateParagraphLayout(fPageView, point, fPageToLayout, fFrame, fAlignment, fIndent);
+  else text.CreateLineLayout(fPageView, point, fPageToLayout, fFrame, vertical);
+  fElement = &text;
+  if (again) MakeToolCurrent(paragraph ? 8 : vertical ? 22 : 7);
+}
+
+void XAVTexteditCommand::End(XAText& text) {
+  text.DeleteLayout();
+  fElement = nullptr;
+}
+
+bool XAVTexteditCommand::ApplyNewValue(XANode& element) {
+  auto* text = dynamic_cast<XAText*>(&element);
+  if (text == nullptr) return false;
+  if (fKind != kEnd) {
+    Begin(*text, false);
+    return true;
+  }
+  if (XATextEditLayout* layout = LayoutOf(*text)) {
+    fPageToLayout = layout->GetPageToLayout();
+    fFrame = layout->GetFrameRect();
+    fSavedMode = !layout->IsSingleLine() ? 2 : layout->IsVertical() ? 3 : 1;
+    fAlignment = layout->GetAlignment();
+    fIndent = layout->GetIndent();
+    fPageView = nullptr;
+  }
+  End(*text);
+  return true;
+}
+
+void XAVTexteditCommand::RestoreOldValue(XANode& element) {
+  auto* text = dynamic_cast<XAText*>(&element);
+  if (text == nullptr) return;
+  if (fKind == kEnd) Begin(*text, true);
+  else End(*text);
+}
+
+void XAVTexteditCommand::ReapplyNewValue(XANode& element) {
+  auto* text = dynamic_cast<XAText*>(&element);
+  if (text == nullptr) return;
+  if (fKind == kEnd) End(*text);
+  else Begin(*text, true);
+}
+
+// The frame.
+
+XAVTexteditAreaCommand::XAVTexteditAreaCommand(int32_t kind, ASFixed dx, ASFixed dy)
+    : fKind(kind), fDx(dx), fDy(dy) {
+  SetTypeCode(kind == 0 ? 1115 : 1116);
+}
+
+XAVTexteditAreaCommand::XAVTexteditAreaCommand(const XAVTexteditAreaCommand& other)
+    : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other), fKind(other.fKind),
+      fNewFrame(other.fNewFrame), fOldFrame(other.fOldFrame) {}
+
+void XAVTexteditAreaCommand::GetDescription(GText& out) const {
+  CopyLocalizedText(fKind == 0 ? kMoveAreaText : kResizeAreaText, out);
+}
+
+bool XAVTexteditAreaCommand::ApplyNewValue(XANode& element) {
+  XATextEditLayout* layout = LayoutOf(element);
+  if (layout == nullptr) return false;
+  if (fKind == 0) layout->ShiftLines(fDy);
+  fOldFrame = layout->GetFrameRect();
+  fNewFrame = fOldFrame;
+  if (fKind == 1) {
+    fNewFrame.left += fDx;
+  } else if (fKind == 2) {
+    fNewFrame.right += fDx;
+  } else {
+    // A moved frame grows by a hundredth of its width on each side.
+    const ASFixed grow = std::min<ASFixed>((fNewFrame.right - fNewFrame.left) / 100, 0xFFFF);
+    fNewFrame.left += fDx - grow;
+    fNewFrame.right += fDx + grow;
+    fNewFrame.top += fDy;
+    fNewFrame.bottom += fDy;
+  }
+  layout->SetFrame(fNewFrame);
+  return true;
+}
+
+void XAVTexteditAreaCommand::RestoreOldValue(XANode& element) {
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->SetFrame(fOldFrame);
+}
+
+void XAVTexteditAreaCommand::ReapplyNewValue(XANode& element) {
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->SetFrame(fNewFrame);
+}
+
+// Characters.
+
+XAVTexteditReplace::XAVTexteditReplace(int32_t position, int32_t count, const GText& text)
+    : fPosition(position), fCount(count), fText(text) {
+  SetTypeCode(count == 0 ? 1108 : text.IsEmpty() ? 1109 : 1110);
+}
+
+XAVTexteditReplace::XAVTexteditReplace(const XAVTexteditReplace& other)
+    : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other),
+      fPosition(other.fPosition), fCount(other.fCount), fText(other.fText), fNewRecords(other.fNewRecords),
+      fOldRecords(other.fOldRecords) {}
+
+void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
+  fNewRecords.clear();
+  fOldRecords.clear();
+  if (!fText.IsEmpty()) {
+    // The typed text becomes one character with the attributes at the
+    // insertion point.
+    XACharacterRecord record;
+    layout.RecordAt(fPosition, record);
+    // New text without a text sample has no font to type in.
+    if (record.font.GetPDEFont() == nullptr) return;
+    GBytes codes;
+    if (!XAFont::EncodeText(record.font.GetPDEFont(), fText, codes) || codes.IsEmpty()) {
+      fText.ConvertTo(codes, GetEncodingByName(GBytes("WinAnsiEncoding")));
+    }
+    record.text = codes;
+    fNewRecords.push_back(record);
+  }
+  for (int32_t b = 0; b < fCount; ++b) {
+    XACharacterRecord record;
+    layout.CharacterRecord(fPosition + b, record);
+    fOldRecords.push_back(record);
+  }
+}
+
+void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XACharacterRecord>& in,
+                                           const std::vector<XACharacterRecord>& out) {
+  for (size_t i = 0; i < out.size(); ++i) element.DeleteRun(fPosition);
+  for (auto it = in.rbegin(); it != in.rend(); ++it) {
+    XACharacterRecord record = *it;
+    PDEText single = PDETextCreate();
+    PDETextAdd(single, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(record.text.Data()), record.text.Length(),
+               record.font.GetPDEFont(), &record.graphicsState, sizeof record.graphicsState, &record.textState,
+               sizeof record.textState, &record.textMatrix, &record.strokeMatrix);
+    element.InsertRun(new XATextRun(single, 0), fPosition);
+    PDERelease(reinterpret_cast<PDEObject>(single));
+  }
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->ApplyHighlight();
+}
+
+bool XAVTexteditReplace::ApplyNewValue(XANode& element) {
+  XATextEditLayout* layout = LayoutOf(element);
+  if (layout == nullptr) return false;
+  PrepareRecords(*layout);
+  if (fNewRecords.empty() && fOldRecords.empty()) return false;
+  ReplaceCharacters(layout->GetElement(), fNewRecords, fOldRecords);
+  layout->AdjustWidths(fPosition, static_cast<int32_t>(fNewRecords.size()), fCount);
+  return true;
+}
+
+// Undo and redo change the characters also when the page was read again
+// since and the text has no layout any more.
+void XAVTexteditReplace::RestoreOldValue(XANode& element) {
+  auto* text = dynamic_cast<XAText*>(&element);
+  if (text == nullptr) return;
+  ReplaceCharacters(*text, fOldRecords, fNewRecords);
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
+}
+
+void XAVTexteditReplace::ReapplyNewValue(XANode& element) {
+  auto* text = dynamic_cast<XAText*>(&element);
+  if (text == nullptr) return;
+  ReplaceCharacters(*text, fNewRecords, fOldRecords);
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
+}
+
+void RegisterTexteditTexts() {
+  static const GStringTableEntry kTexts[] = {
+      {kStartTexteditText, "Start Textedit"},
+      {kMoveAreaText, "Move Textedit Area"},
+      {kResizeAreaText, "Resize Textedit Area"},
+  };
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                      static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+}
