@@ -3,6 +3,7 @@
 #include "panels/inspector/InspectorLayouts.h"
 #include "panels/inspector/InspectorPanels.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "ui/toolkit/UIDefinitionStore.h"
 
 namespace {
 // The Inspector's module object: its layouts and texts at plug-in start.
@@ -28,6 +29,9 @@ InspectorPalette::~InspectorPalette() {
 }
 
 UIViewObject* InspectorPalette::CreateWindowView() {
+  // The layouts are there whenever the toolkit runs, also when it started
+  // after the module's init.
+  if (!FindDefinition(kDefinition)) RegisterInspectorResources();
   UIViewObject* window = UIDialog::CreateWindowView();
   if (window) BuildPanels(window);
   return window;
