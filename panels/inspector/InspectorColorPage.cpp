@@ -45,6 +45,8 @@ constexpr int32_t kColorSpacePane[] = {
 const GStringTableEntry kTexts[] = {
     {71101, "Repository"}, {71110, "Fill"},  {71113, "Stroke"}, {71115, "Load"},       {71116, "Save"},
     {71130, "Change Into"}, {71131, "Gray"}, {71132, "RGB"},    {71133, "CMYK"},       {71134, "Spot Color"},
+    // The names of the page's edits in the undo menu (100000 + type code).
+    {102007, "Convert Color"}, {102009, "Change Color"},
 };
 const GStringTableEntry kTabLabels[] = {{71102, "Fill Color"}, {71103, "Stroke Color"}};
 

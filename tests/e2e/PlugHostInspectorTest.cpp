@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
@@ -40,6 +41,30 @@ std::string ShapesAndText() {
   });
 }
 
+// One page whose content and resources are given.
+std::string OnePage(const std::string& content, const std::string& resources = "<< >>") {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources " + resources + " >>",
+      StreamObject("", content),
+  });
+}
+
+// The line of a control in `dialogs controls`' tree of the last step
+// ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
+// control is not there.
+std::string ControlLine(const std::string& tree, int id) {
+  const std::string key = std::to_string(id) + " ";
+  std::string found;
+  std::istringstream lines(tree);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
+  }
+  return found;
+}
+
 // The width and height in a PNG file's header; 0, 0 when it is no PNG.
 std::pair<int, int> PngSize(const std::string& bytes) {
   if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
@@ -52,6 +77,14 @@ std::pair<int, int> PngSize(const std::string& bytes) {
 
 class PlugHostInspector : public WinRootTest {
  protected:
+  // Opens the document with the Inspector shown and everything on the page
+  // selected, runs the steps on the palette and prints its shown texts and
+  // then its control tree.
+  PlugHostResult ShowSelection(const std::string& pdf, const std::string& steps, const std::string& after = "") {
+    Write(Input(), pdf);
+    return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " +
+                     steps + "\ndialogs\n" + after);
+  }
   std::string Input() const { return Path("input.pdf"); }
   PlugHostResult RunScript(const std::string& script) {
     Write(Path("script.txt"), script);
@@ -119,3 +152,175 @@ TEST_F(PlugHostInspector, FollowsTheToolAndTheSelection) {
   EXPECT_NE(shown[5].find("71110: Fill"), std::string::npos) << shown[5];
 }
 }  // namespace
+
+namespace {
+// What the colour page shows for a selection: the lines of the palette's
+// shown texts (control id: text), and controls that are enabled or not.
+struct ColorCase {
+  const char* name;
+  std::string content;
+  std::string resources;
+  const char* steps;
+  std::vector<std::string> shown;     // "ID: text" lines that must be there
+  std::vector<int> absent;            // controls that show no text
+  std::vector<int> enabled, disabled;
+};
+
+std::string SpotSpace() {
+  return "<< /ColorSpace << /Spot [/Separation /Varnish /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+         "/C1 [0.2 0.4 0.6 0] /N 1 >>] /Lab0 [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] "
+         "/LabFlat [/Lab << /WhitePoint [0.9505 1 1.089] /Range [0 0 -100 100] >>] >> >>";
+}
+}  // namespace
+
+// The colour page over selections of several colour spaces: the colour
+// space's page with the common colour's components in percent, empty
+// fields for mixed colours, and the repository and "Change Into" buttons
+// by the selection.
+TEST_F(PlugHostInspector, ColorPageShowsTheCommonColorOfTheSelection) {
+  const ColorCase cases[] = {
+      {"two red RGB fills", "1 0 0 rg 50 600 200 100 re f 1 0 0 rg 300 600 200 100 re f", "<< >>", "",
+       {"71001: 2 Paths Selected", "71163: RGB Color", "71167: 100.0", "71171: 0.0", "71175: 0.0", "71102: Fill Color"},
+       {},
+       {71115, 71116, 71131, 71133, 71134},
+       {71132}},
+      {"two CMYK fills", "0.1 0.2 0.3 0.4 k 50 600 200 100 re f 0.5 0.2 0.3 0.4 k 300 600 200 100 re f", "<< >>", "",
+       {"71199: CMYK Color"},
+       {71183, 71186, 71189, 71192},
+       {71115, 71131, 71132},
+       {71116, 71133}},
+      {"a CMYK and an RGB fill", "0 0 0 1 k 50 600 200 100 re f 0 1 0 rg 300 600 200 100 re f", "<< >>", "",
+       {"71001: 2 Paths Selected"},
+       {71199, 71163},
+       {71115, 71131, 71132, 71133, 71134},
+       {71116}},
+      {"a spot colour at 40 %", "/Spot cs 0.4 scn 50 600 200 100 re f", SpotSpace(), "",
+       {"71201: Spot Color: Varnish", "71204: 40.0", "71208: CMYK", "71213: 8.0", "71215: 16.0", "71217: 24.0",
+        "71219: 0.0"},
+       {},
+       {71116, 71131, 71134},
+       {}},
+      {"the stroke tab of a blue line", "0 0 1 RG 4 w 50 400 m 500 400 l S", "<< >>", "71102=1",
+       {"71102: Stroke Color", "71163: RGB Color", "71167: 0.0", "71175: 100.0"},
+       {},
+       {71116},
+       {71132}},
+      {"a Lab colour over a* from -128 to 127", "/Lab0 cs 50 0 20 scn 50 600 200 100 re f", SpotSpace(), "",
+       {"71289: CIE L*a*b* Color", "71273: 50.0", "71276: 50.2", "71279: 58.0", "71281: 0.9505", "71283: 1.0890"},
+       {},
+       {},
+       {}},
+      {"a Lab colour whose a* range is empty", "/LabFlat cs 50 0 20 scn 50 600 200 100 re f", SpotSpace(), "",
+       {"71289: CIE L*a*b* Color", "71273: 50.0", "71279: 60.0"},
+       {71276},
+       {},
+       {}},
+  };
+  for (const ColorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string steps = std::string(c.steps).empty() ? "draw:" + Path("color.png") : std::string(c.steps);
+    const PlugHostResult r = ShowSelection(OnePage(c.content, c.resources), steps, "dialogs controls\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("BOB Parser Error"), std::string::npos) << r.out;
+    const std::vector<std::string> shown = PanelRecords(r.out.substr(0, r.out.rfind("panel dialog ")));
+    ASSERT_FALSE(shown.empty()) << r.out;
+    const std::string& texts = shown.back();
+    const std::string tree = r.out.substr(r.out.rfind("panel dialog "));
+    for (const std::string& line : c.shown) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
+    for (int id : c.absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+    for (int id : c.enabled) {
+      const std::string line = ControlLine(tree, id);
+      EXPECT_FALSE(line.empty() || line.find(" disabled") != std::string::npos || line.find(" hidden") != std::string::npos)
+          << id << ": " << line;
+    }
+    for (int id : c.disabled) EXPECT_NE(ControlLine(tree, id).find(" disabled"), std::string::npos) << id << "\n" << tree;
+  }
+}
+
+namespace {
+// The content streams of a saved file, uncompressed by qpdf.
+std::string QdfText(const std::string& pdf, const std::string& out) {
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
+  std::ifstream in(out, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The objects of a file in qpdf's normal form, the pages' dates of their
+// last change left out (the cross-reference table and the trailer's
+// identifier follow from them).
+std::string Normalised(const std::string& pdf, const std::string& out) {
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
+  std::ifstream in(out, std::ios::binary);
+  std::string kept;
+  for (std::string line; std::getline(in, line) && line != "xref";)
+    if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+}  // namespace
+
+// A colour changed on the colour page is one edit of the selection: typing
+// a component, or "Change Into" another space. The page shows the new
+// colour at the palette's next update; Undo gives back the file as saved
+// before, byte for byte, and Redo the edited page again.
+TEST_F(PlugHostInspector, ColorPageChangesTheSelectionAsOneEdit) {
+  struct EditCase {
+    const char* name;
+    const char* step;
+    const char* shownAfter;      // what the palette shows after the edit
+    unsigned char red, green, blue;  // the rectangle's colour then, as poppler draws it
+    const char* operatorAfter;   // the fill operator then in the content
+    const char* undoTitle;
+  } cases[] = {
+      {"green typed as 50 %", "71171:50", "71171: 50.0", 255, 128, 0, " rg", "Undo Change Color"},
+      {"blue moved to the middle of its slider", "71174=5000", "71175: 50.0", 255, 0, 128, " rg", "Undo Change Color"},
+      {"changed into CMYK", "71133", "71199: CMYK Color", 0, 0, 0, " k", "Undo Convert Color"},
+  };
+  const std::string original = OnePage("1 0 0 rg 50 600 200 100 re f");
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Input(), original);
+    // The palette stays open from one document to the next.
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll;
+    const std::string edit = "panel inspector " + std::string(c.step) + "\nidle\npanel inspector draw:" +
+                             Path("edited.png") + "\n";
+    const PlugHostResult r = RunScript(
+        "open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
+        open + edit + "menus\nsave " + Path("edited.pdf") + "\nclose discard\n" +
+        open + edit + "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n" +
+        open + edit + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Path("redone.pdf") +
+        "\nclose discard\ndialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> shown = PanelRecords(r.out);
+    ASSERT_EQ(shown.size(), 6u) << r.out;
+    EXPECT_NE(shown[1].find(std::string(c.shownAfter) + "\n"), std::string::npos) << shown[1];
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + std::string(c.undoTitle) + "\""), std::string::npos) << r.out;
+
+    // The edited page as poppler draws it: the rectangle's new colour.
+    const HostRgbImage edited = PopplerRender(Path("edited.pdf"), 1, 72, Path("edited"));
+    ASSERT_GT(edited.width, 150);
+    const unsigned char* inside = edited.At(150, 842 - 650);
+    if (std::string(c.operatorAfter) == " rg") {
+      EXPECT_NEAR(inside[0], c.red, 2);
+      EXPECT_NEAR(inside[1], c.green, 2);
+      EXPECT_NEAR(inside[2], c.blue, 2);
+    } else {
+      // Red converted into CMYK stays a red (poppler's own CMYK drawing).
+      EXPECT_GT(inside[0], 180);
+      EXPECT_LT(inside[1], 120);
+    }
+    const std::string content = QdfText(Path("edited.pdf"), Path("edited-qdf.pdf"));
+    EXPECT_NE(content.find(c.operatorAfter), std::string::npos) << content;
+    int status = -1;
+    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+
+    // Undo: the document's objects as they were saved before the edit, byte
+    // for byte in qpdf's normal form, but for the date the page's contents
+    // last changed (an undo changes them too).
+    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+    // Redo: the edited page again.
+    const HostRgbImage redone = PopplerRender(Path("redone.pdf"), 1, 72, Path("redone"));
+    const HostRenderComparison same = CompareRenders(redone, edited, kHostRenderThreshold);
+    EXPECT_EQ(same.Fraction(), 0.0) << same.Describe();
+  }
+}
