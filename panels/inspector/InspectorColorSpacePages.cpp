@@ -98,6 +98,26 @@ constexpr int32_t kHuePage[] = {kClassView, 71150, kEnglish, 30, 4, 0, 0, 333, 1
                                 kClassEditField, 71158, 30, 4, 245, 82, 40, 22, 3, 1, 4020, 5, 1, 6, 0,
                                 CAPTION(5, 290, 84, 25, 71144),
                                 0};
+// The read-only pages: captions that describe the space.
+constexpr int32_t kDeviceNPage[] = {PAGE(70530, 70559),
+                                    CAPTION(70531, 20, 24, 140, 70531), VALUE(70532, 165, 24, 120),
+                                    CAPTION(70533, 20, 42, 140, 70533), VALUE(70534, 165, 42, 40),
+                                    CAPTION(70535, 210, 42, 120, 70535),
+                                    VALUE(70540, 20, 64, 50), CAPTION(70545, 72, 64, 15, 71144), CAPTION(70550, 95, 64, 230, 0),
+                                    VALUE(70541, 20, 82, 50), CAPTION(70546, 72, 82, 15, 71144), CAPTION(70551, 95, 82, 230, 0),
+                                    VALUE(70542, 20, 100, 50), CAPTION(70547, 72, 100, 15, 71144), CAPTION(70552, 95, 100, 230, 0),
+                                    VALUE(70543, 20, 118, 50), CAPTION(70548, 72, 118, 15, 71144), CAPTION(70553, 95, 118, 230, 0),
+                                    0};
+// The lines of an indexed or pattern page's underlying space: the points
+// (in a sub-view) and two lines of text.
+#define BASE_LINES(points, white, black, name, alternate)                                    \
+  kClassView, points, kEnglish, 30, 4, 0, 44, 339, 40, 1, POINTS(white, black, 0), 0,         \
+  CAPTION(name, 20, 90, 300, 0), CAPTION(alternate, 20, 108, 300, 0)
+constexpr int32_t kIndexedPage[] = {PAGE(70560, 70561), CAPTION(70562, 20, 24, 300, 70562),
+                                    BASE_LINES(70569, 70571, 70575, 70581, 70585), 0};
+constexpr int32_t kPatternPage[] = {PAGE(70600, 70601), CAPTION(70603, 20, 24, 300, 0),
+                                    BASE_LINES(70609, 70611, 70615, 70621, 70625), 0};
+#undef BASE_LINES
 #undef PAGE
 #undef ROW
 #undef CAPTION
@@ -106,6 +126,27 @@ constexpr int32_t kHuePage[] = {kClassView, 71150, kEnglish, 30, 4, 0, 0, 333, 1
 
 const GStringTableEntry kTexts[] = {
     {70501, "ICC Profile Color: "},
+    {70531, "Alternate Color Space:"},
+    {70533, "Number of Colorants:"},
+    {70535, "(only 4 are shown below)"},
+    {70536, "Multiple Spot Colors (NChannel)"},
+    {70559, "Multiple Spot Colors"},
+    {70561, "Indexed on %1 Color"},
+    {70562, "Index: %1 in range [0, %2]"},
+    {70581, "Spot Color Name: %1"},
+    {70582, "ICC Profile Name: %1"},
+    {70583, "Number of Spot Colors: %1"},
+    {70585, "Alternate Color Space: %1"},
+    {70586, "Indexed on Multiple Spot Colors (NChannel)"},
+    {70602, "Uncolored Tiling Pattern"},
+    {70603, "Colored Tiling Pattern"},
+    {70604, "Smooth Shading Pattern"},
+    {70605, "Based on color(s) defined inside the Pattern description"},
+    {70606, "Based on %1 Color"},
+    {70621, "Spot Color Name: %1"},
+    {70622, "ICC Profile Name: %1"},
+    {70623, "Number of Spot Colors: %1"},
+    {70625, "Alternate Color Space: %1"},
     {70505, "Comp. 1"},
     {70506, "Comp. 2"},
     {70507, "Comp. 3"},
@@ -297,6 +338,122 @@ class ICCColorPage : public InspectorColorSpacePage {
     }
   }
 };
+// ---- read-only members ----
+
+// A text with its %1 (and %2) replaced.
+GText Formatted(int32_t id, const GText& first, const GText& second = GText()) {
+  GText text = Text(id);
+  text.Format3(first, second, GText());
+  return text;
+}
+
+// The underlying space of an indexed or pattern colour: its white and black
+// points for a calibrated or Lab base, and the lines naming its spot
+// colour, profile or colourant count and its alternate space.
+struct BaseLineIds {
+  int32_t points, white, black, name, alternate;
+};
+void ShowBaseLines(InspectorPage& page, const XAColor& color, int32_t baseFamily, const BaseLineIds& ids) {
+  XAColor base(color);
+  base.ResolveToBase(false);
+  const bool calibrated = baseFamily >= kColorFamilyCalGray && baseFamily <= kColorFamilyLab;
+  page.ShowControl(ids.points, calibrated);
+  if (calibrated) ShowPoints(page, base, ids.white, ids.black);
+  GText name, alternate;
+  int32_t alternateFamily = base.GetProcessFamily();
+  switch (baseFamily) {
+    case kColorFamilySeparation:
+      name = Formatted(ids.name, GText(base.GetSpotName().CStr()));
+      break;
+    case kColorFamilyICCBased: {
+      GText profile;
+      base.GetProfileName(profile);
+      name = Formatted(ids.name + 1, profile);
+      alternateFamily = base.GetICCDeviceFamily();
+      break;
+    }
+    case kColorFamilyDeviceN:
+      name = Formatted(ids.name + 2, GText(base.GetComponentCount()));
+      break;
+    default:
+      break;
+  }
+  if (name.Length() > 0 && alternateFamily > 0) alternate = Formatted(ids.alternate, Text(kFamilyNames + alternateFamily));
+  page.SetControlText(ids.name, name);
+  page.SetControlText(ids.alternate, alternate);
+}
+
+class DeviceNPage : public InspectorColorSpacePage {
+ public:
+  DeviceNPage(InspectorColorSpacePane& pane, UIViewObject* view)
+      : InspectorColorSpacePage(pane, pane, view, 70530, kColorFamilyDeviceN, 70559, {}) {}
+
+ protected:
+  void GetTitle(GText& out) override {
+    const bool nChannel = Pane().GetColor().IsNChannel();
+    out = Pane().GetFamily() == kColorFamilyPattern ? Text(kPatternOnText) : GText();
+    out.Append(Text(nChannel ? 70536 : 70559));
+  }
+  void RefreshExtras() override {
+    const XAColor& color = Pane().GetColor();
+    SetControlText(70532, Text(kFamilyNames + color.GetProcessFamily()));
+    const int32_t count = color.GetComponentCount();
+    SetControlNumber(70534, count);
+    ShowControl(70535, count > 4);
+    // The names are read all at once.
+    std::vector<GBytes> names(static_cast<size_t>(std::max(count, 1)));
+    double tints[4] = {0, 0, 0, 0};
+    const int32_t shown = std::min(count, 4);
+    color.GetColorantNames(names.data(), count);
+    color.GetComponents(tints, shown);
+    for (int32_t i = 0; i < 4; ++i) {
+      const bool value = i < shown && Pane().IsSameColor();
+      if (value)
+        SetControlReal(70540 + i, tints[i] * 100, -1);
+      else
+        ClearControlText(70540 + i);
+      ShowControl(70545 + i, value);
+      SetControlText(70550 + i, i < shown ? GText(names[static_cast<size_t>(i)].CStr()) : GText());
+    }
+  }
+};
+
+class IndexedPage : public InspectorColorSpacePage {
+ public:
+  IndexedPage(InspectorColorSpacePane& pane, UIViewObject* view)
+      : InspectorColorSpacePage(pane, pane, view, 70560, kColorFamilyIndexed, 70561, {}) {}
+
+ protected:
+  void GetTitle(GText& out) override {
+    const XAColor& color = Pane().GetColor();
+    XAColor base(color);
+    base.ResolveToBase(false);
+    out = Pane().GetFamily() == kColorFamilyPattern ? Text(kPatternOnText) : GText();
+    out.Append(base.IsNChannel() ? Text(70586) : Formatted(70561, Text(kFamilyNames + color.GetBaseFamily(false))));
+  }
+  void RefreshExtras() override {
+    const XAColor& color = Pane().GetColor();
+    SetControlText(70562, Formatted(70562, GText(static_cast<int32_t>(color.GetComponent(0))),
+                                    GText(color.GetIndexedLookup())));
+    ShowBaseLines(*this, color, color.GetBaseFamily(false), {70569, 70571, 70575, 70581, 70585});
+  }
+};
+
+class PatternPage : public InspectorColorSpacePage {
+ public:
+  PatternPage(InspectorColorSpacePane& pane, UIViewObject* view)
+      : InspectorColorSpacePage(pane, pane, view, 70600, kColorFamilyPattern, 70601, {}) {}
+
+ protected:
+  void GetTitle(GText& out) override { out = Text(70601 + Pane().GetColor().GetPatternKind()); }
+  void RefreshExtras() override {
+    const XAColor& color = Pane().GetColor();
+    const int32_t kind = color.GetPatternKind();
+    const int32_t baseFamily = color.GetBaseFamily(false);
+    SetControlText(70603, Formatted(70603 + kind, Text(kFamilyNames + baseFamily)));
+    ShowBaseLines(*this, color, baseFamily, {70609, 70611, 70615, 70621, 70625});
+  }
+};
 }  // namespace
 
 // ---- the page pattern ----
@@ -365,6 +522,102 @@ void InspectorColorSpacePage::OnControl(int32_t message) {
 // ---- the RGB pane ----
 
 namespace {
+// Hue, saturation and brightness (all 0..1) of an RGB colour, by the
+// hexcone model, and back.
+struct Hsv {
+  double hue = 0, saturation = 0, brightness = 0;
+};
+Hsv ToHsv(double r, double g, double b) {
+  Hsv out;
+  const double high = std::max({r, g, b}), low = std::min({r, g, b});
+  out.brightness = high;
+  const double d = high - low;
+  if (d <= 0.0001) return out;
+  out.saturation = d / high;
+  double h = r == high ? (g - b) / d : g == high ? (b - r) / d + 2 : (r - g) / d + 4;
+  if (h < 0) h += 6;
+  out.hue = h / 6;
+  return out;
+}
+void FromHsv(const Hsv& hsv, double rgb[3]) {
+  const double v = hsv.brightness, s = hsv.saturation;
+  if (s == 0) {
+    rgb[0] = rgb[1] = rgb[2] = v;
+    return;
+  }
+  double h = hsv.hue * 6;
+  int sector = static_cast<int>(h);
+  if (sector >= 6) sector = 0, h = 0;
+  const double f = h - sector, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+  const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+  for (int i = 0; i < 3; ++i) rgb[i] = table[sector][i];
+}
+}  // namespace
+
+// The RGB page's wheel: hue and saturation on the wheel, brightness on the
+// vertical slider, the three as numbers in the fields.
+class InspectorHuePage : public InspectorPage {
+ public:
+  enum : int32_t { kWheel = 71151, kBrightnessSlider = 71152, kHue = 71154, kSaturation = 71156, kBrightness = 71158 };
+  InspectorHuePage(InspectorColorSpacePane& pane, UIViewObject* rgbPaneView)
+      : InspectorPage(pane, rgbPaneView, 71150), fPane(pane) {}
+  bool IsEnabled(int32_t mode) override { return mode == 2; }
+
+ protected:
+  void Refresh() override {
+    double rgb[3] = {0, 0, 0};
+    fPane.GetColor().GetComponents(rgb, 3);
+    const Hsv hsv = ToHsv(rgb[0], rgb[1], rgb[2]);
+    const bool shading = fPane.HasShading();
+    for (int32_t id : {static_cast<int32_t>(kWheel), static_cast<int32_t>(kBrightnessSlider),
+                       static_cast<int32_t>(kHue), static_cast<int32_t>(kSaturation),
+                       static_cast<int32_t>(kBrightness)})
+      EnableControl(id, !shading);
+    if (auto* wheel = dynamic_cast<WheelButton*>(GetControl(kWheel))) wheel->SetWheelValue(hsv.hue, hsv.saturation, false);
+    SetControlValue(kBrightnessSlider, static_cast<int32_t>(hsv.brightness * kSliderScale));
+    if (fPane.IsSameColor()) {
+      SetControlReal(kHue, (hsv.hue > 0.5 ? hsv.hue - 1 : hsv.hue) * 360, -1);
+      SetControlReal(kSaturation, hsv.saturation * 100, -1);
+      SetControlReal(kBrightness, hsv.brightness * 100, -1);
+    } else {
+      for (int32_t id : {static_cast<int32_t>(kHue), static_cast<int32_t>(kSaturation),
+                         static_cast<int32_t>(kBrightness)})
+        ClearControlText(id);
+    }
+  }
+  void OnControl(int32_t message) override {
+    if (fPane.GetOwnerData() != kColorFamilyDeviceRGB) return;
+    double rgb[3] = {0, 0, 0};
+    XAColor color(fPane.GetColor());
+    color.GetComponents(rgb, 3);
+    Hsv hsv = ToHsv(rgb[0], rgb[1], rgb[2]);
+    // A value above 1 is 1; a negative one goes round once, else 0.
+    auto fraction = [](double x) {
+      if (std::isnan(x)) return 0.0;
+      if (x > 1) return 1.0;
+      if (x < 0) x += 1;
+      return x < 0 ? 0.0 : x;
+    };
+    switch (message) {
+      case kWheel:
+        if (auto* wheel = dynamic_cast<WheelButton*>(GetControl(kWheel))) wheel->GetWheelValue(hsv.hue, hsv.saturation);
+        break;
+      case kBrightnessSlider: hsv.brightness = fraction(GetControlValue(kBrightnessSlider) / kSliderScale); break;
+      case kHue: hsv.hue = fraction(GetControlReal(kHue) / 360); break;
+      case kSaturation: hsv.saturation = fraction(GetControlReal(kSaturation) / 100); break;
+      case kBrightness: hsv.brightness = fraction(GetControlReal(kBrightness) / 100); break;
+      default: return;
+    }
+    FromHsv(hsv, rgb);
+    color.SetComponents(rgb, 3);
+    fPane.ApplyColor(color);
+  }
+
+ private:
+  InspectorColorSpacePane& fPane;
+};
+
+namespace {
 const GBytes kProductSection("Dorvane");
 constexpr int32_t kRGBModeKey = 15;
 
@@ -393,7 +646,9 @@ class InspectorRGBPane : public InspectorPane {
   bool IsEnabled(int32_t family) override { return family == kColorFamilyDeviceRGB; }
 
  protected:
-  std::vector<UIPanel*> BuildChildren() override { return {new RGBSliderPage(fPane, GetRootView())}; }
+  std::vector<UIPanel*> BuildChildren() override {
+    return {new RGBSliderPage(fPane, GetRootView()), new InspectorHuePage(fPane, GetRootView())};
+  }
   void Refresh() override {
     GText title = fPane.GetFamily() == kColorFamilyPattern ? Text(kPatternOnText) : GText();
     title.Append(Text(kTitle));
@@ -440,6 +695,9 @@ std::vector<UIPanel*> BuildColorSpacePages(InspectorColorSpacePane& pane, UIView
                    {71277, 71278, 71279, 5, 71277, 7834}},
                   71281, 71285),
       new ICCColorPage(pane, view),
+      new DeviceNPage(pane, view),
+      new IndexedPage(pane, view),
+      new PatternPage(pane, view),
   };
 }
 
@@ -449,7 +707,8 @@ void RegisterColorSpacePageLayouts() {
         {kRGBSliderPage, std::size(kRGBSliderPage)}, {kHuePage, std::size(kHuePage)},
         {kCMYKPage, std::size(kCMYKPage)}, {kSpotPage, std::size(kSpotPage)},
         {kCalGrayPage, std::size(kCalGrayPage)}, {kCalRGBPage, std::size(kCalRGBPage)},
-        {kLabPage, std::size(kLabPage)}, {kICCPage, std::size(kICCPage)}})
+        {kLabPage, std::size(kLabPage)}, {kICCPage, std::size(kICCPage)}, {kDeviceNPage, std::size(kDeviceNPage)},
+        {kIndexedPage, std::size(kIndexedPage)}, {kPatternPage, std::size(kPatternPage)}})
     RegisterDefinition(words, static_cast<int32_t>(length), nullptr);
   RegisterBuiltinTable("enUS", kTexts);
 }

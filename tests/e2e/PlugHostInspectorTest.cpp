@@ -41,13 +41,17 @@ std::string ShapesAndText() {
   });
 }
 
-// One page whose content and resources are given.
+// One page whose content and resources are given; object 5 is a
+// PostScript function that turns six tints into no ink (the resources may
+// name it as a tint transform).
 std::string OnePage(const std::string& content, const std::string& resources = "<< >>") {
   return HandWrittenPdf({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources " + resources + " >>",
       StreamObject("", content),
+      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                   "{ pop pop pop pop pop pop 0 0 0 0 }"),
   });
 }
 
@@ -169,7 +173,9 @@ struct ColorCase {
 std::string SpotSpace() {
   return "<< /ColorSpace << /Spot [/Separation /Varnish /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
          "/C1 [0.2 0.4 0.6 0] /N 1 >>] /Lab0 [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] "
-         "/LabFlat [/Lab << /WhitePoint [0.9505 1 1.089] /Range [0 0 -100 100] >>] >> >>";
+         "/LabFlat [/Lab << /WhitePoint [0.9505 1 1.089] /Range [0 0 -100 100] >>] "
+         "/Six [/DeviceN [/A /B /C /D /E /F] /DeviceCMYK 5 0 R] "
+         "/Ix [/Indexed /DeviceRGB 1 <FF000000FF00>] >> >>";
 }
 }  // namespace
 
@@ -208,6 +214,20 @@ TEST_F(PlugHostInspector, ColorPageShowsTheCommonColorOfTheSelection) {
       {"a Lab colour over a* from -128 to 127", "/Lab0 cs 50 0 20 scn 50 600 200 100 re f", SpotSpace(), "",
        {"71289: CIE L*a*b* Color", "71273: 50.0", "71276: 50.2", "71279: 58.0", "71281: 0.9505", "71283: 1.0890"},
        {},
+       {},
+       {}},
+      {"the wheel of two red RGB fills", "1 0 0 rg 50 600 200 100 re f 1 0 0 rg 300 600 200 100 re f", "<< >>",
+       "71161", {"71161: Show Sliders", "71154: 0.0", "71156: 100.0", "71158: 100.0"}, {71167}, {71151, 71152}, {}},
+      {"a DeviceN colour of six colourants", "/Six cs 0.1 0.2 0.3 0.4 0.5 0.6 scn 50 600 200 100 re f", SpotSpace(),
+       "",
+       {"70559: Multiple Spot Colors", "70532: CMYK", "70534: 6", "70535: (only 4 are shown below)", "70540: 10.0",
+        "70543: 40.0", "70550: A", "70553: D"},
+       {},
+       {},
+       {}},
+      {"an indexed colour on RGB", "/Ix cs 1 sc 50 600 200 100 re f", SpotSpace(), "",
+       {"70561: Indexed on RGB Color", "70562: Index: 1 in range [0, 1]"},
+       {70581},
        {},
        {}},
       {"a Lab colour whose a* range is empty", "/LabFlat cs 50 0 20 scn 50 600 200 100 re f", SpotSpace(), "",
