@@ -49,12 +49,6 @@ const GStringTableEntry kTexts[] = {
     {102007, "Convert Color"}, {102009, "Change Color"},
 };
 const GStringTableEntry kTabLabels[] = {{71102, "Fill Color"}, {71103, "Stroke Color"}};
-
-// Runs the action on the current selection as one undoable edit; a busy
-// edit library leaves it to be deleted here.
-void Apply(XAVOperation* action) {
-  if (RunActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
-}
 }  // namespace
 
 void RegisterColorPageLayouts() {
@@ -136,7 +130,7 @@ void InspectorColorPage::OnControl(int32_t message) {
       return;
     case kLoad: {
       XAColor color;
-      if (PickColor(1, color)) Apply(new XAVChangeColor(color, GetOwnerData() == 1, false));
+      if (PickColor(1, color)) ApplyInspectorAction(new XAVChangeColor(color, GetOwnerData() == 1, false));
       return;
     }
     case kSave: {
@@ -163,7 +157,7 @@ bool InspectorColorSpacePane::IsEnabled(int32_t choice) {
 std::vector<UIPanel*> InspectorColorSpacePane::BuildChildren() { return BuildColorSpacePages(*this, GetRootView()); }
 
 void InspectorColorSpacePane::ApplyColor(const XAColor& color) const {
-  Apply(new XAVChangeColor(color, IsFillChoice(), false));
+  ApplyInspectorAction(new XAVChangeColor(color, IsFillChoice(), false));
 }
 
 void InspectorColorSpacePane::FindCommonColor() {
@@ -285,7 +279,7 @@ void InspectorColorSpacePane::OnControl(int32_t message) {
                                                : kColorIndexDeviceCMYK;
     auto* convert = new XAVConvertColor(target);
     convert->SetChoice(scope);
-    Apply(convert);
+    ApplyInspectorAction(convert);
     return;
   }
   if (message == kToSpot) {

@@ -9,6 +9,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/inspector/InspectorColorPage.h"
+#include "panels/inspector/InspectorICCTaggingPage.h"
 #include "panels/inspector/InspectorLayouts.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -698,6 +699,7 @@ std::vector<UIPanel*> BuildColorSpacePages(InspectorColorSpacePane& pane, UIView
       new DeviceNPage(pane, view),
       new IndexedPage(pane, view),
       new PatternPage(pane, view),
+      new InspectorICCTaggingPage(pane, view),
   };
 }
 
@@ -711,4 +713,5 @@ void RegisterColorSpacePageLayouts() {
         {kIndexedPage, std::size(kIndexedPage)}, {kPatternPage, std::size(kPatternPage)}})
     RegisterDefinition(words, static_cast<int32_t>(length), nullptr);
   RegisterBuiltinTable("enUS", kTexts);
+  RegisterICCTaggingPageLayout();
 }

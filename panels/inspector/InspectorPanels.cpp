@@ -3,12 +3,23 @@
 #include <algorithm>
 
 #include "foundation/base/GText.h"
+#include "operations/framework/XAVLightOperation.h"
+#include "operations/framework/XAVOperation.h"
 #include "panels/inspector/InspectorColorPage.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAEditCommand.h"
 #include "session/XASelection.h"
+
+void ApplyInspectorAction(XAVOperation* action) {
+  if (RunActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
+}
+
+void ApplyInspectorLightAction(XAVLightOperation* action) {
+  if (RunLightActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
+}
 
 // ---- panes ----
 

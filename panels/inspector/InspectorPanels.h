@@ -13,6 +13,16 @@
 
 #include "ui/toolkit/UIDialog.h"
 
+class XAVLightOperation;
+class XAVOperation;
+
+// A page's change: the action runs on the current selection as one
+// undoable edit of the current document, named after the action's type
+// code. While another edit runs, the runner beeps and the action is deleted
+// here. Light actions go through the light runner.
+void ApplyInspectorAction(XAVOperation* action);
+void ApplyInspectorLightAction(XAVLightOperation* action);
+
 // The operations an Inspector panel or page overrides, over the toolkit's
 // own: IsEnabled decides from the owner data of the parent (the palette
 // passes 0) whether it shows; Refresh fills the controls; OnControl reacts

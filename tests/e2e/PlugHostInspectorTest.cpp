@@ -344,3 +344,83 @@ TEST_F(PlugHostInspector, ColorPageChangesTheSelectionAsOneEdit) {
     EXPECT_EQ(same.Fraction(), 0.0) << same.Describe();
   }
 }
+
+namespace {
+// Two 2 x 2 DeviceRGB images side by side.
+std::string TwoRgbImages() {
+  auto image = [](const std::string& samples) {
+    return StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                        samples);
+  };
+  const std::string content = "q 100 0 0 100 50 600 cm /Im1 Do Q q 100 0 0 100 300 600 cm /Im2 Do Q";
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+      "/Resources << /XObject << /Im1 5 0 R /Im2 6 0 R >> >> >>",
+      StreamObject("", content),
+      image(std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12)),
+      image(std::string("\0\0\0\xFF\0\0\0\xFF\0\0\0\xFF", 12)),
+  });
+}
+
+// The colour column of pdfimages' list, one word per image.
+std::string ImageColors(const std::string& pdf) {
+  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::string line, colors;
+  for (int n = 0; std::getline(list, line); ++n) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (n >= 2 && w.size() > 5) colors += w[5] + " ";
+  }
+  return colors;
+}
+}  // namespace
+
+// Selected RGB images on the colour page: the ICC tagging page offers the
+// profiles of their space; tagging with one is one edit (pdfimages then
+// lists them as ICC-based), after which the page shows the profile's name
+// and untags them; Undo gives back the file as it was. A profile file of
+// another space is refused with an alert and the dialog comes back. The
+// stroke tab shows no tagging page.
+TEST_F(PlugHostInspector, IccTaggingPageTagsAndUntagsImages) {
+  Write(Input(), TwoRgbImages());
+  ASSERT_EQ(ImageColors(Input()), "rgb rgb ");
+  const std::string cmyk = std::string(DV_PLUGINS_DIR) + "/Dorvane/Resources/ICC/Generic Tarlemo CMYK.icm";
+  const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll;
+  const PlugHostResult r = RunScript(
+      "open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector + open +
+      "panel inspector draw:" + Path("tagging.png") + "\n" +
+      "dialog \"" + cmyk + "\"\ndialog cancel\npanel inspector 71295=2\n" +
+      "panel inspector 71295=4\npanel inspector 71292\nidle\npanel inspector draw:" + Path("tagged.png") + "\n" +
+      "save " + Path("tagged.pdf") + "\nclose discard\n" +
+      open + "panel inspector 71295=4,71292\nidle\nmenu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") +
+      "\nclose discard\n" +
+      open + "panel inspector 71295=4,71292\nidle\npanel inspector 71292\nidle\npanel inspector 71102=1\n" +
+      "save " + Path("untagged.pdf") + "\nclose discard\nalerts\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> shown = PanelRecords(r.out);
+  ASSERT_EQ(shown.size(), 9u) << r.out;
+  // Two RGB images: the profile to choose first; Tag Image waits for one.
+  EXPECT_NE(shown[0].find("71291: ICC Tagging\n71294: Profile:\n71295: Select Profile\n71292: Tag Image\n"),
+            std::string::npos)
+      << shown[0];
+  // A CMYK profile for RGB images is refused, the choice stays as it was.
+  EXPECT_NE(r.out.find("Generic Tarlemo CMYK.icm is a CMYK color profile which cannot be used"), std::string::npos)
+      << r.out;
+  EXPECT_NE(shown[1].find("71295: Select Profile\n"), std::string::npos) << shown[1];
+  // The generic RGB profile chosen, tagged: the profile's name and Untag.
+  EXPECT_NE(shown[2].find("71295: Generic Tarlemo RGB\n"), std::string::npos) << shown[2];
+  EXPECT_NE(shown[4].find("71294: ICC Name:\n71296: Generic Tarlemo RGB\n71292: Untag Image\n"), std::string::npos)
+      << shown[4];
+  EXPECT_EQ(ImageColors(Path("tagged.pdf")), "icc icc ");
+  EXPECT_NE(ToolOutput("qpdf --show-object=5 '" + Path("tagged.pdf") + "' 2>&1").find("/ColorSpace"),
+            std::string::npos);
+  // Undo: the objects as they were saved before.
+  EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+  // Untagged again: RGB images, and no tagging page on the stroke tab.
+  EXPECT_EQ(ImageColors(Path("untagged.pdf")), "rgb rgb ");
+  EXPECT_NE(shown[7].find("71294: Profile:\n"), std::string::npos) << shown[7];
+  EXPECT_EQ(shown[8].find("71291:"), std::string::npos) << shown[8];
+}
