@@ -2,6 +2,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "panels/inspector/InspectorColorPage.h"
+#include "panels/inspector/InspectorFillStrokePage.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -108,4 +109,5 @@ void RegisterInspectorResources() {
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kTabLabels);
   RegisterColorPageLayouts();
+  RegisterFillStrokePageLayout();
 }

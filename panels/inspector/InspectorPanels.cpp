@@ -6,6 +6,7 @@
 #include "operations/framework/XAVLightOperation.h"
 #include "operations/framework/XAVOperation.h"
 #include "panels/inspector/InspectorColorPage.h"
+#include "panels/inspector/InspectorFillStrokePage.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
@@ -77,7 +78,7 @@ bool InspectorObjectPanel::IsEnabled(int32_t value) {
 
 std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
-  return {new InspectorColorPage(*this, view)};
+  return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {

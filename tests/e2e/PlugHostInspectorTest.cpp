@@ -424,3 +424,103 @@ TEST_F(PlugHostInspector, IccTaggingPageTagsAndUntagsImages) {
   EXPECT_NE(shown[7].find("71294: Profile:\n"), std::string::npos) << shown[7];
   EXPECT_EQ(shown[8].find("71291:"), std::string::npos) << shown[8];
 }
+
+namespace {
+// The value of a control in `dialogs controls`' tree ("value=1").
+int ControlValue(const std::string& tree, int id) {
+  const std::string line = ControlLine(tree, id);
+  const size_t at = line.find(" value=");
+  return at == std::string::npos ? -99 : std::stoi(line.substr(at + 7));
+}
+}  // namespace
+
+// The fill and stroke page over selections of paths and text: the on and
+// off buttons, the fill rule, the colours' spaces and the stroke
+// attributes where the objects agree, empty where they differ.
+TEST_F(PlugHostInspector, FillStrokePageShowsWhatTheObjectsShare) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> shown;
+    std::vector<int> absent;
+    std::vector<std::pair<int, int>> values;  // control, value
+  } cases[] = {
+      {"two filled and stroked paths alike",
+       "0 0 1 RG 1 0 0 rg 4 w 1 J 2 j 7 M [6 3] 1 d 50 600 200 100 re B "
+       "0 0 1 RG 1 0 0 rg 4 w 1 J 2 j 7 M [6 3] 1 d 300 600 200 100 re B",
+       {"71327: RGB", "71343: RGB", "71353: 4.000", "71354: pt", "71360: 7.00", "71364: 6.00", "71365: 3.00",
+        "71372: 1.00"},
+       {71366},
+       {{71303, 1}, {71305, 0}, {71313, 1}, {71315, 0}, {71322, 1}, {71324, 0}, {71344, 0}, {71345, 1}, {71349, 1}}},
+      {"one filled text run", "BT /F1 24 Tf 72 300 Td (Fill) Tj ET",
+       {"71327: Gray"},
+       {71321, 71343},
+       {{71303, 1}, {71305, 0}, {71313, 0}, {71315, 1}}},
+      {"a nonzero and an even-odd fill", "50 600 200 100 re f 300 600 200 100 re f*", {"71321: Fill"}, {},
+       {{71322, 0}, {71324, 0}}},
+      {"widths 1 and 1.0005", "1 w 50 400 m 500 400 l S 1.0005 w 50 300 m 500 300 l S", {"71353: 1.000"}, {}, {}},
+      {"widths 1 and 1.001", "1 w 50 400 m 500 400 l S 1.001 w 50 300 m 500 300 l S", {}, {71353}, {}},
+      {"two CMYK fills", "0 0 0 1 k 50 600 200 100 re f 1 0 0 0 k 300 600 200 100 re f", {"71327: CMYK"}, {}, {}},
+      {"a CMYK and a spot fill", "0 0 0 1 k 50 600 200 100 re f /Spot cs 1 scn 300 600 200 100 re f", {}, {71327},
+       {}},
+      {"ten dash lengths", "[1 2 3 4 5 6 7 8 9 10] 0 d 50 400 m 500 400 l S", {"71364: 1.00", "71371: 8.00"}, {}, {}},
+  };
+  const std::string resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+                                "/ColorSpace << /Spot [/Separation /Varnish /DeviceCMYK 5 0 R] >> >>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlugHostResult r = ShowSelection(OnePage(c.content, resources), "71002=1", "dialogs controls\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> shown = PanelRecords(r.out.substr(0, r.out.rfind("panel dialog ")));
+    ASSERT_FALSE(shown.empty()) << r.out;
+    const std::string& texts = shown.back();
+    const std::string tree = r.out.substr(r.out.rfind("panel dialog "));
+    for (const std::string& line : c.shown) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
+    for (int id : c.absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+    for (const auto& [id, value] : c.values) EXPECT_EQ(ControlValue(tree, id), value) << id << "\n" << tree;
+  }
+}
+
+// Each control of the fill and stroke page changes the selection as one
+// edit, clamped where the page clamps; the content stream (qpdf) and the
+// page (pdftoppm) show the change, and Undo gives back the objects as
+// they were saved before.
+TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
+  struct Case {
+    const char* name;
+    const char* step;
+    std::vector<std::string> content;  // what the edited content stream holds
+  } cases[] = {
+      {"round join", "71348", {"1 j"}},
+      {"square cap", "71346", {"2 J"}},
+      {"miter limit 0.5 gives 1", "71360:0.5", {"1 M"}},
+      {"miter limit 20000 gives 10000", "71360:20000", {"10000 M"}},
+      {"weight typed as 6", "71353:6", {"6 w"}},
+      {"3 typed into the second dash field", "71365:3", {"[0 3] 0 d"}},
+      {"the dashed preset", "71363", {"[5 5] 0 d"}},
+      {"even-odd fill", "71324", {"\nB*\n"}},
+      {"fill off", "71305", {"\nS\n"}},
+  };
+  const std::string original = OnePage("0 0 1 RG 1 0 0 rg 2 w 50 600 200 100 re B");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Input(), original);
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll + "panel inspector 71002=1\n";
+    const PlugHostResult r =
+        RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
+                  open + "panel inspector " + c.step + "\nidle\nsave " + Path("edited.pdf") + "\nclose discard\n" +
+                  open + "panel inspector " + c.step + "\nidle\nmenu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") +
+                  "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string content = QdfText(Path("edited.pdf"), Path("edited-qdf.pdf"));
+    for (const std::string& piece : c.content) EXPECT_NE(content.find(piece), std::string::npos) << piece << "\n" << content;
+    int status = -1;
+    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+  }
+  // Fill off, as poppler draws it: the rectangle's inside is white now.
+  const HostRgbImage edited = PopplerRender(Path("edited.pdf"), 1, 72, Path("fill-off"));
+  ASSERT_GT(edited.width, 150);
+  EXPECT_GT(edited.At(150, 842 - 650)[1], 240);
+}
