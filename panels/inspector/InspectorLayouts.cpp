@@ -3,6 +3,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "panels/inspector/InspectorColorPage.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
+#include "panels/inspector/InspectorFontPage.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -110,4 +111,5 @@ void RegisterInspectorResources() {
   RegisterBuiltinTable("Neutral", kTabLabels);
   RegisterColorPageLayouts();
   RegisterFillStrokePageLayout();
+  RegisterFontPageLayout();
 }

@@ -7,6 +7,7 @@
 #include "operations/framework/XAVOperation.h"
 #include "panels/inspector/InspectorColorPage.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
+#include "panels/inspector/InspectorFontPage.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
@@ -78,7 +79,8 @@ bool InspectorObjectPanel::IsEnabled(int32_t value) {
 
 std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
-  return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view)};
+  return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view),
+          new InspectorFontPage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {
