@@ -17,6 +17,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinStandIn.h"
 
 // The runs on the front document (RunCommands.cpp).
 int RunFrontPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
@@ -281,6 +282,25 @@ void DevicePoint(PlugHostContext& c, HostPageView& v, const std::string& x, cons
   *dy = HostRoundToDevice(fy);
 }
 
+// The modifier keys of a click or drag are held down while it lasts, so
+// that a tool asking the keyboard at that moment (Shift to toggle, Alt to
+// choose) sees them; the keys it pressed are let go afterwards.
+class HeldModifiers {
+ public:
+  explicit HeldModifiers(ASInt16 flags) : flags_(flags) { Set(true); }
+  ~HeldModifiers() { Set(false); }
+  HeldModifiers(const HeldModifiers&) = delete;
+  HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+ private:
+  void Set(bool down) const {
+    if (flags_ & kAVFlagShift) StandInSetKeyState(VK_SHIFT, down);
+    if (flags_ & kAVFlagControl) StandInSetKeyState(VK_CONTROL, down);
+    if (flags_ & kAVFlagOption) StandInSetKeyState(VK_MENU, down);
+  }
+  ASInt16 flags_;
+};
+
 void ReportClick(PlugHostContext& c, HostPageView& v, bool handled, ASInt32 x, ASInt32 y) {
   c.out << "device " << x << "," << y << ": " << (handled ? "handled" : "not handled") << "\n";
   (void)v;
@@ -296,6 +316,7 @@ int Click(PlugHostContext& c, const Args& a) {
     const ASInt32 count = a.size() > 3 ? Integer(a[3], "a click count") : 1;
     if (count < 1 || count > 3) Usage("a click count is 1, 2 or 3");
     App(c).Input().Clear();
+    HeldModifiers held(flags);
     ReportClick(c, v, App(c).Click(v, x, y, flags, static_cast<ASInt16>(count)), x, y);
   });
 }
@@ -328,6 +349,7 @@ int Drag(PlugHostContext& c, const Args& a) {
     // button is released at the end point.
     for (ASInt32 i = 1; i <= steps; ++i)
       input.Push({x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, flags});
+    HeldModifiers held(flags);
     const bool handled = App(c).Click(v, x1, y1, flags, 1);
     input.Clear();
     ReportClick(c, v, handled, x1, y1);
@@ -608,14 +630,20 @@ int Progress(PlugHostContext& c, const Args& a) {
 // colour of its pen or brush.
 int Feedback(PlugHostContext& c, const Args& a) {
   return Run(c, "feedback", [&] {
-    Count(a, 0, 0, "feedback");
+    Count(a, 0, 1, "feedback [since]");
+    if (!a.empty() && a[0] != "since") Usage("feedback takes since or nothing, not '" + a[0] + "'");
     HostPageView& v = *Front(c).pageView;
     HDC dc = static_cast<HDC>(v.port.deviceContext);
     if (!dc) Fail("the front view has no device context");
-    WinGdiClearDrawing(dc);
-    App(c).Invalidate(v, nullptr);
-    App(c).DrawNow(v);
+    // "since": what was drawn since the last feedback command (a tool's XOR
+    // feedback during a drag among it), without drawing the view anew.
+    if (a.empty()) {
+      WinGdiClearDrawing(dc);
+      App(c).Invalidate(v, nullptr);
+      App(c).DrawNow(v);
+    }
     const std::vector<WinGdiRecord> drawn = WinGdiDrawing(dc);
+    if (!a.empty()) WinGdiClearDrawing(dc);
     for (const WinGdiRecord& r : drawn) {
       c.out << r.call;
       for (const POINT& p : r.points) c.out << " " << p.x << "," << p.y;
@@ -729,7 +757,9 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        &Dialogs},
       {"progress", "progress", "print what the progress monitor showed", &Progress},
       {"idle", "idle [TIMES]", "let the host be idle, running the idle procedures", &Idle},
-      {"feedback", "feedback", "draw the front page view anew and print what the plug-ins drew over the page",
+      {"feedback", "feedback [since]",
+       "draw the front page view anew and print what the plug-ins drew over the page; since: print what they drew "
+       "since the last feedback command (XOR feedback of drags among it) without drawing anew",
        &Feedback},
       {"notify", "notify SELECTOR [ARGUMENT]...",
        "send a host notification; arguments: view, pageview, doc, page (of the front view), null or a number",
