@@ -524,3 +524,119 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
   ASSERT_GT(edited.width, 150);
   EXPECT_GT(edited.At(150, 842 - 650)[1], 240);
 }
+
+namespace {
+// The middle of a word's box as pdftotext finds it on the first page, in
+// the page's own coordinates (y upwards): "X Y" for `click`.
+std::string WordMiddle(const std::string& pdf, const std::string& word) {
+  const std::string boxes = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
+  std::smatch page, box;
+  if (!std::regex_search(boxes, page, std::regex(R"re(<page width="[-\d.]+" height="([-\d.]+)")re"))) return {};
+  const std::regex found(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">)re" + word +
+                         "</word>");
+  if (!std::regex_search(boxes, box, found)) return {};
+  const double height = std::stod(page[1]);
+  const double x = (std::stod(box[1]) + std::stod(box[3])) / 2, y = height - (std::stod(box[2]) + std::stod(box[4])) / 2;
+  return std::to_string(x) + " " + std::to_string(y);
+}
+
+// pdffonts' row of a font whose name (after its subset prefix) is given:
+// "type emb sub" as the columns read, or empty.
+std::string PdffontsRow(const std::string& pdf, const std::string& name) {
+  std::istringstream rows(ToolOutput("pdffonts '" + pdf + "' 2>/dev/null"));
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream words(row);
+    std::string font;
+    words >> font;
+    if (font != name && !(font.size() > 7 && font[6] == '+' && font.substr(7) == name)) continue;
+    // The type may be two words ("Type 1", "Type 1C").
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    // The columns after the type: encoding, emb, sub, uni, object number
+    // and generation.
+    if (w.size() < 7) return {};
+    const size_t encoding = w.size() - 6;
+    std::string type;
+    for (size_t i = 0; i < encoding; ++i) type += (type.empty() ? "" : " ") + w[i];
+    return type + " " + w[encoding + 1] + " " + w[encoding + 2];
+  }
+  return {};
+}
+}  // namespace
+
+// The text page for a run clicked on real PDFs of other producers: its
+// font's name, type and embedding as pdffonts reads them, and its size.
+TEST_F(PlugHostInspector, TextPageShowsTheFontOfTheClickedRun) {
+  struct Case {
+    std::string pdf;
+    const char* word;
+    const char* font;        // as pdffonts names it (without a subset prefix)
+    const char* pdffonts;    // pdffonts' type, emb and sub for it
+    std::vector<std::string> shown;
+  } cases[] = {
+      {DV_TEST_DATA_DIR "/e2e/fixtures/manual-page.pdf", "manual", "CMR10", "Type 1 yes yes",
+       {"71403: CMR10", "71405: 10.91", "71412: Type 1", "71414: Embedded Subset", "71415: (Type 1)"}},
+      {DV_TEST_DATA_DIR "/platform/host/corpus/gs-features.pdf", "Show", "Helvetica-Bold", "Type 1 no no",
+       {"71403: Helvetica-Bold", "71405: 36.00", "71412: Type 1", "71414: Not embedded"}},
+      {DV_TEST_DATA_DIR "/platform/host/corpus/cairo-text.pdf", "Plain", "DejaVuSans", "TrueType yes yes",
+       {"71403: DejaVuSans", "71412: TrueType", "71414: Embedded Subset", "71415: (TrueType)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    // The independent reading of the font.
+    ASSERT_EQ(PdffontsRow(c.pdf, c.font), c.pdffonts);
+    const std::string at = WordMiddle(c.pdf, c.word);
+    ASSERT_FALSE(at.empty());
+    const PlugHostResult r = RunScript("open \"" + c.pdf + "\"\n" + kShowInspector + kSelectTool + "click " + at +
+                                       "\nidle\npanel inspector 71002=2\ndialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> shown = PanelRecords(r.out);
+    ASSERT_EQ(shown.size(), 1u) << r.out;
+    EXPECT_NE(shown[0].find("71001: 1 Textline Selected\n"), std::string::npos) << shown[0];
+    for (const std::string& line : c.shown) EXPECT_NE(shown[0].find(line + "\n"), std::string::npos) << line << "\n" << shown[0];
+    EXPECT_NE(shown[0].find("71431: Split in Words\n"), std::string::npos) << shown[0];
+  }
+}
+
+// Size and spacing typed on the text page are one edit each, clamped where
+// the page clamps: pdftotext finds the word at its new size, and Undo gives
+// back the objects as they were saved before.
+TEST_F(PlugHostInspector, TextPageChangesSizeAndSpacingAsOneEdit) {
+  struct Case {
+    const char* name;
+    const char* step;
+    double height;  // of the word's box after the edit, as pdftotext reads it (0: not judged)
+    const char* content;  // what the edited content stream holds (empty: not judged)
+  } cases[] = {
+      {"size 12", "71405:12", 12 * 1.15, ""},
+      {"size 0.5 gives 1", "71405:0.5", 1 * 1.15, ""},
+      {"character spacing 0.5", "71422:0.5", 0, "0.5 Tc"},
+      {"word spacing 2", "71425:2", 0, "2 Tw"},
+  };
+  const std::string original = OnePage("BT /F1 24 Tf 72 300 Td (Inspector text) Tj ET",
+                                       "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+  Write(Input(), original);
+  const std::string at = WordMiddle(Input(), "Inspector");
+  ASSERT_FALSE(at.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Input(), original);
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + "click " + at + "\nidle\n" +
+                             "panel inspector 71002=2\npanel inspector " + c.step + "\nidle\n";
+    const PlugHostResult r =
+        RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
+                  open + "save " + Path("edited.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nsave " +
+                  Path("undone.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string content = QdfText(Path("edited.pdf"), Path("edited-qdf.pdf"));
+    EXPECT_NE(content.find(c.content), std::string::npos) << content;
+    if (c.height > 0) {
+      const std::string boxes = ToolOutput("pdftotext -bbox '" + Path("edited.pdf") + "' - 2>/dev/null");
+      std::smatch box;
+      ASSERT_TRUE(std::regex_search(boxes, box, std::regex(R"re(yMin="([-\d.]+)" xMax="[-\d.]+" yMax="([-\d.]+)">Inspector)re")))
+          << boxes;
+      EXPECT_NEAR(std::stod(box[2]) - std::stod(box[1]), c.height, c.height * 0.2);
+    }
+    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+  }
+}
