@@ -4,6 +4,7 @@
 #include "panels/inspector/InspectorColorPage.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
+#include "panels/inspector/InspectorPositionSizePage.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -112,4 +113,5 @@ void RegisterInspectorResources() {
   RegisterColorPageLayouts();
   RegisterFillStrokePageLayout();
   RegisterFontPageLayout();
+  RegisterPositionSizePageLayout();
 }

@@ -8,6 +8,7 @@
 #include "panels/inspector/InspectorColorPage.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
+#include "panels/inspector/InspectorPositionSizePage.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
@@ -15,8 +16,8 @@
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
 
-void ApplyInspectorAction(XAVOperation* action) {
-  if (RunActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
+void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
+  if (RunActionAsEdit(action, typeCode, 2, -1, -1) != 0) delete action;
 }
 
 void ApplyInspectorLightAction(XAVLightOperation* action) {
@@ -80,7 +81,7 @@ bool InspectorObjectPanel::IsEnabled(int32_t value) {
 std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
   return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view),
-          new InspectorFontPage(*this, view)};
+          new InspectorFontPage(*this, view), new InspectorPositionSizePage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {

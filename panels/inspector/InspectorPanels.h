@@ -17,10 +17,10 @@ class XAVLightOperation;
 class XAVOperation;
 
 // A page's change: the action runs on the current selection as one
-// undoable edit of the current document, named after the action's type
-// code. While another edit runs, the runner beeps and the action is deleted
-// here. Light actions go through the light runner.
-void ApplyInspectorAction(XAVOperation* action);
+// undoable edit of the current document, named after the type code (0: the
+// action's own). While another edit runs, the runner beeps and the action
+// is deleted here. Light actions go through the light runner.
+void ApplyInspectorAction(XAVOperation* action, int32_t typeCode = 0);
 void ApplyInspectorLightAction(XAVLightOperation* action);
 
 // The operations an Inspector panel or page overrides, over the toolkit's

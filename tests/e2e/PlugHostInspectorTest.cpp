@@ -4,6 +4,7 @@
 // show compared with what independent tools read from the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -637,6 +638,126 @@ TEST_F(PlugHostInspector, TextPageChangesSizeAndSpacingAsOneEdit) {
           << boxes;
       EXPECT_NEAR(std::stod(box[2]) - std::stod(box[1]), c.height, c.height * 0.2);
     }
+    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+  }
+}
+
+namespace {
+// The box of what poppler draws on the first page at 72 dpi (left, bottom,
+// right, top in points, y upwards); all -1 for a blank page.
+std::vector<int> InkBox(const std::string& pdf, const std::string& prefix) {
+  const HostRgbImage page = PopplerRender(pdf, 1, 72, prefix);
+  int left = page.width, right = -1, top = page.height, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y)[0] < 200 || page.At(x, y)[1] < 200 || page.At(x, y)[2] < 200) {
+        left = std::min(left, x), right = std::max(right, x + 1);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      }
+  if (right < 0) return {-1, -1, -1, -1};
+  return {left, page.height - bottom, right, page.height - top};
+}
+}  // namespace
+
+// The position page: the box of the selection in points, and for one image
+// its aspect ratio and angle; a selection that cannot be resized (a line
+// without width, a matrix without extent) shows no ratio and refuses the
+// entry, leaving the document as it was.
+TEST_F(PlugHostInspector, PositionPageShowsTheBoxAndRefusesCollapsedSelections) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* click;  // where the object is clicked (empty: Select All)
+    const char* step;   // after showing the values
+    std::vector<std::string> shown;
+    std::vector<int> absent;
+    bool changes;  // whether the step changes the document
+  } cases[] = {
+      {"a rectangle", "0 0 1 rg 100 100 200 100 re f", "200 150", "71723:400",
+       {"71722: 100.00", "71732: 100.00", "71723: 200.00", "71733: 100.00", "71724: 300.00", "71734: 200.00",
+        "71725: pt", "71735: pt"},
+       {71752, 71762},
+       true},
+      {"a rectangle given no width", "0 0 1 rg 100 100 200 100 re f", "200 150", "71723:0", {"71723: 200.00"}, {},
+       false},
+      {"a scale of 0 %", "0 0 1 rg 100 100 200 100 re f", "200 150", "71772:0,71771", {}, {}, false},
+      {"an image placed by (200 0 0 100 350 500)", "q 200 0 0 100 350 500 cm /Im1 Do Q", "450 550", "71752:1",
+       {"71752: 0.500", "71762: 0.00", "71722: 350.00", "71732: 500.00"},
+       {},
+       true},
+      {"a line without width", "0 w 400 100 m 400 300 l S", "400 200", "71723:50", {"71723: 0.00"}, {71752}, false},
+      // An image drawn as a line cannot be clicked: everything is selected.
+      {"an image whose matrix has no first column", "q 0 0 50 100 350 500 cm /Im1 Do Q", "", "71752:1", {},
+       {71752, 71762},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The image is an indirect stream: object 6 of the file.
+    const std::string pdf = HandWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R "
+        ">> >> >>",
+        StreamObject("", c.content),
+        StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                     std::string("\0\xFF\xFF\0", 4)),
+    });
+    Write(Input(), pdf);
+    const PlugHostResult r = RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\n" + kShowInspector +
+                                       kSelectTool + (*c.click ? "click " + std::string(c.click) + "\nidle\n" : std::string(kSelectAll)) +
+                                       "panel inspector 71002=5\n" +
+                                       "panel inspector " + c.step + "\nidle\nmenus\nsave " + Path("after.pdf") +
+                                       "\ndialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> shown = PanelRecords(r.out);
+    ASSERT_EQ(shown.size(), 2u) << r.out;
+    EXPECT_NE(shown[0].find("71001: 1 "), std::string::npos) << shown[0];
+    for (const std::string& line : c.shown) EXPECT_NE(shown[0].find(line + "\n"), std::string::npos) << line << "\n" << shown[0];
+    for (int id : c.absent) EXPECT_EQ(shown[0].find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << shown[0];
+    // A refused entry changes nothing and leaves nothing to undo.
+    EXPECT_EQ(r.out.find("KWEL:Dorvane_Undo  \"Can't Undo\"") == std::string::npos, c.changes) << r.out;
+    EXPECT_EQ(Normalised(Path("after.pdf"), Path("after-qdf.pdf")) == Normalised(Path("before.pdf"), Path("before-qdf.pdf")),
+              !c.changes);
+  }
+}
+
+// Moves, resizes, rotations and flips from the position page, each one edit
+// of the selected rectangle (100, 100)-(300, 200): the box poppler draws it
+// in afterwards, and Undo gives back the objects as they were saved before.
+TEST_F(PlugHostInspector, PositionPageTransformsTheSelectionAsOneEdit) {
+  struct Case {
+    const char* name;
+    const char* step;
+    std::vector<int> box;  // left, bottom, right, top as drawn
+    const char* undoTitle;
+  } cases[] = {
+      {"left typed as 150", "71722:150", {150, 100, 350, 200}, "Undo Change Position"},
+      {"right typed as 350", "71724:350", {150, 100, 350, 200}, "Undo Change Position"},
+      {"top typed as 300", "71734:300", {100, 200, 300, 300}, "Undo Change Position"},
+      {"width typed as 400", "71723:400", {100, 100, 500, 200}, "Undo Resize"},
+      {"height typed as 50", "71733:50", {100, 100, 300, 150}, "Undo Resize"},
+      {"200 %", "71774", {0, 50, 400, 250}, "Undo Resize"},
+      {"scale 50 %", "71772:50,71771", {150, 125, 250, 175}, "Undo Resize"},
+      {"rotated left", "71784", {150, 50, 250, 250}, "Undo Rotate"},
+      {"rotated by 90 typed", "71782:-90,71781", {150, 50, 250, 250}, "Undo Rotate"},
+      {"flipped horizontally", "71791", {100, 100, 300, 200}, "Undo Flip"},
+  };
+  const std::string original = OnePage("0 0 1 rg 100 100 200 100 re f");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Input(), original);
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + "click 200 150\nidle\n" +
+                             "panel inspector 71002=5\npanel inspector " + c.step + "\nidle\n";
+    const PlugHostResult r =
+        RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
+                  open + "menus\nsave " + Path("edited.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\n" +
+                  "save " + Path("undone.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + std::string(c.undoTitle) + "\""), std::string::npos) << r.out;
+    const std::vector<int> drawn = InkBox(Path("edited.pdf"), Path("edited"));
+    ASSERT_EQ(drawn.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(drawn[i], c.box[i], 1) << i;
     EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
   }
 }
