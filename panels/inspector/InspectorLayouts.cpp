@@ -4,6 +4,7 @@
 #include "panels/inspector/InspectorColorPage.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
+#include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -113,5 +114,6 @@ void RegisterInspectorResources() {
   RegisterColorPageLayouts();
   RegisterFillStrokePageLayout();
   RegisterFontPageLayout();
+  RegisterImagePageLayouts();
   RegisterPositionSizePageLayout();
 }

@@ -8,6 +8,7 @@
 #include "panels/inspector/InspectorColorPage.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
+#include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/CurrentTool.h"
@@ -81,7 +82,8 @@ bool InspectorObjectPanel::IsEnabled(int32_t value) {
 std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
   return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view),
-          new InspectorFontPage(*this, view), new InspectorPositionSizePage(*this, view)};
+          new InspectorFontPage(*this, view), new InspectorImagePane(*this, view),
+          new InspectorPositionSizePage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {

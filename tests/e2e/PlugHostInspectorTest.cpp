@@ -761,3 +761,112 @@ TEST_F(PlugHostInspector, PositionPageTransformsTheSelectionAsOneEdit) {
     EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
   }
 }
+
+namespace {
+// pdfimages' columns of the first image: width, height, color, comp, bpc,
+// enc, x-ppi and y-ppi.
+std::vector<std::string> FirstImageColumns(const std::string& pdf) {
+  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    if (n < 2) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
+  }
+  return {};
+}
+
+// A page with one 80 x 60 image of the colour space placed by the matrix.
+std::string OneImage(const std::string& matrix, const std::string& space, int components,
+                     const std::string& resources = "") {
+  std::string samples(static_cast<size_t>(80 * 60 * components), '\x40');
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
+      ">> >>",
+      StreamObject("", "q " + matrix + " cm /Im1 Do Q"),
+      StreamObject("/Type /XObject /Subtype /Image /Width 80 /Height 60 /ColorSpace " + space +
+                       " /BitsPerComponent 8" + resources,
+                   samples),
+      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                   "{ 3 1 roll pop pop 0 0 0 4 -1 roll }"),
+  });
+}
+}  // namespace
+
+// The image attributes page: size and resolution as pdfimages reads them,
+// filters and compression, channels and colour space with its details, the
+// spot colours of a DeviceN image stepped through; an image whose box has
+// no extent shows its resolution as unknown.
+TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
+  const std::string spot = "[/Separation /Varnish /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                           "/C1 [0.2 0.4 0.6 0] /N 1 >>]";
+  struct Case {
+    const char* name;
+    std::string pdf;
+    const char* steps;
+    bool judgedByPdfimages;
+    std::vector<std::string> shown;
+    std::vector<int> absent;
+  } cases[] = {
+      {"80 x 60 samples over 40 x 30 points", OneImage("40 0 0 30 100 500", "/DeviceGray", 1), "", true,
+       {"71503: 80 x 60", "71508: 144 x 144", "71528: None", "71526: 100.0 % of Original Size", "71513: 8",
+        "71515: Regular", "71517: 1", "71519: No", "71521: Gray"},
+       {71581}},
+      {"the same turned by 90 degrees", OneImage("0 40 -30 0 200 500", "/DeviceGray", 1), "", true,
+       {"71508: 144 x 144"},
+       {}},
+      {"a JPEG CMYK image", DV_TEST_DATA_DIR "/platform/host/corpus/imagemagick-cmyk-jpeg.pdf", "", true,
+       {"71503: 120 x 90", "71508: 72 x 72", "71528: JPEG", "71517: 4", "71521: CMYK"},
+       {}},
+      {"a spot colour image", OneImage("40 0 0 30 100 500", spot, 1), "", false,
+       {"71521: 1 Spot Color (Monotone)", "71581: Spot Color Name: Varnish", "71533: 20.0", "71535: 40.0",
+        "71537: 60.0", "71539: 0.0"},
+       {71585}},
+      {"a DeviceN image of Cyan, None and a spot colour",
+       OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "", false,
+       {"71521: 2 Spot Colors (Duotone)", "71581: Spot Color Name: Cyan", "71591: 1", "71593: 2"},
+       {}},
+      {"the DeviceN image's next spot colour", OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3),
+       "71595", false,
+       {"71581: Spot Color Name: Gold", "71591: 2"},
+       {}},
+      {"the DeviceN image's next, then previous spot colour",
+       OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "71595,71594", false,
+       {"71581: Spot Color Name: Cyan", "71591: 1"},
+       {}},
+      {"an image whose box has no width", OneImage("0 0 0 100 350 500", "/DeviceGray", 1), "", false,
+       {"71503: 80 x 60"},
+       {71508}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string pdf = c.pdf;
+    if (pdf.rfind("%PDF", 0) == 0) {
+      Write(Input(), pdf);
+      pdf = Input();
+    }
+    const std::string steps = *c.steps ? std::string("panel inspector ") + c.steps + "\n" : std::string();
+    const PlugHostResult r = RunScript("open \"" + pdf + "\"\n" + kShowInspector + kSelectTool + kSelectAll +
+                                       "panel inspector 71002=3\n" + steps + "panel inspector draw:" +
+                                       Path("image.png") + "\ndialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> shown = PanelRecords(r.out);
+    ASSERT_FALSE(shown.empty()) << r.out;
+    const std::string& texts = shown.back();
+    EXPECT_NE(texts.find("71001: 1 Image Selected\n"), std::string::npos) << texts;
+    for (const std::string& line : c.shown) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
+    for (int id : c.absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+    if (c.judgedByPdfimages) {
+      // The same size and resolution as pdfimages reads them.
+      const std::vector<std::string> columns = FirstImageColumns(pdf);
+      ASSERT_EQ(columns.size(), 8u);
+      EXPECT_NE(texts.find("71503: " + columns[0] + " x " + columns[1] + "\n"), std::string::npos) << texts;
+      EXPECT_NE(texts.find("71508: " + columns[6] + " x " + columns[7] + "\n"), std::string::npos) << texts;
+      EXPECT_NE(texts.find("71513: " + columns[4] + "\n"), std::string::npos) << texts;
+    }
+  }
+}
