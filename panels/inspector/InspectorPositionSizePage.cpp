@@ -114,6 +114,12 @@ void ApplyMatrix(const double m[6], int32_t command, int32_t typeCode) {
     }
   ApplyInspectorAction(new XAVChangeMatrix(m, 1, command), typeCode);
 }
+
+// A scale by (sx, sy) that leaves (cx, cy) where it is.
+void ApplyScale(double sx, double sy, double cx, double cy, int32_t command, int32_t typeCode) {
+  const double m[6] = {sx, 0, 0, sy, (1 - sx) * cx, (1 - sy) * cy};
+  ApplyMatrix(m, command, typeCode);
+}
 }  // namespace
 
 void RegisterPositionSizePageLayout() {
@@ -222,13 +228,11 @@ void InspectorPositionSizePage::OnControl(int32_t message) {
 }
 
 void InspectorPositionSizePage::ScaleSelection(double sx, double sy, double cx, double cy) {
-  const double m[6] = {sx, 0, 0, sy, (1 - sx) * cx, (1 - sy) * cy};
-  ApplyMatrix(m, kScaleCommand, kResizeCode);
+  ApplyScale(sx, sy, cx, cy, kScaleCommand, kResizeCode);
 }
 
 void InspectorPositionSizePage::FlipSelection(double sx, double sy, double cx, double cy) {
-  const double m[6] = {sx, 0, 0, sy, (1 - sx) * cx, (1 - sy) * cy};
-  ApplyMatrix(m, kTransformCommand, kFlipCode);
+  ApplyScale(sx, sy, cx, cy, kTransformCommand, kFlipCode);
 }
 
 void InspectorPositionSizePage::RotateSelection(double angle, double cx, double cy) {

@@ -70,6 +70,13 @@ std::string ControlLine(const std::string& tree, int id) {
   return found;
 }
 
+// A page as `dialogs` printed it shows each "ID: text" line and no text at
+// all for the absent controls.
+void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent = {}) {
+  for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
+  for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+}
+
 // The width and height in a PNG file's header; 0, 0 when it is no PNG.
 std::pair<int, int> PngSize(const std::string& bytes) {
   if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
@@ -247,8 +254,7 @@ TEST_F(PlugHostInspector, ColorPageShowsTheCommonColorOfTheSelection) {
     ASSERT_FALSE(shown.empty()) << r.out;
     const std::string& texts = shown.back();
     const std::string tree = r.out.substr(r.out.rfind("panel dialog "));
-    for (const std::string& line : c.shown) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
-    for (int id : c.absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+    ExpectShown(texts, c.shown, c.absent);
     for (int id : c.enabled) {
       const std::string line = ControlLine(tree, id);
       EXPECT_FALSE(line.empty() || line.find(" disabled") != std::string::npos || line.find(" hidden") != std::string::npos)
@@ -476,8 +482,7 @@ TEST_F(PlugHostInspector, FillStrokePageShowsWhatTheObjectsShare) {
     ASSERT_FALSE(shown.empty()) << r.out;
     const std::string& texts = shown.back();
     const std::string tree = r.out.substr(r.out.rfind("panel dialog "));
-    for (const std::string& line : c.shown) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
-    for (int id : c.absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+    ExpectShown(texts, c.shown, c.absent);
     for (const auto& [id, value] : c.values) EXPECT_EQ(ControlValue(tree, id), value) << id << "\n" << tree;
   }
 }
@@ -594,7 +599,7 @@ TEST_F(PlugHostInspector, TextPageShowsTheFontOfTheClickedRun) {
     const std::vector<std::string> shown = PanelRecords(r.out);
     ASSERT_EQ(shown.size(), 1u) << r.out;
     EXPECT_NE(shown[0].find("71001: 1 Textline Selected\n"), std::string::npos) << shown[0];
-    for (const std::string& line : c.shown) EXPECT_NE(shown[0].find(line + "\n"), std::string::npos) << line << "\n" << shown[0];
+    ExpectShown(shown[0], c.shown);
     EXPECT_NE(shown[0].find("71431: Split in Words\n"), std::string::npos) << shown[0];
   }
 }
@@ -713,8 +718,7 @@ TEST_F(PlugHostInspector, PositionPageShowsTheBoxAndRefusesCollapsedSelections) 
     const std::vector<std::string> shown = PanelRecords(r.out);
     ASSERT_EQ(shown.size(), 2u) << r.out;
     EXPECT_NE(shown[0].find("71001: 1 "), std::string::npos) << shown[0];
-    for (const std::string& line : c.shown) EXPECT_NE(shown[0].find(line + "\n"), std::string::npos) << line << "\n" << shown[0];
-    for (int id : c.absent) EXPECT_EQ(shown[0].find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << shown[0];
+    ExpectShown(shown[0], c.shown, c.absent);
     // A refused entry changes nothing and leaves nothing to undo.
     EXPECT_EQ(r.out.find("KWEL:Dorvane_Undo  \"Can't Undo\"") == std::string::npos, c.changes) << r.out;
     EXPECT_EQ(Normalised(Path("after.pdf"), Path("after-qdf.pdf")) == Normalised(Path("before.pdf"), Path("before-qdf.pdf")),
@@ -858,8 +862,7 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
     ASSERT_FALSE(shown.empty()) << r.out;
     const std::string& texts = shown.back();
     EXPECT_NE(texts.find("71001: 1 Image Selected\n"), std::string::npos) << texts;
-    for (const std::string& line : c.shown) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
-    for (int id : c.absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+    ExpectShown(texts, c.shown, c.absent);
     if (c.judgedByPdfimages) {
       // The same size and resolution as pdfimages reads them.
       const std::vector<std::string> columns = FirstImageColumns(pdf);

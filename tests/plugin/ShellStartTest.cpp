@@ -260,11 +260,12 @@ TEST_F(ShellStart, InitStartsTheUserInterfaceModulesAndUnloadStopsThem) {
   // The palettes', panels' and dialogs' modules: Inspector, Global Change,
   // Navigator, Preferences, Action List panel, New Document, Image Matching,
   // the two list toolbar setup dialogs, the profile template chooser, the
-  // upgrade question, the panels' texts for an unreadable database, and the
+  // upgrade question, the panels' texts for an unreadable database, the
   // colour picker, spot colour picker, spot colour editor and repository
-  // dialogs that the Inspector's colour page opens.
+  // dialogs that the Inspector's colour page opens, and the font picker
+  // that its text page opens.
   GModuleRegistry& registry = GModuleRegistry::Get();
-  ASSERT_EQ(registry.Count(), 16);
+  ASSERT_EQ(registry.Count(), 17);
   for (int i = 0; i < registry.Count(); ++i) EXPECT_FALSE(registry.At(i)->IsStarted()) << i;
   Host host;
   LoadedPlugin& plugin = LoadAndStart(host);
