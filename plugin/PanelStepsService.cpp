@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panels/ActionListPanel.h"
+#include "panels/InspectorPalette.h"
 #include "panels/ProfileControlPanel.h"
 #include "plugin/GServiceRegistry.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -25,8 +26,10 @@ intptr_t Serve(intptr_t argument) {
     if (profiles && profiles->IsShown()) panel = profiles;
   } else if (name == "actionlists") {
     if (ActionListPanel::IsShown()) panel = ActionListPanel::Instance();
+  } else if (name == "inspector") {
+    if (InspectorPalette::Instance().IsShown()) panel = &InspectorPalette::Instance();
   } else {
-    Tell(*request, "no panel is called " + name + " (profiles, actionlists)");
+    Tell(*request, "no panel is called " + name + " (profiles, actionlists, inspector)");
     return 0;
   }
   if (!panel) {

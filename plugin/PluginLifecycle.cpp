@@ -13,7 +13,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
-#include "panels/InspectorFactory.h"
+#include "panels/inspector/ProgressFactory.h"
 #include "panels/ProfileControlPanel.h"
 #include "plugin/PanelStepsService.h"
 #include "plugin/AboutBox.h"
@@ -40,7 +40,7 @@
 #include "profiles/ProfileStorage.h"
 #include "session/ActionListRepositoryDocument.h"
 #include "session/ClipboardDocument.h"
-#include "session/ImageMatchService.h"
+#include "session/ProgressFactorySlot.h"
 #include "tools/EditingTools.h"
 #include "tools/XAVRectSelection.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -116,7 +116,7 @@ ASBool PluginInit() {
     SetCertificationHooks(new EngineCertificationHooks());
     SetEngineNotifier(new EngineNotifierProxy());
     EngineSession::Create();
-    SetImageMatchService(new InspectorFactory());
+    SetProgressFactory(new ProgressFactory());
     // A library that cannot start refuses the load; the ones started before
     // it are stopped again.
     if (!StartPluginLibraries()) {
@@ -171,7 +171,7 @@ ASBool PluginUnload() {
     FreeClipboardDocument();
     StopPluginLibraries();
     // The links go after the libraries, the session first.
-    SetImageMatchService(nullptr);
+    SetProgressFactory(nullptr);
     EngineSession::Destroy();
     SetEngineNotifier(nullptr);
     SetCertificationHooks(nullptr);

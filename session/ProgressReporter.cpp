@@ -9,7 +9,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "platform/win/WinSystem.h"
 #include "session/CoreLibrary.h"
-#include "session/ImageMatchService.h"
+#include "session/ProgressFactorySlot.h"
 #include "session/XABatchState.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/View.h"
@@ -69,17 +69,17 @@ void MonitorProgress::OnStatusTextChanged() {
   ASTextDestroy(hostText);
 }
 
-GProgressBase* ProgressFactory::Create(int32_t kind) {
-  ImageMatchService* service = GetImageMatchService();
+GProgressBase* CreateProgress(int32_t kind) {
+  ProgressFactoryInterface* factory = GetProgressFactory();
   switch (kind) {
-    case kSilent:
+    case kSilentProgress:
       return new SilentProgress;
     // The visible kinds come from the factory the plug-in installed; without
     // one they are made here.
-    case kWaitCursor:
-      return service ? service->CreateWaitCursorProgress() : new WaitCursorProgress;
-    case kMonitor:
-      return service ? service->CreateMonitorProgress() : new MonitorProgress;
+    case kWaitCursorProgress:
+      return factory ? factory->CreateWaitCursorProgress() : new WaitCursorProgress;
+    case kMonitorProgress:
+      return factory ? factory->CreateMonitorProgress() : new MonitorProgress;
     default:
       return nullptr;
   }

@@ -43,14 +43,11 @@ class MonitorProgress : public GProgressBase {
   int32_t fUpdates = 0;
 };
 
-class ProgressFactory {
- public:
-  enum Kind : int32_t { kSilent = 0, kWaitCursor = 1, kMonitor = 2 };
-  // A new progress object owned by the caller; null for another kind. The
-  // wait cursor and the progress bar come from the installed progress
-  // factory (SetImageMatchService) when there is one.
-  static GProgressBase* Create(int32_t kind);
-};
+enum ProgressKind : int32_t { kSilentProgress = 0, kWaitCursorProgress = 1, kMonitorProgress = 2 };
+// A new progress object owned by the caller; null for another kind. The
+// wait cursor and the progress bar come from the installed progress factory
+// (SetProgressFactory) when there is one.
+GProgressBase* CreateProgress(int32_t kind);
 
 class ProgressReporter {
  public:

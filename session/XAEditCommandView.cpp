@@ -64,16 +64,16 @@ GProgressBase* XAEditCommand::CreateProgress() const {
   switch (fEditMode) {
     case 0: {
       const int32_t scope = fSequence.GetMode();
-      if (scope == 0) return ProgressFactory::Create(ProgressFactory::kMonitor);
-      if (scope == 1 || scope == 2) return ProgressFactory::Create(ProgressFactory::kWaitCursor);
+      if (scope == 0) return ::CreateProgress(kMonitorProgress);
+      if (scope == 1 || scope == 2) return ::CreateProgress(kWaitCursorProgress);
       return nullptr;
     }
     case 1:
-      return ProgressFactory::Create(ProgressFactory::kMonitor);
+      return ::CreateProgress(kMonitorProgress);
     case 2:
-      return ProgressFactory::Create(ProgressFactory::kWaitCursor);
+      return ::CreateProgress(kWaitCursorProgress);
     case 3:
-      return ProgressFactory::Create(ProgressFactory::kSilent);
+      return ::CreateProgress(kSilentProgress);
     default:
       return nullptr;
   }

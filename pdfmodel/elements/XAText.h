@@ -17,6 +17,8 @@ class XATextLayout {
  public:
   virtual ~XATextLayout() = default;
   virtual void Draw(AVPageView view, const ASFixedMatrix& matrix) const = 0;
+  // Whether the text is laid out as a paragraph (else as a line).
+  virtual bool IsParagraph() const { return false; }
 };
 
 // What a layout is made from: the page view, the device point of the click,

@@ -39,7 +39,8 @@
 #include "report/ReportLibrary.h"
 #include "session/ClipboardDocument.h"
 #include "session/CoreLibrary.h"
-#include "session/ImageMatchService.h"
+#include "panels/inspector/ProgressFactory.h"
+#include "session/ProgressFactorySlot.h"
 #include "session/StartupMemory.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "ui/toolkit/PDFPreview.h"
@@ -259,9 +260,12 @@ TEST_F(ShellStart, InitStartsTheUserInterfaceModulesAndUnloadStopsThem) {
   // The palettes', panels' and dialogs' modules: Inspector, Global Change,
   // Navigator, Preferences, Action List panel, New Document, Image Matching,
   // the two list toolbar setup dialogs, the profile template chooser, the
-  // upgrade question and the panels' texts for an unreadable database.
+  // upgrade question, the panels' texts for an unreadable database, the
+  // colour picker, spot colour picker, spot colour editor and repository
+  // dialogs that the Inspector's colour page opens, and the font picker
+  // that its text page opens.
   GModuleRegistry& registry = GModuleRegistry::Get();
-  ASSERT_EQ(registry.Count(), 12);
+  ASSERT_EQ(registry.Count(), 17);
   for (int i = 0; i < registry.Count(); ++i) EXPECT_FALSE(registry.At(i)->IsStarted()) << i;
   Host host;
   LoadedPlugin& plugin = LoadAndStart(host);
@@ -279,7 +283,8 @@ TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
 
   EXPECT_NE(GetSupportInfo(), nullptr);
-  EXPECT_NE(GetImageMatchService(), nullptr);
+  // The plug-in's own factory makes the wait cursor and the host's bar.
+  EXPECT_NE(dynamic_cast<ProgressFactory*>(GetProgressFactory()), nullptr);
   EXPECT_NE(DatabaseRegistry::Instance(), nullptr);
   EXPECT_EQ(DatabaseRegistry::Instance()->OpenCount(), 0);
   EXPECT_NE(GetProfileControlPanel(), nullptr);
@@ -313,7 +318,7 @@ TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
   host.Plugins().UnloadAll();
   EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
   EXPECT_EQ(GetSupportInfo(), nullptr);
-  EXPECT_EQ(GetImageMatchService(), nullptr);
+  EXPECT_EQ(GetProgressFactory(), nullptr);
   EXPECT_EQ(DatabaseRegistry::Instance(), nullptr);
   EXPECT_EQ(GetProfileControlPanel(), nullptr);
   EXPECT_EQ(PageBoxTemplateList::Instance(), nullptr);

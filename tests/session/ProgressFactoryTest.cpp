@@ -2,7 +2,7 @@
 // objects from the installed factory, by the one-shot edit mode and the
 // scope; replacing the factory deletes the one before, and with the slot
 // empty again the framework makes its progress objects itself.
-#include "session/ImageMatchService.h"
+#include "session/ProgressFactorySlot.h"
 #include "session/ProgressReporter.h"
 #include "tests/session/EditFixture.h"
 
@@ -26,7 +26,7 @@ class CountingProgress : public GProgressBase {
   Tally& fTally;
 };
 
-class CountingFactory : public ImageMatchService {
+class CountingFactory : public ProgressFactoryInterface {
  public:
   explicit CountingFactory(Tally& tally) : fTally(tally) {}
   ~CountingFactory() override { ++fTally.factoriesDeleted; }
@@ -46,7 +46,7 @@ class CountingFactory : public ImageMatchService {
 class ProgressFactoryTest : public EditTest {
  protected:
   void TearDown() override {
-    SetImageMatchService(nullptr);
+    SetProgressFactory(nullptr);
     EditTest::TearDown();
   }
   // Outlive the factories, which the slot deletes at the latest in TearDown.
@@ -66,8 +66,8 @@ class ProgressKindTest : public ProgressFactoryTest, public ::testing::WithParam
 TEST_P(ProgressKindTest, TheFactoryMakesTheVisibleKinds) {
   const ModeCase& c = GetParam();
   Open(2, 0);
-  ASSERT_EQ(GetImageMatchService(), nullptr);
-  SetImageMatchService(new CountingFactory(tally));
+  ASSERT_EQ(GetProgressFactory(), nullptr);
+  SetProgressFactory(new CountingFactory(tally));
   SetNextEditMode(c.mode);
   ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, c.scope, -1, -1), 0);
   EXPECT_EQ(tally.monitors, c.monitors);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ProgressKindTest,
 
 TEST_F(ProgressFactoryTest, UndoAndRedoAskTheFactoryAsTheRunDid) {
   Open(2, 0);
-  SetImageMatchService(new CountingFactory(tally));
+  SetProgressFactory(new CountingFactory(tally));
   SetNextEditMode(1);
   ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
   ASSERT_EQ(tally.monitors, 1);
@@ -106,29 +106,29 @@ TEST_F(ProgressFactoryTest, UndoAndRedoAskTheFactoryAsTheRunDid) {
 TEST_F(ProgressFactoryTest, ReplacingTheFactoryDeletesTheOneBeforeAndAnEmptySlotStillGivesProgress) {
   Tally& first = tally;
   auto* a = new CountingFactory(first);
-  SetImageMatchService(a);
-  EXPECT_EQ(GetImageMatchService(), a);
+  SetProgressFactory(a);
+  EXPECT_EQ(GetProgressFactory(), a);
   // Setting the same factory again keeps it.
-  SetImageMatchService(a);
+  SetProgressFactory(a);
   EXPECT_EQ(first.factoriesDeleted, 0);
   auto* b = new CountingFactory(second);
-  SetImageMatchService(b);
+  SetProgressFactory(b);
   EXPECT_EQ(first.factoriesDeleted, 1);
-  EXPECT_EQ(GetImageMatchService(), b);
-  std::unique_ptr<GProgressBase> made(ProgressFactory::Create(ProgressFactory::kMonitor));
+  EXPECT_EQ(GetProgressFactory(), b);
+  std::unique_ptr<GProgressBase> made(CreateProgress(kMonitorProgress));
   EXPECT_NE(dynamic_cast<CountingProgress*>(made.get()), nullptr);
   EXPECT_EQ(second.monitors, 1);
   made.reset();
 
   // Back to the empty slot: the framework's own objects.
-  SetImageMatchService(nullptr);
+  SetProgressFactory(nullptr);
   EXPECT_EQ(second.factoriesDeleted, 1);
-  EXPECT_EQ(GetImageMatchService(), nullptr);
-  std::unique_ptr<GProgressBase> own(ProgressFactory::Create(ProgressFactory::kWaitCursor));
+  EXPECT_EQ(GetProgressFactory(), nullptr);
+  std::unique_ptr<GProgressBase> own(CreateProgress(kWaitCursorProgress));
   EXPECT_NE(dynamic_cast<WaitCursorProgress*>(own.get()), nullptr);
-  std::unique_ptr<GProgressBase> silent(ProgressFactory::Create(ProgressFactory::kSilent));
+  std::unique_ptr<GProgressBase> silent(CreateProgress(kSilentProgress));
   EXPECT_NE(dynamic_cast<SilentProgress*>(silent.get()), nullptr);
-  EXPECT_EQ(ProgressFactory::Create(3), nullptr);
+  EXPECT_EQ(CreateProgress(3), nullptr);
   EXPECT_EQ(second.monitors, 1);
 }
 

@@ -22,7 +22,7 @@ class ProgressTest : public ::testing::Test {
 
 TEST_F(ProgressTest, StepsMoveThePositionByItemsAndPages) {
   ProgressReporter& reporter = ProgressReporter::Instance();
-  reporter.Configure(ProgressFactory::Create(ProgressFactory::kSilent), 0, 3, 4, GText("Run"));
+  reporter.Configure(CreateProgress(kSilentProgress), 0, 3, 4, GText("Run"));
   EXPECT_EQ(reporter.GetRange(), 1200);
   ASSERT_NE(reporter.GetProgress(), nullptr);
   EXPECT_EQ(reporter.GetProgress()->Range(), 1200);
@@ -41,17 +41,17 @@ TEST_F(ProgressTest, StepsMoveThePositionByItemsAndPages) {
                                          900, 1000, 1100, 1200, 1200};
   EXPECT_EQ(positions, expected);
   // A fraction of the current item adds its hundredths, never going back.
-  reporter.Configure(ProgressFactory::Create(ProgressFactory::kSilent), 0, 2, 2, GText());
+  reporter.Configure(CreateProgress(kSilentProgress), 0, 2, 2, GText());
   reporter.Step(0, 1);
   EXPECT_TRUE(reporter.SetFraction(0.5));
   EXPECT_EQ(reporter.GetPosition(), 150);
-  EXPECT_EQ(ProgressFactory::Create(7), nullptr);
+  EXPECT_EQ(CreateProgress(7), nullptr);
 }
 
 TEST_F(ProgressTest, EscapeStopsTheBatchAndOtherKeysAreDelivered) {
   XABatchState& batch = XABatchState::Instance();
   ProgressReporter& reporter = ProgressReporter::Instance();
-  reporter.Configure(ProgressFactory::Create(ProgressFactory::kSilent), 0, 1, 1, GText());
+  reporter.Configure(CreateProgress(kSilentProgress), 0, 1, 1, GText());
   reporter.AttachBatch(&batch);
   EXPECT_FALSE(batch.PollCancel());  // no batch runs
   reporter.Begin();

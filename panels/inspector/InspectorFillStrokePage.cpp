@@ -1,0 +1,245 @@
+#include "panels/inspector/InspectorFillStrokePage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "color/XAColor.h"
+#include "foundation/base/GLocalizedText.h"
+#include "operations/actions/XAVChangeDashPattern.h"
+#include "operations/actions/XAVChangeFillStroke.h"
+#include "operations/actions/XAVChangeFillType.h"
+#include "operations/actions/XAVChangeLineWeight.h"
+#include "operations/actions/XAVLightAttributeAction.h"
+#include "panels/inspector/InspectorLayouts.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XANode.h"
+#include "pdfmodel/elements/XASubPath.h"
+#include "plugin/services/BuiltinStrings.h"
+#include "session/XASelection.h"
+#include "ui/toolkit/ColorField.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIToolkit.h"
+
+namespace {
+constexpr int32_t kEnglish = kInspectorLanguage;
+constexpr int32_t kFamilyNames = 71070;
+constexpr int32_t kMostDashes = 8;
+// The painting operator's bits of a sub-path.
+constexpr int32_t kStrokeBit = 1, kNonZeroBit = 2, kEvenOddBit = 4;
+
+#define LABEL(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 3, 1, 4030, 0
+#define RADIO(id, x, y) kClassRadioButton, id, 30, 4, x, y, 18, 18, 0
+#define ICON(id, x, y, image) kClassIconButton, id, 30, 4, x, y, 24, 24, 8, 1, image, 6, 1, 8, 0
+#define FIELD(id, x, y, w) kClassEditField, id, 30, 4, x, y, w, 20, 3, 1, 4020, 5, 1, 6, 0
+constexpr int32_t kLayout[] = {
+    kClassView, 71300, kEnglish, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
+    LABEL(71302, 10, 8, 45, 71302), RADIO(71303, 55, 6), LABEL(71304, 75, 8, 30, 71304),
+    RADIO(71305, 110, 6), LABEL(71306, 130, 8, 30, 71306),
+    LABEL(71312, 215, 8, 50, 71312), RADIO(71313, 265, 6), LABEL(71314, 285, 8, 30, 71304),
+    RADIO(71315, 320, 6), LABEL(71316, 340, 8, 30, 71306),
+    kClassView, 71320, kEnglish, 30, 4, 5, 30, 200, 190, 34, 1, 2, 1,
+    kClassColorField, 71326, 30, 4, 5, 5, 60, 35, 0,
+    LABEL(71327, 72, 15, 120, 0),
+    LABEL(71321, 5, 52, 30, 71321), ICON(71322, 40, 48, 7304),
+    LABEL(71323, 75, 52, 40, 71323), ICON(71324, 118, 48, 7305),
+    0,
+    kClassView, 71340, kEnglish, 30, 4, 210, 28, 215, 196, 34, 1, 2, 1,
+    kClassColorField, 71342, 30, 4, 5, 3, 50, 28, 0,
+    LABEL(71343, 60, 10, 150, 0),
+    LABEL(71350, 5, 40, 35, 71350), ICON(71344, 45, 36, 7306), ICON(71345, 72, 36, 7307), ICON(71346, 99, 36, 7308),
+    LABEL(71351, 5, 64, 35, 71351), ICON(71347, 45, 60, 7309), ICON(71348, 72, 60, 7310), ICON(71349, 99, 60, 7311),
+    LABEL(71352, 5, 88, 45, 71352),
+    kClassSpinValue, 71353, 30, 4, 50, 85, 55, 20, 3, 1, 4020, 5, 1, 6, 39, 3, 3, 0, 100, 0,
+    LABEL(71354, 108, 88, 22, 0),
+    LABEL(71359, 130, 88, 52, 71359), FIELD(71360, 183, 85, 30),
+    LABEL(71358, 5, 114, 85, 71358), LABEL(71361, 90, 114, 22, 0), ICON(71362, 115, 110, 7314),
+    ICON(71363, 142, 110, 7315),
+    LABEL(71374, 5, 138, 25, 71374), FIELD(71364, 30, 136, 30), FIELD(71366, 62, 136, 30), FIELD(71368, 94, 136, 30),
+    FIELD(71370, 126, 136, 30),
+    LABEL(71375, 5, 162, 25, 71375), FIELD(71365, 30, 160, 30), FIELD(71367, 62, 160, 30), FIELD(71369, 94, 160, 30),
+    FIELD(71371, 126, 160, 30),
+    LABEL(71373, 165, 138, 45, 71373), FIELD(71372, 165, 160, 40),
+    0,
+    0};
+#undef LABEL
+#undef RADIO
+#undef ICON
+#undef FIELD
+
+const GStringTableEntry kTexts[] = {
+    {71302, "Fill:"},  {71304, "On"},    {71306, "Off"},   {71312, "Stroke:"},     {71321, "Fill"},
+    {71323, "Eofill"}, {71350, "Cap"},   {71351, "Join"},  {71352, "Weight"},      {71358, "Dash Pattern - "},
+    {71359, "Miter Limit"}, {71373, "Phase"}, {71374, "On"}, {71375, "Off"},
+};
+
+// A length typed by the user: below 0 (or not a number) is 0, above 10000
+// is 10000.
+double Clamped(double value, double low) { return std::isnan(value) ? low : std::clamp(value, low, 10000.0); }
+}  // namespace
+
+void RegisterFillStrokePageLayout() {
+  RegisterDefinition(kLayout, nullptr);
+  RegisterBuiltinTable("enUS", kTexts);
+}
+
+InspectorFillStrokePage::InspectorFillStrokePage(UIPanel& panel, UIViewObject* panelView)
+    : InspectorPage(panel, panelView, kDefinition), fUnits(this) {}
+
+void InspectorFillStrokePage::Refresh() {
+  XASelection* selection = XASelection::HasKind(kPaintedObjectKind);
+  const int32_t count = selection ? selection->Count() : 0;
+  bool eligible = count > 0, allFilled = eligible, noneFilled = eligible, allStroked = eligible,
+       noneStroked = eligible, fillRule = eligible;
+  for (int32_t i = 0; i < count; ++i) {
+    XAElement* element = selection->Item(i);
+    const bool subPath = element->IsKindOf(kSubPathKind);
+    if (!subPath && !element->IsKindOf(kTextRunKind)) {
+      eligible = allFilled = noneFilled = allStroked = noneStroked = fillRule = false;
+      break;
+    }
+    const bool filled = element->HasFill(), stroked = element->HasStroke();
+    allFilled = allFilled && filled;
+    noneFilled = noneFilled && !filled;
+    allStroked = allStroked && stroked;
+    noneStroked = noneStroked && !stroked;
+    fillRule = fillRule && subPath && filled;
+  }
+  for (int32_t id : {71303, 71305, 71313, 71315, 71304, 71306, 71314, 71316}) EnableControl(id, eligible);
+  ShowControl(kFillGroup, allFilled);
+  ShowControl(kStrokeGroup, allStroked);
+  for (int32_t id : {71321, 71322, 71323, 71324}) ShowControl(id, fillRule);
+  SetControlValue(kFillOn, allFilled ? 1 : 0);
+  SetControlValue(kFillOff, noneFilled ? 1 : 0);
+  SetControlValue(kStrokeOn, allStroked ? 1 : 0);
+  SetControlValue(kStrokeOff, noneStroked ? 1 : 0);
+  if (allFilled) ShowCommonColor(true, kFillColor, kFillSpace);
+  if (fillRule) {
+    bool nonZero = true, evenOdd = true;
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t op = static_cast<XASubPath*>(selection->Item(i))->GetPaintOp();
+      nonZero = nonZero && (op & kNonZeroBit);
+      evenOdd = evenOdd && (op & kEvenOddBit);
+    }
+    SetControlValue(kNonZero, nonZero ? 1 : 0);
+    SetControlValue(kEvenOdd, evenOdd ? 1 : 0);
+  }
+  if (!allStroked) return;
+  ShowCommonColor(false, kStrokeColor, kStrokeSpace);
+  ShowStrokeAttributes();
+}
+
+void InspectorFillStrokePage::ShowCommonColor(bool fill, int32_t field, int32_t caption) {
+  XASelection* selection = XASelection::GetCurrent();
+  XAColor first;
+  selection->Item(0)->GetColor(first, fill);
+  int32_t family = first.GetBaseFamily(false);
+  bool same = true;
+  for (int32_t i = 1; i < selection->Count(); ++i) {
+    XAColor other;
+    selection->Item(i)->GetColor(other, fill);
+    if (other.Equals(first)) continue;
+    same = false;
+    if (other.GetBaseFamily(false) != family) family = 0;
+  }
+  if (auto* colorField = dynamic_cast<ColorField*>(GetControl(field))) {
+    if (same)
+      colorField->SetColor(first);
+    else
+      colorField->SetNoColor();
+  }
+  SetControlText(caption, family > 0 ? GetLocalizedText(static_cast<uint32_t>(kFamilyNames + family)) : GText());
+}
+
+void InspectorFillStrokePage::ShowStrokeAttributes() {
+  XASelection* selection = XASelection::GetCurrent();
+  auto dash = [](const XAElement& element, double& phase, double* lengths) {
+    phase = 0;
+    const int32_t count = element.GetDashCount();
+    if (count > 0) element.GetDash(phase, lengths, kMostDashes);
+    return count;
+  };
+  const XAElement& first = *selection->Item(0);
+  const int32_t cap = first.GetLineCap(), join = first.GetLineJoin();
+  const double width = first.GetLineWidth(), miter = first.GetMiterLimit();
+  double phase = 0, lengths[kMostDashes] = {};
+  const int32_t dashes = dash(first, phase, lengths);
+  bool sameCap = true, sameJoin = true, sameWidth = true, sameMiter = true, sameDash = true;
+  for (int32_t i = 1; i < selection->Count(); ++i) {
+    const XAElement& other = *selection->Item(i);
+    sameCap = sameCap && other.GetLineCap() == cap;
+    sameJoin = sameJoin && other.GetLineJoin() == join;
+    sameWidth = sameWidth && std::fabs(other.GetLineWidth() - width) <= 0.0009;
+    sameMiter = sameMiter && std::fabs(other.GetMiterLimit() - miter) <= 0.009;
+    double otherPhase = 0, otherLengths[kMostDashes] = {};
+    const int32_t otherDashes = dash(other, otherPhase, otherLengths);
+    bool agree = otherDashes == dashes && std::fabs(otherPhase - phase) <= 0.009;
+    for (int32_t k = 0; agree && k < std::min(dashes, kMostDashes); ++k)
+      agree = std::fabs(otherLengths[k] - lengths[k]) <= 0.009;
+    sameDash = sameDash && agree;
+  }
+  for (int32_t k = 0; k < 3; ++k) {
+    SetControlValue(kCapButt + k, sameCap && cap == k ? 1 : 0);
+    SetControlValue(kJoinMiter + k, sameJoin && join == k ? 1 : 0);
+  }
+  const double factor = fUnits.Factor();
+  if (sameWidth)
+    fUnits.SetPoints(kWeight, width, 1, true);
+  else
+    ClearControlText(kWeight);
+  if (sameMiter)
+    SetControlReal(kMiterLimit, miter, 0);
+  else
+    ClearControlText(kMiterLimit);
+  fUnits.SetUnitLabel(kDashUnit);
+  const int32_t shown = std::min(dashes, kMostDashes);
+  if (sameDash && dashes != 0) {
+    const int32_t decimals = factor > 3 ? 1 : 0;
+    fUnits.SetPoints(kPhase, phase, decimals, false);
+    for (int32_t k = 0; k < kMostDashes; ++k) {
+      if (k < shown)
+        fUnits.SetPoints(kFirstDash + k, lengths[k], decimals, false);
+      else
+        ClearControlText(kFirstDash + k);
+    }
+  } else {
+    ClearControlText(kPhase);
+    for (int32_t k = 0; k < kMostDashes; ++k) ClearControlText(kFirstDash + k);
+  }
+}
+
+void InspectorFillStrokePage::ApplyDashFields() {
+  const double phase = Clamped(fUnits.GetPoints(kPhase), 0);
+  std::vector<double> lengths;
+  for (int32_t k = 0; k < kMostDashes; ++k) lengths.push_back(Clamped(fUnits.GetPoints(kFirstDash + k), 0));
+  // Trailing zero lengths are dropped; eight zeros are a solid line.
+  while (!lengths.empty() && lengths.back() == 0) lengths.pop_back();
+  ApplyInspectorLightAction(new XAVChangeDashPattern(phase, lengths, 3));
+}
+
+void InspectorFillStrokePage::OnControl(int32_t message) {
+  // Any dash field stands for the pattern as a whole.
+  if (message > kFirstDash && message <= kLastDash) message = kFirstDash;
+  switch (message) {
+    case kFillOn: ApplyInspectorAction(new XAVChangeFillStroke(2, 1)); break;
+    case kFillOff: ApplyInspectorAction(new XAVChangeFillStroke(0, 1)); break;
+    case kStrokeOn: ApplyInspectorAction(new XAVChangeFillStroke(1, 2)); break;
+    case kStrokeOff: ApplyInspectorAction(new XAVChangeFillStroke(1, 0)); break;
+    case kNonZero: ApplyInspectorAction(new XAVChangeFillType(XAVChangeFillType::kNonZeroWinding)); break;
+    case kEvenOdd: ApplyInspectorAction(new XAVChangeFillType(XAVChangeFillType::kEvenOdd)); break;
+    case kCapButt:
+    case kCapButt + 1:
+    case kCapButt + 2: ApplyInspectorLightAction(new XAVChangeLineCap(message - kCapButt, 3)); break;
+    case kJoinMiter:
+    case kJoinMiter + 1:
+    case kJoinMiter + 2: ApplyInspectorLightAction(new XAVChangeLineJoin(message - kJoinMiter, 3)); break;
+    case kWeight: ApplyInspectorAction(new XAVChangeLineWeight(Clamped(fUnits.GetPoints(kWeight), 0))); break;
+    case kMiterLimit: ApplyInspectorLightAction(new XAVChangeMiterLimit(Clamped(GetControlReal(kMiterLimit), 1), 3)); break;
+    case kSolid: ApplyInspectorLightAction(new XAVChangeDashPattern(0, {}, 3)); break;
+    case kDashed: ApplyInspectorLightAction(new XAVChangeDashPattern(0, {5, 5}, 3)); break;
+    case kFirstDash:
+    case kPhase: ApplyDashFields(); break;
+    default: break;
+  }
+  Refresh();
+}

@@ -1,0 +1,66 @@
+#include "panels/InspectorPalette.h"
+
+#include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorPanels.h"
+#include "plugin/services/GModuleRegistry.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+
+namespace {
+// The Inspector's module object: its layouts and texts at plug-in start.
+InspectorPalette* gPalette = nullptr;
+void CloseInspector() {
+  if (gPalette) gPalette->Close();
+}
+GPluginModule gInspectorModule(&RegisterInspectorResources, &CloseInspector);
+}  // namespace
+
+InspectorPalette& InspectorPalette::Instance() {
+  // Kept while the plug-in is loaded; closing deletes only the window.
+  if (!gPalette) gPalette = new InspectorPalette;
+  return *gPalette;
+}
+
+InspectorPalette::InspectorPalette() : UIDialog(kDefinition, 0) {}
+
+InspectorPalette::~InspectorPalette() {
+  // The listener leaves the broadcaster before the window and panels go.
+  fListener.reset();
+  Close();
+}
+
+UIViewObject* InspectorPalette::CreateWindowView() {
+  // The layouts are there whenever the toolkit runs, also when it started
+  // after the module's init.
+  if (!FindDefinition(kDefinition)) RegisterInspectorResources();
+  UIViewObject* window = UIDialog::CreateWindowView();
+  if (window) BuildPanels(window);
+  return window;
+}
+
+void InspectorPalette::BuildPanels(UIViewObject* window) {
+  fPanels = new UIPanel*[15]{
+      new InspectorNoToolPanel(*this, window),      new InspectorObjectPanel(*this, window),
+      new InspectorLineArtPanel(*this, window),     new InspectorCopyPastePanel(*this, window),
+      new InspectorEyeDropperPanel(*this, window),  new InspectorMeasurePanel(*this, window),
+      new InspectorGuidesPanel(*this, window),      new InspectorColorRetouchPanel(*this, window),
+      new InspectorRotatePanel(*this, window),      new InspectorShearPanel(*this, window),
+      new InspectorScalePanel(*this, window),       new InspectorMovePanel(*this, window),
+      new InspectorNewShapePanel(*this, window),    new InspectorSelectSimilarPanel(*this, window),
+      nullptr};
+  SetChildObjects(fPanels);
+  fListener = std::make_unique<Listener>(*this);
+  fListener->ListenCoalesced(kBroadcastTool);
+  fListener->ListenCoalesced(kBroadcastSelection);
+}
+
+void InspectorPalette::Refresh() { ShowPanelsForValue(fPanels, 0); }
+
+void InspectorPalette::OnClosing() {
+  fListener.reset();
+  fPanels = nullptr;
+}
+
+void InspectorPalette::OnBroadcast(int32_t, intptr_t) {
+  // After a close the notifications find no panels.
+  if (HasWindow()) Activate();
+}
