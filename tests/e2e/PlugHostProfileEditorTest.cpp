@@ -71,6 +71,7 @@ const StoreCase kStoreCases[] = {
     {24, "202511:0.5", 23001, "0.500000"},             // a real, six decimals
     {26, "202010=1", 25001, "72"},                     // a resolution switched on takes its default
     {26, "202012=1,202013:5", 25005, "9"},             // a typed resolution kept above 8
+    {32, "202815=1", 30004, "1"},                      // the PDF/X version of the PDF/X page
     {33, "202911=1", 31005, "1"},                      // the PDF/X version of the colour page
 };
 
@@ -134,8 +135,12 @@ TEST_F(PlugHostProfileEditor, EveryKindOfControlStoresItsKeyAndOKSavesTheDatabas
     ASSERT_NE(found, keys.end()) << "key " << c.key << " after " << c.steps;
     EXPECT_EQ(found->second, c.stored) << "key " << c.key << " after " << c.steps;
   }
-  // Each page's category is enabled in the profile.
-  for (int key : {1000, 1001, 1002, 1005, 1033, 1011, 1018, 1020, 1022}) EXPECT_EQ(keys.at(key), "1") << key;
+  // Each page's category is enabled in the profile, read back after the
+  // database was opened again; the PDF/X categories also in the obsolete
+  // key that older versions read, and the level they were written for.
+  for (int key : {1000, 1001, 1002, 1005, 1033, 1011, 1018, 1020, 1022, 1028, 1029, 1027})
+    EXPECT_EQ(keys.count(key) ? keys.at(key) : "(none)", "1") << key;
+  EXPECT_EQ(keys.count(2100) ? keys.at(2100) : "(none)", "5");
 }
 
 // A key stored beforehand, and what the control shows once its page is up.
