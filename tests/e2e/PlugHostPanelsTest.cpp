@@ -275,10 +275,11 @@ TEST_F(PlugHostPanels, AnActionListRunsFromThePanelAsOneEditThatUndoTakesBack) {
 TEST_F(PlugHostPanels, AnActionListMadeWithNewIsKeptOnlyWhenTheEditorIsClosedWithOK) {
   const PlugHostResult r = RunScript("menu KWEL:Dorvane_ShowActionListControlPanel\n"
                                      "dialog close\npanel actionlists 14010=1,60\n"
-                                     "panel actionlists 60,\"11:Made here\",14010=2,\"11:What it is for\"\n");
+                                     "panel actionlists 60,\"11:Made für Ünits\",14010=2,\"11:What it is for\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
-  EXPECT_NE(Listing("actionlists").find("unlocked  \"Made here\"\n1 Action List\n"), std::string::npos)
+  // The typed name arrives as typed, whatever the system's code page.
+  EXPECT_NE(Listing("actionlists").find("unlocked  \"Made für Ünits\"\n1 Action List\n"), std::string::npos)
       << Listing("actionlists");
   EXPECT_TRUE(QpdfAccepts(ActionListDatabase()));
   EXPECT_NE(ToolOutput("qpdf --qdf --object-streams=disable '" + ActionListDatabase() + "' - 2>/dev/null")
