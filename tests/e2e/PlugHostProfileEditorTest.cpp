@@ -259,4 +259,30 @@ TEST_F(PlugHostProfileEditor, FixesOffCategoryLabelAndPageBoxOrder) {
   const char* order[] = {"2", "0", "1", "3", "4"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(keys.at(6201 + i), order[i]) << 6201 + i;
 }
+
+// The Page Box Layout page shows the sub-view of the layout type chosen, and
+// the type is stored.
+TEST_F(PlugHostProfileEditor, PageBoxLayoutShowsTheViewOfItsLayoutType) {
+  const struct {
+    int type;
+    int shown, hidden;
+  } cases[] = {{0, 203015, 203030}, {1, 203030, 203015}};
+  for (const auto& c : cases) {
+    const std::string id = Import("Boxes" + std::to_string(c.type), "/1003 (1) /6001 (" + std::to_string(1 - c.type) + ")");
+    const std::string picture = Path("jobs/boxes" + std::to_string(c.type) + ".png");
+    PlugHostResult r = Script("dialog \"200001=5,203011=" + std::to_string(c.type) + ",draw:" + picture +
+                              ",200010\"\neditprofile " + id + "\ndialogs controls\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    auto line = [&](int control) {
+      std::smatch found;
+      std::regex_search(r.out, found, std::regex("\\n *" + std::to_string(control) + " View [^\\n]*"));
+      return found.str();
+    };
+    EXPECT_EQ(line(c.shown).find("hidden"), std::string::npos) << line(c.shown);
+    EXPECT_NE(line(c.hidden).find("hidden"), std::string::npos) << line(c.hidden);
+    EXPECT_EQ(Exported(id).at(6001), std::to_string(c.type));
+    EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
+  }
+}
 }  // namespace
