@@ -194,9 +194,7 @@ bool ActionListPanel::AllowClose(UIHandler* handler) {
   return ListPalette::AllowClose(handler);
 }
 
-void ActionListPanel::EditFromList() {
-  if (fManaging && fManaging->IsEditingAllowed()) EditList();
-}
+void ActionListPanel::EditFromList() { ::EditFromList(*this, fManaging); }
 
 void ActionListPanel::NewList() {
   auto* database = dynamic_cast<ActionListDatabase*>(Keeper().GetDatabase());

@@ -246,6 +246,14 @@ void ItemManagingPane::OnControl(int32_t id) {
   }
 }
 
+void EditFromList(UIDialog& panel, ItemManagingPane* managing) {
+  constexpr int32_t kManagingPane = 2;
+  const int32_t shown = panel.GetUserValue();
+  if (shown != kManagingPane) panel.Show(kManagingPane);
+  if (managing && managing->IsControlEnabled(ItemManagingPane::kEdit)) managing->OnControl(ItemManagingPane::kEdit);
+  if (shown != kManagingPane) panel.Show(shown);
+}
+
 void ItemManagingPane::TakeField(int32_t id) {
   if (!fEditingAllowed && !AcceptsEditsWhileRunning()) {
     GBeep();

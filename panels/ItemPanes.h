@@ -137,6 +137,11 @@ class ItemManagingPane : public ItemPane {
   bool fEditingAllowed;
 };
 
+// A double-click on an entry of a panel's list: the Managing pane (pane 2)
+// comes to the front and its Edit is pressed as the user would (nothing when
+// it is disabled); the pane shown before comes back.
+void EditFromList(UIDialog& panel, ItemManagingPane* managing);
+
 // The Description panes: the selected entry's description.
 class ItemDescriptionPane : public ItemPane {
  public:

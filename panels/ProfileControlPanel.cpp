@@ -288,12 +288,8 @@ void ProfileControlPanel::OnMessage(int32_t message, void*) {
   if (message == kList) {
     fKeeper.TakeListSelection();
   } else if (message == kDoubleClick) {
-    // Edit in the editor from any pane; the pane shown before comes back.
     fKeeper.SetRefreshGuard(true);
-    const int32_t shown = GetUserValue();
-    if (shown != 2) MakePaneCurrent(2);
-    if (fManaging && fManaging->IsControlEnabled(ItemManagingPane::kEdit)) fManaging->EditProfile();
-    if (shown != 2) MakePaneCurrent(shown);
+    EditFromList(*this, fManaging);
     fKeeper.SetRefreshGuard(false);
   } else if (message == kTabs) {
     fKeeper.SetRefreshGuard(true);

@@ -176,7 +176,9 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   if (mark != std::string::npos && step[mark] == '=') {
     int32_t value = 0;
     if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
-    // The user's choice, as the control's native part reports it.
+    // The user's choice, as the control's native part reports it; the
+    // click that makes it gives the control the focus.
+    control->TakeFocus();
     control->TakeUserValue(value);
   } else if (mark != std::string::npos) {
     control->TypeText(TypedText(step, mark));
@@ -285,6 +287,7 @@ bool PlayPaletteStep(UIDialog& dialog, const std::string& step, std::string& ref
   } else if (step[mark] == '=') {
     int32_t value = 0;
     if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
+    control->TakeFocus();
     control->TakeUserValue(value);
   } else {
     control->TypeText(TypedText(step, mark));
