@@ -6,6 +6,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GDayTime.h"
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GOSVersion.h"
@@ -41,6 +42,15 @@ void PageRangePane::InitControls() {
   fFirst = fLast = 1;
   SetControlNumber(kFirstPage, 1);
   SetControlNumber(kLastPage, 1);
+}
+
+void SetOwnerToUser(DatabaseItem& item) {
+  constexpr uint32_t kUserNameText = 2000004, kUserCompanyText = 2000005;
+  GText name, company;
+  FindLanguageText(GText("Neutral"), kUserNameText, name);
+  FindLanguageText(GText("Neutral"), kUserCompanyText, company);
+  item.SetAuthor(name);
+  item.SetCompany(company);
 }
 
 GText OwnerLine(const DatabaseItem* item) {

@@ -104,6 +104,11 @@ class PageRangePane : public ItemPane {
 // "(author)", "(company)", "(author - company)" or empty.
 GText OwnerLine(const DatabaseItem* item);
 
+// A new profile or Action List is the user's: their name and company (the
+// product's texts for them, empty when none is known) become its author and
+// company.
+void SetOwnerToUser(DatabaseItem& item);
+
 // The Managing panes: name, author and company of the selected entry, its
 // lock, and the commands on the set of entries.
 class ItemManagingPane : public ItemPane {

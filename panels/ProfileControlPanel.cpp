@@ -170,8 +170,7 @@ void ProfileManagingPane::NewProfile() {
   if (database->ImportProfile(templateFile, profile) && profile) {
     GText templateName;
     profile->GetName(templateName);
-    profile->SetAuthor(GText());
-    profile->SetCompany(GText());
+    SetOwnerToUser(*profile);
     GText name(GetLocalizedText(4126));
     name.Format1(templateName);
     profile->SetName(name);

@@ -15,6 +15,10 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "operations/selections/XAVSelectionOperator.h"
+#include "panels/ActionListPanel.h"
 #include "panels/ListToolbars.h"
 #include "panels/NewDocumentDialog.h"
 #include "panels/PageBoxTools.h"
@@ -43,6 +47,7 @@
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/AlertToolkit.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -584,5 +589,47 @@ TEST_F(MenuCommandsTest, PageBoxTemplatesGetASubmenuAndTheirToolbar) {
   EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[0]));
   EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[1]));
   PageBoxToolsToolbarClear();
+}
+
+// The Global Change palette's "Save as Action List": the panel shows its
+// Managing pane and keeps a new list made of copies of the operations,
+// selected and saved; the caller's sequence keeps its own.
+TEST_F(MenuCommandsTest, AddFromSequenceKeepsACopyAsANewSelectedList) {
+  ASSERT_TRUE(ProfileStorageStart());
+  const GFile defaults = Native(root_ / "Dorvane 4 ActionList DB.pdf");
+  {
+    ActionListDatabase db(defaults, false);
+    db.NewActionList()->SetName(T("Hairlines"));
+    ASSERT_TRUE(db.Save());
+  }
+  SetFolder(kActionListDatabaseFolderKind, defaults);
+  DatabaseRegistry::SetInstance(new ActionListDatabaseRegistry());
+  XAVActionSequence sequence(0, 0, -1, -1);
+  sequence.Append(new XAVKindSelection(kPageKind));
+  sequence.Append(new XAVKindSelection(kPageKind));
+  sequence.Append(new XAVSelectionOperator(kOrOperator));
+  ActionListPanel* panel = ActionListPanel::Instance();
+  panel->AddFromSequence(sequence);
+  EXPECT_TRUE(ActionListPanel::IsShown());
+  EXPECT_EQ(panel->GetUserValue(), 2);
+  EXPECT_EQ(sequence.Count(), 3);
+  ActionList* added = panel->GetSelectedEntry();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetActionCount(), 3);
+  auto* list = dynamic_cast<ListBox*>(panel->GetControl(ListPalette::kList));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  EXPECT_EQ(list->GetValue(), 1);
+  EXPECT_EQ(StartedFoundation::S(list->GetItemText(1)), "untitled");
+  ActionListPanel::Shutdown();
+  sequence.Clear();
+  {
+    // Saved: the file holds both lists, the new one with its three actions.
+    ActionListDatabase db(defaults, false);
+    ASSERT_EQ(db.GetCount(), 2);
+    EXPECT_EQ(db.GetActionList(1)->GetActionCount(), 3);
+  }
+  DatabaseRegistry::SetInstance(nullptr);
+  ProfileStorageStop();
 }
 }  // namespace
