@@ -520,11 +520,13 @@ int Alerts(PlugHostContext& c, const Args& a) {
 // The plug-ins' own dialogs (the platform's save dialog, the toolkit's modal
 // dialogs) take their answers from the platform stand-in.
 namespace {
-// A modal dialog's steps: ID, ID=VALUE, ID:TEXT, close or draw:PATH, joined
-// by commas. Anything else is a file for a save or open dialog.
+// A modal dialog's steps: ID, ID=VALUE, ID:TEXT, key:KEY, close or
+// draw:PATH, joined by commas. Anything else is a file for a save or open
+// dialog.
 bool IsStep(const std::string& step) {
   if (step == "close") return true;
   if (step.rfind("draw:", 0) == 0) return step.size() > 5;
+  if (step.rfind("key:", 0) == 0) return step.size() > 4;
   const size_t mark = step.find_first_of("=:");
   const std::string id = step.substr(0, mark);
   const size_t digits = id.find_first_not_of("-0123456789");

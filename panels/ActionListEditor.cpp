@@ -304,7 +304,7 @@ void ActionListEditor::OnClosing() {
 
 bool RunActionListEditor(ActionList& list) {
   XAVActionSequence sequence(0, -1, -1, -1);
-  list.LoadActions(sequence);
+  list.AppendToSequence(sequence);
   GText name;
   list.GetName(name);
   const bool unnamed = name.Length() == 0;
@@ -320,7 +320,7 @@ bool RunActionListEditor(ActionList& list) {
     }
   }
   if (confirmed) {
-    list.StoreActions(sequence);
+    list.SetFromSequence(sequence);
     if (unnamed) {
       GText first;
       sequence.DescribeFirstAction(first);

@@ -194,26 +194,43 @@ bool ActionListPanel::AllowClose(UIHandler* handler) {
   return ListPalette::AllowClose(handler);
 }
 
-void ActionListPanel::EditFromList() {
-  if (fManaging && fManaging->IsEditingAllowed()) EditList();
-}
+void ActionListPanel::EditFromList() { ::EditFromList(*this, fManaging); }
 
 void ActionListPanel::NewList() {
   auto* database = dynamic_cast<ActionListDatabase*>(Keeper().GetDatabase());
   ActionList* list = database ? database->NewActionList() : nullptr;
   if (!list) return;
-  list->SetAuthor(GText());
-  list->SetCompany(GText());
+  SetOwnerToUser(*list);
   if (!RunActionListEditor(*list)) {
     database->RemoveItem(database->IndexOf(list));
     SaveDatabase();
     return;
   }
-  const int32_t at = database->IndexOf(list);
+  KeepNewList(*list);
+}
+
+void ActionListPanel::KeepNewList(ActionList& list) {
+  auto* database = dynamic_cast<ActionListDatabase*>(Keeper().GetDatabase());
+  const int32_t at = database ? database->IndexOf(&list) : -1;
+  if (at < 0) return;
   database->SetLastSelected(at);
   SaveDatabase();
   Keeper().InsertListItem(at);
   Keeper().BroadcastSelection(false);
+}
+
+void ActionListPanel::AddFromSequence(const XAVActionSequence& sequence) {
+  // Opened, the panel starts on its first pane; then the Managing pane.
+  Show();
+  Show(2);
+  SelectTab(2);
+  auto* database = dynamic_cast<ActionListDatabase*>(Keeper().GetDatabase());
+  ActionList* list = database ? database->NewActionList() : nullptr;
+  if (!list) return;
+  list->SetFromSequence(sequence);
+  SetOwnerToUser(*list);
+  KeepNewList(*list);
+  if (fManaging) fManaging->FocusName();
 }
 
 void ActionListPanel::EditList() {

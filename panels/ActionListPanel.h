@@ -14,6 +14,7 @@
 
 class ActionList;
 class ListPalette;
+class XAVActionSequence;
 
 class ListPalette : public UIDialog {
  public:
@@ -91,6 +92,11 @@ class ActionListPanel : public ListPalette {
   // Closes the panel's window before the plug-in unloads.
   static void Shutdown();
 
+  // Shows the panel on its Managing pane and keeps a new Action List made
+  // of copies of the sequence's operations (the sequence stays the
+  // caller's), selected, with the name field ready for its name.
+  void AddFromSequence(const XAVActionSequence& sequence);
+
   void BuildPanes(UIViewObject* window) override;
   void SelectTab(int32_t pane) override { SetControlValue(kTabs, pane - 1); }
   bool IsDatabaseInUse() override { return Keeper().IsDatabaseInUse(); }
@@ -110,6 +116,8 @@ class ActionListPanel : public ListPalette {
 
  private:
   ActionListPanel();
+  // Selects a list just added to the database, saves it and lists it.
+  void KeepNewList(ActionList& list);
   EditEventForwarder fForwarder;
   ActionListManagingPane* fManaging = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GDayTime.h"
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GOSVersion.h"
@@ -41,6 +42,15 @@ void PageRangePane::InitControls() {
   fFirst = fLast = 1;
   SetControlNumber(kFirstPage, 1);
   SetControlNumber(kLastPage, 1);
+}
+
+void SetOwnerToUser(DatabaseItem& item) {
+  constexpr uint32_t kUserNameText = 2000004, kUserCompanyText = 2000005;
+  GText name, company;
+  FindLanguageText(GText("Neutral"), kUserNameText, name);
+  FindLanguageText(GText("Neutral"), kUserCompanyText, company);
+  item.SetAuthor(name);
+  item.SetCompany(company);
 }
 
 GText OwnerLine(const DatabaseItem* item) {
@@ -244,6 +254,14 @@ void ItemManagingPane::OnControl(int32_t id) {
       break;
     default: break;
   }
+}
+
+void EditFromList(UIDialog& panel, ItemManagingPane* managing) {
+  constexpr int32_t kManagingPane = 2;
+  const int32_t shown = panel.GetUserValue();
+  if (shown != kManagingPane) panel.Show(kManagingPane);
+  if (managing && managing->IsControlEnabled(ItemManagingPane::kEdit)) managing->OnControl(ItemManagingPane::kEdit);
+  if (shown != kManagingPane) panel.Show(shown);
 }
 
 void ItemManagingPane::TakeField(int32_t id) {

@@ -104,6 +104,11 @@ class PageRangePane : public ItemPane {
 // "(author)", "(company)", "(author - company)" or empty.
 GText OwnerLine(const DatabaseItem* item);
 
+// A new profile or Action List is the user's: their name and company (the
+// product's texts for them, empty when none is known) become its author and
+// company.
+void SetOwnerToUser(DatabaseItem& item);
+
 // The Managing panes: name, author and company of the selected entry, its
 // lock, and the commands on the set of entries.
 class ItemManagingPane : public ItemPane {
@@ -136,6 +141,11 @@ class ItemManagingPane : public ItemPane {
   void TakeField(int32_t id);
   bool fEditingAllowed;
 };
+
+// A double-click on an entry of a panel's list: the Managing pane (pane 2)
+// comes to the front and its Edit is pressed as the user would (nothing when
+// it is disabled); the pane shown before comes back.
+void EditFromList(UIDialog& panel, ItemManagingPane* managing);
 
 // The Description panes: the selected entry's description.
 class ItemDescriptionPane : public ItemPane {

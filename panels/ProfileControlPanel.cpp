@@ -9,6 +9,8 @@
 #include "panels/ItemPanelLayouts.h"
 #include "panels/ProfileEditor.h"
 #include "panels/ProfileTemplateDialog.h"
+#include "plugin/services/CachedPrefs.h"
+#include "plugin/services/CertificationHooks.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "profiles/ActionListRunChecks.h"
 #include "profiles/JobProfile.h"
@@ -86,6 +88,39 @@ JobProfile* HandedBackProfile(JobProfileFile& file, int32_t major) {
   if (!profile || !profile->IsOpen() || profile->GetMajorVersion() != major) return nullptr;
   return profile;
 }
+
+// The certified status line for the plug-in's answer; 0 for an empty line.
+uint32_t CertifiedStatusText(const EngineStatusRecord& status) {
+  if (status.certificationState == kEngineNotCertified) return 4072;
+  if (status.profileState != kEngineProfileSame) return 4073;
+  switch (status.certificationState) {
+    case kEngineNotPreflightedSinceEdit: return 4074;
+    case kEnginePreflightedWithErrors: return 4076;
+    case kEnginePreflightedWithoutErrors: return 4075;
+    default: return 0;
+  }
+}
+
+constexpr int32_t kCertifiedTitle = 4077;
+enum class CertifiedAction { kNone, kStartWorkflow, kRunPreflight, kConfirmPreflight };
+// A question of the certified run, its remembered answer's key ("Dorvane"
+// section) and what "OK" does.
+struct CertifiedQuestion {
+  int32_t message;
+  int32_t key;
+  CertifiedAction action;
+};
+
+CertifiedQuestion CertifiedQuestionFor(const EngineStatusRecord& status) {
+  if (status.certificationState == kEngineNotCertified) return {4078, 30, CertifiedAction::kStartWorkflow};
+  if (status.profileState != kEngineProfileSame) return {4079, 31, CertifiedAction::kStartWorkflow};
+  switch (status.certificationState) {
+    case kEngineNotPreflightedSinceEdit: return {4080, 32, CertifiedAction::kRunPreflight};
+    case kEnginePreflightedWithErrors:
+    case kEnginePreflightedWithoutErrors: return {4081, 33, CertifiedAction::kConfirmPreflight};
+    default: return {0, 0, CertifiedAction::kNone};
+  }
+}
 }  // namespace
 
 // ---- the Checking pane ----------------------------------------------------------
@@ -111,7 +146,15 @@ void ProfileCheckingPane::Update() {
   ShowControl(kCertifiedLabel, certified);
   ShowControl(kCertifiedStatus, certified);
   // Without the certification plug-in's answer the status stays empty.
-  if (certified) ClearControlText(kCertifiedStatus);
+  if (certified) {
+    EngineStatusRecord status;
+    const bool known = QueryCertifiedStatus(status);
+    const uint32_t text = known ? CertifiedStatusText(status) : 0;
+    if (text != 0)
+      SetControlText(kCertifiedStatus, GetLocalizedText(text));
+    else
+      ClearControlText(kCertifiedStatus);
+  }
   if (!certified) UpdatePageFields();
   XADocumentRecord* record = GetCurrentDocumentRecord();
   bool enabled = profile && record && record->GetKind() != kReportDocument;
@@ -127,10 +170,60 @@ void ProfileCheckingPane::OnControl(int32_t id) {
     SetControlValue(id == kRegular ? kCertified : kRegular, 0);
     Update();
   } else if (id == kRun) {
-    if (IsControlChecked(kCertified)) return;
-    RunRegular();
+    if (IsControlChecked(kCertified))
+      RunCertified();
+    else
+      RunRegular();
   } else {
     OnPageControl(id);
+  }
+}
+
+bool ProfileCheckingPane::QueryCertifiedStatus(EngineStatusRecord& status) {
+  CertificationHooks* hooks = GetCertificationHooks();
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  auto* profile = dynamic_cast<JobProfile*>(Keeper().GetSelectedItem());
+  if (!hooks || !profile || !record || record->GetKind() != kOrdinaryDocument) return false;
+  status.document = CertificationDocumentWord(record->GetHostDocument());
+  // An empty database path: the standard profile database.
+  status.profileReference = profile->GetIdInDatabase();
+  return hooks->QueryStatus(status);
+}
+
+void ProfileCheckingPane::RunCertified() {
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  CertificationHooks* hooks = GetCertificationHooks();
+  EngineStatusRecord status;
+  if (!record || record->GetKind() != kOrdinaryDocument || !hooks || !QueryCertifiedStatus(status)) return;
+  const CertifiedQuestion question = CertifiedQuestionFor(status);
+  if (question.message == 0) return;
+  GBytes section;
+  ProductShortName(section);
+  if (ShowAlert(kCertifiedTitle, question.message, 1, kAlertOK, kAlertCancel, 0, section, question.key) != kAnswerOK)
+    return;
+  switch (question.action) {
+    case CertifiedAction::kStartWorkflow: {
+      EngineRunRecord run;
+      run.document = status.document;
+      run.profileReference = status.profileReference;
+      hooks->StartCertification(run);
+      break;
+    }
+    case CertifiedAction::kRunPreflight: {
+      EngineFlagsRecord flags;
+      flags.document = status.document;
+      flags.flags[0] = flags.flags[1] = flags.flags[2] = false;
+      flags.flags[3] = true;
+      hooks->RunPreflight(flags);
+      break;
+    }
+    case CertifiedAction::kConfirmPreflight: {
+      DocumentNumberRecord document;
+      document.document = status.document;
+      hooks->ConfirmPreflight(document);
+      break;
+    }
+    case CertifiedAction::kNone: break;
   }
 }
 
@@ -170,8 +263,7 @@ void ProfileManagingPane::NewProfile() {
   if (database->ImportProfile(templateFile, profile) && profile) {
     GText templateName;
     profile->GetName(templateName);
-    profile->SetAuthor(GText());
-    profile->SetCompany(GText());
+    SetOwnerToUser(*profile);
     GText name(GetLocalizedText(4126));
     name.Format1(templateName);
     profile->SetName(name);
@@ -288,12 +380,8 @@ void ProfileControlPanel::OnMessage(int32_t message, void*) {
   if (message == kList) {
     fKeeper.TakeListSelection();
   } else if (message == kDoubleClick) {
-    // Edit in the editor from any pane; the pane shown before comes back.
     fKeeper.SetRefreshGuard(true);
-    const int32_t shown = GetUserValue();
-    if (shown != 2) MakePaneCurrent(2);
-    if (fManaging && fManaging->IsControlEnabled(ItemManagingPane::kEdit)) fManaging->EditProfile();
-    if (shown != 2) MakePaneCurrent(shown);
+    EditFromList(*this, fManaging);
     fKeeper.SetRefreshGuard(false);
   } else if (message == kTabs) {
     fKeeper.SetRefreshGuard(true);

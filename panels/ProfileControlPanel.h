@@ -15,6 +15,7 @@
 
 class JobProfile;
 class ProfileControlPanel;
+struct EngineStatusRecord;
 
 // Pane 1: the run of the chosen profile, regular or through the
 // certification workflow.
@@ -26,8 +27,15 @@ class ProfileCheckingPane : public PageRangePane {
   void Update() override;
   void OnControl(int32_t id) override;
 
+  // The certification plug-in's word on the front document and the
+  // selected profile, when it answers.
+  bool QueryCertifiedStatus(EngineStatusRecord& status);
+
  private:
   void RunRegular();
+  // Asks the question that fits the document's certification state and
+  // starts the workflow, runs its preflight or shows its result.
+  void RunCertified();
   ProfileControlPanel& fOwner;
 };
 

@@ -265,5 +265,7 @@ bool RunProfileEditor(JobProfile& profile) {
   suffix.Append(GText("]"));
   editor.Show();
   editor.AppendToTitle(suffix);
-  return editor.Run(0, false) == ProfileEditor::kOK;
+  if (editor.Run(0, false) != ProfileEditor::kOK) return false;
+  profile.ConvertToLevel(nullptr, nullptr);
+  return true;
 }

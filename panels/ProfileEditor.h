@@ -104,5 +104,8 @@ class ProfileEditor : public UIModalDialog {
 };
 
 // Opens the editor on the profile, its title naming the profile, and runs
-// it; true when the user confirmed it with OK.
+// it; true when the user confirmed it with OK. A confirmed profile's data is
+// brought to the current format: the obsolete keys follow the newer ones and
+// the level is recorded, so that opening it again takes nothing back from
+// the obsolete keys.
 bool RunProfileEditor(JobProfile& profile);

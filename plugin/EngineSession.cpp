@@ -6,7 +6,6 @@
 
 namespace {
 EngineSession* gEngineSession = nullptr;
-CertificationHooks* gCertificationHooks = nullptr;
 
 // The private link when its table is there, else null.
 EnginePrivateLink* PresentLink() {
@@ -134,9 +133,3 @@ bool EngineCertificationHooks::SendFileList(const std::vector<FileListElement>& 
   return PrivateEntry<EnginePrivateRecordProc>(kEnginePrivateSel_SendFileList)(link->GetSessionId(), kEngineRecordVersion,
                                                                              block.data()) > 0;
 }
-
-void SetCertificationHooks(CertificationHooks* hooks) {
-  if (gCertificationHooks != hooks) delete gCertificationHooks;
-  gCertificationHooks = hooks;
-}
-CertificationHooks* GetCertificationHooks() { return gCertificationHooks; }

@@ -1,7 +1,7 @@
 // The main plug-in's session with the certification engine, kept open while
-// the plug-in runs and refreshed on event channel 604, and the request
-// interface through which the profile control panel and the support
-// information ask the engine about a document.
+// the plug-in runs and refreshed on event channel 604, and the requests
+// (the certification hooks the panels ask) that reach the engine through
+// its private table.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GText.h"
+#include "plugin/services/CertificationHooks.h"
 #include "plugin/services/EngineRecords.h"
 
 // Broadcast by the profile control panel when the engine should refresh.
@@ -35,18 +36,6 @@ class EngineSession : public GEventListener {
   bool fLastRefresh = false;
 };
 
-class CertificationHooks {
- public:
-  virtual ~CertificationHooks() = default;
-  virtual bool GetPersonalInfo(PersonalInfoRecord& out) = 0;
-  virtual int32_t StartCertification(const EngineRunRecord& record) = 0;
-  virtual bool RunPreflight(EngineFlagsRecord& record) = 0;
-  virtual bool QueryStatus(EngineStatusRecord& record) = 0;
-  virtual bool ConfirmPreflight(const DocumentNumberRecord& record) = 0;
-  virtual bool GetEngineText(GText& appendTo) = 0;
-  virtual bool SendFileList(const std::vector<FileListElement>& list) = 0;
-};
-
 // The requests through the private table with the engine session's id.
 class EngineCertificationHooks final : public CertificationHooks {
  public:
@@ -59,6 +48,3 @@ class EngineCertificationHooks final : public CertificationHooks {
   bool SendFileList(const std::vector<FileListElement>& list) override;
 };
 
-// Deletes the installed hooks and installs the given ones (null at unload).
-void SetCertificationHooks(CertificationHooks* hooks);
-CertificationHooks* GetCertificationHooks();

@@ -112,7 +112,7 @@ intptr_t RunProfile(RunAndReportRequest& request) {
 
 intptr_t RunList(RunAndReportRequest& request, ActionList& list, PDDoc document) {
   XAVActionSequence sequence(kActionListRunTypeCode, 0, -1, -1);
-  list.LoadActions(sequence);
+  list.AppendToSequence(sequence);
   if (sequence.Count() == 0) {
     Tell(request, "the Action List holds no action this version runs");
     return 0;

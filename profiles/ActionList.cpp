@@ -306,7 +306,7 @@ CosObj ActionList::ActionAt(int32_t index) const {
 
 std::vector<std::pair<int32_t, GBytes>> ActionList::ElementNames(CosObj action) const { return NamesIn(action); }
 
-int32_t ActionList::LoadActions(XAVActionSequence& sequence) {
+int32_t ActionList::AppendToSequence(XAVActionSequence& sequence) {
   int32_t result = 0;
   XARepositoryDocument* repository = fRepository != nullptr ? fRepository->Document() : nullptr;
   const int32_t count = GetActionCount();
@@ -347,13 +347,13 @@ int32_t ActionList::LoadActions(XAVActionSequence& sequence) {
 bool ActionList::CanLoadAllActions() {
   if (fLoadState == 1) {
     XAVActionSequence scratch(0, -1, -1, -1);
-    LoadActions(scratch);
+    AppendToSequence(scratch);
     scratch.Clear();
   }
   return fLoadState == 2;
 }
 
-void ActionList::StoreActions(const XAVActionSequence& sequence) {
+void ActionList::SetFromSequence(const XAVActionSequence& sequence) {
   if (!fOpen || !MayEdit()) return;
   RemoveAllActionElements(true);
   CosObj data = GetDataArray();

@@ -19,7 +19,7 @@ class ActionListRepository;
 class XAParamStore;
 class XAVActionSequence;
 
-// How stored actions became operations (bits of ActionList::LoadActions).
+// How stored actions became operations (bits of ActionList::AppendToSequence).
 enum ActionLoadResult : int32_t {
   kActionNewerVersion = 1,
   kActionUnreadable = 2,
@@ -80,10 +80,10 @@ class ActionList : public DatabaseItem {
   int32_t GetActionCount() const;
   // Appends the stored actions to the sequence as operations; the bits of
   // ActionLoadResult tell what could not be read.
-  int32_t LoadActions(XAVActionSequence& sequence);
+  int32_t AppendToSequence(XAVActionSequence& sequence);
   // Replaces the stored actions by the sequence's operations (which stay
   // the sequence's).
-  void StoreActions(const XAVActionSequence& sequence);
+  void SetFromSequence(const XAVActionSequence& sequence);
 
   // The edit snapshot: the actions and the elements they refer to.
   void TakeSnapshot();

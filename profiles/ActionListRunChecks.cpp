@@ -24,7 +24,7 @@ bool AskNewer(int32_t reason) {
 }
 
 bool MayRun(ActionList& list, XAVActionSequence& sequence) {
-  const int32_t problems = list.LoadActions(sequence);
+  const int32_t problems = list.AppendToSequence(sequence);
   if (problems & kActionUnknownSelection) {
     AskIncomplete(14813, kStopIcon, kAlertOK, 0);
     return false;

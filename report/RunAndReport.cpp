@@ -253,7 +253,7 @@ void AddInformationGatherers(XAVActionSequence& sequence, const JobProfile* prof
 void WriteTempActionListDatabase(const XAVActionSequence& sequence) {
   ActionListDatabase database(TempActionListDatabaseFile(), true);
   database.KeepFileOwn();
-  if (ActionList* list = database.NewActionList()) list->StoreActions(sequence);
+  if (ActionList* list = database.NewActionList()) list->SetFromSequence(sequence);
 }
 
 AVDoc OnReportViewClosed(AVDoc view) {

@@ -510,8 +510,16 @@ void XAEditCommand::SavePage(XAPage* page) {
   if (!page) return;
   if (fState == kRunning && !fPagesMoved && fOriginal.find(page->GetPageNumber()) == fOriginal.end()) {
     const CosObj dict = page->GetPageDict();
-    fOriginal[page->GetPageNumber()] = {CosDictGet(dict, ASAtomFromString("Contents")),
-                                         CosDictGet(dict, ASAtomFromString("Resources"))};
+    PageObjects& original = fOriginal[page->GetPageNumber()];
+    original.contents = CosDictGet(dict, ASAtomFromString("Contents"));
+    original.resources = CosDictGet(dict, ASAtomFromString("Resources"));
+    const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
+    if (CosObjGetType(stamp) == CosString) {
+      ASInt32 length = 0;
+      const char* bytes = CosStringValue(stamp, &length);
+      original.stamped = true;
+      original.lastModified.assign(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0);
+    }
   }
   try {
     if (!page->SaveContent(true)) fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
@@ -546,6 +554,12 @@ void XAEditCommand::RestoreOriginal(int32_t page) {
   } else {
     CosDictPut(dict, resources, objects.resources);
   }
+  const ASAtom lastModified = ASAtomFromString("LastModified");
+  if (objects.stamped)
+    CosDictPut(dict, lastModified, CosNewString(CosObjGetDoc(dict), false, objects.lastModified.data(),
+                                                static_cast<ASInt32>(objects.lastModified.size())));
+  else if (CosDictKnown(dict, lastModified))
+    CosDictRemove(dict, lastModified);
   PDPageNotifyChanged(host);
   PDPageRelease(host);
   if (marks.empty() || std::find(marks.begin(), marks.end(), true) == marks.end()) return;

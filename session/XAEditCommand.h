@@ -234,6 +234,10 @@ class XAEditCommand : public XAEditUndoEntry {
   struct PageObjects {
     CosObj contents{};
     CosObj resources{};
+    // The page's "LastModified" date before the run stamped it, if it had
+    // one: Undo gives the page back its own.
+    bool stamped = false;
+    std::string lastModified;
   };
   std::unordered_map<int32_t, PageObjects> fOriginal;
   // Pages were removed or inserted: the page indices of the kept objects

@@ -93,7 +93,7 @@ XAVActionSequence* XAReportRecord::OpenEmbeddedActionLists() {
   ActionList* list = database.GetCount() > 0 ? database.GetActionList(0) : nullptr;
   if (!list) return nullptr;
   fEmbeddedActions = std::make_unique<XAVActionSequence>(kEmbeddedListTypeCode, -1, -1, -1);
-  list->LoadActions(*fEmbeddedActions);
+  list->AppendToSequence(*fEmbeddedActions);
   return fEmbeddedActions.get();
 }
 

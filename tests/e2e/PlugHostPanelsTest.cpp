@@ -275,15 +275,105 @@ TEST_F(PlugHostPanels, AnActionListRunsFromThePanelAsOneEditThatUndoTakesBack) {
 TEST_F(PlugHostPanels, AnActionListMadeWithNewIsKeptOnlyWhenTheEditorIsClosedWithOK) {
   const PlugHostResult r = RunScript("menu KWEL:Dorvane_ShowActionListControlPanel\n"
                                      "dialog close\npanel actionlists 14010=1,60\n"
-                                     "panel actionlists 60,\"11:Made here\",14010=2,\"11:What it is for\"\n");
+                                     "panel actionlists 60,\"11:Made für Ünits\",14010=2,\"11:What it is for\"\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
-  EXPECT_NE(Listing("actionlists").find("unlocked  \"Made here\"\n1 Action List\n"), std::string::npos)
+  // The typed name arrives as typed, whatever the system's code page.
+  EXPECT_NE(Listing("actionlists").find("unlocked  \"Made für Ünits\"\n1 Action List\n"), std::string::npos)
       << Listing("actionlists");
   EXPECT_TRUE(QpdfAccepts(ActionListDatabase()));
   EXPECT_NE(ToolOutput("qpdf --qdf --object-streams=disable '" + ActionListDatabase() + "' - 2>/dev/null")
                 .find("(What it is for)"),
             std::string::npos);
+}
+
+// A file's bytes less the second half of its trailer's /ID, which every
+// save writes anew, as it should.
+std::string WithoutChangingId(const std::string& pdf) {
+  return std::regex_replace(pdf, std::regex(R"((/ID\s*\[\s*<[0-9A-Fa-f]*>\s*)<[0-9A-Fa-f]*>)"), "$1<>");
+}
+
+// A list built in the editor through the panel's New: Add opens the New
+// Action Type chooser, where "Select All" (the fourth selection, after the
+// combiners) and "Flip Contents Horizontally" are added; OK keeps it, named
+// after its change. Run from the panel on page 1 only, it mirrors that page;
+// Undo gives back the file saved before, byte for byte. A double-click on the
+// list's entry opens it in the editor from the Executing pane: with the flip
+// removed there, the list changes nothing more.
+TEST_F(PlugHostPanels, AnActionListBuiltInTheEditorRunsOnTheChosenPagesAndUndoGivesTheFileBack) {
+  Write(Path("doc.pdf"), ThreePages());
+  const std::string run = "panel actionlists 14010=0,33,35:1,37:1,50\nactivate doc\n";
+  const PlugHostResult r = RunScript(
+      "open " + Path("doc.pdf") + " doc\nsave " + Path("before.pdf") +
+      "\nmenu KWEL:Dorvane_ShowActionListControlPanel\n"
+      "dialog \"14530,draw:" + Path("editor.png") + ",14501\"\n"
+      "dialog \"14610=0,14620=3,14601,14610=1,14620=57,14601,draw:" + Path("types.png") + ",14602\"\n"
+      "panel actionlists 14010=1,60\n" + run + "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\n" + run +
+      "save " + Path("flipped.pdf") + "\ndialog \"14521=1,14531,14501\"\npanel actionlists 14005=0,key:enter\n" +
+      run + "save " + Path("again.pdf") + "\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  EXPECT_NE(Listing("actionlists").find("unlocked  \"Flip Contents Horizontally\"\n1 Action List\n"),
+            std::string::npos)
+      << Listing("actionlists");
+  EXPECT_NE(r.out.find("modal dialog \"Tarlemo Dorvane Action List Editor: Flip Contents Horizontally\""),
+            std::string::npos)
+      << r.out;
+  const std::vector<std::string> input = Render(Path("doc.pdf"));
+  const std::vector<std::string> flipped = Render(Path("flipped.pdf"));
+  ASSERT_EQ(input.size(), 3u);
+  ASSERT_EQ(flipped.size(), 3u);
+  EXPECT_NE(flipped[0], input[0]);
+  EXPECT_EQ(flipped[1], input[1]);
+  EXPECT_EQ(flipped[2], input[2]);
+  EXPECT_TRUE(WithoutChangingId(Read(Path("undone.pdf"))) == WithoutChangingId(Read(Path("before.pdf"))));
+  EXPECT_TRUE(Render(Path("again.pdf")) == flipped);
+  for (const char* saved : {"flipped.pdf", "undone.pdf", "again.pdf"}) EXPECT_TRUE(QpdfAccepts(Path(saved))) << saved;
+  EXPECT_TRUE(fs::file_size(Path("editor.png")) > 0 && fs::file_size(Path("types.png")) > 0);
+}
+
+// A double-click on a profile opens it in the editor even from the Checking
+// pane, which is current again afterwards (an old profile is upgraded first).
+TEST_F(PlugHostPanels, ADoubleClickOnAProfileEditsItAndTheCheckingPaneComesBack) {
+  ImportSampleProfile();
+  const PlugHostResult r = RunScript("menu KWEL:Dorvane_ShowPreflightControlPanel\nanswer OK\ndialog 200002\n"
+                                     "panel profiles 4005=0,key:enter\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("modal dialog \"Tarlemo PDF Profile Editor - [Press check: fonts, RGB, trim size]\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("4010 TabPages 10,188 280x24 value=0 \"Checking\"\n    4001 View 10,220 280x270 value=0\n"),
+            std::string::npos)
+      << r.out;
+  // Cancelled: the old profile stays, the upgraded copy goes.
+  EXPECT_NE(Listing("profiles").find("  id 0  version 1.0  unlocked  \"Press check: fonts, RGB, trim size\"\n1 profile\n"),
+            std::string::npos)
+      << Listing("profiles");
+}
+
+// "Sealvant PDF Preflight" with both plug-ins: the page choice gives way to
+// the certified status, which stays empty while Sealvant PDF tells no status
+// of a document; "Create Report" then neither checks nor asks. Back on
+// "Regular Preflight" the page choice comes back as it was.
+TEST_F(PlugHostPanels, TheCertifiedChoiceRunsNothingWithoutTheCertificationPlugInsWord) {
+  ImportSampleProfile();
+  Write(Path("doc.pdf"), ThreePages());
+  const PlugHostResult r = RunScript("open " + Path("doc.pdf") + " doc\nmenu KWEL:Dorvane_ShowPreflightControlPanel\n"
+                                     "panel profiles 4005=0,33,35:2,37:3,24,draw:" + Path("certified.png") +
+                                     ",50\ndialogs controls\npanel profiles 21\ndialogs controls\nalerts\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  const size_t back = r.out.find("panel profiles: 21");
+  ASSERT_NE(back, std::string::npos) << r.out;
+  const std::string certified = r.out.substr(0, back), regular = r.out.substr(back);
+  EXPECT_NE(certified.find("      26 Caption 115,312 175x48 value=0\n"), std::string::npos) << certified;
+  EXPECT_NE(certified.find("      35 EditField 85,353 50x20 value=2 hidden \"2\""), std::string::npos) << certified;
+  EXPECT_NE(regular.find("      35 EditField 85,353 50x20 value=2 \"2\""), std::string::npos) << regular;
+  EXPECT_NE(regular.find("      37 EditField 165,353 50x20 value=3 \"3\""), std::string::npos) << regular;
+  EXPECT_NE(regular.find("      26 Caption 115,312 175x48 value=0 hidden"), std::string::npos) << regular;
+  EXPECT_NE(r.out.find("no alerts"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(Report()));
+  EXPECT_TRUE(fs::file_size(Path("certified.png")) > 0);
 }
 
 TEST_F(PlugHostPanels, AnActionListWhoseSelectionsAreUnknownIsNeverRun) {

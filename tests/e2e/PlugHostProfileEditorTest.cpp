@@ -71,6 +71,7 @@ const StoreCase kStoreCases[] = {
     {24, "202511:0.5", 23001, "0.500000"},             // a real, six decimals
     {26, "202010=1", 25001, "72"},                     // a resolution switched on takes its default
     {26, "202012=1,202013:5", 25005, "9"},             // a typed resolution kept above 8
+    {32, "202815=1", 30004, "1"},                      // the PDF/X version of the PDF/X page
     {33, "202911=1", 31005, "1"},                      // the PDF/X version of the colour page
 };
 
@@ -134,8 +135,12 @@ TEST_F(PlugHostProfileEditor, EveryKindOfControlStoresItsKeyAndOKSavesTheDatabas
     ASSERT_NE(found, keys.end()) << "key " << c.key << " after " << c.steps;
     EXPECT_EQ(found->second, c.stored) << "key " << c.key << " after " << c.steps;
   }
-  // Each page's category is enabled in the profile.
-  for (int key : {1000, 1001, 1002, 1005, 1033, 1011, 1018, 1020, 1022}) EXPECT_EQ(keys.at(key), "1") << key;
+  // Each page's category is enabled in the profile, read back after the
+  // database was opened again; the PDF/X categories also in the obsolete
+  // key that older versions read, and the level they were written for.
+  for (int key : {1000, 1001, 1002, 1005, 1033, 1011, 1018, 1020, 1022, 1028, 1029, 1027})
+    EXPECT_EQ(keys.count(key) ? keys.at(key) : "(none)", "1") << key;
+  EXPECT_EQ(keys.count(2100) ? keys.at(2100) : "(none)", "5");
 }
 
 // A key stored beforehand, and what the control shows once its page is up.
@@ -253,5 +258,31 @@ TEST_F(PlugHostProfileEditor, FixesOffCategoryLabelAndPageBoxOrder) {
   // Trim, media, crop, bleed, art: the order OK writes back.
   const char* order[] = {"2", "0", "1", "3", "4"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(keys.at(6201 + i), order[i]) << 6201 + i;
+}
+
+// The Page Box Layout page shows the sub-view of the layout type chosen, and
+// the type is stored.
+TEST_F(PlugHostProfileEditor, PageBoxLayoutShowsTheViewOfItsLayoutType) {
+  const struct {
+    int type;
+    int shown, hidden;
+  } cases[] = {{0, 203015, 203030}, {1, 203030, 203015}};
+  for (const auto& c : cases) {
+    const std::string id = Import("Boxes" + std::to_string(c.type), "/1003 (1) /6001 (" + std::to_string(1 - c.type) + ")");
+    const std::string picture = Path("jobs/boxes" + std::to_string(c.type) + ".png");
+    PlugHostResult r = Script("dialog \"200001=5,203011=" + std::to_string(c.type) + ",draw:" + picture +
+                              ",200010\"\neditprofile " + id + "\ndialogs controls\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    auto line = [&](int control) {
+      std::smatch found;
+      std::regex_search(r.out, found, std::regex("\\n *" + std::to_string(control) + " View [^\\n]*"));
+      return found.str();
+    };
+    EXPECT_EQ(line(c.shown).find("hidden"), std::string::npos) << line(c.shown);
+    EXPECT_NE(line(c.hidden).find("hidden"), std::string::npos) << line(c.hidden);
+    EXPECT_EQ(Exported(id).at(6001), std::to_string(c.type));
+    EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
+  }
 }
 }  // namespace

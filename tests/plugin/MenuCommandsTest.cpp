@@ -15,7 +15,14 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "operations/selections/XAVSelectionOperator.h"
+#include "panels/ActionListPanel.h"
 #include "panels/ListToolbars.h"
+#include "plugin/services/CertificationHooks.h"
+#include "session/XADocumentRecord.h"
+#include "ui/toolkit/UIModalDriver.h"
 #include "panels/NewDocumentDialog.h"
 #include "panels/PageBoxTools.h"
 #include "panels/ProfileControlPanel.h"
@@ -26,6 +33,7 @@
 #include "platform/win/WinStandIn.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/MenuCommands.h"
+#include "plugin/Notifications.h"
 #include "plugin/Menus.h"
 #include "plugin/PreferencesStartup.h"
 #include "plugin/StringTables.h"
@@ -43,6 +51,7 @@
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/support/AlertToolkit.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -584,5 +593,146 @@ TEST_F(MenuCommandsTest, PageBoxTemplatesGetASubmenuAndTheirToolbar) {
   EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[0]));
   EXPECT_FALSE(Bars().ComputeEnabled(*bar->buttons[1]));
   PageBoxToolsToolbarClear();
+}
+
+// The Global Change palette's "Save as Action List": the panel shows its
+// Managing pane and keeps a new list made of copies of the operations,
+// selected and saved; the caller's sequence keeps its own.
+TEST_F(MenuCommandsTest, AddFromSequenceKeepsACopyAsANewSelectedList) {
+  ASSERT_TRUE(ProfileStorageStart());
+  const GFile defaults = Native(root_ / "Dorvane 4 ActionList DB.pdf");
+  {
+    ActionListDatabase db(defaults, false);
+    db.NewActionList()->SetName(T("Hairlines"));
+    ASSERT_TRUE(db.Save());
+  }
+  SetFolder(kActionListDatabaseFolderKind, defaults);
+  DatabaseRegistry::SetInstance(new ActionListDatabaseRegistry());
+  XAVActionSequence sequence(0, 0, -1, -1);
+  sequence.Append(new XAVKindSelection(kPageKind));
+  sequence.Append(new XAVKindSelection(kPageKind));
+  sequence.Append(new XAVSelectionOperator(kOrOperator));
+  ActionListPanel* panel = ActionListPanel::Instance();
+  panel->AddFromSequence(sequence);
+  EXPECT_TRUE(ActionListPanel::IsShown());
+  EXPECT_EQ(panel->GetUserValue(), 2);
+  EXPECT_EQ(sequence.Count(), 3);
+  ActionList* added = panel->GetSelectedEntry();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetActionCount(), 3);
+  auto* list = dynamic_cast<ListBox*>(panel->GetControl(ListPalette::kList));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  EXPECT_EQ(list->GetValue(), 1);
+  EXPECT_EQ(StartedFoundation::S(list->GetItemText(1)), "untitled");
+  ActionListPanel::Shutdown();
+  sequence.Clear();
+  {
+    // Saved: the file holds both lists, the new one with its three actions.
+    ActionListDatabase db(defaults, false);
+    ASSERT_EQ(db.GetCount(), 2);
+    EXPECT_EQ(db.GetActionList(1)->GetActionCount(), 3);
+  }
+  DatabaseRegistry::SetInstance(nullptr);
+  ProfileStorageStop();
+}
+
+// The certification plug-in's answers as a test gives them: Sealvant PDF
+// answers no document status yet, so the panel's certified choice is played
+// against this double; it records what the panel asked it to do.
+class AnsweringCertification : public CertificationHooks {
+ public:
+  EngineStatusRecord answer;
+  std::vector<std::string> calls;
+  bool GetPersonalInfo(PersonalInfoRecord&) override { return false; }
+  int32_t StartCertification(const EngineRunRecord& run) override {
+    calls.push_back("start " + std::to_string(run.document) + " " + std::to_string(run.profileReference));
+    return 1;
+  }
+  bool RunPreflight(EngineFlagsRecord& flags) override {
+    std::string sent;
+    for (bool flag : flags.flags) sent += flag ? '1' : '0';
+    calls.push_back("preflight " + std::to_string(flags.document) + " " + sent);
+    return true;
+  }
+  bool QueryStatus(EngineStatusRecord& status) override {
+    status.certificationState = answer.certificationState;
+    status.profileState = answer.profileState;
+    return true;
+  }
+  bool ConfirmPreflight(const DocumentNumberRecord& document) override {
+    calls.push_back("confirm " + std::to_string(document.document));
+    return true;
+  }
+  bool GetEngineText(GText&) override { return false; }
+  bool SendFileList(const std::vector<FileListElement>&) override { return false; }
+};
+
+// "Sealvant PDF Preflight": the status line tells the document's state with
+// the chosen profile, and "Create Report" asks the question that fits it and
+// does on "OK" what it offers; "Cancel" does nothing.
+TEST_F(MenuCommandsTest, TheCertifiedChoiceTellsTheStateAndOffersWhatFits) {
+  AddFileMenuItem();
+  ASSERT_TRUE(Notifications::Install());
+  ASSERT_EQ(Menus().Execute(Item("KWEL:Dorvane_NewDocument"), nullptr), HostMenus::Run::Ran);
+  ASSERT_NE(GetCurrentDocumentRecord(), nullptr);
+  ASSERT_EQ(GetCurrentDocumentRecord()->GetKind(), kOrdinaryDocument);
+  ASSERT_TRUE(ProfileStorageStart());
+  const GFile defaults = Native(root_ / "Dorvane 4 Profiles DB.pdf");
+  {
+    JobProfileDatabase db(defaults, false);
+    db.NewProfile()->SetName(T("Coated"));
+    ASSERT_TRUE(db.Save());
+  }
+  SetFolder(kProfileDatabaseFolderKind, defaults);
+  DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
+  auto* certification = new AnsweringCertification();
+  SetCertificationHooks(certification);
+  auto* panel = new ProfileControlPanel();
+  SetProfileControlPanel(panel);
+  panel->Show(1);
+  const struct {
+    int32_t state, profile;
+    const char* status;
+    const char* question;  // the start of the alert's text
+    const char* call;
+  } cases[] = {
+      {kEngineNotCertified, kEngineProfileNotCompared, "Not Certified", "The document has not been Certified.", "start 0 0"},
+      {kEngineNotPreflightedSinceEdit, kEngineProfileDifferent, "Different PDF Profile",
+       "The document has not been Certified with this PDF Profile.", "start 0 0"},
+      {kEngineNotPreflightedSinceEdit, kEngineProfileSame, "The document has not been preflighted since the last edit.",
+       "The certified document has not been preflighted.", "preflight 0 0001"},
+      {kEnginePreflightedWithErrors, kEngineProfileSame, "Preflight with errors",
+       "The Sealvant PDF document has been preflighted", "confirm 0"},
+      {kEnginePreflightedWithoutErrors, kEngineProfileSame, "Preflight OK",
+       "The Sealvant PDF document has been preflighted", "confirm 0"},
+  };
+  for (const auto& c : cases) {
+    certification->answer.certificationState = c.state;
+    certification->answer.profileState = c.profile;
+    certification->calls.clear();
+    StandInClearAlerts();
+    EXPECT_EQ(PlayPaletteSteps(*panel, "4005=0,21,24"), "") << c.status;
+    GText status;
+    panel->GetControlText(ProfileCheckingPane::kCertifiedStatus, status);
+    EXPECT_EQ(StartedFoundation::S(status), c.status);
+    ASSERT_TRUE(StandInScriptAlertAnswer("Cancel"));
+    ASSERT_TRUE(StandInScriptAlertAnswer("OK"));
+    EXPECT_EQ(PlayPaletteSteps(*panel, "50,50"), "") << c.status;
+    const std::vector<StandInAlert> alerts = StandInAlerts();
+    ASSERT_EQ(alerts.size(), 2u) << c.status;
+    EXPECT_EQ(alerts[0].text.find(c.question), alerts[0].text.find("\n\n") + 2) << alerts[0].text;
+    EXPECT_EQ(certification->calls, std::vector<std::string>{c.call}) << c.status;
+  }
+  // Without an answer from the certification plug-in nothing is asked.
+  SetCertificationHooks(nullptr);
+  StandInClearAlerts();
+  EXPECT_EQ(PlayPaletteSteps(*panel, "21,24,50"), "");
+  EXPECT_TRUE(StandInAlerts().empty());
+  SetProfileControlPanel(nullptr);
+  DatabaseRegistry::SetInstance(nullptr);
+  ProfileStorageStop();
+  AVDocClose(AVAppGetActiveDoc(), true);
+  Notifications::Unregister();
 }
 }  // namespace

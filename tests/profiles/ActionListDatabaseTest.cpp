@@ -111,7 +111,7 @@ class ActionListDatabaseTest : public ActionListTest {
     StorePath(*db.Repository(), "Mark", 21);
     XAVActionSequence sequence(0, -1, -1, -1);
     sequence.Append(Probe(kProbeAction, 7, "Mark"));
-    first->StoreActions(sequence);
+    first->SetFromSequence(sequence);
     db.NewActionList()->SetName(T("Second"));
     ASSERT_TRUE(db.Save());
   }
@@ -151,7 +151,7 @@ TEST_F(ActionListDatabaseTest, EveryValueComesBackAfterASave) {
     XAVActionSequence sequence(0, -1, -1, -1);
     sequence.Append(Probe(kProbeSelection, 4));
     sequence.Append(Probe(kProbeAction, 7, "Mark"));
-    first->StoreActions(sequence);
+    first->SetFromSequence(sequence);
     ActionList* gone = db.NewActionList();
     gone->SetName(T("Removed"));
     ActionList* copy = db.DuplicateActionList(0);

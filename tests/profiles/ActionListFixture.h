@@ -95,7 +95,7 @@ class ActionListTest : public ProfileTest {
   // The operations of a list, as (type, value, element) texts.
   static std::vector<std::string> Loaded(ActionList& list, int32_t* result = nullptr) {
     XAVActionSequence sequence(0, -1, -1, -1);
-    const int32_t bits = list.LoadActions(sequence);
+    const int32_t bits = list.AppendToSequence(sequence);
     if (result) *result = bits;
     std::vector<std::string> out;
     for (int32_t i = 0; i < sequence.Count(); ++i) {

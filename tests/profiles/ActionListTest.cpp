@@ -177,7 +177,7 @@ TEST_F(ActionListObjectTest, OperationsAreStoredWithDecimalKeysAndReadBack) {
   sequence.Append(Probe(kProbeAction, 5));
   sequence.Append(Probe(kProbeSelection, -3));
   sequence.Append(Probe(kProbeAction, 2147483647));
-  list.StoreActions(sequence);
+  list.SetFromSequence(sequence);
   EXPECT_EQ(sequence.Count(), 3);
   ASSERT_EQ(list.GetActionCount(), 3);
   CosObj first = CosArrayGet(list.GetDataArray(), 0);
@@ -191,7 +191,7 @@ TEST_F(ActionListObjectTest, OperationsAreStoredWithDecimalKeysAndReadBack) {
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(list.CanLoadAllActions());
   // Loading adds to what the sequence holds.
-  list.LoadActions(sequence);
+  list.AppendToSequence(sequence);
   EXPECT_EQ(sequence.Count(), 6);
 }
 
@@ -201,7 +201,7 @@ TEST_F(ActionListObjectTest, ActionsThatCannotBeReadAreToldApart) {
   sequence.Append(Probe(kProbeAction, 1));
   sequence.Append(Probe(kProbeAction, 2));
   sequence.Append(Probe(kProbeSelection, 3));
-  list.StoreActions(sequence);
+  list.SetFromSequence(sequence);
   const CosObj data = list.GetDataArray();
   auto action = [&](int i) { return CosArrayGet(data, i); };
   struct Case {
@@ -219,7 +219,7 @@ TEST_F(ActionListObjectTest, ActionsThatCannotBeReadAreToldApart) {
       {"action an integer", [&] { CosArrayPut(data, 1, Int(12)); }, 4, 2},
   };
   for (const Case& c : cases) {
-    list.StoreActions(sequence);
+    list.SetFromSequence(sequence);
     c.damage();
     int32_t bits = -1;
     EXPECT_EQ(Loaded(list, &bits).size(), c.loaded) << c.what;
@@ -264,11 +264,11 @@ TEST_F(ActionListObjectTest, StoringActionsRemovesTheElementsOfTheOldOnes) {
   StorePath(*repository, "Other", 12);
   XAVActionSequence sequence(0, -1, -1, -1);
   sequence.Append(Probe(kProbeAction, 1, "Mark"));
-  list.StoreActions(sequence);
+  list.SetFromSequence(sequence);
   list.TakeSnapshot();
   EXPECT_EQ(WidthOf(*repository, "R_Mark"), 11);
   XAVActionSequence empty(0, -1, -1, -1);
-  list.StoreActions(empty);
+  list.SetFromSequence(empty);
   EXPECT_EQ(list.GetActionCount(), 0);
   EXPECT_EQ(Names(*repository), std::vector<std::string>{"Other"});
 }
@@ -279,7 +279,7 @@ TEST_F(ActionListObjectTest, RevertPutsActionsAndElementsBack) {
   XAVActionSequence sequence(0, -1, -1, -1);
   sequence.Append(Probe(kProbeAction, 1, "Mark"));
   sequence.Append(Probe(kProbeSelection, 2));
-  list.StoreActions(sequence);
+  list.SetFromSequence(sequence);
   list.TakeSnapshot();
   // The edit: a new name, a changed element, a removed action.
   list.SetName(T("Renamed"));
@@ -312,8 +312,8 @@ TEST_F(ActionListObjectTest, DiscardingASnapshotKeepsTheBackupsOfOtherLists) {
   XAVActionSequence a(0, -1, -1, -1), b(0, -1, -1, -1);
   a.Append(Probe(kProbeAction, 1, "A"));
   b.Append(Probe(kProbeAction, 1, "B"));
-  first.StoreActions(a);
-  second.StoreActions(b);
+  first.SetFromSequence(a);
+  second.SetFromSequence(b);
   first.TakeSnapshot();
   second.TakeSnapshot();
   EXPECT_TRUE(first.DiscardSnapshot());
@@ -338,7 +338,7 @@ TEST_F(ActionListObjectTest, ACopyTakesItsElementsUnderNamesOfItsOwn) {
   XAVActionSequence sequence(0, -1, -1, -1);
   sequence.Append(Probe(kProbeAction, 1, "Mark"));
   sequence.Append(Probe(kProbeAction, 2, "Missing"));
-  source.StoreActions(sequence);
+  source.SetFromSequence(sequence);
   source.SetName(T("Source"));
   ASSERT_TRUE(source.SetPassword(GText(), T("pw")));
   // This repository already has an element of the same name.

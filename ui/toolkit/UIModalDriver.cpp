@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinWindows.h"
@@ -30,6 +31,12 @@ void PressWithMouse(HWND window) {
 }  // namespace
 
 namespace {
+// What a step types: the script's text is UTF-8, whatever the system's code
+// page is.
+GText TypedText(const std::string& step, size_t mark) {
+  return GText(step.substr(mark + 1).c_str(), UTF8Encoding::Instance());
+}
+
 void Describe(const UIViewObject& view, std::ostringstream& out) {
   if (!view.IsVisible()) return;
   if (view.GetText().Length() > 0) out << view.GetId() << ": " << gpath::Ansi(view.GetText()) << "\n";
@@ -169,10 +176,12 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   if (mark != std::string::npos && step[mark] == '=') {
     int32_t value = 0;
     if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
-    // The user's choice, as the control's native part reports it.
+    // The user's choice, as the control's native part reports it; the
+    // click that makes it gives the control the focus.
+    control->TakeFocus();
     control->TakeUserValue(value);
   } else if (mark != std::string::npos) {
-    control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
+    control->TypeText(TypedText(step, mark));
   }
   dialog.Fire(id);
   return false;
@@ -278,9 +287,10 @@ bool PlayPaletteStep(UIDialog& dialog, const std::string& step, std::string& ref
   } else if (step[mark] == '=') {
     int32_t value = 0;
     if (!ParseInteger(step.substr(mark + 1), value)) return refuse("not a number");
+    control->TakeFocus();
     control->TakeUserValue(value);
   } else {
-    control->TypeText(GText(step.substr(mark + 1).c_str(), GetSystemEncoding()));
+    control->TypeText(TypedText(step, mark));
     // The field gives up the focus: what it holds is stored.
     dialog.Commit(false);
   }
