@@ -67,7 +67,12 @@ void HostCosDoc::HandleIndex::Grow() {
 
 QPDFObjectHandle HostCosDoc::Object(CosObj obj) {
   if (!Owns(obj)) HostExceptions::Raise(kErrPDBadObject);
-  if (IsIntegerHandle(obj.b)) return QPDFObjectHandle::newInteger(static_cast<int32_t>(obj.b - kIntegerBase));
+  if (IsIntegerHandle(obj.b)) {
+    const auto value = static_cast<int32_t>(obj.b - kIntegerBase);
+    QPDFObjectHandle& kept = integerObjects_[static_cast<size_t>(obj.b) % integerObjects_.size()];
+    if (!kept.isInitialized() || kept.getIntValue() != value) kept = QPDFObjectHandle::newInteger(value);
+    return kept;
+  }
   return entries_[obj.b - 1].object;
 }
 

@@ -132,6 +132,9 @@ class HostCosDoc {
     size_t used_ = 0;
   };
   HandleIndex index_;
+  // The integer objects last answered for integer handles, by the value's
+  // low bits: a value put into many containers shares one object.
+  std::vector<QPDFObjectHandle> integerObjects_ = std::vector<QPDFObjectHandle>(1024);
   std::set<QPDFObjGen> changed_;
   std::set<const QPDFObject*> loose_;
   std::vector<QPDFObjectHandle> looseKept_;  // keeps the loose objects alive while they are looked for
