@@ -301,11 +301,8 @@ int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(P
 
 // ---- values --------------------------------------------------------------------
 
-CosObj XACosDict::Value(int32_t key) const {
-  const ASAtom atom = ParamKeyToAtom(key);
-  if (!CosDictKnown(fDict, atom)) return CosNewNull();
-  return CosDictGet(fDict, atom);
-}
+// An absent key reads as the null object.
+CosObj XACosDict::Value(int32_t key) const { return CosDictGet(fDict, ParamKeyToAtom(key)); }
 void XACosDict::Put(int32_t key, CosObj value) { CosDictPut(fDict, ParamKeyToAtom(key), value); }
 CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
 
