@@ -11,9 +11,9 @@
 // page) and one of real pages (the PDF manuals of the installed Debian
 // packages joined with qpdf, repeated as needed), each at 100, 1,000 and
 // 5,000 pages so that the growth with the page count shows. CPU time
-// (user + system) and peak memory of each process come from the kernel's
-// account of the finished child. Not run by CI: build with -DDV_BUILD_BENCH=ON
-// and run by hand.
+// (user + system) comes from the kernel's account of the finished child,
+// peak memory (maximum resident set) from GNU time around it. Not run by
+// CI: build with -DDV_BUILD_BENCH=ON and run by hand.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -107,6 +107,25 @@ ProcessCost Run(const std::vector<std::string>& argv) {
   cost.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   cost.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  return cost;
+}
+
+// A measured program: run under GNU time, whose own small process forks it,
+// because the peak that the kernel reports for a child of this process counts
+// this process's own memory at the moment the child was made (the benchmark
+// holds the documents it wrote). CPU time still comes from the kernel's
+// account, which includes the program that time waited for.
+ProcessCost Measured(const std::vector<std::string>& argv) {
+  const std::string peakFile = BenchFolder() + "/peak.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  ProcessCost cost = Run(timed);
+  // On a failure time writes a line about the exit status first.
+  std::ifstream in(peakFile);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  cost.peakMB = last.empty() ? 0 : std::strtod(last.c_str(), nullptr) / 1024.0;  // kilobytes
   return cost;
 }
 
@@ -317,12 +336,12 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   const auto [database, profileId] = EveryCheckProfile();
   ProcessCost every, sample, tools;
   for (auto _ : state) {
-    every.Add(Run({DV_PLUGHOST, "preflight", file, profileId, database}));
-    sample.Add(Run({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
+    every.Add(Measured({DV_PLUGHOST, "preflight", file, profileId, database}));
+    sample.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
     ProcessCost three;
-    three.Add(Run({"pdffonts", file}));
-    three.Add(Run({"pdfimages", "-list", file}));
-    three.Add(Run({"qpdf", "--check", file}));
+    three.Add(Measured({"pdffonts", file}));
+    three.Add(Measured({"pdfimages", "-list", file}));
+    three.Add(Measured({"qpdf", "--check", file}));
     // qpdf --check exits with 3 for warnings only; what matters is its time.
     three.ok = true;
     tools.cpuSeconds += three.cpuSeconds;

@@ -14,13 +14,7 @@ void WriteRecordHeader(XACosDict& record, const XAVRecordHeader& header) {
   if (header.logKind != -1) record.SetInt(kRecordLogKindKey, header.logKind);
 }
 
-void AddRecordPage(XACosDict& record, int32_t pageIndex) {
-  GRangeList pages;
-  record.GetRangeList(kRecordPageRangeKey, pages);
-  if (pages.Contains(pageIndex)) return;
-  pages.Add(pageIndex);
-  record.SetRangeList(kRecordPageRangeKey, pages);
-}
+void AddRecordPage(XACosDict& record, int32_t pageIndex) { record.AddToRangeList(kRecordPageRangeKey, pageIndex); }
 
 namespace {
 // The count of hits after this one; a damaged record's count at the limit

@@ -1,5 +1,6 @@
 #include "pdfmodel/cos/XACosDict.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "binding/CosCalls.h"
@@ -300,11 +301,8 @@ int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(P
 
 // ---- values --------------------------------------------------------------------
 
-CosObj XACosDict::Value(int32_t key) const {
-  const ASAtom atom = ParamKeyToAtom(key);
-  if (!CosDictKnown(fDict, atom)) return CosNewNull();
-  return CosDictGet(fDict, atom);
-}
+// An absent key reads as the null object.
+CosObj XACosDict::Value(int32_t key) const { return CosDictGet(fDict, ParamKeyToAtom(key)); }
 void XACosDict::Put(int32_t key, CosObj value) { CosDictPut(fDict, ParamKeyToAtom(key), value); }
 CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
 
@@ -353,6 +351,37 @@ void XACosDict::SetRangeList(int32_t key, const GRangeList& value) {
     PutArrayInt(a, 2 + 2 * i, count);
   }
   Put(key, a);
+}
+bool XACosDict::AddToRangeList(int32_t key, int32_t value) {
+  // A record gains its pages in order: a page at or past the last range
+  // extends that range or adds one at the end of the stored array, so that
+  // a hit costs the same whatever the number of ranges and makes no new
+  // array. Any other case reads the whole list and writes it anew.
+  const CosObj v = Value(key);
+  const ASInt32 n = CosObjGetType(v) == CosArray ? CosArrayLength(v) : 0;
+  if (n >= 3 && n % 2 == 1 && IsTagName(CosArrayGet(v, 0), "0")) {
+    const CosObj firstObj = CosArrayGet(v, n - 2), countObj = CosArrayGet(v, n - 1);
+    if (CosObjGetType(firstObj) == CosInteger && CosObjGetType(countObj) == CosInteger) {
+      const int64_t first = CosIntegerValue(firstObj), count = CosIntegerValue(countObj);
+      const int64_t last = first + count - 1;
+      if (count > 0 && count < INT32_MAX && value >= first) {
+        if (value <= last) return false;
+        if (value == last + 1) {
+          PutArrayInt(v, n - 1, static_cast<int32_t>(count + 1));
+          return true;
+        }
+        CosArrayInsert(v, n, CosNewInteger(fOwner->Doc(), 0, value));
+        CosArrayInsert(v, n + 1, CosNewInteger(fOwner->Doc(), 0, 1));
+        return true;
+      }
+    }
+  }
+  GRangeList list;
+  GetRangeList(key, list);
+  if (list.Contains(value)) return false;
+  list.Add(value);
+  SetRangeList(key, list);
+  return true;
 }
 void XACosDict::SetObjectRef(int32_t key, const XAObjectRef& value) {
   const CosObj a = NewArray(9);

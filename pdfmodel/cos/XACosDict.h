@@ -85,6 +85,9 @@ class XACosDict {
   void SetRealList(int32_t key, const GArray<double>& value);
   void SetStringList(int32_t key, const GArray<GBytes>& value);
   void SetRangeList(int32_t key, const GRangeList& value);
+  // Adds one value to the range list under the key (a list of that value
+  // alone when there is none); answers whether the list changed.
+  bool AddToRangeList(int32_t key, int32_t value);
   void SetObjectRef(int32_t key, const XAObjectRef& value);
   void SetOPIInfo(int32_t key, const XAOPIInfo& value);
 

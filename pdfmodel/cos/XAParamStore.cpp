@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "foundation/base/UnicodeEncoding.h"
+#include "foundation/base/GModule.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 
@@ -46,10 +48,39 @@ int32_t ParseParamKey(const GBytes& name) {
   return static_cast<int32_t>(value);
 }
 
-ASAtom ParamKeyToAtom(int32_t key) {
+namespace {
+// The atoms of the small keys, which every record read and write asks for,
+// each made at its first use while the Cos utilities are started. The stop
+// forgets them: the next host makes its atoms anew.
+class ParamKeyAtoms : public GModule {
+ public:
+  static constexpr int32_t kKept = 4096;
+  ParamKeyAtoms() { RegisterCosUtilitiesModule(this); }
+  void Init() override {
+    atoms.assign(kKept, kUnknown);
+    SetStarted(true);
+  }
+  void Exit() override {
+    atoms.clear();
+    SetStarted(false);
+  }
+  static constexpr int32_t kUnknown = -1;
+  std::vector<int32_t> atoms;
+};
+ParamKeyAtoms gParamKeyAtoms;
+
+ASAtom MakeParamKeyAtom(int32_t key) {
   GBytes name;
   ParamKeyName(key, name);
   return ASAtomFromString(name.CStr());
+}
+}  // namespace
+
+ASAtom ParamKeyToAtom(int32_t key) {
+  if (key < 0 || key >= static_cast<int32_t>(gParamKeyAtoms.atoms.size())) return MakeParamKeyAtom(key);
+  int32_t& kept = gParamKeyAtoms.atoms[static_cast<size_t>(key)];
+  if (kept == ParamKeyAtoms::kUnknown) kept = MakeParamKeyAtom(key);
+  return static_cast<ASAtom>(kept);
 }
 
 int32_t ParamKeyFromAtom(ASAtom atom) { return ParseParamKey(GBytes(ASAtomGetString(atom))); }

@@ -14,6 +14,10 @@ HostCosDoc::HostCosDoc(ASUns32 id) : id_(id), qpdf_(std::make_unique<QPDF>()) {
 
 CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
   if (!object.isInitialized() || object.isNull()) return CosObj{};
+  if (object.getTypeCode() == ::ot_integer && !object.isIndirect()) {
+    const long long v = object.getIntValue();
+    if (FitsIntegerHandle(v)) return CosObj{id_, kIntegerBase + static_cast<ASUns32>(static_cast<int32_t>(v))};
+  }
   ASUns32& slot = index_.Slot(object.getObjectPtr());
   if (slot) {
     Entry& e = entries_[slot - 1];
@@ -61,13 +65,20 @@ void HostCosDoc::HandleIndex::Grow() {
   }
 }
 
-QPDFObjectHandle& HostCosDoc::Object(CosObj obj) {
+QPDFObjectHandle HostCosDoc::Object(CosObj obj) {
   if (!Owns(obj)) HostExceptions::Raise(kErrPDBadObject);
+  if (IsIntegerHandle(obj.b)) {
+    const auto value = static_cast<int32_t>(obj.b - kIntegerBase);
+    QPDFObjectHandle& kept = integerObjects_[static_cast<size_t>(obj.b) % integerObjects_.size()];
+    if (!kept.isInitialized() || kept.getIntValue() != value) kept = QPDFObjectHandle::newInteger(value);
+    return kept;
+  }
   return entries_[obj.b - 1].object;
 }
 
 void HostCosDoc::Touch(CosObj obj) {
-  if (!Owns(obj)) return;
+  // An integer holds nothing that could change.
+  if (!Owns(obj) || IsIntegerHandle(obj.b)) return;
   ++changeCount_;
   // Follow the containers up to an indirect object; the walk is bounded by
   // the table size so that a cycle cannot hold it.
@@ -114,6 +125,7 @@ void HostCosDoc::FindHoldersOfLooseChanges() {
 
 void HostCosDoc::Adopt(CosObj container, CosObj value) {
   if (!Owns(container) || !Owns(value) || container.b == value.b) return;
+  if (IsIntegerHandle(container.b) || IsIntegerHandle(value.b)) return;
   Entry& e = entries_[value.b - 1];
   if (!e.object.isIndirect()) e.parent = container.b;
 }
@@ -173,13 +185,7 @@ CosObj HostCosDoc::KeyName(const std::string& key) {
   return h;
 }
 
-CosObj HostCosDoc::Integer(ASInt32 value) {
-  auto it = integers_.find(value);
-  if (it != integers_.end()) return it->second;
-  CosObj h = Handle(QPDFObjectHandle::newInteger(value));
-  integers_.emplace(value, h);
-  return h;
-}
+CosObj HostCosDoc::Integer(ASInt32 value) { return Handle(QPDFObjectHandle::newInteger(value)); }
 
 ASUns32 HostCosDoc::FontIndex(QPDFObjectHandle fontDict) {
   auto it = fontIndex_.find(fontDict.getObjectPtr());

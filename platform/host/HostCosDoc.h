@@ -3,7 +3,10 @@
 // table); the table keeps every object it names, so a handle stays valid and
 // names the same object for the life of the document. qpdf shares one object
 // between a container and every handle of its element, so a change through
-// either is seen through both.
+// either is seen through both. A direct integer cannot change and has no
+// identity beyond its value: its handle carries the value itself and takes no
+// room in the table (a report counts its hits into hundreds of thousands of
+// values, and every page holds integers that the checks read).
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -33,9 +36,12 @@ class HostCosDoc {
   // a direct object marks its indirect owner changed. Null objects answer the
   // null handle.
   CosObj Handle(QPDFObjectHandle object, ASUns32 parent = 0);
-  // The object of a handle of this document; raises for a handle it never gave.
-  QPDFObjectHandle& Object(CosObj obj);
-  bool Owns(CosObj obj) const { return obj.a == id_ && obj.b >= 1 && obj.b <= entries_.size(); }
+  // The object of a handle of this document; raises for a handle it never
+  // gave. A direct integer's handle answers a new object of its value.
+  QPDFObjectHandle Object(CosObj obj);
+  bool Owns(CosObj obj) const {
+    return obj.a == id_ && (IsIntegerHandle(obj.b) || (obj.b >= 1 && obj.b <= entries_.size()));
+  }
 
   // Records that an object changed: an indirect object itself, a direct one
   // through the chain of containers it was reached through.
@@ -81,9 +87,8 @@ class HostCosDoc {
 
   // The handle of a name object for a dictionary key ("/Key"), made once.
   CosObj KeyName(const std::string& key);
-  // The handle of a direct integer of the value, made once: an integer
-  // cannot change, so every container may share it (a report counts its
-  // hits into tens of thousands of them).
+  // The handle of a direct integer of the value: the same handle for the
+  // same value, whichever container holds it.
   CosObj Integer(ASInt32 value);
 
   // Fonts of the document handed out as PDFont: index from 1.
@@ -93,6 +98,12 @@ class HostCosDoc {
   size_t HandleCount() const { return entries_.size(); }
 
  private:
+  // Handles of direct integers from -2^30 to 2^30 - 1 hold the value above
+  // the table's indices: bit 31 set, the value offset by 2^30 below it.
+  static constexpr ASUns32 kIntegerBase = 0xC0000000u;
+  static constexpr int64_t kIntegerLimit = int64_t{1} << 30;
+  static bool IsIntegerHandle(ASUns32 b) { return (b & 0x80000000u) != 0; }
+  static bool FitsIntegerHandle(long long v) { return v >= -kIntegerLimit && v < kIntegerLimit; }
   struct Entry {
     QPDFObjectHandle object;
     ASUns32 parent;  // index of the container it was reached through, 0 none
@@ -121,6 +132,9 @@ class HostCosDoc {
     size_t used_ = 0;
   };
   HandleIndex index_;
+  // The integer objects last answered for integer handles, by the value's
+  // low bits: a value put into many containers shares one object.
+  std::vector<QPDFObjectHandle> integerObjects_ = std::vector<QPDFObjectHandle>(1024);
   std::set<QPDFObjGen> changed_;
   std::set<const QPDFObject*> loose_;
   std::vector<QPDFObjectHandle> looseKept_;  // keeps the loose objects alive while they are looked for
@@ -135,7 +149,6 @@ class HostCosDoc {
   bool inFileRead_ = false;
   std::unordered_map<ASUns32, std::string> strings_;
   std::unordered_map<std::string, CosObj> keyNames_;
-  std::unordered_map<ASInt32, CosObj> integers_;
   std::vector<QPDFObjectHandle> fonts_;
   std::unordered_map<const QPDFObject*, ASUns32> fontIndex_;
 };

@@ -20,7 +20,7 @@ HostDocuments& Docs() { return H().Documents(); }
 
 struct Ref {
   HostCosDoc& doc;
-  QPDFObjectHandle& obj;
+  QPDFObjectHandle obj;
 };
 Ref Get(CosObj obj) {
   if (obj == CosObj{}) Fail(kErrCosBadType);  // the null object has no value
@@ -28,7 +28,7 @@ Ref Get(CosObj obj) {
   return Ref{doc, doc.Object(obj)};
 }
 
-CosType TypeOf(QPDFObjectHandle& o) {
+CosType TypeOf(QPDFObjectHandle o) {
   switch (o.getTypeCode()) {
     case ::ot_integer: return CosInteger;
     case ::ot_real: return CosFixed;
@@ -101,7 +101,7 @@ ASBool ObjEqual(CosObj a, CosObj b) {
   if (a.a != b.a || a == CosObj{} || b == CosObj{}) return false;
   HostCosDoc* doc = Docs().FindCos(a.a);
   if (!doc || !doc->Owns(a) || !doc->Owns(b)) return false;
-  QPDFObjectHandle &x = doc->Object(a), &y = doc->Object(b);
+  QPDFObjectHandle x = doc->Object(a), y = doc->Object(b);
   return x.isIndirect() && y.isIndirect() && x.getObjGen() == y.getObjGen();
 }
 CosType ObjGetType(CosObj obj) {

@@ -20,11 +20,11 @@ HostDocuments& Docs() { return H().Documents(); }
 
 struct Obj {
   HostCosDoc& doc;
-  QPDFObjectHandle& o;
+  QPDFObjectHandle o;
 };
 Obj DictObj(CosObj obj) {
   HostCosDoc& doc = Docs().CosOf(obj);
-  QPDFObjectHandle& o = doc.Object(obj);
+  QPDFObjectHandle o = doc.Object(obj);
   if (!o.isDictionary()) Fail(kErrCosBadType);
   return Obj{doc, o};
 }

@@ -160,7 +160,7 @@ PDAnnot PageGetAnnot(PDPage page, ASInt32 index) {
 }
 QPDFObjectHandle AnnotDict(PDAnnot annot, HostCosDoc** doc = nullptr) {
   HostCosDoc& cos = Docs().CosOf(annot);
-  QPDFObjectHandle& o = cos.Object(annot);
+  QPDFObjectHandle o = cos.Object(annot);
   if (!o.isDictionary()) Fail(kErrCosBadType);
   if (doc) *doc = &cos;
   return o;
@@ -226,7 +226,7 @@ PDAnnot AnnotFromCosObj(CosObj obj) {
 ASBool AnnotIsValid(PDAnnot annot) {
   HostCosDoc* cos = Docs().FindCos(annot.a);
   if (!cos || !cos->Owns(annot)) return false;
-  QPDFObjectHandle& o = cos->Object(annot);
+  QPDFObjectHandle o = cos->Object(annot);
   return o.isDictionary() && (o.getKey("/Subtype").isName() || o.getKey("/Type").isNameAndEquals("/Annot"));
 }
 CosObj AnnotGetCosObj(PDAnnot annot) {

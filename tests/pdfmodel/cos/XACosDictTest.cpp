@@ -1,6 +1,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 
+#include <vector>
+
 #include "operations/framework/PrototypeRegistry.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "report/ReportDatabase.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
@@ -192,6 +195,46 @@ TEST_F(XACosDictTest, ListsRangesAndVersions) {
   EXPECT_EQ(d.GetVersion(2), 1);
   EXPECT_EQ(d.GetVersion(5), 3);
   EXPECT_EQ(d.GetVersion(0), -1);
+}
+
+// A page added to a record's range list: the stored list is the one a whole
+// rewrite gives, and a page at or past the last range changes the stored
+// array in place instead of replacing it.
+TEST_F(XACosDictTest, AddsOneValueToARangeList) {
+  struct Case {
+    std::vector<int32_t> values;
+    bool inPlace;  // every addition after the first keeps the array
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3}, true},         // one growing range
+      {{1, 3, 4, 9, 9, 10}, true},  // new ranges at the end, a repeat
+      {{5, 6, 2, 3, 4}, false},     // before the last range, joining two
+      {{8, 1, 8, 4}, false},
+  };
+  for (const Case& c : cases) {
+    XACosDict d = XACosDict::OpenChild(db.get(), 1, true);
+    GRangeList model;
+    CosObj firstArray{};
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      const bool added = model.Add(c.values[i]) != GRangeList::kUnchanged;
+      EXPECT_EQ(d.AddToRangeList(4, c.values[i]), added) << c.values[i];
+      if (i == 0) firstArray = Get(d.Dict(), "4");
+    }
+    if (c.inPlace) EXPECT_TRUE(CosObjEqual(Get(d.Dict(), "4"), firstArray));
+    XACosDict expected = XACosDict::OpenChild(db.get(), 2, true);
+    expected.SetRangeList(4, model);
+    EXPECT_TRUE(CosObjDeepEqual(Get(d.Dict(), "4"), Get(expected.Dict(), "4")));
+    GRangeList back;
+    ASSERT_TRUE(d.GetRangeList(4, back));
+    ASSERT_EQ(back.Count(), model.Count());
+    for (int r = 0; r < model.Count(); ++r) {
+      int32_t f1 = 0, n1 = 0, f2 = 0, n2 = 0;
+      back.GetRange(r, f1, n1);
+      model.GetRange(r, f2, n2);
+      EXPECT_EQ(f1, f2);
+      EXPECT_EQ(n1, n2);
+    }
+  }
 }
 
 TEST_F(XACosDictTest, ObjectReferencesStoreTheLastIndexOfEachPath) {

@@ -1,9 +1,12 @@
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "platform/host/HostCosDoc.h"
+#include "platform/host/HostDocuments.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {
@@ -154,6 +157,53 @@ TEST_F(HostCosTest, HandlesStayTheSameWhileTheDocumentGathersManyObjects) {
   // A change through a handle read back long after is seen through the first.
   CosDictPut(CosArrayGet(list, 7), A("M"), CosNewInteger(cos_, false, 70));
   EXPECT_EQ(CosIntegerValue(CosDictGet(put[7], A("M"))), 70);
+}
+
+// A direct integer's handle is its value: the same value answers the same
+// handle wherever it was made or read, and counting up through many values
+// (as a report counts its hits) adds nothing to the document's handle table.
+TEST_F(HostCosTest, DirectIntegersAreHandledByTheirValue) {
+  HostCosDoc& table = Host::Running()->Documents().Cos(cos_);
+  CosObj array = CosNewArray(cos_, true, 4);
+  struct Case {
+    ASInt32 value;
+    bool byValue;  // outside -2^30 .. 2^30 - 1 a handle names a table entry
+  };
+  const Case cases[] = {{0, true}, {-1, true}, {1 << 20, true}, {-(1 << 30), true}, {(1 << 30) - 1, true},
+                        {1 << 30, false}, {-(1 << 30) - 1, false}, {INT32_MAX, false}, {INT32_MIN, false}};
+  for (const Case& c : cases) {
+    const size_t before = table.HandleCount();
+    const CosObj made = CosNewInteger(cos_, false, c.value);
+    EXPECT_EQ(table.HandleCount() == before, c.byValue) << c.value;
+    EXPECT_EQ(CosObjGetType(made), CosInteger) << c.value;
+    EXPECT_EQ(CosIntegerValue(made), c.value);
+    EXPECT_FALSE(CosObjIsIndirect(made));
+    EXPECT_EQ(CosObjGetDoc(made), cos_);
+    CosArrayPut(array, 0, made);
+    const CosObj read = CosArrayGet(array, 0);
+    EXPECT_EQ(CosIntegerValue(read), c.value);
+    if (c.byValue) {
+      EXPECT_EQ(read, made) << c.value;
+      EXPECT_EQ(CosNewInteger(cos_, false, c.value), made) << c.value;
+    }
+  }
+  // Many values, put and read back.
+  const size_t before = table.HandleCount();
+  for (ASInt32 i = 0; i < 50000; ++i) {
+    CosArrayPut(array, 1, CosNewInteger(cos_, false, i));
+    ASSERT_EQ(CosIntegerValue(CosArrayGet(array, 1)), i);
+  }
+  EXPECT_EQ(table.HandleCount(), before);
+  // An indirect integer keeps an object of its own.
+  const CosObj indirect = CosNewInteger(cos_, true, 5);
+  EXPECT_TRUE(CosObjIsIndirect(indirect));
+  EXPECT_NE(indirect, CosNewInteger(cos_, false, 5));
+  EXPECT_FALSE(CosObjEqual(indirect, CosNewInteger(cos_, false, 5)));
+  EXPECT_EQ(CosIntegerValue(indirect), 5);
+  // An integer of another document is refused like any of its objects.
+  PDDoc other = PDDocCreate();
+  EXPECT_EQ(ErrorOf([&] { CosArrayPut(array, 2, CosNewInteger(PDDocGetCosDoc(other), false, 3)); }), kErrBadParameter);
+  PDDocClose(other);
 }
 
 TEST_F(HostCosTest, EnumerationVisitsEveryEntryAndStopsWhenAsked) {
