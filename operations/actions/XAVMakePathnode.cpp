@@ -34,14 +34,14 @@ XASubPath* SubPathOf(XANode& node) { return dynamic_cast<XASubPath*>(&node); }
 // The editor that the path tool gave the sub-path; none for every other one.
 XAPathNodeEditor* EditorOf(XANode& node) {
   XASubPath* subPath = SubPathOf(node);
-  return subPath != nullptr ? subPath->GetPathNodeEditor() : nullptr;
+  return subPath != nullptr ? subPath->GetNodeEditor() : nullptr;
 }
 
 // Undo and redo reach a sub-path found again by its location, which may
 // have no editor any more.
 XAPathNodeEditor* EnsuredEditorOf(XANode& node) {
   XASubPath* subPath = SubPathOf(node);
-  return subPath != nullptr ? subPath->EnsurePathNodeEditor() : nullptr;
+  return subPath != nullptr ? subPath->BeginNodeEditing() : nullptr;
 }
 
 bool IsCurveKind(ASInt32 kind) { return kind >= 2 && kind <= 4; }
@@ -75,7 +75,7 @@ void XAVMakePathnodeStraight::GetDescription(GText& out) const { CopyLocalizedTe
 // earlier one is never applied here.
 void XAVMakePathnodeStraight::SaveOldValue(XANode& element) {
   fNode = PathNodeRef{};
-  if (XAPathNodeEditor* editor = EditorOf(element)) editor->RecordSelectedCurve(fNode);
+  if (XAPathNodeEditor* editor = EditorOf(element)) editor->FindSelectedCurve(fNode);
 }
 
 // Only a curve found at a selected node changes, and only while a curve
@@ -103,7 +103,7 @@ void XAVMakePathnodeCurved::GetDescription(GText& out) const { CopyLocalizedText
 
 void XAVMakePathnodeCurved::SaveOldValue(XANode& element) {
   fNode = PathNodeRef{};
-  if (XAPathNodeEditor* editor = EditorOf(element)) editor->PlanCurveForSelectedLine(fNode);
+  if (XAPathNodeEditor* editor = EditorOf(element)) editor->FindSelectedLine(fNode);
 }
 
 bool XAVMakePathnodeCurved::ApplyNewValue(XANode& element) {
@@ -113,7 +113,7 @@ bool XAVMakePathnodeCurved::ApplyNewValue(XANode& element) {
 }
 
 void XAVMakePathnodeCurved::RestoreOldValue(XANode& element) {
-  if (XAPathNodeEditor* editor = EnsuredEditorOf(element)) editor->RemoveCurveControls(fNode.offset);
+  if (XAPathNodeEditor* editor = EnsuredEditorOf(element)) editor->RestoreLineSegment(fNode.offset);
 }
 
 void XAVMakePathnodeCurved::ReapplyNewValue(XANode& element) {

@@ -172,7 +172,7 @@ TEST_F(MakePathnodeTest, TheEditorRefusesOffsetsOfOtherData) {
   EXPECT_FALSE(editor.MakeSegmentStraight(0));   // a moveto
   EXPECT_FALSE(editor.MakeSegmentStraight(16));  // inside the curve's points
   EXPECT_FALSE(editor.MakeSegmentStraight(400));
-  EXPECT_FALSE(editor.RemoveCurveControls(-4));
+  EXPECT_FALSE(editor.RestoreLineSegment(-4));
   PathNodeRef unset;
   EXPECT_FALSE(editor.MakeSegmentCurved(unset));
   EXPECT_FALSE(editor.RestoreCurveSegment(unset));
