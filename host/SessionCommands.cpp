@@ -17,6 +17,7 @@
 #include "platform/host/HostApplication.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinStandIn.h"
 
 // The runs on the front document (RunCommands.cpp).
 int RunFrontPreflightCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
@@ -67,6 +68,25 @@ ASInt16 Modifiers(const std::string& text) {
 }
 
 HostApplication& App(PlugHostContext& c) { return c.host.App(); }
+
+// The modifier keys of a click, drag or key are held on the keyboard while
+// the plug-ins handle it, so that what asks the keyboard (Shift held at
+// this moment) sees them too; they are let go afterwards.
+class HeldModifiers {
+ public:
+  explicit HeldModifiers(ASInt16 flags) : flags_(flags) { Set(true); }
+  ~HeldModifiers() { Set(false); }
+  HeldModifiers(const HeldModifiers&) = delete;
+  HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+ private:
+  void Set(bool down) const {
+    if (flags_ & kAVFlagShift) StandInSetKeyState(VK_SHIFT, down);
+    if (flags_ & kAVFlagControl) StandInSetKeyState(VK_CONTROL, down);
+    if (flags_ & kAVFlagOption) StandInSetKeyState(VK_MENU, down);
+  }
+  ASInt16 flags_;
+};
 
 HostDocView& Front(PlugHostContext& c) {
   HostDocView* doc = App(c).Active();
@@ -296,6 +316,7 @@ int Click(PlugHostContext& c, const Args& a) {
     const ASInt32 count = a.size() > 3 ? Integer(a[3], "a click count") : 1;
     if (count < 1 || count > 3) Usage("a click count is 1, 2 or 3");
     App(c).Input().Clear();
+    HeldModifiers held(flags);
     ReportClick(c, v, App(c).Click(v, x, y, flags, static_cast<ASInt16>(count)), x, y);
   });
 }
@@ -328,6 +349,7 @@ int Drag(PlugHostContext& c, const Args& a) {
     // button is released at the end point.
     for (ASInt32 i = 1; i <= steps; ++i)
       input.Push({x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, flags});
+    HeldModifiers held(flags);
     const bool handled = App(c).Click(v, x1, y1, flags, 1);
     input.Clear();
     ReportClick(c, v, handled, x1, y1);
@@ -352,6 +374,7 @@ int Key(PlugHostContext& c, const Args& a) {
     const ASUns16 code = KeyCode(a[0]);
     const ASInt16 flags = a.size() > 1 ? Modifiers(a[1]) : 0;
     App(c).Input().MoveTo(App(c).Input().X(), App(c).Input().Y(), flags);
+    HeldModifiers held(flags);
     const bool handled = App(c).Key(code, flags);
     c.out << "key " << a[0] << ": " << (handled ? "handled" : "not handled") << "\n";
   });

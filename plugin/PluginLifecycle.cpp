@@ -41,6 +41,7 @@
 #include "session/ActionListRepositoryDocument.h"
 #include "session/ClipboardDocument.h"
 #include "session/ImageMatchService.h"
+#include "tools/EditingTools.h"
 #include "tools/XAVRectSelection.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -125,6 +126,7 @@ ASBool PluginInit() {
     StartInUseMarkers();
     RegisterOperationPrototypes();
     RegisterToolServices();
+    RegisterEditingTools();
     CachedPrefs::Init();
     ProfileStorageStart();
     RegisterActionListRepository();
@@ -160,6 +162,7 @@ ASBool PluginUnload() {
     Notifications::Unregister();
     GModuleRegistry::Get().StopAll();
     UnregisterToolServices();
+    UnregisterEditingTools();
     AboutModule::Exit();
     SetProfileControlPanel(nullptr);
     PageBoxTemplateList::SetInstance(nullptr);

@@ -180,12 +180,14 @@ void XASelection::RunOnPage(XAVOperation& visitor) {
 }
 
 namespace {
-void DrawSelectedHandles(const XASelection& selection, AVPageView view, bool invert) {
-  static const ASFixedMatrix kPageSpace{fixedOne, 0, 0, fixedOne, 0, 0};
+const ASFixedMatrix kPageSpace{fixedOne, 0, 0, fixedOne, 0, 0};
+
+void DrawSelectedHandles(const XASelection& selection, AVPageView view, bool invert,
+                         const ASFixedMatrix& matrix = kPageSpace) {
   BeginPageViewDrawing(view);
   if (invert) BeginXorDrawing();
   for (int32_t i = 0; i < selection.Count(); ++i)
-    if (const XAElement* element = selection.Item(i)) element->DrawHandles(view, kPageSpace);
+    if (const XAElement* element = selection.Item(i)) element->DrawHandles(view, matrix);
   if (invert) EndXorDrawing();
   EndPageViewDrawing();
 }
@@ -198,6 +200,10 @@ void XASelection::DrawHandles() const {
 
 void XASelection::DrawHandlesXor() const {
   if (AVPageView view = PageView()) DrawSelectedHandles(*this, view, true);
+}
+
+void XASelection::DrawMoved(const ASFixedMatrix& matrix) const {
+  if (AVPageView view = PageView()) DrawSelectedHandles(*this, view, true, matrix);
 }
 
 bool XASelection::HoldsOnlyPageElements() const {

@@ -59,6 +59,9 @@ class XASelection {
   // they are or inverting (so that drawing them again takes them away).
   void DrawHandles() const;
   void DrawHandlesXor() const;
+  // The selected elements' handles moved by the matrix (16.16, page
+  // space), inverting: drawing again with the same matrix erases them.
+  void DrawMoved(const ASFixedMatrix& matrix) const;
   // Whether every selected element belongs to the page model. A selection
   // that holds elements made over the host's objects outside the page model
   // is kept as a list, and the page's marks and flags are left alone.

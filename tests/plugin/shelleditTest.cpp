@@ -310,10 +310,9 @@ TEST_F(EditCommandsTest, LayerCommandsMoveTheSelectedObjects) {
 TEST_F(EditCommandsTest, AnchorPointCommandsChangeTheSegmentAtTheSelectedAnchor) {
   // Node editing on B with the anchor of its last lineto selected (offset 28).
   Select({{1, 0}});
-  XAPathNodeEditor editor(Path(1));
+  XAPathNodeEditor& editor = *elements_[0]->BeginNodeEditing();
   editor.ResetNodeLists();
   editor.SelectAnchor(28);
-  elements_[0]->BeginNodeEdit(&editor);
   session_->GetSelection().Notify();
   EXPECT_FALSE(MenuSetLineAnchorPointEnabled(nullptr));
   ASSERT_TRUE(MenuSetCurveAnchorPointEnabled(nullptr));
@@ -322,13 +321,14 @@ TEST_F(EditCommandsTest, AnchorPointCommandsChangeTheSegmentAtTheSelectedAnchor)
   const std::string curved = "100 10 m 150 10 l 150 26.66667 150 43.33333 150 60 c S\n";
   EXPECT_EQ(Saved(), kA + curved + kC);
   EXPECT_EQ(UndoTitle(false), "+Undo Change to Curve Node");
-  // The curve's anchor moved to offset 44; the editor shows its handle.
-  editor.ResetNodeLists();
-  editor.SelectAnchor(44);
+  // The curve's anchor moved to offset 44 and the node selection followed
+  // it: the same anchor is still the selected one.
+  EXPECT_EQ(editor.GetSelectedAnchors(), (std::vector<ASInt32>{44}));
   ASSERT_TRUE(MenuSetLineAnchorPointEnabled(nullptr));
   MenuSetLineAnchorPoint(nullptr);
   EXPECT_EQ(Saved(), kA + kB + kC);
-  elements_[0]->EndNodeEdit();
+  EXPECT_EQ(editor.GetSelectedAnchors(), (std::vector<ASInt32>{28}));
+  elements_[0]->EndNodeEditing();
   Undo();
   EXPECT_EQ(Saved(), kA + curved + kC);
 }
@@ -489,12 +489,11 @@ TEST_F(EditCommandsTest, SmoothenAnchorPointPutsTheOutgoingHandleOnTheIncomingHa
   PDPageSetPDEContent(page_, gHostBinding.extension);
   const std::string before = Saved();
   Select({{3, 0}});
-  XAPathNodeEditor editor(Path(3));
+  XAPathNodeEditor& editor = *elements_[0]->BeginNodeEditing();
   editor.ResetNodeLists();
   editor.SelectAnchor(32);
   editor.RebuildControlPointList();
   ASSERT_EQ(editor.GetShownControlPoints(), (std::vector<ASInt32>{24, 44}));
-  elements_[0]->BeginNodeEdit(&editor);
   session_->GetSelection().Notify();
   EXPECT_FALSE(MenuSetCurveAnchorPointEnabled(nullptr));  // no lineto ends there
   EXPECT_TRUE(MenuSetLineAnchorPointEnabled(nullptr));
@@ -508,7 +507,7 @@ TEST_F(EditCommandsTest, SmoothenAnchorPointPutsTheOutgoingHandleOnTheIncomingHa
   EXPECT_NE(Saved(), before);
   EXPECT_FALSE(MenuSmoothenAnchorPointEnabled(nullptr));  // smooth now
   EXPECT_EQ(UndoTitle(false), "+Undo Smoothen Curve Node");
-  elements_[0]->EndNodeEdit();
+  elements_[0]->EndNodeEditing();
   Undo();
   EXPECT_EQ(Saved(), before);
 }

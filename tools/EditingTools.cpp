@@ -1,0 +1,7 @@
+#include "tools/EditingTools.h"
+
+#include "tools/PathTools.h"
+
+void RegisterEditingTools() { RegisterPathTools(); }
+
+void UnregisterEditingTools() { UnregisterPathTools(); }
