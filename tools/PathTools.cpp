@@ -410,11 +410,14 @@ class CreatePathTool : public XAToolHandler {
   void Finish(XADocSession& session) override { EndPagePathEditing(session); }
 
  private:
-  // The editor of the first selected sub-path when its path is open.
+  // The editor of the first selected sub-path when its path is open. The
+  // tool's selection is only ever the path it made (a tool change clears
+  // it); the page read anew after a save holds that path without its node
+  // editing, which begins again here.
   static XAPathNodeEditor* OpenPathEditor() {
     const std::vector<XASubPath*> selected = SelectedSubPaths();
     if (selected.empty()) return nullptr;
-    XAPathNodeEditor* editor = selected.front()->GetNodeEditor();
+    XAPathNodeEditor* editor = selected.front()->BeginNodeEditing();
     return editor && !editor->EndsWithClosePath() ? editor : nullptr;
   }
   // A page point in the path's own space (the new segment's coordinates).
@@ -549,6 +552,9 @@ class CreatePathTool : public XAToolHandler {
     sequence->Append(new XAVBeginNodeEditing);
     sequence->Append(new XAVSelectionVisitor);
     PDERelease(content);
+    // The edit works on the session's node of the page, so that the new
+    // path stays selected and in node editing after it.
+    session.GetCurrentPage();
     RunEditCommand(sequence, nullptr);
     delete sequence;
   }
