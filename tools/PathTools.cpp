@@ -8,6 +8,7 @@
 #include "binding/ViewCalls.h"
 #include "foundation/base/GDayTime.h"
 #include "operations/actions/XAVAddObjects.h"
+#include "operations/actions/XAVRemoveSelection.h"
 #include "operations/actions/XAVSelectionVisitor.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
@@ -186,6 +187,15 @@ void SetDragModes(const std::vector<XASubPath*>& subPaths, XAPathNodeEditor& pre
   pressed.SetDragMode(mode, point);
 }
 
+// The cursor of Add and Remove Anchor Point: the arrow over a sub-path,
+// else the tool's own.
+bool SetAnchorToolCursor(XADocSession& session, ASInt32 x, ASInt32 y, int32_t toolCursor) {
+  gHover = true;
+  GPtrArray under;
+  SetResourceCursor(CollectPathsAtPoint(session, x, y, under, true, session.IsViewWireframe()) ? kArrow : toolCursor);
+  return true;
+}
+
 class EditPathTool : public XAToolHandler {
  public:
   bool MouseMove(XADocSession& session, ASInt32 x, ASInt32 y) override {
@@ -257,11 +267,11 @@ class EditPathTool : public XAToolHandler {
     if (DragNodes(session, view, x, y, drag)) {
       RunMove(drag, kMoveNodeEdit);
     } else if (IsShiftKeyDown()) {
+      // The node's area is drawn anew, with its feedback as it now is.
       editor.InvalidateNode(n, view);
       editor.DeselectAnchor(n);
       editor.RebuildControlPointList();
       editor.SetDragMode(1, n);
-      session.GetSelection().DrawHandles();
     } else {
       PickAtPoint(session, view, x, y, under);
     }
@@ -283,7 +293,7 @@ class EditPathTool : public XAToolHandler {
       editor.SelectAnchor(n);
       editor.RebuildControlPointList();
       editor.SetDragMode(1, n);
-      session.GetSelection().DrawHandles();
+      editor.InvalidateNode(n, view);
     } else {
       PickAtPoint(session, view, x, y, under);
     }
@@ -315,11 +325,7 @@ class EditPathTool : public XAToolHandler {
 class AddAnchorPointTool : public XAToolHandler {
  public:
   bool MouseMove(XADocSession& session, ASInt32 x, ASInt32 y) override {
-    gHover = true;
-    GPtrArray under;
-    SetResourceCursor(CollectPathsAtPoint(session, x, y, under, true, session.IsViewWireframe()) ? kArrow
-                                                                                                  : kAddCursor);
-    return true;
+    return SetAnchorToolCursor(session, x, y, kAddCursor);
   }
 
   bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16) override {
@@ -351,11 +357,7 @@ class AddAnchorPointTool : public XAToolHandler {
 class RemoveAnchorPointTool : public XAToolHandler {
  public:
   bool MouseMove(XADocSession& session, ASInt32 x, ASInt32 y) override {
-    gHover = true;
-    GPtrArray under;
-    SetResourceCursor(CollectPathsAtPoint(session, x, y, under, true, session.IsViewWireframe()) ? kArrow
-                                                                                                  : kRemoveCursor);
-    return true;
+    return SetAnchorToolCursor(session, x, y, kRemoveCursor);
   }
 
   bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16) override {
@@ -368,12 +370,29 @@ class RemoveAnchorPointTool : public XAToolHandler {
     CollectPathsInDeviceRect(session, dragged, inRect, false, true);
     EndPagePathEditing(session);
     PickNodes(session, view, x, y, dragged, under, inRect);
-    bool anySelected = false;
-    for (XASubPath* subPath : SelectedSubPaths())
-      if (XAPathNodeEditor* editor = subPath->GetNodeEditor(); editor && editor->GetSelectedNodeCount() > 0)
-        anySelected = true;
-    if (!anySelected) return true;
-    RunActionAsEdit(new XAVRemovePathnode, kRemoveNodeEdit, 2, -1, -1);
+    // The sub-paths with some anchors selected lose those; the paths with
+    // every anchor selected go whole, as one more edit when both kinds are
+    // picked.
+    GPtrArray whole;
+    bool someAnchors = false;
+    for (XASubPath* subPath : SelectedSubPaths()) {
+      XAPathNodeEditor* editor = subPath->GetNodeEditor();
+      if (!editor || editor->GetSelectedNodeCount() == 0) continue;
+      if (editor->HasUnselectedAnchor())
+        someAnchors = true;
+      else
+        whole.Append(subPath);
+    }
+    if (someAnchors) RunActionAsEdit(new XAVRemovePathnode, kRemoveNodeEdit, 2, -1, -1);
+    if (whole.Count() > 0) {
+      XASelection& selection = session.GetSelection();
+      if (someAnchors) {
+        selection.Clear();
+        selection.AddList(whole, false, false);
+      }
+      RunActionAsEdit(new XAVRemoveSelection, kRemoveNodeEdit, 2, -1, -1);
+      return true;
+    }
     const std::vector<XASubPath*> selected = SelectedSubPaths();
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
       if (XAPathNodeEditor* editor = (*it)->GetNodeEditor(); editor && editor->HasUnselectedAnchor())

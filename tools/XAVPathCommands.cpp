@@ -5,7 +5,6 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
-#include "operations/actions/XAVRemoveSelection.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/cos/CosUtilities.h"
@@ -39,21 +38,6 @@ class PathCommandTexts : public GModule {
   void Exit() override { SetStarted(false); }
 };
 PathCommandTexts gTexts;
-
-XASubPath* SubPathOf(XANode& node) { return dynamic_cast<XASubPath*>(&node); }
-
-// The editor of a sub-path in node editing; none for every other one.
-XAPathNodeEditor* EditorOf(XANode& node) {
-  XASubPath* subPath = SubPathOf(node);
-  return subPath != nullptr ? subPath->GetNodeEditor() : nullptr;
-}
-
-// Undo and redo reach the sub-path found again by its location, which may
-// not be in node editing any more.
-XAPathNodeEditor* EditingEditorOf(XANode& node) {
-  XASubPath* subPath = SubPathOf(node);
-  return subPath != nullptr ? subPath->BeginNodeEditing() : nullptr;
-}
 
 void ToReal(const ASFixedMatrix& m, double out[6]) {
   const ASFixed v[6] = {m.a, m.b, m.c, m.d, m.h, m.v};
@@ -120,7 +104,7 @@ void XAVPathnodeCommand::WriteReportEntry(XANode& element, XARecordDatabase* rep
 }
 
 bool XAVPathnodeCommand::FirstOfHostPath(XANode& element) {
-  XASubPath* subPath = SubPathOf(element);
+  auto* subPath = dynamic_cast<XASubPath*>(&element);
   if (subPath == nullptr) return false;
   if (std::find(fDone.begin(), fDone.end(), subPath->GetHostPath()) != fDone.end()) return false;
   fDone.push_back(subPath->GetHostPath());
@@ -139,11 +123,11 @@ void XAVMovePathnode::RealMatrix(double out[6]) const { ToReal(fMatrix, out); }
 
 void XAVMovePathnode::SaveOldValue(XANode& element) {
   fPoints.clear();
-  if (XAPathNodeEditor* editor = EditorOf(element)) editor->CollectMovingPoints(fPoints);
+  if (XAPathNodeEditor* editor = NodeEditorOf(element)) editor->CollectMovingPoints(fPoints);
 }
 
 bool XAVMovePathnode::ApplyNewValue(XANode& element) {
-  XAPathNodeEditor* editor = EditorOf(element);
+  XAPathNodeEditor* editor = NodeEditorOf(element);
   if (editor == nullptr) return false;
   double m[6];
   RealMatrix(m);
@@ -152,7 +136,7 @@ bool XAVMovePathnode::ApplyNewValue(XANode& element) {
 }
 
 void XAVMovePathnode::RestoreOldValue(XANode& element) {
-  XAPathNodeEditor* editor = EditingEditorOf(element);
+  XAPathNodeEditor* editor = BeginNodeEditingOf(element);
   if (editor == nullptr) return;
   double m[6];
   RealMatrix(m);
@@ -167,7 +151,7 @@ void XAVMovePathnode::RestoreOldValue(XANode& element) {
 }
 
 void XAVMovePathnode::ReapplyNewValue(XANode& element) {
-  if (EditingEditorOf(element) != nullptr) ApplyNewValue(element);
+  if (BeginNodeEditingOf(element) != nullptr) ApplyNewValue(element);
 }
 
 bool XAVMovePathnode::AnswersKind(int32_t kind, const XAVMergeableChange& asking) const {
@@ -196,16 +180,16 @@ XAVInsertPathnode::XAVInsertPathnode(const PathNodeRef& first, const PathNodeRef
     : XAVPathnodeCommand(1080, 472568), fFirst(first), fReplaced(replaced), fSecond(second) {}
 
 bool XAVInsertPathnode::ApplyNewValue(XANode& element) {
-  XAPathNodeEditor* editor = EditorOf(element);
+  XAPathNodeEditor* editor = NodeEditorOf(element);
   return editor != nullptr && FirstOfHostPath(element) && editor->InsertSegment(fFirst, fSecond);
 }
 
 void XAVInsertPathnode::ReapplyNewValue(XANode& element) {
-  if (XAPathNodeEditor* editor = EditingEditorOf(element)) editor->InsertSegment(fFirst, fSecond);
+  if (XAPathNodeEditor* editor = BeginNodeEditingOf(element)) editor->InsertSegment(fFirst, fSecond);
 }
 
 void XAVInsertPathnode::RestoreOldValue(XANode& element) {
-  if (XAPathNodeEditor* editor = EditingEditorOf(element)) editor->RemoveInsertedSegment(fFirst, fReplaced);
+  if (XAPathNodeEditor* editor = BeginNodeEditingOf(element)) editor->RemoveInsertedSegment(fFirst, fReplaced);
 }
 
 XAVRemovePathnode::XAVRemovePathnode() : XAVPathnodeCommand(1079, 472565) {}
@@ -214,7 +198,7 @@ void XAVRemovePathnode::SaveOldValue(XANode& element) {
   fRemoved.clear();
   fChanged.clear();
   fSelected.clear();
-  XAPathNodeEditor* editor = EditorOf(element);
+  XAPathNodeEditor* editor = NodeEditorOf(element);
   fSkipped = editor == nullptr || !FirstOfHostPath(element);
   if (fSkipped) return;
   if (!editor->HasUnselectedAnchor()) {
@@ -227,27 +211,22 @@ void XAVRemovePathnode::SaveOldValue(XANode& element) {
 
 bool XAVRemovePathnode::ApplyNewValue(XANode& element) {
   if (fSkipped) return false;
-  if (fMode == 1) {
-    // Every anchor of the host path goes: the path goes whole, with the
-    // removal's own undo record.
-    auto* path = dynamic_cast<XAElement*>(&element);
-    if (path == nullptr) return false;
-    XAVRemoveSelection removal;
-    removal.RemovePath(*path);
-    return false;
-  }
-  XAPathNodeEditor* editor = EditorOf(element);
+  // Every anchor of the host path selected: the path goes whole, by the
+  // Remove Selection that the tool runs for it (taking the element out here
+  // would pull it from under the walk of its own path).
+  if (fMode == 1) return false;
+  XAPathNodeEditor* editor = NodeEditorOf(element);
   return fMode == 2 && editor != nullptr && !fRemoved.empty() && editor->RemoveSegments(fRemoved, fChanged);
 }
 
 void XAVRemovePathnode::RestoreOldValue(XANode& element) {
   if (fMode == 0) return;
-  if (XAPathNodeEditor* editor = EditingEditorOf(element)) editor->RestoreSegments(fRemoved, fChanged);
+  if (XAPathNodeEditor* editor = BeginNodeEditingOf(element)) editor->RestoreSegments(fRemoved, fChanged);
 }
 
 void XAVRemovePathnode::ReapplyNewValue(XANode& element) {
   if (fMode == 0) return;
-  XAPathNodeEditor* editor = EditingEditorOf(element);
+  XAPathNodeEditor* editor = BeginNodeEditingOf(element);
   std::vector<PathNodeRef> changed;
   if (editor != nullptr) editor->RemoveSegments(fRemoved, changed);
 }
@@ -262,16 +241,16 @@ bool XAVAddPathnode::Append(XAPathNodeEditor& editor) const {
 }
 
 bool XAVAddPathnode::ApplyNewValue(XANode& element) {
-  XAPathNodeEditor* editor = EditorOf(element);
+  XAPathNodeEditor* editor = NodeEditorOf(element);
   return editor != nullptr && FirstOfHostPath(element) && Append(*editor);
 }
 
 void XAVAddPathnode::ReapplyNewValue(XANode& element) {
-  if (XAPathNodeEditor* editor = EditingEditorOf(element)) Append(*editor);
+  if (XAPathNodeEditor* editor = BeginNodeEditingOf(element)) Append(*editor);
 }
 
 void XAVAddPathnode::RestoreOldValue(XANode& element) {
-  XAPathNodeEditor* editor = EditingEditorOf(element);
+  XAPathNodeEditor* editor = BeginNodeEditingOf(element);
   if (editor == nullptr) return;
   if (fClose != 0) editor->RemoveLastSegment(PathNodeRef(-1, kClosePathKind));
   editor->RemoveLastSegment(fSegment);

@@ -135,8 +135,8 @@ class XAVInsertPathnode : public XAVPathnodeCommand {
   PathNodeRef fFirst, fReplaced, fSecond;
 };
 
-// Removes the selected anchors with their segments; a path whose anchors
-// are all selected goes whole.
+// Removes the selected anchors with their segments. A path whose anchors
+// are all selected is left to Remove Selection, which takes it whole.
 class XAVRemovePathnode : public XAVPathnodeCommand {
  public:
   XAVRemovePathnode();

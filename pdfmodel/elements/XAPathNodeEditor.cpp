@@ -23,6 +23,8 @@ ASFixed Fixed(double d) { return DoubleToFixed(d); }
 
 bool IsCurve(ASInt32 kind) { return kind == kCurveTo || kind == kCurveV || kind == kCurveY; }
 bool HasAnchor(ASInt32 kind) { return kind == kMoveTo || kind == kLineTo || IsCurve(kind); }
+// What a new path is continued with: lines, kind-3 curves and closepaths.
+bool IsAppendable(ASInt32 kind) { return kind == kLineTo || kind == kCurveV || kind == kClose; }
 
 // Calls f(kind, r) for every whole record of the data.
 template <typename F>
@@ -680,7 +682,7 @@ bool XAPathNodeEditor::RemoveInsertedSegment(const PathNodeRef& first, const Pat
 }
 
 bool XAPathNodeEditor::AppendSegment(const PathNodeRef& segment) {
-  if (segment.kind != kLineTo && segment.kind != kCurveV && segment.kind != kClose) return false;
+  if (!IsAppendable(segment.kind)) return false;
   Words words = Read();
   const Words record = RecordOf(segment);
   words.insert(words.end(), record.begin(), record.end());
@@ -690,7 +692,7 @@ bool XAPathNodeEditor::AppendSegment(const PathNodeRef& segment) {
 }
 
 bool XAPathNodeEditor::RemoveLastSegment(const PathNodeRef& segment) {
-  if (segment.kind != kLineTo && segment.kind != kCurveV && segment.kind != kClose) return false;
+  if (!IsAppendable(segment.kind)) return false;
   Words words = Read();
   const size_t n = PathRecordBytes(segment.kind) / 4;
   if (words.size() < n || words[words.size() - n] != segment.kind) return false;

@@ -216,3 +216,13 @@ void XASubPath::Close() {
 void XASubPath::Reverse() {
   if (fHost) fPart->Reverse(fHost);
 }
+
+XAPathNodeEditor* NodeEditorOf(XANode& node) {
+  auto* subPath = dynamic_cast<XASubPath*>(&node);
+  return subPath != nullptr ? subPath->GetNodeEditor() : nullptr;
+}
+
+XAPathNodeEditor* BeginNodeEditingOf(XANode& node) {
+  auto* subPath = dynamic_cast<XASubPath*>(&node);
+  return subPath != nullptr ? subPath->BeginNodeEditing() : nullptr;
+}

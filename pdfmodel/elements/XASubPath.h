@@ -125,3 +125,10 @@ class XASubPath : public XAElement {
   XAPathNodeEditor* fEditor = nullptr;
   XAPath* fParentPath = nullptr;
 };
+
+// The node editor of a node that is a sub-path in node editing, else null;
+// the same after beginning node editing on a sub-path (undo and redo of a
+// node change reach the sub-path found again by its location, which may
+// not be in node editing any more).
+XAPathNodeEditor* NodeEditorOf(XANode& node);
+XAPathNodeEditor* BeginNodeEditingOf(XANode& node);

@@ -50,8 +50,10 @@ struct PathToolCase {
   // it is light after (and was dark before).
   std::vector<Point> nowDark;
   std::vector<Point> nowLight;
-  // Where the edit leaves the page dark.
+  // Where the edit leaves the page dark, and where light.
   std::vector<Point> stillDark;
+  std::vector<Point> stillLight = {};
+  const char* content = kContent;
 };
 
 class PathToolRun : public WinRootTest, public ::testing::WithParamInterface<PathToolCase> {
@@ -100,7 +102,7 @@ class PathToolRun : public WinRootTest, public ::testing::WithParamInterface<Pat
 
 TEST_P(PathToolRun, TheEditChangesTheOutlineAndUndoAndRedoGiveTheFilesBack) {
   const PathToolCase& c = GetParam();
-  Write(Path("input.pdf"), Page(kContent));
+  Write(Path("input.pdf"), Page(c.content));
   const std::string open = "open " + Path("input.pdf") + " doc\n";
   const std::string edit = std::string("button ") + c.button + "\n" + c.steps;
   std::string undo;
@@ -142,6 +144,7 @@ TEST_P(PathToolRun, TheEditChangesTheOutlineAndUndoAndRedoGiveTheFilesBack) {
     EXPECT_FALSE(Dark(is, p)) << p.x << "," << p.y;
   }
   for (Point p : c.stillDark) EXPECT_TRUE(Dark(is, p)) << p.x << "," << p.y;
+  for (Point p : c.stillLight) EXPECT_FALSE(Dark(is, p)) << p.x << "," << p.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,16 +181,64 @@ INSTANTIATE_TEST_SUITE_P(
         // Removing the corner joins its neighbours with one diagonal.
         PathToolCase{"RemoveAnAnchor", "KWEL:Dorvane_ToolNodeRemove", "click 150 50\n", 1, {{100, 100}},
                      {{100, 50}, {150, 100}}, {{150, 237}}},
+        // A marquee over every anchor of the path removes the path.
+        PathToolCase{"RemoveEveryAnchor", "KWEL:Dorvane_ToolNodeRemove", "drag 40 40 160 160\n", 1, {},
+                     {{100, 50}, {150, 100}}, {{150, 237}}},
         // Four clicks draw a triangle, the last one on the first anchor
         // closing it.
         PathToolCase{"CreateAClosedPath", "KWEL:Dorvane_ToolNodeCreate",
                      "click 180 70\nclick 280 70\nclick 280 130\nclick 181 71\n", 4, {{230, 70}, {280, 100}, {230, 100}},
                      {}, {{100, 50}}},
+        // A green square cut by a square hole of the other winding (filled
+        // by the non-zero rule): the outer corner dragged out, the outline
+        // runs as PDF paints the rectangle and the hole stays open.
+        PathToolCase{"DragARectangleCorner", "KWEL:Dorvane_ToolNodeSelect", "click 250 250\ndrag 250 250 270 270\n",
+                     1, {{258, 200}}, {}, {{200, 110}, {120, 240}}, {{155, 155}, {265, 110}},
+                     "1 w 0 0.6 0 rg 100 100 150 150 re 130 130 m 130 180 l 180 180 l 180 130 l h f"},
         // A double click takes back the segment of its first press and ends
         // the path: the line to (280, 130) is gone.
         PathToolCase{"DoubleClickEndsAPath", "KWEL:Dorvane_ToolNodeCreate",
                      "click 180 70\nclick 280 70\nclick 280 130\nclick 280 130 none 2\n", 2, {{230, 70}}, {},
                      {{100, 50}}}),
     [](const ::testing::TestParamInfo<PathToolCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+class PathToolNames : public PathToolRun {};
+
+// Each tool's edit is named in the Undo item; the Path menu's node commands
+// act on the anchor the tool picked.
+TEST_F(PathToolNames, TheEditsAreNamedAndThePathMenuActsOnThePickedAnchor) {
+  Write(Path("input.pdf"), Page(kContent));
+  const PlugHostResult r = RunScript(
+      "open " + Path("input.pdf") +
+      " doc\n"
+      "button KWEL:Dorvane_ToolNodeAdd\nclick 100 50\nmenus Edit\n"
+      "button KWEL:Dorvane_ToolNodeRemove\nclick 100 50\nmenus Edit\n"
+      "button KWEL:Dorvane_ToolNodeSelect\nclick 150 50\ndrag 150 50 150 40\nmenus Edit\nkey Up\nmenus Edit\n"
+      "menu KWEL:Dorvane_SetCurveNode\nmenus Edit\n"
+      "button KWEL:Dorvane_ToolNodeCreate\nclick 200 20\nmenus Edit\nclick 260 20\nmenus Edit\n"
+      "save " + Path("A.pdf") + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  size_t at = 0;
+  for (const char* expected : {"\"Undo Add Node\"", "\"Undo Remove Node\"",
+                               "\"Undo Move Node\"", "\"Undo Nudge\"", "\"Undo Change to Curve Node\"",
+                               "\"Undo Create Path\"", "\"Undo Add Node\""}) {
+    const size_t found = r.out.find(expected, at);
+    ASSERT_NE(found, std::string::npos) << expected << "\n" << r.out;
+    at = found + 1;
+  }
+  // The corner moved down 10 and up 1; its line became a curve of the same
+  // shape; the new path's line runs from (200, 20) to (260, 20).
+  const std::string content = PageContent(Path("A.pdf"));
+  // (A pixel of the view is a point within the page view's fixed-point
+  // conversion.)
+  EXPECT_TRUE(std::regex_search(
+      content, std::regex("50 50 m\n83.33333 47 116.66667 44(\\.0000\\d)? 150 41(\\.0000\\d)? c\n150 150 l")))
+      << content;
+  EXPECT_NE(content.find("200 20 m\n260 20 l"), std::string::npos) << content;
+}
 
 }  // namespace
