@@ -17,6 +17,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/XAVOperation.h"
 #include "pdfmodel/elements/XASubPath.h"
@@ -35,6 +36,7 @@
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XAUndoManager.h"
+#include "tools/XAVPathCommands.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
@@ -215,6 +217,28 @@ TEST_F(EditCommandsTest, OpenClosePathChangeTheSavedContentAndUndoRedoRestoreIt)
   Undo();
   Undo();
   EXPECT_EQ(Saved(), kA + kB + kC);
+}
+
+// The path commands describe themselves, and the path tools' edits show
+// their progress, in the product's words.
+TEST_F(EditCommandsTest, ThePathCommandsAndEditsAreNamed) {
+  const std::pair<const XAVOperation*, const char*> described[] = {
+      {new XAVOpenPath, "Open Path"},
+      {new XAVClosePath, "Close Path"},
+      {new XAVReversePath, "Reverse Path"},
+      {new XAVSmoothenPathnode, "Smoothen Pathnode"}};
+  for (const auto& [command, text] : described) {
+    GText out;
+    command->GetDescription(out);
+    EXPECT_EQ(S(out), text);
+    delete command;
+  }
+  for (const auto& [id, text] : {std::pair<uint32_t, const char*>{121080, "Adding Node"},
+                                 {121078, "Moving Node"}, {101080, "Add Node"}, {101079, "Remove Node"}}) {
+    GText out;
+    CopyLocalizedText(id, out);
+    EXPECT_EQ(S(out), text) << id;
+  }
 }
 
 TEST_F(EditCommandsTest, ReversePathRunsTheSubPathBackwards) {
