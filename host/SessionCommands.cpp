@@ -631,14 +631,20 @@ int Progress(PlugHostContext& c, const Args& a) {
 // colour of its pen or brush.
 int Feedback(PlugHostContext& c, const Args& a) {
   return Run(c, "feedback", [&] {
-    Count(a, 0, 0, "feedback");
+    Count(a, 0, 1, "feedback [since]");
+    if (!a.empty() && a[0] != "since") Usage("feedback takes since or nothing, not '" + a[0] + "'");
     HostPageView& v = *Front(c).pageView;
     HDC dc = static_cast<HDC>(v.port.deviceContext);
     if (!dc) Fail("the front view has no device context");
-    WinGdiClearDrawing(dc);
-    App(c).Invalidate(v, nullptr);
-    App(c).DrawNow(v);
+    // "since": what was drawn since the last feedback command (a tool's XOR
+    // feedback during a drag among it), without drawing the view anew.
+    if (a.empty()) {
+      WinGdiClearDrawing(dc);
+      App(c).Invalidate(v, nullptr);
+      App(c).DrawNow(v);
+    }
     const std::vector<WinGdiRecord> drawn = WinGdiDrawing(dc);
+    if (!a.empty()) WinGdiClearDrawing(dc);
     for (const WinGdiRecord& r : drawn) {
       c.out << r.call;
       for (const POINT& p : r.points) c.out << " " << p.x << "," << p.y;
@@ -752,7 +758,9 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        &Dialogs},
       {"progress", "progress", "print what the progress monitor showed", &Progress},
       {"idle", "idle [TIMES]", "let the host be idle, running the idle procedures", &Idle},
-      {"feedback", "feedback", "draw the front page view anew and print what the plug-ins drew over the page",
+      {"feedback", "feedback [since]",
+       "draw the front page view anew and print what the plug-ins drew over the page; since: print what they drew "
+       "since the last feedback command (XOR feedback of drags among it) without drawing anew",
        &Feedback},
       {"notify", "notify SELECTOR [ARGUMENT]...",
        "send a host notification; arguments: view, pageview, doc, page (of the front view), null or a number",

@@ -1,12 +1,14 @@
 #include "session/ShapeTracker.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "binding/ViewCalls.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "session/XADocSession.h"
 #include "session/XAToolHandler.h"
 #include "ui/toolkit/UICursor.h"
+#include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
@@ -149,4 +151,107 @@ void ShapeTracker::DrawSegments(int32_t first, int32_t last, bool closing) {
     DrawLineTo(x, y);
   }
   EndPageViewDrawing();
+}
+
+RectTracker::RectTracker(XADocSession* session, const AVDevRect& rect) : ShapeTracker(session) {
+  SetFromDeviceRect(rect);
+  Close();
+  Draw();
+}
+
+void RectTracker::SetFromDeviceRect(const AVDevRect& rect) {
+  ASFixedRect r{};
+  if (AVPageView view = View()) PageViewDeviceRectToPage(view, &rect, &r);
+  std::vector<ASFixedPoint>& points = MutablePoints();
+  points.assign({{r.left, r.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}});
+}
+
+void RectTracker::TrackClick(int32_t x, int32_t y, int32_t) {
+  AVPageView view = View();
+  const std::vector<ASFixedPoint>& points = Points();
+  if (!view || points.size() < 4) return;
+  int32_t x0 = 0, y0 = 0, x2 = 0, y2 = 0;
+  PageViewPointToDevice(view, &points[0], &x0, &y0);
+  PageViewPointToDevice(view, &points[2], &x2, &y2);
+  const AVDevRect start{std::min(x0, x2), std::min(y0, y2), std::max(x0, x2), std::max(y0, y2)};
+  // The corner nearest the click; ties go to the right and the bottom.
+  const bool left = std::abs(start.left - x) < std::abs(start.right - x);
+  const bool top = std::abs(start.top - y) < std::abs(start.bottom - y);
+  const int32_t corner = top ? (left ? kAVDragTopLeft : kAVDragTopRight) : (left ? kAVDragBottomLeft : kAVDragBottomRight);
+  AVDevRect result = start;
+  PageViewDragRect(view, x, y, &start, &result, corner, nullptr);
+  InvalidateBounds();
+  SetFromDeviceRect(result);
+  Draw();
+}
+
+PolygonTracker::PolygonTracker(XADocSession* session, int32_t x, int32_t y) : ShapeTracker(session) {
+  AddDevicePoint(x, y);
+  Draw();
+}
+
+void PolygonTracker::DrawDraggedVertex(int32_t i, int32_t x, int32_t y) {
+  AVPageView view = View();
+  const std::vector<ASFixedPoint>& points = Points();
+  const int32_t n = static_cast<int32_t>(points.size());
+  if (!view || i < 0 || i >= n) return;
+  auto device = [&](int32_t k, int32_t& dx, int32_t& dy) { PageViewPointToDevice(view, &points[static_cast<size_t>(k)], &dx, &dy); };
+  int32_t px = 0, py = 0, nx = 0, ny = 0;
+  device(i == 0 ? n - 1 : i - 1, px, py);
+  device(i == n - 1 ? 0 : i + 1, nx, ny);
+  FeedbackColor color{};
+  GetFeedbackColor(kSelectedObjectColor, color);
+  BeginPageViewDrawing(view);
+  BeginXorDrawing();
+  SetDrawingColor(color.red, color.green, color.blue);
+  DrawMoveTo(px, py);
+  DrawLineTo(x, y);
+  DrawLineTo(nx, ny);
+  DrawHandle(px, py);
+  DrawHandle(x, y);
+  DrawHandle(nx, ny);
+  EndXorDrawing();
+  EndPageViewDrawing();
+}
+
+void PolygonTracker::TrackClick(int32_t x, int32_t y, int32_t clicks) {
+  if (clicks >= 2) {
+    Close();
+    return;
+  }
+  const int32_t i = HitPoint(x, y);
+  if (i < 0) {
+    AddDevicePoint(x, y);
+    const int32_t n = static_cast<int32_t>(Points().size());
+    DrawRun(n - 2, n - 1);
+    return;
+  }
+  AVPageView view = View();
+  if (!view) return;
+  int32_t sx = x, sy = y;
+  PageViewGetMousePosition(view, &sx, &sy);
+  int32_t lastX = sx, lastY = sy;
+  bool moved = false;
+  DrawDraggedVertex(i, lastX, lastY);
+  while (AVSysMouseIsStillDown()) {
+    int32_t px = lastX, py = lastY;
+    PageViewGetMousePosition(view, &px, &py);
+    if (IsShiftKeyDown()) {
+      // One axis only: the one of the larger movement from the start.
+      if (std::abs(sx - px) < std::abs(sy - py)) px = sx;
+      else py = sy;
+    }
+    if (px == lastX && py == lastY) continue;
+    moved = true;
+    DrawDraggedVertex(i, lastX, lastY);
+    lastX = px, lastY = py;
+    DrawDraggedVertex(i, lastX, lastY);
+  }
+  DrawDraggedVertex(i, lastX, lastY);
+  if (!moved) return;
+  InvalidateAroundPoint(i);
+  ASFixedPoint p{};
+  PageViewDevicePointToPage(view, lastX, lastY, &p);
+  MutablePoints()[static_cast<size_t>(i)] = p;
+  InvalidateAroundPoint(i);
 }

@@ -75,3 +75,35 @@ class ShapeTracker {
   std::vector<ASFixedPoint> fPoints;
   bool fClosed = false;
 };
+
+// A rectangular area, closed from its making: four corners (left, top),
+// (left, bottom), (right, bottom), (right, top) in page space. A click on a
+// corner resizes it through the host's rectangle drag.
+class RectTracker : public ShapeTracker {
+ public:
+  // Made from a device rectangle, closed and drawn.
+  RectTracker(XADocSession* session, const AVDevRect& rect);
+  uint32_t TypeTag() const override { return kRectTag; }
+  bool AcceptsClick(int32_t x, int32_t y) override { return HitPoint(x, y) >= 0; }
+  void TrackClick(int32_t x, int32_t y, int32_t clicks) override;
+  void SetFromDeviceRect(const AVDevRect& rect);
+};
+
+// A polygonal area: open while the user adds vertices with clicks, closed by
+// a double-click. A click on a vertex drags it (Shift keeps the drag on one
+// axis).
+class PolygonTracker : public ShapeTracker {
+ public:
+  // Made from the device point of the first click, and drawn.
+  PolygonTracker(XADocSession* session, int32_t x, int32_t y);
+  uint32_t TypeTag() const override { return kPolygonTag; }
+  bool AcceptsClick(int32_t x, int32_t y) override { return !IsClosed() || HitPoint(x, y) >= 0; }
+  void TrackClick(int32_t x, int32_t y, int32_t clicks) override;
+  void OnClosed() override { Draw(); }
+  // Another area tool chosen: a polygon under construction gets its
+  // closing segment.
+  void Reset() override { Close(); }
+  // XOR: the two segments that meet at vertex i as if it stood at the
+  // device point, with a handle at each of the three points.
+  virtual void DrawDraggedVertex(int32_t i, int32_t x, int32_t y);
+};

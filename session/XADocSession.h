@@ -263,6 +263,30 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void DrawAreaTracker();
   void ResetAreaTracker();
 
+  // Page-box editing (a palette switches it on): the page's boxes and the
+  // palette's new box become what the select, move and rectangular-area
+  // tools drag. Box kinds: 1 media, 2 crop, 3 art, 4 trim, 5 bleed box, 6
+  // the new box. The flag setters do not repaint; bringing a box to the
+  // front and setting the new box repaint the page view unless a drag
+  // suppresses it.
+  bool IsShowingPageBoxes() const { return fShowingPageBoxes; }
+  void SetShowingPageBoxes(bool on) { fShowingPageBoxes = on; }
+  bool IsPageBoxEditing() const { return fPageBoxEditing; }
+  void SetPageBoxEditing(bool on) { fPageBoxEditing = on; }
+  void BringPageBoxToFront(int32_t kind);
+  int32_t GetFrontPageBox() const { return fBoxOrder.empty() ? 1 : fBoxOrder.front(); }
+  // The new box, left, bottom, right, top in points; none while all four
+  // are 0.
+  bool HasNewPageBox() const;
+  void SetNewPageBox(const double box[4]);
+  void GetNewPageBox(double out[4]) const;
+  // The rectangle of a box kind on the current page (left, bottom, right,
+  // top in points): kinds 2 to 5 from the page, 6 the new box, any other
+  // the media box. All 0 without a page.
+  void GetPageBoxRect(int32_t kind, double out[4]);
+  bool IsSuppressingRepaint() const { return fSuppressRepaint; }
+  void SetSuppressRepaint(bool on) { fSuppressRepaint = on; }
+
   // The wireframe view's change of the current page node: every graphic
   // element is hidden (on) or shown again (off).
   void ApplyWireframe(bool on);
@@ -434,6 +458,11 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   std::vector<XAGuideMarker> fGuides;
   std::vector<std::unique_ptr<XAMarker>> fMarkers;
   std::unique_ptr<ShapeTracker> fAreaTracker;
+  bool fShowingPageBoxes = true;
+  bool fPageBoxEditing = false;
+  bool fSuppressRepaint = false;
+  double fNewPageBox[4] = {0, 0, 0, 0};
+  std::vector<int32_t> fBoxOrder{1, 2, 3, 4, 5, 6};
   // The pointer feedback: the last position dispatched and the Control key
   // as the last idle call saw it.
   int32_t fLastMouseX = -32000, fLastMouseY = -32000;

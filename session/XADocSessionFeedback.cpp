@@ -1,6 +1,7 @@
 // The on-page feedback of a document session: markers, guides, the area
 // tracker, the wireframe view's page change, the certified bracket, the
 // session's drawing on the page view and its idle steps.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,6 +32,7 @@ enum : int32_t {
   kBleedBoxColor = 6,
   kArtBoxColor = 7,
   kTrimBoxColor = 8,
+  kNewBoxColor = 9,
   kHorizontalGuideColor = 13,
   kVerticalGuideColor = 14,
   kShowGuides = 18,
@@ -275,6 +277,11 @@ void XADocSession::Draw(AVPageView pageView) {
       OutlineNodeBoxes(pageView, *page);
     }
   }
+  if (HasNewPageBox()) {
+    const ASFixedRect fixed{DoubleToFixed(fNewPageBox[0]), DoubleToFixed(fNewPageBox[3]), DoubleToFixed(fNewPageBox[2]),
+                            DoubleToFixed(fNewPageBox[1])};
+    OutlinePageRect(pageView, fixed, Color(kNewBoxColor));
+  }
   EndPageViewDrawing();
   // While a text tool works on the document its editor shows what is
   // selected; the object handles would stand in its way.
@@ -285,6 +292,40 @@ void XADocSession::Draw(AVPageView pageView) {
   DrawMarkers();
   DrawAreaTracker();
   if (GetFeedbackFlag(kShowGuides)) DrawGuides(pageView);
+}
+
+// ---- Page-box editing.
+
+void XADocSession::BringPageBoxToFront(int32_t kind) {
+  fBoxOrder.erase(std::remove(fBoxOrder.begin(), fBoxOrder.end(), kind), fBoxOrder.end());
+  fBoxOrder.insert(fBoxOrder.begin(), kind);
+  if (!fSuppressRepaint) InvalidateView();
+}
+
+bool XADocSession::HasNewPageBox() const {
+  return fNewPageBox[0] != 0 || fNewPageBox[1] != 0 || fNewPageBox[2] != 0 || fNewPageBox[3] != 0;
+}
+
+void XADocSession::SetNewPageBox(const double box[4]) {
+  std::copy(box, box + 4, fNewPageBox);
+  if (!fSuppressRepaint) InvalidateView();
+}
+
+void XADocSession::GetNewPageBox(double out[4]) const { std::copy(fNewPageBox, fNewPageBox + 4, out); }
+
+void XADocSession::GetPageBoxRect(int32_t kind, double out[4]) {
+  if (kind == 6) {
+    GetNewPageBox(out);
+    return;
+  }
+  XARect r{};
+  if (XAPage* page = GetCurrentPage()) {
+    if (kind >= kCropBox && kind <= kBleedBox)
+      page->GetBox(kind, false, r);
+    else
+      page->GetMediaBox(r);
+  }
+  out[0] = r.left, out[1] = r.bottom, out[2] = r.right, out[3] = r.top;
 }
 
 // ---- Idle steps.

@@ -4,8 +4,8 @@ void XAGuideMarker::Draw(AVPageView view, const ASFixedRect& page) const {
   if (!view) return;
   ASFixedRect line = page;
   if (fOrientation == kHorizontal)
-    line.top = line.bottom = fPosition;
+    line.top = line.bottom = GetPosition();
   else
-    line.left = line.right = fPosition;
+    line.left = line.right = GetPosition();
   PageRectToDeviceAndApply(view, line, fColor, false);
 }

@@ -13,15 +13,20 @@ class XAGuideMarker {
  public:
   enum : int32_t { kHorizontal = 1, kVertical = 2 };
   XAGuideMarker(ASFixed x, ASFixed y, const FeedbackColor& color, int32_t orientation)
-      : fPosition(orientation == kHorizontal ? y : x), fColor(color), fOrientation(orientation) {}
-  ASFixed GetPosition() const { return fPosition; }
+      : fPoint{x, y}, fColor(color), fOrientation(orientation) {}
+  // The y of a horizontal guide, the x of a vertical one.
+  ASFixed GetPosition() const { return fOrientation == kHorizontal ? fPoint.v : fPoint.h; }
+  const ASFixedPoint& GetPoint() const { return fPoint; }
   int32_t GetOrientation() const { return fOrientation; }
+  // The guide turns about its point: a horizontal guide through the point
+  // becomes the vertical one through it, and back.
+  void SetOrientation(int32_t orientation) { fOrientation = orientation; }
   const FeedbackColor& GetColor() const { return fColor; }
   // Draws the guide across the page's box on the page view.
   void Draw(AVPageView view, const ASFixedRect& page) const;
 
  private:
-  ASFixed fPosition;
+  ASFixedPoint fPoint;
   FeedbackColor fColor;
   int32_t fOrientation;
 };

@@ -1,7 +1,24 @@
 #include "tools/EditingTools.h"
 
+#include "foundation/base/GLocalizedText.h"
 #include "tools/PathTools.h"
+#include "tools/SelectTools.h"
 
-void RegisterEditingTools() { RegisterPathTools(); }
+namespace {
+// The names of the tools' edits (text 100000 + edit code).
+const GStringTableEntry kEditNames[] = {
+    {101021, "Remove"},
+};
+}  // namespace
 
-void UnregisterEditingTools() { UnregisterPathTools(); }
+void RegisterEditingTools() {
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kEditNames,
+                      static_cast<int32_t>(sizeof kEditNames / sizeof kEditNames[0]));
+  RegisterSelectTools();
+  RegisterPathTools();
+}
+
+void UnregisterEditingTools() {
+  UnregisterSelectTools();
+  UnregisterPathTools();
+}

@@ -1,6 +1,6 @@
-// The editing tools' start: each group of tools registers its handlers with
-// the session's dispatch here, once from the plug-in's start, and withdraws
-// them at its unload.
+// The start and stop of the editing tools: each tool family registers its
+// handlers of the sessions' tool dispatch and its texts here. The plug-in's
+// start calls RegisterEditingTools once, its unload UnregisterEditingTools.
 #pragma once
 
 void RegisterEditingTools();

@@ -26,7 +26,7 @@
 #include "session/XAUndoManager.h"
 #include "tools/XAVNodeVisitors.h"
 #include "tools/XAVPathCommands.h"
-#include "tools/XAVRectSelection.h"
+#include "tools/ToolHitTests.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIKeyboard.h"
 
@@ -584,31 +584,6 @@ AddAnchorPointTool gAddAnchorPoint;
 RemoveAnchorPointTool gRemoveAnchorPoint;
 CreatePathTool gCreatePath;
 }  // namespace
-
-bool CollectPathsInDeviceRect(XADocSession& session, const AVDevRect& rect, GPtrArray& out, bool firstOnly,
-                              bool outline) {
-  AVPageView view = ViewOf(session);
-  XAPage* page = view ? session.GetCurrentPage() : nullptr;
-  if (!page) return false;
-  const ASFixedRect r = PageRect(view, rect);
-  GPtrArray hits;
-  XAVRectSelection probe(r.left, r.top, r.right, r.bottom, firstOnly, false, XAVRectSelection::kCollectOnly, outline,
-                         false, false, &hits, false, true);
-  page->AcceptExecute(probe);
-  bool found = false;
-  for (int32_t i = 0; i < hits.Count(); ++i)
-    if (AsSubPath(hits[i]) != nullptr) {
-      out.Append(hits[i]);
-      found = true;
-      if (firstOnly) break;
-    }
-  return found;
-}
-
-bool CollectPathsAtPoint(XADocSession& session, ASInt32 x, ASInt32 y, GPtrArray& out, bool firstOnly, bool outline) {
-  return CollectPathsInDeviceRect(session, AVDevRect{x - kNodeReach, y - kNodeReach, x + kNodeReach, y + kNodeReach},
-                                  out, firstOnly, outline);
-}
 
 void RegisterPathTools() {
   RegisterToolHandler(kEditPathTool, &gEditPath);

@@ -134,6 +134,11 @@ void XAVRectSelection::VisitAnnotation(XANode& node) {
   else Unmatched(node);
 }
 
+void XAVObjectListSelection::VisitGraphicObject(XAElement& e) {
+  e.PushBit(true);
+  if (fResults != nullptr) fResults->Append(&e);
+}
+
 void RegisterToolServices() {
   SetPageAreaProbe(&ProbePageArea);
   SetRegionRectService(&kRegionRectService);

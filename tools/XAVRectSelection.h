@@ -58,6 +58,28 @@ class XAVRectSelection : public XAVSelection {
   bool fIntoLayers;
 };
 
+// Selects every graphic element it is applied to (and hands it to the
+// collector, when there is one): applied to a list of elements it selects
+// exactly those, and the graphic elements inside a group of the list. The
+// containers themselves and every other item stay unselected.
+class XAVObjectListSelection : public XAVSelection {
+ public:
+  explicit XAVObjectListSelection(bool = true) {}
+  explicit XAVObjectListSelection(GPtrArray* collector, bool = true) { SetResultList(collector); }
+  void VisitGraphicObject(XAElement& e) override;
+  void VisitPlace(XAElement&) override {}
+  void VisitMarkedContent(XAElement&) override {}
+  void VisitGroup(XAElement&) override {}
+};
+
+// Clears the selection mark of everything it visits: the transform tools
+// run it before they select what they made.
+class XAVDeselectAll : public XAVSelection {
+ public:
+  explicit XAVDeselectAll(bool = true) {}
+  void VisitGraphicObject(XAElement& e) override { e.PushBit(false); }
+};
+
 // Registers what the page model, the selections and the actions ask of the
 // editing tools (the area test of a page, Select Region's rectangle
 // selection, the line of a text run); the plug-in's start calls it, its

@@ -1,12 +1,15 @@
 #include "operations/actions/XAVChangeMatrix.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
 #include "foundation/base/XARect.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 
 namespace {
@@ -47,31 +50,87 @@ class ChangeMatrixRegistration : public GModule {
   void Exit() override { SetStarted(false); }
 };
 ChangeMatrixRegistration gRegistration;
+
+// The inverse of a matrix whose determinant is not below the smallest.
+bool Invert(const double m[6], double out[6]) {
+  const double det = m[0] * m[3] - m[1] * m[2];
+  if (std::fabs(det) < XAVChangeMatrix::kSmallestDeterminant) return false;
+  out[0] = m[3] / det, out[1] = -m[1] / det, out[2] = -m[2] / det, out[3] = m[0] / det;
+  out[4] = (m[2] * m[5] - m[3] * m[4]) / det, out[5] = (m[1] * m[4] - m[0] * m[5]) / det;
+  return true;
+}
+
+// a × b: a first, then b.
+void Product(const double a[6], const double b[6], double out[6]) {
+  const double r[6] = {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2],
+                       a[2] * b[1] + a[3] * b[3], a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+  std::copy(r, r + 6, out);
+}
 }  // namespace
 
-XAVChangeMatrix::XAVChangeMatrix(const double matrix[6], int32_t mode, int32_t value) : fMode(mode), fValue(value) {
+XAVChangeMatrix::XAVChangeMatrix(const double matrix[6], int32_t mode, int32_t value, bool convert)
+    : fMode(mode), fValue(value), fConvert(convert) {
   for (int i = 0; i < 6; ++i) fMatrix[i] = matrix[i];
   SetTypeCode(1002);
+}
+
+XAVChangeMatrix::XAVChangeMatrix(const ASFixedMatrix& matrix, bool convert, int32_t editCode)
+    : fMode(0), fValue(editCode), fConvert(convert) {
+  SetMatrixFromFixed(matrix);
+  SetTypeCode(1002);
+}
+
+void XAVChangeMatrix::SetMatrixFromFixed(const ASFixedMatrix& m) {
+  const ASFixed values[6] = {m.a, m.b, m.c, m.d, m.h, m.v};
+  for (int i = 0; i < 6; ++i) fMatrix[i] = values[i] / 65536.0;
 }
 
 bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   static constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
   if (element == nullptr || std::equal(fMatrix, fMatrix + 6, kIdentity)) return false;
+  double unused[6];
+  if (!Invert(fMatrix, unused)) return false;
+  if (!fConvert) {
+    std::copy(fMatrix, fMatrix + 6, fApplied);
+  } else if (fConvertedPage == -1 || fConvertedPage != GetPageIndex()) {
+    // Once per page, from the first element visited on it.
+    std::copy(fMatrix, fMatrix + 6, fApplied);
+    element->ToContainerSpace(fApplied);
+    fConvertedPage = GetPageIndex();
+  }
+  if (!Invert(fApplied, unused)) return false;
   // The answer of the element tells about its patterns only; the element
   // itself has moved.
-  element->ConcatMatrix(fMatrix);
+  element->ConcatMatrix(fApplied);
   return true;
 }
 
 void XAVChangeMatrix::RestoreOldValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
-  if (element == nullptr) return;
-  XAMatrix inverse = XAMatrix::FromArray(fMatrix);
-  inverse.Invert();
-  double m[6];
-  inverse.ToArray(m);
-  element->ConcatMatrix(m);
+  double inverse[6];
+  // Every applied matrix was refused unless it could be inverted.
+  if (element != nullptr && Invert(fApplied, inverse)) element->ConcatMatrix(inverse);
+}
+
+void XAVChangeMatrix::ReapplyNewValue(XANode& node) {
+  if (auto* element = dynamic_cast<XAElement*>(&node)) element->ConcatMatrix(fApplied);
+}
+
+void XAVChangeMatrix::GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) const {
+  auto* earlier = dynamic_cast<XAVChangeMatrix*>(&target);
+  if (kind != kMergeChangeMatrix || earlier == nullptr) return;
+  Product(earlier->fApplied, fApplied, earlier->fApplied);
+}
+
+void XAVChangeMatrix::WriteReportEntry(XANode& node, XARecordDatabase* report) {
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (report == nullptr || element == nullptr) return;
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteObjectEntry(record, *element, true);
+  GArray<double> matrix;
+  for (double v : fMatrix) matrix.Append(std::trunc(v * 65536 + (v < 0 ? -0.5 : 0.5)) / 65536);
+  record.SetRealList(kRecordReferenceValueKey, matrix);
 }
 
 void XAVChangeMatrix::GetName(GText& out) const {
@@ -95,4 +154,5 @@ void XAVChangeMatrix::ReadProperties(const XAVPropertyDictionary& dict, XAReposi
   double matrix[6];
   if (dict.GetMatrix(kMatrixKey, matrix)) std::copy(matrix, matrix + 6, fMatrix);
   if (!dict.GetInt(kEditCodeKey, fValue)) fValue = kGeneralEditCode;
+  fConvertedPage = -1;
 }

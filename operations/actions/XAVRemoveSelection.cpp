@@ -8,7 +8,9 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVObjectRemover.h"
+#include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XAContainer.h"
+#include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
 
@@ -93,12 +95,37 @@ bool XAVRemoveSelection::ExecuteOnSelection(XAEditContext& edit) {
                nested.end());
   for (const HeldPlace& place : nested) place.holder->HostRemoveElement(place.index);
   const std::vector<PDEElement> selected = edit.SelectedTopLevelElements();
+  bool cut = false;
   // From the top down, so that the indices of the rest stay valid.
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    if (CutSelectedSubPaths(edit, *it)) {
+      cut = true;
+      continue;
+    }
     const ASInt32 index = edit.IndexOf(*it);
     if (index >= 0) PDEContentRemoveElem(edit.GetContent(), index);
   }
-  return !selected.empty() || !nested.empty();
+  return cut || !selected.empty() || !nested.empty();
+}
+
+bool XAVRemoveSelection::CutSelectedSubPaths(XAEditContext& edit, PDEElement host) {
+  if (PDEObjectGetType(host) != kPDEPath) return false;
+  auto path = reinterpret_cast<PDEPath>(host);
+  std::vector<ASInt32> parts;
+  for (XAElement* element : edit.GetSelection()) {
+    if (element == nullptr || element->GetHostElement() != host) continue;
+    // The path itself is selected: it goes as a whole.
+    if (!element->IsKindOf(kSubPathKind)) return false;
+    parts.push_back(static_cast<XASubPath*>(element)->GetSubPathIndex());
+  }
+  std::sort(parts.begin(), parts.end());
+  parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  const ASInt32 count = CountSubPaths(path);
+  // Every sub-path selected: the path goes as a whole.
+  if (parts.empty() || static_cast<ASInt32>(parts.size()) >= count) return false;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+    if (*it >= 0 && *it < count) RemoveSubPath(path, *it);
+  return true;
 }
 
 bool XAVRemoveSelection::EnterForm(XAElement& form) const { return !form.TopBit(); }

@@ -55,6 +55,9 @@ class XAVRemoveSelection : public virtual XAVTarget {
 
  private:
   void Report(XAElement& element);
+  // A path of which only some sub-paths are selected loses those alone;
+  // false when the host element is no such path (it goes as a whole).
+  static bool CutSelectedSubPaths(XAEditContext& edit, PDEElement host);
   // The text object of the record, found again by its location.
   XAElement* FindText() const;
 

@@ -140,6 +140,7 @@ inline constexpr int32_t kMergeChangeFillAndStroke = 5;
 inline constexpr int32_t kMergeChangeFillType = 6;
 inline constexpr int32_t kMergeChangeFont = 7;
 inline constexpr int32_t kMergeChangeColor = 8;
+inline constexpr int32_t kMergeChangeMatrix = 9;
 inline constexpr int32_t kMergeChangeLineWeight = 10;
 
 // The merge part: an earlier change matches a later one when the later one

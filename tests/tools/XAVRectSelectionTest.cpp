@@ -5,6 +5,7 @@
 
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
+#include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "tests/pdfmodel/elements/PageFixture.h"
 #include "tools/XAVRectSelection.h"
@@ -134,6 +135,33 @@ TEST_F(XAVRectSelectionTest, ModesSingleHitFormsAndCollector) {
                          true, true, false, false);
   page.AcceptExecute(whole);
   EXPECT_EQ(Bits(page), (std::vector<bool>{true, false, false, false, false}));
+}
+
+// Deselect All clears every mark; the object-list selection then selects
+// exactly the elements of its list and hands them to its collector.
+TEST_F(XAVRectSelectionTest, ObjectListSelectionSelectsItsListAfterDeselectAll) {
+  OpenSquares();
+  XAPage& page = Page(0);
+  GPtrArray all;
+  XAVRectSelection everything(DoubleToFixed(0), DoubleToFixed(200), DoubleToFixed(200), DoubleToFixed(0), false, false,
+                              XAVRectSelection::kSelect, false, false, false, &all, false, false);
+  page.AcceptExecute(everything);
+  ASSERT_EQ(all.Count(), 5);
+  // The square inside the form is not taken (forms too clear).
+  ASSERT_EQ(Bits(page), (std::vector<bool>{true, true, true, false, true}));
+  XAVDeselectAll deselect;
+  page.AcceptExecute(deselect);
+  EXPECT_EQ(Bits(page), (std::vector<bool>(5, false)));
+  XAElementCollector list;
+  list.Append(static_cast<XAElement*>(all[0]));
+  list.Append(static_cast<XAElement*>(all[4]));
+  GPtrArray selected;
+  XAVObjectListSelection select(&selected);
+  list.AcceptExecute(select);
+  EXPECT_EQ(Bits(page), (std::vector<bool>{true, false, false, false, true}));
+  ASSERT_EQ(selected.Count(), 2);
+  EXPECT_EQ(selected[0], all[0]);
+  EXPECT_EQ(selected[1], all[4]);
 }
 
 }  // namespace
