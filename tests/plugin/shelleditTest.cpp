@@ -19,6 +19,7 @@
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVOperation.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XATextRun.h"
@@ -222,6 +223,9 @@ TEST_F(EditCommandsTest, OpenClosePathChangeTheSavedContentAndUndoRedoRestoreIt)
 // The path commands describe themselves, and the path tools' edits show
 // their progress, in the product's words.
 TEST_F(EditCommandsTest, ThePathCommandsAndEditsAreNamed) {
+  // The texts come with the edit library's start, as the plug-in's start
+  // brings them.
+  ASSERT_TRUE(InitOperationLibrary());
   const std::pair<const XAVOperation*, const char*> described[] = {
       {new XAVOpenPath, "Open Path"},
       {new XAVClosePath, "Close Path"},
@@ -239,6 +243,7 @@ TEST_F(EditCommandsTest, ThePathCommandsAndEditsAreNamed) {
     CopyLocalizedText(id, out);
     EXPECT_EQ(S(out), text) << id;
   }
+  TermOperationLibrary();
 }
 
 TEST_F(EditCommandsTest, ReversePathRunsTheSubPathBackwards) {
