@@ -94,7 +94,7 @@ void EndEditingOfOldSelection(XADocSession& session) {
 }
 
 // Node editing ends on every sub-path of the current page.
-void EndPagePathEditing(XADocSession& session) {
+void EndPathEditing(XADocSession& session) {
   if (session.HasCurrentPageNode())
     if (XAPage* page = session.GetCurrentPage()) {
       XAVEndNodeEditing end;
@@ -256,7 +256,7 @@ class EditPathTool : public XAToolHandler {
     return true;
   }
 
-  void Finish(XADocSession& session) override { EndPagePathEditing(session); }
+  void Finish(XADocSession& session) override { EndPathEditing(session); }
 
  private:
   static void SelectedAnchorPress(XADocSession& session, AVPageView view, ASInt32 x, ASInt32 y,
@@ -331,7 +331,7 @@ class AddAnchorPointTool : public XAToolHandler {
   bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16) override {
     AVPageView view = ViewOf(session);
     if (!view) return false;
-    EndPagePathEditing(session);
+    EndPathEditing(session);
     while (AVSysMouseIsStillDown()) {
     }
     ASInt32 mx = x, my = y;
@@ -351,7 +351,7 @@ class AddAnchorPointTool : public XAToolHandler {
     return true;
   }
 
-  void Finish(XADocSession& session) override { EndPagePathEditing(session); }
+  void Finish(XADocSession& session) override { EndPathEditing(session); }
 };
 
 class RemoveAnchorPointTool : public XAToolHandler {
@@ -368,7 +368,7 @@ class RemoveAnchorPointTool : public XAToolHandler {
     AVDevRect dragged{};
     PageViewDragOutNewRect(view, x, y, &dragged);
     CollectPathsInDeviceRect(session, dragged, inRect, false, true);
-    EndPagePathEditing(session);
+    EndPathEditing(session);
     PickNodes(session, view, x, y, dragged, under, inRect);
     // The sub-paths with some anchors selected lose those; the paths with
     // every anchor selected go whole, as one more edit when both kinds are
@@ -400,7 +400,7 @@ class RemoveAnchorPointTool : public XAToolHandler {
     return true;
   }
 
-  void Finish(XADocSession& session) override { EndPagePathEditing(session); }
+  void Finish(XADocSession& session) override { EndPathEditing(session); }
 };
 
 class CreatePathTool : public XAToolHandler {
@@ -426,7 +426,7 @@ class CreatePathTool : public XAToolHandler {
     return true;
   }
 
-  void Finish(XADocSession& session) override { EndPagePathEditing(session); }
+  void Finish(XADocSession& session) override { EndPathEditing(session); }
 
  private:
   // The editor of the first selected sub-path when its path is open. The
