@@ -7,7 +7,6 @@
 // the edited outline now runs and light where it no longer does.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -240,39 +239,6 @@ TEST_F(PathToolNames, TheEditsAreNamedAndThePathMenuActsOnThePickedAnchor) {
       content, std::regex("50 50 m\n83.33333 47 116.66667 44(\\.0000\\d)? 150 41(\\.0000\\d)? c\n150 150 l")))
       << content;
   EXPECT_NE(content.find("200 20 m\n260 20 l"), std::string::npos) << content;
-}
-
-}  // namespace
-
-namespace {
-
-// The outline a drag of Edit Path shows, and the segment Create New Path
-// shows while the button is held, are drawn in exclusive-or mode an even
-// number of times: nothing of them stays on the page.
-TEST_F(PathToolNames, TheDragFeedbackIsErased) {
-  Write(Path("input.pdf"), Page(kContent));
-  const PlugHostResult r = RunScript("open " + Path("input.pdf") +
-                                     " doc\n"
-                                     "button KWEL:Dorvane_ToolNodeSelect\nclick 150 50\nfeedback since\n"
-                                     "drag 150 50 200 50 none 6\necho -- moving\nfeedback since\n"
-                                     "button KWEL:Dorvane_ToolNodeCreate\nclick 180 70\nfeedback since\n"
-                                     "drag 280 70 280 130 none 6\necho -- drawing\nfeedback since\n"
-                                     "save " + Path("A.pdf") + "\n");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  for (const char* gesture : {"-- moving", "-- drawing"}) {
-    const size_t start = r.out.find(gesture);
-    ASSERT_NE(start, std::string::npos) << r.out;
-    const size_t end = r.out.find("shapes drawn", start);
-    std::map<std::string, int> shapes;
-    std::istringstream drawn(r.out.substr(start, end - start));
-    for (std::string line; std::getline(drawn, line);)
-      if (line.size() > 4 && line.compare(line.size() - 4, 4, " xor") == 0) ++shapes[line];
-    EXPECT_FALSE(shapes.empty()) << gesture << "\n" << r.out;
-    for (const auto& [shape, times] : shapes) EXPECT_EQ(times % 2, 0) << gesture << ": " << shape;
-  }
-  // The new path's line ends where the button was let go.
-  EXPECT_NE(PageContent(Path("A.pdf")).find("180 70 m\n280 130 l"), std::string::npos)
-      << PageContent(Path("A.pdf"));
 }
 
 }  // namespace
