@@ -58,7 +58,7 @@ XADocSession* ActiveSession() {
 XASelection* AllOf(uint32_t kind) { return XASelection::HasKind(kind); }
 
 XAPathNodeEditor* EditorOf(XAElement* element) {
-  return element && element->IsKindOf(kNodeEditKind) ? static_cast<XASubPath*>(element)->GetPathNodeEditor() : nullptr;
+  return element && element->IsKindOf(kNodeEditKind) ? static_cast<XASubPath*>(element)->GetNodeEditor() : nullptr;
 }
 
 // Exactly one selected node-editing path, whose editor has one anchor selected.
@@ -94,7 +94,7 @@ ASBool Enabled(Body&& body) {
 // After an anchor-point command the first selected editor shows its nodes again.
 void RefreshFirstEditor() {
   if (XASelection* selection = XASelection::GetCurrent())
-    if (XAPathNodeEditor* editor = EditorOf(selection->Item(0))) editor->RefreshNodes();
+    if (XAPathNodeEditor* editor = EditorOf(selection->Item(0))) editor->RebuildControlPointList();
 }
 
 bool UndoRedoEnabled(AVMenuItem item, bool redo) {
@@ -345,7 +345,7 @@ void MenuReversePath(void*) {
     if (!RunEdit(new XAVReversePath, 1084)) return;
     if (XASelection* selection = XASelection::GetCurrent())
       for (int32_t i = 0; i < selection->Count(); ++i)
-        if (XAPathNodeEditor* editor = EditorOf(selection->Item(i))) editor->ReReadNodes();
+        if (XAPathNodeEditor* editor = EditorOf(selection->Item(i))) editor->ResetNodeLists();
   });
 }
 ASBool MenuReversePathEnabled(void*) {

@@ -3,6 +3,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "tools/AttributeTools.h"
 #include "tools/MeasureTool.h"
+#include "tools/PathTools.h"
 #include "tools/SelectTools.h"
 #include "tools/ShapeTools.h"
 #include "tools/TransformTools.h"
@@ -25,6 +26,7 @@ void RegisterEditingTools() {
   RegisterMeasureTool();
   RegisterSelectTools();
   RegisterTextTools();
+  RegisterPathTools();
 }
 
 void UnregisterEditingTools() {
@@ -34,4 +36,5 @@ void UnregisterEditingTools() {
   UnregisterAttributeTools();
   UnregisterMeasureTool();
   UnregisterTextTools();
+  UnregisterPathTools();
 }

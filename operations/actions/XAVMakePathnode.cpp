@@ -29,21 +29,6 @@ class PathnodeRegistration : public GModule {
 };
 PathnodeRegistration gRegistration;
 
-XASubPath* SubPathOf(XANode& node) { return dynamic_cast<XASubPath*>(&node); }
-
-// The editor that the path tool gave the sub-path; none for every other one.
-XAPathNodeEditor* EditorOf(XANode& node) {
-  XASubPath* subPath = SubPathOf(node);
-  return subPath != nullptr ? subPath->GetPathNodeEditor() : nullptr;
-}
-
-// Undo and redo reach a sub-path found again by its location, which may
-// have no editor any more.
-XAPathNodeEditor* EnsuredEditorOf(XANode& node) {
-  XASubPath* subPath = SubPathOf(node);
-  return subPath != nullptr ? subPath->EnsurePathNodeEditor() : nullptr;
-}
-
 bool IsCurveKind(ASInt32 kind) { return kind >= 2 && kind <= 4; }
 }  // namespace
 
@@ -75,23 +60,23 @@ void XAVMakePathnodeStraight::GetDescription(GText& out) const { CopyLocalizedTe
 // earlier one is never applied here.
 void XAVMakePathnodeStraight::SaveOldValue(XANode& element) {
   fNode = PathNodeRef{};
-  if (XAPathNodeEditor* editor = EditorOf(element)) editor->RecordSelectedCurve(fNode);
+  if (XAPathNodeEditor* editor = NodeEditorOf(element)) editor->FindSelectedCurve(fNode);
 }
 
 // Only a curve found at a selected node changes, and only while a curve
 // still starts at its offset.
 bool XAVMakePathnodeStraight::ApplyNewValue(XANode& element) {
-  XAPathNodeEditor* editor = EditorOf(element);
+  XAPathNodeEditor* editor = NodeEditorOf(element);
   if (editor == nullptr || !IsCurveKind(fNode.kind)) return false;
   return editor->MakeSegmentStraight(fNode.offset);
 }
 
 void XAVMakePathnodeStraight::RestoreOldValue(XANode& element) {
-  if (XAPathNodeEditor* editor = EnsuredEditorOf(element)) editor->RestoreCurveSegment(fNode);
+  if (XAPathNodeEditor* editor = BeginNodeEditingOf(element)) editor->RestoreCurveSegment(fNode);
 }
 
 void XAVMakePathnodeStraight::ReapplyNewValue(XANode& element) {
-  if (EnsuredEditorOf(element) != nullptr) ApplyNewValue(element);
+  if (BeginNodeEditingOf(element) != nullptr) ApplyNewValue(element);
 }
 
 XAVMakePathnodeCurved::XAVMakePathnodeCurved() { SetTypeCode(kCurvedCode); }
@@ -103,19 +88,19 @@ void XAVMakePathnodeCurved::GetDescription(GText& out) const { CopyLocalizedText
 
 void XAVMakePathnodeCurved::SaveOldValue(XANode& element) {
   fNode = PathNodeRef{};
-  if (XAPathNodeEditor* editor = EditorOf(element)) editor->PlanCurveForSelectedLine(fNode);
+  if (XAPathNodeEditor* editor = NodeEditorOf(element)) editor->FindSelectedLine(fNode);
 }
 
 bool XAVMakePathnodeCurved::ApplyNewValue(XANode& element) {
-  XAPathNodeEditor* editor = EditorOf(element);
+  XAPathNodeEditor* editor = NodeEditorOf(element);
   if (editor == nullptr || fNode.kind != kCurveTo) return false;
   return editor->MakeSegmentCurved(fNode);
 }
 
 void XAVMakePathnodeCurved::RestoreOldValue(XANode& element) {
-  if (XAPathNodeEditor* editor = EnsuredEditorOf(element)) editor->RemoveCurveControls(fNode.offset);
+  if (XAPathNodeEditor* editor = BeginNodeEditingOf(element)) editor->RestoreLineSegment(fNode.offset);
 }
 
 void XAVMakePathnodeCurved::ReapplyNewValue(XANode& element) {
-  if (EnsuredEditorOf(element) != nullptr) ApplyNewValue(element);
+  if (BeginNodeEditingOf(element) != nullptr) ApplyNewValue(element);
 }

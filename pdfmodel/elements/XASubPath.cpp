@@ -4,7 +4,7 @@
 #include "color/XAColor.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XAPath.h"
-#include "pdfmodel/elements/XAPathNodeEditor.h"
+#include "pdfmodel/elements/XAEditablePathParts.h"
 #include "pdfmodel/elements/XASubPathPart.h"
 #include "pdfmodel/resources/XAPatternRef.h"
 
@@ -32,18 +32,28 @@ XASubPath::XASubPath(const XASubPath& other)
 XASubPath::~XASubPath() = default;
 
 void XASubPath::SetPart(XAPathPart* part) {
-  fPart.reset(part);
   fEditor = nullptr;
-  fOwnEditor.reset();
+  fPart.reset(part);
 }
 
-XAPathNodeEditor* XASubPath::EnsurePathNodeEditor() {
-  if (fEditor == nullptr && GetHostPath() != nullptr) {
-    fOwnEditor = std::make_unique<XAPathNodeEditor>(GetHostPath());
-    fOwnEditor->ResetNodeLists();
-    fEditor = fOwnEditor.get();
+XAPathNodeEditor* XASubPath::BeginNodeEditing() {
+  if (fEditor != nullptr || GetHostPath() == nullptr) return fEditor;
+  const int32_t count = GetSubPathCount(), index = GetSubPathIndex();
+  if (index > 0 || count > 1) {
+    auto* part = new XAEditableSubPathPart(GetHostPath(), count, index);
+    SetPart(part);
+    fEditor = part;
+  } else {
+    auto* part = new XAEditableWholePathPart(GetHostPath());
+    SetPart(part);
+    fEditor = part;
   }
   return fEditor;
+}
+
+void XASubPath::EndNodeEditing() {
+  if (fEditor == nullptr) return;
+  SetPart(NewPart(GetSubPathCount(), GetSubPathIndex()));
 }
 
 const XAElement& XASubPath::MatrixOwner() const {
@@ -205,4 +215,14 @@ void XASubPath::Close() {
 }
 void XASubPath::Reverse() {
   if (fHost) fPart->Reverse(fHost);
+}
+
+XAPathNodeEditor* NodeEditorOf(XANode& node) {
+  auto* subPath = dynamic_cast<XASubPath*>(&node);
+  return subPath != nullptr ? subPath->GetNodeEditor() : nullptr;
+}
+
+XAPathNodeEditor* BeginNodeEditingOf(XANode& node) {
+  auto* subPath = dynamic_cast<XASubPath*>(&node);
+  return subPath != nullptr ? subPath->BeginNodeEditing() : nullptr;
 }

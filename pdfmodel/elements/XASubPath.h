@@ -87,15 +87,14 @@ class XASubPath : public XAElement {
   void SiblingRemoved(bool before);
   bool SameHostPath(const XASubPath& other) const { return fHost == other.fHost; }
 
-  // The node editor while node editing is on, else null: the path tool's
-  // (not owned) or the one EnsurePathNodeEditor made (owned).
+  // Node editing: the element's part becomes an editable part (whole or
+  // sub-path j of n) that is also its node editor, with no anchor selected;
+  // nothing changes while it is in node editing. Ending puts a plain part
+  // back and the editor with its node selection goes.
   bool IsNodeEditing() const { return fEditor != nullptr; }
-  XAPathNodeEditor* GetPathNodeEditor() const { return fEditor; }
-  // The node editor, made over the host path when there is none (undo and
-  // redo of a node change reach a sub-path that the tool no longer edits).
-  XAPathNodeEditor* EnsurePathNodeEditor();
-  void BeginNodeEdit(XAPathNodeEditor* editor) { fEditor = editor; }
-  void EndNodeEdit() { fEditor = nullptr; }
+  XAPathNodeEditor* GetNodeEditor() const { return fEditor; }
+  XAPathNodeEditor* BeginNodeEditing();
+  void EndNodeEditing();
 
   int32_t CountNodes() const;
   ASInt32 GetPaintOp() const;
@@ -122,7 +121,14 @@ class XASubPath : public XAElement {
   const XAElement& MatrixOwner() const;
 
   std::unique_ptr<XAPathPart> fPart;
+  // The node-editor side of the part while node editing is on.
   XAPathNodeEditor* fEditor = nullptr;
-  std::unique_ptr<XAPathNodeEditor> fOwnEditor;
   XAPath* fParentPath = nullptr;
 };
+
+// The node editor of a node that is a sub-path in node editing, else null;
+// the same after beginning node editing on a sub-path (undo and redo of a
+// node change reach the sub-path found again by its location, which may
+// not be in node editing any more).
+XAPathNodeEditor* NodeEditorOf(XANode& node);
+XAPathNodeEditor* BeginNodeEditingOf(XANode& node);

@@ -17,7 +17,9 @@
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
+#include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVOperation.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XATextRun.h"
@@ -35,6 +37,7 @@
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XAUndoManager.h"
+#include "tools/XAVPathCommands.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
@@ -217,6 +220,32 @@ TEST_F(EditCommandsTest, OpenClosePathChangeTheSavedContentAndUndoRedoRestoreIt)
   EXPECT_EQ(Saved(), kA + kB + kC);
 }
 
+// The path commands describe themselves, and the path tools' edits show
+// their progress, in the product's words.
+TEST_F(EditCommandsTest, ThePathCommandsAndEditsAreNamed) {
+  // The texts come with the edit library's start, as the plug-in's start
+  // brings them.
+  ASSERT_TRUE(InitOperationLibrary());
+  const std::pair<const XAVOperation*, const char*> described[] = {
+      {new XAVOpenPath, "Open Path"},
+      {new XAVClosePath, "Close Path"},
+      {new XAVReversePath, "Reverse Path"},
+      {new XAVSmoothenPathnode, "Smoothen Pathnode"}};
+  for (const auto& [command, text] : described) {
+    GText out;
+    command->GetDescription(out);
+    EXPECT_EQ(S(out), text);
+    delete command;
+  }
+  for (const auto& [id, text] : {std::pair<uint32_t, const char*>{121080, "Adding Node"},
+                                 {121078, "Moving Node"}, {101080, "Add Node"}, {101079, "Remove Node"}}) {
+    GText out;
+    CopyLocalizedText(id, out);
+    EXPECT_EQ(S(out), text) << id;
+  }
+  TermOperationLibrary();
+}
+
 TEST_F(EditCommandsTest, ReversePathRunsTheSubPathBackwards) {
   Select({{1, 0}});
   ASSERT_TRUE(MenuReversePathEnabled(nullptr));
@@ -310,10 +339,9 @@ TEST_F(EditCommandsTest, LayerCommandsMoveTheSelectedObjects) {
 TEST_F(EditCommandsTest, AnchorPointCommandsChangeTheSegmentAtTheSelectedAnchor) {
   // Node editing on B with the anchor of its last lineto selected (offset 28).
   Select({{1, 0}});
-  XAPathNodeEditor editor(Path(1));
+  XAPathNodeEditor& editor = *elements_[0]->BeginNodeEditing();
   editor.ResetNodeLists();
   editor.SelectAnchor(28);
-  elements_[0]->BeginNodeEdit(&editor);
   session_->GetSelection().Notify();
   EXPECT_FALSE(MenuSetLineAnchorPointEnabled(nullptr));
   ASSERT_TRUE(MenuSetCurveAnchorPointEnabled(nullptr));
@@ -322,13 +350,14 @@ TEST_F(EditCommandsTest, AnchorPointCommandsChangeTheSegmentAtTheSelectedAnchor)
   const std::string curved = "100 10 m 150 10 l 150 26.66667 150 43.33333 150 60 c S\n";
   EXPECT_EQ(Saved(), kA + curved + kC);
   EXPECT_EQ(UndoTitle(false), "+Undo Change to Curve Node");
-  // The curve's anchor moved to offset 44; the editor shows its handle.
-  editor.ResetNodeLists();
-  editor.SelectAnchor(44);
+  // The curve's anchor moved to offset 44 and the node selection followed
+  // it: the same anchor is still the selected one.
+  EXPECT_EQ(editor.GetSelectedAnchors(), (std::vector<ASInt32>{44}));
   ASSERT_TRUE(MenuSetLineAnchorPointEnabled(nullptr));
   MenuSetLineAnchorPoint(nullptr);
   EXPECT_EQ(Saved(), kA + kB + kC);
-  elements_[0]->EndNodeEdit();
+  EXPECT_EQ(editor.GetSelectedAnchors(), (std::vector<ASInt32>{28}));
+  elements_[0]->EndNodeEditing();
   Undo();
   EXPECT_EQ(Saved(), kA + curved + kC);
 }
@@ -489,12 +518,11 @@ TEST_F(EditCommandsTest, SmoothenAnchorPointPutsTheOutgoingHandleOnTheIncomingHa
   PDPageSetPDEContent(page_, gHostBinding.extension);
   const std::string before = Saved();
   Select({{3, 0}});
-  XAPathNodeEditor editor(Path(3));
+  XAPathNodeEditor& editor = *elements_[0]->BeginNodeEditing();
   editor.ResetNodeLists();
   editor.SelectAnchor(32);
   editor.RebuildControlPointList();
   ASSERT_EQ(editor.GetShownControlPoints(), (std::vector<ASInt32>{24, 44}));
-  elements_[0]->BeginNodeEdit(&editor);
   session_->GetSelection().Notify();
   EXPECT_FALSE(MenuSetCurveAnchorPointEnabled(nullptr));  // no lineto ends there
   EXPECT_TRUE(MenuSetLineAnchorPointEnabled(nullptr));
@@ -508,7 +536,7 @@ TEST_F(EditCommandsTest, SmoothenAnchorPointPutsTheOutgoingHandleOnTheIncomingHa
   EXPECT_NE(Saved(), before);
   EXPECT_FALSE(MenuSmoothenAnchorPointEnabled(nullptr));  // smooth now
   EXPECT_EQ(UndoTitle(false), "+Undo Smoothen Curve Node");
-  elements_[0]->EndNodeEdit();
+  elements_[0]->EndNodeEditing();
   Undo();
   EXPECT_EQ(Saved(), before);
 }

@@ -31,16 +31,14 @@ class MakePathnodeTest : public ActionTest {
   XAPathNodeEditor& Edit(int32_t index, ASInt32 anchor) {
     XASubPath* subPath = SubPath(index);
     EXPECT_NE(subPath, nullptr);
-    editors_.push_back(std::make_unique<XAPathNodeEditor>(subPath->GetHostPath()));
-    XAPathNodeEditor& editor = *editors_.back();
+    XAPathNodeEditor& editor = *subPath->BeginNodeEditing();
     editor.ResetNodeLists();
     if (anchor >= 0) editor.SelectAnchor(anchor);
-    subPath->BeginNodeEdit(&editor);
     return editor;
   }
   void TearDown() override {
     for (int32_t i = 0; i < 4; ++i)
-      if (XASubPath* subPath = session_ ? SubPath(i) : nullptr) subPath->EndNodeEdit();
+      if (XASubPath* subPath = session_ ? SubPath(i) : nullptr) subPath->EndNodeEditing();
     ActionTest::TearDown();
   }
   // The changes of the type code the last edit recorded for undo.
@@ -51,7 +49,6 @@ class MakePathnodeTest : public ActionTest {
       if (command->ChangeAt(i)->GetTypeCode() == typeCode) ++n;
     return n;
   }
-  std::vector<std::unique_ptr<XAPathNodeEditor>> editors_;
 };
 
 struct NodeCase {
@@ -78,7 +75,7 @@ TEST_P(MakePathnodeCaseTest, TheSegmentChangesAndUndoAndRedoGiveBothPagesBack) {
   EXPECT_EQ(Recorded(code), 1);
   XAEditCommand* command = LastCommand();
   ASSERT_NE(command, nullptr);
-  SubPath(0)->EndNodeEdit();
+  SubPath(0)->EndNodeEditing();
   // Undo and redo reach a sub-path without the tool's editor.
   History().Undo();
   EXPECT_EQ(AllPages(), before);
@@ -159,7 +156,7 @@ TEST_F(MakePathnodeTest, WithoutTheLogFlagTheChangeIsMadeAndUndone) {
   Run(new XAVMakePathnodeCurved);
   EXPECT_NE(AllPages(), before);
   EXPECT_EQ(Recorded(1088), 1);
-  SubPath(0)->EndNodeEdit();
+  SubPath(0)->EndNodeEditing();
   History().Undo();
   EXPECT_EQ(AllPages(), before);
 }
@@ -172,7 +169,7 @@ TEST_F(MakePathnodeTest, TheEditorRefusesOffsetsOfOtherData) {
   EXPECT_FALSE(editor.MakeSegmentStraight(0));   // a moveto
   EXPECT_FALSE(editor.MakeSegmentStraight(16));  // inside the curve's points
   EXPECT_FALSE(editor.MakeSegmentStraight(400));
-  EXPECT_FALSE(editor.RemoveCurveControls(-4));
+  EXPECT_FALSE(editor.RestoreLineSegment(-4));
   PathNodeRef unset;
   EXPECT_FALSE(editor.MakeSegmentCurved(unset));
   EXPECT_FALSE(editor.RestoreCurveSegment(unset));
