@@ -1,11 +1,11 @@
 #include "platform/host/HostCosFilters.h"
 
 #include <qpdf/Pl_DCT.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_RunLength.hh>
 #include <qpdf/Pl_String.hh>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,12 +85,48 @@ std::string Predict(const std::string& data, QPDFObjectHandle parms) {
   HostExceptions::Raise(kErrCosFilter);
 }
 
+// zlib's default level, window and memory: the bytes qpdf's own Flate
+// writer gives, so that saved files stay as they were. The stream is kept
+// and reset between uses: setting one up costs more than compressing a
+// page's content (a fix writes back every page).
 std::string Flate(const std::string& data) {
+  struct Deflater {
+    z_stream z{};
+    bool ready = false;
+    ~Deflater() {
+      if (ready) deflateEnd(&z);
+    }
+  };
+  thread_local Deflater d;
+  if (!d.ready) {
+    if (deflateInit(&d.z, Z_DEFAULT_COMPRESSION) != Z_OK) HostExceptions::Raise(kErrCosFilter);
+    d.ready = true;
+  } else if (deflateReset(&d.z) != Z_OK) {
+    HostExceptions::Raise(kErrCosFilter);
+  }
   std::string out;
-  Pl_String sink("encoded", nullptr, out);
-  Pl_Flate flate("flate", &sink, Pl_Flate::a_deflate);
-  flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  flate.finish();
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(data.data());
+  size_t left = data.size();
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    // Input in pieces that fit zlib's counters; all of it before Z_FINISH.
+    const uInt feed = static_cast<uInt>(std::min<size_t>(left, 1u << 30));
+    d.z.next_in = const_cast<Bytef*>(in);
+    d.z.avail_in = feed;
+    const int flush = feed == left ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      const size_t have = out.size();
+      const size_t room = std::max<size_t>(deflateBound(&d.z, d.z.avail_in), 64);
+      out.resize(have + room);
+      d.z.next_out = reinterpret_cast<Bytef*>(&out[have]);
+      d.z.avail_out = static_cast<uInt>(room);
+      status = deflate(&d.z, flush);
+      out.resize(have + room - d.z.avail_out);
+      if (status == Z_STREAM_ERROR) HostExceptions::Raise(kErrCosFilter);
+    } while (d.z.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    in += feed;
+    left -= feed;
+  }
   return out;
 }
 

@@ -7,12 +7,9 @@
 #include "platform/host/HostRasterizer.h"
 #include "platform/win/Windows.h"
 #include "tests/platform/host/HostDocTestBase.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 namespace {
-QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
-QPDFObjectHandle Int(int v) { return QPDFObjectHandle::newInteger(v); }
-QPDFObjectHandle Arr(std::vector<QPDFObjectHandle> v) { return QPDFObjectHandle::newArray(v); }
-QPDFObjectHandle Dict(std::map<std::string, QPDFObjectHandle> m) { return QPDFObjectHandle::newDictionary(m); }
 
 ASFixed Fx(int v) { return v * fixedOne; }
 

@@ -13,9 +13,9 @@
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostElements.h"
 #include "tests/platform/host/HostRenderTestBase.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 namespace {
-ASFixed F(double v) { return HostFixed(v); }
 
 class HostEditFidelityTest : public HostRenderTest {
  protected:

@@ -8,9 +8,9 @@
 #include "binding/PagePDEContentCalls.h"
 #include "platform/host/HostElementGeometry.h"
 #include "tests/platform/host/HostRenderTestBase.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 namespace {
-ASFixed F(double v) { return HostFixed(v); }
 
 class HostEditQueryTest : public HostRenderTest {
  protected:

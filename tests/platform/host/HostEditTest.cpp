@@ -19,12 +19,10 @@
 #include "platform/host/HostElements.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 #include "tests/support/ToolOutput.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 namespace {
-QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
 QPDFObjectHandle Num(double v) { return QPDFObjectHandle::newReal(v, 3, true); }
-QPDFObjectHandle Arr(std::vector<QPDFObjectHandle> v) { return QPDFObjectHandle::newArray(v); }
-QPDFObjectHandle Dict(std::map<std::string, QPDFObjectHandle> m) { return QPDFObjectHandle::newDictionary(m); }
 
 // One page of 300 x 300 with the content and resources a test gives;
 // "/Helv" is Helvetica, "/Im1" a 2 x 2 RGB image, "/Fm1" a form, "/GS1"
@@ -118,7 +116,6 @@ showpage
 showpage
 )";
 
-ASFixed F(double v) { return HostFixed(v); }
 
 // The last font of the first page's resources with the given subtype.
 QPDFObjectHandle FirstPageFont(QPDF& q, const char* subtype) {

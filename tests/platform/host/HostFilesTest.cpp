@@ -3,6 +3,7 @@
 
 #include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostDocTestBase.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 namespace {
 class HostFilesTest : public HostDocTest {
@@ -16,7 +17,6 @@ class HostFilesTest : public HostDocTest {
   }
 };
 
-ASFixed F(double v) { return HostFixed(v); }
 }  // namespace
 
 TEST_F(HostFilesTest, PathNamesHaveDeviceIndependentAndDisplayForms) {

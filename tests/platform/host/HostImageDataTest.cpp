@@ -15,12 +15,12 @@
 #include "binding/PagePDEContentCalls.h"
 #include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostRenderTestBase.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 // After the stand-in's headers: libjpeg defines TRUE and FALSE as macros.
 #include <jpeglib.h>
 
 namespace {
-ASFixed F(double v) { return HostFixed(v); }
 
 // A JPEG of the samples made with libjpeg; `stored` is the colour space the
 // data is written in (JCS_YCbCr, JCS_RGB, JCS_CMYK or JCS_YCCK).

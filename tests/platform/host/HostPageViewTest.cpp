@@ -3,9 +3,9 @@
 
 #include "binding/HostFrame.h"
 #include "tests/platform/host/HostAppFixture.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 namespace {
-ASFixed F(double v) { return HostFixed(v); }
 HostPageBox Letter(int rotate = 0) { return {0, 0, 612, 792, rotate}; }
 
 void OnChanged(AVPageView, ASInt16 flags, void*) { Called("changed " + std::to_string(flags)); }

@@ -13,12 +13,9 @@
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostElements.h"
 #include "platform/host/HostRasterizer.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 namespace {
-QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
-QPDFObjectHandle Int(int v) { return QPDFObjectHandle::newInteger(v); }
-QPDFObjectHandle Arr(std::vector<QPDFObjectHandle> v) { return QPDFObjectHandle::newArray(v); }
-QPDFObjectHandle Dict(std::map<std::string, QPDFObjectHandle> m) { return QPDFObjectHandle::newDictionary(m); }
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 

@@ -3,11 +3,11 @@
 
 #include "binding/HostFrame.h"
 #include "tests/platform/host/HostAppFixture.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 using testing::ElementsAre;
 
 namespace {
-std::string Arg(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
 std::string N(long v) { return std::to_string(v); }
 
 ASAtom ToolType(AVTool) { return ASAtomFromString("KWEL:Dorvane_AcrobatTool"); }

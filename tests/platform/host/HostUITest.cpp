@@ -5,11 +5,11 @@
 
 #include "binding/HostFrame.h"
 #include "tests/platform/host/HostAppFixture.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 using testing::ElementsAre;
 
 namespace {
-std::string Arg(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
 
 void Execute(void* data) { Called("execute " + Arg(data)); }
 ASBool EnabledRetitles(void* data) {

@@ -13,6 +13,7 @@
 #include "tests/platform/host/HostAppFixture.h"
 #include "tests/platform/host/PdfFixtures.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 using testing::ElementsAre;
 
@@ -31,13 +32,12 @@ std::string TwoPagePdf() {
   return HandWrittenPdf({std::begin(objects), std::end(objects)});
 }
 
-std::string Arg(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
 void WillSave(PDDoc doc, PDDocSaveParamsRec* params, void*) {
   Called("56 " + Arg(doc) + " flags " + std::to_string(params->saveFlags));
 }
 void DidSave(PDDoc doc, ASInt32 error, void*) { Called("33 " + Arg(doc) + " " + std::to_string(error)); }
 void DidCloseView(AVDoc, void*) { Called("8"); }
-void Perform(void* data, PDAction action, PDDoc doc) {
+void PerformRecorded(void* data, PDAction action, PDDoc doc) {
   Called("perform " + Arg(data) + (action.a ? " an action" : " no action") + " of " + Arg(doc));
 }
 void DidClosePD(PDDoc doc, void*) { Called("77 " + Arg(doc)); }
@@ -118,7 +118,7 @@ TEST_F(ViewDocumentsTest, TheHostFollowsALinkThroughItsActionHandler) {
   HostDocView& doc = App().OpenFile(Path("two.pdf"), "");
   AVPageView view = AVDocGetPageView(HostApplication::Handle(&doc));
   AVActionHandlerProcs procs;
-  procs.perform = MakeHostCallback(&Perform);
+  procs.perform = MakeHostCallback(&PerformRecorded);
   AVAppRegisterActionHandler(&procs, reinterpret_cast<void*>(4), ASAtomFromString("Dorvane"), "Dorvane");
   const ASFixedPoint inLink{HostFixed(350), HostFixed(650)};
   ASInt32 x = 0, y = 0;

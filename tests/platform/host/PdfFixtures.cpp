@@ -1,4 +1,5 @@
 #include "tests/platform/host/PdfFixtures.h"
+#include "tests/platform/host/HostTestObjects.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -12,10 +13,7 @@
 #include <vector>
 
 namespace {
-QPDFObjectHandle Name(const char* n) { return QPDFObjectHandle::newName(n); }
-QPDFObjectHandle Int(long long v) { return QPDFObjectHandle::newInteger(v); }
 QPDFObjectHandle Str(const std::string& s) { return QPDFObjectHandle::newString(s); }
-QPDFObjectHandle Arr(std::vector<QPDFObjectHandle> v) { return QPDFObjectHandle::newArray(v); }
 QPDFObjectHandle Rect(int a, int b, int c, int d) { return Arr({Int(a), Int(b), Int(c), Int(d)}); }
 }  // namespace
 
