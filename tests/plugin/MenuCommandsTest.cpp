@@ -15,6 +15,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/selections/XAVSelectionOperator.h"
@@ -68,6 +69,10 @@ class MenuCommandsTest : public StartedFoundation {
     InitPrefsStores(GText("Dorvane"));
     RegisterBuiltinStringTables();
     GModuleRegistry::Get().StartAll();
+    // The profiles the tests read keep their snapshots in the Cos
+    // utilities' scratch document: started here, it closes with this host
+    // instead of outliving it into the next test.
+    ASSERT_TRUE(StartCosUtilities());
     DetectHostVersion();
     EnginePrivateLink::Set(new PresentLink());
     // The dialogs are built by the toolkit's factories.
@@ -86,6 +91,7 @@ class MenuCommandsTest : public StartedFoundation {
     AttributeSamples::CloseDocument();
     SetProfileControlPanel(nullptr);
     PageBoxTemplateList::SetInstance(nullptr);
+    StopCosUtilities();
     host_.reset();
     StartedFoundation::TearDown();
   }
@@ -529,11 +535,13 @@ TEST_F(MenuCommandsTest, ActionListButtonsShowTheListsOfTheDefaultDatabase) {
 }
 
 TEST_F(MenuCommandsTest, OlderHostsGetNoListToolbars) {
+  StopCosUtilities();
   host_.reset();
   HostSettings settings;
   settings.appMajor = 4;
   host_ = std::make_unique<Host>(settings);
   ASSERT_TRUE(LoadTestPlugin(*host_).loaded);
+  ASSERT_TRUE(StartCosUtilities());
   DetectHostVersion();
   const size_t before = Bars().TopBars().size();
   CreatePanelsToolbar();
