@@ -3,6 +3,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "panels/inspector/InspectorAttributeChoicePages.h"
 #include "panels/inspector/InspectorColorPage.h"
+#include "panels/inspector/InspectorColorRetouch.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
@@ -118,4 +119,5 @@ void RegisterInspectorResources() {
   RegisterImagePageLayouts();
   RegisterPositionSizePageLayout();
   RegisterAttributeChoicePageLayouts();
+  RegisterColorRetouchLayouts();
 }

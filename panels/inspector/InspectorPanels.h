@@ -158,11 +158,17 @@ class InspectorGuidesPanel : public InspectorToolPanel {
  public:
   InspectorGuidesPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 77000, {15}) {}
 };
-// The Select Objects and area tools' panel in the layer case.
+// The Select Objects and area tools' panel in the layer case: the colour
+// retouch pane and the area's position; the header names the marked area.
 class InspectorColorRetouchPanel : public InspectorToolPanel {
  public:
   InspectorColorRetouchPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 78000, {1, 17, 18}) {}
   bool IsEnabled(int32_t) override;
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
+  std::vector<UIPanel*> BuildPages();
+  void Refresh() override;
 };
 class InspectorRotatePanel : public InspectorToolPanel {
  public:
