@@ -15,6 +15,7 @@
 #include "panels/RepositoryColorDialogs.h"
 #include "panels/SpotColorPicker.h"
 #include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorPositionSizePage.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XANode.h"
@@ -496,10 +497,5 @@ void InspectorRetouchPositionPage::Refresh() {
   }
   double box[4] = {0, 0, 0, 0};
   tracker->GetBounds(box);
-  fUnits.SetPoints(kLeft, box[0], 0, false);
-  fUnits.SetPoints(kBottom, box[1], 0, false);
-  fUnits.SetPoints(kWidth, box[2] - box[0], 0, false);
-  fUnits.SetPoints(kHeight, box[3] - box[1], 0, false);
-  fUnits.SetPoints(kRight, box[2], 0, true);
-  fUnits.SetPoints(kTop, box[3], 0, true);
+  ShowBoxInRows(fUnits, kLeft, kBottom, box);
 }

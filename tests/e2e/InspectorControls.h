@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The line of a control in `dialogs controls`' tree of the last step
 // ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
@@ -17,4 +18,25 @@ inline std::string ControlLine(const std::string& tree, int id) {
     if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
   }
   return found;
+}
+
+// A control line's quoted text; empty without one.
+inline std::string ControlText(const std::string& tree, int id) {
+  const std::string line = ControlLine(tree, id);
+  const size_t quote = line.find('"');
+  return quote == std::string::npos ? std::string() : line.substr(quote + 1, line.size() - quote - 2);
+}
+
+// The control trees that `dialogs controls` printed, one for each step on a
+// panel.
+inline std::vector<std::string> PanelTrees(const std::string& out) {
+  std::vector<std::string> trees;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("panel dialog ", 0) == 0)
+      trees.emplace_back();
+    else if (!trees.empty() && line.rfind("  ", 0) == 0)
+      trees.back() += line + "\n";
+  }
+  return trees;
 }

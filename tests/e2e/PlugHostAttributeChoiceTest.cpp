@@ -50,26 +50,7 @@ std::string BoxStates(const std::string& tree, int offset) {
   return states;
 }
 
-// The control trees that `dialogs controls` printed, one a step on the
-// Inspector.
-std::vector<std::string> PanelTrees(const std::string& out) {
-  std::vector<std::string> trees;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("panel dialog ", 0) == 0)
-      trees.emplace_back();
-    else if (!trees.empty() && line.rfind("  ", 0) == 0)
-      trees.back() += line + "\n";
-  }
-  return trees;
-}
 
-// The header caption's text in a tree.
-std::string Header(const std::string& tree, int id) {
-  const std::string line = ControlLine(tree, id);
-  const size_t quote = line.find('"');
-  return quote == std::string::npos ? std::string() : line.substr(quote + 1, line.size() - quote - 2);
-}
 
 // A page of 300 x 300 points: three squares along the bottom (blue, blue,
 // red), a blue square higher up, a red line stroked 6 points wide across
@@ -164,13 +145,13 @@ TEST_F(PlugHostAttributeChoice, BoxesFollowThePickAndTheChoices) {
   for (size_t i = 0; i < trees.size(); ++i) {
     SCOPED_TRACE(steps[i].name);
     EXPECT_EQ(BoxStates(trees[i], steps[i].offset), steps[i].boxes) << trees[i];
-    EXPECT_EQ(Header(trees[i], 74001 + steps[i].offset), steps[i].header) << trees[i];
+    EXPECT_EQ(ControlText(trees[i], 74001 + steps[i].offset), steps[i].header) << trees[i];
   }
   const std::vector<std::string> restarted = PanelTrees(second.out);
   ASSERT_EQ(restarted.size(), 1u) << second.out;
   EXPECT_EQ(BoxStates(restarted[0], 0), steps[std::size(steps) - 1].boxes) << restarted[0];
   // A new panel starts with the first header.
-  EXPECT_EQ(Header(restarted[0], 74001), "No Attributes on Pasteboard");
+  EXPECT_EQ(ControlText(restarted[0], 74001), "No Attributes on Pasteboard");
   for (const char* png : {"copy.png", "copy-text.png", "similar.png", "similar-image.png", "restarted.png"})
     EXPECT_EQ(Read(Path(png)).compare(1, 3, "PNG"), 0) << png;
 }

@@ -37,25 +37,7 @@ class PlugHostColorRetouch : public WinRootTest {
   }
 };
 
-// The control trees `dialogs controls` printed, one a step on the Inspector.
-std::vector<std::string> PanelTrees(const std::string& out) {
-  std::vector<std::string> trees;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("panel dialog ", 0) == 0)
-      trees.emplace_back();
-    else if (!trees.empty() && line.rfind("  ", 0) == 0)
-      trees.back() += line + "\n";
-  }
-  return trees;
-}
 
-// The quoted text of a control's line; empty without one.
-std::string TextOf(const std::string& tree, int id) {
-  const std::string line = ControlLine(tree, id);
-  const size_t quote = line.find('"');
-  return quote == std::string::npos ? std::string() : line.substr(quote + 1, line.size() - quote - 2);
-}
 bool Disabled(const std::string& tree, int id) { return ControlLine(tree, id).find(" disabled") != std::string::npos; }
 bool Checked(const std::string& tree, int id) { return ControlLine(tree, id).find(" value=1") != std::string::npos; }
 }  // namespace
@@ -86,10 +68,10 @@ TEST_F(PlugHostColorRetouch, HeaderAndPositionFollowTheMarkedArea) {
     const std::vector<std::string> trees = PanelTrees(r.out);
     ASSERT_EQ(trees.size(), 2u) << r.out;
     const std::string& tree = trees[1];
-    EXPECT_EQ(TextOf(tree, 78001), c.header) << tree;
-    EXPECT_EQ(TextOf(tree, 78002), "Position") << tree;
+    EXPECT_EQ(ControlText(tree, 78001), c.header) << tree;
+    EXPECT_EQ(ControlText(tree, 78002), "Position") << tree;
     const int ids[] = {78222, 78223, 78224, 78232, 78233, 78234};
-    for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(TextOf(tree, ids[i]), c.fields[i]) << ids[i] << "\n" << tree;
+    for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(ControlText(tree, ids[i]), c.fields[i]) << ids[i] << "\n" << tree;
     // The Object panel is not shown in the layer case.
     const std::string objectHeader = ControlLine(tree, 71001);
     EXPECT_TRUE(objectHeader.empty() || objectHeader.find(" hidden") != std::string::npos) << tree;
@@ -110,12 +92,12 @@ TEST_F(PlugHostColorRetouch, WithoutALayerColourNothingCanBeReplaced) {
   const std::vector<std::string> trees = PanelTrees(r.out);
   ASSERT_EQ(trees.size(), 1u) << r.out;
   const std::string& tree = trees[0];
-  EXPECT_EQ(TextOf(tree, 78002), "Color Retouch") << tree;
+  EXPECT_EQ(ControlText(tree, 78002), "Color Retouch") << tree;
   for (int id : {78122, 78124, 78131, 78133, 78135, 78150, 78151, 78152})
     EXPECT_TRUE(Disabled(tree, id)) << id << "\n" << tree;
   EXPECT_TRUE(Checked(tree, 78135)) << tree;
   EXPECT_FALSE(Checked(tree, 78131)) << tree;
-  for (int id = 78104; id <= 78113; ++id) EXPECT_EQ(TextOf(tree, id), "") << id << "\n" << tree;
+  for (int id = 78104; id <= 78113; ++id) EXPECT_EQ(ControlText(tree, id), "") << id << "\n" << tree;
   // No replacement-colour page is shown.
   for (int id : {78300, 78400, 78500, 78600}) {
     const std::string line = ControlLine(tree, id);
