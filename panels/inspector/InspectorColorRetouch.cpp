@@ -119,14 +119,6 @@ ShapeTracker* CurrentAreaTracker() {
   return session ? session->GetAreaTracker() : nullptr;
 }
 
-// A value typed or slid: a slider's 0..10000 or a field's 0..100 as a
-// fraction, above 1 taken as 1, below 0 or not a number as 0.
-double FractionOf(UIPanel& page, int32_t message, int32_t slider) {
-  const double raw = page.GetControlReal(message);
-  const double x = raw / (message == slider ? kSliderScale : 100.0);
-  return std::isnan(x) || x < 0 ? 0.0 : std::min(x, 1.0);
-}
-
 // A component in its slider (cut toward zero) and its field (no decimals).
 void ShowComponent(UIPanel& page, int32_t slider, int32_t field, double value) {
   page.SetControlNumber(slider, static_cast<int32_t>(value * kSliderScale));
@@ -145,7 +137,7 @@ class RetouchPage : public InspectorPage {
   // The message's value as the component; the field shows it, and the
   // slider follows a typed value.
   void ApplyComponent(int32_t message, int32_t slider, int32_t field, int32_t component) {
-    const double value = FractionOf(*this, message, slider);
+    const double value = RetouchComponent(GetControlReal(message), message == slider);
     SetControlReal(field, value * 100, -2);
     if (message == field) SetControlNumber(slider, static_cast<int32_t>(value * kSliderScale));
     XAColor color(fPane.ReplacementColor());
@@ -258,6 +250,31 @@ class InspectorRetouchDeviceNPage : public RetouchPage {
   int32_t fIndex[2] = {-1, -1};
 };
 }  // namespace
+
+double RetouchComponent(double value, bool fromSlider) {
+  const double x = value / (fromSlider ? kSliderScale : 100.0);
+  return std::isnan(x) || x < 0 ? 0.0 : std::min(x, 1.0);
+}
+
+int32_t RetouchPageFor(XAColor& replacement) {
+  using Pane = InspectorColorRetouchPane;
+  switch (replacement.GetFamily()) {
+    case kColorFamilyDeviceGray: return Pane::kGrayPage;
+    case kColorFamilyDeviceCMYK: return Pane::kCMYKPage;
+    case kColorFamilySeparation: return Pane::kSpotPage;
+    case kColorFamilyDeviceN: {
+      const int32_t nonZero = replacement.CountNonZeroComponents();
+      if (nonZero == 1) {
+        replacement.ConvertToFirstColorant();
+        return replacement.GetFamily() == kColorFamilySeparation ? Pane::kSpotPage : Pane::kDeviceNPage;
+      }
+      if (nonZero == 2) return Pane::kDeviceNPage;
+      replacement.ConvertToFamily(kToCMYKIndex, nullptr);
+      return Pane::kCMYKPage;
+    }
+    default: return Pane::kNoPage;
+  }
+}
 
 GText FormatRetouchPercent(double fraction) {
   GText text = Text(kPercentText);
@@ -401,28 +418,7 @@ void InspectorColorRetouchPane::ShowReplacement() {
   }
   EnableControl(kToCMYK, true);
   EnableControl(kToGray, true);
-  int32_t page = kNoPage;
-  switch (fReplacement.GetFamily()) {
-    case kColorFamilyDeviceGray: page = kGrayPage; break;
-    case kColorFamilyDeviceCMYK: page = kCMYKPage; break;
-    case kColorFamilySeparation: page = kSpotPage; break;
-    case kColorFamilyDeviceN: {
-      const int32_t nonZero = fReplacement.CountNonZeroComponents();
-      if (nonZero == 1) {
-        // A spot colour of the one colourant when the space defines it;
-        // otherwise the colourant is edited on the DeviceN page.
-        fReplacement.ConvertToFirstColorant();
-        page = fReplacement.GetFamily() == kColorFamilySeparation ? kSpotPage : kDeviceNPage;
-      } else if (nonZero == 2) {
-        page = kDeviceNPage;
-      } else {
-        fReplacement.ConvertToFamily(kToCMYKIndex, nullptr);
-        page = kCMYKPage;
-      }
-      break;
-    }
-    default: break;
-  }
+  const int32_t page = RetouchPageFor(fReplacement);
   SetControlColor(kReplacementSwatch, fReplacement);
   SetOwnerData(page, false);
 }

@@ -76,6 +76,17 @@ class InspectorRetouchPositionPage : public InspectorPage {
   UnitField fUnits;
 };
 
+// The replacement-colour page (the pane's owner data) that shows a colour:
+// gray, CMYK and Separation colours their own; a DeviceN colour with one
+// colourant above 0 becomes that colourant's spot colour where its space
+// defines one (else it stays on the DeviceN page), with two the DeviceN
+// page, with any other number it is converted to CMYK; any other family
+// no page.
+int32_t RetouchPageFor(XAColor& replacement);
+// A slider's (0 to 10000) or a field's (0 to 100) value as a component:
+// above 1 it is 1, below 0 or not a number 0.
+double RetouchComponent(double value, bool fromSlider);
+
 // "%1%" with the fraction as a whole percent.
 GText FormatRetouchPercent(double fraction);
 
