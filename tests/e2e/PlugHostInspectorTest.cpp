@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/InspectorControls.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -54,20 +55,6 @@ std::string OnePage(const std::string& content, const std::string& resources = "
       StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
                    "{ pop pop pop pop pop pop 0 0 0 0 }"),
   });
-}
-
-// The line of a control in `dialogs controls`' tree of the last step
-// ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
-// control is not there.
-std::string ControlLine(const std::string& tree, int id) {
-  const std::string key = std::to_string(id) + " ";
-  std::string found;
-  std::istringstream lines(tree);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
-  }
-  return found;
 }
 
 // A page as `dialogs` printed it shows each "ID: text" line and no text at
