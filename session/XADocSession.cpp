@@ -143,6 +143,7 @@ XADocSession::~XADocSession() {
   ClearAreaTracker();
   EndToolInteraction();
   ClearMarkers();
+  ForgetGuides();
   delete fUndo;
   fUndo = nullptr;
   fSelection.Lock();
@@ -279,6 +280,17 @@ int32_t XADocSession::GetPageRotation(int32_t page) const {
   const ASInt32 rotate = PDPageGetRotate(pdPage);
   PDPageRelease(pdPage);
   return rotate;
+}
+
+bool XADocSession::GetPageMediaBox(int32_t page, ASFixedRect& out) const {
+  out = ASFixedRect{};
+  PDDoc doc = GetHostDocument();
+  if (page < 0) page = fPage;
+  if (!doc || page >= PDDocGetNumPages(doc)) return false;
+  PDPage pdPage = PDDocAcquirePage(doc, page);
+  PDPageGetMediaBox(pdPage, &out);
+  PDPageRelease(pdPage);
+  return true;
 }
 
 void XADocSession::GetPageMatrix(int32_t page, ASFixedMatrix& out) const {

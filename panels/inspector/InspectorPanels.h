@@ -129,7 +129,8 @@ class InspectorObjectPanel : public InspectorToolPanel {
 };
 
 // The panels of the other tool families. Their pages come with the tools'
-// pages; until then each shows its header and its tabs.
+// pages; until then each shows its header and its tabs. (The EyeDropper,
+// Measure and Guides panels live with their pages.)
 class InspectorLineArtPanel : public InspectorToolPanel {
  public:
   InspectorLineArtPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 73000, {9, 10, 11, 12}) {}
@@ -137,18 +138,6 @@ class InspectorLineArtPanel : public InspectorToolPanel {
 class InspectorCopyPastePanel : public InspectorToolPanel {
  public:
   InspectorCopyPastePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 74000, {13}) {}
-};
-class InspectorEyeDropperPanel : public InspectorToolPanel {
- public:
-  InspectorEyeDropperPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 75000, {14}) {}
-};
-class InspectorMeasurePanel : public InspectorToolPanel {
- public:
-  InspectorMeasurePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 76000, {16}) {}
-};
-class InspectorGuidesPanel : public InspectorToolPanel {
- public:
-  InspectorGuidesPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 77000, {15}) {}
 };
 // The Select Objects and area tools' panel in the layer case.
 class InspectorColorRetouchPanel : public InspectorToolPanel {

@@ -469,7 +469,7 @@ TEST_F(SessionSelectionTest, MovesSnapToTheNearestGuideWithinTheSnapDistance) {
 // A guide turned about its point runs through the same point the other
 // way: its position is then the point's other coordinate.
 TEST(GuideMarker, TurnsAboutItsPoint) {
-  XAGuideMarker guide(30 << 16, 70 << 16, FeedbackColor{0, 0, 1}, XAGuideMarker::kHorizontal);
+  XAGuideMarker guide(nullptr, ASFixedPoint{30 << 16, 70 << 16}, FeedbackColor{0, 0, 1}, XAGuideMarker::kHorizontal);
   EXPECT_EQ(guide.GetPosition(), 70 << 16);
   guide.SetOrientation(XAGuideMarker::kVertical);
   EXPECT_EQ(guide.GetOrientation(), XAGuideMarker::kVertical);
