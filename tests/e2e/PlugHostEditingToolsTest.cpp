@@ -29,20 +29,6 @@ using Rgb = std::vector<int>;
 constexpr const char* kShowFeedback = "echo -- after the drag\nfeedback since\necho -- drawn anew\nfeedback\n";
 const Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0};
 
-// A saved file without its trailer's /ID, which every save makes anew, and
-// without the page's /LastModified, which an edit sets and its Undo keeps;
-// the cross-reference offsets that these move are left out with them.
-std::string SavedBytes(const std::string& path) {
-  std::string bytes = FileBytes(path);
-  for (const char* entry : {"/ID [<", "/LastModified ("}) {
-    const size_t at = bytes.find(entry);
-    const size_t end = at == std::string::npos ? at : bytes.find(entry[1] == 'I' ? ">]" : ")", at);
-    if (end != std::string::npos) bytes.erase(at, end + (entry[1] == 'I' ? 2 : 1) - at);
-  }
-  const size_t xref = bytes.rfind("\nxref\n");
-  return xref == std::string::npos ? bytes : bytes.substr(0, xref);
-}
-
 class TransformToolsRun : public PlugHostFolderTest {
  protected:
   void SetUp() override {
