@@ -1,4 +1,5 @@
 #include "session/XADocSession.h"
+#include "session/XAToolHandler.h"
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -330,6 +331,11 @@ XAContent* XADocSession::GetCurrentPageContent() {
 
 bool XADocSession::HasLayerElements() {
   if (fPageQueryState == 1) {
+    const XAToolShell& shell = GetToolShell();
+    if (shell.requireFeature && !shell.requireFeature()) {
+      fPageQueryState = 0;
+      return false;
+    }
     LayerFinder finder;
     if (XAContent* content = GetCurrentPageContent()) content->AcceptExecute(finder);
     fPageQueryState = finder.found ? 2 : 0;

@@ -188,9 +188,15 @@ TEST_F(TransformToolsRun, ArrowKeysNudgeTheSelectionByADevicePixel) {
   EXPECT_EQ(At(nudged, 63, 85), kWhite);   // 60..110 moved to 70..120
   EXPECT_EQ(At(nudged, 117, 85), kBlue);
 
-  r = Edit("KWEL:Dorvane_ToolMove", "key Right\nmenu KWEL:Dorvane_Undo\n", "nudge-undone.pdf");
+  // The ten nudges are one undo step: one Undo gives the unchanged file
+  // back and leaves nothing to undo, one Redo all ten again.
+  r = Edit("KWEL:Dorvane_ToolMove", nudges + "menu KWEL:Dorvane_Undo\nmenus Edit\n", "nudge-undone.pdf");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(SavedBytes(Path("nudge-undone.pdf")), unchanged);
+  EXPECT_THAT(r.out, HasSubstr("\"Can't Undo\""));
+  r = Edit("KWEL:Dorvane_ToolMove", nudges + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\n", "nudge-redone.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Render("nudge-redone.pdf").rgb, nudged.rgb);
   // With nothing selected the key is not the tool's.
   r = Run("open " + Path("squares.pdf") + "\nbutton KWEL:Dorvane_ToolMove\nkey Right\n");
   EXPECT_THAT(r.out, HasSubstr("key Right: not handled"));

@@ -22,6 +22,7 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "session/XADocSession.h"
+#include "session/XAToolHandler.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/session/OpenViewsFixture.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -319,6 +320,28 @@ TEST_F(ViewModesTest, LayerElementsAreAskedPerCurrentPage) {
   EXPECT_TRUE(session->HasLayerElements());
   session->SetCurrentPage(0);
   EXPECT_FALSE(session->HasLayerElements());
+
+  // The plug-in's guard comes before the first scan of each page: when it
+  // refuses, the page counts as one without layers and it is not asked
+  // again until the page changes.
+  static int asked = 0;
+  static bool allowed = false;
+  XAToolShell shell;
+  shell.requireFeature = [] {
+    ++asked;
+    return allowed;
+  };
+  SetToolShell(shell);
+  session->SetCurrentPage(1);
+  EXPECT_FALSE(session->HasLayerElements());
+  EXPECT_FALSE(session->HasLayerElements());
+  EXPECT_EQ(asked, 1);
+  allowed = true;
+  session->SetCurrentPage(0);
+  session->SetCurrentPage(1);
+  EXPECT_TRUE(session->HasLayerElements());
+  EXPECT_EQ(asked, 2);
+  SetToolShell(XAToolShell{});
 }
 
 TEST_F(ViewModesTest, ThePageMatrixUndoesRightAngleRotations) {
