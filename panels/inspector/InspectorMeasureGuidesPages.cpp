@@ -365,6 +365,14 @@ void InspectorGuidesPage::Refresh() {
     fUnits.SetUnitLabel(kAreaUnit);
   }
   SetControlValue(kUnitPopup, fUnits.GetUnit());
+  // A feedback row that shows no guide yet: disabled, in the current unit.
+  for (int32_t label : {kHorizontalLabel, kVerticalLabel}) {
+    GText shown;
+    GetControlText(label + 1, shown);
+    if (!shown.IsEmpty()) continue;
+    for (int32_t id : {label, label + 1, label + 2}) EnableControl(id, false);
+    fUnits.SetUnitLabel(label + 2);
+  }
 }
 
 void InspectorGuidesPage::OnControl(int32_t message) {
