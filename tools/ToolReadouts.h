@@ -1,5 +1,5 @@
-// What the Eyedropper, Guides and Measure tools show while they work: the
-// read-outs of their Inspector pages. The Inspector fills the entries in at
+// What the editing tools show while they work: the read-outs of their
+// Inspector pages. The Inspector fills the entries in at
 // start; an entry it did not fill (or an Inspector that is not there) shows
 // nothing, and the tools work on all the same.
 #pragma once
@@ -29,6 +29,18 @@ struct ToolReadouts {
   // kind of the element it came from; kind -1 (and no colour) when nothing
   // was picked.
   void (*eyeDropperColor)(const XAColor* color, int32_t overprint, int32_t kind) = nullptr;
+  // Move: the offset in points from the drag's start, or of a nudge.
+  void (*moveOffset)(double dx, double dy) = nullptr;
+  // Rotate (4), Shear (5) and Scale (6): the pointer shown as the cross
+  // hair (a device point of the page view); the cross hair shown again
+  // after a key moved it; the drag's values: the angle in degrees (rotate),
+  // the two factors (scale) or the two shear factors (shear).
+  void (*crossHairFeedback)(int32_t tool, AVPageView view, int32_t x, int32_t y) = nullptr;
+  void (*crossHairMoved)(int32_t tool) = nullptr;
+  void (*transformValues)(int32_t tool, double first, double second) = nullptr;
+  // Rectangle and ellipse: the shape being drawn as the 16.16 matrix
+  // [w 0 0 h x y] that maps the unit square onto it.
+  void (*newShapeRect)(const ASFixedMatrix& shape) = nullptr;
 };
 
 void SetToolReadouts(const ToolReadouts& readouts);
