@@ -97,12 +97,7 @@ void ForgetPicked() {
   gPickedOverprint = 1;
 }
 
-GBytes ProductSection() {
-  GBytes section;
-  ProductShortName(section);
-  return section;
-}
-bool ShowsPercentage() { return GPrefs::Get(ProductSection(), kPercentKey).ToInteger() != 0; }
+bool ShowsPercentage() { return GPrefs::Get(ProductPrefsSection(), kPercentKey).ToInteger() != 0; }
 
 GText FamilyName(int32_t family) { return GetLocalizedText(static_cast<uint32_t>(kFamilyNames + family - 1)); }
 
@@ -197,7 +192,7 @@ void InspectorColorValuesPage::OnDeactivate() { ForgetPicked(); }
 void InspectorColorValuesPage::OnControl(int32_t message) {
   for (int32_t box : kPercentBoxes) {
     if (box != message) continue;
-    GPrefs::Set(kUserPrefsStore, ProductSection(), kPercentKey, GText(GetControlValue(box) != 0 ? 1 : 0));
+    GPrefs::Set(kUserPrefsStore, ProductPrefsSection(), kPercentKey, GText(GetControlValue(box) != 0 ? 1 : 0));
     ShowPickedColor();
     return;
   }

@@ -124,12 +124,6 @@ const GStringTableEntry kUnitNames[] = {
 InspectorMeasurePage* gMeasurePage = nullptr;
 InspectorGuidesPage* gGuidesPage = nullptr;
 
-GBytes ProductSection() {
-  GBytes section;
-  ProductShortName(section);
-  return section;
-}
-
 // A page point in the orientation the page is displayed in, in points:
 // turned by the page's rotation within its media box.
 void Displayed(const XADocSession& session, const ASFixedPoint& p, double& x, double& y) {
@@ -355,11 +349,11 @@ void InspectorGuidesPage::Refresh() {
   SetScreenColor(*this, kHorizontalColor, CachedPrefs::gColors[CachedPrefs::kHorizontalGuideColorKey]);
   SetScreenColor(*this, kVerticalColor, CachedPrefs::gColors[CachedPrefs::kVerticalGuideColorKey]);
   SetControlValue(kShown, CachedPrefs::gFlag18 ? 1 : 0);
-  const bool magnetic = GPrefs::Get(ProductSection(), kMagneticKey).ToInteger() != 0;
+  const bool magnetic = GPrefs::Get(ProductPrefsSection(), kMagneticKey).ToInteger() != 0;
   SetControlValue(kMagnetic, magnetic ? 1 : 0);
   for (int32_t id : {kAreaLabel, kArea, kAreaUnit}) EnableControl(id, magnetic);
   if (magnetic) {
-    fUnits.SetPoints(kArea, GPrefs::Get(ProductSection(), kMagneticAreaKey).ToDouble(), 0, true);
+    fUnits.SetPoints(kArea, GPrefs::Get(ProductPrefsSection(), kMagneticAreaKey).ToDouble(), 0, true);
   } else {
     ClearControlText(kArea);
     fUnits.SetUnitLabel(kAreaUnit);
@@ -400,12 +394,12 @@ void InspectorGuidesPage::OnControl(int32_t message) {
         for (const XAGuideMarker& guide : session->Guides()) guide.Redraw();
       return;
     case kMagnetic:
-      GPrefs::Set(kUserPrefsStore, ProductSection(), kMagneticKey, GText(GetControlValue(kMagnetic)));
+      GPrefs::Set(kUserPrefsStore, ProductPrefsSection(), kMagneticKey, GText(GetControlValue(kMagnetic)));
       break;
     case kArea: {
       const double points = fUnits.GetPoints(kArea);
       if (!std::isfinite(points)) return;
-      GPrefs::Set(kUserPrefsStore, ProductSection(), kMagneticAreaKey, GText(points, GBytes("%f")));
+      GPrefs::Set(kUserPrefsStore, ProductPrefsSection(), kMagneticAreaKey, GText(points, GBytes("%f")));
       break;
     }
     case kUnitPopup: {
