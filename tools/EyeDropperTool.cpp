@@ -1,7 +1,10 @@
 #include "tools/EyeDropperTool.h"
 
 #include "color/XAColor.h"
+#include "operations/framework/XAVKindSelection.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAMarkedContent.h"
 #include "session/XAToolHandler.h"
 #include "tools/ToolHitTests.h"
 #include "tools/ToolInput.h"
@@ -55,6 +58,21 @@ class EyeDropperTool : public XAToolHandler {
       const uint32_t kind = element->GetKind() == kSubPathKind ? kPathKind : element->GetKind();
       ShowPicked(&color, overprint, static_cast<int32_t>(kind));
       return true;
+    }
+    // Nothing of the page itself: the first layer under the point answers
+    // with the colour of what it paints there.
+    XAContent* content = session.GetCurrentPageContent();
+    if (found.Count() == 0 && content && session.HasLayerElements()) {
+      XANode* hit = nullptr;
+      XAVToolSelection pick(&hit, point.h, point.v, AltKeyHeld() ? 1 : 0);
+      content->AcceptExecute(pick);
+      auto* layer = dynamic_cast<XALayer*>(hit);
+      uint8_t value = 0;
+      int32_t overprint = 1;
+      if (layer && layer->PickColorAt(point.h, point.v, 0) && layer->GetPickedColor(color, overprint, value)) {
+        ShowPicked(&color, overprint, static_cast<int32_t>(layer->GetKind()));
+        return true;
+      }
     }
     ShowPicked(nullptr, 1, -1);
     return true;

@@ -129,8 +129,7 @@ class InspectorObjectPanel : public InspectorToolPanel {
 };
 
 // The panels of the other tool families. Their pages come with the tools'
-// pages; until then each shows its header and its tabs. (The EyeDropper,
-// Measure and Guides panels live with their pages.)
+// pages; until then each shows its header and its tabs.
 class InspectorLineArtPanel : public InspectorToolPanel {
  public:
   InspectorLineArtPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 73000, {9, 10, 11, 12}) {}

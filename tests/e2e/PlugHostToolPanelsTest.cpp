@@ -278,8 +278,9 @@ struct PickCase {
 std::string Percent(double fraction) { return Fixed(fraction * 100, 1) + "%"; }
 
 // A click picks the colour of the object under the pointer: its type, the
-// colour space in words and the components in the family's group; empty
-// page area shows nothing.
+// colour space in words and the components in the family's group; on a
+// page with layers a layer answers for what it paints; empty page area
+// shows nothing.
 TEST_F(ToolPanelsRun, EyeDropperPanelShowsThePickedColourByItsFamily) {
   const std::string spaces =
       "<< /ColorSpace << /Spot [/Separation /Varnish /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
@@ -309,6 +310,10 @@ TEST_F(ToolPanelsRun, EyeDropperPanelShowsThePickedColourByItsFamily) {
       {"gray", "0.5 g 50 50 100 100 re f", "<< >>", "panel inspector 12105=1\n",
        {"12032: Gray", "12103: " + Percent(0.5)},
        {12403, 12203}},
+      {"inside a layer, which the pick reaches through the layer", "/SCTX_TagLayer BMC 0 0 1 rg 50 50 100 100 re f EMC",
+       "<< >>", "panel inspector 12209=1\n",
+       {"12002: Unknown Object", "12032: RGB", "12203: " + Percent(0), "12207: " + Percent(1)},
+       {12303}},
       {"empty page area", "0.5 g 300 300 100 100 re f", "<< >>", "",
        {"12001: Object Type:"},
        {12002, 12032, 12042, 12103, 12203, 12303, 75001}},
