@@ -249,6 +249,35 @@ TEST_F(ToolPanelsRun, GuidesPanelMakesGuidesThatTheToolMovesAndDeletes) {
             unchanged);
 }
 
+// On a page turned by 90 degrees the guides run the other way across the
+// view, and the panel shows their positions as the page is displayed: a
+// horizontal guide through x shows 612 - x, a vertical one through y
+// shows y.
+TEST_F(ToolPanelsRun, GuidesPanelShowsPositionsAsThePageIsDisplayed) {
+  WritePage("turned.pdf", "0 0 1 rg 60 60 50 50 re f", "<< >>", "0 0 612 792", 90);
+  const std::string opening = OpenWithTool("turned.pdf", "KWEL:Dorvane_ToolGuides") +
+                              "panel inspector 77111=1,77119=0\npanel inspector 77102,77103\n";
+  PlugHostResult r = Run(opening + "echo -- new\nfeedback\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The horizontal guide (page y) is a vertical line of the view, the
+  // vertical guide (page x) a horizontal one; their crossing is the page
+  // point (x, y).
+  int x = -1, y = -1;
+  for (const auto& [line, count] : Shapes(r.out, "-- new")) {
+    int a = 0, b = 0;
+    if (std::sscanf(line.c_str(), "line %d,-2 %d,612", &a, &b) == 2 && a == b) y = a;
+    if (std::sscanf(line.c_str(), "line -1,%d 793,%d", &a, &b) == 2 && a == b) x = a + 1;  // a pixel higher
+  }
+  ASSERT_GE(x, 0) << r.out;
+  ASSERT_GE(y, 0) << r.out;
+  r = Run(opening + "drag " + std::to_string(x) + " " + std::to_string(y) + " 100 300\n" + Snapshot("turned.png") +
+          "dialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectShown(Shown(r.out, SnapshotStep("turned.png")),
+              {"77001: One Horizontal and One Vertical Guide Selected", "77122: " + Fixed(612 - 100, 2),
+               "77125: " + Fixed(300, 2)});
+}
+
 // The preferences of the Guides page: the magnetic area is empty and
 // disabled while guides are not magnetic; a distance typed in millimetres
 // is stored in points and shown again in millimetres.
