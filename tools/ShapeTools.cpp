@@ -19,6 +19,7 @@
 #include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
 #include "tools/ToolInput.h"
+#include "tools/ToolReadouts.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
@@ -100,6 +101,8 @@ class ShapeTool : public XAToolHandler {
     ASFixedPoint corner = s;
     ASFixed width = 0, height = 0;
     DrawShapeXor(view, *shape, shown);
+    const ToolReadouts& readouts = GetToolReadouts();
+    if (readouts.newShapeRect) readouts.newShapeRect(shown);
     const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool alt) {
       DrawShapeXor(view, *shape, shown);
       ASFixedPoint p{};
@@ -118,6 +121,7 @@ class ShapeTool : public XAToolHandler {
       }
       shown = ASFixedMatrix{width, 0, 0, height, corner.h, corner.v};
       DrawShapeXor(view, *shape, shown);
+      if (readouts.newShapeRect) readouts.newShapeRect(shown);
     });
     DrawShapeXor(view, *shape, shown);
     shape.reset();

@@ -25,6 +25,7 @@
 #include "session/XAToolHandler.h"
 #include "tools/SelectTools.h"
 #include "tools/ToolInput.h"
+#include "tools/ToolReadouts.h"
 #include "tools/TransformGeometry.h"
 #include "ui/toolkit/UICursor.h"
 
@@ -114,6 +115,20 @@ bool ArrowStep(ASUns16 key, int32_t& dx, int32_t& dy) {
   return true;
 }
 
+// The Inspector's read-outs of the transform tools.
+void ShowMoveOffset(double dx, double dy) {
+  if (GetToolReadouts().moveOffset) GetToolReadouts().moveOffset(dx, dy);
+}
+void ShowCrossHairAt(int32_t tool, AVPageView view, int32_t x, int32_t y) {
+  if (GetToolReadouts().crossHairFeedback) GetToolReadouts().crossHairFeedback(tool, view, x, y);
+}
+void ShowCrossHairMoved(int32_t tool) {
+  if (GetToolReadouts().crossHairMoved) GetToolReadouts().crossHairMoved(tool);
+}
+void ShowTransformValues(int32_t tool, double first, double second) {
+  if (GetToolReadouts().transformValues) GetToolReadouts().transformValues(tool, first, second);
+}
+
 // ---- The move tool.
 
 // The page-box steps of the move tool come first (its mouse-down and
@@ -131,6 +146,7 @@ class MoveTool : public MoveToolPageBoxHandler {
     ASFixedPoint distance{};
     PageViewDeviceDistanceToPage(view, dx, dy, distance);
     const double matrix[6] = {1, 0, 0, 1, FixedToDouble(distance.h), FixedToDouble(distance.v)};
+    ShowMoveOffset(matrix[4], matrix[5]);
     auto* change = new XAVChangeMatrix(matrix, 0, kGeneralTransformCode);
     if (RunActionAsEdit(change, kNudgeCode, 2, -1, -1) != 0) delete change;
     return true;
@@ -144,6 +160,7 @@ class ReferencePointTool : public XAToolHandler {
   explicit ReferencePointTool(int32_t tool) : fTool(tool) {}
 
   bool MouseMove(XADocSession& session, ASInt32 x, ASInt32 y) override {
+    if (AVPageView view = SessionPageView(session)) ShowCrossHairAt(fTool, view, x, y);
     const bool selected = session.GetSelection().Count() > 0;
     if (session.MarkerCount() == 0) {
       if (selected) {
@@ -172,18 +189,20 @@ class ReferencePointTool : public XAToolHandler {
     if (!view) return false;
     if (session.MarkerCount() == 0) {
       session.AddMarker3(x, y, ReferenceColor());
+      ShowCrossHairAt(fTool, view, x, y);
       session.SetTransformCursor(kTransformCursor);
       return true;
     }
     XAMarker* reference = session.GetMarker(0);
     if (session.GetTransformCursor() != kTransformCursor || session.GetSelection().Count() == 0) {
       reference->MoveToDevicePoint(x, y);
+      ShowCrossHairAt(fTool, view, x, y);
       session.SetTransformCursor(kTransformCursor);
       SetResourceCursor(kTransformCursor);
       return true;
     }
     if (session.HitMarkerPoint(0, x, y, kReferenceTolerance)) {
-      DragMarker(view, *reference, x, y);
+      DragMarker(view, *reference, x, y, [&](int32_t px, int32_t py) { ShowCrossHairAt(fTool, view, px, py); });
       return true;
     }
     DragTransform(session, view, *reference, x, y);
@@ -195,6 +214,7 @@ class ReferencePointTool : public XAToolHandler {
     XAMarker* reference = session.GetMarker(0);
     if (!ArrowStep(key, dx, dy) || !reference) return false;
     reference->MoveByDevice(dx, dy);
+    ShowCrossHairMoved(fTool);
     return true;
   }
 
@@ -226,6 +246,7 @@ class ReferencePointTool : public XAToolHandler {
                                                  : ShearRound(points, shift, step, round, result);
       if (!changed) return;
       transformed = true;
+      ShowTransformValues(fTool, result.first, result.second);
       const ASFixedMatrix next = XAMatrixToFixed(XAMatrix::FromArray(result.matrix));
       if (SameMatrix(next, shown)) return;
       selection.DrawTransformFeedback(shown);
@@ -294,6 +315,7 @@ bool MoveToolDrag(XADocSession& session, int x, int y) {
       else next.v = 0;
     }
     offset = next;
+    ShowMoveOffset(FixedToDouble(offset.h), FixedToDouble(offset.v));
     selection.DrawTransformFeedback(Translation(offset));
   });
   selection.DrawTransformFeedback(Translation(offset));

@@ -1,6 +1,8 @@
 #include "panels/InspectorPalette.h"
 
+#include "panels/inspector/InspectorEyeDropperPage.h"
 #include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorMeasureGuidesPages.h"
 #include "panels/inspector/InspectorPanels.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -8,10 +10,19 @@
 namespace {
 // The Inspector's module object: its layouts and texts at plug-in start.
 InspectorPalette* gPalette = nullptr;
+// The tools' read-outs reach the pages from the start.
+void StartInspector() {
+  RegisterInspectorResources();
+  ToolReadouts readouts;
+  FillMeasureGuidesReadouts(readouts);
+  FillEyeDropperReadouts(readouts);
+  SetToolReadouts(readouts);
+}
 void CloseInspector() {
+  SetToolReadouts(ToolReadouts{});
   if (gPalette) gPalette->Close();
 }
-GPluginModule gInspectorModule(&RegisterInspectorResources, &CloseInspector);
+GPluginModule gInspectorModule(&StartInspector, &CloseInspector);
 }  // namespace
 
 InspectorPalette& InspectorPalette::Instance() {

@@ -146,18 +146,6 @@ class InspectorCopyPastePanel : public InspectorToolPanel {
   std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
   std::vector<UIPanel*> BuildPages();
 };
-class InspectorEyeDropperPanel : public InspectorToolPanel {
- public:
-  InspectorEyeDropperPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 75000, {14}) {}
-};
-class InspectorMeasurePanel : public InspectorToolPanel {
- public:
-  InspectorMeasurePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 76000, {16}) {}
-};
-class InspectorGuidesPanel : public InspectorToolPanel {
- public:
-  InspectorGuidesPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 77000, {15}) {}
-};
 // The Select Objects and area tools' panel in the layer case: the colour
 // retouch pane and the area's position; the header names the marked area.
 class InspectorColorRetouchPanel : public InspectorToolPanel {
