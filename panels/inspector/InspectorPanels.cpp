@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/base/GText.h"
+#include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVLightOperation.h"
 #include "operations/framework/XAVOperation.h"
 #include "panels/inspector/InspectorColorPage.h"
@@ -11,6 +12,7 @@
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "pdfmodel/elements/XANode.h"
+#include "platform/hostapi/HostError.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
@@ -23,6 +25,15 @@ void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
 
 void ApplyInspectorLightAction(XAVLightOperation* action) {
   if (RunLightActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
+}
+
+void RunInspectorSequence(XAVActionSequence& sequence) {
+  try {
+    // A busy edit library runs nothing; the operations stay the sequence's.
+    if (RunEditCommandFor(&sequence, GetCurrentDocumentSession(), nullptr) != 0) sequence.Clear();
+  } catch (const HostError&) {
+    // The host refused to read or write the page: the edit did not happen.
+  }
 }
 
 // ---- panes ----

@@ -1,0 +1,325 @@
+// The image pane's pages that change image data, through plughost with both
+// plug-ins loaded: resample, compress and remap spot colours on real image
+// XObjects, each Apply one edit judged by pdfimages and qpdf, its Undo
+// giving back the file as saved before and its Redo the edit again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostInspector.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+using namespace inspector_test;
+
+namespace {
+// A page with one image of the colour space, `bits` per component, placed
+// by the matrix; object 6 is a tint transform of three inputs to CMYK and
+// object 7 a Separation space "Gold" for spaces that name them.
+std::string ImagePage(const std::string& matrix, const std::string& space, int components, int bits = 8,
+                      int width = 80, int height = 60) {
+  const size_t rowBytes = static_cast<size_t>((width * components * bits + 7) / 8);
+  std::string samples;
+  for (int y = 0; y < height; ++y)
+    for (size_t x = 0; x < rowBytes; ++x) samples += static_cast<char>((x * 7 + static_cast<size_t>(y) * 13) & 0xFF);
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
+      ">> >>",
+      StreamObject("", "q " + matrix + " cm /Im1 Do Q"),
+      StreamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                       std::to_string(height) + " /ColorSpace " + space + " /BitsPerComponent " +
+                       std::to_string(bits),
+                   samples),
+      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                   "{ 3 1 roll pop pop 0 0 0 4 -1 roll }"),
+      "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.9 0] /N 1 >>]",
+  });
+}
+
+// pdfimages' row of the first image: width, height, color, comp, bpc, enc,
+// x-ppi, y-ppi.
+std::vector<std::string> ImageRow(const std::string& pdf) {
+  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (n >= 2 && w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
+  }
+  return {};
+}
+
+// The dictionary of the image the page's /Im1 names after an edit (the edit
+// may have made a new image object), as qpdf shows it.
+std::string ImageDictionary(const std::string& pdf) {
+  const std::string page = ToolOutput("qpdf --show-object=3 '" + pdf + "' 2>&1");
+  const size_t at = page.rfind("/Im");
+  if (at == std::string::npos) return page;
+  std::istringstream words(page.substr(at));
+  std::string name, number;
+  words >> name >> number;
+  return ToolOutput("qpdf --show-object=" + number + " '" + pdf + "' 2>&1");
+}
+
+class PlugHostInspectorImageEdit : public PlugHostInspector {
+ protected:
+  // Saves the page as opened, then runs the steps on the image pane's tab
+  // (0-based) with everything selected and saves the edit; again with
+  // Undo, and again with Undo and Redo. Prints the palette after the steps.
+  PlugHostResult EditUndoRedo(const std::string& pdf, int tab, const std::string& steps) {
+    Write(Input(), pdf);
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll +
+                             "panel inspector 71002=3\npanel inspector 79402=" + std::to_string(tab) +
+                             "\npanel inspector " + steps + "\nidle\n";
+    return RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
+                     open + "menus\nsave " + Path("edited.pdf") + "\nclose discard\n" + open +
+                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n" + open +
+                     "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Path("redone.pdf") +
+                     "\nclose discard\ndialogs controls\n");
+  }
+  // The undo item's title and the three saved files as the test expects
+  // them: the edit seen by the judge, Undo the file as before, Redo the
+  // edit again.
+  void ExpectOneUndoableEdit(const PlugHostResult& r, const std::string& undoTitle) {
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + undoTitle + "\""), std::string::npos) << r.out;
+    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")),
+              Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+    EXPECT_EQ(ImageRow(Path("redone.pdf")), ImageRow(Path("edited.pdf")));
+    EXPECT_EQ(ImageDictionary(Path("redone.pdf")), ImageDictionary(Path("edited.pdf")));
+    int status = -1;
+    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+  }
+  // The palette after the steps, all in one panel step, on the page opened
+  // with everything selected: its shown texts and its control tree.
+  struct Palette {
+    PlugHostResult run;
+    std::string texts, tree;
+  };
+  Palette Show(const std::string& steps) {
+    Palette p{RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " +
+                        steps + "\ndialogs\ndialogs controls\n"),
+              "", ""};
+    const size_t tree = p.run.out.rfind("panel dialog ");
+    if (tree == std::string::npos) return p;
+    const std::vector<std::string> shown = PanelRecords(p.run.out.substr(0, tree));
+    if (!shown.empty()) p.texts = shown.back();
+    p.tree = p.run.out.substr(tree);
+    return p;
+  }
+  static bool IsShownAndEnabled(const std::string& tree, int id) {
+    const std::string line = ControlLine(tree, id);
+    return !line.empty() && line.find(" disabled") == std::string::npos && line.find(" hidden") == std::string::npos;
+  }
+};
+}  // namespace
+
+// The resample settings are the user's preferences: the target resolution
+// sets the threshold to one and a half times it, a threshold at or below
+// the target becomes the target + 1, a target below 1 becomes 1; the
+// threshold field is enabled by its box. A second run of the host shows
+// what the first one wrote.
+TEST_F(PlugHostInspectorImageEdit, ResamplePageKeepsItsSettingsInThePreferences) {
+  struct Case {
+    const char* name;
+    const char* steps;
+    std::vector<std::string> shown;
+    bool thresholdEnabled;
+  } cases[] = {
+      {"the defaults", "draw:" , {"79502: Average Downsampling at", "79503: 72", "79506: 100"}, false},
+      {"a target of 300", "79503:300", {"79503: 300", "79506: 450"}, false},
+      {"then a threshold of 200", "79503:300,79509=1,79506:200", {"79503: 300", "79506: 301"}, true},
+      // The box stays ticked from the case before.
+      {"a target of 0", "79503:0", {"79503: 1", "79506: 1"}, true},
+      {"bicubic above 500", "79502=2,79509=1,79506:500", {"79502: Bicubic Downsampling at", "79506: 500"}, true},
+  };
+  Write(Input(), ImagePage("40 0 0 30 100 500", "/DeviceGray", 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string steps = c.steps;
+    if (steps == "draw:") steps += Path("resample.png");
+    // The run that changes the settings, then a second run that only shows
+    // them.
+    const Palette first = Show("71002=3,79402=1," + steps);
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.out << first.run.err;
+    const Palette again = Show("71002=3,79402=1");
+    ASSERT_EQ(again.run.exitCode, 0) << again.run.out << again.run.err;
+    ExpectShown(again.texts, c.shown);
+    EXPECT_EQ(IsShownAndEnabled(again.tree, 79506), c.thresholdEnabled) << again.tree;
+    EXPECT_TRUE(IsShownAndEnabled(again.tree, 79508)) << again.tree;
+  }
+  const std::pair<int, int> size = PngSize(Read(Path("resample.png")));
+  EXPECT_GE(size.first, 440);
+}
+
+// Apply resamples the selected image at the target resolution as one edit:
+// 80 x 60 samples over 40 x 30 points (144 dpi) become 40 x 30 samples at
+// 72 dpi as pdfimages reads them; Undo gives back the file as before.
+TEST_F(PlugHostInspectorImageEdit, ResamplePageAppliesAsOneEdit) {
+  const std::string pdf = ImagePage("40 0 0 30 100 500", "/DeviceRGB", 3);
+  Write(Input(), pdf);
+  const std::vector<std::string> before = ImageRow(Input());
+  ASSERT_EQ(before.size(), 8u);
+  const PlugHostResult r = EditUndoRedo(pdf, 1, "79503:72,79508");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> edited = ImageRow(Path("edited.pdf"));
+  ASSERT_EQ(edited.size(), 8u);
+  // Half the samples each way, half the resolution, the same colour.
+  EXPECT_EQ(std::stoi(edited[0]) * 2, std::stoi(before[0]));
+  EXPECT_EQ(std::stoi(edited[1]) * 2, std::stoi(before[1]));
+  EXPECT_EQ(std::stoi(edited[6]) * 2, std::stoi(before[6]));
+  EXPECT_EQ(edited[2], before[2]);
+  ExpectOneUndoableEdit(r, "Undo Resample Image");
+}
+
+// The compress page shows the group of the image's kind: the colour group
+// with JPEG for 8-bit RGB, without JPEG (ZIP chosen) for 16-bit RGB and for
+// an indexed image, the greyscale group for gray, the monochrome group for
+// one-bit gray; the filters and compressed size as the attributes page
+// reads them.
+TEST_F(PlugHostInspectorImageEdit, CompressPageShowsTheGroupOfTheImage) {
+  struct Case {
+    const char* name;
+    std::string pdf;
+    const char* steps;
+    std::vector<std::string> shown;
+    std::vector<int> shownControls, hiddenControls;
+  } cases[] = {
+      {"8-bit RGB", ImagePage("40 0 0 30 100 500", "/DeviceRGB", 3), "",
+       {"79803: None", "79805: 100.0 % of Original Size", "79812: JPEG", "79814: Medium", "79808: None"},
+       {79810, 79812, 79814}, {79813, 79815, 79820, 79830}},
+      {"16-bit RGB", ImagePage("40 0 0 30 100 500", "/DeviceRGB", 3, 16), "", {"79813: ZIP", "79815: 8 Bit"},
+       {79810, 79813, 79815}, {79812, 79814}},
+      {"an indexed image", ImagePage("40 0 0 30 100 500", "[/Indexed /DeviceRGB 1 <FF000000FF00>]", 1), "",
+       {"79813: ZIP"}, {79810, 79813}, {79812}},
+      {"8-bit gray, ZIP chosen", ImagePage("40 0 0 30 100 500", "/DeviceGray", 1), "79822=1",
+       {"79822: ZIP", "79825: 8 Bit"}, {79820, 79822, 79825}, {79810, 79824, 79830}},
+      {"one-bit gray", ImagePage("40 0 0 30 100 500", "/DeviceGray", 1, 1), "",
+       {"79832: CCITT Group 3"}, {79830, 79832}, {79810, 79820}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Input(), c.pdf);
+    const Palette p = Show("71002=3,79402=3," + std::string(c.steps) + (*c.steps ? "," : "") + "draw:" +
+                           Path("compress.png"));
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.out << p.run.err;
+    const std::string& tree = p.tree;
+    ExpectShown(p.texts, c.shown);
+    for (int id : c.shownControls) EXPECT_TRUE(IsShownAndEnabled(tree, id)) << id << "\n" << tree;
+    for (int id : c.hiddenControls) EXPECT_NE(ControlLine(tree, id).find(" hidden"), std::string::npos) << id;
+    EXPECT_TRUE(IsShownAndEnabled(tree, 79809)) << tree;
+  }
+}
+
+// Apply re-encodes the selected image with the chosen method as one edit:
+// JPEG (pdfimages' "jpeg"), ZIP (a Flate filter), ZIP behind ASCII85;
+// the samples' size and colour stay.
+TEST_F(PlugHostInspectorImageEdit, CompressPageAppliesAsOneEdit) {
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* encoding;  // pdfimages' enc column after the edit
+    std::vector<std::string> filters;
+  } cases[] = {
+      {"JPEG at medium quality", "79809", "jpeg", {"/DCTDecode"}},
+      {"ZIP", "79812=1,79809", "image", {"/FlateDecode"}},
+      {"ZIP behind ASCII 85", "79812=1,79808=1,79809", "image", {"/ASCII85Decode", "/FlateDecode"}},
+  };
+  const std::string pdf = ImagePage("40 0 0 30 100 500", "/DeviceRGB", 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlugHostResult r = EditUndoRedo(pdf, 3, c.steps);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> edited = ImageRow(Path("edited.pdf"));
+    ASSERT_EQ(edited.size(), 8u);
+    EXPECT_EQ(edited[0], "80");
+    EXPECT_EQ(edited[2], "rgb");
+    EXPECT_EQ(edited[5], c.encoding);
+    const std::string dict = ImageDictionary(Path("edited.pdf"));
+    for (const std::string& filter : c.filters) EXPECT_NE(dict.find(filter), std::string::npos) << dict;
+    ExpectOneUndoableEdit(r, "Undo Change Image Compression");
+  }
+}
+
+// The remap page lists the image's inks, each kept; choosing a target in
+// the popup shows the row remapped and enables Apply; the popup offers the
+// kept inks after the process inks; Keep All keeps every row again.
+TEST_F(PlugHostInspectorImageEdit, RemapPageListsTheInksOfTheImage) {
+  const std::string devN = "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]";
+  struct Case {
+    const char* name;
+    std::string pdf;
+    const char* steps;
+    std::vector<std::string> shown;
+    bool applies;
+  } cases[] = {
+      {"a CMYK image's first ink", ImagePage("40 0 0 30 100 500", "/DeviceCMYK", 4), "79602=0",
+       {"79602: Cyan\t\tKeep", "79607: Cyan"}, false},
+      {"a CMYK image's last ink", ImagePage("40 0 0 30 100 500", "/DeviceCMYK", 4), "79602=3",
+       {"79602: Black\t\tKeep"}, false},
+      {"Cyan remapped to Black", ImagePage("40 0 0 30 100 500", "/DeviceCMYK", 4), "79602=0,79607=3",
+       {"79602: Cyan\t\xC2\xBB\tBlack", "79607: Black"}, true},
+      {"Cyan remapped to the kept Magenta", ImagePage("40 0 0 30 100 500", "/DeviceCMYK", 4), "79602=0,79607=6",
+       {"79602: Cyan\t\xC2\xBB\tMagenta"}, true},
+      {"Keep All after a remap", ImagePage("40 0 0 30 100 500", "/DeviceCMYK", 4), "79602=0,79607=3,79605",
+       {"79602: Cyan\t\tKeep"}, false},
+      {"a DeviceN image's second row is Gold", ImagePage("40 0 0 30 100 500", devN, 3), "79602=1",
+       {"79602: Gold\t\tKeep"}, false},
+      {"a gray image", ImagePage("40 0 0 30 100 500", "/DeviceGray", 1), "79602=0", {"79602: Black\t\tKeep"}, false},
+      {"an indexed image over a spot colour", ImagePage("40 0 0 30 100 500", "[/Indexed 7 0 R 1 <00FF>]", 1),
+       "79602=0", {"79602: Gold\t\tKeep"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Input(), c.pdf);
+    const Palette p = Show("71002=3,79402=2," + std::string(c.steps) + ",draw:" + Path("remap.png"));
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.out << p.run.err;
+    const std::string& tree = p.tree;
+    ExpectShown(p.texts, c.shown);
+    EXPECT_EQ(IsShownAndEnabled(tree, 79610), c.applies) << tree;
+    EXPECT_TRUE(IsShownAndEnabled(tree, 79604)) << tree;
+  }
+}
+
+// An RGB image has no inks to remap: the list is empty and every button
+// disabled.
+TEST_F(PlugHostInspectorImageEdit, RemapPageRefusesAnRgbImage) {
+  Write(Input(), ImagePage("40 0 0 30 100 500", "/DeviceRGB", 3));
+  const Palette p = Show("71002=3,79402=2");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.out << p.run.err;
+  const std::string& tree = p.tree;
+  EXPECT_NE(ControlLine(tree, 79602).find("value=-1"), std::string::npos) << tree;
+  for (int id : {79604, 79605, 79607, 79608, 79609, 79610})
+    EXPECT_NE(ControlLine(tree, id).find(" disabled"), std::string::npos) << id << "\n" << tree;
+}
+
+// Apply rewrites the image's colour space as one edit named "Remap Image":
+// Gold of a DeviceN image of Cyan, None and Gold becomes Black in its own
+// place (the None colourant stays), Cyan of a CMYK image becomes a
+// Separation-based space; Undo gives back the file as before.
+TEST_F(PlugHostInspectorImageEdit, RemapPageAppliesAsOneEdit) {
+  struct Case {
+    const char* name;
+    std::string pdf;
+    const char* steps;
+    std::vector<std::string> spaceHas;
+  } cases[] = {
+      {"Gold to Black", ImagePage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3),
+       "79602=1,79607=3,79610", {"/DeviceN [ /Cyan /None /Black ]"}},
+      {"Cyan to Black in CMYK", ImagePage("40 0 0 30 100 500", "/DeviceCMYK", 4), "79602=0,79607=3,79610",
+       {"/DeviceN [ /Black /Magenta /Yellow /Black ]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlugHostResult r = EditUndoRedo(c.pdf, 2, c.steps);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string dict = ImageDictionary(Path("edited.pdf"));
+    for (const std::string& part : c.spaceHas) EXPECT_NE(dict.find(part), std::string::npos) << dict;
+    ExpectOneUndoableEdit(r, "Undo Remap Image");
+  }
+}
