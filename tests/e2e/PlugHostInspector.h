@@ -51,6 +51,25 @@ inline std::pair<int, int> PngSize(const std::string& bytes) {
   return {word(16), word(20)};
 }
 
+// The content streams of a saved file, uncompressed by qpdf.
+inline std::string QdfText(const std::string& pdf, const std::string& out) {
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
+  std::ifstream in(out, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The objects of a file in qpdf's normal form, the pages' dates of their
+// last change left out (the cross-reference table and the trailer's
+// identifier follow from them).
+inline std::string Normalised(const std::string& pdf, const std::string& out) {
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
+  std::ifstream in(out, std::ios::binary);
+  std::string kept;
+  for (std::string line; std::getline(in, line) && line != "xref";)
+    if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
 class PlugHostInspector : public WinRootTest {
  protected:
   // Opens the document with the Inspector shown and everything on the page
@@ -82,22 +101,55 @@ class PlugHostInspector : public WinRootTest {
   }
 };
 
-// The content streams of a saved file, uncompressed by qpdf.
-inline std::string QdfText(const std::string& pdf, const std::string& out) {
-  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
-  std::ifstream in(out, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// The palette's runs of a test: the steps shown on a page opened with a
+// selection, and an edit saved, undone and redone.
+class InspectorPaletteRun : public PlugHostInspector {
+ protected:
+  // The palette after the steps, all in one panel step, on the input
+  // opened with the selection made: its shown texts and its control tree.
+  struct Palette {
+    PlugHostResult run;
+    std::string texts, tree;
+  };
+  Palette Show(const std::string& steps, const std::string& select = kSelectAll) {
+    Palette p{RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + select + "panel inspector " + steps +
+                        "\ndialogs\ndialogs controls\n"),
+              "", ""};
+    const size_t tree = p.run.out.rfind("panel dialog ");
+    if (tree == std::string::npos) return p;
+    const std::vector<std::string> shown = PanelRecords(p.run.out.substr(0, tree));
+    if (!shown.empty()) p.texts = shown.back();
+    p.tree = p.run.out.substr(tree);
+    return p;
+  }
+  // Saves the page as opened (before.pdf), then runs the steps with the
+  // selection made and saves the edit (edited.pdf); again with Undo
+  // (undone.pdf), and again with Undo and Redo (redone.pdf).
+  PlugHostResult EditUndoRedo(const std::string& pdf, const std::string& steps,
+                              const std::string& select = kSelectAll) {
+    Write(Input(), pdf);
+    const std::string open =
+        "open " + Input() + " doc\n" + kSelectTool + select + "panel inspector " + steps + "\nidle\n";
+    return RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
+                     open + "menus\nsave " + Path("edited.pdf") + "\nclose discard\n" + open +
+                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n" + open +
+                     "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Path("redone.pdf") +
+                     "\nclose discard\n");
+  }
+  // The undo item named after the edit, Undo giving back the objects as
+  // saved before, and the edited file sound to qpdf.
+  void ExpectUndone(const PlugHostResult& r, const std::string& undoTitle) {
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + undoTitle + "\""), std::string::npos) << r.out;
+    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")),
+              Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+    int status = -1;
+    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+  }
+  static bool IsShownAndEnabled(const std::string& tree, int id) {
+    const std::string line = ControlLine(tree, id);
+    return !line.empty() && line.find(" disabled") == std::string::npos && line.find(" hidden") == std::string::npos;
+  }
+};
 
-// The objects of a file in qpdf's normal form, the pages' dates of their
-// last change left out (the cross-reference table and the trailer's
-// identifier follow from them).
-inline std::string Normalised(const std::string& pdf, const std::string& out) {
-  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
-  std::ifstream in(out, std::ios::binary);
-  std::string kept;
-  for (std::string line; std::getline(in, line) && line != "xref";)
-    if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
-  return kept;
-}
 }  // namespace inspector_test

@@ -66,55 +66,13 @@ std::string ImageDictionary(const std::string& pdf) {
   return ToolOutput("qpdf --show-object=" + number + " '" + pdf + "' 2>&1");
 }
 
-class PlugHostInspectorImageEdit : public PlugHostInspector {
+class PlugHostInspectorImageEdit : public InspectorPaletteRun {
  protected:
-  // Saves the page as opened, then runs the steps on the image pane's tab
-  // (0-based) with everything selected and saves the edit; again with
-  // Undo, and again with Undo and Redo. Prints the palette after the steps.
-  PlugHostResult EditUndoRedo(const std::string& pdf, int tab, const std::string& steps) {
-    Write(Input(), pdf);
-    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll +
-                             "panel inspector 71002=3\npanel inspector 79402=" + std::to_string(tab) +
-                             "\npanel inspector " + steps + "\nidle\n";
-    return RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
-                     open + "menus\nsave " + Path("edited.pdf") + "\nclose discard\n" + open +
-                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n" + open +
-                     "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Path("redone.pdf") +
-                     "\nclose discard\ndialogs controls\n");
-  }
-  // The undo item's title and the three saved files as the test expects
-  // them: the edit seen by the judge, Undo the file as before, Redo the
-  // edit again.
+  // One undoable edit, and Redo giving the edited image again.
   void ExpectOneUndoableEdit(const PlugHostResult& r, const std::string& undoTitle) {
-    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + undoTitle + "\""), std::string::npos) << r.out;
-    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")),
-              Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+    ExpectUndone(r, undoTitle);
     EXPECT_EQ(ImageRow(Path("redone.pdf")), ImageRow(Path("edited.pdf")));
     EXPECT_EQ(ImageDictionary(Path("redone.pdf")), ImageDictionary(Path("edited.pdf")));
-    int status = -1;
-    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
-    EXPECT_EQ(status, 0);
-  }
-  // The palette after the steps, all in one panel step, on the page opened
-  // with everything selected: its shown texts and its control tree.
-  struct Palette {
-    PlugHostResult run;
-    std::string texts, tree;
-  };
-  Palette Show(const std::string& steps) {
-    Palette p{RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " +
-                        steps + "\ndialogs\ndialogs controls\n"),
-              "", ""};
-    const size_t tree = p.run.out.rfind("panel dialog ");
-    if (tree == std::string::npos) return p;
-    const std::vector<std::string> shown = PanelRecords(p.run.out.substr(0, tree));
-    if (!shown.empty()) p.texts = shown.back();
-    p.tree = p.run.out.substr(tree);
-    return p;
-  }
-  static bool IsShownAndEnabled(const std::string& tree, int id) {
-    const std::string line = ControlLine(tree, id);
-    return !line.empty() && line.find(" disabled") == std::string::npos && line.find(" hidden") == std::string::npos;
   }
 };
 }  // namespace
@@ -165,7 +123,7 @@ TEST_F(PlugHostInspectorImageEdit, ResamplePageAppliesAsOneEdit) {
   Write(Input(), pdf);
   const std::vector<std::string> before = ImageRow(Input());
   ASSERT_EQ(before.size(), 8u);
-  const PlugHostResult r = EditUndoRedo(pdf, 1, "79503:72,79508");
+  const PlugHostResult r = EditUndoRedo(pdf, "71002=3,79402=1,79503:72,79508");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const std::vector<std::string> edited = ImageRow(Path("edited.pdf"));
   ASSERT_EQ(edited.size(), 8u);
@@ -233,7 +191,7 @@ TEST_F(PlugHostInspectorImageEdit, CompressPageAppliesAsOneEdit) {
   const std::string pdf = ImagePage("40 0 0 30 100 500", "/DeviceRGB", 3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PlugHostResult r = EditUndoRedo(pdf, 3, c.steps);
+    const PlugHostResult r = EditUndoRedo(pdf, "71002=3,79402=3," + std::string(c.steps));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> edited = ImageRow(Path("edited.pdf"));
     ASSERT_EQ(edited.size(), 8u);
@@ -316,7 +274,7 @@ TEST_F(PlugHostInspectorImageEdit, RemapPageAppliesAsOneEdit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PlugHostResult r = EditUndoRedo(c.pdf, 2, c.steps);
+    const PlugHostResult r = EditUndoRedo(c.pdf, "71002=3,79402=2," + std::string(c.steps));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::string dict = ImageDictionary(Path("edited.pdf"));
     for (const std::string& part : c.spaceHas) EXPECT_NE(dict.find(part), std::string::npos) << dict;
