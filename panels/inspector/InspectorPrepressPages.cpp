@@ -103,7 +103,7 @@ const GStringTableEntry kTexts[] = {
     {79702, "Name"}, {79703, "Overprint"}, {79705, "Edit"}, {79706, "Name:"}, {79709, "Overprint"},
     {79710, "New"}, {79711, "Delete"}, {79713, "On"}, {79714, "Off"}, {79715, "New Spot Color"},
     // The names of the pages' edits in the undo menu (100000 + type code).
-    {102061, "Change OPI Info"}, {102075, "Remove OPI"},
+    {102060, "Create Varnish"}, {102061, "Change OPI Info"}, {102075, "Remove OPI"},
 };
 
 GText Text(int32_t id) { return GetLocalizedText(static_cast<uint32_t>(id)); }
@@ -136,9 +136,12 @@ void InspectorHalftonePage::Refresh() {
     if (fAgree) selection->Item(0)->GetHalftoneColorants(names);
   }
   if (auto* list = dynamic_cast<ListBox*>(GetControl(kNames))) {
+    // The palette refreshes after every control message: a name chosen in
+    // the same list stays chosen, else the first is.
+    const GText chosen = list->GetValue() >= 0 ? list->GetText() : GText();
     list->DeleteAllItems();
     for (int32_t i = 0; i < names.Count(); ++i) list->AppendItem(names[i]);
-    if (names.Count() > 0) list->SetValue(0);
+    if (names.Count() > 0) list->SetValue(std::max(list->FindItem(chosen), 0));
   }
   ShowDetails();
 }
