@@ -11,7 +11,7 @@
 namespace {
 constexpr int32_t kPane[] = {
     kClassView, 71600, kInspectorLanguage, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    kClassTabPages, 71602, 30, 4, 6, 6, 419, 214, 7, 1, 71602, 0,
+    kClassTabPages, 71602, 30, 4, 6, 6, 419, 22, 7, 1, 71602, 0,
     0};
 const GStringTableEntry kTabLabels[] = {{71602, "Summary"}, {71603, "Overprint"}, {71604, "Halftone"},
                                         {71605, "OPI"},     {71606, "Duplicate"}, {71607, "Transparency"}};
