@@ -13,9 +13,50 @@
 
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
 namespace inspector_test {
+// A page with one image of the colour space, `bits` per component, placed
+// by the matrix; object 6 is a tint transform of three inputs to CMYK and
+// object 7 a Separation space "Gold" for spaces that name them.
+inline std::string ImagePage(const std::string& matrix, const std::string& space, int components, int bits = 8,
+                             int width = 80, int height = 60) {
+  const size_t rowBytes = static_cast<size_t>((width * components * bits + 7) / 8);
+  std::string samples;
+  for (int y = 0; y < height; ++y)
+    for (size_t x = 0; x < rowBytes; ++x) samples += static_cast<char>((x * 7 + static_cast<size_t>(y) * 13) & 0xFF);
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
+      ">> >>",
+      StreamObject("", "q " + matrix + " cm /Im1 Do Q"),
+      StreamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                       std::to_string(height) + " /ColorSpace " + space + " /BitsPerComponent " +
+                       std::to_string(bits),
+                   samples),
+      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                   "{ 3 1 roll pop pop 0 0 0 4 -1 roll }"),
+      "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.9 0] /N 1 >>]",
+  });
+}
+
+// pdfimages' columns of the first image: width, height, color, comp, bpc,
+// enc, x-ppi and y-ppi.
+inline std::vector<std::string> FirstImageColumns(const std::string& pdf) {
+  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    if (n < 2) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
+  }
+  return {};
+}
+
 inline constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
 inline constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
 inline constexpr const char* kSelectAll = "menu SelectAll\nidle\n";

@@ -15,44 +15,7 @@
 using namespace inspector_test;
 
 namespace {
-// A page with one image of the colour space, `bits` per component, placed
-// by the matrix; object 6 is a tint transform of three inputs to CMYK and
-// object 7 a Separation space "Gold" for spaces that name them.
-std::string ImagePage(const std::string& matrix, const std::string& space, int components, int bits = 8,
-                      int width = 80, int height = 60) {
-  const size_t rowBytes = static_cast<size_t>((width * components * bits + 7) / 8);
-  std::string samples;
-  for (int y = 0; y < height; ++y)
-    for (size_t x = 0; x < rowBytes; ++x) samples += static_cast<char>((x * 7 + static_cast<size_t>(y) * 13) & 0xFF);
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
-      ">> >>",
-      StreamObject("", "q " + matrix + " cm /Im1 Do Q"),
-      StreamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
-                       std::to_string(height) + " /ColorSpace " + space + " /BitsPerComponent " +
-                       std::to_string(bits),
-                   samples),
-      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
-                   "{ 3 1 roll pop pop 0 0 0 4 -1 roll }"),
-      "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.9 0] /N 1 >>]",
-  });
-}
 
-// pdfimages' row of the first image: width, height, color, comp, bpc, enc,
-// x-ppi, y-ppi.
-std::vector<std::string> ImageRow(const std::string& pdf) {
-  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
-  std::string line;
-  for (int n = 0; std::getline(list, line); ++n) {
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (n >= 2 && w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
-  }
-  return {};
-}
 
 // The dictionary of the image the page's /Im1 names after an edit (the edit
 // may have made a new image object), as qpdf shows it.
@@ -71,7 +34,7 @@ class PlugHostInspectorImageEdit : public InspectorPaletteRun {
   // One undoable edit, and Redo giving the edited image again.
   void ExpectOneUndoableEdit(const PlugHostResult& r, const std::string& undoTitle) {
     ExpectUndone(r, undoTitle);
-    EXPECT_EQ(ImageRow(Path("redone.pdf")), ImageRow(Path("edited.pdf")));
+    EXPECT_EQ(FirstImageColumns(Path("redone.pdf")), FirstImageColumns(Path("edited.pdf")));
     EXPECT_EQ(ImageDictionary(Path("redone.pdf")), ImageDictionary(Path("edited.pdf")));
   }
 };
@@ -121,11 +84,11 @@ TEST_F(PlugHostInspectorImageEdit, ResamplePageKeepsItsSettingsInThePreferences)
 TEST_F(PlugHostInspectorImageEdit, ResamplePageAppliesAsOneEdit) {
   const std::string pdf = ImagePage("40 0 0 30 100 500", "/DeviceRGB", 3);
   Write(Input(), pdf);
-  const std::vector<std::string> before = ImageRow(Input());
+  const std::vector<std::string> before = FirstImageColumns(Input());
   ASSERT_EQ(before.size(), 8u);
   const PlugHostResult r = EditUndoRedo(pdf, "71002=3,79402=1,79503:72,79508");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const std::vector<std::string> edited = ImageRow(Path("edited.pdf"));
+  const std::vector<std::string> edited = FirstImageColumns(Path("edited.pdf"));
   ASSERT_EQ(edited.size(), 8u);
   // Half the samples each way, half the resolution, the same colour.
   EXPECT_EQ(std::stoi(edited[0]) * 2, std::stoi(before[0]));
@@ -193,7 +156,7 @@ TEST_F(PlugHostInspectorImageEdit, CompressPageAppliesAsOneEdit) {
     SCOPED_TRACE(c.name);
     const PlugHostResult r = EditUndoRedo(pdf, "71002=3,79402=3," + std::string(c.steps));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    const std::vector<std::string> edited = ImageRow(Path("edited.pdf"));
+    const std::vector<std::string> edited = FirstImageColumns(Path("edited.pdf"));
     ASSERT_EQ(edited.size(), 8u);
     EXPECT_EQ(edited[0], "80");
     EXPECT_EQ(edited[2], "rgb");
