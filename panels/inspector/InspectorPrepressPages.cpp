@@ -124,7 +124,7 @@ void InspectorHalftonePage::Refresh() {
   XASelection* selection = InspectorGraphicObjects();
   fAgree = false;
   GTextArray names;
-  if (selection && !selection->Item(0)->IsMapped()) {
+  if (selection && selection->Item(0)->IsPainted()) {
     fAgree = true;
     CosObj first;
     selection->Item(0)->GetHalftone(first);

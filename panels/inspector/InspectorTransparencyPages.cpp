@@ -94,7 +94,7 @@ double AlphaOf(const XAElement& element, const char* key) {
 // mode; forms do not.
 bool TakesBlendMode(const XAElement& element) {
   if (element.IsKindOf(kImageKind) || element.IsKindOf(kShadingElementKind)) return true;
-  return (element.IsKindOf(kSubPathKind) || element.IsKindOf(kTextRunKind)) && !element.IsMapped();
+  return (element.IsKindOf(kSubPathKind) || element.IsKindOf(kTextRunKind)) && element.IsPainted();
 }
 
 void BlendModesOf(const XAElement& element, XABlendModeList& out) {
