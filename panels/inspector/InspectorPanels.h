@@ -139,9 +139,17 @@ class InspectorLineArtPanel : public InspectorToolPanel {
  public:
   InspectorLineArtPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 73000, {9, 10, 11, 12}) {}
 };
+// Copy and Paste Attributes: the attribute-choice page; the header names
+// what the tool last copied and changes only by ShowStatus.
 class InspectorCopyPastePanel : public InspectorToolPanel {
  public:
   InspectorCopyPastePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 74000, {13}) {}
+  // The header becomes the text and is drawn at once.
+  void ShowStatus(int32_t textId);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
+  std::vector<UIPanel*> BuildPages();
 };
 class InspectorEyeDropperPanel : public InspectorToolPanel {
  public:
@@ -155,11 +163,17 @@ class InspectorGuidesPanel : public InspectorToolPanel {
  public:
   InspectorGuidesPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 77000, {15}) {}
 };
-// The Select Objects and area tools' panel in the layer case.
+// The Select Objects and area tools' panel in the layer case: the colour
+// retouch pane and the area's position; the header names the marked area.
 class InspectorColorRetouchPanel : public InspectorToolPanel {
  public:
   InspectorColorRetouchPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 78000, {1, 17, 18}) {}
   bool IsEnabled(int32_t) override;
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
+  std::vector<UIPanel*> BuildPages();
+  void Refresh() override;
 };
 class InspectorRotatePanel : public InspectorToolPanel {
  public:
@@ -181,7 +195,14 @@ class InspectorNewShapePanel : public InspectorToolPanel {
  public:
   InspectorNewShapePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 71900, {2, 3}) {}
 };
+// Select Similar Objects: its attribute-choice page, the header as for
+// Copy and Paste.
 class InspectorSelectSimilarPanel : public InspectorToolPanel {
  public:
   InspectorSelectSimilarPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 74200, {20}) {}
+  void ShowStatus(int32_t textId);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
+  std::vector<UIPanel*> BuildPages();
 };

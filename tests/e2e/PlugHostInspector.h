@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/InspectorControls.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -60,20 +61,6 @@ inline std::vector<std::string> FirstImageColumns(const std::string& pdf) {
 inline constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
 inline constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
 inline constexpr const char* kSelectAll = "menu SelectAll\nidle\n";
-
-// The line of a control in `dialogs controls`' tree of the last step
-// ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
-// control is not there.
-inline std::string ControlLine(const std::string& tree, int id) {
-  const std::string key = std::to_string(id) + " ";
-  std::string found;
-  std::istringstream lines(tree);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
-  }
-  return found;
-}
 
 // A page as `dialogs` printed it shows each "ID: text" line and no text at
 // all for the absent controls.
