@@ -39,11 +39,13 @@ constexpr int32_t kFirstKeptItem = 5;
 
 #define CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 3, 1, 4030, 0
 #define BUTTON(id, x, y, w, text) kClassTextButton, id, 30, 4, x, y, w, 22, 2, 1, text, 0
-#define POPUP(id, x, y, w, list) kClassPopupMenu, id, 30, 4, x, y, w, 22, 7, 1, list, 0
+// A popup whose items are the texts after `before`, up to the first id
+// without one (the texts of the actions the pages run).
+#define POPUP(id, x, y, w, before) kClassPopupMenu, id, 30, 4, x, y, w, 22, 18, 1, before, 0
 constexpr int32_t kResamplePage[] = {
     kClassView, 79500, kEnglish, 30, 4, 0, 27, 430, 198, 34, 1, 2, 1,
     kClassGroupBox, 79501, 30, 4, 5, 0, 420, 196, 24, 1, 1, 25, 1, 1, 0,
-    POPUP(79502, 15, 15, 200, 82100),
+    POPUP(79502, 15, 15, 200, 82099),
     kClassEditField, 79503, 30, 4, 225, 15, 60, 22, 3, 1, 4020, 5, 1, 4, 0,
     CAPTION(79504, 290, 18, 40, 82013),
     kClassCheckBox, 79509, 30, 4, 15, 50, 18, 18, 0,
@@ -68,10 +70,10 @@ constexpr int32_t kRemapPage[] = {
     0};
 #define GROUP(view, method, noJpeg, quality, depth, state)                            \
   kClassView, view, kEnglish, 30, 4, 10, 18, 390, 56, state 1,                       \
-      CAPTION(472263, 0, 3, 90, 472263), POPUP(method, 95, 0, 140, 472245),           \
-      kClassPopupMenu, noJpeg, 30, 4, 95, 0, 140, 22, 7, 1, 472246, 34, 1, 2, 0,     \
-      CAPTION(472264, 0, 31, 90, 472264), POPUP(quality, 95, 28, 140, 472270),        \
-      kClassPopupMenu, depth, 30, 4, 95, 28, 140, 22, 7, 1, 472276, 34, 1, 2, 0, 0
+      CAPTION(472263, 0, 3, 90, 472263), POPUP(method, 95, 0, 140, 472244),           \
+      kClassPopupMenu, noJpeg, 30, 4, 95, 0, 140, 22, 18, 1, 472245, 34, 1, 2, 0,     \
+      CAPTION(472264, 0, 31, 90, 472264), POPUP(quality, 95, 28, 140, 472269),        \
+      kClassPopupMenu, depth, 30, 4, 95, 28, 140, 22, 18, 1, 472275, 34, 1, 2, 0, 0
 #define SHOWN
 #define HIDDEN 34, 1, 2,
 constexpr int32_t kCompressPage[] = {
@@ -86,9 +88,9 @@ constexpr int32_t kCompressPage[] = {
     GROUP(79810, 79812, 79813, 79814, 79815, SHOWN),
     GROUP(79820, 79822, 79823, 79824, 79825, HIDDEN),
     kClassView, 79830, kEnglish, 30, 4, 10, 18, 390, 56, 34, 1, 2, 1,
-    CAPTION(472263, 0, 3, 90, 472263), POPUP(79832, 95, 0, 140, 472250),
+    CAPTION(472263, 0, 3, 90, 472263), POPUP(79832, 95, 0, 140, 472249),
     0,
-    CAPTION(472244, 10, 88, 90, 472244), POPUP(79808, 105, 85, 140, 472265),
+    CAPTION(472244, 10, 88, 90, 472244), POPUP(79808, 105, 85, 140, 472264),
     BUTTON(79809, 325, 115, 80, kApplyText),
     0,
     0};
@@ -103,19 +105,8 @@ const GStringTableEntry kTexts[] = {
     {79601, "Remap Spot Colors"}, {79602, "\t\tKeep"}, {79603, "\t\xBB\t"}, {79604, "Keep"},
     {79605, "Keep All"}, {79606, "Remap to"}, {79608, "From Document"}, {79609, "From Repository"},
     {79610, "Apply"}, {79615, "Cyan"}, {79616, "Magenta"}, {79617, "Yellow"}, {79618, "Black"},
-    {82013, "dpi"}, {82016, "Resample above:"}, {472244, "ASCII Filter:"}, {472263, "Compression:"},
-    {472264, "Quality:"},
     // The names of the page's edits in the undo menu (100000 + type code).
     {102052, "Resample Image"}, {102055, "Remap Image"}, {102092, "Change Image Compression"},
-};
-// The popups' items: lists of consecutive ids.
-const GStringTableEntry kLists[] = {
-    {82100, "Average Downsampling at"}, {82101, "Subsampling at"}, {82102, "Bicubic Downsampling at"},
-    {472245, "JPEG"}, {472246, "ZIP"}, {472247, "None"},
-    {472250, "CCITT Group 3"}, {472251, "CCITT Group 4"}, {472252, "ZIP"}, {472253, "Run Length"}, {472254, "None"},
-    {472265, "ASCII Hex"}, {472266, "ASCII 85"}, {472267, "None"},
-    {472270, "Minimum"}, {472271, "Low"}, {472272, "Medium"}, {472273, "High"}, {472274, "Maximum"},
-    {472276, "4 Bit"}, {472277, "8 Bit"},
 };
 
 GText Text(int32_t id) { return GetLocalizedText(static_cast<uint32_t>(id)); }
@@ -149,7 +140,6 @@ void RegisterImageEditPageLayouts() {
   RegisterDefinition(kRemapPage, nullptr);
   RegisterDefinition(kCompressPage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
-  RegisterBuiltinTable("Neutral", kLists);
 }
 
 bool InspectorImagePage::HasImages() { return XASelection::HasKind(kImageKind) != nullptr; }

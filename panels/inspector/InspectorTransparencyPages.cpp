@@ -50,7 +50,7 @@ constexpr int32_t kBlendingPage[] = {
     kClassListBox, 79947, 30, 4, 15, 26, 150, 120, 0,
     BUTTON(79948, 172, 40, 70), BUTTON(79949, 172, 70, 70), BUTTON(79951, 172, 100, 70),
     CAPTION(79952, 250, 8, 150, 79952),
-    kClassListBox, 79950, 30, 4, 250, 26, 150, 120, 7, 1, 492260, 0,
+    kClassListBox, 79950, 30, 4, 250, 26, 150, 120, 0,
     0};
 constexpr int32_t kRemovePage[] = {
     PAGE(79980, 79981),
@@ -74,10 +74,6 @@ const GStringTableEntry kTexts[] = {
 };
 const GStringTableEntry kLists[] = {
     {79901, "Alpha"}, {79902, "Blending"}, {79903, "Remove"},
-    {492260, "Normal"}, {492261, "Multiply"}, {492262, "Screen"}, {492263, "Difference"}, {492264, "Darken"},
-    {492265, "Lighten"}, {492266, "ColorDodge"}, {492267, "ColorBurn"}, {492268, "Exclusion"},
-    {492269, "Hardlight"}, {492270, "Overlay"}, {492271, "Softlight"}, {492272, "Luminosity"}, {492273, "Hue"},
-    {492274, "Saturation"}, {492275, "Color"},
 };
 
 // The constant alpha of the key in the element's ExtGState: 1 without an
@@ -264,6 +260,14 @@ void InspectorBlendingPage::OnControl(int32_t message) {
   }
   ApplyInspectorAction(new XAVChangeTransparency(-1.0, -1.0, &fModes));
   Refresh();
+}
+
+void InspectorBlendingPage::OnViewCreated() {
+  // The known modes after Compatible, by the texts of the Change
+  // Transparency action.
+  auto* available = dynamic_cast<ListBox*>(GetControl(kAvailable));
+  for (int32_t t = kBlendNormal; available && t < kBlendModeCount; ++t)
+    available->AppendItem(GetLocalizedText(static_cast<uint32_t>(kModeTexts + t)));
 }
 
 // ---- the remove page ----

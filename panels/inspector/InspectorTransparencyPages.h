@@ -56,6 +56,7 @@ class InspectorBlendingPage : public InspectorPage {
   bool IsEnabled(int32_t tab) override { return tab == 2; }
 
  protected:
+  void OnViewCreated() override;
   void Refresh() override;
   void OnControl(int32_t message) override;
 
