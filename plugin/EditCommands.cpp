@@ -190,11 +190,11 @@ ASBool MenuShowAllEnabled(void*) {
 
 void MenuDuplicate(void*) {
   Execute([] {
-    if (RequireCertificationPlugin()) CreateVarnishFromSpotList();
+    if (RequireCertificationPlugin()) CreateVarnishFromSelection();
   });
 }
 ASBool MenuDuplicateEnabled(void*) {
-  return Enabled([] { return !IsBatchRunning() && CanCreateVarnishFromSpotList(); });
+  return Enabled([] { return !IsBatchRunning() && CanCreateVarnish(); });
 }
 
 namespace {

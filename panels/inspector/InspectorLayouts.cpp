@@ -10,6 +10,7 @@
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorMeasureGuidesPages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
+#include "panels/inspector/InspectorPrepressPane.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -124,4 +125,5 @@ void RegisterInspectorResources() {
   RegisterColorRetouchLayouts();
   RegisterMeasureGuidesPageLayouts();
   RegisterEyeDropperPageLayout();
+  RegisterPrepressPaneLayout();
 }

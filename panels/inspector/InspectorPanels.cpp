@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/base/GText.h"
+#include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVLightOperation.h"
 #include "operations/framework/XAVOperation.h"
 #include "panels/inspector/InspectorColorPage.h"
@@ -10,7 +11,9 @@
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
+#include "panels/inspector/InspectorPrepressPane.h"
 #include "pdfmodel/elements/XANode.h"
+#include "platform/hostapi/HostError.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
@@ -23,6 +26,15 @@ void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
 
 void ApplyInspectorLightAction(XAVLightOperation* action) {
   if (RunLightActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
+}
+
+void RunInspectorSequence(XAVActionSequence& sequence) {
+  try {
+    // A busy edit library runs nothing; the operations stay the sequence's.
+    if (RunEditCommandFor(&sequence, GetCurrentDocumentSession(), nullptr) != 0) sequence.Clear();
+  } catch (const HostError&) {
+    // The host refused to read or write the page: the edit did not happen.
+  }
 }
 
 // ---- panes ----
@@ -83,7 +95,7 @@ std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
   return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view),
           new InspectorFontPage(*this, view), new InspectorImagePane(*this, view),
-          new InspectorPositionSizePage(*this, view)};
+          new InspectorPrepressPane(*this, view), new InspectorPositionSizePage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {

@@ -13,6 +13,7 @@
 
 #include "ui/toolkit/UIDialog.h"
 
+class XAVActionSequence;
 class XAVLightOperation;
 class XAVOperation;
 
@@ -22,6 +23,10 @@ class XAVOperation;
 // is deleted here. Light actions go through the light runner.
 void ApplyInspectorAction(XAVOperation* action, int32_t typeCode = 0);
 void ApplyInspectorLightAction(XAVLightOperation* action);
+// A sequence of a page's change as one undoable edit of the current
+// document; while another edit runs (a beep) or when the host refuses the
+// page, its operations are deleted with it.
+void RunInspectorSequence(XAVActionSequence& sequence);
 
 // The operations an Inspector panel or page overrides, over the toolkit's
 // own: IsEnabled decides from the owner data of the parent (the palette

@@ -158,6 +158,9 @@ class XAElement : public XANode {
   // False for mapped elements and elements without a graphics state of
   // their own.
   virtual bool HasGState() const { return !IsMapped(); }
+  // Painted by its own operation: mapped elements (clip paths) paint
+  // nothing and carry no overprint or rendering attributes.
+  bool IsPainted() const { return !IsMapped(); }
 
   // ---- ExtGState ----
   virtual void GetExtGStateDict(CosObj& out, bool copy) const;

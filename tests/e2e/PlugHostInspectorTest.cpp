@@ -12,19 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/InspectorControls.h"
+#include "tests/e2e/PlugHostInspector.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
+using namespace inspector_test;
+
 namespace {
 namespace fs = std::filesystem;
-
-constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
-constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
-constexpr const char* kSelectAll = "menu SelectAll\nidle\n";
 
 // One page: two red rectangles (DeviceRGB fills), a blue line stroked 4
 // points wide, and a line of text set in Helvetica at 24 points under a cm.
@@ -57,53 +55,6 @@ std::string OnePage(const std::string& content, const std::string& resources = "
   });
 }
 
-// A page as `dialogs` printed it shows each "ID: text" line and no text at
-// all for the absent controls.
-void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent = {}) {
-  for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
-  for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
-}
-
-// The width and height in a PNG file's header; 0, 0 when it is no PNG.
-std::pair<int, int> PngSize(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-  auto word = [&](size_t at) {
-    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
-  };
-  return {word(16), word(20)};
-}
-
-class PlugHostInspector : public WinRootTest {
- protected:
-  // Opens the document with the Inspector shown and everything on the page
-  // selected, runs the steps on the palette and prints its shown texts and
-  // then its control tree.
-  PlugHostResult ShowSelection(const std::string& pdf, const std::string& steps, const std::string& after = "") {
-    Write(Input(), pdf);
-    return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " +
-                     steps + "\ndialogs\n" + after);
-  }
-  std::string Input() const { return Path("input.pdf"); }
-  PlugHostResult RunScript(const std::string& script) {
-    Write(Path("script.txt"), script);
-    return RunPlugHost({"run", Path("script.txt")});
-  }
-  // The texts of the panel's shown controls after each step on the
-  // Inspector, as `dialogs` prints them: one block per step.
-  static std::vector<std::string> PanelRecords(const std::string& out) {
-    std::vector<std::string> records;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.rfind("panel dialog ", 0) == 0)
-        records.emplace_back();
-      else if (!records.empty() && line.rfind("  ", 0) == 0)
-        records.back() += line.substr(2) + "\n";
-    }
-    return records;
-  }
-};
 
 // The palette opens from its menu item and shows the panel of the current
 // tool: the message without a tool of the plug-in, the Object panel with the
@@ -251,26 +202,6 @@ TEST_F(PlugHostInspector, ColorPageShowsTheCommonColorOfTheSelection) {
   }
 }
 
-namespace {
-// The content streams of a saved file, uncompressed by qpdf.
-std::string QdfText(const std::string& pdf, const std::string& out) {
-  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
-  std::ifstream in(out, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The objects of a file in qpdf's normal form, the pages' dates of their
-// last change left out (the cross-reference table and the trailer's
-// identifier follow from them).
-std::string Normalised(const std::string& pdf, const std::string& out) {
-  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
-  std::ifstream in(out, std::ios::binary);
-  std::string kept;
-  for (std::string line; std::getline(in, line) && line != "xref";)
-    if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
-  return kept;
-}
-}  // namespace
 
 // A colour changed on the colour page is one edit of the selection: typing
 // a component, or "Change Into" another space. The page shows the new
@@ -753,41 +684,6 @@ TEST_F(PlugHostInspector, PositionPageTransformsTheSelectionAsOneEdit) {
   }
 }
 
-namespace {
-// pdfimages' columns of the first image: width, height, color, comp, bpc,
-// enc, x-ppi and y-ppi.
-std::vector<std::string> FirstImageColumns(const std::string& pdf) {
-  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
-  std::string line;
-  for (int n = 0; std::getline(list, line); ++n) {
-    if (n < 2) continue;
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
-  }
-  return {};
-}
-
-// A page with one 80 x 60 image of the colour space placed by the matrix.
-std::string OneImage(const std::string& matrix, const std::string& space, int components,
-                     const std::string& resources = "") {
-  std::string samples(static_cast<size_t>(80 * 60 * components), '\x40');
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
-      ">> >>",
-      StreamObject("", "q " + matrix + " cm /Im1 Do Q"),
-      StreamObject("/Type /XObject /Subtype /Image /Width 80 /Height 60 /ColorSpace " + space +
-                       " /BitsPerComponent 8" + resources,
-                   samples),
-      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
-                   "{ 3 1 roll pop pop 0 0 0 4 -1 roll }"),
-  });
-}
-}  // namespace
-
 // The image attributes page: size and resolution as pdfimages reads them,
 // filters and compression, channels and colour space with its details, the
 // spot colours of a DeviceN image stepped through; an image whose box has
@@ -803,33 +699,33 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
     std::vector<std::string> shown;
     std::vector<int> absent;
   } cases[] = {
-      {"80 x 60 samples over 40 x 30 points", OneImage("40 0 0 30 100 500", "/DeviceGray", 1), "", true,
+      {"80 x 60 samples over 40 x 30 points", ImagePage("40 0 0 30 100 500", "/DeviceGray", 1), "", true,
        {"71503: 80 x 60", "71508: 144 x 144", "71528: None", "71526: 100.0 % of Original Size", "71513: 8",
         "71515: Regular", "71517: 1", "71519: No", "71521: Gray"},
        {71581}},
-      {"the same turned by 90 degrees", OneImage("0 40 -30 0 200 500", "/DeviceGray", 1), "", true,
+      {"the same turned by 90 degrees", ImagePage("0 40 -30 0 200 500", "/DeviceGray", 1), "", true,
        {"71508: 144 x 144"},
        {}},
       {"a JPEG CMYK image", DV_TEST_DATA_DIR "/platform/host/corpus/imagemagick-cmyk-jpeg.pdf", "", true,
        {"71503: 120 x 90", "71508: 72 x 72", "71528: JPEG", "71517: 4", "71521: CMYK"},
        {}},
-      {"a spot colour image", OneImage("40 0 0 30 100 500", spot, 1), "", false,
+      {"a spot colour image", ImagePage("40 0 0 30 100 500", spot, 1), "", false,
        {"71521: 1 Spot Color (Monotone)", "71581: Spot Color Name: Varnish", "71533: 20.0", "71535: 40.0",
         "71537: 60.0", "71539: 0.0"},
        {71585}},
       {"a DeviceN image of Cyan, None and a spot colour",
-       OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "", false,
+       ImagePage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "", false,
        {"71521: 2 Spot Colors (Duotone)", "71581: Spot Color Name: Cyan", "71591: 1", "71593: 2"},
        {}},
-      {"the DeviceN image's next spot colour", OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3),
+      {"the DeviceN image's next spot colour", ImagePage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3),
        "71595", false,
        {"71581: Spot Color Name: Gold", "71591: 2"},
        {}},
       {"the DeviceN image's next, then previous spot colour",
-       OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "71595,71594", false,
+       ImagePage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "71595,71594", false,
        {"71581: Spot Color Name: Cyan", "71591: 1"},
        {}},
-      {"an image whose box has no width", OneImage("0 0 0 100 350 500", "/DeviceGray", 1), "", false,
+      {"an image whose box has no width", ImagePage("0 0 0 100 350 500", "/DeviceGray", 1), "", false,
        {"71503: 80 x 60"},
        {71508}},
   };
