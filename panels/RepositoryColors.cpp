@@ -29,9 +29,9 @@ void RepositoryColors::KeepFamilies(GBytesArray& names, uint32_t mask) {
   }
 }
 
-XAColor RepositoryColors::StoredFillColor(const GBytes& name) {
+XAColor StoredFillColor(XARepositoryDocument& repository, const GBytes& name) {
   XAColor color(-1.0);
-  PDEElement element = fDocument.FindElement(name);
+  PDEElement element = repository.FindElement(name);
   if (element == nullptr) return color;
   RunInHostFrame([&] {
     if (PDEObjectGetType(reinterpret_cast<PDEObject>(element)) != kPDEPath) return;
@@ -42,8 +42,8 @@ XAColor RepositoryColors::StoredFillColor(const GBytes& name) {
   return color;
 }
 
-bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
-  const XAColor color = StoredFillColor(name);
+bool ReadStoredColor(XARepositoryDocument& repository, const GBytes& name, XAColor& out) {
+  const XAColor color = StoredFillColor(repository, name);
   if (!color.IsValid()) return false;
   // The colour outlives the repository document: its space is copied into
   // the scratch document.
@@ -62,13 +62,21 @@ bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
   return true;
 }
 
-void RepositoryColors::StoreColor(const GBytes& name, const XAColor& color) {
+void StoreColorElement(XARepositoryDocument& repository, const GBytes& name, const XAColor& color) {
   PDEPath host = nullptr;
   RunInHostFrame([&] {
     host = MakeColorSwatch(color);
-    fDocument.StoreElement(name, reinterpret_cast<PDEElement>(host));
+    repository.StoreElement(name, reinterpret_cast<PDEElement>(host));
   });
   if (host != nullptr) RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(host)); });
+}
+
+XAColor RepositoryColors::StoredFillColor(const GBytes& name) { return ::StoredFillColor(fDocument, name); }
+
+bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) { return ReadStoredColor(fDocument, name, out); }
+
+void RepositoryColors::StoreColor(const GBytes& name, const XAColor& color) {
+  StoreColorElement(fDocument, name, color);
   fDocument.Save();
 }
 

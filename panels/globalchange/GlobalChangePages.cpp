@@ -1,0 +1,52 @@
+#include "panels/globalchange/GlobalChangePages.h"
+
+#include "panels/GlobalChangePalette.h"
+#include "panels/globalchange/GlobalChangeColorPage.h"
+#include "panels/globalchange/GlobalChangeImagePage.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIToolkit.h"
+
+namespace {
+// A tab whose page offers no change yet: an empty view that is never
+// complete, so that "Apply" and "Save as Action List" stay disabled.
+class GlobalChangeEmptyPage : public GlobalChangePage {
+ public:
+  GlobalChangeEmptyPage(UIPanel& category, UIViewObject* view, int32_t definitionId, int32_t tab,
+                        GlobalChangePalette& palette)
+      : GlobalChangePage(category, view, definitionId, tab, palette) {}
+  bool IsComplete() override { return false; }
+  bool SupportsSelection() override { return false; }
+  void BuildOperations(XAVActionSequence&) override {}
+};
+
+#define EMPTY_PAGE(id) {GLOBAL_CHANGE_PAGE_VIEW(id), 0}
+constexpr int32_t kFontPage[] = EMPTY_PAGE(80400);
+constexpr int32_t kPrepressPage[] = EMPTY_PAGE(80800);
+constexpr int32_t kPositionPage[] = EMPTY_PAGE(80600);
+constexpr int32_t kPageBoxesPage[] = EMPTY_PAGE(81000);
+constexpr int32_t kRemovePage[] = EMPTY_PAGE(81100);
+constexpr int32_t kPageNumbersPage[] = EMPTY_PAGE(80900);
+#undef EMPTY_PAGE
+}  // namespace
+
+std::vector<GlobalChangePage*> MakeObjectPages(UIPanel& category, UIViewObject* view, GlobalChangePalette& palette) {
+  return {new GlobalChangeColorPage(category, view, palette),
+          new GlobalChangeEmptyPage(category, view, 80400, 2, palette),
+          new GlobalChangeEmptyPage(category, view, 80800, 3, palette),
+          new GlobalChangeImagePage(category, view, palette)};
+}
+
+std::vector<GlobalChangePage*> MakePagePages(UIPanel& category, UIViewObject* view, GlobalChangePalette& palette) {
+  return {new GlobalChangeEmptyPage(category, view, 80600, 1, palette),
+          new GlobalChangeEmptyPage(category, view, 81000, 2, palette),
+          new GlobalChangeEmptyPage(category, view, 81100, 3, palette),
+          new GlobalChangeEmptyPage(category, view, 80900, 4, palette)};
+}
+
+void RegisterGlobalChangePageLayouts() {
+  for (const auto& layout : {kFontPage, kPrepressPage, kPositionPage, kPageBoxesPage, kRemovePage,
+                             kPageNumbersPage})
+    RegisterDefinition(layout, static_cast<int32_t>(sizeof kFontPage / sizeof kFontPage[0]), nullptr);
+  GlobalChangeColorPage::RegisterLayout();
+  GlobalChangeImagePage::RegisterLayout();
+}
