@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/PaletteRecords.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -56,35 +57,11 @@ std::string OnePage(const std::string& content, const std::string& resources = "
   });
 }
 
-// The line of a control in `dialogs controls`' tree of the last step
-// ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
-// control is not there.
-std::string ControlLine(const std::string& tree, int id) {
-  const std::string key = std::to_string(id) + " ";
-  std::string found;
-  std::istringstream lines(tree);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
-  }
-  return found;
-}
-
 // A page as `dialogs` printed it shows each "ID: text" line and no text at
 // all for the absent controls.
 void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent = {}) {
   for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
   for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
-}
-
-// The width and height in a PNG file's header; 0, 0 when it is no PNG.
-std::pair<int, int> PngSize(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-  auto word = [&](size_t at) {
-    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
-  };
-  return {word(16), word(20)};
 }
 
 class PlugHostInspector : public WinRootTest {
@@ -101,20 +78,6 @@ class PlugHostInspector : public WinRootTest {
   PlugHostResult RunScript(const std::string& script) {
     Write(Path("script.txt"), script);
     return RunPlugHost({"run", Path("script.txt")});
-  }
-  // The texts of the panel's shown controls after each step on the
-  // Inspector, as `dialogs` prints them: one block per step.
-  static std::vector<std::string> PanelRecords(const std::string& out) {
-    std::vector<std::string> records;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.rfind("panel dialog ", 0) == 0)
-        records.emplace_back();
-      else if (!records.empty() && line.rfind("  ", 0) == 0)
-        records.back() += line.substr(2) + "\n";
-    }
-    return records;
   }
 };
 

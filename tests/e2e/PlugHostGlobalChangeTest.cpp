@@ -1,0 +1,278 @@
+// The Global Change palette through plughost, with both plug-ins loaded:
+// opened from its menu item, its scope and pages set as a user does, each
+// change applied to a real PDF as one edit, judged by poppler, pdfimages and
+// qpdf; Undo gives back the file saved before and Redo the changed one.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PaletteRecords.h"
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+namespace {
+constexpr const char* kShowPalette = "menu KWEL:Dorvane_SearchAndChange2\n";
+
+// Pages whose contents are given, each 595 x 842 points; the resources of
+// every page are the same. The file has its identifier, which every save
+// keeps as the first half of the trailer's /ID.
+std::string Pages(const std::vector<std::string>& contents, const std::string& resources = "<< >>",
+                  const std::vector<std::string>& more = {}) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  const size_t first = 3;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const size_t page = first + 2 * i;
+    kids += std::to_string(page) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(page + 1) +
+                      " 0 R /Resources " + resources + " >>");
+    objects.push_back(StreamObject("", contents[i]));
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
+  objects.insert(objects.end(), more.begin(), more.end());
+  return HandWrittenPdf(objects, " /ID [<5DA1A0E4C0A94B2F8A5E2D27E1C40F11> <5DA1A0E4C0A94B2F8A5E2D27E1C40F11>]");
+}
+
+// A file's bytes less the second half of its trailer's /ID, which every
+// save writes anew, as it should.
+std::string WithoutChangingId(const std::string& pdf) {
+  return std::regex_replace(pdf, std::regex(R"((/ID\s*\[\s*<[0-9A-Fa-f]*>\s*)<[0-9A-Fa-f]*>)"), "$1<>");
+}
+
+bool QpdfAccepts(const std::string& pdf) {
+  int status = -1;
+  ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
+  return status == 0;
+}
+
+class PlugHostGlobalChange : public WinRootTest {
+ protected:
+  std::string Input() const { return Path("input.pdf"); }
+  PlugHostResult RunScript(const std::string& script) {
+    Write(Path("script.txt"), script);
+    return RunPlugHost({"run", Path("script.txt")});
+  }
+  // Keeps the document as saved before, then three times opens it, sets the
+  // palette with the steps and applies: saved as changed; undone and saved;
+  // undone, redone and saved. (A save starts the document's history anew.)
+  PlugHostResult ApplyUndoRedo(const std::string& pdf, const std::string& steps) {
+    Write(Input(), pdf);
+    const std::string apply = "open " + Input() + " doc\npanel globalchange " + steps +
+                              "\npanel globalchange 80012\nactivate doc\nmenus Edit\n";
+    return RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowPalette +
+                     apply + "save " + Path("changed.pdf") + "\nclose discard\n" + apply +
+                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n" + apply +
+                     "menu KWEL:Dorvane_Undo\nmenus Edit\nmenu KWEL:Dorvane_Redo\nsave " + Path("redone.pdf") +
+                     "\nclose discard\n");
+  }
+  // Undo gave back the file saved before; Redo the changed file's pages.
+  void ExpectUndoAndRedo(int pages) {
+    EXPECT_TRUE(WithoutChangingId(Read(Path("undone.pdf"))) == WithoutChangingId(Read(Path("before.pdf"))));
+    for (int page = 1; page <= pages; ++page) {
+      const HostRgbImage changed = PopplerRender(Path("changed.pdf"), page, 36, Path("changed"));
+      const HostRgbImage redone = PopplerRender(Path("redone.pdf"), page, 36, Path("redone"));
+      EXPECT_EQ(CompareRenders(redone, changed, kHostRenderThreshold).Fraction(), 0.0) << "page " << page;
+    }
+    for (const char* saved : {"changed.pdf", "undone.pdf", "redone.pdf"})
+      EXPECT_TRUE(QpdfAccepts(Path(saved))) << saved;
+  }
+};
+
+}  // namespace
+
+// The palette opens from its menu item on the "Object" category with its
+// "Color" page, drawn with its controls; without a selection the scope
+// offers no "Selection"; Pages shows the filter and the page range, whose
+// span count never goes below 2; typed percentages are held within 0 to
+// 100. Without a document "Apply" stays disabled; the "Page" tab shows its
+// own pages.
+TEST_F(PlugHostGlobalChange, OpensFromItsMenuAndKeepsItsScope) {
+  const PlugHostResult r = RunScript(std::string(kShowPalette) + "menus Edit\npanel globalchange draw:" +
+                                     Path("palette.png") +
+                                     "\npanel globalchange 80006=1,80016:1\n"
+                                     "panel globalchange 80016:2.9,80133:150\n"
+                                     "panel globalchange 80016:-4,80020,80021:3-9\n"
+                                     "panel globalchange 80004=1,draw:" + Path("page.png") + "\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\"Hide Dorvane Global Change...\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  const std::pair<int, int> size = PngSize(Read(Path("palette.png")));
+  EXPECT_EQ(size.first, 510);
+  EXPECT_GE(size.second, 467);
+
+  // The control tree after each step.
+  std::vector<std::string> trees;
+  for (size_t at = r.out.find("panel dialog "); at != std::string::npos; at = r.out.find("panel dialog ", at + 1))
+    trees.push_back(r.out.substr(at, r.out.find("panel dialog ", at + 1) - at));
+  ASSERT_EQ(trees.size(), 5u) << r.out;
+  // Opened: current page, no filter, no range, nothing to apply to.
+  EXPECT_NE(ControlLine(trees[0], 80006).find("value=0 \"Current Page\""), std::string::npos) << trees[0];
+  EXPECT_NE(ControlLine(trees[0], 80007).find(" hidden"), std::string::npos) << trees[0];
+  EXPECT_NE(ControlLine(trees[0], 80010).find(" hidden"), std::string::npos) << trees[0];
+  EXPECT_NE(ControlLine(trees[0], 80012).find(" disabled \"Apply\""), std::string::npos) << trees[0];
+  EXPECT_NE(ControlLine(trees[0], 80054).find("\"Color\""), std::string::npos) << trees[0];
+  // Pages: the filter and the span of pages; 1 becomes 2.
+  EXPECT_NE(ControlLine(trees[1], 80006).find("value=1 \"Pages\""), std::string::npos) << trees[1];
+  EXPECT_EQ(ControlLine(trees[1], 80007).find(" hidden"), std::string::npos) << trees[1];
+  EXPECT_EQ(ControlLine(trees[1], 80010).find(" hidden"), std::string::npos) << trees[1];
+  EXPECT_NE(ControlLine(trees[1], 80016).find("value=2 "), std::string::npos) << trees[1];
+  EXPECT_NE(ControlLine(trees[1], 80021).find(" disabled"), std::string::npos) << trees[1];
+  // 2.9 is 2 pages; 150 % is 100 %.
+  EXPECT_NE(ControlLine(trees[2], 80016).find("value=2 "), std::string::npos) << trees[2];
+  EXPECT_NE(ControlLine(trees[2], 80133).find("\"100.00\""), std::string::npos) << trees[2];
+  // -4 pages are 2; the range mode takes the typed range, the span field is
+  // off.
+  EXPECT_NE(ControlLine(trees[3], 80016).find("value=2 "), std::string::npos) << trees[3];
+  EXPECT_NE(ControlLine(trees[3], 80021).find("\"3-9\""), std::string::npos) << trees[3];
+  EXPECT_EQ(ControlLine(trees[3], 80021).find(" disabled"), std::string::npos) << trees[3];
+  EXPECT_NE(ControlLine(trees[3], 80016).find(" disabled"), std::string::npos) << trees[3];
+  // The "Page" category: its tabs, the "Color" page gone.
+  EXPECT_NE(ControlLine(trees[4], 80064).find("\"Position\""), std::string::npos) << trees[4];
+  EXPECT_TRUE(ControlLine(trees[4], 80101).empty() || ControlLine(trees[4], 80101).find(" hidden") != std::string::npos)
+      << trees[4];
+  EXPECT_GT(PngSize(Read(Path("page.png"))).first, 0);
+}
+
+namespace {
+// A page of a yellow CMYK rectangle, a red RGB rectangle and a magenta CMYK
+// line 6 points wide under a cm, painted with the given operators.
+std::string ColoredPage(const std::string& yellow = "0 0 1 0 k", const std::string& red = "1 0 0 rg",
+                        const std::string& magenta = "0 1 0 0 K") {
+  return yellow + " 50 600 200 100 re f\n" + red + " 300 600 200 100 re f\n" + "q 1 0 0 1 0 -10 cm " + magenta +
+         " 6 w 50 410 m 500 410 l S Q\n";
+}
+std::string ThreeColoredPages() { return Pages({ColoredPage(), ColoredPage(), ColoredPage()}); }
+
+// Each page of the file as poppler draws it equals the page of the other.
+void ExpectPagesDrawnAlike(const std::string& pdf, const std::string& expected, int pages, const std::string& prefix) {
+  for (int page = 1; page <= pages; ++page) {
+    const HostRgbImage got = PopplerRender(pdf, page, 36, prefix + "-got");
+    const HostRgbImage want = PopplerRender(expected, page, 36, prefix + "-want");
+    ASSERT_GT(got.width, 250);
+    EXPECT_EQ(CompareRenders(got, want, kHostRenderThreshold).Fraction(), 0.0) << "page " << page;
+  }
+}
+}  // namespace
+
+// The colour page replaces a colour in fills and strokes over the scope:
+// each case sets the source, the target and the scope and applies; every
+// page is drawn as a page painted by hand with the colours expected of it.
+TEST_F(PlugHostGlobalChange, ColorPageChangesFillsAndStrokesOverTheScope) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<bool> changed;            // per page: whether the change reached it
+    std::string yellow, red, magenta;     // the operators of a changed page
+  } cases[] = {
+      {"every CMYK colour to typed cyan over the whole document", "80194,80202:100,80006=2",
+       {true, true, true}, "1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K"},
+      {"pages 2 to 3, odd only", "80194,80202:100,80006=1,80020,80021:2-3,80007=1",
+       {false, false, true}, "1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K"},
+      {"two pages from the current one", "80194,80202:100,80006=1,80015",
+       {true, true, false}, "1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K"},
+      {"an RGB range of reds to typed black on the current page",
+       "80121,80133:90,80143:10,80150:10,80194,80208:100,80006=0",
+       {true, false, false}, "0 0 1 0 k", "0 0 0 1 k", "0 1 0 0 K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlugHostResult r = ApplyUndoRedo(ThreeColoredPages(), c.steps);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Global Color Change\""), std::string::npos) << r.out;
+    std::vector<std::string> expected;
+    for (const bool changed : c.changed)
+      expected.push_back(changed ? ColoredPage(c.yellow, c.red, c.magenta) : ColoredPage());
+    Write(Path("expected.pdf"), Pages(expected));
+    ExpectPagesDrawnAlike(Path("changed.pdf"), Path("expected.pdf"), 3, Path("color"));
+    ExpectUndoAndRedo(3);
+  }
+}
+
+namespace {
+// One page: a 150 x 150 RGB image and a 150 x 150 gray image, each drawn
+// 36 points wide (300 pixels per inch).
+std::string TwoImagesAt300Dpi() {
+  std::string rgb, gray;
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 150; ++x) {
+      rgb += static_cast<char>(x * 255 / 149);
+      rgb += static_cast<char>(y * 255 / 149);
+      rgb += static_cast<char>(128);
+      gray += static_cast<char>((x + y) * 255 / 298);
+    }
+  auto image = [](const std::string& space, const std::string& samples) {
+    return StreamObject("/Type /XObject /Subtype /Image /Width 150 /Height 150 /ColorSpace " + space +
+                            " /BitsPerComponent 8",
+                        samples);
+  };
+  return Pages({"q 36 0 0 36 100 600 cm /Im1 Do Q q 36 0 0 36 300 600 cm /Im2 Do Q"},
+               "<< /XObject << /Im1 5 0 R /Im2 6 0 R >> >>", {image("/DeviceRGB", rgb), image("/DeviceGray", gray)});
+}
+
+// Each image's width, height and colour as pdfimages lists them.
+std::vector<std::string> ImageList(const std::string& pdf) {
+  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::vector<std::string> images;
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (n >= 2 && w.size() > 5) images.push_back(w[3] + "x" + w[4] + " " + w[5]);
+  }
+  return images;
+}
+}  // namespace
+
+// The image page resamples the images of the kinds whose section is on:
+// the colour image alone to 72 pixels per inch (36 pixels over its 36
+// points), the gray one left; both kinds on, with the gray one above a
+// threshold it does not pass, only the colour one. One edit, undone and
+// redone.
+TEST_F(PlugHostGlobalChange, ImagePageResamplesTheImagesOfTheChosenKinds) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<std::string> images;
+  } cases[] = {
+      {"colour images at 72 dpi", "80054=3,82004=1,82010:72", {"36x36 rgb", "150x150 gray"}},
+      {"gray images at 150 dpi, bicubic", "80054=3,82004=0,82005=1,82008=2,82011:150", {"150x150 rgb", "75x75 gray"}},
+      {"gray images only above 400 dpi", "80054=3,82004=0,82005=1,82011:150,82026=1,82020:400",
+       {"150x150 rgb", "150x150 gray"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlugHostResult r = ApplyUndoRedo(TwoImagesAt300Dpi(), c.steps);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    EXPECT_EQ(ImageList(Path("before.pdf")), (std::vector<std::string>{"150x150 rgb", "150x150 gray"}));
+    EXPECT_EQ(ImageList(Path("changed.pdf")), c.images) << r.out;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Resample Images\""), std::string::npos) << r.out;
+    EXPECT_EQ(ImageList(Path("redone.pdf")), c.images);
+    ExpectUndoAndRedo(1);
+  }
+}
+
+// "Save as Action List" hands the page's change with its scope to the
+// Action List panel as a new list; run from the panel on another document,
+// it makes the same change.
+TEST_F(PlugHostGlobalChange, SaveAsActionListKeepsTheChangeAsAList) {
+  Write(Input(), ThreeColoredPages());
+  const PlugHostResult r = RunScript("open " + Input() + " doc\n" + kShowPalette +
+                                     "panel globalchange 80194,80202:100,80006=2,80013\ndialogs\n"
+                                     "panel actionlists 14010=0,50\nactivate doc\nsave " + Path("run.pdf") + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  const std::string listing = RunPlugHost({"actionlists"}).out;
+  EXPECT_NE(listing.find("1 Action List\n"), std::string::npos) << listing;
+  const std::string cyan = ColoredPage("1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K");
+  Write(Path("expected.pdf"), Pages({cyan, cyan, cyan}));
+  ExpectPagesDrawnAlike(Path("run.pdf"), Path("expected.pdf"), 3, Path("run"));
+}
