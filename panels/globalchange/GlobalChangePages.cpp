@@ -3,6 +3,7 @@
 #include "panels/GlobalChangePalette.h"
 #include "panels/globalchange/GlobalChangeColorPage.h"
 #include "panels/globalchange/GlobalChangeImagePage.h"
+#include "panels/globalchange/GlobalChangePageBoxesPage.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -23,7 +24,6 @@ class GlobalChangeEmptyPage : public GlobalChangePage {
 constexpr int32_t kFontPage[] = EMPTY_PAGE(80400);
 constexpr int32_t kPrepressPage[] = EMPTY_PAGE(80800);
 constexpr int32_t kPositionPage[] = EMPTY_PAGE(80600);
-constexpr int32_t kPageBoxesPage[] = EMPTY_PAGE(81000);
 constexpr int32_t kRemovePage[] = EMPTY_PAGE(81100);
 constexpr int32_t kPageNumbersPage[] = EMPTY_PAGE(80900);
 #undef EMPTY_PAGE
@@ -38,15 +38,16 @@ std::vector<GlobalChangePage*> MakeObjectPages(UIPanel& category, UIViewObject* 
 
 std::vector<GlobalChangePage*> MakePagePages(UIPanel& category, UIViewObject* view, GlobalChangePalette& palette) {
   return {new GlobalChangeEmptyPage(category, view, 80600, 1, palette),
-          new GlobalChangeEmptyPage(category, view, 81000, 2, palette),
+          new GlobalChangePageBoxesPage(category, view, palette),
           new GlobalChangeEmptyPage(category, view, 81100, 3, palette),
           new GlobalChangeEmptyPage(category, view, 80900, 4, palette)};
 }
 
 void RegisterGlobalChangePageLayouts() {
-  for (const auto& layout : {kFontPage, kPrepressPage, kPositionPage, kPageBoxesPage, kRemovePage,
+  for (const auto& layout : {kFontPage, kPrepressPage, kPositionPage, kRemovePage,
                              kPageNumbersPage})
     RegisterDefinition(layout, static_cast<int32_t>(sizeof kFontPage / sizeof kFontPage[0]), nullptr);
   GlobalChangeColorPage::RegisterLayout();
   GlobalChangeImagePage::RegisterLayout();
+  GlobalChangePageBoxesPage::RegisterLayout();
 }

@@ -23,7 +23,7 @@ constexpr const char* kShowPalette = "menu KWEL:Dorvane_SearchAndChange2\n";
 // every page are the same. The file has its identifier, which every save
 // keeps as the first half of the trailer's /ID.
 std::string Pages(const std::vector<std::string>& contents, const std::string& resources = "<< >>",
-                  const std::vector<std::string>& more = {}) {
+                  const std::vector<std::string>& more = {}, const std::vector<std::string>& pageEntries = {}) {
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
   std::string kids;
   const size_t first = 3;
@@ -31,7 +31,8 @@ std::string Pages(const std::vector<std::string>& contents, const std::string& r
     const size_t page = first + 2 * i;
     kids += std::to_string(page) + " 0 R ";
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(page + 1) +
-                      " 0 R /Resources " + resources + " >>");
+                      " 0 R /Resources " + resources +
+                      (i < pageEntries.size() ? " " + pageEntries[i] : std::string()) + " >>");
     objects.push_back(StreamObject("", contents[i]));
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
@@ -58,16 +59,18 @@ class PlugHostGlobalChange : public WinRootTest {
     Write(Path("script.txt"), script);
     return RunPlugHost({"run", Path("script.txt")});
   }
-  // Keeps the document as saved before, then three times opens it, sets the
-  // palette with the steps and applies: saved as changed; undone and saved;
-  // undone, redone and saved. (A save starts the document's history anew.)
+  // With the palette shown, four times opens the document and sets the
+  // palette with the steps: saved as it was before; applied and saved;
+  // applied, undone and saved; applied, undone, redone and saved. (A save
+  // starts the document's history anew. What the palette shows of a page
+  // counts as before.)
   PlugHostResult ApplyUndoRedo(const std::string& pdf, const std::string& steps) {
     Write(Input(), pdf);
-    const std::string apply = "open " + Input() + " doc\npanel globalchange " + steps +
-                              "\npanel globalchange 80012\nactivate doc\nmenus Edit\n";
-    return RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowPalette +
-                     apply + "save " + Path("changed.pdf") + "\nclose discard\n" + apply +
-                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n" + apply +
+    const std::string set = "open " + Input() + " doc\npanel globalchange " + steps + "\nactivate doc\n";
+    const std::string apply = set + "panel globalchange 80012\nactivate doc\nmenus Edit\n";
+    return RunScript(std::string(kShowPalette) + set + "save " + Path("before.pdf") + "\nclose discard\n" + apply +
+                     "save " + Path("changed.pdf") + "\nclose discard\n" + apply + "menu KWEL:Dorvane_Undo\nsave " +
+                     Path("undone.pdf") + "\nclose discard\n" + apply +
                      "menu KWEL:Dorvane_Undo\nmenus Edit\nmenu KWEL:Dorvane_Redo\nsave " + Path("redone.pdf") +
                      "\nclose discard\n");
   }
@@ -275,4 +278,73 @@ TEST_F(PlugHostGlobalChange, SaveAsActionListKeepsTheChangeAsAList) {
   const std::string cyan = ColoredPage("1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K");
   Write(Path("expected.pdf"), Pages({cyan, cyan, cyan}));
   ExpectPagesDrawnAlike(Path("run.pdf"), Path("expected.pdf"), 3, Path("run"));
+}
+
+namespace {
+// The page's dictionary as qpdf shows it.
+std::string PageDictionary(const std::string& pdf, int page) {
+  const std::string qdf = ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null");
+  std::smatch m;
+  const std::regex original("%% Page " + std::to_string(page) + "\n%% Original object ID: (\\d+) 0");
+  if (!std::regex_search(qdf, m, original)) return std::string();
+  return ToolOutput("qpdf --show-object=" + m[1].str() + " '" + pdf + "' 2>/dev/null");
+}
+
+// The numbers of the page's box of that name ("20 30 575 800"); empty
+// when the page has no such box.
+std::string PageBox(const std::string& pdf, int page, const std::string& box) {
+  std::smatch m;
+  const std::string dict = PageDictionary(pdf, page);
+  return std::regex_search(dict, m, std::regex("/" + box + " \\[ ([^\\]]*) \\]")) ? m[1].str() : std::string();
+}
+}  // namespace
+
+// The Page Boxes page sets a box of the pages of the scope to the rectangle
+// its fields hold, shown in the page's displayed orientation: typed over
+// the whole document, typed as offset and size on the current page, moved
+// by one edge on a page turned by 90 degrees. qpdf reads the boxes of the
+// changed file; one edit, undone and redone.
+TEST_F(PlugHostGlobalChange, PageBoxesPageSetsTheBoxOfThePagesInTheScope) {
+  const std::string page = "0 0 1 0 k 50 600 200 100 re f";
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;  // of each page's dictionary
+    std::string steps;
+    std::string box;
+    std::vector<std::string> after;    // the box of each page after the change
+    std::vector<std::string> shown;    // control lines shown before Apply
+  } cases[] = {
+      {"a trim box typed for the whole document", {"", "", ""},
+       "81002=3,81005:20,81008:575,81011:30,81014:800,80006=2", "TrimBox",
+       {"20 30 575 800", "20 30 575 800", "20 30 575 800"}, {"81004 Caption", "\"Left\""}},
+      {"a crop box as offset and size on the current page", {"", "", ""},
+       "81002=1,81053=1,81005:10,81008:300,81011:20,81014:400,80006=0", "CropBox",
+       {"10 20 310 420", "", ""}, {"81007 Caption", "\"Width\""}},
+      {"the trim box's displayed left edge on a page turned by 90 degrees",
+       {"/Rotate 90 /TrimBox [10 20 300 400]", "", ""}, "81002=3,81005:50,80006=0", "TrimBox",
+       {"10 50 300 400", "", ""}, {"81008 SpinValue", "\"400.0000\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = Pages({page, page, page}, "<< >>", {}, c.entries);
+    Write(Input(), pdf);
+    const PlugHostResult shown =
+        RunScript("open " + Input() + " doc\n" + kShowPalette + "panel globalchange 80004=1,80064=1," + c.steps +
+                  "\ndialogs controls\n");
+    ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
+    const std::string tree = shown.out.substr(shown.out.rfind("panel dialog "));
+    EXPECT_NE(ControlLine(tree, std::stoi(c.shown[0])).find(c.shown[1]), std::string::npos) << tree;
+    const PlugHostResult r = ApplyUndoRedo(pdf, "80004=1,80064=1," + c.steps);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Change " + c.box + "\""), std::string::npos) << r.out;
+    for (int n = 1; n <= 3; ++n) {
+      const std::string& expected = c.after[static_cast<size_t>(n - 1)];
+      // A page the change did not reach keeps its box (or has none).
+      const std::string before = PageBox(Path("before.pdf"), n, c.box);
+      EXPECT_EQ(PageBox(Path("changed.pdf"), n, c.box), expected.empty() ? before : expected) << "page " << n;
+      EXPECT_EQ(PageBox(Path("redone.pdf"), n, c.box), expected.empty() ? before : expected) << "page " << n;
+    }
+    ExpectUndoAndRedo(3);
+  }
 }
