@@ -2,6 +2,7 @@
 
 #include "panels/GlobalChangePalette.h"
 #include "panels/globalchange/GlobalChangeColorPage.h"
+#include "panels/globalchange/GlobalChangeFontPage.h"
 #include "panels/globalchange/GlobalChangeImagePage.h"
 #include "panels/globalchange/GlobalChangePageBoxesPage.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -21,7 +22,6 @@ class GlobalChangeEmptyPage : public GlobalChangePage {
 };
 
 #define EMPTY_PAGE(id) {GLOBAL_CHANGE_PAGE_VIEW(id), 0}
-constexpr int32_t kFontPage[] = EMPTY_PAGE(80400);
 constexpr int32_t kPrepressPage[] = EMPTY_PAGE(80800);
 constexpr int32_t kPositionPage[] = EMPTY_PAGE(80600);
 constexpr int32_t kRemovePage[] = EMPTY_PAGE(81100);
@@ -31,7 +31,7 @@ constexpr int32_t kPageNumbersPage[] = EMPTY_PAGE(80900);
 
 std::vector<GlobalChangePage*> MakeObjectPages(UIPanel& category, UIViewObject* view, GlobalChangePalette& palette) {
   return {new GlobalChangeColorPage(category, view, palette),
-          new GlobalChangeEmptyPage(category, view, 80400, 2, palette),
+          new GlobalChangeFontPage(category, view, palette),
           new GlobalChangeEmptyPage(category, view, 80800, 3, palette),
           new GlobalChangeImagePage(category, view, palette)};
 }
@@ -44,10 +44,11 @@ std::vector<GlobalChangePage*> MakePagePages(UIPanel& category, UIViewObject* vi
 }
 
 void RegisterGlobalChangePageLayouts() {
-  for (const auto& layout : {kFontPage, kPrepressPage, kPositionPage, kRemovePage,
+  for (const auto& layout : {kPrepressPage, kPositionPage, kRemovePage,
                              kPageNumbersPage})
-    RegisterDefinition(layout, static_cast<int32_t>(sizeof kFontPage / sizeof kFontPage[0]), nullptr);
+    RegisterDefinition(layout, static_cast<int32_t>(sizeof kPrepressPage / sizeof kPrepressPage[0]), nullptr);
   GlobalChangeColorPage::RegisterLayout();
+  GlobalChangeFontPage::RegisterLayout();
   GlobalChangeImagePage::RegisterLayout();
   GlobalChangePageBoxesPage::RegisterLayout();
 }

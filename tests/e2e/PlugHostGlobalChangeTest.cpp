@@ -64,9 +64,11 @@ class PlugHostGlobalChange : public WinRootTest {
   // applied, undone and saved; applied, undone, redone and saved. (A save
   // starts the document's history anew. What the palette shows of a page
   // counts as before.)
-  PlugHostResult ApplyUndoRedo(const std::string& pdf, const std::string& steps) {
+  // The script lines of `prepare` run after each opening (a selection).
+  PlugHostResult ApplyUndoRedo(const std::string& pdf, const std::string& steps, const std::string& prepare = "") {
     Write(Input(), pdf);
-    const std::string set = "open " + Input() + " doc\npanel globalchange " + steps + "\nactivate doc\n";
+    const std::string set =
+        "open " + Input() + " doc\n" + prepare + "panel globalchange " + steps + "\nactivate doc\n";
     const std::string apply = set + "panel globalchange 80012\nactivate doc\nmenus Edit\n";
     return RunScript(std::string(kShowPalette) + set + "save " + Path("before.pdf") + "\nclose discard\n" + apply +
                      "save " + Path("changed.pdf") + "\nclose discard\n" + apply + "menu KWEL:Dorvane_Undo\nsave " +
@@ -346,5 +348,48 @@ TEST_F(PlugHostGlobalChange, PageBoxesPageSetsTheBoxOfThePagesInTheScope) {
       EXPECT_EQ(PageBox(Path("redone.pdf"), n, c.box), expected.empty() ? before : expected) << "page " << n;
     }
     ExpectUndoAndRedo(3);
+  }
+}
+
+namespace {
+// Two pages: "Times" in Times-Roman at 24 points; "Small" and "Large" in
+// Helvetica at 12 and 24 points.
+std::string TwoFontPages(const std::string& first = "BT /F2 24 Tf 50 700 Td (Times) Tj ET",
+                         const std::string& second = "BT /F1 12 Tf 50 700 Td (Small) Tj ET "
+                                                     "BT /F1 24 Tf 50 600 Td (Large) Tj ET") {
+  return Pages({first, second}, "<< /Font << /F1 7 0 R /F2 8 0 R >> >>",
+               {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"});
+}
+}  // namespace
+
+// The font page selects text by font and point size and changes its font
+// and size over the scope; each page is drawn as a page set by hand with
+// the fonts and sizes expected. One edit, undone and redone.
+TEST_F(PlugHostGlobalChange, FontPageChangesTheTextOfTheScope) {
+  struct Case {
+    const char* name;
+    std::string prepare, steps;
+    std::string first, second;  // the pages as expected after the change
+  } cases[] = {
+      {"sizes from 20 to 30 points set to 10, the upper limit typed first", "",
+       "80054=1,80430=1,80432:30,80434:20,80478=1,80482:10,80006=2", "BT /F2 10 Tf 50 700 Td (Times) Tj ET",
+       "BT /F1 12 Tf 50 700 Td (Small) Tj ET BT /F1 10 Tf 50 600 Td (Large) Tj ET"},
+      {"sizes made 4 points smaller on the current page", "", "80054=1,80478=1,80484,80486:-4,80006=0",
+       "BT /F2 20 Tf 50 700 Td (Times) Tj ET",
+       "BT /F1 12 Tf 50 700 Td (Small) Tj ET BT /F1 24 Tf 50 600 Td (Large) Tj ET"},
+      {"the selected text's font given to all text", "button KWEL:Dorvane_ToolSelect\nmenu SelectAll\nidle\n",
+       "80054=1,80562,80006=2", "BT /F2 24 Tf 50 700 Td (Times) Tj ET",
+       "BT /F2 12 Tf 50 700 Td (Small) Tj ET BT /F2 24 Tf 50 600 Td (Large) Tj ET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlugHostResult r = ApplyUndoRedo(TwoFontPages(), c.steps, c.prepare);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Global Font Change\""), std::string::npos) << r.out;
+    Write(Path("expected.pdf"), TwoFontPages(c.first, c.second));
+    ExpectPagesDrawnAlike(Path("changed.pdf"), Path("expected.pdf"), 2, Path("font"));
+    ExpectUndoAndRedo(2);
   }
 }
