@@ -5,6 +5,7 @@
 #include "panels/globalchange/GlobalChangeFontPage.h"
 #include "panels/globalchange/GlobalChangeImagePage.h"
 #include "panels/globalchange/GlobalChangePageBoxesPage.h"
+#include "panels/globalchange/GlobalChangePrepressPage.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -22,7 +23,6 @@ class GlobalChangeEmptyPage : public GlobalChangePage {
 };
 
 #define EMPTY_PAGE(id) {GLOBAL_CHANGE_PAGE_VIEW(id), 0}
-constexpr int32_t kPrepressPage[] = EMPTY_PAGE(80800);
 constexpr int32_t kPositionPage[] = EMPTY_PAGE(80600);
 constexpr int32_t kRemovePage[] = EMPTY_PAGE(81100);
 constexpr int32_t kPageNumbersPage[] = EMPTY_PAGE(80900);
@@ -32,7 +32,7 @@ constexpr int32_t kPageNumbersPage[] = EMPTY_PAGE(80900);
 std::vector<GlobalChangePage*> MakeObjectPages(UIPanel& category, UIViewObject* view, GlobalChangePalette& palette) {
   return {new GlobalChangeColorPage(category, view, palette),
           new GlobalChangeFontPage(category, view, palette),
-          new GlobalChangeEmptyPage(category, view, 80800, 3, palette),
+          new GlobalChangePrepressPage(category, view, palette),
           new GlobalChangeImagePage(category, view, palette)};
 }
 
@@ -44,11 +44,12 @@ std::vector<GlobalChangePage*> MakePagePages(UIPanel& category, UIViewObject* vi
 }
 
 void RegisterGlobalChangePageLayouts() {
-  for (const auto& layout : {kPrepressPage, kPositionPage, kRemovePage,
+  for (const auto& layout : {kPositionPage, kRemovePage,
                              kPageNumbersPage})
-    RegisterDefinition(layout, static_cast<int32_t>(sizeof kPrepressPage / sizeof kPrepressPage[0]), nullptr);
+    RegisterDefinition(layout, static_cast<int32_t>(sizeof kPositionPage / sizeof kPositionPage[0]), nullptr);
   GlobalChangeColorPage::RegisterLayout();
   GlobalChangeFontPage::RegisterLayout();
   GlobalChangeImagePage::RegisterLayout();
+  GlobalChangePrepressPage::RegisterLayout();
   GlobalChangePageBoxesPage::RegisterLayout();
 }

@@ -393,3 +393,57 @@ TEST_F(PlugHostGlobalChange, FontPageChangesTheTextOfTheScope) {
     ExpectUndoAndRedo(2);
   }
 }
+
+namespace {
+// The graphics states that a page's resources name, as qpdf shows them.
+std::string PageGraphicsStates(const std::string& pdf, int page) {
+  const std::string dict = PageDictionary(pdf, page);
+  std::smatch m;
+  if (!std::regex_search(dict, m, std::regex("/ExtGState (\\d+) 0 R"))) return std::string();
+  const std::string states = ToolOutput("qpdf --show-object=" + m[1].str() + " '" + pdf + "' 2>/dev/null");
+  std::string shown;
+  const std::regex reference("(\\d+) 0 R");
+  for (std::sregex_iterator it(states.begin(), states.end(), reference), end; it != end; ++it)
+    shown += ToolOutput("qpdf --show-object=" + (*it)[1].str() + " '" + pdf + "' 2>/dev/null") + "\n";
+  return shown;
+}
+}  // namespace
+
+// The prepress page's overprint mode: text whose fill counts as black (K at
+// least 95 %, or RGB and gray at most 5 %) is set to overprint its fill
+// over the whole document, text of another colour is left alone; qpdf reads
+// the graphics states the pages name. One edit, undone and redone.
+TEST_F(PlugHostGlobalChange, PrepressPageSetsBlackTextToOverprint) {
+  const std::string black = "0.5 0 0 0.96 k BT /F1 24 Tf 50 700 Td (Black) Tj ET";
+  const std::string notBlack = "0.06 0 0 rg BT /F1 24 Tf 50 700 Td (Reddish) Tj ET";
+  const std::string pdf = Pages({black, notBlack}, "<< /Font << /F1 5 0 R >> >>",
+                                {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+  const PlugHostResult r = ApplyUndoRedo(pdf, "80054=2,80803=1,80006=2");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Global Overprint Setting\""), std::string::npos) << r.out;
+  for (const char* saved : {"changed.pdf", "redone.pdf"}) {
+    SCOPED_TRACE(saved);
+    EXPECT_NE(PageGraphicsStates(Path(saved), 1).find("/op true"), std::string::npos) << PageGraphicsStates(Path(saved), 1);
+    EXPECT_EQ(PageGraphicsStates(Path(saved), 2).find("/op true"), std::string::npos);
+  }
+  EXPECT_EQ(PageGraphicsStates(Path("before.pdf"), 1).find("/op true"), std::string::npos);
+  ExpectUndoAndRedo(2);
+}
+
+// The prepress page's line weight mode: lines thinner than the minimum
+// (typed in millimetres) are raised to it, thicker ones stay; the page is
+// drawn as one drawn by hand with those weights. Undone and redone.
+TEST_F(PlugHostGlobalChange, PrepressPageRaisesThinLinesToTheMinimum) {
+  auto lines = [](const std::string& first, const std::string& second) {
+    return "0 0 1 RG " + first + " w 50 600 m 500 600 l S " + second + " w 50 400 m 500 400 l S";
+  };
+  // 2.1167 mm are 6 points.
+  const PlugHostResult r = ApplyUndoRedo(Pages({lines("1", "8")}), "80054=2,80808,80813=4,80810:2.1167,80006=0");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Global Enforce Line Weight\""), std::string::npos) << r.out;
+  Write(Path("expected.pdf"), Pages({lines("6", "8")}));
+  ExpectPagesDrawnAlike(Path("changed.pdf"), Path("expected.pdf"), 1, Path("lines"));
+  ExpectUndoAndRedo(1);
+}
