@@ -95,6 +95,9 @@ const GStringTableEntry kLists[] = {
     {80035, "All"},       {80036, "Odd Only"},     {80037, "Even Only"},
     {80054, "Color"},     {80055, "Font"},         {80056, "Prepress"},    {80057, "Image"},
     {80064, "Position"},  {80065, "Page Boxes"},   {80066, "Remove"},      {80067, "Page Numbers"},
+    // The measurement units of the pages' unit pop-up menus.
+    {1300, "Points"},     {1301, "Picas"},         {1302, "Inches"},       {1303, "Centimeters"},
+    {1304, "Millimeters"},
 };
 
 GlobalChangePalette* gPalette = nullptr;

@@ -81,7 +81,6 @@ const GStringTableEntry kLists[] = {
     {80700, "No Move"},   {80701, "Center"},    {80702, "Upper Left"}, {80703, "Upper Right"},
     {80704, "Lower Left"}, {80705, "Lower Right"}, {80706, "Shrink to Fit"},
     {81030, "All"},       {81031, "Left"},      {81032, "Top"},       {81033, "Right"},    {81034, "Bottom"},
-    {1300, "Points"},     {1301, "Picas"},      {1302, "Inches"},     {1303, "Centimeters"}, {1304, "Millimeters"},
     {81053, "Absolute"},  {81054, "Offset"},
 };
 

@@ -447,3 +447,45 @@ TEST_F(PlugHostGlobalChange, PrepressPageRaisesThinLinesToTheMinimum) {
   ExpectPagesDrawnAlike(Path("changed.pdf"), Path("expected.pdf"), 1, Path("lines"));
   ExpectUndoAndRedo(1);
 }
+
+// The position page moves, scales, flips or rotates the contents of the
+// scope's pages; each page is drawn as the page painted by hand under the
+// matrix expected of it (an empty matrix: left as it was). Moves are given
+// as the page is shown (downwards for a positive Y); a scale puts the
+// anchor of the contents' bounds (here 100, 200 to 400, 600) on the same
+// anchor of the page, a flip or turn keeps the page's centre. One edit,
+// undone and redone.
+TEST_F(PlugHostGlobalChange, PositionPageTransformsTheContentsOfTheScope) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<std::string> matrices;  // per page, the contents' expected cm
+    const char* undoTitle;
+  } cases[] = {
+      {"odd pages moved right by 100 points, even pages left by 50", "80614:100,80618:-50,80006=2",
+       {"1 0 0 1 100 0", "1 0 0 1 -50 0", "1 0 0 1 100 0"}, "Move Contents"},
+      {"odd pages only moved down by an inch", "80622=2,80615:1,80619:1,80006=2,80007=1",
+       {"1 0 0 1 0 -72", "", "1 0 0 1 0 -72"}, "Move Contents"},
+      {"scaled to half about the lower left on pages 2 to 3",
+       "80631,80639:50,80642:50,80646=1,80006=1,80020,80021:2-3", {"", "0.5 0 0 0.5 -50 -100", "0.5 0 0 0.5 -50 -100"},
+       "Scale Contents"},
+      {"flipped horizontally on the current page", "80651,80006=0", {"-1 0 0 1 595 0", "", ""},
+       "Flip Page Contents"},
+      {"turned by 180 degrees about the centre", "80661,80663:180,80006=2",
+       {"-1 0 0 -1 595 842", "-1 0 0 -1 595 842", "-1 0 0 -1 595 842"}, "Rotate Page Contents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = "0 0 1 0 k 100 200 200 100 re f\n1 0 0 rg 300 500 100 100 re f\n";
+    const PlugHostResult r = ApplyUndoRedo(Pages({page, page, page}), "80004=1,80064=0," + c.steps);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo " + std::string(c.undoTitle) + "\""), std::string::npos) << r.out;
+    std::vector<std::string> expected;
+    for (const std::string& m : c.matrices)
+      expected.push_back(m.empty() ? page : "q " + m + " cm\n" + page + "Q\n");
+    Write(Path("expected.pdf"), Pages(expected));
+    ExpectPagesDrawnAlike(Path("changed.pdf"), Path("expected.pdf"), 3, Path("position"));
+    ExpectUndoAndRedo(3);
+  }
+}
