@@ -7,6 +7,7 @@
 #include "panels/globalchange/GlobalChangePageBoxesPage.h"
 #include "panels/globalchange/GlobalChangePositionPage.h"
 #include "panels/globalchange/GlobalChangePrepressPage.h"
+#include "panels/globalchange/GlobalChangeRemovePage.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -24,7 +25,6 @@ class GlobalChangeEmptyPage : public GlobalChangePage {
 };
 
 #define EMPTY_PAGE(id) {GLOBAL_CHANGE_PAGE_VIEW(id), 0}
-constexpr int32_t kRemovePage[] = EMPTY_PAGE(81100);
 constexpr int32_t kPageNumbersPage[] = EMPTY_PAGE(80900);
 #undef EMPTY_PAGE
 }  // namespace
@@ -39,18 +39,18 @@ std::vector<GlobalChangePage*> MakeObjectPages(UIPanel& category, UIViewObject* 
 std::vector<GlobalChangePage*> MakePagePages(UIPanel& category, UIViewObject* view, GlobalChangePalette& palette) {
   return {new GlobalChangePositionPage(category, view, palette),
           new GlobalChangePageBoxesPage(category, view, palette),
-          new GlobalChangeEmptyPage(category, view, 81100, 3, palette),
+          new GlobalChangeRemovePage(category, view, palette),
           new GlobalChangeEmptyPage(category, view, 80900, 4, palette)};
 }
 
 void RegisterGlobalChangePageLayouts() {
-  for (const auto& layout : {kRemovePage,
-                             kPageNumbersPage})
-    RegisterDefinition(layout, static_cast<int32_t>(sizeof kRemovePage / sizeof kRemovePage[0]), nullptr);
+  for (const auto& layout : {kPageNumbersPage})
+    RegisterDefinition(layout, static_cast<int32_t>(sizeof kPageNumbersPage / sizeof kPageNumbersPage[0]), nullptr);
   GlobalChangeColorPage::RegisterLayout();
   GlobalChangeFontPage::RegisterLayout();
   GlobalChangeImagePage::RegisterLayout();
   GlobalChangePrepressPage::RegisterLayout();
   GlobalChangePageBoxesPage::RegisterLayout();
   GlobalChangePositionPage::RegisterLayout();
+  GlobalChangeRemovePage::RegisterLayout();
 }

@@ -489,3 +489,35 @@ TEST_F(PlugHostGlobalChange, PositionPageTransformsTheContentsOfTheScope) {
     ExpectUndoAndRedo(3);
   }
 }
+
+// The remove page takes its area from the selection (the red rectangle,
+// clicked) and removes what lies inside it, or only the text outside it,
+// on the scope's pages; each page is drawn as one painted by hand without
+// the removed objects. One edit, undone and redone.
+TEST_F(PlugHostGlobalChange, RemovePageRemovesTheObjectsOfAnArea) {
+  const std::string yellow = "0 0 1 0 k 100 200 200 100 re f ", red = "1 0 0 rg 300 500 100 100 re f ",
+                    text = "BT /F1 24 Tf 100 700 Td (Keep) Tj ET";
+  const std::string page = yellow + red + text;
+  const std::string select = "button KWEL:Dorvane_ToolSelect\nclick 350 550\nidle\n";
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"everything inside the area over the whole document", "81140,80006=2",
+       {yellow + "1 0 0 rg " + text, yellow + "1 0 0 rg " + text, yellow + "1 0 0 rg " + text}},
+      {"the text outside the area on the current page", "81140,81144,81147,80006=0", {yellow + red, page, page}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fonts = "<< /Font << /F1 9 0 R >> >>";
+    const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    const PlugHostResult r = ApplyUndoRedo(Pages({page, page, page}, fonts, {font}), "80004=1,80064=2," + c.steps, select);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Remove Objects\""), std::string::npos) << r.out;
+    Write(Path("expected.pdf"), Pages(c.expected, fonts, {font}));
+    ExpectPagesDrawnAlike(Path("changed.pdf"), Path("expected.pdf"), 3, Path("remove"));
+    ExpectUndoAndRedo(3);
+  }
+}
