@@ -113,6 +113,7 @@ void RegisterGlobalChangeResources() {
 }
 void CloseGlobalChange() {
   if (gPalette) gPalette->Close();
+  ReleaseGlobalChangePages();
 }
 // The palette's module object: its layouts and texts at plug-in start.
 GPluginModule gGlobalChangeModule(&RegisterGlobalChangeResources, &CloseGlobalChange);

@@ -109,6 +109,11 @@ void GlobalChangeColorPage::RegisterLayout() {
   RegisterBuiltinTable("enUS", kTexts);
 }
 
+void GlobalChangeColorPage::ReleaseSettings() {
+  gSettings.pickedSource.reset();
+  gSettings.pickedTarget.reset();
+}
+
 void GlobalChangeColorPage::UpdateSelectionFacts() {
   fHasSelection = fAllPainted = fCommonFill = fCommonStroke = false;
   XASelection* selection = XASelection::GetCurrent();

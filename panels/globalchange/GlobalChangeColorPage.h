@@ -42,6 +42,8 @@ class GlobalChangeColorPage : public GlobalChangePage {
   };
   GlobalChangeColorPage(UIPanel& category, UIViewObject* view, GlobalChangePalette& palette);
   static void RegisterLayout();
+  // The picked colours hold document objects: released at unload.
+  static void ReleaseSettings();
 
   bool IsComplete() override;
   bool SupportsSelection() override { return fHasSelection; }

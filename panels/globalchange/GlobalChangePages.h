@@ -29,3 +29,5 @@ GBytes GlobalChangeGrabName(int32_t textId, int32_t counter);
 
 // Every page's layout and texts, registered at the palette module's start.
 void RegisterGlobalChangePageLayouts();
+// Releases what the pages keep of the document host (at unload).
+void ReleaseGlobalChangePages();

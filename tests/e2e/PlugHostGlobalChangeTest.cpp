@@ -521,3 +521,48 @@ TEST_F(PlugHostGlobalChange, RemovePageRemovesTheObjectsOfAnArea) {
     ExpectUndoAndRedo(3);
   }
 }
+
+namespace {
+// The words of a page as pdftotext reads them, joined by single spaces.
+std::string PageWords(const std::string& pdf, int page) {
+  std::istringstream text(ToolOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                     pdf + "' - 2>/dev/null"));
+  std::string words;
+  for (std::string word; text >> word;) words += (words.empty() ? "" : " ") + word;
+  return words;
+}
+}  // namespace
+
+// The page numbers page grabs the selected "Page 7" of the first page as
+// its sample and numbers the scope's pages from the first number at the
+// scope's first page; pdftotext reads each page. One edit, undone and
+// redone.
+TEST_F(PlugHostGlobalChange, PageNumbersPageNumbersThePagesOfTheScope) {
+  const std::string body = "BT /F1 24 Tf 100 700 Td (Body) Tj ET";
+  const std::string numbered = body + " BT /F1 12 Tf 500 40 Td (Page 7) Tj ET";
+  const std::string select = "button KWEL:Dorvane_ToolSelect\nclick 520 44\nidle\n";
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"pages 2 to 3 from 1", "80006=1,80020,80021:2-3", {"Body Page 7", "Body Page 1", "Body Page 2"}},
+      {"the even pages of the document from 10", "80932:10,80006=2,80007=2",
+       {"Body Page 7", "Body Page 10", "Body"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlugHostResult r =
+        ApplyUndoRedo(Pages({numbered, body, body}, "<< /Font << /F1 9 0 R >> >>",
+                            {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}),
+                      "80004=1,80064=3,80923," + c.steps, select);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Add Page Number"), std::string::npos) << r.out;
+    for (int page = 1; page <= 3; ++page) {
+      EXPECT_EQ(PageWords(Path("changed.pdf"), page), c.words[static_cast<size_t>(page - 1)]) << page;
+      EXPECT_EQ(PageWords(Path("redone.pdf"), page), c.words[static_cast<size_t>(page - 1)]) << page;
+    }
+    ExpectUndoAndRedo(3);
+  }
+}
