@@ -4,6 +4,7 @@
 // qpdf; Undo gives back the file saved before and Redo the changed one.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -144,6 +145,53 @@ TEST_F(PlugHostGlobalChange, OpensFromItsMenuAndKeepsItsScope) {
   EXPECT_GT(PngSize(Read(Path("page.png"))).first, 0);
 }
 
+// Every page of both categories is built from its layout and drawn with
+// its controls where the layout puts them: each tab chosen in turn shows
+// its own first control, none of another page, and no layout is refused.
+TEST_F(PlugHostGlobalChange, EveryPageIsDrawnWithItsControls) {
+  struct Page {
+    const char* steps;
+    int view;          // the page's own view
+    int control;
+    const char* line;  // the start of the control's line after its id
+  } pages[] = {
+      {"80004=0,80054=0", 80100, 80101, "GroupBox 15,60 238x310 value=0 \"From\""},
+      {"80054=1", 80400, 80402, "RadioButton 25,97 200x18"},
+      {"80054=2", 80800, 80801, "GroupBox 15,60 238x80 value=0 \"  Overprint\""},
+      {"80054=3", 82000, 82001, "GroupBox 15,60 480x100 value=0 \" Color Bitmap Images\""},
+      {"80004=1,80064=0", 80600, 80610, "GroupBox 15,60 325x110 value=0 \"  Move Contents\""},
+      {"80064=1", 81000, 81002, "PopupMenu 25,60 110x22 value=0 \"Media Box\""},
+      {"80064=2", 81100, 81120, "GroupBox 15,60 480x100 value=0 \"Area on Page\""},
+      {"80064=3", 80900, 80920, "GroupBox 15,60 480x117 value=0 \"Page Numbers to Apply\""},
+  };
+  std::string script = kShowPalette;
+  for (size_t i = 0; i < std::size(pages); ++i)
+    script += "panel globalchange " + std::string(pages[i].steps) + ",draw:" + Path("page" + std::to_string(i) + ".png") +
+              "\n";
+  const PlugHostResult r = RunScript(script + "dialogs controls\nalerts\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("BOB Parser Error"), std::string::npos) << r.out;
+  std::vector<std::string> trees;
+  for (size_t at = r.out.find("panel dialog "); at != std::string::npos; at = r.out.find("panel dialog ", at + 1))
+    trees.push_back(r.out.substr(at, r.out.find("panel dialog ", at + 1) - at));
+  ASSERT_EQ(trees.size(), std::size(pages)) << r.out;
+  for (size_t i = 0; i < std::size(pages); ++i) {
+    SCOPED_TRACE(pages[i].steps);
+    EXPECT_GE(PngSize(Read(Path("page" + std::to_string(i) + ".png"))).first, 510);
+    const std::string line = ControlLine(trees[i], pages[i].control);
+    EXPECT_NE(line.find(std::to_string(pages[i].control) + " " + pages[i].line), std::string::npos) << trees[i];
+    EXPECT_EQ(line.find(" hidden"), std::string::npos) << line;
+    EXPECT_EQ(ControlLine(trees[i], pages[i].view).find(" hidden"), std::string::npos) << trees[i];
+    // The page shown before it is hidden now (the first category as a
+    // whole when the second is chosen).
+    if (i > 0) {
+      const int hidden = i == 4 ? 80050 : pages[i - 1].view;
+      EXPECT_NE(ControlLine(trees[i], hidden).find(" hidden"), std::string::npos) << hidden << "\n" << trees[i];
+    }
+  }
+}
+
 namespace {
 // A page of a yellow CMYK rectangle, a red RGB rectangle and a magenta CMYK
 // line 6 points wide under a cm, painted with the given operators.
@@ -174,6 +222,7 @@ TEST_F(PlugHostGlobalChange, ColorPageChangesFillsAndStrokesOverTheScope) {
     std::string steps;
     std::vector<bool> changed;            // per page: whether the change reached it
     std::string yellow, red, magenta;     // the operators of a changed page
+    std::string prepare = "";             // a selection made first
   } cases[] = {
       {"every CMYK colour to typed cyan over the whole document", "80194,80202:100,80006=2",
        {true, true, true}, "1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K"},
@@ -184,10 +233,13 @@ TEST_F(PlugHostGlobalChange, ColorPageChangesFillsAndStrokesOverTheScope) {
       {"an RGB range of reds to typed black on the current page",
        "80121,80133:90,80143:10,80150:10,80194,80208:100,80006=0",
        {true, false, false}, "0 0 1 0 k", "0 0 0 1 k", "0 1 0 0 K"},
+      // With a selection the scope offers "Selection" first.
+      {"the clicked rectangle's fill grabbed as the source, to typed cyan everywhere", "80163,80194,80202:100,80006=3",
+       {true, true, true}, "1 0 0 0 k", "1 0 0 rg", "0 1 0 0 K", "button KWEL:Dorvane_ToolSelect\nclick 150 650\nidle\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PlugHostResult r = ApplyUndoRedo(ThreeColoredPages(), c.steps);
+    const PlugHostResult r = ApplyUndoRedo(ThreeColoredPages(), c.steps, c.prepare);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Global Color Change\""), std::string::npos) << r.out;
