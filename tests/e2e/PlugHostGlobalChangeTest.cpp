@@ -228,6 +228,7 @@ TEST_F(PlugHostGlobalChange, ColorPageChangesFillsAndStrokesOverTheScope) {
        {true, true, true}, "1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K"},
       {"pages 2 to 3, odd only", "80194,80202:100,80006=1,80020,80021:2-3,80007=1",
        {false, false, true}, "1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K"},
+      {"an empty page range: no page", "80194,80202:100,80006=1,80020", {false, false, false}, "", "", ""},
       {"two pages from the current one", "80194,80202:100,80006=1,80015",
        {true, true, false}, "1 0 0 0 k", "1 0 0 rg", "1 0 0 0 K"},
       {"an RGB range of reds to typed black on the current page",
