@@ -237,6 +237,8 @@ TEST_F(PlugHostGlobalChange, ColorPageChangesFillsAndStrokesOverTheScope) {
       // With a selection the scope offers "Selection" first.
       {"the clicked rectangle's fill grabbed as the source, to typed cyan everywhere", "80163,80194,80202:100,80006=3",
        {true, true, true}, "1 0 0 0 k", "1 0 0 rg", "0 1 0 0 K", "button KWEL:Dorvane_ToolSelect\nclick 150 650\nidle\n"},
+      {"the selection only: the clicked rectangle, not the line", "80194,80202:100,80006=0", {true, false, false},
+       "1 0 0 0 k", "1 0 0 rg", "0 1 0 0 K", "button KWEL:Dorvane_ToolSelect\nclick 150 650\nidle\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
