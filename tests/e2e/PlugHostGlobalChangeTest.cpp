@@ -97,14 +97,17 @@ class PlugHostGlobalChange : public WinRootTest {
 // offers no "Selection"; Pages shows the filter and the page range, whose
 // span count never goes below 2; typed percentages are held within 0 to
 // 100. Without a document "Apply" stays disabled; the "Page" tab shows its
-// own pages.
+// own pages. Closed and shown again, the palette keeps its category and
+// scope, the category starting on its first tab.
 TEST_F(PlugHostGlobalChange, OpensFromItsMenuAndKeepsItsScope) {
   const PlugHostResult r = RunScript(std::string(kShowPalette) + "menus Edit\npanel globalchange draw:" +
                                      Path("palette.png") +
                                      "\npanel globalchange 80006=1,80016:1\n"
                                      "panel globalchange 80016:2.9,80133:150\n"
                                      "panel globalchange 80016:-4,80020,80021:3-9\n"
-                                     "panel globalchange 80004=1,draw:" + Path("page.png") + "\ndialogs controls\n");
+                                     "panel globalchange 80004=1,80064=2,draw:" + Path("page.png") + "\n" +
+                                     kShowPalette + kShowPalette + "panel globalchange draw:" + Path("again.png") +
+                                     "\ndialogs controls\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("\"Hide Dorvane Global Change...\""), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
@@ -116,7 +119,7 @@ TEST_F(PlugHostGlobalChange, OpensFromItsMenuAndKeepsItsScope) {
   std::vector<std::string> trees;
   for (size_t at = r.out.find("panel dialog "); at != std::string::npos; at = r.out.find("panel dialog ", at + 1))
     trees.push_back(r.out.substr(at, r.out.find("panel dialog ", at + 1) - at));
-  ASSERT_EQ(trees.size(), 5u) << r.out;
+  ASSERT_EQ(trees.size(), 6u) << r.out;
   // Opened: current page, no filter, no range, nothing to apply to.
   EXPECT_NE(ControlLine(trees[0], 80006).find("value=0 \"Current Page\""), std::string::npos) << trees[0];
   EXPECT_NE(ControlLine(trees[0], 80007).find(" hidden"), std::string::npos) << trees[0];
@@ -138,11 +141,17 @@ TEST_F(PlugHostGlobalChange, OpensFromItsMenuAndKeepsItsScope) {
   EXPECT_NE(ControlLine(trees[3], 80021).find("\"3-9\""), std::string::npos) << trees[3];
   EXPECT_EQ(ControlLine(trees[3], 80021).find(" disabled"), std::string::npos) << trees[3];
   EXPECT_NE(ControlLine(trees[3], 80016).find(" disabled"), std::string::npos) << trees[3];
-  // The "Page" category: its tabs, the "Color" page gone.
-  EXPECT_NE(ControlLine(trees[4], 80064).find("\"Position\""), std::string::npos) << trees[4];
+  // The "Page" category on its third tab, the "Color" page gone.
+  EXPECT_NE(ControlLine(trees[4], 80064).find("value=2 \"Remove\""), std::string::npos) << trees[4];
   EXPECT_TRUE(ControlLine(trees[4], 80101).empty() || ControlLine(trees[4], 80101).find(" hidden") != std::string::npos)
       << trees[4];
   EXPECT_GT(PngSize(Read(Path("page.png"))).first, 0);
+  // Closed and shown again: the "Page" category anew, on its first tab; the
+  // scope as it was.
+  EXPECT_NE(ControlLine(trees[5], 80004).find("value=1 \"Page\""), std::string::npos) << trees[5];
+  EXPECT_NE(ControlLine(trees[5], 80064).find("value=0 \"Position\""), std::string::npos) << trees[5];
+  EXPECT_NE(ControlLine(trees[5], 80006).find("value=1 \"Pages\""), std::string::npos) << trees[5];
+  EXPECT_NE(ControlLine(trees[5], 80021).find("\"3-9\""), std::string::npos) << trees[5];
 }
 
 // Every page of both categories is built from its layout and drawn with
