@@ -9,6 +9,7 @@
 #include "foundation/system/GPrefs.h"
 #include "operations/actions/XAVChangePageBox.h"
 #include "operations/framework/XAVActionSequence.h"
+#include "operations/selections/XAVSelectionOperator.h"
 #include "panels/PanelLayoutMacros.h"
 #include "panels/globalchange/GlobalChangePages.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -17,6 +18,7 @@
 #include "plugin/services/CachedPrefs.h"
 #include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
+#include "session/XAEditCommand.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -75,6 +77,7 @@ const GStringTableEntry kTexts[] = {
     {101047, "Change TrimBox"},  {101048, "Change BleedBox"},
     {121044, "Changing MediaBox"}, {121045, "Changing CropBox"}, {121046, "Changing ArtBox"},
     {121047, "Changing TrimBox"},  {121048, "Changing BleedBox"},
+    {102044, "Set trim box based on selection"}, {122044, "Setting trim box based on Selection"},
 };
 const GStringTableEntry kLists[] = {
     {81002, "Media Box"}, {81003, "Crop Box"},  {81004, "Art Box"},   {81005, "Trim Box"}, {81006, "Bleed Box"},
@@ -357,4 +360,22 @@ void GlobalChangePageBoxesPage::OnControl(int32_t id) {
       return;
   }
   UpdateControls(false);
+}
+
+void SetTrimboxFromSelection() {
+  XASelection* selection = XASelection::GetCurrent();
+  double bounds[4] = {0, 0, 0, 0};
+  if (selection) XASelection::GetBounds(*selection, bounds);
+  XADocSession* session = GetCurrentDocumentSession();
+  const int32_t rotation = session ? session->GetPageRotation(session->GetCurrentPageNumber()) : 0;
+  // The margins apply as the page is shown.
+  XARect box = Rotated(XARect{bounds[0], bounds[1], bounds[2], bounds[3]}, -rotation);
+  if (box.IsEmpty() || !session) return;
+  double x = 0, y = 0;
+  ReadMargins(x, y);
+  box.Inflate(x, y);
+  XAVActionSequence sequence(2044, 1, -1, -1);
+  sequence.Append(new XAVSelectionOperator(kSelectAllOperator));
+  sequence.Append(new XAVChangePageBox(4, Rotated(box, rotation), 0, false, 0.1, true));
+  RunEditCommand(&sequence, nullptr);
 }

@@ -2,8 +2,8 @@
 // of the scope to a rectangle typed, grabbed from another box or from the
 // selection, or dragged with an area tool, the contents optionally moved
 // with it. While shown it has the current document draw the chosen box and
-// the new one. The page also keeps the margins that the "Set Trimbox"
-// command reads.
+// the new one. The page also keeps the margins of the "Set Trimbox"
+// command.
 #pragma once
 
 #include <cstdint>
@@ -90,3 +90,9 @@ class GlobalChangePageBoxesPage : public GlobalChangePage {
   // page-box editing.
   bool fHadBoxes = false, fHadEveryBox = false, fHadEditing = false;
 };
+
+// "Set Trimbox": the current page's trim box becomes the selection's bounds
+// grown by the stored margins (in the page's displayed orientation), as one
+// edit of the current page. Nothing without a selection or with empty
+// bounds.
+void SetTrimboxFromSelection();

@@ -65,12 +65,14 @@ class PlugHostGlobalChange : public WinRootTest {
   // applied, undone and saved; applied, undone, redone and saved. (A save
   // starts the document's history anew. What the palette shows of a page
   // counts as before.)
-  // The script lines of `prepare` run after each opening (a selection).
-  PlugHostResult ApplyUndoRedo(const std::string& pdf, const std::string& steps, const std::string& prepare = "") {
+  // The script lines of `prepare` run after each opening (a selection);
+  // `command` is what applies (the palette's "Apply").
+  PlugHostResult ApplyUndoRedo(const std::string& pdf, const std::string& steps, const std::string& prepare = "",
+                               const std::string& command = "panel globalchange 80012") {
     Write(Input(), pdf);
     const std::string set =
         "open " + Input() + " doc\n" + prepare + "panel globalchange " + steps + "\nactivate doc\n";
-    const std::string apply = set + "panel globalchange 80012\nactivate doc\nmenus Edit\n";
+    const std::string apply = set + command + "\nactivate doc\nmenus Edit\n";
     return RunScript(std::string(kShowPalette) + set + "save " + Path("before.pdf") + "\nclose discard\n" + apply +
                      "save " + Path("changed.pdf") + "\nclose discard\n" + apply + "menu KWEL:Dorvane_Undo\nsave " +
                      Path("undone.pdf") + "\nclose discard\n" + apply +
@@ -364,6 +366,25 @@ std::string PageBox(const std::string& pdf, int page, const std::string& box) {
   return std::regex_search(dict, m, std::regex("/" + box + " \\[ ([^\\]]*) \\]")) ? m[1].str() : std::string();
 }
 }  // namespace
+
+// "Set Trimbox" (Edit menu) gives the current page the selection's bounds
+// grown by the margins typed on the Page Boxes page, as one edit: the
+// clicked rectangle (100, 200 to 300, 300) with 5 and 10 points.
+TEST_F(PlugHostGlobalChange, SetTrimboxTakesTheSelectionGrownByTheMargins) {
+  const std::string page = "0 0 1 0 k 100 200 200 100 re f";
+  const PlugHostResult r =
+      ApplyUndoRedo(Pages({page, page}), "80004=1,80064=1,81068:5,81071:10",
+                    "button KWEL:Dorvane_ToolSelect\nclick 150 250\nidle\n", "menu KWEL:Dorvane_SetTrimbox");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Set trim box based on selection\""), std::string::npos) << r.out;
+  for (const char* saved : {"changed.pdf", "redone.pdf"}) {
+    EXPECT_EQ(PageBox(Path(saved), 1, "TrimBox"), "95 190 305 310") << saved;
+    EXPECT_EQ(PageBox(Path(saved), 2, "TrimBox"), "") << saved;
+  }
+  EXPECT_EQ(PageBox(Path("before.pdf"), 1, "TrimBox"), "");
+  ExpectUndoAndRedo(2);
+}
 
 // The Page Boxes page sets a box of the pages of the scope to the rectangle
 // its fields hold, shown in the page's displayed orientation: typed over
