@@ -388,9 +388,10 @@ TEST_F(PlugHostGlobalChange, SetTrimboxTakesTheSelectionGrownByTheMargins) {
 
 // The Page Boxes page sets a box of the pages of the scope to the rectangle
 // its fields hold, shown in the page's displayed orientation: typed over
-// the whole document, typed as offset and size on the current page, moved
-// by one edge on a page turned by 90 degrees. qpdf reads the boxes of the
-// changed file; one edit, undone and redone.
+// the whole document, typed as offset and size on the current page,
+// grabbed from another box, moved by one edge on a page turned by 90
+// degrees. qpdf reads the boxes of the changed file; one edit, undone and
+// redone.
 TEST_F(PlugHostGlobalChange, PageBoxesPageSetsTheBoxOfThePagesInTheScope) {
   const std::string page = "0 0 1 0 k 50 600 200 100 re f";
   struct Case {
@@ -407,6 +408,8 @@ TEST_F(PlugHostGlobalChange, PageBoxesPageSetsTheBoxOfThePagesInTheScope) {
       {"a crop box as offset and size on the current page", {"", "", ""},
        "81002=1,81053=1,81005:10,81008:300,81011:20,81014:400,80006=0", "CropBox",
        {"10 20 310 420", "", ""}, {"81007 Caption", "\"Width\""}},
+      {"a crop box grabbed from the trim box", {"/TrimBox [20 30 400 500]", "", ""}, "81002=1,81022=3,81023,80006=0",
+       "CropBox", {"20 30 400 500", "", ""}, {"81014 SpinValue", "\"500.0000\""}},
       {"the trim box's displayed left edge on a page turned by 90 degrees",
        {"/Rotate 90 /TrimBox [10 20 300 400]", "", ""}, "81002=3,81005:50,80006=0", "TrimBox",
        {"10 50 300 400", "", ""}, {"81008 SpinValue", "\"400.0000\""}},
