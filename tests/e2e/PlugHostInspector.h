@@ -69,16 +69,6 @@ inline void ExpectShown(const std::string& texts, const std::vector<std::string>
   for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
 }
 
-// The width and height in a PNG file's header; 0, 0 when it is no PNG.
-inline std::pair<int, int> PngSize(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-  auto word = [&](size_t at) {
-    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
-  };
-  return {word(16), word(20)};
-}
-
 // The content streams of a saved file, uncompressed by qpdf.
 inline std::string QdfText(const std::string& pdf, const std::string& out) {
   ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
