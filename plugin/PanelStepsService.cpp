@@ -5,6 +5,7 @@
 
 #include "panels/ActionListPanel.h"
 #include "panels/InspectorPalette.h"
+#include "panels/NavigatorPanel.h"
 #include "panels/ProfileControlPanel.h"
 #include "plugin/GServiceRegistry.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -28,8 +29,10 @@ intptr_t Serve(intptr_t argument) {
     if (ActionListPanel::IsShown()) panel = ActionListPanel::Instance();
   } else if (name == "inspector") {
     if (InspectorPalette::Instance().IsShown()) panel = &InspectorPalette::Instance();
+  } else if (name == "navigator") {
+    if (NavigatorPanel::Instance().IsShown()) panel = &NavigatorPanel::Instance();
   } else {
-    Tell(*request, "no panel is called " + name + " (profiles, actionlists, inspector)");
+    Tell(*request, "no panel is called " + name + " (profiles, actionlists, inspector, navigator)");
     return 0;
   }
   if (!panel) {
