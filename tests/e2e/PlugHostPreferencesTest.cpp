@@ -102,7 +102,9 @@ TEST_F(PlugHostPreferences, EachControlWritesItsKeyAndTheNextOpeningShowsIt) {
     const PlugHostResult r = AnswerAndReopen(steps, c.tab);
     ASSERT_EQ(r.exitCode, 0) << c.steps << "\n" << r.out << r.err;
     EXPECT_EQ(Stored(c.section, c.key), c.value) << c.steps;
-    if (c.key2 != 0) EXPECT_EQ(Stored(c.section, c.key2), c.value) << c.steps;
+    if (c.key2 != 0) {
+      EXPECT_EQ(Stored(c.section, c.key2), c.value) << c.steps;
+    }
     EXPECT_EQ(Shown(r.out, c.control), c.shown) << c.steps;
   }
 }
