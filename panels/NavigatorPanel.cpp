@@ -485,40 +485,22 @@ void NavigatorPanel::GoToPage(int32_t page, int32_t hitMarker) {
   if (XADocSession* session = NavigatedSession()) session->SetCurrentPageOfView(page);
 }
 
-bool NavigatorPanel::NextCheck() {
+bool NavigatorPanel::StepCheck(int32_t step) {
   NavigatorState& state = State();
   if (fReportChecks.Count() == 0) {
-    if (state.currentIndex >= state.pageChecks.Count() - 1) return false;
-    state.current = state.pageChecks.At(++state.currentIndex);
+    const int32_t to = state.currentIndex + step;
+    if (to < 0 || to >= state.pageChecks.Count()) return false;
+    state.currentIndex = to;
+    state.current = state.pageChecks.At(to);
   } else {
+    // A check missing from the report's list steps forward to its first.
     const int32_t at = fReportChecks.IndexOf(state.current);
-    if (at == fReportChecks.Count() - 1) return false;
-    state.current = fReportChecks.At(at + 1);
+    const int32_t to = at + step;
+    if ((step < 0 && at < 0) || to < 0 || to >= fReportChecks.Count()) return false;
+    state.current = fReportChecks.At(to);
+    // The new check starts on the first page with its hits.
     int32_t first = -1, last = -1;
-    if (const GRangeList* pages = fPageSets[static_cast<size_t>(at + 1)].get()) {
-      pages->Bounds(first, last);
-      if (first != state.checkedPage) {
-        GoToPage(first, kFirstHitMarker);
-        return false;
-      }
-    }
-  }
-  state.hitCount = state.pageResults ? CountCheckHits(*state.pageResults, state.current) : 0;
-  state.hitIndex = 0;
-  return true;
-}
-
-bool NavigatorPanel::PreviousCheck() {
-  NavigatorState& state = State();
-  if (fReportChecks.Count() == 0) {
-    if (state.currentIndex <= 0) return false;
-    state.current = state.pageChecks.At(--state.currentIndex);
-  } else {
-    const int32_t at = fReportChecks.IndexOf(state.current);
-    if (at <= 0) return false;
-    state.current = fReportChecks.At(at - 1);
-    int32_t first = -1, last = -1;
-    if (const GRangeList* pages = fPageSets[static_cast<size_t>(at - 1)].get()) {
+    if (const GRangeList* pages = fPageSets[static_cast<size_t>(to)].get()) {
       pages->Bounds(first, last);
       if (first != state.checkedPage) {
         GoToPage(first, kFirstHitMarker);
@@ -548,10 +530,8 @@ void NavigatorPanel::OnControl(int32_t id) {
   const bool withReport = fReportChecks.Count() != 0;
   switch (id) {
     case kPreviousCheck:
-      if (PreviousCheck()) RefreshViewPart();
-      return;
     case kNextCheck:
-      if (NextCheck()) RefreshViewPart();
+      if (StepCheck(id == kNextCheck ? 1 : -1)) RefreshViewPart();
       return;
     case kFirstHit:
     case kLastHit: {

@@ -106,8 +106,9 @@ class NavigatorPanel : public UIDialog {
   // nothing ran.
   bool CheckCurrentPage();
   void CollectChecks(ReportDatabase& database, NavigatorCheckList& list, bool withPageSets);
-  bool NextCheck();
-  bool PreviousCheck();
+  // The next (step 1) or previous (-1) check; false when there is none or
+  // the step went to another page (whose refresh shows the check).
+  bool StepCheck(int32_t step);
   // Steps the view to the page; the page event's refresh settles the hit
   // index (-2 the last hit, -3 the first).
   void GoToPage(int32_t page, int32_t hitMarker);
