@@ -117,6 +117,30 @@ TEST_F(PlugHostNavigator, AFollowedReportLinkShowsItsCheckAndTheNextCheckSelects
   }
 }
 
+TEST_F(PlugHostNavigator, TheHitButtonsFollowTheReportsPagesOfTheCheck) {
+  // The trim box check has a hit on each page: past the last hit of page 1
+  // the next hit is on page 2, and back; the keys press the same buttons.
+  const std::string click = FirstLinkClick();
+  ASSERT_FALSE(click.empty());
+  const PlugHostResult r = RunScriptOver(
+      plugins_, Preflighted() + click + "panel navigator 4108\nidle\nviews\npanel navigator key:left\nidle\nviews\n"
+                                        "panel navigator key:end\nidle\nviews\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string pages[] = {"page 2 of 2", "page 1 of 2", "page 2 of 2"};
+  const std::string view = "1. \"sample.pdf\"  ";
+  size_t at = 0;
+  for (const std::string& page : pages) {
+    at = r.out.find(view, at);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    at += view.size();
+    EXPECT_EQ(r.out.substr(at, page.size()), page);
+  }
+  EXPECT_EQ(Shown(r.out, 4103), "4103 Caption 13,36 335x15 value=0 \"TrimBox differs from the requested size\"");
+  // On the last page of the check: nothing after it, the first hit before.
+  EXPECT_EQ(Shown(r.out, 4108), "4108 IconButton 443,25 20x20 value=0 disabled");
+  EXPECT_EQ(Shown(r.out, 4106), "4106 IconButton 371,25 20x20 value=0");
+}
+
 TEST_F(PlugHostNavigator, ViewProblemsWithoutAProfileSaysSoAndClosingTheWindowTurnsItOff) {
   const PlugHostResult r = RunScriptOver(
       plugins_, "open " + Sample() + "\nbutton KWEL:Dorvane_View_Problems\nidle\ntoolbars\n"
