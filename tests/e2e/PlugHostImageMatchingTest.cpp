@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -120,4 +122,68 @@ TEST_F(PlugHostImageMatching, TheUndoStepsOfferedStayWithinTheNumberOfUndos) {
   EXPECT_THAT(r.out, HasSubstr("30005 TabListBox 20,50 560x248 value=0 \"1 RGB Generic Tarlemo RGB\""));
   EXPECT_TRUE(fs::exists(Path("matching.png")));
 }
+// An RGB profile without a description of its own, as bytes.
+std::string NamelessRGBProfile(double gamma) {
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  cmsHPROFILE profile = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
+  cmsFreeToneCurve(curve);
+  cmsSetProfileVersion(profile, 2.1);
+  cmsWriteTag(profile, cmsSigProfileDescriptionTag, nullptr);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::string bytes(size, '\0');
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+TEST_F(PlugHostImageMatching, NamelessProfilesShareAGeneratedNamePerSpaceAndSpotImagesTakeNone) {
+  // /A and /B share one nameless ICC stream, /C has another, /S is a
+  // Separation image.
+  const std::string rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+  auto image = [](const std::string& space, const std::string& samples) {
+    return StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace " + space +
+                            " /BitsPerComponent 8",
+                        samples);
+  };
+  Write(Document(), HandWrittenPdf({
+                        "<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
+                        "/Resources << /XObject << /A 5 0 R /B 6 0 R /C 7 0 R /S 8 0 R >> >> >>",
+                        StreamObject("", "q 50 0 0 50 10 10 cm /A Do Q q 50 0 0 50 70 10 cm /B Do Q "
+                                         "q 50 0 0 50 130 10 cm /C Do Q q 50 0 0 50 190 10 cm /S Do Q"),
+                        image("[/ICCBased 9 0 R]", rgb),
+                        image("[/ICCBased 9 0 R]", rgb),
+                        image("[/ICCBased 10 0 R]", rgb),
+                        image("[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                              "/C1 [0 0.2 1 0] /N 1 >>]",
+                              std::string("\x00\x40\x80\xff", 4)),
+                        StreamObject("/N 3", NamelessRGBProfile(2.2)),
+                        StreamObject("/N 3", NamelessRGBProfile(1.8)),
+                    }));
+  // One opening per row; each shows the chosen row (a profile chosen for
+  // the spot image is refused).
+  std::string script = "open " + Document() + "\n";
+  for (int row = 0; row < 4; ++row)
+    script += "dialog \"30005=" + std::to_string(row) + (row == 3 ? ",30040=4" : "") +
+              "\"\nmenu KWEL:Dorvane_ShowImageMatchingPanel\n";
+  const PlugHostResult r = RunScriptOver(plugins_, script + "dialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const char* rows[] = {"1 RGB (Profile 1)", "1 RGB (Profile 1)", "1 RGB (Profile 2)", "1 Separation  "};
+  size_t at = 0;
+  for (int row = 0; row < 4; ++row) {
+    at = r.out.find("modal dialog \"Tarlemo Dorvane Image Matching Panel\"", at + 1);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string shown = r.out.substr(at, r.out.find("modal dialog", at + 1) - at);
+    EXPECT_THAT(shown, HasSubstr("30005 TabListBox 20,50 560x248 value=" + std::to_string(row) + " \"" + rows[row] +
+                                 "\"\n"));
+    // A spot image takes no profile: its pop-up is disabled.
+    EXPECT_EQ(shown.find("step 30040=4: the control is disabled") != std::string::npos, row == 3) << shown;
+  }
+  EXPECT_EQ(ImageSpaces(Document()), (Spaces{"icc", "icc", "icc", "sep"}));
+}
+
 }  // namespace
