@@ -21,19 +21,23 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 namespace {
+// Red, green, blue and white: the samples of a 2 by 2 RGB image.
+const std::string kRGBSamples("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+
+// A 2 by 2 image XObject in the colour space.
+std::string ImageObject(const std::string& space, const std::string& samples) {
+  return StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace " + space + " /BitsPerComponent 8",
+                      samples);
+}
+
 class PlugHostImageMatching : public WinRootTest {
  protected:
   void SetUp() override {
     WinRootTest::SetUp();
     plugins_ = fs::path(root_) / "plug_ins";
     MakePlugInFolder(plugins_, DV_CERTIFICATION_PLUGIN);
-    const std::string rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
+    const std::string rgb(kRGBSamples);
     const std::string cmyk("\x00\xff\xff\x00\x00\xff\xff\x00\x00\xff\xff\x00\x00\xff\xff\x00", 16);
-    auto image = [](const std::string& space, const std::string& samples) {
-      return StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace " + space +
-                              " /BitsPerComponent 8",
-                          samples);
-    };
     Write(Document(), HandWrittenPdf({
                           "<< /Type /Catalog /Pages 2 0 R >>",
                           "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
@@ -43,9 +47,9 @@ class PlugHostImageMatching : public WinRootTest {
                           "/Resources << /XObject << /C 9 0 R >> >> >>",
                           StreamObject("", "q 100 0 0 100 20 20 cm /A Do Q q 100 0 0 100 150 150 cm /B Do Q"),
                           StreamObject("", "q 100 0 0 100 50 50 cm /C Do Q"),
-                          image("/DeviceRGB", rgb),
-                          image("/DeviceRGB", rgb),
-                          image("/DeviceCMYK", cmyk),
+                          ImageObject("/DeviceRGB", rgb),
+                          ImageObject("/DeviceRGB", rgb),
+                          ImageObject("/DeviceCMYK", cmyk),
                       }));
   }
   std::string Document() const { return Path("images.pdf"); }
@@ -142,12 +146,7 @@ std::string NamelessRGBProfile(double gamma) {
 TEST_F(PlugHostImageMatching, NamelessProfilesShareAGeneratedNamePerSpaceAndSpotImagesTakeNone) {
   // /A and /B share one nameless ICC stream, /C has another, /S is a
   // Separation image.
-  const std::string rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12);
-  auto image = [](const std::string& space, const std::string& samples) {
-    return StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace " + space +
-                            " /BitsPerComponent 8",
-                        samples);
-  };
+  const std::string rgb(kRGBSamples);
   Write(Document(), HandWrittenPdf({
                         "<< /Type /Catalog /Pages 2 0 R >>",
                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -155,10 +154,10 @@ TEST_F(PlugHostImageMatching, NamelessProfilesShareAGeneratedNamePerSpaceAndSpot
                         "/Resources << /XObject << /A 5 0 R /B 6 0 R /C 7 0 R /S 8 0 R >> >> >>",
                         StreamObject("", "q 50 0 0 50 10 10 cm /A Do Q q 50 0 0 50 70 10 cm /B Do Q "
                                          "q 50 0 0 50 130 10 cm /C Do Q q 50 0 0 50 190 10 cm /S Do Q"),
-                        image("[/ICCBased 9 0 R]", rgb),
-                        image("[/ICCBased 9 0 R]", rgb),
-                        image("[/ICCBased 10 0 R]", rgb),
-                        image("[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                        ImageObject("[/ICCBased 9 0 R]", rgb),
+                        ImageObject("[/ICCBased 9 0 R]", rgb),
+                        ImageObject("[/ICCBased 10 0 R]", rgb),
+                        ImageObject("[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
                               "/C1 [0 0.2 1 0] /N 1 >>]",
                               std::string("\x00\x40\x80\xff", 4)),
                         StreamObject("/N 3", NamelessRGBProfile(2.2)),
