@@ -1,5 +1,7 @@
 #include "panels/NewDocumentDialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -47,28 +49,30 @@ void ReadCustomSize(double& width, double& height) {
   GPrefs::Get(Section(), NewDocumentDialog::kCustomSizeKey).ConvertTo(text, GetSystemEncoding());
   width = height = 0;
   if (text.CStr() && std::sscanf(text.CStr(), "%lf %lf", &width, &height) != 2) width = height = 0;
+  // A text that is no pair of finite numbers gives no size.
+  if (!std::isfinite(width) || !std::isfinite(height)) width = height = 0;
 }
 
-// The dialog's layout: its title, the pages and size rows, the custom
-// dimensions in their group, and the buttons.
+// The dialog's layout: the pages and size rows, the custom dimensions in
+// their group (frames inside the group are the group's own), the buttons.
 constexpr int32_t kLayout[] = {
     kClassDialogWindow, NewDocumentDialog::kDefinition, 0x656E5553,
-    30, 4, 100, 100, 330, 250,  2, 1, 60000,  48, 1, 3,
+    30, 4, 100, 100, 250, 218,  2, 1, 60000,  48, 1, 3,
     20, 1, NewDocumentDialog::kOK,  21, 1, NewDocumentDialog::kCancel,  1,
-    kClassCaption, 60010,  30, 4, 10, 12, 120, 16,  2, 1, 60010,  0,
-    kClassSpinValue, NewDocumentDialog::kPages,  30, 4, 140, 10, 60, 20,  0,
-    kClassCaption, 60020,  30, 4, 10, 42, 120, 16,  2, 1, 60020,  0,
-    kClassPopupMenu, NewDocumentDialog::kSize,  30, 4, 140, 40, 180, 20,  0,
-    kClassGroupBox, NewDocumentDialog::kDimensions,  30, 4, 10, 72, 310, 120,  2, 1, 60040,  1,
-      kClassCaption, NewDocumentDialog::kWidthCaption,  30, 4, 10, 20, 90, 16,  2, 1, 60041,  0,
-      kClassEditField, NewDocumentDialog::kWidth,  30, 4, 110, 18, 80, 20,  0,
-      kClassCaption, NewDocumentDialog::kHeightCaption,  30, 4, 10, 50, 90, 16,  2, 1, 60043,  0,
-      kClassEditField, NewDocumentDialog::kHeight,  30, 4, 110, 48, 80, 20,  0,
-      kClassCaption, NewDocumentDialog::kUnitCaption,  30, 4, 10, 80, 100, 16,  2, 1, 60045,  0,
-      kClassPopupMenu, NewDocumentDialog::kUnit,  30, 4, 120, 78, 120, 20,  18, 1, 60046,  0,
+    kClassCaption, 60010,  30, 4, 10, 18, 100, 16,  2, 1, 60010,  0,
+    kClassSpinValue, NewDocumentDialog::kPages,  30, 4, 120, 16, 60, 20,  3, 1, 4020,  5, 1, 4,  39, 3, 0, 0, 1,  0,
+    kClassCaption, 60020,  30, 4, 10, 50, 100, 16,  2, 1, 60020,  0,
+    kClassPopupMenu, NewDocumentDialog::kSize,  30, 4, 120, 47, 100, 22,  0,
+    kClassGroupBox, NewDocumentDialog::kDimensions,  30, 4, 7, 84, 236, 90,  2, 1, 60040,  25, 1, 1,  1,
+      kClassCaption, NewDocumentDialog::kWidthCaption,  30, 4, 11, 26, 40, 16,  2, 1, 60041,  0,
+      kClassEditField, NewDocumentDialog::kWidth,  30, 4, 56, 24, 60, 20,  3, 1, 4020,  5, 1, 5,  0,
+      kClassCaption, NewDocumentDialog::kHeightCaption,  30, 4, 123, 26, 40, 16,  2, 1, 60043,  0,
+      kClassEditField, NewDocumentDialog::kHeight,  30, 4, 165, 24, 60, 20,  3, 1, 4020,  5, 1, 5,  0,
+      kClassCaption, NewDocumentDialog::kUnitCaption,  30, 4, 11, 60, 100, 16,  2, 1, 60045,  0,
+      kClassPopupMenu, NewDocumentDialog::kUnit,  30, 4, 121, 57, 100, 22,  18, 1, 60046,  0,
       0,
-    kClassTextButton, NewDocumentDialog::kCancel,  30, 4, 130, 215, 90, 22,  2, 1, 12,  0,
-    kClassTextButton, NewDocumentDialog::kOK,  30, 4, 230, 215, 90, 22,  2, 1, 11,  0,
+    kClassTextButton, NewDocumentDialog::kOK,  30, 4, 173, 186, 70, 22,  2, 1, 11,  0,
+    kClassTextButton, NewDocumentDialog::kCancel,  30, 4, 93, 186, 70, 22,  2, 1, 12,  0,
     0};
 }  // namespace
 
@@ -84,12 +88,31 @@ GPluginModule gNewDocumentModule(&NewDocumentDialog::RegisterStrings);
 NewDocumentDialog::NewDocumentDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) {
   SetLayout(kLayout);
   fSizeId = static_cast<int32_t>(GPrefs::Get(Section(), kLastSizeKey).ToInteger());
-  // Only this dialog writes the key; anything outside the table means A4.
-  if (fSizeId < kFirstSize || fSizeId > kCustomSize) fSizeId = kFirstSize;
-  ReadCustomSize(fCustomWidth, fCustomHeight);
-  const NewDocumentPaper& paper = kPapers[fSizeId - kFirstSize];
-  fWidth = fSizeId == kCustomSize ? fCustomWidth : paper.width;
-  fHeight = fSizeId == kCustomSize ? fCustomHeight : paper.height;
+  // Only this dialog writes the key; anything that is no paper of the
+  // table (the separator included) means A4.
+  if (!IsPaperSize(fSizeId)) fSizeId = kFirstSize;
+  if (fSizeId == kCustomSize) {
+    ReadCustomSize(fWidth, fHeight);
+  } else {
+    fWidth = kPapers[fSizeId - kFirstSize].width;
+    fHeight = kPapers[fSizeId - kFirstSize].height;
+  }
+}
+
+bool NewDocumentDialog::IsPaperSize(int32_t sizeId) {
+  return sizeId >= kFirstSize && sizeId <= kCustomSize && sizeId != kSeparator;
+}
+
+bool NewDocumentDialog::IsValidPageSize(double points) { return points >= kMinPageSide && points <= kMaxPageSide; }
+
+bool NewDocumentDialog::HasValidAnswers() const {
+  return fPages >= 1 && fPages <= kMaxPages && IsValidPageSize(fWidth) && IsValidPageSize(fHeight);
+}
+
+bool NewDocumentDialog::CanAccept() {
+  if (HasValidAnswers()) return true;
+  MessageBeep(MB_OK);
+  return false;
 }
 
 UIViewObject* NewDocumentDialog::CreateWindowView() {
@@ -112,15 +135,17 @@ void NewDocumentDialog::Refresh() {
   const bool custom = fSizeId == kCustomSize;
   for (int32_t id : {kDimensions, kWidthCaption, kWidth, kHeightCaption, kHeight, kUnitCaption, kUnit})
     EnableControl(id, custom);
-  SetControlReal(kWidth, UnitField::FromPoints(fWidth), 0);
-  SetControlReal(kHeight, UnitField::FromPoints(fHeight), 0);
-  SetControlValue(kUnit, GetGlobalUnit());
+  fUnit.SetPoints(kWidth, fWidth, 0, false);
+  fUnit.SetPoints(kHeight, fHeight, 0, false);
+  SetControlValue(kUnit, fUnit.GetUnit());
+  // A page the host could not make is not offered.
+  EnableControl(kOK, HasValidAnswers());
 }
 
 void NewDocumentDialog::SelectSize(int32_t sizeId) {
-  if (sizeId < kFirstSize || sizeId > kCustomSize) return;
+  if (!IsPaperSize(sizeId)) return;
   fSizeId = sizeId;
-  GPrefs::Set(-2, Section(), kLastSizeKey, GText(sizeId));
+  GPrefs::Set(kUserPrefsStore, Section(), kLastSizeKey, GText(sizeId));
   if (sizeId == kCustomSize) {
     ReadCustomSize(fWidth, fHeight);
   } else {
@@ -132,33 +157,39 @@ void NewDocumentDialog::SelectSize(int32_t sizeId) {
 void NewDocumentDialog::StoreCustomSize() const {
   char text[64];
   std::snprintf(text, sizeof text, "%lf %lf", fWidth, fHeight);
-  GPrefs::Set(-2, Section(), kCustomSizeKey, GText(text));
+  GPrefs::Set(kUserPrefsStore, Section(), kCustomSizeKey, GText(text));
+}
+
+double NewDocumentDialog::TypedLength(int32_t id) const {
+  // Typed lengths are clamped to what a page can measure, not refused.
+  return std::clamp(fUnit.GetPoints(id), kMinPageSide, kMaxPageSide);
 }
 
 void NewDocumentDialog::OnControl(int32_t id) {
   switch (id) {
     case kPages: {
-      // The spin field's number; fewer than one page means one.
-      const int32_t typed = GetControlValue(kPages);
-      fPages = typed < 1 ? 1 : typed;
+      // The spin field's number truncated; at least one page, at most the
+      // bound.
+      const double typed = GetControlReal(kPages);
+      fPages = !(typed >= 1) ? 1 : typed > kMaxPages ? kMaxPages : static_cast<int32_t>(typed);
       break;
     }
     case kSize:
       SelectSize(kFirstSize + GetControlValue(kSize));
       break;
     case kWidth:
-      fWidth = UnitField::ToPoints(GetControlReal(kWidth));
+      fWidth = TypedLength(kWidth);
       StoreCustomSize();
       break;
     case kHeight:
-      fHeight = UnitField::ToPoints(GetControlReal(kHeight));
+      fHeight = TypedLength(kHeight);
       StoreCustomSize();
       break;
     case kUnit:
       // The sizes shown are read in the old unit before the unit changes.
-      fWidth = UnitField::ToPoints(GetControlReal(kWidth));
-      fHeight = UnitField::ToPoints(GetControlReal(kHeight));
-      SetGlobalUnit(GetControlValue(kUnit));
+      fWidth = fUnit.GetPoints(kWidth);
+      fHeight = fUnit.GetPoints(kHeight);
+      fUnit.SetUnit(GetControlValue(kUnit));
       break;
     default:
       break;
@@ -167,7 +198,8 @@ void NewDocumentDialog::OnControl(int32_t id) {
 
 bool RunNewDocumentDialog(int32_t& pages, double& width, double& height) {
   NewDocumentDialog dialog;
-  if (dialog.Run(0, false) != NewDocumentDialog::kOK) return false;
+  // However the run ended, answers no page can be made of make nothing.
+  if (dialog.Run(0, false) != NewDocumentDialog::kOK || !dialog.HasValidAnswers()) return false;
   pages = dialog.GetPageCount();
   width = dialog.GetWidth();
   height = dialog.GetHeight();

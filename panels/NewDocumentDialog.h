@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UnitField.h"
 
 // One entry of the paper size table: its text id and size in points.
 struct NewDocumentPaper {
@@ -23,6 +24,7 @@ class NewDocumentDialog : public UIModalDialog {
     kPages = 60011,
     kSize = 60021,
     kFirstSize = 60022,
+    kSeparator = 60034,
     kCustomSize = 60035,
     kDimensions = 60060,
     kWidthCaption = 60041,
@@ -35,6 +37,10 @@ class NewDocumentDialog : public UIModalDialog {
   // Preference keys of the product section: the last size id, and the
   // custom size as "%lf %lf" in points.
   enum : int32_t { kLastSizeKey = 26, kCustomSizeKey = 27 };
+  // What a page may measure, in points (the sides PDF readers take), and
+  // the most pages one document is made with.
+  static constexpr double kMinPageSide = 3, kMaxPageSide = 14400;
+  enum : int32_t { kMaxPages = 9999 };
 
   // Starts from the last size chosen (A4 the first time) and one page.
   NewDocumentDialog();
@@ -43,6 +49,13 @@ class NewDocumentDialog : public UIModalDialog {
   int32_t GetSizeId() const { return fSizeId; }
   double GetWidth() const { return fWidth; }
   double GetHeight() const { return fHeight; }
+
+  // A size id of a paper of the table: neither outside it nor its separator.
+  static bool IsPaperSize(int32_t sizeId);
+  static bool IsValidPageSize(double points);
+  // Pages within 1 to the bound and both sides within the page limits:
+  // only then does OK make a document.
+  bool HasValidAnswers() const;
 
   // The 14 entries, index = text id - 60022; the last is the custom size.
   static const NewDocumentPaper* PaperSizes();
@@ -54,15 +67,19 @@ class NewDocumentDialog : public UIModalDialog {
   UIViewObject* CreateWindowView() override;
   void Refresh() override;
   void OnControl(int32_t id) override;
+  // OK with answers the host cannot make a document of beeps and stays.
+  bool CanAccept() override;
 
  private:
+  double TypedLength(int32_t id) const;
   void SelectSize(int32_t sizeId);
   void StoreCustomSize() const;
 
   int32_t fPages = 1;
   int32_t fSizeId = kFirstSize;
   double fWidth = 0, fHeight = 0;
-  double fCustomWidth = 0, fCustomHeight = 0;
+  // The program-wide unit's field.
+  UnitField fUnit{this};
 };
 
 // Runs the dialog; true when it was confirmed, with the number of pages and

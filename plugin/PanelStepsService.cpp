@@ -6,6 +6,7 @@
 #include "panels/ActionListPanel.h"
 #include "panels/GlobalChangePalette.h"
 #include "panels/InspectorPalette.h"
+#include "panels/NavigatorPanel.h"
 #include "panels/ProfileControlPanel.h"
 #include "plugin/GServiceRegistry.h"
 #include "ui/toolkit/UIModalDriver.h"
@@ -31,8 +32,10 @@ intptr_t Serve(intptr_t argument) {
     if (InspectorPalette::Instance().IsShown()) panel = &InspectorPalette::Instance();
   } else if (name == "globalchange") {
     if (GlobalChangePalette::IsShown()) panel = GlobalChangePalette::Instance();
+  } else if (name == "navigator") {
+    if (NavigatorPanel::Instance().IsShown()) panel = &NavigatorPanel::Instance();
   } else {
-    Tell(*request, "no panel is called " + name + " (profiles, actionlists, inspector, globalchange)");
+    Tell(*request, "no panel is called " + name + " (profiles, actionlists, inspector, globalchange, navigator)");
     return 0;
   }
   if (!panel) {

@@ -54,6 +54,13 @@ ReportDatabase::ReportDatabase(PDDoc document, bool replace) : fDocument(documen
   StampAsReport();
 }
 
+bool ReportDatabase::IsPresentIn(PDDoc document) {
+  if (!document) return false;
+  const CosObj privateDict = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(document)), KeyAtom(5400, "KWEL:Tarlemo"));
+  return CosObjGetType(privateDict) == CosDict &&
+         CosObjGetType(CosDictGet(privateDict, KeyAtom(10080, "ReportDatabase"))) == CosDict;
+}
+
 void ReportDatabase::StampAsReport() const {
   const GText product = NeutralOr(5208, "Dorvane");
   GText version;

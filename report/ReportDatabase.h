@@ -20,6 +20,8 @@ class ReportDatabase : public XARecordDatabase {
   // opened, or made (and the document's Info stamped as a report) when it
   // is missing or replace is set.
   ReportDatabase(PDDoc document, bool replace);
+  // Whether the document holds a database (readers open only such).
+  static bool IsPresentIn(PDDoc document);
   ReportDatabase(const ReportDatabase&) = delete;
   ReportDatabase& operator=(const ReportDatabase&) = delete;
   ~ReportDatabase() override = default;

@@ -149,6 +149,14 @@ void XADocumentRecord::InvalidatePageRect(const ASFixedRect& rect) {
   PageViewInvalidateRect(view, &device);
 }
 
+void XADocumentRecord::ScrollToRect(const ASFixedRect& rect, int32_t margin) {
+  AVPageView view = fView ? AVDocGetPageView(fView) : nullptr;
+  if (!view) return;
+  AVDevRect device{};
+  PageViewRectToDevice(view, &rect, &device);
+  PageViewScrollToRect(view, &device, true, true, margin);
+}
+
 bool XADocumentRecord::CommitPageContent(XAPage& page) {
   PDPage host = page.GetHostPage();
   if (!host) return false;

@@ -92,6 +92,9 @@ class XADocumentRecord {
   void GetWindowFrame(AVRect16& rect) const;
   // Asks the page view to redraw a rectangle of the current page.
   void InvalidatePageRect(const ASFixedRect& rect);
+  // Scrolls the page view so that the rectangle of the current page shows,
+  // with the margin in device pixels around it.
+  void ScrollToRect(const ASFixedRect& rect, int32_t margin);
   // Brings the document's window to the front; sends its view to page n when
   // it shows another page.
   void BringToFront();

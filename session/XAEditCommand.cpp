@@ -204,12 +204,10 @@ XAContainer* ContentOf(XAElement& element) {
 }
 }  // namespace
 
-XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
-                                     const GArray<int32_t>& c) {
-  XAPage* p = GetPageByIndex(page);
-  if (!p || a.Count() == 0 || b.Count() != a.Count() || c.Count() != a.Count()) return nullptr;
-  fPageTouched = true;
-  XAContainer* container = p->GetContent();
+XAElement* FindElementByPaths(XAPage& page, const GArray<int32_t>& a, const GArray<int32_t>& b,
+                              const GArray<int32_t>& c) {
+  if (a.Count() == 0 || b.Count() != a.Count() || c.Count() != a.Count()) return nullptr;
+  XAContainer* container = page.GetContent();
   XAElement* element = nullptr;
   // From the outermost level (the last entries) inwards.
   for (int32_t level = a.Count() - 1; level >= 0; --level) {
@@ -225,6 +223,14 @@ XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, con
     if (level > 0) container = ContentOf(*element);
   }
   return element;
+}
+
+XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
+                                     const GArray<int32_t>& c) {
+  XAPage* p = GetPageByIndex(page);
+  if (!p || a.Count() == 0 || b.Count() != a.Count() || c.Count() != a.Count()) return nullptr;
+  fPageTouched = true;
+  return FindElementByPaths(*p, a, b, c);
 }
 
 int32_t XAEditCommand::LogicalPage() const {

@@ -246,6 +246,12 @@ class XAEditCommand : public XAEditUndoEntry {
   void RestoreOriginal(int32_t page);
 };
 
+// The element of the page that a located object's three index paths name
+// (through forms, marked content, groups and clips, outermost level last);
+// null when the paths lead nowhere.
+XAElement* FindElementByPaths(XAPage& page, const GArray<int32_t>& a, const GArray<int32_t>& b,
+                              const GArray<int32_t>& c);
+
 // ---- The runner ----
 
 // True, after a beep, while a command runs, undoes or redoes.

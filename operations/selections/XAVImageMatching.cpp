@@ -110,20 +110,20 @@ bool XAVImageMatchCommand::ApplyNewValue(XANode& image) {
       fPrevious.Assign(entry.color);
       fPreviousTaken = 1;
     }
-    Retag(entry, fTarget);
+    Retag(entry, fTarget, fConvert != 0);
     return true;
   }
   return false;
 }
 
-void XAVImageMatchCommand::RetagMatches(XANode& image, const XAColor& space) {
+void XAVImageMatchCommand::RetagMatches(XANode& image, const XAColor& space, bool convert) {
   const int32_t page = image.GetPageNumber();
   for (ImageMatchEntry& entry : fEntries)
-    if (fLocation.Matches(entry, page)) Retag(entry, space);
+    if (fLocation.Matches(entry, page)) Retag(entry, space, convert);
 }
 
 // A colour without a profile keeps its space through the device step.
-void XAVImageMatchCommand::Retag(ImageMatchEntry& entry, const XAColor& space) const {
+void XAVImageMatchCommand::Retag(ImageMatchEntry& entry, const XAColor& space, bool convert) {
   entry.color.ConvertICCToDevice();
-  if (fConvert != 0) entry.color.ConvertToSpaceOf(space);
+  if (convert) entry.color.ConvertToSpaceOf(space);
 }

@@ -98,8 +98,10 @@ class XAVImageMatchCommand : public XAVImageChange {
   void VisitImage(XAElement& image) override;
 
   bool ApplyNewValue(XANode& image) override;
-  void RestoreOldValue(XANode& image) override { RetagMatches(image, fPrevious); }
-  void ReapplyNewValue(XANode& image) override { RetagMatches(image, fTarget); }
+  // Undo puts the previous profile back whenever there was one (also after
+  // a removal, which converts nothing on its way forward).
+  void RestoreOldValue(XANode& image) override { RetagMatches(image, fPrevious, fPreviousTaken != 0); }
+  void ReapplyNewValue(XANode& image) override { RetagMatches(image, fTarget, fConvert != 0); }
 
   // The first changed entry's colour before the change, once taken.
   const XAColor& GetPreviousColor() const { return fPrevious; }
@@ -108,8 +110,8 @@ class XAVImageMatchCommand : public XAVImageChange {
  private:
   // Every matching entry to its device colour and, with convert set, into
   // the space of the colour.
-  void RetagMatches(XANode& image, const XAColor& space);
-  void Retag(ImageMatchEntry& entry, const XAColor& space) const;
+  void RetagMatches(XANode& image, const XAColor& space, bool convert);
+  static void Retag(ImageMatchEntry& entry, const XAColor& space, bool convert);
 
   ImageMatchEntryList& fEntries;
   XAColor fPrevious{-1.0};

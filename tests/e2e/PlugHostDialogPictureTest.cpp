@@ -63,36 +63,38 @@ class PlugHostDialogPicture : public WinRootTest {
 
 TEST_F(PlugHostDialogPicture, NewDocumentShowsWholeLabelsAnOpenGroupTitleAndSpinArrows) {
   const std::string picture = root_ + "/new.png";
-  PlugHostResult r = RunScriptOver(plugins_, "dialog 60011:3,60021=13,draw:" + picture + ",2\n"
+  PlugHostResult r = RunScriptOver(plugins_, "dialog 60011:3,60021=13,draw:" + picture + ",60002\n"
                                              "menu KWEL:Dorvane_NewDocument\n"
                                              "dialogs controls\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // The layout as the picture is judged against it.
-  ASSERT_NE(r.out.find("    60060 GroupBox 10,72 310x120"), std::string::npos) << r.out;
-  ASSERT_NE(r.out.find("      60045 Caption 20,152 100x16"), std::string::npos) << r.out;
-  ASSERT_NE(r.out.find("    60011 SpinValue 140,10 60x20"), std::string::npos) << r.out;
+  ASSERT_NE(r.out.find("    60060 GroupBox 7,84 236x90"), std::string::npos) << r.out;
+  ASSERT_NE(r.out.find("      60045 Caption 18,144 100x16"), std::string::npos) << r.out;
+  ASSERT_NE(r.out.find("    60011 SpinValue 120,16 60x20"), std::string::npos) << r.out;
   Picture png(picture);
   ASSERT_TRUE(png.Loaded());
+  // The frames listed above: the unit caption, the group box, the spin field.
+  const int unitX = 18, unitY = 144, groupX = 7, groupY = 84, spinX = 120, spinY = 16;
   // "Measurement Units" on its one line, both words inside the caption: ink
   // in its right quarter, none on a second line below it.
-  EXPECT_GT(png.InkIn(20 + 75, 152, 20 + 100, 152 + 16), 0);
-  EXPECT_EQ(png.InkIn(20, 152 + 16, 20 + 100, 152 + 26), 0);
-  EXPECT_LT(png.LastInkColumn(20, 152, 20 + 110, 152 + 16), 20 + 100);
+  EXPECT_GT(png.InkIn(unitX + 75, unitY, unitX + 100, unitY + 16), 0);
+  EXPECT_EQ(png.InkIn(unitX, unitY + 16, unitX + 100, unitY + 26), 0);
+  EXPECT_LT(png.LastInkColumn(unitX, unitY, unitX + 110, unitY + 16), unitX + 100);
   // The group box's title "Page Dimensions" sits in a gap of the frame's
   // top edge: across the title, its middle row has only the text's ink and
   // the face, no run of frame pixels.
   int frame = 0, longest = 0;
-  for (int x = 10 + 10; x < 10 + 90; ++x) {
+  for (int x = groupX + 10; x < groupX + 90; ++x) {
     bool edge = false;
-    for (int y = 72; y < 72 + 14; ++y) edge = edge || png.At(x, y) == 0x7A7A7A;
+    for (int y = groupY; y < groupY + 14; ++y) edge = edge || png.At(x, y) == 0x7A7A7A;
     frame = edge ? frame + 1 : 0;
     longest = std::max(longest, frame);
   }
   EXPECT_LT(longest, 6);
-  EXPECT_GT(png.InkIn(10 + 10, 72, 10 + 90, 72 + 14), 0);
+  EXPECT_GT(png.InkIn(groupX + 10, groupY, groupX + 90, groupY + 14), 0);
   // The spin control's up and down arrows at its right end.
-  EXPECT_GT(png.InkIn(140 + 44, 10, 140 + 60, 10 + 10), 0);
-  EXPECT_GT(png.InkIn(140 + 44, 10 + 10, 140 + 60, 10 + 20), 0);
+  EXPECT_GT(png.InkIn(spinX + 44, spinY, spinX + 60, spinY + 10), 0);
+  EXPECT_GT(png.InkIn(spinX + 44, spinY + 10, spinX + 60, spinY + 20), 0);
 }
 
 TEST_F(PlugHostDialogPicture, TheSupportInfoTooLongForItsPaneHasAScrollBar) {

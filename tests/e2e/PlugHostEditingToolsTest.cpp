@@ -491,11 +491,11 @@ TEST_F(TransformToolsRun, TheToolBehaviorPageStoresEachChangeAtOnceAndCancelTake
   // Guides tool off, object editing tools on, the version lock on and the
   // unit inches, confirmed; then the Copy and Paste box cleared but
   // cancelled; the third opening shows what was kept.
-  const PlugHostResult r = Run("dialog 90310=0,90302=1,90319=1,90317=2,90001\nmenu KWEL:Dorvane_Prefs\n"
-                               "dialog 90306=0,90002\nmenu KWEL:Dorvane_Prefs\n"
-                               "dialog 90001\nmenu KWEL:Dorvane_Prefs\ndialogs controls\n");
+  const PlugHostResult r = Run("dialog 90004=2,90310=0,90302=1,90319=1,90317=2,90001\nmenu KWEL:Dorvane_Prefs\n"
+                               "dialog 90004=2,90306=0,90002\nmenu KWEL:Dorvane_Prefs\n"
+                               "dialog 90004=2,90001\nmenu KWEL:Dorvane_Prefs\ndialogs controls\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const size_t third = r.out.rfind("modal dialog \"\" -> \"90001\"");
+  const size_t third = r.out.rfind("modal dialog \"Tarlemo Dorvane Preferences\" -> \"90004=2,90001\"");
   ASSERT_NE(third, std::string::npos) << r.out;
   const std::string shown = r.out.substr(third);
   for (const char* line : {"90302 CheckBox 25,57 16x16 value=1\n", "90310 CheckBox 25,129 16x16 value=0\n",

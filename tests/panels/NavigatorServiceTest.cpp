@@ -13,6 +13,7 @@
 #include "report/ReportNavigator.h"
 #include "report/RunAndReport.h"
 #include "tests/operations/checks/CheckRun.h"
+#include "ui/toolkit/UIToolkit.h"
 
 namespace {
 
@@ -22,8 +23,12 @@ class NavigatorService : public CheckTest {
     CheckTest::SetUp();
     ASSERT_TRUE(ProfileStorageStart());
     GModuleRegistry::Get().StartAll();
+    // The Navigator's window is built by the toolkit.
+    ASSERT_TRUE(InitUIToolkit(""));
   }
   void TearDown() override {
+    NavigatorPanel::Instance().Close();
+    while (GetUIToolkitStartCount() > 0) TermUIToolkit();
     NavigatorPanel::Instance().ReleaseResults();
     ResetReportState();
     GModuleRegistry::Get().StopAll();

@@ -311,14 +311,16 @@ TEST_F(MenuCommandsTest, NewDocumentDialogKeepsTheCustomSizeAndClampsThePageCoun
     EXPECT_NEAR(dialog.GetControlReal(NewDocumentDialog::kHeight), 700 / 72.0, 0.005);
     dialog.SetControlValue(NewDocumentDialog::kUnit, 0);
     dialog.Fire(NewDocumentDialog::kUnit);
-    // The empty entry has no size.
+    // The empty entry is a separator: the custom size stays chosen.
     dialog.SetControlValue(NewDocumentDialog::kSize, 12);
     dialog.Fire(NewDocumentDialog::kSize);
+    EXPECT_EQ(dialog.GetControlValue(NewDocumentDialog::kSize), 13);
     return dialog.GetDefaultButton();
   };
   ASSERT_TRUE(RunNewDocumentDialog(pages, width, height));
-  EXPECT_EQ(width, 0);
-  EXPECT_EQ(height, 0);
+  // Shown in inches with three decimals and read back in points.
+  EXPECT_NEAR(width, 500, 0.05);
+  EXPECT_NEAR(height, 700, 0.05);
 
   // A stored size outside the table falls back to A4.
   GPrefs::Set(-2, GBytes("Dorvane"), NewDocumentDialog::kLastSizeKey, GText("60099"));

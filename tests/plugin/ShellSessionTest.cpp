@@ -557,6 +557,11 @@ namespace {
 // result of key 3 on the given page, and its page one link to that result.
 class ReportLinkTest : public ShellSessionTest {
  protected:
+  // The Navigator a followed link showed goes with this test's host.
+  void TearDown() override {
+    NavigatorPanel::Instance().Close();
+    ShellSessionTest::TearDown();
+  }
   void MakeReport(const std::string& checkedName, int resultPage, bool keepChecked) {
     checked_ = Open(checkedName, 3, "Maker", "Press");
     report_ = Open("reports/report.pdf", 1, nullptr, nullptr, "ReportDatabase");
@@ -605,11 +610,19 @@ TEST_F(ReportLinkTest, AFollowedLinkOpensTheCheckedDocumentAtTheResultsPage) {
   NavigatorPanel::Instance().GetCurrentCheck().text.ConvertTo(message, UTF8Encoding::Instance());
   EXPECT_STREQ(message.CStr(), "Unknown check!");
   // The path comes from the report: the user was asked before it opened.
-  ASSERT_EQ(Alerts().size(), 1u);
+  // (The Navigator then says that no profile checks the page: the
+  // hand-made report holds none.)
+  auto asked = [this] {
+    const std::vector<HostAlerts::Alert> shown = Alerts();
+    return std::count_if(shown.begin(), shown.end(),
+                         [](const HostAlerts::Alert& a) { return a.text.find("checked.pdf") != std::string::npos; });
+  };
+  ASSERT_FALSE(Alerts().empty());
   EXPECT_NE(Alerts()[0].text.find("checked.pdf"), std::string::npos) << Alerts()[0].text;
+  EXPECT_EQ(asked(), 1);
   // The next link finds it among the open documents, without asking.
   Follow();
-  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(asked(), 1);
   EXPECT_EQ(AVAppGetNumDocs(), before + 1);
   EXPECT_TRUE(N().Failures().empty());
 }

@@ -495,7 +495,10 @@ TEST_F(ShellToolsTest, ViewButtonsToggleAndMarkTheOrdinaryDocumentsViews) {
     EXPECT_FALSE((session->*c.on)());
     EXPECT_FALSE(bars.ComputeMarked(button));
   }
-  EXPECT_TRUE(Alerts().empty());
+  // Only the Navigator spoke: View Problems found no profile chosen to
+  // check the page with.
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].text.find("Select a PDF Profile"), std::string::npos) << Alerts()[0].text;
 
   // The problem view shows the Navigator while it is marked.
   NavigatorPanel::Instance().Close();

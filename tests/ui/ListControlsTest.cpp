@@ -111,6 +111,22 @@ TEST_F(ListControlsTest, MenusChooseSendAndSkipSeparators) {
   menu.TakeUserValue(2);  // volatile: sent again
   EXPECT_EQ(recorder.heard, (std::vector<Heard>{{4, 2, true}, {4, 2, true}}));
   EXPECT_EQ(S(menu.GetText()), "beta");
+  // The arrow keys, Home and End step over a separator too, and stay where
+  // only separators lie beyond.
+  menu.AppendItem(GText("QsDt"));
+  struct KeyCase {
+    uint32_t key;
+    int32_t from, to;
+  };
+  for (const KeyCase& c : {KeyCase{kKeyUp, 2, 0}, KeyCase{kKeyDown, 0, 2}, KeyCase{kKeyDown, 2, 2},
+                           KeyCase{kKeyEnd, 0, 2}, KeyCase{kKeyHome, 2, 0}}) {
+    menu.TakeUserValue(c.from);
+    EXPECT_TRUE(menu.HandleKey(Key(c.key)));
+    EXPECT_EQ(menu.GetValue(), c.to) << c.key << " from " << c.from;
+  }
+  menu.DeleteItem(3);
+  menu.TakeUserValue(2);
+  recorder.heard.clear();
   menu.ReplaceItem(2, GText("gamma"));
   EXPECT_EQ(menu.GetValue(), 2);
   const int32_t narrow = menu.GetDropDownWidth();

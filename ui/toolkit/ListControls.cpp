@@ -346,12 +346,19 @@ void PopupMenu::TakeUserValue(int32_t value) {
 bool PopupMenu::HandleKey(const UIKeyMessage& event) {
   if (IsControlKeyDown() || event.message != WM_KEYDOWN) return false;
   const int32_t last = fEntries.Count() - 1;
+  // The nearest entry from `from` on in the direction that is no
+  // separator; the choice stays where it is when there is none.
+  auto choosable = [&](int32_t from, int32_t step) {
+    for (int32_t i = from; i >= 0 && i <= last; i += step)
+      if (fEntries.Text(i).Length() != 0) return i;
+    return fNativeChoice;
+  };
   int32_t to = fNativeChoice;
   switch (event.wParam) {
-    case kKeyUp: to = fNativeChoice > 0 ? fNativeChoice - 1 : fNativeChoice; break;
-    case kKeyDown: to = fNativeChoice < last ? fNativeChoice + 1 : fNativeChoice; break;
-    case kKeyHome: to = last >= 0 ? 0 : -1; break;
-    case kKeyEnd: to = last; break;
+    case kKeyUp: to = choosable(fNativeChoice - 1, -1); break;
+    case kKeyDown: to = choosable(fNativeChoice + 1, 1); break;
+    case kKeyHome: to = last >= 0 ? choosable(0, 1) : -1; break;
+    case kKeyEnd: to = choosable(last, -1); break;
     default: return false;
   }
   if (to == GetValue()) return true;

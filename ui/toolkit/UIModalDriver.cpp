@@ -78,7 +78,8 @@ UIViewObject* FindShown(UIViewObject* view, int32_t id) {
 bool PressKey(UIDialog& dialog, const std::string& name) {
   static const std::pair<const char*, uint32_t> kKeys[] = {
       {"enter", kKeyEnter}, {"escape", kKeyEscape}, {"tab", kKeyTab}, {"space", kKeySpace},
-      {"up", kKeyUp},       {"down", kKeyDown},     {"home", kKeyHome}, {"end", kKeyEnd}};
+      {"up", kKeyUp},       {"down", kKeyDown},     {"home", kKeyHome}, {"end", kKeyEnd},
+      {"left", kKeyLeft},   {"right", kKeyRight}};
   UIKeyMessage event;
   event.message = WM_KEYDOWN;
   for (const auto& [key, code] : kKeys)

@@ -234,4 +234,29 @@ TEST_F(ImageMatchingTest, UndoTagsTheEntriesWithThePreviousProfile) {
   EXPECT_EQ(plain[3].color.GetFamily(), kColorFamilyICCBased);
 }
 
+TEST_F(ImageMatchingTest, UndoOfAProfileRemovalPutsThePreviousProfileBack) {
+  PDDoc pdf = ImagesPage();
+  ASSERT_NE(pdf, nullptr);
+  ImageMatchEntryList entries = Collect();
+  const XAColor original(entries[2].color);
+  ASSERT_EQ(original.GetFamily(), kColorFamilyICCBased);
+
+  // A removal converts nothing on its way forward but keeps the previous
+  // colour: undo tags the entry with that profile again, redo takes it off.
+  XAEditContext edit(pdf, 0, nullptr, nullptr, {});
+  XAEditContext::SetCurrent(&edit);
+  entries[2].flag = 1;
+  XAVSelectMatchedImages select(entries);
+  XAVImageMatchCommand removal(entries, XAColor(-1.0), false, true);
+  Run({&select, &removal});
+  XAEditContext::SetCurrent(nullptr);
+  ASSERT_EQ(edit.RecordedCount(), 1);
+  EXPECT_EQ(entries[2].color.GetFamily(), kColorFamilyDeviceRGB);
+  XAElement* image = Images()[2];
+  image->AcceptUndo(*edit.RecordedAt(0));
+  EXPECT_TRUE(entries[2].color.SameColorSpace(original));
+  image->AcceptRedo(*edit.RecordedAt(0));
+  EXPECT_EQ(entries[2].color.GetFamily(), kColorFamilyDeviceRGB);
+}
+
 }  // namespace
