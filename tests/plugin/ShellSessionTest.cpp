@@ -486,7 +486,8 @@ TEST_F(ShellSessionTest, EasterEggsAreOffUntilOneRunsAndEndWithTheirDocument) {
   // Idle ends an egg once the viewer is out of full screen, and only then.
   deleted = false;
   StartEasterEgg(new TestEgg(nullptr, &deleted));
-  AVAppBeginFullScreen(nullptr);
+  Open("shown.pdf");
+  ASSERT_TRUE(AVAppBeginFullScreen(nullptr));
   N().RunIdle(4);
   EXPECT_FALSE(deleted);
   host_->App().SetFullScreen(false);
