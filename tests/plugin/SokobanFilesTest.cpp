@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "eggs/LocalizedSystemText.h"
 #include "eggs/SokobanFiles.h"
 #include "eggs/XASokLevel.h"
 #include "foundation/base/GLocalizedText.h"
@@ -198,6 +199,20 @@ TEST_F(SokobanFilesTest, AScoreFileIsReplacedWholeAndReadsBackAsWritten) {
   EXPECT_FALSE(SaveSokobanScores(Native(File("blocker") / "score.ini"), scores));
   std::ifstream blocker(File("blocker"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(blocker), {}), "a file where a folder would be");
+}
+
+// The toolbars' texts as the system's ANSI bytes: the text's own bytes
+// when it is stored in another encoding, nothing for an id no table holds.
+TEST_F(SokobanFilesTest, LocalisedTextsComeAsBytesOfTheSystemEncoding) {
+  static const GStringTableEntry kTexts[] = {{990001, "Cr\xE8me br\xFBl\xE9" "e"}};
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 1);
+  GBytes expected;
+  GText("Crème brûlée", UTF8Encoding::Instance()).ConvertTo(expected, GetSystemEncoding());
+  const GBytes text = GetLocalizedTextInSystemEncoding(990001);
+  EXPECT_EQ(std::string(text.CStr(), static_cast<size_t>(text.Length())),
+            std::string(expected.CStr(), static_cast<size_t>(expected.Length())));
+  EXPECT_EQ(text.Length(), 12);
+  EXPECT_EQ(GetLocalizedTextInSystemEncoding(990002).Length(), 0);
 }
 
 }  // namespace
