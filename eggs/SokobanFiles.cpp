@@ -109,6 +109,19 @@ void MakeLevel(const std::vector<GText>& block) {
   }
 }
 
+// Whether the text reads back as one quoted token: the score file knows no
+// escapes, so a double quote or a line end would end it early and shift
+// every later key and value.
+bool FitsQuoted(const GText& text) {
+  GText unicode(text);
+  unicode.EnsureUnicode();
+  for (int32_t i = 0; i < unicode.Length() / 2; ++i) {
+    const uint16_t c = unicode.UnitAt(i);
+    if (c == '"' || c == '\r' || c == '\n') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 GFile SokobanLevelFile() { return InPreferences(kLevelFileName); }
@@ -155,6 +168,7 @@ bool SaveSokobanScores(const GFile& file, const GTextMap& scores) {
     GFileOutputStream out(staged);
     GTextWriter writer(&out, GetSystemEncoding());
     for (GTextMap::Iterator entry(scores); entry.Next();) {
+      if (!FitsQuoted(entry.Key()) || !FitsQuoted(entry.Value())) continue;
       writer.Write(GText("\""));
       writer.Write(entry.Key());
       writer.Write(GText("\" \""));

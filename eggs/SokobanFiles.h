@@ -38,6 +38,7 @@ void ParseSokobanLevelFile(const GFile& file);
 bool LoadSokobanScores(const GFile& file, GTextMap& scores);
 // Writes the map, one "key" "value" line per entry in the system encoding,
 // to a new file beside the score file that then replaces it, so that a
-// failed write leaves the old file whole. False when it could not be
-// written.
+// failed write leaves the old file whole. An entry that would not read
+// back (a double quote or a line end in its key or value) is left out.
+// False when the file could not be written.
 bool SaveSokobanScores(const GFile& file, const GTextMap& scores);

@@ -181,6 +181,9 @@ TEST_F(SokobanFilesTest, AScoreFileIsReplacedWholeAndReadsBackAsWritten) {
   scores.Set(T("KWEL:CurrentGame"), T("Crème"));
   scores.Set(T("Crème"), GText());
   scores.Set(T("L 7"), GText());
+  // Neither reads back as one token: left out, the others kept in pairs.
+  scores.Set(T("Say \"hi\""), GText());
+  scores.Set(T("Two\nlines"), GText());
   ASSERT_TRUE(SaveSokobanScores(Native(file), scores));
   // Nothing is left beside it.
   int entries = 0;
