@@ -1,8 +1,10 @@
 #include "eggs/XAEasterEgg.h"
 
+#include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GModule.h"
+#include "plugin/services/CurrentTool.h"
 #include "session/CoreLibrary.h"
 #include "session/XADocumentRecord.h"
 #include "session/XAToolHandler.h"
@@ -17,6 +19,11 @@ bool gBusy = false;
 // The trigger words, compared byte for byte with the whole typed text.
 const char* const kWords[] = {"QUILT", "BRASK", "TORVELM"};
 XAEasterEggMaker gMakers[3] = {nullptr, nullptr, nullptr};
+void (*gCloseInspector)() = nullptr;
+
+constexpr ASFixed kEggPageWidth = 1200 * fixedOne, kEggPageHeight = 1000 * fixedOne;
+// The document flag set on the egg's document besides its own.
+constexpr ASInt32 kEggDocumentFlag = 1;
 
 struct BusyScope {
   BusyScope() { gBusy = true; }
@@ -26,7 +33,31 @@ struct BusyScope {
 };
 }  // namespace
 
+XAEasterEgg::XAEasterEgg(bool fullScreen) : fFullScreen(fullScreen) {
+  fDoc = PDDocCreate();
+  fCosDoc = PDDocGetCosDoc(fDoc);
+  ASFixedRect box;
+  box.right = kEggPageWidth;
+  box.top = kEggPageHeight;
+  fPage = PDDocCreatePage(fDoc, -1, box);
+  PDDocSetFlags(fDoc, PDDocGetFlags(fDoc) | kEggDocumentFlag);
+  fView = AVDocOpenFromPDDoc(fDoc, "Dorvane Easter Egg");
+  fPageView = fView ? AVDocGetPageView(fView) : nullptr;
+  if (fullScreen) AVAppBeginFullScreen(nullptr);
+  SetCurrentTool(kToolEyeDropper);
+  // Selecting the tool may have opened the Inspector; the egg has no use
+  // for it.
+  if (gCloseInspector) gCloseInspector();
+}
+
 XAEasterEgg::XAEasterEgg(AVDoc view) : fView(view), fDoc(view ? AVDocGetPDDoc(view) : nullptr) {}
+
+XAEasterEgg::~XAEasterEgg() {
+  if (fPage) PDPageRelease(fPage);
+  if (fFullScreen && AVAppDoingFullScreen()) AVAppEndFullScreen();
+}
+
+void SetEasterEggInspectorCloser(void (*close)()) { gCloseInspector = close; }
 
 bool XAEasterEgg::OwnsDocumentRecord(const XADocumentRecord* record) const {
   return record && fView && record->GetView() == fView;
@@ -107,7 +138,7 @@ struct EasterEggHooksModule : GModule {
     hooks.tick = &EasterEggTick;
     hooks.mouseMove = &EasterEggMouseMove;
     hooks.mouseDown = &EasterEggMouseDown;
-    hooks.trigger = [](ASUns16 key, ASInt16) { return EasterEggTrigger(UIKeyMessage::FromKeyType(key)); };
+    hooks.trigger = [](ASUns16 key, ASInt16) { return EasterEggTrigger(KeyMessageOfHostKey(key)); };
     SetEasterEggHooks(hooks);
     SetStarted(true);
   }

@@ -14,10 +14,18 @@ struct UIKeyMessage;
 // The base of every egg: the view and document it lives in.
 class XAEasterEgg {
  public:
+  // A new one-page document (1200 by 1000 points) in a view of its own,
+  // "Dorvane Easter Egg", with the EyeDropper made the current tool so that
+  // the view's keys and pointer events reach the egg; with fullScreen the
+  // viewer goes full screen, and leaving full screen ends the egg.
+  explicit XAEasterEgg(bool fullScreen);
+  // An egg living in a view that exists already (no document of its own).
   explicit XAEasterEgg(AVDoc view);
   XAEasterEgg(const XAEasterEgg&) = delete;
   XAEasterEgg& operator=(const XAEasterEgg&) = delete;
-  virtual ~XAEasterEgg() = default;
+  // An egg that went full screen ends it when the viewer is still in it. The view and its
+  // document stay open, like any other unsaved document.
+  virtual ~XAEasterEgg();
   virtual void OnMouseMove(int x, int y) {
     (void)x;
     (void)y;
@@ -36,12 +44,23 @@ class XAEasterEgg {
   virtual bool OwnsDocumentRecord(const XADocumentRecord* record) const;
 
   AVDoc GetView() const { return fView; }
+  AVPageView GetPageView() const { return fPageView; }
   PDDoc GetDocument() const { return fDoc; }
+  CosDoc GetCosDocument() const { return fCosDoc; }
+  PDPage GetPage() const { return fPage; }
 
  private:
-  AVDoc fView;
-  PDDoc fDoc;
+  AVDoc fView = nullptr;
+  AVPageView fPageView = nullptr;
+  PDDoc fDoc = nullptr;
+  CosDoc fCosDoc = nullptr;
+  PDPage fPage = nullptr;
+  bool fFullScreen = false;
 };
+
+// What closes the Inspector palette when an egg starts; the shell installs
+// it, and without it the palette is left alone.
+void SetEasterEggInspectorCloser(void (*close)());
 
 // Makes the egg the running one (a running egg is deleted first); the
 // trigger calls it when a word starts an egg.

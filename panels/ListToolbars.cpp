@@ -6,6 +6,7 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
+#include "eggs/LocalizedSystemText.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPathText.h"
 #include "foundation/system/GPrefs.h"
@@ -134,7 +135,7 @@ constexpr int32_t kActionListSetupLayout[] = LIST_TOOLBAR_SETUP_LAYOUT(95500);
 GPluginModule gProfileSetupModule([] { RegisterBuiltinTable("enUS", kProfileSetupTexts); });
 GPluginModule gActionListSetupModule([] { RegisterBuiltinTable("enUS", kActionListSetupTexts); });
 
-std::string Text(int32_t id) { return gpath::Ansi(GetLocalizedText(static_cast<uint32_t>(id))); }
+std::string Text(int32_t id) { return GetLocalizedTextInSystemEncoding(id).CStr(); }
 std::string ButtonName(const ListToolbarKind& kind, int32_t k) {
   GText name(GetLocalizedText(static_cast<uint32_t>(kind.firstText + 1)));
   name.Format1(GText(k));

@@ -8,6 +8,7 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
+#include "eggs/LocalizedSystemText.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/HostVersion.h"
@@ -55,11 +56,7 @@ void RegisterTexts() {
                       static_cast<int32_t>(sizeof kTitles / sizeof kTitles[0]));
 }
 
-std::string Text(int32_t id) {
-  GBytes bytes;
-  GetLocalizedText(static_cast<uint32_t>(id)).ConvertTo(bytes, GetSystemEncoding());
-  return bytes.CStr() ? bytes.CStr() : "";
-}
+std::string Text(int32_t id) { return GetLocalizedTextInSystemEncoding(id).CStr(); }
 
 int32_t IndexOf(void* client) { return client ? *static_cast<int32_t*>(client) : -1; }
 

@@ -460,7 +460,8 @@ void IdleProc(void*) {
     XABroadcasterBase::DeliverQueued();
   });
   AtHost([] {
-    if (EasterEggActive() && AVAppGetNumDocs() == 0) DestroyEasterEgg();
+    // An egg lives in full screen: once the viewer has left it, the egg ends.
+    if (EasterEggActive() && !AVAppDoingFullScreen()) DestroyEasterEgg();
   });
 }
 

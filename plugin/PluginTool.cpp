@@ -4,6 +4,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
+#include "eggs/XAEasterEgg.h"
 #include "foundation/system/GPrefs.h"
 #include "panels/InspectorPalette.h"
 #include "panels/NavigatorPanel.h"
@@ -135,6 +136,10 @@ void OpenInspectorForTool(int tool) {
   const long mask = GPrefs::Get(section, kInspectorAutoOpenKey).ToInteger();
   if (mask & InspectorAutoOpenBit(tool)) InspectorPalette::Instance().Show();
 }
+
+void CloseInspectorForEgg() {
+  if (InspectorPalette::Instance().IsShown()) InspectorPalette::Instance().Hide();
+}
 }  // namespace
 
 void PressViewProblemsButton() {
@@ -160,12 +165,14 @@ void RegisterPluginTool() {
   SetToolInEffect(&GetCurrentToolIdForSessions);
   SetToolShell(SessionToolShell());
   SetToolSelectedHook(&OpenInspectorForTool);
+  SetEasterEggInspectorCloser(&CloseInspectorForEgg);
 }
 
 ASAtom GetPluginToolType() { return gToolType; }
 
 void ForgetPluginTool() {
   SetToolSelectedHook(nullptr);
+  SetEasterEggInspectorCloser(nullptr);
   SetToolInEffect(nullptr);
   SetToolShell(XAToolShell{});
   ResetCurrentTool();

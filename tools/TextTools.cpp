@@ -69,14 +69,6 @@ void RunTextCommand(XAVOperation* command, bool optionFlag) {
   SetEditOptionFlag(was);
 }
 
-// The host's key code as a key message: the named keys arrive as key-downs
-// of their virtual keys, everything else as the character of its code.
-UIKeyMessage KeyMessageOf(ASUns16 key) {
-  const bool named = key == kKeyBackspace || key == kKeyEnter || key == kKeyEscape || key == kKeyDelete ||
-                     (key >= kKeyPageUp && key <= kKeyDown);
-  return UIKeyMessage(named ? WM_KEYDOWN : WM_CHAR, key, 0, POINT{0, 0}, 0);
-}
-
 // The XOR feedback of a dragged frame edge: the edge itself (thin) or the
 // frame stretched to the moved edge with guide lines along it (wide).
 void DrawTextFrameEdgeFeedback(const XATextEditLayout& layout, int32_t edge, ASFixed offset, bool wide) {
@@ -384,7 +376,7 @@ class TextToolHandler : public XAToolHandler {
   }
 
   bool KeyDown(XADocSession& session, ASUns16 code, ASInt16) override {
-    const UIKeyMessage key = KeyMessageOf(code);
+    const UIKeyMessage key = KeyMessageOfHostKey(code);
     const bool navigation = key.IsEditingKey() && !key.IsBackspace() && !key.IsDeleteKey();
     if (!navigation) {
       if (GetTextEditLayout(session) != nullptr) TextEditKey(session, key);

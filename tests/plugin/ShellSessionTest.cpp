@@ -483,7 +483,15 @@ TEST_F(ShellSessionTest, EasterEggsAreOffUntilOneRunsAndEndWithTheirDocument) {
     N().Send(selector, {});
     EXPECT_TRUE(deleted) << selector;
   }
-  // Idle with no document open ends it.
+  // Idle ends an egg once the viewer is out of full screen, and only then.
+  deleted = false;
+  StartEasterEgg(new TestEgg(nullptr, &deleted));
+  Open("shown.pdf");
+  ASSERT_TRUE(AVAppBeginFullScreen(nullptr));
+  N().RunIdle(4);
+  EXPECT_FALSE(deleted);
+  host_->App().SetFullScreen(false);
+  EXPECT_TRUE(deleted);
   deleted = false;
   StartEasterEgg(new TestEgg(nullptr, &deleted));
   N().RunIdle(4);

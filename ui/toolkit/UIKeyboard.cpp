@@ -21,6 +21,12 @@ bool PassesKeyFilter(int32_t filter, char16_t c) {
 
 bool IsShiftKeyDown() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
 
+UIKeyMessage KeyMessageOfHostKey(uint32_t key) {
+  const bool named = key == kKeyBackspace || key == kKeyEnter || key == kKeyEscape || key == kKeyDelete ||
+                     (key >= kKeyPageUp && key <= kKeyDown);
+  return UIKeyMessage(named ? WM_KEYDOWN : WM_CHAR, key, 0, POINT{0, 0}, 0);
+}
+
 bool IsKeyDown(const UIKeyMessage& event, uint32_t key) { return event.message == WM_KEYDOWN && event.wParam == key; }
 
 UIKeyMessage::UIKeyMessage(const MSG& msg, POINT point)

@@ -91,6 +91,11 @@ enum : uint32_t {
   kKeyDown = 0x28,
   kKeyDelete = 0x2E,
 };
+// The host's key code of a tool's key-down as a key message: the named keys
+// (Backspace, Enter, Escape, Delete, Page Up to the arrows) arrive as
+// key-downs of their virtual keys, everything else as the character of its
+// code.
+UIKeyMessage KeyMessageOfHostKey(uint32_t key);
 // Whether the event is the key-down of the key.
 bool IsKeyDown(const UIKeyMessage& event, uint32_t key);
 // Whether Shift is held now.

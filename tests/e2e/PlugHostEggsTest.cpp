@@ -1,0 +1,200 @@
+// The easter eggs through plughost: a word typed with Shift in the
+// EyeDropper tool starts its egg on a document of its own, Escape ends it
+// and leaves the user's document as it was; the Sokoban game is played to
+// solved levels from a level file in the preferences folder, its score file
+// written and read back by the next game; broken level and score files.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/support/HandWrittenPdf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EggsRun : public PlugHostFolderTest {
+ protected:
+  void SetUp() override {
+    PlugHostFolderTest::SetUp();
+    // One stand-in root for all runs of a test, so that the preferences
+    // folder with its level and score files outlives each run.
+    fs::create_directories(Prefs());
+    setenv("DV_WIN_ROOT", (dir_ / "root").c_str(), 1);
+    std::ofstream(Path("user.pdf"), std::ios::binary) << HandWrittenPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
+        ">> >>",
+        StreamObject("", "BT /F1 24 Tf 1 0 0 1 72 700 Tm (Quarterly report) Tj ET 0.2 0.4 0.6 rg 72 500 200 100 re f"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+  }
+  void TearDown() override {
+    unsetenv("DV_WIN_ROOT");
+    PlugHostFolderTest::TearDown();
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path Prefs() const { return dir_ / "root" / "ProgramData" / "Tarlemo Prefs Folder"; }
+  std::string LevelFile() const { return (Prefs() / "SokobanGame.sok").string(); }
+  std::string ScoreFile() const { return (Prefs() / "SokobanScore.ini").string(); }
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  // The user's document open with the EyeDropper current.
+  std::string OpenWithEyeDropper() const {
+    return "open " + Path("user.pdf") + "\nbutton KWEL:Dorvane_ToolEyeDropper\nidle\n";
+  }
+  // Each letter as a key, with the modifiers given.
+  static std::string Type(const std::string& letters, const std::string& modifiers = "shift") {
+    std::string script;
+    for (char c : letters) script += "key " + std::string(1, c) + " " + modifiers + "\n";
+    return script;
+  }
+  static std::string Keys(const std::vector<std::string>& keys) {
+    std::string script;
+    for (const std::string& key : keys) script += "key " + key + "\n";
+    return script;
+  }
+  static int CountOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  // The score file's lines, sorted, since the map keeps no order of its own.
+  std::string Scores() const {
+    std::ifstream in(ScoreFile(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+  }
+};
+
+constexpr const char* kEggView = "\"Dorvane Easter Egg\"  page 1 of 1";
+
+// Two levels: the first solved with one push to the right, the second with
+// two; comments, blank lines, a name and text lines around them.
+const char* const kTwoLevels =
+    "; two small levels\r\n"
+    ">First\r\n"
+    ":Warm-up\r\n"
+    "=Push the ball onto the goal\r\n"
+    "\r\n"
+    "#####\r\n"
+    "#@$.#\r\n"
+    "#####\r\n"
+    "\r\n"
+    ">Second\r\n"
+    "######\r\n"
+    "#@ $.#\r\n"
+    "######\r\n";
+
+TEST_F(EggsRun, OnlyAWholeWordTypedWithShiftInTheEyeDropperStartsTheGame) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int eggs;
+  };
+  const Case cases[] = {
+      {"the word with Shift", Type("BRASK"), 1},
+      {"the word without Shift", Type("BRASK", "none"), 0},
+      {"a stray letter first", Type("XBRASK"), 0},
+      {"a stray letter, a key without Shift, then the word", Type("X") + "key a\n" + Type("BRASK"), 1},
+      {"another tool", "button KWEL:Dorvane_ToolSelect\n" + Type("BRASK"), 0},
+      {"the word while the game runs", Type("BRASK") + Type("BRASK"), 1},
+  };
+  for (const Case& c : cases) {
+    const PlugHostResult r = Run(OpenWithEyeDropper() + c.keys + "views\n");
+    ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.out << r.err;
+    EXPECT_EQ(CountOf(r.out, kEggView), c.eggs) << c.what << "\n" << r.out;
+  }
+}
+
+TEST_F(EggsRun, EscapeEndsTheGameAndTheUsersDocumentSavesAsItWould) {
+  // The user's document saved without any egg, as the baseline.
+  PlugHostResult r = Run(OpenWithEyeDropper() + "save " + Path("plain.pdf") + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The game started, played, ended with Escape; then started again, which
+  // makes a new document, and ended again.
+  WriteFile(LevelFile(), kTwoLevels);
+  r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Escape"}) + "idle\nviews\n" + Type("BRASK") +
+          "views\nkey Escape\nidle\nactivate user.pdf\nsave " + Path("after.pdf") + "\nviews\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // After each Escape the egg's document stays open; the second word made a
+  // second one.
+  const size_t second = r.out.find("key K: handled", r.out.find("key K: handled") + 1);
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_EQ(CountOf(r.out.substr(0, second), kEggView), 1) << r.out;
+  EXPECT_EQ(CountOf(r.out.substr(r.out.rfind("saved")), kEggView), 2) << r.out;
+  // Escape ended the game: the keys after it belong to the EyeDropper again,
+  // and the game wrote its score when it ended.
+  EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"Second\"\r\n");
+  EXPECT_EQ(ToolOutput("qpdf --check '" + Path("after.pdf") + "' > /dev/null 2>&1; echo $?"), "0\n");
+  EXPECT_EQ(SavedBytes(Path("after.pdf")), SavedBytes(Path("plain.pdf")));
+}
+
+TEST_F(EggsRun, TheGameIsPlayedToSolvedLevelsAndTheNextGameResumesFromTheScore) {
+  WriteFile(LevelFile(), kTwoLevels);
+  // First game: into the wall (nothing moves), the push, its undo (the
+  // agent and the ball go back together), the push again solves "First".
+  PlugHostResult r =
+      Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Left", "Up", "Right", "Backspace", "Right", "Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"Second\"\r\n");
+  // Second game: it resumes "Second", read back from the score file; a
+  // move, a snapshot, two steps that solve nothing more than the level.
+  r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Right", "Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"Second\"\r\n\"Second\" \"\"\r\n");
+  // Third game: every level is solved and none follows "Second": the keys
+  // change nothing and the score stays.
+  r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Enter", "Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"Second\"\r\n\"Second\" \"\"\r\n");
+}
+
+TEST_F(EggsRun, ABrokenLevelFileIsReportedOnceAndItsGoodLevelsArePlayed) {
+  WriteFile(LevelFile(),
+            "stray line before any level\n"
+            ">NoAgent\n#$.#\n"
+            ">Twice\n:One name\n:Another name\n#@$.#\n"
+            ">Good\n#@$.#\n"
+            ">Good\n#@ $.#\n"
+            ">Tabbed\n#@\t$.#\n");
+  // Two games in one session: each alert comes once only.
+  const PlugHostResult r =
+      Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Escape"}) + "idle\n" + Type("BRASK", "none") +
+          Type("BRASK") + Keys({"Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(CountOf(r.out, "Invalid board description file"), 1) << r.out;
+  EXPECT_EQ(CountOf(r.out, "The Game ID NoAgent has an invalid layout"), 1) << r.out;
+  EXPECT_EQ(CountOf(r.out, "invalid layout"), 1) << r.out;
+  EXPECT_EQ(CountOf(r.out, "The Game ID Good is used multiple times in the Sokoban Game file"), 1) << r.out;
+  // The first "Good" was solved with one push; the copy of the same id is
+  // solved with it.
+  EXPECT_EQ(Scores(), "\"Good\" \"\"\r\n\"KWEL:CurrentGame\" \"Good\"\r\n");
+}
+
+TEST_F(EggsRun, AnOversizedScoreFileIsReportedAndLeftAsItIs) {
+  WriteFile(LevelFile(), kTwoLevels);
+  std::string huge = "\"First\" \"\"\r\n";
+  huge += std::string(1024 * 1024 + 1, 'x');
+  WriteFile(ScoreFile(), huge);
+  const PlugHostResult r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(CountOf(r.out, "Sokoban score file not read"), 1) << r.out;
+  EXPECT_EQ(FileBytes(ScoreFile()), huge);
+}
+
+}  // namespace
