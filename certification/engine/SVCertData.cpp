@@ -105,6 +105,12 @@ void SVCertData::Start() {
   EnsureActiveSession();
 }
 
+bool SVCertData::WasRepairedAtOpening() {
+  ASInt32 flags = 0;
+  RunInHostFrame([&] { flags = PDDocGetFlags(fInfo.GetDocument()); });
+  return (flags & kRepairedAtOpening) != 0;
+}
+
 void SVCertData::AddForeignSession(int64_t length, const GText& comment) {
   const bool binary = IsBinaryAllowed();
   SVSession session(fInfo.GetDocument(), comment, length);
@@ -206,6 +212,10 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
           if (old.action == 2) params->saveFlags &= static_cast<ASUns16>(~kWholeFileFlags);
         } else {
           if (fDecider) fDecision = fDecider->Decide(fInfo.GetDocument());
+          // A file the host repaired has no revision to append to: kept
+          // certified, it is written whole with the list that vouches for
+          // its earlier sessions.
+          if (fDecision.action == 2 && WasRepairedAtOpening()) fDecision = {1, 0};
           if (fDecision.action == 0) {
             RemoveCertification();
           } else if (fDecision.action == 2) {
