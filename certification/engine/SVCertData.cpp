@@ -101,6 +101,13 @@ void SVCertData::Start() {
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
+  } else if (last && !last->IsStampValid()) {
+    // The length is the one stamped, but a byte it covers changed: the
+    // user is told as for revisions from outside, and the change is
+    // recorded as a session of its own before anything is stamped over it.
+    fForeignComment = GText();
+    Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
+    AddForeignSession(size, fForeignComment);
   }
   EnsureActiveSession();
 }

@@ -59,12 +59,20 @@ inline std::ostream& operator<<(std::ostream& os, const StoredChange& c) {
   return os;
 }
 
-// The change descriptions of every session the certified file holds,
-// oldest session first: each session stream is unpacked by qpdf, and the
-// session document it holds is read by qpdf again.
-inline std::vector<std::vector<StoredChange>> StoredSessionChanges(const std::filesystem::path& file,
-                                                                   const std::filesystem::path& scratch) {
-  std::vector<std::vector<StoredChange>> sessions;
+// A session stored in a certified file as qpdf reads it: its kind, its
+// comment and its change descriptions.
+struct StoredSession {
+  int kind = 0;
+  std::string comment;
+  std::vector<StoredChange> changes;
+};
+
+// Every session the certified file holds, oldest first: each session stream
+// is unpacked by qpdf, and the session document it holds is read by qpdf
+// again.
+inline std::vector<StoredSession> StoredSessions(const std::filesystem::path& file,
+                                                 const std::filesystem::path& scratch) {
+  std::vector<StoredSession> sessions;
   const std::string quoted = "'" + file.string() + "'";
   std::smatch m;
   const std::string trailer = QpdfOutput("--show-object=trailer " + quoted);
@@ -72,7 +80,8 @@ inline std::vector<std::vector<StoredChange>> StoredSessionChanges(const std::fi
   const std::string root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
   if (!std::regex_search(root, m, std::regex("/Sessions (\\d+) 0 R"))) return sessions;
   const std::string list = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
-  static const std::regex reference("(\\d+) 0 R"), desc("/Desc \\(([^)]*)\\)|/Page (\\d+)");
+  static const std::regex reference("(\\d+) 0 R"),
+      entry("/Desc \\(([^)]*)\\)|/Page (\\d+)|/DocState (\\d+)|/Comment \\(([^)]*)\\)");
   for (auto it = std::sregex_iterator(list.begin(), list.end(), reference); it != std::sregex_iterator(); ++it) {
     const std::filesystem::path inner = scratch / ("session-" + it->str(1) + ".pdf");
     const std::filesystem::path readable = scratch / ("session-" + it->str(1) + ".qdf");
@@ -82,14 +91,18 @@ inline std::vector<std::vector<StoredChange>> StoredSessionChanges(const std::fi
     QpdfOutput("--qdf --object-streams=disable '" + inner.string() + "' '" + readable.string() + "'");
     std::ifstream in(readable, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<StoredChange> changes;
-    for (auto d = std::sregex_iterator(text.begin(), text.end(), desc); d != std::sregex_iterator(); ++d) {
-      if ((*d)[1].matched)
-        changes.push_back({d->str(1), {}});
-      else if (!changes.empty())
-        changes.back().pages.push_back(std::stoi(d->str(2)));
+    StoredSession session;
+    for (auto e = std::sregex_iterator(text.begin(), text.end(), entry); e != std::sregex_iterator(); ++e) {
+      if ((*e)[1].matched)
+        session.changes.push_back({e->str(1), {}});
+      else if ((*e)[2].matched && !session.changes.empty())
+        session.changes.back().pages.push_back(std::stoi(e->str(2)));
+      else if ((*e)[3].matched)
+        session.kind = std::stoi(e->str(3));
+      else if ((*e)[4].matched)
+        session.comment = e->str(4);
     }
-    sessions.push_back(std::move(changes));
+    sessions.push_back(std::move(session));
   }
   return sessions;
 }

@@ -44,7 +44,7 @@ class PlugHostCertifiedEdits : public CertificationPlugHostTest {
 
 TEST_F(PlugHostCertifiedEdits, EditsOfTheMainPlugInAndOfTheHostReachTheSessionThatTheSaveStores) {
   const fs::path file = SavedOnce();
-  const size_t sessionsBefore = StoredSessionChanges(file, dir_).size();
+  const size_t sessionsBefore = StoredSessions(file, dir_).size();
   ASSERT_GE(sessionsBefore, 2u);
   // The page content changing on a document without unsaved changes is
   // not recorded; once an edit made it dirty, it is.
@@ -59,9 +59,9 @@ TEST_F(PlugHostCertifiedEdits, EditsOfTheMainPlugInAndOfTheHostReachTheSessionTh
                                "save\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_THAT(r.out, Not(HasSubstr("Unknown Action")));
-  const auto sessions = StoredSessionChanges(file, dir_);
+  const auto sessions = StoredSessions(file, dir_);
   ASSERT_EQ(sessions.size(), sessionsBefore + 1);
-  EXPECT_THAT(sessions.back(), ElementsAre(StoredChange{"Create New Rectangle", {0}},
+  EXPECT_THAT(sessions.back().changes, ElementsAre(StoredChange{"Create New Rectangle", {0}},
                                            StoredChange{"Page content has been modified", {0}},
                                            StoredChange{"Pages are inserted", {}},
                                            StoredChange{"Pages were deleted", {}},
@@ -79,13 +79,56 @@ TEST_F(PlugHostCertifiedEdits, AnEditUndoneBeforeTheSaveLeavesNothingInTheSessio
                                "drag 400 40 460 100\nmenu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave\n"
                                "close discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const auto sessions = StoredSessionChanges(file, dir_);
+  const auto sessions = StoredSessions(file, dir_);
   ASSERT_GE(sessions.size(), 3u);
   // The first save stores the first rectangle; the second, after Undo,
   // stores nothing; Redo brings the third rectangle's description back.
-  EXPECT_THAT(sessions[sessions.size() - 3], ElementsAre(StoredChange{"Create New Rectangle", {0}}));
-  EXPECT_THAT(sessions[sessions.size() - 2], IsEmpty());
-  EXPECT_THAT(sessions.back(), ElementsAre(StoredChange{"Create New Rectangle", {0}}));
+  EXPECT_THAT(sessions[sessions.size() - 3].changes, ElementsAre(StoredChange{"Create New Rectangle", {0}}));
+  EXPECT_THAT(sessions[sessions.size() - 2].changes, IsEmpty());
+  EXPECT_THAT(sessions.back().changes, ElementsAre(StoredChange{"Create New Rectangle", {0}}));
   ExpectStampedAndSound(file);
+}
+
+TEST_F(PlugHostCertifiedEdits, AByteChangedOutsideTheWorkflowIsToldAndRecordedBeforeTheNextSaveStampsTheFile) {
+  const fs::path file = SavedOnce();
+  const std::string good = Read(file);
+  std::string changed = good;
+  changed[changed.find("(Certified)") + 1] = 'K';
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool told;
+  };
+  const Case cases[] = {{"as the workflow saved it", good, false}, {"a byte changed", changed, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("certified.pdf", c.bytes);
+    const size_t before = StoredSessions(file, dir_).size();
+    const PlugHostResult r =
+        Run("dialog \"105005:a word changed by hand\"\nopen " + file.string() + "\nsave\ndialogs\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const bool told = r.out.find("certified.pdf has been changed outside the Tarlemo Sealvant PDF Workflow.") !=
+                      std::string::npos;
+    EXPECT_EQ(told, c.told);
+    const std::string saved = Read(file);
+    EXPECT_EQ(saved.compare(0, c.bytes.size(), c.bytes), 0);
+    const auto sessions = StoredSessions(file, dir_);
+    // A change from outside is a session of its own, with the user's
+    // description, before the session of this save.
+    ASSERT_EQ(sessions.size(), before + (c.told ? 2 : 1));
+    if (c.told) {
+      EXPECT_EQ(sessions[before].kind, 4);
+      EXPECT_EQ(sessions[before].comment, "a word changed by hand");
+    }
+    EXPECT_EQ(sessions.back().kind, 1);
+    // The stamps written before the change fail over the changed byte; the
+    // ones written since hold.
+    const auto stamps = FileStamps(saved);
+    const size_t earlier = FileStamps(c.bytes).size();
+    ASSERT_EQ(stamps.size(), earlier + (c.told ? 2 : 1));
+    for (size_t i = 0; i < stamps.size(); ++i)
+      EXPECT_EQ(StampHolds(saved, stamps[i].first, stamps[i].second), !c.told || i >= earlier) << i;
+    EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+  }
 }
 }  // namespace
