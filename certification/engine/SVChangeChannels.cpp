@@ -74,17 +74,10 @@ void AnnotationDidChange(Word annotation, Word key, void*) {
   if (!unchanged) Post2<1000033>(annotation, key, nullptr);
 }
 
-struct Registration {
-  ASInt32 selector;
-  void* proc;
-};
-template <class Proc>
-constexpr Registration On(ASInt32 selector, Proc proc) {
-  return {selector, reinterpret_cast<void*>(proc)};
-}
+constexpr auto On = [](ASInt32 selector, auto proc) { return OnNotification(selector, proc); };
 // Pages deleted (22) and inserted (78) are posted by the records' own
 // handlers, which follow the current page through them.
-const Registration kHandlers[] = {
+const NotificationHandler kHandlers[] = {
     On(kPDDocDidReplacePages, &Post7<1000026>),  On(kPDDocDidInsertPages, &Post1<1000027>),
     On(kPDDocDidMovePages, &Post1<1000029>),     On(kPDDocDidImportAnnots, &Post1<1000030>),
     On(kPDDocDidChangePages, &Post5<1000024>),   On(kPDPageDidAddAnnot, &Post3<1000031>),
