@@ -27,6 +27,15 @@ inline ASInt32 AVAlertWithCheckBox(ASInt32 iconType, const char* text, const cha
   return AcroViewCall<AVAlertWithCheckBoxProc>(kAcroViewSel_AVAlertWithCheckBox, iconType, text, button1, button2,
                                                button3, checkBoxText, checked);
 }
+// A host notification's selector with the handler a table registers for it.
+struct NotificationHandler {
+  ASInt32 selector;
+  void* proc;
+};
+template <class Proc>
+constexpr NotificationHandler OnNotification(ASInt32 selector, Proc proc) {
+  return {selector, reinterpret_cast<void*>(proc)};
+}
 inline void AVAppRegisterNotification(ASInt32 selector, ASExtension owner, ASCallback proc, void* clientData) {
   AcroViewCall<AVAppRegisterNotificationProc>(kAcroViewSel_AVAppRegisterNotification, selector, owner, proc,
                                               clientData);

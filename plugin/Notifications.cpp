@@ -340,13 +340,10 @@ void PageContentNotCached(PDPage page, void*) {
   AtHost([&] { DocOfPage(reinterpret_cast<Word>(page)); });
 }
 
-struct Registration {
-  ASInt32 selector;
-  void* proc;
-};
+using Registration = NotificationHandler;
 template <class Proc>
 constexpr Registration On(ASInt32 selector, Proc proc) {
-  return {selector, reinterpret_cast<void*>(proc)};
+  return OnNotification(selector, proc);
 }
 
 // The handlers in registration order; 35 and 37 share one handler, each with

@@ -1,6 +1,7 @@
 #include "session/XAChangeLog.h"
 
 #include "foundation/base/GArray.h"
+#include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAVOperation.h"
 #include "session/XAEditCommand.h"
 
@@ -11,13 +12,22 @@ bool SameRect(const ASFixedRect& a, const ASFixedRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The descriptions in all languages of the sequence's item.
-std::vector<XAEditText> TextsOf(const XAVActionSequence& sequence, int32_t index) {
+// The descriptions in all languages of the sequence's item. An item without
+// a name of its own (the objects a tool adds, say) is described by the
+// edit's name, as its undo entry shows it (text 100000 + the edit's code).
+std::vector<XAEditText> TextsOf(const XAVActionSequence& sequence, int32_t index, int32_t editCode) {
   std::vector<XAEditText> texts;
   if (index < 0 || index >= sequence.Count()) return texts;
   GArray<GTextPair> pairs;
   sequence.At(index)->GetDescriptions(pairs);
-  for (int32_t i = 0; i < pairs.Count(); ++i) texts.push_back({pairs[i].find, pairs[i].replacement});
+  for (int32_t i = 0; i < pairs.Count(); ++i) {
+    GText unnamed, editName;
+    const bool unknown = FindLanguageText(pairs[i].find, kUnknownActionText, unnamed) && pairs[i].replacement == unnamed;
+    if (unknown && FindLanguageText(pairs[i].find, static_cast<uint32_t>(100000 + editCode), editName))
+      texts.push_back({pairs[i].find, editName});
+    else
+      texts.push_back({pairs[i].find, pairs[i].replacement});
+  }
   return texts;
 }
 }  // namespace
@@ -50,7 +60,7 @@ void XAEditCommand::RecordChangeArea(int32_t logId, const ASFixedRect& before, c
                                      bool wholePage) {
   if (logId < 0) return;
   auto cached = fTexts.find(logId);
-  if (cached == fTexts.end()) cached = fTexts.emplace(logId, TextsOf(fSequence, logId)).first;
+  if (cached == fTexts.end()) cached = fTexts.emplace(logId, TextsOf(fSequence, logId, GetNameCode())).first;
   std::vector<XAEditText> texts = cached->second;
   if (fPending && !SameDescriptionTexts(fPending->texts, texts)) SendPending();
   if (!fPending) {
@@ -107,7 +117,7 @@ void XAEditCommand::MergeChangeDescriptions(XAEditCommand& newer) {
   for (size_t i = 0; i < fSent.size(); ++i) {
     XAChangeRecord& old = fSent[i];
     XAChangeDescription description;
-    description.texts = TextsOf(fSequence, old.sourceIndex);
+    description.texts = TextsOf(fSequence, old.sourceIndex, GetNameCode());
     XAChangeRecord merged;
     merged.sourceIndex = old.sourceIndex;
     const XAChangeRecord* theirs = i < newer.fSent.size() ? &newer.fSent[i] : nullptr;

@@ -311,14 +311,15 @@ void XAEditCommand::UniteAreas(const ASFixedRect& before, const ASFixedRect& aft
 void XAEditCommand::AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after) {
   if (LogicalPage() == GetShownPageIndex()) UniteAreas(before, after);
   if (!IsLoggingChanges()) return;
-  int32_t logId = -1;
-  if (fCurrentItem >= 0)
-    logId = SourceIndexOf(fCurrentItem);
-  else if (fChangePosition >= 0 && fChangePosition < static_cast<int32_t>(fLogIds.size()))
-    logId = fLogIds[fChangePosition];
-  else
-    return;
-  RecordChangeArea(logId, before, after, false);
+  RecordChangeArea(CurrentLogId(), before, after, false);
+}
+
+int32_t XAEditCommand::CurrentLogId() const {
+  // A first run logs under the item that runs; a redo under the log id kept
+  // beside the change record being redone.
+  if (fCurrentItem >= 0) return SourceIndexOf(fCurrentItem);
+  if (fChangePosition >= 0 && fChangePosition < static_cast<int32_t>(fLogIds.size())) return fLogIds[fChangePosition];
+  return -1;
 }
 
 void XAEditCommand::MarkCurrentPageChanged(bool on) {
@@ -327,7 +328,7 @@ void XAEditCommand::MarkCurrentPageChanged(bool on) {
     fAreaBefore = fAreaAfter = MediaBoxOf(*page);
     fHaveAreas = true;
   }
-  if (IsLoggingChanges()) RecordChangeArea(SourceIndexOf(fCurrentItem), ASFixedRect{}, ASFixedRect{}, false);
+  if (IsLoggingChanges()) RecordChangeArea(CurrentLogId(), ASFixedRect{}, ASFixedRect{}, false);
 }
 
 void XAEditCommand::NotePageChanged(int32_t page, bool whole) {
@@ -338,7 +339,7 @@ void XAEditCommand::NotePageChanged(int32_t page, bool whole) {
       fHaveAreas = true;
     }
   }
-  if (IsLoggingChanges()) RecordChangeArea(SourceIndexOf(fCurrentItem), ASFixedRect{}, ASFixedRect{}, true);
+  if (IsLoggingChanges()) RecordChangeArea(CurrentLogId(), ASFixedRect{}, ASFixedRect{}, true);
 }
 
 bool XAEditCommand::CopySequenceTo(XAVActionSequence& out) const {

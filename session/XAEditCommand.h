@@ -110,6 +110,9 @@ class XAEditCommand : public XAEditUndoEntry {
   void InsertChange(int32_t index, XAVOperation* change);
   bool IsPageShown(int32_t page) const;
   void AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after);
+  // The source index whose change description an area reported now belongs
+  // to; -1 when none.
+  int32_t CurrentLogId() const;
   void MarkCurrentPageChanged(bool on);
   // With the whole-page flag and when it is the page shown, the whole page
   // is redrawn.

@@ -101,8 +101,21 @@ void SVCertData::Start() {
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
+  } else if (last && !last->IsStampValid()) {
+    // The length is the one stamped, but a byte it covers changed: the
+    // user is told as for revisions from outside, and the change is
+    // recorded as a session of its own before anything is stamped over it.
+    fForeignComment = GText();
+    Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
+    AddForeignSession(size, fForeignComment);
   }
   EnsureActiveSession();
+}
+
+bool SVCertData::WasRepairedAtOpening() {
+  ASInt32 flags = 0;
+  RunInHostFrame([&] { flags = PDDocGetFlags(fInfo.GetDocument()); });
+  return (flags & kRepairedAtOpening) != 0;
 }
 
 void SVCertData::AddForeignSession(int64_t length, const GText& comment) {
@@ -206,6 +219,10 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
           if (old.action == 2) params->saveFlags &= static_cast<ASUns16>(~kWholeFileFlags);
         } else {
           if (fDecider) fDecision = fDecider->Decide(fInfo.GetDocument());
+          // A file the host repaired has no revision to append to: kept
+          // certified, it is written whole with the list that vouches for
+          // its earlier sessions.
+          if (fDecision.action == 2 && WasRepairedAtOpening()) fDecision = {1, 0};
           if (fDecision.action == 0) {
             RemoveCertification();
           } else if (fDecision.action == 2) {

@@ -174,6 +174,7 @@ class SVCertData {
   int32_t CollectedSessionCount();
   SVSessionInterface* CollectedSessionAt(int32_t index, bool settled);
   void AddForeignSession(int64_t length, const GText& comment);
+  bool WasRepairedAtOpening();
   // The minor version of the file's header as probed, -1 when unknown.
   int32_t HeaderMinorVersion();
   // Notes in the newest session entry that this save raises the header's

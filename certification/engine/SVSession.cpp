@@ -5,6 +5,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
+#include "certification/engine/SVChangeChannels.h"
 #include "certification/engine/SVApplicationList.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
@@ -35,11 +36,58 @@ class PreflightResultListener : public GEventListener {
 };
 }  // namespace
 
+namespace {
+// The host's changes a session records of its own: the channel, the text,
+// what the record's first word names, and the change code.
+enum class Subject { kDocument, kDirtyDocument, kDirtyPage, kPage, kCosObject };
+struct OwnChange {
+  int32_t channel;
+  uint32_t text;
+  Subject subject;
+  int32_t code;
+};
+constexpr uint32_t kAnnotationsChangedText = 21200;
+constexpr int32_t kAnnotationsChangedCode = 2;
+constexpr OwnChange kOwnChanges[] = {
+    {1000027, 21205, Subject::kDocument, 0},  {1000028, 21205, Subject::kDocument, 0},
+    {1000029, 21206, Subject::kDocument, 0},  {1000030, 21207, Subject::kDocument, 0},
+    {1000040, 21208, Subject::kDocument, 0},  {1000041, 21209, Subject::kDocument, 0},
+    {1000043, 21210, Subject::kDocument, 0},  {1000044, 21211, Subject::kDocument, 0},
+    {1000021, 21212, Subject::kDirtyPage, 0}, {1000022, 21212, Subject::kDirtyPage, 0},
+    {1000023, 21212, Subject::kDirtyPage, 0}, {1000033, kAnnotationsChangedText, Subject::kCosObject, 2},
+    {1000036, 21201, Subject::kCosObject, 0}, {1000037, 21201, Subject::kCosObject, 0},
+    {1000038, 21201, Subject::kCosObject, 0}, {1000039, 21201, Subject::kCosObject, 0},
+    {1000042, 21202, Subject::kCosObject, 0}, {1000045, 21203, Subject::kCosObject, 0},
+    {1000046, 21203, Subject::kCosObject, 0}, {1000047, 21204, Subject::kCosObject, 0},
+    {1000048, 21204, Subject::kCosObject, 0}, {1000024, 21217, Subject::kDirtyDocument, 0},
+    {1000025, 21213, Subject::kDocument, 0},  {1000026, 21214, Subject::kDocument, 0},
+    {1000031, 21215, Subject::kPage, 1},      {1000032, 21216, Subject::kPage, 3},
+    {1000035, 21201, Subject::kCosObject, 0},
+};
+}  // namespace
+
+// Records the host's changes of the session's document while no change
+// batch is open.
+class SVSession::HostChangeListener : public GEventListener {
+ public:
+  explicit HostChangeListener(SVSession& session) : fSession(session) {}
+  void OnEvent(int32_t channel, const void* record) override {
+    const uintptr_t* words = static_cast<const uintptr_t*>(record);
+    if (!words || fSession.IsAnyBatchOpen()) return;
+    for (const OwnChange& change : kOwnChanges)
+      if (change.channel == channel) fSession.RecordHostChange(change.text, static_cast<int32_t>(change.subject), change.code, words[0]);
+  }
+
+ private:
+  SVSession& fSession;
+};
+
 SVSession::SVSession(PDDoc document, int32_t kind)
     : fDocument(document),
       fKind(kind),
       fSessionDocument(std::make_unique<SVSessionDocument>()),
-      fPreflightListener(std::make_unique<PreflightResultListener>(*this)) {
+      fPreflightListener(std::make_unique<PreflightResultListener>(*this)),
+      fChangeListener(std::make_unique<HostChangeListener>(*this)) {
   fStartTime.SetNow();
   Subscribe();
 }
@@ -47,13 +95,46 @@ SVSession::SVSession(PDDoc document, int32_t kind)
 void SVSession::Subscribe() {
   if (!fPreflightListener || fSubscribed) return;
   fPreflightListener->Subscribe(kWorkflowPreflightChannel);
+  for (const OwnChange& change : kOwnChanges) fChangeListener->Subscribe(change.channel);
   fSubscribed = true;
 }
 
 void SVSession::Unsubscribe() {
   if (!fPreflightListener || !fSubscribed) return;
   fPreflightListener->Unsubscribe(kWorkflowPreflightChannel);
+  for (const OwnChange& change : kOwnChanges) fChangeListener->Unsubscribe(change.channel);
   fSubscribed = false;
+}
+
+void SVSession::RecordHostChange(uint32_t text, int32_t subject, int32_t code, uintptr_t word) {
+  bool ours = false, dirty = false;
+  int32_t page = -1;
+  RunInHostFrame([&] {
+    switch (static_cast<Subject>(subject)) {
+      case Subject::kDocument:
+      case Subject::kDirtyDocument:
+        ours = reinterpret_cast<PDDoc>(word) == fDocument;
+        break;
+      case Subject::kPage:
+      case Subject::kDirtyPage:
+        ours = word && PDPageGetDoc(reinterpret_cast<PDPage>(word)) == fDocument;
+        if (ours) page = PDPageGetNumber(reinterpret_cast<PDPage>(word));
+        break;
+      case Subject::kCosObject:
+        ours = fDocument && CosObjGetDoc(CosObjOfRecordWord(word)) == PDDocGetCosDoc(fDocument);
+        break;
+    }
+    dirty = ours && (PDDocGetFlags(fDocument) & kNeedsSave) != 0;
+  });
+  if (!ours) return;
+  const Subject kind = static_cast<Subject>(subject);
+  if ((kind == Subject::kDirtyDocument || kind == Subject::kDirtyPage) && !dirty) return;
+  // A run of annotation changes is one description.
+  if (text == kAnnotationsChangedText && fLastChangeCode == kAnnotationsChangedCode) return;
+  XAChangeDescription snapshot;
+  CollectLanguageTexts(text, snapshot.texts);
+  if (page >= 0) snapshot.items.emplace_back(page);
+  AddChangeDescription(0, snapshot, code);
 }
 
 SVSession::SVSession(PDDoc document, const GText& comment, int64_t stampedLength)
@@ -81,6 +162,8 @@ bool SVSession::EndChangeBatch(int32_t application) {
 }
 
 bool SVSession::HasOpenBatch(int32_t application) const { return fBatchDepth.count(application) != 0; }
+
+bool SVSession::IsAnyBatchOpen() const { return !fBatchDepth.empty(); }
 
 void SVSession::CloseChangeBatches(int32_t application) {
   bool closed = false;

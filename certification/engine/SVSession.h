@@ -110,6 +110,9 @@ class SVSession : public SVSessionInterface {
   // False when the application has no open batch.
   bool EndChangeBatch(int32_t application);
   bool HasOpenBatch(int32_t application) const;
+  // While any application has a batch open, the session records nothing of
+  // the host's changes itself.
+  bool IsAnyBatchOpen() const;
   // Ends every batch of the application (-1: of every application) and
   // records that a batch was left open.
   void CloseChangeBatches(int32_t application);
@@ -127,8 +130,10 @@ class SVSession : public SVSessionInterface {
 
   int32_t GetKind() const override { return fKind; }
   void SetKind(int32_t kind) { fKind = kind; }
-  // Joins or leaves the channel the active session follows, the workflow
-  // preflight's results: a session that a save is writing follows nothing.
+  // Joins or leaves the channels the active session follows, the workflow
+  // preflight's results and the host's changes of its document (recorded as
+  // descriptions of the session's own): a session that a save is writing
+  // follows nothing.
   void Subscribe();
   void Unsubscribe();
   // Kind 2 or 3 becomes 1; the old kind.
@@ -200,6 +205,10 @@ class SVSession : public SVSessionInterface {
   // A change of the session's own: the text in every registered language.
   void RecordOwnChange(uint32_t textId, int32_t code);
   void CollectLanguageTexts(uint32_t textId, std::vector<XAEditText>& out) const;
+  class HostChangeListener;
+  // A host change told with the record's first word (a document, a page or
+  // a Cos object), recorded when it concerns this session's document.
+  void RecordHostChange(uint32_t text, int32_t subject, int32_t code, uintptr_t word);
   CosObj ProfileDatabaseStream() const;
   void FillCertificationDictionary(CosDoc doc, CosObj dict) const;
 
@@ -217,6 +226,7 @@ class SVSession : public SVSessionInterface {
   std::unique_ptr<JobProfile> fNewProfile;
   bool fProfileChanged = false;
   std::unique_ptr<GEventListener> fPreflightListener;
+  std::unique_ptr<GEventListener> fChangeListener;
   bool fSubscribed = false;
   bool fBatchLeftOpen = false;
   bool fNoticePending = false;

@@ -8,6 +8,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
+#include "certification/engine/SVChangeChannels.h"
 #include "foundation/base/GEventChannel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -15,6 +16,11 @@
 #include "session/XABroadcaster.h"
 
 namespace {
+// The host deleted pages {document, first, last, count}; it inserted pages
+// {document}.
+constexpr int32_t kPagesDeletedChannel = 1000025;
+constexpr int32_t kPagesInsertedChannel = 1000028;
+
 std::vector<SVSessionRecord*>& Records() {
   static std::vector<SVSessionRecord*> records;
   return records;
@@ -74,12 +80,15 @@ void OnDidSave(PDDoc doc, intptr_t error, void*) {
 }
 // Pages first to last went; the later ones first, so that each index is
 // still the page's own.
-void OnDidDeletePages(PDDoc doc, intptr_t first, intptr_t last, intptr_t, void*) {
+void OnDidDeletePages(PDDoc doc, intptr_t first, intptr_t last, intptr_t count, void*) {
   AtHost([&] {
     SVSessionRecord* r = FindRecord(doc);
     if (!r || r->IsLocked()) return;
     for (intptr_t page = last; page >= first; --page) r->OnPageDeleted(static_cast<int32_t>(page));
   });
+  const uintptr_t record[] = {reinterpret_cast<uintptr_t>(doc), static_cast<uintptr_t>(first),
+                              static_cast<uintptr_t>(last), static_cast<uintptr_t>(count)};
+  GEventChannel::BroadcastFromHost(kPagesDeletedChannel, record);
 }
 void OnDidInsertPages(PDDocInsertPagesRecord* inserted, void*) {
   AtHost([&] {
@@ -87,6 +96,9 @@ void OnDidInsertPages(PDDocInsertPagesRecord* inserted, void*) {
     if (!r || r->IsLocked()) return;
     for (ASInt32 page = inserted->first; page <= inserted->last; ++page) r->OnPageInserted(page);
   });
+  if (!inserted) return;
+  const uintptr_t record[] = {reinterpret_cast<uintptr_t>(inserted->doc)};
+  GEventChannel::BroadcastFromHost(kPagesInsertedChannel, record);
 }
 
 void OnDidClose(PDDoc doc, void*) {
@@ -238,6 +250,7 @@ void InstallCertDataNotifications() {
   AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
   AVAppRegisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
   AVAppRegisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
+  InstallChangeChannels();
 }
 
 void RemoveCertDataNotifications() {
@@ -248,6 +261,7 @@ void RemoveCertDataNotifications() {
   AVAppUnregisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
   AVAppUnregisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
   AVAppUnregisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
+  RemoveChangeChannels();
   gHandlers = Handlers{};
 }
 

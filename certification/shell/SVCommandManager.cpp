@@ -338,4 +338,6 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
   manager.Subscribe();
   RegisterOwnSelectionType();
   RegisterOwnTool();
+  // Whole saves of certified documents are put to the user from now on.
+  SVSaveDecisionProvider::Install(new SVInteractiveSaveDecision);
 }

@@ -17,6 +17,7 @@
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
 #include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStateCheck.h"
 #include "certification/shell/SVStringTables.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
@@ -135,6 +136,9 @@ ASBool SVPluginInit() {
     RegisterWorkflowStrings();
     SVCompareModes::Load();
     SVProfileJudge::Install(new SVShellProfileJudge());
+    // The Sealify PDF State check is evaluated here, against the state of
+    // the certified documents.
+    InstallSealvantStateEvaluation(true);
   });
   return true;
 }
@@ -144,6 +148,7 @@ ASBool SVPluginUnload() {
     SetCommunityStatusClient(nullptr);
     StopCommunityStatus();
     SVProfileJudge::Install(nullptr);
+    InstallSealvantStateEvaluation(false);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
     if (SVCommandManager::Exists()) SVCommandManager::Instance().Shutdown();

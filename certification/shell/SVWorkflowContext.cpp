@@ -80,10 +80,12 @@ void SVWorkflowContext::RemoveListener(int32_t eventId, EngineEventProc callback
 }
 
 void SVWorkflowContext::NotifyListeners(void* document) {
-  // A copy, so that callbacks may change the list; a listener removed by an
-  // earlier callback is not called.
+  // The last registered is called first. A copy, so that callbacks may
+  // change the list; a listener removed by an earlier callback is not
+  // called.
   const std::vector<Listener> snapshot = fListeners[0];
-  for (const Listener& l : snapshot) {
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    const Listener& l = *it;
     const auto& now = fListeners[0];
     if (std::none_of(now.begin(), now.end(),
                      [&](const Listener& n) { return n.callback == l.callback && n.handle == l.handle; }))

@@ -116,7 +116,10 @@ XAVStateProfileService*& Service() {
   static XAVStateProfileService* service = nullptr;
   return service;
 }
+XAVSealvantStateEvaluator gEvaluator = nullptr;
 }  // namespace
+
+void SetSealvantStateEvaluator(XAVSealvantStateEvaluator evaluator) { gEvaluator = evaluator; }
 
 void SetStateProfileService(XAVStateProfileService* service) {
   if (Service() != service) delete Service();
@@ -127,6 +130,7 @@ XAVStateProfileService* GetStateProfileService() { return Service(); }
 // A profile copy in the scratch document, shared by copies of the check.
 struct XAVCheckSealvantState::StoredProfile {
   CosObj dict;
+  int32_t major = 0;
 };
 
 XAVCheckSealvantState::XAVCheckSealvantState(const XAVCheckSealvantState& other)
@@ -144,6 +148,7 @@ void XAVCheckSealvantState::GetName(GText& out) const { out = CheckText(kNameTex
 void XAVCheckSealvantState::GetDescription(GText& out) const { out = CheckText(kDescriptionText); }
 
 CosObj XAVCheckSealvantState::GetStoredProfile() const { return fStoredProfile ? fStoredProfile->dict : CosNewNull(); }
+int32_t XAVCheckSealvantState::GetStoredProfileVersion() const { return fStoredProfile ? fStoredProfile->major : 0; }
 
 int32_t XAVCheckSealvantState::CopyChosenProfile(CosObj target) const {
   XAVStateProfileService* service = GetStateProfileService();
@@ -212,24 +217,27 @@ void XAVCheckSealvantState::ReadProperties(const XAVPropertyDictionary& dict, XA
   }
   const CosDoc scratch = GetScratchCosDoc();
   CosObj copy = CosNewDict(scratch, true, 8);
-  if (service->CopyProfile(source, copy) <= 0) {
+  const int32_t major = service->CopyProfile(source, copy);
+  if (major <= 0) {
     CosObjDestroy(copy);
     fHasStoredProfile = false;
     return;
   }
   const std::string name = kCopyNamePrefix + std::to_string(gCopyCount++);
   CosDictPut(CosDocGetRoot(scratch), ASAtomFromString(name.c_str()), copy);
-  fStoredProfile = std::make_shared<StoredProfile>(StoredProfile{copy});
+  fStoredProfile = std::make_shared<StoredProfile>(StoredProfile{copy, major});
 }
 
 void XAVCheckSealvantState::TestObject(XANode& item, XARecordDatabase* report) {
   if (dynamic_cast<XADocument*>(&item) == nullptr) return;
+  const int32_t flags = gEvaluator ? gEvaluator(*this, item) : kStateNotCheckable;
+  if (flags == 0) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckSealvantStateCode, false);
   WritePageEntry(record, item, false);
   int32_t results = 0;
   if (OccurrencesOf(record) >= 2) record.GetInt(kStateResultKey, results);
-  record.SetInt(kStateResultKey, results | kStateNotCheckable);
-  record.SetName(kRecordActionTypeKey, ParamKeyRef{kErrorActionType});
+  record.SetInt(kStateResultKey, results | flags);
+  if ((flags & kStateNotCheckable) != 0) record.SetName(kRecordActionTypeKey, ParamKeyRef{kErrorActionType});
 }
 
 bool XAVCheckSealvantState::Report(XACosDict& record, ReportWriter& writer) {

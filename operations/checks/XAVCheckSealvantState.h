@@ -64,6 +64,13 @@ class XAVStateProfileService {
 void SetStateProfileService(XAVStateProfileService* service);
 XAVStateProfileService* GetStateProfileService();
 
+class XAVCheckSealvantState;
+// The certification plug-in evaluates the state with this class: it
+// publishes its evaluation at start. The answer is the result bits for the
+// visited document, 0 for no hit. Without one, every document gets bit 1.
+using XAVSealvantStateEvaluator = int32_t (*)(const XAVCheckSealvantState& check, XANode& document);
+void SetSealvantStateEvaluator(XAVSealvantStateEvaluator evaluator);
+
 class XAVCheckSealvantState : public XAVDocumentCheckScope {
  public:
   XAVCheckSealvantState() { SetTypeCode(kCheckSealvantStateCode); }
@@ -89,8 +96,10 @@ class XAVCheckSealvantState : public XAVDocumentCheckScope {
   bool GetPreflightedOnly() const { return fPreflightedOnly; }
   void SetPreflightedOnly(bool on) { fPreflightedOnly = on; }
   bool HasStoredProfile() const { return fHasStoredProfile; }
-  // The scratch dictionary of the stored profile copy (null object: none).
+  // The scratch dictionary of the stored profile copy (null object: none)
+  // and its major version (0: none).
   CosObj GetStoredProfile() const;
+  int32_t GetStoredProfileVersion() const;
   // The popup entry: 0 the stored copy, 2 no profile, 3 a browsed file, 4 on
   // the profiles of the user's database (5 on when a file was browsed).
   int32_t GetProfileChoice() const { return fProfileChoice; }

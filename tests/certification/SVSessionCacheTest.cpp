@@ -97,8 +97,9 @@ TEST_F(SVSessionCache, ChangedOrForeignBytesGiveTheFailingKindWithoutCrashing) {
     std::vector<int32_t> kinds;  // of the stored sessions, then the added one
   };
   const std::vector<Case> cases = {
-      // Every stamp covers the changed byte.
-      {"a changed byte", changedByte, {kSessionTampered, kSessionTampered}},
+      // Every stamp covers the changed byte; the file as it is becomes a
+      // session of its own (changed outside the workflow).
+      {"a changed byte", changedByte, {kSessionTampered, kSessionTampered, kSessionEditedUncertified}},
       // Both sessions hold; the revision no session covers becomes a
       // session of its own (edited outside the workflow).
       {"a foreign revision", AppendRevision(good, 90, "(added by another program)", 91),
@@ -145,10 +146,12 @@ TEST_F(SVSessionCache, OpeningSettlesTheNewestSessionAndTheOlderOnesWhenAskedFor
     std::vector<int32_t> kinds;
   };
   const std::vector<Case> cases = {
+      // A changed file also gets a session of its own, after the stored
+      // ones.
       {"the newest revision changed", changedAfter(BigEndianAt(stamps[1].second, 12)),
-       {kSessionNotPreflighted, kSessionNotPreflighted, kSessionTampered}},
+       {kSessionNotPreflighted, kSessionNotPreflighted, kSessionTampered, kSessionEditedUncertified}},
       {"the first saved revision changed", changedAfter(OnePagePdf().size()),
-       {kSessionTampered, kSessionTampered, kSessionTampered}},
+       {kSessionTampered, kSessionTampered, kSessionTampered, kSessionEditedUncertified}},
       {"nothing changed", good, {kSessionNotPreflighted, kSessionNotPreflighted, kSessionNotPreflighted}},
   };
   for (const Case& c : cases) {
@@ -157,10 +160,11 @@ TEST_F(SVSessionCache, OpeningSettlesTheNewestSessionAndTheOlderOnesWhenAskedFor
     PDDoc doc = Open(path);
     ASSERT_NE(doc, nullptr);
     // Opening settled the newest session: its check decides the kind the
-    // active session starts with.
+    // active session starts with, and whether the file is recorded as
+    // changed outside the workflow.
     ASSERT_NE(CertData(doc).LastStoredSession(), nullptr);
     EXPECT_EQ(CertData(doc).LastStoredSession()->GetKind(), c.kinds.back());
-    EXPECT_EQ(CertData(doc).GetCertInfo().SessionCount(), 3);
+    EXPECT_EQ(CertData(doc).GetCertInfo().SessionCount(), static_cast<int32_t>(c.kinds.size()));
     // The older ones are checked when the history asks for them.
     std::vector<int32_t> kinds;
     for (SVHistorySession* session : Sessions(doc)) kinds.push_back(session->GetKind());

@@ -252,6 +252,33 @@ TEST_F(SVTables, PrivateSessionsNeedTheGuardAndCarryTheirListeners) {
   EXPECT_EQ(HostEntry<EnginePrivateSessionProc>(Private(), kEnginePrivateSel_CloseSession)(handle), -1);
 }
 
+TEST_F(SVTables, ListenersAreToldLastRegisteredFirstAndOneRemovedMeanwhileIsNotTold) {
+  EngineProductRecord product;
+  std::vector<uint8_t> block(static_cast<size_t>(product.Size(1)));
+  ASSERT_TRUE(product.Store(1, block.data()));
+  static ASInt32 handle = 0;
+  ASSERT_EQ(HostEntry<OpenProc>(Private(), kEnginePrivateSel_OpenSession)(kEngineSessionGuard, &handle, 1,
+                                                                         block.data()),
+            1);
+  static std::string told;
+  static EnginePrivateListenerProc remove = nullptr;
+  remove = HostEntry<EnginePrivateListenerProc>(Private(), kEnginePrivateSel_RemoveListener);
+  static const EngineEventProc first = [](int32_t, void*) { told += 'A'; };
+  // The second removes the first as it is told.
+  const EngineEventProc second = [](int32_t, void*) {
+    told += 'B';
+    remove(handle, 0, first);
+  };
+  const EngineEventProc third = [](int32_t, void*) { told += 'C'; };
+  auto add = HostEntry<EnginePrivateListenerProc>(Private(), kEnginePrivateSel_AddListener);
+  for (EngineEventProc callback : {first, second, third}) ASSERT_EQ(add(handle, 0, callback), 1);
+  SVWorkflowContext::Instance().NotifyListeners(nullptr);
+  EXPECT_EQ(told, "CB");
+  SVWorkflowContext::Instance().NotifyListeners(nullptr);
+  EXPECT_EQ(told, "CBCB");
+  EXPECT_EQ(HostEntry<EnginePrivateSessionProc>(Private(), kEnginePrivateSel_CloseSession)(handle), 1);
+}
+
 TEST_F(SVTables, PrivateSizeQueriesAnswerByteCounts) {
   ASInt32 handle = 0;
   EngineProductRecord product;

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "certification/engine/SVStampValue.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -20,6 +22,89 @@
 inline std::string CertifiedPdf(std::string* original) {
   *original = OnePagePdf("Certified");
   return CertifiedRevision(*original);
+}
+
+// Whether the stamp holds for the file's first bytes it covers (its own
+// value left out when it lies inside them), by MD4 computed here.
+inline bool StampHolds(const std::string& file, size_t position, const std::string& stamp) {
+  const uint32_t length = BigEndianAt(stamp, 12);
+  if (length > file.size()) return false;
+  const std::string covered = position < length
+                                  ? file.substr(0, position) + file.substr(position + 34, length - position - 34)
+                                  : file.substr(0, length);
+  return Md4(covered).substr(0, 12) == stamp.substr(0, 12);
+}
+
+// What qpdf prints for a command line (its standard output).
+inline std::string QpdfOutput(const std::string& arguments) {
+  std::string out;
+  if (FILE* pipe = popen(("qpdf " + arguments + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// One change description of a stored session as qpdf reads it: its English
+// text and the pages of its regions.
+struct StoredChange {
+  std::string text;
+  std::vector<int> pages;
+  bool operator==(const StoredChange&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const StoredChange& c) {
+  os << c.text;
+  for (int page : c.pages) os << " p" << page;
+  return os;
+}
+
+// A session stored in a certified file as qpdf reads it: its kind, its
+// comment and its change descriptions.
+struct StoredSession {
+  int kind = 0;
+  std::string comment;
+  std::vector<StoredChange> changes;
+};
+
+// Every session the certified file holds, oldest first: each session stream
+// is unpacked by qpdf, and the session document it holds is read by qpdf
+// again.
+inline std::vector<StoredSession> StoredSessions(const std::filesystem::path& file,
+                                                 const std::filesystem::path& scratch) {
+  std::vector<StoredSession> sessions;
+  const std::string quoted = "'" + file.string() + "'";
+  std::smatch m;
+  const std::string trailer = QpdfOutput("--show-object=trailer " + quoted);
+  if (!std::regex_search(trailer, m, std::regex("/Root (\\d+) 0 R"))) return sessions;
+  const std::string root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+  if (!std::regex_search(root, m, std::regex("/Sessions (\\d+) 0 R"))) return sessions;
+  const std::string list = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+  static const std::regex reference("(\\d+) 0 R"),
+      entry("/Desc \\(([^)]*)\\)|/Page (\\d+)|/DocState (\\d+)|/Comment \\(([^)]*)\\)");
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), reference); it != std::sregex_iterator(); ++it) {
+    const std::filesystem::path inner = scratch / ("session-" + it->str(1) + ".pdf");
+    const std::filesystem::path readable = scratch / ("session-" + it->str(1) + ".qdf");
+    std::system(("qpdf --show-object=" + it->str(1) + " --filtered-stream-data " + quoted + " > '" + inner.string() +
+                 "' 2>/dev/null")
+                    .c_str());
+    QpdfOutput("--qdf --object-streams=disable '" + inner.string() + "' '" + readable.string() + "'");
+    std::ifstream in(readable, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    StoredSession session;
+    for (auto e = std::sregex_iterator(text.begin(), text.end(), entry); e != std::sregex_iterator(); ++e) {
+      if ((*e)[1].matched)
+        session.changes.push_back({e->str(1), {}});
+      else if ((*e)[2].matched && !session.changes.empty())
+        session.changes.back().pages.push_back(std::stoi(e->str(2)));
+      else if ((*e)[3].matched)
+        session.kind = std::stoi(e->str(3));
+      else if ((*e)[4].matched)
+        session.comment = e->str(4);
+    }
+    sessions.push_back(std::move(session));
+  }
+  return sessions;
 }
 
 // A plug-in folder holding both plug-ins and a scratch folder for the

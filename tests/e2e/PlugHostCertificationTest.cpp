@@ -78,10 +78,13 @@ TEST_F(PlugHostCertification, SavingACertifiedDocumentWholeToANewFileLeavesTheCo
   const fs::path file = dir_ / "certified.pdf";
   const fs::path copy = dir_ / "copy.pdf";
   std::ofstream(file, std::ios::binary) << certified;
-  // Nobody is asked here: a whole rewrite cannot keep the stamps, so the
-  // copy is written without the certification.
-  const PlugHostResult r = Run("open " + file.string() + "\nsave " + copy.string() + "\nclose discard\n");
+  // The notice of the fixture's revision from outside the workflow comes
+  // first; then the user is asked how to save, and chooses the uncertified
+  // copy.
+  const PlugHostResult r =
+      Run("dialog 105006\ndialog 105307\nopen " + file.string() + "\nsave " + copy.string() + "\ndialogs\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\""));
   EXPECT_EQ(Read(file), certified);
   const std::string written = Read(copy);
   ASSERT_FALSE(written.empty());

@@ -72,7 +72,8 @@ TEST_F(PlugHostCertifiedHistory, ChangedFilesAreSavedAgainWithANewStampedSession
     size_t addedSessions;  // by the next save
   };
   const std::vector<Case> cases = {
-      {"a changed byte", changedByte, 1},
+      // Told at opening and recorded as a session of its own.
+      {"a changed byte", changedByte, 2},
       {"a foreign revision", AppendRevision(good, 90, "(added by another program)", 91), 2},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,119 @@
+// Both plug-ins as installed, through plughost: a certified document that
+// the host would rewrite whole (saved to another file, or repaired when it
+// opened) is saved only as the user answers the Save As question: an
+// uncertified copy, a copy that keeps the certification with a revision
+// appended, or a certified full save. The results are judged by qpdf and by
+// the stamps, checked against MD4 computed here.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/CertifiedFixture.h"
+#include "tests/e2e/PlugHostRun.h"
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+class PlugHostCertifiedSave : public CertificationPlugHostTest {
+ protected:
+  // The fixture saved twice through the workflow.
+  std::string SavedTwice() {
+    const fs::path file = Write("source.pdf", CertifiedPdf(&original_));
+    const PlugHostResult r = Run("dialog 105006\nopen " + file.string() + "\nsave\nsave\nclose discard\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    return Read(file);
+  }
+  static bool QpdfFindsItSound(const fs::path& file) {
+    return std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()) == 0;
+  }
+  std::string original_;
+};
+
+// How the user answers the question, and what the saved file then is.
+struct Answer {
+  const char* name;
+  const char* dialog;  // the answer's steps; empty: the question's default
+  bool certified;
+  // The saved bytes begin with the document's file (a repaired file has no
+  // revision to append to: kept certified, it is written whole).
+  bool appended;
+};
+const Answer kAnswers[] = {
+    {"Save UnCertified Copy", "105307", false, false},
+    {"Copy and Save (the default)", "", true, true},
+    {"Sealvant Full Save", "105309", true, false},
+};
+
+void ExpectSavedAsAnswered(const Answer& answer, const std::string& before, const std::string& saved,
+                           bool repaired = false) {
+  const bool appended = answer.appended && !repaired;
+  if (!answer.certified) {
+    EXPECT_THAT(saved, Not(HasSubstr("/SealvantWF")));
+    EXPECT_TRUE(FileStamps(saved).empty());
+    return;
+  }
+  EXPECT_THAT(saved, HasSubstr("/SealvantWF"));
+  const auto stamps = FileStamps(saved);
+  ASSERT_FALSE(stamps.empty());
+  // The newest session's stamp covers the whole saved file.
+  EXPECT_TRUE(StampHolds(saved, stamps.back().first, stamps.back().second));
+  EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  EXPECT_EQ(saved.compare(0, before.size(), before) == 0, appended);
+  // Appended, every stamp that held before still holds over the bytes it
+  // covers.
+  if (appended)
+    for (const auto& [position, stamp] : FileStamps(before))
+      if (StampHolds(before, position, stamp)) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+}
+
+TEST_F(PlugHostCertifiedSave, SavingToAnotherFileAsksFirstAndSavesAsAnswered) {
+  const std::string certified = SavedTwice();
+  for (const Answer& answer : kAnswers) {
+    SCOPED_TRACE(answer.name);
+    const fs::path file = Write("certified.pdf", certified);
+    const fs::path copy = dir_ / "copy.pdf";
+    fs::remove(copy);
+    const std::string dialog = *answer.dialog ? std::string("dialog ") + answer.dialog + "\n" : std::string();
+    const PlugHostResult r =
+        Run(dialog + "open " + file.string() + "\nsave " + copy.string() + "\ndialogs\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\""));
+    // The document's own file stays as it was.
+    EXPECT_EQ(Read(file), certified);
+    ExpectSavedAsAnswered(answer, certified, Read(copy));
+    EXPECT_TRUE(QpdfFindsItSound(copy));
+  }
+}
+
+TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenUncertifiedOnlyWhenTheUserSaysSo) {
+  std::string damaged = SavedTwice();
+  // A wrong offset after the last "startxref": the host rebuilds the
+  // cross-references when it opens the file.
+  const size_t startxref = damaged.rfind("startxref") + 10;
+  damaged[startxref] = damaged[startxref] == '1' ? '2' : '1';
+  for (const Answer& answer : kAnswers) {
+    SCOPED_TRACE(answer.name);
+    const fs::path file = Write("repaired.pdf", damaged);
+    // The notice of the repair comes first, then the question.
+    const std::string dialog = *answer.dialog ? std::string("dialog ") + answer.dialog + "\n" : std::string();
+    const PlugHostResult r =
+        Run("dialog 105506\n" + dialog + "open " + file.string() + "\nsave\ndialogs\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("repaired.pdf is corrupt, no regular save will be possible."));
+    EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\""));
+    const std::string saved = Read(file);
+    ExpectSavedAsAnswered(answer, damaged, saved, true);
+    EXPECT_TRUE(QpdfFindsItSound(file));
+    // The next save asks nothing and appends to the file as it now is.
+    const PlugHostResult again = Run("open " + file.string() + "\nsave\ndialogs\nclose discard\n");
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_THAT(again.out, Not(HasSubstr("modal dialog")));
+    const Answer appending{answer.name, "", answer.certified, true};
+    ExpectSavedAsAnswered(appending, saved, Read(file));
+    EXPECT_TRUE(QpdfFindsItSound(file));
+  }
+}
+}  // namespace
