@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
 constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
-constexpr const char* kSelectAll = "menu SelectAll\nidle\n";
+constexpr const char* kInspectorSelectAll = "menu SelectAll\nidle\n";
 
 // One page: two red rectangles (DeviceRGB fills), a blue line stroked 4
 // points wide, and a line of text set in Helvetica at 24 points under a cm.
@@ -94,7 +94,7 @@ class PlugHostInspector : public WinRootTest {
   // then its control tree.
   PlugHostResult ShowSelection(const std::string& pdf, const std::string& steps, const std::string& after = "") {
     Write(Input(), pdf);
-    return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " +
+    return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kInspectorSelectAll + "panel inspector " +
                      steps + "\ndialogs\n" + after);
   }
   std::string Input() const { return Path("input.pdf"); }
@@ -127,7 +127,7 @@ TEST_F(PlugHostInspector, FollowsTheToolAndTheSelection) {
   Write(Input(), ShapesAndText());
   const PlugHostResult r = RunScript(
       "open " + Input() + "\n" + kShowInspector + "menus Window\n" + "panel inspector draw:" + Path("none.png") +
-      "\n" + kSelectTool + "idle\npanel inspector draw:" + Path("object-empty.png") + "\n" + kSelectAll +
+      "\n" + kSelectTool + "idle\npanel inspector draw:" + Path("object-empty.png") + "\n" + kInspectorSelectAll +
       "panel inspector draw:" + Path("object.png") + "\n" +
       "button KWEL:Dorvane_ToolRotate\nidle\npanel inspector draw:" + Path("rotate.png") + "\n" + kSelectTool +
       "idle\npanel inspector 71002=1\n" + kShowInspector + "menus Window\n" + kShowInspector +
@@ -307,7 +307,7 @@ TEST_F(PlugHostInspector, ColorPageChangesTheSelectionAsOneEdit) {
     SCOPED_TRACE(c.name);
     Write(Input(), original);
     // The palette stays open from one document to the next.
-    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll;
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll;
     const std::string edit = "panel inspector " + std::string(c.step) + "\nidle\npanel inspector draw:" +
                              Path("edited.png") + "\n";
     const PlugHostResult r = RunScript(
@@ -395,7 +395,7 @@ TEST_F(PlugHostInspector, IccTaggingPageTagsAndUntagsImages) {
   Write(Input(), TwoRgbImages());
   ASSERT_EQ(ImageColors(Input()), "rgb rgb ");
   const std::string cmyk = std::string(DV_PLUGINS_DIR) + "/Dorvane/Resources/ICC/Generic Tarlemo CMYK.icm";
-  const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll;
+  const std::string open = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll;
   const PlugHostResult r = RunScript(
       "open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector + open +
       "panel inspector draw:" + Path("tagging.png") + "\n" +
@@ -511,7 +511,7 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write(Input(), original);
-    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll + "panel inspector 71002=1\n";
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll + "panel inspector 71002=1\n";
     const PlugHostResult r =
         RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
                   open + "panel inspector " + c.step + "\nidle\nsave " + Path("edited.pdf") + "\nclose discard\n" +
@@ -710,7 +710,7 @@ TEST_F(PlugHostInspector, PositionPageShowsTheBoxAndRefusesCollapsedSelections) 
     });
     Write(Input(), pdf);
     const PlugHostResult r = RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\n" + kShowInspector +
-                                       kSelectTool + (*c.click ? "click " + std::string(c.click) + "\nidle\n" : std::string(kSelectAll)) +
+                                       kSelectTool + (*c.click ? "click " + std::string(c.click) + "\nidle\n" : std::string(kInspectorSelectAll)) +
                                        "panel inspector 71002=5\n" +
                                        "panel inspector " + c.step + "\nidle\nmenus\nsave " + Path("after.pdf") +
                                        "\ndialogs\n");
@@ -854,7 +854,7 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
       pdf = Input();
     }
     const std::string steps = *c.steps ? std::string("panel inspector ") + c.steps + "\n" : std::string();
-    const PlugHostResult r = RunScript("open \"" + pdf + "\"\n" + kShowInspector + kSelectTool + kSelectAll +
+    const PlugHostResult r = RunScript("open \"" + pdf + "\"\n" + kShowInspector + kSelectTool + kInspectorSelectAll +
                                        "panel inspector 71002=3\n" + steps + "panel inspector draw:" +
                                        Path("image.png") + "\ndialogs\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
