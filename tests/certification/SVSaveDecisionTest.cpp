@@ -29,7 +29,7 @@ class FixedDecision : public SVSaveDecisionProvider {
   int* fAsked;
 };
 
-int QpdfCheck(const std::filesystem::path& path) {
+int DecisionQpdfCheck(const std::filesystem::path& path) {
   const std::string command = std::string(QPDF_PROGRAM) + " --check '" + path.string() + "' > /dev/null 2>&1";
   return std::system(command.c_str());
 }
@@ -71,7 +71,7 @@ TEST_F(SVSaveDecisions, AFullSaveAnsweredZeroWritesTheCopyUncertifiedAndLeavesTh
   ASSERT_EQ(Save(doc, PDSaveFull, copy), 0);
   EXPECT_EQ(asked_, 1);
   EXPECT_EQ(Read(path_), before);
-  EXPECT_EQ(QpdfCheck(copy), 0);
+  EXPECT_EQ(DecisionQpdfCheck(copy), 0);
   EXPECT_EQ(Read(copy).find("/SealvantWF"), std::string::npos);
   EXPECT_FALSE(CertData(doc).GetCertInfo().IsCertified());
   EXPECT_EQ(CertData(doc).GetActiveSession(), nullptr);

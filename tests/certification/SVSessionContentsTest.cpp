@@ -28,7 +28,7 @@ GFile FileAt(const std::filesystem::path& path) {
   return file;
 }
 
-int QpdfCheck(const std::filesystem::path& path) {
+int ContentsQpdfCheck(const std::filesystem::path& path) {
   const std::string command = std::string(QPDF_PROGRAM) + " --check '" + path.string() + "' > /dev/null 2>&1";
   return std::system(command.c_str());
 }
@@ -137,7 +137,7 @@ TEST_F(SVSessionContents, ASavedSessionKeepsItsCommentTimesJobInfoPersonalInfoAn
   SaveIncremental(doc);
   const std::string file = Read(path_);
   EXPECT_EQ(file.substr(0, before.size()), before);
-  EXPECT_EQ(QpdfCheck(path_), 0);
+  EXPECT_EQ(ContentsQpdfCheck(path_), 0);
   const SVFileCheck check = CertData(doc).CheckFile();
   ASSERT_EQ(check.sessions.size(), 1u);
   EXPECT_TRUE(check.sessions[0].valid);
@@ -277,7 +277,7 @@ TEST_F(SVSessionContents, ASessionDocumentStoredAsAscii85ReadsBackLikeAFlateOne)
   const std::string file = Read(path_);
   EXPECT_EQ(file.substr(0, saved.size()), saved);
   EXPECT_NE(file.find("/ASCII85Decode"), std::string::npos);
-  EXPECT_EQ(QpdfCheck(path_), 0);
+  EXPECT_EQ(ContentsQpdfCheck(path_), 0);
 
   PDDoc reopened = Open(path_);
   SVHistorySession stored(reopened, Sessions(reopened), 1);

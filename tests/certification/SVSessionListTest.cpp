@@ -13,24 +13,24 @@
 #include "tests/certification/SealvantHostTest.h"
 
 namespace {
-ASAtom Key(const char* name) { return ASAtomFromString(name); }
+ASAtom ListKey(const char* name) { return ASAtomFromString(name); }
 
-int QpdfCheck(const std::filesystem::path& path) {
+int ListQpdfCheck(const std::filesystem::path& path) {
   const std::string command = std::string(QPDF_PROGRAM) + " --check '" + path.string() + "' > /dev/null 2>&1";
   return std::system(command.c_str());
 }
 
-GFile FileAt(const std::filesystem::path& path) {
+GFile ListFileAt(const std::filesystem::path& path) {
   GFile file;
   file.SetNativePath(GText(path.c_str()));
   return file;
 }
 
 // A test double of the interactive provider: always the same answer.
-class FixedDecision : public SVSaveDecisionProvider {
+class FixedListDecision : public SVSaveDecisionProvider {
  public:
-  explicit FixedDecision(SVSaveDecisionAnswer answer) : fAnswer(answer) {}
-  SVSaveDecisionProvider* Clone() const override { return new FixedDecision(*this); }
+  explicit FixedListDecision(SVSaveDecisionAnswer answer) : fAnswer(answer) {}
+  SVSaveDecisionProvider* Clone() const override { return new FixedListDecision(*this); }
   SVSaveDecisionAnswer Decide(PDDoc) override { return fAnswer; }
 
  private:
@@ -56,7 +56,7 @@ class SVSessionLists : public SealvantHostTest {
     SaveIncremental(doc);
     SaveIncremental(doc);
     if (beforeFullSave) *beforeFullSave = Read(path_);
-    SVSaveDecisionProvider::Install(new FixedDecision(answer));
+    SVSaveDecisionProvider::Install(new FixedListDecision(answer));
     PDDocClose(doc);
     opened_.pop_back();
     doc = Open(path_);
@@ -74,7 +74,7 @@ class SVSessionLists : public SealvantHostTest {
 TEST_F(SVSessionLists, OriginalDocumentsAreRecordedWithTheirDigestsAndReadBackExactly) {
   const std::string artwork = std::string("artwork\0bytes", 13) + std::string(5000, 'x');
   const auto artworkPath = Write("artwork.indd", artwork);
-  SVHostFile artworkFile(FileAt(artworkPath));
+  SVHostFile artworkFile(ListFileAt(artworkPath));
   SVChecksum digest;
   ASSERT_TRUE(artworkFile.DataDigest(digest.data()));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(digest.data()), 16), Md4(artwork));
@@ -90,7 +90,7 @@ TEST_F(SVSessionLists, OriginalDocumentsAreRecordedWithTheirDigestsAndReadBackEx
   PDDoc doc = Open(path);
   ASSERT_TRUE(CertData(doc).GetCertInfo().CreateCertificationDictionary(originals));
   SaveIncremental(doc);
-  EXPECT_EQ(QpdfCheck(path), 0);
+  EXPECT_EQ(ListQpdfCheck(path), 0);
   // Only the first record has a data checksum; neither a resource one.
   const std::string file = Read(path);
   EXPECT_NE(file.find("/DataChecksum"), std::string::npos);
@@ -116,7 +116,7 @@ TEST_F(SVSessionLists, OriginalDocumentsAreRecordedWithTheirDigestsAndReadBackEx
   // A checksum that is not 16 bytes long is no checksum.
   const CosDoc cos = PDDocGetCosDoc(reopened);
   const CosObj dict = read[0].Write(cos);
-  CosDictPut(dict, Key("DataChecksum"), CosNewString(cos, false, "fifteen bytes!!", 15));
+  CosDictPut(dict, ListKey("DataChecksum"), CosNewString(cos, false, "fifteen bytes!!", 15));
   EXPECT_FALSE(SVOrigDocRecord(dict).GetDataChecksum().has_value());
   EXPECT_TRUE(SVOrigDocRecord(CosNewInteger(cos, false, 1)).GetFullPath().IsEmpty());
   // An uncertified document has none.
@@ -133,28 +133,28 @@ TEST_F(SVSessionLists, NewFileIdsTakeTheSmallestFreeNumber) {
 
 TEST_F(SVSessionLists, AFullSaveKeptCertifiedVouchesForTheEarlierSessionsThroughItsList) {
   PDDoc doc = TwoSessionsThenFullSave({1, 0});
-  EXPECT_EQ(QpdfCheck(path_), 0);
+  EXPECT_EQ(ListQpdfCheck(path_), 0);
   EXPECT_TRUE(CertData(doc).GetCertInfo().IsCertified());
   // The newest session carries the list of the two before it.
   const CosObj sessions = CertData(doc).GetCertInfo().GetSessionsArray();
   ASSERT_EQ(CosArrayLength(sessions), 3);
-  const CosObj info = CosDictGet(CosStreamDict(CosArrayGet(sessions, 2)), Key("Info"));
+  const CosObj info = CosDictGet(CosStreamDict(CosArrayGet(sessions, 2)), ListKey("Info"));
   ASSERT_EQ(CosObjGetType(info), CosDict);
-  EXPECT_TRUE(CosBooleanValue(CosDictGet(info, Key("Molvar"))));
+  EXPECT_TRUE(CosBooleanValue(CosDictGet(info, ListKey("Molvar"))));
   // The file mapping names the file the save wrote to and the file it was
   // opened from, without copies of the file.
-  const CosObj mapping = CosDictGet(CertDict(doc), Key("FileMapping"));
+  const CosObj mapping = CosDictGet(CertDict(doc), ListKey("FileMapping"));
   const std::vector<std::string> ids = CollectFileIds(mapping);
   ASSERT_EQ(ids.size(), 2u);
   GText portable;
-  FileAt(path_).GetPortablePath(portable);
+  ListFileAt(path_).GetPortablePath(portable);
   GBytes portableBytes;
   portable.ConvertTo(portableBytes, GetSystemEncoding());
   for (const std::string& id : ids) {
-    const CosObj entry = CosDictGet(mapping, Key(id.c_str()));
-    EXPECT_FALSE(CosDictKnown(entry, Key("FileStream")));
+    const CosObj entry = CosDictGet(mapping, ListKey(id.c_str()));
+    EXPECT_FALSE(CosDictKnown(entry, ListKey("FileStream")));
     ASInt32 length = 0;
-    const char* bytes = CosStringValue(CosDictGet(entry, Key("DIPath")), &length);
+    const char* bytes = CosStringValue(CosDictGet(entry, ListKey("DIPath")), &length);
     EXPECT_EQ(std::string(bytes, length), std::string(portableBytes.CStr()));
   }
 
@@ -224,14 +224,14 @@ TEST_F(SVSessionLists, AnEarlierSessionWhoseDataChangedIsNotVouchedFor) {
 TEST_F(SVSessionLists, AnswerFlagOneEmbedsTheFileAsItWasBeforeTheSave) {
   std::string before;
   PDDoc doc = TwoSessionsThenFullSave({1, 1}, &before);
-  EXPECT_EQ(QpdfCheck(path_), 0);
-  const CosObj mapping = CosDictGet(CertDict(doc), Key("FileMapping"));
+  EXPECT_EQ(ListQpdfCheck(path_), 0);
+  const CosObj mapping = CosDictGet(CertDict(doc), ListKey("FileMapping"));
   const std::vector<std::string> ids = CollectFileIds(mapping);
   ASSERT_FALSE(ids.empty());
   for (const std::string& id : ids) {
-    const CosObj stream = CosDictGet(CosDictGet(mapping, Key(id.c_str())), Key("FileStream"));
+    const CosObj stream = CosDictGet(CosDictGet(mapping, ListKey(id.c_str())), ListKey("FileStream"));
     ASSERT_EQ(CosObjGetType(stream), CosStream) << id;
-    EXPECT_STREQ(ASAtomGetString(CosNameValue(CosDictGet(CosStreamDict(stream), Key("Filter")))), "FlateDecode");
+    EXPECT_STREQ(ASAtomGetString(CosNameValue(CosDictGet(CosStreamDict(stream), ListKey("Filter")))), "FlateDecode");
     EXPECT_EQ(StreamData(stream), before) << id;
   }
 }
@@ -244,7 +244,7 @@ TEST_F(SVSessionLists, ALinearizedRepeatOfAFullSaveIsStampedAgainAndAddsNoSessio
   ASSERT_EQ(CosArrayLength(CertData(doc).GetCertInfo().GetSessionsArray()), 4);
   ASSERT_EQ(save(PDSaveFull | PDSaveLinearized), 0);
   EXPECT_EQ(CosArrayLength(CertData(doc).GetCertInfo().GetSessionsArray()), 4);
-  EXPECT_EQ(QpdfCheck(path_), 0);
+  EXPECT_EQ(ListQpdfCheck(path_), 0);
   PDDoc reopened = Open(path_);
   const SVFileCheck check = CertData(reopened).CheckFile();
   ASSERT_EQ(check.sessions.size(), 4u);

@@ -13,7 +13,7 @@
 
 namespace {
 
-int QpdfCheck(const std::filesystem::path& path) {
+int WorkflowQpdfCheck(const std::filesystem::path& path) {
   const std::string command = std::string(QPDF_PROGRAM) + " --check '" + path.string() + "' > /dev/null 2>&1";
   return std::system(command.c_str());
 }
@@ -65,7 +65,7 @@ TEST_F(SVWorkflowProfile, AChosenProfileIsStoredWithItsSessionAndIsTheCurrentOne
   EXPECT_TRUE(session.GetNewProfile()->GetValue(3008) == GText("1"));
 
   SaveIncremental(doc);
-  EXPECT_EQ(QpdfCheck(path), 0);
+  EXPECT_EQ(WorkflowQpdfCheck(path), 0);
   EXPECT_TRUE(StoredAsText(data.GetCertInfo(), 0));
   // The new active session chose nothing: the stored one still answers.
   ASSERT_NE(data.CurrentProfile(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(SVWorkflowProfile, ClearingTheProfileStoresTheNextSessionBinaryAgain) {
   EXPECT_EQ(data.CurrentProfile(), nullptr);
   EXPECT_TRUE(data.IsBinaryAllowed());
   SaveIncremental(doc);
-  EXPECT_EQ(QpdfCheck(path), 0);
+  EXPECT_EQ(WorkflowQpdfCheck(path), 0);
   EXPECT_FALSE(StoredAsText(data.GetCertInfo(), 0));
   // Nothing recorded: the session's own change list stays empty.
   PDDoc reopened = Open(path);

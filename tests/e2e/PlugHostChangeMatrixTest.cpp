@@ -14,8 +14,8 @@
 #include "tests/support/HandWrittenPdf.h"
 
 namespace {
-constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
-constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
+constexpr const char* kMatrixUndo = "menu KWEL:Dorvane_Undo\n";
+constexpr const char* kMatrixRedo = "menu KWEL:Dorvane_Redo\n";
 
 class ChangeMatrixRun : public PlugHostFolderTest {
  protected:
@@ -80,8 +80,8 @@ TEST_F(ChangeMatrixRun, MatricesAreUndoneAndRedoneAndACollapseIsRefused) {
     SCOPED_TRACE(c.matrix);
     const std::string run = RunList(List(c.matrix, c.editCode));
     EXPECT_EQ(ColoursAfter(run, points), c.done);
-    EXPECT_EQ(ColoursAfter(run + kUndo, points), "B.R");
-    EXPECT_EQ(ColoursAfter(run + kUndo + kRedo, points), c.done);
+    EXPECT_EQ(ColoursAfter(run + kMatrixUndo, points), "B.R");
+    EXPECT_EQ(ColoursAfter(run + kMatrixUndo + kMatrixRedo, points), c.done);
   }
 }
 
@@ -91,6 +91,6 @@ TEST_F(ChangeMatrixRun, TwoMovesInARowAreOneUndoStep) {
   const std::string move = RunList(List("1 0 0 1 20 0", 1065));
   const auto points = {std::pair{62, 85}, std::pair{125, 85}, std::pair{145, 85}};
   EXPECT_EQ(ColoursAfter(move + move, points), ".BB");
-  EXPECT_EQ(ColoursAfter(move + move + kUndo, points), "B..");
-  EXPECT_EQ(ColoursAfter(move + move + kUndo + kRedo, points), ".BB");
+  EXPECT_EQ(ColoursAfter(move + move + kMatrixUndo, points), "B..");
+  EXPECT_EQ(ColoursAfter(move + move + kMatrixUndo + kMatrixRedo, points), ".BB");
 }

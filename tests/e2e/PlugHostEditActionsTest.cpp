@@ -18,7 +18,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string Stream(const std::string& dict, const std::string& data) {
+std::string StreamObject(const std::string& dict, const std::string& data) {
   return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
@@ -167,18 +167,18 @@ std::string PageWithInvisibleObjects() {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << /Font << /F1 4 0 R >> /XObject << "
       "/Im1 6 0 R /Fm1 8 0 R >> /ExtGState << /GS1 << /ca 1 >> >> >> /Contents 5 0 R >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-      Stream("", "q 0.5 0 0 0.5 20 20 cm BT /F1 24 Tf 3 Tr 40 300 Td (Invisible words) Tj 0 Tr 0 -40 Td "
+      StreamObject("", "q 0.5 0 0 0.5 20 20 cm BT /F1 24 Tf 3 Tr 40 300 Td (Invisible words) Tj 0 Tr 0 -40 Td "
                  "(Visible words) Tj ET Q\n"
                  "q 10 10 200 100 re W n 0 0 1 rg 0 0 300 300 re f Q\n50 50 m 150 150 l n\n"
                  "1 0 0 RG 2 w 60 200 m 200 260 l S\nq /GS1 gs 100 0 0 100 220 40 cm /Im1 Do Q\n"
                  "q 1 0 0 1 200 180 cm /Fm1 Do Q"),
-      Stream("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+      StreamObject("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
              "/SMask 7 0 R /Filter /ASCIIHexDecode",
              Hex(image)),
-      Stream("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+      StreamObject("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8 "
              "/Filter /ASCIIHexDecode",
              Hex(mask)),
-      Stream("/Type /XObject /Subtype /Form /BBox [0 0 80 60] /Resources << /Font << /F1 4 0 R >> >>",
+      StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 80 60] /Resources << /Font << /F1 4 0 R >> >>",
              "0 1 0 rg 0 0 80 60 re f BT /F1 12 Tf 3 Tr 5 20 Td (Form words) Tj ET"),
   });
 }
@@ -236,11 +236,11 @@ TEST_F(PlugHostEditActions, ResampledImagesKeepSoftMasksWithMatteOfTheirSize) {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 4 0 R >> /XObject << "
       "/Im1 6 0 R >> >> /Contents 5 0 R >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-      Stream("", "q 20 0 0 20 50 50 cm /Im1 Do Q BT /F1 12 Tf 50 30 Td (Masked) Tj ET"),
-      Stream("/Type /XObject /Subtype /Image /Width 40 /Height 40 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+      StreamObject("", "q 20 0 0 20 50 50 cm /Im1 Do Q BT /F1 12 Tf 50 30 Td (Masked) Tj ET"),
+      StreamObject("/Type /XObject /Subtype /Image /Width 40 /Height 40 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
              "/SMask 7 0 R /Filter /ASCIIHexDecode",
              Hex(image)),
-      Stream("/Type /XObject /Subtype /Image /Width 40 /Height 40 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+      StreamObject("/Type /XObject /Subtype /Image /Width 40 /Height 40 /ColorSpace /DeviceGray /BitsPerComponent 8 "
              "/Matte [0 0 0] /Filter /ASCIIHexDecode",
              Hex(mask)),
   });
@@ -309,9 +309,9 @@ TEST_F(PlugHostEditActions, ConvertColorConvertsImagesWithInterpolateAndTellsWha
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /Im1 5 0 R /Im2 6 0 R >> >> "
       "/Contents 4 0 R >>",
-      Stream("", "q 100 0 0 100 20 50 cm /Im1 Do Q q 100 0 0 100 150 50 cm /Im2 Do Q 1 0 0 rg 20 20 100 20 re f"),
-      Stream(image, Hex(samples)),
-      Stream(image + " /Interpolate true", Hex(samples)),
+      StreamObject("", "q 100 0 0 100 20 50 cm /Im1 Do Q q 100 0 0 100 150 50 cm /Im2 Do Q 1 0 0 rg 20 20 100 20 re f"),
+      StreamObject(image, Hex(samples)),
+      StreamObject(image + " /Interpolate true", Hex(samples)),
   });
   // To CMYK, fill and stroke.
   const std::string toCmyk = Operation(2007, "/1 2 /2 3");
@@ -333,8 +333,8 @@ TEST_F(PlugHostEditActions, ConvertColorConvertsImagesWithInterpolateAndTellsWha
       HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /Im1 5 0 R >> "
                       ">> /Contents 4 0 R >>",
-                      Stream("", "q 100 0 0 50 20 50 cm /Im1 Do Q"),
-                      Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray "
+                      StreamObject("", "q 100 0 0 50 20 50 cm /Im1 Do Q"),
+                      StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray "
                              "/BitsPerComponent 8 /Filter /LZWDecode",
                              lzw)}),
       {toCmyk});
@@ -356,8 +356,8 @@ std::string DocumentWithActions() {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 7 0 R "
       "/Annots [8 0 R] >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-      Stream("", "BT /F1 24 Tf 72 700 Td (Page one) Tj ET"),
-      Stream("", "BT /F1 24 Tf 72 700 Td (Page two) Tj ET 0 0 1 RG 72 690 m 300 690 l S"),
+      StreamObject("", "BT /F1 24 Tf 72 700 Td (Page one) Tj ET"),
+      StreamObject("", "BT /F1 24 Tf 72 700 Td (Page two) Tj ET 0 0 1 RG 72 690 m 300 690 l S"),
       "<< /Type /Annot /Subtype /Link /Rect [72 685 300 720] /Border [0 0 0] /A << /S /URI /URI "
       "(https://example.org/) >> /AA << /E << /S /JavaScript /JS (this.print\\(\\);) >> >> >>",
       "<< /S /GoTo /D [4 0 R /Fit] /Next << /S /JavaScript /JS (app.beep\\(\\);) >> >>",

@@ -60,7 +60,7 @@ inline std::vector<std::string> FirstImageColumns(const std::string& pdf) {
 
 inline constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
 inline constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
-inline constexpr const char* kSelectAll = "menu SelectAll\nidle\n";
+inline constexpr const char* kInspectorSelectAll = "menu SelectAll\nidle\n";
 
 // A page as `dialogs` printed it shows each "ID: text" line and no text at
 // all for the absent controls.
@@ -95,7 +95,7 @@ class PlugHostInspector : public WinRootTest {
   // then its control tree.
   PlugHostResult ShowSelection(const std::string& pdf, const std::string& steps, const std::string& after = "") {
     Write(Input(), pdf);
-    return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " +
+    return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kInspectorSelectAll + "panel inspector " +
                      steps + "\ndialogs\n" + after);
   }
   std::string Input() const { return Path("input.pdf"); }
@@ -129,7 +129,7 @@ class InspectorPaletteRun : public PlugHostInspector {
     PlugHostResult run;
     std::string texts, tree;
   };
-  Palette Show(const std::string& steps, const std::string& select = kSelectAll) {
+  Palette Show(const std::string& steps, const std::string& select = kInspectorSelectAll) {
     Palette p{RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + select + "panel inspector " + steps +
                         "\ndialogs\ndialogs controls\n"),
               "", ""};
@@ -144,7 +144,7 @@ class InspectorPaletteRun : public PlugHostInspector {
   // selection made and saves the edit (edited.pdf); again with Undo
   // (undone.pdf), and again with Undo and Redo (redone.pdf).
   PlugHostResult EditUndoRedo(const std::string& pdf, const std::string& steps,
-                              const std::string& select = kSelectAll) {
+                              const std::string& select = kInspectorSelectAll) {
     Write(Input(), pdf);
     const std::string open =
         "open " + Input() + " doc\n" + kSelectTool + select + "panel inspector " + steps + "\nidle\n";

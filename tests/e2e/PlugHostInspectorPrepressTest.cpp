@@ -90,7 +90,7 @@ struct ShownCase {
   const char* steps;
   std::vector<std::string> shown;
   std::vector<int> absent, enabled, disabled;
-  std::string select = kSelectAll;
+  std::string select = kInspectorSelectAll;
 };
 
 }  // namespace

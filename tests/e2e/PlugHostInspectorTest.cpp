@@ -65,7 +65,7 @@ TEST_F(PlugHostInspector, FollowsTheToolAndTheSelection) {
   Write(Input(), ShapesAndText());
   const PlugHostResult r = RunScript(
       "open " + Input() + "\n" + kShowInspector + "menus Window\n" + "panel inspector draw:" + Path("none.png") +
-      "\n" + kSelectTool + "idle\npanel inspector draw:" + Path("object-empty.png") + "\n" + kSelectAll +
+      "\n" + kSelectTool + "idle\npanel inspector draw:" + Path("object-empty.png") + "\n" + kInspectorSelectAll +
       "panel inspector draw:" + Path("object.png") + "\n" +
       "button KWEL:Dorvane_ToolRotate\nidle\npanel inspector draw:" + Path("rotate.png") + "\n" + kSelectTool +
       "idle\npanel inspector 71002=1\n" + kShowInspector + "menus Window\n" + kShowInspector +
@@ -225,7 +225,7 @@ TEST_F(PlugHostInspector, ColorPageChangesTheSelectionAsOneEdit) {
     SCOPED_TRACE(c.name);
     Write(Input(), original);
     // The palette stays open from one document to the next.
-    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll;
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll;
     const std::string edit = "panel inspector " + std::string(c.step) + "\nidle\npanel inspector draw:" +
                              Path("edited.png") + "\n";
     const PlugHostResult r = RunScript(
@@ -313,7 +313,7 @@ TEST_F(PlugHostInspector, IccTaggingPageTagsAndUntagsImages) {
   Write(Input(), TwoRgbImages());
   ASSERT_EQ(ImageColors(Input()), "rgb rgb ");
   const std::string cmyk = std::string(DV_PLUGINS_DIR) + "/Dorvane/Resources/ICC/Generic Tarlemo CMYK.icm";
-  const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll;
+  const std::string open = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll;
   const PlugHostResult r = RunScript(
       "open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector + open +
       "panel inspector draw:" + Path("tagging.png") + "\n" +
@@ -429,7 +429,7 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write(Input(), original);
-    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kSelectAll + "panel inspector 71002=1\n";
+    const std::string open = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll + "panel inspector 71002=1\n";
     const PlugHostResult r =
         RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
                   open + "panel inspector " + c.step + "\nidle\nsave " + Path("edited.pdf") + "\nclose discard\n" +
@@ -628,7 +628,7 @@ TEST_F(PlugHostInspector, PositionPageShowsTheBoxAndRefusesCollapsedSelections) 
     });
     Write(Input(), pdf);
     const PlugHostResult r = RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\n" + kShowInspector +
-                                       kSelectTool + (*c.click ? "click " + std::string(c.click) + "\nidle\n" : std::string(kSelectAll)) +
+                                       kSelectTool + (*c.click ? "click " + std::string(c.click) + "\nidle\n" : std::string(kInspectorSelectAll)) +
                                        "panel inspector 71002=5\n" +
                                        "panel inspector " + c.step + "\nidle\nmenus\nsave " + Path("after.pdf") +
                                        "\ndialogs\n");
@@ -737,7 +737,7 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
       pdf = Input();
     }
     const std::string steps = *c.steps ? std::string("panel inspector ") + c.steps + "\n" : std::string();
-    const PlugHostResult r = RunScript("open \"" + pdf + "\"\n" + kShowInspector + kSelectTool + kSelectAll +
+    const PlugHostResult r = RunScript("open \"" + pdf + "\"\n" + kShowInspector + kSelectTool + kInspectorSelectAll +
                                        "panel inspector 71002=3\n" + steps + "panel inspector draw:" +
                                        Path("image.png") + "\ndialogs\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;

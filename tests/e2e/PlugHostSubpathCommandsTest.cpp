@@ -14,8 +14,8 @@
 namespace {
 constexpr const char* kMake = "menu KWEL:Dorvane_CompoundPathMake\n";
 constexpr const char* kRelease = "menu KWEL:Dorvane_CompoundPathRelease\n";
-constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
-constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
+constexpr const char* kSubpathUndo = "menu KWEL:Dorvane_Undo\n";
+constexpr const char* kSubpathRedo = "menu KWEL:Dorvane_Redo\n";
 
 // The sub-paths of the fixture, as the content writes them back.
 constexpr const char* kA = "10 10 30 30 re";
@@ -72,15 +72,15 @@ TEST_F(SubpathCommandsRun, CombineMergesIntoTheFirstPathAndIsUndoneAndRedone) {
   const std::string all = std::string("menu SelectAll\n") + kMake;
   EXPECT_EQ(Content(""), original);
   EXPECT_EQ(Content(all), combined);
-  EXPECT_EQ(Content(all + kUndo), original);
-  EXPECT_EQ(Content(all + kUndo + kRedo), combined);
+  EXPECT_EQ(Content(all + kSubpathUndo), original);
+  EXPECT_EQ(Content(all + kSubpathUndo + kSubpathRedo), combined);
 }
 
 // Only b2 of B picked (with A): b2 alone moves into A, B keeps b1.
 TEST_F(SubpathCommandsRun, CombineTakesOnlyThePickedSubpathOfALaterPath) {
   const std::string picked = std::string("click 15 20\nclick 125 15 shift\n") + kMake;
   EXPECT_EQ(Content(picked), Path({kB2, kA}) + " " + Path({kB1}) + " " + Path({kC1}));
-  EXPECT_EQ(Content(picked + kUndo), Path({kA}) + " " + Path({kB1, kB2}) + " " + Path({kC1}));
+  EXPECT_EQ(Content(picked + kSubpathUndo), Path({kA}) + " " + Path({kB1, kB2}) + " " + Path({kC1}));
 }
 
 // A click on b1 picks B; Release splits it into two paths in the
@@ -89,8 +89,8 @@ TEST_F(SubpathCommandsRun, SplitPutsEachSubpathInAPathOfItsOwn) {
   const std::string split = std::string("click 85 15\n") + kRelease;
   const std::string apart = Path({kA}) + " " + Path({kB1}) + " " + Path({kB2}) + " " + Path({kC1});
   EXPECT_EQ(Content(split), apart);
-  EXPECT_EQ(Content(split + kUndo), Path({kA}) + " " + Path({kB1, kB2}) + " " + Path({kC1}));
-  EXPECT_EQ(Content(split + kUndo + kRedo), apart);
+  EXPECT_EQ(Content(split + kSubpathUndo), Path({kA}) + " " + Path({kB1, kB2}) + " " + Path({kC1}));
+  EXPECT_EQ(Content(split + kSubpathUndo + kSubpathRedo), apart);
 }
 
 // Delete with one sub-path of B picked cuts it out of B, which keeps the
@@ -101,8 +101,8 @@ TEST_F(SubpathCommandsRun, DeleteCutsAPickedSubpathOutOfItsPath) {
   const std::string cut = std::string("click 85 15\nkey Delete\n");
   const std::string withoutB1 = Path({kA}) + " " + Path({kB2}) + " " + Path({kC1});
   EXPECT_EQ(Content(cut), withoutB1);
-  EXPECT_EQ(Content(cut + kUndo), original);
-  EXPECT_EQ(Content(cut + kUndo + kRedo), withoutB1);
+  EXPECT_EQ(Content(cut + kSubpathUndo), original);
+  EXPECT_EQ(Content(cut + kSubpathUndo + kSubpathRedo), withoutB1);
   EXPECT_EQ(Content("click 125 15\nclick 15 20 shift\nkey Delete\n"), Path({kB1}) + " " + Path({kC1}));
   EXPECT_EQ(Content("click 85 15\nclick 125 15 shift\nkey Delete\n"), Path({kA}) + " " + Path({kC1}));
 }

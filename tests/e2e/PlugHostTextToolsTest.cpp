@@ -25,8 +25,8 @@ using testing::Not;
 
 namespace {
 
-constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
-constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
+constexpr const char* kTextUndo = "menu KWEL:Dorvane_Undo\n";
+constexpr const char* kTextRedo = "menu KWEL:Dorvane_Redo\n";
 constexpr const char* kLineTool = "button KWEL:Dorvane_ToolEditLine\n";
 
 // "Hello" in Helvetica at 20 points from (40, 100), its size set with Tf
@@ -156,7 +156,7 @@ TEST_F(TextToolsRun, UndoTakesBackEachStepAndRedoRepeatsThem) {
                     redone = Path("redone.pdf");
   const std::string edit = std::string(kLineTool) + "click 88 106\nkey s\nkey Backspace\nkey Backspace\nkey Escape\n";
   std::string undoAll, redoAll;
-  for (int i = 0; i < 5; ++i) undoAll += kUndo, redoAll += kRedo;
+  for (int i = 0; i < 5; ++i) undoAll += kTextUndo, redoAll += kTextRedo;
   PlugHostResult r = Run("open " + original_ + "\nsave " + before + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   r = Edit(edit, edited);

@@ -8,7 +8,7 @@
 #include "tests/support/ToolOutput.h"
 
 namespace {
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string QuotedArgument(const std::string& path) { return "'" + path + "'"; }
 
 // The bytes of a file with the trailer's /ID left out.
 std::string Content(const std::string& file) {
@@ -63,15 +63,15 @@ const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
     PdfVerdict v;
     if (std::filesystem::exists(file)) {
       int status = -1;
-      const std::string says = ToolOutput("qpdf --check " + Quoted(file) + " 2>&1", &status);
+      const std::string says = ToolOutput("qpdf --check " + QuotedArgument(file) + " 2>&1", &status);
       v.qpdfRank = status == 0 ? 0 : status == 3 ? 1 : status == 2 ? 2 : 3;
       if (v.qpdfRank != 0) v.qpdfSays = says.substr(0, 2000);
       // One PPM file a page, read back in page order.
       const std::filesystem::path folder = std::filesystem::path(scratch_) / "render";
       std::filesystem::remove_all(folder);
       std::filesystem::create_directories(folder);
-      ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + Quoted(file) + " " +
-                 Quoted((folder / "p").string()) + " 2>/dev/null");
+      ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + QuotedArgument(file) + " " +
+                 QuotedArgument((folder / "p").string()) + " 2>/dev/null");
       std::vector<std::filesystem::path> pages;
       for (const auto& e : std::filesystem::directory_iterator(folder)) pages.push_back(e.path());
       std::sort(pages.begin(), pages.end());
@@ -82,8 +82,8 @@ const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
   }
   PdfVerdict& v = found->second;
   if (lists && !v.listed && !v.renders.empty()) {
-    v.images = WithoutObjectNumbers(ToolOutput("pdfimages -list " + Quoted(file) + " 2>/dev/null"), true);
-    v.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + Quoted(file) + " 2>/dev/null"), false);
+    v.images = WithoutObjectNumbers(ToolOutput("pdfimages -list " + QuotedArgument(file) + " 2>/dev/null"), true);
+    v.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + QuotedArgument(file) + " 2>/dev/null"), false);
     v.listed = true;
   }
   return v;

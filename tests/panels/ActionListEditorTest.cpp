@@ -31,13 +31,13 @@ namespace {
 
 using EditorPlay = std::function<int32_t(ActionListEditor&)>;
 using ChooserPlay = std::function<int32_t(NewActionTypeDialog&)>;
-struct Plays {
+struct EditorPlays {
   EditorPlay editor;
   ChooserPlay chooser;
 };
 
-int32_t Drive(UIModalDialog& dialog, void* data) {
-  auto* plays = static_cast<Plays*>(data);
+int32_t DriveEditor(UIModalDialog& dialog, void* data) {
+  auto* plays = static_cast<EditorPlays*>(data);
   if (auto* editor = dynamic_cast<ActionListEditor*>(&dialog)) return plays->editor(*editor);
   if (auto* chooser = dynamic_cast<NewActionTypeDialog*>(&dialog); chooser && plays->chooser)
     return plays->chooser(*chooser);
@@ -58,8 +58,8 @@ class ActionListEditorTest : public OperationEditorTest<ActionTest> {
   }
   // Runs the editor over the test's sequence; true for OK.
   bool Edit(EditorPlay editor, ChooserPlay chooser = nullptr) {
-    Plays plays{std::move(editor), std::move(chooser)};
-    UIModalDialog::SetDriver(&Drive, &plays);
+    EditorPlays plays{std::move(editor), std::move(chooser)};
+    UIModalDialog::SetDriver(&DriveEditor, &plays);
     ActionListEditor dialog(sequence_);
     dialog.Show();
     dialog.SetSequence(sequence_);

@@ -26,9 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) { return FileBytes(file.string()); }
+std::string ReadListFile(const fs::path& file) { return FileBytes(file.string()); }
 
-std::string Shell(const std::string& command) {
+std::string ListShell(const std::string& command) {
   int status = 0;
   const std::string out = ToolOutput(command + " 2>&1", &status);
   return out + "exit " + std::to_string(status);
@@ -41,12 +41,12 @@ size_t CountOf(const std::string& text, const std::string& part) {
 }
 
 // Everything a user sees of a list.
-struct Seen {
+struct SeenList {
   std::string name, author, company, description;
   int32_t id, major, minor;
   bool locked;
   std::vector<std::string> actions;
-  bool operator==(const Seen&) const = default;
+  bool operator==(const SeenList&) const = default;
 };
 
 class ActionListDatabaseTest : public ActionListTest {
@@ -56,8 +56,8 @@ class ActionListDatabaseTest : public ActionListTest {
     ActionListTest::TearDown();
   }
   fs::path PathOf(const std::string& name) { return root.Path() / name; }
-  Seen See(ActionList& list) {
-    Seen s;
+  SeenList See(ActionList& list) {
+    SeenList s;
     GText t;
     list.GetName(t), s.name = Utf8(t);
     list.GetAuthor(t), s.author = Utf8(t);
@@ -69,8 +69,8 @@ class ActionListDatabaseTest : public ActionListTest {
     s.actions = Loaded(list);
     return s;
   }
-  std::vector<Seen> SeeAll(ActionListDatabase& db) {
-    std::vector<Seen> all;
+  std::vector<SeenList> SeeAll(ActionListDatabase& db) {
+    std::vector<SeenList> all;
     for (int32_t i = 0; i < db.GetCount(); ++i) all.push_back(See(*db.GetActionList(i)));
     return all;
   }
@@ -124,9 +124,9 @@ TEST_F(ActionListDatabaseTest, ANewDatabaseIsATwoPagePdf) {
     EXPECT_EQ(db.GetCount(), 0);
     EXPECT_TRUE(db.IsModified());
   }
-  EXPECT_NE(Shell("qpdf --check '" + PathOf("new.pdf").string() + "'").find("No syntax or stream encoding errors"),
+  EXPECT_NE(ListShell("qpdf --check '" + PathOf("new.pdf").string() + "'").find("No syntax or stream encoding errors"),
             std::string::npos);
-  const std::string info = Shell("pdfinfo '" + PathOf("new.pdf").string() + "'");
+  const std::string info = ListShell("pdfinfo '" + PathOf("new.pdf").string() + "'");
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
   EXPECT_NE(info.find("500 x 500 pts"), std::string::npos) << info;
   ActionListDatabase again(FileAt("new.pdf"), false);
@@ -137,7 +137,7 @@ TEST_F(ActionListDatabaseTest, ANewDatabaseIsATwoPagePdf) {
 }
 
 TEST_F(ActionListDatabaseTest, EveryValueComesBackAfterASave) {
-  std::vector<Seen> before;
+  std::vector<SeenList> before;
   std::string duplicateElement;
   {
     ActionListDatabase db(FileAt("round.pdf"), false);
@@ -169,10 +169,10 @@ TEST_F(ActionListDatabaseTest, EveryValueComesBackAfterASave) {
     EXPECT_NE(duplicateElement, "Mark");
     EXPECT_TRUE(db.Save());
   }
-  EXPECT_NE(Shell("qpdf --check '" + PathOf("round.pdf").string() + "'").find("exit 0"), std::string::npos);
+  EXPECT_NE(ListShell("qpdf --check '" + PathOf("round.pdf").string() + "'").find("exit 0"), std::string::npos);
   // The lock password is in the file once for each locked list (the list
   // and its copy): no snapshot carried it beside them.
-  EXPECT_EQ(CountOf(ReadAll(PathOf("round.pdf")), "s3cret"), 2u);
+  EXPECT_EQ(CountOf(ReadListFile(PathOf("round.pdf")), "s3cret"), 2u);
   ActionListDatabase db(FileAt("round.pdf"), false);
   ASSERT_TRUE(db.IsOpen());
   EXPECT_FALSE(db.IsModified());
@@ -223,7 +223,7 @@ TEST_F(ActionListDatabaseTest, DamagedFilesOpenClosedAndStayAsTheyWere) {
   for (const Case& c : cases) {
     const std::string name = "damaged" + std::to_string(i++) + ".pdf";
     c.write(name);
-    const std::string bytes = ReadAll(PathOf(name));
+    const std::string bytes = ReadListFile(PathOf(name));
     {
       ActionListDatabase db(FileAt(name), false);
       EXPECT_FALSE(db.IsOpen()) << c.what;
@@ -232,7 +232,7 @@ TEST_F(ActionListDatabaseTest, DamagedFilesOpenClosedAndStayAsTheyWere) {
       EXPECT_EQ(db.DuplicateActionList(0), nullptr) << c.what;
       EXPECT_FALSE(db.Save()) << c.what;
     }
-    EXPECT_EQ(ReadAll(PathOf(name)), bytes) << c.what;
+    EXPECT_EQ(ReadListFile(PathOf(name)), bytes) << c.what;
   }
 }
 
@@ -256,7 +256,7 @@ TEST_F(ActionListDatabaseTest, ListsAfterADamagedElementStayReachableAndBoundToT
     ASSERT_TRUE(db.Save());
     db.GetActionList(0)->SetName(T("A renamed"));
   }
-  EXPECT_NE(Shell("qpdf --check '" + PathOf("mixed.pdf").string() + "'").find("exit 0"), std::string::npos);
+  EXPECT_NE(ListShell("qpdf --check '" + PathOf("mixed.pdf").string() + "'").find("exit 0"), std::string::npos);
   ActionListDatabase db(FileAt("mixed.pdf"), false);
   ASSERT_TRUE(db.IsOpen());
   EXPECT_EQ(NamesIn(db), (std::vector<std::string>{"A renamed", "C renamed", "C renamed"}));
@@ -276,7 +276,7 @@ TEST_F(ActionListDatabaseTest, AHugeNextIdIsNotOverrun) {
 
 TEST_F(ActionListDatabaseTest, ImportTakesTheFirstListAndOnlyReadsItsSource) {
   MakeSource("source.pdf");
-  const std::string sourceBytes = ReadAll(PathOf("source.pdf"));
+  const std::string sourceBytes = ReadListFile(PathOf("source.pdf"));
   ActionListDatabase db(FileAt("mine.pdf"), false);
   db.NewActionList()->SetName(T("Mine"));
   ActionList* imported = nullptr;
@@ -286,7 +286,7 @@ TEST_F(ActionListDatabaseTest, ImportTakesTheFirstListAndOnlyReadsItsSource) {
   EXPECT_GT(imported->GetIdInDatabase(), 0);
   EXPECT_EQ(See(*imported).name, "First");
   // A password that did not lock the list is not taken along.
-  EXPECT_EQ(CountOf(ReadAll(PathOf("source.pdf")), "stale"), 1u);
+  EXPECT_EQ(CountOf(ReadListFile(PathOf("source.pdf")), "stale"), 1u);
   ASInt32 length = -1;
   CosStringValue(CosDictGet(CosDictGet(imported->GetDict(), ASAtomFromString("Info")), ASAtomFromString("Password")),
                  &length);
@@ -294,7 +294,7 @@ TEST_F(ActionListDatabaseTest, ImportTakesTheFirstListAndOnlyReadsItsSource) {
   const std::vector<std::string> actions = Loaded(*imported);
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_EQ(WidthOf(*db.Repository(), actions[0].substr(std::string("9101:7:").size()).c_str()), 21);
-  EXPECT_EQ(ReadAll(PathOf("source.pdf")), sourceBytes);
+  EXPECT_EQ(ReadListFile(PathOf("source.pdf")), sourceBytes);
 
   // Files that hold no list are refused, and nothing is made or changed.
   std::ofstream(PathOf("blank.pdf")) << "";
@@ -302,13 +302,13 @@ TEST_F(ActionListDatabaseTest, ImportTakesTheFirstListAndOnlyReadsItsSource) {
   WriteDatabase("profiles.pdf", "<< /Dorvane << /JobProfileDatabase [] /NextIDWithinDatabase 0 >> >>");
   for (const char* name : {"blank.pdf", "legacy.txt", "profiles.pdf", "missing.pdf"}) {
     const bool existed = fs::exists(PathOf(name));
-    const std::string bytes = existed ? ReadAll(PathOf(name)) : std::string();
+    const std::string bytes = existed ? ReadListFile(PathOf(name)) : std::string();
     EXPECT_FALSE(db.ImportActionList(FileAt(name), imported)) << name;
     EXPECT_EQ(imported, nullptr) << name;
     EXPECT_EQ(db.GetCount(), 2) << name;
     EXPECT_EQ(fs::exists(PathOf(name)), existed) << name;
     if (existed) {
-      EXPECT_EQ(ReadAll(PathOf(name)), bytes) << name;
+      EXPECT_EQ(ReadListFile(PathOf(name)), bytes) << name;
     }
   }
 }
@@ -321,8 +321,8 @@ TEST_F(ActionListDatabaseTest, ExportWritesOneListAndOnlyALockedOneWithItsPasswo
   ASSERT_TRUE(db.ExportItem(0, FileAt("unlocked.pdf")));
   ASSERT_TRUE(db.ExportItem(1, FileAt("locked.pdf")));
   for (const char* name : {"unlocked.pdf", "locked.pdf"})
-    EXPECT_NE(Shell("qpdf --check '" + PathOf(name).string() + "'").find("exit 0"), std::string::npos) << name;
-  EXPECT_EQ(CountOf(ReadAll(PathOf("unlocked.pdf")), "stale"), 0u);
+    EXPECT_NE(ListShell("qpdf --check '" + PathOf(name).string() + "'").find("exit 0"), std::string::npos) << name;
+  EXPECT_EQ(CountOf(ReadListFile(PathOf("unlocked.pdf")), "stale"), 0u);
   {
     ActionListDatabase exported(FileAt("unlocked.pdf"), false);
     ASSERT_EQ(exported.GetCount(), 1);
@@ -339,16 +339,16 @@ TEST_F(ActionListDatabaseTest, ExportWritesOneListAndOnlyALockedOneWithItsPasswo
     EXPECT_TRUE(exported.GetActionList(0)->CheckPassword(T("keep-me")));
   }
   // A failed export leaves the file that was there.
-  const std::string kept = ReadAll(PathOf("locked.pdf"));
+  const std::string kept = ReadListFile(PathOf("locked.pdf"));
   EXPECT_FALSE(db.ExportItem(5, FileAt("locked.pdf")));
-  EXPECT_EQ(ReadAll(PathOf("locked.pdf")), kept);
+  EXPECT_EQ(ReadListFile(PathOf("locked.pdf")), kept);
 }
 
 TEST_F(ActionListDatabaseTest, AFailedSaveKeepsTheChanges) {
   ActionListDatabase db(FileAt("fail.pdf"), false);
   ASSERT_TRUE(db.Save());
   db.NewActionList()->SetName(T("Unsaved"));
-  const std::string saved = ReadAll(PathOf("fail.pdf"));
+  const std::string saved = ReadListFile(PathOf("fail.pdf"));
   fs::rename(PathOf("fail.pdf"), PathOf("kept.pdf"));
   fs::create_directory(PathOf("fail.pdf"));
   const size_t alerts = AlertsShown();
@@ -356,7 +356,7 @@ TEST_F(ActionListDatabaseTest, AFailedSaveKeepsTheChanges) {
   EXPECT_TRUE(db.IsModified());
   ASSERT_EQ(AlertsShown(), alerts + 1);
   EXPECT_NE(LastAlert().find("SaAcDb_3"), std::string::npos) << LastAlert();
-  EXPECT_EQ(ReadAll(PathOf("kept.pdf")), saved);
+  EXPECT_EQ(ReadListFile(PathOf("kept.pdf")), saved);
   fs::remove(PathOf("fail.pdf"));
   fs::rename(PathOf("kept.pdf"), PathOf("fail.pdf"));
   EXPECT_TRUE(db.Save());
@@ -385,7 +385,7 @@ TEST_F(ActionListDatabaseTest, ADatabaseHeldByAnotherProcessIsReadOnly) {
     db.NewActionList()->SetName(T("Mine"));
     ASSERT_TRUE(db.Save());
   }
-  const std::string saved = ReadAll(PathOf("shared.pdf"));
+  const std::string saved = ReadListFile(PathOf("shared.pdf"));
   int ready[2], finish[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(finish), 0);
@@ -429,7 +429,7 @@ TEST_F(ActionListDatabaseTest, ADatabaseHeldByAnotherProcessIsReadOnly) {
     EXPECT_FALSE(db.IsModified());
     EXPECT_FALSE(db.Save());
   }
-  EXPECT_EQ(ReadAll(PathOf("shared.pdf")), saved);
+  EXPECT_EQ(ReadListFile(PathOf("shared.pdf")), saved);
   ASSERT_EQ(write(finish[1], "x", 1), 1);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -474,7 +474,7 @@ TEST_F(ActionListDatabaseTest, TheRegistrySharesActionListDatabasesByFile) {
   std::ofstream(PathOf("Dorvane 4 ActionList DB.pdf"), std::ios::binary) << "%PDF-1.4 damaged lists";
   EXPECT_EQ(registry.FindEntry2(GFile()), nullptr);
   registry.Release2(GFile());
-  EXPECT_EQ(ReadAll(PathOf("Dorvane 4 ActionList DB.pdf")), "%PDF-1.4 damaged lists");
+  EXPECT_EQ(ReadListFile(PathOf("Dorvane 4 ActionList DB.pdf")), "%PDF-1.4 damaged lists");
 }
 
 TEST_F(ActionListDatabaseTest, ProfileListingsAreReadAgainOnlyWhenTheFileChanged) {
@@ -517,12 +517,12 @@ TEST_F(ActionListDatabaseTest, ProfileListingsAreReadAgainOnlyWhenTheFileChanged
     objects.push_back(std::string("<< /Type /JobProfile /Creator /Dorvane /Version 1.005 /Info << /Name (") + name +
                       ") /LastChanged (D:20240102030405Z) >> >>");
   std::ofstream(PathOf("old.pdf"), std::ios::binary) << HandWrittenPdf(objects);
-  const std::string oldBytes = ReadAll(PathOf("old.pdf"));
+  const std::string oldBytes = ReadListFile(PathOf("old.pdf"));
   const DatabaseListing& old = registry.Open(FileAt("old.pdf"));
   ASSERT_EQ(old.entries.size(), 2u);
   EXPECT_EQ(Utf8(old.entries[1].name), "Old B");
   EXPECT_EQ(old.entries[1].id, 1);
-  EXPECT_EQ(ReadAll(PathOf("old.pdf")), oldBytes);
+  EXPECT_EQ(ReadListFile(PathOf("old.pdf")), oldBytes);
   DatabaseEntry unset;
   EXPECT_EQ(unset.index, -1);
   EXPECT_FALSE(unset.valid);

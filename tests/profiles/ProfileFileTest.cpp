@@ -19,10 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) { return FileBytes(file.string()); }
+std::string ReadProfileFile(const fs::path& file) { return FileBytes(file.string()); }
 
 // Standard output and error, then "exit N".
-std::string Shell(const std::string& command) {
+std::string ProfileShell(const std::string& command) {
   int status = 0;
   const std::string out = ToolOutput(command + " 2>&1", &status);
   return out + "exit " + std::to_string(status);
@@ -56,7 +56,7 @@ class ProfileFileTest : public ProfileTest {
     return db.ImportProfile(FileAt(name), imported) ? imported : nullptr;
   }
   bool QpdfAccepts(const std::string& name) {
-    return Shell("qpdf --check '" + PathOf(name).string() + "'").find("exit 0") != std::string::npos;
+    return ProfileShell("qpdf --check '" + PathOf(name).string() + "'").find("exit 0") != std::string::npos;
   }
 };
 
@@ -211,12 +211,12 @@ TEST_F(ProfileFileTest, AFileThatIsNoProfileIsRefusedAndNothingIsAdded) {
   int32_t nextId = 1;
   for (const auto& c : cases) {
     Write(c[0], c[1]);
-    const std::string before = ReadAll(PathOf(c[0]));
+    const std::string before = ReadProfileFile(PathOf(c[0]));
     JobProfile* imported = nullptr;
     EXPECT_FALSE(db.ImportProfile(FileAt(c[0]), imported)) << c[0];
     EXPECT_EQ(imported, nullptr);
     EXPECT_EQ(db.GetCount(), 1) << c[0];
-    EXPECT_EQ(ReadAll(PathOf(c[0])), before) << c[0];
+    EXPECT_EQ(ReadProfileFile(PathOf(c[0])), before) << c[0];
     ++nextId;
   }
   JobProfile* imported = nullptr;
@@ -237,7 +237,7 @@ TEST_F(ProfileFileTest, AnExportedProfileImportsWithEveryValue) {
   ASSERT_TRUE(source->SetRawValue(35004, GBytes("OF-COM")));
   ASSERT_TRUE(db.ExportItem(0, FileAt("unlocked.vqz")));
   EXPECT_TRUE(QpdfAccepts("unlocked.vqz"));
-  const std::string file = ReadAll(PathOf("unlocked.vqz"));
+  const std::string file = ReadProfileFile(PathOf("unlocked.vqz"));
   EXPECT_NE(file.find("/JobProfile2"), std::string::npos);
   EXPECT_EQ(file.find("/JobProfile "), std::string::npos);
   {
@@ -279,7 +279,7 @@ TEST_F(ProfileFileTest, AFailedExportLeavesTheOldFileAndAGoodOneReplacesIt) {
   Write("target.vqz", "the user's earlier export");
   EXPECT_FALSE(db.ExportItem(5, FileAt("target.vqz")));
   EXPECT_FALSE(db.ExportItem(0, FileAt("target.vqz/inside.vqz")));
-  EXPECT_EQ(ReadAll(PathOf("target.vqz")), "the user's earlier export");
+  EXPECT_EQ(ReadProfileFile(PathOf("target.vqz")), "the user's earlier export");
   ASSERT_TRUE(db.ExportItem(0, FileAt("target.vqz")));
   EXPECT_TRUE(QpdfAccepts("target.vqz"));
   // Nothing is left beside the target.
@@ -300,7 +300,7 @@ TEST_F(ProfileFileTest, ImportingNeverWritesToTheSource) {
   JobProfileDatabase db(FileAt("db.pdf"), false);
   JobProfile* imported = nullptr;
   ASSERT_TRUE(db.ImportProfile(FileAt("hand.vqz"), imported));
-  EXPECT_EQ(ReadAll(PathOf("hand.vqz")), pdf);
+  EXPECT_EQ(ReadProfileFile(PathOf("hand.vqz")), pdf);
   EXPECT_EQ(Value(*imported, 11003), "2");
   EXPECT_EQ(imported->GetMajorVersion(), 1);
 
@@ -315,7 +315,7 @@ TEST_F(ProfileFileTest, ImportingNeverWritesToTheSource) {
     const int32_t count = db.GetCount();
     const bool ok = db.ImportProfile(FileAt(name), out);
     EXPECT_EQ(db.GetCount(), count + (ok ? 1 : 0)) << name;
-    EXPECT_EQ(ReadAll(PathOf(name)), bytes) << name;
+    EXPECT_EQ(ReadProfileFile(PathOf(name)), bytes) << name;
   }
 }
 
@@ -325,7 +325,7 @@ TEST_F(ProfileFileTest, TheRegistryOpensAProfileFileAsADatabaseOfOneProfile) {
     db.NewProfile()->SetName(T("Single"));
     ASSERT_TRUE(db.ExportItem(0, FileAt("single.vqz")));
   }
-  const std::string bytes = ReadAll(PathOf("single.vqz"));
+  const std::string bytes = ReadProfileFile(PathOf("single.vqz"));
   JobProfileDatabaseRegistry registry;
   ItemDatabase* single = registry.FindEntry(FileAt("single.vqz"));
   ASSERT_NE(single, nullptr);
@@ -340,7 +340,7 @@ TEST_F(ProfileFileTest, TheRegistryOpensAProfileFileAsADatabaseOfOneProfile) {
   registry.Release(FileAt("db.pdf"));
   registry.Release(FileAt("single.vqz"));
   // Listing a profile file leaves it as it was.
-  EXPECT_EQ(ReadAll(PathOf("single.vqz")), bytes);
+  EXPECT_EQ(ReadProfileFile(PathOf("single.vqz")), bytes);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) {
+std::string ReadExport(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -41,7 +41,7 @@ class ProfileSettingsExportTest : public ProfileTest {
     std::ofstream(root.Path() / "ProfileSettings.tpl", std::ios::binary) << templateBytes;
     ProfileSettingsExport exporter(FileAt("ProfileSettings.tpl"), FileAt("out.txt"), *profile);
     exporter.Run();
-    return ReadAll(root.Path() / "out.txt");
+    return ReadExport(root.Path() / "out.txt");
   }
   std::unique_ptr<JobProfileDatabase> db;
   JobProfile* profile = nullptr;
@@ -104,7 +104,7 @@ TEST_F(ProfileSettingsExportTest, AMissingTemplateGivesAnEmptyFileAndAnUnwritabl
   ProfileSettingsExport missing(FileAt("no.tpl"), FileAt("empty.txt"), *profile);
   missing.Run();
   EXPECT_TRUE(fs::exists(root.Path() / "empty.txt"));
-  EXPECT_EQ(ReadAll(root.Path() / "empty.txt"), "");
+  EXPECT_EQ(ReadExport(root.Path() / "empty.txt"), "");
   std::ofstream(root.Path() / "blocker", std::ios::binary) << "a file, not a folder";
   ProfileSettingsExport blocked(FileAt("empty.txt"), FileAt("blocker/out.txt"), *profile);
   EXPECT_ANY_THROW(blocked.Run());

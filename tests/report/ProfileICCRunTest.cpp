@@ -9,8 +9,7 @@
 #include "tests/report/ProfileRunFixture.h"
 #include "tests/support/ToolOutput.h"
 
-// After the system stand-in's headers, which define TRUE and FALSE.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace profile_run_test {
 namespace {

@@ -58,7 +58,7 @@ std::string TwoPagesDocument() {
   });
 }
 
-std::string SquaresDocument() {
+std::string OverlaySquaresDocument() {
   return HandWrittenPdf({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -181,7 +181,7 @@ TEST_F(SessionOverlayPasteTest, TheSessionPoolsTheObjectsOfItsOwnDocument) {
 }
 
 TEST_F(SessionOverlayPasteTest, PastedObjectsAreSelectedAndTheirPasteUndoneAndRedoneByteForByte) {
-  XADocSession* from = Open("squares.pdf", SquaresDocument());
+  XADocSession* from = Open("squares.pdf", OverlaySquaresDocument());
   XADocSession* to = Open("square.pdf", OneSquareDocument());
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);
@@ -228,7 +228,7 @@ TEST_F(SessionOverlayPasteTest, PastedObjectsAreSelectedAndTheirPasteUndoneAndRe
 }
 
 TEST_F(SessionOverlayPasteTest, ASecondPasteSelectsOnlyItsOwnObjects) {
-  XADocSession* from = Open("squares.pdf", SquaresDocument());
+  XADocSession* from = Open("squares.pdf", OverlaySquaresDocument());
   XADocSession* to = Open("square.pdf", OneSquareDocument());
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);

@@ -13,7 +13,7 @@
 
 namespace {
 
-class Recorder : public UIListenerList {
+class ButtonRecorder : public UIListenerList {
  public:
   void ListenToMessage(int32_t message, void* data) override {
     messages.push_back({message, data ? *static_cast<int32_t*>(data) : 0});
@@ -39,7 +39,7 @@ class TextButtonTest : public StartedToolkit {
     }
     return root;
   }
-  Recorder recorder;
+  ButtonRecorder recorder;
 };
 
 TEST_F(TextButtonTest, ClicksSendTheValueMessageAndPlainButtonsMinusTen) {

@@ -8,8 +8,7 @@
 #include "color/XAColorConverters.h"
 #include "tests/color/convert/ConvertTestFixture.h"
 
-// After the Windows names, which Little CMS defines as macros.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include "color/XAColorSpaceRewrite.h"
 #include "tests/color/edit/PageColorFixture.h"
-// After the system headers of the stand-in: Little CMS defines TRUE and FALSE.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace {
 

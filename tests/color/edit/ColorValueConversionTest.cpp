@@ -7,8 +7,7 @@
 #include "color/XAColorSystem.h"
 #include "color/XAImageConversion.h"
 #include "tests/color/edit/PageColorFixture.h"
-// After the system headers of the stand-in: Little CMS defines TRUE and FALSE.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace {
 

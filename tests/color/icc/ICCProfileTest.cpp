@@ -7,8 +7,7 @@
 #include "tests/color/icc/IccTestSupport.h"
 #include "tests/foundation/system/StartedFoundation.h"
 
-// Last: its TRUE, FALSE and INTENT_* are macros.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace {
 

@@ -11,8 +11,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
 
-// Last: its TRUE, FALSE and INTENT_* are macros.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace {
 

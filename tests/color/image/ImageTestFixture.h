@@ -14,8 +14,7 @@
 #include "tests/color/convert/ConvertTestFixture.h"
 #include "tests/support/HandWrittenPdf.h"
 
-// After the system headers: it defines TRUE and FALSE as macros.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace imagetest {
 

@@ -12,8 +12,7 @@
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GFoundation.h"
 #include "tests/operations/actions/ActionFixture.h"
-// After the host's headers: Little CMS defines TRUE and FALSE.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace action_test {
 

@@ -10,16 +10,16 @@
 namespace action_test {
 namespace {
 
-const std::string kFont = "/Font << /F1 5 0 R >>";
-const std::string kFontObject = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+const std::string kColorFont = "/Font << /F1 5 0 R >>";
+const std::string kColorFontObject = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 // A filled and stroked rectangle (red fill, blue stroke) and a green text.
-const std::string kPage =
+const std::string kColorPage =
     "1 0 0 rg 0 0 1 RG 4 w 20 20 100 100 re B\n"
     "0 1 0 rg BT /F1 24 Tf 20 150 Td (Hi) Tj ET\n";
 
 class ChangeColorTest : public ActionTest {
  protected:
-  void OpenColoured() { OpenPdf(OnePage(kPage, kFont, {kFontObject})); }
+  void OpenColoured() { OpenPdf(OnePage(kColorPage, kColorFont, {kColorFontObject})); }
   static XAVChangeColor* Magenta(bool fill) { return Logged(new XAVChangeColor(XAColor(0, 1, 0, 0), fill, false)); }
 };
 
@@ -56,7 +56,7 @@ TEST_F(ChangeColorTest, StrokeModeChangesOnlyStrokes) {
 // Text and lines that no colour operator painted are in the initial black
 // and change like any other.
 TEST_F(ChangeColorTest, ElementsInTheInitialBlackChangeToo) {
-  OpenPdf(OnePage("BT /F1 12 Tf 20 20 Td (Hi) Tj ET 20 50 m 80 80 l S", kFont, {kFontObject}));
+  OpenPdf(OnePage("BT /F1 12 Tf 20 20 Td (Hi) Tj ET 20 50 m 80 80 l S", kColorFont, {kColorFontObject}));
   const std::string renderedBefore = Render();
   Run(Magenta(true));
   Run(Magenta(false));

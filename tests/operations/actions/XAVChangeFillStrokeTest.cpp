@@ -8,8 +8,8 @@
 namespace action_test {
 namespace {
 
-const std::string kFont = "/Font << /F1 5 0 R >>";
-const std::string kFontObject = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+const std::string kFillStrokeFont = "/Font << /F1 5 0 R >>";
+const std::string kFillStrokeFontObject = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
 TEST(XAVChangeFillStrokeMapsTest, RenderModesAndPaintOperators) {
   // Invisible text: fill on gives 0, stroke on 1, both 2; clipping stays.
@@ -25,8 +25,8 @@ TEST(XAVChangeFillStrokeMapsTest, RenderModesAndPaintOperators) {
 }
 
 TEST_F(ActionTest, FillStrokeChangesPathsWholeAndTextRunsAndUndoes) {
-  OpenPdf(OnePage("0 0 1 rg 2 w 20 20 40 40 re 100 20 40 40 re f\nBT /F1 24 Tf 3 Tr 20 120 Td (Hi) Tj ET\n", kFont,
-                  {kFontObject}));
+  OpenPdf(OnePage("0 0 1 rg 2 w 20 20 40 40 re 100 20 40 40 re f\nBT /F1 24 Tf 3 Tr 20 120 Td (Hi) Tj ET\n", kFillStrokeFont,
+                  {kFillStrokeFontObject}));
   const std::vector<std::string> before = AllPages();
   const std::string renderedBefore = Render();
   Run(Logged(new XAVChangeFillStroke(0, 2)));

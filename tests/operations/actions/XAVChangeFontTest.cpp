@@ -26,12 +26,12 @@ const std::string kFonts = "/Font << /F1 5 0 R /F2 6 0 R >>";
 const std::string kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
 const std::string kCourier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
 // Two runs in Helvetica and one in Courier.
-const std::string kPage =
+const std::string kFontPage =
     "BT /F1 24 Tf 10 150 Td (Hello) Tj 0 -40 Td (World) Tj /F2 24 Tf 0 -40 Td (Mono) Tj ET\n";
 
 class ChangeFontTest : public FontActionTest {
  protected:
-  void OpenText() { OpenPdf(OnePage(kPage, kFonts, {kHelvetica, kCourier})); }
+  void OpenText() { OpenPdf(OnePage(kFontPage, kFonts, {kHelvetica, kCourier})); }
   static std::vector<XAVChangeFont*> Changes(XAEditCommand* command) {
     std::vector<XAVChangeFont*> out;
     if (command != nullptr)

@@ -12,7 +12,7 @@
 namespace action_test {
 namespace {
 
-const std::string kTwoSquares = "/G1 gs 0 g 20 20 10 10 re f\n0 g 50 50 10 10 re f\n";
+const std::string kHalftoneSquares = "/G1 gs 0 g 20 20 10 10 re f\n0 g 50 50 10 10 re f\n";
 const std::string kState = "/ExtGState << /G1 5 0 R >>";
 const std::string kStateObject = "<< /Type /ExtGState /TR /Identity >>";
 
@@ -46,7 +46,7 @@ class ChangeHalftoneTransferTest : public ActionTest {
 };
 
 TEST_F(ChangeHalftoneTransferTest, TheGrabbedHalftoneIsSetOnEveryElementAndUndone) {
-  OpenPdf(OnePage(kTwoSquares, kState, {kStateObject}));
+  OpenPdf(OnePage(kHalftoneSquares, kState, {kStateObject}));
   const std::vector<std::string> before = AllPages();
   Run(Logged(new XAVChangeHalftoneTransferUCRBG(1, Halftone(60))));
   const std::vector<std::string> after = AllPages();
@@ -61,7 +61,7 @@ TEST_F(ChangeHalftoneTransferTest, TheGrabbedHalftoneIsSetOnEveryElementAndUndon
 }
 
 TEST_F(ChangeHalftoneTransferTest, AKindThatWasNeverGrabbedLeavesTheElementsAlone) {
-  OpenPdf(OnePage(kTwoSquares, kState, {kStateObject}));
+  OpenPdf(OnePage(kHalftoneSquares, kState, {kStateObject}));
   const std::vector<std::string> before = AllPages();
   auto* action = new XAVChangeHalftoneTransferUCRBG(1, Halftone(60));
   action->SetFunctionKind(XAVChangeHalftoneTransferUCRBG::kTransfer);
@@ -72,7 +72,7 @@ TEST_F(ChangeHalftoneTransferTest, AKindThatWasNeverGrabbedLeavesTheElementsAlon
 }
 
 TEST_F(ChangeHalftoneTransferTest, EachKindGetsARecordAndALineOfItsOwn) {
-  OpenPdf(OnePage(kTwoSquares, kState, {kStateObject}));
+  OpenPdf(OnePage(kHalftoneSquares, kState, {kStateObject}));
   Run(Logged(new XAVChangeHalftoneTransferUCRBG(1, Halftone(60))));
   Run(Logged(new XAVChangeHalftoneTransferUCRBG(2, Name("Identity"))));
   Run(Logged(new XAVChangeHalftoneTransferUCRBG(1, Halftone(80))));
@@ -96,7 +96,7 @@ TEST_F(ChangeHalftoneTransferTest, TheCheckNamesTheKindThatWasNotGrabbed) {
 }
 
 TEST_F(ChangeHalftoneTransferTest, TheGrabbedValuesTravelThroughTheRepository) {
-  OpenPdf(OnePage(kTwoSquares, kState, {kStateObject}));
+  OpenPdf(OnePage(kHalftoneSquares, kState, {kStateObject}));
   XARepositoryDocument repository;
   repository.Reset();
   XAVPropertyDictionary stored(CosNewDict(PDDocGetCosDoc(pd_), false, 8));

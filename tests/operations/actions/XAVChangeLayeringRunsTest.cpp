@@ -18,7 +18,7 @@
 namespace action_test {
 namespace {
 
-const std::string kImage = "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+const std::string kLayeringImage = "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
                            "/BitsPerComponent 8 /Length 4 >>\nstream\n\x20\x40\x60\x80\nendstream";
 const std::string kFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 const std::string kResources = "/XObject << /I1 5 0 R >> /Font << /F1 6 0 R >>";
@@ -108,7 +108,7 @@ class ChangeLayeringRunCaseTest : public ChangeLayeringRunsTest, public ::testin
 
 TEST_P(ChangeLayeringRunCaseTest, TheRunsInterleaveAndUndoGivesThePageBack) {
   const RunCase& c = GetParam();
-  OpenPdf(OnePage(c.content, kResources, {kImage, kFont}));
+  OpenPdf(OnePage(c.content, kResources, {kLayeringImage, kFont}));
   const std::vector<std::string> before = AllPages();
   const std::string orderBefore = Order();
   const std::string rendered = Render();
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 TEST_F(ChangeLayeringRunsTest, UndoPutsASingleRunBackAsATextObjectOfItsOwn) {
-  OpenPdf(OnePage(kImage1 + Text("A") + Path(2), kResources, {kImage, kFont}));
+  OpenPdf(OnePage(kImage1 + Text("A") + Path(2), kResources, {kLayeringImage, kFont}));
   const std::vector<std::string> before = AllPages();
   Run(new XAVKindSelection(kImageKind), L::kForward);
   ASSERT_EQ(Order(), "[A] I1 P2");
@@ -174,7 +174,7 @@ TEST_F(ChangeLayeringRunsTest, UndoPutsASingleRunBackAsATextObjectOfItsOwn) {
 
 TEST_F(ChangeLayeringRunsTest, PopplerReadsTheRunsInTheirNewOrder) {
   // The last run goes in between the runs of the next text object.
-  OpenPdf(OnePage(Text("ABC") + Text("XY"), kResources, {kImage, kFont}));
+  OpenPdf(OnePage(Text("ABC") + Text("XY"), kResources, {kLayeringImage, kFont}));
   ASSERT_EQ(TextInContentOrder(), "ABCXY");
   Run(new RunSelection("C"), L::kForward);
   EXPECT_EQ(TextInContentOrder(), "ABXCY");
@@ -187,13 +187,13 @@ TEST_F(ChangeLayeringRunsTest, ARunBroughtAboveAPathIsDrawnOverIt) {
   // drawn over the square, as on a page written that way.
   const std::string square = "0.5 g 25 150 25 25 re f 0 g\n";
   const std::string content = Text("ABC") + square;
-  OpenPdf(OnePage(content, kResources, {kImage, kFont}));
+  OpenPdf(OnePage(content, kResources, {kLayeringImage, kFont}));
   const std::string hidden = Render();
   Run(new RunSelection("B"), L::kToFront);
   const std::string shown = Render();
   EXPECT_FALSE(shown == hidden);
   Close();
-  OpenPdf(OnePage(Text("AC") + square + Text("B"), kResources, {kImage, kFont}));
+  OpenPdf(OnePage(Text("AC") + square + Text("B"), kResources, {kLayeringImage, kFont}));
   EXPECT_TRUE(Render() == shown);
 }
 

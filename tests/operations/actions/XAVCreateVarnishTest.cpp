@@ -22,9 +22,9 @@ namespace {
 
 const std::string kFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 // A black 2 x 2 image, a 2 x 2 stencil and a form holding a black square.
-const std::string kImage = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+const std::string kVarnishImage = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
                                   "/BitsPerComponent 8", std::string(4, '\0'));
-const std::string kMask = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ImageMask true "
+const std::string kVarnishMask = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ImageMask true "
                                  "/BitsPerComponent 1 /Decode [1 0]", std::string("\xC0\xC0", 2));
 const std::string kForm = Stream("/Type /XObject /Subtype /Form /BBox [0 0 50 50]", "0 g 10 10 30 30 re f");
 const std::string kShading = "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 200 0] "
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"Text", "0 g BT /F1 36 Tf 1 0 0 1 20 90 Tm (Varnish) Tj ET", "/Font << /F1 5 0 R >>", {kFont}},
         CoverCase{"TextUnderAMatrix", "q 0.8 0.6 -0.6 0.8 60 20 cm 0 g BT /F1 30 Tf 10 10 Td (Turned) Tj ET Q",
                   "/Font << /F1 5 0 R >>", {kFont}},
-        CoverCase{"TurnedImage", "q 50 50 -50 50 100 30 cm /Im1 Do Q", "/XObject << /Im1 5 0 R >>", {kImage}, 2},
-        CoverCase{"ImageMask", "q 0 g 120 0 0 80 40 60 cm /Im1 Do Q", "/XObject << /Im1 5 0 R >>", {kMask}},
+        CoverCase{"TurnedImage", "q 50 50 -50 50 100 30 cm /Im1 Do Q", "/XObject << /Im1 5 0 R >>", {kVarnishImage}, 2},
+        CoverCase{"ImageMask", "q 0 g 120 0 0 80 40 60 cm /Im1 Do Q", "/XObject << /Im1 5 0 R >>", {kVarnishMask}},
         CoverCase{"Form", "q 2 0 0 2 30 30 cm /Fm1 Do Q", "/XObject << /Fm1 5 0 R >>", {kForm}},
         CoverCase{"ClippedShading", "q 40 40 90 60 re W n /Sh1 sh Q", "/Shading << /Sh1 5 0 R >>", {kShading}},
         CoverCase{"PathInMarkedContent", "/Span <</MCID 0>> BDC 0 g 50 50 60 60 re f EMC", "", {}}),

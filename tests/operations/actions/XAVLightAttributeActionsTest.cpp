@@ -18,8 +18,8 @@
 namespace action_test {
 namespace {
 
-const std::string kFont = "/Font << /F1 5 0 R >>";
-const std::string kFontObject = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+const std::string kAttributeFont = "/Font << /F1 5 0 R >>";
+const std::string kAttributeFontObject = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 const std::string kStroke = "2 w 10 10 m 100 150 l 190 10 l S\n";
 const std::string kText = "BT /F1 10 Tf 20 100 Td (Hello world) Tj ET\n";
 const std::string kStrokedText = "BT /F1 20 Tf 1 Tr 20 100 Td (Hello world) Tj ET\n";
@@ -36,7 +36,7 @@ struct LightCase {
 
 class LightActionTest : public ActionTest {
  protected:
-  void Open(const std::string& content) { OpenPdf(OnePage(content, kFont, {kFontObject})); }
+  void Open(const std::string& content) { OpenPdf(OnePage(content, kAttributeFont, {kAttributeFontObject})); }
   void RunLight(XAVLightOperation* action) {
     if (!records_) records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
     ASSERT_EQ(RunLightActionAsEdit(action, 0, 0, -1, -1, records_.get()), 0);

@@ -32,6 +32,10 @@ inline std::string Utf8Of(const GText& text) {
   return s;
 }
 
+// The tint transform of a one-ink space onto DeviceGray: no ink white, full
+// ink black.
+inline constexpr const char* kGrayTint = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
+
 struct RunOptions {
   bool publishEdit = true;
   bool withReport = true;

@@ -10,8 +10,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kGrayTint = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
-
 class ColorTypeTest : public CheckTest {
  protected:
   // One page with named colour spaces, an RGB image /Im, a coloured tiling

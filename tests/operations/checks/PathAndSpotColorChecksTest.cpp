@@ -103,7 +103,6 @@ TEST_F(PathAndSpotTest, HitsOnSeveralPagesShareOneLineWithTheLatestCountLinkedTo
 // Separation "Gold" and "Silver", DeviceN [Cyan Gold2], a coloured and an
 // uncoloured tiling pattern, an image in Separation "Ink" and a Type 3 font.
 // The further objects of a document of n pages are numbered from 3 + 2n.
-constexpr const char* kGrayTint = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
 
 std::string SpotResources(int pages) {
   auto ref = [pages](int k) { return std::to_string(3 + 2 * pages + k) + " 0 R"; };

@@ -14,7 +14,6 @@ using Lines = std::vector<std::string>;
 
 const char kTint[] = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 1 0] /N 1 >>";
 const char kRgbTint[] = "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>";
-const char kGrayTint[] = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
 
 std::string ColorSpaces() {
   const std::string tint = kTint;

@@ -129,4 +129,15 @@ class DocumentFixTest : public action_test::ActionTest {
   }
 };
 
+// The gray value (0 black, 255 white) of a pixel of a PGM picture, from the
+// top left.
+inline int Pixel(const std::string& pgm, int x, int y) {
+  // "P5\n200 200\n255\n" then the bytes.
+  size_t at = 0;
+  for (int lines = 0; lines < 3 && at < pgm.size(); ++at)
+    if (pgm[at] == '\n') ++lines;
+  const size_t index = at + static_cast<size_t>(y) * 200 + static_cast<size_t>(x);
+  return index < pgm.size() ? static_cast<unsigned char>(pgm[index]) : -1;
+}
+
 }  // namespace document_fix_test

@@ -26,8 +26,7 @@
 #include "tests/operations/checks/CheckRun.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
 #include "tests/support/PlacedFile.h"
-// After the stand-in's Windows headers, whose constants it defines as macros.
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace {
 

@@ -157,4 +157,11 @@ class PageFixTest : public action_test::ActionTest {
   }
 };
 
+// Whether any of the lines holds the text.
+inline bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace page_fix_test

@@ -15,15 +15,7 @@
 namespace document_fix_test {
 namespace {
 
-const std::string kContent = "0.5 g 150 150 40 40 re f\n";
-
-int Pixel(const std::string& pgm, int x, int y) {
-  size_t at = 0;
-  for (int lines = 0; lines < 3 && at < pgm.size(); ++at)
-    if (pgm[at] == '\n') ++lines;
-  const size_t index = at + static_cast<size_t>(y) * 200 + static_cast<size_t>(x);
-  return index < pgm.size() ? static_cast<unsigned char>(pgm[index]) : -1;
-}
+const std::string kCopiedContent = "0.5 g 150 150 40 40 re f\n";
 
 class AddCopiedGraphicsTest : public DocumentFixTest {
  protected:
@@ -46,7 +38,7 @@ class AddCopiedGraphicsTest : public DocumentFixTest {
 };
 
 TEST_F(AddCopiedGraphicsTest, TheCornerLandsOnTheCropBoxCornerShiftedByTheOffset) {
-  std::vector<std::string> objects = OnePage(kContent);
+  std::vector<std::string> objects = OnePage(kCopiedContent);
   objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /CropBox [20 20 200 200] /Contents 4 0 R >>";
   OpenPdf(objects);
   const std::string before = PageContent();
@@ -73,7 +65,7 @@ TEST_F(AddCopiedGraphicsTest, TheCornerLandsOnTheCropBoxCornerShiftedByTheOffset
 }
 
 TEST_F(AddCopiedGraphicsTest, AnAngleTurnsTheGraphicsAboutTheirPlace) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kCopiedContent));
   auto* fix = new XAVAddCopiedGraphics;
   GiveRectangle(*fix);
   fix->fObjectAnchor = 1;
@@ -89,7 +81,7 @@ TEST_F(AddCopiedGraphicsTest, AnAngleTurnsTheGraphicsAboutTheirPlace) {
 }
 
 TEST_F(AddCopiedGraphicsTest, InBackgroundTheGraphicsGoBehindTheContent) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kCopiedContent));
   auto* fix = new XAVAddCopiedGraphics;
   GiveRectangle(*fix);
   fix->fObjectAnchor = 0;
@@ -101,7 +93,7 @@ TEST_F(AddCopiedGraphicsTest, InBackgroundTheGraphicsGoBehindTheContent) {
 }
 
 TEST_F(AddCopiedGraphicsTest, PagesThatGetNothingAreNotCounted) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kCopiedContent));
   const std::string before = PageContent();
   Run(Logged(new XAVAddCopiedGraphics));
   EXPECT_EQ(PageContent(), before);
@@ -119,7 +111,7 @@ TEST_F(AddCopiedGraphicsTest, TheDependencyIsTheFixThenItsAddObjectsCommand) {
 }
 
 TEST_F(AddCopiedGraphicsTest, AStoredMatrixIsReadOnceAndWrittenAsTheIdentity) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kCopiedContent));
   XAVPropertyDictionary dict(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
   XAVAddCopiedGraphics written;
   written.fAngle = 30;
@@ -138,7 +130,7 @@ TEST_F(AddCopiedGraphicsTest, AStoredMatrixIsReadOnceAndWrittenAsTheIdentity) {
 // Run where no sequence asked for its dependency, the fix makes its
 // add-objects command itself and inserts the graphics at once.
 TEST_F(AddCopiedGraphicsTest, WithoutItsDependencyTheFixMakesTheCommandItself) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kCopiedContent));
   XADocument document(pd_);
   XAPage* page = document.GetPage(0);
   ASSERT_NE(page, nullptr);

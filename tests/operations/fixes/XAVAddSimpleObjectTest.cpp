@@ -13,18 +13,7 @@
 namespace document_fix_test {
 namespace {
 
-const std::string kContent = "0.5 g 150 150 40 40 re f\n";
-
-// The gray value (0 black, 255 white) of a pixel of a PGM picture, from the
-// top left.
-int Pixel(const std::string& pgm, int x, int y) {
-  // "P5\n200 200\n255\n" then the bytes.
-  size_t at = 0;
-  for (int lines = 0; lines < 3 && at < pgm.size(); ++at)
-    if (pgm[at] == '\n') ++lines;
-  const size_t index = at + static_cast<size_t>(y) * 200 + static_cast<size_t>(x);
-  return index < pgm.size() ? static_cast<unsigned char>(pgm[index]) : -1;
-}
+const std::string kSimpleObjectContent = "0.5 g 150 150 40 40 re f\n";
 
 class AddSimpleObjectTest : public DocumentFixTest {
  protected:
@@ -38,7 +27,7 @@ class AddSimpleObjectTest : public DocumentFixTest {
 };
 
 TEST_F(AddSimpleObjectTest, TheDefaultIsAStrokedLineFromTheMediaBoxCorner) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kSimpleObjectContent));
   const std::string before = PageContent();
   Run(Logged(Black(new XAVAddSimpleObject)));
   const std::string after = PageContent();
@@ -58,7 +47,7 @@ TEST_F(AddSimpleObjectTest, TheDefaultIsAStrokedLineFromTheMediaBoxCorner) {
 }
 
 TEST_F(AddSimpleObjectTest, ARectangleIsCentredOnTheMediaBoxBehindTheContent) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kSimpleObjectContent));
   auto* fix = Black(new XAVAddSimpleObject);
   fix->fKind = XAVAddSimpleObject::kRectangle;
   fix->fPageAnchor = 0;
@@ -80,7 +69,7 @@ TEST_F(AddSimpleObjectTest, ARectangleIsCentredOnTheMediaBoxBehindTheContent) {
 }
 
 TEST_F(AddSimpleObjectTest, AnEllipseSitsWithItsCornerOnTheTrimBoxCorner) {
-  std::vector<std::string> objects = OnePage(kContent);
+  std::vector<std::string> objects = OnePage(kSimpleObjectContent);
   objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /TrimBox [20 20 120 120] /Contents 4 0 R >>";
   OpenPdf(objects);
   auto* fix = Black(new XAVAddSimpleObject);
@@ -99,7 +88,7 @@ TEST_F(AddSimpleObjectTest, AnEllipseSitsWithItsCornerOnTheTrimBoxCorner) {
 }
 
 TEST_F(AddSimpleObjectTest, MissingColoursRefuseWithABeepAndAddNothing) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kSimpleObjectContent));
   const std::string before = PageContent();
   const int beeps = StandInBeepCount();
   auto* fix = new XAVAddSimpleObject;
@@ -114,7 +103,7 @@ TEST_F(AddSimpleObjectTest, MissingColoursRefuseWithABeepAndAddNothing) {
 TEST_F(AddSimpleObjectTest, EveryPageGetsAnObjectAndIsCounted) {
   OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>",
-           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>", Stream("", kContent)});
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>", Stream("", kSimpleObjectContent)});
   Run(Logged(Black(new XAVAddSimpleObject)));
   XAVAddSimpleObject reporter;
   EXPECT_EQ(Lines(reporter), std::vector<std::string>{"Fixed: Added simple object (2x)"});
@@ -156,7 +145,7 @@ TEST_F(AddSimpleObjectTest, ValidationNamesTheFirstGap) {
 }
 
 TEST_F(AddSimpleObjectTest, ParametersReadWithoutARepositoryLeaveTheColoursAlone) {
-  OpenPdf(OnePage(kContent));
+  OpenPdf(OnePage(kSimpleObjectContent));
   XAVPropertyDictionary dict(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
   XAVAddSimpleObject written;
   written.fKind = XAVAddSimpleObject::kEllipse;
@@ -180,7 +169,7 @@ class AddSimpleTextTest : public action_test::FontActionTest {};
 TEST_F(AddSimpleTextTest, TheTextShowsItsPageNumberOnEveryPage) {
   OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>",
-           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>", Stream("", kContent)});
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>", Stream("", kSimpleObjectContent)});
   const XAFont font = Installed("DejaVuSans");
   ASSERT_FALSE(NameOf(font).empty());
   auto* fix = new XAVAddSimpleObject;

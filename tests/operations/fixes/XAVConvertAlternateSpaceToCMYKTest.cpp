@@ -15,10 +15,10 @@
 namespace action_test {
 namespace {
 
-const std::string kSpaces =
+const std::string kAlternateSpaces =
     "/ColorSpace << /CS1 [/Separation /Sky /DeviceRGB 5 0 R] /CS2 [/Separation /Gold /DeviceCMYK 6 0 R] "
     "/CS3 [/Separation /Ash /DeviceGray 7 0 R] >> /XObject << /Im1 8 0 R >>";
-const std::vector<std::string> kObjects = {
+const std::vector<std::string> kAlternateObjects = {
     "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0.2 0.6 1] /N 1 >>",
     "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>",
     "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0.3] /N 1 >>",
@@ -35,7 +35,7 @@ class ConvertAlternateTest : public ColourActionTest {
 };
 
 TEST_F(ConvertAlternateTest, ASpotKeepsItsTintAndGetsTheCMYKEquivalent) {
-  OpenPdf(OnePage("/CS1 cs 0.4 scn 10 10 50 50 re f\n/CS1 cs 1 scn 100 100 50 50 re f\n", kSpaces, kObjects));
+  OpenPdf(OnePage("/CS1 cs 0.4 scn 10 10 50 50 re f\n/CS1 cs 1 scn 100 100 50 50 re f\n", kAlternateSpaces, kAlternateObjects));
   const std::vector<std::string> before = AllPages();
   Run(Logged(new XAVConvertAlternateSpaceToCMYK(false)));
   const std::vector<std::string> after = AllPages();
@@ -70,18 +70,18 @@ TEST_F(ConvertAlternateTest, ASpotKeepsItsTintAndGetsTheCMYKEquivalent) {
   EXPECT_EQ(WithoutObjectNumbers(AllPages()), WithoutObjectNumbers(after));
 }
 
-struct AlternateCase {
+struct AlternateSpaceCase {
   const char* name;
   std::string content;
   bool keepGray;
   bool converted;
 };
 
-class ConvertAlternateCaseTest : public ConvertAlternateTest, public ::testing::WithParamInterface<AlternateCase> {};
+class ConvertAlternateCaseTest : public ConvertAlternateTest, public ::testing::WithParamInterface<AlternateSpaceCase> {};
 
 TEST_P(ConvertAlternateCaseTest, OnlyAlternatesOtherThanCMYKAreConverted) {
-  const AlternateCase& c = GetParam();
-  OpenPdf(OnePage(c.content, kSpaces, kObjects));
+  const AlternateSpaceCase& c = GetParam();
+  OpenPdf(OnePage(c.content, kAlternateSpaces, kAlternateObjects));
   const std::vector<std::string> before = AllPages();
   Run(Logged(new XAVConvertAlternateSpaceToCMYK(c.keepGray)));
   if (!c.converted) {
@@ -97,13 +97,13 @@ TEST_P(ConvertAlternateCaseTest, OnlyAlternatesOtherThanCMYKAreConverted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Alternates, ConvertAlternateCaseTest,
-    ::testing::Values(AlternateCase{"CMYKStays", "/CS2 cs 0.5 scn 10 10 50 50 re f\n", false, false},
-                      AlternateCase{"GrayWithTheFlagStays", "/CS3 cs 0.5 scn 10 10 50 50 re f\n", true, false},
-                      AlternateCase{"GrayWithoutTheFlag", "/CS3 cs 0.5 scn 10 10 50 50 re f\n", false, true},
-                      AlternateCase{"Stroke", "/CS1 CS 0.5 SCN 3 w 10 10 m 90 90 l S\n", false, true},
-                      AlternateCase{"Image", "q 100 0 0 50 20 120 cm /Im1 Do Q\n", false, true},
-                      AlternateCase{"ProcessColoursStay", "0.5 g 10 10 50 50 re f\n", false, false}),
-    [](const ::testing::TestParamInfo<AlternateCase>& info) { return info.param.name; });
+    ::testing::Values(AlternateSpaceCase{"CMYKStays", "/CS2 cs 0.5 scn 10 10 50 50 re f\n", false, false},
+                      AlternateSpaceCase{"GrayWithTheFlagStays", "/CS3 cs 0.5 scn 10 10 50 50 re f\n", true, false},
+                      AlternateSpaceCase{"GrayWithoutTheFlag", "/CS3 cs 0.5 scn 10 10 50 50 re f\n", false, true},
+                      AlternateSpaceCase{"Stroke", "/CS1 CS 0.5 SCN 3 w 10 10 m 90 90 l S\n", false, true},
+                      AlternateSpaceCase{"Image", "q 100 0 0 50 20 120 cm /Im1 Do Q\n", false, true},
+                      AlternateSpaceCase{"ProcessColoursStay", "0.5 g 10 10 50 50 re f\n", false, false}),
+    [](const ::testing::TestParamInfo<AlternateSpaceCase>& info) { return info.param.name; });
 
 TEST_F(ConvertAlternateTest, TheGrayFlagIsNotStored) {
   OpenPdf(OnePage("0 g 10 10 10 10 re f\n"));

@@ -9,7 +9,7 @@
 namespace action_test {
 namespace {
 
-const std::string kTint =
+const std::string kNChannelTint =
     Stream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]", "{ exch pop 0 exch 0 0 }");
 const std::string kSpotTint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0 0] /N 1 >>";
 // Objects 5 and 6; the space itself is written where it is used.
@@ -31,7 +31,7 @@ class NChannelTest : public ActionTest {
 
 TEST_F(NChannelTest, FillsAndStrokesGetOnePlainDeviceNSpace) {
   OpenPdf(OnePage("/CS1 cs 0.5 1 scn /CS1 CS 0.5 1 SCN 4 w 20 20 40 40 re B\n/CS1 cs 0.5 1 scn 100 100 40 40 re f\n",
-                  "/ColorSpace << /CS1 " + DeviceN(true) + " >>", {kTint, kSpotTint}));
+                  "/ColorSpace << /CS1 " + DeviceN(true) + " >>", {kNChannelTint, kSpotTint}));
   const std::vector<std::string> before = AllPages();
   auto* fix = Logged(new XAVConvertNChannelToDeviceN);
   Run(fix);
@@ -57,7 +57,7 @@ TEST_F(NChannelTest, AnIndexedImageOverNChannelIsRebuilt) {
   const std::string image = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace [/Indexed " +
                                        DeviceN(true) + " 1 <0000FF80>] /BitsPerComponent 8 /Filter /ASCIIHexDecode",
                                    "0001>");
-  OpenPdf(OnePage("q 100 0 0 50 50 50 cm /Im1 Do Q\n", "/XObject << /Im1 7 0 R >>", {kTint, kSpotTint, image}));
+  OpenPdf(OnePage("q 100 0 0 50 50 50 cm /Im1 Do Q\n", "/XObject << /Im1 7 0 R >>", {kNChannelTint, kSpotTint, image}));
   const std::vector<std::string> before = AllPages();
   const std::string look = Render();
   Run(Logged(new XAVConvertNChannelToDeviceN));
@@ -77,7 +77,7 @@ TEST_F(NChannelTest, AnIndexedImageOverNChannelIsRebuilt) {
 
 TEST_F(NChannelTest, PlainDeviceNAndProcessColoursAreLeftAlone) {
   OpenPdf(OnePage("/CS1 cs 0.5 1 scn 20 20 40 40 re f\n0 1 0 0 k 100 100 40 40 re f\n",
-                  "/ColorSpace << /CS1 " + DeviceN(false) + " >>", {kTint, kSpotTint}));
+                  "/ColorSpace << /CS1 " + DeviceN(false) + " >>", {kNChannelTint, kSpotTint}));
   const std::vector<std::string> before = AllPages();
   Run(Logged(new XAVConvertNChannelToDeviceN));
   EXPECT_EQ(AllPages(), before);

@@ -11,7 +11,7 @@
 namespace document_fix_test {
 namespace {
 
-const std::string kContent = "0 0 1 rg 20 20 80 60 re f 1 0 0 RG 4 w 30 120 m 170 160 l S\n";
+const std::string kStructureContent = "0 0 1 rg 20 20 80 60 re f 1 0 0 RG 4 w 30 120 m 170 160 l S\n";
 
 std::vector<std::string> PageWithFont(const std::string& contentStream) {
   return {
@@ -76,7 +76,7 @@ class DocumentStructureTest : public DocumentFixTest {
 };
 
 TEST_F(DocumentStructureTest, ObjectsLeaveTheirObjectStreams) {
-  OpenWithObjectStreams(PageWithFont(Stream("", "BT /F1 24 Tf 20 100 Td (Hello) Tj ET " + kContent)));
+  OpenWithObjectStreams(PageWithFont(Stream("", "BT /F1 24 Tf 20 100 Td (Hello) Tj ET " + kStructureContent)));
   const std::string picture = RenderFile(original_);
   ASSERT_FALSE(picture.empty());
   EXPECT_GT(HostCompressedObjects(), 0);
@@ -94,7 +94,7 @@ TEST_F(DocumentStructureTest, ObjectsLeaveTheirObjectStreams) {
 }
 
 TEST_F(DocumentStructureTest, ADocumentWithoutObjectStreamsIsNotReported) {
-  OpenPdf(PageWithFont(Stream("", kContent)));
+  OpenPdf(PageWithFont(Stream("", kStructureContent)));
   Run(Logged(new XAVRemoveDocumentStructureCompression));
   EXPECT_EQ(Reported(kRemoveDocumentStructureCompressionCode), 0);
 }
@@ -120,7 +120,7 @@ TEST_F(DocumentStructureTest, TheEncodingBringsItsOptimizeOperationFirst) {
 }
 
 TEST_F(DocumentStructureTest, ASCIIEncodingRewritesTheStreamsAndUndoGivesThemBack) {
-  OpenPdf(PageWithFont(Stream("/Filter /FlateDecode", Deflate(kContent))));
+  OpenPdf(PageWithFont(Stream("/Filter /FlateDecode", Deflate(kStructureContent))));
   const std::string picture = Render();
   ASSERT_FALSE(picture.empty());
   Run(Logged(new XAVChangeDocumentEncoding(kEncodingASCII)));
@@ -136,7 +136,7 @@ TEST_F(DocumentStructureTest, ASCIIEncodingRewritesTheStreamsAndUndoGivesThemBac
 }
 
 TEST_F(DocumentStructureTest, BinaryEncodingOfABinaryDocumentReportsNothing) {
-  OpenPdf(PageWithFont(Stream("/Filter /FlateDecode", Deflate(kContent))));
+  OpenPdf(PageWithFont(Stream("/Filter /FlateDecode", Deflate(kStructureContent))));
   Run(Logged(new XAVChangeDocumentEncoding(kEncodingBinary)));
   EXPECT_EQ(ContentFilter(), "/FlateDecode");
   EXPECT_EQ(Reported(kChangeDocumentEncodingCode), 0);

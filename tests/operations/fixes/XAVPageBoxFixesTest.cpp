@@ -17,12 +17,6 @@
 namespace page_fix_test {
 namespace {
 
-bool Has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& line : lines)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
 class MoveObjectsTest : public PageFixTest {
  protected:
   // The bounding boxes of the page's top-level elements, two decimals.

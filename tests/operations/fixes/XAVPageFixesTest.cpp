@@ -21,12 +21,6 @@ std::vector<PageSpec> Pages(const std::vector<std::string>& entries) {
   return pages;
 }
 
-bool Has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& line : lines)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
 using OrientationTest = PageFixTest;
 
 TEST_F(OrientationTest, TargetLandscapeTurnsThePortraitPagesOnly) {

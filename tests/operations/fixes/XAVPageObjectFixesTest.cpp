@@ -21,12 +21,6 @@ namespace {
 using action_test::InkBox;
 using action_test::InkOf;
 
-bool Has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& line : lines)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
 using RotateObjectTest = PageFixTest;
 
 TEST_F(RotateObjectTest, ASquareTurnsInPlaceAndATriangleComesBackOnUndo) {

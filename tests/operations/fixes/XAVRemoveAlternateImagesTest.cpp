@@ -17,8 +17,8 @@ std::string GrayImage(int side, char level, const std::string& extra = "") {
                 std::string(static_cast<size_t>(side) * side, level));
 }
 
-const std::string kResources = "/XObject << /Im1 5 0 R >>";
-const std::string kPlacement = "q 100 0 0 100 20 20 cm /Im1 Do Q\n";
+const std::string kAlternateImageResources = "/XObject << /Im1 5 0 R >>";
+const std::string kAlternateImagePlacement = "q 100 0 0 100 20 20 cm /Im1 Do Q\n";
 
 // Object 5: a 100 x 100 image with alternates 6 (50 x 50) and 7 (400 x 400).
 std::vector<std::string> WithAlternates(const std::string& second = "") {
@@ -60,7 +60,7 @@ class RemoveAlternatesCaseTest : public RemoveAlternatesTest, public ::testing::
 
 TEST_P(RemoveAlternatesCaseTest, TheModeChoosesWhatTheImageKeeps) {
   const AlternateCase& c = GetParam();
-  OpenPdf(OnePage(kPlacement, kResources, WithAlternates(c.second)));
+  OpenPdf(OnePage(kAlternateImagePlacement, kAlternateImageResources, WithAlternates(c.second)));
   const std::vector<std::string> before = AllPages();
   Run(Logged(new XAVRemoveAlternateImages(c.mode)));
   const std::vector<std::string> after = AllPages();
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AlternateCase>& info) { return info.param.name; });
 
 TEST_F(RemoveAlternatesTest, AnAlternateOfTheSameSizeIsNeverChosen) {
-  OpenPdf(OnePage(kPlacement, kResources,
+  OpenPdf(OnePage(kAlternateImagePlacement, kAlternateImageResources,
                   {GrayImage(100, '\x40', "/Alternates [<< /Image 6 0 R >>]"), GrayImage(100, '\x80')}));
   Run(Logged(new XAVRemoveAlternateImages(2)));
   const std::string image = DrawnImage();
@@ -95,7 +95,7 @@ TEST_F(RemoveAlternatesTest, AnAlternateOfTheSameSizeIsNeverChosen) {
 
 TEST_F(RemoveAlternatesTest, ThreeImagesGiveOneLineWithTheMode) {
   OpenPdf(OnePage("q 50 0 0 50 0 0 cm /Im1 Do Q q 50 0 0 50 60 0 cm /Im1 Do Q q 50 0 0 50 120 0 cm /Im1 Do Q\n",
-                  kResources, WithAlternates()));
+                  kAlternateImageResources, WithAlternates()));
   Run(Logged(new XAVRemoveAlternateImages(1)));
   EXPECT_EQ(Reported(3134), 3);
   ReportWriter writer;
@@ -108,7 +108,7 @@ TEST_F(RemoveAlternatesTest, ThreeImagesGiveOneLineWithTheMode) {
 }
 
 TEST_F(RemoveAlternatesTest, AnImageWithoutAlternatesIsLeftAloneAndTheModeIsStored) {
-  OpenPdf(OnePage(kPlacement, kResources, {GrayImage(100, '\x40')}));
+  OpenPdf(OnePage(kAlternateImagePlacement, kAlternateImageResources, {GrayImage(100, '\x40')}));
   const std::vector<std::string> before = AllPages();
   Run(Logged(new XAVRemoveAlternateImages(0)));
   EXPECT_EQ(AllPages(), before);

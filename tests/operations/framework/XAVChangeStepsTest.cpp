@@ -14,9 +14,9 @@
 namespace {
 
 // A page node of the fixture's page.
-class PageNode : public XANode {
+class StepPageNode : public XANode {
  public:
-  explicit PageNode(int32_t page) : fPage(page) {}
+  explicit StepPageNode(int32_t page) : fPage(page) {}
   void AcceptExecute(XANodeVisitor& v) override { v.ExecutePage(*this); }
   void AcceptUndo(XANodeVisitor& v) override { v.UndoPage(*this); }
   void AcceptRedo(XANodeVisitor& v) override { v.RedoPage(*this); }
@@ -69,7 +69,7 @@ class StepsTest : public FrameworkTest {
     FrameworkTest::SetUp();
     PrototypeRegistry::Append(new ProbeOperation(1071, 2));
     OpenPage("", "0 0 10 10 re f");
-    node = std::make_unique<PageNode>(0);
+    node = std::make_unique<StepPageNode>(0);
     edit = std::make_unique<XAEditContext>(pageDoc, 0, page, content, std::vector<XAElement*>{});
     edit->SetReportTarget(&Records());
     edit->SetPageFinder([this](int32_t index) -> XANode* { return index == 0 ? node.get() : nullptr; });
@@ -85,7 +85,7 @@ class StepsTest : public FrameworkTest {
     XACosDict record = XACosDict::OpenChildAt(&Records(), 1071, 0);
     return record.GetInt(kRecordOccurrencesKey, n) ? n : 0;
   }
-  std::unique_ptr<PageNode> node;
+  std::unique_ptr<StepPageNode> node;
   std::unique_ptr<XAEditContext> edit;
 };
 

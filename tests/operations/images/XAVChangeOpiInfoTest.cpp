@@ -12,7 +12,7 @@
 namespace image_test {
 namespace {
 
-constexpr int32_t kCode = 2061;
+constexpr int32_t kOpiInfoCode = 2061;
 
 std::string Proxy(const std::string& opi) {
   return Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /OPI " + opi, "0.5 g 0 0 60 60 re f");
@@ -66,7 +66,7 @@ TEST_F(ChangeOpiInfoTest, BothVersionsTakeTheNewPathsAndUndoBringsBackTheOld) {
   EXPECT_EQ(Paths(0), (std::vector<std::string>{"old13.tif", "old20.tif"}));
   Run(Logged(new XAVChangeOpiInfo(NewPaths())));
   EXPECT_EQ(Paths(0), (std::vector<std::string>{"new13.tif", "new20.tif"}));
-  EXPECT_EQ(Reported(kCode), 2);
+  EXPECT_EQ(Reported(kOpiInfoCode), 2);
   const std::vector<std::string> after = RawStreams();
   EXPECT_TRUE(QpdfAccepts(Save()));
   History().Undo();
@@ -79,7 +79,7 @@ TEST_F(ChangeOpiInfoTest, AFormWithoutOPIIsCountedButNotWritten) {
   OpenPdf(OnePage("/Fm1 Do\n", "/XObject << /Fm1 5 0 R >>",
                   {Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 g 0 0 10 10 re f")}));
   Run(Logged(new XAVChangeOpiInfo(NewPaths())));
-  EXPECT_EQ(Reported(kCode), 1);
+  EXPECT_EQ(Reported(kOpiInfoCode), 1);
   EXPECT_EQ(RawStreams()[0].find("/OPI"), std::string::npos);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ChangeOpiInfoTest, ASharedProxyChangesOnlyOnThePageRun) {
 TEST_F(ChangeOpiInfoTest, TheSummaryCountsTheChanges) {
   OpenPdf(OnePage(""));
   ReportDatabase records(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
-  XACosDict record = XACosDict::OpenChild(&records, kCode, false);
+  XACosDict record = XACosDict::OpenChild(&records, kOpiInfoCode, false);
   record.SetInt(kRecordOccurrencesKey, 4);
   ReportWriter writer;
   XAVChangeOpiInfo action;

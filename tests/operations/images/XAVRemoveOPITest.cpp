@@ -13,14 +13,14 @@
 namespace image_test {
 namespace {
 
-constexpr int32_t kCode = 2075;
+constexpr int32_t kRemoveOpiCode = 2075;
 const std::string kOPI =
     "/OPI << /1.3 << /Type /OPI /Version 1.3 /F (hires.tif) /Size [16 16] /CropRect [0 0 16 16] "
     "/Position [0 0 0 16 16 16 16 0] >> >>";
-const std::string kRgb = "/Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode";
+const std::string kOpiRgb = "/Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode";
 
-std::string OPIImage() { return ImageXObject(kRgb + " " + kOPI, Flate(Gradient(16, 16, 3))); }
-std::string PlainImage() { return ImageXObject(kRgb, Flate(Gradient(16, 16, 3))); }
+std::string OPIImage() { return ImageXObject(kOpiRgb + " " + kOPI, Flate(Gradient(16, 16, 3))); }
+std::string PlainImage() { return ImageXObject(kOpiRgb, Flate(Gradient(16, 16, 3))); }
 
 class RemoveOPITest : public ImageTest {
  protected:
@@ -45,7 +45,7 @@ TEST_F(RemoveOPITest, AnImageLosesItsOPIEntryAndUndoPutsItBack) {
   const Gray renderedBefore = RenderPage(Save(), 0);
   Run(Logged(new XAVRemoveOPI));
   EXPECT_FALSE(DrawnOPI(0));
-  EXPECT_EQ(Reported(kCode), 1);
+  EXPECT_EQ(Reported(kRemoveOpiCode), 1);
   const std::vector<std::string> after = RawStreams();
   const std::string saved = Save();
   EXPECT_TRUE(QpdfAccepts(saved));
@@ -62,7 +62,7 @@ TEST_F(RemoveOPITest, AnImageWithoutOPIIsLeftAndNotReported) {
   const std::vector<std::string> before = RawStreams();
   Run(Logged(new XAVRemoveOPI));
   EXPECT_EQ(RawStreams(), before);
-  EXPECT_EQ(Reported(kCode), 0);
+  EXPECT_EQ(Reported(kRemoveOpiCode), 0);
 }
 
 TEST_F(RemoveOPITest, ASharedImageKeepsItsOPIOnThePagesNotRun) {
@@ -93,7 +93,7 @@ TEST_F(RemoveOPITest, AProxyFormIsReplacedByItsContentThatDrawsTheSame) {
   const std::vector<std::string> before = RawStreams();
   const Gray renderedBefore = RenderPage(Save(), 0);
   Run(Logged(new XAVRemoveOPI));
-  EXPECT_EQ(Reported(kCode), 1);
+  EXPECT_EQ(Reported(kRemoveOpiCode), 1);
   const std::string content = PageContent();
   EXPECT_EQ(content.find(" Do"), std::string::npos) << content;
   EXPECT_NE(content.find("/Content"), std::string::npos) << content;
@@ -121,7 +121,7 @@ TEST_F(RemoveOPITest, AProxyHoldingAnOPIImageLosesBoth) {
   const std::vector<std::string> before = RawStreams();
   const Gray renderedBefore = RenderPage(Save(), 0);
   Run(Logged(new XAVRemoveOPI));
-  EXPECT_EQ(Reported(kCode), 2);
+  EXPECT_EQ(Reported(kRemoveOpiCode), 2);
   EXPECT_FALSE(DrawnOPI(0));
   const std::string saved = Save();
   EXPECT_TRUE(QpdfAccepts(saved));
@@ -142,7 +142,7 @@ TEST_F(RemoveOPITest, AProxyInsideAProxyIsReplacedToo) {
   const std::vector<std::string> before = RawStreams();
   const Gray renderedBefore = RenderPage(Save(), 0);
   Run(Logged(new XAVRemoveOPI));
-  EXPECT_EQ(Reported(kCode), 2);
+  EXPECT_EQ(Reported(kRemoveOpiCode), 2);
   const std::string content = PageContent();
   EXPECT_EQ(content.find(" Do"), std::string::npos) << content;
   EXPECT_FALSE(DrawnOPI(0));
@@ -161,12 +161,12 @@ TEST_F(RemoveOPITest, AnUnselectedProxyIsEnteredAndItsOPIImageStillGoes) {
   // image inside loses its entry.
   OpenPdf(OnePage(kProxyPage, "/XObject << /Fm1 5 0 R >>",
                   {ProxyForm("/XObject << /Im1 6 0 R >>", "q 50 0 0 50 40 40 cm /Im1 Do Q"), OPIImage()}));
-  XAVActionSequence sequence(kCode, 0, -1, -1);
+  XAVActionSequence sequence(kRemoveOpiCode, 0, -1, -1);
   sequence.Append(new XAVKindSelection(kImageKind));
   sequence.Append(Logged(new XAVRemoveOPI));
   records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
   RunEditCommand(&sequence, records_.get());
-  EXPECT_EQ(Reported(kCode), 1);
+  EXPECT_EQ(Reported(kRemoveOpiCode), 1);
   EXPECT_NE(PageContent().find(" Do"), std::string::npos);
   std::vector<std::string> images = ImageEntries(0, "/OPI");
   EXPECT_EQ(images, std::vector<std::string>{"-"});
@@ -177,7 +177,7 @@ TEST_F(RemoveOPITest, AnUnselectedProxyIsEnteredAndItsOPIImageStillGoes) {
 TEST_F(RemoveOPITest, TheSummaryCountsTheRemovals) {
   OpenPdf(OnePage(""));
   ReportDatabase records(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
-  XACosDict record = XACosDict::OpenChild(&records, kCode, false);
+  XACosDict record = XACosDict::OpenChild(&records, kRemoveOpiCode, false);
   record.SetInt(kRecordOccurrencesKey, 2);
   ReportWriter writer;
   XAVRemoveOPI action;

@@ -13,7 +13,7 @@
 namespace image_test {
 namespace {
 
-constexpr int32_t kCode = 2052;
+constexpr int32_t kResampleCode = 2052;
 
 // An image of w x h samples drawn sx x sy points large.
 std::string Draw(double sx, double sy) {
@@ -49,7 +49,7 @@ struct ResampleCase {
 
 const std::string kIndexedRgb = "[/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF 808080>]";
 
-std::vector<ResampleCase> Cases() {
+std::vector<ResampleCase> ResampleCases() {
   return {
       // 60 samples over 14.4 pt: 300 ppi, down to 72.
       {"RgbAt300To72", Dict(60, 60, "/DeviceRGB"), Gradient(60, 60, 3), 14.4, 14.4, 72, false, 0, true, 14, 14, 8,
@@ -85,7 +85,7 @@ TEST_P(ResampleCaseTest, TheImageIsResampledOrLeftAndUndoRestoresItsBytes) {
   RunOn(Logged(new XAVResampleImage(XAVResampleImage::kAverage, c.target, c.useThreshold, c.threshold)), -1, -1);
   const std::vector<std::string> after = RawStreams();
   EXPECT_EQ(after != before, c.changes);
-  EXPECT_EQ(Reported(kCode), c.changes ? 1 : 0);
+  EXPECT_EQ(Reported(kResampleCode), c.changes ? 1 : 0);
 
   const std::string saved = Save();
   EXPECT_TRUE(QpdfAccepts(saved));
@@ -107,7 +107,7 @@ TEST_P(ResampleCaseTest, TheImageIsResampledOrLeftAndUndoRestoresItsBytes) {
   EXPECT_EQ(RawStreams(), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, ResampleCaseTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Images, ResampleCaseTest, ::testing::ValuesIn(ResampleCases()),
                          [](const ::testing::TestParamInfo<ResampleCase>& info) { return info.param.name; });
 
 TEST_F(ImageTest, ASharedImageIsResampledOnlyOnThePageRun) {
@@ -153,7 +153,7 @@ TEST_F(ImageTest, ResampleSettingsSurviveTheStore) {
 TEST_F(ImageTest, ResampleSummaryCountsTheChanges) {
   OpenPdf(OnePage(""));
   ReportDatabase records(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
-  XACosDict record = XACosDict::OpenChild(&records, kCode, false);
+  XACosDict record = XACosDict::OpenChild(&records, kResampleCode, false);
   record.SetInt(kRecordOccurrencesKey, 3);
   ReportWriter writer;
   XAVResampleImage action;

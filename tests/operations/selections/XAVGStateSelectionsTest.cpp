@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kStates =
+const std::string kGStateStates =
     "/ExtGState << /OPF << /op true /OPM 0 >> /OPF1 << /op true /OPM 1 >> /OPS << /OP true /op false >> "
     "/Perc << /RI /Perceptual >> /Sat << /RI /Saturation >> >>";
 
@@ -29,7 +29,7 @@ class GStateSelectionsTest : public SelectionTest {
 TEST_F(GStateSelectionsTest, OverprintAndItsModeAreTested) {
   // Fill overprint with mode 0; fill overprint with mode 1; stroke overprint
   // only; nothing stated.
-  ASSERT_NE(OnePage("", kStates,
+  ASSERT_NE(OnePage("", kGStateStates,
                     "q /OPF gs 0 0 5 5 re f Q q /OPF1 gs 0 10 5 5 re f Q q /OPS gs 0 20 5 5 re S Q 0 30 5 5 re f"),
             nullptr);
   GPtrArray results;
@@ -70,7 +70,7 @@ TEST_F(GStateSelectionsTest, OverprintAndItsModeAreTested) {
 }
 
 TEST_F(GStateSelectionsTest, RenderingIntentsAreComparedByName) {
-  ASSERT_NE(OnePage("", "/Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> " + kStates,
+  ASSERT_NE(OnePage("", "/Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> " + kGStateStates,
                     "q /Perc gs BT /F 12 Tf 0 0 Td (A) Tj ET Q q /Sat gs BT /F 12 Tf 0 20 Td (B) Tj ET Q "
                     "q /Perc gs 0 40 5 5 re f Q"),
             nullptr);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kSpaces =
+const std::string kPlateSpaces =
     "/ColorSpace << /Spot [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
     "/C1 [0 0.2 1 0] /N 1 >>] /Idx [/Indexed /DeviceCMYK 1 <00000000FF800000>] "
     "/DN [/DeviceN [/A /B /C] /DeviceCMYK 5 0 R] >>";
@@ -37,7 +37,7 @@ TEST_F(PlateSelectionsTest, PlatesAreCountedOnCMYKAndDeviceNColours) {
   // CMYK with two plates; gray; RGB; Separation; Indexed with an entry of
   // two plates; a fill of one plate and a stroke of four; DeviceN with one
   // of three colourants at 0.
-  ASSERT_NE(OnePage("", kSpaces,
+  ASSERT_NE(OnePage("", kPlateSpaces,
                     "0 0.5 1 0 k 0 0 5 5 re f 0.5 g 0 6 5 5 re f 0.2 0.3 0.4 rg 0 12 5 5 re f "
                     "/Spot cs 1 scn 0 18 5 5 re f /Idx cs 1 sc 0 24 5 5 re f "
                     "1 0 0 0 k 1 1 1 1 K 0 30 5 5 re B /DN cs 0.5 0 1 scn 0 36 5 5 re f",

@@ -24,6 +24,10 @@ inline Words C(double x1, double y1, double x2, double y2, double x3, double y3)
 inline Words V(double x2, double y2, double x3, double y3) { return {kPDECurveToV, Fx(x2), Fx(y2), Fx(x3), Fx(y3)}; }
 inline Words R(double x, double y, double w, double h) { return {kPDERect, Fx(x), Fx(y), Fx(w), Fx(h)}; }
 inline Words H() { return {kPDEClosePath}; }
+// A rectangle given as left, bottom, right and top.
+inline ASFixedRect Rect(double left, double bottom, double right, double top) {
+  return ASFixedRect{Fx(left), Fx(top), Fx(right), Fx(bottom)};
+}
 inline Words Cat(std::initializer_list<Words> parts) {
   Words out;
   for (const Words& p : parts) out.insert(out.end(), p.begin(), p.end());

@@ -14,10 +14,6 @@ namespace {
 
 using namespace pathwords;
 
-ASFixedRect Rect(double left, double bottom, double right, double top) {
-  return ASFixedRect{Fx(left), Fx(top), Fx(right), Fx(bottom)};
-}
-
 class PathNodeEditorTest : public EnginePathTest {};
 
 struct RemoveCase {

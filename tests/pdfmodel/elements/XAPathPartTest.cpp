@@ -17,10 +17,6 @@ namespace {
 
 using namespace pathwords;
 
-ASFixedRect Rect(double left, double bottom, double right, double top) {
-  return ASFixedRect{DoubleToFixed(left), DoubleToFixed(top), DoubleToFixed(right), DoubleToFixed(bottom)};
-}
-
 // Path data equal within what the 16.16 conversion of a matrix loses
 // (a negative entry is rounded toward zero), well below 0.001.
 void ExpectNear(const Words& got, const Words& want) {

@@ -5,7 +5,7 @@
 
 #include "tests/platform/icm/IcmTestSupport.h"
 
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 namespace icmtest {
 namespace {
