@@ -6,6 +6,7 @@
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
+#include "panels/inspector/InspectorPrepressPages.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -116,4 +117,5 @@ void RegisterInspectorResources() {
   RegisterFontPageLayout();
   RegisterImagePageLayouts();
   RegisterPositionSizePageLayout();
+  RegisterPrepressPageLayouts();
 }

@@ -10,6 +10,7 @@
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
+#include "panels/inspector/InspectorPrepressPages.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
@@ -83,7 +84,7 @@ std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
   return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view),
           new InspectorFontPage(*this, view), new InspectorImagePane(*this, view),
-          new InspectorPositionSizePage(*this, view)};
+          new InspectorPrepressPane(*this, view), new InspectorPositionSizePage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {

@@ -163,6 +163,9 @@ class XAElement : public XANode {
   virtual void GetExtGStateDict(CosObj& out, bool copy) const;
   virtual void SetExtGStateDict(CosObj dict);
   virtual bool ExtGStateUsesTransparency() const;
+  // Painted elements carry overprint and rendering attributes of their
+  // own; mapped ones (whose lifetime an element map manages) do not.
+  bool IsPainted() const { return !IsMapped(); }
   virtual bool IsFilled() const { return HasFill(); }
   virtual bool IsStroked() const { return HasStroke(); }
   // 2 on, 0 off, 1 not stated.

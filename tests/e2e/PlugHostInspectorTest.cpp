@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/InspectorScript.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -20,10 +21,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
-constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
-constexpr const char* kSelectAll = "menu SelectAll\nidle\n";
 
 // One page: two red rectangles (DeviceRGB fills), a blue line stroked 4
 // points wide, and a line of text set in Helvetica at 24 points under a cm.
@@ -41,82 +38,6 @@ std::string ShapesAndText() {
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
   });
 }
-
-// One page whose content and resources are given; object 5 is a
-// PostScript function that turns six tints into no ink (the resources may
-// name it as a tint transform).
-std::string OnePage(const std::string& content, const std::string& resources = "<< >>") {
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources " + resources + " >>",
-      StreamObject("", content),
-      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
-                   "{ pop pop pop pop pop pop 0 0 0 0 }"),
-  });
-}
-
-// The line of a control in `dialogs controls`' tree of the last step
-// ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
-// control is not there.
-std::string ControlLine(const std::string& tree, int id) {
-  const std::string key = std::to_string(id) + " ";
-  std::string found;
-  std::istringstream lines(tree);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
-  }
-  return found;
-}
-
-// A page as `dialogs` printed it shows each "ID: text" line and no text at
-// all for the absent controls.
-void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent = {}) {
-  for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
-  for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
-}
-
-// The width and height in a PNG file's header; 0, 0 when it is no PNG.
-std::pair<int, int> PngSize(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-  auto word = [&](size_t at) {
-    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
-  };
-  return {word(16), word(20)};
-}
-
-class PlugHostInspector : public WinRootTest {
- protected:
-  // Opens the document with the Inspector shown and everything on the page
-  // selected, runs the steps on the palette and prints its shown texts and
-  // then its control tree.
-  PlugHostResult ShowSelection(const std::string& pdf, const std::string& steps, const std::string& after = "") {
-    Write(Input(), pdf);
-    return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " +
-                     steps + "\ndialogs\n" + after);
-  }
-  std::string Input() const { return Path("input.pdf"); }
-  PlugHostResult RunScript(const std::string& script) {
-    Write(Path("script.txt"), script);
-    return RunPlugHost({"run", Path("script.txt")});
-  }
-  // The texts of the panel's shown controls after each step on the
-  // Inspector, as `dialogs` prints them: one block per step.
-  static std::vector<std::string> PanelRecords(const std::string& out) {
-    std::vector<std::string> records;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.rfind("panel dialog ", 0) == 0)
-        records.emplace_back();
-      else if (!records.empty() && line.rfind("  ", 0) == 0)
-        records.back() += line.substr(2) + "\n";
-    }
-    return records;
-  }
-};
 
 // The palette opens from its menu item and shows the panel of the current
 // tool: the message without a tool of the plug-in, the Object panel with the
@@ -263,27 +184,6 @@ TEST_F(PlugHostInspector, ColorPageShowsTheCommonColorOfTheSelection) {
     for (int id : c.disabled) EXPECT_NE(ControlLine(tree, id).find(" disabled"), std::string::npos) << id << "\n" << tree;
   }
 }
-
-namespace {
-// The content streams of a saved file, uncompressed by qpdf.
-std::string QdfText(const std::string& pdf, const std::string& out) {
-  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
-  std::ifstream in(out, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The objects of a file in qpdf's normal form, the pages' dates of their
-// last change left out (the cross-reference table and the trailer's
-// identifier follow from them).
-std::string Normalised(const std::string& pdf, const std::string& out) {
-  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
-  std::ifstream in(out, std::ios::binary);
-  std::string kept;
-  for (std::string line; std::getline(in, line) && line != "xref";)
-    if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
-  return kept;
-}
-}  // namespace
 
 // A colour changed on the colour page is one edit of the selection: typing
 // a component, or "Change Into" another space. The page shows the new

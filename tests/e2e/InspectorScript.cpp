@@ -1,0 +1,86 @@
+#include "tests/e2e/InspectorScript.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+std::string OnePage(const std::string& content, const std::string& resources) {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources " + resources + " >>",
+      StreamObject("", content),
+      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                   "{ pop pop pop pop pop pop 0 0 0 0 }"),
+  });
+}
+
+std::string ControlLine(const std::string& tree, int id) {
+  const std::string key = std::to_string(id) + " ";
+  std::string found;
+  std::istringstream lines(tree);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
+  }
+  return found;
+}
+
+void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent) {
+  for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
+  for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+}
+
+std::pair<int, int> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  return {word(16), word(20)};
+}
+
+std::string QdfText(const std::string& pdf, const std::string& out) {
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
+  std::ifstream in(out, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Normalised(const std::string& pdf, const std::string& out) {
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
+  std::ifstream in(out, std::ios::binary);
+  std::string kept;
+  for (std::string line; std::getline(in, line) && line != "xref";)
+    if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
+PlugHostResult PlugHostInspector::ShowSelection(const std::string& pdf, const std::string& steps,
+                                                const std::string& after) {
+  Write(Input(), pdf);
+  return RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "panel inspector " + steps +
+                   "\ndialogs\n" + after);
+}
+
+PlugHostResult PlugHostInspector::RunScript(const std::string& script) {
+  Write(Path("script.txt"), script);
+  return RunPlugHost({"run", Path("script.txt")});
+}
+
+std::vector<std::string> PlugHostInspector::PanelRecords(const std::string& out) {
+  std::vector<std::string> records;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("panel dialog ", 0) == 0)
+      records.emplace_back();
+    else if (!records.empty() && line.rfind("  ", 0) == 0)
+      records.back() += line.substr(2) + "\n";
+  }
+  return records;
+}
