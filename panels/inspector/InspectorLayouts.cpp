@@ -7,6 +7,7 @@
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "panels/inspector/InspectorPrepressPages.h"
+#include "panels/inspector/InspectorStatisticsPage.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -118,4 +119,5 @@ void RegisterInspectorResources() {
   RegisterImagePageLayouts();
   RegisterPositionSizePageLayout();
   RegisterPrepressPageLayouts();
+  RegisterStatisticsPageLayout();
 }

@@ -11,6 +11,7 @@
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "panels/inspector/InspectorPrepressPages.h"
+#include "panels/inspector/InspectorStatisticsPage.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
@@ -84,7 +85,8 @@ std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
   return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view),
           new InspectorFontPage(*this, view), new InspectorImagePane(*this, view),
-          new InspectorPrepressPane(*this, view), new InspectorPositionSizePage(*this, view)};
+          new InspectorPrepressPane(*this, view), new InspectorPositionSizePage(*this, view),
+          new InspectorStatisticsPage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {

@@ -1,19 +1,23 @@
-// The Object panel's Prepress tab through plughost, with both plug-ins
-// loaded: the summary of the selected objects' graphics-state attributes,
-// and the overprint page, whose buttons switch overprint and the overprint
-// mode of the selection as one edit each. The edits are judged by poppler's
-// render with overprint simulated, and Undo and Redo by the saved files.
+// The Object panel's Prepress and Statistics tabs through plughost, with
+// both plug-ins loaded: the summary of the selected objects' graphics-state
+// attributes, the overprint page, whose buttons switch overprint and the
+// overprint mode of the selection as one edit each (judged by poppler's
+// render with overprint simulated, Undo and Redo by the saved files), and
+// the counts of what the selection or the page is made of, compared with
+// what pdfimages and pdftotext read.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/InspectorScript.h"
 #include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -239,5 +243,101 @@ TEST_F(PlugHostInspector, OverprintPageChangesTheSelectionAsOneEdit) {
     };
     EXPECT_EQ(objects(Normalised(Path("redone.pdf"), Path("redone-qdf.pdf"))),
               objects(Normalised(Path("edited.pdf"), Path("edited-qdf2.pdf"))));
+  }
+}
+
+namespace {
+// A page of two sub-paths (a rectangle of 4 anchor points and a zigzag of
+// 10), a line of two text runs in two fonts, an 8-bit RGB image of 100 x 50
+// samples and three shadings.
+std::string CountedPage() {
+  const std::string content =
+      "1 0 0 rg 50 600 200 100 re f\n"
+      "0 0 1 RG 50 400 m 100 420 l 150 400 l 200 420 l 250 400 l 300 420 l 350 400 l 400 420 l 450 400 l 500 420 l S\n"
+      "q 100 0 0 50 50 100 cm /Im1 Do Q\n"
+      "BT /F1 24 Tf 52 300 Td (Inspector) Tj /F2 24 Tf (Counts) Tj ET\n"
+      "/Sh1 sh /Sh1 sh /Sh1 sh\n";
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R "
+      "/F2 6 0 R >> /XObject << /Im1 7 0 R >> /Shading << /Sh1 8 0 R >> >> >>",
+      StreamObject("", content),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+      StreamObject("/Type /XObject /Subtype /Image /Width 100 /Height 50 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                   std::string(15000, '\x80')),
+      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [400 100 500 200] /Function << /FunctionType 2 /Domain [0 1] "
+      "/C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
+  });
+}
+
+// The decoded size of the first image as pdfimages lists it: width x height
+// x components x bits per component / 8.
+long ListedImageBytes(const std::string& pdf) {
+  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (n >= 2 && w.size() >= 8) return std::stol(w[3]) * std::stol(w[4]) * std::stol(w[6]) * std::stol(w[7]) / 8;
+  }
+  return -1;
+}
+}  // namespace
+
+// The statistics tab over the page and over selections: the page's counts
+// with nothing selected, the clicked zigzag alone, the two text runs (their
+// bytes as pdftotext reads the line), the image's bytes as pdfimages lists
+// them; Select All, Deselect All and Expand Selection change the selection
+// the tab counts.
+TEST_F(PlugHostInspector, StatisticsCountThePageOrTheSelection) {
+  Write(Input(), CountedPage());
+  const long imageBytes = ListedImageBytes(Input());
+  ASSERT_EQ(imageBytes, 15000);
+  std::string words = ToolOutput("pdftotext -layout '" + Input() + "' - 2>/dev/null");
+  ASSERT_NE(words.find("InspectorCounts"), std::string::npos) << words;
+  const std::string textBytes = std::to_string(std::string("InspectorCounts").size());
+  const std::string image = std::to_string(imageBytes);
+  struct Step {
+    const char* name;
+    std::string steps;
+    std::vector<std::string> shown;
+    std::vector<int> enabled, disabled;
+  } steps[] = {
+      {"nothing selected", "idle\n",
+       {"71001: No Objects Selected", "71825: Graphics on Page", "71804: 14", "71805: 10", "71808: " + textBytes,
+        "71809: 9", "71812: " + image, "71813: " + image, "71816: 3", "71817: -"},
+       {71819}, {71820, 71821}},
+      {"the zigzag clicked", "click 275 410\nidle\n",
+       {"71001: 1 Path Selected", "71825: Graphics in Selection", "71804: 10", "71805: 10", "71808: 0",
+        "71812: 0", "71816: 0"},
+       {71819, 71820, 71821}, {}},
+      {"the first run clicked, then Expand Selection", "click 80 308\nidle\npanel inspector 71821\nidle\n",
+       {"71001: 2 Textlines Selected", "71825: Graphics in Selection", "71808: " + textBytes, "71809: 9",
+        "71804: 0"},
+       {71821}, {}},
+      {"Select All", "panel inspector 71819\nidle\n",
+       {"71825: Graphics in Selection", "71804: 14", "71812: " + image, "71816: 3"}, {71820}, {}},
+      {"Select All, then Deselect All", "panel inspector 71819\nidle\npanel inspector 71820\nidle\n",
+       {"71001: No Objects Selected", "71825: Graphics on Page", "71804: 14"}, {}, {71820, 71821}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const PlugHostResult r = RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool +
+                                       "idle\npanel inspector 71002=6\n" + s.steps + "panel inspector draw:" +
+                                       Path("statistics.png") + "\ndialogs\necho -- controls\ndialogs controls\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("BOB Parser Error"), std::string::npos) << r.out;
+    const size_t controls = r.out.find("-- controls");
+    ASSERT_NE(controls, std::string::npos) << r.out;
+    const std::string tree = r.out.substr(r.out.rfind("panel dialog "));
+    const std::vector<std::string> shown = PanelRecords(r.out.substr(0, controls));
+    ASSERT_FALSE(shown.empty()) << r.out;
+    ExpectShown(shown.back(), s.shown);
+    for (int id : s.enabled) EXPECT_TRUE(StateOf(tree, id).enabled) << id << ": " << ControlLine(tree, id);
+    for (int id : s.disabled) EXPECT_FALSE(StateOf(tree, id).enabled) << id << ": " << ControlLine(tree, id);
+    EXPECT_GE(PngSize(Read(Path("statistics.png"))).first, 440);
   }
 }
