@@ -18,6 +18,7 @@
 #include "plugin/services/BuiltinStrings.h"
 #include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
+#include "tools/ToolFeedback.h"
 #include "tools/ToolInput.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/win32/UIPageViewDrawing.h"
@@ -118,6 +119,7 @@ class ShapeTool : public XAToolHandler {
       }
       shown = ASFixedMatrix{width, 0, 0, height, corner.h, corner.v};
       DrawShapeXor(view, *shape, shown);
+      if (auto showShape = GetToolFeedbackEntries().newShape) showShape(shown);
     });
     DrawShapeXor(view, *shape, shown);
     shape.reset();

@@ -5,6 +5,7 @@
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
+#include "panels/inspector/InspectorNewShapePage.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "panels/inspector/InspectorPrepressPages.h"
 #include "panels/inspector/InspectorStatisticsPage.h"
@@ -120,4 +121,5 @@ void RegisterInspectorResources() {
   RegisterPositionSizePageLayout();
   RegisterPrepressPageLayouts();
   RegisterStatisticsPageLayout();
+  RegisterNewShapePageLayouts();
 }

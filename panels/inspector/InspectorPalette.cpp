@@ -1,8 +1,10 @@
 #include "panels/InspectorPalette.h"
 
 #include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorNewShapePage.h"
 #include "panels/inspector/InspectorPanels.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "tools/ToolFeedback.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 
 namespace {
@@ -11,7 +13,15 @@ InspectorPalette* gPalette = nullptr;
 void CloseInspector() {
   if (gPalette) gPalette->Close();
 }
-GPluginModule gInspectorModule(&RegisterInspectorResources, &CloseInspector);
+// The layouts and texts, and the pages' entries that the tools call while
+// they run.
+void StartInspector() {
+  RegisterInspectorResources();
+  ToolFeedbackEntries entries;
+  entries.newShape = &InspectorNewShapePage::ShowRect;
+  SetToolFeedbackEntries(entries);
+}
+GPluginModule gInspectorModule(&StartInspector, &CloseInspector);
 }  // namespace
 
 InspectorPalette& InspectorPalette::Instance() {

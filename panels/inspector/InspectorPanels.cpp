@@ -18,6 +18,7 @@
 #include "session/XADocumentRecord.h"
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
+#include "ui/toolkit/UIViewObject.h"
 
 void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
   if (RunActionAsEdit(action, typeCode, 2, -1, -1) != 0) delete action;
@@ -25,6 +26,12 @@ void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
 
 void ApplyInspectorLightAction(XAVLightOperation* action) {
   if (RunLightActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
+}
+
+void RepaintInspectorView(UIViewObject* view) {
+  if (!view) return;
+  view->Invalidate();
+  view->Redraw(UIRect16{});
 }
 
 // ---- panes ----

@@ -23,6 +23,10 @@ class XAVOperation;
 void ApplyInspectorAction(XAVOperation* action, int32_t typeCode = 0);
 void ApplyInspectorLightAction(XAVLightOperation* action);
 
+// Draws a page's view at once, for values that a tool shows while it still
+// holds the mouse; nothing without a view.
+void RepaintInspectorView(UIViewObject* view);
+
 // The operations an Inspector panel or page overrides, over the toolkit's
 // own: IsEnabled decides from the owner data of the parent (the palette
 // passes 0) whether it shows; Refresh fills the controls; OnControl reacts
@@ -174,7 +178,13 @@ class InspectorMovePanel : public InspectorToolPanel {
 };
 class InspectorNewShapePanel : public InspectorToolPanel {
  public:
-  InspectorNewShapePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 71900, {2, 3}) {}
+  enum : int32_t { kDefinition = 71900 };
+  InspectorNewShapePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, kDefinition, {2, 3}) {}
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
+  // The header names the shape of the current tool.
+  void Refresh() override;
 };
 class InspectorSelectSimilarPanel : public InspectorToolPanel {
  public:
