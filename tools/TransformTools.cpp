@@ -24,6 +24,7 @@
 #include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
 #include "tools/SelectTools.h"
+#include "tools/ToolFeedback.h"
 #include "tools/ToolInput.h"
 #include "tools/TransformGeometry.h"
 #include "ui/toolkit/UICursor.h"
@@ -133,6 +134,7 @@ class MoveTool : public MoveToolPageBoxHandler {
     const double matrix[6] = {1, 0, 0, 1, FixedToDouble(distance.h), FixedToDouble(distance.v)};
     auto* change = new XAVChangeMatrix(matrix, 0, kGeneralTransformCode);
     if (RunActionAsEdit(change, kNudgeCode, 2, -1, -1) != 0) delete change;
+    if (auto show = GetToolFeedbackEntries().moveOffset) show(FixedToDouble(distance.h), FixedToDouble(distance.v));
     return true;
   }
 };
@@ -158,6 +160,9 @@ class ReferencePointTool : public XAToolHandler {
       }
     }
     if (session.GetTransformCursor() == 0) session.SetTransformCursor(kTransformCursor);
+    // While the next click places the cross hair, the Inspector follows
+    // the pointer.
+    if (session.GetTransformCursor() == kPlaceReferenceCursor) ShowPointer(session, x, y);
     if (session.HitMarkerPoint(0, x, y, kReferenceTolerance))
       SetResourceCursor(kOnReferenceCursor);
     else if (selected)
@@ -173,6 +178,7 @@ class ReferencePointTool : public XAToolHandler {
     if (session.MarkerCount() == 0) {
       session.AddMarker3(x, y, ReferenceColor());
       session.SetTransformCursor(kTransformCursor);
+      ShowPointer(session, x, y);
       return true;
     }
     XAMarker* reference = session.GetMarker(0);
@@ -180,10 +186,12 @@ class ReferencePointTool : public XAToolHandler {
       reference->MoveToDevicePoint(x, y);
       session.SetTransformCursor(kTransformCursor);
       SetResourceCursor(kTransformCursor);
+      ShowPointer(session, x, y);
       return true;
     }
     if (session.HitMarkerPoint(0, x, y, kReferenceTolerance)) {
       DragMarker(view, *reference, x, y);
+      if (auto show = GetToolFeedbackEntries().crossHair) show(fTool);
       return true;
     }
     DragTransform(session, view, *reference, x, y);
@@ -195,10 +203,24 @@ class ReferencePointTool : public XAToolHandler {
     XAMarker* reference = session.GetMarker(0);
     if (!ArrowStep(key, dx, dy) || !reference) return false;
     reference->MoveByDevice(dx, dy);
+    if (auto show = GetToolFeedbackEntries().crossHair) show(fTool);
     return true;
   }
 
  private:
+  void ShowPointer(XADocSession& session, int32_t x, int32_t y) const {
+    AVPageView view = SessionPageView(session);
+    if (auto show = GetToolFeedbackEntries().pointer; show && view) show(fTool, view, x, y);
+  }
+  // The round's live values: the angle, the scale factors or the shear
+  // factors.
+  void ShowRound(const DragResult& result) const {
+    const ToolFeedbackEntries& entries = GetToolFeedbackEntries();
+    if (fTool == kRotateTool && entries.rotation) entries.rotation(result.first);
+    if (fTool == kScaleTool && entries.scaleFactors) entries.scaleFactors(result.first, result.second);
+    if (fTool == kShearTool && entries.shearFactors) entries.shearFactors(result.first, result.second);
+  }
+
   static FeedbackColor ReferenceColor() {
     FeedbackColor colour;
     GetFeedbackColor(kReferenceColorKey, colour);
@@ -226,6 +248,7 @@ class ReferencePointTool : public XAToolHandler {
                                                  : ShearRound(points, shift, step, round, result);
       if (!changed) return;
       transformed = true;
+      ShowRound(result);
       const ASFixedMatrix next = XAMatrixToFixed(XAMatrix::FromArray(result.matrix));
       if (SameMatrix(next, shown)) return;
       selection.DrawTransformFeedback(shown);
@@ -295,6 +318,7 @@ bool MoveToolDrag(XADocSession& session, int x, int y) {
     }
     offset = next;
     selection.DrawTransformFeedback(Translation(offset));
+    if (auto show = GetToolFeedbackEntries().moveOffset) show(FixedToDouble(offset.h), FixedToDouble(offset.v));
   });
   selection.DrawTransformFeedback(Translation(offset));
   if (!moved) return true;

@@ -9,6 +9,7 @@
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "panels/inspector/InspectorPrepressPages.h"
 #include "panels/inspector/InspectorStatisticsPage.h"
+#include "panels/inspector/InspectorTransformPages.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -122,4 +123,5 @@ void RegisterInspectorResources() {
   RegisterPrepressPageLayouts();
   RegisterStatisticsPageLayout();
   RegisterNewShapePageLayouts();
+  RegisterTransformPageLayouts();
 }

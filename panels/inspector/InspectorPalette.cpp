@@ -3,6 +3,8 @@
 #include "panels/inspector/InspectorLayouts.h"
 #include "panels/inspector/InspectorNewShapePage.h"
 #include "panels/inspector/InspectorPanels.h"
+#include "panels/inspector/InspectorTransformPages.h"
+#include "plugin/services/CurrentTool.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "tools/ToolFeedback.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -19,6 +21,20 @@ void StartInspector() {
   RegisterInspectorResources();
   ToolFeedbackEntries entries;
   entries.newShape = &InspectorNewShapePage::ShowRect;
+  entries.moveOffset = &InspectorMovePanel::ShowFeedback;
+  entries.pointer = [](int tool, AVPageView view, int32_t x, int32_t y) {
+    if (tool == kToolRotate) InspectorRotatePanel::ShowFeedback(view, x, y);
+    if (tool == kToolShear) InspectorShearPanel::ShowFeedback(view, x, y);
+    if (tool == kToolScale) InspectorScalePanel::ShowFeedback(view, x, y);
+  };
+  entries.crossHair = [](int tool) {
+    if (tool == kToolRotate) InspectorRotatePanel::ShowCrossHair();
+    if (tool == kToolShear) InspectorShearPanel::ShowCrossHair();
+    if (tool == kToolScale) InspectorScalePanel::ShowCrossHair();
+  };
+  entries.rotation = &InspectorRotatePanel::ShowAngle;
+  entries.scaleFactors = &InspectorScalePanel::ShowFactors;
+  entries.shearFactors = &InspectorShearPanel::ShowAngles;
   SetToolFeedbackEntries(entries);
 }
 GPluginModule gInspectorModule(&StartInspector, &CloseInspector);

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/hostapi/AcroView.h"
 #include "ui/toolkit/UIDialog.h"
 
 class XAVLightOperation;
@@ -160,21 +161,58 @@ class InspectorColorRetouchPanel : public InspectorToolPanel {
   InspectorColorRetouchPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 78000, {1, 17, 18}) {}
   bool IsEnabled(int32_t) override;
 };
-class InspectorRotatePanel : public InspectorToolPanel {
+// The transform tools' panels: the selection's summary in the header, one
+// page with the tool's values; the tools call the feedback entries while
+// they run.
+class InspectorTransformPanel : public InspectorToolPanel {
  public:
-  InspectorRotatePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70300, {4}) {}
+  InspectorTransformPanel(UIPanel& p, UIViewObject* w, int32_t definition, int tool)
+      : InspectorToolPanel(p, w, definition, {tool}) {}
+
+ protected:
+  void Refresh() override;
 };
-class InspectorShearPanel : public InspectorToolPanel {
+class InspectorRotatePanel : public InspectorTransformPanel {
  public:
-  InspectorShearPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70350, {5}) {}
+  InspectorRotatePanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70300, 4) {}
+  // The pointer at a device point of the page view, as the cross hair's
+  // place; the cross hair after the tool moved it; the drag's rotation.
+  static void ShowFeedback(AVPageView view, int32_t x, int32_t y);
+  static void ShowCrossHair();
+  static void ShowAngle(double angle);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
 };
-class InspectorScalePanel : public InspectorToolPanel {
+class InspectorShearPanel : public InspectorTransformPanel {
  public:
-  InspectorScalePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70400, {6}) {}
+  InspectorShearPanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70350, 5) {}
+  static void ShowFeedback(AVPageView view, int32_t x, int32_t y);
+  static void ShowCrossHair();
+  // The drag's two shear factors (the tangents of its angles).
+  static void ShowAngles(double fx, double fy);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
 };
-class InspectorMovePanel : public InspectorToolPanel {
+class InspectorScalePanel : public InspectorTransformPanel {
  public:
-  InspectorMovePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70450, {19}) {}
+  InspectorScalePanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70400, 6) {}
+  static void ShowFeedback(AVPageView view, int32_t x, int32_t y);
+  static void ShowCrossHair();
+  static void ShowFactors(double sx, double sy);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
+};
+class InspectorMovePanel : public InspectorTransformPanel {
+ public:
+  InspectorMovePanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70450, 19) {}
+  // The box of the page's last refresh moved by the offset in points.
+  static void ShowFeedback(double dx, double dy);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
 };
 class InspectorNewShapePanel : public InspectorToolPanel {
  public:
