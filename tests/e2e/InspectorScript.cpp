@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -58,6 +60,19 @@ std::string Normalised(const std::string& pdf, const std::string& out) {
   for (std::string line; std::getline(in, line) && line != "xref";)
     if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
   return kept;
+}
+
+std::vector<int> InkBox(const std::string& pdf, const std::string& prefix) {
+  const HostRgbImage page = PopplerRender(pdf, 1, 72, prefix);
+  int left = page.width, right = -1, top = page.height, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y)[0] < 200 || page.At(x, y)[1] < 200 || page.At(x, y)[2] < 200) {
+        left = std::min(left, x), right = std::max(right, x + 1);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      }
+  if (right < 0) return {-1, -1, -1, -1};
+  return {left, page.height - bottom, right, page.height - top};
 }
 
 PlugHostResult PlugHostInspector::ShowSelection(const std::string& pdf, const std::string& steps,

@@ -40,6 +40,11 @@ std::string QdfText(const std::string& pdf, const std::string& out);
 // identifier follow from them).
 std::string Normalised(const std::string& pdf, const std::string& out);
 
+// The box of what poppler draws on the first page at 72 dpi, as the page
+// is seen (left, bottom, right, top in points, y upwards); all -1 for a
+// blank page.
+std::vector<int> InkBox(const std::string& pdf, const std::string& prefix);
+
 class PlugHostInspector : public WinRootTest {
  protected:
   // Opens the document with the Inspector shown and everything on the page

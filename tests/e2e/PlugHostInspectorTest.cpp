@@ -547,23 +547,6 @@ TEST_F(PlugHostInspector, TextPageChangesSizeAndSpacingAsOneEdit) {
   }
 }
 
-namespace {
-// The box of what poppler draws on the first page at 72 dpi (left, bottom,
-// right, top in points, y upwards); all -1 for a blank page.
-std::vector<int> InkBox(const std::string& pdf, const std::string& prefix) {
-  const HostRgbImage page = PopplerRender(pdf, 1, 72, prefix);
-  int left = page.width, right = -1, top = page.height, bottom = -1;
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.At(x, y)[0] < 200 || page.At(x, y)[1] < 200 || page.At(x, y)[2] < 200) {
-        left = std::min(left, x), right = std::max(right, x + 1);
-        top = std::min(top, y), bottom = std::max(bottom, y + 1);
-      }
-  if (right < 0) return {-1, -1, -1, -1};
-  return {left, page.height - bottom, right, page.height - top};
-}
-}  // namespace
-
 // The position page: the box of the selection in points, and for one image
 // its aspect ratio and angle; a selection that cannot be resized (a line
 // without width, a matrix without extent) shows no ratio and refuses the

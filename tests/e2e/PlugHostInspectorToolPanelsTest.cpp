@@ -1,0 +1,189 @@
+// The Inspector's panels of the transform tools and the new shape tools
+// through plughost, with both plug-ins loaded: the selection's box as the
+// page is seen (compared with poppler's render of the page, rotated or
+// not), the measurement unit shared by every page, the constrain angle, the
+// cross hair the tool places and moves, and the box of a shape drawn with
+// the rectangle and ellipse tools.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/InspectorScript.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+namespace {
+// A page of the given size and rotation holding one blue rectangle.
+std::string RectangleOnPage(const std::string& rect, int width, int height, int rotation) {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+          "] /Rotate " + std::to_string(rotation) + " /Contents 4 0 R /Resources << >> >>",
+      StreamObject("", "0 0 1 rg " + rect + " re f"),
+  });
+}
+
+// A number of points as the pages show it with two decimals.
+std::string Points(int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.00", value);
+  return text;
+}
+
+// The tools' buttons and their pages' first control (b: the box fields are
+// b+6..b+8 and b+11..b+13, the unit popup where given).
+struct ToolPage {
+  const char* button;
+  int definition;
+  int unitPopup;
+};
+const ToolPage kToolPages[] = {
+    {"KWEL:Dorvane_ToolRotate", 70310, 70341},
+    {"KWEL:Dorvane_ToolShear", 70360, 70391},
+    {"KWEL:Dorvane_ToolScale", 70410, 70441},
+    {"KWEL:Dorvane_ToolMove", 70460, 70491},
+};
+}  // namespace
+
+// Each transform page shows the selected rectangle's box in points as the
+// page is seen on screen: on an upright page and on pages turned by 90, 180
+// and 270 degrees, the box poppler draws the page's ink in.
+TEST_F(PlugHostInspector, TransformPagesShowTheBoxAsThePageIsSeen) {
+  struct Case {
+    int rotation;
+    const char* rect;
+  } cases[] = {{0, "100 200 50 60"}, {90, "100 200 50 60"}, {180, "100 200 50 60"}, {270, "100 200 50 60"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    Write(Input(), RectangleOnPage(c.rect, 612, 792, c.rotation));
+    const std::vector<int> ink = InkBox(Input(), Path("page"));
+    ASSERT_EQ(ink.size(), 4u);
+    ASSERT_GE(ink[0], 0);
+    std::string script = "open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll;
+    for (const ToolPage& tool : kToolPages)
+      script += "button " + std::string(tool.button) + "\nidle\npanel inspector " + std::to_string(tool.unitPopup) +
+                "=0,draw:" + Path(std::to_string(tool.definition) + ".png") + "\n";
+    const PlugHostResult r = RunScript(script + "dialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("BOB Parser Error"), std::string::npos) << r.out;
+    const std::vector<std::string> shown = PanelRecords(r.out);
+    ASSERT_EQ(shown.size(), std::size(kToolPages)) << r.out;
+    for (size_t i = 0; i < std::size(kToolPages); ++i) {
+      const int b = kToolPages[i].definition;
+      SCOPED_TRACE(b);
+      const std::string& texts = shown[i];
+      EXPECT_NE(texts.find(std::to_string(b - 9) + ": 1 Path Selected\n"), std::string::npos) << texts;
+      ExpectShown(texts, {std::to_string(b + 6) + ": " + Points(ink[0]), std::to_string(b + 11) + ": " + Points(ink[1]),
+                          std::to_string(b + 8) + ": " + Points(ink[2]), std::to_string(b + 13) + ": " + Points(ink[3]),
+                          std::to_string(b + 7) + ": " + Points(ink[2] - ink[0]),
+                          std::to_string(b + 12) + ": " + Points(ink[3] - ink[1]), std::to_string(b + 9) + ": pt",
+                          std::to_string(b + 14) + ": pt"});
+      EXPECT_GE(PngSize(Read(Path(std::to_string(b) + ".png"))).first, 440);
+    }
+    // The live values as they stand without a drag.
+    ExpectShown(shown[0], {"70333: 0.00", "70335: Constrain Angle:"});
+    ExpectShown(shown[1], {"70383: 0.00", "70393: 0.00"});
+    ExpectShown(shown[2], {"70433: 1.00", "70443: 1.00"});
+  }
+}
+
+// The unit chosen on one page is the unit of every page: a box 72 points
+// wide in points, millimetres, inches and picas; the constrain angle typed
+// on the Rotate page is kept in whole degrees from 0 to 90 and shown on the
+// Shear page too.
+TEST_F(PlugHostInspector, TransformPagesShareTheUnitAndTheConstrainAngle) {
+  Write(Input(), RectangleOnPage("100 100 72 36", 612, 792, 0));
+  const PlugHostResult r = RunScript(
+      "open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "button KWEL:Dorvane_ToolScale\nidle\n" +
+      "panel inspector 70441=0\npanel inspector 70441=4\npanel inspector 70441=2\npanel inspector 70441=1\n" +
+      "button KWEL:Dorvane_ToolMove\nidle\npanel inspector draw:" + Path("move.png") + "\n" +
+      "button KWEL:Dorvane_ToolRotate\nidle\npanel inspector 70336:135\npanel inspector 70336:90\n"
+      "panel inspector 70336:400\nbutton KWEL:Dorvane_ToolShear\nidle\npanel inspector draw:" + Path("shear.png") +
+      "\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> shown = PanelRecords(r.out);
+  ASSERT_EQ(shown.size(), 9u) << r.out;
+  struct Expected {
+    size_t step;
+    std::vector<std::string> lines;
+  } expected[] = {
+      {0, {"70417: 72.00", "70419: pt"}},
+      {1, {"70417: 25.40", "70419: mm"}},
+      {2, {"70417: 1.000", "70419: in"}},
+      {3, {"70417: 6.000", "70419: pi", "70418: 14.333"}},
+      // The Move page, never touched, in picas too.
+      {4, {"70467: 6.000", "70469: pi"}},
+      {5, {"70336: 45"}},
+      {6, {"70336: 90"}},
+      {7, {"70336: 40"}},
+      {8, {"70386: 40"}},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.step);
+    ExpectShown(shown[e.step], e.lines);
+  }
+}
+
+// The Rotate tool's cross hair: a click away from the selection and a
+// second click place it there, and the page shows its place; an arrow key
+// moves it by a pixel and the page follows. Scale and Shear do the same.
+TEST_F(PlugHostInspector, TransformPagesFollowTheCrossHair) {
+  Write(Input(), RectangleOnPage("100 100 72 36", 612, 792, 0));
+  for (const ToolPage& tool : {kToolPages[0], kToolPages[1], kToolPages[2]}) {
+    SCOPED_TRACE(tool.button);
+    const int x = tool.definition + 17, y = tool.definition + 20;
+    const PlugHostResult r = RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll +
+                                       "button " + tool.button + "\nidle\npanel inspector " +
+                                       std::to_string(tool.unitPopup) + "=0\nclick 400 500\nclick 400 500\n" +
+                                       "panel inspector draw:" + Path("placed.png") + "\nkey Right\nkey Up\n" +
+                                       "panel inspector draw:" + Path("moved.png") + "\ndialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> shown = PanelRecords(r.out);
+    ASSERT_EQ(shown.size(), 3u) << r.out;
+    ExpectShown(shown[1], {std::to_string(x) + ": 400.00", std::to_string(y) + ": 500.00"});
+    ExpectShown(shown[2], {std::to_string(x) + ": 401.00", std::to_string(y) + ": 501.00"});
+  }
+}
+
+// The new shape panel follows the rectangle and ellipse tools: its header
+// names the shape; with nothing selected its box is all zero; a rectangle
+// drawn shows its box (the page's own space, the page's top at 0), which is
+// where poppler draws the new path.
+TEST_F(PlugHostInspector, NewShapePanelShowsTheShapesBox) {
+  Write(Input(), RectangleOnPage("500 700 20 20", 612, 792, 0));
+  const PlugHostResult r = RunScript(
+      "open " + Input() + " doc\n" + kShowInspector + "button KWEL:Dorvane_ToolRectangle\nidle\n" +
+      "panel inspector draw:" + Path("empty.png") + "\ndrag 100 300 172 264\nidle\npanel inspector draw:" +
+      Path("drawn.png") + "\nbutton KWEL:Dorvane_ToolEllipse\nidle\npanel inspector draw:" + Path("ellipse.png") +
+      "\nsave " + Path("drawn.pdf") + "\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> shown = PanelRecords(r.out);
+  ASSERT_EQ(shown.size(), 3u) << r.out;
+  ExpectShown(shown[0], {"71901: New rectangle", "71911: Bounding Box", "71918: 0.00", "71919: 0.00",
+                         "71923: 0.00", "71925: 0.00", "71921: pt"});
+  // The new rectangle as poppler draws it, less the old square in the
+  // page's upper right.
+  const std::vector<int> ink = InkBox(Path("drawn.pdf"), Path("drawn"));
+  ASSERT_EQ(ink.size(), 4u);
+  const std::vector<int> old = {500, 700, 520, 720};
+  ASSERT_EQ(ink[2], old[2]);
+  // Its box with half its line around it: where poppler draws its ink, the
+  // page's own space counting down from the page's top.
+  auto number = [&](int id) {
+    const std::string key = std::to_string(id) + ": ";
+    const size_t at = shown[1].find(key);
+    return at == std::string::npos ? -1e9 : std::stod(shown[1].substr(at + key.size()));
+  };
+  EXPECT_NE(shown[1].find("71901: New rectangle\n"), std::string::npos) << shown[1];
+  EXPECT_NEAR(number(71918), ink[0], 1);
+  EXPECT_NEAR(number(71923), 792 - 300, 1);
+  EXPECT_NEAR(number(71924), 300 - ink[1], 1);
+  EXPECT_NEAR(number(71919), 72, 1.5);
+  EXPECT_NEAR(number(71920), number(71918) + number(71919), 0.011);
+  EXPECT_NEAR(number(71925), number(71923) + number(71924), 0.011);
+  ExpectShown(shown[2], {"71901: New Ellipse"});
+}
