@@ -3,6 +3,7 @@
 #include "panels/inspector/InspectorLayouts.h"
 #include "panels/inspector/InspectorNewShapePage.h"
 #include "panels/inspector/InspectorPanels.h"
+#include "panels/inspector/InspectorPathEditingPage.h"
 #include "panels/inspector/InspectorTransformPages.h"
 #include "plugin/services/CurrentTool.h"
 #include "plugin/services/GModuleRegistry.h"
@@ -35,6 +36,7 @@ void StartInspector() {
   entries.rotation = &InspectorRotatePanel::ShowAngle;
   entries.scaleFactors = &InspectorScalePanel::ShowFactors;
   entries.shearFactors = &InspectorShearPanel::ShowAngles;
+  entries.nodeSelection = &RefreshLineArtPanel;
   SetToolFeedbackEntries(entries);
 }
 GPluginModule gInspectorModule(&StartInspector, &CloseInspector);

@@ -135,9 +135,17 @@ class InspectorObjectPanel : public InspectorToolPanel {
 
 // The panels of the other tool families. Their pages come with the tools'
 // pages; until then each shows its header and its tabs.
+// The path tools' panel: the number of selected anchor points in the
+// header, the Path Editing page below.
 class InspectorLineArtPanel : public InspectorToolPanel {
  public:
-  InspectorLineArtPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 73000, {9, 10, 11, 12}) {}
+  enum : int32_t { kDefinition = 73000 };
+  InspectorLineArtPanel(UIPanel& p, UIViewObject* w);
+  ~InspectorLineArtPanel() override;
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
+  void Refresh() override;
 };
 class InspectorCopyPastePanel : public InspectorToolPanel {
  public:

@@ -3,15 +3,18 @@
 // page is seen (compared with poppler's render of the page, rotated or
 // not), the measurement unit shared by every page, the constrain angle, the
 // cross hair the tool places and moves, and the box of a shape drawn with
-// the rectangle and ellipse tools.
+// the rectangle and ellipse tools; the Line-art Editing panel of the path
+// tools and its path commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/InspectorScript.h"
+#include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -186,4 +189,117 @@ TEST_F(PlugHostInspector, NewShapePanelShowsTheShapesBox) {
   EXPECT_NEAR(number(71920), number(71918) + number(71919), 0.011);
   EXPECT_NEAR(number(71925), number(71923) + number(71924), 0.011);
   ExpectShown(shown[2], {"71901: New Ellipse"});
+}
+
+namespace {
+// An open blue path (two lines, then a curve) and a closed green triangle.
+std::string TwoPaths() {
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << >> >>",
+      StreamObject("", "2 w 0 0 1 RG 100 50 m 150 50 l 150 100 l 250 200 300 200 350 150 c S\n"
+                       "0 0.5 0 RG 400 400 m 500 400 l 450 480 l h S\n"),
+  });
+}
+
+// The enabled and disabled buttons of the Path Editing page in a control
+// tree.
+void ExpectButtons(const std::string& tree, const std::vector<int>& enabled) {
+  for (int id : {73114, 73115, 73116, 73117, 73118, 73122, 73123, 73124}) {
+    const std::string line = ControlLine(tree, id);
+    ASSERT_FALSE(line.empty()) << id << "\n" << tree;
+    const bool on = std::find(enabled.begin(), enabled.end(), id) != enabled.end();
+    EXPECT_EQ(line.find(" disabled") == std::string::npos, on) << line;
+  }
+}
+}  // namespace
+
+// The Line-art Editing panel follows the Edit Path tool's clicks: nothing
+// selected (empty bounds, every button off), a path picked on its line
+// (Close and Reverse), one of its anchors (the point command its segment
+// allows, the header counting one anchor), the curve's end anchor, the
+// closed triangle (Open), and the unit chosen there.
+TEST_F(PlugHostInspector, LineArtPanelFollowsTheNodeSelection) {
+  Write(Input(), TwoPaths());
+  struct Step {
+    const char* name;
+    const char* steps;
+    std::vector<std::string> shown;
+    std::vector<int> absent;
+    std::vector<int> enabled;
+  } steps[] = {
+      {"nothing selected", "idle\n", {"73001: No Anchor Points Selected", "73108: pt", "73113: pt"},
+       {73105, 73106, 73107, 73110, 73111, 73112}, {}},
+      {"the open path picked on its line", "click 125 50\nidle\n",
+       {"73001: No Anchor Points Selected", "73105: 99.00", "73107: 351.00"}, {}, {73115, 73116}},
+      {"the corner where a line ends", "click 125 50\nidle\nclick 150 50\nidle\n",
+       {"73001: 1 Anchor Point Selected"}, {}, {73123}},
+      {"the end of the curve", "click 125 50\nidle\nclick 350 150\nidle\n", {"73001: 1 Anchor Point Selected"}, {},
+       {73122}},
+      {"the closed triangle picked on its line", "click 450 400\nidle\n", {"73001: No Anchor Points Selected"}, {},
+       {73114, 73116}},
+      {"millimetres chosen", "click 125 50\nidle\npanel inspector 73120=4\n", {"73108: mm", "73105: 34.93"}, {},
+       {73115, 73116}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const PlugHostResult r = RunScript("open " + Input() + "\n" + kShowInspector +
+                                       "button KWEL:Dorvane_ToolNodeSelect\n" + s.steps + "panel inspector draw:" +
+                                       Path("lineart.png") + "\ndialogs\necho -- controls\ndialogs controls\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("BOB Parser Error"), std::string::npos) << r.out;
+    const size_t controls = r.out.find("-- controls");
+    ASSERT_NE(controls, std::string::npos) << r.out;
+    const std::vector<std::string> shown = PanelRecords(r.out.substr(0, controls));
+    ASSERT_FALSE(shown.empty()) << r.out;
+    ExpectShown(shown.back(), s.shown, s.absent);
+    ExpectButtons(r.out.substr(r.out.rfind("panel dialog ")), s.enabled);
+    EXPECT_GE(PngSize(Read(Path("lineart.png"))).first, 440);
+  }
+}
+
+// A Path Editing button is one edit of the selected path: Close Path draws
+// the line back to the start (poppler then inks its middle), Curve Point
+// turns the line ending at the picked corner into a curve that still runs
+// along it (poppler draws the same page). Undo gives back
+// the objects as they were saved before, Redo the edited page again.
+TEST_F(PlugHostInspector, LineArtPanelRunsThePathCommandsAsOneEdit) {
+  struct Case {
+    const char* name;
+    const char* picks;
+    int button;
+    const char* undoTitle;
+    const char* contentAfter;
+  } cases[] = {
+      {"Close Path", "click 125 50\nidle\n", 73115, "Undo Close Path", "350 150 c\nh\nS"},
+      {"Curve Point", "click 125 50\nidle\nclick 150 50\nidle\n", 73123, "Undo Change to Curve Node",
+       "100 50 m\n116.66667 50 133.33333 50 150 50 c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Input(), TwoPaths());
+    const std::string open = "open " + Input() + " doc\nbutton KWEL:Dorvane_ToolNodeSelect\n" + c.picks +
+                             "panel inspector " + std::to_string(c.button) + "\nidle\n";
+    const PlugHostResult r = RunScript(
+        "open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector + open +
+        "menus Edit\nsave " + Path("edited.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nsave " +
+        Path("undone.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " +
+        Path("redone.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + std::string(c.undoTitle) + "\""), std::string::npos) << r.out;
+    EXPECT_NE(QdfText(Path("edited.pdf"), Path("edited-qdf.pdf")).find(c.contentAfter), std::string::npos);
+    const HostRgbImage before = PopplerRender(Path("before.pdf"), 1, 72, Path("before"));
+    const HostRgbImage edited = PopplerRender(Path("edited.pdf"), 1, 72, Path("edited"));
+    ASSERT_GT(edited.width, 300);
+    // The middle of the closing line from (350, 150) to (100, 50).
+    const unsigned char* closing = edited.At(225, 792 - 100);
+    const bool closed = std::string(c.name) == "Close Path";
+    EXPECT_EQ(closing[2] > 150 && closing[0] < 100, closed);
+    EXPECT_EQ(CompareRenders(edited, before, kHostRenderThreshold).Fraction() > 0.0, closed);
+    EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")),
+              Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
+    const HostRgbImage redone = PopplerRender(Path("redone.pdf"), 1, 72, Path("redone"));
+    EXPECT_EQ(CompareRenders(redone, edited, kHostRenderThreshold).Fraction(), 0.0);
+  }
 }
