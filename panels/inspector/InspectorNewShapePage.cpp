@@ -80,12 +80,8 @@ InspectorNewShapePage::~InspectorNewShapePage() {
 }
 
 void InspectorNewShapePage::ShowBox(double left, double bottom, double right, double top) {
-  fUnits.SetPoints(kLeft, left, 0, false);
-  fUnits.SetPoints(kWidth, right - left, 0, false);
-  fUnits.SetPoints(kRight, right, 0, true);
-  fUnits.SetPoints(kBottom, bottom, 0, false);
-  fUnits.SetPoints(kHeight, top - bottom, 0, false);
-  fUnits.SetPoints(kTop, top, 0, true);
+  const double box[4] = {left, bottom, right, top};
+  ShowInspectorBox(fUnits, {kLeft, kBottom, kWidth, kHeight, kRight, kTop}, box);
 }
 
 void InspectorNewShapePage::Refresh() {

@@ -28,6 +28,21 @@ void ApplyInspectorLightAction(XAVLightOperation* action);
 // holds the mouse; nothing without a view.
 void RepaintInspectorView(UIViewObject* view);
 
+class UnitField;
+class XAColor;
+
+// The fields of a box: its edges and its extent.
+struct InspectorBoxFields {
+  int32_t left, bottom, width, height, right, top;
+};
+// A box (left, bottom, right, top in points) in the unit of the field, the
+// unit's name beside the right and top fields.
+void ShowInspectorBox(UnitField& units, const InspectorBoxFields& fields, const double box[4]);
+
+// A colour field showing the colour the selection shares, or no colour
+// when its objects differ.
+void ShowSharedColor(UIPanel& page, int32_t field, bool same, const XAColor& color);
+
 // The operations an Inspector panel or page overrides, over the toolkit's
 // own: IsEnabled decides from the owner data of the parent (the palette
 // passes 0) whether it shows; Refresh fills the controls; OnControl reacts

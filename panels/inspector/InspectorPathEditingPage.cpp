@@ -114,12 +114,7 @@ void InspectorPathEditingPage::Refresh() {
   if (XASelection* selection = SelectedSubPaths()) {
     double box[4] = {0, 0, 0, 0};
     XASelection::GetPageBounds(*selection, box);
-    fUnits.SetPoints(kLeft, box[0], 0, false);
-    fUnits.SetPoints(kBottom, box[1], 0, false);
-    fUnits.SetPoints(kWidth, box[2] - box[0], 0, false);
-    fUnits.SetPoints(kHeight, box[3] - box[1], 0, false);
-    fUnits.SetPoints(kRight, box[2], 0, true);
-    fUnits.SetPoints(kTop, box[3], 0, true);
+    ShowInspectorBox(fUnits, {kLeft, kBottom, kWidth, kHeight, kRight, kTop}, box);
     const int32_t count = selection->Count(), anchors = SelectedAnchorCount(*selection);
     if (XAPathNodeEditor* editor = count == 1 ? NodeEditorOf(*selection->Item(0)) : nullptr) {
       editor->GetSubpathStates(canOpen, canClose, several);

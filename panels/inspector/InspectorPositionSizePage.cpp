@@ -140,12 +140,7 @@ void InspectorPositionSizePage::Refresh() {
   }
   double box[4];
   SelectionBox(*selection, box);
-  fUnits.SetPoints(kLeft, box[0], 0, false);
-  fUnits.SetPoints(kBottom, box[1], 0, false);
-  fUnits.SetPoints(kWidth, box[2] - box[0], 0, false);
-  fUnits.SetPoints(kHeight, box[3] - box[1], 0, false);
-  fUnits.SetPoints(kRight, box[2], 0, true);
-  fUnits.SetPoints(kTop, box[3], 0, true);
+  ShowInspectorBox(fUnits, {kLeft, kBottom, kWidth, kHeight, kRight, kTop}, box);
   double m[6];
   const double ratio = SingleRunOrImageMatrix(*selection, m) ? AspectRatio(m) : std::nan("");
   // A matrix without extent has no ratio to show.

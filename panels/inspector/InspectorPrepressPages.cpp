@@ -10,7 +10,6 @@
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XASelection.h"
-#include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -248,16 +247,8 @@ void InspectorOverprintPage::Refresh() {
       if (e.GetOverprint(false) != strokeOverprint) fSameStrokeOverprint = false;
     }
   }
-  auto showColor = [this](int32_t id, bool same, const XAColor& color) {
-    auto* field = dynamic_cast<ColorField*>(GetControl(id));
-    if (!field) return;
-    if (same)
-      field->SetColor(color);
-    else
-      field->SetNoColor();
-  };
-  showColor(kFillColor, fSameFillColor, fillColor);
-  showColor(kStrokeColor, fSameStrokeColor, strokeColor);
+  ShowSharedColor(*this, kFillColor, fSameFillColor, fillColor);
+  ShowSharedColor(*this, kStrokeColor, fSameStrokeColor, strokeColor);
   ShowButton(kFillButton, fFillApplies, fSameFillOverprint, fillOverprint, fFillButtonAgreeing);
   ShowButton(kStrokeButton, fStrokeApplies, fSameStrokeOverprint, strokeOverprint, fStrokeButtonAgreeing);
   RefreshOverprintMode(selection);

@@ -87,6 +87,14 @@ PlugHostResult PlugHostInspector::RunScript(const std::string& script) {
   return RunPlugHost({"run", Path("script.txt")});
 }
 
+PlugHostResult PlugHostInspector::EditUndoRedo(const std::string& steps) {
+  return RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
+                   steps + "menus Edit\nsave " + Path("edited.pdf") + "\nclose discard\n" + steps +
+                   "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n" + steps +
+                   "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Path("redone.pdf") +
+                   "\nclose discard\n");
+}
+
 std::vector<std::string> PlugHostInspector::PanelRecords(const std::string& out) {
   std::vector<std::string> records;
   std::istringstream lines(out);

@@ -53,6 +53,12 @@ class PlugHostInspector : public WinRootTest {
   PlugHostResult ShowSelection(const std::string& pdf, const std::string& steps, const std::string& after = "");
   std::string Input() const { return Path("input.pdf"); }
   PlugHostResult RunScript(const std::string& script);
+  // The input saved as it is ("before.pdf"), then opened again with the
+  // Inspector shown and the steps (opening the document included) run
+  // three times: saved after the edit ("edited.pdf", with the Edit menu
+  // printed), after Undo ("undone.pdf") and after Undo and Redo
+  // ("redone.pdf").
+  PlugHostResult EditUndoRedo(const std::string& steps);
   // The texts of the panel's shown controls after each step on the
   // Inspector, as `dialogs` prints them: one block per step.
   static std::vector<std::string> PanelRecords(const std::string& out);

@@ -217,11 +217,7 @@ TEST_F(PlugHostInspector, OverprintPageChangesTheSelectionAsOneEdit) {
     const std::string select = both ? std::string(kSelectAll) : "click 350 350\nidle\n";
     const std::string open = "open " + Input() + " doc\n" + kSelectTool + select + "panel inspector " +
                              PrepressTab(1) + "\npanel inspector " + c.step + "\nidle\n";
-    const PlugHostResult r = RunScript(
-        "open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector + open +
-        "menus Edit\nsave " + Path("edited.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nsave " +
-        Path("undone.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " +
-        Path("redone.pdf") + "\nclose discard\n");
+    const PlugHostResult r = EditUndoRedo(open);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(std::string(c.step) == "71662" ? "\"Undo Change Overprint Mode\"" : "\"Undo Overprint\""),
               std::string::npos)

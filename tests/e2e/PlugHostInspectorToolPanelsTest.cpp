@@ -281,11 +281,7 @@ TEST_F(PlugHostInspector, LineArtPanelRunsThePathCommandsAsOneEdit) {
     Write(Input(), TwoPaths());
     const std::string open = "open " + Input() + " doc\nbutton KWEL:Dorvane_ToolNodeSelect\n" + c.picks +
                              "panel inspector " + std::to_string(c.button) + "\nidle\n";
-    const PlugHostResult r = RunScript(
-        "open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector + open +
-        "menus Edit\nsave " + Path("edited.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nsave " +
-        Path("undone.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " +
-        Path("redone.pdf") + "\nclose discard\n");
+    const PlugHostResult r = EditUndoRedo(open);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + std::string(c.undoTitle) + "\""), std::string::npos) << r.out;
     EXPECT_NE(QdfText(Path("edited.pdf"), Path("edited-qdf.pdf")).find(c.contentAfter), std::string::npos);
