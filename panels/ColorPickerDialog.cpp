@@ -92,8 +92,6 @@ struct PickerState {
   SpotColorList documentList;
   bool documentListGathered = false;
   GBytesArray repositoryNames;
-  // The run's own handle on the colour repository file.
-  std::unique_ptr<RepositoryColors> repository;
   std::vector<std::unique_ptr<XAColorLibrary>> libraries;
   GTextArray libraryNames;
 };
@@ -128,12 +126,6 @@ XAColorLibrary* LibraryNamed(const GText& name) {
   for (const auto& library : State().libraries)
     if (library->GetLibraryName() == name) return library.get();
   return nullptr;
-}
-
-RepositoryColors& Repository() {
-  if (!State().repository)
-    State().repository = std::make_unique<RepositoryColors>(GetFolder(kColorRepositoryKind));
-  return *State().repository;
 }
 
 // A library entry as a Separation colour at full tint: a CMYK alternate
@@ -263,10 +255,11 @@ void ColorPickerDialog::FillColorList() {
   const int32_t source = GetSource();
   if (source == kRepositorySource) {
     State().repositoryNames.RemoveAll();
+    // Listing the repository begins the user's use of it.
     if (fAllKinds)
-      Repository().ListNames(State().repositoryNames);
+      OpenRepositoryColors().ListNames(State().repositoryNames);
     else
-      Repository().ListNamesOfFamily(State().repositoryNames, kColorFamilySeparation);
+      OpenRepositoryColors().ListNamesOfFamily(State().repositoryNames, kColorFamilySeparation);
     SortByteStringRange(State().repositoryNames.begin(), State().repositoryNames.end(), &ByteStringLess);
     for (const GBytes& name : State().repositoryNames) list->AppendItem(PlatformText(name));
   } else if (source == kDocumentSource) {
@@ -301,7 +294,7 @@ bool ColorPickerDialog::FindRowColor(int32_t row, XAColor& out) const {
   const int32_t source = GetSource();
   if (source == kRepositorySource) {
     if (row >= State().repositoryNames.Count()) return false;
-    return Repository().GetColor(State().repositoryNames[row], out);
+    return SharedRepositoryColors().GetColor(State().repositoryNames[row], out);
   }
   if (source == kDocumentSource) {
     if (row >= static_cast<int32_t>(State().documentList.size())) return false;
@@ -377,7 +370,8 @@ void ColorPickerDialog::EditSpotColor() {
 
 void ColorPickerDialog::RemoveFromRepository() {
   if (State().selected < 0 || State().selected >= State().repositoryNames.Count()) return;
-  Repository().RemoveColor(State().repositoryNames[State().selected]);
+  // A colour the file still holds keeps its row.
+  if (!SharedRepositoryColors().RemoveColor(State().repositoryNames[State().selected])) return;
   State().repositoryNames.RemoveAt(State().selected);
   fCachedRow = -1;
   if (auto* list = dynamic_cast<ListBox*>(GetControl(kList))) list->DeleteItem(State().selected);
@@ -437,9 +431,6 @@ bool PickColor(uint8_t allKinds, XAColor& color) {
   state.documentList.clear();
   state.documentListGathered = false;
   state.selected = -1;
-  // The repository file is opened again by the next run: another program
-  // (or another host) may change it meanwhile.
-  state.repository.reset();
   state.repositoryNames.RemoveAll();
   return picked;
 }

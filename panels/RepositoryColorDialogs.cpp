@@ -1,13 +1,11 @@
 #include "panels/RepositoryColorDialogs.h"
 
 #include "foundation/base/GLocalizedText.h"
-#include "foundation/system/GFolderTable.h"
 #include "panels/RangeSorts.h"
 #include "panels/RepositoryColors.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/GModuleRegistry.h"
-#include "plugin/services/PluginFolders.h"
 #include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -46,58 +44,23 @@ constexpr int32_t kNameLayout[] = {
 
 void RegisterTexts() { RegisterBuiltinTable("enUS", kTexts); }
 
-// ---- the shared repository handle ----
-
-// Made on first use and closed at unload, never by the process's exit,
-// when the host it needs is gone.
-RepositoryColors* gRepository = nullptr;
-
-// Whether the registered repository path can hold the file: it names a
-// file that exists or whose folder does.
-bool CanHoldRepositoryFile(const GFile& file) {
-  if (!file.IsFilePath()) return false;
-  if (file.Exists()) return true;
-  GFile folder;
-  folder.SetFolderOf(file);
-  return folder.Exists();
-}
-
-// Opened once: without a file the failure is told here, once, and the
-// dialogs go on with an empty repository that is never saved. (A file
-// that exists but cannot be read is told by the repository document as it
-// opens it.)
-RepositoryColors& SharedRepository() {
-  if (gRepository == nullptr) {
-    const GFile& file = GetFolder(kColorRepositoryKind);
-    const bool hasFile = CanHoldRepositoryFile(file);
-    gRepository = new RepositoryColors(file, !hasFile);
-    if (!hasFile) gRepository->ReportReadError();
-  }
-  return *gRepository;
-}
-
 GPluginModule gRepositoryDialogsModule(&RegisterTexts, &ReleaseRepositoryColorHandle);
 
 }  // namespace
-
-void ReleaseRepositoryColorHandle() {
-  delete gRepository;
-  gRepository = nullptr;
-}
 
 // ---- "Load Color from Repository" ----
 
 LoadColorDialog::LoadColorDialog(int32_t mask) : UIModalDialog(kDefinition, 0, kOK, kCancel), fMask(mask) {
   SetLayout(kLoadLayout);
   RegisterTexts();
-  SharedRepository().ListNames(fNames);
+  OpenRepositoryColors().ListNames(fNames);
   FilterNames(fMask);
   SortByteStringRange(fNames.begin(), fNames.end(), &ByteStringLess);
 }
 
 void LoadColorDialog::FilterNames(int32_t mask) {
   if (mask == kAllColorsMask) return;
-  SharedRepository().KeepFamilies(fNames, static_cast<uint32_t>(mask));
+  SharedRepositoryColors().KeepFamilies(fNames, static_cast<uint32_t>(mask));
 }
 
 UIViewObject* LoadColorDialog::CreateWindowView() {
@@ -123,12 +86,13 @@ void LoadColorDialog::UpdateControls() {
 void LoadColorDialog::LoadSelectedColor() {
   // A row whose colour cannot be read any more shows none and gives none.
   fColor.Reset(nullptr);
-  if (fSelected >= 0 && fSelected < fNames.Count()) SharedRepository().GetColor(fNames[fSelected], fColor);
+  if (fSelected >= 0 && fSelected < fNames.Count()) SharedRepositoryColors().GetColor(fNames[fSelected], fColor);
 }
 
 void LoadColorDialog::RemoveSelected() {
   if (fSelected < 0 || fSelected >= fNames.Count()) return;
-  SharedRepository().RemoveColor(fNames[fSelected]);
+  // A colour the file still holds keeps its row.
+  if (!SharedRepositoryColors().RemoveColor(fNames[fSelected])) return;
   fNames.RemoveAt(fSelected);
   if (auto* list = dynamic_cast<ListBox*>(GetControl(kList))) list->DeleteItem(fSelected);
   // The selection stays at its place, or moves back from past the end.
@@ -216,6 +180,5 @@ bool AskRepositoryColorName(GText& name) {
 bool SaveColorToRepository(const XAColor& color) {
   GText name;
   if (!AskRepositoryColorName(name)) return false;
-  SharedRepository().StoreColor(PlatformBytes(name), color);
-  return true;
+  return OpenRepositoryColors().StoreColor(PlatformBytes(name), color);
 }

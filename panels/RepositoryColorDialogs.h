@@ -82,12 +82,10 @@ enum : int32_t {
 // were. Colours removed in the dialog stay removed either way.
 bool PickRepositoryColor(XAColor& color, GText& name, int32_t mask);
 // Asks for a name and stores the colour under it (replacing a colour of
-// that name) as the fill of a 100 x 100 rectangle; false when cancelled.
+// that name) as the fill of a 100 x 100 rectangle; false when cancelled or
+// when the colour could not be written to the file (told to the user).
 bool SaveColorToRepository(const XAColor& color);
 // Runs "Save Color into Repository"; confirmed (only possible with a name
 // that is not empty), the name holds the field's text.
 bool AskRepositoryColorName(GText& name);
 
-// Closes the repository handle the dialogs share; at unload (the next use
-// opens it again).
-void ReleaseRepositoryColorHandle();

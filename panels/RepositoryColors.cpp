@@ -3,10 +3,12 @@
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
+#include "foundation/system/GFolderTable.h"
 #include "operations/framework/XARepositoryColor.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XASubPath.h"
+#include "plugin/services/PluginFolders.h"
 
 RepositoryColors::RepositoryColors(const GFile& file, bool readOnly) : fDocument(file, readOnly, true) {}
 
@@ -62,14 +64,63 @@ bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
   return true;
 }
 
-void RepositoryColors::StoreColor(const GBytes& name, const XAColor& color) {
+bool RepositoryColors::StoreColor(const GBytes& name, const XAColor& color) {
+  // A colour kept only in memory would be lost: nothing is stored.
+  if (!fDocument.IsWritable()) {
+    fDocument.ReportSaveFailure();
+    return false;
+  }
   PDEPath host = nullptr;
   RunInHostFrame([&] {
     host = MakeColorSwatch(color);
     fDocument.StoreElement(name, reinterpret_cast<PDEElement>(host));
   });
   if (host != nullptr) RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(host)); });
-  fDocument.Save();
+  // A failed write is told by the save.
+  return host != nullptr && fDocument.Save();
 }
 
-void RepositoryColors::RemoveColor(const GBytes& name) { fDocument.RemoveElement(name); }
+bool RepositoryColors::RemoveColor(const GBytes& name) {
+  if (!fDocument.IsWritable()) {
+    fDocument.ReportSaveFailure();
+    return false;
+  }
+  return fDocument.RemoveElement(name);
+}
+
+// ---- the shared handle ----
+
+namespace {
+// Made on first use and closed at unload, never by the process's exit,
+// when the host it needs is gone.
+RepositoryColors* gShared = nullptr;
+
+// Whether the registered repository path can hold the file: it names a
+// file that exists or whose folder does.
+bool CanHoldRepositoryFile(const GFile& file) {
+  if (!file.IsFilePath()) return false;
+  if (file.Exists()) return true;
+  GFile folder;
+  folder.SetFolderOf(file);
+  return folder.Exists();
+}
+}  // namespace
+
+RepositoryColors& OpenRepositoryColors() {
+  if (gShared != nullptr && gShared->IsWritable()) return *gShared;
+  ReleaseRepositoryColorHandle();
+  const GFile& file = GetFolder(kColorRepositoryKind);
+  const bool canHold = CanHoldRepositoryFile(file);
+  gShared = new RepositoryColors(file, !canHold);
+  // A file that exists but cannot be read is told by the repository
+  // document as it opens it.
+  if (!canHold) gShared->ReportOpenFailure();
+  return *gShared;
+}
+
+RepositoryColors& SharedRepositoryColors() { return gShared != nullptr ? *gShared : OpenRepositoryColors(); }
+
+void ReleaseRepositoryColorHandle() {
+  delete gShared;
+  gShared = nullptr;
+}

@@ -36,12 +36,17 @@ class RepositoryColors {
   bool GetColor(const GBytes& name, XAColor& out);
   // Stores the colour under the name as the fill of a rectangle at (0, 0),
   // 100 wide and high, in the default graphics state, replacing a colour
-  // of that name, and saves the file.
-  void StoreColor(const GBytes& name, const XAColor& color);
-  // Removes the named colour and saves the file.
-  void RemoveColor(const GBytes& name);
+  // of that name, and saves the file. False, told to the user, when the
+  // colour could not be written to the file (nothing is stored then
+  // without a writable file).
+  bool StoreColor(const GBytes& name, const XAColor& color);
+  // Removes the named colour and saves the file; false, told to the user,
+  // when the file could not be changed (the colour stays then).
+  bool RemoveColor(const GBytes& name);
+  // Whether the repository has its file to write to.
+  bool IsWritable() const { return fDocument.IsWritable(); }
   // Tells the user that the file could not be read.
-  void ReportReadError() const { fDocument.ReportReadError(); }
+  void ReportOpenFailure() const { fDocument.ReportOpenFailure(); }
 
  private:
   // The stored path's fill colour, its space still in the repository
@@ -50,3 +55,15 @@ class RepositoryColors {
 
   XARepositoryDocument fDocument;
 };
+
+// The one handle on the user's colour repository file (folder kind 4) that
+// the colour picker and the repository dialogs share, so that neither
+// writes over what the other stored. OpenRepositoryColors is called where
+// an operation of the user begins: it opens the handle on first use, and
+// opens it anew when an earlier opening left it without its file (each
+// failed opening is told to the user). SharedRepositoryColors is the
+// handle within the operation.
+RepositoryColors& OpenRepositoryColors();
+RepositoryColors& SharedRepositoryColors();
+// Closes the shared handle; at unload (the next use opens it again).
+void ReleaseRepositoryColorHandle();

@@ -407,11 +407,11 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // Select Similar: a text run, sub-path or image becomes the sample kept
   // under one name in the clipboard document, with the attribute groups it
   // has written into the "SelSimilar" section (the text id of its kind;
-  // 0 for other objects, which leave the sample as it was). SelectSimilar
+  // 0 for other objects, which leave the sample as it was). SelectSimilarObjects
   // selects the objects of the current page that match it in the chosen
   // attributes (Shift keeps the selection and adds them).
   int32_t PickSimilarSample(XAElement& source);
-  void SelectSimilar();
+  void SelectSimilarObjects();
   // Every object of the current page; while text is edited, all the text of
   // the text editor instead.
   void SelectAll();

@@ -318,7 +318,7 @@ int32_t XADocSession::PickSimilarSample(XAElement& source) {
   return run ? kTextSampleText : subPath ? kPathSampleText : kOtherSampleText;
 }
 
-void XADocSession::SelectSimilar() {
+void XADocSession::SelectSimilarObjects() {
   PDEContent content = FindSample(SimilarSampleName());
   XAContent* page = GetCurrentPageContent();
   if (!content || !page) return;

@@ -164,7 +164,7 @@ GText XARepositoryDocument::ReadErrorText() const {
   return text;
 }
 
-void XARepositoryDocument::ReportReadError() const {
+void XARepositoryDocument::ReportOpenFailure() const {
   RegisterFileErrorTexts();
   const GText reason = ReadErrorText();
   ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, kAlertOK, 0, 0, GBytes(), 0, &reason);
@@ -272,22 +272,24 @@ void XARepositoryDocument::ListNames(GArray<GBytes>& names) {
   }
 }
 
-void XARepositoryDocument::RemoveElement(const GBytes& name) {
-  if (!fDoc) return;
+bool XARepositoryDocument::RemoveElement(const GBytes& name) {
+  if (!fDoc) return false;
   EnsureAtoms();
   {
     ItemsContent items(fDoc);
     const ASInt32 index = IndexOf(items.Get(), name.CStr());
-    if (index < 0) return;
+    if (index < 0) return true;
     PDEContentRemoveElem(items.Get(), index);
     items.Save();
   }
   fChanged = true;
-  Save();
+  return Save();
 }
 
-void XARepositoryDocument::Save() {
-  if (!fDoc || !fHasFile || fReadOnly || !fChanged) return;
+bool XARepositoryDocument::Save() {
+  if (!fDoc) return false;
+  if (!fOwner || !fChanged) return true;
+  if (!IsWritable()) return false;
   ASPathName path = HostPathOf(fFile);
   bool saved = true;
   try {
@@ -305,6 +307,7 @@ void XARepositoryDocument::Save() {
     fChanged = false;
   else
     ReportSaveFailure();
+  return saved;
 }
 
 void XARepositoryDocument::ReportSaveFailure() const {

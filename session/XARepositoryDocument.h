@@ -54,22 +54,31 @@ class XARepositoryDocument {
   bool HasElement(const GBytes& name);
   // The names of all items, in content order (the list is emptied first).
   void ListNames(GArray<GBytes>& names);
-  // Removes the named item and saves when there was one.
-  void RemoveElement(const GBytes& name);
+  // Removes the named item and saves when there was one; false when the
+  // removal could not be written to the file (a name no item has is no
+  // failure).
+  bool RemoveElement(const GBytes& name);
   // Writes the document to its file when it changed since it was opened or
-  // last saved. When the host cannot write the file, an alert names it and
-  // the document stays open with its changes unsaved.
-  void Save();
+  // last saved; true when the file holds the document's state afterwards
+  // (a document bound to another owner's document counts as saved). When
+  // the host cannot write the file, an alert names it and the document
+  // stays open with its changes unsaved; a document without a writable
+  // file answers false without an alert.
+  bool Save();
+  // Whether the document can be saved to its file: it has a file and was
+  // neither opened read-only nor kept in memory after a failed open.
+  bool IsWritable() const { return fDoc != nullptr && fHasFile && !fReadOnly; }
 
   // Tells the user that the document's file could not be read.
-  void ReportReadError() const;
+  void ReportOpenFailure() const;
+  // Tells the user that the document's file could not be written.
+  void ReportSaveFailure() const;
 
   // The title and message of the file alerts of repository documents.
   static constexpr int32_t kFileErrorTitleId = 3960;
   static constexpr int32_t kFileErrorMessageId = 3961;
 
  private:
-  void ReportSaveFailure() const;
   GText ReadErrorText() const;
   // Whether the user wants an unreadable file replaced by an empty one.
   bool AskToReplaceUnreadable() const;

@@ -6,6 +6,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
+#include "plugin/services/InspectorToolEntries.h"
 #include "session/XAToolHandler.h"
 #include "tools/ToolHitTests.h"
 #include "tools/ToolInput.h"
@@ -62,7 +63,7 @@ class CopyPasteAttributesTool : public XAToolHandler {
     XASelection& selection = session.GetSelection();
     if (copy) {
       auto* source = static_cast<XAElement*>(found[0]);
-      session.CopyAttributes(*source);
+      ShowCopiedAttributes(session.CopyAttributes(*source));
       selection.Clear();
       selection.Add(source, false, true);
       return true;
@@ -84,13 +85,15 @@ class SelectSimilarTool : public XAToolHandler {
 
   bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16 clicks) override {
     if (clicks != 1) {
-      session.SelectSimilar();
+      session.SelectSimilarObjects();
       return true;
     }
     GPtrArray found;
     if (!CollectAtPoint(session, x, y, found, XAHitOptions{})) return true;
     auto* source = static_cast<XAElement*>(found[0]);
-    if (session.PickSimilarSample(*source) == 0) return true;
+    const int32_t sampleText = session.PickSimilarSample(*source);
+    if (sampleText == 0) return true;
+    ShowSelectSimilarAttributes(sampleText);
     XASelection& selection = session.GetSelection();
     selection.Clear();
     selection.Add(source, false, true);

@@ -1,7 +1,9 @@
 #include "panels/inspector/InspectorLayouts.h"
 
 #include "foundation/base/GLocalizedText.h"
+#include "panels/inspector/InspectorAttributeChoicePages.h"
 #include "panels/inspector/InspectorColorPage.h"
+#include "panels/inspector/InspectorColorRetouch.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
@@ -53,8 +55,8 @@ constexpr int32_t kMovePanel[] = TOOL_PANEL(70450, 70452);
 constexpr int32_t kObjectPanel[] = TOOL_PANEL(71000, 71002);
 constexpr int32_t kNewShapePanel[] = TOOL_PANEL(71900, 71902);
 constexpr int32_t kLineArtPanel[] = TOOL_PANEL_WITH_STATE(73000, 73002, 73011);
-constexpr int32_t kCopyPastePanel[] = TOOL_PANEL(74000, 74002);
-constexpr int32_t kSelectSimilarPanel[] = TOOL_PANEL(74200, 74202);
+constexpr int32_t kCopyPastePanel[] = TOOL_PANEL_WITH_STATE(74000, 74002, 74001);
+constexpr int32_t kSelectSimilarPanel[] = TOOL_PANEL_WITH_STATE(74200, 74202, 74001);
 constexpr int32_t kEyeDropperPanel[] = TOOL_PANEL(75000, 75002);
 constexpr int32_t kMeasurePanel[] = TOOL_PANEL_WITH_STATE(76000, 76003, 76001);
 constexpr int32_t kGuidesPanel[] = TOOL_PANEL(77000, 77002);
@@ -126,4 +128,6 @@ void RegisterInspectorResources() {
   RegisterNewShapePageLayouts();
   RegisterTransformPageLayouts();
   RegisterPathEditingPageLayout();
+  RegisterAttributeChoicePageLayouts();
+  RegisterColorRetouchLayouts();
 }

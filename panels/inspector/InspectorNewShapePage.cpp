@@ -3,6 +3,7 @@
 #include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorPositionSizePage.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CurrentTool.h"
@@ -81,7 +82,7 @@ InspectorNewShapePage::~InspectorNewShapePage() {
 
 void InspectorNewShapePage::ShowBox(double left, double bottom, double right, double top) {
   const double box[4] = {left, bottom, right, top};
-  ShowInspectorBox(fUnits, {kLeft, kBottom, kWidth, kHeight, kRight, kTop}, box);
+  ShowBoxInRows(fUnits, kLeft, kBottom, box);
 }
 
 void InspectorNewShapePage::Refresh() {

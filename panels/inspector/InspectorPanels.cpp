@@ -19,7 +19,6 @@
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/ColorField.h"
-#include "ui/toolkit/UnitField.h"
 #include "ui/toolkit/UIViewObject.h"
 
 void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
@@ -34,15 +33,6 @@ void RepaintInspectorView(UIViewObject* view) {
   if (!view) return;
   view->Invalidate();
   view->Redraw(UIRect16{});
-}
-
-void ShowInspectorBox(UnitField& units, const InspectorBoxFields& fields, const double box[4]) {
-  units.SetPoints(fields.left, box[0], 0, false);
-  units.SetPoints(fields.bottom, box[1], 0, false);
-  units.SetPoints(fields.width, box[2] - box[0], 0, false);
-  units.SetPoints(fields.height, box[3] - box[1], 0, false);
-  units.SetPoints(fields.right, box[2], 0, true);
-  units.SetPoints(fields.top, box[3], 0, true);
 }
 
 void ShowSharedColor(UIPanel& page, int32_t field, bool same, const XAColor& color) {

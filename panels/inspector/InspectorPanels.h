@@ -28,16 +28,7 @@ void ApplyInspectorLightAction(XAVLightOperation* action);
 // holds the mouse; nothing without a view.
 void RepaintInspectorView(UIViewObject* view);
 
-class UnitField;
 class XAColor;
-
-// The fields of a box: its edges and its extent.
-struct InspectorBoxFields {
-  int32_t left, bottom, width, height, right, top;
-};
-// A box (left, bottom, right, top in points) in the unit of the field, the
-// unit's name beside the right and top fields.
-void ShowInspectorBox(UnitField& units, const InspectorBoxFields& fields, const double box[4]);
 
 // A colour field showing the colour the selection shares, or no colour
 // when its objects differ.
@@ -162,9 +153,17 @@ class InspectorLineArtPanel : public InspectorToolPanel {
   std::vector<UIPanel*> BuildChildren() override;
   void Refresh() override;
 };
+// Copy and Paste Attributes: the attribute-choice page; the header names
+// what the tool last copied and changes only by ShowStatus.
 class InspectorCopyPastePanel : public InspectorToolPanel {
  public:
   InspectorCopyPastePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 74000, {13}) {}
+  // The header becomes the text and is drawn at once.
+  void ShowStatus(int32_t textId);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
+  std::vector<UIPanel*> BuildPages();
 };
 class InspectorEyeDropperPanel : public InspectorToolPanel {
  public:
@@ -178,11 +177,17 @@ class InspectorGuidesPanel : public InspectorToolPanel {
  public:
   InspectorGuidesPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 77000, {15}) {}
 };
-// The Select Objects and area tools' panel in the layer case.
+// The Select Objects and area tools' panel in the layer case: the colour
+// retouch pane and the area's position; the header names the marked area.
 class InspectorColorRetouchPanel : public InspectorToolPanel {
  public:
   InspectorColorRetouchPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 78000, {1, 17, 18}) {}
   bool IsEnabled(int32_t) override;
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
+  std::vector<UIPanel*> BuildPages();
+  void Refresh() override;
 };
 // The transform tools' panels: the selection's summary in the header, one
 // page with the tool's values; the tools call the feedback entries while
@@ -247,7 +252,14 @@ class InspectorNewShapePanel : public InspectorToolPanel {
   // The header names the shape of the current tool.
   void Refresh() override;
 };
+// Select Similar Objects: its attribute-choice page, the header as for
+// Copy and Paste.
 class InspectorSelectSimilarPanel : public InspectorToolPanel {
  public:
   InspectorSelectSimilarPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 74200, {20}) {}
+  void ShowStatus(int32_t textId);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
+  std::vector<UIPanel*> BuildPages();
 };

@@ -4,6 +4,7 @@
 #include "foundation/base/GText.h"
 #include "operations/actions/XAVMakePathnode.h"
 #include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorPositionSizePage.h"
 #include "pdfmodel/elements/XAPathNodeEditor.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "plugin/services/BuiltinStrings.h"
@@ -114,7 +115,7 @@ void InspectorPathEditingPage::Refresh() {
   if (XASelection* selection = SelectedSubPaths()) {
     double box[4] = {0, 0, 0, 0};
     XASelection::GetPageBounds(*selection, box);
-    ShowInspectorBox(fUnits, {kLeft, kBottom, kWidth, kHeight, kRight, kTop}, box);
+    ShowBoxInRows(fUnits, kLeft, kBottom, box);
     const int32_t count = selection->Count(), anchors = SelectedAnchorCount(*selection);
     if (XAPathNodeEditor* editor = count == 1 ? NodeEditorOf(*selection->Item(0)) : nullptr) {
       editor->GetSubpathStates(canOpen, canClose, several);

@@ -127,6 +127,15 @@ void RegisterPositionSizePageLayout() {
   RegisterBuiltinTable("enUS", kTexts);
 }
 
+void ShowBoxInRows(UnitField& units, int32_t xRow, int32_t yRow, const double box[4]) {
+  units.SetPoints(xRow, box[0], 0, false);
+  units.SetPoints(yRow, box[1], 0, false);
+  units.SetPoints(xRow + 1, box[2] - box[0], 0, false);
+  units.SetPoints(yRow + 1, box[3] - box[1], 0, false);
+  units.SetPoints(xRow + 2, box[2], 0, true);
+  units.SetPoints(yRow + 2, box[3], 0, true);
+}
+
 InspectorPositionSizePage::InspectorPositionSizePage(UIPanel& panel, UIViewObject* panelView)
     : InspectorPage(panel, panelView, kDefinition), fUnits(this) {}
 
@@ -140,7 +149,7 @@ void InspectorPositionSizePage::Refresh() {
   }
   double box[4];
   SelectionBox(*selection, box);
-  ShowInspectorBox(fUnits, {kLeft, kBottom, kWidth, kHeight, kRight, kTop}, box);
+  ShowBoxInRows(fUnits, kLeft, kBottom, box);
   double m[6];
   const double ratio = SingleRunOrImageMatrix(*selection, m) ? AspectRatio(m) : std::nan("");
   // A matrix without extent has no ratio to show.

@@ -38,4 +38,9 @@ class InspectorPositionSizePage : public InspectorPage {
   UnitField fUnits;
 };
 
+// A box (left, bottom, right, top in points) in two rows of unit fields:
+// the X row's ids are left, width, right and the right's unit label, the Y
+// row's bottom, height, top and the top's unit label.
+void ShowBoxInRows(UnitField& units, int32_t xRow, int32_t yRow, const double box[4]);
+
 void RegisterPositionSizePageLayout();

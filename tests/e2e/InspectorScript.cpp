@@ -22,17 +22,6 @@ std::string OnePage(const std::string& content, const std::string& resources) {
   });
 }
 
-std::string ControlLine(const std::string& tree, int id) {
-  const std::string key = std::to_string(id) + " ";
-  std::string found;
-  std::istringstream lines(tree);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos && line.compare(start, key.size(), key) == 0) found = line;
-  }
-  return found;
-}
-
 void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent) {
   for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
   for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;

@@ -1,13 +1,14 @@
 // What the Inspector's tests through plughost share: the script lines that
 // open the palette and select, one-page documents, the palette's shown
-// texts and control tree as `dialogs` prints them, and the saved files in
-// qpdf's normal form.
+// texts as `dialogs` prints them (its control trees: InspectorControls.h),
+// and the saved files in qpdf's normal form.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/InspectorControls.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 
@@ -19,11 +20,6 @@ inline constexpr const char* kSelectAll = "menu SelectAll\nidle\n";
 // PostScript function that turns six tints into no ink (the resources may
 // name it as a tint transform).
 std::string OnePage(const std::string& content, const std::string& resources = "<< >>");
-
-// The line of a control in `dialogs controls`' tree of the last step
-// ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
-// control is not there.
-std::string ControlLine(const std::string& tree, int id);
 
 // A page as `dialogs` printed it shows each "ID: text" line and no text at
 // all for the absent controls.

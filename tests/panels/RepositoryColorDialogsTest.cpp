@@ -334,7 +334,9 @@ TEST_F(RepositoryColorDialogsTest, TheNameMayBeBlanksButNotEmpty) {
   EXPECT_EQ(Utf8(name), "kept");
 }
 
-TEST_F(RepositoryColorDialogsTest, ADamagedFileIsToldOnceAndLeftAsItIs) {
+// A damaged file is told and left as it is; each later use tries the file
+// again, and a colour that cannot be written is not claimed stored.
+TEST_F(RepositoryColorDialogsTest, ADamagedFileIsToldAndLeftAsItIsAndNoColourIsClaimedStored) {
   OpenSpotDocument();
   ASSERT_FALSE(HasFatalFailure());
   const std::filesystem::path file = prefs_ / "Dorvane 4 Color Repository.pdf";
@@ -344,21 +346,27 @@ TEST_F(RepositoryColorDialogsTest, ADamagedFileIsToldOnceAndLeftAsItIs) {
   EXPECT_TRUE(RowsFor(kAllColorsMask).empty());
   ASSERT_EQ(AlertCount(), before + 1);
   EXPECT_NE(host_->App().Alerts().Shown().back().text.find("Could not read data from file"), std::string::npos);
-  // The handle is not opened again: no second report.
+  // The next use opens the file again, and tells again that it cannot.
   EXPECT_TRUE(RowsFor(kSpotColorsMask).empty());
-  EXPECT_EQ(AlertCount(), before + 1);
-  // Kept in memory only: the file is not overwritten.
+  ASSERT_EQ(AlertCount(), before + 2);
+  EXPECT_NE(host_->App().Alerts().Shown().back().text.find("Could not read data from file"), std::string::npos);
+  // Saving tells that the colour could not be written, and answers so.
   Plays plays;
   plays.name = [&](UIModalDialog& d) {
     Type(d, kSaveColorNameField, "Fresh");
     return Press(d, kSaveColorOK);
   };
-  EXPECT_TRUE(Save(XAColor(0.5), plays));
+  EXPECT_FALSE(Save(XAColor(0.5), plays));
+  EXPECT_NE(host_->App().Alerts().Shown().back().text.find("Dorvane 4 Color Repository.pdf"), std::string::npos);
+  EXPECT_TRUE(RowsFor(kAllColorsMask).empty());
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
-TEST_F(RepositoryColorDialogsTest, WithoutAFileTheFailureIsToldOnceAndColoursLiveInMemory) {
+// Without a place for the file the failure is told; a colour saved then is
+// refused and told, and once the folder is there the next use opens the
+// file and stores in it.
+TEST_F(RepositoryColorDialogsTest, WithoutAFileSavingFailsUntilTheFileCanBeMade) {
   OpenSpotDocument();
   ASSERT_FALSE(HasFatalFailure());
   const std::filesystem::path missing = prefs_ / "no such folder" / "Dorvane 4 Color Repository.pdf";
@@ -372,10 +380,51 @@ TEST_F(RepositoryColorDialogsTest, WithoutAFileTheFailureIsToldOnceAndColoursLiv
     Type(d, kSaveColorNameField, "Fresh");
     return Press(d, kSaveColorOK);
   };
-  EXPECT_TRUE(Save(XAColor(0.5), plays));
-  EXPECT_EQ(RowsFor(kAllColorsMask), (std::vector<std::string>{"Fresh"}));
-  EXPECT_EQ(AlertCount(), before + 1);
+  const size_t beforeSave = AlertCount();
+  EXPECT_FALSE(Save(XAColor(0.5), plays));
+  EXPECT_GT(AlertCount(), beforeSave);
+  EXPECT_TRUE(RowsFor(kAllColorsMask).empty());
   EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+
+  std::filesystem::create_directories(missing.parent_path());
+  const size_t beforeRetry = AlertCount();
+  EXPECT_TRUE(Save(XAColor(0.5), plays));
+  EXPECT_EQ(AlertCount(), beforeRetry);
+  EXPECT_EQ(RowsFor(kAllColorsMask), (std::vector<std::string>{"Fresh"}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Fresh"}));
+}
+
+// The colour picker and the repository dialogs work on one handle: a
+// colour the picker removed does not come back when the dialogs store
+// another, and the other way round.
+TEST_F(RepositoryColorDialogsTest, PickerAndDialogsKeepEachOthersChanges) {
+  OpenSpotDocument();
+  ASSERT_FALSE(HasFatalFailure());
+  WriteRepository({{"a", XAColor(0.5)}, {"b", XAColor(1.0, 0.0, 0.0)}});
+  // The dialogs open the handle first.
+  EXPECT_EQ(RowsFor(kAllColorsMask), (std::vector<std::string>{"a", "b"}));
+  Plays plays;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    EXPECT_TRUE(ChooseRow(d, ColorPickerDialog::kList, "a"));
+    Press(d, ColorPickerDialog::kRemoveButton);
+    return Press(d, ColorPickerDialog::kCancel);
+  };
+  XAColor color(0.3);
+  EXPECT_FALSE(RunColorPicker(1, color, plays));
+  plays.name = [&](UIModalDialog& d) {
+    Type(d, kSaveColorNameField, "c");
+    return Press(d, kSaveColorOK);
+  };
+  EXPECT_TRUE(Save(XAColor(0.25), plays));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"b", "c"}));
+  // And the picker lists what the dialogs stored.
+  std::vector<std::string> rows;
+  plays.colorPicker = [&](ColorPickerDialog& d) {
+    rows = Rows(d, ColorPickerDialog::kList);
+    return Press(d, ColorPickerDialog::kCancel);
+  };
+  EXPECT_FALSE(RunColorPicker(1, color, plays));
+  EXPECT_EQ(rows, (std::vector<std::string>{"b", "c"}));
 }
 
 TEST_F(RepositoryColorDialogsTest, ScriptedAnswersPlayBothDialogsAsAUserWould) {

@@ -12,6 +12,7 @@
 #include "binding/PagePDEContentCalls.h"
 #include "color/XAColor.h"
 #include "panels/RepositoryColorDialogs.h"
+#include "panels/RepositoryColors.h"
 #include "panels/UIColorEditor.h"
 #include "pdfmodel/cos/XAParamStore.h"
 #include "pdfmodel/elements/XASubPath.h"
