@@ -7,7 +7,7 @@
 #include "panels/inspector/InspectorTransformPages.h"
 #include "plugin/services/CurrentTool.h"
 #include "plugin/services/GModuleRegistry.h"
-#include "tools/ToolFeedback.h"
+#include "plugin/services/InspectorToolEntries.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 
 namespace {

@@ -3,6 +3,7 @@
 namespace {
 AttributeChoiceReceiver gCopied = nullptr;
 AttributeChoiceReceiver gSimilar = nullptr;
+ToolFeedbackEntries gFeedback;
 }  // namespace
 
 void ShowCopiedAttributes(int32_t textId) {
@@ -17,3 +18,7 @@ void SetAttributeChoiceReceivers(AttributeChoiceReceiver copied, AttributeChoice
   gCopied = copied;
   gSimilar = similar;
 }
+
+void SetToolFeedbackEntries(const ToolFeedbackEntries& entries) { gFeedback = entries; }
+
+const ToolFeedbackEntries& GetToolFeedbackEntries() { return gFeedback; }
