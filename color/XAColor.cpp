@@ -169,8 +169,13 @@ void XAColor::MakeICCBased(const GFile& profile, double v0, double v1, double v2
 // ---- Comparison -------------------------------------------------------------
 
 int32_t XAColor::GetFamily() const {
-  if (!IsValid()) return kColorFamilyNone;
-  return GetColorSpaceFamily(GetCosColorSpace(), 3);
+  if (!IsValid() || fSpec.space == nullptr) return kColorFamilyNone;
+  // The space knows the name of its family (abbreviations spelled out), the
+  // name its Cos object starts with: one question instead of a walk of the
+  // object.
+  ASAtom name = ASAtomNull;
+  if (RunInHostFrame([&] { name = PDEColorSpaceGetName(fSpec.space); }) != 0) return kColorFamilyNone;
+  return GetColorFamilyOfName(name, 3);
 }
 
 bool XAColor::SameColorSpace(const XAColor& other) const {

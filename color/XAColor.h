@@ -101,6 +101,8 @@ struct XADeviceNParams {
 // of level 2 (Separation, DeviceN) count only at level 2 or 3, those of
 // level 3 (Indexed, Pattern) only at level 3.
 int32_t GetColorSpaceFamily(CosObj space, int32_t level);
+// The same for the name's atom.
+int32_t GetColorFamilyOfName(ASAtom name, int32_t level);
 // While depth > 0, an Indexed or Pattern array of more than one element is
 // replaced by its element 1.
 CosObj ResolveBaseColorSpace(CosObj space, int32_t depth);

@@ -72,7 +72,10 @@ int32_t GetColorSpaceFamily(CosObj space, int32_t level) {
     space = CosArrayGet(space, 0);
   }
   if (!IsName(space)) return kColorFamilyNone;
-  const ASAtom name = CosNameValue(space);
+  return GetColorFamilyOfName(CosNameValue(space), level);
+}
+
+int32_t GetColorFamilyOfName(ASAtom name, int32_t level) {
   const XAColorAtoms& a = ColorAtoms();
   if (name == a.DeviceGray || name == a.G) return kColorFamilyDeviceGray;
   if (name == a.DeviceRGB || name == a.RGB) return kColorFamilyDeviceRGB;
@@ -183,8 +186,9 @@ CosObj XAColor::GetEffectiveCosColorSpace() const {
 }
 
 int32_t XAColor::GetBaseFamily(bool keepIndexed) const {
+  const int32_t family = GetFamily();
+  if (family != kColorFamilyIndexed && family != kColorFamilyPattern) return family;
   CosObj space = GetCosColorSpace();
-  const int32_t family = GetColorSpaceFamily(space, 3);
   if (family == kColorFamilyIndexed) return GetColorSpaceFamily(ResolveBaseColorSpace(space, 1), 2);
   if (family != kColorFamilyPattern) return family;
   switch (ReadPatternKind()) {

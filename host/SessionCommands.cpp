@@ -580,7 +580,7 @@ int Dialog(PlugHostContext& c, const Args& a) {
 // the plug-in's service, as the user acts on the floating window.
 int Panel(PlugHostContext& c, const Args& a) {
   return Run(c, "panel", [&] {
-    Count(a, 2, 2, "panel profiles|actionlists|inspector STEPS  (steps: ID, ID=VALUE, ID:TEXT, key:KEY, close or draw:PNG)");
+    Count(a, 2, 2, "panel profiles|actionlists|inspector|globalchange STEPS  (steps: ID, ID=VALUE, ID:TEXT, key:KEY, close or draw:PNG)");
     const std::string steps = Steps(a[1]);
     if (steps.empty()) Usage("'" + a[1] + "' is not a list of steps");
     HFT table = c.host.Tables().Lookup(kDorvaneHftName, 0x00010000);
@@ -750,8 +750,8 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
        "answer the next dialog of a plug-in: a file to save, cancel, or steps on its controls: ID presses, "
        "ID=VALUE chooses, ID:TEXT types, close closes, draw:PNG pictures it (1911=2,draw:about.png,2)",
        &Dialog},
-      {"panel", "panel profiles|actionlists|inspector STEPS",
-       "act on a control panel or the Inspector palette while it is shown, with the steps of a dialog answer: ID presses, ID=VALUE "
+      {"panel", "panel profiles|actionlists|inspector|globalchange STEPS",
+       "act on a control panel or the Inspector or Global Change palette while it is shown, with the steps of a dialog answer: ID presses, ID=VALUE "
        "chooses, ID:TEXT types, key:KEY, close closes, draw:PNG pictures it (4005=0,4010=1,62)",
        &Panel},
       {"dialogs", "dialogs [controls]",

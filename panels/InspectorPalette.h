@@ -57,5 +57,5 @@ class InspectorPalette : public UIDialog {
 // Duplicate): available when the list has a current entry and something is
 // selected; runs Create Varnish with the entry's colourant name and
 // overprint switch over the selection as one undoable edit.
-bool CanCreateVarnishFromSpotList();
-void CreateVarnishFromSpotList();
+bool CanCreateVarnish();
+void CreateVarnishFromSelection();

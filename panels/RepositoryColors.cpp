@@ -31,9 +31,9 @@ void RepositoryColors::KeepFamilies(GBytesArray& names, uint32_t mask) {
   }
 }
 
-XAColor RepositoryColors::StoredFillColor(const GBytes& name) {
+XAColor StoredFillColor(XARepositoryDocument& repository, const GBytes& name) {
   XAColor color(-1.0);
-  PDEElement element = fDocument.FindElement(name);
+  PDEElement element = repository.FindElement(name);
   if (element == nullptr) return color;
   RunInHostFrame([&] {
     if (PDEObjectGetType(reinterpret_cast<PDEObject>(element)) != kPDEPath) return;
@@ -44,8 +44,8 @@ XAColor RepositoryColors::StoredFillColor(const GBytes& name) {
   return color;
 }
 
-bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
-  const XAColor color = StoredFillColor(name);
+bool ReadStoredColor(XARepositoryDocument& repository, const GBytes& name, XAColor& out) {
+  const XAColor color = StoredFillColor(repository, name);
   if (!color.IsValid()) return false;
   // The colour outlives the repository document: its space is copied into
   // the scratch document.
@@ -64,20 +64,29 @@ bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) {
   return true;
 }
 
+// Whether the element was made; the caller saves.
+bool StoreColorElement(XARepositoryDocument& repository, const GBytes& name, const XAColor& color) {
+  PDEPath host = nullptr;
+  RunInHostFrame([&] {
+    host = MakeColorSwatch(color);
+    repository.StoreElement(name, reinterpret_cast<PDEElement>(host));
+  });
+  if (host != nullptr) RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(host)); });
+  return host != nullptr;
+}
+
+XAColor RepositoryColors::StoredFillColor(const GBytes& name) { return ::StoredFillColor(fDocument, name); }
+
+bool RepositoryColors::GetColor(const GBytes& name, XAColor& out) { return ReadStoredColor(fDocument, name, out); }
+
 bool RepositoryColors::StoreColor(const GBytes& name, const XAColor& color) {
   // A colour kept only in memory would be lost: nothing is stored.
   if (!fDocument.IsWritable()) {
     fDocument.ReportSaveFailure();
     return false;
   }
-  PDEPath host = nullptr;
-  RunInHostFrame([&] {
-    host = MakeColorSwatch(color);
-    fDocument.StoreElement(name, reinterpret_cast<PDEElement>(host));
-  });
-  if (host != nullptr) RunInHostFrame([&] { PDERelease(reinterpret_cast<PDEObject>(host)); });
   // A failed write is told by the save.
-  return host != nullptr && fDocument.Save();
+  return StoreColorElement(fDocument, name, color) && fDocument.Save();
 }
 
 bool RepositoryColors::RemoveColor(const GBytes& name) {

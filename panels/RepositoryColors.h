@@ -12,6 +12,15 @@
 #include "foundation/system/GFile.h"
 #include "session/XARepositoryDocument.h"
 
+// The same over any repository document: the stored path's fill colour,
+// its space still in that document (invalid when there is none); the
+// colour with its space copied into the scratch document (false, out
+// unchanged, when there is none); the colour stored under the name as the
+// fill of the rectangle, replacing an element of that name, unsaved.
+XAColor StoredFillColor(XARepositoryDocument& repository, const GBytes& name);
+bool ReadStoredColor(XARepositoryDocument& repository, const GBytes& name, XAColor& out);
+bool StoreColorElement(XARepositoryDocument& repository, const GBytes& name, const XAColor& color);
+
 class RepositoryColors {
  public:
   // Opens the file as a repository document; a missing file gives an empty

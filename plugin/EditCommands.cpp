@@ -1,7 +1,6 @@
 #include "plugin/EditCommands.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -14,6 +13,7 @@
 #include "operations/actions/XAVMask.h"
 #include "operations/actions/XAVSplitText.h"
 #include "panels/InspectorPalette.h"
+#include "panels/globalchange/GlobalChangePageBoxesPage.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "plugin/services/BuiltinStrings.h"
@@ -42,7 +42,6 @@ const GStringTableEntry kEditNames[] = {
 // Besides the model's node kinds the selection is asked for the further
 // kind 0x80.
 constexpr uint32_t kFurtherKind = 0x80;
-constexpr int32_t kTrimBoxMarginsKey = 28;
 
 // No batch runs and the current record is an ordinary document.
 bool Ordinary() { return !IsBatchRunning() && GetCurrentDocumentSession() != nullptr; }
@@ -190,11 +189,11 @@ ASBool MenuShowAllEnabled(void*) {
 
 void MenuDuplicate(void*) {
   Execute([] {
-    if (RequireCertificationPlugin()) CreateVarnishFromSpotList();
+    if (RequireCertificationPlugin()) CreateVarnishFromSelection();
   });
 }
 ASBool MenuDuplicateEnabled(void*) {
-  return Enabled([] { return !IsBatchRunning() && CanCreateVarnishFromSpotList(); });
+  return Enabled([] { return !IsBatchRunning() && CanCreateVarnish(); });
 }
 
 namespace {
@@ -221,51 +220,11 @@ ASBool MenuSplitInCharactersEnabled(void*) { return Enabled(&CanSplitText); }
 // A host that refuses the change leaves the page its trim box.
 void MenuSetTrimBox(void*) {
   Execute([] {
-    if (RequireCertificationPlugin()) SetTrimBoxFromSelection();
+    if (RequireCertificationPlugin()) SetTrimboxFromSelection();
   });
 }
 ASBool MenuSetTrimBoxEnabled(void*) {
   return Enabled([] { return !IsBatchRunning() && XASelection::GetCurrent() != nullptr; });
-}
-
-void SetTrimBoxFromSelection() {
-  XASelection* selection = XASelection::GetCurrent();
-  XADocSession* session = GetCurrentDocumentSession();
-  PDDoc doc = session ? session->GetHostDocument() : nullptr;
-  if (!selection || !doc) return;
-  ASFixedRect box{};
-  bool any = false;
-  for (int32_t i = 0; i < selection->Count(); ++i) {
-    ASFixedRect r;
-    selection->Item(i)->GetBBox(r);
-    if (r.left == r.right || r.top == r.bottom) continue;
-    if (!any) {
-      box = r;
-      any = true;
-      continue;
-    }
-    box.left = std::min(box.left, r.left), box.right = std::max(box.right, r.right);
-    box.bottom = std::min(box.bottom, r.bottom), box.top = std::max(box.top, r.top);
-  }
-  if (!any) return;
-  GBytes section;
-  ProductShortName(section);
-  GBytes stored;
-  GPrefs::Get(section, kTrimBoxMarginsKey).ConvertTo(stored, GetSystemEncoding());
-  double dx = 0, dy = 0;
-  if (stored.CStr() && std::sscanf(stored.CStr(), "%lf %lf", &dx, &dy) != 2) dx = dy = 0;
-  const double l = box.left / 65536.0 - dx, r = box.right / 65536.0 + dx;
-  const double b = box.bottom / 65536.0 - dy, t = box.top / 65536.0 + dy;
-  PDPage page = PDDocAcquirePage(doc, session->GetCurrentPageNumber());
-  CosObj dict = PDPageGetCosObj(page);
-  CosDoc cos = CosObjGetDoc(dict);
-  CosObj array = CosNewArray(cos, false, 4);
-  const double values[4] = {l, b, r, t};
-  for (int32_t i = 0; i < 4; ++i)
-    CosArrayPut(array, i, CosNewFixed(cos, false, static_cast<ASFixed>(values[i] * 65536.0 + (values[i] < 0 ? -0.5 : 0.5))));
-  CosDictPut(dict, ASAtomFromString("TrimBox"), array);
-  PDPageNotifyChanged(page);
-  PDPageRelease(page);
 }
 
 void MenuSetLineAnchorPoint(void*) {

@@ -57,11 +57,6 @@ void MenuBringToFront(void*);
 void MenuSendToBack(void*);
 ASBool MenuArrangeEnabled(void*);
 
-// The current page's trim box from the box of the current selection grown
-// by the horizontal and vertical margins stored as "%lf %lf" under key 28 of
-// the product's preference section (none stored: no margin). Nothing
-// happens without a selection or when its box is empty.
-void SetTrimBoxFromSelection();
 
 // The names of the edits the Edit menu runs ("Undo " and the name).
 void RegisterEditCommandStrings();

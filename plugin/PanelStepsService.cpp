@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panels/ActionListPanel.h"
+#include "panels/GlobalChangePalette.h"
 #include "panels/InspectorPalette.h"
 #include "panels/ProfileControlPanel.h"
 #include "plugin/GServiceRegistry.h"
@@ -28,8 +29,10 @@ intptr_t Serve(intptr_t argument) {
     if (ActionListPanel::IsShown()) panel = ActionListPanel::Instance();
   } else if (name == "inspector") {
     if (InspectorPalette::Instance().IsShown()) panel = &InspectorPalette::Instance();
+  } else if (name == "globalchange") {
+    if (GlobalChangePalette::IsShown()) panel = GlobalChangePalette::Instance();
   } else {
-    Tell(*request, "no panel is called " + name + " (profiles, actionlists, inspector)");
+    Tell(*request, "no panel is called " + name + " (profiles, actionlists, inspector, globalchange)");
     return 0;
   }
   if (!panel) {

@@ -45,6 +45,7 @@ XAToolShell SessionToolShell() {
     else
       navigator.Close();
   };
+  shell.requireFeature = &RequireCertificationPlugin;
   shell.feedbackFlag = [](int32_t key) {
     return key == 16 ? CachedPrefs::gFlag16 : key == 17 ? CachedPrefs::gFlag17 : key == 18 && CachedPrefs::gFlag18;
   };

@@ -1,4 +1,5 @@
 #include "session/XADocSession.h"
+#include "session/XAToolHandler.h"
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -143,6 +144,7 @@ XADocSession::~XADocSession() {
   ClearAreaTracker();
   EndToolInteraction();
   ClearMarkers();
+  ForgetGuides();
   delete fUndo;
   fUndo = nullptr;
   fSelection.Lock();
@@ -281,6 +283,17 @@ int32_t XADocSession::GetPageRotation(int32_t page) const {
   return rotate;
 }
 
+bool XADocSession::GetPageMediaBox(int32_t page, ASFixedRect& out) const {
+  out = ASFixedRect{};
+  PDDoc doc = GetHostDocument();
+  if (page < 0) page = fPage;
+  if (!doc || page >= PDDocGetNumPages(doc)) return false;
+  PDPage pdPage = PDDocAcquirePage(doc, page);
+  PDPageGetMediaBox(pdPage, &out);
+  PDPageRelease(pdPage);
+  return true;
+}
+
 void XADocSession::GetPageMatrix(int32_t page, ASFixedMatrix& out) const {
   out = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   PDDoc doc = GetHostDocument();
@@ -318,6 +331,11 @@ XAContent* XADocSession::GetCurrentPageContent() {
 
 bool XADocSession::HasLayerElements() {
   if (fPageQueryState == 1) {
+    const XAToolShell& shell = GetToolShell();
+    if (shell.requireFeature && !shell.requireFeature()) {
+      fPageQueryState = 0;
+      return false;
+    }
     LayerFinder finder;
     if (XAContent* content = GetCurrentPageContent()) content->AcceptExecute(finder);
     fPageQueryState = finder.found ? 2 : 0;

@@ -141,6 +141,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The rotation of a page in degrees (-1: the current page) and the matrix
   // in 16.16 fixed point that undoes it (the identity for other angles).
   int32_t GetPageRotation(int32_t page) const;
+  // The media box of a page (-1 for the current page); false, and all zero,
+  // when the document has no such page.
+  bool GetPageMediaBox(int32_t page, ASFixedRect& out) const;
   void GetPageMatrix(int32_t page, ASFixedMatrix& out) const;
   // The current page's crop box; false without the page.
   bool CurrentCropBox(ASFixedRect& out) const;
@@ -195,13 +198,17 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // the document or its view changed: as after changed pages.
   void OnChanged();
 
-  // Guides: added at the end of the list, removed by index (nothing for an
-  // index out of range), drawn in list order; destroyed with the session.
+  // Guides: added at the end of the list at a page point, removed by index
+  // (nothing for an index out of range; the later ones move down and the
+  // removed one is erased), drawn in list order; destroyed with the session
+  // (ForgetGuides, which erases nothing).
   void AddGuide(ASFixed x, ASFixed y, const FeedbackColor& color, int32_t orientation);
   const XAGuideMarker* GetGuideEntry(int32_t i) const;
+  XAGuideMarker* GetGuideEntry(int32_t i);
   int32_t GuideCount() const { return static_cast<int32_t>(fGuides.size()); }
   void RemoveGuide(int32_t i);
-  void DrawGuides(AVPageView view);
+  void DrawGuides();
+  void ForgetGuides();
   // Corrects a proposed move (16.16) of the selection transformed by the
   // matrix so that the nearest edge of a selected object lies on the nearest
   // guide when it comes within the snap distance (preference 10 of the

@@ -291,7 +291,7 @@ void XADocSession::Draw(AVPageView pageView) {
     fSelection.DrawHandles();
   DrawMarkers();
   DrawAreaTracker();
-  if (GetFeedbackFlag(kShowGuides)) DrawGuides(pageView);
+  if (GetFeedbackFlag(kShowGuides)) DrawGuides();
 }
 
 // ---- Page-box editing.

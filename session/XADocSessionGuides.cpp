@@ -11,25 +11,32 @@
 #include "session/XADocSession.h"
 
 void XADocSession::AddGuide(ASFixed x, ASFixed y, const FeedbackColor& color, int32_t orientation) {
-  fGuides.emplace_back(x, y, color, orientation);
+  fGuides.emplace_back(this, ASFixedPoint{x, y}, color, orientation);
 }
 
 const XAGuideMarker* XADocSession::GetGuideEntry(int32_t i) const {
   return i >= 0 && i < GuideCount() ? &fGuides[static_cast<size_t>(i)] : nullptr;
 }
 
-void XADocSession::RemoveGuide(int32_t i) {
-  if (i >= 0 && i < GuideCount()) fGuides.erase(fGuides.begin() + i);
+XAGuideMarker* XADocSession::GetGuideEntry(int32_t i) {
+  return i >= 0 && i < GuideCount() ? &fGuides[static_cast<size_t>(i)] : nullptr;
 }
 
-void XADocSession::DrawGuides(AVPageView view) {
-  PDDoc doc = GetHostDocument();
-  if (!view || !doc || fGuides.empty()) return;
-  PDPage page = PDDocAcquirePage(doc, fPage);
-  ASFixedRect box{};
-  PDPageGetMediaBox(page, &box);
-  PDPageRelease(page);
-  for (const XAGuideMarker& guide : fGuides) guide.Draw(view, box);
+void XADocSession::RemoveGuide(int32_t i) {
+  if (i < 0 || i >= GuideCount()) return;
+  // The later guides move down by assignment, which erases nothing: the
+  // removed one's line goes first.
+  fGuides[static_cast<size_t>(i)].Invalidate();
+  fGuides.erase(fGuides.begin() + i);
+}
+
+void XADocSession::ForgetGuides() {
+  for (XAGuideMarker& guide : fGuides) guide.SetSession(nullptr);
+  fGuides.clear();
+}
+
+void XADocSession::DrawGuides() {
+  for (const XAGuideMarker& guide : fGuides) guide.Draw();
 }
 
 namespace {

@@ -84,6 +84,10 @@ struct XAToolShell {
   bool (*feedbackFlag)(int32_t key) = nullptr;
   // Shows (true) or closes the Navigator panel.
   void (*showNavigator)(bool show) = nullptr;
+  // The guard in front of the first scan of a page for layer elements:
+  // false (after its message) when the plug-in that layers need is
+  // missing. Unlike the other entries, a missing guard lets the scan run.
+  bool (*requireFeature)() = nullptr;
 };
 void SetToolShell(const XAToolShell& shell);
 const XAToolShell& GetToolShell();

@@ -2,6 +2,8 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "tools/AttributeTools.h"
+#include "tools/EyeDropperTool.h"
+#include "tools/GuidesTool.h"
 #include "tools/MeasureTool.h"
 #include "tools/PathTools.h"
 #include "tools/SelectTools.h"
@@ -24,6 +26,8 @@ void RegisterEditingTools() {
   RegisterShapeTools();
   RegisterAttributeTools();
   RegisterMeasureTool();
+  RegisterGuidesTool();
+  RegisterEyeDropperTool();
   RegisterSelectTools();
   RegisterTextTools();
   RegisterPathTools();
@@ -35,6 +39,8 @@ void UnregisterEditingTools() {
   UnregisterShapeTools();
   UnregisterAttributeTools();
   UnregisterMeasureTool();
+  UnregisterGuidesTool();
+  UnregisterEyeDropperTool();
   UnregisterTextTools();
   UnregisterPathTools();
 }

@@ -19,7 +19,6 @@
 #include "pdfmodel/elements/XAPathNodeEditor.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "plugin/services/AttributeSamples.h"
-#include "plugin/services/InspectorToolEntries.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
@@ -28,6 +27,7 @@
 #include "tools/XAVNodeVisitors.h"
 #include "tools/XAVPathCommands.h"
 #include "tools/ToolHitTests.h"
+#include "tools/ToolReadouts.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIKeyboard.h"
 
@@ -218,7 +218,7 @@ class EditPathTool : public XAToolHandler {
     if (!view) return false;
     Press(session, view, x, y);
     // The Inspector's count of selected anchor points follows the click.
-    if (auto show = GetToolFeedbackEntries().nodeSelection) show();
+    if (GetToolReadouts().nodeSelection) GetToolReadouts().nodeSelection();
     return true;
   }
 

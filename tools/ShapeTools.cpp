@@ -16,10 +16,10 @@
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "plugin/services/BuiltinStrings.h"
-#include "plugin/services/InspectorToolEntries.h"
 #include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
 #include "tools/ToolInput.h"
+#include "tools/ToolReadouts.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
@@ -101,6 +101,8 @@ class ShapeTool : public XAToolHandler {
     ASFixedPoint corner = s;
     ASFixed width = 0, height = 0;
     DrawShapeXor(view, *shape, shown);
+    const ToolReadouts& readouts = GetToolReadouts();
+    if (readouts.newShapeRect) readouts.newShapeRect(shown);
     const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool alt) {
       DrawShapeXor(view, *shape, shown);
       ASFixedPoint p{};
@@ -119,7 +121,7 @@ class ShapeTool : public XAToolHandler {
       }
       shown = ASFixedMatrix{width, 0, 0, height, corner.h, corner.v};
       DrawShapeXor(view, *shape, shown);
-      if (auto showShape = GetToolFeedbackEntries().newShape) showShape(shown);
+      if (readouts.newShapeRect) readouts.newShapeRect(shown);
     });
     DrawShapeXor(view, *shape, shown);
     shape.reset();

@@ -24,6 +24,7 @@
 #include "tools/XATextEditLayout.h"
 #include "tools/ToolHitTests.h"
 #include "tools/XAVTexteditCommands.h"
+#include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
@@ -32,6 +33,8 @@ namespace {
 constexpr int32_t kLineTool = 7, kParagraphTool = 8, kVerticalLineTool = 22;
 constexpr int32_t kStartLineCode = 1103, kStartParagraphCode = 1104, kEndLineCode = 1105, kEndParagraphCode = 1106;
 constexpr int32_t kParagraphColorKey = 15;
+// The cursors: new text here, move the paragraph frame, resize it.
+constexpr int32_t kNewTextCursor = 3009, kMoveFrameCursor = 3014, kResizeFrameCursor = 3015;
 
 AVPageView PageViewOf(XADocSession& session) {
   return session.GetView() != nullptr ? AVDocGetPageView(session.GetView()) : nullptr;
@@ -352,6 +355,23 @@ bool TextEditKey(XADocSession& session, const UIKeyMessage& key) {
 class TextToolHandler : public XAToolHandler {
  public:
   explicit TextToolHandler(int32_t tool) : fTool(tool) {}
+
+  // Over the frame of the paragraph being edited: its edges resize it, its
+  // handle moves it, inside is text; elsewhere an I-beam over text and the
+  // new-text cursor off it.
+  bool MouseMove(XADocSession& session, ASInt32 x, ASInt32 y) override {
+    XATextEditLayout* layout = GetTextEditLayout(session);
+    if (layout && layout->IsInFrameArea(x, y)) {
+      const int32_t hit = layout->FrameHit(ToPage(layout->GetPageView(), x, y));
+      if (hit == 0 || hit == 1) SetResourceCursor(kResizeFrameCursor);
+      else if (hit == 2) SetResourceCursor(kMoveFrameCursor);
+      else SetTextCursor();
+      return true;
+    }
+    if (FindTextRunAt(session, x, y)) SetTextCursor();
+    else SetResourceCursor(kNewTextCursor);
+    return true;
+  }
 
   bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16 clicks) override {
     if (XATextEditLayout* layout = GetTextEditLayout(session)) {

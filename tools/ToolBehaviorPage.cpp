@@ -59,13 +59,7 @@ constexpr int32_t kLayout[] = {
       0};
 #undef DV_LABELLED_BOX
 
-GBytes ProductSection() {
-  GBytes section;
-  ProductShortName(section);
-  return section;
-}
-
-int32_t StoredMask() { return static_cast<int32_t>(GPrefs::Get(ProductSection(), kToolGroupMaskKey).ToInteger()); }
+int32_t StoredMask() { return static_cast<int32_t>(GPrefs::Get(ProductPrefsSection(), kToolGroupMaskKey).ToInteger()); }
 }  // namespace
 
 ToolBehaviorPage::ToolBehaviorPage(UIHandler* dialog, UIViewObject* parentView, UIListenerList* owner)
@@ -87,7 +81,7 @@ void ToolBehaviorPage::UpdateControls() {
   const int32_t mask = StoredMask();
   for (const GroupBox& box : kGroupBoxes) SetControlValue(box.control, (mask & box.bit) != 0 ? 1 : 0);
   SetControlValue(kUnitPopup, fUnit.GetUnit());
-  SetControlValue(kKeepVersionBox, GPrefs::Get(ProductSection(), kKeepVersionKey).ToInteger() != 0 ? 1 : 0);
+  SetControlValue(kKeepVersionBox, GPrefs::Get(ProductPrefsSection(), kKeepVersionKey).ToInteger() != 0 ? 1 : 0);
 }
 
 void ToolBehaviorPage::ControlChanged(int32_t id) {
@@ -95,7 +89,7 @@ void ToolBehaviorPage::ControlChanged(int32_t id) {
     if (box.control != id) continue;
     const int32_t old = StoredMask();
     const int32_t mask = IsControlChecked(id) ? (old | box.bit) : (old & ~box.bit);
-    GPrefs::Set(kUserPrefsStore, ProductSection(), kToolGroupMaskKey, GText(mask));
+    GPrefs::Set(kUserPrefsStore, ProductPrefsSection(), kToolGroupMaskKey, GText(mask));
     return;
   }
   if (id == kUnitPopup) {
@@ -103,5 +97,5 @@ void ToolBehaviorPage::ControlChanged(int32_t id) {
     return;
   }
   if (id == kKeepVersionBox)
-    GPrefs::Set(kUserPrefsStore, ProductSection(), kKeepVersionKey, GText(IsControlChecked(id) ? "1" : "0"));
+    GPrefs::Set(kUserPrefsStore, ProductPrefsSection(), kKeepVersionKey, GText(IsControlChecked(id) ? "1" : "0"));
 }

@@ -43,12 +43,14 @@ bool PollPointer(AVPageView view, int32_t x, int32_t y, Round&& round) {
 
 // A marker dragged from the press at (x, y): it follows the pointer as an
 // exclusive-or crosshair and, when the pointer moved, goes to the release
-// point.
-inline void DragMarker(AVPageView view, XAMarker& marker, int32_t x, int32_t y) {
+// point. Each movement is told to `moved` (x, y) first.
+template <class Moved>
+void DragMarker(AVPageView view, XAMarker& marker, int32_t x, int32_t y, Moved&& moved) {
   ASFixedPoint shown{};
   bool drawn = false;
   int32_t endX = x, endY = y;
   PollPointer(view, x, y, [&](int32_t px, int32_t py, bool, bool) {
+    moved(px, py);
     if (drawn) marker.DrawXorAt(shown);
     PageViewDevicePointToPage(view, px, py, &shown);
     marker.DrawXorAt(shown);
@@ -58,4 +60,7 @@ inline void DragMarker(AVPageView view, XAMarker& marker, int32_t x, int32_t y) 
   if (!drawn) return;
   marker.DrawXorAt(shown);
   marker.MoveToDevicePoint(endX, endY);
+}
+inline void DragMarker(AVPageView view, XAMarker& marker, int32_t x, int32_t y) {
+  DragMarker(view, marker, x, y, [](int32_t, int32_t) {});
 }

@@ -20,12 +20,12 @@
 #include "pdfmodel/elements/XASelectionContent.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CachedPrefs.h"
-#include "plugin/services/InspectorToolEntries.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
 #include "tools/SelectTools.h"
 #include "tools/ToolInput.h"
+#include "tools/ToolReadouts.h"
 #include "tools/TransformGeometry.h"
 #include "ui/toolkit/UICursor.h"
 
@@ -115,6 +115,20 @@ bool ArrowStep(ASUns16 key, int32_t& dx, int32_t& dy) {
   return true;
 }
 
+// The Inspector's read-outs of the transform tools.
+void ShowMoveOffset(double dx, double dy) {
+  if (GetToolReadouts().moveOffset) GetToolReadouts().moveOffset(dx, dy);
+}
+void ShowCrossHairAt(int32_t tool, AVPageView view, int32_t x, int32_t y) {
+  if (GetToolReadouts().crossHairFeedback) GetToolReadouts().crossHairFeedback(tool, view, x, y);
+}
+void ShowCrossHairMoved(int32_t tool) {
+  if (GetToolReadouts().crossHairMoved) GetToolReadouts().crossHairMoved(tool);
+}
+void ShowTransformValues(int32_t tool, double first, double second) {
+  if (GetToolReadouts().transformValues) GetToolReadouts().transformValues(tool, first, second);
+}
+
 // ---- The move tool.
 
 // The page-box steps of the move tool come first (its mouse-down and
@@ -132,9 +146,9 @@ class MoveTool : public MoveToolPageBoxHandler {
     ASFixedPoint distance{};
     PageViewDeviceDistanceToPage(view, dx, dy, distance);
     const double matrix[6] = {1, 0, 0, 1, FixedToDouble(distance.h), FixedToDouble(distance.v)};
+    ShowMoveOffset(matrix[4], matrix[5]);
     auto* change = new XAVChangeMatrix(matrix, 0, kGeneralTransformCode);
     if (RunActionAsEdit(change, kNudgeCode, 2, -1, -1) != 0) delete change;
-    if (auto show = GetToolFeedbackEntries().moveOffset) show(FixedToDouble(distance.h), FixedToDouble(distance.v));
     return true;
   }
 };
@@ -159,16 +173,20 @@ class ReferencePointTool : public XAToolHandler {
         session.SetTransformCursor(kPlaceReferenceCursor);
       }
     }
+    const bool placing = session.GetTransformCursor() == kPlaceReferenceCursor;
     if (session.GetTransformCursor() == 0) session.SetTransformCursor(kTransformCursor);
-    // While the next click places the cross hair, the Inspector follows
-    // the pointer.
-    if (session.GetTransformCursor() == kPlaceReferenceCursor) ShowPointer(session, x, y);
-    if (session.HitMarkerPoint(0, x, y, kReferenceTolerance))
+    const bool onReference = session.HitMarkerPoint(0, x, y, kReferenceTolerance);
+    if (onReference)
       SetResourceCursor(kOnReferenceCursor);
     else if (selected)
       SetResourceCursor(session.GetTransformCursor());
     else
       SetResourceCursor(kPlaceReferenceCursor);
+    // While the next click places the cross hair, the Inspector follows
+    // the pointer; a cross hair already placed stays shown.
+    if (placing || (!onReference && !selected)) {
+      if (AVPageView view = SessionPageView(session)) ShowCrossHairAt(fTool, view, x, y);
+    }
     return true;
   }
 
@@ -177,21 +195,20 @@ class ReferencePointTool : public XAToolHandler {
     if (!view) return false;
     if (session.MarkerCount() == 0) {
       session.AddMarker3(x, y, ReferenceColor());
+      ShowCrossHairAt(fTool, view, x, y);
       session.SetTransformCursor(kTransformCursor);
-      ShowPointer(session, x, y);
       return true;
     }
     XAMarker* reference = session.GetMarker(0);
     if (session.GetTransformCursor() != kTransformCursor || session.GetSelection().Count() == 0) {
       reference->MoveToDevicePoint(x, y);
+      ShowCrossHairAt(fTool, view, x, y);
       session.SetTransformCursor(kTransformCursor);
       SetResourceCursor(kTransformCursor);
-      ShowPointer(session, x, y);
       return true;
     }
     if (session.HitMarkerPoint(0, x, y, kReferenceTolerance)) {
-      DragMarker(view, *reference, x, y);
-      if (auto show = GetToolFeedbackEntries().crossHair) show(fTool);
+      DragMarker(view, *reference, x, y, [&](int32_t px, int32_t py) { ShowCrossHairAt(fTool, view, px, py); });
       return true;
     }
     DragTransform(session, view, *reference, x, y);
@@ -203,24 +220,11 @@ class ReferencePointTool : public XAToolHandler {
     XAMarker* reference = session.GetMarker(0);
     if (!ArrowStep(key, dx, dy) || !reference) return false;
     reference->MoveByDevice(dx, dy);
-    if (auto show = GetToolFeedbackEntries().crossHair) show(fTool);
+    ShowCrossHairMoved(fTool);
     return true;
   }
 
  private:
-  void ShowPointer(XADocSession& session, int32_t x, int32_t y) const {
-    AVPageView view = SessionPageView(session);
-    if (auto show = GetToolFeedbackEntries().pointer; show && view) show(fTool, view, x, y);
-  }
-  // The round's live values: the angle, the scale factors or the shear
-  // factors.
-  void ShowRound(const DragResult& result) const {
-    const ToolFeedbackEntries& entries = GetToolFeedbackEntries();
-    if (fTool == kRotateTool && entries.rotation) entries.rotation(result.first);
-    if (fTool == kScaleTool && entries.scaleFactors) entries.scaleFactors(result.first, result.second);
-    if (fTool == kShearTool && entries.shearFactors) entries.shearFactors(result.first, result.second);
-  }
-
   static FeedbackColor ReferenceColor() {
     FeedbackColor colour;
     GetFeedbackColor(kReferenceColorKey, colour);
@@ -248,7 +252,7 @@ class ReferencePointTool : public XAToolHandler {
                                                  : ShearRound(points, shift, step, round, result);
       if (!changed) return;
       transformed = true;
-      ShowRound(result);
+      ShowTransformValues(fTool, result.first, result.second);
       const ASFixedMatrix next = XAMatrixToFixed(XAMatrix::FromArray(result.matrix));
       if (SameMatrix(next, shown)) return;
       selection.DrawTransformFeedback(shown);
@@ -317,8 +321,8 @@ bool MoveToolDrag(XADocSession& session, int x, int y) {
       else next.v = 0;
     }
     offset = next;
+    ShowMoveOffset(FixedToDouble(offset.h), FixedToDouble(offset.v));
     selection.DrawTransformFeedback(Translation(offset));
-    if (auto show = GetToolFeedbackEntries().moveOffset) show(FixedToDouble(offset.h), FixedToDouble(offset.v));
   });
   selection.DrawTransformFeedback(Translation(offset));
   if (!moved) return true;

@@ -69,12 +69,6 @@ bool IsBreakText(const GBytes& text) {
   return std::find(std::begin(kBreaks), std::end(kBreaks), c) != std::end(kBreaks);
 }
 
-GBytes ProductSection() {
-  GBytes section;
-  ProductShortName(section);
-  return section;
-}
-
 bool IsText(const GBytes& text, const char* s) {
   return text.Length() == static_cast<int32_t>(std::strlen(s)) && std::memcmp(text.Data(), s, std::strlen(s)) == 0;
 }
@@ -636,7 +630,7 @@ bool XATextEditLayout::CheckSubsetFont(int32_t index) {
   XACharacterRecord record;
   RecordAt(index, record);
   if (record.font.GetPDEFont() == nullptr || !record.font.IsSubset()) return true;
-  fSubsetConfirmed = ShowAlert(11050, 11051, 2, kAlertOK, kAlertCancel, 0, ProductSection(), 2) == kAnswerOK;
+  fSubsetConfirmed = ShowAlert(11050, 11051, 2, kAlertOK, kAlertCancel, 0, ProductPrefsSection(), 2) == kAnswerOK;
   return fSubsetConfirmed;
 }
 

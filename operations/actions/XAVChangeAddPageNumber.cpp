@@ -385,35 +385,44 @@ void XAVChangeAddPageNumber::ToEditor(UIDialog& editor) const {
   for (const XAElement* element : selection)
     if (element == nullptr || !element->IsKindOf(0x4000)) textRuns = false;
   editor.EnableControl(kGrabButton, textRuns);
-  if (fPreviewDocument == nullptr) {
-    fPreviewDocument = GetSessionClipboard();
-    if (fPreviewDocument == nullptr) return;
-    GBytes base;
-    GetLocalizedText(5405).ConvertTo(base, GetSystemEncoding());
-    while (base.Length() > 0 && base.Data()[base.Length() - 1] == 0) base.SetLength(base.Length() - 1);
-    fPreviewName = base;
-    for (int32_t counter = 0;; ++counter) {
-      PDEElement existing = FindRepositoryElement(fPreviewDocument, fPreviewName);
-      if (existing == nullptr) break;
-      PDERelease(reinterpret_cast<PDEObject>(existing));
-      const std::string suffix = std::to_string(counter);
-      fPreviewName = base;
-      fPreviewName.AppendCString(suffix.c_str());
-    }
-  }
+  EnsurePreviewName();
   RefreshPreview(editor);
+}
+
+bool XAVChangeAddPageNumber::EnsurePreviewName() const {
+  if (fPreviewDocument != nullptr) return true;
+  fPreviewDocument = GetSessionClipboard();
+  if (fPreviewDocument == nullptr) return false;
+  GBytes base;
+  GetLocalizedText(5405).ConvertTo(base, GetSystemEncoding());
+  while (base.Length() > 0 && base.Data()[base.Length() - 1] == 0) base.SetLength(base.Length() - 1);
+  fPreviewName = base;
+  for (int32_t counter = 0;; ++counter) {
+    PDEElement existing = FindRepositoryElement(fPreviewDocument, fPreviewName);
+    if (existing == nullptr) break;
+    PDERelease(reinterpret_cast<PDEObject>(existing));
+    const std::string suffix = std::to_string(counter);
+    fPreviewName = base;
+    fPreviewName.AppendCString(suffix.c_str());
+  }
+  return true;
+}
+
+void XAVChangeAddPageNumber::ShowPreview(PDFPreview& preview, int32_t n) const {
+  if (!EnsurePreviewName()) return;
+  CreateNumberString(n, fPreviewDocument, fPreviewName);
+  preview.SetDocument(fPreviewDocument);
+  preview.SetElementName(fPreviewName);
+  preview.SetHorizontalAlignment(PreviewAlignment(fPageReferencePoint));
+  preview.Invalidate();
 }
 
 void XAVChangeAddPageNumber::RefreshPreview(UIDialog& editor) const {
   if (fPreviewDocument == nullptr) return;
-  CreateNumberString(fFirstNumber, fPreviewDocument, fPreviewName);
   auto* preview = dynamic_cast<PDFPreview*>(editor.GetControl(kPreview));
   if (preview == nullptr) return;
-  preview->SetDocument(fPreviewDocument);
-  preview->SetElementName(fPreviewName);
-  preview->SetHorizontalAlignment(PreviewAlignment(fPageReferencePoint));
+  ShowPreview(*preview, fFirstNumber);
   editor.ShowControl(kPreview, true);
-  preview->Invalidate();
 }
 
 void XAVChangeAddPageNumber::FromEditor(UIDialog& editor, int32_t control) {

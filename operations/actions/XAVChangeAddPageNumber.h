@@ -13,6 +13,7 @@
 #include "foundation/base/XARect.h"
 #include "operations/framework/XAVChangeBases.h"
 
+class PDFPreview;
 class XAPage;
 class XAVAddObjects;
 class XATextRun;
@@ -65,6 +66,10 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   // Stores the preview of number n (the number and its marker in a
   // marked-content container tagged with the name) under the name.
   void CreateNumberString(int32_t n, XARepositoryDocument* repository, const GBytes& name) const;
+  // Shows number n in the preview control: stored in the session's
+  // clipboard document under the first free preview name (kept from then
+  // on), aligned as the sample lay on its page.
+  void ShowPreview(PDFPreview& preview, int32_t n) const;
 
   // Runs of a sample: the first digit and the first non-digit of a run, as
   // character positions in the run (a character of a multi-byte font may
@@ -103,6 +108,9 @@ class XAVChangeAddPageNumber : public XAVPageChange {
   void MeasurePlacement(const XAPage& page, const XARect& selected);
   // The preview of the first number, shown by the editor's preview control.
   void RefreshPreview(UIDialog& editor) const;
+  // Takes the clipboard document and the first free preview name on first
+  // use; false without a clipboard document.
+  bool EnsurePreviewName() const;
 
   PDEText fSample = nullptr;
   double fSampleFrame[6] = {1, 0, 0, 1, 0, 0};

@@ -133,47 +133,14 @@ void XAVChangeFont::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDoc
     name = MakeRepositoryName(repository, GBytes(std::to_string(kTypeCode).c_str()));
     dict.SetString(key, name, true);
   }
-  // One run showing "A" in the font, with default states.
-  XAFont font = fNewFont;
-  RunInHostFrame([&] {
-    PDEFont host = font.GetPDEFont();
-    if (host == nullptr) return;
-    GBytes codes;
-    if (!XAFont::EncodeText(host, GText("A"), codes) || codes.IsEmpty()) codes = GBytes("A");
-    PDEGraphicState gs;
-    PDEDefaultGState(&gs, sizeof gs);
-    PDETextState ts{};
-    const ASFixedMatrix identity{1 << 16, 0, 0, 1 << 16, 0, 0};
-    PDEText text = PDETextCreate();
-    try {
-      PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.Data()), codes.Length(), host, &gs,
-                 sizeof gs, &ts, sizeof ts, &identity, &identity);
-      StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(text));
-    } catch (...) {
-      PDERelease(reinterpret_cast<PDEObject>(text));
-      throw;
-    }
-    PDERelease(reinterpret_cast<PDEObject>(text));
-  });
+  StoreFontSample(repository, name, fNewFont);
 }
 
 void XAVChangeFont::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
   XAVOperation::ReadProperties(dict, repository);
   GBytes name;
   if (repository == nullptr || !dict.GetString(GetRepositoryKey(), name)) return;
-  RunInHostFrame([&] {
-    PDEElement element = FindRepositoryElement(repository, name);
-    if (element == nullptr) return;
-    try {
-      const auto text = reinterpret_cast<PDEText>(element);
-      if (PDEObjectGetType(reinterpret_cast<PDEObject>(element)) == kPDEText && PDETextGetNumRuns(text) > 0)
-        fNewFont = XAFont(PDETextGetFont(text, kPDETextRun, 0));
-    } catch (...) {
-      PDERelease(reinterpret_cast<PDEObject>(element));
-      throw;
-    }
-    PDERelease(reinterpret_cast<PDEObject>(element));
-  });
+  ReadFontSample(repository, name, fNewFont);
 }
 
 void XAVChangeFont::GetEditorTable(const XAVEditorTable** out) const {
@@ -285,4 +252,49 @@ void XAVChangeFont::GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) co
     other->fNewFont = fNewFont;
     other->fAppliedFont = fAppliedFont;
   }
+}
+
+void StoreFontSample(XARepositoryDocument* repository, const GBytes& name, const XAFont& font) {
+  // One run showing "A" in the font, with default states.
+  XAFont sample = font;
+  RunInHostFrame([&] {
+    PDEFont host = sample.GetPDEFont();
+    if (host == nullptr) return;
+    GBytes codes;
+    if (!XAFont::EncodeText(host, GText("A"), codes) || codes.IsEmpty()) codes = GBytes("A");
+    PDEGraphicState gs;
+    PDEDefaultGState(&gs, sizeof gs);
+    PDETextState ts{};
+    const ASFixedMatrix identity{1 << 16, 0, 0, 1 << 16, 0, 0};
+    PDEText text = PDETextCreate();
+    try {
+      PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.Data()), codes.Length(), host, &gs,
+                 sizeof gs, &ts, sizeof ts, &identity, &identity);
+      StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(text));
+    } catch (...) {
+      PDERelease(reinterpret_cast<PDEObject>(text));
+      throw;
+    }
+    PDERelease(reinterpret_cast<PDEObject>(text));
+  });
+}
+
+bool ReadFontSample(XARepositoryDocument* repository, const GBytes& name, XAFont& out) {
+  bool read = false;
+  RunInHostFrame([&] {
+    PDEElement element = FindRepositoryElement(repository, name);
+    if (element == nullptr) return;
+    try {
+      const auto text = reinterpret_cast<PDEText>(element);
+      if (PDEObjectGetType(reinterpret_cast<PDEObject>(element)) == kPDEText && PDETextGetNumRuns(text) > 0) {
+        out = XAFont(PDETextGetFont(text, kPDETextRun, 0));
+        read = true;
+      }
+    } catch (...) {
+      PDERelease(reinterpret_cast<PDEObject>(element));
+      throw;
+    }
+    PDERelease(reinterpret_cast<PDEObject>(element));
+  });
+  return read;
 }

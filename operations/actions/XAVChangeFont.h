@@ -62,3 +62,9 @@ class XAVChangeFont : public XAVTextRunChange, public virtual XAVMergeableChange
   GBytes fOldText;
   XAFont fAppliedFont;
 };
+
+// A font kept in a repository document: one run showing "A" in the font,
+// with default states, stored under the name (replacing an element of that
+// name); read back, false (out unchanged) when the name holds no text.
+void StoreFontSample(XARepositoryDocument* repository, const GBytes& name, const XAFont& font);
+bool ReadFontSample(XARepositoryDocument* repository, const GBytes& name, XAFont& out);

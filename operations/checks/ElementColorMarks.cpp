@@ -10,9 +10,15 @@ bool IsColouredTiling(const XAColor& color) {
 }
 }  // namespace
 
+bool PaintsWithColouredTiling(const XAColor& fill, const XAColor& stroke) {
+  return IsColouredTiling(fill) || IsColouredTiling(stroke);
+}
+
 bool PaintsWithColouredTiling(const XAElement& element) {
-  XAColor fill, stroke;
+  // Made invalid: a default colour would make a gray colour space of its own
+  // only to be replaced.
+  XAColor fill(-1.0), stroke(-1.0);
   element.GetFillColor(fill);
   element.GetStrokeColor(stroke);
-  return IsColouredTiling(fill) || IsColouredTiling(stroke);
+  return PaintsWithColouredTiling(fill, stroke);
 }

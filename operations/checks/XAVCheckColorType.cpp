@@ -297,27 +297,25 @@ int32_t XAVCheckColorType::MatchesColorKind(const XAColor& color, int32_t colorK
 
 void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
   auto* element = dynamic_cast<XAElement*>(&item);
-  if (element == nullptr) return;
+  if (element == nullptr || !ObjectClassMatches(*element)) return;
+  // Each colour is read once (a read asks the host for the element's whole
+  // graphics state); they start invalid, as a default colour would make a
+  // gray colour space only to be replaced.
+  XAColor fill(-1.0), stroke(-1.0);
+  element->GetFillColor(fill);
+  element->GetStrokeColor(stroke);
   bool hit = false, unknown = false;
-  if (fColorKind == 11 && ObjectClassMatches(*element)) {
-    XAColor fill, stroke;
-    element->GetFillColor(fill);
-    element->GetStrokeColor(stroke);
+  if (fColorKind == 11)
     hit = element->IsKindOf(kShadingElementKind) || (element->HasFill() && fill.GetFamily() == kColorFamilyPattern) ||
           (element->HasStroke() && stroke.GetFamily() == kColorFamilyPattern);
-  }
   if (!hit) {
-    if (PaintsWithColouredTiling(*element) || !ObjectClassMatches(*element)) return;
+    if (PaintsWithColouredTiling(fill, stroke)) return;
     if (element->HasFill() || element->IsKindOf(kImageKind) || element->IsKindOf(kShadingElementKind)) {
-      XAColor fill;
-      element->GetFillColor(fill);
       const int32_t answer = MatchesColorKind(fill, fColorKind, element->HasFill());
       hit = answer == 0;
       unknown = answer == 2;
     }
     if (!hit && element->HasStroke()) {
-      XAColor stroke;
-      element->GetStrokeColor(stroke);
       const int32_t answer = MatchesColorKind(stroke, fColorKind, element->HasStroke());
       hit = answer == 0;
       unknown = unknown || answer == 2;

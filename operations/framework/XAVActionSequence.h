@@ -58,6 +58,9 @@ class XAVActionSequence {
   // Deletes every item and empties the list.
   void Clear();
   void SetParameters(int32_t mode, int32_t firstPage, int32_t lastPage);
+  // The code names the edit (text 100000 + code) and its progress (text
+  // 120000 + code).
+  void SetTypeCode(int32_t code) { fTypeCode = code; }
 
   int32_t Count() const { return fItems.Count(); }
   XAVOperation* At(int32_t i) const { return static_cast<XAVOperation*>(fItems[i]); }

@@ -7,6 +7,7 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
+#include "panels/inspector/InspectorImageEditPages.h"
 #include "panels/inspector/InspectorLayouts.h"
 #include "pdfmodel/cos/XAFilter.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -90,9 +91,11 @@ std::vector<GBytes> SpotColorants(const XAColor& color) {
   return spots;
 }
 
+}  // namespace
+
 // The filter chain of an image, last filter first, joined by "+"; "None"
 // without filters.
-GText FilterText(const GArray<int32_t>& filters) {
+GText ImageFilterText(const GArray<int32_t>& filters) {
   if (filters.Count() == 0) return Text(kNoFilterText);
   GText out;
   for (int32_t i = filters.Count() - 1; i >= 0; --i) {
@@ -104,6 +107,11 @@ GText FilterText(const GArray<int32_t>& filters) {
   return out;
 }
 
+GText ImageCompressionText(uint32_t ratio) {
+  return Formatted(kPercentText, GText(std::min<uint32_t>(ratio, 999999) * 0.1, 1));
+}
+
+namespace {
 bool SameFilters(const GArray<int32_t>& a, const GArray<int32_t>& b) {
   if (a.Count() != b.Count()) return false;
   for (int32_t i = 0; i < a.Count(); ++i)
@@ -121,6 +129,7 @@ void RegisterImagePageLayouts() {
   RegisterDefinition(kAttributesPage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kTabLabels);
+  RegisterImageEditPageLayouts();
 }
 
 void GetImageResolution(const XAImage& image, int32_t size[2], double& horizontal, double& vertical) {
@@ -144,7 +153,9 @@ InspectorImagePane::InspectorImagePane(UIPanel& panel, UIViewObject* panelView)
 bool InspectorImagePane::IsEnabled(int32_t tab) { return tab == 4 && GetToolState() == kToolSelect; }
 
 std::vector<UIPanel*> InspectorImagePane::BuildChildren() {
-  return {new InspectorImageAttributesPage(*this, GetRootView())};
+  UIViewObject* view = GetRootView();
+  return {new InspectorImageAttributesPage(*this, view), new InspectorResamplePage(*this, view),
+          new InspectorRemapSpotColorsPage(*this, view), new InspectorCompressPage(*this, view)};
 }
 
 // ---- the attributes page ----
@@ -202,8 +213,8 @@ void InspectorImageAttributesPage::Refresh() {
     SetControlText(kResolution, Formatted(kPairText, GText(static_cast<int32_t>(std::floor(h + 0.5))),
                                           GText(static_cast<int32_t>(std::floor(v + 0.5)))));
   if (sameFilters) {
-    SetControlText(kFilters, FilterText(filters));
-    if (sameRatio) SetControlText(kCompression, Formatted(kPercentText, GText(ratio * 0.1, 1)));
+    SetControlText(kFilters, ImageFilterText(filters));
+    if (sameRatio) SetControlText(kCompression, ImageCompressionText(ratio));
   }
   if (sameBits) SetControlNumber(kBits, bits);
   if (sameType) SetControlText(kType, Text(kTypeTexts + type));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "color/XAColor.h"
+#include "foundation/base/GArray.h"
 #include "panels/inspector/InspectorPanels.h"
 
 class XAImage;
@@ -53,5 +54,11 @@ class InspectorImageAttributesPage : public InspectorPage {
 // dots per inch along the page's axes, from its matrix and its box on the
 // page; a resolution whose box has no extent that way is not a number.
 void GetImageResolution(const XAImage& image, int32_t size[2], double& horizontal, double& vertical);
+
+// The filters of an image as the pages show them: last filter first, joined
+// by "+", "None" without filters; and its compressed size, per mille of the
+// original size (capped at 999999), as "%1 % of Original Size".
+GText ImageFilterText(const GArray<int32_t>& filters);
+GText ImageCompressionText(uint32_t ratio);
 
 void RegisterImagePageLayouts();

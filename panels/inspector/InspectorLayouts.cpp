@@ -4,13 +4,15 @@
 #include "panels/inspector/InspectorAttributeChoicePages.h"
 #include "panels/inspector/InspectorColorPage.h"
 #include "panels/inspector/InspectorColorRetouch.h"
+#include "panels/inspector/InspectorEyeDropperPage.h"
 #include "panels/inspector/InspectorFillStrokePage.h"
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
+#include "panels/inspector/InspectorMeasureGuidesPages.h"
 #include "panels/inspector/InspectorNewShapePage.h"
 #include "panels/inspector/InspectorPathEditingPage.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
-#include "panels/inspector/InspectorPrepressPages.h"
+#include "panels/inspector/InspectorPrepressPane.h"
 #include "panels/inspector/InspectorStatisticsPage.h"
 #include "panels/inspector/InspectorTransformPages.h"
 #include "plugin/services/BuiltinStrings.h"
@@ -59,7 +61,7 @@ constexpr int32_t kCopyPastePanel[] = TOOL_PANEL_WITH_STATE(74000, 74002, 74001)
 constexpr int32_t kSelectSimilarPanel[] = TOOL_PANEL_WITH_STATE(74200, 74202, 74001);
 constexpr int32_t kEyeDropperPanel[] = TOOL_PANEL(75000, 75002);
 constexpr int32_t kMeasurePanel[] = TOOL_PANEL_WITH_STATE(76000, 76003, 76001);
-constexpr int32_t kGuidesPanel[] = TOOL_PANEL(77000, 77002);
+constexpr int32_t kGuidesPanel[] = TOOL_PANEL_WITH_STATE(77000, 77002, 77001);
 constexpr int32_t kColorRetouchPanel[] = TOOL_PANEL_WITH_STATE(78000, 78020, 78001);
 #undef TOOL_PANEL
 #undef TOOL_PANEL_WITH_STATE
@@ -123,11 +125,13 @@ void RegisterInspectorResources() {
   RegisterFontPageLayout();
   RegisterImagePageLayouts();
   RegisterPositionSizePageLayout();
-  RegisterPrepressPageLayouts();
   RegisterStatisticsPageLayout();
   RegisterNewShapePageLayouts();
   RegisterTransformPageLayouts();
   RegisterPathEditingPageLayout();
   RegisterAttributeChoicePageLayouts();
   RegisterColorRetouchLayouts();
+  RegisterMeasureGuidesPageLayouts();
+  RegisterEyeDropperPageLayout();
+  RegisterPrepressPaneLayout();
 }

@@ -1,43 +1,53 @@
 #include "panels/InspectorPalette.h"
 
+#include "panels/inspector/InspectorEyeDropperPage.h"
 #include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorMeasureGuidesPages.h"
 #include "panels/inspector/InspectorNewShapePage.h"
 #include "panels/inspector/InspectorPanels.h"
 #include "panels/inspector/InspectorPathEditingPage.h"
 #include "panels/inspector/InspectorTransformPages.h"
 #include "plugin/services/CurrentTool.h"
 #include "plugin/services/GModuleRegistry.h"
-#include "plugin/services/InspectorToolEntries.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 
 namespace {
 // The Inspector's module object: its layouts and texts at plug-in start.
 InspectorPalette* gPalette = nullptr;
-void CloseInspector() {
-  if (gPalette) gPalette->Close();
-}
-// The layouts and texts, and the pages' entries that the tools call while
-// they run.
-void StartInspector() {
-  RegisterInspectorResources();
-  ToolFeedbackEntries entries;
-  entries.newShape = &InspectorNewShapePage::ShowRect;
-  entries.moveOffset = &InspectorMovePanel::ShowFeedback;
-  entries.pointer = [](int tool, AVPageView view, int32_t x, int32_t y) {
+// The read-outs of the transform, shape and path tools: each panel's entry
+// does nothing while its page is not shown.
+void FillTransformReadouts(ToolReadouts& readouts) {
+  readouts.moveOffset = &InspectorMovePanel::ShowFeedback;
+  readouts.crossHairFeedback = [](int32_t tool, AVPageView view, int32_t x, int32_t y) {
     if (tool == kToolRotate) InspectorRotatePanel::ShowFeedback(view, x, y);
     if (tool == kToolShear) InspectorShearPanel::ShowFeedback(view, x, y);
     if (tool == kToolScale) InspectorScalePanel::ShowFeedback(view, x, y);
   };
-  entries.crossHair = [](int tool) {
+  readouts.crossHairMoved = [](int32_t tool) {
     if (tool == kToolRotate) InspectorRotatePanel::ShowCrossHair();
     if (tool == kToolShear) InspectorShearPanel::ShowCrossHair();
     if (tool == kToolScale) InspectorScalePanel::ShowCrossHair();
   };
-  entries.rotation = &InspectorRotatePanel::ShowAngle;
-  entries.scaleFactors = &InspectorScalePanel::ShowFactors;
-  entries.shearFactors = &InspectorShearPanel::ShowAngles;
-  entries.nodeSelection = &RefreshLineArtPanel;
-  SetToolFeedbackEntries(entries);
+  readouts.transformValues = [](int32_t tool, double first, double second) {
+    if (tool == kToolRotate) InspectorRotatePanel::ShowAngle(first);
+    if (tool == kToolShear) InspectorShearPanel::ShowAngles(first, second);
+    if (tool == kToolScale) InspectorScalePanel::ShowFactors(first, second);
+  };
+  readouts.newShapeRect = &InspectorNewShapePage::ShowRect;
+  readouts.nodeSelection = &RefreshLineArtPanel;
+}
+// The tools' read-outs reach the pages from the start.
+void StartInspector() {
+  RegisterInspectorResources();
+  ToolReadouts readouts;
+  FillMeasureGuidesReadouts(readouts);
+  FillEyeDropperReadouts(readouts);
+  FillTransformReadouts(readouts);
+  SetToolReadouts(readouts);
+}
+void CloseInspector() {
+  SetToolReadouts(ToolReadouts{});
+  if (gPalette) gPalette->Close();
 }
 GPluginModule gInspectorModule(&StartInspector, &CloseInspector);
 }  // namespace

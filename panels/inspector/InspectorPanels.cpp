@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/base/GText.h"
+#include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVLightOperation.h"
 #include "operations/framework/XAVOperation.h"
 #include "panels/inspector/InspectorColorPage.h"
@@ -10,9 +11,10 @@
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
-#include "panels/inspector/InspectorPrepressPages.h"
+#include "panels/inspector/InspectorPrepressPane.h"
 #include "panels/inspector/InspectorStatisticsPage.h"
 #include "pdfmodel/elements/XANode.h"
+#include "platform/hostapi/HostError.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XADocSession.h"
 #include "session/XADocumentRecord.h"
@@ -42,6 +44,15 @@ void ShowSharedColor(UIPanel& page, int32_t field, bool same, const XAColor& col
     colorField->SetColor(color);
   else
     colorField->SetNoColor();
+}
+
+void RunInspectorSequence(XAVActionSequence& sequence) {
+  try {
+    // A busy edit library runs nothing; the operations stay the sequence's.
+    if (RunEditCommandFor(&sequence, GetCurrentDocumentSession(), nullptr) != 0) sequence.Clear();
+  } catch (const HostError&) {
+    // The host refused to read or write the page: the edit did not happen.
+  }
 }
 
 // ---- panes ----

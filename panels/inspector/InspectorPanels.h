@@ -14,6 +14,7 @@
 #include "platform/hostapi/AcroView.h"
 #include "ui/toolkit/UIDialog.h"
 
+class XAVActionSequence;
 class XAVLightOperation;
 class XAVOperation;
 
@@ -23,6 +24,10 @@ class XAVOperation;
 // is deleted here. Light actions go through the light runner.
 void ApplyInspectorAction(XAVOperation* action, int32_t typeCode = 0);
 void ApplyInspectorLightAction(XAVLightOperation* action);
+// A sequence of a page's change as one undoable edit of the current
+// document; while another edit runs (a beep) or when the host refuses the
+// page, its operations are deleted with it.
+void RunInspectorSequence(XAVActionSequence& sequence);
 
 // Draws a page's view at once, for values that a tool shows while it still
 // holds the mouse; nothing without a view.
@@ -164,18 +169,6 @@ class InspectorCopyPastePanel : public InspectorToolPanel {
  protected:
   std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
   std::vector<UIPanel*> BuildPages();
-};
-class InspectorEyeDropperPanel : public InspectorToolPanel {
- public:
-  InspectorEyeDropperPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 75000, {14}) {}
-};
-class InspectorMeasurePanel : public InspectorToolPanel {
- public:
-  InspectorMeasurePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 76000, {16}) {}
-};
-class InspectorGuidesPanel : public InspectorToolPanel {
- public:
-  InspectorGuidesPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 77000, {15}) {}
 };
 // The Select Objects and area tools' panel in the layer case: the colour
 // retouch pane and the area's position; the header names the marked area.

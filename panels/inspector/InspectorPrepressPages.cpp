@@ -1,341 +1,435 @@
 #include "panels/inspector/InspectorPrepressPages.h"
 
-#include "color/XAColor.h"
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/base/GArray.h"
 #include "foundation/base/GLocalizedText.h"
-#include "foundation/base/GText.h"
-#include "operations/actions/XAVChangeOverprint.h"
+#include "operations/actions/XAVChangeOpiInfo.h"
+#include "operations/actions/XAVRemoveOPI.h"
+#include "operations/framework/XAVActionSequence.h"
+#include "panels/InspectorPalette.h"
 #include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorTransparencyPages.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/BuiltinStrings.h"
+#include "plugin/services/CachedPrefs.h"
 #include "plugin/services/CurrentTool.h"
 #include "session/XASelection.h"
-#include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
 constexpr int32_t kEnglish = kInspectorLanguage;
-// The overprint states the element queries answer.
-constexpr int32_t kOverprintOn = 2, kOverprintUnset = 1;
-constexpr int32_t kOnText = 71570, kOffText = 71571, kUnsetText = 71572, kUnknownText = 71573, kFirstKindText = 71574;
-// The kind of a halftone that names itself ("HalftoneName").
-constexpr int32_t kNamedHalftone = 12;
-// A bitmap resource, as the button takes its pictures.
-constexpr int32_t kBitmapKind = 0x50494354;
 
-#define PAGE_VIEW(id) kClassView, id, kEnglish, 30, 4, 8, 29, 414, 188, 34, 1, 2, 1
-#define FRAME_BOX(id) kClassGroupBox, id, 30, 4, 5, 5, 404, 178, 24, 1, 1, 25, 1, 1, 0
-#define LABEL(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 15, 2, 1, id, 3, 1, 4030, 0
-#define VALUE(id, y) kClassCaption, id, 30, 4, 145, y, 240, 15, 3, 1, 4060, 0
-#define OVERPRINT_BUTTON(id, y) \
-  kClassIconButton, id, 30, 4, 81, y, 25, 35, 8, 1, 7801, 9, 1, 7802, 10, 1, 2, 6, 1, 200, 0
-constexpr int32_t kPane[] = {
-    kClassView, 71600, kEnglish, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    kClassTabPages, 71602, 30, 4, 6, 6, 419, 214, 7, 1, 71602, 0,
+// Halftone texts.
+constexpr int32_t kTypeLabel = 71671, kNameLabel = 71672, kTransferLabel = 71673, kFrequencyLabel = 71674,
+                  kAngleLabel = 71675, kAccurateLabel = 71676, kSpotLabel = 71677, kWidthLabel = 71678,
+                  kHeightLabel = 71679, kXSquareLabel = 71680, kYSquareLabel = 71681, kWidth2Label = 71682,
+                  kHeight2Label = 71683, kNoInfoText = 71684, kOnText = 71570, kOffText = 71571;
+// OPI texts.
+constexpr int32_t kNoOpiText = 71630, kOpi13Text = 71631, kOpi20Text = 71632, kTypeText = 71633,
+                  kFileNameText = 71634, kCropText = 71635, kColorTypeText = 71636, kPositionText = 71637,
+                  kImageSizeText = 71638, kSpotText = 71639, kProcessText = 71640, kSeparationText = 71641,
+                  kPixelsText = 71642, kNoMoreInfoText = 71648, kShow13Text = 71649, kShow20Text = 71650;
+constexpr int32_t kChangeOpiCode = 2061, kRemoveOpiCode = 2075;
+// Duplicate texts.
+constexpr int32_t kVarnishOnText = 79713, kVarnishOffText = 79714, kNewVarnishText = 79715;
+
+#define CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 15, 2, 1, text, 3, 1, 4030, 0
+#define EMPTY_CAPTION(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 15, 0
+#define VALUE(id, x, y, w, style) kClassCaption, id, 30, 4, x, y, w, 15, 3, 1, style, 0
+#define BUTTON(id, x, y, w, h, text) kClassTextButton, id, 30, 4, x, y, w, h, 2, 1, text, 0
+#define PAGE(id, box) \
+  kClassView, id, kEnglish, 30, 4, 8, 29, 414, 188, 34, 1, 2, 1, \
+  kClassGroupBox, box, 30, 4, 5, 5, 404, 178, 24, 1, 1, 25, 1, 1, 0
+#define HALFTONE_ROW(label, value, y) EMPTY_CAPTION(label, 150, y, 110), VALUE(value, 265, y, 140, 4060)
+constexpr int32_t kHalftonePage[] = {
+    PAGE(71670, 71671),
+    kClassListBox, 71672, 30, 4, 12, 15, 130, 160, 0,
+    HALFTONE_ROW(71673, 71681, 15), HALFTONE_ROW(71674, 71682, 36), HALFTONE_ROW(71675, 71683, 57),
+    HALFTONE_ROW(71676, 71684, 78), HALFTONE_ROW(71677, 71685, 99), HALFTONE_ROW(71678, 71686, 120),
+    HALFTONE_ROW(71679, 71687, 141),
     0};
-constexpr int32_t kSummaryPage[] = {
-    PAGE_VIEW(71610),
-    FRAME_BOX(71611),
-    LABEL(71612, 12, 15, 60), LABEL(71613, 95, 15, 45), VALUE(71621, 15),
-    LABEL(71614, 95, 36, 70), VALUE(71622, 36),
-    LABEL(71615, 12, 57, 130), VALUE(71623, 57),
-    LABEL(71616, 12, 78, 130), VALUE(71624, 78),
-    LABEL(71617, 12, 99, 130), VALUE(71625, 99),
-    LABEL(71618, 12, 120, 130), VALUE(71626, 120),
-    LABEL(71619, 12, 141, 130), VALUE(71627, 141),
-    LABEL(71620, 12, 162, 130), VALUE(71628, 162),
+#define OPI_ROW(label, value, y) EMPTY_CAPTION(label, 12, y, 100), VALUE(value, 100, y, 300, 4030)
+constexpr int32_t kOpiPage[] = {
+    PAGE(71630, 71631),
+    EMPTY_CAPTION(71632, 12, 15, 145), VALUE(71640, 100, 15, 300, 4030),
+    EMPTY_CAPTION(71633, 12, 33, 100),
+    kClassEditField, 71641, 30, 4, 100, 32, 220, 17, 3, 1, 4030, 6, 1, 1024, 0,
+    BUTTON(71649, 330, 32, 70, 17, 71643),
+    OPI_ROW(71634, 71642, 51), OPI_ROW(71635, 71643, 69), OPI_ROW(71636, 71644, 87), OPI_ROW(71637, 71645, 105),
+    OPI_ROW(71638, 71646, 123), OPI_ROW(71639, 71647, 141),
+    BUTTON(71659, 12, 156, 170, 22, 71647),
+    BUTTON(71648, 260, 156, 142, 22, 71648),
     0};
-constexpr int32_t kOverprintPage[] = {
-    PAGE_VIEW(71650),
-    FRAME_BOX(71651),
-    kClassGroupBox, 71652, 30, 4, 12, 13, 102, 162, 2, 1, 71652, 24, 1, 1, 0,
-    LABEL(71653, 21, 28, 80),
-    kClassColorField, 71654, 30, 4, 21, 47, 57, 35, 0,
-    OVERPRINT_BUTTON(71655, 47),
-    LABEL(71656, 21, 111, 80),
-    kClassColorField, 71657, 30, 4, 21, 130, 57, 35, 0,
-    OVERPRINT_BUTTON(71658, 130),
-    kClassGroupBox, 71660, 30, 4, 121, 13, 276, 76, 2, 1, 71660, 24, 1, 1, 0,
-    kClassRadioButton, 71661, 30, 4, 135, 35, 256, 16, 2, 1, 71661, 0,
-    kClassRadioButton, 71662, 30, 4, 135, 55, 256, 16, 2, 1, 71662, 0,
+constexpr int32_t kDuplicatePage[] = {
+    PAGE(79700, 79701),
+    CAPTION(79702, 15, 12, 150, 79702), CAPTION(79703, 210, 12, 80, 79703),
+    kClassTabListBox, 79704, 30, 4, 12, 30, 280, 148, 40, 1, 2, 41, 2, 0, 3, 41, 2, 1, 198, 0,
+    kClassGroupBox, 79705, 30, 4, 300, 12, 104, 90, 2, 1, 79705, 24, 1, 1, 25, 1, 1, 0,
+    CAPTION(79706, 306, 30, 90, 79706),
+    kClassEditField, 79707, 30, 4, 306, 46, 92, 20, 6, 1, 0x400, 0,
+    kClassCheckBox, 79708, 30, 4, 306, 74, 18, 18, 0,
+    CAPTION(79709, 326, 75, 72, 79709),
+    BUTTON(79710, 300, 108, 104, 22, 79710), BUTTON(79711, 300, 134, 104, 22, 79711),
+    BUTTON(79712, 300, 160, 104, 22, 79610),
     0};
-#undef PAGE_VIEW
-#undef FRAME_BOX
-#undef LABEL
+#undef CAPTION
+#undef EMPTY_CAPTION
 #undef VALUE
-#undef OVERPRINT_BUTTON
+#undef BUTTON
+#undef PAGE
+#undef HALFTONE_ROW
+#undef OPI_ROW
 
 const GStringTableEntry kTexts[] = {
-    {71570, "On"}, {71571, "Off"}, {71572, "-"}, {71573, "Unknown"}, {71574, "-"}, {71575, "Default"},
-    {71576, "Identity"}, {71577, "Custom Function"}, {71578, "Multiple Custom Functions"},
-    {71579, "Specified by Halftone"}, {71580, "Type 1"}, {71581, "Type 5"}, {71582, "Type 6"}, {71583, "Type 10"},
-    {71584, "Type 16"}, {71585, "Built in RIP"},
-    {71612, "Overprint"}, {71613, "- fill:"}, {71614, "- stroke:"}, {71615, "Stroke adjustment:"},
-    {71616, "Transfer:"}, {71617, "Halftone:"}, {71618, "Black generation:"}, {71619, "Undercolor removal:"},
-    {71620, "Smoothness:"},
-    {71652, "Overprint"}, {71653, "Fill"}, {71656, "Stroke"}, {71660, "Overprint Mode"},
-    {71661, "Standard Overprint Mode (OPM 0)"}, {71662, "Illustrator Overprint Mode (OPM 1)"},
+    {71570, "On"}, {71571, "Off"},
+    {71573, "Unknown"}, {71574, "-"}, {71575, "Default"}, {71576, "Identity"}, {71577, "Custom Function"},
+    {71578, "Multiple Custom Functions"}, {71579, "Specified by Halftone"}, {71580, "Type 1"}, {71581, "Type 5"},
+    {71582, "Type 6"}, {71583, "Type 10"}, {71584, "Type 16"}, {71585, "Built in RIP"},
+    {71671, "Halftone Type:"}, {71672, "Halftone Name:"}, {71673, "Transfer Function:"}, {71674, "Frequency:"},
+    {71675, "Angle:"}, {71676, "Accurate Screens:"}, {71677, "Spot Function:"}, {71678, "Width:"},
+    {71679, "Height:"}, {71680, "X Square:"}, {71681, "Y Square:"}, {71682, "Width (Cel 2):"},
+    {71683, "Height (Cel 2):"}, {71684, "(No Info)"},
+    {71630, "No OPI Information"}, {71631, "OPI 1.3"}, {71632, "OPI 2.0"}, {71633, "Type"}, {71634, "File name"},
+    {71635, "Crop Rectangle"}, {71636, "Color Type"}, {71637, "Position"}, {71638, "Image Size"},
+    {71639, "Spot"}, {71640, "Process"}, {71641, "Separation"}, {71642, "%1 * %2 pixels"}, {71643, "Change"},
+    {71647, "Remove OPI Information"}, {71648, "No More Info"}, {71649, "Show 1.3 Info"},
+    {71650, "Show 2.0 Info"},
+    {79702, "Name"}, {79703, "Overprint"}, {79705, "Edit"}, {79706, "Name:"}, {79709, "Overprint"},
+    {79710, "New"}, {79711, "Delete"}, {79713, "On"}, {79714, "Off"}, {79715, "New Spot Color"},
+    // The names of the pages' edits in the undo menu (100000 + type code).
+    {102060, "Create Varnish"}, {102061, "Change OPI Info"}, {102075, "Remove OPI"},
 };
-const GStringTableEntry kTabLabels[] = {{71602, "Summary"}, {71603, "Overprint"}, {71604, "Halftone"},
-                                       {71605, "OPI"},     {71606, "Duplicate"}, {71607, "Transparency"}};
 
 GText Text(int32_t id) { return GetLocalizedText(static_cast<uint32_t>(id)); }
-
-// The selection when every selected object can be transformed.
-XASelection* Transformable() { return XASelection::HasKind(kGraphicObjectKind); }
-
-bool IsImageOrShading(const XAElement& e) { return e.IsKindOf(kImageKind) || e.IsKindOf(kShadingElementKind); }
-
-GText OverprintText(int32_t overprint) {
-  return Text(overprint == kOverprintUnset ? kUnsetText : overprint == kOverprintOn ? kOnText : kOffText);
-}
 }  // namespace
 
 void RegisterPrepressPageLayouts() {
-  RegisterDefinition(kPane, nullptr);
-  RegisterDefinition(kSummaryPage, nullptr);
-  RegisterDefinition(kOverprintPage, nullptr);
+  RegisterDefinition(kHalftonePage, nullptr);
+  RegisterDefinition(kOpiPage, nullptr);
+  RegisterDefinition(kDuplicatePage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
-  RegisterBuiltinTable("Neutral", kTabLabels);
 }
 
-// ---- the pane ----
+GText TransferFunctionText(int32_t code) { return Text(code >= 1 && code <= 12 ? 71573 + code : 71573); }
 
-InspectorPrepressPane::InspectorPrepressPane(UIPanel& panel, UIViewObject* panelView)
-    : InspectorPane(panel, panelView, kDefinition, 1, kTabs) {}
+// ---- the halftone page ----
 
-bool InspectorPrepressPane::IsEnabled(int32_t tab) {
-  const int tool = GetToolState();
-  return tab == 5 && (tool == kToolSelect || tool == kToolEditLine || tool == kToolEditParagraph ||
-                      tool == kToolEditVertLine);
-}
-
-std::vector<UIPanel*> InspectorPrepressPane::BuildPages() {
-  UIViewObject* view = GetRootView();
-  // Tabs 3 to 6 (halftone, OPI, duplicate, transparency) follow the first
-  // two, each page shown for its own tab number.
-  return {new InspectorSummaryPage(*this, view), new InspectorOverprintPage(*this, view)};
-}
-
-// ---- the summary ----
-
-InspectorSummaryPage::InspectorSummaryPage(UIPanel& pane, UIViewObject* paneView)
-    : InspectorPage(pane, paneView, kDefinition) {}
-
-GText InspectorSummaryPage::KindText(int32_t kind) {
-  return Text(kind >= 1 && kind <= kNamedHalftone ? kFirstKindText + kind - 1 : kUnknownText);
-}
-
-void InspectorSummaryPage::Refresh() {
-  int32_t fill = kOverprintUnset, stroke = kOverprintUnset;
-  int32_t adjustment = -1;  // unknown, else 0 off or 1 on
-  int32_t transfer = 1, halftone = 1, blackGeneration = 1, undercolorRemoval = 1;
-  double smoothness = -1;
-  const XAElement* last = nullptr;
-  if (XASelection* selection = Transformable()) {
-    const XAElement& first = *selection->Item(0);
-    last = selection->Item(selection->Count() - 1);
-    if (first.IsPainted()) {
-      if (first.HasStroke()) {
-        stroke = first.GetOverprint(false);
-        adjustment = first.GetStrokeAdjustment() ? 1 : 0;
-      }
-      if (first.HasFill() || first.IsKindOf(kImageKind)) fill = first.GetOverprint(true);
-      transfer = first.GetTransferKind();
-      halftone = first.GetHalftoneKind();
-      blackGeneration = first.GetBlackGenerationKind();
-      undercolorRemoval = first.GetUndercolorRemovalKind();
-      smoothness = first.GetSmoothness();
-      for (int32_t i = 1; i < selection->Count(); ++i) {
-        const XAElement& e = *selection->Item(i);
-        if (!e.IsPainted()) continue;
-        if (e.HasStroke()) {
-          if (e.GetOverprint(false) != stroke) stroke = kOverprintUnset;
-          if (adjustment != -1 && (e.GetStrokeAdjustment() ? 1 : 0) != adjustment) adjustment = -1;
-        } else {
-          stroke = kOverprintUnset;
-        }
-        if (e.HasFill() || e.IsKindOf(kImageKind)) {
-          if (e.GetOverprint(true) != fill) fill = kOverprintUnset;
-          // Filled objects take no stroke adjustment: the line no longer
-          // speaks for the whole selection.
-          adjustment = -1;
-        } else {
-          fill = kOverprintUnset;
-        }
-        auto agree = [](int32_t& kind, int32_t other) {
-          if (kind != 1 && other != kind) kind = 1;
-        };
-        agree(transfer, e.GetTransferKind());
-        agree(halftone, e.GetHalftoneKind());
-        agree(blackGeneration, e.GetBlackGenerationKind());
-        agree(undercolorRemoval, e.GetUndercolorRemovalKind());
-        if (smoothness != -1 && e.GetSmoothness() != smoothness) smoothness = -1;
-      }
+void InspectorHalftonePage::Refresh() {
+  XASelection* selection = InspectorGraphicObjects();
+  fAgree = false;
+  GTextArray names;
+  if (selection && selection->Item(0)->IsPainted()) {
+    fAgree = true;
+    CosObj first;
+    selection->Item(0)->GetHalftone(first);
+    for (int32_t i = 1; i < selection->Count() && fAgree; ++i) {
+      CosObj other;
+      selection->Item(i)->GetHalftone(other);
+      fAgree = CosObjDeepEqual(first, other);
     }
+    if (fAgree) selection->Item(0)->GetHalftoneColorants(names);
   }
-  SetControlText(kFillOverprint, OverprintText(fill));
-  SetControlText(kStrokeOverprint, OverprintText(stroke));
-  SetControlText(kStrokeAdjustment, Text(adjustment == -1 ? kUnsetText : adjustment == 1 ? kOnText : kOffText));
-  SetControlText(kBlackGeneration, KindText(blackGeneration));
-  SetControlText(kUndercolorRemoval, KindText(undercolorRemoval));
-  SetControlText(kTransfer, KindText(transfer));
-  if (halftone == kNamedHalftone && last) {
-    GText name;
-    last->GetHalftoneName(name);
-    SetControlText(kHalftone, name);
-  } else {
-    SetControlText(kHalftone, KindText(halftone));
+  if (auto* list = dynamic_cast<ListBox*>(GetControl(kNames))) {
+    // The palette refreshes after every control message: a name chosen in
+    // the same list stays chosen, else the first is.
+    const GText chosen = list->GetValue() >= 0 ? list->GetText() : GText();
+    list->DeleteAllItems();
+    for (int32_t i = 0; i < names.Count(); ++i) list->AppendItem(names[i]);
+    if (names.Count() > 0) list->SetValue(std::max(list->FindItem(chosen), 0));
   }
-  if (smoothness == -1)
-    SetControlText(kSmoothness, Text(kUnsetText));
-  else
-    SetControlReal(kSmoothness, smoothness, 0);
+  ShowDetails();
 }
 
-// ---- the overprint page ----
-
-InspectorOverprintPage::InspectorOverprintPage(UIPanel& pane, UIViewObject* paneView)
-    : InspectorPage(pane, paneView, kDefinition) {}
-
-void InspectorOverprintPage::Refresh() {
-  fSameFillColor = fFillApplies = fSameFillOverprint = false;
-  fSameStrokeColor = fStrokeApplies = fSameStrokeOverprint = false;
-  XAColor fillColor, strokeColor;
-  int32_t fillOverprint = kOverprintUnset, strokeOverprint = kOverprintUnset;
-  XASelection* selection = Transformable();
-  if (selection) {
-    const XAElement& first = *selection->Item(0);
-    const bool firstShading = first.IsKindOf(kShadingElementKind);
-    if (first.HasFill() && !firstShading) {
-      first.GetFillColor(fillColor);
-      fillOverprint = first.GetOverprint(true);
-      fSameFillColor = fFillApplies = fSameFillOverprint = true;
-    } else if (IsImageOrShading(first)) {
-      fillOverprint = first.GetOverprint(true);
-      fFillApplies = fSameFillOverprint = true;
-    }
-    for (int32_t i = 1; i < selection->Count() && (fSameFillColor || fFillApplies || fSameFillOverprint); ++i) {
-      const XAElement& e = *selection->Item(i);
-      if (e.HasFill() && !e.IsKindOf(kShadingElementKind)) {
-        XAColor color;
-        e.GetFillColor(color);
-        if (!color.Equals(fillColor)) fSameFillColor = false;
-      } else if (IsImageOrShading(e)) {
-        fSameFillColor = false;
-      } else {
-        fSameFillColor = fFillApplies = fSameFillOverprint = false;
-        break;
-      }
-      if (e.GetOverprint(true) != fillOverprint) fSameFillOverprint = false;
-    }
-    if (first.HasStroke()) {
-      first.GetStrokeColor(strokeColor);
-      strokeOverprint = first.GetOverprint(false);
-      fSameStrokeColor = fStrokeApplies = fSameStrokeOverprint = true;
-    }
-    for (int32_t i = 1; i < selection->Count() && (fSameStrokeColor || fStrokeApplies || fSameStrokeOverprint); ++i) {
-      const XAElement& e = *selection->Item(i);
-      if (!e.HasStroke()) {
-        fSameStrokeColor = fStrokeApplies = fSameStrokeOverprint = false;
-        break;
-      }
-      XAColor color;
-      e.GetStrokeColor(color);
-      if (!color.Equals(strokeColor)) fSameStrokeColor = false;
-      if (e.GetOverprint(false) != strokeOverprint) fSameStrokeOverprint = false;
-    }
-  }
-  ShowSharedColor(*this, kFillColor, fSameFillColor, fillColor);
-  ShowSharedColor(*this, kStrokeColor, fSameStrokeColor, strokeColor);
-  ShowButton(kFillButton, fFillApplies, fSameFillOverprint, fillOverprint, fFillButtonAgreeing);
-  ShowButton(kStrokeButton, fStrokeApplies, fSameStrokeOverprint, strokeOverprint, fStrokeButtonAgreeing);
-  RefreshOverprintMode(selection);
+void InspectorHalftonePage::OnControl(int32_t message) {
+  if (message == kNames) ShowDetails();
 }
 
-void InspectorOverprintPage::ShowButton(int32_t id, bool applies, bool same, int32_t overprint,
-                                        bool& shownAgreeing) {
-  EnableControl(id, applies);
-  if (!applies) return;
-  if (same != shownAgreeing) {
-    shownAgreeing = same;
-    if (auto* button = dynamic_cast<IconButton*>(GetControl(id)))
-      button->SetImages(kBitmapKind, same ? kAgreeingImage : kMixedImage, kPushedImage);
-  }
-  SetControlValue(id, same && overprint == kOverprintOn ? 1 : 0);
+void InspectorHalftonePage::SetRow(int32_t row, int32_t label, const GText& value) {
+  SetControlText(kFirstLabel + row - 1, Text(label));
+  SetControlText(kFirstValue + row - 1, value);
 }
 
-void InspectorOverprintPage::RefreshOverprintMode(XASelection* selection) {
-  if (!selection) {
-    EnableControl(kStandardMode, false);
-    EnableControl(kIllustratorMode, false);
+void InspectorHalftonePage::ShowNoInfo() {
+  for (int32_t row = 0; row < kRows; ++row) {
+    ClearControlText(kFirstLabel + row);
+    ClearControlText(kFirstValue + row);
+  }
+  SetControlText(kFirstLabel, Text(kNoInfoText));
+}
+
+void InspectorHalftonePage::ShowDetails() {
+  XASelection* selection = InspectorGraphicObjects();
+  auto* list = dynamic_cast<ListBox*>(GetControl(kNames));
+  if (!fAgree || !selection || !list || list->GetValue() < 0) return ShowNoInfo();
+  XAHalftoneInfo info;
+  selection->Item(0)->GetHalftoneInfo(list->GetText(), info);
+  // Rows a type does not fill show nothing rather than an earlier display.
+  for (int32_t row = 0; row < kRows; ++row) {
+    ClearControlText(kFirstLabel + row);
+    ClearControlText(kFirstValue + row);
+  }
+  switch (info.type) {
+    case 1:
+      SetRow(4, kFrequencyLabel, GText(info.frequency, 2));
+      SetRow(5, kAngleLabel, GText(info.angle, 2));
+      SetRow(6, kAccurateLabel, Text(info.accurateScreens ? kOnText : kOffText));
+      SetRow(7, kSpotLabel, info.spotFunction);
+      break;
+    case 6:
+      SetRow(4, kWidthLabel, GText(info.width));
+      SetRow(5, kHeightLabel, GText(info.height));
+      break;
+    case 10:
+      SetRow(4, kXSquareLabel, GText(info.xSquare));
+      SetRow(5, kYSquareLabel, GText(info.ySquare));
+      break;
+    case 16:
+      SetRow(4, kWidthLabel, GText(info.width));
+      SetRow(5, kHeightLabel, GText(info.height));
+      SetRow(6, kWidth2Label, GText(info.width2));
+      SetRow(7, kHeight2Label, GText(info.height2));
+      break;
+    default:
+      return ShowNoInfo();
+  }
+  SetRow(1, kTypeLabel, GText(info.type));
+  SetRow(2, kNameLabel, info.name.Length() > 0 ? info.name : GText("-"));
+  SetRow(3, kTransferLabel, TransferFunctionText(info.transferKind));
+}
+
+// ---- the OPI page ----
+
+bool InspectorOPIPage::IsEnabled(int32_t tab) {
+  if (sLive) sLive = tab == 4;
+  if (tab != 4) fKeep = false;
+  return tab == 4;
+}
+
+int32_t InspectorOPIPage::ShownVersion() const {
+  const int32_t kind = fInfo.present & 3;
+  return kind == 3 ? (fShow13 ? 1 : 2) : kind;
+}
+
+namespace {
+bool SameBytes(const GBytes& a, const GBytes& b) {
+  return a.Length() == b.Length() && (a.Length() == 0 || std::memcmp(a.CStr(), b.CStr(), a.Length()) == 0);
+}
+}  // namespace
+
+void InspectorOPIPage::Refresh() {
+  XAOPIInfo fresh;
+  const void* element = nullptr;
+  XASelection* selection = XASelection::GetCurrent();
+  if (selection && selection->Count() == 1 && selection->Item(0)->IsKindOf(kElementKind)) {
+    sLive = false;
+    selection->Item(0)->GetOPIInfo(fresh);
+    element = selection->Item(0)->GetHostElement();
+  }
+  const bool same = fKeep && element == fShownElement && fresh.present == fInfo.present &&
+                    SameBytes(fresh.file13, fInfo.file13) && SameBytes(fresh.file20, fInfo.file20);
+  if (!same) {
+    fShow13 = true;
+    fEdited13 = fEdited20 = false;
+    fInfo = fresh;
+    fShownElement = element;
+  }
+  ShowInfo();
+  UpdateButtons();
+  sLive = true;
+  fKeep = true;
+}
+
+void InspectorOPIPage::ShowInfo() {
+  for (int32_t row = 0; row < 8; ++row) {
+    ClearControlText(kFirstLabel + row);
+    if (kFirstValue + row != kFileName) ClearControlText(kFirstValue + row);
+  }
+  const int32_t version = ShownVersion();
+  EnableControl(kFileName, version != 0);
+  if (version == 0) {
+    SetControlText(kFileName, GText());
+    SetControlText(kFirstLabel, Text(kNoOpiText));
     return;
   }
-  fOverprintSeen = fModesAgree = false;
-  fMode = -1;
-  CollectOverprintMode(*selection);
-  EnableControl(kStandardMode, fOverprintSeen);
-  EnableControl(kIllustratorMode, fOverprintSeen);
-  if (!fOverprintSeen) return;
-  SetControlValue(kStandardMode, fModesAgree && fMode == 0 ? 1 : 0);
-  SetControlValue(kIllustratorMode, fModesAgree && fMode == 1 ? 1 : 0);
-}
-
-void InspectorOverprintPage::CollectOverprintMode(XASelection& selection) {
-  for (int32_t i = 0; i < selection.Count(); ++i) {
-    const XAElement& e = *selection.Item(i);
-    bool overprints = false;
-    if (IsImageOrShading(e)) {
-      NoteOverprintMode(e, true, overprints);
-    } else {
-      if (e.HasFill()) {
-        NoteOverprintMode(e, true, overprints);
-        // An overprinting fill speaks for the object; its stroke is not
-        // looked at.
-        if (overprints) {
-          if (!fModesAgree) return;
-          continue;
-        }
-      }
-      if (!e.HasStroke()) continue;
-      NoteOverprintMode(e, false, overprints);
+  auto join = [](const std::vector<GText>& parts) {
+    GText out("[");
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i) out.Append(GText(", "));
+      out.Append(parts[i]);
     }
-    if (overprints && !fModesAgree) return;
-  }
-}
-
-void InspectorOverprintPage::NoteOverprintMode(const XAElement& element, bool fill, bool& overprints) {
-  overprints = false;
-  int32_t mode = 0;
-  // Elements without a graphics state dictionary of their own have no mode.
-  if (!element.GetOverprintMode(mode)) return;
-  if (element.GetOverprint(fill) != kOverprintOn) return;
-  overprints = true;
-  if (!fOverprintSeen) {
-    fMode = mode;
-    fOverprintSeen = fModesAgree = true;
-  } else if (mode != fMode) {
-    fModesAgree = false;
-  }
-}
-
-void InspectorOverprintPage::OnControl(int32_t message) {
-  // The button's new state, or "on" for a selection whose states were mixed.
-  auto wanted = [this](int32_t button, bool agreed) {
-    return !agreed || GetControlValue(button) != 0 ? kOverprintOn : 0;
+    out.Append(GText("]"));
+    return out;
   };
-  constexpr int32_t kKeep = XAVChangeOverprint::kNoChange;
-  switch (message) {
-    case kFillButton:
-      ApplyInspectorAction(new XAVChangeOverprint(wanted(kFillButton, fSameFillOverprint), kKeep, 0));
-      break;
-    case kStrokeButton:
-      ApplyInspectorAction(new XAVChangeOverprint(kKeep, wanted(kStrokeButton, fSameStrokeOverprint), 0));
-      break;
-    case kStandardMode: ApplyInspectorAction(new XAVChangeOverprintMode(0)); break;
-    case kIllustratorMode: ApplyInspectorAction(new XAVChangeOverprintMode(1)); break;
-    default: return;
+  SetControlText(kFirstLabel, Text(kTypeText));
+  SetControlText(kFirstValue, Text(version == 1 ? kOpi13Text : kOpi20Text));
+  SetControlText(kFirstLabel + 1, Text(kFileNameText));
+  const bool edited = version == 1 ? fEdited13 : fEdited20;
+  SetControlText(kFileName, edited ? fTyped : PlatformText(StoredFileName(version)));
+  SetControlText(kFirstLabel + 2, Text(kCropText));
+  if (version == 2) {
+    const double* r = fInfo.cropRect20;
+    SetControlText(kFirstValue + 2, join({GText(r[0], 1), GText(r[1], 1), GText(r[2], 1), GText(r[3], 1)}));
+    return;
   }
+  const int32_t* c = fInfo.cropRect13;
+  SetControlText(kFirstValue + 2, join({GText(c[0]), GText(c[1]), GText(c[2]), GText(c[3])}));
+  SetControlText(kFirstLabel + 3, Text(kColorTypeText));
+  SetControlText(kFirstValue + 3, Text(fInfo.colorType13 == 2   ? kProcessText
+                                       : fInfo.colorType13 == 3 ? kSeparationText
+                                                                : kSpotText));
+  SetControlText(kFirstLabel + 4, Text(kPositionText));
+  const double* p = fInfo.position13;
+  GText position("[ (");
+  for (int32_t i = 0; i < 6; ++i) {
+    position.Append(GText(p[i], 1));
+    position.Append(GText(i == 5 ? ") ]" : i % 2 ? "), (" : ", "));
+  }
+  SetControlText(kFirstValue + 4, position);
+  SetControlText(kFirstLabel + 5, Text(kImageSizeText));
+  GText size = Text(kPixelsText);
+  size.Format3(GText(fInfo.size13[0]), GText(fInfo.size13[1]), GText());
+  SetControlText(kFirstValue + 5, size);
+}
+
+void InspectorOPIPage::UpdateButtons() {
+  const int32_t kind = fInfo.present & 3, version = ShownVersion();
+  if (kind == 3) {
+    SetControlText(kSwitch, Text(fShow13 ? kShow20Text : kShow13Text));
+  } else {
+    SetControlText(kSwitch, Text(kNoMoreInfoText));
+  }
+  EnableControl(kSwitch, kind == 3);
+  const bool edited = version == 1 ? fEdited13 : version == 2 ? fEdited20 : false;
+  EnableControl(kChange, edited);
+  EnableControl(kRemove, kind != 0);
+}
+
+GBytes InspectorOPIPage::TypedFileName() {
+  GText typed;
+  GetControlText(kFileName, typed);
+  GBytes bytes;
+  typed.ConvertTo(bytes, GetSystemEncoding());
+  return bytes;
+}
+
+void InspectorOPIPage::OnControl(int32_t message) {
+  const int32_t version = ShownVersion();
+  switch (message) {
+    case kFileName: {
+      if (!sLive || version == 0) return;
+      GetControlText(kFileName, fTyped);
+      if (!SameBytes(TypedFileName(), StoredFileName(version))) (version == 1 ? fEdited13 : fEdited20) = true;
+      UpdateButtons();
+      return;
+    }
+    case kSwitch:
+      fShow13 = !fShow13;
+      break;
+    case kChange: {
+      if (version == 0) return;
+      StoredFileName(version) = TypedFileName();
+      XAVActionSequence sequence(kChangeOpiCode, 2, -1, -1);
+      sequence.Append(new XAVChangeOpiInfo(fInfo));
+      RunInspectorSequence(sequence);
+      (version == 1 ? fEdited13 : fEdited20) = false;
+      break;
+    }
+    case kRemove: {
+      XAVActionSequence sequence(kRemoveOpiCode, 2, -1, -1);
+      sequence.Append(new XAVRemoveOPI);
+      RunInspectorSequence(sequence);
+      Activate();
+      return;
+    }
+    default:
+      return;
+  }
+  ShowInfo();
+  UpdateButtons();
+}
+
+// ---- the duplicate page ----
+
+bool InspectorDuplicatePage::IsEnabled(int32_t tab) { return tab == 5 && GetToolState() == kToolSelect; }
+
+void InspectorDuplicatePage::Refresh() {
+  PrefTextList list;
+  PrefTextList::Copy(list);
+  auto* rows = dynamic_cast<ListBox*>(GetControl(kList));
+  if (!rows) return;
+  rows->DeleteAllItems();
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    GText row = PlatformText(list.At(i).name);
+    row.Append(GText("\t"));
+    row.Append(Text(list.At(i).overprint ? kVarnishOnText : kVarnishOffText));
+    rows->AppendItem(row);
+  }
+  const int32_t current = list.GetCurrent();
+  rows->SetValue(current);
+  const bool hasCurrent = current >= 0;
+  EnableControl(kName, hasCurrent);
+  EnableControl(kOverprint, hasCurrent);
+  if (hasCurrent) {
+    SetControlText(kName, PlatformText(list.At(current).name));
+    SetControlValue(kOverprint, list.At(current).overprint ? 1 : 0);
+  }
+  EnableControl(kDelete, hasCurrent);
+  EnableControl(kApply, CanCreateVarnish());
+}
+
+void InspectorDuplicatePage::OnControl(int32_t message) {
+  PrefTextList list;
+  PrefTextList::Copy(list);
+  const int32_t current = list.GetCurrent();
+  bool changed = true;
+  switch (message) {
+    case kList:
+      list.SetCurrent(GetControlValue(kList));
+      break;
+    case kName:
+      if (current < 0) {
+        SetControlText(kName, GText());
+        changed = false;
+      } else {
+        GText typed;
+        GetControlText(kName, typed);
+        list.Entries()[current]->name = PlatformBytes(typed);
+      }
+      break;
+    case kOverprint:
+      if (current >= 0) list.Entries()[current]->overprint = IsControlChecked(kOverprint) ? 1 : 0;
+      changed = current >= 0;
+      break;
+    case kNew: {
+      PrefTextEntry entry;
+      entry.name = PlatformBytes(Text(kNewVarnishText));
+      list.Append(entry);
+      list.SetCurrent(list.Count() - 1);
+      break;
+    }
+    case kDelete:
+      if (current >= 0) {
+        PrefTextEntry* removed = list.Entries()[current];
+        list.Entries().RemoveAt(current);
+        delete removed;
+        list.SetCurrent(current < list.Count() ? current : list.Count() - 1);
+      }
+      changed = current >= 0;
+      break;
+    case kApply:
+      changed = false;
+      CreateVarnishFromSelection();
+      break;
+    default:
+      changed = false;
+      break;
+  }
+  if (changed) PrefTextList::Assign(list);
   Refresh();
 }

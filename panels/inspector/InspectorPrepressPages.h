@@ -1,84 +1,86 @@
-// The Object panel's "Prepress" tab: a pane of six tabs for the
-// print-production attributes of the selected objects. Its own two pages are
-// the read-only summary of the graphics-state attributes (overprint, stroke
-// adjustment, transfer, halftone, black generation, undercolour removal,
-// smoothness) and the overprint page, which shows the common fill and stroke
-// colours and switches overprint and the overprint mode as one edit each.
-// The halftone, OPI, duplicate and transparency tabs hold pages of their own.
+// Pages of the prepress pane: the halftone page (read-only: the halftones
+// of the selected objects' common halftone dictionary), the OPI page (the
+// OPI comments of one selected image or form, whose file name can be
+// changed and which can be removed) and the duplicate page (the user's
+// varnish colours, and the selection duplicated as a varnish in the
+// current one). Changes are undoable edits.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/base/GText.h"
 #include "panels/inspector/InspectorPanels.h"
+#include "pdfmodel/cos/XAOPIInfo.h"
 
-class GText;
-class XAElement;
-class XASelection;
+// The text of a transfer function code (1 "-", 2 "Default", 3 "Identity",
+// 4 "Custom Function" ... 12 "Built in RIP"; other codes "Unknown").
+GText TransferFunctionText(int32_t code);
 
-class InspectorPrepressPane : public InspectorPane {
+class InspectorHalftonePage : public InspectorPage {
  public:
-  enum : int32_t { kDefinition = 71600, kTabs = 71602 };
-  InspectorPrepressPane(UIPanel& panel, UIViewObject* panelView);
-  // Tab 5 with the Select Objects tool or a text tool.
-  bool IsEnabled(int32_t tab) override;
-
- protected:
-  std::vector<UIPanel*> BuildChildren() override { return BuildPages(); }
-  // The tabs' pages in tab order.
-  std::vector<UIPanel*> BuildPages();
-  void OnControl(int32_t message) override { InspectorPane::OnControl(message); }
-  void OnOwnerDataChanged(int32_t value) override { InspectorPane::OnOwnerDataChanged(value); }
-};
-
-class InspectorSummaryPage : public InspectorPage {
- public:
-  enum : int32_t {
-    kDefinition = 71610, kFillOverprint = 71621, kStrokeOverprint = 71622, kStrokeAdjustment = 71623,
-    kTransfer = 71624, kHalftone = 71625, kBlackGeneration = 71626, kUndercolorRemoval = 71627, kSmoothness = 71628,
-  };
-  InspectorSummaryPage(UIPanel& pane, UIViewObject* paneView);
-  bool IsEnabled(int32_t tab) override { return tab == 1; }
-  // The text of an attribute kind (transfer, halftone, black generation,
-  // undercolour removal) as the element queries answer it.
-  static GText KindText(int32_t kind);
-
- protected:
-  void Refresh() override;
-};
-
-class InspectorOverprintPage : public InspectorPage {
- public:
-  enum : int32_t {
-    kDefinition = 71650, kFillColor = 71654, kFillButton = 71655, kStrokeColor = 71657, kStrokeButton = 71658,
-    kStandardMode = 71661, kIllustratorMode = 71662,
-  };
-  // The buttons' pictures: agreeing, pushed, mixed.
-  enum : int32_t { kAgreeingImage = 7801, kPushedImage = 7802, kMixedImage = 7803 };
-  InspectorOverprintPage(UIPanel& pane, UIViewObject* paneView);
-  bool IsEnabled(int32_t tab) override { return tab == 2; }
+  enum : int32_t { kDefinition = 71670, kNames = 71672, kFirstLabel = 71673, kFirstValue = 71681, kRows = 7 };
+  InspectorHalftonePage(UIPanel& pane, UIViewObject* paneView) : InspectorPage(pane, paneView, kDefinition) {}
+  bool IsEnabled(int32_t tab) override { return tab == 3; }
 
  protected:
   void Refresh() override;
   void OnControl(int32_t message) override;
-  // The two mode buttons from the overprinting objects of the selection
-  // (null: none, both disabled).
-  virtual void RefreshOverprintMode(XASelection* selection);
-  virtual void CollectOverprintMode(XASelection& selection);
-  // Notes the mode of an element whose fill (or stroke) overprints; sets
-  // `overprints` when it does.
-  virtual void NoteOverprintMode(const XAElement& element, bool fill, bool& overprints);
 
  private:
-  // Enables a button by `applies`, gives it the agreeing or mixed picture
-  // when its agreement changed and checks it when all agree on "on".
-  void ShowButton(int32_t id, bool applies, bool same, int32_t overprint, bool& shownAgreeing);
+  void ShowDetails();
+  void ShowNoInfo();
+  // Row 1 to 7: label text id and value.
+  void SetRow(int32_t row, int32_t label, const GText& value);
+  bool fAgree = false;
+};
 
-  bool fSameFillColor = false, fSameStrokeColor = false;
-  bool fFillApplies = false, fStrokeApplies = false;
-  bool fSameFillOverprint = false, fSameStrokeOverprint = false;
-  bool fFillButtonAgreeing = true, fStrokeButtonAgreeing = true;
-  bool fOverprintSeen = false, fModesAgree = false;
-  int32_t fMode = -1;
+class InspectorOPIPage : public InspectorPage {
+ public:
+  enum : int32_t {
+    kDefinition = 71630, kFirstLabel = 71632, kFirstValue = 71640, kFileName = 71641, kSwitch = 71648,
+    kChange = 71649, kRemove = 71659,
+  };
+  InspectorOPIPage(UIPanel& pane, UIViewObject* paneView) : InspectorPage(pane, paneView, kDefinition) {}
+  // Tab 4; choosing another tab stops counting edits of the file name.
+  bool IsEnabled(int32_t tab) override;
+
+ protected:
+  void Refresh() override;
+  void OnControl(int32_t message) override;
+
+ private:
+  // 1 (OPI 1.3), 2 (OPI 2.0) or 0: the version shown.
+  int32_t ShownVersion() const;
+  void ShowInfo();
+  void UpdateButtons();
+  // The file name field's text in the system's code page.
+  GBytes TypedFileName();
+  GBytes& StoredFileName(int32_t version) { return version == 1 ? fInfo.file13 : fInfo.file20; }
+  XAOPIInfo fInfo;
+  bool fShow13 = true;
+  bool fEdited13 = false, fEdited20 = false;
+  // A refresh that finds the element shown and its OPI information as they
+  // were, with the page still on its tab, keeps the shown version and the
+  // typed file name: the palette refreshes after every control message.
+  const void* fShownElement = nullptr;
+  bool fKeep = false;
+  GText fTyped;
+  // Edits of the file name count only while set.
+  static inline bool sLive = false;
+};
+
+class InspectorDuplicatePage : public InspectorPage {
+ public:
+  enum : int32_t {
+    kDefinition = 79700, kList = 79704, kName = 79707, kOverprint = 79708, kNew = 79710, kDelete = 79711,
+    kApply = 79712,
+  };
+  InspectorDuplicatePage(UIPanel& pane, UIViewObject* paneView) : InspectorPage(pane, paneView, kDefinition) {}
+  bool IsEnabled(int32_t tab) override;
+
+ protected:
+  void Refresh() override;
+  void OnControl(int32_t message) override;
 };
 
 void RegisterPrepressPageLayouts();

@@ -7,10 +7,9 @@
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
 #include "panels/InspectorPalette.h"
-#include "platform/hostapi/HostError.h"
+#include "panels/inspector/InspectorPanels.h"
 #include "plugin/services/CachedPrefs.h"
 #include "session/XADocSession.h"
-#include "session/XAEditCommand.h"
 #include "session/XASelection.h"
 
 namespace {
@@ -21,9 +20,9 @@ const PrefTextEntry* CurrentSpotEntry() {
 }
 }  // namespace
 
-bool CanCreateVarnishFromSpotList() { return CurrentSpotEntry() && XASelection::GetCurrent(); }
+bool CanCreateVarnish() { return CurrentSpotEntry() && XASelection::GetCurrent(); }
 
-void CreateVarnishFromSpotList() {
+void CreateVarnishFromSelection() {
   const PrefTextEntry* entry = CurrentSpotEntry();
   if (!entry || !XASelection::GetCurrent()) return;
   // The selected objects become the items' selection, the varnish objects
@@ -34,10 +33,5 @@ void CreateVarnishFromSpotList() {
   sequence.Append(new XAVCreateVarnish(entry->name, entry->overprint != 0, 1));
   sequence.Append(new XAVSelectLastAddedObjects);
   sequence.Append(new XAVSelectionVisitor);
-  try {
-    // A busy edit library runs nothing; the operations stay the sequence's.
-    if (RunEditCommandFor(&sequence, GetCurrentDocumentSession(), nullptr) != 0) sequence.Clear();
-  } catch (const HostError&) {
-    // The host refused to read or write the page: the edit did not happen.
-  }
+  RunInspectorSequence(sequence);
 }

@@ -158,14 +158,14 @@ class XAElement : public XANode {
   // False for mapped elements and elements without a graphics state of
   // their own.
   virtual bool HasGState() const { return !IsMapped(); }
+  // Painted by its own operation: mapped elements (clip paths) paint
+  // nothing and carry no overprint or rendering attributes.
+  bool IsPainted() const { return !IsMapped(); }
 
   // ---- ExtGState ----
   virtual void GetExtGStateDict(CosObj& out, bool copy) const;
   virtual void SetExtGStateDict(CosObj dict);
   virtual bool ExtGStateUsesTransparency() const;
-  // Painted elements carry overprint and rendering attributes of their
-  // own; mapped ones (whose lifetime an element map manages) do not.
-  bool IsPainted() const { return !IsMapped(); }
   virtual bool IsFilled() const { return HasFill(); }
   virtual bool IsStroked() const { return HasStroke(); }
   // 2 on, 0 off, 1 not stated.

@@ -45,17 +45,9 @@ void XAElement::WriteGState(PDEGraphicState& gs, ASUns32 flag) {
 
 // ---- Colours -----------------------------------------------------------------
 
-void XAElement::GetFillColor(XAColor& out) const {
-  XAColor color(-1.0);
-  color.InitFrom(ReadGState().fillColorSpec);
-  out.Assign(color);
-}
+void XAElement::GetFillColor(XAColor& out) const { out.InitFrom(ReadGState().fillColorSpec); }
 
-void XAElement::GetStrokeColor(XAColor& out) const {
-  XAColor color(-1.0);
-  color.InitFrom(ReadGState().strokeColorSpec);
-  out.Assign(color);
-}
+void XAElement::GetStrokeColor(XAColor& out) const { out.InitFrom(ReadGState().strokeColorSpec); }
 
 void XAElement::SetFillColor(const XAColor& color, bool keepTint) {
   PDEGraphicState gs = ReadGState();

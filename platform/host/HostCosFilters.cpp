@@ -51,7 +51,7 @@ void SetSampleAt(unsigned char* row, size_t i, int bits, unsigned v) {
 // pixel before, at the samples' depth (1, 2, 4, 8 or 16 bits, modulo that
 // depth); PNG predictors (10 and up) are written with the "None" row filter,
 // which every PNG predictor reader accepts.
-std::string Predict(const std::string& data, QPDFObjectHandle parms) {
+std::string Predict(std::string data, QPDFObjectHandle parms) {
   int predictor = IntParm(parms, "/Predictor", 1);
   if (predictor <= 1) return data;
   int colors = IntParm(parms, "/Colors", 1), bpc = IntParm(parms, "/BitsPerComponent", 8);
@@ -86,13 +86,15 @@ std::string Predict(const std::string& data, QPDFObjectHandle parms) {
 }
 
 // zlib's default level, window and memory: the bytes qpdf's own Flate
-// writer gives, so that saved files stay as they were. The stream is kept
-// and reset between uses: setting one up costs more than compressing a
-// page's content (a fix writes back every page).
+// writer gives, so that saved files stay as they were. The stream and its
+// output buffer are kept between uses: setting up a stream, or clearing a
+// new buffer of the input's size, costs more than a good part of the
+// compressing of a page's content (a fix writes back every page).
 std::string Flate(const std::string& data) {
   struct Deflater {
     z_stream z{};
     bool ready = false;
+    std::vector<unsigned char> buffer;
     ~Deflater() {
       if (ready) deflateEnd(&z);
     }
@@ -104,7 +106,8 @@ std::string Flate(const std::string& data) {
   } else if (deflateReset(&d.z) != Z_OK) {
     HostExceptions::Raise(kErrCosFilter);
   }
-  std::string out;
+  std::vector<unsigned char>& out = d.buffer;
+  size_t used = 0;
   const unsigned char* in = reinterpret_cast<const unsigned char*>(data.data());
   size_t left = data.size();
   int status = Z_OK;
@@ -115,19 +118,21 @@ std::string Flate(const std::string& data) {
     d.z.avail_in = feed;
     const int flush = feed == left ? Z_FINISH : Z_NO_FLUSH;
     do {
-      const size_t have = out.size();
       const size_t room = std::max<size_t>(deflateBound(&d.z, d.z.avail_in), 64);
-      out.resize(have + room);
-      d.z.next_out = reinterpret_cast<Bytef*>(&out[have]);
+      if (out.size() < used + room) out.resize(used + room);
+      d.z.next_out = out.data() + used;
       d.z.avail_out = static_cast<uInt>(room);
       status = deflate(&d.z, flush);
-      out.resize(have + room - d.z.avail_out);
+      used += room - d.z.avail_out;
       if (status == Z_STREAM_ERROR) HostExceptions::Raise(kErrCosFilter);
     } while (d.z.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
     in += feed;
     left -= feed;
   }
-  return out;
+  std::string compressed(reinterpret_cast<const char*>(out.data()), used);
+  // A buffer grown for a large image is not kept.
+  if (out.size() > (size_t{1} << 22)) std::vector<unsigned char>().swap(out);
+  return compressed;
 }
 
 std::string RunLength(const std::string& data) {
@@ -241,7 +246,7 @@ std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPD
     if (!names[k].isName()) HostExceptions::Raise(kErrCosFilter);
     const std::string name = names[k].getName();
     if (name == "/FlateDecode" || name == "/Fl")
-      data = Flate(Predict(data, parmList[k]));
+      data = Flate(Predict(std::move(data), parmList[k]));
     else if (name == "/RunLengthDecode" || name == "/RL")
       data = RunLength(data);
     else if (name == "/ASCII85Decode" || name == "/A85")

@@ -23,7 +23,7 @@ const HostFileInput::Slot& HostFileInput::BlockAt(qpdf_offset_t offset) {
   Slot& slot = slots_[static_cast<size_t>(block) % kSlots];
   const size_t within = static_cast<size_t>(offset % static_cast<qpdf_offset_t>(kBlockSize));
   if (slot.block == block && within < slot.valid) return slot;
-  if (!slot.data) slot.data = std::make_unique<char[]>(kBlockSize);
+  if (!slot.data) slot.data = std::make_unique_for_overwrite<char[]>(kBlockSize);  // filled by the read
   slot.block = -1;
   slot.valid = 0;
   size_t got = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/host/HostFontEncodings.h"
@@ -43,16 +46,23 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandar
     if (enc.getKey("/BaseEncoding").isName()) base = enc.getKey("/BaseEncoding").getName().substr(1);
     diffs = enc.getKey("/Differences");
   }
-  if (std14.builtinEncoding && !enc.isName()) {
+  // The widths through the encoding, before the differences: made once per
+  // font and encoding, as every page that uses the font reads them again.
+  const bool builtin = std14.builtinEncoding && !enc.isName();
+  static std::map<std::tuple<const HostStandardFont*, bool, std::string>, std::map<unsigned, double>> byEncoding;
+  auto [encoded, isNew] = byEncoding.try_emplace({&std14, builtin, builtin ? std::string() : base});
+  std::map<unsigned, double>& widths = encoded->second;
+  if (isNew && builtin) {
     for (int i = 0; i < std14.glyphCount; ++i)
-      if (std14.glyphs[i].code >= 0) m.widths[static_cast<unsigned>(std14.glyphs[i].code)] = std14.glyphs[i].width;
-  } else {
+      if (std14.glyphs[i].code >= 0) widths[static_cast<unsigned>(std14.glyphs[i].code)] = std14.glyphs[i].width;
+  } else if (isNew) {
     for (unsigned code = 0; code < 256; ++code) {
       char16_t u = HostBaseEncodingUnicode(base, static_cast<unsigned char>(code));
       auto it = byUnicode.find(u);
-      if (u && it != byUnicode.end()) m.widths[code] = it->second;
+      if (u && it != byUnicode.end()) widths[code] = it->second;
     }
   }
+  m.encodedWidths = &widths;
   if (diffs.isArray()) {
     unsigned code = 0;
     for (QPDFObjectHandle d : diffs.aitems()) {
@@ -98,7 +108,12 @@ HostFontMetrics::Vertical HostFontMetrics::VerticalAt(const std::string& codes, 
 
 double HostFontMetrics::Width(unsigned code) const {
   auto it = widths.find(code);
-  return it != widths.end() ? it->second : missingWidth;
+  if (it != widths.end()) return it->second;
+  if (encodedWidths) {
+    it = encodedWidths->find(code);
+    if (it != encodedWidths->end()) return it->second;
+  }
+  return missingWidth;
 }
 
 // DW2 and W2 of a CIDFont: "c [w1y vx vy ...]" or "first last w1y vx vy".

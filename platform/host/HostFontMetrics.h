@@ -22,6 +22,10 @@ struct HostFontMetrics {
   bool type3 = false;
   double glyphMatrix[6] = {0.001, 0, 0, 0.001, 0, 0};
   std::map<unsigned, double> widths;  // per code (CID for Type 0), glyph space
+  // A standard font's widths through its encoding, shared by every font
+  // dictionary of that font and encoding; `widths` holds the differences,
+  // which come first.
+  const std::map<unsigned, double>* encodedWidths = nullptr;
   double missingWidth = 0;
   bool haveWidths = false;
   // Font bounding box in glyph space: left, bottom, right, top.

@@ -189,9 +189,17 @@ BOOL FileTimeToSystemTime(const FILETIME* file, SYSTEMTIME* system) {
   return TRUE;
 }
 
+// The system's tick count moves in steps of the timer interrupt, as the
+// coarse clock does; that clock is read without asking the clock source,
+// which matters to loops that poll the count at every element of a page.
 DWORD GetTickCount() {
-  static const int64_t start = MonotonicNs();
-  return static_cast<DWORD>((MonotonicNs() - start) / 1000000 + gClockOffsetMs.load());
+  const auto coarseNs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+  };
+  static const int64_t start = coarseNs();
+  return static_cast<DWORD>((coarseNs() - start) / 1000000 + gClockOffsetMs.load());
 }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "binding/HostCalls.h"
 #include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
@@ -105,13 +106,25 @@ void MakeDefaultText() {
   if (again.IsSet()) font = again;
   else if (GetSystemFontList().Count() > 0) font = GetSystemFontList()[0];
   PDEFont pdeFont = font.IsSet() ? font.GetPDEFont() : nullptr;
-  if (!pdeFont) return;  // no font: no text sample
+  // Without system fonts new text is set in the standard Helvetica, which
+  // every reader has, so that typed characters are never lost.
+  PDEFont standard = nullptr;
+  if (!pdeFont) {
+    PDEFontAttrs attrs;
+    attrs.name = ASAtomFromString("Helvetica");
+    attrs.type = ASAtomFromString("Type1");
+    attrs.encoding = ASAtomFromString("WinAnsiEncoding");
+    attrs.flags = 32;  // non-symbolic
+    standard = pdeFont = PDEFontCreate(&attrs, sizeof attrs, 0, 255, nullptr, nullptr);
+  }
+  if (!pdeFont) return;  // no font at all: no text sample
 
   GBytes codes;
   if (!XAFont::EncodeText(pdeFont, GText("A"), codes) || codes.IsEmpty()) codes = GBytes("A");
   PDETextAdd(reinterpret_cast<PDEText>(text.element), kPDETextRun, 0, codes.Data(), codes.Length(), pdeFont, &state,
              sizeof state, &textState, sizeof textState, &matrix, &second);
   Document().StoreElement(TextName(1), text.element);
+  if (standard) PDERelease(reinterpret_cast<PDEObject>(standard));
 }
 
 // Filled paths that the Cos utilities make take the line-art sample's look.

@@ -17,6 +17,12 @@ class OptionValues;
 // The product's short name "Dorvane": also the preference section of the
 // plug-in's own settings and of the remembered alert answers.
 inline void ProductShortName(GBytes& out) { out = GBytes("Dorvane"); }
+// The same as a value.
+inline GBytes ProductPrefsSection() {
+  GBytes section;
+  ProductShortName(section);
+  return section;
+}
 
 // An entry of the spot colour list: a name in the platform's code page and
 // its overprint switch (0 or 1).

@@ -3,7 +3,6 @@
 namespace {
 AttributeChoiceReceiver gCopied = nullptr;
 AttributeChoiceReceiver gSimilar = nullptr;
-ToolFeedbackEntries gFeedback;
 }  // namespace
 
 void ShowCopiedAttributes(int32_t textId) {
@@ -18,7 +17,3 @@ void SetAttributeChoiceReceivers(AttributeChoiceReceiver copied, AttributeChoice
   gCopied = copied;
   gSimilar = similar;
 }
-
-void SetToolFeedbackEntries(const ToolFeedbackEntries& entries) { gFeedback = entries; }
-
-const ToolFeedbackEntries& GetToolFeedbackEntries() { return gFeedback; }

@@ -1,10 +1,27 @@
-// Reading the control trees that `dialogs controls` prints for the
-// Inspector's panels.
+// Reading what plughost prints about a palette: the texts of its shown
+// controls after each `panel` step, the control trees of `dialogs controls`,
+// and the size of a PNG it drew.
 #pragma once
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The texts of the palette's shown controls after each step, as `dialogs`
+// prints them ("ID: text" lines): one block per step.
+inline std::vector<std::string> PanelRecords(const std::string& out) {
+  std::vector<std::string> records;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("panel dialog ", 0) == 0)
+      records.emplace_back();
+    else if (!records.empty() && line.rfind("  ", 0) == 0)
+      records.back() += line.substr(2) + "\n";
+  }
+  return records;
+}
 
 // The line of a control in `dialogs controls`' tree of the last step
 // ("71116 TextButton 16,240 56x23 value=0 disabled "Save""); empty when the
@@ -39,4 +56,14 @@ inline std::vector<std::string> PanelTrees(const std::string& out) {
       trees.back() += line + "\n";
   }
   return trees;
+}
+
+// The width and height in a PNG file's header; 0, 0 when it is no PNG.
+inline std::pair<int, int> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  return {word(16), word(20)};
 }

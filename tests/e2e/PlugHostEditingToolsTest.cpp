@@ -29,20 +29,6 @@ using Rgb = std::vector<int>;
 constexpr const char* kShowFeedback = "echo -- after the drag\nfeedback since\necho -- drawn anew\nfeedback\n";
 const Rgb kWhite{255, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0};
 
-// A saved file without its trailer's /ID, which every save makes anew, and
-// without the page's /LastModified, which an edit sets and its Undo keeps;
-// the cross-reference offsets that these move are left out with them.
-std::string SavedBytes(const std::string& path) {
-  std::string bytes = FileBytes(path);
-  for (const char* entry : {"/ID [<", "/LastModified ("}) {
-    const size_t at = bytes.find(entry);
-    const size_t end = at == std::string::npos ? at : bytes.find(entry[1] == 'I' ? ">]" : ")", at);
-    if (end != std::string::npos) bytes.erase(at, end + (entry[1] == 'I' ? 2 : 1) - at);
-  }
-  const size_t xref = bytes.rfind("\nxref\n");
-  return xref == std::string::npos ? bytes : bytes.substr(0, xref);
-}
-
 class TransformToolsRun : public PlugHostFolderTest {
  protected:
   void SetUp() override {
@@ -202,9 +188,15 @@ TEST_F(TransformToolsRun, ArrowKeysNudgeTheSelectionByADevicePixel) {
   EXPECT_EQ(At(nudged, 63, 85), kWhite);   // 60..110 moved to 70..120
   EXPECT_EQ(At(nudged, 117, 85), kBlue);
 
-  r = Edit("KWEL:Dorvane_ToolMove", "key Right\nmenu KWEL:Dorvane_Undo\n", "nudge-undone.pdf");
+  // The ten nudges are one undo step: one Undo gives the unchanged file
+  // back and leaves nothing to undo, one Redo all ten again.
+  r = Edit("KWEL:Dorvane_ToolMove", nudges + "menu KWEL:Dorvane_Undo\nmenus Edit\n", "nudge-undone.pdf");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(SavedBytes(Path("nudge-undone.pdf")), unchanged);
+  EXPECT_THAT(r.out, HasSubstr("\"Can't Undo\""));
+  r = Edit("KWEL:Dorvane_ToolMove", nudges + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\n", "nudge-redone.pdf");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Render("nudge-redone.pdf").rgb, nudged.rgb);
   // With nothing selected the key is not the tool's.
   r = Run("open " + Path("squares.pdf") + "\nbutton KWEL:Dorvane_ToolMove\nkey Right\n");
   EXPECT_THAT(r.out, HasSubstr("key Right: not handled"));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/support/ToolOutput.h"
 
 class PlugHostFolderTest : public testing::Test {
  protected:
@@ -27,3 +28,17 @@ class PlugHostFolderTest : public testing::Test {
 
   std::filesystem::path dir_;
 };
+
+// A saved file without its trailer's /ID, which every save makes anew, and
+// without the page's /LastModified, which an edit sets and its Undo keeps;
+// the cross-reference offsets that these move are left out with them.
+inline std::string SavedBytes(const std::string& path) {
+  std::string bytes = FileBytes(path);
+  for (const char* entry : {"/ID [<", "/LastModified ("}) {
+    const size_t at = bytes.find(entry);
+    const size_t end = at == std::string::npos ? at : bytes.find(entry[1] == 'I' ? ">]" : ")", at);
+    if (end != std::string::npos) bytes.erase(at, end + (entry[1] == 'I' ? 2 : 1) - at);
+  }
+  const size_t xref = bytes.rfind("\nxref\n");
+  return xref == std::string::npos ? bytes : bytes.substr(0, xref);
+}

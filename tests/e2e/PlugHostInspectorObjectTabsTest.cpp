@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/InspectorScript.h"
+#include "tests/e2e/PlugHostInspector.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
+
+using namespace inspector_test;
 
 namespace {
 // The Prepress tab, then one of its own tabs (0 Summary, 1 Overprint).
@@ -193,7 +195,7 @@ bool IsMagenta(const std::vector<int>& rgb) { return rgb.size() == 3 && rgb[0] >
 // for all (poppler then mixes the overlap), the stroke button leaves the
 // fills alone, the mode button sets the mode. Undo gives back the objects
 // as they were saved before, Redo the edited page again.
-TEST_F(PlugHostInspector, OverprintPageChangesTheSelectionAsOneEdit) {
+TEST_F(InspectorPaletteRun, OverprintPageChangesTheSelectionAsOneEdit) {
   struct Case {
     const char* name;
     const char* magentaState;
@@ -215,9 +217,7 @@ TEST_F(PlugHostInspector, OverprintPageChangesTheSelectionAsOneEdit) {
     // Both squares selected for the mixed case, the magenta alone otherwise.
     const bool both = std::string(c.name).find("mixed") != std::string::npos;
     const std::string select = both ? std::string(kSelectAll) : "click 350 350\nidle\n";
-    const std::string open = "open " + Input() + " doc\n" + kSelectTool + select + "panel inspector " +
-                             PrepressTab(1) + "\npanel inspector " + c.step + "\nidle\n";
-    const PlugHostResult r = EditUndoRedo(open);
+    const PlugHostResult r = EditUndoRedo(original, PrepressTab(1) + "\npanel inspector " + c.step, select);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(std::string(c.step) == "71662" ? "\"Undo Change Overprint Mode\"" : "\"Undo Overprint\""),
               std::string::npos)

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/InspectorScript.h"
+#include "tests/e2e/PlugHostInspector.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
+
+using namespace inspector_test;
 
 namespace {
 namespace fs = std::filesystem;
@@ -649,41 +651,6 @@ TEST_F(PlugHostInspector, PositionPageTransformsTheSelectionAsOneEdit) {
   }
 }
 
-namespace {
-// pdfimages' columns of the first image: width, height, color, comp, bpc,
-// enc, x-ppi and y-ppi.
-std::vector<std::string> FirstImageColumns(const std::string& pdf) {
-  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
-  std::string line;
-  for (int n = 0; std::getline(list, line); ++n) {
-    if (n < 2) continue;
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
-  }
-  return {};
-}
-
-// A page with one 80 x 60 image of the colour space placed by the matrix.
-std::string OneImage(const std::string& matrix, const std::string& space, int components,
-                     const std::string& resources = "") {
-  std::string samples(static_cast<size_t>(80 * 60 * components), '\x40');
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
-      ">> >>",
-      StreamObject("", "q " + matrix + " cm /Im1 Do Q"),
-      StreamObject("/Type /XObject /Subtype /Image /Width 80 /Height 60 /ColorSpace " + space +
-                       " /BitsPerComponent 8" + resources,
-                   samples),
-      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
-                   "{ 3 1 roll pop pop 0 0 0 4 -1 roll }"),
-  });
-}
-}  // namespace
-
 // The image attributes page: size and resolution as pdfimages reads them,
 // filters and compression, channels and colour space with its details, the
 // spot colours of a DeviceN image stepped through; an image whose box has
@@ -699,33 +666,33 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
     std::vector<std::string> shown;
     std::vector<int> absent;
   } cases[] = {
-      {"80 x 60 samples over 40 x 30 points", OneImage("40 0 0 30 100 500", "/DeviceGray", 1), "", true,
+      {"80 x 60 samples over 40 x 30 points", ImagePage("40 0 0 30 100 500", "/DeviceGray", 1), "", true,
        {"71503: 80 x 60", "71508: 144 x 144", "71528: None", "71526: 100.0 % of Original Size", "71513: 8",
         "71515: Regular", "71517: 1", "71519: No", "71521: Gray"},
        {71581}},
-      {"the same turned by 90 degrees", OneImage("0 40 -30 0 200 500", "/DeviceGray", 1), "", true,
+      {"the same turned by 90 degrees", ImagePage("0 40 -30 0 200 500", "/DeviceGray", 1), "", true,
        {"71508: 144 x 144"},
        {}},
       {"a JPEG CMYK image", DV_TEST_DATA_DIR "/platform/host/corpus/imagemagick-cmyk-jpeg.pdf", "", true,
        {"71503: 120 x 90", "71508: 72 x 72", "71528: JPEG", "71517: 4", "71521: CMYK"},
        {}},
-      {"a spot colour image", OneImage("40 0 0 30 100 500", spot, 1), "", false,
+      {"a spot colour image", ImagePage("40 0 0 30 100 500", spot, 1), "", false,
        {"71521: 1 Spot Color (Monotone)", "71581: Spot Color Name: Varnish", "71533: 20.0", "71535: 40.0",
         "71537: 60.0", "71539: 0.0"},
        {71585}},
       {"a DeviceN image of Cyan, None and a spot colour",
-       OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "", false,
+       ImagePage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "", false,
        {"71521: 2 Spot Colors (Duotone)", "71581: Spot Color Name: Cyan", "71591: 1", "71593: 2"},
        {}},
-      {"the DeviceN image's next spot colour", OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3),
+      {"the DeviceN image's next spot colour", ImagePage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3),
        "71595", false,
        {"71581: Spot Color Name: Gold", "71591: 2"},
        {}},
       {"the DeviceN image's next, then previous spot colour",
-       OneImage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "71595,71594", false,
+       ImagePage("40 0 0 30 100 500", "[/DeviceN [/Cyan /None /Gold] /DeviceCMYK 6 0 R]", 3), "71595,71594", false,
        {"71581: Spot Color Name: Cyan", "71591: 1"},
        {}},
-      {"an image whose box has no width", OneImage("0 0 0 100 350 500", "/DeviceGray", 1), "", false,
+      {"an image whose box has no width", ImagePage("0 0 0 100 350 500", "/DeviceGray", 1), "", false,
        {"71503: 80 x 60"},
        {71508}},
   };

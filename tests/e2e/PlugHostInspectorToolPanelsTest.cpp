@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/InspectorScript.h"
+#include "tests/e2e/PlugHostInspector.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
+
+using namespace inspector_test;
 
 namespace {
 // A page of the given size and rotation holding one blue rectangle.
@@ -264,7 +266,7 @@ TEST_F(PlugHostInspector, LineArtPanelFollowsTheNodeSelection) {
 // turns the line ending at the picked corner into a curve that still runs
 // along it (poppler draws the same page). Undo gives back
 // the objects as they were saved before, Redo the edited page again.
-TEST_F(PlugHostInspector, LineArtPanelRunsThePathCommandsAsOneEdit) {
+TEST_F(InspectorPaletteRun, LineArtPanelRunsThePathCommandsAsOneEdit) {
   struct Case {
     const char* name;
     const char* picks;
@@ -278,10 +280,8 @@ TEST_F(PlugHostInspector, LineArtPanelRunsThePathCommandsAsOneEdit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Write(Input(), TwoPaths());
-    const std::string open = "open " + Input() + " doc\nbutton KWEL:Dorvane_ToolNodeSelect\n" + c.picks +
-                             "panel inspector " + std::to_string(c.button) + "\nidle\n";
-    const PlugHostResult r = EditUndoRedo(open);
+    const PlugHostResult r = EditUndoRedo(TwoPaths(), std::to_string(c.button),
+                                          "button KWEL:Dorvane_ToolNodeSelect\n" + std::string(c.picks));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"" + std::string(c.undoTitle) + "\""), std::string::npos) << r.out;
     EXPECT_NE(QdfText(Path("edited.pdf"), Path("edited-qdf.pdf")).find(c.contentAfter), std::string::npos);

@@ -7,6 +7,7 @@
 // the edited outline now runs and light where it no longer does.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -239,6 +240,55 @@ TEST_F(PathToolNames, TheEditsAreNamedAndThePathMenuActsOnThePickedAnchor) {
       content, std::regex("50 50 m\n83.33333 47 116.66667 44(\\.0000\\d)? 150 41(\\.0000\\d)? c\n150 150 l")))
       << content;
   EXPECT_NE(content.find("200 20 m\n260 20 l"), std::string::npos) << content;
+}
+
+// The exclusive-or shapes of the `feedback since` block after the marker
+// line, each with how often it was drawn.
+std::map<std::string, int> XorShapesAfter(const std::string& out, const std::string& marker) {
+  std::map<std::string, int> shapes;
+  const size_t start = out.find(marker);
+  const size_t end = out.find("shapes drawn over the page\n", start);
+  if (start == std::string::npos || end == std::string::npos) return shapes;
+  std::istringstream lines(out.substr(start, end - start));
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() > 4 && line.compare(line.size() - 4, 4, " xor") == 0) ++shapes[line];
+  return shapes;
+}
+
+// Each drag of the path tools shows its outline, handles or marquee in
+// exclusive-or mode while the button is down and takes that away again:
+// every shape drawn during the drag that the view showed neither before
+// (`feedback`) nor after it (drawn anew; an edit repaints the page) is
+// drawn an even number of times.
+TEST_F(PathToolNames, EveryDragTakesItsExclusiveOrFeedbackAway) {
+  Write(Path("input.pdf"), Page(kContent));
+  struct Drag {
+    const char* name;
+    const char* button;
+    const char* pick;
+    const char* drag;
+  } drags[] = {
+      {"an anchor", "KWEL:Dorvane_ToolNodeSelect", "click 150 50\n", "drag 150 50 200 50\n"},
+      {"a control point", "KWEL:Dorvane_ToolNodeSelect", "click 250 200\n", "drag 200 250 200 150\n"},
+      {"a marquee", "KWEL:Dorvane_ToolNodeSelect", "", "drag 140 40 160 160\n"},
+      {"two anchors", "KWEL:Dorvane_ToolNodeSelect", "drag 140 40 160 160\n", "drag 150 150 170 150\n"},
+  };
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.name);
+    const PlugHostResult r =
+        RunScript("open " + Path("input.pdf") + " doc\nbutton " + d.button + "\n" + d.pick +
+                  "echo -- before\nfeedback\n" + d.drag +
+                  "echo -- after the drag\nfeedback since\necho -- drawn anew\nfeedback\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::map<std::string, int> before = XorShapesAfter(r.out, "-- before");
+    const std::map<std::string, int> drag = XorShapesAfter(r.out, "-- after the drag");
+    const std::map<std::string, int> after = XorShapesAfter(r.out, "-- drawn anew");
+    EXPECT_FALSE(drag.empty()) << r.out;
+    for (const auto& [shape, count] : drag) {
+      if (before.count(shape) != 0 || after.count(shape) != 0) continue;
+      EXPECT_EQ(count % 2, 0) << shape << " drawn " << count;
+    }
+  }
 }
 
 }  // namespace

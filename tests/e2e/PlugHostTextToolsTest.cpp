@@ -312,3 +312,29 @@ TEST_F(TextToolsRun, AVerticalLineTakesATypedLetterDownTheColumn) {
   ExpectSound(saved);
   ExpectSquareKept(saved);
 }
+
+// A click away from any text starts new text where the user clicked: the
+// typed letters land there in the default text sample's font, which a
+// machine without system fonts sets in the standard Helvetica (pdffonts
+// reads it, unembedded); Undo of every step gives the page back.
+TEST_F(TextToolsRun, NewTextAwayFromAnyTextKeepsTheTypedLetters) {
+  const std::string saved = Path("new.pdf"), undone = Path("new-undone.pdf"), before = Path("before.pdf");
+  PlugHostResult r = Edit(std::string(kLineTool) + "click 60 160\nkey N\nkey E\nkey W\nkey Escape\n", saved);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(saved);
+  EXPECT_THAT(Text(saved), HasSubstr("NEW"));
+  bool placed = false;
+  for (const Word& w : Words(saved))
+    if (w.text == "NEW") placed = std::fabs(w.x - 60) < 6 && w.y < 200 - 160 && w.y > 200 - 160 - 30;
+  EXPECT_TRUE(placed) << ToolOutput("pdftotext -bbox '" + saved + "' - 2>/dev/null");
+  EXPECT_THAT(ToolOutput("pdffonts '" + saved + "' 2>&1"), testing::ContainsRegex("\n[A-Za-z-]+ +(Type 1|TrueType)"));
+  ExpectSquareKept(saved);
+
+  r = Run("open " + original_ + "\nsave " + before + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string undo;
+  for (int i = 0; i < 5; ++i) undo += kUndo;  // start, three letters, end
+  r = Edit(std::string(kLineTool) + "click 60 160\nkey N\nkey E\nkey W\nkey Escape\n" + undo, undone);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Normalized(undone), Normalized(before));
+}

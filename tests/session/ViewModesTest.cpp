@@ -22,6 +22,7 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "session/XADocSession.h"
+#include "session/XAToolHandler.h"
 #include "tests/plugin/TestPlugin.h"
 #include "tests/session/OpenViewsFixture.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -319,6 +320,28 @@ TEST_F(ViewModesTest, LayerElementsAreAskedPerCurrentPage) {
   EXPECT_TRUE(session->HasLayerElements());
   session->SetCurrentPage(0);
   EXPECT_FALSE(session->HasLayerElements());
+
+  // The plug-in's guard comes before the first scan of each page: when it
+  // refuses, the page counts as one without layers and it is not asked
+  // again until the page changes.
+  static int asked = 0;
+  static bool allowed = false;
+  XAToolShell shell;
+  shell.requireFeature = [] {
+    ++asked;
+    return allowed;
+  };
+  SetToolShell(shell);
+  session->SetCurrentPage(1);
+  EXPECT_FALSE(session->HasLayerElements());
+  EXPECT_FALSE(session->HasLayerElements());
+  EXPECT_EQ(asked, 1);
+  allowed = true;
+  session->SetCurrentPage(0);
+  session->SetCurrentPage(1);
+  EXPECT_TRUE(session->HasLayerElements());
+  EXPECT_EQ(asked, 2);
+  SetToolShell(XAToolShell{});
 }
 
 TEST_F(ViewModesTest, ThePageMatrixUndoesRightAngleRotations) {
@@ -469,7 +492,7 @@ TEST_F(SessionSelectionTest, MovesSnapToTheNearestGuideWithinTheSnapDistance) {
 // A guide turned about its point runs through the same point the other
 // way: its position is then the point's other coordinate.
 TEST(GuideMarker, TurnsAboutItsPoint) {
-  XAGuideMarker guide(30 << 16, 70 << 16, FeedbackColor{0, 0, 1}, XAGuideMarker::kHorizontal);
+  XAGuideMarker guide(nullptr, ASFixedPoint{30 << 16, 70 << 16}, FeedbackColor{0, 0, 1}, XAGuideMarker::kHorizontal);
   EXPECT_EQ(guide.GetPosition(), 70 << 16);
   guide.SetOrientation(XAGuideMarker::kVertical);
   EXPECT_EQ(guide.GetOrientation(), XAGuideMarker::kVertical);

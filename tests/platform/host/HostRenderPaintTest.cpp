@@ -196,7 +196,7 @@ TEST_F(HostRenderPaintTest, TextInItsFonts) {
   const std::string std14 =
       "<< /Font << /TR " + standard("Times-Roman", "/Encoding /WinAnsiEncoding") + " /HB " + standard("Helvetica-Bold") +
       " /CO " + standard("Courier-Oblique") + " /TB " + standard("Times-BoldItalic") + " /SY " + standard("Symbol") +
-      " /ZD " + standard("ZapfDingbats") + " /HD " +
+      " /ZD " + standard("ZapfDingbats") + " /HW " + standard("Helvetica", "/Encoding /WinAnsiEncoding") + " /HD " +
       standard("Helvetica", "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [65 /eacute /germandbls 100 /Euro] >>") +
       " >> >>";
   // DejaVu Sans embedded: as a simple font through WinAnsi, and as a CID
@@ -238,6 +238,10 @@ TEST_F(HostRenderPaintTest, TextInItsFonts) {
        "BT /TR 14 Tf 5 80 Td (Times \xe9t\xe9 \x80 \x95) Tj /HB 14 Tf 0 -18 Td (Helvetica Bold) Tj /CO 12 Tf 0 -18 Td "
        "(Courier Oblique) Tj /TB 14 Tf 0 -18 Td (Bold Italic) Tj /HD 14 Tf 0 -18 Td (ABd differs) Tj ET",
        std14},
+      // The same font and base encoding with and without differences: the
+      // widths each shows are its own, whichever was read first.
+      {"one font with and without differences",
+       "BT /HW 14 Tf 5 80 Td (AABBdd) Tj /HD 14 Tf 0 -18 Td (AABBdd) Tj /HW 14 Tf 0 -18 Td (AABBdd) Tj ET", std14},
       {"Symbol and ZapfDingbats", "BT /SY 20 Tf 5 60 Td (abgdp\xa5) Tj /ZD 20 Tf 0 -40 Td (3456nH) Tj ET", std14},
       {"text render modes",
        "BT /HB 22 Tf 1 0 0 rg 0 0 1 RG 1 w 5 75 Td (Fill) Tj 1 Tr 55 0 Td (Line) Tj 2 Tr -55 -30 Td (Both) Tj "
