@@ -145,6 +145,8 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // when the document has no such page.
   bool GetPageMediaBox(int32_t page, ASFixedRect& out) const;
   void GetPageMatrix(int32_t page, ASFixedMatrix& out) const;
+  // The current page's crop box; false without the page.
+  bool CurrentCropBox(ASFixedRect& out) const;
 
   // The host deleted or inserted a page: the current page follows.
   void OnPageDeleted(int32_t page);
@@ -460,8 +462,6 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void InvalidateView();
   // Writes the current page node's content back to the host page.
   void SaveCurrentPageContent();
-  // The current page's crop box; false without the page.
-  bool CurrentCropBox(ASFixedRect& out) const;
   // Changes this session applied; while the user keeps the recorded changes
   // of an earlier session, only these are taken off.
   enum : uint32_t { kAppliedAnnotations = 1, kAppliedPageBoxes = 2, kAppliedWireframe = 4 };

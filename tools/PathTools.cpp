@@ -27,6 +27,7 @@
 #include "tools/XAVNodeVisitors.h"
 #include "tools/XAVPathCommands.h"
 #include "tools/ToolHitTests.h"
+#include "tools/ToolReadouts.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIKeyboard.h"
 
@@ -215,6 +216,14 @@ class EditPathTool : public XAToolHandler {
   bool MouseDown(XADocSession& session, ASInt32 x, ASInt32 y, ASInt16, ASInt16) override {
     AVPageView view = ViewOf(session);
     if (!view) return false;
+    Press(session, view, x, y);
+    // The Inspector's count of selected anchor points follows the click.
+    if (GetToolReadouts().nodeSelection) GetToolReadouts().nodeSelection();
+    return true;
+  }
+
+ private:
+  static void Press(XADocSession& session, AVPageView view, ASInt32 x, ASInt32 y) {
     GPtrArray under;
     CollectPathsAtPoint(session, x, y, under, false, session.IsViewWireframe());
     const std::vector<XASubPath*> selected = SelectedSubPaths();
@@ -223,20 +232,21 @@ class EditPathTool : public XAToolHandler {
       if (!editor) continue;
       if (const ASInt32 n = editor->FindSelectedAnchorAt(x, y, view)) {
         SelectedAnchorPress(session, view, x, y, selected, *editor, n, under);
-        return true;
+        return;
       }
       if (const ASInt32 n = editor->FindUnselectedAnchorAt(x, y, view)) {
         UnselectedAnchorPress(session, view, x, y, *editor, n, under);
-        return true;
+        return;
       }
       if (const ASInt32 n = editor->FindControlPointAt(x, y, view)) {
         ControlPointPress(session, view, x, y, selected, *editor, n);
-        return true;
+        return;
       }
     }
     PathPick(session, view, x, y, under);
-    return true;
   }
+
+ public:
 
   bool KeyDown(XADocSession& session, ASUns16 key, ASInt16) override {
     ASInt32 dx = 0, dy = 0;

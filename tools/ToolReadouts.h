@@ -41,6 +41,8 @@ struct ToolReadouts {
   // Rectangle and ellipse: the shape being drawn as the 16.16 matrix
   // [w 0 0 h x y] that maps the unit square onto it.
   void (*newShapeRect)(const ASFixedMatrix& shape) = nullptr;
+  // Edit Path: a click changed the selected anchor points.
+  void (*nodeSelection)() = nullptr;
 };
 
 void SetToolReadouts(const ToolReadouts& readouts);

@@ -160,7 +160,6 @@ class ReferencePointTool : public XAToolHandler {
   explicit ReferencePointTool(int32_t tool) : fTool(tool) {}
 
   bool MouseMove(XADocSession& session, ASInt32 x, ASInt32 y) override {
-    if (AVPageView view = SessionPageView(session)) ShowCrossHairAt(fTool, view, x, y);
     const bool selected = session.GetSelection().Count() > 0;
     if (session.MarkerCount() == 0) {
       if (selected) {
@@ -174,13 +173,20 @@ class ReferencePointTool : public XAToolHandler {
         session.SetTransformCursor(kPlaceReferenceCursor);
       }
     }
+    const bool placing = session.GetTransformCursor() == kPlaceReferenceCursor;
     if (session.GetTransformCursor() == 0) session.SetTransformCursor(kTransformCursor);
-    if (session.HitMarkerPoint(0, x, y, kReferenceTolerance))
+    const bool onReference = session.HitMarkerPoint(0, x, y, kReferenceTolerance);
+    if (onReference)
       SetResourceCursor(kOnReferenceCursor);
     else if (selected)
       SetResourceCursor(session.GetTransformCursor());
     else
       SetResourceCursor(kPlaceReferenceCursor);
+    // While the next click places the cross hair, the Inspector follows
+    // the pointer; a cross hair already placed stays shown.
+    if (placing || (!onReference && !selected)) {
+      if (AVPageView view = SessionPageView(session)) ShowCrossHairAt(fTool, view, x, y);
+    }
     return true;
   }
 

@@ -102,16 +102,8 @@ void InspectorColorPage::Refresh() {
       if (!other.Equals(stroke)) fSameStroke = false;
     }
   }
-  auto show = [this](int32_t id, bool same, const XAColor& color) {
-    auto* field = dynamic_cast<ColorField*>(GetControl(id));
-    if (!field) return;
-    if (same)
-      field->SetColor(color);
-    else
-      field->SetNoColor();
-  };
-  show(kFillField, fSameFill, fill);
-  show(kStrokeField, fSameStroke, stroke);
+  ShowSharedColor(*this, kFillField, fSameFill, fill);
+  ShowSharedColor(*this, kStrokeField, fSameStroke, stroke);
 }
 
 void InspectorColorPage::OnOwnerDataChanged(int32_t value) {

@@ -17,7 +17,6 @@
 #include "pdfmodel/elements/XASubPath.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "session/XASelection.h"
-#include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -142,12 +141,7 @@ void InspectorFillStrokePage::ShowCommonColor(bool fill, int32_t field, int32_t 
     same = false;
     if (other.GetBaseFamily(false) != family) family = 0;
   }
-  if (auto* colorField = dynamic_cast<ColorField*>(GetControl(field))) {
-    if (same)
-      colorField->SetColor(first);
-    else
-      colorField->SetNoColor();
-  }
+  ShowSharedColor(*this, field, same, first);
   SetControlText(caption, family > 0 ? GetLocalizedText(static_cast<uint32_t>(kFamilyNames + family)) : GText());
 }
 

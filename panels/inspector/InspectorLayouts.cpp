@@ -9,8 +9,12 @@
 #include "panels/inspector/InspectorFontPage.h"
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorMeasureGuidesPages.h"
+#include "panels/inspector/InspectorNewShapePage.h"
+#include "panels/inspector/InspectorPathEditingPage.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "panels/inspector/InspectorPrepressPane.h"
+#include "panels/inspector/InspectorStatisticsPage.h"
+#include "panels/inspector/InspectorTransformPages.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -52,7 +56,7 @@ constexpr int32_t kScalePanel[] = TOOL_PANEL(70400, 70402);
 constexpr int32_t kMovePanel[] = TOOL_PANEL(70450, 70452);
 constexpr int32_t kObjectPanel[] = TOOL_PANEL(71000, 71002);
 constexpr int32_t kNewShapePanel[] = TOOL_PANEL(71900, 71902);
-constexpr int32_t kLineArtPanel[] = TOOL_PANEL(73000, 73002);
+constexpr int32_t kLineArtPanel[] = TOOL_PANEL_WITH_STATE(73000, 73002, 73011);
 constexpr int32_t kCopyPastePanel[] = TOOL_PANEL_WITH_STATE(74000, 74002, 74001);
 constexpr int32_t kSelectSimilarPanel[] = TOOL_PANEL_WITH_STATE(74200, 74202, 74001);
 constexpr int32_t kEyeDropperPanel[] = TOOL_PANEL(75000, 75002);
@@ -121,6 +125,10 @@ void RegisterInspectorResources() {
   RegisterFontPageLayout();
   RegisterImagePageLayouts();
   RegisterPositionSizePageLayout();
+  RegisterStatisticsPageLayout();
+  RegisterNewShapePageLayouts();
+  RegisterTransformPageLayouts();
+  RegisterPathEditingPageLayout();
   RegisterAttributeChoicePageLayouts();
   RegisterColorRetouchLayouts();
   RegisterMeasureGuidesPageLayouts();

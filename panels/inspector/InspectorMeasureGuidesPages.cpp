@@ -97,7 +97,6 @@ const GStringTableEntry kTexts[] = {
     {76210, "Cross Hair colors:"},
     {76211, "Point 1:"},
     {76213, "Point 2:"},
-    {70312, "Preferences"},
     {77001, "No Guide Selected"},
     {77004, "One Horizontal Guide Selected"},
     {77005, "One Vertical Guide Selected"},

@@ -3,19 +3,46 @@
 #include "panels/inspector/InspectorEyeDropperPage.h"
 #include "panels/inspector/InspectorLayouts.h"
 #include "panels/inspector/InspectorMeasureGuidesPages.h"
+#include "panels/inspector/InspectorNewShapePage.h"
 #include "panels/inspector/InspectorPanels.h"
+#include "panels/inspector/InspectorPathEditingPage.h"
+#include "panels/inspector/InspectorTransformPages.h"
+#include "plugin/services/CurrentTool.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 
 namespace {
 // The Inspector's module object: its layouts and texts at plug-in start.
 InspectorPalette* gPalette = nullptr;
+// The read-outs of the transform, shape and path tools: each panel's entry
+// does nothing while its page is not shown.
+void FillTransformReadouts(ToolReadouts& readouts) {
+  readouts.moveOffset = &InspectorMovePanel::ShowFeedback;
+  readouts.crossHairFeedback = [](int32_t tool, AVPageView view, int32_t x, int32_t y) {
+    if (tool == kToolRotate) InspectorRotatePanel::ShowFeedback(view, x, y);
+    if (tool == kToolShear) InspectorShearPanel::ShowFeedback(view, x, y);
+    if (tool == kToolScale) InspectorScalePanel::ShowFeedback(view, x, y);
+  };
+  readouts.crossHairMoved = [](int32_t tool) {
+    if (tool == kToolRotate) InspectorRotatePanel::ShowCrossHair();
+    if (tool == kToolShear) InspectorShearPanel::ShowCrossHair();
+    if (tool == kToolScale) InspectorScalePanel::ShowCrossHair();
+  };
+  readouts.transformValues = [](int32_t tool, double first, double second) {
+    if (tool == kToolRotate) InspectorRotatePanel::ShowAngle(first);
+    if (tool == kToolShear) InspectorShearPanel::ShowAngles(first, second);
+    if (tool == kToolScale) InspectorScalePanel::ShowFactors(first, second);
+  };
+  readouts.newShapeRect = &InspectorNewShapePage::ShowRect;
+  readouts.nodeSelection = &RefreshLineArtPanel;
+}
 // The tools' read-outs reach the pages from the start.
 void StartInspector() {
   RegisterInspectorResources();
   ToolReadouts readouts;
   FillMeasureGuidesReadouts(readouts);
   FillEyeDropperReadouts(readouts);
+  FillTransformReadouts(readouts);
   SetToolReadouts(readouts);
 }
 void CloseInspector() {

@@ -12,6 +12,7 @@
 #include "panels/inspector/InspectorImagePages.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
 #include "panels/inspector/InspectorPrepressPane.h"
+#include "panels/inspector/InspectorStatisticsPage.h"
 #include "pdfmodel/elements/XANode.h"
 #include "platform/hostapi/HostError.h"
 #include "plugin/services/CurrentTool.h"
@@ -19,6 +20,8 @@
 #include "session/XADocumentRecord.h"
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
+#include "ui/toolkit/ColorField.h"
+#include "ui/toolkit/UIViewObject.h"
 
 void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
   if (RunActionAsEdit(action, typeCode, 2, -1, -1) != 0) delete action;
@@ -26,6 +29,21 @@ void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
 
 void ApplyInspectorLightAction(XAVLightOperation* action) {
   if (RunLightActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
+}
+
+void RepaintInspectorView(UIViewObject* view) {
+  if (!view) return;
+  view->Invalidate();
+  view->Redraw(UIRect16{});
+}
+
+void ShowSharedColor(UIPanel& page, int32_t field, bool same, const XAColor& color) {
+  auto* colorField = dynamic_cast<ColorField*>(page.GetControl(field));
+  if (!colorField) return;
+  if (same)
+    colorField->SetColor(color);
+  else
+    colorField->SetNoColor();
 }
 
 void RunInspectorSequence(XAVActionSequence& sequence) {
@@ -95,7 +113,8 @@ std::vector<UIPanel*> InspectorObjectPanel::BuildPages() {
   UIViewObject* view = GetRootView();
   return {new InspectorColorPage(*this, view), new InspectorFillStrokePage(*this, view),
           new InspectorFontPage(*this, view), new InspectorImagePane(*this, view),
-          new InspectorPrepressPane(*this, view), new InspectorPositionSizePage(*this, view)};
+          new InspectorPrepressPane(*this, view), new InspectorPositionSizePage(*this, view),
+          new InspectorStatisticsPage(*this, view)};
 }
 
 void InspectorObjectPanel::Refresh() {

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/hostapi/AcroView.h"
 #include "ui/toolkit/UIDialog.h"
 
 class XAVActionSequence;
@@ -27,6 +28,16 @@ void ApplyInspectorLightAction(XAVLightOperation* action);
 // document; while another edit runs (a beep) or when the host refuses the
 // page, its operations are deleted with it.
 void RunInspectorSequence(XAVActionSequence& sequence);
+
+// Draws a page's view at once, for values that a tool shows while it still
+// holds the mouse; nothing without a view.
+void RepaintInspectorView(UIViewObject* view);
+
+class XAColor;
+
+// A colour field showing the colour the selection shares, or no colour
+// when its objects differ.
+void ShowSharedColor(UIPanel& page, int32_t field, bool same, const XAColor& color);
 
 // The operations an Inspector panel or page overrides, over the toolkit's
 // own: IsEnabled decides from the owner data of the parent (the palette
@@ -135,9 +146,17 @@ class InspectorObjectPanel : public InspectorToolPanel {
 
 // The panels of the other tool families. Their pages come with the tools'
 // pages; until then each shows its header and its tabs.
+// The path tools' panel: the number of selected anchor points in the
+// header, the Path Editing page below.
 class InspectorLineArtPanel : public InspectorToolPanel {
  public:
-  InspectorLineArtPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 73000, {9, 10, 11, 12}) {}
+  enum : int32_t { kDefinition = 73000 };
+  InspectorLineArtPanel(UIPanel& p, UIViewObject* w);
+  ~InspectorLineArtPanel() override;
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
+  void Refresh() override;
 };
 // Copy and Paste Attributes: the attribute-choice page; the header names
 // what the tool last copied and changes only by ShowStatus.
@@ -163,25 +182,68 @@ class InspectorColorRetouchPanel : public InspectorToolPanel {
   std::vector<UIPanel*> BuildPages();
   void Refresh() override;
 };
-class InspectorRotatePanel : public InspectorToolPanel {
+// The transform tools' panels: the selection's summary in the header, one
+// page with the tool's values; the tools call the feedback entries while
+// they run.
+class InspectorTransformPanel : public InspectorToolPanel {
  public:
-  InspectorRotatePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70300, {4}) {}
+  InspectorTransformPanel(UIPanel& p, UIViewObject* w, int32_t definition, int tool)
+      : InspectorToolPanel(p, w, definition, {tool}) {}
+
+ protected:
+  void Refresh() override;
 };
-class InspectorShearPanel : public InspectorToolPanel {
+class InspectorRotatePanel : public InspectorTransformPanel {
  public:
-  InspectorShearPanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70350, {5}) {}
+  InspectorRotatePanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70300, 4) {}
+  // The pointer at a device point of the page view, as the cross hair's
+  // place; the cross hair after the tool moved it; the drag's rotation.
+  static void ShowFeedback(AVPageView view, int32_t x, int32_t y);
+  static void ShowCrossHair();
+  static void ShowAngle(double angle);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
 };
-class InspectorScalePanel : public InspectorToolPanel {
+class InspectorShearPanel : public InspectorTransformPanel {
  public:
-  InspectorScalePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70400, {6}) {}
+  InspectorShearPanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70350, 5) {}
+  static void ShowFeedback(AVPageView view, int32_t x, int32_t y);
+  static void ShowCrossHair();
+  // The drag's two shear factors (the tangents of its angles).
+  static void ShowAngles(double fx, double fy);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
 };
-class InspectorMovePanel : public InspectorToolPanel {
+class InspectorScalePanel : public InspectorTransformPanel {
  public:
-  InspectorMovePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 70450, {19}) {}
+  InspectorScalePanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70400, 6) {}
+  static void ShowFeedback(AVPageView view, int32_t x, int32_t y);
+  static void ShowCrossHair();
+  static void ShowFactors(double sx, double sy);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
+};
+class InspectorMovePanel : public InspectorTransformPanel {
+ public:
+  InspectorMovePanel(UIPanel& p, UIViewObject* w) : InspectorTransformPanel(p, w, 70450, 19) {}
+  // The box of the page's last refresh moved by the offset in points.
+  static void ShowFeedback(double dx, double dy);
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
 };
 class InspectorNewShapePanel : public InspectorToolPanel {
  public:
-  InspectorNewShapePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, 71900, {2, 3}) {}
+  enum : int32_t { kDefinition = 71900 };
+  InspectorNewShapePanel(UIPanel& p, UIViewObject* w) : InspectorToolPanel(p, w, kDefinition, {2, 3}) {}
+
+ protected:
+  std::vector<UIPanel*> BuildChildren() override;
+  // The header names the shape of the current tool.
+  void Refresh() override;
 };
 // Select Similar Objects: its attribute-choice page, the header as for
 // Copy and Paste.

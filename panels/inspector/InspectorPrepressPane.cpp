@@ -2,6 +2,7 @@
 
 #include "panels/inspector/InspectorLayouts.h"
 #include "panels/inspector/InspectorPrepressPages.h"
+#include "panels/inspector/InspectorPrepressSummaryPages.h"
 #include "panels/inspector/InspectorTransparencyPages.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CurrentTool.h"
@@ -11,7 +12,7 @@
 namespace {
 constexpr int32_t kPane[] = {
     kClassView, 71600, kInspectorLanguage, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    kClassTabPages, 71602, 30, 4, 6, 6, 419, 22, 7, 1, 71602, 0,
+    kClassTabPages, 71602, 30, 4, 6, 6, 419, 214, 7, 1, 71602, 0,
     0};
 const GStringTableEntry kTabLabels[] = {{71602, "Summary"}, {71603, "Overprint"}, {71604, "Halftone"},
                                         {71605, "OPI"},     {71606, "Duplicate"}, {71607, "Transparency"}};
@@ -20,6 +21,7 @@ const GStringTableEntry kTabLabels[] = {{71602, "Summary"}, {71603, "Overprint"}
 void RegisterPrepressPaneLayout() {
   RegisterDefinition(kPane, nullptr);
   RegisterBuiltinTable("Neutral", kTabLabels);
+  RegisterPrepressSummaryPageLayouts();
   RegisterPrepressPageLayouts();
   RegisterTransparencyPageLayouts();
 }
@@ -29,11 +31,14 @@ InspectorPrepressPane::InspectorPrepressPane(UIPanel& panel, UIViewObject* panel
 
 bool InspectorPrepressPane::IsEnabled(int32_t tab) {
   const int tool = GetToolState();
-  return tab == 5 && (tool == 1 || tool == 7 || tool == 8 || tool == 22);
+  return tab == 5 && (tool == kToolSelect || tool == kToolEditLine || tool == kToolEditParagraph ||
+                      tool == kToolEditVertLine);
 }
 
 std::vector<UIPanel*> InspectorPrepressPane::BuildChildren() {
+  // Each page is shown for its own tab number.
   UIViewObject* view = GetRootView();
-  return {new InspectorHalftonePage(*this, view), new InspectorOPIPage(*this, view),
+  return {new InspectorSummaryPage(*this, view),  new InspectorOverprintPage(*this, view),
+          new InspectorHalftonePage(*this, view), new InspectorOPIPage(*this, view),
           new InspectorDuplicatePage(*this, view), new InspectorTransparencyPane(*this, view)};
 }

@@ -62,6 +62,16 @@ inline constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n
 inline constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
 inline constexpr const char* kInspectorSelectAll = "menu SelectAll\nidle\n";
 
+// One page whose content and resources are given; object 5 is a
+// PostScript function that turns six tints into no ink (the resources may
+// name it as a tint transform).
+std::string OnePage(const std::string& content, const std::string& resources = "<< >>");
+
+// The box of what poppler draws on the first page at 72 dpi, as the page
+// is seen (left, bottom, right, top in points, y upwards); all -1 for a
+// blank page.
+std::vector<int> InkBox(const std::string& pdf, const std::string& prefix);
+
 // A page as `dialogs` printed it shows each "ID: text" line and no text at
 // all for the absent controls.
 inline void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent = {}) {
@@ -102,20 +112,6 @@ class PlugHostInspector : public WinRootTest {
   PlugHostResult RunScript(const std::string& script) {
     Write(Path("script.txt"), script);
     return RunPlugHost({"run", Path("script.txt")});
-  }
-  // The texts of the panel's shown controls after each step on the
-  // Inspector, as `dialogs` prints them: one block per step.
-  static std::vector<std::string> PanelRecords(const std::string& out) {
-    std::vector<std::string> records;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.rfind("panel dialog ", 0) == 0)
-        records.emplace_back();
-      else if (!records.empty() && line.rfind("  ", 0) == 0)
-        records.back() += line.substr(2) + "\n";
-    }
-    return records;
   }
 };
 

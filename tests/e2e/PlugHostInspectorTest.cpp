@@ -41,21 +41,6 @@ std::string ShapesAndText() {
   });
 }
 
-// One page whose content and resources are given; object 5 is a
-// PostScript function that turns six tints into no ink (the resources may
-// name it as a tint transform).
-std::string OnePage(const std::string& content, const std::string& resources = "<< >>") {
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources " + resources + " >>",
-      StreamObject("", content),
-      StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
-                   "{ pop pop pop pop pop pop 0 0 0 0 }"),
-  });
-}
-
-
 // The palette opens from its menu item and shows the panel of the current
 // tool: the message without a tool of the plug-in, the Object panel with the
 // selection's summary for Select Objects, the Rotate panel for Rotate; the
@@ -201,7 +186,6 @@ TEST_F(PlugHostInspector, ColorPageShowsTheCommonColorOfTheSelection) {
     for (int id : c.disabled) EXPECT_NE(ControlLine(tree, id).find(" disabled"), std::string::npos) << id << "\n" << tree;
   }
 }
-
 
 // A colour changed on the colour page is one edit of the selection: typing
 // a component, or "Change Into" another space. The page shows the new
@@ -564,23 +548,6 @@ TEST_F(PlugHostInspector, TextPageChangesSizeAndSpacingAsOneEdit) {
     EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
   }
 }
-
-namespace {
-// The box of what poppler draws on the first page at 72 dpi (left, bottom,
-// right, top in points, y upwards); all -1 for a blank page.
-std::vector<int> InkBox(const std::string& pdf, const std::string& prefix) {
-  const HostRgbImage page = PopplerRender(pdf, 1, 72, prefix);
-  int left = page.width, right = -1, top = page.height, bottom = -1;
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.At(x, y)[0] < 200 || page.At(x, y)[1] < 200 || page.At(x, y)[2] < 200) {
-        left = std::min(left, x), right = std::max(right, x + 1);
-        top = std::min(top, y), bottom = std::max(bottom, y + 1);
-      }
-  if (right < 0) return {-1, -1, -1, -1};
-  return {left, page.height - bottom, right, page.height - top};
-}
-}  // namespace
 
 // The position page: the box of the selection in points, and for one image
 // its aspect ratio and angle; a selection that cannot be resized (a line

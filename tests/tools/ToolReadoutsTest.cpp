@@ -130,18 +130,24 @@ TEST_F(ToolReadoutsTest, TheMoveToolReportsItsDragAndNudgeOffsets) {
 }
 
 TEST_F(ToolReadoutsTest, TheReferencePointToolsReportTheCrossHairAndTheirValues) {
-  SelectTheSquare();
   const POINT at = Device(150, 150);
   for (int32_t tool : {kToolRotate, kToolShear, kToolScale}) {
     SCOPED_TRACE(tool);
     gReported = {};
     session_->ClearMarkers();
+    session_->GetSelection().Clear();
     XAToolHandler* handler = GetToolHandler(tool);
     ASSERT_NE(handler, nullptr);
-    // The pointer over the page shows as the cross hair; the move places
-    // the reference point at the centre of the square (85, 85).
+    // With nothing selected the next click places the cross hair: the
+    // pointer over the page shows as the cross hair.
     handler->MouseMove(*session_, at.x, at.y);
     EXPECT_EQ(gReported.crossHairs, std::vector<int32_t>{tool});
+    // With the square selected the move places the reference point at its
+    // centre (85, 85); the pointer away from it is not shown in its place.
+    SelectTheSquare();
+    handler->MouseMove(*session_, at.x, at.y);
+    EXPECT_EQ(gReported.crossHairs, std::vector<int32_t>{tool});
+    ASSERT_EQ(session_->MarkerCount(), 1);
     ASSERT_TRUE(handler->KeyDown(*session_, kArrowLeft, 0));
     EXPECT_EQ(gReported.crossHairsMoved, std::vector<int32_t>{tool});
     // A drag from the square's corner outwards reports the drag's values.

@@ -1,0 +1,306 @@
+#include "panels/inspector/InspectorPrepressSummaryPages.h"
+
+#include "color/XAColor.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GText.h"
+#include "operations/actions/XAVChangeOverprint.h"
+#include "panels/inspector/InspectorLayouts.h"
+#include "panels/inspector/InspectorTransparencyPages.h"
+#include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XANode.h"
+#include "plugin/services/BuiltinStrings.h"
+#include "session/XASelection.h"
+#include "ui/toolkit/TextButton.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIToolkit.h"
+
+namespace {
+constexpr int32_t kEnglish = kInspectorLanguage;
+// The overprint states the element queries answer.
+constexpr int32_t kOverprintOn = 2, kOverprintUnset = 1;
+// "On" and "Off" are the halftone page's texts; "-" is this page's own.
+constexpr int32_t kOnText = 71570, kOffText = 71571, kUnsetText = 71572;
+// The kind of a halftone that names itself ("HalftoneName").
+constexpr int32_t kNamedHalftone = 12;
+// A bitmap resource, as the button takes its pictures.
+constexpr int32_t kBitmapKind = 0x50494354;
+
+#define PAGE_VIEW(id) kClassView, id, kEnglish, 30, 4, 8, 29, 414, 188, 34, 1, 2, 1
+#define FRAME_BOX(id) kClassGroupBox, id, 30, 4, 5, 5, 404, 178, 24, 1, 1, 25, 1, 1, 0
+#define LABEL(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 15, 2, 1, id, 3, 1, 4030, 0
+#define VALUE(id, y) kClassCaption, id, 30, 4, 145, y, 240, 15, 3, 1, 4060, 0
+#define OVERPRINT_BUTTON(id, y) \
+  kClassIconButton, id, 30, 4, 81, y, 25, 35, 8, 1, 7801, 9, 1, 7802, 10, 1, 2, 6, 1, 200, 0
+constexpr int32_t kSummaryPage[] = {
+    PAGE_VIEW(71610),
+    FRAME_BOX(71611),
+    LABEL(71612, 12, 15, 60), LABEL(71613, 95, 15, 45), VALUE(71621, 15),
+    LABEL(71614, 95, 36, 70), VALUE(71622, 36),
+    LABEL(71615, 12, 57, 130), VALUE(71623, 57),
+    LABEL(71616, 12, 78, 130), VALUE(71624, 78),
+    LABEL(71617, 12, 99, 130), VALUE(71625, 99),
+    LABEL(71618, 12, 120, 130), VALUE(71626, 120),
+    LABEL(71619, 12, 141, 130), VALUE(71627, 141),
+    LABEL(71620, 12, 162, 130), VALUE(71628, 162),
+    0};
+constexpr int32_t kOverprintPage[] = {
+    PAGE_VIEW(71650),
+    FRAME_BOX(71651),
+    kClassGroupBox, 71652, 30, 4, 12, 13, 102, 162, 2, 1, 71652, 24, 1, 1, 0,
+    LABEL(71653, 21, 28, 80),
+    kClassColorField, 71654, 30, 4, 21, 47, 57, 35, 0,
+    OVERPRINT_BUTTON(71655, 47),
+    LABEL(71656, 21, 111, 80),
+    kClassColorField, 71657, 30, 4, 21, 130, 57, 35, 0,
+    OVERPRINT_BUTTON(71658, 130),
+    kClassGroupBox, 71660, 30, 4, 121, 13, 276, 76, 2, 1, 71660, 24, 1, 1, 0,
+    kClassRadioButton, 71661, 30, 4, 135, 35, 256, 16, 2, 1, 71661, 0,
+    kClassRadioButton, 71662, 30, 4, 135, 55, 256, 16, 2, 1, 71662, 0,
+    0};
+#undef PAGE_VIEW
+#undef FRAME_BOX
+#undef LABEL
+#undef VALUE
+#undef OVERPRINT_BUTTON
+
+const GStringTableEntry kTexts[] = {
+    {71572, "-"},
+    {71612, "Overprint"}, {71613, "- fill:"}, {71614, "- stroke:"}, {71615, "Stroke adjustment:"},
+    {71616, "Transfer:"}, {71617, "Halftone:"}, {71618, "Black generation:"}, {71619, "Undercolor removal:"},
+    {71620, "Smoothness:"},
+    {71652, "Overprint"}, {71653, "Fill"}, {71656, "Stroke"}, {71660, "Overprint Mode"},
+    {71661, "Standard Overprint Mode (OPM 0)"}, {71662, "Illustrator Overprint Mode (OPM 1)"},
+};
+
+GText Text(int32_t id) { return GetLocalizedText(static_cast<uint32_t>(id)); }
+
+bool IsImageOrShading(const XAElement& e) { return e.IsKindOf(kImageKind) || e.IsKindOf(kShadingElementKind); }
+
+GText OverprintText(int32_t overprint) {
+  return Text(overprint == kOverprintUnset ? kUnsetText : overprint == kOverprintOn ? kOnText : kOffText);
+}
+}  // namespace
+
+void RegisterPrepressSummaryPageLayouts() {
+  RegisterDefinition(kSummaryPage, nullptr);
+  RegisterDefinition(kOverprintPage, nullptr);
+  RegisterBuiltinTable("enUS", kTexts);
+}
+
+// ---- the summary ----
+
+InspectorSummaryPage::InspectorSummaryPage(UIPanel& pane, UIViewObject* paneView)
+    : InspectorPage(pane, paneView, kDefinition) {}
+
+void InspectorSummaryPage::Refresh() {
+  int32_t fill = kOverprintUnset, stroke = kOverprintUnset;
+  int32_t adjustment = -1;  // unknown, else 0 off or 1 on
+  int32_t transfer = 1, halftone = 1, blackGeneration = 1, undercolorRemoval = 1;
+  double smoothness = -1;
+  const XAElement* last = nullptr;
+  if (XASelection* selection = InspectorGraphicObjects()) {
+    const XAElement& first = *selection->Item(0);
+    last = selection->Item(selection->Count() - 1);
+    if (first.IsPainted()) {
+      if (first.HasStroke()) {
+        stroke = first.GetOverprint(false);
+        adjustment = first.GetStrokeAdjustment() ? 1 : 0;
+      }
+      if (first.HasFill() || first.IsKindOf(kImageKind)) fill = first.GetOverprint(true);
+      transfer = first.GetTransferKind();
+      halftone = first.GetHalftoneKind();
+      blackGeneration = first.GetBlackGenerationKind();
+      undercolorRemoval = first.GetUndercolorRemovalKind();
+      smoothness = first.GetSmoothness();
+      for (int32_t i = 1; i < selection->Count(); ++i) {
+        const XAElement& e = *selection->Item(i);
+        if (!e.IsPainted()) continue;
+        if (e.HasStroke()) {
+          if (e.GetOverprint(false) != stroke) stroke = kOverprintUnset;
+          if (adjustment != -1 && (e.GetStrokeAdjustment() ? 1 : 0) != adjustment) adjustment = -1;
+        } else {
+          stroke = kOverprintUnset;
+        }
+        if (e.HasFill() || e.IsKindOf(kImageKind)) {
+          if (e.GetOverprint(true) != fill) fill = kOverprintUnset;
+          // Filled objects take no stroke adjustment: the line no longer
+          // speaks for the whole selection.
+          adjustment = -1;
+        } else {
+          fill = kOverprintUnset;
+        }
+        auto agree = [](int32_t& kind, int32_t other) {
+          if (kind != 1 && other != kind) kind = 1;
+        };
+        agree(transfer, e.GetTransferKind());
+        agree(halftone, e.GetHalftoneKind());
+        agree(blackGeneration, e.GetBlackGenerationKind());
+        agree(undercolorRemoval, e.GetUndercolorRemovalKind());
+        if (smoothness != -1 && e.GetSmoothness() != smoothness) smoothness = -1;
+      }
+    }
+  }
+  SetControlText(kFillOverprint, OverprintText(fill));
+  SetControlText(kStrokeOverprint, OverprintText(stroke));
+  SetControlText(kStrokeAdjustment, Text(adjustment == -1 ? kUnsetText : adjustment == 1 ? kOnText : kOffText));
+  SetControlText(kBlackGeneration, KindText(blackGeneration));
+  SetControlText(kUndercolorRemoval, KindText(undercolorRemoval));
+  SetControlText(kTransfer, KindText(transfer));
+  if (halftone == kNamedHalftone && last) {
+    GText name;
+    last->GetHalftoneName(name);
+    SetControlText(kHalftone, name);
+  } else {
+    SetControlText(kHalftone, KindText(halftone));
+  }
+  if (smoothness == -1)
+    SetControlText(kSmoothness, Text(kUnsetText));
+  else
+    SetControlReal(kSmoothness, smoothness, 0);
+}
+
+// ---- the overprint page ----
+
+InspectorOverprintPage::InspectorOverprintPage(UIPanel& pane, UIViewObject* paneView)
+    : InspectorPage(pane, paneView, kDefinition) {}
+
+void InspectorOverprintPage::Refresh() {
+  fSameFillColor = fFillApplies = fSameFillOverprint = false;
+  fSameStrokeColor = fStrokeApplies = fSameStrokeOverprint = false;
+  XAColor fillColor, strokeColor;
+  int32_t fillOverprint = kOverprintUnset, strokeOverprint = kOverprintUnset;
+  XASelection* selection = InspectorGraphicObjects();
+  if (selection) {
+    const XAElement& first = *selection->Item(0);
+    const bool firstShading = first.IsKindOf(kShadingElementKind);
+    if (first.HasFill() && !firstShading) {
+      first.GetFillColor(fillColor);
+      fillOverprint = first.GetOverprint(true);
+      fSameFillColor = fFillApplies = fSameFillOverprint = true;
+    } else if (IsImageOrShading(first)) {
+      fillOverprint = first.GetOverprint(true);
+      fFillApplies = fSameFillOverprint = true;
+    }
+    for (int32_t i = 1; i < selection->Count() && (fSameFillColor || fFillApplies || fSameFillOverprint); ++i) {
+      const XAElement& e = *selection->Item(i);
+      if (e.HasFill() && !e.IsKindOf(kShadingElementKind)) {
+        XAColor color;
+        e.GetFillColor(color);
+        if (!color.Equals(fillColor)) fSameFillColor = false;
+      } else if (IsImageOrShading(e)) {
+        fSameFillColor = false;
+      } else {
+        fSameFillColor = fFillApplies = fSameFillOverprint = false;
+        break;
+      }
+      if (e.GetOverprint(true) != fillOverprint) fSameFillOverprint = false;
+    }
+    if (first.HasStroke()) {
+      first.GetStrokeColor(strokeColor);
+      strokeOverprint = first.GetOverprint(false);
+      fSameStrokeColor = fStrokeApplies = fSameStrokeOverprint = true;
+    }
+    for (int32_t i = 1; i < selection->Count() && (fSameStrokeColor || fStrokeApplies || fSameStrokeOverprint); ++i) {
+      const XAElement& e = *selection->Item(i);
+      if (!e.HasStroke()) {
+        fSameStrokeColor = fStrokeApplies = fSameStrokeOverprint = false;
+        break;
+      }
+      XAColor color;
+      e.GetStrokeColor(color);
+      if (!color.Equals(strokeColor)) fSameStrokeColor = false;
+      if (e.GetOverprint(false) != strokeOverprint) fSameStrokeOverprint = false;
+    }
+  }
+  ShowSharedColor(*this, kFillColor, fSameFillColor, fillColor);
+  ShowSharedColor(*this, kStrokeColor, fSameStrokeColor, strokeColor);
+  ShowButton(kFillButton, fFillApplies, fSameFillOverprint, fillOverprint, fFillButtonAgreeing);
+  ShowButton(kStrokeButton, fStrokeApplies, fSameStrokeOverprint, strokeOverprint, fStrokeButtonAgreeing);
+  RefreshOverprintMode(selection);
+}
+
+void InspectorOverprintPage::ShowButton(int32_t id, bool applies, bool same, int32_t overprint,
+                                        bool& shownAgreeing) {
+  EnableControl(id, applies);
+  if (!applies) return;
+  if (same != shownAgreeing) {
+    shownAgreeing = same;
+    if (auto* button = dynamic_cast<IconButton*>(GetControl(id)))
+      button->SetImages(kBitmapKind, same ? kAgreeingImage : kMixedImage, kPushedImage);
+  }
+  SetControlValue(id, same && overprint == kOverprintOn ? 1 : 0);
+}
+
+void InspectorOverprintPage::RefreshOverprintMode(XASelection* selection) {
+  if (!selection) {
+    EnableControl(kStandardMode, false);
+    EnableControl(kIllustratorMode, false);
+    return;
+  }
+  fOverprintSeen = fModesAgree = false;
+  fMode = -1;
+  CollectOverprintMode(*selection);
+  EnableControl(kStandardMode, fOverprintSeen);
+  EnableControl(kIllustratorMode, fOverprintSeen);
+  if (!fOverprintSeen) return;
+  SetControlValue(kStandardMode, fModesAgree && fMode == 0 ? 1 : 0);
+  SetControlValue(kIllustratorMode, fModesAgree && fMode == 1 ? 1 : 0);
+}
+
+void InspectorOverprintPage::CollectOverprintMode(XASelection& selection) {
+  for (int32_t i = 0; i < selection.Count(); ++i) {
+    const XAElement& e = *selection.Item(i);
+    bool overprints = false;
+    if (IsImageOrShading(e)) {
+      NoteOverprintMode(e, true, overprints);
+    } else {
+      if (e.HasFill()) {
+        NoteOverprintMode(e, true, overprints);
+        // An overprinting fill speaks for the object; its stroke is not
+        // looked at.
+        if (overprints) {
+          if (!fModesAgree) return;
+          continue;
+        }
+      }
+      if (!e.HasStroke()) continue;
+      NoteOverprintMode(e, false, overprints);
+    }
+    if (overprints && !fModesAgree) return;
+  }
+}
+
+void InspectorOverprintPage::NoteOverprintMode(const XAElement& element, bool fill, bool& overprints) {
+  overprints = false;
+  int32_t mode = 0;
+  // Elements without a graphics state dictionary of their own have no mode.
+  if (!element.GetOverprintMode(mode)) return;
+  if (element.GetOverprint(fill) != kOverprintOn) return;
+  overprints = true;
+  if (!fOverprintSeen) {
+    fMode = mode;
+    fOverprintSeen = fModesAgree = true;
+  } else if (mode != fMode) {
+    fModesAgree = false;
+  }
+}
+
+void InspectorOverprintPage::OnControl(int32_t message) {
+  // The button's new state, or "on" for a selection whose states were mixed.
+  auto wanted = [this](int32_t button, bool agreed) {
+    return !agreed || GetControlValue(button) != 0 ? kOverprintOn : 0;
+  };
+  constexpr int32_t kKeep = XAVChangeOverprint::kNoChange;
+  switch (message) {
+    case kFillButton:
+      ApplyInspectorAction(new XAVChangeOverprint(wanted(kFillButton, fSameFillOverprint), kKeep, 0));
+      break;
+    case kStrokeButton:
+      ApplyInspectorAction(new XAVChangeOverprint(kKeep, wanted(kStrokeButton, fSameStrokeOverprint), 0));
+      break;
+    case kStandardMode: ApplyInspectorAction(new XAVChangeOverprintMode(0)); break;
+    case kIllustratorMode: ApplyInspectorAction(new XAVChangeOverprintMode(1)); break;
+    default: return;
+  }
+  Refresh();
+}
