@@ -86,7 +86,7 @@ TEST_F(PlugHostInspector, SummaryShowsWhatTheSelectedObjectsShare) {
     SCOPED_TRACE(c.name);
     Write(Input(), OnePage(c.content, kStates));
     const PlugHostResult r = RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool +
-                                       (c.selectAll ? kSelectAll : "idle\n") + "panel inspector " + PrepressTab(0) +
+                                       (c.selectAll ? kInspectorSelectAll : "idle\n") + "panel inspector " + PrepressTab(0) +
                                        ",draw:" + Path("summary.png") + "\ndialogs\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("BOB Parser Error"), std::string::npos) << r.out;
@@ -216,7 +216,7 @@ TEST_F(InspectorPaletteRun, OverprintPageChangesTheSelectionAsOneEdit) {
     ASSERT_EQ(IsBlue(before), std::string(c.magentaState) == "/Op gs");
     // Both squares selected for the mixed case, the magenta alone otherwise.
     const bool both = std::string(c.name).find("mixed") != std::string::npos;
-    const std::string select = both ? std::string(kSelectAll) : "click 350 350\nidle\n";
+    const std::string select = both ? std::string(kInspectorSelectAll) : "click 350 350\nidle\n";
     const PlugHostResult r = EditUndoRedo(original, PrepressTab(1) + "\npanel inspector " + c.step, select);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(std::string(c.step) == "71662" ? "\"Undo Change Overprint Mode\"" : "\"Undo Overprint\""),

@@ -68,7 +68,7 @@ TEST_F(PlugHostInspector, TransformPagesShowTheBoxAsThePageIsSeen) {
     const std::vector<int> ink = InkBox(Input(), Path("page"));
     ASSERT_EQ(ink.size(), 4u);
     ASSERT_GE(ink[0], 0);
-    std::string script = "open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll;
+    std::string script = "open " + Input() + "\n" + kShowInspector + kSelectTool + kInspectorSelectAll;
     for (const ToolPage& tool : kToolPages)
       script += "button " + std::string(tool.button) + "\nidle\npanel inspector " + std::to_string(tool.unitPopup) +
                 "=0,draw:" + Path(std::to_string(tool.definition) + ".png") + "\n";
@@ -103,7 +103,7 @@ TEST_F(PlugHostInspector, TransformPagesShowTheBoxAsThePageIsSeen) {
 TEST_F(PlugHostInspector, TransformPagesShareTheUnitAndTheConstrainAngle) {
   Write(Input(), RectangleOnPage("100 100 72 36", 612, 792, 0));
   const PlugHostResult r = RunScript(
-      "open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll + "button KWEL:Dorvane_ToolScale\nidle\n" +
+      "open " + Input() + "\n" + kShowInspector + kSelectTool + kInspectorSelectAll + "button KWEL:Dorvane_ToolScale\nidle\n" +
       "panel inspector 70441=0\npanel inspector 70441=4\npanel inspector 70441=2\npanel inspector 70441=1\n" +
       "button KWEL:Dorvane_ToolMove\nidle\npanel inspector draw:" + Path("move.png") + "\n" +
       "button KWEL:Dorvane_ToolRotate\nidle\npanel inspector 70336:135\npanel inspector 70336:90\n"
@@ -141,7 +141,7 @@ TEST_F(PlugHostInspector, TransformPagesFollowTheCrossHair) {
   for (const ToolPage& tool : {kToolPages[0], kToolPages[1], kToolPages[2]}) {
     SCOPED_TRACE(tool.button);
     const int x = tool.definition + 17, y = tool.definition + 20;
-    const PlugHostResult r = RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kSelectAll +
+    const PlugHostResult r = RunScript("open " + Input() + "\n" + kShowInspector + kSelectTool + kInspectorSelectAll +
                                        "button " + tool.button + "\nidle\npanel inspector " +
                                        std::to_string(tool.unitPopup) + "=0\nclick 400 500\nclick 400 500\n" +
                                        "panel inspector draw:" + Path("placed.png") + "\nkey Right\nkey Up\n" +
