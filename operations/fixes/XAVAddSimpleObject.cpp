@@ -12,6 +12,7 @@
 #include "foundation/system/GFile.h"
 #include "foundation/system/GOSVersion.h"
 #include "operations/actions/XAVAddObjects.h"
+#include "operations/actions/XAVChangeFont.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
@@ -184,26 +185,14 @@ void XAVAddSimpleObject::WriteProperties(XAVPropertyDictionary& dict, XAReposito
   const XAVColorBlockState state{fFillChosen, fFillColor, fStrokeChosen, fStrokeColor, mode, fFillSource,
                                  fStrokeSource};
   SaveColorBlock(dict, *repository, key, GBytes(std::to_string(kAddSimpleObjectCode).c_str()), state);
-  RunInHostFrame([&] {
-    // The font as one run showing "A".
-    PDEFont host = fFont ? fFont->GetPDEFont() : nullptr;
-    if (host == nullptr) {
-      dict.Remove(kFontKey);
-      return;
-    }
-    const GBytes name = NameFor(dict, repository, kFontKey);
-    GBytes codes;
-    if (!XAFont::EncodeText(host, GText("A"), codes) || codes.IsEmpty()) codes = GBytes("A");
-    PDEGraphicState gs;
-    PDEDefaultGState(&gs, sizeof gs);
-    PDETextState ts{};
-    const ASFixedMatrix identity{1 << 16, 0, 0, 1 << 16, 0, 0};
-    PDEText text = PDETextCreate();
-    PDETextAdd(text, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(codes.Data()), codes.Length(), host, &gs,
-               sizeof gs, &ts, sizeof ts, &identity, &identity);
-    StoreRepositoryElement(repository, name, reinterpret_cast<PDEElement>(text));
-    PDERelease(reinterpret_cast<PDEObject>(text));
-  });
+  // The font as one run showing "A".
+  bool hasFont = false;
+  if (fFont) RunInHostFrame([&] { hasFont = fFont->GetPDEFont() != nullptr; });
+  if (!hasFont) {
+    dict.Remove(kFontKey);
+    return;
+  }
+  StoreFontSample(repository, NameFor(dict, repository, kFontKey), *fFont);
 }
 
 void XAVAddSimpleObject::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/InspectorControls.h"
+#include "tests/e2e/PlugHostInspector.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -18,7 +19,6 @@
 #include "tests/support/ToolOutput.h"
 
 namespace {
-constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
 constexpr const char* kCopyTool = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\n";
 constexpr const char* kSimilarTool = "button KWEL:Dorvane_PixelSelect\nidle\n";
 constexpr int kSimilarOffset = 200;
@@ -131,12 +131,12 @@ TEST_F(PlugHostAttributeChoice, BoxesFollowThePickAndTheChoices) {
       {"Copy and Paste keeps its own choices", std::string(kCopyTool) + "panel inspector draw:" + Path("copy-again.png") + "\n", 0,
        "Text Attributes on Pasteboard", "x------- xx- xoxx xx--xxxx-x"},
   };
-  std::string script = "open " + Input() + "\n" + kShowInspector;
+  std::string script = "open " + Input() + "\n" + inspector_test::kShowInspector;
   for (const Step& s : steps) script += s.script;
   // The choices outlive the process: a second run shows the page as the
   // first one left it.
   const PlugHostResult first = RunScript(script + "dialogs controls\n");
-  const PlugHostResult second = RunScript("open " + Input() + "\n" + kShowInspector + kCopyTool +
+  const PlugHostResult second = RunScript("open " + Input() + "\n" + inspector_test::kShowInspector + kCopyTool +
                                           "panel inspector draw:" + Path("restarted.png") + "\ndialogs controls\n");
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
@@ -177,7 +177,7 @@ TEST_F(PlugHostAttributeChoice, SelectSimilarButtonComparesTheChosenAttributes) 
                                "74355\nidle\nbutton KWEL:Dorvane_ToolMove\ndrag 40 40 40 100\n";
     // A save leaves nothing to undo: the edit is made again for Undo.
     const PlugHostResult r =
-        RunScript(open + "save " + Path("before.pdf") + "\n" + kShowInspector + select + "save " + Path("moved.pdf") +
+        RunScript(open + "save " + Path("before.pdf") + "\n" + inspector_test::kShowInspector + select + "save " + Path("moved.pdf") +
                   "\nclose discard\n" + open + select + "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const HostRgbImage moved = PopplerRender(Path("moved.pdf"), 1, 72, Path("moved"));
@@ -220,7 +220,7 @@ TEST_F(PlugHostAttributeChoice, PasteTakesTheChosenAttributes) {
     const std::string paste = std::string(kCopyTool) + "click 180 280 ctrl\nidle\npanel inspector 74101=1,74105=1\n" +
                               choice + "click 40 40\nidle\n";
     const PlugHostResult r =
-        RunScript(open + "save " + Path("before.pdf") + "\n" + kShowInspector + paste + "save " + Path("pasted.pdf") +
+        RunScript(open + "save " + Path("before.pdf") + "\n" + inspector_test::kShowInspector + paste + "save " + Path("pasted.pdf") +
                   "\nclose discard\n" + open + paste + "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const HostRgbImage pasted = PopplerRender(Path("pasted.pdf"), 1, 72, Path("pasted"));

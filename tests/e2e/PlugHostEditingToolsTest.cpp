@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -96,24 +97,12 @@ class TransformToolsRun : public PlugHostFolderTest {
       }
     return false;
   }
-  // The exclusive-or shapes of a "feedback since" block after the marker,
-  // each with how often it was drawn.
-  static std::map<std::string, int> XorShapes(const std::string& out, const std::string& after) {
-    std::map<std::string, int> shapes;
-    const size_t start = out.find(after);
-    const size_t end = out.find("shapes drawn over the page\n", start);
-    if (start == std::string::npos || end == std::string::npos) return shapes;
-    std::istringstream lines(out.substr(start, end - start));
-    for (std::string line; std::getline(lines, line);)
-      if (line.size() > 4 && line.compare(line.size() - 4, 4, " xor") == 0) ++shapes[line];
-    return shapes;
-  }
   // Every exclusive-or shape of the drag drawn an even number of times,
   // besides the drawing that stays (the selection's feedback, drawn as
   // often as the view drawn anew shows it).
   static void ExpectAllErased(const std::string& out) {
-    const std::map<std::string, int> drag = XorShapes(out, "-- after the drag");
-    const std::map<std::string, int> stays = XorShapes(out, "-- drawn anew");
+    const std::map<std::string, int> drag = XorShapesAfter(out, "-- after the drag");
+    const std::map<std::string, int> stays = XorShapesAfter(out, "-- drawn anew");
     EXPECT_FALSE(drag.empty()) << out;
     for (const auto& [shape, count] : drag) {
       const auto kept = stays.find(shape);

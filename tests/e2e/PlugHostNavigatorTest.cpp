@@ -61,7 +61,7 @@ class PlugHostNavigator : public WinRootTest {
 };
 
 // The text a control of the Navigator showed at its last listing.
-std::string Shown(const std::string& out, int id) {
+std::string NavigatorShown(const std::string& out, int id) {
   const size_t at = out.rfind(" " + std::to_string(id) + " ");
   if (at == std::string::npos) return "(not shown)";
   return out.substr(at + 1, out.find('\n', at) - at - 1);
@@ -103,16 +103,16 @@ TEST_F(PlugHostNavigator, AFollowedReportLinkShowsItsCheckAndTheNextCheckSelects
     // The panel names the profile the report was made with and the check.
     EXPECT_THAT(r.out, HasSubstr("panel dialog \"Tarlemo Dorvane Navigator Panel using Press check: fonts, RGB, "
                                  "trim size\""));
-    EXPECT_EQ(Shown(r.out, 4102), "4102 Caption 13,17 335x15 value=0 \"Error\"") << c.what;
+    EXPECT_EQ(NavigatorShown(r.out, 4102), "4102 Caption 13,17 335x15 value=0 \"Error\"") << c.what;
     if (c.images == 1) {
-      EXPECT_EQ(Shown(r.out, 4103), "4103 Caption 13,36 335x15 value=0 \"TrimBox differs from the requested size\"");
+      EXPECT_EQ(NavigatorShown(r.out, 4103), "4103 Caption 13,36 335x15 value=0 \"TrimBox differs from the requested size\"");
       // The trim box check has hits on both pages: the next hit leads on.
-      EXPECT_EQ(Shown(r.out, 4108), "4108 IconButton 443,25 20x20 value=0");
+      EXPECT_EQ(NavigatorShown(r.out, 4108), "4108 IconButton 443,25 20x20 value=0");
       EXPECT_TRUE(fs::exists(Path("navigator.png")));
     } else {
-      EXPECT_EQ(Shown(r.out, 4103), "4103 Caption 13,36 335x15 value=0 \"RGB color is used for image\"");
+      EXPECT_EQ(NavigatorShown(r.out, 4103), "4103 Caption 13,36 335x15 value=0 \"RGB color is used for image\"");
       // The last check: nothing after it.
-      EXPECT_EQ(Shown(r.out, 4105), "4105 IconButton 419,39 20x20 value=0 disabled");
+      EXPECT_EQ(NavigatorShown(r.out, 4105), "4105 IconButton 419,39 20x20 value=0 disabled");
     }
   }
 }
@@ -135,10 +135,10 @@ TEST_F(PlugHostNavigator, TheHitButtonsFollowTheReportsPagesOfTheCheck) {
     at += view.size();
     EXPECT_EQ(r.out.substr(at, page.size()), page);
   }
-  EXPECT_EQ(Shown(r.out, 4103), "4103 Caption 13,36 335x15 value=0 \"TrimBox differs from the requested size\"");
+  EXPECT_EQ(NavigatorShown(r.out, 4103), "4103 Caption 13,36 335x15 value=0 \"TrimBox differs from the requested size\"");
   // On the last page of the check: nothing after it, the first hit before.
-  EXPECT_EQ(Shown(r.out, 4108), "4108 IconButton 443,25 20x20 value=0 disabled");
-  EXPECT_EQ(Shown(r.out, 4106), "4106 IconButton 371,25 20x20 value=0");
+  EXPECT_EQ(NavigatorShown(r.out, 4108), "4108 IconButton 443,25 20x20 value=0 disabled");
+  EXPECT_EQ(NavigatorShown(r.out, 4106), "4106 IconButton 371,25 20x20 value=0");
 }
 
 TEST_F(PlugHostNavigator, ViewProblemsWithoutAProfileSaysSoAndClosingTheWindowTurnsItOff) {
@@ -149,8 +149,8 @@ TEST_F(PlugHostNavigator, ViewProblemsWithoutAProfileSaysSoAndClosingTheWindowTu
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_THAT(r.out, HasSubstr("alert (alert): Select a PDF Profile from the PDF Profile Panel"));
   EXPECT_THAT(r.out, HasSubstr("panel dialog \"Tarlemo Dorvane Navigator Panel using ...\""));
-  EXPECT_EQ(Shown(r.out, 4102), "4102 Caption 13,17 335x15 value=0 \"No checked document\"");
-  EXPECT_EQ(Shown(r.out, 4104), "4104 IconButton 419,12 20x20 value=0 disabled");
+  EXPECT_EQ(NavigatorShown(r.out, 4102), "4102 Caption 13,17 335x15 value=0 \"No checked document\"");
+  EXPECT_EQ(NavigatorShown(r.out, 4104), "4104 IconButton 419,12 20x20 value=0 disabled");
   const size_t closed = r.out.find("panel navigator: close");
   ASSERT_NE(closed, std::string::npos);
   EXPECT_THAT(r.out.substr(0, closed), HasSubstr("KWEL:Dorvane_View_Problems  \"View Problems\"  marked"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -242,18 +243,6 @@ TEST_F(PathToolNames, TheEditsAreNamedAndThePathMenuActsOnThePickedAnchor) {
   EXPECT_NE(content.find("200 20 m\n260 20 l"), std::string::npos) << content;
 }
 
-// The exclusive-or shapes of the `feedback since` block after the marker
-// line, each with how often it was drawn.
-std::map<std::string, int> XorShapesAfter(const std::string& out, const std::string& marker) {
-  std::map<std::string, int> shapes;
-  const size_t start = out.find(marker);
-  const size_t end = out.find("shapes drawn over the page\n", start);
-  if (start == std::string::npos || end == std::string::npos) return shapes;
-  std::istringstream lines(out.substr(start, end - start));
-  for (std::string line; std::getline(lines, line);)
-    if (line.size() > 4 && line.compare(line.size() - 4, 4, " xor") == 0) ++shapes[line];
-  return shapes;
-}
 
 // Each drag of the path tools shows its outline, handles or marquee in
 // exclusive-or mode while the button is down and takes that away again:

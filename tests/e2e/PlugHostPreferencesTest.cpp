@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <lcms2.h>
+#include "tests/support/LittleCms.h"
 
 #include <filesystem>
 #include <regex>

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -76,14 +77,6 @@ class SelectToolsRun : public PlugHostFolderTest {
   int renders_ = 0;
 };
 
-// The shapes one feedback command printed, from the line after `after` up
-// to its count line.
-std::string FeedbackAfter(const std::string& out, const std::string& after) {
-  const size_t start = out.find(after);
-  if (start == std::string::npos) return "";
-  const size_t end = out.find("shapes drawn over the page\n", start);
-  return end == std::string::npos ? "" : out.substr(start, end - start);
-}
 }  // namespace
 
 // Which objects a gesture selects, shown by deleting them: at 100 % a page

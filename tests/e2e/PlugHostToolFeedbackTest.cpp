@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -29,14 +30,6 @@ class ToolFeedbackRun : public PlugHostFolderTest {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << >> >>",
         "<< /Length 52 >>\nstream\n0 0 1 rg 60 60 50 50 re f\n1 0 0 rg 150 150 40 40 re f\nendstream",
     });
-  }
-  // The output of one feedback command: from the line after `after` to its
-  // count line.
-  static std::string FeedbackAfter(const std::string& out, const std::string& after) {
-    const size_t start = out.find(after);
-    if (start == std::string::npos) return "";
-    const size_t end = out.find("shapes drawn over the page\n", start);
-    return end == std::string::npos ? "" : out.substr(start, end - start);
   }
 };
 

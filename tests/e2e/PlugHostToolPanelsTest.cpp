@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -80,17 +81,10 @@ class ToolPanelsRun : public PlugHostFolderTest {
     return SavedBytes(Path(name));
   }
 
-  // The shapes of a `feedback` block after the marker line, each with how
+  // The lines of a `feedback` block after the marker line, each with how
   // often it was drawn.
   static std::map<std::string, int> Shapes(const std::string& out, const std::string& after) {
-    std::map<std::string, int> shapes;
-    const size_t start = out.find(after);
-    const size_t end = out.find("shapes drawn over the page\n", start);
-    if (start == std::string::npos || end == std::string::npos) return shapes;
-    std::istringstream lines(out.substr(start, end - start));
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("line ", 0) == 0) ++shapes[line];
-    return shapes;
+    return CountedShapesAfter(out, after, [](const std::string& line) { return line.rfind("line ", 0) == 0; });
   }
 };
 
