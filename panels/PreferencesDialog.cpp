@@ -83,8 +83,6 @@ const GStringTableEntry kTexts[] = {
     {90528, "Lab:"},
     {90530, "(None)"},
     {921032, "English"},
-    {3960, "Preferences"},
-    {3961, "The preferences could not be saved: %1"},
 };
 
 // The tab names, which tab rows take from the language-independent table.
@@ -603,8 +601,7 @@ void ShowPreferencesDialog() {
     GPrefs::SaveAll();
   } catch (const GException& e) {
     // The stores stay as edited; the next save tries again.
-    const GText reason(GetLocalizedText(static_cast<uint32_t>(e.GetMessageId())));
-    ShowAlert(3960, 3961, 3, kAlertOK, 0, 0, GBytes(), 0, &reason);
+    ShowErrorAlert(GText(GetLocalizedText(static_cast<uint32_t>(e.GetMessageId()))));
   }
   CachedPrefs::LoadValues();
   RedrawDocuments(CachedPrefs::gFlag17 != greeked);

@@ -147,11 +147,10 @@ XARepositoryDocument::XARepositoryDocument(const GFile& file, bool readOnly, boo
 namespace {
 constexpr int32_t kReplaceQuestionId = 3962;
 void RegisterFileErrorTexts() {
-  if (&GetLocalizedText(XARepositoryDocument::kFileErrorTitleId) != &gEmptyText) return;
-  static const GStringTableEntry kTexts[] = {{XARepositoryDocument::kFileErrorTitleId, "File Error"},
-                                             {XARepositoryDocument::kFileErrorMessageId, "%1"},
-                                             {kReplaceQuestionId, "%1\n\nReplace it with a new empty file?"}};
-  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 3);
+  RegisterErrorAlertTexts();
+  if (&GetLocalizedText(kReplaceQuestionId) != &gEmptyText) return;
+  static const GStringTableEntry kTexts[] = {{kReplaceQuestionId, "%1\n\nReplace it with a new empty file?"}};
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 1);
 }
 }  // namespace
 
@@ -165,16 +164,14 @@ GText XARepositoryDocument::ReadErrorText() const {
 }
 
 void XARepositoryDocument::ReportOpenFailure() const {
-  RegisterFileErrorTexts();
-  const GText reason = ReadErrorText();
-  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, kAlertOK, 0, 0, GBytes(), 0, &reason);
+  ShowErrorAlert(ReadErrorText());
 }
 
 bool XARepositoryDocument::AskToReplaceUnreadable() const {
   RegisterFileErrorTexts();
   const GText reason = ReadErrorText();
   // "No" is the default button, "Yes" stands where the cancel button does.
-  return ShowAlert(kFileErrorTitleId, kReplaceQuestionId, 3, kAlertNo, kAlertYes, 0, GBytes(), 0, &reason) ==
+  return ShowAlert(kErrorAlertTitleId, kReplaceQuestionId, 3, kAlertNo, kAlertYes, 0, GBytes(), 0, &reason) ==
          kAnswerCancel;
 }
 
@@ -311,12 +308,11 @@ bool XARepositoryDocument::Save() {
 }
 
 void XARepositoryDocument::ReportSaveFailure() const {
-  RegisterFileErrorTexts();
   GText path;
   fFile.GetNativePath(path);
   GText reason(GetLocalizedText(kMsgCouldNotOpenForWriting));
   reason.Format1(path);
-  ShowAlert(kFileErrorTitleId, kFileErrorMessageId, 3, kAlertOK, 0, 0, GBytes(), 0, &reason);
+  ShowErrorAlert(reason);
 }
 
 PDEElement XARepositoryDocument::FindElement(const GBytes& name) {

@@ -74,10 +74,6 @@ class XARepositoryDocument {
   // Tells the user that the document's file could not be written.
   void ReportSaveFailure() const;
 
-  // The title and message of the file alerts of repository documents.
-  static constexpr int32_t kFileErrorTitleId = 3960;
-  static constexpr int32_t kFileErrorMessageId = 3961;
-
  private:
   GText ReadErrorText() const;
   // Whether the user wants an unreadable file replaced by an empty one.

@@ -116,3 +116,14 @@ int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, int32_t defa
     GPrefs::Set(storeKey, prefsSection, prefsKey, GText(answer));
   return answer;
 }
+
+void RegisterErrorAlertTexts() {
+  if (&GetLocalizedText(kErrorAlertTitleId) != &gEmptyText) return;
+  static const GStringTableEntry kTexts[] = {{kErrorAlertTitleId, "Error"}, {kErrorAlertMessageId, "%1"}};
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, 2);
+}
+
+void ShowErrorAlert(const GText& reason) {
+  RegisterErrorAlertTexts();
+  ShowAlert(kErrorAlertTitleId, kErrorAlertMessageId, 3, kAlertOK, 0, 0, GBytes(), 0, &reason);
+}

@@ -53,3 +53,10 @@ int32_t ShowAlert(int32_t titleId, int32_t messageId, int32_t icon, int32_t defa
                   int32_t thirdButton, const GBytes& prefsSection, int32_t prefsKey, const GText* text1 = nullptr,
                   const GText* text2 = nullptr, const GText* text3 = nullptr, bool beep = false,
                   int32_t storeKey = kUserPrefsStore);
+
+// The standard error alert: a title over the reason, with the stop icon and
+// "OK" only. Its two texts are registered on first use, once for every
+// caller, so that no caller's wording replaces another's.
+enum : int32_t { kErrorAlertTitleId = 3960, kErrorAlertMessageId = 3961 };
+void RegisterErrorAlertTexts();
+void ShowErrorAlert(const GText& reason);
