@@ -421,6 +421,13 @@ void InspectorColorRetouchPane::ShowReplacement() {
   const int32_t page = RetouchPageFor(fReplacement);
   SetControlColor(kReplacementSwatch, fReplacement);
   SetOwnerData(page, false);
+  // A replacement that is neither CMYK nor gray (an RGB layer colour) must
+  // not find either choice still checked from an earlier one: a checked
+  // radio button ignores a click, so it could not be converted.
+  if (page == kNoPage) {
+    SetControlValue(kToCMYK, 0);
+    SetControlValue(kToGray, 0);
+  }
 }
 
 void InspectorColorRetouchPane::ShowReplacementOverprint() {
