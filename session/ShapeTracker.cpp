@@ -5,6 +5,7 @@
 
 #include "binding/ViewCalls.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "session/RecordPageView.h"
 #include "session/XADocSession.h"
 #include "session/XAToolHandler.h"
 #include "ui/toolkit/UICursor.h"
@@ -27,8 +28,7 @@ AVDevRect Grown(const AVDevRect& r) {
 ShapeTracker::~ShapeTracker() { InvalidateBounds(); }
 
 AVPageView ShapeTracker::View() const {
-  AVDoc doc = fSession ? fSession->GetView() : nullptr;
-  return doc ? AVDocGetPageView(doc) : nullptr;
+  return fSession ? PageViewOf(*fSession) : nullptr;
 }
 
 bool ShapeTracker::SetCursorIfOnPoint(int32_t x, int32_t y) {

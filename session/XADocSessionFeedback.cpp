@@ -15,6 +15,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "session/RecordPageView.h"
 #include "session/XAActiveTextLayout.h"
 #include "session/XAChangeLog.h"
 #include "session/XADocSession.h"
@@ -42,11 +43,6 @@ FeedbackColor Color(int32_t key) {
   FeedbackColor c;
   GetFeedbackColor(key, c);
   return c;
-}
-
-AVPageView PageViewOf(const XADocSession& session) {
-  AVDoc doc = session.GetView();
-  return doc ? AVDocGetPageView(doc) : nullptr;
 }
 
 int32_t NormalRotation(int32_t degrees) { return ((degrees % 360) + 360) % 360; }

@@ -16,6 +16,7 @@
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XANode.h"
 #include "session/CoreLibrary.h"
+#include "session/RecordPageView.h"
 #include "session/XABroadcaster.h"
 
 XADocumentRecord::XADocumentRecord(AVDoc view, int32_t kind) : fKind(kind), fModel(nullptr), fView(view) {
@@ -141,8 +142,13 @@ void XADocumentRecord::GetWindowFrame(AVRect16& rect) const {
   if (window) AVWindowGetFrame(window, &rect);
 }
 
+AVPageView PageViewOf(const XADocumentRecord& record) {
+  AVDoc view = record.GetView();
+  return view ? AVDocGetPageView(view) : nullptr;
+}
+
 void XADocumentRecord::InvalidatePageRect(const ASFixedRect& rect) {
-  AVPageView view = fView ? AVDocGetPageView(fView) : nullptr;
+  AVPageView view = PageViewOf(*this);
   if (!view) return;
   AVDevRect device{};
   PageViewRectToDevice(view, &rect, &device);
@@ -150,7 +156,7 @@ void XADocumentRecord::InvalidatePageRect(const ASFixedRect& rect) {
 }
 
 void XADocumentRecord::ScrollToRect(const ASFixedRect& rect, int32_t margin) {
-  AVPageView view = fView ? AVDocGetPageView(fView) : nullptr;
+  AVPageView view = PageViewOf(*this);
   if (!view) return;
   AVDevRect device{};
   PageViewRectToDevice(view, &rect, &device);
@@ -177,7 +183,7 @@ void XADocumentRecord::BringToFront() {
 }
 
 void XADocumentRecord::SetCurrentPageOfView(int32_t n) {
-  AVPageView view = fView ? AVDocGetPageView(fView) : nullptr;
+  AVPageView view = PageViewOf(*this);
   if (view && AVPageViewGetPageNum(view) != n) AVPageViewGoTo(view, n);
 }
 

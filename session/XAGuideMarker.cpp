@@ -5,6 +5,7 @@
 #include "binding/ViewCalls.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "session/RecordPageView.h"
 #include "session/XADocSession.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
@@ -21,8 +22,7 @@ XAGuideMarker::XAGuideMarker(XADocSession* session, int32_t x, int32_t y, const 
 XAGuideMarker::~XAGuideMarker() { Invalidate(); }
 
 AVPageView XAGuideMarker::View() const {
-  AVDoc doc = fSession ? fSession->GetView() : nullptr;
-  return doc ? AVDocGetPageView(doc) : nullptr;
+  return fSession ? PageViewOf(*fSession) : nullptr;
 }
 
 void XAGuideMarker::GetDevicePoint(int32_t& x, int32_t& y) const {

@@ -5,6 +5,7 @@
 #include "binding/ViewCalls.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "session/RecordPageView.h"
 #include "session/XADocSession.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
@@ -24,8 +25,7 @@ XAMarker::XAMarker(XADocSession* session, int32_t x, int32_t y, const FeedbackCo
 XAMarker::~XAMarker() { InvalidateAround(fPoint); }
 
 AVPageView XAMarker::View() const {
-  AVDoc doc = fSession ? fSession->GetView() : nullptr;
-  return doc ? AVDocGetPageView(doc) : nullptr;
+  return fSession ? PageViewOf(*fSession) : nullptr;
 }
 
 void XAMarker::GetDevicePoint(int32_t& x, int32_t& y) const {

@@ -19,6 +19,7 @@
 #include "pdfmodel/elements/XAPathNodeEditor.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "plugin/services/AttributeSamples.h"
+#include "session/RecordPageView.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
@@ -51,10 +52,7 @@ const ASFixedMatrix kIdentity{fixedOne, 0, 0, fixedOne, 0, 0};
 // next mouse move of Create New Path lets their selection go.
 bool gHover = false;
 
-AVPageView ViewOf(XADocSession& session) {
-  AVDoc doc = session.GetView();
-  return doc ? AVDocGetPageView(doc) : nullptr;
-}
+AVPageView ViewOf(XADocSession& session) { return PageViewOf(session); }
 
 ASFixedPoint PagePoint(AVPageView view, ASInt32 x, ASInt32 y) {
   ASFixedPoint p{};

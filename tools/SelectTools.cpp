@@ -11,6 +11,7 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "plugin/services/CachedPrefs.h"
+#include "session/RecordPageView.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
@@ -33,10 +34,7 @@ constexpr int32_t kRemoveEditCode = 1021;
 constexpr int32_t kKeyBackspace = 8, kKeyDelete = 46;
 constexpr int32_t kAreaCursor = 3010, kWhiteArrow = 3012, kBlackArrow = 3013, kEyedropperCursor = 3008;
 
-AVPageView ViewOf(XADocSession& session) {
-  AVDoc doc = session.GetView();
-  return doc ? AVDocGetPageView(doc) : nullptr;
-}
+AVPageView ViewOf(XADocSession& session) { return PageViewOf(session); }
 
 long ProductPref(int32_t key) {
   GBytes section;

@@ -15,6 +15,7 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "platform/win/WinWindows.h"
+#include "session/RecordPageView.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
@@ -35,10 +36,6 @@ constexpr int32_t kStartLineCode = 1103, kStartParagraphCode = 1104, kEndLineCod
 constexpr int32_t kParagraphColorKey = 15;
 // The cursors: new text here, move the paragraph frame, resize it.
 constexpr int32_t kNewTextCursor = 3009, kMoveFrameCursor = 3014, kResizeFrameCursor = 3015;
-
-AVPageView PageViewOf(XADocSession& session) {
-  return session.GetView() != nullptr ? AVDocGetPageView(session.GetView()) : nullptr;
-}
 
 ASFixedPoint Through(const ASFixedMatrix& m, const ASFixedPoint& p) {
   ASFixedPoint out{};
