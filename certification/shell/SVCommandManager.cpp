@@ -67,7 +67,7 @@ const WorkflowItem kWorkflowItems[] = {
     {"KWEL:TSW:Show_Edit_Log", 21006, nullptr, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Document_History", 21007, nullptr, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Jobinfo", 21016, &DoShowJobInfo, &IsCertifiedCommandEnabled},
-    {"KWEL:TSW:Verify_Original_Doc", 21009, nullptr, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Verify_Original_Doc", 21009, &DoVerifyOriginalDocument, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Seperator02", kSeparatorTitle, nullptr, nullptr},
     {"KWEL:TSW:Show_User_Identification", 21008, &DoShowPersonalInfo, &IsAlwaysEnabled},
 };

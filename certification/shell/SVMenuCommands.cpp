@@ -3,6 +3,7 @@
 #include "binding/HostFrame.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
 
 SVSessionRecord* CurrentOrdinaryRecord() {
@@ -50,4 +51,8 @@ void DoShowJobInfo(void*) {
 
 void DoShowPersonalInfo(void*) {
   AtHost([] { ShowPersonalInfoDialog(); });
+}
+
+void DoVerifyOriginalDocument(void*) {
+  AtHost([] { VerifyOriginalDocumentDialog(); });
 }

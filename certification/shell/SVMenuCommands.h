@@ -32,3 +32,5 @@ ASBool IsAlwaysEnabled(void*);
 void DoShowJobInfo(void*);
 // The operator's personal information.
 void DoShowPersonalInfo(void*);
+// The original documents of the current document checked against their files.
+void DoVerifyOriginalDocument(void*);
