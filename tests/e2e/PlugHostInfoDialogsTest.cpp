@@ -7,8 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/CertifiedFixture.h"
+#include "tests/e2e/DialogPicture.h"
 #include "tests/e2e/PlugHostRun.h"
 
 namespace fs = std::filesystem;
@@ -94,26 +93,6 @@ std::string InfoDialogsEntry(const std::string& document, const std::string& key
   return text;
 }
 
-// The dark pixels of a rectangle of a dialog's client area (below the
-// picture's 22-pixel title bar).
-int InfoDialogsInk(const std::string& picture, int left, int top, int right, int bottom) {
-  cairo_surface_t* png = cairo_image_surface_create_from_png(picture.c_str());
-  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(png);
-    return -1;
-  }
-  const unsigned char* bytes = cairo_image_surface_get_data(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  int ink = 0;
-  for (int y = top + 22; y < bottom + 22; ++y)
-    for (int x = left; x < right; ++x) {
-      const uint32_t pixel = *reinterpret_cast<const uint32_t*>(bytes + y * stride + x * 4);
-      ink += (pixel >> 16 & 0xFF) < 128 && (pixel >> 8 & 0xFF) < 128 && (pixel & 0xFF) < 128;
-    }
-  cairo_surface_destroy(png);
-  return ink;
-}
-
 TEST_F(PlugHostInfoDialogs, PersonalInfoIsKeptInThePreferencesAndSignsTheNextSavedSession) {
   const std::string personal = (dir_ / "personal.png").string(), system = (dir_ / "system.png").string();
   const PlugHostResult first =
@@ -130,13 +109,16 @@ TEST_F(PlugHostInfoDialogs, PersonalInfoIsKeptInThePreferencesAndSignsTheNextSav
   EXPECT_THAT(prefs, HasSubstr("\"3\" \"Ada Lovelace\""));
   EXPECT_THAT(prefs, HasSubstr("\"4\" \"Analytical Engines Ltd\""));
   EXPECT_THAT(prefs, HasSubstr("\"11\" \"ada@example.org\""));
+  const DialogPicture personalPicture(personal), systemPicture(system);
+  ASSERT_TRUE(personalPicture.Loaded());
+  ASSERT_TRUE(systemPicture.Loaded());
   // The personal page pictured with the typed texts in their fields; the
   // system page with the logon name's value, and no field of the other page.
-  EXPECT_GT(InfoDialogsInk(personal, 142, 55, 428, 71), 0);
-  EXPECT_GT(InfoDialogsInk(personal, 142, 347, 428, 363), 0);
-  EXPECT_EQ(InfoDialogsInk(personal, 142, 167, 428, 183), 0);
-  EXPECT_GT(InfoDialogsInk(system, 150, 75, 390, 91), 0);
-  EXPECT_EQ(InfoDialogsInk(system, 142, 347, 428, 363), 0);
+  EXPECT_GT(personalPicture.InkIn(142, 55, 428, 71), 0);
+  EXPECT_GT(personalPicture.InkIn(142, 347, 428, 363), 0);
+  EXPECT_EQ(personalPicture.InkIn(142, 167, 428, 183), 0);
+  EXPECT_GT(systemPicture.InkIn(150, 75, 390, 91), 0);
+  EXPECT_EQ(systemPicture.InkIn(142, 347, 428, 363), 0);
 
   // The next run shows them again and signs the session it saves with them.
   const fs::path file = CertifiedFile();
@@ -182,10 +164,12 @@ TEST_F(PlugHostInfoDialogs, JobInfoGoesWithTheSessionThatRecordsItsChange) {
   EXPECT_EQ(InfoDialogsEntry(sessions.back(), "Name"), "");
   EXPECT_THAT(StoredSessions(file, dir_).back().changes, testing::Contains(StoredChange{"Sealvant Job Info Changed", {}}));
   ExpectStampsHoldAndFileIsSound(file);
+  const DialogPicture jobPicture(picture);
+  ASSERT_TRUE(jobPicture.Loaded());
   // The job dialog: its one tab, the fields of the record page, the typed
   // company in its field.
-  EXPECT_GT(InfoDialogsInk(picture, 142, 65, 428, 81), 0);
-  EXPECT_EQ(InfoDialogsInk(picture, 142, 35, 428, 51), 0);
+  EXPECT_GT(jobPicture.InkIn(142, 65, 428, 81), 0);
+  EXPECT_EQ(jobPicture.InkIn(142, 35, 428, 51), 0);
 
   // Reopened: the document's job information fills the dialog; confirming
   // it unchanged records nothing in the next session.

@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/CertifiedFixture.h"
+#include "tests/e2e/DialogPicture.h"
 #include "tests/e2e/PlugHostRun.h"
 
 namespace fs = std::filesystem;
@@ -69,20 +68,6 @@ std::vector<std::string> VerifyOriginalRows(const std::string& out) {
   return rows;
 }
 
-// The dark pixels of a rectangle of the dialog's client area (below the
-// picture's 22-pixel title bar).
-int VerifyOriginalInk(cairo_surface_t* png, int left, int top, int right, int bottom) {
-  const unsigned char* bytes = cairo_image_surface_get_data(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  int ink = 0;
-  for (int y = top + 22; y < bottom + 22; ++y)
-    for (int x = left; x < right; ++x) {
-      const uint32_t pixel = *reinterpret_cast<const uint32_t*>(bytes + y * stride + x * 4);
-      ink += (pixel >> 16 & 0xFF) < 128 && (pixel >> 8 & 0xFF) < 128 && (pixel & 0xFF) < 128;
-    }
-  return ink;
-}
-
 TEST_F(PlugHostVerifyOriginal, EachOriginalIsJudgedAgainstItsFileAsItStandsNow) {
   Write("report.txt", "quarterly report\n");
   Write("artwork.txt", "artwork, second proof\n");
@@ -127,27 +112,26 @@ TEST_F(PlugHostVerifyOriginal, EachOriginalIsJudgedAgainstItsFileAsItStandsNow) 
   // Nothing is written: the certified file stays as it was.
   EXPECT_EQ(Read(file), before);
 
-  cairo_surface_t* png = cairo_image_surface_create_from_png(picture.c_str());
-  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(png), 450);
+  const DialogPicture png(picture);
+  ASSERT_TRUE(png.Loaded());
+  EXPECT_EQ(png.Width(), 450);
   // Each of the five rows has its name in the first column and its status
   // at the second column's tab stop, with nothing between them; so do the
   // column captions, the record's details and the buttons; the space
   // between the details and the buttons stays empty.
   for (int row = 0; row < 5; ++row) {
     const int top = 27 + 16 * row;
-    EXPECT_GT(VerifyOriginalInk(png, 13, top, 120, top + 16), 0) << row;
-    EXPECT_EQ(VerifyOriginalInk(png, 130, top, 282, top + 16), 0) << row;
-    EXPECT_GT(VerifyOriginalInk(png, 283, top, 436, top + 16), 0) << row;
+    EXPECT_GT(png.InkIn(13, top, 120, top + 16), 0) << row;
+    EXPECT_EQ(png.InkIn(130, top, 282, top + 16), 0) << row;
+    EXPECT_GT(png.InkIn(283, top, 436, top + 16), 0) << row;
   }
-  EXPECT_EQ(VerifyOriginalInk(png, 13, 27 + 16 * 5, 436, 120), 0);
-  EXPECT_GT(VerifyOriginalInk(png, 13, 8, 273, 24), 0);
-  EXPECT_GT(VerifyOriginalInk(png, 283, 8, 433, 24), 0);
-  for (int y : {152, 176, 200}) EXPECT_GT(VerifyOriginalInk(png, 135, y, 330, y + 16), 0) << y;
-  EXPECT_GT(VerifyOriginalInk(png, 352, 140, 438, 158), 0);
-  EXPECT_GT(VerifyOriginalInk(png, 352, 210, 438, 228), 0);
-  EXPECT_EQ(VerifyOriginalInk(png, 341, 162, 449, 205), 0);
-  cairo_surface_destroy(png);
+  EXPECT_EQ(png.InkIn(13, 27 + 16 * 5, 436, 120), 0);
+  EXPECT_GT(png.InkIn(13, 8, 273, 24), 0);
+  EXPECT_GT(png.InkIn(283, 8, 433, 24), 0);
+  for (int y : {152, 176, 200}) EXPECT_GT(png.InkIn(135, y, 330, y + 16), 0) << y;
+  EXPECT_GT(png.InkIn(352, 140, 438, 158), 0);
+  EXPECT_GT(png.InkIn(352, 210, 438, 228), 0);
+  EXPECT_EQ(png.InkIn(341, 162, 449, 205), 0);
 }
 
 TEST_F(PlugHostVerifyOriginal, ADocumentWithoutOriginalsSaysSo) {
