@@ -31,12 +31,7 @@ class PlugHostInfoDialogs : public CertificationPlugHostTest {
   // one run are read by the next.
   void SetUp() override {
     CertificationPlugHostTest::SetUp();
-    fs::create_directories(dir_ / "root");
-    setenv("DV_WIN_ROOT", (dir_ / "root").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("DV_WIN_ROOT");
-    CertificationPlugHostTest::TearDown();
+    KeepHostRoot();
   }
   // The certification plug-in's user preference file, its UTF-16 text read
   // as ASCII.
@@ -63,15 +58,6 @@ class PlugHostInfoDialogs : public CertificationPlugHostTest {
     std::vector<std::string> documents;
     for (auto& [number, text] : numbered) documents.push_back(std::move(text));
     return documents;
-  }
-  // Every stamp of the file verifies by the MD4 computed here, and qpdf
-  // finds the file sound.
-  void ExpectStampsHoldAndFileIsSound(const fs::path& file) {
-    const std::string bytes = Read(file);
-    const auto stamps = FileStamps(bytes);
-    ASSERT_FALSE(stamps.empty());
-    for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(bytes, position, stamp)) << position;
-    EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
   }
   int scratchCount_ = 0;
 };
@@ -131,7 +117,7 @@ TEST_F(PlugHostInfoDialogs, PersonalInfoIsKeptInThePreferencesAndSignsTheNextSav
   const std::vector<std::string> sessions = SessionDocuments(file);
   ASSERT_FALSE(sessions.empty());
   EXPECT_EQ(InfoDialogsEntry(sessions.back(), "OperatorUserName"), "Ada Lovelace");
-  ExpectStampsHoldAndFileIsSound(file);
+  ExpectStampedAndSound(file);
 }
 
 TEST_F(PlugHostInfoDialogs, TheStartUpBoxIsSavedWhenCancelledButTheTextsAreNot) {
@@ -163,7 +149,7 @@ TEST_F(PlugHostInfoDialogs, JobInfoGoesWithTheSessionThatRecordsItsChange) {
   EXPECT_EQ(InfoDialogsEntry(sessions.back(), "Email"), "jobs@example.org");
   EXPECT_EQ(InfoDialogsEntry(sessions.back(), "Name"), "");
   EXPECT_THAT(StoredSessions(file, dir_).back().changes, testing::Contains(StoredChange{"Sealvant Job Info Changed", {}}));
-  ExpectStampsHoldAndFileIsSound(file);
+  ExpectStampedAndSound(file);
   const DialogPicture jobPicture(picture);
   ASSERT_TRUE(jobPicture.Loaded());
   // The job dialog: its one tab, the fields of the record page, the typed
@@ -184,7 +170,7 @@ TEST_F(PlugHostInfoDialogs, JobInfoGoesWithTheSessionThatRecordsItsChange) {
   EXPECT_EQ(InfoDialogsEntry(sessions.back(), "Company"), "(absent)");
   EXPECT_THAT(StoredSessions(file, dir_).back().changes,
               Not(testing::Contains(StoredChange{"Sealvant Job Info Changed", {}})));
-  ExpectStampsHoldAndFileIsSound(file);
+  ExpectStampedAndSound(file);
 }
 
 }  // namespace
