@@ -83,7 +83,8 @@ constexpr int32_t kLayout[] = {
         SV_LABEL(106526, 10, 80), SV_VALUE(106527, 130, 80),
         0,
       0,
-    kClassCheckBox, kDontShow,  30, 4, 10, 440, 300, 18,  2, 1, kDontShow,  0,
+    kClassGroupBox, 106006,  30, 4, 10, 436, 430, 2,  24, 1, 2,  0,
+    kClassCheckBox, kDontShow,  30, 4, 10, 442, 300, 18,  2, 1, kDontShow,  0,
     kClassTextButton, kCancel,  30, 4, 250, 470, 90, 22,  2, 1, 12,  0,
     kClassTextButton, kOK,  30, 4, 350, 470, 90, 22,  2, 1, 11,  0,
     0};

@@ -105,6 +105,9 @@ TEST_F(PlugHostInfoDialogs, PersonalInfoIsKeptInThePreferencesAndSignsTheNextSav
   EXPECT_EQ(personalPicture.InkIn(142, 167, 428, 183), 0);
   EXPECT_GT(systemPicture.InkIn(150, 75, 390, 91), 0);
   EXPECT_EQ(systemPicture.InkIn(142, 347, 428, 363), 0);
+  // A line across the dialog separates the tabs from the start-up box.
+  EXPECT_EQ(personalPicture.InkIn(20, 436, 430, 437), 410);
+  EXPECT_EQ(personalPicture.InkIn(20, 433, 430, 435), 0);
 
   // The next run shows them again and signs the session it saves with them.
   const fs::path file = CertifiedFile();
@@ -131,7 +134,7 @@ TEST_F(PlugHostInfoDialogs, TheStartUpBoxIsSavedWhenCancelledButTheTextsAreNot) 
       Run("dialog \"106004=0,106002\"\nmenu KWEL:TSW:Show_User_Identification\ndialogs controls\n");
   ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
   // The box as the first run left it, then cleared and kept so.
-  EXPECT_THAT(second.out, HasSubstr("    106004 CheckBox 10,440 300x18 value=0"));
+  EXPECT_THAT(second.out, HasSubstr("    106004 CheckBox 10,442 300x18 value=0"));
   EXPECT_THAT(second.out, Not(HasSubstr("Someone Else")));
   EXPECT_THAT(UserPreferences(), HasSubstr("\"18\" \"0\""));
 }
