@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eggs/XAEasterEgg.h"
 #include "eggs/XASokLevel.h"
+#include "binding/PDFEditCalls.h"
 #include "foundation/base/GTextMap.h"
 
 class XASokGame : public XAEasterEgg {
@@ -41,7 +43,9 @@ class XASokGame : public XAEasterEgg {
     int32_t direction;
   };
 
-  void EndLevel();
+  // Takes the next level after a solved one (recording it as solved) or at
+  // start; draws when asked.
+  void EndLevel(bool draw);
   void Replay();
   void Move(int32_t direction);
   void Undo();
@@ -49,6 +53,19 @@ class XASokGame : public XAEasterEgg {
   void LoadGame();
   // The current level becomes a copy of the list's level at the index.
   void TakeLevel(size_t index);
+
+  // The page: cleared and drawn anew for the state, the agent's or a ball's
+  // object moved by one cell, the notice of a solved level put on top.
+  void Draw();
+  void MoveNamedObject(const std::string& name, int32_t direction);
+  void ShowGameOver();
+  // The page position of a cell's column and row in the current level.
+  double CellX(int32_t column) const;
+  double CellY(int32_t row) const;
+  // The background with the walls, goals and texts of the level, and the
+  // balls, each in a content for the caller to release.
+  PDEContent MakeBackground() const;
+  PDEContent MakeBalls() const;
 
   GTextMap fScores;
   bool fKeepScores = true;
