@@ -69,6 +69,26 @@ class EggsRun : public PlugHostFolderTest {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
+  // The colour of the saved one-page document at a page point (x, y), drawn
+  // by pdftoppm at one pixel per point.
+  static std::string ColourAt(const std::string& pdf, double x, double y) {
+    const std::string ppm = ToolOutput("pdftoppm -r 72 -x " + std::to_string(static_cast<int>(x)) + " -y " +
+                                       std::to_string(static_cast<int>(1000 - y)) + " -W 1 -H 1 '" + pdf + "'");
+    if (ppm.size() < 3) return "unreadable";
+    const auto r = static_cast<unsigned char>(ppm[ppm.size() - 3]), g = static_cast<unsigned char>(ppm[ppm.size() - 2]),
+               b = static_cast<unsigned char>(ppm[ppm.size() - 1]);
+    if (r > 150 && g < 90 && b < 90) return "red";
+    if (b > 150 && r < 90) return "blue";
+    if (g > 120 && r < 90 && b < 120) return "green";
+    if (r > 90 && r < 140 && g > 55 && g < 100 && b < 80) return "brown";
+    if (r > 220 && g > 215 && b > 190) return "pale";
+    return "other " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+  }
+  // The colour at the centre of a board cell of a level w cells wide and h
+  // high, offset by (dx, dy) points.
+  static std::string CellColour(const std::string& pdf, int w, int h, int column, int row, int dx = 0, int dy = 0) {
+    return ColourAt(pdf, 600 + 30 * column - 15 * w + dx, 500 + 15 * h - 30 * row + dy);
+  }
   // The score file's lines, sorted, since the map keeps no order of its own.
   std::string Scores() const {
     std::ifstream in(ScoreFile(), std::ios::binary);
@@ -162,6 +182,71 @@ TEST_F(EggsRun, TheGameIsPlayedToSolvedLevelsAndTheNextGameResumesFromTheScore) 
   r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Enter", "Escape"}));
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"Second\"\r\n\"Second\" \"\"\r\n");
+}
+
+TEST_F(EggsRun, TheBoardIsDrawnFromTheSkinAndFollowsTheMovesAndTheirUndo) {
+  WriteFile(LevelFile(), kTwoLevels);
+  const auto save = [&](const std::string& name) { return "save " + Path(name) + "\n"; };
+  // "First": the push solves it; Enter shows "Second", where a step into
+  // the wall changes nothing, a step and its undo leave the agent where it
+  // was, and a push is drawn.
+  const PlugHostResult r = Run(OpenWithEyeDropper() + Type("BRASK") + save("start.pdf") + Keys({"Right"}) +
+                               save("solved.pdf") + Keys({"Enter", "Left"}) + save("second.pdf") +
+                               Keys({"Right", "Backspace"}) + save("undone.pdf") + Keys({"Right", "Right"}) +
+                               save("pushed.pdf") + Keys({"Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // "First" (5 by 3): walls around, the agent, the ball and the goal's ring
+  // (its middle open) in row 1; the name as the title, the text below.
+  const std::string start = Path("start.pdf");
+  EXPECT_EQ(CellColour(start, 5, 3, 0, 0, -8, -8), "brown");
+  EXPECT_EQ(CellColour(start, 5, 3, 4, 2, -8, -8), "brown");
+  EXPECT_EQ(CellColour(start, 5, 3, 1, 1), "blue");
+  EXPECT_EQ(CellColour(start, 5, 3, 2, 1), "red");
+  EXPECT_EQ(CellColour(start, 5, 3, 3, 1), "pale");
+  EXPECT_EQ(CellColour(start, 5, 3, 3, 1, 7, 0), "green");
+  const std::string startText = ToolOutput("pdftotext '" + start + "' -");
+  EXPECT_NE(startText.find("Warm-up"), std::string::npos) << startText;
+  EXPECT_NE(startText.find("Push the ball onto the goal"), std::string::npos) << startText;
+  EXPECT_EQ(startText.find("Level solved"), std::string::npos) << startText;
+  // Solved: the ball on the goal, the agent behind it, the notice on top.
+  const std::string solved = Path("solved.pdf");
+  EXPECT_EQ(CellColour(solved, 5, 3, 3, 1), "red");
+  EXPECT_EQ(CellColour(solved, 5, 3, 2, 1), "blue");
+  EXPECT_EQ(CellColour(solved, 5, 3, 1, 1), "pale");
+  EXPECT_NE(ToolOutput("pdftotext '" + solved + "' -").find("Level solved"), std::string::npos);
+  // "Second" (6 by 3), titled by its id, without the notice; the step into
+  // the wall left the agent in column 1.
+  for (const char* name : {"second.pdf", "undone.pdf"}) {
+    const std::string pdf = Path(name);
+    EXPECT_EQ(CellColour(pdf, 6, 3, 1, 1), "blue") << name;
+    EXPECT_EQ(CellColour(pdf, 6, 3, 2, 1), "pale") << name;
+    EXPECT_EQ(CellColour(pdf, 6, 3, 3, 1), "red") << name;
+    const std::string text = ToolOutput("pdftotext '" + pdf + "' -");
+    EXPECT_NE(text.find("Second"), std::string::npos) << name << text;
+    EXPECT_EQ(text.find("Level solved"), std::string::npos) << name << text;
+  }
+  const std::string pushed = Path("pushed.pdf");
+  EXPECT_EQ(CellColour(pushed, 6, 3, 3, 1), "blue");
+  EXPECT_EQ(CellColour(pushed, 6, 3, 4, 1), "red");
+  EXPECT_NE(ToolOutput("pdftotext '" + pushed + "' -").find("Level solved"), std::string::npos);
+}
+
+TEST_F(EggsRun, WithoutALevelFileTheGameWritesItsOwnAndPlaysItsFirstLevel) {
+  ASSERT_FALSE(fs::exists(LevelFile()));
+  // The first level of the plug-in's own file is solved by two pushes.
+  PlugHostResult r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Right"}) + "save " +
+                         Path("own.pdf") + "\n" + Keys({"Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(FileBytes(LevelFile()), FileBytes(DV_EGG_RESOURCES_DIR "/SokobanGame.sok"));
+  EXPECT_EQ(Scores(), "\"1\" \"\"\r\n\"KWEL:CurrentGame\" \"2\"\r\n");
+  EXPECT_NE(ToolOutput("pdftotext '" + Path("own.pdf") + "' -").find("Level solved"), std::string::npos);
+  // A level file the user changed is kept: the game reads it as it is.
+  WriteFile(LevelFile(), kTwoLevels);
+  WriteFile(ScoreFile(), "");
+  r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right", "Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(FileBytes(LevelFile()), kTwoLevels);
+  EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"Second\"\r\n");
 }
 
 TEST_F(EggsRun, ABrokenLevelFileIsReportedOnceAndItsGoodLevelsArePlayed) {
