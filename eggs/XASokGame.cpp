@@ -29,6 +29,7 @@ GPluginModule gSokobanMakerModule(
 
 XASokGame::XASokGame() : XAEasterEgg(true) {
   fKeepScores = LoadSokobanScores(SokobanScoreFile(), fScores);
+  RegisterDialogs();
   const GFile levels = SokobanLevelFile();
   // The plug-in's own levels, when the user has none.
   if (!levels.Exists())
@@ -77,8 +78,12 @@ bool XASokGame::OnKey(const UIKeyMessage& message) {
   fBusy = true;
   const bool isChar = message.message == WM_CHAR;
   const auto code = static_cast<uint32_t>(message.wParam);
-  if (isChar && (code == 'l' || code == 'L')) {
+  if (isChar && (code == 'i' || code == 'I')) {
+    ShowInfo();
+  } else if (isChar && (code == 'l' || code == 'L')) {
     LoadGame();
+  } else if (isChar && (code == 'g' || code == 'G')) {
+    GotoLevel();
   } else if (fState == kPlaying) {
     if (message.IsLeftArrow()) Move(kSokLeft);
     else if (message.IsRightArrow()) Move(kSokRight);

@@ -31,7 +31,8 @@ class XASokGame : public XAEasterEgg {
   ~XASokGame() override;
 
   // Arrows move, Backspace undoes a move, r replays, s saves and l loads a
-  // snapshot; after a solved level Enter goes on. Any other key beeps.
+  // snapshot, i shows the info and g the level chooser; after a solved
+  // level Enter goes on. Any other key beeps.
   bool OnKey(const UIKeyMessage& message) override;
 
   int32_t GetState() const { return fState; }
@@ -51,6 +52,13 @@ class XASokGame : public XAEasterEgg {
   void Undo();
   void Save();
   void LoadGame();
+  // The dialogs: their layouts and texts, the info dialog, the level
+  // chooser (the chosen level's index, -1 when cancelled) and the change to
+  // the chosen level.
+  static void RegisterDialogs();
+  void ShowInfo();
+  int32_t ChooseLevel();
+  void GotoLevel();
   // The current level becomes a copy of the list's level at the index.
   void TakeLevel(size_t index);
 

@@ -18,10 +18,10 @@
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "session/ClipboardDocument.h"
 #include "session/XAEditCommand.h"
-#include "tools/XAVRectSelection.h"
 
 namespace {
 
@@ -47,6 +47,29 @@ class XASokTagSelection : public XAVSelection {
     return false;
   }
   ASAtom fTag;
+};
+
+// Marks every object that lies directly on the page, marked-content
+// containers included, so that the page is cleared whole: the board's
+// objects are containers, and removing only what they hold would leave them
+// behind, empty, with each drawing.
+class XASokPageObjectsSelection : public XAVSelection {
+ public:
+  void VisitGraphicObject(XAElement& e) override { e.PushBit(OnPage(e)); }
+  void VisitMarkedContent(XAElement& e) override { e.PushBit(OnPage(e)); }
+
+ private:
+  static bool OnPage(const XAElement& e) {
+    const XAContainer* parent = e.GetParent();
+    return parent && dynamic_cast<const XAPage*>(parent->GetOwner()) != nullptr;
+  }
+};
+
+// Removes what is marked, marked-content containers whole.
+class XASokRemoveObjects : public XAVRemoveSelection {
+ public:
+  uint32_t GetObjectMask() const override { return XAVRemoveSelection::GetObjectMask() | kMarkedContentKind; }
+  void VisitMarkedContent(XAElement& e) override { RemovePath(e); }
 };
 
 // A sequence of the game's page edits: no undo entry, no progress shown,
@@ -143,8 +166,8 @@ void AppendText(PDEContent content, const GText& text, ASFixed size, double x, d
 // The sequence's first steps: every object of the page removed, then the
 // page selected for what is added.
 void AppendClearPage(XAVActionSequence& sequence) {
-  sequence.Append(new XAVObjectListSelection());
-  sequence.Append(new XAVRemoveSelection());
+  sequence.Append(new XASokPageObjectsSelection());
+  sequence.Append(new XASokRemoveObjects());
   sequence.Append(new XAVSelectionOperator(kPopOperator));
   sequence.Append(new XAVKindSelection(kPageKind));
 }

@@ -249,6 +249,51 @@ TEST_F(EggsRun, WithoutALevelFileTheGameWritesItsOwnAndPlaysItsFirstLevel) {
   EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"Second\"\r\n");
 }
 
+TEST_F(EggsRun, TheInfoDialogShowsATabsTextsAndTheChooserGoesToALevelWithoutSolvingTheOneLeft) {
+  WriteFile(LevelFile(), kTwoLevels);
+  // The info dialog on its second tab; "First" solved, "Second" shown, then
+  // "First" chosen again; a chooser cancelled on "Second" changes nothing.
+  const PlugHostResult r =
+      Run(OpenWithEyeDropper() + Type("BRASK") + "dialog \"310002=1,draw:" + Path("info.png") + ",310001\"\nkey i\n" +
+          Keys({"Right", "Enter"}) + "dialog \"310103=0,draw:" + Path("chooser.png") + ",310101\"\nkey g\n" +
+          "dialog 310103=1,310102\nkey g\nsave " + Path("chosen.pdf") + "\ndialogs controls\n" + Keys({"Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const size_t info = r.out.find("modal dialog \"Tarlemo Sokoban Easter Egg Info\"");
+  const size_t chooser = r.out.find("modal dialog \"Goto a level\"");
+  ASSERT_NE(info, std::string::npos) << r.out;
+  ASSERT_NE(chooser, std::string::npos) << r.out;
+  const std::string infoControls = r.out.substr(info, chooser - info);
+  EXPECT_NE(infoControls.find("310002 TabPages 10,5 280x360 value=1 \"About Sokoban\""), std::string::npos)
+      << infoControls;
+  EXPECT_NE(infoControls.find("310005 Caption 20,40 260x95 value=0 hidden \"Sokoban understand"), std::string::npos)
+      << infoControls;
+  EXPECT_NE(infoControls.find("310010 Caption 20,40 260x65 value=0 \"Sokoban means warehouse keeper"),
+            std::string::npos)
+      << infoControls;
+  // The chooser lists both levels, "First" (by its name) as solved.
+  const std::string chooserControls = r.out.substr(chooser);
+  EXPECT_NE(chooserControls.find("310103 TabListBox 15,43 370x280 value=0 \"1 Warm-up Yes\""), std::string::npos)
+      << chooserControls;
+  EXPECT_NE(chooserControls.find("value=1 \"2 Second No\""), std::string::npos) << chooserControls;
+  EXPECT_EQ(CountOf(r.out, "modal dialog \"Goto a level\""), 2) << r.out;
+  // Both pictures were drawn.
+  for (const char* picture : {"info.png", "chooser.png"})
+    EXPECT_EQ(FileBytes(Path(picture)).substr(0, 4), "\x89PNG") << picture;
+  // "First" is on the page again, from its start.
+  const std::string chosen = Path("chosen.pdf");
+  EXPECT_NE(ToolOutput("pdftotext '" + chosen + "' -").find("Warm-up"), std::string::npos);
+  EXPECT_EQ(CellColour(chosen, 5, 3, 1, 1), "blue");
+  EXPECT_EQ(CellColour(chosen, 5, 3, 2, 1), "red");
+  // Each drawing replaced the one before: the page holds one board, and
+  // its content reads without complaint.
+  const std::string content = ToolOutput("qpdf --qdf --object-streams=disable '" + chosen + "' - 2>&1");
+  EXPECT_EQ(CountOf(content, "/Background "), 1);
+  EXPECT_EQ(CountOf(content, "/Agent "), 1);
+  EXPECT_EQ(CountOf(content, "/GameOver "), 0);
+  EXPECT_EQ(ToolOutput("pdftotext '" + chosen + "' /dev/null 2>&1"), "");
+  EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"First\"\r\n");
+}
+
 TEST_F(EggsRun, ABrokenLevelFileIsReportedOnceAndItsGoodLevelsArePlayed) {
   WriteFile(LevelFile(),
             "stray line before any level\n"
