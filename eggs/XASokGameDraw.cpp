@@ -4,21 +4,18 @@
 // without an undo entry.
 #include <string>
 
-#include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/PDFEditCalls.h"
+#include "eggs/EggPageEdits.h"
 #include "eggs/XASokGame.h"
 #include "eggs/XASokSkin.h"
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVChangeMatrix.h"
-#include "operations/actions/XAVRemoveSelection.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/selections/XAVSelectionOperator.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosUtilities.h"
-#include "pdfmodel/elements/XAMarkedContent.h"
-#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "session/ClipboardDocument.h"
 #include "session/XAEditCommand.h"
@@ -29,48 +26,6 @@ constexpr int32_t kCell = 30;
 constexpr int32_t kPopOperator = 5;
 constexpr int32_t kMoveEditCode = 1002;
 constexpr ASFixed kTitleSize = 40, kLineSize = 20;
-
-// Marks what the marked-content containers of the page with the tag hold.
-class XASokTagSelection : public XAVSelection {
- public:
-  explicit XASokTagSelection(const char* tag) : fTag(ASAtomFromString(tag)) {}
-  void VisitGraphicObject(XAElement& e) override { e.PushBit(InsideTag(e)); }
-
- private:
-  bool InsideTag(const XANode& node) const {
-    for (const XANode* at = &node; at;) {
-      const XAContainer* parent = at->GetParent();
-      at = parent ? parent->GetOwner() : nullptr;
-      const auto* marked = dynamic_cast<const XAMarkedContent*>(at);
-      if (marked && marked->GetTag() == fTag) return true;
-    }
-    return false;
-  }
-  ASAtom fTag;
-};
-
-// Marks every object that lies directly on the page, marked-content
-// containers included, so that the page is cleared whole: the board's
-// objects are containers, and removing only what they hold would leave them
-// behind, empty, with each drawing.
-class XASokPageObjectsSelection : public XAVSelection {
- public:
-  void VisitGraphicObject(XAElement& e) override { e.PushBit(OnPage(e)); }
-  void VisitMarkedContent(XAElement& e) override { e.PushBit(OnPage(e)); }
-
- private:
-  static bool OnPage(const XAElement& e) {
-    const XAContainer* parent = e.GetParent();
-    return parent && dynamic_cast<const XAPage*>(parent->GetOwner()) != nullptr;
-  }
-};
-
-// Removes what is marked, marked-content containers whole.
-class XASokRemoveObjects : public XAVRemoveSelection {
- public:
-  uint32_t GetObjectMask() const override { return XAVRemoveSelection::GetObjectMask() | kMarkedContentKind; }
-  void VisitMarkedContent(XAElement& e) override { RemovePath(e); }
-};
 
 // A sequence of the game's page edits: no undo entry, no progress shown,
 // and only on an ordinary document.
@@ -94,8 +49,7 @@ PDEContainer TaggedCopy(const std::string& tag, const char* skinName, PDDoc doc,
     inner = PDEContainerGetContent(static_cast<PDEContainer>(copy));
     PDEAcquire(inner);
   } else {
-    inner = PDEContentCreate();
-    PDEContentAddElem(inner, -1, copy);
+    inner = ContentOfElement(copy);
   }
   if (centre) {
     ASFixedRect box{};
@@ -108,9 +62,7 @@ PDEContainer TaggedCopy(const std::string& tag, const char* skinName, PDDoc doc,
     const double move[6] = {1, 0, 0, 1, dx, dy};
     ChangeContentMatrix(inner, doc, move);
   }
-  CosObj properties = CosNewDict(PDDocGetCosDoc(doc), false, 0);
-  PDEContainer container = PDEContainerCreate(ASAtomFromString(tag.c_str()), &properties, false);
-  PDEContainerSetContent(container, inner);
+  PDEContainer container = MakeTaggedContainer(tag, inner, doc);
   PDERelease(inner);
   return container;
 }
@@ -166,8 +118,8 @@ void AppendText(PDEContent content, const GText& text, ASFixed size, double x, d
 // The sequence's first steps: every object of the page removed, then the
 // page selected for what is added.
 void AppendClearPage(XAVActionSequence& sequence) {
-  sequence.Append(new XASokPageObjectsSelection());
-  sequence.Append(new XASokRemoveObjects());
+  sequence.Append(new XAEggPageObjectsSelection());
+  sequence.Append(new XAEggRemoveObjects());
   sequence.Append(new XAVSelectionOperator(kPopOperator));
   sequence.Append(new XAVKindSelection(kPageKind));
 }
@@ -191,8 +143,7 @@ PDEContent XASokGame::MakeBackground() const {
       if (!copy) continue;
       ASFixedRect box{};
       PDEElementGetBBox(copy, &box);
-      PDEContent single = PDEContentCreate();
-      PDEContentAddElem(single, -1, copy);
+      PDEContent single = ContentOfElement(copy);
       PDERelease(copy);
       const double move[6] = {1, 0, 0, 1, CellX(column) - (FixedToDouble(box.left) + FixedToDouble(box.right)) / 2,
                               CellY(row) - (FixedToDouble(box.bottom) + FixedToDouble(box.top)) / 2};
