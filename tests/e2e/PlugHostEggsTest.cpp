@@ -69,19 +69,27 @@ class EggsRun : public PlugHostFolderTest {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
-  // The colour of the saved one-page document at a page point (x, y), drawn
-  // by pdftoppm at one pixel per point.
-  static std::string ColourAt(const std::string& pdf, double x, double y) {
+  // The red, green and blue of the saved one-page document at a page point
+  // (x, y), drawn by pdftoppm at one pixel per point; empty when unreadable.
+  static std::vector<int> PixelAt(const std::string& pdf, double x, double y) {
     const std::string ppm = ToolOutput("pdftoppm -r 72 -x " + std::to_string(static_cast<int>(x)) + " -y " +
                                        std::to_string(static_cast<int>(1000 - y)) + " -W 1 -H 1 '" + pdf + "'");
-    if (ppm.size() < 3) return "unreadable";
-    const auto r = static_cast<unsigned char>(ppm[ppm.size() - 3]), g = static_cast<unsigned char>(ppm[ppm.size() - 2]),
-               b = static_cast<unsigned char>(ppm[ppm.size() - 1]);
+    if (ppm.size() < 3) return {};
+    const size_t at = ppm.size() - 3;
+    return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
+            static_cast<unsigned char>(ppm[at + 2])};
+  }
+  static std::string ColourAt(const std::string& pdf, double x, double y) {
+    const std::vector<int> p = PixelAt(pdf, x, y);
+    if (p.size() != 3) return "unreadable";
+    const int r = p[0], g = p[1], b = p[2];
     if (r > 150 && g < 90 && b < 90) return "red";
     if (b > 150 && r < 90) return "blue";
     if (g > 120 && r < 90 && b < 120) return "green";
     if (r > 90 && r < 140 && g > 55 && g < 100 && b < 80) return "brown";
+    if (r > 240 && g > 240 && b > 240) return "white";
     if (r > 220 && g > 215 && b > 190) return "pale";
+    if (r < 20 && g < 20 && b < 20) return "black";
     return "other " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
   }
   // The colour at the centre of a board cell of a level w cells wide and h
@@ -292,6 +300,71 @@ TEST_F(EggsRun, TheInfoDialogShowsATabsTextsAndTheChooserGoesToALevelWithoutSolv
   EXPECT_EQ(CountOf(content, "/GameOver "), 0);
   EXPECT_EQ(ToolOutput("pdftotext '" + chosen + "' /dev/null 2>&1"), "");
   EXPECT_EQ(Scores(), "\"First\" \"\"\r\n\"KWEL:CurrentGame\" \"First\"\r\n");
+}
+
+// Page points of the Mandelbrot picture (900 by 750 samples over the page,
+// the plane from -2 to 1.2 across and -1.2 to 1.2 up): -0.1 and -1 are in
+// the set, 1 escapes after 3 counts.
+double PlaneX(double re) { return (re + 2.0) / 3.2 * 1200; }
+constexpr double kAxisY = 500;
+
+TEST_F(EggsRun, ThePictureEggDrawsTheSetAndItsKeysAndClicksChangeItAsTold) {
+  const auto save = [&](const std::string& name) { return "save " + Path(name) + "\n"; };
+  // Palette 4 (black for even counts, white for odd ones): the set is
+  // black; one step of the palette swaps the two, five steps forth and five
+  // back give the start again. Palette 3 (grey of the count): the inside shows the
+  // limit, halved by Alt and i down to 64 and doubled by i. A drag zooms
+  // into the set; Ctrl and a click show the whole set again.
+  const PlugHostResult r = Run(
+      OpenWithEyeDropper() + Type("QUILT") + Keys({"4"}) + save("parity.pdf") + Keys({"Right"}) + save("step.pdf") +
+      Keys({"Right", "Right", "Right", "Right", "Left", "Left", "Left", "Left", "Left"}) + save("back.pdf") +
+      Keys({"3", "i alt"}) + save("limit128.pdf") + Keys({"i alt", "i alt", "i alt"}) + save("limit64.pdf") +
+      Keys({"i"}) + save("doubled.pdf") + Keys({"4"}) + "drag 600 500 660 560\n" + save("zoomed.pdf") +
+      "click 100 100 ctrl\n" + save("whole.pdf") + Keys({"Escape"}) + "idle\nviews\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string parity = Path("parity.pdf");
+  EXPECT_NE(ToolOutput("pdfimages -list '" + parity + "'").find("900   750  index   1   8"), std::string::npos);
+  EXPECT_EQ(ColourAt(parity, PlaneX(-0.1), kAxisY), "black");
+  EXPECT_EQ(ColourAt(parity, PlaneX(-1.0), kAxisY), "black");
+  EXPECT_EQ(ColourAt(parity, PlaneX(1.0), kAxisY), "white");
+  EXPECT_EQ(ColourAt(Path("step.pdf"), PlaneX(-0.1), kAxisY), "white");
+  EXPECT_EQ(ColourAt(Path("step.pdf"), PlaneX(1.0), kAxisY), "black");
+  const auto picture = [&](const std::string& name) { return ToolOutput("pdftoppm -r 9 '" + Path(name) + "' | md5sum"); };
+  EXPECT_EQ(picture("back.pdf"), picture("parity.pdf"));
+  EXPECT_NE(picture("step.pdf"), picture("parity.pdf"));
+  EXPECT_EQ(PixelAt(Path("limit128.pdf"), PlaneX(-0.1), kAxisY), (std::vector<int>{128, 128, 128}));
+  EXPECT_EQ(PixelAt(Path("limit64.pdf"), PlaneX(-0.1), kAxisY), (std::vector<int>{64, 64, 64}));
+  EXPECT_EQ(PixelAt(Path("doubled.pdf"), PlaneX(-0.1), kAxisY), (std::vector<int>{128, 128, 128}));
+  // The square dragged lies within the set: all of the page is black.
+  EXPECT_EQ(ColourAt(Path("zoomed.pdf"), PlaneX(1.0), kAxisY), "black");
+  EXPECT_EQ(ColourAt(Path("zoomed.pdf"), 50, 950), "black");
+  EXPECT_EQ(ColourAt(Path("whole.pdf"), PlaneX(1.0), kAxisY), "white");
+  EXPECT_EQ(ColourAt(Path("whole.pdf"), PlaneX(-0.1), kAxisY), "black");
+  // Escape ended the egg: its document stays open.
+  EXPECT_EQ(CountOf(r.out.substr(r.out.rfind("key Escape")), kEggView), 1) << r.out;
+}
+
+TEST_F(EggsRun, TheBoardEggDrawsItsBoardAndEachStoneIsAnEditThatUndoBringsBack) {
+  // The animation runs as the egg starts; Undo takes back the last edit,
+  // the removal of the last stone (white, at 14, 14). A save ends the undo
+  // history, so the second egg, on a new page, is undone.
+  const PlugHostResult r = Run(OpenWithEyeDropper() + Type("TORVELM") + "save " + Path("board.pdf") + "\n" +
+                               Keys({"Escape"}) + "idle\n" + Type("TORVELM") + "menu KWEL:Dorvane_Undo\nsave " +
+                               Path("undone.pdf") + "\n" + Keys({"Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // Grid positions: 800 points over 18 steps from (200, 100).
+  const auto at = [](int a) { return a * 800.0 / 18; };
+  const std::string board = Path("board.pdf");
+  for (int a : {3, 9, 15})
+    for (int b : {3, 9, 15})
+      EXPECT_EQ(ColourAt(board, 200 + at(a) + 2, 100 + at(b) + 2), "black") << a << "," << b;
+  // Elsewhere the board's cream shows between the lines: no stone stayed.
+  for (int a : {4, 10, 14})
+    EXPECT_EQ(PixelAt(board, 200 + at(a) + 10, 100 + at(a) + 10), (std::vector<int>{255, 245, 207})) << a;
+  EXPECT_EQ(PixelAt(board, 200 + at(4) + 2, 100 + at(4) + 2), (std::vector<int>{255, 245, 207}));
+  const std::string undone = Path("undone.pdf");
+  EXPECT_EQ(ColourAt(undone, 200 + at(14) + 8, 100 + at(14) + 8), "white");
+  EXPECT_EQ(PixelAt(undone, 200 + at(13) + 10, 100 + at(14) + 10), (std::vector<int>{255, 245, 207}));
 }
 
 TEST_F(EggsRun, ABrokenLevelFileIsReportedOnceAndItsGoodLevelsArePlayed) {
