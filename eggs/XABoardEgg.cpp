@@ -96,7 +96,9 @@ XABoard::XABoard(PDDoc doc, int32_t lines, ASFixed x0, ASFixed y0, ASFixed width
       fStepX(ASFixedDiv(width, (lines - 1) * fixedOne)), fStepY(ASFixedDiv(height, (lines - 1) * fixedOne)),
       fGrid(static_cast<size_t>(lines * lines)) {}
 
-XABoard::~XABoard() {
+XABoard::~XABoard() { RemoveAllStones(); }
+
+void XABoard::RemoveAllStones() {
   for (int32_t a = 0; a < fLines; ++a)
     for (int32_t b = 0; b < fLines; ++b)
       if (StoneAt(a, b)) RemoveStone(a, b);
@@ -183,7 +185,7 @@ XABoardEgg::XABoardEgg() : XAEasterEgg(true) {
   fBoard = std::make_unique<XABoard>(GetDocument(), 19, 200 * fixedOne, 100 * fixedOne, 800 * fixedOne, 800 * fixedOne);
   fBoard->Draw();
   Animate();
-  fBoard.reset();
+  fBoard->RemoveAllStones();
 }
 
 XABoardEgg::~XABoardEgg() { fBoard.reset(); }

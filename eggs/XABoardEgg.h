@@ -1,7 +1,7 @@
 // The board egg, the egg of the third trigger word: a board of 19 by 19
 // lines with its star points, on which white and black stones fill the
-// middle one after another and are then taken away again. A key while the
-// stones come and go stops the animation.
+// middle one after another and are then taken away again, as the egg
+// starts.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,9 @@
 
 #include "eggs/XAEasterEgg.h"
 
-// A stone on the board: its colour (1 white, 2 black), centre and radius,
-// and the page element that its edit added.
+// A stone on the board: its colour (1 white, 2 black), centre and radius.
+// On the page it is a marked-content container tagged by its grid position,
+// by which its removal finds it.
 struct XABoardStone {
   int32_t kind = 1;
   ASFixedPoint centre{};
@@ -34,6 +35,7 @@ class XABoard {
   void PlaceStone(int32_t a, int32_t b, int32_t kind);
   // The stone at the grid position taken away, as one undoable edit.
   void RemoveStone(int32_t a, int32_t b);
+  void RemoveAllStones();
   // The page point of a grid position.
   ASFixedPoint PointAt(int32_t a, int32_t b) const;
   const XABoardStone* StoneAt(int32_t a, int32_t b) const;
@@ -52,8 +54,8 @@ class XABoardEgg : public XAEasterEgg {
   XABoardEgg();
   // Takes the stones still on the board away.
   ~XABoardEgg() override;
-  // While the animation runs a key stops it (true); otherwise keys go on to
-  // the viewer.
+  // While the animation runs a key is taken (true) and clears its flag;
+  // otherwise keys go on to the viewer.
   bool OnKey(const UIKeyMessage& message) override;
   // Fills the middle of the board with stones one after another, then takes
   // them away.

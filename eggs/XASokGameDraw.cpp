@@ -38,10 +38,10 @@ XAVActionSequence* NewPageSequence() { return new XAVActionSequence(0, 1, -1, -1
 
 XAVAddObjects* AddContent(PDEContent content) { return new XAVAddObjects(content, 1, -3, 1, 1020, 1); }
 
-// A container tagged with the name holding what the skin's drawing holds;
-// null when the skin has no such drawing.
-PDEContainer TaggedCopy(const std::string& tag, const char* skinName, PDDoc doc, double dx = 0, double dy = 0,
-                        bool centre = false, double x = 0, double y = 0) {
+// What the skin's drawing holds, in a content for the caller to release:
+// where it stands in the skin, or with centred set centred on (x, y). Null
+// when the skin has no such drawing.
+PDEContent SkinCopy(const char* skinName, PDDoc doc, bool centred = false, double x = 0, double y = 0) {
   PDEElement copy = XASokSkin::Get().CopyOf(skinName);
   if (!copy) return nullptr;
   PDEContent inner = nullptr;
@@ -51,17 +51,23 @@ PDEContainer TaggedCopy(const std::string& tag, const char* skinName, PDDoc doc,
   } else {
     inner = ContentOfElement(copy);
   }
-  if (centre) {
-    ASFixedRect box{};
-    PDEElementGetBBox(copy, &box);
-    dx = x - (FixedToDouble(box.left) + FixedToDouble(box.right)) / 2;
-    dy = y - (FixedToDouble(box.bottom) + FixedToDouble(box.top)) / 2;
-  }
+  ASFixedRect box{};
+  PDEElementGetBBox(copy, &box);
   PDERelease(copy);
-  if (dx != 0 || dy != 0) {
-    const double move[6] = {1, 0, 0, 1, dx, dy};
+  if (centred) {
+    const double move[6] = {1, 0, 0, 1, x - (FixedToDouble(box.left) + FixedToDouble(box.right)) / 2,
+                            y - (FixedToDouble(box.bottom) + FixedToDouble(box.top)) / 2};
     ChangeContentMatrix(inner, doc, move);
   }
+  return inner;
+}
+
+// A container tagged with the name holding the skin's drawing, placed as
+// SkinCopy places it; null when the skin has no such drawing.
+PDEContainer TaggedCopy(const std::string& tag, const char* skinName, PDDoc doc, bool centred = false, double x = 0,
+                        double y = 0) {
+  PDEContent inner = SkinCopy(skinName, doc, centred, x, y);
+  if (!inner) return nullptr;
   PDEContainer container = MakeTaggedContainer(tag, inner, doc);
   PDERelease(inner);
   return container;
@@ -139,16 +145,10 @@ PDEContent XASokGame::MakeBackground() const {
       const uint32_t cell = fLevel->CellAt(column, row);
       const char* piece = (cell & kSokWall) ? "Wall" : (cell & kSokGoal) ? "Target" : nullptr;
       if (!piece) continue;
-      PDEElement copy = XASokSkin::Get().CopyOf(piece);
-      if (!copy) continue;
-      ASFixedRect box{};
-      PDEElementGetBBox(copy, &box);
-      PDEContent single = ContentOfElement(copy);
-      PDERelease(copy);
-      const double move[6] = {1, 0, 0, 1, CellX(column) - (FixedToDouble(box.left) + FixedToDouble(box.right)) / 2,
-                              CellY(row) - (FixedToDouble(box.bottom) + FixedToDouble(box.top)) / 2};
-      ChangeContentMatrix(single, doc, move);
-      PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, PDEContentGetElem(single, 0));
+      PDEContent single = SkinCopy(piece, doc, true, CellX(column), CellY(row));
+      if (!single) continue;
+      for (ASInt32 i = 0; i < PDEContentGetNumElems(single); ++i)
+        PDEContentAddElem(content, PDEContentGetNumElems(content) - 1, PDEContentGetElem(single, i));
       PDERelease(single);
     }
   const double w = fLevel->Width(), h = fLevel->Height();
@@ -166,7 +166,7 @@ PDEContent XASokGame::MakeBalls() const {
   for (int32_t row = 0; row < fLevel->Height(); ++row)
     for (int32_t column = 0; column < fLevel->Width(); ++column)
       if (const int32_t ball = fLevel->BallAt(column, row))
-        AppendTo(content, TaggedCopy("Ball" + std::to_string(ball), "Ball", GetDocument(), 0, 0, true, CellX(column),
+        AppendTo(content, TaggedCopy("Ball" + std::to_string(ball), "Ball", GetDocument(), true, CellX(column),
                                      CellY(row)));
   return content;
 }
@@ -181,7 +181,7 @@ void XASokGame::Draw() {
   if (board) {
     added.push_back(MakeBackground());
     added.push_back(MakeBalls());
-    added.push_back(ContentOf(TaggedCopy("Agent", "Agent", GetDocument(), 0, 0, true, CellX(fLevel->AgentColumn()),
+    added.push_back(ContentOf(TaggedCopy("Agent", "Agent", GetDocument(), true, CellX(fLevel->AgentColumn()),
                                          CellY(fLevel->AgentRow()))));
   } else {
     added.push_back(ContentOf(TaggedCopy(notice, notice, GetDocument())));

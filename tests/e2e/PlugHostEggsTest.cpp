@@ -308,6 +308,28 @@ TEST_F(EggsRun, TheInfoDialogShowsATabsTextsAndTheChooserGoesToALevelWithoutSolv
 double PlaneX(double re) { return (re + 2.0) / 3.2 * 1200; }
 constexpr double kAxisY = 500;
 
+TEST_F(EggsRun, TheNoticesOfAnEmptyLevelFileAndOfEveryLevelPlayedAreDrawn) {
+  // No level: the notice, and a chooser with nothing to choose.
+  WriteFile(LevelFile(), "; nothing here yet\n");
+  PlugHostResult r = Run(OpenWithEyeDropper() + Type("BRASK") + "save " + Path("none.pdf") +
+                         "\ndialog 310101\nkey g\ndialogs controls\n" + Keys({"Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(ToolOutput("pdftotext '" + Path("none.pdf") + "' -").find("No levels to play"), std::string::npos);
+  EXPECT_NE(r.out.find("310101 TextButton 320,320 70x22 value=0 disabled \"OK\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step 310101: the control is disabled"), std::string::npos) << r.out;
+  // The one level, solved before and resumed, solved again: nothing
+  // follows it, and Enter shows that every level is played.
+  WriteFile(LevelFile(), ">Only\n#@$.#\n");
+  WriteFile(ScoreFile(), "\"Only\" \"\"\r\n\"KWEL:CurrentGame\" \"Only\"\r\n");
+  r = Run(OpenWithEyeDropper() + Type("BRASK") + Keys({"Right"}) + "save " + Path("solved.pdf") + "\n" +
+          Keys({"Enter"}) + "save " + Path("all.pdf") + "\n" + Keys({"Escape"}));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(ToolOutput("pdftotext '" + Path("solved.pdf") + "' -").find("Level solved"), std::string::npos);
+  const std::string all = ToolOutput("pdftotext '" + Path("all.pdf") + "' -");
+  EXPECT_NE(all.find("Every level solved"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Only"), std::string::npos) << all;
+}
+
 TEST_F(EggsRun, ThePictureEggDrawsTheSetAndItsKeysAndClicksChangeItAsTold) {
   const auto save = [&](const std::string& name) { return "save " + Path(name) + "\n"; };
   // Palette 4 (black for even counts, white for odd ones): the set is
