@@ -197,11 +197,12 @@ TEST_F(EggsRun, TheBoardIsDrawnFromTheSkinAndFollowsTheMovesAndTheirUndo) {
   const auto save = [&](const std::string& name) { return "save " + Path(name) + "\n"; };
   // "First": the push solves it; Enter shows "Second", where a step into
   // the wall changes nothing, a step and its undo leave the agent where it
-  // was, and a push is drawn.
+  // was, so does a step between saving and loading, and a push is drawn.
   const PlugHostResult r = Run(OpenWithEyeDropper() + Type("BRASK") + save("start.pdf") + Keys({"Right"}) +
                                save("solved.pdf") + Keys({"Enter", "Left"}) + save("second.pdf") +
-                               Keys({"Right", "Backspace"}) + save("undone.pdf") + Keys({"Right", "Right"}) +
-                               save("pushed.pdf") + Keys({"Escape"}));
+                               Keys({"Right", "Backspace"}) + save("undone.pdf") + Keys({"s", "Right", "l"}) +
+                               save("loaded.pdf") + Keys({"Right", "Right"}) + save("pushed.pdf") +
+                               Keys({"Escape"}));
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // "First" (5 by 3): walls around, the agent, the ball and the goal's ring
   // (its middle open) in row 1; the name as the title, the text below.
@@ -223,8 +224,9 @@ TEST_F(EggsRun, TheBoardIsDrawnFromTheSkinAndFollowsTheMovesAndTheirUndo) {
   EXPECT_EQ(CellColour(solved, 5, 3, 1, 1), "pale");
   EXPECT_NE(ToolOutput("pdftotext '" + solved + "' -").find("Level solved"), std::string::npos);
   // "Second" (6 by 3), titled by its id, without the notice; the step into
-  // the wall left the agent in column 1.
-  for (const char* name : {"second.pdf", "undone.pdf"}) {
+  // the wall left the agent in column 1, and so did the undo, and the
+  // snapshot loaded after a step.
+  for (const char* name : {"second.pdf", "undone.pdf", "loaded.pdf"}) {
     const std::string pdf = Path(name);
     EXPECT_EQ(CellColour(pdf, 6, 3, 1, 1), "blue") << name;
     EXPECT_EQ(CellColour(pdf, 6, 3, 2, 1), "pale") << name;
