@@ -57,7 +57,7 @@ constexpr int32_t kLayout[] = {
     30, 4, 100, 100, 450, 505,  2, 1, kDefinition,  48, 1, 3,  20, 1, kOK,  21, 1, kCancel,  1,
     kClassCaption, 106005,  30, 4, 10, 8, 430, 16,  2, 1, 106005,  0,
     kClassTabPages, kTabs,  30, 4, 10, 30, 430, 400,  7, 1, 106001,  0,
-    SV_INFO_RECORD_PAGE
+    SV_INFO_RECORD_PAGE_AT(45)
     kClassView, SVSystemInfoPage::kView, 0x656E5553,  30, 4, 10, 45, 430, 385,  1,
       kClassGroupBox, 106521,  30, 4, 10, 10, 410, 110,  2, 1, 106521,  1,
         SV_INFO_LABEL(106522, 10, 20), SV_VALUE(106523, 130, 20),
@@ -76,7 +76,7 @@ constexpr int32_t kJobLayout[] = {
     kClassDialogWindow, kJobDefinition, 0x656E5553,
     30, 4, 100, 100, 450, 457,  2, 1, kJobDefinition,  48, 1, 3,  20, 1, kJobOK,  21, 1, kJobCancel,  1,
     kClassTabPages, kJobTabs,  30, 4, 10, 10, 430, 400,  7, 1, 107001,  0,
-    SV_INFO_RECORD_PAGE
+    SV_INFO_RECORD_PAGE_AT(45)
     kClassTextButton, kJobCancel,  30, 4, 250, 422, 90, 22,  2, 1, 12,  0,
     kClassTextButton, kJobOK,  30, 4, 350, 422, 90, 22,  2, 1, 11,  0,
     0};

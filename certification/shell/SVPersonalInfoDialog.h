@@ -10,13 +10,13 @@
 
 class UIPanel;
 
-// The layout of the record page's view (SVInfoRecordPage::kView), for the
-// dialogs that show a record page.
+// The layout of the record page's view (SVInfoRecordPage::kView) with its
+// top edge at the given place, for the dialogs that show a record page.
 #define SV_INFO_LABEL(id, x, y) kClassCaption, id, 30, 4, x, y, 110, 16, 2, 1, id, 0
 #define SV_INFO_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 290, 20, 0
 
-#define SV_INFO_RECORD_PAGE \
-    kClassView, SVInfoRecordPage::kView, 0x656E5553,  30, 4, 10, 45, 430, 385,  1, \
+#define SV_INFO_RECORD_PAGE_AT(top) \
+    kClassView, SVInfoRecordPage::kView, 0x656E5553,  30, 4, 10, (top), 430, 385,  1, \
       SV_INFO_LABEL(106101, 10, 10),  SV_INFO_FIELD(106102, 130, 8), \
       SV_INFO_LABEL(106103, 10, 40),  SV_INFO_FIELD(106104, 130, 38), \
       SV_INFO_LABEL(106105, 10, 70),  kClassEditText, 106106,  30, 4, 130, 68, 290, 44,  0, \

@@ -131,7 +131,7 @@ constexpr int32_t kLayout[] = {
         kClassCaption, kType,  30, 4, 130, 150, 270, 16,  0,
         0,
       0,
-    SV_INFO_RECORD_PAGE
+    SV_INFO_RECORD_PAGE_AT(35)
     kClassTextButton, kCancel,  30, 4, 250, 418, 90, 22,  2, 1, kCancelText,  0,
     kClassTextButton, kOK,  30, 4, 350, 418, 90, 22,  2, 1, kOKText,  0,
     0};

@@ -1,0 +1,145 @@
+// The certified workflow as the README shows it, through plughost with both
+// plug-ins: samples/certified-workflow.txt starts the workflow on the sample
+// PDF through the properties dialog, edits it with Dorvane and runs Preflight
+// and Save three times, then opens the document status. The saved file is
+// judged by qpdf, every stamp by MD4 computed here, and the session comments
+// are read back from the file; a byte changed afterwards shows in the status.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/CertifiedFixture.h"
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+const fs::path kWorkflowSamples = fs::path(DV_SOURCE_DIR) / "samples";
+
+std::string WorkflowFileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The script's lines that the README shows, in the README's order: the
+// indented block after the sentence that names the script, "..." lines left
+// out.
+std::vector<std::string> WorkflowReadmeLines() {
+  std::istringstream readme(WorkflowFileText(fs::path(DV_SOURCE_DIR) / "README.md"));
+  std::vector<std::string> lines;
+  bool inBlock = false, named = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.find("samples/certified-workflow.txt") != std::string::npos) named = true;
+    const bool indented = line.rfind("    ", 0) == 0;
+    if (named && indented) {
+      inBlock = true;
+      const std::string command = line.substr(4, line.find("  ", 4) == std::string::npos ? std::string::npos
+                                                                                          : line.find("  ", 4) - 4);
+      if (command != "...") lines.push_back(command);
+    } else if (inBlock) {
+      break;
+    }
+  }
+  return lines;
+}
+
+class PlugHostCertifiedWorkflow : public CertificationPlugHostTest {
+ protected:
+  void SetUp() override {
+    CertificationPlugHostTest::SetUp();
+    root_ = std::make_unique<ScopedWinRoot>();
+    for (const char* name : {"press-sample.pdf", "press-check.vqz", "certified-workflow.txt"})
+      fs::copy_file(kWorkflowSamples / name, dir_ / name);
+  }
+  void TearDown() override {
+    root_.reset();
+    CertificationPlugHostTest::TearDown();
+  }
+  // Runs the script file inside the scratch folder, as the README says.
+  PlugHostResult RunScriptFile(const std::string& name) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    PlugHostResult r = RunPlugHost({"--plugins", (dir_ / "plug_ins").string(), "run", name});
+    fs::current_path(before);
+    return r;
+  }
+  std::unique_ptr<ScopedWinRoot> root_;
+};
+
+TEST_F(PlugHostCertifiedWorkflow, TheReadmeShowsTheLinesOfTheScriptItRuns) {
+  const std::vector<std::string> shown = WorkflowReadmeLines();
+  ASSERT_GE(shown.size(), 10u);
+  const std::string script = WorkflowFileText(kWorkflowSamples / "certified-workflow.txt");
+  size_t at = 0;
+  for (const std::string& line : shown) {
+    const size_t found = script.find("\n" + line + "\n", at);
+    ASSERT_NE(found, std::string::npos) << line;
+    at = found + 1;
+  }
+}
+
+TEST_F(PlugHostCertifiedWorkflow, StartEditPreflightAndSaveThreeTimesThenTheStatus) {
+  const std::string original = Read(dir_ / "press-sample.pdf");
+  const PlugHostResult r = RunScriptFile("certified-workflow.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.err, Not(HasSubstr("plughost:")));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Start Tarlemo Sealvant PDF Workflow\""));
+  EXPECT_THAT(r.out, HasSubstr("  100212: Press check: fonts, RGB, trim size\n"));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Preflight Required\" -> \"100613\""));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Preflight and Save\" -> \"101005:Third round,101007\""));
+  // The sample has findings: the status says so and offers the report.
+  EXPECT_THAT(r.out, HasSubstr("  103021: The Sealvant PDF Profile is equal to this PDF Profile: Press check: fonts, "
+                               "RGB, trim size.\n"));
+  EXPECT_THAT(r.out, HasSubstr("  103031: The document has been preflighted with the Sealvant PDF Profile and the "
+                               "preflight report contains errors.\n  103032: Show Report\n"));
+  EXPECT_THAT(r.out, Not(HasSubstr("changed outside the Tarlemo Sealvant PDF Workflow")));
+  for (const char* picture : {"start.png", "preflight.png", "status.png"}) EXPECT_GT(fs::file_size(dir_ / picture), 0u);
+
+  const fs::path file = dir_ / "press-sample.pdf";
+  const std::string saved = Read(file);
+  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+  // Each save appended to the file as it stood.
+  ASSERT_GT(saved.size(), original.size());
+  EXPECT_EQ(saved.compare(0, original.size(), original), 0);
+  const auto stamps = FileStamps(saved);
+  ASSERT_EQ(stamps.size(), 3u);  // one per save
+  for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+  EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+
+  // The sessions keep the comments given before each save, preflighted with
+  // findings (kind 2).
+  const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
+  ASSERT_EQ(sessions.size(), 3u);
+  const char* comments[] = {"First round", "Second round", "Third round"};
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    EXPECT_EQ(sessions[i].comment, comments[i]);
+    EXPECT_EQ(sessions[i].kind, 2) << comments[i];
+  }
+}
+
+TEST_F(PlugHostCertifiedWorkflow, AByteChangedOutsideTheWorkflowShowsInTheStatus) {
+  ASSERT_EQ(RunScriptFile("certified-workflow.txt").exitCode, 0);
+  const fs::path file = dir_ / "press-sample.pdf";
+  std::string bytes = Read(file);
+  // A byte of the second line's binary comment, covered by every stamp.
+  const size_t comment = bytes.find("\n%") + 2;
+  ASSERT_LT(comment, 20u);
+  bytes[comment] = static_cast<char>(bytes[comment] ^ 0x01);
+  Write("press-sample.pdf", bytes);
+  const PlugHostResult r = Run("dialog \"105005:A byte changed by hand,105006\"\nopen " + file.string() +
+                               "\ndialog \"draw:" + (dir_ / "changed.png").string() +
+                               ",103004\"\nmenu KWEL:TSW:Show_Document_Status\ndialogs\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("press-sample.pdf has been changed outside the Tarlemo Sealvant PDF Workflow."));
+  EXPECT_THAT(r.out, HasSubstr("  103035: The document has been changed outside the Tarlemo Sealvant PDF Workflow: "
+                               "its file no longer matches the last stamp.\n"));
+  EXPECT_GT(fs::file_size(dir_ / "changed.png"), fs::file_size(dir_ / "status.png") / 2);
+}
+}  // namespace
