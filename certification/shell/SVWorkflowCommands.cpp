@@ -151,16 +151,14 @@ bool SaveAfterPreflight(SVSessionRecord& record) {
   return saved;
 }
 
-// Opens the report file in a view of its own, titled with its name.
+// Opens the kept report (a file of its own) in a view titled as the
+// workflow's report.
 void OpenReport(const GFile& report) {
   ASPathName path = CreateHostPathName(report);
   if (!path) return;
-  GText name;
-  report.GetFileName(name);
-  GBytes title;
-  name.ConvertTo(title, GetSystemEncoding());
   RunInHostFrame([&] {
-    if (PDDoc doc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true)) AVDocOpenFromPDDoc(doc, title.CStr());
+    if (PDDoc doc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true))
+      AVDocOpenFromPDDoc(doc, "Sealv Workfl PDF Report.pdf");
   });
   RunInHostFrame([&] { ASFileSysReleasePath(ASGetDefaultFileSys(), path); });
 }

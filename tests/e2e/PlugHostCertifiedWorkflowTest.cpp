@@ -143,3 +143,40 @@ TEST_F(PlugHostCertifiedWorkflow, AByteChangedOutsideTheWorkflowShowsInTheStatus
   EXPECT_GT(fs::file_size(dir_ / "changed.png"), fs::file_size(dir_ / "status.png") / 2);
 }
 }  // namespace
+
+namespace {
+TEST_F(PlugHostCertifiedWorkflow, TheStatusOffersTheReportThenAPreflightAfterAnEdit) {
+  ASSERT_EQ(RunScriptFile("certified-workflow.txt").exitCode, 0);
+  const fs::path file = dir_ / "press-sample.pdf";
+  const std::string before = Read(file);
+  // The status's "Show Report" shows the report kept with the last session,
+  // asking nothing and running nothing; after an edit the status offers the
+  // preflight, which asks for the comment and saves.
+  const PlugHostResult r = Run("open " + file.string() +
+                               "\ndialog 103032\nmenu KWEL:TSW:Show_Document_Status\nviews\n"
+                               "activate press-sample.pdf\nbutton KWEL:Dorvane_ToolRectangle\ndrag 100 40 160 100\n"
+                               "dialog 103032\ndialog \"101005:After the status,101007\"\n"
+                               "menu KWEL:TSW:Show_Document_Status\ndialogs\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, testing::ContainsRegex("\"Sealv Workfl PDF Report.pdf\"  page 1 of [1-9]"));
+  EXPECT_THAT(r.out, HasSubstr("  103031: The document has not been preflighted with the Sealvant PDF Profile since the "
+                               "last edit.\n  103032: Preflight & Save now\n"));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Preflight and Save\" -> \"101005:After the status,101007\""));
+  // Only the status and the comment were asked; the kept report needed no
+  // confirmation.
+  EXPECT_THAT(r.out, Not(HasSubstr("Confirm Preflight")));
+
+  const std::string saved = Read(file);
+  ASSERT_GT(saved.size(), before.size());
+  EXPECT_EQ(saved.compare(0, before.size(), before), 0);
+  const auto stamps = FileStamps(saved);
+  ASSERT_EQ(stamps.size(), 4u);
+  for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+  EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
+  ASSERT_EQ(sessions.size(), 4u);
+  EXPECT_EQ(sessions.back().comment, "After the status");
+  EXPECT_EQ(sessions.back().kind, 2);
+  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+}
+}  // namespace
