@@ -180,3 +180,30 @@ TEST_F(PlugHostCertifiedWorkflow, TheStatusOffersTheReportThenAPreflightAfterAnE
   EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
 }
 }  // namespace
+
+namespace {
+TEST_F(PlugHostCertifiedWorkflow, AWorkflowWithoutAProfileTakesOneBeforeItsFirstPreflight) {
+  const fs::path file = dir_ / "press-sample.pdf";
+  const PlugHostResult r =
+      Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " + file.string() +
+          "\ndialog \"100215:No profile yet,100002\"\nmenu KWEL:TSW:StartSealvantWF\n"
+          // OK is refused while "<No PDF Profile>" is chosen.
+          "dialog \"101007,101503=2,101005:Profile chosen now,101007\"\nmenu KWEL:TSW:Preflight_and_save\n"
+          "dialogs controls\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // No profile was chosen at the start: no preflight was offered then.
+  EXPECT_THAT(r.out, Not(HasSubstr("Preflight Required")));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Preflight and Save\""));
+  EXPECT_THAT(r.out, HasSubstr("  step 101007: the control is disabled\n"));
+  EXPECT_THAT(r.out, testing::ContainsRegex("101503 PopupMenu [0-9,x ]+value=2 \"Press check: fonts, RGB, trim size\""));
+  const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].comment, "Profile chosen now");
+  EXPECT_EQ(sessions[0].kind, 2);
+  const std::string saved = Read(file);
+  const auto stamps = FileStamps(saved);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_TRUE(StampHolds(saved, stamps[0].first, stamps[0].second));
+  EXPECT_EQ(BigEndianAt(stamps[0].second, 12), saved.size());
+}
+}  // namespace
