@@ -468,11 +468,7 @@ int32_t EditPropertiesDialog(const EngineRunRecord* request) {
   SVCommandManager::Instance().Resume();
   if (!offerPreflight) return answer;
   SVQuestionDialog question(isNew ? kPreflightNowLayout : kPreflightChangedLayout);
-  if (!question.Ask()) return answer;
-  EngineFlagsRecord flags;
-  flags.document = CertificationDocumentWord(record->GetDocument());
-  flags.flags[3] = true;
-  RunWorkflowPreflight(flags);
+  if (question.Ask()) RunWorkflowPreflightAndSave(*record);
   return answer;
 }
 

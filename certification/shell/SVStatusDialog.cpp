@@ -9,7 +9,6 @@
 #include "certification/shell/SVWorkflowCommands.h"
 #include "foundation/base/GDayTime.h"
 #include "foundation/base/GLocalizedText.h"
-#include "plugin/services/CertificationHooks.h"
 #include "profiles/JobProfile.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDialog.h"
@@ -241,12 +240,7 @@ void StatusDialogRun(const std::vector<GFile>& compareWith) {
   if (action == kChooseProfile) {
     EditPropertiesDialog(nullptr);
   } else if (action == kPreflightAndSave) {
-    if (SVSessionRecord* record = CurrentOrdinaryRecord()) {
-      EngineFlagsRecord flags;
-      flags.document = CertificationDocumentWord(record->GetDocument());
-      flags.flags[3] = true;
-      RunWorkflowPreflight(flags);
-    }
+    if (SVSessionRecord* record = CurrentOrdinaryRecord()) RunWorkflowPreflightAndSave(*record);
   } else if (action == kShowReport) {
     ConfirmWorkflowPreflight(nullptr);
   }

@@ -260,9 +260,12 @@ void ConfirmWorkflowPreflight(PDDoc doc) {
     SVQuestionDialog question(kOlderVersionLayout);
     confirmed = question.Ask();
   }
-  if (!confirmed) return;
+  if (confirmed) RunWorkflowPreflightAndSave(*record);
+}
+
+void RunWorkflowPreflightAndSave(SVSessionRecord& record) {
   EngineFlagsRecord flags;
-  flags.document = CertificationDocumentWord(record->GetDocument());
+  flags.document = CertificationDocumentWord(record.GetDocument());
   flags.flags[3] = true;
   RunWorkflowPreflight(flags);
 }
@@ -317,12 +320,7 @@ bool GetWorkflowDocumentStatus(EngineStatusRecord& status) {
 
 void DoPreflightAndSave(void*) {
   AtHost([] {
-    SVSessionRecord* own = CurrentOrdinaryRecord();
-    if (!own) return;
-    EngineFlagsRecord flags;
-    flags.document = CertificationDocumentWord(own->GetDocument());
-    flags.flags[3] = true;
-    RunWorkflowPreflight(flags);
+    if (SVSessionRecord* own = CurrentOrdinaryRecord()) RunWorkflowPreflightAndSave(*own);
   });
 }
 

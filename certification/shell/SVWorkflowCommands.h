@@ -20,6 +20,10 @@ class SVSessionRecord;
 // report also when it has no findings. A document that is not an ordinary
 // one is left alone.
 void RunWorkflowPreflight(EngineFlagsRecord& flags);
+// The preflight of the record's document as the user's commands run it:
+// the comment asked first, saved afterwards, the report opened also
+// without findings.
+void RunWorkflowPreflightAndSave(SVSessionRecord& record);
 // Shows the last workflow report of the document (null: the current one)
 // when its preflight was made by this version, else asks and then runs the
 // preflight.

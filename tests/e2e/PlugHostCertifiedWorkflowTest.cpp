@@ -50,6 +50,18 @@ std::vector<std::string> WorkflowReadmeLines() {
   return lines;
 }
 
+// Whether the file holds the number of session stamps, each holding over
+// the bytes it covers (MD4 computed here) and the newest covering the whole
+// file, and qpdf finds it sound.
+void ExpectWorkflowStampsHold(const fs::path& file, size_t count) {
+  const std::string saved = WorkflowFileText(file);
+  const auto stamps = FileStamps(saved);
+  ASSERT_EQ(stamps.size(), count);
+  for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+  EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+}
+
 class PlugHostCertifiedWorkflow : public CertificationPlugHostTest {
  protected:
   void SetUp() override {
@@ -104,14 +116,10 @@ TEST_F(PlugHostCertifiedWorkflow, StartEditPreflightAndSaveThreeTimesThenTheStat
 
   const fs::path file = dir_ / "press-sample.pdf";
   const std::string saved = Read(file);
-  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
-  // Each save appended to the file as it stood.
+  // Each save appended to the file as it stood; one stamp per save.
   ASSERT_GT(saved.size(), original.size());
   EXPECT_EQ(saved.compare(0, original.size(), original), 0);
-  const auto stamps = FileStamps(saved);
-  ASSERT_EQ(stamps.size(), 3u);  // one per save
-  for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
-  EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  ExpectWorkflowStampsHold(file, 3);
 
   // The sessions keep the comments given before each save, preflighted with
   // findings (kind 2).
@@ -169,15 +177,11 @@ TEST_F(PlugHostCertifiedWorkflow, TheStatusOffersTheReportThenAPreflightAfterAnE
   const std::string saved = Read(file);
   ASSERT_GT(saved.size(), before.size());
   EXPECT_EQ(saved.compare(0, before.size(), before), 0);
-  const auto stamps = FileStamps(saved);
-  ASSERT_EQ(stamps.size(), 4u);
-  for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
-  EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  ExpectWorkflowStampsHold(file, 4);
   const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
   ASSERT_EQ(sessions.size(), 4u);
   EXPECT_EQ(sessions.back().comment, "After the status");
   EXPECT_EQ(sessions.back().kind, 2);
-  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
 }
 }  // namespace
 
@@ -200,10 +204,6 @@ TEST_F(PlugHostCertifiedWorkflow, AWorkflowWithoutAProfileTakesOneBeforeItsFirst
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].comment, "Profile chosen now");
   EXPECT_EQ(sessions[0].kind, 2);
-  const std::string saved = Read(file);
-  const auto stamps = FileStamps(saved);
-  ASSERT_EQ(stamps.size(), 1u);
-  EXPECT_TRUE(StampHolds(saved, stamps[0].first, stamps[0].second));
-  EXPECT_EQ(BigEndianAt(stamps[0].second, 12), saved.size());
+  ExpectWorkflowStampsHold(file, 1);
 }
 }  // namespace
