@@ -207,3 +207,39 @@ TEST_F(PlugHostCertifiedWorkflow, AWorkflowWithoutAProfileTakesOneBeforeItsFirst
   ExpectWorkflowStampsHold(file, 1);
 }
 }  // namespace
+
+namespace {
+// On a certified document the properties dialog edits the running session:
+// taking the profile away is asked about first (declined here, so the
+// dialog stays), a browsed profile file is listed and chosen, and the
+// change is recorded in the session the next save stores.
+TEST_F(PlugHostCertifiedWorkflow, EditingThePropertiesOfACertifiedDocumentRecordsTheChosenProfile) {
+  ASSERT_EQ(RunScriptFile("certified-workflow.txt").exitCode, 0);
+  const fs::path file = dir_ / "press-sample.pdf";
+  const PlugHostResult r =
+      Run("open " + file.string() +
+          "\ndialog \"100212=2,100002,100213,100215:Profile from a file,draw:" + (dir_ / "edit.png").string() +
+          ",100002\"\ndialog 100310\ndialog " + (dir_ / "press-check.vqz").string() +
+          "\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\ndialogs controls\nsave\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Edit Tarlemo Sealvant PDF Properties\""));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"PDF Profile Missing\" -> \"100310\""));
+  // The current profile, a separator, "<No PDF Profile>", then the browsed
+  // file's profile, chosen.
+  EXPECT_THAT(r.out, testing::ContainsRegex("100212 PopupMenu [0-9,x ]+value=3 \"Press check: fonts, RGB, trim size\""));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Preflight Required\" -> \"100613\""));
+  // The original documents of a certified document stay as they are.
+  EXPECT_THAT(r.out, testing::ContainsRegex("100112 TextButton [0-9,x ]+value=0 disabled \"Add\""));
+  EXPECT_GT(fs::file_size(dir_ / "edit.png"), 0u);
+
+  ExpectWorkflowStampsHold(file, 4);
+  const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
+  ASSERT_EQ(sessions.size(), 4u);
+  EXPECT_EQ(sessions.back().comment, "Profile from a file");
+  // Saved without a preflight: the profile change is recorded, kind 1.
+  EXPECT_EQ(sessions.back().kind, 1);
+  bool recorded = false;
+  for (const StoredChange& change : sessions.back().changes) recorded = recorded || change.text == "Sealvant PDF Profile Changed";
+  EXPECT_TRUE(recorded);
+}
+}  // namespace
