@@ -243,3 +243,32 @@ TEST_F(PlugHostCertifiedWorkflow, EditingThePropertiesOfACertifiedDocumentRecord
   EXPECT_TRUE(recorded);
 }
 }  // namespace
+
+namespace {
+// An original document added when the workflow starts is recorded in the
+// certification dictionary with its path and the MD4 digest of its bytes.
+TEST_F(PlugHostCertifiedWorkflow, AnOriginalDocumentAddedAtTheStartIsRecordedWithItsDigest) {
+  const std::string draft = "The customer's draft, as received.\n";
+  Write("draft.txt", draft);
+  const fs::path file = dir_ / "press-sample.pdf";
+  const PlugHostResult r = Run("open " + file.string() + "\ndialog \"100112,100111=0,100002\"\ndialog " +
+                               (dir_ / "draft.txt").string() +
+                               "\nmenu KWEL:TSW:StartSealvantWF\nsave\ndialogs controls\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, testing::ContainsRegex("100111 ListBox [0-9,x ]+value=0 \"draft.txt\""));
+  EXPECT_THAT(r.out, testing::ContainsRegex("100113 TextButton [0-9,x ]+value=0 \"Remove\""));
+  ExpectWorkflowStampsHold(file, 1);
+  const std::string readable = QpdfOutput("--qdf --object-streams=disable '" + file.string() + "' -");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(readable, m, std::regex("/OrigDocs \\[\\s*<<([\\s\\S]*?)>>\\s*\\]"))) << readable;
+  const std::string record = m.str(1);
+  std::string digest;
+  for (unsigned char c : Md4(draft)) {
+    static const char kHex[] = "0123456789abcdef";
+    digest += kHex[c >> 4];
+    digest += kHex[c & 15];
+  }
+  EXPECT_THAT(record, HasSubstr("/DataChecksum <" + digest + ">"));
+  EXPECT_THAT(record, HasSubstr("/RelativePath (draft.txt)"));
+}
+}  // namespace
