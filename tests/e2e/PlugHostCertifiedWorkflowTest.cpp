@@ -272,3 +272,29 @@ TEST_F(PlugHostCertifiedWorkflow, AnOriginalDocumentAddedAtTheStartIsRecordedWit
   EXPECT_THAT(record, HasSubstr("/RelativePath (draft.txt)"));
 }
 }  // namespace
+
+namespace {
+// The main plug-in's "Sealvant PDF Preflight" on an uncertified document
+// asks to start the workflow; the start request it sends names the profile
+// chosen in its panel, which the properties dialog shows fixed, and the
+// preflight offered afterwards saves the document certified.
+TEST_F(PlugHostCertifiedWorkflow, TheMainPlugInsCertifiedPreflightStartsTheWorkflowWithItsProfile) {
+  const fs::path file = dir_ / "press-sample.pdf";
+  const PlugHostResult r =
+      Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " + file.string() +
+          "\nmenu KWEL:Dorvane_ShowPreflightControlPanel\nanswer OK\n"
+          "dialog \"100215:Started from the panel,100002\"\ndialog 100614\ndialog 101007\n"
+          "panel profiles 4005=0,24,50\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Do you want to start the Sealvant Workflow? -> OK"));
+  EXPECT_THAT(r.out,
+              testing::ContainsRegex("100212 PopupMenu [0-9,x ]+value=2 disabled \"Press check: fonts, RGB, trim size\""));
+  EXPECT_THAT(r.out, testing::ContainsRegex("100213 TextButton [0-9,x ]+value=0 disabled \"Browse...\""));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Preflight Required\" -> \"100614\""));
+  ExpectWorkflowStampsHold(file, 1);
+  const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].comment, "Started from the panel");
+  EXPECT_EQ(sessions[0].kind, 2);
+}
+}  // namespace
