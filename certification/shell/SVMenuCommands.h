@@ -12,8 +12,9 @@
 class SVCertData;
 class SVSessionRecord;
 
-// The current document record when it is an ordinary document of this
-// plug-in, and its certification data; null otherwise.
+// The current document record (that of the front view, made current) when
+// it is an ordinary document of this plug-in, and its certification data;
+// null otherwise.
 SVSessionRecord* CurrentOrdinaryRecord();
 SVCertData* CurrentOrdinaryCertData();
 
