@@ -96,15 +96,7 @@ class TextToolsRun : public PlugHostFolderTest {
       EXPECT_EQ(std::vector<int>(p, p + 3), (std::vector<int>{0, 0, 255})) << x << "," << y;
     }
   }
-  // The file as qpdf writes it out in its fixed form, without what the host
-  // stamps on every save (the page's modification date, the file's ID) and
-  // the cross-reference table whose offsets follow from them.
-  static std::string Normalized(const std::string& pdf) {
-    std::string out = ToolOutput("qpdf --qdf --static-id --object-streams=disable '" + pdf + "' - 2>/dev/null");
-    out = std::regex_replace(out, std::regex(R"(\n */LastModified \(D:[0-9Z'+-]*\))"), "");
-    const size_t xref = out.rfind("\nxref\n");
-    return xref == std::string::npos ? out : out.substr(0, xref);
-  }
+  static std::string Normalized(const std::string& pdf) { return NormalizedObjects(pdf); }
 
   std::string original_;
   int renders_ = 0;
