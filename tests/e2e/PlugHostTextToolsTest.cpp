@@ -340,7 +340,9 @@ TEST_F(TextToolsRun, NewTextAwayFromAnyTextKeepsTheTypedLetters) {
 // and asks again. A font neither embedded nor installed refuses with an
 // OK alert. Preferences 38 and 39 of the product's section waive the two
 // checks. pdftotext reads the text saved after two Backspaces at the end
-// of the first word, pdffonts the font, which stays as it was.
+// of the first word, pdffonts the font, which stays as it was. Copy of a
+// character chosen in the edit follows the same check without asking:
+// the Edit menu offers it only for text that may be edited.
 TEST_F(TextToolsRun, TheFontsOfTheTextDecideWhetherKeysMayChangeIt) {
   const std::string subset = std::string(DV_TEST_DATA_DIR) + "/platform/host/corpus/cairo-features.pdf";
   const std::string missing = Path("calibri.pdf");
@@ -372,20 +374,22 @@ TEST_F(TextToolsRun, TheFontsOfTheTextDecideWhetherKeysMayChangeIt) {
     std::string alert;
     int alerts;
     const char* font;  // the line pdffonts gives for it, from its name to the sub column
+    bool copy;
   } cases[] = {
       {"the standard Helvetica", original_, "click 88 106\n", "", "", "Hel", "", 0,
-       "Helvetica +Type 1 +WinAnsi +no +no"},
+       "Helvetica +Type 1 +WinAnsi +no +no", true},
       {"a subset allowed", subset, "click 117 245\n", "", "answer Yes\n", "Sh",
        "font 'NimbusSans-Bold' which is not installed on your system. " "You are required to comply with applicable "
        "law and the terms of your license agreement. " + ask + "Yes",
-       1, "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes"},
+       1, "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", true},
       {"a subset not allowed", subset, "click 117 245\n", "", "answer No\nanswer No\n", "Show", ask + "No", 2,
-       "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes"},
+       "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", false},
       {"a subset with the question waived", subset, "click 117 245\n", "\"38\" \"1\"\r\n", "", "Sh", "", 0,
-       "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes"},
-      {"a missing font", missing, "click 92 106\n", "", "", "Hello", refuse, 2, "Calibri +TrueType +WinAnsi +no +no"},
+       "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", true},
+      {"a missing font", missing, "click 92 106\n", "", "", "Hello", refuse, 2, "Calibri +TrueType +WinAnsi +no +no",
+       false},
       {"a missing font with the refusal waived", missing, "click 92 106\n", "\"39\" \"1\"\r\n", "", "Hel", "", 0,
-       "Calibri +TrueType +WinAnsi +no +no"},
+       "Calibri +TrueType +WinAnsi +no +no", true},
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -404,8 +408,12 @@ TEST_F(TextToolsRun, TheFontsOfTheTextDecideWhetherKeysMayChangeIt) {
     const std::string saved = Path("fonts-edited.pdf");
     std::filesystem::remove(saved);
     const PlugHostResult r = Run("open " + c.file + "\n" + kLineTool + c.click + c.answer +
-                                 "key Backspace\nkey Backspace\nkey Escape\nsave " + saved + "\nalerts\n");
+                                 "key Backspace\nkey Backspace\nkey Left shift\nmenus Edit\nkey Escape\nsave " + saved +
+                                 "\nalerts\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const size_t copy = r.out.find("  Copy  \"Copy\"");
+    ASSERT_NE(copy, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(copy, r.out.find('\n', copy) - copy).find("disabled") == std::string::npos, c.copy);
     const std::string shown = r.out.substr(r.out.rfind("\nsaved "));
     int licensing = 0;
     for (size_t at = shown.find("Font Licensing Restrictions"); at != std::string::npos;
