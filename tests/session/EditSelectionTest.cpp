@@ -381,6 +381,29 @@ TEST_F(EditTest, AContainerNumberPutsTheObjectsIntoThatContainer) {
   EXPECT_EQ(Lefts(Elements(*session_->GetCurrentPage())), (std::vector<int>{9, 99, 200, 300}));
 }
 
+// Select Last Added Objects after two adds in one run: the first add's
+// square stays marked when the second add leaves the marks alone (clear
+// marks 0), so both are selected; with clear marks only the second one is.
+TEST_F(EditTest, ClearMarksDecidesWhetherEarlierAddedObjectsStaySelectable) {
+  for (const auto& [clearMarks, selected] :
+       {std::pair{1, std::vector<int>{330}}, std::pair{0, std::vector<int>{300, 330}}}) {
+    SCOPED_TRACE(clearMarks);
+    Open(1, 0);
+    XAVActionSequence sequence(1020, 1, -1, -1);
+    for (int i = 0; i < 2; ++i) {
+      PDEElement square = Square(300 + 30 * i, 100);
+      sequence.Append(new XAVAddObjects(square, 1, XAVAddObjects::kAtEnd, i == 0 ? 1 : clearMarks, 1020, 1));
+      PDERelease(reinterpret_cast<PDEObject>(square));
+    }
+    sequence.Append(new XAVSelectLastAddedObjects);
+    sequence.Append(new XAVSelectionVisitor);
+    RunEditCommand(&sequence, nullptr);
+    session_->GetSelection().Rebuild(true);
+    EXPECT_EQ(Lefts(Listed(session_->GetSelection())), selected);
+    Close();
+  }
+}
+
 // The command's name follows its edit code; Assign takes another command's
 // objects, container, index and edit code, and keeps its own clear-marks.
 TEST_F(EditTest, AddObjectsIsNamedByItsEditCodeAndAssignTakesTheOthersPlacement) {
