@@ -16,6 +16,7 @@
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
+#include "pdfmodel/resources/XAFont.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
 #include "session/CoreLibrary.h"

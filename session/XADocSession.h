@@ -20,6 +20,7 @@
 class XAActiveTextLayout;
 class XAContent;
 class XAElement;
+class XAFontArray;
 class XAPage;
 class XAUndoManager;
 
@@ -447,6 +448,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // page's selection), without logging it for the certification engine.
   // Nothing while no layout is open or while a commit runs.
   void CommitPendingTextEdit();
+  // The fonts, neither embedded whole nor installed, whose text the user
+  // said he may edit: asked once per font and kept while the session lasts.
+  XAFontArray& GetAcceptedFonts();
 
  private:
   // The page the document's view shows now, made current when it differs.
@@ -506,6 +510,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   PDPage fOverlay = nullptr;
   XAActiveTextLayout* fTextLayout = nullptr;
   bool fCommittingText = false;
+  std::unique_ptr<XAFontArray> fAcceptedFonts;
 };
 
 // The session of a host document (its record when of kind 1), or null.

@@ -1,12 +1,18 @@
 // The session's text editor and the commit of its typed text.
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVOperation.h"
+#include "pdfmodel/resources/XAFont.h"
 #include "session/XAActiveTextLayout.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 
 namespace {
 constexpr int32_t kCommitLineCode = 1105, kCommitParagraphCode = 1106;
+}
+
+XAFontArray& XADocSession::GetAcceptedFonts() {
+  if (!fAcceptedFonts) fAcceptedFonts = std::make_unique<XAFontArray>();
+  return *fAcceptedFonts;
 }
 
 bool XADocSession::IsEditingText() const { return fTextLayout != nullptr && fTextLayout->IsEditing(); }

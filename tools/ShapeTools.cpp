@@ -27,7 +27,7 @@ namespace {
 enum : int32_t { kRectangleTool = 2, kEllipseTool = 3 };
 // The edit codes, which are also the undo entries' names (text 100000 +
 // code).
-enum : int32_t { kRectangleCode = 1075, kEllipseCode = 1076 };
+constexpr int32_t kRectangleCode = XAVAddObjects::kRectangleCode, kEllipseCode = XAVAddObjects::kEllipseCode;
 constexpr int32_t kCrosshairCursor = 3001;
 constexpr uint32_t kPageKind = 16;
 
@@ -55,17 +55,11 @@ void DrawShapeXor(AVPageView view, const XASubPath& shape, const ASFixedMatrix& 
 // Adds the shape at the corner with the signed size, selects it alone.
 void AddShape(XADocSession& session, PathBuilder build, int32_t editCode, const ASFixedPoint& corner, ASFixed width,
               ASFixed height) {
-  PDEContent content = nullptr;
-  if (RunInHostFrame([&] {
-        PDEPath path = build(corner.h, corner.v, width, height, false);
-        content = PDEContentCreate();
-        PDEContentAddElem(content, -1, reinterpret_cast<PDEElement>(path));
-        PDERelease(reinterpret_cast<PDEObject>(path));
-      }) != 0 ||
-      !content)
-    return;
-  std::unique_ptr<XAVAddObjects> add(new XAVAddObjects(content, 1, -3, 1, editCode, 1));
-  PDERelease(reinterpret_cast<PDEObject>(content));
+  PDEPath path = nullptr;
+  if (RunInHostFrame([&] { path = build(corner.h, corner.v, width, height, false); }) != 0 || !path) return;
+  std::unique_ptr<XAVAddObjects> add(new XAVAddObjects(reinterpret_cast<PDEElement>(path), XAVAddObjects::kPageContent,
+                                                       XAVAddObjects::kAtEnd, 1, editCode, 1));
+  PDERelease(reinterpret_cast<PDEObject>(path));
   XAVActionSequence sequence(editCode, 1, -1, -1);
   sequence.Append(new XAVKindSelection(kPageKind));
   sequence.Append(add.release());

@@ -9,12 +9,14 @@
 #include "foundation/base/GArray.h"
 #include "foundation/base/GEncoding.h"
 #include "foundation/system/GOSVersion.h"
+#include "foundation/system/GPrefs.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "platform/win/WinWindows.h"
+#include "plugin/services/CachedPrefs.h"
 #include "session/RecordPageView.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
@@ -25,6 +27,7 @@
 #include "tools/XATextEditLayout.h"
 #include "tools/ToolHitTests.h"
 #include "tools/XAVTexteditCommands.h"
+#include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
@@ -36,6 +39,12 @@ constexpr int32_t kStartLineCode = 1103, kStartParagraphCode = 1104, kEndLineCod
 constexpr int32_t kParagraphColorKey = 15;
 // The cursors: new text here, move the paragraph frame, resize it.
 constexpr int32_t kNewTextCursor = 3009, kMoveFrameCursor = 3014, kResizeFrameCursor = 3015;
+// The font licensing alert: its title and messages.
+constexpr int32_t kFontLicensingTitle = 11090, kLicenceForbidsText = 11091, kFontMissingText = 11094,
+                  kAskPermissionText = 11095;
+// The product's preferences that let every subset font, and every font
+// that is missing, be edited without asking.
+constexpr int32_t kEditSubsetFontsKey = 38, kEditMissingFontsKey = 39;
 
 ASFixedPoint Through(const ASFixedMatrix& m, const ASFixedPoint& p) {
   ASFixedPoint out{};
@@ -262,6 +271,14 @@ void ReplaceTextSelection(XATextEditLayout& layout, const GText& text) {
     now->MoveCaret(text.IsEmpty() ? start : start + 1, 1, false);
 }
 
+// The fonts of the characters the session's selection holds, checked with
+// warnings.
+bool SelectionFontsEditable(XADocSession& session) {
+  GPtrArray elements;
+  session.GetSelection().AppendTo(elements);
+  return CheckFontsEditable(session, elements, true);
+}
+
 // The lead byte of a two-byte character typed on a Japanese system, kept
 // until its second byte arrives.
 struct PendingLeadByte {
@@ -287,6 +304,11 @@ bool TextEditKey(XADocSession& session, const UIKeyMessage& key) {
     if (anchor.index > 0) layout->MoveCaret(anchor.index - 1, anchor.side, false);
     else layout->MoveCaret(0, 1, false);
     RefreshSelection(session);
+    if (!SelectionFontsEditable(session)) {
+      layout->MoveCaret(anchor.index, anchor.side, false);
+      RefreshSelection(session);
+      return true;
+    }
     RunTextCommand(new XAVTexteditReplace(d, 1, GText()), false);
     return true;
   }
@@ -331,6 +353,14 @@ bool TextEditKey(XADocSession& session, const UIKeyMessage& key) {
   const int32_t c = anchor.side == 0 ? anchor.index + 1 : anchor.index;
   if (!layout->CheckSubsetFont(c)) return true;
   const bool atEnd = c == layout->Count();
+  // The typed character takes the font of the one before it.
+  layout->MoveCaret(c > 0 ? c - 1 : 0, 1, false);
+  RefreshSelection(session);
+  if (!SelectionFontsEditable(session)) {
+    layout->MoveCaret(anchor.index, anchor.side, false);
+    RefreshSelection(session);
+    return true;
+  }
   layout->MoveCaret(c + 1, 1, false);
   RefreshSelection(session);
   RunTextCommand(new XAVTexteditReplace(c, 0, text), true);
@@ -376,7 +406,9 @@ class TextToolHandler : public XAToolHandler {
     const UIKeyMessage key = KeyMessageOfHostKey(code);
     const bool navigation = key.IsEditingKey() && !key.IsBackspace() && !key.IsDeleteKey();
     if (!navigation) {
-      if (GetTextEditLayout(session) != nullptr) TextEditKey(session, key);
+      // Escape and Enter only close the edit, which changes no text.
+      const bool closes = key.IsEscapeKey() || key.IsEnterKey();
+      if (GetTextEditLayout(session) != nullptr && (closes || SelectionFontsEditable(session))) TextEditKey(session, key);
       return true;
     }
     const bool handled = TextEditKey(session, key);
@@ -406,6 +438,54 @@ void EndTextEdit(XADocSession& session) {
   SetEditOptionFlag(false);
   RunEditCommandFor(&sequence, &session, nullptr);
   SetEditOptionFlag(was);
+}
+
+bool CheckFontsEditable(XADocSession& session, const GPtrArray& elements, bool warn) {
+  XAFontArray checked;
+  XAFont failedFont;
+  int32_t failure = 0;
+  auto waived = [](int32_t key) { return GPrefs::Get(ProductPrefsSection(), key).ToInteger() != 0; };
+  auto holds = [](const XAFontArray& fonts, const XAFont& font) {
+    for (int32_t i = 0; i < fonts.Count(); ++i)
+      if (fonts[i] == font) return true;
+    return false;
+  };
+  for (int32_t i = 0; i < elements.Count() && failure == 0; ++i) {
+    const auto* run = dynamic_cast<const XATextRun*>(static_cast<XAElement*>(elements[i]));
+    if (run == nullptr) continue;
+    const XAFont font = run->GetFont();
+    if (!font.IsSet() || holds(checked, font)) continue;
+    checked.Append(font);
+    const int32_t editability = font.GetEditability();
+    if (editability <= 1) continue;
+    if (editability == 3) {
+      XAFontArray& accepted = session.GetAcceptedFonts();
+      if (waived(kEditSubsetFontsKey) || holds(accepted, font)) continue;
+      if (warn) {
+        GText name;
+        font.GetName(name);
+        // No is the default; Yes, the second button, allows the font.
+        if (ShowAlert(kFontLicensingTitle, kAskPermissionText, 2, kAlertNo, kAlertYes, 0, ProductPrefsSection(), 0,
+                      &name) == kAnswerCancel) {
+          accepted.Append(font);
+          continue;
+        }
+      }
+    } else if (editability == 4 && waived(kEditMissingFontsKey)) {
+      continue;
+    }
+    failure = editability;
+    failedFont = font;
+  }
+  if (failure == 0) return true;
+  // A declined question needs no second word.
+  if (warn && failure != 3) {
+    GText name;
+    failedFont.GetName(name);
+    ShowAlert(kFontLicensingTitle, failure == 2 ? kLicenceForbidsText : kFontMissingText, 2, kAlertOK, 0, 0,
+              ProductPrefsSection(), 0, &name);
+  }
+  return false;
 }
 
 void RegisterTextTools() {

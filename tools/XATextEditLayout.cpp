@@ -22,6 +22,7 @@
 #include "session/XADocumentRecord.h"
 #include "session/XASelection.h"
 #include "session/XAToolHandler.h"
+#include "tools/TextTools.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/win32/UIPageViewDrawing.h"
@@ -634,7 +635,13 @@ bool XATextEditLayout::CheckSubsetFont(int32_t index) {
   return fSubsetConfirmed;
 }
 
-bool XATextEditLayout::CanCopySelection(const XASelection&) const { return true; }
+// Text that may not be edited may not be copied either; nothing is asked.
+bool XATextEditLayout::CanCopySelection(const XASelection& selection) const {
+  if (fSession == nullptr) return true;
+  GPtrArray elements;
+  selection.AppendTo(elements);
+  return CheckFontsEditable(*fSession, elements, false);
+}
 
 // The session's view of the edit.
 

@@ -1,103 +1,141 @@
 #include "operations/actions/XAVAddObjects.h"
 
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GModule.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAVItemTest.h"
 
-XAVAddObjects::XAVAddObjects() = default;
+namespace {
 
-XAVAddObjects::XAVAddObjects(PDEContent content) : fContent(content) {
-  if (fContent) PDEAcquire(fContent);
+enum : int32_t { kRectangleName = 311050, kEllipseName = 311051, kAddObjectName = 311052 };
+
+class AddObjectsTexts : public GModule {
+ public:
+  AddObjectsTexts() { RegisterEditModuleHook(this); }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {kRectangleName, "Create New Rectangle"},
+        {kEllipseName, "Create New Ellipse"},
+        {kAddObjectName, "Add Object"},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
+  void Exit() override { SetStarted(false); }
+};
+AddObjectsTexts gTexts;
+
+// A new content holding the object, or the object itself when it is a
+// content; one reference for the caller either way.
+PDEContent ContentOf(PDEObject object) {
+  if (object == nullptr) return nullptr;
+  if (PDEObjectGetType(object) == kPDEContent) {
+    PDEAcquire(object);
+    return object;
+  }
+  PDEContent content = PDEContentCreate();
+  PDEContentAddElem(content, -1, object);  // before the first: its only element
+  return content;
 }
 
-XAVAddObjects::XAVAddObjects(PDEContent content, int32_t container, int32_t index, int32_t clearMarks,
+// The host elements to copy: a group goes in as its elements, since a
+// page's content keeps no groups once written and the page read back must
+// have the structure that undo and redo find.
+void CollectSources(PDEContent objects, std::vector<PDEElement>& out) {
+  if (objects == nullptr) return;
+  for (ASInt32 i = 0; i < PDEContentGetNumElems(objects); ++i) {
+    PDEElement element = PDEContentGetElem(objects, i);
+    PDEContent inner =
+        PDEObjectGetType(element) == kPDEGroup ? PDEGroupGetContent(reinterpret_cast<PDEGroup>(element)) : nullptr;
+    if (inner == nullptr) {
+      out.push_back(element);
+      continue;
+    }
+    for (ASInt32 k = 0; k < PDEContentGetNumElems(inner); ++k) out.push_back(PDEContentGetElem(inner, k));
+  }
+}
+
+}  // namespace
+
+XAVAddObjects::XAVAddObjects(int32_t editCode, int32_t /*flag*/) : fEditCode(editCode) {}
+
+XAVAddObjects::XAVAddObjects(PDEObject objects, int32_t container, int32_t index, int32_t clearMarks,
                              int32_t editCode, int32_t /*flag*/)
-    : fContent(content), fPageCommand(container == 1), fClearMarks(clearMarks != 0), fEditCode(editCode),
-      fIndex(index) {
-  if (fContent) PDEAcquire(fContent);
-}
+    : fObjects(ContentOf(objects)),
+      fContainer(container),
+      fIndex(index),
+      fClearMarks(clearMarks != 0),
+      fEditCode(editCode) {}
 
 XAVAddObjects::XAVAddObjects(const XAVAddObjects& other)
     : XAVOperation(other),
       XAVTarget(other),
       XAVCommandChange(other),
       XAVPageChange(other),
-      fContent(other.fContent),
-      fPageCommand(other.fPageCommand),
+      fObjects(other.fObjects),
+      fContainer(other.fContainer),
+      fIndex(other.fIndex),
       fClearMarks(other.fClearMarks),
       fEditCode(other.fEditCode),
-      fElement(other.fElement),
-      fPlacement(other.fPlacement),
-      fIndex(other.fIndex),
       fInsertedAt(other.fInsertedAt),
       fInsertedCount(other.fInsertedCount) {
-  if (fContent) PDEAcquire(fContent);
-  if (fElement) PDEAcquire(fElement);
+  if (fObjects) PDEAcquire(fObjects);
 }
 
 XAVAddObjects::~XAVAddObjects() {
-  if (fContent) PDERelease(fContent);
-  if (fElement) PDERelease(fElement);
+  if (fObjects) PDERelease(fObjects);
 }
 
-bool XAVAddObjects::ExecuteOnSelection(XAEditContext& edit) {
-  fAdded = 0;
-  if (!fContent) return false;
-  PDEContent page = edit.GetContent();
-  const ASInt32 count = PDEContentGetNumElems(fContent);
-  for (ASInt32 i = 0; i < count; ++i) {
-    PDEElement copy = PDEElementCopy(PDEContentGetElem(fContent, i), 0);
-    PDEContentAddElem(page, PDEContentGetNumElems(page) - 1, copy);
-    PDERelease(copy);
-    ++fAdded;
+void XAVAddObjects::GetName(GText& out) const {
+  CopyLocalizedText(fEditCode == kRectangleCode ? kRectangleName
+                    : fEditCode == kEllipseCode ? kEllipseName
+                                                : kAddObjectName,
+                    out);
+}
+
+void XAVAddObjects::Assign(const XAVAddObjects& other) {
+  if (other.fObjects != fObjects) {
+    if (other.fObjects) PDEAcquire(other.fObjects);
+    if (fObjects) PDERelease(fObjects);
+    fObjects = other.fObjects;
   }
-  return fAdded > 0;
+  fContainer = other.fContainer;
+  fIndex = other.fIndex;
+  fEditCode = other.fEditCode;
 }
 
-void XAVAddObjects::Assign(PDEElement element, int32_t placement, int32_t index) {
-  if (element) PDEAcquire(element);
-  if (fElement) PDERelease(fElement);
-  fElement = element;
-  fPlacement = placement;
-  fIndex = index;
+void XAVAddObjects::Assign(PDEElement element, int32_t container, int32_t index) {
+  Assign(XAVAddObjects(element, container, index, fClearMarks, fEditCode, 1));
 }
 
-void XAVAddObjects::CollectSources(std::vector<PDEElement>& out) const {
-  // A group goes in as its elements: a page's content keeps no groups once
-  // written, and the page read back must have the structure that undo and
-  // redo check.
-  auto take = [&out](PDEElement element) {
-    PDEContent inner =
-        PDEObjectGetType(element) == kPDEGroup ? PDEGroupGetContent(reinterpret_cast<PDEGroup>(element)) : nullptr;
-    if (inner == nullptr) {
-      out.push_back(element);
-      return;
-    }
-    for (ASInt32 i = 0; i < PDEContentGetNumElems(inner); ++i) out.push_back(PDEContentGetElem(inner, i));
-  };
-  if (fElement != nullptr) {
-    take(fElement);
-  } else if (fPageCommand && fContent != nullptr) {
-    for (ASInt32 i = 0; i < PDEContentGetNumElems(fContent); ++i) take(PDEContentGetElem(fContent, i));
-  }
-}
-
-bool XAVAddObjects::ApplyNewValue(XANode& node) {
+XAContainer* XAVAddObjects::ContainerOf(XANode& node) const {
   auto* page = dynamic_cast<XAPage*>(&node);
   XAContent* content = page != nullptr ? page->GetContent() : nullptr;
+  if (content == nullptr || fContainer == kPageContent) return content;
+  XAElementMap* map = content->GetElementMap();
+  return map != nullptr && map->IsValidContainerIndex(fContainer) ? map->GetContainerByIndex(fContainer) : nullptr;
+}
+
+bool XAVAddObjects::ApplyNewValue(XANode& page) {
+  XAContainer* container = ContainerOf(page);
   std::vector<PDEElement> sources;
-  CollectSources(sources);
-  if (content == nullptr || sources.empty()) return false;
+  CollectSources(fObjects, sources);
+  if (container == nullptr || sources.empty()) return false;
   // Only the objects of this command count as last added.
   if (fClearMarks) {
     XAVItemCounter clear(false);
-    content->AcceptExecute(clear);
+    static_cast<XAPage&>(page).GetContent()->AcceptExecute(clear);
   }
-  const int32_t count = content->GetCount();
-  fInsertedAt = fIndex == -2 ? 0 : fIndex >= 0 && fIndex < count ? fIndex : count;
-  // The copies travel in a content of their own, which the page's content
-  // empties as it takes them in (and marks them as last added).
+  const int32_t count = container->GetCount();
+  fInsertedAt = fIndex == kAtFront ? 0 : fIndex >= 0 && fIndex < count ? fIndex : count;
+  // The copies travel in a content of their own, which the container
+  // empties as it takes them in (and marks them as last added); the
+  // command's objects stay as they are for the next run.
   PDEContent copies = PDEContentCreate();
   for (PDEElement element : sources) {
     PDEElement copy = PDEElementCopy(element, kPDEElementCopyClipping);
@@ -106,21 +144,20 @@ bool XAVAddObjects::ApplyNewValue(XANode& node) {
   }
   fInsertedCount = PDEContentGetNumElems(copies);
   GPtrArray added;
-  content->InsertHostContentAt(copies, fInsertedAt, added);
+  container->InsertHostContentAt(copies, fInsertedAt, added);
   PDERelease(copies);
-  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page->GetPageNumber(), true);
+  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page.GetPageNumber(), true);
   return added.Count() > 0;
 }
 
-void XAVAddObjects::RestoreOldValue(XANode& node) {
-  auto* page = dynamic_cast<XAPage*>(&node);
-  XAContent* content = page != nullptr ? page->GetContent() : nullptr;
-  if (content == nullptr || fInsertedAt < 0) return;
+void XAVAddObjects::RestoreOldValue(XANode& page) {
+  XAContainer* container = ContainerOf(page);
+  if (container == nullptr || fInsertedAt < 0) return;
   for (int32_t n = 0; n < fInsertedCount; ++n) {
     int32_t at = fInsertedAt;
-    XAElement* element = content->GetChild(at, kWholeElement);
+    XAElement* element = container->GetChild(at, kWholeElement);
     if (element == nullptr) break;
-    content->Delete(element, at);
+    container->Delete(element, at);
   }
-  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page->GetPageNumber(), true);
+  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page.GetPageNumber(), true);
 }

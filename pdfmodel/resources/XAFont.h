@@ -89,6 +89,12 @@ class XAFont {
   // no "OS/2" table), 2 embedded TrueType that forbids editable embedding,
   // 3 embedded but no readable TrueType program, 4 not embedded.
   int32_t GetEmbeddingPermission() const;
+  // Whether text in the font may be edited: 0 installed (the standard 14
+  // count as installed: every reader supplies them), 1 embedded whole and
+  // editable, 2 embedded with a licence that forbids editing, 3 embedded as
+  // a subset and not installed (editable when the user has the vendor's
+  // permission), 4 neither embedded nor installed (not editable).
+  int32_t GetEditability() const;
 
   // Text through fonts. EncodeText answers false when a character of a
   // non-empty text has no code: single-byte fonts still put the space code

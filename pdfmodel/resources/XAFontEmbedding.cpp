@@ -475,6 +475,21 @@ int32_t XAFont::GetEmbeddingPermission() const {
   return 1;
 }
 
+int32_t XAFont::GetEditability() const {
+  if (fKind == 2) return 0;
+  GText name;
+  GetName(name);
+  GBytes bytes;
+  name.ConvertTo(bytes, name.Encoding());
+  if (GetFontType() != 3 && IsStandardFontName(bytes.CStr())) return 0;
+  switch (GetEmbeddingPermission()) {
+    case 0: return 0;
+    case 2: return 2;
+    case 4: return 4;
+    default: return IsSubset() ? 3 : 1;
+  }
+}
+
 void StripSubsetPrefixEntry(CosObj dict, ASAtom key) {
   const CosObj value = CosDictGet(dict, key);
   if (CosObjGetType(value) != CosName) return;

@@ -296,6 +296,45 @@ TEST_F(TransformToolsRun, ShapeToolsAddASelectedPathAsOneUndoableEdit) {
   EXPECT_EQ(SavedBytes(Path("clicked.pdf")), unchanged);
 }
 
+// The tools that add objects (the rectangle and ellipse tools, Paste) add
+// them as one step: Undo gives the file saved before the edit back byte
+// for byte, Redo the objects of the file saved after it (numbered anew, as
+// the new objects are written again). The paste's copy of the blue
+// square stands 5 points right of and 5 below the original.
+TEST_F(TransformToolsRun, AddedObjectsGoWithUndoAndComeBackWithRedoByteForByte) {
+  const std::string unchanged = SavedUnchanged();
+  const struct {
+    const char* what;
+    const char* steps;
+    int addedX, addedY;  // a point of the new object that was white before
+    bool outline;        // a stroked outline passes there, else the blue copy
+  } cases[] = {
+      {"rectangle", "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\n", 230, 40, true},
+      {"ellipse", "button KWEL:Dorvane_ToolEllipse\ndrag 200 40 260 100\n", 230, 40, true},
+      {"paste", "button KWEL:Dorvane_ToolSelect\nclick 85 85\nmenu Copy\nmenu Paste\n", 113, 57, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string open = "open " + Path("squares.pdf") + "\n" + c.steps;
+    const std::string edited = std::string(c.what) + ".pdf", undone = std::string(c.what) + "-undone.pdf",
+                      redone = std::string(c.what) + "-redone.pdf";
+    PlugHostResult r = Run(open + "save " + Path(edited) + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    r = Run(open + "menu KWEL:Dorvane_Undo\nsave " + Path(undone) + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    r = Run(open + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Path(redone) + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string after = SavedBytes(Path(edited));
+    EXPECT_NE(after, unchanged);
+    EXPECT_EQ(SavedBytes(Path(undone)), unchanged);
+    EXPECT_EQ(NormalizedObjects(Path(redone)), NormalizedObjects(Path(edited)));
+    const HostRgbImage page = Render(redone);
+    EXPECT_TRUE(c.outline ? DrawnNear(page, c.addedX, c.addedY) : At(page, c.addedX, c.addedY) == kBlue);
+    EXPECT_EQ(At(Render(undone), c.addedX, c.addedY), kWhite);
+    EXPECT_EQ(At(page, 85, 85), kBlue);
+  }
+}
+
 TEST_F(TransformToolsRun, ShiftDrawsASquareWhoseSideIsTheDragsHeight) {
   // 100 x 40: the horizontal movement is the larger, so the side is 40:
   // 150..190 x 20..60.

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "tests/e2e/PlugHostRun.h"
@@ -41,4 +42,16 @@ inline std::string SavedBytes(const std::string& path) {
   }
   const size_t xref = bytes.rfind("\nxref\n");
   return xref == std::string::npos ? bytes : bytes.substr(0, xref);
+}
+
+// The file as qpdf writes it out in its fixed form (objects numbered in
+// order), without what the host stamps on every save (the page's
+// modification date, the file's ID) and the cross-reference table whose
+// offsets follow from them.
+inline std::string NormalizedObjects(const std::string& pdf) {
+  std::string out = ToolOutput("qpdf --qdf --static-id --no-original-object-ids --object-streams=disable '" + pdf +
+                               "' - 2>/dev/null");
+  out = std::regex_replace(out, std::regex(R"(\n */LastModified \(D:[0-9Z'+-]*\))"), "");
+  const size_t xref = out.rfind("\nxref\n");
+  return xref == std::string::npos ? out : out.substr(0, xref);
 }

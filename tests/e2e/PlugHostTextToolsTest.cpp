@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/platform/win/WinTestRoot.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/PdfWords.h"
@@ -95,15 +96,7 @@ class TextToolsRun : public PlugHostFolderTest {
       EXPECT_EQ(std::vector<int>(p, p + 3), (std::vector<int>{0, 0, 255})) << x << "," << y;
     }
   }
-  // The file as qpdf writes it out in its fixed form, without what the host
-  // stamps on every save (the page's modification date, the file's ID) and
-  // the cross-reference table whose offsets follow from them.
-  static std::string Normalized(const std::string& pdf) {
-    std::string out = ToolOutput("qpdf --qdf --static-id --object-streams=disable '" + pdf + "' - 2>/dev/null");
-    out = std::regex_replace(out, std::regex(R"(\n */LastModified \(D:[0-9Z'+-]*\))"), "");
-    const size_t xref = out.rfind("\nxref\n");
-    return xref == std::string::npos ? out : out.substr(0, xref);
-  }
+  static std::string Normalized(const std::string& pdf) { return NormalizedObjects(pdf); }
 
   std::string original_;
   int renders_ = 0;
@@ -337,4 +330,103 @@ TEST_F(TextToolsRun, NewTextAwayFromAnyTextKeepsTheTypedLetters) {
   r = Edit(std::string(kLineTool) + "click 60 160\nkey N\nkey E\nkey W\nkey Escape\n" + undo, undone);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(Normalized(undone), Normalized(before));
+}
+
+// Before a key changes text, the fonts of the characters it touches are
+// checked. The standard 14 fonts count as installed (no alert; the host
+// has no other installed fonts). A font embedded as a subset and not
+// installed asks once whether the user has the vendor's permission: Yes
+// lets the edit go on and is kept for the session, No refuses every key
+// and asks again. A font neither embedded nor installed refuses with an
+// OK alert. Preferences 38 and 39 of the product's section waive the two
+// checks. pdftotext reads the text saved after two Backspaces at the end
+// of the first word, pdffonts the font, which stays as it was. Copy of a
+// character chosen in the edit follows the same check without asking:
+// the Edit menu offers it only for text that may be edited.
+TEST_F(TextToolsRun, TheFontsOfTheTextDecideWhetherKeysMayChangeIt) {
+  const std::string subset = std::string(DV_TEST_DATA_DIR) + "/platform/host/corpus/cairo-features.pdf";
+  const std::string missing = Path("calibri.pdf");
+  // "Hello" in Calibri, unembedded, as office programs write fonts they
+  // were not allowed to embed: a descriptor and widths, no font program.
+  std::string widths;
+  for (int i = 32; i <= 126; ++i) widths += i == 32 ? "226 " : "507 ";
+  std::ofstream(missing, std::ios::binary) << HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>",
+      StreamObject("", "q 1 0 0 1 40 100 cm BT /F1 20 Tf 0 0 Td (Hello) Tj ET Q"),
+      "<< /Type /Font /Subtype /TrueType /BaseFont /Calibri /FirstChar 32 /LastChar 126 /Widths [" + widths +
+          "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+      "<< /Type /FontDescriptor /FontName /Calibri /Flags 32 /FontBBox [-503 -250 1240 750] /ItalicAngle 0 "
+      "/Ascent 750 /Descent -250 /CapHeight 632 /StemV 80 >>",
+  });
+  const std::string ask = "Did you obtain permission from your font vendor to edit this text? -> ";
+  const std::string refuse = "You do not have the font 'Calibri' installed on your system. You are not able to edit "
+                             "this text. -> OK";
+  struct FontCase {
+    const char* what;
+    std::string file;
+    const char* click;  // at the end of the first word (Calibri's "Hello" ends at 90.7)
+    const char* prefs;  // entries of the product's section
+    const char* answer;
+    const char* text;
+    std::string alert;
+    int alerts;
+    const char* font;  // the line pdffonts gives for it, from its name to the sub column
+    bool copy;
+  } cases[] = {
+      {"the standard Helvetica", original_, "click 88 106\n", "", "", "Hel", "", 0,
+       "Helvetica +Type 1 +WinAnsi +no +no", true},
+      {"a subset allowed", subset, "click 117 245\n", "", "answer Yes\n", "Sh",
+       "font 'NimbusSans-Bold' which is not installed on your system. " "You are required to comply with applicable "
+       "law and the terms of your license agreement. " + ask + "Yes",
+       1, "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", true},
+      {"a subset not allowed", subset, "click 117 245\n", "", "answer No\nanswer No\n", "Show", ask + "No", 2,
+       "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", false},
+      {"a subset with the question waived", subset, "click 117 245\n", "\"38\" \"1\"\r\n", "", "Sh", "", 0,
+       "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", true},
+      {"a missing font", missing, "click 92 106\n", "", "", "Hello", refuse, 2, "Calibri +TrueType +WinAnsi +no +no",
+       false},
+      {"a missing font with the refusal waived", missing, "click 92 106\n", "\"39\" \"1\"\r\n", "", "Hel", "", 0,
+       "Calibri +TrueType +WinAnsi +no +no", true},
+  };
+  for (const FontCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedWinRoot root;
+    ASSERT_FALSE(root.Root().empty());
+    if (*c.prefs != 0) {
+      const std::filesystem::path store =
+          std::filesystem::path(root.Root()) / "User/AppData/Roaming/Tarlemo Prefs Folder/Dorvane.uprefs";
+      std::filesystem::create_directories(store.parent_path());
+      const std::string text =
+          std::string("#BEGINPREFS\r\n\r\n\"Dorvane\"\r\n#BEGINDICT\r\n") + c.prefs + "#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+      std::string utf16 = "\xFF\xFE";
+      for (char ch : text) utf16 += std::string{ch, '\0'};
+      std::ofstream(store, std::ios::binary) << utf16;
+    }
+    const std::string saved = Path("fonts-edited.pdf");
+    std::filesystem::remove(saved);
+    const PlugHostResult r = Run("open " + c.file + "\n" + kLineTool + c.click + c.answer +
+                                 "key Backspace\nkey Backspace\nkey Left shift\nmenus Edit\nkey Escape\nsave " + saved +
+                                 "\nalerts\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const size_t copy = r.out.find("  Copy  \"Copy\"");
+    ASSERT_NE(copy, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(copy, r.out.find('\n', copy) - copy).find("disabled") == std::string::npos, c.copy);
+    const std::string shown = r.out.substr(r.out.rfind("\nsaved "));
+    int licensing = 0;
+    for (size_t at = shown.find("Font Licensing Restrictions"); at != std::string::npos;
+         at = shown.find("Font Licensing Restrictions", at + 1))
+      ++licensing;
+    EXPECT_EQ(licensing, c.alerts) << shown;
+    if (!c.alert.empty()) {
+      EXPECT_THAT(shown, HasSubstr(c.alert));
+    }
+    std::string text = Text(saved);
+    text = text.substr(0, text.find('\n'));
+    EXPECT_EQ(text, c.text) << r.out;
+    EXPECT_THAT(ToolOutput("pdffonts '" + saved + "' 2>&1"), testing::ContainsRegex(c.font));
+    ExpectSound(saved);
+  }
 }

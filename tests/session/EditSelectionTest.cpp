@@ -11,6 +11,8 @@
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVSelectionVisitor.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "session/XASelection.h"
 #include "tests/session/EditFixture.h"
@@ -275,6 +277,156 @@ TEST_F(EditTest, AddedObjectsAreSelectedThroughTheirLastAddedFlag) {
   EXPECT_EQ(SelectedFlags(*session_->GetCurrentPage()), (std::vector<bool>{false, false, false, true}));
   selection.Rebuild(true);
   EXPECT_EQ(Listed(selection), (std::vector<XAElement*>{now[3]}));
+}
+
+// The left edges of the page's elements in page order: the squares added
+// below are told apart by where they stand.
+std::vector<int> Lefts(const std::vector<XAElement*>& elements) {
+  std::vector<int> out;
+  for (XAElement* e : elements) {
+    double b[4];
+    e->GetBoundingBox(b);
+    out.push_back(static_cast<int>(b[0] + 0.5));
+  }
+  return out;
+}
+
+// Add Objects puts its copies at the index it names (-3 on top, -2 at the
+// bottom, else the index), undo takes out as many at that index (so not
+// the elements that were there before), redo puts fresh copies back. The
+// page's three paths stand at x 9, 99 and 200 (the stroked ones' bounds take
+// in their line widths); the squares at 300 and 330.
+TEST_F(EditTest, AddedObjectsGoInAtTheIndexAndUndoTakesOutThoseOnly) {
+  const struct {
+    int32_t index;
+    int squares;
+    std::vector<int> after;
+  } cases[] = {
+      {XAVAddObjects::kAtEnd, 1, {9, 99, 200, 300}},
+      {XAVAddObjects::kAtFront, 1, {300, 9, 99, 200}},
+      {0, 2, {300, 330, 9, 99, 200}},
+      {1, 1, {9, 300, 99, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    Open(1, 0);
+    PDEContent objects = PDEContentCreate();
+    for (int i = 0; i < c.squares; ++i) {
+      PDEElement square = Square(300 + 30 * i, 100);
+      PDEContentAddElem(objects, i - 1, square);
+      PDERelease(reinterpret_cast<PDEObject>(square));
+    }
+    XAVActionSequence sequence(1020, 1, -1, -1);
+    sequence.Append(new XAVAddObjects(objects, XAVAddObjects::kPageContent, c.index, 1, 1020, 1));
+    PDERelease(objects);
+    RunEditCommand(&sequence, nullptr);
+    EXPECT_EQ(Lefts(Elements(*session_->GetCurrentPage())), c.after);
+    History().Undo();
+    EXPECT_EQ(Lefts(Elements(*session_->GetCurrentPage())), (std::vector<int>{9, 99, 200}));
+    History().Redo();
+    EXPECT_EQ(Lefts(Elements(*session_->GetCurrentPage())), c.after);
+    Close();
+  }
+}
+
+// A container number other than 1 names a container inside the page's
+// content by the number the page's element map gives it: a square added
+// with the number of a marked-content container goes inside it, at its
+// front, and undo takes it out of there again.
+TEST_F(EditTest, AContainerNumberPutsTheObjectsIntoThatContainer) {
+  Open(1, 0);
+  // A marked-content container with one square (x 300) on top of the page.
+  PDEContent inner = PDEContentCreate();
+  PDEElement first = Square(300, 100);
+  PDEContentAddElem(inner, -1, first);
+  PDERelease(reinterpret_cast<PDEObject>(first));
+  PDEContainer marked = PDEContainerCreate(ASAtomFromString("Span"), nullptr, true);
+  PDEContainerSetContent(marked, inner);
+  PDERelease(inner);
+  {
+    XAVActionSequence sequence(1020, 1, -1, -1);
+    sequence.Append(new XAVAddObjects(reinterpret_cast<PDEElement>(marked), 1, -3, 1, 1020, 1));
+    RunEditCommand(&sequence, nullptr);
+  }
+  PDERelease(reinterpret_cast<PDEObject>(marked));
+  XAContent* content = session_->GetCurrentPage()->GetContent();
+  ASSERT_NE(content, nullptr);
+  XAElementMap* map = content->GetElementMap();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->GetContainerByIndex(1), static_cast<XAContainer*>(content));
+  ASSERT_TRUE(map->IsValidContainerIndex(2));
+  XAContainer* container = map->GetContainerByIndex(2);
+  ASSERT_NE(container, nullptr);
+  ASSERT_EQ(container->GetCount(), 1);
+
+  PDEElement second = Square(330, 100);
+  XAVActionSequence sequence(1020, 1, -1, -1);
+  sequence.Append(new XAVAddObjects(second, 2, XAVAddObjects::kAtFront, 1, 1020, 1));
+  PDERelease(reinterpret_cast<PDEObject>(second));
+  RunEditCommand(&sequence, nullptr);
+  container = session_->GetCurrentPage()->GetContent()->GetElementMap()->GetContainerByIndex(2);
+  ASSERT_NE(container, nullptr);
+  ASSERT_EQ(container->GetCount(), 2);
+  EXPECT_EQ(Lefts({container->GetChild(0, kWholeElement), container->GetChild(1, kWholeElement)}),
+            (std::vector<int>{330, 300}));
+  EXPECT_EQ(Lefts(Elements(*session_->GetCurrentPage())), (std::vector<int>{9, 99, 200, 330, 300}));
+  History().Undo();
+  EXPECT_EQ(Lefts(Elements(*session_->GetCurrentPage())), (std::vector<int>{9, 99, 200, 300}));
+  // A number no container has adds nothing.
+  PDEElement third = Square(360, 100);
+  XAVActionSequence none(1020, 1, -1, -1);
+  none.Append(new XAVAddObjects(third, 9, XAVAddObjects::kAtEnd, 1, 1020, 1));
+  PDERelease(reinterpret_cast<PDEObject>(third));
+  RunEditCommand(&none, nullptr);
+  EXPECT_EQ(Lefts(Elements(*session_->GetCurrentPage())), (std::vector<int>{9, 99, 200, 300}));
+}
+
+// Select Last Added Objects after two adds in one run: the first add's
+// square stays marked when the second add leaves the marks alone (clear
+// marks 0), so both are selected; with clear marks only the second one is.
+TEST_F(EditTest, ClearMarksDecidesWhetherEarlierAddedObjectsStaySelectable) {
+  for (const auto& [clearMarks, selected] :
+       {std::pair{1, std::vector<int>{330}}, std::pair{0, std::vector<int>{300, 330}}}) {
+    SCOPED_TRACE(clearMarks);
+    Open(1, 0);
+    XAVActionSequence sequence(1020, 1, -1, -1);
+    for (int i = 0; i < 2; ++i) {
+      PDEElement square = Square(300 + 30 * i, 100);
+      sequence.Append(new XAVAddObjects(square, 1, XAVAddObjects::kAtEnd, i == 0 ? 1 : clearMarks, 1020, 1));
+      PDERelease(reinterpret_cast<PDEObject>(square));
+    }
+    sequence.Append(new XAVSelectLastAddedObjects);
+    sequence.Append(new XAVSelectionVisitor);
+    RunEditCommand(&sequence, nullptr);
+    session_->GetSelection().Rebuild(true);
+    EXPECT_EQ(Lefts(Listed(session_->GetSelection())), selected);
+    Close();
+  }
+}
+
+// The command's name follows its edit code; Assign takes another command's
+// objects, container, index and edit code, and keeps its own clear-marks.
+TEST_F(EditTest, AddObjectsIsNamedByItsEditCodeAndAssignTakesTheOthersPlacement) {
+  for (const auto& [code, name] : {std::pair{1075, "Create New Rectangle"}, std::pair{1076, "Create New Ellipse"},
+                                   std::pair{1020, "Add Object"}, std::pair{0, "Add Object"}}) {
+    GText text;
+    XAVAddObjects(code, 1).GetName(text);
+    EXPECT_EQ(text, GText(name)) << code;
+  }
+  PDEElement square = Square(300, 100);
+  XAVAddObjects other(square, 2, 5, 1, 1076, 1);
+  PDERelease(reinterpret_cast<PDEObject>(square));
+  ASSERT_NE(other.GetObjects(), nullptr);
+  EXPECT_EQ(PDEContentGetNumElems(other.GetObjects()), 1);
+  XAVAddObjects mine(nullptr, 1, -3, 0, 1020, 1);
+  mine.Assign(other);
+  EXPECT_EQ(mine.GetObjects(), other.GetObjects());
+  EXPECT_EQ(mine.GetContainerNumber(), 2);
+  EXPECT_EQ(mine.GetInsertIndex(), 5);
+  EXPECT_EQ(mine.GetEditCode(), 1076);
+  EXPECT_FALSE(mine.ClearsMarks());
+  mine.Assign(mine);
+  EXPECT_EQ(mine.GetObjects(), other.GetObjects());
 }
 
 TEST_F(EditTest, ClearingTheSelectionLeavesNoElementSelected) {

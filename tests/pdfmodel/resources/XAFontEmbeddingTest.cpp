@@ -353,6 +353,31 @@ TEST_F(FontEmbeddingTest, EditingPermissionFollowsTheTrueTypeLicence) {
   }
 }
 
+// Text may be edited in a font that is installed (the standard 14 count as
+// installed) or embedded whole, unless its licence forbids it; a subset
+// needs the user's word, a font with no program anywhere is refused.
+TEST_F(FontEmbeddingTest, EditabilityFollowsInstallationEmbeddingAndLicence) {
+  const std::string program = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+  const struct {
+    const char* subtype;
+    const char* base;
+    const char* key;
+    std::string program;
+    int32_t editability;
+  } cases[] = {
+      {"Type1", "Helvetica", nullptr, "", 0},
+      {"Type1", "ABCDEF+Times-Roman", "FontFile", "%!PS-AdobeFont-1.0", 0},
+      {"TrueType", "Serif", "FontFile2", WithFsType(program, 0), 1},
+      {"TrueType", "Serif", "FontFile2", WithFsType(program, 4), 2},
+      {"TrueType", "ABCDEF+Serif", "FontFile2", WithFsType(program, 4), 2},
+      {"TrueType", "ABCDEF+Serif", "FontFile2", WithFsType(program, 8), 3},
+      {"Type1", "ABCDEF+Minion", "FontFile", "%!PS-AdobeFont-1.0", 3},
+      {"TrueType", "Serif", nullptr, "", 4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Font(c.subtype, c.base, c.key, c.program).GetEditability(), c.editability) << c.base << " " << c.key;
+}
+
 TEST_F(FontEmbeddingTest, TableDirectoriesAreReadWithinTheData) {
   // numTables, then one record: tag, checksum, offset, length.
   auto directory = [](uint16_t tables, uint32_t offset, uint32_t length) {
