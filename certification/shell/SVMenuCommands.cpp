@@ -1,9 +1,27 @@
 #include "certification/shell/SVMenuCommands.h"
 
 #include "binding/HostFrame.h"
+#include "certification/engine/SVEditLog.h"
+#include "certification/engine/SVHistoryDialog.h"
+#include "certification/engine/SVPropertiesDialog.h"
 #include "certification/engine/SVSessionRecord.h"
+#include "certification/engine/SVStatusDialog.h"
+#include "certification/engine/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVPrefsDialog.h"
+#include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVWorkflowContext.h"
+
+namespace {
+// Runs the command on the current ordinary document when it is certified.
+template <class Command>
+void OnCertifiedDocument(Command&& command) {
+  AtHost([&] {
+    SVSessionRecord* record = CurrentOrdinaryRecord();
+    if (record && IsCertificationDictionary(record->GetCertData().GetCertInfo())) command(*record);
+  });
+}
+}  // namespace
 
 SVSessionRecord* CurrentOrdinaryRecord() {
   XADocumentRecord* record = GetCurrentDocumentRecord();
@@ -43,6 +61,47 @@ ASBool IsCertifiedCommandEnabled(void*) {
 }
 
 ASBool IsAlwaysEnabled(void*) { return true; }
+
+void DoEditProperties(void*) {
+  OnCertifiedDocument([](SVSessionRecord& record) { EditPropertiesDialog(record.GetDocument(), nullptr); });
+}
+
+// Asks for the session comment, saves afterwards and opens the report also
+// when it has no findings.
+void DoPreflightAndSave(void*) {
+  OnCertifiedDocument([](SVSessionRecord& record) {
+    EngineFlagsRecord flags;
+    flags.flags[0] = true;
+    flags.flags[1] = true;
+    flags.flags[2] = false;
+    flags.flags[3] = true;
+    RunWorkflowPreflight(record.GetDocument(), flags);
+  });
+}
+
+void DoShowStatus(void*) {
+  OnCertifiedDocument([](SVSessionRecord& record) { StatusDialogRun(record.GetDocument(), ClientFileList()); });
+}
+
+void DoShowPreflightReport(void*) {
+  OnCertifiedDocument([](SVSessionRecord&) { ConfirmWorkflowPreflight(nullptr); });
+}
+
+void DoShowEditLog(void*) {
+  OnCertifiedDocument([](SVSessionRecord& record) { WriteEditLogDocument(record.GetCertData(), ClientFileList()); });
+}
+
+void DoShowHistory(void*) {
+  OnCertifiedDocument([](SVSessionRecord& record) { HistoryDialogRun(record.GetDocument(), ClientFileList()); });
+}
+
+void DoVerifyOriginalDocument(void*) {
+  OnCertifiedDocument([](SVSessionRecord& record) { VerifyOriginalDocumentDialog(record.GetDocument()); });
+}
+
+void DoPreferences(void*) {
+  AtHost([] { SVPrefsDialog::Run(ClientFileList(), 1); });
+}
 
 void DoShowJobInfo(void*) {
   AtHost([] { JobInfoDialog(); });

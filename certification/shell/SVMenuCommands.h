@@ -28,7 +28,19 @@ ASBool IsStartEnabled(void*);
 ASBool IsCertifiedCommandEnabled(void*);
 ASBool IsAlwaysEnabled(void*);
 
-// The job information of the current document's active session.
+// The commands of a certified current document: its properties, the
+// preflight inside the workflow followed by a save, its status, its last
+// preflight report, its edit log, its history, the job information of its
+// active session and the check of its original documents.
+void DoEditProperties(void*);
+void DoPreflightAndSave(void*);
+void DoShowStatus(void*);
+void DoShowPreflightReport(void*);
+void DoShowEditLog(void*);
+void DoShowHistory(void*);
 void DoShowJobInfo(void*);
+void DoVerifyOriginalDocument(void*);
+// The workflow's preferences, on their first page.
+void DoPreferences(void*);
 // The operator's personal information.
 void DoShowPersonalInfo(void*);

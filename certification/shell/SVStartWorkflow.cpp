@@ -8,6 +8,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
+#include "certification/engine/SVPropertiesDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "foundation/base/GLocalizedText.h"
@@ -127,7 +128,7 @@ void DoStartWorkflow(void*) {
     if (!doc) return;
     const bool needsSave = (PDDocGetFlags(doc) & PDDocNeedsSave) != 0;
     if (needsSave && !SaveBeforeStart(doc)) return;
-    // The properties dialog that starts the workflow follows here once it
-    // is part of this plug-in.
+    // For an uncertified document the properties dialog starts the workflow.
+    EditPropertiesDialog(doc, nullptr);
   });
 }
