@@ -64,9 +64,13 @@ void ExpectSavedAsAnswered(const Answer& answer, const std::string& before, cons
   EXPECT_EQ(saved.compare(0, before.size(), before) == 0, appended);
   // Appended, every stamp that held before still holds over the bytes it
   // covers.
-  if (appended)
-    for (const auto& [position, stamp] : FileStamps(before))
-      if (StampHolds(before, position, stamp)) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+  if (appended) {
+    for (const auto& [position, stamp] : FileStamps(before)) {
+      if (StampHolds(before, position, stamp)) {
+        EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+      }
+    }
+  }
 }
 
 TEST_F(PlugHostCertifiedSave, SavingToAnotherFileAsksFirstAndSavesAsAnswered) {
@@ -113,10 +117,11 @@ TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenUncertifiedOnlyWhenTheUser
     const PlugHostResult again = Run("dialog 105104\nopen " + file.string() + "\nsave\ndialogs\nclose discard\n");
     ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
     EXPECT_THAT(again.out, Not(HasSubstr("Save As")));
-    if (answer.certified)
+    if (answer.certified) {
       EXPECT_THAT(again.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save\""));
-    else
+    } else {
       EXPECT_THAT(again.out, Not(HasSubstr("modal dialog")));
+    }
     const Answer appending{answer.name, "", answer.certified, true};
     ExpectSavedAsAnswered(appending, saved, Read(file));
     EXPECT_TRUE(QpdfFindsItSound(file));
