@@ -88,4 +88,52 @@ TEST_F(PlugHostCertifiedSaveQuestion, ASaveWithoutPreflightIsAskedAndHappensOnly
     EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
   }
 }
+// An older host also offers to cancel a save to another file: nothing is
+// written then, and the document's file stays as it was.
+TEST_F(PlugHostCertifiedSaveQuestion, ASaveAsCancelledOnAnOlderHostWritesNothing) {
+  const std::string before = SavedOnce();
+  const fs::path file = Write("certified.pdf", before);
+  const fs::path copy = dir_ / "copy.pdf";
+  for (const char* version : {"4.05", "7.0"}) {
+    SCOPED_TRACE(version);
+    fs::remove(copy);
+    const PlugHostResult r =
+        RunOnHost(version, "dialog 105308\nopen " + file.string() + "\nsave " + copy.string() + "\ndialogs\n");
+    EXPECT_EQ(Read(file), before);
+    if (std::string(version) == "4.05") {
+      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_THAT(r.err, HasSubstr(":3: save: "));
+      EXPECT_FALSE(fs::exists(copy));
+    } else {
+      // Newer hosts hide the cancel button: the question is closed with its
+      // default, copy and save, which keeps the copy certified.
+      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+      EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\""));
+      ASSERT_TRUE(fs::exists(copy));
+      const std::string saved = Read(copy);
+      const auto stamps = FileStamps(saved);
+      ASSERT_FALSE(stamps.empty());
+      EXPECT_TRUE(StampHolds(saved, stamps.back().first, stamps.back().second));
+      EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+    }
+  }
+}
+
+// The notice of a repaired file hands its own message, with the file's
+// name, to the session that records the repair.
+TEST_F(PlugHostCertifiedSaveQuestion, TheRepairNoticeIsTheCommentOfTheSessionThatRecordsIt) {
+  std::string damaged = SavedOnce();
+  const size_t startxref = damaged.rfind("startxref") + 10;
+  damaged[startxref] = damaged[startxref] == '1' ? '2' : '1';
+  const fs::path file = Write("repaired.pdf", damaged);
+  const PlugHostResult r = Run("dialog 105506\ndialog 105309\nopen " + file.string() + "\nsave\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const auto sessions = StoredSessions(file, dir_);
+  ASSERT_GE(sessions.size(), 2u);
+  bool found = false;
+  for (const StoredSession& s : sessions)
+    found = found || s.comment == "repaired.pdf is corrupt, no regular save will be possible. Use Save As to produce "
+                                  "uncertified but valid PDF";
+  EXPECT_TRUE(found) << r.out;
+}
 }  // namespace
