@@ -6,9 +6,9 @@
 #include "certification/engine/SVPropertiesDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/engine/SVStatusDialog.h"
-#include "certification/engine/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrefsDialog.h"
+#include "certification/shell/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVWorkflowContext.h"
 
@@ -95,10 +95,6 @@ void DoShowHistory(void*) {
   OnCertifiedDocument([](SVSessionRecord& record) { HistoryDialogRun(record.GetDocument(), ClientFileList()); });
 }
 
-void DoVerifyOriginalDocument(void*) {
-  OnCertifiedDocument([](SVSessionRecord& record) { VerifyOriginalDocumentDialog(record.GetDocument()); });
-}
-
 void DoPreferences(void*) {
   AtHost([] { SVPrefsDialog::Run(ClientFileList(), 1); });
 }
@@ -109,4 +105,8 @@ void DoShowJobInfo(void*) {
 
 void DoShowPersonalInfo(void*) {
   AtHost([] { ShowPersonalInfoDialog(); });
+}
+
+void DoVerifyOriginalDocument(void*) {
+  AtHost([] { VerifyOriginalDocumentDialog(); });
 }

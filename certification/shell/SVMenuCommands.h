@@ -31,7 +31,7 @@ ASBool IsAlwaysEnabled(void*);
 // The commands of a certified current document: its properties, the
 // preflight inside the workflow followed by a save, its status, its last
 // preflight report, its edit log, its history, the job information of its
-// active session and the check of its original documents.
+// active session.
 void DoEditProperties(void*);
 void DoPreflightAndSave(void*);
 void DoShowStatus(void*);
@@ -39,8 +39,9 @@ void DoShowPreflightReport(void*);
 void DoShowEditLog(void*);
 void DoShowHistory(void*);
 void DoShowJobInfo(void*);
-void DoVerifyOriginalDocument(void*);
 // The workflow's preferences, on their first page.
 void DoPreferences(void*);
 // The operator's personal information.
 void DoShowPersonalInfo(void*);
+// The original documents of the current document checked against their files.
+void DoVerifyOriginalDocument(void*);

@@ -20,6 +20,7 @@
 #include "certification/shell/SVStartWorkflow.h"
 #include "certification/shell/SVStateCheck.h"
 #include "certification/shell/SVStringTables.h"
+#include "certification/shell/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
@@ -109,6 +110,7 @@ ASBool SVPluginInit() {
     gToolkitStarted = InitUIToolkit(toolkitName.CStr());
     if (gToolkitStarted) {
       RegisterPersonalInfoStrings();
+      RegisterVerifyOriginalStrings();
       RegisterChangeNoticeStrings();
     }
     // The interface language's texts, read as the main plug-in reads its

@@ -5,7 +5,6 @@
 // never lets the host perform the action a link carries.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,17 +53,15 @@ TEST_F(PlugHostCertificationNotifications, TheCommandsFollowTheFrontDocument) {
 TEST_F(PlugHostCertificationNotifications, IncompletePersonalInformationIsAskedForOnceAfterTheStart) {
   for (const bool dontAsk : {false, true}) {
     SCOPED_TRACE(dontAsk);
-    const fs::path root = dir_ / (dontAsk ? "root-quiet" : "root-asking");
-    const fs::path folder = root / "User/AppData/Roaming";
+    KeepHostRoot();
+    const fs::path folder = dir_ / "root/User/AppData/Roaming";
     fs::create_directories(folder);
     const std::string text = std::string("#BEGINPREFS\r\n\r\n\"Sealify\"\r\n#BEGINDICT\r\n\"18\" \"") +
                              (dontAsk ? "1" : "0") + "\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
     std::string utf16 = "\xFF\xFE";
     for (char c : text) utf16 += {c, '\0'};
     std::ofstream(folder / "SealvantPDF.uprefs", std::ios::binary) << utf16;
-    setenv("DV_WIN_ROOT", root.c_str(), 1);
     const PlugHostResult r = Run("idle 3\nidle 3\ndialogs\n");
-    unsetenv("DV_WIN_ROOT");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(NotificationsCount(r.out, "modal dialog \"Tarlemo Sealvant PDF Personal Info\""), dontAsk ? 0u : 1u)
         << r.out;

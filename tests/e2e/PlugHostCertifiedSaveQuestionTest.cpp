@@ -81,13 +81,11 @@ TEST_F(PlugHostCertifiedSaveQuestion, ASaveWithoutPreflightIsAskedAndHappensOnly
     // and the newest covers the whole file.
     ASSERT_GT(after.size(), before.size());
     EXPECT_EQ(after.compare(0, before.size(), before), 0);
-    const auto stamps = FileStamps(after);
-    ASSERT_EQ(stamps.size(), 3u);
-    for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(after, position, stamp)) << position;
-    EXPECT_EQ(BigEndianAt(stamps.back().second, 12), after.size());
-    EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(FileStamps(after).size(), 3u);
+    ExpectStampedAndSound(file);
   }
 }
+
 // An older host also offers to cancel a save to another file: nothing is
 // written then, and the document's file stays as it was.
 TEST_F(PlugHostCertifiedSaveQuestion, ASaveAsCancelledOnAnOlderHostWritesNothing) {
@@ -110,11 +108,7 @@ TEST_F(PlugHostCertifiedSaveQuestion, ASaveAsCancelledOnAnOlderHostWritesNothing
       ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
       EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\""));
       ASSERT_TRUE(fs::exists(copy));
-      const std::string saved = Read(copy);
-      const auto stamps = FileStamps(saved);
-      ASSERT_FALSE(stamps.empty());
-      EXPECT_TRUE(StampHolds(saved, stamps.back().first, stamps.back().second));
-      EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+      ExpectStampedAndSound(copy);
     }
   }
 }
