@@ -13,7 +13,6 @@
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GEventChannel.h"
-#include "foundation/base/GModule.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocumentRecord.h"
 #include "ui/toolkit/UICursor.h"
@@ -151,15 +150,7 @@ void SVIdleProc(void*) {
     gPromptPending = false;
     AtHost([] { ShowPersonalInfoDialog(); });
   }
-  AtHost([] {
-    FlushDeferredNotifications();
-    BroadcastIdle();
-    BroadcastIdleLate();
-  });
-  AtHost([] {
-    XABroadcaster::FlushDeferred();
-    XABroadcasterBase::DeliverQueued();
-  });
+  DeliverIdleBroadcasts();
 }
 
 ASBool SVLinkClick(AVAnnotHandlerRec*, PDAnnot annot, AVPageView, ASInt32, ASInt32, ASInt16, ASInt16) {
