@@ -15,11 +15,13 @@
 #include "certification/shell/SVMenuCommands.h"
 #include "certification/shell/SVOwnSelection.h"
 #include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStatusDialog.h"
 #include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "plugin/services/CertificationHooks.h"
 #include "ui/toolkit/UIBitmap.h"
 
 namespace {
@@ -113,12 +115,15 @@ void AskBeforeSave(const void* record) {
   if (!doc || !data) return;
   switch (CertifiedSaveDialog()) {
     case 0: {
+      // The host's save under way stores the session: the preflight
+      // neither asks for a comment nor saves.
       EngineFlagsRecord flags;
+      flags.document = CertificationDocumentWord(doc);
       flags.flags[0] = false;
       flags.flags[1] = false;
       flags.flags[2] = false;
       flags.flags[3] = true;
-      RunWorkflowPreflight(doc, flags);
+      RunWorkflowPreflight(flags);
       data->SetPreflightRan();
       return;
     }

@@ -1,30 +1,26 @@
 #include "certification/shell/SVMenuCommands.h"
 
 #include "binding/HostFrame.h"
+#include "binding/ViewCalls.h"
 #include "certification/engine/SVEditLog.h"
 #include "certification/engine/SVHistoryDialog.h"
-#include "certification/engine/SVPropertiesDialog.h"
 #include "certification/engine/SVSessionRecord.h"
-#include "certification/engine/SVStatusDialog.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVVerifyOriginalDialog.h"
-#include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVWorkflowContext.h"
 
-namespace {
-// Runs the command on the current ordinary document when it is certified.
-template <class Command>
-void OnCertifiedDocument(Command&& command) {
-  AtHost([&] {
-    SVSessionRecord* record = CurrentOrdinaryRecord();
-    if (record && IsCertificationDictionary(record->GetCertData().GetCertInfo())) command(*record);
-  });
-}
-}  // namespace
-
 SVSessionRecord* CurrentOrdinaryRecord() {
-  XADocumentRecord* record = GetCurrentDocumentRecord();
+  // The document of the front view, whose record becomes the current one;
+  // without a front view, the record made last.
+  XADocumentRecord* record = nullptr;
+  RunInHostFrame([&] {
+    if (AVDoc front = AVAppGetActiveDoc()) record = GetDocumentRecordOf(AVDocGetPDDoc(front));
+  });
+  if (record)
+    SetCurrentDocumentRecord(record);
+  else
+    record = GetCurrentDocumentRecord();
   if (!record || record->GetKind() != kOrdinaryDocument) return nullptr;
   return dynamic_cast<SVSessionRecord*>(record);
 }
@@ -62,43 +58,6 @@ ASBool IsCertifiedCommandEnabled(void*) {
 
 ASBool IsAlwaysEnabled(void*) { return true; }
 
-void DoEditProperties(void*) {
-  OnCertifiedDocument([](SVSessionRecord& record) { EditPropertiesDialog(record.GetDocument(), nullptr); });
-}
-
-// Asks for the session comment, saves afterwards and opens the report also
-// when it has no findings.
-void DoPreflightAndSave(void*) {
-  OnCertifiedDocument([](SVSessionRecord& record) {
-    EngineFlagsRecord flags;
-    flags.flags[0] = true;
-    flags.flags[1] = true;
-    flags.flags[2] = false;
-    flags.flags[3] = true;
-    RunWorkflowPreflight(record.GetDocument(), flags);
-  });
-}
-
-void DoShowStatus(void*) {
-  OnCertifiedDocument([](SVSessionRecord& record) { StatusDialogRun(record.GetDocument(), ClientFileList()); });
-}
-
-void DoShowPreflightReport(void*) {
-  OnCertifiedDocument([](SVSessionRecord&) { ConfirmWorkflowPreflight(nullptr); });
-}
-
-void DoShowEditLog(void*) {
-  OnCertifiedDocument([](SVSessionRecord& record) { WriteEditLogDocument(record.GetCertData(), ClientFileList()); });
-}
-
-void DoShowHistory(void*) {
-  OnCertifiedDocument([](SVSessionRecord& record) { HistoryDialogRun(record.GetDocument(), ClientFileList()); });
-}
-
-void DoPreferences(void*) {
-  AtHost([] { SVPrefsDialog::Run(ClientFileList(), 1); });
-}
-
 void DoShowJobInfo(void*) {
   AtHost([] { JobInfoDialog(); });
 }
@@ -109,4 +68,23 @@ void DoShowPersonalInfo(void*) {
 
 void DoVerifyOriginalDocument(void*) {
   AtHost([] { VerifyOriginalDocumentDialog(); });
+}
+
+void DoShowEditLog(void*) {
+  AtHost([] {
+    SVCertData* data = CurrentOrdinaryCertData();
+    if (data && IsCertificationDictionary(data->GetCertInfo())) WriteEditLogDocument(*data, ClientFileList());
+  });
+}
+
+void DoShowHistory(void*) {
+  AtHost([] {
+    SVSessionRecord* record = CurrentOrdinaryRecord();
+    if (record && IsCertificationDictionary(record->GetCertData().GetCertInfo()))
+      HistoryDialogRun(record->GetDocument(), ClientFileList());
+  });
+}
+
+void DoPreferences(void*) {
+  AtHost([] { SVPrefsDialog::Run(ClientFileList(), 1); });
 }

@@ -12,8 +12,9 @@
 class SVCertData;
 class SVSessionRecord;
 
-// The current document record when it is an ordinary document of this
-// plug-in, and its certification data; null otherwise.
+// The current document record (that of the front view, made current) when
+// it is an ordinary document of this plug-in, and its certification data;
+// null otherwise.
 SVSessionRecord* CurrentOrdinaryRecord();
 SVCertData* CurrentOrdinaryCertData();
 
@@ -28,20 +29,14 @@ ASBool IsStartEnabled(void*);
 ASBool IsCertifiedCommandEnabled(void*);
 ASBool IsAlwaysEnabled(void*);
 
-// The commands of a certified current document: its properties, the
-// preflight inside the workflow followed by a save, its status, its last
-// preflight report, its edit log, its history, the job information of its
-// active session.
-void DoEditProperties(void*);
-void DoPreflightAndSave(void*);
-void DoShowStatus(void*);
-void DoShowPreflightReport(void*);
-void DoShowEditLog(void*);
-void DoShowHistory(void*);
+// The job information of the current document's active session.
 void DoShowJobInfo(void*);
-// The workflow's preferences, on their first page.
-void DoPreferences(void*);
 // The operator's personal information.
 void DoShowPersonalInfo(void*);
 // The original documents of the current document checked against their files.
 void DoVerifyOriginalDocument(void*);
+// The edit log and the history of the current certified document.
+void DoShowEditLog(void*);
+void DoShowHistory(void*);
+// The workflow's preferences, on their first page.
+void DoPreferences(void*);

@@ -17,7 +17,12 @@
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
+#include "certification/shell/SVPreflightSaveDialog.h"
+#include "certification/shell/SVProfileChoice.h"
 #include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStartWorkflowDialog.h"
+#include "certification/shell/SVStatusDialog.h"
+#include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVStateCheck.h"
 #include "certification/shell/SVStringTables.h"
 #include "certification/shell/SVVerifyOriginalDialog.h"
@@ -112,6 +117,11 @@ ASBool SVPluginInit() {
       RegisterPersonalInfoStrings();
       RegisterVerifyOriginalStrings();
       RegisterChangeNoticeStrings();
+      RegisterWorkflowCommandStrings();
+      RegisterPreflightSaveStrings();
+      RegisterStartWorkflowDialogStrings();
+      RegisterStatusDialogStrings();
+      SVProfileChoice::RegisterStrings();
     }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short

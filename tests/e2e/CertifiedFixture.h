@@ -77,7 +77,12 @@ inline std::vector<StoredSession> StoredSessions(const std::filesystem::path& fi
   std::smatch m;
   const std::string trailer = QpdfOutput("--show-object=trailer " + quoted);
   if (!std::regex_search(trailer, m, std::regex("/Root (\\d+) 0 R"))) return sessions;
-  const std::string root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+  std::string root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+  // The private dictionary and the certification dictionary may be objects
+  // of their own.
+  for (const char* key : {"/KWEL:Tarlemo", "/SealvantWF"})
+    if (std::regex_search(root, m, std::regex(std::string(key) + " (\\d+) 0 R")))
+      root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
   if (!std::regex_search(root, m, std::regex("/Sessions (\\d+) 0 R"))) return sessions;
   const std::string list = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
   static const std::regex reference("(\\d+) 0 R"),
