@@ -447,15 +447,7 @@ void Notifications::Unregister() {
 XADocumentRecord* Notifications::CurrentRecord() { return GetCurrentDocumentRecord(); }
 
 void IdleProc(void*) {
-  AtHost([] {
-    FlushDeferredNotifications();
-    BroadcastIdle();
-    BroadcastIdleLate();
-  });
-  AtHost([] {
-    XABroadcaster::FlushDeferred();
-    XABroadcasterBase::DeliverQueued();
-  });
+  DeliverIdleBroadcasts();
   AtHost([] {
     // An egg lives in full screen: once the viewer has left it, the egg ends.
     if (EasterEggActive() && !AVAppDoingFullScreen()) DestroyEasterEgg();

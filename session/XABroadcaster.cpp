@@ -1,5 +1,7 @@
 #include "session/XABroadcaster.h"
 
+#include "binding/HostFrame.h"
+#include "foundation/base/GModule.h"
 #include "platform/win/Windows.h"
 
 namespace {
@@ -151,4 +153,16 @@ void XABroadcaster::OnIdle() {
     }
     if (!gone) listener->fPending = 0;
   }
+}
+
+void DeliverIdleBroadcasts() {
+  AtHost([] {
+    FlushDeferredNotifications();
+    BroadcastIdle();
+    BroadcastIdleLate();
+  });
+  AtHost([] {
+    XABroadcaster::FlushDeferred();
+    XABroadcasterBase::DeliverQueued();
+  });
 }

@@ -109,3 +109,9 @@ class XABroadcaster : public XABroadcasterBase {
   GPtrArray fListeners;  // walked with live iterators
   intptr_t fLast[kBroadcastEventCount] = {};
 };
+
+// The idle time's deliveries, the same in both plug-ins: the deferred
+// notifications, the idle channels (100, then 101), the broadcaster's
+// deferred events and the listeners' queued ones; each step inside its own
+// host frame.
+void DeliverIdleBroadcasts();

@@ -220,3 +220,7 @@ XAEditLogRecord::~XAEditLogRecord() {
   if (XABroadcaster::GetLastValue(kBroadcastRecord) == reinterpret_cast<intptr_t>(this))
     XABroadcaster::Post(kBroadcastRecord, 0);
 }
+
+// Edit logs are written by the certification workflow, which follows their
+// links itself; a record of the shared code follows none.
+void XAEditLogRecord::FollowLink(PDAction) {}

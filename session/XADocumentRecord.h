@@ -139,6 +139,9 @@ class XAEditLogRecord : public XADocumentRecord {
   int32_t GetKind() const override { return kEditLogDocument; }
   int32_t GetOrigin() const { return fOrigin; }
   void SetOrigin(int32_t origin) { fOrigin = origin; }
+  // Follows a link of the edit log (its action): opens the certified
+  // document it was made for and shows the change the link names.
+  virtual void FollowLink(PDAction action);
 
  private:
   int32_t fOrigin = 2;

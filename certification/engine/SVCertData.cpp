@@ -209,6 +209,7 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
       AddActiveSession(params);
     } else {
       fSaveCancelled = false;
+      fPreflightRan = false;
       const SVSaveDecisionAnswer old = fDecision;
       fDecision = {0, 1};
       const ASUns16 flags = params ? params->saveFlags : 0;
@@ -244,7 +245,11 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
         if (!full) {
           const uintptr_t record[] = {reinterpret_cast<uintptr_t>(fInfo.GetDocument()), reinterpret_cast<uintptr_t>(this)};
           GEventChannel::GetOrCreate(kIncrementalSaveChannel)->Broadcast(record);
-          AddActiveSession(params);
+          // The user may have declined the save when asked.
+          if (fSaveCancelled && params)
+            params->cancelProc = &CancelSave;
+          else
+            AddActiveSession(params);
         } else if (fDecision.action != 1) {
           AddActiveSession(params);
         } else if (repeat) {

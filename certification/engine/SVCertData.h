@@ -88,6 +88,12 @@ class SVCertData {
   // The comment of the session that records revisions made outside the
   // workflow; the listeners of channels 1000056 and 1000060 may set it.
   void SetForeignChangeComment(const GText& comment) { fForeignComment = comment; }
+  // Answers of the listeners of channel 1000058, for the save under way:
+  // the user chose not to save (the host is asked to cancel the save), or
+  // the workflow preflight ran before it.
+  void SetSaveCancelled() { fSaveCancelled = true; }
+  void SetPreflightRan() { fPreflightRan = true; }
+  bool PreflightRan() const { return fPreflightRan; }
   // Whether the file, when the document opened, had revisions made outside
   // the workflow or bytes its newest stamp no longer covers (or the host
   // repaired it).
@@ -200,6 +206,7 @@ class SVCertData {
   std::unique_ptr<SVSaveDecisionProvider> fDecider;
   SVSaveDecisionAnswer fDecision{0, 1};
   bool fSaveCancelled = false;
+  bool fPreflightRan = false;
   bool fRepeatedSave = false;
   // The previous full save: its flags (-1 when none), document and path.
   int32_t fPreviousFlags = -1;

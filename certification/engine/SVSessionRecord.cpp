@@ -103,7 +103,12 @@ void OnDidInsertPages(PDDocInsertPagesRecord* inserted, void*) {
 
 void OnDidClose(PDDoc doc, void*) {
   AtHost([&] {
-    if (SVSessionRecord* r = FindRecord(doc)) Forget(r);
+    if (SVSessionRecord* r = FindRecord(doc)) {
+      Forget(r);
+    } else if (XADocumentRecord* other = GetDocumentRecordOf(doc)) {
+      // An edit log or report the registry made when it opened.
+      RemoveDocumentRecord(other);
+    }
   });
 }
 
@@ -115,6 +120,12 @@ void OnDidOpen(AVDoc view, void*) {
   AtHost([&] {
     PDDoc doc = view ? AVDocGetPDDoc(view) : nullptr;
     if (!doc || GetDocumentRecordOf(doc)) return;
+    // An edit log (or a report) gets the record of its kind, whose links
+    // this plug-in follows; the registry announces its opening.
+    if (HasEditLog(view) || HasReportDatabase(view)) {
+      OnDocumentOpened(view);
+      return;
+    }
     if (!CreateDocumentRecordIfMissing(doc)) return;
     const uintptr_t announced[] = {reinterpret_cast<uintptr_t>(doc)};
     GEventChannel::BroadcastFromHost(kDocumentOpenedChannel, announced);

@@ -10,6 +10,8 @@
 #include "binding/ViewCalls.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVChangeNotices.h"
+#include "certification/shell/SVCommunityIndicator.h"
+#include "certification/shell/SVCommunityStatus.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "certification/shell/SVOwnSelection.h"
 #include "certification/shell/SVStartWorkflow.h"
@@ -19,6 +21,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "plugin/services/CertificationHooks.h"
 #include "ui/toolkit/UIBitmap.h"
 
 namespace {
@@ -35,7 +38,8 @@ enum Group : int32_t {
   kChangeListGroup,     // a session's change list changed
   kQuestionGroup,       // the certification data asks the user
   kSavedGroup,          // a document was saved
-  kWillSaveGroup = 7,   // a document is about to be saved
+  kCommunityGroup,      // the community status changed or was checked
+  kWillSaveGroup,       // a document is about to be saved
 };
 
 constexpr const char kMainMenu[] = "KWEL:SealvantWFMain";
@@ -57,17 +61,14 @@ struct WorkflowItem {
   AVComputeEnabledProc enabled;
 };
 constexpr int32_t kSeparatorTitle = 0;
-// The procedures of the commands whose dialogs are not part of this
-// plug-in yet stay unset; their items are enabled by the rules of the
-// certified commands and run nothing.
 const WorkflowItem kWorkflowItems[] = {
     {kStartItem, 21001, &DoStartWorkflow, &IsStartEnabled},
     {"KWEL:TSW:Preflight_and_save", 21003, &DoPreflightAndSave, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Seperator01", kSeparatorTitle, nullptr, nullptr},
     {"KWEL:TSW:Show_Document_Status", 21004, &DoShowStatus, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Preflight_Report", 21005, &DoShowPreflightReport, &IsCertifiedCommandEnabled},
-    {"KWEL:TSW:Show_Edit_Log", 21006, nullptr, &IsCertifiedCommandEnabled},
-    {"KWEL:TSW:Show_Document_History", 21007, nullptr, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Show_Edit_Log", 21006, &DoShowEditLog, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Show_Document_History", 21007, &DoShowHistory, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Jobinfo", 21016, &DoShowJobInfo, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Verify_Original_Doc", 21009, &DoVerifyOriginalDocument, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Seperator02", kSeparatorTitle, nullptr, nullptr},
@@ -103,6 +104,36 @@ void AskAboutChanges(int32_t channel, const void* record) {
                                                               : ChangedOutsideNotice(description, name);
   if (confirmed) data->SetForeignChangeComment(description);
 }
+
+// A certified document is about to be saved incrementally without a
+// preflight ({host document, certification data}): the user may save as it
+// is, preflight first, or not save at all.
+void AskBeforeSave(const void* record) {
+  const auto* words = static_cast<const uintptr_t*>(record);
+  PDDoc doc = reinterpret_cast<PDDoc>(words[0]);
+  auto* data = reinterpret_cast<SVCertData*>(words[1]);
+  if (!doc || !data) return;
+  switch (CertifiedSaveDialog()) {
+    case 0: {
+      // The host's save under way stores the session: the preflight
+      // neither asks for a comment nor saves.
+      EngineFlagsRecord flags;
+      flags.document = CertificationDocumentWord(doc);
+      flags.flags[0] = false;
+      flags.flags[1] = false;
+      flags.flags[2] = false;
+      flags.flags[3] = true;
+      RunWorkflowPreflight(flags);
+      data->SetPreflightRan();
+      return;
+    }
+    case 2:
+      data->SetSaveCancelled();
+      return;
+    default:
+      return;
+  }
+}
 }  // namespace
 
 SVCommandManager& SVCommandManager::Instance() {
@@ -130,6 +161,9 @@ void SVCommandManager::Subscribe() {
   fListeners[kChangeListGroup - 1]->Subscribe(kChangeListChangedChannel);
   fListeners[kQuestionGroup - 1]->Subscribe(kForeignRevisionsChannel);
   fListeners[kQuestionGroup - 1]->Subscribe(kRepairedAtOpeningChannel);
+  fListeners[kQuestionGroup - 1]->Subscribe(kIncrementalSaveChannel);
+  fListeners[kCommunityGroup - 1]->Subscribe(kCommunityStatusChannel);
+  fListeners[kCommunityGroup - 1]->Subscribe(kCommunityCheckedChannel);
   fListeners[kSavedGroup - 1]->Subscribe(kDidSaveChannel);
   fListeners[kSavedGroup - 1]->Subscribe(kSavedChannel);
   fListeners[kWillSaveGroup - 1]->Subscribe(kWillSaveChannel);
@@ -151,10 +185,12 @@ void SVCommandManager::Shutdown() {
 void SVCommandManager::Hold(AVMenuItem item) { fHeldItems.push_back(AVMenuItemAcquire(item)); }
 
 void SVCommandManager::ApplyStateIfLive() {
-  if (fSuspended != 0) return;
-  const int32_t state = ComputeWorkflowState();
-  UpdateWorkflowButton(state);
-  UpdateStartItem(state);
+  if (fSuspended == 0) {
+    const int32_t state = ComputeWorkflowState();
+    UpdateWorkflowButton(state);
+    UpdateStartItem(state);
+  }
+  UpdateCommunityIndicator();
 }
 
 void SVCommandManager::Refresh() { ApplyStateIfLive(); }
@@ -232,7 +268,13 @@ void SVCommandManager::OnEvent(int32_t group, int32_t id, const void* record) {
       ApplyStateIfLive();
       return;
     case kQuestionGroup:
-      AskAboutChanges(id, record);
+      if (id == kIncrementalSaveChannel)
+        AskBeforeSave(record);
+      else
+        AskAboutChanges(id, record);
+      return;
+    case kCommunityGroup:
+      UpdateCommunityIndicator();
       return;
     case kSavedGroup: {
       if (id == kSavedChannel) {
@@ -241,6 +283,9 @@ void SVCommandManager::OnEvent(int32_t group, int32_t id, const void* record) {
           if (fSuspended > 0) --fSuspended;
           if (fSuspended != 0) return;
         }
+      } else if (fSuspended != 0) {
+        UpdateCommunityIndicator();
+        return;
       }
       ApplyStateIfLive();
       return;
@@ -275,8 +320,7 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
     shortName.ConvertTo(nameBytes, GetSystemEncoding());
     const std::string atom = std::string("KWEL:MenuPrefs_") + (nameBytes.CStr() ? nameBytes.CStr() : "");
     AVMenuItem item = AVMenuItemNew(titleBytes.CStr(), atom.c_str(), nullptr, 0, 0, gHostBinding.extension);
-    // The preferences dialog is not part of this plug-in yet.
-    SetProcs(item, nullptr, &IsAlwaysEnabled);
+    SetProcs(item, &DoPreferences, &IsAlwaysEnabled);
     manager.Hold(item);
     AVMenuAddMenuItem(prefs, item, kAppendPosition);
     AVMenuItemRelease(item);
@@ -323,8 +367,7 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
     manager.fSeparator03 = NewButton("KWEL:TSW:Separator03", 0, true);
     AVToolBarAddButton(toolbar, manager.fSeparator03, false, print);
     gCommunityButton = NewButton("KWEL:SealvantDotHubButton", 8050, false);
-    // What the community button runs belongs to the community status.
-    SetProcs(gCommunityButton, nullptr, &IsAlwaysEnabled);
+    SetProcs(gCommunityButton, &DoCommunityButton, &IsAlwaysEnabled);
     AVToolButtonSetHelpText(gCommunityButton, SystemText(21250).c_str());
     AVToolBarAddButton(toolbar, gCommunityButton, false, manager.fSeparator03);
     manager.fWorkflowButton = NewButton("KWEL:TSW:ToolButton01", 8001, false);
@@ -334,6 +377,7 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
     manager.fSeparator04 = NewButton("KWEL:TSW:Separator04", 0, true);
     AVToolBarAddButton(toolbar, manager.fSeparator04, false, manager.fWorkflowButton);
   }
+  UpdateCommunityIndicator();
 
   manager.Subscribe();
   RegisterOwnSelectionType();

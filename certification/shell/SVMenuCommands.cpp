@@ -2,8 +2,11 @@
 
 #include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
+#include "certification/engine/SVEditLog.h"
+#include "certification/engine/SVHistoryDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
 
@@ -65,4 +68,23 @@ void DoShowPersonalInfo(void*) {
 
 void DoVerifyOriginalDocument(void*) {
   AtHost([] { VerifyOriginalDocumentDialog(); });
+}
+
+void DoShowEditLog(void*) {
+  AtHost([] {
+    SVCertData* data = CurrentOrdinaryCertData();
+    if (data && IsCertificationDictionary(data->GetCertInfo())) WriteEditLogDocument(*data, ClientFileList());
+  });
+}
+
+void DoShowHistory(void*) {
+  AtHost([] {
+    SVSessionRecord* record = CurrentOrdinaryRecord();
+    if (record && IsCertificationDictionary(record->GetCertData().GetCertInfo()))
+      HistoryDialogRun(record->GetDocument(), ClientFileList());
+  });
+}
+
+void DoPreferences(void*) {
+  AtHost([] { SVPrefsDialog::Run(ClientFileList(), 1); });
 }

@@ -35,3 +35,8 @@ void DoShowJobInfo(void*);
 void DoShowPersonalInfo(void*);
 // The original documents of the current document checked against their files.
 void DoVerifyOriginalDocument(void*);
+// The edit log and the history of the current certified document.
+void DoShowEditLog(void*);
+void DoShowHistory(void*);
+// The workflow's preferences, on their first page.
+void DoPreferences(void*);

@@ -12,6 +12,7 @@
 #include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
+#include "certification/shell/SVNotifications.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
@@ -139,8 +140,10 @@ ASBool SVPluginInit() {
     // The user's PDF Profile databases, shared with the main plug-in's
     // files; the compare modes of their profiles.
     DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
-    // The commands in the host's menus and toolbar, the community status
-    // client, and the definition of its status window.
+    // The host's notifications, the idle procedure and the edit log's link
+    // handler, then the commands in the host's menus and toolbar, the
+    // community status client, and the definition of its status window.
+    SVInstallNotifications();
     InstallWorkflowMenus(SVCommandManager::Instance());
     // Without the network layer the client still exists; its checks fail.
     StartCommunityStatus();
@@ -163,6 +166,7 @@ ASBool SVPluginUnload() {
     InstallSealvantStateEvaluation(false);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
+    SVRemoveNotifications();
     if (SVCommandManager::Exists()) SVCommandManager::Instance().Shutdown();
     SVCommandManager::Destroy();
     DatabaseRegistry::SetInstance(nullptr);

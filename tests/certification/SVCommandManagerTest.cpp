@@ -363,12 +363,15 @@ TEST_F(SVCommandManagerTest, RevisionsMadeOutsideTheWorkflowAreDescribedByTheUse
   ASSERT_TRUE(StandInScriptDialogAnswer("105005:Logo replaced by the printer"));
   AVDoc view = OpenView(path);
   ASSERT_NE(view, nullptr);
+  // The save before asked whether to save without a preflight; the opening
+  // tells of the other program's revision.
   const auto dialogs = StandInDialogs();
-  ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(dialogs[0].title, "Tarlemo Sealvant PDF: Document has been Changed");
-  EXPECT_NE(dialogs[0].contents.find("doc.pdf has been changed outside the Tarlemo Sealvant PDF Workflow."),
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].title, "Tarlemo Sealvant PDF: Save");
+  EXPECT_EQ(dialogs[1].title, "Tarlemo Sealvant PDF: Document has been Changed");
+  EXPECT_NE(dialogs[1].contents.find("doc.pdf has been changed outside the Tarlemo Sealvant PDF Workflow."),
             std::string::npos)
-      << dialogs[0].contents;
+      << dialogs[1].contents;
   SVHistorySession* foreign = CertData(AVDocGetPDDoc(view)).LastStoredSession();
   ASSERT_NE(foreign, nullptr);
   GText comment;

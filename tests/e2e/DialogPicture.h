@@ -18,6 +18,7 @@ class DialogPicture {
 
   bool Loaded() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
   int Width() const { return cairo_image_surface_get_width(surface_); }
+  int Height() const { return cairo_image_surface_get_height(surface_); }
   // The pixel at a point of the client area, as 0xRRGGBB.
   uint32_t At(int x, int y) const {
     const unsigned char* bytes = cairo_image_surface_get_data(surface_);

@@ -94,4 +94,63 @@ TEST_F(PlugHostCertificationMenus, ACertifiedDocumentGetsItsCommandsAndKeepsItsS
   EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
   EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
 }
+// Each workflow item's enable rule and title for the front document: none,
+// an uncertified one, a certified one. Separators have no rule.
+struct MenusItemRule {
+  const char* atom;
+  const char* title[3];  // no document, uncertified, certified
+  bool enabled[3];
+};
+const MenusItemRule kMenusItemRules[] = {
+    {"KWEL:TSW:StartSealvantWF", {"Start...", "Start...", "Edit Properties..."}, {false, true, true}},
+    {"KWEL:TSW:Preflight_and_save", {"Preflight and Save", "Preflight and Save", "Preflight and Save"}, {false, false, true}},
+    {"KWEL:TSW:Show_Document_Status", {"Show Status", "Show Status", "Show Status"}, {false, false, true}},
+    {"KWEL:TSW:Show_Preflight_Report",
+     {"Show Preflight Report", "Show Preflight Report", "Show Preflight Report"},
+     {false, false, true}},
+    {"KWEL:TSW:Show_Edit_Log", {"Show Edit Log", "Show Edit Log", "Show Edit Log"}, {false, false, true}},
+    {"KWEL:TSW:Show_Document_History", {"Show History", "Show History", "Show History"}, {false, false, true}},
+    {"KWEL:TSW:Show_Jobinfo", {"Show Job Info...", "Show Job Info...", "Show Job Info..."}, {false, false, true}},
+    {"KWEL:TSW:Verify_Original_Doc",
+     {"Verify Original Document", "Verify Original Document", "Verify Original Document"},
+     {false, false, true}},
+    {"KWEL:TSW:Show_User_Identification",
+     {"Show Personal Info...", "Show Personal Info...", "Show Personal Info..."},
+     {true, true, true}},
+};
+
+TEST_F(PlugHostCertificationMenus, EachItemFollowsItsEnableRuleAndAnEnabledOneRuns) {
+  std::string original;
+  const fs::path plain = Write("plain.pdf", OnePagePdf("Plain"));
+  const fs::path certified = Write("certified.pdf", CertifiedPdf(&original));
+  const std::string opening[3] = {"", "open " + plain.string() + "\n",
+                                  "dialog 105006\nopen " + certified.string() + "\n"};
+  for (int state = 0; state < 3; ++state) {
+    SCOPED_TRACE(state);
+    const PlugHostResult r = Run(opening[state] + "menus KWEL:SealvantWFMain\ntoolbars\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    for (const MenusItemRule& rule : kMenusItemRules) {
+      SCOPED_TRACE(rule.atom);
+      const std::string line = std::string("  ") + rule.atom + "  \"" + rule.title[state] + "\"" +
+                               (rule.enabled[state] ? "\n" : "  disabled\n");
+      EXPECT_THAT(r.out, HasSubstr(line));
+      // A disabled item refuses to run; an enabled one runs.
+      const bool dialogs = std::string(rule.atom) == "KWEL:TSW:Show_Jobinfo" ||
+                           std::string(rule.atom) == "KWEL:TSW:Show_User_Identification";
+      const PlugHostResult ran = Run(opening[state] + (dialogs ? "dialog close\n" : "") + "menu " + rule.atom + "\n");
+      EXPECT_EQ(ran.exitCode == 0, rule.enabled[state]) << ran.out << ran.err;
+      EXPECT_EQ(ran.out.find(std::string("ran ") + rule.atom + "\n") != std::string::npos, rule.enabled[state]);
+    }
+    // The workflow button: start for no or an uncertified document, the
+    // status for a certified one.
+    const char* button[3] = {"  KWEL:TSW:ToolButton01  \"Start...\"  disabled\n", "  KWEL:TSW:ToolButton01  \"Start...\"\n",
+                             "  KWEL:TSW:ToolButton01  \"Show Status\"\n"};
+    EXPECT_THAT(r.out, HasSubstr(button[state]));
+  }
+  // The preferences item is always enabled and runs.
+  const PlugHostResult prefs = Run("menu KWEL:MenuPrefs_SealvantPDF\nbutton KWEL:SealvantDotHubButton\n");
+  EXPECT_EQ(prefs.exitCode, 0) << prefs.out << prefs.err;
+  EXPECT_THAT(prefs.out, HasSubstr("ran KWEL:MenuPrefs_SealvantPDF\n"));
+  EXPECT_THAT(prefs.out, HasSubstr("ran KWEL:SealvantDotHubButton\n"));
+}
 }  // namespace

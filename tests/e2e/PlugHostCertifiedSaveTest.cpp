@@ -110,10 +110,17 @@ TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenUncertifiedOnlyWhenTheUser
     const std::string saved = Read(file);
     ExpectSavedAsAnswered(answer, damaged, saved, true);
     EXPECT_TRUE(QpdfFindsItSound(file));
-    // The next save asks nothing and appends to the file as it now is.
-    const PlugHostResult again = Run("open " + file.string() + "\nsave\ndialogs\nclose discard\n");
+    // The next save no longer asks the Save As question and appends to the
+    // file as it now is; a file still certified asks only whether to save
+    // it without a preflight ("Save").
+    const PlugHostResult again = Run("dialog 105104\nopen " + file.string() + "\nsave\ndialogs\nclose discard\n");
     ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
-    EXPECT_THAT(again.out, Not(HasSubstr("modal dialog")));
+    EXPECT_THAT(again.out, Not(HasSubstr("Save As")));
+    if (answer.certified) {
+      EXPECT_THAT(again.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save\""));
+    } else {
+      EXPECT_THAT(again.out, Not(HasSubstr("modal dialog")));
+    }
     const Answer appending{answer.name, "", answer.certified, true};
     ExpectSavedAsAnswered(appending, saved, Read(file));
     EXPECT_TRUE(QpdfFindsItSound(file));

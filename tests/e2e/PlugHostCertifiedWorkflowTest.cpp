@@ -220,7 +220,7 @@ TEST_F(PlugHostCertifiedWorkflow, EditingThePropertiesOfACertifiedDocumentRecord
       Run("open " + file.string() +
           "\ndialog \"100212=2,100002,100213,100215:Profile from a file,draw:" + (dir_ / "edit.png").string() +
           ",100002\"\ndialog 100310\ndialog " + (dir_ / "press-check.vqz").string() +
-          "\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\ndialogs controls\nsave\nclose discard\n");
+          "\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\ndialogs controls\ndialog 105104\nsave\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_THAT(r.out, HasSubstr("modal dialog \"Edit Tarlemo Sealvant PDF Properties\""));
   EXPECT_THAT(r.out, HasSubstr("modal dialog \"PDF Profile Missing\" -> \"100310\""));
@@ -236,7 +236,8 @@ TEST_F(PlugHostCertifiedWorkflow, EditingThePropertiesOfACertifiedDocumentRecord
   const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
   ASSERT_EQ(sessions.size(), 4u);
   EXPECT_EQ(sessions.back().comment, "Profile from a file");
-  // Saved without a preflight: the profile change is recorded, kind 1.
+  // Saved without a preflight (the save question answered "Save"): the
+  // profile change is recorded, kind 1.
   EXPECT_EQ(sessions.back().kind, 1);
   bool recorded = false;
   for (const StoredChange& change : sessions.back().changes) recorded = recorded || change.text == "Sealvant PDF Profile Changed";

@@ -4,12 +4,15 @@
 // a text longer than its pane.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/DialogPicture.h"
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/support/CertifiedFileBytes.h"
 #include "tests/platform/win/WinTestRoot.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +80,63 @@ TEST_F(PlugHostDialogPicture, TheSupportInfoTooLongForItsPaneHasAScrollBar) {
   EXPECT_GT(png.InkIn(right - 16, bottom - 16, right - 1, bottom - 1), 0);
   // The thumb, grey, below the upper arrow.
   EXPECT_EQ(png.At(right - 8, top + 24), 0xA0A0A0u);
+}
+
+// The certification plug-in's questions and notices around saving, each
+// drawn as it stands: every visible control where its layout puts it (ink
+// in each caption and button), a button the newer host hides left blank.
+struct SavingDialogPicture {
+  const char* name;
+  const char* file;
+  int width, height;
+  std::vector<std::array<int, 4>> inked;  // left, top, width, height
+  std::vector<std::array<int, 4>> blank;
+};
+
+TEST_F(PlugHostDialogPicture, TheSaveQuestionsAndChangeNoticesDrawTheirControlsWhereTheirLayoutsPutThem) {
+  const std::string certified = CertifiedRevision(OnePagePdf("Certified"));
+  Write(Path("certified.pdf"), certified);
+  std::string damaged = certified;
+  const size_t startxref = damaged.rfind("startxref") + 10;
+  damaged[startxref] = damaged[startxref] == '1' ? '2' : '1';
+  Write(Path("repaired.pdf"), damaged);
+  // Opening the certified fixture tells of its revision (the engine did
+  // not write it); saving asks; saving to another file asks the other
+  // question; the damaged file is repaired and told.
+  const PlugHostResult r = RunScriptOver(
+      plugins_, "dialog \"105005:Checked by the printer,draw:" + Path("changed.png") + ",105006\"\n" +
+                    "dialog draw:" + Path("save.png") + ",105104\n" + "dialog draw:" + Path("saveas.png") +
+                    ",105306\n" + "open " + Path("certified.pdf") + "\nsave\nsave " + Path("copy.pdf") +
+                    "\nclose discard\ndialog draw:" + Path("corrupt.png") + ",105506\nopen " + Path("repaired.pdf") +
+                    "\nclose discard\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const SavingDialogPicture kPictures[] = {
+      {"changed outside", "changed.png", 450, 230,
+       {{52, 10, 388, 60}, {52, 76, 388, 16}, {52, 96, 388, 90}, {350, 198, 90, 22}}, {}},
+      {"save", "save.png", 350, 120, {{52, 10, 288, 60}, {130, 88, 90, 22}, {230, 88, 110, 22}}, {{10, 88, 90, 22}}},
+      {"save as", "saveas.png", 400, 234,
+       {{52, 10, 338, 32},
+        {240, 44, 150, 22},
+        {52, 76, 338, 32},
+        {240, 110, 150, 22},
+        {52, 142, 338, 32},
+        {240, 176, 150, 22}},
+       {{10, 204, 90, 22}}},
+      {"corrupt", "corrupt.png", 450, 150, {{52, 10, 388, 90}, {350, 118, 90, 22}}, {}},
+  };
+  for (const SavingDialogPicture& p : kPictures) {
+    SCOPED_TRACE(p.name);
+    DialogPicture png(Path(p.file));
+    ASSERT_TRUE(png.Loaded());
+    EXPECT_EQ(png.Width(), p.width);
+    EXPECT_EQ(png.Height(), p.height + DialogPicture::kTitleBar);
+    for (const auto& [x, y, w, h] : p.inked) EXPECT_GT(png.InkIn(x, y, x + w, y + h), 0) << x << "," << y;
+    for (const auto& [x, y, w, h] : p.blank) EXPECT_EQ(png.InkIn(x, y, x + w, y + h), 0) << x << "," << y;
+  }
+  // The frames judged above are the layout's.
+  for (const char* line : {"    105005 EditText 52,96 388x90", "    105105 TextButton 230,88 110x22",
+                           "    105309 TextButton 240,110 150x22", "    105506 TextButton 350,118 90x22"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
 }
 
 }  // namespace

@@ -17,6 +17,23 @@ std::string ReadFile(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+// The certification plug-in asks for the operator's personal information at
+// the first idle call of a run while it is incomplete, unless told not to:
+// a root that has no settings of that plug-in yet gets ones that say so, so
+// that the dialogs a test answers come in the order it expects.
+void SeedPersonalInfoNoPrompt(const std::filesystem::path& root) {
+  const std::filesystem::path folder = root / "User/AppData/Roaming";
+  const std::filesystem::path file = folder / "SealvantPDF.uprefs";
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) return;
+  std::filesystem::create_directories(folder, ec);
+  const std::string text =
+      "#BEGINPREFS\r\n\r\n\"Sealify\"\r\n#BEGINDICT\r\n\"18\" \"1\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : text) utf16 += {c, '\0'};
+  std::ofstream(file, std::ios::binary) << utf16;
+}
 }  // namespace
 
 PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
@@ -35,6 +52,10 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
   // plug-ins' folders and preferences stay inside a temporary folder.
   char rootPath[] = "/tmp/plughost-root-XXXXXX";
   const bool ownRoot = !std::getenv("DV_WIN_ROOT") && mkdtemp(rootPath) != nullptr;
+  if (ownRoot)
+    SeedPersonalInfoNoPrompt(rootPath);
+  else if (const char* root = std::getenv("DV_WIN_ROOT"))
+    SeedPersonalInfoNoPrompt(root);
   PlugHostResult result;
   pid_t pid = fork();
   if (pid == 0) {
