@@ -9,6 +9,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
 #include "certification/engine/SVChangeChannels.h"
+#include "certification/engine/SVEditLogRecord.h"
 #include "foundation/base/GEventChannel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -103,6 +104,7 @@ void OnDidInsertPages(PDDocInsertPagesRecord* inserted, void*) {
 
 void OnDidClose(PDDoc doc, void*) {
   AtHost([&] {
+    if (RemoveEditLogRecord(doc)) return;
     if (SVSessionRecord* r = FindRecord(doc)) Forget(r);
   });
 }
@@ -115,6 +117,8 @@ void OnDidOpen(AVDoc view, void*) {
   AtHost([&] {
     PDDoc doc = view ? AVDocGetPDDoc(view) : nullptr;
     if (!doc || GetDocumentRecordOf(doc)) return;
+    // An edit log gets a record of its own kind, whose links lead back.
+    if (CreateEditLogRecordIfEditLog(view)) return;
     if (!CreateDocumentRecordIfMissing(doc)) return;
     const uintptr_t announced[] = {reinterpret_cast<uintptr_t>(doc)};
     GEventChannel::BroadcastFromHost(kDocumentOpenedChannel, announced);
@@ -266,5 +270,6 @@ void RemoveCertDataNotifications() {
 }
 
 void RemoveAllSessionRecords() {
+  RemoveAllEditLogRecords();
   while (!Records().empty()) Forget(Records().back());
 }

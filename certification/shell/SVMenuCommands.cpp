@@ -1,6 +1,7 @@
 #include "certification/shell/SVMenuCommands.h"
 
 #include "binding/HostFrame.h"
+#include "certification/engine/SVEditLogWriter.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
@@ -50,4 +51,11 @@ void DoShowJobInfo(void*) {
 
 void DoShowPersonalInfo(void*) {
   AtHost([] { ShowPersonalInfoDialog(); });
+}
+
+void DoShowEditLog(void*) {
+  AtHost([] {
+    SVCertData* data = CurrentOrdinaryCertData();
+    if (data && IsCertificationDictionary(data->GetCertInfo())) WriteEditLogDocument(*data, ClientFileList());
+  });
 }

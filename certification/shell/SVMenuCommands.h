@@ -32,3 +32,6 @@ ASBool IsAlwaysEnabled(void*);
 void DoShowJobInfo(void*);
 // The operator's personal information.
 void DoShowPersonalInfo(void*);
+
+// Writes and opens the edit log of the current certified document.
+void DoShowEditLog(void*);

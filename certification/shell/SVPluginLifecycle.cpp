@@ -7,11 +7,13 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/engine/SVEditLogWriter.h"
 #include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
+#include "certification/shell/SVLinkHighlight.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
@@ -28,6 +30,7 @@
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
+#include "report/ReportLibrary.h"
 #include "session/StartupMemory.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -41,6 +44,7 @@ constexpr int32_t kResourceVersion = 2000;
 constexpr int32_t kResourceDigits = 4;
 
 bool gFoundationStarted = false, gCoreStarted = false, gCosStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
+bool gReportStarted = false;
 
 GProductInfo* NewSealvantProductInfo() {
   return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
@@ -130,6 +134,12 @@ ASBool SVPluginInit() {
     // The commands in the host's menus and toolbar, the community status
     // client, and the definition of its status window.
     InstallWorkflowMenus(SVCommandManager::Instance());
+    // The edit log's texts, its links back into the certified document and
+    // the highlights they show there.
+    RegisterEditLogStrings();
+    InstallEditLogLinks();
+    // The report writer lays the edit log out.
+    gReportStarted = ReportLibraryStart();
     // Without the network layer the client still exists; its checks fail.
     StartCommunityStatus();
     SetCommunityStatusClient(new SVCommunityFtpClient());
@@ -147,6 +157,9 @@ ASBool SVPluginUnload() {
   AtHost([] {
     SetCommunityStatusClient(nullptr);
     StopCommunityStatus();
+    RemoveEditLogLinks();
+    if (gReportStarted) ReportLibraryStop();
+    gReportStarted = false;
     SVProfileJudge::Install(nullptr);
     InstallSealvantStateEvaluation(false);
     SVCompareModes::SaveAtUnload();
