@@ -120,6 +120,19 @@ bool RemoveEditLogRecord(PDDoc doc) {
   return false;
 }
 
+bool RemoveEditLogRecordOfView(AVDoc view) {
+  auto& records = EditLogRecords();
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    if ((*it)->GetView() != view) continue;
+    SVEditLogRecord* record = *it;
+    records.erase(it);
+    UnregisterDocumentRecord(record->GetCosDoc());
+    delete record;
+    return true;
+  }
+  return false;
+}
+
 void RemoveAllEditLogRecords() {
   auto& records = EditLogRecords();
   while (!records.empty()) {

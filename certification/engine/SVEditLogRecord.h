@@ -29,6 +29,8 @@ XADocumentRecord* CreateEditLogRecordIfEditLog(AVDoc view);
 // Removes and deletes the edit log record of a closed document; false when
 // the document had none.
 bool RemoveEditLogRecord(PDDoc doc);
+// The same when its view closed (the view is compared, not asked).
+bool RemoveEditLogRecordOfView(AVDoc view);
 // Removes and deletes every edit log record (at unload).
 void RemoveAllEditLogRecords();
 // Follows a link of the edit log that is the current record: the action of

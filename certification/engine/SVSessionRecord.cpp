@@ -125,6 +125,11 @@ void OnDidOpen(AVDoc view, void*) {
   });
 }
 
+// An edit log's record goes with its view.
+void OnViewDidClose(AVDoc view, void*) {
+  AtHost([&] { RemoveEditLogRecordOfView(view); });
+}
+
 struct ViewSearch {
   PDDoc doc;
   AVDoc found;
@@ -137,7 +142,7 @@ ASBool MatchView(AVDoc view, void* data) {
 }
 
 struct Handlers {
-  ASCallback didOpen = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr, didDeletePages = nullptr,
+  ASCallback didOpen = nullptr, viewDidClose = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr, didDeletePages = nullptr,
              didInsertPages = nullptr;
 } gHandlers;
 }  // namespace
@@ -243,12 +248,14 @@ void CloseChangeBatchesOf(int32_t application) {
 void InstallCertDataNotifications() {
   if (gHandlers.willSave) return;
   gHandlers.didOpen = MakeHostCallback(&OnDidOpen);
+  gHandlers.viewDidClose = MakeHostCallback(&OnViewDidClose);
   gHandlers.willSave = MakeHostCallback(&OnWillSave);
   gHandlers.didSave = MakeHostCallback(&OnDidSave);
   gHandlers.didClose = MakeHostCallback(&OnDidClose);
   gHandlers.didDeletePages = MakeHostCallback(&OnDidDeletePages);
   gHandlers.didInsertPages = MakeHostCallback(&OnDidInsertPages);
   AVAppRegisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
+  AVAppRegisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
   AVAppRegisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
   AVAppRegisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
   AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
@@ -260,6 +267,7 @@ void InstallCertDataNotifications() {
 void RemoveCertDataNotifications() {
   if (!gHandlers.willSave) return;
   AVAppUnregisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
+  AVAppUnregisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
   AVAppUnregisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
   AVAppUnregisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
   AVAppUnregisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -45,8 +48,78 @@ class PlugHostEditLog : public CertificationPlugHostTest {
   std::string PdfText(const fs::path& pdf) {
     return EditLogToolOutput("pdftotext -layout '" + pdf.string() + "' -");
   }
+  // The fixture with a session in which everything on the page was moved
+  // by the main plug-in (its description carries the regions before and
+  // after), saved: the fifth page of the edit log is that session's.
+  fs::path CertifiedWithMove() {
+    const fs::path file = CertifiedWithEdits();
+    const PlugHostResult r =
+        Run("open " + file.string() +
+            "\nbutton KWEL:Dorvane_ToolSelect\nmenu SelectAll\nbutton KWEL:Dorvane_ToolMove\ndrag 80 704 120 664\n"
+            "save\nclose discard\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    return file;
+  }
+  // The regions of the newest stored session as its session document
+  // holds them (read with qpdf): left, bottom, right, top.
+  std::vector<std::array<double, 4>> NewestSessionRegions(const fs::path& file) {
+    const std::string quoted = "'" + file.string() + "'";
+    std::smatch m;
+    const std::string trailer = QpdfOutput("--show-object=trailer " + quoted);
+    if (!std::regex_search(trailer, m, std::regex("/Root (\\d+) 0 R"))) return {};
+    const std::string root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+    if (!std::regex_search(root, m, std::regex("/Sessions (\\d+) 0 R"))) return {};
+    const std::string list = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+    std::string last;
+    const std::regex reference("(\\d+) 0 R");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), reference); it != std::sregex_iterator(); ++it)
+      last = it->str(1);
+    const fs::path inner = dir_ / "newest-session.pdf", readable = dir_ / "newest-session.qdf";
+    std::system(("qpdf --show-object=" + last + " --filtered-stream-data " + quoted + " > '" + inner.string() +
+                 "' 2>/dev/null")
+                    .c_str());
+    QpdfOutput("--qdf --object-streams=disable '" + inner.string() + "' '" + readable.string() + "'");
+    const std::string text = Read(readable);
+    std::vector<std::array<double, 4>> regions;
+    if (!std::regex_search(text, m, std::regex("/Rects \\[([^\\]]*)\\]"))) return regions;
+    const std::string refs = m.str(1);
+    for (auto it = std::sregex_iterator(refs.begin(), refs.end(), reference); it != std::sregex_iterator(); ++it) {
+      std::smatch numbers;
+      const std::regex object("\n" + it->str(1) + " 0 obj\\s*\\[\\s*(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s*\\]");
+      if (std::regex_search(text, numbers, object))
+        regions.push_back({std::stod(numbers.str(1)), std::stod(numbers.str(2)), std::stod(numbers.str(3)),
+                           std::stod(numbers.str(4))});
+    }
+    return regions;
+  }
   std::string original_;
 };
+
+// The filled polygons of a feedback listing in a colour: their corners.
+std::vector<std::vector<int>> EditLogPolygons(const std::string& out, const std::string& colour) {
+  std::vector<std::vector<int>> polygons;
+  const std::regex line("polygon (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) " + colour);
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it) {
+    std::vector<int> corners;
+    for (size_t i = 1; i <= 8; ++i) corners.push_back(std::stoi(it->str(i)));
+    polygons.push_back(corners);
+  }
+  return polygons;
+}
+
+// Whether a polygon covers the region as the front view shows it at 100%
+// (device y = 792 - page y), to a pixel.
+bool EditLogCovers(const std::vector<int>& polygon, const std::array<double, 4>& region) {
+  const double left = std::min(region[0], region[2]), right = std::max(region[0], region[2]);
+  const double bottom = std::min(region[1], region[3]), top = std::max(region[1], region[3]);
+  const int xs[] = {polygon[0], polygon[2], polygon[4], polygon[6]};
+  const int ys[] = {polygon[1], polygon[3], polygon[5], polygon[7]};
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+  return near(*std::min_element(std::begin(xs), std::end(xs)), left) &&
+         near(*std::max_element(std::begin(xs), std::end(xs)), right) &&
+         near(*std::min_element(std::begin(ys), std::end(ys)), 792 - top) &&
+         near(*std::max_element(std::begin(ys), std::end(ys)), 792 - bottom);
+}
 
 TEST_F(PlugHostEditLog, TheEditLogShowsEverySessionWithItsChangesAndOpensUnmodified) {
   const fs::path file = CertifiedWithEdits();
@@ -114,5 +187,70 @@ TEST_F(PlugHostEditLog, TheEditLogShowsEverySessionWithItsChangesAndOpensUnmodif
     targets.push_back(it->str(1) + "/" + it->str(2));
   EXPECT_THAT(targets, testing::UnorderedElementsAre("2/0", "3/0", "2/0", "3/0"));
   EXPECT_EQ(std::regex_search(objects, std::regex("/Subtype /SealvantWF")), true);
+}
+
+// The link of the moved session's change, on the edit log's fifth page.
+constexpr const char kMoveLinkClick[] = "page 5\nclick 110 267\n";
+
+TEST_F(PlugHostEditLog, ALinkBringsTheCertifiedDocumentToFrontWithTheChangedRegionsHighlighted) {
+  const fs::path file = CertifiedWithMove();
+  const auto regions = NewestSessionRegions(file);
+  ASSERT_GE(regions.size(), 2u);
+  const PlugHostResult r = Run("open " + file.string() + "\nfeedback\nmenu KWEL:TSW:Show_Edit_Log\n" +
+                               kMoveLinkClick + "views\necho -- after the link\nfeedback\nclose discard\nviews\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // Before the link nothing is highlighted.
+  const size_t after = r.out.find("-- after the link");
+  ASSERT_NE(after, std::string::npos) << r.out;
+  EXPECT_THAT(r.out.substr(0, after), HasSubstr("\n0 shapes drawn over the page"));
+  const std::string linked = r.out.substr(after);
+  // The certified document is in front, the edit log behind it.
+  EXPECT_THAT(r.out, HasSubstr("1. \"certified.pdf\"  page 1 of 1"));
+  EXPECT_THAT(r.out, HasSubstr("2. \"Edit Log.pdf\"  page 5 of 7"));
+  // Every region of the change is filled in the primary highlight colour,
+  // outlined in its 0.9 shade.
+  const auto polygons = EditLogPolygons(linked, "#FFFF00");
+  EXPECT_EQ(polygons.size(), regions.size()) << linked;
+  for (const auto& region : regions) {
+    bool covered = false;
+    for (const auto& polygon : polygons) covered = covered || EditLogCovers(polygon, region);
+    EXPECT_TRUE(covered) << region[0] << " " << region[1] << " " << region[2] << " " << region[3] << "\n" << linked;
+  }
+  EXPECT_THAT(linked, HasSubstr(" #E5E500\n"));
+  EXPECT_THAT(linked, Not(HasSubstr("xor")));
+}
+
+TEST_F(PlugHostEditLog, ClosingTheEditLogEndsTheHighlight) {
+  const fs::path file = CertifiedWithMove();
+  const PlugHostResult r = Run("open " + file.string() + "\nmenu KWEL:TSW:Show_Edit_Log\n" + kMoveLinkClick +
+                               "feedback\nactivate 2\nclose\necho -- closed\nfeedback\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const size_t closed = r.out.find("-- closed");
+  ASSERT_NE(closed, std::string::npos) << r.out;
+  EXPECT_FALSE(EditLogPolygons(r.out.substr(0, closed), "#FFFF00").empty()) << r.out;
+  EXPECT_THAT(r.out.substr(closed), HasSubstr("\n0 shapes drawn over the page")) << r.out;
+}
+
+TEST_F(PlugHostEditLog, ALinkFollowedAfterTheDocumentClosedOpensItOnlyWhenTheUserAgrees) {
+  const fs::path file = CertifiedWithMove();
+  const std::string opening =
+      "open " + file.string() + "\nmenu KWEL:TSW:Show_Edit_Log\nactivate certified.pdf\nclose discard\n";
+  // Agreed: the document opens in front with the change highlighted.
+  const PlugHostResult agreed = Run(opening + "answer OK\n" + kMoveLinkClick + "views\nfeedback\nalerts\n");
+  ASSERT_EQ(agreed.exitCode, 0) << agreed.out << agreed.err;
+  EXPECT_THAT(agreed.out, HasSubstr("Open it to follow the report's links?"));
+  EXPECT_THAT(agreed.out, HasSubstr("1. \"certified.pdf\"  page 1 of 1"));
+  EXPECT_FALSE(EditLogPolygons(agreed.out, "#FFFF00").empty()) << agreed.out;
+  // Refused: nothing opens; the document cannot be found is told once, and
+  // the edit log's links are no longer followed.
+  const PlugHostResult refused =
+      Run(opening + "answer Cancel\n" + kMoveLinkClick + "click 110 267\nviews\nalerts\n");
+  ASSERT_EQ(refused.exitCode, 0) << refused.out << refused.err;
+  EXPECT_THAT(refused.out, Not(HasSubstr("\"certified.pdf\"  page")));
+  size_t told = 0;
+  const std::string alert = "alert (alert): Error locating document";
+  for (size_t at = refused.out.find(alert); at != std::string::npos; at = refused.out.find(alert, at + 1))
+    ++told;
+  EXPECT_EQ(told, 1u) << refused.out;
 }
 }  // namespace
