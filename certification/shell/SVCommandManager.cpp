@@ -65,7 +65,7 @@ const WorkflowItem kWorkflowItems[] = {
     {"KWEL:TSW:Show_Document_Status", 21004, nullptr, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Preflight_Report", 21005, nullptr, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Edit_Log", 21006, &DoShowEditLog, &IsCertifiedCommandEnabled},
-    {"KWEL:TSW:Show_Document_History", 21007, nullptr, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Show_Document_History", 21007, &DoShowHistory, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Jobinfo", 21016, &DoShowJobInfo, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Verify_Original_Doc", 21009, nullptr, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Seperator02", kSeparatorTitle, nullptr, nullptr},

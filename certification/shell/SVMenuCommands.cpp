@@ -2,6 +2,7 @@
 
 #include "binding/HostFrame.h"
 #include "certification/engine/SVEditLogWriter.h"
+#include "certification/engine/SVHistoryDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
@@ -58,4 +59,8 @@ void DoShowEditLog(void*) {
     SVCertData* data = CurrentOrdinaryCertData();
     if (data && IsCertificationDictionary(data->GetCertInfo())) WriteEditLogDocument(*data, ClientFileList());
   });
+}
+
+void DoShowHistory(void*) {
+  AtHost([] { HistoryDialogRun(ClientFileList()); });
 }

@@ -35,3 +35,5 @@ void DoShowPersonalInfo(void*);
 
 // Writes and opens the edit log of the current certified document.
 void DoShowEditLog(void*);
+// Shows the history of the current certified document.
+void DoShowHistory(void*);

@@ -8,6 +8,8 @@
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
 #include "certification/engine/SVEditLogWriter.h"
+#include "certification/engine/SVHistoryDialog.h"
+#include "certification/engine/SVSessionInfoDialog.h"
 #include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCommunityFtpClient.h"
@@ -113,6 +115,8 @@ ASBool SVPluginInit() {
     if (gToolkitStarted) {
       RegisterPersonalInfoStrings();
       RegisterChangeNoticeStrings();
+      RegisterHistoryStrings();
+      RegisterSessionInfoStrings();
     }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short

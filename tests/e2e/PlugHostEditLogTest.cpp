@@ -1,8 +1,10 @@
 // Both plug-ins as installed, through plughost: the edit log of a certified
-// document, written from its sessions and opened; its links lead back to the
-// changed regions of the certified document. The edit log is saved from its
-// view and read with pdftotext and qpdf; the highlights are judged from
-// what the certification plug-in drew over the page.
+// document, written from its sessions and opened, whose links lead back to
+// the changed regions of the certified document; its history, with the
+// snapshots of the file at the end of each session and the details of a
+// session. The edit log is saved from its view and read with pdftotext and
+// qpdf; the highlights are judged from what the certification plug-in drew
+// over the page; the snapshots against the file as each save left it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "tests/e2e/CertifiedFixture.h"
@@ -37,12 +40,17 @@ class PlugHostEditLog : public CertificationPlugHostTest {
   // The fixture saved once (its revision from outside the workflow becomes
   // a session of its own with the description given), then a session with
   // a rectangle drawn by the main plug-in, saved.
+  // The file after each save is kept: as handed over, saved once, and
+  // saved with the rectangle.
   fs::path CertifiedWithEdits() {
-    const fs::path file = Write("certified.pdf", CertifiedPdf(&original_));
-    const PlugHostResult r = Run("dialog \"105005:certified by hand\"\nopen " + file.string() +
-                                 "\nsave\nbutton KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\nsave\n"
-                                 "close discard\n");
+    fixture_ = CertifiedPdf(&original_);
+    const fs::path file = Write("certified.pdf", fixture_);
+    PlugHostResult r = Run("dialog \"105005:certified by hand\"\nopen " + file.string() + "\nsave\nclose discard\n");
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    savedOnce_ = Read(file);
+    r = Run("open " + file.string() + "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\nsave\nclose discard\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    savedTwice_ = Read(file);
     return file;
   }
   std::string PdfText(const fs::path& pdf) {
@@ -92,7 +100,7 @@ class PlugHostEditLog : public CertificationPlugHostTest {
     }
     return regions;
   }
-  std::string original_;
+  std::string original_, fixture_, savedOnce_, savedTwice_;
 };
 
 // The filled polygons of a feedback listing in a colour: their corners.
@@ -252,5 +260,108 @@ TEST_F(PlugHostEditLog, ALinkFollowedAfterTheDocumentClosedOpensItOnlyWhenTheUse
   for (size_t at = refused.out.find(alert); at != std::string::npos; at = refused.out.find(alert, at + 1))
     ++told;
   EXPECT_EQ(told, 1u) << refused.out;
+}
+
+TEST_F(PlugHostEditLog, TheHistoryListsEverySessionAndSavesTheDocumentAsItWasAtTheEndOfOne) {
+  const fs::path file = CertifiedWithMove();
+  const std::string current = Read(file);
+  // Rows: the original document, the revision from outside, the two
+  // workflow saves, the move, the running session.
+  const struct {
+    int row;
+    const std::string& bytes;
+  } cases[] = {{0, original_}, {1, fixture_}, {2, savedOnce_}, {3, savedTwice_}, {4, current}};
+  std::string script = "open " + file.string() + "\n";
+  for (const auto& c : cases) {
+    const std::string row = std::to_string(c.row);
+    script += "dialog 104050=" + row + ",104043,104004\ndialog " + (dir_ / ("snapshot" + row + ".pdf")).string() +
+              "\nmenu KWEL:TSW:Show_Document_History\n";
+  }
+  // The running session has no snapshot yet.
+  script += "dialog 104050=5,draw:" + (dir_ / "history.png").string() +
+            ",104004\nmenu KWEL:TSW:Show_Document_History\ndialogs controls\nalerts\nclose discard\n";
+  const PlugHostResult r = Run(script);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("save dialog \"Save Snapshot for End of Session\" proposing \"certified_2.pdf\""));
+  // The listing shows the columns' tabs as blanks.
+  const auto has = [&](const std::string& text) { return r.out.find(text) != std::string::npos; };
+  EXPECT_TRUE(has("104050 TabListBox 20,50 570x140 value=0 \"Original document - -\""));
+  EXPECT_TRUE(has("104050 TabListBox 20,50 570x140 value=1 \"Non-Certified session - -\""));
+  EXPECT_TRUE(has("104050 TabListBox 20,50 570x140 value=5 \"Tarlemo Sealvant PDF - Still running\""));
+  EXPECT_TRUE(has("104043 TextButton 420,284 170x22 value=0 disabled \"Save Snapshot for End of Session\""));
+  EXPECT_FALSE(has("Unable to create a snapshot"));
+  EXPECT_TRUE(fs::exists(dir_ / "history.png"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const fs::path snapshot = dir_ / ("snapshot" + std::to_string(c.row) + ".pdf");
+    // The file as it was, byte for byte; sound, and reading as it read.
+    EXPECT_EQ(Read(snapshot), c.bytes);
+    EXPECT_EQ(std::system(("qpdf --check '" + snapshot.string() + "' > /dev/null 2>&1").c_str()), 0);
+    const fs::path earlier = dir_ / "earlier.pdf";
+    std::ofstream(earlier, std::ios::binary) << c.bytes;
+    EXPECT_EQ(PdfText(snapshot), PdfText(earlier));
+  }
+  // The certified document is left as it was.
+  EXPECT_EQ(Read(file), current);
+}
+
+TEST_F(PlugHostEditLog, AStampThatNoLongerHoldsGivesNoSnapshot) {
+  const fs::path file = CertifiedWithMove();
+  // A byte of the second workflow save changed by another program.
+  std::string changed = Read(file);
+  const size_t at = changed.find("/Rects", savedOnce_.size());
+  const size_t byte = at != std::string::npos ? at : savedOnce_.size() + 10;
+  changed[byte] = changed[byte] == 'x' ? 'y' : 'x';
+  Write("certified.pdf", changed);
+  const fs::path snapshot = dir_ / "snapshot3.pdf";
+  const PlugHostResult r = Run("answer OK\ndialog cancel\nopen " + file.string() +
+                               "\ndialog 104050=3,104043,104004\ndialog " + snapshot.string() +
+                               "\nmenu KWEL:TSW:Show_Document_History\nalerts\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Unable to create a snapshot."));
+  EXPECT_FALSE(fs::exists(snapshot));
+  EXPECT_EQ(Read(file), changed);
+}
+
+TEST_F(PlugHostEditLog, TheDetailsOfASessionShowItsTimesPeopleAndSystem) {
+  const fs::path file = CertifiedWithMove();
+  // A double click in the list opens the selected session's details: the
+  // move's session, then the revision from outside.
+  const PlugHostResult r = Run("open " + file.string() + "\ndialog 104050=4,double:104050,104004\ndialog \"draw:" +
+                               (dir_ / "general.png").string() + ",104302=1,104302=2,draw:" +
+                               (dir_ / "system.png").string() + ",104301\"\nmenu KWEL:TSW:Show_Document_History\n"
+                               "dialog 104050=1,double:104050,104004\ndialog 104301\n"
+                               "menu KWEL:TSW:Show_Document_History\ndialogs controls\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const size_t first = r.out.find("modal dialog \"Session Info\"");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  const size_t second = r.out.find("modal dialog \"Session Info\"", first + 1);
+  ASSERT_NE(second, std::string::npos) << r.out;
+  const std::string moved = r.out.substr(first, second - first), outside = r.out.substr(second);
+  // A control's shown text in the listing of every control.
+  const auto shows = [](const std::string& listing, int id, const std::string& pattern) {
+    return std::regex_search(listing, std::regex(std::to_string(id) + " \\w+ [^\n]*\"" + pattern + "\"\n"));
+  };
+  const std::string moment = "[A-Z][a-z]+ [0-9]+, [0-9]{4}-[0-9]+:[0-9]+:[0-9]+";
+  EXPECT_TRUE(shows(moved, 104363, moment)) << moved;
+  EXPECT_TRUE(shows(moved, 104365, moment)) << moved;
+  EXPECT_TRUE(shows(moved, 104367, "No PDF Profile selected for this session")) << moved;
+  EXPECT_TRUE(shows(moved, 104369, "No PDF Profile selected")) << moved;
+  EXPECT_TRUE(shows(moved, 104371, "Not Preflightable")) << moved;
+  EXPECT_TRUE(shows(moved, 104373, "Tarlemo Sealvant PDF")) << moved;
+  // No personal information was given: every field shows "-"; the system
+  // was recorded.
+  EXPECT_TRUE(shows(moved, 104402, "-")) << moved;
+  EXPECT_TRUE(shows(moved, 104420, "-")) << moved;
+  EXPECT_TRUE(shows(moved, 104523, "[^\"-]+")) << moved;
+  // The three pages are the tabs' entries; the last one chosen is shown.
+  EXPECT_TRUE(std::regex_search(moved, std::regex("104302 TabPages [^\n]* value=2")));
+  EXPECT_TRUE(std::regex_search(moved, std::regex("104500 View [^\n]* value=0\n")));
+  // The session of the revision from outside shows its comment alone.
+  EXPECT_TRUE(shows(outside, 104380, "certified by hand")) << outside;
+  EXPECT_FALSE(shows(outside, 104373, "Tarlemo Sealvant PDF")) << outside;
+  EXPECT_FALSE(shows(outside, 104402, "-")) << outside;
+  EXPECT_TRUE(fs::exists(dir_ / "general.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "system.png"));
 }
 }  // namespace
