@@ -1,14 +1,19 @@
 #include "certification/engine/SVHistoryDialog.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
+#include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFilePaths.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
+#include "binding/ViewCalls.h"
 #include "certification/engine/SVCertData.h"
+#include "certification/engine/SVCertInfo.h"
+#include "certification/engine/SVEditLogNavigator.h"
 #include "certification/engine/SVHistorySession.h"
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVSessionInfoDialog.h"
@@ -16,6 +21,7 @@
 #include "certification/engine/SVStampValue.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFileType.h"
+#include "foundation/system/GFolderTable.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIAlert.h"
@@ -38,6 +44,10 @@ enum : uint32_t {
   kVisualCompareTitle = 104511,
   kSnapshotFailed = 104522,
   kNoDigitalSignatures = 104524,
+  kEditLogCompareTitle = 104512,
+  kEditLogCorrupt = 104525,
+  kSnapshotFileText = 104552,
+  kOriginalDocumentText = 104553,
   kSessionFileText = 104550,
   kOriginalFileText = 104551,
 };
@@ -156,7 +166,8 @@ class SVCompareSelectDialog : public UIModalDialog {
       : UIModalDialog(kSelectDefinition, 0, kSelectOK, kSelectCancel), fRows(rows), fCompared(compared) {
     SetLayout(kSelectLayout);
   }
-  int32_t Selected() { return GetControlValue(kSelectList); }
+  // The row chosen when the dialog ended.
+  int32_t Selected() const { return fSelected; }
 
  protected:
   void Refresh() override {
@@ -169,14 +180,19 @@ class SVCompareSelectDialog : public UIModalDialog {
   void OnControl(int32_t id) override {
     if (id == kSelectList) UpdateButton();
   }
+  void OnMessage(int32_t message, void* data) override {
+    if (message == kSelectList) UpdateButton();
+    UIModalDialog::OnMessage(message, data);
+  }
 
  private:
   void UpdateButton() {
-    const int32_t row = GetControlValue(kSelectList);
-    EnableControl(kSelectOK, row >= 0 && row != fCompared);
+    fSelected = GetControlValue(kSelectList);
+    EnableControl(kSelectOK, fSelected >= 0 && fSelected != fCompared);
   }
   std::vector<GText> fRows;
   int32_t fCompared;
+  int32_t fSelected = -1;
   bool fFilled = false;
 };
 
@@ -280,8 +296,84 @@ void SVHistoryDialog::OnControl(int32_t id) {
       // no host this plug-in runs in offers its comparison entry yet.
       break;
     }
+    case kEditLogCompare: CompareWithEditLog(); break;
     default: break;
   }
+}
+
+void SVHistoryDialog::CompareWithEditLog() {
+  const int32_t row = GetControlValue(kSessionList);
+  if (row < 0) return;
+  std::vector<GText> rows;
+  CollectHistoryRows(fStored, fRunning, rows);
+  const int32_t other = ChooseComparisonSession(rows, row);
+  if (other < 0 || other == row) return;
+  if (!CompareByEditLog(row, other))
+    ShowAlert(kEditLogCompareTitle, kEditLogCorrupt, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
+}
+
+bool SVHistoryDialog::CompareByEditLog(int32_t a, int32_t b) {
+  CloseEditLogNavigator();
+  const int32_t running = StoredCount() + 1;
+  XADocumentRecord* records[2] = {nullptr, nullptr};
+  std::vector<PDDoc> opened;
+  const auto open = [&](int32_t row) -> XADocumentRecord* {
+    if (row == running && fRunning) return &fRecord;
+    GFile file;
+    if (!GetTempFolder(file)) return nullptr;
+    GText name = Text(row == 0 ? kOriginalDocumentText : kSnapshotFileText);
+    if (row != 0) name.Format1(GText(row));
+    file.SetFileName(name);
+    if (!WriteSessionSnapshot(row, file)) return nullptr;
+    PDDoc doc = nullptr;
+    ASPathName path = CreateHostPathName(file);
+    if (!path) return nullptr;
+    RunInHostFrame([&] { doc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true); });
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    if (!doc) return nullptr;
+    opened.push_back(doc);
+    RemoveCertificationDictionary(doc);
+    GBytes title;
+    name.ConvertTo(title, GetSystemEncoding());
+    AVDoc view = nullptr;
+    RunInHostFrame([&] { view = AVDocOpenFromPDDoc(doc, title.CStr()); });
+    return view ? GetDocumentRecordOf(doc) : nullptr;
+  };
+  records[1] = open(b);
+  records[0] = records[1] ? open(a) : nullptr;
+  if (!records[0] || !records[1]) {
+    // What was opened goes again.
+    for (PDDoc doc : opened)
+      RunInHostFrame([&] {
+        if (AVDoc view = FindViewOfDocument(doc))
+          AVDocClose(view, true);
+        else
+          PDDocClose(doc);
+      });
+    return false;
+  }
+  for (PDDoc doc : opened) RunInHostFrame([&] { PDDocClearFlags(doc, 1); });
+  std::vector<SVSessionInterface*> sessions;
+  fData.CollectSessions(sessions);
+  std::vector<SVChangeWithApplication> changes;
+  for (int32_t i = std::min(a, b); i < std::max(a, b) && i < static_cast<int32_t>(sessions.size()); ++i)
+    sessions[static_cast<size_t>(i)]->CollectChanges(changes);
+  OpenEditLogNavigator(&fRecord, records[0], records[1], changes);
+  return true;
+}
+
+bool RemoveCertificationDictionary(PDDoc doc) {
+  bool catalog = false;
+  RunInHostFrame([&] {
+    const CosObj root = CosDocGetRoot(PDDocGetCosDoc(doc));
+    catalog = CosObjGetType(root) == CosDict;
+    const CosObj privateDict = GetPrivateDictionary(PDDocGetCosDoc(doc), false);
+    if (CosObjGetType(privateDict) == CosDict &&
+        CosObjGetType(CosDictGet(privateDict, ASAtomFromString(kCertificationDictKey))) == CosDict)
+      CosDictRemove(privateDict, ASAtomFromString(kCertificationDictKey));
+  });
+  RunInHostFrame([&] { PDDocClearFlags(doc, 1); });
+  return catalog;
 }
 
 void SVHistoryDialog::OnMessage(int32_t message, void* data) {

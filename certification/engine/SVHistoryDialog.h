@@ -50,6 +50,11 @@ class SVHistoryDialog : public UIModalDialog {
   // The document file's first `length` bytes into the target, the header's
   // minor digit restored when the patch is active.
   static bool WriteFilePrefix(PDDoc doc, int64_t length, const GFile& target, const SVHeaderPatch& patch);
+  // The two rows opened as snapshots in windows of their own (the running
+  // session's row is the document itself) and the edit log navigator over
+  // the changes of the sessions between them; false when a snapshot could
+  // not be made or opened (what was opened is closed again).
+  bool CompareByEditLog(int32_t a, int32_t b);
 
  protected:
   void Refresh() override;
@@ -62,6 +67,8 @@ class SVHistoryDialog : public UIModalDialog {
   void SaveSnapshot();
   void ShowDetails(int32_t row);
   bool VisualCompareAvailable();
+  // Asks for the second row and compares with the selected one.
+  void CompareWithEditLog();
 
   XADocumentRecord& fRecord;
   SVCertData& fData;
@@ -78,6 +85,11 @@ void CollectHistoryRows(const std::vector<SVSessionInterface*>& stored, const SV
 // Runs the history dialog for the current document when it is a certified
 // ordinary document.
 void HistoryDialogRun(const std::vector<GFile>& compareWith);
+
+// Takes the certification dictionary out of a snapshot opened for a
+// comparison and clears its needs-save flag; false when its catalog is no
+// dictionary.
+bool RemoveCertificationDictionary(PDDoc doc);
 
 // Asks for the second row of a comparison: the row chosen, or -1 when the
 // dialog was cancelled.

@@ -7,6 +7,7 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/engine/SVEditLogNavigator.h"
 #include "certification/engine/SVEditLogWriter.h"
 #include "certification/engine/SVHistoryDialog.h"
 #include "certification/engine/SVSessionInfoDialog.h"
@@ -117,6 +118,7 @@ ASBool SVPluginInit() {
       RegisterChangeNoticeStrings();
       RegisterHistoryStrings();
       RegisterSessionInfoStrings();
+      RegisterEditLogNavigatorStrings();
     }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short
@@ -162,6 +164,7 @@ ASBool SVPluginUnload() {
     SetCommunityStatusClient(nullptr);
     StopCommunityStatus();
     RemoveEditLogLinks();
+    DestroyEditLogNavigator();
     if (gReportStarted) ReportLibraryStop();
     gReportStarted = false;
     SVProfileJudge::Install(nullptr);

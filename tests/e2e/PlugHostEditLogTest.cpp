@@ -364,4 +364,36 @@ TEST_F(PlugHostEditLog, TheDetailsOfASessionShowItsTimesPeopleAndSystem) {
   EXPECT_TRUE(fs::exists(dir_ / "general.png"));
   EXPECT_TRUE(fs::exists(dir_ / "system.png"));
 }
+
+TEST_F(PlugHostEditLog, ComparingTwoSessionsByTheEditLogOpensBothSnapshotsWithTheChangeHighlighted) {
+  const fs::path file = CertifiedWithMove();
+  const auto regions = NewestSessionRegions(file);
+  ASSERT_GE(regions.size(), 2u);
+  const std::string before = Read(file);
+  // The rectangle's session (row 3) against the move's (row 4): the
+  // navigator lists the move, highlighted in the first snapshot.
+  const PlugHostResult r = Run("open " + file.string() +
+                               "\ndialog 104050=1,104041,104004\nmenu KWEL:TSW:Show_Document_History\n"
+                               "dialog 104050=3,104042,104004\ndialog 104105=4,draw:" +
+                               (dir_ / "select.png").string() +
+                               ",104107\nmenu KWEL:TSW:Show_Document_History\nviews\nfeedback\nalerts\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const auto has = [&](const std::string& text) { return r.out.find(text) != std::string::npos; };
+  EXPECT_TRUE(has("1. \"Snapshot 3\"  page 1 of 1")) << r.out;
+  EXPECT_TRUE(has("2. \"Snapshot 4\"  page 1 of 1")) << r.out;
+  EXPECT_TRUE(has("3. \"certified.pdf\"")) << r.out;
+  EXPECT_TRUE(fs::exists(dir_ / "select.png"));
+  const auto polygons = EditLogPolygons(r.out, "#FFFF00");
+  EXPECT_EQ(polygons.size(), regions.size());
+  for (const auto& region : regions) {
+    bool covered = false;
+    for (const auto& polygon : polygons) covered = covered || EditLogCovers(polygon, region);
+    EXPECT_TRUE(covered) << region[0] << " " << region[1] << " " << region[2] << " " << region[3];
+  }
+  // The side-by-side comparison needs the digital-signatures plug-in,
+  // which this host does not have.
+  EXPECT_TRUE(has("Digital signatures plugin (Digsig.api) is not installed.")) << r.out;
+  // The certified document is left as it was.
+  EXPECT_EQ(Read(file), before);
+}
 }  // namespace
