@@ -430,14 +430,21 @@ bool SVHistoryDialog::WriteSessionSnapshot(int32_t row, const GFile& target) {
   if (row == 0) {
     auto* first = fStored.empty() ? nullptr : dynamic_cast<SVHistorySession*>(fStored.front());
     // The original document of a file saved under another name lies in
-    // that earlier file, which this document does not hold.
-    if (first && first->IsAcceptedThroughRecord()) return false;
+    // that earlier file.
+    if (first && first->IsAcceptedThroughRecord()) {
+      const CosObj entry = OtherFileEntry(0);
+      return CosObjGetType(entry) == CosDict && FindOriginalSession(entry, target, -1);
+    }
     int64_t length = 0;
     if (!fData.GetCertInfo().CheckCertificationStamp(length, patch)) return false;
     return WriteSnapshotOfDocument(length, target, patch);
   }
   auto* session = dynamic_cast<SVHistorySession*>(fStored[static_cast<size_t>(row - 1)]);
-  if (!session || session->IsAcceptedThroughRecord()) return false;
+  if (!session) return false;
+  if (session->IsAcceptedThroughRecord()) {
+    const CosObj entry = OtherFileEntry(row);
+    return CosObjGetType(entry) == CosDict && FindOriginalSession(entry, target, row);
+  }
   uint8_t stamp[16];
   if (!session->Verify(patch) || !session->GetStamp(stamp)) return false;
   return WriteSnapshotOfDocument(GetStampLength(stamp), target, patch);

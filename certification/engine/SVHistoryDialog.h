@@ -55,6 +55,16 @@ class SVHistoryDialog : public UIModalDialog {
   // the changes of the sessions between them; false when a snapshot could
   // not be made or opened (what was opened is closed again).
   bool CompareByEditLog(int32_t a, int32_t b);
+  // The snapshot of a row whose session (row 0: the original document) lies
+  // in the file the document was saved from under another name: taken from
+  // that file as the file mapping's entry names it, embedded or by its path
+  // (never one to another computer, and only after asking), else from a
+  // file the user chooses. index: -1 for the original document, else the
+  // row.
+  bool FindOriginalSession(CosObj entry, const GFile& target, int32_t index);
+  // The snapshot of the original document (-1) or of a row out of another
+  // certified file.
+  static bool ExtractFromFile(const GFile& file, int32_t index, const GFile& target);
 
  protected:
   void Refresh() override;
@@ -69,6 +79,9 @@ class SVHistoryDialog : public UIModalDialog {
   bool VisualCompareAvailable();
   // Asks for the second row and compares with the selected one.
   void CompareWithEditLog();
+  // The file mapping's entry for the row's session in another file (row 0:
+  // the original document); the Cos null object when there is none.
+  CosObj OtherFileEntry(int32_t row);
 
   XADocumentRecord& fRecord;
   SVCertData& fData;

@@ -396,4 +396,40 @@ TEST_F(PlugHostEditLog, ComparingTwoSessionsByTheEditLogOpensBothSnapshotsWithTh
   // The certified document is left as it was.
   EXPECT_EQ(Read(file), before);
 }
+
+TEST_F(PlugHostEditLog, ASnapshotOfADocumentSavedUnderANewNameComesFromTheEarlierFileOnlyWhenTheUserAgrees) {
+  const fs::path file = CertifiedWithEdits();
+  const fs::path copy = dir_ / "copy.pdf";
+  // A certified full save under a new name: the earlier sessions stay in
+  // the earlier file, which the copy names.
+  std::string script = "open " + file.string() + "\ndialog 105309\nsave " + copy.string() +
+                       "\nclose discard\nopen " + copy.string() + "\n";
+  const struct {
+    int row;
+    const std::string& bytes;
+  } cases[] = {{0, original_}, {1, fixture_}, {2, savedOnce_}, {3, savedTwice_}};
+  for (const auto& c : cases) {
+    const std::string row = std::to_string(c.row);
+    script += "answer OK\ndialog 104050=" + row + ",104043,104004\ndialog " +
+              (dir_ / ("agreed" + row + ".pdf")).string() + "\nmenu KWEL:TSW:Show_Document_History\n";
+  }
+  // Refused, and no file chosen instead: no snapshot.
+  script += "answer Cancel\ndialog 104050=2,104043,104004\ndialog " + (dir_ / "refused.pdf").string() +
+            "\ndialog cancel\nmenu KWEL:TSW:Show_Document_History\nalerts\nclose discard\n";
+  const PlugHostResult r = Run(script);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const size_t asked = r.out.find("The earlier sessions of this document lie in the file");
+  ASSERT_NE(asked, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(file.string(), asked), std::string::npos) << r.out;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const fs::path snapshot = dir_ / ("agreed" + std::to_string(c.row) + ".pdf");
+    EXPECT_EQ(Read(snapshot), c.bytes);
+    EXPECT_EQ(std::system(("qpdf --check '" + snapshot.string() + "' > /dev/null 2>&1").c_str()), 0);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "refused.pdf"));
+  EXPECT_NE(r.out.find("Unable to create a snapshot."), std::string::npos) << r.out;
+  // The earlier file is left as it was.
+  EXPECT_EQ(Read(file), savedTwice_);
+}
 }  // namespace
