@@ -103,43 +103,35 @@ XADocumentRecord* CreateEditLogRecordIfEditLog(AVDoc view) {
   return record;
 }
 
-bool RemoveEditLogRecord(PDDoc doc) {
+namespace {
+// Removes and deletes the first record that matches; false when none does.
+template <typename Match>
+bool RemoveFirstEditLogRecord(Match matches) {
   auto& records = EditLogRecords();
-  if (records.empty() || !doc) return false;
+  const auto it = std::find_if(records.begin(), records.end(), matches);
+  if (it == records.end()) return false;
+  SVEditLogRecord* record = *it;
+  records.erase(it);
+  UnregisterDocumentRecord(record->GetCosDoc());
+  delete record;
+  return true;
+}
+}  // namespace
+
+bool RemoveEditLogRecord(PDDoc doc) {
+  if (EditLogRecords().empty() || !doc) return false;
   // The view may be gone already: the record is found by its Cos document.
   CosDoc cos = nullptr;
   RunInHostFrame([&] { cos = PDDocGetCosDoc(doc); });
-  for (auto it = records.begin(); it != records.end(); ++it) {
-    if ((*it)->GetCosDoc() != cos) continue;
-    SVEditLogRecord* record = *it;
-    records.erase(it);
-    UnregisterDocumentRecord(record->GetCosDoc());
-    delete record;
-    return true;
-  }
-  return false;
+  return RemoveFirstEditLogRecord([cos](SVEditLogRecord* record) { return record->GetCosDoc() == cos; });
 }
 
 bool RemoveEditLogRecordOfView(AVDoc view) {
-  auto& records = EditLogRecords();
-  for (auto it = records.begin(); it != records.end(); ++it) {
-    if ((*it)->GetView() != view) continue;
-    SVEditLogRecord* record = *it;
-    records.erase(it);
-    UnregisterDocumentRecord(record->GetCosDoc());
-    delete record;
-    return true;
-  }
-  return false;
+  return RemoveFirstEditLogRecord([view](SVEditLogRecord* record) { return record->GetView() == view; });
 }
 
 void RemoveAllEditLogRecords() {
-  auto& records = EditLogRecords();
-  while (!records.empty()) {
-    SVEditLogRecord* record = records.back();
-    records.pop_back();
-    UnregisterDocumentRecord(record->GetCosDoc());
-    delete record;
+  while (RemoveFirstEditLogRecord([](SVEditLogRecord*) { return true; })) {
   }
 }
 
