@@ -379,8 +379,9 @@ bool RemoveCertificationDictionary(PDDoc doc) {
 void SVHistoryDialog::OnMessage(int32_t message, void* data) {
   if (message == kListDoubleClick)
     ShowDetails(GetControlValue(kSessionList));
-  else
-    UIModalDialog::OnMessage(message, data);
+  else if (message == kSessionList)
+    UpdateButtons();
+  UIModalDialog::OnMessage(message, data);
 }
 
 void SVHistoryDialog::ShowDetails(int32_t row) {

@@ -69,7 +69,7 @@ class SVHistoryDialog : public UIModalDialog {
  protected:
   void Refresh() override;
   void OnControl(int32_t id) override;
-  // The list's double click comes as its own message.
+  // The list's messages: its selection and its double click.
   void OnMessage(int32_t message, void* data) override;
 
  private:
