@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "eggs/EggResources.h"
 #include "eggs/SokobanFiles.h"
+#include "eggs/XASokSkin.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GOSVersion.h"
 #include "plugin/services/GModuleRegistry.h"
@@ -11,6 +13,11 @@
 
 namespace {
 constexpr int32_t kSokobanWord = 2;
+
+constexpr const char* kAgentTag = "Agent";
+// The page object of ball 12 is tagged "Ball12".
+std::string BallTag(int32_t ball) { return "Ball" + std::to_string(ball); }
+int32_t SokOpposite(int32_t direction) { return direction ^ 1; }
 
 bool IsSolvedId(const GTextMap& scores, const GText& id) { return scores.FindValue(id) != nullptr; }
 
@@ -22,14 +29,20 @@ GPluginModule gSokobanMakerModule(
 
 XASokGame::XASokGame() : XAEasterEgg(true) {
   fKeepScores = LoadSokobanScores(SokobanScoreFile(), fScores);
-  ParseSokobanLevelFile(SokobanLevelFile());
-  EndLevel();
+  RegisterDialogs();
+  const GFile levels = SokobanLevelFile();
+  // The plug-in's own levels, when the user has none.
+  if (!levels.Exists())
+    ExtractEggResource(kEggResourceType, kSokobanLevelsResource, levels, GetCosDocument());
+  ParseSokobanLevelFile(levels);
+  EndLevel(true);
 }
 
 XASokGame::~XASokGame() {
   fLevel.reset();
   fSnapshot.reset();
   if (fKeepScores) SaveSokobanScores(SokobanScoreFile(), fScores);
+  XASokSkin::Destroy();
 }
 
 void XASokGame::TakeLevel(size_t index) {
@@ -37,7 +50,7 @@ void XASokGame::TakeLevel(size_t index) {
   fScores.Set(SokCurrentGameKey(), fLevel->Id());
 }
 
-void XASokGame::EndLevel() {
+void XASokGame::EndLevel(bool draw) {
   const auto& levels = XASokLevel::List();
   if (fState == kSolved && fLevel) fScores.Set(fLevel->Id(), GText());
   fLevel.reset();
@@ -55,6 +68,7 @@ void XASokGame::EndLevel() {
     fState = levels.empty() ? kNoLevels : kAllPlayed;
   else if (fState == kStarting)
     fState = kPlaying;
+  if (draw) Draw();
 }
 
 bool XASokGame::OnKey(const UIKeyMessage& message) {
@@ -64,8 +78,12 @@ bool XASokGame::OnKey(const UIKeyMessage& message) {
   fBusy = true;
   const bool isChar = message.message == WM_CHAR;
   const auto code = static_cast<uint32_t>(message.wParam);
-  if (isChar && (code == 'l' || code == 'L')) {
+  if (isChar && (code == 'i' || code == 'I')) {
+    ShowInfo();
+  } else if (isChar && (code == 'l' || code == 'L')) {
     LoadGame();
+  } else if (isChar && (code == 'g' || code == 'G')) {
+    GotoLevel();
   } else if (fState == kPlaying) {
     if (message.IsLeftArrow()) Move(kSokLeft);
     else if (message.IsRightArrow()) Move(kSokRight);
@@ -77,6 +95,7 @@ bool XASokGame::OnKey(const UIKeyMessage& message) {
     else GBeep();
   } else if (message.IsEnterKey()) {
     if (fState == kSolved) fState = kPlaying;
+    Draw();
   } else {
     GBeep();
   }
@@ -89,12 +108,17 @@ void XASokGame::Move(int32_t direction) {
     GBeep();
     return;
   }
-  if (const int32_t ball = fLevel->BallInDirection(direction)) fUndo.push_back({ball, direction});
+  if (const int32_t ball = fLevel->BallInDirection(direction)) {
+    MoveNamedObject(BallTag(ball), direction);
+    fUndo.push_back({ball, direction});
+  }
+  MoveNamedObject(kAgentTag, direction);
   fUndo.push_back({-1, direction});
   fLevel->ApplyMove(direction);
   if (!fLevel->IsSolved()) return;
   fState = kSolved;
-  EndLevel();
+  EndLevel(false);
+  ShowGameOver();
 }
 
 void XASokGame::Undo() {
@@ -103,9 +127,11 @@ void XASokGame::Undo() {
     return;
   }
   // The agent's step, then the ball it pushed with it.
+  MoveNamedObject(kAgentTag, SokOpposite(fUndo.back().direction));
   fLevel->UndoMove(-1, fUndo.back().direction);
   fUndo.pop_back();
   if (!fUndo.empty() && fUndo.back().ball >= 0) {
+    MoveNamedObject(BallTag(fUndo.back().ball), SokOpposite(fUndo.back().direction));
     fLevel->UndoMove(fUndo.back().ball, fUndo.back().direction);
     fUndo.pop_back();
   }
@@ -120,6 +146,7 @@ void XASokGame::Replay() {
   fLevel = XASokLevel::CopyById(id);
   fUndo.clear();
   if (fLevel) fState = kPlaying;
+  Draw();
 }
 
 void XASokGame::Save() {
@@ -131,4 +158,5 @@ void XASokGame::LoadGame() {
   fLevel = std::make_unique<XASokLevel>(*fSnapshot);
   fUndo.clear();
   fState = kPlaying;
+  Draw();
 }

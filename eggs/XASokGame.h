@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eggs/XAEasterEgg.h"
 #include "eggs/XASokLevel.h"
+#include "binding/PDFEditCalls.h"
 #include "foundation/base/GTextMap.h"
 
 class XASokGame : public XAEasterEgg {
@@ -29,7 +31,8 @@ class XASokGame : public XAEasterEgg {
   ~XASokGame() override;
 
   // Arrows move, Backspace undoes a move, r replays, s saves and l loads a
-  // snapshot; after a solved level Enter goes on. Any other key beeps.
+  // snapshot, i shows the info and g the level chooser; after a solved
+  // level Enter goes on. Any other key beeps.
   bool OnKey(const UIKeyMessage& message) override;
 
   int32_t GetState() const { return fState; }
@@ -41,14 +44,36 @@ class XASokGame : public XAEasterEgg {
     int32_t direction;
   };
 
-  void EndLevel();
+  // Takes the next level after a solved one (recording it as solved) or at
+  // start; draws when asked.
+  void EndLevel(bool draw);
   void Replay();
   void Move(int32_t direction);
   void Undo();
   void Save();
   void LoadGame();
+  // The dialogs: their layouts and texts, the info dialog, the level
+  // chooser (the chosen level's index, -1 when cancelled) and the change to
+  // the chosen level.
+  static void RegisterDialogs();
+  void ShowInfo();
+  int32_t ChooseLevel();
+  void GotoLevel();
   // The current level becomes a copy of the list's level at the index.
   void TakeLevel(size_t index);
+
+  // The page: cleared and drawn anew for the state, the agent's or a ball's
+  // object moved by one cell, the notice of a solved level put on top.
+  void Draw();
+  void MoveNamedObject(const std::string& name, int32_t direction);
+  void ShowGameOver();
+  // The page position of a cell's column and row in the current level.
+  double CellX(int32_t column) const;
+  double CellY(int32_t row) const;
+  // The background with the walls, goals and texts of the level, and the
+  // balls, each in a content for the caller to release.
+  PDEContent MakeBackground() const;
+  PDEContent MakeBalls() const;
 
   GTextMap fScores;
   bool fKeepScores = true;

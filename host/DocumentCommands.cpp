@@ -243,8 +243,10 @@ int RunDatabaseCommand(PlugHostContext& context, const DatabaseKind& kind, Profi
     request.id = static_cast<int32_t>(id);
     ++next;
   }
-  if (command == kProfileImport || command == kProfileExport) file = arguments[next++];
-  const std::string database = next < arguments.size() ? arguments[next] : std::string();
+  // Relative names are taken from the current folder, as by every other
+  // command that names a file.
+  if (command == kProfileImport || command == kProfileExport) file = FullPath(arguments[next++]);
+  const std::string database = next < arguments.size() ? FullPath(arguments[next]) : std::string();
   request.file = file.c_str();
   request.database = database.c_str();
   HFT table = context.host.Tables().Lookup(kDorvaneHftName, 0x00010000);

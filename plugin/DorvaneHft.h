@@ -8,18 +8,7 @@
 #include <cstdint>
 
 #include "platform/hostapi/HostTypes.h"
-
-inline constexpr const char kDorvaneHftName[] = "KWEL_Dorvane";
-
-// Selectors of the table; selector 0 is unused.
-enum DorvaneHftSelector : ASUns32 {
-  kDorvaneSel_GetProductVersion = 1,
-  kDorvaneSel_CallService = 2,
-  kDorvaneSel_OpenServiceSession = 3,
-  kDorvaneSel_ReadServiceSession = 4,
-  kDorvaneSel_CloseServiceSession = 5,
-  kDorvaneSel_Count = 6,
-};
+#include "plugin/services/MainPlugInServices.h"
 
 // The entries. None lets an exception out into its caller: a service that
 // throws is answered as 0.
@@ -32,7 +21,6 @@ ASInt32 HftReadServiceSession(ASInt32 handle, ASInt32* found, void* buffer, ASIn
 ASInt32 HftCloseServiceSession(ASInt32 handle);
 
 using HftGetProductVersionProc = void (*)(ASInt32* major, ASInt32* minor);
-using HftCallServiceProc = intptr_t (*)(ASInt32 service, intptr_t argument);
 using HftOpenServiceSessionProc = ASInt32 (*)(ASInt32* handle, ASInt32 service, void* data, void* onClose);
 using HftReadServiceSessionProc = ASInt32 (*)(ASInt32 handle, ASInt32* found, void* buffer, ASInt32 count);
 using HftCloseServiceSessionProc = ASInt32 (*)(ASInt32 handle);

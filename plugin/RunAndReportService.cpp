@@ -62,6 +62,7 @@ intptr_t Report(RunAndReportRequest& request, PDDoc document, JobProfile* profil
       GText path;
       ReportOutputFile(ReportRunKind::kReport).GetNativePath(path);
       Copy(request.report, sizeof request.report, path);
+      request.findings = result == ReportRunResult::kWrittenWithProblems ? 1 : 0;
       if (result == ReportRunResult::kOpenFailed) Tell(request, "the report was written but could not be opened");
       return 1;
     }
@@ -161,6 +162,7 @@ intptr_t Serve(intptr_t argument) {
   if (request == nullptr) return 0;
   request->report[0] = 0;
   request->message[0] = 0;
+  request->findings = 0;
   return Run(*request);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/hostapi/PDFEdit.h"
 #include "platform/hostapi/PDModel.h"
 
 class XARepositoryDocument;
@@ -37,3 +38,7 @@ void ForgetClipboardSession(const void* session);
 // Closes and frees the clipboard document, if there is one (its file is
 // deleted), and resets the clipboard state.
 void FreeClipboardDocument();
+
+// Moves every element of a host content by the matrix, outside any edit, as
+// pasted objects are placed before they are added to a page.
+void ChangeContentMatrix(PDEContent content, PDDoc doc, const double matrix[6]);

@@ -43,16 +43,6 @@
 #include "session/XAToolHandler.h"
 
 namespace {
-constexpr const char* kClipboardItemPrefix = "KWEL:Tarlemo_Clipboard";
-constexpr const char* kProductSection = "Dorvane";
-// The step by which repeated pastes move (points, preferences 17 and 18).
-constexpr int32_t kPasteOffsetXPref = 17, kPasteOffsetYPref = 18;
-constexpr int32_t kCutCode = 1090, kDeleteCode = 1077, kPasteCode = 1092;
-
-GBytes ClipboardItemName() {
-  return GBytes((std::string(kClipboardItemPrefix) + std::to_string(GetClipboardState().counter)).c_str());
-}
-
 // Content walks visit the clips and their elements for this bit.
 constexpr uint32_t kWalkClips = 0x2;
 
@@ -68,13 +58,27 @@ class ContentMatrixChange : public XAVChangeMatrix {
   bool EnterLayers() const override { return true; }
   bool EnterForm(XAElement&) const override { return false; }
 };
+}  // namespace
 
 // Passes the change over a content node made for the host content.
-void ChangeMatrix(PDEContent content, PDDoc doc, const double matrix[6]) {
+void ChangeContentMatrix(PDEContent content, PDDoc doc, const double matrix[6]) {
   XAContent node(content, -1, doc);
   ContentMatrixChange change(matrix);
   node.AcceptExecute(change);
 }
+
+namespace {
+constexpr const char* kClipboardItemPrefix = "KWEL:Tarlemo_Clipboard";
+constexpr const char* kProductSection = "Dorvane";
+// The step by which repeated pastes move (points, preferences 17 and 18).
+constexpr int32_t kPasteOffsetXPref = 17, kPasteOffsetYPref = 18;
+constexpr int32_t kCutCode = 1090, kDeleteCode = 1077, kPasteCode = 1092;
+
+GBytes ClipboardItemName() {
+  return GBytes((std::string(kClipboardItemPrefix) + std::to_string(GetClipboardState().counter)).c_str());
+}
+
+void ChangeMatrix(PDEContent content, PDDoc doc, const double matrix[6]) { ChangeContentMatrix(content, doc, matrix); }
 
 void ChangeMatrix(PDEContent content, PDDoc doc, const ASFixedMatrix& matrix) {
   double m[6];

@@ -36,8 +36,6 @@ const GStringTableEntry kEditNames[] = {
     {101076, "Create New Ellipse"},
 };
 
-using PathBuilder = PDEPath (*)(ASFixed x, ASFixed y, ASFixed width, ASFixed height, bool stroked);
-
 // The side of a square drag: the magnitude of one size with the sign of
 // the other (a zero counts as positive).
 ASFixed WithSignOf(ASFixed magnitude, ASFixed sign) {
@@ -76,6 +74,48 @@ void AddShape(XADocSession& session, PathBuilder build, int32_t editCode, const 
   if (RunEditCommandFor(&sequence, &session, nullptr) != 0) sequence.Clear();
 }
 
+}  // namespace
+
+TrackedShape TrackShapeDrag(AVPageView view, int32_t pageNumber, PathBuilder build, int32_t x, int32_t y, bool square,
+                            void (*shown)(const ASFixedMatrix&)) {
+  TrackedShape out;
+  ASFixedPoint s{};
+  PageViewDevicePointToPage(view, x, y, &s);
+  out.corner = s;
+  PDEPath unit = nullptr;
+  if (RunInHostFrame([&] { unit = build(0, 0, fixedOne, fixedOne, false); }) != 0 || !unit) return out;
+  // The unit shape, mapped onto the dragged one by the matrix.
+  std::unique_ptr<XASubPath> shape(new XASubPath(unit, 0, pageNumber));
+  PDERelease(reinterpret_cast<PDEObject>(unit));
+  ASFixedMatrix matrix{fixedOne, 0, 0, fixedOne, s.h, s.v};
+  DrawShapeXor(view, *shape, matrix);
+  if (shown) shown(matrix);
+  out.moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool alt) {
+    DrawShapeXor(view, *shape, matrix);
+    ASFixedPoint p{};
+    PageViewDevicePointToPage(view, px, py, &p);
+    out.corner = s;
+    out.width = p.h - s.h;
+    out.height = p.v - s.v;
+    if (shift || square) {
+      if (std::abs(px - x) < std::abs(py - y)) out.height = WithSignOf(out.width, out.height);
+      else out.width = WithSignOf(out.height, out.width);
+    }
+    if (alt) {
+      out.corner = ASFixedPoint{s.h - out.width, s.v - out.height};
+      out.width *= 2;
+      out.height *= 2;
+    }
+    matrix = ASFixedMatrix{out.width, 0, 0, out.height, out.corner.h, out.corner.v};
+    DrawShapeXor(view, *shape, matrix);
+    if (shown) shown(matrix);
+  });
+  DrawShapeXor(view, *shape, matrix);
+  return out;
+}
+
+namespace {
+
 class ShapeTool : public XAToolHandler {
  public:
   ShapeTool(PathBuilder build, int32_t editCode) : fBuild(build), fEditCode(editCode) {}
@@ -90,42 +130,10 @@ class ShapeTool : public XAToolHandler {
     if (!view) return false;
     session.GetSelection().Clear();
     AVPageViewDrawNow(view);
-    ASFixedPoint s{};
-    PageViewDevicePointToPage(view, x, y, &s);
-    PDEPath unit = nullptr;
-    if (RunInHostFrame([&] { unit = fBuild(0, 0, fixedOne, fixedOne, false); }) != 0 || !unit) return true;
-    // The unit shape, mapped onto the dragged one by the matrix.
-    std::unique_ptr<XASubPath> shape(new XASubPath(unit, 0, session.GetCurrentPageNumber()));
-    PDERelease(reinterpret_cast<PDEObject>(unit));
-    ASFixedMatrix shown{fixedOne, 0, 0, fixedOne, s.h, s.v};
-    ASFixedPoint corner = s;
-    ASFixed width = 0, height = 0;
-    DrawShapeXor(view, *shape, shown);
-    const ToolReadouts& readouts = GetToolReadouts();
-    if (readouts.newShapeRect) readouts.newShapeRect(shown);
-    const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool alt) {
-      DrawShapeXor(view, *shape, shown);
-      ASFixedPoint p{};
-      PageViewDevicePointToPage(view, px, py, &p);
-      corner = s;
-      width = p.h - s.h;
-      height = p.v - s.v;
-      if (shift) {
-        if (std::abs(px - x) < std::abs(py - y)) height = WithSignOf(width, height);
-        else width = WithSignOf(height, width);
-      }
-      if (alt) {
-        corner = ASFixedPoint{s.h - width, s.v - height};
-        width *= 2;
-        height *= 2;
-      }
-      shown = ASFixedMatrix{width, 0, 0, height, corner.h, corner.v};
-      DrawShapeXor(view, *shape, shown);
-      if (readouts.newShapeRect) readouts.newShapeRect(shown);
-    });
-    DrawShapeXor(view, *shape, shown);
-    shape.reset();
-    if (moved && width != 0 && height != 0) AddShape(session, fBuild, fEditCode, corner, width, height);
+    const TrackedShape shape =
+        TrackShapeDrag(view, session.GetCurrentPageNumber(), fBuild, x, y, false, GetToolReadouts().newShapeRect);
+    if (shape.moved && shape.width != 0 && shape.height != 0)
+      AddShape(session, fBuild, fEditCode, shape.corner, shape.width, shape.height);
     return true;
   }
 

@@ -90,6 +90,7 @@ void SVCertData::Start() {
   if (last ? last->GetStamp(stamp) : fInfo.ReadCertificationStamp(stamp)) stamped = GetStampLength(stamp);
   // The listeners of the two channels may give the last session a comment.
   if (flags & kRepairedAtOpening) {
+    fChangedOutsideAtOpening = true;
     fForeignComment = GText();
     Post(kRepairedAtOpeningChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
@@ -98,6 +99,7 @@ void SVCertData::Start() {
     // end.
     for (int32_t i = 0; stamped >= 0 && i + 1 < source.RevisionCount(); ++i)
       if (source.RevisionEnd(i) > stamped) AddForeignSession(source.RevisionEnd(i), GText());
+    fChangedOutsideAtOpening = true;
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
@@ -105,6 +107,7 @@ void SVCertData::Start() {
     // The length is the one stamped, but a byte it covers changed: the
     // user is told as for revisions from outside, and the change is
     // recorded as a session of its own before anything is stamped over it.
+    fChangedOutsideAtOpening = true;
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);

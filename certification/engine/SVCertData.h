@@ -88,6 +88,10 @@ class SVCertData {
   // The comment of the session that records revisions made outside the
   // workflow; the listeners of channels 1000056 and 1000060 may set it.
   void SetForeignChangeComment(const GText& comment) { fForeignComment = comment; }
+  // Whether the file, when the document opened, had revisions made outside
+  // the workflow or bytes its newest stamp no longer covers (or the host
+  // repaired it).
+  bool WasChangedOutsideAtOpening() const { return fChangedOutsideAtOpening; }
 
   // The host's will-save and did-save notifications for this document. A
   // full save is put to the save decision first: saved uncertified (action
@@ -187,6 +191,7 @@ class SVCertData {
   SVCertInfo fInfo;
   std::unique_ptr<SVSession> fSession;
   GText fForeignComment;
+  bool fChangedOutsideAtOpening = false;
   bool fSaving = false;
   bool fEntryWritten = false;
   // The index of the session entry added for the save under way.

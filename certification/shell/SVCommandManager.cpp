@@ -13,6 +13,8 @@
 #include "certification/shell/SVMenuCommands.h"
 #include "certification/shell/SVOwnSelection.h"
 #include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStatusDialog.h"
+#include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
@@ -60,14 +62,14 @@ constexpr int32_t kSeparatorTitle = 0;
 // certified commands and run nothing.
 const WorkflowItem kWorkflowItems[] = {
     {kStartItem, 21001, &DoStartWorkflow, &IsStartEnabled},
-    {"KWEL:TSW:Preflight_and_save", 21003, nullptr, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Preflight_and_save", 21003, &DoPreflightAndSave, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Seperator01", kSeparatorTitle, nullptr, nullptr},
-    {"KWEL:TSW:Show_Document_Status", 21004, nullptr, &IsCertifiedCommandEnabled},
-    {"KWEL:TSW:Show_Preflight_Report", 21005, nullptr, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Show_Document_Status", 21004, &DoShowStatus, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Show_Preflight_Report", 21005, &DoShowPreflightReport, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Edit_Log", 21006, &DoShowEditLog, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Document_History", 21007, &DoShowHistory, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Show_Jobinfo", 21016, &DoShowJobInfo, &IsCertifiedCommandEnabled},
-    {"KWEL:TSW:Verify_Original_Doc", 21009, nullptr, &IsCertifiedCommandEnabled},
+    {"KWEL:TSW:Verify_Original_Doc", 21009, &DoVerifyOriginalDocument, &IsCertifiedCommandEnabled},
     {"KWEL:TSW:Seperator02", kSeparatorTitle, nullptr, nullptr},
     {"KWEL:TSW:Show_User_Identification", 21008, &DoShowPersonalInfo, &IsAlwaysEnabled},
 };
@@ -187,9 +189,7 @@ void SVCommandManager::UpdateWorkflowButton(int32_t state) {
   const int32_t help = state == kWorkflowPreflighted ? 21011 : state == kWorkflowCertified ? 21012 : 21010;
   AVToolButtonSetIcon(fWorkflowButton, Icon(icon));
   AVToolButtonSetHelpText(fWorkflowButton, SystemText(help).c_str());
-  // The status dialog of certified documents is not part of this plug-in
-  // yet: the button then runs nothing.
-  SetProcs(fWorkflowButton, certified ? nullptr : &DoStartWorkflow,
+  SetProcs(fWorkflowButton, certified ? &DoShowStatus : &DoStartWorkflow,
            certified ? &IsCertifiedCommandEnabled : &IsStartEnabled);
 }
 
@@ -197,7 +197,7 @@ void SVCommandManager::UpdateStartItem(int32_t state) {
   if (!fStartItem) return;
   const bool certified = state == kWorkflowPreflighted || state == kWorkflowCertified;
   AVMenuItemSetTitle(fStartItem, SystemText(certified ? 21002 : 21001).c_str());
-  SetProcs(fStartItem, certified ? nullptr : &DoStartWorkflow, certified ? &IsCertifiedCommandEnabled : &IsStartEnabled);
+  SetProcs(fStartItem, certified ? &DoEditProperties : &DoStartWorkflow, certified ? &IsCertifiedCommandEnabled : &IsStartEnabled);
 }
 
 void SVCommandManager::RedrawDocumentViews(bool drawNow) {

@@ -1,14 +1,25 @@
 #include "certification/shell/SVMenuCommands.h"
 
 #include "binding/HostFrame.h"
+#include "binding/ViewCalls.h"
 #include "certification/engine/SVEditLogWriter.h"
 #include "certification/engine/SVHistoryDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
 
 SVSessionRecord* CurrentOrdinaryRecord() {
-  XADocumentRecord* record = GetCurrentDocumentRecord();
+  // The document of the front view, whose record becomes the current one;
+  // without a front view, the record made last.
+  XADocumentRecord* record = nullptr;
+  RunInHostFrame([&] {
+    if (AVDoc front = AVAppGetActiveDoc()) record = GetDocumentRecordOf(AVDocGetPDDoc(front));
+  });
+  if (record)
+    SetCurrentDocumentRecord(record);
+  else
+    record = GetCurrentDocumentRecord();
   if (!record || record->GetKind() != kOrdinaryDocument) return nullptr;
   return dynamic_cast<SVSessionRecord*>(record);
 }
@@ -52,6 +63,10 @@ void DoShowJobInfo(void*) {
 
 void DoShowPersonalInfo(void*) {
   AtHost([] { ShowPersonalInfoDialog(); });
+}
+
+void DoVerifyOriginalDocument(void*) {
+  AtHost([] { VerifyOriginalDocumentDialog(); });
 }
 
 void DoShowEditLog(void*) {

@@ -12,8 +12,9 @@
 class SVCertData;
 class SVSessionRecord;
 
-// The current document record when it is an ordinary document of this
-// plug-in, and its certification data; null otherwise.
+// The current document record (that of the front view, made current) when
+// it is an ordinary document of this plug-in, and its certification data;
+// null otherwise.
 SVSessionRecord* CurrentOrdinaryRecord();
 SVCertData* CurrentOrdinaryCertData();
 
@@ -32,6 +33,8 @@ ASBool IsAlwaysEnabled(void*);
 void DoShowJobInfo(void*);
 // The operator's personal information.
 void DoShowPersonalInfo(void*);
+// The original documents of the current document checked against their files.
+void DoVerifyOriginalDocument(void*);
 
 // Writes and opens the edit log of the current certified document.
 void DoShowEditLog(void*);

@@ -50,39 +50,23 @@ constexpr GStringTableEntry kTexts[] = {
     {107001, "Job Info"},
 };
 
-#define SV_LABEL(id, x, y) kClassCaption, id, 30, 4, x, y, 110, 16, 2, 1, id, 0
-#define SV_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 290, 20, 0
 #define SV_VALUE(id, x, y) kClassCaption, id, 30, 4, x, y, 240, 16, 0
-
-#define SV_RECORD_PAGE \
-    kClassView, SVInfoRecordPage::kView, 0x656E5553,  30, 4, 10, 45, 430, 385,  1, \
-      SV_LABEL(106101, 10, 10),  SV_FIELD(106102, 130, 8), \
-      SV_LABEL(106103, 10, 40),  SV_FIELD(106104, 130, 38), \
-      SV_LABEL(106105, 10, 70),  kClassEditText, 106106,  30, 4, 130, 68, 290, 44,  0, \
-      SV_LABEL(106107, 10, 122), SV_FIELD(106108, 130, 120), \
-      SV_LABEL(106109, 10, 152), SV_FIELD(106110, 130, 150), \
-      SV_LABEL(106111, 10, 182), SV_FIELD(106112, 130, 180), \
-      SV_LABEL(106113, 10, 212), SV_FIELD(106114, 130, 210), \
-      SV_LABEL(106115, 10, 242), SV_FIELD(106116, 130, 240), \
-      SV_LABEL(106117, 10, 272), SV_FIELD(106118, 130, 270), \
-      SV_LABEL(106119, 10, 302), SV_FIELD(106120, 130, 300), \
-      SV_LABEL(106121, 10, 332), kClassEditText, 106122,  30, 4, 130, 330, 290, 44,  0, \
-      0,
 
 constexpr int32_t kLayout[] = {
     kClassDialogWindow, kDefinition, 0x656E5553,
     30, 4, 100, 100, 450, 505,  2, 1, kDefinition,  48, 1, 3,  20, 1, kOK,  21, 1, kCancel,  1,
     kClassCaption, 106005,  30, 4, 10, 8, 430, 16,  2, 1, 106005,  0,
-    kClassTabPages, kTabs,  30, 4, 10, 30, 430, 400,  18, 1, 106001,  0,
-    SV_RECORD_PAGE
+    kClassTabPages, kTabs,  30, 4, 10, 30, 430, 400,  7, 1, 106001,  0,
+    SV_INFO_RECORD_PAGE_AT(45)
     kClassView, SVSystemInfoPage::kView, 0x656E5553,  30, 4, 10, 45, 430, 385,  1,
       kClassGroupBox, 106521,  30, 4, 10, 10, 410, 110,  2, 1, 106521,  1,
-        SV_LABEL(106522, 10, 20), SV_VALUE(106523, 130, 20),
-        SV_LABEL(106524, 10, 50), SV_VALUE(106525, 130, 50),
-        SV_LABEL(106526, 10, 80), SV_VALUE(106527, 130, 80),
+        SV_INFO_LABEL(106522, 10, 20), SV_VALUE(106523, 130, 20),
+        SV_INFO_LABEL(106524, 10, 50), SV_VALUE(106525, 130, 50),
+        SV_INFO_LABEL(106526, 10, 80), SV_VALUE(106527, 130, 80),
         0,
       0,
-    kClassCheckBox, kDontShow,  30, 4, 10, 440, 300, 18,  2, 1, kDontShow,  0,
+    kClassGroupBox, 106006,  30, 4, 10, 436, 430, 2,  24, 1, 2,  0,
+    kClassCheckBox, kDontShow,  30, 4, 10, 442, 300, 18,  2, 1, kDontShow,  0,
     kClassTextButton, kCancel,  30, 4, 250, 470, 90, 22,  2, 1, 12,  0,
     kClassTextButton, kOK,  30, 4, 350, 470, 90, 22,  2, 1, 11,  0,
     0};
@@ -92,15 +76,12 @@ enum : int32_t { kJobDefinition = 107000, kJobCancel = 107001, kJobOK = 107002, 
 constexpr int32_t kJobLayout[] = {
     kClassDialogWindow, kJobDefinition, 0x656E5553,
     30, 4, 100, 100, 450, 457,  2, 1, kJobDefinition,  48, 1, 3,  20, 1, kJobOK,  21, 1, kJobCancel,  1,
-    kClassTabPages, kJobTabs,  30, 4, 10, 10, 430, 400,  18, 1, 107001,  0,
-    SV_RECORD_PAGE
+    kClassTabPages, kJobTabs,  30, 4, 10, 10, 430, 400,  7, 1, 107001,  0,
+    SV_INFO_RECORD_PAGE_AT(25)
     kClassTextButton, kJobCancel,  30, 4, 250, 422, 90, 22,  2, 1, 12,  0,
     kClassTextButton, kJobOK,  30, 4, 350, 422, 90, 22,  2, 1, 11,  0,
     0};
 
-#undef SV_RECORD_PAGE
-#undef SV_LABEL
-#undef SV_FIELD
 #undef SV_VALUE
 
 }  // namespace

@@ -10,6 +10,26 @@
 
 class UIPanel;
 
+// The layout of the record page's view (SVInfoRecordPage::kView) with its
+// top edge at the given place, for the dialogs that show a record page.
+#define SV_INFO_LABEL(id, x, y) kClassCaption, id, 30, 4, x, y, 110, 16, 2, 1, id, 0
+#define SV_INFO_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 290, 20, 0
+
+#define SV_INFO_RECORD_PAGE_AT(top) \
+    kClassView, SVInfoRecordPage::kView, 0x656E5553,  30, 4, 10, (top), 430, 385,  1, \
+      SV_INFO_LABEL(106101, 10, 10),  SV_INFO_FIELD(106102, 130, 8), \
+      SV_INFO_LABEL(106103, 10, 40),  SV_INFO_FIELD(106104, 130, 38), \
+      SV_INFO_LABEL(106105, 10, 70),  kClassEditText, 106106,  30, 4, 130, 68, 290, 44,  0, \
+      SV_INFO_LABEL(106107, 10, 122), SV_INFO_FIELD(106108, 130, 120), \
+      SV_INFO_LABEL(106109, 10, 152), SV_INFO_FIELD(106110, 130, 150), \
+      SV_INFO_LABEL(106111, 10, 182), SV_INFO_FIELD(106112, 130, 180), \
+      SV_INFO_LABEL(106113, 10, 212), SV_INFO_FIELD(106114, 130, 210), \
+      SV_INFO_LABEL(106115, 10, 242), SV_INFO_FIELD(106116, 130, 240), \
+      SV_INFO_LABEL(106117, 10, 272), SV_INFO_FIELD(106118, 130, 270), \
+      SV_INFO_LABEL(106119, 10, 302), SV_INFO_FIELD(106120, 130, 300), \
+      SV_INFO_LABEL(106121, 10, 332), kClassEditText, 106122,  30, 4, 130, 330, 290, 44,  0, \
+      0,
+
 class SVInfoRecordPage {
  public:
   enum : int32_t { kView = 106100 };

@@ -21,9 +21,15 @@
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
+#include "certification/shell/SVPreflightSaveDialog.h"
+#include "certification/shell/SVProfileChoice.h"
 #include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStartWorkflowDialog.h"
+#include "certification/shell/SVStatusDialog.h"
+#include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVStateCheck.h"
 #include "certification/shell/SVStringTables.h"
+#include "certification/shell/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
@@ -115,7 +121,13 @@ ASBool SVPluginInit() {
     gToolkitStarted = InitUIToolkit(toolkitName.CStr());
     if (gToolkitStarted) {
       RegisterPersonalInfoStrings();
+      RegisterVerifyOriginalStrings();
       RegisterChangeNoticeStrings();
+      RegisterWorkflowCommandStrings();
+      RegisterPreflightSaveStrings();
+      RegisterStartWorkflowDialogStrings();
+      RegisterStatusDialogStrings();
+      SVProfileChoice::RegisterStrings();
       RegisterHistoryStrings();
       RegisterSessionInfoStrings();
       RegisterEditLogNavigatorStrings();

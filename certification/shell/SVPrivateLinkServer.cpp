@@ -1,6 +1,11 @@
 #include "certification/shell/SVPrivateLinkServer.h"
 
+#include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVCommandManager.h"
+#include "certification/shell/SVStartWorkflow.h"
+#include "certification/shell/SVStartWorkflowDialog.h"
+#include "certification/shell/SVWorkflowCommands.h"
+#include "plugin/services/CertificationHooks.h"
 #include "foundation/system/GSystemReportService.h"
 
 namespace {
@@ -53,10 +58,30 @@ bool SVRequestServer::GetPersonalInfo(PersonalInfoRecord& out, int32_t handle) {
   return true;
 }
 
-int32_t SVRequestServer::StartWorkflow(const void*, int32_t) { return 1; }
-bool SVRequestServer::RunPreflight(EngineFlagsRecord&, int32_t) { return false; }
-bool SVRequestServer::GetDocumentStatus(EngineStatusRecord&, int32_t) { return false; }
-bool SVRequestServer::ConfirmPreflight(int32_t, int32_t) { return false; }
+int32_t SVRequestServer::StartWorkflow(const EngineRunRecord& request, int32_t handle) {
+  if (!Known(handle)) return 1;
+  if (SVSessionRecord* record = OrdinaryRecordOf(DocumentOfCertificationWord(request.document)))
+    if (!IsCertificationDictionary(record->GetCertData().GetCertInfo()))
+      if (const int32_t saved = SaveBeforeStart(record->GetDocument()); saved != 0) return saved;
+  return EditPropertiesDialog(&request);
+}
+
+bool SVRequestServer::RunPreflight(EngineFlagsRecord& record, int32_t handle) {
+  if (!Known(handle)) return false;
+  RunWorkflowPreflight(record);
+  return true;
+}
+
+bool SVRequestServer::GetDocumentStatus(EngineStatusRecord& record, int32_t handle) {
+  return Known(handle) && GetWorkflowDocumentStatus(record);
+}
+
+bool SVRequestServer::ConfirmPreflight(int32_t document, int32_t handle) {
+  if (!Known(handle)) return false;
+  PDDoc doc = DocumentOfCertificationWord(document);
+  if (doc) ConfirmWorkflowPreflight(doc);
+  return doc != nullptr;
+}
 
 bool SVRequestServer::GetSystemInfoText(GText& text, int32_t handle) {
   if (!Known(handle)) return false;

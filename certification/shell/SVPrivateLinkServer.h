@@ -29,9 +29,10 @@ class SVPrivateLinkServer {
 class SVRequestServer {
  public:
   virtual bool GetPersonalInfo(PersonalInfoRecord& out, int32_t handle);
-  // The workflow commands are not part of this plug-in yet: a known client
-  // is answered as a start that did not happen (1), like an unknown one.
-  virtual int32_t StartWorkflow(const void* request, int32_t handle);
+  // An unknown client, or a changed document that could not be saved first,
+  // answers 1; else -1 when the user cancelled, 0 when the workflow was
+  // started (or its properties edited).
+  virtual int32_t StartWorkflow(const EngineRunRecord& request, int32_t handle);
   virtual bool RunPreflight(EngineFlagsRecord& record, int32_t handle);
   virtual bool GetDocumentStatus(EngineStatusRecord& record, int32_t handle);
   // document: none when the caller's record could not be read.

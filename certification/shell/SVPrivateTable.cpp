@@ -64,8 +64,12 @@ ASInt32 HftGetPersonalInfo(ASInt32 handle, ASInt32 version, void* buffer) {
   });
 }
 
-ASInt32 HftStartWorkflow(ASInt32 handle, ASInt32, void* request) {
-  return AtHost(ASInt32(1), [&] { return Requests().StartWorkflow(request, handle); });
+ASInt32 HftStartWorkflow(ASInt32 handle, ASInt32 version, void* block) {
+  return AtHost(ASInt32(1), [&]() -> ASInt32 {
+    EngineRunRecord request;
+    if (!block || !request.Load(version, block, kPeerBlockBound)) return 1;
+    return Requests().StartWorkflow(request, handle);
+  });
 }
 
 ASInt32 HftRunWorkflowPreflight(ASInt32 handle, ASInt32 version, void* block) {

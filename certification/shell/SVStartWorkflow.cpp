@@ -10,6 +10,7 @@
 #include "binding/SupportCalls.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVMenuCommands.h"
+#include "certification/shell/SVStartWorkflowDialog.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GFolderTable.h"
@@ -84,30 +85,30 @@ bool SaveWhole(PDDoc doc, ASPathName path) {
   return error == 0;
 }
 
-// Saves a changed document before the workflow starts on it; false when the
-// user declined or the save did not happen.
-bool SaveBeforeStart(PDDoc doc) {
+}  // namespace
+
+int32_t SaveBeforeStart(PDDoc doc) {
+  if ((PDDocGetFlags(doc) & PDDocNeedsSave) == 0) return 0;
   {
     SaveFirstDialog question;
-    if (question.Run(0, false) != kSaveFirstSave) return false;
+    if (question.Run(0, false) != kSaveFirstSave) return -1;
   }
   // The host's path read as the platform shows it, so that its root and
   // folders compare with those of the system's temporary folder.
   const GFile file = FileOfDocument(doc);
   GFile temporary;
   const bool inTemporary = file.HasPath() && GetTempFolder(temporary) && LiesInFolder(file, temporary);
-  if (!inTemporary) return SaveWhole(doc, nullptr);
+  if (!inTemporary) return SaveWhole(doc, nullptr) ? 0 : 1;
   GFile chosen;
   if (!ShowSaveFileDialogForType(chosen, GetLocalizedText(kSaveDocumentPrompt), GetLocalizedText(kNewDocumentName),
                                  GFileType::Find(kPdfFileTypeKey)))
-    return false;
+    return -1;
   ASPathName path = CreateHostPathName(chosen);
-  if (!path) return false;
+  if (!path) return 1;
   const bool saved = SaveWhole(doc, path);
   RunInHostFrame([&] { ASFileSysReleasePath(ASGetDefaultFileSys(), path); });
-  return saved;
+  return saved ? 0 : 1;
 }
-}  // namespace
 
 bool LiesInFolder(const GFile& file, const GFile& folder) {
   if (!(file.RootRef() == folder.RootRef())) return false;
@@ -124,10 +125,11 @@ void DoStartWorkflow(void*) {
     SVSessionRecord* record = CurrentOrdinaryRecord();
     if (!record || IsCertificationDictionary(record->GetCertData().GetCertInfo())) return;
     PDDoc doc = record->GetDocument();
-    if (!doc) return;
-    const bool needsSave = (PDDocGetFlags(doc) & PDDocNeedsSave) != 0;
-    if (needsSave && !SaveBeforeStart(doc)) return;
-    // The properties dialog that starts the workflow follows here once it
-    // is part of this plug-in.
+    if (!doc || SaveBeforeStart(doc) != 0) return;
+    EditPropertiesDialog(nullptr);
   });
+}
+
+void DoEditProperties(void*) {
+  AtHost([] { EditPropertiesDialog(nullptr); });
 }

@@ -19,6 +19,12 @@ ASBool CountUntilDocument(AVDoc view, void* data) {
   ++search->index;
   return true;
 }
+ASBool DocumentAtPlace(AVDoc view, void* data) {
+  auto* search = static_cast<ViewPlace*>(data);
+  if (search->index++ != search->found) return true;
+  search->document = AVDocGetPDDoc(view);
+  return false;
+}
 }  // namespace
 
 void SetCertificationHooks(CertificationHooks* hooks) {
@@ -32,4 +38,10 @@ int32_t CertificationDocumentWord(PDDoc document) {
   ViewPlace search{document};
   if (document) AVAppEnumDocs(reinterpret_cast<ASCallback>(&CountUntilDocument), &search);
   return search.found;
+}
+
+PDDoc DocumentOfCertificationWord(int32_t word) {
+  ViewPlace search{nullptr, 0, word};
+  if (word >= 0) AVAppEnumDocs(reinterpret_cast<ASCallback>(&DocumentAtPlace), &search);
+  return search.document;
 }

@@ -31,3 +31,5 @@ CertificationHooks* GetCertificationHooks();
 // view among the host's document views, counted from 0, by which the
 // certification plug-in finds it again; -1 for a document without a view.
 int32_t CertificationDocumentWord(PDDoc document);
+// The host document of a document word; null when no view stands there.
+PDDoc DocumentOfCertificationWord(int32_t word);

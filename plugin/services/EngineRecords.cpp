@@ -101,6 +101,15 @@ class RecordReader {
     const int64_t length = CheckText(at, true);
     return GText(fBase + offset, static_cast<int32_t>(length), UnicodeEncoding::Instance());
   }
+  // The offset inside the block of the slot's pointer; -1 for a null
+  // pointer or one outside the block.
+  int64_t OffsetOf(size_t at) const {
+    const uintptr_t p = Pointer(at), begin = reinterpret_cast<uintptr_t>(fBase);
+    if (p == 0 || p < begin || p - begin >= fSize) return -1;
+    return static_cast<int64_t>(p - begin);
+  }
+  const uint8_t* Base() const { return fBase; }
+  size_t Size() const { return fSize; }
   GFile File(size_t at) const {
     GFile file;
     if (Pointer(at) != 0) file.SetNativePath(Text(at));
@@ -219,6 +228,31 @@ bool EngineRunRecord::Store(int32_t version, void* block) const {
     w.Skip(static_cast<size_t>(infos[i]->Size(version)));
   }
   w.Word(secondSlot + P, flag ? 1 : 0);
+  return true;
+}
+bool EngineRunRecord::Load(int32_t version, const void* block, size_t size) {
+  RecordReader r(block, size);
+  if (version != kEngineRecordVersion || !r.Fits(kRunHeader)) return false;
+  const size_t firstSlot = 2 * W + 2 * P, secondSlot = firstSlot + P;
+  if (r.CheckText(W, true) < 0 || r.CheckText(2 * W + P, true) < 0) return false;
+  EngineRunRecord loaded;
+  loaded.document = r.Word(0);
+  loaded.file = r.File(W);
+  loaded.profileReference = r.Word(W + P);
+  loaded.text = r.Text(2 * W + P);
+  PersonalInfoRecord* infos[2] = {&loaded.firstInfo, &loaded.secondInfo};
+  bool* present[2] = {&loaded.firstPresent, &loaded.secondPresent};
+  const size_t slots[2] = {firstSlot, secondSlot};
+  for (int i = 0; i < 2; ++i) {
+    if (r.Pointer(slots[i]) == 0) continue;
+    const int64_t offset = r.OffsetOf(slots[i]);
+    if (offset < 0) return false;
+    const size_t at = static_cast<size_t>(offset);
+    if (!infos[i]->Load(version, r.Base() + at, r.Size() - at)) return false;
+    *present[i] = true;
+  }
+  loaded.flag = r.Word(secondSlot + P) != 0;
+  *this = loaded;
   return true;
 }
 

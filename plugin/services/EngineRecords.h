@@ -84,6 +84,7 @@ struct EngineRunRecord {
 
   int32_t Size(int32_t version) const;
   bool Store(int32_t version, void* block) const;
+  bool Load(int32_t version, const void* block, size_t size);
 };
 
 struct EngineFlagsRecord {

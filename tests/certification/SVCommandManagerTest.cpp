@@ -454,13 +454,17 @@ TEST_F(SVStartCommand, AConfirmedStartSavesAChangedDocumentWholeInPlace) {
   PDDoc doc = Changed(path);
   const std::string before = Read(path);
   ASSERT_TRUE(StandInScriptDialogAnswer("100603"));
+  ASSERT_TRUE(StandInScriptDialogAnswer("100001"));
   Start();
   const auto dialogs = StandInDialogs();
-  ASSERT_EQ(dialogs.size(), 1u);
+  // The question, then the properties dialog that starts the workflow
+  // (cancelled here).
+  ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[0].kind, "modal");
   EXPECT_NE(dialogs[0].contents.find("It needs to be saved before the Tarlemo Sealvant PDF Workflow can be started."),
             std::string::npos)
       << dialogs[0].contents;
+  EXPECT_EQ(dialogs[1].title, "Start Tarlemo Sealvant PDF Workflow");
   EXPECT_NE(Read(path), before);
   EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
   EXPECT_EQ(Qpdf(path), 0);
@@ -477,8 +481,12 @@ TEST_F(SVStartCommand, ADeclinedStartLeavesTheFileAndAnUnchangedDocumentIsNotAsk
 
   StandInClearDialogs();
   RunInHostFrame([&] { PDDocClearFlags(doc, PDDocNeedsSave); });
+  ASSERT_TRUE(StandInScriptDialogAnswer("100001"));
   Start();
-  EXPECT_TRUE(StandInDialogs().empty());
+  // Nothing to save: the properties dialog comes at once.
+  const auto dialogs = StandInDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].title, "Start Tarlemo Sealvant PDF Workflow");
   EXPECT_EQ(Read(path), before);
 }
 
@@ -495,9 +503,10 @@ TEST_F(SVStartCommand, ADocumentInTheTemporaryFolderIsSavedToTheFileTheUserChoos
   const auto chosen = root_ / "kept.pdf";
   ASSERT_TRUE(StandInScriptDialogAnswer("100603"));
   ASSERT_TRUE(StandInScriptDialogAnswer(chosen.string()));
+  ASSERT_TRUE(StandInScriptDialogAnswer("100001"));
   Start();
   const auto dialogs = StandInDialogs();
-  ASSERT_EQ(dialogs.size(), 2u);
+  ASSERT_EQ(dialogs.size(), 3u);
   EXPECT_EQ(dialogs[1].kind, "save");
   EXPECT_EQ(dialogs[1].title, "Save document");
   EXPECT_EQ(Read(path), before);

@@ -13,6 +13,8 @@
 #include "foundation/system/GPrefsDictionary.h"
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
+#include "profiles/JobProfile.h"
+#include "profiles/JobProfileDatabase.h"
 #include "tests/certification/SealvantHostTest.h"
 
 namespace {
@@ -121,5 +123,41 @@ TEST_F(SVCompareModesTest, TheProfileDatabaseTakesAFixedStampAndDamagedBlocksAre
   // Rewritten (nothing to write): keys beyond the records are left alone.
   EXPECT_FALSE(SVCompareModes::IsDirty());
   EXPECT_EQ(Stored(0), "#BEGINDICT\r\n\"0\" \"x\"\r\n#ENDDICT\r\n");
+}
+
+TEST_F(SVCompareModesTest, AProfileDeletedFromTheDatabaseLosesItsRecordAtTheNextStart) {
+  const GFile& databaseFile = GetFolder(kProfilesDatabaseKind);
+  ASSERT_FALSE(databaseFile.IsEmpty());
+  DatabaseEntry kept, deleted;
+  kept.file = deleted.file = databaseFile;
+  {
+    JobProfileDatabase database(databaseFile, false);
+    ASSERT_TRUE(database.IsOpen());
+    JobProfile* first = database.NewProfile();
+    JobProfile* second = database.NewProfile();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    kept.id = first->GetIdInDatabase();
+    deleted.id = second->GetIdInDatabase();
+    ASSERT_NE(kept.id, deleted.id);
+    ASSERT_TRUE(database.Save());
+  }
+  SVCompareModes::SetMode(kept, kCompareStricter);
+  SVCompareModes::SetMode(deleted, kCompareIgnore);
+  SVCompareModes::SaveIfDirty();
+  {
+    JobProfileDatabase database(databaseFile, false);
+    ASSERT_TRUE(database.IsOpen());
+    database.RemoveItem(database.IndexOf(database.GetProfileById(deleted.id)));
+    ASSERT_TRUE(database.Save());
+  }
+  SVCompareModes::Clear();
+  SVCompareModes::Load();
+  ASSERT_EQ(SVCompareModes::Records().size(), 1u);
+  EXPECT_EQ(SVCompareModes::Records()[0].profileId, kept.id);
+  EXPECT_EQ(SVCompareModes::Records()[0].mode, kCompareStricter);
+  // The section was written again at once: the kept record under key 0.
+  EXPECT_FALSE(SVCompareModes::IsDirty());
+  EXPECT_NE(Stored(0).find("\"1\" \"" + std::to_string(kept.id) + "\""), std::string::npos) << Stored(0);
 }
 }  // namespace

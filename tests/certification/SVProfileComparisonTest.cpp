@@ -214,4 +214,20 @@ TEST_F(SVCompareVerdictTest, AmbiguousStricterVerdict) {
   EXPECT_EQ(given, std::vector<const JobProfile*>{&laxer});
 }
 
+
+TEST_F(SVCompareVerdictTest, ThreeNamesakesWithEveryModeNeedBothAndOneEqualIsAmbiguous) {
+  JobProfile& certified = Make("Certified", "9");
+  JobProfile& ignored = Make("House", "10");  // the certified profile is not stricter than it
+  JobProfile& equal = Make("House", "9");
+  JobProfile& laxer = Make("House", "8");
+  std::vector<const JobProfile*> given;
+  EXPECT_EQ(SVCompareVerdict::Evaluate({{&ignored, kCompareIgnore}, {&equal, kCompareEqual}, {&laxer, kCompareStricter}},
+                                       &certified, given),
+            kVerdictEqualAmbiguous);
+  EXPECT_EQ(given, std::vector<const JobProfile*>{&equal});
+  // Every profile ignored: nothing matches and nothing is listed.
+  EXPECT_EQ(SVCompareVerdict::Evaluate({{&equal, kCompareIgnore}, {&laxer, kCompareIgnore}}, &certified, given),
+            kVerdictNoMatch);
+  EXPECT_TRUE(given.empty());
+}
 }  // namespace

@@ -77,7 +77,12 @@ inline std::vector<StoredSession> StoredSessions(const std::filesystem::path& fi
   std::smatch m;
   const std::string trailer = QpdfOutput("--show-object=trailer " + quoted);
   if (!std::regex_search(trailer, m, std::regex("/Root (\\d+) 0 R"))) return sessions;
-  const std::string root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+  std::string root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
+  // The private dictionary and the certification dictionary may be objects
+  // of their own.
+  for (const char* key : {"/KWEL:Tarlemo", "/SealvantWF"})
+    if (std::regex_search(root, m, std::regex(std::string(key) + " (\\d+) 0 R")))
+      root = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
   if (!std::regex_search(root, m, std::regex("/Sessions (\\d+) 0 R"))) return sessions;
   const std::string list = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
   static const std::regex reference("(\\d+) 0 R"),
@@ -118,8 +123,27 @@ class CertificationPlugHostTest : public testing::Test {
     MakePlugInFolder(dir_ / "plug_ins", DV_CERTIFICATION_PLUGIN);
   }
   void TearDown() override {
+    if (keptRoot_) unsetenv("DV_WIN_ROOT");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+  }
+  // Every run of the test shares one stand-in root of the host in the
+  // test's folder, so that what one run keeps (preferences, databases,
+  // reports) the next one finds.
+  void KeepHostRoot() {
+    std::filesystem::create_directories(dir_ / "root");
+    setenv("DV_WIN_ROOT", (dir_ / "root").c_str(), 1);
+    keptRoot_ = true;
+  }
+  // Every stamp of the file holds, the last one for the whole file, and
+  // qpdf finds the file sound.
+  void ExpectStampedAndSound(const std::filesystem::path& file) {
+    const std::string bytes = Read(file);
+    const auto stamps = FileStamps(bytes);
+    ASSERT_FALSE(stamps.empty());
+    for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(bytes, position, stamp)) << position;
+    EXPECT_EQ(BigEndianAt(stamps.back().second, 12), bytes.size());
+    EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
   }
   PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
   std::filesystem::path Write(const std::string& name, const std::string& bytes) {
@@ -132,4 +156,5 @@ class CertificationPlugHostTest : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::filesystem::path dir_;
+  bool keptRoot_ = false;
 };

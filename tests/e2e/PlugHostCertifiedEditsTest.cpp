@@ -29,16 +29,6 @@ class PlugHostCertifiedEdits : public CertificationPlugHostTest {
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     return file;
   }
-  // Every stamp of the file holds, the last one for the whole file, and
-  // qpdf finds the file sound.
-  void ExpectStampedAndSound(const fs::path& file) {
-    const std::string bytes = Read(file);
-    const auto stamps = FileStamps(bytes);
-    ASSERT_FALSE(stamps.empty());
-    for (const auto& [position, stamp] : stamps) EXPECT_TRUE(StampHolds(bytes, position, stamp)) << position;
-    EXPECT_EQ(BigEndianAt(stamps.back().second, 12), bytes.size());
-    EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
-  }
   std::string original_;
 };
 

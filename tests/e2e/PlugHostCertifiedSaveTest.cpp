@@ -64,9 +64,12 @@ void ExpectSavedAsAnswered(const Answer& answer, const std::string& before, cons
   EXPECT_EQ(saved.compare(0, before.size(), before) == 0, appended);
   // Appended, every stamp that held before still holds over the bytes it
   // covers.
-  if (appended)
-    for (const auto& [position, stamp] : FileStamps(before))
-      if (StampHolds(before, position, stamp)) EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+  if (!appended) return;
+  for (const auto& [position, stamp] : FileStamps(before)) {
+    if (StampHolds(before, position, stamp)) {
+      EXPECT_TRUE(StampHolds(saved, position, stamp)) << position;
+    }
+  }
 }
 
 TEST_F(PlugHostCertifiedSave, SavingToAnotherFileAsksFirstAndSavesAsAnswered) {

@@ -4,53 +4,17 @@
 // a text longer than its pane.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/DialogPicture.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// The client area starts below the picture's 22-pixel title bar.
-constexpr int kTitleBar = 22;
-
-class Picture {
- public:
-  explicit Picture(const std::string& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-  ~Picture() { cairo_surface_destroy(surface_); }
-  bool Loaded() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-  // The pixel at a point of the dialog's client area, as 0xRRGGBB.
-  uint32_t At(int x, int y) const {
-    const unsigned char* bytes = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    return *reinterpret_cast<const uint32_t*>(bytes + (y + kTitleBar) * stride + x * 4) & 0xFFFFFF;
-  }
-  static bool IsInk(uint32_t pixel) { return (pixel >> 16 & 0xFF) < 128 && (pixel >> 8 & 0xFF) < 128 && (pixel & 0xFF) < 128; }
-  // The pixels of the rectangle that are dark: text, arrows.
-  int InkIn(int left, int top, int right, int bottom) const {
-    int ink = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) ink += IsInk(At(x, y));
-    return ink;
-  }
-  // The columns of the rectangle with a dark pixel, from the left.
-  int LastInkColumn(int left, int top, int right, int bottom) const {
-    int last = -1;
-    for (int x = left; x < right; ++x)
-      for (int y = top; y < bottom; ++y)
-        if (IsInk(At(x, y))) last = x;
-    return last;
-  }
-
- private:
-  cairo_surface_t* surface_;
-};
-
 class PlugHostDialogPicture : public WinRootTest {
  protected:
   void SetUp() override {
@@ -71,7 +35,7 @@ TEST_F(PlugHostDialogPicture, NewDocumentShowsWholeLabelsAnOpenGroupTitleAndSpin
   ASSERT_NE(r.out.find("    60060 GroupBox 7,84 236x90"), std::string::npos) << r.out;
   ASSERT_NE(r.out.find("      60045 Caption 18,144 100x16"), std::string::npos) << r.out;
   ASSERT_NE(r.out.find("    60011 SpinValue 120,16 60x20"), std::string::npos) << r.out;
-  Picture png(picture);
+  DialogPicture png(picture);
   ASSERT_TRUE(png.Loaded());
   // The frames listed above: the unit caption, the group box, the spin field.
   const int unitX = 18, unitY = 144, groupX = 7, groupY = 84, spinX = 120, spinY = 16;
@@ -104,7 +68,7 @@ TEST_F(PlugHostDialogPicture, TheSupportInfoTooLongForItsPaneHasAScrollBar) {
                                              "dialogs controls\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   ASSERT_NE(r.out.find("    1946 View 10,40 460x250 value=0\n"), std::string::npos) << r.out;
-  Picture png(picture);
+  DialogPicture png(picture);
   ASSERT_TRUE(png.Loaded());
   // The pane's text field spans 10..470 x 40..260; the bar takes its last 16
   // columns: its arrows at both ends, and no text there.

@@ -352,26 +352,28 @@ TEST_F(PlugHostPanels, ADoubleClickOnAProfileEditsItAndTheCheckingPaneComesBack)
 }
 
 // "Sealvant PDF Preflight" with both plug-ins: the page choice gives way to
-// the certified status, which stays empty while Sealvant PDF tells no status
-// of a document; "Create Report" then neither checks nor asks. Back on
-// "Regular Preflight" the page choice comes back as it was.
-TEST_F(PlugHostPanels, TheCertifiedChoiceRunsNothingWithoutTheCertificationPlugInsWord) {
+// the certified status that Sealvant PDF tells ("Not Certified"); "Create
+// Report" on the uncertified document asks to start the workflow and, when
+// the user declines, neither checks nor starts anything. Back on "Regular
+// Preflight" the page choice comes back as it was.
+TEST_F(PlugHostPanels, TheCertifiedChoiceOnAnUncertifiedDocumentOffersTheWorkflowAndRunsNothingWhenDeclined) {
   ImportSampleProfile();
   Write(Path("doc.pdf"), ThreePages());
   const PlugHostResult r = RunScript("open " + Path("doc.pdf") + " doc\nmenu KWEL:Dorvane_ShowPreflightControlPanel\n"
-                                     "panel profiles 4005=0,33,35:2,37:3,24,draw:" + Path("certified.png") +
+                                     "answer Cancel\npanel profiles 4005=0,33,35:2,37:3,24,draw:" + Path("certified.png") +
                                      ",50\ndialogs controls\npanel profiles 21\ndialogs controls\nalerts\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
   const size_t back = r.out.find("panel profiles: 21");
   ASSERT_NE(back, std::string::npos) << r.out;
   const std::string certified = r.out.substr(0, back), regular = r.out.substr(back);
-  EXPECT_NE(certified.find("      26 Caption 115,312 175x48 value=0\n"), std::string::npos) << certified;
+  EXPECT_NE(certified.find("      26 Caption 115,312 175x48 value=0 \"Not Certified\"\n"), std::string::npos) << certified;
   EXPECT_NE(certified.find("      35 EditField 85,353 50x20 value=2 hidden \"2\""), std::string::npos) << certified;
   EXPECT_NE(regular.find("      35 EditField 85,353 50x20 value=2 \"2\""), std::string::npos) << regular;
   EXPECT_NE(regular.find("      37 EditField 165,353 50x20 value=3 \"3\""), std::string::npos) << regular;
   EXPECT_NE(regular.find("      26 Caption 115,312 175x48 value=0 hidden"), std::string::npos) << regular;
-  EXPECT_NE(r.out.find("no alerts"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Do you want to start the Sealvant Workflow? -> Cancel"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("modal dialog"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(Report()));
   EXPECT_TRUE(fs::file_size(Path("certified.png")) > 0);
 }

@@ -28,12 +28,7 @@ class PlugHostVersion : public CertificationPlugHostTest {
   // in the test's folder until it ends.
   void SetUp() override {
     CertificationPlugHostTest::SetUp();
-    fs::create_directories(dir_ / "root");
-    setenv("DV_WIN_ROOT", (dir_ / "root").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("DV_WIN_ROOT");
-    CertificationPlugHostTest::TearDown();
+    KeepHostRoot();
   }
   // Runs the list over the document; the report's text as poppler reads it.
   std::string RunList(const fs::path& document) {

@@ -113,6 +113,38 @@ TEST_F(EngineRecordsTest, RunRecordWithoutFileTextOrBlocks) {
   EXPECT_EQ(WordAt(b, 8 + 4 * P), 0);
 }
 
+// The certification plug-in reads the start request back: every field and
+// both blocks, and refuses a block whose pointer leads outside it.
+TEST_F(EngineRecordsTest, RunRecordLoadsWhatWasStoredAndRefusesAStrayPointer) {
+  EngineRunRecord r;
+  r.document = 3;
+  r.file.SetNativePath(U("C:\\Profiles\\press.vqz"));
+  r.profileReference = 17;
+  r.text = U("Sent to the printer");
+  r.firstPresent = true;
+  r.firstInfo.texts[0] = U("Ann");
+  r.secondPresent = true;
+  r.secondInfo.texts[10] = U("1000");
+  r.flag = true;
+  auto b = Flatten(r);
+  EngineRunRecord loaded;
+  ASSERT_TRUE(loaded.Load(1, b.data(), b.size()));
+  EXPECT_EQ(loaded.document, 3);
+  EXPECT_TRUE(loaded.file == r.file);
+  EXPECT_EQ(loaded.profileReference, 17);
+  EXPECT_TRUE(loaded.text == r.text);
+  EXPECT_TRUE(loaded.firstPresent && loaded.secondPresent && loaded.flag);
+  EXPECT_TRUE(loaded.firstInfo.texts[0] == U("Ann"));
+  EXPECT_TRUE(loaded.secondInfo.texts[10] == U("1000"));
+  // The second block's pointer moved past the block's end: nothing is taken.
+  const uintptr_t outside = Base(b) + b.size() + 64;
+  std::memcpy(b.data() + 8 + 3 * P, &outside, P);
+  EngineRunRecord refused;
+  EXPECT_FALSE(refused.Load(1, b.data(), b.size()));
+  EXPECT_EQ(refused.document, 0);
+  EXPECT_FALSE(refused.secondPresent);
+}
+
 TEST_F(EngineRecordsTest, RunRecordCarriesItsPersonalBlocksWhole) {
   EngineRunRecord r;
   r.text = U("go");

@@ -75,8 +75,9 @@ inline std::string OnePagePdf(const std::string& text = "Hello") {
 }
 
 // The original file, then a revision whose catalog holds the certification
-// dictionary with the stamp of the original bytes, as the engine makes it.
-inline std::string CertifiedRevision(const std::string& original) {
+// dictionary with the stamp of the original bytes, as the engine makes it;
+// the entries given are added to that dictionary.
+inline std::string CertifiedRevision(const std::string& original, const std::string& entries = "") {
   uint8_t stamp[16];
   const std::string digest = Md4(original);
   for (int i = 0; i < 12; ++i) stamp[i] = static_cast<uint8_t>(digest[static_cast<size_t>(i)]);
@@ -87,6 +88,6 @@ inline std::string CertifiedRevision(const std::string& original) {
   for (int i = 0; i < 20; ++i) array += std::to_string(i < 16 ? stamp[i] : check[i - 16]) + " ";
   return AppendRevision(original, 1,
                         "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /SealvantWF << /Version 1 /Stamp [" + array +
-                            "] >> >> >>",
+                            "]" + (entries.empty() ? "" : " " + entries) + " >> >> >>",
                         6);
 }

@@ -164,7 +164,18 @@ void DrawEntries(Painter& p, const UIViewObject& view, COLORREF ink) {
     const RECT row{frame.left + 1, frame.top + 1 + 16 * i, frame.right - 1, frame.top + 17 + 16 * i};
     if (row.bottom > frame.bottom) break;
     if (i == chosen) p.Fill(row, kSelection);
-    p.Text(Inset(row, 3, 0), list->GetItemText(i), ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    // A list of columns puts each cell at its column's position.
+    const auto* columns = dynamic_cast<const TabListBox*>(list);
+    if (!columns) {
+      p.Text(Inset(row, 3, 0), list->GetItemText(i), ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+      continue;
+    }
+    for (int32_t c = 0; c < columns->GetColumnCount(); ++c) {
+      const LONG left = row.left + columns->GetColumnPosition(c);
+      const LONG right = c + 1 < columns->GetColumnCount() ? row.left + columns->GetColumnPosition(c + 1) : row.right;
+      if (left >= right) continue;
+      p.Text({left, row.top, right, row.bottom}, columns->GetCell(i, c), ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    }
   }
 }
 

@@ -1,0 +1,239 @@
+#include "certification/shell/SVVerifyOriginalDialog.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "binding/HostFilePaths.h"
+#include "certification/engine/SVFileSource.h"
+#include "certification/engine/SVSessionRecord.h"
+#include "certification/shell/SVMenuCommands.h"
+#include "foundation/base/GLocalizedText.h"
+#include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIToolkit.h"
+#include "ui/win32/UIFileDialogs.h"
+
+namespace {
+using Status = SVVerifyOriginalDialog;
+enum : int32_t {
+  kCreationValue = 100706,
+  kModificationValue = 100708,
+  kTypeValue = 100710,
+  kNoneText = 100122,
+  kBrowseText = 100213,
+  kAddPrompt = 100230,
+  kNoOriginals = 105400,
+  kNoOriginalsMessage = 105402,
+  kNoOriginalsButton = 105403,
+};
+constexpr int32_t kOKText = 11;
+constexpr int32_t kCautionIcon = 1003;
+
+const GStringTableEntry kTexts[] = {
+    {100700, "Tarlemo Sealvant PDF: Verify Original Document"},
+    {100701, "Original document"},
+    {100702, "Status"},
+    {100120, "Document info"},
+    {100121, "Creation date"},
+    {kNoneText, "-"},
+    {100123, "Modification date"},
+    {100125, "Type"},
+    {kBrowseText, "Browse..."},
+    {kAddPrompt, "Add Original Document"},
+    {Status::kIdentical, "Identical"},
+    {Status::kMissing, "Missing"},
+    {Status::kDifferent, "Different"},
+    {Status::kDifferentData, "Different data fork"},
+    {Status::kDifferentResources, "Different resource fork"},
+    {kNoOriginalsMessage, "No original documents were specified at the start of the Tarlemo Sealvant PDF workflow."},
+};
+
+#define SV_CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 0
+constexpr int32_t kLayout[] = {
+    kClassDialogWindow, SVVerifyOriginalDialog::kDefinition, 0x656E5553,
+    30, 4, 100, 100, 450, 240,  2, 1, SVVerifyOriginalDialog::kDefinition,  48, 1, 3,
+    20, 1, SVVerifyOriginalDialog::kOK,  21, 1, SVVerifyOriginalDialog::kOK,  1,
+    SV_CAPTION(100701, 13, 8, 260, 100701),
+    SV_CAPTION(100702, 283, 8, 150, 100702),
+    kClassTabListBox, SVVerifyOriginalDialog::kList,  30, 4, 10, 26, 430, 96,  40, 1, 2,  41, 2, 0, 3,  41, 2, 1, 273,  0,
+    kClassGroupBox, 100704,  30, 4, 10, 130, 330, 100,  2, 1, 100120,  1,
+      SV_CAPTION(100705, 10, 22, 110, 100121), SV_CAPTION(kCreationValue, 125, 22, 195, kNoneText),
+      SV_CAPTION(100707, 10, 46, 110, 100123), SV_CAPTION(kModificationValue, 125, 46, 195, kNoneText),
+      SV_CAPTION(100709, 10, 70, 110, 100125), SV_CAPTION(kTypeValue, 125, 70, 195, kNoneText),
+      0,
+    kClassTextButton, SVVerifyOriginalDialog::kCompareButton,  30, 4, 350, 138, 90, 22,  2, 1, kBrowseText,  0,
+    kClassTextButton, SVVerifyOriginalDialog::kOK,  30, 4, 350, 208, 90, 22,  2, 1, kOKText,  0,
+    0};
+
+// The message that no original documents were named; its one button both
+// confirms and cancels.
+constexpr int32_t kNoOriginalsLayout[] = {
+    kClassDialogWindow, kNoOriginals, 0x656E5553,
+    30, 4, 100, 100, 400, 120,  2, 1, SVVerifyOriginalDialog::kDefinition,  48, 1, 3,
+    20, 1, kNoOriginalsButton,  21, 1, kNoOriginalsButton,  1,
+    kClassIconButton, 105401,  30, 4, 10, 10, 32, 32,  8, 1, kCautionIcon,  0,
+    SV_CAPTION(kNoOriginalsMessage, 52, 10, 338, kNoOriginalsMessage),
+    kClassTextButton, kNoOriginalsButton,  30, 4, 300, 88, 90, 22,  2, 1, kOKText,  0,
+    0};
+#undef SV_CAPTION
+
+class NoOriginalsDialog : public UIModalDialog {
+ public:
+  NoOriginalsDialog() : UIModalDialog(kNoOriginals, 0, kNoOriginalsButton, kNoOriginalsButton) {
+    SetLayout(kNoOriginalsLayout);
+  }
+};
+
+// A date as date text, " - " and time text.
+GText DateText(const GDayTime& date) {
+  GText text, time;
+  date.FormatDate(text, false);
+  date.FormatTime(time, false);
+  text.Append(GText(" - "));
+  text.Append(time);
+  return text;
+}
+
+GText FileNameOf(const GFile& file) {
+  GText name;
+  file.GetFileName(name);
+  return name;
+}
+
+GText RowText(const GFile& file, int32_t status) {
+  GText row = FileNameOf(file);
+  row.Append(GText("\t"));
+  row.Append(GetLocalizedText(static_cast<uint32_t>(status)));
+  return row;
+}
+
+int32_t CompareDigest(const std::optional<SVChecksum>& stored, const uint8_t digest[16], int32_t differs) {
+  if (!stored) return Status::kMissing;
+  return std::memcmp(stored->data(), digest, 16) == 0 ? Status::kIdentical : differs;
+}
+
+int32_t CompareBoth(const SVOrigDocRecord& record, const GFile& file) {
+  return SVVerifyOriginalDialog::Combine(SVVerifyOriginalDialog::CompareData(record, file),
+                                         SVVerifyOriginalDialog::CompareResources(record, file));
+}
+}  // namespace
+
+void RegisterVerifyOriginalStrings() {
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, static_cast<int32_t>(std::size(kTexts)));
+}
+
+SVVerifyOriginalDialog::SVVerifyOriginalDialog(const std::vector<SVOrigDocRecord>& records, const GFile& documentFile)
+    : UIModalDialog(kDefinition, 0, kOK, kOK), fRecords(records), fDocumentFile(documentFile) {
+  SetLayout(kLayout);
+}
+
+GFile SVVerifyOriginalDialog::LocateFile(const SVOrigDocRecord& record, const GFile& documentFile) {
+  GFile file;
+  if (!record.GetFullPath().IsEmpty()) file.SetPortableFolderPath(record.GetFullPath());
+  if (file.Exists() || record.GetRelativePath().IsEmpty() || !documentFile.HasPath()) return file;
+  GFile relative;
+  relative.SetPortablePathRelativeTo(record.GetRelativePath(), documentFile);
+  return relative;
+}
+
+int32_t SVVerifyOriginalDialog::CompareData(const SVOrigDocRecord& record, const GFile& file) {
+  if (!file.Exists()) return kMissing;
+  SVFileSource source(file);
+  uint8_t digest[16] = {};
+  // A file that cannot be read differs from what was recorded.
+  if (!source.IsOpen() || !source.File().DataDigest(digest)) return record.GetDataChecksum() ? kDifferentData : kMissing;
+  return CompareDigest(record.GetDataChecksum(), digest, kDifferentData);
+}
+
+int32_t SVVerifyOriginalDialog::CompareResources(const SVOrigDocRecord& record, const GFile& file) {
+  if (!file.Exists()) return kMissing;
+  SVFileSource source(file);
+  uint8_t digest[16] = {};
+  if (!source.IsOpen() || !source.File().ResourceDigest(digest)) return kNoResources;
+  return CompareDigest(record.GetResourceChecksum(), digest, kDifferentResources);
+}
+
+int32_t SVVerifyOriginalDialog::Combine(int32_t data, int32_t resources) {
+  if (data == kIdentical && (resources == kIdentical || resources == kNoResources)) return kIdentical;
+  if (data == kDifferentData && (resources == kDifferentResources || resources == kNoResources)) return kDifferent;
+  if (data == kDifferentData && resources == kIdentical) return kDifferentData;
+  if (data == kIdentical && resources == kDifferentResources) return kDifferentResources;
+  return kMissing;
+}
+
+void SVVerifyOriginalDialog::FillList() {
+  auto* list = dynamic_cast<TabListBox*>(GetControl(kList));
+  if (!list) return;
+  list->DeleteAllItems();
+  for (const SVOrigDocRecord& record : fRecords) {
+    const GFile file = LocateFile(record, fDocumentFile);
+    list->AppendItem(RowText(file, CompareBoth(record, file)));
+  }
+  SetControlValue(kList, fRecords.empty() ? -1 : 0);
+}
+
+void SVVerifyOriginalDialog::Refresh() {
+  if (!fFilled) {
+    fFilled = true;
+    FillList();
+  }
+  ShowDetails();
+  EnableCompareButton();
+}
+
+void SVVerifyOriginalDialog::ShowDetails() {
+  const int32_t row = GetControlValue(kList);
+  const bool selected = row >= 0 && row < static_cast<int32_t>(fRecords.size());
+  const GText none = GetLocalizedText(kNoneText);
+  const SVOrigDocRecord* record = selected ? &fRecords[static_cast<size_t>(row)] : nullptr;
+  SetControlText(kCreationValue, record ? DateText(record->GetCreationDate()) : none);
+  SetControlText(kModificationValue, record ? DateText(record->GetModificationDate()) : none);
+  SetControlText(kTypeValue, record && !record->GetTypeDescription().IsEmpty() ? record->GetTypeDescription() : none);
+}
+
+void SVVerifyOriginalDialog::EnableCompareButton() { EnableControl(kCompareButton, GetControlValue(kList) >= 0); }
+
+void SVVerifyOriginalDialog::CompareWithChosenFile() {
+  const int32_t row = GetControlValue(kList);
+  auto* list = dynamic_cast<TabListBox*>(GetControl(kList));
+  if (!list || row < 0 || row >= static_cast<int32_t>(fRecords.size())) return;
+  const SVOrigDocRecord& record = fRecords[static_cast<size_t>(row)];
+  GFile recorded;
+  recorded.SetPortableFolderPath(record.GetFullPath());
+  // The open dialog starts in the folder the original lay in.
+  RememberOpenFolder(recorded);
+  GText prompt = GetLocalizedText(kAddPrompt);
+  prompt.Append(GText(": "));
+  prompt.Append(FileNameOf(recorded));
+  GFile chosen;
+  if (!ShowOpenFileDialogForType(chosen, prompt, nullptr, false)) return;
+  // Only the row changes: the record stays as it was stored.
+  list->DeleteItem(row);
+  list->InsertItem(row, RowText(chosen, CompareBoth(record, chosen)));
+  SetControlValue(kList, row);
+}
+
+void SVVerifyOriginalDialog::OnControl(int32_t id) {
+  if (id == kList) {
+    ShowDetails();
+    EnableCompareButton();
+  } else if (id == kCompareButton) {
+    CompareWithChosenFile();
+    ShowDetails();
+    EnableCompareButton();
+  }
+}
+
+void VerifyOriginalDocumentDialog() {
+  SVSessionRecord* record = CurrentOrdinaryRecord();
+  if (!record) return;
+  std::vector<SVOrigDocRecord> records;
+  record->GetCertData().GetCertInfo().CollectOriginalDocuments(records);
+  if (records.empty()) {
+    NoOriginalsDialog message;
+    message.Run(0, false);
+    return;
+  }
+  PDDoc doc = record->GetDocument();
+  SVVerifyOriginalDialog dialog(records, doc ? FileOfDocument(doc) : GFile());
+  dialog.Run(0, false);
+}

@@ -1,0 +1,333 @@
+#include "certification/shell/SVWorkflowCommands.h"
+
+#include <iterator>
+#include <memory>
+
+#include "binding/HostCalls.h"
+#include "binding/HostFilePaths.h"
+#include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
+#include "binding/SupportCalls.h"
+#include "binding/ViewCalls.h"
+#include "certification/engine/SVFileSource.h"
+#include "certification/engine/SVHostFile.h"
+#include "certification/engine/SVSessionRecord.h"
+#include "certification/shell/SVCommandManager.h"
+#include "certification/shell/SVMenuCommands.h"
+#include "certification/shell/SVOwnSelection.h"
+#include "certification/shell/SVPreflightSaveDialog.h"
+#include "certification/shell/SVProfileComparison.h"
+#include "certification/shell/SVQuestionDialog.h"
+#include "foundation/base/GDayTime.h"
+#include "foundation/base/GEventChannel.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UTF8Encoding.h"
+#include "foundation/system/GFolderTable.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/HostVersion.h"
+#include "plugin/services/CertificationHooks.h"
+#include "plugin/services/MainPlugInServices.h"
+#include "plugin/services/PluginFolders.h"
+#include "profiles/JobProfile.h"
+#include "profiles/JobProfileDatabase.h"
+#include "profiles/JobProfileFile.h"
+#include "ui/toolkit/UIAlert.h"
+#include "ui/toolkit/UIToolkit.h"
+
+namespace {
+enum : int32_t {
+  kSaveErrorTitle = 101650,
+  kReadOnlyMessage = 101651,
+  kTooRecentTitle = 101652,
+  kTooRecentMessage = 101653,
+  kNotSavedMessage = 101654,
+  kConfirmTitle = 101600,
+  kNeverPreflighted = 101600,
+  kOlderVersion = 101620,
+  kNewerVersion = 101640,
+};
+constexpr int32_t kStopIcon = 3;
+constexpr int32_t kCautionIcon = 1003;
+constexpr int32_t kOKText = 11;
+constexpr int32_t kCancelText = 12;
+// An incremental save that drops nothing the earlier revisions hold.
+constexpr ASUns16 kPreflightSaveFlags = 0x70;
+// What the workflow's steps answer (the stops post and save nothing).
+enum : int32_t {
+  kRunClean = 0,
+  kRunNothing = 1,
+  kRunStopped = 2,
+  kRunFindings = 3,
+  kRunNotWritten = 4,
+  kRunNotOpened = 21,
+};
+
+const GStringTableEntry kTexts[] = {
+    {kSaveErrorTitle, "Tarlemo Sealvant PDF: Preflight Error"},
+    {kReadOnlyMessage, "The document could not be saved. The file is read-only."},
+    {kTooRecentTitle, "Tarlemo Sealvant PDF: Preflight Error"},
+    {kTooRecentMessage, "The Preflight cannot be performed. The PDF Profile is too recent for this version of Sealify PDF."},
+    {kNotSavedMessage, "Acrobat could not perform a save on this document."},
+    {kConfirmTitle, "Tarlemo Sealvant PDF: Confirm Preflight"},
+    {kNeverPreflighted + 2,
+     "The document needs to be preflighted to show the report. A Preflight and Save will be performed instead."},
+    {kOlderVersion + 2, "The document has been preflighted with an older version.\n A Preflight and Save will be performed."},
+    {kNewerVersion + 2,
+     "The document has been preflighted with a newer version.\nPlease upgrade your product.\n\n A Preflight and Save will "
+     "be performed."},
+};
+
+constexpr int32_t kNeverPreflightedLayout[] =
+    SV_QUESTION_LAYOUT(kNeverPreflighted, kConfirmTitle, kCautionIcon, kNeverPreflighted + 2, kNeverPreflighted + 10,
+                       kCancelText, kNeverPreflighted + 20, kOKText);
+constexpr int32_t kOlderVersionLayout[] = SV_QUESTION_LAYOUT(kOlderVersion, kConfirmTitle, kCautionIcon, kOlderVersion + 2,
+                                                             kOlderVersion + 10, kCancelText, kOlderVersion + 20, kOKText);
+constexpr int32_t kNewerVersionLayout[] = SV_QUESTION_LAYOUT(kNewerVersion, kConfirmTitle, kCautionIcon, kNewerVersion + 2,
+                                                             kNewerVersion + 10, kCancelText, kNewerVersion + 20, kOKText);
+
+void ShowStopAlert(int32_t title, int32_t message) { ShowAlert(title, message, kStopIcon, kAlertOK, 0, 0, GBytes(), 0); }
+
+// Checks the document against the profile through the main plug-in's
+// run-and-report service, which runs the checks as one edit of the document
+// and opens the report in front of it. The report file is given back.
+int32_t RunProfileThroughMainPlugIn(const JobProfile& profile, GFile& report) {
+  const GFile profileFile = TemporarySessionFile("WflProfile");
+  if (!profileFile.HasPath() || !JobProfileFile::WriteProfileFile(profile, profileFile)) return kRunNotWritten;
+  HFT table = ASExtensionMgrGetHFT(ASAtomFromString(kDorvaneHftName), 0x00010000);
+  if (!table) {
+    GFile(profileFile).Delete();
+    return kRunNothing;
+  }
+  GText path;
+  profileFile.GetNativePath(path);
+  GBytes item;
+  path.ConvertTo(item, UTF8Encoding::Instance());
+  RunAndReportRequest request{};
+  request.item = item.CStr();
+  request.database = "";
+  const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
+  const intptr_t written = call(kRunProfileServiceId, reinterpret_cast<intptr_t>(&request));
+  GFile(profileFile).Delete();
+  if (written != 1) return request.report[0] ? kRunNotWritten : kRunStopped;
+  if (request.message[0]) return kRunNotOpened;
+  report.SetNativePath(GText(request.report, UTF8Encoding::Instance()));
+  return request.findings ? kRunFindings : kRunClean;
+}
+
+// The workflow's own save after the preflight; false when nothing was saved.
+bool SaveAfterPreflight(SVSessionRecord& record) {
+  PDDoc doc = record.GetDocument();
+  ASFile file = nullptr;
+  RunInHostFrame([&] { file = PDDocGetFile(doc); });
+  if (!file) return false;
+  SVCertData& data = record.GetCertData();
+  data.GetSuspendCounter().Raise();
+  bool saved = false;
+  SVFileSource source(file);
+  if (source.HeaderOffset() > 0) {
+    // Bytes before the header would move every stamped offset.
+    ShowStopAlert(kSaveErrorTitle, kNotSavedMessage);
+  } else {
+    ASPathName path = nullptr;
+    ASFileSys fileSys = nullptr;
+    RunInHostFrame([&] {
+      path = ASFileAcquirePathName(file);
+      fileSys = ASFileGetFileSys(file);
+    });
+    PDDocSaveParamsRec params;
+    params.saveFlags = kPreflightSaveFlags;
+    params.newPath = path;
+    params.fileSys = fileSys;
+    int32_t major = 0, minor = 0;
+    data.GetCertInfo().GetVersion(major, minor);
+    params.major = static_cast<ASUns16>(major);
+    params.minor = static_cast<ASUns16>(minor);
+    const ASInt32 error = path ? RunInHostFrame([&] { PDDocSaveWithParams(doc, &params); }) : -1;
+    if (error != 0) ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
+    saved = error == 0;
+    if (path) RunInHostFrame([&] { ASFileSysReleasePath(fileSys, path); });
+  }
+  data.GetSuspendCounter().Lower();
+  return saved;
+}
+
+// Opens the kept report (a file of its own) in a view titled as the
+// workflow's report.
+void OpenReport(const GFile& report) {
+  ASPathName path = CreateHostPathName(report);
+  if (!path) return;
+  RunInHostFrame([&] {
+    if (PDDoc doc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true))
+      AVDocOpenFromPDDoc(doc, "Sealv Workfl PDF Report.pdf");
+  });
+  RunInHostFrame([&] { ASFileSysReleasePath(ASGetDefaultFileSys(), path); });
+}
+
+// Takes the host's tool and selection out of the way while the workflow
+// runs, and gives the host its last tool back afterwards.
+class WorkflowRunBracket {
+ public:
+  explicit WorkflowRunBracket(PDDoc doc) {
+    SVCommandManager::Instance().Suspend();
+    if (AVDoc view = FindViewOfDocument(doc); view && AVDocGetPageView(view)) {
+      ActivateOwnTool();
+      SelectOwnSelectionType(view);
+    }
+  }
+  ~WorkflowRunBracket() {
+    RunInHostFrame([] {
+      if (AVTool last = AVAppGetLastActiveTool()) AVAppSetActiveTool(last, true);
+    });
+    SVCommandManager::Instance().Resume();
+  }
+};
+}  // namespace
+
+SVSessionRecord* OrdinaryRecordOf(PDDoc doc) {
+  XADocumentRecord* record = doc ? GetDocumentRecordOfKind(doc, kOrdinaryDocument) : nullptr;
+  return dynamic_cast<SVSessionRecord*>(record);
+}
+
+GText WorkflowReportSuffix() {
+  GDayTime now;
+  now.SetNow();
+  GBytes date;
+  now.ToPDFString(date);
+  std::string text = date.CStr() ? date.CStr() : "";
+  if (text.size() >= 2) text.replace(0, 2, "__");
+  if (text.size() > 16) text.resize(16);
+  return GText(text.c_str());
+}
+
+void RunWorkflowPreflight(EngineFlagsRecord& flags) {
+  SVSessionRecord* record = OrdinaryRecordOf(DocumentOfCertificationWord(flags.document));
+  if (!record) return;
+  PDDoc doc = record->GetDocument();
+  WorkflowRunBracket bracket(doc);
+  SetCurrentDocumentRecord(record);
+  if (flags.flags[0] && !SessionCommentDialog(*record)) return;
+  SVCertData& data = record->GetCertData();
+  JobProfile* profile = data.CurrentProfile();
+  if (!profile) return;
+  if (!profile->IsBeforeVersion2_6()) {
+    ShowStopAlert(kTooRecentTitle, kTooRecentMessage);
+    return;
+  }
+  GFile report;
+  record->BeginLock();
+  const int32_t result = RunProfileThroughMainPlugIn(*profile, report);
+  record->EndLock();
+  if (result != kRunClean && result != kRunFindings) return;
+  if (AVDoc view = FindViewOfDocument(doc))
+    if (AVPageView pageView = AVDocGetPageView(view)) {
+      AVDevRect visible{};
+      PageViewGetAperture(pageView, &visible);
+      PageViewInvalidateRect(pageView, &visible);
+    }
+  SVSession* session = data.GetActiveSession();
+  if (!session) return;
+  // The report carries the run's results: kept with the session, it is
+  // shown again without a new run.
+  session->WriteProfileDatabase(report, ProfileDatabaseVersion());
+  const bool failed = result == kRunFindings;
+  flags.flags[2] = !failed;
+  const uintptr_t notice[] = {reinterpret_cast<uintptr_t>(doc), failed ? 1u : 0u};
+  GEventChannel::GetOrCreate(kWorkflowPreflightChannel)->Broadcast(notice);
+  if (!flags.flags[1]) return;
+  if (!SaveAfterPreflight(*record))
+    if (SVSession* active = data.GetActiveSession()) active->ResetPreflightState();
+}
+
+void ConfirmWorkflowPreflight(PDDoc doc) {
+  SVSessionRecord* record = doc ? OrdinaryRecordOf(doc) : CurrentOrdinaryRecord();
+  if (!record) return;
+  SVCertData& data = record->GetCertData();
+  int32_t version = 0;
+  const bool stored = data.LastProfileDatabaseVersion(version);
+  if (stored && version == ProfileDatabaseVersion()) {
+    const GFile report = TemporarySessionFile("WflReport");
+    if (report.HasPath() && data.ExtractLastProfileDatabase(report)) OpenReport(report);
+    return;
+  }
+  bool confirmed = false;
+  if (!stored) {
+    SVQuestionDialog question(kNeverPreflightedLayout);
+    confirmed = question.Ask();
+  } else if (version > ProfileDatabaseVersion()) {
+    SVQuestionDialog question(kNewerVersionLayout);
+    confirmed = question.Ask();
+  } else {
+    SVQuestionDialog question(kOlderVersionLayout);
+    confirmed = question.Ask();
+  }
+  if (confirmed) RunWorkflowPreflightAndSave(*record);
+}
+
+void RunWorkflowPreflightAndSave(SVSessionRecord& record) {
+  EngineFlagsRecord flags;
+  flags.document = CertificationDocumentWord(record.GetDocument());
+  flags.flags[3] = true;
+  RunWorkflowPreflight(flags);
+}
+
+bool GetWorkflowDocumentStatus(EngineStatusRecord& status) {
+  SVSessionRecord* record = OrdinaryRecordOf(DocumentOfCertificationWord(status.document));
+  if (!record) return false;
+  SVCertData& data = record->GetCertData();
+  status.profileState = kEngineProfileNotCompared;
+  if (!IsCertificationDictionary(data.GetCertInfo())) {
+    status.certificationState = kEngineNotCertified;
+    return true;
+  }
+  const JobProfile* workflow = data.CurrentProfile();
+  SVSession* session = data.GetActiveSession();
+  if (!workflow || !session) {
+    status.certificationState = kEngineCertifiedNoState;
+    return true;
+  }
+  status.certificationState = kEngineCertifiedNoState + session->GetKind();
+  std::unique_ptr<JobProfileDatabase> database;
+  std::unique_ptr<JobProfileFile> file;
+  const JobProfile* named = nullptr;
+  if (!status.file.HasPath()) {
+    const GFile& path = GetFolder(kProfilesDatabaseKind);
+    if (path.Exists() && path.IsFilePath()) {
+      database = std::make_unique<JobProfileDatabase>(path, false);
+      database->KeepFileUnchanged();
+      if (database->IsOpen()) named = database->GetProfileById(status.profileReference);
+    }
+  } else {
+    file = std::make_unique<JobProfileFile>(status.file, 2, false);
+    file->KeepFileUnchanged();
+    const JobProfile* candidate = file->GetProfile();
+    if (candidate && candidate->GetIdInDatabase() == status.profileReference) named = candidate;
+  }
+  if (!named) {
+    status.profileState = kEngineProfileMissing;
+    return true;
+  }
+  status.profileState = kEngineProfileDifferent;
+  GText namedName, workflowName;
+  named->GetName(namedName);
+  workflow->GetName(workflowName);
+  if (namedName == workflowName) {
+    SVProfileComparison comparison(*workflow, *named);
+    comparison.Compare();
+    if (comparison.equal) status.profileState = kEngineProfileSame;
+  }
+  return true;
+}
+
+void DoPreflightAndSave(void*) {
+  AtHost([] {
+    if (SVSessionRecord* own = CurrentOrdinaryRecord()) RunWorkflowPreflightAndSave(*own);
+  });
+}
+
+void DoShowPreflightReport(void*) {
+  AtHost([] { ConfirmWorkflowPreflight(nullptr); });
+}
+
+void RegisterWorkflowCommandStrings() {
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, static_cast<int32_t>(std::size(kTexts)));
+}

@@ -1,0 +1,42 @@
+// What another plug-in needs to reach the main plug-in's own host function
+// table "KWEL_Dorvane" and its run-and-report services: the table's name and
+// selectors, the call entry, and the request of the services that run a PDF
+// Profile (1503) or an Action List (1504) on the front document. The
+// certification plug-in runs its workflow preflight through them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/hostapi/HostTypes.h"
+
+inline constexpr const char kDorvaneHftName[] = "KWEL_Dorvane";
+
+// Selectors of the table; selector 0 is unused.
+enum DorvaneHftSelector : ASUns32 {
+  kDorvaneSel_GetProductVersion = 1,
+  kDorvaneSel_CallService = 2,
+  kDorvaneSel_OpenServiceSession = 3,
+  kDorvaneSel_ReadServiceSession = 4,
+  kDorvaneSel_CloseServiceSession = 5,
+  kDorvaneSel_Count = 6,
+};
+
+using HftCallServiceProc = intptr_t (*)(ASInt32 service, intptr_t argument);
+
+inline constexpr int32_t kRunProfileServiceId = 1503;
+inline constexpr int32_t kRunActionListServiceId = 1504;
+
+struct RunAndReportRequest {
+  // The profile or Action List: its id within the database, or the path of
+  // a file that holds one (UTF-8).
+  const char* item;
+  // UTF-8 path of the database; empty: the user's default database.
+  const char* database;
+  // Answers: the report's path (UTF-8), and what the user is told when
+  // there is no report.
+  char report[1024];
+  char message[256];
+  // Answer: 1 when the written report holds results the profile does not
+  // accept, else 0.
+  int32_t findings;
+};
