@@ -98,6 +98,9 @@ void DrawLinkHighlights(SVSessionRecord& record, AVPageView pageView) {
     const int32_t s = record.HighlightedSession();
     if (s < 0 || s >= static_cast<int32_t>(sessions.size())) return;
     sessions[static_cast<size_t>(s)]->CollectChanges(changes);
+    // A change that is not there draws nothing.
+    const int32_t c = record.HighlightedChange();
+    if (c < 0 || c >= static_cast<int32_t>(changes.size())) return;
   }
   BeginPageViewDrawing(pageView);
   if (!items.empty()) {
@@ -107,8 +110,7 @@ void DrawLinkHighlights(SVSessionRecord& record, AVPageView pageView) {
     for (size_t c = 0; c < changes.size(); ++c)
       if (static_cast<int32_t>(c) != selected && ChangeIsOnPage(changes[c], page))
         DrawItems(pageView, changes[c].snapshot.items, page, GetSecondaryHighlightColor());
-    if (selected >= 0 && selected < static_cast<int32_t>(changes.size()))
-      DrawItems(pageView, changes[static_cast<size_t>(selected)].snapshot.items, page, GetPrimaryHighlightColor());
+    DrawItems(pageView, changes[static_cast<size_t>(selected)].snapshot.items, page, GetPrimaryHighlightColor());
   }
   EndPageViewDrawing();
 }
