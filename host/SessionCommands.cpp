@@ -520,13 +520,15 @@ int Alerts(PlugHostContext& c, const Args& a) {
 // The plug-ins' own dialogs (the platform's save dialog, the toolkit's modal
 // dialogs) take their answers from the platform stand-in.
 namespace {
-// A modal dialog's steps: ID, ID=VALUE, ID:TEXT, key:KEY, close or
-// draw:PATH, joined by commas. Anything else is a file for a save or open
+// A modal dialog's steps: ID, ID=VALUE, ID:TEXT, key:KEY, double:ID, close
+// or draw:PATH, joined by commas. Anything else is a file for a save or open
 // dialog.
 bool IsStep(const std::string& step) {
   if (step == "close") return true;
   if (step.rfind("draw:", 0) == 0) return step.size() > 5;
   if (step.rfind("key:", 0) == 0) return step.size() > 4;
+  if (step.rfind("double:", 0) == 0)
+    return step.size() > 7 && step.find_first_not_of("0123456789", 7) == std::string::npos;
   const size_t mark = step.find_first_of("=:");
   const std::string id = step.substr(0, mark);
   const size_t digits = id.find_first_not_of("-0123456789");
@@ -555,7 +557,7 @@ int Dialog(PlugHostContext& c, const Args& a) {
   return Run(c, "dialog", [&] {
     Count(a, 1, 1,
           "dialog [#N ]PATH|#N|cancel|STEPS  (#N: the file dialog's N-th file type; steps: ID, ID=VALUE, "
-          "ID:TEXT, close or draw:PNG, joined by commas)");
+          "ID:TEXT, double:ID, close or draw:PNG, joined by commas)");
     std::string answer = a[0];
     const std::string steps = Steps(answer);
     // A file dialog's answer may first choose an entry of its list of types.
@@ -748,7 +750,8 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"alerts", "alerts", "print every alert shown and how it was answered", &Alerts},
       {"dialog", "dialog PATH|cancel|STEPS",
        "answer the next dialog of a plug-in: a file to save, cancel, or steps on its controls: ID presses, "
-       "ID=VALUE chooses, ID:TEXT types, close closes, draw:PNG pictures it (1911=2,draw:about.png,2)",
+       "ID=VALUE chooses, ID:TEXT types, double:ID double-clicks a list's entry, close closes, draw:PNG pictures "
+       "it (1911=2,draw:about.png,2)",
        &Dialog},
       {"panel", "panel profiles|actionlists|inspector|globalchange|navigator STEPS",
        "act on a control panel, the Inspector or Global Change palette or the Navigator while it is shown, with the steps of a dialog answer: ID presses, ID=VALUE "

@@ -11,6 +11,7 @@
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GPathText.h"
 #include "report/DocumentInfo.h"
+#include "session/RemotePaths.h"
 #include "session/XADocumentRecord.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/win32/UIFileDialogs.h"
@@ -77,15 +78,6 @@ void RegisterPathTexts() {
                       static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 }
 
-// A path that a report names can come from anyone: one that leads to another
-// computer (a UNC path "\\server\share", "//server/share", or a URL) is
-// never opened from the report.
-bool IsRemotePath(const GText& path) {
-  const std::string text = gpath::Ansi(path);
-  if (text.size() >= 2 && (text[0] == '\\' || text[0] == '/') && (text[1] == '\\' || text[1] == '/')) return true;
-  return text.find("://") != std::string::npos;
-}
-
 GText NativePathOf(const GFile& file) {
   GText path;
   file.GetNativePath(path);
@@ -120,6 +112,15 @@ AVDoc OpenView(const GFile& file) {
   return view;
 }
 }  // namespace
+
+// A path that a report names can come from anyone: one that leads to another
+// computer (a UNC path "\\server\share", "//server/share", or a URL) is
+// never opened from the report.
+bool IsRemotePath(const GText& path) {
+  const std::string text = gpath::Ansi(path);
+  if (text.size() >= 2 && (text[0] == '\\' || text[0] == '/') && (text[1] == '\\' || text[1] == '/')) return true;
+  return text.find("://") != std::string::npos;
+}
 
 XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
   const GPtrArray records = GetDocumentRecords();

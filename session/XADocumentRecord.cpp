@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "binding/HostBinding.h"
+#include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
@@ -56,9 +57,31 @@ XADocumentRecord::~XADocumentRecord() {
   fLinked.RemoveAll();
 }
 
+namespace {
+struct CosDocSearch {
+  CosDoc cos;
+  PDDoc found;
+};
+ASBool MatchCosDoc(AVDoc view, void* data) {
+  auto* search = static_cast<CosDocSearch*>(data);
+  PDDoc doc = AVDocGetPDDoc(view);
+  if (!doc || PDDocGetCosDoc(doc) != search->cos) return true;
+  search->found = doc;
+  return false;
+}
+}  // namespace
+
 PDDoc XADocumentRecord::GetHostDocument() const {
   if (fView) return AVDocGetPDDoc(fView);
-  return fModel ? fModel->GetHostDocument() : nullptr;
+  if (fModel) return fModel->GetHostDocument();
+  if (!fCosDoc) return nullptr;
+  // A record entered over a Cos document alone (as the certification
+  // plug-in keeps its records): the document of a view that shows it.
+  CosDocSearch search{fCosDoc, nullptr};
+  ASCallback proc = MakeHostCallback(&MatchCosDoc);
+  AVAppEnumDocs(proc, &search);
+  ASCallbackDestroy(proc);
+  return search.found;
 }
 
 CosDoc XADocumentRecord::GetCosDoc() const {

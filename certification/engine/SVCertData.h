@@ -136,6 +136,9 @@ class SVCertData {
   // stricter, 3 equal but ambiguous, 6 stricter but ambiguous, 4 nothing
   // matched. names: the profiles that gave it, each name once.
   int32_t ProfileStatus(const std::vector<GFile>& compareWith, std::vector<GText>& names);
+  // The same for the profile of the session at the index (as
+  // ProfileOfSession takes it).
+  int32_t ProfileStatusOfSession(int32_t index, const std::vector<GFile>& compareWith, std::vector<GText>& names);
   // Whether session data may be stored binary: not when the current
   // profile asks for ASCII data.
   bool IsBinaryAllowed();

@@ -56,7 +56,12 @@ int32_t StatusOfVerdict(int32_t verdict) {
 }  // namespace
 
 int32_t SVCertData::ProfileStatus(const std::vector<GFile>& compareWith, std::vector<GText>& names) {
-  const JobProfile* certified = CurrentProfile();
+  return ProfileStatusOfSession(-1, compareWith, names);
+}
+
+int32_t SVCertData::ProfileStatusOfSession(int32_t index, const std::vector<GFile>& compareWith,
+                                           std::vector<GText>& names) {
+  const JobProfile* certified = ProfileOfSession(index);
   if (!certified) return 0;
   MarkerHold marker;
   DatabaseRegistry* registry = DatabaseRegistry::Instance();

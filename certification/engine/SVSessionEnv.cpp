@@ -58,13 +58,17 @@ SVSessionEnv BuildSessionEnv(const GText (&system)[SVSessionEnv::kSystemCount],
 CosObj WriteSessionEnv(const SVSessionEnv& env, CosDoc doc) {
   const CosObj dict = CosNewDict(doc, false, SVSessionEnv::kCount + 1);
   for (const auto& e : kEntries) CosDictPut(dict, Key(e.key), NewPdfText(doc, env.fields[e.field]));
+  CosDictPut(dict, Key(kContactKey), NewPdfText(doc, SessionEnvContact(env)));
+  return dict;
+}
+
+GText SessionEnvContact(const SVSessionEnv& env) {
   const GText& phone = env.fields[SVSessionEnv::kPhone];
   const GText& email = env.fields[SVSessionEnv::kEmail];
   GText contact = phone;
   if (!IsEmpty(phone) && !IsEmpty(email)) contact.Append(GText(";"));
   contact.Append(email);
-  CosDictPut(dict, Key(kContactKey), NewPdfText(doc, contact));
-  return dict;
+  return contact;
 }
 
 SVSessionEnv ReadSessionEnv(CosObj obj) {

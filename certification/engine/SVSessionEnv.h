@@ -35,6 +35,9 @@ SVSessionEnv BuildSessionEnv(const GText (&system)[SVSessionEnv::kSystemCount],
                              const GText (&personal)[SVSessionEnv::kPersonalCount]);
 // A new direct dictionary in the document; every value a PDF text string.
 CosObj WriteSessionEnv(const SVSessionEnv& env, CosDoc doc);
+// How the operator is reached: the phone and the e-mail address, joined by
+// ";" when both are given.
+GText SessionEnvContact(const SVSessionEnv& env);
 // Anything but a dictionary reads as an empty record; a dictionary without
 // "OperatorMessage" is the older form, whose "OperatorContact" was the
 // message.

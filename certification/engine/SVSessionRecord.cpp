@@ -9,6 +9,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/ViewCalls.h"
 #include "certification/engine/SVChangeChannels.h"
+#include "certification/engine/SVEditLogRecord.h"
 #include "foundation/base/GEventChannel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -103,10 +104,11 @@ void OnDidInsertPages(PDDocInsertPagesRecord* inserted, void*) {
 
 void OnDidClose(PDDoc doc, void*) {
   AtHost([&] {
+    if (RemoveEditLogRecord(doc)) return;
     if (SVSessionRecord* r = FindRecord(doc)) {
       Forget(r);
     } else if (XADocumentRecord* other = GetDocumentRecordOf(doc)) {
-      // An edit log or report the registry made when it opened.
+      // A report the registry made when it opened.
       RemoveDocumentRecord(other);
     }
   });
@@ -120,9 +122,10 @@ void OnDidOpen(AVDoc view, void*) {
   AtHost([&] {
     PDDoc doc = view ? AVDocGetPDDoc(view) : nullptr;
     if (!doc || GetDocumentRecordOf(doc)) return;
-    // An edit log (or a report) gets the record of its kind, whose links
-    // this plug-in follows; the registry announces its opening.
-    if (HasEditLog(view) || HasReportDatabase(view)) {
+    // An edit log gets a record of its own kind, whose links lead back; a
+    // report the record the registry makes, announced as it opens.
+    if (CreateEditLogRecordIfEditLog(view)) return;
+    if (HasReportDatabase(view)) {
       OnDocumentOpened(view);
       return;
     }
@@ -130,6 +133,11 @@ void OnDidOpen(AVDoc view, void*) {
     const uintptr_t announced[] = {reinterpret_cast<uintptr_t>(doc)};
     GEventChannel::BroadcastFromHost(kDocumentOpenedChannel, announced);
   });
+}
+
+// An edit log's record goes with its view.
+void OnViewDidClose(AVDoc view, void*) {
+  AtHost([&] { RemoveEditLogRecordOfView(view); });
 }
 
 struct ViewSearch {
@@ -144,7 +152,7 @@ ASBool MatchView(AVDoc view, void* data) {
 }
 
 struct Handlers {
-  ASCallback didOpen = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr, didDeletePages = nullptr,
+  ASCallback didOpen = nullptr, viewDidClose = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr, didDeletePages = nullptr,
              didInsertPages = nullptr;
 } gHandlers;
 }  // namespace
@@ -250,12 +258,14 @@ void CloseChangeBatchesOf(int32_t application) {
 void InstallCertDataNotifications() {
   if (gHandlers.willSave) return;
   gHandlers.didOpen = MakeHostCallback(&OnDidOpen);
+  gHandlers.viewDidClose = MakeHostCallback(&OnViewDidClose);
   gHandlers.willSave = MakeHostCallback(&OnWillSave);
   gHandlers.didSave = MakeHostCallback(&OnDidSave);
   gHandlers.didClose = MakeHostCallback(&OnDidClose);
   gHandlers.didDeletePages = MakeHostCallback(&OnDidDeletePages);
   gHandlers.didInsertPages = MakeHostCallback(&OnDidInsertPages);
   AVAppRegisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
+  AVAppRegisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
   AVAppRegisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
   AVAppRegisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
   AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
@@ -267,6 +277,7 @@ void InstallCertDataNotifications() {
 void RemoveCertDataNotifications() {
   if (!gHandlers.willSave) return;
   AVAppUnregisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
+  AVAppUnregisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
   AVAppUnregisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
   AVAppUnregisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
   AVAppUnregisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
@@ -277,5 +288,6 @@ void RemoveCertDataNotifications() {
 }
 
 void RemoveAllSessionRecords() {
+  RemoveAllEditLogRecords();
   while (!Records().empty()) Forget(Records().back());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "certification/engine/SVCertData.h"
 #include "session/XADocumentRecord.h"
@@ -50,11 +51,35 @@ class SVSessionRecord : public XADocumentRecord {
   }
   bool IsLocked() const { return fLockCount > 0; }
 
+  // What the page drawing highlights: the items given, else while the
+  // highlight is on the changes of the remembered session, the remembered
+  // change over the others. SetHighlight turns it on for a session and a
+  // change (indexes as CollectSessions and CollectChanges list them) and
+  // shows the change's first page; EndHighlight turns it off; ClearHighlight
+  // empties the items; AssignHighlight turns it off and shows the items.
+  // Each redraws the document's page view.
+  void SetHighlight(int32_t session, int32_t change);
+  void EndHighlight();
+  void ClearHighlight();
+  void AssignHighlight(const std::vector<XAChangePageArea>& items);
+  bool IsHighlightOn() const { return fHighlightOn; }
+  int32_t HighlightedSession() const { return fHighlightSession; }
+  int32_t HighlightedChange() const { return fHighlightChange; }
+  const std::vector<XAChangePageArea>& HighlightedItems() const { return fHighlightItems; }
+  // Shows the document's window in front, on its current page.
+  void BringDocumentToFront();
+
  private:
+  void RedrawPageView();
+
   PDDoc fDoc;
   SVCertData fCertData;
   int32_t fCurrentPage;
   int32_t fLockCount = 0;
+  bool fHighlightOn = false;
+  int32_t fHighlightSession = -1;
+  int32_t fHighlightChange = -1;
+  std::vector<XAChangePageArea> fHighlightItems;
 };
 
 // Channels of the certification plug-in's save notifications, each with

@@ -2,7 +2,7 @@
 
 #include "binding/HostFrame.h"
 #include "binding/ViewCalls.h"
-#include "certification/engine/SVEditLog.h"
+#include "certification/engine/SVEditLogWriter.h"
 #include "certification/engine/SVHistoryDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
@@ -78,11 +78,7 @@ void DoShowEditLog(void*) {
 }
 
 void DoShowHistory(void*) {
-  AtHost([] {
-    SVSessionRecord* record = CurrentOrdinaryRecord();
-    if (record && IsCertificationDictionary(record->GetCertData().GetCertInfo()))
-      HistoryDialogRun(record->GetDocument(), ClientFileList());
-  });
+  AtHost([] { HistoryDialogRun(ClientFileList()); });
 }
 
 void DoPreferences(void*) {

@@ -7,12 +7,17 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/engine/SVEditLogNavigator.h"
+#include "certification/engine/SVEditLogWriter.h"
+#include "certification/engine/SVHistoryDialog.h"
+#include "certification/engine/SVSessionInfoDialog.h"
 #include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVNotifications.h"
+#include "certification/shell/SVLinkHighlight.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
@@ -35,6 +40,7 @@
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
+#include "report/ReportLibrary.h"
 #include "session/StartupMemory.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -48,6 +54,7 @@ constexpr int32_t kResourceVersion = 2000;
 constexpr int32_t kResourceDigits = 4;
 
 bool gFoundationStarted = false, gCoreStarted = false, gCosStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
+bool gReportStarted = false;
 
 GProductInfo* NewSealvantProductInfo() {
   return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
@@ -122,6 +129,9 @@ ASBool SVPluginInit() {
       RegisterStartWorkflowDialogStrings();
       RegisterStatusDialogStrings();
       SVProfileChoice::RegisterStrings();
+      RegisterHistoryStrings();
+      RegisterSessionInfoStrings();
+      RegisterEditLogNavigatorStrings();
     }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short
@@ -145,6 +155,12 @@ ASBool SVPluginInit() {
     // community status client, and the definition of its status window.
     SVInstallNotifications();
     InstallWorkflowMenus(SVCommandManager::Instance());
+    // The edit log's texts, its links back into the certified document and
+    // the highlights they show there.
+    RegisterEditLogStrings();
+    InstallLinkHighlights();
+    // The report writer lays the edit log out.
+    gReportStarted = ReportLibraryStart();
     // Without the network layer the client still exists; its checks fail.
     StartCommunityStatus();
     SetCommunityStatusClient(new SVCommunityFtpClient());
@@ -162,6 +178,10 @@ ASBool SVPluginUnload() {
   AtHost([] {
     SetCommunityStatusClient(nullptr);
     StopCommunityStatus();
+    RemoveLinkHighlights();
+    DestroyEditLogNavigator();
+    if (gReportStarted) ReportLibraryStop();
+    gReportStarted = false;
     SVProfileJudge::Install(nullptr);
     InstallSealvantStateEvaluation(false);
     SVCompareModes::SaveAtUnload();

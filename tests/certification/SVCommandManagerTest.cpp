@@ -64,16 +64,6 @@ class SVCommandManagerTest : public SealvantHostTest {
     for (HostMenuItem* item : Menus().FindMenu(menu)->items) names.push_back(item->name);
     return names;
   }
-  AVDoc OpenView(const std::filesystem::path& path) {
-    AVDoc view = nullptr;
-    RunInHostFrame([&] {
-      ASFileSys fs = ASGetDefaultFileSys();
-      ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), path.c_str(), nullptr);
-      view = AVDocOpenFromFile(name, fs, nullptr);
-      ASFileSysReleasePath(fs, name);
-    });
-    return view;
-  }
   // A one-page file certified and saved once, then shown in a view, whose
   // record is current.
   PDDoc ShowCertified(const std::string& name) {

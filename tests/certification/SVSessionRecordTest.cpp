@@ -6,19 +6,7 @@
 
 namespace {
 
-class SVSessionRecordViews : public SealvantHostTest {
- protected:
-  AVDoc OpenView(const std::filesystem::path& path) {
-    AVDoc view = nullptr;
-    RunInHostFrame([&] {
-      ASFileSys fs = ASGetDefaultFileSys();
-      ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), path.c_str(), nullptr);
-      view = AVDocOpenFromFile(name, fs, nullptr);
-      ASFileSysReleasePath(fs, name);
-    });
-    return view;
-  }
-};
+class SVSessionRecordViews : public SealvantHostTest {};
 
 TEST_F(SVSessionRecordViews, TheViewOfADocumentIsTheOneShowingItAndNoneWithoutAView) {
   AVDoc first = OpenView(Write("first.pdf", OnePagePdf()));

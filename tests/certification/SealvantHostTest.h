@@ -18,6 +18,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
+#include "binding/ViewCalls.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPluginLifecycle.h"
 #include "platform/host/Host.h"
@@ -64,6 +65,17 @@ class SealvantHostTest : public ::testing::Test {
     });
     if (doc) opened_.push_back(doc);
     return doc;
+  }
+  // The file shown in a document view; null when the host refuses it.
+  AVDoc OpenView(const std::filesystem::path& path) {
+    AVDoc view = nullptr;
+    RunInHostFrame([&] {
+      ASFileSys fs = ASGetDefaultFileSys();
+      ASPathName name = ASFileSysCreatePathName(fs, ASAtomFromString("Cstring"), path.c_str(), nullptr);
+      view = AVDocOpenFromFile(name, fs, nullptr);
+      ASFileSysReleasePath(fs, name);
+    });
+    return view;
   }
   // Saves the document into its own file: a revision appended.
   void SaveIncremental(PDDoc doc) { PDDocSave(doc, PDSaveIncremental, nullptr, ASGetDefaultFileSys(), nullptr, nullptr); }

@@ -11,6 +11,7 @@
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinWindows.h"
 #include "ui/toolkit/BobKeywordTable.h"
+#include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIDialog.h"
@@ -142,6 +143,19 @@ bool PlayStep(UIModalDialog& dialog, const std::string& step, int32_t& result, s
   if (step.rfind("draw:", 0) == 0) {
     std::string error;
     if (!WriteDialogPicture(dialog, step.substr(5), error)) return refuse(error.c_str());
+    return false;
+  }
+  if (step.rfind("double:", 0) == 0) {
+    // A double click on the selected entry of a list.
+    const char* why = nullptr;
+    auto* list = dynamic_cast<ListBox*>(StepControl(dialog, step.substr(7), why));
+    if (!list) return refuse(why ? why : "not a list");
+    list->DoubleClick();
+    if (dialog.GetEndingButton() != 0) {
+      result = dialog.GetEndingButton();
+      return true;
+    }
+    dialog.Activate();
     return false;
   }
   const size_t mark = step.find_first_of("=:");

@@ -19,7 +19,8 @@
 //               control), space, up, down, home or end;
 //   close       closes the window, which the dialog takes as its cancel
 //               button;
-//   draw:PATH   draws the dialog as it stands into a PNG file.
+//   draw:PATH   draws the dialog as it stands into a PNG file;
+//   double:ID   double-clicks the selected entry of a list.
 // The run is recorded as kind "modal" with the window's title, the texts the
 // dialog shows when it ends, every control with its class, frame, value and
 // states, and the steps that could not be done. Texts are in the system
