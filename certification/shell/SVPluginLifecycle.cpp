@@ -24,6 +24,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/framework/XAVPluginRole.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
@@ -62,6 +63,8 @@ ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
 ASBool SVPluginExportHFTs() {
   AtHost([] {
     ModuleHandle::Store();
+    // This plug-in's copy of the shared code edits without undo.
+    SetPluginRole(XAVPluginRole::kCertification);
     gFoundationStarted = GFoundationStart();
     SetupPluginFolders();
     GProductInfo::Set(NewSealvantProductInfo());
@@ -177,6 +180,7 @@ ASBool SVPluginUnload() {
     GProductInfo::Set(nullptr);
     if (gFoundationStarted) GFoundationStop();
     gFoundationStarted = false;
+    SetPluginRole(XAVPluginRole::kEditing);
   });
   return true;
 }

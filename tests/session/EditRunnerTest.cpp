@@ -13,6 +13,7 @@
 #include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVPluginRole.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
 #include "platform/win/WinWindows.h"
@@ -99,6 +100,27 @@ TEST_F(EditTest, AFixOverEveryPageUndoesAndRedoesPageByPage) {
   EXPECT_EQ(AllPages(), after);
   History().Undo();
   EXPECT_EQ(AllPages(), before);
+}
+
+// The certification plug-in's copy runs an edit once: undo and redo leave
+// the document as the run left it.
+TEST_F(EditTest, InTheCertificationPluginUndoAndRedoLeaveTheDocumentAsTheRunLeftIt) {
+  SetPluginRole(XAVPluginRole::kCertification);
+  struct EditingAgain {
+    ~EditingAgain() { SetPluginRole(XAVPluginRole::kEditing); }
+  } editingAgain;
+  Open(2);
+  const std::vector<std::string> before = AllPages();
+  ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+  const std::vector<std::string> after = AllPages();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(History().CanUndo());
+  History().Undo();
+  EXPECT_EQ(AllPages(), after);
+  ASSERT_TRUE(History().CanRedo());
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
+  EXPECT_EQ(GetCurrentEdit(), nullptr);
 }
 
 // A scope, a first and a last page, and which of three pages change while
