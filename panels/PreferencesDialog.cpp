@@ -22,6 +22,7 @@
 #include "session/XADocumentRecord.h"
 #include "session/XASelection.h"
 #include "tools/ToolBehaviorPage.h"
+#include "ui/toolkit/LanguagePopup.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -276,24 +277,8 @@ class PreferencesGeneralPage : public PreferencesPage {
     GText caption(GetLocalizedText(90106));
     caption.Format1(GetLocalizedText(90111));
     SetControlText(90106, caption);
-    auto* popup = dynamic_cast<PopupMenu*>(GetControl(kLanguagePopup));
-    if (!popup) return;
-    popup->DeleteAllItems();
-    popup->AppendItem(GetLocalizedText(90173));
-    popup->AppendItem(GText("QsDt"));
-    const GTextArray& languages = GetKnownLanguages();
-    const uint32_t nameId = IsJapaneseCodePage() ? 921033 : 921032;
-    for (int32_t i = 0; i < languages.Count(); ++i) {
-      GText name;
-      // A language without its own name is listed by its code.
-      if (!FindLanguageText(languages[i], nameId, name) || name.Length() == 0) name = languages[i];
-      popup->AppendItem(name);
-    }
-    const GText& stored = GPrefs::Get(Section(&CachedPrefs::GeneralSection), kLanguageKey);
-    int32_t chosen = 0;
-    for (int32_t i = 0; stored.Length() != 0 && i < languages.Count(); ++i)
-      if (languages[i] == stored) chosen = i + 2;
-    SetControlValue(kLanguagePopup, chosen);
+    if (auto* popup = dynamic_cast<PopupMenu*>(GetControl(kLanguagePopup)))
+      FillLanguagePopup(*popup, GetLocalizedText(90173), GPrefs::Get(Section(&CachedPrefs::GeneralSection), kLanguageKey));
   }
 
   void UpdateControls() override {
@@ -338,10 +323,8 @@ class PreferencesGeneralPage : public PreferencesPage {
       case kGreekedBox: CachedPrefs::SetFlag17(IsControlChecked(id)); return;
       case kAlternatesBox: WriteKey(product, kAlternateImagesKey, IsControlChecked(id) ? 1 : 0); return;
       case kLanguagePopup: {
-        const int32_t index = GetControlValue(kLanguagePopup);
-        const GTextArray& languages = GetKnownLanguages();
-        const GText code = index >= 2 && index - 2 < languages.Count() ? languages[index - 2] : GText();
-        GPrefs::Set(kUserPrefsStore, Section(&CachedPrefs::GeneralSection), kLanguageKey, code);
+        GPrefs::Set(kUserPrefsStore, Section(&CachedPrefs::GeneralSection), kLanguageKey,
+                    LanguageOfPopupItem(GetControlValue(kLanguagePopup)));
         return;
       }
       default: break;

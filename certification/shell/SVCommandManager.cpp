@@ -10,8 +10,11 @@
 #include "binding/ViewCalls.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVChangeNotices.h"
+#include "certification/shell/SVCommunityButton.h"
+#include "certification/shell/SVCommunityStatus.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "certification/shell/SVOwnSelection.h"
+#include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVStartWorkflow.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GLocalizedText.h"
@@ -124,6 +127,8 @@ SVCommandManager::~SVCommandManager() = default;
 void SVCommandManager::Subscribe() {
   fListeners[kDocumentGroup - 1]->Subscribe(kDocumentOpenedChannel);
   fListeners[kDocumentGroup - 1]->Subscribe(kFrontDocumentChannel);
+  fListeners[kDocumentGroup - 1]->Subscribe(kCommunityStatusChannel);
+  fListeners[kDocumentGroup - 1]->Subscribe(kCommunityCheckedChannel);
   fListeners[kSessionListGroup - 1]->Subscribe(kSessionListChangedChannel);
   fListeners[kChangeListGroup - 1]->Subscribe(kChangeListChangedChannel);
   fListeners[kQuestionGroup - 1]->Subscribe(kForeignRevisionsChannel);
@@ -153,6 +158,7 @@ void SVCommandManager::ApplyStateIfLive() {
   const int32_t state = ComputeWorkflowState();
   UpdateWorkflowButton(state);
   UpdateStartItem(state);
+  UpdateCommunityIndicator();
 }
 
 void SVCommandManager::Refresh() { ApplyStateIfLive(); }
@@ -275,8 +281,7 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
     shortName.ConvertTo(nameBytes, GetSystemEncoding());
     const std::string atom = std::string("KWEL:MenuPrefs_") + (nameBytes.CStr() ? nameBytes.CStr() : "");
     AVMenuItem item = AVMenuItemNew(titleBytes.CStr(), atom.c_str(), nullptr, 0, 0, gHostBinding.extension);
-    // The preferences dialog is not part of this plug-in yet.
-    SetProcs(item, nullptr, &IsAlwaysEnabled);
+    SetProcs(item, &DoShowPreferences, &IsAlwaysEnabled);
     manager.Hold(item);
     AVMenuAddMenuItem(prefs, item, kAppendPosition);
     AVMenuItemRelease(item);
@@ -323,8 +328,7 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
     manager.fSeparator03 = NewButton("KWEL:TSW:Separator03", 0, true);
     AVToolBarAddButton(toolbar, manager.fSeparator03, false, print);
     gCommunityButton = NewButton("KWEL:SealvantDotHubButton", 8050, false);
-    // What the community button runs belongs to the community status.
-    SetProcs(gCommunityButton, nullptr, &IsAlwaysEnabled);
+    SetProcs(gCommunityButton, &DoCommunityButton, &IsAlwaysEnabled);
     AVToolButtonSetHelpText(gCommunityButton, SystemText(21250).c_str());
     AVToolBarAddButton(toolbar, gCommunityButton, false, manager.fSeparator03);
     manager.fWorkflowButton = NewButton("KWEL:TSW:ToolButton01", 8001, false);

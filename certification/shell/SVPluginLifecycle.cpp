@@ -13,6 +13,7 @@
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
@@ -112,6 +113,7 @@ ASBool SVPluginInit() {
     if (gToolkitStarted) {
       RegisterPersonalInfoStrings();
       RegisterChangeNoticeStrings();
+      RegisterPrefsDialogResources();
     }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short

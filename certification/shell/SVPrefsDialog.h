@@ -1,0 +1,57 @@
+// The certification plug-in's preferences dialog: its General page (the
+// status icon rule, the highlight colours, the interface language), its PDF
+// Profiles page (the compare mode of each profile of the given databases)
+// and its SealvantHub page (the community account and how often its status
+// is checked). Every change goes into the preferences at once; OK keeps
+// them all and Cancel puts every store and every compare mode back.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "foundation/system/GFile.h"
+#include "profiles/DatabaseRegistry.h"
+#include "ui/toolkit/UIDialog.h"
+
+class SVPrefsCommunityPage;
+
+class SVPrefsDialog : public UIModalDialog {
+ public:
+  enum : int32_t { kDefinition = 90500, kOK = 90504, kCancel = 90505, kPageList = 32003 };
+  // The pages by number, which is the dialog's user value.
+  enum : int32_t { kGeneralPage = 1, kProfilesPage = 2, kCommunityPage = 3 };
+
+  // Runs the dialog over the profiles of the database files (the empty
+  // file: the user's default database), opened on the page; true when the
+  // user confirmed.
+  static bool Run(const std::vector<GFile>& databases, int32_t firstPage);
+
+  explicit SVPrefsDialog(const std::vector<GFile>& databases);
+  ~SVPrefsDialog() override;
+
+  // Every profile of the databases, once, in the order met.
+  const std::vector<DatabaseEntry>& Entries() const { return fEntries; }
+  // Keeps the entry's mode as it was before its first change in this run.
+  void RememberMode(const DatabaseEntry& entry);
+  // Puts every changed mode back (Cancel).
+  void RestoreModes();
+  bool AccountChanged() const;
+
+ protected:
+  UIViewObject* CreateWindowView() override;
+  void Refresh() override;
+  // The page list chooses the page: the user value is the page number.
+  void OnControl(int32_t id) override;
+  void UserValueChanged(int32_t value) override;
+
+ private:
+  std::vector<DatabaseEntry> fEntries;
+  std::vector<std::pair<DatabaseEntry, int32_t>> fSavedModes;
+  SVPrefsCommunityPage* fCommunityPage = nullptr;
+};
+
+// Files the dialog's texts and layouts with the toolkit (plug-in start).
+void RegisterPrefsDialogResources();
+// The Preferences menu item: the dialog on its General page.
+void DoShowPreferences(void*);
