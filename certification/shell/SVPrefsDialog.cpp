@@ -11,6 +11,7 @@
 #include "foundation/base/GException.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GVector3.h"
+#include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GClipboardService.h"
 #include "foundation/system/GPrefs.h"
 #include "ui/toolkit/LanguagePopup.h"
@@ -189,6 +190,14 @@ void ShowException(const GException& e) {
   ShowErrorAlert(text ? *text : GText());
 }
 
+// Texts compared by their characters, whatever their encodings.
+bool SameText(const GText& a, const GText& b) {
+  GBytes x, y;
+  a.ConvertTo(x, UTF8Encoding::Instance());
+  b.ConvertTo(y, UTF8Encoding::Instance());
+  return x == y;
+}
+
 bool SameEntry(const DatabaseEntry& a, const DatabaseEntry& b) {
   return a.file == b.file && a.index == b.index && a.id == b.id && a.name == b.name && a.author == b.author &&
          a.company == b.company && a.creator == b.creator && a.lastChanged == b.lastChanged && a.valid == b.valid;
@@ -335,22 +344,7 @@ class SVPrefsProfilesPage : public SVPrefsPage {
 class SVPrefsCommunityPage : public SVPrefsPage {
  public:
   SVPrefsCommunityPage(SVPrefsDialog* dialog, UIViewObject* parentView)
-      : SVPrefsPage(dialog, parentView, kCommunityView, SVPrefsDialog::kCommunityPage) {
-    if (SVCommunityStatusClient* client = GetCommunityStatusClient()) {
-      client->GetUserName(fUserName);
-      client->GetPassword(fPassword);
-      fInterval = client->GetCheckInterval();
-    }
-  }
-
-  bool AccountChanged() const {
-    SVCommunityStatusClient* client = GetCommunityStatusClient();
-    if (!client) return false;
-    GText user, password;
-    client->GetUserName(user);
-    client->GetPassword(password);
-    return !(user == fUserName) || !(password == fPassword) || client->GetCheckInterval() != fInterval;
-  }
+      : SVPrefsPage(dialog, parentView, kCommunityView, SVPrefsDialog::kCommunityPage) {}
 
  protected:
   void UpdateControls() override {
@@ -397,9 +391,6 @@ class SVPrefsCommunityPage : public SVPrefsPage {
       SetControlText(kStatusLine, GetLocalizedText(kNotVerified));
     }
   }
-
-  GText fUserName, fPassword;
-  int32_t fInterval = 0;
 };
 
 // ---- the dialog -----------------------------------------------------------------
@@ -407,6 +398,13 @@ class SVPrefsCommunityPage : public SVPrefsPage {
 SVPrefsDialog::SVPrefsDialog(const std::vector<GFile>& databases)
     : UIModalDialog(kDefinition, 0, kOK, kCancel) {
   SetLayout(kDialogLayout);
+  // The account as it was, for the check after OK (the pages go with the
+  // window, before the run's end is handled).
+  if (SVCommunityStatusClient* client = GetCommunityStatusClient()) {
+    client->GetUserName(fUserName);
+    client->GetPassword(fPassword);
+    fInterval = client->GetCheckInterval();
+  }
   if (DatabaseRegistry* registry = DatabaseRegistry::Instance()) {
     for (const GFile& file : databases) {
       for (const DatabaseEntry& entry : registry->Open(file).entries) {
@@ -423,9 +421,8 @@ SVPrefsDialog::~SVPrefsDialog() { SetChildObjects(nullptr); }
 UIViewObject* SVPrefsDialog::CreateWindowView() {
   UIViewObject* view = UIModalDialog::CreateWindowView();
   if (view == nullptr) return nullptr;
-  fCommunityPage = new SVPrefsCommunityPage(this, view);
   SetChildObjects(new UIPanel*[4]{new SVPrefsGeneralPage(this, view), new SVPrefsProfilesPage(this, view),
-                                  fCommunityPage, nullptr});
+                                  new SVPrefsCommunityPage(this, view), nullptr});
   return view;
 }
 
@@ -449,7 +446,14 @@ void SVPrefsDialog::RestoreModes() {
   for (const auto& saved : fSavedModes) SVCompareModes::SetMode(saved.first, saved.second);
 }
 
-bool SVPrefsDialog::AccountChanged() const { return fCommunityPage && fCommunityPage->AccountChanged(); }
+bool SVPrefsDialog::AccountChanged() const {
+  SVCommunityStatusClient* client = GetCommunityStatusClient();
+  if (!client) return false;
+  GText user, password;
+  client->GetUserName(user);
+  client->GetPassword(password);
+  return !SameText(user, fUserName) || !SameText(password, fPassword) || client->GetCheckInterval() != fInterval;
+}
 
 bool SVPrefsDialog::Run(const std::vector<GFile>& databases, int32_t firstPage) {
   SVCommunityStatusClient* client = GetCommunityStatusClient();

@@ -14,8 +14,6 @@
 #include "profiles/DatabaseRegistry.h"
 #include "ui/toolkit/UIDialog.h"
 
-class SVPrefsCommunityPage;
-
 class SVPrefsDialog : public UIModalDialog {
  public:
   enum : int32_t { kDefinition = 90500, kOK = 90504, kCancel = 90505, kPageList = 32003 };
@@ -36,6 +34,8 @@ class SVPrefsDialog : public UIModalDialog {
   void RememberMode(const DatabaseEntry& entry);
   // Puts every changed mode back (Cancel).
   void RestoreModes();
+  // Whether the community account or check interval differs from when the
+  // dialog was made.
   bool AccountChanged() const;
 
  protected:
@@ -48,7 +48,8 @@ class SVPrefsDialog : public UIModalDialog {
  private:
   std::vector<DatabaseEntry> fEntries;
   std::vector<std::pair<DatabaseEntry, int32_t>> fSavedModes;
-  SVPrefsCommunityPage* fCommunityPage = nullptr;
+  GText fUserName, fPassword;
+  int32_t fInterval = 0;
 };
 
 // Files the dialog's texts and layouts with the toolkit (plug-in start).

@@ -11,12 +11,14 @@
 
 #include "certification/engine/SVCommunityWindows.h"
 #include "certification/shell/SVCommunityStatus.h"
+#include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVStatusFileService.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GPrefs.h"
 #include "platform/host/HostApplication.h"
 #include "platform/host/HostToolbars.h"
+#include "platform/win/WinDialogs.h"
 #include "platform/win/WinStandIn.h"
 #include "tests/certification/SealvantHostTest.h"
 #include "tests/support/FtpTestServer.h"
@@ -185,6 +187,37 @@ TEST_F(SVCommunityButtonTest, AServerThatOffersTlsIsReachedOnlyWithACertificateT
   setenv("DV_FTP_CA_FILE", (root_ / "cert.pem").c_str(), 1);
   EXPECT_TRUE(client_->CheckNow(error, nullptr)) << CommunityButtonUtf8(error);
   EXPECT_EQ(client_->GetStatus(), 3);
+}
+
+// The preferences dialog suspends the automatic checks while it is open,
+// checks after OK only when the community settings changed, and Cancel puts
+// the account back.
+TEST_F(SVCommunityButtonTest, ThePreferencesCheckAfterOkOnlyWhenTheCommunitySettingsChanged) {
+  Serve();
+  ServeStatus("status=2");
+  InstallStandInModalDriver();
+  const std::vector<GFile> databases{GFile()};
+  ASSERT_TRUE(StandInScriptDialogAnswer("32003=0,90504"));
+  EXPECT_TRUE(SVPrefsDialog::Run(databases, SVPrefsDialog::kGeneralPage));
+  EXPECT_EQ(client_->GetStatus(), 1);
+  GDayTime last;
+  EXPECT_FALSE(client_->GetLastSuccessTime(last));
+
+  ASSERT_TRUE(StandInScriptDialogAnswer("90813:guessed,90820=2,90505"));
+  EXPECT_FALSE(SVPrefsDialog::Run(databases, SVPrefsDialog::kCommunityPage));
+  GText password;
+  client_->GetPassword(password);
+  EXPECT_EQ(CommunityButtonUtf8(password), "pa55word");
+  EXPECT_EQ(client_->GetCheckInterval(), 1);
+  EXPECT_EQ(client_->GetStatus(), 1);
+  EXPECT_FALSE(client_->IsSuspended());
+
+  ASSERT_TRUE(StandInScriptDialogAnswer("90820=2,90504"));
+  EXPECT_TRUE(SVPrefsDialog::Run(databases, SVPrefsDialog::kCommunityPage));
+  EXPECT_EQ(client_->GetCheckInterval(), 2);
+  EXPECT_EQ(client_->GetStatus(), 2);
+  EXPECT_TRUE(client_->GetLastSuccessTime(last));
+  EXPECT_EQ(Button().helpText, "SealvantHub unread");
 }
 
 }  // namespace
