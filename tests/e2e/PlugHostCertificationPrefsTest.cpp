@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -150,6 +151,32 @@ TEST_F(PlugHostCertificationPrefs, WithoutAnAccountTheCommunityButtonOpensTheCom
   // The General page was never shown, so never built.
   EXPECT_THAT(r.out, Not(HasSubstr(" 90000 View ")));
   EXPECT_EQ(PngSize(picture), (std::pair<int, int>{480, 492}));
+}
+
+TEST_F(PlugHostCertificationPrefs, APickedHighlightColourIsStoredAsThreeReals) {
+  // The primary highlight colour through the toolkit's picker, whose value
+  // slider at one half halves the brightness and keeps hue and saturation.
+  const PlugHostResult r = RunScript("dialog 90021,90504\ndialog 1012=5000,1016\n"
+                                     "menu KWEL:MenuPrefs_SealvantPDF\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  double before[3] = {0, 0, 0}, after[3] = {0, 0, 0};
+  const size_t shown = r.out.find("90021 ScreenColorField");
+  ASSERT_NE(shown, std::string::npos) << r.out;
+  // The dialog's record shows the colour picked.
+  ASSERT_EQ(std::sscanf(r.out.c_str() + shown, "90021 ScreenColorField %*d,%*d %*dx%*d value=%*d \"%lf %lf %lf\"",
+                        &after[0], &after[1], &after[2]),
+            3);
+  const std::string stored = UserPrefs();
+  const size_t key = stored.find("\"14\" \"");
+  ASSERT_NE(key, std::string::npos) << stored;
+  double kept[3] = {0, 0, 0};
+  ASSERT_EQ(std::sscanf(stored.c_str() + key, "\"14\" \"%lf %lf %lf\"", &kept[0], &kept[1], &kept[2]), 3);
+  // The default primary colour is yellow.
+  before[0] = 1, before[1] = 1, before[2] = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(after[i], before[i] * 0.5, 1e-6) << i;
+    EXPECT_NEAR(kept[i], before[i] * 0.5, 1e-6) << i;
+  }
 }
 
 }  // namespace
