@@ -179,4 +179,44 @@ TEST_F(PlugHostCertificationPrefs, APickedHighlightColourIsStoredAsThreeReals) {
   }
 }
 
+// The name under which the service keeps an account's status file, as the
+// service computes it: the user name, a separator and the password, each
+// byte added to the byte of a fixed key and taken modulo 36 into a fixed
+// alphabet.
+std::string PrefsServiceStatusFileName(const std::string& user, const std::string& password) {
+  static const std::string kKey =
+      "SvHb-2004:Qx7Lm9Rt3Wk5Zp8Nc2Vb6Jh4Gf1Dy0TsAe3Ui7Oo9Pl2Kj5Hg8Fd1Sa4Qw6Er0Ty3Ui5Op7As9Df2Gh4Jk6Ll8";
+  static const std::string kAlphabet = "k7q2xm9vbw4zr0jt5hc8ny1fp3gd6sleuaoi";
+  const std::string input = user + "#~#" + password;
+  std::string out;
+  for (size_t k = 0; k < input.size(); ++k)
+    out += kAlphabet[((static_cast<unsigned char>(input[k]) + static_cast<unsigned char>(kKey[k % 96])) % 256) % 36];
+  return out;
+}
+
+TEST_F(PlugHostCertificationPrefs, AnAccountGivenInThePreferencesIsCheckedAndTheButtonTellsItsMessages) {
+  // The service's server, served from a local folder by the FTP library.
+  const fs::path server = Path("ftp/ftp.sealvanthub.com");
+  fs::create_directories(server);
+  Write((server / ".account").string(), "sealvant\n\n");
+  Write((server / (PrefsServiceStatusFileName("jane.doe", "pa55word") + ".txt")).string(), "account=4\nstatus=2\n");
+  setenv("DV_WIN_SHELL_LOG", Path("shell.log").c_str(), 1);
+  const PlugHostResult r = RunScript("dialog \"32003=2,90811:jane.doe,90813:pa55word,90504\"\n"
+                                     "menu KWEL:MenuPrefs_SealvantPDF\ntoolbars\n"
+                                     "dialog 320203\nbutton KWEL:SealvantDotHubButton\ndialogs\n");
+  unsetenv("DV_WIN_SHELL_LOG");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // OK checked the new account: new messages wait.
+  EXPECT_THAT(r.out, HasSubstr("  KWEL:SealvantDotHubButton  \"SealvantHub unread\"\n"));
+  EXPECT_THAT(r.out, HasSubstr("ran KWEL:SealvantDotHubButton\n"));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"SealvantHub Status\""));
+  EXPECT_THAT(r.out, HasSubstr("You have new messages at SealvantHub"));
+  // Yes opened the account page, which asks for the password itself.
+  const std::string opened = Read(Path("shell.log"));
+  EXPECT_THAT(opened, HasSubstr("open\thttps://www.sealvanthub.com/goto.php?user=jane.doe&action=1\t"));
+  EXPECT_THAT(opened, Not(HasSubstr("pa55word")));
+  EXPECT_THAT(opened, Not(HasSubstr(PrefsServiceStatusFileName("jane.doe", "pa55word"))));
+  EXPECT_THAT(opened, Not(HasSubstr("pass")));
+}
+
 }  // namespace
