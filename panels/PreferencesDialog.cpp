@@ -248,23 +248,10 @@ GPluginModule gPreferencesModule(&RegisterPreferencesResources);
 
 // ---- pages ----------------------------------------------------------------------
 
-// A page of the dialog, shown for one page number; after each control it
-// handled it shows the preferences anew.
-class PreferencesPage : public UIPanel {
+// A page of the dialog, shown for one page number.
+class PreferencesPage : public UIDialogPage {
  public:
-  PreferencesPage(UIDialog* dialog, UIViewObject* parentView, int32_t definition, int32_t pageNumber)
-      : UIPanel(dialog, parentView, definition, dialog), fPageNumber(pageNumber) {}
-  bool AcceptsUserValue(int32_t value) override { return value == fPageNumber; }
-
- protected:
-  void OnMessage(int32_t message, void*) override {
-    OnControl(message);
-    RefreshControls();
-  }
-  virtual void OnControl(int32_t id) = 0;
-
- private:
-  int32_t fPageNumber;
+  using UIDialogPage::UIDialogPage;
 };
 
 class PreferencesGeneralPage : public PreferencesPage {
@@ -542,28 +529,13 @@ GText FillProfilePopup(PopupMenu& popup, const GICCProfileFileArray& profiles, c
   return result;
 }
 
-PreferencesDialog::PreferencesDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) { SetLayout(kDialogLayout); }
+PreferencesDialog::PreferencesDialog() : UIPagedDialog(kDefinition, kOK, kCancel, kTabs) { SetLayout(kDialogLayout); }
 
-PreferencesDialog::~PreferencesDialog() { SetChildObjects(nullptr); }
-
-UIViewObject* PreferencesDialog::CreateWindowView() {
-  UIViewObject* view = UIModalDialog::CreateWindowView();
-  if (view == nullptr) return nullptr;
-  SetChildObjects(new UIPanel*[6]{new PreferencesGeneralPage(this, view), new PreferencesColorsPage(this, view),
-                                  new PreferencesToolsPage(this, view), new PreferencesNewObjectsPage(this, view),
-                                  new PreferencesColorManagementPage(this, view), nullptr});
-  return view;
+UIPanel** PreferencesDialog::MakePages(UIViewObject* view) {
+  return new UIPanel*[6]{new PreferencesGeneralPage(this, view), new PreferencesColorsPage(this, view),
+                         new PreferencesToolsPage(this, view), new PreferencesNewObjectsPage(this, view),
+                         new PreferencesColorManagementPage(this, view), nullptr};
 }
-
-void PreferencesDialog::Refresh() { SetControlValue(kTabs, GetUserValue() - 1); }
-
-void PreferencesDialog::OnControl(int32_t id) {
-  if (id != kTabs) return;
-  SetUserValue(GetControlValue(kTabs) + 1);
-  Show(GetUserValue());
-}
-
-void PreferencesDialog::UserValueChanged(int32_t value) { SetControlValue(kTabs, value - 1); }
 
 void ShowPreferencesDialog() {
   GPrefs::BeginChangesAll();

@@ -211,25 +211,17 @@ void ShowColor(UIPanel& panel, int32_t id, const GVector3& v) {
 
 // ---- pages ----------------------------------------------------------------------
 
-// A page of the dialog, shown for one page number; after each control it
-// handled it shows the preferences anew.
-class SVPrefsPage : public UIPanel {
+// A page of the dialog, shown for one page number.
+class SVPrefsPage : public UIDialogPage {
  public:
   SVPrefsPage(SVPrefsDialog* dialog, UIViewObject* parentView, int32_t definition, int32_t page)
-      : UIPanel(dialog, parentView, definition, dialog), fDialog(dialog), fPage(page) {}
-  bool AcceptsUserValue(int32_t value) override { return value == fPage; }
+      : UIDialogPage(dialog, parentView, definition, page), fDialog(dialog) {}
 
  protected:
-  void OnMessage(int32_t message, void*) override {
-    OnControl(message);
-    RefreshControls();
-  }
-  virtual void OnControl(int32_t id) = 0;
   SVPrefsDialog& Dialog() const { return *fDialog; }
 
  private:
   SVPrefsDialog* fDialog;
-  int32_t fPage;
 };
 
 class SVPrefsGeneralPage : public SVPrefsPage {
@@ -396,7 +388,7 @@ class SVPrefsCommunityPage : public SVPrefsPage {
 // ---- the dialog -----------------------------------------------------------------
 
 SVPrefsDialog::SVPrefsDialog(const std::vector<GFile>& databases)
-    : UIModalDialog(kDefinition, 0, kOK, kCancel) {
+    : UIPagedDialog(kDefinition, kOK, kCancel, kPageList) {
   SetLayout(kDialogLayout);
   // The account as it was, for the check after OK (the pages go with the
   // window, before the run's end is handled).
@@ -416,25 +408,10 @@ SVPrefsDialog::SVPrefsDialog(const std::vector<GFile>& databases)
   }
 }
 
-SVPrefsDialog::~SVPrefsDialog() { SetChildObjects(nullptr); }
-
-UIViewObject* SVPrefsDialog::CreateWindowView() {
-  UIViewObject* view = UIModalDialog::CreateWindowView();
-  if (view == nullptr) return nullptr;
-  SetChildObjects(new UIPanel*[4]{new SVPrefsGeneralPage(this, view), new SVPrefsProfilesPage(this, view),
-                                  new SVPrefsCommunityPage(this, view), nullptr});
-  return view;
+UIPanel** SVPrefsDialog::MakePages(UIViewObject* view) {
+  return new UIPanel*[4]{new SVPrefsGeneralPage(this, view), new SVPrefsProfilesPage(this, view),
+                         new SVPrefsCommunityPage(this, view), nullptr};
 }
-
-void SVPrefsDialog::Refresh() { SetControlValue(kPageList, GetUserValue() - 1); }
-
-void SVPrefsDialog::OnControl(int32_t id) {
-  if (id != kPageList) return;
-  SetUserValue(GetControlValue(kPageList) + 1);
-  Show(GetUserValue());
-}
-
-void SVPrefsDialog::UserValueChanged(int32_t value) { SetControlValue(kPageList, value - 1); }
 
 void SVPrefsDialog::RememberMode(const DatabaseEntry& entry) {
   for (const auto& saved : fSavedModes)

@@ -12,9 +12,9 @@
 
 #include "foundation/system/GFile.h"
 #include "profiles/DatabaseRegistry.h"
-#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIPagedDialog.h"
 
-class SVPrefsDialog : public UIModalDialog {
+class SVPrefsDialog : public UIPagedDialog {
  public:
   enum : int32_t { kDefinition = 90500, kOK = 90504, kCancel = 90505, kPageList = 32003 };
   // The pages by number, which is the dialog's user value.
@@ -26,7 +26,6 @@ class SVPrefsDialog : public UIModalDialog {
   static bool Run(const std::vector<GFile>& databases, int32_t firstPage);
 
   explicit SVPrefsDialog(const std::vector<GFile>& databases);
-  ~SVPrefsDialog() override;
 
   // Every profile of the databases, once, in the order met.
   const std::vector<DatabaseEntry>& Entries() const { return fEntries; }
@@ -39,11 +38,7 @@ class SVPrefsDialog : public UIModalDialog {
   bool AccountChanged() const;
 
  protected:
-  UIViewObject* CreateWindowView() override;
-  void Refresh() override;
-  // The page list chooses the page: the user value is the page number.
-  void OnControl(int32_t id) override;
-  void UserValueChanged(int32_t value) override;
+  UIPanel** MakePages(UIViewObject* view) override;
 
  private:
   std::vector<DatabaseEntry> fEntries;
