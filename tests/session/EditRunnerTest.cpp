@@ -16,6 +16,7 @@
 #include "operations/framework/XAVPluginRole.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
+#include "platform/win/WinDialogs.h"
 #include "platform/win/WinWindows.h"
 #include "report/ReportDatabase.h"
 #include "session/ProgressReporter.h"
@@ -121,6 +122,33 @@ TEST_F(EditTest, InTheCertificationPluginUndoAndRedoLeaveTheDocumentAsTheRunLeft
   History().Redo();
   EXPECT_EQ(AllPages(), after);
   EXPECT_EQ(GetCurrentEdit(), nullptr);
+}
+
+// Before an edit of pages with trapping information the user is asked;
+// the certification plug-in's copy asks nothing and edits them.
+TEST_F(EditTest, OnlyTheEditingPluginAsksBeforeEditingPagesWithTrappingInformation) {
+  for (const XAVPluginRole role : {XAVPluginRole::kEditing, XAVPluginRole::kCertification}) {
+    SetPluginRole(role);
+    struct EditingAgain {
+      ~EditingAgain() { SetPluginRole(XAVPluginRole::kEditing); }
+    } editingAgain;
+    Open(1);
+    PDPage page = PDDocAcquirePage(pd_, 0);
+    const CosObj dict = PDPageGetCosObj(page);
+    const CosDoc doc = CosObjGetDoc(dict);
+    const CosObj tools = CosNewDict(doc, false, 1);
+    CosDictPut(tools, ASAtomFromString("TrapInfo"), CosNewDict(doc, false, 1));
+    CosDictPut(dict, ASAtomFromString("HDAG_Tools"), tools);
+    PDPageRelease(page);
+    StandInClearAlerts();
+    const std::vector<std::string> before = AllPages();
+    ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+    const bool editing = role == XAVPluginRole::kEditing;
+    EXPECT_EQ(StandInAlerts().size(), editing ? 1u : 0u) << editing;
+    // The question's default answer stops the edit; unasked, it goes on.
+    EXPECT_EQ(AllPages() != before, !editing) << editing;
+    Close();
+  }
 }
 
 // A scope, a first and a last page, and which of three pages change while
