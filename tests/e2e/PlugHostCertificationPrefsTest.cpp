@@ -203,7 +203,8 @@ TEST_F(PlugHostCertificationPrefs, AnAccountGivenInThePreferencesIsCheckedAndThe
   setenv("DV_WIN_SHELL_LOG", Path("shell.log").c_str(), 1);
   const PlugHostResult r = RunScript("dialog \"32003=2,90811:jane.doe,90813:pa55word,90504\"\n"
                                      "menu KWEL:MenuPrefs_SealvantPDF\ntoolbars\n"
-                                     "dialog 320203\nbutton KWEL:SealvantDotHubButton\ndialogs\n");
+                                     "dialog \"draw:" + Path("message.png") +
+                                     ",320203\"\nbutton KWEL:SealvantDotHubButton\ndialogs\n");
   unsetenv("DV_WIN_SHELL_LOG");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // OK checked the new account: new messages wait.
@@ -211,6 +212,8 @@ TEST_F(PlugHostCertificationPrefs, AnAccountGivenInThePreferencesIsCheckedAndThe
   EXPECT_THAT(r.out, HasSubstr("ran KWEL:SealvantDotHubButton\n"));
   EXPECT_THAT(r.out, HasSubstr("modal dialog \"SealvantHub Status\""));
   EXPECT_THAT(r.out, HasSubstr("You have new messages at SealvantHub"));
+  // The message drawn as it stood: 320 by 110 under its title bar.
+  EXPECT_EQ(PngSize(Path("message.png")), (std::pair<int, int>{320, 132}));
   // Yes opened the account page, which asks for the password itself.
   const std::string opened = Read(Path("shell.log"));
   EXPECT_THAT(opened, HasSubstr("open\thttps://www.sealvanthub.com/goto.php?user=jane.doe&action=1\t"));
