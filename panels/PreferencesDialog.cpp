@@ -22,6 +22,7 @@
 #include "session/XADocumentRecord.h"
 #include "session/XASelection.h"
 #include "tools/ToolBehaviorPage.h"
+#include "ui/toolkit/LanguagePopup.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIDefinitionStore.h"
@@ -247,23 +248,10 @@ GPluginModule gPreferencesModule(&RegisterPreferencesResources);
 
 // ---- pages ----------------------------------------------------------------------
 
-// A page of the dialog, shown for one page number; after each control it
-// handled it shows the preferences anew.
-class PreferencesPage : public UIPanel {
+// A page of the dialog, shown for one page number.
+class PreferencesPage : public UIDialogPage {
  public:
-  PreferencesPage(UIDialog* dialog, UIViewObject* parentView, int32_t definition, int32_t pageNumber)
-      : UIPanel(dialog, parentView, definition, dialog), fPageNumber(pageNumber) {}
-  bool AcceptsUserValue(int32_t value) override { return value == fPageNumber; }
-
- protected:
-  void OnMessage(int32_t message, void*) override {
-    OnControl(message);
-    RefreshControls();
-  }
-  virtual void OnControl(int32_t id) = 0;
-
- private:
-  int32_t fPageNumber;
+  using UIDialogPage::UIDialogPage;
 };
 
 class PreferencesGeneralPage : public PreferencesPage {
@@ -276,24 +264,8 @@ class PreferencesGeneralPage : public PreferencesPage {
     GText caption(GetLocalizedText(90106));
     caption.Format1(GetLocalizedText(90111));
     SetControlText(90106, caption);
-    auto* popup = dynamic_cast<PopupMenu*>(GetControl(kLanguagePopup));
-    if (!popup) return;
-    popup->DeleteAllItems();
-    popup->AppendItem(GetLocalizedText(90173));
-    popup->AppendItem(GText("QsDt"));
-    const GTextArray& languages = GetKnownLanguages();
-    const uint32_t nameId = IsJapaneseCodePage() ? 921033 : 921032;
-    for (int32_t i = 0; i < languages.Count(); ++i) {
-      GText name;
-      // A language without its own name is listed by its code.
-      if (!FindLanguageText(languages[i], nameId, name) || name.Length() == 0) name = languages[i];
-      popup->AppendItem(name);
-    }
-    const GText& stored = GPrefs::Get(Section(&CachedPrefs::GeneralSection), kLanguageKey);
-    int32_t chosen = 0;
-    for (int32_t i = 0; stored.Length() != 0 && i < languages.Count(); ++i)
-      if (languages[i] == stored) chosen = i + 2;
-    SetControlValue(kLanguagePopup, chosen);
+    if (auto* popup = dynamic_cast<PopupMenu*>(GetControl(kLanguagePopup)))
+      FillLanguagePopup(*popup, GetLocalizedText(90173), GPrefs::Get(Section(&CachedPrefs::GeneralSection), kLanguageKey));
   }
 
   void UpdateControls() override {
@@ -338,10 +310,8 @@ class PreferencesGeneralPage : public PreferencesPage {
       case kGreekedBox: CachedPrefs::SetFlag17(IsControlChecked(id)); return;
       case kAlternatesBox: WriteKey(product, kAlternateImagesKey, IsControlChecked(id) ? 1 : 0); return;
       case kLanguagePopup: {
-        const int32_t index = GetControlValue(kLanguagePopup);
-        const GTextArray& languages = GetKnownLanguages();
-        const GText code = index >= 2 && index - 2 < languages.Count() ? languages[index - 2] : GText();
-        GPrefs::Set(kUserPrefsStore, Section(&CachedPrefs::GeneralSection), kLanguageKey, code);
+        GPrefs::Set(kUserPrefsStore, Section(&CachedPrefs::GeneralSection), kLanguageKey,
+                    LanguageOfPopupItem(GetControlValue(kLanguagePopup)));
         return;
       }
       default: break;
@@ -559,28 +529,13 @@ GText FillProfilePopup(PopupMenu& popup, const GICCProfileFileArray& profiles, c
   return result;
 }
 
-PreferencesDialog::PreferencesDialog() : UIModalDialog(kDefinition, 0, kOK, kCancel) { SetLayout(kDialogLayout); }
+PreferencesDialog::PreferencesDialog() : UIPagedDialog(kDefinition, kOK, kCancel, kTabs) { SetLayout(kDialogLayout); }
 
-PreferencesDialog::~PreferencesDialog() { SetChildObjects(nullptr); }
-
-UIViewObject* PreferencesDialog::CreateWindowView() {
-  UIViewObject* view = UIModalDialog::CreateWindowView();
-  if (view == nullptr) return nullptr;
-  SetChildObjects(new UIPanel*[6]{new PreferencesGeneralPage(this, view), new PreferencesColorsPage(this, view),
-                                  new PreferencesToolsPage(this, view), new PreferencesNewObjectsPage(this, view),
-                                  new PreferencesColorManagementPage(this, view), nullptr});
-  return view;
+UIPanel** PreferencesDialog::MakePages(UIViewObject* view) {
+  return new UIPanel*[6]{new PreferencesGeneralPage(this, view), new PreferencesColorsPage(this, view),
+                         new PreferencesToolsPage(this, view), new PreferencesNewObjectsPage(this, view),
+                         new PreferencesColorManagementPage(this, view), nullptr};
 }
-
-void PreferencesDialog::Refresh() { SetControlValue(kTabs, GetUserValue() - 1); }
-
-void PreferencesDialog::OnControl(int32_t id) {
-  if (id != kTabs) return;
-  SetUserValue(GetControlValue(kTabs) + 1);
-  Show(GetUserValue());
-}
-
-void PreferencesDialog::UserValueChanged(int32_t value) { SetControlValue(kTabs, value - 1); }
 
 void ShowPreferencesDialog() {
   GPrefs::BeginChangesAll();

@@ -8,25 +8,19 @@
 #include <cstdint>
 
 #include "color/GICCProfile.h"
-#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIPagedDialog.h"
 
 class PopupMenu;
 
-class PreferencesDialog : public UIModalDialog {
+class PreferencesDialog : public UIPagedDialog {
  public:
   enum : int32_t { kDefinition = 90000, kOK = 90001, kCancel = 90002, kTabs = 90004 };
   // The pages by number, which is the dialog's user value.
   enum : int32_t { kGeneralPage = 1, kColorsPage = 2, kToolsPage = 3, kNewObjectsPage = 4, kColorManagementPage = 5 };
   PreferencesDialog();
-  ~PreferencesDialog() override;
 
  protected:
-  // The pages are built with the window.
-  UIViewObject* CreateWindowView() override;
-  void Refresh() override;
-  // The tabs choose the page: the user value is the page number.
-  void OnControl(int32_t id) override;
-  void UserValueChanged(int32_t value) override;
+  UIPanel** MakePages(UIViewObject* view) override;
 };
 
 // Runs the dialog to completion.

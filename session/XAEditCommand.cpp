@@ -13,6 +13,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAVOperation.h"
 #include "operations/framework/XAVPageStructureRecorder.h"
+#include "operations/framework/XAVPluginRole.h"
 #include "operations/framework/XAVTarget.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -397,6 +398,13 @@ void XAEditCommand::Abandon() {
 // ---- Run ----------------------------------------------------------------------
 
 void XAEditCommand::Do() {
+  // The certification plug-in's edits are never replayed: a redo leaves the
+  // document as it is and only resets the command.
+  if (!fFirstRun && IsCertificationRole()) {
+    fState = kIdle;
+    fApplied = true;
+    return;
+  }
   // A run that reports works on the text as typed so far.
   if (fReport) CommitPendingTextEdit();
   SetCurrentEdit(this, true);
@@ -709,6 +717,11 @@ void XAEditCommand::VisitCurrentPageWith(XAVOperation& item, bool certified) {
 // ---- Undo and redo ------------------------------------------------------------
 
 void XAEditCommand::Undo() {
+  if (IsCertificationRole()) {
+    fState = kIdle;
+    fApplied = false;
+    return;
+  }
   // The undo replaces and removes elements: the list lets go of them first
   // (their marks stay) and is rebuilt from the marks afterwards.
   XASelection* selection = XASelection::GetCurrentRaw();
@@ -925,8 +938,9 @@ bool XAEditCommand::ConfirmPush(XADocSession& session) {
   }
   first = std::max(first, 0);
   last = std::min(last, count - 1);
-  bool askTrapping = !session.IsConfirmed(kTrappingKey);
-  bool askPieceInfo = !session.IsConfirmed(kPieceInfoKey);
+  // The certification plug-in edits its own pages and never asks.
+  bool askTrapping = !IsCertificationRole() && !session.IsConfirmed(kTrappingKey);
+  bool askPieceInfo = !IsCertificationRole() && !session.IsConfirmed(kPieceInfoKey);
   for (int32_t p = first; p <= last && (askTrapping || askPieceInfo); ++p) {
     XAPage page(model->GetHostDocument(), p);
     if (askTrapping && page.HasTrapInfo()) {

@@ -10,10 +10,11 @@
 #include "binding/ViewCalls.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVChangeNotices.h"
-#include "certification/shell/SVCommunityIndicator.h"
+#include "certification/shell/SVCommunityButton.h"
 #include "certification/shell/SVCommunityStatus.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "certification/shell/SVOwnSelection.h"
+#include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVStartWorkflow.h"
 #include "certification/shell/SVStatusDialog.h"
 #include "certification/shell/SVWorkflowCommands.h"
@@ -157,6 +158,8 @@ SVCommandManager::~SVCommandManager() = default;
 void SVCommandManager::Subscribe() {
   fListeners[kDocumentGroup - 1]->Subscribe(kDocumentOpenedChannel);
   fListeners[kDocumentGroup - 1]->Subscribe(kFrontDocumentChannel);
+  fListeners[kDocumentGroup - 1]->Subscribe(kCommunityStatusChannel);
+  fListeners[kDocumentGroup - 1]->Subscribe(kCommunityCheckedChannel);
   fListeners[kSessionListGroup - 1]->Subscribe(kSessionListChangedChannel);
   fListeners[kChangeListGroup - 1]->Subscribe(kChangeListChangedChannel);
   fListeners[kQuestionGroup - 1]->Subscribe(kForeignRevisionsChannel);
@@ -185,11 +188,10 @@ void SVCommandManager::Shutdown() {
 void SVCommandManager::Hold(AVMenuItem item) { fHeldItems.push_back(AVMenuItemAcquire(item)); }
 
 void SVCommandManager::ApplyStateIfLive() {
-  if (fSuspended == 0) {
-    const int32_t state = ComputeWorkflowState();
-    UpdateWorkflowButton(state);
-    UpdateStartItem(state);
-  }
+  if (fSuspended != 0) return;
+  const int32_t state = ComputeWorkflowState();
+  UpdateWorkflowButton(state);
+  UpdateStartItem(state);
   UpdateCommunityIndicator();
 }
 
@@ -320,7 +322,7 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
     shortName.ConvertTo(nameBytes, GetSystemEncoding());
     const std::string atom = std::string("KWEL:MenuPrefs_") + (nameBytes.CStr() ? nameBytes.CStr() : "");
     AVMenuItem item = AVMenuItemNew(titleBytes.CStr(), atom.c_str(), nullptr, 0, 0, gHostBinding.extension);
-    SetProcs(item, &DoPreferences, &IsAlwaysEnabled);
+    SetProcs(item, &DoShowPreferences, &IsAlwaysEnabled);
     manager.Hold(item);
     AVMenuAddMenuItem(prefs, item, kAppendPosition);
     AVMenuItemRelease(item);

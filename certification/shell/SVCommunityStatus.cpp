@@ -28,6 +28,22 @@ const GStringTableEntry kCommunityStrings[] = {
     {10120000, "The user has been disabled"},
 };
 
+// The button's help texts by status (0 is registered with the commands).
+// The service's web pages: the community site and the account page, which
+// asks for the password itself (an address never carries one: it would
+// stay in the browser's history and the server's logs). The texts of the
+// button's update failure.
+const GStringTableEntry kCommunityPageStrings[] = {
+    {21251, "SealvantHub unknown"},
+    {21252, "SealvantHub unread"},
+    {21253, "SealvantHub not confirmed"},
+    {21254, "SealvantHub up to date"},
+    {320020, "SealvantHub Update Error"},
+    {320021, "An error occured while updating the SealvantHub status:\n%1"},
+    {320600, "https://www.sealvanthub.com/"},
+    {320601, "https://www.sealvanthub.com/goto.php?user=%1&action=1"},
+};
+
 int32_t gStarts = 0;
 std::unique_ptr<SVCommunityStatusClient>& InstalledClient() {
   static std::unique_ptr<SVCommunityStatusClient> client;
@@ -197,6 +213,8 @@ bool StartCommunityStatus() {
   if (gStarts++ == 0) {
     // The windows' texts are there even without the network layer.
     RegisterCommunityWindowStrings();
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kCommunityPageStrings,
+                        static_cast<int32_t>(sizeof kCommunityPageStrings / sizeof kCommunityPageStrings[0]));
     if (!GNetStart()) return false;
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kCommunityStrings,
                         static_cast<int32_t>(sizeof kCommunityStrings / sizeof kCommunityStrings[0]));
@@ -217,8 +235,6 @@ SVCommunityStatusClient* GetCommunityStatusClient() { return InstalledClient().g
 void SVCommunityAccountUrl() {
   GText address = GetLocalizedText(kAccountPageText);
   if (address.IsEmpty()) return;
-  const GText user = ReadEncipheredPreference(kCommunityUserKey);
-  const GText password = ReadEncipheredPreference(kCommunityPasswordKey);
-  address.Format2(QueryValue(user), SVCommunityStatusFileName(user, password));
+  address.Format1(QueryValue(ReadEncipheredPreference(kCommunityUserKey)));
   GOpenInShell(address);
 }

@@ -95,7 +95,8 @@ void StopCommunityStatus();
 void SetCommunityStatusClient(SVCommunityStatusClient* client);
 SVCommunityStatusClient* GetCommunityStatusClient();
 
-// Opens the account's page at the service in the user's web browser.
+// Opens the account's page at the service in the user's web browser. The
+// address names the user; the page asks for the password.
 void SVCommunityAccountUrl();
 
 // A preference of the section, read or written through the cipher.

@@ -6,7 +6,6 @@
 #include "certification/engine/SVHistoryDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
-#include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVVerifyOriginalDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
 
@@ -79,8 +78,4 @@ void DoShowEditLog(void*) {
 
 void DoShowHistory(void*) {
   AtHost([] { HistoryDialogRun(ClientFileList()); });
-}
-
-void DoPreferences(void*) {
-  AtHost([] { SVPrefsDialog::Run(ClientFileList(), 1); });
 }

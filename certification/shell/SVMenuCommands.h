@@ -38,5 +38,3 @@ void DoVerifyOriginalDocument(void*);
 // The edit log and the history of the current certified document.
 void DoShowEditLog(void*);
 void DoShowHistory(void*);
-// The workflow's preferences, on their first page.
-void DoPreferences(void*);

@@ -19,6 +19,7 @@
 #include "certification/shell/SVNotifications.h"
 #include "certification/shell/SVLinkHighlight.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
+#include "certification/shell/SVPrefsDialog.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
@@ -36,6 +37,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/framework/XAVPluginRole.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "plugin/services/PluginFolders.h"
 #include "profiles/DatabaseRegistry.h"
@@ -76,6 +78,8 @@ ASBool PluginHandshakeData(ASUns32 handshakeVersion, PIHandshakeData* data) {
 ASBool SVPluginExportHFTs() {
   AtHost([] {
     ModuleHandle::Store();
+    // This plug-in's copy of the shared code edits without undo.
+    SetPluginRole(XAVPluginRole::kCertification);
     gFoundationStarted = GFoundationStart();
     SetupPluginFolders();
     GProductInfo::Set(NewSealvantProductInfo());
@@ -132,6 +136,7 @@ ASBool SVPluginInit() {
       RegisterHistoryStrings();
       RegisterSessionInfoStrings();
       RegisterEditLogNavigatorStrings();
+      RegisterPrefsDialogResources();
     }
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short
@@ -213,6 +218,7 @@ ASBool SVPluginUnload() {
     GProductInfo::Set(nullptr);
     if (gFoundationStarted) GFoundationStop();
     gFoundationStarted = false;
+    SetPluginRole(XAVPluginRole::kEditing);
   });
   return true;
 }

@@ -7,10 +7,13 @@
 #include <random>
 #include <string>
 
+#include "certification/shell/GHexDecodeStream.h"
 #include "foundation/base/GBytes.h"
+#include "foundation/base/GException.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFolderTable.h"
+#include "foundation/system/GStream.h"
 
 namespace {
 constexpr size_t kKeySize = 32;
@@ -28,21 +31,23 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
+// The bytes of a value's hexadecimal text; false for an odd length or a
+// character that is no digit.
 bool Unhex(const std::string& text, std::string& out) {
-  if (text.size() % 2 != 0) return false;
   out.clear();
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = DigitValue(text[i]), low = DigitValue(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    out.push_back(static_cast<char>(high * 16 + low));
+  if (text.size() % 2 != 0) return false;
+  if (text.empty()) return true;
+  const GBytes source(text.data(), static_cast<int32_t>(text.size()));
+  GMemoryStream stream(&source);
+  GHexDecodeStream hex(&stream);
+  GBytes bytes;
+  const int32_t want = static_cast<int32_t>(text.size() / 2);
+  try {
+    if (hex.Read(bytes, want) != want) return false;
+  } catch (const GException&) {
+    return false;
   }
+  out.assign(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()));
   return true;
 }
 

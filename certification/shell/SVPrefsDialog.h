@@ -1,14 +1,53 @@
-// The workflow's preferences dialog.
+// The certification plug-in's preferences dialog: its General page (the
+// status icon rule, the highlight colours, the interface language), its PDF
+// Profiles page (the compare mode of each profile of the given databases)
+// and its SealvantHub page (the community account and how often its status
+// is checked). Every change goes into the preferences at once; OK keeps
+// them all and Cancel puts every store and every compare mode back.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/system/GFile.h"
+#include "profiles/DatabaseRegistry.h"
+#include "ui/toolkit/UIPagedDialog.h"
 
-class SVPrefsDialog {
+class SVPrefsDialog : public UIPagedDialog {
  public:
-  // Runs the dialog on the page, with the profile databases of the files
-  // to compare certified profiles with.
-  static void Run(const std::vector<GFile>& compareWith, int32_t startPage);
+  enum : int32_t { kDefinition = 90500, kOK = 90504, kCancel = 90505, kPageList = 32003 };
+  // The pages by number, which is the dialog's user value.
+  enum : int32_t { kGeneralPage = 1, kProfilesPage = 2, kCommunityPage = 3 };
+
+  // Runs the dialog over the profiles of the database files (the empty
+  // file: the user's default database), opened on the page; true when the
+  // user confirmed.
+  static bool Run(const std::vector<GFile>& databases, int32_t firstPage);
+
+  explicit SVPrefsDialog(const std::vector<GFile>& databases);
+
+  // Every profile of the databases, once, in the order met.
+  const std::vector<DatabaseEntry>& Entries() const { return fEntries; }
+  // Keeps the entry's mode as it was before its first change in this run.
+  void RememberMode(const DatabaseEntry& entry);
+  // Puts every changed mode back (Cancel).
+  void RestoreModes();
+  // Whether the community account or check interval differs from when the
+  // dialog was made.
+  bool AccountChanged() const;
+
+ protected:
+  UIPanel** MakePages(UIViewObject* view) override;
+
+ private:
+  std::vector<DatabaseEntry> fEntries;
+  std::vector<std::pair<DatabaseEntry, int32_t>> fSavedModes;
+  GText fUserName, fPassword;
+  int32_t fInterval = 0;
 };
+
+// Files the dialog's texts and layouts with the toolkit (plug-in start).
+void RegisterPrefsDialogResources();
+// The Preferences menu item: the dialog on its General page.
+void DoShowPreferences(void*);

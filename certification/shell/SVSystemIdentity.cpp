@@ -10,18 +10,18 @@ namespace {
 // The system calls take buffers of this size.
 constexpr DWORD kNameBufferSize = 255;
 
-GText SystemText(const char* bytes) { return GText(bytes, GetSystemEncoding()); }
-
-GText LogonName() {
+// The answer of a system name query: the bytes it counted, without a
+// closing zero byte that it counted as well, in the system code page.
+bool NameFromQuery(BOOL (*query)(LPSTR, LPDWORD), GText& out) {
   char name[kNameBufferSize] = {};
-  DWORD size = sizeof name;
-  return GetUserNameA(name, &size) ? SystemText(name) : GText();
-}
-
-GText NetworkName() {
-  char name[kNameBufferSize] = {};
-  DWORD size = sizeof name;
-  return GetComputerNameA(name, &size) ? SystemText(name) : GText();
+  DWORD size = kNameBufferSize;
+  if (!query(name, &size) || size > kNameBufferSize) {
+    out.Clear();
+    return false;
+  }
+  if (size != 0 && name[size - 1] == 0) --size;
+  out.AssignRange(name, static_cast<int32_t>(size), GetSystemEncoding());
+  return true;
 }
 
 GText FirstAdapterAddress() {
@@ -46,8 +46,12 @@ void SVSystemIdentity::Assign(const SVSystemIdentity& other) {
   macAddress = other.macAddress;
 }
 
+bool GetLoginUserName(GText& out) { return NameFromQuery(&GetUserNameA, out); }
+bool GetComputerNetworkName(GText& out) { return NameFromQuery(&GetComputerNameA, out); }
+
 void LoadSystemIdentity(SVSystemIdentity& out) {
-  out.logonName = LogonName();
-  out.networkName = NetworkName();
+  // A failed query leaves its text empty; the other facts are still read.
+  GetLoginUserName(out.logonName);
+  GetComputerNetworkName(out.networkName);
   out.macAddress = FirstAdapterAddress();
 }

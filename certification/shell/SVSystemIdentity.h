@@ -10,6 +10,11 @@ struct SVSystemIdentity {
   void Assign(const SVSystemIdentity& other);
 };
 
+// The user's logon name and the computer's network name as the system
+// gives them; false, with an empty text, when the system gives none.
+bool GetLoginUserName(GText& out);
+bool GetComputerNetworkName(GText& out);
+
 // Each text is empty when the system gives none. The address is written as
 // six two-digit upper-case hexadecimal numbers joined by "-" (17
 // characters).

@@ -110,6 +110,23 @@ void GRangeList::Clear() {
   fLasts.RemoveAll();
 }
 
+int GRangeList::CompareContainment(const GRangeList& r, const GRangeList& c) {
+  bool equal = true;
+  for (int i = 0; i < r.Count(); ++i) {
+    const int32_t first = r.fFirsts[i], last = r.fLasts[i];
+    if (c.IsAllInclusive()) {
+      equal = false;
+      continue;
+    }
+    int found = -1;
+    for (int j = 0; j < c.Count() && found < 0; ++j)
+      if (c.fFirsts[j] <= first && last <= c.fLasts[j]) found = j;
+    if (found < 0) return 2;
+    if (c.fFirsts[found] != first || c.fLasts[found] != last) equal = false;
+  }
+  return equal && r.Count() >= c.Count() ? 1 : 0;
+}
+
 bool GRangeList::Contains(int32_t value) const {
   if (fAllInclusive) return true;
   for (int i = 0; i < Count() && fFirsts[i] <= value; ++i) {

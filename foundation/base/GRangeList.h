@@ -52,6 +52,12 @@ class GRangeList {
   // Smallest first and largest last value; -1, -1 when empty.
   void Bounds(int32_t& first, int32_t& last) const;
 
+  // How the ranges of r lie in those of c: 2 when a range of r lies in no
+  // range of c; 1 when every range of r is also a range of c and r has at
+  // least as many ranges as c; 0 otherwise (a range of r lies inside a
+  // larger one of c, c is all-inclusive, or c has more ranges).
+  static int CompareContainment(const GRangeList& r, const GRangeList& c);
+
   int FromText(const GText& text);
   // Each value plus offset, in ASCIIEncoding.
   void ToText(GText& out, int32_t offset) const;

@@ -1,8 +1,8 @@
 // FTP sessions over the FTP client library ("CSFTPL32.dll", by ordinal), and
-// the network layer that installs their factory. Plain FTP: the user name,
-// the password and the data cross the network as the peer speaks it,
-// unencrypted. A session never keeps, logs or shows the password: it hands it
-// to the library's login call and forgets it.
+// the network layer that installs their factory. The library logs in over
+// TLS where the server offers it, else in plain FTP. A session never keeps,
+// logs or shows the password: it hands it to the library's login call and
+// forgets it.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "operations/actions/XAVChangeAddPageNumber.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVSessionAccess.h"
+#include "operations/framework/XAVPluginRole.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XATextRun.h"
@@ -115,7 +116,8 @@ void XAVChangeAddPageNumber::SplitDigitRuns(PDEText text) {
     ++count;
   }
   // A subset font may lack the glyphs of other digits; the grab goes on.
-  if (subset) ShowAlert(80951, 80952, 2, kAlertOK, 0, 0, ProductSection(), 1);
+  // The certification plug-in's copy warns of nothing.
+  if (subset && !IsCertificationRole()) ShowAlert(80951, 80952, 2, kAlertOK, 0, 0, ProductSection(), 1);
 }
 
 std::vector<PageNumberRunGroup> XAVChangeAddPageNumber::GroupDigitRuns(PDEText text) {

@@ -1,6 +1,7 @@
 #include "operations/framework/XAVRemovePageCommand.h"
 
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVPluginRole.h"
 
 namespace {
 // Copies keep inherited attributes and annotations.
@@ -16,7 +17,14 @@ void XAVRemovePageCommand::SaveOldValue(XANode& page) {
   fHoldingIndex = -1;
   PDDoc doc = EditDocument();
   if (doc == nullptr || PDDocGetNumPages(doc) <= 1) return;
-  if (fHoldingDocument == nullptr || *fHoldingDocument == nullptr) return;
+  const bool holding = fHoldingDocument != nullptr && *fHoldingDocument != nullptr;
+  // Edits that are never undone keep no copy: the place a copy would take
+  // is noted, and the removal goes ahead without one.
+  if (IsCertificationRole()) {
+    fHoldingIndex = holding ? PDDocGetNumPages(*fHoldingDocument) : 0;
+    return;
+  }
+  if (!holding) return;
   fHoldingIndex = PDDocGetNumPages(*fHoldingDocument);
   PDDocInsertPages(*fHoldingDocument, fHoldingIndex - 1, doc, page.GetPageNumber(), 1, kInsertFlags, nullptr, nullptr);
 }
@@ -36,6 +44,7 @@ bool XAVRemovePageCommand::ApplyNewValue(XANode& page) {
 void XAVRemovePageCommand::PutBack() {
   XAEditContext* edit = XAEditContext::Current();
   PDDoc doc = EditDocument();
+  if (IsCertificationRole()) return;
   if (doc == nullptr || fHoldingIndex < 0 || fHoldingDocument == nullptr || *fHoldingDocument == nullptr) return;
   const int32_t index = GetPageIndex();
   edit->NotifyPage(XAEditContext::PageEvent::kInserted, index);

@@ -1,6 +1,7 @@
 // Removes a page from the document, never the only one. The removed page is
 // first copied to the end of a holding document that the user keeps, so
-// that undo can copy it back to its old index.
+// that undo can copy it back to its old index. In the certification
+// plug-in, whose edits are never undone, nothing is copied (XAVPluginRole.h).
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -118,6 +119,8 @@ int32_t ErrorOf(CURLcode code) {
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE: return kFtpErrorServerClosed;
     case CURLE_ABORTED_BY_CALLBACK: return kFtpErrorCancelled;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION: return kFtpErrorConnect;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_FTP_WEIRD_PASS_REPLY:
     case CURLE_FTP_WEIRD_PASV_REPLY:
@@ -209,6 +212,13 @@ void Common(Connection* c) {
   gCurl->easySetopt(c->curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   gCurl->easySetopt(c->curl, CURLOPT_LOW_SPEED_TIME, c->timeout);
   gCurl->easySetopt(c->curl, CURLOPT_FTP_USE_EPSV, 1L);
+  // TLS (AUTH TLS, then protected data) whenever the server offers it; a
+  // server that refuses AUTH is spoken to in plain FTP. A certificate that
+  // does not verify ends the connection before the login is sent.
+  gCurl->easySetopt(c->curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  gCurl->easySetopt(c->curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  if (const char* authorities = std::getenv("DV_FTP_CA_FILE"); authorities && *authorities)
+    gCurl->easySetopt(c->curl, CURLOPT_CAINFO, authorities);
 }
 
 // A fetch of the local-folder mode: the same replace-when-complete and

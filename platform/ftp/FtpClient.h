@@ -1,7 +1,10 @@
 // The FTP client library's calls ("CSFTPL32.dll", imported by ordinal), over
-// libcurl. The peer speaks plain FTP: user name, password and data cross the
-// network unencrypted. The password is never logged, shown or kept by this
-// library beyond the transfer handle that needs it.
+// libcurl. Where the server offers TLS (AUTH TLS) the login and the data go
+// encrypted, and the server's certificate must verify against the system's
+// certificate authorities (the setting DV_FTP_CA_FILE names a file of others
+// to trust instead); a server that offers no TLS is spoken to in plain FTP.
+// The password is never logged, shown or kept by this library beyond the
+// transfer handle that needs it.
 //
 // With the setting DV_FTP_LOCAL_ROOT the calls serve a local folder instead
 // of the network (FtpLocalFolder.h).

@@ -3,10 +3,12 @@
 // (good, malformed, missing, and changed since the last check), the check
 // schedule, and the reading and naming of status files.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "certification/shell/GHexDecodeStream.h"
 #include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/shell/SVPreferenceCipher.h"
 #include "certification/shell/SVStatusFileService.h"
@@ -324,6 +326,54 @@ TEST(SVCommunityStatusFileTest, BlankBytesAndDays) {
   b1.SetFields({3, 3, 2024, 13, 0, 0, 1});
   EXPECT_EQ(DaysBetween(a1, b1), 6);  // 6 days 23 hours
   EXPECT_EQ(DaysBetween(b1, a1), -6);
+}
+
+TEST(SVCommunityStatusFileTest, HexTextIsReadAsItsBytes) {
+  // Each read of the text in turn: the bytes it gives, or -1 at the end.
+  struct {
+    const char* text;
+    std::vector<std::pair<int32_t, std::string>> reads;  // count, then the bytes ("-1": the end)
+  } cases[] = {
+      {"48 65 6C6c 6F>", {{4, "Hell"}, {4, "o"}, {4, "-1"}}},
+      {"414>", {{8, std::string("\x41\x40", 2)}, {8, "-1"}}},
+      {"414", {{8, "A"}, {8, "-1"}}},
+      {"\t41\r\n42\x08 43", {{2, "AB"}, {2, "C"}}},
+      {"", {{1, "-1"}}},
+  };
+  for (const auto& c : cases) {
+    const GBytes source(c.text, static_cast<int32_t>(std::strlen(c.text)));
+    GMemoryStream stream(&source);
+    GHexDecodeStream hex(&stream);
+    for (const auto& [count, expected] : c.reads) {
+      GBytes out;
+      const int32_t n = hex.Read(out, count);
+      if (expected == "-1") {
+        EXPECT_EQ(n, -1) << c.text;
+      } else {
+        EXPECT_EQ(n, static_cast<int32_t>(expected.size())) << c.text;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data()), static_cast<size_t>(out.Length())), expected)
+            << c.text;
+      }
+    }
+    // A rewind starts over.
+    hex.Rewind();
+    GBytes again;
+    if (std::strlen(c.text) > 0) EXPECT_GT(hex.Read(again, 1), 0) << c.text;
+  }
+  const GBytes bad("41G2", 4);
+  GMemoryStream badStream(&bad);
+  GHexDecodeStream badHex(&badStream);
+  GBytes out;
+  try {
+    badHex.Read(out, 8);
+    ADD_FAILURE() << "no exception";
+  } catch (const GException& e) {
+    EXPECT_EQ(e.GetMessageId(), 2452);
+  }
+  EXPECT_EQ(HexPairToByte('f', 'F'), 0xFF);
+  EXPECT_EQ(HexPairToByte('0', 'a'), 0x0A);
+  // A stored value with a character that is no digit reads as empty.
+  EXPECT_TRUE(DecipherPreference(GText("zz")).IsEmpty());
 }
 
 }  // namespace

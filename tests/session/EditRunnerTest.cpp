@@ -13,8 +13,10 @@
 #include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAEditContext.h"
+#include "operations/framework/XAVPluginRole.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
+#include "platform/win/WinDialogs.h"
 #include "platform/win/WinWindows.h"
 #include "report/ReportDatabase.h"
 #include "session/ProgressReporter.h"
@@ -99,6 +101,54 @@ TEST_F(EditTest, AFixOverEveryPageUndoesAndRedoesPageByPage) {
   EXPECT_EQ(AllPages(), after);
   History().Undo();
   EXPECT_EQ(AllPages(), before);
+}
+
+// The certification plug-in's copy runs an edit once: undo and redo leave
+// the document as the run left it.
+TEST_F(EditTest, InTheCertificationPluginUndoAndRedoLeaveTheDocumentAsTheRunLeftIt) {
+  SetPluginRole(XAVPluginRole::kCertification);
+  struct EditingAgain {
+    ~EditingAgain() { SetPluginRole(XAVPluginRole::kEditing); }
+  } editingAgain;
+  Open(2);
+  const std::vector<std::string> before = AllPages();
+  ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+  const std::vector<std::string> after = AllPages();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(History().CanUndo());
+  History().Undo();
+  EXPECT_EQ(AllPages(), after);
+  ASSERT_TRUE(History().CanRedo());
+  History().Redo();
+  EXPECT_EQ(AllPages(), after);
+  EXPECT_EQ(GetCurrentEdit(), nullptr);
+}
+
+// Before an edit of pages with trapping information the user is asked;
+// the certification plug-in's copy asks nothing and edits them.
+TEST_F(EditTest, OnlyTheEditingPluginAsksBeforeEditingPagesWithTrappingInformation) {
+  for (const XAVPluginRole role : {XAVPluginRole::kEditing, XAVPluginRole::kCertification}) {
+    SetPluginRole(role);
+    struct EditingAgain {
+      ~EditingAgain() { SetPluginRole(XAVPluginRole::kEditing); }
+    } editingAgain;
+    Open(1);
+    PDPage page = PDDocAcquirePage(pd_, 0);
+    const CosObj dict = PDPageGetCosObj(page);
+    const CosDoc doc = CosObjGetDoc(dict);
+    const CosObj tools = CosNewDict(doc, false, 1);
+    CosDictPut(tools, ASAtomFromString("TrapInfo"), CosNewDict(doc, false, 1));
+    CosDictPut(dict, ASAtomFromString("HDAG_Tools"), tools);
+    PDPageRelease(page);
+    StandInClearAlerts();
+    const std::vector<std::string> before = AllPages();
+    ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+    const bool editing = role == XAVPluginRole::kEditing;
+    EXPECT_EQ(StandInAlerts().size(), editing ? 1u : 0u) << editing;
+    // The question's default answer stops the edit; unasked, it goes on.
+    EXPECT_EQ(AllPages() != before, !editing) << editing;
+    Close();
+  }
 }
 
 // A scope, a first and a last page, and which of three pages change while

@@ -1,6 +1,7 @@
-// A plain FTP server on loopback for the tests: Debian's pyftpdlib serving one
+// An FTP server on loopback for the tests: Debian's pyftpdlib serving one
 // folder to one user, on a free port it picks itself (so tests run in
-// parallel). The password travels on the server's standard input, never on
+// parallel); plain FTP, or with a key and certificate file FTP that only
+// works over TLS. The password travels on the server's standard input, never on
 // its command line.
 #pragma once
 
@@ -19,7 +20,7 @@ class FtpTestServer {
   ~FtpTestServer() { Stop(); }
 
   // Serves the folder; false when the server did not start.
-  bool Start(const std::string& folder, const char* user, const char* password) {
+  bool Start(const std::string& folder, const char* user, const char* password, const std::string& tlsPem = "") {
     int in[2], out[2];
     if (pipe(in) != 0) return false;
     if (pipe(out) != 0) {
@@ -33,7 +34,10 @@ class FtpTestServer {
       dup2(out[1], 1);
       close(in[1]);
       close(out[0]);
-      execl("/usr/bin/python3", "python3", DV_FTP_SERVER_SCRIPT, folder.c_str(), user, nullptr);
+      if (tlsPem.empty())
+        execl("/usr/bin/python3", "python3", DV_FTP_SERVER_SCRIPT, folder.c_str(), user, nullptr);
+      else
+        execl("/usr/bin/python3", "python3", DV_FTP_SERVER_SCRIPT, folder.c_str(), user, tlsPem.c_str(), nullptr);
       _exit(127);
     }
     close(in[0]);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GClipboardService.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GOSVersion.h"
@@ -336,4 +338,17 @@ bool EditField::FindEditCommandStatus(int32_t command, bool& enabled) {
     case kCommandSelectAll: enabled = fSelEnd - fSelStart < static_cast<int32_t>(Bytes().size()); return true;
     default: return false;
   }
+}
+
+GText ShownTextOf(const UIViewObject& view) {
+  const GText text = view.GetText();
+  const auto* field = dynamic_cast<const EditField*>(&view);
+  if (!field || !field->IsPassword() || text.Length() == 0) return text;
+  GBytes bytes;
+  text.ConvertTo(bytes, UTF8Encoding::Instance());
+  // One mark per character: UTF-8 continuation bytes are no characters.
+  std::string marks;
+  for (int32_t i = 0; i < bytes.Length(); ++i)
+    if ((bytes[i] & 0xC0) != 0x80) marks.push_back('*');
+  return GText(marks.c_str());
 }

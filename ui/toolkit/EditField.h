@@ -165,3 +165,7 @@ class EditChoice : public EditField {
   std::vector<GText> fItems;
   int32_t fListSelection = -1;
 };
+
+// The text a control shows: a password field shows a mark for each
+// character, so that no picture or record of a dialog holds the password.
+GText ShownTextOf(const UIViewObject& view);

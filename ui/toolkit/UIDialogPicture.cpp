@@ -183,7 +183,7 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
   if (!view.IsVisible()) return;
   const RECT frame = Frame(view);
   const COLORREF ink = view.IsEnabled() ? kText : kGrey;
-  const GText text = view.GetText();
+  const GText text = ShownTextOf(view);
   const int32_t style = TextStyleOf(view);
   switch (view.GetClassCode()) {
     case kClassCaption:

@@ -16,6 +16,7 @@
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIDialogPicture.h"
+#include "ui/toolkit/EditField.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/UIViewObject.h"
 #include "ui/toolkit/Window.h"
@@ -40,7 +41,7 @@ GText TypedText(const std::string& step, size_t mark) {
 
 void Describe(const UIViewObject& view, std::ostringstream& out) {
   if (!view.IsVisible()) return;
-  if (view.GetText().Length() > 0) out << view.GetId() << ": " << gpath::Ansi(view.GetText()) << "\n";
+  if (view.GetText().Length() > 0) out << view.GetId() << ": " << gpath::Ansi(ShownTextOf(view)) << "\n";
   for (int i = 0; i < view.CountChildren(); ++i) Describe(*view.ChildAt(i), out);
 }
 
@@ -58,7 +59,7 @@ void DescribeTree(const UIViewObject& view, int depth, std::ostringstream& out) 
       << " value=" << view.GetValue();
   if (!view.IsEnabled() && view.IsVisible()) out << " disabled";
   if (!view.IsVisible()) out << " hidden";
-  if (view.GetText().Length() > 0) out << " \"" << OneLine(view.GetText()) << '"';
+  if (view.GetText().Length() > 0) out << " \"" << OneLine(ShownTextOf(view)) << '"';
   out << "\n";
   for (int i = 0; i < view.CountChildren(); ++i) DescribeTree(*view.ChildAt(i), depth + 1, out);
 }

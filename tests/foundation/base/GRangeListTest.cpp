@@ -187,4 +187,29 @@ TEST(GRangeListTest, ToTextAndBack) {
   }
 }
 
+TEST(GRangeListTest, ContainmentOfOneListInAnother) {
+  const GRangeList none;
+  GRangeList all;
+  all.SetAllInclusive(true);
+  struct {
+    const char* name;
+    GRangeList r, c;
+    int result;
+  } cases[] = {
+      {"inside a larger range", Make({{5, 9}}), Make({{1, 20}}), 0},
+      {"the same range", Make({{5, 9}}), Make({{5, 9}}), 1},
+      {"partly outside", Make({{5, 9}}), Make({{6, 20}}), 2},
+      {"a second range outside", Make({{5, 9}, {12, 12}}), Make({{5, 9}}), 2},
+      {"fewer ranges than the other", Make({{5, 9}}), Make({{5, 9}, {12, 15}}), 0},
+      {"both empty", none, none, 1},
+      {"empty in a non-empty one", none, Make({{5, 9}}), 0},
+      {"in an all-inclusive list", Make({{5, 9}}), all, 0},
+      {"several in an all-inclusive list", Make({{1, 1}, {5, 9}}), all, 0},
+      {"in no range at all", Make({{5, 9}}), none, 2},
+      {"the same ranges", Make({{1, 2}, {5, 9}}), Make({{1, 2}, {5, 9}}), 1},
+      {"one same, one inside", Make({{1, 2}, {5, 6}}), Make({{1, 2}, {5, 9}}), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GRangeList::CompareContainment(c.r, c.c), c.result) << c.name;
+}
+
 }  // namespace

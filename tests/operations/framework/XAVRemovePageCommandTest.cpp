@@ -3,6 +3,8 @@
 // removes it again; the only page of a document is never removed.
 #include "operations/framework/XAVRemovePageCommand.h"
 
+#include "operations/framework/XAVPluginRole.h"
+
 #include "operations/framework/PrototypeRegistry.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVReportEntry.h"
@@ -140,6 +142,29 @@ TEST_F(RemovePageTest, TheOnlyPageAndAnUnselectedPageStay) {
   EXPECT_EQ(Pages(single), before);
   EXPECT_EQ(PDDocGetNumPages(holding), 0);
   EXPECT_TRUE(events.empty());
+}
+
+// The certification plug-in's copy keeps no copy of the page: the removal
+// goes ahead all the same, the holding document stays as it was, and undo
+// changes nothing. Its only page is still never removed.
+TEST_F(RemovePageTest, TheCertificationPluginKeepsNoCopyAndUndoChangesNothing) {
+  SetPluginRole(XAVPluginRole::kCertification);
+  struct EditingAgain {
+    ~EditingAgain() { SetPluginRole(XAVPluginRole::kEditing); }
+  } editingAgain;
+  const std::vector<std::string> original = Pages(target);
+  XAVOperation* change = Remove(1);
+  ASSERT_NE(change, nullptr);
+  const std::vector<std::string> without = {original[0], original[2]};
+  EXPECT_EQ(Pages(target), without);
+  EXPECT_EQ(PDDocGetNumPages(holding), 0);
+  EXPECT_EQ(dynamic_cast<XAVRemovePageCommand*>(change)->GetHoldingIndex(), 0);
+  change->UndoChange();
+  EXPECT_EQ(Pages(target), without);
+  EXPECT_EQ(events, (std::vector<std::string>{"going 1"}));
+  Use(single);
+  EXPECT_EQ(Remove(0), nullptr);
+  EXPECT_EQ(PDDocGetNumPages(single), 1);
 }
 
 }  // namespace
