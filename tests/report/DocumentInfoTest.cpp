@@ -27,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-::testing::Environment* const gEncodings = ::testing::AddGlobalTestEnvironment(new EncodingEnvironment);
-
 // A document of pages given by their extra page-dictionary entries, and the
 // extra catalog entries.
 std::string Pages(const std::vector<std::string>& pageEntries, const std::string& catalog = "") {

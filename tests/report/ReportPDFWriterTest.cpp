@@ -32,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-::testing::Environment* const gEncodings = ::testing::AddGlobalTestEnvironment(new EncodingEnvironment);
-
 // One row of a section: its cells and the link fields after them.
 struct Row {
   std::vector<std::u16string> cells;

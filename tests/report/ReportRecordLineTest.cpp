@@ -15,8 +15,6 @@
 
 namespace {
 
-::testing::Environment* const gEncodings = ::testing::AddGlobalTestEnvironment(new EncodingEnvironment);
-
 GText U(const std::u16string& s) { return GText(s.c_str()); }
 std::u16string Units(const GText& text) {
   GBytes out;

@@ -4,13 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/hostapi/HostTypes.h"
 #include "session/XABroadcaster.h"
 #include "tests/foundation/system/StartedFoundation.h"
-
-// The binding library asks every plug-in for its handshake data; this test
-// binds no plug-in.
-ASBool PluginHandshakeData(ASUns32, PIHandshakeData*) { return false; }
 
 namespace {
 class Recorder : public XABroadcastListener {

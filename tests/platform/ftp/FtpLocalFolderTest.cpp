@@ -14,8 +14,8 @@
 
 namespace {
 
-std::vector<uint32_t> gEvents;
-void Record(int32_t, uint32_t event, uint32_t, uint32_t) { gEvents.push_back(event); }
+std::vector<uint32_t> gFolderEvents;
+void Record(int32_t, uint32_t event, uint32_t, uint32_t) { gFolderEvents.push_back(event); }
 
 class FtpLocalFolderTest : public ::testing::Test {
  protected:
@@ -49,7 +49,7 @@ TEST_F(FtpLocalFolderTest, AServerFolderServesItsFilesAfterALogin) {
   EXPECT_EQ(FtpGetFile(c, Local("a.txt").c_str(), "status.txt", 0), -1);  // not logged in
   EXPECT_EQ(FtpGetLastError(), kFtpErrorNotLoggedIn);
   ASSERT_EQ(FtpLogin(c, "svc", "secret", 0), 0);
-  gEvents.clear();
+  gFolderEvents.clear();
   ASSERT_EQ(FtpSetEventCallback(c, kFtpEventProgress, &Record, 0), 0);
   ASSERT_EQ(FtpGetFile(c, Local("a.txt").c_str(), "status.txt", 0), 0) << FtpGetLastError();
   EXPECT_EQ(Read(Local("a.txt")), "status=2\n");
@@ -57,7 +57,7 @@ TEST_F(FtpLocalFolderTest, AServerFolderServesItsFilesAfterALogin) {
   ASSERT_EQ(FtpGetStatistics(c, &statistics), 0);
   EXPECT_EQ(statistics.total, 9u);
   EXPECT_EQ(statistics.done, 9u);
-  EXPECT_EQ(gEvents, std::vector<uint32_t>{kFtpEventProgress});
+  EXPECT_EQ(gFolderEvents, std::vector<uint32_t>{kFtpEventProgress});
   // A missing file leaves the local file as it was.
   EXPECT_EQ(FtpGetFile(c, Local("a.txt").c_str(), "gone.txt", 0), -1);
   EXPECT_EQ(FtpGetLastError(), kFtpErrorRemoteFileUnavailable);
