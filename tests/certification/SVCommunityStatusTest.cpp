@@ -358,7 +358,9 @@ TEST(SVCommunityStatusFileTest, HexTextIsReadAsItsBytes) {
     // A rewind starts over.
     hex.Rewind();
     GBytes again;
-    if (std::strlen(c.text) > 0) EXPECT_GT(hex.Read(again, 1), 0) << c.text;
+    if (std::strlen(c.text) > 0) {
+      EXPECT_GT(hex.Read(again, 1), 0) << c.text;
+    }
   }
   const GBytes bad("41G2", 4);
   GMemoryStream badStream(&bad);

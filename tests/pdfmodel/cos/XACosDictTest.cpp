@@ -220,7 +220,9 @@ TEST_F(XACosDictTest, AddsOneValueToARangeList) {
       EXPECT_EQ(d.AddToRangeList(4, c.values[i]), added) << c.values[i];
       if (i == 0) firstArray = Get(d.Dict(), "4");
     }
-    if (c.inPlace) EXPECT_TRUE(CosObjEqual(Get(d.Dict(), "4"), firstArray));
+    if (c.inPlace) {
+      EXPECT_TRUE(CosObjEqual(Get(d.Dict(), "4"), firstArray));
+    }
     XACosDict expected = XACosDict::OpenChild(db.get(), 2, true);
     expected.SetRangeList(4, model);
     EXPECT_TRUE(CosObjDeepEqual(Get(d.Dict(), "4"), Get(expected.Dict(), "4")));
