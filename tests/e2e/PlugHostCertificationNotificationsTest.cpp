@@ -95,14 +95,18 @@ struct LinkCase {
   const char* name;
   const char* subtype;
   const char* privateEntry;
-  bool followedByTheMainPlugIn;
+  // The checked document is asked for and opened: by the main plug-in for
+  // its report's link, by the edit log's own record for the workflow's.
+  bool followed;
 };
 const LinkCase kLinkCases[] = {
     // The control: the main plug-in follows its report's link and asks
     // before it opens the checked document.
     {"report link", "Link", "/ReportDatabase << /3 [ << /P 1 >> ] >>", true},
     {"workflow link in a report", "SealvantWF", "/ReportDatabase << /3 [ << /P 1 >> ] >>", false},
-    {"workflow link in an edit log", "SealvantWF", "/EditLog << >>", false},
+    // The edit log's record follows its own link, asking before it opens
+    // the document it was written for.
+    {"workflow link in an edit log", "SealvantWF", "/EditLog << >>", true},
 };
 
 TEST_F(PlugHostCertificationLinks, AWorkflowLinkIsTakenByItsHandlerAndItsActionIsNeverPerformed) {
@@ -112,7 +116,7 @@ TEST_F(PlugHostCertificationLinks, AWorkflowLinkIsTakenByItsHandlerAndItsActionI
     const PlugHostResult r = Run("answer 1\nopen " + doc.string() + "\nclick 50 50\nviews\nclose discard\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_THAT(r.out, HasSubstr("device 50,150: handled\n"));
-    if (c.followedByTheMainPlugIn) {
+    if (c.followed) {
       EXPECT_THAT(r.out, HasSubstr("Open the checked document?"));
       EXPECT_THAT(r.out, HasSubstr("\"checked.pdf\""));
     } else {
