@@ -614,15 +614,21 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     if (!page) break;
     fPageRemoved = false;
     fChanged = false;
-    for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
-      fCurrentItem = i;
-      XAVOperation* item = list.At(i);
-      fLogging = certified && item->GetKind() == kActionOperation;
-      fContext->SetTracksAllPages(fLogging);
-      VisitWithItem(*item, *page);
-      SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
-      progress.Step(0, 1);
-      if (progress.PollCancel()) break;
+    {
+      // The items that only read ask the page's elements the same questions
+      // one after the other: the elements keep the answers between them.
+      XAElementSharedReads shared;
+      for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
+        fCurrentItem = i;
+        XAVOperation* item = list.At(i);
+        fLogging = certified && item->GetKind() == kActionOperation;
+        fContext->SetTracksAllPages(fLogging);
+        shared.Allow(item->OnlyReads());
+        VisitWithItem(*item, *page);
+        SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
+        progress.Step(0, 1);
+        if (progress.PollCancel()) break;
+      }
     }
     if (fPageRemoved) {
       --fCurrentPage;

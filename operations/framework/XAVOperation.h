@@ -162,6 +162,12 @@ class XAVOperation : public XANodeVisitor {
   virtual void GetDescriptions(GArray<GTextPair>& out) const;
   // 1 selection, 2 action, 3 check, 4 gatherer; 0 for none of them.
   virtual int32_t GetKind() const { return 0; }
+  // Whether its visits only read the document (selections, checks,
+  // gatherers); the others may change what they visit.
+  bool OnlyReads() const {
+    const int32_t kind = GetKind();
+    return kind == kSelectionOperation || kind == kCheckOperation || kind == kGathererOperation;
+  }
   // The operation's category in the list of types the Action List editor
   // offers for new entries (3 action, 4 check, ...); 1 for a variant that is
   // reached through another type's editor; 0 never listed.

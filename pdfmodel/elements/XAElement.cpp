@@ -23,6 +23,11 @@ constexpr FeedbackColor kMappedHighlightPen{1.0, 0.0, 0.0};
 
 constexpr ASFixedMatrix kIdentity{fixedOne, 0, 0, fixedOne, 0, 0};
 
+// The sharing of reads: whether it is on, and its round; an element's kept
+// answers of another round are stale.
+bool gSharingReads = false;
+uint32_t gReadsEpoch = 1;
+
 // A pattern colour whose pattern space follows the transform: a copy of the
 // pattern with Matrix := Matrix x T takes its place. False for any other
 // colour.
@@ -62,6 +67,34 @@ bool TransformPattern(XAColor& color, const XAMatrix& t) {
 }
 
 }  // namespace
+
+XAElementSharedReads::XAElementSharedReads() {
+  Forget();
+  gSharingReads = true;
+}
+
+XAElementSharedReads::~XAElementSharedReads() {
+  gSharingReads = false;
+  Forget();
+}
+
+void XAElementSharedReads::Allow(bool share) {
+  if (share == gSharingReads) return;
+  Forget();
+  gSharingReads = share;
+}
+
+void XAElementSharedReads::Forget() { ++gReadsEpoch; }
+
+XAKeptReads* XAElement::Kept() const {
+  if (!gSharingReads) return nullptr;
+  if (!fKept) fKept = std::make_unique<XAKeptReads>();
+  if (fKept->epoch != gReadsEpoch) {
+    fKept->epoch = gReadsEpoch;
+    fKept->held = 0;
+  }
+  return fKept.get();
+}
 
 XAElement::RealMatrix::RealMatrix(const XAElement& owner, bool keepChanges) : fOwner(owner), fKeepChanges(keepChanges) {
   if (fOwner.fParked != nullptr) PDEElementSetMatrix(fOwner.fHost, *fOwner.fParked);
@@ -258,6 +291,7 @@ void XAElement::SwapHostClips(PDEElement a, PDEElement b) {
 }
 
 PDEElement XAElement::ReplaceHostElement(PDEElement newHost) {
+  XAElementSharedReads::Forget();
   SwapHostClips(fHost, newHost);
 
   const bool hidden = IsHidden(), invisible = !IsVisible();
@@ -407,6 +441,7 @@ PDEClip XAElement::GetHostClip() const { return PDEElementGetClip(fHost); }
 void XAElement::DropHostClip() {
   PDEElement copy = CopyHostElement(fHost, kCopyWithoutClip, false, false, nullptr);
   if (copy == nullptr) return;
+  XAElementSharedReads::Forget();
   PDERelease(fHost);
   fHost = copy;
 }

@@ -7,10 +7,11 @@
 // without knowing the element's class.
 //
 // Host objects are the source of truth: the element keeps handles and asks
-// the host on every query.
+// the host on every query, except while reads are shared (below).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
@@ -70,6 +71,42 @@ void SetOverlayPageProc(XAOverlayPageProc proc);
 using XATransferPassProc = void (*)(XAElement& element);
 void SetTransferPassProc(XATransferPassProc proc);
 XATransferPassProc GetTransferPassProc();
+
+// The checks of a run visit each element of a page one after the other and
+// ask the host the same questions of it. While reads are shared, an element
+// keeps what the host answered for its graphics state, its ExtGState
+// dictionary and whether that uses transparency, and (a text run) its text
+// state, and answers from what it kept; otherwise every query goes to the
+// host. A run shares reads over the visits of one page that only read: any
+// other visit, and every change an element makes to itself, makes whatever
+// was kept stale, so that a change is always seen.
+class XAElementSharedReads {
+ public:
+  // Shares reads until closed.
+  XAElementSharedReads();
+  // Stops sharing; what was kept is stale.
+  ~XAElementSharedReads();
+  XAElementSharedReads(const XAElementSharedReads&) = delete;
+  XAElementSharedReads& operator=(const XAElementSharedReads&) = delete;
+  // Shares reads again, or (false, before a visit that may change elements)
+  // makes what was kept stale and reads from the host until allowed again.
+  void Allow(bool share);
+  // Whatever the elements kept is stale from now on.
+  static void Forget();
+};
+
+// What an element answered while reads were shared: the held bits say which
+// members are valid for the sharing round in epoch.
+struct XAKeptReads {
+  static constexpr uint32_t kGState = 1, kExtGState = 2, kTransparency = 4, kTextState = 8;
+  uint32_t epoch = 0;
+  uint32_t held = 0;
+  PDEGraphicState gs;
+  bool hasExtGState = false;
+  CosObj extGState;
+  bool transparency = false;
+  PDETextState textState;
+};
 
 class XAElement : public XANode {
  public:
@@ -305,6 +342,9 @@ class XAElement : public XANode {
 
  protected:
   PDEGraphicState ReadGState() const;
+  // The answers kept for the current sharing of reads (stale ones dropped);
+  // null while reads are not shared.
+  XAKeptReads* Kept() const;
   // A whole-record write of the state with only the given set flag.
   void WriteGState(PDEGraphicState& gs, ASUns32 flag);
   void DrawBoxHighlight(AVPageView view, const ASFixedRect& box, bool flagged) const;
@@ -361,4 +401,6 @@ class XAElement : public XANode {
  private:
   void Park();
   void Unpark();
+
+  mutable std::unique_ptr<XAKeptReads> fKept;
 };

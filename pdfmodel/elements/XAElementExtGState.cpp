@@ -43,14 +43,51 @@ CosObj GetPair(CosObj dict, const char* first, const char* second) {
 }
 bool IsBlendNormal(CosObj name) { return IsName(name, "Normal") || IsName(name, "Compatible"); }
 
+// Whether an ExtGState dictionary makes its element transparent.
+bool UsesTransparency(CosObj d) {
+  for (const char* key : {"ca", "CA"}) {
+    CosObj v = CosDictGet(d, Atom(key));
+    if (IsNumber(v) && CosNumberValue(v) != 1.0) return true;
+  }
+  CosObj mask = CosDictGet(d, Atom("SMask"));
+  if (IsDict(mask) || (CosObjGetType(mask) == CosName && !IsName(mask, "None"))) return true;
+  if (IsBool(CosDictGet(d, Atom("AIS")), true)) return true;
+  CosObj bm = CosDictGet(d, Atom("BM"));
+  if (CosObjGetType(bm) == CosName && !IsBlendNormal(bm)) return true;
+  if (CosObjGetType(bm) == CosArray) {
+    const ASInt32 n = CosArrayLength(bm);
+    if (n > 1) return true;
+    if (n == 1 && !IsBlendNormal(CosArrayGet(bm, 0))) return true;
+  }
+  return IsBool(CosDictGet(d, Atom("TK")), false);
+}
+
 }  // namespace
 
 void XAElement::GetExtGStateDict(CosObj& out, bool copy) const {
+  XAKeptReads* kept = Kept();
+  if (kept != nullptr && (kept->held & XAKeptReads::kExtGState) != 0) {
+    if (kept->hasExtGState) {
+      out = copy ? CopyCosObjToDoc(kept->extGState, GetScratchCosDoc(), true) : kept->extGState;
+    } else {
+      out = copy ? CosNewDict(GetScratchCosDoc(), true, 1) : CosNewNull();
+    }
+    return;
+  }
   const PDEGraphicState gs = ReadGState();
   if (gs.extGState != nullptr) {
     PDEExtGStateGetCosObj(gs.extGState, &out);
+    if (kept != nullptr) {
+      kept->hasExtGState = true;
+      kept->extGState = out;
+      kept->held |= XAKeptReads::kExtGState;
+    }
     if (copy) out = CopyCosObjToDoc(out, GetScratchCosDoc(), true);
     return;
+  }
+  if (kept != nullptr) {
+    kept->hasExtGState = false;
+    kept->held |= XAKeptReads::kExtGState;
   }
   out = copy ? CosNewDict(GetScratchCosDoc(), true, 1) : CosNewNull();
 }
@@ -73,24 +110,16 @@ void XAElement::ChangeExtGState(Change&& change) {
 }
 
 bool XAElement::ExtGStateUsesTransparency() const {
+  XAKeptReads* kept = Kept();
+  if (kept != nullptr && (kept->held & XAKeptReads::kTransparency) != 0) return kept->transparency;
   CosObj d;
   GetExtGStateDict(d, false);
-  if (!IsDict(d)) return false;
-  for (const char* key : {"ca", "CA"}) {
-    CosObj v = CosDictGet(d, Atom(key));
-    if (IsNumber(v) && CosNumberValue(v) != 1.0) return true;
+  const bool uses = IsDict(d) && UsesTransparency(d);
+  if (kept != nullptr) {
+    kept->transparency = uses;
+    kept->held |= XAKeptReads::kTransparency;
   }
-  CosObj mask = CosDictGet(d, Atom("SMask"));
-  if (IsDict(mask) || (CosObjGetType(mask) == CosName && !IsName(mask, "None"))) return true;
-  if (IsBool(CosDictGet(d, Atom("AIS")), true)) return true;
-  CosObj bm = CosDictGet(d, Atom("BM"));
-  if (CosObjGetType(bm) == CosName && !IsBlendNormal(bm)) return true;
-  if (CosObjGetType(bm) == CosArray) {
-    const ASInt32 n = CosArrayLength(bm);
-    if (n > 1) return true;
-    if (n == 1 && !IsBlendNormal(CosArrayGet(bm, 0))) return true;
-  }
-  return IsBool(CosDictGet(d, Atom("TK")), false);
+  return uses;
 }
 
 // ---- Overprint and stroke adjustment ----------------------------------------

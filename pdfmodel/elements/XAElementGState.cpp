@@ -30,15 +30,25 @@ void XAElement::GetGState(PDEGraphicState& out) const {
   if (error != 0) PDEDefaultGState(&out, sizeof out);
 }
 
-void XAElement::SetGState(const PDEGraphicState& state) { PDEElementSetGState(fHost, &state, sizeof state); }
+void XAElement::SetGState(const PDEGraphicState& state) {
+  XAElementSharedReads::Forget();
+  PDEElementSetGState(fHost, &state, sizeof state);
+}
 
 PDEGraphicState XAElement::ReadGState() const {
+  XAKeptReads* kept = Kept();
+  if (kept != nullptr && (kept->held & XAKeptReads::kGState) != 0) return kept->gs;
   PDEGraphicState gs;
   GetGState(gs);
+  if (kept != nullptr) {
+    kept->gs = gs;
+    kept->held |= XAKeptReads::kGState;
+  }
   return gs;
 }
 
 void XAElement::WriteGState(PDEGraphicState& gs, ASUns32 flag) {
+  XAElementSharedReads::Forget();
   gs.wasSetFlags = flag;
   SetGState(gs);
 }

@@ -140,6 +140,7 @@ XAElement* XATextRun::MakeWholeElement() const { return new XAText(const_cast<XA
 // ---- Host access -------------------------------------------------------------
 
 void XATextRun::SetHost(PDEText text, ASInt32 runIndex) {
+  XAElementSharedReads::Forget();
   if (text != nullptr) PDEAcquire(text);
   if (fHost != nullptr) PDERelease(fHost);
   fHost = text;
@@ -155,10 +156,22 @@ void XATextRun::GetStrokeMatrix(ASFixedMatrix& out) const {
 void XATextRun::SetStrokeMatrix(const ASFixedMatrix& m) { PDETextRunSetStrokeMatrix(GetHostText(), fRun, &m); }
 
 void XATextRun::GetTextState(PDETextState& out) const {
+  XAKeptReads* kept = Kept();
+  if (kept != nullptr && (kept->held & XAKeptReads::kTextState) != 0) {
+    out = kept->textState;
+    return;
+  }
   PDETextGetTextState(GetHostText(), kPDETextRun, fRun, &out, sizeof out);
+  if (kept != nullptr) {
+    kept->textState = out;
+    kept->held |= XAKeptReads::kTextState;
+  }
 }
 
-void XATextRun::SetTextState(const PDETextState& state) { PDETextRunSetState(GetHostText(), fRun, &state, sizeof state); }
+void XATextRun::SetTextState(const PDETextState& state) {
+  XAElementSharedReads::Forget();
+  PDETextRunSetState(GetHostText(), fRun, &state, sizeof state);
+}
 
 double XATextRun::GetHostLineWidth() const { return PDETextGetLineWidth(GetHostText(), kPDETextRun, fRun); }
 
@@ -166,7 +179,10 @@ void XATextRun::GetGState(PDEGraphicState& out) const {
   PDETextGetGState(GetHostText(), kPDETextRun, fRun, &out, sizeof out);
 }
 
-void XATextRun::SetGState(const PDEGraphicState& state) { PDETextRunSetGState(GetHostText(), fRun, &state, sizeof state); }
+void XATextRun::SetGState(const PDEGraphicState& state) {
+  XAElementSharedReads::Forget();
+  PDETextRunSetGState(GetHostText(), fRun, &state, sizeof state);
+}
 
 ASInt32 XATextRun::GetRunCount() const { return PDETextGetNumRuns(GetHostText()); }
 
@@ -540,6 +556,7 @@ bool XATextRun::GetColorIn(XAColor& out, int32_t& flag, const ASFixedRect& posit
 void XATextRun::DropHostClip() {
   PDEText copy = CopySingleRun();
   if (copy == nullptr) return;
+  XAElementSharedReads::Forget();
   // The copy already holds the parking matrix of a parked run.
   if (fParked != nullptr) PDETextRunSetTextMatrix(copy, 0, &kParkingMatrix);
   PDERelease(fHost);
@@ -548,6 +565,7 @@ void XATextRun::DropHostClip() {
 }
 
 bool XATextRun::SetFont(XAFont font, bool convert) {
+  XAElementSharedReads::Forget();
   if (convert) {
     XAFont current = GetFont();
     if (current.IsMultiByte() || font.IsMultiByte()) {
@@ -563,6 +581,7 @@ bool XATextRun::SetFont(XAFont font, bool convert) {
 }
 
 void XATextRun::ReplaceText(const GBytes& bytes, XAFont font) {
+  XAElementSharedReads::Forget();
   PDEText text = GetHostText();
   PDEGraphicState gs;
   GetGState(gs);

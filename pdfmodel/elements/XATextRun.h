@@ -117,8 +117,14 @@ class XATextRun : public XAElement {
 
   virtual void SetHost(PDEText text, ASInt32 runIndex);
   virtual void SetText(XAText* text) { fText = text; }
-  virtual void DecrementIndex() { --fRun; }
-  virtual void IncrementIndex() { ++fRun; }
+  virtual void DecrementIndex() {
+    XAElementSharedReads::Forget();
+    --fRun;
+  }
+  virtual void IncrementIndex() {
+    XAElementSharedReads::Forget();
+    ++fRun;
+  }
   // The box of a character of the whole host text.
   virtual void GetCharBBox(ASInt32 charIndex, ASFixedRect& out) const;
   virtual void GetStrokeMatrix(ASFixedMatrix& out) const;

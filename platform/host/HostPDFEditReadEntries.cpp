@@ -1,5 +1,6 @@
 // "PDFEditRead" entries: queries of editing-layer objects.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/host/Host.h"
@@ -294,31 +295,39 @@ void TextGetStrokeMatrix(PDEText t, ASUns32 flags, ASInt32 index, ASFixedMatrix*
 }
 // The quad of a run (its characters') or of one character, in the space of
 // the element's matrix; a run without characters has none.
-std::vector<HostPoint> QuadOf(HostPDEObj& text, ASUns32 flags, ASInt32 index) {
+// Asked for every character by the checks: kept off the heap.
+using HostQuad = std::array<HostPoint, 4>;
+HostQuad QuadOf(HostPDEObj& text, ASUns32 flags, ASInt32 index) {
   const HostCharGeometry* ch = nullptr;
   RunAt(text, flags, index, &ch);
   const HostPoint* quad = ch ? ch->quad : Layout(text).runs[index].quad;
   if (!ch && Layout(text).runs[index].count == 0) Fail(kErrPDENoGeometry);
-  std::vector<HostPoint> q(quad, quad + 4);
+  HostQuad q;
+  std::copy(quad, quad + 4, q.begin());
   HostMatrix m = HostElementMatrix(text);
   for (HostPoint& p : q) m.Apply(p.x, p.y, &p.x, &p.y);
   return q;
 }
-void TextGetBBox(PDEText t, ASUns32 flags, ASInt32 index, ASFixedRect* out) {
-  if (!out) Fail(kErrBadParameter);
-  std::vector<HostPoint> q = QuadOf(Text(t), flags, index);
-  double b[4] = {q[0].x, q[0].y, q[0].x, q[0].y};
+// The box around a quad: left, bottom, right, top.
+void BoxOf(const HostQuad& q, double b[4]) {
+  b[0] = b[2] = q[0].x;
+  b[1] = b[3] = q[0].y;
   for (const HostPoint& p : q) {
     b[0] = std::min(b[0], p.x);
     b[1] = std::min(b[1], p.y);
     b[2] = std::max(b[2], p.x);
     b[3] = std::max(b[3], p.y);
   }
+}
+void TextGetBBox(PDEText t, ASUns32 flags, ASInt32 index, ASFixedRect* out) {
+  if (!out) Fail(kErrBadParameter);
+  double b[4];
+  BoxOf(QuadOf(Text(t), flags, index), b);
   *out = FixedBox(b);
 }
 void TextGetQuad(PDEText t, ASUns32 flags, ASInt32 index, ASFixedQuad* out) {
   if (!out) Fail(kErrBadParameter);
-  std::vector<HostPoint> q = QuadOf(Text(t), flags, index);
+  const HostQuad q = QuadOf(Text(t), flags, index);
   auto fp = [](HostPoint p) { return ASFixedPoint{HostFixed(p.x), HostFixed(p.y)}; };
   out->bl = fp(q[0]);
   out->br = fp(q[1]);
@@ -349,14 +358,8 @@ ASInt32 TextRunGetNumChars(PDEText t, ASInt32 run) {
   return Layout(text).runs[run].count;
 }
 ASBool TextIsAtRect(PDEText t, ASUns32 flags, ASInt32 index, ASFixedRect r) {
-  std::vector<HostPoint> q = QuadOf(Text(t), flags, index);
-  double b[4] = {q[0].x, q[0].y, q[0].x, q[0].y};
-  for (const HostPoint& p : q) {
-    b[0] = std::min(b[0], p.x);
-    b[1] = std::min(b[1], p.y);
-    b[2] = std::max(b[2], p.x);
-    b[3] = std::max(b[3], p.y);
-  }
+  double b[4];
+  BoxOf(QuadOf(Text(t), flags, index), b);
   double l = HostReal(std::min(r.left, r.right)), rr = HostReal(std::max(r.left, r.right));
   double bo = HostReal(std::min(r.top, r.bottom)), to = HostReal(std::max(r.top, r.bottom));
   return b[0] <= rr && b[2] >= l && b[1] <= to && b[3] >= bo;

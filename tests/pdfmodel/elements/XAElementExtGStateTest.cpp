@@ -272,4 +272,44 @@ TEST_F(ElementExtGStateTest, HalftonesByTypeNameAndColorant) {
   EXPECT_FALSE(E(4).SameHalftone(E(3)));
 }
 
+// While reads are shared an element answers from what it kept, so a change
+// made behind its back shows only once sharing is stopped (as a run does
+// before any visit that may change elements); a change made through an
+// element, also another one over the same host element, shows at once.
+TEST_F(ElementExtGStateTest, SharedReadsKeepAnswersUntilSomethingChanges) {
+  OpenStates({"/ca 0.5"});
+  XAElement& bare = Bare();
+  PDEGraphicState transparent;
+  E(0).GetGState(transparent);
+  {
+    XAElementSharedReads shared;
+    EXPECT_TRUE(E(0).ExtGStateUsesTransparency());
+    EXPECT_FALSE(bare.ExtGStateUsesTransparency());
+    EXPECT_EQ(bare.GetOverprint(true), 1);
+
+    PDEElementSetGState(bare.GetHostElement(), &transparent, sizeof transparent);
+    EXPECT_FALSE(bare.ExtGStateUsesTransparency());  // kept
+    shared.Allow(false);
+    EXPECT_TRUE(bare.ExtGStateUsesTransparency());
+    shared.Allow(true);
+    EXPECT_TRUE(bare.ExtGStateUsesTransparency());
+    EXPECT_EQ(bare.GetOverprint(true), 1);
+
+    XAElement other(bare.GetHostElement());
+    other.SetOverprint(true, true);
+    EXPECT_EQ(bare.GetOverprint(true), 2);
+    bare.SetSmoothness(0.5);
+    EXPECT_EQ(bare.GetSmoothness(), 0.5);
+    EXPECT_EQ(other.GetSmoothness(), 0.5);
+    EXPECT_TRUE(bare.ExtGStateUsesTransparency());
+  }
+  // Outside a sharing every query goes to the host.
+  PDEGraphicState none;
+  Bare().GetGState(none);
+  none.extGState = nullptr;
+  PDEElementSetGState(bare.GetHostElement(), &none, sizeof none);
+  EXPECT_FALSE(bare.ExtGStateUsesTransparency());
+  EXPECT_EQ(bare.GetOverprint(true), 1);
+}
+
 }  // namespace
