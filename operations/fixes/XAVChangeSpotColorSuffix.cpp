@@ -3,6 +3,7 @@
 #include "color/XAColor.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/fixes/XAVRenameSpotColor.h"
+#include "operations/framework/EditorFields.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/elements/XAImage.h"
@@ -120,6 +121,8 @@ void XAVChangeSpotColorSuffix::GetEditorTable(const XAVEditorTable** out) const 
 }
 
 void XAVChangeSpotColorSuffix::ToEditor(UIDialog& editor) const {
+  // The texts after the suffixes belong to other operations.
+  KeepFirstPopupEntries(editor, kSuffixPopup, kSpotColorSuffixCount);
   if (SuffixAt(fSuffixIndex) != nullptr) editor.SetControlValue(kSuffixPopup, fSuffixIndex);
 }
 

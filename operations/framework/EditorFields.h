@@ -9,3 +9,7 @@ class UIDialog;
 // The number in a field cut toward zero and held between lowest and highest;
 // a text that is no number gives lowest.
 int32_t GetControlInteger(UIDialog& dialog, int32_t control, int32_t lowest, int32_t highest);
+
+// Removes the pop-up's entries after the first count: a layout's run of
+// consecutive texts goes on into whatever other operations registered next.
+void KeepFirstPopupEntries(UIDialog& dialog, int32_t control, int32_t count);
