@@ -332,6 +332,45 @@ TEST_F(PlugHostPanels, AnActionListBuiltInTheEditorRunsOnTheChosenPagesAndUndoGi
   EXPECT_TRUE(fs::file_size(Path("editor.png")) > 0 && fs::file_size(Path("types.png")) > 0);
 }
 
+// Change Spot Color Suffix added in the Action List editor: its suffix pop-up
+// offers the eight suffixes and nothing after them, though the plug-in's
+// checks register the texts that follow the suffixes'. Choosing the last
+// suffix takes; a choice past it finds no entry and keeps the last one. The
+// list, run on a page painted with the spot colour "Gold CVU", renames the
+// colourant to "Gold M", as qpdf reads the saved file.
+TEST_F(PlugHostPanels, TheSpotColorSuffixEditorOffersTheSuffixesAlone) {
+  const std::string page = "/CS0 cs 1 scn 50 50 200 200 re f";
+  Write(Path("spot.pdf"),
+        HandWrittenPdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << /ColorSpace "
+            "<< /CS0 [/Separation /Gold#20CVU /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+            "/C1 [0 0.2 0.9 0.1] /N 1 >>] >> >> >>",
+            "<< /Length " + std::to_string(page.size()) + " >>\nstream\n" + page + "\nendstream",
+        }));
+  const PlugHostResult r = RunScript(
+      "open " + Path("spot.pdf") + " doc\nmenu KWEL:Dorvane_ShowActionListControlPanel\n"
+      "dialog \"14530,1=7,1=8,14501\"\n"
+      "dialog \"14610=1,14620:Change Spot Color Suffix,14601,14602\"\n"
+      "panel actionlists 14010=1,60\ndialogs controls\npanel actionlists 14010=0,50\nactivate doc\nsave " +
+      Path("renamed.pdf") + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("          1 PopupMenu 495,64 100x20 value=7 \"M\"\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Check Number of Separations"), std::string::npos) << r.out;
+  ASSERT_TRUE(QpdfAccepts(Path("renamed.pdf")));
+  const std::string objects =
+      ToolOutput("qpdf --qdf --object-streams=disable '" + Path("renamed.pdf") + "' - 2>/dev/null");
+  // The colour space the page's content selects, and its colourant name.
+  std::smatch chosen, space;
+  ASSERT_TRUE(std::regex_search(objects, chosen, std::regex(R"(/(\w+) cs\s)"))) << objects;
+  ASSERT_TRUE(std::regex_search(objects, space,
+                                std::regex("/" + chosen[1].str() + R"(\s*\[\s*/Separation\s*(/\S+))")))
+      << objects;
+  EXPECT_EQ(space[1].str(), "/Gold#20M");
+}
+
 // A double-click on a profile opens it in the editor even from the Checking
 // pane, which is current again afterwards (an old profile is upgraded first).
 TEST_F(PlugHostPanels, ADoubleClickOnAProfileEditsItAndTheCheckingPaneComesBack) {

@@ -33,6 +33,9 @@ TEST_F(ColourStateFixEditorsTest, TransferFunctionKinds) {
 TEST_F(ColourStateFixEditorsTest, SpotColorSuffixes) {
   XAVChangeSpotColorSuffix fix(6);
   Open(fix, 500149);
+  // Built from the layout, the pop-up runs on past the suffixes into the
+  // texts the checks register next; the fix offers the suffixes alone.
+  ASSERT_GT(Items(1).size(), 8u);
   fix.ToEditor(*dialog);
   EXPECT_EQ(Items(1), (std::vector<std::string>{"CV", "CVC", "CVU", "CVS", "CVP", "C", "U", "M"}));
   EXPECT_EQ(dialog->GetControlValue(1), 6);
