@@ -1,30 +1,12 @@
 #include "plugin/EngineNotifierProxy.h"
 
-#include <cstring>
-
 #include "binding/PDModelCalls.h"
+#include "plugin/services/CertificationHooks.h"
 #include "plugin/services/EngineLink.h"
 #include "plugin/services/EngineRecords.h"
 
 namespace {
-// The version record: the document in a pointer-sized slot, then major and
-// minor as words.
-constexpr size_t kVersionRecordSize = kRecordPointerSize + 2 * kRecordWordSize;
-struct VersionBlock {
-  uint8_t bytes[kVersionRecordSize];
-  VersionBlock(PDDoc doc, int32_t major, int32_t minor) {
-    std::memcpy(bytes, &doc, kRecordPointerSize);
-    std::memcpy(bytes + kRecordPointerSize, &major, 4);
-    std::memcpy(bytes + kRecordPointerSize + 4, &minor, 4);
-  }
-  int32_t Major() const { return Word(kRecordPointerSize); }
-  int32_t Minor() const { return Word(kRecordPointerSize + 4); }
-  int32_t Word(size_t at) const {
-    int32_t v;
-    std::memcpy(&v, bytes + at, 4);
-    return v;
-  }
-};
+constexpr size_t kNotifyRecordSize = 3 * kRecordWordSize;
 
 EnginePrivateLink* UsableLink() {
   EnginePrivateLink* link = EnginePrivateLink::Get();
@@ -34,11 +16,15 @@ EnginePrivateLink* UsableLink() {
 
 bool EngineNotifierProxy::GetDocumentVersion(PDDoc doc, int32_t& major, int32_t& minor) {
   if (EnginePrivateLink* link = UsableLink()) {
-    VersionBlock block(doc, 1, 0);
-    if (HostEntry<EnginePrivateRecordProc>(gEnginePrivateHft, kEnginePrivateSel_GetDocumentVersion)(
-            link->GetSessionId(), kEngineRecordVersion, block.bytes) == 0) {
-      major = block.Major();
-      minor = block.Minor();
+    EngineNotifyRecord record{CertificationDocumentWord(doc), 1, 0};
+    uint8_t block[kNotifyRecordSize] = {};
+    EngineNotifyRecord answer;
+    if (record.Store(kEngineRecordVersion, block) &&
+        HostEntry<EnginePrivateRecordProc>(gEnginePrivateHft, kEnginePrivateSel_GetDocumentVersion)(
+            link->GetSessionId(), kEngineRecordVersion, block) == 0 &&
+        answer.Load(kEngineRecordVersion, block, sizeof block)) {
+      major = answer.major;
+      minor = answer.minor;
       return true;
     }
   }
@@ -52,9 +38,11 @@ bool EngineNotifierProxy::GetDocumentVersion(PDDoc doc, int32_t& major, int32_t&
 bool EngineNotifierProxy::SetDocumentVersion(PDDoc doc, int32_t major, int32_t minor) {
   EnginePrivateLink* link = UsableLink();
   if (!link) return false;
-  VersionBlock block(doc, major, minor);
-  return HostEntry<EnginePrivateRecordProc>(gEnginePrivateHft, kEnginePrivateSel_SetDocumentVersion)(
-             link->GetSessionId(), kEngineRecordVersion, block.bytes) == 0;
+  const EngineNotifyRecord record{CertificationDocumentWord(doc), major, minor};
+  uint8_t block[kNotifyRecordSize] = {};
+  return record.Store(kEngineRecordVersion, block) &&
+         HostEntry<EnginePrivateRecordProc>(gEnginePrivateHft, kEnginePrivateSel_SetDocumentVersion)(
+             link->GetSessionId(), kEngineRecordVersion, block) == 0;
 }
 
 bool EngineNotifierProxy::RefreshDocumentVersion(PDDoc doc) {

@@ -11,6 +11,7 @@
 #include "certification/shell/SVPublicTable.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
+#include "plugin/services/CertificationHooks.h"
 #include "plugin/services/EngineLink.h"
 #include "plugin/services/EngineRecords.h"
 
@@ -188,53 +189,35 @@ ASInt32 HftSetClientItems(ASInt32 handle, ASInt32 version, void* first) {
   });
 }
 
-// The document-version record: the document in a pointer slot, then major
-// and minor.
-struct EngineNotifyRecord {
-  PDDoc document = nullptr;
-  int32_t major = 1, minor = 3;
-  void Load(ASInt32 version, const void* block) {
-    if (version != kEngineRecordVersion) return;
-    const auto* b = static_cast<const uint8_t*>(block);
-    std::memcpy(&document, b, kRecordPointerSize);
-    std::memcpy(&major, b + kRecordPointerSize, 4);
-    std::memcpy(&minor, b + kRecordPointerSize + 4, 4);
-  }
-  void Store(ASInt32 version, void* block) const {
-    if (version != kEngineRecordVersion) return;
-    auto* b = static_cast<uint8_t*>(block);
-    std::memcpy(b, &document, kRecordPointerSize);
-    std::memcpy(b + kRecordPointerSize, &major, 4);
-    std::memcpy(b + kRecordPointerSize + 4, &minor, 4);
-  }
-};
-
 // The document-version entries: the record read (another version names no
 // document), the record checks, then the notifier's work.
 template <class Work>
 ASInt32 WithVersionRecord(ASInt32 version, void* block, Work&& work) {
   if (!block) return kSVMissingArgument;
   return AtHost(ASInt32(kSVRefused), [&]() -> ASInt32 {
+    // The document word is a view position like in every other record: a
+    // position names an open document or none, never memory to read.
     EngineNotifyRecord record;
-    record.Load(version, block);
-    if (!record.document) return kSVNoRecord;
-    if (const ASInt32 checked = CheckDocumentRecord(record.document); checked != kSVOk) return checked;
+    record.Load(version, block, kPeerBlockBound);
+    PDDoc document = DocumentOfCertificationWord(record.document);
+    if (!document) return kSVNoRecord;
+    if (const ASInt32 checked = CheckDocumentRecord(document); checked != kSVOk) return checked;
     EngineNotifier* notifier = GetEngineNotifier();
-    if (!notifier || !work(*notifier, record)) return kSVRefused;
+    if (!notifier || !work(*notifier, document, record)) return kSVRefused;
     record.Store(version, block);
     return kSVOk;
   });
 }
 
 ASInt32 HftGetDocumentVersion(ASInt32, ASInt32 version, void* block) {
-  return WithVersionRecord(version, block, [](EngineNotifier& notifier, EngineNotifyRecord& r) {
-    return notifier.GetDocumentVersion(r.document, r.major, r.minor);
+  return WithVersionRecord(version, block, [](EngineNotifier& notifier, PDDoc document, EngineNotifyRecord& r) {
+    return notifier.GetDocumentVersion(document, r.major, r.minor);
   });
 }
 
 ASInt32 HftSetDocumentVersion(ASInt32, ASInt32 version, void* block) {
-  return WithVersionRecord(version, block, [](EngineNotifier& notifier, EngineNotifyRecord& r) {
-    return notifier.SetDocumentVersion(r.document, r.major, r.minor);
+  return WithVersionRecord(version, block, [](EngineNotifier& notifier, PDDoc document, EngineNotifyRecord& r) {
+    return notifier.SetDocumentVersion(document, r.major, r.minor);
   });
 }
 }  // namespace

@@ -284,6 +284,26 @@ bool DocumentNumberRecord::Store(int32_t version, void* block) const {
   return true;
 }
 
+int32_t EngineNotifyRecord::Size(int32_t version) const {
+  return version == kEngineRecordVersion ? static_cast<int32_t>(3 * W) : -1;
+}
+bool EngineNotifyRecord::Store(int32_t version, void* block) const {
+  if (version != kEngineRecordVersion || !block) return false;
+  RecordWriter w(block, 3 * W);
+  w.Word(0, document);
+  w.Word(W, major);
+  w.Word(2 * W, minor);
+  return true;
+}
+bool EngineNotifyRecord::Load(int32_t version, const void* block, size_t size) {
+  RecordReader r(block, size);
+  if (version != kEngineRecordVersion || !r.Fits(3 * W)) return false;
+  document = r.Word(0);
+  major = r.Word(W);
+  minor = r.Word(2 * W);
+  return true;
+}
+
 // File list: one item per element (next pointer, flag, path pointer, text
 // pointer), then for each element its path and its text.
 int32_t FileListRecord::Size(const std::vector<FileListElement>& list, int32_t version) {

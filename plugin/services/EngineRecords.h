@@ -103,6 +103,17 @@ struct DocumentNumberRecord {
   bool Store(int32_t version, void* block) const;
 };
 
+// The record of the document-version entries: the document word (the same
+// view position as in the other records, never a pointer), major and minor.
+struct EngineNotifyRecord {
+  int32_t document = -1;
+  int32_t major = 1, minor = 3;
+
+  int32_t Size(int32_t version) const;
+  bool Store(int32_t version, void* block) const;
+  bool Load(int32_t version, const void* block, size_t size);
+};
+
 // One element of the list a file-list record is made of.
 struct FileListElement {
   GFile file;

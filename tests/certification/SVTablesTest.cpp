@@ -11,6 +11,7 @@
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVWorkflowContext.h"
 #include "foundation/base/GEventChannel.h"
+#include "plugin/services/CertificationHooks.h"
 #include "plugin/services/EngineLink.h"
 #include "plugin/services/EngineRecords.h"
 #include "session/XADocumentRecord.h"
@@ -325,23 +326,31 @@ TEST_F(SVTables, ConfirmationOfAnUnknownRecordVersionPassesNoDocument) {
 
 // The version a certified document keeps is read and set through the
 // certification information; a document that is not certified answers its
-// own version and takes no other.
+// own version and takes no other. The record names its document by the
+// view's position, as every record of the private table does: three words.
 TEST_F(SVTables, DocumentVersionsComeFromTheCertificationInformation) {
-  PDDoc plain = PlainDoc(), certified = CertifiedDoc();
+  AVDoc plainView = OpenView(Write("p.pdf", OnePagePdf()));
+  AVDoc certifiedView = OpenView(Write("c.pdf", OnePagePdf()));
+  ASSERT_TRUE(plainView && certifiedView);
+  PDDoc plain = AVDocGetPDDoc(plainView), certified = AVDocGetPDDoc(certifiedView);
+  ASSERT_TRUE(CertData(certified).GetCertInfo().CreateCertificationDictionary());
   struct VersionRecord {
-    PDDoc doc;
-    int32_t major, minor;
+    int32_t document, major, minor;
   };
+  static_assert(sizeof(VersionRecord) == 12);
   auto get = HostEntry<EnginePrivateRecordProc>(Private(), kEnginePrivateSel_GetDocumentVersion);
   auto set = HostEntry<EnginePrivateRecordProc>(Private(), kEnginePrivateSel_SetDocumentVersion);
   EXPECT_EQ(get(0, 1, nullptr), 2);
-  for (PDDoc doc : {plain, certified}) {
-    VersionRecord record{doc, 0, 0};
+  const int32_t plainWord = CertificationDocumentWord(plain), certifiedWord = CertificationDocumentWord(certified);
+  ASSERT_NE(plainWord, certifiedWord);
+  for (int32_t word : {plainWord, certifiedWord}) {
+    VersionRecord record{word, 0, 0};
     ASSERT_EQ(get(0, 1, &record), 0);
+    EXPECT_EQ(record.document, word);
     EXPECT_EQ(record.major, 1);
     EXPECT_EQ(record.minor, 4);
   }
-  VersionRecord raised{certified, 1, 6};
+  VersionRecord raised{certifiedWord, 1, 6};
   ASSERT_EQ(set(0, 1, &raised), 0);
   raised.minor = 0;
   ASSERT_EQ(get(0, 1, &raised), 0);
@@ -350,7 +359,7 @@ TEST_F(SVTables, DocumentVersionsComeFromTheCertificationInformation) {
 
   // The plain document is refused and keeps its version and its state.
   PDDocClearFlags(plain, 0x1);
-  VersionRecord refused{plain, 1, 6};
+  VersionRecord refused{plainWord, 1, 6};
   EXPECT_EQ(set(0, 1, &refused), 10);
   refused.minor = 0;
   ASSERT_EQ(get(0, 1, &refused), 0);
@@ -358,5 +367,19 @@ TEST_F(SVTables, DocumentVersionsComeFromTheCertificationInformation) {
   EXPECT_FALSE(PDDocGetFlags(plain) & 0x1);
   // Another version reads no document.
   EXPECT_EQ(get(0, 2, &raised), 4);
+
+  // A word that names no open view, or the low half of a document's address,
+  // is no document: answered 4, the record untouched, nothing dereferenced.
+  const int32_t lowHalf = static_cast<int32_t>(reinterpret_cast<uintptr_t>(certified));
+  for (int32_t word : {-1, certifiedWord + 1, 1000, lowHalf}) {
+    if (word == plainWord || word == certifiedWord) continue;
+    VersionRecord stray{word, 7, 7};
+    EXPECT_EQ(get(0, 1, &stray), 4) << word;
+    EXPECT_EQ(set(0, 1, &stray), 4) << word;
+    EXPECT_EQ(stray.major, 7);
+    EXPECT_EQ(stray.minor, 7);
+  }
+  AVDocClose(plainView, true);
+  AVDocClose(certifiedView, true);
 }
 }  // namespace

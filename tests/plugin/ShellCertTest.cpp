@@ -426,15 +426,15 @@ ASInt32 PrivGetVersion(ASInt32 session, ASInt32, void* block) {
   Saw("get version " + std::to_string(session));
   auto* b = static_cast<uint8_t*>(block);
   if (gFake->versionAnswer == 0) {
-    std::memcpy(b + P, &gFake->keptMajor, 4);
-    std::memcpy(b + P + 4, &gFake->keptMinor, 4);
+    std::memcpy(b + 4, &gFake->keptMajor, 4);  // the record: document word, major, minor
+    std::memcpy(b + 8, &gFake->keptMinor, 4);
   }
   return gFake->versionAnswer;
 }
 ASInt32 PrivSetVersion(ASInt32, ASInt32, void* block) {
   int32_t major, minor;
-  std::memcpy(&major, static_cast<uint8_t*>(block) + P, 4);
-  std::memcpy(&minor, static_cast<uint8_t*>(block) + P + 4, 4);
+  std::memcpy(&major, static_cast<uint8_t*>(block) + 4, 4);
+  std::memcpy(&minor, static_cast<uint8_t*>(block) + 8, 4);
   Saw("set version " + std::to_string(major) + "." + std::to_string(minor));
   return gFake->versionAnswer;
 }
