@@ -134,7 +134,15 @@ class Writer {
   bool NamesResolve(const HostSpan& span);
 
   bool Unchanged(const HostPDEObj& e);
+  // Whether every object a state names (spaces, patterns, ExtGState, font,
+  // clip) still lives: the objects only the elements taken out since held
+  // are gone, and a state naming them cannot be set again.
+  bool Lives(const HostDrawState& s);
+  bool Lives(const HostStreamState& s);
   bool Verbatim(const HostSpan& span);
+  // Marked content's opening as read; one that holds nothing but its BDC or
+  // BMC depends on no state and is written without setting one.
+  bool Opening(const HostSpan& span);
   void Element(PDEId id);
   void Generate(HostPDEObj& e);
   void Text(const HostPDEObj& e);
@@ -325,6 +333,20 @@ bool Writer::Unchanged(const HostPDEObj& e) {
   bool edited = false;
   ClipLeaves(e.clip, leaves, edited);
   return !edited;
+}
+
+bool Writer::Lives(const HostDrawState& s) {
+  for (PDEId id : {s.fill.space, s.fill.pattern, s.fill.colors, s.stroke.space, s.stroke.pattern, s.stroke.colors,
+                   s.extGState, s.font, s.clip})
+    if (id && id != kUnknownFont && !E_.Find(id)) return false;
+  return true;
+}
+
+bool Writer::Lives(const HostStreamState& s) {
+  if (s.current && !Lives(*s.current)) return false;
+  for (const HostStateLevel* l = s.saved.get(); l; l = l->parent.get())
+    if (l->state && !Lives(*l->state)) return false;
+  return true;
 }
 
 void Writer::Push(HostStreamState& w, std::string& ops) {
@@ -600,7 +622,9 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
 }
 
 bool Writer::Verbatim(const HostSpan& span) {
-  if (!span.source || !NamesResolve(span)) return false;
+  // The bytes as read go out only where the states before and after them
+  // can be stated again.
+  if (!span.source || !Lives(span.before) || !Lives(span.after) || !NamesResolve(span)) return false;
   if (span.source.get() != lastSource_ || span.begin != lastEnd_) {
     HostStreamState w = w_;
     std::string ops;
@@ -613,6 +637,22 @@ bool Writer::Verbatim(const HostSpan& span) {
   w_ = span.after;
   lastSource_ = span.source.get();
   lastEnd_ = span.end;
+  return true;
+}
+
+bool Writer::Opening(const HostSpan& span) {
+  if (!span.source || w_.inText || (span.source.get() == lastSource_ && span.begin == lastEnd_)) return Verbatim(span);
+  std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  int keywords = 0;
+  bool opens = false;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t))
+    if (t.kind == HostContentLexer::kKeyword) ++keywords, opens = t.text == "BDC" || t.text == "BMC";
+  if (keywords != 1 || !opens || !NamesResolve(span)) return Verbatim(span);
+  Break();
+  out += bytes;
+  lastSource_ = nullptr;
   return true;
 }
 
@@ -847,7 +887,7 @@ void Writer::Element(PDEId id) {
   if (!p) return;
   HostPDEObj& e = *p;
   if (e.type == kPDEContainer) {
-    if (!(Unchanged(e) && Verbatim(e.span))) {
+    if (!(Unchanged(e) && Opening(e.span))) {
       lastSource_ = nullptr;
       Break();
       EndTextObject(w_, out);
@@ -881,7 +921,11 @@ void Writer::Content(PDEId id, int closing) {
     bool asRead = false;
     if (!fresh_ && again && again->span.source) {
       const HostSpan& t = again->span;
-      bool blank = std::all_of(t.source->bytes.begin() + t.begin, t.source->bytes.begin() + t.end,
+      // Marked content's own EMC draws nothing either: an emptied container
+      // is closed as it is, with no state of what it held set inside it.
+      uint32_t end = t.end;
+      if (closing == kMarked && end - t.begin >= 3 && t.source->bytes.compare(end - 3, 3, "EMC") == 0) end -= 3;
+      bool blank = std::all_of(t.source->bytes.begin() + t.begin, t.source->bytes.begin() + end,
                                [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) || ch == 0; });
       bool follows = t.source.get() == lastSource_ && t.begin == lastEnd_;
       asRead = (follows || !blank) && Verbatim(t);
