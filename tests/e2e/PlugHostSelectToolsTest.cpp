@@ -218,7 +218,7 @@ TEST_F(SelectToolsRun, ThePolygonalAreaClosesAndItsVertexIsDraggedWithoutTraces)
 // filled in RGB with a word beside it, a CMYK square and a green line, a
 // red square) leaves the containers empty: the saved page holds no
 // operator that poppler or qpdf complain about and shows only the gray
-// square outside them; Undo of every edit brings back the page as it was.
+// square outside them; Undo of every edit brings back the file as it was.
 TEST_F(SelectToolsRun, ContainersEmptiedByDeletesAreWrittenSoundAndUndone) {
   const std::string content =
       "/Span <</MCID 0>> BDC\n0 0 1 rg 20 20 60 60 re f\n0.2 g BT /F1 12 Tf 1 0 0 1 100 40 Tm (Hello) Tj ET\nEMC\n"
@@ -258,7 +258,6 @@ TEST_F(SelectToolsRun, ContainersEmptiedByDeletesAreWrittenSoundAndUndone) {
   const std::string written = ToolOutput("qpdf --qdf --object-streams=disable '" + emptied + "' - | tr -s ' \\n' ' '");
   for (const char* container : {"/Span <</MCID 0>> BDC EMC", "/Artifact /MC0 BDC EMC", "/P <</MCID 1>> BDC EMC"})
     EXPECT_THAT(written, HasSubstr(container));
-  const HostRenderComparison undo = CompareRenders(Render(undone), Render(before), 0);
-  EXPECT_EQ(undo.differing, 0u) << undo.Describe();
+  EXPECT_EQ(SavedBytes(undone), SavedBytes(before));
   EXPECT_EQ(Words(undone), "Hello");
 }
