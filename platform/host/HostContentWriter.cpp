@@ -113,7 +113,9 @@ class Writer {
     w_.current = initial;
   }
 
-  void Content(PDEId id, int closing);
+  // Writes a content's elements and closes it: marked content with its EMC
+  // once the states saved since its opening at `openDepth` are restored.
+  void Content(PDEId id, int closing, int openDepth = 0);
   QPDFObjectHandle Resources() { return res_; }
   // Operators written after bytes as read start on a line of their own.
   void Break() {
@@ -143,6 +145,8 @@ class Writer {
   // Marked content's opening as read; one that holds nothing but its BDC or
   // BMC depends on no state and is written without setting one.
   bool Opening(const HostSpan& span);
+  // Whether a span holds nothing but operators that close what is open.
+  bool OnlyCloses(const HostSpan& span);
   void Element(PDEId id);
   void Generate(HostPDEObj& e);
   void Text(const HostPDEObj& e);
@@ -897,7 +901,7 @@ void Writer::Element(PDEId id) {
       else if (e.cos.isDictionary()) NameText(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
       else out += "BMC\n";
     }
-    Content(e.content, kMarked);
+    Content(e.content, kMarked, w_.Depth());
     return;
   }
   if (e.type == kPDEGroup) {
@@ -908,7 +912,16 @@ void Writer::Element(PDEId id) {
   Generate(e);
 }
 
-void Writer::Content(PDEId id, int closing) {
+bool Writer::OnlyCloses(const HostSpan& span) {
+  std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t))
+    if (t.kind != HostContentLexer::kKeyword || (t.text != "Q" && t.text != "EMC")) return false;
+  return true;
+}
+
+void Writer::Content(PDEId id, int closing, int openDepth) {
   HostPDEObj* c = E_.Find(id);
   if (!c || depth_ > 64) return;
   ++depth_;
@@ -921,12 +934,12 @@ void Writer::Content(PDEId id, int closing) {
     bool asRead = false;
     if (!fresh_ && again && again->span.source) {
       const HostSpan& t = again->span;
-      // Marked content's own EMC draws nothing either: an emptied container
-      // is closed as it is, with no state of what it held set inside it.
-      uint32_t end = t.end;
-      if (closing == kMarked && end - t.begin >= 3 && t.source->bytes.compare(end - 3, 3, "EMC") == 0) end -= 3;
-      bool blank = std::all_of(t.source->bytes.begin() + t.begin, t.source->bytes.begin() + end,
-                               [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) || ch == 0; });
+      // Bytes that only close what is open (Q, EMC) draw nothing either: an
+      // emptied container is closed as it is, with no state of what it held
+      // set inside it.
+      bool blank = std::all_of(t.source->bytes.begin() + t.begin, t.source->bytes.begin() + t.end,
+                               [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) || ch == 0; }) ||
+                   OnlyCloses(t);
       bool follows = t.source.get() == lastSource_ && t.begin == lastEnd_;
       asRead = (follows || !blank) && Verbatim(t);
     }
@@ -934,9 +947,10 @@ void Writer::Content(PDEId id, int closing) {
       lastSource_ = nullptr;
       Break();
       EndTextObject(w_, out);
+      // What was saved inside is restored first, so that the container
+      // and the saved states nest.
+      while (w_.Depth() > openDepth) Pop(w_, out);
       if (closing == kMarked) out += "EMC\n";
-      else
-        while (w_.Depth() > 0) Pop(w_, out);
     }
   }
   --depth_;
