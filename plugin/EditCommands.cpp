@@ -37,6 +37,9 @@ const GStringTableEntry kEditNames[] = {
     {101100, "Split In Characters"}, {101101, "Split In Words"},     {101117, "Make Mask"},
     {101118, "Release Mask"},        {101077, "Delete"},             {101090, "Cut"},
     {101092, "Paste"},
+    // An executed Action List, and the board egg's edits, which run under
+    // its code.
+    {102008, "Executed Dorvane Action List"},
 };
 
 // Besides the model's node kinds the selection is asked for the further

@@ -332,6 +332,7 @@ PDEId Parser::Run(const std::string& bytes) {
   while (contents_.size() > 1) EndMarked(false);
   HostPDEObj& c = E_.Get(content);
   CloseSpan(c.span, static_cast<uint32_t>(source_->bytes.size()), Stream());
+  c.keeps.swap(pool_);
   return content;
 }
 

@@ -113,7 +113,9 @@ class Writer {
     w_.current = initial;
   }
 
-  void Content(PDEId id, int closing);
+  // Writes a content's elements and closes it: marked content with its EMC
+  // once the states saved since its opening at `openDepth` are restored.
+  void Content(PDEId id, int closing, int openDepth = 0);
   QPDFObjectHandle Resources() { return res_; }
   // Operators written after bytes as read start on a line of their own.
   void Break() {
@@ -134,7 +136,17 @@ class Writer {
   bool NamesResolve(const HostSpan& span);
 
   bool Unchanged(const HostPDEObj& e);
+  // Whether every object a state names (spaces, patterns, ExtGState, font,
+  // clip) still lives: the objects only the elements taken out since held
+  // are gone, and a state naming them cannot be set again.
+  bool Lives(const HostDrawState& s);
+  bool Lives(const HostStreamState& s);
   bool Verbatim(const HostSpan& span);
+  // Marked content's opening as read; one that holds nothing but its BDC or
+  // BMC depends on no state and is written without setting one.
+  bool Opening(const HostSpan& span);
+  // Whether a span holds nothing but operators that close what is open.
+  bool OnlyCloses(const HostSpan& span);
   void Element(PDEId id);
   void Generate(HostPDEObj& e);
   void Text(const HostPDEObj& e);
@@ -325,6 +337,20 @@ bool Writer::Unchanged(const HostPDEObj& e) {
   bool edited = false;
   ClipLeaves(e.clip, leaves, edited);
   return !edited;
+}
+
+bool Writer::Lives(const HostDrawState& s) {
+  for (PDEId id : {s.fill.space, s.fill.pattern, s.fill.colors, s.stroke.space, s.stroke.pattern, s.stroke.colors,
+                   s.extGState, s.font, s.clip})
+    if (id && id != kUnknownFont && !E_.Find(id)) return false;
+  return true;
+}
+
+bool Writer::Lives(const HostStreamState& s) {
+  if (s.current && !Lives(*s.current)) return false;
+  for (const HostStateLevel* l = s.saved.get(); l; l = l->parent.get())
+    if (l->state && !Lives(*l->state)) return false;
+  return true;
 }
 
 void Writer::Push(HostStreamState& w, std::string& ops) {
@@ -600,7 +626,9 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
 }
 
 bool Writer::Verbatim(const HostSpan& span) {
-  if (!span.source || !NamesResolve(span)) return false;
+  // The bytes as read go out only where the states before and after them
+  // can be stated again.
+  if (!span.source || !Lives(span.before) || !Lives(span.after) || !NamesResolve(span)) return false;
   if (span.source.get() != lastSource_ || span.begin != lastEnd_) {
     HostStreamState w = w_;
     std::string ops;
@@ -613,6 +641,22 @@ bool Writer::Verbatim(const HostSpan& span) {
   w_ = span.after;
   lastSource_ = span.source.get();
   lastEnd_ = span.end;
+  return true;
+}
+
+bool Writer::Opening(const HostSpan& span) {
+  if (!span.source || w_.inText || (span.source.get() == lastSource_ && span.begin == lastEnd_)) return Verbatim(span);
+  std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  int keywords = 0;
+  bool opens = false;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t))
+    if (t.kind == HostContentLexer::kKeyword) ++keywords, opens = t.text == "BDC" || t.text == "BMC";
+  if (keywords != 1 || !opens || !NamesResolve(span)) return Verbatim(span);
+  Break();
+  out += bytes;
+  lastSource_ = nullptr;
   return true;
 }
 
@@ -847,7 +891,7 @@ void Writer::Element(PDEId id) {
   if (!p) return;
   HostPDEObj& e = *p;
   if (e.type == kPDEContainer) {
-    if (!(Unchanged(e) && Verbatim(e.span))) {
+    if (!(Unchanged(e) && Opening(e.span))) {
       lastSource_ = nullptr;
       Break();
       EndTextObject(w_, out);
@@ -857,7 +901,7 @@ void Writer::Element(PDEId id) {
       else if (e.cos.isDictionary()) NameText(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
       else out += "BMC\n";
     }
-    Content(e.content, kMarked);
+    Content(e.content, kMarked, w_.Depth());
     return;
   }
   if (e.type == kPDEGroup) {
@@ -868,7 +912,16 @@ void Writer::Element(PDEId id) {
   Generate(e);
 }
 
-void Writer::Content(PDEId id, int closing) {
+bool Writer::OnlyCloses(const HostSpan& span) {
+  std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t))
+    if (t.kind != HostContentLexer::kKeyword || (t.text != "Q" && t.text != "EMC")) return false;
+  return true;
+}
+
+void Writer::Content(PDEId id, int closing, int openDepth) {
   HostPDEObj* c = E_.Find(id);
   if (!c || depth_ > 64) return;
   ++depth_;
@@ -881,8 +934,12 @@ void Writer::Content(PDEId id, int closing) {
     bool asRead = false;
     if (!fresh_ && again && again->span.source) {
       const HostSpan& t = again->span;
+      // Bytes that only close what is open (Q, EMC) draw nothing either: an
+      // emptied container is closed as it is, with no state of what it held
+      // set inside it.
       bool blank = std::all_of(t.source->bytes.begin() + t.begin, t.source->bytes.begin() + t.end,
-                               [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) || ch == 0; });
+                               [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) || ch == 0; }) ||
+                   OnlyCloses(t);
       bool follows = t.source.get() == lastSource_ && t.begin == lastEnd_;
       asRead = (follows || !blank) && Verbatim(t);
     }
@@ -890,9 +947,10 @@ void Writer::Content(PDEId id, int closing) {
       lastSource_ = nullptr;
       Break();
       EndTextObject(w_, out);
+      // What was saved inside is restored first, so that the container
+      // and the saved states nest.
+      while (w_.Depth() > openDepth) Pop(w_, out);
       if (closing == kMarked) out += "EMC\n";
-      else
-        while (w_.Depth() > 0) Pop(w_, out);
     }
   }
   --depth_;

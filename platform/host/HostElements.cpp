@@ -106,6 +106,7 @@ void HostElements::Release(PDEId id) {
     ReleaseGState(r.gstate);
   }
   Release(gone->content);
+  for (PDEId k : gone->keeps) Release(k);
   Release(gone->colorSpace);
   Release(gone->smask);
   for (const auto& [code, glyph] : gone->glyphs) Release(glyph.content);
@@ -207,6 +208,7 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
   }
   Acquire(dst.colorSpace);
   Acquire(dst.smask);
+  for (PDEId k : dst.keeps) Acquire(k);
   // Contents and clips are copied element by element; what is inside a
   // container or group is copied too, so edits of the copy stay its own.
   std::vector<PDEId> elems = dst.elems;

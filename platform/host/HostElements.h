@@ -85,6 +85,11 @@ struct HostPDEObj {
   // Content: the resources its names refer to; its attributes.
   QPDFObjectHandle resources;
   PDEContentAttrs attrs;
+  // Content as read: the objects the states of its operators name (spaces,
+  // patterns, ExtGStates, fonts, clips), held while it lives so that what
+  // is written as read can have its state set again after the elements
+  // that used them are gone.
+  std::vector<PDEId> keeps;
   // Path; its data as read, in doubles, while it is unchanged.
   std::vector<ASInt32> path;
   std::vector<double> exactPath;

@@ -371,11 +371,14 @@ TEST_F(EggsRun, ThePictureEggDrawsTheSetAndItsKeysAndClicksChangeItAsTold) {
 TEST_F(EggsRun, TheBoardEggDrawsItsBoardAndEachStoneIsAnEditThatUndoBringsBack) {
   // The animation runs as the egg starts; Undo takes back the last edit,
   // the removal of the last stone (white, at 14, 14). A save ends the undo
-  // history, so the second egg, on a new page, is undone.
+  // history, so the second egg, on a new page, is undone; the Edit menu
+  // names the edit before the Undo.
   const PlugHostResult r = Run(OpenWithEyeDropper() + Type("TORVELM") + "save " + Path("board.pdf") + "\n" +
-                               Keys({"Escape"}) + "idle\n" + Type("TORVELM") + "menu KWEL:Dorvane_Undo\nsave " +
+                               Keys({"Escape"}) + "idle\n" + Type("TORVELM") + "menus Edit\nmenu KWEL:Dorvane_Undo\nsave " +
                                Path("undone.pdf") + "\n" + Keys({"Escape"}));
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The Undo item names the stone's edit as an executed Action List.
+  EXPECT_NE(r.out.find("KWEL:Dorvane_Undo  \"Undo Executed Dorvane Action List\""), std::string::npos) << r.out;
   // Grid positions: 800 points over 18 steps from (200, 100).
   const auto at = [](int a) { return a * 800.0 / 18; };
   const std::string board = Path("board.pdf");

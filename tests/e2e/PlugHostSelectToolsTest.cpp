@@ -213,3 +213,60 @@ TEST_F(SelectToolsRun, ThePolygonalAreaClosesAndItsVertexIsDraggedWithoutTraces)
                                  "line 140,279 70,179 #4E7FFF\n"));
   EXPECT_THAT(dragged, Not(HasSubstr("xor")));
 }
+
+// Deleting, edit by edit, everything that tagged containers hold (a square
+// filled in RGB with a word beside it, a CMYK square and a green line, a
+// red square) leaves the containers empty: the saved page holds no
+// operator that poppler or qpdf complain about and shows only the gray
+// square outside them; Undo of every edit brings back the file as it was.
+// Select All and Delete empty them alike and take the gray square too: the
+// menu selects the objects of the page, not the containers that tag them.
+TEST_F(SelectToolsRun, ContainersEmptiedByDeletesAreWrittenSoundAndUndone) {
+  const std::string content =
+      "/Span <</MCID 0>> BDC\n0 0 1 rg 20 20 60 60 re f\n0.2 g BT /F1 12 Tf 1 0 0 1 100 40 Tm (Hello) Tj ET\nEMC\n"
+      "/Artifact /MC0 BDC\n0.1 0.2 0.3 0.4 k 120 120 60 60 re f\n0 1 0 RG 2 w 200 200 m 280 280 l S\nEMC\n"
+      "/P <</MCID 1>> BDC\n1 0 0 rg 20 200 60 60 re f\nEMC\n0.5 g 200 20 60 60 re f\n";
+  const std::string tagged = Saved("tagged.pdf");
+  std::ofstream(tagged, std::ios::binary) << HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> /Properties << /MC0 << /Subtype /Pagination >> >> >> >>",
+      StreamObject("", content),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  });
+  const std::string deletes = "click 50 50\nclick 110 44 shift\nkey Delete\nclick 150 150\nkey Delete\n"
+                              "click 240 240\nclick 50 230 shift\nkey Delete\n";
+  const std::string emptied = Saved("emptied.pdf"), undone = Saved("undone.pdf"), before = Saved("as-read.pdf");
+  const std::string all = Saved("all.pdf");
+  for (const auto& [commands, file] : std::map<std::string, std::string>{
+           {"", before},
+           {deletes, emptied},
+           {deletes + kUndo + kUndo + kUndo, undone},
+           {"menu SelectAll\nkey Delete\n", all}}) {
+    const PlugHostResult r = Run("open " + tagged + "\n" + kSelectTool + commands + "save " + file + "\n");
+    ASSERT_EQ(r.exitCode, 0) << commands << r.out << r.err;
+  }
+  for (const std::string& file : {emptied, all, undone}) {
+    SCOPED_TRACE(file);
+    int status = -1;
+    EXPECT_EQ(ToolOutput("pdftoppm -r 20 '" + file + "' '" + file + "' 2>&1", &status), "");
+    EXPECT_EQ(status, 0);
+    const std::string check = ToolOutput("qpdf --check '" + file + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << check;
+  }
+  for (const std::string& file : {emptied, all}) {
+    SCOPED_TRACE(file);
+    const HostRgbImage image = Render(file);
+    for (const auto& [x, y] : {std::pair{50, 50}, {150, 150}, {240, 240}, {50, 230}})
+      EXPECT_EQ(ColourAt(image, x, y), "white") << x << "," << y;
+    EXPECT_EQ(ColourAt(image, 230, 50), file == all ? "white" : "other");  // the gray square
+    EXPECT_EQ(Words(file), "");
+    // The containers stay, empty, in the page's content.
+    const std::string written = ToolOutput("qpdf --qdf --object-streams=disable '" + file + "' - | tr -s ' \\n' ' '");
+    for (const char* container : {"/Span <</MCID 0>> BDC EMC", "/Artifact /MC0 BDC EMC", "/P <</MCID 1>> BDC EMC"})
+      EXPECT_THAT(written, HasSubstr(container));
+  }
+  EXPECT_EQ(SavedBytes(undone), SavedBytes(before));
+  EXPECT_EQ(Words(undone), "Hello");
+}

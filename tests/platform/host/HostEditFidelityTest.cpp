@@ -14,6 +14,7 @@
 #include "platform/host/HostElements.h"
 #include "tests/platform/host/HostRenderTestBase.h"
 #include "tests/platform/host/HostTestObjects.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 
@@ -384,4 +385,47 @@ TEST_F(HostEditFidelityTest, InlineImagesSpellOutTheirNamesAndKeepTheirData) {
   std::string ppm = Render(out);
   EXPECT_EQ(Pixel(ppm, 175, 300 - 45), (std::array<int, 3>{255, 0, 0}));
   EXPECT_EQ(Pixel(ppm, 225, 300 - 45), (std::array<int, 3>{0, 0, 255}));
+}
+
+// Marked content whose every element was taken out (and let go, so that the
+// colour spaces only they used are gone) is written as the container alone:
+// no colour or other state of what it held is set inside it, and the page
+// holds no operator that poppler or qpdf complain about.
+TEST_F(HostEditFidelityTest, AnEmptiedContainerCarriesNoStateOfWhatItHeld) {
+  const std::string in = MakePage(TempPath("emptied.pdf"),
+                                  "/Span <</MCID 0>> BDC 0.2 0.4 0.6 rg 0 1 0 RG 3 w 20 20 60 60 re B EMC\n"
+                                  "/Artifact <</Type /Pagination>> BDC 0.1 0.2 0.3 0.4 k 120 20 60 60 re f EMC\n"
+                                  "0.5 g 20 200 60 60 re f\n");
+  std::vector<std::pair<std::string, std::string>> written;
+  const std::string out = RoundTrip(
+      in, TempPath("emptied-out.pdf"),
+      [](PDEContent content) {
+        for (ASInt32 i = 0; i < 2; ++i) {
+          PDEContent inner = PDEContainerGetContent(PDEContentGetElem(content, i));
+          while (PDEContentGetNumElems(inner) > 0) PDEContentRemoveElem(inner, 0);
+        }
+      },
+      &written);
+  ASSERT_EQ(written.size(), 1u);
+  const std::string& bytes = written[0].second;
+  EXPECT_NE(bytes.find("/Span <</MCID 0>> BDC"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("/Pagination"), std::string::npos) << bytes;
+  // Each container opens and closes with nothing between.
+  size_t containers = 0;
+  for (size_t at = bytes.find("BDC"); at != std::string::npos; at = bytes.find("BDC", at + 1), ++containers) {
+    const size_t close = bytes.find("EMC", at);
+    ASSERT_NE(close, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find_first_not_of(" \r\n", at + 3), close) << bytes;
+  }
+  EXPECT_EQ(containers, 2u) << bytes;
+  int status = -1;
+  const std::string poppler = ToolOutput("pdftoppm -r 20 '" + out + "' '" + out + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(poppler, "");
+  const std::string check = ToolOutput("qpdf --check '" + out + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << check;
+  const std::string ppm = RenderAll(out, 1, 72)[0];
+  EXPECT_EQ(Pixel(ppm, 150, 250), (std::array<int, 3>{255, 255, 255}));  // the CMYK square is gone
+  const std::array<int, 3> gray = Pixel(ppm, 50, 70);  // the gray one stays
+  EXPECT_TRUE(gray[0] > 100 && gray[0] < 160 && gray[1] == gray[0] && gray[2] == gray[0]);
 }
