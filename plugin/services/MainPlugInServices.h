@@ -2,7 +2,7 @@
 // table "KWEL_Dorvane" and its run-and-report services: the table's name and
 // selectors, the call entry, and the requests of the services that run a
 // PDF Profile (1503) or an Action List (1504) on the front document, and of
-// the certification workflow's report (1505), which the certification
+// the certification workflow's report (1507), which the certification
 // plug-in's preflight runs on the document through the main plug-in's
 // document sessions.
 #pragma once
@@ -44,7 +44,7 @@ struct RunAndReportRequest {
   int32_t findings;
 };
 
-inline constexpr int32_t kRunWorkflowReportServiceId = 1505;
+inline constexpr int32_t kRunWorkflowReportServiceId = 1507;
 
 struct WorkflowReportRequest {
   // The checked document (the host's handle, shared by every plug-in).
