@@ -52,6 +52,9 @@ struct ReportRunServices {
   // Links the records of the checked document and of the report (opened in
   // a view) to each other, the report as linked to its checked document.
   void (*linkReport)(PDDoc checked, PDDoc report) = nullptr;
+  // Runs the sequence over its pages on the checked document's session
+  // without an undo step (the certification workflow's run), as runAsEdit.
+  bool (*runPages)(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results) = nullptr;
 };
 void SetReportRunServices(const ReportRunServices& services);
 const ReportRunServices& GetReportRunServices();

@@ -121,7 +121,7 @@ int32_t WriteWorkflowReportPages(PDDoc document, const GFile& reportFile, const 
   const ReportRunServices& services = GetReportRunServices();
   bool ran = false;
   try {
-    ran = services.runAsEdit && services.runAsEdit(document, sequence, *database);
+    ran = services.runPages && services.runPages(document, sequence, *database);
   } catch (...) {
     database.reset();
     CloseDocument(scratchDocument);
