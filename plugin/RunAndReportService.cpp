@@ -17,6 +17,7 @@
 #include "profiles/JobProfile.h"
 #include "profiles/JobProfileFile.h"
 #include "report/RunAndReport.h"
+#include "report/WorkflowReport.h"
 #include "session/XADocumentRecord.h"
 
 namespace {
@@ -156,6 +157,38 @@ intptr_t RunActionList(RunAndReportRequest& request) {
   return done;
 }
 
+// The workflow's preflight: the pages run into a report database of the
+// run's own, from which the workflow report is built and, when it has
+// findings or is asked for, opened linked to the document. 1 when a report
+// was made.
+intptr_t RunWorkflowReport(intptr_t argument) {
+  auto* request = reinterpret_cast<WorkflowReportRequest*>(argument);
+  if (request == nullptr) return 0;
+  request->report[0] = 0;
+  request->result = kWorkflowReportNothingToRun;
+  if (!request->document || !FileOf(request->profile).Exists()) return 0;
+  JobProfileFile file(FileOf(request->profile), 2, false);
+  file.KeepFileUnchanged();
+  const JobProfile* profile = file.GetProfile();
+  if (!profile) return 0;
+  const GText suffix(request->suffix ? request->suffix : "");
+  GFile database = WorkflowDatabaseFile(GFile(), suffix);
+  int32_t result = WriteWorkflowReportPages(request->document, GFile(), database, 0, nullptr, profile, suffix, -1,
+                                            -1, false, false);
+  if (result == kWorkflowReportClean)
+    result = WriteWorkflowReport(database, request->document, suffix, nullptr, profile, request->openWhenClean != 0);
+  database.Delete();
+  request->result = result;
+  const bool made = result == kWorkflowReportClean || result == kWorkflowReportFindings ||
+                    result == kWorkflowReportNotShown;
+  if (made) {
+    GText path;
+    WorkflowReportFile().GetNativePath(path);
+    Copy(request->report, sizeof request->report, path);
+  }
+  return made ? 1 : 0;
+}
+
 template <intptr_t (*Run)(RunAndReportRequest&)>
 intptr_t Serve(intptr_t argument) {
   auto* request = reinterpret_cast<RunAndReportRequest*>(argument);
@@ -170,4 +203,5 @@ intptr_t Serve(intptr_t argument) {
 void RegisterRunAndReportService() {
   GServiceRegistry::Register(kRunProfileServiceId, &Serve<&RunProfile>);
   GServiceRegistry::Register(kRunActionListServiceId, &Serve<&RunActionList>);
+  GServiceRegistry::Register(kRunWorkflowReportServiceId, &RunWorkflowReport);
 }

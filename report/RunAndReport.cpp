@@ -88,9 +88,9 @@ void ShowProgress(UIViewObject* progress, uint32_t textId) {
 
 ASAtom KeyAtom(uint32_t id, const char* fallback) { return ASAtomFromString(NeutralKeyName(id, fallback).CStr()); }
 
-// The profile's copy in the report: major version 1 under "JobProfile",
-// any other under "JobProfile2" beside an empty "JobProfile".
-void EmbedProfile(CosDoc cos, CosObj privateDict, const JobProfile& profile) {
+}  // namespace
+
+void EmbedReportProfile(CosDoc cos, CosObj privateDict, const JobProfile& profile) {
   const GBytes key = NeutralKeyName(10500, "JobProfile");
   const CosObj first = CosNewDict(cos, true, 10);
   CosDictPut(privateDict, ASAtomFromString(key.CStr()), first);
@@ -110,8 +110,7 @@ void EmbedProfile(CosDoc cos, CosObj privateDict, const JobProfile& profile) {
   copy.DropPassword();
 }
 
-// The temporary Action List database as a stream of the report.
-void EmbedActionLists(CosDoc cos, CosObj privateDict) {
+void EmbedReportActionLists(CosDoc cos, CosObj privateDict) {
   const CosObj holder = CosNewDict(cos, true, 2);
   CosDictPut(privateDict, KeyAtom(10101, "ActionListStreamDict"), holder);
   const GFile file = TempActionListDatabaseFile();
@@ -129,6 +128,7 @@ void EmbedActionLists(CosDoc cos, CosObj privateDict) {
   ASFileSysReleasePath(fileSys, path);
 }
 
+namespace {
 // Closes the remembered report of the kind before a new run.
 void RetirePreviousReport(ReportRunKind kind) {
   ReportRunState& state = GetReportRunState();
@@ -158,7 +158,9 @@ ASBool DocumentClosedProc(PDDoc document, void*) {
   return true;
 }
 
-void RegisterCloseNotifications() {
+}  // namespace
+
+void RegisterReportCloseNotifications() {
   ReportRunState& state = GetReportRunState();
   if (state.viewClosed) return;
   state.viewClosed = MakeHostCallback(&ViewClosedProc);
@@ -166,6 +168,8 @@ void RegisterCloseNotifications() {
   AVAppRegisterNotification(kAVDocDidClose, gHostBinding.extension, state.viewClosed, nullptr);
   AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, state.documentClosed, nullptr);
 }
+
+namespace {
 
 // Opens the written report, fills its private data and (openReport) shows
 // it linked to the checked document.
@@ -190,9 +194,9 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     const CosDoc cos = PDDocGetCosDoc(report);
     const CosObj privateDict = CosDictGet(CosDocGetRoot(cos), KeyAtom(5400, "KWEL:Tarlemo"));
     if (profile)
-      EmbedProfile(cos, privateDict, *profile);
+      EmbedReportProfile(cos, privateDict, *profile);
     else
-      EmbedActionLists(cos, privateDict);
+      EmbedReportActionLists(cos, privateDict);
     info.WriteFileInfo(cos, privateDict);
     if (openReport) {
       GText title;
@@ -200,7 +204,7 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
       GBytes systemTitle;
       title.ConvertTo(systemTitle, GetSystemEncoding());
       view = AVDocOpenFromPDDoc(report, systemTitle.CStr());
-      if (gServices.linkReport) gServices.linkReport(checked, report);
+      LinkReportToChecked(checked, report);
     }
   });
   ASFileSysReleasePath(ASGetDefaultFileSys(), path);
@@ -216,6 +220,22 @@ ReportRunState& GetReportRunState() {
 void ResetReportState() { GetReportRunState() = ReportRunState{}; }
 
 void SetReportRunServices(const ReportRunServices& services) { gServices = services; }
+const ReportRunServices& GetReportRunServices() { return gServices; }
+
+void LinkReportToChecked(PDDoc checked, PDDoc report) {
+  if (gServices.linkReport) gServices.linkReport(checked, report);
+}
+
+PDDoc CreateScratchReportDocument() {
+  PDDoc document = PDDocCreate();
+  ASFixedRect box;
+  box.left = box.bottom = 0;
+  box.right = box.top = kScratchPageSize << 16;
+  PDPageRelease(PDDocCreatePage(document, -1, box));
+  return document;
+}
+
+GFile ScratchReportDatabaseFile() { return TempFile(kScratchDatabaseText, "DorvaneRepDB"); }
 
 GFile ReportOutputFile(ReportRunKind kind) {
   return kind == ReportRunKind::kReport ? TempFile(kReportFileText, "Dorvane Report.pdf")
@@ -260,6 +280,7 @@ AVDoc OnReportViewClosed(AVDoc view) {
   ReportRunState& state = GetReportRunState();
   if (view == state.reportView) state.reportView = nullptr;
   if (view == state.correctionView) state.correctionView = nullptr;
+  if (view == state.workflowView) state.workflowView = nullptr;
   return view;
 }
 
@@ -267,30 +288,27 @@ PDDoc OnReportDocumentClosed(PDDoc document) {
   ReportRunState& state = GetReportRunState();
   if (document == state.reportDocument) state.reportDocument = nullptr;
   if (document == state.correctionDocument) state.correctionDocument = nullptr;
+  if (document == state.workflowDocument) state.workflowDocument = nullptr;
   return document;
 }
 
 ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage, JobProfile* profile,
                              UIViewObject* progress, bool openReport, bool reportRun, XAVActionSequence* actions) {
   if (!document || (!profile && !actions)) return ReportRunResult::kNothingRun;
-  RegisterCloseNotifications();
+  RegisterReportCloseNotifications();
   const ReportRunKind kind = reportRun ? ReportRunKind::kReport : ReportRunKind::kCorrectionEditing;
   SetReportDataMode(!reportRun);
   ReportRunState& state = GetReportRunState();
   state.omittedSections = OmittedSectionsOf(profile);
 
   // The scratch document that holds the run's results.
-  PDDoc scratchDocument = PDDocCreate();
-  ASFixedRect box;
-  box.left = box.bottom = 0;
-  box.right = box.top = kScratchPageSize << 16;
-  PDPageRelease(PDDocCreatePage(scratchDocument, -1, box));
+  PDDoc scratchDocument = CreateScratchReportDocument();
   struct ScratchCloser {
     PDDoc doc;
     ~ScratchCloser() { RunInHostFrame([&] { PDDocClose(doc); }); }
   } closer{scratchDocument};
   auto scratch = std::make_unique<ReportDatabase>(scratchDocument, false);
-  scratch->SetFile(TempFile(kScratchDatabaseText, "DorvaneRepDB"));
+  scratch->SetFile(ScratchReportDatabaseFile());
 
   RetirePreviousReport(kind);
 

@@ -29,6 +29,9 @@ struct ReportRunState {
   PDDoc reportDocument = nullptr;
   AVDoc correctionView = nullptr;
   PDDoc correctionDocument = nullptr;
+  // The certification workflow's report, one at a time.
+  AVDoc workflowView = nullptr;
+  PDDoc workflowDocument = nullptr;
   ASCallback viewClosed = nullptr;
   ASCallback documentClosed = nullptr;
   int32_t omittedSections = 0;
@@ -49,8 +52,14 @@ struct ReportRunServices {
   // Links the records of the checked document and of the report (opened in
   // a view) to each other, the report as linked to its checked document.
   void (*linkReport)(PDDoc checked, PDDoc report) = nullptr;
+  // Runs the sequence over its pages on the checked document's session
+  // without an undo step (the certification workflow's run), as runAsEdit.
+  bool (*runPages)(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results) = nullptr;
 };
 void SetReportRunServices(const ReportRunServices& services);
+const ReportRunServices& GetReportRunServices();
+// Links the records of the checked document and its report opened in a view.
+void LinkReportToChecked(PDDoc checked, PDDoc report);
 
 // The outcome of a run, for callers that tell the user more than the
 // progress text does.
@@ -84,6 +93,19 @@ int32_t OmittedSectionsOf(const JobProfile* profile);
 void WriteTempActionListDatabase(const XAVActionSequence& sequence);
 GFile TempActionListDatabaseFile();
 
-// The host notifications that forget a report the user closes.
+// A new host document of one page of 500 by 500 points, to hold a run's
+// report database.
+PDDoc CreateScratchReportDocument();
+// The scratch report database's file in the temporary folder.
+GFile ScratchReportDatabaseFile();
+// The report's private data: a copy of the profile (major version 1 under
+// "JobProfile", any other under "JobProfile2" beside an empty "JobProfile"),
+// or the temporary Action List database as the stream "ActionListStream".
+void EmbedReportProfile(CosDoc cos, CosObj privateDict, const JobProfile& profile);
+void EmbedReportActionLists(CosDoc cos, CosObj privateDict);
+
+// The host notifications that forget a report the user closes; registered
+// once.
+void RegisterReportCloseNotifications();
 AVDoc OnReportViewClosed(AVDoc view);
 PDDoc OnReportDocumentClosed(PDDoc document);

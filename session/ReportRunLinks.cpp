@@ -3,6 +3,7 @@
 // checked document's record and its report's.
 #include "operations/framework/XAVOperation.h"
 #include "report/RunAndReport.h"
+#include "session/SVPageRunCommand.h"
 #include "session/XABatchState.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
@@ -22,6 +23,12 @@ bool RunAsEdit(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& res
   return RunEditCommandFor(&sequence, session, &results) == 0;
 }
 
+bool RunPages(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results) {
+  XADocSession* session = SessionOf(checked);
+  if (!session || IsEditRunning()) return false;
+  return SVPageRunCommand::Run(sequence, *session, &results) == 0;
+}
+
 bool WasCancelled() { return XABatchState::Instance().IsCancelled(); }
 
 void LinkReport(PDDoc checked, PDDoc report) {
@@ -33,5 +40,5 @@ void LinkReport(PDDoc checked, PDDoc report) {
   reportRecord->SetOrigin(kReportLinked);
 }
 
-const bool gInstalled = (SetReportRunServices(ReportRunServices{&RunAsEdit, &WasCancelled, &LinkReport}), true);
+const bool gInstalled = (SetReportRunServices(ReportRunServices{&RunAsEdit, &WasCancelled, &LinkReport, &RunPages}), true);
 }  // namespace

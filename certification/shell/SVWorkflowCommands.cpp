@@ -87,10 +87,12 @@ constexpr int32_t kNewerVersionLayout[] = SV_QUESTION_LAYOUT(kNewerVersion, kCon
 
 void ShowStopAlert(int32_t title, int32_t message) { ShowAlert(title, message, kStopIcon, kAlertOK, 0, 0, GBytes(), 0); }
 
-// Checks the document against the profile through the main plug-in's
-// run-and-report service, which runs the checks as one edit of the document
-// and opens the report in front of it. The report file is given back.
-int32_t RunProfileThroughMainPlugIn(const JobProfile& profile, GFile& report) {
+// Checks the document against the profile through the main plug-in, whose
+// document sessions run the checks as one edit of the document: the run
+// writes its report database, the workflow report is built from it and,
+// when it has findings (or openWhenClean), opened in front of the document
+// and linked to it. The report file is given back.
+int32_t RunProfileThroughMainPlugIn(PDDoc doc, const JobProfile& profile, bool openWhenClean, GFile& report) {
   const GFile profileFile = TemporarySessionFile("WflProfile");
   if (!profileFile.HasPath() || !JobProfileFile::WriteProfileFile(profile, profileFile)) return kRunNotWritten;
   HFT table = ASExtensionMgrGetHFT(ASAtomFromString(kDorvaneHftName), 0x00010000);
@@ -102,16 +104,28 @@ int32_t RunProfileThroughMainPlugIn(const JobProfile& profile, GFile& report) {
   profileFile.GetNativePath(path);
   GBytes item;
   path.ConvertTo(item, UTF8Encoding::Instance());
-  RunAndReportRequest request{};
-  request.item = item.CStr();
-  request.database = "";
+  GBytes suffix;
+  WorkflowReportSuffix().ConvertTo(suffix, UTF8Encoding::Instance());
+  WorkflowReportRequest request{};
+  request.document = doc;
+  request.profile = item.CStr();
+  request.suffix = suffix.IsEmpty() ? "" : suffix.CStr();
+  request.openWhenClean = openWhenClean ? 1 : 0;
   const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
-  const intptr_t written = call(kRunProfileServiceId, reinterpret_cast<intptr_t>(&request));
+  call(kRunWorkflowReportServiceId, reinterpret_cast<intptr_t>(&request));
   GFile(profileFile).Delete();
-  if (written != 1) return request.report[0] ? kRunNotWritten : kRunStopped;
-  if (request.message[0]) return kRunNotOpened;
-  report.SetNativePath(GText(request.report, UTF8Encoding::Instance()));
-  return request.findings ? kRunFindings : kRunClean;
+  if (request.report[0]) report.SetNativePath(GText(request.report, UTF8Encoding::Instance()));
+  switch (request.result) {
+    case kRunClean:
+    case kRunFindings:
+      return request.report[0] ? request.result : kRunNotWritten;
+    case kRunNothing:
+    case kRunStopped:
+    case kRunNotOpened:
+      return request.result;
+    default:
+      return kRunNotWritten;
+  }
 }
 
 // The workflow's own save after the preflight; false when nothing was saved.
@@ -215,7 +229,7 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   }
   GFile report;
   record->BeginLock();
-  const int32_t result = RunProfileThroughMainPlugIn(*profile, report);
+  const int32_t result = RunProfileThroughMainPlugIn(doc, *profile, flags.flags[3], report);
   record->EndLock();
   if (result != kRunClean && result != kRunFindings) return;
   if (AVDoc view = FindViewOfDocument(doc))

@@ -1,13 +1,16 @@
 // What another plug-in needs to reach the main plug-in's own host function
 // table "KWEL_Dorvane" and its run-and-report services: the table's name and
-// selectors, the call entry, and the request of the services that run a PDF
-// Profile (1503) or an Action List (1504) on the front document. The
-// certification plug-in runs its workflow preflight through them.
+// selectors, the call entry, and the requests of the services that run a
+// PDF Profile (1503) or an Action List (1504) on the front document, and of
+// the certification workflow's report (1507), which the certification
+// plug-in's preflight runs on the document through the main plug-in's
+// document sessions.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/hostapi/HostTypes.h"
+#include "platform/hostapi/PDModel.h"
 
 inline constexpr const char kDorvaneHftName[] = "KWEL_Dorvane";
 
@@ -39,4 +42,23 @@ struct RunAndReportRequest {
   // Answer: 1 when the written report holds results the profile does not
   // accept, else 0.
   int32_t findings;
+};
+
+inline constexpr int32_t kRunWorkflowReportServiceId = 1507;
+
+struct WorkflowReportRequest {
+  // The checked document (the host's handle, shared by every plug-in).
+  PDDoc document;
+  // UTF-8 path of the file that holds the PDF Profile.
+  const char* profile;
+  // The suffix of the run's own file names.
+  const char* suffix;
+  // 1: the report is opened also when it holds no findings.
+  int32_t openWhenClean;
+  // Answers: the workflow report's result (0 made without findings, 1
+  // nothing to run, 2 stopped, 3 made with findings, 4 not made, 20 the run's
+  // report database unreadable, 21 made but not opened, -1 an error), and
+  // the report's path (UTF-8) when one was made.
+  int32_t result;
+  char report[1024];
 };
