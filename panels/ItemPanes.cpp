@@ -339,7 +339,7 @@ void ItemManagingPane::ImportItem() {
   ItemDatabase* database = Keeper().GetDatabase();
   if (!database) return;
   GFile file;
-  if (!ShowOpenFileDialogForType(file, Text(kImportPromptOffset), GFileType::Find(Keeper().Kind().fileTypeKey), false))
+  if (!ChooseFileToOpen(file, Text(kImportPromptOffset), GFileType::Find(Keeper().Kind().fileTypeKey), false))
     return;
   DatabaseItem* item = database->ImportItem(file);
   if (!item) {
@@ -362,8 +362,8 @@ void ItemManagingPane::ExportItem() {
                 kAlertOK, kAlertCancel, 0, kMutators, Keeper().Kind().exportQuestionKey) != kAnswerOK)
     return;
   GFile file;
-  if (!ShowSaveFileDialogForType(file, Text(kExportPromptOffset), Keeper().DisplayName(item),
-                                 GFileType::Find(Keeper().Kind().fileTypeKey)))
+  if (!ChooseFileToSave(file, Text(kExportPromptOffset), Keeper().DisplayName(item),
+                        GFileType::Find(Keeper().Kind().fileTypeKey)))
     return;
   database->ExportItem(Keeper().GetSelectedIndex(), file);
 }

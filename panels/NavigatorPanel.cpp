@@ -134,7 +134,7 @@ void ResetCurrentCheck() {
 // The navigated session while its document is still open.
 XADocSession* NavigatedSession() {
   XADocSession* session = State().session;
-  return session && IsDocumentRecordRegistered(session) ? session : nullptr;
+  return session && GetDocumentRecordIndex(session) ? session : nullptr;
 }
 
 // The record's message, read with the report data mode off.

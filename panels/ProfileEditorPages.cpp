@@ -157,7 +157,7 @@ class GeneralPage : public TablePage {
   void SaveSettings() {
     GFile target;
     if (!fHasTemplate ||
-        !ShowSaveFileDialogForType(target, Localized(kSaveTitle), Localized(kSaveName), GetFileTypeAt(kTextFileType)))
+        !ChooseFileToSave(target, Localized(kSaveTitle), Localized(kSaveName), GetFileTypeAt(kTextFileType)))
       return;
     try {
       ProfileSettingsExport(fTemplate, target, Editor().GetProfile()).Run();

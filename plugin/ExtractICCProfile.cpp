@@ -172,8 +172,8 @@ void ExtractOutputIntentProfile(PDDoc doc) {
   }
   GFile chosen;
   const GText proposed = MakeSafeProfileFileName(description);
-  if (!ShowSaveFileDialogForType(chosen, GetLocalizedText(kSaveProfileTitleTextId), proposed,
-                                 GFileType::Find(kICCProfileFileTypeKey)))
+  if (!ChooseFileToSave(chosen, GetLocalizedText(kSaveProfileTitleTextId), proposed,
+                        GFileType::Find(kICCProfileFileTypeKey)))
     return;
   if (!WriteStreamToFile(profile, chosen, GFileType::Find(kICCProfileFileTypeKey))) {
     GText path;

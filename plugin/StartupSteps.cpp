@@ -34,7 +34,7 @@ void LoadInterfaceLanguage(const GFile& pluginFolder) {
   GBytes section;
   CachedPrefs::GeneralSection(section);
   const GText language(GPrefs::Get(section, kInterfaceLanguageKey));
-  StartInterfaceResources(language, pluginFolder, kResourceVersion, kResourceDigits, kResourceVersion, kResourceDigits,
+  CheckStartupMemory(language, pluginFolder, kResourceVersion, kResourceDigits, kResourceVersion, kResourceDigits,
                      -1, -1, -1);
 }
 

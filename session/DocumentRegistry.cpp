@@ -113,7 +113,7 @@ void RemoveDocumentRecord(XADocumentRecord* record) {
   if (record) RemoveRegisteredRecord(record, true);
 }
 
-bool IsDocumentRecordRegistered(XADocumentRecord* record) {
+bool GetDocumentRecordIndex(XADocumentRecord* record) {
   return record && TheRegistry().records.IndexOf(record) >= 0;
 }
 

@@ -161,8 +161,8 @@ XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
     CopyLocalizedText(kOpenTitleText, title);
     title.Format1(name);
     // The dialog starts in the described file's folder.
-    if (!described.IsEmpty()) RememberOpenFolder(described);
-    if (!ShowOpenFileDialogForType(chosen, title, GFileType::Find(kPdfFileType), false)) return nullptr;
+    if (!described.IsEmpty()) RememberDialogFolder(described);
+    if (!ChooseFileToOpen(chosen, title, GFileType::Find(kPdfFileType), false)) return nullptr;
     view = OpenView(chosen);
   }
   if (!view) return nullptr;

@@ -52,7 +52,7 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
   return loaded;
 }
 
-bool StartInterfaceResources(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
+bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
                         int32_t languageDigits, int32_t layoutVersion, int32_t layoutDigits, int32_t, int32_t,
                         int32_t) {
   GText chosen(language);

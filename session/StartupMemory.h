@@ -30,6 +30,6 @@ int32_t LoadLanguageFolder(const GFile& folder, const GText& prefix, int32_t low
 // version up to the product's own (1000 x major + minor); the last three
 // integers are taken as the start-up passes them. True when nothing ran
 // short.
-bool StartInterfaceResources(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
+bool CheckStartupMemory(const GText& language, const GFile& pluginFolder, int32_t languageVersion,
                         int32_t languageDigits, int32_t layoutVersion, int32_t layoutDigits, int32_t,
                         int32_t, int32_t);

@@ -154,7 +154,7 @@ XADocumentRecord* OnDocumentOpened(AVDoc view);
 // RegisterDocumentRecord stay their owner's); the current record when it was
 // current is none any more. Unknown records are left alone.
 void RemoveDocumentRecord(XADocumentRecord* record);
-bool IsDocumentRecordRegistered(XADocumentRecord* record);
+bool GetDocumentRecordIndex(XADocumentRecord* record);
 // A new session over a view that has no record yet, on the given page, made
 // current when asked; none when the view has a record (a report or edit log
 // the user chose to edit is removed first).

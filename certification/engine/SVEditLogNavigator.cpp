@@ -49,7 +49,7 @@ constexpr int32_t kLayout[] = {
 int32_t gSelectedChange = -1;
 bool gClosing = false;
 
-bool Registered(XADocumentRecord* record) { return record && IsDocumentRecordRegistered(record); }
+bool Registered(XADocumentRecord* record) { return record && GetDocumentRecordIndex(record); }
 SVSessionRecord* SessionOf(XADocumentRecord* record) {
   return Registered(record) ? dynamic_cast<SVSessionRecord*>(record) : nullptr;
 }

@@ -420,7 +420,7 @@ void SVHistoryDialog::SaveSnapshot() {
     typed.GetFileName(name);
   }
   GFile target;
-  if (!ShowSaveFileDialogForType(target, Text(kSnapshotPrompt), name, GFileType::Find(kPdfFileType))) return;
+  if (!ChooseFileToSave(target, Text(kSnapshotPrompt), name, GFileType::Find(kPdfFileType))) return;
   if (!WriteSessionSnapshot(row, target))
     ShowAlert(kSnapshotTitle, kSnapshotFailed, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
 }

@@ -148,7 +148,7 @@ bool SVHistoryDialog::FindOriginalSession(CosObj entry, const GFile& target, int
     if (MayOpen(file) && ExtractFromFile(file, index, target)) return true;
   // Last, the user points to the file.
   GFile chosen;
-  if (!ShowOpenFileDialogForType(chosen, GetLocalizedText(kChooseFilePrompt), nullptr, false)) return false;
+  if (!ChooseFileToOpen(chosen, GetLocalizedText(kChooseFilePrompt), nullptr, false)) return false;
   return ExtractFromFile(chosen, index, target);
 }
 

@@ -143,8 +143,8 @@ ASBool SVPluginInit() {
     // of memory only warns.
     GFile pluginFolder;
     pluginFolder.SetFolderOf(GetFolder(kPluginModuleKind));
-    StartInterfaceResources(GPrefs::Get(GBytes("General"), 1), pluginFolder, kResourceVersion, kResourceDigits,
-                            kResourceVersion, kResourceDigits, -1, -1, -1);
+    CheckStartupMemory(GPrefs::Get(GBytes("General"), 1), pluginFolder, kResourceVersion, kResourceDigits,
+                       kResourceVersion, kResourceDigits, -1, -1, -1);
     MigrateWorkflowPreferences();
     SVFileDigestService::Install(new SVFileDigestService());
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());

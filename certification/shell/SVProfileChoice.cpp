@@ -67,7 +67,7 @@ JobProfile* SVProfileChoice::Browsed() const { return fBrowsed ? fBrowsed->GetPr
 
 bool SVProfileChoice::Browse() {
   GFile chosen;
-  if (!ShowOpenFileDialogForType(chosen, GetLocalizedText(kSelectPrompt), GFileType::Find(kProfileFileType), false) ||
+  if (!ChooseFileToOpen(chosen, GetLocalizedText(kSelectPrompt), GFileType::Find(kProfileFileType), false) ||
       !chosen.Exists())
     return false;
   if (!Adopt(chosen)) ShowAlert(kInvalidTitle, kInvalidMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);

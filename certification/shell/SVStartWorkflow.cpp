@@ -100,8 +100,8 @@ int32_t SaveBeforeStart(PDDoc doc) {
   const bool inTemporary = file.HasPath() && GetTempFolder(temporary) && LiesInFolder(file, temporary);
   if (!inTemporary) return SaveWhole(doc, nullptr) ? 0 : 1;
   GFile chosen;
-  if (!ShowSaveFileDialogForType(chosen, GetLocalizedText(kSaveDocumentPrompt), GetLocalizedText(kNewDocumentName),
-                                 GFileType::Find(kPdfFileTypeKey)))
+  if (!ChooseFileToSave(chosen, GetLocalizedText(kSaveDocumentPrompt), GetLocalizedText(kNewDocumentName),
+                        GFileType::Find(kPdfFileTypeKey)))
     return -1;
   ASPathName path = CreateHostPathName(chosen);
   if (!path) return 1;

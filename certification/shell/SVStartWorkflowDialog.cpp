@@ -396,7 +396,7 @@ class SVStartWorkflowDialog : public UIModalDialog {
 
   void AddOriginal() {
     GFile chosen;
-    if (!ShowOpenFileDialogForType(chosen, GetLocalizedText(kAddPrompt), nullptr, false)) return;
+    if (!ChooseFileToOpen(chosen, GetLocalizedText(kAddPrompt), nullptr, false)) return;
     GText fullPath, relativePath, extension, type;
     chosen.GetPortablePath(fullPath);
     const GFile document = FileOfDocument(fRecord.GetDocument());

@@ -200,12 +200,12 @@ void SVVerifyOriginalDialog::CompareWithChosenFile() {
   GFile recorded;
   recorded.SetPortableFolderPath(record.GetFullPath());
   // The open dialog starts in the folder the original lay in.
-  RememberOpenFolder(recorded);
+  RememberDialogFolder(recorded);
   GText prompt = GetLocalizedText(kAddPrompt);
   prompt.Append(GText(": "));
   prompt.Append(FileNameOf(recorded));
   GFile chosen;
-  if (!ShowOpenFileDialogForType(chosen, prompt, nullptr, false)) return;
+  if (!ChooseFileToOpen(chosen, prompt, nullptr, false)) return;
   // Only the row changes: the record stays as it was stored.
   list->DeleteItem(row);
   list->InsertItem(row, RowText(chosen, CompareBoth(record, chosen)));

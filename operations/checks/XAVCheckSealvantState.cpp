@@ -290,7 +290,7 @@ void XAVCheckSealvantState::BrowseProfile(UIDialog& dialog) {
   XAVStateProfileService* service = GetStateProfileService();
   if (service == nullptr) return;
   GFile file;
-  if (!ShowOpenFileDialogForType(file, CheckText(kChooseProfileText), service->GetProfileFileType(), false) ||
+  if (!ChooseFileToOpen(file, CheckText(kChooseProfileText), service->GetProfileFileType(), false) ||
       !file.Exists())
     return;
   auto* popup = dynamic_cast<PopupMenu*>(dialog.GetControl(kProfilePopup));

@@ -390,7 +390,7 @@ TEST_F(ShellSessionTest, ClosingRemovesTheRecordAndUnlinksItsReport) {
   session->SetLinked(kReportDocument, reportRecord);
   ChannelLog closing({1000016});
   Close(checked);
-  EXPECT_FALSE(IsDocumentRecordRegistered(session));
+  EXPECT_FALSE(GetDocumentRecordIndex(session));
   EXPECT_EQ(reportRecord->FindLinked(kOrdinaryDocument), nullptr);
   EXPECT_EQ(GetDocumentRecords().Count(), 1);
   EXPECT_EQ(closing.events.size(), 1u);
@@ -758,7 +758,7 @@ TEST_F(ShellSessionTest, LinksAndRemovalKeepTheRegistryInStep) {
   XADocumentRecord stranger(kOrdinaryDocument, static_cast<XADocument*>(nullptr));
   RemoveDocumentRecord(&stranger);
   EXPECT_EQ(GetDocumentRecords().Count(), 2);
-  EXPECT_FALSE(IsDocumentRecordRegistered(&stranger));
+  EXPECT_FALSE(GetDocumentRecordIndex(&stranger));
 }
 
 // A save through the host while a view mode is on: the notifications take

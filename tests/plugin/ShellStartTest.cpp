@@ -344,7 +344,7 @@ TEST_F(ShellStart, LanguageFilesOfThePluginFolderAreLoadedAndTheLanguageChosen) 
   GFile pluginFile;
   pluginFile.SetNativePath(GText((fs::path(root_) / "Plugin" / "Dorvane.api").string().c_str()));
 
-  EXPECT_TRUE(StartInterfaceResources(GText("deDE"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1));
+  EXPECT_TRUE(CheckStartupMemory(GText("deDE"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1));
   GText current;
   GetCurrentLanguage(current);
   EXPECT_EQ(current, GText("deDE"));
@@ -352,7 +352,7 @@ TEST_F(ShellStart, LanguageFilesOfThePluginFolderAreLoadedAndTheLanguageChosen) 
   GText text;
   EXPECT_FALSE(FindLanguageText(GText("frFR"), 3538, text));
   // A language without texts falls back to the host's ("enUS" here).
-  EXPECT_TRUE(StartInterfaceResources(GText("svSV"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1));
+  EXPECT_TRUE(CheckStartupMemory(GText("svSV"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1));
   GetCurrentLanguage(current);
   EXPECT_EQ(current, GText("enUS"));
   host.Plugins().UnloadAll();
@@ -456,7 +456,7 @@ TEST_F(ShellStart, ALanguageFileThatRunsOutOfMemoryShowsTheMemoryMessageAndStart
   rlimit lowered = saved;
   lowered.rlim_cur = AddressSpaceInUse() + (24u << 20);
   ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
-  const bool enough = StartInterfaceResources(GText("deDE"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1);
+  const bool enough = CheckStartupMemory(GText("deDE"), pluginFile, 5000, 4, 5000, 4, -1, -1, -1);
   setrlimit(RLIMIT_AS, &saved);
 
   EXPECT_FALSE(enough);

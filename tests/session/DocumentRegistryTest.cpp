@@ -89,7 +89,7 @@ TEST_F(DocumentRegistryTest, RemovingRecordsKeepsTheOthersAndTheCurrentOneInPlac
   ASSERT_TRUE(ra && rb && rc);
   EXPECT_EQ(GetCurrentDocumentRecord(), rc);
   RemoveDocumentRecord(rb);
-  EXPECT_FALSE(IsDocumentRecordRegistered(rb));
+  EXPECT_FALSE(GetDocumentRecordIndex(rb));
   EXPECT_EQ(GetCurrentDocumentRecord(), rc);
   const GPtrArray records = GetDocumentRecords();
   ASSERT_EQ(records.Count(), 2);

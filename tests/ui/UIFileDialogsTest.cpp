@@ -124,7 +124,7 @@ TEST_F(UIFileDialogsTest, TheSaveDialogKeepsTheNamesExtensionInStepWithTheType) 
   // A name that file names cannot hold: the dialog comes again, empty.
   StandInScriptDialogAnswer("bad|name");
   StandInScriptDialogAnswer("cancel");
-  EXPECT_FALSE(ShowSaveFileDialogForType(out, GText("Save"), GText("x"), a));
+  EXPECT_FALSE(ChooseFileToSave(out, GText("Save"), GText("x"), a));
   EXPECT_TRUE(out.IsEmpty());
   const auto dialogs = StandInDialogs();
   ASSERT_GE(dialogs.size(), 2u);

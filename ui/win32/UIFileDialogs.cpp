@@ -111,7 +111,7 @@ void SetFileNameExtension(char* buffer, size_t size, const UIFileTypeList& types
   buffer[n] = '\0';
 }
 
-void RememberOpenFolder(const GFile& file) { gLastOpenFolder = FolderOf(NativePath(file)); }
+void RememberDialogFolder(const GFile& file) { gLastOpenFolder = FolderOf(NativePath(file)); }
 
 bool ShowOpenFileDialog(GFile& out, const GText& title, const UIFileTypeList& types, bool offerDefault) {
   std::string filter;
@@ -162,7 +162,7 @@ bool ShowOpenFileDialog(GFile& out, const GText& title, const UIFileTypeList& ty
   return false;
 }
 
-bool ShowOpenFileDialogForType(GFile& out, const GText& title, const GFileType* type, bool offerDefault) {
+bool ChooseFileToOpen(GFile& out, const GText& title, const GFileType* type, bool offerDefault) {
   UIFileTypeList types;
   if (type) types.push_back(type);
   return ShowOpenFileDialog(out, title, types, offerDefault);
@@ -234,7 +234,7 @@ bool ShowSaveFileDialog(GFile& out, const GFileType*& chosenType, const GText& t
   return true;
 }
 
-bool ShowSaveFileDialogForType(GFile& out, const GText& title, const GText& proposedName, const GFileType* type) {
+bool ChooseFileToSave(GFile& out, const GText& title, const GText& proposedName, const GFileType* type) {
   UIFileTypeList types;
   if (type) types.push_back(type);
   const GFileType* chosen = nullptr;

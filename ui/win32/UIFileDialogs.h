@@ -21,7 +21,7 @@ using UIFileTypeList = std::vector<const GFileType*>;
 // that exists; otherwise false with `out` cleared. An empty title leaves the
 // system's own.
 bool ShowOpenFileDialog(GFile& out, const GText& title, const UIFileTypeList& types, bool offerDefault);
-bool ShowOpenFileDialogForType(GFile& out, const GText& title, const GFileType* type, bool offerDefault);
+bool ChooseFileToOpen(GFile& out, const GText& title, const GFileType* type, bool offerDefault);
 // The save dialog, proposing the name (characters that file names cannot
 // hold become hyphens) with the extension of the type offered first; the
 // name confirmed takes the chosen type's extension, but under all files it
@@ -31,9 +31,9 @@ bool ShowOpenFileDialogForType(GFile& out, const GText& title, const GFileType* 
 // otherwise false with `out` cleared.
 bool ShowSaveFileDialog(GFile& out, const GFileType*& chosenType, const GText& title, const GText& proposedName,
                         const UIFileTypeList& types);
-bool ShowSaveFileDialogForType(GFile& out, const GText& title, const GText& proposedName, const GFileType* type);
+bool ChooseFileToSave(GFile& out, const GText& title, const GText& proposedName, const GFileType* type);
 // The open dialog starts in the file's folder from now on.
-void RememberOpenFolder(const GFile& file);
+void RememberDialogFolder(const GFile& file);
 // Gives the name in the buffer the extension of the type behind the save
 // dialog's filter index (after its last dot, or after a dot appended to a
 // name without one; the all-files entry leaves the name ending in the dot).
