@@ -58,6 +58,10 @@ bool SplitCommandLine(const std::string& line, std::vector<std::string>* words, 
         quoted = !quoted;
       } else if (c == '\\' && quoted && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
         word += line[i++];
+      } else if (c == '\\' && quoted && i < line.size() && (line[i] == 'n' || line[i] == 'r' || line[i] == 't')) {
+        // Line breaks and tabs typed into a text field.
+        const char escaped = line[i++];
+        word += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : '\t';
       } else {
         word += c;
       }

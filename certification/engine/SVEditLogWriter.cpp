@@ -196,11 +196,14 @@ void RegisterCloseNotifications() {
   AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, open.documentClosed, nullptr);
 }
 
-// One page file: UTF-16 text with CR LF line ends, opened by its header.
+// One page file: UTF-16 text with CR LF line ends, begun by its header.
 class SVEditLogPage {
  public:
-  SVEditLogPage(const GFile& file, const GText& title, const char* layout, bool sixColumns)
-      : fFile(file), fSix(sixColumns) {
+  SVEditLogPage(const GFile& file, bool sixColumns) : fFile(file), fSix(sixColumns) {}
+  // The file made anew in the temporary folder and opened as a report file
+  // (CR LF line ends), then the byte-order mark directly followed by the
+  // language code, and the title line.
+  void WriteEditLogPageHeader(const GText& title) {
     if (fFile.Exists()) fFile.Delete();
     fOut = std::make_unique<GReportFile>(fFile, 3, false);
     static const uint8_t kByteOrderMark[2] = {0xFF, 0xFE};
@@ -209,8 +212,9 @@ class SVEditLogPage {
     GetCurrentLanguage(language);
     fOut->WriteLine(language);
     fOut->WriteLine(title);
-    fOut->WriteLine(GText(layout));
   }
+  // The column layout line that follows the header.
+  void WriteLayout(const char* layout) { fOut->WriteLine(GText(layout)); }
   bool Close() { return fOut->Close(); }
   const GFile& File() const { return fFile; }
   int32_t Width() const { return fSix ? 6 : 3; }
@@ -240,24 +244,21 @@ class SVEditLogPage {
     else
       Line({GText(), label, value}, 3);
   }
-  // The value in pieces: the first with the label (as a pair on six-column
-  // pages, a sub-pair on three-column ones), the rest on continuation lines;
-  // six-column pages escape each piece.
-  void Wrapped(const GText& label, const GText& value) {
+  // The value in pieces on a three-column page: the first as a sub-pair
+  // with the label, the rest on continuation lines, written as they are.
+  void WriteWrappedField3(const GText& label, const GText& value) {
+    const std::vector<GText> pieces = WrapEditLogValue(value);
+    SubPair(label, pieces[0]);
+    for (size_t i = 1; i < pieces.size(); ++i) Line({GText(), GText(), pieces[i]}, 3);
+  }
+  // The same on a six-column page: the first piece as a pair with the
+  // label, each piece escaped (the report reads these pages' fields back
+  // unescaped).
+  void WriteWrappedField6(const GText& label, const GText& value) {
     std::vector<GText> pieces = WrapEditLogValue(value);
-    if (pieces.empty()) pieces.emplace_back();
-    for (GText& piece : pieces)
-      if (fSix) piece.Escape();
-    if (fSix)
-      Pair(label, pieces[0]);
-    else
-      SubPair(label, pieces[0]);
-    for (size_t i = 1; i < pieces.size(); ++i) {
-      if (fSix)
-        Line({GText(), GText(), GText(), pieces[i]}, 6);
-      else
-        Line({GText(), GText(), pieces[i]}, 3);
-    }
+    for (GText& piece : pieces) piece.Escape();
+    Pair(label, pieces[0]);
+    for (size_t i = 1; i < pieces.size(); ++i) Line({GText(), GText(), GText(), pieces[i]}, 6);
   }
 
  private:
@@ -300,10 +301,10 @@ class SVEditLogWriter {
   SVEditLogWriter& operator=(const SVEditLogWriter&) = delete;
 
   bool WritePages() {
-    if (!WriteGeneralPage()) return false;
+    if (!WriteEditLogGeneralPage()) return false;
     for (size_t i = 0; i < fSessions.size(); ++i)
-      if (!WriteHistoryPage(static_cast<int32_t>(i))) return false;
-    return WriteSummaryPage();
+      if (!WriteEditLogHistoryPage(static_cast<int32_t>(i))) return false;
+    return WriteEditLogSummaryPage();
   }
   // Lays the pages out as the output file; false when the writer failed.
   bool Build() {
@@ -315,10 +316,15 @@ class SVEditLogWriter {
   const GFile& Output() const { return fOutput; }
 
  private:
-  GFile PageFile(const GText& name) const {
+  // A page in the temporary folder under its name, begun by its header and
+  // its column layout.
+  SVEditLogPage BeginPage(const GText& name, const GText& title, bool sixColumns) const {
     GFile file = fTempFolder;
     file.SetFileName(name);
-    return file;
+    SVEditLogPage page(file, sixColumns);
+    page.WriteEditLogPageHeader(title);
+    page.WriteLayout(sixColumns ? kSixColumns : kThreeColumns);
+    return page;
   }
   bool Finish(SVEditLogPage& page) {
     const bool written = page.Close();
@@ -348,8 +354,8 @@ class SVEditLogWriter {
     return fData.ProfileStatusOfSession(index, fProfiles, names);
   }
 
-  bool WriteGeneralPage() {
-    SVEditLogPage page(PageFile(Text(kGeneralFileText)), Text(kGeneralTitle), kThreeColumns, false);
+  bool WriteEditLogGeneralPage() {
+    SVEditLogPage page = BeginPage(Text(kGeneralFileText), Text(kGeneralTitle), false);
     page.Heading(Text(kGeneralInfo));
     bool chosen = false;
     const JobProfile* profile = LastChosenProfile(chosen);
@@ -403,14 +409,14 @@ class SVEditLogWriter {
       GText name;
       file.GetFileName(name);
       page.Pair(name, GText());
-      page.Wrapped(Text(kFullPath), original.GetFullPath());
+      page.WriteWrappedField3(Text(kFullPath), original.GetFullPath());
       page.SubPair(Text(kTypeText), original.GetTypeDescription());
       page.SubPair(Text(310203), DateAndTime(original.GetCreationDate(), " "));
       page.SubPair(Text(310204), DateAndTime(original.GetModificationDate(), " "));
     }
   }
 
-  bool WriteHistoryPage(int32_t index) {
+  bool WriteEditLogHistoryPage(int32_t index) {
     const SVSessionInterface& session = *fSessions[static_cast<size_t>(index)];
     const bool active = index + 1 == static_cast<int32_t>(fSessions.size());
     const int32_t kind = session.GetKind();
@@ -426,7 +432,7 @@ class SVEditLogWriter {
     }
     GText fileName = Text(kHistoryFileText);
     fileName.Format1(GText(index));
-    SVEditLogPage page(PageFile(fileName), title, kSixColumns, true);
+    SVEditLogPage page = BeginPage(fileName, title, true);
     page.Heading(Text(kSessionInfo));
     GText comment;
     session.GetComment(comment);
@@ -488,7 +494,7 @@ class SVEditLogWriter {
     if (comment.IsEmpty())
       page.Pair(Text(kComments), GText());
     else
-      page.Wrapped(Text(kComments), comment);
+      page.WriteWrappedField6(Text(kComments), comment);
   }
 
   static void WriteProductsUsed(SVEditLogPage& page, const SVSessionInterface& session) {
@@ -541,8 +547,8 @@ class SVEditLogWriter {
     }
   }
 
-  bool WriteSummaryPage() {
-    SVEditLogPage page(PageFile(Text(kHistoryFileText)), Text(kSummaryTitle), kSixColumns, true);
+  bool WriteEditLogSummaryPage() {
+    SVEditLogPage page = BeginPage(Text(kHistoryFileText), Text(kSummaryTitle), true);
     page.Heading(Text(kEditLogHeading));
     for (size_t i = 0; i < fSessions.size(); ++i) {
       const bool active = i + 1 == fSessions.size();
@@ -601,7 +607,6 @@ GText EditLogPageNote(const std::vector<int32_t>& pages) {
   ranges.Bounds(first, last);
   GText note("(");
   note.Append(Text(first == last ? kPageText : kPagesText));
-  note.Append(GText(" "));
   GText list;
   ranges.ToText(list, 1);
   note.Append(list);

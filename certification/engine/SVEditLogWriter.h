@@ -31,7 +31,7 @@ PDDoc OpenEditLogDocument();
 AVDoc OpenEditLogView();
 
 // The page note of a change on the pages (0-based): empty without pages,
-// else " (Page: 1)" or " (Pages: 3-5)" with the pages counted from 1.
+// else "(Page:1)" or "(Pages:3-5)" with the pages counted from 1.
 GText EditLogPageNote(const std::vector<int32_t>& pages);
 // The value cut into pieces for the lines of a wrapped field: a piece ends
 // before a line break (CR, LF or CR LF, dropped) or after 50 characters.

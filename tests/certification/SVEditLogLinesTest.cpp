@@ -50,10 +50,10 @@ TEST_F(SVEditLogLines, ThePageNoteCountsPagesFromOne) {
     std::string note;
   } cases[] = {
       {{}, ""},
-      {{0}, "(Page: 1)"},
-      {{2, 3, 4}, "(Pages: 3-5)"},
-      {{0, 0}, "(Page: 1)"},
-      {{0, 2}, "(Pages: 1,3)"},
+      {{0}, "(Page:1)"},
+      {{2, 3, 4}, "(Pages:3-5)"},
+      {{0, 0}, "(Page:1)"},
+      {{0, 2}, "(Pages:1,3)"},
   };
   for (const auto& c : cases) EXPECT_EQ(EditLogAscii(EditLogPageNote(c.pages)), c.note);
 }

@@ -175,15 +175,15 @@ TEST_F(PlugHostEditLog, TheEditLogShowsEverySessionWithItsChangesAndOpensUnmodif
   EXPECT_THAT(second, Not(HasSubstr("Still running")));
   const std::string third = pageOf("Session 3 - ");
   EXPECT_THAT(third, HasSubstr("DX Tarlemo Dorvane Professional ("));
-  EXPECT_THAT(third, HasSubstr("Create New Rectangle (Page: 1)"));
+  EXPECT_THAT(third, HasSubstr("Create New Rectangle (Page:1)"));
   const std::string active = pageOf("Active Session - ");
   EXPECT_THAT(active, HasSubstr("Session End Still running"));
-  EXPECT_THAT(active, HasSubstr("Create New Rectangle (Page: 1)"));
+  EXPECT_THAT(active, HasSubstr("Create New Rectangle (Page:1)"));
   EXPECT_THAT(active, HasSubstr("Environment Tarlemo Sealvant PDF"));
   const std::string summary = pageOf("Edit Log Summary");
   EXPECT_THAT(summary, testing::ContainsRegex("SESSION 1\nTHIS SESSION WAS NOT CERTIFIED\nSESSION 2\nNothing changed "
-                                              "in this session\nSESSION 3\nDX .* Create New Rectangle \\(Page: 1\\)\n"
-                                              "ACTIVE SESSION\nDX .* Create New Rectangle \\(Page: 1\\)"));
+                                              "in this session\nSESSION 3\nDX .* Create New Rectangle \\(Page:1\\)\n"
+                                              "ACTIVE SESSION\nDX .* Create New Rectangle \\(Page:1\\)"));
 
   // Each change line links back with its session and change, on the third
   // session's page, the active one's and twice on the summary.
@@ -195,6 +195,60 @@ TEST_F(PlugHostEditLog, TheEditLogShowsEverySessionWithItsChangesAndOpensUnmodif
     targets.push_back(it->str(1) + "/" + it->str(2));
   EXPECT_THAT(targets, testing::UnorderedElementsAre("2/0", "3/0", "2/0", "3/0"));
   EXPECT_EQ(std::regex_search(objects, std::regex("/Subtype /SealvantWF")), true);
+}
+
+// A comment of several lines, one of them longer than two pieces, given
+// when the session was preflighted and saved: each line break (CR, LF and
+// CR LF alike) starts a new line, and no line holds more than 50
+// characters; the pages are read whole.
+TEST_F(PlugHostEditLog, ACommentOfSeveralLinesIsCutAtItsBreaksAndAfterFiftyCharacters) {
+  fixture_ = CertifiedPdf(&original_);
+  const fs::path file = Write("certified.pdf", fixture_);
+  const fs::path saved = dir_ / "editlog-comment.pdf";
+  const std::string longLine =
+      "Trim marks moved inward by three millimetres on the cover as the printer asked on Monday morning today";
+  ASSERT_GT(longLine.size(), 100u);
+  const PlugHostResult r = Run("open " + file.string() + "\ndialog \"101005:Proof one\\rProof two\\nProof three\\r\\n" +
+                               longLine + ",101007\"\nmenu KWEL:TSW:Preflight_and_save\nactivate certified.pdf\n" +
+                               "save\nmenu KWEL:TSW:Show_Edit_Log\nsave " + saved.string() + "\nclose\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The pages as pdftotext reads them, the blanks between columns made one;
+  // dates, times, the product's version and this machine's names made
+  // placeholders.
+  std::string text = std::regex_replace(
+      std::regex_replace("\n" + PdfText(saved), std::regex("[ \t\f]*\n[ \t\f\n]*"), "\n"), std::regex("[ \t\f]+"),
+      " ");
+  text = std::regex_replace(text, std::regex("[A-Z][a-z]+ [0-9]{1,2}, [0-9]{4}"), "DATE");
+  text = std::regex_replace(text, std::regex("[0-9]{1,2}:[0-9]{2}:[0-9]{2}"), "TIME");
+  text = std::regex_replace(text, std::regex("Sealvant PDF \\(?[0-9]+\\.[0-9.]+\\)?"), "Sealvant PDF VERSION");
+  text = std::regex_replace(text, std::regex("\n(User Name|Network Name|Ethernet Address) [^\n]+"), "\n$1 HERE");
+  const auto pageOf = [&](const std::string& title) {
+    const size_t at = text.find("\n" + title + "\n");
+    const size_t end = at == std::string::npos ? at : text.find("\nReport for certified.pdf\n", at);
+    return at == std::string::npos ? std::string() : text.substr(at + 1, end - at);
+  };
+  EXPECT_EQ(pageOf("General File Info"),
+            "General File Info\nGeneral Info\n"
+            "Sealvant Preflight Profile No PDF Profile selected for this session\n"
+            "Preflight Profile Status No PDF Profile selected\nDocument Status Not Preflightable\n"
+            "Number of Sessions 3\nDocument Name certified.pdf\nPDF Version 1.4\nCreation Date\nModification Date\n"
+            "Producer\nCreator\nAuthor\nTitle\nSubject\nKeywords\nNumber of Pages 1\nOriginal Documents\n"
+            "No original documents found\n");
+  EXPECT_EQ(pageOf("Session 2 - DATE"),
+            "Session 2 - DATE\nSession Info\nPersonal Info\nName\nDepartment\nContact\nSystem Info\n"
+            "User Name HERE\nNetwork Name HERE\nEthernet Address HERE\n"
+            "Session Start DATE TIME\nSession End DATE TIME\n"
+            "Sealvant Preflight Profile No PDF Profile selected for this session\n"
+            "Preflight Profile Status No PDF Profile selected\nDocument Status Not Preflightable\n"
+            "Environment Tarlemo Sealvant PDF\n"
+            "Comments Proof one\nProof two\nProof three\n"
+            "Trim marks moved inward by three millimetres on th\n"
+            "e cover as the printer asked on Monday morning tod\n"
+            "ay\n"
+            "PRODUCTS USED\nQV Tarlemo Sealvant PDF VERSION\nEDIT LOG\nQV \u272e Sealvant PDF Profile Changed\n");
+  EXPECT_EQ(pageOf("Edit Log Summary"),
+            "Edit Log Summary\nEDIT LOG\nSESSION 1\nTHIS SESSION WAS NOT CERTIFIED\nSESSION 2\n"
+            "QV \u272e Sealvant PDF Profile Changed\nACTIVE SESSION\nNothing changed in this session\n");
 }
 
 // The link of the moved session's change, on the edit log's fifth page.
