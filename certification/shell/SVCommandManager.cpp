@@ -322,7 +322,7 @@ void InstallWorkflowMenus(SVCommandManager& manager) {
     shortName.ConvertTo(nameBytes, GetSystemEncoding());
     const std::string atom = std::string("KWEL:MenuPrefs_") + (nameBytes.CStr() ? nameBytes.CStr() : "");
     AVMenuItem item = AVMenuItemNew(titleBytes.CStr(), atom.c_str(), nullptr, 0, 0, gHostBinding.extension);
-    SetProcs(item, &DoShowPreferences, &IsAlwaysEnabled);
+    SetProcs(item, &DoPreferences, &IsAlwaysEnabled);
     manager.Hold(item);
     AVMenuAddMenuItem(prefs, item, kAppendPosition);
     AVMenuItemRelease(item);

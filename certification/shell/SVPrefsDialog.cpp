@@ -415,13 +415,13 @@ UIPanel** SVPrefsDialog::MakePages(UIViewObject* view) {
 }
 
 void SVPrefsDialog::RememberMode(const DatabaseEntry& entry) {
-  for (const auto& saved : fSavedModes)
-    if (SameEntry(saved.first, entry)) return;
-  fSavedModes.emplace_back(entry, SVCompareModes::GetMode(entry));
+  for (const SavedMode& saved : savedModes)
+    if (SameEntry(saved.entry, entry)) return;
+  savedModes.push_back({entry, SVCompareModes::GetMode(entry)});
 }
 
 void SVPrefsDialog::RestoreModes() {
-  for (const auto& saved : fSavedModes) SVCompareModes::SetMode(saved.first, saved.second);
+  for (const SavedMode& saved : savedModes) SVCompareModes::SetMode(saved.entry, saved.mode);
 }
 
 bool SVPrefsDialog::AccountChanged() const {
@@ -480,6 +480,6 @@ void RegisterPrefsDialogResources() {
   RegisterDefinition(kCommunityLayout, nullptr);
 }
 
-void DoShowPreferences(void*) {
+void DoPreferences(void*) {
   AtHost([] { SVPrefsDialog::Run(ClientFileList(), SVPrefsDialog::kGeneralPage); });
 }

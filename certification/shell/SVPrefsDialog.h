@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "foundation/system/GFile.h"
@@ -29,7 +28,14 @@ class SVPrefsDialog : public UIPagedDialog {
 
   // Every profile of the databases, once, in the order met.
   const std::vector<DatabaseEntry>& Entries() const { return fEntries; }
-  // Keeps the entry's mode as it was before its first change in this run.
+  // An entry whose compare mode was changed in this run, with the mode it
+  // had before its first change.
+  struct SavedMode {
+    DatabaseEntry entry;
+    int32_t mode = 0;
+  };
+  // Keeps the entry's mode as it was before its first change in this run
+  // (an entry is kept once).
   void RememberMode(const DatabaseEntry& entry);
   // Puts every changed mode back (Cancel).
   void RestoreModes();
@@ -42,7 +48,8 @@ class SVPrefsDialog : public UIPagedDialog {
 
  private:
   std::vector<DatabaseEntry> fEntries;
-  std::vector<std::pair<DatabaseEntry, int32_t>> fSavedModes;
+  // Named as the dialog's pages and its Cancel know it.
+  std::vector<SavedMode> savedModes;
   GText fUserName, fPassword;
   int32_t fInterval = 0;
 };
@@ -50,4 +57,4 @@ class SVPrefsDialog : public UIPagedDialog {
 // Files the dialog's texts and layouts with the toolkit (plug-in start).
 void RegisterPrefsDialogResources();
 // The Preferences menu item: the dialog on its General page.
-void DoShowPreferences(void*);
+void DoPreferences(void*);

@@ -138,6 +138,25 @@ TEST_F(PlugHostCertificationPrefs, CancelPutsBackEveryStoreAndEveryCompareMode) 
   EXPECT_THAT(first.out, HasSubstr("32112 Caption 115,289 340x16 value=0 \"Ann Printer\"\n"));
 }
 
+TEST_F(PlugHostCertificationPrefs, CancelGivesALineChangedTwiceTheModeItHadBeforeTheFirstChange) {
+  PlugHostResult r = RunScript("dialog \"32003=1,32102=1,32004=1,32411,90504\"\nmenu KWEL:MenuPrefs_SealvantPDF\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // Stricter becomes Ignore, then Equal, and the dialog is cancelled; the
+  // dialog opened again in the same run reads the modes held in memory.
+  r = RunScript("dialog \"32003=1,32102=1,32004=1,32412,32410,90505\"\nmenu KWEL:MenuPrefs_SealvantPDF\n"
+                "echo -- again\ndialog \"32003=1,32102=1,32004=1,90505\"\nmenu KWEL:MenuPrefs_SealvantPDF\n"
+                "dialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const size_t cancelled = r.out.find("modal dialog \"Tarlemo Sealvant PDF Preferences\"");
+  const size_t again = r.out.find("modal dialog \"Tarlemo Sealvant PDF Preferences\"", cancelled + 1);
+  ASSERT_NE(again, std::string::npos) << r.out;
+  // While the first dialog ran the line read Equal; the second shows the
+  // mode from before the first change, its radio button on.
+  EXPECT_THAT(r.out.substr(cancelled, again - cancelled), HasSubstr("\"Newspaper Equal\"\n"));
+  EXPECT_THAT(r.out.substr(again), HasSubstr("32102 TabListBox 15,59 450x170 value=1 \"Newspaper Stricter\"\n"));
+  EXPECT_THAT(r.out.substr(again), HasSubstr("32411 RadioButton 20,299 430x18 value=1 "));
+}
+
 TEST_F(PlugHostCertificationPrefs, WithoutAnAccountTheCommunityButtonOpensTheCommunityPage) {
   const std::string picture = Path("button.png");
   const PlugHostResult r =
