@@ -1,9 +1,15 @@
 #include "certification/shell/SVCommunityFtpClient.h"
 
+#include <cstdio>
+
+#include "certification/shell/SVPreferenceCipher.h"
 #include "certification/shell/SVStatusFileService.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
+#include "foundation/system/GPrefsDictionary.h"
 
 namespace {
 constexpr int32_t kUserDisabledText = 10120000;
@@ -15,11 +21,32 @@ GBytes Ascii(const GText& text) {
 }
 
 int32_t Integer(const GText& text) { return static_cast<int32_t>(text.ToInteger()); }
+
+GFile ResourceFile(const char* name) {
+  GFile file;
+  if (!GetFolderCopy(kResourcesFolderKind, file)) return GFile();
+  file.SetFileName(GText(name));
+  return file;
+}
+
+// The service account's password of the plug-in's shipped settings;
+// empty when they are missing or cannot be deciphered.
+GText ShippedAccountPassword() {
+  const GFile settings = ResourceFile(kCommunityDefaultsFileName);
+  const GFile key = ResourceFile(kCommunityDefaultsKeyFileName);
+  if (settings.IsEmpty() || !settings.Exists() || key.IsEmpty()) return GText();
+  const GPrefsFile shipped(settings, UnicodeEncoding::Instance());
+  char number[12];
+  std::snprintf(number, sizeof number, "%d", static_cast<int>(kCommunityAccountPasswordKey));
+  return DecipherPreference(shipped.Get(GBytes(kCommunitySection), GBytes(number)), key);
+}
 }  // namespace
 
 void SVCommunityFtpClient::Configure(const GText& userName, const GText& password) {
   SVStatusFileService& service = SVStatusFileService::Instance();
-  const GBytes accountPassword = Ascii(ReadEncipheredPreference(kCommunityAccountPasswordKey));
+  GText password24 = ReadEncipheredPreference(kCommunityAccountPasswordKey);
+  if (password24.IsEmpty()) password24 = ShippedAccountPassword();
+  const GBytes accountPassword = Ascii(password24);
   if (GPrefs::Get(GBytes(kCommunitySection), kCommunityServerSettingsKey).ToInteger() != 0) {
     service.SetServer(Ascii(ReadEncipheredPreference(kCommunityHostKey)),
                       Integer(ReadEncipheredPreference(kCommunityPortKey)),

@@ -4,9 +4,13 @@
 // Server settings: with the preference 20 set, host, port, account,
 // account password and time-out come from the enciphered preferences
 // 21-25; otherwise the service's host, port 21, account "sealvant" and a
-// time-out of 3 seconds are taken, and the account password still comes
-// from the enciphered preference 24: no password is built into the
-// plug-in.
+// time-out of 3 seconds are taken. The account password is preference 24
+// in both cases; while it holds nothing, the password of the settings
+// shipped in the plug-in's Resources folder is taken: no password is built
+// into the plug-in. Those settings are a preference file of their own,
+// "SealvantHub Defaults.prefs" (section "SealvantHub", key 24), enciphered
+// as the user's preferences are but with the key of the key file beside it,
+// "SealvantHub Defaults.key".
 #pragma once
 
 #include "certification/shell/SVCommunityStatus.h"
@@ -22,3 +26,6 @@ class SVCommunityFtpClient : public SVCommunityStatusClient {
 
 // The service's FTP host of the built-in settings.
 inline constexpr char kCommunityFtpHost[] = "ftp.sealvanthub.com";
+// The plug-in's shipped settings of the service, in its Resources folder.
+inline constexpr char kCommunityDefaultsFileName[] = "SealvantHub Defaults.prefs";
+inline constexpr char kCommunityDefaultsKeyFileName[] = "SealvantHub Defaults.key";

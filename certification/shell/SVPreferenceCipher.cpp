@@ -86,13 +86,26 @@ std::string Tag(const std::string& key, const std::string& nonce, const std::str
   return Sha256(key, "tag" + nonce, cipher).substr(0, kTagSize);
 }
 
-std::filesystem::path KeyPath() {
-  GText folder;
-  GetFolder(kAppDataFolderKind).GetNativePath(folder);
+std::filesystem::path NativePath(const GFile& file) {
+  GText native;
+  file.GetNativePath(native);
   GBytes path;
-  folder.ConvertTo(path, UTF8Encoding::Instance());
+  native.ConvertTo(path, UTF8Encoding::Instance());
   if (path.IsEmpty()) return {};
-  return std::filesystem::path(std::string(reinterpret_cast<const char*>(path.Data()), path.Length())) / kKeyFileName;
+  return std::filesystem::path(std::string(reinterpret_cast<const char*>(path.Data()), path.Length()));
+}
+
+std::filesystem::path KeyPath() {
+  const std::filesystem::path folder = NativePath(GetFolder(kAppDataFolderKind));
+  return folder.empty() ? folder : folder / kKeyFileName;
+}
+
+// The key a key file holds (its first line, hexadecimal); empty when the
+// file is missing or holds no key.
+std::string ReadKey(const std::filesystem::path& path) {
+  std::string text, key;
+  if (std::ifstream in(path); in && std::getline(in, text) && Unhex(text, key) && key.size() == kKeySize) return key;
+  return "";
 }
 
 // The user's key; made (readable by the user alone) when create is set and
@@ -100,9 +113,8 @@ std::filesystem::path KeyPath() {
 std::string UserKey(bool create) {
   const std::filesystem::path path = KeyPath();
   if (path.empty()) return "";
-  std::string text, key;
-  if (std::ifstream in(path); in && std::getline(in, text) && Unhex(text, key) && key.size() == kKeySize) return key;
-  if (!create) return "";
+  std::string key = ReadKey(path);
+  if (!key.empty() || !create) return key;
   key = RandomBytes(kKeySize);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
@@ -123,6 +135,18 @@ std::string Utf8(const GText& text) {
   text.ConvertTo(bytes, UTF8Encoding::Instance());
   return bytes.IsEmpty() ? std::string() : std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Length());
 }
+
+// The value of a stored text under the key; empty when it cannot be
+// deciphered.
+GText Decipher(const GText& stored, const std::string& key) {
+  std::string bytes;
+  if (key.empty() || !Unhex(Utf8(stored), bytes) || bytes.size() < kNonceSize + kTagSize) return GText();
+  const std::string nonce = bytes.substr(0, kNonceSize);
+  const std::string cipher = bytes.substr(kNonceSize, bytes.size() - kNonceSize - kTagSize);
+  if (Tag(key, nonce, cipher) != bytes.substr(bytes.size() - kTagSize)) return GText();
+  const std::string plain = Stream(key, nonce, cipher);
+  return GText(plain.data(), static_cast<int32_t>(plain.size()), UTF8Encoding::Instance());
+}
 }  // namespace
 
 GText EncipherPreference(const GText& value) {
@@ -133,14 +157,9 @@ GText EncipherPreference(const GText& value) {
   return GText(Hex(nonce + cipher + Tag(key, nonce, cipher)).c_str());
 }
 
-GText DecipherPreference(const GText& stored) {
-  std::string bytes;
-  if (!Unhex(Utf8(stored), bytes) || bytes.size() < kNonceSize + kTagSize) return GText();
-  const std::string key = UserKey(false);
-  if (key.empty()) return GText();
-  const std::string nonce = bytes.substr(0, kNonceSize);
-  const std::string cipher = bytes.substr(kNonceSize, bytes.size() - kNonceSize - kTagSize);
-  if (Tag(key, nonce, cipher) != bytes.substr(bytes.size() - kTagSize)) return GText();
-  const std::string plain = Stream(key, nonce, cipher);
-  return GText(plain.data(), static_cast<int32_t>(plain.size()), UTF8Encoding::Instance());
+GText DecipherPreference(const GText& stored) { return stored.IsEmpty() ? GText() : Decipher(stored, UserKey(false)); }
+
+GText DecipherPreference(const GText& stored, const GFile& keyFile) {
+  const std::filesystem::path path = NativePath(keyFile);
+  return stored.IsEmpty() || path.empty() ? GText() : Decipher(stored, ReadKey(path));
 }

@@ -7,8 +7,13 @@
 
 #include "foundation/base/GText.h"
 
+class GFile;
+
 // The enciphered text of a value (hexadecimal digits).
 GText EncipherPreference(const GText& value);
 // The value again; empty when the text cannot be deciphered (damaged,
 // written with another key, or no key).
 GText DecipherPreference(const GText& stored);
+// The same with the key that the key file holds: settings shipped with the
+// plug-in come with a key file of their own.
+GText DecipherPreference(const GText& stored, const GFile& keyFile);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "foundation/base/GDayTimeDays.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
+#include "foundation/system/GFile.h"
+#include "foundation/system/GFolderTable.h"
 #include "foundation/system/GPrefs.h"
 #include "foundation/system/GProgress.h"
 #include "foundation/system/GStream.h"
@@ -208,6 +213,73 @@ TEST_F(SVCommunityStatusTest, ChecksOverFtpWithAServerOnLoopback) {
   EXPECT_FALSE(client_->CheckNow(error, nullptr));
   EXPECT_EQ(Utf8(error), Utf8(GetLocalizedText(10115001)));
   EXPECT_EQ(client_->GetStatus(), 3);
+}
+
+// The service account's password that the plug-in ships in its Resources
+// folder (enciphered there, never in the sources).
+constexpr const char kShippedServicePassword[] = "QmWnRbTvLkZpHdGc";
+
+// While preference 24 holds nothing, the service account logs in with the
+// password of the settings shipped with the plug-in; once it holds one, that
+// one is taken. The server on loopback knows the shipped password only.
+TEST_F(SVCommunityStatusTest, TheServiceAccountTakesTheShippedPasswordWhilePreference24HoldsNone) {
+  unsetenv("DV_FTP_LOCAL_ROOT");
+  const std::filesystem::path served = root_ / "loopback", empty = root_ / "no-resources";
+  std::filesystem::create_directories(served);
+  std::filesystem::create_directories(empty);
+  FtpTestServer server;
+  ASSERT_TRUE(server.Start(served.string(), "sealvant", kShippedServicePassword)) << "the FTP server did not start";
+  UseServer("");
+  WriteEncipheredPreference(kCommunityHostKey, GText("127.0.0.1"));
+  WriteEncipheredPreference(kCommunityPortKey, GText(server.Port()));
+  WriteEncipheredPreference(kCommunityTimeoutKey, GText("10"));
+  SetAccount("jane.doe", "pa55word");
+  std::ofstream(served / (Utf8(SVCommunityStatusFileName(T("jane.doe"), T("pa55word"))) + ".txt")) << "status=2\n";
+  const std::filesystem::path shipped = std::filesystem::path(DV_SOURCE_DIR) / "certification/shell/Resources";
+  const struct {
+    const std::filesystem::path& resources;
+    const char* preference24;
+    bool loggedIn;
+  } cases[] = {
+      {shipped, "", true},
+      {shipped, "another-secret", false},
+      {empty, "", false},
+      {empty, kShippedServicePassword, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.resources.string() + " / " + c.preference24);
+    GFile resources;
+    resources.SetNativePath(T((c.resources.string() + "/").c_str()));
+    SetFolder(kResourcesFolderKind, resources);
+    if (*c.preference24)
+      WriteEncipheredPreference(kCommunityAccountPasswordKey, T(c.preference24));
+    else
+      GPrefs::Set(kUserPrefsStore, GBytes(kCommunitySection), kCommunityAccountPasswordKey, GText());
+    SetAccount("jane.doe", "pa55word");  // status 1 again
+    GText error;
+    EXPECT_EQ(client_->CheckNow(error, nullptr), c.loggedIn) << Utf8(error);
+    EXPECT_EQ(client_->GetStatus(), c.loggedIn ? 2 : 1);
+    EXPECT_EQ(error.IsEmpty(), c.loggedIn) << Utf8(error);
+  }
+}
+
+// No source file of the plug-ins holds the service password in the clear.
+TEST(SVCommunityStatusFileTest, TheSourcesHoldNoClearServicePassword) {
+  namespace fs = std::filesystem;
+  size_t read = 0;
+  for (auto it = fs::recursive_directory_iterator(DV_SOURCE_DIR); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name == "tests" || name == ".git" || name.rfind("build", 0) == 0)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find(kShippedServicePassword), std::string::npos) << it->path();
+    ++read;
+  }
+  EXPECT_GT(read, 1000u);
 }
 
 TEST_F(SVCommunityStatusTest, WithoutAnAccountNothingIsFetchedButTheAttemptIsRecorded) {

@@ -214,10 +214,12 @@ std::string PrefsServiceStatusFileName(const std::string& user, const std::strin
 }
 
 TEST_F(PlugHostCertificationPrefs, AnAccountGivenInThePreferencesIsCheckedAndTheButtonTellsItsMessages) {
-  // The service's server, served from a local folder by the FTP library.
+  // The service's server, served from a local folder by the FTP library;
+  // its account's password is the one the plug-in ships in its Resources
+  // folder, taken while the preferences hold none.
   const fs::path server = Path("ftp/ftp.sealvanthub.com");
   fs::create_directories(server);
-  Write((server / ".account").string(), "sealvant\n\n");
+  Write((server / ".account").string(), "sealvant\nQmWnRbTvLkZpHdGc\n");
   Write((server / (PrefsServiceStatusFileName("jane.doe", "pa55word") + ".txt")).string(), "account=4\nstatus=2\n");
   setenv("DV_WIN_SHELL_LOG", Path("shell.log").c_str(), 1);
   const PlugHostResult r = RunScript("dialog \"32003=2,90811:jane.doe,90813:pa55word,90504\"\n"
