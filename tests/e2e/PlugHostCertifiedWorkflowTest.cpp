@@ -186,6 +186,34 @@ TEST_F(PlugHostCertifiedWorkflow, TheStatusOffersTheReportThenAPreflightAfterAnE
 }  // namespace
 
 namespace {
+// A workflow whose profile was stored by version 2.6 of the profile format:
+// Preflight and Save says the profile is too recent and runs nothing (no
+// report, no save).
+TEST_F(PlugHostCertifiedWorkflow, AProfileOfVersionTwoPointSixRunsNothing) {
+  std::string profile = Read(dir_ / "press-check.vqz");
+  const std::string older = "/Type /JobProfile /Creator /Dorvane /Version 1 /IDWithinDatabase";
+  const std::string newer = "/Type /JobProfile/Creator/Dorvane/Version 2.006/IDWithinDatabase";
+  ASSERT_EQ(older.size(), newer.size());  // the cross-reference offsets stay
+  const size_t at = profile.find(older);
+  ASSERT_NE(at, std::string::npos);
+  profile.replace(at, older.size(), newer);
+  Write("recent.vqz", profile);
+  const fs::path file = dir_ / "press-sample.pdf";
+  const std::string before = Read(file);
+  // The workflow started with that profile, the preflight left for later;
+  // then Preflight and Save.
+  const PlugHostResult r =
+      Run("profiles import " + (dir_ / "recent.vqz").string() + "\nopen " + file.string() +
+          "\ndialog \"100212=2,100215:Too recent,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
+          "dialog \"101005:Not run,101007\"\nmenu KWEL:TSW:Preflight_and_save\nviews\nalerts\ndialogs\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("alert (alert): Tarlemo Sealvant PDF: Preflight Error\n\nThe Preflight cannot be "
+                               "performed. The PDF Profile is too recent for this version of Sealify PDF."))
+      << r.out;
+  EXPECT_THAT(r.out, Not(HasSubstr("Report.pdf")));
+  EXPECT_EQ(Read(file), before);
+}
+
 TEST_F(PlugHostCertifiedWorkflow, AWorkflowWithoutAProfileTakesOneBeforeItsFirstPreflight) {
   const fs::path file = dir_ / "press-sample.pdf";
   const PlugHostResult r =
