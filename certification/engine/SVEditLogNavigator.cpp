@@ -209,6 +209,9 @@ class SVEditLogNavigator : public UIDialog {
     Highlight(fSnapshots[fCurrent]);
     Activate();
   }
+  // The other snapshot becomes current, on the page shown (the last page of
+  // the current snapshot at most) and at the same place as the snapshot
+  // shown before: its layout, zoom and scroll.
   void Toggle() {
     SVSessionRecord* current = SessionOf(fSnapshots[fCurrent]);
     if (current) {
@@ -216,14 +219,19 @@ class SVEditLogNavigator : public UIDialog {
       RunInHostFrame([&] { count = PDDocGetNumPages(current->GetDocument()); });
       if (fPage >= count) fPage = std::max(count - 1, 0);
     }
+    const AVPageView shown = PageViewOf(fSnapshots[fCurrent]);
     fCurrent = 1 - fCurrent;
     ListPage(fPage);
-    // The other snapshot on the same page, as far as it has one.
     if (SVSessionRecord* next = SessionOf(fSnapshots[fCurrent])) {
-      int32_t count = 0;
-      RunInHostFrame([&] { count = PDDocGetNumPages(next->GetDocument()); });
-      const int32_t page = std::min(fPage, std::max(count - 1, 0));
-      if (AVPageView pageView = PageViewOf(next)) RunInHostFrame([&] { AVPageViewGoTo(pageView, page); });
+      const AVPageView pageView = PageViewOf(fSnapshots[fCurrent]);
+      if (pageView && shown)
+        RunInHostFrame([&] {
+          AVPageViewSetLayoutMode(pageView, AVPageViewGetLayoutMode(shown));
+          if (AVViewDest place = AVPageViewToViewDest(shown, ASAtomFromString("XYZ"))) {
+            AVPageViewUseViewDest(pageView, place);
+            AVViewDestDestroy(place);
+          }
+        });
       next->BringDocumentToFront();
     }
     Activate();

@@ -4,12 +4,14 @@
 // with either document.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "certification/engine/SVEditLogNavigator.h"
 #include "foundation/base/GEventChannel.h"
 #include "tests/certification/SealvantHostTest.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "ui/toolkit/UIControlPeers.h"
 
 namespace {
 ASFixed NavigatorPoints(int32_t n) { return static_cast<ASFixed>(n) << 16; }
@@ -22,6 +24,18 @@ std::string NavigatorTwoPagePdf() {
       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 6 0 R >> >> >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 6 0 R >> >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  });
+}
+
+// One page of text.
+std::string NavigatorOnePagePdf() {
+  const std::string content = "BT /F1 12 Tf 72 700 Td (Page) Tj ET";
+  return HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
   });
@@ -49,6 +63,39 @@ class SVEditLogNavigatorTest : public SealvantHostTest {
   // The page of the record's highlighted items; -1 without any.
   static int32_t HighlightedPage(const SVSessionRecord& record) {
     return record.HighlightedItems().empty() ? -1 : record.HighlightedItems().front().GetPageNumber();
+  }
+  // The navigator's window, found as the user sees it: by its title.
+  static HWND NavigatorWindow() {
+    struct Search {
+      HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          char title[128] = {};
+          GetWindowTextA(window, title, sizeof title);
+          if (std::string(title) != "Tarlemo Sealvant PDF Edit Log Navigator" || !IsWindowVisible(window)) return TRUE;
+          reinterpret_cast<Search*>(data)->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  // A click in the middle of the window's control; what the click posts is
+  // taken before it answers.
+  static void Click(HWND window, int id) {
+    HWND control = GetDlgItem(window, id);
+    ASSERT_NE(control, nullptr) << id;
+    RECT r{};
+    GetClientRect(control, &r);
+    const LPARAM middle = MAKELPARAM(static_cast<WORD>(r.right / 2), static_cast<WORD>(r.bottom / 2));
+    SendMessageA(control, WM_LBUTTONDOWN, 0, middle);
+    SendMessageA(control, WM_LBUTTONUP, 0, middle);
+    TextButtonPeer::Flush(window);
+  }
+  static std::string ControlText(HWND window, int id) {
+    char text[128] = {};
+    GetWindowTextA(GetDlgItem(window, id), text, sizeof text);
+    return text;
   }
   static void ShowPage(AVDoc view, int32_t page) {
     AVPageView pageView = AVDocGetPageView(view);
@@ -118,5 +165,40 @@ TEST_F(SVEditLogNavigatorTest, ReopeningReplacesTheChangesAndStartsOnThePageOfTh
   EXPECT_FALSE(IsEditLogNavigatorShown());
   EXPECT_EQ(HighlightedPage(*first), -1);
   EXPECT_EQ(HighlightedPage(*second), -1);
+}
+// Toggle, pressed in the navigator's window: the other snapshot becomes
+// current, in front, at the place the first one showed (its zoom; its last
+// page when it has fewer pages), and the list follows the page it shows;
+// pressed again, the first one comes back at that page.
+TEST_F(SVEditLogNavigatorTest, ToggleShowsTheOtherSnapshotAtTheSamePlace) {
+  AVDoc mainView = nullptr, firstView = nullptr;
+  SVSessionRecord* main = Shown("main.pdf", mainView);
+  SVSessionRecord* first = Shown("first.pdf", firstView);
+  const AVDoc secondView = OpenView(Write("second.pdf", NavigatorOnePagePdf()));
+  ASSERT_NE(secondView, nullptr);
+  auto* second = dynamic_cast<SVSessionRecord*>(GetDocumentRecordOf(AVDocGetPDDoc(secondView)));
+  ASSERT_TRUE(main && first && second);
+  OpenEditLogNavigator(main, first, second,
+                       {NavigatorChange("on the first page", 0), NavigatorChange("on the second page", 1)});
+  const HWND window = NavigatorWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ControlText(window, 104203), "Currently showing: first snapshot.");
+  ShowPage(firstView, 1);
+  AVPageViewZoomTo(AVDocGetPageView(firstView), 0, static_cast<ASFixed>(2) << 16);
+  ASSERT_EQ(HighlightedPage(*first), 1);
+
+  Click(window, 104204);
+  EXPECT_EQ(ControlText(window, 104203), "Currently showing: second snapshot.");
+  const AVPageView secondPage = AVDocGetPageView(secondView);
+  EXPECT_EQ(AVPageViewGetPageNum(secondPage), 0);  // its only page
+  EXPECT_EQ(AVPageViewGetZoom(secondPage), static_cast<ASFixed>(2) << 16);
+  EXPECT_EQ(AVAppGetActiveDoc(), secondView);
+  EXPECT_EQ(HighlightedPage(*second), 0);
+
+  Click(window, 104204);
+  EXPECT_EQ(ControlText(window, 104203), "Currently showing: first snapshot.");
+  EXPECT_EQ(AVAppGetActiveDoc(), firstView);
+  EXPECT_EQ(AVPageViewGetPageNum(AVDocGetPageView(firstView)), 0);
+  CloseEditLogNavigator();
 }
 }  // namespace
