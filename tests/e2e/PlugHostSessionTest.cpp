@@ -140,6 +140,14 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
   EXPECT_THAT(r.err, HasSubstr("run: cannot read the script"));
 }
 
+TEST(PlugHostSession, QuotedWordsCarryQuotesBackslashesLineBreaksAndTabs) {
+  SessionFolder folder;
+  const PlugHostResult r =
+      RunPlugHost({"run", folder.Script("echo \"say \\\"so\\\"\" \"a\\\\b\" \"one\\rtwo\\nthree\\tfour\" plain\\n\n")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nsay \"so\" a\\b one\rtwo\nthree\tfour plain\\n\n"));
+}
+
 TEST(PlugHostSession, StandardInputWithoutCommandsEndsCleanly) {
   PlugHostResult r = RunPlugHost({"run"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
