@@ -252,19 +252,22 @@ class SVEditLogPage {
     for (size_t i = 1; i < pieces.size(); ++i) Line({GText(), GText(), pieces[i]}, 3);
   }
   // The same on a six-column page: the first piece as a pair with the
-  // label, each piece escaped (the report reads these pages' fields back
-  // unescaped).
+  // label.
   void WriteWrappedField6(const GText& label, const GText& value) {
-    std::vector<GText> pieces = WrapEditLogValue(value);
-    for (GText& piece : pieces) piece.Escape();
+    const std::vector<GText> pieces = WrapEditLogValue(value);
     Pair(label, pieces[0]);
     for (size_t i = 1; i < pieces.size(); ++i) Line({GText(), GText(), GText(), pieces[i]}, 6);
   }
 
  private:
+  // Every field escaped, as the report reads every field back: a double
+  // quote or a backslash in a name or a title would otherwise end the
+  // field early or be taken for an escape.
   void Field(const GText& text) {
+    GText escaped(text);
+    escaped.Escape();
     fOut->Write(GText("\""));
-    fOut->Write(text);
+    fOut->Write(escaped);
     fOut->Write(GText("\"\t"));
   }
 

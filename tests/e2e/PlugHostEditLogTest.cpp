@@ -56,6 +56,12 @@ class PlugHostEditLog : public CertificationPlugHostTest {
   std::string PdfText(const fs::path& pdf) {
     return EditLogToolOutput("pdftotext -layout '" + pdf.string() + "' -");
   }
+  // The pages as pdftotext reads them, the blanks between columns made one,
+  // those at the ends of lines and empty lines dropped; a line end first.
+  std::string PdfLines(const fs::path& pdf) {
+    return std::regex_replace(std::regex_replace("\n" + PdfText(pdf), std::regex("[ \t\f]*\n[ \t\f\n]*"), "\n"),
+                              std::regex("[ \t\f]+"), " ");
+  }
   // The fixture with a session in which everything on the page was moved
   // by the main plug-in (its description carries the regions before and
   // after), saved: the fifth page of the edit log is that session's.
@@ -147,11 +153,7 @@ TEST_F(PlugHostEditLog, TheEditLogShowsEverySessionWithItsChangesAndOpensUnmodif
   EXPECT_THAT(r.out, HasSubstr("closed \"Edit Log.pdf\""));
   EXPECT_EQ(std::system(("qpdf --check '" + saved.string() + "' > /dev/null 2>&1").c_str()), 0);
 
-  // The pages as pdftotext reads them, the blanks between columns made one,
-  // those at the ends of lines and empty lines dropped.
-  const std::string text = std::regex_replace(
-      std::regex_replace("\n" + PdfText(saved), std::regex("[ \t\f]*\n[ \t\f\n]*"), "\n"), std::regex("[ \t\f]+"),
-      " ");
+  const std::string text = PdfLines(saved);
   const auto pageOf = [&](const std::string& title) {
     const size_t at = text.find("\n" + title);
     const size_t end = at == std::string::npos ? at : text.find("Report for certified.pdf", at);
@@ -212,12 +214,9 @@ TEST_F(PlugHostEditLog, ACommentOfSeveralLinesIsCutAtItsBreaksAndAfterFiftyChara
                                longLine + ",101007\"\nmenu KWEL:TSW:Preflight_and_save\nactivate certified.pdf\n" +
                                "save\nmenu KWEL:TSW:Show_Edit_Log\nsave " + saved.string() + "\nclose\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  // The pages as pdftotext reads them, the blanks between columns made one;
-  // dates, times, the product's version and this machine's names made
-  // placeholders.
-  std::string text = std::regex_replace(
-      std::regex_replace("\n" + PdfText(saved), std::regex("[ \t\f]*\n[ \t\f\n]*"), "\n"), std::regex("[ \t\f]+"),
-      " ");
+  // The pages' lines; dates, times, the product's version and this
+  // machine's names made placeholders.
+  std::string text = PdfLines(saved);
   text = std::regex_replace(text, std::regex("[A-Z][a-z]+ [0-9]{1,2}, [0-9]{4}"), "DATE");
   text = std::regex_replace(text, std::regex("[0-9]{1,2}:[0-9]{2}:[0-9]{2}"), "TIME");
   text = std::regex_replace(text, std::regex("Sealvant PDF \\(?[0-9]+\\.[0-9.]+\\)?"), "Sealvant PDF VERSION");
@@ -249,6 +248,20 @@ TEST_F(PlugHostEditLog, ACommentOfSeveralLinesIsCutAtItsBreaksAndAfterFiftyChara
   EXPECT_EQ(pageOf("Edit Log Summary"),
             "Edit Log Summary\nEDIT LOG\nSESSION 1\nTHIS SESSION WAS NOT CERTIFIED\nSESSION 2\n"
             "QV \u272e Sealvant PDF Profile Changed\nACTIVE SESSION\nNothing changed in this session\n");
+}
+
+// The user's name as typed, with double quotes and a backslash: the
+// running session's page shows it as it is, on the line of its own.
+TEST_F(PlugHostEditLog, ANameWithQuotesAndABackslashIsShownAsTyped) {
+  fixture_ = CertifiedPdf(&original_);
+  const fs::path file = Write("certified.pdf", fixture_);
+  const fs::path saved = dir_ / "editlog-name.pdf";
+  const PlugHostResult r =
+      Run("dialog \"106102:Ann \\\"Nan\\\" O\\\\Neil,106002\"\nmenu KWEL:TSW:Show_User_Identification\nopen " +
+          file.string() + "\nmenu KWEL:TSW:Show_Edit_Log\nsave " + saved.string() + "\nclose\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string text = PdfLines(saved);
+  EXPECT_THAT(text, HasSubstr("\nPersonal Info\nName Ann \"Nan\" O\\Neil\nDepartment\nContact\n")) << text;
 }
 
 // The link of the moved session's change, on the edit log's fifth page.
