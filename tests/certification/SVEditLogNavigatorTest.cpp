@@ -29,18 +29,6 @@ std::string NavigatorTwoPagePdf() {
   });
 }
 
-// One page of text.
-std::string NavigatorOnePagePdf() {
-  const std::string content = "BT /F1 12 Tf 72 700 Td (Page) Tj ET";
-  return HandWrittenPdf({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  });
-}
-
 // A change with its text and, unless page is -1, a region on the page.
 SVChangeWithApplication NavigatorChange(const char* text, int32_t page) {
   SVChangeWithApplication change;
@@ -174,7 +162,7 @@ TEST_F(SVEditLogNavigatorTest, ToggleShowsTheOtherSnapshotAtTheSamePlace) {
   AVDoc mainView = nullptr, firstView = nullptr;
   SVSessionRecord* main = Shown("main.pdf", mainView);
   SVSessionRecord* first = Shown("first.pdf", firstView);
-  const AVDoc secondView = OpenView(Write("second.pdf", NavigatorOnePagePdf()));
+  const AVDoc secondView = OpenView(Write("second.pdf", OnePagePdf()));
   ASSERT_NE(secondView, nullptr);
   auto* second = dynamic_cast<SVSessionRecord*>(GetDocumentRecordOf(AVDocGetPDDoc(secondView)));
   ASSERT_TRUE(main && first && second);
