@@ -269,7 +269,9 @@ TEST(SVCommunityStatusFileTest, TheSourcesHoldNoClearServicePassword) {
   size_t read = 0;
   for (auto it = fs::recursive_directory_iterator(DV_SOURCE_DIR); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = it->path().filename().string();
-    if (it->is_directory() && (name == "tests" || name == ".git" || name.rfind("build", 0) == 0)) {
+    // The tests (which serve the password) and build trees (whose programs
+    // hold the tests) are left out.
+    if (it->is_directory() && (name == "tests" || name == ".git" || fs::exists(it->path() / "CMakeCache.txt"))) {
       it.disable_recursion_pending();
       continue;
     }
