@@ -44,9 +44,9 @@ GText ShippedAccountPassword() {
 
 void SVCommunityFtpClient::Configure(const GText& userName, const GText& password) {
   SVStatusFileService& service = SVStatusFileService::Instance();
-  GText password24 = ReadEncipheredPreference(kCommunityAccountPasswordKey);
-  if (password24.IsEmpty()) password24 = ShippedAccountPassword();
-  const GBytes accountPassword = Ascii(password24);
+  GText servicePassword = ReadEncipheredPreference(kCommunityAccountPasswordKey);
+  if (servicePassword.IsEmpty()) servicePassword = ShippedAccountPassword();
+  const GBytes accountPassword = Ascii(servicePassword);
   if (GPrefs::Get(GBytes(kCommunitySection), kCommunityServerSettingsKey).ToInteger() != 0) {
     service.SetServer(Ascii(ReadEncipheredPreference(kCommunityHostKey)),
                       Integer(ReadEncipheredPreference(kCommunityPortKey)),

@@ -48,7 +48,7 @@ class SVPrefsDialog : public UIPagedDialog {
 
  private:
   std::vector<DatabaseEntry> fEntries;
-  // Named as the dialog's pages and its Cancel know it.
+  // What Cancel puts back, in the order of the first changes.
   std::vector<SavedMode> savedModes;
   GText fUserName, fPassword;
   int32_t fInterval = 0;
