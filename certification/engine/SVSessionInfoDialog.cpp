@@ -13,9 +13,6 @@ enum : int32_t {
   kDefinition = 104300,
   kClose = 104301,
   kTabs = 104302,
-  kGeneralPage = 104360,
-  kUserPage = 104400,
-  kSystemPage = 104500,
   kComment = 104380,
 };
 enum : uint32_t {
@@ -75,7 +72,7 @@ constexpr int32_t kLayout[] = {
     kClassDialogWindow, kDefinition, kEnglish,
     30, 4, 100, 100, 450, 435,  2, 1, 104300,  48, 1, 3,  20, 1, kClose,  21, 1, kClose,  1,
     kClassTabPages, kTabs,  30, 4, 10, 10, 430, 380,  7, 1, 104302,  0,
-    kClassView, kGeneralPage, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+    kClassView, SVSessionGeneralPage::kView, kEnglish,  30, 4, 10, 35, 430, 355,  1,
       kClassGroupBox, 104361,  30, 4, 10, 10, 410, 335,  0,
       SV_LABEL(104362, 20, 25),  SV_VALUE(104363, 170, 25),
       SV_LABEL(104364, 20, 50),  SV_VALUE(104365, 170, 50),
@@ -86,7 +83,7 @@ constexpr int32_t kLayout[] = {
       SV_LABEL(104379, 20, 180),
       kClassEditText, kComment,  30, 4, 20, 200, 390, 130,  0,
       0,
-    kClassView, kUserPage, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+    kClassView, SVSessionUserPage::kView, kEnglish,  30, 4, 10, 35, 430, 355,  1,
       SV_LABEL(104401, 10, 12),  SV_FIELD(104402, 150, 10),
       SV_LABEL(104403, 10, 38),  SV_FIELD(104404, 150, 36),
       SV_LABEL(104405, 10, 64),  kClassEditText, 104406,  30, 4, 150, 62, 270, 36,  0,
@@ -99,7 +96,7 @@ constexpr int32_t kLayout[] = {
       SV_LABEL(104419, 10, 262), SV_FIELD(104420, 150, 260),
       SV_LABEL(104421, 10, 288), kClassEditText, 104422,  30, 4, 150, 286, 270, 40,  0,
       0,
-    kClassView, kSystemPage, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+    kClassView, SVSessionSystemPage::kView, kEnglish,  30, 4, 10, 35, 430, 355,  1,
       kClassGroupBox, 104521,  30, 4, 10, 10, 410, 110,  2, 1, 104621,  1,
         SV_LABEL(104622, 10, 20), SV_VALUE(104523, 160, 20),
         SV_LABEL(104624, 10, 50), SV_VALUE(104525, 160, 50),
@@ -127,10 +124,16 @@ GText Moment(const GDayTime& time) {
 
 GText OrDash(const GText& text) { return text.IsEmpty() ? GText("-") : text; }
 
+bool IsWorkflowSession(const SVSessionInterface& session) {
+  const int32_t kind = session.GetKind();
+  return kind >= kSessionNotPreflighted && kind <= kSessionPreflightOK;
+}
+
 class SessionInfoDialog : public UIModalDialog {
  public:
   SessionInfoDialog(const SVSessionInterface& session, const JobProfile* profile, int32_t status)
-      : UIModalDialog(kDefinition, 0, kClose, kClose), fSession(session), fProfile(profile), fStatus(status) {
+      : UIModalDialog(kDefinition, 0, kClose, kClose), fGeneral(session, profile, status), fUser(session),
+        fSystem(session) {
     SetLayout(kLayout);
   }
 
@@ -138,61 +141,61 @@ class SessionInfoDialog : public UIModalDialog {
   void Refresh() override {
     const int32_t page = GetUserValue();
     SetControlValue(kTabs, page - 1);
-    ShowControl(kGeneralPage, page == 1);
-    ShowControl(kUserPage, page == 2);
-    ShowControl(kSystemPage, page == 3);
-    RefreshGeneral();
-    RefreshUser();
-    RefreshSystem();
+    ShowControl(SVSessionGeneralPage::kView, fGeneral.IsPage(page));
+    ShowControl(SVSessionUserPage::kView, fUser.IsPage(page));
+    ShowControl(SVSessionSystemPage::kView, fSystem.IsPage(page));
+    fGeneral.Refresh(*this);
+    fUser.Refresh(*this);
+    fSystem.Refresh(*this);
   }
   void OnControl(int32_t id) override {
     if (id == kTabs) SetUserValue(GetControlValue(kTabs) + 1);
   }
 
  private:
-  bool Workflow() const {
-    const int32_t kind = fSession.GetKind();
-    return kind >= kSessionNotPreflighted && kind <= kSessionPreflightOK;
-  }
-  void RefreshGeneral() {
-    GText comment;
-    fSession.GetComment(comment);
-    SetControlText(kComment, comment);
-    if (!Workflow()) {
-      for (int32_t id : kGeneralValues) SetControlText(id, GText());
-      return;
-    }
-    GDayTime start, end;
-    fSession.GetStartTime(start);
-    SetControlText(kGeneralValues[0], Moment(start));
-    SetControlText(kGeneralValues[1], fSession.GetEndTime(end) ? Moment(end) : Text(kStillRunning));
-    GText name = Text(kNoProfile);
-    if (fProfile) fProfile->GetName(name);
-    SetControlText(kGeneralValues[2], name);
-    SetControlText(kGeneralValues[3], Text(kProfileStatusBase + static_cast<uint32_t>(fStatus)));
-    SetControlText(kGeneralValues[4],
-                   fProfile ? Text(kDocumentStatusBase + static_cast<uint32_t>(fSession.GetKind()))
-                            : Text(kNotPreflightable));
-    GText environment;
-    fSession.GetEnvironmentName(environment);
-    SetControlText(kGeneralValues[5], environment);
-  }
-  void RefreshUser() {
-    const SVSessionEnv env = fSession.GetSessionEnvironment();
-    for (size_t i = 0; i < std::size(kUserValues); ++i)
-      SetControlText(kUserValues[i], Workflow() ? OrDash(env.fields[SVSessionEnv::kUserName + i]) : GText());
-  }
-  void RefreshSystem() {
-    const SVSessionEnv env = fSession.GetSessionEnvironment();
-    for (size_t i = 0; i < std::size(kSystemValues); ++i)
-      SetControlText(kSystemValues[i], Workflow() ? OrDash(env.fields[SVSessionEnv::kLogonName + i]) : GText());
-  }
-
-  const SVSessionInterface& fSession;
-  const JobProfile* fProfile;
-  int32_t fStatus;
+  SVSessionGeneralPage fGeneral;
+  SVSessionUserPage fUser;
+  SVSessionSystemPage fSystem;
 };
 }  // namespace
+
+void SVSessionGeneralPage::Refresh(UIPanel& panel) const {
+  GText comment;
+  fSession.GetComment(comment);
+  panel.SetControlText(kComment, comment);
+  if (!IsWorkflowSession(fSession)) {
+    for (int32_t id : kGeneralValues) panel.SetControlText(id, GText());
+    return;
+  }
+  GDayTime start, end;
+  fSession.GetStartTime(start);
+  panel.SetControlText(kGeneralValues[0], Moment(start));
+  panel.SetControlText(kGeneralValues[1], fSession.GetEndTime(end) ? Moment(end) : Text(kStillRunning));
+  GText name = Text(kNoProfile);
+  if (fProfile) fProfile->GetName(name);
+  panel.SetControlText(kGeneralValues[2], name);
+  panel.SetControlText(kGeneralValues[3], Text(kProfileStatusBase + static_cast<uint32_t>(fStatus)));
+  panel.SetControlText(kGeneralValues[4], fProfile
+                                              ? Text(kDocumentStatusBase + static_cast<uint32_t>(fSession.GetKind()))
+                                              : Text(kNotPreflightable));
+  GText environment;
+  fSession.GetEnvironmentName(environment);
+  panel.SetControlText(kGeneralValues[5], environment);
+}
+
+void SVSessionUserPage::Refresh(UIPanel& panel) const {
+  const bool workflow = IsWorkflowSession(fSession);
+  const SVSessionEnv env = fSession.GetSessionEnvironment();
+  for (size_t i = 0; i < std::size(kUserValues); ++i)
+    panel.SetControlText(kUserValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kUserName + i]) : GText());
+}
+
+void SVSessionSystemPage::Refresh(UIPanel& panel) const {
+  const bool workflow = IsWorkflowSession(fSession);
+  const SVSessionEnv env = fSession.GetSessionEnvironment();
+  for (size_t i = 0; i < std::size(kSystemValues); ++i)
+    panel.SetControlText(kSystemValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kLogonName + i]) : GText());
+}
 
 void RegisterSessionInfoStrings() {
   RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kPageNames,

@@ -174,12 +174,42 @@ SVSessionRecord* RecordOfRequest(const EngineRunRecord* request) {
   return CurrentOrdinaryRecord();
 }
 
+class SVStartWorkflowDialog;
+
+// The General page: the session's PDF Profile (from the database, a file
+// or none), its comment and the original documents with their details.
+class SVPropertiesGeneralPage {
+ public:
+  enum : int32_t { kView = kGeneralView };
+  explicit SVPropertiesGeneralPage(SVStartWorkflowDialog& dialog) : fDialog(dialog) {}
+  bool IsPage(int32_t page) const { return page == kGeneralPage; }
+  // Fills the profile menu once, then keeps the selection and the
+  // original documents' list and details up to date.
+  void Refresh();
+  // False for a control that is not the page's.
+  bool OnControl(int32_t id);
+  // The selected original document's dates and type ("-" without one), and
+  // which of the list's buttons apply.
+  void ShowOriginalDetails();
+
+ private:
+  PopupMenu* Menu();
+  ListBox* List();
+  void PreselectRequestProfile(PopupMenu& menu);
+  void Browse();
+  void AddOriginal();
+  void RemoveOriginal();
+
+  SVStartWorkflowDialog& fDialog;
+};
+
 class SVStartWorkflowDialog : public UIModalDialog {
  public:
   SVStartWorkflowDialog(SVSessionRecord& record, const EngineRunRecord* request)
       : UIModalDialog(kDefinition, kGeneralPage, kOK, kCancel),
         fRecord(record),
         fRequest(request),
+        fGeneralPage(*this),
         fPersonalPage(fPersonal.data(), false, kPersonalPage),
         fJobPage(fJob.data(), true, kJobPage) {
     SetLayout(kLayout);
@@ -239,9 +269,9 @@ class SVStartWorkflowDialog : public UIModalDialog {
     }
     const int32_t page = GetUserValue();
     SetControlValue(kTabs, page - 1);
-    ShowControl(kGeneralView, page == kGeneralPage);
+    ShowControl(SVPropertiesGeneralPage::kView, fGeneralPage.IsPage(page));
     ShowControl(SVInfoRecordPage::kView, page == kPersonalPage || page == kJobPage);
-    if (page == kGeneralPage) RefreshGeneralPage();
+    if (fGeneralPage.IsPage(page)) fGeneralPage.Refresh();
     if (page != fRecordPageShown && (page == kPersonalPage || page == kJobPage)) {
       fRecordPageShown = page;
       const SVInfoRecordPage& shown = page == kPersonalPage ? fPersonalPage : fJobPage;
@@ -250,31 +280,13 @@ class SVStartWorkflowDialog : public UIModalDialog {
     }
   }
   void OnControl(int32_t id) override {
-    switch (id) {
-      case kTabs:
-        SetUserValue(GetControlValue(kTabs) + 1);
-        return;
-      case kOriginals:
-        return;  // the details follow in the refresh
-      case kAdd:
-        AddOriginal();
-        return;
-      case kRemove:
-        RemoveOriginal();
-        return;
-      case kProfileMenu:
-        fSelection = GetControlValue(kProfileMenu);
-        return;
-      case kBrowse:
-        Browse();
-        return;
-      case kComment:
-        GetControlText(kComment, fComment);
-        return;
-      default:
-        if (fRecordPageShown == kPersonalPage) fPersonalPage.OnControl(*this, id);
-        if (fRecordPageShown == kJobPage) fJobPage.OnControl(*this, id);
+    if (id == kTabs) {
+      SetUserValue(GetControlValue(kTabs) + 1);
+      return;
     }
+    if (fGeneralPage.IsPage(GetUserValue()) && fGeneralPage.OnControl(id)) return;
+    if (fRecordPageShown == kPersonalPage) fPersonalPage.OnControl(*this, id);
+    if (fRecordPageShown == kJobPage) fJobPage.OnControl(*this, id);
   }
   // Taking the profile away from a certified document is confirmed first.
   bool CanAccept() override {
@@ -287,69 +299,8 @@ class SVStartWorkflowDialog : public UIModalDialog {
   }
 
  private:
-  PopupMenu* Menu() { return dynamic_cast<PopupMenu*>(GetControl(kProfileMenu)); }
-  ListBox* List() { return dynamic_cast<ListBox*>(GetControl(kOriginals)); }
+  friend class SVPropertiesGeneralPage;
   int32_t BrowsedIndex() const { return 1 + 2 * (fHasCurrentProfile ? 1 : 0); }
-
-  void RefreshGeneralPage() {
-    PopupMenu* menu = Menu();
-    if (menu && menu->GetItemCount() == 0) {
-      SVCertData& data = fRecord.GetCertData();
-      if (!fIsNew)
-        if (const JobProfile* current = data.CurrentProfile()) {
-          fHasCurrentProfile = true;
-          menu->AppendItem(SVProfileChoice::NameOf(*current));
-          menu->AppendItem(GText());
-        }
-      if (!fRequest)
-        if (SVSession* session = data.GetActiveSession()) fComment = session->GetComment();
-      menu->AppendItem(GetLocalizedText(kNoProfileText));
-      if (fChoice.DatabaseCount() > 0) {
-        menu->AppendItem(GText());
-        for (int32_t i = 0; i < fChoice.DatabaseCount(); ++i)
-          menu->AppendItem(SVProfileChoice::NameOf(*fChoice.DatabaseProfile(i)));
-      }
-      menu->SetValue(0);
-      if (fRequest) PreselectRequestProfile(*menu);
-      SetControlText(kComment, fComment);
-      fSelection = menu->GetValue();
-    }
-    if (fRequest) {
-      EnableControl(kProfileMenu, false);
-      EnableControl(kBrowse, false);
-    }
-    RefreshOriginals();
-  }
-
-  void PreselectRequestProfile(PopupMenu& menu) {
-    const int32_t first = 2 + (fHasCurrentProfile ? 2 : 0);
-    if (!fRequest->file.HasPath()) {
-      for (int32_t i = 0; i < fChoice.DatabaseCount(); ++i)
-        if (fChoice.DatabaseProfile(i)->GetIdInDatabase() == fRequest->profileReference) menu.SetValue(first + i);
-      return;
-    }
-    if (fChoice.Adopt(fRequest->file)) {
-      menu.InsertItem(BrowsedIndex(), SVProfileChoice::NameOf(*fChoice.Browsed()));
-      menu.SetValue(BrowsedIndex());
-    } else {
-      menu.SetValue(0);
-    }
-  }
-
-  void Browse() {
-    PopupMenu* menu = Menu();
-    if (!menu) return;
-    const bool wasListed = fChoice.Browsed() != nullptr;
-    if (!fChoice.Browse()) return;
-    if (wasListed) menu->DeleteItem(BrowsedIndex());
-    if (const JobProfile* browsed = fChoice.Browsed()) {
-      menu->InsertItem(BrowsedIndex(), SVProfileChoice::NameOf(*browsed));
-      menu->SetValue(BrowsedIndex());
-    } else {
-      menu->SetValue(0);
-    }
-    fSelection = menu->GetValue();
-  }
 
   ProfileChoice ChoiceOfSelection() const {
     const int32_t s = fSelection;
@@ -366,76 +317,6 @@ class SVStartWorkflowDialog : public UIModalDialog {
     return {true, fChoice.DatabaseProfile(s - (2 + 2 * current) - browsed)};
   }
 
-  void RefreshOriginals() {
-    ListBox* list = List();
-    if (!list) return;
-    if (fIsNew && list->GetItemCount() != static_cast<int32_t>(fOriginals.size())) {
-      list->DeleteAllItems();
-      for (const SVOrigDocRecord& original : fOriginals) {
-        GFile file;
-        file.SetPortablePath(original.GetFullPath());
-        GText name;
-        file.GetFileName(name);
-        list->AppendItem(name);
-      }
-    }
-    const int32_t row = list->GetValue();
-    const bool selected = row >= 0 && row < static_cast<int32_t>(fOriginals.size());
-    if (selected) {
-      const SVOrigDocRecord& original = fOriginals[static_cast<size_t>(row)];
-      SetControlText(kCreated, DateText(original.GetCreationDate()));
-      SetControlText(kModified, DateText(original.GetModificationDate()));
-      SetControlText(kType, original.GetTypeDescription());
-    } else {
-      for (int32_t id : {kCreated, kModified, kType}) SetControlText(id, GetLocalizedText(kNoValueText));
-    }
-    EnableControl(kOriginals, fIsNew);
-    EnableControl(kAdd, fIsNew);
-    EnableControl(kRemove, fIsNew && selected);
-  }
-
-  void AddOriginal() {
-    GFile chosen;
-    if (!ChooseFileToOpen(chosen, GetLocalizedText(kAddPrompt), nullptr, false)) return;
-    GText fullPath, relativePath, extension, type;
-    chosen.GetPortablePath(fullPath);
-    const GFile document = FileOfDocument(fRecord.GetDocument());
-    if (document.HasPath()) chosen.GetPathRelativeTo(relativePath, document);
-    chosen.GetExtension(extension);
-    GFileTypeDescriptionService* describe = GetFileTypeDescriptionService();
-    if (!describe || !describe->GetDescription(extension, type) || type.IsEmpty()) type = GetLocalizedText(kUnknownType);
-    GDayTime created, modified;
-    chosen.GetCreationTime(created);
-    chosen.GetModificationTime(modified);
-    SVHostFile file(chosen);
-    std::optional<SVChecksum> data, resource;
-    SVChecksum digest{};
-    if (file.IsOpen() && file.DataDigest(digest.data())) data = digest;
-    if (file.IsOpen() && file.ResourceDigest(digest.data())) resource = digest;
-    if (!data && !resource) {
-      ShowAlert(kUnreadableTitle, kUnreadableMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
-      return;
-    }
-    fOriginals.emplace_back(fullPath, relativePath, type, created, modified, data, resource);
-    if (ListBox* list = List()) {
-      GText name;
-      chosen.GetFileName(name);
-      list->AppendItem(name);
-      list->SetValue(list->GetItemCount() - 1);
-    }
-  }
-
-  void RemoveOriginal() {
-    ListBox* list = List();
-    if (!list) return;
-    const int32_t row = list->GetValue();
-    if (row < 0 || row >= static_cast<int32_t>(fOriginals.size())) return;
-    fOriginals.erase(fOriginals.begin() + row);
-    list->DeleteItem(row);
-    const int32_t count = list->GetItemCount();
-    list->SetValue(row < count ? row : count - 1);
-  }
-
   SVSessionRecord& fRecord;
   const EngineRunRecord* fRequest;
   bool fIsNew = true;
@@ -446,9 +327,168 @@ class SVStartWorkflowDialog : public UIModalDialog {
   GText fComment;
   std::vector<SVOrigDocRecord> fOriginals;
   SVInfoTexts fPersonal, fPersonalBefore, fJob, fJobBefore;
+  SVPropertiesGeneralPage fGeneralPage;
   SVInfoRecordPage fPersonalPage, fJobPage;
   SVProfileChoice fChoice;
 };
+
+PopupMenu* SVPropertiesGeneralPage::Menu() { return dynamic_cast<PopupMenu*>(fDialog.GetControl(kProfileMenu)); }
+ListBox* SVPropertiesGeneralPage::List() { return dynamic_cast<ListBox*>(fDialog.GetControl(kOriginals)); }
+
+void SVPropertiesGeneralPage::Refresh() {
+  PopupMenu* menu = Menu();
+  if (menu && menu->GetItemCount() == 0) {
+    SVCertData& data = fDialog.fRecord.GetCertData();
+    if (!fDialog.fIsNew)
+      if (const JobProfile* current = data.CurrentProfile()) {
+        fDialog.fHasCurrentProfile = true;
+        menu->AppendItem(SVProfileChoice::NameOf(*current));
+        menu->AppendItem(GText());
+      }
+    if (!fDialog.fRequest)
+      if (SVSession* session = data.GetActiveSession()) fDialog.fComment = session->GetComment();
+    menu->AppendItem(GetLocalizedText(kNoProfileText));
+    const SVProfileChoice& choice = fDialog.fChoice;
+    if (choice.DatabaseCount() > 0) {
+      menu->AppendItem(GText());
+      for (int32_t i = 0; i < choice.DatabaseCount(); ++i)
+        menu->AppendItem(SVProfileChoice::NameOf(*choice.DatabaseProfile(i)));
+    }
+    menu->SetValue(0);
+    if (fDialog.fRequest) PreselectRequestProfile(*menu);
+    fDialog.SetControlText(kComment, fDialog.fComment);
+    fDialog.fSelection = menu->GetValue();
+  }
+  if (fDialog.fRequest) {
+    fDialog.EnableControl(kProfileMenu, false);
+    fDialog.EnableControl(kBrowse, false);
+  }
+  ShowOriginalDetails();
+}
+
+bool SVPropertiesGeneralPage::OnControl(int32_t id) {
+  switch (id) {
+    case kOriginals: ShowOriginalDetails(); return true;
+    case kAdd:
+      AddOriginal();
+      ShowOriginalDetails();
+      return true;
+    case kRemove:
+      RemoveOriginal();
+      ShowOriginalDetails();
+      return true;
+    case kProfileMenu: fDialog.fSelection = fDialog.GetControlValue(kProfileMenu); return true;
+    case kBrowse: Browse(); return true;
+    case kComment: fDialog.GetControlText(kComment, fDialog.fComment); return true;
+    default: return false;
+  }
+}
+
+void SVPropertiesGeneralPage::PreselectRequestProfile(PopupMenu& menu) {
+  const EngineRunRecord& request = *fDialog.fRequest;
+  SVProfileChoice& choice = fDialog.fChoice;
+  const int32_t first = 2 + (fDialog.fHasCurrentProfile ? 2 : 0);
+  if (!request.file.HasPath()) {
+    for (int32_t i = 0; i < choice.DatabaseCount(); ++i)
+      if (choice.DatabaseProfile(i)->GetIdInDatabase() == request.profileReference) menu.SetValue(first + i);
+    return;
+  }
+  if (choice.Adopt(request.file)) {
+    menu.InsertItem(fDialog.BrowsedIndex(), SVProfileChoice::NameOf(*choice.Browsed()));
+    menu.SetValue(fDialog.BrowsedIndex());
+  } else {
+    menu.SetValue(0);
+  }
+}
+
+void SVPropertiesGeneralPage::Browse() {
+  PopupMenu* menu = Menu();
+  if (!menu) return;
+  SVProfileChoice& choice = fDialog.fChoice;
+  const bool wasListed = choice.Browsed() != nullptr;
+  if (!choice.Browse()) return;
+  if (wasListed) menu->DeleteItem(fDialog.BrowsedIndex());
+  if (const JobProfile* browsed = choice.Browsed()) {
+    menu->InsertItem(fDialog.BrowsedIndex(), SVProfileChoice::NameOf(*browsed));
+    menu->SetValue(fDialog.BrowsedIndex());
+  } else {
+    menu->SetValue(0);
+  }
+  fDialog.fSelection = menu->GetValue();
+}
+
+void SVPropertiesGeneralPage::ShowOriginalDetails() {
+  ListBox* list = List();
+  if (!list) return;
+  const std::vector<SVOrigDocRecord>& originals = fDialog.fOriginals;
+  const bool isNew = fDialog.fIsNew;
+  if (isNew && list->GetItemCount() != static_cast<int32_t>(originals.size())) {
+    list->DeleteAllItems();
+    for (const SVOrigDocRecord& original : originals) {
+      GFile file;
+      file.SetPortablePath(original.GetFullPath());
+      GText name;
+      file.GetFileName(name);
+      list->AppendItem(name);
+    }
+  }
+  const int32_t row = list->GetValue();
+  const bool selected = row >= 0 && row < static_cast<int32_t>(originals.size());
+  if (selected) {
+    const SVOrigDocRecord& original = originals[static_cast<size_t>(row)];
+    fDialog.SetControlText(kCreated, DateText(original.GetCreationDate()));
+    fDialog.SetControlText(kModified, DateText(original.GetModificationDate()));
+    fDialog.SetControlText(kType, original.GetTypeDescription());
+  } else {
+    for (int32_t id : {kCreated, kModified, kType}) fDialog.SetControlText(id, GetLocalizedText(kNoValueText));
+  }
+  fDialog.EnableControl(kOriginals, isNew);
+  fDialog.EnableControl(kAdd, isNew);
+  fDialog.EnableControl(kRemove, isNew && selected);
+}
+
+void SVPropertiesGeneralPage::AddOriginal() {
+  GFile chosen;
+  if (!ChooseFileToOpen(chosen, GetLocalizedText(kAddPrompt), nullptr, false)) return;
+  GText fullPath, relativePath, extension, type;
+  chosen.GetPortablePath(fullPath);
+  const GFile document = FileOfDocument(fDialog.fRecord.GetDocument());
+  if (document.HasPath()) chosen.GetPathRelativeTo(relativePath, document);
+  chosen.GetExtension(extension);
+  GFileTypeDescriptionService* describe = GetFileTypeDescriptionService();
+  if (!describe || !describe->GetDescription(extension, type) || type.IsEmpty()) type = GetLocalizedText(kUnknownType);
+  GDayTime created, modified;
+  chosen.GetCreationTime(created);
+  chosen.GetModificationTime(modified);
+  SVHostFile file(chosen);
+  std::optional<SVChecksum> data, resource;
+  SVChecksum digest{};
+  if (file.IsOpen() && file.DataDigest(digest.data())) data = digest;
+  if (file.IsOpen() && file.ResourceDigest(digest.data())) resource = digest;
+  if (!data && !resource) {
+    ShowAlert(kUnreadableTitle, kUnreadableMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
+    return;
+  }
+  fDialog.fOriginals.emplace_back(fullPath, relativePath, type, created, modified, data, resource);
+  if (ListBox* list = List()) {
+    GText name;
+    chosen.GetFileName(name);
+    list->AppendItem(name);
+    list->SetValue(list->GetItemCount() - 1);
+  }
+}
+
+void SVPropertiesGeneralPage::RemoveOriginal() {
+  ListBox* list = List();
+  if (!list) return;
+  const int32_t row = list->GetValue();
+  std::vector<SVOrigDocRecord>& originals = fDialog.fOriginals;
+  if (row < 0 || row >= static_cast<int32_t>(originals.size())) return;
+  originals.erase(originals.begin() + row);
+  list->DeleteItem(row);
+  const int32_t count = list->GetItemCount();
+  list->SetValue(row < count ? row : count - 1);
+}
 }  // namespace
 
 int32_t EditPropertiesDialog(const EngineRunRecord* request) {

@@ -397,6 +397,29 @@ TEST_F(PlugHostEditLog, ComparingTwoSessionsByTheEditLogOpensBothSnapshotsWithTh
   EXPECT_EQ(Read(file), before);
 }
 
+// Without the digital-signatures plug-in the side-by-side comparison is
+// refused before anything is asked or made: no second row is asked for, no
+// snapshot is opened or left in the temporary folder.
+TEST_F(PlugHostEditLog, ASideBySideComparisonWithoutTheSignaturesPlugInLeavesNothingBehind) {
+  KeepHostRoot();
+  const fs::path file = CertifiedWithEdits();
+  const std::string before = Read(file);
+  const PlugHostResult r = Run("open " + file.string() + "\ndialog 104050=1,104041,104004\n"
+                               "menu KWEL:TSW:Show_Document_History\nviews\nalerts\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Visual Compare"));
+  EXPECT_THAT(r.out, HasSubstr("Digital signatures plugin (Digsig.api) is not installed."));
+  EXPECT_THAT(r.out, Not(HasSubstr("Select Session for Comparison")));
+  EXPECT_THAT(r.out, HasSubstr("1. \"certified.pdf\""));
+  EXPECT_THAT(r.out, Not(HasSubstr("2. \"")));
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "root")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.rfind("Session ", 0) != 0 && name != "Original File" && name.rfind("Molvar_", 0) != 0)
+        << entry.path();
+  }
+  EXPECT_EQ(Read(file), before);
+}
+
 TEST_F(PlugHostEditLog, ASnapshotOfADocumentSavedUnderANewNameComesFromTheEarlierFileOnlyWhenTheUserAgrees) {
   const fs::path file = CertifiedWithEdits();
   const fs::path copy = dir_ / "copy.pdf";
