@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -346,8 +347,12 @@ bool SVHistoryDialog::CompareVisually(int32_t a, int32_t b) {
   for (const int32_t side : {1, 0}) {
     const int32_t row = side == 1 ? b : a;
     if (row == running && fRunning) {
-      fRecord.BringToFront();
       docs[side] = fData.GetCertInfo().GetDocument();
+      // The certification's records keep no view of their own: the
+      // document's window is the one showing it.
+      RunInHostFrame([&] {
+        if (AVDoc view = FindViewOfDocument(docs[side])) AVDocBringToFront(view);
+      });
     } else {
       GFile file;
       docs[side] = OpenSnapshot(row, kSessionFileText, kOriginalFileText, file);
@@ -358,14 +363,14 @@ bool SVHistoryDialog::CompareVisually(int32_t a, int32_t b) {
   }
   bool compared = false;
   if (made) {
-    for (const auto& [doc, file] : opened) RunInHostFrame([&] { PDDocClearFlags(doc, 1); });
+    for (const auto& snapshot : opened) RunInHostFrame([&] { PDDocClearFlags(snapshot.first, 1); });
     const HFT table = Signatures().table;
     const auto compare = HostEntry<DigSigCompareDocumentsProc>(table, kDigSigCompareDocumentsSelector);
     compared = compare && RunInHostFrame([&] { compare(docs[0], docs[1], 0); }) == 0;
   }
-  for (auto& [doc, file] : opened) {
-    RunInHostFrame([&] { PDDocClose(doc); });
-    file.Delete();
+  for (auto& snapshot : opened) {
+    RunInHostFrame([&] { PDDocClose(snapshot.first); });
+    snapshot.second.Delete();
   }
   return compared;
 }

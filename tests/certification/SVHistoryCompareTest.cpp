@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,8 @@ HistoryCompareSide HistoryCompareSideOf(PDDoc doc) {
   HistoryCompareSide side;
   side.doc = doc;
   if (HostDocument* known = Host::Running()->Documents().Find(doc)) side.path = known->path;
-  side.bytes = SealvantHostTest::Read(side.path);
+  std::ifstream in(side.path, std::ios::binary);
+  side.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   const CosObj own = GetPrivateDictionary(PDDocGetCosDoc(doc), false);
   side.certified = CosObjGetType(own) == CosDict &&
                    CosObjGetType(CosDictGet(own, ASAtomFromString(kCertificationDictKey))) == CosDict;
