@@ -130,5 +130,28 @@ TEST_F(SVHistoryCompare, TwoPointsOfTheHistoryAreHandedOverAsSnapshotsAndClosedA
   EXPECT_EQ(Host::Running()->Documents().Documents(), before);
   // The certified document itself is left as it was.
   EXPECT_EQ(Read(path), saved[1]);
+
+  // The same file with a byte of the first session's revision changed (a
+  // line end before an "endobj"): the original document's snapshot is made
+  // first, then the first session's cannot be; nothing is handed over, and
+  // the snapshot made is closed and deleted.
+  std::string changed = saved[1];
+  const size_t at = changed.find("\nendobj", original.size());
+  ASSERT_LT(at, saved[0].size());
+  changed[at] = ' ';
+  const auto damaged = Write("damaged.pdf", changed);
+  AVDoc damagedView = OpenView(damaged);
+  ASSERT_NE(damagedView, nullptr);
+  const PDDoc damagedDoc = AVDocGetPDDoc(damagedView);
+  SVHistoryDialog damagedHistory(*GetDocumentRecordOf(damagedDoc), CertData(damagedDoc), {});
+  const std::vector<PDDoc> open = Host::Running()->Documents().Documents();
+  EXPECT_FALSE(damagedHistory.CompareVisually(1, 0));
+  EXPECT_EQ(gHistoryCompareCalls.size(), 2u);
+  EXPECT_EQ(Host::Running()->Documents().Documents(), open);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name != "Original File" && name.rfind("Session ", 0) != 0) << entry.path();
+  }
+  EXPECT_EQ(Read(damaged), changed);
 }
 }  // namespace
