@@ -5,7 +5,8 @@
 #include "certification/engine/SVSession.h"
 #include "foundation/base/GLocalizedText.h"
 #include "profiles/JobProfile.h"
-#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIPagedDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -68,11 +69,19 @@ constexpr GStringTableEntry kTexts[] = {
 #define SV_VALUE(id, x, y) kClassCaption, id, 30, 4, x, y, 240, 16, 0
 #define SV_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 270, 20, 0
 
+// The pages: views inside the dialog's window, below the tabs, hidden
+// until shown for their page number.
+#define SV_PAGE(id) kClassView, id, kEnglish, 30, 4, 10, 35, 430, 355, 34, 1, 2, 1
+
 constexpr int32_t kLayout[] = {
     kClassDialogWindow, kDefinition, kEnglish,
     30, 4, 100, 100, 450, 435,  2, 1, 104300,  48, 1, 3,  20, 1, kClose,  21, 1, kClose,  1,
     kClassTabPages, kTabs,  30, 4, 10, 10, 430, 380,  7, 1, 104302,  0,
-    kClassView, SVSessionGeneralPage::kView, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+    kClassTextButton, kClose,  30, 4, 340, 400, 100, 22,  2, 1, 104301,  0,
+    0};
+
+constexpr int32_t kGeneralLayout[] = {
+    SV_PAGE(SVSessionGeneralPage::kView),
       kClassGroupBox, 104361,  30, 4, 10, 10, 410, 335,  0,
       SV_LABEL(104362, 20, 25),  SV_VALUE(104363, 170, 25),
       SV_LABEL(104364, 20, 50),  SV_VALUE(104365, 170, 50),
@@ -82,8 +91,10 @@ constexpr int32_t kLayout[] = {
       SV_LABEL(104372, 20, 150), SV_VALUE(104373, 170, 150),
       SV_LABEL(104379, 20, 180),
       kClassEditText, kComment,  30, 4, 20, 200, 390, 130,  0,
-      0,
-    kClassView, SVSessionUserPage::kView, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+      0};
+
+constexpr int32_t kUserLayout[] = {
+    SV_PAGE(SVSessionUserPage::kView),
       SV_LABEL(104401, 10, 12),  SV_FIELD(104402, 150, 10),
       SV_LABEL(104403, 10, 38),  SV_FIELD(104404, 150, 36),
       SV_LABEL(104405, 10, 64),  kClassEditText, 104406,  30, 4, 150, 62, 270, 36,  0,
@@ -95,17 +106,18 @@ constexpr int32_t kLayout[] = {
       SV_LABEL(104417, 10, 236), SV_FIELD(104418, 150, 234),
       SV_LABEL(104419, 10, 262), SV_FIELD(104420, 150, 260),
       SV_LABEL(104421, 10, 288), kClassEditText, 104422,  30, 4, 150, 286, 270, 40,  0,
-      0,
-    kClassView, SVSessionSystemPage::kView, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+      0};
+
+constexpr int32_t kSystemLayout[] = {
+    SV_PAGE(SVSessionSystemPage::kView),
       kClassGroupBox, 104521,  30, 4, 10, 10, 410, 110,  2, 1, 104621,  1,
         SV_LABEL(104622, 10, 20), SV_VALUE(104523, 160, 20),
         SV_LABEL(104624, 10, 50), SV_VALUE(104525, 160, 50),
         SV_LABEL(104626, 10, 80), SV_VALUE(104527, 160, 80),
         0,
-      0,
-    kClassTextButton, kClose,  30, 4, 340, 400, 100, 22,  2, 1, 104301,  0,
-    0};
+      0};
 
+#undef SV_PAGE
 #undef SV_LABEL
 #undef SV_VALUE
 #undef SV_FIELD
@@ -129,72 +141,78 @@ bool IsWorkflowSession(const SVSessionInterface& session) {
   return kind >= kSessionNotPreflighted && kind <= kSessionPreflightOK;
 }
 
-class SessionInfoDialog : public UIModalDialog {
+// The dialog's child list holds the three pages, all for the same session.
+class SessionInfoDialog : public UIPagedDialog {
  public:
   SessionInfoDialog(const SVSessionInterface& session, const JobProfile* profile, int32_t status)
-      : UIModalDialog(kDefinition, 0, kClose, kClose), fGeneral(session, profile, status), fUser(session),
-        fSystem(session) {
+      : UIPagedDialog(kDefinition, kClose, kClose, kTabs), fSession(session), fProfile(profile), fStatus(status) {
     SetLayout(kLayout);
   }
 
  protected:
-  void Refresh() override {
-    const int32_t page = GetUserValue();
-    SetControlValue(kTabs, page - 1);
-    ShowControl(SVSessionGeneralPage::kView, fGeneral.IsPage(page));
-    ShowControl(SVSessionUserPage::kView, fUser.IsPage(page));
-    ShowControl(SVSessionSystemPage::kView, fSystem.IsPage(page));
-    fGeneral.Refresh(*this);
-    fUser.Refresh(*this);
-    fSystem.Refresh(*this);
-  }
-  void OnControl(int32_t id) override {
-    if (id == kTabs) SetUserValue(GetControlValue(kTabs) + 1);
+  UIPanel** MakePages(UIViewObject* view) override {
+    RegisterDefinition(kGeneralLayout, nullptr);
+    RegisterDefinition(kUserLayout, nullptr);
+    RegisterDefinition(kSystemLayout, nullptr);
+    return new UIPanel*[4]{new SVSessionGeneralPage(this, view, fSession, fProfile, fStatus),
+                           new SVSessionUserPage(this, view, fSession), new SVSessionSystemPage(this, view, fSession),
+                           nullptr};
   }
 
  private:
-  SVSessionGeneralPage fGeneral;
-  SVSessionUserPage fUser;
-  SVSessionSystemPage fSystem;
+  const SVSessionInterface& fSession;
+  const JobProfile* fProfile;
+  int32_t fStatus;
 };
 }  // namespace
 
-void SVSessionGeneralPage::Refresh(UIPanel& panel) const {
+SVSessionGeneralPage::SVSessionGeneralPage(UIDialog* dialog, UIViewObject* parentView,
+                                           const SVSessionInterface& session, const JobProfile* profile,
+                                           int32_t profileStatus)
+    : UIDialogPage(dialog, parentView, kView, kPage), fSession(session), fProfile(profile), fStatus(profileStatus) {}
+
+void SVSessionGeneralPage::UpdateControls() {
   GText comment;
   fSession.GetComment(comment);
-  panel.SetControlText(kComment, comment);
+  SetControlText(kComment, comment);
   if (!IsWorkflowSession(fSession)) {
-    for (int32_t id : kGeneralValues) panel.SetControlText(id, GText());
+    for (int32_t id : kGeneralValues) SetControlText(id, GText());
     return;
   }
   GDayTime start, end;
   fSession.GetStartTime(start);
-  panel.SetControlText(kGeneralValues[0], Moment(start));
-  panel.SetControlText(kGeneralValues[1], fSession.GetEndTime(end) ? Moment(end) : Text(kStillRunning));
+  SetControlText(kGeneralValues[0], Moment(start));
+  SetControlText(kGeneralValues[1], fSession.GetEndTime(end) ? Moment(end) : Text(kStillRunning));
   GText name = Text(kNoProfile);
   if (fProfile) fProfile->GetName(name);
-  panel.SetControlText(kGeneralValues[2], name);
-  panel.SetControlText(kGeneralValues[3], Text(kProfileStatusBase + static_cast<uint32_t>(fStatus)));
-  panel.SetControlText(kGeneralValues[4], fProfile
-                                              ? Text(kDocumentStatusBase + static_cast<uint32_t>(fSession.GetKind()))
-                                              : Text(kNotPreflightable));
+  SetControlText(kGeneralValues[2], name);
+  SetControlText(kGeneralValues[3], Text(kProfileStatusBase + static_cast<uint32_t>(fStatus)));
+  SetControlText(kGeneralValues[4], fProfile ? Text(kDocumentStatusBase + static_cast<uint32_t>(fSession.GetKind()))
+                                             : Text(kNotPreflightable));
   GText environment;
   fSession.GetEnvironmentName(environment);
-  panel.SetControlText(kGeneralValues[5], environment);
+  SetControlText(kGeneralValues[5], environment);
 }
 
-void SVSessionUserPage::Refresh(UIPanel& panel) const {
+SVSessionUserPage::SVSessionUserPage(UIDialog* dialog, UIViewObject* parentView, const SVSessionInterface& session)
+    : UIDialogPage(dialog, parentView, kView, kPage), fSession(session) {}
+
+void SVSessionUserPage::UpdateControls() {
   const bool workflow = IsWorkflowSession(fSession);
   const SVSessionEnv env = fSession.GetSessionEnvironment();
   for (size_t i = 0; i < std::size(kUserValues); ++i)
-    panel.SetControlText(kUserValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kUserName + i]) : GText());
+    SetControlText(kUserValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kUserName + i]) : GText());
 }
 
-void SVSessionSystemPage::Refresh(UIPanel& panel) const {
+SVSessionSystemPage::SVSessionSystemPage(UIDialog* dialog, UIViewObject* parentView,
+                                         const SVSessionInterface& session)
+    : UIDialogPage(dialog, parentView, kView, kPage), fSession(session) {}
+
+void SVSessionSystemPage::UpdateControls() {
   const bool workflow = IsWorkflowSession(fSession);
   const SVSessionEnv env = fSession.GetSessionEnvironment();
   for (size_t i = 0; i < std::size(kSystemValues); ++i)
-    panel.SetControlText(kSystemValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kLogonName + i]) : GText());
+    SetControlText(kSystemValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kLogonName + i]) : GText());
 }
 
 void RegisterSessionInfoStrings() {
