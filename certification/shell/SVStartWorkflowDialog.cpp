@@ -24,7 +24,8 @@
 #include "profiles/JobProfile.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIAlert.h"
-#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIPagedDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/win32/UIFileDialogs.h"
 
@@ -111,7 +112,15 @@ constexpr int32_t kLayout[] = {
     kClassDialogWindow, kDefinition, 0x656E5553,
     30, 4, 100, 100, 450, 448,  2, 1, kDefinition,  48, 1, 3,  20, 1, kOK,  21, 1, kCancel,  1,
     kClassTabPages, kTabs,  30, 4, 10, 10, 430, 400,  7, 1, 100003,  0,
-    kClassView, kGeneralView, 0x656E5553,  30, 4, 10, 35, 430, 375,  1,
+    SV_INFO_RECORD_PAGE_AT(35)
+    kClassTextButton, kCancel,  30, 4, 250, 418, 90, 22,  2, 1, kCancelText,  0,
+    kClassTextButton, kOK,  30, 4, 350, 418, 90, 22,  2, 1, kOKText,  0,
+    0};
+
+// The General page, a view of its own inside the dialog's window below the
+// tabs, hidden until shown for its page.
+constexpr int32_t kGeneralLayout[] = {
+    kClassView, kGeneralView, 0x656E5553,  30, 4, 10, 35, 430, 375,  34, 1, 2,  1,
       kClassGroupBox, kPropertiesGroup,  30, 4, 10, 8, 410, 170,  2, 1, kPropertiesGroupText,  1,
         SV_START_LABEL(kProfileLabel, 10, 24, 110),
         kClassPopupMenu, kProfileMenu,  30, 4, 120, 20, 180, 22,  0,
@@ -130,11 +139,7 @@ constexpr int32_t kLayout[] = {
         SV_START_LABEL(kTypeLabel, 10, 150, 120),
         kClassCaption, kType,  30, 4, 130, 150, 270, 16,  0,
         0,
-      0,
-    SV_INFO_RECORD_PAGE_AT(35)
-    kClassTextButton, kCancel,  30, 4, 250, 418, 90, 22,  2, 1, kCancelText,  0,
-    kClassTextButton, kOK,  30, 4, 350, 418, 90, 22,  2, 1, kOKText,  0,
-    0};
+      0};
 #undef SV_START_LABEL
 
 constexpr int32_t kPreflightNowLayout[] =
@@ -177,20 +182,20 @@ SVSessionRecord* RecordOfRequest(const EngineRunRecord* request) {
 class SVStartWorkflowDialog;
 
 // The General page: the session's PDF Profile (from the database, a file
-// or none), its comment and the original documents with their details.
-class SVPropertiesGeneralPage {
+// or none), its comment and the original documents with their details. It
+// works on its dialog's workflow state.
+class SVPropertiesGeneralPage : public UIDialogPage {
  public:
-  enum : int32_t { kView = kGeneralView };
-  explicit SVPropertiesGeneralPage(SVStartWorkflowDialog& dialog) : fDialog(dialog) {}
-  bool IsPage(int32_t page) const { return page == kGeneralPage; }
-  // Fills the profile menu once, then keeps the selection and the
-  // original documents' list and details up to date.
-  void Refresh();
-  // False for a control that is not the page's.
-  bool OnControl(int32_t id);
+  SVPropertiesGeneralPage(SVStartWorkflowDialog& dialog, UIViewObject* parentView);
   // The selected original document's dates and type ("-" without one), and
-  // which of the list's buttons apply.
+  // which of the list's controls apply.
   void ShowOriginalDetails();
+
+ protected:
+  // Fills the profile menu once, then keeps the selection and the original
+  // documents' list and details up to date.
+  void UpdateControls() override;
+  void OnControl(int32_t id) override;
 
  private:
   PopupMenu* Menu();
@@ -203,13 +208,12 @@ class SVPropertiesGeneralPage {
   SVStartWorkflowDialog& fDialog;
 };
 
-class SVStartWorkflowDialog : public UIModalDialog {
+class SVStartWorkflowDialog : public UIPagedDialog {
  public:
   SVStartWorkflowDialog(SVSessionRecord& record, const EngineRunRecord* request)
-      : UIModalDialog(kDefinition, kGeneralPage, kOK, kCancel),
+      : UIPagedDialog(kDefinition, kOK, kCancel, kTabs),
         fRecord(record),
         fRequest(request),
-        fGeneralPage(*this),
         fPersonalPage(fPersonal.data(), false, kPersonalPage),
         fJobPage(fJob.data(), true, kJobPage) {
     SetLayout(kLayout);
@@ -267,11 +271,9 @@ class SVStartWorkflowDialog : public UIModalDialog {
       fTitled = true;
       SetTitle(GetLocalizedText(kEditTitle));
     }
+    UIPagedDialog::Refresh();
     const int32_t page = GetUserValue();
-    SetControlValue(kTabs, page - 1);
-    ShowControl(SVPropertiesGeneralPage::kView, fGeneralPage.IsPage(page));
     ShowControl(SVInfoRecordPage::kView, page == kPersonalPage || page == kJobPage);
-    if (fGeneralPage.IsPage(page)) fGeneralPage.Refresh();
     if (page != fRecordPageShown && (page == kPersonalPage || page == kJobPage)) {
       fRecordPageShown = page;
       const SVInfoRecordPage& shown = page == kPersonalPage ? fPersonalPage : fJobPage;
@@ -279,12 +281,15 @@ class SVStartWorkflowDialog : public UIModalDialog {
       shown.Enable(*this);
     }
   }
+  UIPanel** MakePages(UIViewObject* view) override {
+    RegisterDefinition(kGeneralLayout, nullptr);
+    return new UIPanel*[2]{new SVPropertiesGeneralPage(*this, view), nullptr};
+  }
   void OnControl(int32_t id) override {
     if (id == kTabs) {
-      SetUserValue(GetControlValue(kTabs) + 1);
+      UIPagedDialog::OnControl(id);
       return;
     }
-    if (fGeneralPage.IsPage(GetUserValue()) && fGeneralPage.OnControl(id)) return;
     if (fRecordPageShown == kPersonalPage) fPersonalPage.OnControl(*this, id);
     if (fRecordPageShown == kJobPage) fJobPage.OnControl(*this, id);
   }
@@ -327,15 +332,17 @@ class SVStartWorkflowDialog : public UIModalDialog {
   GText fComment;
   std::vector<SVOrigDocRecord> fOriginals;
   SVInfoTexts fPersonal, fPersonalBefore, fJob, fJobBefore;
-  SVPropertiesGeneralPage fGeneralPage;
   SVInfoRecordPage fPersonalPage, fJobPage;
   SVProfileChoice fChoice;
 };
 
-PopupMenu* SVPropertiesGeneralPage::Menu() { return dynamic_cast<PopupMenu*>(fDialog.GetControl(kProfileMenu)); }
-ListBox* SVPropertiesGeneralPage::List() { return dynamic_cast<ListBox*>(fDialog.GetControl(kOriginals)); }
+SVPropertiesGeneralPage::SVPropertiesGeneralPage(SVStartWorkflowDialog& dialog, UIViewObject* parentView)
+    : UIDialogPage(&dialog, parentView, kGeneralView, kGeneralPage), fDialog(dialog) {}
 
-void SVPropertiesGeneralPage::Refresh() {
+PopupMenu* SVPropertiesGeneralPage::Menu() { return dynamic_cast<PopupMenu*>(GetControl(kProfileMenu)); }
+ListBox* SVPropertiesGeneralPage::List() { return dynamic_cast<ListBox*>(GetControl(kOriginals)); }
+
+void SVPropertiesGeneralPage::UpdateControls() {
   PopupMenu* menu = Menu();
   if (menu && menu->GetItemCount() == 0) {
     SVCertData& data = fDialog.fRecord.GetCertData();
@@ -356,31 +363,31 @@ void SVPropertiesGeneralPage::Refresh() {
     }
     menu->SetValue(0);
     if (fDialog.fRequest) PreselectRequestProfile(*menu);
-    fDialog.SetControlText(kComment, fDialog.fComment);
+    SetControlText(kComment, fDialog.fComment);
     fDialog.fSelection = menu->GetValue();
   }
   if (fDialog.fRequest) {
-    fDialog.EnableControl(kProfileMenu, false);
-    fDialog.EnableControl(kBrowse, false);
+    EnableControl(kProfileMenu, false);
+    EnableControl(kBrowse, false);
   }
   ShowOriginalDetails();
 }
 
-bool SVPropertiesGeneralPage::OnControl(int32_t id) {
+void SVPropertiesGeneralPage::OnControl(int32_t id) {
   switch (id) {
-    case kOriginals: ShowOriginalDetails(); return true;
+    case kOriginals: ShowOriginalDetails(); return;
     case kAdd:
       AddOriginal();
       ShowOriginalDetails();
-      return true;
+      return;
     case kRemove:
       RemoveOriginal();
       ShowOriginalDetails();
-      return true;
-    case kProfileMenu: fDialog.fSelection = fDialog.GetControlValue(kProfileMenu); return true;
-    case kBrowse: Browse(); return true;
-    case kComment: fDialog.GetControlText(kComment, fDialog.fComment); return true;
-    default: return false;
+      return;
+    case kProfileMenu: fDialog.fSelection = GetControlValue(kProfileMenu); return;
+    case kBrowse: Browse(); return;
+    case kComment: GetControlText(kComment, fDialog.fComment); return;
+    default: return;
   }
 }
 
@@ -436,15 +443,15 @@ void SVPropertiesGeneralPage::ShowOriginalDetails() {
   const bool selected = row >= 0 && row < static_cast<int32_t>(originals.size());
   if (selected) {
     const SVOrigDocRecord& original = originals[static_cast<size_t>(row)];
-    fDialog.SetControlText(kCreated, DateText(original.GetCreationDate()));
-    fDialog.SetControlText(kModified, DateText(original.GetModificationDate()));
-    fDialog.SetControlText(kType, original.GetTypeDescription());
+    SetControlText(kCreated, DateText(original.GetCreationDate()));
+    SetControlText(kModified, DateText(original.GetModificationDate()));
+    SetControlText(kType, original.GetTypeDescription());
   } else {
-    for (int32_t id : {kCreated, kModified, kType}) fDialog.SetControlText(id, GetLocalizedText(kNoValueText));
+    for (int32_t id : {kCreated, kModified, kType}) SetControlText(id, GetLocalizedText(kNoValueText));
   }
-  fDialog.EnableControl(kOriginals, isNew);
-  fDialog.EnableControl(kAdd, isNew);
-  fDialog.EnableControl(kRemove, isNew && selected);
+  EnableControl(kOriginals, isNew);
+  EnableControl(kAdd, isNew);
+  EnableControl(kRemove, isNew && selected);
 }
 
 void SVPropertiesGeneralPage::AddOriginal() {
