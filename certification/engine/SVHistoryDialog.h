@@ -118,7 +118,7 @@ void CollectHistoryRows(const std::vector<SVSessionInterface*>& stored, const SV
 void HistoryDialogRun(const std::vector<GFile>& compareWith);
 
 // The digital-signatures plug-in's table and its comparison entry, which
-// shows two documents side by side; its answer is not inspected.
+// shows two documents side by side; what it answers is not looked at.
 inline constexpr const char kDigitalSignaturesTable[] = "DigSigHFT";
 enum : ASUns32 { kDigSigCompareDocumentsSelector = 1 };
 using DigSigCompareDocumentsProc = ASBool (*)(PDDoc a, PDDoc b, ASInt32 flags);

@@ -141,6 +141,16 @@ bool IsWorkflowSession(const SVSessionInterface& session) {
   return kind >= kSessionNotPreflighted && kind <= kSessionPreflightOK;
 }
 
+// The session environment's fields from the first one given into the
+// controls, "-" for an empty one; all empty for a session that is no
+// workflow session.
+template <size_t N>
+void ShowEnvironmentFields(UIPanel& page, const SVSessionInterface& session, const int32_t (&ids)[N], size_t first) {
+  const bool workflow = IsWorkflowSession(session);
+  const SVSessionEnv env = session.GetSessionEnvironment();
+  for (size_t i = 0; i < N; ++i) page.SetControlText(ids[i], workflow ? OrDash(env.fields[first + i]) : GText());
+}
+
 // The dialog's child list holds the three pages, all for the same session.
 class SessionInfoDialog : public UIPagedDialog {
  public:
@@ -198,10 +208,7 @@ SVSessionUserPage::SVSessionUserPage(UIDialog* dialog, UIViewObject* parentView,
     : UIDialogPage(dialog, parentView, kView, kPage), fSession(session) {}
 
 void SVSessionUserPage::UpdateControls() {
-  const bool workflow = IsWorkflowSession(fSession);
-  const SVSessionEnv env = fSession.GetSessionEnvironment();
-  for (size_t i = 0; i < std::size(kUserValues); ++i)
-    SetControlText(kUserValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kUserName + i]) : GText());
+  ShowEnvironmentFields(*this, fSession, kUserValues, SVSessionEnv::kUserName);
 }
 
 SVSessionSystemPage::SVSessionSystemPage(UIDialog* dialog, UIViewObject* parentView,
@@ -209,10 +216,7 @@ SVSessionSystemPage::SVSessionSystemPage(UIDialog* dialog, UIViewObject* parentV
     : UIDialogPage(dialog, parentView, kView, kPage), fSession(session) {}
 
 void SVSessionSystemPage::UpdateControls() {
-  const bool workflow = IsWorkflowSession(fSession);
-  const SVSessionEnv env = fSession.GetSessionEnvironment();
-  for (size_t i = 0; i < std::size(kSystemValues); ++i)
-    SetControlText(kSystemValues[i], workflow ? OrDash(env.fields[SVSessionEnv::kLogonName + i]) : GText());
+  ShowEnvironmentFields(*this, fSession, kSystemValues, SVSessionEnv::kLogonName);
 }
 
 void RegisterSessionInfoStrings() {
