@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -42,6 +43,7 @@ enum : uint32_t {
   kCorruptRow = 104503,
   kSnapshotTitle = 104510,
   kVisualCompareTitle = 104511,
+  kVisualCorrupt = 104523,
   kSnapshotFailed = 104522,
   kNoDigitalSignatures = 104524,
   kEditLogCompareTitle = 104512,
@@ -287,29 +289,90 @@ void SVHistoryDialog::OnControl(int32_t id) {
   switch (id) {
     case kSessionList: UpdateButtons(); break;
     case kSaveSnapshot: SaveSnapshot(); break;
-    case kVisualCompare: {
+    case kVisualCompare:
       if (!VisualCompareAvailable()) {
         ShowAlert(kVisualCompareTitle, kNoDigitalSignatures, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
         return;
       }
-      // The side-by-side view itself is the digital-signatures plug-in's;
-      // no host this plug-in runs in offers its comparison entry yet.
+      CompareWithSelected(true);
       break;
-    }
-    case kEditLogCompare: CompareWithEditLog(); break;
+    case kEditLogCompare: CompareWithSelected(false); break;
     default: break;
   }
 }
 
-void SVHistoryDialog::CompareWithEditLog() {
+void SVHistoryDialog::CompareWithSelected(bool visually) {
   const int32_t row = GetControlValue(kSessionList);
   if (row < 0) return;
   std::vector<GText> rows;
   CollectHistoryRows(fStored, fRunning, rows);
   const int32_t other = ChooseComparisonSession(rows, row);
   if (other < 0 || other == row) return;
-  if (!CompareByEditLog(row, other))
+  if (visually ? CompareVisually(row, other) : CompareByEditLog(row, other)) {
+    // The comparison is what the user looks at now.
+    ListenToMessage(kCloseButton, nullptr);
+    return;
+  }
+  if (visually)
+    ShowAlert(kVisualCompareTitle, kVisualCorrupt, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
+  else
     ShowAlert(kEditLogCompareTitle, kEditLogCorrupt, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
+}
+
+PDDoc SVHistoryDialog::OpenSnapshot(int32_t row, uint32_t nameText, uint32_t originalText, GFile& file) {
+  if (!GetTempFolder(file)) return nullptr;
+  GText name = Text(row == 0 ? originalText : nameText);
+  if (row != 0) name.Format1(GText(row));
+  file.SetFileName(name);
+  if (!WriteSessionSnapshot(row, file)) return nullptr;
+  PDDoc doc = nullptr;
+  ASPathName path = CreateHostPathName(file);
+  if (path) {
+    RunInHostFrame([&] { doc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true); });
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+  }
+  if (doc)
+    RemoveCertificationDictionary(doc);
+  else
+    file.Delete();  // no snapshot is left behind that nothing shows
+  return doc;
+}
+
+bool SVHistoryDialog::CompareVisually(int32_t a, int32_t b) {
+  if (!VisualCompareAvailable()) return false;
+  const int32_t running = StoredCount() + 1;
+  PDDoc docs[2] = {nullptr, nullptr};
+  std::vector<std::pair<PDDoc, GFile>> opened;
+  bool made = true;
+  for (const int32_t side : {1, 0}) {
+    const int32_t row = side == 1 ? b : a;
+    if (row == running && fRunning) {
+      docs[side] = fData.GetCertInfo().GetDocument();
+      // The certification's records keep no view of their own: the
+      // document's window is the one showing it.
+      RunInHostFrame([&] {
+        if (AVDoc view = FindViewOfDocument(docs[side])) AVDocBringToFront(view);
+      });
+    } else {
+      GFile file;
+      docs[side] = OpenSnapshot(row, kSessionFileText, kOriginalFileText, file);
+      if (docs[side]) opened.emplace_back(docs[side], file);
+    }
+    made = made && docs[side];
+    if (!made) break;
+  }
+  bool compared = false;
+  if (made) {
+    for (const auto& snapshot : opened) RunInHostFrame([&] { PDDocClearFlags(snapshot.first, 1); });
+    const HFT table = Signatures().table;
+    const auto compare = HostEntry<DigSigCompareDocumentsProc>(table, kDigSigCompareDocumentsSelector);
+    compared = compare && RunInHostFrame([&] { compare(docs[0], docs[1], 0); }) == 0;
+  }
+  for (auto& snapshot : opened) {
+    RunInHostFrame([&] { PDDocClose(snapshot.first); });
+    snapshot.second.Delete();
+  }
+  return compared;
 }
 
 bool SVHistoryDialog::CompareByEditLog(int32_t a, int32_t b) {
@@ -320,19 +383,11 @@ bool SVHistoryDialog::CompareByEditLog(int32_t a, int32_t b) {
   const auto open = [&](int32_t row) -> XADocumentRecord* {
     if (row == running && fRunning) return &fRecord;
     GFile file;
-    if (!GetTempFolder(file)) return nullptr;
-    GText name = Text(row == 0 ? kOriginalDocumentText : kSnapshotFileText);
-    if (row != 0) name.Format1(GText(row));
-    file.SetFileName(name);
-    if (!WriteSessionSnapshot(row, file)) return nullptr;
-    PDDoc doc = nullptr;
-    ASPathName path = CreateHostPathName(file);
-    if (!path) return nullptr;
-    RunInHostFrame([&] { doc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true); });
-    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    const PDDoc doc = OpenSnapshot(row, kSnapshotFileText, kOriginalDocumentText, file);
     if (!doc) return nullptr;
     opened.push_back(doc);
-    RemoveCertificationDictionary(doc);
+    GText name;
+    file.GetFileName(name);
     GBytes title;
     name.ConvertTo(title, GetSystemEncoding());
     AVDoc view = nullptr;

@@ -55,6 +55,13 @@ class SVHistoryDialog : public UIModalDialog {
   // the changes of the sessions between them; false when a snapshot could
   // not be made or opened (what was opened is closed again).
   bool CompareByEditLog(int32_t a, int32_t b);
+  // The two rows handed side by side to the digital-signatures plug-in's
+  // comparison (the running session's row is the document itself, brought
+  // to the front; other rows are snapshots opened without their
+  // certification); the snapshots are closed and deleted again, also after
+  // a failure. False when the plug-in is not there or a snapshot could not
+  // be made.
+  bool CompareVisually(int32_t a, int32_t b);
   // The snapshot of a row whose session (row 0: the original document) lies
   // in the file the document was saved from under another name: taken from
   // that file as the file mapping's entry names it, embedded or by its path
@@ -65,6 +72,11 @@ class SVHistoryDialog : public UIModalDialog {
   // The snapshot of the original document (-1) or of a row out of another
   // certified file.
   static bool ExtractFromFile(const GFile& file, int32_t index, const GFile& target);
+  // The snapshot out of an embedded earlier file (a Cos stream holding the
+  // whole file): from that file itself when tryFirst is set, else (or when
+  // that fails) from the files embedded in its own file mapping, in the
+  // order of their ids. The temporary copies are deleted again.
+  static bool SearchEmbeddedFile(CosObj stream, const GFile& target, int32_t index, bool tryFirst);
 
  protected:
   void Refresh() override;
@@ -77,8 +89,14 @@ class SVHistoryDialog : public UIModalDialog {
   void SaveSnapshot();
   void ShowDetails(int32_t row);
   bool VisualCompareAvailable();
-  // Asks for the second row and compares with the selected one.
-  void CompareWithEditLog();
+  // Asks for the second row and compares it with the selected one, side
+  // by side or through the edit log; a comparison that was made ends the
+  // dialog, one that failed is told.
+  void CompareWithSelected(bool visually);
+  // The row's snapshot written to the temporary file of that name (row 0:
+  // the original document's name) and opened without its certification;
+  // null when it cannot be made.
+  PDDoc OpenSnapshot(int32_t row, uint32_t nameText, uint32_t originalText, GFile& file);
   // The file mapping's entry for the row's session in another file (row 0:
   // the original document); the Cos null object when there is none.
   CosObj OtherFileEntry(int32_t row);
@@ -98,6 +116,12 @@ void CollectHistoryRows(const std::vector<SVSessionInterface*>& stored, const SV
 // Runs the history dialog for the current document when it is a certified
 // ordinary document.
 void HistoryDialogRun(const std::vector<GFile>& compareWith);
+
+// The digital-signatures plug-in's table and its comparison entry, which
+// shows two documents side by side; what it answers is not looked at.
+inline constexpr const char kDigitalSignaturesTable[] = "DigSigHFT";
+enum : ASUns32 { kDigSigCompareDocumentsSelector = 1 };
+using DigSigCompareDocumentsProc = ASBool (*)(PDDoc a, PDDoc b, ASInt32 flags);
 
 // Takes the certification dictionary out of a snapshot opened for a
 // comparison and clears its needs-save flag; false when its catalog is no

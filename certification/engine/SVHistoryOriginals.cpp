@@ -1,6 +1,8 @@
 // The sessions of a certified document that lie in the file it was saved
 // from under another name: found through the document's file mapping.
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -13,6 +15,7 @@
 #include "certification/engine/SVHistoryDialog.h"
 #include "certification/engine/SVHistorySession.h"
 #include "certification/engine/SVHostFile.h"
+#include "certification/engine/SVSessionList.h"
 #include "certification/engine/SVStampValue.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFileType.h"
@@ -23,9 +26,18 @@
 #include "ui/win32/UIFileDialogs.h"
 
 namespace {
-enum : int32_t { kChooseFilePrompt = 104530, kOtherFileTitle = 104531, kOpenOtherFile = 104534 };
+enum : int32_t {
+  kChooseFilePrompt = 104530,
+  kOtherFileTitle = 104531,
+  kNoSessionInFile = 104532,
+  kOpenOtherFile = 104534,
+};
 constexpr int32_t kNoteIcon = 2;
+constexpr int32_t kStopIcon = 3;
 constexpr int32_t kCopyBlock = 4096;
+// Earlier files embedded in earlier files are followed this deep: a file
+// that (however it was made) holds itself ends the search there.
+constexpr int32_t kDeepestEmbedding = 16;
 
 CosObj Entry(CosObj dict, const char* key) {
   return CosObjGetType(dict) == CosDict ? CosDictGet(dict, ASAtomFromString(key)) : CosNewNull();
@@ -85,7 +97,51 @@ GFile CopyStreamToTemporaryFile(CosObj stream) {
   }
   return file;
 }
+
+// The embedded earlier files of a certified file's own file mapping, in the
+// order of their ids.
+std::vector<CosObj> EmbeddedEarlierFiles(PDDoc doc) {
+  std::vector<CosObj> streams;
+  RunInHostFrame([&] {
+    const CosObj certification =
+        Entry(GetPrivateDictionary(PDDocGetCosDoc(doc), false), kCertificationDictKey);
+    const CosObj mapping = Entry(certification, "FileMapping");
+    if (CosObjGetType(mapping) != CosDict) return;
+    std::vector<std::string> ids = CollectFileIds(mapping);
+    std::sort(ids.begin(), ids.end());
+    for (const std::string& id : ids) {
+      const CosObj stream = Entry(Entry(mapping, id.c_str()), "FileStream");
+      if (CosObjGetType(stream) == CosStream) streams.push_back(stream);
+    }
+  });
+  return streams;
+}
+
+bool SearchEmbedded(CosObj stream, const GFile& target, int32_t index, bool tryFirst, int32_t depth) {
+  GFile copy = CopyStreamToTemporaryFile(stream);
+  if (copy.IsEmpty()) return false;
+  bool found = tryFirst && SVHistoryDialog::ExtractFromFile(copy, index, target);
+  if (!found && depth < kDeepestEmbedding) {
+    ASPathName path = CreateHostPathName(copy);
+    PDDoc doc = nullptr;
+    if (path) {
+      RunInHostFrame([&] { doc = PDDocOpen(path, ASGetDefaultFileSys(), nullptr, true); });
+      ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    }
+    if (doc) {
+      for (const CosObj inner : EmbeddedEarlierFiles(doc))
+        if ((found = SearchEmbedded(inner, target, index, true, depth + 1))) break;
+      RunInHostFrame([&] { PDDocClose(doc); });
+    }
+  }
+  copy.Delete();
+  return found;
+}
 }  // namespace
+
+bool SVHistoryDialog::SearchEmbeddedFile(CosObj stream, const GFile& target, int32_t index, bool tryFirst) {
+  return SearchEmbedded(stream, target, index, tryFirst, 0);
+}
 
 CosObj SVHistoryDialog::OtherFileEntry(int32_t row) {
   CosObj entry = CosNewNull();
@@ -123,33 +179,32 @@ bool SVHistoryDialog::FindOriginalSession(CosObj entry, const GFile& target, int
     relative = Entry(entry, "RelativeDIPath");
     portable = Entry(entry, "DIPath");
   });
-  if (CosObjGetType(stream) == CosStream) {
-    GFile copy = CopyStreamToTemporaryFile(stream);
-    const bool found = !copy.IsEmpty() && ExtractFromFile(copy, index, target);
-    if (!copy.IsEmpty()) copy.Delete();
-    if (found) return true;
-  }
+  // The embedded copy first (or, failing that, the copies embedded in it).
+  if (CosObjGetType(stream) == CosStream && SearchEmbeddedFile(stream, target, index, true)) return true;
   // The earlier file by its path relative to the document, then by its
   // own path; the user is asked once for each file.
   const GFile document = FileOfDocument(fData.GetCertInfo().GetDocument());
   std::vector<GFile> named;
-  if (CosObjGetType(relative) == CosString) {
-    GFile folder = document, file;
-    folder.SetFileName(GText());
-    file.SetPortablePathRelativeTo(PathText(relative), folder);
+  if (CosObjGetType(relative) == CosString && document.HasPath()) {
+    GFile file;
+    file.SetPathText(PathText(relative), document);
     named.push_back(file);
   }
   if (CosObjGetType(portable) == CosString) {
     GFile file;
-    file.SetPortablePath(PathText(portable));
+    file.SetPortableFolderPath(PathText(portable));
     if (named.empty() || !(named.front() == file)) named.push_back(file);
   }
   for (const GFile& file : named)
     if (MayOpen(file) && ExtractFromFile(file, index, target)) return true;
-  // Last, the user points to the file.
-  GFile chosen;
-  if (!ChooseFileToOpen(chosen, GetLocalizedText(kChooseFilePrompt), nullptr, false)) return false;
-  return ExtractFromFile(chosen, index, target);
+  // Last, the user points to the file; one that is not there is told and
+  // asked for again.
+  for (;;) {
+    GFile chosen;
+    if (!ChooseFileToOpen(chosen, GetLocalizedText(kChooseFilePrompt), nullptr, false)) return false;
+    if (chosen.HasPath() && chosen.Exists()) return ExtractFromFile(chosen, index, target);
+    ShowAlert(kOtherFileTitle, kNoSessionInFile, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
+  }
 }
 
 bool SVHistoryDialog::ExtractFromFile(const GFile& file, int32_t index, const GFile& target) {

@@ -5,7 +5,8 @@
 #include "certification/engine/SVSession.h"
 #include "foundation/base/GLocalizedText.h"
 #include "profiles/JobProfile.h"
-#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIPagedDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -13,9 +14,6 @@ enum : int32_t {
   kDefinition = 104300,
   kClose = 104301,
   kTabs = 104302,
-  kGeneralPage = 104360,
-  kUserPage = 104400,
-  kSystemPage = 104500,
   kComment = 104380,
 };
 enum : uint32_t {
@@ -71,11 +69,19 @@ constexpr GStringTableEntry kTexts[] = {
 #define SV_VALUE(id, x, y) kClassCaption, id, 30, 4, x, y, 240, 16, 0
 #define SV_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 270, 20, 0
 
+// The pages: views inside the dialog's window, below the tabs, hidden
+// until shown for their page number.
+#define SV_PAGE(id) kClassView, id, kEnglish, 30, 4, 10, 35, 430, 355, 34, 1, 2, 1
+
 constexpr int32_t kLayout[] = {
     kClassDialogWindow, kDefinition, kEnglish,
     30, 4, 100, 100, 450, 435,  2, 1, 104300,  48, 1, 3,  20, 1, kClose,  21, 1, kClose,  1,
     kClassTabPages, kTabs,  30, 4, 10, 10, 430, 380,  7, 1, 104302,  0,
-    kClassView, kGeneralPage, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+    kClassTextButton, kClose,  30, 4, 340, 400, 100, 22,  2, 1, 104301,  0,
+    0};
+
+constexpr int32_t kGeneralLayout[] = {
+    SV_PAGE(SVSessionGeneralPage::kView),
       kClassGroupBox, 104361,  30, 4, 10, 10, 410, 335,  0,
       SV_LABEL(104362, 20, 25),  SV_VALUE(104363, 170, 25),
       SV_LABEL(104364, 20, 50),  SV_VALUE(104365, 170, 50),
@@ -85,8 +91,10 @@ constexpr int32_t kLayout[] = {
       SV_LABEL(104372, 20, 150), SV_VALUE(104373, 170, 150),
       SV_LABEL(104379, 20, 180),
       kClassEditText, kComment,  30, 4, 20, 200, 390, 130,  0,
-      0,
-    kClassView, kUserPage, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+      0};
+
+constexpr int32_t kUserLayout[] = {
+    SV_PAGE(SVSessionUserPage::kView),
       SV_LABEL(104401, 10, 12),  SV_FIELD(104402, 150, 10),
       SV_LABEL(104403, 10, 38),  SV_FIELD(104404, 150, 36),
       SV_LABEL(104405, 10, 64),  kClassEditText, 104406,  30, 4, 150, 62, 270, 36,  0,
@@ -98,17 +106,18 @@ constexpr int32_t kLayout[] = {
       SV_LABEL(104417, 10, 236), SV_FIELD(104418, 150, 234),
       SV_LABEL(104419, 10, 262), SV_FIELD(104420, 150, 260),
       SV_LABEL(104421, 10, 288), kClassEditText, 104422,  30, 4, 150, 286, 270, 40,  0,
-      0,
-    kClassView, kSystemPage, kEnglish,  30, 4, 10, 35, 430, 355,  1,
+      0};
+
+constexpr int32_t kSystemLayout[] = {
+    SV_PAGE(SVSessionSystemPage::kView),
       kClassGroupBox, 104521,  30, 4, 10, 10, 410, 110,  2, 1, 104621,  1,
         SV_LABEL(104622, 10, 20), SV_VALUE(104523, 160, 20),
         SV_LABEL(104624, 10, 50), SV_VALUE(104525, 160, 50),
         SV_LABEL(104626, 10, 80), SV_VALUE(104527, 160, 80),
         0,
-      0,
-    kClassTextButton, kClose,  30, 4, 340, 400, 100, 22,  2, 1, 104301,  0,
-    0};
+      0};
 
+#undef SV_PAGE
 #undef SV_LABEL
 #undef SV_VALUE
 #undef SV_FIELD
@@ -127,72 +136,88 @@ GText Moment(const GDayTime& time) {
 
 GText OrDash(const GText& text) { return text.IsEmpty() ? GText("-") : text; }
 
-class SessionInfoDialog : public UIModalDialog {
+bool IsWorkflowSession(const SVSessionInterface& session) {
+  const int32_t kind = session.GetKind();
+  return kind >= kSessionNotPreflighted && kind <= kSessionPreflightOK;
+}
+
+// The session environment's fields from the first one given into the
+// controls, "-" for an empty one; all empty for a session that is no
+// workflow session.
+template <size_t N>
+void ShowEnvironmentFields(UIPanel& page, const SVSessionInterface& session, const int32_t (&ids)[N], size_t first) {
+  const bool workflow = IsWorkflowSession(session);
+  const SVSessionEnv env = session.GetSessionEnvironment();
+  for (size_t i = 0; i < N; ++i) page.SetControlText(ids[i], workflow ? OrDash(env.fields[first + i]) : GText());
+}
+
+// The dialog's child list holds the three pages, all for the same session.
+class SessionInfoDialog : public UIPagedDialog {
  public:
   SessionInfoDialog(const SVSessionInterface& session, const JobProfile* profile, int32_t status)
-      : UIModalDialog(kDefinition, 0, kClose, kClose), fSession(session), fProfile(profile), fStatus(status) {
+      : UIPagedDialog(kDefinition, kClose, kClose, kTabs), fSession(session), fProfile(profile), fStatus(status) {
     SetLayout(kLayout);
   }
 
  protected:
-  void Refresh() override {
-    const int32_t page = GetUserValue();
-    SetControlValue(kTabs, page - 1);
-    ShowControl(kGeneralPage, page == 1);
-    ShowControl(kUserPage, page == 2);
-    ShowControl(kSystemPage, page == 3);
-    RefreshGeneral();
-    RefreshUser();
-    RefreshSystem();
-  }
-  void OnControl(int32_t id) override {
-    if (id == kTabs) SetUserValue(GetControlValue(kTabs) + 1);
+  UIPanel** MakePages(UIViewObject* view) override {
+    RegisterDefinition(kGeneralLayout, nullptr);
+    RegisterDefinition(kUserLayout, nullptr);
+    RegisterDefinition(kSystemLayout, nullptr);
+    return new UIPanel*[4]{new SVSessionGeneralPage(this, view, fSession, fProfile, fStatus),
+                           new SVSessionUserPage(this, view, fSession), new SVSessionSystemPage(this, view, fSession),
+                           nullptr};
   }
 
  private:
-  bool Workflow() const {
-    const int32_t kind = fSession.GetKind();
-    return kind >= kSessionNotPreflighted && kind <= kSessionPreflightOK;
-  }
-  void RefreshGeneral() {
-    GText comment;
-    fSession.GetComment(comment);
-    SetControlText(kComment, comment);
-    if (!Workflow()) {
-      for (int32_t id : kGeneralValues) SetControlText(id, GText());
-      return;
-    }
-    GDayTime start, end;
-    fSession.GetStartTime(start);
-    SetControlText(kGeneralValues[0], Moment(start));
-    SetControlText(kGeneralValues[1], fSession.GetEndTime(end) ? Moment(end) : Text(kStillRunning));
-    GText name = Text(kNoProfile);
-    if (fProfile) fProfile->GetName(name);
-    SetControlText(kGeneralValues[2], name);
-    SetControlText(kGeneralValues[3], Text(kProfileStatusBase + static_cast<uint32_t>(fStatus)));
-    SetControlText(kGeneralValues[4],
-                   fProfile ? Text(kDocumentStatusBase + static_cast<uint32_t>(fSession.GetKind()))
-                            : Text(kNotPreflightable));
-    GText environment;
-    fSession.GetEnvironmentName(environment);
-    SetControlText(kGeneralValues[5], environment);
-  }
-  void RefreshUser() {
-    const SVSessionEnv env = fSession.GetSessionEnvironment();
-    for (size_t i = 0; i < std::size(kUserValues); ++i)
-      SetControlText(kUserValues[i], Workflow() ? OrDash(env.fields[SVSessionEnv::kUserName + i]) : GText());
-  }
-  void RefreshSystem() {
-    const SVSessionEnv env = fSession.GetSessionEnvironment();
-    for (size_t i = 0; i < std::size(kSystemValues); ++i)
-      SetControlText(kSystemValues[i], Workflow() ? OrDash(env.fields[SVSessionEnv::kLogonName + i]) : GText());
-  }
-
   const SVSessionInterface& fSession;
   const JobProfile* fProfile;
   int32_t fStatus;
 };
 }  // namespace
+
+SVSessionGeneralPage::SVSessionGeneralPage(UIDialog* dialog, UIViewObject* parentView,
+                                           const SVSessionInterface& session, const JobProfile* profile,
+                                           int32_t profileStatus)
+    : UIDialogPage(dialog, parentView, kView, kPage), fSession(session), fProfile(profile), fStatus(profileStatus) {}
+
+void SVSessionGeneralPage::UpdateControls() {
+  GText comment;
+  fSession.GetComment(comment);
+  SetControlText(kComment, comment);
+  if (!IsWorkflowSession(fSession)) {
+    for (int32_t id : kGeneralValues) SetControlText(id, GText());
+    return;
+  }
+  GDayTime start, end;
+  fSession.GetStartTime(start);
+  SetControlText(kGeneralValues[0], Moment(start));
+  SetControlText(kGeneralValues[1], fSession.GetEndTime(end) ? Moment(end) : Text(kStillRunning));
+  GText name = Text(kNoProfile);
+  if (fProfile) fProfile->GetName(name);
+  SetControlText(kGeneralValues[2], name);
+  SetControlText(kGeneralValues[3], Text(kProfileStatusBase + static_cast<uint32_t>(fStatus)));
+  SetControlText(kGeneralValues[4], fProfile ? Text(kDocumentStatusBase + static_cast<uint32_t>(fSession.GetKind()))
+                                             : Text(kNotPreflightable));
+  GText environment;
+  fSession.GetEnvironmentName(environment);
+  SetControlText(kGeneralValues[5], environment);
+}
+
+SVSessionUserPage::SVSessionUserPage(UIDialog* dialog, UIViewObject* parentView, const SVSessionInterface& session)
+    : UIDialogPage(dialog, parentView, kView, kPage), fSession(session) {}
+
+void SVSessionUserPage::UpdateControls() {
+  ShowEnvironmentFields(*this, fSession, kUserValues, SVSessionEnv::kUserName);
+}
+
+SVSessionSystemPage::SVSessionSystemPage(UIDialog* dialog, UIViewObject* parentView,
+                                         const SVSessionInterface& session)
+    : UIDialogPage(dialog, parentView, kView, kPage), fSession(session) {}
+
+void SVSessionSystemPage::UpdateControls() {
+  ShowEnvironmentFields(*this, fSession, kSystemValues, SVSessionEnv::kLogonName);
+}
 
 void RegisterSessionInfoStrings() {
   RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kPageNames,

@@ -24,7 +24,8 @@
 #include "profiles/JobProfile.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIAlert.h"
-#include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UIPagedDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/win32/UIFileDialogs.h"
 
@@ -111,7 +112,15 @@ constexpr int32_t kLayout[] = {
     kClassDialogWindow, kDefinition, 0x656E5553,
     30, 4, 100, 100, 450, 448,  2, 1, kDefinition,  48, 1, 3,  20, 1, kOK,  21, 1, kCancel,  1,
     kClassTabPages, kTabs,  30, 4, 10, 10, 430, 400,  7, 1, 100003,  0,
-    kClassView, kGeneralView, 0x656E5553,  30, 4, 10, 35, 430, 375,  1,
+    SV_INFO_RECORD_PAGE_AT(35)
+    kClassTextButton, kCancel,  30, 4, 250, 418, 90, 22,  2, 1, kCancelText,  0,
+    kClassTextButton, kOK,  30, 4, 350, 418, 90, 22,  2, 1, kOKText,  0,
+    0};
+
+// The General page, a view of its own inside the dialog's window below the
+// tabs, hidden until shown for its page.
+constexpr int32_t kGeneralLayout[] = {
+    kClassView, kGeneralView, 0x656E5553,  30, 4, 10, 35, 430, 375,  34, 1, 2,  1,
       kClassGroupBox, kPropertiesGroup,  30, 4, 10, 8, 410, 170,  2, 1, kPropertiesGroupText,  1,
         SV_START_LABEL(kProfileLabel, 10, 24, 110),
         kClassPopupMenu, kProfileMenu,  30, 4, 120, 20, 180, 22,  0,
@@ -130,11 +139,7 @@ constexpr int32_t kLayout[] = {
         SV_START_LABEL(kTypeLabel, 10, 150, 120),
         kClassCaption, kType,  30, 4, 130, 150, 270, 16,  0,
         0,
-      0,
-    SV_INFO_RECORD_PAGE_AT(35)
-    kClassTextButton, kCancel,  30, 4, 250, 418, 90, 22,  2, 1, kCancelText,  0,
-    kClassTextButton, kOK,  30, 4, 350, 418, 90, 22,  2, 1, kOKText,  0,
-    0};
+      0};
 #undef SV_START_LABEL
 
 constexpr int32_t kPreflightNowLayout[] =
@@ -174,10 +179,39 @@ SVSessionRecord* RecordOfRequest(const EngineRunRecord* request) {
   return CurrentOrdinaryRecord();
 }
 
-class SVStartWorkflowDialog : public UIModalDialog {
+class SVStartWorkflowDialog;
+
+// The General page: the session's PDF Profile (from the database, a file
+// or none), its comment and the original documents with their details. It
+// works on its dialog's workflow state.
+class SVPropertiesGeneralPage : public UIDialogPage {
+ public:
+  SVPropertiesGeneralPage(SVStartWorkflowDialog& dialog, UIViewObject* parentView);
+  // The selected original document's dates and type ("-" without one), and
+  // which of the list's controls apply.
+  void ShowOriginalDetails();
+
+ protected:
+  // Fills the profile menu once, then keeps the selection and the original
+  // documents' list and details up to date.
+  void UpdateControls() override;
+  void OnControl(int32_t id) override;
+
+ private:
+  PopupMenu* Menu();
+  ListBox* List();
+  void PreselectRequestProfile(PopupMenu& menu);
+  void Browse();
+  void AddOriginal();
+  void RemoveOriginal();
+
+  SVStartWorkflowDialog& fDialog;
+};
+
+class SVStartWorkflowDialog : public UIPagedDialog {
  public:
   SVStartWorkflowDialog(SVSessionRecord& record, const EngineRunRecord* request)
-      : UIModalDialog(kDefinition, kGeneralPage, kOK, kCancel),
+      : UIPagedDialog(kDefinition, kOK, kCancel, kTabs),
         fRecord(record),
         fRequest(request),
         fPersonalPage(fPersonal.data(), false, kPersonalPage),
@@ -237,11 +271,9 @@ class SVStartWorkflowDialog : public UIModalDialog {
       fTitled = true;
       SetTitle(GetLocalizedText(kEditTitle));
     }
+    UIPagedDialog::Refresh();
     const int32_t page = GetUserValue();
-    SetControlValue(kTabs, page - 1);
-    ShowControl(kGeneralView, page == kGeneralPage);
     ShowControl(SVInfoRecordPage::kView, page == kPersonalPage || page == kJobPage);
-    if (page == kGeneralPage) RefreshGeneralPage();
     if (page != fRecordPageShown && (page == kPersonalPage || page == kJobPage)) {
       fRecordPageShown = page;
       const SVInfoRecordPage& shown = page == kPersonalPage ? fPersonalPage : fJobPage;
@@ -249,32 +281,17 @@ class SVStartWorkflowDialog : public UIModalDialog {
       shown.Enable(*this);
     }
   }
+  UIPanel** MakePages(UIViewObject* view) override {
+    RegisterDefinition(kGeneralLayout, nullptr);
+    return new UIPanel*[2]{new SVPropertiesGeneralPage(*this, view), nullptr};
+  }
   void OnControl(int32_t id) override {
-    switch (id) {
-      case kTabs:
-        SetUserValue(GetControlValue(kTabs) + 1);
-        return;
-      case kOriginals:
-        return;  // the details follow in the refresh
-      case kAdd:
-        AddOriginal();
-        return;
-      case kRemove:
-        RemoveOriginal();
-        return;
-      case kProfileMenu:
-        fSelection = GetControlValue(kProfileMenu);
-        return;
-      case kBrowse:
-        Browse();
-        return;
-      case kComment:
-        GetControlText(kComment, fComment);
-        return;
-      default:
-        if (fRecordPageShown == kPersonalPage) fPersonalPage.OnControl(*this, id);
-        if (fRecordPageShown == kJobPage) fJobPage.OnControl(*this, id);
+    if (id == kTabs) {
+      UIPagedDialog::OnControl(id);
+      return;
     }
+    if (fRecordPageShown == kPersonalPage) fPersonalPage.OnControl(*this, id);
+    if (fRecordPageShown == kJobPage) fJobPage.OnControl(*this, id);
   }
   // Taking the profile away from a certified document is confirmed first.
   bool CanAccept() override {
@@ -287,69 +304,8 @@ class SVStartWorkflowDialog : public UIModalDialog {
   }
 
  private:
-  PopupMenu* Menu() { return dynamic_cast<PopupMenu*>(GetControl(kProfileMenu)); }
-  ListBox* List() { return dynamic_cast<ListBox*>(GetControl(kOriginals)); }
+  friend class SVPropertiesGeneralPage;
   int32_t BrowsedIndex() const { return 1 + 2 * (fHasCurrentProfile ? 1 : 0); }
-
-  void RefreshGeneralPage() {
-    PopupMenu* menu = Menu();
-    if (menu && menu->GetItemCount() == 0) {
-      SVCertData& data = fRecord.GetCertData();
-      if (!fIsNew)
-        if (const JobProfile* current = data.CurrentProfile()) {
-          fHasCurrentProfile = true;
-          menu->AppendItem(SVProfileChoice::NameOf(*current));
-          menu->AppendItem(GText());
-        }
-      if (!fRequest)
-        if (SVSession* session = data.GetActiveSession()) fComment = session->GetComment();
-      menu->AppendItem(GetLocalizedText(kNoProfileText));
-      if (fChoice.DatabaseCount() > 0) {
-        menu->AppendItem(GText());
-        for (int32_t i = 0; i < fChoice.DatabaseCount(); ++i)
-          menu->AppendItem(SVProfileChoice::NameOf(*fChoice.DatabaseProfile(i)));
-      }
-      menu->SetValue(0);
-      if (fRequest) PreselectRequestProfile(*menu);
-      SetControlText(kComment, fComment);
-      fSelection = menu->GetValue();
-    }
-    if (fRequest) {
-      EnableControl(kProfileMenu, false);
-      EnableControl(kBrowse, false);
-    }
-    RefreshOriginals();
-  }
-
-  void PreselectRequestProfile(PopupMenu& menu) {
-    const int32_t first = 2 + (fHasCurrentProfile ? 2 : 0);
-    if (!fRequest->file.HasPath()) {
-      for (int32_t i = 0; i < fChoice.DatabaseCount(); ++i)
-        if (fChoice.DatabaseProfile(i)->GetIdInDatabase() == fRequest->profileReference) menu.SetValue(first + i);
-      return;
-    }
-    if (fChoice.Adopt(fRequest->file)) {
-      menu.InsertItem(BrowsedIndex(), SVProfileChoice::NameOf(*fChoice.Browsed()));
-      menu.SetValue(BrowsedIndex());
-    } else {
-      menu.SetValue(0);
-    }
-  }
-
-  void Browse() {
-    PopupMenu* menu = Menu();
-    if (!menu) return;
-    const bool wasListed = fChoice.Browsed() != nullptr;
-    if (!fChoice.Browse()) return;
-    if (wasListed) menu->DeleteItem(BrowsedIndex());
-    if (const JobProfile* browsed = fChoice.Browsed()) {
-      menu->InsertItem(BrowsedIndex(), SVProfileChoice::NameOf(*browsed));
-      menu->SetValue(BrowsedIndex());
-    } else {
-      menu->SetValue(0);
-    }
-    fSelection = menu->GetValue();
-  }
 
   ProfileChoice ChoiceOfSelection() const {
     const int32_t s = fSelection;
@@ -366,76 +322,6 @@ class SVStartWorkflowDialog : public UIModalDialog {
     return {true, fChoice.DatabaseProfile(s - (2 + 2 * current) - browsed)};
   }
 
-  void RefreshOriginals() {
-    ListBox* list = List();
-    if (!list) return;
-    if (fIsNew && list->GetItemCount() != static_cast<int32_t>(fOriginals.size())) {
-      list->DeleteAllItems();
-      for (const SVOrigDocRecord& original : fOriginals) {
-        GFile file;
-        file.SetPortablePath(original.GetFullPath());
-        GText name;
-        file.GetFileName(name);
-        list->AppendItem(name);
-      }
-    }
-    const int32_t row = list->GetValue();
-    const bool selected = row >= 0 && row < static_cast<int32_t>(fOriginals.size());
-    if (selected) {
-      const SVOrigDocRecord& original = fOriginals[static_cast<size_t>(row)];
-      SetControlText(kCreated, DateText(original.GetCreationDate()));
-      SetControlText(kModified, DateText(original.GetModificationDate()));
-      SetControlText(kType, original.GetTypeDescription());
-    } else {
-      for (int32_t id : {kCreated, kModified, kType}) SetControlText(id, GetLocalizedText(kNoValueText));
-    }
-    EnableControl(kOriginals, fIsNew);
-    EnableControl(kAdd, fIsNew);
-    EnableControl(kRemove, fIsNew && selected);
-  }
-
-  void AddOriginal() {
-    GFile chosen;
-    if (!ChooseFileToOpen(chosen, GetLocalizedText(kAddPrompt), nullptr, false)) return;
-    GText fullPath, relativePath, extension, type;
-    chosen.GetPortablePath(fullPath);
-    const GFile document = FileOfDocument(fRecord.GetDocument());
-    if (document.HasPath()) chosen.GetPathRelativeTo(relativePath, document);
-    chosen.GetExtension(extension);
-    GFileTypeDescriptionService* describe = GetFileTypeDescriptionService();
-    if (!describe || !describe->GetDescription(extension, type) || type.IsEmpty()) type = GetLocalizedText(kUnknownType);
-    GDayTime created, modified;
-    chosen.GetCreationTime(created);
-    chosen.GetModificationTime(modified);
-    SVHostFile file(chosen);
-    std::optional<SVChecksum> data, resource;
-    SVChecksum digest{};
-    if (file.IsOpen() && file.DataDigest(digest.data())) data = digest;
-    if (file.IsOpen() && file.ResourceDigest(digest.data())) resource = digest;
-    if (!data && !resource) {
-      ShowAlert(kUnreadableTitle, kUnreadableMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
-      return;
-    }
-    fOriginals.emplace_back(fullPath, relativePath, type, created, modified, data, resource);
-    if (ListBox* list = List()) {
-      GText name;
-      chosen.GetFileName(name);
-      list->AppendItem(name);
-      list->SetValue(list->GetItemCount() - 1);
-    }
-  }
-
-  void RemoveOriginal() {
-    ListBox* list = List();
-    if (!list) return;
-    const int32_t row = list->GetValue();
-    if (row < 0 || row >= static_cast<int32_t>(fOriginals.size())) return;
-    fOriginals.erase(fOriginals.begin() + row);
-    list->DeleteItem(row);
-    const int32_t count = list->GetItemCount();
-    list->SetValue(row < count ? row : count - 1);
-  }
-
   SVSessionRecord& fRecord;
   const EngineRunRecord* fRequest;
   bool fIsNew = true;
@@ -449,6 +335,167 @@ class SVStartWorkflowDialog : public UIModalDialog {
   SVInfoRecordPage fPersonalPage, fJobPage;
   SVProfileChoice fChoice;
 };
+
+SVPropertiesGeneralPage::SVPropertiesGeneralPage(SVStartWorkflowDialog& dialog, UIViewObject* parentView)
+    : UIDialogPage(&dialog, parentView, kGeneralView, kGeneralPage), fDialog(dialog) {}
+
+PopupMenu* SVPropertiesGeneralPage::Menu() { return dynamic_cast<PopupMenu*>(GetControl(kProfileMenu)); }
+ListBox* SVPropertiesGeneralPage::List() { return dynamic_cast<ListBox*>(GetControl(kOriginals)); }
+
+void SVPropertiesGeneralPage::UpdateControls() {
+  PopupMenu* menu = Menu();
+  if (menu && menu->GetItemCount() == 0) {
+    SVCertData& data = fDialog.fRecord.GetCertData();
+    if (!fDialog.fIsNew)
+      if (const JobProfile* current = data.CurrentProfile()) {
+        fDialog.fHasCurrentProfile = true;
+        menu->AppendItem(SVProfileChoice::NameOf(*current));
+        menu->AppendItem(GText());
+      }
+    if (!fDialog.fRequest)
+      if (SVSession* session = data.GetActiveSession()) fDialog.fComment = session->GetComment();
+    menu->AppendItem(GetLocalizedText(kNoProfileText));
+    const SVProfileChoice& choice = fDialog.fChoice;
+    if (choice.DatabaseCount() > 0) {
+      menu->AppendItem(GText());
+      for (int32_t i = 0; i < choice.DatabaseCount(); ++i)
+        menu->AppendItem(SVProfileChoice::NameOf(*choice.DatabaseProfile(i)));
+    }
+    menu->SetValue(0);
+    if (fDialog.fRequest) PreselectRequestProfile(*menu);
+    SetControlText(kComment, fDialog.fComment);
+    fDialog.fSelection = menu->GetValue();
+  }
+  if (fDialog.fRequest) {
+    EnableControl(kProfileMenu, false);
+    EnableControl(kBrowse, false);
+  }
+  ShowOriginalDetails();
+}
+
+void SVPropertiesGeneralPage::OnControl(int32_t id) {
+  switch (id) {
+    case kOriginals: ShowOriginalDetails(); return;
+    case kAdd:
+      AddOriginal();
+      ShowOriginalDetails();
+      return;
+    case kRemove:
+      RemoveOriginal();
+      ShowOriginalDetails();
+      return;
+    case kProfileMenu: fDialog.fSelection = GetControlValue(kProfileMenu); return;
+    case kBrowse: Browse(); return;
+    case kComment: GetControlText(kComment, fDialog.fComment); return;
+    default: return;
+  }
+}
+
+void SVPropertiesGeneralPage::PreselectRequestProfile(PopupMenu& menu) {
+  const EngineRunRecord& request = *fDialog.fRequest;
+  SVProfileChoice& choice = fDialog.fChoice;
+  const int32_t first = 2 + (fDialog.fHasCurrentProfile ? 2 : 0);
+  if (!request.file.HasPath()) {
+    for (int32_t i = 0; i < choice.DatabaseCount(); ++i)
+      if (choice.DatabaseProfile(i)->GetIdInDatabase() == request.profileReference) menu.SetValue(first + i);
+    return;
+  }
+  if (choice.Adopt(request.file)) {
+    menu.InsertItem(fDialog.BrowsedIndex(), SVProfileChoice::NameOf(*choice.Browsed()));
+    menu.SetValue(fDialog.BrowsedIndex());
+  } else {
+    menu.SetValue(0);
+  }
+}
+
+void SVPropertiesGeneralPage::Browse() {
+  PopupMenu* menu = Menu();
+  if (!menu) return;
+  SVProfileChoice& choice = fDialog.fChoice;
+  const bool wasListed = choice.Browsed() != nullptr;
+  if (!choice.Browse()) return;
+  if (wasListed) menu->DeleteItem(fDialog.BrowsedIndex());
+  if (const JobProfile* browsed = choice.Browsed()) {
+    menu->InsertItem(fDialog.BrowsedIndex(), SVProfileChoice::NameOf(*browsed));
+    menu->SetValue(fDialog.BrowsedIndex());
+  } else {
+    menu->SetValue(0);
+  }
+  fDialog.fSelection = menu->GetValue();
+}
+
+void SVPropertiesGeneralPage::ShowOriginalDetails() {
+  ListBox* list = List();
+  if (!list) return;
+  const std::vector<SVOrigDocRecord>& originals = fDialog.fOriginals;
+  const bool isNew = fDialog.fIsNew;
+  if (isNew && list->GetItemCount() != static_cast<int32_t>(originals.size())) {
+    list->DeleteAllItems();
+    for (const SVOrigDocRecord& original : originals) {
+      GFile file;
+      file.SetPortablePath(original.GetFullPath());
+      GText name;
+      file.GetFileName(name);
+      list->AppendItem(name);
+    }
+  }
+  const int32_t row = list->GetValue();
+  const bool selected = row >= 0 && row < static_cast<int32_t>(originals.size());
+  if (selected) {
+    const SVOrigDocRecord& original = originals[static_cast<size_t>(row)];
+    SetControlText(kCreated, DateText(original.GetCreationDate()));
+    SetControlText(kModified, DateText(original.GetModificationDate()));
+    SetControlText(kType, original.GetTypeDescription());
+  } else {
+    for (int32_t id : {kCreated, kModified, kType}) SetControlText(id, GetLocalizedText(kNoValueText));
+  }
+  EnableControl(kOriginals, isNew);
+  EnableControl(kAdd, isNew);
+  EnableControl(kRemove, isNew && selected);
+}
+
+void SVPropertiesGeneralPage::AddOriginal() {
+  GFile chosen;
+  if (!ChooseFileToOpen(chosen, GetLocalizedText(kAddPrompt), nullptr, false)) return;
+  GText fullPath, relativePath, extension, type;
+  chosen.GetPortablePath(fullPath);
+  const GFile document = FileOfDocument(fDialog.fRecord.GetDocument());
+  if (document.HasPath()) chosen.GetPathRelativeTo(relativePath, document);
+  chosen.GetExtension(extension);
+  GFileTypeDescriptionService* describe = GetFileTypeDescriptionService();
+  if (!describe || !describe->GetDescription(extension, type) || type.IsEmpty()) type = GetLocalizedText(kUnknownType);
+  GDayTime created, modified;
+  chosen.GetCreationTime(created);
+  chosen.GetModificationTime(modified);
+  SVHostFile file(chosen);
+  std::optional<SVChecksum> data, resource;
+  SVChecksum digest{};
+  if (file.IsOpen() && file.DataDigest(digest.data())) data = digest;
+  if (file.IsOpen() && file.ResourceDigest(digest.data())) resource = digest;
+  if (!data && !resource) {
+    ShowAlert(kUnreadableTitle, kUnreadableMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
+    return;
+  }
+  fDialog.fOriginals.emplace_back(fullPath, relativePath, type, created, modified, data, resource);
+  if (ListBox* list = List()) {
+    GText name;
+    chosen.GetFileName(name);
+    list->AppendItem(name);
+    list->SetValue(list->GetItemCount() - 1);
+  }
+}
+
+void SVPropertiesGeneralPage::RemoveOriginal() {
+  ListBox* list = List();
+  if (!list) return;
+  const int32_t row = list->GetValue();
+  std::vector<SVOrigDocRecord>& originals = fDialog.fOriginals;
+  if (row < 0 || row >= static_cast<int32_t>(originals.size())) return;
+  originals.erase(originals.begin() + row);
+  list->DeleteItem(row);
+  const int32_t count = list->GetItemCount();
+  list->SetValue(row < count ? row : count - 1);
+}
 }  // namespace
 
 int32_t EditPropertiesDialog(const EngineRunRecord* request) {

@@ -206,6 +206,10 @@ class GFile {
   void SetPortableFolderPath(const GText& path);
   // An absolute portable text ("/..."), else one relative to the base.
   void SetPortablePathRelativeTo(const GText& text, const GFile& base);
+  // A path text a document keeps about another file: one that begins with
+  // "/" is a portable path, any other is relative to the base file's folder
+  // (the base's own name plays no part).
+  void SetPathText(const GText& text, const GFile& baseFile) { SetPortablePathRelativeTo(text, baseFile); }
   void SetRoot(const GText& root) { fNode->SetRoot(root); }
   void SetFolders(const GTextArray& folders) { fNode->SetFolders(folders); }
   void SetName(const GText& name) { fNode->SetName(name); }

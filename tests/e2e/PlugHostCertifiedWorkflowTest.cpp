@@ -327,3 +327,52 @@ TEST_F(PlugHostCertifiedWorkflow, TheMainPlugInsCertifiedPreflightStartsTheWorkf
   EXPECT_EQ(sessions[0].kind, 2);
 }
 }  // namespace
+
+namespace {
+// The General page's list of original documents when the workflow starts:
+// removing a row keeps the row at its place selected (the last one when it
+// was the last) with its dates and type shown; with no row left the
+// details show "-" and Remove is disabled. Only what the list holds at OK
+// is recorded.
+TEST_F(PlugHostCertifiedWorkflow, RemovingAnOriginalDocumentKeepsTheRowAtItsPlaceSelectedWithItsDetails) {
+  const std::string draft = "The customer's draft, as received.\n", proof = "The proof the customer signed.\n";
+  Write("draft.txt", draft);
+  Write("proof.txt", proof);
+  const struct {
+    const char* steps;  // after both files were added (one for the last case)
+    bool twoAdded;
+    const char* shown;  // the list's row left selected; empty: none
+  } cases[] = {
+      {"100111=0,100113", true, "proof.txt"},
+      {"100111=1,100113", true, "draft.txt"},
+      {"100111=0,100113", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps + std::string(c.twoAdded ? " of two" : " of one"));
+    const fs::path file = dir_ / "removed.pdf";
+    fs::copy_file(kWorkflowSamples / "press-sample.pdf", file, fs::copy_options::overwrite_existing);
+    std::string script = "open " + file.string() + "\ndialog \"100112," + (c.twoAdded ? "100112," : "") + c.steps +
+                         ",100002\"\ndialog " + (dir_ / "draft.txt").string() + "\n";
+    if (c.twoAdded) script += "dialog " + (dir_ / "proof.txt").string() + "\n";
+    script += "menu KWEL:TSW:StartSealvantWF\nsave\ndialogs controls\nclose discard\n";
+    const PlugHostResult r = Run(script);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string shown = c.shown;
+    if (!shown.empty()) {
+      EXPECT_THAT(r.out, testing::ContainsRegex("100111 ListBox [0-9,x ]+value=0 \"" + shown + "\""));
+      EXPECT_THAT(r.out, testing::ContainsRegex("100113 TextButton [0-9,x ]+value=0 \"Remove\""));
+      EXPECT_THAT(r.out, testing::ContainsRegex("100122 [A-Za-z]+ [^\n]*\"[A-Z][a-z]+ [0-9]+, [0-9]{4} - [0-9]"));
+      EXPECT_THAT(r.out, testing::ContainsRegex("100124 [A-Za-z]+ [^\n]*\"[A-Z][a-z]+ [0-9]+, [0-9]{4} - [0-9]"));
+      EXPECT_THAT(r.out, testing::ContainsRegex("100126 [A-Za-z]+ [^\n]*\"[^-\"][^\"]*\""));
+    } else {
+      EXPECT_THAT(r.out, testing::ContainsRegex("100113 TextButton [0-9,x ]+value=0 disabled \"Remove\""));
+      for (const char* id : {"100122", "100124", "100126"})
+        EXPECT_THAT(r.out, testing::ContainsRegex(std::string(id) + " [A-Za-z]+ [^\n]*\"-\""));
+    }
+    ExpectWorkflowStampsHold(file, 1);
+    const std::string readable = QpdfOutput("--qdf --object-streams=disable '" + file.string() + "' -");
+    EXPECT_EQ(readable.find("(draft.txt)") != std::string::npos, shown == "draft.txt");
+    EXPECT_EQ(readable.find("(proof.txt)") != std::string::npos, shown == "proof.txt");
+  }
+}
+}  // namespace

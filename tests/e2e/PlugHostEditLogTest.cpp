@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "tests/e2e/CertifiedFixture.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -464,6 +465,29 @@ TEST_F(PlugHostEditLog, ComparingTwoSessionsByTheEditLogOpensBothSnapshotsWithTh
   EXPECT_EQ(Read(file), before);
 }
 
+// Without the digital-signatures plug-in the side-by-side comparison is
+// refused before anything is asked or made: no second row is asked for, no
+// snapshot is opened or left in the temporary folder.
+TEST_F(PlugHostEditLog, ASideBySideComparisonWithoutTheSignaturesPlugInLeavesNothingBehind) {
+  KeepHostRoot();
+  const fs::path file = CertifiedWithEdits();
+  const std::string before = Read(file);
+  const PlugHostResult r = Run("open " + file.string() + "\ndialog 104050=1,104041,104004\n"
+                               "menu KWEL:TSW:Show_Document_History\nviews\nalerts\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Visual Compare"));
+  EXPECT_THAT(r.out, HasSubstr("Digital signatures plugin (Digsig.api) is not installed."));
+  EXPECT_THAT(r.out, Not(HasSubstr("Select Session for Comparison")));
+  EXPECT_THAT(r.out, HasSubstr("1. \"certified.pdf\""));
+  EXPECT_THAT(r.out, Not(HasSubstr("2. \"")));
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "root")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.rfind("Session ", 0) != 0 && name != "Original File" && name.rfind("Molvar_", 0) != 0)
+        << entry.path();
+  }
+  EXPECT_EQ(Read(file), before);
+}
+
 TEST_F(PlugHostEditLog, ASnapshotOfADocumentSavedUnderANewNameComesFromTheEarlierFileOnlyWhenTheUserAgrees) {
   const fs::path file = CertifiedWithEdits();
   const fs::path copy = dir_ / "copy.pdf";
@@ -498,5 +522,84 @@ TEST_F(PlugHostEditLog, ASnapshotOfADocumentSavedUnderANewNameComesFromTheEarlie
   EXPECT_NE(r.out.find("Unable to create a snapshot."), std::string::npos) << r.out;
   // The earlier file is left as it was.
   EXPECT_EQ(Read(file), savedTwice_);
+}
+
+// A stream object whose data is the bytes given, hex-encoded.
+std::string EditLogHexStream(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kHex[c >> 4];
+    hex += kHex[c & 15];
+  }
+  hex += '>';
+  return "<< /Filter /ASCIIHexDecode /Length " + std::to_string(hex.size()) + " >>\nstream\n" + hex +
+         "\nendstream";
+}
+
+// A document saved under a new name keeps, in its file mapping, entries
+// for the file it came from. Here those entries hold an embedded copy of a
+// later file (the renamed document itself, whose own entries embed the
+// first file) and no path, and the first file is gone: the snapshots of
+// the first file's sessions are found in the copy inside the copy, without
+// asking anything, and no temporary copy is left behind.
+TEST_F(PlugHostEditLog, ASnapshotIsFoundInAnEarlierFileEmbeddedInsideAnEmbeddedFile) {
+  KeepHostRoot();
+  const fs::path file = CertifiedWithEdits();
+  const fs::path renamed = dir_ / "renamed.pdf";
+  PlugHostResult r =
+      Run("open " + file.string() + "\ndialog 105309\nsave " + renamed.string() + "\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string saved = Read(renamed);
+  const std::string quoted = "'" + renamed.string() + "'";
+  // The mapping's entries: the objects that name a file by its path.
+  std::vector<int> entries;
+  std::istringstream lines(QpdfOutput("--show-xref " + quoted));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex("^(\\d+)/0: ")) &&
+        QpdfOutput("--show-object=" + m.str(1) + " " + quoted).find("/DIPath") != std::string::npos)
+      entries.push_back(std::stoi(m.str(1)));
+  }
+  ASSERT_FALSE(entries.empty());
+  std::smatch m;
+  const std::string trailer = QpdfOutput("--show-object=trailer " + quoted);
+  ASSERT_TRUE(std::regex_search(trailer, m, std::regex("/Root (\\d+) 0 R")));
+  const int root = std::stoi(m.str(1));
+  ASSERT_TRUE(std::regex_search(trailer, m, std::regex("/Size (\\d+)")));
+  const int size = std::stoi(m.str(1));
+  // The renamed file with every mapping entry holding just a copy of the
+  // bytes given.
+  const auto embedding = [&](const std::string& copy) {
+    std::string out = AppendRevision(saved, size, EditLogHexStream(copy), size + 1, root);
+    for (int entry : entries)
+      out = AppendRevision(out, entry, "<< /FileStream " + std::to_string(size) + " 0 R >>", size + 1, root);
+    return out;
+  };
+  Write("renamed.pdf", embedding(embedding(savedTwice_)));
+  fs::remove(file);
+
+  const struct {
+    int row;
+    const std::string& bytes;
+  } cases[] = {{0, original_}, {1, fixture_}, {2, savedOnce_}, {3, savedTwice_}};
+  std::string script = "answer OK\ndialog cancel\nopen " + renamed.string() + "\n";
+  for (const auto& c : cases) {
+    const std::string row = std::to_string(c.row);
+    script += "dialog 104050=" + row + ",104043,104004\ndialog " + (dir_ / ("nested" + row + ".pdf")).string() +
+              "\nmenu KWEL:TSW:Show_Document_History\n";
+  }
+  r = Run(script + "alerts\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, Not(HasSubstr("The earlier sessions of this document lie in the file")));
+  EXPECT_THAT(r.out, Not(HasSubstr("Select file with original session")));
+  EXPECT_THAT(r.out, Not(HasSubstr("Unable to create a snapshot.")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const fs::path snapshot = dir_ / ("nested" + std::to_string(c.row) + ".pdf");
+    EXPECT_EQ(Read(snapshot), c.bytes);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "root"))
+    EXPECT_NE(entry.path().filename().string().rfind("Molvar_", 0), 0u) << entry.path();
 }
 }  // namespace

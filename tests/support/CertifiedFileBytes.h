@@ -45,8 +45,10 @@ inline std::vector<std::pair<size_t, std::string>> FileStamps(const std::string&
 
 // The file with an incremental revision appended, as another program
 // writes one: the object of that number (new or replacing), its
-// cross-reference section and a trailer pointing back at the last one.
-inline std::string AppendRevision(const std::string& file, int number, const std::string& body, int size) {
+// cross-reference section and a trailer pointing back at the last one
+// (the catalog is the object numbered root).
+inline std::string AppendRevision(const std::string& file, int number, const std::string& body, int size,
+                                  int root = 1) {
   const size_t startxref = file.rfind("startxref");
   const long previous = std::strtol(file.c_str() + startxref + 9, nullptr, 10);
   std::string out = file;
@@ -56,7 +58,7 @@ inline std::string AppendRevision(const std::string& file, int number, const std
   char entry[32];
   std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object);
   out += "xref\n" + std::to_string(number) + " 1\n" + std::string(entry) + "trailer\n<< /Size " +
-         std::to_string(size) + " /Root 1 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
+         std::to_string(size) + " /Root " + std::to_string(root) + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   return out;
 }
