@@ -14,6 +14,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "session/EmbedCreatedFonts.h"
+#include "session/MovedPageAnnots.h"
 #include "session/XABroadcaster.h"
 
 namespace {
@@ -52,16 +53,32 @@ bool SaveKeepsRecord(PDDocSaveParams params) {
   return params && (params->saveFlags2 & 0x800) != 0 && HostIsAtLeast6();
 }
 
+// The record a report or an edit log of the document has, when the document
+// has no session record.
+XADocumentRecord* CarrierRecordOf(PDDoc doc) {
+  if (XADocumentRecord* report = GetDocumentRecordOfKind(doc, kReportDocument)) return report;
+  return GetDocumentRecordOfKind(doc, kEditLogDocument);
+}
+
 void OnWillSave(PDDoc doc, PDDocSaveParams params, void*) {
   AtHost([&] {
     SVSessionRecord* r = FindRecord(doc);
-    if (!r) return;
-    r->GetCertData().OnWillSave(params);
+    if (r) r->GetCertData().OnWillSave(params);
     const bool keep = SaveKeepsRecord(params);
-    r->SetSaveFlag(keep ? 1 : 0);
+    if (r) r->SetKindFlags(keep ? 1 : 0);
     if (keep) return;
-    Broadcast(kWillSaveChannel, doc, reinterpret_cast<uintptr_t>(params));
-    r->WillSave();
+    if (GetDocumentRecordOf(doc)) Broadcast(kWillSaveChannel, doc, reinterpret_cast<uintptr_t>(params));
+    if (r) {
+      r->WillSave();
+      return;
+    }
+    XADocumentRecord* carrier = CarrierRecordOf(doc);
+    if (!carrier) return;
+    // A report or an edit log written to another file names the document it
+    // was made from relative to that file.
+    XADocumentRecord* linked = carrier->FindLinked(kOrdinaryDocument);
+    if (linked && params && params->newPath) MovedPageAnnots::Carry(linked, carrier, params);
+    carrier->WillSave();
   });
 }
 // The stamp goes into the file before anyone hears of the save, so that
@@ -74,8 +91,13 @@ void OnDidSave(PDDoc doc, intptr_t error, void*) {
       r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
       if (r->GetSaveFlag() != 0) return;
       r->DidSave();
-      Broadcast(kDidSaveChannel, doc, code);
+      // The document's report follows it to the file it was saved to.
+      if (static_cast<ASInt32>(error) == 0)
+        if (XADocumentRecord* report = r->FindLinked(kReportDocument)) MovedPageAnnots::Carry(r, report, nullptr);
+    } else if (XADocumentRecord* carrier = CarrierRecordOf(doc)) {
+      carrier->DidSave();
     }
+    if (GetDocumentRecordOf(doc)) Broadcast(kDidSaveChannel, doc, code);
     Broadcast(kSavedChannel, doc, code);
   });
 }
