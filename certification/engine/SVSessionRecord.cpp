@@ -22,6 +22,8 @@ namespace {
 // {document}.
 constexpr int32_t kPagesDeletedChannel = 1000025;
 constexpr int32_t kPagesInsertedChannel = 1000028;
+// A document view closed {its document}.
+constexpr int32_t kDocumentClosedChannel = 1000017;
 
 std::vector<SVSessionRecord*>& Records() {
   static std::vector<SVSessionRecord*> records;
@@ -157,9 +159,14 @@ void OnDidOpen(AVDoc view, void*) {
   });
 }
 
-// An edit log's record goes with its view.
+// An edit log's record goes with its view; the closing is announced with
+// the view's document.
 void OnViewDidClose(AVDoc view, void*) {
   AtHost([&] { RemoveEditLogRecordOfView(view); });
+  AtHost([&] {
+    const uintptr_t closed[] = {reinterpret_cast<uintptr_t>(view ? AVDocGetPDDoc(view) : nullptr)};
+    GEventChannel::BroadcastFromHost(kDocumentClosedChannel, closed);
+  });
 }
 
 struct ViewSearch {
@@ -173,10 +180,6 @@ ASBool MatchView(AVDoc view, void* data) {
   return false;
 }
 
-struct Handlers {
-  ASCallback didOpen = nullptr, viewDidClose = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr, didDeletePages = nullptr,
-             didInsertPages = nullptr;
-} gHandlers;
 }  // namespace
 
 SVSessionRecord::SVSessionRecord(PDDoc doc, int32_t page)
@@ -277,36 +280,19 @@ void CloseChangeBatchesOf(int32_t application) {
     if (SVSession* s = r->GetCertData().GetActiveSession()) s->CloseChangeBatches(application);
 }
 
-void InstallCertDataNotifications() {
-  if (gHandlers.willSave) return;
-  gHandlers.didOpen = MakeHostCallback(&OnDidOpen);
-  gHandlers.viewDidClose = MakeHostCallback(&OnViewDidClose);
-  gHandlers.willSave = MakeHostCallback(&OnWillSave);
-  gHandlers.didSave = MakeHostCallback(&OnDidSave);
-  gHandlers.didClose = MakeHostCallback(&OnDidClose);
-  gHandlers.didDeletePages = MakeHostCallback(&OnDidDeletePages);
-  gHandlers.didInsertPages = MakeHostCallback(&OnDidInsertPages);
-  AVAppRegisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
-  AVAppRegisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
-  AVAppRegisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
-  AVAppRegisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
-  AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
-  AVAppRegisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
-  AVAppRegisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
-  InstallChangeChannels();
-}
-
-void RemoveCertDataNotifications() {
-  if (!gHandlers.willSave) return;
-  AVAppUnregisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
-  AVAppUnregisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
-  AVAppUnregisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
-  AVAppUnregisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
-  AVAppUnregisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
-  AVAppUnregisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
-  AVAppUnregisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
-  RemoveChangeChannels();
-  gHandlers = Handlers{};
+const NotificationHandler* FindCertDataHandler(ASInt32 selector) {
+  static const NotificationHandler kHandlers[] = {
+      OnNotification(kAVDocDidOpen, &OnDidOpen),
+      OnNotification(kAVDocDidClose, &OnViewDidClose),
+      OnNotification(kPDDocWillSave, &OnWillSave),
+      OnNotification(kPDDocDidSave, &OnDidSave),
+      OnNotification(kPDDocDidClose, &OnDidClose),
+      OnNotification(kPDDocDidDeletePages, &OnDidDeletePages),
+      OnNotification(kPDDocDidInsertPagesEx, &OnDidInsertPages),
+  };
+  for (const NotificationHandler& handler : kHandlers)
+    if (handler.selector == selector) return &handler;
+  return FindChangeChannelHandler(selector);
 }
 
 void RemoveAllSessionRecords() {
