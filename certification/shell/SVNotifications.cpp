@@ -130,6 +130,7 @@ struct Registered {
   ASInt32 selector;
   ASCallback callback;
 };
+
 ASBool AnswerTrue(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) { return true; }
 ASAtom LinkType(AVAnnotHandlerRec*) { return ASAtomFromString(kLinkType); }
 
