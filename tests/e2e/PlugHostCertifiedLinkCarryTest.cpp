@@ -48,20 +48,12 @@ class PlugHostCertifiedLinkCarry : public CertificationPlugHostTest {
   void SetUp() override {
     CertificationPlugHostTest::SetUp();
     KeepHostRoot();
-    const fs::path samples = fs::path(DV_SOURCE_DIR) / "samples";
-    for (const char* name : {"press-sample.pdf", "press-check.vqz"}) fs::copy_file(samples / name, dir_ / name);
+    CopyPressSample(fs::path(DV_SOURCE_DIR) / "samples");
     for (const char* folder : {"moved", "kept", "logs"}) fs::create_directories(dir_ / folder);
   }
-  // The workflow started on the sample, a rectangle drawn, Preflight and
-  // Save run (the report opens in front, linked); then the rest.
-  PlugHostResult PreflightedThen(const std::string& then) {
-    return Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " +
-               (dir_ / "press-sample.pdf").string() +
-               "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-               "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
-               "menu KWEL:TSW:Preflight_and_save\n" +
-               then);
-  }
+  // Preflight and Save of the edited sample (the report opens in front,
+  // linked); then the rest.
+  PlugHostResult PreflightedThen(const std::string& then) { return Run(PressSamplePreflightScript() + then); }
   // The saved report's every link action names the file, and its file
   // information names it too.
   void ExpectNames(const fs::path& saved, const fs::path& document, const std::string& relative) {
