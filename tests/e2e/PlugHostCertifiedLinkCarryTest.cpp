@@ -92,6 +92,17 @@ TEST_F(PlugHostCertifiedLinkCarry, TheReportFollowsTheDocumentSavedAsAnotherFile
   EXPECT_THAT(r.out, testing::Not(HasSubstr("Error locating document")));
 }
 
+TEST_F(PlugHostCertifiedLinkCarry, AfterPreflightAndSaveTheLinkedReportIsUnchangedAndClosesWithoutAQuestion) {
+  // The workflow's save points the report's links at the document again;
+  // the report itself is left as the run made it.
+  const PlugHostResult r = PreflightedThen("close\nviews\nalerts\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("closed \"Sealv Workfl PDF Report.pdf\""));
+  EXPECT_THAT(r.out, testing::Not(HasSubstr("save changes:")));
+  EXPECT_THAT(r.out, HasSubstr("1. \"press-sample.pdf\"  page 1 of 2"));
+  ExpectStampedAndSound(dir_ / "press-sample.pdf");
+}
+
 TEST_F(PlugHostCertifiedLinkCarry, AReportShownAgainFollowsTheDocumentAndItsOwnSaveLeavesTheDocumentAsItWas) {
   const fs::path copy = dir_ / "moved" / "press-copy.pdf";
   PlugHostResult r = PreflightedThen("activate press-sample.pdf\nsave " + copy.string() + "\n");
