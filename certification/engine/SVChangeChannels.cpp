@@ -1,14 +1,11 @@
 #include "certification/engine/SVChangeChannels.h"
 
-#include <iterator>
 #include <vector>
 
 #include "binding/CosCalls.h"
-#include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
-#include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GEventChannel.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
@@ -179,7 +178,6 @@ ASBool MatchView(AVDoc view, void* data) {
   search->found = view;
   return false;
 }
-
 }  // namespace
 
 SVSessionRecord::SVSessionRecord(PDDoc doc, int32_t page)
