@@ -6,7 +6,6 @@
 #include "binding/CosCalls.h"
 #include "binding/EngineNotifier.h"
 #include "binding/HostCalls.h"
-#include "binding/HostFilePaths.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
@@ -16,15 +15,13 @@
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
-#include "foundation/system/GFile.h"
 #include "foundation/system/GPrefs.h"
-#include "pdfmodel/cos/DocumentInfo.h"
 #include "plugin/HelpMenu.h"
 #include "plugin/services/CachedPrefs.h"
 #include "plugin/services/EngineLink.h"
-#include "report/DocumentInfo.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocSession.h"
+#include "session/MovedPageAnnots.h"
 #include "session/XADocumentRecord.h"
 
 namespace {
@@ -242,7 +239,7 @@ void DocWillSave(Word doc, Word params, void*) {
   AtHost([&] {
     XADocumentRecord* record = RecordOfWord(doc);
     const int32_t kind = record ? record->GetKind() : 0;
-    if (record) record->SetSaveFlag(SaveFlag(params));
+    if (record) record->SetKindFlags(SaveFlag(params));
     if (record) Send(1000014, {doc, params});
     if (!record) return;
     const auto* save = reinterpret_cast<PDDocSaveParamsRec*>(params);
@@ -454,42 +451,6 @@ void IdleProc(void*) {
   });
 }
 
-namespace {
-// The report's private dictionary, made when missing.
-CosObj PrivateDictionary(PDDoc doc) {
-  CosObj dict;
-  if (GetDocumentDict(doc, 3, dict, CosDict)) return dict;
-  CosDoc cos = PDDocGetCosDoc(doc);
-  dict = CosNewDict(cos, true, 4);
-  CosDictPut(CosDocGetRoot(cos), ASAtomFromString("KWEL:Tarlemo"), dict);
-  return dict;
-}
-}  // namespace
-
 void RelinkReportToDocument(XADocumentRecord* session, XADocumentRecord* report, PDDocSaveParams params) {
-  PDDoc checked = session ? session->GetHostDocument() : nullptr;
-  PDDoc reportDoc = report ? report->GetHostDocument() : nullptr;
-  if (!checked || !reportDoc) return;
-  const GFile document = FileOfDocument(checked);
-  const GFile target = params && params->newPath ? FileOfHostPath(params->fileSys, params->newPath) : FileOfDocument(reportDoc);
-  GText relative;
-  document.GetPathRelativeTo(relative, target);
-  GBytes bytes;
-  relative.ConvertTo(bytes, GetSystemEncoding());
-  const CosDoc cos = PDDocGetCosDoc(reportDoc);
-  const ASAtom actionKey = ASAtomFromString("A"), fileKey = ASAtomFromString("F");
-  for (ASInt32 p = PDDocGetNumPages(reportDoc) - 1; p >= 0; --p) {
-    PDPage page = PDDocAcquirePage(reportDoc, p);
-    for (ASInt32 a = PDPageGetNumAnnots(page) - 1; a >= 0; --a) {
-      CosObj annot = PDAnnotGetCosObj(PDPageGetAnnot(page, a));
-      CosObj action = CosObjGetType(annot) == CosDict ? CosDictGet(annot, actionKey) : CosNewNull();
-      if (CosObjGetType(action) != CosDict || !CosDictKnown(action, fileKey)) continue;
-      CosDictPut(action, fileKey,
-                 CosNewString(cos, false, reinterpret_cast<const char*>(bytes.Data()), bytes.Length()));
-    }
-    PDPageRelease(page);
-  }
-  DocumentInfo info(checked, false);
-  info.SetRelativePath(relative);
-  info.WriteFileInfo(cos, PrivateDictionary(reportDoc));
+  MovedPageAnnots::Carry(session, report, params);
 }

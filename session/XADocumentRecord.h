@@ -44,9 +44,10 @@ class XADocumentRecord {
   // document. Destroyed with the record.
   GCosObjectPool* GetCosObjectPool();
 
-  // The save flag: 1 when the host saving the document is version 7 or later
-  // and its save parameters carry 0x800, else 0; stored before each save.
-  void SetSaveFlag(int32_t value) { fSaveFlag = value; }
+  // The save flag, stored before each save: 1 when the host asked that the
+  // save leave the record as it is (bit 0x800 of the save parameters' second
+  // flags word, from the host version on that the plug-in honours it), else 0.
+  void SetKindFlags(int32_t value) { fSaveFlag = value; }
   int32_t GetSaveFlag() const { return fSaveFlag & 0xFF; }
 
   // Hands a page node's edited content to the host page, with content flag

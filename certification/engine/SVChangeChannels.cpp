@@ -1,18 +1,16 @@
 #include "certification/engine/SVChangeChannels.h"
 
-#include <iterator>
 #include <vector>
 
 #include "binding/CosCalls.h"
-#include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
-#include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/base/GEventChannel.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "session/XADocumentRecord.h"
 
 namespace {
 using Word = uintptr_t;
@@ -43,7 +41,6 @@ void Post7(Word a, Word b, Word c, Word d, Word e, Word f, Word g, void*) {
   const Word record[] = {a, b, c, d, e, f, g};
   GEventChannel::BroadcastFromHost(Channel, record);
 }
-void PageContentChanged(PDPage page, void*) { Post1<1000021>(reinterpret_cast<Word>(page), nullptr); }
 
 // The values an annotation entry had before each change under way; a
 // change that leaves the value as it was is not told. A stack, as changes
@@ -71,7 +68,15 @@ void AnnotationDidChange(Word annotation, Word key, void*) {
     saved.pop_back();
     unchanged = CosObjDeepEqual(now, before);
   });
-  if (!unchanged) Post2<1000033>(annotation, key, nullptr);
+  if (unchanged) return;
+  // Told only for a document that has a record.
+  bool recorded = false;
+  AtHost([&] {
+    const CosDoc cos = CosObjGetDoc(PDAnnotGetCosObj(CosObjOfRecordWord(annotation)));
+    PDDoc doc = cos ? CosDocGetPDDoc(cos) : nullptr;
+    recorded = doc && GetDocumentRecordOf(doc);
+  });
+  if (recorded) Post2<1000033>(annotation, key, nullptr);
 }
 
 constexpr auto On = [](ASInt32 selector, auto proc) { return OnNotification(selector, proc); };
@@ -92,35 +97,18 @@ const NotificationHandler kHandlers[] = {
     On(kPDNumTreeDidRemove, &Post2<1000048>),    On(kPDPageContentsDidChange, &Post1<1000022>),
     On(kPDPageContentsDidChangeEx, &Post1<1000023>),
 };
-constexpr size_t kHandlerCount = std::size(kHandlers);
-
-struct Installed {
-  ASCallback handlers[kHandlerCount] = {};
-  ASCallback contentChanged = nullptr;
-} gInstalled;
 }  // namespace
 
 CosObj CosObjOfRecordWord(uintptr_t word) {
   return CosObj{static_cast<ASUns32>(word & 0xFFFFFFFFu), static_cast<ASUns32>(static_cast<uint64_t>(word) >> 32)};
 }
 
-void InstallChangeChannels() {
-  if (gInstalled.contentChanged) return;
-  for (size_t i = 0; i < kHandlerCount; ++i) {
-    gInstalled.handlers[i] = ASCallbackCreate(gHostBinding.extension, kHandlers[i].proc);
-    AVAppRegisterNotification(kHandlers[i].selector, gHostBinding.extension, gInstalled.handlers[i], nullptr);
-  }
-  gInstalled.contentChanged = MakeHostCallback(&PageContentChanged);
-  PDPageRegisterForPDEContentChanged(reinterpret_cast<PDPageContentCallback>(gInstalled.contentChanged),
-                                     gHostBinding.extension);
+const NotificationHandler* FindChangeChannelHandler(ASInt32 selector) {
+  for (const NotificationHandler& handler : kHandlers)
+    if (handler.selector == selector) return &handler;
+  return nullptr;
 }
 
-void RemoveChangeChannels() {
-  if (!gInstalled.contentChanged) return;
-  for (size_t i = 0; i < kHandlerCount; ++i)
-    AVAppUnregisterNotification(kHandlers[i].selector, gHostBinding.extension, gInstalled.handlers[i], nullptr);
-  PDPageUnRegisterForPDEContentChanged(reinterpret_cast<PDPageContentCallback>(gInstalled.contentChanged),
-                                       gHostBinding.extension);
-  gInstalled = Installed{};
-  SavedAnnotationValues().clear();
-}
+void PostPageContentChanged(PDPage page, void*) { Post1<1000021>(reinterpret_cast<Word>(page), nullptr); }
+
+void ForgetSavedAnnotationValues() { SavedAnnotationValues().clear(); }

@@ -8,11 +8,19 @@
 #include <cstdint>
 
 #include "platform/hostapi/HostTypes.h"
+#include "platform/hostapi/PDModel.h"
 
-// Registers the handlers and the page-content callback; removal leaves the
-// host with none of them.
-void InstallChangeChannels();
-void RemoveChangeChannels();
+struct NotificationHandler;
+
+// The handler of a selector among these notifications, or null; the
+// plug-in's notification table registers each in its place.
+const NotificationHandler* FindChangeChannelHandler(ASInt32 selector);
+// The page-content callback: posts {page} when the host's content of a page
+// changed.
+void PostPageContentChanged(PDPage page, void* clientData);
+// Forgets the annotation values saved by changes under way (when the
+// handlers are removed).
+void ForgetSavedAnnotationValues();
 
 // A two-word host object (annotation, bookmark, tree) as a record carries it
 // in one word.

@@ -136,12 +136,10 @@ bool StartCoreLibrary() {
   if (!CoreLibrary::Start()) return false;
   // Until the menus install the one that asks the user.
   SVSaveDecisionProvider::Install(new SVDefaultSaveDecision);
-  InstallCertDataNotifications();
   return true;
 }
 
 void StopCoreLibrary() {
-  RemoveCertDataNotifications();
   SVSaveDecisionProvider::Install(nullptr);
   RemoveAllSessionRecords();
   // A plug-in loaded again registers itself as index 0 again.

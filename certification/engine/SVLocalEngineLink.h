@@ -56,6 +56,6 @@ bool IsEnglishLanguage(const GText& code);
 bool IsEnglishUS(const GText& code);
 
 // The engine's core library: the shared core library, the application list,
-// the certification data's host notifications.
+// the save decision (the default until the menus install the one that asks).
 bool StartCoreLibrary();
 void StopCoreLibrary();

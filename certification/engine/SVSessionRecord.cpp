@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
@@ -14,6 +13,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XADocument.h"
 #include "session/EmbedCreatedFonts.h"
+#include "session/MovedPageAnnots.h"
 #include "session/XABroadcaster.h"
 
 namespace {
@@ -21,6 +21,8 @@ namespace {
 // {document}.
 constexpr int32_t kPagesDeletedChannel = 1000025;
 constexpr int32_t kPagesInsertedChannel = 1000028;
+// A document view closed {its document}.
+constexpr int32_t kDocumentClosedChannel = 1000017;
 
 std::vector<SVSessionRecord*>& Records() {
   static std::vector<SVSessionRecord*> records;
@@ -52,16 +54,32 @@ bool SaveKeepsRecord(PDDocSaveParams params) {
   return params && (params->saveFlags2 & 0x800) != 0 && HostIsAtLeast6();
 }
 
+// The record a report or an edit log of the document has, when the document
+// has no session record.
+XADocumentRecord* CarrierRecordOf(PDDoc doc) {
+  if (XADocumentRecord* report = GetDocumentRecordOfKind(doc, kReportDocument)) return report;
+  return GetDocumentRecordOfKind(doc, kEditLogDocument);
+}
+
 void OnWillSave(PDDoc doc, PDDocSaveParams params, void*) {
   AtHost([&] {
     SVSessionRecord* r = FindRecord(doc);
-    if (!r) return;
-    r->GetCertData().OnWillSave(params);
+    if (r) r->GetCertData().OnWillSave(params);
     const bool keep = SaveKeepsRecord(params);
-    r->SetSaveFlag(keep ? 1 : 0);
+    if (r) r->SetKindFlags(keep ? 1 : 0);
     if (keep) return;
-    Broadcast(kWillSaveChannel, doc, reinterpret_cast<uintptr_t>(params));
-    r->WillSave();
+    if (GetDocumentRecordOf(doc)) Broadcast(kWillSaveChannel, doc, reinterpret_cast<uintptr_t>(params));
+    if (r) {
+      r->WillSave();
+      return;
+    }
+    XADocumentRecord* carrier = CarrierRecordOf(doc);
+    if (!carrier) return;
+    // A report or an edit log written to another file names the document it
+    // was made from relative to that file.
+    XADocumentRecord* linked = carrier->FindLinked(kOrdinaryDocument);
+    if (linked && params && params->newPath) MovedPageAnnots::Carry(linked, carrier, params);
+    carrier->WillSave();
   });
 }
 // The stamp goes into the file before anyone hears of the save, so that
@@ -74,8 +92,13 @@ void OnDidSave(PDDoc doc, intptr_t error, void*) {
       r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
       if (r->GetSaveFlag() != 0) return;
       r->DidSave();
-      Broadcast(kDidSaveChannel, doc, code);
+      // The document's report follows it to the file it was saved to.
+      if (static_cast<ASInt32>(error) == 0)
+        if (XADocumentRecord* report = r->FindLinked(kReportDocument)) MovedPageAnnots::Carry(r, report, nullptr);
+    } else if (XADocumentRecord* carrier = CarrierRecordOf(doc)) {
+      carrier->DidSave();
     }
+    if (GetDocumentRecordOf(doc)) Broadcast(kDidSaveChannel, doc, code);
     Broadcast(kSavedChannel, doc, code);
   });
 }
@@ -135,9 +158,14 @@ void OnDidOpen(AVDoc view, void*) {
   });
 }
 
-// An edit log's record goes with its view.
+// An edit log's record goes with its view; the closing is announced with
+// the view's document.
 void OnViewDidClose(AVDoc view, void*) {
   AtHost([&] { RemoveEditLogRecordOfView(view); });
+  AtHost([&] {
+    const uintptr_t closed[] = {reinterpret_cast<uintptr_t>(view ? AVDocGetPDDoc(view) : nullptr)};
+    GEventChannel::BroadcastFromHost(kDocumentClosedChannel, closed);
+  });
 }
 
 struct ViewSearch {
@@ -150,11 +178,6 @@ ASBool MatchView(AVDoc view, void* data) {
   search->found = view;
   return false;
 }
-
-struct Handlers {
-  ASCallback didOpen = nullptr, viewDidClose = nullptr, willSave = nullptr, didSave = nullptr, didClose = nullptr, didDeletePages = nullptr,
-             didInsertPages = nullptr;
-} gHandlers;
 }  // namespace
 
 SVSessionRecord::SVSessionRecord(PDDoc doc, int32_t page)
@@ -255,36 +278,19 @@ void CloseChangeBatchesOf(int32_t application) {
     if (SVSession* s = r->GetCertData().GetActiveSession()) s->CloseChangeBatches(application);
 }
 
-void InstallCertDataNotifications() {
-  if (gHandlers.willSave) return;
-  gHandlers.didOpen = MakeHostCallback(&OnDidOpen);
-  gHandlers.viewDidClose = MakeHostCallback(&OnViewDidClose);
-  gHandlers.willSave = MakeHostCallback(&OnWillSave);
-  gHandlers.didSave = MakeHostCallback(&OnDidSave);
-  gHandlers.didClose = MakeHostCallback(&OnDidClose);
-  gHandlers.didDeletePages = MakeHostCallback(&OnDidDeletePages);
-  gHandlers.didInsertPages = MakeHostCallback(&OnDidInsertPages);
-  AVAppRegisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
-  AVAppRegisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
-  AVAppRegisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
-  AVAppRegisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
-  AVAppRegisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
-  AVAppRegisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
-  AVAppRegisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
-  InstallChangeChannels();
-}
-
-void RemoveCertDataNotifications() {
-  if (!gHandlers.willSave) return;
-  AVAppUnregisterNotification(kAVDocDidOpen, gHostBinding.extension, gHandlers.didOpen, nullptr);
-  AVAppUnregisterNotification(kAVDocDidClose, gHostBinding.extension, gHandlers.viewDidClose, nullptr);
-  AVAppUnregisterNotification(kPDDocWillSave, gHostBinding.extension, gHandlers.willSave, nullptr);
-  AVAppUnregisterNotification(kPDDocDidSave, gHostBinding.extension, gHandlers.didSave, nullptr);
-  AVAppUnregisterNotification(kPDDocDidClose, gHostBinding.extension, gHandlers.didClose, nullptr);
-  AVAppUnregisterNotification(kPDDocDidDeletePages, gHostBinding.extension, gHandlers.didDeletePages, nullptr);
-  AVAppUnregisterNotification(kPDDocDidInsertPagesEx, gHostBinding.extension, gHandlers.didInsertPages, nullptr);
-  RemoveChangeChannels();
-  gHandlers = Handlers{};
+const NotificationHandler* FindCertDataHandler(ASInt32 selector) {
+  static const NotificationHandler kHandlers[] = {
+      OnNotification(kAVDocDidOpen, &OnDidOpen),
+      OnNotification(kAVDocDidClose, &OnViewDidClose),
+      OnNotification(kPDDocWillSave, &OnWillSave),
+      OnNotification(kPDDocDidSave, &OnDidSave),
+      OnNotification(kPDDocDidClose, &OnDidClose),
+      OnNotification(kPDDocDidDeletePages, &OnDidDeletePages),
+      OnNotification(kPDDocDidInsertPagesEx, &OnDidInsertPages),
+  };
+  for (const NotificationHandler& handler : kHandlers)
+    if (handler.selector == selector) return &handler;
+  return FindChangeChannelHandler(selector);
 }
 
 void RemoveAllSessionRecords() {

@@ -100,9 +100,12 @@ AVDoc FindViewOfDocument(PDDoc doc);
 SVCertData* GetCertDataOf(XADocumentRecord* record);
 // Ends the change batches that an application left open in every document.
 void CloseChangeBatchesOf(int32_t application);
-// The host notifications that keep the records and their certification data
-// (view opened, will-save, did-save, document closed); installed with the core library.
-void InstallCertDataNotifications();
-void RemoveCertDataNotifications();
+struct NotificationHandler;
+// The engine's handler of a host notification, or null: those that keep the
+// records and their certification data (view opened and closed, will-save,
+// did-save, document closed, pages deleted and inserted) and those that post
+// the document's changes on the event channels (SVChangeChannels). The
+// plug-in's notification table registers each in its place.
+const NotificationHandler* FindCertDataHandler(ASInt32 selector);
 // Removes and deletes every record made here.
 void RemoveAllSessionRecords();

@@ -11,12 +11,14 @@
 #include "certification/engine/SVEditLogRecord.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVWorkflowContext.h"
+#include "foundation/base/GEventChannel.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "ui/toolkit/UICursor.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
 constexpr double kOutlineShade = 0.9;
+constexpr int32_t kPageViewDrawnChannel = 1000020;
 
 void DrawRectangle(AVPageView pageView, const ASFixedRect& rect, const GVector3& fill) {
   SetDrawingColor(fill.x, fill.y, fill.z);
@@ -50,6 +52,7 @@ bool ChangeIsOnPage(const SVChangeWithApplication& change, int32_t page) {
   return false;
 }
 
+// The highlights drawn, the drawing is announced {page view}.
 void PageViewDidDraw(AVPageView pageView, void*) {
   AtHost(0, [&] {
     AVDoc view = pageView ? AVPageViewGetAVDoc(pageView) : nullptr;
@@ -58,6 +61,8 @@ void PageViewDidDraw(AVPageView pageView, void*) {
       DrawLinkHighlights(*record, pageView);
     return 0;
   });
+  const uintptr_t drawn[] = {reinterpret_cast<uintptr_t>(pageView)};
+  GEventChannel::BroadcastFromHost(kPageViewDrawnChannel, drawn);
 }
 
 ASCallback gDidDraw = nullptr;

@@ -1,14 +1,16 @@
 #include "certification/shell/SVNotifications.h"
 
 #include <cstdint>
-#include <iterator>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostBinding.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
+#include "certification/engine/SVChangeChannels.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVPersonalInfoDialog.h"
 #include "certification/shell/SVWorkflowContext.h"
@@ -24,6 +26,8 @@ constexpr ASUns32 kIdlePeriod = 4;
 // changed {page view, flags}.
 constexpr int32_t kFrontDocumentChannel = 1000018;
 constexpr int32_t kPageViewChannel = 1000019;
+// A view of a document with a record is about to close {document}.
+constexpr int32_t kDocumentWillCloseChannel = 1000016;
 // The page-view flag that says the view shows another page.
 constexpr Word kPageChangedFlag = 0x2;
 constexpr int32_t kLinkCursor = 1001;
@@ -88,34 +92,75 @@ void PageViewDidChange(Word pageView, Word flags, void*) {
 // The full-screen end has nothing to end here: this plug-in runs no eggs.
 void FullScreenDidEnd(void*) {}
 
-const NotificationHandler kHandlers[] = {
+// A view of a document with a record is about to close.
+void DocWillClose(Word view, void*) {
+  AtHost([&] {
+    PDDoc doc = view ? AVDocGetPDDoc(reinterpret_cast<AVDoc>(view)) : nullptr;
+    if (doc && GetDocumentRecordOf(doc)) Send(kDocumentWillCloseChannel, {reinterpret_cast<Word>(doc)});
+  });
+}
+
+const NotificationHandler kOwnHandlers[] = {
     OnNotification(kAVAppDidInitialize, &AppDidInitialize),
     OnNotification(kAVAppFrontDocDidChange, &FrontDocDidChange),
     OnNotification(kAVAppWillQuit, &AppWillQuit),
     OnNotification(kAVAppFullScreenDidEnd, &FullScreenDidEnd),
     OnNotification(kAVPageViewDidChange, &PageViewDidChange),
+    OnNotification(kAVDocWillClose, &DocWillClose),
 };
-constexpr size_t kHandlerCount = std::size(kHandlers);
+
+// The order in which the host hears of the handlers, shared with the main
+// plug-in. Selectors whose handlers there tell the editing session of a
+// page model (57, 58, 23, 21, 17, 62, 61, 63, 35, 37) have none here: this
+// plug-in's records keep no page model. The page views' drawing (13) is
+// the link highlights' (SVLinkHighlight).
+constexpr ASInt32 kRegistrationOrder[] = {0,  2,  1,  74, 14, 13, 4,  7,  8,  57, 58, 56, 33, 23, 24, 21,
+                                          22, 17, 18, 16, 78, 20, 62, 73, 61, 63, 35, 36, 37, 38, 40, 41,
+                                          46, 44, 47, 82, 43, 30, 31, 42, 25, 60, 75, 76, 80, 81, 34, 50};
+// Then the engine's record removal when a document closes, views or not.
+constexpr ASInt32 kAfterTheTable[] = {kPDDocDidClose};
+
+const NotificationHandler* HandlerFor(ASInt32 selector) {
+  for (const NotificationHandler& handler : kOwnHandlers)
+    if (handler.selector == selector) return &handler;
+  return FindCertDataHandler(selector);
+}
+
+struct Registered {
+  ASInt32 selector;
+  ASCallback callback;
+};
 
 ASBool AnswerTrue(AVAnnotHandlerRec*, PDAnnot, AVPageView, ASInt32, ASInt32) { return true; }
 ASAtom LinkType(AVAnnotHandlerRec*) { return ASAtomFromString(kLinkType); }
 
 struct Installed {
-  ASCallback handlers[kHandlerCount] = {};
+  std::vector<Registered> handlers;
+  ASCallback contentChanged = nullptr;
   ASCallback idle = nullptr;
   bool registered = false;
   bool linkHandler = false;
   AVAnnotHandlerRec link;
 } gInstalled;
+
+void RegisterHandler(ASInt32 selector) {
+  const NotificationHandler* handler = HandlerFor(selector);
+  if (!handler) return;
+  const ASCallback callback = ASCallbackCreate(gHostBinding.extension, handler->proc);
+  AVAppRegisterNotification(selector, gHostBinding.extension, callback, nullptr);
+  gInstalled.handlers.push_back({selector, callback});
+}
 }  // namespace
 
 void SVInstallNotifications() {
   if (gInstalled.registered) return;
   gPromptPending = false;
-  for (size_t i = 0; i < kHandlerCount; ++i) {
-    gInstalled.handlers[i] = ASCallbackCreate(gHostBinding.extension, kHandlers[i].proc);
-    AVAppRegisterNotification(kHandlers[i].selector, gHostBinding.extension, gInstalled.handlers[i], nullptr);
-  }
+  gInstalled.handlers.clear();
+  for (ASInt32 selector : kRegistrationOrder) RegisterHandler(selector);
+  for (ASInt32 selector : kAfterTheTable) RegisterHandler(selector);
+  gInstalled.contentChanged = MakeHostCallback(&PostPageContentChanged);
+  PDPageRegisterForPDEContentChanged(reinterpret_cast<PDPageContentCallback>(gInstalled.contentChanged),
+                                     gHostBinding.extension);
   gInstalled.idle = MakeHostCallback(&SVIdleProc);
   AVAppRegisterIdleProc(gInstalled.idle, nullptr, kIdlePeriod);
   gInstalled.registered = true;
@@ -139,9 +184,19 @@ void SVRemoveNotifications() {
   if (!gInstalled.registered) return;
   AVAppUnregisterIdleProc(gInstalled.idle, nullptr);
   gInstalled.idle = nullptr;
-  for (size_t i = 0; i < kHandlerCount; ++i)
-    if (kHandlers[i].selector != kAVAppDidInitialize)
-      AVAppUnregisterNotification(kHandlers[i].selector, gHostBinding.extension, gInstalled.handlers[i], nullptr);
+  // The start-up handler stays: the host sends its notification once.
+  std::vector<Registered> kept;
+  for (const Registered& r : gInstalled.handlers) {
+    if (r.selector == kAVAppDidInitialize)
+      kept.push_back(r);
+    else
+      AVAppUnregisterNotification(r.selector, gHostBinding.extension, r.callback, nullptr);
+  }
+  gInstalled.handlers = kept;
+  PDPageUnRegisterForPDEContentChanged(reinterpret_cast<PDPageContentCallback>(gInstalled.contentChanged),
+                                       gHostBinding.extension);
+  gInstalled.contentChanged = nullptr;
+  ForgetSavedAnnotationValues();
   gInstalled.registered = false;
 }
 

@@ -1,9 +1,10 @@
-// The certification plug-in's own host notifications: the end of the host's
-// start-up (whether to ask for the personal information), the host quitting,
-// the front document and the page views changing; its idle procedure; and
-// the handler of the links in its edit log documents. The document, save,
-// page and annotation notifications that keep the certification data are
-// installed with the engine (SVSessionRecord, SVChangeChannels).
+// The certification plug-in's host notifications, registered in one table in
+// the order the main plug-in registers the same ones: its own handlers (the
+// end of the host's start-up, whether to ask for the personal information;
+// the host quitting; the front document and the page views changing; a view
+// closing) and the engine's (document records, saves, page and annotation
+// changes: SVSessionRecord, SVChangeChannels). Also its idle procedure and
+// the handler of the links in its edit log documents.
 #pragma once
 
 #include "platform/hostapi/AcroView.h"

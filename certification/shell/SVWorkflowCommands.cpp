@@ -160,14 +160,38 @@ bool SaveAfterPreflight(SVSessionRecord& record) {
     if (error != 0) ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
     saved = error == 0;
     if (path) RunInHostFrame([&] { ASFileSysReleasePath(fileSys, path); });
+    // The save pointed the report's links at the document again; the report
+    // itself is as the run made it.
+    if (XADocumentRecord* report = saved ? record.FindLinked(kReportDocument) : nullptr)
+      RunInHostFrame([&] { report->ClearNeedsSave(); });
   }
   data.GetSuspendCounter().Lower();
   return saved;
 }
 
+// The report shown in a view of the report file and the document's record
+// know each other, so that the report's links follow the document when it is
+// saved to another file, and the report when it is.
+void LinkReportRecord(SVSessionRecord& record, const GFile& report) {
+  const GPtrArray records = GetDocumentRecords();
+  for (int i = 0; i < records.Count(); ++i) {
+    auto* candidate = static_cast<XADocumentRecord*>(records[i]);
+    if (candidate->GetKind() != kReportDocument) continue;
+    bool same = false;
+    RunInHostFrame([&] {
+      PDDoc doc = candidate->GetHostDocument();
+      same = doc && FileOfDocument(doc) == report;
+    });
+    if (!same) continue;
+    record.SetLinked(kReportDocument, candidate);
+    candidate->SetLinked(kOrdinaryDocument, &record);
+    return;
+  }
+}
+
 // Opens the kept report (a file of its own) in a view titled as the
-// workflow's report.
-void OpenReport(const GFile& report) {
+// workflow's report, linked to the document's record.
+void OpenReport(SVSessionRecord& record, const GFile& report) {
   ASPathName path = CreateHostPathName(report);
   if (!path) return;
   RunInHostFrame([&] {
@@ -175,6 +199,7 @@ void OpenReport(const GFile& report) {
       AVDocOpenFromPDDoc(doc, "Sealv Workfl PDF Report.pdf");
   });
   RunInHostFrame([&] { ASFileSysReleasePath(ASGetDefaultFileSys(), path); });
+  LinkReportRecord(record, report);
 }
 
 // Takes the host's tool and selection out of the way while the workflow
@@ -232,6 +257,7 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   const int32_t result = RunProfileThroughMainPlugIn(doc, *profile, flags.flags[3], report);
   record->EndLock();
   if (result != kRunClean && result != kRunFindings) return;
+  LinkReportRecord(*record, report);
   if (AVDoc view = FindViewOfDocument(doc))
     if (AVPageView pageView = AVDocGetPageView(view)) {
       AVDevRect visible{};
@@ -260,7 +286,7 @@ void ConfirmWorkflowPreflight(PDDoc doc) {
   const bool stored = data.LastProfileDatabaseVersion(version);
   if (stored && version == ProfileDatabaseVersion()) {
     const GFile report = TemporarySessionFile("WflReport");
-    if (report.HasPath() && data.ExtractLastProfileDatabase(report)) OpenReport(report);
+    if (report.HasPath() && data.ExtractLastProfileDatabase(report)) OpenReport(*record, report);
     return;
   }
   bool confirmed = false;

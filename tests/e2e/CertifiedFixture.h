@@ -146,6 +146,22 @@ class CertificationPlugHostTest : public testing::Test {
     EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
   }
   PlugHostResult Run(const std::string& script) { return RunScriptOver(dir_ / "plug_ins", script); }
+  // The press sample and its PDF Profile copied from the samples folder
+  // into the test's folder.
+  void CopyPressSample(const std::filesystem::path& samples) {
+    for (const char* name : {"press-sample.pdf", "press-check.vqz"})
+      std::filesystem::copy_file(samples / name, dir_ / name);
+  }
+  // Imports the press sample's profile, starts the workflow on the sample
+  // with it, draws a rectangle with the main plug-in and runs Preflight and
+  // Save (the report opens in front of the document, linked to it).
+  std::string PressSamplePreflightScript() const {
+    return "profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " +
+           (dir_ / "press-sample.pdf").string() +
+           "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
+           "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
+           "menu KWEL:TSW:Preflight_and_save\n";
+  }
   std::filesystem::path Write(const std::string& name, const std::string& bytes) {
     const std::filesystem::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;

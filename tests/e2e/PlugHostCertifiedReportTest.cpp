@@ -31,18 +31,11 @@ class PlugHostCertifiedReport : public CertificationPlugHostTest {
   void SetUp() override {
     CertificationPlugHostTest::SetUp();
     KeepHostRoot();
-    const fs::path samples = fs::path(DV_SOURCE_DIR) / "samples";
-    for (const char* name : {"press-sample.pdf", "press-check.vqz"}) fs::copy_file(samples / name, dir_ / name);
+    CopyPressSample(fs::path(DV_SOURCE_DIR) / "samples");
   }
-  // Imports the profile, starts the workflow on the sample with it, draws a
-  // rectangle and runs Preflight and Save; then the rest of the script.
+  // Preflight and Save of the edited sample; then the rest of the script.
   PlugHostResult StartEditAndPreflight(const std::string& then) {
-    return Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " +
-               (dir_ / "press-sample.pdf").string() +
-               "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-               "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
-               "menu KWEL:TSW:Preflight_and_save\nviews\n" +
-               then);
+    return Run(PressSamplePreflightScript() + "views\n" + then);
   }
 };
 

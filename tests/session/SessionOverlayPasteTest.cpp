@@ -140,7 +140,7 @@ TEST_F(SessionOverlayPasteTest, TheOverlayPageCopiesTheCurrentPageAndGoesWhenThe
   EXPECT_EQ(CosFixedValue(CosDictGet(CosDictGet(second, A("G2")), A("CA"))), ASFixed{0x4000});
 
   // Before a save it goes too, and with the session.
-  session->SetSaveFlag(0);
+  session->SetKindFlags(0);
   session->WillSave();
   EXPECT_EQ(ScratchPageCount(), before);
   session->DidSave();
@@ -173,7 +173,7 @@ TEST_F(SessionOverlayPasteTest, TheSessionPoolsTheObjectsOfItsOwnDocument) {
   EXPECT_TRUE(CosObjEqual(second, kept));
   CoreLibrary::Stop();
   // The save bracket keeps the pooled objects.
-  session->SetSaveFlag(0);
+  session->SetKindFlags(0);
   session->WillSave();
   session->DidSave();
   EXPECT_EQ(session->GetCosObjectPool(), pool);

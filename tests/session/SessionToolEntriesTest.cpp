@@ -297,7 +297,7 @@ TEST_F(SessionToolEntriesTest, EachEntryForwardsToTheHandlerItsToolRegistered) {
 
 TEST_F(SessionToolEntriesTest, WhileTheHostSavesNoToolHearsAnEvent) {
   Choose(1);
-  session_->SetSaveFlag(0);
+  session_->SetKindFlags(0);
   session_->WillSave();
   TestTool::log.clear();
   SetResourceCursor(3014);

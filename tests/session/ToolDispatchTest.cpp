@@ -276,7 +276,7 @@ TEST_F(ToolDispatchTest, EventsReachTheHandlerOfTheToolInEffectAsTheTableSays) {
 
 TEST_F(ToolDispatchTest, WhileTheHostSavesNoToolHearsAnything) {
   gToolInEffect = gStoredTool = 1;
-  session_->SetSaveFlag(0);
+  session_->SetKindFlags(0);
   session_->WillSave();
   // The save ends what the tool was doing, then nothing reaches it.
   EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"end 1"}));
@@ -744,7 +744,7 @@ TEST_F(ToolDispatchTest, AFileSavedWithTheWireframeViewOnShowsEverything) {
   session_->GetCurrentPage()->SaveContent(false);
   const std::string before = ContentBytes();
   ASSERT_TRUE(session_->ToggleViewWireframe());
-  session_->SetSaveFlag(0);
+  session_->SetKindFlags(0);
   session_->WillSave();
   ASPathName p =
       ASFileSysCreatePathName(ASGetDefaultFileSys(), A("Cstring"), Path("wire-saved.pdf").c_str(), nullptr);
@@ -797,7 +797,7 @@ TEST_F(SaveBracketTest, TheFontsTheEditsMadeAreEmbeddedBeforeTheHostSaves) {
   ASSERT_NE(font, nullptr);
   session_->GetDocumentModel()->GetCreatedFonts().Append(XAFont(font));
   PDERelease(font);
-  session_->SetSaveFlag(0);
+  session_->SetKindFlags(0);
   session_->WillSave();
   CosObj dict;
   ASSERT_EQ(RunInHostFrame([&] { PDEFontGetCosObj(font, &dict); }), 0);

@@ -67,7 +67,7 @@ class ViewModesTest : public OpenViewsTest {
   }
   // Saves the session's document to a new file through the save bracket.
   void Save(XADocSession* session, const std::string& name) {
-    session->SetSaveFlag(0);
+    session->SetKindFlags(0);
     session->WillSave();
     ASPathName p = PathName(Path(name));
     PDDocSave(session->GetHostDocument(), PDSaveFull, p, ASGetDefaultFileSys(), nullptr, nullptr);
