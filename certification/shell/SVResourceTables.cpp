@@ -31,9 +31,11 @@ const GStringTableEntry kWorkflowFileNames[] = {
 }  // namespace
 
 void RegisterBasicStringTables() {
-  RegisterFileNameTable();
+  // An id keeps the text registered first: the workflow's own names go
+  // before the shared ones.
   RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kWorkflowFileNames,
                       static_cast<int32_t>(std::size(kWorkflowFileNames)));
+  RegisterFileNameTable();
   RegisterCommandStrings();
   RegisterStartWorkflowStrings();
 }

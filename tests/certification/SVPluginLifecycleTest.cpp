@@ -1,8 +1,96 @@
+// The certification plug-in's entry and life cycle: its handshake, and what
+// its init starts and installs and its unload stops and removes again, in
+// process beside the main plug-in's file loaded as the host loads it.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "binding/GProductInfo.h"
 #include "binding/HostBinding.h"
+#include "certification/engine/SVCommunityWindows.h"
+#include "certification/engine/SVLocalEngineLink.h"
+#include "certification/shell/SVCommunityStatus.h"
 #include "certification/shell/SVPluginLifecycle.h"
+#include "color/XAColorSystem.h"
+#include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFolderTable.h"
+#include "foundation/system/GFoundation.h"
+#include "foundation/system/GFtpSession.h"
+#include "foundation/system/GInUseMarkers.h"
+#include "operations/framework/OperationLibrary.h"
+#include "panels/inspector/ProgressFactory.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XAEngine.h"
 #include "platform/host/Host.h"
+#include "plugin/services/GModuleRegistry.h"
+#include "plugin/services/PluginFolders.h"
+#include "plugin/services/SplashScreen.h"
+#include "profiles/DatabaseRegistry.h"
+#include "profiles/ProfileStorage.h"
+#include "report/ReportLibrary.h"
+#include "session/ClipboardDocument.h"
+#include "ui/toolkit/UIToolkit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A module object of the plug-in's registry: init starts it, unload stops it.
+int gLifecycleModuleStarts = 0, gLifecycleModuleStops = 0;
+GPluginModule gLifecycleModule([] { ++gLifecycleModuleStarts; }, [] { ++gLifecycleModuleStops; });
+
+// The counts of everything the plug-in starts by reference.
+std::vector<int> LifecycleStartCounts() {
+  return {GetSystemServicesUseCount(), CosUtilitiesStartCount(),  GetColorSystemUseCount(),
+          EngineStartCount(),          ReportLibraryStartCount(), OperationLibraryStartCount(),
+          ProfileStorageStartCount(),  GetNetUseCount(),          GetUIToolkitStartCount()};
+}
+
+std::vector<std::string> LifecycleMarkers(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("_Active.tmp") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+fs::path LifecyclePath(const GFile& file) {
+  GText path;
+  file.GetNativePath(path);
+  GBytes bytes;
+  path.ConvertTo(bytes, GetSystemEncoding());
+  return bytes.CStr();
+}
+
+class SVPluginLifecycleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "svlifecycle-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    setenv("DV_WIN_ROOT", (root_ / "win").c_str(), 1);
+    const fs::path exe = root_ / "win" / "Program Files" / "Host" / "Acrobat.exe";
+    fs::create_directories(exe.parent_path());
+    std::ofstream(exe) << "MZ";
+    setenv("DV_WIN_HOST_EXE", exe.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("DV_WIN_HOST_EXE");
+    unsetenv("DV_WIN_ROOT");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  fs::path Temporary(const char* folder) const { return root_ / "win" / "Temp" / folder / std::to_string(getpid()); }
+
+  fs::path root_;
+};
 
 TEST(SVPluginLifecycle, HandshakeDataNamesTheCertificationExtension) {
   Host host;
@@ -18,3 +106,83 @@ TEST(SVPluginLifecycle, HandshakeDataNamesTheCertificationExtension) {
   PIHandshakeData record{};
   EXPECT_FALSE(PluginHandshakeData(0x30000, &record));
 }
+
+// Both plug-ins loaded, started and unloaded twice, the certification
+// plug-in loaded first and then last: each round starts from nothing and
+// leaves nothing started, held or on disk.
+TEST_F(SVPluginLifecycleTest, BothPluginsStartAndUnloadTwiceInEitherOrder) {
+  const std::vector<int> before = LifecycleStartCounts();
+  for (const bool certificationFirst : {true, false, true, false}) {
+    SCOPED_TRACE(certificationFirst ? "certification plug-in first" : "main plug-in first");
+    const int starts = gLifecycleModuleStarts, stops = gLifecycleModuleStops;
+    auto host = std::make_unique<Host>();
+    auto loadCertification = [&] { return &host->Plugins().LoadEntry("SealvantPDF", &PlugInMain, nullptr); };
+    LoadedPlugin* certification = certificationFirst ? loadCertification() : nullptr;
+    LoadedPlugin& main = host->Plugins().LoadFile(DV_DORVANE_API);
+    if (!certification) certification = loadCertification();
+    ASSERT_TRUE(certification->loaded && main.loaded) << certification->failure << main.failure;
+    host->Plugins().StartAll();
+    ASSERT_TRUE(certification->initialised) << certification->failure;
+    ASSERT_TRUE(main.initialised) << main.failure;
+
+    EXPECT_EQ(gLifecycleModuleStarts, starts + 1);
+    EXPECT_EQ(gLifecycleModuleStops, stops);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_GT(LifecycleStartCounts()[i], before[i]) << "count " << i;
+    EXPECT_TRUE(SplashScreen::IsShown());
+    EXPECT_NE(dynamic_cast<ProgressFactory*>(GetProgressFactory()), nullptr);
+    EXPECT_NE(DatabaseRegistry::Instance(), nullptr);
+    ASSERT_NE(GetInUseMarkers(), nullptr);
+    // Both plug-ins keep their markers in one preference folder: the main
+    // plug-in holds its two, and the certification plug-in sees them.
+    const fs::path prefs = LifecyclePath(GetInUseMarkers()->Folder());
+    EXPECT_EQ(prefs, LifecyclePath(GetFolder(kPreferencesFolderKind)));
+    EXPECT_EQ(LifecycleMarkers(prefs).size(), 2u) << prefs;
+    EXPECT_TRUE(GetInUseMarkers()->FindMarker(true, kAnyMarkerId));
+    // Each plug-in has a temporary folder of its own.
+    const fs::path temporary = Temporary("SealvantWF 1 Temporary Folder");
+    ASSERT_TRUE(fs::is_directory(temporary)) << LifecyclePath(GetFolder(kTempFolderKind));
+    EXPECT_TRUE(fs::equivalent(LifecyclePath(GetFolder(kTempFolderKind)), temporary));
+    EXPECT_TRUE(fs::is_directory(Temporary("Dorvane 4 Temporary Folder")));
+    std::ofstream(temporary / "left.tmp") << "x";
+    EXPECT_NE(GetCommunityStatusClient(), nullptr);
+    // A status window left open goes with the plug-in.
+    CommunityStatusDialog().Show();
+    EXPECT_TRUE(CommunityStatusDialog().HasWindow());
+
+    host->Plugins().UnloadAll();
+    EXPECT_TRUE(certification->unloaded && main.unloaded);
+    EXPECT_EQ(gLifecycleModuleStops, stops + 1);
+    EXPECT_EQ(LifecycleStartCounts(), before);
+    EXPECT_FALSE(SplashScreen::IsShown());
+    EXPECT_EQ(GetProgressFactory(), nullptr);
+    EXPECT_EQ(DatabaseRegistry::Instance(), nullptr);
+    EXPECT_EQ(GetInUseMarkers(), nullptr);
+    EXPECT_TRUE(LifecycleMarkers(prefs).empty());
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(fs::exists(Temporary("Dorvane 4 Temporary Folder")));
+    EXPECT_EQ(GetCommunityStatusClient(), nullptr);
+    EXPECT_EQ(GetClipboardDocument(), nullptr);
+    EXPECT_EQ(GProductInfo::Get(), nullptr);
+    EXPECT_EQ(GetEngineLink(), nullptr);
+  }
+}
+
+// An unload without init (the host stopped after export) stops only what
+// export started.
+TEST_F(SVPluginLifecycleTest, UnloadAfterExportAloneStopsWhatExportStarted) {
+  const std::vector<int> before = LifecycleStartCounts();
+  const int foundation = GetFoundationUseCount();
+  const int stops = gLifecycleModuleStops;
+  Host host;
+  ASSERT_TRUE(host.Plugins().LoadEntry("SealvantPDF", &PlugInMain, nullptr).loaded);
+  EXPECT_TRUE(SVPluginExportHFTs());
+  EXPECT_NE(GProductInfo::Get(), nullptr);
+  EXPECT_NE(GetEngineLink(), nullptr);
+  EXPECT_TRUE(SVPluginUnload());
+  EXPECT_EQ(GProductInfo::Get(), nullptr);
+  EXPECT_EQ(GetEngineLink(), nullptr);
+  EXPECT_EQ(LifecycleStartCounts(), before);
+  EXPECT_EQ(GetFoundationUseCount(), foundation);
+  EXPECT_EQ(gLifecycleModuleStops, stops);
+}
+}  // namespace
