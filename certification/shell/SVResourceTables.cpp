@@ -28,6 +28,12 @@ const GStringTableEntry kWorkflowFileNames[] = {
     {kInstallDefaultsFileTextId, "SealvantWorkflow Preferences.ini"},
     {kTemporaryFolderTextId, "SealvantWF 1 Temporary Folder"},
 };
+// The start-up memory check's message.
+const GStringTableEntry kWorkflowMessages[] = {
+    {11004,
+     "Please allocate more memory to Acrobat. It is recommended to allocate at least %2 MB to run %1. More may be "
+     "needed if you run additional plugins."},
+};
 }  // namespace
 
 void RegisterBasicStringTables() {
@@ -36,6 +42,8 @@ void RegisterBasicStringTables() {
   RegisterStringTable(GBytes("Neutral"), GBytes("WinAnsiEncoding"), kWorkflowFileNames,
                       static_cast<int32_t>(std::size(kWorkflowFileNames)));
   RegisterFileNameTable();
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kWorkflowMessages,
+                      static_cast<int32_t>(std::size(kWorkflowMessages)));
   RegisterCommandStrings();
   RegisterStartWorkflowStrings();
 }

@@ -5,7 +5,7 @@
 
 // The file, folder and marker names ("Neutral"; the preference folder and
 // databases are the main plug-in's, the temporary folder the workflow's own)
-// and the menu and command texts.
+// the start-up memory message and the menu and command texts.
 void RegisterBasicStringTables();
 // Every dialog's and pane's layout and text table, and the edit log's texts.
 // Needs the started UI toolkit.

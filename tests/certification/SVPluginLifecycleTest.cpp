@@ -3,7 +3,10 @@
 // process beside the main plug-in's file loaded as the host loads it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,8 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostAlerts.h"
+#include "platform/host/HostApplication.h"
 #include "plugin/services/GModuleRegistry.h"
 #include "plugin/services/PluginFolders.h"
 #include "plugin/services/SplashScreen.h"
@@ -67,6 +72,15 @@ fs::path LifecyclePath(const GFile& file) {
   GBytes bytes;
   path.ConvertTo(bytes, GetSystemEncoding());
   return bytes.CStr();
+}
+
+size_t LifecycleAddressSpace() {
+  unsigned long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  return pages * 4096;
 }
 
 class SVPluginLifecycleTest : public testing::Test {
@@ -184,5 +198,50 @@ TEST_F(SVPluginLifecycleTest, UnloadAfterExportAloneStopsWhatExportStarted) {
   EXPECT_EQ(LifecycleStartCounts(), before);
   EXPECT_EQ(GetFoundationUseCount(), foundation);
   EXPECT_EQ(gLifecycleModuleStops, stops);
+}
+// The plug-in's start reads its language files with the memory check: a
+// file larger than the memory left shows the memory message, and the start
+// goes on.
+TEST_F(SVPluginLifecycleTest, ALanguageFileBeyondTheMemoryLeftShowsTheMemoryMessageAndTheStartGoesOn) {
+  {
+    // A first start and unload, so that what the libraries keep mapped is
+    // in place before the memory is limited.
+    Host host;
+    ASSERT_TRUE(host.Plugins().LoadEntry("SealvantPDF", &PlugInMain, nullptr).loaded);
+    host.Plugins().StartAll();
+    host.Plugins().UnloadAll();
+  }
+  // The plug-in file's folder is the host program's here.
+  const fs::path lng = root_ / "win" / "Program Files" / "Host" / "Resources" / "lng";
+  fs::create_directories(lng);
+  {
+    std::ofstream out(lng / "QV2000.lng", std::ios::binary);
+    out << "StringTable enUS WinAnsiEncoding\r\nString 21003, \"";
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 48; ++i) out << block;
+    out << "\"\r\n";
+  }
+  Host host;
+  LoadedPlugin& plugin = host.Plugins().LoadEntry("SealvantPDF", &PlugInMain, nullptr);
+  ASSERT_TRUE(plugin.loaded);
+  rlimit saved{};
+  getrlimit(RLIMIT_AS, &saved);
+  rlimit lowered = saved;
+  lowered.rlim_cur = LifecycleAddressSpace() + (24u << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+  host.Plugins().StartAll();
+  setrlimit(RLIMIT_AS, &saved);
+
+  ASSERT_TRUE(plugin.initialised) << plugin.failure;
+  const auto& shown = host.App().Alerts().Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown.back().text,
+            "Please allocate more memory to Acrobat. It is recommended to allocate at least 64 MB to run Tarlemo "
+            "Sealvant PDF. More may be needed if you run additional plugins.");
+  // The steps after the check ran.
+  EXPECT_NE(GetCommunityStatusClient(), nullptr);
+  EXPECT_NE(GetInUseMarkers(), nullptr);
+  host.Plugins().UnloadAll();
+  EXPECT_TRUE(plugin.failure.empty()) << plugin.failure;
 }
 }  // namespace
