@@ -60,8 +60,8 @@ constexpr int32_t kActionListDatabaseMarker = 2;
 // What export and init started, so that unload stops exactly that (also
 // when init never ran) and a second load starts from nothing.
 struct Started {
-  bool foundation = false, core = false, toolkit = false, splash = false, init = false, storage = false,
-       network = false;
+  bool foundation = false, core = false, toolkit = false, splash = false, temporary = false, storage = false,
+       network = false, modules = false;
 };
 Started gStarted;
 
@@ -157,7 +157,6 @@ ASBool SVPluginImportReplaceAndRegister() { return true; }
 
 ASBool SVPluginInit() {
   AtHost([] {
-    gStarted.init = true;
     GText shortName;
     if (const GProductInfo* info = GProductInfo::Get()) info->GetShortName(shortName);
     GBytes toolkitName;
@@ -168,6 +167,7 @@ ASBool SVPluginInit() {
     // The workflow's own temporary folder, emptied of what an earlier run
     // left.
     SetupWorkFolders(kWorkTemporaryFolder, true);
+    gStarted.temporary = true;
     InitPrefsStores(shortName);
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short
@@ -205,6 +205,7 @@ ASBool SVPluginInit() {
     CreateDatabaseMarkers();
     gStarted.storage = ProfileStorageStart();
     GModuleRegistry::Get().StartAll();
+    gStarted.modules = true;
     // The host's notifications, the idle procedure and the edit log's link
     // handler with the highlights its links show, then the commands in the
     // host's menus and toolbar, the community status client, and the
@@ -235,7 +236,8 @@ ASBool SVPluginUnload() {
     SVRemoveNotifications();
     RemoveLinkHighlights();
     DestroyEditLogNavigator();
-    if (gStarted.init) GModuleRegistry::Get().StopAll();
+    if (gStarted.modules) GModuleRegistry::Get().StopAll();
+    gStarted.modules = false;
     DatabaseRegistry::SetInstance(nullptr);
     DestroyInUseMarkers();
     if (gStarted.storage) ProfileStorageStop();
@@ -259,7 +261,8 @@ ASBool SVPluginUnload() {
     SVWorkflowContext::Destroy();
     SVFileDigestService::Install(nullptr);
     SetProgressFactory(nullptr);
-    if (gStarted.init) TemporaryFolder::Remove();
+    if (gStarted.temporary) TemporaryFolder::Remove();
+    gStarted.temporary = false;
     if (gStarted.splash) SplashScreen::Close();
     gStarted.splash = false;
     if (gStarted.toolkit) TermUIToolkit();
@@ -267,7 +270,6 @@ ASBool SVPluginUnload() {
     GProductInfo::Set(nullptr);
     SetCommunityStatusClient(nullptr);
     StopCommunityStatus();
-    gStarted.init = false;
     if (gStarted.foundation) GFoundationStop();
     gStarted.foundation = false;
     SetPluginRole(XAVPluginRole::kEditing);

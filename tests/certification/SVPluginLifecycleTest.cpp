@@ -152,6 +152,8 @@ TEST_F(SVPluginLifecycleTest, BothPluginsStartAndUnloadTwiceInEitherOrder) {
     EXPECT_EQ(prefs, LifecyclePath(GetFolder(kPreferencesFolderKind)));
     EXPECT_EQ(LifecycleMarkers(prefs).size(), 2u) << prefs;
     EXPECT_TRUE(GetInUseMarkers()->FindMarker(true, kAnyMarkerId));
+    // The earlier workflow version's settings, migrated from the same folder.
+    EXPECT_EQ(LifecyclePath(GetFolder(15)), prefs / "SealvantWorkflow Preferences.ini");
     // Each plug-in has a temporary folder of its own.
     const fs::path temporary = Temporary("SealvantWF 1 Temporary Folder");
     ASSERT_TRUE(fs::is_directory(temporary)) << LifecyclePath(GetFolder(kTempFolderKind));
