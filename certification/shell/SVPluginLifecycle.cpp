@@ -96,18 +96,6 @@ void StartLibraries() {
   for (Library& library : gLibraries) library.started = library.start();
 }
 
-void RegisterOperationPrototypes() {
-  RegisterGathererPrototypes();
-  RegisterCheckPrototypes();
-  RegisterActionPrototypes();
-  RegisterSelectionPrototypes();
-  RegisterOptimizePrototypes();
-  RegisterJobTicketPrototypes();
-  RegisterOverprintSelectionPrototypes();
-  RegisterSubpathCommandPrototypes();
-  RegisterMaskSelectionPrototype();
-}
-
 // The same preference folder and marker names as the main plug-in's, so
 // that both see each other's use of the databases.
 void CreateDatabaseMarkers() {
@@ -189,7 +177,7 @@ ASBool SVPluginInit() {
     // The Cos utilities also learn the host's version, which the save
     // handling asks; the report library lays the edit log out.
     StartLibraries();
-    RegisterOperationPrototypes();
+    RegisterOperationPrototypeGroups();
     MigrateWorkflowPreferences();
     // Without the network layer the community status client still exists;
     // its checks fail.

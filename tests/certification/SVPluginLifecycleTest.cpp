@@ -27,6 +27,7 @@
 #include "foundation/system/GFtpSession.h"
 #include "foundation/system/GInUseMarkers.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/PrototypeRegistry.h"
 #include "panels/inspector/ProgressFactory.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
@@ -143,6 +144,9 @@ TEST_F(SVPluginLifecycleTest, BothPluginsStartAndUnloadTwiceInEitherOrder) {
     EXPECT_EQ(gLifecycleModuleStops, stops);
     for (size_t i = 0; i < before.size(); ++i) EXPECT_GT(LifecycleStartCounts()[i], before[i]) << "count " << i;
     EXPECT_TRUE(SplashScreen::IsShown());
+    GTextArray prototypes;
+    ListOperationsOfKind(-1, prototypes);
+    EXPECT_GT(prototypes.Count(), 0);
     EXPECT_NE(dynamic_cast<ProgressFactory*>(GetProgressFactory()), nullptr);
     EXPECT_NE(DatabaseRegistry::Instance(), nullptr);
     ASSERT_NE(GetInUseMarkers(), nullptr);
@@ -170,6 +174,7 @@ TEST_F(SVPluginLifecycleTest, BothPluginsStartAndUnloadTwiceInEitherOrder) {
     EXPECT_EQ(gLifecycleModuleStops, stops + 1);
     EXPECT_EQ(LifecycleStartCounts(), before);
     EXPECT_FALSE(SplashScreen::IsShown());
+    EXPECT_FALSE(PrototypeRegistry::Exists());
     EXPECT_EQ(GetProgressFactory(), nullptr);
     EXPECT_EQ(DatabaseRegistry::Instance(), nullptr);
     EXPECT_EQ(GetInUseMarkers(), nullptr);
