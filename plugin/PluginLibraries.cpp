@@ -77,13 +77,5 @@ void RegisterOperationPrototypes() {
   // What the evaluation lists of action sequences insert.
   RegisterSequenceSeparatorMaker();
   RegisterSelectionOperatorMaker();
-  RegisterGathererPrototypes();
-  RegisterCheckPrototypes();
-  RegisterActionPrototypes();
-  RegisterSelectionPrototypes();
-  RegisterOptimizePrototypes();
-  RegisterJobTicketPrototypes();
-  RegisterOverprintSelectionPrototypes();
-  RegisterSubpathCommandPrototypes();
-  RegisterMaskSelectionPrototype();
+  RegisterOperationPrototypeGroups();
 }

@@ -3,46 +3,45 @@
 #include "binding/GProductInfo.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
-#include "certification/engine/SVCommunityWindows.h"
+#include "certification/engine/SVEditLogNavigator.h"
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
-#include "certification/engine/SVEditLogNavigator.h"
-#include "certification/engine/SVEditLogWriter.h"
-#include "certification/engine/SVHistoryDialog.h"
-#include "certification/engine/SVSessionInfoDialog.h"
-#include "certification/shell/SVChangeNotices.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCommunityFtpClient.h"
+#include "certification/engine/SVCommunityWindows.h"
 #include "certification/shell/SVCompareModes.h"
 #include "certification/shell/SVCompareVerdict.h"
-#include "certification/shell/SVNotifications.h"
 #include "certification/shell/SVLinkHighlight.h"
-#include "certification/shell/SVPersonalInfoDialog.h"
-#include "certification/shell/SVPrefsDialog.h"
+#include "certification/shell/SVNotifications.h"
 #include "certification/shell/SVPrivateLinkServer.h"
 #include "certification/shell/SVPrivateTable.h"
 #include "certification/shell/SVPublicTable.h"
-#include "certification/shell/SVPreflightSaveDialog.h"
-#include "certification/shell/SVProfileChoice.h"
-#include "certification/shell/SVStartWorkflow.h"
-#include "certification/shell/SVStartWorkflowDialog.h"
-#include "certification/shell/SVStatusDialog.h"
-#include "certification/shell/SVWorkflowCommands.h"
+#include "certification/shell/SVResourceTables.h"
 #include "certification/shell/SVStateCheck.h"
-#include "certification/shell/SVStringTables.h"
-#include "certification/shell/SVVerifyOriginalDialog.h"
+#include "certification/shell/SVWorkflowCommands.h"
 #include "certification/shell/SVWorkflowContext.h"
+#include "color/XAColorSystem.h"
+#include "fonts/GFFontSystem.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFolderTable.h"
 #include "foundation/system/GFoundation.h"
+#include "foundation/system/GFtpSession.h"
+#include "foundation/system/GInUseMarkers.h"
 #include "foundation/system/GPrefs.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPluginRole.h"
+#include "panels/inspector/ProgressFactory.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/XAEngine.h"
+#include "plugin/services/GModuleRegistry.h"
 #include "plugin/services/PluginFolders.h"
+#include "plugin/services/SplashScreen.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ProfileStorage.h"
 #include "report/ReportLibrary.h"
+#include "session/ClipboardDocument.h"
+#include "session/ProgressFactorySlot.h"
 #include "session/StartupMemory.h"
 #include "ui/toolkit/UIToolkit.h"
 
@@ -50,16 +49,61 @@ namespace {
 // The settings file of the workflow's earlier version, read once by the
 // migration of its preferences.
 constexpr int32_t kWorkflowSettingsFileKind = 15;
-constexpr const char kWorkflowSettingsFileName[] = "SealvantWorkflow Preferences.ini";
 // The version and digit count of the language and layout files.
 constexpr int32_t kResourceVersion = 2000;
 constexpr int32_t kResourceDigits = 4;
+// The in-use markers of the main plug-in's databases, which this plug-in
+// reads too.
+constexpr int32_t kProfileDatabaseMarker = 1;
+constexpr int32_t kActionListDatabaseMarker = 2;
 
-bool gFoundationStarted = false, gCoreStarted = false, gCosStarted = false, gInitRan = false, gStorageStarted = false, gToolkitStarted = false;
-bool gReportStarted = false;
+// What export and init started, so that unload stops exactly that (also
+// when init never ran) and a second load starts from nothing.
+struct Started {
+  bool foundation = false, core = false, toolkit = false, splash = false, temporary = false, storage = false,
+       network = false, modules = false;
+};
+Started gStarted;
+
+// The reference-counted libraries init starts, in their order; unload
+// stops the operation and report libraries early, the others after the
+// core library, in reverse.
+struct Library {
+  bool (*start)();
+  void (*stop)();
+  bool started;
+};
+void StopCos() { StopCosUtilities(); }
+Library gLibraries[] = {
+    {&GSystemServicesStart, &GSystemServicesStop, false}, {&StartCosUtilities, &StopCos, false},
+    {&GFFontSystemStart, &GFFontSystemStop, false},       {&XAColorSystemStart, &XAColorSystemStop, false},
+    {&StartEngine, &StopEngine, false},                   {&ReportLibraryStart, &ReportLibraryStop, false},
+    {&InitOperationLibrary, &TermOperationLibrary, false},
+};
+enum { kSystemServices, kCosUtilities, kFonts, kColor, kEngine, kReport, kOperations };
+
+void StopLibrary(int index) {
+  Library& library = gLibraries[index];
+  if (library.started) library.stop();
+  library.started = false;
+}
 
 GProductInfo* NewSealvantProductInfo() {
   return new GProductInfo("Tarlemo Sealvant PDF", "SealvantPDF", "QV", 2, 330, kBuildRelease, 0, 304, GText(), 2);
+}
+
+void StartLibraries() {
+  for (Library& library : gLibraries) library.started = library.start();
+}
+
+// The same preference folder and marker names as the main plug-in's, so
+// that both see each other's use of the databases.
+void CreateDatabaseMarkers() {
+  GInUseMarkers* markers = CreateInUseMarkers();
+  if (!markers) return;
+  markers->SetFolder(GetFolder(kPreferencesFolderKind));
+  markers->RegisterName(kProfileDatabaseMarker, GetLocalizedText(kPDFProfileMarkerTextId));
+  markers->RegisterName(kActionListDatabaseMarker, GetLocalizedText(kActionListMarkerTextId));
 }
 }  // namespace
 
@@ -80,12 +124,11 @@ ASBool SVPluginExportHFTs() {
     ModuleHandle::Store();
     // This plug-in's copy of the shared code edits without undo.
     SetPluginRole(XAVPluginRole::kCertification);
-    gFoundationStarted = GFoundationStart();
+    gStarted.foundation = GFoundationStart();
     SetupPluginFolders();
     GProductInfo::Set(NewSealvantProductInfo());
-    RegisterCommandStrings();
-    RegisterStartWorkflowStrings();
-    gCoreStarted = StartCoreLibrary();
+    RegisterBasicStringTables();
+    gStarted.core = StartCoreLibrary();
     SetEngineLink(new SVLocalEngineLink());
     ServePublicHft();
     SVPrivateLinkServer::Install(new SVPrivateLinkServer());
@@ -104,40 +147,16 @@ ASBool SVPluginInit() {
   AtHost([] {
     GText shortName;
     if (const GProductInfo* info = GProductInfo::Get()) info->GetShortName(shortName);
-    InitPrefsStores(shortName);
-    // The main plug-in's preference folder and databases, and the earlier
-    // workflow version's settings file in it.
-    RegisterFileNameTable();
-    SetupWorkFolders(kWorkUserPrefsFolder | kWorkSharedPrefsFolder, false);
-    RegisterPreferenceFolders();
-    GFile settings(GetFolder(kPreferencesFolderKind));
-    settings.SetFileName(GText(kWorkflowSettingsFileName));
-    SetFolder(kWorkflowSettingsFileKind, settings);
-    gInitRan = GSystemServicesStart();
-    // The Cos utilities also learn the host's version, which the save
-    // handling asks.
-    gCosStarted = StartCosUtilities();
-    // The workflow's PDF Profiles are read and copied with the main
-    // plug-in's profile storage.
-    gStorageStarted = ProfileStorageStart();
-    // The workflow's dialogs are built by the toolkit.
     GBytes toolkitName;
     shortName.ConvertTo(toolkitName, GetSystemEncoding());
-    gToolkitStarted = InitUIToolkit(toolkitName.CStr());
-    if (gToolkitStarted) {
-      RegisterPersonalInfoStrings();
-      RegisterVerifyOriginalStrings();
-      RegisterChangeNoticeStrings();
-      RegisterWorkflowCommandStrings();
-      RegisterPreflightSaveStrings();
-      RegisterStartWorkflowDialogStrings();
-      RegisterStatusDialogStrings();
-      SVProfileChoice::RegisterStrings();
-      RegisterHistoryStrings();
-      RegisterSessionInfoStrings();
-      RegisterEditLogNavigatorStrings();
-      RegisterPrefsDialogResources();
-    }
+    gStarted.toolkit = InitUIToolkit(toolkitName.CStr());
+    if (gStarted.toolkit) RegisterWorkflowDialogs();
+    gStarted.splash = SplashScreen::Show();
+    // The workflow's own temporary folder, emptied of what an earlier run
+    // left.
+    SetupWorkFolders(kWorkTemporaryFolder, true);
+    gStarted.temporary = true;
+    InitPrefsStores(shortName);
     // The interface language's texts, read as the main plug-in reads its
     // own (this plug-in's resource files are numbered 2000); running short
     // of memory only warns.
@@ -145,28 +164,43 @@ ASBool SVPluginInit() {
     pluginFolder.SetFolderOf(GetFolder(kPluginModuleKind));
     CheckStartupMemory(GPrefs::Get(GBytes("General"), 1), pluginFolder, kResourceVersion, kResourceDigits,
                        kResourceVersion, kResourceDigits, -1, -1, -1);
-    MigrateWorkflowPreferences();
+    // The main plug-in's preference folder and databases, and the earlier
+    // workflow version's settings file in it.
+    SetupWorkFolders(kWorkUserPrefsFolder | kWorkSharedPrefsFolder, false);
+    RegisterPreferenceFolders();
+    GFile settings(GetFolder(kPreferencesFolderKind));
+    settings.SetFileName(GetLocalizedText(kInstallDefaultsFileTextId));
+    SetFolder(kWorkflowSettingsFileKind, settings);
+    // The wait cursor and the host's progress bar of long edits.
+    SetProgressFactory(new ProgressFactory());
     SVFileDigestService::Install(new SVFileDigestService());
+    // The Cos utilities also learn the host's version, which the save
+    // handling asks; the report library lays the edit log out.
+    StartLibraries();
+    RegisterOperationPrototypeGroups();
+    MigrateWorkflowPreferences();
+    // Without the network layer the community status client still exists;
+    // its checks fail.
+    gStarted.network = GNetStart();
     SVWorkflowContext::Instance().PersonalInfo().Assign(LoadPersonalInfo());
     SVSystemIdentity identity;
     LoadSystemIdentity(identity);
     SVWorkflowContext::Instance().SystemIdentity().Assign(identity);
     SetSessionEnvSource(&CurrentWorkflowSessionEnv);
     // The user's PDF Profile databases, shared with the main plug-in's
-    // files; the compare modes of their profiles.
+    // files, read and copied with its profile storage.
     DatabaseRegistry::SetInstance(new JobProfileDatabaseRegistry());
+    CreateDatabaseMarkers();
+    gStarted.storage = ProfileStorageStart();
+    GModuleRegistry::Get().StartAll();
+    gStarted.modules = true;
     // The host's notifications, the idle procedure and the edit log's link
-    // handler, then the commands in the host's menus and toolbar, the
-    // community status client, and the definition of its status window.
+    // handler with the highlights its links show, then the commands in the
+    // host's menus and toolbar, the community status client, and the
+    // definition of its status window.
     SVInstallNotifications();
-    InstallWorkflowMenus(SVCommandManager::Instance());
-    // The edit log's texts, its links back into the certified document and
-    // the highlights they show there.
-    RegisterEditLogStrings();
     InstallLinkHighlights();
-    // The report writer lays the edit log out.
-    gReportStarted = ReportLibraryStart();
-    // Without the network layer the client still exists; its checks fail.
+    InstallWorkflowMenus(SVCommandManager::Instance());
     StartCommunityStatus();
     SetCommunityStatusClient(new SVCommunityFtpClient());
     RegisterWorkflowStrings();
@@ -181,43 +215,51 @@ ASBool SVPluginInit() {
 
 ASBool SVPluginUnload() {
   AtHost([] {
-    SetCommunityStatusClient(nullptr);
-    StopCommunityStatus();
-    RemoveLinkHighlights();
-    DestroyEditLogNavigator();
-    if (gReportStarted) ReportLibraryStop();
-    gReportStarted = false;
-    SVProfileJudge::Install(nullptr);
-    InstallSealvantStateEvaluation(false);
     SVCompareModes::SaveAtUnload();
     SVCompareModes::Clear();
-    SVRemoveNotifications();
     if (SVCommandManager::Exists()) SVCommandManager::Instance().Shutdown();
     SVCommandManager::Destroy();
+    InstallSealvantStateEvaluation(false);
+    SVProfileJudge::Install(nullptr);
+    SVRemoveNotifications();
+    RemoveLinkHighlights();
+    DestroyEditLogNavigator();
+    if (gStarted.modules) GModuleRegistry::Get().StopAll();
+    gStarted.modules = false;
     DatabaseRegistry::SetInstance(nullptr);
-    // First, so that no client reaches what unload takes down.
+    DestroyInUseMarkers();
+    if (gStarted.storage) ProfileStorageStop();
+    gStarted.storage = false;
+    if (gStarted.network) GNetStop();
+    gStarted.network = false;
+    FreeClipboardDocument();
+    StopLibrary(kOperations);
+    StopLibrary(kReport);
+    // So that no client reaches what unload takes down.
     WithdrawPrivateHft();
     WithdrawPublicHft();
     SVPrivateLinkServer::Install(nullptr);
     SetEngineNotifier(nullptr);
     SVRequestServer::Install(nullptr);
     SetEngineLink(nullptr);
-    if (gCoreStarted) StopCoreLibrary();
-    gCoreStarted = false;
-    if (gToolkitStarted) TermUIToolkit();
-    gToolkitStarted = false;
-    if (gStorageStarted) ProfileStorageStop();
-    gStorageStarted = false;
-    if (gCosStarted) StopCosUtilities();
-    gCosStarted = false;
-    if (gInitRan) GSystemServicesStop();
-    gInitRan = false;
+    if (gStarted.core) StopCoreLibrary();
+    gStarted.core = false;
+    for (int library : {kEngine, kColor, kFonts, kCosUtilities, kSystemServices}) StopLibrary(library);
     SetSessionEnvSource(nullptr);
     SVWorkflowContext::Destroy();
     SVFileDigestService::Install(nullptr);
+    SetProgressFactory(nullptr);
+    if (gStarted.temporary) TemporaryFolder::Remove();
+    gStarted.temporary = false;
+    if (gStarted.splash) SplashScreen::Close();
+    gStarted.splash = false;
+    if (gStarted.toolkit) TermUIToolkit();
+    gStarted.toolkit = false;
     GProductInfo::Set(nullptr);
-    if (gFoundationStarted) GFoundationStop();
-    gFoundationStarted = false;
+    SetCommunityStatusClient(nullptr);
+    StopCommunityStatus();
+    if (gStarted.foundation) GFoundationStop();
+    gStarted.foundation = false;
     SetPluginRole(XAVPluginRole::kEditing);
   });
   return true;

@@ -386,3 +386,15 @@ void RegisterJobTicketPrototypes() { RegisterGroup(OperationGroup::kJobTicket); 
 void RegisterOverprintSelectionPrototypes() { RegisterGroup(OperationGroup::kOverprintSelections); }
 void RegisterSubpathCommandPrototypes() { RegisterGroup(OperationGroup::kSubpathCommands); }
 void RegisterMaskSelectionPrototype() { RegisterGroup(OperationGroup::kMaskSelection); }
+
+void RegisterOperationPrototypeGroups() {
+  RegisterGathererPrototypes();
+  RegisterCheckPrototypes();
+  RegisterActionPrototypes();
+  RegisterSelectionPrototypes();
+  RegisterOptimizePrototypes();
+  RegisterJobTicketPrototypes();
+  RegisterOverprintSelectionPrototypes();
+  RegisterSubpathCommandPrototypes();
+  RegisterMaskSelectionPrototype();
+}

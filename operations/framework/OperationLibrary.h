@@ -50,3 +50,7 @@ void RegisterJobTicketPrototypes();
 void RegisterOverprintSelectionPrototypes();
 void RegisterSubpathCommandPrototypes();
 void RegisterMaskSelectionPrototype();
+// The nine above, in the order of a plug-in's start: gatherers, checks,
+// actions and fixes, selections, optimisation, job tickets, overprint
+// selections, sub-path commands, the mask selection.
+void RegisterOperationPrototypeGroups();

@@ -1,4 +1,4 @@
-#include "plugin/SplashScreen.h"
+#include "plugin/services/SplashScreen.h"
 
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
