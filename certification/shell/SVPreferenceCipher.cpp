@@ -136,11 +136,14 @@ std::string Utf8(const GText& text) {
   return bytes.IsEmpty() ? std::string() : std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Length());
 }
 
-// The value of a stored text under the key; empty when it cannot be
-// deciphered.
-GText Decipher(const GText& stored, const std::string& key) {
+// The value of a stored text under the key readKey gives; empty when it
+// cannot be deciphered. A malformed text is refused before any key is read.
+template <typename ReadKeyFn>
+GText Decipher(const GText& stored, ReadKeyFn readKey) {
   std::string bytes;
-  if (key.empty() || !Unhex(Utf8(stored), bytes) || bytes.size() < kNonceSize + kTagSize) return GText();
+  if (!Unhex(Utf8(stored), bytes) || bytes.size() < kNonceSize + kTagSize) return GText();
+  const std::string key = readKey();
+  if (key.empty()) return GText();
   const std::string nonce = bytes.substr(0, kNonceSize);
   const std::string cipher = bytes.substr(kNonceSize, bytes.size() - kNonceSize - kTagSize);
   if (Tag(key, nonce, cipher) != bytes.substr(bytes.size() - kTagSize)) return GText();
@@ -157,9 +160,11 @@ GText EncipherPreference(const GText& value) {
   return GText(Hex(nonce + cipher + Tag(key, nonce, cipher)).c_str());
 }
 
-GText DecipherPreference(const GText& stored) { return stored.IsEmpty() ? GText() : Decipher(stored, UserKey(false)); }
+GText DecipherPreference(const GText& stored) {
+  return stored.IsEmpty() ? GText() : Decipher(stored, [] { return UserKey(false); });
+}
 
 GText DecipherPreference(const GText& stored, const GFile& keyFile) {
   const std::filesystem::path path = NativePath(keyFile);
-  return stored.IsEmpty() || path.empty() ? GText() : Decipher(stored, ReadKey(path));
+  return stored.IsEmpty() || path.empty() ? GText() : Decipher(stored, [&path] { return ReadKey(path); });
 }
